@@ -1,0 +1,98 @@
+#include "ekzsdk/core/arch/ekzalloc.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <new>
+
+namespace
+{
+EkzMallocProc gsMallocHandler = std::malloc;
+EkzCallocProc gsCallocHandler = std::calloc;
+EkzReallocProc gsReallocHandler = std::realloc;
+EkzFreeProc gsFreeHandler = std::free;
+
+void* NonNull(void* pBlock)
+{
+    if (!pBlock)
+        throw std::bad_alloc();
+    return pBlock;
+}
+} // namespace
+
+void EkzSetMallocHandler(EkzMallocProc pHandler) { gsMallocHandler = pHandler; }
+void EkzSetCallocHandler(EkzCallocProc pHandler) { gsCallocHandler = pHandler; }
+void EkzSetReallocHandler(EkzReallocProc pHandler) { gsReallocHandler = pHandler; }
+void EkzSetFreeHandler(EkzFreeProc pHandler) { gsFreeHandler = pHandler; }
+
+EkzMallocProc EkzGetMallocHandler() { return gsMallocHandler; }
+EkzCallocProc EkzGetCallocHandler() { return gsCallocHandler; }
+EkzReallocProc EkzGetReallocHandler() { return gsReallocHandler; }
+EkzFreeProc EkzGetFreeHandler() { return gsFreeHandler; }
+
+EkzMallocProc EkzGetDefaultMallocHandler() { return std::malloc; }
+EkzCallocProc EkzGetDefaultCallocHandler() { return std::calloc; }
+EkzReallocProc EkzGetDefaultReallocHandler() { return std::realloc; }
+EkzFreeProc EkzGetDefaultFreeHandler() { return std::free; }
+
+size_t EkzAllocSize(size_t pCount, size_t pSize)
+{
+    const unsigned long long lProduct = (unsigned long long)pCount * (unsigned long long)pSize;
+    if (pSize != 0 && lProduct / pSize != pCount)
+        throw std::bad_alloc();
+    return (size_t)lProduct;
+}
+
+void* EkzMalloc(size_t pSize)
+{
+    return NonNull(gsMallocHandler ? gsMallocHandler(pSize) : std::malloc(pSize));
+}
+
+void* EkzCalloc(size_t pCount, size_t pSize)
+{
+    return NonNull(gsCallocHandler ? gsCallocHandler(pCount, pSize) : std::calloc(pCount, pSize));
+}
+
+void* EkzRealloc(void* pData, size_t pSize)
+{
+    return NonNull(gsReallocHandler ? gsReallocHandler(pData, pSize) : std::realloc(pData, pSize));
+}
+
+void EkzFree(void* pData)
+{
+    if (gsFreeHandler)
+        gsFreeHandler(pData);
+    else
+        std::free(pData);
+}
+
+char* EkzStrDup(const char* pString)
+{
+    if (!pString)
+        return nullptr;
+    const size_t lBytes = EkzAllocSize(std::strlen(pString) + 1, 1);
+    char* lCopy = static_cast<char*>(EkzMalloc(lBytes));
+    std::memcpy(lCopy, pString, lBytes);
+    return lCopy;
+}
+
+wchar_t* EkzStrDupWC(const wchar_t* pString)
+{
+    if (!pString)
+        return nullptr;
+    const size_t lBytes = EkzAllocSize(std::wcslen(pString) + 1, sizeof(wchar_t));
+    wchar_t* lCopy = static_cast<wchar_t*>(EkzMalloc(lBytes));
+    std::memcpy(lCopy, pString, lBytes);
+    return lCopy;
+}
+
+void* EkzMallocDebug(size_t pSize, int, const char*, int) { return NonNull(std::malloc(pSize)); }
+
+void* EkzCallocDebug(size_t pCount, size_t pSize, int, const char*, int)
+{
+    return NonNull(std::calloc(pCount, pSize));
+}
+
+void* EkzReallocDebug(void* pData, size_t pSize, int, const char*, int) { return std::realloc(pData, pSize); }
+
+void EkzFreeDebug(void* pData, int) { std::free(pData); }

@@ -1,0 +1,14 @@
+#ifndef EKZSDK_EKZSDK_H
+#define EKZSDK_EKZSDK_H
+
+// Every public header of the SDK. Keep one line per header, grouped by folder.
+
+// core/arch
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+
+// core/base
+#include "ekzsdk/core/base/ekzstring.h"
+
+#endif

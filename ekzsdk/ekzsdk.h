@@ -11,4 +11,7 @@
 // core/base
 #include "ekzsdk/core/base/ekzstring.h"
 
+// core
+#include "ekzsdk/core/ekzsystemunit.h"
+
 #endif

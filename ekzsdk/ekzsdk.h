@@ -10,6 +10,9 @@
 
 // core/base
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzcontainerallocators.h"
+#include "ekzsdk/core/base/ekzdynamicarray.h"
 
 // core
 #include "ekzsdk/core/ekzsystemunit.h"

@@ -14,6 +14,9 @@
 #include "ekzsdk/core/base/ekzcontainerallocators.h"
 #include "ekzsdk/core/base/ekzdynamicarray.h"
 
+// core/sync
+#include "ekzsdk/core/sync/ekzsync.h"
+
 // core
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/ekzpropertytypes.h"

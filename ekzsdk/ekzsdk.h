@@ -23,4 +23,11 @@
 #include "ekzsdk/core/ekztypeids.h"
 #include "ekzsdk/core/ekzvectortypes.h"
 
+// core/math
+#include "ekzsdk/core/math/ekzmath.h"
+#include "ekzsdk/core/math/ekzvector2.h"
+#include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/core/math/ekzquaternion.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+
 #endif

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/arch/ekztypes.h"
 
 #include <cstring>
+#include <type_traits>
 
 // Exact equality of one component. bool compares its stored byte; floating-point types use
 // IEEE equality (NaN never equal, +0 equals -0); pointers compare addresses.
@@ -22,11 +23,10 @@ template <> inline bool EkzVectorComponentEqual<bool>(const bool& pA, const bool
 template <typename T> class EkzVectorTemplate2
 {
 public:
-    EkzVectorTemplate2() : mData{T(), T()} {}
-    explicit EkzVectorTemplate2(T pValue) : mData{pValue, pValue} {}
-    EkzVectorTemplate2(T pValue0, T pValue1) : mData{pValue0, pValue1} {}
-    EkzVectorTemplate2(const EkzVectorTemplate2& pVector) : mData{pVector.mData[0], pVector.mData[1]} {}
-    ~EkzVectorTemplate2() {}
+    constexpr EkzVectorTemplate2() : mData{T(), T()} {}
+    constexpr explicit EkzVectorTemplate2(T pValue) : mData{pValue, pValue} {}
+    constexpr EkzVectorTemplate2(T pValue0, T pValue1) : mData{pValue0, pValue1} {}
+    EkzVectorTemplate2(const EkzVectorTemplate2& pVector) = default;
 
     T& operator[](int pIndex) { return mData[pIndex]; }
     const T& operator[](int pIndex) const { return mData[pIndex]; }
@@ -37,13 +37,7 @@ public:
         mData[1] = pValue;
         return *this;
     }
-    EkzVectorTemplate2& operator=(const EkzVectorTemplate2& pVector)
-    {
-        mData[0] = pVector.mData[0];
-        mData[1] = pVector.mData[1];
-        return *this;
-    }
-
+    EkzVectorTemplate2& operator=(const EkzVectorTemplate2& pVector) = default;
     bool operator==(const EkzVectorTemplate2& pVector) const
     {
         for (int i = 0; i < 2; ++i)
@@ -64,14 +58,10 @@ public:
 template <typename T> class EkzVectorTemplate3
 {
 public:
-    EkzVectorTemplate3() : mData{T(), T(), T()} {}
-    explicit EkzVectorTemplate3(T pValue) : mData{pValue, pValue, pValue} {}
-    EkzVectorTemplate3(T pValue0, T pValue1, T pValue2) : mData{pValue0, pValue1, pValue2} {}
-    EkzVectorTemplate3(const EkzVectorTemplate3& pVector)
-        : mData{pVector.mData[0], pVector.mData[1], pVector.mData[2]}
-    {
-    }
-    ~EkzVectorTemplate3() {}
+    constexpr EkzVectorTemplate3() : mData{T(), T(), T()} {}
+    constexpr explicit EkzVectorTemplate3(T pValue) : mData{pValue, pValue, pValue} {}
+    constexpr EkzVectorTemplate3(T pValue0, T pValue1, T pValue2) : mData{pValue0, pValue1, pValue2} {}
+    EkzVectorTemplate3(const EkzVectorTemplate3& pVector) = default;
 
     T& operator[](int pIndex) { return mData[pIndex]; }
     const T& operator[](int pIndex) const { return mData[pIndex]; }
@@ -90,14 +80,7 @@ public:
         mData[1] = pVector.mData[1];
         return *this;
     }
-    EkzVectorTemplate3& operator=(const EkzVectorTemplate3& pVector)
-    {
-        mData[0] = pVector.mData[0];
-        mData[1] = pVector.mData[1];
-        mData[2] = pVector.mData[2];
-        return *this;
-    }
-
+    EkzVectorTemplate3& operator=(const EkzVectorTemplate3& pVector) = default;
     // The first two components seen in place as the shorter vector; writes go through.
     operator EkzVectorTemplate2<T>&() const
     {
@@ -124,17 +107,13 @@ public:
 template <typename T> class EkzVectorTemplate4
 {
 public:
-    EkzVectorTemplate4() : mData{T(), T(), T(), T()} {}
-    explicit EkzVectorTemplate4(T pValue) : mData{pValue, pValue, pValue, pValue} {}
-    EkzVectorTemplate4(T pValue0, T pValue1, T pValue2, T pValue3)
+    constexpr EkzVectorTemplate4() : mData{T(), T(), T(), T()} {}
+    constexpr explicit EkzVectorTemplate4(T pValue) : mData{pValue, pValue, pValue, pValue} {}
+    constexpr EkzVectorTemplate4(T pValue0, T pValue1, T pValue2, T pValue3)
         : mData{pValue0, pValue1, pValue2, pValue3}
     {
     }
-    EkzVectorTemplate4(const EkzVectorTemplate4& pVector)
-        : mData{pVector.mData[0], pVector.mData[1], pVector.mData[2], pVector.mData[3]}
-    {
-    }
-    ~EkzVectorTemplate4() {}
+    EkzVectorTemplate4(const EkzVectorTemplate4& pVector) = default;
 
     T& operator[](int pIndex) { return mData[pIndex]; }
     const T& operator[](int pIndex) const { return mData[pIndex]; }
@@ -155,15 +134,7 @@ public:
         mData[2] = pVector.mData[2];
         return *this;
     }
-    EkzVectorTemplate4& operator=(const EkzVectorTemplate4& pVector)
-    {
-        mData[0] = pVector.mData[0];
-        mData[1] = pVector.mData[1];
-        mData[2] = pVector.mData[2];
-        mData[3] = pVector.mData[3];
-        return *this;
-    }
-
+    EkzVectorTemplate4& operator=(const EkzVectorTemplate4& pVector) = default;
     // The first three components seen in place as the shorter vector; writes go through.
     operator EkzVectorTemplate3<T>&() const
     {
@@ -192,6 +163,9 @@ typedef EkzVectorTemplate3<EkzDouble> EkzDouble3;
 typedef EkzVectorTemplate4<EkzDouble> EkzDouble4;
 // Four rows of four doubles, the sixteen lying contiguously in row order.
 typedef EkzVectorTemplate4<EkzDouble4> EkzDouble4x4;
+
+// Property values of these types are copied as plain memory.
+static_assert(std::is_trivially_copyable<EkzDouble4x4>::value, "vector values must copy as plain memory");
 
 static_assert(sizeof(EkzDouble2) == 2 * sizeof(double), "EkzDouble2 must be two bare doubles");
 static_assert(sizeof(EkzDouble3) == 3 * sizeof(double), "EkzDouble3 must be three bare doubles");

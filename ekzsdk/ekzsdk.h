@@ -30,4 +30,7 @@
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 
+// scene/shading
+#include "ekzsdk/scene/shading/xmlHelper.h"
+
 #endif

@@ -9,6 +9,10 @@
 #include <sched.h>
 #include <semaphore.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // ---------------------------------------------------------------------------
 // Atomic operations
 
@@ -424,6 +428,32 @@ public:
 
     static void* Startup(void* pImpl)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // Cancellation unwinds the stack without telling the address sanitizer: the
+        // discarded frames below this one stay poisoned and the thread's own teardown
+        // would trip over them. Clear them when leaving, cancelled or not.
+        struct StackUnpoisoner
+        {
+            StackUnpoisoner() : mLow(nullptr)
+            {
+                pthread_attr_t lAttr;
+                size_t lSize = 0;
+                if (pthread_getattr_np(pthread_self(), &lAttr) == 0)
+                {
+                    pthread_attr_getstack(&lAttr, &mLow, &lSize);
+                    pthread_attr_destroy(&lAttr);
+                }
+            }
+            ~StackUnpoisoner()
+            {
+                char* lLow = static_cast<char*>(mLow);
+                char* lHere = static_cast<char*>(__builtin_frame_address(0));
+                if (lLow && lLow < lHere)
+                    __asan_unpoison_memory_region(lLow, static_cast<size_t>(lHere - lLow));
+            }
+            void* mLow;
+        } lUnpoisoner;
+#endif
         EkzThreadImpl* lImpl = static_cast<EkzThreadImpl*>(pImpl);
         if (lImpl->LockStart())
         {

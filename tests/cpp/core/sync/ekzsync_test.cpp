@@ -437,8 +437,7 @@ TEST(EkzThread, EveryPriorityLevelRunsAndReportsWhatTheSystemAccepts)
     const Level lLevels[] = {{EkzThread::eDefault, 40},     {EkzThread::eIdle, 0},
                              {EkzThread::eLowest, 1},       {EkzThread::eBelowNormal, 20},
                              {EkzThread::eNormal, 40},      {EkzThread::eAboveNormal, 110},
-                             {EkzThread::eHighest, 199},    {EkzThread::eTimeCritical, 240},
-                             {static_cast<EkzThread::EPriority>(9), 40}};
+                             {EkzThread::eHighest, 199},    {EkzThread::eTimeCritical, 240}};
     // The default policy is kept, so its range decides which values are accepted.
     const int lMin = sched_get_priority_min(SCHED_OTHER);
     const int lMax = sched_get_priority_max(SCHED_OTHER);

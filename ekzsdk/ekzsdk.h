@@ -13,6 +13,10 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzcontainerallocators.h"
 #include "ekzsdk/core/base/ekzdynamicarray.h"
+#include "ekzsdk/core/base/ekzpair.h"
+#include "ekzsdk/core/base/ekzredblacktree.h"
+#include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzset.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

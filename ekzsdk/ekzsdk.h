@@ -33,6 +33,7 @@
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzmatrix.h"
 
 // scene/shading
 #include "ekzsdk/scene/shading/xmlHelper.h"

@@ -17,6 +17,7 @@
 #include "ekzsdk/core/base/ekzredblacktree.h"
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzhashmap.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

@@ -25,6 +25,7 @@
 // core
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekztypeids.h"
 #include "ekzsdk/core/ekzvectortypes.h"
 

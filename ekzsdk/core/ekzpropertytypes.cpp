@@ -538,35 +538,38 @@ struct TypeTraits
 };
 
 // Indexed by type + 17; the negative values other than eEkzEnumM name no type.
+// clang-format off
 const TypeTraits gsTypeTraits[kLastType - kFirstType + 1] = {
-    {4, 1}, // eEkzEnumM
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-    {0, 0},    // eEkzUndefined
-    {1, 1},    // eEkzChar
-    {1, 1},    // eEkzUChar
-    {2, 1},    // eEkzShort
-    {2, 1},    // eEkzUShort
-    {4, 1},    // eEkzUInt
-    {8, 1},    // eEkzLongLong
-    {8, 1},    // eEkzULongLong
-    {2, 1},    // eEkzHalfFloat
-    {1, 1},    // eEkzBool
-    {4, 1},    // eEkzInt
-    {4, 1},    // eEkzFloat
-    {8, 1},    // eEkzDouble
-    {16, 2},   // eEkzDouble2
-    {24, 3},   // eEkzDouble3
-    {32, 4},   // eEkzDouble4
-    {128, 16}, // eEkzDouble4x4
-    {4, 1},    // eEkzEnum
-    {8, 0},    // eEkzString
-    {8, 0},    // eEkzTime
-    {8, 0},    // eEkzReference
-    {24, 0},   // eEkzBlob
-    {24, 0},   // eEkzDistance
-    {10, 0},   // eEkzDateTime
+    {4, 1},                                         // eEkzEnumM
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, // -16 to -11
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},         // -10 to -6
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},         // -5 to -1
+    {0, 0},                                         // eEkzUndefined
+    {1, 1},                                         // eEkzChar
+    {1, 1},                                         // eEkzUChar
+    {2, 1},                                         // eEkzShort
+    {2, 1},                                         // eEkzUShort
+    {4, 1},                                         // eEkzUInt
+    {8, 1},                                         // eEkzLongLong
+    {8, 1},                                         // eEkzULongLong
+    {2, 1},                                         // eEkzHalfFloat
+    {1, 1},                                         // eEkzBool
+    {4, 1},                                         // eEkzInt
+    {4, 1},                                         // eEkzFloat
+    {8, 1},                                         // eEkzDouble
+    {16, 2},                                        // eEkzDouble2
+    {24, 3},                                        // eEkzDouble3
+    {32, 4},                                        // eEkzDouble4
+    {128, 16},                                      // eEkzDouble4x4
+    {4, 1},                                         // eEkzEnum
+    {8, 0},                                         // eEkzString
+    {8, 0},                                         // eEkzTime
+    {8, 0},                                         // eEkzReference
+    {24, 0},                                        // eEkzBlob
+    {24, 0},                                        // eEkzDistance
+    {10, 0},                                        // eEkzDateTime
 };
+// clang-format on
 
 static_assert(sizeof(EkzString) == 8, "the string value is one pointer");
 static_assert(sizeof(EkzBlob) == 24, "the blob value size is part of the value storage layout");

@@ -46,12 +46,9 @@ class EkzHalfFloat
 public:
     EkzHalfFloat() : mValue(0) {}
     EkzHalfFloat(float pValue) : mValue(FtoHF(&pValue)) {}
-    EkzHalfFloat(const EkzHalfFloat& pValue) : mValue(pValue.mValue) {}
-    EkzHalfFloat& operator=(const EkzHalfFloat& pValue)
-    {
-        mValue = pValue.mValue;
-        return *this;
-    }
+    // Trivial copies, so that a half float can be stored and read as plain bytes.
+    EkzHalfFloat(const EkzHalfFloat& pValue) = default;
+    EkzHalfFloat& operator=(const EkzHalfFloat& pValue) = default;
 
     // Patterns, not numbers: +0 and -0 differ, one NaN pattern equals itself.
     bool operator==(const EkzHalfFloat& pValue) const { return mValue == pValue.mValue; }

@@ -47,9 +47,9 @@ const UnitName* FindUnitName(const EkzSystemUnit& pUnit)
 }
 
 EkzSystemUnit gsPredefinedUnitArray[9] = {
-    EkzSystemUnit(0.1),    EkzSystemUnit(1.0),     EkzSystemUnit(10.0),
-    EkzSystemUnit(100.0),  EkzSystemUnit(100000.0), EkzSystemUnit(2.54),
-    EkzSystemUnit(30.48),  EkzSystemUnit(91.44),   EkzSystemUnit(160934.4),
+    EkzSystemUnit(0.1),   EkzSystemUnit(1.0),      EkzSystemUnit(10.0),
+    EkzSystemUnit(100.0), EkzSystemUnit(100000.0), EkzSystemUnit(2.54),
+    EkzSystemUnit(30.48), EkzSystemUnit(91.44),    EkzSystemUnit(160934.4),
 };
 } // namespace
 

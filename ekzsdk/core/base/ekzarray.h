@@ -77,11 +77,13 @@ public:
     T* GetArray() const { return mData ? Items() : nullptr; }
     operator T*() const { return GetArray(); }
 
-    // Element access expects a valid index.
-    T& operator[](const int pIndex) const { return Items()[pIndex]; }
-    T GetAt(const int pIndex) const { return Items()[pIndex]; }
-    T GetFirst() const { return Items()[0]; }
-    T GetLast() const { return Items()[mData->mSize - 1]; }
+    // Callers pass a valid index. An invalid one reads as a value-initialised item (and a
+    // reference to a scratch item that is not in the array) instead of touching memory
+    // outside the block.
+    T& operator[](const int pIndex) const { return IsValid(pIndex) ? Items()[pIndex] : Scratch(); }
+    T GetAt(const int pIndex) const { return IsValid(pIndex) ? Items()[pIndex] : T(); }
+    T GetFirst() const { return GetAt(0); }
+    T GetLast() const { return GetAt(Size() - 1); }
 
     int Add(const T& pItem)
     {
@@ -159,9 +161,11 @@ public:
         Items()[mData->mSize - 1] = pItem;
     }
 
-    // Removal expects a valid index and never shrinks the block.
+    // Removal never shrinks the block; an invalid index removes nothing.
     T RemoveAt(const int pIndex)
     {
+        if (!IsValid(pIndex))
+            return T();
         T* lItems = Items();
         const T lItem = lItems[pIndex];
         const int lAfter = mData->mSize - pIndex - 1;
@@ -173,7 +177,7 @@ public:
     }
 
     T RemoveFirst() { return RemoveAt(0); }
-    T RemoveLast() { return RemoveAt(mData->mSize - 1); }
+    T RemoveLast() { return RemoveAt(Size() - 1); }
 
     bool RemoveIt(const T& pItem)
     {
@@ -359,6 +363,15 @@ private:
         static_cast<size_t>(Alignment);
 
     T* Items() const { return reinterpret_cast<T*>(reinterpret_cast<char*>(mData) + kHeaderSize); }
+
+    bool IsValid(const int pIndex) const { return mData && pIndex >= 0 && pIndex < mData->mSize; }
+
+    static T& Scratch()
+    {
+        thread_local T sScratch;
+        sScratch = T();
+        return sScratch;
+    }
 
     // Resizes the block to exactly pCapacity items; the caller stores the capacity.
     void Allocate(const int pCapacity)

@@ -512,3 +512,31 @@ TEST(EkzArrayDelete, DeletesEveryItemThroughItsVirtualDestructorAndSkipsNulls)
     EXPECT_EQ(lArray.GetCount(), 0);
     EXPECT_EQ(lArray.GetArray(), nullptr);
 }
+
+TEST(EkzArray, InvalidIndexesReadNeutralValuesAndChangeNothing)
+{
+    EkzArray<int> lArray;
+    Fill(lArray, {1, 2, 3});
+    EkzArray<int> lEmpty(4);
+    EkzArray<int> lNone;
+    for (int lIndex : {-1, 3, 4, INT_MAX})
+    {
+        EXPECT_EQ(lArray.GetAt(lIndex), 0) << lIndex;
+        EXPECT_EQ(lArray[lIndex], 0) << lIndex;
+        EXPECT_EQ(lArray.RemoveAt(lIndex), 0) << lIndex;
+        // Writing through an invalid index lands outside the array.
+        lArray[lIndex] = 42;
+    }
+    EXPECT_EQ(Items(lArray), (std::vector<int>{1, 2, 3}));
+    for (EkzArray<int>* lArrayPtr : {&lEmpty, &lNone})
+    {
+        EXPECT_EQ(lArrayPtr->GetFirst(), 0);
+        EXPECT_EQ(lArrayPtr->GetLast(), 0);
+        EXPECT_EQ(lArrayPtr->RemoveFirst(), 0);
+        EXPECT_EQ(lArrayPtr->RemoveLast(), 0);
+        EXPECT_EQ((*lArrayPtr)[0], 0);
+        EXPECT_EQ(lArrayPtr->GetCount(), 0);
+    }
+    EXPECT_EQ(lEmpty.GetCapacity(), 4);
+    EXPECT_EQ(lNone.GetArray(), nullptr);
+}

@@ -36,6 +36,7 @@
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
+#include "ekzsdk/core/math/ekztransforms.h"
 
 // scene/shading
 #include "ekzsdk/scene/shading/xmlHelper.h"

@@ -26,7 +26,8 @@ public:
         eAxisZ = 2
     };
 
-    enum EOrder
+    // A fixed underlying type: stored orders may lie outside the seven.
+    enum EOrder : int
     {
         eOrderXYZ = 0,
         eOrderXZY = 1,

@@ -1,0 +1,414 @@
+#include "ekzsdk/core/math/ekztransforms.h"
+
+#include "ekzsdk/core/math/ekzquaternion.h"
+
+#include <cmath>
+
+namespace
+{
+const int gsXYZ[3] = {EkzEuler::eAxisX, EkzEuler::eAxisY, EkzEuler::eAxisZ};
+
+// The axis row of an order; anything but the six axis orders reads as XYZ.
+const int* AxisRow(EkzEuler::EOrder pOrder)
+{
+    if (pOrder < EkzEuler::eOrderXYZ || pOrder > EkzEuler::eOrderZYX)
+        return gsXYZ;
+    return EkzEuler::AxisTable[pOrder];
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// EkzLimits
+
+EkzLimits& EkzLimits::operator=(const EkzLimits& pLimits)
+{
+    if (this != &pLimits)
+    {
+        mMask = pLimits.mMask;
+        mMin = pLimits.mMin;
+        mMax = pLimits.mMax;
+    }
+    return *this;
+}
+
+EkzDouble3 EkzLimits::Apply(const EkzDouble3& pVector) const
+{
+    EkzDouble3 lResult(pVector);
+    if (!GetAnyMinMaxActive())
+        return lResult;
+    const int lMinBits[3] = {eMinX, eMinY, eMinZ};
+    const int lMaxBits[3] = {eMaxX, eMaxY, eMaxZ};
+    // The maximum is applied last, so it wins over a larger minimum; a NaN stays NaN.
+    for (int i = 0; i < 3; ++i)
+    {
+        if (GetBit(lMinBits[i]) && mMin[i] > lResult[i])
+            lResult[i] = mMin[i];
+        if (GetBit(lMaxBits[i]) && mMax[i] < lResult[i])
+            lResult[i] = mMax[i];
+    }
+    return lResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EkzRotationOrder
+
+void EkzRotationOrder::SetOrder(EkzEuler::EOrder pOrder)
+{
+    if (pOrder < EkzEuler::eOrderXYZ || pOrder > EkzEuler::eOrderZYX)
+        mOrder = EkzEuler::eOrderXYZ;
+    else
+        mOrder = pOrder;
+}
+
+void EkzRotationOrder::V2M(EkzAMatrix& pRM, const EkzVector4& pV)
+{
+    if (mOrder == EkzEuler::eOrderSphericXYZ)
+    {
+        const double lHalfFactor = EKZSDK_DEG_TO_RAD * 0.5;
+        const double lX = pV[0] * lHalfFactor;
+        const double lY = pV[1] * lHalfFactor;
+        const double lZ = pV[2] * lHalfFactor;
+        const double lSx = sin(lX), lCx = cos(lX);
+        const double lSy = sin(lY), lCy = cos(lY);
+        const double lSz = sin(lZ), lCz = cos(lZ);
+        const EkzQuaternion lQ(lSx * lCy * lCz, lCx * lSy + lSz * lSx, lCx * lSz - lSx * lSy, lCx * lCy * lCz);
+        pRM.SetQ(lQ);
+        return;
+    }
+    if (mOrder < EkzEuler::eOrderXZY || mOrder > EkzEuler::eOrderZYX)
+    {
+        pRM.SetROnly(pV);
+        return;
+    }
+    const int* lAxes = AxisRow(mOrder);
+    pRM.SetR(EkzVector4(pV[lAxes[0]], pV[lAxes[1]], pV[lAxes[2]], 0.0), mOrder);
+}
+
+void EkzRotationOrder::M2V(EkzVector4& pV, const EkzAMatrix& pRM)
+{
+    if (mOrder == EkzEuler::eOrderSphericXYZ)
+    {
+        if (pRM[0][0] <= -0.9999999999)
+        {
+            pV[0] = 180.0;
+            pV[1] = 180.0;
+            pV[2] = 180.0;
+            return;
+        }
+        EkzQuaternion lS(0.0, -pRM[0][2], pRM[0][1], pRM[0][0] + 1.0);
+        lS.Normalize();
+        const double lG = lS[1] * lS[1] * lS[2] * lS[2];
+        const double lL = lG > 1e-10 ? sqrt((1.0 - sqrt(1.0 - 4.0 * lG)) * 0.5 / lG) : 1.0;
+        pV[2] = asin(lL * lS[2]) * EKZSDK_360_DIV_PI;
+        pV[1] = asin(lL * lS[1]) * EKZSDK_360_DIV_PI;
+        EkzQuaternion lConjugate(lS);
+        lConjugate.Conjugate();
+        EkzQuaternion lR = lConjugate.Product(pRM.GetQ());
+        lR.Normalize();
+        pV[0] = atan2(2.0 * (lR[1] * lR[2] + lR[3] * lR[0]), 2.0 * (0.5 - lR[0] * lR[0] - lR[2] * lR[2])) *
+                EKZSDK_RAD_TO_DEG;
+        return;
+    }
+    if (mOrder < EkzEuler::eOrderXZY || mOrder > EkzEuler::eOrderZYX)
+    {
+        pV = pRM.GetROnly();
+        return;
+    }
+    const int* lAxes = AxisRow(mOrder);
+    const EkzVector4 lR = pRM.GetR(mOrder);
+    pV[lAxes[0]] = lR[0];
+    pV[lAxes[1]] = lR[1];
+    pV[lAxes[2]] = lR[2];
+}
+
+bool EkzRotationOrder::V2VRef(EkzVector4& pVOut, const EkzVector4& pV, const EkzVector4& pVRef)
+{
+    if (mOrder == EkzEuler::eOrderSphericXYZ)
+    {
+        pVOut = pV;
+        return false;
+    }
+    return EkzGetContinuousRotation(pVOut, pV, pVRef, AxisRow(mOrder));
+}
+
+// ---------------------------------------------------------------------------------------------
+// EkzTransform::RotationSpace
+
+void EkzTransform::RotationSpace::SetPreRM(const EkzVector4& pPreR)
+{
+    if (pPreR[0] == 0.0 && pPreR[1] == 0.0 && pPreR[2] == 0.0)
+        mMask = static_cast<EkzUInt8>(mMask & ~ePreRotation);
+    else
+        mMask = static_cast<EkzUInt8>(mMask | ePreRotation);
+    mPreRM.SetROnly(pPreR);
+}
+
+void EkzTransform::RotationSpace::SetPostRM(const EkzVector4& pPostR)
+{
+    if (pPostR[0] == 0.0 && pPostR[1] == 0.0 && pPostR[2] == 0.0)
+        mMask = static_cast<EkzUInt8>(mMask & ~ePostRotation);
+    else
+        mMask = static_cast<EkzUInt8>(mMask | ePostRotation);
+    mPostRM.SetROnly(pPostR);
+}
+
+void EkzTransform::RotationSpace::DoF2LRM(EkzAMatrix& pLRM, const EkzVector4& pRDoF)
+{
+    mRotationOrder.V2M(pLRM, pRDoF);
+    if (HasPreRM())
+        pLRM = mPreRM * pLRM;
+    if (HasPostRM())
+        pLRM = pLRM * mPostRM.Inverse();
+}
+
+void EkzTransform::RotationSpace::LRM2DoF(EkzVector4& pRDoF, const EkzAMatrix& pLRM)
+{
+    EkzAMatrix lCopy(pLRM);
+    if (HasPreRM())
+        lCopy = mPreRM.Inverse() * lCopy;
+    if (HasPostRM())
+        lCopy = lCopy * mPostRM;
+    mRotationOrder.M2V(pRDoF, lCopy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EkzTransform
+
+EkzTransform::EkzTransform() : mMask(0), mInheritType(eInheritRrSs), mRotationSpaceForLimitOnly(false) {}
+
+void EkzTransform::SetVector(EkzVector4& pMember, int pBit, const EkzVector4& pValue)
+{
+    pMember = pValue;
+    // A NaN counts as set.
+    if (pValue[0] != 0.0 || pValue[1] != 0.0 || pValue[2] != 0.0)
+        mMask = static_cast<EkzUInt8>(mMask | pBit);
+    else
+        mMask = static_cast<EkzUInt8>(mMask & ~pBit);
+}
+
+void EkzTransform::SetROffset(const EkzVector4& pROffset)
+{
+    SetVector(mROffset, eROffset, pROffset);
+}
+
+void EkzTransform::SetRPivot(const EkzVector4& pRPivot)
+{
+    SetVector(mRPivot, eRPivot, pRPivot);
+}
+
+void EkzTransform::SetSOffset(const EkzVector4& pSOffset)
+{
+    SetVector(mSOffset, eSOffset, pSOffset);
+}
+
+void EkzTransform::SetSPivot(const EkzVector4& pSPivot)
+{
+    SetVector(mSPivot, eSPivot, pSPivot);
+}
+
+void EkzTransform::SumPivots(EkzVector4& pSum, const EkzAMatrix& pLRM, const EkzAMatrix& pLSM)
+{
+    pSum[0] = 0.0;
+    pSum[1] = 0.0;
+    pSum[2] = 0.0;
+    if (HasSPivot())
+    {
+        pSum[0] = (1.0 - pLSM[0][0]) * mSPivot[0];
+        pSum[1] = (1.0 - pLSM[1][1]) * mSPivot[1];
+        pSum[2] = (1.0 - pLSM[2][2]) * mSPivot[2];
+    }
+    if (HasSOffset())
+        pSum += mSOffset;
+    if (HasRPivot())
+    {
+        pSum -= mRPivot;
+        pSum = pLRM.MultT(pSum);
+        pSum = mRPivot + pSum;
+    }
+    else if (HasSPivot() || HasSOffset())
+    {
+        pSum = pLRM.MultT(pSum);
+    }
+    if (HasROffset())
+        pSum += mROffset;
+}
+
+void EkzTransform::DoF2LT(EkzVector4& pLT, const EkzVector4& pT, const EkzAMatrix& pLRM, const EkzAMatrix& pLSM)
+{
+    EkzVector4 lSum;
+    SumPivots(lSum, pLRM, pLSM);
+    pLT = pT + lSum;
+}
+
+void EkzTransform::LT2DoF(EkzVector4& pT, const EkzVector4& pLT, const EkzAMatrix& pLRM, const EkzAMatrix& pLSM)
+{
+    EkzVector4 lSum;
+    SumPivots(lSum, pLRM, pLSM);
+    pT = pLT - lSum;
+}
+
+void EkzTransform::DoF2LRM(EkzAMatrix& pLRM, const EkzVector4& pRDoF, bool pForLimit)
+{
+    if (mRotationLimits.GetActive() && (!mRotationSpaceForLimitOnly || pForLimit))
+        mRotationSpace.DoF2LRM(pLRM, pRDoF);
+    else
+        pLRM.SetROnly(pRDoF);
+}
+
+void EkzTransform::LRM2DoF(EkzVector4& pRDoF, const EkzAMatrix& pLRM, bool pForLimit)
+{
+    if (mRotationLimits.GetActive() && (!mRotationSpaceForLimitOnly || pForLimit))
+        mRotationSpace.LRM2DoF(pRDoF, pLRM);
+    else
+        pRDoF = pLRM.GetROnly();
+}
+
+void EkzTransform::LSM2GSM(EkzAMatrix& pGSM, const EkzAMatrix& pPGSM, const EkzAMatrix& pLSM,
+                           const EkzAMatrix& pLRM, const EkzVector4& pPLS)
+{
+    EkzAMatrix lParent(pPGSM);
+    EkzAMatrix lLocal(pLSM);
+    EkzAMatrix lRotation(pLRM);
+    lParent.SetTOnly(EkzZeroVector4);
+    lLocal.SetTOnly(EkzZeroVector4);
+    lRotation.SetTOnly(EkzZeroVector4);
+    switch (mInheritType)
+    {
+    case eInheritRrSs:
+        pGSM = lParent * lLocal;
+        break;
+    case eInheritRSrs:
+        pGSM = ((lRotation.Inverse() * lParent) * lRotation) * lLocal;
+        break;
+    case eInheritRrs:
+    {
+        EkzAMatrix lParentScaling;
+        lParentScaling.SetS(pPLS);
+        pGSM = ((lRotation.Inverse() * (lParent * lParentScaling.Inverse())) * lRotation) * lLocal;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void EkzTransform::GTRSM2GX(EkzAMatrix& pGX, const EkzVector4& pGT, const EkzAMatrix& pGRM, const EkzAMatrix& pGSM)
+{
+    switch (mInheritType)
+    {
+    case eInheritRrSs:
+        pGX = pGRM;
+        pGX.SetTOnly(pGT);
+        pGX *= pGSM;
+        break;
+    case eInheritRSrs:
+    case eInheritRrs:
+        pGX.SetIdentity();
+        pGX.SetTOnly(pGT);
+        pGX = pGX * pGRM;
+        pGX = pGX * pGSM;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+double EkzGet0to360(double pAngle)
+{
+    return fmod(fmod(pAngle, 360.0) + 360.0, 360.0);
+}
+
+double EkzRot1to2(double pAngle, double pReference)
+{
+    double lTurns;
+    const double lFraction = modf((pReference - pAngle) / 360.0, &lTurns);
+    if (lFraction > 0.5)
+        lTurns += 1.0;
+    else if (lFraction < -0.5)
+        lTurns -= 1.0;
+    return pAngle + 360.0 * lTurns;
+}
+
+bool EkzGetContinuousRotation(EkzVector4& pResult, const EkzVector4& pRotation, const EkzVector4& pReference,
+                              const int* pOrder)
+{
+    if (!pOrder)
+        return false;
+    const int lI = pOrder[0], lJ = pOrder[1], lK = pOrder[2];
+    // Copies, so that the result may be either argument.
+    const EkzVector4 lRot(pRotation);
+    const EkzVector4 lRef(pReference);
+
+    EkzVector4 lA(lRot);
+    lA[lI] = EkzRot1to2(lRot[lI], lRef[lI]);
+    lA[lJ] = EkzRot1to2(lRot[lJ], lRef[lJ]);
+    lA[lK] = EkzRot1to2(lRot[lK], lRef[lK]);
+
+    EkzVector4 lB(lRot);
+    lB[lI] = EkzRot1to2(lRot[lI] + 180.0, lRef[lI]);
+    lB[lJ] = EkzRot1to2(180.0 - lRot[lJ], lRef[lJ]);
+    lB[lK] = EkzRot1to2(lRot[lK] + 180.0, lRef[lK]);
+
+    double lSumA = 0.0;
+    double lSumB = 0.0;
+    for (int lAxis = 0; lAxis < 3; ++lAxis)
+    {
+        const int lIndex = pOrder[lAxis];
+        lSumA += (lA[lIndex] - lRef[lIndex]) * (lA[lIndex] - lRef[lIndex]);
+        lSumB += (lB[lIndex] - lRef[lIndex]) * (lB[lIndex] - lRef[lIndex]);
+    }
+    const bool lFlipped = !(lSumB > lSumA);
+    const EkzVector4& lChosen = lFlipped ? lB : lA;
+    pResult[0] = lChosen[0];
+    pResult[1] = lChosen[1];
+    pResult[2] = lChosen[2];
+
+    // Gimbal lock: only the sum or difference of the first and third angles matters, so share
+    // the distance to the reference between them.
+    const double lH = EkzGet0to360(pResult[lJ]);
+    const bool lNear90 = fabs(lH - 90.0) <= 1e-6;
+    const bool lNear270 = fabs(lH - 270.0) <= 1e-6;
+    if (lNear90 || lNear270)
+    {
+        const double lD1 = lRef[lI] - pResult[lI];
+        const double lD3 = lRef[lK] - pResult[lK];
+        const bool lOdd = (lJ == 0 && lI == 1) || (lJ == 1 && lI == 2) || (lJ == 2 && lI == 0);
+        if (lNear90 == lOdd)
+        {
+            const double lE = (lD1 - lD3) / 2.0;
+            pResult[lI] += lE;
+            pResult[lK] -= lE;
+        }
+        else
+        {
+            const double lE = (lD1 + lD3) / 2.0;
+            pResult[lI] += lE;
+            pResult[lK] += lE;
+        }
+    }
+    return lFlipped;
+}
+
+bool EkzGetContinuousRotation(EkzVector4& pResult, const EkzVector4& pRotation, const EkzVector4& pReference)
+{
+    return EkzGetContinuousRotation(pResult, pRotation, pReference, gsXYZ);
+}
+
+void EkzG332G33Inv(EkzAMatrix& pDestination, const EkzAMatrix& pSource)
+{
+    const EkzAMatrix& lA = pSource;
+    const double lDet = lA.Determinant();
+    const EkzAMatrix lCopy(pSource);
+    pDestination[0][0] = (lCopy[1][1] * lCopy[2][2] - lCopy[1][2] * lCopy[2][1]) / lDet;
+    pDestination[0][1] = (lCopy[0][2] * lCopy[2][1] - lCopy[0][1] * lCopy[2][2]) / lDet;
+    pDestination[0][2] = (lCopy[0][1] * lCopy[1][2] - lCopy[0][2] * lCopy[1][1]) / lDet;
+    pDestination[1][0] = (lCopy[1][2] * lCopy[2][0] - lCopy[1][0] * lCopy[2][2]) / lDet;
+    pDestination[1][1] = (lCopy[0][0] * lCopy[2][2] - lCopy[0][2] * lCopy[2][0]) / lDet;
+    pDestination[1][2] = (lCopy[0][2] * lCopy[1][0] - lCopy[0][0] * lCopy[1][2]) / lDet;
+    pDestination[2][0] = (lCopy[1][0] * lCopy[2][1] - lCopy[1][1] * lCopy[2][0]) / lDet;
+    pDestination[2][1] = (lCopy[0][1] * lCopy[2][0] - lCopy[0][0] * lCopy[2][1]) / lDet;
+    pDestination[2][2] = (lCopy[0][0] * lCopy[1][1] - lCopy[0][1] * lCopy[1][0]) / lDet;
+}

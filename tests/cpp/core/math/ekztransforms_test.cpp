@@ -1,0 +1,497 @@
+#include "ekzsdk/core/math/ekztransforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+const double gNaN = std::numeric_limits<double>::quiet_NaN();
+
+void ExpectNearV(const EkzVector4& pV, double pX, double pY, double pZ, double pW, double pTolerance = 1e-12)
+{
+    EXPECT_NEAR(pV[0], pX, pTolerance);
+    EXPECT_NEAR(pV[1], pY, pTolerance);
+    EXPECT_NEAR(pV[2], pZ, pTolerance);
+    EXPECT_NEAR(pV[3], pW, pTolerance);
+}
+
+void ExpectNearMatrix(const EkzAMatrix& pA, const EkzAMatrix& pB, double pTolerance = 1e-12)
+{
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(pA[r][c], pB[r][c], pTolerance) << r << "," << c;
+    }
+}
+
+EkzAMatrix Rotation(double pX, double pY, double pZ)
+{
+    EkzAMatrix lM;
+    lM.SetROnly(EkzVector4(pX, pY, pZ));
+    return lM;
+}
+
+EkzAMatrix Scaling(double pX, double pY, double pZ)
+{
+    EkzAMatrix lM;
+    lM.SetS(EkzVector4(pX, pY, pZ));
+    return lM;
+}
+} // namespace
+
+TEST(EkzLimits, ApplyClampsEnabledBoundsWithTheMaximumLast)
+{
+    struct Case
+    {
+        bool mMinActive[3];
+        bool mMaxActive[3];
+        EkzDouble3 mMin;
+        EkzDouble3 mMax;
+        EkzDouble3 mIn;
+        EkzDouble3 mOut;
+    };
+    const Case lCases[] = {
+        // A minimum above its maximum: the maximum wins.
+        {{true, false, false}, {true, false, false}, EkzDouble3(10, 0, 0), EkzDouble3(0, 0, 0), EkzDouble3(5, 5, 5),
+         EkzDouble3(0, 5, 5)},
+        {{false, false, false}, {false, false, false}, EkzDouble3(10, 10, 10), EkzDouble3(-10, -10, -10),
+         EkzDouble3(5, 5, 5), EkzDouble3(5, 5, 5)},
+        {{true, true, true}, {true, true, true}, EkzDouble3(-1, -2, -3), EkzDouble3(1, 2, 3), EkzDouble3(-5, 1, 9),
+         EkzDouble3(-1, 1, 3)},
+        {{false, true, false}, {false, false, true}, EkzDouble3(0, 4, 0), EkzDouble3(0, 0, -1), EkzDouble3(-7, 3, 2),
+         EkzDouble3(-7, 4, -1)},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EkzLimits lLimits;
+        lLimits.SetMinActive(lCase.mMinActive[0], lCase.mMinActive[1], lCase.mMinActive[2]);
+        lLimits.SetMaxActive(lCase.mMaxActive[0], lCase.mMaxActive[1], lCase.mMaxActive[2]);
+        lLimits.SetMin(lCase.mMin);
+        lLimits.SetMax(lCase.mMax);
+        EXPECT_FALSE(lLimits.GetActive());
+        EXPECT_EQ(lLimits.Apply(lCase.mIn), lCase.mOut) << lCase.mIn[0];
+    }
+
+    // Only the active bit: nothing is clamped.
+    EkzLimits lActiveOnly;
+    lActiveOnly.SetActive(true);
+    lActiveOnly.SetMax(EkzDouble3(-100, -100, -100));
+    EXPECT_FALSE(lActiveOnly.GetAnyMinMaxActive());
+    EXPECT_EQ(lActiveOnly.Apply(EkzDouble3(5, 6, 7)), EkzDouble3(5, 6, 7));
+
+    // A NaN stays NaN.
+    EkzLimits lNaN;
+    lNaN.SetMinXActive(true);
+    lNaN.SetMaxXActive(true);
+    EXPECT_TRUE(std::isnan(lNaN.Apply(EkzDouble3(gNaN, 0, 0))[0]));
+}
+
+TEST(EkzLimits, FlagsAreIndependentBits)
+{
+    EkzLimits lLimits;
+    EXPECT_FALSE(lLimits.GetAnyMinMaxActive());
+    EXPECT_EQ(lLimits.GetMin(), EkzDouble3(0, 0, 0));
+    lLimits.SetMinYActive(true);
+    lLimits.SetMaxZActive(true);
+    lLimits.SetActive(true);
+    bool lX, lY, lZ;
+    lLimits.GetMinActive(lX, lY, lZ);
+    EXPECT_FALSE(lX);
+    EXPECT_TRUE(lY);
+    EXPECT_FALSE(lZ);
+    lLimits.GetMaxActive(lX, lY, lZ);
+    EXPECT_FALSE(lX);
+    EXPECT_FALSE(lY);
+    EXPECT_TRUE(lZ);
+    EXPECT_TRUE(lLimits.GetAnyMinMaxActive());
+    lLimits.SetMinYActive(false);
+    EXPECT_FALSE(lLimits.GetMinYActive());
+    EXPECT_TRUE(lLimits.GetMaxZActive());
+    EXPECT_TRUE(lLimits.GetActive());
+
+    lLimits.SetMin(EkzDouble3(1, 2, 3));
+    EkzLimits lCopy;
+    lCopy = lLimits;
+    EXPECT_TRUE(lCopy.GetMaxZActive());
+    EXPECT_EQ(lCopy.GetMin(), EkzDouble3(1, 2, 3));
+    EkzLimits& lSelf = lCopy;
+    lCopy = lSelf;
+    EXPECT_EQ(lCopy.GetMin(), EkzDouble3(1, 2, 3));
+}
+
+TEST(EkzRotationOrder, SetOrderRefusesTheSphericOrder)
+{
+    EkzRotationOrder lOrder(EkzEuler::eOrderSphericXYZ);
+    EXPECT_EQ(lOrder.GetOrder(), EkzEuler::eOrderSphericXYZ);
+    lOrder.SetOrder(EkzEuler::eOrderSphericXYZ);
+    EXPECT_EQ(lOrder.GetOrder(), EkzEuler::eOrderXYZ);
+    lOrder.SetOrder(EkzEuler::eOrderZYX);
+    EXPECT_EQ(lOrder.GetOrder(), EkzEuler::eOrderZYX);
+    lOrder.SetOrder(static_cast<EkzEuler::EOrder>(-1));
+    EXPECT_EQ(lOrder.GetOrder(), EkzEuler::eOrderXYZ);
+    EXPECT_EQ(EkzRotationOrder().GetOrder(), EkzEuler::eOrderXYZ);
+}
+
+TEST(EkzRotationOrder, AnglesRoundTripInEveryOrder)
+{
+    const EkzVector4 lAngles(10, 20, 30);
+    for (int lValue = EkzEuler::eOrderXYZ; lValue <= EkzEuler::eOrderSphericXYZ; ++lValue)
+    {
+        EkzRotationOrder lOrder(static_cast<EkzEuler::EOrder>(lValue));
+        EkzAMatrix lM;
+        lOrder.V2M(lM, lAngles);
+        EkzVector4 lBack(0, 0, 0, 77);
+        lOrder.M2V(lBack, lM);
+        EXPECT_NEAR(lBack[0], 10, 1e-9) << lValue;
+        EXPECT_NEAR(lBack[1], 20, 1e-9) << lValue;
+        EXPECT_NEAR(lBack[2], 30, 1e-9) << lValue;
+        // Only the XYZ path writes w.
+        EXPECT_EQ(lBack[3], lValue == EkzEuler::eOrderXYZ ? 0.0 : 77.0) << lValue;
+    }
+}
+
+TEST(EkzRotationOrder, OrderedAnglesAreAboutXYZRotatedInSequence)
+{
+    // ZXY: about Z first, then X, then Y, the angles still given as (about X, about Y, about Z).
+    EkzRotationOrder lOrder(EkzEuler::eOrderZXY);
+    EkzAMatrix lM;
+    lOrder.V2M(lM, EkzVector4(10, 20, 30));
+    const EkzAMatrix lExpected = Rotation(0, 20, 0) * Rotation(10, 0, 0) * Rotation(0, 0, 30);
+    ExpectNearMatrix(lM, lExpected);
+}
+
+TEST(EkzRotationOrder, OnlyXYZKeepsTheTranslation)
+{
+    EkzAMatrix lXYZ;
+    lXYZ.SetTOnly(EkzVector4(1, 2, 3));
+    EkzRotationOrder(EkzEuler::eOrderXYZ).V2M(lXYZ, EkzVector4(10, 20, 30));
+    ExpectNearV(lXYZ.GetT(), 1, 2, 3, 0, 0);
+    EkzAMatrix lZXY;
+    lZXY.SetTOnly(EkzVector4(1, 2, 3));
+    EkzRotationOrder(EkzEuler::eOrderZXY).V2M(lZXY, EkzVector4(10, 20, 30));
+    ExpectNearV(lZXY.GetT(), 0, 0, 0, 0, 0);
+    // The spheric order keeps translation and scaling.
+    EkzAMatrix lSpheric(EkzVector4(1, 2, 3), EkzVector4(0, 0, 0), EkzVector4(2, 2, 2));
+    EkzRotationOrder(EkzEuler::eOrderSphericXYZ).V2M(lSpheric, EkzVector4(10, 20, 30));
+    ExpectNearV(lSpheric.GetT(), 1, 2, 3, 0, 1e-12);
+    ExpectNearV(lSpheric.GetS(), 2, 2, 2, 0, 1e-12);
+}
+
+TEST(EkzRotationOrder, SphericAnglesMatchTheQuaternionForm)
+{
+    EkzAMatrix lM;
+    EkzRotationOrder(EkzEuler::eOrderSphericXYZ).V2M(lM, EkzVector4(10, 20, 30));
+    EkzQuaternion lQ;
+    lQ.ComposeSphericalXYZ(EkzVector4(10, 20, 30));
+    EkzAMatrix lExpected;
+    lExpected.SetQOnly(lQ);
+    ExpectNearMatrix(lM, lExpected, 1e-12);
+
+    // A half turn of the X axis onto itself reads as 180, 180, 180.
+    EkzAMatrix lFlipped;
+    lFlipped.SetROnly(EkzVector4(0, 0, 180));
+    EkzVector4 lAngles(1, 1, 1, 5);
+    EkzRotationOrder(EkzEuler::eOrderSphericXYZ).M2V(lAngles, lFlipped);
+    ExpectNearV(lAngles, 180, 180, 180, 5, 0);
+
+    EkzVector4 lOut(9, 9, 9, 9);
+    EXPECT_FALSE(EkzRotationOrder(EkzEuler::eOrderSphericXYZ).V2VRef(lOut, EkzVector4(1, 2, 3, 4), EkzVector4(400, 0, 0)));
+    ExpectNearV(lOut, 1, 2, 3, 4, 0);
+}
+
+TEST(EkzTransformAngles, WrappingHelpers)
+{
+    const struct
+    {
+        double mAngle;
+        double mReference;
+        double mResult;
+    } lNearest[] = {
+        {10, 350, 370}, {10, -170, 10}, {10, 190, 10}, {10, 191, 370}, {0, -350, -360}, {720, 0, 0}, {45, 45, 45},
+    };
+    for (const auto& lCase : lNearest)
+        EXPECT_EQ(EkzRot1to2(lCase.mAngle, lCase.mReference), lCase.mResult) << lCase.mAngle << " " << lCase.mReference;
+
+    const struct
+    {
+        double mAngle;
+        double mResult;
+    } lWrap[] = {{-30, 330}, {720, 0}, {359.5, 359.5}, {-720, 0}, {725, 5}};
+    for (const auto& lCase : lWrap)
+        EXPECT_EQ(EkzGet0to360(lCase.mAngle), lCase.mResult) << lCase.mAngle;
+}
+
+TEST(EkzTransformAngles, ContinuousRotationStaysNearTheReference)
+{
+    EkzVector4 lResult(0, 0, 0, 42);
+    EXPECT_FALSE(EkzGetContinuousRotation(lResult, EkzVector4(0, 0, 0), EkzVector4(350, 0, 0)));
+    ExpectNearV(lResult, 360, 0, 0, 42, 0);
+
+    // The equivalent flipped triple is nearer.
+    EXPECT_TRUE(EkzGetContinuousRotation(lResult, EkzVector4(10, 170, 10), EkzVector4(190, 10, 190)));
+    ExpectNearV(lResult, 190, 10, 190, 42, 0);
+    EXPECT_NEAR((Rotation(10, 170, 10).Compare(Rotation(190, 10, 190), 1e-12)), 0, 0);
+
+    const int lOrder[3] = {2, 0, 1};
+    EXPECT_FALSE(EkzGetContinuousRotation(lResult, EkzVector4(0, 0, 0), EkzVector4(0, 0, 0), nullptr));
+    ExpectNearV(lResult, 190, 10, 190, 42, 0);
+    EXPECT_FALSE(EkzGetContinuousRotation(lResult, EkzVector4(0, 0, 10), EkzVector4(0, 0, -350), lOrder));
+    ExpectNearV(lResult, 0, 0, -350, 42, 0);
+
+    // The result may be the rotation itself.
+    EkzVector4 lSame(0, 0, 0);
+    EkzGetContinuousRotation(lSame, lSame, EkzVector4(350, 0, 0));
+    ExpectNearV(lSame, 360, 0, 0, 0, 0);
+}
+
+TEST(EkzTransformAngles, GimbalLockSharesTheOffsetBetweenFirstAndThirdAngles)
+{
+    // Y at 90 in XYZ: only x - z matters, so both move by the same amount.
+    EkzVector4 lResult;
+    EkzGetContinuousRotation(lResult, EkzVector4(30, 90, 10), EkzVector4(25, 90, 5));
+    ExpectNearV(lResult, 25, 90, 5, 0, 1e-12);
+    ExpectNearMatrix(Rotation(lResult[0], lResult[1], lResult[2]), Rotation(30, 90, 10), 1e-12);
+
+    // Y at -90 (270): only x + z matters.
+    EkzGetContinuousRotation(lResult, EkzVector4(30, -90, 10), EkzVector4(20, -90, 20));
+    ExpectNearV(lResult, 20, -90, 20, 0, 1e-12);
+    ExpectNearMatrix(Rotation(lResult[0], lResult[1], lResult[2]), Rotation(30, -90, 10), 1e-12);
+
+    // An odd order flips the rule: XZY with Z (its second axis) at 90.
+    EkzRotationOrder lXZY(EkzEuler::eOrderXZY);
+    EkzAMatrix lBefore, lAfter;
+    lXZY.V2M(lBefore, EkzVector4(30, 10, 90));
+    EXPECT_FALSE(lXZY.V2VRef(lResult, EkzVector4(30, 10, 90), EkzVector4(20, 20, 90)));
+    ExpectNearV(lResult, 20, 20, 90, 0, 1e-12);
+    lXZY.V2M(lAfter, lResult);
+    ExpectNearMatrix(lAfter, lBefore, 1e-12);
+}
+
+TEST(EkzTransform, OffsetAndPivotBitsFollowXYZ)
+{
+    EkzTransform lTransform;
+    EXPECT_FALSE(lTransform.HasROffset());
+    lTransform.SetROffset(EkzVector4(0, 0, 0, 5));
+    EXPECT_FALSE(lTransform.HasROffset());
+    lTransform.SetRPivot(EkzVector4(0, gNaN, 0));
+    EXPECT_TRUE(lTransform.HasRPivot());
+    lTransform.SetSOffset(EkzVector4(0, 0, -1));
+    EXPECT_TRUE(lTransform.HasSOffset());
+    lTransform.SetSPivot(EkzVector4(1, 0, 0));
+    EXPECT_TRUE(lTransform.HasSPivot());
+    lTransform.SetSPivot(EkzVector4(0, 0, 0));
+    EXPECT_FALSE(lTransform.HasSPivot());
+    EXPECT_EQ(lTransform.GetInheritType(), EkzTransform::eInheritRrSs);
+    EXPECT_FALSE(lTransform.GetRotationSpaceForLimitOnly());
+    EXPECT_EQ(lTransform.GetRotationOrder().GetOrder(), EkzEuler::eOrderXYZ);
+
+    lTransform.SetPreRM(EkzVector4(0, 0, 0, 9));
+    EXPECT_FALSE(lTransform.HasPreRM());
+    lTransform.SetPostRM(EkzVector4(0, 0, 1));
+    EXPECT_TRUE(lTransform.HasPostRM());
+    lTransform.SetPostRM(EkzVector4());
+    EXPECT_FALSE(lTransform.HasPostRM());
+}
+
+TEST(EkzTransform, SumPivotsFollowsEveryPivotAndOffset)
+{
+    const EkzAMatrix lRM = Rotation(10, 20, 30);
+    const EkzAMatrix lSM = Scaling(2, 3, 4);
+    const EkzVector4 lSPivot(1, 2, 3, 0.5), lSOffset(-1, 0.5, 2, 0.25), lRPivot(4, -2, 1, 2), lROffset(0.1, 0.2, 0.3, 4);
+
+    EkzTransform lTransform;
+    lTransform.SetSPivot(lSPivot);
+    lTransform.SetSOffset(lSOffset);
+    lTransform.SetRPivot(lRPivot);
+    lTransform.SetROffset(lROffset);
+    EkzVector4 lSum(7, 7, 7, 1);
+    lTransform.SumPivots(lSum, lRM, lSM);
+
+    EkzVector4 lExpected(0, 0, 0, 1);
+    lExpected[0] = (1 - lSM[0][0]) * lSPivot[0];
+    lExpected[1] = (1 - lSM[1][1]) * lSPivot[1];
+    lExpected[2] = (1 - lSM[2][2]) * lSPivot[2];
+    lExpected += lSOffset;
+    lExpected -= lRPivot;
+    lExpected = lRM.MultT(lExpected);
+    lExpected = lRPivot + lExpected;
+    lExpected += lROffset;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lSum[i], lExpected[i]) << i;
+
+    // Without a rotation pivot the scaling part still turns with the rotation.
+    EkzTransform lScalingOnly;
+    lScalingOnly.SetSOffset(lSOffset);
+    EkzVector4 lScaled;
+    lScalingOnly.SumPivots(lScaled, lRM, lSM);
+    const EkzVector4 lTurned = lRM.MultT(EkzVector4(0, 0, 0, 0) + lSOffset);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lScaled[i], lTurned[i]) << i;
+
+    // A rotation offset with zero x, y, z is not set, so its w is not added either.
+    EkzTransform lWOnly;
+    lWOnly.SetROffset(EkzVector4(0, 0, 0, 5));
+    EkzVector4 lNone(1, 1, 1, 3);
+    lWOnly.SumPivots(lNone, lRM, lSM);
+    ExpectNearV(lNone, 0, 0, 0, 3, 0);
+    lWOnly.SetROffset(EkzVector4(1, 0, 0, 5));
+    lWOnly.SumPivots(lNone, lRM, lSM);
+    ExpectNearV(lNone, 1, 0, 0, 8, 0);
+}
+
+TEST(EkzTransform, LocalTranslationRoundTrip)
+{
+    EkzTransform lTransform;
+    lTransform.SetRPivot(EkzVector4(1, 2, 3));
+    lTransform.SetSPivot(EkzVector4(-1, 0, 2));
+    lTransform.SetROffset(EkzVector4(0.5, 0, 0));
+    const EkzAMatrix lRM = Rotation(0, 0, 90);
+    const EkzAMatrix lSM = Scaling(2, 2, 2);
+    const EkzVector4 lT(10, 20, 30, 1);
+    EkzVector4 lLT, lBack;
+    lTransform.DoF2LT(lLT, lT, lRM, lSM);
+    EkzVector4 lSum;
+    lTransform.SumPivots(lSum, lRM, lSM);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lLT[i], lT[i] + lSum[i]);
+    lTransform.LT2DoF(lBack, lLT, lRM, lSM);
+    ExpectNearV(lBack, 10, 20, 30, 1, 1e-12);
+}
+
+TEST(EkzTransform, RotationSpaceIsUsedOnlyWithActiveRotationLimits)
+{
+    const EkzVector4 lAngles(10, 20, 30);
+    EkzTransform lTransform;
+    lTransform.SetPreRM(EkzVector4(90, 0, 0));
+    lTransform.SetPostRM(EkzVector4(0, 45, 0));
+    lTransform.GetRotationOrder().SetOrder(EkzEuler::eOrderZYX);
+
+    // Inactive limits: plain XYZ, no pre- or post-rotation.
+    EkzAMatrix lPlain;
+    lTransform.DoF2LRM(lPlain, lAngles);
+    EXPECT_EQ(lPlain.Compare(Rotation(10, 20, 30), 0.0), 0);
+    EkzVector4 lPlainBack;
+    lTransform.LRM2DoF(lPlainBack, lPlain);
+    ExpectNearV(lPlainBack, 10, 20, 30, 0, 1e-9);
+
+    lTransform.GetRotationLimits().SetActive(true);
+    EkzAMatrix lSpace;
+    lTransform.DoF2LRM(lSpace, lAngles);
+    EkzAMatrix lEuler;
+    EkzRotationOrder(EkzEuler::eOrderZYX).V2M(lEuler, lAngles);
+    const EkzAMatrix lExpected = (Rotation(90, 0, 0) * lEuler) * Rotation(0, 45, 0).Inverse();
+    EXPECT_EQ(lSpace.Compare(lExpected, 0.0), 0);
+    EkzVector4 lBack;
+    lTransform.LRM2DoF(lBack, lSpace);
+    ExpectNearV(lBack, 10, 20, 30, 0, 1e-9);
+
+    // For limits only: the plain path unless the caller asks for limits.
+    lTransform.SetRotationSpaceForLimitOnly(true);
+    EkzAMatrix lNotForLimit;
+    lTransform.DoF2LRM(lNotForLimit, lAngles);
+    EXPECT_EQ(lNotForLimit.Compare(Rotation(10, 20, 30), 0.0), 0);
+    EkzAMatrix lForLimit;
+    lTransform.DoF2LRM(lForLimit, lAngles, true);
+    EXPECT_EQ(lForLimit.Compare(lExpected, 0.0), 0);
+}
+
+TEST(EkzTransform, GlobalScalingByInheritType)
+{
+    EkzAMatrix lParent(EkzVector4(5, 6, 7), EkzVector4(0, 0, 0), EkzVector4(2, 3, 4));
+    EkzAMatrix lLocal(EkzVector4(1, 1, 1), EkzVector4(0, 0, 0), EkzVector4(0.5, 2, 1));
+    EkzAMatrix lRotation = Rotation(0, 0, 30);
+    lRotation.SetTOnly(EkzVector4(8, 8, 8));
+    const EkzVector4 lParentLocalScaling(2, 1, 1);
+
+    EkzAMatrix lP = lParent, lL = lLocal, lR = lRotation;
+    lP.SetTOnly(EkzZeroVector4);
+    lL.SetTOnly(EkzZeroVector4);
+    lR.SetTOnly(EkzZeroVector4);
+    EkzAMatrix lSm;
+    lSm.SetS(lParentLocalScaling);
+    const struct
+    {
+        int mType;
+        EkzAMatrix mExpected;
+    } lCases[] = {
+        {EkzTransform::eInheritRrSs, lP * lL},
+        {EkzTransform::eInheritRSrs, ((lR.Inverse() * lP) * lR) * lL},
+        {EkzTransform::eInheritRrs, ((lR.Inverse() * (lP * lSm.Inverse())) * lR) * lL},
+    };
+    for (const auto& lCase : lCases)
+    {
+        EkzTransform lTransform;
+        lTransform.SetInheritType(static_cast<EkzTransform::EInheritType>(lCase.mType));
+        EkzAMatrix lGSM;
+        lTransform.LSM2GSM(lGSM, lParent, lLocal, lRotation, lParentLocalScaling);
+        EXPECT_EQ(lGSM.Compare(lCase.mExpected, 0.0), 0) << lCase.mType;
+    }
+
+    EkzTransform lUnknown;
+    lUnknown.SetInheritType(static_cast<EkzTransform::EInheritType>(3));
+    EkzAMatrix lUntouched = Rotation(1, 2, 3);
+    lUnknown.LSM2GSM(lUntouched, lParent, lLocal, lRotation, lParentLocalScaling);
+    EXPECT_EQ(lUntouched.Compare(Rotation(1, 2, 3), 0.0), 0);
+}
+
+TEST(EkzTransform, GlobalTransformByInheritType)
+{
+    const EkzVector4 lT(1, 2, 3);
+    const EkzAMatrix lGRM = Rotation(10, 0, 40);
+    const EkzAMatrix lGSM = Scaling(2, 3, 4);
+
+    EkzTransform lRrSs;
+    EkzAMatrix lGX;
+    lRrSs.GTRSM2GX(lGX, lT, lGRM, lGSM);
+    EkzAMatrix lExpected = lGRM;
+    lExpected.SetTOnly(lT);
+    lExpected *= lGSM;
+    EXPECT_EQ(lGX.Compare(lExpected, 0.0), 0);
+    ExpectNearV(lGX.MultT(EkzVector4(1, 0, 0)), lGRM.MultT(EkzVector4(2, 0, 0))[0] + 1,
+                lGRM.MultT(EkzVector4(2, 0, 0))[1] + 2, lGRM.MultT(EkzVector4(2, 0, 0))[2] + 3, 0);
+
+    for (int lType : {EkzTransform::eInheritRSrs, EkzTransform::eInheritRrs})
+    {
+        EkzTransform lTransform;
+        lTransform.SetInheritType(static_cast<EkzTransform::EInheritType>(lType));
+        EkzAMatrix lResult = Rotation(5, 5, 5);
+        lTransform.GTRSM2GX(lResult, lT, lGRM, lGSM);
+        EkzAMatrix lTranslation;
+        lTranslation.SetTOnly(lT);
+        EXPECT_EQ(lResult.Compare((lTranslation * lGRM) * lGSM, 0.0), 0) << lType;
+    }
+
+    EkzTransform lUnknown;
+    lUnknown.SetInheritType(static_cast<EkzTransform::EInheritType>(7));
+    EkzAMatrix lUntouched = Rotation(1, 2, 3);
+    lUnknown.GTRSM2GX(lUntouched, lT, lGRM, lGSM);
+    EXPECT_EQ(lUntouched.Compare(Rotation(1, 2, 3), 0.0), 0);
+}
+
+TEST(EkzTransform, ThreeByThreeInverseTouchesOnlyTheBlock)
+{
+    const EkzAMatrix lSource(EkzVector4(1, 2, 3), EkzVector4(10, 20, 30), EkzVector4(2, 3, 4));
+    EkzAMatrix lDestination;
+    lDestination.SetTOnly(EkzVector4(9, 9, 9));
+    lDestination[1][3] = 5;
+    EkzG332G33Inv(lDestination, lSource);
+    const EkzAMatrix lInverse = lSource.Inverse();
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(lDestination[r][c], lInverse[r][c]) << r << "," << c;
+    }
+    ExpectNearV(lDestination.GetT(), 9, 9, 9, 0, 0);
+    EXPECT_EQ(lDestination[1][3], 5.0);
+
+    // In place, and singular blocks are not caught.
+    EkzAMatrix lInPlace = lSource;
+    EkzG332G33Inv(lInPlace, lInPlace);
+    EXPECT_EQ(lInPlace[2][2], lInverse[2][2]);
+    EkzAMatrix lSingular;
+    lSingular[0][0] = 0;
+    EkzG332G33Inv(lSingular, lSingular);
+    EXPECT_FALSE(std::isfinite(lSingular[0][0]));
+}

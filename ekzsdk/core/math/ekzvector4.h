@@ -17,7 +17,8 @@ public:
     // A point: w = 1.
     EkzVector4(const EkzDouble3& pValue) : EkzDouble4(pValue[0], pValue[1], pValue[2], 1.0) {}
     // All four components; without it an EkzDouble4 would convert through its EkzDouble3 view.
-    EkzVector4(const EkzDouble4& pValue) : EkzDouble4(pValue) {}
+    // Explicit, so that a quaternion is never taken for Euler angles by accident.
+    explicit EkzVector4(const EkzDouble4& pValue) : EkzDouble4(pValue) {}
 
     EkzVector4& operator=(const EkzVector4& pVector) = default;
     EkzVector4& operator=(const double* pValue)

@@ -398,3 +398,63 @@ TEST(EkzAMatrix, AccessorsIgnoreIndicesOutOfRange)
     EXPECT_EQ(lM.Double44()[3][1], -4.0);
     EXPECT_EQ(static_cast<double*>(lM)[13], -4.0);
 }
+
+TEST(EkzAMatrix, OrderedBlockAndAnglesFollowTheWrittenFormulas)
+{
+    // YXZ has odd parity: the angles are negated before use and the results negated after.
+    const int lI = 1, lJ = 0, lK = 2;
+    const double lA1 = -25 * gDeg, lA2 = -(-40) * gDeg, lA3 = -65 * gDeg;
+    const double lCi = cos(lA1), lSi = sin(lA1), lCj = cos(lA2), lSj = sin(lA2), lCh = cos(lA3), lSh = sin(lA3);
+    const double lCc = lCi * lCh, lCs = lCi * lSh, lSc = lSi * lCh, lSs = lSi * lSh;
+    EkzAMatrix lM;
+    lM.SetR(EkzVector4(25, -40, 65), EkzEuler::eOrderYXZ);
+    EXPECT_EQ(lM[lI][lI], lCj * lCh);
+    EXPECT_EQ(lM[lI][lJ], lCj * lSh);
+    EXPECT_EQ(lM[lI][lK], -lSj);
+    EXPECT_EQ(lM[lJ][lI], lSj * lSc - lCs);
+    EXPECT_EQ(lM[lJ][lJ], lSj * lSs + lCc);
+    EXPECT_EQ(lM[lJ][lK], lCj * lSi);
+    EXPECT_EQ(lM[lK][lI], lSj * lCc + lSs);
+    EXPECT_EQ(lM[lK][lJ], lSj * lCs - lSc);
+    EXPECT_EQ(lM[lK][lK], lCj * lCi);
+
+    const double lH = sqrt(lM[lI][lJ] * lM[lI][lJ] + lM[lI][lI] * lM[lI][lI]);
+    const EkzVector4 lAngles = lM.GetR(EkzEuler::eOrderYXZ);
+    EXPECT_EQ(lAngles[0], -(atan2(lM[lJ][lK], lM[lK][lK]) * 57.29577951308232));
+    EXPECT_EQ(lAngles[1], -(atan2(-lM[lI][lK], lH) * 57.29577951308232));
+    EXPECT_EQ(lAngles[2], -(atan2(lM[lI][lJ], lM[lI][lI]) * 57.29577951308232));
+    EXPECT_EQ(lAngles[3], 0.0);
+
+    // GetROnly of a general block.
+    const EkzAMatrix lA = Sample();
+    const double lHx = sqrt(lA[0][1] * lA[0][1] + lA[0][0] * lA[0][0]);
+    const EkzVector4 lXYZ = lA.GetROnly();
+    EXPECT_EQ(lXYZ[0], atan2(lA[1][2], lA[2][2]) * 57.29577951308232);
+    EXPECT_EQ(lXYZ[1], atan2(-lA[0][2], lHx) * 57.29577951308232);
+    EXPECT_EQ(lXYZ[2], atan2(lA[0][1], lA[0][0]) * 57.29577951308232);
+}
+
+TEST(EkzAMatrix, UnnormalizedQuaternionFollowsTheTraceBranches)
+{
+    const EkzAMatrix lA = Sample();
+    const double lTrace = lA[0][0] + lA[1][1] + lA[2][2];
+    ASSERT_GT(lTrace, 0.0);
+    const double lR = sqrt(lTrace + 1);
+    const double lF = 0.5 / lR;
+    const EkzQuaternion lQ = lA.GetUnnormalizedQ();
+    EXPECT_EQ(lQ[3], lR / 2);
+    EXPECT_EQ(lQ[0], (lA[1][2] - lA[2][1]) * lF);
+    EXPECT_EQ(lQ[1], (lA[2][0] - lA[0][2]) * lF);
+    EXPECT_EQ(lQ[2], (lA[0][1] - lA[1][0]) * lF);
+
+    // Negative trace with the largest diagonal element in row 1: i = 1, j = 2, k = 0.
+    const EkzAMatrix lB = Rows(EkzDouble4(-0.9, 0.2, 0.1, 0), EkzDouble4(0.3, 0.5, -0.2, 0),
+                               EkzDouble4(0.4, 0.1, -0.8, 0), EkzDouble4(0, 0, 0, 1));
+    const double lRb = sqrt(lB[1][1] - lB[2][2] - lB[0][0] + 1);
+    const double lFb = 0.5 / lRb;
+    const EkzQuaternion lQb = lB.GetUnnormalizedQ();
+    EXPECT_EQ(lQb[1], lRb / 2);
+    EXPECT_EQ(lQb[3], (lB[2][0] - lB[0][2]) * lFb);
+    EXPECT_EQ(lQb[2], (lB[1][2] + lB[2][1]) * lFb);
+    EXPECT_EQ(lQb[0], (lB[1][0] + lB[0][1]) * lFb);
+}

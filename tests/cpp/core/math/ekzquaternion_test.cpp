@@ -246,3 +246,23 @@ TEST(EkzDualQuaternion, PartwiseOperatorsAndConjugates)
     EXPECT_TRUE(lA == EkzDualQuaternion(1, 2, 3, 4, 5, 6, 7, 8.0000001));
     EXPECT_TRUE(lA != EkzDualQuaternion(1, 2, 3, 4, 5, 6, 7, 8.001));
 }
+
+TEST(EkzQuaternion, SphericalSlerpWeights)
+{
+    const EkzQuaternion lP(0.1, 0.2, 0.3, 0.9);
+    const EkzQuaternion lQ(-0.3, 0.1, 0.5, 0.8);
+    const double lT = 0.3;
+    const double lD = lP.DotProduct(lQ);
+    const double lA = acos(lD);
+    const double lW1 = sin(lA * (1 - lT)) / sin(lA);
+    const double lW2 = sin(lA * lT) / sin(lA);
+    const EkzQuaternion lR = lP.Slerp(lQ, lT);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lR[i], lP[i] * lW1 + lQ[i] * lW2) << i;
+
+    // The negative dot product takes the other arc with the second weight negated.
+    const EkzQuaternion lNegated = -lQ;
+    const EkzQuaternion lShort = lP.Slerp(lNegated, lT);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lShort[i], lP[i] * lW1 + lNegated[i] * -lW2) << i;
+}

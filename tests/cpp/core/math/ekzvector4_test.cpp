@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -180,4 +181,14 @@ TEST(EkzVector4, SetXYZGivesEulerAnglesOfAQuaternion)
     EXPECT_NEAR(lV[1], 90.0, 1e-6);
     EXPECT_NEAR(lV[2], 0.0, 1e-9);
     EXPECT_EQ(lV[3], 0.0);
+}
+
+TEST(EkzVector4, QuaternionsNeverPassForVectorsImplicitly)
+{
+    static_assert(!std::is_convertible<EkzQuaternion, EkzVector4>::value, "a quaternion is no Euler triple");
+    static_assert(!std::is_convertible<EkzDouble4, EkzVector4>::value, "conversions from values are spelt out");
+    static_assert(std::is_trivially_copyable<EkzVector4>::value, "vectors copy as plain memory");
+    static_assert(sizeof(EkzVector4) == 4 * sizeof(double), "four bare doubles");
+    const EkzQuaternion lQ(1, 2, 3, 4);
+    ExpectComponents(EkzVector4(lQ), 1, 2, 3, 4);
 }

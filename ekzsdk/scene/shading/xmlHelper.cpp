@@ -35,6 +35,45 @@ xmlNode* RootOf(xmlDoc* pDocument)
     return lRoot;
 }
 
+// Text that a parser can read back: well-formed UTF-8 of characters that XML 1.0 allows.
+// The library writes other bytes as they are, and the whole file would then be unreadable.
+bool IsWritableText(const char* pText)
+{
+    if (!pText)
+        return true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pText);
+    while (*p)
+    {
+        unsigned int lCode = *p;
+        int lFollow = 0;
+        if (lCode < 0x80)
+            lFollow = 0;
+        else if ((lCode & 0xE0) == 0xC0)
+            lFollow = 1, lCode &= 0x1F;
+        else if ((lCode & 0xF0) == 0xE0)
+            lFollow = 2, lCode &= 0x0F;
+        else if ((lCode & 0xF8) == 0xF0)
+            lFollow = 3, lCode &= 0x07;
+        else
+            return false;
+        ++p;
+        for (int i = 0; i < lFollow; ++i, ++p)
+        {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            lCode = (lCode << 6) | (*p & 0x3F);
+        }
+        static const unsigned int sSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (lCode < sSmallest[lFollow])
+            return false;
+        const bool lAllowed = lCode == 0x9 || lCode == 0xA || lCode == 0xD || (lCode >= 0x20 && lCode <= 0xD7FF) ||
+                              (lCode >= 0xE000 && lCode <= 0xFFFD) || (lCode >= 0x10000 && lCode <= 0x10FFFF);
+        if (!lAllowed)
+            return false;
+    }
+    return true;
+}
+
 bool NameIs(const xmlNode* pNode, const char* pTag)
 {
     return pNode && pNode->name && pTag && xmlStrcasecmp(pNode->name, X(pTag)) == 0;
@@ -271,7 +310,7 @@ bool EasyXmlWriter::WriteContent(const char* pText)
     if (!mState->mGood)
         return false;
     xmlNode* lTop = mState->Top();
-    if (!lTop)
+    if (!lTop || !IsWritableText(pText))
     {
         mState->mGood = false;
         return false;
@@ -291,7 +330,7 @@ bool EasyXmlWriter::AddAttr(const char* pName, const char* pValue)
     if (!mState->mGood)
         return false;
     xmlNode* lTop = mState->Top();
-    if (!lTop || !pName || !xmlSetProp(lTop, X(pName), X(pValue)))
+    if (!lTop || !pName || !IsWritableText(pValue) || !xmlSetProp(lTop, X(pName), X(pValue)))
         mState->mGood = false;
     return mState->mGood;
 }
@@ -314,7 +353,7 @@ bool EasyXmlWriter::CreateNewNode(const char* pName, const char* pText, xmlNode*
     pElement = nullptr;
     if (!mState->mGood)
         return false;
-    if (pName)
+    if (pName && IsWritableText(pText))
     {
         xmlChar* lEncoded = pText ? xmlEncodeEntitiesReentrant(mState->mDocument, X(pText)) : nullptr;
         pElement = xmlNewDocNode(mState->mDocument, nullptr, X(pName), lEncoded);

@@ -303,6 +303,42 @@ TEST_F(XmlFiles, StepsThatNeedAnOpenElementFailOnAnEmptyStack)
     }
 }
 
+TEST_F(XmlFiles, TextThatCannotBeReadBackStopsTheWriter)
+{
+    struct Step
+    {
+        const char* mName;
+        bool (*mRun)(EasyXmlWriter&, const char*);
+    };
+    const Step lSteps[] = {
+        {"WriteElement", [](EasyXmlWriter& w, const char* t) { w.WriteElement("e", t); return w.IsGood(); }},
+        {"WriteContent", [](EasyXmlWriter& w, const char* t) { return w.WriteContent(t); }},
+        {"AddAttr", [](EasyXmlWriter& w, const char* t) { return w.AddAttr("a", t); }},
+    };
+    const char* const lBadTexts[] = {"x \xff y", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "bell \x07", "\xef\xbf\xbe"};
+    const std::string lPath = PathOf("bad.xml");
+    for (const Step& lStep : lSteps)
+    {
+        for (const char* lText : lBadTexts)
+        {
+            EasyXmlWriter lWriter;
+            ASSERT_TRUE(lWriter.StartElement("root"));
+            EXPECT_FALSE(lStep.mRun(lWriter, lText)) << lStep.mName << " " << lText;
+            EXPECT_FALSE(lWriter.Save(lPath.c_str())) << lStep.mName;
+            EXPECT_FALSE(fs::exists(lPath));
+        }
+        // Tabs, line breaks and characters of every length are fine.
+        EasyXmlWriter lWriter;
+        ASSERT_TRUE(lWriter.StartElement("root"));
+        EXPECT_TRUE(lStep.mRun(lWriter, "a\tb\r\nc \xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80")) << lStep.mName;
+        EXPECT_TRUE(lWriter.Save(lPath.c_str())) << lStep.mName;
+        xmlNode* lRoot = XmlHelper::getFileRootNode(lPath.c_str());
+        EXPECT_NE(lRoot, nullptr) << lStep.mName;
+        XmlHelper::freeXmlDoc(lRoot);
+        fs::remove(lPath);
+    }
+}
+
 TEST_F(XmlFiles, SaveNeedsARoot)
 {
     const std::string lPath = PathOf("noroot.xml");

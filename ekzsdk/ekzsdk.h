@@ -28,6 +28,7 @@
 #include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekztypeids.h"
 #include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/ekzconnectionpoint.h"
 
 // core/math
 #include "ekzsdk/core/math/ekzmath.h"

@@ -1,0 +1,862 @@
+#include "ekzsdk/core/ekzconnectionpoint.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------
+// EkzConnectionPointFilter
+
+EkzConnectionPointFilter::~EkzConnectionPointFilter() {}
+
+EkzConnectionPointFilter* EkzConnectionPointFilter::Ref()
+{
+    return this;
+}
+
+void EkzConnectionPointFilter::Unref() {}
+
+EkzInt EkzConnectionPointFilter::GetUniqueId() const
+{
+    return 0;
+}
+
+bool EkzConnectionPointFilter::IsValid(EkzConnectionPoint*) const
+{
+    return false;
+}
+
+bool EkzConnectionPointFilter::IsValidConnection(EkzConnectionPoint* pConnect, EkzConnection::EType) const
+{
+    return IsValid(pConnect);
+}
+
+bool EkzConnectionPointFilter::IsEqual(EkzConnectionPointFilter*) const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-view positions during one link or unlink. The common case stays on the stack without
+// allocating; an end point with more views than the inline room moves the table to the heap
+// instead of writing past its end.
+class EkzConnectionPoint::IndexTable
+{
+public:
+    IndexTable() : mData(mInline), mCount(0), mCapacity(kInlineCount) {}
+    ~IndexTable()
+    {
+        if (mData != mInline)
+            EkzFree(mData);
+    }
+    IndexTable(const IndexTable&) = delete;
+    IndexTable& operator=(const IndexTable&) = delete;
+
+    // Sets the count; every entry reads -1 (no part in the operation).
+    void Reset(int pCount)
+    {
+        if (pCount < 0)
+            pCount = 0;
+        if (pCount > mCapacity)
+        {
+            int* lData = static_cast<int*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pCount), sizeof(int))));
+            if (mData != mInline)
+                EkzFree(mData);
+            mData = lData;
+            mCapacity = pCount;
+        }
+        mCount = pCount;
+        for (int i = 0; i < mCount; ++i)
+            mData[i] = -1;
+    }
+
+    int GetCount() const { return mCount; }
+    int& operator[](int pIndex) { return mData[pIndex]; }
+
+private:
+    static const int kInlineCount = 256;
+
+    int mInline[kInlineCount];
+    int* mData;
+    int mCount;
+    int mCapacity;
+};
+
+// ---------------------------------------------------------------------------------------------
+// EkzConnectionPoint::ConnectionList
+
+EkzConnectionPoint::ConnectionList::ConnectionList() {}
+
+EkzConnectionPoint::ConnectionList::~ConnectionList() {}
+
+EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetSrc(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mSrcList.GetCount())
+        return nullptr;
+    return mSrcList.GetAt(pIndex);
+}
+
+EkzConnection::EType EkzConnectionPoint::ConnectionList::GetSrcType(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mSrcTypeList.GetCount())
+        return EkzConnection::eNone;
+    return mSrcTypeList.GetAt(pIndex);
+}
+
+int EkzConnectionPoint::ConnectionList::FindSrc(EkzConnectionPoint* pConnect) const
+{
+    const int lCount = mSrcList.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (mSrcList.GetAt(i) == pConnect)
+            return i;
+    }
+    return -1;
+}
+
+bool EkzConnectionPoint::ConnectionList::IsConnectedSrc(EkzConnectionPoint* pConnect) const
+{
+    return mSrcSet.Find(pConnect) != nullptr;
+}
+
+EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetDst(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mDstList.GetCount())
+        return nullptr;
+    return mDstList.GetAt(pIndex).mConnect;
+}
+
+EkzConnection::EType EkzConnectionPoint::ConnectionList::GetDstType(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mDstList.GetCount())
+        return EkzConnection::eNone;
+    return mDstList.GetAt(pIndex).mType;
+}
+
+int EkzConnectionPoint::ConnectionList::FindDst(EkzConnectionPoint* pConnect) const
+{
+    const int lCount = mDstList.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (mDstList.GetAt(i).mConnect == pConnect)
+            return i;
+    }
+    return -1;
+}
+
+void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
+{
+    InsertSrcAt(mSrcList.GetCount(), pConnect, pType);
+}
+
+void EkzConnectionPoint::ConnectionList::InsertSrcAt(int pIndex, EkzConnectionPoint* pConnect,
+                                                     EkzConnection::EType pType)
+{
+    if (pIndex < 0)
+        return;
+    // The three containers stay in step even when one of them runs out of memory.
+    const int lIndex = mSrcList.InsertAt(pIndex, pConnect, false);
+    try
+    {
+        mSrcTypeList.InsertAt(lIndex, pType, false);
+    }
+    catch (...)
+    {
+        mSrcList.RemoveAt(lIndex);
+        throw;
+    }
+    try
+    {
+        mSrcSet.Insert(pConnect);
+    }
+    catch (...)
+    {
+        mSrcList.RemoveAt(lIndex);
+        mSrcTypeList.RemoveAt(lIndex);
+        throw;
+    }
+}
+
+void EkzConnectionPoint::ConnectionList::RemoveSrcAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mSrcList.GetCount())
+        return;
+    EkzConnectionPoint* lConnect = mSrcList.RemoveAt(pIndex);
+    if (pIndex < mSrcTypeList.GetCount())
+        mSrcTypeList.RemoveAt(pIndex);
+    // A pair linked twice is still a source after one of its links goes.
+    if (FindSrc(lConnect) == -1)
+        mSrcSet.Remove(lConnect);
+}
+
+void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
+{
+    InsertDstAt(mDstList.GetCount(), pConnect, pType);
+}
+
+void EkzConnectionPoint::ConnectionList::InsertDstAt(int pIndex, EkzConnectionPoint* pConnect,
+                                                     EkzConnection::EType pType)
+{
+    if (pIndex < 0)
+        return;
+    Connection lConnection;
+    lConnection.mConnect = pConnect;
+    lConnection.mType = pType;
+    mDstList.InsertAt(pIndex, lConnection, false);
+}
+
+void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mDstList.GetCount())
+        return;
+    mDstList.RemoveAt(pIndex);
+}
+
+void EkzConnectionPoint::ConnectionList::Clear()
+{
+    mSrcSet.Clear();
+    mSrcList.Clear();
+    mSrcTypeList.Clear();
+    mDstList.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// EkzConnectionPoint: life
+
+EkzConnectionPoint::EkzConnectionPoint(void* pUserData)
+    : mUserData(pUserData), mOwner(nullptr), mFilter(nullptr), mFlags(eAcceptsSources | eAcceptsDestinations)
+{
+}
+
+EkzConnectionPoint::~EkzConnectionPoint()
+{
+    InternalClear();
+    // A view destroyed on its own must not stay listed in its owner.
+    DetachFromOwner();
+    if (mFilter)
+        mFilter->Unref();
+    mFilter = nullptr;
+}
+
+void EkzConnectionPoint::Destroy()
+{
+    InternalClear();
+    EkzDelete(this);
+}
+
+void EkzConnectionPoint::WipeConnectionList()
+{
+    mConnectionList.Clear();
+    SubConnectRemoveAll();
+}
+
+void EkzConnectionPoint::InternalClear()
+{
+    // A view only mirrors its owner's links: it never unlinks anything itself.
+    if (!IsSubConnectPoint())
+    {
+        DisconnectAllSrc();
+        DisconnectAllDst();
+    }
+    SubConnectRemoveAll();
+}
+
+void EkzConnectionPoint::DetachFromOwner()
+{
+    if (!mOwner)
+        return;
+    mOwner->mSubConnectList.RemoveIt(this);
+    mOwner = nullptr;
+}
+
+EkzConnectionPoint* EkzConnectionPoint::GetSubConnect(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mSubConnectList.GetCount())
+        return nullptr;
+    return mSubConnectList.GetAt(pIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+bool EkzConnectionPoint::IsInReplace(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst)
+{
+    return mOwner ? mOwner->IsInReplace(pSrc, pDst) : false;
+}
+
+bool EkzConnectionPoint::ConnectNotify(EEvent pAction, EkzConnectionPoint* pThis, int pIndex,
+                                       EkzConnectionPoint* pConnect, EkzConnection::EType pType,
+                                       EkzConnectionPoint* pNewConnect)
+{
+    // The cache's own views are kept in step by their owner, which already heard of the change.
+    if (mOwner && !(mFlags & eCacheOwned))
+        return mOwner->ConnectNotify(pAction, pThis, pIndex, pConnect, pType, pNewConnect);
+    return true;
+}
+
+void EkzConnectionPoint::ConnectCleanUp(EkzConnectionPoint* pThis)
+{
+    if (mOwner)
+        mOwner->ConnectCleanUp(pThis);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation
+
+bool EkzConnectionPoint::IsValidSrc(EkzConnectionPoint* pConnect) const
+{
+    if (!(mFlags & eAcceptsSources))
+        return false;
+    return !mFilter || mFilter->IsValid(pConnect);
+}
+
+bool EkzConnectionPoint::IsValidDst(EkzConnectionPoint* pConnect) const
+{
+    if (!(mFlags & eAcceptsDestinations))
+        return false;
+    return !mFilter || mFilter->IsValid(pConnect);
+}
+
+bool EkzConnectionPoint::IsValidSrcConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const
+{
+    if (!(mFlags & eAcceptsSources))
+        return false;
+    return !mFilter || mFilter->IsValidConnection(pConnect, pType);
+}
+
+bool EkzConnectionPoint::IsValidDstConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const
+{
+    if (!(mFlags & eAcceptsDestinations))
+        return false;
+    return !mFilter || mFilter->IsValidConnection(pConnect, pType);
+}
+
+bool EkzConnectionPoint::RequestValidSrcConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
+{
+    if (!IsValidSrcConnection(pConnect, pType))
+        return false;
+    return ConnectNotify(eRequestSource, this, -1, pConnect, pType, nullptr);
+}
+
+bool EkzConnectionPoint::RequestValidDstConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
+{
+    if (!IsValidDstConnection(pConnect, pType))
+        return false;
+    return ConnectNotify(eRequestDestination, this, -1, pConnect, pType, nullptr);
+}
+
+// Where a link about to be inserted at pOwnerIndex of the owner's list lands in this view so
+// that the view keeps the owner's order. The view's entries are a subsequence of the owner's.
+int EkzConnectionPoint::FindSrcIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const
+{
+    if (pOwnerIndex < 0)
+        return -1;
+    const int lCount = GetSrcCount();
+    const int lOwnerCount = pOwner ? pOwner->GetSrcCount() : 0;
+    if (pOwnerIndex >= lOwnerCount)
+        return lCount;
+    if (lCount == 0)
+        return 0;
+    int lPos = 0;
+    for (int k = 0; k < lCount; ++k)
+    {
+        EkzConnectionPoint* lSrc = GetSrc(k);
+        while (lPos < lOwnerCount && pOwner->GetSrc(lPos) != lSrc)
+            ++lPos;
+        if (pOwnerIndex <= lPos)
+            return k;
+        // The next view entry lies after this one in the owner (a pair linked twice included).
+        ++lPos;
+    }
+    return lCount;
+}
+
+int EkzConnectionPoint::FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const
+{
+    if (pOwnerIndex < 0)
+        return -1;
+    const int lCount = GetDstCount();
+    const int lOwnerCount = pOwner ? pOwner->GetDstCount() : 0;
+    if (pOwnerIndex >= lOwnerCount)
+        return lCount;
+    if (lCount == 0)
+        return 0;
+    int lPos = 0;
+    for (int k = 0; k < lCount; ++k)
+    {
+        EkzConnectionPoint* lDst = GetDst(k);
+        while (lPos < lOwnerCount && pOwner->GetDst(lPos) != lDst)
+            ++lPos;
+        if (pOwnerIndex <= lPos)
+            return k;
+        ++lPos;
+    }
+    return lCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Linking
+
+bool EkzConnectionPoint::ConnectSrc(EkzConnectionPoint* pSrc, EkzConnection::EType pType)
+{
+    return UserConnectBefore(pSrc, nullptr, this, nullptr, pType);
+}
+
+bool EkzConnectionPoint::ConnectDst(EkzConnectionPoint* pDst, EkzConnection::EType pType)
+{
+    return UserConnectBefore(this, nullptr, pDst, nullptr, pType);
+}
+
+bool EkzConnectionPoint::ConnectConnect(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst,
+                                        EkzConnection::EType pType)
+{
+    return UserConnectBefore(pSrc, nullptr, pDst, nullptr, pType);
+}
+
+bool EkzConnectionPoint::ConnectAt(EkzConnectionPoint* pSrc, int pSrcIndex, EkzConnectionPoint* pDst,
+                                   int pDstIndex, EkzConnection::EType pType)
+{
+    if (!pSrc || !pDst)
+        return false;
+    // Out-of-range indices give no neighbour: the link is appended.
+    return UserConnectBefore(pSrc, pSrc->GetDst(pSrcIndex), pDst, pDst->GetSrc(pDstIndex), pType);
+}
+
+bool EkzConnectionPoint::ConnectSrcAt(int pDstIndex, EkzConnectionPoint* pSrc, EkzConnection::EType pType)
+{
+    return ConnectAt(pSrc, -1, this, pDstIndex, pType);
+}
+
+bool EkzConnectionPoint::ConnectDstAt(int pSrcIndex, EkzConnectionPoint* pDst, EkzConnection::EType pType)
+{
+    return ConnectAt(this, pSrcIndex, pDst, -1, pType);
+}
+
+bool EkzConnectionPoint::UserConnectBefore(EkzConnectionPoint* pSrc, EkzConnectionPoint* pSrcBefore,
+                                           EkzConnectionPoint* pDst, EkzConnectionPoint* pDstBefore,
+                                           EkzConnection::EType pType)
+{
+    const bool lOneWay = (pType & EkzConnection::eUnidirectional) != 0;
+    for (;;)
+    {
+        EkzConnectionPoint* lSrcOwner = (pSrc && pSrc->IsSubConnectPoint()) ? pSrc->mOwner : nullptr;
+        EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->mOwner : nullptr;
+        if (!pSrc || !pDst || pSrc == pDst)
+            return false;
+        if (!pDst->RequestValidSrcConnection(pSrc, pType))
+            return false;
+        if (!lOneWay && !pSrc->RequestValidDstConnection(pDst, pType))
+            return false;
+        if (!lSrcOwner && !lDstOwner)
+            return InternalConnectBefore(pSrc, pSrcBefore, pDst, pDstBefore, pType);
+        // A link asked of a view is validated by the view, then by its owner, and made between owners.
+        if (lSrcOwner)
+            pSrc = lSrcOwner;
+        if (lDstOwner)
+            pDst = lDstOwner;
+    }
+}
+
+bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConnectionPoint* pSrcBefore,
+                                               EkzConnectionPoint* pDst, EkzConnectionPoint* pDstBefore,
+                                               EkzConnection::EType pType)
+{
+    if (!pSrc || !pDst)
+        return false;
+    const bool lOneWay = (pType & EkzConnection::eUnidirectional) != 0;
+
+    pDst->ConnectNotify(eBeforeConnectSource, pDst, -1, pSrc, pType, nullptr);
+    if (!lOneWay)
+        pSrc->ConnectNotify(eBeforeConnectDestination, pSrc, -1, pDst, pType, nullptr);
+
+    int lSrcIndex = pDstBefore ? pDst->FindSrc(pDstBefore) : -1;
+    if (lSrcIndex < 0)
+        lSrcIndex = pDst->GetSrcCount();
+    int lDstIndex = -1;
+    if (!lOneWay)
+    {
+        lDstIndex = pSrcBefore ? pSrc->FindDst(pSrcBefore) : -1;
+        if (lDstIndex < 0)
+            lDstIndex = pSrc->GetDstCount();
+    }
+
+    // Hooks may change the view lists: every walk below stays within both the table and the list.
+    IndexTable lDstViews;
+    lDstViews.Reset(pDst->GetSubConnectCount());
+    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    {
+        EkzConnectionPoint* lView = pDst->GetSubConnect(i);
+        if (lView->RequestValidSrcConnection(pSrc, pType))
+            lDstViews[i] = lView->FindSrcIndexFromOwnerConnectIndex(pDst, lSrcIndex);
+    }
+    IndexTable lSrcViews;
+    if (!lOneWay)
+    {
+        lSrcViews.Reset(pSrc->GetSubConnectCount());
+        for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+        {
+            EkzConnectionPoint* lView = pSrc->GetSubConnect(i);
+            if (lView->RequestValidDstConnection(pDst, pType))
+                lSrcViews[i] = lView->FindDstIndexFromOwnerConnectIndex(pSrc, lDstIndex);
+        }
+    }
+
+    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    {
+        if (lDstViews[i] >= 0)
+            pDst->GetSubConnect(i)->ConnectNotify(eBeforeConnectSource, pDst->GetSubConnect(i), -1, pSrc,
+                                                  pType, nullptr);
+    }
+    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+    {
+        if (lSrcViews[i] >= 0)
+            pSrc->GetSubConnect(i)->ConnectNotify(eBeforeConnectDestination, pSrc->GetSubConnect(i), -1, pDst,
+                                                  pType, nullptr);
+    }
+
+    pDst->mConnectionList.InsertSrcAt(lSrcIndex, pSrc, pType);
+    if (!lOneWay)
+        pSrc->mConnectionList.InsertDstAt(lDstIndex, pDst, pType);
+    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    {
+        if (lDstViews[i] >= 0)
+            pDst->GetSubConnect(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
+    }
+    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+    {
+        if (lSrcViews[i] >= 0)
+            pSrc->GetSubConnect(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
+    }
+
+    pDst->ConnectNotify(eAfterConnectSource, pDst, lSrcIndex, pSrc, pType, nullptr);
+    if (!lOneWay)
+        pSrc->ConnectNotify(eAfterConnectDestination, pSrc, lDstIndex, pDst, pType, nullptr);
+    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    {
+        if (lDstViews[i] >= 0)
+            pDst->GetSubConnect(i)->ConnectNotify(eAfterConnectSource, pDst->GetSubConnect(i), lDstViews[i],
+                                                  pSrc, pType, nullptr);
+    }
+    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+    {
+        if (lSrcViews[i] >= 0)
+            pSrc->GetSubConnect(i)->ConnectNotify(eAfterConnectDestination, pSrc->GetSubConnect(i),
+                                                  lSrcViews[i], pDst, pType, nullptr);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unlinking
+
+bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst)
+{
+    for (;;)
+    {
+        EkzConnectionPoint* lSrcOwner = (pSrc && pSrc->IsSubConnectPoint()) ? pSrc->mOwner : nullptr;
+        EkzConnectionPoint* lDstOwner = (pDst && pDst->IsSubConnectPoint()) ? pDst->mOwner : nullptr;
+        if (!lSrcOwner && !lDstOwner)
+            break;
+        if (lSrcOwner)
+            pSrc = lSrcOwner;
+        if (lDstOwner)
+            pDst = lDstOwner;
+    }
+    if (!pSrc || !pDst)
+        return false;
+    if (!pDst->IsValidSrc(pSrc) || !pSrc->IsValidDst(pDst))
+        return false;
+
+    int lSrcIndex = pDst->FindSrc(pSrc);
+    int lDstIndex = pSrc->FindDst(pDst);
+    if (lSrcIndex == -1 && lDstIndex == -1)
+        return false;
+
+    IndexTable lDstViews;
+    if (lSrcIndex != -1)
+    {
+        lDstViews.Reset(pDst->GetSubConnectCount());
+        for (int i = 0; i < lDstViews.GetCount(); ++i)
+            lDstViews[i] = pDst->GetSubConnect(i)->IsValidSrc(pSrc) ? 1 : -1;
+    }
+    IndexTable lSrcViews;
+    if (lDstIndex != -1)
+    {
+        lSrcViews.Reset(pSrc->GetSubConnectCount());
+        for (int i = 0; i < lSrcViews.GetCount(); ++i)
+            lSrcViews[i] = pSrc->GetSubConnect(i)->IsValidDst(pDst) ? 1 : -1;
+    }
+
+    if (lSrcIndex != -1)
+        pDst->ConnectNotify(eBeforeDisconnectSource, pDst, lSrcIndex, pSrc, EkzConnection::eNone, nullptr);
+    if (lDstIndex != -1)
+        pSrc->ConnectNotify(eBeforeDisconnectDestination, pSrc, lDstIndex, pDst, EkzConnection::eNone,
+                            nullptr);
+    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    {
+        if (lDstViews[i] >= 0)
+            pDst->GetSubConnect(i)->ConnectNotify(eBeforeDisconnectSource, pDst->GetSubConnect(i), -1, pSrc,
+                                                  EkzConnection::eNone, nullptr);
+    }
+    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+    {
+        if (lSrcViews[i] >= 0)
+            pSrc->GetSubConnect(i)->ConnectNotify(eBeforeDisconnectDestination, pSrc->GetSubConnect(i), -1,
+                                                  pDst, EkzConnection::eNone, nullptr);
+    }
+
+    // The hooks above may have edited the lists: remove what is really there now, never the entry
+    // that merely moved into the old position.
+    if (lSrcIndex != -1)
+        lSrcIndex = pDst->FindSrc(pSrc);
+    if (lDstIndex != -1)
+        lDstIndex = pSrc->FindDst(pDst);
+    lDstViews.Reset(lSrcIndex != -1 ? pDst->GetSubConnectCount() : 0);
+    for (int i = 0; i < lDstViews.GetCount(); ++i)
+        lDstViews[i] = pDst->GetSubConnect(i)->FindSrc(pSrc);
+    lSrcViews.Reset(lDstIndex != -1 ? pSrc->GetSubConnectCount() : 0);
+    for (int i = 0; i < lSrcViews.GetCount(); ++i)
+        lSrcViews[i] = pSrc->GetSubConnect(i)->FindDst(pDst);
+
+    if (lSrcIndex != -1)
+        pDst->mConnectionList.RemoveSrcAt(lSrcIndex);
+    if (lDstIndex != -1)
+        pSrc->mConnectionList.RemoveDstAt(lDstIndex);
+    for (int i = 0; i < lDstViews.GetCount(); ++i)
+    {
+        if (lDstViews[i] != -1)
+            pDst->GetSubConnect(i)->mConnectionList.RemoveSrcAt(lDstViews[i]);
+    }
+    for (int i = 0; i < lSrcViews.GetCount(); ++i)
+    {
+        if (lSrcViews[i] != -1)
+            pSrc->GetSubConnect(i)->mConnectionList.RemoveDstAt(lSrcViews[i]);
+    }
+
+    if (lSrcIndex != -1)
+        pDst->ConnectNotify(eAfterDisconnectSource, pDst, lSrcIndex, pSrc, EkzConnection::eNone, nullptr);
+    if (lDstIndex != -1)
+        pSrc->ConnectNotify(eAfterDisconnectDestination, pSrc, lDstIndex, pDst, EkzConnection::eNone,
+                            nullptr);
+    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    {
+        if (lDstViews[i] != -1)
+            pDst->GetSubConnect(i)->ConnectNotify(eAfterDisconnectSource, pDst->GetSubConnect(i),
+                                                  lDstViews[i], pSrc, EkzConnection::eNone, nullptr);
+    }
+    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+    {
+        if (lSrcViews[i] != -1)
+            pSrc->GetSubConnect(i)->ConnectNotify(eAfterDisconnectDestination, pSrc->GetSubConnect(i),
+                                                  lSrcViews[i], pDst, EkzConnection::eNone, nullptr);
+    }
+
+    if (pSrc->IsInReplace(pDst, pSrc))
+        return true;
+    pDst->ConnectCleanUp(pDst);
+    pSrc->ConnectCleanUp(pSrc);
+    return true;
+}
+
+bool EkzConnectionPoint::DisconnectSrc(EkzConnectionPoint* pSrc)
+{
+    return DisconnectConnect(pSrc, this);
+}
+
+bool EkzConnectionPoint::DisconnectDst(EkzConnectionPoint* pDst)
+{
+    return DisconnectConnect(this, pDst);
+}
+
+bool EkzConnectionPoint::DisconnectSrcAt(int pIndex)
+{
+    EkzConnectionPoint* lSrc = GetSrc(pIndex);
+    return lSrc ? DisconnectConnect(lSrc, this) : false;
+}
+
+bool EkzConnectionPoint::DisconnectDstAt(int pIndex)
+{
+    EkzConnectionPoint* lDst = GetDst(pIndex);
+    return lDst ? DisconnectConnect(this, lDst) : false;
+}
+
+// From the last link to the first; hooks may unlink further links meanwhile, so the cursor is
+// pulled back inside the list after every step.
+void EkzConnectionPoint::DisconnectAllSrc()
+{
+    int i = GetSrcCount() - 1;
+    while (i >= 0)
+    {
+        EkzConnectionPoint* lSrc = GetSrc(i);
+        if (lSrc)
+            DisconnectConnect(lSrc, this);
+        const int lLast = GetSrcCount() - 1;
+        i = (i - 1 < lLast) ? i - 1 : lLast;
+    }
+}
+
+void EkzConnectionPoint::DisconnectAllDst()
+{
+    int i = GetDstCount() - 1;
+    while (i >= 0)
+    {
+        EkzConnectionPoint* lDst = GetDst(i);
+        if (lDst)
+            DisconnectConnect(this, lDst);
+        const int lLast = GetDstCount() - 1;
+        i = (i - 1 < lLast) ? i - 1 : lLast;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filtered views
+
+EkzConnectionPoint* EkzConnectionPoint::SubConnectGetOrCreate(EkzConnectionPointFilter* pFilter)
+{
+    EkzConnectionPoint* lView = SubConnectFind(pFilter);
+    if (lView)
+        return lView;
+    lView = EkzNew<EkzConnectionPoint>(nullptr);
+    try
+    {
+        ConnectOwnedConnect(lView);
+        lView->SetFilter(pFilter, eSubConnectPoint);
+    }
+    catch (...)
+    {
+        EkzDelete(lView);
+        throw;
+    }
+    lView->mFlags |= eCacheOwned;
+    return lView;
+}
+
+EkzConnectionPoint* EkzConnectionPoint::SubConnectFind(EkzConnectionPointFilter* pFilter)
+{
+    if (!pFilter)
+        return this;
+    for (int i = mSubConnectList.GetCount() - 1; i >= 0; --i)
+    {
+        EkzConnectionPoint* lView = mSubConnectList.GetAt(i);
+        if (lView->mFilter && lView->mFilter->IsEqual(pFilter))
+            return lView;
+    }
+    return nullptr;
+}
+
+void EkzConnectionPoint::SubConnectFill(EkzConnectionPoint* pConnect)
+{
+    if (!pConnect || pConnect == this)
+        return;
+    // A view mirrors exactly one owner: whatever it held before (a former owner's links) goes.
+    if (pConnect->IsSubConnectPoint())
+        pConnect->mConnectionList.Clear();
+    const int lSrcCount = GetSrcCount();
+    for (int i = 0; i < lSrcCount; ++i)
+    {
+        EkzConnectionPoint* lSrc = GetSrc(i);
+        const EkzConnection::EType lType = GetSrcType(i);
+        if (pConnect->IsValidSrcConnection(lSrc, lType))
+            pConnect->mConnectionList.AddSrc(lSrc, lType);
+    }
+    const int lDstCount = GetDstCount();
+    for (int i = 0; i < lDstCount; ++i)
+    {
+        EkzConnectionPoint* lDst = GetDst(i);
+        const EkzConnection::EType lType = GetDstType(i);
+        if (pConnect->IsValidDstConnection(lDst, lType))
+            pConnect->mConnectionList.AddDst(lDst, lType);
+    }
+}
+
+void EkzConnectionPoint::SubConnectAdd(EkzConnectionPoint* pConnect)
+{
+    if (!pConnect)
+        return;
+    mSubConnectList.Add(pConnect);
+    SubConnectFill(pConnect);
+}
+
+void EkzConnectionPoint::SubConnectRemove(EkzConnectionPoint* pConnect)
+{
+    mSubConnectList.RemoveIt(pConnect);
+}
+
+void EkzConnectionPoint::SubConnectRemoveAll()
+{
+    int i = mSubConnectList.GetCount() - 1;
+    while (i >= 0)
+    {
+        EkzConnectionPoint* lView = mSubConnectList.GetAt(i);
+        mSubConnectList.RemoveIt(lView);
+        if (lView->mFlags & eCacheOwned)
+        {
+            lView->mOwner = nullptr;
+            lView->InternalClear();
+            EkzDelete(lView);
+        }
+        else if (lView->mOwner == this)
+        {
+            // An unlisted view no longer hears of this point's changes, nor may it lead back here.
+            lView->mOwner = nullptr;
+        }
+        const int lLast = mSubConnectList.GetCount() - 1;
+        i = (i - 1 < lLast) ? i - 1 : lLast;
+    }
+}
+
+void EkzConnectionPoint::SetFilter(EkzConnectionPointFilter* pFilter, EType pType)
+{
+    EkzConnectionPointFilter* lPrevious = mFilter;
+    mFilter = pFilter ? pFilter->Ref() : nullptr;
+    if ((mFlags & eSubConnectPoint) != static_cast<EkzUInt32>(pType))
+    {
+        mFlags = (mFlags & ~static_cast<EkzUInt32>(eSubConnectPoint)) | static_cast<EkzUInt32>(pType);
+        if (pType == eSubConnectPoint && mOwner)
+        {
+            mOwner->mSubConnectList.Add(this);
+            mOwner->SubConnectFill(this);
+        }
+    }
+    if (lPrevious)
+        lPrevious->Unref();
+}
+
+bool EkzConnectionPoint::SetOwnerConnect(EkzConnectionPoint* pOwner)
+{
+    if (pOwner == mOwner)
+        return false;
+    if (!pOwner)
+    {
+        if (IsSubConnectPoint())
+            mOwner->mSubConnectList.RemoveIt(this);
+        mOwner = nullptr;
+        return true;
+    }
+    SetOwnerConnect(nullptr);
+    mOwner = pOwner;
+    if (IsSubConnectPoint())
+    {
+        pOwner->mSubConnectList.Add(this);
+        pOwner->SubConnectFill(this);
+    }
+    return true;
+}
+
+bool EkzConnectionPoint::ConnectOwnedConnect(EkzConnectionPoint* pConnect)
+{
+    if (!pConnect || pConnect->mOwner == this)
+        return false;
+    pConnect->SetOwnerConnect(this);
+    return true;
+}
+
+// The counterpart of ConnectOwnedConnect: detaches a view that this point owns.
+bool EkzConnectionPoint::DisconnectOwnedConnect(EkzConnectionPoint* pConnect)
+{
+    if (!pConnect || pConnect->mOwner != this)
+        return false;
+    pConnect->SetOwnerConnect(nullptr);
+    return true;
+}

@@ -1,0 +1,226 @@
+#ifndef EKZSDK_CORE_EKZCONNECTIONPOINT_H
+#define EKZSDK_CORE_EKZCONNECTIONPOINT_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzset.h"
+
+class EkzConnectionPoint;
+
+// Connection types: a set of bits stored per link. Only eUnidirectional changes what the
+// end points do; the other bits are carried for filters and hooks.
+class EkzConnection
+{
+public:
+    enum EType
+    {
+        eNone = 0,
+        eSystem = 1,
+        eUser = 2,
+        eSystemOrUser = 3,
+        eReference = 4,
+        eContains = 8,
+        eData = 16,
+        eLinkType = 28,
+        eDefault = 6,
+        eUnidirectional = 128
+    };
+};
+
+// Decides which links of an end point a filtered view holds. Derived filters count
+// references in Ref/Unref and compare their tests in IsEqual.
+class EkzConnectionPointFilter
+{
+public:
+    virtual ~EkzConnectionPointFilter();
+    virtual EkzConnectionPointFilter* Ref();
+    virtual void Unref();
+    virtual EkzInt GetUniqueId() const;
+    virtual bool IsValid(EkzConnectionPoint* pConnect) const;
+    virtual bool IsValidConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const;
+    virtual bool IsEqual(EkzConnectionPointFilter* pConnectFilter) const;
+};
+
+// One end of directed links. Sources and destinations are kept in link order; filtered views
+// (sub-connection points) of the links are cached and kept in step with every change.
+class EkzConnectionPoint
+{
+public:
+    // Kind of end point, also the flag bit that marks a view.
+    enum EType
+    {
+        eOrdinaryPoint = 0,
+        eSubConnectPoint = 8
+    };
+
+    // Flag bits beside eSubConnectPoint.
+    enum EFlags
+    {
+        eAcceptsSources = 1,
+        eAcceptsDestinations = 2,
+        eCacheOwned = 16
+    };
+
+    enum EEvent
+    {
+        eRequestSource = 0,
+        eRequestDestination = 1,
+        eBeforeConnectSource = 2,
+        eBeforeConnectDestination = 3,
+        eAfterConnectSource = 4,
+        eAfterConnectDestination = 5,
+        eBeforeDisconnectSource = 6,
+        eBeforeDisconnectDestination = 7,
+        eAfterDisconnectSource = 8,
+        eAfterDisconnectDestination = 9,
+        eReplaceBeginAtSource = 10,
+        eReplaceEndAtSource = 11,
+        eReplaceBeginAtDestination = 12,
+        eReplaceEndAtDestination = 13,
+        eBeforeReorderSource = 14,
+        eAfterReorderSource = 15
+    };
+
+    struct Connection
+    {
+        EkzConnectionPoint* mConnect;
+        EkzConnection::EType mType;
+    };
+
+    // The two ordered lists of an end point, edited without notifications or checks.
+    class ConnectionList
+    {
+    public:
+        ConnectionList();
+        ~ConnectionList();
+        ConnectionList(const ConnectionList&) = delete;
+        ConnectionList& operator=(const ConnectionList&) = delete;
+
+        int GetSrcCount() const { return mSrcList.GetCount(); }
+        EkzConnectionPoint* GetSrc(int pIndex) const;
+        EkzConnection::EType GetSrcType(int pIndex) const;
+        int FindSrc(EkzConnectionPoint* pConnect) const;
+        bool IsConnectedSrc(EkzConnectionPoint* pConnect) const;
+
+        int GetDstCount() const { return mDstList.GetCount(); }
+        EkzConnectionPoint* GetDst(int pIndex) const;
+        EkzConnection::EType GetDstType(int pIndex) const;
+        int FindDst(EkzConnectionPoint* pConnect) const;
+
+        void AddSrc(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
+        void InsertSrcAt(int pIndex, EkzConnectionPoint* pConnect, EkzConnection::EType pType);
+        void RemoveSrcAt(int pIndex);
+        void AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
+        void InsertDstAt(int pIndex, EkzConnectionPoint* pConnect, EkzConnection::EType pType);
+        void RemoveDstAt(int pIndex);
+        void Clear();
+
+    private:
+        typedef EkzSet<EkzConnectionPoint*, EkzLessCompare<EkzConnectionPoint*>, EkzBaseAllocator> SrcSet;
+
+        SrcSet mSrcSet;
+        EkzArray<EkzConnectionPoint*> mSrcList;
+        EkzArray<EkzConnection::EType> mSrcTypeList;
+        EkzArray<Connection> mDstList;
+    };
+
+    explicit EkzConnectionPoint(void* pUserData = nullptr);
+    virtual ~EkzConnectionPoint();
+    EkzConnectionPoint(const EkzConnectionPoint&) = delete;
+    EkzConnectionPoint& operator=(const EkzConnectionPoint&) = delete;
+
+    // Hooks, forwarded to the owner of a view. Requests are granted and notifications have no
+    // effect unless a derived point answers otherwise.
+    virtual bool IsInReplace(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst);
+    virtual bool ConnectNotify(EEvent pAction, EkzConnectionPoint* pThis, int pIndex,
+                               EkzConnectionPoint* pConnect, EkzConnection::EType pType,
+                               EkzConnectionPoint* pNewConnect);
+    virtual void ConnectCleanUp(EkzConnectionPoint* pThis);
+    virtual bool SetOwnerConnect(EkzConnectionPoint* pOwner);
+
+    void Destroy();
+    void WipeConnectionList();
+    void InternalClear();
+
+    // Linking.
+    bool ConnectSrc(EkzConnectionPoint* pSrc, EkzConnection::EType pType);
+    bool ConnectDst(EkzConnectionPoint* pDst, EkzConnection::EType pType);
+    bool ConnectSrcAt(int pDstIndex, EkzConnectionPoint* pSrc, EkzConnection::EType pType);
+    bool ConnectDstAt(int pSrcIndex, EkzConnectionPoint* pDst, EkzConnection::EType pType);
+    static bool ConnectConnect(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst,
+                               EkzConnection::EType pType);
+    static bool ConnectAt(EkzConnectionPoint* pSrc, int pSrcIndex, EkzConnectionPoint* pDst, int pDstIndex,
+                          EkzConnection::EType pType);
+    static bool UserConnectBefore(EkzConnectionPoint* pSrc, EkzConnectionPoint* pSrcBefore,
+                                  EkzConnectionPoint* pDst, EkzConnectionPoint* pDstBefore,
+                                  EkzConnection::EType pType);
+    static bool InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConnectionPoint* pSrcBefore,
+                                      EkzConnectionPoint* pDst, EkzConnectionPoint* pDstBefore,
+                                      EkzConnection::EType pType);
+
+    // Unlinking.
+    static bool DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst);
+    bool DisconnectSrc(EkzConnectionPoint* pSrc);
+    bool DisconnectDst(EkzConnectionPoint* pDst);
+    bool DisconnectSrcAt(int pIndex);
+    bool DisconnectDstAt(int pIndex);
+    void DisconnectAllSrc();
+    void DisconnectAllDst();
+
+    // Queries.
+    bool IsConnectedSrc(EkzConnectionPoint* pSrc) const { return mConnectionList.IsConnectedSrc(pSrc); }
+    bool IsConnectedDst(EkzConnectionPoint* pDst) const { return mConnectionList.FindDst(pDst) != -1; }
+    bool IsValidSrc(EkzConnectionPoint* pConnect) const;
+    bool IsValidDst(EkzConnectionPoint* pConnect) const;
+    bool IsValidSrcConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const;
+    bool IsValidDstConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType) const;
+    bool RequestValidSrcConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
+    bool RequestValidDstConnection(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
+    int FindSrcIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const;
+    int FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const;
+
+    int GetSrcCount() const { return mConnectionList.GetSrcCount(); }
+    EkzConnectionPoint* GetSrc(int pIndex) const { return mConnectionList.GetSrc(pIndex); }
+    EkzConnection::EType GetSrcType(int pIndex) const { return mConnectionList.GetSrcType(pIndex); }
+    int FindSrc(EkzConnectionPoint* pConnect) const { return mConnectionList.FindSrc(pConnect); }
+    int GetDstCount() const { return mConnectionList.GetDstCount(); }
+    EkzConnectionPoint* GetDst(int pIndex) const { return mConnectionList.GetDst(pIndex); }
+    EkzConnection::EType GetDstType(int pIndex) const { return mConnectionList.GetDstType(pIndex); }
+    int FindDst(EkzConnectionPoint* pConnect) const { return mConnectionList.FindDst(pConnect); }
+
+    // Filtered views.
+    EkzConnectionPoint* SubConnectGetOrCreate(EkzConnectionPointFilter* pFilter);
+    EkzConnectionPoint* SubConnectFind(EkzConnectionPointFilter* pFilter);
+    void SubConnectFill(EkzConnectionPoint* pConnect);
+    void SubConnectAdd(EkzConnectionPoint* pConnect);
+    void SubConnectRemove(EkzConnectionPoint* pConnect);
+    void SubConnectRemoveAll();
+    void SetFilter(EkzConnectionPointFilter* pFilter, EType pType);
+    bool ConnectOwnedConnect(EkzConnectionPoint* pConnect);
+    bool DisconnectOwnedConnect(EkzConnectionPoint* pConnect);
+
+    // Fields.
+    void* GetUserData() const { return mUserData; }
+    EkzConnectionPoint* GetOwner() const { return mOwner; }
+    EkzConnectionPointFilter* GetFilter() const { return mFilter; }
+    EkzUInt32 GetFlags() const { return mFlags; }
+    void SetFlags(EkzUInt32 pFlags) { mFlags = pFlags; }
+    bool IsSubConnectPoint() const { return (mFlags & eSubConnectPoint) != 0; }
+    int GetSubConnectCount() const { return mSubConnectList.GetCount(); }
+    EkzConnectionPoint* GetSubConnect(int pIndex) const;
+    const ConnectionList& GetConnectionList() const { return mConnectionList; }
+
+private:
+    class IndexTable;
+
+    void DetachFromOwner();
+
+    void* mUserData;
+    EkzConnectionPoint* mOwner;
+    EkzConnectionPointFilter* mFilter;
+    ConnectionList mConnectionList;
+    EkzArray<EkzConnectionPoint*> mSubConnectList;
+    EkzUInt32 mFlags;
+};
+
+#endif

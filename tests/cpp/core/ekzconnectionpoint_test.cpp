@@ -1,0 +1,875 @@
+#include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace
+{
+typedef EkzConnectionPoint CP;
+
+EkzConnection::EType Type(int pBits)
+{
+    return static_cast<EkzConnection::EType>(pBits);
+}
+
+// One hook call as a point received it.
+struct Event
+{
+    CP* mReceiver;
+    int mCode;
+    CP* mThis;
+    int mIndex;
+    CP* mOther;
+    int mType;
+
+    bool operator==(const Event& pOther) const
+    {
+        return mReceiver == pOther.mReceiver && mCode == pOther.mCode && mThis == pOther.mThis &&
+               mIndex == pOther.mIndex && mOther == pOther.mOther && mType == pOther.mType;
+    }
+};
+
+std::ostream& operator<<(std::ostream& pStream, const Event& pEvent)
+{
+    return pStream << "{receiver " << pEvent.mReceiver << ", code " << pEvent.mCode << ", this "
+                   << pEvent.mThis << ", index " << pEvent.mIndex << ", other " << pEvent.mOther << ", type "
+                   << pEvent.mType << "}";
+}
+
+// An end point that logs every hook call and can refuse requests or act inside a hook.
+class RecordingPoint : public EkzConnectionPoint
+{
+public:
+    explicit RecordingPoint(std::vector<Event>* pLog, void* pUserData = nullptr)
+        : EkzConnectionPoint(pUserData), mLog(pLog)
+    {
+    }
+    ~RecordingPoint() override { mOnNotify = nullptr; }
+
+    bool ConnectNotify(EEvent pAction, CP* pThis, int pIndex, CP* pConnect, EkzConnection::EType pType,
+                       CP* pNewConnect) override
+    {
+        if (mLog)
+            mLog->push_back({this, pAction, pThis, pIndex, pConnect, pType});
+        if (mOnNotify)
+            mOnNotify(pAction, pThis, pConnect);
+        if ((pAction == eRequestSource || pAction == eRequestDestination) && mRefuseRequests)
+            return false;
+        return EkzConnectionPoint::ConnectNotify(pAction, pThis, pIndex, pConnect, pType, pNewConnect);
+    }
+    void ConnectCleanUp(CP* pThis) override
+    {
+        mCleanUps.push_back(pThis);
+        EkzConnectionPoint::ConnectCleanUp(pThis);
+    }
+    bool IsInReplace(CP*, CP*) override { return mInReplace; }
+
+    std::vector<Event>* mLog;
+    std::function<void(int, CP*, CP*)> mOnNotify;
+    bool mRefuseRequests = false;
+    bool mInReplace = false;
+    std::vector<CP*> mCleanUps;
+};
+
+// Accepts a fixed set of end points (or all of them); filters with the same key are equal.
+class MemberFilter : public EkzConnectionPointFilter
+{
+public:
+    explicit MemberFilter(int pKey, std::set<CP*> pAccepted = {}, bool pAcceptAll = false)
+        : mKey(pKey), mAccepted(pAccepted), mAcceptAll(pAcceptAll)
+    {
+    }
+    EkzConnectionPointFilter* Ref() override
+    {
+        ++mRefs;
+        return this;
+    }
+    void Unref() override { --mRefs; }
+    EkzInt GetUniqueId() const override { return 0x51; }
+    bool IsValid(CP* pConnect) const override { return mAcceptAll || mAccepted.count(pConnect) != 0; }
+    bool IsEqual(EkzConnectionPointFilter* pOther) const override
+    {
+        return pOther->GetUniqueId() == GetUniqueId() && static_cast<MemberFilter*>(pOther)->mKey == mKey;
+    }
+
+    int mKey;
+    std::set<CP*> mAccepted;
+    bool mAcceptAll;
+    int mRefs = 0;
+};
+
+// Accepts only links that carry the data bit, whatever the end point.
+class DataLinkFilter : public EkzConnectionPointFilter
+{
+public:
+    EkzInt GetUniqueId() const override { return 0x52; }
+    bool IsValid(CP*) const override { return true; }
+    bool IsValidConnection(CP*, EkzConnection::EType pType) const override
+    {
+        return (pType & EkzConnection::eData) != 0;
+    }
+    bool IsEqual(EkzConnectionPointFilter* pOther) const override { return pOther->GetUniqueId() == 0x52; }
+};
+
+std::vector<CP*> Sources(const CP& pPoint)
+{
+    std::vector<CP*> lResult;
+    for (int i = 0; i < pPoint.GetSrcCount(); ++i)
+        lResult.push_back(pPoint.GetSrc(i));
+    return lResult;
+}
+
+std::vector<CP*> Destinations(const CP& pPoint)
+{
+    std::vector<CP*> lResult;
+    for (int i = 0; i < pPoint.GetDstCount(); ++i)
+        lResult.push_back(pPoint.GetDst(i));
+    return lResult;
+}
+
+class ConnectionPoint : public ::testing::Test
+{
+protected:
+    // Filters outlive every point of a test body, as they must outlive the views that hold them.
+    MemberFilter& Filter(int pKey, std::set<CP*> pAccepted = {}, bool pAcceptAll = false)
+    {
+        mFilters.emplace_back(pKey, pAccepted, pAcceptAll);
+        return mFilters.back();
+    }
+
+    std::vector<Event> mLog;
+    std::deque<MemberFilter> mFilters;
+    DataLinkFilter mDataOnly;
+};
+} // namespace
+
+TEST(ConnectionTypes, CarryTheirFixedValues)
+{
+    EXPECT_EQ(0, EkzConnection::eNone);
+    EXPECT_EQ(1, EkzConnection::eSystem);
+    EXPECT_EQ(2, EkzConnection::eUser);
+    EXPECT_EQ(3, EkzConnection::eSystemOrUser);
+    EXPECT_EQ(4, EkzConnection::eReference);
+    EXPECT_EQ(8, EkzConnection::eContains);
+    EXPECT_EQ(16, EkzConnection::eData);
+    EXPECT_EQ(28, EkzConnection::eLinkType);
+    EXPECT_EQ(6, EkzConnection::eDefault);
+    EXPECT_EQ(128, EkzConnection::eUnidirectional);
+    EXPECT_EQ(4u, sizeof(EkzConnection::EType));
+    EXPECT_EQ(0, CP::eOrdinaryPoint);
+    EXPECT_EQ(8, CP::eSubConnectPoint);
+    EXPECT_EQ(16, CP::eCacheOwned);
+    EXPECT_EQ(15, CP::eAfterReorderSource);
+}
+
+TEST_F(ConnectionPoint, NewPointAcceptsBothSidesAndAnswersNeutrallyOutOfRange)
+{
+    int lHolder = 0;
+    CP lPoint(&lHolder);
+    EXPECT_EQ(&lHolder, lPoint.GetUserData());
+    EXPECT_EQ(static_cast<EkzUInt32>(CP::eAcceptsSources | CP::eAcceptsDestinations), lPoint.GetFlags());
+    EXPECT_EQ(nullptr, lPoint.GetOwner());
+    EXPECT_EQ(nullptr, lPoint.GetFilter());
+    EXPECT_EQ(0, lPoint.GetSrcCount());
+    EXPECT_EQ(0, lPoint.GetDstCount());
+    for (int lIndex : {-1, 0, 5})
+    {
+        EXPECT_EQ(nullptr, lPoint.GetSrc(lIndex));
+        EXPECT_EQ(nullptr, lPoint.GetDst(lIndex));
+        EXPECT_EQ(EkzConnection::eNone, lPoint.GetSrcType(lIndex));
+        EXPECT_EQ(EkzConnection::eNone, lPoint.GetDstType(lIndex));
+        EXPECT_FALSE(lPoint.DisconnectSrcAt(lIndex));
+        EXPECT_FALSE(lPoint.DisconnectDstAt(lIndex));
+    }
+    EXPECT_EQ(-1, lPoint.FindSrc(&lPoint));
+    EXPECT_EQ(-1, lPoint.FindDst(&lPoint));
+}
+
+TEST_F(ConnectionPoint, SelfAndNullLinksAreRefusedWithoutAnyNotification)
+{
+    RecordingPoint lA(&mLog);
+    EXPECT_FALSE(lA.ConnectSrc(&lA, EkzConnection::eDefault));
+    EXPECT_FALSE(lA.ConnectSrc(nullptr, EkzConnection::eDefault));
+    EXPECT_FALSE(lA.ConnectDst(nullptr, EkzConnection::eDefault));
+    EXPECT_FALSE(CP::ConnectConnect(nullptr, &lA, EkzConnection::eDefault));
+    EXPECT_FALSE(CP::ConnectAt(&lA, 0, nullptr, 0, EkzConnection::eDefault));
+    EXPECT_FALSE(CP::InternalConnectBefore(nullptr, nullptr, &lA, nullptr, EkzConnection::eDefault));
+    EXPECT_FALSE(CP::DisconnectConnect(nullptr, &lA));
+    EXPECT_FALSE(CP::DisconnectConnect(&lA, nullptr));
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_EQ(0, lA.GetSrcCount());
+    EXPECT_EQ(0, lA.GetDstCount());
+}
+
+TEST_F(ConnectionPoint, LinksAreListedOnBothSidesInLinkOrderWithTheirTypes)
+{
+    CP lDst, lA, lB, lC;
+    EXPECT_TRUE(lDst.ConnectSrc(&lA, EkzConnection::eDefault));
+    EXPECT_TRUE(lB.ConnectDst(&lDst, Type(EkzConnection::eSystem | EkzConnection::eContains)));
+    EXPECT_TRUE(CP::ConnectConnect(&lC, &lDst, EkzConnection::eData));
+
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB, &lC}), Sources(lDst));
+    EXPECT_EQ(EkzConnection::eDefault, lDst.GetSrcType(0));
+    EXPECT_EQ(EkzConnection::eSystem | EkzConnection::eContains, lDst.GetSrcType(1));
+    EXPECT_EQ(EkzConnection::eData, lDst.GetSrcType(2));
+    EXPECT_EQ(1, lDst.FindSrc(&lB));
+    for (CP* lSrc : {&lA, &lB, &lC})
+    {
+        EXPECT_TRUE(lDst.IsConnectedSrc(lSrc));
+        EXPECT_TRUE(lSrc->IsConnectedDst(&lDst));
+        EXPECT_EQ((std::vector<CP*>{&lDst}), Destinations(*lSrc));
+        EXPECT_FALSE(lSrc->IsConnectedSrc(&lDst));
+    }
+    EXPECT_EQ(EkzConnection::eSystem | EkzConnection::eContains, lB.GetDstType(0));
+}
+
+TEST_F(ConnectionPoint, LinkAnnouncesRequestsBeforeAndAfterToBothEndsInOrder)
+{
+    RecordingPoint lS(&mLog), lD(&mLog), lOther(nullptr);
+    ASSERT_TRUE(lD.ConnectSrc(&lOther, EkzConnection::eUser));
+    ASSERT_TRUE(lS.ConnectDst(&lOther, EkzConnection::eUser));
+    mLog.clear();
+
+    ASSERT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eData));
+    const int lT = EkzConnection::eData;
+    const std::vector<Event> lExpected = {
+        {&lD, CP::eRequestSource, &lD, -1, &lS, lT},
+        {&lS, CP::eRequestDestination, &lS, -1, &lD, lT},
+        {&lD, CP::eBeforeConnectSource, &lD, -1, &lS, lT},
+        {&lS, CP::eBeforeConnectDestination, &lS, -1, &lD, lT},
+        {&lD, CP::eAfterConnectSource, &lD, 1, &lS, lT},
+        {&lS, CP::eAfterConnectDestination, &lS, 1, &lD, lT},
+    };
+    EXPECT_EQ(lExpected, mLog);
+}
+
+TEST_F(ConnectionPoint, RefusedRequestStopsTheLinkAtOnce)
+{
+    struct Case
+    {
+        bool mDstRefuses;
+        bool mSrcRefuses;
+        size_t mEventsSeen;
+    };
+    for (const Case& lCase : {Case{true, false, 1}, Case{false, true, 2}})
+    {
+        mLog.clear();
+        RecordingPoint lS(&mLog), lD(&mLog);
+        lD.mRefuseRequests = lCase.mDstRefuses;
+        lS.mRefuseRequests = lCase.mSrcRefuses;
+        EXPECT_FALSE(lD.ConnectSrc(&lS, EkzConnection::eDefault));
+        EXPECT_EQ(lCase.mEventsSeen, mLog.size());
+        EXPECT_EQ(CP::eRequestSource, mLog.front().mCode);
+        EXPECT_EQ(0, lD.GetSrcCount());
+        EXPECT_EQ(0, lS.GetDstCount());
+        EXPECT_FALSE(lD.IsConnectedSrc(&lS));
+    }
+}
+
+TEST_F(ConnectionPoint, AcceptFlagsAndFiltersDecideWhetherALinkIsAllowed)
+{
+    const EkzUInt32 lBoth = CP::eAcceptsSources | CP::eAcceptsDestinations;
+    struct Case
+    {
+        EkzUInt32 mSrcFlags;
+        EkzUInt32 mDstFlags;
+        int mType;
+        bool mLinked;
+    };
+    const Case lCases[] = {
+        {lBoth, lBoth, EkzConnection::eDefault, true},
+        {lBoth, CP::eAcceptsDestinations, EkzConnection::eDefault, false},
+        {CP::eAcceptsSources, lBoth, EkzConnection::eDefault, false},
+        // A one-way link never asks the source end.
+        {CP::eAcceptsSources, lBoth, EkzConnection::eDefault | EkzConnection::eUnidirectional, true},
+        {lBoth, CP::eAcceptsDestinations, EkzConnection::eDefault | EkzConnection::eUnidirectional, false},
+    };
+    for (const Case& lCase : lCases)
+    {
+        CP lS, lD;
+        lS.SetFlags(lCase.mSrcFlags);
+        lD.SetFlags(lCase.mDstFlags);
+        EXPECT_EQ(lCase.mLinked, lD.ConnectSrc(&lS, Type(lCase.mType)))
+            << lCase.mSrcFlags << " " << lCase.mDstFlags << " " << lCase.mType;
+        EXPECT_EQ(lCase.mLinked, lD.IsConnectedSrc(&lS));
+    }
+
+    CP lS, lD, lStranger;
+    MemberFilter& lFilter = Filter(1, {&lS});
+    lD.SetFilter(&lFilter, CP::eOrdinaryPoint);
+    EXPECT_EQ(1, lFilter.mRefs);
+    EXPECT_FALSE(lD.IsSubConnectPoint());
+    EXPECT_TRUE(lD.IsValidSrc(&lS));
+    EXPECT_FALSE(lD.IsValidSrc(&lStranger));
+    EXPECT_FALSE(lD.ConnectSrc(&lStranger, EkzConnection::eDefault));
+    EXPECT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eDefault));
+    lD.DisconnectAllSrc();
+    lD.SetFilter(nullptr, CP::eOrdinaryPoint);
+    EXPECT_EQ(0, lFilter.mRefs);
+}
+
+TEST_F(ConnectionPoint, OneWayLinkIsRecordedOnTheDestinationOnly)
+{
+    RecordingPoint lS(&mLog), lD(&mLog);
+    MemberFilter& lAll = Filter(1, {}, true);
+    CP* lSrcView = lS.SubConnectGetOrCreate(&lAll);
+    const EkzConnection::EType lOneWay = Type(EkzConnection::eUnidirectional | EkzConnection::eDefault);
+
+    ASSERT_TRUE(lD.ConnectSrc(&lS, lOneWay));
+    EXPECT_EQ((std::vector<CP*>{&lS}), Sources(lD));
+    EXPECT_EQ(lOneWay, lD.GetSrcType(0));
+    EXPECT_EQ(0, lS.GetDstCount());
+    EXPECT_EQ(0, lSrcView->GetDstCount());
+    for (const Event& lEvent : mLog)
+        EXPECT_EQ(&lD, lEvent.mReceiver) << lEvent;
+
+    mLog.clear();
+    EXPECT_TRUE(lD.DisconnectSrc(&lS));
+    EXPECT_EQ(0, lD.GetSrcCount());
+    EXPECT_FALSE(lD.IsConnectedSrc(&lS));
+    for (const Event& lEvent : mLog)
+        EXPECT_EQ(&lD, lEvent.mReceiver) << lEvent;
+}
+
+TEST_F(ConnectionPoint, PositionedLinksGoBeforeTheIndexOrAtTheEnd)
+{
+    CP lD, lA, lB, lC, lE;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eDefault));
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eDefault));
+    EXPECT_TRUE(lD.ConnectSrcAt(0, &lC, EkzConnection::eDefault));
+    EXPECT_EQ((std::vector<CP*>{&lC, &lA, &lB}), Sources(lD));
+    EXPECT_TRUE(lD.ConnectSrcAt(99, &lE, EkzConnection::eDefault));
+    EXPECT_EQ((std::vector<CP*>{&lC, &lA, &lB, &lE}), Sources(lD));
+
+    CP lS, lX, lY, lZ;
+    ASSERT_TRUE(lS.ConnectDst(&lX, EkzConnection::eDefault));
+    ASSERT_TRUE(lS.ConnectDst(&lY, EkzConnection::eDefault));
+    EXPECT_TRUE(lS.ConnectDstAt(1, &lZ, EkzConnection::eDefault));
+    EXPECT_EQ((std::vector<CP*>{&lX, &lZ, &lY}), Destinations(lS));
+
+    // Both neighbours at once: before X in S's destinations, before A in D's sources.
+    CP lS2;
+    ASSERT_TRUE(lS2.ConnectDst(&lX, EkzConnection::eDefault));
+    ASSERT_TRUE(lS2.ConnectDst(&lD, EkzConnection::eDefault));
+    ASSERT_TRUE(CP::DisconnectConnect(&lS2, &lD));
+    EXPECT_TRUE(CP::ConnectAt(&lS2, 0, &lD, 1, EkzConnection::eDefault));
+    EXPECT_EQ((std::vector<CP*>{&lD, &lX}), Destinations(lS2));
+    EXPECT_EQ((std::vector<CP*>{&lC, &lS2, &lA, &lB, &lE}), Sources(lD));
+}
+
+TEST_F(ConnectionPoint, PairLinkedTwiceStaysASourceUntilItsLastLinkGoes)
+{
+    CP lD, lS;
+    ASSERT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eUser));
+    ASSERT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eData));
+    EXPECT_EQ(2, lD.GetSrcCount());
+    EXPECT_EQ(2, lS.GetDstCount());
+
+    EXPECT_TRUE(lD.DisconnectSrc(&lS));
+    EXPECT_EQ(1, lD.GetSrcCount());
+    EXPECT_EQ(EkzConnection::eData, lD.GetSrcType(0));
+    EXPECT_EQ(EkzConnection::eData, lS.GetDstType(0));
+    EXPECT_TRUE(lD.IsConnectedSrc(&lS));
+
+    EXPECT_TRUE(lD.DisconnectSrc(&lS));
+    EXPECT_FALSE(lD.IsConnectedSrc(&lS));
+    EXPECT_FALSE(lD.DisconnectSrc(&lS));
+}
+
+TEST_F(ConnectionPoint, UnlinkAnnouncesBeforeAndAfterWithPositionsThenCleansUp)
+{
+    RecordingPoint lS(&mLog), lD(&mLog), lOther(nullptr);
+    ASSERT_TRUE(lD.ConnectSrc(&lOther, EkzConnection::eUser));
+    ASSERT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eUser));
+    mLog.clear();
+
+    EXPECT_TRUE(lS.DisconnectDst(&lD));
+    const int lN = EkzConnection::eNone;
+    const std::vector<Event> lExpected = {
+        {&lD, CP::eBeforeDisconnectSource, &lD, 1, &lS, lN},
+        {&lS, CP::eBeforeDisconnectDestination, &lS, 0, &lD, lN},
+        {&lD, CP::eAfterDisconnectSource, &lD, 1, &lS, lN},
+        {&lS, CP::eAfterDisconnectDestination, &lS, 0, &lD, lN},
+    };
+    EXPECT_EQ(lExpected, mLog);
+    EXPECT_EQ((std::vector<CP*>{&lD}), lD.mCleanUps);
+    EXPECT_EQ((std::vector<CP*>{&lS}), lS.mCleanUps);
+
+    // Nothing left to unlink: refused, silent.
+    mLog.clear();
+    EXPECT_FALSE(lD.DisconnectSrc(&lS));
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(ConnectionPoint, UnlinkDuringReplacementSkipsTheCleanUp)
+{
+    RecordingPoint lS(nullptr), lD(nullptr);
+    ASSERT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eUser));
+    lS.mInReplace = true;
+    EXPECT_TRUE(lD.DisconnectSrc(&lS));
+    EXPECT_TRUE(lD.mCleanUps.empty());
+    EXPECT_TRUE(lS.mCleanUps.empty());
+}
+
+TEST_F(ConnectionPoint, UnlinkRefusedByAFilterLeavesTheLink)
+{
+    CP lS, lD;
+    ASSERT_TRUE(lD.ConnectSrc(&lS, EkzConnection::eUser));
+    MemberFilter& lNobody = Filter(1);
+    lS.SetFilter(&lNobody, CP::eOrdinaryPoint);
+    EXPECT_FALSE(lD.DisconnectSrc(&lS));
+    EXPECT_TRUE(lD.IsConnectedSrc(&lS));
+    lS.SetFilter(nullptr, CP::eOrdinaryPoint);
+    EXPECT_TRUE(lD.DisconnectSrc(&lS));
+}
+
+TEST_F(ConnectionPoint, UnlinkRemovesTheRightEntryWhenAHookUnlinksAnotherFirst)
+{
+    RecordingPoint lD(nullptr);
+    CP lA, lB, lC;
+    for (CP* lSrc : {&lA, &lB, &lC})
+        ASSERT_TRUE(lD.ConnectSrc(lSrc, EkzConnection::eUser));
+    bool lDone = false;
+    lD.mOnNotify = [&](int pCode, CP*, CP*)
+    {
+        if (pCode == CP::eBeforeDisconnectSource && !lDone)
+        {
+            lDone = true;
+            lD.DisconnectSrc(&lA);
+        }
+    };
+    EXPECT_TRUE(lD.DisconnectSrc(&lC));
+    EXPECT_EQ((std::vector<CP*>{&lB}), Sources(lD));
+    EXPECT_TRUE(lD.IsConnectedSrc(&lB));
+    EXPECT_FALSE(lD.IsConnectedSrc(&lC));
+    EXPECT_EQ(0, lC.GetDstCount());
+    lD.mOnNotify = nullptr;
+}
+
+TEST_F(ConnectionPoint, DisconnectAllEmptiesTheListsEvenWhenHooksUnlinkMore)
+{
+    RecordingPoint lD(nullptr);
+    CP lSources[6];
+    for (CP& lSrc : lSources)
+        ASSERT_TRUE(lD.ConnectSrc(&lSrc, EkzConnection::eUser));
+    // Every removal also takes the first source with it.
+    lD.mOnNotify = [&](int pCode, CP*, CP*)
+    {
+        if (pCode == CP::eAfterDisconnectSource && lD.GetSrcCount() > 0)
+            lD.DisconnectSrcAt(0);
+    };
+    lD.DisconnectAllSrc();
+    EXPECT_EQ(0, lD.GetSrcCount());
+    for (CP& lSrc : lSources)
+    {
+        EXPECT_EQ(0, lSrc.GetDstCount());
+        EXPECT_FALSE(lD.IsConnectedSrc(&lSrc));
+    }
+    lD.mOnNotify = nullptr;
+
+    CP lS, lX, lY, lZ;
+    for (CP* lDst : {&lX, &lY, &lZ})
+        ASSERT_TRUE(lS.ConnectDst(lDst, EkzConnection::eUser));
+    MemberFilter& lOnlyY = Filter(1, {&lS});
+    lY.SetFilter(&lOnlyY, CP::eOrdinaryPoint);
+    lY.SetFlags(CP::eAcceptsDestinations);
+    lS.DisconnectAllDst();
+    // The refused removal stays; the others go.
+    EXPECT_EQ((std::vector<CP*>{&lY}), Destinations(lS));
+    lY.SetFlags(CP::eAcceptsSources | CP::eAcceptsDestinations);
+    lS.DisconnectAllDst();
+    EXPECT_EQ(0, lS.GetDstCount());
+    lY.SetFilter(nullptr, CP::eOrdinaryPoint);
+}
+
+TEST_F(ConnectionPoint, FilteredViewHoldsTheAcceptedLinksInOwnerOrderAndIsReused)
+{
+    CP lD, lA, lB, lC, lE;
+    for (CP* lSrc : {&lA, &lB, &lC, &lE})
+        ASSERT_TRUE(lD.ConnectSrc(lSrc, EkzConnection::eUser));
+    MemberFilter& lFilter = Filter(7, {&lA, &lC, &lE});
+    CP* lView = lD.SubConnectGetOrCreate(&lFilter);
+    ASSERT_NE(nullptr, lView);
+    ASSERT_NE(&lD, lView);
+    EXPECT_EQ((std::vector<CP*>{&lA, &lC, &lE}), Sources(*lView));
+    EXPECT_EQ(static_cast<EkzUInt32>(CP::eAcceptsSources | CP::eAcceptsDestinations | CP::eSubConnectPoint |
+                                     CP::eCacheOwned),
+              lView->GetFlags());
+    EXPECT_EQ(&lD, lView->GetOwner());
+    EXPECT_EQ(nullptr, lView->GetUserData());
+    EXPECT_EQ(&lFilter, lView->GetFilter());
+    EXPECT_EQ(1, lFilter.mRefs);
+    EXPECT_EQ(1, lD.GetSubConnectCount());
+
+    MemberFilter& lEqual = Filter(7);
+    EXPECT_EQ(lView, lD.SubConnectGetOrCreate(&lEqual));
+    EXPECT_EQ(lView, lD.SubConnectFind(&lEqual));
+    EXPECT_EQ(0, lEqual.mRefs);
+    EXPECT_EQ(&lD, lD.SubConnectGetOrCreate(nullptr));
+    MemberFilter& lOther = Filter(8);
+    EXPECT_EQ(nullptr, lD.SubConnectFind(&lOther));
+    EXPECT_EQ(1, lD.GetSubConnectCount());
+}
+
+TEST_F(ConnectionPoint, ViewFillAndUpdatesTestTheLinkTypeThroughTheFilter)
+{
+    CP lD, lA, lB, lC;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eData));
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eDefault));
+    CP* lView = lD.SubConnectGetOrCreate(&mDataOnly);
+    EXPECT_EQ((std::vector<CP*>{&lA}), Sources(*lView));
+    EXPECT_EQ(EkzConnection::eData, lView->GetSrcType(0));
+    ASSERT_TRUE(lD.ConnectSrc(&lC, Type(EkzConnection::eSystem | EkzConnection::eData)));
+    ASSERT_TRUE(lD.ConnectSrc(&lC, EkzConnection::eUser));
+    EXPECT_EQ((std::vector<CP*>{&lA, &lC}), Sources(*lView));
+    EXPECT_EQ(EkzConnection::eSystem | EkzConnection::eData, lView->GetSrcType(1));
+}
+
+TEST_F(ConnectionPoint, NewLinkLandsInEveryAcceptingViewWhereItKeepsTheOwnerOrder)
+{
+    CP lD, lA, lB, lC, lE, lF;
+    for (CP* lSrc : {&lA, &lC, &lE})
+        ASSERT_TRUE(lD.ConnectSrc(lSrc, EkzConnection::eUser));
+    MemberFilter& lFirst = Filter(1, {&lA, &lB, &lE, &lF});
+    MemberFilter& lSecond = Filter(2, {&lC, &lE});
+    CP* lView1 = lD.SubConnectGetOrCreate(&lFirst);
+    CP* lView2 = lD.SubConnectGetOrCreate(&lSecond);
+    ASSERT_EQ((std::vector<CP*>{&lA, &lE}), Sources(*lView1));
+
+    // B goes before C in the owner: in the first view it lands between A and E.
+    ASSERT_TRUE(lD.ConnectSrcAt(1, &lB, EkzConnection::eUser));
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB, &lC, &lE}), Sources(lD));
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB, &lE}), Sources(*lView1));
+    EXPECT_EQ((std::vector<CP*>{&lC, &lE}), Sources(*lView2));
+
+    // F goes first in the owner, so first in the view too.
+    ASSERT_TRUE(lD.ConnectSrcAt(0, &lF, EkzConnection::eUser));
+    EXPECT_EQ((std::vector<CP*>{&lF, &lA, &lB, &lE}), Sources(*lView1));
+
+    ASSERT_TRUE(lD.DisconnectSrc(&lE));
+    EXPECT_EQ((std::vector<CP*>{&lF, &lA, &lB}), Sources(*lView1));
+    EXPECT_EQ((std::vector<CP*>{&lC}), Sources(*lView2));
+}
+
+TEST_F(ConnectionPoint, ViewsOfTheSourceEndFollowItsDestinations)
+{
+    CP lS, lX, lY;
+    MemberFilter& lOnlyY = Filter(1, {&lY});
+    CP* lView = lS.SubConnectGetOrCreate(&lOnlyY);
+    ASSERT_TRUE(lS.ConnectDst(&lX, EkzConnection::eUser));
+    ASSERT_TRUE(lS.ConnectDst(&lY, EkzConnection::eData));
+    EXPECT_EQ((std::vector<CP*>{&lY}), Destinations(*lView));
+    EXPECT_EQ(EkzConnection::eData, lView->GetDstType(0));
+    EXPECT_EQ(0, lView->GetSrcCount());
+    ASSERT_TRUE(lY.DisconnectSrc(&lS));
+    EXPECT_EQ(0, lView->GetDstCount());
+}
+
+TEST_F(ConnectionPoint, LinkAskedOfAViewIsMadeBetweenTheOwners)
+{
+    CP lD, lS, lOutsider;
+    MemberFilter& lOnlyS = Filter(1, {&lS});
+    MemberFilter& lAll = Filter(2, {}, true);
+    CP* lView = lD.SubConnectGetOrCreate(&lOnlyS);
+    CP* lAllView = lD.SubConnectGetOrCreate(&lAll);
+    MemberFilter& lOnlyD = Filter(3, {&lD});
+    CP* lSrcView = lS.SubConnectGetOrCreate(&lOnlyD);
+
+    EXPECT_FALSE(lView->ConnectSrc(&lOutsider, EkzConnection::eUser));
+    EXPECT_EQ(0, lD.GetSrcCount());
+
+    EXPECT_TRUE(lView->ConnectSrc(&lS, EkzConnection::eUser));
+    EXPECT_EQ((std::vector<CP*>{&lS}), Sources(lD));
+    EXPECT_EQ((std::vector<CP*>{&lD}), Destinations(lS));
+    EXPECT_EQ((std::vector<CP*>{&lS}), Sources(*lView));
+    EXPECT_EQ((std::vector<CP*>{&lS}), Sources(*lAllView));
+    EXPECT_EQ((std::vector<CP*>{&lD}), Destinations(*lSrcView));
+
+    // A view and its own owner are the same end once redirected.
+    EXPECT_FALSE(lAllView->ConnectDst(&lD, EkzConnection::eUser));
+
+    EXPECT_TRUE(lAllView->DisconnectSrc(&lS));
+    EXPECT_EQ(0, lD.GetSrcCount());
+    EXPECT_EQ(0, lView->GetSrcCount());
+    EXPECT_EQ(0, lSrcView->GetDstCount());
+}
+
+TEST_F(ConnectionPoint, ViewsTakingPartInALinkHearOfItWithTheirOwnIndex)
+{
+    RecordingPoint lD(&mLog);
+    CP lA, lB;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    MemberFilter& lOnlyB = Filter(1, {&lB});
+    RecordingPoint lView(&mLog);
+    ASSERT_TRUE(lD.ConnectOwnedConnect(&lView));
+    lView.SetFilter(&lOnlyB, CP::eSubConnectPoint);
+    ASSERT_EQ(1, lD.GetSubConnectCount());
+    mLog.clear();
+
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eUser));
+    const int lT = EkzConnection::eUser;
+    const std::vector<Event> lExpected = {
+        {&lD, CP::eRequestSource, &lD, -1, &lB, lT},
+        {&lD, CP::eBeforeConnectSource, &lD, -1, &lB, lT},
+        {&lView, CP::eRequestSource, &lView, -1, &lB, lT},
+        {&lView, CP::eBeforeConnectSource, &lView, -1, &lB, lT},
+        {&lView, CP::eAfterConnectSource, &lView, 0, &lB, lT},
+    };
+    // The owner's own after-notification sits between the view's before and after.
+    std::vector<Event> lWithoutOwnerAfter;
+    bool lOwnerAfterSeen = false;
+    for (const Event& lEvent : mLog)
+    {
+        if (lEvent.mReceiver == &lD && lEvent.mCode == CP::eAfterConnectSource && lEvent.mThis == &lD)
+        {
+            lOwnerAfterSeen = true;
+            EXPECT_EQ(1, lEvent.mIndex);
+            continue;
+        }
+        // A view that is not cache-owned forwards what it hears to its owner.
+        if (lEvent.mReceiver == &lD && lEvent.mThis == &lView)
+            continue;
+        lWithoutOwnerAfter.push_back(lEvent);
+    }
+    EXPECT_TRUE(lOwnerAfterSeen);
+    EXPECT_EQ(lExpected, lWithoutOwnerAfter);
+    lView.SetFilter(nullptr, CP::eSubConnectPoint);
+    EXPECT_EQ(0, lOnlyB.mRefs);
+}
+
+TEST_F(ConnectionPoint, OnlyViewsOutsideTheCacheForwardHooksToTheirOwner)
+{
+    RecordingPoint lOwner(&mLog);
+    CP lHandMade;
+    ASSERT_TRUE(lOwner.ConnectOwnedConnect(&lHandMade));
+    EXPECT_FALSE(lOwner.ConnectOwnedConnect(&lHandMade));
+    CP lOther;
+    EXPECT_TRUE(lHandMade.ConnectNotify(CP::eAfterConnectSource, &lHandMade, 3, &lOther, EkzConnection::eData,
+                                        nullptr));
+    ASSERT_EQ(1u, mLog.size());
+    EXPECT_EQ((Event{&lOwner, CP::eAfterConnectSource, &lHandMade, 3, &lOther, EkzConnection::eData}),
+              mLog[0]);
+    lOwner.mRefuseRequests = true;
+    EXPECT_FALSE(
+        lHandMade.ConnectNotify(CP::eRequestSource, &lHandMade, -1, &lOther, EkzConnection::eData, nullptr));
+    lOwner.mInReplace = true;
+    EXPECT_TRUE(lHandMade.IsInReplace(&lOther, &lHandMade));
+    lHandMade.ConnectCleanUp(&lHandMade);
+    EXPECT_EQ((std::vector<CP*>{&lHandMade}), lOwner.mCleanUps);
+    EXPECT_TRUE(lOwner.DisconnectOwnedConnect(&lHandMade));
+    EXPECT_FALSE(lOwner.DisconnectOwnedConnect(&lHandMade));
+    EXPECT_EQ(nullptr, lHandMade.GetOwner());
+
+    lOwner.mRefuseRequests = false;
+    mLog.clear();
+    MemberFilter& lAll = Filter(1, {}, true);
+    CP* lCached = lOwner.SubConnectGetOrCreate(&lAll);
+    EXPECT_TRUE(
+        lCached->ConnectNotify(CP::eRequestSource, lCached, -1, &lOther, EkzConnection::eData, nullptr));
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(ConnectionPoint, ClearingTheCacheDeletesOnlyItsOwnViewsAndLookupsRebuild)
+{
+    CP lD, lA, lB;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    MemberFilter& lCachedFilter = Filter(1, {&lA, &lB});
+    CP* lCached = lD.SubConnectGetOrCreate(&lCachedFilter);
+    ASSERT_EQ(1, lCachedFilter.mRefs);
+    CP lHandMade;
+    MemberFilter& lHandFilter = Filter(2, {&lA});
+    ASSERT_TRUE(lD.ConnectOwnedConnect(&lHandMade));
+    lHandMade.SetFilter(&lHandFilter, CP::eSubConnectPoint);
+    ASSERT_EQ(2, lD.GetSubConnectCount());
+    ASSERT_EQ(1, lCached->GetSrcCount());
+
+    lD.SubConnectRemoveAll();
+    EXPECT_EQ(0, lD.GetSubConnectCount());
+    EXPECT_EQ(0, lCachedFilter.mRefs);
+    // The hand-made view survives, unlisted, and no longer leads back to the owner.
+    EXPECT_EQ(1, lHandMade.GetSrcCount());
+    EXPECT_EQ(nullptr, lHandMade.GetOwner());
+    EXPECT_EQ(1, lHandFilter.mRefs);
+
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eUser));
+    CP* lRebuilt = lD.SubConnectGetOrCreate(&lCachedFilter);
+    EXPECT_EQ((std::vector<CP*>{&lA, &lB}), Sources(*lRebuilt));
+    EXPECT_EQ(1, lCachedFilter.mRefs);
+    EXPECT_EQ(1, lHandMade.GetSrcCount());
+}
+
+TEST_F(ConnectionPoint, DestroyingAPointUnlinksItEverywhereAndReleasesItsViews)
+{
+    RecordingPoint lS(&mLog);
+    CP lOtherDst;
+    MemberFilter& lFilter = Filter(1, {}, true);
+    CP* lSrcView = lS.SubConnectGetOrCreate(&lFilter);
+    CP* lD = EkzNew<CP>(nullptr);
+    ASSERT_TRUE(lD->ConnectSrc(&lS, EkzConnection::eUser));
+    ASSERT_TRUE(lS.ConnectDst(&lOtherDst, EkzConnection::eUser));
+    CP* lDstView = lD->SubConnectGetOrCreate(&lFilter);
+    ASSERT_EQ(2, lFilter.mRefs);
+    ASSERT_EQ(1, lDstView->GetSrcCount());
+    mLog.clear();
+
+    lD->Destroy();
+    EXPECT_EQ((std::vector<CP*>{&lOtherDst}), Destinations(lS));
+    EXPECT_EQ((std::vector<CP*>{&lOtherDst}), Destinations(*lSrcView));
+    EXPECT_EQ(1, lFilter.mRefs);
+    ASSERT_EQ(2u, mLog.size());
+    EXPECT_EQ(CP::eBeforeDisconnectDestination, mLog[0].mCode);
+    EXPECT_EQ(CP::eAfterDisconnectDestination, mLog[1].mCode);
+    EXPECT_EQ(0, mLog[1].mIndex);
+}
+
+TEST_F(ConnectionPoint, AViewDestroyedOnItsOwnLeavesItsOwnersList)
+{
+    CP lD, lA;
+    MemberFilter& lFilter = Filter(1, {}, true);
+    CP* lView = lD.SubConnectGetOrCreate(&lFilter);
+    lView->Destroy();
+    EXPECT_EQ(0, lD.GetSubConnectCount());
+    EXPECT_EQ(0, lFilter.mRefs);
+    // Linking afterwards must not touch the destroyed view.
+    EXPECT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+}
+
+TEST_F(ConnectionPoint, AViewMovedToAnotherOwnerMirrorsOnlyTheNewOwner)
+{
+    CP lFirst, lSecond, lA, lB;
+    ASSERT_TRUE(lFirst.ConnectSrc(&lA, EkzConnection::eUser));
+    ASSERT_TRUE(lSecond.ConnectSrc(&lB, EkzConnection::eUser));
+    MemberFilter& lAll = Filter(1, {}, true);
+    CP lView;
+    ASSERT_TRUE(lFirst.ConnectOwnedConnect(&lView));
+    lView.SetFilter(&lAll, CP::eSubConnectPoint);
+    ASSERT_EQ((std::vector<CP*>{&lA}), Sources(lView));
+
+    ASSERT_TRUE(lSecond.ConnectOwnedConnect(&lView));
+    EXPECT_EQ(0, lFirst.GetSubConnectCount());
+    EXPECT_EQ(1, lSecond.GetSubConnectCount());
+    EXPECT_EQ((std::vector<CP*>{&lB}), Sources(lView));
+    EXPECT_TRUE(lSecond.DisconnectOwnedConnect(&lView));
+    lView.SetFilter(nullptr, CP::eSubConnectPoint);
+}
+
+TEST_F(ConnectionPoint, WipingForgetsEveryLinkSilentlyAndLeavesTheFarEnds)
+{
+    RecordingPoint lS(&mLog);
+    RecordingPoint* lD = EkzNew<RecordingPoint>(&mLog);
+    MemberFilter& lFilter = Filter(1, {}, true);
+    ASSERT_TRUE(lD->ConnectSrc(&lS, EkzConnection::eUser));
+    lD->SubConnectGetOrCreate(&lFilter);
+    mLog.clear();
+
+    lD->WipeConnectionList();
+    EXPECT_EQ(0, lD->GetSrcCount());
+    EXPECT_FALSE(lD->IsConnectedSrc(&lS));
+    EXPECT_EQ(0, lD->GetSubConnectCount());
+    EXPECT_EQ(0, lFilter.mRefs);
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_EQ((std::vector<CP*>{lD}), Destinations(lS));
+
+    // Wipe mode tears down both ends; here the far end is wiped as well before either goes.
+    lS.WipeConnectionList();
+    EkzDelete(lD);
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(ConnectionPoint, LinksReachEveryViewEvenBeyondTwoHundredFiftySix)
+{
+    const int kViews = 300;
+    CP lS, lD, lA;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    ASSERT_TRUE(lS.ConnectDst(&lA, EkzConnection::eUser));
+    for (int i = 0; i < kViews; ++i)
+    {
+        MemberFilter& lFilter = Filter(i, {}, true);
+        lD.SubConnectGetOrCreate(&lFilter);
+        lS.SubConnectGetOrCreate(&lFilter);
+    }
+    ASSERT_EQ(kViews, lD.GetSubConnectCount());
+
+    ASSERT_TRUE(lD.ConnectSrcAt(0, &lS, EkzConnection::eUser));
+    for (int i = 0; i < kViews; ++i)
+    {
+        EXPECT_EQ((std::vector<CP*>{&lS, &lA}), Sources(*lD.GetSubConnect(i))) << i;
+        EXPECT_EQ((std::vector<CP*>{&lA, &lD}), Destinations(*lS.GetSubConnect(i))) << i;
+    }
+    ASSERT_TRUE(lD.DisconnectSrc(&lS));
+    for (int i = 0; i < kViews; ++i)
+    {
+        EXPECT_EQ((std::vector<CP*>{&lA}), Sources(*lD.GetSubConnect(i))) << i;
+        EXPECT_EQ((std::vector<CP*>{&lA}), Destinations(*lS.GetSubConnect(i))) << i;
+    }
+}
+
+TEST_F(ConnectionPoint, OwnerIndexMapsToTheViewPositionThatKeepsTheOwnerOrder)
+{
+    CP lOwner, lView, lA, lB, lC, lD, lE;
+    for (CP* lSrc : {&lA, &lB, &lC, &lD, &lE})
+    {
+        ASSERT_TRUE(lOwner.ConnectSrc(lSrc, EkzConnection::eUser));
+        ASSERT_TRUE(lSrc->ConnectSrc(&lOwner, EkzConnection::eUser));
+    }
+    MemberFilter& lBD = Filter(1, {&lB, &lD});
+    ASSERT_TRUE(lOwner.ConnectOwnedConnect(&lView));
+    lView.SetFilter(&lBD, CP::eSubConnectPoint);
+    ASSERT_EQ((std::vector<CP*>{&lB, &lD}), Sources(lView));
+    ASSERT_EQ((std::vector<CP*>{&lB, &lD}), Destinations(lView));
+
+    const int lExpected[][2] = {{-1, -1}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {40, 2}};
+    for (const auto& lCase : lExpected)
+    {
+        EXPECT_EQ(lCase[1], lView.FindSrcIndexFromOwnerConnectIndex(&lOwner, lCase[0])) << lCase[0];
+        EXPECT_EQ(lCase[1], lView.FindDstIndexFromOwnerConnectIndex(&lOwner, lCase[0])) << lCase[0];
+    }
+    CP lEmptyView;
+    EXPECT_EQ(0, lEmptyView.FindSrcIndexFromOwnerConnectIndex(&lOwner, 2));
+    EXPECT_EQ(0, lEmptyView.FindSrcIndexFromOwnerConnectIndex(nullptr, 0));
+    EXPECT_TRUE(lOwner.DisconnectOwnedConnect(&lView));
+    lView.SetFilter(nullptr, CP::eSubConnectPoint);
+}
+
+TEST_F(ConnectionPoint, OwnerIndexMappingSeesBothLinksOfAPairLinkedTwice)
+{
+    CP lOwner, lA, lB;
+    ASSERT_TRUE(lOwner.ConnectSrc(&lA, EkzConnection::eUser));
+    ASSERT_TRUE(lOwner.ConnectSrc(&lA, EkzConnection::eUser));
+    MemberFilter& lAll = Filter(1, {}, true);
+    CP* lView = lOwner.SubConnectGetOrCreate(&lAll);
+    ASSERT_EQ(2, lView->GetSrcCount());
+    // Between the two links of A, not after both.
+    EXPECT_EQ(0, lView->FindSrcIndexFromOwnerConnectIndex(&lOwner, 0));
+    EXPECT_EQ(1, lView->FindSrcIndexFromOwnerConnectIndex(&lOwner, 1));
+    EXPECT_EQ(2, lView->FindSrcIndexFromOwnerConnectIndex(&lOwner, 2));
+    ASSERT_TRUE(lOwner.ConnectSrc(&lB, EkzConnection::eUser));
+    EXPECT_EQ((std::vector<CP*>{&lA, &lA, &lB}), Sources(*lView));
+}
+
+TEST(ConnectionPointFilter, BaseFilterRefusesEverythingAndEqualsNothing)
+{
+    EkzConnectionPointFilter lFilter;
+    CP lPoint;
+    EXPECT_EQ(&lFilter, lFilter.Ref());
+    lFilter.Unref();
+    EXPECT_EQ(0, lFilter.GetUniqueId());
+    EXPECT_FALSE(lFilter.IsValid(&lPoint));
+    EXPECT_FALSE(lFilter.IsValidConnection(&lPoint, EkzConnection::eDefault));
+    EXPECT_FALSE(lFilter.IsEqual(&lFilter));
+
+    // A view whose filter refuses everything holds nothing and is never found again.
+    CP lA;
+    ASSERT_TRUE(lPoint.ConnectSrc(&lA, EkzConnection::eUser));
+    CP* lView = lPoint.SubConnectGetOrCreate(&lFilter);
+    EXPECT_EQ(0, lView->GetSrcCount());
+    EXPECT_NE(lView, lPoint.SubConnectGetOrCreate(&lFilter));
+    EXPECT_EQ(2, lPoint.GetSubConnectCount());
+}

@@ -873,3 +873,98 @@ TEST(ConnectionPointFilter, BaseFilterRefusesEverythingAndEqualsNothing)
     EXPECT_NE(lView, lPoint.SubConnectGetOrCreate(&lFilter));
     EXPECT_EQ(2, lPoint.GetSubConnectCount());
 }
+
+TEST(ConnectionList, EditingClampsInsertionsAndIgnoresInvalidIndices)
+{
+    CP lA, lB, lC;
+    CP::ConnectionList lList;
+    lList.AddSrc(&lA, EkzConnection::eUser);
+    lList.InsertSrcAt(50, &lB, EkzConnection::eData);
+    lList.InsertSrcAt(0, &lC, EkzConnection::eSystem);
+    lList.InsertSrcAt(-1, &lC, EkzConnection::eSystem);
+    ASSERT_EQ(3, lList.GetSrcCount());
+    EXPECT_EQ(&lC, lList.GetSrc(0));
+    EXPECT_EQ(&lA, lList.GetSrc(1));
+    EXPECT_EQ(&lB, lList.GetSrc(2));
+    EXPECT_EQ(EkzConnection::eData, lList.GetSrcType(2));
+    EXPECT_TRUE(lList.IsConnectedSrc(&lB));
+
+    lList.AddDst(&lA, EkzConnection::eUser);
+    lList.InsertDstAt(9, &lB, EkzConnection::eData);
+    lList.InsertDstAt(-1, &lC, EkzConnection::eData);
+    lList.InsertDstAt(0, &lC, EkzConnection::eContains);
+    ASSERT_EQ(3, lList.GetDstCount());
+    EXPECT_EQ(&lC, lList.GetDst(0));
+    EXPECT_EQ(EkzConnection::eContains, lList.GetDstType(0));
+    EXPECT_EQ(2, lList.FindDst(&lB));
+
+    for (int lIndex : {-1, 3, 100})
+    {
+        lList.RemoveSrcAt(lIndex);
+        lList.RemoveDstAt(lIndex);
+    }
+    EXPECT_EQ(3, lList.GetSrcCount());
+    EXPECT_EQ(3, lList.GetDstCount());
+
+    lList.RemoveSrcAt(2);
+    EXPECT_FALSE(lList.IsConnectedSrc(&lB));
+    EXPECT_EQ(EkzConnection::eUser, lList.GetSrcType(1));
+    lList.RemoveDstAt(0);
+    EXPECT_EQ(-1, lList.FindDst(&lC));
+
+    lList.Clear();
+    EXPECT_EQ(0, lList.GetSrcCount());
+    EXPECT_EQ(0, lList.GetDstCount());
+    EXPECT_FALSE(lList.IsConnectedSrc(&lA));
+}
+
+TEST_F(ConnectionPoint, RawInsertionSkipsEveryRequestButStillAnnounces)
+{
+    RecordingPoint lS(&mLog), lD(&mLog);
+    lD.mRefuseRequests = true;
+    lS.mRefuseRequests = true;
+    CP lFirst;
+    ASSERT_TRUE(CP::InternalConnectBefore(&lFirst, nullptr, &lD, nullptr, EkzConnection::eUser));
+    mLog.clear();
+
+    EXPECT_TRUE(CP::InternalConnectBefore(&lS, nullptr, &lD, &lFirst, EkzConnection::eData));
+    EXPECT_EQ((std::vector<CP*>{&lS, &lFirst}), Sources(lD));
+    EXPECT_EQ((std::vector<CP*>{&lD}), Destinations(lS));
+    for (const Event& lEvent : mLog)
+    {
+        EXPECT_NE(CP::eRequestSource, lEvent.mCode);
+        EXPECT_NE(CP::eRequestDestination, lEvent.mCode);
+    }
+    ASSERT_EQ(4u, mLog.size());
+    EXPECT_EQ((Event{&lD, CP::eAfterConnectSource, &lD, 0, &lS, EkzConnection::eData}), mLog[2]);
+    // The validated form refuses the same link.
+    EXPECT_FALSE(CP::UserConnectBefore(&lS, nullptr, &lD, nullptr, EkzConnection::eData));
+    lD.mRefuseRequests = false;
+    lS.mRefuseRequests = false;
+}
+
+TEST_F(ConnectionPoint, ViewsTakingPartInAnUnlinkHearOfItWithTheirOwnIndex)
+{
+    RecordingPoint lD(nullptr);
+    CP lA, lB;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    ASSERT_TRUE(lD.ConnectSrc(&lB, EkzConnection::eUser));
+    MemberFilter& lOnlyB = Filter(1, {&lB});
+    MemberFilter& lOnlyA = Filter(2, {&lA});
+    RecordingPoint lViewB(&mLog), lViewA(&mLog);
+    ASSERT_TRUE(lD.ConnectOwnedConnect(&lViewB));
+    lViewB.SetFilter(&lOnlyB, CP::eSubConnectPoint);
+    ASSERT_TRUE(lD.ConnectOwnedConnect(&lViewA));
+    lViewA.SetFilter(&lOnlyA, CP::eSubConnectPoint);
+    ASSERT_EQ((std::vector<CP*>{&lB}), Sources(lViewB));
+
+    EXPECT_TRUE(lD.DisconnectSrc(&lB));
+    const int lN = EkzConnection::eNone;
+    const std::vector<Event> lExpected = {
+        {&lViewB, CP::eBeforeDisconnectSource, &lViewB, -1, &lB, lN},
+        {&lViewB, CP::eAfterDisconnectSource, &lViewB, 0, &lB, lN},
+    };
+    EXPECT_EQ(lExpected, mLog);
+    EXPECT_EQ(0, lViewB.GetSrcCount());
+    EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lViewA));
+}

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/arch/ekzfilestatus.h"
 
 // core/base
 #include "ekzsdk/core/base/ekzstring.h"
@@ -18,6 +19,9 @@
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzhashmap.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/base/ekzfolder.h"
+#include "ekzsdk/core/base/ekzfile.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"
@@ -29,6 +33,7 @@
 #include "ekzsdk/core/ekztypeids.h"
 #include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/ekzstream.h"
 
 // core/math
 #include "ekzsdk/core/math/ekzmath.h"

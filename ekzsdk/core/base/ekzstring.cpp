@@ -9,7 +9,9 @@
 #include <new>
 #include <strings.h>
 
-char gNullString[1] = {0};
+// In read-only storage: a stray write through an empty string faults instead of
+// changing every empty string at once.
+const char gNullString[1] = {0};
 
 namespace
 {
@@ -323,6 +325,13 @@ bool EkzString::ReplaceAll(const char* pFind, const char* pReplaceBy)
 {
     if (!pFind || !pFind[0])
         return false;
+    // Each step frees the old text: a pattern or replacement taken from it is copied first.
+    const size_t lLen = GetLen();
+    EkzString lFind, lReplaceBy;
+    if (IsInside(pFind, mData, lLen))
+        pFind = (lFind = pFind).Buffer();
+    if (pReplaceBy && IsInside(pReplaceBy, mData, lLen))
+        pReplaceBy = (lReplaceBy = pReplaceBy).Buffer();
     size_t lStart = 0;
     bool lReplaced = false;
     while (InternalFindAndReplace(pFind, pReplaceBy, lStart))
@@ -564,7 +573,7 @@ EkzString EkzString::UnPad(EPaddingType pPadding, char pCar) const
 // ---------------------------------------------------------------------------
 // Private steps
 
-void EkzString::Init() { mData = gNullString; }
+void EkzString::Init() { mData = const_cast<char*>(gNullString); }
 
 void EkzString::Invalidate() { FreeBuffer(); }
 
@@ -572,13 +581,13 @@ void EkzString::FreeBuffer()
 {
     if (mData != gNullString)
         EkzFree(mData);
-    mData = gNullString;
+    Init();
 }
 
 void EkzString::FreeBuffer(char*& pOldData)
 {
     pOldData = mData != gNullString ? mData : nullptr;
-    mData = gNullString;
+    Init();
 }
 
 bool EkzString::AllocBuffer(size_t pLen)

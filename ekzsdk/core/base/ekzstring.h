@@ -6,7 +6,7 @@
 #include <cstddef>
 
 // The shared, read-only empty text every empty string points at.
-extern char gNullString[1];
+extern const char gNullString[1];
 
 // A zero-terminated byte string in an exactly sized heap block of its own. No length,
 // capacity or sharing is stored; the empty string allocates nothing.

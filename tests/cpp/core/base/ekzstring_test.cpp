@@ -227,6 +227,18 @@ TEST(EkzString, IndexAccess)
     EXPECT_EQ(gNullString[0], 0);
 }
 
+TEST(EkzStringDeathTest, SharedEmptyTextIsReadOnly)
+{
+    // Writing the terminator of an empty string must not change every empty string.
+    EXPECT_DEATH(
+        {
+            EkzString lEmpty;
+            lEmpty.Buffer()[0] = 'x';
+        },
+        "");
+    EXPECT_STREQ(EkzString(), "");
+}
+
 TEST(EkzString, Find)
 {
     const EkzString s("abcabc");
@@ -290,6 +302,22 @@ TEST(EkzString, Replace)
     EXPECT_STREQ(lPath, "a\\b\\c");
     EkzString lEmpty;
     EXPECT_FALSE(lEmpty.ReplaceAll('a', 'b'));
+}
+
+TEST(EkzString, ReplaceAllWithPatternOrReplacementFromItsOwnText)
+{
+    // Every step frees the previous text, so these must be read from copies.
+    EkzString lReplacement("xaxbx");
+    EXPECT_TRUE(lReplacement.ReplaceAll("x", lReplacement.Buffer() + 1));
+    EXPECT_STREQ(lReplacement, "axbxaaxbxbaxbx");
+
+    EkzString lPattern("abab");
+    EXPECT_TRUE(lPattern.ReplaceAll(lPattern.Buffer() + 2, "c"));
+    EXPECT_STREQ(lPattern, "cc");
+
+    EkzString lBoth("aXa");
+    EXPECT_TRUE(lBoth.ReplaceAll(lBoth.Buffer() + 2, lBoth.Buffer() + 1));
+    EXPECT_STREQ(lBoth, "XaXXa");
 }
 
 TEST(EkzString, Tokens)

@@ -7,10 +7,12 @@
 
 namespace
 {
-EkzMallocProc gsMallocHandler = std::malloc;
-EkzCallocProc gsCallocHandler = std::calloc;
-EkzReallocProc gsReallocHandler = std::realloc;
-EkzFreeProc gsFreeHandler = std::free;
+// The four process-wide hooks: constant-initialised, so they hold the C library's
+// functions before any other code runs.
+EkzMallocProc EkzMallocHandler = std::malloc;
+EkzCallocProc EkzCallocHandler = std::calloc;
+EkzReallocProc EkzReallocHandler = std::realloc;
+EkzFreeProc EkzFreeHandler = std::free;
 
 void* NonNull(void* pBlock)
 {
@@ -20,15 +22,15 @@ void* NonNull(void* pBlock)
 }
 } // namespace
 
-void EkzSetMallocHandler(EkzMallocProc pHandler) { gsMallocHandler = pHandler; }
-void EkzSetCallocHandler(EkzCallocProc pHandler) { gsCallocHandler = pHandler; }
-void EkzSetReallocHandler(EkzReallocProc pHandler) { gsReallocHandler = pHandler; }
-void EkzSetFreeHandler(EkzFreeProc pHandler) { gsFreeHandler = pHandler; }
+void EkzSetMallocHandler(EkzMallocProc pHandler) { EkzMallocHandler = pHandler; }
+void EkzSetCallocHandler(EkzCallocProc pHandler) { EkzCallocHandler = pHandler; }
+void EkzSetReallocHandler(EkzReallocProc pHandler) { EkzReallocHandler = pHandler; }
+void EkzSetFreeHandler(EkzFreeProc pHandler) { EkzFreeHandler = pHandler; }
 
-EkzMallocProc EkzGetMallocHandler() { return gsMallocHandler; }
-EkzCallocProc EkzGetCallocHandler() { return gsCallocHandler; }
-EkzReallocProc EkzGetReallocHandler() { return gsReallocHandler; }
-EkzFreeProc EkzGetFreeHandler() { return gsFreeHandler; }
+EkzMallocProc EkzGetMallocHandler() { return EkzMallocHandler; }
+EkzCallocProc EkzGetCallocHandler() { return EkzCallocHandler; }
+EkzReallocProc EkzGetReallocHandler() { return EkzReallocHandler; }
+EkzFreeProc EkzGetFreeHandler() { return EkzFreeHandler; }
 
 EkzMallocProc EkzGetDefaultMallocHandler() { return std::malloc; }
 EkzCallocProc EkzGetDefaultCallocHandler() { return std::calloc; }
@@ -45,23 +47,23 @@ size_t EkzAllocSize(size_t pCount, size_t pSize)
 
 void* EkzMalloc(size_t pSize)
 {
-    return NonNull(gsMallocHandler ? gsMallocHandler(pSize) : std::malloc(pSize));
+    return NonNull(EkzMallocHandler ? EkzMallocHandler(pSize) : std::malloc(pSize));
 }
 
 void* EkzCalloc(size_t pCount, size_t pSize)
 {
-    return NonNull(gsCallocHandler ? gsCallocHandler(pCount, pSize) : std::calloc(pCount, pSize));
+    return NonNull(EkzCallocHandler ? EkzCallocHandler(pCount, pSize) : std::calloc(pCount, pSize));
 }
 
 void* EkzRealloc(void* pData, size_t pSize)
 {
-    return NonNull(gsReallocHandler ? gsReallocHandler(pData, pSize) : std::realloc(pData, pSize));
+    return NonNull(EkzReallocHandler ? EkzReallocHandler(pData, pSize) : std::realloc(pData, pSize));
 }
 
 void EkzFree(void* pData)
 {
-    if (gsFreeHandler)
-        gsFreeHandler(pData);
+    if (EkzFreeHandler)
+        EkzFreeHandler(pData);
     else
         std::free(pData);
 }

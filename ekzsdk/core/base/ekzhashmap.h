@@ -91,6 +91,12 @@ public:
 
     EkzHashMap() : mBuckets(kBucketCount) { mBuckets.Resize(kBucketCount); }
 
+    // A count below 1 still gives one bucket, so every key has a bucket to go to.
+    explicit EkzHashMap(const int pBucketCount) : mBuckets(pBucketCount > 0 ? pBucketCount : 1)
+    {
+        mBuckets.Resize(mBuckets.GetCapacity());
+    }
+
     ~EkzHashMap() { Clear(); }
 
     EkzHashMap(const EkzHashMap&) = delete;

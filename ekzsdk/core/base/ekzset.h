@@ -52,19 +52,7 @@ public:
     void Reserve(const unsigned int pRecordCount) { mTree.Reserve(pRecordCount); }
 
     // Same number of keys, pairwise equal in key order.
-    bool operator==(const EkzSet& pOther) const
-    {
-        if (this == &pOther)
-            return true;
-        if (GetSize() != pOther.GetSize())
-            return false;
-        const RecordType* lLeft = mTree.Minimum();
-        const RecordType* lRight = pOther.mTree.Minimum();
-        for (; lLeft && lRight; lLeft = lLeft->Successor(), lRight = lRight->Successor())
-            if (!(lLeft->GetKey() == lRight->GetKey()))
-                return false;
-        return true;
-    }
+    bool operator==(const EkzSet& pOther) const { return mTree == pOther.mTree; }
     bool operator!=(const EkzSet& pOther) const { return !(*this == pOther); }
 
     // The keys of this set that the other also holds.

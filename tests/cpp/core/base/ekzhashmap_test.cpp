@@ -83,6 +83,24 @@ TEST(EkzHashMap, ThirtyBucketsWithTheNewestKeyFirstInItsChain)
     EXPECT_EQ(lMap[0], 1);
 }
 
+TEST(EkzHashMap, BucketCountGivenAtConstruction)
+{
+    // With 4 buckets, 1 and 5 share bucket 1 and 2 sits after them.
+    IntMap lFour(4);
+    lFour[2] = 20;
+    lFour[1] = 10;
+    lFour[5] = 50;
+    EXPECT_EQ(Items(lFour), (std::vector<std::pair<unsigned int, int>>{{5, 50}, {1, 10}, {2, 20}}));
+
+    for (int lCount : {0, -3})
+    {
+        IntMap lOne(lCount);
+        lOne[7] = 1;
+        lOne[3] = 2;
+        EXPECT_EQ(Items(lOne), (std::vector<std::pair<unsigned int, int>>{{3, 2}, {7, 1}})) << lCount;
+    }
+}
+
 TEST(EkzHashMap, BucketOfALargeHashIsAnUnsignedRemainder)
 {
     IntMap lMap;

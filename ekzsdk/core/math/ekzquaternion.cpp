@@ -146,7 +146,8 @@ EkzVector4 EkzQuaternion::DecomposeSphericalXYZ() const
     const double lM02 = 2.0 * (lX * lZ - lY * lW);
     EkzQuaternion lP(0.0, -lM02, lM01, 1.0 + lM00);
     lP.Normalize();
-    const double lG = lP[1] * lP[1] * lP[2] * lP[2];
+    // The product of the two squares, not a left-to-right chain of four factors.
+    const double lG = (lP[1] * lP[1]) * (lP[2] * lP[2]);
     double lL = 1.0;
     if (lG > gsSphericEpsilon)
     {

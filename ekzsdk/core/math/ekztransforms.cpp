@@ -97,7 +97,8 @@ void EkzRotationOrder::M2V(EkzVector4& pV, const EkzAMatrix& pRM)
         }
         EkzQuaternion lS(0.0, -pRM[0][2], pRM[0][1], pRM[0][0] + 1.0);
         lS.Normalize();
-        const double lG = lS[1] * lS[1] * lS[2] * lS[2];
+        // The product of the two squares, not a left-to-right chain of four factors.
+        const double lG = (lS[1] * lS[1]) * (lS[2] * lS[2]);
         const double lL = lG > 1e-10 ? sqrt((1.0 - sqrt(1.0 - 4.0 * lG)) * 0.5 / lG) : 1.0;
         pV[2] = asin(lL * lS[2]) * EKZSDK_360_DIV_PI;
         pV[1] = asin(lL * lS[1]) * EKZSDK_360_DIV_PI;

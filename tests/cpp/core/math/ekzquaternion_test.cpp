@@ -266,3 +266,39 @@ TEST(EkzQuaternion, SphericalSlerpWeights)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(lShort[i], lP[i] * lW1 + lNegated[i] * -lW2) << i;
 }
+
+// The decomposition written out step by step; (10, 1, 17) is an input whose last bits depend on
+// squaring p.y and p.z before multiplying them.
+TEST(EkzQuaternion, SphericalDecompositionFollowsTheFormulaToTheLastBit)
+{
+    const double lEpsilon = 9.999999974752427e-07;
+    const EkzVector4 lTable[] = {EkzVector4(10, 1, 17), EkzVector4(10, 2, 23), EkzVector4(-35, 40, 25)};
+    for (const EkzVector4& lAngles : lTable)
+    {
+        EkzQuaternion lQ;
+        lQ.ComposeSphericalXYZ(lAngles);
+
+        const double lLength = sqrt(lQ[0] * lQ[0] + lQ[1] * lQ[1] + lQ[2] * lQ[2] + lQ[3] * lQ[3]);
+        const double lX = lQ[0] / lLength, lY = lQ[1] / lLength, lZ = lQ[2] / lLength, lW = lQ[3] / lLength;
+        const double lM00 = 1 - 2 * lY * lY - 2 * lZ * lZ;
+        const double lM01 = 2 * (lX * lY + lZ * lW);
+        const double lM02 = 2 * (lX * lZ - lY * lW);
+        double lP[4] = {0, -lM02, lM01, 1 + lM00};
+        const double lPLength = sqrt(lP[0] * lP[0] + lP[1] * lP[1] + lP[2] * lP[2] + lP[3] * lP[3]);
+        for (double& lValue : lP)
+            lValue = lValue / lPLength;
+        const double lSquareY = lP[1] * lP[1];
+        const double lSquareZ = lP[2] * lP[2];
+        const double lG = lSquareY * lSquareZ;
+        ASSERT_GT(lG, lEpsilon);
+        ASSERT_GE(1 - 4 * lG, 0.0);
+        const double lL = sqrt(0.5 / lG * (1 - sqrt(1 - 4 * lG)));
+        const double lHalfX = atan(lX / lW);
+
+        const EkzVector4 lResult = lQ.DecomposeSphericalXYZ();
+        EXPECT_EQ(lResult[0], lHalfX * 114.59155902616465) << lAngles[1];
+        EXPECT_EQ(lResult[1], asin(lL * lP[1]) * 114.59155902616465) << lAngles[1];
+        EXPECT_EQ(lResult[2], asin(lL * lP[2]) * 114.59155902616465) << lAngles[1];
+        EXPECT_EQ(lResult[3], 0.0);
+    }
+}

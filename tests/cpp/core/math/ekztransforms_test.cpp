@@ -201,6 +201,49 @@ TEST(EkzRotationOrder, SphericAnglesMatchTheQuaternionForm)
     ExpectNearV(lOut, 1, 2, 3, 4, 0);
 }
 
+// The spheric decomposition written out step by step; (10, 1, 17) and (10, 2, 4) are inputs whose
+// last bits depend on squaring s.y and s.z before multiplying them.
+TEST(EkzRotationOrder, SphericMatrixToAnglesFollowsTheFormulaToTheLastBit)
+{
+    const EkzVector4 lTable[] = {EkzVector4(10, 1, 17), EkzVector4(10, 2, 4), EkzVector4(-50, 30, 60)};
+    for (const EkzVector4& lAngles : lTable)
+    {
+        EkzRotationOrder lOrder(EkzEuler::eOrderSphericXYZ);
+        EkzAMatrix lM;
+        lOrder.V2M(lM, lAngles);
+
+        double lS[4] = {0, -lM[0][2], lM[0][1], lM[0][0] + 1};
+        const double lSLength = sqrt(lS[0] * lS[0] + lS[1] * lS[1] + lS[2] * lS[2] + lS[3] * lS[3]);
+        for (double& lValue : lS)
+            lValue = lValue / lSLength;
+        const double lSquareY = lS[1] * lS[1];
+        const double lSquareZ = lS[2] * lS[2];
+        const double lG = lSquareY * lSquareZ;
+        ASSERT_GT(lG, 1e-10);
+        const double lL = sqrt((1 - sqrt(1 - 4 * lG)) * 0.5 / lG);
+
+        // r = conjugate(s) * GetQ(M), conjugate on the left, then normalised.
+        const EkzQuaternion lQ = lM.GetQ();
+        const double lPx = -lS[0], lPy = -lS[1], lPz = -lS[2], lPw = lS[3];
+        double lR[4] = {lPw * lQ[0] + lPx * lQ[3] + lPy * lQ[2] - lPz * lQ[1],
+                        lPw * lQ[1] - lPx * lQ[2] + lPy * lQ[3] + lPz * lQ[0],
+                        lPw * lQ[2] + lPx * lQ[1] - lPy * lQ[0] + lPz * lQ[3],
+                        lPw * lQ[3] - lPx * lQ[0] - lPy * lQ[1] - lPz * lQ[2]};
+        const double lRLength = sqrt(lR[0] * lR[0] + lR[1] * lR[1] + lR[2] * lR[2] + lR[3] * lR[3]);
+        for (double& lValue : lR)
+            lValue = lValue / lRLength;
+
+        EkzVector4 lResult(0, 0, 0, 6);
+        lOrder.M2V(lResult, lM);
+        EXPECT_EQ(lResult[0], atan2(2 * (lR[1] * lR[2] + lR[3] * lR[0]), 2 * (0.5 - lR[0] * lR[0] - lR[2] * lR[2])) *
+                                  57.29577951308232)
+            << lAngles[2];
+        EXPECT_EQ(lResult[1], asin(lL * lS[1]) * 114.59155902616465) << lAngles[2];
+        EXPECT_EQ(lResult[2], asin(lL * lS[2]) * 114.59155902616465) << lAngles[2];
+        EXPECT_EQ(lResult[3], 6.0);
+    }
+}
+
 TEST(EkzTransformAngles, WrappingHelpers)
 {
     const struct

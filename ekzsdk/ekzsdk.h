@@ -22,6 +22,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/base/ekzfolder.h"
 #include "ekzsdk/core/base/ekzfile.h"
+#include "ekzsdk/core/base/ekzmultimap.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

@@ -91,6 +91,29 @@ TEST_F(AllocHooks, FreeOfNullReachesTheHook)
     EXPECT_EQ(gLastFreed, nullptr);
 }
 
+TEST_F(AllocHooks, DebugEntryPointsBypassTheHooks)
+{
+    EkzSetMallocHandler(NullMalloc);
+    EkzSetCallocHandler(NullCalloc);
+    EkzSetReallocHandler(NullRealloc);
+    gFreeCalls = 0;
+    EkzSetFreeHandler(CountingFree);
+
+    char* lBlock = static_cast<char*>(EkzMallocDebug(8, 1, "file", 2));
+    ASSERT_NE(lBlock, nullptr);
+    std::memcpy(lBlock, "abcdefg", 8);
+    lBlock = static_cast<char*>(EkzReallocDebug(lBlock, 64, 1, "file", 3));
+    ASSERT_NE(lBlock, nullptr);
+    EXPECT_STREQ(lBlock, "abcdefg");
+    EkzFreeDebug(lBlock, 1);
+    unsigned char* lZeroed = static_cast<unsigned char*>(EkzCallocDebug(4, 4, 1, "file", 4));
+    ASSERT_NE(lZeroed, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(lZeroed[i], 0) << i;
+    EkzFreeDebug(lZeroed, 1);
+    EXPECT_EQ(gFreeCalls, 0);
+}
+
 TEST(EkzStrDup, CopiesIntoAFreshBlock)
 {
     EXPECT_EQ(EkzStrDup(nullptr), nullptr);

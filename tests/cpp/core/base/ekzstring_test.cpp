@@ -89,6 +89,54 @@ TEST_F(CountedAllocs, EveryBlockIsReleased)
     EXPECT_EQ(gLiveBlocks, 0);
 }
 
+namespace
+{
+// Byte count of the last block asked of the hooks.
+size_t gLastRequest = 0;
+void* RecordingMalloc(size_t n)
+{
+    gLastRequest = n;
+    return std::malloc(n);
+}
+void* RecordingRealloc(void* p, size_t n)
+{
+    gLastRequest = n;
+    return std::realloc(p, n);
+}
+} // namespace
+
+TEST_F(CountedAllocs, BlocksAreExactlyTheTextAndItsTerminator)
+{
+    EkzSetMallocHandler(RecordingMalloc);
+    EkzSetReallocHandler(RecordingRealloc);
+    EkzString s("abc");
+    EXPECT_EQ(gLastRequest, 4u);
+    s += "de";
+    EXPECT_EQ(gLastRequest, 6u);
+    s += 'f';
+    EXPECT_EQ(gLastRequest, 7u);
+    s = "ab";
+    EXPECT_EQ(gLastRequest, 3u);
+
+    // Same length: the block is reused in place, nothing is asked of the hooks.
+    const char* lBlock = s.Buffer();
+    gLastRequest = 0;
+    s = "xy";
+    s.Copy("uvw", 2);
+    EXPECT_EQ(s.Buffer(), lBlock);
+    EXPECT_STREQ(s, "uv");
+    EXPECT_EQ(gLastRequest, 0u);
+
+    // Each replacement step asks for exactly the text it results in.
+    s = "a-b-c";
+    gLastRequest = 0;
+    EXPECT_TRUE(s.ReplaceAll("-", "+-+"));
+    EXPECT_STREQ(s, "a+-+b+-+c");
+    EXPECT_EQ(gLastRequest, 10u);
+    EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+    EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+}
+
 TEST(EkzString, Construction)
 {
     EXPECT_STREQ(EkzString('x', 3), "xxx");

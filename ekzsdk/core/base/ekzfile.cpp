@@ -127,7 +127,7 @@ bool EkzFile::Close()
     }
     else
     {
-        lResult = std::fclose(mFile) == 0;
+        lResult = mFile ? std::fclose(mFile) == 0 : true;
         mFile = nullptr;
         mMode = eNone;
         mFileName.Clear();
@@ -149,7 +149,8 @@ void EkzFile::Seek(EkzInt64 pOffset, ESeekPos pSeekPos)
             mStream->Seek(pOffset, pSeekPos);
         return;
     }
-    EkzOsSeek(mFile, pOffset, static_cast<int>(pSeekPos));
+    if (mFile)
+        EkzOsSeek(mFile, pOffset, static_cast<int>(pSeekPos));
 }
 
 EkzInt64 EkzFile::Tell()
@@ -158,7 +159,7 @@ EkzInt64 EkzFile::Tell()
         return 0;
     if (mIsStream)
         return mStream ? mStream->GetPosition() : 0;
-    return EkzOsTell(mFile);
+    return mFile ? EkzOsTell(mFile) : 0;
 }
 
 size_t EkzFile::Read(void* pBuffer, size_t pSize)
@@ -167,7 +168,7 @@ size_t EkzFile::Read(void* pBuffer, size_t pSize)
         return 0;
     if (mIsStream)
         return mStream ? static_cast<size_t>(mStream->Read(pBuffer, pSize)) : 0;
-    return std::fread(pBuffer, 1, pSize, mFile);
+    return mFile ? std::fread(pBuffer, 1, pSize, mFile) : 0;
 }
 
 char* EkzFile::ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace)
@@ -176,6 +177,8 @@ char* EkzFile::ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace)
         return nullptr;
     if (mIsStream)
         return mStream ? mStream->ReadString(pBuffer, pMaxSize, pStopAtWhiteSpace) : nullptr;
+    if (!mFile)
+        return nullptr;
     if (pStopAtWhiteSpace)
         return ReadWord(pBuffer, pMaxSize, mFile);
     return EkzFileUtils::FGets(pBuffer, pMaxSize, mFile);
@@ -183,12 +186,13 @@ char* EkzFile::ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace)
 
 size_t EkzFile::Write(const void* pData, size_t pSize)
 {
-    if (!mIsOpen || !pData)
+    // Past a refused write the file has a hole; nothing more is accepted until it is closed.
+    if (!mIsOpen || !pData || mWriteFailed)
         return 0;
     size_t lWritten = 0;
     if (mIsStream)
         lWritten = mStream ? static_cast<size_t>(mStream->Write(pData, pSize)) : 0;
-    else
+    else if (mFile)
         lWritten = std::fwrite(pData, 1, pSize, mFile);
     if (lWritten < pSize)
         mWriteFailed = true;
@@ -222,14 +226,14 @@ bool EkzFile::WriteFormat(const char* pFormat, ...)
 
 bool EkzFile::Truncate(EkzInt64 pSize)
 {
-    if (!mIsOpen || mIsStream)
+    if (!mIsOpen || mIsStream || !mFile)
         return false;
     return EkzOsTruncate(mFile, pSize);
 }
 
 bool EkzFile::EndOfFile() const
 {
-    if (!mIsOpen || mIsStream)
+    if (!mIsOpen || mIsStream || !mFile)
         return false;
     return std::feof(mFile) != 0;
 }
@@ -260,7 +264,7 @@ int EkzFile::GetLastError() const
     int lError = 0;
     if (mIsStream)
         lError = mStream ? mStream->GetError() : 0;
-    else
+    else if (mFile)
         lError = std::ferror(mFile);
     return lError != 0 ? lError : (mWriteFailed ? 1 : 0);
 }
@@ -375,6 +379,7 @@ char* EkzReadOnlyMemoryFile::ReadString(char* pBuffer, int pMaxSize, bool pStopA
     return pBuffer;
 }
 
+size_t EkzReadOnlyMemoryFile::Write(const void*, size_t) { return 0; }
 bool EkzReadOnlyMemoryFile::Truncate(EkzInt64) { return false; }
 bool EkzReadOnlyMemoryFile::EndOfFile() const { return mPosition >= mSize; }
 EkzInt64 EkzReadOnlyMemoryFile::GetSize() { return static_cast<EkzInt64>(mSize); }

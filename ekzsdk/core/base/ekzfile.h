@@ -14,8 +14,9 @@ class EkzStream;
 // A file over the C library's buffered files or over a host's stream.
 //
 // A write the disk refuses is never reported as written: Write returns what was really
-// accepted, the refusal stays recorded until the file is closed (GetLastError is nonzero),
-// and Close returns false, so a cut-short file never looks like a saved one.
+// accepted, the refusal stays recorded until the file is closed (GetLastError is nonzero,
+// later writes accept nothing), and Close returns false, so a cut-short file never looks
+// like a saved one.
 class EkzFile
 {
 public:
@@ -100,6 +101,8 @@ public:
     EkzInt64 Tell() override;
     size_t Read(void* pBuffer, size_t pSize) override;
     char* ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace = false) override;
+    // Nothing is written to a read-only block.
+    size_t Write(const void* pData, size_t pSize) override;
     bool Truncate(EkzInt64 pSize) override;
     bool EndOfFile() const override;
     EkzInt64 GetSize() override;

@@ -42,8 +42,11 @@ TEST(EkzVectorTypes, AssigningTheShorterVectorKeepsTheLastComponent)
 
 TEST(EkzVectorTypes, ShorterViewWritesThroughToTheLongerVector)
 {
-    const EkzDouble4 lFour(1.0, 2.0, 3.0, 4.0);
-    EkzDouble3& lView = lFour;
+    // The view comes from a const member; the vector itself is not const, since writing to a
+    // const object would be undefined.
+    EkzDouble4 lFour(1.0, 2.0, 3.0, 4.0);
+    const EkzDouble4& lConstFour = lFour;
+    EkzDouble3& lView = lConstFour;
     lView[0] = 9.0;
     lView[2] = -1.0;
     EXPECT_EQ(lFour[0], 9.0);

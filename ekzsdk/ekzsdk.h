@@ -23,6 +23,8 @@
 #include "ekzsdk/core/base/ekzfolder.h"
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzutf8.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

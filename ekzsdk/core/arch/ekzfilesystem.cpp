@@ -23,17 +23,6 @@
 #include <CoreFoundation/CoreFoundation.h>
 #endif
 
-namespace
-{
-char* CopyText(const char* pText, size_t pLen)
-{
-    char* lCopy = static_cast<char*>(EkzMalloc(pLen + 1));
-    std::memcpy(lCopy, pText, pLen);
-    lCopy[pLen] = '\0';
-    return lCopy;
-}
-} // namespace
-
 #if defined(_WIN32)
 
 namespace
@@ -46,7 +35,8 @@ wchar_t* Wide(const char* pText)
     const int lCount = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pText, -1, nullptr, 0);
     if (lCount <= 0)
         return nullptr;
-    wchar_t* lWide = static_cast<wchar_t*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(lCount), sizeof(wchar_t))));
+    wchar_t* lWide =
+        static_cast<wchar_t*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(lCount), sizeof(wchar_t))));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pText, -1, lWide, lCount);
     return lWide;
 }
@@ -92,7 +82,10 @@ bool EkzOsStat(const char* pPath, EkzStatBuf* pStat)
     return lPath.mText && _wstat64(lPath.mText, pStat) == 0;
 }
 
-bool EkzOsIsFolder(const EkzStatBuf& pStat) { return (pStat.st_mode & _S_IFDIR) != 0; }
+bool EkzOsIsFolder(const EkzStatBuf& pStat)
+{
+    return (pStat.st_mode & _S_IFDIR) != 0;
+}
 
 bool EkzOsIsLink(const char* pPath)
 {
@@ -137,17 +130,32 @@ bool EkzOsMakeFolder(const char* pPath)
     return lPath.mText && _wmkdir(lPath.mText) == 0;
 }
 
-int EkzOsSeek(FILE* pFile, EkzInt64 pOffset, int pOrigin) { return _fseeki64(pFile, pOffset, pOrigin); }
-EkzInt64 EkzOsTell(FILE* pFile) { return _ftelli64(pFile); }
+int EkzOsSeek(FILE* pFile, EkzInt64 pOffset, int pOrigin)
+{
+    return _fseeki64(pFile, pOffset, pOrigin);
+}
+EkzInt64 EkzOsTell(FILE* pFile)
+{
+    return _ftelli64(pFile);
+}
 
 bool EkzOsTruncate(FILE* pFile, EkzInt64 pLength)
 {
     return fflush(pFile) == 0 && _chsize_s(_fileno(pFile), pLength) == 0;
 }
 
-void EkzOsLockFile(FILE* pFile) { _lock_file(pFile); }
-void EkzOsUnlockFile(FILE* pFile) { _unlock_file(pFile); }
-int EkzOsGetCharUnlocked(FILE* pFile) { return _getc_nolock(pFile); }
+void EkzOsLockFile(FILE* pFile)
+{
+    _lock_file(pFile);
+}
+void EkzOsUnlockFile(FILE* pFile)
+{
+    _unlock_file(pFile);
+}
+int EkzOsGetCharUnlocked(FILE* pFile)
+{
+    return _getc_nolock(pFile);
+}
 
 FILE* EkzOsCreateUniqueFile(const char* pFolder, const char* pPrefix, char** pPath)
 {
@@ -283,14 +291,31 @@ void EkzOsFolderClose(void* pHandle)
 
 #else // POSIX: Linux and macOS
 
+namespace
+{
+char* CopyText(const char* pText, size_t pLen)
+{
+    char* lCopy = static_cast<char*>(EkzMalloc(pLen + 1));
+    std::memcpy(lCopy, pText, pLen);
+    lCopy[pLen] = '\0';
+    return lCopy;
+}
+} // namespace
+
 FILE* EkzOsOpenFile(const char* pPath, const char* pMode)
 {
     return pPath && pMode ? std::fopen(pPath, pMode) : nullptr;
 }
 
-bool EkzOsStat(const char* pPath, EkzStatBuf* pStat) { return pPath && stat(pPath, pStat) == 0; }
+bool EkzOsStat(const char* pPath, EkzStatBuf* pStat)
+{
+    return pPath && stat(pPath, pStat) == 0;
+}
 
-bool EkzOsIsFolder(const EkzStatBuf& pStat) { return S_ISDIR(pStat.st_mode); }
+bool EkzOsIsFolder(const EkzStatBuf& pStat)
+{
+    return S_ISDIR(pStat.st_mode);
+}
 
 bool EkzOsIsLink(const char* pPath)
 {
@@ -310,18 +335,33 @@ bool EkzOsSetFileTime(const char* pPath, EkzInt64 pAccessTime, EkzInt64 pModific
     return utimes(pPath, lTimes) == 0;
 }
 
-bool EkzOsRemoveFile(const char* pPath) { return pPath && std::remove(pPath) == 0; }
-bool EkzOsRemoveFolder(const char* pPath) { return pPath && rmdir(pPath) == 0; }
+bool EkzOsRemoveFile(const char* pPath)
+{
+    return pPath && std::remove(pPath) == 0;
+}
+bool EkzOsRemoveFolder(const char* pPath)
+{
+    return pPath && rmdir(pPath) == 0;
+}
 
 bool EkzOsRename(const char* pOldPath, const char* pNewPath)
 {
     return pOldPath && pNewPath && std::rename(pOldPath, pNewPath) == 0;
 }
 
-bool EkzOsMakeFolder(const char* pPath) { return pPath && mkdir(pPath, 0777) == 0; }
+bool EkzOsMakeFolder(const char* pPath)
+{
+    return pPath && mkdir(pPath, 0777) == 0;
+}
 
-int EkzOsSeek(FILE* pFile, EkzInt64 pOffset, int pOrigin) { return fseeko(pFile, static_cast<off_t>(pOffset), pOrigin); }
-EkzInt64 EkzOsTell(FILE* pFile) { return static_cast<EkzInt64>(ftello(pFile)); }
+int EkzOsSeek(FILE* pFile, EkzInt64 pOffset, int pOrigin)
+{
+    return fseeko(pFile, static_cast<off_t>(pOffset), pOrigin);
+}
+EkzInt64 EkzOsTell(FILE* pFile)
+{
+    return static_cast<EkzInt64>(ftello(pFile));
+}
 
 bool EkzOsTruncate(FILE* pFile, EkzInt64 pLength)
 {
@@ -329,9 +369,18 @@ bool EkzOsTruncate(FILE* pFile, EkzInt64 pLength)
     return std::fflush(pFile) == 0 && ftruncate(fileno(pFile), static_cast<off_t>(pLength)) == 0;
 }
 
-void EkzOsLockFile(FILE* pFile) { flockfile(pFile); }
-void EkzOsUnlockFile(FILE* pFile) { funlockfile(pFile); }
-int EkzOsGetCharUnlocked(FILE* pFile) { return getc_unlocked(pFile); }
+void EkzOsLockFile(FILE* pFile)
+{
+    flockfile(pFile);
+}
+void EkzOsUnlockFile(FILE* pFile)
+{
+    funlockfile(pFile);
+}
+int EkzOsGetCharUnlocked(FILE* pFile)
+{
+    return getc_unlocked(pFile);
+}
 
 FILE* EkzOsCreateUniqueFile(const char* pFolder, const char* pPrefix, char** pPath)
 {
@@ -391,7 +440,10 @@ char* EkzOsGetWorkFolder()
     }
 }
 
-int EkzOsSetWorkFolder(const char* pPath) { return pPath ? chdir(pPath) : -1; }
+int EkzOsSetWorkFolder(const char* pPath)
+{
+    return pPath ? chdir(pPath) : -1;
+}
 
 #if defined(__APPLE__)
 char* EkzOsGetExecutablePath()
@@ -403,7 +455,8 @@ char* EkzOsGetExecutablePath()
     if (!lUrl)
         return nullptr;
     char lPath[1024];
-    const bool lOk = CFURLGetFileSystemRepresentation(lUrl, true, reinterpret_cast<UInt8*>(lPath), sizeof(lPath));
+    const bool lOk =
+        CFURLGetFileSystemRepresentation(lUrl, true, reinterpret_cast<UInt8*>(lPath), sizeof(lPath));
     CFRelease(lUrl);
     return lOk ? CopyText(lPath, std::strlen(lPath)) : nullptr;
 }

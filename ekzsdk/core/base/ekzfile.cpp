@@ -71,7 +71,10 @@ EkzFile::EkzFile()
 {
 }
 
-EkzFile::~EkzFile() { EkzFile::Close(); }
+EkzFile::~EkzFile()
+{
+    EkzFile::Close();
+}
 
 bool EkzFile::Open(const char* pFileName, EMode pMode, bool pBinary)
 {
@@ -208,7 +211,8 @@ bool EkzFile::WriteFormatV(const char* pFormat, va_list pArgs)
     bool lResult = false;
     if (lFormatted >= 0)
     {
-        const size_t lLen = std::min(static_cast<size_t>(lFormatted), static_cast<size_t>(kFormatBufferSize - 1));
+        const size_t lLen =
+            std::min(static_cast<size_t>(lFormatted), static_cast<size_t>(kFormatBufferSize - 1));
         lResult = Write(lBuffer, lLen) == lLen;
     }
     EkzFree(lBuffer);
@@ -255,7 +259,10 @@ void EkzFile::GetMemoryFileInfo(void** pMemPtr, size_t& pSize)
     (void)pSize;
 }
 
-EkzString EkzFile::GetFilePathName() const { return mIsOpen ? mFileName : EkzString(); }
+EkzString EkzFile::GetFilePathName() const
+{
+    return mIsOpen ? mFileName : EkzString();
+}
 
 int EkzFile::GetLastError() const
 {
@@ -292,7 +299,10 @@ EkzReadOnlyMemoryFile::EkzReadOnlyMemoryFile(const void* pMemPtr, size_t pSize)
         OpenBlock(pMemPtr, pSize, eReadOnly);
 }
 
-EkzReadOnlyMemoryFile::~EkzReadOnlyMemoryFile() { EkzReadOnlyMemoryFile::Close(); }
+EkzReadOnlyMemoryFile::~EkzReadOnlyMemoryFile()
+{
+    EkzReadOnlyMemoryFile::Close();
+}
 
 void EkzReadOnlyMemoryFile::OpenBlock(const void* pMemPtr, size_t pSize, EMode pMode)
 {
@@ -303,8 +313,14 @@ void EkzReadOnlyMemoryFile::OpenBlock(const void* pMemPtr, size_t pSize, EMode p
     mMode = pMode;
 }
 
-bool EkzReadOnlyMemoryFile::Open(const char*, EMode, bool) { return false; }
-bool EkzReadOnlyMemoryFile::Open(EkzStream*, void*, const char*) { return false; }
+bool EkzReadOnlyMemoryFile::Open(const char*, EMode, bool)
+{
+    return false;
+}
+bool EkzReadOnlyMemoryFile::Open(EkzStream*, void*, const char*)
+{
+    return false;
+}
 
 bool EkzReadOnlyMemoryFile::Open(const void* pMemPtr, size_t pSize)
 {
@@ -342,7 +358,10 @@ void EkzReadOnlyMemoryFile::Seek(EkzInt64 pOffset, ESeekPos pSeekPos)
     mPosition = std::min(lPosition, mSize);
 }
 
-EkzInt64 EkzReadOnlyMemoryFile::Tell() { return mIsOpen ? static_cast<EkzInt64>(mPosition) : 0; }
+EkzInt64 EkzReadOnlyMemoryFile::Tell()
+{
+    return mIsOpen ? static_cast<EkzInt64>(mPosition) : 0;
+}
 
 size_t EkzReadOnlyMemoryFile::Read(void* pBuffer, size_t pSize)
 {
@@ -379,10 +398,22 @@ char* EkzReadOnlyMemoryFile::ReadString(char* pBuffer, int pMaxSize, bool pStopA
     return pBuffer;
 }
 
-size_t EkzReadOnlyMemoryFile::Write(const void*, size_t) { return 0; }
-bool EkzReadOnlyMemoryFile::Truncate(EkzInt64) { return false; }
-bool EkzReadOnlyMemoryFile::EndOfFile() const { return mPosition >= mSize; }
-EkzInt64 EkzReadOnlyMemoryFile::GetSize() { return static_cast<EkzInt64>(mSize); }
+size_t EkzReadOnlyMemoryFile::Write(const void*, size_t)
+{
+    return 0;
+}
+bool EkzReadOnlyMemoryFile::Truncate(EkzInt64)
+{
+    return false;
+}
+bool EkzReadOnlyMemoryFile::EndOfFile() const
+{
+    return mPosition >= mSize;
+}
+EkzInt64 EkzReadOnlyMemoryFile::GetSize()
+{
+    return static_cast<EkzInt64>(mSize);
+}
 
 // ---------------------------------------------------------------------------------------
 // EkzMemoryFile
@@ -398,9 +429,15 @@ EkzMemoryFile::EkzMemoryFile(void* pMemPtr, size_t pSize) : mBlock(nullptr)
     }
 }
 
-EkzMemoryFile::~EkzMemoryFile() { EkzMemoryFile::Close(); }
+EkzMemoryFile::~EkzMemoryFile()
+{
+    EkzMemoryFile::Close();
+}
 
-bool EkzMemoryFile::Open(const void*, size_t) { return false; }
+bool EkzMemoryFile::Open(const void*, size_t)
+{
+    return false;
+}
 
 bool EkzMemoryFile::Open(void* pMemPtr, size_t pSize)
 {
@@ -450,12 +487,15 @@ void EkzMemoryFile::GetMemoryFileInfo(void** pMemPtr, size_t& pSize)
 // EkzCachedFile
 
 EkzCachedFile::EkzCachedFile()
-    : mCacheSize(kDefaultCacheSize), mBuffer(nullptr), mBufferValid(false), mBufferPosition(0), mBufferCount(0),
-      mFilePosition(0)
+    : mCacheSize(kDefaultCacheSize), mBuffer(nullptr), mBufferValid(false), mBufferPosition(0),
+      mBufferCount(0), mFilePosition(0)
 {
 }
 
-EkzCachedFile::~EkzCachedFile() { EkzCachedFile::Close(); }
+EkzCachedFile::~EkzCachedFile()
+{
+    EkzCachedFile::Close();
+}
 
 void EkzCachedFile::ResetBuffer()
 {
@@ -645,7 +685,8 @@ char* EkzCachedFile::ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSp
         return nullptr;
 
     // The next character without taking it: -1 at the end (or closed), -2 on a read error.
-    auto lPeek = [this]() -> int {
+    auto lPeek = [this]() -> int
+    {
         if (!mBufferValid || mBufferPosition >= mBufferCount)
         {
             if (!mIsOpen || EkzFile::EndOfFile())
@@ -742,7 +783,10 @@ size_t EkzCachedFile::Write(const void* pData, size_t pSize)
     return lCopied + lWritten;
 }
 
-bool EkzCachedFile::Truncate(EkzInt64) { return false; }
+bool EkzCachedFile::Truncate(EkzInt64)
+{
+    return false;
+}
 
 bool EkzCachedFile::EndOfFile() const
 {
@@ -751,15 +795,24 @@ bool EkzCachedFile::EndOfFile() const
     return EkzFile::EndOfFile();
 }
 
-EkzInt64 EkzCachedFile::GetSize() { return 0; }
+EkzInt64 EkzCachedFile::GetSize()
+{
+    return 0;
+}
 void EkzCachedFile::GetMemoryFileInfo(void**, size_t&) {}
 
 // ---------------------------------------------------------------------------------------
 // EkzFileUtils
 
-bool EkzFileUtils::Delete(const char* pFileName) { return EkzOsRemoveFile(pFileName); }
+bool EkzFileUtils::Delete(const char* pFileName)
+{
+    return EkzOsRemoveFile(pFileName);
+}
 
-bool EkzFileUtils::Rename(const char* pOldName, const char* pNewName) { return EkzOsRename(pOldName, pNewName); }
+bool EkzFileUtils::Rename(const char* pOldName, const char* pNewName)
+{
+    return EkzOsRename(pOldName, pNewName);
+}
 
 bool EkzFileUtils::Copy(const char* pDestination, const char* pSource)
 {
@@ -876,9 +929,15 @@ char* EkzFileUtils::FGets(char* pBuffer, int pMaxSize, FILE* pFile)
 // ---------------------------------------------------------------------------------------
 // Free functions
 
-FILE* OpenFileW(const char* pFileName, const char* pMode) { return EkzOsOpenFile(pFileName, pMode); }
+FILE* OpenFileW(const char* pFileName, const char* pMode)
+{
+    return EkzOsOpenFile(pFileName, pMode);
+}
 
-bool GetFileStat(EkzStatBuf* pStat, const char* pFileName) { return pStat && EkzOsStat(pFileName, pStat); }
+bool GetFileStat(EkzStatBuf* pStat, const char* pFileName)
+{
+    return pStat && EkzOsStat(pFileName, pStat);
+}
 
 bool SetFileTime(const char* pFileName, EkzInt64 pAccessTime, EkzInt64 pModificationTime)
 {

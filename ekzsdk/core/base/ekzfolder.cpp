@@ -58,7 +58,10 @@ bool EkzFolder::Next()
     return true;
 }
 
-EkzString EkzFolder::GetEntryName() const { return EkzString(mState->mEntry ? mState->mEntry : ""); }
+EkzString EkzFolder::GetEntryName() const
+{
+    return EkzString(mState->mEntry ? mState->mEntry : "");
+}
 
 EkzFolder::EEntryType EkzFolder::GetEntryType() const
 {
@@ -84,4 +87,7 @@ void EkzFolder::Close()
     mState->mOpen = false;
 }
 
-bool EkzFolder::IsOpen() const { return mState->mOpen; }
+bool EkzFolder::IsOpen() const
+{
+    return mState->mOpen;
+}

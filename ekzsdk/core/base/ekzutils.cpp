@@ -17,7 +17,10 @@ namespace
 const size_t kTempPathSize = sizeof(gSystemTempPath);
 const size_t kMaxWorkPath = 1047;
 
-bool IsSeparator(char pChar) { return pChar == '/' || pChar == '\\'; }
+bool IsSeparator(char pChar)
+{
+    return pChar == '/' || pChar == '\\';
+}
 
 // On Windows a letter and ':' opening a path name a drive; everywhere else ':' is an
 // ordinary character of a file name.
@@ -167,7 +170,10 @@ bool NamesEqualNoCase(const char* pLeft, const Span& pLeftName, const char* pRig
     return true;
 }
 
-const char* OrEmpty(const char* pText) { return pText ? pText : ""; }
+const char* OrEmpty(const char* pText)
+{
+    return pText ? pText : "";
+}
 } // namespace
 
 EkzString EkzGetEnv(const char* pName)
@@ -216,7 +222,10 @@ EkzString EkzGetCurrentWorkPath()
     return lResult;
 }
 
-int EkzSetCurrentWorkPath(const char* pPath) { return EkzOsSetWorkFolder(pPath); }
+int EkzSetCurrentWorkPath(const char* pPath)
+{
+    return EkzOsSetWorkFolder(pPath);
+}
 
 EkzString EkzGetApplicationDirectory()
 {
@@ -276,7 +285,10 @@ EkzString EkzPathUtils::ChangeExtension(const char* pPath, const char* pExtensio
     return EkzString(pPath, lKeep) + OrEmpty(pExtension);
 }
 
-bool EkzPathUtils::IsRelative(const char* pPath) { return pPath && pPath[0] != '/'; }
+bool EkzPathUtils::IsRelative(const char* pPath)
+{
+    return pPath && pPath[0] != '/';
+}
 
 bool EkzPathUtils::Exist(const char* pPath)
 {

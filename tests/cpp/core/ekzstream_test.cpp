@@ -24,7 +24,8 @@ TEST(EkzStream, ReadStringStopsAtLineEndsAndKeepsThem)
 {
     MemoryStream lStream;
     lStream.mBytes = "ab\r\ncd\nefgh";
-    EXPECT_EQ(ReadAllStrings(lStream, 3, false), (std::vector<std::string>{"ab", "\r", "\n", "cd", "\n", "ef", "gh"}));
+    EXPECT_EQ(ReadAllStrings(lStream, 3, false),
+              (std::vector<std::string>{"ab", "\r", "\n", "cd", "\n", "ef", "gh"}));
     lStream.mPosition = 0;
     EXPECT_EQ(ReadAllStrings(lStream, 64, false), (std::vector<std::string>{"ab\r", "\n", "cd\n", "efgh"}));
 }

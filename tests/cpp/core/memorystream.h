@@ -37,7 +37,8 @@ public:
     }
     EkzUInt64 Read(void* pBuffer, EkzUInt64 pSize) const override
     {
-        const EkzUInt64 lCount = std::min<EkzUInt64>(pSize, mBytes.size() - std::min<EkzUInt64>(mPosition, mBytes.size()));
+        const EkzUInt64 lCount =
+            std::min<EkzUInt64>(pSize, mBytes.size() - std::min<EkzUInt64>(mPosition, mBytes.size()));
         if (lCount > 0)
             std::memcpy(pBuffer, mBytes.data() + mPosition, lCount);
         mPosition += lCount;

@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool HaveFullDevice() { return access("/dev/full", W_OK) == 0; }
+bool HaveFullDevice()
+{
+    return access("/dev/full", W_OK) == 0;
+}
 
 std::string Pattern(size_t pSize)
 {
@@ -163,7 +166,8 @@ TEST(EkzFile, ReadStringReadsLinesAndWordsFromDisk)
     const std::string lPath = lScratch.Write("text", "one\r\ntwo\rthree\nlast");
     EkzFile lFile;
     ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly));
-    EXPECT_EQ(ReadStrings(lFile, 64, false), (std::vector<std::string>{"one\r\n", "two\r", "three\n", "last"}));
+    EXPECT_EQ(ReadStrings(lFile, 64, false),
+              (std::vector<std::string>{"one\r\n", "two\r", "three\n", "last"}));
 
     const std::string lWords = lScratch.Write("words", "  ab\t\n cd  efgh\n");
     ASSERT_TRUE(lFile.Open(lWords.c_str(), EkzFile::eReadOnly));
@@ -329,15 +333,20 @@ TEST(EkzReadOnlyMemoryFile, SeeksAreLimitedToTheSize)
         int mOrigin;
         EkzInt64 mExpected;
     } lCases[] = {
-        {4, -20, EkzFile::eCurrent, 10}, {4, 3, EkzFile::eCurrent, 7}, {0, -3, EkzFile::eEnd, 7},
-        {0, 5, EkzFile::eEnd, 10},       {0, -1, EkzFile::eBegin, 10}, {0, 99, EkzFile::eBegin, 10},
+        {4, -20, EkzFile::eCurrent, 10},
+        {4, 3, EkzFile::eCurrent, 7},
+        {0, -3, EkzFile::eEnd, 7},
+        {0, 5, EkzFile::eEnd, 10},
+        {0, -1, EkzFile::eBegin, 10},
+        {0, 99, EkzFile::eBegin, 10},
         {6, 2, 3, 6},
     };
     for (const auto& lCase : lCases)
     {
         lFile.Seek(lCase.mStart, EkzFile::eBegin);
         lFile.Seek(lCase.mOffset, static_cast<EkzFile::ESeekPos>(lCase.mOrigin));
-        EXPECT_EQ(lFile.Tell(), lCase.mExpected) << lCase.mStart << " " << lCase.mOffset << " " << lCase.mOrigin;
+        EXPECT_EQ(lFile.Tell(), lCase.mExpected)
+            << lCase.mStart << " " << lCase.mOffset << " " << lCase.mOrigin;
     }
     lFile.Seek(-20, EkzFile::eCurrent);
     EXPECT_TRUE(lFile.EndOfFile());
@@ -492,9 +501,17 @@ TEST(EkzCachedFile, ReadsAndSeeksMatchTheFileContents)
         EkzInt64 mOffset;
         size_t mCount;
     } lSteps[] = {
-        {-1, 0, 5},  {-1, 0, 20}, {-1, 0, 40},          {EkzFile::eBegin, 30, 4}, {EkzFile::eBegin, 20, 3},
-        {EkzFile::eCurrent, -2, 6}, {EkzFile::eEnd, -10, 4}, {-1, 0, 50},  {EkzFile::eBegin, 95, 10},
-        {EkzFile::eBegin, 3, 16}, {EkzFile::eCurrent, 1, 1},
+        {-1, 0, 5},
+        {-1, 0, 20},
+        {-1, 0, 40},
+        {EkzFile::eBegin, 30, 4},
+        {EkzFile::eBegin, 20, 3},
+        {EkzFile::eCurrent, -2, 6},
+        {EkzFile::eEnd, -10, 4},
+        {-1, 0, 50},
+        {EkzFile::eBegin, 95, 10},
+        {EkzFile::eBegin, 3, 16},
+        {EkzFile::eCurrent, 1, 1},
     };
     size_t lPosition = 0;
     for (const auto& lStep : lSteps)
@@ -530,11 +547,13 @@ TEST(EkzCachedFile, ReadStringAcrossBufferRefills)
     EkzCachedFile lFile;
     lFile.SetCacheSize(3);
     ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly));
-    EXPECT_EQ(ReadStrings(lFile, 64, false), (std::vector<std::string>{"ab\r\n", "cd\r", "ef\n", "\n", "gh"}));
+    EXPECT_EQ(ReadStrings(lFile, 64, false),
+              (std::vector<std::string>{"ab\r\n", "cd\r", "ef\n", "\n", "gh"}));
 
     // Without room after the '\r', its '\n' starts the next text.
     lFile.Seek(0);
-    EXPECT_EQ(ReadStrings(lFile, 4, false), (std::vector<std::string>{"ab\r", "\n", "cd\r", "ef\n", "\n", "gh"}));
+    EXPECT_EQ(ReadStrings(lFile, 4, false),
+              (std::vector<std::string>{"ab\r", "\n", "cd\r", "ef\n", "\n", "gh"}));
 
     const std::string lWords = lScratch.Write("words", "\r\n\nab\ncd\tef\r\n");
     ASSERT_TRUE(lFile.Open(lWords.c_str(), EkzFile::eReadOnly));

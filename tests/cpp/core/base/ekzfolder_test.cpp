@@ -26,7 +26,8 @@ std::map<std::string, Entry> ListAll(const char* pPath)
     if (!lFolder.Open(pPath))
         return lEntries;
     do
-        lEntries[lFolder.GetEntryName().Buffer()] = Entry{lFolder.GetEntryType(), lFolder.GetEntryExtension().Buffer()};
+        lEntries[lFolder.GetEntryName().Buffer()] =
+            Entry{lFolder.GetEntryType(), lFolder.GetEntryExtension().Buffer()};
     while (lFolder.Next());
     return lEntries;
 }
@@ -49,12 +50,9 @@ TEST(EkzFolder, ListsEveryEntryWithItsTypeAndExtension)
         EkzFolder::EEntryType mType;
         const char* mExtension;
     } lExpected[] = {
-        {".", EkzFolder::eFolderEntry, ""},
-        {"..", EkzFolder::eFolderEntry, ""},
-        {"a.txt", EkzFolder::eRegularEntry, "txt"},
-        {".hidden", EkzFolder::eRegularEntry, "hidden"},
-        {"noext", EkzFolder::eRegularEntry, ""},
-        {"two.dots.gz", EkzFolder::eRegularEntry, "gz"},
+        {".", EkzFolder::eFolderEntry, ""},         {"..", EkzFolder::eFolderEntry, ""},
+        {"a.txt", EkzFolder::eRegularEntry, "txt"}, {".hidden", EkzFolder::eRegularEntry, "hidden"},
+        {"noext", EkzFolder::eRegularEntry, ""},    {"two.dots.gz", EkzFolder::eRegularEntry, "gz"},
         {"sub.d", EkzFolder::eFolderEntry, "d"},
     };
     for (const auto& lCase : lExpected)

@@ -95,10 +95,8 @@ TEST(EkzPathUtils, CleanNormalisesSeparatorsDotsAndDoubleDots)
 TEST(EkzPathUtils, BindJoinsFolderAndNameAndTakesAbsoluteNamesAlone)
 {
     const PairCase lCases[] = {
-        {"/data", "x.png", "/data/x.png"},
-        {"/data/", "../x.png", "/x.png"},
-        {"/anything", "/abs/x", "/abs/x"},
-        {"", "x.png", "/x.png"},
+        {"/data", "x.png", "/data/x.png"},        {"/data/", "../x.png", "/x.png"},
+        {"/anything", "/abs/x", "/abs/x"},        {"", "x.png", "/x.png"},
         {"rel\\dir\\", "x.png", "rel/dir/x.png"},
     };
     for (const PairCase& lCase : lCases)
@@ -149,7 +147,8 @@ TEST(EkzPathUtils, RelativePathBetweenFiles)
         {"c:/a/x", "d:/b/y", "../../d:/b/y"},
     };
     for (const PairCase& lCase : lCases)
-        EXPECT_STREQ(EkzPathUtils::GetRelativePath(lCase.mFirst, lCase.mSecond), lCase.mExpected) << lCase.mFirst;
+        EXPECT_STREQ(EkzPathUtils::GetRelativePath(lCase.mFirst, lCase.mSecond), lCase.mExpected)
+            << lCase.mFirst;
 }
 
 TEST(EkzPathUtils, RelativeFilePathKeepsTheFileName)

@@ -232,3 +232,74 @@ TEST(EkzMatrix, ComparisonWithBothMatrixKinds)
     EXPECT_TRUE(lM != EkzMatrix());
     EXPECT_TRUE(lM != EkzAMatrix());
 }
+
+// The decomposition of a sheared, scaled, mirrored matrix written out step by step, every
+// projection taken over all four components.
+TEST(EkzMatrix, ElementsFollowTheWrittenDecompositionToTheLastBit)
+{
+    const EkzMatrix lA(1.5, 0.25, -0.5, 0.7, 0.2, 2.0, 0.3, -0.8, -0.4, 0.1, -0.75, 0.9, 3, -4, 5, 6);
+    double lR[3][4];
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            lR[r][c] = lA[r][c];
+    }
+    const auto lLength = [](const double* pV) { return sqrt(pV[0] * pV[0] + pV[1] * pV[1] + pV[2] * pV[2]); };
+    const auto lDot = [](const double* pA, const double* pB) { return pA[0] * pB[0] + pA[1] * pB[1] + pA[2] * pB[2]; };
+    const auto lNormalize = [&](double* pV) {
+        const double lL = lLength(pV);
+        for (int i = 0; i < 3; ++i)
+            pV[i] = pV[i] / lL;
+    };
+
+    double lScale[3], lShear[3];
+    lScale[0] = lLength(lR[0]);
+    lNormalize(lR[0]);
+    const double lP = lDot(lR[0], lR[1]);
+    for (int c = 0; c < 4; ++c)
+        lR[1][c] = lR[1][c] - lR[0][c] * lP;
+    lScale[1] = lLength(lR[1]);
+    lNormalize(lR[1]);
+    lShear[0] = lP / lScale[1];
+    const double lP2 = lDot(lR[2], lR[0]);
+    const double lP3 = lDot(lR[2], lR[1]);
+    for (int c = 0; c < 4; ++c)
+        lR[2][c] = lR[2][c] - lR[0][c] * lP2 - lR[1][c] * lP3;
+    lScale[2] = lLength(lR[2]);
+    lNormalize(lR[2]);
+    lShear[1] = lP2 / lScale[2];
+    lShear[2] = lP3 / lScale[2];
+
+    EkzAMatrix lRotation;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            lRotation[r][c] = lR[r][c];
+    }
+    ASSERT_LT(lRotation.Determinant(), 0.0);
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            lRotation[r][c] = -lRotation[r][c];
+    }
+    lRotation[3][3] = 1;
+
+    EkzVector4 lT, lEuler, lShearOut(0, 0, 0, 8), lScaleOut(0, 0, 0, 9);
+    double lSign = 0;
+    lA.GetElements(lT, lEuler, lShearOut, lScaleOut, lSign);
+    EXPECT_EQ(lSign, -1.0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(lT[i], lA[3][i]) << i;
+        EXPECT_EQ(lScaleOut[i], lScale[i]) << i;
+        EXPECT_EQ(lShearOut[i], lShear[i]) << i;
+    }
+    EXPECT_EQ(lT[3], 1.0);
+    EXPECT_EQ(lShearOut[3], 8.0);
+    EXPECT_EQ(lScaleOut[3], 9.0);
+    EXPECT_EQ(lEuler.Compare(lRotation.GetR(), 0.0), 0);
+
+    EkzQuaternion lQ;
+    lA.GetElements(lT, lQ, lShearOut, lScaleOut, lSign);
+    EXPECT_EQ(lQ.Compare(lRotation.GetQ(), 0.0), 0);
+}

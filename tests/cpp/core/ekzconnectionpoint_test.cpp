@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -67,15 +69,23 @@ public:
     void ConnectCleanUp(CP* pThis) override
     {
         mCleanUps.push_back(pThis);
+        if (mCleanUpOrder)
+            mCleanUpOrder->push_back(this);
         EkzConnectionPoint::ConnectCleanUp(pThis);
     }
-    bool IsInReplace(CP*, CP*) override { return mInReplace; }
+    bool IsInReplace(CP* pSrc, CP* pDst) override
+    {
+        mInReplaceAsked.push_back({pSrc, pDst});
+        return mInReplace;
+    }
 
     std::vector<Event>* mLog;
     std::function<void(int, CP*, CP*)> mOnNotify;
     bool mRefuseRequests = false;
     bool mInReplace = false;
     std::vector<CP*> mCleanUps;
+    std::vector<CP*>* mCleanUpOrder = nullptr;
+    std::vector<std::pair<CP*, CP*>> mInReplaceAsked;
 };
 
 // Accepts a fixed set of end points (or all of them); filters with the same key are equal.
@@ -416,6 +426,9 @@ TEST_F(ConnectionPoint, UnlinkDuringReplacementSkipsTheCleanUp)
     EXPECT_TRUE(lD.DisconnectSrc(&lS));
     EXPECT_TRUE(lD.mCleanUps.empty());
     EXPECT_TRUE(lS.mCleanUps.empty());
+    // The source end is asked, with the destination first.
+    EXPECT_EQ((std::vector<std::pair<CP*, CP*>>{{&lD, &lS}}), lS.mInReplaceAsked);
+    EXPECT_TRUE(lD.mInReplaceAsked.empty());
 }
 
 TEST_F(ConnectionPoint, UnlinkRefusedByAFilterLeavesTheLink)
@@ -967,4 +980,104 @@ TEST_F(ConnectionPoint, ViewsTakingPartInAnUnlinkHearOfItWithTheirOwnIndex)
     EXPECT_EQ(lExpected, mLog);
     EXPECT_EQ(0, lViewB.GetSrcCount());
     EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lViewA));
+}
+
+namespace
+{
+// Keeps what each point heard itself, dropping the copies a view forwards to its owner.
+std::vector<Event> OwnEvents(const std::vector<Event>& pLog)
+{
+    std::vector<Event> lResult;
+    for (const Event& lEvent : pLog)
+    {
+        if (lEvent.mReceiver == lEvent.mThis)
+            lResult.push_back(lEvent);
+    }
+    return lResult;
+}
+
+// D has sources A, B and a view V of {S, B}; S has destinations X, Y and a view W of {D, Y}.
+// A link S -> D placed before Y and before B lands at 1 in both owners and at 0 in both views.
+class ConnectionPointBothEnds : public ConnectionPoint
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mD.ConnectSrc(&mA, EkzConnection::eUser));
+        ASSERT_TRUE(mD.ConnectSrc(&mB, EkzConnection::eUser));
+        ASSERT_TRUE(mS.ConnectDst(&mX, EkzConnection::eUser));
+        ASSERT_TRUE(mS.ConnectDst(&mY, EkzConnection::eUser));
+        ASSERT_TRUE(mD.ConnectOwnedConnect(&mV));
+        mV.SetFilter(&Filter(1, {&mS, &mB}), CP::eSubConnectPoint);
+        ASSERT_TRUE(mS.ConnectOwnedConnect(&mW));
+        mW.SetFilter(&Filter(2, {&mD, &mY}), CP::eSubConnectPoint);
+        ASSERT_EQ((std::vector<CP*>{&mB}), Sources(mV));
+        ASSERT_EQ((std::vector<CP*>{&mY}), Destinations(mW));
+        mLog.clear();
+    }
+
+    RecordingPoint mD{&mLog}, mS{&mLog};
+    CP mA, mB, mX, mY;
+    RecordingPoint mV{&mLog}, mW{&mLog};
+};
+} // namespace
+
+TEST_F(ConnectionPointBothEnds, LinkAnnouncesOwnersThenViewsOfTheDestinationThenOfTheSource)
+{
+    const int lT = EkzConnection::eData;
+    ASSERT_TRUE(CP::ConnectAt(&mS, 1, &mD, 1, EkzConnection::eData));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mS, &mB}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mX, &mD, &mY}), Destinations(mS));
+    EXPECT_EQ((std::vector<CP*>{&mS, &mB}), Sources(mV));
+    EXPECT_EQ((std::vector<CP*>{&mD, &mY}), Destinations(mW));
+    EXPECT_EQ(EkzConnection::eData, mV.GetSrcType(0));
+    EXPECT_EQ(EkzConnection::eData, mW.GetDstType(0));
+    EXPECT_TRUE(mV.IsConnectedSrc(&mS));
+
+    const std::vector<Event> lExpected = {
+        {&mD, CP::eRequestSource, &mD, -1, &mS, lT},
+        {&mS, CP::eRequestDestination, &mS, -1, &mD, lT},
+        {&mD, CP::eBeforeConnectSource, &mD, -1, &mS, lT},
+        {&mS, CP::eBeforeConnectDestination, &mS, -1, &mD, lT},
+        {&mV, CP::eRequestSource, &mV, -1, &mS, lT},
+        {&mW, CP::eRequestDestination, &mW, -1, &mD, lT},
+        {&mV, CP::eBeforeConnectSource, &mV, -1, &mS, lT},
+        {&mW, CP::eBeforeConnectDestination, &mW, -1, &mD, lT},
+        {&mD, CP::eAfterConnectSource, &mD, 1, &mS, lT},
+        {&mS, CP::eAfterConnectDestination, &mS, 1, &mD, lT},
+        {&mV, CP::eAfterConnectSource, &mV, 0, &mS, lT},
+        {&mW, CP::eAfterConnectDestination, &mW, 0, &mD, lT},
+    };
+    EXPECT_EQ(lExpected, OwnEvents(mLog));
+}
+
+TEST_F(ConnectionPointBothEnds, UnlinkAnnouncesOwnersThenViewsThenCleansUpTheDestinationFirst)
+{
+    ASSERT_TRUE(CP::ConnectAt(&mS, 1, &mD, 1, EkzConnection::eData));
+    std::vector<CP*> lCleanUpOrder;
+    mD.mCleanUpOrder = &lCleanUpOrder;
+    mS.mCleanUpOrder = &lCleanUpOrder;
+    mLog.clear();
+
+    ASSERT_TRUE(mD.DisconnectSrc(&mS));
+    const int lN = EkzConnection::eNone;
+    const std::vector<Event> lExpected = {
+        {&mD, CP::eBeforeDisconnectSource, &mD, 1, &mS, lN},
+        {&mS, CP::eBeforeDisconnectDestination, &mS, 1, &mD, lN},
+        {&mV, CP::eBeforeDisconnectSource, &mV, -1, &mS, lN},
+        {&mW, CP::eBeforeDisconnectDestination, &mW, -1, &mD, lN},
+        {&mD, CP::eAfterDisconnectSource, &mD, 1, &mS, lN},
+        {&mS, CP::eAfterDisconnectDestination, &mS, 1, &mD, lN},
+        {&mV, CP::eAfterDisconnectSource, &mV, 0, &mS, lN},
+        {&mW, CP::eAfterDisconnectDestination, &mW, 0, &mD, lN},
+    };
+    EXPECT_EQ(lExpected, OwnEvents(mLog));
+    EXPECT_EQ((std::vector<CP*>{&mD, &mS}), lCleanUpOrder);
+    EXPECT_EQ((std::vector<CP*>{&mA, &mB}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mX, &mY}), Destinations(mS));
+    EXPECT_EQ((std::vector<CP*>{&mB}), Sources(mV));
+    EXPECT_EQ((std::vector<CP*>{&mY}), Destinations(mW));
+    EXPECT_FALSE(mV.IsConnectedSrc(&mS));
+    mD.mCleanUpOrder = nullptr;
+    mS.mCleanUpOrder = nullptr;
 }

@@ -398,6 +398,22 @@ int EkzConnectionPoint::FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pO
 // ---------------------------------------------------------------------------------------------
 // Linking
 
+namespace
+{
+// Removes the entry that InsertSrcAt / InsertDstAt just placed at pIndex (clamped to the end).
+void UndoInsertSrc(EkzConnectionPoint::ConnectionList& pList, int pIndex)
+{
+    const int lLast = pList.GetSrcCount() - 1;
+    pList.RemoveSrcAt(pIndex < lLast ? pIndex : lLast);
+}
+
+void UndoInsertDst(EkzConnectionPoint::ConnectionList& pList, int pIndex)
+{
+    const int lLast = pList.GetDstCount() - 1;
+    pList.RemoveDstAt(pIndex < lLast ? pIndex : lLast);
+}
+} // namespace
+
 bool EkzConnectionPoint::ConnectSrc(EkzConnectionPoint* pSrc, EkzConnection::EType pType)
 {
     return UserConnectBefore(pSrc, nullptr, this, nullptr, pType);
@@ -515,18 +531,51 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
                                                   pType, nullptr);
     }
 
-    pDst->mConnectionList.InsertSrcAt(lSrcIndex, pSrc, pType);
-    if (!lOneWay)
-        pSrc->mConnectionList.InsertDstAt(lDstIndex, pDst, pType);
-    for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+    // Out of memory half way, the link is taken back out of every list it already reached:
+    // a point listed on one side only would be left pointing at a far end that forgets it.
+    bool lInDst = false;
+    bool lInSrc = false;
+    int lDstViewsDone = 0;
+    int lSrcViewsDone = 0;
+    try
     {
-        if (lDstViews[i] >= 0)
-            pDst->GetSubConnect(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
+        pDst->mConnectionList.InsertSrcAt(lSrcIndex, pSrc, pType);
+        lInDst = true;
+        if (!lOneWay)
+        {
+            pSrc->mConnectionList.InsertDstAt(lDstIndex, pDst, pType);
+            lInSrc = true;
+        }
+        for (int i = 0; i < lDstViews.GetCount() && i < pDst->GetSubConnectCount(); ++i)
+        {
+            if (lDstViews[i] >= 0)
+                pDst->GetSubConnect(i)->mConnectionList.InsertSrcAt(lDstViews[i], pSrc, pType);
+            lDstViewsDone = i + 1;
+        }
+        for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+        {
+            if (lSrcViews[i] >= 0)
+                pSrc->GetSubConnect(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
+            lSrcViewsDone = i + 1;
+        }
     }
-    for (int i = 0; i < lSrcViews.GetCount() && i < pSrc->GetSubConnectCount(); ++i)
+    catch (...)
     {
-        if (lSrcViews[i] >= 0)
-            pSrc->GetSubConnect(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
+        for (int i = lSrcViewsDone - 1; i >= 0; --i)
+        {
+            if (lSrcViews[i] >= 0)
+                UndoInsertDst(pSrc->GetSubConnect(i)->mConnectionList, lSrcViews[i]);
+        }
+        for (int i = lDstViewsDone - 1; i >= 0; --i)
+        {
+            if (lDstViews[i] >= 0)
+                UndoInsertSrc(pDst->GetSubConnect(i)->mConnectionList, lDstViews[i]);
+        }
+        if (lInSrc)
+            UndoInsertDst(pSrc->mConnectionList, lDstIndex);
+        if (lInDst)
+            UndoInsertSrc(pDst->mConnectionList, lSrcIndex);
+        throw;
     }
 
     pDst->ConnectNotify(eAfterConnectSource, pDst, lSrcIndex, pSrc, pType, nullptr);

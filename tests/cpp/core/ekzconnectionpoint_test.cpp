@@ -1081,3 +1081,80 @@ TEST_F(ConnectionPointBothEnds, UnlinkAnnouncesOwnersThenViewsThenCleansUpTheDes
     mD.mCleanUpOrder = nullptr;
     mS.mCleanUpOrder = nullptr;
 }
+
+namespace
+{
+// Fails every allocation once the budget is spent; restores the hooks when it goes.
+class AllocationBudget
+{
+public:
+    explicit AllocationBudget(int pBudget)
+    {
+        Budget() = pBudget;
+        EkzSetMallocHandler(Malloc);
+        EkzSetReallocHandler(Realloc);
+    }
+    ~AllocationBudget()
+    {
+        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+    }
+    AllocationBudget(const AllocationBudget&) = delete;
+    AllocationBudget& operator=(const AllocationBudget&) = delete;
+
+private:
+    static int& Budget()
+    {
+        static int sBudget = 0;
+        return sBudget;
+    }
+    static void* Malloc(size_t pSize) { return Budget()-- > 0 ? std::malloc(pSize) : nullptr; }
+    static void* Realloc(void* pData, size_t pSize) { return Budget()-- > 0 ? std::realloc(pData, pSize) : nullptr; }
+};
+} // namespace
+
+TEST_F(ConnectionPoint, LinkCutShortByExhaustedMemoryLeavesNoListHalfLinked)
+{
+    int lFailures = 0;
+    for (int lBudget = 0; lBudget < 64; ++lBudget)
+    {
+        CP lD, lS, lA, lX;
+        ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+        ASSERT_TRUE(lS.ConnectDst(&lX, EkzConnection::eUser));
+        CP* lV = lD.SubConnectGetOrCreate(&Filter(1, {}, true));
+        CP* lW = lS.SubConnectGetOrCreate(&Filter(2, {}, true));
+
+        bool lLinked = false;
+        bool lThrew = false;
+        {
+            AllocationBudget lBudgetScope(lBudget);
+            try
+            {
+                lLinked = lD.ConnectSrcAt(0, &lS, EkzConnection::eUser);
+            }
+            catch (const std::bad_alloc&)
+            {
+                lThrew = true;
+            }
+        }
+        if (!lThrew)
+        {
+            EXPECT_TRUE(lLinked);
+            EXPECT_EQ((std::vector<CP*>{&lS, &lA}), Sources(lD));
+            EXPECT_EQ((std::vector<CP*>{&lS, &lA}), Sources(*lV));
+            EXPECT_EQ((std::vector<CP*>{&lX, &lD}), Destinations(*lW));
+            break;
+        }
+        ++lFailures;
+        EXPECT_EQ((std::vector<CP*>{&lA}), Sources(lD)) << lBudget;
+        EXPECT_EQ(EkzConnection::eUser, lD.GetSrcType(0)) << lBudget;
+        EXPECT_FALSE(lD.IsConnectedSrc(&lS)) << lBudget;
+        EXPECT_EQ((std::vector<CP*>{&lX}), Destinations(lS)) << lBudget;
+        EXPECT_EQ((std::vector<CP*>{&lA}), Sources(*lV)) << lBudget;
+        EXPECT_FALSE(lV->IsConnectedSrc(&lS)) << lBudget;
+        EXPECT_EQ((std::vector<CP*>{&lX}), Destinations(*lW)) << lBudget;
+    }
+    // Every list of both ends and both views had to grow.
+    EXPECT_GE(lFailures, 8);
+}
+

@@ -264,9 +264,10 @@ void EkzConnectionPoint::InternalClear()
 
 void EkzConnectionPoint::DetachFromOwner()
 {
-    if (!mOwner)
-        return;
-    mOwner->mSubConnectList.RemoveIt(this);
+    // Only a view is listed in its owner. An ordinary point merely forwards its hooks there,
+    // and its owner may already be gone.
+    if (mOwner && IsSubConnectPoint())
+        mOwner->mSubConnectList.RemoveIt(this);
     mOwner = nullptr;
 }
 

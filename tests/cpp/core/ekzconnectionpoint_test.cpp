@@ -1158,3 +1158,83 @@ TEST_F(ConnectionPoint, LinkCutShortByExhaustedMemoryLeavesNoListHalfLinked)
     EXPECT_GE(lFailures, 8);
 }
 
+namespace
+{
+// Records every owner change, to see the detaching step go through the overridable slot.
+class OwnerLoggingPoint : public EkzConnectionPoint
+{
+public:
+    bool SetOwnerConnect(EkzConnectionPoint* pOwner) override
+    {
+        mOwnersSet.push_back(pOwner);
+        return EkzConnectionPoint::SetOwnerConnect(pOwner);
+    }
+    std::vector<CP*> mOwnersSet;
+};
+
+// Counts references and notices a reference taken after the last one was dropped.
+class CountedFilter : public EkzConnectionPointFilter
+{
+public:
+    EkzConnectionPointFilter* Ref() override
+    {
+        if (mRefs == 0 && mReleased)
+            mRevived = true;
+        ++mRefs;
+        return this;
+    }
+    void Unref() override
+    {
+        if (--mRefs == 0)
+            mReleased = true;
+    }
+    bool IsValid(CP*) const override { return true; }
+    int mRefs = 0;
+    bool mReleased = false;
+    bool mRevived = false;
+};
+} // namespace
+
+TEST_F(ConnectionPoint, MovingAViewDetachesItThroughTheOverridableOwnerSlot)
+{
+    CP lFirst, lSecond;
+    OwnerLoggingPoint lView;
+    ASSERT_TRUE(lFirst.ConnectOwnedConnect(&lView));
+    lView.SetFilter(&Filter(1, {}, true), CP::eSubConnectPoint);
+    ASSERT_TRUE(lSecond.ConnectOwnedConnect(&lView));
+    EXPECT_EQ((std::vector<CP*>{&lFirst, nullptr, &lSecond, nullptr}), lView.mOwnersSet);
+    EXPECT_EQ(0, lFirst.GetSubConnectCount());
+    EXPECT_EQ(&lSecond, lView.GetOwner());
+    EXPECT_TRUE(lSecond.DisconnectOwnedConnect(&lView));
+}
+
+TEST_F(ConnectionPoint, SettingTheSameFilterAgainKeepsItAliveAndTheViewListedOnce)
+{
+    CP lD, lA;
+    ASSERT_TRUE(lD.ConnectSrc(&lA, EkzConnection::eUser));
+    CountedFilter lFilter;
+    CP* lView = lD.SubConnectGetOrCreate(&lFilter);
+    ASSERT_EQ(1, lFilter.mRefs);
+
+    lView->SetFilter(&lFilter, CP::eSubConnectPoint);
+    EXPECT_EQ(1, lFilter.mRefs);
+    EXPECT_FALSE(lFilter.mReleased);
+    EXPECT_EQ(1, lD.GetSubConnectCount());
+    EXPECT_EQ((std::vector<CP*>{&lA}), Sources(*lView));
+
+    lD.SubConnectRemoveAll();
+    EXPECT_EQ(0, lFilter.mRefs);
+    EXPECT_FALSE(lFilter.mRevived);
+}
+
+TEST_F(ConnectionPoint, AnOrdinaryPointOutlivesTheOwnerItForwardsTo)
+{
+    CP* lOwner = EkzNew<CP>(nullptr);
+    CP* lPoint = EkzNew<CP>(nullptr);
+    ASSERT_TRUE(lOwner->ConnectOwnedConnect(lPoint));
+    ASSERT_FALSE(lPoint->IsSubConnectPoint());
+    EXPECT_EQ(0, lOwner->GetSubConnectCount());
+    lOwner->Destroy();
+    // Not a view, so it was never listed: its end must not reach back into the freed owner.
+    lPoint->Destroy();
+}

@@ -24,6 +24,7 @@
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/core/base/ekzutf8.h"
 
 // core/sync

@@ -574,6 +574,10 @@ void EkzCachedFile::Seek(EkzInt64 pOffset, ESeekPos pSeekPos)
         pOffset += Tell();
         pSeekPos = eBegin;
     }
+    // No file position lies before the start: the position stays where it is, as the
+    // C library leaves it, instead of the buffer bookkeeping believing a negative one.
+    if (pSeekPos != eEnd && pOffset < 0)
+        return;
     if (pSeekPos == eEnd)
     {
         if (IsWriting())

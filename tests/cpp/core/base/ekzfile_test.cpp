@@ -533,8 +533,14 @@ TEST(EkzCachedFile, ReadsAndSeeksMatchTheFileContents)
         lPosition += lGot;
         EXPECT_EQ(lFile.Tell(), static_cast<EkzInt64>(lPosition));
     }
-    lFile.Seek(100);
+    // A position before the start is refused and changes nothing.
+    lFile.Seek(7);
+    lFile.Seek(-20, EkzFile::eCurrent);
+    EXPECT_EQ(lFile.Tell(), 7);
     char lByte;
+    ASSERT_EQ(lFile.Read(&lByte, 1), 1u);
+    EXPECT_EQ(lByte, lBytes[7]);
+    lFile.Seek(100);
     EXPECT_EQ(lFile.Read(&lByte, 1), 0u);
     EXPECT_TRUE(lFile.EndOfFile());
     EXPECT_TRUE(lFile.Close());

@@ -26,6 +26,8 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/core/base/ekzutf8.h"
+#include "ekzsdk/core/base/ekztimecode.h"
+#include "ekzsdk/core/base/ekztime.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

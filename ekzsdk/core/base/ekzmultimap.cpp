@@ -61,19 +61,27 @@ int BinarySearch(const PairT* pPairs, int pCount, const KeyT& pKey, Compare pCom
     return -1;
 }
 
-int CompareKeys(EkzHandle pLeft, EkzHandle pRight) { return pLeft < pRight ? -1 : (pLeft > pRight ? 1 : 0); }
+int CompareKeys(EkzHandle pLeft, EkzHandle pRight)
+{
+    return pLeft < pRight ? -1 : (pLeft > pRight ? 1 : 0);
+}
+
+int CompareNames(bool pCaseSensitive, const char* pLeft, const char* pRight)
+{
+    return pCaseSensitive ? std::strcmp(pLeft, pRight) : strcasecmp(pLeft, pRight);
+}
 } // namespace
 
 int CompareSCharPtrSet(const void* pLeft, const void* pRight)
 {
-    return strcasecmp(static_cast<const EkzCharPtrSet::Pair*>(pLeft)->mName,
-                      static_cast<const EkzCharPtrSet::Pair*>(pRight)->mName);
+    return CompareNames(false, static_cast<const EkzCharPtrSet::Pair*>(pLeft)->mName,
+                        static_cast<const EkzCharPtrSet::Pair*>(pRight)->mName);
 }
 
 int CompareSCharPtrSetSensitive(const void* pLeft, const void* pRight)
 {
-    return std::strcmp(static_cast<const EkzCharPtrSet::Pair*>(pLeft)->mName,
-                       static_cast<const EkzCharPtrSet::Pair*>(pRight)->mName);
+    return CompareNames(true, static_cast<const EkzCharPtrSet::Pair*>(pLeft)->mName,
+                        static_cast<const EkzCharPtrSet::Pair*>(pRight)->mName);
 }
 
 int MultiMapPairCompare(const void* pLeft, const void* pRight)
@@ -87,12 +95,15 @@ int MultiMapPairCompare(const void* pLeft, const void* pRight)
 
 // A step below 1 would never gain room; it is taken as 1.
 EkzCharPtrSet::EkzCharPtrSet(int pItemPerBlock)
-    : mItemArray(nullptr), mItemCount(0), mBlockCount(0), mItemPerBlock(pItemPerBlock > 0 ? pItemPerBlock : 1),
-      mIsChanged(false), mCaseSensitive(false)
+    : mItemArray(nullptr), mItemCount(0), mBlockCount(0),
+      mItemPerBlock(pItemPerBlock > 0 ? pItemPerBlock : 1), mIsChanged(false), mCaseSensitive(false)
 {
 }
 
-EkzCharPtrSet::~EkzCharPtrSet() { Clear(); }
+EkzCharPtrSet::~EkzCharPtrSet()
+{
+    Clear();
+}
 
 void EkzCharPtrSet::SetCaseSensitive(bool pCaseSensitive)
 {
@@ -118,9 +129,9 @@ void EkzCharPtrSet::Grow()
 int EkzCharPtrSet::Search(const char* pName) const
 {
     const bool lSensitive = mCaseSensitive;
-    return BinarySearch(mItemArray, mItemCount, pName, [lSensitive](const Pair& pPair, const char* pKey) {
-        return lSensitive ? std::strcmp(pPair.mName, pKey) : strcasecmp(pPair.mName, pKey);
-    });
+    return BinarySearch(mItemArray, mItemCount, pName,
+                        [lSensitive](const Pair& pPair, const char* pKey)
+                        { return CompareNames(lSensitive, pPair.mName, pKey); });
 }
 
 void EkzCharPtrSet::Add(const char* pName, EkzHandle pReference)
@@ -131,10 +142,11 @@ void EkzCharPtrSet::Add(const char* pName, EkzHandle pReference)
     Grow();
     char* lName = EkzStrDup(pName);
     const bool lSensitive = mCaseSensitive;
-    const int lIndex = InsertionPlace(mItemArray, mItemCount, lName, [lSensitive](const Pair& pPair, const char* pKey) {
-        return lSensitive ? std::strcmp(pPair.mName, pKey) : strcasecmp(pPair.mName, pKey);
-    });
-    std::memmove(mItemArray + lIndex + 1, mItemArray + lIndex, sizeof(Pair) * static_cast<size_t>(mItemCount - lIndex));
+    const int lIndex = InsertionPlace(mItemArray, mItemCount, lName,
+                                      [lSensitive](const Pair& pPair, const char* pKey)
+                                      { return CompareNames(lSensitive, pPair.mName, pKey); });
+    std::memmove(mItemArray + lIndex + 1, mItemArray + lIndex,
+                 sizeof(Pair) * static_cast<size_t>(mItemCount - lIndex));
     mItemArray[lIndex].mName = lName;
     mItemArray[lIndex].mReference = pReference;
     ++mItemCount;
@@ -186,7 +198,8 @@ void EkzCharPtrSet::RemoveFromIndex(int pIndex)
         return;
     Sort();
     EkzFree(mItemArray[pIndex].mName);
-    std::memmove(mItemArray + pIndex, mItemArray + pIndex + 1, sizeof(Pair) * static_cast<size_t>(mItemCount - pIndex - 1));
+    std::memmove(mItemArray + pIndex, mItemArray + pIndex + 1,
+                 sizeof(Pair) * static_cast<size_t>(mItemCount - pIndex - 1));
     --mItemCount;
 }
 
@@ -242,14 +255,18 @@ EkzMultiMap& EkzMultiMap::operator=(const EkzMultiMap& pOther)
     return *this;
 }
 
-EkzMultiMap::~EkzMultiMap() { Clear(); }
+EkzMultiMap::~EkzMultiMap()
+{
+    Clear();
+}
 
 // Takes the other's whole block, its count, block count, step and changed flag.
 void EkzMultiMap::CopyArray(const EkzMultiMap& pOther)
 {
     if (pOther.mSetArray && pOther.mBlockCount > 0)
     {
-        const size_t lRoom = EkzAllocSize(static_cast<size_t>(pOther.mBlockCount), static_cast<size_t>(pOther.mItemPerBlock));
+        const size_t lRoom =
+            EkzAllocSize(static_cast<size_t>(pOther.mBlockCount), static_cast<size_t>(pOther.mItemPerBlock));
         const size_t lBytes = EkzAllocSize(lRoom, sizeof(Pair));
         mSetArray = static_cast<Pair*>(EkzMalloc(lBytes));
         std::memcpy(mSetArray, pOther.mSetArray, lBytes);
@@ -278,11 +295,13 @@ int EkzMultiMap::Search(EkzHandle pKey) const
 bool EkzMultiMap::Add(EkzHandle pKey, EkzHandle pItem)
 {
     Grow();
-    const int lIndex = InsertionPlace(mSetArray, mSetCount, pKey,
-                                      [](const Pair& pPair, EkzHandle pKey2) { return CompareKeys(pPair.mKey, pKey2); });
+    const int lIndex =
+        InsertionPlace(mSetArray, mSetCount, pKey,
+                       [](const Pair& pPair, EkzHandle pKey2) { return CompareKeys(pPair.mKey, pKey2); });
     if (lIndex == mSetCount)
         mIsChanged = true;
-    std::memmove(mSetArray + lIndex + 1, mSetArray + lIndex, sizeof(Pair) * static_cast<size_t>(mSetCount - lIndex));
+    std::memmove(mSetArray + lIndex + 1, mSetArray + lIndex,
+                 sizeof(Pair) * static_cast<size_t>(mSetCount - lIndex));
     mSetArray[lIndex].mKey = pKey;
     mSetArray[lIndex].mItem = pItem;
     ++mSetCount;
@@ -350,7 +369,8 @@ bool EkzMultiMap::RemoveFromIndex(int pIndex)
     if (pIndex < 0 || pIndex >= mSetCount)
         return false;
     Sort();
-    std::memmove(mSetArray + pIndex, mSetArray + pIndex + 1, sizeof(Pair) * static_cast<size_t>(mSetCount - pIndex - 1));
+    std::memmove(mSetArray + pIndex, mSetArray + pIndex + 1,
+                 sizeof(Pair) * static_cast<size_t>(mSetCount - pIndex - 1));
     --mSetCount;
     return true;
 }

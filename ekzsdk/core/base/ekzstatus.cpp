@@ -12,15 +12,24 @@ const char* StandardMessage(EkzStatus::EStatusCode pCode)
 {
     switch (pCode)
     {
-    case EkzStatus::eFailure: return "Unknown error";
-    case EkzStatus::eInsufficientMemory: return "Insufficient memory";
-    case EkzStatus::eInvalidParameter: return "Invalid parameter";
-    case EkzStatus::eIndexOutOfRange: return "Index out of range";
-    case EkzStatus::ePasswordError: return "Invalid password";
-    case EkzStatus::eInvalidFileVersion: return "Unsupported file version";
-    case EkzStatus::eInvalidFile: return "Invalid file";
-    case EkzStatus::eSceneCheckFail: return "Malformed scene";
-    default: return nullptr;
+    case EkzStatus::eFailure:
+        return "Unknown error";
+    case EkzStatus::eInsufficientMemory:
+        return "Insufficient memory";
+    case EkzStatus::eInvalidParameter:
+        return "Invalid parameter";
+    case EkzStatus::eIndexOutOfRange:
+        return "Index out of range";
+    case EkzStatus::ePasswordError:
+        return "Invalid password";
+    case EkzStatus::eInvalidFileVersion:
+        return "Unsupported file version";
+    case EkzStatus::eInvalidFile:
+        return "Invalid file";
+    case EkzStatus::eSceneCheckFail:
+        return "Malformed scene";
+    default:
+        return nullptr;
     }
 }
 
@@ -32,7 +41,8 @@ EkzStatus::EkzStatus() : mCode(eSuccess), mKeepErrorStringHistory(false) {}
 EkzStatus::EkzStatus(EStatusCode pCode) : mCode(pCode), mKeepErrorStringHistory(false) {}
 
 EkzStatus::EkzStatus(const EkzStatus& pOther)
-    : mCode(pOther.mCode), mErrorString(pOther.mErrorString), mKeepErrorStringHistory(pOther.mKeepErrorStringHistory)
+    : mCode(pOther.mCode), mErrorString(pOther.mErrorString),
+      mKeepErrorStringHistory(pOther.mKeepErrorStringHistory)
 {
     CopyHistory(pOther);
 }

@@ -43,7 +43,20 @@ public:
 
     int GetCount() const { return mList.GetCount(); }
 
-    int Add(const char* pString, EkzHandle pReference = 0) { return InsertAt(GetCount(), pString, pReference); }
+    int Add(const char* pString, EkzHandle pReference = 0)
+    {
+        return InsertAt(GetCount(), pString, pReference);
+    }
+
+    // Virtual operations are declared in their table order.
+    virtual bool SetStringAt(int pIndex, const char* pString)
+    {
+        Type* lItem = mList.GetAt(pIndex);
+        if (!lItem)
+            return false;
+        lItem->mString = pString;
+        return true;
+    }
 
     // Inserts before the index (appends past the end); -1 for a negative index.
     virtual int InsertAt(int pIndex, const char* pString, EkzHandle pReference = 0)
@@ -82,15 +95,6 @@ public:
     {
         Type* lItem = mList.GetAt(pIndex);
         return lItem ? lItem->mString.Buffer() : nullptr;
-    }
-
-    virtual bool SetStringAt(int pIndex, const char* pString)
-    {
-        Type* lItem = mList.GetAt(pIndex);
-        if (!lItem)
-            return false;
-        lItem->mString = pString;
-        return true;
     }
 
     // Callers pass a valid index: an invalid one reads 0 and writes nothing.

@@ -182,7 +182,8 @@ TEST(EkzMultiMap, StepOfZeroOrLessBehavesAsOne)
         EkzMultiMap lMap(lStep);
         for (EkzHandle i = 5; i > 0; --i)
             lMap.Add(i, i * 10);
-        EXPECT_EQ(Pairs(lMap), (std::vector<std::pair<EkzHandle, EkzHandle>>{{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
+        EXPECT_EQ(Pairs(lMap), (std::vector<std::pair<EkzHandle, EkzHandle>>{
+                                   {1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}));
     }
 }
 

@@ -91,12 +91,12 @@ TEST_F(EkzUTF8, TheCountIsOptional)
 TEST_F(EkzUTF8, MalformedTextGivesAnEmptyTerminatedResult)
 {
     const char* lBad[] = {
-        "ab\xff",             // a byte that never starts a sequence
-        "ab\xc3",             // a sequence cut by the terminator
-        "\xe2\x82",           // a sequence cut short
-        "a\xc0\xafz",         // an overlong form
-        "\xed\xa0\x80",       // an encoded surrogate
-        "x\x80y",             // a lone continuation byte
+        "ab\xff",       // a byte that never starts a sequence
+        "ab\xc3",       // a sequence cut by the terminator
+        "\xe2\x82",     // a sequence cut short
+        "a\xc0\xafz",   // an overlong form
+        "\xed\xa0\x80", // an encoded surrogate
+        "x\x80y",       // a lone continuation byte
     };
     for (const char* lText : lBad)
     {

@@ -831,6 +831,10 @@ void EkzConnectionPoint::SubConnectAdd(EkzConnectionPoint* pConnect)
 void EkzConnectionPoint::SubConnectRemove(EkzConnectionPoint* pConnect)
 {
     mSubConnectList.RemoveIt(pConnect);
+    // As when the whole cache is cleared: an unlisted view must not reach back here later,
+    // when this point may be gone.
+    if (pConnect && pConnect->mOwner == this && mSubConnectList.Find(pConnect) == -1)
+        pConnect->mOwner = nullptr;
 }
 
 void EkzConnectionPoint::SubConnectRemoveAll()

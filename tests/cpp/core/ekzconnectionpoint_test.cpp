@@ -1238,3 +1238,21 @@ TEST_F(ConnectionPoint, AnOrdinaryPointOutlivesTheOwnerItForwardsTo)
     // Not a view, so it was never listed: its end must not reach back into the freed owner.
     lPoint->Destroy();
 }
+
+TEST_F(ConnectionPoint, AViewTakenOutOfTheListOutlivesItsOwner)
+{
+    CP* lOwner = EkzNew<CP>(nullptr);
+    CP lA;
+    ASSERT_TRUE(lOwner->ConnectSrc(&lA, EkzConnection::eUser));
+    MemberFilter& lAll = Filter(1, {}, true);
+    CP* lView = lOwner->SubConnectGetOrCreate(&lAll);
+    lOwner->SubConnectRemove(lView);
+    EXPECT_EQ(0, lOwner->GetSubConnectCount());
+    EXPECT_EQ(nullptr, lView->GetOwner());
+    // No longer kept in step, it keeps what it held.
+    ASSERT_TRUE(lOwner->DisconnectSrc(&lA));
+    EXPECT_EQ((std::vector<CP*>{&lA}), Sources(*lView));
+    lOwner->Destroy();
+    lView->Destroy();
+    EXPECT_EQ(0, lAll.mRefs);
+}

@@ -28,6 +28,7 @@
 #include "ekzsdk/core/base/ekzutf8.h"
 #include "ekzsdk/core/base/ekztimecode.h"
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/base/ekzlocalization.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

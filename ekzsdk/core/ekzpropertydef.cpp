@@ -1,6 +1,7 @@
 #include "ekzsdk/core/ekzpropertydef.h"
 
 #include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/ekzvectortypes.h"
 
 #include <cmath>
@@ -233,7 +234,7 @@ TypeSet AcceptedTargets(EEkzType pSource)
                Bit(eEkzLongLong) | Bit(eEkzULongLong) | Bit(eEkzBool) | Bit(eEkzInt) | Bit(eEkzDouble) |
                Bit(eEkzString) | Bit(eEkzBlob) | Bit(eEkzDateTime);
     case eEkzTime:
-        return Bit(eEkzTime) | Bit(eEkzBlob);
+        return Bit(eEkzDouble) | Bit(eEkzTime) | Bit(eEkzBlob);
     case eEkzBlob:
         return Bit(eEkzString) | Bit(eEkzBlob);
     case eEkzDistance:
@@ -553,6 +554,9 @@ void StoreDouble(void* pDst, const void* pSrc, EEkzType pType)
     case eEkzDouble4x4:
         lValue = Load<double>(pSrc); // the first component; (0, 0) for the matrix
         break;
+    case eEkzTime:
+        lValue = EkzTime(Load<EkzLongLong>(pSrc)).GetSecondDouble();
+        break;
     case eEkzDistance:
         lValue = static_cast<double>(static_cast<const EkzDistance*>(pSrc)->internalValue());
         break;
@@ -645,10 +649,10 @@ bool EkzTypeCopy(void* pDst, EEkzType pDstType, const void* pSrc, EEkzType pSrcT
         StoreVector(pDst, lSrc == eEkzDouble3 ? 3 : 4, pSrc, lSrc);
         return true;
     case eEkzDouble4x4:
-        std::memcpy(pDst, pSrc, sizeof(EkzDouble4x4));
+        std::memmove(pDst, pSrc, sizeof(EkzDouble4x4));
         return true;
     case eEkzTime:
-        std::memcpy(pDst, pSrc, sizeof(EkzLongLong));
+        std::memmove(pDst, pSrc, sizeof(EkzLongLong));
         return true;
     case eEkzDistance:
         *static_cast<EkzDistance*>(pDst) = *static_cast<const EkzDistance*>(pSrc);

@@ -304,7 +304,7 @@ std::set<int> Accepted(int pSource)
                 eEkzLongLong, eEkzULongLong, eEkzBool,   eEkzInt,    eEkzDouble,
                 eEkzEnum,     eEkzEnumM,     eEkzString, eEkzBlob,   eEkzDateTime};
     case eEkzTime:
-        return {eEkzTime, eEkzBlob};
+        return {eEkzDouble, eEkzTime, eEkzBlob};
     case eEkzBlob:
         return {eEkzString, eEkzBlob};
     case eEkzDistance:
@@ -794,9 +794,16 @@ TEST(EkzTypeCopy, DistancesCopyWholeAndReferencesNever)
     EXPECT_STREQ(lText, "kept");
 }
 
-TEST(EkzTypeCopy, TimesCopyWhole)
+TEST(EkzTypeCopy, TimesCopyWholeOrGiveSeconds)
 {
-    const EkzLongLong lTicks = 70560000;
+    const EkzLongLong lTicks = 70560000; // half a second
+    double lSeconds = 0.0;
+    ASSERT_TRUE(EkzTypeCopy(&lSeconds, eEkzDouble, &lTicks, eEkzTime));
+    EXPECT_EQ(lSeconds, 0.5);
+    const EkzLongLong lNegative = -141120000LL * 3;
+    ASSERT_TRUE(EkzTypeCopy(&lSeconds, eEkzDouble, &lNegative, eEkzTime));
+    EXPECT_EQ(lSeconds, -3.0);
+
     EkzLongLong lCopy = 0;
     ASSERT_TRUE(EkzTypeCopy(&lCopy, eEkzTime, &lTicks, eEkzTime));
     EXPECT_EQ(lCopy, lTicks);

@@ -24,7 +24,9 @@ public:
     typedef EkzMap<const char*, EkzLocalizationTriplet, EkzCharPtrCompare> TableType;
     typedef EkzSet<const char*, EkzCharPtrCompare> PoolType;
 
-    explicit EkzLocalization_internal(const char* pLocaleName) : mLocaleName(pLocaleName ? pLocaleName : "") {}
+    explicit EkzLocalization_internal(const char* pLocaleName) : mLocaleName(pLocaleName ? pLocaleName : "")
+    {
+    }
 
     ~EkzLocalization_internal()
     {
@@ -97,11 +99,20 @@ EkzLocalization::EkzLocalization(const char* pLocaleName)
     mInternal = EkzNew<EkzLocalization_internal>(pLocaleName);
 }
 
-EkzLocalization::~EkzLocalization() { EkzDelete(mInternal); }
+EkzLocalization::~EkzLocalization()
+{
+    EkzDelete(mInternal);
+}
 
-EkzLocalization* EkzLocalization::Create(const char* pLocaleName) { return EkzNew<EkzLocalization>(pLocaleName); }
+EkzLocalization* EkzLocalization::Create(const char* pLocaleName)
+{
+    return EkzNew<EkzLocalization>(pLocaleName);
+}
 
-const EkzString& EkzLocalization::GetLocaleName() const { return mInternal->mLocaleName; }
+const EkzString& EkzLocalization::GetLocaleName() const
+{
+    return mInternal->mLocaleName;
+}
 
 const char* EkzLocalization::GetLocalizedMessage(const char* pId, const char* pDefault) const
 {
@@ -122,7 +133,10 @@ bool EkzLocalization::AddLocalizedMessage(const char* pId, const char* pSource, 
     return mInternal->Add(pId, pSource, pTarget);
 }
 
-int EkzLocalization::GetLocalizedCount() const { return mInternal->mTable.GetSize(); }
+int EkzLocalization::GetLocalizedCount() const
+{
+    return mInternal->mTable.GetSize();
+}
 
 bool EkzLocalization::GetLocalizedMessageByIndex(int pIndex, EkzString* pId, EkzString* pSource,
                                                  EkzString* pTarget) const
@@ -149,7 +163,10 @@ bool EkzLocalization::GetLocalizedMessageByIndex(int pIndex, EkzString* pId, Ekz
 
 namespace
 {
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+const xmlChar* X(const char* pText)
+{
+    return reinterpret_cast<const xmlChar*>(pText);
+}
 
 struct XliffReadState
 {
@@ -336,10 +353,15 @@ class EkzLocalizationManager_internal
 public:
     typedef EkzMap<EkzString, EkzLocalization*, EkzStringCompareNoCase> KnownLocaleType;
 
-    EkzLocalizationManager_internal() : mExtension("xlf"), mKnownLocalesInitialized(false), mCurrent(nullptr) {}
+    EkzLocalizationManager_internal() : mExtension("xlf"), mKnownLocalesInitialized(false), mCurrent(nullptr)
+    {
+    }
 
     bool IsInitialized() const { return __atomic_load_n(&mKnownLocalesInitialized, __ATOMIC_ACQUIRE); }
-    void SetInitialized(bool pValue) { __atomic_store_n(&mKnownLocalesInitialized, pValue, __ATOMIC_RELEASE); }
+    void SetInitialized(bool pValue)
+    {
+        __atomic_store_n(&mKnownLocalesInitialized, pValue, __ATOMIC_RELEASE);
+    }
 
     EkzMutex mMutex;
     EkzString mFolder;
@@ -350,7 +372,10 @@ public:
     EkzLocalization* mCurrent;
 };
 
-EkzLocalizationManager::EkzLocalizationManager() { mInternal = EkzNew<EkzLocalizationManager_internal>(); }
+EkzLocalizationManager::EkzLocalizationManager()
+{
+    mInternal = EkzNew<EkzLocalizationManager_internal>();
+}
 
 EkzLocalizationManager::~EkzLocalizationManager()
 {
@@ -411,7 +436,8 @@ EkzLocalization* EkzLocalizationManager::GetLocalization(const char* pLocale)
     if (lRecord)
     {
         if (!lRecord->GetValue())
-            lRecord->GetValue() = LoadXLIFF(lRecord->GetKey().Buffer(), GetLocalizationFileName(pLocale).Buffer());
+            lRecord->GetValue() =
+                LoadXLIFF(lRecord->GetKey().Buffer(), GetLocalizationFileName(pLocale).Buffer());
         return lRecord->GetValue();
     }
     EkzLocalization* lLocalization = LoadXLIFF(pLocale, GetLocalizationFileName(pLocale).Buffer());
@@ -476,7 +502,8 @@ EkzString EkzLocalizationManager::GetKnownLocale(int pIndex)
     InitializeKnownLocales();
     if (pIndex < 0 || pIndex >= mInternal->mKnownLocales.GetSize())
         return EkzString();
-    const EkzLocalizationManager_internal::KnownLocaleType::RecordType* lRecord = mInternal->mKnownLocales.Minimum();
+    const EkzLocalizationManager_internal::KnownLocaleType::RecordType* lRecord =
+        mInternal->mKnownLocales.Minimum();
     for (int i = 0; i < pIndex && lRecord; ++i)
         lRecord = lRecord->Successor();
     return lRecord ? lRecord->GetKey() : EkzString();

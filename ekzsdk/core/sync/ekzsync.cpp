@@ -18,8 +18,14 @@
 
 #define EKZ_ATOMIC_ORDER __ATOMIC_SEQ_CST
 
-void EkzAtomOp::Inc(EkzAtomic& pOp) { __atomic_add_fetch(&pOp, 1, EKZ_ATOMIC_ORDER); }
-void EkzAtomOp::Dec(EkzAtomic& pOp) { __atomic_sub_fetch(&pOp, 1, EKZ_ATOMIC_ORDER); }
+void EkzAtomOp::Inc(EkzAtomic& pOp)
+{
+    __atomic_add_fetch(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
+void EkzAtomOp::Dec(EkzAtomic& pOp)
+{
+    __atomic_sub_fetch(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
 
 bool EkzAtomOp::Add(EkzAtomic& pOp, EkzInt64 pValue)
 {
@@ -57,15 +63,24 @@ bool EkzAtomOp::Nand(EkzAtomic& pOp, EkzInt64 pValue)
     return true;
 }
 
-EkzInt64 EkzAtomOp::TestAndSet(EkzAtomic& pOp) { return __atomic_exchange_n(&pOp, 1, EKZ_ATOMIC_ORDER); }
+EkzInt64 EkzAtomOp::TestAndSet(EkzAtomic& pOp)
+{
+    return __atomic_exchange_n(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
 
 EkzInt64 EkzAtomOp::FetchAndSwap(EkzAtomic& pOp, EkzInt64 pValue)
 {
     return __atomic_exchange_n(&pOp, pValue, EKZ_ATOMIC_ORDER);
 }
 
-EkzInt64 EkzAtomOp::FetchAndInc(EkzAtomic& pOp) { return __atomic_fetch_add(&pOp, 1, EKZ_ATOMIC_ORDER); }
-EkzInt64 EkzAtomOp::FetchAndDec(EkzAtomic& pOp) { return __atomic_fetch_sub(&pOp, 1, EKZ_ATOMIC_ORDER); }
+EkzInt64 EkzAtomOp::FetchAndInc(EkzAtomic& pOp)
+{
+    return __atomic_fetch_add(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
+EkzInt64 EkzAtomOp::FetchAndDec(EkzAtomic& pOp)
+{
+    return __atomic_fetch_sub(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
 
 EkzInt64 EkzAtomOp::FetchAndAdd(EkzAtomic& pOp, EkzInt64 pValue)
 {
@@ -97,8 +112,14 @@ EkzInt64 EkzAtomOp::FetchAndNand(EkzAtomic& pOp, EkzInt64 pValue)
     return __atomic_fetch_nand(&pOp, pValue, EKZ_ATOMIC_ORDER);
 }
 
-EkzInt64 EkzAtomOp::IncAndFetch(EkzAtomic& pOp) { return __atomic_add_fetch(&pOp, 1, EKZ_ATOMIC_ORDER); }
-EkzInt64 EkzAtomOp::DecAndFetch(EkzAtomic& pOp) { return __atomic_sub_fetch(&pOp, 1, EKZ_ATOMIC_ORDER); }
+EkzInt64 EkzAtomOp::IncAndFetch(EkzAtomic& pOp)
+{
+    return __atomic_add_fetch(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
+EkzInt64 EkzAtomOp::DecAndFetch(EkzAtomic& pOp)
+{
+    return __atomic_sub_fetch(&pOp, 1, EKZ_ATOMIC_ORDER);
+}
 
 EkzInt64 EkzAtomOp::AddAndFetch(EkzAtomic& pOp, EkzInt64 pValue)
 {
@@ -160,11 +181,20 @@ bool kMpAcquireSpinLock(EkzAtomic* pLock, EkzInt32 pAttempts)
     return true;
 }
 
-void kMpReleaseSpinLock(EkzAtomic* pLock) { __atomic_store_n(pLock, 0, EKZ_ATOMIC_ORDER); }
+void kMpReleaseSpinLock(EkzAtomic* pLock)
+{
+    __atomic_store_n(pLock, 0, EKZ_ATOMIC_ORDER);
+}
 
-EkzInt64 kMpFetch(EkzAtomic* pWord) { return __atomic_load_n(pWord, __ATOMIC_RELAXED); }
+EkzInt64 kMpFetch(EkzAtomic* pWord)
+{
+    return __atomic_load_n(pWord, __ATOMIC_RELAXED);
+}
 
-void kMpStore(EkzAtomic* pWord, EkzInt64 pValue) { __atomic_store_n(pWord, pValue, __ATOMIC_RELAXED); }
+void kMpStore(EkzAtomic* pWord, EkzInt64 pValue)
+{
+    __atomic_store_n(pWord, pValue, __ATOMIC_RELAXED);
+}
 
 // ---------------------------------------------------------------------------
 // Time
@@ -185,8 +215,14 @@ void EkzSleep(EkzInt32 pCount)
         lRequest = lRemaining;
 }
 
-EkzInt64 EkzGetHighResCounter() { return 0; }
-EkzInt64 EkzGetHighResFrequency() { return 0; }
+EkzInt64 EkzGetHighResCounter()
+{
+    return 0;
+}
+EkzInt64 EkzGetHighResFrequency()
+{
+    return 0;
+}
 
 // ---------------------------------------------------------------------------
 // EkzSpinLock
@@ -197,7 +233,10 @@ void EkzSpinLock::Acquire()
         EkzSleep(0);
 }
 
-void EkzSpinLock::Release() { __atomic_store_n(&mSpinLock, 0, __ATOMIC_RELEASE); }
+void EkzSpinLock::Release()
+{
+    __atomic_store_n(&mSpinLock, 0, __ATOMIC_RELEASE);
+}
 
 // ---------------------------------------------------------------------------
 // EkzMutex
@@ -222,9 +261,15 @@ EkzMutex::~EkzMutex()
     EkzFree(lMutex);
 }
 
-void EkzMutex::Acquire() { pthread_mutex_lock(static_cast<pthread_mutex_t*>(mMutex)); }
+void EkzMutex::Acquire()
+{
+    pthread_mutex_lock(static_cast<pthread_mutex_t*>(mMutex));
+}
 
-void EkzMutex::Release() { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mMutex)); }
+void EkzMutex::Release()
+{
+    pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mMutex));
+}
 
 bool EkzMutex::TryAcquire(EkzInt32 pRetries)
 {
@@ -321,9 +366,15 @@ EkzGate::~EkzGate()
     EkzFree(lState);
 }
 
-void EkzGate::Open() { SetGate(mState, true); }
+void EkzGate::Open()
+{
+    SetGate(mState, true);
+}
 
-void EkzGate::Close() { SetGate(mState, false); }
+void EkzGate::Close()
+{
+    SetGate(mState, false);
+}
 
 bool EkzGate::IsOpen() const
 {
@@ -457,13 +508,17 @@ public:
         EkzThreadImpl* lImpl = static_cast<EkzThreadImpl*>(pImpl);
         if (lImpl->LockStart())
         {
-            lImpl->mProc(lImpl->mArg);
+            if (lImpl->mProc)
+                lImpl->mProc(lImpl->mArg);
             lImpl->UnlockStart(false);
         }
         return nullptr;
     }
 
-    bool IsCreated() const { return mCreateError == 0; }
+    bool IsCreated() const
+    {
+        return mCreateError == 0;
+    }
 
     pthread_t mThread;
     pthread_attr_t mAttr;
@@ -519,7 +574,10 @@ bool EkzThread::Resume()
     return true;
 }
 
-bool EkzThread::Suspend() { return false; }
+bool EkzThread::Suspend()
+{
+    return false;
+}
 
 bool EkzThread::Join()
 {
@@ -584,6 +642,12 @@ bool EkzThread::SetPriority(EPriority pPriority)
     return pthread_attr_setschedparam(&mImpl->mAttr, &lParam) == 0;
 }
 
-EkzThread::EPriority EkzThread::GetPriority() { return eDefault; }
+EkzThread::EPriority EkzThread::GetPriority()
+{
+    return eDefault;
+}
 
-EkzInt32 EkzThread::GetState() { return 0; }
+EkzInt32 EkzThread::GetState()
+{
+    return 0;
+}

@@ -14,7 +14,10 @@
 
 namespace
 {
-const xmlChar* X(const char* pText) { return reinterpret_cast<const xmlChar*>(pText); }
+const xmlChar* X(const char* pText)
+{
+    return reinterpret_cast<const xmlChar*>(pText);
+}
 
 // Documents come from outside: never reach the network, never substitute entities and
 // never load external DTDs (which also load external entities while validating).
@@ -66,8 +69,9 @@ bool IsWritableText(const char* pText)
         static const unsigned int sSmallest[] = {0, 0x80, 0x800, 0x10000};
         if (lCode < sSmallest[lFollow])
             return false;
-        const bool lAllowed = lCode == 0x9 || lCode == 0xA || lCode == 0xD || (lCode >= 0x20 && lCode <= 0xD7FF) ||
-                              (lCode >= 0xE000 && lCode <= 0xFFFD) || (lCode >= 0x10000 && lCode <= 0x10FFFF);
+        const bool lAllowed = lCode == 0x9 || lCode == 0xA || lCode == 0xD ||
+                              (lCode >= 0x20 && lCode <= 0xD7FF) || (lCode >= 0xE000 && lCode <= 0xFFFD) ||
+                              (lCode >= 0x10000 && lCode <= 0x10FFFF);
         if (!lAllowed)
             return false;
     }
@@ -227,7 +231,10 @@ bool XmlHelper::getBoolProp(xmlNode* pNode, const char* pName, bool pDefault)
     return lResult;
 }
 
-bool XmlHelper::isTag(xmlNode* pNode, const char* pTag) { return NameIs(pNode, pTag); }
+bool XmlHelper::isTag(xmlNode* pNode, const char* pTag)
+{
+    return NameIs(pNode, pTag);
+}
 
 // ---------------------------------------------------------------------------
 // EasyXmlWriter
@@ -274,7 +281,10 @@ EasyXmlWriter::~EasyXmlWriter()
     EkzFree(mState);
 }
 
-bool EasyXmlWriter::IsGood() const { return mState->mGood; }
+bool EasyXmlWriter::IsGood() const
+{
+    return mState->mGood;
+}
 
 bool EasyXmlWriter::StartElement(const char* pName)
 {

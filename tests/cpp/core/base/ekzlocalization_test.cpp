@@ -142,9 +142,9 @@ class XliffFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mFolder = fs::temp_directory_path() /
-                  ("ekz-l10n-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mFolder =
+            fs::temp_directory_path() / ("ekz-l10n-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(mFolder);
     }
     void TearDown() override { fs::remove_all(mFolder); }
@@ -172,7 +172,8 @@ protected:
     {
         return Write(pName, "<?xml version='1.0' encoding='utf-8'?>\n"
                             "<xliff version='1.2' xmlns='urn:oasis:names:tc:xliff:document:1.2'>\n"
-                            "<file " + pFileAttributes + " datatype='EKZ'><body>\n" + pUnits +
+                            "<file " +
+                                pFileAttributes + " datatype='EKZ'><body>\n" + pUnits +
                                 "</body></file></xliff>\n");
     }
 
@@ -216,20 +217,23 @@ TEST_F(XliffFiles, FileElementsAreReadOnlyForEnglishSourcesAndTheirOwnLocale)
     for (const Case& lCase : lCases)
     {
         const std::string lPath =
-            WriteXliff("m.xlf", lCase.mAttributes, "<trans-unit id='k'><source>S</source><target>T</target></trans-unit>");
+            WriteXliff("m.xlf", lCase.mAttributes,
+                       "<trans-unit id='k'><source>S</source><target>T</target></trans-unit>");
         LocalizationPtr lTable(LoadXLIFF(lCase.mLocale, lPath.c_str()));
         ASSERT_TRUE(lTable) << lCase.mAttributes;
-        EXPECT_EQ(lTable->GetLocalizedCount(), lCase.mRead ? 1 : 0) << lCase.mAttributes << " for " << lCase.mLocale;
+        EXPECT_EQ(lTable->GetLocalizedCount(), lCase.mRead ? 1 : 0)
+            << lCase.mAttributes << " for " << lCase.mLocale;
     }
 }
 
 TEST_F(XliffFiles, TargetsForAnotherLanguageAreSkipped)
 {
-    const std::string lPath = WriteXliff("m.xlf", "source-language='en'",
-                                         "<trans-unit id='a'><source>S</source><target xml:lang=''>ok</target>"
-                                         "</trans-unit>"
-                                         "<trans-unit id='b'><source>S</source><target>&lt;b&gt; &amp; "
-                                         "caf\xc3\xa9</target></trans-unit>");
+    const std::string lPath =
+        WriteXliff("m.xlf", "source-language='en'",
+                   "<trans-unit id='a'><source>S</source><target xml:lang=''>ok</target>"
+                   "</trans-unit>"
+                   "<trans-unit id='b'><source>S</source><target>&lt;b&gt; &amp; "
+                   "caf\xc3\xa9</target></trans-unit>");
     LocalizationPtr lTable(LoadXLIFF("fr", lPath.c_str()));
     ASSERT_TRUE(lTable);
     EXPECT_STREQ(lTable->GetLocalizedMessage("a"), "ok");
@@ -238,8 +242,9 @@ TEST_F(XliffFiles, TargetsForAnotherLanguageAreSkipped)
 
 TEST_F(XliffFiles, LoadingAddsToATableAndReportsUnreadableFiles)
 {
-    const std::string lPath = WriteXliff("m.xlf", "source-language='en'",
-                                         "<trans-unit id='k'><source>S</source><target>new</target></trans-unit>");
+    const std::string lPath =
+        WriteXliff("m.xlf", "source-language='en'",
+                   "<trans-unit id='k'><source>S</source><target>new</target></trans-unit>");
     EkzLocalization lTable("fr");
     lTable.AddLocalizedMessage("k", "S", "old");
     lTable.AddLocalizedMessage("kept", "S", "kept");
@@ -263,12 +268,24 @@ TEST_F(XliffFiles, LoadingAddsToATableAndReportsUnreadableFiles)
 TEST_F(XliffFiles, ExternalEntitiesInMessageFilesAreNotLoaded)
 {
     const std::string lSecret = Write("secret.txt", "TOPSECRET");
-    const std::string lPath = Write("m.xlf", "<!DOCTYPE xliff [<!ENTITY x SYSTEM 'file://" + lSecret +
-                                                 "'>]><xliff><file source-language='en'><body><trans-unit id='k'>"
-                                                 "<target>before&x;</target></trans-unit></body></file></xliff>");
+    const std::string lPath =
+        Write("m.xlf", "<!DOCTYPE xliff [<!ENTITY x SYSTEM 'file://" + lSecret +
+                           "'>]><xliff><file source-language='en'><body><trans-unit id='k'>"
+                           "<target>before&x;</target></trans-unit></body></file></xliff>");
     LocalizationPtr lTable(LoadXLIFF("fr", lPath.c_str()));
     ASSERT_TRUE(lTable);
     EXPECT_EQ(std::string(lTable->GetLocalizedMessage("k")).find("TOPSECRET"), std::string::npos);
+}
+
+TEST_F(XliffFiles, HostileNestingIsRefusedWithoutHarm)
+{
+    std::string lText = "<xliff><file source-language='en'><body>";
+    for (int i = 0; i < 20000; ++i)
+        lText += "<group>";
+    const std::string lPath = Write("deep.xlf", lText + "<trans-unit id='k'><target>T</target></trans-unit>");
+    EkzLocalization lTable("fr");
+    EXPECT_FALSE(LoadXLIFF(&lTable, lPath.c_str()));
+    EXPECT_EQ(lTable.GetLocalizedCount(), 0);
 }
 
 TEST_F(XliffFiles, SavedTablesReadBackIntoTheSameEntries)
@@ -301,12 +318,15 @@ TEST_F(XliffFiles, SavedTablesReadBackIntoTheSameEntries)
     // a unit without source shares the source of the unit before it.
     LocalizationPtr lRead(LoadXLIFF("fr", lPath.c_str()));
     ASSERT_TRUE(lRead);
-    const std::vector<Entry> lExpected = {
-        {"Open", "Open", "Ouvrir"}, {"esc", "a < b & \"c\"", "caf\xc3\xa9 <&>"}, {"id.only", "a < b & \"c\"", "Seul"}};
+    const std::vector<Entry> lExpected = {{"Open", "Open", "Ouvrir"},
+                                          {"esc", "a < b & \"c\"", "caf\xc3\xa9 <&>"},
+                                          {"id.only", "a < b & \"c\"", "Seul"}};
     EXPECT_EQ(EntriesOf(*lRead), lExpected);
 
     EkzLocalization lPlain("de");
-    lPlain.AddLocalizedMessage(nullptr, "Open", "\xc3\x96" "ffnen");
+    lPlain.AddLocalizedMessage(nullptr, "Open",
+                               "\xc3\x96"
+                               "ffnen");
     lPlain.AddLocalizedMessage("save", "Save", "Speichern");
     ASSERT_TRUE(SaveXLIFF(&lPlain, lPath.c_str()));
     LocalizationPtr lPlainRead(LoadXLIFF("de", lPath.c_str()));
@@ -331,7 +351,8 @@ protected:
     void WriteLocale(const std::string& pName, const std::string& pLocaleText)
     {
         WriteXliff(pName, "source-language='en'",
-                   "<trans-unit id='hello'><source>Hello</source><target>" + pLocaleText + "</target></trans-unit>");
+                   "<trans-unit id='hello'><source>Hello</source><target>" + pLocaleText +
+                       "</target></trans-unit>");
     }
 
     std::vector<std::string> KnownLocales(EkzLocalizationManager& pManager)
@@ -456,7 +477,8 @@ TEST_F(LocalizationManagerFiles, LocalesThatAreNoPlainNameNeverReachAPath)
     EkzLocalizationManager lManager;
     lManager.SetLocalizationRepositoryFolder(PathOf("repo").c_str());
     lManager.SetLocalizationBaseNamePrefix("msgs");
-    for (const char* lLocale : {"x/../../msgs-evil", "../msgs-evil", "x\\..\\..\\msgs-evil", "a.b", "fr/", "f r"})
+    for (const char* lLocale :
+         {"x/../../msgs-evil", "../msgs-evil", "x\\..\\..\\msgs-evil", "a.b", "fr/", "f r"})
     {
         EXPECT_STREQ(lManager.GetLocalizationFileName(lLocale).Buffer(), "") << lLocale;
         EXPECT_EQ(lManager.GetLocalization(lLocale), nullptr) << lLocale;

@@ -336,9 +336,15 @@ TEST(EkzSyncStack, ConcurrentPopsAndPushesKeepEveryItemOnce)
 }
 
 // Thread functions take an untyped pointer; the counters are volatile words.
-void* Arg(EkzAtomic& pWord) { return const_cast<EkzInt64*>(&pWord); }
+void* Arg(EkzAtomic& pWord)
+{
+    return const_cast<EkzInt64*>(&pWord);
+}
 
-void CountRun(void* pArg) { EkzAtomOp::Inc(*static_cast<EkzAtomic*>(pArg)); }
+void CountRun(void* pArg)
+{
+    EkzAtomOp::Inc(*static_cast<EkzAtomic*>(pArg));
+}
 
 TEST(EkzThread, HeldThreadRunsOnlyAfterResume)
 {
@@ -351,6 +357,13 @@ TEST(EkzThread, HeldThreadRunsOnlyAfterResume)
     EXPECT_EQ(lRuns, 1);
     EXPECT_FALSE(lThread.Join());
     EXPECT_FALSE(lThread.Kill());
+}
+
+TEST(EkzThread, AThreadWithoutFunctionEndsAtOnce)
+{
+    EkzThread lThread(nullptr, nullptr, true);
+    EXPECT_TRUE(lThread.Resume());
+    EXPECT_TRUE(lThread.Join());
 }
 
 TEST(EkzThread, ResumeOfAThreadNotHeldDoesNothing)
@@ -434,10 +447,10 @@ TEST(EkzThread, EveryPriorityLevelRunsAndReportsWhatTheSystemAccepts)
         EkzThread::EPriority mLevel;
         int mValue;
     };
-    const Level lLevels[] = {{EkzThread::eDefault, 40},     {EkzThread::eIdle, 0},
-                             {EkzThread::eLowest, 1},       {EkzThread::eBelowNormal, 20},
-                             {EkzThread::eNormal, 40},      {EkzThread::eAboveNormal, 110},
-                             {EkzThread::eHighest, 199},    {EkzThread::eTimeCritical, 240}};
+    const Level lLevels[] = {{EkzThread::eDefault, 40},  {EkzThread::eIdle, 0},
+                             {EkzThread::eLowest, 1},    {EkzThread::eBelowNormal, 20},
+                             {EkzThread::eNormal, 40},   {EkzThread::eAboveNormal, 110},
+                             {EkzThread::eHighest, 199}, {EkzThread::eTimeCritical, 240}};
     // The default policy is kept, so its range decides which values are accepted.
     const int lMin = sched_get_priority_min(SCHED_OTHER);
     const int lMax = sched_get_priority_max(SCHED_OTHER);

@@ -23,9 +23,9 @@ class XmlFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mFolder = fs::temp_directory_path() /
-                  ("ekz-xml-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mFolder =
+            fs::temp_directory_path() / ("ekz-xml-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(mFolder);
     }
     void TearDown() override { fs::remove_all(mFolder); }
@@ -47,7 +47,9 @@ protected:
 
 struct Doc
 {
-    explicit Doc(const char* pText, int pOptions = 0) : mRoot(XmlHelper::getBufferRootNode(pText, pOptions)) {}
+    explicit Doc(const char* pText, int pOptions = 0) : mRoot(XmlHelper::getBufferRootNode(pText, pOptions))
+    {
+    }
     ~Doc() { XmlHelper::freeXmlDoc(mRoot); }
     xmlNode* mRoot;
 };
@@ -62,9 +64,10 @@ TEST(XmlHelper, BooleanAttributesKnowFourWordsEachAndOtherwiseTakeTheDefault)
         bool mDefault;
         bool mExpected;
     };
-    const Case lCases[] = {{"a", false, true},  {"b", false, true}, {"c", true, false}, {"d", false, false},
-                           {"d", true, true},   {"e", true, true},  {"e", false, false}, {"f", false, true},
-                           {"g", true, false},  {"h", true, false}, {"i", false, true},  {"j", true, false},
+    const Case lCases[] = {{"a", false, true},      {"b", false, true},       {"c", true, false},
+                           {"d", false, false},     {"d", true, true},        {"e", true, true},
+                           {"e", false, false},     {"f", false, true},       {"g", true, false},
+                           {"h", true, false},      {"i", false, true},       {"j", true, false},
                            {"missing", true, true}, {"missing", false, false}};
     for (const Case& lCase : lCases)
         EXPECT_EQ(XmlHelper::getBoolProp(lDoc.mRoot, lCase.mName, lCase.mDefault), lCase.mExpected)
@@ -80,7 +83,8 @@ TEST(XmlHelper, NumberAttributesNeedOneLeadingValue)
         const char* mName;
         int mExpected;
     };
-    const IntCase lInts[] = {{"a", -1}, {"b", 12}, {"c", -7}, {"d", -1}, {"e", -1}, {"f", 2}, {"i", 3}, {"zz", -1}};
+    const IntCase lInts[] = {{"a", -1}, {"b", 12}, {"c", -7}, {"d", -1},
+                             {"e", -1}, {"f", 2},  {"i", 3},  {"zz", -1}};
     for (const IntCase& lCase : lInts)
         EXPECT_EQ(XmlHelper::getIntProp(lDoc.mRoot, lCase.mName, -1), lCase.mExpected) << lCase.mName;
 
@@ -89,7 +93,8 @@ TEST(XmlHelper, NumberAttributesNeedOneLeadingValue)
         const char* mName;
         float mExpected;
     };
-    const FloatCase lFloats[] = {{"f", 2.5f}, {"h", -1.25f}, {"b", 12.0f}, {"g", 9.0f}, {"e", 9.0f}, {"zz", 9.0f}};
+    const FloatCase lFloats[] = {{"f", 2.5f}, {"h", -1.25f}, {"b", 12.0f},
+                                 {"g", 9.0f}, {"e", 9.0f},   {"zz", 9.0f}};
     for (const FloatCase& lCase : lFloats)
         EXPECT_EQ(XmlHelper::getFloatProp(lDoc.mRoot, lCase.mName, 9.0f), lCase.mExpected) << lCase.mName;
 }
@@ -210,8 +215,8 @@ TEST_F(XmlFiles, ExternalEntitiesAndDtdsAreNeverLoaded)
     Write(lSecret, "TOPSECRET");
     const std::string lDtd = PathOf("ext.dtd");
     Write(lDtd, "<!ATTLIST r extra CDATA 'FROMDTD'>");
-    const std::string lText = "<!DOCTYPE r SYSTEM 'file://" + lDtd + "' [<!ENTITY x SYSTEM 'file://" + lSecret +
-                              "'>]><r>&x;</r>";
+    const std::string lText =
+        "<!DOCTYPE r SYSTEM 'file://" + lDtd + "' [<!ENTITY x SYSTEM 'file://" + lSecret + "'>]><r>&x;</r>";
     const int lAsked = XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID |
                        XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     Doc lDoc(lText.c_str(), lAsked);
@@ -311,11 +316,17 @@ TEST_F(XmlFiles, TextThatCannotBeReadBackStopsTheWriter)
         bool (*mRun)(EasyXmlWriter&, const char*);
     };
     const Step lSteps[] = {
-        {"WriteElement", [](EasyXmlWriter& w, const char* t) { w.WriteElement("e", t); return w.IsGood(); }},
+        {"WriteElement",
+         [](EasyXmlWriter& w, const char* t)
+         {
+             w.WriteElement("e", t);
+             return w.IsGood();
+         }},
         {"WriteContent", [](EasyXmlWriter& w, const char* t) { return w.WriteContent(t); }},
         {"AddAttr", [](EasyXmlWriter& w, const char* t) { return w.AddAttr("a", t); }},
     };
-    const char* const lBadTexts[] = {"x \xff y", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "bell \x07", "\xef\xbf\xbe"};
+    const char* const lBadTexts[] = {"x \xff y",     "\xc3",      "\xc0\xaf",
+                                     "\xed\xa0\x80", "bell \x07", "\xef\xbf\xbe"};
     const std::string lPath = PathOf("bad.xml");
     for (const Step& lStep : lSteps)
     {

@@ -65,6 +65,11 @@ static EkzTime::EMode ResolveMode(EkzTime::EMode pMode)
     return pMode == EkzTime::eDefaultMode ? GlobalRecord()->mMode : pMode;
 }
 
+static EkzTime::EProtocol ResolveProtocol(EkzTime::EProtocol pProtocol)
+{
+    return pProtocol == EkzTime::eDefaultProtocol ? gsGlobalTimeProtocol : pProtocol;
+}
+
 // Frame length of an already resolved mode.
 static EkzLongLong OneFrame(EkzTime::EMode pMode)
 {
@@ -390,6 +395,394 @@ EkzTime::EMode EkzTime::ConvertFrameRateToTimeMode(double pFrameRate, double pPr
         }
     }
     return eDefaultMode;
+}
+
+// ---------------------------------------------------------------------------
+// Text forms
+
+static bool IsDigit(char pChar)
+{
+    return pChar >= '0' && pChar <= '9';
+}
+
+static bool IsSpace(char pChar)
+{
+    return pChar == ' ' || (pChar >= '\t' && pChar <= '\r');
+}
+
+// An optionally signed decimal integer after optional white space, as "%d" reads it, but
+// clamped to the int range instead of overflowing.
+static bool ReadInt(const char*& pCursor, int& pValue)
+{
+    const char* lChar = pCursor;
+    while (IsSpace(*lChar))
+    {
+        ++lChar;
+    }
+    bool lNegative = false;
+    if (*lChar == '+' || *lChar == '-')
+    {
+        lNegative = *lChar == '-';
+        ++lChar;
+    }
+    if (!IsDigit(*lChar))
+    {
+        return false;
+    }
+    EkzLongLong lValue = 0;
+    for (; IsDigit(*lChar); ++lChar)
+    {
+        if (lValue <= INT32_MAX)
+        {
+            lValue = lValue * 10 + (*lChar - '0');
+        }
+    }
+    if (lValue > INT32_MAX)
+    {
+        lValue = INT32_MAX;
+    }
+    pValue = static_cast<int>(lNegative ? -lValue : lValue);
+    pCursor = lChar;
+    return true;
+}
+
+bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeFormat)
+{
+    const size_t kMaxLength = 18;
+    if (!pTime)
+    {
+        return false;
+    }
+    const size_t lLength = strnlen(pTime, kMaxLength + 1);
+    if (lLength == 0 || lLength > kMaxLength)
+    {
+        return false;
+    }
+
+    if (ResolveProtocol(pTimeFormat) == eSMPTE)
+    {
+        char lText[kMaxLength + 1];
+        bool lDecimalPoint = false;
+        for (size_t i = 0; i <= lLength; ++i)
+        {
+            const char lChar = pTime[i];
+            if (lChar == '\0' || lChar == ' ' || lChar == ')' || lChar == '-' || lChar == ':' || IsDigit(lChar))
+            {
+                lText[i] = lChar;
+            }
+            else if (lChar == '(' || lChar == ';')
+            {
+                lText[i] = ':';
+            }
+            else if (lChar == '.')
+            {
+                lText[i] = ':';
+                lDecimalPoint = true;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        int lValues[5] = {0, 0, 0, 0, 0};
+        int lCount = 0;
+        const char* lCursor = lText;
+        while (lCount < 5)
+        {
+            if (lCount > 0)
+            {
+                while (IsSpace(*lCursor))
+                {
+                    ++lCursor;
+                }
+                if (*lCursor != ':')
+                {
+                    break;
+                }
+                ++lCursor;
+            }
+            if (!ReadInt(lCursor, lValues[lCount]))
+            {
+                break;
+            }
+            ++lCount;
+        }
+        if (lCount == 0)
+        {
+            return false;
+        }
+        // One digit after the point means tenths of a frame.
+        if (lCount == 5 && lDecimalPoint && lValues[4] <= 9)
+        {
+            lValues[4] *= 10;
+        }
+        SetTime(lValues[0], lValues[1], lValues[2], lValues[3], 0, lValues[4], pTimeMode);
+        return true;
+    }
+
+    int lResidual = 0;
+    char* lEnd = nullptr;
+    const double lFrames = std::strtod(pTime, &lEnd);
+    if (lEnd != pTime)
+    {
+        // A frame number that no time can hold is refused rather than converted out of range.
+        if (!std::isfinite(lFrames) || std::fabs(lFrames) >= 9223372036854775808.0)
+        {
+            return false;
+        }
+        const char* lCursor = lEnd;
+        while (IsSpace(*lCursor))
+        {
+            ++lCursor;
+        }
+        int lParenthesised = 0;
+        bool lHasParenthesised = false;
+        if (*lCursor == '(')
+        {
+            ++lCursor;
+            lHasParenthesised = ReadInt(lCursor, lParenthesised);
+        }
+        const double lWhole = std::trunc(lFrames);
+        SetFrame(static_cast<EkzLongLong>(lWhole), pTimeMode);
+        if (lHasParenthesised)
+        {
+            lResidual = pTime[0] == '-' ? -lParenthesised : lParenthesised;
+        }
+        else
+        {
+            lResidual = static_cast<int>(std::floor((lFrames - lWhole) * 100.0 + 0.5));
+        }
+    }
+    else
+    {
+        const char* lCursor = pTime;
+        if (pTime[0] == '-')
+        {
+            int lValue = 0;
+            lCursor += 1;
+            if (*lCursor != '(')
+            {
+                return false;
+            }
+            ++lCursor;
+            if (!ReadInt(lCursor, lValue))
+            {
+                return false;
+            }
+            lResidual = lValue <= 0 ? lValue + 100 : lValue - 100;
+        }
+        else
+        {
+            if (*lCursor != '(')
+            {
+                return false;
+            }
+            ++lCursor;
+            if (!ReadInt(lCursor, lResidual))
+            {
+                return false;
+            }
+        }
+        mTime = 0;
+    }
+    if (lResidual < 0)
+    {
+        lResidual = -100 - lResidual;
+    }
+    if (lResidual != 0)
+    {
+        EkzTime lResidualTime;
+        lResidualTime.InternalSetTime(0, 0, 0, lResidual, 0, pTimeMode);
+        *this += EkzTime(Wrap(static_cast<uint64_t>(lResidualTime.mTime) + 99u) / 100);
+    }
+    return true;
+}
+
+char* EkzTime::GetTimeString(char* pTimeString, const EkzUShort& pTimeStringSize, int pInfo, EMode pTimeMode,
+                             EProtocol pTimeFormat) const
+{
+    if (!pTimeString || pTimeStringSize == 0)
+    {
+        return pTimeString;
+    }
+    char* const lOut = pTimeString;
+    const size_t lSize = pTimeStringSize;
+    lOut[0] = '\0';
+    const bool lInfinite = mTime == INT64_MAX;
+    const bool lMinusInfinite = mTime <= -INT64_MAX;
+
+    if (ResolveProtocol(pTimeFormat) == eSMPTE)
+    {
+        int lHour, lMinute, lSecond, lFrame, lField, lResidual;
+        if (!GetTime(lHour, lMinute, lSecond, lFrame, lField, lResidual, pTimeMode))
+        {
+            return lOut;
+        }
+        const char lSeparator = GetFrameSeparator(pTimeMode);
+        switch (pInfo)
+        {
+        case 1:
+            std::snprintf(lOut, lSize, "%03d", lHour);
+            break;
+        case 2:
+            std::snprintf(lOut, lSize, "%03d:%02d", lHour, lMinute);
+            break;
+        case 3:
+            std::snprintf(lOut, lSize, "%03d:%02d:%02d", lHour, lMinute, lSecond);
+            break;
+        case 4:
+            std::snprintf(lOut, lSize, "%03d:%02d:%02d%c%02d", lHour, lMinute, lSecond, lSeparator, lFrame);
+            break;
+        case 5:
+            if (lInfinite)
+                std::snprintf(lOut, lSize, "---:--:--%c--", lSeparator);
+            else if (lMinusInfinite)
+                std::snprintf(lOut, lSize, "- ---:--:--%c--", lSeparator);
+            else
+                std::snprintf(lOut, lSize, "%03d:%02d:%02d%c%02d%s", lHour, lMinute, lSecond, lSeparator, lFrame,
+                              lResidual != 0 ? "*" : "");
+            break;
+        case 6:
+            if (lInfinite)
+                std::snprintf(lOut, lSize, "---:--:--%c-- (--)", lSeparator);
+            else if (lMinusInfinite)
+                std::snprintf(lOut, lSize, "- ---:--:--%c-- (--)", lSeparator);
+            else
+                std::snprintf(lOut, lSize, "%03d:%02d:%02d%c%02d (%02d)", lHour, lMinute, lSecond, lSeparator,
+                              lFrame, lResidual);
+            break;
+        default:
+            break;
+        }
+        return lOut;
+    }
+
+    const EkzLongLong lOneFrame = GetOneFrameValue(pTimeMode);
+    const EkzLongLong lCount = lOneFrame == 0 ? 0 : mTime / lOneFrame;
+    const long long lMagnitude = lCount == INT64_MIN ? INT64_MAX : (lCount < 0 ? -lCount : lCount);
+    const char* const lSign = mTime < 0 ? "- " : "";
+    switch (pInfo)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        if (lInfinite || lMinusInfinite)
+            std::snprintf(lOut, lSize, "---");
+        else
+            std::snprintf(lOut, lSize, "%s%lld", lSign, lMagnitude);
+        break;
+    case 5:
+        if (lInfinite)
+            std::snprintf(lOut, lSize, "  ---");
+        else if (lMinusInfinite)
+            std::snprintf(lOut, lSize, "- ---");
+        else
+            std::snprintf(lOut, lSize, "%s%lld%s", lSign, lMagnitude, GetResidual(pTimeMode) != 0 ? "*" : "");
+        break;
+    case 6:
+        if (lInfinite)
+            std::snprintf(lOut, lSize, "  --- (--)");
+        else if (lMinusInfinite)
+            std::snprintf(lOut, lSize, "- --- (--)");
+        else
+            std::snprintf(lOut, lSize, "%s%lld (%02d)", lSign, lMagnitude, GetResidual(pTimeMode));
+        break;
+    default:
+        break;
+    }
+    return lOut;
+}
+
+EkzString EkzTime::GetTimeString(EElement pStart, EElement pEnd, EMode pTimeMode, EProtocol pTimeFormat) const
+{
+    int lEnd = pEnd < pStart ? pStart : pEnd;
+    int lStart = pStart;
+    EkzString lText;
+    // A local scratch keeps concurrent calls apart; it holds any 64-bit frame count whole.
+    char lTmp[32];
+    const EProtocol lProtocol = ResolveProtocol(pTimeFormat);
+    if (lProtocol == eSMPTE)
+    {
+        int lHour, lMinute, lSecond, lFrame, lField, lResidual;
+        if (!GetTime(lHour, lMinute, lSecond, lFrame, lField, lResidual, pTimeMode))
+        {
+            return lText;
+        }
+        if (lStart < eMinutes || lStart > eResidual)
+        {
+            lStart = eHours;
+        }
+        if (lEnd > eResidual)
+        {
+            lEnd = eResidual;
+        }
+        for (int lElement = lStart; lElement <= lEnd; ++lElement)
+        {
+            switch (lElement)
+            {
+            case eHours:
+                std::snprintf(lTmp, sizeof(lTmp), "%03d", lHour);
+                lText += lTmp;
+                break;
+            case eMinutes:
+            case eSeconds:
+                if (!lText.IsEmpty())
+                {
+                    lText += ':';
+                }
+                std::snprintf(lTmp, sizeof(lTmp), "%02d", lElement == eMinutes ? lMinute : lSecond);
+                lText += lTmp;
+                break;
+            case eFrames:
+                if (!lText.IsEmpty())
+                {
+                    lText += GetFrameSeparator(pTimeMode);
+                }
+                std::snprintf(lTmp, sizeof(lTmp), "%02d", lFrame);
+                lText += lTmp;
+                break;
+            case eField:
+                if (lResidual != 0)
+                {
+                    lText += '*';
+                }
+                break;
+            case eResidual:
+                if (!lText.IsEmpty())
+                {
+                    lText += ' ';
+                }
+                std::snprintf(lTmp, sizeof(lTmp), "(%02d)", lResidual);
+                lText += lTmp;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    else if (lProtocol == eFrameCount)
+    {
+        const EkzLongLong lOneFrame = GetOneFrameValue(pTimeMode);
+        const double lFrames =
+            lOneFrame == 0 ? 0.0 : std::fabs(static_cast<double>(mTime) / static_cast<double>(lOneFrame));
+        const double lWhole = std::floor(lFrames);
+        std::snprintf(lTmp, sizeof(lTmp), "%lld", static_cast<long long>(lWhole));
+        lText += lTmp;
+        if (lFrames != lWhole)
+        {
+            lText += '*';
+        }
+    }
+    else
+    {
+        return lText;
+    }
+    if (!lText.IsEmpty() && mTime < 0 && lText[0] != '-')
+    {
+        lText = "-" + lText;
+    }
+    return lText;
 }
 
 // ---------------------------------------------------------------------------

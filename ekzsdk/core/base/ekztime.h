@@ -12,7 +12,8 @@
 class EkzTime
 {
 public:
-    enum EMode
+    // Every enum has a fixed underlying type: callers and files may hand in any number.
+    enum EMode : int
     {
         eDefaultMode,
         eFrames120,
@@ -36,14 +37,14 @@ public:
         eModesCount
     };
 
-    enum EProtocol
+    enum EProtocol : int
     {
         eSMPTE,
         eFrameCount,
         eDefaultProtocol
     };
 
-    enum EElement
+    enum EElement : int
     {
         eHours,
         eMinutes,
@@ -138,6 +139,13 @@ public:
     static void SetGlobalTimeProtocol(EProtocol pTimeProtocol);
     static double GetFrameRate(EMode pTimeMode);
     static EMode ConvertFrameRateToTimeMode(double pFrameRate, double pPrecision = 1e-8);
+
+    // Text forms: SMPTE timecode or frame count.
+    bool SetTimeString(const char* pTime, EMode pTimeMode = eDefaultMode, EProtocol pTimeFormat = eDefaultProtocol);
+    char* GetTimeString(char* pTimeString, const EkzUShort& pTimeStringSize = 50, int pInfo = 5,
+                        EMode pTimeMode = eDefaultMode, EProtocol pTimeFormat = eDefaultProtocol) const;
+    EkzString GetTimeString(EElement pStart = eHours, EElement pEnd = eResidual, EMode pTimeMode = eDefaultMode,
+                            EProtocol pTimeFormat = eDefaultProtocol) const;
 
 private:
     static constexpr EkzLongLong Wrap(uint64_t pValue) { return static_cast<EkzLongLong>(pValue); }

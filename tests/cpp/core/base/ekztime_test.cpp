@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -642,4 +643,281 @@ TEST(EkzLocalTime, CurrentLocalTimeIsTheCalendarTime)
     EXPECT_LT(lLocal.mMinute, 60);
     EXPECT_LE(lLocal.mSecond, 60);
     EXPECT_EQ(lLocal.mMillisecond, 0);
+}
+
+namespace
+{
+const EkzLongLong kInfinite = INT64_MAX;
+
+EkzLongLong Parse(const char* pText, EkzTime::EMode pMode, EkzTime::EProtocol pProtocol, bool pExpectOk = true)
+{
+    EkzTime lTime(777);
+    EXPECT_EQ(lTime.SetTimeString(pText, pMode, pProtocol), pExpectOk) << pText;
+    return lTime.Get();
+}
+
+std::string Text(EkzLongLong pTicks, int pInfo, EkzTime::EMode pMode, EkzTime::EProtocol pProtocol,
+                 EkzUShort pSize = 50)
+{
+    char lBuffer[64];
+    std::memset(lBuffer, 'x', sizeof(lBuffer));
+    lBuffer[sizeof(lBuffer) - 1] = '\0';
+    const char* lResult = EkzTime(pTicks).GetTimeString(lBuffer, pSize, pInfo, pMode, pProtocol);
+    EXPECT_EQ(lResult, lBuffer);
+    return lBuffer;
+}
+
+std::string Elements(EkzLongLong pTicks, int pStart, int pEnd, EkzTime::EMode pMode, EkzTime::EProtocol pProtocol)
+{
+    return EkzTime(pTicks)
+        .GetTimeString(static_cast<EkzTime::EElement>(pStart), static_cast<EkzTime::EElement>(pEnd), pMode, pProtocol)
+        .Buffer();
+}
+} // namespace
+
+TEST(EkzTimeText, SmpteTextReadsUpToFiveNumbers)
+{
+    struct Case
+    {
+        const char* mText;
+        EkzLongLong mTicks;
+    };
+    const Case kCases[] = {
+        {"01:02:03:04", 525408576000LL},
+        {"0:0:0:0.5", kF30 / 2},
+        {"0:0:0:0.25", kF30 / 4},
+        {"0:0:0:1(50)", kF30 * 3 / 2},
+        {"001:00:00:04 (50)", kHour + kF30 * 9 / 2},
+        {"12", 12 * kHour},
+        {"1:30", kHour + 30 * 8467200000LL},
+        {" 1 : 2", kHour + 2 * 8467200000LL},
+        {"0:0:1;2", kSecond + 2 * kF30},
+        {"-1:59:59:29", -kF30},
+        {"0:0:0:0:", 0},
+        {"99999999999999", static_cast<EkzLongLong>(static_cast<uint64_t>(INT32_MAX) * static_cast<uint64_t>(kHour))},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EXPECT_EQ(Parse(lCase.mText, EkzTime::eFrames30, EkzTime::eSMPTE), lCase.mTicks) << lCase.mText;
+    }
+    EXPECT_EQ(Parse("0:01:00;00", EkzTime::eNTSCDropFrame, EkzTime::eSMPTE), 1800 * 4708704LL);
+    EXPECT_EQ(Parse("0:0:0:10", EkzTime::ePAL, EkzTime::eSMPTE), 10 * 5644800LL);
+
+    for (const char* lBad : {"", "01:02:03:04*", "0123456789:12345678", "abc", ":5", "1,5", "1\t2", "+1", "--"})
+    {
+        EXPECT_EQ(Parse(lBad, EkzTime::eFrames30, EkzTime::eSMPTE, false), 777) << lBad;
+    }
+    EXPECT_EQ(Parse("012345678:12345678", EkzTime::eFrames30, EkzTime::eSMPTE),
+              EkzTCSetNTSC(12345678, 12345678, 0, 0, 0));
+    EkzTime lTime(5);
+    EXPECT_FALSE(lTime.SetTimeString(nullptr, EkzTime::eFrames30, EkzTime::eSMPTE));
+    EXPECT_EQ(lTime.Get(), 5);
+}
+
+TEST(EkzTimeText, FrameCountTextReadsFramesAndHundredths)
+{
+    struct Case
+    {
+        const char* mText;
+        EkzLongLong mTicks;
+    };
+    const Case kCases[] = {
+        {"10", 10 * kF30},
+        {"10.5", kF30 * 21 / 2},
+        {"10 (25)", kF30 * 41 / 4},
+        {"10(25)", kF30 * 41 / 4},
+        {"(50)", kF30 / 2},
+        {"-5.25", -27047999},
+        {"-(25)", -1175999},
+        {"-(0)", kF30},
+        {"-5 (25)", -5 * kF30 - 3527999},
+        {"10.29", 10 * kF30 + 1364160},
+        {"1e2", 100 * kF30},
+        {"7 fps", 7 * kF30},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EXPECT_EQ(Parse(lCase.mText, EkzTime::eFrames30, EkzTime::eFrameCount), lCase.mTicks) << lCase.mText;
+    }
+    for (const char* lBad : {"abc", "(x)", "-x", "-", "( )", "1e300", "nan", "inf", "- 1 (50)"})
+    {
+        EXPECT_EQ(Parse(lBad, EkzTime::eFrames30, EkzTime::eFrameCount, false), 777) << lBad;
+    }
+    // Any protocol other than SMPTE reads frames.
+    EXPECT_EQ(Parse("3", EkzTime::ePAL, static_cast<EkzTime::EProtocol>(9)), 3 * 5644800LL);
+}
+
+TEST_F(EkzTimeGlobal, TextDefaultsToTheGlobalModeAndProtocol)
+{
+    EkzTime lTime;
+    EXPECT_TRUE(lTime.SetTimeString("10"));
+    EXPECT_EQ(lTime.Get(), 10 * kF30);
+    char lBuffer[50];
+    EXPECT_STREQ(lTime.GetTimeString(lBuffer), "10");
+    EXPECT_STREQ(lTime.GetTimeString().Buffer(), "10");
+
+    EkzTime::SetGlobalTimeProtocol(EkzTime::eSMPTE);
+    EkzTime::SetGlobalTimeMode(EkzTime::ePAL);
+    EXPECT_TRUE(lTime.SetTimeString("0:0:1:2"));
+    EXPECT_EQ(lTime.Get(), kSecond + 2 * 5644800LL);
+    EXPECT_STREQ(lTime.GetTimeString(lBuffer), "000:00:01:02");
+    EXPECT_STREQ(lTime.GetTimeString().Buffer(), "000:00:01:02 (00)");
+
+    // A stored protocol that is neither gives frame count in the buffer form, nothing in the string form.
+    EkzTime::SetGlobalTimeProtocol(EkzTime::eDefaultProtocol);
+    EXPECT_STREQ(lTime.GetTimeString(lBuffer), "27");
+    EXPECT_STREQ(lTime.GetTimeString().Buffer(), "");
+}
+
+TEST(EkzTimeText, BufferFormShowsAsMuchAsTheInfoAsks)
+{
+    const EkzLongLong lHourAnd4Half = kHour + kF30 * 9 / 2;
+    struct Case
+    {
+        EkzLongLong mTicks;
+        int mInfo;
+        EkzTime::EMode mMode;
+        EkzTime::EProtocol mProtocol;
+        const char* mText;
+    };
+    const EkzTime::EProtocol S = EkzTime::eSMPTE, C = EkzTime::eFrameCount;
+    const EkzTime::EMode M = EkzTime::eFrames30, D = EkzTime::eNTSCDropFrame, X = EkzTime::eFrames30Drop;
+    const Case kCases[] = {
+        {0, 5, M, S, "000:00:00:00"},
+        {0, 5, M, C, "0"},
+        {lHourAnd4Half, 1, M, S, "001"},
+        {lHourAnd4Half, 2, M, S, "001:00"},
+        {lHourAnd4Half, 3, M, S, "001:00:00"},
+        {lHourAnd4Half, 4, M, S, "001:00:00:04"},
+        {lHourAnd4Half, 5, M, S, "001:00:00:04*"},
+        {lHourAnd4Half, 6, M, S, "001:00:00:04 (50)"},
+        {lHourAnd4Half, 0, M, S, ""},
+        {lHourAnd4Half, 7, M, S, ""},
+        {lHourAnd4Half, 4, M, C, "108004"},
+        {lHourAnd4Half, 5, M, C, "108004*"},
+        {lHourAnd4Half, 6, M, C, "108004 (50)"},
+        {lHourAnd4Half, 7, M, C, ""},
+        {1800 * 4708704LL, 4, D, S, "000:01:00;02"},
+        {-kF30 * 3 / 2, 6, M, C, "- 1 (50)"},
+        {-kF30 * 3 / 2, 4, M, C, "- 1"},
+        {-kF30 / 2, 1, M, C, "- 0"},
+        {-kF30, 5, M, S, "-01:59:59:29"},
+        {-kF30, 1, M, S, "-01"},
+        {kInfinite, 5, M, S, "---:--:--:--"},
+        {kInfinite, 5, D, S, "---:--:--;--"},
+        {kInfinite, 6, M, S, "---:--:--:-- (--)"},
+        {-kInfinite, 5, M, S, "- ---:--:--:--"},
+        {-kInfinite, 6, D, S, "- ---:--:--;-- (--)"},
+        {kInfinite, 4, M, C, "---"},
+        {kInfinite, 5, M, C, "  ---"},
+        {kInfinite, 6, M, C, "  --- (--)"},
+        {-kInfinite, 1, M, C, "---"},
+        {-kInfinite, 5, M, C, "- ---"},
+        {-kInfinite, 6, M, C, "- --- (--)"},
+        {INT64_MIN, 4, M, C, "---"},
+        {kSecond, 5, X, S, ""},
+        {-kSecond, 5, X, S, ""},
+        {kSecond, 5, X, C, "0"},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EXPECT_EQ(Text(lCase.mTicks, lCase.mInfo, lCase.mMode, lCase.mProtocol), lCase.mText)
+            << lCase.mTicks << " info " << lCase.mInfo << " mode " << lCase.mMode << " protocol " << lCase.mProtocol;
+    }
+}
+
+TEST(EkzTimeText, BufferFormIsCutAtTheGivenSize)
+{
+    EXPECT_EQ(Text(0, 5, EkzTime::eFrames30, EkzTime::eSMPTE, 5), "000:");
+    EXPECT_EQ(Text(0, 5, EkzTime::eFrames30, EkzTime::eSMPTE, 1), "");
+    EXPECT_EQ(Text(kInfinite, 6, EkzTime::eFrames30, EkzTime::eFrameCount, 4), "  -");
+    // A size of 0 writes nothing at all.
+    char lBuffer[4] = {'a', 'b', 'c', '\0'};
+    EXPECT_EQ(EkzTime(0).GetTimeString(lBuffer, 0, 5, EkzTime::eFrames30, EkzTime::eSMPTE), lBuffer);
+    EXPECT_STREQ(lBuffer, "abc");
+    EXPECT_EQ(EkzTime(0).GetTimeString(nullptr, 10, 5, EkzTime::eFrames30, EkzTime::eSMPTE), nullptr);
+}
+
+TEST(EkzTimeText, StringFormJoinsTheChosenElements)
+{
+    const EkzLongLong lHourAnd4Half = kHour + kF30 * 9 / 2;
+    const EkzTime::EProtocol S = EkzTime::eSMPTE, C = EkzTime::eFrameCount;
+    const EkzTime::EMode M = EkzTime::eFrames30;
+    struct Case
+    {
+        EkzLongLong mTicks;
+        int mStart, mEnd;
+        EkzTime::EMode mMode;
+        EkzTime::EProtocol mProtocol;
+        const char* mText;
+    };
+    const Case kCases[] = {
+        {lHourAnd4Half, 0, 5, M, S, "001:00:00:04* (50)"},
+        {lHourAnd4Half, 1, 3, M, S, "00:00:04"},
+        {lHourAnd4Half, 3, 3, M, S, "04"},
+        {lHourAnd4Half, 3, 0, M, S, "04"},
+        {lHourAnd4Half, 4, 4, M, S, "*"},
+        {lHourAnd4Half, 5, 5, M, S, "(50)"},
+        {lHourAnd4Half, 4, 5, M, S, "* (50)"},
+        {lHourAnd4Half, 9, 1, M, S, "001:00:00:04* (50)"},
+        {lHourAnd4Half, -2, 0, M, S, "001"},
+        {lHourAnd4Half, 0, 5, M, C, "108004*"},
+        {1800 * 4708704LL, 0, 3, EkzTime::eNTSCDropFrame, S, "000:01:00;02"},
+        {-kF30, 0, 5, M, S, "-01:59:59:29 (00)"},
+        {-kF30, 1, 2, M, S, "-59:59"},
+        {-kF30 * 3 / 2, 0, 5, M, C, "-1*"},
+        {kF30 * 4, 0, 5, M, C, "4"},
+        {-1, 0, 5, M, C, "-0*"},
+        {kSecond, 0, 5, EkzTime::eFrames30Drop, S, ""},
+        {-kSecond, 0, 5, EkzTime::eFrames30Drop, S, ""},
+        {kSecond, 0, 5, M, static_cast<EkzTime::EProtocol>(9), ""},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EXPECT_EQ(Elements(lCase.mTicks, lCase.mStart, lCase.mEnd, lCase.mMode, lCase.mProtocol), lCase.mText)
+            << lCase.mTicks << " elements " << lCase.mStart << "-" << lCase.mEnd << " mode " << lCase.mMode;
+    }
+}
+
+TEST(EkzTimeText, TimecodeTextReadsBackToTheSameText)
+{
+    const EkzLongLong kTicks[] = {0, 1, 1234567, 98765432101LL, 3 * kHour + 1, 7 * kSecond + 999, -1, -kSecond - 5,
+                                  -987654321012LL};
+    for (const ModeRow& lRow : kModes)
+    {
+        for (EkzLongLong lTicks : kTicks)
+        {
+            SCOPED_TRACE(testing::Message() << lRow.mLong << " " << lTicks);
+            const std::string lSmpte = Text(lTicks, 6, lRow.mMode, EkzTime::eSMPTE);
+            const EkzLongLong lBack = Parse(lSmpte.c_str(), lRow.mMode, EkzTime::eSMPTE);
+            EXPECT_EQ(Text(lBack, 6, lRow.mMode, EkzTime::eSMPTE), lSmpte);
+            EXPECT_LE(std::llabs(lBack - lTicks), lRow.mFrame / 100 + 1);
+            // At 12.5 fps a second is no whole number of frames, so the residual that the
+            // timecode split gives does not belong to the frame count.
+            if (lTicks >= 0 && lRow.mMode != EkzTime::eCustom)
+            {
+                const std::string lFrames = Text(lTicks, 6, lRow.mMode, EkzTime::eFrameCount);
+                const EkzLongLong lFramesBack = Parse(lFrames.c_str(), lRow.mMode, EkzTime::eFrameCount);
+                EXPECT_EQ(Text(lFramesBack, 6, lRow.mMode, EkzTime::eFrameCount), lFrames);
+            }
+        }
+    }
+}
+
+TEST_F(EkzTimeGlobal, DecimalNumbersFollowTheNumericLocale)
+{
+    const std::string lOld = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    }
+    EkzTime lTime;
+    const bool lOk = lTime.SetTimeString("10,5", EkzTime::eFrames30, EkzTime::eFrameCount);
+    const EkzTime::EMode lMode = EkzGetTimeModeFromFrameRate("12,5");
+    const std::string lName = EkzGetGlobalFrameRateString(EkzTime::eCustom);
+    std::setlocale(LC_NUMERIC, lOld.c_str());
+    EXPECT_TRUE(lOk);
+    EXPECT_EQ(lTime.Get(), kF30 * 21 / 2);
+    EXPECT_EQ(lMode, EkzTime::eCustom);
+    EXPECT_EQ(lName, "12,5");
 }

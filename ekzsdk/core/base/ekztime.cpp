@@ -35,7 +35,7 @@ EkzTimeModeList gTimeModeList = {
 
 // Ticks per frame, fixed for every mode but the custom one (computed from its rate).
 static const EkzLongLong sOneFrame[EkzTime::eModesCount] = {
-    0,       1176000, 1411200, 2352000, 2822400, 2940000, 4704000, 0, 4708704, 4708704,
+    0,       1176000, 1411200, 2352000, 2822400, 2940000, 4704000, 0,       4708704, 4708704,
     5644800, 5880000, 141120,  5885880, 0,       1470000, 1960000, 2354352, 1177176,
 };
 
@@ -96,8 +96,9 @@ static void InstallGlobalTimeMode(EkzTime::EMode pTimeMode, double pFrameRate)
 {
     gsGlobalTimeMode = pTimeMode;
     gsTimeObject = &gTimeModeList.mTimeModes[pTimeMode];
-    if (pTimeMode == EkzTime::eCustom && gTimeModeList.mTimeModes[EkzTime::eCustom].mMode == EkzTime::eCustom &&
-        pFrameRate >= 1.0 && EkzIsValidCustomFrameRate(pFrameRate))
+    if (pTimeMode == EkzTime::eCustom &&
+        gTimeModeList.mTimeModes[EkzTime::eCustom].mMode == EkzTime::eCustom && pFrameRate >= 1.0 &&
+        EkzIsValidCustomFrameRate(pFrameRate))
     {
         SetCustomRate(pFrameRate);
     }
@@ -216,7 +217,8 @@ char EkzTime::GetFrameSeparator(EMode pTimeMode)
     return IsDropFrame(pTimeMode) ? ';' : ':';
 }
 
-void EkzTime::InternalSetTime(int pHour, int pMinute, int pSecond, EkzLongLong pFrame, int pField, EMode pTimeMode)
+void EkzTime::InternalSetTime(int pHour, int pMinute, int pSecond, EkzLongLong pFrame, int pField,
+                              EMode pTimeMode)
 {
     const EMode lMode = ResolveMode(pTimeMode);
     switch (lMode)
@@ -267,7 +269,8 @@ void EkzTime::SetTime(int pHour, int pMinute, int pSecond, int pFrame, int pFiel
     InternalSetTime(pHour, pMinute, pSecond, pFrame, pField, pTimeMode);
 }
 
-void EkzTime::SetTime(int pHour, int pMinute, int pSecond, int pFrame, int pField, int pResidual, EMode pTimeMode)
+void EkzTime::SetTime(int pHour, int pMinute, int pSecond, int pFrame, int pField, int pResidual,
+                      EMode pTimeMode)
 {
     if (pResidual == 0)
     {
@@ -466,7 +469,8 @@ bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeF
         for (size_t i = 0; i <= lLength; ++i)
         {
             const char lChar = pTime[i];
-            if (lChar == '\0' || lChar == ' ' || lChar == ')' || lChar == '-' || lChar == ':' || IsDigit(lChar))
+            if (lChar == '\0' || lChar == ' ' || lChar == ')' || lChar == '-' || lChar == ':' ||
+                IsDigit(lChar))
             {
                 lText[i] = lChar;
             }
@@ -639,8 +643,8 @@ char* EkzTime::GetTimeString(char* pTimeString, const EkzUShort& pTimeStringSize
             else if (lMinusInfinite)
                 std::snprintf(lOut, lSize, "- ---:--:--%c--", lSeparator);
             else
-                std::snprintf(lOut, lSize, "%03d:%02d:%02d%c%02d%s", lHour, lMinute, lSecond, lSeparator, lFrame,
-                              lResidual != 0 ? "*" : "");
+                std::snprintf(lOut, lSize, "%03d:%02d:%02d%c%02d%s", lHour, lMinute, lSecond, lSeparator,
+                              lFrame, lResidual != 0 ? "*" : "");
             break;
         case 6:
             if (lInfinite)

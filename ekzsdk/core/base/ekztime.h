@@ -61,7 +61,10 @@ public:
 
     void Set(EkzLongLong pTime) { mTime = pTime; }
     EkzLongLong Get() const { return mTime; }
-    void SetMilliSeconds(EkzLongLong pMilliSeconds) { mTime = Wrap(static_cast<uint64_t>(pMilliSeconds) * 141120u); }
+    void SetMilliSeconds(EkzLongLong pMilliSeconds)
+    {
+        mTime = Wrap(static_cast<uint64_t>(pMilliSeconds) * 141120u);
+    }
     EkzLongLong GetMilliSeconds() const { return mTime / 141120; }
     void SetSecondDouble(double pTime);
     double GetSecondDouble() const;
@@ -93,7 +96,8 @@ public:
     }
     EkzTime operator*(int pMult) const
     {
-        return EkzTime(Wrap(static_cast<uint64_t>(mTime) * static_cast<uint64_t>(static_cast<EkzLongLong>(pMult))));
+        return EkzTime(
+            Wrap(static_cast<uint64_t>(mTime) * static_cast<uint64_t>(static_cast<EkzLongLong>(pMult))));
     }
     EkzTime operator*(const EkzTime& pTime) const
     {
@@ -141,15 +145,17 @@ public:
     static EMode ConvertFrameRateToTimeMode(double pFrameRate, double pPrecision = 1e-8);
 
     // Text forms: SMPTE timecode or frame count.
-    bool SetTimeString(const char* pTime, EMode pTimeMode = eDefaultMode, EProtocol pTimeFormat = eDefaultProtocol);
+    bool SetTimeString(const char* pTime, EMode pTimeMode = eDefaultMode,
+                       EProtocol pTimeFormat = eDefaultProtocol);
     char* GetTimeString(char* pTimeString, const EkzUShort& pTimeStringSize = 50, int pInfo = 5,
                         EMode pTimeMode = eDefaultMode, EProtocol pTimeFormat = eDefaultProtocol) const;
-    EkzString GetTimeString(EElement pStart = eHours, EElement pEnd = eResidual, EMode pTimeMode = eDefaultMode,
-                            EProtocol pTimeFormat = eDefaultProtocol) const;
+    EkzString GetTimeString(EElement pStart = eHours, EElement pEnd = eResidual,
+                            EMode pTimeMode = eDefaultMode, EProtocol pTimeFormat = eDefaultProtocol) const;
 
 private:
     static constexpr EkzLongLong Wrap(uint64_t pValue) { return static_cast<EkzLongLong>(pValue); }
-    void InternalSetTime(int pHour, int pMinute, int pSecond, EkzLongLong pFrame, int pField, EMode pTimeMode);
+    void InternalSetTime(int pHour, int pMinute, int pSecond, EkzLongLong pFrame, int pField,
+                         EMode pTimeMode);
 
     EkzLongLong mTime;
 };

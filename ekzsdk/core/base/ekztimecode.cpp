@@ -13,10 +13,10 @@ static const EkzLongLong sMMinute = 8475667200LL;
 static const EkzLongLong sMHour = 508540032000LL;
 
 // Drop-frame blocks.
-static const EkzLongLong sDropHour = 508031491968LL;        // 107,892 frames
-static const EkzLongLong sDropTenMinutes = 84671915328LL;   // 17,982 frames
-static const EkzLongLong sDropFirstMinute = 8475667200LL;   // 1,800 frames
-static const EkzLongLong sDropMinute = 8466249792LL;        // 1,798 frames
+static const EkzLongLong sDropHour = 508031491968LL;      // 107,892 frames
+static const EkzLongLong sDropTenMinutes = 84671915328LL; // 17,982 frames
+static const EkzLongLong sDropFirstMinute = 8475667200LL; // 1,800 frames
+static const EkzLongLong sDropMinute = 8466249792LL;      // 1,798 frames
 static const EkzLongLong sDropTwoFrames = 9417408LL;
 
 // Legacy unit.
@@ -83,16 +83,18 @@ static EkzLongLong GetFields(EkzLongLong pTicks, int& pHours, int& pMinutes, int
     return lRest % pFrame;
 }
 
-static EkzLongLong GetFieldsWithField(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
-                                      int& pField, EkzLongLong pHour, EkzLongLong pMinute, EkzLongLong pSecond,
-                                      EkzLongLong pFrame, EkzLongLong pFieldLength)
+static EkzLongLong GetFieldsWithField(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds,
+                                      int& pFrames, int& pField, EkzLongLong pHour, EkzLongLong pMinute,
+                                      EkzLongLong pSecond, EkzLongLong pFrame, EkzLongLong pFieldLength)
 {
-    EkzLongLong lRest = GetFields(pTicks, pHours, pMinutes, pSeconds, pFrames, pHour, pMinute, pSecond, pFrame);
+    EkzLongLong lRest =
+        GetFields(pTicks, pHours, pMinutes, pSeconds, pFrames, pHour, pMinute, pSecond, pFrame);
     pField = static_cast<int>(lRest / pFieldLength);
     return lRest % pFieldLength;
 }
 
-EkzLongLong EkzTCSetRate(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, EkzLongLong pFrameLength)
+EkzLongLong EkzTCSetRate(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames,
+                         EkzLongLong pFrameLength)
 {
     return SetFields(pHours, pMinutes, pSeconds, pFrames, 0, sHour, sMinute, sSecond, pFrameLength, 0);
 }
@@ -105,10 +107,12 @@ EkzLongLong EkzTCGetRate(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pS
 
 EkzLongLong EkzTCSetNTSC(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField)
 {
-    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sHour, sMinute, sSecond, 4704000LL, 2352000LL);
+    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sHour, sMinute, sSecond, 4704000LL,
+                     2352000LL);
 }
 
-EkzLongLong EkzTCGetNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames, int& pField)
+EkzLongLong EkzTCGetNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
+                         int& pField)
 {
     return GetFieldsWithField(pTicks, pHours, pMinutes, pSeconds, pFrames, pField, sHour, sMinute, sSecond,
                               4704000LL, 2352000LL);
@@ -116,10 +120,12 @@ EkzLongLong EkzTCGetNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pS
 
 EkzLongLong EkzTCSetPAL(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField)
 {
-    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sHour, sMinute, sSecond, 5644800LL, 2822400LL);
+    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sHour, sMinute, sSecond, 5644800LL,
+                     2822400LL);
 }
 
-EkzLongLong EkzTCGetPAL(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames, int& pField)
+EkzLongLong EkzTCGetPAL(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
+                        int& pField)
 {
     return GetFieldsWithField(pTicks, pHours, pMinutes, pSeconds, pFrames, pField, sHour, sMinute, sSecond,
                               5644800LL, 2822400LL);
@@ -137,7 +143,8 @@ EkzLongLong EkzTCGetFILM(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pS
 
 EkzLongLong EkzTCSetMNTSCnd(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField)
 {
-    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 4708704LL, 2354352LL);
+    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 4708704LL,
+                     2354352LL);
 }
 
 EkzLongLong EkzTCGetMNTSCnd(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
@@ -149,7 +156,8 @@ EkzLongLong EkzTCGetMNTSCnd(EkzLongLong pTicks, int& pHours, int& pMinutes, int&
 
 EkzLongLong EkzTCSetMNTSC_2Xnd(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField)
 {
-    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 2354352LL, 1177176LL);
+    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 2354352LL,
+                     1177176LL);
 }
 
 EkzLongLong EkzTCGetMNTSC_2Xnd(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
@@ -161,7 +169,8 @@ EkzLongLong EkzTCGetMNTSC_2Xnd(EkzLongLong pTicks, int& pHours, int& pMinutes, i
 
 EkzLongLong EkzTCSetMNTSC_4Xnd(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField)
 {
-    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 1177176LL, 588588LL);
+    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 1177176LL,
+                     588588LL);
 }
 
 EkzLongLong EkzTCGetMNTSC_4Xnd(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
@@ -173,7 +182,8 @@ EkzLongLong EkzTCGetMNTSC_4Xnd(EkzLongLong pTicks, int& pHours, int& pMinutes, i
 
 EkzLongLong EkzTCSetFILMND(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField)
 {
-    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 5885880LL, 2942940LL);
+    return SetFields(pHours, pMinutes, pSeconds, pFrames, pField, sMHour, sMMinute, sMSecond, 5885880LL,
+                     2942940LL);
 }
 
 EkzLongLong EkzTCGetFILMND(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
@@ -210,7 +220,8 @@ EkzLongLong EkzTCSetMNTSC(int pHours, int pMinutes, int pSeconds, EkzLongLong pF
     return Add(lResult, Mul(lFrames, lFrame));
 }
 
-EkzLongLong EkzTCGetMNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames, int& pField)
+EkzLongLong EkzTCGetMNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
+                          int& pField)
 {
     EkzLongLong lRest = 0;
     pHours = static_cast<int>(FloorDiv(pTicks, sDropHour, lRest));
@@ -260,7 +271,8 @@ EkzLongLong EkzTCFromLegacy(EkzLongLong pLegacy)
     lRest %= sLegacyMinute;
     const EkzLongLong lSeconds = lRest / sLegacySecond;
     const EkzLongLong lSub = lRest % sLegacySecond;
-    const int lWhole = static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(lHours * 3600 + lMinutes * 60 + lSeconds)));
+    const int lWhole = static_cast<int>(
+        static_cast<int32_t>(static_cast<uint32_t>(lHours * 3600 + lMinutes * 60 + lSeconds)));
     // The 164 rounds the sub-second part to the nearest tick.
     return Add(Mul(lWhole, sSecond), ((lSub + 164) * 141120LL) / 46186158LL);
 }
@@ -271,14 +283,16 @@ EkzLongLong EkzTCToLegacy(EkzLongLong pTicks)
     {
         return pTicks;
     }
-    const uint64_t lMagnitude = pTicks < 0 ? 0 - static_cast<uint64_t>(pTicks) : static_cast<uint64_t>(pTicks);
+    const uint64_t lMagnitude =
+        pTicks < 0 ? 0 - static_cast<uint64_t>(pTicks) : static_cast<uint64_t>(pTicks);
     const uint64_t lHours = lMagnitude / static_cast<uint64_t>(sHour);
     const uint64_t lInHour = lMagnitude % static_cast<uint64_t>(sHour);
     const uint64_t lMinutes = lInHour / static_cast<uint64_t>(sMinute);
     const uint64_t lRest = lInHour % static_cast<uint64_t>(sMinute);
     const uint64_t lSeconds = lRest / static_cast<uint64_t>(sSecond);
     const EkzLongLong lSub = static_cast<EkzLongLong>(lRest % static_cast<uint64_t>(sSecond));
-    const int lWhole = static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(lHours * 3600 + lMinutes * 60 + lSeconds)));
+    const int lWhole = static_cast<int>(
+        static_cast<int32_t>(static_cast<uint32_t>(lHours * 3600 + lMinutes * 60 + lSeconds)));
     const EkzLongLong lResult = Add(Mul(lWhole, sLegacySecond), (lSub * 46186158LL) / 141120LL);
     return pTicks < 0 ? Mul(lResult, -1) : lResult;
 }

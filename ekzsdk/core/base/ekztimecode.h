@@ -13,15 +13,18 @@
 // conventions without a field).
 
 // Any frame length, real-time clock.
-EkzLongLong EkzTCSetRate(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, EkzLongLong pFrameLength);
+EkzLongLong EkzTCSetRate(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames,
+                         EkzLongLong pFrameLength);
 EkzLongLong EkzTCGetRate(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
                          EkzLongLong pFrameLength);
 
 // 30 fps, 25 fps and 24 fps, real-time clock.
 EkzLongLong EkzTCSetNTSC(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField);
-EkzLongLong EkzTCGetNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames, int& pField);
+EkzLongLong EkzTCGetNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
+                         int& pField);
 EkzLongLong EkzTCSetPAL(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField);
-EkzLongLong EkzTCGetPAL(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames, int& pField);
+EkzLongLong EkzTCGetPAL(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
+                        int& pField);
 EkzLongLong EkzTCSetFILM(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames);
 EkzLongLong EkzTCGetFILM(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames);
 
@@ -42,7 +45,8 @@ EkzLongLong EkzTCGetFILMND(EkzLongLong pTicks, int& pHours, int& pMinutes, int& 
 // 29.97 drop-frame timecode: labels 0 and 1 of second 0 are skipped in every minute that is
 // not a multiple of ten.
 EkzLongLong EkzTCSetMNTSC(int pHours, int pMinutes, int pSeconds, EkzLongLong pFrames, int pField);
-EkzLongLong EkzTCGetMNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames, int& pField);
+EkzLongLong EkzTCGetMNTSC(EkzLongLong pTicks, int& pHours, int& pMinutes, int& pSeconds, int& pFrames,
+                          int& pField);
 
 // Whole hours, minutes or seconds in a tick count, each counting the larger units in,
 // truncated toward zero.

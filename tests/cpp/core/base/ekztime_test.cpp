@@ -153,7 +153,7 @@ TEST(EkzTime, SecondsAndMillisecondsConvertToTicks)
         double mSeconds;
         EkzLongLong mTicks;
     };
-    const Case kCases[] = {{1.0, 141120000}, {-0.5, -70560000}, {0.0, 0}, {1e-10, 0}, {-1e-10, 0},
+    const Case kCases[] = {{1.0, 141120000}, {-0.5, -70560000},    {0.0, 0}, {1e-10, 0}, {-1e-10, 0},
                            {2.5e-9, 0},      {1.0 / 3.0, 47040000}};
     for (const Case& lCase : kCases)
     {
@@ -245,10 +245,9 @@ TEST(EkzTime, ResidualCountsHundredthsOfAFrameWithTheSecondFieldAsFifty)
         EkzLongLong mTicks;
     };
     const Case kCases[] = {
-        {50, EkzTime::eFrames30, kF30 / 2},
-        {1, EkzTime::eFrames30, 47040},
-        {1, EkzTime::eNTSCDropFrame, 47088},  // 47087.04 rounded up
-        {-75, EkzTime::eFrames30, -3527999},  // truncated toward zero
+        {50, EkzTime::eFrames30, kF30 / 2},  {1, EkzTime::eFrames30, 47040},
+        {1, EkzTime::eNTSCDropFrame, 47088}, // 47087.04 rounded up
+        {-75, EkzTime::eFrames30, -3527999}, // truncated toward zero
         {25, EkzTime::eFrames24, 1470000},
     };
     for (const Case& lCase : kCases)
@@ -291,9 +290,14 @@ TEST_F(EkzTimeGlobal, FramedTimeSnapsToTheNearestFrameOfTheGlobalMode)
         EkzLongLong mTruncated;
     };
     const Case kCases[] = {
-        {kF30 / 2, kF30, 0},           {kF30 / 2 - 1, 0, 0},         {kF30 * 8 / 5, 2 * kF30, kF30},
-        {5 * kF30, 5 * kF30, 5 * kF30}, {-kF30 * 2 / 5, 0, 0},         {-kF30 * 3 / 5, -kF30, 0},
-        {-kF30 * 3 / 2, -kF30, -kF30},  {-kF30 * 8 / 5, -2 * kF30, -kF30},
+        {kF30 / 2, kF30, 0},
+        {kF30 / 2 - 1, 0, 0},
+        {kF30 * 8 / 5, 2 * kF30, kF30},
+        {5 * kF30, 5 * kF30, 5 * kF30},
+        {-kF30 * 2 / 5, 0, 0},
+        {-kF30 * 3 / 5, -kF30, 0},
+        {-kF30 * 3 / 2, -kF30, -kF30},
+        {-kF30 * 8 / 5, -2 * kF30, -kF30},
     };
     for (const Case& lCase : kCases)
     {
@@ -389,19 +393,16 @@ TEST(EkzTimeModeTable, FrameRateFindsTheFirstModeWithinThePrecision)
         int mMode;
     };
     const Case kCases[] = {
-        {29.97, 0.01, EkzTime::eNTSCDropFrame},
-        {30000.0 / 1001.0, 1e-8, EkzTime::eNTSCDropFrame},
-        {31.0, 1e-8, EkzTime::eDefaultMode},
-        {0.0, 1e-8, 7},
-        {24.0, 1e-8, EkzTime::eFrames24},
-        {23.976, 0.001, EkzTime::eFilmFullFrame},
-        {12.5, 1e-8, EkzTime::eCustom},
-        {119.88, 0.01, EkzTime::eFrames119dot88},
+        {29.97, 0.01, EkzTime::eNTSCDropFrame}, {30000.0 / 1001.0, 1e-8, EkzTime::eNTSCDropFrame},
+        {31.0, 1e-8, EkzTime::eDefaultMode},    {0.0, 1e-8, 7},
+        {24.0, 1e-8, EkzTime::eFrames24},       {23.976, 0.001, EkzTime::eFilmFullFrame},
+        {12.5, 1e-8, EkzTime::eCustom},         {119.88, 0.01, EkzTime::eFrames119dot88},
         {120.005, 0.01, EkzTime::eFrames120},
     };
     for (const Case& lCase : kCases)
     {
-        EXPECT_EQ(EkzTime::ConvertFrameRateToTimeMode(lCase.mRate, lCase.mPrecision), lCase.mMode) << lCase.mRate;
+        EXPECT_EQ(EkzTime::ConvertFrameRateToTimeMode(lCase.mRate, lCase.mPrecision), lCase.mMode)
+            << lCase.mRate;
     }
     EXPECT_EQ(EkzTime::ConvertFrameRateToTimeMode(60.0), EkzTime::eFrames60);
 }
@@ -414,10 +415,14 @@ TEST_F(EkzTimeGlobal, ModeFromRateTextMatchesNamesOrSetsACustomRate)
         int mMode;
     };
     const Case kNames[] = {
-        {"NTSC Full", EkzTime::eNTSCFullFrame}, {"29.97 full", EkzTime::eNTSCFullFrame},
-        {"29.97 drop", EkzTime::eNTSCDropFrame}, {"PAL", EkzTime::ePAL},
-        {"25", EkzTime::ePAL},                   {"1000 fps", EkzTime::eFrames1000},
-        {"Custom", EkzTime::eCustom},            {"", EkzTime::eCustom},
+        {"NTSC Full", EkzTime::eNTSCFullFrame},
+        {"29.97 full", EkzTime::eNTSCFullFrame},
+        {"29.97 drop", EkzTime::eNTSCDropFrame},
+        {"PAL", EkzTime::ePAL},
+        {"25", EkzTime::ePAL},
+        {"1000 fps", EkzTime::eFrames1000},
+        {"Custom", EkzTime::eCustom},
+        {"", EkzTime::eCustom},
         {"119.88", EkzTime::eFrames119dot88},
     };
     for (const Case& lCase : kNames)
@@ -449,8 +454,8 @@ TEST(EkzTimeModeTable, CustomRatesMustGiveWholeTicksPerMillisecondFrame)
         double mRate;
         bool mValid;
     };
-    const Case kCases[] = {{12.5, true},   {7.0, true},  {1.0, true},   {11.0, false}, {0.5, false},
-                           {-12.5, false}, {70.56, true}, {5999.5, false}};
+    const Case kCases[] = {{12.5, true}, {7.0, true},    {1.0, true},   {11.0, false},
+                           {0.5, false}, {-12.5, false}, {70.56, true}, {5999.5, false}};
     for (const Case& lCase : kCases)
     {
         EXPECT_EQ(EkzIsValidCustomFrameRate(lCase.mRate), lCase.mValid) << lCase.mRate;
@@ -468,9 +473,9 @@ TEST(EkzTimeModeTable, NearestCustomRateSearchesUpward)
         double mNearest;
     };
     const Case kCases[] = {
-        {11.0, true, 12.0},   {0.5, true, 1.0},       {12.5, true, 12.5},     {11.5, true, 12.0},
-        {-3.5, true, 1.0},    {-1e20, true, 1.0},     {5999.5, false, -1.0},  {6000.0, false, -1.0},
-        {1e300, false, -1.0},
+        {11.0, true, 12.0},    {0.5, true, 1.0},      {12.5, true, 12.5},
+        {11.5, true, 12.0},    {-3.5, true, 1.0},     {-1e20, true, 1.0},
+        {5999.5, false, -1.0}, {6000.0, false, -1.0}, {1e300, false, -1.0},
     };
     for (const Case& lCase : kCases)
     {
@@ -486,9 +491,9 @@ TEST(EkzTimeModeTable, NearestCustomRateSearchesUpward)
 TEST(EkzTimeModeTable, OldModeNumbersMapToTheFirstMatchingRecord)
 {
     const int kCases[][2] = {
-        {3, EkzTime::eFrames30},  {0, EkzTime::eDefaultMode}, {10, EkzTime::eFrames30},
+        {3, EkzTime::eFrames30},  {0, EkzTime::eDefaultMode},   {10, EkzTime::eFrames30},
         {8, EkzTime::eFrames120}, {4, EkzTime::eNTSCDropFrame}, {9, EkzTime::eNTSCFullFrame},
-        {1, EkzTime::eFrames24},  {11, EkzTime::eFrames1000},  {12, EkzTime::eFrames30},
+        {1, EkzTime::eFrames24},  {11, EkzTime::eFrames1000},   {12, EkzTime::eFrames30},
         {-1, EkzTime::eFrames30},
     };
     for (const auto& lCase : kCases)
@@ -515,9 +520,9 @@ TEST(EkzTimeModeTable, ControlStringListJoinsTheOfferedLongNames)
 TEST_F(EkzTimeGlobal, StringListIndexSkipsRecordsNotOffered)
 {
     const int kCases[][2] = {
-        {EkzTime::eFrames120, 0},       {EkzTime::eFrames30, 5},      {EkzTime::eNTSCDropFrame, 6},
-        {EkzTime::eFrames24, 9},        {EkzTime::eFilmFullFrame, 10}, {EkzTime::eFrames119dot88, 15},
-        {EkzTime::eDefaultMode, -1},    {EkzTime::eFrames1000, 9},    {19, 0},
+        {EkzTime::eFrames120, 0},    {EkzTime::eFrames30, 5},       {EkzTime::eNTSCDropFrame, 6},
+        {EkzTime::eFrames24, 9},     {EkzTime::eFilmFullFrame, 10}, {EkzTime::eFrames119dot88, 15},
+        {EkzTime::eDefaultMode, -1}, {EkzTime::eFrames1000, 9},     {19, 0},
     };
     for (EkzTime::EProtocol lProtocol : {EkzTime::eFrameCount, EkzTime::eSMPTE, EkzTime::eDefaultProtocol})
     {
@@ -539,10 +544,14 @@ TEST_F(EkzTimeGlobal, RatesAsFractions)
         EkzUInt32 mDen;
     };
     const Case kCases[] = {
-        {EkzTime::eNTSCDropFrame, 2997002997u, 100000000u}, {EkzTime::eNTSCFullFrame, 2997002997u, 100000000u},
-        {EkzTime::eFilmFullFrame, 2397602397u, 100000000u}, {EkzTime::eFrames59dot94, 2997002997u, 50000000u},
-        {EkzTime::eFrames119dot88, 2997002997u, 25000000u}, {EkzTime::eFrames24, 24u, 1u},
-        {EkzTime::eFrames1000, 1000u, 1u},                  {EkzTime::eCustom, 1250000000u, 100000000u},
+        {EkzTime::eNTSCDropFrame, 2997002997u, 100000000u},
+        {EkzTime::eNTSCFullFrame, 2997002997u, 100000000u},
+        {EkzTime::eFilmFullFrame, 2397602397u, 100000000u},
+        {EkzTime::eFrames59dot94, 2997002997u, 50000000u},
+        {EkzTime::eFrames119dot88, 2997002997u, 25000000u},
+        {EkzTime::eFrames24, 24u, 1u},
+        {EkzTime::eFrames1000, 1000u, 1u},
+        {EkzTime::eCustom, 1250000000u, 100000000u},
         {EkzTime::eDefaultMode, 0u, 1u},
     };
     for (const Case& lCase : kCases)
@@ -606,15 +615,16 @@ TEST(EkzTimeSpan, IntersectKeepsTheDirectionAndUnionGrowsOrShrinks)
         EkzTimeSpan mA, mB, mResult;
     };
     const Case kCases[] = {
-        {{0, 10}, {10, 20}, {10, 10}}, {{0, 10}, {5, 20}, {5, 10}},  {{0, 10}, {11, 20}, {0, 0}},
-        {{0, 10}, {20, 10}, {0, 0}},   {{20, 5}, {15, 0}, {15, 5}},  {{20, 15}, {10, 0}, {0, 0}},
+        {{0, 10}, {10, 20}, {10, 10}}, {{0, 10}, {5, 20}, {5, 10}}, {{0, 10}, {11, 20}, {0, 0}},
+        {{0, 10}, {20, 10}, {0, 0}},   {{20, 5}, {15, 0}, {15, 5}}, {{20, 15}, {10, 0}, {0, 0}},
         {{20, 10}, {10, 0}, {10, 10}}, {{2, 8}, {0, 10}, {2, 8}},
     };
     for (const Case& lCase : kCases)
     {
         const EkzTimeSpan lResult = lCase.mA.Intersect(lCase.mB);
-        EXPECT_EQ(lResult, lCase.mResult) << lCase.mA.GetStart().Get() << "-" << lCase.mA.GetStop().Get() << " with "
-                                          << lCase.mB.GetStart().Get() << "-" << lCase.mB.GetStop().Get();
+        EXPECT_EQ(lResult, lCase.mResult)
+            << lCase.mA.GetStart().Get() << "-" << lCase.mA.GetStop().Get() << " with "
+            << lCase.mB.GetStart().Get() << "-" << lCase.mB.GetStop().Get();
     }
     EkzTimeSpan lUnion(0, 10);
     lUnion.UnionAssignment(EkzTimeSpan(5, 20));
@@ -649,7 +659,8 @@ namespace
 {
 const EkzLongLong kInfinite = INT64_MAX;
 
-EkzLongLong Parse(const char* pText, EkzTime::EMode pMode, EkzTime::EProtocol pProtocol, bool pExpectOk = true)
+EkzLongLong Parse(const char* pText, EkzTime::EMode pMode, EkzTime::EProtocol pProtocol,
+                  bool pExpectOk = true)
 {
     EkzTime lTime(777);
     EXPECT_EQ(lTime.SetTimeString(pText, pMode, pProtocol), pExpectOk) << pText;
@@ -667,10 +678,12 @@ std::string Text(EkzLongLong pTicks, int pInfo, EkzTime::EMode pMode, EkzTime::E
     return lBuffer;
 }
 
-std::string Elements(EkzLongLong pTicks, int pStart, int pEnd, EkzTime::EMode pMode, EkzTime::EProtocol pProtocol)
+std::string Elements(EkzLongLong pTicks, int pStart, int pEnd, EkzTime::EMode pMode,
+                     EkzTime::EProtocol pProtocol)
 {
     return EkzTime(pTicks)
-        .GetTimeString(static_cast<EkzTime::EElement>(pStart), static_cast<EkzTime::EElement>(pEnd), pMode, pProtocol)
+        .GetTimeString(static_cast<EkzTime::EElement>(pStart), static_cast<EkzTime::EElement>(pEnd), pMode,
+                       pProtocol)
         .Buffer();
 }
 } // namespace
@@ -694,7 +707,8 @@ TEST(EkzTimeText, SmpteTextReadsUpToFiveNumbers)
         {"0:0:1;2", kSecond + 2 * kF30},
         {"-1:59:59:29", -kF30},
         {"0:0:0:0:", 0},
-        {"99999999999999", static_cast<EkzLongLong>(static_cast<uint64_t>(INT32_MAX) * static_cast<uint64_t>(kHour))},
+        {"99999999999999",
+         static_cast<EkzLongLong>(static_cast<uint64_t>(INT32_MAX) * static_cast<uint64_t>(kHour))},
     };
     for (const Case& lCase : kCases)
     {
@@ -703,7 +717,8 @@ TEST(EkzTimeText, SmpteTextReadsUpToFiveNumbers)
     EXPECT_EQ(Parse("0:01:00;00", EkzTime::eNTSCDropFrame, EkzTime::eSMPTE), 1800 * 4708704LL);
     EXPECT_EQ(Parse("0:0:0:10", EkzTime::ePAL, EkzTime::eSMPTE), 10 * 5644800LL);
 
-    for (const char* lBad : {"", "01:02:03:04*", "0123456789:12345678", "abc", ":5", "1,5", "1\t2", "+1", "--"})
+    for (const char* lBad :
+         {"", "01:02:03:04*", "0123456789:12345678", "abc", ":5", "1,5", "1\t2", "+1", "--"})
     {
         EXPECT_EQ(Parse(lBad, EkzTime::eFrames30, EkzTime::eSMPTE, false), 777) << lBad;
     }
@@ -822,7 +837,8 @@ TEST(EkzTimeText, BufferFormShowsAsMuchAsTheInfoAsks)
     for (const Case& lCase : kCases)
     {
         EXPECT_EQ(Text(lCase.mTicks, lCase.mInfo, lCase.mMode, lCase.mProtocol), lCase.mText)
-            << lCase.mTicks << " info " << lCase.mInfo << " mode " << lCase.mMode << " protocol " << lCase.mProtocol;
+            << lCase.mTicks << " info " << lCase.mInfo << " mode " << lCase.mMode << " protocol "
+            << lCase.mProtocol;
     }
 }
 
@@ -881,8 +897,8 @@ TEST(EkzTimeText, StringFormJoinsTheChosenElements)
 
 TEST(EkzTimeText, TimecodeTextReadsBackToTheSameText)
 {
-    const EkzLongLong kTicks[] = {0, 1, 1234567, 98765432101LL, 3 * kHour + 1, 7 * kSecond + 999, -1, -kSecond - 5,
-                                  -987654321012LL};
+    const EkzLongLong kTicks[] = {
+        0, 1, 1234567, 98765432101LL, 3 * kHour + 1, 7 * kSecond + 999, -1, -kSecond - 5, -987654321012LL};
     for (const ModeRow& lRow : kModes)
     {
         for (EkzLongLong lTicks : kTicks)

@@ -51,7 +51,8 @@ TEST(EkzTimecode, FieldConventionsAddTheirUnitsAndSplitBack)
     {
         SCOPED_TRACE(lPair.mName);
         const EkzLongLong lTicks = lPair.mSet(1, 2, 3, 4, 1);
-        EXPECT_EQ(lTicks, lPair.mHour + 2 * lPair.mMinute + 3 * lPair.mSecond + 4 * lPair.mFrame + lPair.mField);
+        EXPECT_EQ(lTicks,
+                  lPair.mHour + 2 * lPair.mMinute + 3 * lPair.mSecond + 4 * lPair.mFrame + lPair.mField);
         int lH = -9, lM = -9, lS = -9, lF = -9, lD = -9;
         EXPECT_EQ(lPair.mGet(lTicks + 7, lH, lM, lS, lF, lD), 7);
         EXPECT_EQ(lH, 1);
@@ -115,9 +116,9 @@ TEST(EkzTimecode, DropFrameSetSkipsTheFirstTwoLabelsOfDroppingMinutes)
         EkzLongLong mFrames;
     };
     const Case kCases[] = {
-        {0, 0, 59, 29, 1799},  {0, 1, 0, 0, 1800},    {0, 1, 0, 1, 1800},    {0, 1, 0, 2, 1800},
-        {0, 1, 0, 3, 1801},    {0, 1, 1, 0, 1828},    {0, 2, 0, 2, 3598},    {0, 9, 59, 29, 17981},
-        {0, 10, 0, 0, 17982},  {0, 10, 0, 1, 17983},  {0, 11, 0, 2, 19782},  {1, 0, 0, 0, 107892},
+        {0, 0, 59, 29, 1799},  {0, 1, 0, 0, 1800},   {0, 1, 0, 1, 1800},   {0, 1, 0, 2, 1800},
+        {0, 1, 0, 3, 1801},    {0, 1, 1, 0, 1828},   {0, 2, 0, 2, 3598},   {0, 9, 59, 29, 17981},
+        {0, 10, 0, 0, 17982},  {0, 10, 0, 1, 17983}, {0, 11, 0, 2, 19782}, {1, 0, 0, 0, 107892},
         {1, 20, 0, 0, 143856},
     };
     for (const Case& lCase : kCases)

@@ -234,7 +234,7 @@ TypeSet AcceptedTargets(EEkzType pSource)
                Bit(eEkzLongLong) | Bit(eEkzULongLong) | Bit(eEkzBool) | Bit(eEkzInt) | Bit(eEkzDouble) |
                Bit(eEkzString) | Bit(eEkzBlob) | Bit(eEkzDateTime);
     case eEkzTime:
-        return Bit(eEkzDouble) | Bit(eEkzTime) | Bit(eEkzBlob);
+        return Bit(eEkzDouble) | Bit(eEkzString) | Bit(eEkzTime) | Bit(eEkzBlob);
     case eEkzBlob:
         return Bit(eEkzString) | Bit(eEkzBlob);
     case eEkzDistance:
@@ -508,6 +508,14 @@ EkzString TextOf(const void* pSrc, EEkzType pType)
     }
     case eEkzString:
         return *static_cast<const EkzString*>(pSrc);
+    case eEkzTime:
+    {
+        char lText[128];
+        const EkzUShort lSize = sizeof(lText);
+        EkzTime(Load<EkzLongLong>(pSrc))
+            .GetTimeString(lText, lSize, 5, EkzTime::eDefaultMode, EkzTime::eDefaultProtocol);
+        return EkzString(lText);
+    }
     case eEkzBlob:
         return EkzString("<blob>");
     case eEkzDistance:

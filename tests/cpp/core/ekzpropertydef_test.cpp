@@ -1,5 +1,7 @@
 #include "ekzsdk/core/ekzpropertydef.h"
 
+#include "ekzsdk/core/base/ekztime.h"
+
 #include "core/liveblocks.h"
 
 #include <gtest/gtest.h>
@@ -304,7 +306,7 @@ std::set<int> Accepted(int pSource)
                 eEkzLongLong, eEkzULongLong, eEkzBool,   eEkzInt,    eEkzDouble,
                 eEkzEnum,     eEkzEnumM,     eEkzString, eEkzBlob,   eEkzDateTime};
     case eEkzTime:
-        return {eEkzDouble, eEkzTime, eEkzBlob};
+        return {eEkzDouble, eEkzString, eEkzTime, eEkzBlob};
     case eEkzBlob:
         return {eEkzString, eEkzBlob};
     case eEkzDistance:
@@ -807,6 +809,35 @@ TEST(EkzTypeCopy, TimesCopyWholeOrGiveSeconds)
     EkzLongLong lCopy = 0;
     ASSERT_TRUE(EkzTypeCopy(&lCopy, eEkzTime, &lTicks, eEkzTime));
     EXPECT_EQ(lCopy, lTicks);
+}
+
+TEST(EkzTypeCopy, TimesBecomeTheirTextInTheGlobalMode)
+{
+    EkzTime::SetGlobalTimeMode(EkzTime::eFrames30);
+    EkzTime::SetGlobalTimeProtocol(EkzTime::eSMPTE);
+    const EkzLongLong lOneFrame = 141120000LL / 30;
+    const struct
+    {
+        EkzLongLong mTicks;
+        const char* mText;
+    } kCases[] = {
+        {0, "000:00:00:00"},
+        {lOneFrame * 30 * 61 + lOneFrame * 3, "000:01:01:03"},
+        {lOneFrame / 2, "000:00:00:00*"}, // a residual is marked
+        {INT64_MAX, "---:--:--:--"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        EkzString lText;
+        ASSERT_TRUE(EkzTypeCopy(&lText, eEkzString, &lCase.mTicks, eEkzTime));
+        EXPECT_STREQ(lText, lCase.mText);
+    }
+
+    EkzTime::SetGlobalTimeProtocol(EkzTime::eFrameCount);
+    const EkzLongLong lFrames = lOneFrame * 42;
+    EkzString lText;
+    ASSERT_TRUE(EkzTypeCopy(&lText, eEkzString, &lFrames, eEkzTime));
+    EXPECT_STREQ(lText, "42");
 }
 
 // ---------------------------------------------------------------------------

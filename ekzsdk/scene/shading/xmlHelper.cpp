@@ -137,6 +137,10 @@ void XmlHelper::recurseRead(xmlNode* pNode, XmlHelperReadCallback pCallback, voi
         return;
     if (!pCallback(pNode, pUserData))
         return;
+    // An entity reference's children are the shared declaration, whose siblings lead back
+    // into the other declarations: walking them never ends. The reference itself is seen.
+    if (pNode->type == XML_ENTITY_REF_NODE)
+        return;
     for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next)
         recurseRead(lChild, pCallback, pUserData);
 }

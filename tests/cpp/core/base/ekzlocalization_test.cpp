@@ -288,6 +288,17 @@ TEST_F(XliffFiles, HostileNestingIsRefusedWithoutHarm)
     EXPECT_EQ(lTable.GetLocalizedCount(), 0);
 }
 
+TEST_F(XliffFiles, EntitiesReferringToEachOtherAreReadWithoutHarm)
+{
+    const std::string lPath =
+        Write("m.xlf", "<!DOCTYPE xliff [<!ENTITY a 'A'><!ENTITY b '&a;&a;'>]><xliff>"
+                       "<file source-language='en'><body>&b;<trans-unit id='k'><target>T</target>"
+                       "</trans-unit></body></file></xliff>");
+    LocalizationPtr lTable(LoadXLIFF("fr", lPath.c_str()));
+    ASSERT_TRUE(lTable);
+    EXPECT_STREQ(lTable->GetLocalizedMessage("k"), "T");
+}
+
 TEST_F(XliffFiles, SavedTablesReadBackIntoTheSameEntries)
 {
     EkzLocalization lTable("fr");

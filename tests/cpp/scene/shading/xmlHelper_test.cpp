@@ -164,6 +164,19 @@ TEST(XmlHelper, RecurseReadVisitsEveryNodeInDocumentOrderUnlessRefused)
     EXPECT_EQ(lRootOnly.mNames.size(), 1u);
 }
 
+TEST(XmlHelper, RecurseReadSeesEntityReferencesButNotTheirDeclarations)
+{
+    // Entities that refer to each other link their declarations into a ring.
+    Doc lDoc("<!DOCTYPE a [<!ENTITY one 'x'><!ENTITY two '&one;&one;'>]><a>&two;<b/></a>");
+    ASSERT_NE(lDoc.mRoot, nullptr);
+    ASSERT_EQ(lDoc.mRoot->children->type, XML_ENTITY_REF_NODE);
+
+    Visits lAll = {{}, true};
+    XmlHelper::recurseRead(lDoc.mRoot, Record, &lAll);
+    const std::vector<std::string> lExpected = {"a", "two", "b"};
+    EXPECT_EQ(lAll.mNames, lExpected);
+}
+
 TEST_F(XmlFiles, MissingFileGivesNullAndAMessage)
 {
     const std::string lPath = PathOf("missing.xml");

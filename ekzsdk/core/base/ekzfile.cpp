@@ -487,7 +487,7 @@ void EkzMemoryFile::GetMemoryFileInfo(void** pMemPtr, size_t& pSize)
 // EkzCachedFile
 
 EkzCachedFile::EkzCachedFile()
-    : mCacheSize(kDefaultCacheSize), mBuffer(nullptr), mBufferValid(false), mBufferPosition(0),
+    : mCacheSize(kDefaultCacheSize), mBufferSize(0), mBuffer(nullptr), mBufferValid(false), mBufferPosition(0),
       mBufferCount(0), mFilePosition(0)
 {
 }
@@ -524,7 +524,8 @@ bool EkzCachedFile::Open(const char* pFileName, EMode pMode, bool pBinary)
         mCacheSize = kDefaultCacheSize;
     if (mCacheSize > kMaxCacheSize)
         mCacheSize = kMaxCacheSize;
-    mBuffer = static_cast<EkzUInt8*>(EkzCalloc(mCacheSize, 1));
+    mBufferSize = mCacheSize;
+    mBuffer = static_cast<EkzUInt8*>(EkzCalloc(mBufferSize, 1));
     ResetBuffer();
     mFilePosition = 0;
     mBufferValid = IsWriting();
@@ -542,7 +543,7 @@ bool EkzCachedFile::FlushBuffer()
 
 size_t EkzCachedFile::FillBuffer()
 {
-    const size_t lRead = EkzFile::Read(mBuffer, mCacheSize);
+    const size_t lRead = EkzFile::Read(mBuffer, mBufferSize);
     mBufferValid = lRead > 0;
     mBufferPosition = 0;
     mBufferCount = lRead;
@@ -556,6 +557,7 @@ bool EkzCachedFile::Close()
         SetWriteFailed();
     EkzFree(mBuffer);
     mBuffer = nullptr;
+    mBufferSize = 0;
     mBufferValid = false;
     ResetBuffer();
     mFilePosition = 0;
@@ -580,6 +582,7 @@ void EkzCachedFile::Seek(EkzInt64 pOffset, ESeekPos pSeekPos)
         return;
     if (pSeekPos == eEnd)
     {
+        const EkzInt64 lPosition = Tell();
         if (IsWriting())
         {
             if (!FlushBuffer())
@@ -588,7 +591,13 @@ void EkzCachedFile::Seek(EkzInt64 pOffset, ESeekPos pSeekPos)
         else
             mBufferValid = false;
         ResetBuffer();
-        EkzFile::Seek(pOffset, eEnd);
+        // A target before the start is refused by the C library; the position stays.
+        if (EkzOsSeek(mFile, pOffset, SEEK_END) != 0)
+        {
+            EkzOsSeek(mFile, lPosition, SEEK_SET);
+            mFilePosition = lPosition;
+            return;
+        }
         mFilePosition = EkzFile::Tell();
         return;
     }
@@ -669,7 +678,7 @@ size_t EkzCachedFile::Read(void* pBuffer, size_t pSize)
         if (!mIsOpen || EkzFile::EndOfFile())
             return lTaken;
         const size_t lRemaining = pSize - lTaken;
-        if (lRemaining >= mCacheSize)
+        if (lRemaining >= mBufferSize)
         {
             const size_t lRead = EkzFile::Read(lOut + lTaken, lRemaining);
             mFilePosition += static_cast<EkzInt64>(lRead);
@@ -687,6 +696,30 @@ char* EkzCachedFile::ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSp
         return EkzFile::ReadString(pBuffer, pMaxSize, pStopAtWhiteSpace);
     if (!pBuffer || pMaxSize < 1)
         return nullptr;
+    if (!IsWriting())
+        return ReadBufferedString(pBuffer, pMaxSize, pStopAtWhiteSpace);
+
+    // Reading a file being written: the pending bytes go to disk first, then the buffer
+    // serves the reading and is handed back to the writing at the position reached.
+    const EkzInt64 lStart = Tell();
+    if (!FlushBuffer())
+        SetWriteFailed();
+    ResetBuffer();
+    EkzFile::Seek(lStart, eBegin);
+    mFilePosition = lStart;
+    mBufferValid = false;
+    char* lResult = ReadBufferedString(pBuffer, pMaxSize, pStopAtWhiteSpace);
+    const EkzInt64 lEnd =
+        mBufferValid ? mFilePosition - static_cast<EkzInt64>(mBufferCount - mBufferPosition) : mFilePosition;
+    ResetBuffer();
+    mBufferValid = true;
+    EkzFile::Seek(lEnd, eBegin);
+    mFilePosition = lEnd;
+    return lResult;
+}
+
+char* EkzCachedFile::ReadBufferedString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace)
+{
 
     // The next character without taking it: -1 at the end (or closed), -2 on a read error.
     auto lPeek = [this]() -> int
@@ -752,9 +785,9 @@ size_t EkzCachedFile::Write(const void* pData, size_t pSize)
         return 0;
     const EkzUInt8* lIn = static_cast<const EkzUInt8*>(pData);
     size_t lCopied = 0;
-    if (pSize < mCacheSize || mBufferCount > 0)
+    if (pSize < mBufferSize || mBufferCount > 0)
     {
-        lCopied = std::min(pSize, mCacheSize - mBufferPosition);
+        lCopied = std::min(pSize, mBufferSize - mBufferPosition);
         std::memcpy(mBuffer + mBufferPosition, lIn, lCopied);
         mBufferPosition += lCopied;
         mBufferCount = std::max(mBufferCount, mBufferPosition);
@@ -775,7 +808,7 @@ size_t EkzCachedFile::Write(const void* pData, size_t pSize)
     }
     ResetBuffer();
     const size_t lRemaining = pSize - lCopied;
-    if (lRemaining < mCacheSize)
+    if (lRemaining < mBufferSize)
     {
         std::memcpy(mBuffer, lIn + lCopied, lRemaining);
         mBufferPosition = lRemaining;

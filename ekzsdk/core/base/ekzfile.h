@@ -143,6 +143,7 @@ public:
     EkzCachedFile();
     ~EkzCachedFile() override;
 
+    // Takes effect at the next Open: the buffer of an open file keeps the size it was made with.
     void SetCacheSize(size_t pSize) { mCacheSize = pSize; }
     size_t GetCacheSize() const { return mCacheSize; }
 
@@ -168,9 +169,13 @@ private:
     bool FlushBuffer();
     // One read of the buffer size into the buffer; the count read.
     size_t FillBuffer();
+    // The text reading of the read mode, from the buffer and the file position.
+    char* ReadBufferedString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace);
     void ResetBuffer();
 
     size_t mCacheSize;
+    // The size the buffer was allocated with.
+    size_t mBufferSize;
     EkzUInt8* mBuffer;
     bool mBufferValid;
     size_t mBufferPosition;

@@ -590,6 +590,81 @@ TEST(EkzCachedFile, OpenModesAndBufferSizeLimits)
     EXPECT_TRUE(lFile.Close());
 }
 
+TEST(EkzCachedFile, ReadingAFileBeingWrittenKeepsThePendingBytes)
+{
+    ScratchFolder lScratch;
+    const std::string lPath = lScratch / "cached";
+    EkzCachedFile lFile;
+    lFile.SetCacheSize(16);
+    ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eCreateReadWrite));
+    EXPECT_EQ(lFile.Write("abc\nxyz", 7), 7u);
+    lFile.Seek(0);
+    EXPECT_EQ(ReadStrings(lFile, 64, false), (std::vector<std::string>{"abc\n", "xyz"}));
+    EXPECT_EQ(lFile.Tell(), 7);
+    // Writing goes on where the reading stopped.
+    EXPECT_EQ(lFile.Write("!", 1), 1u);
+    lFile.Seek(4);
+    char lBuffer[8];
+    ASSERT_EQ(lFile.ReadString(lBuffer, sizeof(lBuffer), true), lBuffer);
+    EXPECT_STREQ(lBuffer, "xyz!");
+    EXPECT_TRUE(lFile.Close());
+    EXPECT_EQ(ScratchFolder::ReadAll(lPath), "abc\nxyz!");
+}
+
+TEST(EkzCachedFile, ABufferSizeSetWhileOpenWaitsForTheNextOpen)
+{
+    ScratchFolder lScratch;
+    const std::string lBytes = Pattern(300);
+    const std::string lPath = lScratch.Write("source", lBytes);
+    EkzCachedFile lFile;
+    lFile.SetCacheSize(16);
+    ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly));
+    // The buffer was made for 16 bytes: filling it with more would run past its end.
+    lFile.SetCacheSize(4096);
+    std::string lRead(300, '\0');
+    EXPECT_EQ(lFile.Read(&lRead[0], 10), 10u);
+    EXPECT_EQ(lFile.Read(&lRead[10], 290), 290u);
+    EXPECT_EQ(lRead, lBytes);
+
+    const std::string lWritten = lScratch / "written";
+    lFile.SetCacheSize(16);
+    ASSERT_TRUE(lFile.Open(lWritten.c_str(), EkzFile::eCreateWriteOnly));
+    lFile.SetCacheSize(4096);
+    EXPECT_EQ(lFile.Write(lBytes.data(), 5), 5u);
+    EXPECT_EQ(lFile.Write(lBytes.data() + 5, 20), 20u);
+    EXPECT_EQ(fs::file_size(lWritten), 16u);
+    EXPECT_TRUE(lFile.Close());
+    EXPECT_EQ(ScratchFolder::ReadAll(lWritten), lBytes.substr(0, 25));
+    EXPECT_EQ(lFile.GetCacheSize(), 4096u);
+}
+
+TEST(EkzCachedFile, ASeekBeforeTheStartFromTheEndKeepsThePosition)
+{
+    ScratchFolder lScratch;
+    const std::string lBytes = Pattern(100);
+    const std::string lPath = lScratch.Write("source", lBytes);
+    EkzCachedFile lFile;
+    lFile.SetCacheSize(16);
+    ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly));
+    char lByte;
+    ASSERT_EQ(lFile.Read(&lByte, 1), 1u);
+    lFile.Seek(-200, EkzFile::eEnd);
+    EXPECT_EQ(lFile.Tell(), 1);
+    ASSERT_EQ(lFile.Read(&lByte, 1), 1u);
+    EXPECT_EQ(lByte, lBytes[1]);
+    EXPECT_TRUE(lFile.Close());
+
+    const std::string lWritten = lScratch / "written";
+    ASSERT_TRUE(lFile.Open(lWritten.c_str(), EkzFile::eCreateWriteOnly));
+    EXPECT_EQ(lFile.Write("abcdef", 6), 6u);
+    lFile.Seek(3);
+    lFile.Seek(-50, EkzFile::eEnd);
+    EXPECT_EQ(lFile.Tell(), 3);
+    EXPECT_EQ(lFile.Write("D", 1), 1u);
+    EXPECT_TRUE(lFile.Close());
+    EXPECT_EQ(ScratchFolder::ReadAll(lWritten), "abcDef");
+}
+
 TEST(EkzCachedFile, ARefusedBufferWriteIsReportedAndCloseFails)
 {
     if (!HaveFullDevice())

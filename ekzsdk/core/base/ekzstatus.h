@@ -76,7 +76,14 @@ public:
     ~EkzStatusGlobal();
     static EkzStatus& GetStatus();
 
+    EkzStatusGlobal(const EkzStatusGlobal&) = delete;
+    EkzStatusGlobal& operator=(const EkzStatusGlobal&) = delete;
+
 private:
+    // Only the one static instance exists: any other would free the shared status when it
+    // went away.
+    EkzStatusGlobal() {}
+
     static EkzStatus* mStatusPtr;
     static EkzStatusGlobal sgEkzStatusGlobal;
 };

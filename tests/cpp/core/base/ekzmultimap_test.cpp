@@ -222,6 +222,20 @@ TEST(EkzMultiMap, KeepsSeveralPairsWithOneKey)
     EXPECT_EQ(Pairs(lMap), (std::vector<std::pair<EkzHandle, EkzHandle>>{{1, 1}}));
 }
 
+TEST(EkzMultiMap, PutsADuplicateKeyBeforeTheEqualPair)
+{
+    EkzMultiMap lMap(4);
+    lMap.Add(1, 10);
+    lMap.Add(5, 50);
+    lMap.Add(5, 51);
+    // Read without a re-sort, which need not keep equal keys in place.
+    const EkzMultiMap& lView = lMap;
+    ASSERT_NE(lView.FindEqual(5), nullptr);
+    EXPECT_EQ(lView.FindEqual(5)->mItem, 51u);
+    EXPECT_EQ(lView.FindEqual(1)->mItem, 10u);
+    EXPECT_EQ(lView.FindEqual(2), nullptr);
+}
+
 TEST(EkzMultiMap, AbsentKeysAndBadIndexesAreRefused)
 {
     EkzMultiMap lMap(4);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -263,4 +264,10 @@ TEST(EkzStatusGlobal, HandsOutOneSharedStatus)
     lStatus.SetCode(EkzStatus::eInvalidFile);
     EXPECT_EQ(&EkzStatusGlobal::GetStatus(), &lStatus);
     EXPECT_EQ(EkzStatusGlobal::GetStatus().GetCode(), EkzStatus::eInvalidFile);
+}
+
+TEST(EkzStatusGlobal, NoOtherInstanceCanFreeTheSharedStatus)
+{
+    EXPECT_FALSE(std::is_default_constructible<EkzStatusGlobal>::value);
+    EXPECT_FALSE(std::is_copy_constructible<EkzStatusGlobal>::value);
 }

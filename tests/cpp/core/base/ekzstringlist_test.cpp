@@ -49,6 +49,24 @@ public:
         return EkzStringList::InsertAt(pIndex, pString, pReference);
     }
 };
+
+// Records every removal and clearing that reaches the overridable operations.
+class RecordingList : public EkzStringList
+{
+public:
+    void RemoveAt(int pIndex) override
+    {
+        mLog += "R" + std::to_string(pIndex) + " ";
+        EkzStringList::RemoveAt(pIndex);
+    }
+    void Clear() override
+    {
+        mLog += "C ";
+        EkzStringList::Clear();
+    }
+
+    std::string mLog;
+};
 } // namespace
 
 TEST(EkzStringList, SetTextSplitsOnTildes)
@@ -279,4 +297,20 @@ TEST(EkzStringList, ClearReleasesEveryEntry)
     EXPECT_EQ(lList.GetCount(), 0);
     EXPECT_EQ(Text(lList), "");
     EXPECT_EQ(lList.Add("d", 4), 0);
+}
+
+TEST(EkzStringList, DerivedRemovalAndClearingApplyToEveryRemoveAndReRead)
+{
+    RecordingList lList;
+    lList.SetText("a~b~c~d");
+    EXPECT_EQ(lList.mLog, "C ");
+    EXPECT_TRUE(lList.Remove("b"));
+    EXPECT_TRUE(lList.RemoveIt(*lList.GetItemAt(0)));
+    EXPECT_TRUE(lList.Remove(*lList.GetItemAt(1)));
+    lList.RemoveLast();
+    EXPECT_EQ(lList.mLog, "C R1 R0 R1 R0 ");
+    EXPECT_FALSE(lList.Remove("absent"));
+    lList.CopyFrom(Make({"x"}));
+    EXPECT_EQ(lList.mLog, "C R1 R0 R1 R0 C ");
+    EXPECT_EQ(Strings(lList), std::vector<std::string>{"x"});
 }

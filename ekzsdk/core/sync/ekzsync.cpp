@@ -467,13 +467,26 @@ public:
         return true;
     }
 
-    void UnlockStart(bool pAbandon)
+    void UnlockStart()
     {
         pthread_mutex_lock(&mStartMutex);
         mStartLocked = false;
-        if (pAbandon)
-            mAbandoned = true;
         pthread_cond_broadcast(&mStartCondition);
+        pthread_mutex_unlock(&mStartMutex);
+    }
+
+    // Lets a held thread go once, to run its function or, abandoned, to end without it.
+    // Under the start mutex: Resume may come from any thread, several at once.
+    void ReleaseHeldStart(bool pAbandon)
+    {
+        pthread_mutex_lock(&mStartMutex);
+        if (!mResumed)
+        {
+            mResumed = true;
+            mStartLocked = false;
+            mAbandoned = pAbandon;
+            pthread_cond_broadcast(&mStartCondition);
+        }
         pthread_mutex_unlock(&mStartMutex);
     }
 
@@ -510,7 +523,7 @@ public:
         {
             if (lImpl->mProc)
                 lImpl->mProc(lImpl->mArg);
-            lImpl->UnlockStart(false);
+            lImpl->UnlockStart();
         }
         return nullptr;
     }
@@ -554,8 +567,8 @@ EkzThread::~EkzThread()
     // Wait for it instead; a held thread that was never resumed is let go without running.
     if (mImpl->IsCreated() && !mImpl->mJoined)
     {
-        if (mImpl->mStartHeld && !mImpl->mResumed)
-            mImpl->UnlockStart(true);
+        if (mImpl->mStartHeld)
+            mImpl->ReleaseHeldStart(true);
         pthread_join(mImpl->mThread, nullptr);
     }
     EkzDelete(mImpl);
@@ -566,11 +579,7 @@ bool EkzThread::Resume()
     if (!mImpl->IsCreated() || !mImpl->mStartHeld)
         return false;
     // A second Resume must not release the lock the running thread holds.
-    if (!mImpl->mResumed)
-    {
-        mImpl->mResumed = true;
-        mImpl->UnlockStart(false);
-    }
+    mImpl->ReleaseHeldStart(false);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sched.h>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -386,6 +387,27 @@ TEST(EkzThread, RepeatedResumeRunsTheFunctionOnce)
     EXPECT_TRUE(lThread.Resume());
     EXPECT_TRUE(lThread.Join());
     EXPECT_EQ(lRuns, 1);
+}
+
+void ResumeFrom(EkzThread* pThread, EkzAtomic* pResumed)
+{
+    if (pThread->Resume())
+        EkzAtomOp::Inc(*pResumed);
+}
+
+TEST(EkzThread, ResumeFromSeveralThreadsAtOnceRunsTheFunctionOnce)
+{
+    EkzAtomic lRuns = 0;
+    EkzAtomic lResumed = 0;
+    EkzThread lThread(CountRun, Arg(lRuns), true);
+    std::vector<std::thread> lResumers;
+    for (int i = 0; i < 4; ++i)
+        lResumers.emplace_back(ResumeFrom, &lThread, &lResumed);
+    for (std::thread& lResumer : lResumers)
+        lResumer.join();
+    EXPECT_TRUE(lThread.Join());
+    EXPECT_EQ(lRuns, 1);
+    EXPECT_EQ(lResumed, 4);
 }
 
 void SlowRun(void* pArg)

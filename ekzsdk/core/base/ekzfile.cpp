@@ -170,7 +170,11 @@ size_t EkzFile::Read(void* pBuffer, size_t pSize)
     if (!mIsOpen || !pBuffer)
         return 0;
     if (mIsStream)
-        return mStream ? static_cast<size_t>(mStream->Read(pBuffer, pSize)) : 0;
+    {
+        // The host's count is held to the request: callers trust it as the bytes now in the buffer.
+        const EkzUInt64 lRead = mStream ? mStream->Read(pBuffer, pSize) : 0;
+        return static_cast<size_t>(std::min<EkzUInt64>(lRead, pSize));
+    }
     return mFile ? std::fread(pBuffer, 1, pSize, mFile) : 0;
 }
 
@@ -194,7 +198,7 @@ size_t EkzFile::Write(const void* pData, size_t pSize)
         return 0;
     size_t lWritten = 0;
     if (mIsStream)
-        lWritten = mStream ? static_cast<size_t>(mStream->Write(pData, pSize)) : 0;
+        lWritten = mStream ? static_cast<size_t>(std::min<EkzUInt64>(mStream->Write(pData, pSize), pSize)) : 0;
     else if (mFile)
         lWritten = std::fwrite(pData, 1, pSize, mFile);
     if (lWritten < pSize)
@@ -853,8 +857,10 @@ bool EkzFileUtils::Rename(const char* pOldName, const char* pNewName)
 
 bool EkzFileUtils::Copy(const char* pDestination, const char* pSource)
 {
+    // A folder opens for reading on some systems but yields no bytes; the destination
+    // would be emptied for nothing.
     EkzStatBuf lSourceStat;
-    if (!EkzOsStat(pSource, &lSourceStat))
+    if (!EkzOsStat(pSource, &lSourceStat) || EkzOsIsFolder(lSourceStat))
         return false;
     // Opening the destination would empty the source when both are the same file.
     EkzStatBuf lDestinationStat;
@@ -984,6 +990,9 @@ bool SetFileTime(const char* pFileName, EkzInt64 pAccessTime, EkzInt64 pModifica
 FILE* EkzOpenTemporaryFile(const char* pFolder, const char* pPrefix, EkzString& pPath)
 {
     pPath.Clear();
+    // The prefix starts a file name: a separator in it would place the file elsewhere.
+    if (pPrefix && std::strpbrk(pPrefix, "/\\"))
+        return nullptr;
     EkzString lFolder(pFolder ? pFolder : "");
     if (lFolder.IsEmpty() || !EkzPathUtils::Exist(lFolder))
         lFolder = EkzGetSystemTempPath();

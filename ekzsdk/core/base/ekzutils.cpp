@@ -341,6 +341,12 @@ bool EkzPathUtils::Delete(const char* pPath)
     const size_t lLen = std::strlen(pPath);
     if (lLen < 2 || lLen > 1000)
         return false;
+    // Spellings of the root or of the working folder itself ("//", "/.", "./", "a/..")
+    // name no entry to remove; emptying what they stand for is never what was meant.
+    const EkzString lClean = Clean(pPath);
+    const char* lRest = lClean.Buffer() + DriveLetterLength(lClean);
+    if (!lRest[0] || std::strcmp(lRest, "/") == 0 || std::strcmp(lRest, "//") == 0)
+        return false;
     // A link is removed itself: what it points at is not ours to delete.
     if (!EkzOsIsLink(pPath))
     {

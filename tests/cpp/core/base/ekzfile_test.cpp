@@ -311,6 +311,33 @@ TEST(EkzFile, StreamFilePassesEveryOperationToTheStream)
     EXPECT_FALSE(lFile.IsOpen());
 }
 
+TEST(EkzFile, AStreamClaimingMoreThanAskedIsHeldToTheRequest)
+{
+    // A host stream that reports more bytes than it was asked for.
+    class BoastfulStream : public MemoryStream
+    {
+    public:
+        EkzUInt64 Read(void* pBuffer, EkzUInt64 pSize) const override
+        {
+            return MemoryStream::Read(pBuffer, pSize) + 100;
+        }
+        EkzUInt64 Write(const void* pData, EkzUInt64 pSize) override
+        {
+            return MemoryStream::Write(pData, pSize) + 100;
+        }
+    };
+    BoastfulStream lStream;
+    lStream.mBytes = "abcdef";
+    EkzFile lFile;
+    ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+    char lBuffer[4];
+    EXPECT_EQ(lFile.Read(lBuffer, sizeof(lBuffer)), sizeof(lBuffer));
+    EXPECT_EQ(lFile.Write("xy", 2), 2u);
+    EXPECT_TRUE(lFile.WriteFormat("%s", "z"));
+    EXPECT_EQ(lStream.mBytes, "abcdxyz");
+    EXPECT_TRUE(lFile.Close());
+}
+
 // ---------------------------------------------------------------------------------------
 // Memory files
 
@@ -722,6 +749,10 @@ TEST(EkzFileUtils, CopyFailuresLeaveTheSourceIntact)
     EXPECT_FALSE(EkzFileUtils::Copy(lSource.c_str(), lSource.c_str()));
     fs::create_hard_link(lSource, lScratch / "alias");
     EXPECT_FALSE(EkzFileUtils::Copy((lScratch / "alias").c_str(), lSource.c_str()));
+    EXPECT_EQ(ScratchFolder::ReadAll(lSource), "content");
+    // A folder has no bytes to copy: the destination is left as it was.
+    fs::create_directory(lScratch / "folder");
+    EXPECT_FALSE(EkzFileUtils::Copy(lSource.c_str(), (lScratch / "folder").c_str()));
     EXPECT_EQ(ScratchFolder::ReadAll(lSource), "content");
     if (HaveFullDevice())
     {

@@ -265,6 +265,24 @@ TEST(EkzPathUtils, DeleteRemovesATreeWithoutFollowingLinks)
     EXPECT_FALSE(EkzPathUtils::Delete(("/" + std::string(1000, 'n')).c_str()));
 }
 
+TEST(EkzPathUtils, DeleteRefusesPathsThatNameNoEntry)
+{
+    ScratchFolder lScratch;
+    ScopedWorkFolder lRestore;
+    fs::create_directory(lScratch / "a");
+    const std::string lKept = lScratch.Write("kept", "x");
+    ASSERT_EQ(EkzSetCurrentWorkPath(lScratch.Path().c_str()), 0);
+    // These spell the working folder (or the root) without naming any entry of it.
+    for (const char* lPath : {"./", "a/..", "./.", "a/../"})
+    {
+        EXPECT_FALSE(EkzPathUtils::Delete(lPath)) << lPath;
+        EXPECT_TRUE(fs::exists(lKept)) << lPath;
+        EXPECT_TRUE(fs::is_directory(lScratch / "a")) << lPath;
+    }
+    EXPECT_TRUE(EkzPathUtils::Delete("a/../kept"));
+    EXPECT_FALSE(fs::exists(lKept));
+}
+
 TEST(EkzPathUtils, IsEmptyLooksForAnyRealEntry)
 {
     ScratchFolder lScratch;
@@ -296,6 +314,22 @@ TEST(EkzPathUtils, GenerateFileNameCreatesAPrivateFileAtOnce)
     const EkzString lFallback = EkzPathUtils::GenerateFileName((lScratch / "missing").c_str(), "pre");
     EXPECT_EQ(fs::path(std::string(lFallback)).parent_path(), fs::path(lScratch.Path()));
     EXPECT_TRUE(fs::exists(std::string(lFallback)));
+}
+
+TEST(EkzPathUtils, GenerateFileNameKeepsTheFileInsideTheFolder)
+{
+    ScratchFolder lScratch;
+    fs::create_directory(lScratch / "sub");
+    const std::string lSub = lScratch / "sub";
+    for (const char* lPrefix : {"../out", "a/b", "..\\out", "/abs"})
+        EXPECT_STREQ(EkzPathUtils::GenerateFileName(lSub.c_str(), lPrefix), "") << lPrefix;
+    size_t lCount = 0;
+    for (const auto& lEntry : fs::recursive_directory_iterator(lScratch.Path()))
+    {
+        (void)lEntry;
+        ++lCount;
+    }
+    EXPECT_EQ(lCount, 1u);
 }
 
 TEST(EkzPathUtils, RelativePathOfANameWithoutFolderStartsAtTheWorkingFolder)

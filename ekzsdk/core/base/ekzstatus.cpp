@@ -44,7 +44,16 @@ EkzStatus::EkzStatus(const EkzStatus& pOther)
     : mCode(pOther.mCode), mErrorString(pOther.mErrorString),
       mKeepErrorStringHistory(pOther.mKeepErrorStringHistory)
 {
-    CopyHistory(pOther);
+    // A constructor that throws runs no destructor: the copies made so far go here.
+    try
+    {
+        CopyHistory(pOther);
+    }
+    catch (...)
+    {
+        FreeHistory();
+        throw;
+    }
 }
 
 EkzStatus& EkzStatus::operator=(const EkzStatus& pOther)

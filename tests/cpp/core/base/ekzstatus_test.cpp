@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,6 +32,55 @@ EkzStatus WithHistory(std::initializer_list<const char*> pMessages)
         lStatus.SetCode(EkzStatus::eFailure, "%s", lMessage);
     return lStatus;
 }
+
+// Counts the blocks the hooks hand out and not yet back, and refuses the allocation whose
+// turn comes after a given number of successful ones.
+class EkzStatusOutOfMemory : public ::testing::Test
+{
+protected:
+    static int sLive;
+    static int sAllowed;
+
+    static bool Refuse() { return sAllowed >= 0 && sAllowed-- == 0; }
+    static void* Malloc(size_t pSize)
+    {
+        if (Refuse())
+            return nullptr;
+        ++sLive;
+        return std::malloc(pSize ? pSize : 1);
+    }
+    static void* Realloc(void* pData, size_t pSize)
+    {
+        if (Refuse())
+            return nullptr;
+        if (!pData)
+            ++sLive;
+        return std::realloc(pData, pSize ? pSize : 1);
+    }
+    static void Free(void* pData)
+    {
+        if (pData)
+            --sLive;
+        std::free(pData);
+    }
+
+    void SetUp() override
+    {
+        sLive = 0;
+        sAllowed = -1;
+        EkzSetMallocHandler(Malloc);
+        EkzSetReallocHandler(Realloc);
+        EkzSetFreeHandler(Free);
+    }
+    void TearDown() override
+    {
+        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+        EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+    }
+};
+int EkzStatusOutOfMemory::sLive = 0;
+int EkzStatusOutOfMemory::sAllowed = -1;
 } // namespace
 
 TEST(EkzStatus, StartsAsSuccessWithAnEmptyMessage)
@@ -270,4 +321,70 @@ TEST(EkzStatusGlobal, NoOtherInstanceCanFreeTheSharedStatus)
 {
     EXPECT_FALSE(std::is_default_constructible<EkzStatusGlobal>::value);
     EXPECT_FALSE(std::is_copy_constructible<EkzStatusGlobal>::value);
+}
+
+TEST_F(EkzStatusOutOfMemory, AFailedOperationLeavesNothingBehind)
+{
+    // Each operation builds and drops its own statuses, so every block must be back after
+    // each attempt, whichever allocation was refused.
+    const struct
+    {
+        const char* mName;
+        void (*mRun)();
+    } lOperations[] = {
+        {"copy",
+         []
+         {
+             const EkzStatus lSource = WithHistory({"A", "B", "C"});
+             EkzStatus lCopy(lSource);
+         }},
+        {"assign",
+         []
+         {
+             EkzStatus lTarget = WithHistory({"1", "2"});
+             lTarget = WithHistory({"A", "B", "C"});
+         }},
+        {"merge",
+         []
+         {
+             EkzStatus lTarget = WithHistory({"1"});
+             lTarget += WithHistory({"A", "B", "C"});
+         }},
+        {"history",
+         []
+         {
+             // The copies made before a failure are already the caller's.
+             const EkzStatus lStatus = WithHistory({"A", "B", "A", "C"});
+             EkzArray<EkzString*> lCopies;
+             try
+             {
+                 lStatus.GetErrorStringHistory(lCopies);
+             }
+             catch (...)
+             {
+                 EkzArrayDelete(lCopies);
+                 throw;
+             }
+             EkzArrayDelete(lCopies);
+         }},
+    };
+    for (const auto& lOperation : lOperations)
+    {
+        bool lDone = false;
+        for (int lAllowed = 0; !lDone && lAllowed < 200; ++lAllowed)
+        {
+            sAllowed = lAllowed;
+            try
+            {
+                lOperation.mRun();
+                lDone = true;
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            sAllowed = -1;
+            EXPECT_EQ(sLive, 0) << lOperation.mName << " after " << lAllowed << " allocations";
+        }
+        EXPECT_TRUE(lDone) << lOperation.mName;
+    }
 }

@@ -156,6 +156,26 @@ EkzString FolderWithoutDrive(const char* pPath, const EkzString& pDrive)
     return lFolder;
 }
 
+// The names of a folder with "." dropped and ".." taking back the name before it, so that
+// two spellings of one folder relate as the same folder.
+void FolderNames(const char* pFolder, EkzArray<Span>& pNames)
+{
+    EkzArray<Span> lNames;
+    SplitNames(pFolder, lNames);
+    for (int i = 0; i < lNames.GetCount(); ++i)
+    {
+        const Span lName = lNames.GetAt(i);
+        if (SpanIs(pFolder, lName, "."))
+            continue;
+        if (SpanIs(pFolder, lName, "..") && pNames.GetCount() > 0 && !SpanIs(pFolder, pNames.GetLast(), ".."))
+        {
+            pNames.RemoveLast();
+            continue;
+        }
+        pNames.Add(lName);
+    }
+}
+
 bool NamesEqualNoCase(const char* pLeft, const Span& pLeftName, const char* pRight, const Span& pRightName)
 {
     if (pLeftName.mLen != pRightName.mLen)
@@ -433,8 +453,8 @@ EkzString EkzPathUtils::GetRelativePath(const char* pFrom, const char* pTo)
     const EkzString lToFolder = FolderWithoutDrive(pTo, lDrive);
     EkzArray<Span> lFromNames;
     EkzArray<Span> lToNames;
-    SplitNames(lFromFolder, lFromNames);
-    SplitNames(lToFolder, lToNames);
+    FolderNames(lFromFolder, lFromNames);
+    FolderNames(lToFolder, lToNames);
 
     int lEqual = 0;
     while (lEqual < lFromNames.GetCount() && lEqual < lToNames.GetCount() &&

@@ -145,6 +145,12 @@ TEST(EkzPathUtils, RelativePathBetweenFiles)
         {"p/a/x", "q/b/y", "../../q/b/y"},
         // ':' does not make a drive here: both paths are relative names.
         {"c:/a/x", "d:/b/y", "../../d:/b/y"},
+        // "." and ".." inside a folder name the folder they lead to.
+        {"/a/b/../c/x.ekz", "/a/c/y.png", "y.png"},
+        {"/a/./b/f", "/a/b/g", "g"},
+        {"/a/b/f", "/a/./c/../d/g", "../d/g"},
+        {"/a/b/c/../../f", "/a/d/g", "d/g"},
+        {"../p/f", "../q/g", "../q/g"},
     };
     for (const PairCase& lCase : lCases)
         EXPECT_STREQ(EkzPathUtils::GetRelativePath(lCase.mFirst, lCase.mSecond), lCase.mExpected)

@@ -27,6 +27,15 @@ int SafeParserOptions(int pParserOptions)
     return (pParserOptions & ~lRefused) | XML_PARSE_NONET;
 }
 
+// A context keeps the option bits of its earlier uses (the library only ever adds to them)
+// and opens the file before applying new ones: start it from the safe set alone, so that
+// network and entity refusals also hold for the file itself and for a reused context.
+void RestrictContext(xmlParserCtxt* pContext, int pOptions)
+{
+    pContext->options = 0;
+    xmlCtxtUseOptions(pContext, pOptions);
+}
+
 // A document without a root element is of no use to any caller, and would leak.
 xmlNode* RootOf(xmlDoc* pDocument)
 {
@@ -99,6 +108,8 @@ xmlNode* XmlHelper::getFileRootNode(const char* pPath, int pParserOptions, xmlPa
     if (!pPath)
         return nullptr;
     const int lOptions = SafeParserOptions(pParserOptions);
+    if (pContext)
+        RestrictContext(pContext, lOptions);
     xmlDoc* lDocument = pContext ? xmlCtxtReadFile(pContext, pPath, nullptr, lOptions)
                                  : xmlReadFile(pPath, nullptr, lOptions);
     if (!lDocument)
@@ -114,6 +125,8 @@ xmlNode* XmlHelper::getBufferRootNode(const char* pText, int pParserOptions, xml
     if (!pText)
         return nullptr;
     const int lOptions = SafeParserOptions(pParserOptions);
+    if (pContext)
+        RestrictContext(pContext, lOptions);
     xmlDoc* lDocument = pContext ? xmlCtxtReadDoc(pContext, X(pText), nullptr, nullptr, lOptions)
                                  : xmlReadDoc(X(pText), nullptr, nullptr, lOptions);
     return RootOf(lDocument);

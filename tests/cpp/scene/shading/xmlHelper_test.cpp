@@ -246,6 +246,51 @@ TEST_F(XmlFiles, ExternalEntitiesAndDtdsAreNeverLoaded)
     XmlHelper::freeXmlDoc(lRoot);
 }
 
+// Notes whether every load, the document's own included, had the network switched off.
+xmlExternalEntityLoader gsPreviousLoader = nullptr;
+bool gsEveryLoadWithoutNetwork = true;
+int gsLoads = 0;
+
+xmlParserInput* NotingLoader(const char* pUrl, const char* pId, xmlParserCtxt* pContext)
+{
+    ++gsLoads;
+    if (!pContext || !(pContext->options & XML_PARSE_NONET))
+        gsEveryLoadWithoutNetwork = false;
+    return gsPreviousLoader(pUrl, pId, pContext);
+}
+
+TEST_F(XmlFiles, AContextSetUpToLoadEntitiesStillReadsSafely)
+{
+    const std::string lSecret = PathOf("secret.txt");
+    Write(lSecret, "TOPSECRET");
+    const std::string lText = "<!DOCTYPE r [<!ENTITY x SYSTEM 'file://" + lSecret + "'>]><r>&x;</r>";
+    const std::string lFile = PathOf("doc.xml");
+    Write(lFile, lText);
+
+    // The context's owner asked it to substitute and load before.
+    xmlParserCtxt* lContext = xmlNewParserCtxt();
+    xmlCtxtUseOptions(lContext, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID);
+    gsPreviousLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(NotingLoader);
+    const int lQuiet = XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        xmlNode* lRoot = XmlHelper::getFileRootNode(lFile.c_str(), lQuiet, lContext);
+        ASSERT_NE(lRoot, nullptr);
+        EXPECT_EQ(TextOf(lRoot).find("TOPSECRET"), std::string::npos) << lRound;
+        XmlHelper::freeXmlDoc(lRoot);
+
+        lRoot = XmlHelper::getBufferRootNode(lText.c_str(), lQuiet, lContext);
+        ASSERT_NE(lRoot, nullptr);
+        EXPECT_EQ(TextOf(lRoot).find("TOPSECRET"), std::string::npos) << lRound;
+        XmlHelper::freeXmlDoc(lRoot);
+    }
+    xmlSetExternalEntityLoader(gsPreviousLoader);
+    xmlFreeParserCtxt(lContext);
+    EXPECT_GE(gsLoads, 2);
+    EXPECT_TRUE(gsEveryLoadWithoutNetwork);
+}
+
 TEST_F(XmlFiles, WriterBuildsAnIndentedEscapedUtf8Document)
 {
     const std::string lPath = PathOf("out.xml");

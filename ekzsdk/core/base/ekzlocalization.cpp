@@ -494,12 +494,15 @@ void EkzLocalizationManager::InitializeKnownLocales()
 int EkzLocalizationManager::GetKnownLocaleCount()
 {
     InitializeKnownLocales();
+    // Other threads may be entering locales that are loaded on demand.
+    EkzMutexHolder lLock(mInternal->mMutex);
     return mInternal->mKnownLocales.GetSize();
 }
 
 EkzString EkzLocalizationManager::GetKnownLocale(int pIndex)
 {
     InitializeKnownLocales();
+    EkzMutexHolder lLock(mInternal->mMutex);
     if (pIndex < 0 || pIndex >= mInternal->mKnownLocales.GetSize())
         return EkzString();
     const EkzLocalizationManager_internal::KnownLocaleType::RecordType* lRecord =

@@ -576,4 +576,48 @@ TEST_F(LocalizationManagerFiles, ConcurrentQueriesShareOneTablePerLocale)
         EXPECT_EQ(lSeen, lShared.mSeen[0]);
     EXPECT_EQ(lManager.GetKnownLocaleCount(), 2);
 }
+struct GrowingManager
+{
+    EkzLocalizationManager* mManager;
+    EkzAtomic mLoaded;
+};
+
+// Locales that appeared after the scan are entered in the table while others list it.
+void LoadLateLocales(void* pArg)
+{
+    GrowingManager* lShared = static_cast<GrowingManager*>(pArg);
+    for (int i = 0; i < 16; ++i)
+    {
+        if (lShared->mManager->GetLocalization(("l" + std::to_string(i)).c_str()))
+            EkzAtomOp::Inc(lShared->mLoaded);
+    }
+}
+
+void ListLocales(void* pArg)
+{
+    GrowingManager* lShared = static_cast<GrowingManager*>(pArg);
+    for (int lRound = 0; lRound < 200; ++lRound)
+    {
+        const int lCount = lShared->mManager->GetKnownLocaleCount();
+        for (int i = 0; i < lCount; ++i)
+            lShared->mManager->GetKnownLocale(i);
+    }
+}
+
+TEST_F(LocalizationManagerFiles, ListingTheLocalesWhileOthersLoadIsSafe)
+{
+    EkzLocalizationManager lManager;
+    lManager.SetLocalizationRepositoryFolder(mFolder.string().c_str());
+    lManager.SetLocalizationBaseNamePrefix("msgs");
+    EXPECT_EQ(lManager.GetKnownLocaleCount(), 0);
+    for (int i = 0; i < 16; ++i)
+        WriteLocale("msgs-l" + std::to_string(i) + ".xlf", "x");
+    GrowingManager lShared = {&lManager, 0};
+    {
+        EkzThread lLoader(LoadLateLocales, &lShared, false);
+        EkzThread lListerA(ListLocales, &lShared, false), lListerB(ListLocales, &lShared, false);
+    }
+    EXPECT_EQ(lShared.mLoaded, 16);
+    EXPECT_EQ(lManager.GetKnownLocaleCount(), 16);
+}
 } // namespace

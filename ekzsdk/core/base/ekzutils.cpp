@@ -367,28 +367,33 @@ bool EkzPathUtils::Delete(const char* pPath)
     const char* lRest = lClean.Buffer() + DriveLetterLength(lClean);
     if (!lRest[0] || std::strcmp(lRest, "/") == 0 || std::strcmp(lRest, "//") == 0)
         return false;
+    // "link/" would be looked up through the link: the entry itself is what is named.
+    size_t lEnd = lLen;
+    while (lEnd > 1 && IsSeparator(pPath[lEnd - 1]))
+        --lEnd;
+    const EkzString lPath(pPath, lEnd);
     // A link is removed itself: what it points at is not ours to delete.
-    if (!EkzOsIsLink(pPath))
+    if (!EkzOsIsLink(lPath))
     {
         EkzFolder lFolder;
-        if (lFolder.Open(pPath))
+        if (lFolder.Open(lPath))
         {
             do
             {
                 const EkzString lName = lFolder.GetEntryName();
                 if (lName == "." || lName == "..")
                     continue;
-                const EkzString lEntry = EkzString(pPath) + "/" + lName;
+                const EkzString lEntry = lPath + "/" + lName;
                 if (!EkzOsIsLink(lEntry) && Exist(lEntry))
                     Delete(lEntry);
                 else
                     EkzOsRemoveFile(lEntry);
             } while (lFolder.Next());
             lFolder.Close();
-            return EkzOsRemoveFolder(pPath);
+            return EkzOsRemoveFolder(lPath);
         }
     }
-    return EkzOsRemoveFile(pPath);
+    return EkzOsRemoveFile(lPath);
 }
 
 EkzString EkzPathUtils::Clean(const char* pPath)

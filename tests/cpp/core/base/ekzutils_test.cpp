@@ -261,6 +261,11 @@ TEST(EkzPathUtils, DeleteRemovesATreeWithoutFollowingLinks)
     EXPECT_TRUE(EkzPathUtils::Delete((lScratch / "top").c_str()));
     EXPECT_FALSE(fs::is_symlink(lScratch / "top"));
     EXPECT_TRUE(fs::exists(lKept));
+    // A trailing separator would make the system look through the link.
+    fs::create_directory_symlink(lOutside.Path(), lScratch / "slashed");
+    EXPECT_TRUE(EkzPathUtils::Delete((lScratch / "slashed/").c_str()));
+    EXPECT_FALSE(fs::is_symlink(lScratch / "slashed"));
+    EXPECT_TRUE(fs::exists(lKept));
 
     const std::string lFile = lScratch.Write("single", "x");
     EXPECT_TRUE(EkzPathUtils::Delete(lFile.c_str()));
@@ -287,6 +292,9 @@ TEST(EkzPathUtils, DeleteRefusesPathsThatNameNoEntry)
     }
     EXPECT_TRUE(EkzPathUtils::Delete("a/../kept"));
     EXPECT_FALSE(fs::exists(lKept));
+    // A one-letter folder named with its separator is long enough to delete.
+    EXPECT_TRUE(EkzPathUtils::Delete("a/"));
+    EXPECT_FALSE(fs::exists(lScratch / "a"));
 }
 
 TEST(EkzPathUtils, IsEmptyLooksForAnyRealEntry)

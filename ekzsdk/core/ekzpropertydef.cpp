@@ -474,6 +474,13 @@ EkzString TextOf(const void* pSrc, EEkzType pType)
     {
     case eEkzBool:
         return EkzString(Load<EkzUInt8>(pSrc) ? "true" : "false");
+    case eEkzUInt:
+    {
+        // All of its digits, like the 64-bit values; "-1"-style text still reads back.
+        char lText[16];
+        EKZSDK_sprintf(lText, sizeof(lText), "%u", Load<unsigned int>(pSrc));
+        return EkzString(lText);
+    }
     case eEkzLongLong:
     {
         char lText[32];
@@ -526,7 +533,7 @@ EkzString TextOf(const void* pSrc, EEkzType pType)
     case eEkzDateTime:
         return static_cast<const EkzDateTime*>(pSrc)->toString();
     default:
-        // Integers of at most 32 bits, unsigned ones by the signed number of their bits.
+        // The other integers fit an int.
         return EkzString(static_cast<int>(static_cast<EkzInt32>(IntegerBits(pSrc, pType))));
     }
 }

@@ -609,7 +609,9 @@ TEST(EkzTypeCopy, NumbersBecomeText)
         unsigned long long mBits;
         const char* mText;
     } kCases[] = {
-        {eEkzUInt, 0xFFFFFFFF, "-1"}, // as the signed number of its bits
+        {eEkzUInt, 0xFFFFFFFF, "4294967295"}, // every digit, not the signed number of its bits
+        {eEkzUInt, 0x80000000, "2147483648"},
+        {eEkzUInt, 7, "7"},
         {eEkzInt, 0xFFFFFF85, "-123"},
         {eEkzEnum, 42, "42"},
         {eEkzEnumM, 0xFFFFFFFF, "-1"},
@@ -683,6 +685,18 @@ TEST(EkzTypeCopy, OtherValuesBecomeText)
     EXPECT_STREQ(lText, "copied");
 }
 
+TEST(EkzTypeCopy, UnsignedValuesReadBackFromTheirText)
+{
+    for (EkzUInt lValue : {0xFFFFFFFFu, 0x80000000u, 0u, 123u})
+    {
+        EkzString lText;
+        ASSERT_TRUE(EkzTypeCopy(&lText, eEkzString, &lValue, eEkzUInt));
+        EkzUInt lBack = 1;
+        ASSERT_TRUE(EkzTypeCopy(&lBack, eEkzUInt, &lText, eEkzString));
+        EXPECT_EQ(lBack, lValue) << lText.Buffer();
+    }
+}
+
 TEST(EkzTypeCopy, TextParsesIntoNumbers)
 {
     const struct
@@ -698,7 +712,8 @@ TEST(EkzTypeCopy, TextParsesIntoNumbers)
         {"300", eEkzChar, 44},
         {"-1", eEkzUChar, 0xFF},
         {"70000", eEkzUShort, 4464},
-        {"-1", eEkzUInt, 0xFFFFFFFF},
+        {"-1", eEkzUInt, 0xFFFFFFFF}, // the form older files hold
+        {"4294967295", eEkzUInt, 0xFFFFFFFF},
         {"-9", eEkzLongLong, 0xFFFFFFFFFFFFFFF7ull},
         {"18446744073709551615", eEkzULongLong, 0xFFFFFFFFFFFFFFFFull},
         {"99999999999999999999", eEkzLongLong, 0x7FFFFFFFFFFFFFFFull}, // saturates

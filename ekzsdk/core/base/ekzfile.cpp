@@ -657,6 +657,8 @@ size_t EkzCachedFile::Read(void* pBuffer, size_t pSize)
         EkzFile::Seek(lPosition, eBegin);
         const size_t lRead = EkzFile::Read(pBuffer, pSize);
         mFilePosition = lPosition + static_cast<EkzInt64>(lRead);
+        // The C library wants a seek between reading and the next write.
+        EkzFile::Seek(mFilePosition, eBegin);
         return lRead;
     }
 

@@ -634,8 +634,13 @@ TEST(EkzCachedFile, ReadingAFileBeingWrittenKeepsThePendingBytes)
     char lBuffer[8];
     ASSERT_EQ(lFile.ReadString(lBuffer, sizeof(lBuffer), true), lBuffer);
     EXPECT_STREQ(lBuffer, "xyz!");
+    // A block read, too, hands the file back to the writing where it stopped.
+    lFile.Seek(1);
+    EXPECT_EQ(lFile.Read(lBuffer, 2), 2u);
+    EXPECT_EQ(lFile.Write("BC", 2), 2u);
+    EXPECT_EQ(lFile.Tell(), 5);
     EXPECT_TRUE(lFile.Close());
-    EXPECT_EQ(ScratchFolder::ReadAll(lPath), "abc\nxyz!");
+    EXPECT_EQ(ScratchFolder::ReadAll(lPath), "abcBCyz!");
 }
 
 TEST(EkzCachedFile, ABufferSizeSetWhileOpenWaitsForTheNextOpen)

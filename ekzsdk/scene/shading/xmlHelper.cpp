@@ -87,6 +87,35 @@ bool IsWritableText(const char* pText)
     return true;
 }
 
+// The nodes a walk is inside of. Nesting is unbounded once a caller lifts the parser's
+// limits, so the walk keeps them here rather than on the call stack.
+class NodeStack
+{
+public:
+    NodeStack() : mNodes(nullptr), mCount(0), mCapacity(0) {}
+    ~NodeStack() { EkzFree(mNodes); }
+    NodeStack(const NodeStack&) = delete;
+    NodeStack& operator=(const NodeStack&) = delete;
+
+    bool IsEmpty() const { return mCount == 0; }
+    void Push(xmlNode* pNode)
+    {
+        if (mCount == mCapacity)
+        {
+            const size_t lCapacity = mCapacity ? mCapacity * 2 : 64;
+            mNodes = static_cast<xmlNode**>(EkzRealloc(mNodes, EkzAllocSize(lCapacity, sizeof(xmlNode*))));
+            mCapacity = lCapacity;
+        }
+        mNodes[mCount++] = pNode;
+    }
+    xmlNode* Pop() { return mNodes[--mCount]; }
+
+private:
+    xmlNode** mNodes;
+    size_t mCount;
+    size_t mCapacity;
+};
+
 bool NameIs(const xmlNode* pNode, const char* pTag)
 {
     return pNode && pNode->name && pTag && xmlStrcasecmp(pNode->name, X(pTag)) == 0;
@@ -148,14 +177,27 @@ void XmlHelper::recurseRead(xmlNode* pNode, XmlHelperReadCallback pCallback, voi
 {
     if (!pNode || !pCallback)
         return;
-    if (!pCallback(pNode, pUserData))
-        return;
-    // An entity reference's children are the shared declaration, whose siblings lead back
-    // into the other declarations: walking them never ends. The reference itself is seen.
-    if (pNode->type == XML_ENTITY_REF_NODE)
-        return;
-    for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next)
-        recurseRead(lChild, pCallback, pUserData);
+    NodeStack lOpen;
+    xmlNode* lNode = pNode;
+    while (lNode)
+    {
+        // An entity reference's children are the shared declaration, whose siblings lead
+        // back into the other declarations: walking them never ends. The reference is seen.
+        if (pCallback(lNode, pUserData) && lNode->type != XML_ENTITY_REF_NODE && lNode->children)
+        {
+            lOpen.Push(lNode);
+            lNode = lNode->children;
+            continue;
+        }
+        // Then the next sibling, of this node or of the nearest open one; never the
+        // siblings of the node the walk started from.
+        lNode = lOpen.IsEmpty() ? nullptr : lNode->next;
+        while (!lNode && !lOpen.IsEmpty())
+        {
+            xmlNode* lClosed = lOpen.Pop();
+            lNode = lOpen.IsEmpty() ? nullptr : lClosed->next;
+        }
+    }
 }
 
 xmlNode* XmlHelper::findFirstChild(xmlNode* pNode, const char* pTag)

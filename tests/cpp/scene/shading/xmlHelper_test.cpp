@@ -177,6 +177,39 @@ TEST(XmlHelper, RecurseReadSeesEntityReferencesButNotTheirDeclarations)
     EXPECT_EQ(lAll.mNames, lExpected);
 }
 
+bool CountVisit(xmlNode*, void* pUserData)
+{
+    ++*static_cast<long*>(pUserData);
+    return true;
+}
+
+TEST(XmlHelper, RecurseReadWalksNestingFarDeeperThanTheCallStack)
+{
+    // The caller lifted the parser's depth limit; the walk must still finish.
+    const int lDepth = 1000000;
+    std::string lText;
+    lText.reserve(7 * lDepth);
+    for (int i = 0; i < lDepth; ++i)
+        lText += "<a>";
+    for (int i = 0; i < lDepth; ++i)
+        lText += "</a>";
+    Doc lDoc(lText.c_str(), XML_PARSE_HUGE);
+    ASSERT_NE(lDoc.mRoot, nullptr);
+    long lVisits = 0;
+    XmlHelper::recurseRead(lDoc.mRoot, CountVisit, &lVisits);
+    EXPECT_EQ(lVisits, lDepth);
+}
+
+TEST(XmlHelper, RecurseReadStaysInsideTheNodeItStartsFrom)
+{
+    Doc lDoc("<a><b><c/>t</b><d><e/></d></a>");
+    ASSERT_NE(lDoc.mRoot, nullptr);
+    Visits lFromB = {{}, true};
+    XmlHelper::recurseRead(lDoc.mRoot->children, Record, &lFromB);
+    const std::vector<std::string> lExpected = {"b", "c", "text"};
+    EXPECT_EQ(lFromB.mNames, lExpected);
+}
+
 TEST_F(XmlFiles, MissingFileGivesNullAndAMessage)
 {
     const std::string lPath = PathOf("missing.xml");

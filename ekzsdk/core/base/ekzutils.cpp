@@ -367,11 +367,9 @@ bool EkzPathUtils::Delete(const char* pPath)
     const char* lRest = lClean.Buffer() + DriveLetterLength(lClean);
     if (!lRest[0] || std::strcmp(lRest, "/") == 0 || std::strcmp(lRest, "//") == 0)
         return false;
-    // "link/" would be looked up through the link: the entry itself is what is named.
-    size_t lEnd = lLen;
-    while (lEnd > 1 && IsSeparator(pPath[lEnd - 1]))
-        --lEnd;
-    const EkzString lPath(pPath, lEnd);
+    // The cleaned path names the entry itself: "link/" or "link/." would be looked up
+    // through the link.
+    const EkzString& lPath = lClean;
     // A link is removed itself: what it points at is not ours to delete.
     if (!EkzOsIsLink(lPath))
     {

@@ -261,11 +261,16 @@ TEST(EkzPathUtils, DeleteRemovesATreeWithoutFollowingLinks)
     EXPECT_TRUE(EkzPathUtils::Delete((lScratch / "top").c_str()));
     EXPECT_FALSE(fs::is_symlink(lScratch / "top"));
     EXPECT_TRUE(fs::exists(lKept));
-    // A trailing separator would make the system look through the link.
-    fs::create_directory_symlink(lOutside.Path(), lScratch / "slashed");
-    EXPECT_TRUE(EkzPathUtils::Delete((lScratch / "slashed/").c_str()));
-    EXPECT_FALSE(fs::is_symlink(lScratch / "slashed"));
-    EXPECT_TRUE(fs::exists(lKept));
+    // A trailing separator or "." would make the system look through the link.
+    for (const char* lSpelling : {"slashed/", "slashed/.", "slashed//./"})
+    {
+        fs::create_directory_symlink(lOutside.Path(), lScratch / "slashed");
+        EXPECT_TRUE(EkzPathUtils::Delete((lScratch / lSpelling).c_str())) << lSpelling;
+        EXPECT_FALSE(fs::is_symlink(lScratch / "slashed")) << lSpelling;
+        EXPECT_TRUE(fs::exists(lKept)) << lSpelling;
+        std::error_code lError;
+        fs::remove(lScratch / "slashed", lError);
+    }
 
     const std::string lFile = lScratch.Write("single", "x");
     EXPECT_TRUE(EkzPathUtils::Delete(lFile.c_str()));

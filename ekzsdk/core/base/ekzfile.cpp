@@ -198,7 +198,8 @@ size_t EkzFile::Write(const void* pData, size_t pSize)
         return 0;
     size_t lWritten = 0;
     if (mIsStream)
-        lWritten = mStream ? static_cast<size_t>(std::min<EkzUInt64>(mStream->Write(pData, pSize), pSize)) : 0;
+        lWritten =
+            mStream ? static_cast<size_t>(std::min<EkzUInt64>(mStream->Write(pData, pSize), pSize)) : 0;
     else if (mFile)
         lWritten = std::fwrite(pData, 1, pSize, mFile);
     if (lWritten < pSize)
@@ -491,8 +492,8 @@ void EkzMemoryFile::GetMemoryFileInfo(void** pMemPtr, size_t& pSize)
 // EkzCachedFile
 
 EkzCachedFile::EkzCachedFile()
-    : mCacheSize(kDefaultCacheSize), mBufferSize(0), mBuffer(nullptr), mBufferValid(false), mBufferPosition(0),
-      mBufferCount(0), mFilePosition(0)
+    : mCacheSize(kDefaultCacheSize), mBufferSize(0), mBuffer(nullptr), mBufferValid(false),
+      mBufferPosition(0), mBufferCount(0), mFilePosition(0)
 {
 }
 
@@ -726,7 +727,6 @@ char* EkzCachedFile::ReadString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSp
 
 char* EkzCachedFile::ReadBufferedString(char* pBuffer, int pMaxSize, bool pStopAtWhiteSpace)
 {
-
     // The next character without taking it: -1 at the end (or closed), -2 on a read error.
     auto lPeek = [this]() -> int
     {

@@ -237,23 +237,18 @@ void EkzBlob::Assign(const void* pData, int pSize)
     // The bytes may be this blob's own: copy them before the old share goes.
     EkzBlob lCopy(pData, pSize);
     Release();
-    mRefCount = lCopy.mRefCount;
-    mData = lCopy.mData;
-    mSize = lCopy.mSize;
-    lCopy.mRefCount = nullptr;
-    lCopy.mData = nullptr;
-    lCopy.mSize = 0;
+    Adopt(lCopy);
 }
 
 void* EkzBlob::Modify()
 {
     if (mRefCount && *mRefCount > 1)
     {
-        const void* lShared = mData;
-        const int lSize = mSize;
-        Release(); // others still hold the buffer, so lShared stays readable
-        if (lSize > 0)
-            TakeCopy(lShared, lSize);
+        // Copy before giving up the share, so that running out of memory leaves the
+        // blob sharing its bytes instead of emptied.
+        EkzBlob lCopy(mData, mSize);
+        Release(); // others still hold the buffer
+        Adopt(lCopy);
     }
     return mData;
 }
@@ -283,6 +278,17 @@ void EkzBlob::Release()
     mRefCount = nullptr;
     mData = nullptr;
     mSize = 0;
+}
+
+// Expects an empty blob; takes over the share of pBlob, which ends empty.
+void EkzBlob::Adopt(EkzBlob& pBlob)
+{
+    mRefCount = pBlob.mRefCount;
+    mData = pBlob.mData;
+    mSize = pBlob.mSize;
+    pBlob.mRefCount = nullptr;
+    pBlob.mData = nullptr;
+    pBlob.mSize = 0;
 }
 
 // Expects an empty blob; makes it the sole owner of a copy of the bytes.

@@ -87,6 +87,7 @@ public:
 
 private:
     void Release();
+    void Adopt(EkzBlob& pBlob);
     void TakeCopy(const void* pData, int pSize);
 
     EkzInt32* mRefCount;

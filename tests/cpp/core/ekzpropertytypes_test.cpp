@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace
@@ -321,6 +322,67 @@ TEST_F(EkzBlobTest, EqualityComparesSizeAndBytes)
     EXPECT_TRUE(EkzBlob("abc", 3) != EkzBlob("abc", 2));
     EXPECT_TRUE(EkzBlob("abc", 3) != EkzBlob());
     EXPECT_TRUE(EkzBlob() == EkzBlob(0));
+    EXPECT_EQ(Live(), 0);
+}
+
+// Lets a set number of blocks through, then refuses every further one.
+class EkzBlobOutOfMemory : public LiveBlocks
+{
+protected:
+    static int& Allowed()
+    {
+        static int sAllowed = 0;
+        return sAllowed;
+    }
+    static void* LimitedMalloc(size_t pSize)
+    {
+        if (Allowed() == 0)
+            return nullptr;
+        --Allowed();
+        return CountingMalloc(pSize);
+    }
+    void Limit(int pBlocks)
+    {
+        Allowed() = pBlocks;
+        EkzSetMallocHandler(LimitedMalloc);
+    }
+    void Unlimit() { EkzSetMallocHandler(CountingMalloc); }
+};
+
+TEST_F(EkzBlobOutOfMemory, FailedConstructionLeavesNoBlock)
+{
+    for (int lBlocks : {0, 1})
+    {
+        SCOPED_TRACE(lBlocks);
+        Limit(lBlocks);
+        EXPECT_THROW(EkzBlob lSized(8), std::bad_alloc);
+        Limit(lBlocks);
+        EXPECT_THROW(EkzBlob lCopied("abc", 3), std::bad_alloc);
+        Unlimit();
+        EXPECT_EQ(Live(), 0);
+    }
+}
+
+TEST_F(EkzBlobOutOfMemory, FailedUnsharingKeepsTheSharedBytes)
+{
+    {
+        EkzBlob lFirst("abc", 3);
+        EkzBlob lSecond(lFirst);
+        for (int lBlocks : {0, 1})
+        {
+            SCOPED_TRACE(lBlocks);
+            Limit(lBlocks);
+            EXPECT_THROW(lSecond.Modify(), std::bad_alloc);
+            Unlimit();
+            ASSERT_EQ(lSecond.Size(), 3);
+            EXPECT_EQ(lSecond.Access(), lFirst.Access());
+            EXPECT_EQ(Live(), 2);
+        }
+        // Both still share: unsharing now gives the second a copy of its own.
+        EXPECT_NE(lSecond.Modify(), lFirst.Access());
+        EXPECT_EQ(std::memcmp(lSecond.Access(), "abc", 3), 0);
+        EXPECT_EQ(Live(), 4);
+    }
     EXPECT_EQ(Live(), 0);
 }
 

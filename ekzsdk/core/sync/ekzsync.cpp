@@ -390,9 +390,15 @@ bool EkzGate::Wait()
     GateState* lState = static_cast<GateState*>(mState);
     if (pthread_mutex_lock(&lState->mMutex) != 0)
         return false;
+    // A waiter killed in the wait wakes up holding the mutex; let it go on the way out,
+    // or the gate could never be opened or closed again.
+    struct Unlocker
+    {
+        pthread_mutex_t* mMutex;
+        ~Unlocker() { pthread_mutex_unlock(mMutex); }
+    } lUnlocker = {&lState->mMutex};
     while (!lState->mOpen)
         pthread_cond_wait(&lState->mCondition, &lState->mMutex);
-    pthread_mutex_unlock(&lState->mMutex);
     return true;
 }
 

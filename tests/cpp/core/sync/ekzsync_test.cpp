@@ -452,6 +452,33 @@ TEST(EkzThread, KillEndsTheThreadAtItsNextCancellationPoint)
     EXPECT_TRUE(lThread.Join());
 }
 
+struct GateWaiter
+{
+    EkzGate* mGate;
+    EkzAtomic mWaiting;
+};
+
+void WaitAtGateUntilKilled(void* pArg)
+{
+    GateWaiter* lWaiter = static_cast<GateWaiter*>(pArg);
+    EkzAtomOp::Inc(lWaiter->mWaiting);
+    lWaiter->mGate->Wait();
+}
+
+TEST(EkzThread, AWaiterKilledAtAGateLeavesTheGateUsable)
+{
+    EkzGate lGate;
+    GateWaiter lWaiter = {&lGate, 0};
+    EkzThread lThread(WaitAtGateUntilKilled, &lWaiter, false);
+    while (kMpFetch(&lWaiter.mWaiting) == 0)
+        EkzSleep(1);
+    EXPECT_TRUE(lThread.Kill());
+    EXPECT_TRUE(lThread.Join());
+    lGate.Open();
+    EXPECT_TRUE(lGate.IsOpen());
+    EXPECT_TRUE(lGate.Wait());
+}
+
 TEST(EkzThread, KilledHeldThreadCanStillBeDestroyed)
 {
     EkzAtomic lRuns = 0;

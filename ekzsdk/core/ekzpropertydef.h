@@ -15,7 +15,8 @@ class EkzPropertyPage;
 class EkzPropertyFlags
 {
 public:
-    enum EFlags
+    // A fixed underlying type: callers and files may hand in any 32-bit word.
+    enum EFlags : int
     {
         eNone = 0,
         eStatic = 1 << 0,

@@ -127,6 +127,21 @@ TEST(EkzPropertyFlags, EqualComparesOnlyTheAskedFlagValues)
     EXPECT_TRUE(lA.Equal(lB, Flags::eNone));
 }
 
+TEST(EkzPropertyFlags, WordsKeepBitsBeyondTheKnownFlags)
+{
+    // Callers and files may hand in any 32-bit word; every bit is kept and merged.
+    const unsigned lHigh = 0x80800000u;
+    Flags lFlags(F(lHigh | Flags::eStatic));
+    EXPECT_EQ(static_cast<unsigned>(lFlags.GetFlags()), lHigh | Flags::eStatic);
+    EXPECT_EQ(static_cast<unsigned>(lFlags.GetMask()), lHigh | Flags::eStatic);
+    EXPECT_EQ(static_cast<unsigned>(lFlags.GetMergedFlags(F(0xFFFFFFFFu))), 0xFFFFFFFFu);
+    EXPECT_TRUE(lFlags.ModifyFlags(F(lHigh), false));
+    EXPECT_EQ(static_cast<unsigned>(lFlags.GetMergedFlags(F(0xFFFFFFFFu))), ~lHigh);
+    EXPECT_EQ(lFlags.GetFlagsInheritType(F(0x80000000u)), Flags::eOverride);
+    EXPECT_TRUE(lFlags.UnsetMask(F(lHigh)));
+    EXPECT_EQ(lFlags.GetFlagsInheritType(F(0x80000000u)), Flags::eInherit);
+}
+
 // ---------------------------------------------------------------------------
 // EkzPropertyValue
 

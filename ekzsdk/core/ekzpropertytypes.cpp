@@ -427,7 +427,8 @@ EkzDateTime EkzDateTime::currentDateTimeGMT()
 #else
     const time_t lSeconds = std::time(nullptr);
     struct tm lTime;
-    if (!localtime_r(&lSeconds, &lTime))
+    // Greenwich time, as the name says and as on Windows, whatever the process's time zone.
+    if (!gmtime_r(&lSeconds, &lTime))
         return lNow;
     lNow.setDate(lTime.tm_mday, lTime.tm_mon + 1, lTime.tm_year + 1900);
     lNow.setTime(lTime.tm_hour, lTime.tm_min, lTime.tm_sec, 0);

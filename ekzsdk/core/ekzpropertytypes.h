@@ -115,7 +115,7 @@ public:
     EkzString toString() const;
     bool fromString(const char* pText);
 
-    // Local time of the process on Linux and macOS, UTC on Windows.
+    // Greenwich time (UTC); the millisecond is 0 outside Windows.
     static EkzDateTime currentDateTimeGMT();
 
 private:

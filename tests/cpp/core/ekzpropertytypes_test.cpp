@@ -497,7 +497,7 @@ TEST(EkzDateTime, FiveDigitYearPrintsButDoesNotReadBack)
     EXPECT_EQ(lParsed, EkzDateTime());
 }
 
-TEST(EkzDateTime, CurrentDateTimeIsTheLocalTimeOfTheProcess)
+TEST(EkzDateTime, CurrentDateTimeIsGreenwichTimeWhateverTheTimeZone)
 {
     setenv("TZ", "UTC-14", 1); // far from UTC, so local and Greenwich time differ
     tzset();
@@ -510,10 +510,10 @@ TEST(EkzDateTime, CurrentDateTimeIsTheLocalTimeOfTheProcess)
     bool lMatched = false;
     for (time_t lSeconds : {lBefore, lAfter})
     {
-        struct tm lLocal;
-        ASSERT_NE(localtime_r(&lSeconds, &lLocal), nullptr);
-        const EkzDateTime lExpected(lLocal.tm_mday, lLocal.tm_mon + 1, lLocal.tm_year + 1900, lLocal.tm_hour,
-                                    lLocal.tm_min, lLocal.tm_sec, 0);
+        struct tm lUtc;
+        ASSERT_NE(gmtime_r(&lSeconds, &lUtc), nullptr);
+        const EkzDateTime lExpected(lUtc.tm_mday, lUtc.tm_mon + 1, lUtc.tm_year + 1900, lUtc.tm_hour, lUtc.tm_min,
+                                    lUtc.tm_sec, 0);
         lMatched = lMatched || lExpected == lNow;
     }
     EXPECT_TRUE(lMatched) << lNow.toString().Buffer();

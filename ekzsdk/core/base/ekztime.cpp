@@ -189,20 +189,28 @@ EkzTime EkzTime::GetFramedTime(bool pRound) const
     {
         return lFramed;
     }
+    if (lFrame <= 0)
+    {
+        return lFramed;
+    }
     // The frame count truncates toward zero, so a negative time's framed value lies after it;
     // round between the two frames that really surround the time, ties to the later one.
+    // Distances are unsigned and a frame beyond the tick range is never chosen, so the
+    // extreme times neither overflow nor wrap to the other end.
+    const uint64_t lFrameLength = static_cast<uint64_t>(lFrame);
     if (lFramed.mTime <= mTime)
     {
-        if (mTime - lFramed.mTime >= lFramed.mTime + lFrame - mTime)
+        const uint64_t lSinceFramed = static_cast<uint64_t>(mTime) - static_cast<uint64_t>(lFramed.mTime);
+        if (lSinceFramed >= lFrameLength - lSinceFramed && lFramed.mTime <= INT64_MAX - lFrame)
         {
-            return lFramed + EkzTime(lFrame);
+            return EkzTime(lFramed.mTime + lFrame);
         }
         return lFramed;
     }
-    const EkzTime lEarlier = lFramed - EkzTime(lFrame);
-    if (lFramed.mTime - mTime > mTime - lEarlier.mTime)
+    const uint64_t lToFramed = static_cast<uint64_t>(lFramed.mTime) - static_cast<uint64_t>(mTime);
+    if (lToFramed > lFrameLength - lToFramed && lFramed.mTime >= INT64_MIN + lFrame)
     {
-        return lEarlier;
+        return EkzTime(lFramed.mTime - lFrame);
     }
     return lFramed;
 }

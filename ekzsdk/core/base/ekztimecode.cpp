@@ -206,8 +206,13 @@ EkzLongLong EkzTCSetMNTSC(int pHours, int pMinutes, int pSeconds, EkzLongLong pF
     }
 
     // Labels 0 and 1 of second 0 do not exist in a dropping minute; they land on label 2.
-    EkzLongLong lFrames = pSeconds == 0 ? pFrames - 2 : pFrames;
-    if (lFrames < 0)
+    // Compared before subtracting, so the lowest frame numbers cannot wrap.
+    EkzLongLong lFrames = pFrames;
+    if (pSeconds == 0)
+    {
+        lFrames = pFrames < 2 ? 0 : pFrames - 2;
+    }
+    else if (lFrames < 0)
     {
         lFrames = 0;
     }

@@ -298,6 +298,10 @@ TEST_F(EkzTimeGlobal, FramedTimeSnapsToTheNearestFrameOfTheGlobalMode)
         {-kF30 * 3 / 5, -kF30, 0},
         {-kF30 * 3 / 2, -kF30, -kF30},
         {-kF30 * 8 / 5, -2 * kF30, -kF30},
+        // The frame after the largest time lies beyond the tick range: the last frame inside it.
+        {INT64_MAX, 9223372036850496000LL, 9223372036850496000LL},
+        {-INT64_MAX, -9223372036850496000LL, -9223372036850496000LL},
+        {INT64_MIN, -9223372036850496000LL, -9223372036850496000LL},
     };
     for (const Case& lCase : kCases)
     {
@@ -309,6 +313,8 @@ TEST_F(EkzTimeGlobal, FramedTimeSnapsToTheNearestFrameOfTheGlobalMode)
     EXPECT_EQ(EkzTime(5644800 / 2).GetFramedTime().Get(), 5644800);
     EkzTime::SetGlobalTimeMode(EkzTime::eFrames30Drop);
     EXPECT_EQ(EkzTime(kF30 / 2).GetFramedTime().Get(), 0);
+    EXPECT_EQ(EkzTime(INT64_MIN).GetFramedTime().Get(), 0);
+    EXPECT_EQ(EkzTime(INT64_MAX).GetFramedTime().Get(), 0);
 }
 
 TEST_F(EkzTimeGlobal, DefaultModeFollowsTheGlobalMode)

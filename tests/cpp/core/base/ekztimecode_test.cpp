@@ -128,6 +128,10 @@ TEST(EkzTimecode, DropFrameSetSkipsTheFirstTwoLabelsOfDroppingMinutes)
     }
     EXPECT_EQ(EkzTCSetMNTSC(0, 1, 0, 2, 1), 1800 * kDropFrame + 2354352);
     EXPECT_EQ(EkzTCSetMNTSC(0, 0, 1, 0, 0), kMSecond);
+    // Frame numbers below the first label of a dropping minute land on it, however low.
+    EXPECT_EQ(EkzTCSetMNTSC(0, 1, 0, -5, 0), 1800 * kDropFrame);
+    EXPECT_EQ(EkzTCSetMNTSC(0, 1, 0, INT64_MIN, 0), 1800 * kDropFrame);
+    EXPECT_EQ(EkzTCSetMNTSC(0, 1, 1, INT64_MIN, 0), 1828 * kDropFrame);
 }
 
 TEST(EkzTimecode, DropFrameGetLabelsEveryFrameAndSetReadsItBack)

@@ -512,8 +512,8 @@ TEST(EkzDateTime, CurrentDateTimeIsGreenwichTimeWhateverTheTimeZone)
     {
         struct tm lUtc;
         ASSERT_NE(gmtime_r(&lSeconds, &lUtc), nullptr);
-        const EkzDateTime lExpected(lUtc.tm_mday, lUtc.tm_mon + 1, lUtc.tm_year + 1900, lUtc.tm_hour, lUtc.tm_min,
-                                    lUtc.tm_sec, 0);
+        const EkzDateTime lExpected(lUtc.tm_mday, lUtc.tm_mon + 1, lUtc.tm_year + 1900, lUtc.tm_hour,
+                                    lUtc.tm_min, lUtc.tm_sec, 0);
         lMatched = lMatched || lExpected == lNow;
     }
     EXPECT_TRUE(lMatched) << lNow.toString().Buffer();

@@ -498,6 +498,7 @@ bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeF
         }
         int lValues[5] = {0, 0, 0, 0, 0};
         int lCount = 0;
+        int lResidualDigits = 0;
         const char* lCursor = lText;
         while (lCount < 5)
         {
@@ -513,9 +514,17 @@ bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeF
                 }
                 ++lCursor;
             }
+            const char* const lNumber = lCursor;
             if (!ReadInt(lCursor, lValues[lCount]))
             {
                 break;
+            }
+            if (lCount == 4)
+            {
+                for (const char* lChar = lNumber; lChar != lCursor; ++lChar)
+                {
+                    lResidualDigits += IsDigit(*lChar) ? 1 : 0;
+                }
             }
             ++lCount;
         }
@@ -523,8 +532,9 @@ bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeF
         {
             return false;
         }
-        // One digit after the point means tenths of a frame.
-        if (lCount == 5 && lDecimalPoint && lValues[4] <= 9)
+        // One digit after the point means tenths of a frame; with two ('0.05') they are
+        // already hundredths.
+        if (lCount == 5 && lDecimalPoint && lValues[4] <= 9 && lResidualDigits == 1)
         {
             lValues[4] *= 10;
         }
@@ -537,8 +547,16 @@ bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeF
     const double lFrames = std::strtod(pTime, &lEnd);
     if (lEnd != pTime)
     {
-        // A frame number that no time can hold is refused rather than converted out of range.
+        // A frame number that no time can hold is refused rather than wrapped.
         if (!std::isfinite(lFrames) || std::fabs(lFrames) >= 9223372036854775808.0)
+        {
+            return false;
+        }
+        const double lWhole = std::trunc(lFrames);
+        const EkzLongLong lWholeFrames = static_cast<EkzLongLong>(lWhole);
+        const EkzLongLong lOneFrame = GetOneFrameValue(pTimeMode);
+        if (lOneFrame > 0 &&
+            (lWholeFrames > INT64_MAX / lOneFrame || lWholeFrames < -(INT64_MAX / lOneFrame)))
         {
             return false;
         }
@@ -554,8 +572,7 @@ bool EkzTime::SetTimeString(const char* pTime, EMode pTimeMode, EProtocol pTimeF
             ++lCursor;
             lHasParenthesised = ReadInt(lCursor, lParenthesised);
         }
-        const double lWhole = std::trunc(lFrames);
-        SetFrame(static_cast<EkzLongLong>(lWhole), pTimeMode);
+        SetFrame(lWholeFrames, pTimeMode);
         if (lHasParenthesised)
         {
             lResidual = pTime[0] == '-' ? -lParenthesised : lParenthesised;

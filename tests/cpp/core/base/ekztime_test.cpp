@@ -705,6 +705,8 @@ TEST(EkzTimeText, SmpteTextReadsUpToFiveNumbers)
         {"01:02:03:04", 525408576000LL},
         {"0:0:0:0.5", kF30 / 2},
         {"0:0:0:0.25", kF30 / 4},
+        {"0:0:0:0.05", (kF30 * 5 + 99) / 100},
+        {"0:0:0:1.09", kF30 + (kF30 * 9 + 99) / 100},
         {"0:0:0:1(50)", kF30 * 3 / 2},
         {"001:00:00:04 (50)", kHour + kF30 * 9 / 2},
         {"12", 12 * kHour},
@@ -755,12 +757,15 @@ TEST(EkzTimeText, FrameCountTextReadsFramesAndHundredths)
         {"10.29", 10 * kF30 + 1364160},
         {"1e2", 100 * kF30},
         {"7 fps", 7 * kF30},
+        {"1960750858174", 9223372036850496000LL},
+        {"-1960750858174", -9223372036850496000LL},
     };
     for (const Case& lCase : kCases)
     {
         EXPECT_EQ(Parse(lCase.mText, EkzTime::eFrames30, EkzTime::eFrameCount), lCase.mTicks) << lCase.mText;
     }
-    for (const char* lBad : {"abc", "(x)", "-x", "-", "( )", "1e300", "nan", "inf", "- 1 (50)"})
+    for (const char* lBad : {"abc", "(x)", "-x", "-", "( )", "1e300", "nan", "inf", "- 1 (50)",
+                             "1960750858175", "-1960750858175", "9e18"})
     {
         EXPECT_EQ(Parse(lBad, EkzTime::eFrames30, EkzTime::eFrameCount, false), 777) << lBad;
     }

@@ -449,6 +449,24 @@ TEST(EkzArray, AddArrayAppendsWithExactCapacity)
     EXPECT_EQ(lArray.GetCapacity(), 10);
 }
 
+// Callers read the capacity after an append: it is the new count even when the block was
+// larger, and an append that leaves nothing releases the block.
+TEST(EkzArray, AddArrayGivesTheBlockExactlyTheNewCount)
+{
+    EkzArray<int> lArray;
+    ASSERT_TRUE(lArray.Reserve(8));
+    Fill(lArray, {1, 2});
+    lArray.AddArray(Make({3}));
+    EXPECT_EQ(Items(lArray), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(lArray.GetCapacity(), 3);
+
+    EkzArray<int> lEmpty;
+    ASSERT_TRUE(lEmpty.Reserve(4));
+    lEmpty.AddArray(EkzArray<int>());
+    EXPECT_EQ(lEmpty.GetCapacity(), 0);
+    EXPECT_EQ(lEmpty.GetArray(), nullptr);
+}
+
 TEST(EkzArray, AddArrayNoDuplicateAndRemoveArray)
 {
     EkzArray<int> lArray;

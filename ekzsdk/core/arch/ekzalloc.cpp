@@ -57,6 +57,15 @@ void* EkzCalloc(size_t pCount, size_t pSize)
 
 void* EkzRealloc(void* pData, size_t pSize)
 {
+    // The C library's realloc to 0 bytes may free the block and answer null, which would
+    // leave the caller holding a freed block next to an out-of-memory error. Resizing to
+    // nothing is a fresh empty block instead, and the old one goes only once that exists.
+    if (pSize == 0 && pData)
+    {
+        void* lEmpty = EkzMalloc(0);
+        EkzFree(pData);
+        return lEmpty;
+    }
     return NonNull(EkzReallocHandler ? EkzReallocHandler(pData, pSize) : std::realloc(pData, pSize));
 }
 

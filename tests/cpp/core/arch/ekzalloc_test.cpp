@@ -247,3 +247,23 @@ TEST(EkzAutoDestroyPtr, DestroysNonRecursively)
         EkzAutoDestroyPtr<Destroyable> lEmpty;
     }
 }
+
+TEST_F(AllocHooks, ReallocToZeroBytesNeverLeavesAFreedBlockBehind)
+{
+    gFreeCalls = 0;
+    EkzSetFreeHandler(CountingFree);
+    void* lBlock = EkzMalloc(32);
+    void* lEmpty = EkzRealloc(lBlock, 0);
+    EXPECT_NE(lEmpty, nullptr);
+    EXPECT_EQ(gFreeCalls, 1);
+    EXPECT_EQ(gLastFreed, lBlock);
+    EkzFree(lEmpty);
+
+    // When no empty block can be had, the old block stays the caller's.
+    EkzSetMallocHandler(NullMalloc);
+    lBlock = std::malloc(8);
+    gFreeCalls = 0;
+    EXPECT_THROW(EkzRealloc(lBlock, 0), std::bad_alloc);
+    EXPECT_EQ(gFreeCalls, 0);
+    std::free(lBlock);
+}

@@ -347,53 +347,46 @@ bool EkzConnectionPoint::RequestValidDstConnection(EkzConnectionPoint* pConnect,
     return ConnectNotify(eRequestDestination, this, -1, pConnect, pType, nullptr);
 }
 
-// Where a link about to be inserted at pOwnerIndex of the owner's list lands in this view so
+namespace
+{
+// Where a link about to be inserted at pOwnerIndex of the owner's list lands in a view so
 // that the view keeps the owner's order. The view's entries are a subsequence of the owner's.
-int EkzConnectionPoint::FindSrcIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const
+template <typename ViewAt, typename OwnerAt>
+int MapOwnerIndexToView(int pOwnerIndex, int pCount, int pOwnerCount, ViewAt pViewAt, OwnerAt pOwnerAt)
 {
     if (pOwnerIndex < 0)
         return -1;
-    const int lCount = GetSrcCount();
-    const int lOwnerCount = pOwner ? pOwner->GetSrcCount() : 0;
-    if (pOwnerIndex >= lOwnerCount)
-        return lCount;
-    if (lCount == 0)
+    if (pOwnerIndex >= pOwnerCount)
+        return pCount;
+    if (pCount == 0)
         return 0;
     int lPos = 0;
-    for (int k = 0; k < lCount; ++k)
+    for (int k = 0; k < pCount; ++k)
     {
-        EkzConnectionPoint* lSrc = GetSrc(k);
-        while (lPos < lOwnerCount && pOwner->GetSrc(lPos) != lSrc)
+        EkzConnectionPoint* lEntry = pViewAt(k);
+        while (lPos < pOwnerCount && pOwnerAt(lPos) != lEntry)
             ++lPos;
         if (pOwnerIndex <= lPos)
             return k;
         // The next view entry lies after this one in the owner (a pair linked twice included).
         ++lPos;
     }
-    return lCount;
+    return pCount;
+}
+} // namespace
+
+int EkzConnectionPoint::FindSrcIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const
+{
+    return MapOwnerIndexToView(
+        pOwnerIndex, GetSrcCount(), pOwner ? pOwner->GetSrcCount() : 0, [this](int i) { return GetSrc(i); },
+        [pOwner](int i) { return pOwner->GetSrc(i); });
 }
 
 int EkzConnectionPoint::FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const
 {
-    if (pOwnerIndex < 0)
-        return -1;
-    const int lCount = GetDstCount();
-    const int lOwnerCount = pOwner ? pOwner->GetDstCount() : 0;
-    if (pOwnerIndex >= lOwnerCount)
-        return lCount;
-    if (lCount == 0)
-        return 0;
-    int lPos = 0;
-    for (int k = 0; k < lCount; ++k)
-    {
-        EkzConnectionPoint* lDst = GetDst(k);
-        while (lPos < lOwnerCount && pOwner->GetDst(lPos) != lDst)
-            ++lPos;
-        if (pOwnerIndex <= lPos)
-            return k;
-        ++lPos;
-    }
-    return lCount;
+    return MapOwnerIndexToView(
+        pOwnerIndex, GetDstCount(), pOwner ? pOwner->GetDstCount() : 0, [this](int i) { return GetDst(i); },
+        [pOwner](int i) { return pOwner->GetDst(i); });
 }
 
 // ---------------------------------------------------------------------------------------------

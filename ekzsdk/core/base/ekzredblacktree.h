@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 
 #include <cstring>
+#include <type_traits>
 #include <new>
 
 // Key orderings: called with (record key, searched key); negative when the record's key
@@ -35,41 +36,50 @@ struct EkzCharPtrCompare
     int operator()(const char* pLeft, const char* pRight) const { return std::strcmp(pLeft, pRight); }
 };
 
-// Steps through the records of a tree in key order; a null record is the end.
-template <typename Record> class EkzRedBlackIterator
+// Steps through the records of a tree in key order; a null record is the end. Record is
+// the tree's record type, const-qualified for the read-only form.
+template <typename Record> class EkzRedBlackIteratorT
 {
+    template <typename Other> friend class EkzRedBlackIteratorT;
+
 public:
-    EkzRedBlackIterator() : mRecord(nullptr) {}
-    explicit EkzRedBlackIterator(Record* pRecord) : mRecord(pRecord) {}
+    EkzRedBlackIteratorT() : mRecord(nullptr) {}
+    explicit EkzRedBlackIteratorT(Record* pRecord) : mRecord(pRecord) {}
+    // A read-only iterator can be made from a writable one, never the reverse.
+    template <typename Other, typename = typename std::enable_if<std::is_same<const Other, Record>::value &&
+                                                                 !std::is_same<Other, Record>::value>::type>
+    EkzRedBlackIteratorT(const EkzRedBlackIteratorT<Other>& pIterator) : mRecord(pIterator.mRecord)
+    {
+    }
 
     Record& operator*() const { return *mRecord; }
     Record* operator->() const { return mRecord; }
 
-    EkzRedBlackIterator& operator++()
+    EkzRedBlackIteratorT& operator++()
     {
         if (mRecord)
             mRecord = mRecord->Successor();
         return *this;
     }
-    EkzRedBlackIterator operator++(int)
+    EkzRedBlackIteratorT operator++(int)
     {
-        EkzRedBlackIterator lOld(*this);
+        EkzRedBlackIteratorT lOld(*this);
         ++(*this);
         return lOld;
     }
-    EkzRedBlackIterator& operator--()
+    EkzRedBlackIteratorT& operator--()
     {
         if (mRecord)
             mRecord = mRecord->Predecessor();
         return *this;
     }
-    EkzRedBlackIterator operator--(int)
+    EkzRedBlackIteratorT operator--(int)
     {
-        EkzRedBlackIterator lOld(*this);
+        EkzRedBlackIteratorT lOld(*this);
         --(*this);
         return lOld;
     }
-    EkzRedBlackIterator& operator+=(int pCount)
+    EkzRedBlackIteratorT& operator+=(int pCount)
     {
         for (; pCount > 0; --pCount)
             ++(*this);
@@ -77,68 +87,17 @@ public:
             --(*this);
         return *this;
     }
-    EkzRedBlackIterator& operator-=(int pCount) { return *this += -pCount; }
+    EkzRedBlackIteratorT& operator-=(int pCount) { return *this += -pCount; }
 
-    bool operator==(const EkzRedBlackIterator& pOther) const { return mRecord == pOther.mRecord; }
-    bool operator!=(const EkzRedBlackIterator& pOther) const { return mRecord != pOther.mRecord; }
+    bool operator==(const EkzRedBlackIteratorT& pOther) const { return mRecord == pOther.mRecord; }
+    bool operator!=(const EkzRedBlackIteratorT& pOther) const { return mRecord != pOther.mRecord; }
 
 private:
     Record* mRecord;
 };
 
-template <typename Record> class EkzRedBlackConstIterator
-{
-public:
-    EkzRedBlackConstIterator() : mRecord(nullptr) {}
-    explicit EkzRedBlackConstIterator(const Record* pRecord) : mRecord(pRecord) {}
-    EkzRedBlackConstIterator(const EkzRedBlackIterator<Record>& pIterator)
-        : mRecord(pIterator == EkzRedBlackIterator<Record>() ? nullptr : &*pIterator)
-    {
-    }
-
-    const Record& operator*() const { return *mRecord; }
-    const Record* operator->() const { return mRecord; }
-
-    EkzRedBlackConstIterator& operator++()
-    {
-        if (mRecord)
-            mRecord = mRecord->Successor();
-        return *this;
-    }
-    EkzRedBlackConstIterator operator++(int)
-    {
-        EkzRedBlackConstIterator lOld(*this);
-        ++(*this);
-        return lOld;
-    }
-    EkzRedBlackConstIterator& operator--()
-    {
-        if (mRecord)
-            mRecord = mRecord->Predecessor();
-        return *this;
-    }
-    EkzRedBlackConstIterator operator--(int)
-    {
-        EkzRedBlackConstIterator lOld(*this);
-        --(*this);
-        return lOld;
-    }
-    EkzRedBlackConstIterator& operator+=(int pCount)
-    {
-        for (; pCount > 0; --pCount)
-            ++(*this);
-        for (; pCount < 0; ++pCount)
-            --(*this);
-        return *this;
-    }
-    EkzRedBlackConstIterator& operator-=(int pCount) { return *this += -pCount; }
-
-    bool operator==(const EkzRedBlackConstIterator& pOther) const { return mRecord == pOther.mRecord; }
-    bool operator!=(const EkzRedBlackConstIterator& pOther) const { return mRecord != pOther.mRecord; }
-
-private:
-    const Record* mRecord;
-};
+template <typename Record> using EkzRedBlackIterator = EkzRedBlackIteratorT<Record>;
+template <typename Record> using EkzRedBlackConstIterator = EkzRedBlackIteratorT<const Record>;
 
 template <typename Tree> struct EkzRedBlackTreeChecker;
 

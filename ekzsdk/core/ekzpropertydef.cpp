@@ -307,6 +307,15 @@ double FloatingValue(const void* pSrc, EEkzType pType)
     return pType == eEkzFloat ? static_cast<double>(Load<float>(pSrc)) : Load<double>(pSrc);
 }
 
+// Text parsed as the destination's own integer type, then widened (sign-extended for the
+// signed types) to the 64 bits the store step cuts down again.
+template <typename T> EkzUInt64 ParsedIntegerBits(const EkzString& pText)
+{
+    T lValue;
+    EkzTypeCopyStr(lValue, pText);
+    return static_cast<EkzUInt64>(static_cast<EkzInt64>(lValue));
+}
+
 // The bits an integer destination receives, before they are cut to its width.
 bool IntegerTargetBits(EEkzType pDstType, const void* pSrc, EEkzType pSrcType, EkzUInt64& pBits)
 {
@@ -332,61 +341,29 @@ bool IntegerTargetBits(EEkzType pDstType, const void* pSrc, EEkzType pSrcType, E
         switch (pDstType)
         {
         case eEkzChar:
-        {
-            signed char lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = static_cast<EkzUInt64>(static_cast<EkzInt64>(lValue));
+            pBits = ParsedIntegerBits<signed char>(lText);
             return true;
-        }
         case eEkzUChar:
-        {
-            unsigned char lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = lValue;
+            pBits = ParsedIntegerBits<unsigned char>(lText);
             return true;
-        }
         case eEkzShort:
-        {
-            short lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = static_cast<EkzUInt64>(static_cast<EkzInt64>(lValue));
+            pBits = ParsedIntegerBits<short>(lText);
             return true;
-        }
         case eEkzUShort:
-        {
-            unsigned short lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = lValue;
+            pBits = ParsedIntegerBits<unsigned short>(lText);
             return true;
-        }
         case eEkzUInt:
-        {
-            unsigned int lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = lValue;
+            pBits = ParsedIntegerBits<unsigned int>(lText);
             return true;
-        }
         case eEkzLongLong:
-        {
-            long long lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = static_cast<EkzUInt64>(lValue);
+            pBits = ParsedIntegerBits<long long>(lText);
             return true;
-        }
         case eEkzULongLong:
-        {
-            unsigned long long lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = lValue;
+            pBits = ParsedIntegerBits<unsigned long long>(lText);
             return true;
-        }
         default:
-        {
-            int lValue;
-            EkzTypeCopyStr(lValue, lText);
-            pBits = static_cast<EkzUInt64>(static_cast<EkzInt64>(lValue));
+            pBits = ParsedIntegerBits<int>(lText);
             return true;
-        }
         }
     }
     return false;

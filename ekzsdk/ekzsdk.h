@@ -41,6 +41,8 @@
 #include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzstream.h"
+#include "ekzsdk/core/ekzsymbol.h"
+#include "ekzsdk/core/ekzevent.h"
 
 // core/math
 #include "ekzsdk/core/math/ekzmath.h"

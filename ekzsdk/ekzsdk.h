@@ -43,6 +43,11 @@
 #include "ekzsdk/core/ekzstream.h"
 #include "ekzsdk/core/ekzsymbol.h"
 #include "ekzsdk/core/ekzevent.h"
+#include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzmanager.h"
 
 // core/math
 #include "ekzsdk/core/math/ekzmath.h"

@@ -1,0 +1,948 @@
+#include "ekzsdk/core/ekzpropertyhandle.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+const char* const kEmptyText = "";
+
+// The equality test reads the stored value into a temporary of the caller's type; values up
+// to this size need no block.
+const size_t kCompareCapacity = 128;
+
+bool IsEnumType(EEkzType pType)
+{
+    return pType == eEkzEnum || pType == eEkzEnumM;
+}
+
+// Limit storage is freed without running a destructor, so only types whose values own no
+// memory may have limits.
+bool CanHoldLimit(EEkzType pType)
+{
+    return pType != eEkzString && pType != eEkzBlob;
+}
+
+// True when pValue, read in pType, equals pData. A value that cannot be read in the caller's
+// type is never equal: the zero it would leave behind proves nothing.
+bool ValueEquals(const EkzPropertyValue* pValue, const void* pData, EEkzType pType)
+{
+    alignas(16) void* lBuffer[kCompareCapacity / sizeof(void*)];
+    void*& lStorage = lBuffer[0];
+    if (!EkzTypeAllocate(pType, lStorage, kCompareCapacity))
+        return false;
+    void* lTemporary = kCompareCapacity >= EkzTypeSizeOf(pType) ? static_cast<void*>(lBuffer) : lStorage;
+    bool lEqual = false;
+    try
+    {
+        lEqual = pValue->Get(lTemporary, pType) && EkzTypeCompare(pData, lTemporary, pType);
+    }
+    catch (...)
+    {
+        EkzTypeDeallocate(pType, lStorage, kCompareCapacity);
+        throw;
+    }
+    EkzTypeDeallocate(pType, lStorage, kCompareCapacity);
+    return lEqual;
+}
+
+EkzPropertyConnect* LocalConnect(EkzPropertyPage* pPage, int pId)
+{
+    if (!pPage)
+        return nullptr;
+    EkzPropertyPage* lFoundIn = nullptr;
+    EkzPropertyConnect* lConnect = pPage->GetPropertyItem<EkzPropertyConnect>(pId, &lFoundIn);
+    return lFoundIn == pPage ? lConnect : nullptr;
+}
+
+EkzPropertyHandle HandleOf(EkzConnectionPoint* pPoint)
+{
+    const EkzPropertyConnect* lConnect =
+        pPoint ? static_cast<const EkzPropertyConnect*>(pPoint->GetUserData()) : nullptr;
+    return lConnect ? EkzPropertyHandle(lConnect->mPage, lConnect->mId) : EkzPropertyHandle();
+}
+
+// The end point whose lists a count or listing reads: the record's own, or its filtered view.
+EkzConnectionPoint* ListedPoint(EkzPropertyPage* pPage, int pId, EkzConnectionPointFilter* pFilter)
+{
+    EkzPropertyConnect* lConnect = LocalConnect(pPage, pId);
+    if (!lConnect)
+        return nullptr;
+    EkzConnectionPoint* lPoint = lConnect->GetConnectionPoint();
+    return pFilter ? lPoint->SubConnectGetOrCreate(pFilter) : lPoint;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Identity and comparison.
+
+EkzPropertyHandle::EkzPropertyHandle() : mPage(nullptr), mId(-1) {}
+
+EkzPropertyHandle::EkzPropertyHandle(const EkzPropertyHandle& pHandle)
+    : mPage(pHandle.mPage), mId(pHandle.mId)
+{
+}
+
+EkzPropertyHandle::EkzPropertyHandle(EkzPropertyPage* pPage, int pId) : mPage(pPage), mId(pId) {}
+
+EkzPropertyHandle::~EkzPropertyHandle() {}
+
+EkzPropertyHandle& EkzPropertyHandle::operator=(const EkzPropertyHandle& pHandle)
+{
+    mPage = pHandle.mPage;
+    mId = pHandle.mId;
+    return *this;
+}
+
+bool EkzPropertyHandle::operator==(const EkzPropertyHandle& pHandle) const
+{
+    return mPage == pHandle.mPage && mId == pHandle.mId;
+}
+
+bool EkzPropertyHandle::operator!=(const EkzPropertyHandle& pHandle) const
+{
+    return !(*this == pHandle);
+}
+
+bool EkzPropertyHandle::operator<(const EkzPropertyHandle& pHandle) const
+{
+    if (mPage != pHandle.mPage)
+        return std::less<const EkzPropertyPage*>()(mPage, pHandle.mPage);
+    return mId < pHandle.mId;
+}
+
+bool EkzPropertyHandle::operator>(const EkzPropertyHandle& pHandle) const
+{
+    if (mPage != pHandle.mPage)
+        return std::less<const EkzPropertyPage*>()(pHandle.mPage, mPage);
+    return mId > pHandle.mId;
+}
+
+bool EkzPropertyHandle::Is(const EkzPropertyHandle& pHandle) const
+{
+    return *this == pHandle;
+}
+
+bool EkzPropertyHandle::Valid() const
+{
+    return mPage != nullptr && mId != -1;
+}
+
+bool EkzPropertyHandle::IsRoot() const
+{
+    return mPage != nullptr && mId == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Pages and properties.
+
+EkzPropertyHandle EkzPropertyHandle::Create()
+{
+    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(nullptr), 0);
+}
+
+EkzPropertyHandle EkzPropertyHandle::Create(const char* pName, EEkzType pType)
+{
+    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pName, pType), 0);
+}
+
+EkzPropertyHandle EkzPropertyHandle::Create(const char* pName, const EkzPropertyHandle& pTypeInfo)
+{
+    // Without a type page the new root has no type to derive from.
+    if (!pTypeInfo.mPage)
+        return Create(pName, eEkzUndefined);
+    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pName, pTypeInfo.mPage), 0);
+}
+
+EkzPropertyHandle EkzPropertyHandle::Create(const EkzPropertyHandle& pInstanceOf)
+{
+    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pInstanceOf.mPage), 0);
+}
+
+bool EkzPropertyHandle::Destroy()
+{
+    if (!mPage)
+        return false;
+    if (mId == 0)
+    {
+        EkzDelete(mPage);
+        *this = EkzPropertyHandle();
+        return true;
+    }
+    EkzPropertyPage* lHolder = nullptr;
+    if (!mPage->GetPropertyEntry(mId, &lHolder) || !lHolder)
+        return false;
+    lHolder->ChangePropertyEntryState(mId, EkzPropertyFlags::eDeleted);
+    *this = EkzPropertyHandle();
+    return true;
+}
+
+EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHandle& pTypeInfo) const
+{
+    // A child needs a parent that exists: under -1 it would pose as a second root.
+    if (!Valid() || !pTypeInfo.mPage || !mPage->GetPropertyEntry(mId))
+        return EkzPropertyHandle();
+    const EkzPropertyInfo* lTypeRoot = pTypeInfo.mPage->GetPropertyItem<EkzPropertyInfo>(0);
+    const EEkzType lType = lTypeRoot ? lTypeRoot->GetType() : eEkzUndefined;
+    EkzPropertyInfo* lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.mPage);
+    EkzPropertyValue* lValue = nullptr;
+    try
+    {
+        lValue = EkzPropertyValue::Create(nullptr, lType);
+    }
+    catch (...)
+    {
+        EkzDelete(lInfo);
+        throw;
+    }
+    return EkzPropertyHandle(mPage, mPage->Add(mId, lInfo, lValue, nullptr, true));
+}
+
+void EkzPropertyHandle::SetPageDataPtr(void* pData) const
+{
+    if (mPage)
+        mPage->SetDataPtr(pData);
+}
+
+void* EkzPropertyHandle::GetPageDataPtr() const
+{
+    return mPage ? mPage->GetDataPtr() : nullptr;
+}
+
+void EkzPropertyHandle::BeginCreateOrFindProperty() const
+{
+    if (mPage)
+        mPage->BeginCreateOrFindProperty();
+}
+
+void EkzPropertyHandle::EndCreateOrFindProperty() const
+{
+    if (mPage)
+        mPage->EndCreateOrFindProperty();
+}
+
+bool EkzPropertyHandle::PushPropertiesToParentInstance() const
+{
+    if (!mPage || mId != 0)
+        return false;
+    mPage->PushPropertiesToParentInstance();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Tree navigation.
+
+namespace
+{
+int ParentIdOf(const EkzPropertyPage* pPage, int pId)
+{
+    const EkzPropertyEntry* lEntry = pPage->GetPropertyEntry(pId);
+    return lEntry ? lEntry->GetParentId() : -1;
+}
+
+// True when pAncestor is met following parent ids up from pId (pId itself not counted). Ids
+// only grow from parent to child; the step bound keeps a malformed page from looping.
+bool HasAncestor(const EkzPropertyPage* pPage, int pId, int pAncestor)
+{
+    int lSteps = pPage->GetPropertyEntryCount() + 1;
+    int lId = ParentIdOf(pPage, pId);
+    while (lId != -1 && lSteps-- > 0)
+    {
+        if (lId == pAncestor)
+            return true;
+        const EkzPropertyEntry* lEntry = pPage->GetPropertyEntry(lId);
+        if (!lEntry)
+            return false;
+        lId = lEntry->GetParentId();
+    }
+    return false;
+}
+
+// The first id after pAfter that descends from pId: for the root any id with a parent.
+int NextDescendent(const EkzPropertyPage* pPage, int pId, int pAfter)
+{
+    if (pId == -1 || pAfter == -1)
+        return -1;
+    EkzPropertyEntry* lEntry = nullptr;
+    for (int lId = pPage->GetMinimumPropertyIdAndEntry(pAfter, &lEntry); lId != -1;
+         lId = pPage->GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    {
+        if (!lEntry || lEntry->GetParentId() == -1)
+            continue;
+        if (pId == 0 || HasAncestor(pPage, lId, pId))
+            return lId;
+    }
+    return -1;
+}
+} // namespace
+
+EkzPropertyHandle EkzPropertyHandle::GetParent() const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    return EkzPropertyHandle(mPage, ParentIdOf(mPage, mId));
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetChild() const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    if (mId == -1)
+        return EkzPropertyHandle(mPage, -1);
+    EkzPropertyEntry* lEntry = nullptr;
+    for (int lId = mPage->GetMinimumPropertyIdAndEntry(mId, &lEntry); lId != -1;
+         lId = mPage->GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    {
+        if (lEntry && lEntry->GetParentId() == mId)
+            return EkzPropertyHandle(mPage, lId);
+    }
+    return EkzPropertyHandle(mPage, -1);
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetSibling() const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    return EkzPropertyHandle(mPage, mPage->GetSibling(mId));
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetFirstDescendent() const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    return EkzPropertyHandle(mPage, NextDescendent(mPage, mId, mId));
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetNextDescendent(const EkzPropertyHandle& pHandle) const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    return EkzPropertyHandle(mPage, NextDescendent(mPage, mId, pHandle.mId));
+}
+
+bool EkzPropertyHandle::IsChildOf(const EkzPropertyHandle& pParent) const
+{
+    if (!mPage || mPage != pParent.mPage)
+        return false;
+    return pParent.mId == ParentIdOf(mPage, mId);
+}
+
+bool EkzPropertyHandle::IsDescendentOf(const EkzPropertyHandle& pAncestor) const
+{
+    if (!mPage || mPage != pAncestor.mPage)
+        return false;
+    if (pAncestor.mId < 1)
+        return true;
+    return HasAncestor(mPage, mId, pAncestor.mId);
+}
+
+bool EkzPropertyHandle::SetParent(const EkzPropertyHandle&) const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Finding by name.
+
+EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, bool pCaseSensitive) const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    if (!pName)
+        return EkzPropertyHandle(mPage, -1);
+    return EkzPropertyHandle(mPage, mPage->FastFind(mId, pName, nullptr, pCaseSensitive));
+}
+
+EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const EkzPropertyHandle& pTypeInfo,
+                                          bool pCaseSensitive) const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    if (!pName)
+        return EkzPropertyHandle(mPage, -1);
+    return EkzPropertyHandle(mPage, mPage->FastFind(mId, pName, pTypeInfo.mPage, pCaseSensitive));
+}
+
+EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildSeparators,
+                                          bool pCaseSensitive) const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    if (!pName)
+        return EkzPropertyHandle(mPage, -1);
+    return EkzPropertyHandle(mPage, mPage->Find(mId, pName, nullptr, pCaseSensitive, pChildSeparators));
+}
+
+EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildSeparators,
+                                          const EkzPropertyHandle& pTypeInfo, bool pCaseSensitive) const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    if (!pName)
+        return EkzPropertyHandle(mPage, -1);
+    return EkzPropertyHandle(mPage,
+                             mPage->Find(mId, pName, pTypeInfo.mPage, pCaseSensitive, pChildSeparators));
+}
+
+// ---------------------------------------------------------------------------
+// Description.
+
+namespace
+{
+EkzPropertyInfo* InfoOf(const EkzPropertyPage* pPage, int pId)
+{
+    return pPage ? pPage->GetPropertyItem<EkzPropertyInfo>(pId) : nullptr;
+}
+
+// The enumeration list of an enumeration-typed property, created on first use; null for
+// any other type.
+EkzStringList* EnumListOf(EkzPropertyInfo* pInfo)
+{
+    if (!pInfo || !IsEnumType(pInfo->GetType()))
+        return nullptr;
+    if (!pInfo->mEnumList)
+        pInfo->mEnumList = EkzNew<EkzStringList>();
+    return pInfo->mEnumList;
+}
+
+bool HasLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueIndex pIndex)
+{
+    const EkzPropertyInfo* lInfo = InfoOf(pPage, pId);
+    return lInfo && lInfo->mMinMaxValue[pIndex];
+}
+
+bool GetLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueIndex pIndex, void* pValue,
+              EEkzType pValueType)
+{
+    const EkzPropertyInfo* lInfo = InfoOf(pPage, pId);
+    if (!lInfo || !lInfo->mMinMaxValue[pIndex] || !pValue)
+        return false;
+    return EkzTypeCopy(pValue, pValueType, lInfo->mMinMaxValue[pIndex], lInfo->GetType());
+}
+
+bool SetLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueIndex pIndex, const void* pValue,
+              EEkzType pValueType)
+{
+    EkzPropertyInfo* lInfo = InfoOf(pPage, pId);
+    if (!lInfo || !pValue)
+        return false;
+    const EEkzType lType = lInfo->GetType();
+    const size_t lSize = EkzTypeSizeOf(lType);
+    if (lSize == 0 || !CanHoldLimit(lType))
+        return false;
+    if (lInfo->mMinMaxValue[pIndex])
+        return EkzTypeCopy(lInfo->mMinMaxValue[pIndex], lType, pValue, pValueType);
+    // A refused conversion must not leave a limit behind.
+    void* lStorage = EkzMalloc(lSize);
+    std::memset(lStorage, 0, lSize);
+    if (!EkzTypeCopy(lStorage, lType, pValue, pValueType))
+    {
+        EkzFree(lStorage);
+        return false;
+    }
+    lInfo->mMinMaxValue[pIndex] = lStorage;
+    return true;
+}
+} // namespace
+
+const char* EkzPropertyHandle::GetName() const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    return lInfo ? lInfo->GetName() : kEmptyText;
+}
+
+EEkzType EkzPropertyHandle::GetType() const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    return lInfo ? lInfo->GetType() : eEkzUndefined;
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetTypeInfo() const
+{
+    if (!mPage)
+        return EkzPropertyHandle();
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    return EkzPropertyHandle(lInfo ? lInfo->mTypeInfo : nullptr, 0);
+}
+
+const char* EkzPropertyHandle::GetLabel() const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const char* lLabel = lInfo ? static_cast<const char*>(lInfo->mLabel) : nullptr;
+    return lLabel ? lLabel : kEmptyText;
+}
+
+bool EkzPropertyHandle::SetLabel(const char* pLabel) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    if (!lInfo)
+        return false;
+    lInfo->mLabel = pLabel;
+    return true;
+}
+
+int EkzPropertyHandle::GetUserTag() const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    return lInfo ? lInfo->mUserTag : 0;
+}
+
+bool EkzPropertyHandle::SetUserTag(int pUserTag) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    if (!lInfo)
+        return false;
+    lInfo->mUserTag = pUserTag;
+    return true;
+}
+
+void* EkzPropertyHandle::GetUserData() const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    return lInfo ? lInfo->mUserData : nullptr;
+}
+
+bool EkzPropertyHandle::SetUserData(void* pUserData) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    if (!lInfo)
+        return false;
+    lInfo->mUserData = pUserData;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Enumeration values.
+
+int EkzPropertyHandle::GetEnumCount() const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    return lInfo && lInfo->mEnumList ? lInfo->mEnumList->GetCount() : 0;
+}
+
+const char* EkzPropertyHandle::GetEnumValue(int pIndex) const
+{
+    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    if (!lInfo)
+        return kEmptyText;
+    if (!IsEnumType(lInfo->GetType()) || !lInfo->mEnumList)
+        return nullptr;
+    if (pIndex < 0 || pIndex >= lInfo->mEnumList->GetCount())
+        return nullptr;
+    return lInfo->mEnumList->GetStringAt(pIndex);
+}
+
+int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzStringList* lList = EnumListOf(lInfo);
+    if (!lList)
+        return -1;
+    const char* lName = pStringValue ? pStringValue : kEmptyText;
+    if (lInfo->GetType() == eEkzEnum && lList->FindIndex(lName) != -1)
+        return -1;
+    return lList->Add(lName);
+}
+
+void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzStringList* lList = EnumListOf(lInfo);
+    if (!lList)
+        return;
+    const char* lName = pStringValue ? pStringValue : kEmptyText;
+    if (lInfo->GetType() == eEkzEnum && lList->FindIndex(lName) != -1)
+        return;
+    lList->InsertAt(pIndex, lName);
+}
+
+void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzStringList* lList = EnumListOf(lInfo);
+    if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
+        return;
+    const char* lName = pStringValue ? pStringValue : kEmptyText;
+    if (lInfo->GetType() == eEkzEnum && lList->FindIndex(lName) != -1)
+        return;
+    lList->SetStringAt(pIndex, lName);
+}
+
+void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
+{
+    EkzStringList* lList = EnumListOf(InfoOf(mPage, mId));
+    if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
+        return;
+    lList->RemoveAt(pIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Limits.
+
+bool EkzPropertyHandle::HasMin() const
+{
+    return HasLimit(mPage, mId, EkzPropertyInfo::eValueMin);
+}
+
+bool EkzPropertyHandle::HasSoftMin() const
+{
+    return HasLimit(mPage, mId, EkzPropertyInfo::eValueSoftMin);
+}
+
+bool EkzPropertyHandle::HasMax() const
+{
+    return HasLimit(mPage, mId, EkzPropertyInfo::eValueMax);
+}
+
+bool EkzPropertyHandle::HasSoftMax() const
+{
+    return HasLimit(mPage, mId, EkzPropertyInfo::eValueSoftMax);
+}
+
+bool EkzPropertyHandle::GetMin(void* pValue, EEkzType pValueType) const
+{
+    return GetLimit(mPage, mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::GetSoftMin(void* pValue, EEkzType pValueType) const
+{
+    return GetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::GetMax(void* pValue, EEkzType pValueType) const
+{
+    return GetLimit(mPage, mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::GetSoftMax(void* pValue, EEkzType pValueType) const
+{
+    return GetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::SetMin(const void* pValue, EEkzType pValueType) const
+{
+    return SetLimit(mPage, mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::SetSoftMin(const void* pValue, EEkzType pValueType) const
+{
+    return SetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::SetMax(const void* pValue, EEkzType pValueType) const
+{
+    return SetLimit(mPage, mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
+}
+
+bool EkzPropertyHandle::SetSoftMax(const void* pValue, EEkzType pValueType) const
+{
+    return SetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
+}
+
+// ---------------------------------------------------------------------------
+// Flags.
+
+EkzPropertyHandle::EFlags EkzPropertyHandle::GetFlags() const
+{
+    return mPage ? mPage->GetFlags(mId) : EkzPropertyFlags::eNone;
+}
+
+EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pFlags,
+                                                                       bool pCheckReferences) const
+{
+    if (!mPage)
+        return EkzPropertyFlags::eInherit;
+    EkzPropertyPage* lHolder = nullptr;
+    const EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(mId, &lHolder);
+    if (!lEntry)
+        return EkzPropertyFlags::eInherit;
+    if (!pCheckReferences)
+        return lHolder == mPage ? lEntry->GetFlags()->GetFlagsInheritType(pFlags)
+                                : EkzPropertyFlags::eInherit;
+
+    // Each page that holds an entry is asked once: the first override above this page is the
+    // page that defines the flags, a second one is a referenced page overriding them.
+    bool lOverrideMet = false;
+    while (lEntry)
+    {
+        if (lEntry->GetFlags()->GetFlagsInheritType(pFlags) == EkzPropertyFlags::eOverride)
+        {
+            if (lHolder == mPage || lOverrideMet)
+                return EkzPropertyFlags::eOverride;
+            lOverrideMet = true;
+        }
+        EkzPropertyPage* lNext = lHolder->GetInstanceOf();
+        lEntry = lNext ? lNext->GetPropertyEntry(mId, &lHolder) : nullptr;
+    }
+    return EkzPropertyFlags::eInherit;
+}
+
+bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
+{
+    if (!mPage)
+        return false;
+    EkzPropertyPage* lHolder = nullptr;
+    EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(mId, &lHolder);
+    EkzPropertyPage* lParent = mPage->GetInstanceOf();
+    const EkzUInt32 lBits = static_cast<EkzUInt32>(pFlags);
+    if (lEntry && lHolder == mPage)
+    {
+        EkzPropertyFlags* lFlags = lEntry->GetFlags();
+        lFlags->ModifyFlags(pFlags, pValue);
+        // What the parent chain gives is its merged flags, not the bits of its nearest entry,
+        // which may not mask these flags at all.
+        if (lParent && lParent->GetPropertyEntry(mId))
+        {
+            const EkzUInt32 lInherited = static_cast<EkzUInt32>(lParent->GetFlags(mId));
+            if ((lInherited & lBits) == (static_cast<EkzUInt32>(lFlags->GetFlags()) & lBits))
+            {
+                // Clear the bits too: merging takes every stored bit, masked or not.
+                lFlags->ModifyFlags(pFlags, false);
+                lFlags->UnsetMask(pFlags);
+                if (lFlags->GetMask() == 0)
+                    mPage->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eInherit);
+                return true;
+            }
+        }
+    }
+    else if (lEntry)
+    {
+        const EkzUInt32 lInherited = static_cast<EkzUInt32>(mPage->GetFlags(mId));
+        if ((lInherited & lBits) == (pValue ? lBits : 0u))
+            return true;
+    }
+    EkzPropertyFlags* lFlags =
+        mPage->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eOverride);
+    if (!lFlags)
+        return false;
+    lFlags->ModifyFlags(pFlags, pValue);
+    return true;
+}
+
+bool EkzPropertyHandle::SetFlagsInheritType(EFlags pFlags, EInheritType pState) const
+{
+    return mPage ? mPage->SetFlagsInheritType(pState, pFlags, mId) : false;
+}
+
+// ---------------------------------------------------------------------------
+// Values.
+
+bool EkzPropertyHandle::Get(void* pValue, EEkzType pValueType) const
+{
+    if (!mPage || !pValue)
+        return false;
+    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId);
+    return lValue ? lValue->Get(pValue, pValueType) : false;
+}
+
+bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheckValueEquality) const
+{
+    if (!mPage || !pValue)
+        return false;
+    EkzPropertyPage* lHolder = nullptr;
+    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const bool lWasLocal = lValue && lHolder == mPage;
+    if (pCheckValueEquality)
+    {
+        if (lValue && !lWasLocal)
+        {
+            if (ValueEquals(lValue, pValue, pValueType))
+                return false;
+        }
+        else if (EkzPropertyPage* lParent = mPage->GetInstanceOf())
+        {
+            const EkzPropertyValue* lInherited = lParent->GetPropertyItem<EkzPropertyValue>(mId);
+            if (lInherited && ValueEquals(lInherited, pValue, pValueType))
+            {
+                mPage->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
+                return true;
+            }
+        }
+    }
+    EkzPropertyValue* lLocal =
+        mPage->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eOverride);
+    if (!lLocal)
+        return false;
+    if (lLocal->Set(pValue, pValueType))
+        return true;
+    // A refused conversion changes nothing: the copy made for it goes again.
+    if (!lWasLocal)
+        mPage->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
+    return false;
+}
+
+bool EkzPropertyHandle::GetDefaultValue(void* pValue, EEkzType pValueType) const
+{
+    if (!mPage || !pValue)
+        return false;
+    EkzPropertyPage* lFirst = mPage->GetFirstPropertyItem<EkzPropertyValue>(mId);
+    const EkzPropertyValue* lValue = lFirst ? lFirst->GetPropertyItem<EkzPropertyValue>(mId) : nullptr;
+    return lValue ? lValue->Get(pValue, pValueType) : false;
+}
+
+EkzPropertyHandle::EInheritType EkzPropertyHandle::GetValueInheritType(bool pCheckReferences) const
+{
+    if (!mPage)
+        return EkzPropertyFlags::eOverride;
+    EkzPropertyPage* lHolder = nullptr;
+    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    if (lValue && lHolder == mPage)
+        return EkzPropertyFlags::eOverride;
+    if (!pCheckReferences || !lValue)
+        return EkzPropertyFlags::eInherit;
+    // A value held below the page that defines it is an override in a referenced page.
+    const EkzPropertyPage* lAbove = lHolder->GetInstanceOf();
+    return lAbove && lAbove->GetPropertyItem<EkzPropertyValue>(mId) ? EkzPropertyFlags::eOverride
+                                                                    : EkzPropertyFlags::eInherit;
+}
+
+bool EkzPropertyHandle::SetValueInheritType(EInheritType pState) const
+{
+    if (!mPage || pState == EkzPropertyFlags::eDeleted)
+        return false;
+    mPage->ChangePropertyItemState<EkzPropertyValue>(mId, pState);
+    EkzPropertyPage* lHolder = nullptr;
+    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const bool lLocal = lValue && lHolder == mPage;
+    return lLocal ? pState == EkzPropertyFlags::eOverride : pState == EkzPropertyFlags::eInherit;
+}
+
+// ---------------------------------------------------------------------------
+// Connections.
+
+bool EkzPropertyHandle::ConnectSrc(const EkzPropertyHandle& pSrc, EkzConnection::EType pType) const
+{
+    if (!mPage || !pSrc.mPage)
+        return false;
+    return mPage->ConnectSrc(mId, pSrc.mPage, pSrc.mId, pType);
+}
+
+bool EkzPropertyHandle::ConnectDst(const EkzPropertyHandle& pDst, EkzConnection::EType pType) const
+{
+    if (!mPage || !pDst.mPage)
+        return false;
+    return pDst.mPage->ConnectSrc(pDst.mId, mPage, mId, pType);
+}
+
+bool EkzPropertyHandle::DisconnectSrc(const EkzPropertyHandle& pSrc) const
+{
+    EkzPropertyConnect* lDst = LocalConnect(mPage, mId);
+    EkzPropertyConnect* lSrc = LocalConnect(pSrc.mPage, pSrc.mId);
+    if (!lDst || !lSrc)
+        return false;
+    return lDst->GetConnectionPoint()->DisconnectSrc(lSrc->GetConnectionPoint());
+}
+
+bool EkzPropertyHandle::DisconnectDst(const EkzPropertyHandle& pDst) const
+{
+    EkzPropertyConnect* lSrc = LocalConnect(mPage, mId);
+    EkzPropertyConnect* lDst = LocalConnect(pDst.mPage, pDst.mId);
+    if (!lDst || !lSrc)
+        return false;
+    return lDst->GetConnectionPoint()->DisconnectSrc(lSrc->GetConnectionPoint());
+}
+
+bool EkzPropertyHandle::IsConnectedSrc(const EkzPropertyHandle& pSrc) const
+{
+    EkzPropertyConnect* lDst = LocalConnect(mPage, mId);
+    EkzPropertyConnect* lSrc = LocalConnect(pSrc.mPage, pSrc.mId);
+    if (!lDst || !lSrc)
+        return false;
+    return lDst->GetConnectionPoint()->IsConnectedSrc(lSrc->GetConnectionPoint());
+}
+
+bool EkzPropertyHandle::IsConnectedDst(const EkzPropertyHandle& pDst) const
+{
+    EkzPropertyConnect* lSrc = LocalConnect(mPage, mId);
+    EkzPropertyConnect* lDst = LocalConnect(pDst.mPage, pDst.mId);
+    if (!lDst || !lSrc)
+        return false;
+    return lDst->GetConnectionPoint()->IsConnectedSrc(lSrc->GetConnectionPoint());
+}
+
+int EkzPropertyHandle::GetSrcCount(EkzConnectionPointFilter* pFilter) const
+{
+    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    return lPoint ? lPoint->GetSrcCount() : 0;
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const
+{
+    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    return lPoint ? HandleOf(lPoint->GetSrc(pIndex)) : EkzPropertyHandle();
+}
+
+int EkzPropertyHandle::GetDstCount(EkzConnectionPointFilter* pFilter) const
+{
+    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    return lPoint ? lPoint->GetDstCount() : 0;
+}
+
+EkzPropertyHandle EkzPropertyHandle::GetDst(EkzConnectionPointFilter* pFilter, int pIndex) const
+{
+    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    return lPoint ? HandleOf(lPoint->GetDst(pIndex)) : EkzPropertyHandle();
+}
+
+void EkzPropertyHandle::ClearConnectCache() const
+{
+    EkzPropertyConnect* lConnect = mPage ? mPage->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
+    if (lConnect)
+        lConnect->GetConnectionPoint()->SubConnectRemoveAll();
+}
+
+void EkzPropertyHandle::WipeAllConnections() const
+{
+    EkzPropertyConnect* lConnect = mPage ? mPage->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
+    if (lConnect)
+        lConnect->GetConnectionPoint()->WipeConnectionList();
+}
+
+// ---------------------------------------------------------------------------
+// References between pages.
+
+bool EkzPropertyHandle::IsAReferenceTo() const
+{
+    const EkzPropertyPage* lInstanceOf = mPage ? mPage->GetInstanceOf() : nullptr;
+    return lInstanceOf && lInstanceOf->GetDataPtr() != nullptr;
+}
+
+void* EkzPropertyHandle::GetReferenceTo() const
+{
+    const EkzPropertyPage* lInstanceOf = mPage ? mPage->GetInstanceOf() : nullptr;
+    return lInstanceOf ? lInstanceOf->GetDataPtr() : nullptr;
+}
+
+bool EkzPropertyHandle::IsReferencedBy() const
+{
+    return mPage && !mPage->GetInstances().Empty();
+}
+
+int EkzPropertyHandle::GetReferencedByCount() const
+{
+    return mPage ? mPage->GetInstances().GetSize() : 0;
+}
+
+int EkzPropertyHandle::GetReferencedBy(EkzArray<void*>& pReferencedList) const
+{
+    if (!mPage)
+        return 0;
+    const EkzPropertyPage::InstanceSet& lInstances = mPage->GetInstances();
+    pReferencedList.Reserve(pReferencedList.GetCount() + lInstances.GetSize());
+    for (const EkzPropertyPage::InstanceSet::RecordType* lRecord = lInstances.Minimum(); lRecord;
+         lRecord = lRecord->Successor())
+        pReferencedList.Add(lRecord->GetKey()->GetDataPtr());
+    return pReferencedList.GetCount();
+}
+
+void* EkzPropertyHandle::GetReferencedBy(int pIndex) const
+{
+    EkzArray<void*> lList;
+    const int lCount = GetReferencedBy(lList);
+    return pIndex >= 0 && pIndex < lCount ? lList.GetAt(pIndex) : nullptr;
+}

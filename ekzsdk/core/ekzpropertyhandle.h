@@ -1,0 +1,151 @@
+#ifndef EKZSDK_CORE_EKZPROPERTYHANDLE_H
+#define EKZSDK_CORE_EKZPROPERTYHANDLE_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/ekzpropertydef.h"
+#include "ekzsdk/core/ekztypeids.h"
+
+class EkzPropertyPage;
+
+// The address of one property: a page and an id in it (0 for the root, -1 for none).
+// A handle owns nothing; it dangles once its page is destroyed through another handle.
+// Every operation on a handle without a page answers a neutral result and changes nothing.
+// Like a pointer, a const handle still writes to its page: only Destroy changes the handle.
+class EkzPropertyHandle
+{
+public:
+    typedef EkzPropertyFlags::EFlags EFlags;
+    typedef EkzPropertyFlags::EInheritType EInheritType;
+
+    // Identity and comparison.
+    EkzPropertyHandle();
+    EkzPropertyHandle(const EkzPropertyHandle& pHandle);
+    EkzPropertyHandle(EkzPropertyPage* pPage, int pId);
+    ~EkzPropertyHandle();
+    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle);
+
+    bool operator==(const EkzPropertyHandle& pHandle) const;
+    bool operator!=(const EkzPropertyHandle& pHandle) const;
+    bool operator<(const EkzPropertyHandle& pHandle) const;
+    bool operator>(const EkzPropertyHandle& pHandle) const;
+    bool Is(const EkzPropertyHandle& pHandle) const;
+    bool Valid() const;
+    bool IsRoot() const;
+
+    EkzPropertyPage* GetPage() const { return mPage; }
+    int GetId() const { return mId; }
+
+    // Pages and properties.
+    static EkzPropertyHandle Create();
+    static EkzPropertyHandle Create(const char* pName, EEkzType pType);
+    static EkzPropertyHandle Create(const char* pName, const EkzPropertyHandle& pTypeInfo);
+    static EkzPropertyHandle Create(const EkzPropertyHandle& pInstanceOf);
+    bool Destroy();
+
+    EkzPropertyHandle Add(const char* pName, const EkzPropertyHandle& pTypeInfo) const;
+
+    void SetPageDataPtr(void* pData) const;
+    void* GetPageDataPtr() const;
+
+    void BeginCreateOrFindProperty() const;
+    void EndCreateOrFindProperty() const;
+
+    bool PushPropertiesToParentInstance() const;
+
+    // Tree navigation, in increasing id order.
+    EkzPropertyHandle GetParent() const;
+    EkzPropertyHandle GetChild() const;
+    EkzPropertyHandle GetSibling() const;
+    EkzPropertyHandle GetFirstDescendent() const;
+    EkzPropertyHandle GetNextDescendent(const EkzPropertyHandle& pHandle) const;
+    bool IsChildOf(const EkzPropertyHandle& pParent) const;
+    bool IsDescendentOf(const EkzPropertyHandle& pAncestor) const;
+    // Reparenting is not supported: always false.
+    bool SetParent(const EkzPropertyHandle& pOther) const;
+
+    // Finding by name among this property's children.
+    EkzPropertyHandle Find(const char* pName, bool pCaseSensitive = true) const;
+    EkzPropertyHandle Find(const char* pName, const EkzPropertyHandle& pTypeInfo,
+                           bool pCaseSensitive = true) const;
+    EkzPropertyHandle Find(const char* pName, const char* pChildSeparators, bool pCaseSensitive = true) const;
+    EkzPropertyHandle Find(const char* pName, const char* pChildSeparators,
+                           const EkzPropertyHandle& pTypeInfo, bool pCaseSensitive = true) const;
+
+    // Description, changed in place on the nearest info (often the class root page's).
+    const char* GetName() const;
+    EEkzType GetType() const;
+    EkzPropertyHandle GetTypeInfo() const;
+    const char* GetLabel() const;
+    bool SetLabel(const char* pLabel) const;
+    int GetUserTag() const;
+    bool SetUserTag(int pUserTag) const;
+    void* GetUserData() const;
+    bool SetUserData(void* pUserData) const;
+
+    // Enumeration values.
+    int GetEnumCount() const;
+    const char* GetEnumValue(int pIndex) const;
+    int AddEnumValue(const char* pStringValue) const;
+    void InsertEnumValue(int pIndex, const char* pStringValue) const;
+    void SetEnumValue(int pIndex, const char* pStringValue) const;
+    void RemoveEnumValue(int pIndex) const;
+
+    // Limits, converted to and from the property's type; values never consult them.
+    bool HasMin() const;
+    bool HasSoftMin() const;
+    bool HasMax() const;
+    bool HasSoftMax() const;
+    bool GetMin(void* pValue, EEkzType pValueType) const;
+    bool GetSoftMin(void* pValue, EEkzType pValueType) const;
+    bool GetMax(void* pValue, EEkzType pValueType) const;
+    bool GetSoftMax(void* pValue, EEkzType pValueType) const;
+    bool SetMin(const void* pValue, EEkzType pValueType) const;
+    bool SetSoftMin(const void* pValue, EEkzType pValueType) const;
+    bool SetMax(const void* pValue, EEkzType pValueType) const;
+    bool SetSoftMax(const void* pValue, EEkzType pValueType) const;
+
+    // Flags.
+    EFlags GetFlags() const;
+    EInheritType GetFlagsInheritType(EFlags pFlags, bool pCheckReferences = false) const;
+    bool ModifyFlags(EFlags pFlags, bool pValue) const;
+    bool SetFlagsInheritType(EFlags pFlags, EInheritType pState) const;
+
+    // Values.
+    bool Get(void* pValue, EEkzType pValueType) const;
+    bool Set(const void* pValue, EEkzType pValueType, bool pCheckValueEquality = true) const;
+    bool GetDefaultValue(void* pValue, EEkzType pValueType) const;
+    EInheritType GetValueInheritType(bool pCheckReferences = false) const;
+    bool SetValueInheritType(EInheritType pState) const;
+
+    // Connections, always between the local records of the pages involved.
+    bool ConnectSrc(const EkzPropertyHandle& pSrc,
+                    EkzConnection::EType pType = EkzConnection::eDefault) const;
+    bool ConnectDst(const EkzPropertyHandle& pDst,
+                    EkzConnection::EType pType = EkzConnection::eDefault) const;
+    bool DisconnectSrc(const EkzPropertyHandle& pSrc) const;
+    bool DisconnectDst(const EkzPropertyHandle& pDst) const;
+    bool IsConnectedSrc(const EkzPropertyHandle& pSrc) const;
+    bool IsConnectedDst(const EkzPropertyHandle& pDst) const;
+    int GetSrcCount(EkzConnectionPointFilter* pFilter = nullptr) const;
+    EkzPropertyHandle GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const;
+    int GetDstCount(EkzConnectionPointFilter* pFilter = nullptr) const;
+    EkzPropertyHandle GetDst(EkzConnectionPointFilter* pFilter, int pIndex) const;
+    void ClearConnectCache() const;
+    void WipeAllConnections() const;
+
+    // References between pages: the data pointers of the instance-of page and the instances.
+    bool IsAReferenceTo() const;
+    void* GetReferenceTo() const;
+    bool IsReferencedBy() const;
+    int GetReferencedByCount() const;
+    int GetReferencedBy(EkzArray<void*>& pReferencedList) const;
+    void* GetReferencedBy(int pIndex) const;
+
+private:
+    EkzPropertyPage* mPage;
+    int mId;
+};
+
+#endif

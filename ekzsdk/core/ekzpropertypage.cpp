@@ -1,0 +1,923 @@
+#include "ekzsdk/core/ekzpropertypage.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzobject.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+// Keeps one reference on each item while a property is being built, so that an
+// out-of-memory exception frees what no entry took.
+class ItemHold
+{
+public:
+    ItemHold() : mInfo(nullptr), mValue(nullptr), mConnect(nullptr) {}
+    ItemHold(EkzPropertyInfo* pInfo, EkzPropertyValue* pValue, EkzPropertyConnect* pConnect)
+        : mInfo(nullptr), mValue(nullptr), mConnect(nullptr)
+    {
+        Hold(pInfo);
+        Hold(pValue);
+        Hold(pConnect);
+    }
+    ~ItemHold()
+    {
+        if (mInfo)
+            mInfo->DecRef();
+        if (mValue)
+            mValue->DecRef();
+        if (mConnect)
+            mConnect->DecRef();
+    }
+    ItemHold(const ItemHold&) = delete;
+    ItemHold& operator=(const ItemHold&) = delete;
+
+    void Hold(EkzPropertyInfo* pInfo)
+    {
+        if (pInfo)
+            pInfo->IncRef();
+        mInfo = pInfo;
+    }
+    void Hold(EkzPropertyValue* pValue)
+    {
+        if (pValue)
+            pValue->IncRef();
+        mValue = pValue;
+    }
+    void Hold(EkzPropertyConnect* pConnect)
+    {
+        if (pConnect)
+            pConnect->IncRef();
+        mConnect = pConnect;
+    }
+
+    EkzPropertyInfo* mInfo;
+    EkzPropertyValue* mValue;
+    EkzPropertyConnect* mConnect;
+};
+
+template <class T> T* ItemOf(const EkzPropertyEntry* pEntry);
+template <> EkzPropertyInfo* ItemOf<EkzPropertyInfo>(const EkzPropertyEntry* pEntry)
+{
+    return pEntry->mInfo;
+}
+template <> EkzPropertyValue* ItemOf<EkzPropertyValue>(const EkzPropertyEntry* pEntry)
+{
+    return pEntry->mValue;
+}
+template <> EkzPropertyConnect* ItemOf<EkzPropertyConnect>(const EkzPropertyEntry* pEntry)
+{
+    return pEntry->mConnect;
+}
+
+template <class T> T* FindItem(const EkzPropertyPage* pPage, int pId, EkzPropertyPage** pFoundIn)
+{
+    for (const EkzPropertyPage* lPage = pPage; lPage; lPage = lPage->GetInstanceOf())
+    {
+        EkzPropertyPage* lFound = nullptr;
+        const EkzPropertyEntry* lEntry = lPage->GetPropertyEntry(pId, &lFound);
+        if (!lEntry)
+            break;
+        if (T* lItem = ItemOf<T>(lEntry))
+        {
+            if (pFoundIn)
+                *pFoundIn = lFound;
+            return lItem;
+        }
+        // The entry lacks the item: look above the page that holds it.
+        lPage = lFound;
+    }
+    if (pFoundIn)
+        *pFoundIn = nullptr;
+    return nullptr;
+}
+
+template <class T> EkzPropertyPage* FindFirstItem(const EkzPropertyPage* pPage, int pId)
+{
+    EkzPropertyPage* lFarthest = nullptr;
+    for (const EkzPropertyPage* lPage = pPage; lPage;)
+    {
+        EkzPropertyPage* lFound = nullptr;
+        if (!FindItem<T>(lPage, pId, &lFound))
+            break;
+        lFarthest = lFound;
+        lPage = lFound->GetInstanceOf();
+    }
+    return lFarthest;
+}
+} // namespace
+
+// A type page being expanded into a new property, with the expansions around it.
+struct EkzPropertyPage::AddFrame
+{
+    const EkzPropertyPage* mTypeInfo;
+    const AddFrame* mOuter;
+};
+
+// ---------------------------------------------------------------------------
+// EkzPropertyNameKeyCompare
+
+int EkzPropertyNameKeyCompare::operator()(const EkzPropertyNameKey& pLeft,
+                                          const EkzPropertyNameKey& pRight) const
+{
+    if (pLeft.mParentId != pRight.mParentId)
+        return pLeft.mParentId < pRight.mParentId ? -1 : 1;
+    return std::strcmp(pLeft.mName, pRight.mName);
+}
+
+// ---------------------------------------------------------------------------
+// EkzPropertyInfo
+
+EkzPropertyInfo* EkzPropertyInfo::Create(const char* pName, EEkzType pType)
+{
+    return EkzNew<EkzPropertyInfo>(pName, pType, nullptr);
+}
+
+EkzPropertyInfo* EkzPropertyInfo::Create(const char* pName, EkzPropertyPage* pTypeInfo)
+{
+    return EkzNew<EkzPropertyInfo>(pName, eEkzUndefined, pTypeInfo);
+}
+
+EkzPropertyInfo* EkzPropertyInfo::CreateCopy(const EkzPropertyInfo& pInfo)
+{
+    if (pInfo.mTypeInfo)
+        return EkzNew<EkzPropertyInfo>(pInfo.mName, eEkzUndefined, pInfo.mTypeInfo);
+    return EkzNew<EkzPropertyInfo>(pInfo.GetName(), pInfo.mType, nullptr);
+}
+
+EkzPropertyInfo::EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
+    : mRef(0), mName(pName ? pName : ""), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr)
+{
+}
+
+EkzPropertyInfo::EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
+    : mRef(0), mName(pName), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr)
+{
+}
+
+EkzPropertyInfo::~EkzPropertyInfo()
+{
+    for (int i = 0; i < eValueCount; ++i)
+    {
+        EkzFree(mMinMaxValue[i]);
+        mMinMaxValue[i] = nullptr;
+    }
+    EkzDelete(mEnumList);
+    mEnumList = nullptr;
+}
+
+EEkzType EkzPropertyInfo::GetType() const
+{
+    const EkzPropertyInfo* lInfo = this;
+    // A derived data type's root resolves through its own type page in turn.
+    while (lInfo->mTypeInfo)
+    {
+        lInfo = lInfo->mTypeInfo->GetPropertyItem<EkzPropertyInfo>(0);
+        if (!lInfo)
+            return eEkzUndefined;
+    }
+    return lInfo->mType;
+}
+
+const char* EkzPropertyInfo::GetName() const
+{
+    const char* lName = mName;
+    return lName ? lName : "";
+}
+
+void EkzPropertyInfo::DecRef()
+{
+    if (--mRef == 0)
+        EkzDelete(this);
+}
+
+// ---------------------------------------------------------------------------
+// EkzPropertyConnect
+
+EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
+{
+    return EkzNew<EkzPropertyConnect>(pPage, pId);
+}
+
+EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
+    : mRef(0), mConnectionPoint(this), mPage(pPage), mId(pId)
+{
+}
+
+// The end point's destructor unlinks whatever is still listed, with notifications.
+EkzPropertyConnect::~EkzPropertyConnect() {}
+
+void EkzPropertyConnect::DecRef()
+{
+    if (--mRef != 0)
+        return;
+    // In wipe mode the far ends are being destroyed too: forget the links without telling them.
+    if (EkzObject::GetWipeMode())
+        mConnectionPoint.WipeConnectionList();
+    EkzDelete(this);
+}
+
+// ---------------------------------------------------------------------------
+// EkzPropertyEntry
+
+EkzPropertyEntry::EkzPropertyEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                                   EkzPropertyConnect* pConnect)
+    : mInfo(nullptr), mValue(nullptr), mConnect(nullptr), mParentId(pParentId)
+{
+    SetInfo(pInfo);
+    SetValue(pValue);
+    SetConnect(pConnect);
+}
+
+EkzPropertyEntry::~EkzPropertyEntry()
+{
+    SetInfo(nullptr);
+    SetValue(nullptr);
+    SetConnect(nullptr);
+}
+
+void EkzPropertyEntry::SetInfo(EkzPropertyInfo* pInfo)
+{
+    if (pInfo)
+        pInfo->IncRef();
+    EkzPropertyInfo* lOld = mInfo;
+    mInfo = pInfo;
+    if (lOld)
+        lOld->DecRef();
+}
+
+void EkzPropertyEntry::SetValue(EkzPropertyValue* pValue)
+{
+    if (pValue)
+        pValue->IncRef();
+    EkzPropertyValue* lOld = mValue;
+    mValue = pValue;
+    if (lOld)
+        lOld->DecRef();
+}
+
+void EkzPropertyEntry::SetConnect(EkzPropertyConnect* pConnect)
+{
+    if (pConnect)
+        pConnect->IncRef();
+    EkzPropertyConnect* lOld = mConnect;
+    mConnect = pConnect;
+    if (lOld)
+        lOld->DecRef();
+}
+
+bool EkzPropertyEntry::IsEmpty() const
+{
+    return !mInfo && !mValue && !mConnect && mFlags.GetMask() == 0;
+}
+
+// ---------------------------------------------------------------------------
+// EkzPropertyPage: life
+
+EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+{
+    Init(pInstanceOf);
+    if (!pInstanceOf)
+        InitRoot(nullptr, eEkzUndefined, nullptr);
+}
+
+EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+{
+    Init(nullptr);
+    InitRoot(pName, pType, nullptr);
+}
+
+EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+{
+    Init(nullptr);
+    InitRoot(pName, eEkzUndefined, pTypeInfo);
+}
+
+void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
+{
+    mEntryMap.Reserve(32);
+    if (pInstanceOf)
+    {
+        pInstanceOf->mInstances.Insert(this);
+        mInstanceOf = pInstanceOf;
+        mPropNextId = pInstanceOf->mPropNextId;
+        ++mPropNextId->mRef;
+    }
+    else
+    {
+        mPropNextId = EkzNew<EkzPropertyIdGenerator>();
+        mPropNextId->mRef = 1;
+    }
+}
+
+void EkzPropertyPage::InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
+{
+    try
+    {
+        ItemHold lHold;
+        lHold.Hold(pTypeInfo ? EkzPropertyInfo::Create(pName, pTypeInfo)
+                             : EkzPropertyInfo::Create(pName, pType));
+        // On a type page the root stores the type page's resolved type.
+        lHold.Hold(EkzPropertyValue::Create(nullptr, lHold.mInfo->GetType()));
+        AddProperty(-1, lHold.mInfo, lHold.mValue, nullptr, true, nullptr);
+    }
+    catch (...)
+    {
+        ReleaseAll();
+        throw;
+    }
+}
+
+EkzPropertyPage::~EkzPropertyPage()
+{
+    for (InstanceSet::Iterator lIt = mInstances.Begin(); lIt != mInstances.End(); ++lIt)
+        DetachInstance(lIt->GetKey());
+    ReleaseAll();
+}
+
+void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
+{
+    const int lCount = GetPropertyEntryCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!pInstance->GetPropertyEntry(i))
+            continue;
+        // What the instance sees now, its own overrides included, becomes its own.
+        const EFlags lFlags = pInstance->GetFlags(i);
+        EkzPropertyEntry* lLocal = pInstance->ChangePropertyEntryState(i, EkzPropertyFlags::eOverride);
+        EkzPropertyPage* lFound = nullptr;
+        EkzPropertyInfo* lInfo = pInstance->GetPropertyItem<EkzPropertyInfo>(i, &lFound);
+        if (lInfo && lFound != pInstance)
+            lLocal->SetInfo(EkzPropertyInfo::CreateCopy(*lInfo));
+        EkzPropertyValue* lValue = pInstance->GetPropertyItem<EkzPropertyValue>(i, &lFound);
+        if (lValue && lFound != pInstance)
+        {
+            ItemHold lHold;
+            lHold.Hold(lValue->Clone(pInstance));
+            lLocal->SetValue(lHold.mValue);
+        }
+        lLocal->mFlags.SetFlags(EkzPropertyFlags::eAllFlags, lFlags);
+        lLocal->mFlags.SetMask(EkzPropertyFlags::eAllFlags);
+    }
+    pInstance->mInstanceOf = nullptr;
+}
+
+void EkzPropertyPage::ReleaseAll()
+{
+    // Each entry leaves the map before its items go, so nothing reached from a
+    // disconnection notification finds a freed entry.
+    while (EntryMap::RecordType* lRecord = mEntryMap.Minimum())
+    {
+        EkzPropertyEntry* lEntry = lRecord->GetValue();
+        const EkzInt32 lId = lRecord->GetKey();
+        mEntryMap.Remove(lId);
+        EkzDelete(lEntry);
+    }
+    mEntryMap.Clear();
+    if (mInstanceOf)
+    {
+        mInstanceOf->mInstances.Remove(this);
+        mInstanceOf = nullptr;
+    }
+    if (mPropNextId && --mPropNextId->mRef == 0)
+        EkzDelete(mPropNextId);
+    mPropNextId = nullptr;
+    mInstances.Clear();
+    mNameMap.mSecond.Clear();
+    mNameMap.mFirst = 0;
+}
+
+// ---------------------------------------------------------------------------
+// EkzPropertyPage: lookups
+
+EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
+{
+    const EntryMap::RecordType* lRecord = mEntryMap.Find(pId);
+    return lRecord ? lRecord->GetValue() : nullptr;
+}
+
+EkzPropertyEntry* EkzPropertyPage::GetPropertyEntry(int pId, EkzPropertyPage** pFoundIn) const
+{
+    for (const EkzPropertyPage* lPage = this; lPage; lPage = lPage->mInstanceOf)
+    {
+        if (EkzPropertyEntry* lEntry = lPage->GetLocalEntry(pId))
+        {
+            if (pFoundIn)
+                *pFoundIn = const_cast<EkzPropertyPage*>(lPage);
+            return lEntry;
+        }
+    }
+    if (pFoundIn)
+        *pFoundIn = nullptr;
+    return nullptr;
+}
+
+template <>
+EkzPropertyInfo* EkzPropertyPage::GetPropertyItem<EkzPropertyInfo>(int pId, EkzPropertyPage** pFoundIn) const
+{
+    return FindItem<EkzPropertyInfo>(this, pId, pFoundIn);
+}
+
+template <>
+EkzPropertyValue* EkzPropertyPage::GetPropertyItem<EkzPropertyValue>(int pId,
+                                                                     EkzPropertyPage** pFoundIn) const
+{
+    return FindItem<EkzPropertyValue>(this, pId, pFoundIn);
+}
+
+template <>
+EkzPropertyConnect* EkzPropertyPage::GetPropertyItem<EkzPropertyConnect>(int pId,
+                                                                         EkzPropertyPage** pFoundIn) const
+{
+    return FindItem<EkzPropertyConnect>(this, pId, pFoundIn);
+}
+
+template <> EkzPropertyPage* EkzPropertyPage::GetFirstPropertyItem<EkzPropertyInfo>(int pId) const
+{
+    return FindFirstItem<EkzPropertyInfo>(this, pId);
+}
+
+template <> EkzPropertyPage* EkzPropertyPage::GetFirstPropertyItem<EkzPropertyValue>(int pId) const
+{
+    return FindFirstItem<EkzPropertyValue>(this, pId);
+}
+
+template <> EkzPropertyPage* EkzPropertyPage::GetFirstPropertyItem<EkzPropertyConnect>(int pId) const
+{
+    return FindFirstItem<EkzPropertyConnect>(this, pId);
+}
+
+EkzPropertyPage::EFlags EkzPropertyPage::GetFlags(int pId) const
+{
+    // Merging each page's entry over the merged flags below it, folded from the nearest
+    // page upward: a page's bits count where no nearer page masks them.
+    EkzUInt32 lFlags = 0;
+    EkzUInt32 lDecided = 0;
+    for (const EkzPropertyPage* lPage = this; lPage; lPage = lPage->mInstanceOf)
+    {
+        if (const EkzPropertyEntry* lEntry = lPage->GetLocalEntry(pId))
+        {
+            lFlags |= static_cast<EkzUInt32>(lEntry->mFlags.GetFlags()) & ~lDecided;
+            lDecided |= static_cast<EkzUInt32>(lEntry->mFlags.GetMask());
+        }
+    }
+    return static_cast<EFlags>(lFlags);
+}
+
+int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pEntry) const
+{
+    if (pId < 0)
+        pId = 0;
+    int lBest = -1;
+    EkzPropertyEntry* lBestEntry = nullptr;
+    for (const EkzPropertyPage* lPage = this; lPage; lPage = lPage->mInstanceOf)
+    {
+        const EntryMap::RecordType* lRecord = lPage->mEntryMap.UpperBound(pId);
+        // On a tie the page farther up wins.
+        if (lRecord && (lBest == -1 || lRecord->GetKey() <= lBest))
+        {
+            lBest = lRecord->GetKey();
+            lBestEntry = lRecord->GetValue();
+        }
+    }
+    if (pEntry)
+        *pEntry = lBestEntry;
+    return lBest;
+}
+
+int EkzPropertyPage::GetPropertyEntryCount() const
+{
+    int lCount = 0;
+    for (const EkzPropertyPage* lPage = this; lPage; lPage = lPage->mInstanceOf)
+    {
+        const EntryMap::RecordType* lRecord = lPage->mEntryMap.Maximum();
+        if (lRecord && lRecord->GetKey() + 1 > lCount)
+            lCount = lRecord->GetKey() + 1;
+    }
+    return lCount;
+}
+
+int EkzPropertyPage::GetSibling(int pId) const
+{
+    if (pId < 0)
+        return -1;
+    const EkzPropertyEntry* lEntry = GetPropertyEntry(pId);
+    if (!lEntry || lEntry->mParentId == -1)
+        return -1;
+    const int lParentId = lEntry->mParentId;
+    EkzPropertyEntry* lNext = nullptr;
+    for (int lId = GetMinimumPropertyIdAndEntry(pId, &lNext); lId != -1;
+         lId = GetMinimumPropertyIdAndEntry(lId, &lNext))
+    {
+        if (lNext->mParentId == lParentId)
+            return lId;
+    }
+    return -1;
+}
+
+int EkzPropertyPage::FastFind(int pParentId, const char* pName, EkzPropertyPage* pTypeInfo,
+                              bool pCaseSensitive) const
+{
+    if (!pName)
+        return -1;
+
+    if (IsNameIndexActive())
+    {
+        // The index is trusted, and exact.
+        const EkzPropertyNameKey lKey = {pParentId, pName};
+        const NameMap::RecordType* lRecord = mNameMap.mSecond.Find(lKey);
+        if (!lRecord)
+            return -1;
+        const int lId = lRecord->GetValue();
+        if (lId == -1 || !pTypeInfo)
+            return lId;
+        const EkzPropertyInfo* lInfo = GetPropertyItem<EkzPropertyInfo>(lId);
+        if (lInfo && lInfo->mTypeInfo == pTypeInfo)
+            return lId;
+    }
+
+    if (pParentId < 0)
+        return -1;
+    EkzPropertyEntry* lEntry = nullptr;
+    int lChild = pParentId;
+    do
+        lChild = GetMinimumPropertyIdAndEntry(lChild, &lEntry);
+    while (lChild != -1 && lEntry->mParentId != pParentId);
+
+    for (; lChild != -1; lChild = GetSibling(lChild))
+    {
+        const EkzPropertyInfo* lInfo = GetPropertyItem<EkzPropertyInfo>(lChild);
+        if (!lInfo || (pTypeInfo && lInfo->mTypeInfo != pTypeInfo))
+            continue;
+        // Interned names are equal exactly when their texts are.
+        const char* lName = lInfo->GetName();
+        if (pCaseSensitive ? std::strcmp(lName, pName) == 0 : strcasecmp(lName, pName) == 0)
+            return lChild;
+    }
+    return -1;
+}
+
+int EkzPropertyPage::Find(int pParentId, const char* pName, EkzPropertyPage* pTypeInfo, bool pCaseSensitive,
+                          const char* pChildrenSeparators) const
+{
+    if (!pName)
+        return -1;
+    int lParentId = pParentId;
+    const char* lRest = pName;
+    // One level a part: a long path costs no stack.
+    if (pChildrenSeparators && *pChildrenSeparators)
+    {
+        for (size_t lLength = std::strcspn(lRest, pChildrenSeparators); lRest[lLength] != '\0';
+             lLength = std::strcspn(lRest, pChildrenSeparators))
+        {
+            const EkzString lPart(lRest, lLength);
+            lParentId = FastFind(lParentId, lPart.Buffer(), nullptr, pCaseSensitive);
+            if (lParentId == -1)
+                return -1;
+            lRest += lLength + 1;
+        }
+    }
+    return FastFind(lParentId, lRest, pTypeInfo, pCaseSensitive);
+}
+
+// ---------------------------------------------------------------------------
+// EkzPropertyPage: changes
+
+int EkzPropertyPage::Add(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                         EkzPropertyConnect* pConnect, bool pRecursive)
+{
+    return AddProperty(pParentId, pInfo, pValue, pConnect, pRecursive, nullptr);
+}
+
+int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                                 EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter)
+{
+    ItemHold lHold(pInfo, pValue, pConnect);
+    if (!mPropNextId)
+        return -1;
+    const int lId = mPropNextId->mNextId++;
+    EkzPropertyEntry* lEntry = EkzNew<EkzPropertyEntry>(pParentId, pInfo, pValue, pConnect);
+    lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
+    try
+    {
+        if (!mEntryMap.Insert(lId, lEntry).mSecond)
+        {
+            EkzDelete(lEntry);
+            return -1;
+        }
+    }
+    catch (...)
+    {
+        EkzDelete(lEntry);
+        throw;
+    }
+
+    if (IsNameIndexActive() && pInfo)
+    {
+        const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
+        mNameMap.mSecond.Insert(lKey, lId);
+    }
+
+    if (pRecursive && pInfo && pInfo->mTypeInfo)
+    {
+        // A type that contains itself, directly or through other types, is expanded once.
+        bool lExpanding = false;
+        for (const AddFrame* lFrame = pOuter; lFrame && !lExpanding; lFrame = lFrame->mOuter)
+            lExpanding = lFrame->mTypeInfo == pInfo->mTypeInfo;
+        if (!lExpanding)
+        {
+            const AddFrame lFrame = {pInfo->mTypeInfo, pOuter};
+            AddTypeChildren(lId, pInfo->mTypeInfo, &lFrame);
+        }
+    }
+    return lId;
+}
+
+void EkzPropertyPage::AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter)
+{
+    EkzPropertyEntry* lEntry = nullptr;
+    int lChild = 0;
+    do
+        lChild = pTypeInfo->GetMinimumPropertyIdAndEntry(lChild, &lEntry);
+    while (lChild != -1 && lEntry->mParentId != 0);
+
+    for (; lChild != -1; lChild = pTypeInfo->GetSibling(lChild))
+    {
+        // Adding into the type page itself: only the children it had before this property.
+        if (pTypeInfo == this && lChild >= pId)
+            break;
+        const EkzPropertyInfo* lInfo = pTypeInfo->GetPropertyItem<EkzPropertyInfo>(lChild);
+        const EkzPropertyValue* lValue = pTypeInfo->GetPropertyItem<EkzPropertyValue>(lChild);
+        const EkzPropertyConnect* lConnect = pTypeInfo->GetPropertyItem<EkzPropertyConnect>(lChild);
+
+        ItemHold lHold;
+        // The record belongs to the child about to be added, which takes the next id.
+        if (lConnect)
+            lHold.Hold(EkzPropertyConnect::Create(this, mPropNextId->mNextId));
+        if (lValue)
+            lHold.Hold(lValue->Clone(this));
+        if (lInfo)
+            lHold.Hold(EkzPropertyInfo::CreateCopy(*lInfo));
+        AddProperty(pId, lHold.mInfo, lHold.mValue, lHold.mConnect, true, pOuter);
+    }
+}
+
+void EkzPropertyPage::RemoveEntry(int pId)
+{
+    EkzPropertyEntry* lEntry = GetLocalEntry(pId);
+    if (!lEntry)
+        return;
+    mEntryMap.Remove(pId);
+    EkzDelete(lEntry);
+}
+
+EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritType pState)
+{
+    EkzPropertyPage* lFound = nullptr;
+    EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
+    switch (pState)
+    {
+    case EkzPropertyFlags::eOverride:
+    {
+        if (!lEntry || lFound == this)
+            return lEntry;
+        EkzPropertyEntry* lLocal = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
+        try
+        {
+            mEntryMap.Insert(pId, lLocal);
+        }
+        catch (...)
+        {
+            EkzDelete(lLocal);
+            throw;
+        }
+        return lLocal;
+    }
+    case EkzPropertyFlags::eInherit:
+    case EkzPropertyFlags::eDeleted:
+        if (lEntry && lFound == this)
+            RemoveEntry(pId);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+template <>
+EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int pId, EInheritType pState)
+{
+    EkzPropertyPage* lFound = nullptr;
+    EkzPropertyValue* lValue = GetPropertyItem<EkzPropertyValue>(pId, &lFound);
+    switch (pState)
+    {
+    case EkzPropertyFlags::eOverride:
+    {
+        if (!lValue || lFound == this)
+            return lValue;
+        ItemHold lHold;
+        lHold.Hold(lValue->Clone(this));
+        EkzPropertyEntry* lLocal = ChangePropertyEntryState(pId, EkzPropertyFlags::eOverride);
+        if (!lLocal)
+            return nullptr;
+        lLocal->SetValue(lHold.mValue);
+        return lHold.mValue;
+    }
+    case EkzPropertyFlags::eInherit:
+    case EkzPropertyFlags::eDeleted:
+    {
+        if (!lValue || lFound != this)
+            return nullptr;
+        if (pState == EkzPropertyFlags::eInherit &&
+            !(mInstanceOf && mInstanceOf->GetPropertyItem<EkzPropertyValue>(pId)))
+            return nullptr;
+        EkzPropertyEntry* lLocal = GetLocalEntry(pId);
+        lLocal->SetValue(nullptr);
+        if (lLocal->IsEmpty())
+            ChangePropertyEntryState(pId, EkzPropertyFlags::eInherit);
+        return nullptr;
+    }
+    }
+    return nullptr;
+}
+
+template <>
+EkzPropertyFlags* EkzPropertyPage::ChangePropertyItemState<EkzPropertyFlags>(int pId, EInheritType pState)
+{
+    EkzPropertyPage* lFound = nullptr;
+    EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
+    if (!lEntry)
+        return nullptr;
+    switch (pState)
+    {
+    case EkzPropertyFlags::eOverride:
+    {
+        if (lFound == this)
+            return &lEntry->mFlags;
+        EkzPropertyEntry* lLocal = ChangePropertyEntryState(pId, EkzPropertyFlags::eOverride);
+        if (!lLocal)
+            return nullptr;
+        lLocal->mFlags = lEntry->mFlags.Clone(this);
+        return &lLocal->mFlags;
+    }
+    case EkzPropertyFlags::eInherit:
+    case EkzPropertyFlags::eDeleted:
+        if (lFound != this)
+            return nullptr;
+        if (pState == EkzPropertyFlags::eInherit && !(mInstanceOf && mInstanceOf->GetPropertyEntry(pId)))
+            return nullptr;
+        lEntry->mFlags = EkzPropertyFlags();
+        if (lEntry->IsEmpty())
+            RemoveEntry(pId);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool EkzPropertyPage::SetFlagsInheritType(EInheritType pState, EFlags pFlags, int pId)
+{
+    switch (pState)
+    {
+    case EkzPropertyFlags::eOverride:
+    {
+        EkzPropertyFlags* lFlags =
+            ChangePropertyItemState<EkzPropertyFlags>(pId, EkzPropertyFlags::eOverride);
+        const EkzPropertyEntry* lInherited = mInstanceOf ? mInstanceOf->GetPropertyEntry(pId) : nullptr;
+        if (!lFlags || !lInherited)
+            return false;
+        // Only the bits of pFlags are taken: a bit stored outside the mask would still show
+        // through the merge and hide later changes of the page above.
+        lFlags->SetFlags(pFlags, static_cast<EFlags>(mInstanceOf->GetFlags(pId) & pFlags));
+        lFlags->SetMask(pFlags);
+        return true;
+    }
+    case EkzPropertyFlags::eInherit:
+    {
+        EkzPropertyPage* lFound = nullptr;
+        EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
+        if (!lEntry)
+            return false;
+        if (lFound == this)
+        {
+            // The stored bits go too: the merge shows every stored bit, masked or not.
+            lEntry->mFlags.ModifyFlags(pFlags, false);
+            lEntry->mFlags.UnsetMask(pFlags);
+            if (lEntry->mFlags.GetMask() == 0)
+                ChangePropertyItemState<EkzPropertyFlags>(pId, EkzPropertyFlags::eInherit);
+        }
+        return true;
+    }
+    case EkzPropertyFlags::eDeleted:
+        return false;
+    }
+    return false;
+}
+
+bool EkzPropertyPage::ConnectSrc(int pDstId, EkzPropertyPage* pSrcPage, int pSrcId,
+                                 EkzConnection::EType pType)
+{
+    // Nothing changes unless both ends exist.
+    if (!pSrcPage || !GetPropertyEntry(pDstId) || !pSrcPage->GetPropertyEntry(pSrcId))
+        return false;
+    EkzPropertyEntry* lDst = ChangePropertyEntryState(pDstId, EkzPropertyFlags::eOverride);
+    EkzPropertyEntry* lSrc = pSrcPage->ChangePropertyEntryState(pSrcId, EkzPropertyFlags::eOverride);
+    if (!lDst || !lSrc)
+        return false;
+    // Records are never inherited into a connection: each end uses its own page's.
+    if (!lDst->mConnect)
+        lDst->SetConnect(EkzPropertyConnect::Create(this, pDstId));
+    if (!lSrc->mConnect)
+        lSrc->SetConnect(EkzPropertyConnect::Create(pSrcPage, pSrcId));
+    return lDst->mConnect->mConnectionPoint.ConnectSrc(&lSrc->mConnect->mConnectionPoint, pType);
+}
+
+void EkzPropertyPage::PushPropertiesToParentInstance()
+{
+    EkzPropertyPage* lParent = mInstanceOf;
+    if (!lParent)
+        return;
+    const int lCount = GetPropertyEntryCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzPropertyEntry* lEntry = GetPropertyEntry(i);
+        if (!lEntry)
+            continue;
+
+        EkzPropertyEntry* lParentEntry = lParent->ChangePropertyEntryState(i, EkzPropertyFlags::eOverride);
+        if (!lParentEntry)
+        {
+            lParentEntry = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
+            try
+            {
+                lParent->mEntryMap.Insert(i, lParentEntry);
+            }
+            catch (...)
+            {
+                EkzDelete(lParentEntry);
+                throw;
+            }
+        }
+
+        // What this page sees moves up: an entry overriding only some items keeps the
+        // parent's others, and only the flag bits it masks replace the parent's.
+        lParentEntry->SetInfo(GetPropertyItem<EkzPropertyInfo>(i));
+        lParentEntry->SetValue(GetPropertyItem<EkzPropertyValue>(i));
+        lParentEntry->mFlags.SetFlags(lEntry->mFlags.GetMask(), lEntry->mFlags.GetFlags());
+
+        EkzPropertyEntry* lLocal = GetLocalEntry(i);
+        if (lLocal && lLocal->mInfo && lParent->GetPropertyItem<EkzPropertyInfo>(i))
+        {
+            lLocal->SetInfo(nullptr);
+            if (lLocal->IsEmpty())
+                RemoveEntry(i);
+        }
+        ChangePropertyItemState<EkzPropertyValue>(i, EkzPropertyFlags::eInherit);
+        ChangePropertyItemState<EkzPropertyFlags>(i, EkzPropertyFlags::eInherit);
+    }
+}
+
+void EkzPropertyPage::BeginCreateOrFindProperty()
+{
+    if (mNameMap.mFirst != 0)
+        return;
+    try
+    {
+        const EkzPropertyEntry* lRoot = GetPropertyEntry(0);
+        const EkzPropertyInfo* lRootInfo = lRoot ? GetPropertyItem<EkzPropertyInfo>(0) : nullptr;
+        if (lRootInfo)
+        {
+            const EkzPropertyNameKey lKey = {lRoot->mParentId, lRootInfo->GetName()};
+            mNameMap.mSecond.Insert(lKey, 0);
+        }
+        EkzPropertyEntry* lEntry = nullptr;
+        for (int lId = GetMinimumPropertyIdAndEntry(0, &lEntry); lId != -1;
+             lId = GetMinimumPropertyIdAndEntry(lId, &lEntry))
+        {
+            if (!lEntry->mInfo)
+                continue;
+            const EkzPropertyNameKey lKey = {lEntry->mParentId, lEntry->mInfo->GetName()};
+            mNameMap.mSecond.Insert(lKey, lId);
+        }
+    }
+    catch (...)
+    {
+        // A partial index would be trusted: leave none.
+        mNameMap.mSecond.Clear();
+        throw;
+    }
+    mNameMap.mFirst = 1;
+}
+
+void EkzPropertyPage::EndCreateOrFindProperty()
+{
+    if (mNameMap.mFirst == 0)
+        return;
+    if (--mNameMap.mFirst == 0)
+        mNameMap.mSecond.Clear();
+}

@@ -1,0 +1,287 @@
+#ifndef EKZSDK_CORE_EKZPROPERTYPAGE_H
+#define EKZSDK_CORE_EKZPROPERTYPAGE_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzcontainerallocators.h"
+#include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzpair.h"
+#include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzstringlist.h"
+#include "ekzsdk/core/ekzconnectionpoint.h"
+#include "ekzsdk/core/ekzpropertydef.h"
+#include "ekzsdk/core/ekzsymbol.h"
+#include "ekzsdk/core/ekztypeids.h"
+
+class EkzPropertyPage;
+
+// The description of a property: name, label, type, limits and enumeration values.
+// Reference counted: every entry that holds it counts one.
+class EkzPropertyInfo
+{
+public:
+    enum EValueIndex
+    {
+        eValueMin = 0,
+        eValueSoftMin = 1,
+        eValueMax = 2,
+        eValueSoftMax = 3,
+        eValueCount = 4
+    };
+
+    // A new info from the allocation hooks, reference count 0, no label, limits or list.
+    static EkzPropertyInfo* Create(const char* pName, EEkzType pType);
+    static EkzPropertyInfo* Create(const char* pName, EkzPropertyPage* pTypeInfo);
+    // Name and type (or type page) only, as a type's child or a detached instance gets it.
+    static EkzPropertyInfo* CreateCopy(const EkzPropertyInfo& pInfo);
+
+    // The storage type, resolved through the type-info page's root when there is one.
+    EEkzType GetType() const;
+
+    // The name text; the empty text when the name is empty or symbols are unavailable.
+    const char* GetName() const;
+
+    void IncRef() { ++mRef; }
+    // Frees the info when the count reaches 0.
+    void DecRef();
+
+    EkzInt32 mRef;
+    EkzStringSymbol mName;
+    EkzStringSymbol mLabel;
+    EEkzType mType;
+    EkzPropertyPage* mTypeInfo;
+    EkzInt32 mUserTag;
+    void* mMinMaxValue[eValueCount];
+    void* mUserData;
+    EkzConnectionPointFilter* mFilter;
+    // Owned; created on the first enumeration operation.
+    EkzStringList* mEnumList;
+
+    EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
+    EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
+    ~EkzPropertyInfo();
+    EkzPropertyInfo(const EkzPropertyInfo&) = delete;
+    EkzPropertyInfo& operator=(const EkzPropertyInfo&) = delete;
+};
+
+// The end point of one property for connections. The end point's user data is the record
+// itself, so a listed end point leads back to its page and id.
+class EkzPropertyConnect
+{
+public:
+    // A new record from the allocation hooks, reference count 0.
+    static EkzPropertyConnect* Create(EkzPropertyPage* pPage, int pId);
+
+    void IncRef() { ++mRef; }
+    // Destroys the record at 0: in wipe mode the links are forgotten first, without notifications.
+    void DecRef();
+
+    EkzPropertyPage* GetPage() const { return mPage; }
+    int GetId() const { return mId; }
+    EkzConnectionPoint* GetConnectionPoint() { return &mConnectionPoint; }
+
+    EkzInt32 mRef;
+    EkzConnectionPoint mConnectionPoint;
+    EkzPropertyPage* mPage;
+    EkzInt32 mId;
+
+    EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
+    ~EkzPropertyConnect();
+    EkzPropertyConnect(const EkzPropertyConnect&) = delete;
+    EkzPropertyConnect& operator=(const EkzPropertyConnect&) = delete;
+};
+
+// One property in one page: what the page holds of it. Missing items are inherited.
+class EkzPropertyEntry
+{
+public:
+    // Takes one reference on each item given.
+    EkzPropertyEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                     EkzPropertyConnect* pConnect);
+    // Releases the items.
+    ~EkzPropertyEntry();
+    EkzPropertyEntry(const EkzPropertyEntry&) = delete;
+    EkzPropertyEntry& operator=(const EkzPropertyEntry&) = delete;
+
+    EkzPropertyInfo* GetInfo() const { return mInfo; }
+    EkzPropertyValue* GetValue() const { return mValue; }
+    EkzPropertyConnect* GetConnect() const { return mConnect; }
+    int GetParentId() const { return mParentId; }
+    EkzPropertyFlags* GetFlags() { return &mFlags; }
+    const EkzPropertyFlags* GetFlags() const { return &mFlags; }
+
+    // Each takes a reference on the new item before releasing the old one; null drops it.
+    void SetInfo(EkzPropertyInfo* pInfo);
+    void SetValue(EkzPropertyValue* pValue);
+    void SetConnect(EkzPropertyConnect* pConnect);
+
+    // No item and an empty flag mask: the entry adds nothing to what the page inherits.
+    bool IsEmpty() const;
+
+    EkzPropertyInfo* mInfo;
+    EkzPropertyValue* mValue;
+    EkzPropertyConnect* mConnect;
+    EkzInt32 mParentId;
+    EkzPropertyFlags mFlags;
+};
+
+// The id counter shared by every page of an instance family.
+class EkzPropertyIdGenerator
+{
+public:
+    EkzPropertyIdGenerator() : mRef(0), mNextId(0) {}
+
+    EkzInt32 mRef;
+    EkzInt32 mNextId;
+};
+
+// A key of the name index: parent id first, then the name texts with strcmp.
+struct EkzPropertyNameKey
+{
+    EkzInt32 mParentId;
+    const char* mName;
+};
+
+struct EkzPropertyNameKeyCompare
+{
+    int operator()(const EkzPropertyNameKey& pLeft, const EkzPropertyNameKey& pRight) const;
+};
+
+// A tree of properties under integer ids. A page may be an instance of another page: it
+// then sees every property of that page and holds only what it overrides.
+class EkzPropertyPage
+{
+public:
+    typedef EkzPropertyFlags::EFlags EFlags;
+    typedef EkzPropertyFlags::EInheritType EInheritType;
+    typedef EkzMap<EkzInt32, EkzPropertyEntry*, EkzLessCompare<EkzInt32>, EkzHungryAllocator> EntryMap;
+    typedef EkzSet<EkzPropertyPage*> InstanceSet;
+    typedef EkzMap<EkzPropertyNameKey, EkzInt32, EkzPropertyNameKeyCompare> NameMap;
+
+    // An instance of pInstanceOf, or for null a stand-alone page with an unnamed root.
+    explicit EkzPropertyPage(EkzPropertyPage* pInstanceOf = nullptr);
+    // A stand-alone page whose root has that name and storage type.
+    EkzPropertyPage(const char* pName, EEkzType pType);
+    // A stand-alone page whose root has that name and type page, and copies of the type
+    // page's first-level children.
+    EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo);
+    // Detaches the instances (they keep copies of what they inherited, connections aside).
+    ~EkzPropertyPage();
+    EkzPropertyPage(const EkzPropertyPage&) = delete;
+    EkzPropertyPage& operator=(const EkzPropertyPage&) = delete;
+
+    // Lookups: this page first, then up the instance chain.
+
+    // The nearest entry of the id; pFoundIn receives its page (null when none).
+    EkzPropertyEntry* GetPropertyEntry(int pId, EkzPropertyPage** pFoundIn = nullptr) const;
+
+    // The nearest item of a kind, T being EkzPropertyInfo, EkzPropertyValue or
+    // EkzPropertyConnect. An entry lacking the item does not hide one further up.
+    template <class T> T* GetPropertyItem(int pId, EkzPropertyPage** pFoundIn = nullptr) const;
+
+    // The farthest page up the chain that holds an item of that kind for the id, or null.
+    template <class T> EkzPropertyPage* GetFirstPropertyItem(int pId) const;
+
+    // The merged flags: each page contributes the bits its entry masks, the nearest winning.
+    EFlags GetFlags(int pId) const;
+
+    // The smallest id above pId (-1 counts as 0) over the chain, -1 when none. For an id held
+    // by several pages the entry is the one farthest up the chain.
+    int GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pEntry = nullptr) const;
+
+    // One more than the greatest id of the chain; 0 when the chain holds no entry.
+    int GetPropertyEntryCount() const;
+
+    // The next property with the same parent, -1 when none (the root has no siblings).
+    int GetSibling(int pId) const;
+
+    // A child of pParentId named pName; -1 when none. While the name index is active it is
+    // trusted and case-sensitive whatever pCaseSensitive says.
+    int FastFind(int pParentId, const char* pName, EkzPropertyPage* pTypeInfo, bool pCaseSensitive) const;
+    // As FastFind, a name holding one of pChildrenSeparators being a path of names; the type
+    // filter applies to the last part only.
+    int Find(int pParentId, const char* pName, EkzPropertyPage* pTypeInfo, bool pCaseSensitive,
+             const char* pChildrenSeparators) const;
+
+    void* GetDataPtr() const { return mDataPtr; }
+    void SetDataPtr(void* pDataPtr) { mDataPtr = pDataPtr; }
+    EkzPropertyPage* GetInstanceOf() const { return mInstanceOf; }
+    // The instance pages, in ascending address order.
+    const InstanceSet& GetInstances() const { return mInstances; }
+    InstanceSet& GetInstances() { return mInstances; }
+
+    // Changes.
+
+    // Adds a property under pParentId and returns its new id. The entry takes a reference on
+    // each item; items nobody else holds are freed when the add fails. With pRecursive, a
+    // type page's first-level children are copied under the new property.
+    int Add(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue, EkzPropertyConnect* pConnect,
+            bool pRecursive = true);
+
+    // eOverride: the local entry, created empty when the nearest one is inherited; null when
+    // none exists anywhere. eInherit, eDeleted: removes a local entry; always null.
+    EkzPropertyEntry* ChangePropertyEntryState(int pId, EInheritType pState);
+
+    // For T = EkzPropertyValue or EkzPropertyFlags. eOverride: the local item, a value being
+    // copied from the inherited one and flags starting empty; null when there is none. eInherit drops a local
+    // item when one is inherited in its place; eDeleted drops it in any case; both answer null.
+    template <class T> T* ChangePropertyItemState(int pId, EInheritType pState);
+
+    // eOverride: the flags pFlags become the page's own, with the inherited bits. eInherit:
+    // the page stops overriding pFlags. eDeleted: false.
+    bool SetFlagsInheritType(EInheritType pState, EFlags pFlags, int pId);
+
+    // Links the source property (pSrcPage, pSrcId) to the destination pDstId of this page,
+    // through connect records local to both pages.
+    bool ConnectSrc(int pDstId, EkzPropertyPage* pSrcPage, int pSrcId,
+                    EkzConnection::EType pType = EkzConnection::eDefault);
+
+    // Moves every property's info, value and flags into the page this one is an instance of;
+    // connections stay here.
+    void PushPropertiesToParentInstance();
+
+    // The name index, from (parent id, name) to id. Begin while it is active does nothing;
+    // the first End closes it.
+    void BeginCreateOrFindProperty();
+    void EndCreateOrFindProperty();
+    bool IsNameIndexActive() const { return !mNameMap.mSecond.Empty(); }
+
+private:
+    struct AddFrame;
+
+    void Init(EkzPropertyPage* pInstanceOf);
+    void InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
+    int AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                    EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
+    void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
+    EkzPropertyEntry* GetLocalEntry(int pId) const;
+    void RemoveEntry(int pId);
+    void DetachInstance(EkzPropertyPage* pInstance);
+    void ReleaseAll();
+
+    EntryMap mEntryMap;
+    EkzPropertyPage* mInstanceOf;
+    InstanceSet mInstances;
+    void* mDataPtr;
+    EkzPair<EkzUInt32, NameMap> mNameMap;
+    EkzPropertyIdGenerator* mPropNextId;
+};
+
+template <>
+EkzPropertyInfo* EkzPropertyPage::GetPropertyItem<EkzPropertyInfo>(int pId, EkzPropertyPage** pFoundIn) const;
+template <>
+EkzPropertyValue* EkzPropertyPage::GetPropertyItem<EkzPropertyValue>(int pId,
+                                                                     EkzPropertyPage** pFoundIn) const;
+template <>
+EkzPropertyConnect* EkzPropertyPage::GetPropertyItem<EkzPropertyConnect>(int pId,
+                                                                         EkzPropertyPage** pFoundIn) const;
+
+template <> EkzPropertyPage* EkzPropertyPage::GetFirstPropertyItem<EkzPropertyInfo>(int pId) const;
+template <> EkzPropertyPage* EkzPropertyPage::GetFirstPropertyItem<EkzPropertyValue>(int pId) const;
+template <> EkzPropertyPage* EkzPropertyPage::GetFirstPropertyItem<EkzPropertyConnect>(int pId) const;
+
+template <>
+EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int pId, EInheritType pState);
+template <>
+EkzPropertyFlags* EkzPropertyPage::ChangePropertyItemState<EkzPropertyFlags>(int pId, EInheritType pState);
+
+#endif

@@ -149,7 +149,17 @@ EkzDataType EkzManager::CreateDataType(const char* pName, EEkzType pType)
     // An empty name could never be looked up again: such a type stays out of the registry.
     if (lDataType.Valid() && pName && *pName && GetDataTypeFromName(pName) == EkzUndefinedDT)
     {
-        const int lIndex = EkzManager_internal::smDataTypes.Add(lDataType);
+        int lIndex = -1;
+        try
+        {
+            lIndex = EkzManager_internal::smDataTypes.Add(lDataType);
+        }
+        catch (...)
+        {
+            // Listed nowhere yet: nobody else would ever destroy its page.
+            lDataType.Destroy();
+            throw;
+        }
         EkzManager_internal::smSortedDataTypes.Add(pName, static_cast<EkzHandle>(lIndex));
     }
     return lDataType;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -140,4 +143,111 @@ TEST_F(EkzManagerBlocksTest, EveryBlockComesBackWithTheLastManager)
         lSecond->Destroy();
         EXPECT_EQ(Live(), 0) << "round " << lRound;
     }
+}
+
+namespace
+{
+// Fails the allocation numbered sFailAt (counting malloc, calloc and realloc) and tracks the
+// blocks alive, so a test can see what a failure part-way leaves behind.
+struct FailingHooks
+{
+    static int& FailAt()
+    {
+        static int sFailAt = -1;
+        return sFailAt;
+    }
+    static int& Count()
+    {
+        static int sCount = 0;
+        return sCount;
+    }
+    static std::set<void*>& Blocks()
+    {
+        static std::set<void*> sBlocks;
+        return sBlocks;
+    }
+    static bool Fail() { return Count()++ == FailAt(); }
+    static void* Malloc(size_t pSize)
+    {
+        if (Fail())
+            return nullptr;
+        void* lBlock = std::malloc(pSize ? pSize : 1);
+        Blocks().insert(lBlock);
+        return lBlock;
+    }
+    static void* Calloc(size_t pCount, size_t pSize)
+    {
+        if (Fail())
+            return nullptr;
+        void* lBlock = std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
+        Blocks().insert(lBlock);
+        return lBlock;
+    }
+    static void* Realloc(void* pBlock, size_t pSize)
+    {
+        if (Fail())
+            return nullptr;
+        void* lBlock = std::realloc(pBlock, pSize ? pSize : 1);
+        Blocks().erase(pBlock);
+        Blocks().insert(lBlock);
+        return lBlock;
+    }
+    static void Free(void* pBlock)
+    {
+        Blocks().erase(pBlock);
+        std::free(pBlock);
+    }
+    static void Install()
+    {
+        EkzSetMallocHandler(Malloc);
+        EkzSetCallocHandler(Calloc);
+        EkzSetReallocHandler(Realloc);
+        EkzSetFreeHandler(Free);
+    }
+    static void Remove()
+    {
+        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
+        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+        EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+    }
+};
+} // namespace
+
+TEST(EkzManagerTest, RegisteringADataTypeThatRunsOutOfMemoryLeavesNothingBehind)
+{
+    FailingHooks::Install();
+    EkzManager* lManager = EkzManager::Create();
+    // Fill the registry up to a growth of its array, so that the failures reach it too.
+    for (int i = 0;
+         EkzManager_internal::smDataTypes.GetCount() < EkzManager_internal::smDataTypes.GetCapacity(); ++i)
+        lManager->CreateDataType(("Filler" + std::to_string(i)).c_str(), eEkzInt);
+    // Interned texts stay until the last manager goes: intern the name beforehand.
+    const EkzStringSymbol lName("Pressure");
+    for (int lFailAt = 0;; ++lFailAt)
+    {
+        const std::set<void*> lBefore = FailingHooks::Blocks();
+        const int lRegistered = lManager->GetDataTypeCount();
+        FailingHooks::Count() = 0;
+        FailingHooks::FailAt() = lFailAt;
+        bool lThrown = false;
+        try
+        {
+            lManager->CreateDataType("Pressure", eEkzDouble);
+        }
+        catch (const std::bad_alloc&)
+        {
+            lThrown = true;
+        }
+        FailingHooks::FailAt() = -1;
+        if (!lThrown)
+            break;
+        // A type that made it into the array stays listed; anything else is given back.
+        if (lManager->GetDataTypeCount() == lRegistered)
+            EXPECT_EQ(FailingHooks::Blocks(), lBefore) << "failing allocation " << lFailAt;
+        ASSERT_LT(lFailAt, 1000);
+    }
+    lManager->Destroy();
+    EXPECT_TRUE(FailingHooks::Blocks().empty());
+    FailingHooks::Remove();
 }

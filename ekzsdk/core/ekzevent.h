@@ -2,10 +2,10 @@
 #define EKZSDK_CORE_EKZEVENT_H
 
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzproperty.h"
 
 class EkzDocument;
 class EkzEventHandler;
-class EkzProperty;
 
 // Something sent from an emitter to the handlers of its type id.
 class EkzEventBase
@@ -44,12 +44,12 @@ template <typename T> int EkzEvent<T>::smTypeId = 0;
 class EkzObjectPropertyChanged : public EkzEvent<EkzObjectPropertyChanged>
 {
 public:
-    explicit EkzObjectPropertyChanged(EkzProperty* pProp = nullptr) : mProp(pProp) {}
+    explicit EkzObjectPropertyChanged(const EkzProperty& pProp = EkzProperty()) : mProp(pProp) {}
 
     static const char* EkzEventName() { return "EkzObjectPropertyChanged"; }
     const char* GetEventName() const override { return EkzEventName(); }
 
-    EkzProperty* mProp;
+    EkzProperty mProp;
 };
 
 class EkzEventPreImport : public EkzEvent<EkzEventPreImport>

@@ -120,9 +120,10 @@ TEST(EkzEvent, EventsCarryTheirData)
     EXPECT_EQ(EkzEventPreExport(lDocument).mDocument, lDocument);
     EXPECT_EQ(EkzEventPostExport(lDocument).mDocument, lDocument);
     EXPECT_EQ(EkzEventPostExport().mDocument, nullptr);
-    EkzProperty* lProperty = reinterpret_cast<EkzProperty*>(0x2000);
-    EXPECT_EQ(EkzObjectPropertyChanged(lProperty).mProp, lProperty);
-    EXPECT_EQ(EkzObjectPropertyChanged().mProp, nullptr);
+    // The event holds a copy of the property's handle; the page is never reached here.
+    const EkzProperty lProperty(EkzPropertyHandle(reinterpret_cast<EkzPropertyPage*>(0x2000), 3));
+    EXPECT_TRUE(EkzObjectPropertyChanged(lProperty).mProp == lProperty);
+    EXPECT_FALSE(EkzObjectPropertyChanged().mProp.IsValid());
 
     EkzEventReferencedDocument lReferenced;
     lReferenced.mDocumentName = "Ref";

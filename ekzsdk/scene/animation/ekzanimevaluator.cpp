@@ -1,0 +1,101 @@
+#include "ekzsdk/scene/animation/ekzanimevaluator.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
+
+EkzPropertyEvalState::EkzPropertyEvalState() : mValue(nullptr) {}
+
+EkzPropertyEvalState::~EkzPropertyEvalState()
+{
+    if (mValue)
+        mValue->Destroy();
+}
+
+EkzClassId EkzAnimEvaluator::ClassId;
+EkzObjectCreateProc EkzAnimEvaluator::Allocate = nullptr;
+
+EkzAnimEvaluator::EkzAnimEvaluator(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+
+EkzAnimEvaluator::~EkzAnimEvaluator()
+{
+    EkzMapDelete(mStates);
+}
+
+namespace
+{
+// A value of one storage type, starting at the type's zero value.
+class TypedValue
+{
+public:
+    explicit TypedValue(EEkzType pType)
+        : mType(pType), mHeld(EkzTypeAllocate(pType, mStorage[0], sizeof(mStorage)))
+    {
+    }
+    ~TypedValue()
+    {
+        if (mHeld)
+            EkzTypeDeallocate(mType, mStorage[0], sizeof(mStorage));
+    }
+    TypedValue(const TypedValue&) = delete;
+    TypedValue& operator=(const TypedValue&) = delete;
+
+    bool IsHeld() const { return mHeld; }
+    void* Data()
+    {
+        return sizeof(mStorage) < EkzTypeSizeOf(mType) ? mStorage[0] : static_cast<void*>(mStorage);
+    }
+
+private:
+    EEkzType mType;
+    alignas(16) void* mStorage[128 / sizeof(void*)];
+    bool mHeld;
+};
+} // namespace
+
+EkzPropertyValue& EkzAnimEvaluator::GetPropertyValue(EkzProperty& pProperty, const EkzTime& pTime,
+                                                     bool pForceEval)
+{
+    return *GetPropertyEvalState(pProperty, pTime, pForceEval)->mValue;
+}
+
+EkzPropertyEvalState* EkzAnimEvaluator::GetPropertyEvalState(EkzProperty& pProperty, const EkzTime&, bool)
+{
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    StateMap::RecordType* lRecord = mStates.Find(lHandle);
+    if (!lRecord)
+    {
+        EkzPropertyEvalState* lState = EkzNew<EkzPropertyEvalState>();
+        try
+        {
+            lRecord = mStates.Insert(lHandle, lState).mFirst;
+        }
+        catch (...)
+        {
+            EkzDelete(lState);
+            throw;
+        }
+    }
+    EkzPropertyEvalState* lState = lRecord->GetValue();
+
+    // Without curves every evaluation is the property's current value; a fresh cell also
+    // follows a property whose type is not the one last seen under this handle.
+    const EEkzType lType = lHandle.GetType();
+    TypedValue lValue(lType);
+    if (lValue.IsHeld())
+        pProperty.Get(lValue.Data(), lType);
+    EkzPropertyValue* lCell = EkzPropertyValue::Create(lValue.IsHeld() ? lValue.Data() : nullptr, lType);
+    if (lState->mValue)
+        lState->mValue->Destroy();
+    lState->mValue = lCell;
+    return lState;
+}
+
+EkzAnimCurveNode* EkzAnimEvaluator::GetPropertyCurveNode(EkzProperty&, EkzAnimLayer*)
+{
+    return nullptr;
+}
+
+EkzClassId EkzAnimEvaluator::GetClassId() const
+{
+    return ClassId;
+}

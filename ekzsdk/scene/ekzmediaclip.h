@@ -1,0 +1,19 @@
+#ifndef EKZSDK_SCENE_EKZMEDIACLIP_H
+#define EKZSDK_SCENE_EKZMEDIACLIP_H
+
+#include "ekzsdk/core/ekzobject.h"
+
+// Completed with the documents and scenes subsystem; for now its class handle and allocator only.
+class EkzMediaClip : public EkzObject
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override;
+    // Abstract: never assigned, so the class makes no objects.
+    static EkzObjectCreateProc Allocate;
+
+protected:
+    EkzMediaClip(EkzManager& pManager, const char* pName);
+};
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef EKZSDK_SCENE_EKZSCENEREFERENCE_H
+#define EKZSDK_SCENE_EKZSCENEREFERENCE_H
+
+#include "ekzsdk/core/ekzobject.h"
+
+// Completed with the documents and scenes subsystem; for now its class handle and allocator only.
+class EkzSceneReference : public EkzObject
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override;
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+protected:
+    EkzSceneReference(EkzManager& pManager, const char* pName);
+
+private:
+    // The allocator constructs through the root class.
+    friend class EkzObject;
+};
+
+#endif

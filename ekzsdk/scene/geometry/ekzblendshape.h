@@ -1,0 +1,22 @@
+#ifndef EKZSDK_SCENE_GEOMETRY_EKZBLENDSHAPE_H
+#define EKZSDK_SCENE_GEOMETRY_EKZBLENDSHAPE_H
+
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+
+// Completed with the geometry and deformers subsystem; for now its class handle and allocator only.
+class EkzBlendShape : public EkzDeformer
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override;
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+protected:
+    EkzBlendShape(EkzManager& pManager, const char* pName);
+
+private:
+    // The allocator constructs through the root class.
+    friend class EkzObject;
+};
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef EKZSDK_SCENE_GEOMETRY_EKZGEOMETRYWEIGHTEDMAP_H
+#define EKZSDK_SCENE_GEOMETRY_EKZGEOMETRYWEIGHTEDMAP_H
+
+#include "ekzsdk/core/ekzobject.h"
+
+// Completed with the geometry and deformers subsystem; for now its class handle and allocator only.
+class EkzGeometryWeightedMap : public EkzObject
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override;
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+protected:
+    EkzGeometryWeightedMap(EkzManager& pManager, const char* pName);
+
+private:
+    // The allocator constructs through the root class.
+    friend class EkzObject;
+};
+
+#endif

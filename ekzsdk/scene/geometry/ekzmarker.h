@@ -1,0 +1,23 @@
+#ifndef EKZSDK_SCENE_GEOMETRY_EKZMARKER_H
+#define EKZSDK_SCENE_GEOMETRY_EKZMARKER_H
+
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+
+// Completed with the nodes, attributes, constraints and characters subsystem; for now its class handle and
+// allocator only.
+class EkzMarker : public EkzNodeAttribute
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override;
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+protected:
+    EkzMarker(EkzManager& pManager, const char* pName);
+
+private:
+    // The allocator constructs through the root class.
+    friend class EkzObject;
+};
+
+#endif

@@ -1,0 +1,15 @@
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+
+EkzClassId EkzMesh::ClassId;
+
+EkzMesh::EkzMesh(EkzManager& pManager, const char* pName) : EkzGeometry(pManager, pName) {}
+
+EkzClassId EkzMesh::GetClassId() const
+{
+    return ClassId;
+}
+
+EkzObject* EkzMesh::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+{
+    return AllocateObject<EkzMesh>(pManager, pName, pFrom);
+}

@@ -1,0 +1,22 @@
+#ifndef EKZSDK_SCENE_SHADING_EKZFILETEXTURE_H
+#define EKZSDK_SCENE_SHADING_EKZFILETEXTURE_H
+
+#include "ekzsdk/scene/shading/ekztexture.h"
+
+// Completed with the shading subsystem; for now its class handle and allocator only.
+class EkzFileTexture : public EkzTexture
+{
+public:
+    static EkzClassId ClassId;
+    EkzClassId GetClassId() const override;
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+protected:
+    EkzFileTexture(EkzManager& pManager, const char* pName);
+
+private:
+    // The allocator constructs through the root class.
+    friend class EkzObject;
+};
+
+#endif

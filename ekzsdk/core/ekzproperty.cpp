@@ -13,34 +13,6 @@ const char* EkzProperty::sHierarchicalSeparator = "|";
 
 namespace
 {
-// A value of one storage type, starting at the type's zero value; small values live here,
-// larger ones in a block that the destructor gives back.
-class TypedValue
-{
-public:
-    explicit TypedValue(EEkzType pType)
-        : mType(pType), mHeld(EkzTypeAllocate(pType, mStorage[0], sizeof(mStorage)))
-    {
-    }
-    ~TypedValue()
-    {
-        if (mHeld)
-            EkzTypeDeallocate(mType, mStorage[0], sizeof(mStorage));
-    }
-    TypedValue(const TypedValue&) = delete;
-    TypedValue& operator=(const TypedValue&) = delete;
-
-    bool IsHeld() const { return mHeld; }
-    void* Data()
-    {
-        return sizeof(mStorage) < EkzTypeSizeOf(mType) ? mStorage[0] : static_cast<void*>(mStorage);
-    }
-
-private:
-    EEkzType mType;
-    alignas(16) void* mStorage[128 / sizeof(void*)];
-    bool mHeld;
-};
 
 bool IsComparableType(EEkzType pType)
 {
@@ -439,7 +411,7 @@ bool EkzProperty::CopyValue(const EkzProperty& pProperty)
     if (lType == eEkzUndefined || lType == eEkzReference)
         return false;
     const EEkzType lCarried = (lType == eEkzEnum || lType == eEkzEnumM) ? eEkzInt : lType;
-    TypedValue lValue(lCarried);
+    EkzTypedValue lValue(lCarried);
     // A refused or failed read must not overwrite this value with a zero.
     if (!lValue.IsHeld() || !pProperty.Get(lValue.Data(), lCarried))
         return false;
@@ -451,8 +423,8 @@ bool EkzProperty::CompareValue(const EkzProperty& pProperty) const
     const EEkzType lType = GetPropertyDataType().GetType();
     if (!IsComparableType(lType))
         return false;
-    TypedValue lThis(lType);
-    TypedValue lOther(lType);
+    EkzTypedValue lThis(lType);
+    EkzTypedValue lOther(lType);
     if (!lThis.IsHeld() || !lOther.IsHeld())
         return false;
     Get(lThis.Data(), lType);

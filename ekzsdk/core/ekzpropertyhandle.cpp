@@ -12,10 +12,6 @@ namespace
 {
 const char* const kEmptyText = "";
 
-// The equality test reads the stored value into a temporary of the caller's type; values up
-// to this size need no block.
-const size_t kCompareCapacity = 128;
-
 bool IsEnumType(EEkzType pType)
 {
     return pType == eEkzEnum || pType == eEkzEnumM;
@@ -32,23 +28,9 @@ bool CanHoldLimit(EEkzType pType)
 // type is never equal: the zero it would leave behind proves nothing.
 bool ValueEquals(const EkzPropertyValue* pValue, const void* pData, EEkzType pType)
 {
-    alignas(16) void* lBuffer[kCompareCapacity / sizeof(void*)];
-    void*& lStorage = lBuffer[0];
-    if (!EkzTypeAllocate(pType, lStorage, kCompareCapacity))
-        return false;
-    void* lTemporary = kCompareCapacity >= EkzTypeSizeOf(pType) ? static_cast<void*>(lBuffer) : lStorage;
-    bool lEqual = false;
-    try
-    {
-        lEqual = pValue->Get(lTemporary, pType) && EkzTypeCompare(pData, lTemporary, pType);
-    }
-    catch (...)
-    {
-        EkzTypeDeallocate(pType, lStorage, kCompareCapacity);
-        throw;
-    }
-    EkzTypeDeallocate(pType, lStorage, kCompareCapacity);
-    return lEqual;
+    EkzTypedValue lTemporary(pType);
+    return lTemporary.IsHeld() && pValue->Get(lTemporary.Data(), pType) &&
+           EkzTypeCompare(pData, lTemporary.Data(), pType);
 }
 
 EkzPropertyConnect* LocalConnect(EkzPropertyPage* pPage, int pId)

@@ -167,6 +167,36 @@ bool EkzTypeDeallocate(EEkzType pType, void*& pStorage, size_t pCapacity);
 // Exact equality; a reference value never compares equal.
 bool EkzTypeCompare(const void* pA, const void* pB, EEkzType pType);
 
+// A scratch value of one storage type, starting at the type's zero value: values of up to
+// 128 bytes live inside it, larger ones in a block that the destructor gives back.
+class EkzTypedValue
+{
+public:
+    explicit EkzTypedValue(EEkzType pType)
+        : mType(pType), mHeld(EkzTypeAllocate(pType, mStorage[0], sizeof(mStorage)))
+    {
+    }
+    ~EkzTypedValue()
+    {
+        if (mHeld)
+            EkzTypeDeallocate(mType, mStorage[0], sizeof(mStorage));
+    }
+    EkzTypedValue(const EkzTypedValue&) = delete;
+    EkzTypedValue& operator=(const EkzTypedValue&) = delete;
+
+    // False for a type without a value; Data is then not to be used.
+    bool IsHeld() const { return mHeld; }
+    void* Data()
+    {
+        return sizeof(mStorage) < EkzTypeSizeOf(mType) ? mStorage[0] : static_cast<void*>(mStorage);
+    }
+
+private:
+    EEkzType mType;
+    alignas(16) void* mStorage[128 / sizeof(void*)];
+    bool mHeld;
+};
+
 // printf into a buffer of pSize bytes, never writing more, the zero byte included.
 // Returns the length of the complete text, or a negative number on a format failure.
 int EKZSDK_sprintf(char* pBuffer, size_t pSize, const char* pFormat, ...)

@@ -21,37 +21,6 @@ EkzAnimEvaluator::~EkzAnimEvaluator()
     EkzMapDelete(mStates);
 }
 
-namespace
-{
-// A value of one storage type, starting at the type's zero value.
-class TypedValue
-{
-public:
-    explicit TypedValue(EEkzType pType)
-        : mType(pType), mHeld(EkzTypeAllocate(pType, mStorage[0], sizeof(mStorage)))
-    {
-    }
-    ~TypedValue()
-    {
-        if (mHeld)
-            EkzTypeDeallocate(mType, mStorage[0], sizeof(mStorage));
-    }
-    TypedValue(const TypedValue&) = delete;
-    TypedValue& operator=(const TypedValue&) = delete;
-
-    bool IsHeld() const { return mHeld; }
-    void* Data()
-    {
-        return sizeof(mStorage) < EkzTypeSizeOf(mType) ? mStorage[0] : static_cast<void*>(mStorage);
-    }
-
-private:
-    EEkzType mType;
-    alignas(16) void* mStorage[128 / sizeof(void*)];
-    bool mHeld;
-};
-} // namespace
-
 EkzPropertyValue& EkzAnimEvaluator::GetPropertyValue(EkzProperty& pProperty, const EkzTime& pTime,
                                                      bool pForceEval)
 {
@@ -80,7 +49,7 @@ EkzPropertyEvalState* EkzAnimEvaluator::GetPropertyEvalState(EkzProperty& pPrope
     // Without curves every evaluation is the property's current value; a fresh cell also
     // follows a property whose type is not the one last seen under this handle.
     const EEkzType lType = lHandle.GetType();
-    TypedValue lValue(lType);
+    EkzTypedValue lValue(lType);
     if (lValue.IsHeld())
         pProperty.Get(lValue.Data(), lType);
     EkzPropertyValue* lCell = EkzPropertyValue::Create(lValue.IsHeld() ? lValue.Data() : nullptr, lType);

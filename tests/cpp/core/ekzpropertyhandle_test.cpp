@@ -80,31 +80,12 @@ private:
 };
 
 // Every page a test makes is released before the symbol set, and nothing is left over.
-class PropertyHandleTest : public LiveBlocks
+class PropertyHandleTest : public AllLiveBlocks
 {
 protected:
-    // Blocks grown from nothing count as taken, like those from the other hooks.
-    static void* CountingRealloc(void* pBlock, size_t pSize)
-    {
-        if (!pBlock)
-        {
-            ++Live();
-            ++Taken();
-        }
-        return std::realloc(pBlock, pSize ? pSize : 1);
-    }
-    static void* CountingCalloc(size_t pCount, size_t pSize)
-    {
-        ++Live();
-        ++Taken();
-        return std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
-    }
-
     void SetUp() override
     {
-        LiveBlocks::SetUp();
-        EkzSetReallocHandler(CountingRealloc);
-        EkzSetCallocHandler(CountingCalloc);
+        AllLiveBlocks::SetUp();
         EkzStringSymbol::AllocateGlobalStringSymbolMap();
         mDouble = Keep(H::Create("Number", eEkzDouble));
         mInt = Keep(H::Create("Integer", eEkzInt));
@@ -121,9 +102,7 @@ protected:
             mPages[i].Destroy();
         EkzStringSymbol::FreeGlobalStringSymbolMap();
         EXPECT_EQ(Live(), 0) << "blocks left after releasing every page and the symbol set";
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        LiveBlocks::TearDown();
+        AllLiveBlocks::TearDown();
     }
 
     H Keep(const H& pRoot)

@@ -26,28 +26,12 @@ F::EFlags Bits(int pBits)
 
 // Every test runs with a symbol set of its own and checks that pages and symbols give
 // back every block.
-class EkzPropertyPageTest : public LiveBlocks
+class EkzPropertyPageTest : public AllLiveBlocks
 {
 protected:
-    // Arrays grow by reallocation: count a block taken that way too.
-    static void* CountingRealloc(void* pBlock, size_t pSize)
-    {
-        if (!pBlock)
-            return CountingMalloc(pSize);
-        return std::realloc(pBlock, pSize ? pSize : 1);
-    }
-    static void* CountingCalloc(size_t pCount, size_t pSize)
-    {
-        ++Live();
-        ++Taken();
-        return std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
-    }
-
     void SetUp() override
     {
-        LiveBlocks::SetUp();
-        EkzSetReallocHandler(CountingRealloc);
-        EkzSetCallocHandler(CountingCalloc);
+        AllLiveBlocks::SetUp();
         EkzStringSymbol::AllocateGlobalStringSymbolMap();
     }
     void TearDown() override
@@ -57,9 +41,7 @@ protected:
         EkzObject::SetWipeMode(false);
         EkzStringSymbol::FreeGlobalStringSymbolMap();
         EXPECT_EQ(Live(), 0);
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        LiveBlocks::TearDown();
+        AllLiveBlocks::TearDown();
     }
 
     template <typename... Args> EkzPropertyPage* NewPage(Args... pArgs)

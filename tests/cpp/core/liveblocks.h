@@ -49,4 +49,39 @@ protected:
     }
 };
 
+// LiveBlocks that also counts the blocks grown from nothing by realloc and those from calloc,
+// for code whose arrays grow by reallocation.
+class AllLiveBlocks : public LiveBlocks
+{
+protected:
+    static void* CountingRealloc(void* pBlock, size_t pSize)
+    {
+        if (!pBlock)
+        {
+            ++Live();
+            ++Taken();
+        }
+        return std::realloc(pBlock, pSize ? pSize : 1);
+    }
+    static void* CountingCalloc(size_t pCount, size_t pSize)
+    {
+        ++Live();
+        ++Taken();
+        return std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
+    }
+
+    void SetUp() override
+    {
+        LiveBlocks::SetUp();
+        EkzSetReallocHandler(CountingRealloc);
+        EkzSetCallocHandler(CountingCalloc);
+    }
+    void TearDown() override
+    {
+        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
+        LiveBlocks::TearDown();
+    }
+};
+
 #endif

@@ -213,6 +213,25 @@ void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
     mDstList.RemoveAt(pIndex);
 }
 
+void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
+{
+    const int lCount = mSrcList.GetCount();
+    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex ||
+        mSrcTypeList.GetCount() != lCount)
+        return;
+    // Shifting in place cannot run out of memory, so a move never loses the entry half way.
+    EkzConnectionPoint* lConnect = mSrcList[pIndex];
+    const EkzConnection::EType lType = mSrcTypeList[pIndex];
+    const int lStep = pIndex < pNewIndex ? 1 : -1;
+    for (int i = pIndex; i != pNewIndex; i += lStep)
+    {
+        mSrcList[i] = mSrcList[i + lStep];
+        mSrcTypeList[i] = mSrcTypeList[i + lStep];
+    }
+    mSrcList[pNewIndex] = lConnect;
+    mSrcTypeList[pNewIndex] = lType;
+}
+
 void EkzConnectionPoint::ConnectionList::Clear()
 {
     mSrcSet.Clear();
@@ -906,4 +925,227 @@ bool EkzConnectionPoint::DisconnectOwnedConnect(EkzConnectionPoint* pConnect)
         return false;
     pConnect->SetOwnerConnect(nullptr);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacement of links
+
+namespace
+{
+// The end point a link through a view is finally made on.
+EkzConnectionPoint* LinkEnd(EkzConnectionPoint* pConnect)
+{
+    while (pConnect && pConnect->IsSubConnectPoint() && pConnect->GetOwner())
+        pConnect = pConnect->GetOwner();
+    return pConnect;
+}
+
+// A new link that is refused in any case (no end, or both ends the same after redirection)
+// must not cost the old one.
+bool CanNeverLink(EkzConnectionPoint* pSrc, EkzConnectionPoint* pDst)
+{
+    return !pSrc || !pDst || LinkEnd(pSrc) == LinkEnd(pDst);
+}
+} // namespace
+
+bool EkzConnectionPoint::EmitReplaceNotify(EkzConnectionPoint* pDst, EkzConnectionPoint* pSrc, EEvent pAction,
+                                           EkzConnectionPoint* pNewConnect)
+{
+    bool lEnd = false;
+    switch (pAction)
+    {
+    case eReplaceBeginAtSource:
+    case eReplaceBeginAtDestination:
+        break;
+    case eReplaceEndAtSource:
+    case eReplaceEndAtDestination:
+        lEnd = true;
+        break;
+    default:
+        return false;
+    }
+    if (!pDst || !pSrc)
+        return false;
+
+    // Each end hears the code of its own role, whichever code of the pair was given.
+    const EEvent lDstCode = lEnd ? eReplaceEndAtDestination : eReplaceBeginAtDestination;
+    const EEvent lSrcCode = lEnd ? eReplaceEndAtSource : eReplaceBeginAtSource;
+    pDst->ConnectNotify(lDstCode, pDst, -1, pSrc, EkzConnection::eNone, pNewConnect);
+    pSrc->ConnectNotify(lSrcCode, pSrc, -1, pDst, EkzConnection::eNone, pNewConnect);
+    for (int i = 0; i < pDst->GetSubConnectCount(); ++i)
+        pDst->GetSubConnect(i)->ConnectNotify(lDstCode, pDst, -1, pSrc, EkzConnection::eNone, pNewConnect);
+    for (int i = 0; i < pSrc->GetSubConnectCount(); ++i)
+        pSrc->GetSubConnect(i)->ConnectNotify(lSrcCode, pSrc, -1, pDst, EkzConnection::eNone, pNewConnect);
+    if (lEnd)
+    {
+        pSrc->ConnectCleanUp(pSrc);
+        pDst->ConnectCleanUp(pDst);
+    }
+    return true;
+}
+
+bool EkzConnectionPoint::ReplaceInSrc(EkzConnectionPoint* pOldSrc, EkzConnectionPoint* pNewSrc,
+                                      int pNewSrcDstIndex)
+{
+    if (!pOldSrc || FindSrc(pOldSrc) == -1 || CanNeverLink(pNewSrc, this))
+        return false;
+    EmitReplaceNotify(this, pOldSrc, eReplaceBeginAtDestination, pNewSrc);
+    // Found again: the begin hooks may have edited the list.
+    const int lIndex = FindSrc(pOldSrc);
+    bool lOk = lIndex != -1 && DisconnectSrcAt(lIndex);
+    if (lOk)
+        lOk = UserConnectBefore(pNewSrc, pNewSrc->GetDst(pNewSrcDstIndex), this, GetSrc(lIndex),
+                                EkzConnection::eNone);
+    EmitReplaceNotify(this, pOldSrc, eReplaceEndAtDestination, pNewSrc);
+    return lOk;
+}
+
+bool EkzConnectionPoint::ReplaceInDst(EkzConnectionPoint* pOldDst, EkzConnectionPoint* pNewDst,
+                                      int pNewDstSrcIndex)
+{
+    if (!pOldDst || FindDst(pOldDst) == -1 || CanNeverLink(this, pNewDst))
+        return false;
+    EmitReplaceNotify(pOldDst, this, eReplaceBeginAtSource, pNewDst);
+    const int lIndex = FindDst(pOldDst);
+    bool lOk = lIndex != -1 && DisconnectDstAt(lIndex);
+    if (lOk)
+        lOk = UserConnectBefore(this, GetDst(lIndex), pNewDst, pNewDst->GetSrc(pNewDstSrcIndex),
+                                EkzConnection::eNone);
+    EmitReplaceNotify(pOldDst, this, eReplaceEndAtSource, pNewDst);
+    return lOk;
+}
+
+bool EkzConnectionPoint::ReplaceSrcAt(int pIndex, EkzConnectionPoint* pNewSrc)
+{
+    if (pIndex < 0)
+        return false;
+    if (pIndex >= GetSrcCount())
+        return UserConnectBefore(pNewSrc, nullptr, this, nullptr, EkzConnection::eNone);
+    return ReplaceInSrc(GetSrc(pIndex), pNewSrc, -1);
+}
+
+bool EkzConnectionPoint::ReplaceDstAt(int pIndex, EkzConnectionPoint* pNewDst)
+{
+    if (pIndex < 0)
+        return false;
+    if (pIndex >= GetDstCount())
+        return UserConnectBefore(this, nullptr, pNewDst, nullptr, EkzConnection::eNone);
+    return ReplaceInDst(GetDst(pIndex), pNewDst, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reordering of sources
+
+namespace
+{
+// Where a move of the owner's source at pIndex to before pBefore lands in a view: the view
+// position of that very entry (-1 when the view does not hold it) and the view position to move
+// it before. View entries are matched to the owner's in order by end point and type, so the
+// right entry moves also for a pair linked twice.
+void MapMoveIntoView(const EkzConnectionPoint& pOwner, const EkzConnectionPoint& pView, int pIndex,
+                     int pBefore, int& pViewIndex, int& pViewBefore)
+{
+    pViewIndex = -1;
+    pViewBefore = 0;
+    const int lOwnerCount = pOwner.GetSrcCount();
+    const int lViewCount = pView.GetSrcCount();
+    int lPos = 0;
+    for (int k = 0; k < lViewCount; ++k)
+    {
+        EkzConnectionPoint* lEntry = pView.GetSrc(k);
+        const EkzConnection::EType lType = pView.GetSrcType(k);
+        while (lPos < lOwnerCount && (pOwner.GetSrc(lPos) != lEntry || pOwner.GetSrcType(lPos) != lType))
+            ++lPos;
+        if (lPos >= lOwnerCount)
+            return;
+        if (lPos == pIndex)
+            pViewIndex = k;
+        if (lPos < pBefore)
+            pViewBefore = k + 1;
+        ++lPos;
+    }
+}
+} // namespace
+
+bool EkzConnectionPoint::InternalMoveSrcBefore(int pIndex, int pBeforeIndex)
+{
+    const int lCount = GetSrcCount();
+    if (pIndex < 0 || pIndex >= lCount || pBeforeIndex < 0 || pBeforeIndex > lCount ||
+        pIndex == pBeforeIndex || pIndex == pBeforeIndex - 1)
+        return false;
+    EkzConnectionPoint* lSrc = GetSrc(pIndex);
+    const EkzConnection::EType lType = GetSrcType(pIndex);
+    // Hooks may edit the links meanwhile; the move is then dropped rather than applied to
+    // whatever entry took the position.
+    auto lStillInPlace = [&]()
+    { return GetSrc(pIndex) == lSrc && GetSrcType(pIndex) == lType && pBeforeIndex <= GetSrcCount(); };
+
+    bool lInPlace = true;
+    for (int i = 0; i < GetSubConnectCount(); ++i)
+    {
+        lInPlace = lStillInPlace();
+        if (!lInPlace)
+            break;
+        EkzConnectionPoint* lView = GetSubConnect(i);
+        int lViewIndex = -1;
+        int lViewBefore = 0;
+        MapMoveIntoView(*this, *lView, pIndex, pBeforeIndex, lViewIndex, lViewBefore);
+        if (lViewIndex >= 0)
+            lView->InternalMoveSrcBefore(lViewIndex, lViewBefore);
+    }
+    if (lInPlace)
+    {
+        ConnectNotify(eBeforeReorderSource, this, pIndex, lSrc, lType, nullptr);
+        lInPlace = lStillInPlace();
+    }
+    if (!lInPlace)
+    {
+        // Views already moved are brought back in step with this point's actual order.
+        for (int i = 0; i < GetSubConnectCount(); ++i)
+        {
+            EkzConnectionPoint* lView = GetSubConnect(i);
+            if (lView->IsSubConnectPoint() && lView->GetOwner() == this)
+                SubConnectFill(lView);
+        }
+        return false;
+    }
+
+    const int lNewIndex = pIndex < pBeforeIndex ? pBeforeIndex - 1 : pBeforeIndex;
+    mConnectionList.MoveSrc(pIndex, lNewIndex);
+    ConnectNotify(eAfterReorderSource, this, lNewIndex, lSrc, lType, nullptr);
+    return true;
+}
+
+bool EkzConnectionPoint::MoveSrcAt(int pIndex, int pAtIndex)
+{
+    const int lCount = GetSrcCount();
+    if (pIndex < 0 || pIndex >= lCount || pAtIndex < 0 || pAtIndex >= lCount || pIndex == pAtIndex)
+        return false;
+    // A view's order follows its owner's: the owner moves, and the move comes back here.
+    if (IsSubConnectPoint() && mOwner)
+        return mOwner->MoveSrcAt(GetSrc(pIndex), GetSrc(pAtIndex));
+    return InternalMoveSrcBefore(pIndex, pIndex < pAtIndex ? pAtIndex + 1 : pAtIndex);
+}
+
+bool EkzConnectionPoint::MoveSrcAt(EkzConnectionPoint* pSrc, EkzConnectionPoint* pAtSrc)
+{
+    const int lIndex = pSrc ? FindSrc(pSrc) : -1;
+    if (lIndex == -1)
+        return false;
+    return MoveSrcAt(lIndex, pAtSrc ? FindSrc(pAtSrc) : -1);
+}
+
+bool EkzConnectionPoint::SwapSrc(int pIndexA, int pIndexB)
+{
+    const int lCount = GetSrcCount();
+    if (pIndexA < 0 || pIndexA >= lCount || pIndexB < 0 || pIndexB >= lCount)
+        return false;
+    if (pIndexA == pIndexB)
+        return true;
+    const int lLow = pIndexA < pIndexB ? pIndexA : pIndexB;
+    const int lHigh = pIndexA < pIndexB ? pIndexB : pIndexA;
+    if (!MoveSrcAt(lHigh, lLow))
+        return false;
+    // Neighbours are swapped by the first move alone.
+    return lLow + 1 == lHigh || MoveSrcAt(lLow + 1, lHigh);
 }

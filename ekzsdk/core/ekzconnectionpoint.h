@@ -113,6 +113,8 @@ public:
         void AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
         void InsertDstAt(int pIndex, EkzConnectionPoint* pConnect, EkzConnection::EType pType);
         void RemoveDstAt(int pIndex);
+        // Moves a source entry to pNewIndex, with its type, in place: the set and the storage stay.
+        void MoveSrc(int pIndex, int pNewIndex);
         void Clear();
 
     private:
@@ -166,6 +168,21 @@ public:
     bool DisconnectDstAt(int pIndex);
     void DisconnectAllSrc();
     void DisconnectAllDst();
+
+    // Editing links in place. A replacement link has the type eNone; a refused new link leaves
+    // the old one removed.
+    bool ReplaceSrcAt(int pIndex, EkzConnectionPoint* pNewSrc);
+    bool ReplaceDstAt(int pIndex, EkzConnectionPoint* pNewDst);
+    bool ReplaceInSrc(EkzConnectionPoint* pOldSrc, EkzConnectionPoint* pNewSrc, int pNewSrcDstIndex);
+    bool ReplaceInDst(EkzConnectionPoint* pOldDst, EkzConnectionPoint* pNewDst, int pNewDstSrcIndex);
+    static bool EmitReplaceNotify(EkzConnectionPoint* pDst, EkzConnectionPoint* pSrc, EEvent pAction,
+                                  EkzConnectionPoint* pNewConnect);
+
+    // Reordering of sources, mirrored into every view that lists the moving source.
+    bool InternalMoveSrcBefore(int pIndex, int pBeforeIndex);
+    bool MoveSrcAt(int pIndex, int pAtIndex);
+    bool MoveSrcAt(EkzConnectionPoint* pSrc, EkzConnectionPoint* pAtSrc);
+    bool SwapSrc(int pIndexA, int pIndexB);
 
     // Queries.
     bool IsConnectedSrc(EkzConnectionPoint* pSrc) const { return mConnectionList.IsConnectedSrc(pSrc); }

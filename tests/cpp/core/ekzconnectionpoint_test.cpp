@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -1255,4 +1256,661 @@ TEST_F(ConnectionPoint, AViewTakenOutOfTheListOutlivesItsOwner)
     lOwner->Destroy();
     lView->Destroy();
     EXPECT_EQ(0, lAll.mRefs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacing links in place and reordering sources
+
+namespace
+{
+// One hook call with every argument, the new end point of a replacement included.
+struct Heard
+{
+    CP* mReceiver;
+    int mCode;
+    CP* mThis;
+    int mIndex;
+    CP* mOther;
+    int mType;
+    CP* mNew;
+
+    bool operator==(const Heard& pOther) const
+    {
+        return mReceiver == pOther.mReceiver && mCode == pOther.mCode && mThis == pOther.mThis &&
+               mIndex == pOther.mIndex && mOther == pOther.mOther && mType == pOther.mType &&
+               mNew == pOther.mNew;
+    }
+};
+
+std::ostream& operator<<(std::ostream& pStream, const Heard& pHeard)
+{
+    return pStream << "{receiver " << pHeard.mReceiver << ", code " << pHeard.mCode << ", this "
+                   << pHeard.mThis << ", index " << pHeard.mIndex << ", other " << pHeard.mOther << ", type "
+                   << pHeard.mType << ", new " << pHeard.mNew << "}";
+}
+
+// Logs every hook call and every clean-up into shared logs; can refuse requests, claim to be in
+// a replacement, or act inside a hook.
+class EditPoint : public EkzConnectionPoint
+{
+public:
+    EditPoint(std::vector<Heard>* pLog, std::vector<CP*>* pCleanUps) : mLog(pLog), mCleanUps(pCleanUps) {}
+    ~EditPoint() override { mOnNotify = nullptr; }
+
+    bool ConnectNotify(EEvent pAction, CP* pThis, int pIndex, CP* pConnect, EkzConnection::EType pType,
+                       CP* pNewConnect) override
+    {
+        if (mLog)
+            mLog->push_back({this, pAction, pThis, pIndex, pConnect, pType, pNewConnect});
+        if (mOnNotify)
+            mOnNotify(pAction, pThis);
+        if ((pAction == eRequestSource || pAction == eRequestDestination) && mRefuseRequests)
+            return false;
+        return EkzConnectionPoint::ConnectNotify(pAction, pThis, pIndex, pConnect, pType, pNewConnect);
+    }
+    void ConnectCleanUp(CP* pThis) override
+    {
+        if (mCleanUps)
+            mCleanUps->push_back(this);
+        EkzConnectionPoint::ConnectCleanUp(pThis);
+    }
+    bool IsInReplace(CP*, CP*) override { return mInReplace; }
+
+    std::vector<Heard>* mLog;
+    std::vector<CP*>* mCleanUps;
+    std::function<void(int, CP*)> mOnNotify;
+    bool mRefuseRequests = false;
+    bool mInReplace = false;
+};
+
+std::vector<int> SrcTypes(const CP& pPoint)
+{
+    std::vector<int> lResult;
+    for (int i = 0; i < pPoint.GetSrcCount(); ++i)
+        lResult.push_back(pPoint.GetSrcType(i));
+    return lResult;
+}
+
+std::vector<int> Codes(const std::vector<Heard>& pLog, CP* pReceiver)
+{
+    std::vector<int> lResult;
+    for (const Heard& lHeard : pLog)
+    {
+        if (lHeard.mReceiver == pReceiver)
+            lResult.push_back(lHeard.mCode);
+    }
+    return lResult;
+}
+
+int CountSrc(const CP& pPoint, CP* pSrc, int pType)
+{
+    int lCount = 0;
+    for (int i = 0; i < pPoint.GetSrcCount(); ++i)
+    {
+        if (pPoint.GetSrc(i) == pSrc && pPoint.GetSrcType(i) == pType)
+            ++lCount;
+    }
+    return lCount;
+}
+
+int CountDst(const CP& pPoint, CP* pDst, int pType)
+{
+    int lCount = 0;
+    for (int i = 0; i < pPoint.GetDstCount(); ++i)
+    {
+        if (pPoint.GetDst(i) == pDst && pPoint.GetDstType(i) == pType)
+            ++lCount;
+    }
+    return lCount;
+}
+
+// Everything an edit must keep among the given points: the source set answers as the source
+// list does, each two-way link is listed at both ends with its type, and every filtered view
+// holds exactly the owner's accepted links in the owner's order.
+::testing::AssertionResult InStep(std::initializer_list<CP*> pPoints)
+{
+    for (CP* lPoint : pPoints)
+    {
+        for (CP* lOther : pPoints)
+        {
+            if (lPoint->IsConnectedSrc(lOther) != (lPoint->FindSrc(lOther) != -1))
+                return ::testing::AssertionFailure()
+                       << "source set of " << lPoint << " disagrees on " << lOther;
+            for (int i = 0; i < lPoint->GetSrcCount(); ++i)
+            {
+                const int lType = lPoint->GetSrcType(i);
+                if (lPoint->GetSrc(i) != lOther || (lType & EkzConnection::eUnidirectional))
+                    continue;
+                if (CountSrc(*lPoint, lOther, lType) != CountDst(*lOther, lPoint, lType))
+                    return ::testing::AssertionFailure()
+                           << lOther << " does not list " << lPoint << " as often as it is listed there";
+            }
+            for (int i = 0; i < lPoint->GetDstCount(); ++i)
+            {
+                const int lType = lPoint->GetDstType(i);
+                if (lPoint->GetDst(i) == lOther &&
+                    CountSrc(*lOther, lPoint, lType) != CountDst(*lPoint, lOther, lType))
+                    return ::testing::AssertionFailure()
+                           << lOther << " does not list " << lPoint << " as a source as often";
+            }
+        }
+        for (int v = 0; v < lPoint->GetSubConnectCount(); ++v)
+        {
+            CP* lView = lPoint->GetSubConnect(v);
+            if (!lView->GetFilter())
+                continue;
+            std::vector<std::pair<CP*, int>> lExpected, lHeld;
+            for (int i = 0; i < lPoint->GetSrcCount(); ++i)
+            {
+                if (lView->IsValidSrcConnection(lPoint->GetSrc(i), lPoint->GetSrcType(i)))
+                    lExpected.emplace_back(lPoint->GetSrc(i), lPoint->GetSrcType(i));
+            }
+            for (int i = 0; i < lView->GetSrcCount(); ++i)
+                lHeld.emplace_back(lView->GetSrc(i), lView->GetSrcType(i));
+            if (lExpected != lHeld)
+                return ::testing::AssertionFailure() << "view " << v << " of " << lPoint << " is out of step";
+            for (int i = 0; i < lView->GetSrcCount(); ++i)
+            {
+                if (!lView->IsConnectedSrc(lView->GetSrc(i)))
+                    return ::testing::AssertionFailure() << "source set of view " << v << " lost an entry";
+            }
+            lExpected.clear();
+            lHeld.clear();
+            for (int i = 0; i < lPoint->GetDstCount(); ++i)
+            {
+                if (lView->IsValidDstConnection(lPoint->GetDst(i), lPoint->GetDstType(i)))
+                    lExpected.emplace_back(lPoint->GetDst(i), lPoint->GetDstType(i));
+            }
+            for (int i = 0; i < lView->GetDstCount(); ++i)
+                lHeld.emplace_back(lView->GetDst(i), lView->GetDstType(i));
+            if (lExpected != lHeld)
+                return ::testing::AssertionFailure()
+                       << "destination view " << v << " of " << lPoint << " is out of step";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// D has the sources A (user), B (data) and C (system), each also a source of E, and three
+// cache views: all links, the links of A and C, and the data links.
+class ConnectionPointEditing : public ConnectionPoint
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mD.ConnectSrc(&mA, EkzConnection::eUser));
+        ASSERT_TRUE(mD.ConnectSrc(&mB, EkzConnection::eData));
+        ASSERT_TRUE(mD.ConnectSrc(&mC, EkzConnection::eSystem));
+        for (CP* lSrc : {&mA, &mB, &mC})
+            ASSERT_TRUE(mE.ConnectSrc(lSrc, EkzConnection::eUser));
+        mAll = mD.SubConnectGetOrCreate(&Filter(1, {}, true));
+        mAC = mD.SubConnectGetOrCreate(&Filter(2, {&mA, &mC, &mN}));
+        mData = mD.SubConnectGetOrCreate(&mDataOnly);
+        ASSERT_TRUE(InStep({&mD, &mA, &mB, &mC, &mE}));
+        mHeard.clear();
+        mCleanUps.clear();
+    }
+
+    ::testing::AssertionResult AllInStep() { return InStep({&mD, &mA, &mB, &mC, &mE, &mN, &mX}); }
+
+    std::vector<Heard> mHeard;
+    std::vector<CP*> mCleanUps;
+    EditPoint mA{&mHeard, &mCleanUps}, mB{&mHeard, &mCleanUps}, mC{&mHeard, &mCleanUps};
+    EditPoint mN{&mHeard, &mCleanUps}, mX{&mHeard, &mCleanUps};
+    EditPoint mD{&mHeard, &mCleanUps}, mE{&mHeard, &mCleanUps};
+    CP* mAll = nullptr;
+    CP* mAC = nullptr;
+    CP* mData = nullptr;
+};
+} // namespace
+
+TEST_F(ConnectionPointEditing, MovesAndSwapsGiveTheExpectedOrderWithTypesAndViewsInStep)
+{
+    const int lU = EkzConnection::eUser, lDt = EkzConnection::eData, lSy = EkzConnection::eSystem;
+    struct Case
+    {
+        const char* mName;
+        std::function<bool(CP&)> mEdit;
+        std::vector<CP*> mOrder;
+        std::vector<int> mTypes;
+    };
+    const std::vector<Case> lCases = {
+        {"move 0 to 2", [](CP& p) { return p.MoveSrcAt(0, 2); }, {&mB, &mC, &mA}, {lDt, lSy, lU}},
+        {"move 2 to 0", [](CP& p) { return p.MoveSrcAt(2, 0); }, {&mC, &mA, &mB}, {lSy, lU, lDt}},
+        {"move 1 to 2", [](CP& p) { return p.MoveSrcAt(1, 2); }, {&mA, &mC, &mB}, {lU, lSy, lDt}},
+        {"move 1 to 0", [](CP& p) { return p.MoveSrcAt(1, 0); }, {&mB, &mA, &mC}, {lDt, lU, lSy}},
+        {"swap 0 and 2", [](CP& p) { return p.SwapSrc(0, 2); }, {&mC, &mB, &mA}, {lSy, lDt, lU}},
+        {"swap 2 and 0", [](CP& p) { return p.SwapSrc(2, 0); }, {&mC, &mB, &mA}, {lSy, lDt, lU}},
+        {"swap neighbours", [](CP& p) { return p.SwapSrc(1, 2); }, {&mA, &mC, &mB}, {lU, lSy, lDt}},
+        {"move A to C's place",
+         [this](CP& p) { return p.MoveSrcAt(&mA, &mC); },
+         {&mB, &mC, &mA},
+         {lDt, lSy, lU}},
+        {"move C to B's place",
+         [this](CP& p) { return p.MoveSrcAt(&mC, &mB); },
+         {&mA, &mC, &mB},
+         {lU, lSy, lDt}},
+        {"0 before the end",
+         [](CP& p) { return p.InternalMoveSrcBefore(0, 3); },
+         {&mB, &mC, &mA},
+         {lDt, lSy, lU}},
+        {"0 before 2", [](CP& p) { return p.InternalMoveSrcBefore(0, 2); }, {&mB, &mA, &mC}, {lDt, lU, lSy}},
+        {"2 before 0", [](CP& p) { return p.InternalMoveSrcBefore(2, 0); }, {&mC, &mA, &mB}, {lSy, lU, lDt}},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        mD.DisconnectAllSrc();
+        mD.ConnectSrc(&mA, EkzConnection::eUser);
+        mD.ConnectSrc(&mB, EkzConnection::eData);
+        mD.ConnectSrc(&mC, EkzConnection::eSystem);
+        ASSERT_EQ((std::vector<CP*>{&mA, &mB, &mC}), Sources(mD));
+
+        EXPECT_TRUE(lCase.mEdit(mD));
+        EXPECT_EQ(lCase.mOrder, Sources(mD));
+        EXPECT_EQ(lCase.mTypes, SrcTypes(mD));
+        EXPECT_TRUE(AllInStep());
+        // The far ends still list D once, and E's own order is untouched.
+        for (CP* lSrc : {&mA, &mB, &mC})
+            EXPECT_EQ(1, CountDst(*lSrc, &mD, lSrc->GetDstType(lSrc->FindDst(&mD))));
+        EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mC}), Sources(mE));
+    }
+}
+
+TEST_F(ConnectionPointEditing, InvalidMovesAreRefusedSilentlyAndChangeNothing)
+{
+    struct Case
+    {
+        const char* mName;
+        std::function<bool(CP&)> mEdit;
+    };
+    const std::vector<Case> lCases = {
+        {"move from -1", [](CP& p) { return p.MoveSrcAt(-1, 0); }},
+        {"move to -1", [](CP& p) { return p.MoveSrcAt(0, -1); }},
+        {"move from the count", [](CP& p) { return p.MoveSrcAt(3, 0); }},
+        {"move to the count", [](CP& p) { return p.MoveSrcAt(0, 3); }},
+        {"move onto itself", [](CP& p) { return p.MoveSrcAt(1, 1); }},
+        {"move an unlisted source", [this](CP& p) { return p.MoveSrcAt(&mX, &mA); }},
+        {"move to an unlisted source", [this](CP& p) { return p.MoveSrcAt(&mA, &mX); }},
+        {"move null", [this](CP& p) { return p.MoveSrcAt(nullptr, &mA); }},
+        {"move to null", [this](CP& p) { return p.MoveSrcAt(&mA, nullptr); }},
+        {"raw move from -1", [](CP& p) { return p.InternalMoveSrcBefore(-1, 0); }},
+        {"raw move from the count", [](CP& p) { return p.InternalMoveSrcBefore(3, 0); }},
+        {"raw move before -1", [](CP& p) { return p.InternalMoveSrcBefore(0, -1); }},
+        {"raw move past the end", [](CP& p) { return p.InternalMoveSrcBefore(0, 4); }},
+        {"raw move before itself", [](CP& p) { return p.InternalMoveSrcBefore(1, 1); }},
+        {"raw move before its successor", [](CP& p) { return p.InternalMoveSrcBefore(1, 2); }},
+        {"swap with -1", [](CP& p) { return p.SwapSrc(-1, 0); }},
+        {"swap with the count", [](CP& p) { return p.SwapSrc(0, 3); }},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EXPECT_FALSE(lCase.mEdit(mD));
+        EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mC}), Sources(mD));
+        EXPECT_TRUE(mHeard.empty());
+        EXPECT_TRUE(AllInStep());
+    }
+
+    CP lEmpty;
+    EXPECT_FALSE(lEmpty.MoveSrcAt(0, 0));
+    EXPECT_FALSE(lEmpty.InternalMoveSrcBefore(0, 0));
+    EXPECT_FALSE(lEmpty.InternalMoveSrcBefore(0, 1));
+    EXPECT_FALSE(lEmpty.SwapSrc(0, 0));
+}
+
+TEST_F(ConnectionPointEditing, SwappingAnEntryWithItselfSucceedsWithoutAMove)
+{
+    EXPECT_TRUE(mD.SwapSrc(1, 1));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mC}), Sources(mD));
+    EXPECT_TRUE(mHeard.empty());
+}
+
+TEST_F(ConnectionPointEditing, MoveAnnouncesItsViewsFirstThenTheOldAndNewIndexAtThePoint)
+{
+    // A view outside the cache hears its own move with its own indices and forwards it to D.
+    EditPoint lView(&mHeard, &mCleanUps);
+    ASSERT_TRUE(mD.ConnectOwnedConnect(&lView));
+    lView.SetFilter(&Filter(7, {&mA, &mC}), CP::eSubConnectPoint);
+    ASSERT_EQ((std::vector<CP*>{&mA, &mC}), Sources(lView));
+    mHeard.clear();
+
+    ASSERT_TRUE(mD.MoveSrcAt(0, 2));
+    const int lU = EkzConnection::eUser;
+    const std::vector<Heard> lExpected = {
+        {&lView, CP::eBeforeReorderSource, &lView, 0, &mA, lU, nullptr},
+        {&mD, CP::eBeforeReorderSource, &lView, 0, &mA, lU, nullptr},
+        {&lView, CP::eAfterReorderSource, &lView, 1, &mA, lU, nullptr},
+        {&mD, CP::eAfterReorderSource, &lView, 1, &mA, lU, nullptr},
+        {&mD, CP::eBeforeReorderSource, &mD, 0, &mA, lU, nullptr},
+        {&mD, CP::eAfterReorderSource, &mD, 2, &mA, lU, nullptr},
+    };
+    EXPECT_EQ(lExpected, mHeard);
+    EXPECT_EQ((std::vector<CP*>{&mC, &mA}), Sources(lView));
+    EXPECT_TRUE(mCleanUps.empty());
+    EXPECT_TRUE(InStep({&mD, &mA, &mB, &mC}));
+    mD.SubConnectRemove(&lView);
+}
+
+TEST_F(ConnectionPointEditing, MovingThroughAViewMovesTheOwnerAndIsMirroredIntoEveryView)
+{
+    // In the view of A and C, A takes C's place: in D it goes just after C.
+    ASSERT_TRUE(mAC->MoveSrcAt(0, 1));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC, &mA}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mC, &mA}), Sources(*mAC));
+    EXPECT_TRUE(AllInStep());
+    // D heard the move at its own level, with its own indices.
+    EXPECT_EQ(
+        (std::vector<Heard>{{&mD, CP::eBeforeReorderSource, &mD, 0, &mA, EkzConnection::eUser, nullptr},
+                            {&mD, CP::eAfterReorderSource, &mD, 2, &mA, EkzConnection::eUser, nullptr}}),
+        mHeard);
+
+    // Backwards, and by end points, and a swap through the view of all links.
+    ASSERT_TRUE(mAC->MoveSrcAt(&mA, &mC));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mA, &mC}), Sources(mD));
+    EXPECT_TRUE(AllInStep());
+    ASSERT_TRUE(mAll->SwapSrc(0, 2));
+    EXPECT_EQ((std::vector<CP*>{&mC, &mA, &mB}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mC, &mA, &mB}), Sources(*mAll));
+    EXPECT_TRUE(AllInStep());
+    // Out of range in the view is refused there, even where the owner's list is longer.
+    EXPECT_FALSE(mAC->MoveSrcAt(0, 2));
+    EXPECT_FALSE(mData->MoveSrcAt(0, 1));
+    EXPECT_EQ((std::vector<CP*>{&mC, &mA, &mB}), Sources(mD));
+}
+
+TEST_F(ConnectionPointEditing, MovingTheSecondLinkOfAPairLinkedTwiceKeepsTheViewsInStep)
+{
+    // D: A (user), B (data), C (system), A (data); the data view holds B and the second A.
+    ASSERT_TRUE(mD.ConnectSrc(&mA, EkzConnection::eData));
+    ASSERT_EQ((std::vector<CP*>{&mB, &mA}), Sources(*mData));
+    ASSERT_TRUE(mD.MoveSrcAt(3, 0));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mA, &mB, &mC}), Sources(mD));
+    EXPECT_EQ((std::vector<int>{EkzConnection::eData, EkzConnection::eUser, EkzConnection::eData,
+                                EkzConnection::eSystem}),
+              SrcTypes(mD));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mB}), Sources(*mData));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mA, &mB, &mC}), Sources(*mAll));
+    EXPECT_TRUE(AllInStep());
+
+    ASSERT_TRUE(mD.SwapSrc(1, 3));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mC, &mB, &mA}), Sources(mD));
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, AHookThatUnlinksTheMovingSourceCancelsTheMoveAndLeavesNoStrayEntry)
+{
+    mD.mOnNotify = [this](int pCode, CP* pThis)
+    {
+        if (pCode == CP::eBeforeReorderSource && pThis == &mD)
+            mD.DisconnectSrc(&mA);
+    };
+    EXPECT_FALSE(mD.MoveSrcAt(0, 2));
+    mD.mOnNotify = nullptr;
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC}), Sources(mD));
+    EXPECT_FALSE(mD.IsConnectedSrc(&mA));
+    EXPECT_EQ((std::vector<CP*>{&mE}), Destinations(mA));
+    EXPECT_EQ((std::vector<CP*>{&mC}), Sources(*mAC));
+    const std::vector<int> lCodes = Codes(mHeard, &mD);
+    EXPECT_EQ(lCodes.end(), std::find(lCodes.begin(), lCodes.end(), CP::eAfterReorderSource));
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, ReplacingASourceKeepsItsPlaceWithTheTypeNoneEverywhere)
+{
+    ASSERT_TRUE(mD.ReplaceSrcAt(1, &mN));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mN, &mC}), Sources(mD));
+    EXPECT_EQ(EkzConnection::eNone, mD.GetSrcType(1));
+    EXPECT_EQ((std::vector<CP*>{&mD}), Destinations(mN));
+    EXPECT_EQ(EkzConnection::eNone, mN.GetDstType(0));
+    EXPECT_FALSE(mD.IsConnectedSrc(&mB));
+    EXPECT_TRUE(mD.IsConnectedSrc(&mN));
+    EXPECT_EQ((std::vector<CP*>{&mE}), Destinations(mB));
+    // The accepting view has N where B was; the data view loses B and does not take N.
+    EXPECT_EQ((std::vector<CP*>{&mA, &mN, &mC}), Sources(*mAC));
+    EXPECT_EQ(0, mData->GetSrcCount());
+    EXPECT_TRUE(AllInStep());
+
+    // A one-way link is replaced by an ordinary one.
+    ASSERT_TRUE(mD.ConnectSrc(&mX, EkzConnection::eUnidirectional));
+    ASSERT_TRUE(mD.ReplaceInSrc(&mX, &mB, -1));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mN, &mC, &mB}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mE, &mD}), Destinations(mB));
+    EXPECT_EQ(EkzConnection::eNone, mB.GetDstType(1));
+    EXPECT_TRUE(AllInStep());
+
+    // A source replaced by itself is linked again in its place, now with the type none.
+    ASSERT_TRUE(mD.ReplaceSrcAt(0, &mA));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mN, &mC, &mB}), Sources(mD));
+    EXPECT_EQ(EkzConnection::eNone, mD.GetSrcType(0));
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, ReplacementPlacesTheNewLinkAtTheGivenIndexOfTheNewEnd)
+{
+    CP lP, lQ;
+    struct Case
+    {
+        int mIndex;
+        std::vector<CP*> mNewDestinations;
+    };
+    for (const Case& lCase : std::vector<Case>{{0, {&mD, &lP, &lQ}},
+                                               {1, {&lP, &mD, &lQ}},
+                                               {2, {&lP, &lQ, &mD}},
+                                               {-1, {&lP, &lQ, &mD}},
+                                               {9, {&lP, &lQ, &mD}}})
+    {
+        SCOPED_TRACE(lCase.mIndex);
+        ASSERT_TRUE(mX.ConnectDst(&lP, EkzConnection::eUser));
+        ASSERT_TRUE(mX.ConnectDst(&lQ, EkzConnection::eUser));
+        ASSERT_TRUE(mD.ReplaceInSrc(&mC, &mX, lCase.mIndex));
+        EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mX}), Sources(mD));
+        EXPECT_EQ(lCase.mNewDestinations, Destinations(mX));
+        EXPECT_TRUE(AllInStep());
+        ASSERT_TRUE(mD.ReplaceInSrc(&mX, &mC, -1));
+        mX.DisconnectAllDst();
+    }
+}
+
+TEST_F(ConnectionPointEditing, ReplacingADestinationIsTheMirrorImage)
+{
+    // A's destinations are D and E; N already has the source X.
+    ASSERT_TRUE(mN.ConnectSrc(&mX, EkzConnection::eUser));
+    ASSERT_TRUE(mA.ReplaceInDst(&mD, &mN, 0));
+    EXPECT_EQ((std::vector<CP*>{&mN, &mE}), Destinations(mA));
+    EXPECT_EQ(EkzConnection::eNone, mA.GetDstType(0));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mX}), Sources(mN));
+    EXPECT_EQ(EkzConnection::eNone, mN.GetSrcType(0));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mC}), Sources(*mAC));
+    EXPECT_TRUE(AllInStep());
+
+    ASSERT_TRUE(mA.ReplaceDstAt(1, &mD));
+    EXPECT_EQ((std::vector<CP*>{&mN, &mD}), Destinations(mA));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC, &mA}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC}), Sources(mE));
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, ReplacementAnnouncesBeginAndEndAroundTheUnlinkAndTheLink)
+{
+    ASSERT_TRUE(mD.ReplaceSrcAt(0, &mN));
+    const int lNone = EkzConnection::eNone;
+    // The ends of the replaced link hear the begin and the end with the new end point.
+    EXPECT_EQ((Heard{&mD, CP::eReplaceBeginAtDestination, &mD, -1, &mA, lNone, &mN}), mHeard.front());
+    EXPECT_EQ((Heard{&mA, CP::eReplaceBeginAtSource, &mA, -1, &mD, lNone, &mN}), mHeard[1]);
+    EXPECT_EQ((Heard{&mD, CP::eReplaceEndAtDestination, &mD, -1, &mA, lNone, &mN}),
+              mHeard[mHeard.size() - 2]);
+    EXPECT_EQ((Heard{&mA, CP::eReplaceEndAtSource, &mA, -1, &mD, lNone, &mN}), mHeard.back());
+    EXPECT_EQ((std::vector<int>{CP::eReplaceBeginAtDestination, CP::eBeforeDisconnectSource,
+                                CP::eAfterDisconnectSource, CP::eRequestSource, CP::eBeforeConnectSource,
+                                CP::eAfterConnectSource, CP::eReplaceEndAtDestination}),
+              Codes(mHeard, &mD));
+    EXPECT_EQ((std::vector<int>{CP::eReplaceBeginAtSource, CP::eBeforeDisconnectDestination,
+                                CP::eAfterDisconnectDestination, CP::eReplaceEndAtSource}),
+              Codes(mHeard, &mA));
+    EXPECT_EQ((std::vector<int>{CP::eRequestDestination, CP::eBeforeConnectDestination,
+                                CP::eAfterConnectDestination}),
+              Codes(mHeard, &mN));
+    // The unlink cleans up D then A; the end of the replacement cleans up A then D.
+    EXPECT_EQ((std::vector<CP*>{&mD, &mA, &mA, &mD}), mCleanUps);
+}
+
+TEST_F(ConnectionPointEditing, AnEndInReplacementIsCleanedUpOnlyWhenTheReplacementEnds)
+{
+    mA.mInReplace = true;
+    ASSERT_TRUE(mD.ReplaceSrcAt(0, &mN));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mD}), mCleanUps);
+}
+
+TEST_F(ConnectionPointEditing, ReplaceNotificationReachesEveryViewOfBothEndsWithTheEndAsThis)
+{
+    EditPoint lDView(&mHeard, &mCleanUps), lSView(&mHeard, &mCleanUps);
+    ASSERT_TRUE(mD.ConnectOwnedConnect(&lDView));
+    lDView.SetFilter(&Filter(7, {&mX}), CP::eSubConnectPoint);
+    ASSERT_TRUE(mA.ConnectOwnedConnect(&lSView));
+    lSView.SetFilter(&Filter(8, {&mX}), CP::eSubConnectPoint);
+    const int lNone = EkzConnection::eNone;
+
+    // Either code of a pair gives the same notifications: each end hears the code of its role.
+    for (CP::EEvent lCode : {CP::eReplaceBeginAtSource, CP::eReplaceBeginAtDestination})
+    {
+        mHeard.clear();
+        ASSERT_TRUE(CP::EmitReplaceNotify(&mD, &mA, lCode, &mN));
+        // Views outside the cache also forward to their owners.
+        const std::vector<Heard> lExpected = {
+            {&mD, CP::eReplaceBeginAtDestination, &mD, -1, &mA, lNone, &mN},
+            {&mA, CP::eReplaceBeginAtSource, &mA, -1, &mD, lNone, &mN},
+            {&lDView, CP::eReplaceBeginAtDestination, &mD, -1, &mA, lNone, &mN},
+            {&mD, CP::eReplaceBeginAtDestination, &mD, -1, &mA, lNone, &mN},
+            {&lSView, CP::eReplaceBeginAtSource, &mA, -1, &mD, lNone, &mN},
+            {&mA, CP::eReplaceBeginAtSource, &mA, -1, &mD, lNone, &mN},
+        };
+        EXPECT_EQ(lExpected, mHeard);
+        EXPECT_TRUE(mCleanUps.empty());
+    }
+    mHeard.clear();
+    ASSERT_TRUE(CP::EmitReplaceNotify(&mD, &mA, CP::eReplaceEndAtSource, nullptr));
+    EXPECT_EQ((std::vector<int>{CP::eReplaceEndAtDestination, CP::eReplaceEndAtDestination}),
+              Codes(mHeard, &mD));
+    EXPECT_EQ((std::vector<int>{CP::eReplaceEndAtSource, CP::eReplaceEndAtSource}), Codes(mHeard, &mA));
+    EXPECT_EQ(nullptr, mHeard.front().mNew);
+    EXPECT_EQ((std::vector<CP*>{&mA, &mD}), mCleanUps);
+
+    // Other codes and missing ends send nothing.
+    mHeard.clear();
+    mCleanUps.clear();
+    EXPECT_FALSE(CP::EmitReplaceNotify(&mD, &mA, CP::eAfterConnectSource, &mN));
+    EXPECT_FALSE(CP::EmitReplaceNotify(&mD, &mA, CP::eBeforeReorderSource, &mN));
+    EXPECT_FALSE(CP::EmitReplaceNotify(nullptr, &mA, CP::eReplaceEndAtSource, &mN));
+    EXPECT_FALSE(CP::EmitReplaceNotify(&mD, nullptr, CP::eReplaceEndAtDestination, &mN));
+    EXPECT_TRUE(mHeard.empty());
+    EXPECT_TRUE(mCleanUps.empty());
+    mD.SubConnectRemove(&lDView);
+    mA.SubConnectRemove(&lSView);
+}
+
+TEST_F(ConnectionPointEditing, ReplacementsThatCannotSucceedAreRefusedBeforeTheOldLinkIsTouched)
+{
+    struct Case
+    {
+        const char* mName;
+        std::function<bool()> mEdit;
+    };
+    const std::vector<Case> lCases = {
+        {"source index -1", [this] { return mD.ReplaceSrcAt(-1, &mN); }},
+        {"destination index -1", [this] { return mA.ReplaceDstAt(-1, &mN); }},
+        {"unlisted old source", [this] { return mD.ReplaceInSrc(&mX, &mN, -1); }},
+        {"null old source", [this] { return mD.ReplaceInSrc(nullptr, &mN, -1); }},
+        {"unlisted old destination", [this] { return mA.ReplaceInDst(&mX, &mN, -1); }},
+        {"null old destination", [this] { return mA.ReplaceInDst(nullptr, &mN, -1); }},
+        {"null new source", [this] { return mD.ReplaceSrcAt(0, nullptr); }},
+        {"null new destination", [this] { return mA.ReplaceDstAt(0, nullptr); }},
+        {"the point as its own source", [this] { return mD.ReplaceSrcAt(0, &mD); }},
+        {"the point as its own destination", [this] { return mA.ReplaceInDst(&mD, &mA, -1); }},
+        {"a view's owner as its source", [this] { return mAll->ReplaceSrcAt(0, &mD); }},
+        {"null appended", [this] { return mD.ReplaceSrcAt(3, nullptr); }},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EXPECT_FALSE(lCase.mEdit());
+        EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mC}), Sources(mD));
+        EXPECT_EQ((std::vector<CP*>{&mD, &mE}), Destinations(mA));
+        EXPECT_TRUE(mHeard.empty());
+        EXPECT_TRUE(mCleanUps.empty());
+        EXPECT_TRUE(AllInStep());
+    }
+}
+
+TEST_F(ConnectionPointEditing, AnIndexPastTheEndAppendsANewLinkWithTheTypeNone)
+{
+    ASSERT_TRUE(mD.ReplaceSrcAt(3, &mN));
+    ASSERT_TRUE(mD.ReplaceSrcAt(42, &mX));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mC, &mN, &mX}), Sources(mD));
+    EXPECT_EQ(EkzConnection::eNone, mD.GetSrcType(3));
+    // No replacement took place, so nothing announces one.
+    for (const Heard& lHeard : mHeard)
+        EXPECT_TRUE(lHeard.mCode < CP::eReplaceBeginAtSource) << lHeard;
+
+    ASSERT_TRUE(mB.ReplaceDstAt(2, &mX));
+    EXPECT_EQ((std::vector<CP*>{&mD, &mE, &mX}), Destinations(mB));
+    EXPECT_EQ(EkzConnection::eNone, mB.GetDstType(2));
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, ARefusedNewLinkLeavesTheOldOneRemovedAndStillEndsTheReplacement)
+{
+    mN.mRefuseRequests = true;
+    EXPECT_FALSE(mD.ReplaceSrcAt(1, &mN));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mC}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mE}), Destinations(mB));
+    EXPECT_EQ(0, mN.GetDstCount());
+    EXPECT_EQ(CP::eReplaceEndAtSource, mHeard.back().mCode);
+    EXPECT_EQ((std::vector<CP*>{&mD, &mB, &mB, &mD}), mCleanUps);
+    EXPECT_TRUE(AllInStep());
+
+    // The same through the destination side.
+    mHeard.clear();
+    EXPECT_FALSE(mA.ReplaceInDst(&mE, &mN, -1));
+    EXPECT_EQ((std::vector<CP*>{&mD}), Destinations(mA));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC}), Sources(mE));
+    EXPECT_EQ(CP::eReplaceEndAtSource, mHeard.back().mCode);
+    EXPECT_TRUE(AllInStep());
+
+    // A view whose filter does not take the new source refuses it the same way.
+    mN.mRefuseRequests = false;
+    EXPECT_FALSE(mAC->ReplaceSrcAt(0, &mX));
+    EXPECT_EQ((std::vector<CP*>{&mC}), Sources(mD));
+    EXPECT_EQ(0, mX.GetDstCount());
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, ARefusedRemovalKeepsTheOldLinkAndStillEndsTheReplacement)
+{
+    mD.SetFlags(mD.GetFlags() & ~static_cast<EkzUInt32>(CP::eAcceptsSources));
+    EXPECT_FALSE(mD.ReplaceSrcAt(0, &mN));
+    mD.SetFlags(mD.GetFlags() | CP::eAcceptsSources);
+    EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mC}), Sources(mD));
+    EXPECT_EQ(0, mN.GetDstCount());
+    EXPECT_EQ((std::vector<int>{CP::eReplaceBeginAtDestination, CP::eReplaceEndAtDestination}),
+              Codes(mHeard, &mD));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mD}), mCleanUps);
+    EXPECT_TRUE(AllInStep());
+}
+
+TEST_F(ConnectionPointEditing, ReplacingThroughAViewKeepsThePlaceInTheViewAndLinksTheOwner)
+{
+    // D: A, B, C; the view of A, C and N holds A, C. N replaces C at the view's end, and A at
+    // its start, which in D comes after B, the next source the view does not hold.
+    ASSERT_TRUE(mAC->ReplaceSrcAt(1, &mN));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mN}), Sources(*mAC));
+    EXPECT_EQ((std::vector<CP*>{&mA, &mB, &mN}), Sources(mD));
+    EXPECT_EQ((std::vector<CP*>{&mD}), Destinations(mN));
+    EXPECT_TRUE(AllInStep());
+
+    ASSERT_TRUE(mAC->ReplaceInSrc(&mA, &mC, -1));
+    EXPECT_EQ((std::vector<CP*>{&mC, &mN}), Sources(*mAC));
+    EXPECT_EQ((std::vector<CP*>{&mB, &mC, &mN}), Sources(mD));
+    EXPECT_TRUE(AllInStep());
 }

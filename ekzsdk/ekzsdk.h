@@ -29,6 +29,9 @@
 #include "ekzsdk/core/base/ekztimecode.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/base/ekzlocalization.h"
+#include "ekzsdk/core/base/ekzbitset.h"
+#include "ekzsdk/core/base/ekzmemorypool.h"
+#include "ekzsdk/core/base/ekzbase64.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

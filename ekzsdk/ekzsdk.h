@@ -54,6 +54,11 @@
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/ekzmodule.h"
+#include "ekzsdk/core/ekzplugin.h"
+#include "ekzsdk/core/ekzloadingstrategy.h"
+#include "ekzsdk/core/ekzperipheral.h"
+#include "ekzsdk/core/ekzxrefmanager.h"
 
 // core/math
 #include "ekzsdk/core/math/ekzmath.h"
@@ -71,6 +76,7 @@
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzimplementation.h"
+#include "ekzsdk/scene/shading/ekzimplementationfilter.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
@@ -84,6 +90,8 @@
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/alembic/alembicinterface.h"
 
 // scene
 #include "ekzsdk/scene/ekzaudio.h"
@@ -116,6 +124,7 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
 
 // scene/constraint
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
@@ -173,9 +182,12 @@
 #include "ekzsdk/utils/ekzcameramanipulator.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
 #include "ekzsdk/utils/ekzlogmsg.h"
+#include "ekzsdk/utils/ekzmessage.h"
+#include "ekzsdk/utils/ekznamehandler.h"
 #include "ekzsdk/utils/ekzprocessor.h"
 #include "ekzsdk/utils/ekzprocessorshaderdependency.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopyuserlibrary.h"
+#include "ekzsdk/utils/ekzusernotification.h"
 
 #endif

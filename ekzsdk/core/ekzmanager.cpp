@@ -2,24 +2,170 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzlocalization.h"
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/ekzloadingstrategy.h"
+#include "ekzsdk/core/ekzmodule.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzperipheral.h"
+#include "ekzsdk/core/ekzplugin.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzsymbol.h"
+#include "ekzsdk/fileio/alembic/alembicinterface.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzlibrary.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/utils/ekzmessage.h"
+#include "ekzsdk/utils/ekzusernotification.h"
 
 #include <libxml/parser.h>
 
+#include <cstdint>
 #include <new>
 
 namespace
 {
 // Managers alive in the process; the first sets up the shared state and the last releases it.
 EkzInt32 gsManagerRefCount = 0;
+
+// The qsort order of the flush: by the pointers' numeric value.
+int KPointerComparer(const void* pLeft, const void* pRight)
+{
+    const std::uintptr_t lLeft = reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(pLeft));
+    const std::uintptr_t lRight = reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(pRight));
+    if (lLeft > lRight)
+        return 1;
+    if (lLeft < lRight)
+        return -1;
+    return 0;
+}
+
+// Removes from pArray one entry for each queued entry, in one pass over both once sorted; every
+// entry left is then in ascending pointer order. The queue is released.
+template <class T> void FlushQueue(EkzArray<T*>& pArray, EkzArray<T*>& pQueue)
+{
+    pArray.Sort(KPointerComparer);
+    pQueue.Sort(KPointerComparer);
+    const int lCount = pArray.GetCount();
+    const int lQueued = pQueue.GetCount();
+    // Both sorted: the first entry equal to a queued pointer from the search position on is found
+    // by walking past the smaller ones; a pointer that is not listed leaves the position alone.
+    int lPosition = 0;
+    for (int i = 0; i < lQueued; ++i)
+    {
+        const std::uintptr_t lQueuedValue = reinterpret_cast<std::uintptr_t>(pQueue[i]);
+        int k = lPosition;
+        while (k < lCount && reinterpret_cast<std::uintptr_t>(pArray[k]) < lQueuedValue)
+            ++k;
+        if (k < lCount && pArray[k] == pQueue[i])
+        {
+            pArray[k] = nullptr;
+            lPosition = k + 1;
+        }
+    }
+    if (lQueued > 0)
+    {
+        int lKept = 0;
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (pArray[i])
+                pArray[lKept++] = pArray[i];
+        }
+        if (lKept == 0)
+            pArray.Clear();
+        else
+            pArray.Resize(lKept, true);
+    }
+    pQueue.Clear();
+}
+
+// How often the pointer is in the array.
+template <class T> int Occurrences(const EkzArray<T*>& pArray, const void* pPointer)
+{
+    int lCount = 0;
+    const int lSize = pArray.GetCount();
+    for (int i = 0; i < lSize; ++i)
+    {
+        if (pArray[i] == pPointer)
+            ++lCount;
+    }
+    return lCount;
+}
+
+// The entries of pArray that the queue does not cancel, in array order: while the destroying-scene
+// depth is positive, a destroyed object stays listed until the flush, and must not be touched.
+template <class T> EkzArray<T*> LiveEntries(const EkzArray<T*>& pArray, const EkzArray<T*>& pQueue)
+{
+    EkzArray<T*> lLive(pArray);
+    const int lQueued = pQueue.GetCount();
+    for (int i = 0; i < lQueued; ++i)
+        lLive.RemoveAt(lLive.Find(pQueue[i]));
+    return lLive;
+}
+
+// The first entry of pArray that is alive, or null.
+template <class T> T* FirstLive(const EkzArray<T*>& pArray, const EkzArray<T*>& pQueue)
+{
+    if (pQueue.GetCount() == 0)
+        return pArray.GetFirst();
+    return LiveEntries(pArray, pQueue).GetFirst();
+}
+
+bool IsDocument(const EkzObject* pObject)
+{
+    return pObject->GetClassId().Is(EkzDocument::ClassId);
+}
+
+// Character poses may hold partners that are gone already: they are destroyed in wipe mode.
+void DestroyObject(EkzObject* pObject)
+{
+    if (pObject->GetClassId().Is(EkzCharacterPose::ClassId))
+    {
+        const bool lWipeMode = EkzObject::GetWipeMode();
+        EkzObject::SetWipeMode(true);
+        try
+        {
+            pObject->Destroy(false);
+        }
+        catch (...)
+        {
+            EkzObject::SetWipeMode(lWipeMode);
+            throw;
+        }
+        EkzObject::SetWipeMode(lWipeMode);
+    }
+    else
+        pObject->Destroy(false);
+}
+
+// Runs the destructor of a block from the allocation hooks and frees it.
+template <class T> void DeleteFromHooks(T* pObject)
+{
+    if (!pObject)
+        return;
+    void* lBlock = dynamic_cast<void*>(pObject);
+    pObject->~T();
+    EkzFree(lBlock);
+}
 } // namespace
 
 EkzManager* EkzManager::smDefaultManager = nullptr;
 
-// The rest of the manager (objects, plug-ins, libraries) comes with the object model.
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
 
 EkzManager* EkzManager::Create()
 {
@@ -47,7 +193,9 @@ EkzManager* EkzManager::GetDefaultManager()
     return smDefaultManager;
 }
 
-EkzManager::EkzManager() : mInternal(nullptr), mDefaultAnimEvaluator(nullptr)
+EkzManager::EkzManager()
+    : mIOSettings(nullptr), mRegistry(nullptr), mUserNotification(nullptr), mMessageEmitter(nullptr),
+      mDefaultAnimEvaluator(nullptr), mDestroyingSceneDepth(0), mInternal(nullptr)
 {
     const bool lFirst = (gsManagerRefCount == 0);
     try
@@ -55,33 +203,47 @@ EkzManager::EkzManager() : mInternal(nullptr), mDefaultAnimEvaluator(nullptr)
         if (lFirst)
         {
             EkzGetGlobalTimeModeObject();
+            KFCurve::AllocateGlobals();
             EkzStringSymbol::AllocateGlobalStringSymbolMap();
+            AllocateGlobalPeripherals();
             smDefaultManager = this;
         }
         mInternal = EkzNew<EkzManager_internal>();
+
+        void* lBlock = EkzMalloc(sizeof(EkzIOPluginRegistry));
+        try
+        {
+            mRegistry = new (lBlock) EkzIOPluginRegistry();
+        }
+        catch (...)
+        {
+            EkzFree(lBlock);
+            throw;
+        }
+
         if (lFirst)
         {
             // Fills this manager's file-class index with the built-in classes.
             ClassInit();
             DataTypeInit();
         }
+
+        mInternal->mRootLibrary = EkzLibrary::Create(this, "Ekz Libraries");
+        if (mInternal->mRootLibrary)
+        {
+            mInternal->mRootLibrary->SetObjectFlags(EkzObject::eSystem, true);
+            mInternal->mSystemLibrary = EkzLibrary::Create(mInternal->mRootLibrary, "Ekz System Libraries");
+            if (mInternal->mSystemLibrary)
+                mInternal->mSystemLibrary->SetObjectFlags(EkzObject::eSystem, true);
+            mInternal->mUserLibrary = EkzLibrary::Create(mInternal->mRootLibrary, "Ekz User   Libraries");
+            if (mInternal->mUserLibrary)
+                mInternal->mUserLibrary->SetObjectFlags(EkzObject::eSystem, true);
+        }
     }
     catch (...)
     {
         // Out of memory half-way: leave the process as if this manager had never existed.
-        if (lFirst)
-        {
-            DataTypeRelease();
-            ClassRelease();
-        }
-        EkzDelete(mInternal);
-        mInternal = nullptr;
-        if (lFirst)
-        {
-            if (smDefaultManager == this)
-                smDefaultManager = nullptr;
-            EkzStringSymbol::FreeGlobalStringSymbolMap();
-        }
+        TearDown(lFirst);
         throw;
     }
     ++gsManagerRefCount;
@@ -89,34 +251,595 @@ EkzManager::EkzManager() : mInternal(nullptr), mDefaultAnimEvaluator(nullptr)
 
 EkzManager::~EkzManager()
 {
-    // The evaluator needs its class record: it goes before the classes are released.
-    if (mDefaultAnimEvaluator)
+    TearDown(gsManagerRefCount <= 1);
+    if (gsManagerRefCount > 0)
+        --gsManagerRefCount;
+}
+
+void EkzManager::TearDown(bool pLast)
+{
+    UnloadPlugins();
+
+    // A queue left by an unfinished scene destruction names dead objects: drop them first.
+    while (mDestroyingSceneDepth > 0)
+        DecreaseDestroyingSceneFlag();
+
+    if (mInternal)
     {
-        mDefaultAnimEvaluator->Destroy();
-        mDefaultAnimEvaluator = nullptr;
+        EkzLibrary** lLibraries[] = {&mInternal->mUserLibrary, &mInternal->mSystemLibrary,
+                                     &mInternal->mRootLibrary};
+        for (EkzLibrary** lLibrary : lLibraries)
+        {
+            // Unregistering a library forgets it, so a library destroyed earlier is never met here.
+            EkzLibrary* lToDestroy = *lLibrary;
+            *lLibrary = nullptr;
+            if (lToDestroy)
+                lToDestroy->Destroy(false);
+        }
     }
-    const bool lLast = (gsManagerRefCount == 1);
-    if (lLast)
+
+    DestroyAllDocuments();
+    DestroyAllObjects();
+    // The evaluator went with the objects.
+    mDefaultAnimEvaluator = nullptr;
+
+    EkzUserNotification::Destroy(this);
+
+    if (pLast)
     {
         DataTypeRelease();
         ClassRelease();
     }
-    EkzDelete(mInternal);
-    mInternal = nullptr;
-    if (lLast)
+
+    DeleteFromHooks(mRegistry);
+    mRegistry = nullptr;
+
+    if (mInternal)
+    {
+        EkzDelete(mInternal);
+        mInternal = nullptr;
+    }
+
+    DeleteFromHooks(mMessageEmitter);
+    mMessageEmitter = nullptr;
+
+    if (pLast)
     {
         smDefaultManager = nullptr;
         EkzStringSymbol::FreeGlobalStringSymbolMap();
+        KFCurve::FreeGlobals();
+        FreeGlobalPeripherals();
         EkzCriteria::FreeGlobalCache();
         xmlCleanupParser();
+        AlembicInterface::CloseLibrary();
     }
     else if (smDefaultManager == this)
     {
         // Other managers live on, but this pointer must not outlive its manager.
         smDefaultManager = nullptr;
     }
-    if (gsManagerRefCount > 0)
-        --gsManagerRefCount;
+
+    mQueuedDocuments.Clear();
+    mQueuedObjects.Clear();
+    mSceneReferences.Clear();
+    mLocalizationManagers.Clear();
+    mDocuments.Clear();
+    mObjects.Clear();
+}
+
+EkzIOSettings* EkzManager::GetIOSettings() const
+{
+    return mIOSettings;
+}
+
+void EkzManager::SetIOSettings(EkzIOSettings* pIOSettings)
+{
+    mIOSettings = pIOSettings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and documents.
+
+EkzObject* EkzManager::CreateNewObjectFromClassId(EkzClassId pClassId, const char* pName,
+                                                  EkzObject* pContainer, const EkzObject* pCloneFrom)
+{
+    EkzObject* lObject = pClassId.Create(*this, pName, pCloneFrom);
+    if (!lObject)
+        return nullptr;
+    try
+    {
+        lObject->SetRuntimeClassId(pCloneFrom ? pCloneFrom->GetRuntimeClassId() : pClassId);
+        if (pContainer)
+            pContainer->RootProperty.ConnectSrcObject(lObject, EkzConnection::eDefault);
+        RegisterObject(lObject);
+    }
+    catch (...)
+    {
+        // Nobody has the object yet: it must not stay connected or listed.
+        lObject->Destroy(false);
+        throw;
+    }
+    return lObject;
+}
+
+int EkzManager::RegisterObject(EkzObject* pObject)
+{
+    if (!pObject)
+        return -1;
+    if (IsDocument(pObject))
+        return mDocuments.Add(static_cast<EkzDocument*>(pObject));
+    return mObjects.Add(pObject);
+}
+
+void EkzManager::RegisterObjects(const EkzArray<EkzObject*>& pArray)
+{
+    const int lCount = pArray.GetCount();
+    for (int i = 0; i < lCount; ++i)
+        RegisterObject(pArray[i]);
+}
+
+void EkzManager::UnregisterObject(EkzObject* pObject)
+{
+    if (!pObject)
+        return;
+
+    // The objects the manager points to are forgotten as they go, whoever destroys them.
+    if (pObject == mDefaultAnimEvaluator)
+        mDefaultAnimEvaluator = nullptr;
+    if (pObject == mIOSettings)
+        mIOSettings = nullptr;
+    if (mInternal)
+    {
+        if (pObject == mInternal->mRootLibrary)
+            mInternal->mRootLibrary = nullptr;
+        if (pObject == mInternal->mSystemLibrary)
+            mInternal->mSystemLibrary = nullptr;
+        if (pObject == mInternal->mUserLibrary)
+            mInternal->mUserLibrary = nullptr;
+    }
+
+    const bool lIsDocument = IsDocument(pObject);
+    // An object that Clear set aside is in neither array: it leaves the kept lists instead.
+    if (lIsDocument && mInternal && mInternal->mKeptDocuments &&
+        mInternal->mKeptDocuments->RemoveIt(static_cast<EkzDocument*>(pObject)))
+        return;
+    if (!lIsDocument && mInternal && mInternal->mKeptObjects && mInternal->mKeptObjects->RemoveIt(pObject))
+        return;
+
+    if (lIsDocument)
+    {
+        EkzDocument* lDocument = static_cast<EkzDocument*>(pObject);
+        if (mDestroyingSceneDepth != 0)
+            mQueuedDocuments.Add(lDocument);
+        else
+            mDocuments.RemoveIt(lDocument);
+    }
+    else if (mDestroyingSceneDepth != 0)
+        mQueuedObjects.Add(pObject);
+    else
+        mObjects.RemoveIt(pObject);
+}
+
+void EkzManager::UnregisterObjects(const EkzArray<EkzObject*>& pArray)
+{
+    const int lCount = pArray.GetCount();
+    for (int i = 0; i < lCount; ++i)
+        UnregisterObject(pArray[i]);
+}
+
+void EkzManager::IncreaseDestroyingSceneFlag()
+{
+    ++mDestroyingSceneDepth;
+}
+
+void EkzManager::DecreaseDestroyingSceneFlag()
+{
+    if (mDestroyingSceneDepth <= 0)
+        return;
+    FlushQueue(mDocuments, mQueuedDocuments);
+    FlushQueue(mObjects, mQueuedObjects);
+    --mDestroyingSceneDepth;
+}
+
+int EkzManager::GetDocumentCount()
+{
+    return mDocuments.GetCount();
+}
+
+EkzDocument* EkzManager::GetDocument(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mDocuments.GetCount())
+        return nullptr;
+    return mDocuments[pIndex];
+}
+
+bool EkzManager::IsRegistered(const EkzObject* pObject) const
+{
+    if (!pObject)
+        return false;
+    // A queued entry cancels one listing of the same address.
+    return Occurrences(mObjects, pObject) > Occurrences(mQueuedObjects, pObject) ||
+           Occurrences(mDocuments, pObject) > Occurrences(mQueuedDocuments, pObject);
+}
+
+void EkzManager::DestroyListed(const EkzArray<EkzObject*>& pObjects)
+{
+    // The unique ids tell a listed object from a new one made at its address meanwhile; an id is
+    // read only from an object known to be alive.
+    EkzArray<EkzUInt64> lIds;
+    const int lCount = pObjects.GetCount();
+    lIds.Reserve(lCount);
+    for (int i = 0; i < lCount; ++i)
+        lIds.Add(pObjects[i]->GetUniqueID());
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lObject = pObjects[i];
+        if (!IsRegistered(lObject) || lObject->GetUniqueID() != lIds[i])
+            continue;
+        if (!ForgetForeign(lObject))
+            DestroyObject(lObject);
+    }
+}
+
+bool EkzManager::ForgetForeign(EkzObject* pObject)
+{
+    if (pObject->GetEkzManager() == this)
+        return false;
+    // Its own manager destroys it, and this registry would never hear of it: it only leaves the list.
+    if (IsDocument(pObject))
+        mDocuments.RemoveIt(static_cast<EkzDocument*>(pObject));
+    else
+        mObjects.RemoveIt(pObject);
+    return true;
+}
+
+void EkzManager::DestroyAllDocuments()
+{
+    // One at a time from the front: destroying a document may destroy any other object, so the
+    // registry is read again every time.
+    while (EkzDocument* lDocument = FirstLive(mDocuments, mQueuedDocuments))
+    {
+        if (!ForgetForeign(lDocument))
+            lDocument->Destroy(false);
+    }
+}
+
+void EkzManager::DestroyAllObjects()
+{
+    while (EkzObject* lObject = FirstLive(mObjects, mQueuedObjects))
+    {
+        if (!ForgetForeign(lObject))
+            DestroyObject(lObject);
+    }
+}
+
+void EkzManager::Clear()
+{
+    if (mDefaultAnimEvaluator)
+        mDefaultAnimEvaluator->Reset();
+
+    // Set aside what the system made, from the back; the dead entries of an unfinished scene
+    // destruction are left where they are.
+    EkzArray<EkzDocument*> lKeptDocuments;
+    EkzArray<EkzObject*> lKeptObjects;
+    {
+        const EkzArray<EkzDocument*> lLive = LiveEntries(mDocuments, mQueuedDocuments);
+        for (int i = lLive.GetCount() - 1; i >= 0; --i)
+        {
+            if (lLive[i]->GetObjectFlags(EkzObject::eSystem))
+            {
+                lKeptDocuments.Add(lLive[i]);
+                mDocuments.RemoveAt(mDocuments.FindReverse(lLive[i]));
+            }
+        }
+    }
+    {
+        const EkzArray<EkzObject*> lLive = LiveEntries(mObjects, mQueuedObjects);
+        for (int i = lLive.GetCount() - 1; i >= 0; --i)
+        {
+            if (lLive[i]->GetObjectFlags(EkzObject::eSystem))
+            {
+                lKeptObjects.Add(lLive[i]);
+                mObjects.RemoveAt(mObjects.FindReverse(lLive[i]));
+            }
+        }
+    }
+
+    // While set aside, a kept object is destroyed only as somebody's source: it then leaves the
+    // kept lists, so that no dead object comes back into the registry.
+    mInternal->mKeptDocuments = &lKeptDocuments;
+    mInternal->mKeptObjects = &lKeptObjects;
+    try
+    {
+        DestroyAllDocuments();
+        DestroyAllObjects();
+    }
+    catch (...)
+    {
+        mInternal->mKeptDocuments = nullptr;
+        mInternal->mKeptObjects = nullptr;
+        mObjects.AddArray(lKeptObjects);
+        mDocuments.AddArray(lKeptDocuments);
+        throw;
+    }
+    mInternal->mKeptDocuments = nullptr;
+    mInternal->mKeptObjects = nullptr;
+
+    const int lObjectCount = lKeptObjects.GetCount();
+    for (int i = 0; i < lObjectCount; ++i)
+        mObjects.Add(lKeptObjects[i]);
+    const int lDocumentCount = lKeptDocuments.GetCount();
+    for (int i = 0; i < lDocumentCount; ++i)
+        mDocuments.Add(lKeptDocuments[i]);
+}
+
+void EkzManager::RemoveObjectsOfType(const EkzClassId& pClassId)
+{
+    if (!pClassId.IsValid())
+        return;
+    const EkzArray<EkzObject*> lLive = LiveEntries(mObjects, mQueuedObjects);
+    EkzArray<EkzObject*> lSnapshot;
+    const int lCount = lLive.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (lLive[i]->GetClassId().Is(pClassId))
+            lSnapshot.Add(lLive[i]);
+    }
+    DestroyListed(lSnapshot);
+}
+
+bool EkzManager::CanAutoDestroySrcObject(EkzObject* pObject, EkzObject* pSrcObject, bool pRecursive) const
+{
+    if (!pObject || !pSrcObject)
+        return false;
+    const EkzClassId lOwner = pObject->GetClassId();
+    const EkzClassId lSource = pSrcObject->GetClassId();
+
+    if (lOwner.Is(EkzScene::ClassId))
+        return true;
+    if (lOwner.Is(EkzNode::ClassId))
+    {
+        // An attribute that another node uses stays for that node.
+        if (lSource.Is(EkzNodeAttribute::ClassId))
+            return pSrcObject->RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzNode::ClassId)) <= 1;
+        if (lSource.Is(EkzConstraint::ClassId) || lSource.Is(EkzDeformer::ClassId))
+            return true;
+        return pRecursive;
+    }
+    if (lOwner.Is(EkzGeometry::ClassId))
+    {
+        if (lSource.Is(EkzDeformer::ClassId) || lSource.Is(EkzGeometryWeightedMap::ClassId))
+            return true;
+        return pRecursive;
+    }
+    if (lOwner.Is(EkzSkin::ClassId))
+    {
+        if (lSource.Is(EkzCluster::ClassId))
+            return true;
+        return pRecursive;
+    }
+    return pRecursive;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services.
+
+EkzIOPluginRegistry* EkzManager::GetIOPluginRegistry() const
+{
+    return mRegistry;
+}
+
+EkzUserNotification* EkzManager::GetUserNotification() const
+{
+    return mUserNotification;
+}
+
+void EkzManager::SetUserNotification(EkzUserNotification* pUserNotification)
+{
+    mUserNotification = pUserNotification;
+}
+
+EkzXRefManager& EkzManager::GetXRefManager()
+{
+    return mInternal->mXRefManager;
+}
+
+EkzLibrary* EkzManager::GetRootLibrary()
+{
+    return mInternal->mRootLibrary;
+}
+
+EkzLibrary* EkzManager::GetSystemLibraries()
+{
+    return mInternal->mSystemLibrary;
+}
+
+EkzLibrary* EkzManager::GetUserLibraries()
+{
+    return mInternal->mUserLibrary;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plug-ins.
+
+namespace
+{
+// Loads with the strategy and keeps it whatever the outcome; the strategy is the manager's from the
+// moment it exists.
+template <class T>
+bool LoadWith(T* pStrategy, EkzManager* pManager, EkzArray<EkzLoadingStrategy*>& pStrategies)
+{
+    EkzLoadingStrategy::EState lState;
+    try
+    {
+        lState = pStrategy->Load(EkzPluginData(nullptr, pManager, nullptr));
+        pStrategies.Add(pStrategy);
+    }
+    catch (...)
+    {
+        DeleteFromHooks(pStrategy);
+        throw;
+    }
+    return lState != EkzLoadingStrategy::eAllPluginsFailed;
+}
+} // namespace
+
+bool EkzManager::LoadPluginsDirectory(const char* pFilename, const char* pExtensions)
+{
+    const char* lExtension = pExtensions ? pExtensions : EkzModuleDefaultExtension();
+    void* lBlock = EkzMalloc(sizeof(EkzScopedLoadingDirectory));
+    EkzScopedLoadingDirectory* lStrategy;
+    try
+    {
+        lStrategy = new (lBlock) EkzScopedLoadingDirectory(pFilename, lExtension);
+    }
+    catch (...)
+    {
+        EkzFree(lBlock);
+        throw;
+    }
+    return LoadWith(lStrategy, this, mInternal->mLoadingStrategies);
+}
+
+bool EkzManager::LoadPlugin(const char* pFilename)
+{
+    void* lBlock = EkzMalloc(sizeof(EkzScopedLoadingFileName));
+    EkzScopedLoadingFileName* lStrategy;
+    try
+    {
+        lStrategy = new (lBlock) EkzScopedLoadingFileName(pFilename);
+    }
+    catch (...)
+    {
+        EkzFree(lBlock);
+        throw;
+    }
+    return LoadWith(lStrategy, this, mInternal->mLoadingStrategies);
+}
+
+bool EkzManager::UnloadPlugins()
+{
+    if (!mInternal)
+        return true;
+    EkzArray<EkzLoadingStrategy*>& lStrategies = mInternal->mLoadingStrategies;
+    if (lStrategies.GetCount() == 0)
+        return true;
+    // Every plug-in is stopped before any loading is deleted.
+    for (int i = 0; i < lStrategies.GetCount(); ++i)
+    {
+        if (lStrategies[i])
+            lStrategies[i]->Unload();
+    }
+    // The list is taken over first: a plug-in's destruction may not see half-deleted loadings.
+    EkzArray<EkzLoadingStrategy*> lDoomed(lStrategies);
+    lStrategies.Clear();
+    const int lCount = lDoomed.GetCount();
+    for (int i = 0; i < lCount; ++i)
+        DeleteFromHooks(lDoomed[i]);
+    return true;
+}
+
+bool EkzManager::EmitPluginsEvent(const EkzEventBase& pEvent)
+{
+    if (!mInternal)
+        return true;
+    const EkzArray<EkzLoadingStrategy*>& lStrategies = mInternal->mLoadingStrategies;
+    for (int i = 0; i < lStrategies.GetCount(); ++i)
+    {
+        if (lStrategies[i])
+            lStrategies[i]->Emit(pEvent);
+    }
+    return true;
+}
+
+EkzArray<const EkzPlugin*> EkzManager::GetPlugins() const
+{
+    EkzArray<const EkzPlugin*> lPlugins;
+    if (!mInternal)
+        return lPlugins;
+    const EkzArray<EkzLoadingStrategy*>& lStrategies = mInternal->mLoadingStrategies;
+    const int lCount = lStrategies.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!lStrategies[i])
+            continue;
+        for (EkzPlugin* lPlugin : lStrategies[i]->GetPlugins())
+        {
+            if (lPlugin)
+                lPlugins.Add(lPlugin);
+        }
+    }
+    return lPlugins;
+}
+
+int EkzManager::GetPluginCount() const
+{
+    return GetPlugins().GetCount();
+}
+
+EkzPlugin* EkzManager::FindPlugin(const char* pName, const char* pVersion) const
+{
+    const EkzString lName(pName ? pName : "");
+    const EkzString lVersion(pVersion ? pVersion : "");
+    const EkzArray<const EkzPlugin*> lPlugins = GetPlugins();
+    const int lCount = lPlugins.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzPluginDef& lDefinition = lPlugins[i]->GetDefinition();
+        if (lDefinition.mName == lName && lDefinition.mVersion == lVersion)
+            return const_cast<EkzPlugin*>(lPlugins[i]);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Localisation, messages, evaluator.
+
+void EkzManager::AddLocalization(EkzLocalizationManager* pLocManager)
+{
+    mLocalizationManagers.Add(pLocManager);
+}
+
+void EkzManager::RemoveLocalization(EkzLocalizationManager* pLocManager)
+{
+    mLocalizationManagers.RemoveIt(pLocManager);
+}
+
+const char* EkzManager::Localize(const char* pID, const char* pDefault) const
+{
+    const int lCount = mLocalizationManagers.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzLocalizationManager* lManager = mLocalizationManagers[i];
+        if (!lManager)
+            continue;
+        EkzLocalization* lLocalization = lManager->GetCurrentLocalization();
+        if (lLocalization && lLocalization->HasLocalizedMessage(pID))
+            return lLocalization->GetLocalizedMessage(pID, pDefault);
+    }
+    return pDefault ? pDefault : pID;
+}
+
+EkzMessageEmitter& EkzManager::GetMessageEmitter()
+{
+    if (!mMessageEmitter)
+    {
+        void* lBlock = EkzMalloc(sizeof(EkzMessageEmitter));
+        mMessageEmitter = new (lBlock) EkzMessageEmitter();
+    }
+    return *mMessageEmitter;
+}
+
+EkzAnimEvaluator* EkzManager::GetDefaultAnimationEvaluator()
+{
+    // A failed attempt is made again on the next call.
+    if (!mDefaultAnimEvaluator)
+    {
+        mDefaultAnimEvaluator = EkzAnimEvalClassic::Create(this, "EkzSdkDefaultEvaluator");
+        if (mDefaultAnimEvaluator)
+            mDefaultAnimEvaluator->SetObjectFlags(EkzObject::eSystem, true);
+    }
+    return mDefaultAnimEvaluator;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,6 +850,8 @@ EkzSet<EkzClassIdInfo*> EkzManager_internal::smClassIdRecords;
 EkzArray<EkzManager_internal*> EkzManager_internal::smInstances;
 
 EkzManager_internal::EkzManager_internal()
+    : mRootLibrary(nullptr), mSystemLibrary(nullptr), mUserLibrary(nullptr), mKeptDocuments(nullptr),
+      mKeptObjects(nullptr)
 {
     smInstances.Add(this);
 }
@@ -233,11 +958,6 @@ EkzClassId EkzManager::GetNextEkzClass(EkzClassId pClassId) const
     return lRecord ? lRecord->GetKey() : EkzClassId();
 }
 
-void EkzManager::RemoveObjectsOfType(const EkzClassId&)
-{
-    // The manager keeps no registry of objects yet, so there is nothing to destroy.
-}
-
 void EkzManager::ReleaseClassRecords()
 {
     // A record listed by name may also be one the registry made: free each one once.
@@ -260,16 +980,4 @@ void EkzManager::ReleaseClassRecords()
     // No index may keep a freed record, even for the moment until its manager is gone.
     for (int i = 0; i < EkzManager_internal::smInstances.GetCount(); ++i)
         EkzManager_internal::smInstances[i]->mClassIdTypeNameSet.Clear();
-}
-
-EkzAnimEvaluator* EkzManager::GetDefaultAnimationEvaluator()
-{
-    // A failed attempt is made again on the next call.
-    if (!mDefaultAnimEvaluator)
-    {
-        mDefaultAnimEvaluator = EkzAnimEvalClassic::Create(this, "EkzSdkDefaultEvaluator");
-        if (mDefaultAnimEvaluator)
-            mDefaultAnimEvaluator->SetObjectFlags(EkzObject::eSystem, true);
-    }
-    return mDefaultAnimEvaluator;
 }

@@ -1,18 +1,32 @@
 #ifndef EKZSDK_CORE_EKZMANAGER_H
 #define EKZSDK_CORE_EKZMANAGER_H
 
+#include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekztypeids.h"
+#include "ekzsdk/core/ekzxrefmanager.h"
 
 class EkzAnimEvaluator;
+class EkzDocument;
+class EkzEventBase;
+class EkzIOPluginRegistry;
+class EkzIOSettings;
+class EkzLibrary;
+class EkzLocalizationManager;
 class EkzManager_internal;
+class EkzMessageEmitter;
+class EkzObject;
+class EkzPlugin;
+class EkzSceneReference;
+class EkzUserNotification;
 
-// The first manager of the process sets up the state that all managers share, and the last one destroyed
-// releases it.
+// Creates, registers and destroys every object, and owns the services that objects and file formats
+// share. The first manager of the process sets up the state that all managers share, and the last one
+// destroyed releases it.
 class EkzManager
 {
 public:
@@ -20,8 +34,85 @@ public:
     static EkzManager* Create();
     virtual void Destroy();
 
+    // Not owned: the manager keeps the pointer, and forgets it when that object is destroyed.
+    virtual EkzIOSettings* GetIOSettings() const;
+    virtual void SetIOSettings(EkzIOSettings* pIOSettings);
+
+protected:
+    EkzManager();
+    virtual ~EkzManager();
+
+public:
     // The manager created while no other existed; null once it is destroyed.
     static EkzManager* GetDefaultManager();
+
+    // Destroys every object and document that is not flagged eSystem.
+    void Clear();
+
+    // Objects and documents.
+
+    // The class's allocator, then the runtime class, the connection to the container (as a source of
+    // its root property) and the registration. Null, and nothing registered, for a class that makes no
+    // objects.
+    EkzObject* CreateNewObjectFromClassId(EkzClassId pClassId, const char* pName,
+                                          EkzObject* pContainer = nullptr,
+                                          const EkzObject* pCloneFrom = nullptr);
+    // A document goes into the documents, anything else into the objects; the index of the append.
+    int RegisterObject(EkzObject* pObject);
+    void RegisterObjects(const EkzArray<EkzObject*>& pArray);
+    // While a scene is destroyed in bulk the object is only queued, and stays listed until the flush.
+    void UnregisterObject(EkzObject* pObject);
+    void UnregisterObjects(const EkzArray<EkzObject*>& pArray);
+    void IncreaseDestroyingSceneFlag();
+    // Removes everything queued since the last flush in one sorted pass and lowers the depth; nothing
+    // at depth 0. Afterwards both registries are in ascending pointer order.
+    void DecreaseDestroyingSceneFlag();
+    int GetDocumentCount();
+    // Null outside the registry.
+    EkzDocument* GetDocument(int pIndex);
+    // Destroys the registered objects (not documents) of a class and of the classes derived from it.
+    void RemoveObjectsOfType(const EkzClassId& pClassId);
+    // Whether destroying pObject also destroys its source pSrcObject.
+    bool CanAutoDestroySrcObject(EkzObject* pObject, EkzObject* pSrcObject, bool pRecursive) const;
+
+    // Services.
+    EkzIOPluginRegistry* GetIOPluginRegistry() const;
+    // A notification handed over becomes the manager's, which destroys it with itself, so it must come
+    // from the allocation hooks. Setting another one leaves the previous one to the caller.
+    EkzUserNotification* GetUserNotification() const;
+    void SetUserNotification(EkzUserNotification* pUserNotification);
+    EkzXRefManager& GetXRefManager();
+    // "Ekz Libraries", with the system and the user libraries as its sources; all three flagged eSystem.
+    EkzLibrary* GetRootLibrary();
+    EkzLibrary* GetSystemLibraries();
+    EkzLibrary* GetUserLibraries();
+
+    // Plug-in libraries, loaded on request. True unless plug-ins were registered and every one of them
+    // failed to start; a missing folder or library answers true. A null extension takes the platform's.
+    bool LoadPluginsDirectory(const char* pFilename, const char* pExtensions = nullptr);
+    bool LoadPlugin(const char* pFilename);
+    // Stops every plug-in, unloads the libraries and forgets the loadings.
+    bool UnloadPlugins();
+    // Sends the event to the handlers that the plug-ins bound to their loadings.
+    bool EmitPluginsEvent(const EkzEventBase& pEvent);
+    // Every started plug-in, in loading and then registration order.
+    EkzArray<const EkzPlugin*> GetPlugins() const;
+    int GetPluginCount() const;
+    // The first plug-in whose definition has exactly this name and version.
+    EkzPlugin* FindPlugin(const char* pName, const char* pVersion) const;
+
+    // Localisation managers are not owned; each is asked in the order it was added.
+    void AddLocalization(EkzLocalizationManager* pLocManager);
+    void RemoveLocalization(EkzLocalizationManager* pLocManager);
+    // The first translation of the id; without one the default, or the id itself without a default.
+    const char* Localize(const char* pID, const char* pDefault = nullptr) const;
+
+    // Carries log messages to their listeners: made on first use, destroyed with the manager.
+    EkzMessageEmitter& GetMessageEmitter();
+
+    // Evaluates the properties of objects outside scenes: made on first use, flagged eSystem, and
+    // destroyed with the manager's objects; null while it cannot be made.
+    EkzAnimEvaluator* GetDefaultAnimationEvaluator();
 
     // Data types, shared by every manager. A name already registered, or one that files use in place of a
     // registered name, gives a working data type that the registry does not list.
@@ -56,28 +147,46 @@ public:
     void ClassInit();
     static void ClassRelease();
 
-    // Evaluates the properties of objects outside scenes: made on first use, flagged eSystem, and
-    // destroyed with the manager; null while it cannot be made.
-    EkzAnimEvaluator* GetDefaultAnimationEvaluator();
-
-protected:
-    EkzManager();
-    virtual ~EkzManager();
-
 private:
     EkzManager(const EkzManager&) = delete;
     EkzManager& operator=(const EkzManager&) = delete;
 
-    // Destroys the registered objects of a class and of the classes derived from it.
-    void RemoveObjectsOfType(const EkzClassId& pClassId);
+    // Everything the destructor does; also undoes a constructor that failed part-way.
+    void TearDown(bool pLast);
     // Frees every class record: the listed ones and those that never made it into the lists.
     static void ReleaseClassRecords();
+    // Destroys, in list order, each entry of the list that is still registered when its turn comes:
+    // destroying one entry may have destroyed a later one already.
+    void DestroyListed(const EkzArray<EkzObject*>& pObjects);
+    // Destroys the first registered document until none is left, then the same with the objects,
+    // character poses in wipe mode.
+    void DestroyAllDocuments();
+    void DestroyAllObjects();
+    bool IsRegistered(const EkzObject* pObject) const;
+    // An object of another manager registered here is taken off the list instead of destroyed.
+    bool ForgetForeign(EkzObject* pObject);
 
-    EkzManager_internal* mInternal;
+    // Lets the tests see the registry as it is.
+    friend struct EkzManagerRegistryAccess;
+
+    EkzArray<EkzObject*> mObjects;
+    EkzArray<EkzDocument*> mDocuments;
+    EkzIOSettings* mIOSettings;
+    EkzIOPluginRegistry* mRegistry;
+    EkzUserNotification* mUserNotification;
+    EkzMessageEmitter* mMessageEmitter;
+    EkzArray<EkzLocalizationManager*> mLocalizationManagers;
+    EkzArray<EkzSceneReference*> mSceneReferences;
     EkzAnimEvaluator* mDefaultAnimEvaluator;
+    EkzArray<EkzObject*> mQueuedObjects;
+    EkzArray<EkzDocument*> mQueuedDocuments;
+    EkzInt32 mDestroyingSceneDepth;
+    EkzManager_internal* mInternal;
 
     static EkzManager* smDefaultManager;
 };
+
+class EkzLoadingStrategy;
 
 // The manager's own record, and the registries that all managers share.
 class EkzManager_internal
@@ -91,6 +200,15 @@ public:
 
     // The classes registered through this manager with a file type name, one a file key.
     ClassIdTypeNameSet mClassIdTypeNameSet;
+    EkzXRefManager mXRefManager;
+    EkzLibrary* mRootLibrary;
+    EkzLibrary* mSystemLibrary;
+    EkzLibrary* mUserLibrary;
+    // Owned: each is deleted after its plug-ins are unloaded.
+    EkzArray<EkzLoadingStrategy*> mLoadingStrategies;
+    // While Clear runs, the system objects it set aside and brings back afterwards.
+    EkzArray<EkzDocument*>* mKeptDocuments;
+    EkzArray<EkzObject*>* mKeptObjects;
 
     // Every class, one a name.
     static ClassIdNameSet smClassIdSet;

@@ -1,22 +1,121 @@
 #include "ekzsdk/core/ekzobject.h"
 
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
+#include "ekzsdk/scene/shading/ekzimplementationfilter.h"
+#include "ekzsdk/utils/ekzmessage.h"
+
+#include <climits>
+#include <cstring>
 
 EkzClassId EkzObject::ClassId;
 bool EkzObject::mWipeMode = false;
+
+namespace
+{
+// The source of unique ids: shared by every manager, never reset.
+EkzUInt64 sUniqueIDCounter = 0;
+
+// The objects being taken down, innermost first. An object that owns, through a cycle of
+// links, one of the objects destroying it must not destroy that one a second time.
+struct DestroyFrame
+{
+    const EkzObject* mObject;
+    const DestroyFrame* mOuter;
+};
+const DestroyFrame* sDestroying = nullptr;
+
+bool IsBeingDestroyed(const EkzObject* pObject)
+{
+    for (const DestroyFrame* lFrame = sDestroying; lFrame; lFrame = lFrame->mOuter)
+    {
+        if (lFrame->mObject == pObject)
+            return true;
+    }
+    return false;
+}
+
+class DestroyScope
+{
+public:
+    explicit DestroyScope(const EkzObject* pObject)
+    {
+        mFrame.mObject = pObject;
+        mFrame.mOuter = sDestroying;
+        sDestroying = &mFrame;
+    }
+    ~DestroyScope() { sDestroying = mFrame.mOuter; }
+
+private:
+    DestroyScope(const DestroyScope&) = delete;
+    DestroyScope& operator=(const DestroyScope&) = delete;
+
+    DestroyFrame mFrame;
+};
+
+const char* OrEmpty(const char* pText)
+{
+    return pText ? pText : "";
+}
+
+// Finds or creates under pDst every property of pSrc's tree with its value; object references
+// are links, not values, and stay where they are.
+void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
+{
+    if (!pSrc.IsValid())
+        return;
+    for (EkzPropertyHandle lChild = pSrc.GetPropertyHandle().GetChild(); lChild.Valid();
+         lChild = lChild.GetSibling())
+    {
+        const EkzProperty lSource(lChild);
+        if (lSource.GetPropertyDataType().GetType() == eEkzReference)
+            continue;
+        EkzProperty lCopy = EkzProperty::CreateFrom(pDst, lSource, true);
+        lCopy.CopyValue(lSource);
+        if (lChild.GetChild().Valid())
+            CopyPropertyTree(lCopy, lSource);
+    }
+}
+
+EkzCriteria ImplementationCriteria()
+{
+    return EkzCriteria::ObjectType(EkzImplementation::ClassId);
+}
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Creation and destruction.
 
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
-    : mInitialName(pName ? pName : ""), mName(pName ? pName : ""), mManager(&pManager),
-      mObjectFlags(eSavable | eContentLoaded)
+    : mName(OrEmpty(pName)), mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
+      mUniqueId(sUniqueIDCounter++), mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1),
+      mUserDataCount(0)
 {
 }
 
-EkzObject::~EkzObject() {}
+EkzObject::~EkzObject()
+{
+    // Destruct gives the block back; this covers an object taken down without it.
+    EkzFree(mUserData);
+    mUserData = nullptr;
+}
+
+EkzObject* EkzObject::Create(EkzManager* pManager, const char* pName)
+{
+    return pManager ? pManager->CreateNewObjectFromClassId(ClassId, pName, nullptr, nullptr) : nullptr;
+}
+
+EkzObject* EkzObject::Create(EkzObject* pContainer, const char* pName)
+{
+    if (!pContainer || !pContainer->GetEkzManager())
+        return nullptr;
+    return pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer, nullptr);
+}
 
 EkzObject* EkzObject::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
@@ -39,13 +138,20 @@ void EkzObject::FinishAllocate(EkzObject* pObject, const EkzObject* pFrom)
 
 void EkzObject::Destroy(bool pRecursive)
 {
-    // The manager's registry of objects comes with the manager's object services.
+    // An object on its way out, reached again through its own links, is not taken down twice.
+    if (IsBeingDestroyed(this))
+        return;
+    if (mManager)
+        mManager->UnregisterObject(this);
     Release(pRecursive);
 }
 
 void EkzObject::Release(bool pRecursive)
 {
-    Destruct(pRecursive);
+    {
+        const DestroyScope lScope(this);
+        Destruct(pRecursive);
+    }
     void* lBlock = dynamic_cast<void*>(this);
     this->~EkzObject();
     EkzFree(lBlock);
@@ -102,14 +208,38 @@ void EkzObject::Construct(const EkzObject* pFrom)
 
 void EkzObject::ConstructProperties(bool) {}
 
-void EkzObject::Destruct(bool)
+void EkzObject::Destruct(bool pRecursive)
 {
-    if (!mWipeMode)
+    // The peripheral keys what it holds by address: a later object at this address must not
+    // find this one's content.
+    EkzPeripheral::ForgetContentOf(this);
+
+    // A half-made object (its construction ran out of memory) has no page and no links: going
+    // through the criteria would only allocate again on the way out.
+    if (!mWipeMode && RootProperty.IsValid())
     {
-        // Sources die with their owner once the manager's ownership rule exists.
+        // Sources that the ownership rule gives to this object die with it. Destroying one may
+        // destroy others: the count is read again at every step.
+        // The plain list is walked (an object's source is the root property of another
+        // object): a filtered walk would build criteria and views, which may fail for want of
+        // memory on this way out.
+        for (int i = 0; i < RootProperty.GetSrcCount();)
+        {
+            const EkzProperty lSourceEnd = RootProperty.GetSrc(i);
+            EkzObject* lSource = lSourceEnd.GetPropertyHandle().IsRoot() ? lSourceEnd.GetEkzObject() : nullptr;
+            if (lSource && mManager && !IsBeingDestroyed(lSource) &&
+                mManager->CanAutoDestroySrcObject(this, lSource, pRecursive))
+                lSource->Destroy(pRecursive);
+            else
+                ++i;
+        }
         RootProperty.DisconnectAllSrc();
         RootProperty.DisconnectAllDst();
     }
+
+    EkzFree(mUserData);
+    mUserData = nullptr;
+    mUserDataCount = 0;
 
     RootProperty.mPropertyHandle.Destroy();
 
@@ -133,6 +263,116 @@ bool EkzObject::GetWipeMode()
 }
 
 // ---------------------------------------------------------------------------
+// Copies and clones.
+
+EkzObject& EkzObject::Copy(const EkzObject& pObject)
+{
+    if (!Copyable(pObject))
+        return *this;
+    mName = pObject.mName;
+    CopyPropertiesFrom(pObject);
+    return *this;
+}
+
+EkzObject* EkzObject::Clone(ECloneType pCloneType, EkzObject* pContainer, void*) const
+{
+    const EkzObject* lFrom = nullptr;
+    switch (pCloneType)
+    {
+    case eDeepClone:
+        break;
+    case eReferenceClone:
+        lFrom = this;
+        break;
+    default:
+        return nullptr;
+    }
+    if (!mManager)
+        return nullptr;
+    EkzObject* lClone = mManager->CreateNewObjectFromClassId(GetClassId(), GetName(), pContainer, lFrom);
+    if (!lClone)
+        return nullptr;
+    try
+    {
+        lClone->Copy(*this);
+    }
+    catch (...)
+    {
+        lClone->Destroy();
+        throw;
+    }
+    return lClone;
+}
+
+bool EkzObject::Copyable(const EkzObject& pObject) const
+{
+    return &pObject != this && GetClassId() == pObject.GetClassId();
+}
+
+void EkzObject::CopyPropertiesFrom(const EkzObject& pObject)
+{
+    CopyPropertyTree(RootProperty, pObject.RootProperty);
+}
+
+void EkzObject::ResetProperties()
+{
+    CopyPropertyTree(RootProperty, GetClassRootProperty());
+}
+
+int EkzObject::GetFlatPropertyCount() const
+{
+    const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
+    int lCount = 0;
+    for (EkzPropertyHandle lProperty = lRoot.GetFirstDescendent(); lProperty.Valid();
+         lProperty = lRoot.GetNextDescendent(lProperty))
+        ++lCount;
+    return lCount;
+}
+
+bool EkzObject::operator==(const EkzObject& pObject) const
+{
+    if (GetClassId() != pObject.GetClassId() || GetFlatPropertyCount() != pObject.GetFlatPropertyCount())
+        return false;
+
+    const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
+    const EkzPropertyHandle& lOtherRoot = pObject.RootProperty.mPropertyHandle;
+    EkzPropertyHandle lOtherHandle = lOtherRoot.GetFirstDescendent();
+    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendent(lHandle))
+    {
+        const EkzProperty lThis(lHandle);
+        EkzProperty lOther(lOtherHandle);
+        if (lOtherHandle.Valid())
+            lOtherHandle = lOtherRoot.GetNextDescendent(lOtherHandle);
+
+        const EEkzType lType = lThis.GetPropertyDataType().GetType();
+        if (lType == eEkzReference)
+            continue;
+        if (!lOther.IsValid() || std::strcmp(lThis.GetNameAsCStr(), lOther.GetNameAsCStr()) != 0)
+        {
+            lOther = pObject.RootProperty.Find(lThis.GetNameAsCStr(), lThis.GetPropertyDataType(), true);
+            if (!lOther.IsValid())
+                return false;
+        }
+        // A compound holds no value of its own: only its presence counts.
+        if (lType != eEkzUndefined && !lThis.CompareValue(lOther))
+            return false;
+    }
+    return true;
+}
+
+bool EkzObject::operator!=(const EkzObject& pObject) const
+{
+    return !(*this == pObject);
+}
+
+void EkzObject::WipeAllConnections()
+{
+    if (RootProperty.IsValid())
+        RootProperty.mPropertyHandle.WipeAllConnections();
+}
+
+// ---------------------------------------------------------------------------
 // Class queries.
 
 EkzClassId EkzObject::GetRuntimeClassId() const
@@ -150,6 +390,11 @@ bool EkzObject::IsRuntime(const EkzClassId& pClassId) const
     return GetRuntimeClassId().Is(pClassId);
 }
 
+bool EkzObject::IsRuntimePlug() const
+{
+    return GetRuntimeClassId() != GetClassId();
+}
+
 EkzProperty EkzObject::GetClassRootProperty() const
 {
     const EkzPropertyHandle* lHandle = GetClassId().GetRootClassDefaultPropertyHandle();
@@ -163,32 +408,103 @@ void EkzObject::SetClassRootProperty(EkzProperty& pProperty)
         *lHandle = pProperty.mPropertyHandle;
 }
 
+const char* EkzObject::GetTypeName() const
+{
+    return OrEmpty(GetRuntimeClassId().GetEkzFileSubTypeName());
+}
+
+EkzStringList EkzObject::GetTypeFlags() const
+{
+    return EkzStringList();
+}
+
 // ---------------------------------------------------------------------------
 // Names.
 
 void EkzObject::SetName(const char* pName)
 {
-    mName = pName ? pName : "";
+    mName.SetCurrentName(pName);
 }
 
 const char* EkzObject::GetName() const
 {
-    return mName.Buffer();
+    return mName.GetCurrentName();
+}
+
+EkzString EkzObject::GetNameWithoutNameSpacePrefix() const
+{
+    return EkzString(mName.GetCurrentName());
 }
 
 void EkzObject::SetInitialName(const char* pName)
 {
-    mInitialName = pName ? pName : "";
-    mName = mInitialName;
+    mName.SetInitialName(pName);
 }
 
 const char* EkzObject::GetInitialName() const
 {
-    return mInitialName.Buffer();
+    return mName.GetInitialName();
+}
+
+void EkzObject::SetNameSpace(EkzString pNameSpace)
+{
+    mName.SetNameSpace(pNameSpace.Buffer());
+}
+
+EkzString EkzObject::GetNameSpaceOnly() const
+{
+    return EkzString(mName.GetNameSpace());
+}
+
+EkzString EkzObject::GetNameOnly() const
+{
+    EkzString lName(mName.GetCurrentName());
+    const char* lNameSpace = mName.GetNameSpace();
+    // The separator after the namespace goes with it; a name that does not hold the namespace
+    // keeps every character.
+    if (lNameSpace[0] && lName.FindAndReplace(lNameSpace, "", 0))
+        lName = lName.Mid(1);
+    return lName;
+}
+
+EkzArray<EkzString*> EkzObject::GetNameSpaceArray(char pSeparator) const
+{
+    return mName.GetNameSpaceArray(pSeparator);
+}
+
+EkzString EkzObject::GetNameSpacePrefix() const
+{
+    return EkzString(OrEmpty(GetRuntimeClassId().GetObjectTypePrefix()));
+}
+
+EkzString EkzObject::GetNameWithNameSpacePrefix() const
+{
+    return GetNameSpacePrefix() + mName.GetCurrentName();
+}
+
+EkzString EkzObject::RemovePrefix(const char* pName)
+{
+    if (!pName)
+        return EkzString();
+    const char* lLast = std::strrchr(pName, ':');
+    return EkzString(lLast ? lLast + 1 : pName);
+}
+
+EkzString EkzObject::StripPrefix(EkzString& pName)
+{
+    return StripPrefix(pName.Buffer());
+}
+
+EkzString EkzObject::StripPrefix(const char* pName)
+{
+    if (!pName)
+        return EkzString();
+    const char* lFirst = std::strstr(pName, "::");
+    return EkzString(lFirst ? lFirst + 2 : pName);
 }
 
 // ---------------------------------------------------------------------------
-// Flags.
+// Flags, id, selection.
 
 void EkzObject::SetObjectFlags(EObjectFlag pFlags, bool pValue)
 {
@@ -213,13 +529,60 @@ void EkzObject::SetAllObjectFlags(EkzUInt32 pFlags)
     mObjectFlags = pFlags;
 }
 
+const EkzUInt64& EkzObject::GetUniqueID() const
+{
+    return mUniqueId;
+}
+
+bool EkzObject::GetSelected()
+{
+    return GetObjectFlags(eSelected);
+}
+
+void EkzObject::SetSelected(bool pSelected)
+{
+    SetObjectFlags(eSelected, pSelected);
+}
+
+// ---------------------------------------------------------------------------
+// User data.
+
+void EkzObject::SetUserDataPtr(const EkzUInt64& pUserID, void* pUserData)
+{
+    for (int i = 0; i < mUserDataCount; ++i)
+    {
+        if (mUserData[i].mId == pUserID)
+        {
+            mUserData[i].mPtr = pUserData;
+            return;
+        }
+    }
+    if (mUserDataCount == INT_MAX)
+        return;
+    const size_t lSize = EkzAllocSize(static_cast<size_t>(mUserDataCount) + 1, sizeof(UserDataEntry));
+    mUserData = static_cast<UserDataEntry*>(EkzRealloc(mUserData, lSize));
+    mUserData[mUserDataCount].mId = pUserID;
+    mUserData[mUserDataCount].mPtr = pUserData;
+    ++mUserDataCount;
+}
+
+void* EkzObject::GetUserDataPtr(const EkzUInt64& pUserID) const
+{
+    for (int i = 0; i < mUserDataCount; ++i)
+    {
+        if (mUserData[i].mId == pUserID)
+            return mUserData[i].mPtr;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Manager, documents and libraries.
+
 EkzManager* EkzObject::GetEkzManager() const
 {
     return mManager;
 }
-
-// ---------------------------------------------------------------------------
-// Documents and references.
 
 EkzDocument* EkzObject::GetDocument() const
 {
@@ -231,6 +594,91 @@ EkzScene* EkzObject::GetScene() const
 {
     return static_cast<EkzScene*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzScene::ClassId), 0));
 }
+
+EkzLibrary* EkzObject::GetParentLibrary() const
+{
+    return static_cast<EkzLibrary*>(
+        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzLibrary::ClassId), 0));
+}
+
+EkzDocument* EkzObject::GetRootDocument() const
+{
+    EkzDocument* lDocument = GetDocument();
+    if (!lDocument)
+        return Is<EkzDocument>() ? static_cast<EkzDocument*>(const_cast<EkzObject*>(this)) : nullptr;
+
+    // Documents that contain each other have no outermost one: the walk must not go round for
+    // ever. The slow walker meets the fast one only on such a cycle.
+    EkzDocument* lSlow = lDocument;
+    EkzDocument* lFast = lDocument;
+    for (;;)
+    {
+        for (int lStep = 0; lStep < 2; ++lStep)
+        {
+            EkzDocument* lNext = lFast->GetDocument();
+            if (!lNext)
+                return lFast;
+            lFast = lNext;
+        }
+        lSlow = lSlow->GetDocument();
+        if (lSlow == lFast)
+            return nullptr;
+    }
+}
+
+void EkzObject::SetDocument(EkzDocument* pDocument)
+{
+    EkzDocument* lCurrent = GetDocument();
+    if (!pDocument)
+    {
+        if (lCurrent)
+            RootProperty.DisconnectDstObject(lCurrent);
+        return;
+    }
+    // An object never moves from one document to another this way, nor contains itself.
+    if ((lCurrent && lCurrent != pDocument) || pDocument == this)
+        return;
+    // An object that could not join does not pass the document on: objects refusing it while
+    // linked in a cycle would hand it to each other for ever.
+    if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
+        return;
+
+    const int lCount = RootProperty.GetSrcObjectCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lSource = RootProperty.GetSrcObject(i);
+        if (lSource && !lSource->GetDocument())
+            lSource->SetDocument(pDocument);
+    }
+
+    const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
+    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendent(lHandle))
+    {
+        const EkzProperty lProperty(lHandle);
+        const int lSourceCount = lProperty.GetSrcObjectCount();
+        for (int i = 0; i < lSourceCount; ++i)
+        {
+            EkzObject* lSource = lProperty.GetSrcObject(i);
+            if (lSource && !lSource->GetDocument())
+                lSource->SetDocument(pDocument);
+        }
+    }
+}
+
+EkzPeripheral* EkzObject::GetPeripheral()
+{
+    EkzDocument* lDocument = GetDocument();
+    return lDocument ? lDocument->GetPeripheral() : nullptr;
+}
+
+int EkzObject::Compare(EkzObject*)
+{
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// References.
 
 bool EkzObject::IsAReferenceTo() const
 {
@@ -244,11 +692,245 @@ EkzObject* EkzObject::GetReferenceTo() const
     return static_cast<EkzObject*>(RootProperty.mPropertyHandle.GetReferenceTo());
 }
 
+bool EkzObject::IsReferencedBy() const
+{
+    return RootProperty.mPropertyHandle.IsReferencedBy();
+}
+
+int EkzObject::GetReferencedByCount() const
+{
+    return RootProperty.mPropertyHandle.GetReferencedByCount();
+}
+
+int EkzObject::GetReferencedBy(EkzArray<EkzObject*>& pReferencedBy) const
+{
+    EkzArray<void*> lList;
+    RootProperty.mPropertyHandle.GetReferencedBy(lList);
+    for (int i = 0; i < lList.GetCount(); ++i)
+        pReferencedBy.Add(static_cast<EkzObject*>(lList.GetAt(i)));
+    return pReferencedBy.GetCount();
+}
+
+EkzObject* EkzObject::GetReferencedBy(int pIndex) const
+{
+    return static_cast<EkzObject*>(RootProperty.mPropertyHandle.GetReferencedBy(pIndex));
+}
+
+// ---------------------------------------------------------------------------
+// Implementations.
+
+bool EkzObject::AddImplementation(EkzImplementation* pImplementation)
+{
+    return pImplementation && RootProperty.ConnectDstObject(pImplementation);
+}
+
+bool EkzObject::RemoveImplementation(EkzImplementation* pImplementation)
+{
+    if (!pImplementation)
+        return false;
+    if (mDefaultImplementation == pImplementation)
+        mDefaultImplementation = nullptr;
+    return RootProperty.DisconnectDstObject(pImplementation);
+}
+
+bool EkzObject::HasDefaultImplementation() const
+{
+    return mDefaultImplementation != nullptr;
+}
+
+EkzImplementation* EkzObject::GetDefaultImplementation() const
+{
+    return mDefaultImplementation;
+}
+
+void EkzObject::SetDefaultImplementation(EkzImplementation* pImplementation)
+{
+    if (pImplementation && RootProperty.IsConnectedDstObject(pImplementation))
+        mDefaultImplementation = pImplementation;
+}
+
+int EkzObject::GetImplementationCount(const EkzImplementationFilter* pFilter) const
+{
+    const EkzCriteria lCriteria = ImplementationCriteria();
+    const int lCount = RootProperty.GetDstObjectCount(lCriteria);
+    if (!pFilter)
+        return lCount;
+    int lMatches = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (pFilter->Match(RootProperty.GetDstObject(lCriteria, i)))
+            ++lMatches;
+    }
+    return lMatches;
+}
+
+EkzImplementation* EkzObject::GetImplementation(int pIndex, const EkzImplementationFilter* pFilter) const
+{
+    if (pIndex < 0)
+        return nullptr;
+    const EkzCriteria lCriteria = ImplementationCriteria();
+    if (!pFilter)
+        return static_cast<EkzImplementation*>(RootProperty.GetDstObject(lCriteria, pIndex));
+    const int lCount = RootProperty.GetDstObjectCount(lCriteria);
+    int lMatches = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lImplementation = RootProperty.GetDstObject(lCriteria, i);
+        if (pFilter->Match(lImplementation) && lMatches++ == pIndex)
+            return static_cast<EkzImplementation*>(lImplementation);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Content.
+
+bool EkzObject::ContentWriteTo(EkzStream&) const
+{
+    return false;
+}
+
+bool EkzObject::ContentReadFrom(const EkzStream&)
+{
+    return false;
+}
+
+void EkzObject::ContentClear() {}
+
+int EkzObject::ContentUnload()
+{
+    EkzPeripheral* lPeripheral = GetPeripheral();
+    if (!lPeripheral)
+        return 0;
+    if (!ContentIsLoaded())
+        return 2;
+    if (mContentLockCount > 0)
+    {
+        --mContentLockCount;
+        if (mContentLockCount > 0)
+            return 0;
+    }
+    if (!lPeripheral->UnloadContentOf(this))
+        return 0;
+    ContentClear();
+    SetObjectFlags(eContentLoaded, false);
+    return 1;
+}
+
+int EkzObject::ContentLoad()
+{
+    EkzPeripheral* lPeripheral = GetPeripheral();
+    if (!lPeripheral)
+        return 0;
+    if (ContentIsLoaded())
+    {
+        ContentIncrementLockCount();
+        return 2;
+    }
+    if (!lPeripheral->LoadContentOf(this))
+        return 0;
+    ContentIncrementLockCount();
+    SetObjectFlags(eContentLoaded, true);
+    return 1;
+}
+
+bool EkzObject::ContentIsLoaded() const
+{
+    return GetObjectFlags(eContentLoaded);
+}
+
+void EkzObject::ContentIncrementLockCount()
+{
+    ++mContentLockCount;
+}
+
+void EkzObject::ContentDecrementLockCount()
+{
+    if (mContentLockCount > 0)
+        --mContentLockCount;
+}
+
+bool EkzObject::ContentIsLocked() const
+{
+    return mContentLockCount > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Messages, texts, URL.
+
+void EkzObject::EmitMessage(EkzMessage* pMessage) const
+{
+    if (!pMessage)
+        return;
+    // Either way the message is taken over: the emitter destroys it after dispatching it.
+    if (mManager)
+        mManager->GetMessageEmitter().LogMessage(pMessage);
+    else
+        pMessage->Destroy();
+}
+
+const char* EkzObject::Localize(const char* pID, const char* pDefault) const
+{
+    if (mManager)
+        return mManager->Localize(pID, pDefault);
+    return pDefault ? pDefault : pID;
+}
+
+EkzString EkzObject::GetUrl() const
+{
+    EkzString lUrl;
+    const EkzProperty lProperty = RootProperty.Find("Url");
+    if (lProperty.IsValid())
+        lProperty.Get(&lUrl, eEkzString);
+    return lUrl;
+}
+
+bool EkzObject::SetUrl(const char* pUrl)
+{
+    EkzProperty lProperty = RootProperty.Find("Url");
+    if (!lProperty.IsValid())
+        return false;
+    const EkzString lUrl(OrEmpty(pUrl));
+    return lProperty.Set(&lUrl, eEkzString);
+}
+
+void EkzObject::Compact() {}
+
 // ---------------------------------------------------------------------------
 // Hooks.
 
-bool EkzObject::ConnectNotify(const EkzConnectEvent&)
+bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
 {
+    enum
+    {
+        eAfterConnect = 2,
+        eAfterDisconnect = 5
+    };
+    const EkzProperty* lSrc = pEvent.GetSrc();
+    const EkzProperty* lDst = pEvent.GetDst();
+    if (!lSrc || !lDst || *lSrc != RootProperty)
+        return true;
+    const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
+    if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
+        return true;
+    EkzObject* lDstObject = lDst->GetEkzObject();
+
+    // The default implementation is kept only while it is linked: it may be on its way out.
+    if (pEvent.GetType() == eAfterDisconnect && lDstObject && lDstObject == mDefaultImplementation &&
+        !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
+        mDefaultImplementation = nullptr;
+
+    // Joining a container's document applies to links asked for by the container's end.
+    if (pEvent.GetDirection() != 0 || pEvent.GetType() != eAfterConnect || !lDstObject)
+        return true;
+    if (lDstObject->Is<EkzDocument>())
+    {
+        SetDocument(static_cast<EkzDocument*>(lDstObject));
+        return true;
+    }
+    EkzDocument* lDocument = lDstObject->GetDocument();
+    if (lDocument)
+        SetDocument(lDocument);
     return true;
 }
 

@@ -3,10 +3,13 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/utils/ekznamehandler.h"
 
 #include <new>
 
@@ -14,16 +17,21 @@ class EkzManager;
 class EkzConnectEvent;
 class EkzDocument;
 class EkzScene;
+class EkzLibrary;
+class EkzImplementation;
+class EkzImplementationFilter;
+class EkzPeripheral;
+class EkzStream;
+class EkzMessage;
 
 // The base of every object of the scene model. Every property of an object lives below its
 // root property, in a page that inherits from its class's root page; every relation between
 // objects is a connection between root properties. Objects are made by their class's
-// allocator and given back with Destroy.
+// allocator inside the manager's factory and given back with Destroy.
 class EkzObject : public EkzEmitter
 {
 public:
     static EkzClassId ClassId;
-    virtual EkzClassId GetClassId() const { return ClassId; }
 
     enum EObjectFlag
     {
@@ -38,6 +46,12 @@ public:
         eCopyCalledByClone = 65536
     };
 
+    enum ECloneType
+    {
+        eDeepClone = 0,
+        eReferenceClone = 1
+    };
+
     // The kind of property access reported to the owning object.
     enum EPropertyNotifyType
     {
@@ -46,11 +60,64 @@ public:
         ePropertyGet = 2
     };
 
+    // Virtual operations, in their table order; derived classes append theirs after the last.
+protected:
+    virtual ~EkzObject();
+
+public:
+    virtual EkzClassId GetClassId() const { return ClassId; }
+    // Names and properties of another object of the same class; nothing when not Copyable.
+    virtual EkzObject& Copy(const EkzObject& pObject);
+    // A new object of this class with this object's name in pContainer: a deep clone is
+    // independent, a reference clone's page is an instance of this object's. Null for any
+    // other type.
+    virtual EkzObject* Clone(ECloneType pCloneType = eDeepClone, EkzObject* pContainer = nullptr,
+                             void* pSet = nullptr) const;
+    virtual bool GetSelected();
+    virtual void SetSelected(bool pSelected);
+    // Off-loadable content written to and read from a peripheral's stream; the root class has none.
+    virtual bool ContentWriteTo(EkzStream& pStream) const;
+    virtual bool ContentReadFrom(const EkzStream& pStream);
+    // The manager's text for pID; without a manager pDefault, or pID when there is no default.
+    virtual const char* Localize(const char* pID, const char* pDefault = nullptr) const;
+    // The "Url" property; empty, and false on setting, when the object has none.
+    virtual EkzString GetUrl() const;
+    virtual bool SetUrl(const char* pUrl);
+    virtual void Compact();
+
+protected:
+    // Run by the allocator right after the constructor; pFrom is the object to clone from.
+    virtual void Construct(const EkzObject* pFrom);
+    // Derived classes create their properties here; the root class has none.
+    virtual void ConstructProperties(bool pForceSet);
+    virtual void Destruct(bool pRecursive);
+    // Derived classes drop their off-loadable content here once it is safe in the peripheral.
+    virtual void ContentClear();
+
+public:
+    // Where the content goes while unloaded: the first document's peripheral, else null.
+    virtual EkzPeripheral* GetPeripheral();
+    virtual int Compare(EkzObject* pOtherObject);
+    // Joins the document with everything connected below that belongs to none yet; null
+    // leaves the current document. An object never moves from one document to another.
+    virtual void SetDocument(EkzDocument* pDocument);
+    // The file subtype name of the runtime class.
+    virtual const char* GetTypeName() const;
+    virtual EkzStringList GetTypeFlags() const;
+
+    // Hooks of the connection and property layers; refusing a request answers false.
+    virtual bool ConnectNotify(const EkzConnectEvent& pEvent);
+    virtual bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty);
+
     // Creation and destruction.
 
+    // Through the manager's factory; null without a manager, or a container without one.
+    static EkzObject* Create(EkzManager* pManager, const char* pName);
+    static EkzObject* Create(EkzObject* pContainer, const char* pName);
     // The root class's allocator: the object, Construct with pFrom, then eInitialized.
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
-    // Undoes everything the object holds and frees it.
+    // Unregisters the object, undoes everything it holds and frees it; sources that the
+    // manager's ownership rule allows die with it.
     void Destroy(bool pRecursive = false);
 
     // While on, destruction neither destroys sources nor undoes connections.
@@ -62,43 +129,111 @@ public:
     EkzClassId GetRuntimeClassId() const;
     void SetRuntimeClassId(const EkzClassId& pClassId);
     bool IsRuntime(const EkzClassId& pClassId) const;
+    // The runtime class is not the static one: the object was made as a plug-in class.
+    bool IsRuntimePlug() const;
     // The root property of the static class's root page; invalid without a class record.
     EkzProperty GetClassRootProperty() const;
     void SetClassRootProperty(EkzProperty& pProperty);
 
-    // Names.
+    // Names, all kept in the name record.
     void SetName(const char* pName);
     const char* GetName() const;
+    EkzString GetNameWithoutNameSpacePrefix() const;
     // Sets the initial and the current name.
     void SetInitialName(const char* pName);
     const char* GetInitialName() const;
+    void SetNameSpace(EkzString pNameSpace);
+    EkzString GetNameSpaceOnly() const;
+    // The current name without the namespace and the separator that follows it.
+    EkzString GetNameOnly() const;
+    // The namespace cut at pSeparator, innermost first; the strings belong to the caller.
+    EkzArray<EkzString*> GetNameSpaceArray(char pSeparator) const;
+    // The class's object-type prefix, such as "Model::", and the name behind it.
+    EkzString GetNameSpacePrefix() const;
+    EkzString GetNameWithNameSpacePrefix() const;
+    // What follows the last ':'; the whole text without one.
+    static EkzString RemovePrefix(const char* pName);
+    // What follows the first "::"; the whole text without one.
+    static EkzString StripPrefix(EkzString& pName);
+    static EkzString StripPrefix(const char* pName);
 
-    // Flags.
+    // Flags, id.
     void SetObjectFlags(EObjectFlag pFlags, bool pValue);
     // True when any bit of pFlags is set.
     bool GetObjectFlags(EObjectFlag pFlags) const;
     EkzUInt32 GetAllObjectFlags() const;
     void SetAllObjectFlags(EkzUInt32 pFlags);
+    // Unique in the process and never reused, whatever the manager.
+    const EkzUInt64& GetUniqueID() const;
+
+    // User data: one pointer per id.
+    void SetUserDataPtr(const EkzUInt64& pUserID, void* pUserData);
+    // Null when the id has no entry.
+    void* GetUserDataPtr(const EkzUInt64& pUserID) const;
 
     EkzManager* GetEkzManager() const;
 
     // The first destination object of that class, or null.
     EkzDocument* GetDocument() const;
     EkzScene* GetScene() const;
+    EkzLibrary* GetParentLibrary() const;
+    // The outermost document up the chain of documents; a document in none is its own root.
+    EkzDocument* GetRootDocument() const;
+
+    // Properties.
+
+    // Every property below the root property, the root not counted.
+    int GetFlatPropertyCount() const;
+    // Finds or creates every property of the other object here and copies its value; object
+    // references are left out.
+    void CopyPropertiesFrom(const EkzObject& pObject);
+    // Gives every property its class default again.
+    void ResetProperties();
+    // Another object of the same static class.
+    bool Copyable(const EkzObject& pObject) const;
+    // Same static class, same properties and values; object references are left out.
+    bool operator==(const EkzObject& pObject) const;
+    bool operator!=(const EkzObject& pObject) const;
+    // Drops every link of the root property without telling anybody.
+    void WipeAllConnections();
 
     // References: an object cloned by reference has a page that is an instance of its source's.
     bool IsAReferenceTo() const;
     EkzObject* GetReferenceTo() const;
+    bool IsReferencedBy() const;
+    int GetReferencedByCount() const;
+    // Appends the referencing objects; answers the list's new count.
+    int GetReferencedBy(EkzArray<EkzObject*>& pReferencedBy) const;
+    // Null outside 0 to count-1.
+    EkzObject* GetReferencedBy(int pIndex) const;
 
-    // Hooks of the connection and property layers; refusing a request answers false.
-    virtual bool ConnectNotify(const EkzConnectEvent& pEvent);
-    virtual bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty);
+    // Implementations: destination objects of the implementation class.
+    bool AddImplementation(EkzImplementation* pImplementation);
+    bool RemoveImplementation(EkzImplementation* pImplementation);
+    bool HasDefaultImplementation() const;
+    EkzImplementation* GetDefaultImplementation() const;
+    // Only an implementation connected to this object can be the default.
+    void SetDefaultImplementation(EkzImplementation* pImplementation);
+    // Without a filter every implementation counts, with one those it matches.
+    int GetImplementationCount(const EkzImplementationFilter* pFilter = nullptr) const;
+    EkzImplementation* GetImplementation(int pIndex, const EkzImplementationFilter* pFilter = nullptr) const;
+
+    // Content off-loading through the peripheral. Unload: 0 failed or still locked, 1 unloaded,
+    // 2 was not loaded. Load: 0 failed, 1 loaded, 2 was already loaded.
+    int ContentUnload();
+    int ContentLoad();
+    bool ContentIsLoaded() const;
+    void ContentIncrementLockCount();
+    void ContentDecrementLockCount();
+    bool ContentIsLocked() const;
+
+    // Hands the message to the manager's message emitter, which takes it over.
+    void EmitMessage(EkzMessage* pMessage) const;
 
     EkzProperty RootProperty;
 
 protected:
     EkzObject(EkzManager& pManager, const char* pName);
-    virtual ~EkzObject();
 
     // The allocator of a class T: T must let EkzObject reach its constructor.
     template <class T>
@@ -122,23 +257,28 @@ protected:
     // fails the object is taken down and freed before the failure goes on.
     static void FinishAllocate(EkzObject* pObject, const EkzObject* pFrom);
 
-    virtual void Construct(const EkzObject* pFrom);
-    // Derived classes create their properties here; the root class has none.
-    virtual void ConstructProperties(bool pForceSet);
-    virtual void Destruct(bool pRecursive);
-
 private:
     EkzObject(const EkzObject&) = delete;
     EkzObject& operator=(const EkzObject&) = delete;
 
+    struct UserDataEntry
+    {
+        EkzUInt64 mId;
+        void* mPtr;
+    };
+
     // Takes the object down and frees its block, without unregistering it.
     void Release(bool pRecursive);
 
-    EkzString mInitialName;
-    EkzString mName;
+    EkzNameHandler mName;
     EkzClassId mRuntimeClassId;
+    UserDataEntry* mUserData;
     EkzManager* mManager;
+    EkzImplementation* mDefaultImplementation;
+    EkzUInt64 mUniqueId;
     EkzUInt32 mObjectFlags;
+    EkzInt32 mContentLockCount;
+    EkzInt32 mUserDataCount;
 
     static bool mWipeMode;
 };

@@ -3,13 +3,19 @@
 
 #include "ekzsdk/scene/ekzdocument.h"
 
-// Completed with the documents and scenes subsystem; for now its class handle and allocator only.
+// Completed with the documents and scenes subsystem; for now its class handle, allocator and
+// creation.
 class EkzLibrary : public EkzDocument
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    // Through the manager's factory; null without a manager, or a container without one. The
+    // container form makes the library a source of the container.
+    static EkzLibrary* Create(EkzManager* pManager, const char* pName);
+    static EkzLibrary* Create(EkzObject* pContainer, const char* pName);
 
 protected:
     EkzLibrary(EkzManager& pManager, const char* pName);

@@ -1,5 +1,7 @@
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
 
+#include "ekzsdk/core/ekzmanager.h"
+
 EkzClassId EkzAnimEvalClassic::ClassId;
 
 EkzAnimEvalClassic::EkzAnimEvalClassic(EkzManager& pManager, const char* pName)
@@ -16,7 +18,7 @@ EkzAnimEvalClassic* EkzAnimEvalClassic::Create(EkzManager* pManager, const char*
 {
     if (!pManager)
         return nullptr;
-    return static_cast<EkzAnimEvalClassic*>(ClassId.Create(*pManager, pName, nullptr));
+    return static_cast<EkzAnimEvalClassic*>(pManager->CreateNewObjectFromClassId(ClassId, pName));
 }
 
 EkzObject* EkzAnimEvalClassic::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)

@@ -59,6 +59,11 @@ EkzPropertyEvalState* EkzAnimEvaluator::GetPropertyEvalState(EkzProperty& pPrope
     return lState;
 }
 
+void EkzAnimEvaluator::Reset()
+{
+    EkzMapDelete(mStates);
+}
+
 EkzAnimCurveNode* EkzAnimEvaluator::GetPropertyCurveNode(EkzProperty&, EkzAnimLayer*)
 {
     return nullptr;

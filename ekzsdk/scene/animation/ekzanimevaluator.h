@@ -39,6 +39,8 @@ public:
     EkzPropertyValue& GetPropertyValue(EkzProperty& pProperty, const EkzTime& pTime, bool pForceEval = false);
     EkzPropertyEvalState* GetPropertyEvalState(EkzProperty& pProperty, const EkzTime& pTime,
                                                bool pForceEval = false);
+    // Drops every evaluated state: the cells handed out so far are gone.
+    void Reset();
     // The curve node that animates the property in the layer; none while curves cannot exist.
     EkzAnimCurveNode* GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer);
 

@@ -512,8 +512,11 @@ TEST_F(EkzClassRegistryTest, EveryRowIsRegisteredAsTheTableGivesIt)
         EXPECT_STREQ(lFound.GetEkzFileTypeName(false), Text(lRow.mFileTypeName));
         EXPECT_STREQ(lFound.GetEkzFileSubTypeName(), Text(lRow.mFileSubTypeName));
         EXPECT_STREQ(lFound.GetClassIdInfo()->mObjectTypePrefix, Text(lRow.mPrefix));
-        EXPECT_EQ(lFound.GetInstanceRef(), 0);
-        EXPECT_FALSE(lFound.GetRootClassDefaultPropertyHandle()->Valid());
+        // The manager's three libraries, each with its document info, are the only instances.
+        const bool lMadeByManager =
+            std::strcmp(lRow.mName, "EkzLibrary") == 0 || std::strcmp(lRow.mName, "EkzDocumentInfo") == 0;
+        EXPECT_EQ(lFound.GetInstanceRef(), lMadeByManager ? 3 : 0);
+        EXPECT_EQ(lFound.GetRootClassDefaultPropertyHandle()->Valid(), lMadeByManager);
 
         const EkzClassId lByKey = mManager->FindEkzFileClass(lRow.mFileTypeName, lRow.mFileSubTypeName);
         if (std::strcmp(lRow.mInIndex, "yes") == 0)

@@ -1,14 +1,41 @@
 #include "ekzsdk/core/ekzmanager.h"
 
+#include "core/liveblocks.h"
+#include "core/base/scratchfolder.h"
+#include "ekzsdk/core/base/ekzlocalization.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzplugin.h"
+#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzsymbol.h"
-#include "liveblocks.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimevaluator.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzconstraintaim.h"
+#include "ekzsdk/scene/ekzlibrary.h"
+#include "ekzsdk/scene/ekzmediaclip.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/utils/ekzmessage.h"
+#include "plugins/ekztestpluginlog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -98,37 +125,11 @@ TEST(EkzManagerTest, ANewFirstManagerSetsUpFreshDataTypes)
 }
 
 // The registry grows its blocks with realloc and calloc: those count as well.
-class EkzManagerBlocksTest : public LiveBlocks
+class EkzManagerBlocksTest : public AllLiveBlocks
 {
 protected:
-    static void* CountingRealloc(void* pBlock, size_t pSize)
-    {
-        if (!pBlock)
-        {
-            ++Live();
-            ++Taken();
-        }
-        return std::realloc(pBlock, pSize ? pSize : 1);
-    }
-    static void* CountingCalloc(size_t pCount, size_t pSize)
-    {
-        ++Live();
-        ++Taken();
-        return std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
-    }
-
-    void SetUp() override
-    {
-        LiveBlocks::SetUp();
-        EkzSetReallocHandler(CountingRealloc);
-        EkzSetCallocHandler(CountingCalloc);
-    }
-    void TearDown() override
-    {
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        LiveBlocks::TearDown();
-    }
+    void SetUp() override { AllLiveBlocks::SetUp(); }
+    void TearDown() override { AllLiveBlocks::TearDown(); }
 };
 
 TEST_F(EkzManagerBlocksTest, EveryBlockComesBackWithTheLastManager)
@@ -244,10 +245,941 @@ TEST(EkzManagerTest, RegisteringADataTypeThatRunsOutOfMemoryLeavesNothingBehind)
             break;
         // A type that made it into the array stays listed; anything else is given back.
         if (lManager->GetDataTypeCount() == lRegistered)
+        {
             EXPECT_EQ(FailingHooks::Blocks(), lBefore) << "failing allocation " << lFailAt;
+        }
         ASSERT_LT(lFailAt, 1000);
     }
     lManager->Destroy();
     EXPECT_TRUE(FailingHooks::Blocks().empty());
     FailingHooks::Remove();
+}
+
+TEST(EkzManagerTest, AManagerThatRunsOutOfMemoryWhileMadeLeavesNothingBehind)
+{
+    FailingHooks::Install();
+    int lAllocations = 0;
+    for (int lFailAt = 0;; ++lFailAt)
+    {
+        FailingHooks::Count() = 0;
+        FailingHooks::FailAt() = lFailAt;
+        EkzManager* lManager = nullptr;
+        try
+        {
+            lManager = EkzManager::Create();
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        FailingHooks::FailAt() = -1;
+        if (lManager)
+        {
+            lAllocations = lFailAt;
+            EXPECT_EQ(lManager->GetDocumentCount(), 3);
+            lManager->Destroy();
+            EXPECT_TRUE(FailingHooks::Blocks().empty());
+            break;
+        }
+        // As if the manager had never been made.
+        ASSERT_TRUE(FailingHooks::Blocks().empty()) << "failing allocation " << lFailAt;
+        ASSERT_EQ(EkzManager::GetDefaultManager(), nullptr);
+        ASSERT_FALSE(KFCurve::GlobalsAllocated());
+        ASSERT_EQ(gStringSymbolMap, nullptr);
+        ASSERT_LT(lFailAt, 100000);
+    }
+    EXPECT_GT(lAllocations, 400);
+    FailingHooks::Remove();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The object registry.
+
+// Lets the tests see the registry as it is.
+struct EkzManagerRegistryAccess
+{
+    static std::vector<EkzObject*> Objects(const EkzManager& pManager)
+    {
+        EkzObject** lItems = pManager.mObjects.GetArray();
+        return std::vector<EkzObject*>(lItems, lItems + pManager.mObjects.GetCount());
+    }
+    static std::vector<EkzDocument*> Documents(const EkzManager& pManager)
+    {
+        EkzDocument** lItems = pManager.mDocuments.GetArray();
+        return std::vector<EkzDocument*>(lItems, lItems + pManager.mDocuments.GetCount());
+    }
+    static int Depth(const EkzManager& pManager) { return pManager.mDestroyingSceneDepth; }
+};
+
+namespace
+{
+std::vector<EkzObject*> Objects(const EkzManager* pManager)
+{
+    return EkzManagerRegistryAccess::Objects(*pManager);
+}
+
+std::vector<EkzDocument*> Documents(const EkzManager* pManager)
+{
+    return EkzManagerRegistryAccess::Documents(*pManager);
+}
+
+template <class T> int Count(const std::vector<T*>& pList, const void* pItem)
+{
+    return static_cast<int>(std::count(pList.begin(), pList.end(), pItem));
+}
+
+template <class T> bool InPointerOrder(const std::vector<T*>& pList)
+{
+    return std::is_sorted(
+        pList.begin(), pList.end(),
+        [](T* pLeft, T* pRight)
+        { return reinterpret_cast<std::uintptr_t>(pLeft) < reinterpret_cast<std::uintptr_t>(pRight); });
+}
+
+EkzObject* Make(EkzManager* pManager, const EkzClassId& pClassId, const char* pName,
+                EkzObject* pContainer = nullptr)
+{
+    return pManager->CreateNewObjectFromClassId(pClassId, pName, pContainer);
+}
+
+// Destroys its victims when it is destroyed itself, as an owner destroys what it holds; on
+// demand it then makes a new object, which may take the address of a victim.
+class EkzKillerObject : public EkzObject
+{
+public:
+    static inline EkzClassId ClassId;
+    EkzClassId GetClassId() const override { return ClassId; }
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        return AllocateObject<EkzKillerObject>(pManager, pName, pFrom);
+    }
+    // The record goes with the last manager.
+    static void Register(EkzManager& pManager)
+    {
+        ClassId = pManager.Internal_RegisterEkzClass("EkzKillerObject", EkzObject::ClassId, &Allocate);
+    }
+
+    std::vector<EkzObject*> mVictims;
+    bool mMakeReplacement = false;
+    static inline EkzObject* sReplacement = nullptr;
+    static inline int sDestructions = 0;
+
+protected:
+    friend class EkzObject;
+    EkzKillerObject(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+
+    void Destruct(bool pRecursive) override
+    {
+        ++sDestructions;
+        std::vector<EkzObject*> lVictims;
+        lVictims.swap(mVictims);
+        for (EkzObject* lVictim : lVictims)
+            lVictim->Destroy();
+        if (mMakeReplacement)
+            sReplacement = GetEkzManager()->CreateNewObjectFromClassId(EkzObject::ClassId, "replacement");
+        EkzObject::Destruct(pRecursive);
+    }
+};
+
+EkzKillerObject* MakeKiller(EkzManager* pManager, const char* pName, std::vector<EkzObject*> pVictims = {})
+{
+    EkzKillerObject* lKiller = static_cast<EkzKillerObject*>(Make(pManager, EkzKillerObject::ClassId, pName));
+    lKiller->mVictims = pVictims;
+    return lKiller;
+}
+} // namespace
+
+TEST(EkzManagerRegistryTest, ANewManagerListsItsThreeSystemLibraries)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzLibrary* lRoot = lManager->GetRootLibrary();
+    EkzLibrary* lSystem = lManager->GetSystemLibraries();
+    EkzLibrary* lUser = lManager->GetUserLibraries();
+    ASSERT_NE(lRoot, nullptr);
+    ASSERT_NE(lSystem, nullptr);
+    ASSERT_NE(lUser, nullptr);
+    EXPECT_STREQ(lRoot->GetName(), "Ekz Libraries");
+    EXPECT_STREQ(lSystem->GetName(), "Ekz System Libraries");
+    EXPECT_STREQ(lUser->GetName(), "Ekz User   Libraries");
+
+    ASSERT_EQ(lManager->GetDocumentCount(), 3);
+    EXPECT_EQ(lManager->GetDocument(0), lRoot);
+    EXPECT_EQ(lManager->GetDocument(1), lSystem);
+    EXPECT_EQ(lManager->GetDocument(2), lUser);
+    for (int lIndex : {-1, 3, 1 << 30})
+        EXPECT_EQ(lManager->GetDocument(lIndex), nullptr) << lIndex;
+    for (EkzLibrary* lLibrary : {lRoot, lSystem, lUser})
+    {
+        EXPECT_TRUE(lLibrary->GetObjectFlags(EkzObject::eSystem)) << lLibrary->GetName();
+        EXPECT_TRUE(lLibrary->GetRuntimeClassId() == EkzLibrary::ClassId);
+    }
+    ASSERT_EQ(lRoot->RootProperty.GetSrcObjectCount(), 2);
+    EXPECT_EQ(lRoot->RootProperty.GetSrcObject(0), lSystem);
+    EXPECT_EQ(lRoot->RootProperty.GetSrcObject(1), lUser);
+    EXPECT_TRUE(Objects(lManager).empty());
+
+    EXPECT_NE(lManager->GetIOPluginRegistry(), nullptr);
+    EXPECT_EQ(&lManager->GetXRefManager(), &lManager->GetXRefManager());
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, EveryFirstManagerSetsUpTheProcessWideStateAgain)
+{
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        EXPECT_FALSE(KFCurve::GlobalsAllocated());
+        EkzManager* lManager = EkzManager::Create();
+        EXPECT_EQ(EkzManager::GetDefaultManager(), lManager);
+        EXPECT_EQ(lManager->GetEkzClassCount(), 99);
+        EXPECT_TRUE(KFCurve::GlobalsAllocated());
+        EXPECT_EQ(lManager->GetDocumentCount(), 3);
+
+        // A later manager shares the state and has libraries of its own.
+        EkzManager* lSecond = EkzManager::Create();
+        EXPECT_EQ(EkzManager::GetDefaultManager(), lManager);
+        EXPECT_EQ(lSecond->GetEkzClassCount(), 99);
+        EXPECT_EQ(lSecond->GetDocumentCount(), 3);
+        EXPECT_NE(lSecond->GetRootLibrary(), lManager->GetRootLibrary());
+        lSecond->Destroy();
+        EXPECT_TRUE(KFCurve::GlobalsAllocated());
+        EXPECT_EQ(lManager->GetEkzClassCount(), 99);
+
+        lManager->Destroy();
+        EXPECT_EQ(EkzManager::GetDefaultManager(), nullptr);
+        EXPECT_FALSE(KFCurve::GlobalsAllocated());
+        EXPECT_EQ(gStringSymbolMap, nullptr);
+    }
+}
+
+TEST(EkzManagerRegistryTest, TheFactoryRecordsTheRuntimeClassConnectsToTheContainerAndRegisters)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lContainer = Make(lManager, EkzObject::ClassId, "container");
+    ASSERT_NE(lContainer, nullptr);
+    EkzObject* lNode = Make(lManager, EkzNode::ClassId, "node", lContainer);
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_STREQ(lNode->GetName(), "node");
+    EXPECT_TRUE(lNode->GetClassId() == EkzNode::ClassId);
+    EXPECT_TRUE(lNode->GetRuntimeClassId() == EkzNode::ClassId);
+    EXPECT_EQ(lNode->GetEkzManager(), lManager);
+    ASSERT_EQ(lContainer->RootProperty.GetSrcObjectCount(), 1);
+    EXPECT_EQ(lContainer->RootProperty.GetSrcObject(0), lNode);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lContainer, lNode}));
+
+    // A clone takes the runtime class of its source, whatever class it is made with.
+    lNode->SetRuntimeClassId(EkzObject::ClassId);
+    EkzObject* lClone = lManager->CreateNewObjectFromClassId(EkzNode::ClassId, "clone", nullptr, lNode);
+    ASSERT_NE(lClone, nullptr);
+    EXPECT_TRUE(lClone->GetRuntimeClassId() == EkzObject::ClassId);
+
+    // A scene is a document: it is listed with the documents.
+    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+    EXPECT_EQ(lManager->GetDocumentCount(), 4);
+    EXPECT_EQ(lManager->GetDocument(3), lScene);
+    EXPECT_EQ(Count(Objects(lManager), lScene), 0);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, AClassThatMakesNoObjectsGivesNullAndRegistersNothing)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lContainer = Make(lManager, EkzObject::ClassId, "container");
+    for (const EkzClassId& lClassId : {EkzMediaClip::ClassId, EkzAnimEvaluator::ClassId, EkzClassId()})
+    {
+        EXPECT_EQ(lManager->CreateNewObjectFromClassId(lClassId, "none", lContainer), nullptr);
+        EXPECT_EQ(lContainer->RootProperty.GetSrcObjectCount(), 0);
+        EXPECT_EQ(Objects(lManager).size(), 1u);
+        EXPECT_EQ(lManager->GetDocumentCount(), 3);
+    }
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, RegisterAppendsAndUnregisterRemovesTheFirstEntry)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lA = Make(lManager, EkzObject::ClassId, "a");
+    EkzObject* lB = Make(lManager, EkzObject::ClassId, "b");
+    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+
+    // Registering is a plain append, twice included.
+    EXPECT_EQ(lManager->RegisterObject(lA), 2);
+    EXPECT_EQ(lManager->RegisterObject(lScene), 4);
+    EXPECT_EQ(lManager->RegisterObject(nullptr), -1);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lA, lB, lA}));
+
+    lManager->UnregisterObject(lA);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lB, lA}));
+    lManager->UnregisterObject(lScene);
+    EXPECT_EQ(lManager->GetDocumentCount(), 4);
+    EXPECT_EQ(lManager->GetDocument(3), lScene);
+
+    EkzArray<EkzObject*> lList;
+    lList.Add(lA);
+    lList.Add(lB);
+    lList.Add(lScene);
+    lManager->UnregisterObjects(lList);
+    EXPECT_TRUE(Objects(lManager).empty());
+    EXPECT_EQ(lManager->GetDocumentCount(), 3);
+    // Unregistering what is not listed changes nothing.
+    lManager->UnregisterObject(lA);
+    lManager->UnregisterObject(nullptr);
+    EXPECT_TRUE(Objects(lManager).empty());
+
+    lManager->RegisterObjects(lList);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lA, lB}));
+    EXPECT_EQ(lManager->GetDocument(3), lScene);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, UnregisteringWhileASceneIsDestroyedWaitsForTheFlush)
+{
+    EkzManager* lManager = EkzManager::Create();
+    std::vector<EkzObject*> lMade;
+    for (int i = 0; i < 12; ++i)
+        lMade.push_back(Make(lManager, EkzObject::ClassId, "o"));
+    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+    // Out of pointer order on purpose: the flush sorts.
+    std::reverse(lMade.begin(), lMade.end());
+    for (EkzObject* lObject : lMade)
+        lManager->UnregisterObject(lObject);
+    for (EkzObject* lObject : lMade)
+        lManager->RegisterObject(lObject);
+    const std::vector<EkzObject*> lBefore = Objects(lManager);
+
+    // At depth 0 the flush does nothing at all.
+    lManager->DecreaseDestroyingSceneFlag();
+    EXPECT_EQ(EkzManagerRegistryAccess::Depth(*lManager), 0);
+    EXPECT_EQ(Objects(lManager), lBefore);
+
+    lManager->IncreaseDestroyingSceneFlag();
+    lManager->IncreaseDestroyingSceneFlag();
+    lMade[3]->Destroy();
+    lMade[7]->Destroy();
+    lScene->Destroy();
+    // Still listed until the flush, which removes everything queued whatever the depth.
+    EXPECT_EQ(Objects(lManager).size(), 12u);
+    EXPECT_EQ(lManager->GetDocumentCount(), 4);
+    lManager->DecreaseDestroyingSceneFlag();
+    EXPECT_EQ(EkzManagerRegistryAccess::Depth(*lManager), 1);
+    std::vector<EkzObject*> lAfter = Objects(lManager);
+    EXPECT_EQ(lAfter.size(), 10u);
+    EXPECT_EQ(Count(lAfter, lMade[3]) + Count(lAfter, lMade[7]), 0);
+    EXPECT_TRUE(InPointerOrder(lAfter));
+    EXPECT_EQ(lManager->GetDocumentCount(), 3);
+    EXPECT_TRUE(InPointerOrder(Documents(lManager)));
+
+    // Unregistering an object listed twice, once, leaves one entry.
+    lManager->RegisterObject(lMade[0]);
+    lManager->UnregisterObject(lMade[0]);
+    lManager->DecreaseDestroyingSceneFlag();
+    EXPECT_EQ(EkzManagerRegistryAccess::Depth(*lManager), 0);
+    lAfter = Objects(lManager);
+    EXPECT_EQ(lAfter.size(), 10u);
+    EXPECT_EQ(Count(lAfter, lMade[0]), 1);
+    EXPECT_TRUE(InPointerOrder(lAfter));
+
+    // A queued object that was never listed removes nothing.
+    lManager->IncreaseDestroyingSceneFlag();
+    EkzObject* lLoose = lMade[0];
+    lManager->UnregisterObject(lLoose);
+    lManager->UnregisterObject(lLoose);
+    lManager->DecreaseDestroyingSceneFlag();
+    EXPECT_EQ(Objects(lManager).size(), 9u);
+    EXPECT_EQ(Count(Objects(lManager), lLoose), 0);
+    lLoose->Destroy();
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, ClearKeepsTheSystemObjectsInReversedOrderAndDestroysTheRest)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lKeptA = Make(lManager, EkzObject::ClassId, "kept a");
+    EkzObject* lGoing = Make(lManager, EkzObject::ClassId, "going");
+    EkzObject* lKeptB = Make(lManager, EkzObject::ClassId, "kept b");
+    lKeptA->SetObjectFlags(EkzObject::eSystem, true);
+    lKeptB->SetObjectFlags(EkzObject::eSystem, true);
+    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+    EkzObject* lInScene = Make(lManager, EkzNode::ClassId, "in scene", lScene);
+    EkzAnimEvaluator* lEvaluator = lManager->GetDefaultAnimationEvaluator();
+    ASSERT_NE(lEvaluator, nullptr);
+    EXPECT_TRUE(lEvaluator->GetObjectFlags(EkzObject::eSystem));
+    EXPECT_STREQ(lEvaluator->GetName(), "EkzSdkDefaultEvaluator");
+    EXPECT_EQ(Objects(lManager).back(), lEvaluator);
+    (void)lGoing;
+    (void)lInScene;
+
+    lManager->Clear();
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lEvaluator, lKeptB, lKeptA}));
+    EkzLibrary* lRoot = lManager->GetRootLibrary();
+    EXPECT_EQ(Documents(lManager), (std::vector<EkzDocument*>{lManager->GetUserLibraries(),
+                                                              lManager->GetSystemLibraries(), lRoot}));
+    EXPECT_EQ(lManager->GetDefaultAnimationEvaluator(), lEvaluator);
+    EXPECT_EQ(lRoot->RootProperty.GetSrcObjectCount(), 2);
+
+    // Clearing again swaps the kept ones back.
+    lManager->Clear();
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lKeptA, lKeptB, lEvaluator}));
+    EXPECT_EQ(lManager->GetDocument(0), lRoot);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, RemoveObjectsOfTypeDestroysTheClassAndItsDescendantsButNoDocument)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lNode = Make(lManager, EkzNode::ClassId, "node");
+    EkzObject* lCamera = Make(lManager, EkzCamera::ClassId, "camera");
+    EkzObject* lPlain = Make(lManager, EkzObject::ClassId, "plain");
+    EkzObject* lLight = Make(lManager, EkzLight::ClassId, "light");
+    Make(lManager, EkzScene::ClassId, "scene");
+
+    lManager->RemoveObjectsOfType(EkzNodeAttribute::ClassId);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lNode, lPlain}));
+    (void)lCamera;
+    (void)lLight;
+    lManager->RemoveObjectsOfType(EkzClassId());
+    EXPECT_EQ(Objects(lManager).size(), 2u);
+
+    lManager->RemoveObjectsOfType(EkzObject::ClassId);
+    EXPECT_TRUE(Objects(lManager).empty());
+    EXPECT_EQ(lManager->GetDocumentCount(), 4);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, UnregisteringAClassDestroysItsObjectsFirst)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzKillerObject::Register(*lManager);
+    EkzObject* lKept = Make(lManager, EkzObject::ClassId, "kept");
+    MakeKiller(lManager, "first");
+    EkzKillerObject* lSecond = MakeKiller(lManager, "second");
+    lSecond->mVictims = {Make(lManager, EkzObject::ClassId, "victim")};
+    EkzKillerObject::sDestructions = 0;
+
+    lManager->Internal_UnregisterEkzClass(EkzKillerObject::ClassId);
+    EkzKillerObject::ClassId = EkzClassId();
+    EXPECT_EQ(EkzKillerObject::sDestructions, 2);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lKept}));
+    EXPECT_FALSE(lManager->FindClass("EkzKillerObject").IsValid());
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, TheManagerForgetsItsOwnObjectsWhenSomebodyElseDestroysThem)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzAnimEvaluator* lEvaluator = lManager->GetDefaultAnimationEvaluator();
+    lManager->RemoveObjectsOfType(EkzAnimEvaluator::ClassId);
+    EXPECT_TRUE(Objects(lManager).empty());
+    // A new evaluator is made on the next request instead of handing out the dead one.
+    EkzAnimEvaluator* lAgain = lManager->GetDefaultAnimationEvaluator();
+    ASSERT_NE(lAgain, nullptr);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lAgain}));
+    (void)lEvaluator;
+
+    // The same for a library: the destructor must not destroy it a second time.
+    lManager->GetUserLibraries()->Destroy();
+    EXPECT_EQ(lManager->GetUserLibraries(), nullptr);
+    EXPECT_EQ(lManager->GetDocumentCount(), 2);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerRegistryTest, AnObjectOfAnotherManagerListedHereIsLeftToItsOwnManager)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzManager* lOther = EkzManager::Create();
+    EkzObject* lForeign = Make(lOther, EkzObject::ClassId, "foreign");
+    EkzObject* lForeignScene = Make(lOther, EkzScene::ClassId, "foreign scene");
+    lManager->RegisterObject(lForeign);
+    lManager->RegisterObject(lForeignScene);
+
+    lManager->RemoveObjectsOfType(EkzObject::ClassId);
+    EXPECT_TRUE(Objects(lManager).empty());
+    EXPECT_EQ(Objects(lOther), (std::vector<EkzObject*>{lForeign}));
+    lManager->RegisterObject(lForeign);
+    lManager->Clear();
+    lManager->RegisterObject(lForeign);
+    lManager->Destroy();
+    // Still alive and listed by its own manager.
+    EXPECT_STREQ(lForeign->GetName(), "foreign");
+    EXPECT_EQ(Objects(lOther), (std::vector<EkzObject*>{lForeign}));
+    EXPECT_EQ(lOther->GetDocument(3), lForeignScene);
+    lOther->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ownership rule.
+
+TEST(EkzManagerOwnershipTest, TheOwnersClassDecidesWhichSourcesDieWithIt)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+    EkzObject* lNode = Make(lManager, EkzNode::ClassId, "node");
+    EkzObject* lOtherNode = Make(lManager, EkzNode::ClassId, "other node");
+    EkzObject* lCamera = Make(lManager, EkzCamera::ClassId, "camera", lNode);
+    EkzObject* lSharedLight = Make(lManager, EkzLight::ClassId, "light", lNode);
+    lOtherNode->RootProperty.ConnectSrcObject(lSharedLight);
+    EkzObject* lConstraint = Make(lManager, EkzConstraintAim::ClassId, "aim");
+    EkzObject* lMesh = Make(lManager, EkzMesh::ClassId, "mesh");
+    EkzObject* lSkin = Make(lManager, EkzSkin::ClassId, "skin");
+    EkzObject* lMap = Make(lManager, EkzGeometryWeightedMap::ClassId, "map");
+    EkzObject* lCluster = Make(lManager, EkzCluster::ClassId, "cluster");
+    EkzObject* lPlain = Make(lManager, EkzObject::ClassId, "plain");
+
+    struct Case
+    {
+        EkzObject* mOwner;
+        EkzObject* mSource;
+        bool mAnswer;
+        bool mRecursiveAnswer;
+    };
+    const Case lCases[] = {
+        {lScene, lPlain, true, true},     {lScene, lNode, true, true},
+        {lNode, lCamera, true, true},     {lNode, lSharedLight, false, false},
+        {lNode, lConstraint, true, true}, {lNode, lSkin, true, true},
+        {lNode, lMesh, true, true},       {lNode, lPlain, false, true},
+        {lNode, lOtherNode, false, true}, {lMesh, lSkin, true, true},
+        {lMesh, lMap, true, true},        {lMesh, lCluster, false, true},
+        {lSkin, lCluster, true, true},    {lSkin, lMap, false, true},
+        {lPlain, lCamera, false, true},   {lCamera, lNode, false, true},
+        {lNode, nullptr, false, false},   {nullptr, lPlain, false, false},
+    };
+    for (const Case& lCase : lCases)
+    {
+        const std::string lWhat = std::string(lCase.mOwner ? lCase.mOwner->GetName() : "null") + " owning " +
+                                  (lCase.mSource ? lCase.mSource->GetName() : "null");
+        EXPECT_EQ(lManager->CanAutoDestroySrcObject(lCase.mOwner, lCase.mSource, false), lCase.mAnswer)
+            << lWhat;
+        EXPECT_EQ(lManager->CanAutoDestroySrcObject(lCase.mOwner, lCase.mSource, true),
+                  lCase.mRecursiveAnswer)
+            << lWhat;
+    }
+    lManager->Destroy();
+}
+
+TEST(EkzManagerOwnershipTest, DestroyingANodeTakesItsAttributeOnlyWhenNoOtherNodeUsesIt)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lNode = Make(lManager, EkzNode::ClassId, "node");
+    EkzObject* lCamera = Make(lManager, EkzCamera::ClassId, "camera", lNode);
+    EkzObject* lPlain = Make(lManager, EkzObject::ClassId, "plain", lNode);
+    lNode->Destroy();
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lPlain}));
+    (void)lCamera;
+
+    EkzObject* lFirst = Make(lManager, EkzNode::ClassId, "first");
+    EkzObject* lSecond = Make(lManager, EkzNode::ClassId, "second");
+    EkzObject* lShared = Make(lManager, EkzCamera::ClassId, "shared", lFirst);
+    lSecond->RootProperty.ConnectSrcObject(lShared);
+    lFirst->Destroy();
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lPlain, lSecond, lShared}));
+    EXPECT_TRUE(lSecond->RootProperty.IsConnectedSrcObject(lShared));
+
+    // Recursively, the other sources go too.
+    lSecond->RootProperty.ConnectSrcObject(lPlain);
+    lSecond->Destroy(true);
+    EXPECT_TRUE(Objects(lManager).empty());
+    lManager->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mass destruction: destroying one object of a list may destroy others of it.
+
+class EkzManagerMassDestructionTest : public AllLiveBlocks
+{
+protected:
+    void SetUp() override
+    {
+        AllLiveBlocks::SetUp();
+        mManager = EkzManager::Create();
+        EkzKillerObject::Register(*mManager);
+        EkzKillerObject::sDestructions = 0;
+        EkzKillerObject::sReplacement = nullptr;
+    }
+    void TearDown() override
+    {
+        if (mManager)
+            mManager->Destroy();
+        EkzKillerObject::ClassId = EkzClassId();
+        EXPECT_EQ(Live(), 0);
+        AllLiveBlocks::TearDown();
+    }
+
+    EkzManager* mManager = nullptr;
+};
+
+TEST_F(EkzManagerMassDestructionTest, RemoveObjectsOfTypeSkipsWhatAnEarlierEntryDestroyed)
+{
+    EkzObject* lVictimA = Make(mManager, EkzObject::ClassId, "victim a");
+    EkzObject* lVictimB = Make(mManager, EkzObject::ClassId, "victim b");
+    EkzKillerObject* lKiller = MakeKiller(mManager, "killer", {lVictimB, lVictimA});
+    EkzObject* lSurvivor = Make(mManager, EkzScene::ClassId, "document");
+    // The killer comes first, its victims after it.
+    mManager->UnregisterObject(lVictimA);
+    mManager->UnregisterObject(lVictimB);
+    mManager->RegisterObject(lVictimA);
+    mManager->RegisterObject(lVictimB);
+    ASSERT_EQ(Objects(mManager), (std::vector<EkzObject*>{lKiller, lVictimA, lVictimB}));
+
+    mManager->RemoveObjectsOfType(EkzObject::ClassId);
+    EXPECT_TRUE(Objects(mManager).empty());
+    EXPECT_EQ(EkzKillerObject::sDestructions, 1);
+    EXPECT_EQ(mManager->GetDocument(3), lSurvivor);
+}
+
+TEST_F(EkzManagerMassDestructionTest, ClearForgetsAKeptObjectThatItsOwnerDestroyed)
+{
+    EkzObject* lKept = Make(mManager, EkzObject::ClassId, "kept");
+    lKept->SetObjectFlags(EkzObject::eSystem, true);
+    EkzObject* lAlsoKept = Make(mManager, EkzObject::ClassId, "also kept");
+    lAlsoKept->SetObjectFlags(EkzObject::eSystem, true);
+    MakeKiller(mManager, "killer", {lKept});
+    // A scene owns every source, system objects included.
+    EkzObject* lScene = Make(mManager, EkzScene::ClassId, "scene");
+    EkzObject* lKeptInScene = Make(mManager, EkzObject::ClassId, "kept in scene", lScene);
+    lKeptInScene->SetObjectFlags(EkzObject::eSystem, true);
+
+    mManager->Clear();
+    // Neither dead object comes back: the destructor would destroy it a second time.
+    EXPECT_EQ(Objects(mManager), (std::vector<EkzObject*>{lAlsoKept}));
+    EXPECT_EQ(mManager->GetDocumentCount(), 3);
+}
+
+TEST_F(EkzManagerMassDestructionTest, TheDestructorSurvivesObjectsAndDocumentsThatDestroyOthers)
+{
+    EkzObject* lScene = Make(mManager, EkzScene::ClassId, "scene");
+    EkzObject* lLaterScene = Make(mManager, EkzScene::ClassId, "later scene");
+    EkzObject* lLater = Make(mManager, EkzObject::ClassId, "later");
+    // Destroyed with the first scene, the killer takes a later document and a later object.
+    EkzKillerObject* lKiller = MakeKiller(mManager, "killer", {lLater, lLaterScene});
+    lScene->RootProperty.ConnectSrcObject(lKiller);
+    Make(mManager, EkzObject::ClassId, "in scene", lScene);
+    Make(mManager, EkzKillerObject::ClassId, "in scene too", lScene);
+    EkzKillerObject* lLastKiller = MakeKiller(mManager, "last killer");
+    lLastKiller->mVictims = {Make(mManager, EkzObject::ClassId, "last victim")};
+    mManager->Destroy();
+    mManager = nullptr;
+    EXPECT_EQ(EkzKillerObject::sDestructions, 3);
+}
+
+TEST_F(EkzManagerMassDestructionTest, CharacterPosesAreDestroyedInWipeMode)
+{
+    Make(mManager, EkzCharacterPose::ClassId, "pose");
+    EkzObject* lPose = Make(mManager, EkzCharacterPose::ClassId, "pose");
+    EkzObject::SetWipeMode(false);
+    mManager->Clear();
+    EXPECT_TRUE(Objects(mManager).empty());
+    EXPECT_FALSE(EkzObject::GetWipeMode());
+    (void)lPose;
+    Make(mManager, EkzCharacterPose::ClassId, "pose");
+    EkzObject::SetWipeMode(true);
+    mManager->Destroy();
+    mManager = nullptr;
+    // The mode the destruction found is given back.
+    EXPECT_TRUE(EkzObject::GetWipeMode());
+    EkzObject::SetWipeMode(false);
+}
+
+TEST_F(EkzManagerMassDestructionTest, DeadEntriesWaitingForTheFlushAreNeverTouched)
+{
+    EkzObject* lKept = Make(mManager, EkzObject::ClassId, "kept");
+    lKept->SetObjectFlags(EkzObject::eSystem, true);
+    EkzObject* lDying = Make(mManager, EkzObject::ClassId, "dying");
+    EkzObject* lScene = Make(mManager, EkzScene::ClassId, "scene");
+    EkzObject* lOther = Make(mManager, EkzObject::ClassId, "other");
+    mManager->IncreaseDestroyingSceneFlag();
+    lDying->Destroy();
+    lScene->Destroy();
+    ASSERT_EQ(Objects(mManager).size(), 3u);
+
+    // Each of these reads every entry it destroys: the dead ones must be passed over.
+    mManager->RemoveObjectsOfType(EkzKillerObject::ClassId);
+    EXPECT_EQ(Objects(mManager).size(), 3u);
+    mManager->Clear();
+    EXPECT_EQ(Count(Objects(mManager), lKept), 1);
+    // What Clear destroyed waits for the flush as well.
+    EXPECT_EQ(Count(Objects(mManager), lOther), 1);
+    Make(mManager, EkzObject::ClassId, "made meanwhile");
+    mManager->RemoveObjectsOfType(EkzObject::ClassId);
+    mManager->DecreaseDestroyingSceneFlag();
+    EXPECT_TRUE(Objects(mManager).empty());
+    EXPECT_EQ(mManager->GetDocumentCount(), 3);
+
+    // The manager may go while a scene's destruction is unfinished.
+    mManager->IncreaseDestroyingSceneFlag();
+    Make(mManager, EkzObject::ClassId, "dying")->Destroy();
+    Make(mManager, EkzScene::ClassId, "dying scene")->Destroy();
+    Make(mManager, EkzObject::ClassId, "left");
+}
+
+namespace
+{
+// Hands every freed block out again to the next request of its size, so that a new object takes
+// the address of the last one destroyed. The blocks go back to the C library at the end.
+struct RecyclingHooks
+{
+    static std::map<void*, size_t>& Sizes()
+    {
+        static std::map<void*, size_t> sSizes;
+        return sSizes;
+    }
+    static std::map<size_t, std::vector<void*>>& Freed()
+    {
+        static std::map<size_t, std::vector<void*>> sFreed;
+        return sFreed;
+    }
+    static void* Take(size_t pSize)
+    {
+        std::vector<void*>& lFreed = Freed()[pSize];
+        if (!lFreed.empty())
+        {
+            void* lBlock = lFreed.back();
+            lFreed.pop_back();
+            return lBlock;
+        }
+        void* lBlock = std::malloc(pSize ? pSize : 1);
+        Sizes()[lBlock] = pSize;
+        return lBlock;
+    }
+    static void* Malloc(size_t pSize) { return Take(pSize); }
+    static void* Calloc(size_t pCount, size_t pSize)
+    {
+        void* lBlock = Take(pCount * pSize);
+        std::memset(lBlock, 0, pCount * pSize);
+        return lBlock;
+    }
+    static void Free(void* pBlock)
+    {
+        if (pBlock)
+            Freed()[Sizes()[pBlock]].push_back(pBlock);
+    }
+    static void* Realloc(void* pBlock, size_t pSize)
+    {
+        if (!pBlock)
+            return Take(pSize);
+        void* lBlock = Take(pSize);
+        std::memcpy(lBlock, pBlock, std::min(Sizes()[pBlock], pSize));
+        Free(pBlock);
+        return lBlock;
+    }
+    static void Install()
+    {
+        EkzSetMallocHandler(Malloc);
+        EkzSetCallocHandler(Calloc);
+        EkzSetReallocHandler(Realloc);
+        EkzSetFreeHandler(Free);
+    }
+    static void Remove()
+    {
+        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
+        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
+        EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+        for (auto& lSize : Freed())
+        {
+            for (void* lBlock : lSize.second)
+            {
+                Sizes().erase(lBlock);
+                std::free(lBlock);
+            }
+        }
+        Freed().clear();
+        // Whatever is still taken belongs to the process-wide state; it is freed as usual.
+        Sizes().clear();
+    }
+};
+} // namespace
+
+TEST(EkzManagerAddressReuseTest, ANewObjectAtAVictimsAddressIsNotDestroyedInItsPlace)
+{
+    RecyclingHooks::Install();
+    EkzManager* lManager = EkzManager::Create();
+    EkzKillerObject::Register(*lManager);
+    EkzKillerObject::sReplacement = nullptr;
+
+    EkzNode* lBystander = static_cast<EkzNode*>(Make(lManager, EkzNode::ClassId, "bystander"));
+    EkzKillerObject* lKiller = MakeKiller(lManager, "killer");
+    EkzObject* lVictim = Make(lManager, EkzObject::ClassId, "victim");
+    lKiller->mVictims = {lVictim};
+    lKiller->mMakeReplacement = true;
+
+    lManager->RemoveObjectsOfType(EkzKillerObject::ClassId);
+    EkzObject* lReplacement = EkzKillerObject::sReplacement;
+    ASSERT_EQ(lReplacement, lVictim) << "the replacement did not take the victim's address";
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lBystander, lReplacement}));
+    EXPECT_STREQ(lReplacement->GetName(), "replacement");
+
+    // The same in a class-wide sweep: the replacement is not one of the objects listed before.
+    lKiller = MakeKiller(lManager, "killer 2");
+    lVictim = Make(lManager, EkzObject::ClassId, "victim 2");
+    lKiller->mVictims = {lVictim};
+    lKiller->mMakeReplacement = true;
+    lManager->UnregisterObject(lBystander);
+    lManager->RemoveObjectsOfType(EkzObject::ClassId);
+    ASSERT_EQ(EkzKillerObject::sReplacement, lVictim);
+    EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{EkzKillerObject::sReplacement}));
+
+    lManager->RegisterObject(lBystander);
+    lManager->Destroy();
+    EkzKillerObject::ClassId = EkzClassId();
+    RecyclingHooks::Remove();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services.
+
+TEST(EkzManagerServicesTest, LocalizeAsksEachLocalizationInTurn)
+{
+    ScratchFolder lFolder;
+    ASSERT_FALSE(lFolder.Path().empty());
+    EkzLocalization lFirstTable("en");
+    lFirstTable.AddLocalizedMessage("greeting", "Hello", "Hello from the first");
+    EkzLocalization lSecondTable("en");
+    lSecondTable.AddLocalizedMessage("greeting", "Hello", "Hello from the second");
+    lSecondTable.AddLocalizedMessage("farewell", "Bye", "Bye from the second");
+    ASSERT_TRUE(SaveXLIFF(&lFirstTable, (lFolder / "first-en.xlf").c_str()));
+    ASSERT_TRUE(SaveXLIFF(&lSecondTable, (lFolder / "second-en.xlf").c_str()));
+
+    EkzLocalizationManager lFirst;
+    lFirst.SetLocalizationRepositoryFolder(lFolder.Path().c_str());
+    lFirst.SetLocalizationBaseNamePrefix("first");
+    EkzLocalizationManager lSecond;
+    lSecond.SetLocalizationRepositoryFolder(lFolder.Path().c_str());
+    lSecond.SetLocalizationBaseNamePrefix("second");
+
+    EkzManager* lManager = EkzManager::Create();
+    const char* lId = "farewell";
+    EXPECT_STREQ(lManager->Localize(lId, "default"), "default");
+    EXPECT_EQ(lManager->Localize(lId), lId);
+
+    lManager->AddLocalization(nullptr);
+    lManager->AddLocalization(&lFirst);
+    lManager->AddLocalization(&lSecond);
+    EXPECT_STREQ(lManager->Localize("greeting", "default"), "Hello from the first");
+    EXPECT_STREQ(lManager->Localize("farewell", "default"), "Bye from the second");
+    EXPECT_STREQ(lManager->Localize("unknown", "default"), "default");
+    EXPECT_EQ(lManager->Localize(nullptr), nullptr);
+    // An object asks its manager.
+    EkzObject* lObject = Make(lManager, EkzObject::ClassId, "object");
+    EXPECT_STREQ(lObject->Localize("greeting"), "Hello from the first");
+
+    lManager->RemoveLocalization(&lFirst);
+    lManager->RemoveLocalization(&lFirst);
+    EXPECT_STREQ(lManager->Localize("greeting", "default"), "Hello from the second");
+    lManager->Destroy();
+}
+
+namespace
+{
+class CountingListener : public EkzMessageListener
+{
+public:
+    void ReceiveLogMessage(EkzMessage*) override { ++mReceived; }
+    int mReceived = 0;
+};
+
+typedef AllLiveBlocks EkzManagerServicesBlocksTest;
+} // namespace
+
+TEST_F(EkzManagerServicesBlocksTest, TheMessageEmitterIsMadeOnFirstUseAndGoesWithTheManager)
+{
+    EkzManager* lManager = EkzManager::Create();
+    const int lBefore = Live();
+    EkzMessageEmitter& lEmitter = lManager->GetMessageEmitter();
+    EXPECT_EQ(Live(), lBefore + 1);
+    EXPECT_EQ(&lManager->GetMessageEmitter(), &lEmitter);
+    EXPECT_EQ(lEmitter.GetListenerCount(), 0);
+
+    CountingListener lListener;
+    lEmitter.AddListener(lListener);
+    EkzObject* lObject = Make(lManager, EkzObject::ClassId, "object");
+    lObject->EmitMessage(EkzMessage::Create());
+    EXPECT_EQ(lListener.mReceived, 1);
+    lManager->Destroy();
+    EXPECT_EQ(Live(), 0);
+}
+
+TEST_F(EkzManagerServicesBlocksTest, TheIOSettingsAreKeptButNotOwned)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EXPECT_EQ(lManager->GetIOSettings(), nullptr);
+    EkzIOSettings* lSettings =
+        static_cast<EkzIOSettings*>(Make(lManager, EkzIOSettings::ClassId, "settings"));
+    lManager->SetIOSettings(lSettings);
+    EXPECT_EQ(lManager->GetIOSettings(), lSettings);
+    // Destroyed by its owner, the object is no longer handed out.
+    lSettings->Destroy();
+    EXPECT_EQ(lManager->GetIOSettings(), nullptr);
+    lManager->SetIOSettings(static_cast<EkzIOSettings*>(Make(lManager, EkzIOSettings::ClassId, "again")));
+    // An object of the manager's like any other: destroyed with the objects, once.
+    lManager->Destroy();
+    EXPECT_EQ(Live(), 0);
+}
+
+TEST(EkzManagerServicesTest, LoadingPluginsThatAreNotThereAnswersTrue)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EXPECT_TRUE(lManager->LoadPluginsDirectory("/nonexistent-folder-of-plugins"));
+    EXPECT_TRUE(lManager->LoadPluginsDirectory(nullptr, nullptr));
+    EXPECT_TRUE(lManager->LoadPlugin("/nonexistent-folder-of-plugins/none.so"));
+    EXPECT_TRUE(lManager->LoadPlugin(nullptr));
+    EXPECT_EQ(lManager->GetPluginCount(), 0);
+    EXPECT_EQ(lManager->GetPlugins().GetCount(), 0);
+    EXPECT_EQ(lManager->FindPlugin("any", "1.0"), nullptr);
+    EXPECT_EQ(lManager->FindPlugin(nullptr, nullptr), nullptr);
+    EXPECT_TRUE(lManager->EmitPluginsEvent(EkzEventPreImport()));
+    EXPECT_TRUE(lManager->UnloadPlugins());
+    EXPECT_TRUE(lManager->UnloadPlugins());
+    lManager->Destroy();
+}
+
+TEST(EkzManagerServicesTest, PluginsOfLoadedLibrariesAreListedFoundToldAndUnloaded)
+{
+    const std::string lDir = EKZ_TEST_PLUGIN_DIR;
+    std::vector<std::string> lLog;
+    EkzTestPluginLogTarget() = &lLog;
+    EkzManager* lManager = EkzManager::Create();
+    EXPECT_TRUE(lManager->LoadPlugin((lDir + "/ekztestplugin_two.so").c_str()));
+    EXPECT_TRUE(lManager->LoadPlugin((lDir + "/ekztestplugin_onefails.so").c_str()));
+    // Every plug-in of the library failed to start: the only false answer.
+    EXPECT_FALSE(lManager->LoadPlugin((lDir + "/ekztestplugin_allfail.so").c_str()));
+    EXPECT_TRUE(lManager->LoadPlugin((lDir + "/ekztestplugin_noentry.so").c_str()));
+
+    const EkzArray<const EkzPlugin*> lPlugins = lManager->GetPlugins();
+    ASSERT_EQ(lPlugins.GetCount(), 3);
+    EXPECT_EQ(lManager->GetPluginCount(), 3);
+    std::vector<std::string> lNames;
+    for (int i = 0; i < lPlugins.GetCount(); ++i)
+        lNames.push_back(lPlugins[i]->GetDefinition().mName.Buffer());
+    EXPECT_EQ(lNames, (std::vector<std::string>{"TwoA", "TwoB", "HalfA"}));
+    EXPECT_EQ(lManager->FindPlugin("TwoB", "1.0"), lPlugins[1]);
+    EXPECT_EQ(lManager->FindPlugin("TwoB", "1.1"), nullptr);
+    EXPECT_EQ(lManager->FindPlugin("twob", "1.0"), nullptr);
+    EXPECT_EQ(lManager->FindPlugin("HalfB", "1.0"), nullptr);
+
+    // Plug-ins listen on their loading: the event reaches the handlers they bound there.
+    lLog.clear();
+    EXPECT_TRUE(lManager->EmitPluginsEvent(EkzEventPreImport()));
+    EXPECT_TRUE(lManager->EmitPluginsEvent(EkzEventPostImport()));
+    EXPECT_EQ(lLog, (std::vector<std::string>{"event:TwoA:EkzEventPreImport", "event:TwoB:EkzEventPreImport",
+                                              "event:HalfA:EkzEventPreImport"}));
+
+    // One loading after the other, in loading order: its plug-ins stop, then its library goes.
+    lLog.clear();
+    EXPECT_TRUE(lManager->UnloadPlugins());
+    EXPECT_EQ(lManager->GetPluginCount(), 0);
+    auto lAt = [&lLog](const char* pEntry)
+    { return std::find(lLog.begin(), lLog.end(), pEntry) - lLog.begin(); };
+    ASSERT_GE(lLog.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lLog.begin(), lLog.begin() + 3),
+              (std::vector<std::string>{"stop:TwoA", "stop:TwoB", "unregister:ekztestplugin_two.so"}));
+    EXPECT_LT(lAt("unregister:ekztestplugin_two.so"), lAt("stop:HalfA"));
+    EXPECT_LT(lAt("stop:HalfA"), lAt("unregister:ekztestplugin_onefails.so"));
+    EXPECT_LT(lAt("unregister:ekztestplugin_onefails.so"), static_cast<long>(lLog.size()));
+
+    // Loading again after an unload works, and the destructor unloads what is left.
+    EXPECT_TRUE(lManager->LoadPluginsDirectory(lDir.c_str(), "so"));
+    EXPECT_GE(lManager->GetPluginCount(), 3);
+    EXPECT_NE(lManager->FindPlugin("KeepA", "1.0"), nullptr);
+    lLog.clear();
+    lManager->Destroy();
+    EXPECT_NE(std::find(lLog.begin(), lLog.end(), "stop:KeepA"), lLog.end());
+    EkzTestPluginLogTarget() = nullptr;
 }

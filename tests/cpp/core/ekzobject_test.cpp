@@ -1,14 +1,21 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
+#include "ekzsdk/scene/shading/ekzimplementationfilter.h"
+#include "ekzsdk/utils/ekzmessage.h"
 
 #include "core/ekztestobject.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,15 +24,155 @@ namespace
 {
 typedef EkzTestObject T;
 
+// An object with off-loadable content (a text) and a "Url" property; it counts the times its
+// content was cleared and refuses to write its content on demand.
+class EkzContentObject : public EkzObject
+{
+public:
+    static inline EkzClassId ClassId;
+    EkzClassId GetClassId() const override { return ClassId; }
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        return AllocateObject<EkzContentObject>(pManager, pName, pFrom);
+    }
+    static EkzContentObject* Create(EkzObject* pContainer, const char* pName)
+    {
+        EkzManager* lManager = pContainer ? pContainer->GetEkzManager() : nullptr;
+        return lManager ? static_cast<EkzContentObject*>(
+                              lManager->CreateNewObjectFromClassId(ClassId, pName, pContainer, nullptr))
+                        : nullptr;
+    }
+
+    bool ContentWriteTo(EkzStream& pStream) const override
+    {
+        if (mRefuseWrite)
+            return false;
+        const EkzUInt32 lSize = static_cast<EkzUInt32>(mContent.size());
+        return pStream.Write(&lSize, sizeof(lSize)) == sizeof(lSize) &&
+               pStream.Write(mContent.data(), lSize) == lSize;
+    }
+    bool ContentReadFrom(const EkzStream& pStream) override
+    {
+        EkzUInt32 lSize = 0;
+        if (pStream.Read(&lSize, sizeof(lSize)) != sizeof(lSize) || lSize > 1024)
+            return false;
+        std::string lContent(lSize, '\0');
+        if (pStream.Read(&lContent[0], lSize) != lSize)
+            return false;
+        mContent = lContent;
+        return true;
+    }
+
+    EkzPropertyT<EkzString> Url;
+    std::string mContent;
+    int mClears = 0;
+    bool mRefuseWrite = false;
+
+protected:
+    friend class EkzObject;
+    EkzContentObject(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+
+    void ConstructProperties(bool pForceSet) override
+    {
+        EkzObject::ConstructProperties(pForceSet);
+        Url.StaticInit(this, "Url", EkzUrlDT, EkzString(""), pForceSet);
+    }
+    void ContentClear() override
+    {
+        ++mClears;
+        mContent.clear();
+    }
+};
+
+// Accepts the implementations whose name starts with its prefix.
+class PrefixFilter : public EkzImplementationFilter
+{
+public:
+    explicit PrefixFilter(const char* pPrefix) : mPrefix(pPrefix) {}
+    bool Match(const EkzObject* pObject) const override
+    {
+        return pObject && std::strncmp(pObject->GetName(), mPrefix, std::strlen(mPrefix)) == 0;
+    }
+
+private:
+    const char* mPrefix;
+};
+
+// Refuses to be linked to any document as a destination.
+class EkzLonerObject : public EkzObject
+{
+public:
+    static inline EkzClassId ClassId;
+    EkzClassId GetClassId() const override { return ClassId; }
+    static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    {
+        return AllocateObject<EkzLonerObject>(pManager, pName, pFrom);
+    }
+
+    bool ConnectNotify(const EkzConnectEvent& pEvent) override
+    {
+        const EkzObject* lDst = pEvent.GetDst() ? pEvent.GetDst()->GetEkzObject() : nullptr;
+        if (pEvent.GetType() == 0 && pEvent.GetSrc() && *pEvent.GetSrc() == RootProperty && lDst &&
+            lDst->Is<EkzDocument>())
+            return false;
+        return EkzObject::ConnectNotify(pEvent);
+    }
+
+protected:
+    friend class EkzObject;
+    EkzLonerObject(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+};
+
+// Counts the messages that reach it.
+class MessageCounter : public EkzMessageListener
+{
+public:
+    void ReceiveLogMessage(EkzMessage* pMessage) override
+    {
+        if (pMessage)
+            ++mCount;
+    }
+    int mCount = 0;
+};
+
 class EkzObjectTest : public EkzTestObjectFixture
 {
 protected:
+    void SetUp() override
+    {
+        EkzTestObjectFixture::SetUp();
+        EkzContentObject::ClassId = mManager->Internal_RegisterEkzClass(
+            "EkzContentObject", EkzObject::ClassId, &EkzContentObject::Allocate, "Content", "ContentKind");
+    }
+    void TearDown() override
+    {
+        mManager->Internal_UnregisterEkzClass(EkzContentObject::ClassId);
+        EkzContentObject::ClassId = EkzClassId();
+        EkzTestObjectFixture::TearDown();
+    }
+
     // The class root page's root, as the class record holds it.
     static EkzPropertyHandle ClassRoot()
     {
         const EkzPropertyHandle* lHandle = T::ClassId.GetRootClassDefaultPropertyHandle();
         return lHandle ? *lHandle : EkzPropertyHandle();
     }
+
+    T* Make(const char* pName, EkzObject* pContainer = nullptr)
+    {
+        return static_cast<T*>(mManager->CreateNewObjectFromClassId(T::ClassId, pName, pContainer, nullptr));
+    }
+    EkzDocument* MakeDocument(const char* pName, EkzObject* pContainer = nullptr)
+    {
+        return static_cast<EkzDocument*>(
+            mManager->CreateNewObjectFromClassId(EkzDocument::ClassId, pName, pContainer, nullptr));
+    }
+    EkzImplementation* MakeImplementation(const char* pName)
+    {
+        return static_cast<EkzImplementation*>(
+            mManager->CreateNewObjectFromClassId(EkzImplementation::ClassId, pName, nullptr, nullptr));
+    }
+    static int Alive() { return T::ClassId.GetInstanceRef(); }
 };
 
 // Records the property-changed events an object emits.
@@ -295,4 +442,817 @@ TEST_F(EkzObjectTest, AnObjectBelongsToTheDocumentsItIsASourceOf)
     lObject->Destroy();
     EXPECT_EQ(lScene->RootProperty.GetSrcObjectCount(), 0);
     lScene->Destroy();
+}
+
+TEST_F(EkzObjectTest, UniqueIdsFollowEachOtherAcrossManagers)
+{
+    T* lFirst = Make("First");
+    T* lSecond = Make("Second");
+    EXPECT_EQ(lSecond->GetUniqueID(), lFirst->GetUniqueID() + 1);
+
+    // Ids are never handed out again, whatever the manager.
+    const EkzUInt64 lGone = lSecond->GetUniqueID();
+    lSecond->Destroy();
+    EkzManager* lOther = EkzManager::Create();
+    T* lThird = static_cast<T*>(lOther->CreateNewObjectFromClassId(T::ClassId, "Third", nullptr, nullptr));
+    ASSERT_NE(lThird, nullptr);
+    EXPECT_GT(lThird->GetUniqueID(), lGone);
+    T* lFourth = Make("Fourth");
+    EXPECT_EQ(lFourth->GetUniqueID(), lThird->GetUniqueID() + 1);
+    EXPECT_EQ(lThird->GetEkzManager(), lOther);
+    lThird->Destroy();
+    lOther->Destroy();
+    lFourth->Destroy();
+    lFirst->Destroy();
+
+    // An object made while another is made takes the id after it.
+    EkzDocument* lDocument = MakeDocument("Doc");
+    ASSERT_NE(lDocument->GetDocumentInfo(), nullptr);
+    EXPECT_EQ(lDocument->GetDocumentInfo()->GetUniqueID(), lDocument->GetUniqueID() + 1);
+    T* lAfter = Make("After");
+    EXPECT_EQ(lAfter->GetUniqueID(), lDocument->GetUniqueID() + 2);
+    lAfter->Destroy();
+    lDocument->Destroy();
+}
+
+TEST_F(EkzObjectTest, TheCreateFormsGoThroughTheFactory)
+{
+    EXPECT_EQ(EkzObject::Create(static_cast<EkzManager*>(nullptr), "A"), nullptr);
+    EXPECT_EQ(EkzObject::Create(static_cast<EkzObject*>(nullptr), "A"), nullptr);
+
+    EkzObject* lPlain = EkzObject::Create(mManager, "Plain");
+    ASSERT_NE(lPlain, nullptr);
+    EXPECT_TRUE(lPlain->GetClassId() == EkzObject::ClassId);
+    EXPECT_TRUE(lPlain->GetRuntimeClassId() == EkzObject::ClassId);
+    EXPECT_FALSE(lPlain->IsRuntimePlug());
+    EXPECT_EQ(lPlain->GetAllObjectFlags(), 37u);
+    EXPECT_TRUE(lPlain->ContentIsLocked());
+    EXPECT_STREQ(lPlain->GetName(), "Plain");
+
+    // With a container, the new object is one of its sources.
+    EkzObject* lInside = EkzObject::Create(lPlain, "Inside");
+    ASSERT_NE(lInside, nullptr);
+    EXPECT_EQ(lPlain->RootProperty.GetSrcObjectCount(), 1);
+    EXPECT_EQ(lPlain->RootProperty.GetSrcObject(0), lInside);
+    EXPECT_EQ(lInside->GetEkzManager(), mManager);
+    lInside->Destroy();
+    lPlain->Destroy();
+
+    // A document is registered as one; destroying it unregisters it.
+    const int lDocuments = mManager->GetDocumentCount();
+    EkzDocument* lDocument = MakeDocument("Doc");
+    ASSERT_NE(lDocument, nullptr);
+    EXPECT_EQ(mManager->GetDocumentCount(), lDocuments + 1);
+    EXPECT_EQ(mManager->GetDocument(lDocuments), lDocument);
+    lDocument->Destroy();
+    EXPECT_EQ(mManager->GetDocumentCount(), lDocuments);
+    // Objects destroyed by hand are not destroyed a second time by the manager (the sanitizer
+    // build sees it): Clear and the manager's destruction find nothing of them.
+    mManager->Clear();
+}
+
+TEST_F(EkzObjectTest, AnObjectMadeAsAPlugInClassKnowsIt)
+{
+    EkzClassId lPlug =
+        mManager->Internal_RegisterEkzClass("EkzTestObjectPlug", T::ClassId, &T::Allocate, "Plug", "Plugged");
+    lPlug.SetObjectTypePrefix("Plug::");
+    T* lPlain = Make("Plain");
+    EXPECT_FALSE(lPlain->IsRuntimePlug());
+    EXPECT_STREQ(lPlain->GetTypeName(), "");
+    EXPECT_EQ(lPlain->GetNameSpacePrefix(), "");
+
+    T* lPlugged = static_cast<T*>(mManager->CreateNewObjectFromClassId(lPlug, "Plugged", nullptr, nullptr));
+    ASSERT_NE(lPlugged, nullptr);
+    EXPECT_TRUE(lPlugged->GetClassId() == T::ClassId);
+    EXPECT_TRUE(lPlugged->GetRuntimeClassId() == lPlug);
+    EXPECT_TRUE(lPlugged->IsRuntimePlug());
+    // Type name and prefix come from the runtime class.
+    EXPECT_STREQ(lPlugged->GetTypeName(), "Plugged");
+    EXPECT_EQ(lPlugged->GetNameSpacePrefix(), "Plug::");
+    EXPECT_EQ(lPlugged->GetNameWithNameSpacePrefix(), "Plug::Plugged");
+    EXPECT_EQ(lPlugged->GetTypeFlags().GetCount(), 0);
+
+    lPlugged->Destroy();
+    lPlain->Destroy();
+    mManager->Internal_UnregisterEkzClass(lPlug);
+}
+
+TEST_F(EkzObjectTest, DestroyingAnObjectDestroysTheSourcesItOwns)
+{
+    // For an owner without a rule of its own, the recursive flag decides.
+    T* lOwner = Make("Owner");
+    T* lSource = Make("Source", lOwner);
+    T* lDeeper = Make("Deeper", lSource);
+    ASSERT_EQ(Alive(), 3);
+    lOwner->Destroy(false);
+    EXPECT_EQ(Alive(), 2);
+    EXPECT_EQ(lSource->RootProperty.GetDstObjectCount(), 0);
+    EXPECT_EQ(lSource->RootProperty.GetSrcObject(0), lDeeper);
+
+    lOwner = Make("Owner");
+    lOwner->RootProperty.ConnectSrcObject(lSource);
+    T* lSecond = Make("Second", lOwner);
+    lOwner->Destroy(true);
+    EXPECT_EQ(Alive(), 0);
+
+    // A scene owns all its sources.
+    EkzScene* lScene = static_cast<EkzScene*>(
+        mManager->CreateNewObjectFromClassId(EkzScene::ClassId, "Scene", nullptr, nullptr));
+    ASSERT_NE(lScene, nullptr);
+    lSource = Make("Source", lScene);
+    lSecond = Make("Second", lScene);
+    ASSERT_EQ(Alive(), 2);
+    (void)lSecond;
+    lScene->Destroy(false);
+    EXPECT_EQ(Alive(), 0);
+}
+
+TEST_F(EkzObjectTest, ObjectsOwningEachOtherAreDestroyedOnce)
+{
+    // Each is a source of the other: destroying one recursively must not come back to it.
+    T* lA = Make("A");
+    T* lB = Make("B", lA);
+    ASSERT_TRUE(lB->RootProperty.ConnectSrcObject(lA));
+    T* lC = Make("C", lB);
+    ASSERT_TRUE(lC->RootProperty.ConnectSrcObject(lB));
+    ASSERT_EQ(Alive(), 3);
+    lA->Destroy(true);
+    EXPECT_EQ(Alive(), 0);
+}
+
+TEST_F(EkzObjectTest, TheWipeModeLeavesTheSourcesAlone)
+{
+    T* lOwner = Make("Owner");
+    T* lSource = Make("Source", lOwner);
+    T* lOther = Make("Other", lSource);
+    EkzObject::SetWipeMode(true);
+    lOwner->Destroy(true);
+    EXPECT_EQ(Alive(), 2);
+    // Nothing is undone: the partners are left to the same teardown.
+    lSource->Destroy(true);
+    EXPECT_EQ(Alive(), 1);
+    lOther->Destroy();
+    EkzObject::SetWipeMode(false);
+}
+
+TEST_F(EkzObjectTest, ADeepCloneIsAnIndependentCopy)
+{
+    T* lSource = Make("Source");
+    lSource->SetName("Current");
+    lSource->SetNameSpace("ns");
+    lSource->Weight.Set(3.0);
+    lSource->Title.Set(EkzString("titled"));
+    lSource->Child.Set(9);
+    std::vector<EkzProperty> lSourceChanges;
+    lSource->AddListener(*EkzNew<ChangeRecorder>(&lSourceChanges));
+
+    T* lContainer = Make("Container");
+    T* lClone = static_cast<T*>(lSource->Clone(EkzObject::eDeepClone, lContainer));
+    ASSERT_NE(lClone, nullptr);
+    EXPECT_NE(lClone, lSource);
+    EXPECT_FALSE(lClone->IsAReferenceTo());
+    EXPECT_EQ(lContainer->RootProperty.GetSrcObject(0), lClone);
+    // The whole name record comes along.
+    EXPECT_STREQ(lClone->GetName(), "Current");
+    EXPECT_STREQ(lClone->GetInitialName(), "Source");
+    EXPECT_EQ(lClone->GetNameSpaceOnly(), "ns");
+    EXPECT_EQ(lClone->Weight.Get(), 3.0);
+    EXPECT_EQ(lClone->Title.Get(), "titled");
+    EXPECT_EQ(lClone->Child.Get(), 9);
+    EXPECT_TRUE(*lClone == *lSource);
+
+    // Independent of the source afterwards, and without the source's handlers.
+    lSourceChanges.clear();
+    lSource->Weight.Set(4.0);
+    EXPECT_EQ(lClone->Weight.Get(), 3.0);
+    lClone->Weight.Set(5.0);
+    EXPECT_EQ(lSourceChanges.size(), 1u);
+    EXPECT_TRUE(*lClone != *lSource);
+
+    // Other clone types make nothing.
+    EXPECT_EQ(lSource->Clone(static_cast<EkzObject::ECloneType>(2)), nullptr);
+    EXPECT_EQ(Alive(), 3);
+
+    lClone->Destroy();
+    lContainer->Destroy();
+    lSource->Destroy();
+}
+
+TEST_F(EkzObjectTest, AReferenceCloneFollowsItsSource)
+{
+    T* lSource = Make("Source");
+    lSource->Weight.Set(3.0);
+    EXPECT_FALSE(lSource->IsReferencedBy());
+    EXPECT_EQ(lSource->GetReferencedByCount(), 0);
+
+    T* lClone = static_cast<T*>(lSource->Clone(EkzObject::eReferenceClone));
+    ASSERT_NE(lClone, nullptr);
+    EXPECT_TRUE(lClone->IsAReferenceTo());
+    EXPECT_EQ(lClone->GetReferenceTo(), lSource);
+    EXPECT_STREQ(lClone->GetName(), "Source");
+    EXPECT_EQ(lClone->Weight.Get(), 3.0);
+    // The copied values equal the inherited ones: nothing of the clone's own hides the source.
+    lSource->Weight.Set(6.0);
+    EXPECT_EQ(lClone->Weight.Get(), 6.0);
+
+    T* lSecond = static_cast<T*>(lSource->Clone(EkzObject::eReferenceClone));
+    EXPECT_TRUE(lSource->IsReferencedBy());
+    EXPECT_EQ(lSource->GetReferencedByCount(), 2);
+    EkzArray<EkzObject*> lList;
+    lList.Add(lSource);
+    EXPECT_EQ(lSource->GetReferencedBy(lList), 3);
+    EXPECT_EQ(lList[0], lSource);
+    EXPECT_TRUE((lList[1] == lClone && lList[2] == lSecond) || (lList[1] == lSecond && lList[2] == lClone));
+    EXPECT_TRUE(lSource->GetReferencedBy(0) == lList[1]);
+    EXPECT_TRUE(lSource->GetReferencedBy(1) == lList[2]);
+    EXPECT_EQ(lSource->GetReferencedBy(2), nullptr);
+    EXPECT_EQ(lSource->GetReferencedBy(-1), nullptr);
+    EXPECT_EQ(lClone->GetReferencedBy(0), nullptr);
+
+    lSecond->Destroy();
+    lClone->Destroy();
+    EXPECT_FALSE(lSource->IsReferencedBy());
+    lSource->Destroy();
+}
+
+TEST_F(EkzObjectTest, CopyTakesNamesAndPropertiesButNoReferences)
+{
+    T* lSource = Make("Source");
+    lSource->SetName("Now");
+    lSource->Weight.Set(2.5);
+    lSource->Shade.Set(T::eDark);
+    // Properties of the object's own, one nested, and an object reference.
+    EkzProperty lExtra = EkzProperty::Create(lSource, EkzDoubleDT, "Extra");
+    double lValue = 8.0;
+    lExtra.Set(&lValue, eEkzDouble);
+    EkzProperty lNested = EkzProperty::Create(lExtra, EkzStringDT, "Nested");
+    const EkzString lText("deep");
+    lNested.Set(&lText, eEkzString);
+    EkzProperty lLink = EkzProperty::Create(lSource, EkzReferenceDT, "Link");
+    T* lLinked = Make("Linked");
+    lLink.ConnectSrcObject(lLinked);
+
+    T* lTarget = Make("Target");
+    EXPECT_EQ(&lTarget->Copy(*lSource), lTarget);
+    EXPECT_STREQ(lTarget->GetName(), "Now");
+    EXPECT_STREQ(lTarget->GetInitialName(), "Source");
+    EXPECT_EQ(lTarget->Weight.Get(), 2.5);
+    EXPECT_EQ(lTarget->Shade.Get(), T::eDark);
+    EkzProperty lCopied = lTarget->RootProperty.Find("Extra");
+    ASSERT_TRUE(lCopied.IsValid());
+    double lRead = 0.0;
+    EXPECT_TRUE(lCopied.Get(&lRead, eEkzDouble));
+    EXPECT_EQ(lRead, 8.0);
+    EkzString lReadText;
+    EXPECT_TRUE(lCopied.Find("Nested").Get(&lReadText, eEkzString));
+    EXPECT_EQ(lReadText, "deep");
+    EXPECT_FALSE(lTarget->RootProperty.Find("Link").IsValid());
+    EXPECT_EQ(lTarget->GetFlatPropertyCount(), lSource->GetFlatPropertyCount() - 1);
+
+    // Copying onto itself, or from another class, changes nothing.
+    EXPECT_FALSE(lTarget->Copyable(*lTarget));
+    EkzContentObject* lOther = EkzContentObject::Create(lTarget, "Other");
+    ASSERT_NE(lOther, nullptr);
+    EXPECT_FALSE(lTarget->Copyable(*lOther));
+    lOther->SetName("Changed");
+    lTarget->Copy(*lOther);
+    EXPECT_STREQ(lTarget->GetName(), "Now");
+    lTarget->Copy(*lTarget);
+    EXPECT_STREQ(lTarget->GetName(), "Now");
+    EXPECT_TRUE(lTarget->Copyable(*lSource));
+
+    lOther->Destroy();
+    lTarget->Destroy();
+    lLinked->Destroy();
+    lSource->Destroy();
+}
+
+TEST_F(EkzObjectTest, ResettingPropertiesGivesBackTheClassDefaults)
+{
+    T* lObject = Make("A");
+    lObject->Weight.Set(7.0);
+    lObject->Title.Set(EkzString("changed"));
+    lObject->Offset.Set(EkzDouble3(0.0, 0.0, 0.0));
+    lObject->Grandchild.Set(2.0);
+    EkzProperty lExtra = EkzProperty::Create(lObject, EkzIntDT, "Extra");
+    const int lValue = 5;
+    lExtra.Set(&lValue, eEkzInt);
+
+    lObject->ResetProperties();
+    EXPECT_EQ(lObject->Weight.Get(), 1.5);
+    EXPECT_EQ(lObject->Title.Get(), "untitled");
+    EXPECT_EQ(lObject->Offset.Get(), EkzDouble3(1.0, 2.0, 3.0));
+    EXPECT_EQ(lObject->Grandchild.Get(), 0.5);
+    // The defaults are inherited again, not copies of them.
+    EXPECT_EQ(lObject->Weight.GetValueInheritType(), EkzPropertyFlags::eInherit);
+    // A property the class does not have keeps its value.
+    int lRead = 0;
+    EXPECT_TRUE(lExtra.Get(&lRead, eEkzInt));
+    EXPECT_EQ(lRead, 5);
+    lObject->Destroy();
+}
+
+TEST_F(EkzObjectTest, EqualityComparesClassesPropertiesAndValues)
+{
+    T* lA = Make("A");
+    T* lB = Make("B");
+    EXPECT_EQ(lA->GetFlatPropertyCount(), 7);
+    // Names do not count; compounds hold no value and compare by presence.
+    EXPECT_TRUE(*lA == *lA);
+    EXPECT_TRUE(*lA == *lB);
+    EXPECT_FALSE(*lA != *lB);
+
+    lB->Grandchild.Set(0.25);
+    EXPECT_FALSE(*lA == *lB);
+    EXPECT_TRUE(*lA != *lB);
+    lB->Grandchild.Set(0.5);
+    EXPECT_TRUE(*lA == *lB);
+
+    // Object references are no values.
+    EkzProperty lLinkA = EkzProperty::Create(lA, EkzReferenceDT, "Link");
+    EkzProperty lLinkB = EkzProperty::Create(lB, EkzReferenceDT, "Link");
+    lLinkA.ConnectSrcObject(lB);
+    EXPECT_TRUE(*lA == *lB);
+
+    // The same number of properties under other names is not equal.
+    EkzProperty::Create(lA, EkzDoubleDT, "Left");
+    EXPECT_FALSE(*lA == *lB);
+    EkzProperty::Create(lB, EkzDoubleDT, "Right");
+    EXPECT_EQ(lA->GetFlatPropertyCount(), lB->GetFlatPropertyCount());
+    EXPECT_FALSE(*lA == *lB);
+
+    // Never equal across classes.
+    EkzContentObject* lOther = EkzContentObject::Create(lA, "Other");
+    EXPECT_FALSE(*lA == *lOther);
+    EXPECT_TRUE(*lOther == *lOther);
+
+    lOther->Destroy();
+    lB->Destroy();
+    lA->Destroy();
+}
+
+TEST_F(EkzObjectTest, WipingConnectionsEmptiesTheRootProperty)
+{
+    T* lObject = Make("A");
+    T* lSource = Make("Source", lObject);
+    T* lContainer = Make("Container");
+    lContainer->RootProperty.ConnectSrcObject(lObject);
+    ASSERT_EQ(lObject->RootProperty.GetSrcObjectCount(), 1);
+    ASSERT_EQ(lObject->RootProperty.GetDstObjectCount(), 1);
+    lObject->WipeAllConnections();
+    EXPECT_EQ(lObject->RootProperty.GetSrcObjectCount(), 0);
+    EXPECT_EQ(lObject->RootProperty.GetDstObjectCount(), 0);
+    // The partners still list their ends: like the manager's teardown, take them down at once.
+    EkzObject::SetWipeMode(true);
+    lContainer->Destroy();
+    lSource->Destroy();
+    lObject->Destroy();
+    EkzObject::SetWipeMode(false);
+}
+
+TEST_F(EkzObjectTest, SelectionIsAFlag)
+{
+    T* lObject = Make("A");
+    EXPECT_FALSE(lObject->GetSelected());
+    lObject->SetSelected(true);
+    EXPECT_TRUE(lObject->GetSelected());
+    EXPECT_EQ(lObject->GetAllObjectFlags(), 37u | 8u);
+    lObject->SetSelected(false);
+    EXPECT_EQ(lObject->GetAllObjectFlags(), 37u);
+    lObject->Destroy();
+}
+
+TEST_F(EkzObjectTest, NameSpacesAndPrefixes)
+{
+    T* lObject = Make("Cube");
+    EXPECT_EQ(lObject->GetNameOnly(), "Cube");
+    EXPECT_EQ(lObject->GetNameSpaceOnly(), "");
+    EXPECT_EQ(lObject->GetNameWithoutNameSpacePrefix(), "Cube");
+
+    lObject->SetName("ns:Cube");
+    lObject->SetNameSpace("ns");
+    EXPECT_EQ(lObject->GetNameOnly(), "Cube");
+    EXPECT_EQ(lObject->GetNameSpaceOnly(), "ns");
+    EXPECT_STREQ(lObject->GetName(), "ns:Cube");
+    EXPECT_EQ(lObject->GetNameWithoutNameSpacePrefix(), "ns:Cube");
+
+    // A name that does not hold its namespace keeps every character.
+    lObject->SetName("Cube");
+    EXPECT_EQ(lObject->GetNameOnly(), "Cube");
+
+    lObject->SetNameSpace("a:b");
+    EkzArray<EkzString*> lParts = lObject->GetNameSpaceArray(':');
+    ASSERT_EQ(lParts.GetCount(), 2);
+    EXPECT_EQ(*lParts[0], "b");
+    EXPECT_EQ(*lParts[1], "a");
+    for (int i = 0; i < lParts.GetCount(); ++i)
+        EkzDelete(lParts[i]);
+
+    // The object-type prefix of the class, here the node class's.
+    EkzClassId lNodeLike = mManager->Internal_RegisterEkzClass("EkzTestModel", T::ClassId, &T::Allocate);
+    lNodeLike.SetObjectTypePrefix("Model::");
+    T* lModel = static_cast<T*>(mManager->CreateNewObjectFromClassId(lNodeLike, "Arm", nullptr, nullptr));
+    EXPECT_EQ(lModel->GetNameSpacePrefix(), "Model::");
+    EXPECT_EQ(lModel->GetNameWithNameSpacePrefix(), "Model::Arm");
+    lModel->Destroy();
+    mManager->Internal_UnregisterEkzClass(lNodeLike);
+    lObject->Destroy();
+
+    struct Case
+    {
+        const char* mName;
+        const char* mRemoved;
+        const char* mStripped;
+    };
+    const Case lCases[] = {
+        {"Model::Arm", "Arm", "Arm"},
+        {"Arm", "Arm", "Arm"},
+        {"ns:Model::Arm", "Arm", "Arm"},
+        {"Model::Geometry::Arm", "Arm", "Geometry::Arm"},
+        {"a:b:c", "c", "a:b:c"},
+        {"Arm:", "", "Arm:"},
+        {"::", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EXPECT_EQ(EkzObject::RemovePrefix(lCase.mName), lCase.mRemoved) << lCase.mName;
+        EXPECT_EQ(EkzObject::StripPrefix(lCase.mName), lCase.mStripped) << lCase.mName;
+        EkzString lName(lCase.mName);
+        EXPECT_EQ(EkzObject::StripPrefix(lName), lCase.mStripped) << lCase.mName;
+        EXPECT_EQ(lName, lCase.mName);
+    }
+    EXPECT_EQ(EkzObject::RemovePrefix(nullptr), "");
+    EXPECT_EQ(EkzObject::StripPrefix(static_cast<const char*>(nullptr)), "");
+}
+
+TEST_F(EkzObjectTest, UserDataKeepsOnePointerPerId)
+{
+    T* lObject = Make("A");
+    int lFirst = 0;
+    int lSecond = 0;
+    EXPECT_EQ(lObject->GetUserDataPtr(1), nullptr);
+    lObject->SetUserDataPtr(1, &lFirst);
+    lObject->SetUserDataPtr(0xFFFFFFFFFFFFFFFFull, &lSecond);
+    lObject->SetUserDataPtr(1, &lSecond);
+    EXPECT_EQ(lObject->GetUserDataPtr(1), &lSecond);
+    EXPECT_EQ(lObject->GetUserDataPtr(0xFFFFFFFFFFFFFFFFull), &lSecond);
+    EXPECT_EQ(lObject->GetUserDataPtr(2), nullptr);
+    // Setting null keeps the entry, which answers null.
+    lObject->SetUserDataPtr(1, nullptr);
+    EXPECT_EQ(lObject->GetUserDataPtr(1), nullptr);
+    for (EkzUInt64 lId = 10; lId < 40; ++lId)
+        lObject->SetUserDataPtr(lId, &lFirst);
+    EXPECT_EQ(lObject->GetUserDataPtr(39), &lFirst);
+    EXPECT_EQ(lObject->GetUserDataPtr(0xFFFFFFFFFFFFFFFFull), &lSecond);
+    // The block goes with the object: the fixture checks that nothing is left.
+    lObject->Destroy();
+}
+
+TEST_F(EkzObjectTest, AnObjectJoinsTheDocumentOfWhatItIsPutIn)
+{
+    EkzDocument* lDocument = MakeDocument("Doc");
+    ASSERT_NE(lDocument, nullptr);
+    // Made in the document, and made in something that belongs to it.
+    T* lMember = Make("Member", lDocument);
+    EXPECT_EQ(lMember->GetDocument(), lDocument);
+    T* lPart = Make("Part", lMember);
+    EXPECT_EQ(lPart->GetDocument(), lDocument);
+
+    // A group put into the document brings along its sources and the sources of its properties.
+    T* lGroup = Make("Group");
+    T* lChild = Make("Child", lGroup);
+    T* lGrandChild = Make("GrandChild", lChild);
+    T* lDriver = Make("Driver");
+    ASSERT_TRUE(lGroup->Weight.ConnectSrcObject(lDriver));
+    ASSERT_EQ(lChild->GetDocument(), nullptr);
+    ASSERT_TRUE(lDocument->RootProperty.ConnectSrcObject(lGroup));
+    EXPECT_EQ(lGroup->GetDocument(), lDocument);
+    EXPECT_EQ(lChild->GetDocument(), lDocument);
+    EXPECT_EQ(lGrandChild->GetDocument(), lDocument);
+    EXPECT_EQ(lDriver->GetDocument(), lDocument);
+
+    // A link asked for from the source end brings nothing.
+    T* lLoose = Make("Loose");
+    ASSERT_TRUE(lLoose->RootProperty.ConnectDstObject(lMember));
+    EXPECT_EQ(lLoose->GetDocument(), nullptr);
+
+    // An object never moves to another document this way.
+    EkzDocument* lOther = MakeDocument("Other");
+    T* lOtherMember = Make("OtherMember", lOther);
+    ASSERT_TRUE(lOtherMember->RootProperty.ConnectSrcObject(lPart));
+    EXPECT_EQ(lPart->GetDocument(), lDocument);
+    EXPECT_EQ(lPart->RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzDocument::ClassId)), 1);
+    lPart->SetDocument(lOther);
+    EXPECT_EQ(lPart->GetDocument(), lDocument);
+
+    // Null leaves the document; nothing else is undone.
+    lPart->SetDocument(nullptr);
+    EXPECT_EQ(lPart->GetDocument(), nullptr);
+    EXPECT_EQ(lPart->RootProperty.GetDstObjectCount(), 2);
+    lPart->SetDocument(lOther);
+    EXPECT_EQ(lPart->GetDocument(), lOther);
+    // A document is never its own.
+    lOther->SetDocument(lOther);
+    EXPECT_EQ(lOther->GetDocument(), nullptr);
+
+    mManager->Clear();
+    EXPECT_EQ(Alive(), 0);
+}
+
+TEST_F(EkzObjectTest, TheRootDocumentIsTheOutermostOne)
+{
+    EkzDocument* lOuter = MakeDocument("Outer");
+    EkzDocument* lInner = MakeDocument("Inner", lOuter);
+    T* lObject = Make("A", lInner);
+    EXPECT_EQ(lInner->GetDocument(), lOuter);
+    EXPECT_EQ(lObject->GetDocument(), lInner);
+    EXPECT_EQ(lObject->GetRootDocument(), lOuter);
+    EXPECT_EQ(lInner->GetRootDocument(), lOuter);
+    EXPECT_EQ(lOuter->GetRootDocument(), lOuter);
+    T* lLoose = Make("Loose");
+    EXPECT_EQ(lLoose->GetRootDocument(), nullptr);
+
+    // A library is a document; a scene is one too.
+    EkzLibrary* lLibrary = static_cast<EkzLibrary*>(
+        mManager->CreateNewObjectFromClassId(EkzLibrary::ClassId, "Lib", nullptr, nullptr));
+    ASSERT_TRUE(lLibrary->RootProperty.ConnectSrcObject(lLoose));
+    EXPECT_EQ(lLoose->GetParentLibrary(), lLibrary);
+    EXPECT_EQ(lLoose->GetDocument(), lLibrary);
+    EXPECT_EQ(lLoose->GetScene(), nullptr);
+    EXPECT_EQ(lObject->GetParentLibrary(), nullptr);
+
+    // Documents containing each other have no root, and asking does not hang.
+    ASSERT_TRUE(lInner->RootProperty.ConnectSrcObject(lOuter));
+    EXPECT_EQ(lOuter->GetDocument(), lInner);
+    EXPECT_EQ(lObject->GetRootDocument(), nullptr);
+    EXPECT_EQ(lOuter->GetRootDocument(), nullptr);
+
+    mManager->Clear();
+}
+
+TEST_F(EkzObjectTest, ImplementationsAreDestinationsAndTheDefaultIsOneOfThem)
+{
+    T* lObject = Make("Shader");
+    EkzImplementation* lFirst = MakeImplementation("HLSL first");
+    EkzImplementation* lSecond = MakeImplementation("CGFX second");
+    EkzImplementation* lThird = MakeImplementation("HLSL third");
+    ASSERT_TRUE(lFirst && lSecond && lThird);
+    EXPECT_FALSE(lObject->AddImplementation(nullptr));
+    EXPECT_EQ(lObject->GetImplementationCount(), 0);
+    EXPECT_TRUE(lObject->AddImplementation(lFirst));
+    EXPECT_TRUE(lObject->AddImplementation(lSecond));
+    EXPECT_TRUE(lObject->AddImplementation(lThird));
+    // Other destinations are no implementations.
+    T* lContainer = Make("Container");
+    lContainer->RootProperty.ConnectSrcObject(lObject);
+
+    EXPECT_EQ(lObject->GetImplementationCount(), 3);
+    EXPECT_EQ(lObject->GetImplementation(1), lSecond);
+    EXPECT_EQ(lObject->GetImplementation(3), nullptr);
+    EXPECT_EQ(lObject->GetImplementation(-1), nullptr);
+    const PrefixFilter lHlsl("HLSL");
+    EXPECT_EQ(lObject->GetImplementationCount(&lHlsl), 2);
+    EXPECT_EQ(lObject->GetImplementation(0, &lHlsl), lFirst);
+    EXPECT_EQ(lObject->GetImplementation(1, &lHlsl), lThird);
+    EXPECT_EQ(lObject->GetImplementation(2, &lHlsl), nullptr);
+    const EkzImplementationFilter lAny;
+    EXPECT_EQ(lObject->GetImplementationCount(&lAny), 3);
+
+    // Only a connected implementation becomes the default.
+    EkzImplementation* lStranger = MakeImplementation("HLSL stranger");
+    lObject->SetDefaultImplementation(lStranger);
+    EXPECT_FALSE(lObject->HasDefaultImplementation());
+    lObject->SetDefaultImplementation(lSecond);
+    EXPECT_TRUE(lObject->HasDefaultImplementation());
+    EXPECT_EQ(lObject->GetDefaultImplementation(), lSecond);
+    EXPECT_TRUE(lObject->RemoveImplementation(lSecond));
+    EXPECT_FALSE(lObject->HasDefaultImplementation());
+    EXPECT_EQ(lObject->GetImplementationCount(), 2);
+    EXPECT_FALSE(lObject->RemoveImplementation(nullptr));
+
+    // A default implementation destroyed elsewhere is forgotten, not left dangling.
+    lObject->SetDefaultImplementation(lThird);
+    lThird->Destroy();
+    EXPECT_FALSE(lObject->HasDefaultImplementation());
+    EXPECT_EQ(lObject->GetDefaultImplementation(), nullptr);
+    EXPECT_EQ(lObject->GetImplementationCount(), 1);
+
+    lStranger->Destroy();
+    lSecond->Destroy();
+    lFirst->Destroy();
+    lContainer->Destroy();
+    lObject->Destroy();
+}
+
+TEST_F(EkzObjectTest, ContentNeedsADocumentWithAPeripheral)
+{
+    T* lLoose = Make("Loose");
+    EXPECT_EQ(lLoose->GetPeripheral(), nullptr);
+    EXPECT_EQ(lLoose->ContentUnload(), 0);
+    EXPECT_EQ(lLoose->ContentLoad(), 0);
+    EXPECT_TRUE(lLoose->ContentIsLoaded());
+
+    EkzDocument* lDocument = MakeDocument("Doc");
+    T* lMember = Make("Member", lDocument);
+    EXPECT_EQ(lMember->GetPeripheral(), nullptr);
+    EXPECT_EQ(lMember->ContentUnload(), 0);
+
+    // The null peripheral takes the content and never gives it back.
+    lDocument->SetPeripheral(NULL_PERIPHERAL);
+    ASSERT_NE(NULL_PERIPHERAL, nullptr);
+    EXPECT_EQ(lMember->GetPeripheral(), NULL_PERIPHERAL);
+    T* lFresh = Make("Fresh", lDocument);
+    EXPECT_TRUE(lFresh->ContentIsLocked());
+    EXPECT_EQ(lFresh->ContentUnload(), 1);
+    EXPECT_FALSE(lFresh->ContentIsLocked());
+    EXPECT_FALSE(lFresh->ContentIsLoaded());
+    EXPECT_EQ(lFresh->GetAllObjectFlags(), 5u);
+    EXPECT_EQ(lFresh->ContentUnload(), 2);
+    EXPECT_EQ(lFresh->ContentLoad(), 0);
+    EXPECT_FALSE(lFresh->ContentIsLoaded());
+
+    mManager->Clear();
+}
+
+TEST_F(EkzObjectTest, ContentGoesToTheTemporaryFileAndComesBack)
+{
+    ASSERT_NE(TMPFILE_PERIPHERAL, nullptr);
+    EkzDocument* lDocument = MakeDocument("Doc");
+    lDocument->SetPeripheral(TMPFILE_PERIPHERAL);
+    EkzContentObject* lObject = EkzContentObject::Create(lDocument, "Heavy");
+    ASSERT_NE(lObject, nullptr);
+    lObject->mContent = "bulky content";
+
+    // A lock held by someone else keeps the content in memory.
+    lObject->ContentIncrementLockCount();
+    EXPECT_EQ(lObject->ContentUnload(), 0);
+    EXPECT_TRUE(lObject->ContentIsLoaded());
+    EXPECT_EQ(lObject->mClears, 0);
+    EXPECT_EQ(lObject->ContentUnload(), 1);
+    EXPECT_FALSE(lObject->ContentIsLoaded());
+    EXPECT_EQ(lObject->mClears, 1);
+    EXPECT_EQ(lObject->mContent, "");
+
+    EXPECT_EQ(lObject->ContentLoad(), 1);
+    EXPECT_EQ(lObject->mContent, "bulky content");
+    EXPECT_TRUE(lObject->ContentIsLoaded());
+    EXPECT_TRUE(lObject->ContentIsLocked());
+    // Loading again only locks once more: two unloads are needed.
+    EXPECT_EQ(lObject->ContentLoad(), 2);
+    EXPECT_EQ(lObject->ContentUnload(), 0);
+    EXPECT_EQ(lObject->ContentUnload(), 1);
+    lObject->ContentDecrementLockCount();
+    EXPECT_FALSE(lObject->ContentIsLocked());
+    EXPECT_EQ(lObject->ContentLoad(), 1);
+
+    // A refused write keeps the content where it is.
+    lObject->mRefuseWrite = true;
+    EXPECT_EQ(lObject->ContentUnload(), 0);
+    EXPECT_TRUE(lObject->ContentIsLoaded());
+    EXPECT_EQ(lObject->mContent, "bulky content");
+    EXPECT_EQ(lObject->mClears, 2);
+
+    mManager->Clear();
+}
+
+namespace
+{
+// Parks the block of one object when it is freed and hands it out to the next request of its
+// size, so that a new object is made at the address of a destroyed one.
+struct AddressReuse
+{
+    static inline void* sWatched = nullptr;
+    static inline void* sParked = nullptr;
+    static inline size_t sSize = 0;
+    static inline EkzMallocProc sMalloc = nullptr;
+    static inline EkzFreeProc sFree = nullptr;
+
+    static void* Malloc(size_t pSize)
+    {
+        if (sParked && pSize == sSize)
+        {
+            void* lBlock = sParked;
+            sParked = nullptr;
+            return lBlock;
+        }
+        return sMalloc(pSize);
+    }
+    static void Free(void* pBlock)
+    {
+        if (pBlock && pBlock == sWatched)
+        {
+            sWatched = nullptr;
+            sParked = pBlock;
+            return;
+        }
+        sFree(pBlock);
+    }
+};
+} // namespace
+
+TEST_F(EkzObjectTest, ANewObjectAtADestroyedObjectsAddressFindsNoContent)
+{
+    ASSERT_NE(TMPFILE_PERIPHERAL, nullptr);
+    TempFilePeripheral* lPeripheral = static_cast<TempFilePeripheral*>(TMPFILE_PERIPHERAL);
+    EkzDocument* lDocument = MakeDocument("Doc");
+    lDocument->SetPeripheral(TMPFILE_PERIPHERAL);
+    EkzContentObject* lDead = EkzContentObject::Create(lDocument, "Dead");
+    lDead->mContent = "secret of the dead";
+    ASSERT_EQ(lDead->ContentUnload(), 1);
+    ASSERT_EQ(lPeripheral->GetRecordCount(), 1);
+
+    AddressReuse::sMalloc = EkzGetMallocHandler();
+    AddressReuse::sFree = EkzGetFreeHandler();
+    AddressReuse::sWatched = lDead;
+    AddressReuse::sSize = sizeof(EkzContentObject);
+    EkzSetMallocHandler(AddressReuse::Malloc);
+    EkzSetFreeHandler(AddressReuse::Free);
+    void* const lAddress = lDead;
+    lDead->Destroy();
+    // The record went with its object.
+    EXPECT_EQ(lPeripheral->GetRecordCount(), 0);
+    EkzContentObject* lNew = EkzContentObject::Create(lDocument, "New");
+    EkzSetMallocHandler(AddressReuse::sMalloc);
+    EkzSetFreeHandler(AddressReuse::sFree);
+    AddressReuse::sWatched = nullptr;
+    if (AddressReuse::sParked)
+    {
+        AddressReuse::sFree(AddressReuse::sParked);
+        AddressReuse::sParked = nullptr;
+    }
+    ASSERT_EQ(static_cast<void*>(lNew), lAddress);
+
+    EXPECT_FALSE(TMPFILE_PERIPHERAL->LoadContentOf(lNew));
+    lNew->SetObjectFlags(EkzObject::eContentLoaded, false);
+    EXPECT_EQ(lNew->ContentLoad(), 0);
+    EXPECT_EQ(lNew->mContent, "");
+
+    // The record of an object outside any document goes too: it may have left after unloading.
+    EkzContentObject* lLeaving = EkzContentObject::Create(lDocument, "Leaving");
+    ASSERT_EQ(lLeaving->ContentUnload(), 1);
+    ASSERT_EQ(lPeripheral->GetRecordCount(), 1);
+    lLeaving->SetDocument(nullptr);
+    lLeaving->Destroy();
+    EXPECT_EQ(lPeripheral->GetRecordCount(), 0);
+
+    mManager->Clear();
+}
+
+TEST_F(EkzObjectTest, MessagesGoToTheManagersEmitter)
+{
+    T* lObject = Make("A");
+    MessageCounter lCounter;
+    mManager->GetMessageEmitter().AddListener(lCounter);
+    lObject->EmitMessage(EkzMessage::Create());
+    lObject->EmitMessage(nullptr);
+    EXPECT_EQ(lCounter.mCount, 1);
+    mManager->GetMessageEmitter().RemoveListener(lCounter);
+
+    // Without a translation the default answers, and the id without a default.
+    EXPECT_STREQ(lObject->Localize("some.id", "Default text"), "Default text");
+    EXPECT_STREQ(lObject->Localize("some.id"), "some.id");
+    lObject->Destroy();
+}
+
+TEST_F(EkzObjectTest, TheUrlIsAPropertyOfTheObjectsThatHaveOne)
+{
+    T* lPlain = Make("Plain");
+    EXPECT_FALSE(lPlain->SetUrl("file:///x.ekz"));
+    EXPECT_EQ(lPlain->GetUrl(), "");
+    EXPECT_FALSE(lPlain->RootProperty.Find("Url").IsValid());
+
+    EkzContentObject* lLinked = EkzContentObject::Create(lPlain, "Linked");
+    EXPECT_EQ(lLinked->GetUrl(), "");
+    EXPECT_TRUE(lLinked->SetUrl("file:///x.ekz"));
+    EXPECT_EQ(lLinked->GetUrl(), "file:///x.ekz");
+    EXPECT_EQ(lLinked->Url.Get(), "file:///x.ekz");
+    EXPECT_STREQ(lLinked->GetTypeName(), "ContentKind");
+    lLinked->Destroy();
+    lPlain->Destroy();
+}
+
+TEST_F(EkzObjectTest, ObjectsRefusingTheDocumentDoNotPassItOn)
+{
+    EkzLonerObject::ClassId =
+        mManager->Internal_RegisterEkzClass("EkzLonerObject", EkzObject::ClassId, &EkzLonerObject::Allocate);
+    // Two loners, each a source of the other, below a group that joins a document.
+    T* lGroup = Make("Group");
+    EkzObject* lFirst =
+        mManager->CreateNewObjectFromClassId(EkzLonerObject::ClassId, "First", lGroup, nullptr);
+    EkzObject* lSecond =
+        mManager->CreateNewObjectFromClassId(EkzLonerObject::ClassId, "Second", lFirst, nullptr);
+    ASSERT_TRUE(lSecond->RootProperty.ConnectSrcObject(lFirst));
+    T* lBehind = Make("Behind", lSecond);
+
+    EkzDocument* lDocument = MakeDocument("Doc");
+    ASSERT_TRUE(lDocument->RootProperty.ConnectSrcObject(lGroup));
+    EXPECT_EQ(lGroup->GetDocument(), lDocument);
+    EXPECT_EQ(lFirst->GetDocument(), nullptr);
+    EXPECT_EQ(lSecond->GetDocument(), nullptr);
+    EXPECT_EQ(lBehind->GetDocument(), nullptr);
+
+    mManager->Clear();
+    mManager->Internal_UnregisterEkzClass(EkzLonerObject::ClassId);
+    EkzLonerObject::ClassId = EkzClassId();
 }

@@ -752,5 +752,7 @@ TEST_F(EkzPropertyTest, CurveAccessFindsNoCurvesYet)
 
     lLayer->Destroy();
     lStack->Destroy();
+    // A scene destroys its sources: the fixture's object stays the fixture's.
+    lScene->RootProperty.DisconnectSrcObject(mA);
     lScene->Destroy();
 }

@@ -121,32 +121,14 @@ protected:
 
 // A manager and the test class's record for each test; every block taken from the allocation
 // hooks (realloc and calloc included) must be back at the end.
-class EkzTestObjectFixture : public LiveBlocks
+class EkzTestObjectFixture : public AllLiveBlocks
 {
 protected:
-    static void* CountingRealloc(void* pBlock, size_t pSize)
-    {
-        if (!pBlock)
-        {
-            ++Live();
-            ++Taken();
-        }
-        return std::realloc(pBlock, pSize ? pSize : 1);
-    }
-    static void* CountingCalloc(size_t pCount, size_t pSize)
-    {
-        ++Live();
-        ++Taken();
-        return std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
-    }
-
     void SetUp() override
     {
         // Event type ids live as long as the process: take the one objects emit beforehand.
         EkzObjectPropertyChanged::GetStaticTypeId();
-        LiveBlocks::SetUp();
-        EkzSetReallocHandler(CountingRealloc);
-        EkzSetCallocHandler(CountingCalloc);
+        AllLiveBlocks::SetUp();
         mManager = EkzManager::Create();
         EkzTestObject::Register(*mManager);
         EkzTestObject::sForceSets.clear();
@@ -159,9 +141,7 @@ protected:
         // The last manager releases the criteria cache; so does the test, in case it has not.
         EkzCriteria::FreeGlobalCache();
         EXPECT_EQ(Live(), 0);
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        LiveBlocks::TearDown();
+        AllLiveBlocks::TearDown();
     }
 
     EkzManager* mManager = nullptr;

@@ -1,0 +1,3 @@
+#include "ekzsdk/fileio/alembic/alembicinterface.h"
+
+void AlembicInterface::CloseLibrary() {}

@@ -1,0 +1,5 @@
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+
+EkzIOPluginRegistry::EkzIOPluginRegistry() {}
+
+EkzIOPluginRegistry::~EkzIOPluginRegistry() {}

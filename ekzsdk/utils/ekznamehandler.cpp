@@ -1,0 +1,129 @@
+#include "ekzsdk/utils/ekznamehandler.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+
+namespace
+{
+const char* OrEmpty(const char* pText)
+{
+    return pText ? pText : "";
+}
+} // namespace
+
+EkzNameHandler::EkzNameHandler(const char* pInitialName)
+    : mInitialName(OrEmpty(pInitialName)), mCurrentName(OrEmpty(pInitialName))
+{
+}
+
+EkzNameHandler::EkzNameHandler(const EkzNameHandler& pName)
+    : mParentName(pName.mParentName), mInitialName(pName.mInitialName), mCurrentName(pName.mCurrentName),
+      mNameSpace(pName.mNameSpace)
+{
+}
+
+EkzNameHandler::~EkzNameHandler() {}
+
+EkzNameHandler& EkzNameHandler::operator=(const EkzNameHandler& pName)
+{
+    if (this != &pName)
+    {
+        mInitialName = pName.mInitialName;
+        mCurrentName = pName.mCurrentName;
+        mParentName = pName.mParentName;
+        mNameSpace = pName.mNameSpace;
+    }
+    return *this;
+}
+
+const char* EkzNameHandler::GetInitialName() const
+{
+    return mInitialName.Buffer();
+}
+
+const char* EkzNameHandler::GetCurrentName() const
+{
+    return mCurrentName.Buffer();
+}
+
+const char* EkzNameHandler::GetParentName() const
+{
+    return mParentName.Buffer();
+}
+
+const char* EkzNameHandler::GetNameSpace() const
+{
+    return mNameSpace.Buffer();
+}
+
+void EkzNameHandler::SetInitialName(const char* pName)
+{
+    // Assigned through a copy: pName may be one of this record's own texts.
+    const EkzString lName(OrEmpty(pName));
+    mInitialName = lName;
+    mCurrentName = lName;
+}
+
+void EkzNameHandler::SetCurrentName(const char* pName)
+{
+    mCurrentName = EkzString(OrEmpty(pName));
+}
+
+void EkzNameHandler::SetParentName(const char* pName)
+{
+    mParentName = EkzString(OrEmpty(pName));
+}
+
+void EkzNameHandler::SetNameSpace(const char* pNameSpace)
+{
+    mNameSpace = EkzString(OrEmpty(pNameSpace));
+}
+
+bool EkzNameHandler::IsRenamed() const
+{
+    return mInitialName != mCurrentName;
+}
+
+namespace
+{
+// Appends a new string, which is freed again when the array cannot take it.
+void AddComponent(EkzArray<EkzString*>& pArray, const EkzString& pText)
+{
+    EkzString* lComponent = EkzNew<EkzString>(pText);
+    try
+    {
+        pArray.Add(lComponent);
+    }
+    catch (...)
+    {
+        EkzDelete(lComponent);
+        throw;
+    }
+}
+} // namespace
+
+EkzArray<EkzString*> EkzNameHandler::GetNameSpaceArray(char pSeparator) const
+{
+    EkzArray<EkzString*> lResult;
+    EkzString lWork(mNameSpace);
+    if (lWork.IsEmpty())
+        return lResult;
+    try
+    {
+        // A nul separator never occurs inside a text: the whole namespace is one component.
+        int lLast = pSeparator ? lWork.ReverseFind(pSeparator) : -1;
+        while (lLast >= 0)
+        {
+            AddComponent(lResult, lWork.Mid(static_cast<size_t>(lLast) + 1));
+            lWork = lWork.Left(static_cast<size_t>(lLast));
+            lLast = lWork.ReverseFind(pSeparator);
+        }
+        AddComponent(lResult, lWork);
+    }
+    catch (...)
+    {
+        for (int i = 0; i < lResult.GetCount(); ++i)
+            EkzDelete(lResult[i]);
+        throw;
+    }
+    return lResult;
+}

@@ -1,0 +1,48 @@
+#ifndef EKZSDK_UTILS_EKZNAMEHANDLER_H
+#define EKZSDK_UTILS_EKZNAMEHANDLER_H
+
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
+
+// The name record of an object: the name it was given, the name it has now, a parent name and
+// a namespace. Renaming changes the current name only; nothing is derived from anything else,
+// except that setting the initial name sets the current name too.
+class EkzNameHandler
+{
+public:
+    // A null name counts as the empty one.
+    EkzNameHandler(const char* pInitialName = "");
+    EkzNameHandler(const EkzNameHandler& pName);
+    ~EkzNameHandler();
+
+    // Copies all four names.
+    EkzNameHandler& operator=(const EkzNameHandler& pName);
+
+    // Never null: an empty name gives an empty text.
+    const char* GetInitialName() const;
+    const char* GetCurrentName() const;
+    const char* GetParentName() const;
+    const char* GetNameSpace() const;
+
+    // Sets the initial and the current name.
+    void SetInitialName(const char* pName);
+    void SetCurrentName(const char* pName);
+    void SetParentName(const char* pName);
+    void SetNameSpace(const char* pNameSpace);
+
+    // The current name differs from the initial one, byte by byte.
+    bool IsRenamed() const;
+
+    // The namespace cut at every separator, innermost component first ("a:b:c" gives c, b, a);
+    // empty components are kept and an empty namespace gives no element. The strings come from
+    // EkzNew and belong to the caller.
+    EkzArray<EkzString*> GetNameSpaceArray(char pSeparator) const;
+
+private:
+    EkzString mParentName;
+    EkzString mInitialName;
+    EkzString mCurrentName;
+    EkzString mNameSpace;
+};
+
+#endif

@@ -114,6 +114,7 @@
 #include "ekzsdk/scene/ekzselectionset.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/ekzvideo.h"
+#include "ekzsdk/scene/ekzobjectscontainer.h"
 
 // scene/animation
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -176,6 +177,7 @@
 #include "ekzsdk/scene/geometry/ekzsubdiv.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
+#include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 
 // utils
 #include "ekzsdk/utils/ekzcallback.h"
@@ -189,5 +191,6 @@
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopyuserlibrary.h"
 #include "ekzsdk/utils/ekzusernotification.h"
+#include "ekzsdk/utils/ekzrootnodeutility.h"
 
 #endif

@@ -3,7 +3,8 @@
 
 #include "ekzsdk/scene/animation/ekzanimcurvebase.h"
 
-// Completed with the animation subsystem; for now its class handle and allocator only.
+// Completed with the animation subsystem; for now its class handle, allocator and the key changes
+// that scale a curve.
 class EkzAnimCurve : public EkzAnimCurveBase
 {
 public:
@@ -11,6 +12,13 @@ public:
     EkzClassId GetClassId() const override;
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
+
+    // Appended after the curve base's virtual operations. Begin and End bracket a series of key
+    // changes; the two products take the key's index.
+    virtual void KeyModifyBegin() = 0;
+    virtual void KeyModifyEnd() = 0;
+    virtual void KeyMultValue(int pKeyIndex, float pMultValue) = 0;
+    virtual void KeyMultTangent(int pKeyIndex, float pMultValue) = 0;
 
 protected:
     EkzAnimCurve(EkzManager& pManager, const char* pName);

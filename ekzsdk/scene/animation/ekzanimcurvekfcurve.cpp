@@ -19,6 +19,19 @@ EkzObject* EkzAnimCurveKFCurve::Allocate(EkzManager& pManager, const char* pName
     return AllocateObject<EkzAnimCurveKFCurve>(pManager, pName, pFrom);
 }
 
+int EkzAnimCurveKFCurve::KeyGetCount() const
+{
+    return 0;
+}
+
+void EkzAnimCurveKFCurve::KeyModifyBegin() {}
+
+void EkzAnimCurveKFCurve::KeyModifyEnd() {}
+
+void EkzAnimCurveKFCurve::KeyMultValue(int, float) {}
+
+void EkzAnimCurveKFCurve::KeyMultTangent(int, float) {}
+
 EkzAnimCurveKey_Impl* EkzAnimCurveKFCurveKey::AllocatorFct()
 {
     return EkzNew<EkzAnimCurveKFCurveKey>();

@@ -3,13 +3,20 @@
 
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 
-// Completed with the animation subsystem; for now its class handle and allocator only.
+// Completed with the animation subsystem; for now its class handle and allocator, and a curve
+// without keys until the curve engine holds them.
 class EkzAnimCurveKFCurve : public EkzAnimCurve
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    int KeyGetCount() const override;
+    void KeyModifyBegin() override;
+    void KeyModifyEnd() override;
+    void KeyMultValue(int pKeyIndex, float pMultValue) override;
+    void KeyMultTangent(int pKeyIndex, float pMultValue) override;
 
 protected:
     EkzAnimCurveKFCurve(EkzManager& pManager, const char* pName);

@@ -13,3 +13,8 @@ EkzObject* EkzDeformer::Allocate(EkzManager& pManager, const char* pName, const 
 {
     return AllocateObject<EkzDeformer>(pManager, pName, pFrom);
 }
+
+EkzDeformer::EDeformerType EkzDeformer::GetDeformerType() const
+{
+    return eUnknown;
+}

@@ -13,3 +13,8 @@ EkzObject* EkzMesh::Allocate(EkzManager& pManager, const char* pName, const EkzO
 {
     return AllocateObject<EkzMesh>(pManager, pName, pFrom);
 }
+
+EkzNodeAttribute::EType EkzMesh::GetAttributeType() const
+{
+    return eMesh;
+}

@@ -3,13 +3,15 @@
 
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 
-// Completed with the geometry and deformers subsystem; for now its class handle and allocator only.
+// Completed with the geometry and deformers subsystem; for now its class handle, allocator and kind.
 class EkzMesh : public EkzGeometry
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    EType GetAttributeType() const override;
 
 protected:
     EkzMesh(EkzManager& pManager, const char* pName);

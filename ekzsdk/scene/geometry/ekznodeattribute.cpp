@@ -13,3 +13,8 @@ EkzObject* EkzNodeAttribute::Allocate(EkzManager& pManager, const char* pName, c
 {
     return AllocateObject<EkzNodeAttribute>(pManager, pName, pFrom);
 }
+
+EkzNodeAttribute::EType EkzNodeAttribute::GetAttributeType() const
+{
+    return eUnknown;
+}

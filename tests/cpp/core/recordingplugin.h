@@ -39,26 +39,10 @@ private:
     bool mStops;
 };
 
-// Live blocks counted through the reallocation hook as well: the arrays grow with it.
-class PluginBlocks : public LiveBlocks
+// Every allocation hook counted: the arrays grow by reallocation.
+class PluginBlocks : public AllLiveBlocks
 {
 protected:
-    static void* CountingRealloc(void* pBlock, size_t pSize)
-    {
-        if (!pBlock)
-        {
-            ++Live();
-            ++Taken();
-        }
-        return std::realloc(pBlock, pSize ? pSize : 1);
-    }
-    static void* CountingCalloc(size_t pCount, size_t pSize)
-    {
-        ++Live();
-        ++Taken();
-        return std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
-    }
-
     void SetUp() override
     {
         // The event type ids live as long as the process: ask for them before counting.
@@ -66,15 +50,7 @@ protected:
         EkzEventPostImport::GetStaticTypeId();
         EkzEventPreExport::GetStaticTypeId();
         EkzEventPostExport::GetStaticTypeId();
-        LiveBlocks::SetUp();
-        EkzSetReallocHandler(CountingRealloc);
-        EkzSetCallocHandler(CountingCalloc);
-    }
-    void TearDown() override
-    {
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        LiveBlocks::TearDown();
+        AllLiveBlocks::SetUp();
     }
 };
 

@@ -92,6 +92,7 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
 
 // scene
 #include "ekzsdk/scene/ekzaudio.h"

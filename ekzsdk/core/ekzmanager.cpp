@@ -12,6 +12,7 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzsymbol.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
@@ -20,7 +21,9 @@
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzlibrary.h"
+#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzscenereference.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzdeformer.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
@@ -388,6 +391,14 @@ void EkzManager::UnregisterObject(EkzObject* pObject)
         mDefaultAnimEvaluator = nullptr;
     if (pObject == mIOSettings)
         mIOSettings = nullptr;
+    // A destroyed reference must not be handed out any more.
+    if (mSceneReferences.GetCount() > 0 && pObject->GetClassId().Is(EkzSceneReference::ClassId))
+    {
+        EkzSceneReference* lReference = static_cast<EkzSceneReference*>(pObject);
+        while (mSceneReferences.RemoveIt(lReference))
+        {
+        }
+    }
     if (mInternal)
     {
         if (pObject == mInternal->mRootLibrary)
@@ -660,6 +671,44 @@ EkzLibrary* EkzManager::GetUserLibraries()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Scene references.
+
+int EkzManager::AddReference(EkzSceneReference* pReference)
+{
+    if (!pReference)
+        return -1;
+    const int lIndex = mSceneReferences.Add(pReference);
+    pReference->SetObjectFlags(EkzObject::eSystem, true);
+    return lIndex;
+}
+
+bool EkzManager::RemoveReference(EkzSceneReference* pReference)
+{
+    if (!pReference)
+        return false;
+    return mSceneReferences.RemoveIt(pReference);
+}
+
+bool EkzManager::ClearReference(EkzSceneReference* pReference)
+{
+    if (pReference)
+        pReference->SetObjectFlags(EkzObject::eSystem, false);
+    return true;
+}
+
+int EkzManager::GetReferenceCount() const
+{
+    return mSceneReferences.GetCount();
+}
+
+EkzSceneReference* EkzManager::GetReference(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mSceneReferences.GetCount())
+        return nullptr;
+    return mSceneReferences[pIndex];
+}
+
+// ---------------------------------------------------------------------------------------------
 // Plug-ins.
 
 namespace
@@ -805,6 +854,21 @@ void EkzManager::RemoveLocalization(EkzLocalizationManager* pLocManager)
     mLocalizationManagers.RemoveIt(pLocManager);
 }
 
+bool EkzManager::SetLocale(const char* pLocale)
+{
+    const int lCount = mLocalizationManagers.GetCount();
+    if (lCount == 0)
+        return false;
+    bool lResult = true;
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzLocalizationManager* lManager = mLocalizationManagers[i];
+        if (lManager && !lManager->SetCurrentLocalization(pLocale))
+            lResult = false;
+    }
+    return lResult;
+}
+
 const char* EkzManager::Localize(const char* pID, const char* pDefault) const
 {
     const int lCount = mLocalizationManagers.GetCount();
@@ -820,14 +884,60 @@ const char* EkzManager::Localize(const char* pID, const char* pDefault) const
     return pDefault ? pDefault : pID;
 }
 
+namespace
+{
+EkzMessageEmitter* NewDefaultEmitter()
+{
+    void* lBlock = EkzMalloc(sizeof(EkzMessageEmitter));
+    return new (lBlock) EkzMessageEmitter();
+}
+} // namespace
+
 EkzMessageEmitter& EkzManager::GetMessageEmitter()
 {
     if (!mMessageEmitter)
-    {
-        void* lBlock = EkzMalloc(sizeof(EkzMessageEmitter));
-        mMessageEmitter = new (lBlock) EkzMessageEmitter();
-    }
+        mMessageEmitter = NewDefaultEmitter();
     return *mMessageEmitter;
+}
+
+bool EkzManager::SetMessageEmitter(EkzMessageEmitter* pMessageEmitter)
+{
+    if (pMessageEmitter == mMessageEmitter)
+        return true;
+
+    // Everything that can run out of memory comes before the current emitter goes, so that a failure
+    // leaves it in place; the given emitter is the manager's in any case.
+    EkzArray<EkzMessageListener*> lListeners;
+    EkzMessageEmitter* lNew = pMessageEmitter;
+    try
+    {
+        if (mMessageEmitter)
+        {
+            const int lCount = mMessageEmitter->GetListenerCount();
+            lListeners.Reserve(lCount);
+            for (int i = 0; i < lCount; ++i)
+                lListeners.Add(mMessageEmitter->GetListener(i));
+        }
+        if (!lNew)
+            lNew = NewDefaultEmitter();
+    }
+    catch (...)
+    {
+        DeleteFromHooks(pMessageEmitter);
+        throw;
+    }
+
+    DeleteFromHooks(mMessageEmitter);
+    mMessageEmitter = lNew;
+    const int lCount = lListeners.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (lListeners[i])
+            lNew->AddListener(*lListeners[i]);
+    }
+    if (mUserNotification)
+        mUserNotification->SetLogMessageEmitter(lNew);
+    return true;
 }
 
 EkzAnimEvaluator* EkzManager::GetDefaultAnimationEvaluator()
@@ -840,6 +950,193 @@ EkzAnimEvaluator* EkzManager::GetDefaultAnimationEvaluator()
             mDefaultAnimEvaluator->SetObjectFlags(EkzObject::eSystem, true);
     }
     return mDefaultAnimEvaluator;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bind poses.
+
+namespace
+{
+// Element-wise, as the bind matrices of files are only approximately equal.
+const double gsBindPoseTolerance = 0.5;
+
+bool IsNearIdentity(const EkzAMatrix& pMatrix)
+{
+    return pMatrix.Compare(EkzAMatrix(), gsBindPoseTolerance) == 0;
+}
+
+// Whether another node instancing the geometry is in a bind pose already.
+bool IsInstanceInBindPose(EkzManager& pManager, EkzGeometry* pGeometry, EkzNode* pNode)
+{
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+    const int lCount = pGeometry->RootProperty.GetDstObjectCount(lNodes);
+    if (lCount <= 1)
+        return false;
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzNode* lInstance = static_cast<EkzNode*>(pGeometry->RootProperty.GetDstObject(lNodes, i));
+        if (!lInstance || lInstance == pNode)
+            continue;
+        EkzArray<EkzPose*> lPoses;
+        EkzArray<int> lIndices;
+        if (EkzPose::GetBindPoseContaining(pManager, lInstance, lPoses, lIndices))
+            return true;
+    }
+    return false;
+}
+
+// False when the clusters hold identity links but differing mesh matrices, which no pose can express.
+bool AreClusterMatricesConsistent(const EkzSkin& pSkin)
+{
+    const int lCount = pSkin.GetClusterCount();
+    bool lLinksIdentity = true;
+    bool lTransformsSame = true;
+    EkzAMatrix lReference;
+    bool lHaveReference = false;
+    for (int k = 0; k < lCount; ++k)
+    {
+        const EkzCluster* lCluster = pSkin.GetCluster(k);
+        if (!lCluster)
+            continue;
+        EkzAMatrix lLink, lTransform;
+        lCluster->GetTransformLinkMatrix(lLink);
+        lCluster->GetTransformMatrix(lTransform);
+        if (!lHaveReference)
+        {
+            lReference = lTransform;
+            lHaveReference = true;
+        }
+        lLinksIdentity = lLinksIdentity && IsNearIdentity(lLink);
+        lTransformsSame = lTransformsSame && lTransform.Compare(lReference, gsBindPoseTolerance) == 0;
+    }
+    return lTransformsSame || !lLinksIdentity;
+}
+} // namespace
+
+void EkzManager::CreateMissingBindPoses(EkzScene* pScene)
+{
+    if (!pScene)
+        return;
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+    EkzPose* lNewPose = nullptr;
+    // Adding to the pose may change the scene's sources: the nodes are counted again every time.
+    for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lNodes); ++i)
+    {
+        EkzNode* lNode = static_cast<EkzNode*>(pScene->RootProperty.GetSrcObject(lNodes, i));
+        EkzGeometry* lGeometry = lNode ? lNode->GetGeometry() : nullptr;
+        if (!lGeometry)
+            continue;
+
+        EkzArray<EkzPose*> lPoses;
+        EkzArray<int> lIndices;
+        bool lCovered = EkzPose::GetBindPoseContaining(*this, lNode, lPoses, lIndices);
+        // A node already in the pose made here still gets the entries of its own skin.
+        const bool lInNewPose = lCovered && lNewPose && lPoses.Find(lNewPose) >= 0;
+        if (!lCovered)
+            lCovered = IsInstanceInBindPose(*this, lGeometry, lNode);
+
+        if (lGeometry->GetDeformerCount(EkzDeformer::eSkin) < 1 || (lCovered && !lInNewPose))
+            continue;
+        EkzDeformer* lDeformer = lGeometry->GetDeformer(0, EkzDeformer::eSkin);
+        if (!lDeformer || !lDeformer->Is<EkzSkin>())
+            continue;
+        EkzSkin* lSkin = static_cast<EkzSkin*>(lDeformer);
+        const int lClusterCount = lSkin->GetClusterCount();
+        if (lClusterCount > 0 && !AreClusterMatricesConsistent(*lSkin))
+            return;
+
+        bool lUseClusterMatrices = true;
+        EkzAMatrix lGlobal;
+        if (lNode->GetParent())
+        {
+            lGlobal = lNode->EvaluateGlobalTransform(EkzTime(0), EkzNode::eSourcePivot);
+            lUseClusterMatrices = IsNearIdentity(lGlobal);
+        }
+
+        bool lNodeAdded = false;
+        for (int k = 0; k < lClusterCount; ++k)
+        {
+            EkzCluster* lCluster = lSkin->GetCluster(k);
+            EkzNode* lLinkNode = lCluster ? lCluster->GetLink() : nullptr;
+            if (!lLinkNode)
+                continue;
+            // Made only once there is an entry for it, so that the repair never leaves an empty pose.
+            if (!lNewPose)
+            {
+                lNewPose = EkzPose::Create(this, "EkzSDKBindPose");
+                if (!lNewPose)
+                    return;
+                lNewPose->SetIsBindPose(true);
+                pScene->AddPose(lNewPose);
+            }
+            EkzAMatrix lLink, lTransform;
+            lCluster->GetTransformLinkMatrix(lLink);
+            lCluster->GetTransformMatrix(lTransform);
+            if (!lUseClusterMatrices)
+            {
+                // The bind matrices are taken relative to where the mesh node is now.
+                lLink = (lLink.Inverse() * lTransform * lGlobal.Inverse()).Inverse();
+                lTransform = lGlobal;
+            }
+            // The mesh node goes in with the first cluster that has a link.
+            if (!lNodeAdded)
+            {
+                lNewPose->Add(lNode, EkzMatrix(lTransform), false, true);
+                lNodeAdded = true;
+            }
+            lNewPose->Add(lLinkNode, EkzMatrix(lLink), false, true);
+        }
+    }
+}
+
+int EkzManager::GetBindPoseCount(EkzScene* pScene) const
+{
+    if (!pScene)
+        return 0;
+    int lCount = 0;
+    const int lPoseCount = pScene->GetPoseCount();
+    for (int i = 0; i < lPoseCount; ++i)
+    {
+        const EkzPose* lPose = pScene->GetPose(i);
+        if (lPose && lPose->GetPoseType() == 'b')
+            ++lCount;
+    }
+    return lCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and versions.
+
+namespace
+{
+// The native file format version this SDK writes: 7.7.0.
+const int gsFileFormatVersion = 7700;
+} // namespace
+
+EkzString EkzManager::PrefixName(const char* pPrefix, const char* pName)
+{
+    EkzString lResult(pName ? pName : "");
+    const int lSeparator = lResult.Find("::");
+    if (lSeparator >= 0)
+        lResult = lResult.Mid(static_cast<size_t>(lSeparator) + 2);
+    if (pPrefix && *pPrefix && !lResult.IsEmpty())
+        lResult = pPrefix + lResult;
+    return lResult;
+}
+
+const char* EkzManager::GetVersion(bool pFull)
+{
+    return pFull ? "2020.3.7 Release (0)" : "2020.3.7";
+}
+
+void EkzManager::GetFileFormatVersion(int& pMajor, int& pMinor, int& pRevision)
+{
+    EkzIO::ProjectConvertVersionNumber(gsFileFormatVersion, pMajor, pMinor, pRevision);
+}
+
+void Close3rdPartyLibraries()
+{
+    xmlCleanupParser();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
 #include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekztypeids.h"
@@ -21,6 +22,7 @@ class EkzManager_internal;
 class EkzMessageEmitter;
 class EkzObject;
 class EkzPlugin;
+class EkzScene;
 class EkzSceneReference;
 class EkzUserNotification;
 
@@ -87,6 +89,17 @@ public:
     EkzLibrary* GetSystemLibraries();
     EkzLibrary* GetUserLibraries();
 
+    // Scene references, not owned: a listed reference is flagged eSystem so that Clear spares it, and
+    // leaves the list when it is destroyed. Adding null lists nothing and answers -1.
+    int AddReference(EkzSceneReference* pReference);
+    // Removes the first entry; false when it is not listed.
+    bool RemoveReference(EkzSceneReference* pReference);
+    // Only drops the eSystem flag: the reference stays listed.
+    bool ClearReference(EkzSceneReference* pReference);
+    int GetReferenceCount() const;
+    // Null outside 0 to count-1.
+    EkzSceneReference* GetReference(int pIndex) const;
+
     // Plug-in libraries, loaded on request. True unless plug-ins were registered and every one of them
     // failed to start; a missing folder or library answers true. A null extension takes the platform's.
     bool LoadPluginsDirectory(const char* pFilename, const char* pExtensions = nullptr);
@@ -104,15 +117,34 @@ public:
     // Localisation managers are not owned; each is asked in the order it was added.
     void AddLocalization(EkzLocalizationManager* pLocManager);
     void RemoveLocalization(EkzLocalizationManager* pLocManager);
+    // Every localisation manager is switched, even after one refused; false without any, or when one
+    // refused.
+    bool SetLocale(const char* pLocale);
     // The first translation of the id; without one the default, or the id itself without a default.
     const char* Localize(const char* pID, const char* pDefault = nullptr) const;
 
     // Carries log messages to their listeners: made on first use, destroyed with the manager.
     EkzMessageEmitter& GetMessageEmitter();
+    // The emitter becomes the manager's, with the listeners of the one it replaces, which is destroyed;
+    // null puts a new default emitter in place. It must come from the allocation hooks.
+    bool SetMessageEmitter(EkzMessageEmitter* pMessageEmitter);
 
     // Evaluates the properties of objects outside scenes: made on first use, flagged eSystem, and
     // destroyed with the manager's objects; null while it cannot be made.
     EkzAnimEvaluator* GetDefaultAnimationEvaluator();
+
+    // Gives every skinned mesh node that no bind pose holds yet an entry in one new bind pose
+    // "EkzSDKBindPose", with the matrices of its first skin; no pose when no node needs one.
+    void CreateMissingBindPoses(EkzScene* pScene);
+    // The scene's poses that are bind poses; 0 for null.
+    int GetBindPoseCount(EkzScene* pScene) const;
+
+    // The name without what precedes its first "::", after the prefix when both are not empty.
+    static EkzString PrefixName(const char* pPrefix, const char* pName);
+    // "2020.3.7", or with pFull "2020.3.7 Release (0)".
+    static const char* GetVersion(bool pFull);
+    // The version of the native files this SDK writes.
+    static void GetFileFormatVersion(int& pMajor, int& pMinor, int& pRevision);
 
     // Data types, shared by every manager. A name already registered, or one that files use in place of a
     // registered name, gives a working data type that the registry does not list.
@@ -185,6 +217,9 @@ private:
 
     static EkzManager* smDefaultManager;
 };
+
+// The XML library's global clean-up.
+void Close3rdPartyLibraries();
 
 class EkzLoadingStrategy;
 

@@ -123,6 +123,36 @@ bool EkzPose::ConflictsWithOtherBindPoses(const EkzNode* pNode, const EkzMatrix&
     return false;
 }
 
+bool EkzPose::GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                    EkzArray<int>& pIndex)
+{
+    if (!pNode)
+        return false;
+    bool lFound = false;
+    const int lDocumentCount = pManager.GetDocumentCount();
+    for (int i = 0; i < lDocumentCount; ++i)
+    {
+        EkzDocument* lDocument = pManager.GetDocument(i);
+        if (!lDocument || !lDocument->Is<EkzScene>())
+            continue;
+        EkzScene* lScene = static_cast<EkzScene*>(lDocument);
+        const int lPoseCount = lScene->GetPoseCount();
+        for (int j = 0; j < lPoseCount; ++j)
+        {
+            EkzPose* lPose = lScene->GetPose(j);
+            if (!lPose || !lPose->IsBindPose())
+                continue;
+            const int lEntry = lPose->Find(pNode);
+            if (lEntry < 0)
+                continue;
+            pPoseList.Add(lPose);
+            pIndex.Add(lEntry);
+            lFound = true;
+        }
+    }
+    return lFound;
+}
+
 int EkzPose::Add(EkzNode* pNode, const EkzMatrix& pMatrix, bool pLocalMatrix, bool pMultipleBindPose)
 {
     if (!pNode)

@@ -48,6 +48,11 @@ public:
     // The first entry of the node, or -1.
     int Find(const EkzNode* pNode) const;
 
+    // Appends every bind pose of the manager's scenes that holds the node, and the node's first entry
+    // in it; whether any was found. False for a null node.
+    static bool GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                      EkzArray<int>& pIndex);
+
     EkzProperty Nodes;
 
 protected:

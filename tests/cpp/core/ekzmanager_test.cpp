@@ -14,7 +14,9 @@
 #include "ekzsdk/scene/constraint/ekzconstraintaim.h"
 #include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzmediaclip.h"
+#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzscenereference.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
@@ -1182,4 +1184,562 @@ TEST(EkzManagerServicesTest, PluginsOfLoadedLibrariesAreListedFoundToldAndUnload
     lManager->Destroy();
     EXPECT_NE(std::find(lLog.begin(), lLog.end(), "stop:KeepA"), lLog.end());
     EkzTestPluginLogTarget() = nullptr;
+}
+
+// =============================================================================================
+// Manager services: scene references, locale, replacing the message emitter, names and versions,
+// and the bind-pose repair.
+
+namespace
+{
+EkzSceneReference* MakeReference(EkzManager* pManager, const char* pName)
+{
+    return static_cast<EkzSceneReference*>(Make(pManager, EkzSceneReference::ClassId, pName));
+}
+
+std::vector<EkzSceneReference*> References(const EkzManager* pManager)
+{
+    std::vector<EkzSceneReference*> lList;
+    for (int i = 0; i < pManager->GetReferenceCount(); ++i)
+        lList.push_back(pManager->GetReference(i));
+    return lList;
+}
+} // namespace
+
+TEST(EkzManagerReferencesTest, AddedReferencesAreListedInOrderAndFlaggedSystem)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzSceneReference* lFirst = MakeReference(lManager, "first");
+    EkzSceneReference* lSecond = MakeReference(lManager, "second");
+    EXPECT_FALSE(lFirst->GetObjectFlags(EkzObject::eSystem));
+
+    EXPECT_EQ(lManager->AddReference(lFirst), 0);
+    EXPECT_EQ(lManager->AddReference(lSecond), 1);
+    EXPECT_EQ(lManager->AddReference(lFirst), 2);
+    EXPECT_EQ(lManager->AddReference(nullptr), -1);
+    EXPECT_EQ(References(lManager), (std::vector<EkzSceneReference*>{lFirst, lSecond, lFirst}));
+    EXPECT_TRUE(lFirst->GetObjectFlags(EkzObject::eSystem));
+    EXPECT_TRUE(lSecond->GetObjectFlags(EkzObject::eSystem));
+    for (int lIndex : {-1, 3, 1000})
+        EXPECT_EQ(lManager->GetReference(lIndex), nullptr) << lIndex;
+
+    // The first occurrence goes and the later entries move down.
+    EXPECT_TRUE(lManager->RemoveReference(lFirst));
+    EXPECT_EQ(References(lManager), (std::vector<EkzSceneReference*>{lSecond, lFirst}));
+    EXPECT_TRUE(lManager->RemoveReference(lFirst));
+    EXPECT_FALSE(lManager->RemoveReference(lFirst));
+    EXPECT_FALSE(lManager->RemoveReference(nullptr));
+    EXPECT_EQ(References(lManager), (std::vector<EkzSceneReference*>{lSecond}));
+    // Removing does not give the flag back.
+    EXPECT_TRUE(lFirst->GetObjectFlags(EkzObject::eSystem));
+    lManager->Destroy();
+}
+
+TEST(EkzManagerReferencesTest, ClearSparesListedReferencesUnlessTheirFlagWasCleared)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzSceneReference* lKept = MakeReference(lManager, "kept");
+    EkzSceneReference* lCleared = MakeReference(lManager, "cleared");
+    lManager->AddReference(lKept);
+    lManager->AddReference(lCleared);
+
+    EXPECT_TRUE(lManager->ClearReference(lCleared));
+    EXPECT_TRUE(lManager->ClearReference(nullptr));
+    EXPECT_FALSE(lCleared->GetObjectFlags(EkzObject::eSystem));
+    EXPECT_EQ(References(lManager), (std::vector<EkzSceneReference*>{lKept, lCleared}));
+
+    // The cleared reference dies with the other objects, and is not handed out afterwards.
+    lManager->Clear();
+    EXPECT_EQ(Count(Objects(lManager), lKept), 1);
+    EXPECT_EQ(References(lManager), (std::vector<EkzSceneReference*>{lKept}));
+
+    // Destroyed by somebody else, a listed reference leaves the list with every entry.
+    lManager->AddReference(lKept);
+    lKept->Destroy();
+    EXPECT_EQ(lManager->GetReferenceCount(), 0);
+    EXPECT_EQ(lManager->GetReference(0), nullptr);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerLocaleTest, SetLocaleSwitchesEveryManagerAndFailsWhenOneRefuses)
+{
+    ScratchFolder lFolder;
+    ASSERT_FALSE(lFolder.Path().empty());
+    // "a" and "c" have a French table, "b" only an English one.
+    for (const char* lPrefix : {"a", "b", "c"})
+    {
+        EkzLocalization lEnglish("en");
+        lEnglish.AddLocalizedMessage("greeting", "Hello", (std::string(lPrefix) + " hello").c_str());
+        ASSERT_TRUE(SaveXLIFF(&lEnglish, (lFolder / (std::string(lPrefix) + "-en.xlf")).c_str()));
+        if (std::strcmp(lPrefix, "b") == 0)
+            continue;
+        EkzLocalization lFrench("fr");
+        lFrench.AddLocalizedMessage("greeting", "Hello", (std::string(lPrefix) + " bonjour").c_str());
+        ASSERT_TRUE(SaveXLIFF(&lFrench, (lFolder / (std::string(lPrefix) + "-fr.xlf")).c_str()));
+    }
+    EkzLocalizationManager lA, lB, lC;
+    EkzLocalizationManager* lAll[] = {&lA, &lB, &lC};
+    const char* lPrefixes[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i)
+    {
+        lAll[i]->SetLocalizationRepositoryFolder(lFolder.Path().c_str());
+        lAll[i]->SetLocalizationBaseNamePrefix(lPrefixes[i]);
+    }
+
+    EkzManager* lManager = EkzManager::Create();
+    EXPECT_FALSE(lManager->SetLocale("en"));
+    lManager->AddLocalization(nullptr);
+    lManager->AddLocalization(&lB);
+    lManager->AddLocalization(&lA);
+    lManager->AddLocalization(&lC);
+
+    EXPECT_TRUE(lManager->SetLocale("en"));
+    EXPECT_STREQ(lManager->Localize("greeting"), "b hello");
+    // "b" refuses and keeps English; the managers after it are still switched.
+    EXPECT_FALSE(lManager->SetLocale("fr"));
+    EXPECT_STREQ(lB.GetCurrentLocalization()->GetLocaleName().Buffer(), "en");
+    ASSERT_NE(lA.GetCurrentLocalization(), nullptr);
+    EXPECT_STREQ(lA.GetCurrentLocalization()->GetLocaleName().Buffer(), "fr");
+    ASSERT_NE(lC.GetCurrentLocalization(), nullptr);
+    EXPECT_STREQ(lC.GetCurrentLocalization()->GetLocaleName().Buffer(), "fr");
+
+    lManager->RemoveLocalization(&lB);
+    EXPECT_STREQ(lManager->Localize("greeting"), "a bonjour");
+    EXPECT_TRUE(lManager->SetLocale("fr"));
+    EXPECT_FALSE(lManager->SetLocale(nullptr));
+    EXPECT_FALSE(lManager->SetLocale("../a-fr"));
+    lManager->Destroy();
+}
+
+namespace
+{
+// Tells its tests when it is destroyed.
+class TracedEmitter : public EkzMessageEmitter
+{
+public:
+    explicit TracedEmitter(int* pDestroyed) : mDestroyed(pDestroyed) {}
+    ~TracedEmitter() override { ++*mDestroyed; }
+    int* mDestroyed;
+};
+
+TracedEmitter* NewTracedEmitter(int* pDestroyed)
+{
+    return new (EkzMalloc(sizeof(TracedEmitter))) TracedEmitter(pDestroyed);
+}
+
+std::vector<EkzMessageListener*> Listeners(const EkzMessageEmitter& pEmitter)
+{
+    std::vector<EkzMessageListener*> lList;
+    for (int i = 0; i < pEmitter.GetListenerCount(); ++i)
+        lList.push_back(pEmitter.GetListener(i));
+    return lList;
+}
+
+typedef AllLiveBlocks EkzManagerEmitterTest;
+} // namespace
+
+TEST_F(EkzManagerEmitterTest, ANullEmitterPutsAFreshDefaultInPlaceWithTheOldListeners)
+{
+    EkzManager* lManager = EkzManager::Create();
+    CountingListener lFirst, lSecond;
+    EkzMessageEmitter* lOld = &lManager->GetMessageEmitter();
+    lOld->AddListener(lFirst);
+    lOld->AddListener(lSecond);
+    lOld->AddListener(lFirst);
+    const int lBefore = Live();
+
+    EXPECT_TRUE(lManager->SetMessageEmitter(nullptr));
+    EkzMessageEmitter& lNew = lManager->GetMessageEmitter();
+    EXPECT_NE(&lNew, lOld);
+    EXPECT_EQ(Listeners(lNew), (std::vector<EkzMessageListener*>{&lFirst, &lSecond, &lFirst}));
+    // The old emitter was given back: one emitter, as before.
+    EXPECT_EQ(Live(), lBefore);
+
+    EkzObject* lObject = Make(lManager, EkzObject::ClassId, "object");
+    lObject->EmitMessage(EkzMessage::Create());
+    EXPECT_EQ(lFirst.mReceived, 2);
+    EXPECT_EQ(lSecond.mReceived, 1);
+
+    // Without an emitter yet there is nothing to replace; the first one comes on first use.
+    EkzManager* lOther = EkzManager::Create();
+    EXPECT_TRUE(lOther->SetMessageEmitter(nullptr));
+    EXPECT_EQ(lOther->GetMessageEmitter().GetListenerCount(), 0);
+    lOther->Destroy();
+    lManager->Destroy();
+    EXPECT_EQ(Live(), 0);
+}
+
+TEST_F(EkzManagerEmitterTest, AGivenEmitterBecomesTheManagersAndKeepsItsOwnListenersFirst)
+{
+    int lDestroyed = 0;
+    EkzManager* lManager = EkzManager::Create();
+    CountingListener lOld, lOwn;
+    lManager->GetMessageEmitter().AddListener(lOld);
+
+    TracedEmitter* lFirst = NewTracedEmitter(&lDestroyed);
+    lFirst->AddListener(lOwn);
+    EXPECT_TRUE(lManager->SetMessageEmitter(lFirst));
+    EXPECT_EQ(&lManager->GetMessageEmitter(), lFirst);
+    EXPECT_EQ(Listeners(*lFirst), (std::vector<EkzMessageListener*>{&lOwn, &lOld}));
+
+    // Handing over the current one again changes nothing.
+    EXPECT_TRUE(lManager->SetMessageEmitter(lFirst));
+    EXPECT_EQ(lDestroyed, 0);
+    EXPECT_EQ(Listeners(*lFirst), (std::vector<EkzMessageListener*>{&lOwn, &lOld}));
+
+    // A replaced emitter is destroyed through its own destructor.
+    TracedEmitter* lSecond = NewTracedEmitter(&lDestroyed);
+    EXPECT_TRUE(lManager->SetMessageEmitter(lSecond));
+    EXPECT_EQ(lDestroyed, 1);
+    EXPECT_EQ(Listeners(*lSecond), (std::vector<EkzMessageListener*>{&lOwn, &lOld}));
+
+    // And the last one with the manager.
+    lManager->Destroy();
+    EXPECT_EQ(lDestroyed, 2);
+    EXPECT_EQ(Live(), 0);
+}
+
+TEST(EkzManagerNamesTest, PrefixNameReplacesTheFirstPrefixOfTheName)
+{
+    struct Case
+    {
+        const char* mPrefix;
+        const char* mName;
+        const char* mExpected;
+    };
+    const Case lCases[] = {
+        {"Model::", "Geometry::Cube", "Model::Cube"},
+        {"Model::", "Cube", "Model::Cube"},
+        {nullptr, "Geometry::Cube", "Cube"},
+        {"", "Geometry::Cube", "Cube"},
+        {"Model::", "", ""},
+        {"Model::", nullptr, ""},
+        {nullptr, nullptr, ""},
+        // Only what precedes the first "::" goes; a single colon is no separator.
+        {"Model::", "A::B::C", "Model::B::C"},
+        {"Model::", "ns:Cube", "Model::ns:Cube"},
+        // Nothing after the separator leaves nothing to prefix.
+        {"Model::", "Geometry::", ""},
+        {"Model::", "::Cube", "Model::Cube"},
+        {"X", "Cube", "XCube"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        const EkzString lResult = EkzManager::PrefixName(lCase.mPrefix, lCase.mName);
+        EXPECT_STREQ(lResult.Buffer(), lCase.mExpected)
+            << (lCase.mPrefix ? lCase.mPrefix : "(null)") << " + " << (lCase.mName ? lCase.mName : "(null)");
+    }
+}
+
+TEST(EkzManagerNamesTest, VersionsAreTheSdksAndTheNativeFormats)
+{
+    EXPECT_STREQ(EkzManager::GetVersion(false), "2020.3.7");
+    EXPECT_STREQ(EkzManager::GetVersion(true), "2020.3.7 Release (0)");
+    int lMajor = -1, lMinor = -1, lRevision = -1;
+    EkzManager::GetFileFormatVersion(lMajor, lMinor, lRevision);
+    EXPECT_EQ(lMajor, 7);
+    EXPECT_EQ(lMinor, 7);
+    EXPECT_EQ(lRevision, 0);
+}
+
+namespace
+{
+EkzAMatrix Translation(double pX, double pY, double pZ)
+{
+    EkzAMatrix lMatrix;
+    lMatrix.SetT(EkzVector4(pX, pY, pZ));
+    return lMatrix;
+}
+
+// A scene of the manager with nodes under its root node and skinned meshes on them.
+class BindPoseScene
+{
+public:
+    explicit BindPoseScene(EkzManager* pManager)
+        : mManager(pManager), mScene(static_cast<EkzScene*>(Make(pManager, EkzScene::ClassId, "scene")))
+    {
+    }
+
+    // Under the root node unless pParentless.
+    EkzNode* AddNode(const char* pName, EkzDouble3 pTranslation = EkzDouble3(0.0, 0.0, 0.0),
+                     bool pParentless = false)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, pName);
+        if (!pParentless)
+            mScene->GetRootNode()->AddChild(lNode);
+        lNode->LclTranslation.Set(pTranslation);
+        return lNode;
+    }
+
+    EkzMesh* AddMesh(EkzNode* pNode)
+    {
+        EkzMesh* lMesh = static_cast<EkzMesh*>(Make(mManager, EkzMesh::ClassId, "mesh"));
+        pNode->AddNodeAttribute(lMesh);
+        return lMesh;
+    }
+
+    EkzSkin* AddSkin(EkzMesh* pMesh)
+    {
+        EkzSkin* lSkin = static_cast<EkzSkin*>(Make(mManager, EkzSkin::ClassId, "skin"));
+        pMesh->AddDeformer(lSkin);
+        return lSkin;
+    }
+
+    // A cluster bound to pLink (none for null) with the mesh matrix pTransform and the link matrix
+    // pLinkMatrix.
+    EkzCluster* AddCluster(EkzSkin* pSkin, EkzNode* pLink, const EkzAMatrix& pTransform,
+                           const EkzAMatrix& pLinkMatrix)
+    {
+        EkzCluster* lCluster = static_cast<EkzCluster*>(Make(mManager, EkzCluster::ClassId, "cluster"));
+        if (pLink)
+            lCluster->RootProperty.ConnectSrcObject(pLink);
+        lCluster->SetTransformMatrix(pTransform);
+        lCluster->SetTransformLinkMatrix(pLinkMatrix);
+        pSkin->AddCluster(lCluster);
+        return lCluster;
+    }
+
+    // A mesh node at the origin skinned to the bones with their own translations as link matrices.
+    EkzNode* AddSkinnedMesh(const char* pName, const std::vector<EkzNode*>& pBones)
+    {
+        EkzNode* lNode = AddNode(pName);
+        EkzSkin* lSkin = AddSkin(AddMesh(lNode));
+        for (EkzNode* lBone : pBones)
+        {
+            const EkzDouble3 lT = lBone->LclTranslation.Get();
+            AddCluster(lSkin, lBone, EkzAMatrix(), Translation(lT[0], lT[1], lT[2]));
+        }
+        return lNode;
+    }
+
+    EkzPose* AddPose(bool pBind, const std::vector<EkzNode*>& pNodes)
+    {
+        EkzPose* lPose = EkzPose::Create(mManager, pBind ? "bind" : "rest");
+        lPose->SetIsBindPose(pBind);
+        for (EkzNode* lNode : pNodes)
+            lPose->Add(lNode, EkzMatrix());
+        mScene->AddPose(lPose);
+        return lPose;
+    }
+
+    std::vector<EkzNode*> Nodes(const EkzPose* pPose) const
+    {
+        std::vector<EkzNode*> lNodes;
+        for (int i = 0; i < pPose->GetCount(); ++i)
+            lNodes.push_back(pPose->GetNode(i));
+        return lNodes;
+    }
+
+    EkzManager* mManager;
+    EkzScene* mScene;
+};
+} // namespace
+
+TEST(EkzManagerBindPoseTest, ASkinnedMeshWithoutBindPoseGainsOnePoseWithTheMeshAndEveryLink)
+{
+    EkzManager* lManager = EkzManager::Create();
+    BindPoseScene lScene(lManager);
+    // Nodes that need no pose: one without geometry, one whose mesh has no skin.
+    lScene.AddNode("plain");
+    lScene.AddMesh(lScene.AddNode("unskinned"));
+    EkzNode* lHip = lScene.AddNode("hip", EkzDouble3(1.0, 0.0, 0.0));
+    EkzNode* lKnee = lScene.AddNode("knee", EkzDouble3(0.0, 2.0, 0.0));
+    EkzNode* lMesh = lScene.AddSkinnedMesh("body", {lHip, lKnee});
+
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);
+    EXPECT_EQ(lManager->GetBindPoseCount(lScene.mScene), 1);
+    EkzPose* lPose = lScene.mScene->GetPose(0);
+    EXPECT_STREQ(lPose->GetName(), "EkzSDKBindPose");
+    EXPECT_EQ(lPose->GetPoseType(), 'b');
+    EXPECT_EQ(lScene.Nodes(lPose), (std::vector<EkzNode*>{lMesh, lHip, lKnee}));
+    EXPECT_EQ(lPose->GetMatrix(0), EkzMatrix());
+    EXPECT_EQ(lPose->GetMatrix(1), EkzMatrix(Translation(1.0, 0.0, 0.0)));
+    EXPECT_EQ(lPose->GetMatrix(2), EkzMatrix(Translation(0.0, 2.0, 0.0)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(lPose->IsLocalMatrix(i)) << i;
+
+    // Everything is covered now.
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    EXPECT_EQ(lScene.mScene->GetPoseCount(), 1);
+    EXPECT_EQ(lPose->GetCount(), 3);
+
+    lManager->CreateMissingBindPoses(nullptr);
+    EXPECT_EQ(lManager->GetBindPoseCount(nullptr), 0);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerBindPoseTest, OnlyABindPoseCoversANode)
+{
+    EkzManager* lManager = EkzManager::Create();
+    BindPoseScene lScene(lManager);
+    EkzNode* lBone = lScene.AddNode("bone", EkzDouble3(1.0, 0.0, 0.0));
+    EkzNode* lCovered = lScene.AddSkinnedMesh("covered", {lBone});
+    EkzNode* lRested = lScene.AddSkinnedMesh("rested", {lBone});
+    EkzPose* lBind = lScene.AddPose(true, {lCovered});
+    lScene.AddPose(false, {lRested});
+    EXPECT_EQ(lManager->GetBindPoseCount(lScene.mScene), 1);
+
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    ASSERT_EQ(lScene.mScene->GetPoseCount(), 3);
+    EXPECT_EQ(lManager->GetBindPoseCount(lScene.mScene), 2);
+    EXPECT_EQ(lScene.Nodes(lBind), (std::vector<EkzNode*>{lCovered}));
+    EXPECT_EQ(lScene.Nodes(lScene.mScene->GetPose(2)), (std::vector<EkzNode*>{lRested, lBone}));
+
+    // A bind pose in another scene of the manager covers the node too.
+    BindPoseScene lOther(lManager);
+    EkzNode* lOtherBone = lOther.AddNode("bone");
+    EkzNode* lOtherMesh = lOther.AddSkinnedMesh("mesh", {lOtherBone});
+    lScene.AddPose(true, {lOtherMesh});
+    lManager->CreateMissingBindPoses(lOther.mScene);
+    EXPECT_EQ(lOther.mScene->GetPoseCount(), 0);
+    lManager->Destroy();
+}
+
+TEST(EkzManagerBindPoseTest, AnInstancedMeshIsPosedOnceAndNotAtAllWhenOneInstanceIsPosed)
+{
+    EkzManager* lManager = EkzManager::Create();
+    for (bool lOnePosed : {false, true})
+    {
+        SCOPED_TRACE(lOnePosed ? "one instance posed" : "no instance posed");
+        BindPoseScene lScene(lManager);
+        EkzNode* lBone = lScene.AddNode("bone", EkzDouble3(0.0, 3.0, 0.0));
+        EkzNode* lFirst = lScene.AddSkinnedMesh("first", {lBone});
+        EkzNode* lSecond = lScene.AddNode("second");
+        lSecond->AddNodeAttribute(lFirst->GetNodeAttribute());
+        ASSERT_EQ(lSecond->GetGeometry(), lFirst->GetGeometry());
+        if (lOnePosed)
+            lScene.AddPose(true, {lSecond});
+
+        lManager->CreateMissingBindPoses(lScene.mScene);
+        if (lOnePosed)
+        {
+            EXPECT_EQ(lScene.mScene->GetPoseCount(), 1);
+            EXPECT_EQ(lScene.Nodes(lScene.mScene->GetPose(0)), (std::vector<EkzNode*>{lSecond}));
+        }
+        else
+        {
+            ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);
+            EXPECT_EQ(lScene.Nodes(lScene.mScene->GetPose(0)), (std::vector<EkzNode*>{lFirst, lBone}));
+        }
+    }
+    lManager->Destroy();
+}
+
+TEST(EkzManagerBindPoseTest, IdentityLinksWithDifferingMeshMatricesEndTheRepair)
+{
+    // Scene order of the meshes: which are good, and which nodes the pose holds afterwards.
+    struct Case
+    {
+        const char* mName;
+        bool mFirstGood;
+        bool mSecondGood;
+        int mPosed;
+    };
+    const Case lCases[] = {
+        {"bad mesh first: nothing is examined after it", false, true, 0},
+        {"bad mesh second: the pose made so far stays", true, false, 2},
+        {"both good", true, true, 4},
+    };
+    EkzManager* lManager = EkzManager::Create();
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        BindPoseScene lScene(lManager);
+        EkzNode* lBone = lScene.AddNode("bone", EkzDouble3(1.0, 0.0, 0.0));
+        EkzNode* lOtherBone = lScene.AddNode("other bone", EkzDouble3(0.0, 1.0, 0.0));
+        for (bool lGood : {lCase.mFirstGood, lCase.mSecondGood})
+        {
+            EkzSkin* lSkin = lScene.AddSkin(lScene.AddMesh(lScene.AddNode("mesh")));
+            if (lGood)
+            {
+                lScene.AddCluster(lSkin, lBone, EkzAMatrix(), Translation(1.0, 0.0, 0.0));
+                lScene.AddCluster(lSkin, lOtherBone, EkzAMatrix(), Translation(0.0, 1.0, 0.0));
+            }
+            else
+            {
+                lScene.AddCluster(lSkin, lBone, Translation(5.0, 0.0, 0.0), EkzAMatrix());
+                lScene.AddCluster(lSkin, lOtherBone, Translation(-5.0, 0.0, 0.0), EkzAMatrix());
+            }
+        }
+        lManager->CreateMissingBindPoses(lScene.mScene);
+        if (lCase.mPosed == 0)
+            EXPECT_EQ(lScene.mScene->GetPoseCount(), 0);
+        else
+        {
+            ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);
+            // Both meshes share the bones, which enter once.
+            EXPECT_EQ(lScene.mScene->GetPose(0)->GetCount(), lCase.mPosed == 2 ? 3 : 4);
+        }
+    }
+
+    // Differing mesh matrices alone, or identity links alone, are ordinary bind data.
+    BindPoseScene lScene(lManager);
+    EkzNode* lBone = lScene.AddNode("bone");
+    EkzNode* lMesh = lScene.AddNode("mesh");
+    EkzSkin* lSkin = lScene.AddSkin(lScene.AddMesh(lMesh));
+    lScene.AddCluster(lSkin, lBone, Translation(5.0, 0.0, 0.0), Translation(1.0, 0.0, 0.0));
+    lScene.AddCluster(lSkin, lBone, Translation(-5.0, 0.0, 0.0), EkzAMatrix());
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);
+    EXPECT_EQ(lScene.Nodes(lScene.mScene->GetPose(0)), (std::vector<EkzNode*>{lMesh, lBone}));
+    EXPECT_EQ(lScene.mScene->GetPose(0)->GetMatrix(0), EkzMatrix(Translation(5.0, 0.0, 0.0)));
+    lManager->Destroy();
+}
+
+TEST(EkzManagerBindPoseTest, AMovedMeshNodeTakesTheBindMatricesRelativeToWhereItIsNow)
+{
+    EkzManager* lManager = EkzManager::Create();
+    BindPoseScene lScene(lManager);
+    EkzNode* lBone = lScene.AddNode("bone");
+    EkzNode* lMesh = lScene.AddNode("mesh", EkzDouble3(10.0, 0.0, 0.0));
+    lMesh->LclRotation.Set(EkzDouble3(0.0, 0.0, 90.0));
+    EkzSkin* lSkin = lScene.AddSkin(lScene.AddMesh(lMesh));
+    lScene.AddCluster(lSkin, lBone, EkzAMatrix(), Translation(2.0, 0.0, 0.0));
+    // Without a parent the node's own place does not matter: the cluster matrices are used as they are.
+    EkzNode* lLoose = lScene.AddNode("loose", EkzDouble3(10.0, 0.0, 0.0), true);
+    EkzSkin* lLooseSkin = lScene.AddSkin(lScene.AddMesh(lLoose));
+    lScene.AddCluster(lLooseSkin, lBone, EkzAMatrix(), Translation(2.0, 0.0, 0.0));
+
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);
+    EkzPose* lPose = lScene.mScene->GetPose(0);
+    ASSERT_EQ(lScene.Nodes(lPose), (std::vector<EkzNode*>{lMesh, lBone, lLoose}));
+    const EkzAMatrix lGlobal = lMesh->EvaluateGlobalTransform(EkzTime(0));
+    EXPECT_EQ(lPose->GetMatrix(0), EkzMatrix(lGlobal));
+    // The bone is bound where the moved mesh now carries it: 2 along the mesh's rotated x axis.
+    EkzAMatrix lBoneMatrix;
+    static_cast<EkzDouble4x4&>(lBoneMatrix) = lPose->GetMatrix(1);
+    const EkzVector4 lT = lBoneMatrix.GetT();
+    EXPECT_NEAR(lT[0], 10.0, 1e-9);
+    EXPECT_NEAR(lT[1], 2.0, 1e-9);
+    EXPECT_NEAR(lT[2], 0.0, 1e-9);
+    EXPECT_NEAR(lBoneMatrix.GetR()[2], 90.0, 1e-9);
+    EXPECT_EQ(lPose->GetMatrix(2), EkzMatrix());
+    lManager->Destroy();
+}
+
+TEST(EkzManagerBindPoseTest, ClustersWithoutLinksLeaveNoEmptyPoseAndDoNotKeepTheMeshOut)
+{
+    EkzManager* lManager = EkzManager::Create();
+    BindPoseScene lScene(lManager);
+    // A skin without clusters and one whose only cluster has no link give no entry: no pose, however often.
+    lScene.AddSkin(lScene.AddMesh(lScene.AddNode("no clusters")));
+    EkzSkin* lUnlinked = lScene.AddSkin(lScene.AddMesh(lScene.AddNode("unlinked")));
+    lScene.AddCluster(lUnlinked, nullptr, EkzAMatrix(), EkzAMatrix());
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    EXPECT_EQ(lScene.mScene->GetPoseCount(), 0);
+
+    // The mesh joins with the first cluster that has a link, so a second run finds it covered.
+    EkzNode* lBone = lScene.AddNode("bone");
+    EkzNode* lMesh = lScene.AddNode("mesh");
+    EkzSkin* lSkin = lScene.AddSkin(lScene.AddMesh(lMesh));
+    lScene.AddCluster(lSkin, nullptr, EkzAMatrix(), EkzAMatrix());
+    lScene.AddCluster(lSkin, lBone, EkzAMatrix(), Translation(0.0, 0.0, 4.0));
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    lManager->CreateMissingBindPoses(lScene.mScene);
+    ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);
+    EXPECT_EQ(lScene.Nodes(lScene.mScene->GetPose(0)), (std::vector<EkzNode*>{lMesh, lBone}));
+    lManager->Destroy();
 }

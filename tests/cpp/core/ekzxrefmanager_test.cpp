@@ -138,7 +138,7 @@ TEST_F(EkzXRefManagerTest, TheDocumentsFoldersComeFromItsInfo)
     EXPECT_EQ(XRefGetDocumentUrl(mDocument, false), "");
     EXPECT_EQ(XRefGetDocumentUrl(mDocument, true), "");
 
-    SetUrls("/p/./scene.ekz", "/s/q/../orig.fbx", "/e/media");
+    SetUrls("/p/./scene.ekz", "/s/q/../orig.dae", "/e/media");
     EXPECT_EQ(XRefGetDocumentEmbeddedUrl(mDocument), "/e/media/");
     EXPECT_EQ(XRefGetDocumentLastSavedUrl(mDocument, false), "/p");
     EXPECT_EQ(XRefGetDocumentLastSavedUrl(mDocument, true), "/p/scene.ekm/");
@@ -216,7 +216,7 @@ TEST_F(EkzXRefManagerTest, TheProjectsResolveRelativeUrlsInOrderThenByTheBareFil
 
 TEST_F(EkzXRefManagerTest, ARelativeUrlIsLookedForBesideTheDocumentFirst)
 {
-    SetUrls(mScratch / "p/scene.ekz", mScratch / "src/orig.fbx", "");
+    SetUrls(mScratch / "p/scene.ekz", mScratch / "src/orig.dae", "");
     mXRef.AddXRefProject("Project", (mScratch / "proj").c_str());
     const std::string lCandidates[] = {
         MakeFile("p/tex/a.png"),    MakeFile("p/scene.ekm/tex/a.png"),
@@ -237,7 +237,7 @@ TEST_F(EkzXRefManagerTest, ARelativeUrlIsLookedForBesideTheDocumentFirst)
     // The embedded folder, once there is one, comes before all of them.
     const std::string lEmbedded = MakeFile("media/tex/a.png");
     MakeFile("p/tex/a.png");
-    SetUrls(mScratch / "p/scene.ekz", mScratch / "src/orig.fbx", mScratch / "media");
+    SetUrls(mScratch / "p/scene.ekz", mScratch / "src/orig.dae", mScratch / "media");
     EXPECT_TRUE(mXRef.GetResolvedUrl("tex/a.png", mDocument, lResolved));
     EXPECT_EQ(lResolved, lEmbedded.c_str());
 

@@ -96,7 +96,7 @@ TEST_F(EkzDocumentTest, TheInfoBelongsToTheDocumentAloneAndGoesWithIt)
 TEST_F(EkzDocumentTest, ACloneGetsACopyOfTheSourcesInfo)
 {
     EkzDocument* lSource = NewDocument("Scene");
-    lSource->GetDocumentInfo()->Url.Set(EkzString("/src/scene.fbx"));
+    lSource->GetDocumentInfo()->Url.Set(EkzString("/src/scene.dae"));
     lSource->GetDocumentInfo()->EmbeddedUrl.Set(EkzString("/media"));
 
     EkzDocument* lClone = NewDocument("Copy", lSource);
@@ -104,7 +104,7 @@ TEST_F(EkzDocumentTest, ACloneGetsACopyOfTheSourcesInfo)
     EkzDocumentInfo* lInfo = lClone->GetDocumentInfo();
     ASSERT_NE(lInfo, nullptr);
     EXPECT_NE(lInfo, lSource->GetDocumentInfo());
-    EXPECT_EQ(lInfo->Url.Get(), "/src/scene.fbx");
+    EXPECT_EQ(lInfo->Url.Get(), "/src/scene.dae");
     EXPECT_EQ(lInfo->EmbeddedUrl.Get(), "/media");
     EXPECT_EQ(lInfo->LastSavedUrl.Get(), "");
 }

@@ -200,20 +200,8 @@ struct FailingHooks
         Blocks().erase(pBlock);
         std::free(pBlock);
     }
-    static void Install()
-    {
-        EkzSetMallocHandler(Malloc);
-        EkzSetCallocHandler(Calloc);
-        EkzSetReallocHandler(Realloc);
-        EkzSetFreeHandler(Free);
-    }
-    static void Remove()
-    {
-        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetFreeHandler(EkzGetDefaultFreeHandler());
-    }
+    static void Install() { InstallAllocationHooks(Malloc, Calloc, Realloc, Free); }
+    static void Remove() { RestoreDefaultAllocationHooks(); }
 };
 } // namespace
 
@@ -961,19 +949,10 @@ struct RecyclingHooks
         Free(pBlock);
         return lBlock;
     }
-    static void Install()
-    {
-        EkzSetMallocHandler(Malloc);
-        EkzSetCallocHandler(Calloc);
-        EkzSetReallocHandler(Realloc);
-        EkzSetFreeHandler(Free);
-    }
+    static void Install() { InstallAllocationHooks(Malloc, Calloc, Realloc, Free); }
     static void Remove()
     {
-        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
-        EkzSetCallocHandler(EkzGetDefaultCallocHandler());
-        EkzSetReallocHandler(EkzGetDefaultReallocHandler());
-        EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+        RestoreDefaultAllocationHooks();
         for (auto& lSize : Freed())
         {
             for (void* lBlock : lSize.second)

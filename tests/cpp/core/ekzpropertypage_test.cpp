@@ -178,28 +178,9 @@ TEST_F(EkzPropertyPageTest, ConstructorsBuildTheRootAndShareTheGeneratorOfAFamil
     EXPECT_EQ(lNamed->GetInstances().Find(lInstance2), nullptr);
 }
 
-// Lets a set number of blocks through, then refuses every further one.
+// Cases that run out of memory, through Limit.
 class EkzPropertyPageOutOfMemory : public EkzPropertyPageTest
 {
-protected:
-    static int& Allowed()
-    {
-        static int sAllowed = 0;
-        return sAllowed;
-    }
-    static void* LimitedMalloc(size_t pSize)
-    {
-        if (Allowed() == 0)
-            return nullptr;
-        --Allowed();
-        return CountingMalloc(pSize);
-    }
-    void Limit(int pBlocks)
-    {
-        Allowed() = pBlocks;
-        EkzSetMallocHandler(LimitedMalloc);
-    }
-    void Unlimit() { EkzSetMallocHandler(CountingMalloc); }
 };
 
 TEST_F(EkzPropertyPageOutOfMemory, AFailedConstructionReleasesWhatItBuilt)

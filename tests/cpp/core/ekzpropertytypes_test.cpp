@@ -325,28 +325,9 @@ TEST_F(EkzBlobTest, EqualityComparesSizeAndBytes)
     EXPECT_EQ(Live(), 0);
 }
 
-// Lets a set number of blocks through, then refuses every further one.
+// Cases that run out of memory, through Limit.
 class EkzBlobOutOfMemory : public LiveBlocks
 {
-protected:
-    static int& Allowed()
-    {
-        static int sAllowed = 0;
-        return sAllowed;
-    }
-    static void* LimitedMalloc(size_t pSize)
-    {
-        if (Allowed() == 0)
-            return nullptr;
-        --Allowed();
-        return CountingMalloc(pSize);
-    }
-    void Limit(int pBlocks)
-    {
-        Allowed() = pBlocks;
-        EkzSetMallocHandler(LimitedMalloc);
-    }
-    void Unlimit() { EkzSetMallocHandler(CountingMalloc); }
 };
 
 TEST_F(EkzBlobOutOfMemory, FailedConstructionLeavesNoBlock)

@@ -7,6 +7,22 @@
 
 #include <cstdlib>
 
+// Sets the four allocation hooks at once.
+inline void InstallAllocationHooks(EkzMallocProc pMalloc, EkzCallocProc pCalloc, EkzReallocProc pRealloc,
+                                   EkzFreeProc pFree)
+{
+    EkzSetMallocHandler(pMalloc);
+    EkzSetCallocHandler(pCalloc);
+    EkzSetReallocHandler(pRealloc);
+    EkzSetFreeHandler(pFree);
+}
+
+inline void RestoreDefaultAllocationHooks()
+{
+    InstallAllocationHooks(EkzGetDefaultMallocHandler(), EkzGetDefaultCallocHandler(),
+                           EkzGetDefaultReallocHandler(), EkzGetDefaultFreeHandler());
+}
+
 // Counts the blocks taken from the allocation hooks and not yet given back, so that a
 // test can see a leak, a double release or a copy that should not have happened.
 class LiveBlocks : public ::testing::Test
@@ -34,6 +50,26 @@ protected:
             --Live();
         std::free(pBlock);
     }
+
+    // Lets pBlocks more blocks through the malloc hook, then refuses every further one.
+    static int& Allowed()
+    {
+        static int sAllowed = 0;
+        return sAllowed;
+    }
+    static void* LimitedMalloc(size_t pSize)
+    {
+        if (Allowed() == 0)
+            return nullptr;
+        --Allowed();
+        return CountingMalloc(pSize);
+    }
+    void Limit(int pBlocks)
+    {
+        Allowed() = pBlocks;
+        EkzSetMallocHandler(LimitedMalloc);
+    }
+    void Unlimit() { EkzSetMallocHandler(CountingMalloc); }
 
     void SetUp() override
     {

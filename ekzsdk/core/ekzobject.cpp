@@ -58,11 +58,6 @@ private:
     DestroyFrame mFrame;
 };
 
-const char* OrEmpty(const char* pText)
-{
-    return pText ? pText : "";
-}
-
 // Finds or creates under pDst every property of pSrc's tree with its value; object references
 // are links, not values, and stay where they are.
 void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
@@ -92,7 +87,7 @@ EkzCriteria ImplementationCriteria()
 // Creation and destruction.
 
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
-    : mName(OrEmpty(pName)), mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
+    : mName(EkzOrEmpty(pName)), mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
       mUniqueId(sUniqueIDCounter++), mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1),
       mUserDataCount(0)
 {
@@ -226,7 +221,8 @@ void EkzObject::Destruct(bool pRecursive)
         for (int i = 0; i < RootProperty.GetSrcCount();)
         {
             const EkzProperty lSourceEnd = RootProperty.GetSrc(i);
-            EkzObject* lSource = lSourceEnd.GetPropertyHandle().IsRoot() ? lSourceEnd.GetEkzObject() : nullptr;
+            EkzObject* lSource =
+                lSourceEnd.GetPropertyHandle().IsRoot() ? lSourceEnd.GetEkzObject() : nullptr;
             if (lSource && mManager && !IsBeingDestroyed(lSource) &&
                 mManager->CanAutoDestroySrcObject(this, lSource, pRecursive))
                 lSource->Destroy(pRecursive);
@@ -410,7 +406,7 @@ void EkzObject::SetClassRootProperty(EkzProperty& pProperty)
 
 const char* EkzObject::GetTypeName() const
 {
-    return OrEmpty(GetRuntimeClassId().GetEkzFileSubTypeName());
+    return EkzOrEmpty(GetRuntimeClassId().GetEkzFileSubTypeName());
 }
 
 EkzStringList EkzObject::GetTypeFlags() const
@@ -474,7 +470,7 @@ EkzArray<EkzString*> EkzObject::GetNameSpaceArray(char pSeparator) const
 
 EkzString EkzObject::GetNameSpacePrefix() const
 {
-    return EkzString(OrEmpty(GetRuntimeClassId().GetObjectTypePrefix()));
+    return EkzString(EkzOrEmpty(GetRuntimeClassId().GetObjectTypePrefix()));
 }
 
 EkzString EkzObject::GetNameWithNameSpacePrefix() const
@@ -890,7 +886,7 @@ bool EkzObject::SetUrl(const char* pUrl)
     EkzProperty lProperty = RootProperty.Find("Url");
     if (!lProperty.IsValid())
         return false;
-    const EkzString lUrl(OrEmpty(pUrl));
+    const EkzString lUrl(EkzOrEmpty(pUrl));
     return lProperty.Set(&lUrl, eEkzString);
 }
 

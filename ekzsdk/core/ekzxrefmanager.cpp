@@ -15,11 +15,6 @@ namespace
 {
 const char* const kUrlSeparator = "|";
 
-const char* OrEmpty(const char* pText)
-{
-    return pText ? pText : "";
-}
-
 // A string property's value; empty when it cannot be read as one.
 EkzString ValueAsString(const EkzProperty& pProperty)
 {
@@ -108,7 +103,7 @@ EkzXRefManager::~EkzXRefManager()
 
 int EkzXRefManager::FindProject(const char* pName) const
 {
-    const char* lName = OrEmpty(pName);
+    const char* lName = EkzOrEmpty(pName);
     const int lCount = mProjects.GetCount();
     for (int i = 0; i < lCount; ++i)
     {
@@ -121,9 +116,9 @@ int EkzXRefManager::FindProject(const char* pName) const
 
 bool EkzXRefManager::AddXRefProject(const char* pName, const char* pExtension, const char* pUrl)
 {
-    EkzString lName(OrEmpty(pName));
-    EkzString lExtension(OrEmpty(pExtension));
-    EkzString lUrl = EkzPathUtils::Clean(OrEmpty(pUrl));
+    EkzString lName(EkzOrEmpty(pName));
+    EkzString lExtension(EkzOrEmpty(pExtension));
+    EkzString lUrl = EkzPathUtils::Clean(EkzOrEmpty(pUrl));
     const int lIndex = FindProject(lName);
     EkzXRefManagerProject* lProject = lIndex >= 0 ? mProjects.GetAt(lIndex) : nullptr;
     if (!lProject)
@@ -213,7 +208,7 @@ int EkzXRefManager::GetUrlCount(const EkzProperty& pProperty)
 
 int EkzXRefManager::GetUrlCount(const char* pUrl)
 {
-    return EkzString(OrEmpty(pUrl)).GetTokenCount(kUrlSeparator);
+    return EkzString(EkzOrEmpty(pUrl)).GetTokenCount(kUrlSeparator);
 }
 
 EkzString EkzXRefManager::GetUrl(const EkzProperty& pProperty, int pIndex)
@@ -365,11 +360,11 @@ bool EkzXRefManager::GetFirstMatchingUrl(const char* pPath, const char* pExtensi
 bool EkzXRefManager::FindFirstMatchingUrl(const char* pFolder, const char* pPath, const char* pExtension,
                                           EkzString& pResult)
 {
-    pPath = OrEmpty(pPath);
+    pPath = EkzOrEmpty(pPath);
     const EkzString lFolderPart = EkzPathUtils::GetFolderName(pPath);
     const EkzString lFileName = EkzPathUtils::GetFileName(pPath, true);
     EkzString lSearchFolder =
-        pPath[0] ? EkzPathUtils::Bind(pFolder, lFolderPart) : EkzString(OrEmpty(pFolder));
+        pPath[0] ? EkzPathUtils::Bind(pFolder, lFolderPart) : EkzString(EkzOrEmpty(pFolder));
     lSearchFolder = EkzPathUtils::Resolve(lSearchFolder);
 
     EkzFolder lFolder;

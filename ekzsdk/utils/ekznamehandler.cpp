@@ -2,16 +2,8 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 
-namespace
-{
-const char* OrEmpty(const char* pText)
-{
-    return pText ? pText : "";
-}
-} // namespace
-
 EkzNameHandler::EkzNameHandler(const char* pInitialName)
-    : mInitialName(OrEmpty(pInitialName)), mCurrentName(OrEmpty(pInitialName))
+    : mInitialName(EkzOrEmpty(pInitialName)), mCurrentName(EkzOrEmpty(pInitialName))
 {
 }
 
@@ -58,24 +50,24 @@ const char* EkzNameHandler::GetNameSpace() const
 void EkzNameHandler::SetInitialName(const char* pName)
 {
     // Assigned through a copy: pName may be one of this record's own texts.
-    const EkzString lName(OrEmpty(pName));
+    const EkzString lName(EkzOrEmpty(pName));
     mInitialName = lName;
     mCurrentName = lName;
 }
 
 void EkzNameHandler::SetCurrentName(const char* pName)
 {
-    mCurrentName = EkzString(OrEmpty(pName));
+    mCurrentName = EkzString(EkzOrEmpty(pName));
 }
 
 void EkzNameHandler::SetParentName(const char* pName)
 {
-    mParentName = EkzString(OrEmpty(pName));
+    mParentName = EkzString(EkzOrEmpty(pName));
 }
 
 void EkzNameHandler::SetNameSpace(const char* pNameSpace)
 {
-    mNameSpace = EkzString(OrEmpty(pNameSpace));
+    mNameSpace = EkzString(EkzOrEmpty(pNameSpace));
 }
 
 bool EkzNameHandler::IsRenamed() const

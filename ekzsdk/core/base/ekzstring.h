@@ -8,6 +8,12 @@
 // The shared, read-only empty text every empty string points at.
 extern const char gNullString[1];
 
+// The text, or the empty text for null.
+inline const char* EkzOrEmpty(const char* pText)
+{
+    return pText ? pText : "";
+}
+
 // A zero-terminated byte string in an exactly sized heap block of its own. No length,
 // capacity or sharing is stored; the empty string allocates nothing.
 class EkzString

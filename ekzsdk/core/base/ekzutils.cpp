@@ -190,10 +190,6 @@ bool NamesEqualNoCase(const char* pLeft, const Span& pLeftName, const char* pRig
     return true;
 }
 
-const char* OrEmpty(const char* pText)
-{
-    return pText ? pText : "";
-}
 } // namespace
 
 EkzString EkzGetEnv(const char* pName)
@@ -298,11 +294,11 @@ EkzString EkzPathUtils::GetExtensionName(const char* pPath)
 EkzString EkzPathUtils::ChangeExtension(const char* pPath, const char* pExtension)
 {
     if (!pPath)
-        return EkzString(OrEmpty(pExtension));
+        return EkzString(EkzOrEmpty(pExtension));
     const size_t lNameStart = static_cast<size_t>(LastSeparator(pPath) + 1);
     const char* lDot = std::strrchr(pPath + lNameStart, '.');
     const size_t lKeep = lDot ? static_cast<size_t>(lDot - pPath) : std::strlen(pPath);
-    return EkzString(pPath, lKeep) + OrEmpty(pExtension);
+    return EkzString(pPath, lKeep) + EkzOrEmpty(pExtension);
 }
 
 bool EkzPathUtils::IsRelative(const char* pPath)
@@ -413,8 +409,8 @@ EkzString EkzPathUtils::Clean(const char* pPath)
 
 EkzString EkzPathUtils::Bind(const char* pFolder, const char* pName, bool pClean)
 {
-    pFolder = OrEmpty(pFolder);
-    pName = OrEmpty(pName);
+    pFolder = EkzOrEmpty(pFolder);
+    pName = EkzOrEmpty(pName);
     EkzString lResult;
     if (pName[0] == '/')
         lResult = pName;
@@ -446,8 +442,8 @@ EkzString EkzPathUtils::Resolve(const char* pPath)
 
 EkzString EkzPathUtils::GetRelativePath(const char* pFrom, const char* pTo)
 {
-    pFrom = OrEmpty(pFrom);
-    pTo = OrEmpty(pTo);
+    pFrom = EkzOrEmpty(pFrom);
+    pTo = EkzOrEmpty(pTo);
     const EkzString lDrive = DriveOf(pFrom);
     if (lDrive.Upper() != DriveOf(pTo).Upper())
         return EkzString(pTo);
@@ -478,7 +474,7 @@ EkzString EkzPathUtils::GetRelativePath(const char* pFrom, const char* pTo)
 
 EkzString EkzPathUtils::GetRelativeFilePath(const char* pFrom, const char* pFile)
 {
-    pFile = OrEmpty(pFile);
+    pFile = EkzOrEmpty(pFile);
     EkzString lFolder = GetFolderName(pFile);
     if (lFolder.IsEmpty() && !IsSeparator(pFile[0]))
         lFolder = EkzGetCurrentWorkPath();

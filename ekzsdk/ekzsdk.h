@@ -87,6 +87,7 @@
 // fileio
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/fileio/ekzgloballightsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
 #include "ekzsdk/fileio/ekziosettings.h"
@@ -97,6 +98,7 @@
 // scene
 #include "ekzsdk/scene/ekzaudio.h"
 #include "ekzsdk/scene/ekzaudiolayer.h"
+#include "ekzsdk/scene/ekzaxissystem.h"
 #include "ekzsdk/scene/ekzcollection.h"
 #include "ekzsdk/scene/ekzcollectionexclusive.h"
 #include "ekzsdk/scene/ekzcontainer.h"
@@ -113,6 +115,7 @@
 #include "ekzsdk/scene/ekzscenereference.h"
 #include "ekzsdk/scene/ekzselectionnode.h"
 #include "ekzsdk/scene/ekzselectionset.h"
+#include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/ekzobjectscontainer.h"
@@ -139,6 +142,7 @@
 #include "ekzsdk/scene/constraint/ekzconstraintrotation.h"
 #include "ekzsdk/scene/constraint/ekzconstraintscale.h"
 #include "ekzsdk/scene/constraint/ekzconstraintsinglechainik.h"
+#include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 
 // scene/geometry

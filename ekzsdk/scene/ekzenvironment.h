@@ -3,7 +3,8 @@
 
 #include "ekzsdk/core/ekzobject.h"
 
-// Completed with the documents and scenes subsystem; for now its class handle and allocator only.
+// An environment of a scene. It has no property of its own; whether it lights the scene is
+// told by a dynamic bool property "ProvidesLighting" when one was added.
 class EkzEnvironment : public EkzObject
 {
 public:
@@ -11,8 +12,16 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    static EkzEnvironment* Create(EkzManager* pManager, const char* pName);
+    // Null for a null container or one without a manager.
+    static EkzEnvironment* Create(EkzObject* pContainer, const char* pName);
+
+    // The value of the property "ProvidesLighting" read as a bool; false without one.
+    bool ProvidesLighting() const;
+
 protected:
     EkzEnvironment(EkzManager& pManager, const char* pName);
+    ~EkzEnvironment() override;
 
 private:
     // The allocator constructs through the root class.

@@ -123,6 +123,29 @@ bool EkzPose::ConflictsWithOtherBindPoses(const EkzNode* pNode, const EkzMatrix&
     return false;
 }
 
+bool EkzPose::GetPosesContaining(EkzManager&, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                 EkzArray<int>& pIndex)
+{
+    if (!pNode)
+        return false;
+    // A pose's entries are sources of its "Nodes" property, so the poses are the owners of the
+    // node's destination properties.
+    bool lFound = false;
+    const int lCount = pNode->RootProperty.GetDstPropertyCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lOwner = pNode->RootProperty.GetDstProperty(i).GetEkzObject();
+        EkzPose* lPose = lOwner && lOwner->Is<EkzPose>() ? static_cast<EkzPose*>(lOwner) : nullptr;
+        const int lEntry = lPose ? lPose->Find(pNode) : -1;
+        if (lEntry < 0 || pPoseList.Find(lPose) >= 0)
+            continue;
+        pPoseList.Add(lPose);
+        pIndex.Add(lEntry);
+        lFound = true;
+    }
+    return lFound;
+}
+
 bool EkzPose::GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
                                     EkzArray<int>& pIndex)
 {

@@ -48,6 +48,10 @@ public:
     // The first entry of the node, or -1.
     int Find(const EkzNode* pNode) const;
 
+    // Appends every pose that holds the node, and the node's first entry in each; whether any was
+    // found. False for a null node.
+    static bool GetPosesContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                   EkzArray<int>& pIndex);
     // Appends every bind pose of the manager's scenes that holds the node, and the node's first entry
     // in it; whether any was found. False for a null node.
     static bool GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,

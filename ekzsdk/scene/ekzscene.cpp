@@ -24,7 +24,9 @@ EkzObject* EkzScene::Allocate(EkzManager& pManager, const char* pName, const Ekz
 
 EkzAnimEvaluator* EkzScene::GetAnimationEvaluator()
 {
-    return nullptr;
+    // The scene has no evaluator of its own yet: its objects share the manager's.
+    EkzManager* lManager = GetEkzManager();
+    return lManager ? lManager->GetDefaultAnimationEvaluator() : nullptr;
 }
 
 EkzAnimStack* EkzScene::GetCurrentAnimationStack()

@@ -8,7 +8,20 @@
 
 EkzClassId EkzAnimCurveNode::ClassId;
 
-EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName)
+    : EkzObject(pManager, pName), mQuaternionInterpolation(eQuatInterpOff)
+{
+}
+
+void EkzAnimCurveNode::SetQuaternionInterpolation(EEkzQuatInterpMode pMode)
+{
+    mQuaternionInterpolation = pMode;
+}
+
+EEkzQuatInterpMode EkzAnimCurveNode::GetQuaternionInterpolation() const
+{
+    return mQuaternionInterpolation;
+}
 
 EkzClassId EkzAnimCurveNode::GetClassId() const
 {

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
 
 class EkzAnimCurve;
 
@@ -41,6 +42,10 @@ public:
     // "Lcl Translation", "Lcl Rotation" and "Lcl Scaling" map to "T", "R" and "S".
     static EkzString CurveNodeNameFrom(const char* pName);
 
+    // How a rotation node interpolates between keys; off for a new node.
+    void SetQuaternionInterpolation(EEkzQuatInterpMode pMode);
+    EEkzQuatInterpMode GetQuaternionInterpolation() const;
+
 protected:
     EkzAnimCurveNode(EkzManager& pManager, const char* pName);
     void ConstructProperties(bool pForceSet) override;
@@ -56,6 +61,7 @@ private:
                            EkzArray<const EkzAnimCurveNode*>& pPath);
 
     EkzProperty mChannels;
+    EEkzQuatInterpMode mQuaternionInterpolation;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
 EkzPropertyEvalState::EkzPropertyEvalState() : mValue(nullptr) {}
 
@@ -62,6 +63,22 @@ EkzPropertyEvalState* EkzAnimEvaluator::GetPropertyEvalState(EkzProperty& pPrope
 void EkzAnimEvaluator::Reset()
 {
     EkzMapDelete(mStates);
+}
+
+void EkzAnimEvaluator::Flush(EkzNode* pNode)
+{
+    if (!pNode || mStates.GetSize() == 0)
+        return;
+    const EkzPropertyHandle& lRoot = pNode->RootProperty.GetPropertyHandle();
+    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendent(lHandle))
+    {
+        StateMap::RecordType* lRecord = mStates.Find(lHandle);
+        if (!lRecord)
+            continue;
+        EkzDelete(lRecord->GetValue());
+        mStates.Remove(lHandle);
+    }
 }
 
 EkzAnimCurveNode* EkzAnimEvaluator::GetPropertyCurveNode(EkzProperty&, EkzAnimLayer*)

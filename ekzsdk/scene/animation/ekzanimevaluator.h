@@ -9,6 +9,7 @@
 
 class EkzAnimCurveNode;
 class EkzAnimLayer;
+class EkzNode;
 
 // The evaluated state of one property: its value cell, in the property's own type.
 class EkzPropertyEvalState
@@ -41,6 +42,9 @@ public:
                                                bool pForceEval = false);
     // Drops every evaluated state: the cells handed out so far are gone.
     void Reset();
+    // Drops the evaluated states of the node's properties, so that the next evaluation recomputes
+    // them.
+    void Flush(EkzNode* pNode);
     // The curve node that animates the property in the layer; none while curves cannot exist.
     EkzAnimCurveNode* GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer);
 

@@ -5,14 +5,19 @@
 
 class EkzAnimCurveNode;
 
-// Completed with the animation subsystem; for now its class handle, allocator and the curve
-// node creation that properties ask for.
+// Completed with the animation subsystem; for now its class handle, allocator, creation and the
+// curve node creation that properties ask for. A layer is a member of its stack.
 class EkzAnimLayer : public EkzCollection
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    // Through the manager's factory; null without a manager, or a container without one. The
+    // container form makes the layer a source of the container.
+    static EkzAnimLayer* Create(EkzManager* pManager, const char* pName);
+    static EkzAnimLayer* Create(EkzObject* pContainer, const char* pName);
 
     // A new curve node animating the property in this layer; none while curve nodes cannot
     // hold channels.

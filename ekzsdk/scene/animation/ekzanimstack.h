@@ -1,9 +1,13 @@
 #ifndef EKZSDK_SCENE_ANIMATION_EKZANIMSTACK_H
 #define EKZSDK_SCENE_ANIMATION_EKZANIMSTACK_H
 
+#include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/scene/ekzcollection.h"
 
-// Completed with the animation subsystem; for now its class handle and allocator only.
+class EkzTakeInfo;
+
+// Completed with the animation subsystem; for now its class handle, allocator, creation, its
+// description and time spans, and the reset from a take. The layers are members of the stack.
 class EkzAnimStack : public EkzCollection
 {
 public:
@@ -11,8 +15,25 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    // Through the manager's factory; null without a manager, or a container without one. The
+    // container form makes the stack a source of the container.
+    static EkzAnimStack* Create(EkzManager* pManager, const char* pName);
+    static EkzAnimStack* Create(EkzObject* pContainer, const char* pName);
+
+    // The description from the take and its local and reference spans; without a take, an empty
+    // description and four zero times. The name and the layers are left as they are.
+    void Reset(const EkzTakeInfo* pTakeInfo = nullptr);
+
+    EkzPropertyT<EkzString> Description;
+    // Times: the local span is the play range, the reference span the one files carry.
+    EkzProperty LocalStart;
+    EkzProperty LocalStop;
+    EkzProperty ReferenceStart;
+    EkzProperty ReferenceStop;
+
 protected:
     EkzAnimStack(EkzManager& pManager, const char* pName);
+    void ConstructProperties(bool pForceSet) override;
 
 private:
     // The allocator constructs through the root class.

@@ -1,6 +1,16 @@
 #ifndef EKZSDK_SCENE_ANIMATION_KFCURVE_H
 #define EKZSDK_SCENE_ANIMATION_KFCURVE_H
 
+// How a rotation is interpolated between keys: each Euler channel alone, or on quaternions.
+enum EEkzQuatInterpMode
+{
+    eQuatInterpOff = 0,
+    eQuatInterpClassic = 1,
+    eQuatInterpSlerp = 2,
+    eQuatInterpCubic = 3,
+    eQuatInterpTangentDependent = 4
+};
+
 // The keyframe curve; completed with the curve engine. For now the process-wide state that the
 // first manager sets up and the last one releases.
 class KFCurve

@@ -1,10 +1,43 @@
 #ifndef EKZSDK_SCENE_CONSTRAINT_EKZCHARACTER_H
 #define EKZSDK_SCENE_CONSTRAINT_EKZCHARACTER_H
 
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekztransforms.h"
+#include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 
-// Completed with the nodes, attributes, constraints and characters subsystem; for now its class handle and
-// allocator only.
+class EkzControlSet;
+class EkzNode;
+
+// The link record of one body slot of a character.
+class EkzCharacterLink
+{
+public:
+    EkzCharacterLink();
+
+    // Every field back to an empty slot.
+    void Reset();
+
+    EkzNode* mNode;
+    // A record with a template name and no node still counts as set.
+    EkzString mTemplateName;
+    EkzVector4 mOffsetT;
+    // Euler degrees.
+    EkzVector4 mOffsetR;
+    EkzVector4 mOffsetS;
+    EkzVector4 mParentROffset;
+    bool mHasRotSpace;
+    EkzLimits mRLimits;
+    EkzVector4 mPreRotation;
+    EkzVector4 mPostRotation;
+    // A rotation order doubled.
+    int mRotOrder;
+    double mAxisLen;
+};
+
+// A character rig: each body slot may be played by a node of the scene. A node keeps a back
+// reference (character, 0, slot id, 0) for every slot it plays, and clears itself out of the slot
+// when it is destroyed first. The control set's operations are declared in ekzcontrolset.h.
 class EkzCharacter : public EkzConstraint
 {
 public:
@@ -12,12 +45,282 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    // The body slots; the values are stored in files.
+    enum ENodeId : int
+    {
+        eHips = 0,
+        eLeftHip = 1,
+        eLeftKnee = 2,
+        eLeftAnkle = 3,
+        eLeftFoot = 4,
+        eRightHip = 5,
+        eRightKnee = 6,
+        eRightAnkle = 7,
+        eRightFoot = 8,
+        eWaist = 9,
+        eChest = 10,
+        eLeftCollar = 11,
+        eLeftShoulder = 12,
+        eLeftElbow = 13,
+        eLeftWrist = 14,
+        eRightCollar = 15,
+        eRightShoulder = 16,
+        eRightElbow = 17,
+        eRightWrist = 18,
+        eNeck = 19,
+        eHead = 20,
+        eLeftHipRoll = 21,
+        eLeftKneeRoll = 22,
+        eRightHipRoll = 23,
+        eRightKneeRoll = 24,
+        eLeftShoulderRoll = 25,
+        eLeftElbowRoll = 26,
+        eRightShoulderRoll = 27,
+        eRightElbowRoll = 28,
+        eSpine2 = 29,
+        eSpine3 = 30,
+        eSpine4 = 31,
+        eSpine5 = 32,
+        eSpine6 = 33,
+        eSpine7 = 34,
+        eSpine8 = 35,
+        eSpine9 = 36,
+        eLeftThumbA = 37,
+        eLeftThumbB = 38,
+        eLeftThumbC = 39,
+        eLeftIndexA = 40,
+        eLeftIndexB = 41,
+        eLeftIndexC = 42,
+        eLeftMiddleA = 43,
+        eLeftMiddleB = 44,
+        eLeftMiddleC = 45,
+        eLeftRingA = 46,
+        eLeftRingB = 47,
+        eLeftRingC = 48,
+        eLeftPinkyA = 49,
+        eLeftPinkyB = 50,
+        eLeftPinkyC = 51,
+        eRightThumbA = 52,
+        eRightThumbB = 53,
+        eRightThumbC = 54,
+        eRightIndexA = 55,
+        eRightIndexB = 56,
+        eRightIndexC = 57,
+        eRightMiddleA = 58,
+        eRightMiddleB = 59,
+        eRightMiddleC = 60,
+        eRightRingA = 61,
+        eRightRingB = 62,
+        eRightRingC = 63,
+        eRightPinkyA = 64,
+        eRightPinkyB = 65,
+        eRightPinkyC = 66,
+        eReference = 67,
+        eLeftFloor = 68,
+        eRightFloor = 69,
+        eHipsTranslation = 70,
+        eProps0 = 71,
+        eProps1 = 72,
+        eProps2 = 73,
+        eProps3 = 74,
+        eProps4 = 75,
+        eGameModeParentLeftHipRoll = 76,
+        eGameModeParentLeftKnee = 77,
+        eGameModeParentLeftKneeRoll = 78,
+        eGameModeParentRightHipRoll = 79,
+        eGameModeParentRightKnee = 80,
+        eGameModeParentRightKneeRoll = 81,
+        eGameModeParentLeftShoulderRoll = 82,
+        eGameModeParentLeftElbow = 83,
+        eGameModeParentLeftElbowRoll = 84,
+        eGameModeParentRightShoulderRoll = 85,
+        eGameModeParentRightElbow = 86,
+        eGameModeParentRightElbowRoll = 87,
+        eLeftUpLegRoll = 88,
+        eLeftLegRoll = 89,
+        eRightUpLegRoll = 90,
+        eRightLegRoll = 91,
+        eLeftArmRoll = 92,
+        eLeftForeArmRoll = 93,
+        eRightArmRoll = 94,
+        eRightForeArmRoll = 95,
+        eLeftHandFloor = 96,
+        eRightHandFloor = 97,
+        eLeftHand = 98,
+        eRightHand = 99,
+        eNeck1 = 100,
+        eNeck2 = 101,
+        eNeck3 = 102,
+        eNeck4 = 103,
+        eNeck5 = 104,
+        eNeck6 = 105,
+        eNeck7 = 106,
+        eNeck8 = 107,
+        eNeck9 = 108,
+        eLeftInHandThumb = 109,
+        eLeftThumbD = 110,
+        eLeftInHandIndex = 111,
+        eLeftIndexD = 112,
+        eLeftInHandMiddle = 113,
+        eLeftMiddleD = 114,
+        eLeftInHandRing = 115,
+        eLeftRingD = 116,
+        eLeftInHandPinky = 117,
+        eLeftPinkyD = 118,
+        eLeftInHandExtraFinger = 119,
+        eLeftExtraFingerA = 120,
+        eLeftExtraFingerB = 121,
+        eLeftExtraFingerC = 122,
+        eLeftExtraFingerD = 123,
+        eRightInHandThumb = 124,
+        eRightThumbD = 125,
+        eRightInHandIndex = 126,
+        eRightIndexD = 127,
+        eRightInHandMiddle = 128,
+        eRightMiddleD = 129,
+        eRightInHandRing = 130,
+        eRightRingD = 131,
+        eRightInHandPinky = 132,
+        eRightPinkyD = 133,
+        eRightInHandExtraFinger = 134,
+        eRightExtraFingerA = 135,
+        eRightExtraFingerB = 136,
+        eRightExtraFingerC = 137,
+        eRightExtraFingerD = 138,
+        eLeftInFootThumb = 139,
+        eLeftFootThumbA = 140,
+        eLeftFootThumbB = 141,
+        eLeftFootThumbC = 142,
+        eLeftFootThumbD = 143,
+        eLeftInFootIndex = 144,
+        eLeftFootIndexA = 145,
+        eLeftFootIndexB = 146,
+        eLeftFootIndexC = 147,
+        eLeftFootIndexD = 148,
+        eLeftInFootMiddle = 149,
+        eLeftFootMiddleA = 150,
+        eLeftFootMiddleB = 151,
+        eLeftFootMiddleC = 152,
+        eLeftFootMiddleD = 153,
+        eLeftInFootRing = 154,
+        eLeftFootRingA = 155,
+        eLeftFootRingB = 156,
+        eLeftFootRingC = 157,
+        eLeftFootRingD = 158,
+        eLeftInFootPinky = 159,
+        eLeftFootPinkyA = 160,
+        eLeftFootPinkyB = 161,
+        eLeftFootPinkyC = 162,
+        eLeftFootPinkyD = 163,
+        eLeftInFootExtraFinger = 164,
+        eLeftFootExtraFingerA = 165,
+        eLeftFootExtraFingerB = 166,
+        eLeftFootExtraFingerC = 167,
+        eLeftFootExtraFingerD = 168,
+        eRightInFootThumb = 169,
+        eRightFootThumbA = 170,
+        eRightFootThumbB = 171,
+        eRightFootThumbC = 172,
+        eRightFootThumbD = 173,
+        eRightInFootIndex = 174,
+        eRightFootIndexA = 175,
+        eRightFootIndexB = 176,
+        eRightFootIndexC = 177,
+        eRightFootIndexD = 178,
+        eRightInFootMiddle = 179,
+        eRightFootMiddleA = 180,
+        eRightFootMiddleB = 181,
+        eRightFootMiddleC = 182,
+        eRightFootMiddleD = 183,
+        eRightInFootRing = 184,
+        eRightFootRingA = 185,
+        eRightFootRingB = 186,
+        eRightFootRingC = 187,
+        eRightFootRingD = 188,
+        eRightInFootPinky = 189,
+        eRightFootPinkyA = 190,
+        eRightFootPinkyB = 191,
+        eRightFootPinkyC = 192,
+        eRightFootPinkyD = 193,
+        eRightInFootExtraFinger = 194,
+        eRightFootExtraFingerA = 195,
+        eRightFootExtraFingerB = 196,
+        eRightFootExtraFingerC = 197,
+        eRightFootExtraFingerD = 198,
+        eLeftCollarExtra = 199,
+        eRightCollarExtra = 200,
+        eLeafLeftHipRoll1 = 201,
+        eLeafLeftKneeRoll1 = 202,
+        eLeafRightHipRoll1 = 203,
+        eLeafRightKneeRoll1 = 204,
+        eLeafLeftShoulderRoll1 = 205,
+        eLeafLeftElbowRoll1 = 206,
+        eLeafRightShoulderRoll1 = 207,
+        eLeafRightElbowRoll1 = 208,
+        eLeafLeftHipRoll2 = 209,
+        eLeafLeftKneeRoll2 = 210,
+        eLeafRightHipRoll2 = 211,
+        eLeafRightKneeRoll2 = 212,
+        eLeafLeftShoulderRoll2 = 213,
+        eLeafLeftElbowRoll2 = 214,
+        eLeafRightShoulderRoll2 = 215,
+        eLeafRightElbowRoll2 = 216,
+        eLeafLeftHipRoll3 = 217,
+        eLeafLeftKneeRoll3 = 218,
+        eLeafRightHipRoll3 = 219,
+        eLeafRightKneeRoll3 = 220,
+        eLeafLeftShoulderRoll3 = 221,
+        eLeafLeftElbowRoll3 = 222,
+        eLeafRightShoulderRoll3 = 223,
+        eLeafRightElbowRoll3 = 224,
+        eLeafLeftHipRoll4 = 225,
+        eLeafLeftKneeRoll4 = 226,
+        eLeafRightHipRoll4 = 227,
+        eLeafRightKneeRoll4 = 228,
+        eLeafLeftShoulderRoll4 = 229,
+        eLeafLeftElbowRoll4 = 230,
+        eLeafRightShoulderRoll4 = 231,
+        eLeafRightElbowRoll4 = 232,
+        eLeafLeftHipRoll5 = 233,
+        eLeafLeftKneeRoll5 = 234,
+        eLeafRightHipRoll5 = 235,
+        eLeafRightKneeRoll5 = 236,
+        eLeafLeftShoulderRoll5 = 237,
+        eLeafLeftElbowRoll5 = 238,
+        eLeafRightShoulderRoll5 = 239,
+        eLeafRightElbowRoll5 = 240,
+        eNodeIdCount = 241,
+        eNodeIdInvalid = -1
+    };
+
+    // False for an id outside 0 to 240. The node formerly in the slot loses its back reference,
+    // the new one gets it.
+    bool SetCharacterLink(ENodeId pCharacterNodeId, const EkzCharacterLink& pCharacterLink,
+                          bool pUpdateObjectList = true);
+    // False outside 0 to 240 and for a slot with neither node nor template name; otherwise the
+    // record is copied into pCharacterLink when it is given.
+    bool GetCharacterLink(ENodeId pCharacterNodeId, EkzCharacterLink* pCharacterLink = nullptr) const;
+    // The slot's own record; null outside 0 to 240.
+    EkzCharacterLink* GetCharacterLinkPtr(ENodeId pCharacterNodeId);
+
+    // Empties every slot and the control set, taking the back references off their nodes; the
+    // initial name becomes empty.
+    void Reset();
+
+    EkzControlSet& GetControlSet();
+    const EkzControlSet& GetControlSet() const;
+
 protected:
     EkzCharacter(EkzManager& pManager, const char* pName);
+    ~EkzCharacter() override;
+    void Destruct(bool pRecursive) override;
 
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+
+    EkzCharacterLink mSlotLinks[eNodeIdCount];
+    EkzControlSet* mControlSet;
 };
 
 #endif

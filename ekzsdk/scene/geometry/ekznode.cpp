@@ -1,36 +1,322 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <cstring>
+
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimevaluator.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 
 namespace
 {
-const EkzVector4 kZeroPivot(0.0, 0.0, 0.0, 1.0);
-
 // A transform value clamped by the limits; the fourth component stays 1.
 EkzVector4 Clamp(const EkzLimits& pLimits, const EkzVector4& pValue)
 {
     return EkzVector4(pLimits.Apply(EkzDouble3(pValue[0], pValue[1], pValue[2])));
 }
+
+bool IsExactly(const EkzDouble3& pValue, double pX, double pY, double pZ)
+{
+    return pValue[0] == pX && pValue[1] == pY && pValue[2] == pZ;
+}
+
+bool IsExactly(const EkzDouble3& pA, const EkzDouble3& pB)
+{
+    return IsExactly(pA, pB[0], pB[1], pB[2]);
+}
+
+EkzDouble3 ToDouble3(const EkzVector4& pVector)
+{
+    return EkzDouble3(pVector[0], pVector[1], pVector[2]);
+}
+
+// Whether following the parents from pNode comes back to a node already passed.
+bool ParentChainLoops(const EkzNode* pNode)
+{
+    const EkzNode* lSlow = pNode;
+    const EkzNode* lFast = pNode;
+    while (lFast)
+    {
+        lFast = lFast->GetParent();
+        if (!lFast)
+            return false;
+        lFast = lFast->GetParent();
+        lSlow = lSlow->GetParent();
+        if (lFast && lFast == lSlow)
+            return true;
+    }
+    return false;
+}
+
+// The three properties of one limit, in the order the node writes them.
+struct LimitProperties
+{
+    EkzPropertyT<bool>* mActive;
+    EkzPropertyT<bool>* mMinActive[3];
+    EkzPropertyT<bool>* mMaxActive[3];
+    EkzPropertyT<EkzDouble3>* mMin;
+    EkzPropertyT<EkzDouble3>* mMax;
+};
+
+bool LimitsMatch(const EkzLimits& pLimits, const LimitProperties& pProperties)
+{
+    bool lMin[3];
+    bool lMax[3];
+    pLimits.GetMinActive(lMin[0], lMin[1], lMin[2]);
+    pLimits.GetMaxActive(lMax[0], lMax[1], lMax[2]);
+    if (pLimits.GetActive() != pProperties.mActive->Get())
+        return false;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (lMin[i] != pProperties.mMinActive[i]->Get() || lMax[i] != pProperties.mMaxActive[i]->Get())
+            return false;
+    }
+    return IsExactly(pLimits.GetMin(), pProperties.mMin->Get()) &&
+           IsExactly(pLimits.GetMax(), pProperties.mMax->Get());
+}
+
+void LimitsFromProperties(EkzLimits& pLimits, const LimitProperties& pProperties)
+{
+    pLimits.SetActive(pProperties.mActive->Get());
+    pLimits.SetMinActive(pProperties.mMinActive[0]->Get(), pProperties.mMinActive[1]->Get(),
+                         pProperties.mMinActive[2]->Get());
+    pLimits.SetMaxActive(pProperties.mMaxActive[0]->Get(), pProperties.mMaxActive[1]->Get(),
+                         pProperties.mMaxActive[2]->Get());
+    pLimits.SetMin(pProperties.mMin->Get());
+    pLimits.SetMax(pProperties.mMax->Get());
+}
+
+void PropertiesFromLimits(const EkzLimits& pLimits, const LimitProperties& pProperties)
+{
+    bool lMin[3];
+    bool lMax[3];
+    pLimits.GetMinActive(lMin[0], lMin[1], lMin[2]);
+    pLimits.GetMaxActive(lMax[0], lMax[1], lMax[2]);
+    pProperties.mActive->Set(pLimits.GetActive());
+    for (int i = 0; i < 3; ++i)
+        pProperties.mMinActive[i]->Set(lMin[i]);
+    pProperties.mMin->Set(pLimits.GetMin());
+    for (int i = 0; i < 3; ++i)
+        pProperties.mMaxActive[i]->Set(lMax[i]);
+    pProperties.mMax->Set(pLimits.GetMax());
+}
 } // namespace
 
 EkzClassId EkzNode::ClassId;
 
-EkzNode::PivotSet::PivotSet()
-    : mRotationOffset(kZeroPivot), mRotationPivot(kZeroPivot), mPreRotation(kZeroPivot),
-      mPostRotation(kZeroPivot), mScalingOffset(kZeroPivot), mScalingPivot(kZeroPivot)
+// ---------------------------------------------------------------------------------------------
+// Pivot records.
+
+const EkzVector4 EkzNode::Pivot::sZeroVector(0.0, 0.0, 0.0, 1.0);
+const EkzVector4 EkzNode::Pivot::sOneVector(1.0, 1.0, 1.0, 1.0);
+EkzNode::Pivot EkzNode::Pivots::smDefaultPivot;
+
+EkzNode::Pivot::Pivot()
+    : mRotationOffset(nullptr), mRotationPivot(nullptr), mPreRotation(nullptr), mPostRotation(nullptr),
+      mScalingOffset(nullptr), mScalingPivot(nullptr), mGeometricTranslation(nullptr),
+      mGeometricRotation(nullptr), mGeometricScaling(nullptr), mRotationOrder(EkzEuler::eOrderXYZ),
+      mRotationSpaceForLimitOnly(false), mQuaternionInterpolate(eQuatInterpOff), mPivotState(ePivotReference)
 {
 }
 
-EkzNode::EkzNode(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mLocalScaling(1.0, 1.0, 1.0, 1.0)
+EkzNode::Pivot::~Pivot()
 {
+    Reset();
+}
+
+void EkzNode::Pivot::Reset()
+{
+    EkzVector4** lVectors[] = {&mRotationOffset,       &mRotationPivot,     &mPreRotation,
+                               &mPostRotation,         &mScalingOffset,     &mScalingPivot,
+                               &mGeometricTranslation, &mGeometricRotation, &mGeometricScaling};
+    for (EkzVector4** lVector : lVectors)
+    {
+        EkzDelete(*lVector);
+        *lVector = nullptr;
+    }
+    mRotationOrder = EkzEuler::eOrderXYZ;
+    mRotationSpaceForLimitOnly = false;
+    mQuaternionInterpolate = eQuatInterpOff;
+    mPivotState = ePivotReference;
+}
+
+namespace
+{
+const EkzVector4& ValueOr(const EkzVector4* pVector, const EkzVector4& pDefault)
+{
+    return pVector ? *pVector : pDefault;
+}
+
+void Store(EkzVector4*& pMember, const EkzVector4& pValue)
+{
+    if (pMember)
+        *pMember = pValue;
+    else
+        pMember = EkzNew<EkzVector4>(pValue);
+}
+} // namespace
+
+const EkzVector4& EkzNode::Pivot::GetRotationOffset() const
+{
+    return ValueOr(mRotationOffset, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetRotationPivot() const
+{
+    return ValueOr(mRotationPivot, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetPreRotation() const
+{
+    return ValueOr(mPreRotation, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetPostRotation() const
+{
+    return ValueOr(mPostRotation, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetScalingOffset() const
+{
+    return ValueOr(mScalingOffset, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetScalingPivot() const
+{
+    return ValueOr(mScalingPivot, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetGeometricTranslation() const
+{
+    return ValueOr(mGeometricTranslation, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetGeometricRotation() const
+{
+    return ValueOr(mGeometricRotation, sZeroVector);
+}
+const EkzVector4& EkzNode::Pivot::GetGeometricScaling() const
+{
+    return ValueOr(mGeometricScaling, sOneVector);
+}
+
+void EkzNode::Pivot::SetRotationOffset(const EkzVector4& pVector)
+{
+    Store(mRotationOffset, pVector);
+}
+void EkzNode::Pivot::SetRotationPivot(const EkzVector4& pVector)
+{
+    Store(mRotationPivot, pVector);
+}
+void EkzNode::Pivot::SetPreRotation(const EkzVector4& pVector)
+{
+    Store(mPreRotation, pVector);
+}
+void EkzNode::Pivot::SetPostRotation(const EkzVector4& pVector)
+{
+    Store(mPostRotation, pVector);
+}
+void EkzNode::Pivot::SetScalingOffset(const EkzVector4& pVector)
+{
+    Store(mScalingOffset, pVector);
+}
+void EkzNode::Pivot::SetScalingPivot(const EkzVector4& pVector)
+{
+    Store(mScalingPivot, pVector);
+}
+void EkzNode::Pivot::SetGeometricTranslation(const EkzVector4& pVector)
+{
+    Store(mGeometricTranslation, pVector);
+}
+void EkzNode::Pivot::SetGeometricRotation(const EkzVector4& pVector)
+{
+    Store(mGeometricRotation, pVector);
+}
+void EkzNode::Pivot::SetGeometricScaling(const EkzVector4& pVector)
+{
+    Store(mGeometricScaling, pVector);
+}
+
+EkzNode::Pivots::Pivots()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        mPivot[i] = nullptr;
+        mPivotState[i] = ePivotReference;
+        mIsDefault[i] = true;
+    }
+}
+
+EkzNode::Pivots::~Pivots()
+{
+    for (Pivot*& lPivot : mPivot)
+    {
+        EkzDelete(lPivot);
+        lPivot = nullptr;
+    }
+}
+
+EkzNode::Pivot& EkzNode::Pivots::Get(int pPivotSet)
+{
+    Pivot*& lPivot = mPivot[pPivotSet];
+    if (!lPivot)
+    {
+        if (mIsDefault[pPivotSet])
+        {
+            smDefaultPivot.mPivotState = mPivotState[pPivotSet];
+            return smDefaultPivot;
+        }
+        lPivot = EkzNew<Pivot>();
+    }
+    lPivot->mPivotState = mPivotState[pPivotSet];
+    return *lPivot;
+}
+
+const EkzNode::Pivot& EkzNode::Pivots::Peek(int pPivotSet) const
+{
+    return mPivot[pPivotSet] ? *mPivot[pPivotSet] : smDefaultPivot;
+}
+
+#define EKZ_PIVOTS_SETTER(NAME, DEFAULT)                                                                     \
+    void EkzNode::Pivots::NAME(int pPivotSet, const EkzVector4& pVector)                                     \
+    {                                                                                                        \
+        if (mIsDefault[pPivotSet] && pVector == Pivot::DEFAULT)                                              \
+            return;                                                                                          \
+        mIsDefault[pPivotSet] = false;                                                                       \
+        Get(pPivotSet).NAME(pVector);                                                                        \
+    }
+
+EKZ_PIVOTS_SETTER(SetRotationOffset, sZeroVector)
+EKZ_PIVOTS_SETTER(SetRotationPivot, sZeroVector)
+EKZ_PIVOTS_SETTER(SetPreRotation, sZeroVector)
+EKZ_PIVOTS_SETTER(SetPostRotation, sZeroVector)
+EKZ_PIVOTS_SETTER(SetScalingOffset, sZeroVector)
+EKZ_PIVOTS_SETTER(SetScalingPivot, sZeroVector)
+EKZ_PIVOTS_SETTER(SetGeometricTranslation, sZeroVector)
+EKZ_PIVOTS_SETTER(SetGeometricRotation, sZeroVector)
+EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
+
+#undef EKZ_PIVOTS_SETTER
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
+
+EkzNode::EkzNode(EkzManager& pManager, const char* pName)
+    : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false),
+      mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
+{
+}
+
+EkzNode::~EkzNode()
+{
+    for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
+        EkzDelete(mChildrenNameList[i]);
 }
 
 EkzClassId EkzNode::GetClassId() const
@@ -56,42 +342,249 @@ EkzNode* EkzNode::Create(EkzObject* pContainer, const char* pName)
         pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
 }
 
+void EkzNode::Construct(const EkzObject* pFrom)
+{
+    EkzObject::Construct(pFrom);
+    mCullingType = eCullingOff;
+    mReadFromFile = false;
+    mShadingMode = eHardShading;
+    if (pFrom)
+    {
+        // A clone takes its values from the source through Copy.
+        mShadingMode = eLightShading;
+        return;
+    }
+    Reset();
+    SetVisibility(true);
+    mShadingMode = eLightShading;
+}
+
 void EkzNode::ConstructProperties(bool pForceSet)
 {
     EkzObject::ConstructProperties(pForceSet);
+    const EkzDouble3 lZero(0.0, 0.0, 0.0);
+    const EkzDouble3 lOne(1.0, 1.0, 1.0);
+
+    QuaternionInterpolate.StaticInit(this, "QuaternionInterpolate", EkzEnumDT, eQuatInterpOff, pForceSet);
+    RotationOffset.StaticInit(this, "RotationOffset", EkzDouble3DT, lZero, pForceSet);
+    RotationPivot.StaticInit(this, "RotationPivot", EkzDouble3DT, lZero, pForceSet);
+    ScalingOffset.StaticInit(this, "ScalingOffset", EkzDouble3DT, lZero, pForceSet);
+    ScalingPivot.StaticInit(this, "ScalingPivot", EkzDouble3DT, lZero, pForceSet);
+    TranslationActive.StaticInit(this, "TranslationActive", EkzBoolDT, false, pForceSet);
+    TranslationMin.StaticInit(this, "TranslationMin", EkzDouble3DT, lZero, pForceSet);
+    TranslationMax.StaticInit(this, "TranslationMax", EkzDouble3DT, lZero, pForceSet);
+    TranslationMinX.StaticInit(this, "TranslationMinX", EkzBoolDT, false, pForceSet);
+    TranslationMinY.StaticInit(this, "TranslationMinY", EkzBoolDT, false, pForceSet);
+    TranslationMinZ.StaticInit(this, "TranslationMinZ", EkzBoolDT, false, pForceSet);
+    TranslationMaxX.StaticInit(this, "TranslationMaxX", EkzBoolDT, false, pForceSet);
+    TranslationMaxY.StaticInit(this, "TranslationMaxY", EkzBoolDT, false, pForceSet);
+    TranslationMaxZ.StaticInit(this, "TranslationMaxZ", EkzBoolDT, false, pForceSet);
+    RotationOrder.StaticInit(this, "RotationOrder", EkzEnumDT, EkzEuler::eOrderXYZ, pForceSet);
+    RotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", EkzBoolDT, false, pForceSet);
+    RotationStiffnessX.StaticInit(this, "RotationStiffnessX", EkzDoubleDT, 0.0, pForceSet);
+    RotationStiffnessY.StaticInit(this, "RotationStiffnessY", EkzDoubleDT, 0.0, pForceSet);
+    RotationStiffnessZ.StaticInit(this, "RotationStiffnessZ", EkzDoubleDT, 0.0, pForceSet);
+    AxisLen.StaticInit(this, "AxisLen", EkzDoubleDT, 10.0, pForceSet);
+    PreRotation.StaticInit(this, "PreRotation", EkzDouble3DT, lZero, pForceSet);
+    PostRotation.StaticInit(this, "PostRotation", EkzDouble3DT, lZero, pForceSet);
+    RotationActive.StaticInit(this, "RotationActive", EkzBoolDT, false, pForceSet);
+    RotationMin.StaticInit(this, "RotationMin", EkzDouble3DT, lZero, pForceSet);
+    RotationMax.StaticInit(this, "RotationMax", EkzDouble3DT, lZero, pForceSet);
+    RotationMinX.StaticInit(this, "RotationMinX", EkzBoolDT, false, pForceSet);
+    RotationMinY.StaticInit(this, "RotationMinY", EkzBoolDT, false, pForceSet);
+    RotationMinZ.StaticInit(this, "RotationMinZ", EkzBoolDT, false, pForceSet);
+    RotationMaxX.StaticInit(this, "RotationMaxX", EkzBoolDT, false, pForceSet);
+    RotationMaxY.StaticInit(this, "RotationMaxY", EkzBoolDT, false, pForceSet);
+    RotationMaxZ.StaticInit(this, "RotationMaxZ", EkzBoolDT, false, pForceSet);
     InheritType.StaticInit(this, "InheritType", EkzEnumDT, EkzTransform::eInheritRrSs, pForceSet);
+    ScalingActive.StaticInit(this, "ScalingActive", EkzBoolDT, false, pForceSet);
+    ScalingMin.StaticInit(this, "ScalingMin", EkzDouble3DT, lZero, pForceSet);
+    ScalingMax.StaticInit(this, "ScalingMax", EkzDouble3DT, lOne, pForceSet);
+    ScalingMinX.StaticInit(this, "ScalingMinX", EkzBoolDT, false, pForceSet);
+    ScalingMinY.StaticInit(this, "ScalingMinY", EkzBoolDT, false, pForceSet);
+    ScalingMinZ.StaticInit(this, "ScalingMinZ", EkzBoolDT, false, pForceSet);
+    ScalingMaxX.StaticInit(this, "ScalingMaxX", EkzBoolDT, false, pForceSet);
+    ScalingMaxY.StaticInit(this, "ScalingMaxY", EkzBoolDT, false, pForceSet);
+    ScalingMaxZ.StaticInit(this, "ScalingMaxZ", EkzBoolDT, false, pForceSet);
+    GeometricTranslation.StaticInit(this, "GeometricTranslation", EkzDouble3DT, lZero, pForceSet);
+    GeometricRotation.StaticInit(this, "GeometricRotation", EkzDouble3DT, lZero, pForceSet);
+    GeometricScaling.StaticInit(this, "GeometricScaling", EkzDouble3DT, lOne, pForceSet);
+    MinDampRangeX.StaticInit(this, "MinDampRangeX", EkzDoubleDT, 0.0, pForceSet);
+    MinDampRangeY.StaticInit(this, "MinDampRangeY", EkzDoubleDT, 0.0, pForceSet);
+    MinDampRangeZ.StaticInit(this, "MinDampRangeZ", EkzDoubleDT, 0.0, pForceSet);
+    MaxDampRangeX.StaticInit(this, "MaxDampRangeX", EkzDoubleDT, 0.0, pForceSet);
+    MaxDampRangeY.StaticInit(this, "MaxDampRangeY", EkzDoubleDT, 0.0, pForceSet);
+    MaxDampRangeZ.StaticInit(this, "MaxDampRangeZ", EkzDoubleDT, 0.0, pForceSet);
+    MinDampStrengthX.StaticInit(this, "MinDampStrengthX", EkzDoubleDT, 0.0, pForceSet);
+    MinDampStrengthY.StaticInit(this, "MinDampStrengthY", EkzDoubleDT, 0.0, pForceSet);
+    MinDampStrengthZ.StaticInit(this, "MinDampStrengthZ", EkzDoubleDT, 0.0, pForceSet);
+    MaxDampStrengthX.StaticInit(this, "MaxDampStrengthX", EkzDoubleDT, 0.0, pForceSet);
+    MaxDampStrengthY.StaticInit(this, "MaxDampStrengthY", EkzDoubleDT, 0.0, pForceSet);
+    MaxDampStrengthZ.StaticInit(this, "MaxDampStrengthZ", EkzDoubleDT, 0.0, pForceSet);
+    PreferedAngleX.StaticInit(this, "PreferedAngleX", EkzDoubleDT, 0.0, pForceSet);
+    PreferedAngleY.StaticInit(this, "PreferedAngleY", EkzDoubleDT, 0.0, pForceSet);
+    PreferedAngleZ.StaticInit(this, "PreferedAngleZ", EkzDoubleDT, 0.0, pForceSet);
+    LookAtProperty.StaticInit(this, "LookAtProperty", EkzReferenceObjectDT, nullptr, pForceSet);
+    UpVectorProperty.StaticInit(this, "UpVectorProperty", EkzReferenceObjectDT, nullptr, pForceSet);
+    Show.StaticInit(this, "Show", EkzBoolDT, true, pForceSet);
+    NegativePercentShapeSupport.StaticInit(this, "NegativePercentShapeSupport", EkzBoolDT, true, pForceSet);
     DefaultAttributeIndex.StaticInit(this, "DefaultAttributeIndex", EkzIntDT, -1, pForceSet);
-    LclTranslation.StaticInit(this, "Lcl Translation", EkzLocalTranslationDT, EkzDouble3(0.0, 0.0, 0.0),
-                              pForceSet, EkzPropertyFlags::eAnimatable);
-    LclRotation.StaticInit(this, "Lcl Rotation", EkzLocalRotationDT, EkzDouble3(0.0, 0.0, 0.0), pForceSet,
+    Freeze.StaticInit(this, "Freeze", EkzBoolDT, false, pForceSet);
+    LODBox.StaticInit(this, "LODBox", EkzBoolDT, false, pForceSet);
+    LclTranslation.StaticInit(this, "Lcl Translation", EkzLocalTranslationDT, lZero, pForceSet,
+                              EkzPropertyFlags::eAnimatable);
+    LclRotation.StaticInit(this, "Lcl Rotation", EkzLocalRotationDT, lZero, pForceSet,
                            EkzPropertyFlags::eAnimatable);
-    LclScaling.StaticInit(this, "Lcl Scaling", EkzLocalScalingDT, EkzDouble3(1.0, 1.0, 1.0), pForceSet,
+    LclScaling.StaticInit(this, "Lcl Scaling", EkzLocalScalingDT, lOne, pForceSet,
                           EkzPropertyFlags::eAnimatable);
-    // Every construction offers the labels; a label already there is refused.
-    EkzProperty lInheritType = InheritType;
-    lInheritType.AddEnumValue("RrSs");
-    lInheritType.AddEnumValue("RSrs");
-    lInheritType.AddEnumValue("Rrs");
+    Visibility.StaticInit(this, "Visibility", EkzVisibilityDT, 1.0, pForceSet, EkzPropertyFlags::eAnimatable);
+    VisibilityInheritance.StaticInit(this, "Visibility Inheritance", EkzVisibilityInheritanceDT, true,
+                                     pForceSet);
+
+    // Every construction offers the labels; the enumeration refuses one it holds already.
+    static const char* const sQuaternionLabels[] = {"OFF", "Classic", "Auto", "Slerp", "Squad"};
+    static const char* const sRotationOrderLabels[] = {"Euler XYZ", "Euler XZY", "Euler YZX",  "Euler YXZ",
+                                                       "Euler ZXY", "Euler ZYX", "Spheric XYZ"};
+    static const char* const sInheritTypeLabels[] = {"RrSs", "RSrs", "Rrs"};
+    for (const char* lLabel : sQuaternionLabels)
+        QuaternionInterpolate.AddEnumValue(lLabel);
+    for (const char* lLabel : sRotationOrderLabels)
+        RotationOrder.AddEnumValue(lLabel);
+    for (const char* lLabel : sInheritTypeLabels)
+        InheritType.AddEnumValue(lLabel);
+}
+
+void EkzNode::Reset()
+{
+    Pivots::smDefaultPivot.Reset();
+    for (int i = 0; i < 2; ++i)
+    {
+        mPivots.mIsDefault[i] = true;
+        mPivots.mPivotState[i] = ePivotReference;
+        if (mPivots.mPivot[i])
+            mPivots.mPivot[i]->Reset();
+    }
+}
+
+EkzObject& EkzNode::Copy(const EkzObject& pObject)
+{
+    if (!Copyable(pObject))
+        return *this;
+    const EkzNode& lOther = static_cast<const EkzNode&>(pObject);
+
+    mPostTargetRotation = lOther.mPostTargetRotation;
+    mTargetUpVector = lOther.mTargetUpVector;
+    SetVisibility(lOther.GetVisibility());
+    mShadingMode = lOther.mShadingMode;
+
+    // The other's records are read as they are, so that nothing is allocated on it.
+    const Pivot& lSource = lOther.mPivots.Peek(eSourcePivot);
+    SetRotationOffset(eSourcePivot, lSource.GetRotationOffset());
+    SetRotationPivot(eSourcePivot, lSource.GetRotationPivot());
+    SetPreRotation(eSourcePivot, lSource.GetPreRotation());
+    SetPostRotation(eSourcePivot, lSource.GetPostRotation());
+    SetScalingOffset(eSourcePivot, lSource.GetScalingOffset());
+    SetScalingPivot(eSourcePivot, lSource.GetScalingPivot());
+    SetGeometricTranslation(eSourcePivot, lSource.GetGeometricTranslation());
+    SetGeometricRotation(eSourcePivot, lSource.GetGeometricRotation());
+    SetGeometricScaling(eSourcePivot, lSource.GetGeometricScaling());
+    SetQuaternionInterpolation(eSourcePivot, lSource.mQuaternionInterpolate);
+
+    const Pivot& lDestination = lOther.mPivots.Peek(eDestinationPivot);
+    mPivots.SetRotationOffset(eDestinationPivot, lDestination.GetRotationOffset());
+    mPivots.SetRotationPivot(eDestinationPivot, lDestination.GetRotationPivot());
+    mPivots.SetPreRotation(eDestinationPivot, lDestination.GetPreRotation());
+    mPivots.SetPostRotation(eDestinationPivot, lDestination.GetPostRotation());
+    mPivots.SetScalingOffset(eDestinationPivot, lDestination.GetScalingOffset());
+    mPivots.SetScalingPivot(eDestinationPivot, lDestination.GetScalingPivot());
+    mPivots.SetGeometricTranslation(eDestinationPivot, lDestination.GetGeometricTranslation());
+    mPivots.SetGeometricRotation(eDestinationPivot, lDestination.GetGeometricRotation());
+    mPivots.SetGeometricScaling(eDestinationPivot, lDestination.GetGeometricScaling());
+    SetQuaternionInterpolation(eDestinationPivot, lDestination.mQuaternionInterpolate);
+
+    mTransform = lOther.mTransform;
+    mCullingType = lOther.mCullingType;
+    return EkzObject::Copy(pObject);
+}
+
+void EkzNode::ClearCharacterLinks()
+{
+    for (int i = 0; i < mLinkToCharacter.GetCount(); ++i)
+    {
+        const LinkToCharacter& lLink = mLinkToCharacter[i];
+        if (!lLink.mCharacter)
+            continue;
+        const unsigned int lIndex = static_cast<unsigned int>(lLink.mIndex);
+        if (lLink.mLinkKind == 0)
+        {
+            EkzCharacterLink* lRecord =
+                lLink.mCharacter->GetCharacterLinkPtr(static_cast<EkzCharacter::ENodeId>(lLink.mIndex));
+            if (lRecord && lRecord->mNode == this)
+                lRecord->mNode = nullptr;
+            continue;
+        }
+        EkzControlSet& lControlSet = lLink.mCharacter->GetControlSet();
+        switch (lLink.mLinkKind)
+        {
+        case 1:
+            if (lIndex < EkzCharacter::eNodeIdCount && lControlSet.mControlSetLink[lIndex].mNode == this)
+                lControlSet.mControlSetLink[lIndex].mNode = nullptr;
+            break;
+        case 2:
+            if (lIndex < EkzEffector::eNodeIdCount && lControlSet.mEffector[lIndex].mNode == this)
+                lControlSet.mEffector[lIndex].mNode = nullptr;
+            break;
+        case 3:
+        {
+            const unsigned int lSubIndex = static_cast<unsigned int>(lLink.mSubIndex);
+            if (lIndex < EkzEffector::eNodeIdCount && lSubIndex < EkzEffector::eSetIdCount - 1 &&
+                lControlSet.mEffectorAux[lIndex][lSubIndex] == this)
+                lControlSet.mEffectorAux[lIndex][lSubIndex] = nullptr;
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 void EkzNode::Destruct(bool pRecursive)
 {
-    // A pose keeps a plain pointer to each of its nodes: the entries of this node go first.
+    // While the manager wipes everything, the characters and poses may be gone already.
     if (!GetWipeMode())
+        ClearCharacterLinks();
+
+    // A pose keeps a plain pointer to each of its nodes: the entries of this node go first.
+    if (!GetWipeMode() && GetEkzManager())
     {
-        for (int i = 0; i < RootProperty.GetDstPropertyCount();)
+        EkzArray<EkzPose*> lPoses;
+        EkzArray<int> lIndices;
+        EkzPose::GetPosesContaining(*GetEkzManager(), this, lPoses, lIndices);
+        for (int i = 0; i < lPoses.GetCount(); ++i)
         {
-            EkzProperty lDst = RootProperty.GetDstProperty(i);
-            EkzObject* lOwner = lDst.GetEkzObject();
-            EkzPose* lPose = lOwner && lOwner->Is<EkzPose>() ? static_cast<EkzPose*>(lOwner) : nullptr;
-            const int lEntry = lPose ? lPose->Find(this) : -1;
+            const int lEntry = lPoses[i]->Find(this);
             if (lEntry >= 0)
-                lPose->Remove(lEntry);
-            else
-                ++i;
+                lPoses[i]->Remove(lEntry);
         }
     }
+
+    for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
+        EkzDelete(mChildrenNameList[i]);
+    mChildrenNameList.Clear();
+
     EkzObject::Destruct(pRecursive);
+}
+
+bool EkzNode::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
+{
+    if (pType == ePropertySet)
+    {
+        EkzScene* lScene = GetScene();
+        EkzAnimEvaluator* lEvaluator = lScene ? lScene->GetAnimationEvaluator() : nullptr;
+        if (lEvaluator)
+            lEvaluator->Flush(this);
+    }
+    return EkzObject::PropertyNotify(pType, pProperty);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,20 +600,18 @@ const EkzNode* EkzNode::GetParent() const
     return const_cast<EkzNode*>(this)->GetParent();
 }
 
-void EkzNode::CollectAncestors(EkzArray<EkzNode*>& pChain)
-{
-    for (EkzNode* lNode = this; lNode && pChain.Find(lNode) < 0; lNode = lNode->GetParent())
-        pChain.Add(lNode);
-}
-
 bool EkzNode::AddChild(EkzNode* pNode)
 {
     if (!pNode)
         return false;
-    EkzArray<EkzNode*> lAncestors;
-    CollectAncestors(lAncestors);
-    if (lAncestors.Find(pNode) >= 0)
+    // A node below itself would make every walk of the tree go round for ever.
+    if (ParentChainLoops(this))
         return false;
+    for (const EkzNode* lAncestor = this; lAncestor; lAncestor = lAncestor->GetParent())
+    {
+        if (lAncestor == pNode)
+            return false;
+    }
     EkzNode* lParent = pNode->GetParent();
     if (lParent)
         lParent->RootProperty.DisconnectSrcObject(pNode);
@@ -134,16 +625,34 @@ EkzNode* EkzNode::RemoveChild(EkzNode* pNode)
     return pNode;
 }
 
-int EkzNode::GetChildCount() const
+int EkzNode::GetChildCount(bool pRecursive) const
 {
-    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(ClassId));
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
+    const int lCount = RootProperty.GetSrcObjectCount(lNodes);
+    if (!pRecursive)
+        return lCount;
+
+    // Without recursion, so that a deep chain cannot exhaust the stack.
+    int lTotal = 0;
+    EkzArray<const EkzNode*> lPending;
+    lPending.Add(this);
+    while (lPending.GetCount() > 0)
+    {
+        const EkzNode* lNode = lPending.RemoveLast();
+        const int lChildCount = lNode->RootProperty.GetSrcObjectCount(lNodes);
+        lTotal += lChildCount;
+        for (int i = 0; i < lChildCount; ++i)
+            lPending.Add(static_cast<const EkzNode*>(lNode->RootProperty.GetSrcObject(lNodes, i)));
+    }
+    return lTotal;
 }
 
 EkzNode* EkzNode::GetChild(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= GetChildCount())
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
+    if (pIndex < 0 || pIndex >= RootProperty.GetSrcObjectCount(lNodes))
         return nullptr;
-    return static_cast<EkzNode*>(RootProperty.GetSrcObject(EkzCriteria::ObjectType(ClassId), pIndex));
+    return static_cast<EkzNode*>(RootProperty.GetSrcObject(lNodes, pIndex));
 }
 
 const EkzNode* EkzNode::GetChild(int pIndex) const
@@ -151,23 +660,199 @@ const EkzNode* EkzNode::GetChild(int pIndex) const
     return const_cast<EkzNode*>(this)->GetChild(pIndex);
 }
 
+EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
+{
+    const char* lName = pName ? pName : "";
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
+
+    // Depth first and pre-order, with the walk's own stack: each entry is a node and the next
+    // child to look at.
+    EkzArray<EkzPair<EkzNode*, int>> lPending;
+    lPending.Add(EkzPair<EkzNode*, int>(this, 0));
+    while (lPending.GetCount() > 0)
+    {
+        EkzPair<EkzNode*, int>& lTop = lPending[lPending.GetCount() - 1];
+        EkzNode* lParent = lTop.mFirst;
+        const int lIndex = lTop.mSecond;
+        if (lIndex >= lParent->RootProperty.GetSrcObjectCount(lNodes))
+        {
+            lPending.RemoveLast();
+            continue;
+        }
+        ++lTop.mSecond;
+        EkzNode* lChild = static_cast<EkzNode*>(lParent->RootProperty.GetSrcObject(lNodes, lIndex));
+        const char* lChildName = pInitial ? lChild->GetInitialName() : lChild->GetName();
+        if (std::strcmp(lChildName ? lChildName : "", lName) == 0)
+            return lChild;
+        if (pRecursive)
+            lPending.Add(EkzPair<EkzNode*, int>(lChild, 0));
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
-// Attributes.
+// Targets.
+
+namespace
+{
+void SetTargetOf(EkzProperty& pProperty, EkzNode* pNode)
+{
+    if (!pProperty.NotifySetRequest())
+        return;
+    pProperty.DisconnectAllSrcObject();
+    if (pProperty.ConnectSrcObject(pNode))
+    {
+        pProperty.SetValueInheritType(EkzPropertyFlags::eOverride);
+        pProperty.NotifySet();
+    }
+}
+
+EkzNode* GetTargetOf(const EkzProperty& pProperty)
+{
+    pProperty.NotifyGet();
+    EkzObject* lObject = pProperty.GetSrcObject(0);
+    return lObject && lObject->Is<EkzNode>() ? static_cast<EkzNode*>(lObject) : nullptr;
+}
+} // namespace
+
+void EkzNode::SetTarget(EkzNode* pNode)
+{
+    SetTargetOf(LookAtProperty, pNode);
+}
+
+EkzNode* EkzNode::GetTarget() const
+{
+    return GetTargetOf(LookAtProperty);
+}
+
+void EkzNode::SetPostTargetRotation(EkzVector4 pVector)
+{
+    mPostTargetRotation = pVector;
+}
+
+EkzVector4 EkzNode::GetPostTargetRotation() const
+{
+    return mPostTargetRotation;
+}
+
+void EkzNode::SetTargetUp(EkzNode* pNode)
+{
+    SetTargetOf(UpVectorProperty, pNode);
+}
+
+EkzNode* EkzNode::GetTargetUp() const
+{
+    return GetTargetOf(UpVectorProperty);
+}
+
+void EkzNode::SetTargetUpVector(EkzVector4 pVector)
+{
+    mTargetUpVector = pVector;
+}
+
+EkzVector4 EkzNode::GetTargetUpVector() const
+{
+    return mTargetUpVector;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display.
+
+void EkzNode::SetVisibility(bool pIsVisible)
+{
+    if (Visibility.IsValid())
+        Visibility.Set(pIsVisible ? 1.0 : 0.0);
+}
+
+bool EkzNode::GetVisibility() const
+{
+    return Visibility.IsValid() && Visibility.Get() != 0.0;
+}
+
+void EkzNode::SetShadingMode(EShadingMode pShadingMode)
+{
+    mShadingMode = pShadingMode;
+}
+
+EkzNode::EShadingMode EkzNode::GetShadingMode() const
+{
+    return mShadingMode;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials.
+
+int EkzNode::AddMaterial(EkzSurfaceMaterial* pMaterial)
+{
+    RootProperty.ConnectSrcObject(pMaterial);
+    return GetMaterialCount() - 1;
+}
+
+bool EkzNode::RemoveMaterial(EkzSurfaceMaterial* pMaterial)
+{
+    return RootProperty.DisconnectSrcObject(pMaterial);
+}
+
+int EkzNode::GetMaterialCount() const
+{
+    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzSurfaceMaterial::ClassId));
+}
+
+EkzSurfaceMaterial* EkzNode::GetMaterial(int pIndex) const
+{
+    const EkzCriteria lMaterials = EkzCriteria::ObjectType(EkzSurfaceMaterial::ClassId);
+    if (pIndex < 0 || pIndex >= RootProperty.GetSrcObjectCount(lMaterials))
+        return nullptr;
+    return static_cast<EkzSurfaceMaterial*>(RootProperty.GetSrcObject(lMaterials, pIndex));
+}
+
+void EkzNode::RemoveAllMaterials()
+{
+    RootProperty.DisconnectAllSrcObject(EkzCriteria::ObjectType(EkzSurfaceMaterial::ClassId));
+}
+
+int EkzNode::GetMaterialIndex(const char* pName) const
+{
+    if (!pName)
+        return -1;
+    const int lCount = GetMaterialCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzSurfaceMaterial* lMaterial = GetMaterial(i);
+        const char* lName = lMaterial ? lMaterial->GetName() : nullptr;
+        if (lName && std::strcmp(lName, pName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node attributes.
 
 int EkzNode::GetNodeAttributeCount() const
 {
     return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzNodeAttribute::ClassId));
 }
 
-EkzNodeAttribute* EkzNode::GetNodeAttributeByIndex(int pIndex) const
+EkzNodeAttribute* EkzNode::GetNodeAttributeByIndex(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= GetNodeAttributeCount())
+    const EkzCriteria lAttributes = EkzCriteria::ObjectType(EkzNodeAttribute::ClassId);
+    if (pIndex < 0 || pIndex >= RootProperty.GetSrcObjectCount(lAttributes))
         return nullptr;
-    return static_cast<EkzNodeAttribute*>(
-        RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzNodeAttribute::ClassId), pIndex));
+    return static_cast<EkzNodeAttribute*>(RootProperty.GetSrcObject(lAttributes, pIndex));
 }
 
-EkzNodeAttribute* EkzNode::GetNodeAttribute() const
+const EkzNodeAttribute* EkzNode::GetNodeAttributeByIndex(int pIndex) const
+{
+    return const_cast<EkzNode*>(this)->GetNodeAttributeByIndex(pIndex);
+}
+
+EkzNodeAttribute* EkzNode::GetNodeAttribute()
+{
+    return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
+}
+
+const EkzNodeAttribute* EkzNode::GetNodeAttribute() const
 {
     return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
 }
@@ -191,6 +876,26 @@ bool EkzNode::SetDefaultNodeAttributeIndex(int pIndex, EkzStatus* pStatus)
     return true;
 }
 
+int EkzNode::GetNodeAttributeIndex(EkzNodeAttribute* pNodeAttribute, EkzStatus* pStatus) const
+{
+    if (pStatus)
+        pStatus->Clear();
+    if (!pNodeAttribute)
+    {
+        if (pStatus)
+            pStatus->SetCode(EkzStatus::eInvalidParameter);
+        return -1;
+    }
+    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    {
+        if (GetNodeAttributeByIndex(i) == pNodeAttribute)
+            return i;
+    }
+    if (pStatus)
+        pStatus->SetCode(EkzStatus::eFailure, "Cannot find node attribute");
+    return -1;
+}
+
 bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pStatus)
 {
     if (!pNodeAttribute || RootProperty.IsConnectedSrcObject(pNodeAttribute))
@@ -202,9 +907,104 @@ bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pSta
     return true;
 }
 
+EkzNodeAttribute* EkzNode::SetNodeAttribute(EkzNodeAttribute* pNodeAttribute)
+{
+    if (pNodeAttribute && RootProperty.IsConnectedSrcObject(pNodeAttribute))
+    {
+        const int lIndex = GetNodeAttributeIndex(pNodeAttribute);
+        if (lIndex >= 0)
+        {
+            SetDefaultNodeAttributeIndex(lIndex);
+            return nullptr;
+        }
+    }
+
+    const int lDefault = GetDefaultNodeAttributeIndex();
+    EkzNodeAttribute* lPrevious = nullptr;
+    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i)
+    {
+        EkzNodeAttribute* lAttribute = GetNodeAttributeByIndex(i);
+        RootProperty.DisconnectSrcObject(lAttribute);
+        if (i == lDefault)
+            lPrevious = lAttribute;
+        // An attribute that other nodes still use stays theirs.
+        else if (lAttribute->GetNodeCount() == 0)
+            lAttribute->Destroy(false);
+    }
+
+    if (pNodeAttribute && RootProperty.ConnectSrcObject(pNodeAttribute))
+        DefaultAttributeIndex.Set(0);
+    else
+        DefaultAttributeIndex.Set(-1);
+    return lPrevious;
+}
+
+EkzNodeAttribute* EkzNode::RemoveNodeAttributeByIndex(int pIndex)
+{
+    EkzNodeAttribute* lAttribute = GetNodeAttributeByIndex(pIndex);
+    if (!lAttribute)
+        return nullptr;
+    RootProperty.DisconnectSrcObject(lAttribute);
+    const int lDefault = GetDefaultNodeAttributeIndex();
+    if (lDefault >= pIndex)
+        SetDefaultNodeAttributeIndex(lDefault - 1);
+    return lAttribute;
+}
+
+EkzNodeAttribute* EkzNode::RemoveNodeAttribute(EkzNodeAttribute* pNodeAttribute)
+{
+    const int lIndex = pNodeAttribute ? GetNodeAttributeIndex(pNodeAttribute) : -1;
+    return lIndex >= 0 ? RemoveNodeAttributeByIndex(lIndex) : nullptr;
+}
+
+EkzNode* EkzNode::DeepCloneWithNodeAttributes()
+{
+    EkzObject* lObject = Clone(eDeepClone, nullptr, nullptr);
+    if (!lObject)
+        return nullptr;
+    EkzNode* lClone = static_cast<EkzNode*>(lObject);
+
+    struct Target
+    {
+        EkzNode* mNode;
+        EkzPropertyT<EkzObject*> EkzNode::*mProperty;
+    };
+    const Target lTargets[] = {{GetTarget(), &EkzNode::LookAtProperty},
+                               {GetTargetUp(), &EkzNode::UpVectorProperty}};
+    for (const Target& lTarget : lTargets)
+    {
+        if (!lTarget.mNode)
+            continue;
+        EkzObject* lTargetClone = lTarget.mNode->Clone(eDeepClone, nullptr, nullptr);
+        EkzProperty& lProperty = lClone->*lTarget.mProperty;
+        if (lTargetClone && lTargetClone->Is<EkzNode>())
+        {
+            SetTargetOf(lProperty, static_cast<EkzNode*>(lTargetClone));
+        }
+        else
+        {
+            lProperty.DisconnectAllSrcObject();
+            if (lTargetClone)
+                lTargetClone->Destroy();
+        }
+    }
+
+    const int lCount = GetNodeAttributeCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lAttributeClone = GetNodeAttributeByIndex(i)->Clone(eDeepClone, nullptr, nullptr);
+        if (!lAttributeClone)
+            continue;
+        if (!lAttributeClone->Is<EkzNodeAttribute>() ||
+            !lClone->AddNodeAttribute(static_cast<EkzNodeAttribute*>(lAttributeClone)))
+            lAttributeClone->Destroy();
+    }
+    return lClone;
+}
+
 EkzGeometry* EkzNode::GetGeometry() const
 {
-    EkzNodeAttribute* lAttribute = GetNodeAttribute();
+    EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttribute();
     if (!lAttribute || !lAttribute->Is<EkzGeometry>())
         return nullptr;
     switch (lAttribute->GetAttributeType())
@@ -226,7 +1026,7 @@ EkzGeometry* EkzNode::GetGeometry() const
 
 EkzCamera* EkzNode::GetCamera() const
 {
-    EkzNodeAttribute* lAttribute = GetNodeAttribute();
+    EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttribute();
     if (!lAttribute || lAttribute->GetAttributeType() != EkzNodeAttribute::eCamera ||
         !lAttribute->Is<EkzCamera>())
         return nullptr;
@@ -235,15 +1035,31 @@ EkzCamera* EkzNode::GetCamera() const
 
 EkzLight* EkzNode::GetLight() const
 {
-    EkzNodeAttribute* lAttribute = GetNodeAttribute();
+    EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttribute();
     if (!lAttribute || lAttribute->GetAttributeType() != EkzNodeAttribute::eLight ||
         !lAttribute->Is<EkzLight>())
         return nullptr;
     return static_cast<EkzLight*>(lAttribute);
 }
 
+const char* EkzNode::GetTypeName() const
+{
+    const EkzNodeAttribute* lAttribute = GetNodeAttribute();
+    return lAttribute ? lAttribute->GetTypeName() : "Null";
+}
+
+EkzStringList EkzNode::GetTypeFlags() const
+{
+    const EkzNodeAttribute* lAttribute = GetNodeAttribute();
+    if (lAttribute)
+        return lAttribute->GetTypeFlags();
+    EkzStringList lFlags;
+    lFlags.Add("Null", 0);
+    return lFlags;
+}
+
 // ---------------------------------------------------------------------------------------------
-// Transform settings.
+// Transform settings kept in step with their properties.
 
 void EkzNode::SetTransformationInheritType(EkzTransform::EInheritType pInheritType)
 {
@@ -256,76 +1072,445 @@ void EkzNode::GetTransformationInheritType(EkzTransform::EInheritType& pInheritT
     pInheritType = InheritType.Get();
 }
 
+void EkzNode::SetRotationActive(bool pVal)
+{
+    mTransform.GetRotationLimits().SetActive(pVal);
+    RotationActive.Set(pVal);
+}
+
+bool EkzNode::GetRotationActive() const
+{
+    return RotationActive.Get();
+}
+
+void EkzNode::SetRotationActiveProperty(bool pVal)
+{
+    RotationActive.Set(pVal);
+}
+
+void EkzNode::SetQuaternionInterpolation(EPivotSet pPivotSet, EEkzQuatInterpMode pQuatIterp)
+{
+    if (pPivotSet == eSourcePivot)
+        QuaternionInterpolate.Set(pQuatIterp);
+    if (mPivots.mIsDefault[pPivotSet] && pQuatIterp == eQuatInterpOff)
+        return;
+    mPivots.mIsDefault[pPivotSet] = false;
+    mPivots.Get(pPivotSet).mQuaternionInterpolate = pQuatIterp;
+}
+
+EEkzQuatInterpMode EkzNode::GetQuaternionInterpolation(EPivotSet pPivotSet) const
+{
+    return mPivots.Peek(pPivotSet).mQuaternionInterpolate;
+}
+
+namespace
+{
+void SetXYZ(EkzPropertyT<double>& pX, EkzPropertyT<double>& pY, EkzPropertyT<double>& pZ,
+            const EkzVector4& pValue)
+{
+    pX.Set(pValue[0]);
+    pY.Set(pValue[1]);
+    pZ.Set(pValue[2]);
+}
+
+EkzVector4 GetXYZ(const EkzPropertyT<double>& pX, const EkzPropertyT<double>& pY,
+                  const EkzPropertyT<double>& pZ)
+{
+    return EkzVector4(pX.Get(), pY.Get(), pZ.Get(), 0.0);
+}
+} // namespace
+
+void EkzNode::SetRotationStiffness(EkzVector4 pRotationStiffness)
+{
+    SetXYZ(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ, pRotationStiffness);
+}
+
+EkzVector4 EkzNode::GetRotationStiffness() const
+{
+    return GetXYZ(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ);
+}
+
+void EkzNode::SetMinDampRange(EkzVector4 pMinDampRange)
+{
+    SetXYZ(MinDampRangeX, MinDampRangeY, MinDampRangeZ, pMinDampRange);
+}
+
+EkzVector4 EkzNode::GetMinDampRange() const
+{
+    return GetXYZ(MinDampRangeX, MinDampRangeY, MinDampRangeZ);
+}
+
+void EkzNode::SetMaxDampRange(EkzVector4 pMaxDampRange)
+{
+    SetXYZ(MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ, pMaxDampRange);
+}
+
+EkzVector4 EkzNode::GetMaxDampRange() const
+{
+    return GetXYZ(MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ);
+}
+
+void EkzNode::SetMinDampStrength(EkzVector4 pMinDampStrength)
+{
+    SetXYZ(MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ, pMinDampStrength);
+}
+
+EkzVector4 EkzNode::GetMinDampStrength() const
+{
+    return GetXYZ(MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ);
+}
+
+void EkzNode::SetMaxDampStrength(EkzVector4 pMaxDampStrength)
+{
+    SetXYZ(MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ, pMaxDampStrength);
+}
+
+EkzVector4 EkzNode::GetMaxDampStrength() const
+{
+    return GetXYZ(MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ);
+}
+
+void EkzNode::SetPreferedAngle(EkzVector4 pPreferedAngle)
+{
+    SetXYZ(PreferedAngleX, PreferedAngleY, PreferedAngleZ, pPreferedAngle);
+}
+
+EkzVector4 EkzNode::GetPreferedAngle() const
+{
+    return GetXYZ(PreferedAngleX, PreferedAngleY, PreferedAngleZ);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pivot-set values.
+
+void EkzNode::SetPivotVector(EPivotSet pPivotSet, void (Pivots::*pSetter)(int, const EkzVector4&),
+                             void (EkzTransform::*pTransformSetter)(const EkzVector4&),
+                             const EkzVector4& pVector)
+{
+    (mPivots.*pSetter)(pPivotSet, pVector);
+    if (pPivotSet == eSourcePivot && pTransformSetter)
+        (mTransform.*pTransformSetter)(pVector);
+}
+
 void EkzNode::SetRotationOffset(EPivotSet pPivotSet, EkzVector4 pVector)
 {
-    mPivotSets[pPivotSet == eDestinationPivot].mRotationOffset = pVector;
-    if (pPivotSet == eSourcePivot)
-        mTransform.SetROffset(pVector);
+    SetPivotVector(pPivotSet, &Pivots::SetRotationOffset, &EkzTransform::SetROffset, pVector);
 }
 
 const EkzVector4& EkzNode::GetRotationOffset(EPivotSet pPivotSet) const
 {
-    return mPivotSets[pPivotSet == eDestinationPivot].mRotationOffset;
+    return mPivots.Peek(pPivotSet).GetRotationOffset();
 }
 
 void EkzNode::SetRotationPivot(EPivotSet pPivotSet, EkzVector4 pVector)
 {
-    mPivotSets[pPivotSet == eDestinationPivot].mRotationPivot = pVector;
-    if (pPivotSet == eSourcePivot)
-        mTransform.SetRPivot(pVector);
+    SetPivotVector(pPivotSet, &Pivots::SetRotationPivot, &EkzTransform::SetRPivot, pVector);
 }
 
 const EkzVector4& EkzNode::GetRotationPivot(EPivotSet pPivotSet) const
 {
-    return mPivotSets[pPivotSet == eDestinationPivot].mRotationPivot;
+    return mPivots.Peek(pPivotSet).GetRotationPivot();
 }
 
 void EkzNode::SetPreRotation(EPivotSet pPivotSet, EkzVector4 pVector)
 {
-    mPivotSets[pPivotSet == eDestinationPivot].mPreRotation = pVector;
-    if (pPivotSet == eSourcePivot)
-        mTransform.SetPreRM(pVector);
+    SetPivotVector(pPivotSet, &Pivots::SetPreRotation, &EkzTransform::SetPreRM, pVector);
 }
 
 const EkzVector4& EkzNode::GetPreRotation(EPivotSet pPivotSet) const
 {
-    return mPivotSets[pPivotSet == eDestinationPivot].mPreRotation;
+    return mPivots.Peek(pPivotSet).GetPreRotation();
 }
 
 void EkzNode::SetPostRotation(EPivotSet pPivotSet, EkzVector4 pVector)
 {
-    mPivotSets[pPivotSet == eDestinationPivot].mPostRotation = pVector;
-    if (pPivotSet == eSourcePivot)
-        mTransform.SetPostRM(pVector);
+    SetPivotVector(pPivotSet, &Pivots::SetPostRotation, &EkzTransform::SetPostRM, pVector);
 }
 
 const EkzVector4& EkzNode::GetPostRotation(EPivotSet pPivotSet) const
 {
-    return mPivotSets[pPivotSet == eDestinationPivot].mPostRotation;
+    return mPivots.Peek(pPivotSet).GetPostRotation();
 }
 
 void EkzNode::SetScalingOffset(EPivotSet pPivotSet, EkzVector4 pVector)
 {
-    mPivotSets[pPivotSet == eDestinationPivot].mScalingOffset = pVector;
-    if (pPivotSet == eSourcePivot)
-        mTransform.SetSOffset(pVector);
+    SetPivotVector(pPivotSet, &Pivots::SetScalingOffset, &EkzTransform::SetSOffset, pVector);
 }
 
 const EkzVector4& EkzNode::GetScalingOffset(EPivotSet pPivotSet) const
 {
-    return mPivotSets[pPivotSet == eDestinationPivot].mScalingOffset;
+    return mPivots.Peek(pPivotSet).GetScalingOffset();
 }
 
 void EkzNode::SetScalingPivot(EPivotSet pPivotSet, EkzVector4 pVector)
 {
-    mPivotSets[pPivotSet == eDestinationPivot].mScalingPivot = pVector;
-    if (pPivotSet == eSourcePivot)
-        mTransform.SetSPivot(pVector);
+    SetPivotVector(pPivotSet, &Pivots::SetScalingPivot, &EkzTransform::SetSPivot, pVector);
 }
 
 const EkzVector4& EkzNode::GetScalingPivot(EPivotSet pPivotSet) const
 {
-    return mPivotSets[pPivotSet == eDestinationPivot].mScalingPivot;
+    return mPivots.Peek(pPivotSet).GetScalingPivot();
+}
+
+void EkzNode::SetGeometricTranslation(EPivotSet pPivotSet, EkzVector4 pVector)
+{
+    mPivots.SetGeometricTranslation(pPivotSet, pVector);
+}
+
+EkzVector4 EkzNode::GetGeometricTranslation(EPivotSet pPivotSet) const
+{
+    return mPivots.Peek(pPivotSet).GetGeometricTranslation();
+}
+
+void EkzNode::SetGeometricRotation(EPivotSet pPivotSet, EkzVector4 pVector)
+{
+    mPivots.SetGeometricRotation(pPivotSet, pVector);
+}
+
+EkzVector4 EkzNode::GetGeometricRotation(EPivotSet pPivotSet) const
+{
+    return mPivots.Peek(pPivotSet).GetGeometricRotation();
+}
+
+void EkzNode::SetGeometricScaling(EPivotSet pPivotSet, EkzVector4 pVector)
+{
+    mPivots.SetGeometricScaling(pPivotSet, pVector);
+}
+
+EkzVector4 EkzNode::GetGeometricScaling(EPivotSet pPivotSet) const
+{
+    return mPivots.Peek(pPivotSet).GetGeometricScaling();
+}
+
+void EkzNode::SetRotationOrder(EPivotSet pPivotSet, EkzEuler::EOrder pRotationOrder)
+{
+    if (!mPivots.mIsDefault[pPivotSet] || pRotationOrder != EkzEuler::eOrderXYZ)
+    {
+        mPivots.mIsDefault[pPivotSet] = false;
+        mPivots.Get(pPivotSet).mRotationOrder = pRotationOrder;
+    }
+    if (pPivotSet == eSourcePivot)
+        mTransform.GetRotationOrder().SetOrder(pRotationOrder);
+}
+
+void EkzNode::GetRotationOrder(EPivotSet pPivotSet, EkzEuler::EOrder& pRotationOrder) const
+{
+    pRotationOrder = mPivots.Peek(pPivotSet).mRotationOrder;
+}
+
+void EkzNode::SetUseRotationSpaceForLimitOnly(EPivotSet pPivotSet, bool pUseForLimitOnly)
+{
+    mPivots.mIsDefault[pPivotSet] = false;
+    mPivots.Get(pPivotSet).mRotationSpaceForLimitOnly = pUseForLimitOnly;
+    if (pPivotSet == eSourcePivot)
+        mTransform.SetRotationSpaceForLimitOnly(pUseForLimitOnly);
+}
+
+bool EkzNode::GetUseRotationSpaceForLimitOnly(EPivotSet pPivotSet) const
+{
+    return mPivots.Peek(pPivotSet).mRotationSpaceForLimitOnly;
+}
+
+void EkzNode::SetPivotState(EPivotSet pPivotSet, EPivotState pPivotState)
+{
+    if (pPivotState == ePivotReference)
+        return;
+    mPivots.mPivotState[pPivotSet] = pPivotState;
+    if (mPivots.mPivot[pPivotSet])
+        mPivots.mPivot[pPivotSet]->mPivotState = pPivotState;
+}
+
+void EkzNode::GetPivotState(EPivotSet pPivotSet, EPivotState& pPivotState) const
+{
+    pPivotState = mPivots.mPivotState[pPivotSet];
+}
+
+void SetPivotStateRecursive(EkzNode* pNode, EkzNode::EPivotSet pPivotSet, EkzNode::EPivotState pPivotState)
+{
+    // Without recursion, so that a deep chain cannot exhaust the stack.
+    EkzArray<EkzNode*> lPending;
+    if (pNode)
+        lPending.Add(pNode);
+    while (lPending.GetCount() > 0)
+    {
+        EkzNode* lNode = lPending.RemoveLast();
+        lNode->SetPivotState(pPivotSet, pPivotState);
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            lPending.Add(lNode->GetChild(i));
+    }
+}
+
+void EkzNode::PivotSetToKSTransform(EPivotSet pPivotSet)
+{
+    const Pivot& lPivot = mPivots.Get(pPivotSet);
+    mTransform.GetRotationOrder().SetOrder(lPivot.mRotationOrder);
+    mTransform.SetRotationSpaceForLimitOnly(lPivot.mRotationSpaceForLimitOnly);
+    mTransform.SetROffset(lPivot.GetRotationOffset());
+    mTransform.SetRPivot(lPivot.GetRotationPivot());
+    mTransform.SetPreRM(lPivot.GetPreRotation());
+    mTransform.SetPostRM(lPivot.GetPostRotation());
+    mTransform.SetSOffset(lPivot.GetScalingOffset());
+    mTransform.SetSPivot(lPivot.GetScalingPivot());
+}
+
+void EkzNode::UpdatePivotsAndLimitsFromProperties()
+{
+    const bool lPivotsAtDefault =
+        IsExactly(RotationOffset.Get(), 0.0, 0.0, 0.0) && IsExactly(RotationPivot.Get(), 0.0, 0.0, 0.0) &&
+        IsExactly(ScalingOffset.Get(), 0.0, 0.0, 0.0) && IsExactly(ScalingPivot.Get(), 0.0, 0.0, 0.0) &&
+        IsExactly(PreRotation.Get(), 0.0, 0.0, 0.0) && IsExactly(PostRotation.Get(), 0.0, 0.0, 0.0) &&
+        IsExactly(GeometricTranslation.Get(), 0.0, 0.0, 0.0) &&
+        IsExactly(GeometricRotation.Get(), 0.0, 0.0, 0.0) &&
+        IsExactly(GeometricScaling.Get(), 1.0, 1.0, 1.0) && RotationOrder.Get() == EkzEuler::eOrderXYZ &&
+        QuaternionInterpolate.Get() == eQuatInterpOff;
+    if (!lPivotsAtDefault)
+    {
+        SetRotationOrder(eSourcePivot, RotationOrder.Get());
+        SetRotationOffset(eSourcePivot, EkzVector4(RotationOffset.Get()));
+        SetRotationPivot(eSourcePivot, EkzVector4(RotationPivot.Get()));
+        SetPreRotation(eSourcePivot, EkzVector4(PreRotation.Get()));
+        SetPostRotation(eSourcePivot, EkzVector4(PostRotation.Get()));
+        SetScalingOffset(eSourcePivot, EkzVector4(ScalingOffset.Get()));
+        SetScalingPivot(eSourcePivot, EkzVector4(ScalingPivot.Get()));
+        SetGeometricTranslation(eSourcePivot, EkzVector4(GeometricTranslation.Get()));
+        SetGeometricRotation(eSourcePivot, EkzVector4(GeometricRotation.Get()));
+        SetGeometricScaling(eSourcePivot, EkzVector4(GeometricScaling.Get()));
+        SetUseRotationSpaceForLimitOnly(eSourcePivot, RotationSpaceForLimitOnly.Get());
+        SetQuaternionInterpolation(eSourcePivot, QuaternionInterpolate.Get());
+        mPivots.Get(eDestinationPivot).Reset();
+    }
+
+    const LimitProperties lLimits[3] = {{&TranslationActive,
+                                         {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
+                                         {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
+                                         &TranslationMin,
+                                         &TranslationMax},
+                                        {&RotationActive,
+                                         {&RotationMinX, &RotationMinY, &RotationMinZ},
+                                         {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
+                                         &RotationMin,
+                                         &RotationMax},
+                                        {&ScalingActive,
+                                         {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
+                                         {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
+                                         &ScalingMin,
+                                         &ScalingMax}};
+    EkzLimits* lTransformLimits[3] = {&mTransform.GetTranslationLimits(), &mTransform.GetRotationLimits(),
+                                      &mTransform.GetScalingLimits()};
+    bool lLimitsMatch = true;
+    for (int i = 0; i < 3 && lLimitsMatch; ++i)
+        lLimitsMatch = LimitsMatch(*lTransformLimits[i], lLimits[i]);
+    if (!lLimitsMatch)
+    {
+        for (int i = 0; i < 3; ++i)
+            LimitsFromProperties(*lTransformLimits[i], lLimits[i]);
+    }
+
+    const EEkzQuatInterpMode lMode = QuaternionInterpolate.Get();
+    EkzScene* lScene = lMode != eQuatInterpOff ? GetScene() : nullptr;
+    if (lScene)
+    {
+        const EkzCriteria lStacks = EkzCriteria::ObjectType(EkzAnimStack::ClassId);
+        const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
+        const int lStackCount = lScene->RootProperty.GetSrcObjectCount(lStacks);
+        for (int i = 0; i < lStackCount; ++i)
+        {
+            EkzObject* lStack = lScene->RootProperty.GetSrcObject(lStacks, i);
+            EkzAnimLayer* lLayer = static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(lLayers, 0));
+            EkzAnimCurveNode* lCurveNode = lLayer ? LclRotation.GetCurveNode(lLayer, false) : nullptr;
+            if (lCurveNode)
+                lCurveNode->SetQuaternionInterpolation(lMode);
+        }
+    }
+}
+
+void EkzNode::UpdatePropertiesFromPivotsAndLimits()
+{
+    const Pivot& lPivot = mPivots.Get(eSourcePivot);
+    RotationOffset.Set(ToDouble3(lPivot.GetRotationOffset()));
+    RotationPivot.Set(ToDouble3(lPivot.GetRotationPivot()));
+    PreRotation.Set(ToDouble3(lPivot.GetPreRotation()));
+    PostRotation.Set(ToDouble3(lPivot.GetPostRotation()));
+    ScalingOffset.Set(ToDouble3(lPivot.GetScalingOffset()));
+    ScalingPivot.Set(ToDouble3(lPivot.GetScalingPivot()));
+    GeometricTranslation.Set(ToDouble3(lPivot.GetGeometricTranslation()));
+    GeometricRotation.Set(ToDouble3(lPivot.GetGeometricRotation()));
+    GeometricScaling.Set(ToDouble3(lPivot.GetGeometricScaling()));
+    RotationOrder.Set(lPivot.mRotationOrder);
+    RotationSpaceForLimitOnly.Set(lPivot.mRotationSpaceForLimitOnly);
+    QuaternionInterpolate.Set(lPivot.mQuaternionInterpolate);
+
+    PropertiesFromLimits(mTransform.GetTranslationLimits(),
+                         {&TranslationActive,
+                          {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
+                          {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
+                          &TranslationMin,
+                          &TranslationMax});
+    PropertiesFromLimits(mTransform.GetRotationLimits(), {&RotationActive,
+                                                          {&RotationMinX, &RotationMinY, &RotationMinZ},
+                                                          {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
+                                                          &RotationMin,
+                                                          &RotationMax});
+    PropertiesFromLimits(mTransform.GetScalingLimits(), {&ScalingActive,
+                                                         {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
+                                                         {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
+                                                         &ScalingMin,
+                                                         &ScalingMax});
+}
+
+void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
+{
+    // Pre-order without recursion, so that a deep chain cannot exhaust the stack.
+    EkzArray<EkzNode*> lPending;
+    if (pNode)
+        lPending.Add(pNode);
+    const EkzDouble3 lZero(0.0, 0.0, 0.0);
+    const EkzDouble3 lOne(1.0, 1.0, 1.0);
+    while (lPending.GetCount() > 0)
+    {
+        EkzNode* lNode = lPending.RemoveLast();
+        struct Channel
+        {
+            EkzPropertyT<bool>* mActive;
+            EkzPropertyT<bool>* mMax[3];
+            EkzPropertyT<bool>* mMin[3];
+            EkzPropertyT<EkzDouble3>* mMaxValue;
+            EkzPropertyT<EkzDouble3>* mMinValue;
+            const EkzDouble3* mValue;
+        };
+        const Channel lChannels[3] = {
+            {&lNode->TranslationActive,
+             {&lNode->TranslationMaxX, &lNode->TranslationMaxY, &lNode->TranslationMaxZ},
+             {&lNode->TranslationMinX, &lNode->TranslationMinY, &lNode->TranslationMinZ},
+             &lNode->TranslationMax,
+             &lNode->TranslationMin,
+             &lZero},
+            {&lNode->RotationActive,
+             {&lNode->RotationMaxX, &lNode->RotationMaxY, &lNode->RotationMaxZ},
+             {&lNode->RotationMinX, &lNode->RotationMinY, &lNode->RotationMinZ},
+             &lNode->RotationMax,
+             &lNode->RotationMin,
+             &lZero},
+            {&lNode->ScalingActive,
+             {&lNode->ScalingMaxX, &lNode->ScalingMaxY, &lNode->ScalingMaxZ},
+             {&lNode->ScalingMinX, &lNode->ScalingMinY, &lNode->ScalingMinZ},
+             &lNode->ScalingMax,
+             &lNode->ScalingMin,
+             &lOne}};
+        for (const Channel& lChannel : lChannels)
+        {
+            lChannel.mActive->Set(false);
+            for (EkzPropertyT<bool>* lFlag : lChannel.mMax)
+                lFlag->Set(false);
+            for (EkzPropertyT<bool>* lFlag : lChannel.mMin)
+                lFlag->Set(false);
+            lChannel.mMaxValue->Set(*lChannel.mValue);
+            lChannel.mMinValue->Set(*lChannel.mValue);
+        }
+        lNode->UpdatePivotsAndLimitsFromProperties();
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            lPending.Add(lNode->GetChild(i));
+    }
 }
 
 EkzTransform& EkzNode::GetTransform()
@@ -348,6 +1533,109 @@ EkzLimits& EkzNode::GetScalingLimits()
     return mTransform.GetScalingLimits();
 }
 
+EkzNode::Pivots& EkzNode::GetPivots()
+{
+    return mPivots;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Character back references.
+
+void EkzNode::AddCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId, int pNodeSubId)
+{
+    LinkToCharacter lLink;
+    lLink.mCharacter = pCharacter;
+    lLink.mLinkKind = pCharacterLinkType;
+    lLink.mIndex = pNodeId;
+    lLink.mSubIndex = pNodeSubId;
+    mLinkToCharacter.Add(lLink);
+}
+
+int EkzNode::RemoveCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId,
+                                 int pNodeSubId)
+{
+    const int lIndex = FindCharacterLink(pCharacter, pCharacterLinkType, pNodeId, pNodeSubId);
+    if (lIndex != -1)
+        mLinkToCharacter.RemoveAt(lIndex);
+    return lIndex;
+}
+
+int EkzNode::GetCharacterLinkCount() const
+{
+    return mLinkToCharacter.GetCount();
+}
+
+bool EkzNode::GetCharacterLink(int pIndex, EkzCharacter** pCharacter, int* pCharacterLinkType, int* pNodeId,
+                               int* pNodeSubId)
+{
+    if (pIndex < 0 || pIndex >= mLinkToCharacter.GetCount() || !pCharacter || !pCharacterLinkType ||
+        !pNodeId || !pNodeSubId)
+        return false;
+    const LinkToCharacter& lLink = mLinkToCharacter[pIndex];
+    *pCharacter = lLink.mCharacter;
+    *pCharacterLinkType = lLink.mLinkKind;
+    *pNodeId = lLink.mIndex;
+    *pNodeSubId = lLink.mSubIndex;
+    return true;
+}
+
+int EkzNode::FindCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId,
+                               int pNodeSubId) const
+{
+    if (!pCharacter)
+        return -1;
+    for (int i = 0; i < mLinkToCharacter.GetCount(); ++i)
+    {
+        const LinkToCharacter& lLink = mLinkToCharacter[i];
+        if (lLink.mCharacter == pCharacter && lLink.mLinkKind == pCharacterLinkType &&
+            lLink.mIndex == pNodeId && lLink.mSubIndex == pNodeSubId)
+            return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child names read before the children exist.
+
+void EkzNode::AddChildName(const char* pChildName)
+{
+    EkzString* lName = EkzNew<EkzString>(pChildName);
+    try
+    {
+        mChildrenNameList.Add(lName);
+    }
+    catch (...)
+    {
+        EkzDelete(lName);
+        throw;
+    }
+}
+
+const char* EkzNode::GetChildName(unsigned int pIndex) const
+{
+    if (pIndex >= static_cast<unsigned int>(mChildrenNameList.GetCount()))
+        return nullptr;
+    return mChildrenNameList[static_cast<int>(pIndex)]->Buffer();
+}
+
+int EkzNode::GetChildNameCount() const
+{
+    return mChildrenNameList.GetCount();
+}
+
+void EkzNode::CollectAncestors(EkzArray<EkzNode*>& pChain)
+{
+    if (!ParentChainLoops(this))
+    {
+        for (EkzNode* lNode = this; lNode; lNode = lNode->GetParent())
+            pChain.Add(lNode);
+        return;
+    }
+    // Parents that loop have no top: the chain stops before the first node met twice.
+    for (EkzNode* lNode = this; lNode && pChain.Find(lNode) < 0; lNode = lNode->GetParent())
+        pChain.Add(lNode);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Evaluation.
 
@@ -358,13 +1646,15 @@ void EkzNode::ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzV
     EkzTransform lTransform(mTransform);
     if (pPivotSet == eDestinationPivot)
     {
-        const PivotSet& lSet = mPivotSets[1];
-        lTransform.SetROffset(lSet.mRotationOffset);
-        lTransform.SetRPivot(lSet.mRotationPivot);
-        lTransform.SetPreRM(lSet.mPreRotation);
-        lTransform.SetPostRM(lSet.mPostRotation);
-        lTransform.SetSOffset(lSet.mScalingOffset);
-        lTransform.SetSPivot(lSet.mScalingPivot);
+        const Pivot& lSet = mPivots.Peek(eDestinationPivot);
+        lTransform.GetRotationOrder().SetOrder(lSet.mRotationOrder);
+        lTransform.SetRotationSpaceForLimitOnly(lSet.mRotationSpaceForLimitOnly);
+        lTransform.SetROffset(lSet.GetRotationOffset());
+        lTransform.SetRPivot(lSet.GetRotationPivot());
+        lTransform.SetPreRM(lSet.GetPreRotation());
+        lTransform.SetPostRM(lSet.GetPostRotation());
+        lTransform.SetSOffset(lSet.GetScalingOffset());
+        lTransform.SetSPivot(lSet.GetScalingPivot());
     }
     EkzTransform::EInheritType lInheritType;
     GetTransformationInheritType(lInheritType);

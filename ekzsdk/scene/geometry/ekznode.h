@@ -1,22 +1,27 @@
 #ifndef EKZSDK_SCENE_GEOMETRY_EKZNODE_H
 #define EKZSDK_SCENE_GEOMETRY_EKZNODE_H
 
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
 
-class EkzNodeAttribute;
-class EkzGeometry;
 class EkzCamera;
+class EkzCharacter;
+class EkzGeometry;
 class EkzLight;
+class EkzNodeAttribute;
+class EkzSurfaceMaterial;
 
-// Completed with the nodes, attributes, constraints and characters subsystem; for now its class
-// handle, allocator, transform properties, hierarchy, attributes, pivot sets, limits and the
-// evaluation of its static transform.
+// The element of the scene graph. Children, parent, attributes, materials and targets are all
+// connections of the node's root property: children are its sources of the node class, the parent
+// its first destination of that class.
 class EkzNode : public EkzObject
 {
 public:
@@ -34,8 +39,144 @@ public:
         eDestinationPivot = 1
     };
 
-    // Hierarchy: the children are the node's sources of the node class, the parent its first
-    // destination of that class.
+    enum EPivotState
+    {
+        ePivotActive = 0,
+        ePivotReference = 1
+    };
+
+    enum EShadingMode
+    {
+        eHardShading = 0,
+        eWireFrame = 1,
+        eFlatShading = 2,
+        eLightShading = 3,
+        eTextureShading = 4,
+        eFullShading = 5
+    };
+
+    // Stored in files as the "Culling" text, not as a property.
+    enum ECullingType
+    {
+        eCullingOff = 0,
+        eCullingOnCCW = 1,
+        eCullingOnCW = 2
+    };
+
+    // -----------------------------------------------------------------------------------------
+    // Pivot sets. A set with a record of its own only once one of its values left the default;
+    // until then reads come from the shared default record.
+
+    class Pivot
+    {
+    public:
+        Pivot();
+        ~Pivot();
+
+        // Frees the nine vectors and returns every setting to its default.
+        void Reset();
+
+        const EkzVector4& GetRotationOffset() const;
+        const EkzVector4& GetRotationPivot() const;
+        const EkzVector4& GetPreRotation() const;
+        const EkzVector4& GetPostRotation() const;
+        const EkzVector4& GetScalingOffset() const;
+        const EkzVector4& GetScalingPivot() const;
+        const EkzVector4& GetGeometricTranslation() const;
+        const EkzVector4& GetGeometricRotation() const;
+        const EkzVector4& GetGeometricScaling() const;
+
+        void SetRotationOffset(const EkzVector4& pVector);
+        void SetRotationPivot(const EkzVector4& pVector);
+        void SetPreRotation(const EkzVector4& pVector);
+        void SetPostRotation(const EkzVector4& pVector);
+        void SetScalingOffset(const EkzVector4& pVector);
+        void SetScalingPivot(const EkzVector4& pVector);
+        void SetGeometricTranslation(const EkzVector4& pVector);
+        void SetGeometricRotation(const EkzVector4& pVector);
+        void SetGeometricScaling(const EkzVector4& pVector);
+
+        // Unset vectors read as these: zero, and one for the geometric scaling.
+        static const EkzVector4 sZeroVector;
+        static const EkzVector4 sOneVector;
+
+        EkzVector4* mRotationOffset;
+        EkzVector4* mRotationPivot;
+        EkzVector4* mPreRotation;
+        EkzVector4* mPostRotation;
+        EkzVector4* mScalingOffset;
+        EkzVector4* mScalingPivot;
+        EkzVector4* mGeometricTranslation;
+        EkzVector4* mGeometricRotation;
+        EkzVector4* mGeometricScaling;
+        EkzEuler::EOrder mRotationOrder;
+        bool mRotationSpaceForLimitOnly;
+        EEkzQuatInterpMode mQuaternionInterpolate;
+        EPivotState mPivotState;
+
+    private:
+        Pivot(const Pivot&) = delete;
+        Pivot& operator=(const Pivot&) = delete;
+    };
+
+    class Pivots
+    {
+    public:
+        Pivots();
+        ~Pivots();
+
+        // The set's record: the shared default record while the set is default and has none,
+        // else its own, allocated on first use. The record carries the set's state.
+        Pivot& Get(int pPivotSet);
+        // The set's record, or the shared default record; allocates nothing.
+        const Pivot& Peek(int pPivotSet) const;
+
+        // Each stores nothing while the set is default and the value is the vector's default;
+        // otherwise the set stops being default and the vector is stored.
+        void SetRotationOffset(int pPivotSet, const EkzVector4& pVector);
+        void SetRotationPivot(int pPivotSet, const EkzVector4& pVector);
+        void SetPreRotation(int pPivotSet, const EkzVector4& pVector);
+        void SetPostRotation(int pPivotSet, const EkzVector4& pVector);
+        void SetScalingOffset(int pPivotSet, const EkzVector4& pVector);
+        void SetScalingPivot(int pPivotSet, const EkzVector4& pVector);
+        void SetGeometricTranslation(int pPivotSet, const EkzVector4& pVector);
+        void SetGeometricRotation(int pPivotSet, const EkzVector4& pVector);
+        void SetGeometricScaling(int pPivotSet, const EkzVector4& pVector);
+
+        // The record shared by every default set.
+        static Pivot smDefaultPivot;
+
+        Pivot* mPivot[2];
+        EPivotState mPivotState[2];
+        bool mIsDefault[2];
+
+    private:
+        Pivots(const Pivots&) = delete;
+        Pivots& operator=(const Pivots&) = delete;
+    };
+
+    // Reference to the node in a character or its control set, so that a node being destroyed can
+    // clear itself out of their tables. Kinds: 0 character slot, 1 control-set slot, 2 effector,
+    // 3 auxiliary effector (the sub-index is its set id minus one).
+    struct LinkToCharacter
+    {
+        EkzCharacter* mCharacter;
+        int mLinkKind;
+        int mIndex;
+        int mSubIndex;
+    };
+
+    // -----------------------------------------------------------------------------------------
+    // Life cycle.
+
+    // Both pivot sets back to default and the reference state; their records stay allocated.
+    // Properties are not touched.
+    void Reset();
+    EkzObject& Copy(const EkzObject& pObject) override;
+
+    // -----------------------------------------------------------------------------------------
+    // Hierarchy.
+
     EkzNode* GetParent();
     const EkzNode* GetParent() const;
     // Moves the child from its former parent. Refused (false) for null, for the node itself and
@@ -43,33 +184,112 @@ public:
     bool AddChild(EkzNode* pNode);
     // Returns the node given.
     EkzNode* RemoveChild(EkzNode* pNode);
-    int GetChildCount() const;
+    // With pRecursive, every descendant.
+    int GetChildCount(bool pRecursive = false) const;
     // Null outside 0 to count-1.
     EkzNode* GetChild(int pIndex);
     const EkzNode* GetChild(int pIndex) const;
+    // Depth first, pre-order: a match among a child's descendants wins over its later siblings.
+    EkzNode* FindChild(const char* pName, bool pRecursive = true, bool pInitial = false);
 
-    // Attributes: the node's sources of the node-attribute class; "DefaultAttributeIndex" names
-    // the one that answers for the node.
+    // -----------------------------------------------------------------------------------------
+    // Look-at and up-vector targets: the sources of "LookAtProperty" and "UpVectorProperty".
+
+    void SetTarget(EkzNode* pNode);
+    EkzNode* GetTarget() const;
+    void SetPostTargetRotation(EkzVector4 pVector);
+    EkzVector4 GetPostTargetRotation() const;
+    void SetTargetUp(EkzNode* pNode);
+    EkzNode* GetTargetUp() const;
+    void SetTargetUpVector(EkzVector4 pVector);
+    EkzVector4 GetTargetUpVector() const;
+
+    // -----------------------------------------------------------------------------------------
+    // Display.
+
+    void SetVisibility(bool pIsVisible);
+    bool GetVisibility() const;
+    void SetShadingMode(EShadingMode pShadingMode);
+    EShadingMode GetShadingMode() const;
+
+    // -----------------------------------------------------------------------------------------
+    // Materials: the node's sources of the surface-material class.
+
+    // The new material's index, when the connection was taken.
+    int AddMaterial(EkzSurfaceMaterial* pMaterial);
+    bool RemoveMaterial(EkzSurfaceMaterial* pMaterial);
+    int GetMaterialCount() const;
+    EkzSurfaceMaterial* GetMaterial(int pIndex) const;
+    void RemoveAllMaterials();
+    // The lowest index of a material of that exact name; -1 when none.
+    int GetMaterialIndex(const char* pName) const;
+
+    // -----------------------------------------------------------------------------------------
+    // Node attributes: the node's sources of the node-attribute class; "DefaultAttributeIndex"
+    // names the one that answers for the node.
+
     int GetNodeAttributeCount() const;
-    EkzNodeAttribute* GetNodeAttributeByIndex(int pIndex) const;
-    // Null when the default index is -1 or out of range.
-    EkzNodeAttribute* GetNodeAttribute() const;
+    // Null outside 0 to count-1.
+    EkzNodeAttribute* GetNodeAttributeByIndex(int pIndex);
+    const EkzNodeAttribute* GetNodeAttributeByIndex(int pIndex) const;
+    // The default attribute; null when the default index is -1 or out of range.
+    EkzNodeAttribute* GetNodeAttribute();
+    const EkzNodeAttribute* GetNodeAttribute() const;
     int GetDefaultNodeAttributeIndex() const;
     bool SetDefaultNodeAttributeIndex(int pIndex, EkzStatus* pStatus = nullptr);
+    int GetNodeAttributeIndex(EkzNodeAttribute* pNodeAttribute, EkzStatus* pStatus = nullptr) const;
     // False for null or an attribute already connected; the first one becomes the default.
     bool AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pStatus = nullptr);
+    // Replaces every attribute by this one. The former default is returned, disconnected, and is
+    // the caller's; the others are destroyed. Null when pNodeAttribute was attached already.
+    EkzNodeAttribute* SetNodeAttribute(EkzNodeAttribute* pNodeAttribute);
+    // Disconnects (does not destroy) and returns the attribute; null when there is none.
+    EkzNodeAttribute* RemoveNodeAttributeByIndex(int pIndex);
+    EkzNodeAttribute* RemoveNodeAttribute(EkzNodeAttribute* pNodeAttribute);
+    // A deep clone with clones of its targets and attributes; children are not cloned.
+    EkzNode* DeepCloneWithNodeAttributes();
+
     // The default attribute when it is of that kind, else null.
     EkzGeometry* GetGeometry() const;
     EkzCamera* GetCamera() const;
     EkzLight* GetLight() const;
 
-    // Inheritance of the parent's rotation and scaling ("InheritType"); the setter also sets the
-    // evaluation transform's.
+    // The default attribute's; "Null" without one.
+    const char* GetTypeName() const override;
+    EkzStringList GetTypeFlags() const override;
+
+    // -----------------------------------------------------------------------------------------
+    // Transform settings kept in step with their properties.
+
     void SetTransformationInheritType(EkzTransform::EInheritType pInheritType);
     void GetTransformationInheritType(EkzTransform::EInheritType& pInheritType) const;
+    // The rotation limits' active flag and "RotationActive" together.
+    void SetRotationActive(bool pVal);
+    bool GetRotationActive() const;
+    // "RotationActive" alone.
+    void SetRotationActiveProperty(bool pVal);
+    // For the source set "QuaternionInterpolate" too; the getter reads the set only.
+    void SetQuaternionInterpolation(EPivotSet pPivotSet, EEkzQuatInterpMode pQuatIterp);
+    EEkzQuatInterpMode GetQuaternionInterpolation(EPivotSet pPivotSet) const;
 
-    // Pivot sets. Pre- and post-rotation are Euler angles in degrees; every vector starts at
-    // (0, 0, 0, 1). Setting the source set also sets the evaluation transform.
+    // Three properties each (X, Y, Z); the getters give w = 0.
+    void SetRotationStiffness(EkzVector4 pRotationStiffness);
+    EkzVector4 GetRotationStiffness() const;
+    void SetMinDampRange(EkzVector4 pMinDampRange);
+    EkzVector4 GetMinDampRange() const;
+    void SetMaxDampRange(EkzVector4 pMaxDampRange);
+    EkzVector4 GetMaxDampRange() const;
+    void SetMinDampStrength(EkzVector4 pMinDampStrength);
+    EkzVector4 GetMinDampStrength() const;
+    void SetMaxDampStrength(EkzVector4 pMaxDampStrength);
+    EkzVector4 GetMaxDampStrength() const;
+    void SetPreferedAngle(EkzVector4 pPreferedAngle);
+    EkzVector4 GetPreferedAngle() const;
+
+    // -----------------------------------------------------------------------------------------
+    // Pivot-set values. Pre- and post-rotation are Euler angles in degrees. Setting the source
+    // set also sets the evaluation transform; no setter writes a property.
+
     void SetRotationOffset(EPivotSet pPivotSet, EkzVector4 pVector);
     const EkzVector4& GetRotationOffset(EPivotSet pPivotSet) const;
     void SetRotationPivot(EPivotSet pPivotSet, EkzVector4 pVector);
@@ -82,15 +302,62 @@ public:
     const EkzVector4& GetScalingOffset(EPivotSet pPivotSet) const;
     void SetScalingPivot(EPivotSet pPivotSet, EkzVector4 pVector);
     const EkzVector4& GetScalingPivot(EPivotSet pPivotSet) const;
+    void SetGeometricTranslation(EPivotSet pPivotSet, EkzVector4 pVector);
+    EkzVector4 GetGeometricTranslation(EPivotSet pPivotSet) const;
+    void SetGeometricRotation(EPivotSet pPivotSet, EkzVector4 pVector);
+    EkzVector4 GetGeometricRotation(EPivotSet pPivotSet) const;
+    void SetGeometricScaling(EPivotSet pPivotSet, EkzVector4 pVector);
+    EkzVector4 GetGeometricScaling(EPivotSet pPivotSet) const;
 
-    // The limits of the evaluation transform; an active rotation limit also switches on the
-    // pre- and post-rotation.
+    void SetRotationOrder(EPivotSet pPivotSet, EkzEuler::EOrder pRotationOrder);
+    void GetRotationOrder(EPivotSet pPivotSet, EkzEuler::EOrder& pRotationOrder) const;
+    void SetUseRotationSpaceForLimitOnly(EPivotSet pPivotSet, bool pUseForLimitOnly);
+    bool GetUseRotationSpaceForLimitOnly(EPivotSet pPivotSet) const;
+    // Only ePivotActive is taken; Construct and Reset alone bring back the reference state.
+    void SetPivotState(EPivotSet pPivotSet, EPivotState pPivotState);
+    void GetPivotState(EPivotSet pPivotSet, EPivotState& pPivotState) const;
+
+    // Copies one pivot set into the evaluation transform.
+    void PivotSetToKSTransform(EPivotSet pPivotSet);
+    // Properties to the source set, the transform and the limits; the readers' step.
+    void UpdatePivotsAndLimitsFromProperties();
+    // The source set and the limits to the properties; the writers' step.
+    void UpdatePropertiesFromPivotsAndLimits();
+    // Clears the limit properties of the node and its descendants and takes them into the limits.
+    static void ResetLimitsRecursive(EkzNode* pNode);
+
     // The transform the node is evaluated with; it mirrors the source pivot set and holds the
     // limits and the inherit type.
     EkzTransform& GetTransform();
     EkzLimits& GetTranslationLimits();
     EkzLimits& GetRotationLimits();
     EkzLimits& GetScalingLimits();
+    Pivots& GetPivots();
+
+    // -----------------------------------------------------------------------------------------
+    // Character back references.
+
+    void AddCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId, int pNodeSubId);
+    // Removes the record FindCharacterLink finds and returns its position, or -1.
+    int RemoveCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId, int pNodeSubId);
+    int GetCharacterLinkCount() const;
+    // False out of range or when an out pointer is null; nothing is written then.
+    bool GetCharacterLink(int pIndex, EkzCharacter** pCharacter, int* pCharacterLinkType, int* pNodeId,
+                          int* pNodeSubId);
+    // -1 for a null character or no such record.
+    int FindCharacterLink(EkzCharacter* pCharacter, int pCharacterLinkType, int pNodeId,
+                          int pNodeSubId) const;
+
+    // -----------------------------------------------------------------------------------------
+    // Child names read before the children exist.
+
+    void AddChildName(const char* pChildName);
+    // Null outside 0 to count-1.
+    const char* GetChildName(unsigned int pIndex) const;
+    int GetChildNameCount() const;
+
+    // -----------------------------------------------------------------------------------------
+    // Evaluation.
 
     // The node's matrices from its static transform values, pivots and limits and those of its
     // ancestors; the reference stays valid until the node is evaluated again, so the caller copies
@@ -103,44 +370,124 @@ public:
                                        EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                        bool pForceEval = false);
 
+    // -----------------------------------------------------------------------------------------
+    // Properties, in declaration order.
+
     EkzPropertyT<EkzDouble3> LclTranslation;
     EkzPropertyT<EkzDouble3> LclRotation;
     EkzPropertyT<EkzDouble3> LclScaling;
+    EkzPropertyT<double> Visibility;
+    EkzPropertyT<bool> VisibilityInheritance;
+    EkzPropertyT<EEkzQuatInterpMode> QuaternionInterpolate;
+    EkzPropertyT<EkzDouble3> RotationOffset;
+    EkzPropertyT<EkzDouble3> RotationPivot;
+    EkzPropertyT<EkzDouble3> ScalingOffset;
+    EkzPropertyT<EkzDouble3> ScalingPivot;
+    EkzPropertyT<bool> TranslationActive;
+    EkzPropertyT<EkzDouble3> TranslationMin;
+    EkzPropertyT<EkzDouble3> TranslationMax;
+    EkzPropertyT<bool> TranslationMinX;
+    EkzPropertyT<bool> TranslationMinY;
+    EkzPropertyT<bool> TranslationMinZ;
+    EkzPropertyT<bool> TranslationMaxX;
+    EkzPropertyT<bool> TranslationMaxY;
+    EkzPropertyT<bool> TranslationMaxZ;
+    EkzPropertyT<EkzEuler::EOrder> RotationOrder;
+    EkzPropertyT<bool> RotationSpaceForLimitOnly;
+    EkzPropertyT<double> RotationStiffnessX;
+    EkzPropertyT<double> RotationStiffnessY;
+    EkzPropertyT<double> RotationStiffnessZ;
+    EkzPropertyT<double> AxisLen;
+    EkzPropertyT<EkzDouble3> PreRotation;
+    EkzPropertyT<EkzDouble3> PostRotation;
+    EkzPropertyT<bool> RotationActive;
+    EkzPropertyT<EkzDouble3> RotationMin;
+    EkzPropertyT<EkzDouble3> RotationMax;
+    EkzPropertyT<bool> RotationMinX;
+    EkzPropertyT<bool> RotationMinY;
+    EkzPropertyT<bool> RotationMinZ;
+    EkzPropertyT<bool> RotationMaxX;
+    EkzPropertyT<bool> RotationMaxY;
+    EkzPropertyT<bool> RotationMaxZ;
     EkzPropertyT<EkzTransform::EInheritType> InheritType;
+    EkzPropertyT<bool> ScalingActive;
+    EkzPropertyT<EkzDouble3> ScalingMin;
+    EkzPropertyT<EkzDouble3> ScalingMax;
+    EkzPropertyT<bool> ScalingMinX;
+    EkzPropertyT<bool> ScalingMinY;
+    EkzPropertyT<bool> ScalingMinZ;
+    EkzPropertyT<bool> ScalingMaxX;
+    EkzPropertyT<bool> ScalingMaxY;
+    EkzPropertyT<bool> ScalingMaxZ;
+    EkzPropertyT<EkzDouble3> GeometricTranslation;
+    EkzPropertyT<EkzDouble3> GeometricRotation;
+    EkzPropertyT<EkzDouble3> GeometricScaling;
+    EkzPropertyT<double> MinDampRangeX;
+    EkzPropertyT<double> MinDampRangeY;
+    EkzPropertyT<double> MinDampRangeZ;
+    EkzPropertyT<double> MaxDampRangeX;
+    EkzPropertyT<double> MaxDampRangeY;
+    EkzPropertyT<double> MaxDampRangeZ;
+    EkzPropertyT<double> MinDampStrengthX;
+    EkzPropertyT<double> MinDampStrengthY;
+    EkzPropertyT<double> MinDampStrengthZ;
+    EkzPropertyT<double> MaxDampStrengthX;
+    EkzPropertyT<double> MaxDampStrengthY;
+    EkzPropertyT<double> MaxDampStrengthZ;
+    EkzPropertyT<double> PreferedAngleX;
+    EkzPropertyT<double> PreferedAngleY;
+    EkzPropertyT<double> PreferedAngleZ;
+    EkzPropertyT<EkzObject*> LookAtProperty;
+    EkzPropertyT<EkzObject*> UpVectorProperty;
+    EkzPropertyT<bool> Show;
+    EkzPropertyT<bool> NegativePercentShapeSupport;
     EkzPropertyT<int> DefaultAttributeIndex;
+    EkzPropertyT<bool> Freeze;
+    EkzPropertyT<bool> LODBox;
+
+    // Set by the native readers on every node they read; the scene's inherit-type repair only
+    // changes such nodes.
+    ECullingType mCullingType;
+    bool mReadFromFile;
 
 protected:
     EkzNode(EkzManager& pManager, const char* pName);
+    ~EkzNode() override;
+    void Construct(const EkzObject* pFrom) override;
     void ConstructProperties(bool pForceSet) override;
     void Destruct(bool pRecursive) override;
+    bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty) override;
 
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
 
-    struct PivotSet
-    {
-        PivotSet();
-        EkzVector4 mRotationOffset;
-        EkzVector4 mRotationPivot;
-        EkzVector4 mPreRotation;
-        EkzVector4 mPostRotation;
-        EkzVector4 mScalingOffset;
-        EkzVector4 mScalingPivot;
-    };
-
     // This node's global transform from its parent's (null for none) and the parent's local
     // scaling.
     void ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzVector4& pParentLocalScaling,
                                 EPivotSet pPivotSet);
-    // The node and its ancestors, nearest first, stopping before a node met twice.
+    // The node and its ancestors, nearest first; the node alone when its parents loop.
     void CollectAncestors(EkzArray<EkzNode*>& pChain);
+    // A pivot-set vector setter: the record rule, then the transform for the source set.
+    void SetPivotVector(EPivotSet pPivotSet, void (Pivots::*pSetter)(int, const EkzVector4&),
+                        void (EkzTransform::*pTransformSetter)(const EkzVector4&), const EkzVector4& pVector);
+    // Clears this node out of the character and control-set tables that refer to it.
+    void ClearCharacterLinks();
 
-    PivotSet mPivotSets[2];
     EkzTransform mTransform;
+    Pivots mPivots;
+    EkzArray<EkzString*> mChildrenNameList;
+    EkzVector4 mPostTargetRotation;
+    EkzVector4 mTargetUpVector;
+    EShadingMode mShadingMode;
+    EkzArray<LinkToCharacter> mLinkToCharacter;
+
     EkzAMatrix mGlobalTransform;
     EkzAMatrix mLocalTransform;
     EkzVector4 mLocalScaling;
 };
+
+// Sets the pivot state of the node and its descendants; nothing for null.
+void SetPivotStateRecursive(EkzNode* pNode, EkzNode::EPivotSet pPivotSet, EkzNode::EPivotState pPivotState);
 
 #endif

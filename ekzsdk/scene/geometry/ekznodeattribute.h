@@ -2,15 +2,23 @@
 #define EKZSDK_SCENE_GEOMETRY_EKZNODEATTRIBUTE_H
 
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzvectortypes.h"
 
-// Completed with the nodes, attributes, constraints and characters subsystem; for now its class
-// handle, allocator and the kind of attribute.
+class EkzNode;
+
+// The base of everything that says what a node is. An attribute is a source object of every
+// node that uses it; one attribute may serve several nodes.
 class EkzNodeAttribute : public EkzObject
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    static EkzNodeAttribute* Create(EkzManager* pManager, const char* pName);
+    // Connected to the container as its source; null without a container or its manager.
+    static EkzNodeAttribute* Create(EkzObject* pContainer, const char* pName);
 
     // The kinds of node attribute.
     enum EType
@@ -39,11 +47,23 @@ public:
         eLine = 21
     };
 
+    // The nodes that use the attribute, in the order of its destination list.
+    int GetNodeCount() const;
+    // Null outside 0 to count-1.
+    EkzNode* GetNode(int pIndex = 0) const;
+
     // Appended after the object's virtual operations; the base is of no known kind.
     virtual EType GetAttributeType() const;
 
+    EkzPropertyT<EkzDouble3> Color;
+
+    static const char* const sColor;
+    static const EkzDouble3 sDefaultColor;
+
 protected:
     EkzNodeAttribute(EkzManager& pManager, const char* pName);
+    ~EkzNodeAttribute() override;
+    void ConstructProperties(bool pForceSet) override;
 
 private:
     // The allocator constructs through the root class.

@@ -1,8 +1,18 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 
+#include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzmanager.h"
+
 EkzClassId EkzNull::ClassId;
 
+const char* const EkzNull::sSize = "Size";
+const char* const EkzNull::sLook = "Look";
+const double EkzNull::sDefaultSize = 100.0;
+const EkzNull::ELook EkzNull::sDefaultLook = EkzNull::eCross;
+
 EkzNull::EkzNull(EkzManager& pManager, const char* pName) : EkzNodeAttribute(pManager, pName) {}
+
+EkzNull::~EkzNull() {}
 
 EkzClassId EkzNull::GetClassId() const
 {
@@ -12,4 +22,68 @@ EkzClassId EkzNull::GetClassId() const
 EkzObject* EkzNull::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
     return AllocateObject<EkzNull>(pManager, pName, pFrom);
+}
+
+EkzNull* EkzNull::Create(EkzManager* pManager, const char* pName)
+{
+    return pManager ? static_cast<EkzNull*>(pManager->CreateNewObjectFromClassId(ClassId, pName)) : nullptr;
+}
+
+EkzNull* EkzNull::Create(EkzObject* pContainer, const char* pName)
+{
+    if (!pContainer || !pContainer->GetEkzManager())
+        return nullptr;
+    return static_cast<EkzNull*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+}
+
+void EkzNull::Construct(const EkzObject* pFrom)
+{
+    EkzNodeAttribute::Construct(pFrom);
+    if (!pFrom)
+        Reset();
+}
+
+void EkzNull::ConstructProperties(bool pForceSet)
+{
+    EkzNodeAttribute::ConstructProperties(pForceSet);
+    Size.StaticInit(this, sSize, EkzDoubleDT, sDefaultSize, pForceSet);
+    Look.StaticInit(this, sLook, EkzEnumDT, sDefaultLook, pForceSet);
+    // Offered at every construction; an item already listed is refused.
+    EkzProperty lLook = Look;
+    lLook.AddEnumValue("None");
+    lLook.AddEnumValue("Cross");
+}
+
+void EkzNull::Reset()
+{
+    Size.Set(sDefaultSize);
+    Look.Set(sDefaultLook);
+}
+
+double EkzNull::GetSizeDefaultValue() const
+{
+    return sDefaultSize;
+}
+
+EkzObject& EkzNull::Copy(const EkzObject& pObject)
+{
+    if (Copyable(pObject))
+    {
+        Reset();
+        EkzNodeAttribute::Copy(pObject);
+    }
+    return *this;
+}
+
+EkzStringList EkzNull::GetTypeFlags() const
+{
+    EkzStringList lFlags;
+    lFlags.Add("Null", 0);
+    return lFlags;
+}
+
+EkzNodeAttribute::EType EkzNull::GetAttributeType() const
+{
+    return eNull;
 }

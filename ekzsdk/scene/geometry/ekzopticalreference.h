@@ -3,8 +3,8 @@
 
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
-// Completed with the nodes, attributes, constraints and characters subsystem; for now its class handle and
-// allocator only.
+// The attribute of the node under which motion-capture markers are gathered. Nothing of its own
+// beyond its class and kind.
 class EkzOpticalReference : public EkzNodeAttribute
 {
 public:
@@ -12,8 +12,17 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    static EkzOpticalReference* Create(EkzManager* pManager, const char* pName);
+    // Connected to the container as its source; null without a container or its manager.
+    static EkzOpticalReference* Create(EkzObject* pContainer, const char* pName);
+
+    // "Marker".
+    EkzStringList GetTypeFlags() const override;
+    EType GetAttributeType() const override;
+
 protected:
     EkzOpticalReference(EkzManager& pManager, const char* pName);
+    ~EkzOpticalReference() override;
 
 private:
     // The allocator constructs through the root class.

@@ -86,6 +86,7 @@
 
 // fileio
 #include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzgloballightsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"

@@ -132,6 +132,8 @@ public:
     // Evaluates the properties of objects outside scenes: made on first use, flagged eSystem, and
     // destroyed with the manager's objects; null while it cannot be made.
     EkzAnimEvaluator* GetDefaultAnimationEvaluator();
+    // Whether the default evaluator exists, without making it.
+    bool HasDefaultAnimationEvaluator() const { return mDefaultAnimEvaluator != nullptr; }
 
     // Gives every skinned mesh node that no bind pose holds yet an entry in one new bind pose
     // "EkzSDKBindPose", with the matrices of its first skin; no pose when no node needs one.

@@ -12,6 +12,9 @@ public:
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
     // A new evaluator of the manager; null without a manager or a registered class.
     static EkzAnimEvalClassic* Create(EkzManager* pManager, const char* pName);
+    // The same, connected as a source of the container; null for a null container or one
+    // without a manager.
+    static EkzAnimEvalClassic* Create(EkzObject* pContainer, const char* pName);
 
 protected:
     EkzAnimEvalClassic(EkzManager& pManager, const char* pName);

@@ -488,7 +488,7 @@ TEST(EkzManagerRegistryTest, RegisterAppendsAndUnregisterRemovesTheFirstEntry)
     EkzManager* lManager = EkzManager::Create();
     EkzObject* lA = Make(lManager, EkzObject::ClassId, "a");
     EkzObject* lB = Make(lManager, EkzObject::ClassId, "b");
-    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+    EkzObject* lScene = Make(lManager, EkzDocument::ClassId, "scene");
 
     // Registering is a plain append, twice included.
     EXPECT_EQ(lManager->RegisterObject(lA), 2);
@@ -526,7 +526,7 @@ TEST(EkzManagerRegistryTest, UnregisteringWhileASceneIsDestroyedWaitsForTheFlush
     std::vector<EkzObject*> lMade;
     for (int i = 0; i < 12; ++i)
         lMade.push_back(Make(lManager, EkzObject::ClassId, "o"));
-    EkzObject* lScene = Make(lManager, EkzScene::ClassId, "scene");
+    EkzObject* lScene = Make(lManager, EkzDocument::ClassId, "scene");
     // Out of pointer order on purpose: the flush sorts.
     std::reverse(lMade.begin(), lMade.end());
     for (EkzObject* lObject : lMade)
@@ -619,7 +619,7 @@ TEST(EkzManagerRegistryTest, RemoveObjectsOfTypeDestroysTheClassAndItsDescendant
     EkzObject* lCamera = Make(lManager, EkzCamera::ClassId, "camera");
     EkzObject* lPlain = Make(lManager, EkzObject::ClassId, "plain");
     EkzObject* lLight = Make(lManager, EkzLight::ClassId, "light");
-    Make(lManager, EkzScene::ClassId, "scene");
+    Make(lManager, EkzDocument::ClassId, "scene");
 
     lManager->RemoveObjectsOfType(EkzNodeAttribute::ClassId);
     EXPECT_EQ(Objects(lManager), (std::vector<EkzObject*>{lNode, lPlain}));
@@ -676,7 +676,7 @@ TEST(EkzManagerRegistryTest, AnObjectOfAnotherManagerListedHereIsLeftToItsOwnMan
     EkzManager* lManager = EkzManager::Create();
     EkzManager* lOther = EkzManager::Create();
     EkzObject* lForeign = Make(lOther, EkzObject::ClassId, "foreign");
-    EkzObject* lForeignScene = Make(lOther, EkzScene::ClassId, "foreign scene");
+    EkzObject* lForeignScene = Make(lOther, EkzDocument::ClassId, "foreign scene");
     lManager->RegisterObject(lForeign);
     lManager->RegisterObject(lForeignScene);
 
@@ -800,7 +800,7 @@ TEST_F(EkzManagerMassDestructionTest, RemoveObjectsOfTypeSkipsWhatAnEarlierEntry
     EkzObject* lVictimA = Make(mManager, EkzObject::ClassId, "victim a");
     EkzObject* lVictimB = Make(mManager, EkzObject::ClassId, "victim b");
     EkzKillerObject* lKiller = MakeKiller(mManager, "killer", {lVictimB, lVictimA});
-    EkzObject* lSurvivor = Make(mManager, EkzScene::ClassId, "document");
+    EkzObject* lSurvivor = Make(mManager, EkzDocument::ClassId, "document");
     // The killer comes first, its victims after it.
     mManager->UnregisterObject(lVictimA);
     mManager->UnregisterObject(lVictimB);
@@ -872,7 +872,7 @@ TEST_F(EkzManagerMassDestructionTest, DeadEntriesWaitingForTheFlushAreNeverTouch
     EkzObject* lKept = Make(mManager, EkzObject::ClassId, "kept");
     lKept->SetObjectFlags(EkzObject::eSystem, true);
     EkzObject* lDying = Make(mManager, EkzObject::ClassId, "dying");
-    EkzObject* lScene = Make(mManager, EkzScene::ClassId, "scene");
+    EkzObject* lScene = Make(mManager, EkzDocument::ClassId, "scene");
     EkzObject* lOther = Make(mManager, EkzObject::ClassId, "other");
     mManager->IncreaseDestroyingSceneFlag();
     lDying->Destroy();

@@ -432,6 +432,7 @@ TEST_F(EkzObjectTest, AnObjectBelongsToTheDocumentsItIsASourceOf)
     EXPECT_EQ(lObject->GetScene(), nullptr);
 
     // A scene is a document too; the first destination of each kind answers.
+    const int lFixedContent = lScene->RootProperty.GetSrcObjectCount();
     ASSERT_TRUE(lScene->RootProperty.ConnectSrcObject(lObject));
     EXPECT_EQ(lObject->GetScene(), lScene);
     EXPECT_EQ(lObject->GetDocument(), lDocument);
@@ -440,7 +441,7 @@ TEST_F(EkzObjectTest, AnObjectBelongsToTheDocumentsItIsASourceOf)
     lDocument->Destroy();
     EXPECT_EQ(lObject->GetDocument(), lScene);
     lObject->Destroy();
-    EXPECT_EQ(lScene->RootProperty.GetSrcObjectCount(), 0);
+    EXPECT_EQ(lScene->RootProperty.GetSrcObjectCount(), lFixedContent);
     lScene->Destroy();
 }
 

@@ -733,8 +733,12 @@ TEST_F(EkzPropertyTest, CurveAccessFindsNoCurvesYet)
     ASSERT_TRUE(lScene->RootProperty.ConnectSrcObject(lStack));
     ASSERT_TRUE(lStack->RootProperty.ConnectSrcObject(lLayer));
     ASSERT_EQ(mA->GetScene(), lScene);
-    // A scene without an evaluator of its own evaluates through the manager's.
+    // A scene evaluates through its own evaluator; one without evaluates through the manager's.
+    EXPECT_EQ(mA->Weight.GetAnimationEvaluator(), lScene->GetAnimationEvaluator());
+    EkzAnimEvaluator* lOwn = lScene->GetAnimationEvaluator();
+    lScene->SetAnimationEvaluator(nullptr);
     EXPECT_EQ(mA->Weight.GetAnimationEvaluator(), mManager->GetDefaultAnimationEvaluator());
+    lScene->SetAnimationEvaluator(lOwn);
 
     EXPECT_EQ(mA->Weight.CreateCurveNode(nullptr), nullptr);
     EXPECT_EQ(mA->Weight.CreateCurveNode(lLayer), nullptr);

@@ -8,6 +8,8 @@
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -653,5 +657,323 @@ TEST_F(EkzSystemUnitConversionTest, ACurveNodeWithOneChannelIsConvertedWithoutTh
     EXPECT_EQ(lConverted, 60.0);
     EXPECT_FALSE(lCurveNode->GetChannel(1).IsValid());
     EXPECT_EQ(lCurveNode->GetCurve(2), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cameras and lights.
+
+// The properties of an object whose values differ from those of the same property of its twin,
+// and how many were compared. Properties that hold no comparable value (references, compounds)
+// are not compared.
+struct PropertyDifferences
+{
+    std::set<std::string> mChanged;
+    int mCompared = 0;
+};
+
+PropertyDifferences CompareWithTwin(const EkzObject& pObject, const EkzObject& pTwin)
+{
+    PropertyDifferences lResult;
+    const EkzPropertyHandle& lRoot = pObject.RootProperty.GetPropertyHandle();
+    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendent(lHandle))
+    {
+        const EkzProperty lProperty(lHandle);
+        const EkzString lName = lProperty.GetHierarchicalName();
+        const EkzProperty lTwin = pTwin.RootProperty.FindHierarchical(lName.Buffer());
+        if (!lTwin.IsValid())
+        {
+            lResult.mChanged.insert(lName.Buffer());
+            continue;
+        }
+        if (!lTwin.CompareValue(lTwin))
+            continue;
+        ++lResult.mCompared;
+        if (!lProperty.CompareValue(lTwin))
+            lResult.mChanged.insert(lName.Buffer());
+    }
+    return lResult;
+}
+
+const char* const gsPhotometricLengths[] = {"illuminanceAt", "disc_radius",     "cylinder_radius",
+                                            "sphere_radius", "rectangle_width", "rectangle_length"};
+
+double DoubleValue(const EkzProperty& pProperty)
+{
+    double lValue = -1.0;
+    EXPECT_TRUE(pProperty.Get(&lValue, eEkzDouble)) << pProperty.GetName().Buffer();
+    return lValue;
+}
+
+class EkzSystemUnitCameraLightTest : public EkzSystemUnitConversionTest
+{
+protected:
+    // Unconnected to any scene when pContainer is null.
+    template <class T> T* Detached(const char* pName, EkzObject* pContainer = nullptr)
+    {
+        T* lObject = static_cast<T*>(mManager->CreateNewObjectFromClassId(T::ClassId, pName, pContainer));
+        EXPECT_NE(lObject, nullptr);
+        return lObject;
+    }
+
+    // Values in every kind of camera property, lengths among them, that a conversion leaves alone.
+    static void SetUpCamera(EkzCamera* pCamera)
+    {
+        pCamera->Position.Set(EkzDouble3(100.0, 20.0, 0.0));
+        pCamera->InterestPosition.Set(EkzDouble3(0.0, 0.0, -300.0));
+        pCamera->FocalLength.Set(50.0);
+        pCamera->FilmWidth.Set(1.0);
+        pCamera->FrontPlaneDistance.Set(25.0);
+        pCamera->BackPlaneDistance.Set(3000.0);
+        pCamera->FocusDistance.Set(200.0);
+        pCamera->OrthoZoom.Set(2.0);
+        pCamera->AspectWidth.Set(640.0);
+        pCamera->FarPlane.Set(800.0);
+    }
+
+    // A light with every photometric length at 100 and a cylinder axis of (100, 0, 50), and other
+    // distances that a conversion leaves alone.
+    static void SetUpLight(EkzLight* pLight, EkzLight::EDecayType pDecay)
+    {
+        pLight->DecayType.Set(pDecay);
+        pLight->Intensity.Set(250.0);
+        pLight->DecayStart.Set(50.0);
+        pLight->NearAttenuationStart.Set(10.0);
+        pLight->NearAttenuationEnd.Set(20.0);
+        pLight->FarAttenuationStart.Set(100.0);
+        pLight->FarAttenuationEnd.Set(500.0);
+        pLight->Fog.Set(30.0);
+        const double lHundred = 100.0;
+        for (const char* lName : gsPhotometricLengths)
+            EXPECT_TRUE(EkzProperty::Create(pLight, EkzDoubleDT, lName).Set(&lHundred, eEkzDouble));
+        const EkzDouble3 lAxis(100.0, 0.0, 50.0);
+        EXPECT_TRUE(EkzProperty::Create(pLight, EkzDouble3DT, "cylinder_axis").Set(&lAxis, eEkzDouble3));
+    }
+
+    static EkzProperty Named(EkzObject* pObject, const char* pName)
+    {
+        return pObject->RootProperty.Find(pName);
+    }
+
+    // The photometric lengths are at 100 times pFactor, the axis at (100, 0, 50) times pFactor.
+    static void ExpectPhotometricLengths(EkzLight* pLight, double pFactor)
+    {
+        for (const char* lName : gsPhotometricLengths)
+            EXPECT_NEAR(DoubleValue(Named(pLight, lName)), 100.0 * pFactor, 1e-12) << lName;
+        EkzDouble3 lAxis;
+        ASSERT_TRUE(Named(pLight, "cylinder_axis").Get(&lAxis, eEkzDouble3));
+        ExpectDouble3(lAxis, 100.0 * pFactor, 0.0, 50.0 * pFactor);
+    }
+};
+
+TEST_F(EkzSystemUnitCameraLightTest, ClipPlanesAreMultipliedByTheFactorOfTheTwoUnits)
+{
+    struct Case
+    {
+        const char* mName;
+        EkzSystemUnit mFrom;
+        EkzSystemUnit mTo;
+        double mFactor;
+    };
+    // Metres to millimetres put the far plane at 800 000 and centimetres to kilometres the near
+    // plane at 0.0001: a conversion keeps the distances even outside the range that the camera's
+    // own setters clamp to.
+    const Case lCases[] = {{"cm to m", EkzSystemUnit::cm, EkzSystemUnit::m, 0.01},
+                           {"cm to mm", EkzSystemUnit::cm, EkzSystemUnit::mm, 10.0},
+                           {"m to mm", EkzSystemUnit::m, EkzSystemUnit::mm, 1000.0},
+                           {"cm to inches", EkzSystemUnit::cm, EkzSystemUnit::Inch, 1.0 / 2.54},
+                           {"feet to cm", EkzSystemUnit::Foot, EkzSystemUnit::cm, 30.48},
+                           {"cm to km", EkzSystemUnit::cm, EkzSystemUnit::km, 1e-5}};
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        SetSceneUnit(lCase.mFrom);
+        EkzNode* lChild = Node("Child", mRoot);
+        EkzNode* lCameraNode = Node("CameraNode", Node("Grandchild", lChild));
+        EkzCamera* lCamera = Attribute<EkzCamera>(lCameraNode, "Camera");
+        lCamera->FarPlane.Set(800.0);
+
+        lCase.mTo.ConvertScene(mScene);
+
+        // The near plane was the class default, the far plane the camera's own value.
+        EXPECT_NEAR(lCamera->NearPlane.Get(), 10.0 * lCase.mFactor, 1e-12 * 10.0 * lCase.mFactor);
+        EXPECT_NEAR(lCamera->FarPlane.Get(), 800.0 * lCase.mFactor, 1e-12 * 800.0 * lCase.mFactor);
+        lChild->Destroy(true);
+    }
+    // The class defaults stay.
+    EkzCamera* lNew = Detached<EkzCamera>("New");
+    EXPECT_EQ(lNew->NearPlane.Get(), 10.0);
+    EXPECT_EQ(lNew->FarPlane.Get(), 4000.0);
+}
+
+TEST_F(EkzSystemUnitCameraLightTest, OnlyTheClipPlanesOfACameraChange)
+{
+    EkzNode* lChild = Node("Child", mRoot, EkzDouble3(100.0, 0.0, 0.0));
+    EkzCamera* lCamera = Attribute<EkzCamera>(Node("CameraNode", lChild), "Camera");
+    EkzCamera* lTwin = Detached<EkzCamera>("Twin");
+    SetUpCamera(lCamera);
+    SetUpCamera(lTwin);
+    lCamera->SetBackgroundFileName("plate.png");
+
+    EkzSystemUnit::m.ConvertScene(mScene);
+
+    const PropertyDifferences lDifferences = CompareWithTwin(*lCamera, *lTwin);
+    EXPECT_EQ(lDifferences.mChanged, (std::set<std::string>{"NearPlane", "FarPlane"}));
+    EXPECT_GE(lDifferences.mCompared, 100);
+    EXPECT_NEAR(lCamera->NearPlane.Get(), 0.1, 1e-12);
+    EXPECT_NEAR(lCamera->FarPlane.Get(), 8.0, 1e-12);
+    EXPECT_STREQ(lCamera->GetBackgroundFileName(), "plate.png");
+}
+
+TEST_F(EkzSystemUnitCameraLightTest, OnlyThePhotometricLengthsOfALightChangeWhateverItsDecay)
+{
+    // Intensity curves would be looked for in every layer of every stack of the scene.
+    EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "Take");
+    ASSERT_NE(lStack, nullptr);
+    ASSERT_NE(EkzAnimLayer::Create(lStack, "Base"), nullptr);
+    ASSERT_NE(EkzAnimLayer::Create(lStack, "Layer"), nullptr);
+    std::set<std::string> lLengths(std::begin(gsPhotometricLengths), std::end(gsPhotometricLengths));
+    lLengths.insert("cylinder_axis");
+    for (EkzLight::EDecayType lDecay :
+         {EkzLight::eNone, EkzLight::eLinear, EkzLight::eQuadratic, EkzLight::eCubic})
+    {
+        SCOPED_TRACE(lDecay);
+        SetSceneUnit(EkzSystemUnit::cm);
+        EkzNode* lChild = Node("Child", mRoot, EkzDouble3(100.0, 0.0, 0.0));
+        EkzLight* lLight = Attribute<EkzLight>(Node("LightNode", lChild), "Light");
+        EkzLight* lTwin = Detached<EkzLight>("Twin");
+        SetUpLight(lLight, lDecay);
+        SetUpLight(lTwin, lDecay);
+
+        EkzSystemUnit::m.ConvertScene(mScene);
+
+        const PropertyDifferences lDifferences = CompareWithTwin(*lLight, *lTwin);
+        EXPECT_EQ(lDifferences.mChanged, lLengths);
+        EXPECT_GE(lDifferences.mCompared, 27);
+        ExpectPhotometricLengths(lLight, 0.01);
+        // The static intensity stays; only its curves follow the decay.
+        EXPECT_EQ(lLight->Intensity.Get(), 250.0);
+        lChild->Destroy(true);
+        lTwin->Destroy();
+    }
+}
+
+TEST_F(EkzSystemUnitCameraLightTest, EachAttributeOptionAdjustsItsOwnValuesOnly)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mCameraClipPlanes;
+        bool mPhotometric;
+        bool mLightIntensity;
+        bool mOthers;
+    };
+    const Case lCases[] = {{"everything", true, true, true, true},
+                           {"no clip planes", false, true, true, true},
+                           {"no photometric lengths", true, false, true, true},
+                           {"no light intensity", true, true, false, true},
+                           {"no camera or light option", false, false, false, true},
+                           {"camera and light options only", true, true, true, false}};
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        SetSceneUnit(EkzSystemUnit::cm);
+        EkzNode* lChild = Node("Child", mRoot);
+        EkzCamera* lCamera = Attribute<EkzCamera>(Node("CameraNode", lChild), "Camera");
+        EkzLight* lLight = Attribute<EkzLight>(Node("LightNode", lChild), "Light");
+        SetUpLight(lLight, EkzLight::eQuadratic);
+        EkzSystemUnit::ConversionOptions lOptions;
+        lOptions.mConvertRrsNodes = lCase.mOthers;
+        lOptions.mConvertLimits = lCase.mOthers;
+        lOptions.mConvertClusters = lCase.mOthers;
+        lOptions.mConvertLightIntensity = lCase.mLightIntensity;
+        lOptions.mConvertPhotometricLProperties = lCase.mPhotometric;
+        lOptions.mConvertCameraClipPlanes = lCase.mCameraClipPlanes;
+
+        EkzSystemUnit::m.ConvertScene(mScene, lOptions);
+
+        const double lCameraFactor = lCase.mCameraClipPlanes ? 0.01 : 1.0;
+        EXPECT_NEAR(lCamera->NearPlane.Get(), 10.0 * lCameraFactor, 1e-12);
+        EXPECT_NEAR(lCamera->FarPlane.Get(), 4000.0 * lCameraFactor, 1e-9);
+        ExpectPhotometricLengths(lLight, lCase.mPhotometric ? 0.01 : 1.0);
+        EXPECT_EQ(lLight->Intensity.Get(), 250.0);
+        // The node itself is converted whatever the attribute options.
+        ExpectDouble3(lChild->LclScaling.Get(), 0.01, 0.01, 0.01);
+        lChild->Destroy(true);
+    }
+}
+
+TEST_F(EkzSystemUnitCameraLightTest, CamerasAndLightsAreAdjustedThroughEveryEntryPoint)
+{
+    enum EEntry
+    {
+        eWholeScene,
+        eConversionRoot,
+        eNodeOutsideAnyScene
+    };
+    for (EEntry lEntry : {eWholeScene, eConversionRoot, eNodeOutsideAnyScene})
+    {
+        SCOPED_TRACE(lEntry);
+        SetSceneUnit(EkzSystemUnit::cm);
+        EkzNode* lTop = nullptr;
+        EkzNode* lChild = nullptr;
+        EkzCamera* lCamera = nullptr;
+        EkzLight* lLight = nullptr;
+        if (lEntry == eNodeOutsideAnyScene)
+        {
+            // Nothing of it belongs to a scene, so the light has no stacks to look in either.
+            lTop = EkzNode::Create(mManager, "Parent");
+            lChild = EkzNode::Create(mManager, "Child");
+            EkzNode* lGrandchild = EkzNode::Create(mManager, "Grandchild");
+            ASSERT_TRUE(lTop->AddChild(lChild) && lChild->AddChild(lGrandchild));
+            lCamera = Detached<EkzCamera>("Camera");
+            lLight = Detached<EkzLight>("Light");
+            ASSERT_TRUE(lGrandchild->AddNodeAttribute(lCamera) && lChild->AddNodeAttribute(lLight));
+        }
+        else
+        {
+            lTop = lEntry == eConversionRoot ? Node("Ekz_Root", mRoot) : mRoot;
+            lChild = Node("Child", lTop);
+            lCamera = Attribute<EkzCamera>(Node("Grandchild", lChild), "Camera");
+            lLight = Attribute<EkzLight>(lChild, "Light");
+        }
+        SetUpLight(lLight, EkzLight::eCubic);
+
+        switch (lEntry)
+        {
+        case eWholeScene:
+            EkzSystemUnit::m.ConvertScene(mScene);
+            break;
+        case eConversionRoot:
+            EkzSystemUnit::m.ConvertScene(mScene, lTop);
+            break;
+        case eNodeOutsideAnyScene:
+            EkzSystemUnit::m.ConvertChildren(lTop, EkzSystemUnit::cm);
+            break;
+        }
+
+        EXPECT_NEAR(lCamera->NearPlane.Get(), 0.1, 1e-12);
+        EXPECT_NEAR(lCamera->FarPlane.Get(), 40.0, 1e-9);
+        ExpectPhotometricLengths(lLight, 0.01);
+        EXPECT_EQ(lLight->Intensity.Get(), 250.0);
+        if (lTop == mRoot)
+            lChild->Destroy(true);
+        else
+            lTop->Destroy(true);
+    }
+}
+
+// Mended: an attribute that two nodes share is adjusted once, not once per node.
+TEST_F(EkzSystemUnitCameraLightTest, ALightSharedByTwoNodesIsConvertedOnce)
+{
+    EkzNode* lFirst = Node("First", mRoot);
+    EkzNode* lSecond = Node("Second", Node("Other", mRoot));
+    EkzLight* lLight = Attribute<EkzLight>(lFirst, "Light");
+    ASSERT_TRUE(lSecond->AddNodeAttribute(lLight));
+    SetUpLight(lLight, EkzLight::eLinear);
+
+    EkzSystemUnit::m.ConvertScene(mScene);
+
+    ExpectPhotometricLengths(lLight, 0.01);
 }
 } // namespace

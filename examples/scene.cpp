@@ -1,0 +1,168 @@
+// A tour of a scene: a manager, a scene, and a camera and a light on two nodes below the scene's
+// root node. It prints what the scene holds (its objects and their classes), its node hierarchy
+// with the kind of each node's attributes, a few values of the camera and of the light, and what
+// the scene's settings say about units and cameras.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzsystemunit.h"
+#include "ekzsdk/fileio/ekzglobalcamerasettings.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+const char* KindName(EkzNodeAttribute::EType pKind)
+{
+    switch (pKind)
+    {
+    case EkzNodeAttribute::eNull:
+        return "null";
+    case EkzNodeAttribute::eSkeleton:
+        return "skeleton";
+    case EkzNodeAttribute::eMesh:
+        return "mesh";
+    case EkzNodeAttribute::eCamera:
+        return "camera";
+    case EkzNodeAttribute::eCameraStereo:
+        return "stereo camera";
+    case EkzNodeAttribute::eCameraSwitcher:
+        return "camera switcher";
+    case EkzNodeAttribute::eLight:
+        return "light";
+    default:
+        return "other";
+    }
+}
+
+std::string Vector(const EkzDouble3& pValue)
+{
+    char lText[80];
+    std::snprintf(lText, sizeof(lText), "(%g, %g, %g)", pValue[0], pValue[1], pValue[2]);
+    return lText;
+}
+
+// The label an enumeration property gives its current value.
+const char* Label(const EkzProperty& pProperty, int pValue)
+{
+    const char* lLabel = pProperty.GetEnumValue(pValue);
+    return lLabel ? lLabel : "?";
+}
+
+// The node with its translation and the kinds of its attributes, then its children one level
+// deeper.
+void PrintNode(EkzNode* pNode, int pDepth)
+{
+    std::string lKinds;
+    for (int i = 0; i < pNode->GetNodeAttributeCount(); ++i)
+    {
+        const EkzNodeAttribute* lAttribute = pNode->GetNodeAttributeByIndex(i);
+        lKinds += std::string(i == 0 ? "" : ", ") + KindName(lAttribute->GetAttributeType()) + " \"" +
+                  lAttribute->GetName() + "\"";
+    }
+    const std::string lName = std::string(2 * pDepth + 2, ' ') + pNode->GetName();
+    std::printf("%-16s %-20s %s\n", lName.c_str(), Vector(pNode->LclTranslation.Get()).c_str(),
+                lKinds.empty() ? "no attribute" : lKinds.c_str());
+    for (int i = 0; i < pNode->GetChildCount(); ++i)
+        PrintNode(pNode->GetChild(i), pDepth + 1);
+}
+} // namespace
+
+int main()
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "Shot 030");
+
+    // Made with the scene as container, the nodes and attributes are objects of the scene; the
+    // nodes go below its root node.
+    EkzNode* lCameraNode = EkzNode::Create(lScene, "Camera");
+    EkzCamera* lCamera = EkzCamera::Create(lScene, "Main camera");
+    lCameraNode->SetNodeAttribute(lCamera);
+    lCameraNode->LclTranslation.Set(EkzDouble3(0.0, 160.0, 800.0));
+    // Camera space looks along +X: a quarter turn about Y makes it look down -Z.
+    lCameraNode->LclRotation.Set(EkzDouble3(0.0, 90.0, 0.0));
+    lScene->GetRootNode()->AddChild(lCameraNode);
+
+    lCamera->SetFormat(EkzCamera::eHD);
+    lCamera->SetApertureFormat(EkzCamera::e35mmFullAperture);
+    lCamera->FocalLength.Set(35.0);
+    lCamera->SetNearPlane(5.0);
+    lCamera->SetFarPlane(20000.0);
+
+    EkzNode* lLightNode = EkzNode::Create(lScene, "Key light");
+    EkzLight* lLight = EkzLight::Create(lScene, "Key");
+    lLightNode->SetNodeAttribute(lLight);
+    lLightNode->LclTranslation.Set(EkzDouble3(300.0, 400.0, 300.0));
+    lScene->GetRootNode()->AddChild(lLightNode);
+
+    lLight->LightType.Set(EkzLight::eSpot);
+    lLight->Color.Set(EkzDouble3(1.0, 0.92, 0.8));
+    lLight->Intensity.Set(80.0);
+    lLight->InnerAngle.Set(20.0);
+    lLight->OuterAngle.Set(35.0);
+    lLight->DecayType.Set(EkzLight::eQuadratic);
+    lLight->CastShadows.Set(true);
+
+    const int lObjectCount = lScene->RootProperty.GetSrcObjectCount();
+    std::printf("The scene \"%s\" holds %d objects:\n", lScene->GetName(), lObjectCount);
+    for (int i = 0; i < lObjectCount; ++i)
+    {
+        const EkzObject* lObject = lScene->RootProperty.GetSrcObject(i);
+        std::printf("  %-22s %s\n", lObject->GetName(), lObject->GetClassId().GetName());
+    }
+
+    std::printf("\nIts nodes:\n");
+    std::printf("%-16s %-20s %s\n", "  node", "translation", "attributes");
+    PrintNode(lScene->GetRootNode(), 0);
+
+    std::printf("\nThe camera \"%s\":\n", lCamera->GetName());
+    std::printf("  projection       %s\n", Label(lCamera->ProjectionType, lCamera->ProjectionType.Get()));
+    std::printf("  format           %s, %g x %g pixels\n", Label(lCamera->CameraFormat, lCamera->GetFormat()),
+                lCamera->AspectWidth.Get(), lCamera->AspectHeight.Get());
+    std::printf("  film back        %s, %g x %g inches\n",
+                Label(lCamera->FilmFormat, lCamera->GetApertureFormat()), lCamera->GetApertureWidth(),
+                lCamera->GetApertureHeight());
+    std::printf("  focal length     %g mm, %.2f degrees across the film %s\n", lCamera->FocalLength.Get(),
+                lCamera->ComputeFieldOfView(lCamera->FocalLength.Get()),
+                lCamera->GetApertureMode() == EkzCamera::eVertical ? "height" : "width");
+    std::printf("  clipping planes  %g to %g\n", lCamera->GetNearPlane(), lCamera->GetFarPlane());
+
+    std::printf("\nThe light \"%s\":\n", lLight->GetName());
+    std::printf("  type             %s\n", Label(lLight->LightType, lLight->LightType.Get()));
+    std::printf("  colour           %s\n", Vector(lLight->Color.Get()).c_str());
+    std::printf("  intensity        %g, decay %s\n", lLight->Intensity.Get(),
+                Label(lLight->DecayType, lLight->DecayType.Get()));
+    std::printf("  cone             %g to %g degrees\n", lLight->InnerAngle.Get(), lLight->OuterAngle.Get());
+    std::printf("  casts shadows    %s\n", lLight->CastShadows.Get() ? "yes" : "no");
+
+    EkzGlobalSettings& lSettings = lScene->GetGlobalSettings();
+    lSettings.SetDefaultCamera(lCameraNode->GetName());
+    std::printf("\nThe scene's settings:\n");
+    std::printf("  unit             %s\n", lSettings.GetSystemUnit().GetScaleFactorAsString(false).Buffer());
+    std::printf("  default camera   %s\n", lSettings.GetDefaultCamera().Buffer());
+    // The producer cameras are the fixed views every scene offers: unnamed cameras on nodes named
+    // after the view, outside the scene's node tree.
+    const EkzGlobalCameraSettings& lCameras = lScene->GetGlobalCameraSettings();
+    const EkzCamera* lProducers[] = {
+        lCameras.GetCameraProducerPerspective(), lCameras.GetCameraProducerFront(),
+        lCameras.GetCameraProducerBack(),        lCameras.GetCameraProducerLeft(),
+        lCameras.GetCameraProducerRight(),       lCameras.GetCameraProducerTop(),
+        lCameras.GetCameraProducerBottom()};
+    std::printf("  producer cameras");
+    for (size_t i = 0; i < sizeof(lProducers) / sizeof(lProducers[0]); ++i)
+    {
+        const EkzNode* lNode = lProducers[i] ? lProducers[i]->GetNode() : nullptr;
+        std::printf("%s\"%s\"", i == 0 ? " " : ", ", lNode ? lNode->GetName() : "-");
+    }
+    std::printf("\n");
+
+    // The manager destroys the scene with everything it holds.
+    lManager->Destroy();
+    return 0;
+}

@@ -17,6 +17,7 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -311,6 +312,7 @@ void EkzManager::TearDown(bool pLast)
         smDefaultManager = nullptr;
         EkzStringSymbol::FreeGlobalStringSymbolMap();
         KFCurve::FreeGlobals();
+        EkzLayerElement::ReleaseContentPointers();
         FreeGlobalPeripherals();
         EkzCriteria::FreeGlobalCache();
         xmlCleanupParser();

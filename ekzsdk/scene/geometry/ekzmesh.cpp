@@ -18,3 +18,13 @@ EkzNodeAttribute::EType EkzMesh::GetAttributeType() const
 {
     return eMesh;
 }
+
+int EkzMesh::GetPolygonCount() const
+{
+    return 0;
+}
+
+int EkzMesh::GetPolygonSize(int) const
+{
+    return -1;
+}

@@ -13,6 +13,11 @@ public:
 
     EType GetAttributeType() const override;
 
+    // The polygon model comes with the mesh; until then a mesh has no polygon.
+    int GetPolygonCount() const;
+    // -1 when the index is negative or not below the count.
+    int GetPolygonSize(int pPolygonIndex) const;
+
 protected:
     EkzMesh(EkzManager& pManager, const char* pName);
 

@@ -23,20 +23,9 @@
 
 namespace
 {
-class EkzLayerElementTest : public ::testing::Test
+class EkzLayerElementTest : public LayerElementMeshTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mMesh = static_cast<EkzMesh*>(mManager->CreateNewObjectFromClassId(EkzMesh::ClassId, "mesh"));
-    }
-    void TearDown() override
-    {
-        EkzLayerElement::ReleaseContentPointers();
-        mManager->Destroy();
-    }
-
     // The number of elements the container lists, seen through the position the next one gets.
     static int Listed(EkzLayerContainer* pContainer)
     {
@@ -78,9 +67,6 @@ protected:
             lItems.push_back(pArray.GetAt(i));
         return lItems;
     }
-
-    EkzManager* mManager = nullptr;
-    EkzMesh* mMesh = nullptr;
 };
 
 std::vector<int> Ints(EkzLayerElementArrayTemplate<int>& pArray)

@@ -17,20 +17,9 @@ typedef EkzLayerElementArrayTemplate<int> IntColumn;
 typedef EkzLayerElementArrayTemplate<float> FloatColumn;
 typedef EkzLayerElementArrayTemplate<double> DoubleColumn;
 
-class EkzLayerElementUserDataTest : public ::testing::Test
+class EkzLayerElementUserDataTest : public LayerElementMeshTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mMesh = static_cast<EkzMesh*>(mManager->CreateNewObjectFromClassId(EkzMesh::ClassId, "mesh"));
-    }
-    void TearDown() override
-    {
-        EkzLayerElement::ReleaseContentPointers();
-        mManager->Destroy();
-    }
-
     // Columns bool "visible", int "id", string "label" and double "weight".
     EkzLayerElementUserData* MakeElement(const char* pName = "user", int pId = 42)
     {
@@ -54,9 +43,6 @@ protected:
             lCounts.push_back(pElement.GetArrayCount(i));
         return lCounts;
     }
-
-    EkzManager* mManager = nullptr;
-    EkzMesh* mMesh = nullptr;
 };
 } // namespace
 

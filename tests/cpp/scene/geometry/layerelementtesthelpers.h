@@ -1,7 +1,12 @@
 #ifndef EKZ_TESTS_SCENE_GEOMETRY_LAYERELEMENTTESTHELPERS_H
 #define EKZ_TESTS_SCENE_GEOMETRY_LAYERELEMENTTESTHELPERS_H
 
+#include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzstream.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -86,6 +91,26 @@ private:
     mutable size_t mPosition = 0;
     mutable size_t mBytesRead = 0;
     bool mSeekable;
+};
+
+// A manager and a mesh for the elements to be made for; the pointer index of the content
+// records is released with them.
+class LayerElementMeshTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = EkzManager::Create();
+        mMesh = static_cast<EkzMesh*>(mManager->CreateNewObjectFromClassId(EkzMesh::ClassId, "mesh"));
+    }
+    void TearDown() override
+    {
+        EkzLayerElement::ReleaseContentPointers();
+        mManager->Destroy();
+    }
+
+    EkzManager* mManager = nullptr;
+    EkzMesh* mMesh = nullptr;
 };
 
 #endif

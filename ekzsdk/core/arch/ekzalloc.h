@@ -43,4 +43,11 @@ void* EkzCallocDebug(size_t pCount, size_t pSize, int pBlockType, const char* pF
 void* EkzReallocDebug(void* pData, size_t pSize, int pBlockType, const char* pFile, int pLine);
 void EkzFreeDebug(void* pData, int pBlockType);
 
+// How new items of a growing array are filled.
+enum EEkzMemoryClearMode
+{
+    eZeroFill = 0, // new items are all-zero bytes
+    eNoFill = 1    // new items keep whatever the block held
+};
+
 #endif

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_SCENE_GEOMETRY_EKZLAYERELEMENTARRAY_H
 #define EKZSDK_SCENE_GEOMETRY_EKZLAYERELEMENTARRAY_H
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekztypeids.h"
@@ -10,13 +11,6 @@
 
 #include <cstddef>
 #include <cstring>
-
-// How new items of a growing array are filled.
-enum EEkzMemoryClearMode
-{
-    eZeroFill = 0, // new items are all-zero bytes
-    eNoFill = 1    // new items keep whatever the block held
-};
 
 class LockAccessStatus
 {

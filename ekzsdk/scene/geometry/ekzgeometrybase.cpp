@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzstream.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
 #include <cfloat>
 #include <climits>
@@ -621,6 +622,9 @@ bool EkzGeometryBase::ContentReadFrom(const EkzStream& pStream)
 {
     EkzInt32 lCount = 0;
     if (pStream.Read(&lCount, 4) != 4)
+        return false;
+    // A count the stream cannot hold is refused before anything is allocated for it.
+    if (lCount > 0 && !EkzLayerElement::ContentHolds(pStream, 32 * static_cast<EkzUInt64>(lCount)))
         return false;
     if (lCount >= 0 && !mControlPoints.Resize(lCount))
         return false;

@@ -660,6 +660,12 @@ bool EkzLayerElement::ContentReadFrom(const EkzStream&)
     return false;
 }
 
+bool EkzLayerElement::ContentHolds(const EkzStream& pStream, EkzUInt64 pSize)
+{
+    ContentReader lReader(pStream);
+    return !lReader.IsBroken() && lReader.Holds(pSize);
+}
+
 bool EkzLayerElement::ContentSkip(const EkzStream& pStream, size_t pDirectItemSize)
 {
     ContentReader lReader(pStream);

@@ -125,6 +125,9 @@ public:
     // without an element to take it: the layer's user-data entry when it holds none. False
     // when the record is short or larger than the stream.
     static bool ContentSkip(const EkzStream& pStream, size_t pDirectItemSize);
+    // False when the stream is known to hold fewer than pSize more bytes, or cannot be put back
+    // where it stands; the other content records check their counts with it before allocating.
+    static bool ContentHolds(const EkzStream& pStream, EkzUInt64 pSize);
 
     // Forgets the pointer items that content records wrote in this process; records written
     // before can no longer be read back. For the end of the process or of a test.

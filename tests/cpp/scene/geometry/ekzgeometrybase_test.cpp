@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <climits>
 
 namespace
@@ -253,6 +255,16 @@ TEST_F(EkzGeometryBaseTest, CopyAndContentStreamCarryPointsAndLayers)
     lShort.Rewind();
     EkzGeometryBase* lCut = EkzGeometryBase::Create(mManager, "cut");
     EXPECT_FALSE(lCut->ContentReadFrom(lShort));
+
+    // A point count the stream cannot hold is refused before the points are sized for it.
+    ElementTestStream lHuge;
+    lHuge.Bytes() = lStream.Bytes();
+    const EkzInt32 lHugeCount = 0x7fffffff;
+    std::memcpy(lHuge.Bytes().data(), &lHugeCount, sizeof(lHugeCount));
+    lHuge.Rewind();
+    EkzGeometryBase* lLiar = EkzGeometryBase::Create(mManager, "liar");
+    EXPECT_FALSE(lLiar->ContentReadFrom(lHuge));
+    EXPECT_EQ(lLiar->GetControlPointsCount(), 0);
 
     EkzGeometryBase* lCopy = EkzGeometryBase::Create(mManager, "copy");
     lCopy->InitControlPoints(9);

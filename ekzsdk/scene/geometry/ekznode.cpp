@@ -71,6 +71,33 @@ struct LimitProperties
     EkzPropertyT<EkzDouble3>* mMax;
 };
 
+// The node's limit properties for translation, rotation and scaling, in that order.
+struct NodeLimitProperties
+{
+    explicit NodeLimitProperties(EkzNode& pNode)
+        : mChannels{{&pNode.TranslationActive,
+                     {&pNode.TranslationMinX, &pNode.TranslationMinY, &pNode.TranslationMinZ},
+                     {&pNode.TranslationMaxX, &pNode.TranslationMaxY, &pNode.TranslationMaxZ},
+                     &pNode.TranslationMin,
+                     &pNode.TranslationMax},
+                    {&pNode.RotationActive,
+                     {&pNode.RotationMinX, &pNode.RotationMinY, &pNode.RotationMinZ},
+                     {&pNode.RotationMaxX, &pNode.RotationMaxY, &pNode.RotationMaxZ},
+                     &pNode.RotationMin,
+                     &pNode.RotationMax},
+                    {&pNode.ScalingActive,
+                     {&pNode.ScalingMinX, &pNode.ScalingMinY, &pNode.ScalingMinZ},
+                     {&pNode.ScalingMaxX, &pNode.ScalingMaxY, &pNode.ScalingMaxZ},
+                     &pNode.ScalingMin,
+                     &pNode.ScalingMax}},
+          mLimits{&pNode.GetTranslationLimits(), &pNode.GetRotationLimits(), &pNode.GetScalingLimits()}
+    {
+    }
+
+    LimitProperties mChannels[3];
+    EkzLimits* mLimits[3];
+};
+
 bool LimitsMatch(const EkzLimits& pLimits, const LimitProperties& pProperties)
 {
     bool lMin[3];
@@ -1380,30 +1407,14 @@ void EkzNode::UpdatePivotsAndLimitsFromProperties()
         mPivots.Get(eDestinationPivot).Reset();
     }
 
-    const LimitProperties lLimits[3] = {{&TranslationActive,
-                                         {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
-                                         {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
-                                         &TranslationMin,
-                                         &TranslationMax},
-                                        {&RotationActive,
-                                         {&RotationMinX, &RotationMinY, &RotationMinZ},
-                                         {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
-                                         &RotationMin,
-                                         &RotationMax},
-                                        {&ScalingActive,
-                                         {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
-                                         {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
-                                         &ScalingMin,
-                                         &ScalingMax}};
-    EkzLimits* lTransformLimits[3] = {&mTransform.GetTranslationLimits(), &mTransform.GetRotationLimits(),
-                                      &mTransform.GetScalingLimits()};
+    const NodeLimitProperties lLimits(*this);
     bool lLimitsMatch = true;
     for (int i = 0; i < 3 && lLimitsMatch; ++i)
-        lLimitsMatch = LimitsMatch(*lTransformLimits[i], lLimits[i]);
+        lLimitsMatch = LimitsMatch(*lLimits.mLimits[i], lLimits.mChannels[i]);
     if (!lLimitsMatch)
     {
         for (int i = 0; i < 3; ++i)
-            LimitsFromProperties(*lTransformLimits[i], lLimits[i]);
+            LimitsFromProperties(*lLimits.mLimits[i], lLimits.mChannels[i]);
     }
 
     const EEkzQuatInterpMode lMode = QuaternionInterpolate.Get();
@@ -1440,22 +1451,9 @@ void EkzNode::UpdatePropertiesFromPivotsAndLimits()
     RotationSpaceForLimitOnly.Set(lPivot.mRotationSpaceForLimitOnly);
     QuaternionInterpolate.Set(lPivot.mQuaternionInterpolate);
 
-    PropertiesFromLimits(mTransform.GetTranslationLimits(),
-                         {&TranslationActive,
-                          {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
-                          {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
-                          &TranslationMin,
-                          &TranslationMax});
-    PropertiesFromLimits(mTransform.GetRotationLimits(), {&RotationActive,
-                                                          {&RotationMinX, &RotationMinY, &RotationMinZ},
-                                                          {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
-                                                          &RotationMin,
-                                                          &RotationMax});
-    PropertiesFromLimits(mTransform.GetScalingLimits(), {&ScalingActive,
-                                                         {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
-                                                         {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
-                                                         &ScalingMin,
-                                                         &ScalingMax});
+    const NodeLimitProperties lLimits(*this);
+    for (int i = 0; i < 3; ++i)
+        PropertiesFromLimits(*lLimits.mLimits[i], lLimits.mChannels[i]);
 }
 
 void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
@@ -1469,43 +1467,19 @@ void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
     while (lPending.GetCount() > 0)
     {
         EkzNode* lNode = lPending.RemoveLast();
-        struct Channel
+        const NodeLimitProperties lLimits(*lNode);
+        for (int i = 0; i < 3; ++i)
         {
-            EkzPropertyT<bool>* mActive;
-            EkzPropertyT<bool>* mMax[3];
-            EkzPropertyT<bool>* mMin[3];
-            EkzPropertyT<EkzDouble3>* mMaxValue;
-            EkzPropertyT<EkzDouble3>* mMinValue;
-            const EkzDouble3* mValue;
-        };
-        const Channel lChannels[3] = {
-            {&lNode->TranslationActive,
-             {&lNode->TranslationMaxX, &lNode->TranslationMaxY, &lNode->TranslationMaxZ},
-             {&lNode->TranslationMinX, &lNode->TranslationMinY, &lNode->TranslationMinZ},
-             &lNode->TranslationMax,
-             &lNode->TranslationMin,
-             &lZero},
-            {&lNode->RotationActive,
-             {&lNode->RotationMaxX, &lNode->RotationMaxY, &lNode->RotationMaxZ},
-             {&lNode->RotationMinX, &lNode->RotationMinY, &lNode->RotationMinZ},
-             &lNode->RotationMax,
-             &lNode->RotationMin,
-             &lZero},
-            {&lNode->ScalingActive,
-             {&lNode->ScalingMaxX, &lNode->ScalingMaxY, &lNode->ScalingMaxZ},
-             {&lNode->ScalingMinX, &lNode->ScalingMinY, &lNode->ScalingMinZ},
-             &lNode->ScalingMax,
-             &lNode->ScalingMin,
-             &lOne}};
-        for (const Channel& lChannel : lChannels)
-        {
+            const LimitProperties& lChannel = lLimits.mChannels[i];
+            // Scaling limits reset to one, translation and rotation limits to zero.
+            const EkzDouble3& lValue = i == 2 ? lOne : lZero;
             lChannel.mActive->Set(false);
-            for (EkzPropertyT<bool>* lFlag : lChannel.mMax)
+            for (EkzPropertyT<bool>* lFlag : lChannel.mMaxActive)
                 lFlag->Set(false);
-            for (EkzPropertyT<bool>* lFlag : lChannel.mMin)
+            for (EkzPropertyT<bool>* lFlag : lChannel.mMinActive)
                 lFlag->Set(false);
-            lChannel.mMaxValue->Set(*lChannel.mValue);
-            lChannel.mMinValue->Set(*lChannel.mValue);
+            lChannel.mMax->Set(lValue);
+            lChannel.mMin->Set(lValue);
         }
         lNode->UpdatePivotsAndLimitsFromProperties();
         for (int i = lNode->GetChildCount() - 1; i >= 0; --i)

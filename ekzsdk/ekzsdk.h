@@ -192,6 +192,7 @@
 // utils
 #include "ekzsdk/utils/ekzcallback.h"
 #include "ekzsdk/utils/ekzcameramanipulator.h"
+#include "ekzsdk/utils/ekzclonemanager.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
 #include "ekzsdk/utils/ekzlogmsg.h"
 #include "ekzsdk/utils/ekzmessage.h"

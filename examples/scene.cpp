@@ -1,7 +1,8 @@
-// A tour of a scene: a manager, a scene, and a camera and a light on two nodes below the scene's
-// root node. It prints what the scene holds (its objects and their classes), its node hierarchy
-// with the kind of each node's attributes, a few values of the camera and of the light, and what
-// the scene's settings say about units and cameras.
+// A tour of a scene: a manager, a scene, a camera and a light on two nodes below the scene's root
+// node, and a cube mesh on a third. It prints what the scene holds (its objects and their
+// classes), its node hierarchy with the kind of each node's attributes, a few values of the
+// camera and of the light, the cube's counts, and what the scene's settings say about units and
+// cameras.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzsystemunit.h"
@@ -9,9 +10,12 @@
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 
 #include <cstdio>
 #include <string>
@@ -72,6 +76,59 @@ void PrintNode(EkzNode* pNode, int pDepth)
     for (int i = 0; i < pNode->GetChildCount(); ++i)
         PrintNode(pNode->GetChild(i), pDepth + 1);
 }
+
+// A unit cube: 8 corners, 6 quads facing outwards, a normal at every polygon vertex, one UV set
+// and one material for the whole mesh.
+EkzMesh* MakeCube(EkzScene* pScene, EkzNode* pNode)
+{
+    EkzMesh* lCube = EkzMesh::Create(pScene, "Cube");
+    pNode->SetNodeAttribute(lCube);
+
+    lCube->InitControlPoints(8);
+    for (int i = 0; i < 8; ++i)
+        lCube->SetControlPointAt(EkzVector4(i & 1 ? 0.5 : -0.5, i & 2 ? 0.5 : -0.5, i & 4 ? 0.5 : -0.5), i);
+
+    struct Face
+    {
+        int mCorners[4];
+        double mNormal[3];
+    };
+    const Face lFaces[6] = {{{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}},
+                            {{0, 1, 5, 4}, {0, -1, 0}}, {{2, 6, 7, 3}, {0, 1, 0}},
+                            {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}}};
+    const EkzVector2 lCornerUVs[4] = {EkzVector2(0, 0), EkzVector2(1, 0), EkzVector2(1, 1), EkzVector2(0, 1)};
+
+    EkzLayerElementNormal* lNormals = lCube->CreateElementNormal();
+    lNormals->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+    EkzLayerElementUV* lUVs = lCube->CreateElementUV("map1");
+    lUVs->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    for (const EkzVector2& lUV : lCornerUVs)
+        lUVs->GetDirectArray().Add(lUV);
+
+    EkzLayerElementMaterial* lMaterials = lCube->CreateElementMaterial();
+    lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lMaterials->GetIndexArray().Add(0);
+    EkzObject* lMaterial =
+        pScene->GetEkzManager()->CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, "Clay", pScene);
+    pNode->AddMaterial(static_cast<EkzSurfaceMaterial*>(lMaterial));
+
+    for (const Face& lFace : lFaces)
+    {
+        lCube->BeginPolygon();
+        for (int i = 0; i < 4; ++i)
+        {
+            // The UV index goes in by the polygon interface; the UV set records it.
+            lCube->AddPolygon(lFace.mCorners[i], i);
+            lNormals->GetDirectArray().Add(EkzVector4(lFace.mNormal[0], lFace.mNormal[1], lFace.mNormal[2]));
+        }
+        lCube->EndPolygon();
+    }
+    lCube->ComputeBBox();
+    return lCube;
+}
 } // namespace
 
 int main()
@@ -109,6 +166,12 @@ int main()
     lLight->DecayType.Set(EkzLight::eQuadratic);
     lLight->CastShadows.Set(true);
 
+    EkzNode* lCubeNode = EkzNode::Create(lScene, "Box");
+    lCubeNode->LclTranslation.Set(EkzDouble3(0.0, 50.0, 0.0));
+    lCubeNode->LclScaling.Set(EkzDouble3(100.0, 100.0, 100.0));
+    lScene->GetRootNode()->AddChild(lCubeNode);
+    EkzMesh* lCube = MakeCube(lScene, lCubeNode);
+
     const int lObjectCount = lScene->RootProperty.GetSrcObjectCount();
     std::printf("The scene \"%s\" holds %d objects:\n", lScene->GetName(), lObjectCount);
     for (int i = 0; i < lObjectCount; ++i)
@@ -140,6 +203,23 @@ int main()
                 Label(lLight->DecayType, lLight->DecayType.Get()));
     std::printf("  cone             %g to %g degrees\n", lLight->InnerAngle.Get(), lLight->OuterAngle.Get());
     std::printf("  casts shadows    %s\n", lLight->CastShadows.Get() ? "yes" : "no");
+
+    const EkzLayer* lCubeLayer = lCube->GetLayer(0);
+    std::printf("\nThe mesh \"%s\":\n", lCube->GetName());
+    std::printf("  control points   %d\n", lCube->GetControlPointsCount());
+    std::printf("  polygons         %d, %d polygon vertices, %s\n", lCube->GetPolygonCount(),
+                lCube->GetPolygonVertexCount(),
+                lCube->IsTriangleMesh() ? "all triangles" : "not all triangles");
+    std::printf("  layers           %d\n", lCube->GetLayerCount());
+    std::printf("  normals          %d, by polygon vertex\n",
+                lCubeLayer->GetNormals()->GetDirectArray().GetCount());
+    std::printf("  UV set           \"%s\", %d UVs, %d UV indices\n", lCubeLayer->GetUVs()->GetName(),
+                lCubeLayer->GetUVs()->GetDirectArray().GetCount(),
+                lCubeLayer->GetUVs()->GetIndexArray().GetCount());
+    std::printf("  materials        %d on the node, \"%s\" for all polygons\n", lCubeNode->GetMaterialCount(),
+                lCubeNode->GetMaterial(0)->GetName());
+    std::printf("  bounding box     %s to %s\n", Vector(lCube->BBoxMin.Get()).c_str(),
+                Vector(lCube->BBoxMax.Get()).c_str());
 
     EkzGlobalSettings& lSettings = lScene->GetGlobalSettings();
     lSettings.SetDefaultCamera(lCameraNode->GetName());

@@ -13,3 +13,8 @@ EkzObject* EkzBlendShape::Allocate(EkzManager& pManager, const char* pName, cons
 {
     return AllocateObject<EkzBlendShape>(pManager, pName, pFrom);
 }
+
+EkzDeformer::EDeformerType EkzBlendShape::GetDeformerType() const
+{
+    return eBlendShape;
+}

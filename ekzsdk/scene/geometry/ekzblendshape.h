@@ -3,13 +3,15 @@
 
 #include "ekzsdk/scene/geometry/ekzdeformer.h"
 
-// Completed with the geometry and deformers subsystem; for now its class handle and allocator only.
+// Completed with the geometry and deformers subsystem; for now its class handle, allocator and kind.
 class EkzBlendShape : public EkzDeformer
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    EDeformerType GetDeformerType() const override;
 
 protected:
     EkzBlendShape(EkzManager& pManager, const char* pName);

@@ -1,10 +1,18 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/utils/ekzclonemanager.h"
 
 EkzClassId EkzGeometry::ClassId;
 
 EkzGeometry::EkzGeometry(EkzManager& pManager, const char* pName) : EkzGeometryBase(pManager, pName) {}
+
+EkzGeometry::~EkzGeometry()
+{
+    FreePivot();
+}
 
 EkzClassId EkzGeometry::GetClassId() const
 {
@@ -14,6 +22,53 @@ EkzClassId EkzGeometry::GetClassId() const
 EkzObject* EkzGeometry::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
     return AllocateObject<EkzGeometry>(pManager, pName, pFrom);
+}
+
+EkzGeometry* EkzGeometry::Create(EkzManager* pManager, const char* pName)
+{
+    return pManager ? static_cast<EkzGeometry*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+                    : nullptr;
+}
+
+EkzGeometry* EkzGeometry::Create(EkzObject* pContainer, const char* pName)
+{
+    if (!pContainer || !pContainer->GetEkzManager())
+        return nullptr;
+    return static_cast<EkzGeometry*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+}
+
+EkzNodeAttribute::EType EkzGeometry::GetAttributeType() const
+{
+    return eUnknown;
+}
+
+void EkzGeometry::Construct(const EkzObject* pFrom)
+{
+    EkzGeometryBase::Construct(pFrom);
+    FreePivot();
+}
+
+void EkzGeometry::Destruct(bool pRecursive)
+{
+    FreePivot();
+    EkzGeometryBase::Destruct(pRecursive);
+}
+
+void EkzGeometry::FreePivot()
+{
+    EkzDelete(mPivot);
+    mPivot = nullptr;
+}
+
+void EkzGeometry::SetDocument(EkzDocument* pDocument)
+{
+    EkzDocument* lCurrent = GetDocument();
+    if (pDocument == lCurrent)
+        return;
+    if (lCurrent && pDocument)
+        return;
+    EkzGeometryBase::SetDocument(pDocument);
 }
 
 int EkzGeometry::AddDeformer(EkzDeformer* pDeformer)
@@ -80,4 +135,126 @@ EkzDeformer* EkzGeometry::GetDeformer(int pIndex, EkzDeformer::EDeformerType pTy
     if (pStatus)
         pStatus->SetCode(EkzStatus::eFailure, "Cannot retrieve deformer");
     return nullptr;
+}
+
+EkzDeformer* EkzGeometry::RemoveDeformer(int pIndex, EkzStatus* pStatus)
+{
+    EkzDeformer* lDeformer = GetDeformer(pIndex, pStatus);
+    if (lDeformer)
+        RootProperty.DisconnectSrcObject(lDeformer);
+    return lDeformer;
+}
+
+void EkzGeometry::CopyDeformers(const EkzGeometry* pGeometry)
+{
+    while (GetDeformerCount() > 0)
+    {
+        EkzDeformer* lDeformer = RemoveDeformer(0);
+        if (!lDeformer)
+            break;
+        lDeformer->Destroy();
+    }
+    if (!pGeometry || pGeometry == this)
+        return;
+    const int lCount = pGeometry->GetDeformerCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzDeformer* lDeformer = pGeometry->GetDeformer(i);
+        EkzObject* lClone = lDeformer ? lDeformer->Clone(eDeepClone, nullptr, nullptr) : nullptr;
+        if (lClone && lClone->Is<EkzDeformer>())
+            AddDeformer(static_cast<EkzDeformer*>(lClone));
+    }
+}
+
+EkzAMatrix& EkzGeometry::GetPivot(EkzAMatrix& pXMatrix) const
+{
+    if (mPivot)
+        pXMatrix = *mPivot;
+    else
+        pXMatrix.SetIdentity();
+    return pXMatrix;
+}
+
+void EkzGeometry::SetPivot(EkzAMatrix& pXMatrix)
+{
+    if (mPivot)
+        *mPivot = pXMatrix;
+    else
+        mPivot = EkzNew<EkzAMatrix>(pXMatrix);
+}
+
+void EkzGeometry::CopyPivot(const EkzGeometry* pSrcGeom)
+{
+    if (!pSrcGeom || pSrcGeom == this)
+        return;
+    EkzAMatrix lPivot;
+    pSrcGeom->GetPivot(lPivot);
+    if (mPivot)
+    {
+        *mPivot = lPivot;
+        return;
+    }
+    EkzAMatrix lIdentity;
+    if (lPivot != lIdentity)
+        mPivot = EkzNew<EkzAMatrix>(lPivot);
+}
+
+EkzObject& EkzGeometry::Copy(const EkzObject& pObject)
+{
+    if (!Copyable(pObject))
+        return *this;
+    const EkzGeometry& lFrom = static_cast<const EkzGeometry&>(pObject);
+    EkzGeometryBase::Copy(pObject);
+    CopyPivot(&lFrom);
+    if (!GetObjectFlags(eCopyCalledByClone))
+        CopyDeformers(&lFrom);
+    return *this;
+}
+
+EkzObject* EkzGeometry::Clone(ECloneType pCloneType, EkzObject* pContainer, void* pSet) const
+{
+    if (pCloneType != eDeepClone)
+        return EkzGeometryBase::Clone(pCloneType, pContainer, pSet);
+    EkzManager* lManager = GetEkzManager();
+    if (!lManager)
+        return nullptr;
+    EkzObject* lObject = lManager->CreateNewObjectFromClassId(GetClassId(), GetName(), pContainer);
+    if (!lObject)
+        return nullptr;
+    if (!lObject->Is<EkzGeometry>())
+    {
+        lObject->Destroy();
+        return nullptr;
+    }
+    EkzGeometry* lClone = static_cast<EkzGeometry*>(lObject);
+    try
+    {
+        lClone->SetObjectFlags(eCopyCalledByClone, true);
+        lClone->Copy(*this);
+        lClone->SetObjectFlags(eCopyCalledByClone, false);
+
+        EkzCloneManager::CloneSet* lSet = static_cast<EkzCloneManager::CloneSet*>(pSet);
+        const int lCount = GetDeformerCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzDeformer* lDeformer = GetDeformer(i);
+            EkzObject* lDeformerClone = lDeformer ? lDeformer->Clone(eDeepClone, pContainer, pSet) : nullptr;
+            if (!lDeformerClone || !lDeformerClone->Is<EkzDeformer>())
+                continue;
+            lClone->AddDeformer(static_cast<EkzDeformer*>(lDeformerClone));
+            if (lSet && !lSet->Find(lDeformer))
+            {
+                EkzCloneManager::CloneSetElement lElement(EkzCloneManager::sConnectToClone,
+                                                          EkzCloneManager::sConnectToOriginal, eDeepClone);
+                lElement.mClone = lDeformerClone;
+                lSet->Insert(lDeformer, lElement);
+            }
+        }
+    }
+    catch (...)
+    {
+        lClone->Destroy();
+        throw;
+    }
+    return lClone;
 }

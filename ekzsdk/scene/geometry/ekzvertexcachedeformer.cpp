@@ -16,3 +16,8 @@ EkzObject* EkzVertexCacheDeformer::Allocate(EkzManager& pManager, const char* pN
 {
     return AllocateObject<EkzVertexCacheDeformer>(pManager, pName, pFrom);
 }
+
+EkzDeformer::EDeformerType EkzVertexCacheDeformer::GetDeformerType() const
+{
+    return eVertexCache;
+}

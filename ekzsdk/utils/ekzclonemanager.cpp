@@ -1,0 +1,5 @@
+#include "ekzsdk/utils/ekzclonemanager.h"
+
+EkzCloneManager::EkzCloneManager() {}
+
+EkzCloneManager::~EkzCloneManager() {}

@@ -94,7 +94,11 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 
 // scene
 #include "ekzsdk/scene/ekzaudio.h"

@@ -1,8 +1,1118 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekztimecode.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+const char gsBinaryMagic[] = "Morvela EKZ Binary  ";
+const char gsBinaryMagicOld[] = "Halvoran EKZ Binary ";
+const int kMagicSize = 20;
+const int kBinaryHeaderSize = 27;
+
+// The versions a reader accepts, given version-7 support where needed.
+const int gsAcceptedVersions[] = {2000, 2001, 3000, 3001, 4000, 4001, 4050, 5000, 5800, 6000,
+                                  6100, 7000, 7099, 7100, 7200, 7300, 7400, 7500, 7600, 7700};
+
+struct VersionName
+{
+    const char* mName;
+    int mNumber;
+};
+
+const VersionName gsVersionNames[] = {
+    {"EKZ202000", 202000},      {"EKZ201900", 201900}, {"EKZ201800", 201800},    {"EKZ201600", 201600},
+    {"EKZ201400", 201400},      {"EKZ201300", 201300}, {"EKZ201200", 201200},    {"EKZ201100", 201100},
+    {"EKZ201000", 201000},      {"EKZ200900", 200900}, {"EKZ200611", 200611},    {"EKZ200608", 200608},
+    {"EKZ200602_KS75", 200602}, {"EKZ60_KS60", 6000},  {"EKZ200508_KS70", 2005},
+};
+
+bool IsAcceptedVersion(int pVersion)
+{
+    for (int lVersion : gsAcceptedVersions)
+        if (lVersion == pVersion)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Header information
+
+EkzIODefaultRenderResolution::EkzIODefaultRenderResolution()
+{
+    Reset();
+}
+
+void EkzIODefaultRenderResolution::Reset()
+{
+    mIsOK = false;
+    mCameraName = "";
+    mResolutionMode = "";
+    mResolutionW = 0.0;
+    mResolutionH = 0.0;
+}
+
+EkzIOFileHeaderInfo::EkzIOFileHeaderInfo()
+{
+    // The constructor's call is not virtual: a derived class resets its own fields itself.
+    EkzIOFileHeaderInfo::Reset();
+}
+
+EkzIOFileHeaderInfo::~EkzIOFileHeaderInfo() {}
+
+void EkzIOFileHeaderInfo::Reset()
+{
+    mDefaultRenderResolution.Reset();
+    mFileVersion = 0;
+    mCreationTimeStampPresent = false;
+    mCreationTimeStamp = EkzLocalTime();
+    mCreator = "";
+    mIOPlugin = false;
+    mPLE = false;
+}
+
+bool EkzIOFileHeaderInfo::ReadExtendedHeaderInformation(EkzIO*)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+int ValidateFileVersion(int pVersion)
+{
+    switch (pVersion)
+    {
+    case 5800:
+    case 6100:
+    case 7100:
+    case 7200:
+    case 7300:
+    case 7400:
+    case 7500:
+    case 7600:
+    case 7700:
+        return pVersion;
+    case 7000:
+    case 7099:
+        return 7100;
+    default:
+        return 7700;
+    }
+}
+
+int EkzFileVersionStrToInt(const char* pVersion)
+{
+    if (!pVersion)
+        return -1;
+    for (const VersionName& lName : gsVersionNames)
+        if (std::strcmp(lName.mName, pVersion) == 0)
+            return lName.mNumber;
+    return -1;
+}
+
+EkzString FileCreator(bool pWithBuild)
+{
+    EkzString lCreator("EKZ SDK/EKZ Plugins");
+    lCreator += " version ";
+    lCreator += "2020.3.7";
+    if (pWithBuild)
+    {
+        lCreator += " build=";
+        lCreator += "0";
+    }
+    return lCreator;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
+    : mBinaryType(pBinaryType == BinaryNormal ? BinaryNormal : BinaryLarge), mStatus(pStatus), mImpl(nullptr),
+      mBaseStream(nullptr), mTopStream(nullptr), mSectionFieldList(nullptr), mCurrentReadLevel(nullptr),
+      mCachedMainSection(nullptr), mMainSectionCached(false), mCurrentSection(-1), mSectionMode(0),
+      mEmbedded(false), mBinary(false), mByteSwap(false), mEncrypted(false), mCacheSize(8),
+      mEkz7Support(false), mASCIILineWidth(120), mCompressArrays(false), mCompressMinimumSize(1024),
+      mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700), mAccess(0),
+      mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
+      mEmbeddedFiles(20), mLoadedEmbeddedFile(false), mBeforeVersion6(false), mEmbeddedFileCallback(nullptr),
+      mSectionHasIdentity(false), mSectionHasFooterByte(false)
+{
+    mStatus.Clear();
+    mImpl = EkzIOInternalImpl::Create(mBinaryType);
+    mImpl->SetStatus(&mStatus);
+    ProjectClear();
+}
+
+EkzIO::~EkzIO()
+{
+    ProjectClose();
+    EkzDelete(mImpl);
+}
+
+EkzIO* EkzIO::Create(BinaryType pBinaryType, EkzStatus& pStatus)
+{
+    return EkzNew<EkzIO>(pBinaryType, pStatus);
+}
+
+void EkzIO::Ekz7Support(bool pSupport)
+{
+    mEkz7Support = pSupport;
+    mASCIILineWidth = pSupport ? 256 : 120;
+    if (mImpl)
+        mImpl->SetASCIILineWidth(mASCIILineWidth);
+}
+
+void EkzIO::GetMemoryFileInfo(void** pMemPtr, size_t& pSize) const
+{
+    pSize = 0;
+    if (pMemPtr)
+        *pMemPtr = nullptr;
+    if (mTopStream)
+        mTopStream->GetMemoryFileInfo(pMemPtr, pSize);
+}
+
+bool EkzIO::FieldReadEmbeddedFile(EkzString&, EkzString&, const char*, bool* pIsFileCreated, int)
+{
+    if (pIsFileCreated)
+        *pIsFileCreated = false;
+    return false;
+}
+
 void EkzIO::ProjectConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, int& pRevision)
 {
     pMajor = pVersion / 1000;
     pMinor = (pVersion % 1000) / 100;
     pRevision = pVersion % 100;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clearing and resetting
+
+void EkzIO::DeleteTopStream()
+{
+    if (mImpl)
+        mImpl->SetStream(nullptr);
+    if (mTopStream)
+        EkzDelete(mTopStream);
+    mTopStream = nullptr;
+    mBaseStream = nullptr;
+}
+
+void EkzIO::ProjectClearSection()
+{
+    // The section's field list belongs to the field-list layer; nothing is held here yet.
+    mSectionFieldList = nullptr;
+    mCurrentReadLevel = nullptr;
+    mCurrentSection = -1;
+    mSectionMode = 0;
+    mPasswordProtected = false;
+    mStoredPassword = "";
+    mSectionHasIdentity = false;
+    mSectionHasFooterByte = false;
+    if (mImpl)
+        mImpl->ResetWriteCounters();
+}
+
+void EkzIO::ProjectClear()
+{
+    mEmbedded = false;
+    mBinary = false;
+    mByteSwap = false;
+    mEncrypted = false;
+    mFileVersion = 7700;
+    mAccess = 0;
+    DeleteTopStream();
+    mFolder = "";
+    mPath = "";
+    mFileName = "";
+    mFullName = "";
+    mResultText = "";
+    mExtractionFolder = "";
+    mSectionOffsets.Clear();
+    mSectionVersions.Clear();
+    mEmbeddedFiles.Clear();
+    ProjectClearSection();
+    mCachedMainSection = nullptr;
+    mMainSectionCached = false;
+    mLoadedEmbeddedFile = false;
+}
+
+void EkzIO::ProjectReset()
+{
+    ProjectClose();
+    mBaseStream = EkzNew<EkzChainedFile>(0, nullptr, 0, true);
+    mTopStream = mBaseStream;
+    SyncRecordLayer();
+    mLoadedEmbeddedFile = false;
+}
+
+bool EkzIO::ProjectClose(void** pMemPtr, size_t* pSize)
+{
+    if (mTopStream && mTopStream->IsOpen())
+    {
+        ProjectCloseSection();
+        if (pMemPtr && pSize)
+            mTopStream->GetMemoryFileInfo(pMemPtr, *pSize);
+        mTopStream->Close();
+    }
+    ProjectClear();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stubs of the later layers, with neutral results
+
+bool EkzIO::ProjectWriteExtendedHeader(EkzIOFileHeaderInfo*)
+{
+    return true;
+}
+
+bool EkzIO::ProjectReadExtendedHeader(EkzInt64&, EkzIOFileHeaderInfo*)
+{
+    // No header extension is read: the file version stays as the file header gave it.
+    return true;
+}
+
+bool EkzIO::WritePassword(const char*)
+{
+    return false;
+}
+
+bool EkzIO::CheckPassword(const char*)
+{
+    return !mPasswordProtected;
+}
+
+void EkzIO::BinaryReadSectionPassword()
+{
+    mPasswordProtected = false;
+    mStoredPassword = "";
+}
+
+bool EkzIO::ProjectCreateExtensionSection(bool)
+{
+    return false;
+}
+
+bool EkzIO::CheckCRC()
+{
+    if (mAccess == 1 || !mBaseStream || !mBaseStream->IsOpen())
+        return true;
+    if (mBinary && mEncrypted)
+    {
+        EkzCRCFile lCrc(0, mBaseStream, EkzChainedFile::eModeReading, false);
+        const bool lResult = lCrc.CheckCrc();
+        if (!lResult)
+            mStatus.SetCode(EkzStatus::eFailure, "CRC check failed");
+        return lResult;
+    }
+    return true;
+}
+
+EkzString EkzIO::GetDataDirectory(bool pCreate)
+{
+    if (mPath.IsEmpty())
+        return EkzString();
+    EkzString lFolder = EkzPathUtils::ChangeExtension(mPath.Buffer(), ".ekd");
+    const int lLen = static_cast<int>(lFolder.GetLen());
+    if (lLen > 0 && lFolder[lLen - 1] != '/' && lFolder[lLen - 1] != '\\')
+        lFolder += "/";
+    if (!EkzPathUtils::Exist(lFolder.Buffer()))
+    {
+        if (!pCreate)
+            return EkzString();
+        if (!EkzPathUtils::Create(lFolder.Buffer()))
+            mStatus.SetCode(EkzStatus::eFailure, "Unable to create directory '%s'", lFolder.Buffer());
+    }
+    return lFolder;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creating
+
+bool EkzIO::ProjectCreate(const char* pName, EkzWriter* pWriter, bool pBinary, bool pEncrypted,
+                          EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    if (!ProjectCreateEmpty(pName, pWriter, pFileHeaderInfo ? pFileHeaderInfo->mFileVersion : 0, pBinary,
+                            pEncrypted))
+        return false;
+    return ProjectWriteHeader(pFileHeaderInfo);
+}
+
+bool EkzIO::ProjectCreate(EkzStream* pStream, void* pStreamData, EkzWriter* pWriter, bool pBinary,
+                          bool pEncrypted, EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    if (!ProjectCreateEmpty(pStream, pStreamData, pWriter,
+                            pFileHeaderInfo ? pFileHeaderInfo->mFileVersion : 0, pBinary, pEncrypted))
+        return false;
+    return ProjectWriteHeader(pFileHeaderInfo);
+}
+
+bool EkzIO::ProjectCreate(void* pMemPtr, size_t pSize, EkzWriter* pWriter, bool pBinary, bool pEncrypted,
+                          EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    EkzGetCurrentLocalTime(mCreationTime);
+    mBinary = pBinary;
+    mEncrypted = pBinary && pEncrypted;
+    if (pFileHeaderInfo)
+    {
+        pFileHeaderInfo->mFileVersion = ValidateFileVersion(pFileHeaderInfo->mFileVersion);
+        mFileVersion = pFileHeaderInfo->mFileVersion;
+    }
+    mReader = nullptr;
+    mWriter = pWriter;
+    mAccess = 1;
+    if (mEncrypted)
+        mCacheSize = 0;
+    if (!mTopStream->Open(pMemPtr, pSize) || !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
+        return false;
+    }
+    return ProjectWriteHeader(pFileHeaderInfo);
+}
+
+bool EkzIO::ProjectCreateEmpty(const char* pName, EkzWriter* pWriter, int pVersion, bool pBinary,
+                               bool pEncrypted)
+{
+    ProjectReset();
+    EkzGetCurrentLocalTime(mCreationTime);
+    mBinary = pBinary;
+    mEncrypted = pBinary && pEncrypted;
+
+    EkzString lPath(pName ? pName : "");
+    const EkzString lExtension = EkzPathUtils::GetExtensionName(lPath.Buffer());
+    if (lExtension.CompareNoCase("ekz") != 0 && lExtension.CompareNoCase("tmp") != 0)
+        lPath += ".ekz";
+    mPath = lPath;
+    mFullName = lPath;
+    mFolder = EkzPathUtils::GetFolderName(lPath.Buffer());
+    mFileName = EkzPathUtils::GetFileName(pName ? pName : "", true);
+    mFileVersion = ValidateFileVersion(pVersion);
+    mReader = nullptr;
+    mWriter = pWriter;
+
+    // An empty name names no file: nothing is deleted or created for it.
+    const bool lHasName = pName && pName[0] != '\0';
+    if (lHasName)
+    {
+        std::remove(lPath.Buffer());
+        // A legacy data folder of an earlier save does not survive. Only the folder named after
+        // this very file goes: a ".ekz" elsewhere in the path names someone else's folder.
+        const int lLen = static_cast<int>(lPath.GetLen());
+        if (lLen > 4 && std::strcmp(lPath.Buffer() + lLen - 4, ".ekz") == 0)
+        {
+            const EkzString lDataFolder = EkzString(lPath.Buffer(), static_cast<size_t>(lLen - 4)) + ".ekd";
+            if (EkzPathUtils::Exist(lDataFolder.Buffer()))
+                EkzPathUtils::Delete(lDataFolder.Buffer());
+        }
+    }
+
+    mAccess = 1;
+    if (mEncrypted)
+        mCacheSize = 0;
+    if (!lHasName || !mTopStream->Open(lPath.Buffer(), EkzFile::eCreateReadWrite, mBinary, mCacheSize) ||
+        !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectCreateEmpty(EkzStream* pStream, void* pStreamData, EkzWriter* pWriter, int pVersion,
+                               bool pBinary, bool pEncrypted)
+{
+    ProjectReset();
+    EkzGetCurrentLocalTime(mCreationTime);
+    mBinary = pBinary;
+    mEncrypted = pBinary && pEncrypted;
+    mFileVersion = ValidateFileVersion(pVersion);
+    mReader = nullptr;
+    mWriter = pWriter;
+    mAccess = 1;
+    if (mEncrypted)
+        mCacheSize = 0;
+    if (!pStream || !mTopStream->Open(pStream, pStreamData, mBinary ? "w+b" : "w+t") || !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectCreateDirect(const char* pName, EkzWriter* pWriter, bool pBinary, bool pEncrypted,
+                                EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    mBinary = pBinary;
+    mEncrypted = pBinary && pEncrypted;
+    if (pFileHeaderInfo)
+    {
+        pFileHeaderInfo->mFileVersion = ValidateFileVersion(pFileHeaderInfo->mFileVersion);
+        mFileVersion = pFileHeaderInfo->mFileVersion;
+    }
+    const char* lName = pName ? pName : "";
+    mPath = lName;
+    mFolder = EkzPathUtils::GetFolderName(lName);
+    mFileName = EkzPathUtils::GetFileName(lName, true);
+    mFullName = EkzPathUtils::Bind(mFolder.Buffer(), mFileName.Buffer());
+    mReader = nullptr;
+    mWriter = pWriter;
+    mAccess = 1;
+    if (mEncrypted)
+        mCacheSize = 0;
+    if (lName[0] == '\0' || !mTopStream->Open(lName, EkzFile::eCreateReadWrite, mBinary, mCacheSize) ||
+        !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
+        return false;
+    }
+    return ProjectWriteHeader(pFileHeaderInfo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void EkzIO::SetNamesFromPath(const char* pFullName)
+{
+    mFullName = pFullName;
+    mFolder = EkzPathUtils::GetFolderName(mFullName.Buffer());
+    mFileName = EkzPathUtils::GetFileName(mFullName.Buffer(), true);
+}
+
+bool EkzIO::ProjectOpen(const char* pName, EkzReader* pReader, bool pCheckCRC, bool pOpenMainSection,
+                        EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    mPath = pName ? pName : "";
+    mFolder = GetDataDirectory(false);
+    mReader = pReader;
+    mWriter = nullptr;
+    if (mFolder.IsEmpty())
+    {
+        if (!mPath.IsEmpty())
+            mTopStream->Open(mPath.Buffer(), EkzFile::eReadOnly, true, mCacheSize);
+        mAccess = 0;
+        SetNamesFromPath(mPath.Buffer());
+    }
+    else
+    {
+        mFileName = "Project";
+        mFullName = EkzPathUtils::Bind(mFolder.Buffer(), "Project");
+        EkzString lTried = mFullName + ".txt";
+        if (!mTopStream->Open(lTried.Buffer(), EkzFile::eReadOnly, true, mCacheSize) || !mTopStream->IsOpen())
+        {
+            lTried = mFullName + ".bin";
+            mTopStream->Open(lTried.Buffer(), EkzFile::eReadOnly, true, mCacheSize);
+        }
+        mAccess = 0;
+        mFullName = lTried;
+    }
+    if (!mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
+        return false;
+    }
+    if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
+    {
+        mTopStream->Close();
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectOpen(EkzFile* pFile, EkzReader* pReader, bool pCheckCRC, bool pOpenMainSection,
+                        EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    mReader = pReader;
+    mWriter = nullptr;
+    if (!pFile || !pFile->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
+        return false;
+    }
+    mPath = pFile->GetFilePathName();
+    mFolder = GetDataDirectory(false);
+    switch (pFile->GetFileMode())
+    {
+    case EkzFile::eReadOnly:
+        mAccess = 0;
+        break;
+    case EkzFile::eCreateWriteOnly:
+    case EkzFile::eCreateAppend:
+        mAccess = 1;
+        break;
+    case EkzFile::eCreateReadWrite:
+        mAccess = 2;
+        break;
+    default:
+        mStatus.SetCode(EkzStatus::eFailure, "%s", "");
+        return false;
+    }
+    mTopStream->Open(pFile);
+    SetNamesFromPath(mPath.Buffer());
+    if (!mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
+        return false;
+    }
+    if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
+    {
+        mTopStream->Close();
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectOpen(EkzStream* pStream, void* pStreamData, EkzReader* pReader, bool pCheckCRC,
+                        bool pOpenMainSection, EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    mReader = pReader;
+    mWriter = nullptr;
+    mAccess = 0;
+    if (pStream)
+        mTopStream->Open(pStream, pStreamData, "rb");
+    if (!mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to open stream %llx with data %llx",
+                        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pStream)),
+                        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pStreamData)));
+        return false;
+    }
+    if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
+    {
+        mTopStream->Close();
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectOpen(void* pMemPtr, size_t pSize, EkzReader* pReader, bool pCheckCRC,
+                        bool pOpenMainSection, EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    mReader = pReader;
+    mWriter = nullptr;
+    mFolder = GetDataDirectory(false);
+    mAccess = 2;
+    if (pMemPtr)
+        mTopStream->Open(pMemPtr, pSize);
+    if (!mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
+        return false;
+    }
+    if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
+    {
+        mTopStream->Close();
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectOpenDirect(const char* pName, EkzReader* pReader, bool pCheckCRC, bool pOpenMainSection,
+                              EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    ProjectReset();
+    const char* lName = pName ? pName : "";
+    mPath = lName;
+    mFolder = EkzPathUtils::GetFolderName(lName);
+    mFileName = EkzPathUtils::GetFileName(lName, true);
+    mFullName = EkzPathUtils::Bind(mFolder.Buffer(), mFileName.Buffer());
+    mReader = pReader;
+    mWriter = nullptr;
+    mAccess = 0;
+    if (lName[0] != '\0')
+        mTopStream->Open(lName, EkzFile::eReadOnly, true, mCacheSize);
+    if (!mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
+        return false;
+    }
+    if (!ProjectReadHeader(false, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
+    {
+        mTopStream->Close();
+        return false;
+    }
+    return true;
+}
+
+bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMainSection,
+                              EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    if (!mTopStream || !mTopStream->IsOpen())
+        return false;
+    if (pFileHeaderInfo)
+    {
+        pFileHeaderInfo->mCreationTimeStampPresent = false;
+        pFileHeaderInfo->mDefaultRenderResolution.mIsOK = false;
+    }
+
+    if (BinaryReadHeader())
+        mBinary = true;
+    else if (ASCIIReadHeader())
+        mBinary = false;
+    else if (pStrictHeader)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "File is corrupted: '%s'", mFileName.Buffer());
+        return false;
+    }
+    else
+    {
+        mFileVersion = 1000;
+        mBinary = false;
+    }
+    SyncRecordLayer();
+
+    // A mismatch is quiet so that the caller can retry with the other record form.
+    if (mFileVersion <= 7400 && mBinaryType != BinaryNormal)
+        return false;
+    if (mFileVersion >= 7500 && mBinaryType != BinaryLarge)
+        return false;
+
+    mEmbedded = mFileVersion > 1999;
+
+    const int lHeaderVersion = mFileVersion;
+    EkzInt64 lBodyPosition = mTopStream->Tell();
+    if (!ProjectReadExtendedHeader(lBodyPosition, pFileHeaderInfo))
+        return false;
+    if (mFileVersion != lHeaderVersion)
+        return false;
+    mTopStream->Seek(lBodyPosition);
+
+    if (!(mFileVersion <= 7999 && (mEkz7Support || mFileVersion < 7000) && IsAcceptedVersion(mFileVersion)))
+    {
+        int lMajor = 0;
+        int lMinor = 0;
+        int lRevision = 0;
+        ProjectConvertVersionNumber(mFileVersion, lMajor, lMinor, lRevision);
+        mStatus.SetCode(EkzStatus::eInvalidFileVersion,
+                        "EKZ file version %d.%d.%d is not supported in this product", lMajor, lMinor,
+                        lRevision);
+        mSectionOffsets.Clear();
+        mSectionVersions.Clear();
+        mSectionVersions.Add(mFileVersion);
+        return false;
+    }
+
+    if (mEncrypted)
+    {
+        if (pCheckCRC && !CheckCRC())
+            return false;
+        EkzUInt8 lKey[16];
+        if (!ReadEncryptionKey(lKey))
+        {
+            if (!mStatus.Error())
+                mStatus.SetCode(EkzStatus::eFailure, "Encryption type is not supported");
+            return false;
+        }
+    }
+
+    if (mBinary)
+        BinaryReadSectionPosition();
+    else
+        ASCIIReadSectionPosition();
+
+    if (pOpenMainSection)
+        return ProjectOpenSection(0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+int EkzIO::ProjectGetCurrentSectionVersion() const
+{
+    return ProjectGetSectionVersion(mCurrentSection);
+}
+
+int EkzIO::ProjectGetExtensionSectionCount() const
+{
+    const int lCount = mSectionOffsets.GetCount() - 1;
+    return lCount < 0 ? 0 : lCount;
+}
+
+int EkzIO::ProjectGetSectionVersion(int pSection) const
+{
+    if (pSection < 0 || pSection >= mSectionVersions.GetCount())
+        return 0;
+    return mSectionVersions[pSection];
+}
+
+bool EkzIO::ProjectOpenMainSection()
+{
+    return ProjectOpenSection(0);
+}
+
+bool EkzIO::ProjectOpenExtensionSection(int pExtensionSectionIndex)
+{
+    // A negative index names no extension section (it would otherwise reach the main section).
+    const bool lValid = pExtensionSectionIndex >= 0 && pExtensionSectionIndex < 0x7FFFFFFF;
+    return ProjectOpenSection(lValid ? pExtensionSectionIndex + 1 : -1);
+}
+
+bool EkzIO::ProjectOpenSection(int pSection)
+{
+    if (mCurrentSection != -1)
+        return false;
+    if (pSection < 0 || pSection >= mSectionOffsets.GetCount() || !mTopStream || !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure);
+        return false;
+    }
+    mCurrentSection = pSection;
+    if (!(pSection == 0 && mMainSectionCached))
+    {
+        bool lParsed = true;
+        if (mBinary)
+            lParsed = ParseSectionLevel(mSectionOffsets[pSection]) && BinaryReadSectionHeader();
+        if (!lParsed)
+        {
+            ProjectClearSection();
+            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
+            return false;
+        }
+        if (pSection == 0)
+            mMainSectionCached = true;
+    }
+    if (mBinary)
+        BinaryReadSectionPassword();
+    mSectionMode = 0;
+    return true;
+}
+
+bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
+{
+    mSectionHasIdentity = false;
+    mSectionHasFooterByte = false;
+    EkzIORecordReader lReader(mTopStream, mBinaryType, mByteSwap);
+    if (!lReader.ParseLevel(pStart, mTopStream->GetSize()))
+        return false;
+    mSectionHasIdentity = lReader.FindRecord("FileId") >= 0 || lReader.FindRecord("Source") >= 0 ||
+                          lReader.FindRecord("CreationTime") >= 0;
+    const EkzInt64 lAfterLevel = lReader.GetNullRecordPosition() + lReader.GetHeaderSize();
+    mTopStream->Seek(lAfterLevel);
+    EkzUInt8 lByte = 0;
+    mSectionHasFooterByte = mTopStream->Read(&lByte, 1) == 1;
+    mTopStream->Seek(lAfterLevel);
+    return true;
+}
+
+bool EkzIO::ProjectCloseSection()
+{
+    if (mSectionMode == 1 && mBinary && mCurrentSection != -1 && mTopStream && mTopStream->IsOpen())
+    {
+        RecordCloseTopLevel();
+        BinaryWriteSectionFooter();
+    }
+    ProjectClearSection();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record layer
+
+void EkzIO::SyncRecordLayer()
+{
+    if (!mImpl)
+        return;
+    mImpl->SetStream(mTopStream);
+    mImpl->SetStatus(&mStatus);
+    mImpl->SetBinary(mBinary);
+    mImpl->SetByteSwap(mByteSwap);
+    mImpl->SetASCIILineWidth(mASCIILineWidth);
+}
+
+void EkzIO::RecordCloseTopLevel()
+{
+    if (!mImpl)
+        return;
+    SyncRecordLayer();
+    mImpl->BinaryCloseFieldList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file envelope
+
+bool EkzIO::ProjectWriteHeader(EkzIOFileHeaderInfo* pFileHeaderInfo)
+{
+    if (!ProjectWrite_BeginFileHeader())
+        return false;
+    ProjectWriteExtendedHeader(pFileHeaderInfo);
+    return ProjectWrite_EndFileHeader();
+}
+
+bool EkzIO::ProjectWrite_BeginFileHeader()
+{
+    if (!mTopStream || !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
+        return false;
+    }
+    SyncRecordLayer();
+    if (mBinary)
+        BinaryWriteHeader();
+    else
+        ASCIIWriteHeader();
+    mSectionMode = 1;
+    return true;
+}
+
+bool EkzIO::ProjectWrite_EndFileHeader()
+{
+    if (!mTopStream || !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "%s", "");
+        return false;
+    }
+    if (mBinary && mEncrypted)
+    {
+        RecordCloseTopLevel();
+        if (mImpl)
+            mImpl->SetThisField(0, 0);
+        // An encrypted body needs the key block and the encrypting stream: without them the
+        // file is refused rather than written in clear under an encrypted name.
+        EkzUInt8 lKey[16];
+        if (!WriteEncryptionKey(lKey))
+        {
+            mStatus.SetCode(EkzStatus::eFailure, "Encryption type is not supported");
+            return false;
+        }
+    }
+    if (mTopStream->GetLastError() != 0)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "%s", "");
+        return false;
+    }
+    mSectionOffsets.Add(mTopStream->Tell());
+    mSectionVersions.Add(mFileVersion);
+    mCurrentSection = mSectionOffsets.GetCount() - 1;
+    ProjectWriteSectionHeader();
+    return true;
+}
+
+bool EkzIO::ProjectWriteSectionHeader()
+{
+    // The section's identity records belong to the envelope's source check, not built yet.
+    return !mStatus.Error();
+}
+
+void EkzIO::BinaryWriteHeader()
+{
+    EkzUInt8 lHeader[kBinaryHeaderSize];
+    std::memcpy(lHeader, gsBinaryMagic, kMagicSize);
+    lHeader[20] = 0x00;
+    lHeader[21] = 0x1A;
+    lHeader[22] = 0x00;
+    const EkzUInt32 lVersion = static_cast<EkzUInt32>(mFileVersion < 6000 ? 3000 : mFileVersion);
+    for (int i = 0; i < 4; ++i)
+        lHeader[23 + i] = static_cast<EkzUInt8>(lVersion >> (8 * i));
+    if (mTopStream->Write(lHeader, sizeof(lHeader)) != sizeof(lHeader) || mTopStream->GetLastError() != 0)
+        mStatus.SetCode(EkzStatus::eFailure);
+}
+
+bool EkzIO::BinaryReadHeader()
+{
+    if (!mTopStream || !mTopStream->IsOpen())
+        return false;
+    const EkzInt64 lStart = mTopStream->Tell();
+    EkzUInt8 lHeader[kBinaryHeaderSize];
+    const size_t lRead = mTopStream->Read(lHeader, sizeof(lHeader));
+    const bool lMagic = lRead == sizeof(lHeader) && lHeader[20] == 0x00 &&
+                        (std::memcmp(lHeader, gsBinaryMagic, kMagicSize) == 0 ||
+                         std::memcmp(lHeader, gsBinaryMagicOld, kMagicSize) == 0);
+    if (!lMagic)
+    {
+        mTopStream->Seek(lStart);
+        return false;
+    }
+    mByteSwap = lHeader[22] != 0;
+    EkzUInt32 lVersion = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int lShift = mByteSwap ? 8 * (3 - i) : 8 * i;
+        lVersion |= static_cast<EkzUInt32>(lHeader[23 + i]) << lShift;
+    }
+    mFileVersion = static_cast<int>(lVersion);
+    return true;
+}
+
+void EkzIO::BinaryWriteSectionFooter()
+{
+    // The footer's source check and extension code belong to the envelope, not built yet.
+}
+
+bool EkzIO::BinaryReadSectionHeader()
+{
+    // Without the envelope's source check only a section without identity records passes, and
+    // only when nothing follows its null record.
+    if (mSectionHasIdentity)
+        return false;
+    const bool lLast = mCurrentSection == mSectionOffsets.GetCount() - 1;
+    return !(lLast && mSectionHasFooterByte);
+}
+
+bool EkzIO::BinaryReadSectionPosition()
+{
+    mSectionOffsets.Clear();
+    mSectionVersions.Clear();
+    mSectionOffsets.Add(mTopStream->Tell());
+    mSectionVersions.Add(mFileVersion);
+    return true;
+}
+
+bool EkzIO::ASCIIReadSectionPosition()
+{
+    mSectionOffsets.Clear();
+    mSectionVersions.Clear();
+    mSectionOffsets.Add(mTopStream->Tell());
+    mSectionVersions.Add(mFileVersion);
+    return true;
+}
+
+bool EkzIO::WriteEncryptionKey(EkzUInt8* pKey)
+{
+    if (pKey)
+        std::memset(pKey, 0, 16);
+    return false;
+}
+
+bool EkzIO::ReadEncryptionKey(EkzUInt8* pKey)
+{
+    if (pKey)
+        std::memset(pKey, 0, 16);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ASCII header line and comments
+
+namespace
+{
+// A number in the header line longer than this cannot be a version; it is not handed to the
+// C library's conversion, whose overflow is undefined.
+bool HasLongDigitRun(const char* pLine)
+{
+    int lRun = 0;
+    for (const char* p = pLine; *p; ++p)
+    {
+        lRun = (*p >= '0' && *p <= '9') ? lRun + 1 : 0;
+        if (lRun > 18)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool EkzIO::ASCIIReadHeader()
+{
+    if (!mTopStream || !mTopStream->IsOpen())
+        return false;
+    const EkzInt64 lStart = mTopStream->Tell();
+    char lLine[64];
+    std::memset(lLine, 0, sizeof(lLine));
+    const char* lRead = mTopStream->ReadString(lLine, static_cast<int>(sizeof(lLine)));
+    mTopStream->Seek(lStart);
+    if (!lRead)
+        return false;
+    lLine[sizeof(lLine) - 1] = '\0';
+    if (HasLongDigitRun(lLine))
+        return false;
+
+    char lSemicolon = 0;
+    char lWord[64] = {0};
+    char lDot1 = 0;
+    char lDot2 = '.';
+    char lProject[64] = {0};
+    char lFile[64] = {0};
+    long long lMajor = 0;
+    long long lMinor = 0;
+    long long lRevision = 0;
+    bool lOldForm = false;
+    if (std::sscanf(lLine, "%c %63s %lld%c%lld%c%lld %63s %63s", &lSemicolon, lWord, &lMajor, &lDot1, &lMinor,
+                    &lDot2, &lRevision, lProject, lFile) != 9)
+    {
+        lDot2 = '.';
+        lRevision = 0;
+        if (std::sscanf(lLine, "%c %63s %lld%c%lld %63s %63s", &lSemicolon, lWord, &lMajor, &lDot1, &lMinor,
+                        lProject, lFile) != 7)
+            return false;
+        lOldForm = true;
+    }
+    if (lSemicolon != ';' || lDot1 != '.' || lDot2 != '.')
+        return false;
+    if (EkzString(lProject).CompareNoCase("project") != 0 || EkzString(lFile).CompareNoCase("file") != 0)
+        return false;
+    if (lMajor < 0 || lMinor < 0 || lMinor > 9 || lRevision < 0 || lRevision > 99)
+        return false;
+
+    if (lOldForm && std::strcmp(lWord, "Reelvat") == 0)
+    {
+        static const long long sOldVersions[][3] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000},
+                                                    {4, 0, 4000}, {4, 1, 4001}, {4, 5, 4050}};
+        for (const auto& lOld : sOldVersions)
+            if (lOld[0] == lMajor && lOld[1] == lMinor)
+            {
+                mFileVersion = static_cast<int>(lOld[2]);
+                return true;
+            }
+    }
+    const EkzUInt32 lVersion = static_cast<EkzUInt32>(lMajor % 4294966) * 1000u +
+                               static_cast<EkzUInt32>(lMinor) * 100u + static_cast<EkzUInt32>(lRevision);
+    mFileVersion = static_cast<int>(lVersion);
+    return true;
+}
+
+void EkzIO::ASCIIWriteHeader()
+{
+    mSectionMode = 1;
+    int lMajor = 0;
+    int lMinor = 0;
+    int lRevision = 0;
+    ProjectConvertVersionNumber(mFileVersion, lMajor, lMinor, lRevision);
+    char lLine[96];
+    std::snprintf(lLine, sizeof(lLine), " EKZ %d.%d.%d project file", lMajor, lMinor, lRevision);
+    WriteComments(lLine);
+    WriteComments(" ----------------------------------------------------");
+    WriteComments("");
+    mSectionMode = 0;
+}
+
+void EkzIO::WriteComments(const char* pText)
+{
+    if (mStatus.Error())
+        return;
+    if (!mTopStream || !mTopStream->IsOpen())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "File not opened");
+        return;
+    }
+    if (mBinary)
+        return;
+    const int lDepth = mImpl ? mImpl->GetASCIIDepth() : 0;
+    for (int i = 0; i < lDepth; ++i)
+        mTopStream->Write("\t", 1);
+    if (pText && pText[0] != '\0')
+    {
+        mTopStream->Write(";", 1);
+        mTopStream->Write(pText, std::strlen(pText));
+    }
+    mTopStream->Write("\n", 1);
+    if (mTopStream->GetLastError() != 0)
+        mStatus.SetCode(EkzStatus::eFailure);
 }

@@ -1,0 +1,464 @@
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+bool HostIsBigEndian()
+{
+#if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return true;
+#else
+    return false;
+#endif
+}
+
+void Reverse(EkzUInt8* pBytes, int pWidth)
+{
+    for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
+    {
+        const EkzUInt8 lByte = pBytes[i];
+        pBytes[i] = pBytes[j];
+        pBytes[j] = lByte;
+    }
+}
+
+// A number of pWidth bytes stored least significant first (reversed under the swap flag).
+EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pSwap)
+{
+    EkzUInt8 lBytes[8];
+    std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
+    if (pSwap)
+        Reverse(lBytes, pWidth);
+    EkzUInt64 lValue = 0;
+    for (int i = pWidth - 1; i >= 0; --i)
+        lValue = (lValue << 8) | lBytes[i];
+    return lValue;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// EkzIOValue
+
+EkzInt64 EkzIOValue::AsInt64() const
+{
+    switch (mWidth)
+    {
+    case 1:
+        return static_cast<EkzInt8>(mBits);
+    case 2:
+        return static_cast<EkzInt16>(mBits);
+    case 4:
+        return static_cast<EkzInt32>(mBits);
+    default:
+        return static_cast<EkzInt64>(mBits);
+    }
+}
+
+float EkzIOValue::AsFloat() const
+{
+    if (mType == EkzIOInternalImpl::kTypeDouble)
+        return static_cast<float>(AsDouble());
+    const EkzUInt32 lBits = static_cast<EkzUInt32>(mBits);
+    float lValue;
+    std::memcpy(&lValue, &lBits, sizeof(lValue));
+    return lValue;
+}
+
+double EkzIOValue::AsDouble() const
+{
+    if (mType == EkzIOInternalImpl::kTypeFloat)
+        return static_cast<double>(AsFloat());
+    double lValue;
+    std::memcpy(&lValue, &mBits, sizeof(lValue));
+    return lValue;
+}
+
+// ---------------------------------------------------------------------------------------
+// EkzIOValueCursor
+
+EkzIOValueCursor::EkzIOValueCursor(const void* pData, EkzUInt64 pSize, bool pByteSwap)
+    : mData(static_cast<const EkzUInt8*>(pData)), mSize(pData ? pSize : 0), mPosition(0),
+      mByteSwap(pByteSwap), mFailed(false)
+{
+}
+
+bool EkzIOValueCursor::Fail()
+{
+    mFailed = true;
+    return false;
+}
+
+bool EkzIOValueCursor::Take(EkzUInt64 pSize, const EkzUInt8*& pOut)
+{
+    // Compared with what remains, which cannot overflow.
+    if (pSize > mSize - mPosition)
+        return Fail();
+    pOut = mData + mPosition;
+    mPosition += pSize;
+    return true;
+}
+
+EkzUInt64 EkzIOValueCursor::LoadNumber(const EkzUInt8* pData, int pWidth) const
+{
+    return Load(pData, pWidth, mByteSwap);
+}
+
+bool EkzIOValueCursor::Next(EkzIOValue& pValue)
+{
+    if (mFailed || mPosition >= mSize)
+        return false;
+    std::memset(&pValue, 0, sizeof(pValue));
+    const EkzUInt8* lBytes = nullptr;
+    if (!Take(1, lBytes))
+        return false;
+    const char lType = static_cast<char>(lBytes[0]);
+    pValue.mType = lType;
+    int lWidth = 0;
+    switch (lType)
+    {
+    case EkzIOInternalImpl::kTypeChar:
+    case EkzIOInternalImpl::kTypeByte:
+        lWidth = 1;
+        break;
+    case EkzIOInternalImpl::kTypeShort:
+        lWidth = 2;
+        break;
+    case EkzIOInternalImpl::kTypeInt:
+    case EkzIOInternalImpl::kTypeFloat:
+        lWidth = 4;
+        break;
+    case EkzIOInternalImpl::kTypeLongLong:
+    case EkzIOInternalImpl::kTypeDouble:
+        lWidth = 8;
+        break;
+    case EkzIOInternalImpl::kTypeString:
+    case EkzIOInternalImpl::kTypeRaw:
+    {
+        if (!Take(4, lBytes))
+            return false;
+        const EkzUInt64 lLength = LoadNumber(lBytes, 4);
+        if (!Take(lLength, lBytes))
+            return false;
+        pValue.mData = lBytes;
+        pValue.mSize = lLength;
+        return true;
+    }
+    default:
+    {
+        const int lElement = EkzIOInternalImpl::GetArrayElementWidth(lType);
+        if (lElement == 0)
+            return Fail();
+        if (!Take(static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize), lBytes))
+            return false;
+        pValue.mWidth = lElement;
+        pValue.mCount = static_cast<EkzUInt32>(LoadNumber(lBytes, 4));
+        pValue.mEncoding = lBytes[4];
+        const EkzUInt64 lLength = LoadNumber(lBytes + 8, 4) | (LoadNumber(lBytes + 5, 2) << 32) |
+                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
+        if (pValue.mEncoding != 0 && pValue.mEncoding != 1)
+            return Fail();
+        if (pValue.mEncoding == 0 &&
+            lLength != static_cast<EkzUInt64>(pValue.mCount) * static_cast<EkzUInt64>(lElement))
+            return Fail();
+        if (!Take(lLength, lBytes))
+            return false;
+        pValue.mData = lBytes;
+        pValue.mSize = lLength;
+        return true;
+    }
+    }
+    if (!Take(static_cast<EkzUInt64>(lWidth), lBytes))
+        return false;
+    pValue.mWidth = lWidth;
+    pValue.mBits = LoadNumber(lBytes, lWidth);
+    return true;
+}
+
+bool EkzIOValueCursor::CopyArrayElements(const EkzIOValue& pValue, void* pOut, size_t pOutSize,
+                                         bool pByteSwap)
+{
+    const int lWidth = EkzIOInternalImpl::GetArrayElementWidth(pValue.mType);
+    if (lWidth == 0 || pValue.mEncoding != 0 || !pOut || pValue.mSize > static_cast<EkzUInt64>(pOutSize))
+        return false;
+    const size_t lSize = static_cast<size_t>(pValue.mSize);
+    if (lSize > 0)
+        std::memcpy(pOut, pValue.mData, lSize);
+    if (lWidth > 1 && pByteSwap != HostIsBigEndian())
+    {
+        EkzUInt8* lBytes = static_cast<EkzUInt8*>(pOut);
+        for (size_t i = 0; i + static_cast<size_t>(lWidth) <= lSize; i += static_cast<size_t>(lWidth))
+            Reverse(lBytes + i, lWidth);
+    }
+    return true;
+}
+
+EkzString EkzIOValueCursor::DecodeString(const EkzIOValue& pValue)
+{
+    if (pValue.mType != EkzIOInternalImpl::kTypeString || !pValue.mData)
+        return EkzString();
+    const char* lText = reinterpret_cast<const char*>(pValue.mData);
+    const size_t lSize = static_cast<size_t>(pValue.mSize);
+    for (size_t i = 0; i + 1 < lSize; ++i)
+    {
+        if (lText[i] == '\0' && lText[i + 1] == '\x01')
+        {
+            EkzString lResult(lText + i + 2, lSize - i - 2);
+            lResult += "::";
+            lResult.Append(lText, i);
+            return lResult;
+        }
+    }
+    return EkzString(lText, lSize);
+}
+
+bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap)
+{
+    EkzIOValueCursor lCursor(pData, pSize, pByteSwap);
+    EkzIOValue lValue;
+    EkzInt64 lCount = 0;
+    while (lCursor.Next(lValue))
+    {
+        if (++lCount > pCount)
+            return false;
+    }
+    return lCursor.AtEnd() && lCount == pCount;
+}
+
+// ---------------------------------------------------------------------------------------
+// EkzIORecordReader
+
+EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
+    : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
+      mNullPosition(0), mLevelBufferLimit(kLevelBufferLimit)
+{
+}
+
+EkzIORecordReader::~EkzIORecordReader()
+{
+    Clear();
+}
+
+void EkzIORecordReader::FreeValues()
+{
+    EkzFree(mLevelBuffer);
+    mLevelBuffer = nullptr;
+    for (int i = 0; i < mRecordValues.GetCount(); ++i)
+        EkzFree(mRecordValues[i]);
+    mRecordValues.Clear();
+    mValueOffsets.Clear();
+}
+
+void EkzIORecordReader::Clear()
+{
+    FreeValues();
+    mRecords.Clear();
+    mNullPosition = 0;
+}
+
+bool EkzIORecordReader::Fail(const char* pMessage, EkzInt64 pPosition)
+{
+    char lText[160];
+    std::snprintf(lText, sizeof(lText), "%s (record at %lld)", pMessage, static_cast<long long>(pPosition));
+    mError = lText;
+    return false;
+}
+
+bool EkzIORecordReader::ReadInteger(EkzInt64& pValue)
+{
+    EkzUInt8 lBytes[8];
+    if (mStream->Read(lBytes, static_cast<size_t>(mWidth)) != static_cast<size_t>(mWidth))
+        return false;
+    const EkzUInt64 lValue = Load(lBytes, mWidth, mByteSwap);
+    // 32-bit integers are unsigned, 64-bit ones signed.
+    pValue = static_cast<EkzInt64>(lValue);
+    return true;
+}
+
+bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeader)
+{
+    std::memset(&pHeader, 0, sizeof(pHeader));
+    pHeader.mPosition = pPosition;
+    pHeader.mBlockPosition = -1;
+    if (!mStream || pPosition < 0)
+        return Fail("Record out of range", pPosition);
+    EkzUInt8 lBytes[3 * 8 + 1];
+    const size_t lSize = static_cast<size_t>(GetHeaderSize());
+    mStream->Seek(pPosition, EkzFile::eBegin);
+    if (mStream->Tell() != pPosition || mStream->Read(lBytes, lSize) != lSize)
+        return Fail("Short record header", pPosition);
+    pHeader.mNextField = static_cast<EkzInt64>(Load(lBytes, mWidth, mByteSwap));
+    pHeader.mValueCount = static_cast<EkzInt64>(Load(lBytes + mWidth, mWidth, mByteSwap));
+    pHeader.mValueSize = static_cast<EkzInt64>(Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
+    pHeader.mNameLength = lBytes[3 * mWidth];
+    if (pHeader.mNameLength > 0 && mStream->Read(pHeader.mName, static_cast<size_t>(pHeader.mNameLength)) !=
+                                       static_cast<size_t>(pHeader.mNameLength))
+        return Fail("Short record name", pPosition);
+    pHeader.mName[pHeader.mNameLength] = '\0';
+    pHeader.mValuePosition = pPosition + static_cast<EkzInt64>(lSize) + pHeader.mNameLength;
+    if (pHeader.mNextField == 0)
+        return true;
+    // The name and the value area must end inside the record.
+    if (pHeader.mNextField < pHeader.mValuePosition)
+        return Fail("Record header longer than its record", pPosition);
+    if (pHeader.mValueCount < 0 || pHeader.mValueSize < 0 ||
+        pHeader.mValueSize > pHeader.mNextField - pHeader.mValuePosition)
+        return Fail("Value area outside its record", pPosition);
+    const EkzInt64 lValueEnd = pHeader.mValuePosition + pHeader.mValueSize;
+    if (lValueEnd < pHeader.mNextField)
+        pHeader.mBlockPosition = lValueEnd;
+    return true;
+}
+
+const EkzIORecordHeader* EkzIORecordReader::GetRecord(int pIndex) const
+{
+    if (pIndex < 0 || pIndex >= mRecords.GetCount())
+        return nullptr;
+    return &mRecords[pIndex];
+}
+
+const EkzUInt8* EkzIORecordReader::GetValues(int pIndex) const
+{
+    const EkzIORecordHeader* lRecord = GetRecord(pIndex);
+    if (!lRecord || lRecord->mValueCount == 0 || lRecord->mValueSize == 0)
+        return nullptr;
+    if (mLevelBuffer)
+        return mLevelBuffer + mValueOffsets[pIndex];
+    return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
+}
+
+int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
+{
+    if (!pName)
+        return -1;
+    for (int i = pStart < 0 ? 0 : pStart; i < mRecords.GetCount(); ++i)
+    {
+        if (std::strcmp(mRecords[i].mName, pName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize)
+{
+    Clear();
+    mError.Clear();
+    if (!mStream || pFirst < 0)
+        return Fail("Record out of range", pFirst);
+
+    // First pass: the chain of next positions only, each one checked before it is followed.
+    EkzInt64 lPosition = pFirst;
+    for (;;)
+    {
+        mStream->Seek(lPosition, EkzFile::eBegin);
+        EkzInt64 lNext = 0;
+        if (mStream->Tell() != lPosition || !ReadInteger(lNext))
+            return Fail("Short record header", lPosition);
+        if (lNext == 0)
+            break;
+        if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
+            return Fail("Next record position out of range", lPosition);
+        lPosition = lNext;
+    }
+    const EkzInt64 lNullPosition = lPosition;
+    const EkzInt64 lLevelBytes = lNullPosition - pFirst + 1;
+    if (lLevelBytes <= mLevelBufferLimit)
+        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lLevelBytes)));
+
+    // Second pass: headers, names and value areas.
+    EkzInt64 lUsed = 0;
+    EkzInt64 lPrevious = 0;
+    lPosition = pFirst;
+    for (;;)
+    {
+        EkzIORecordHeader lHeader;
+        if (!ReadHeader(lPosition, lHeader))
+        {
+            FreeValues();
+            mRecords.Clear();
+            return false;
+        }
+        if (lHeader.mNextField == 0)
+            break;
+        if (lHeader.mNextField <= lPrevious || (pFileSize > 0 && lHeader.mNextField >= pFileSize))
+        {
+            Clear();
+            return Fail("Next record position out of range", lPosition);
+        }
+        lPrevious = lHeader.mNextField;
+        EkzUInt8* lValues = nullptr;
+        if (lHeader.mValueCount != 0)
+        {
+            const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
+            if (mLevelBuffer)
+            {
+                if (lHeader.mValueSize > lLevelBytes - lUsed)
+                {
+                    Clear();
+                    return Fail("Value area outside its level", lPosition);
+                }
+                lValues = mLevelBuffer + lUsed;
+            }
+            else if (lSize > 0)
+                lValues = static_cast<EkzUInt8*>(EkzMalloc(lSize));
+            mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
+            const bool lRead = lSize == 0 || mStream->Read(lValues, lSize) == lSize;
+            if (!lRead || !EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
+                                                      lHeader.mValueCount, mByteSwap))
+            {
+                if (!mLevelBuffer)
+                    EkzFree(lValues);
+                Clear();
+                return Fail(lRead ? "Malformed value area" : "Short value area", lPosition);
+            }
+        }
+        bool lKept = false;
+        if (mLevelBuffer)
+        {
+            lKept = mValueOffsets.Add(lValues ? lUsed : 0) >= 0;
+            if (lValues)
+                lUsed += lHeader.mValueSize;
+        }
+        else if (mRecordValues.Add(lValues) < 0)
+            EkzFree(lValues);
+        else
+            lKept = true;
+        if (!lKept || mRecords.Add(lHeader) < 0)
+        {
+            Clear();
+            return Fail("Out of memory", lPosition);
+        }
+        lPosition = lHeader.mNextField;
+    }
+    mNullPosition = lNullPosition;
+    return true;
+}
+
+bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,
+                                                EkzInt64& pOutPosition)
+{
+    mError.Clear();
+    EkzIORecordHeader lHeader;
+    if (!ReadHeader(pFirst, lHeader))
+        return false;
+    if (lHeader.IsNull())
+        return Fail("Empty level", pFirst);
+    if (!pName || std::strcmp(lHeader.mName, pName) != 0)
+        return Fail("First record has another name", pFirst);
+    if (!lHeader.HasBlock())
+        return Fail("First record has no block", pFirst);
+    EkzIORecordHeader lFollowing;
+    if (!ReadHeader(lHeader.mNextField, lFollowing))
+        return false;
+    pBlockPosition = lHeader.mBlockPosition;
+    pOutPosition = lHeader.mNextField;
+    if (lFollowing.IsNull())
+        pOutPosition = lHeader.mNextField + GetHeaderSize();
+    mStream->Seek(pOutPosition, EkzFile::eBegin);
+    return true;
+}

@@ -1,0 +1,154 @@
+#ifndef EKZSDK_FILEIO_EKZ_EKZIORECORDREADER_H
+#define EKZSDK_FILEIO_EKZ_EKZIORECORDREADER_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
+
+#include <cstddef>
+
+class EkzChainedFile;
+
+// One record header of a binary native file, as read.
+struct EkzIORecordHeader
+{
+    // First byte of the record.
+    EkzInt64 mPosition;
+    // Position after the record and its block; 0 for the null record that ends a level.
+    EkzInt64 mNextField;
+    EkzInt64 mValueCount;
+    EkzInt64 mValueSize;
+    // First byte of the value area.
+    EkzInt64 mValuePosition;
+    // First byte of the nested block (the end of the value area); -1 without a block.
+    EkzInt64 mBlockPosition;
+    int mNameLength;
+    // The name, terminated.
+    char mName[256];
+
+    bool IsNull() const { return mNextField == 0; }
+    bool HasBlock() const { return mBlockPosition >= 0; }
+};
+
+// One value of a value area. Scalars hold their payload in mBits, zero-extended (a float or
+// double as its bit pattern); texts, raw blocks and arrays point into the decoded area.
+struct EkzIOValue
+{
+    char mType;
+    int mWidth;
+    EkzUInt64 mBits;
+    const EkzUInt8* mData;
+    EkzUInt64 mSize;
+    // Arrays: the element count and the encoding (0 raw elements, 1 a zlib stream).
+    EkzUInt32 mCount;
+    int mEncoding;
+
+    EkzInt64 AsInt64() const;
+    EkzUInt64 AsUInt64() const { return mBits; }
+    float AsFloat() const;
+    double AsDouble() const;
+};
+
+// Decodes a value area one value at a time. Every length is checked against the bytes that
+// remain before it is used; a malformed value (unknown type code, a length past the end, an
+// array encoding other than 0 or 1, raw array data that do not match the count) stops the
+// cursor for good.
+class EkzIOValueCursor
+{
+public:
+    EkzIOValueCursor(const void* pData, EkzUInt64 pSize, bool pByteSwap);
+
+    // False at the end of the area or on a malformed value (then Failed is true).
+    bool Next(EkzIOValue& pValue);
+    bool AtEnd() const { return !mFailed && mPosition == mSize; }
+    bool Failed() const { return mFailed; }
+    EkzUInt64 GetRemaining() const { return mSize - mPosition; }
+
+    // Copies the raw elements of an encoding-0 array into pOut, in the host's byte order; false
+    // for another value or when pOut is smaller than the data.
+    static bool CopyArrayElements(const EkzIOValue& pValue, void* pOut, size_t pOutSize, bool pByteSwap);
+    // The text of a string value, a stored "name 0x00 0x01 prefix" turned back into
+    // "prefix::name".
+    static EkzString DecodeString(const EkzIOValue& pValue);
+    // True when the area holds exactly pCount well-formed values.
+    static bool Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap);
+
+private:
+    bool Fail();
+    bool Take(EkzUInt64 pSize, const EkzUInt8*& pOut);
+    EkzUInt64 LoadNumber(const EkzUInt8* pData, int pWidth) const;
+
+    const EkzUInt8* mData;
+    EkzUInt64 mSize;
+    EkzUInt64 mPosition;
+    bool mByteSwap;
+    bool mFailed;
+};
+
+// Reads the records of one level of a binary native file: the chain of next positions once to
+// check it and size the value buffer, then every header, name and value area. Every next
+// position must grow and stay inside the file, and every name and value area must end inside
+// its record; nothing is allocated before the chain has been walked. A failed level keeps
+// nothing.
+class EkzIORecordReader
+{
+public:
+    // Above this, every record's value area gets its own block instead of one level buffer.
+    static constexpr EkzInt64 kLevelBufferLimit = 262144000;
+
+    // pBinaryType 0 reads 32-bit record integers, any other value 64-bit ones.
+    EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap);
+    ~EkzIORecordReader();
+    EkzIORecordReader(const EkzIORecordReader&) = delete;
+    EkzIORecordReader& operator=(const EkzIORecordReader&) = delete;
+
+    // Levels with more bytes than this get one block per record; for hosts short of memory.
+    void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
+    EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
+
+    int GetRecordWidth() const { return mWidth; }
+    int GetHeaderSize() const { return 3 * mWidth + 1; }
+
+    // The header and name of the record at pPosition. A null record reads as one (next
+    // position 0). False on a short read or a header that does not fit its record.
+    bool ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeader);
+
+    // Parses the level whose first record is at pFirst; pFileSize 0 when unknown.
+    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize);
+    // The records of the parsed level, null record excluded.
+    int GetRecordCount() const { return mRecords.GetCount(); }
+    const EkzIORecordHeader* GetRecord(int pIndex) const;
+    // The value area of record pIndex (its mValueSize bytes); none for a record without values.
+    const EkzUInt8* GetValues(int pIndex) const;
+    // The first record named pName (exact comparison) from pStart on, -1 for none.
+    int FindRecord(const char* pName, int pStart = 0) const;
+    EkzInt64 GetNullRecordPosition() const { return mNullPosition; }
+    // Why the last parse or header read failed; empty after a success.
+    const char* GetErrorMessage() const { return mError.Buffer(); }
+    void Clear();
+
+    // Enters the block of the level's first record when that record is named pName and owns a
+    // block: pBlockPosition is the block's first record, pOutPosition the record after the
+    // named one, or the position after the level's null record when the named one is last.
+    bool SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,
+                                 EkzInt64& pOutPosition);
+
+private:
+    bool Fail(const char* pMessage, EkzInt64 pPosition);
+    bool ReadInteger(EkzInt64& pValue);
+    void FreeValues();
+
+    EkzChainedFile* mStream;
+    int mWidth;
+    bool mByteSwap;
+    EkzArray<EkzIORecordHeader> mRecords;
+    // The level buffer, or one block per record when the level is larger than the limit.
+    EkzUInt8* mLevelBuffer;
+    EkzArray<EkzUInt8*> mRecordValues;
+    EkzArray<EkzInt64> mValueOffsets;
+    EkzInt64 mNullPosition;
+    EkzInt64 mLevelBufferLimit;
+    EkzString mError;
+};
+
+#endif

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A bounded fuzzing run: builds every fuzz target with clang, libFuzzer, ASan and UBSan, writes
+# the seed corpus, and fuzzes each target for SECONDS (default 60). An input that crashes or
+# hangs a target is saved in tests/fuzz/regressions/<target>/, which the test run replays.
+#
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+bash scripts/install-deps.sh --fuzz
+
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEKZ_FUZZ=ON \
+  -DEKZ_BUILD_TESTS=OFF -DEKZ_BUILD_PYTHON=OFF -DEKZ_BUILD_BENCH=OFF -DEKZ_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+for fuzzer in "$build"/fuzz/fuzz_*; do
+  target=$(basename "$fuzzer")
+  target=${target#fuzz_}
+  corpus="$build/fuzz-corpus/$target"
+  regressions="tests/fuzz/regressions/$target"
+  mkdir -p "$corpus" "$regressions"
+  "$build/fuzz/ekz_fuzz_seeds" "$corpus" >/dev/null
+  echo "Fuzzing $target for $seconds s"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$regressions/" "$corpus" "$regressions"
+done

@@ -1,0 +1,614 @@
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+
+#include "core/base/scratchfolder.h"
+#include "core/liveblocks.h"
+#include "core/memorystream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const EkzInt64 kStart = 27;
+const int kForms[] = {EkzIOInternalImpl::eBinaryNormal, EkzIOInternalImpl::eBinaryLarge};
+
+// Writes records after a 27-byte stand-in for the file header and returns the file's bytes.
+std::string WriteFile(int pForm, const std::function<void(EkzIOInternalImpl&)>& pWrite, bool pSwap = false)
+{
+    MemoryStream lStream;
+    EkzStatus lStatus;
+    EkzChainedFile lBase(0, nullptr, 0, false);
+    EXPECT_TRUE(lBase.Open(&lStream, nullptr, "w+b"));
+    lBase.Write(std::string(kStart, 'H').data(), kStart);
+    EkzIOInternalImpl* lImpl = EkzIOInternalImpl::Create(pForm);
+    lImpl->SetStream(&lBase);
+    lImpl->SetStatus(&lStatus);
+    lImpl->SetByteSwap(pSwap);
+    pWrite(*lImpl);
+    EXPECT_TRUE(lImpl->BinaryCloseFieldList());
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSuccess);
+    EkzDelete(lImpl);
+    lBase.Close();
+    return lStream.mBytes;
+}
+
+const EkzInt16 kShorts[] = {-2, 300};
+const EkzInt32 kInts[] = {1, -1, 70000};
+const EkzInt64 kLongs[] = {-5, 0x0102030405060708ll};
+const float kFloats[] = {1.5f, -0.25f};
+const double kDoubles[] = {3.125, -1e300};
+
+// One field of every value type, then a block of two fields, then a last field.
+void WriteEveryType(EkzIOInternalImpl& pImpl)
+{
+    pImpl.FieldWriteBegin("Scalars");
+    pImpl.WriteValueChar('q');
+    pImpl.WriteValueByte(0xFE);
+    pImpl.WriteValueShort(static_cast<EkzUInt16>(-2));
+    pImpl.WriteValueInt(static_cast<EkzUInt32>(-7));
+    pImpl.WriteValueLongLong(0x8000000000000001ull);
+    pImpl.WriteValueFloat(2.5f);
+    pImpl.WriteValueDouble(-0.125);
+    pImpl.FieldWriteBegin("Texts");
+    pImpl.WriteValueString("Model::Cube");
+    pImpl.WriteValueString("plain");
+    pImpl.WriteValueString("");
+    pImpl.WriteValueRaw("\x00\x01\x02", 3);
+    pImpl.FieldWriteBegin("Arrays");
+    const EkzUInt8 lBools[] = {1, 0, 1};
+    pImpl.WriteValueArray('b', lBools, 3);
+    pImpl.WriteValueArray('c', "xyz", 3);
+    pImpl.WriteValueArray('h', kShorts, 2);
+    pImpl.WriteValueArray('i', kInts, 3);
+    pImpl.WriteValueArray('l', kLongs, 2);
+    pImpl.WriteValueArray('f', kFloats, 2);
+    pImpl.WriteValueArray('d', kDoubles, 2);
+    pImpl.WriteValueArray('i', nullptr, 0);
+    pImpl.FieldWriteBegin("Parent");
+    pImpl.WriteValueInt(1);
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Child");
+    pImpl.WriteValueString("inner");
+    pImpl.FieldWriteBegin("Leaf");
+    pImpl.BinaryBlockEnd();
+    pImpl.FieldWriteBegin("Tail");
+}
+
+std::vector<EkzIOValue> ValuesOf(const EkzIORecordReader& pReader, int pIndex, bool pSwap)
+{
+    std::vector<EkzIOValue> lValues;
+    const EkzIORecordHeader* lRecord = pReader.GetRecord(pIndex);
+    EkzIOValueCursor lCursor(pReader.GetValues(pIndex), static_cast<EkzUInt64>(lRecord->mValueSize), pSwap);
+    EkzIOValue lValue;
+    while (lCursor.Next(lValue))
+        lValues.push_back(lValue);
+    EXPECT_TRUE(lCursor.AtEnd());
+    return lValues;
+}
+
+template <typename T> std::vector<T> ElementsOf(const EkzIOValue& pValue, bool pSwap)
+{
+    std::vector<T> lElements(pValue.mCount);
+    EXPECT_TRUE(
+        EkzIOValueCursor::CopyArrayElements(pValue, lElements.data(), lElements.size() * sizeof(T), pSwap));
+    return lElements;
+}
+
+// Checks what WriteEveryType wrote, as read back through the stream.
+void CheckEveryType(EkzChainedFile& pStream, int pForm, bool pSwap, const std::string& pLabel,
+                    EkzInt64 pLevelBufferLimit = EkzIORecordReader::kLevelBufferLimit)
+{
+    SCOPED_TRACE(pLabel);
+    EkzIORecordReader lReader(&pStream, pForm, pSwap);
+    lReader.SetLevelBufferLimit(pLevelBufferLimit);
+    ASSERT_TRUE(lReader.ParseLevel(kStart, pStream.GetSize())) << lReader.GetErrorMessage();
+    ASSERT_EQ(lReader.GetRecordCount(), 5);
+    const char* lNames[] = {"Scalars", "Texts", "Arrays", "Parent", "Tail"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(lReader.GetRecord(i)->mName, lNames[i]);
+    EXPECT_EQ(lReader.FindRecord("Parent"), 3);
+    EXPECT_EQ(lReader.FindRecord("parent"), -1);
+    // The last record's next position is the level's null record.
+    EXPECT_EQ(lReader.GetRecord(4)->mNextField, lReader.GetNullRecordPosition());
+    EXPECT_EQ(lReader.GetNullRecordPosition() + lReader.GetHeaderSize(), pStream.GetSize());
+
+    const std::vector<EkzIOValue> lScalars = ValuesOf(lReader, 0, pSwap);
+    ASSERT_EQ(lScalars.size(), 7u);
+    EXPECT_EQ(lScalars[0].mType, 'C');
+    EXPECT_EQ(lScalars[0].AsInt64(), 'q');
+    EXPECT_EQ(lScalars[1].AsUInt64(), 0xFEu);
+    EXPECT_EQ(lScalars[1].AsInt64(), -2);
+    EXPECT_EQ(lScalars[2].AsInt64(), -2);
+    EXPECT_EQ(lScalars[3].AsInt64(), -7);
+    EXPECT_EQ(lScalars[4].AsUInt64(), 0x8000000000000001ull);
+    EXPECT_EQ(lScalars[5].AsFloat(), 2.5f);
+    EXPECT_EQ(lScalars[6].AsDouble(), -0.125);
+
+    const std::vector<EkzIOValue> lTexts = ValuesOf(lReader, 1, pSwap);
+    ASSERT_EQ(lTexts.size(), 4u);
+    EXPECT_STREQ(EkzIOValueCursor::DecodeString(lTexts[0]).Buffer(), "Model::Cube");
+    EXPECT_STREQ(EkzIOValueCursor::DecodeString(lTexts[1]).Buffer(), "plain");
+    EXPECT_STREQ(EkzIOValueCursor::DecodeString(lTexts[2]).Buffer(), "");
+    EXPECT_EQ(lTexts[3].mType, 'R');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(lTexts[3].mData), lTexts[3].mSize),
+              std::string("\x00\x01\x02", 3));
+
+    const std::vector<EkzIOValue> lArrays = ValuesOf(lReader, 2, pSwap);
+    ASSERT_EQ(lArrays.size(), 8u);
+    EXPECT_EQ(ElementsOf<EkzUInt8>(lArrays[0], pSwap), (std::vector<EkzUInt8>{1, 0, 1}));
+    EXPECT_EQ(ElementsOf<char>(lArrays[1], pSwap), (std::vector<char>{'x', 'y', 'z'}));
+    EXPECT_EQ(ElementsOf<EkzInt16>(lArrays[2], pSwap), (std::vector<EkzInt16>(kShorts, kShorts + 2)));
+    EXPECT_EQ(ElementsOf<EkzInt32>(lArrays[3], pSwap), (std::vector<EkzInt32>(kInts, kInts + 3)));
+    EXPECT_EQ(ElementsOf<EkzInt64>(lArrays[4], pSwap), (std::vector<EkzInt64>(kLongs, kLongs + 2)));
+    EXPECT_EQ(ElementsOf<float>(lArrays[5], pSwap), (std::vector<float>(kFloats, kFloats + 2)));
+    EXPECT_EQ(ElementsOf<double>(lArrays[6], pSwap), (std::vector<double>(kDoubles, kDoubles + 2)));
+    EXPECT_EQ(lArrays[7].mCount, 0u);
+    EXPECT_EQ(lArrays[7].mSize, 0u);
+
+    // The block of "Parent" starts where its value ends.
+    const EkzIORecordHeader* lParent = lReader.GetRecord(3);
+    ASSERT_TRUE(lParent->HasBlock());
+    EXPECT_EQ(lParent->mBlockPosition, lParent->mValuePosition + 5);
+    EXPECT_FALSE(lReader.GetRecord(4)->HasBlock());
+    EXPECT_EQ(lReader.GetValues(4), nullptr);
+    EkzIORecordReader lBlock(&pStream, pForm, pSwap);
+    ASSERT_TRUE(lBlock.ParseLevel(lParent->mBlockPosition, pStream.GetSize()));
+    ASSERT_EQ(lBlock.GetRecordCount(), 2);
+    EXPECT_STREQ(lBlock.GetRecord(0)->mName, "Child");
+    EXPECT_STREQ(lBlock.GetRecord(1)->mName, "Leaf");
+    EXPECT_STREQ(EkzIOValueCursor::DecodeString(ValuesOf(lBlock, 0, pSwap)[0]).Buffer(), "inner");
+    EXPECT_EQ(lBlock.GetNullRecordPosition() + lBlock.GetHeaderSize(), lParent->mNextField);
+}
+
+void* BlockOf(const std::string& pBytes)
+{
+    void* lBlock = EkzMalloc(pBytes.size());
+    std::memcpy(lBlock, pBytes.data(), pBytes.size());
+    return lBlock;
+}
+} // namespace
+
+TEST(EkzIORecordReaderTest, RecordsOfEveryTypeReadBackThroughEachKindOfStream)
+{
+    ScratchFolder lScratch;
+    for (const int lForm : kForms)
+    {
+        const std::string lBytes = WriteFile(lForm, WriteEveryType);
+        const std::string lLabel = lForm == 0 ? "32-bit" : "64-bit";
+        const std::string lPath = lScratch.Write("every" + lLabel + ".bin", lBytes);
+        {
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly, true, 8));
+            CheckEveryType(lFile, lForm, false, lLabel + " buffered file");
+            ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly, true, 0));
+            CheckEveryType(lFile, lForm, false, lLabel + " plain file");
+        }
+        {
+            void* lBlock = BlockOf(lBytes);
+            EkzChainedFile lMemory(0, nullptr, 0, false);
+            ASSERT_TRUE(lMemory.Open(lBlock, lBytes.size()));
+            CheckEveryType(lMemory, lForm, false, lLabel + " memory block");
+            // Levels above the limit keep one block per record.
+            CheckEveryType(lMemory, lForm, false, lLabel + " memory block, record blocks", 0);
+            lMemory.Close();
+            EkzFree(lBlock);
+        }
+        {
+            MemoryStream lStream;
+            lStream.mBytes = lBytes;
+            EkzChainedFile lStreamed(0, nullptr, 0, false);
+            ASSERT_TRUE(lStreamed.Open(&lStream, nullptr, "rb"));
+            CheckEveryType(lStreamed, lForm, false, lLabel + " caller's stream");
+        }
+        {
+            EkzFile lOwn;
+            ASSERT_TRUE(lOwn.Open(lPath.c_str(), EkzFile::eReadOnly, true));
+            EkzChainedFile* lBase = EkzNew<EkzChainedFile>(0, nullptr, 0, false);
+            EkzChainedFile lTop(0, lBase, 0, true);
+            ASSERT_TRUE(lTop.Open(&lOwn));
+            CheckEveryType(lTop, lForm, false, lLabel + " adopted file under a layer");
+        }
+    }
+}
+
+TEST(EkzIORecordReaderTest, HeadersPatchedThroughABufferedFileGiveTheSameBytes)
+{
+    // A payload larger than the 1 KiB buffer sends the patches of outer headers to the disk.
+    const std::vector<double> lBig(700, 0.75);
+    const auto lWrite = [&](EkzIOInternalImpl& pImpl)
+    {
+        WriteEveryType(pImpl);
+        pImpl.FieldWriteBegin("Big");
+        pImpl.BinaryBlockBegin();
+        pImpl.FieldWriteBegin("Points");
+        pImpl.WriteValueArray('d', lBig.data(), static_cast<EkzUInt32>(lBig.size()));
+        pImpl.BinaryBlockEnd();
+        pImpl.FieldWriteBegin("After");
+    };
+    ScratchFolder lScratch;
+    for (const int lForm : kForms)
+    {
+        for (const unsigned int lCache : {0u, 1u, 8u})
+        {
+            const std::string lPath = lScratch / "patched.bin";
+            EkzStatus lStatus;
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eCreateReadWrite, true, lCache));
+            lFile.Write(std::string(kStart, 'H').data(), kStart);
+            EkzIOInternalImpl* lImpl = EkzIOInternalImpl::Create(lForm);
+            lImpl->SetStream(&lFile);
+            lImpl->SetStatus(&lStatus);
+            lWrite(*lImpl);
+            EXPECT_TRUE(lImpl->BinaryCloseFieldList());
+            EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSuccess);
+            EkzDelete(lImpl);
+            EXPECT_TRUE(lFile.Close());
+            EXPECT_EQ(ScratchFolder::ReadAll(lPath), WriteFile(lForm, lWrite)) << "cache " << lCache;
+        }
+    }
+}
+
+TEST(EkzIORecordReaderTest, AByteSwappedFileReadsBackWithTheSwapFlag)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lBytes = WriteFile(lForm, WriteEveryType, true);
+        MemoryStream lStream;
+        lStream.mBytes = lBytes;
+        EkzChainedFile lStreamed(0, nullptr, 0, false);
+        ASSERT_TRUE(lStreamed.Open(&lStream, nullptr, "rb"));
+        CheckEveryType(lStreamed, lForm, true, lForm == 0 ? "32-bit swapped" : "64-bit swapped");
+        // Read without the flag the first next position is out of the file.
+        EkzIORecordReader lPlain(&lStreamed, lForm, false);
+        EXPECT_FALSE(lPlain.ParseLevel(kStart, lStreamed.GetSize()));
+    }
+}
+
+namespace
+{
+// 32-bit: "A" I 5 at 27, "B" S "xy" at 46, "C" i {1} at 67, the null record at 98; 111 bytes.
+std::string SmallFile()
+{
+    return WriteFile(EkzIOInternalImpl::eBinaryNormal,
+                     [](EkzIOInternalImpl& pImpl)
+                     {
+                         pImpl.FieldWriteBegin("A");
+                         pImpl.WriteValueInt(5);
+                         pImpl.FieldWriteBegin("B");
+                         pImpl.WriteValueString("xy");
+                         pImpl.FieldWriteBegin("C");
+                         const EkzInt32 lOne = 1;
+                         pImpl.WriteValueArray('i', &lOne, 1);
+                     });
+}
+
+struct HostileCase
+{
+    const char* mLabel;
+    size_t mOffset;
+    std::string mBytes;
+    size_t mCutTo;
+    const char* mMessage;
+};
+
+std::string U32(EkzUInt32 pValue)
+{
+    std::string lBytes(4, '\0');
+    std::memcpy(&lBytes[0], &pValue, 4);
+    return lBytes;
+}
+} // namespace
+
+TEST(EkzIORecordReaderTest, HostileLevelsFailWithAClearMessageAndKeepNothing)
+{
+    const std::string lValid = SmallFile();
+    ASSERT_EQ(lValid.size(), 111u);
+    const size_t kWhole = std::string::npos;
+    const HostileCase lCases[] = {
+        {"next position at its own record", 27, U32(27), kWhole,
+         "Next record position out of range (record at 27)"},
+        {"next position backwards", 46, U32(30), kWhole, "Next record position out of range (record at 46)"},
+        {"next position at the file end", 67, U32(111), kWhole,
+         "Next record position out of range (record at 67)"},
+        {"next position far past the file", 27, U32(0xFFFFFFFFu), kWhole,
+         "Next record position out of range (record at 27)"},
+        {"cut inside the null record", 0, "", 105, "Short record header (record at 98)"},
+        {"cut inside a value", 0, "", 64, "Next record position out of range (record at 46)"},
+        {"unknown type code", 41, "Q", kWhole, "Malformed value area (record at 27)"},
+        {"text length past its area", 61, U32(200), kWhole, "Malformed value area (record at 46)"},
+        {"value size past its record", 35, U32(50), kWhole, "Value area outside its record (record at 27)"},
+        {"value size short of its values", 35, U32(4), kWhole, "Malformed value area (record at 27)"},
+        {"name past its record", 39, "\x30", kWhole, "Record header longer than its record (record at 27)"},
+        {"more values counted than stored", 31, U32(2), kWhole, "Malformed value area (record at 27)"},
+        {"a huge value count", 31, U32(0xFFFFFFFFu), kWhole, "Malformed value area (record at 27)"},
+        {"array encoding 2", 86, "\x02", kWhole, "Malformed value area (record at 67)"},
+        {"raw array data not matching the count", 90, U32(8), kWhole, "Malformed value area (record at 67)"},
+        {"array data past the area", 82, U32(0x40000000u), kWhole, "Malformed value area (record at 67)"},
+    };
+    for (const HostileCase& lCase : lCases)
+    {
+        std::string lBytes = lValid;
+        if (!lCase.mBytes.empty())
+            lBytes.replace(lCase.mOffset, lCase.mBytes.size(), lCase.mBytes);
+        if (lCase.mCutTo != kWhole)
+            lBytes.resize(lCase.mCutTo);
+        MemoryStream lStream;
+        lStream.mBytes = lBytes;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
+        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize())) << lCase.mLabel;
+        EXPECT_STREQ(lReader.GetErrorMessage(), lCase.mMessage) << lCase.mLabel;
+        EXPECT_EQ(lReader.GetRecordCount(), 0) << lCase.mLabel;
+        EXPECT_EQ(lReader.GetValues(0), nullptr) << lCase.mLabel;
+    }
+
+    // The valid file parses, and a reader that failed can parse again.
+    MemoryStream lStream;
+    lStream.mBytes = lValid;
+    EkzChainedFile lFile(0, nullptr, 0, false);
+    ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+    EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
+    EXPECT_FALSE(lReader.ParseLevel(28, lFile.GetSize()));
+    EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+    EXPECT_STREQ(lReader.GetErrorMessage(), "");
+    EXPECT_EQ(lReader.GetRecordCount(), 3);
+    // Without a known size the chain is still bounded by what can be read.
+    EXPECT_TRUE(lReader.ParseLevel(kStart, 0));
+    EXPECT_EQ(lReader.GetRecordCount(), 3);
+}
+
+TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lValid = WriteFile(lForm, WriteEveryType);
+        unsigned int lSeed = 12345u + static_cast<unsigned int>(lForm);
+        const auto lNext = [&lSeed]()
+        {
+            lSeed = lSeed * 1103515245u + 12345u;
+            return (lSeed >> 8) & 0xFFFFFFu;
+        };
+        int lRefused = 0;
+        for (int lRound = 0; lRound < 3000; ++lRound)
+        {
+            std::string lBytes = lValid;
+            const int lFlips = 1 + static_cast<int>(lNext() % 4);
+            for (int i = 0; i < lFlips; ++i)
+                lBytes[kStart + lNext() % (lBytes.size() - kStart)] = static_cast<char>(lNext() & 0xFF);
+            if (lNext() % 5 == 0)
+                lBytes.resize(kStart + lNext() % (lBytes.size() - kStart));
+            // An exact-size copy, so that any read past the end shows under the sanitizer.
+            void* lBlock = BlockOf(lBytes);
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+            EkzIORecordReader lReader(&lFile, lForm, false);
+            if (lRound % 2 == 1)
+                lReader.SetLevelBufferLimit(0);
+            if (lReader.ParseLevel(kStart, lFile.GetSize()))
+            {
+                for (int r = 0; r < lReader.GetRecordCount(); ++r)
+                {
+                    const EkzIORecordHeader* lRecord = lReader.GetRecord(r);
+                    EXPECT_LE(lRecord->mValuePosition + lRecord->mValueSize, lRecord->mNextField);
+                    EXPECT_LT(lRecord->mNextField, static_cast<EkzInt64>(lBytes.size()));
+                    ValuesOf(lReader, r, false);
+                    if (lRecord->HasBlock())
+                    {
+                        EkzIORecordReader lInner(&lFile, lForm, false);
+                        lInner.ParseLevel(lRecord->mBlockPosition, lFile.GetSize());
+                    }
+                }
+            }
+            else
+            {
+                ++lRefused;
+                EXPECT_EQ(lReader.GetRecordCount(), 0);
+                EXPECT_STRNE(lReader.GetErrorMessage(), "");
+            }
+            lFile.Close();
+            EkzFree(lBlock);
+        }
+        EXPECT_GT(lRefused, 0);
+    }
+}
+
+TEST(EkzIORecordReaderTest, TheLargeFormRefusesNegativeSizesAndPositions)
+{
+    const std::string lValid = WriteFile(EkzIOInternalImpl::eBinaryLarge,
+                                         [](EkzIOInternalImpl& pImpl)
+                                         {
+                                             pImpl.FieldWriteBegin("A");
+                                             pImpl.WriteValueInt(5);
+                                         });
+    struct Case
+    {
+        size_t mOffset;
+        const char* mMessage;
+    };
+    // NextField at 27, ValueCount at 35, ValueSize at 43.
+    const Case lCases[] = {
+        {27, "Next record position out of range (record at 27)"},
+        {35, "Value area outside its record (record at 27)"},
+        {43, "Value area outside its record (record at 27)"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        std::string lBytes = lValid;
+        lBytes.replace(lCase.mOffset, 8, std::string(8, '\xFF'));
+        MemoryStream lStream;
+        lStream.mBytes = lBytes;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryLarge, false);
+        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize())) << lCase.mOffset;
+        EXPECT_STREQ(lReader.GetErrorMessage(), lCase.mMessage) << lCase.mOffset;
+    }
+}
+
+TEST(EkzIORecordReaderTest, EnteringTheFirstBlockByNameGivesTheBlockAndWhatFollows)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lTwo = WriteFile(lForm,
+                                           [](EkzIOInternalImpl& pImpl)
+                                           {
+                                               pImpl.FieldWriteBegin("Header");
+                                               pImpl.BinaryBlockBegin();
+                                               pImpl.FieldWriteBegin("X");
+                                               pImpl.BinaryBlockEnd();
+                                               pImpl.FieldWriteBegin("Other");
+                                           });
+        const std::string lAlone = WriteFile(lForm,
+                                             [](EkzIOInternalImpl& pImpl)
+                                             {
+                                                 pImpl.FieldWriteBegin("Header");
+                                                 pImpl.WriteValueByte(1);
+                                                 pImpl.BinaryBlockBegin();
+                                                 pImpl.FieldWriteBegin("X");
+                                                 pImpl.BinaryBlockEnd();
+                                             });
+        const EkzInt64 lHeader = lForm == 0 ? 13 : 25;
+        {
+            MemoryStream lStream;
+            lStream.mBytes = lTwo;
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+            EkzIORecordReader lReader(&lFile, lForm, false);
+            EkzInt64 lBlock = -1;
+            EkzInt64 lOut = -1;
+            ASSERT_TRUE(lReader.SetPositionToFirstBlock(kStart, "Header", lBlock, lOut));
+            EXPECT_EQ(lBlock, kStart + lHeader + 6);
+            // Past X and the block's null record: the position of "Other".
+            EXPECT_EQ(lOut, lBlock + (lHeader + 1) + lHeader);
+            EXPECT_EQ(lFile.Tell(), lOut);
+            // Names are compared exactly; a field without a block has none to enter.
+            EXPECT_FALSE(lReader.SetPositionToFirstBlock(kStart, "header", lBlock, lOut));
+            EXPECT_STREQ(lReader.GetErrorMessage(), "First record has another name (record at 27)");
+            EXPECT_FALSE(lReader.SetPositionToFirstBlock(lBlock, "X", lBlock, lOut));
+            EXPECT_EQ(std::string(lReader.GetErrorMessage()),
+                      "First record has no block (record at " + std::to_string(lBlock) + ")");
+        }
+        {
+            MemoryStream lStream;
+            lStream.mBytes = lAlone;
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+            EkzIORecordReader lReader(&lFile, lForm, false);
+            EkzInt64 lBlock = -1;
+            EkzInt64 lOut = -1;
+            ASSERT_TRUE(lReader.SetPositionToFirstBlock(kStart, "Header", lBlock, lOut));
+            EXPECT_EQ(lBlock, kStart + lHeader + 6 + 2);
+            // The named field is the last of its level: just after the level's null record.
+            EXPECT_EQ(lOut, static_cast<EkzInt64>(lAlone.size()));
+            // An empty level has no block to enter.
+            const EkzInt64 lNull = lOut - lHeader;
+            EXPECT_FALSE(lReader.SetPositionToFirstBlock(lNull, "Header", lBlock, lOut));
+            EXPECT_EQ(std::string(lReader.GetErrorMessage()),
+                      "Empty level (record at " + std::to_string(lNull) + ")");
+        }
+    }
+}
+
+TEST(EkzIORecordReaderTest, AValueCursorStopsAtTheFirstMalformedValue)
+{
+    struct Case
+    {
+        const char* mLabel;
+        std::string mArea;
+        int mGood;
+        bool mFails;
+    };
+    const Case lCases[] = {
+        {"two integers", std::string("I\x01\x00\x00\x00I\x02\x00\x00\x00", 10), 2, false},
+        {"a cut integer", std::string("I\x01\x00\x00\x00I\x02\x00", 8), 1, true},
+        {"a cut text length", std::string("S\x01\x00", 3), 0, true},
+        {"a raw block past the end",
+         std::string("R\x05\x00\x00\x00"
+                     "abc",
+                     8),
+         0, true},
+        {"an unknown code after a good value",
+         std::string("Z\x01"
+                     "Q",
+                     3),
+         1, true},
+        {"an array header cut short", std::string("i\x01\x00\x00\x00\x00", 6), 0, true},
+        {"a compressed array keeps its stored length",
+         std::string("f\x04\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\xAA\xBB", 15), 1, false},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EkzIOValueCursor lCursor(lCase.mArea.data(), lCase.mArea.size(), false);
+        EkzIOValue lValue;
+        int lGood = 0;
+        while (lCursor.Next(lValue))
+            ++lGood;
+        EXPECT_EQ(lGood, lCase.mGood) << lCase.mLabel;
+        EXPECT_EQ(lCursor.Failed(), lCase.mFails) << lCase.mLabel;
+        // A stopped cursor stays stopped.
+        EXPECT_FALSE(lCursor.Next(lValue)) << lCase.mLabel;
+    }
+    EXPECT_TRUE(EkzIOValueCursor::Validate("Z\x01", 2, 1, false));
+    EXPECT_FALSE(EkzIOValueCursor::Validate("Z\x01", 2, 2, false));
+    EXPECT_FALSE(EkzIOValueCursor::Validate("Z\x01Z", 3, 1, false));
+    EXPECT_TRUE(EkzIOValueCursor::Validate(nullptr, 0, 0, false));
+
+    // Copying array elements refuses a buffer that is too small or a compressed array.
+    const std::string lArray("i\x01\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x2A\x00\x00\x00", 17);
+    EkzIOValueCursor lCursor(lArray.data(), lArray.size(), false);
+    EkzIOValue lValue;
+    ASSERT_TRUE(lCursor.Next(lValue));
+    EkzInt32 lOut[1] = {0};
+    EXPECT_FALSE(EkzIOValueCursor::CopyArrayElements(lValue, lOut, 3, false));
+    EXPECT_TRUE(EkzIOValueCursor::CopyArrayElements(lValue, lOut, 4, false));
+    EXPECT_EQ(lOut[0], 42);
+    lValue.mEncoding = 1;
+    EXPECT_FALSE(EkzIOValueCursor::CopyArrayElements(lValue, lOut, 4, false));
+}
+
+namespace
+{
+// Counts the blocks of the allocation hooks around a test.
+class EkzIORecordReaderBlocksTest : public AllLiveBlocks
+{
+};
+} // namespace
+
+TEST_F(EkzIORecordReaderBlocksTest, TheReaderReleasesItsLevelOnEveryPath)
+{
+    const std::string lValid = SmallFile();
+    {
+        MemoryStream lStream;
+        lStream.mBytes = lValid;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
+        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        std::string lBroken = lValid;
+        lBroken[86] = 2;
+        lStream.mBytes = lBroken;
+        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        lStream.mBytes = lValid;
+        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        lReader.SetLevelBufferLimit(0);
+        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_EQ(*lReader.GetValues(0), 'I');
+        lStream.mBytes = lBroken;
+        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        lStream.mBytes = lValid;
+        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+    }
+    EXPECT_EQ(Live(), 0);
+}

@@ -1,0 +1,140 @@
+// Writes the seed corpus of the record-walk target into the folder given: small binary native
+// bodies made by the record writer in both record forms and both byte orders, with every value
+// type, nested blocks, raw and compressed arrays. Each file starts with a 27-byte stand-in for
+// the file header whose first byte is the target's selector (bit 0 the 64-bit form, bit 1
+// swapped bytes).
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kHeaderSize = 27;
+
+// Collects the deflated bytes of an array.
+class Collect : public EkzIOFieldZlibConsumer
+{
+public:
+    EkzInt64 Write(const void* pBuffer, EkzInt64 pLength) override
+    {
+        const char* lBytes = static_cast<const char*>(pBuffer);
+        mBytes.insert(mBytes.end(), lBytes, lBytes + pLength);
+        return pLength;
+    }
+    std::vector<char> mBytes;
+};
+
+void Scalars(EkzIOInternalImpl& pImpl)
+{
+    pImpl.FieldWriteBegin("Scalars");
+    pImpl.WriteValueChar('q');
+    pImpl.WriteValueByte(0xFE);
+    pImpl.WriteValueShort(300);
+    pImpl.WriteValueInt(70000);
+    pImpl.WriteValueLongLong(0x0102030405060708ull);
+    pImpl.WriteValueFloat(2.5f);
+    pImpl.WriteValueDouble(-1e300);
+    pImpl.WriteValueString("Model::Cube");
+    pImpl.WriteValueRaw("\x01\x02\x03", 3);
+}
+
+void Arrays(EkzIOInternalImpl& pImpl)
+{
+    std::vector<double> lDoubles;
+    std::vector<EkzInt32> lInts;
+    for (int i = 0; i < 600; ++i)
+    {
+        lDoubles.push_back(i * 0.5);
+        lInts.push_back(i % 17 - 8);
+    }
+    pImpl.FieldWriteBegin("Vertices");
+    pImpl.WriteValueArray('d', lDoubles.data(), static_cast<EkzUInt32>(lDoubles.size()));
+    pImpl.FieldWriteBegin("PolygonVertexIndex");
+    pImpl.WriteValueArray('i', lInts.data(), static_cast<EkzUInt32>(lInts.size()));
+    Collect lDeflated;
+    EkzIOFieldZlib lZlib;
+    lZlib.CompressBuffer(lDeflated, lDoubles.data(), static_cast<int>(lDoubles.size()), 1, 0, 8);
+    pImpl.FieldWriteBegin("Normals");
+    pImpl.WriteValueArrayData('d', static_cast<EkzUInt32>(lDoubles.size()), 1, lDeflated.mBytes.data(),
+                              lDeflated.mBytes.size());
+}
+
+void Blocks(EkzIOInternalImpl& pImpl)
+{
+    pImpl.FieldWriteBegin("Objects");
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Model");
+    pImpl.WriteValueLongLong(42);
+    pImpl.WriteValueString("Model::Box");
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Version");
+    pImpl.WriteValueInt(232);
+    pImpl.FieldWriteBegin("Empty");
+    pImpl.BinaryBlockBegin();
+    pImpl.BinaryBlockEnd();
+    pImpl.BinaryBlockEnd();
+    pImpl.BinaryBlockEnd();
+}
+
+bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
+               const std::function<void(EkzIOInternalImpl&)>& pBody)
+{
+    EkzStatus lStatus;
+    EkzChainedFile lFile(0, nullptr, 0, false);
+    if (!lFile.Open(pPath.c_str(), EkzFile::eCreateReadWrite, true))
+        return false;
+    std::string lHeader(kHeaderSize, 'H');
+    lHeader[0] = static_cast<char>(pForm | (pSwap ? 2 : 0));
+    lFile.Write(lHeader.data(), lHeader.size());
+    EkzIOInternalImpl* lImpl = EkzIOInternalImpl::Create(pForm);
+    lImpl->SetStream(&lFile);
+    lImpl->SetStatus(&lStatus);
+    lImpl->SetByteSwap(pSwap);
+    pBody(*lImpl);
+    lImpl->BinaryCloseFieldList();
+    EkzDelete(lImpl);
+    lFile.Close();
+    return lStatus.GetCode() == EkzStatus::eSuccess;
+}
+} // namespace
+
+int main(int pArgc, char** pArgv)
+{
+    if (pArgc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", pArgv[0]);
+        return 2;
+    }
+    const std::string lFolder = pArgv[1];
+    std::error_code lError;
+    std::filesystem::create_directories(lFolder, lError);
+    const std::pair<const char*, std::function<void(EkzIOInternalImpl&)>> lBodies[] = {
+        {"scalars", Scalars}, {"arrays", Arrays}, {"blocks", Blocks}, {"all", [](EkzIOInternalImpl& pImpl) {
+                                                                           Scalars(pImpl), Blocks(pImpl),
+                                                                               Arrays(pImpl);
+                                                                       }}};
+    int lWritten = 0;
+    for (int lForm = 0; lForm < 2; ++lForm)
+        for (bool lSwap : {false, true})
+            for (const auto& lBody : lBodies)
+            {
+                const std::string lPath = lFolder + "/" + lBody.first + (lForm ? "-64" : "-32") +
+                                          (lSwap ? "-swapped" : "") + ".bin";
+                if (!WriteSeed(lPath, lForm, lSwap, lBody.second))
+                {
+                    std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+                    return 1;
+                }
+                ++lWritten;
+            }
+    std::printf("%d seeds written\n", lWritten);
+    return 0;
+}

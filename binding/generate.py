@@ -9,6 +9,7 @@ can list them in advance.
 """
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -18,6 +19,55 @@ RUNTIME_SOURCES = [
     "sip_array.c", "sip_bool.cpp", "sip_core.c", "sip_descriptors.c", "sip_enum.c",
     "sip_int_convertors.c", "sip_object_map.c", "sip_threads.c", "sip_voidptr.c",
 ]
+
+
+# A docstring is the list of signatures that the argument parser also quotes in its errors:
+# it shows the types alone, as "Create(EkzManager, str) -> EkzNode", not the generated
+# parameter names ("a0: EkzManager").
+DOCSTRING = re.compile(r'PyDoc_STRVAR\((\w+), ((?:"(?:[^"\\]|\\.)*"\s*)+)\);')
+PARAMETER_NAME = re.compile(r'([(]|, )(?:\*?\w+): ')
+# Further arguments read as a bare "*".
+VARIADIC_NAME = re.compile(r'([(]|, )\*\w+(?=[,)])')
+# Optional objects read as their class: "EkzObject = None", "sip.voidptr = None".
+OPTIONAL = re.compile(r'typing\.Optional\[([^\[\]]*)\]')
+
+
+def plain_signatures(match):
+    text = PARAMETER_NAME.sub(r"\1", match.group(2))
+    text = VARIADIC_NAME.sub(r"\1*", text)
+    while True:
+        plain = OPTIONAL.sub(r"\1", text)
+        if plain == text:
+            break
+        text = plain
+    return "PyDoc_STRVAR(%s, %s);" % (match.group(1), text)
+
+
+# The runtime hands a null value to a variable's setter when the attribute is deleted.
+SETTER = re.compile(r'(static int varset_(\w+)\(void \*\w*, PyObject \*sipPy, PyObject \*\w*\)\n\{\n)')
+
+
+def refuse_delete(match):
+    name = match.group(2)
+    owner, _, attribute = name.rpartition("_")
+    return (match.group(1) + "    if (!sipPy)\n    {\n"
+            "        PyErr_SetString(PyExc_AttributeError, \"'%s' object attribute '%s' cannot be deleted\");\n"
+            "        return -1;\n    }\n" % (owner, attribute))
+
+
+# The runtime looks up the scope of every enum when it fills a class, module-level enums (scope
+# -1) included, and so reads the entry before its type table. It checks the scope everywhere else.
+ENUM_SCOPE_READ = "if (module->em_types[etd->etd_scope] == td)"
+ENUM_SCOPE_CHECKED = "if (etd->etd_scope >= 0 && module->em_types[etd->etd_scope] == td)"
+
+
+def tidy(text, scratch):
+    text = text.replace(ENUM_SCOPE_READ, ENUM_SCOPE_CHECKED)
+    text = DOCSTRING.sub(plain_signatures, text)
+    text = SETTER.sub(refuse_delete, text)
+    # The scratch folder changes at every run: keep it out of the sources, so that an
+    # unchanged interface leaves the files unchanged.
+    return text.replace(scratch + os.sep, "")
 
 
 def main():
@@ -41,6 +91,11 @@ def main():
                     f.write("// empty\n")
         for name in os.listdir(generated):
             src = os.path.join(generated, name)
+            if name.endswith((".cpp", ".c", ".h")):
+                with open(src, encoding="utf-8") as f:
+                    text = f.read()
+                with open(src, "w", encoding="utf-8") as f:
+                    f.write(tidy(text, scratch))
             dst = os.path.join(output_dir, name)
             if not os.path.exists(dst) or not filecmp.cmp(src, dst, shallow=False):
                 shutil.copyfile(src, dst)

@@ -1,31 +1,11 @@
 """EkzClassId and EkzDataType as a script sees them, with the refusals that protect the registry."""
-import os
-import subprocess
-import sys
-import textwrap
 
 import pytest
 
 import ekz
+from freshpython import run_fresh
 
 T = ekz.EEkzType
-
-
-@pytest.fixture
-def mgr():
-    manager = ekz.EkzManager.Create()
-    yield manager
-    if not ekz.isdeleted(manager):
-        manager.Destroy()
-
-
-def run_fresh(code):
-    """Runs code in a new interpreter, for process-wide state that no other test may have touched."""
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
-    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
-                            text=True, timeout=60)
-    assert result.returncode == 0, result.stderr
-    return result.stdout.split()
 
 
 def test_empty_class_id_answers_neutral_values():

@@ -2,28 +2,11 @@
 Python objects of library objects that the library destroyed."""
 import enum
 import gc
-import os
-import subprocess
-import sys
 
 import pytest
 
 import ekz
-
-
-@pytest.fixture
-def manager():
-    m = ekz.EkzManager.Create()
-    yield m
-    if not ekz.isdeleted(m):
-        m.Destroy()
-
-
-def run_script(code):
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env,
-                            timeout=120)
-    return result
+from freshpython import run_python as run_script
 
 
 # Identity and ownership.

@@ -1,30 +1,10 @@
 """EkzManager as a script sees it: creation, ownership, data types, classes and plug-ins."""
 import gc
-import os
-import subprocess
-import sys
-import textwrap
 
 import pytest
 
 import ekz
-
-
-@pytest.fixture
-def mgr():
-    manager = ekz.EkzManager.Create()
-    yield manager
-    if not ekz.isdeleted(manager):
-        manager.Destroy()
-
-
-def run_fresh(code):
-    """Runs code in a new interpreter, for process-wide state that no other test may have touched."""
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
-    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
-                            text=True, timeout=60)
-    assert result.returncode == 0, result.stderr
-    return result.stdout.split()
+from freshpython import run_fresh
 
 
 def test_data_types_exist_only_while_a_manager_does():

@@ -2,23 +2,14 @@
 import enum
 import importlib.util
 import os
-import subprocess
 import sys
 
 import pytest
 
 import ekz
+from freshpython import run_checked as run_script
 from ekztables import (DATA_TYPE_CONSTANTS, MODULE_ENUMS, MODULE_FUNCTIONS, NESTED_CLASSES, PERIPHERALS,
                        RUNTIME_FUNCTIONS, RUNTIME_TYPES, STRING_CONSTANTS, TYPE_SYNONYMS)
-
-
-def run_script(code):
-    """Runs code in a fresh interpreter, for state that only a new process shows."""
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
-    result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env,
-                            timeout=120)
-    assert result.returncode == 0, result.stderr
-    return result.stdout
 
 
 def test_runtime_functions_and_types_are_module_attributes():

@@ -8,14 +8,6 @@ Clone = ekz.EkzObject.ECloneType
 Flag = ekz.EkzObject.EObjectFlag
 
 
-@pytest.fixture
-def mgr():
-    manager = ekz.EkzManager.Create()
-    yield manager
-    if not ekz.isdeleted(manager):
-        manager.Destroy()
-
-
 def test_objects_come_only_from_create(mgr):
     with pytest.raises(TypeError, match="ekz.EkzObject cannot be instantiated or sub-classed"):
         Obj()

@@ -7,13 +7,6 @@ import ekz
 from ekztables import OBJECT_PARENTS, SUBCLASS_ORDER, UNLISTED_OBJECT_CLASSES
 
 
-@pytest.fixture
-def manager():
-    m = ekz.EkzManager.Create()
-    yield m
-    m.Destroy()
-
-
 def nearest_wrapped(name):
     """The class a result declared as EkzObject must come back as, from the parents table."""
     if name in UNLISTED_OBJECT_CLASSES:

@@ -135,6 +135,8 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/animation/kfcurveglobal.h"
+#include "ekzsdk/scene/animation/kfcurvepool.h"
 
 // scene/constraint
 #include "ekzsdk/scene/constraint/ekzcharacter.h"

@@ -1,6 +1,11 @@
 #ifndef EKZSDK_SCENE_ANIMATION_KFCURVE_H
 #define EKZSDK_SCENE_ANIMATION_KFCURVE_H
 
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/scene/animation/kfcurvepool.h"
+
 // How a rotation is interpolated between keys: each Euler channel alone, or on quaternions.
 enum EEkzQuatInterpMode
 {
@@ -11,16 +16,409 @@ enum EEkzQuatInterpMode
     eQuatInterpTangentDependent = 4
 };
 
-// The keyframe curve; completed with the curve engine. For now the process-wide state that the
-// first manager sets up and the last one releases.
+// Index of one data value of a key.
+enum EKFCurveDataIndex
+{
+    eRightSlope = 0,
+    eNextLeftSlope = 1,
+    eWeights = 2,
+    eRightWeight = 2,
+    eNextLeftWeight = 3,
+    eVelocity = 4,
+    eRightVelocity = 4,
+    eNextLeftVelocity = 5,
+    eTCBTension = 0,
+    eTCBContinuity = 1,
+    eTCBBias = 2
+};
+
+// The stored key: 24 bytes, 42 of them to a 1024-byte block.
+struct KPriFCurveKey
+{
+    EkzTime mTime;
+    KPriFCurveKeyAttr* mAttr;
+    float mValue;
+};
+
+const int KEY_BLOCK_SIZE = 1024;
+const int KEY_BLOCK_COUNT = KEY_BLOCK_SIZE / static_cast<int>(sizeof(KPriFCurveKey));
+const int KEY_LIST_BLOCK_SIZE = 256;
+const int KEY_LIST_BLOCK_COUNT = KEY_LIST_BLOCK_SIZE / 8;
+const int KEY_CHUNK_KEYS = KEY_LIST_BLOCK_COUNT * KEY_BLOCK_COUNT;
+// The largest key count for which count + 1343 still fits in a signed 32-bit integer.
+const int KFCURVE_MAX_KEY_COUNT = 0x7FFFFAC0;
+
+static_assert(KEY_BLOCK_COUNT == 42, "a key block holds 42 keys");
+static_assert(KEY_CHUNK_KEYS == 1344, "a table chunk addresses 1344 keys");
+
+// The public value of a key.
+struct KFCurveKey
+{
+    EkzTime mTime;
+    float mValue;
+    int mFlags;
+    float mData[4];
+
+    KFCurveKey() : mTime(0), mValue(0.0f), mFlags(0), mData{0.0f, 0.0f, 0.0f, 0.0f} {}
+
+    void Set(EkzTime pTime, float pValue, unsigned pInterpolation, unsigned pTangentMode, float pData0,
+             float pData1, unsigned pWeightedMode, float pWeight0, float pWeight1, float pVelocity0,
+             float pVelocity1);
+};
+
+// The pending change event of a curve.
+struct KFCurveEvent
+{
+    enum
+    {
+        eEventCurveValue = 0x1, // default value changed or curve replaced, index -1
+        eEventKey = 0x10,       // always with one of the five below
+        eEventSelection = 0x100,
+        eEventDestroy = 0x200,
+        eEventKeyAdded = 0x800,
+        eEventKeyRemoved = 0x1000,
+        eEventKeyValue = 0x2000,
+        eEventKeyTime = 0x4000,
+        eEventKeyOther = 0x8000 // interpolation, tangents, weights, velocities, extrapolation
+    };
+
+    int mFlags;
+    int mFirstIndex;
+    int mLastIndex;
+    int mCount;
+
+    KFCurveEvent() : mFlags(0), mFirstIndex(-1), mLastIndex(-1), mCount(0) {}
+    void Clear()
+    {
+        mFlags = 0;
+        mFirstIndex = -1;
+        mLastIndex = -1;
+        mCount = 0;
+    }
+};
+
+// One side of a key's tangent.
+struct KFCurveTangeantInfo
+{
+    float mDerivative; // value units per second
+    float mWeight;
+    float mVelocity;
+    float mAuto;
+    bool mWeighted;
+    bool mHasVelocity;
+
+    KFCurveTangeantInfo()
+        : mDerivative(0.0f), mWeight(1.0f / 3.0f), mVelocity(0.0f), mAuto(0.0f), mWeighted(false),
+          mHasVelocity(false)
+    {
+    }
+};
+
+// Process-wide: when set, the left derivative of a TCB key is its right derivative.
+bool KFCURVE_GetTCB4051EvalMode();
+void KFCURVE_SetTCB4051EvalMode(bool pEnable);
+
+// Normalised time of a weighted segment at the reversed parameter s, minus u.
+float CubicWarp(float pS, float pU, float pRightWeight, float pLeftWeight);
+typedef float (*KFCurveWarpFunction)(float pS, float pU, float pRightWeight, float pLeftWeight);
+// Secant search, in single precision, of a root of pFunction between pX1 and pX2.
+float rtsec(KFCurveWarpFunction pFunction, float pX1, float pX2, float pU, float pRightWeight,
+            float pLeftWeight);
+
+class KFCurve;
+typedef void (*KFCurveCallback)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pObject);
+
+// Stores a weight (pIndex 2 right, 3 next-left) into four data words, keeping slope times weight
+// for small weights.
+void TangentWeightAndAdjustTangent(EKFCurveDataIndex pIndex, float pWeight, float* pData);
+
+// One animation curve: keys in 42-key blocks with shared attributes, a default value, the
+// extrapolation settings and the change notification.
 class KFCurve
 {
 public:
-    // Makes the engine's pools and options; a second call changes nothing.
+    // Curve flag bits.
+    enum
+    {
+        eCallbackEnabled = 1,
+        eOptimizeEnabled = 2,
+        eLockedByLayer = 4,
+        eLockedByProperty = 8
+    };
+
+    KFCurve();
+    virtual ~KFCurve();
+    KFCurve(const KFCurve&) = delete;
+    KFCurve& operator=(const KFCurve&) = delete;
+
+    // Destroys and frees a curve made by KFCurveCreate.
+    void Destroy(int pLocal = 0);
+
+    // Process-wide pools: made by the first object manager, released by the last one.
     static void AllocateGlobals();
-    // Releases them; nothing when they are not made.
     static void FreeGlobals();
     static bool GlobalsAllocated();
+
+    static KFCurveKeyAttrManager* smGlobalKeyAttrMemoryPool;
+    static KMemoryBlockQueue* smGlobalKeyBufferQueue;
+    static EkzInt32 smGlobalRecordingMemory;
+
+    // Record.
+    float* GetColor() { return mColor; }
+    void SetColor(const float* pRgb);
+    float GetValue() const { return mValue; }
+    void SetValue(float pValue);
+    int GetPreExtrapolation() const { return mPreExtrapolation; }
+    void SetPreExtrapolation(int pType);
+    int GetPreExtrapolationCount() const { return mPreExtrapolationCount; }
+    void SetPreExtrapolationCount(int pCount);
+    int GetPostExtrapolation() const { return mPostExtrapolation; }
+    void SetPostExtrapolation(int pType);
+    int GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
+    void SetPostExtrapolationCount(int pCount);
+    void SetWasData(int pWasData) { mWasData = pWasData; }
+    int GetWasData() const { return mWasData; }
+    int GetFlags() const { return mFlags; }
+
+    // Key access; an out-of-range index reads and writes the process-wide dummy key.
+    int KeyGetCount() const { return mKeyCount; }
+    int KeyGetCapacity() const { return mKeyCapacity; }
+    int GetLastBlock() const { return mLastBlock; }
+    EkzTime KeyGetTime(int pIndex) const { return InternalPriKeyGetPtr(pIndex)->mTime; }
+    float KeyGetValue(int pIndex) const { return InternalPriKeyGetPtr(pIndex)->mValue; }
+    void KeySetTime(int pIndex, EkzTime pTime);
+    void KeySetValue(int pIndex, float pValue);
+    KPriFCurveKeyAttr* KeyGetAttr(int pIndex) const { return InternalPriKeyGetPtr(pIndex)->mAttr; }
+
+    KPriFCurveKey* InternalPriKeyGetPtr(int pIndex) const
+    {
+        if (pIndex < 0 || !mBlockTable)
+            return InternalSafeGuard();
+        const int lBlock = pIndex / KEY_BLOCK_COUNT;
+        if (lBlock > mLastBlock || !mBlockTable[lBlock])
+            return InternalSafeGuard();
+        return mBlockTable[lBlock] + pIndex % KEY_BLOCK_COUNT;
+    }
+    static KPriFCurveKey* InternalSafeGuard();
+
+    void KeySetOptimizeEnable(bool pEnable) { SetFlag(mFlags, eOptimizeEnabled, pEnable); }
+    void KeySetOptimizeThreshold(int pThreshold) { mOptimizeThreshold = pThreshold < 2 ? 2 : pThreshold; }
+    int KeyGetOptimizeThreshold() const { return mOptimizeThreshold; }
+    static void SetFlag(int& pWord, int pMask, bool pOn)
+    {
+        if (pOn)
+            pWord |= pMask;
+        else
+            pWord &= ~pMask;
+    }
+    static bool GetFlag(int pWord, int pMask) { return (pWord & pMask) == pMask; }
+
+    // Key records.
+    KFCurveKey KeyGet(int pIndex) const;
+    bool KeySet(int pIndex, KFCurveKey& pKey);
+    bool KeySet(int pIndex, KFCurve* pSource, int pSourceIndex);
+    void KeyAttrSet(int pIndex, const KPriFCurveKeyAttr& pAttr);
+    void KeyAttrSeparate(int pIndex);
+    void KeyAttrShrink(int pStart, int pStop);
+    float KeyGetDataDouble(int pIndex, EKFCurveDataIndex pDataIndex) const;
+
+    // Batches: events are held back and attributes re-shared at the outermost end.
+    void KeyModifyBegin();
+    void KeyModifyEnd();
+    int KeyModifyNesting() const { return mModifyNesting; }
+
+    // Sizing, clearing and copying; false when the count is negative or too large.
+    bool InitBuffers(int pKeyCount, bool pResetKeyCount = false);
+    bool ResizeKeyBuffer(int pKeyCount, bool pResetKeyCount = false);
+    void KeyShrink();
+    void KeyClear();
+    void CopyFrom(KFCurve& pSource, bool pWithKeys = true);
+    KFCurve* Copy(EkzTime pStart = EKZSDK_TIME_MINUS_INFINITE, EkzTime pStop = EKZSDK_TIME_INFINITE);
+    void CopyExternalPriKeyAndAttr(void** pBlocks, int pKeyCount);
+
+    // Callbacks and events.
+    void CallbackRegister(KFCurveCallback pCallback, void* pObject);
+    void CallbackUnregister(KFCurveCallback pCallback, void* pObject);
+    void CallbackEnable(bool pEnable);
+    bool CallbackIsEnabled() const { return (mFlags & eCallbackEnabled) != 0; }
+    void CallbackClear() { mEvent.Clear(); }
+    void CallbackAddEvent(int pFlags, int pIndex);
+    const KFCurveEvent& CallbackGetEvent() const { return mEvent; }
+    int CallbackGetCount() const { return mCallbackFunctions.GetCount(); }
+    void IncrementUpdateId(int pInc) { mUpdateId += static_cast<EkzUInt32>(pInc); }
+    EkzUInt32 GetUpdateId() const { return mUpdateId; }
+    EkzUInt32 GetValuesUpdateId() const { return mUpdateId & 0xFFFFu; }
+
+    // Selection and tangent display.
+    void KeySelectAll();
+    void KeyUnselectAll();
+    void KeyTangeantHide();
+    int KeyGetSelectionCount() const;
+
+    // Locks.
+    bool IsLocked() const { return (mFlags & (eLockedByLayer | eLockedByProperty)) != 0; }
+    bool IsLockedByLayer() const { return (mFlags & eLockedByLayer) != 0; }
+    bool IsLockedByProperty() const { return (mFlags & eLockedByProperty) != 0; }
+    void SetLockedByLayer(bool pLocked) { SetFlag(mFlags, eLockedByLayer, pLocked); }
+    void SetLockedByProperty(bool pLocked) { SetFlag(mFlags, eLockedByProperty, pLocked); }
+
+    // Candidate: a pending value at a time.
+    bool CandidateSet(EkzTime pTime, double pValue);
+    bool CandidateClear();
+    bool IsCandidate() const { return mCandidateTime != EKZSDK_TIME_INFINITE; }
+    double CandidateGet() const { return mCandidateValue; }
+    EkzTime CandidateGetTime() const { return mCandidateTime; }
+
+    // True when the block table, the blocks and the key attributes agree with the key count.
+    bool CheckCurve() const;
+
+    // Tangents. Slopes are in value units per second; word 1 of key i-1 describes the left side
+    // of key i.
+    float KeyGetRightDerivative(int pIndex) const;
+    float KeyGetLeftDerivative(int pIndex) const;
+    void IsClamped(int pIndex, bool& pLeft, bool& pRight) const;
+    float KeyGetLeftAuto(int pIndex, bool pApplyClamp = false) const;
+    float KeyGetRightAuto(int pIndex, bool pApplyClamp = false) const;
+    float KeyGetLeftBezierTangeant(int pIndex) const;
+    float KeyGetRightBezierTangeant(int pIndex) const;
+    bool KeyIsLeftTangeantWeighted(int pIndex) const;
+    bool KeyIsRightTangeantWeighted(int pIndex) const;
+    bool KeyIsLeftTangeantVelocity(int pIndex) const;
+    bool KeyIsRightTangeantVelocity(int pIndex) const;
+    float KeyGetLeftTangeantWeight(int pIndex) const;
+    float KeyGetRightTangeantWeight(int pIndex) const;
+    float KeyGetLeftTangeantVelocity(int pIndex) const;
+    float KeyGetRightTangeantVelocity(int pIndex) const;
+    KFCurveTangeantInfo KeyGetLeftDerivativeInfo(int pIndex) const;
+    KFCurveTangeantInfo KeyGetRightDerivativeInfo(int pIndex) const;
+    bool IsKeyInterpolationPureCubicAuto(int pIndex) const;
+
+    void KeySetRightDerivative(int pIndex, float pDerivative);
+    void KeySetLeftDerivative(int pIndex, float pDerivative);
+    void KeySetRightAuto(int pIndex, float pAuto);
+    void KeySetLeftAuto(int pIndex, float pAuto);
+    void KeyIncRightDerivative(int pIndex, float pInc);
+    void KeyIncLeftDerivative(int pIndex, float pInc);
+    void KeyMultDerivative(int pIndex, float pFactor);
+    void KeySetRightBezierTangeant(int pIndex, float pValue);
+    void KeySetLeftBezierTangeant(int pIndex, float pValue);
+    void KeySetRightTangeantWeightedMode(int pIndex, bool pWeighted);
+    void KeySetLeftTangeantWeightedMode(int pIndex, bool pWeighted);
+    void KeySetRightTangeantWeight(int pIndex, float pWeight, bool pAdjustTangent = false);
+    void KeySetLeftTangeantWeight(int pIndex, float pWeight, bool pAdjustTangent = false);
+    void KeySetRightTangeantVelocityMode(int pIndex, bool pVelocity);
+    void KeySetLeftTangeantVelocityMode(int pIndex, bool pVelocity);
+    void KeySetRightTangeantVelocity(int pIndex, float pVelocity);
+    void KeySetLeftTangeantVelocity(int pIndex, float pVelocity);
+    void KeySetRightDerivativeInfo(int pIndex, const KFCurveTangeantInfo& pInfo,
+                                   bool pForceDerivative = false);
+    void KeySetLeftDerivativeInfo(int pIndex, const KFCurveTangeantInfo& pInfo,
+                                  bool pForceDerivative = false);
+    void KeySetTangeantMode(int pIndex, unsigned pMode, bool pIgnoreAutoTimeIndependent = false);
+    void KeySetTangeantWeightMode(int pIndex, unsigned pMode, unsigned pMask);
+    void KeySetDataDouble(int pIndex, EKFCurveDataIndex pDataIndex, float pValue);
+    void KeySetDataFloat(int pIndex, EKFCurveDataIndex pDataIndex, float pValue);
+    void KeySetTCB(int pIndex, EkzTime pTime, float pValue, float pTension, float pContinuity, float pBias);
+
+    // Search and evaluation. A null hint stands for the curve's own search position.
+    double KeyFind(EkzTime pTime, int* pHint = nullptr);
+    double KeyFindAll(EkzTime pTime, int* pHint = nullptr);
+    float EvaluateIndex(double pIndex) const;
+    float Evaluate(EkzTime pTime, int* pHint = nullptr);
+    double CandidateEvaluate(EkzTime pTime, int* pHint = nullptr);
+    float EvaluateLeftDerivative(EkzTime pTime, int* pHint = nullptr);
+    float EvaluateRightDerivative(EkzTime pTime, int* pHint = nullptr);
+    int FindPeaks(int pIndex, EkzTime& pTime1, EkzTime& pTime2) const;
+    int FindPeaks(int pIndex, float& pValue1, float& pValue2);
+    int FindPeaks(int pIndex, EkzTime& pTime1, float& pValue1, EkzTime& pTime2, float& pValue2);
+    int KeyGetCountAll() const;
+    int MapIndexAll(int pIndex, int& pRegion) const;
+    void KeyGetPeriods(EkzTime& pAverage, EkzTime& pShortest, EkzTime& pLongest) const;
+    int GuessWasData(EkzTime* pStart = nullptr, EkzTime* pPeriod = nullptr) const;
+    bool NormalsSeemsToComeFromAPlot() const;
+    int GetLastSearchIndex() const { return mLastSearchIndex; }
+
+    // Adding, moving and removing keys; times stay strictly increasing except through the
+    // appends, which accept a time equal to the last key's. -1 when the key cannot be added.
+    int KeyAdd(EkzTime pTime, KFCurveKey& pKey, int* pLast = nullptr);
+    int KeyAdd(EkzTime pTime, int* pLast = nullptr);
+    int KeyAdd(EkzTime pTime, KFCurve* pSource, int pSourceIndex, int* pLast = nullptr);
+    int KeyAppend(EkzTime pTime, KFCurve* pSource, int pSourceIndex);
+    int KeyAppendFast(EkzTime pTime, float pValue);
+    int KeyInsert(EkzTime pTime, int* pLast = nullptr);
+    int KeyMove(int pIndex, EkzTime pTime);
+    bool KeyMoveOf(bool pSelectedOnly, EkzTime pDeltaTime, float pDeltaValue);
+    bool KeyRemove(int pIndex);
+    bool Delete(int pStartIndex, int pStopIndex);
+    bool Delete(EkzTime pStart, EkzTime pStop, bool pInclusive);
+    void ExtractKeysIndex(EkzArray<int>& pIndices, int pStartIndex, int pStopIndex, double pMinValue,
+                          double pMaxValue);
+
+    // Turns the candidate into a key at its time (pTime, unless it is the largest time, becomes
+    // the candidate time first). Continuity 0, 0x100000 flat, 0x200000 break, 0x400000 insert.
+    bool CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int pContinuity,
+                      bool pTangentOverride, EkzTime pTime, double pIndexTolerance);
+
+private:
+    // Flag word and data words of key i (the default settings for a slot without attribute).
+    const KPriFCurveKeyAttr& AttrOf(int pIndex) const;
+    int KeyFlagsOf(int pIndex) const { return AttrOf(pIndex).mFlags; }
+    float KeyWordOf(int pIndex, int pWord) const { return AttrOf(pIndex).mData[pWord]; }
+    float ChordIn(int pIndex) const;
+    float ChordOut(int pIndex) const;
+    float AutoTangent(bool pLeft, float pAuto, int pFlags, int pIndex) const;
+    float TCBRight(int pIndex, int pAttrIndex) const;
+    float TCBLeft(int pIndex, int pAttrIndex) const;
+    // Flags of key i become pFlags, the attribute made private first when shared.
+    void KeyChangeFlags(int pIndex, int pFlags);
+    bool IsKeyIndex(int pIndex) const { return pIndex >= 0 && pIndex < mKeyCount; }
+    // Keys n.. move one slot up; the slot at the key count must exist.
+    void ShiftKeysUp(int pIndex);
+    // Keys past i move one slot down over key i; the old last slot is zeroed.
+    void ShiftKeysDown(int pIndex);
+    // Room for one more key and the index a new key at pTime takes; -1 when there is no room.
+    int PrepareAdd(EkzTime pTime, int* pLast, double& pFound);
+    // Key i moved to pTime by removing and adding it again, incoming tangents kept.
+    int ReinsertKey(int pIndex, EkzTime pTime, float pDeltaValue);
+    bool MoveCollides(int pIndex, EkzTime pTime) const;
+
+    // One more reference to the default attribute (a private copy when there is no pool).
+    static KPriFCurveKeyAttr* AcquireDefaultAttr();
+    static bool IsDefaultAttr(const KPriFCurveKeyAttr* pAttr);
+    static KPriFCurveKeyAttr* NewAttr();
+    static void ReleaseAttr(KPriFCurveKeyAttr* pAttr);
+    // Room for pIndex: its block is allocated.
+    bool HasSlot(int pIndex) const;
+    void ExtendKeyCount(int pIndex);
+    // Slots of the last used block past the key count refer to no attribute.
+    void ClearSlotsPastCount();
+    void DeliverEvent();
+    void ReleaseStorage();
+
+    float mColor[3];
+    float mValue;
+    EkzUInt32 mUpdateId;
+    int mFlags;
+    int mOptimizeThreshold;
+    int mModifyNesting;
+    KPriFCurveKey** mBlockTable;
+    int mKeyCount;
+    int mKeyCapacity;
+    int mLastBlock;
+    int mPreExtrapolation;
+    int mPreExtrapolationCount;
+    int mPostExtrapolation;
+    int mPostExtrapolationCount;
+    int mWasData;
+    int mLastSearchIndex;
+    EkzTime mCandidateTime;
+    float mCandidateValue;
+    KFCurveEvent mEvent;
+    EkzArray<KFCurveCallback> mCallbackFunctions;
+    EkzArray<void*> mCallbackObjects;
 };
+
+// A new curve from the allocation hooks; release it with Destroy.
+KFCurve* KFCurveCreate();
 
 #endif

@@ -17,8 +17,8 @@ KPriFCurveKey sgInternalSafeGuard = {EkzTime(0), nullptr, 0.0f};
 // Key moves keep keys at least this far apart.
 EkzTime gsTimeEpsilon;
 
-const int kAttrSelectionBits = 0x10000 | 0x20000 | 0x40000;
-const int kAttrTangentShowBits = 0x100000 | 0x200000;
+const int kAttrSelectionBits = KFCURVE_SELECT_POINT | KFCURVE_SELECT_LEFT | KFCURVE_SELECT_RIGHT;
+const int kAttrTangentShowBits = KFCURVE_TANGEANT_SHOW_LEFT | KFCURVE_TANGEANT_SHOW_RIGHT;
 
 EkzInt64 ChunksFor(EkzInt64 pKeyCount)
 {
@@ -80,17 +80,20 @@ void KFCurveKey::Set(EkzTime pTime, float pValue, unsigned pInterpolation, unsig
     mTime = pTime;
     mValue = pValue;
     unsigned lFlags = static_cast<unsigned>(mFlags);
-    if ((lFlags & 0xEu) == 8u || pInterpolation != 8u)
-        lFlags = (lFlags & ~0xEu) | (pInterpolation & 0xEu);
+    if ((lFlags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC ||
+        pInterpolation != KFCURVE_INTERPOLATION_CUBIC)
+        lFlags = (lFlags & ~KFCURVE_INTERPOLATION_ALL) | (pInterpolation & KFCURVE_INTERPOLATION_ALL);
     else
-        lFlags = (lFlags & 0xCCFFFFF1u) | 8u;
-    if ((lFlags & 0xEu) == 8u && (pTangentMode & 0x100u))
-        pTangentMode |= 0x2000u;
-    lFlags = (lFlags & ~0x7F00u) | (pTangentMode & 0x7F00u);
+        lFlags = (lFlags & ~(KFCURVE_VELOCITY_ALL | KFCURVE_WEIGHTED_ALL | KFCURVE_INTERPOLATION_ALL)) |
+                 KFCURVE_INTERPOLATION_CUBIC;
+    if ((lFlags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC &&
+        (pTangentMode & KFCURVE_TANGEANT_AUTO))
+        pTangentMode |= KFCURVE_GENERIC_TIME_INDEPENDENT;
+    lFlags = (lFlags & ~KFCURVE_TANGEANT_TYPE_MASK) | (pTangentMode & KFCURVE_TANGEANT_TYPE_MASK);
     mData[0] = pData0;
     mData[1] = pData1;
-    lFlags = (lFlags & ~0x3000000u) | (pWeightedMode & 0x3000000u);
-    lFlags &= ~0x300000u;
+    lFlags = (lFlags & ~KFCURVE_WEIGHTED_ALL) | (pWeightedMode & KFCURVE_WEIGHTED_ALL);
+    lFlags &= ~KFCURVE_TANGEANT_SHOW_BOTH;
     mFlags = static_cast<int>(lFlags);
     mData[2] = KPriFCurveKeyAttr::MakeHalves(WeightToFixed(pWeight0), WeightToFixed(pWeight1));
     mData[3] = KPriFCurveKeyAttr::MakeHalves(VelocityToFixed(pVelocity0), VelocityToFixed(pVelocity1));
@@ -804,7 +807,8 @@ void KFCurve::KeySelectAll()
     {
         KPriFCurveKeyAttr* lAttr = InternalPriKeyGetPtr(i)->mAttr;
         if (lAttr)
-            lAttr->mFlags = (lAttr->mFlags | 0x10000) & ~(0x20000 | 0x40000);
+            lAttr->mFlags =
+                (lAttr->mFlags | KFCURVE_SELECT_POINT) & ~(KFCURVE_SELECT_LEFT | KFCURVE_SELECT_RIGHT);
     }
     CallbackAddEvent(KFCurveEvent::eEventSelection, -1);
     KeyModifyEnd();
@@ -816,7 +820,7 @@ void KFCurve::KeyUnselectAll()
     for (int i = mKeyCount - 1; i >= 0; --i)
     {
         KPriFCurveKey* lKey = InternalPriKeyGetPtr(i);
-        if (!lKey->mAttr || !(lKey->mAttr->mFlags & 0x10000))
+        if (!lKey->mAttr || !(lKey->mAttr->mFlags & KFCURVE_SELECT_POINT))
             continue;
         if (lKey->mAttr->mRefCount > 1)
             KeyAttrSeparate(i);
@@ -845,7 +849,7 @@ int KFCurve::KeyGetSelectionCount() const
     for (int i = 0; i < mKeyCount; ++i)
     {
         const KPriFCurveKeyAttr* lAttr = InternalPriKeyGetPtr(i)->mAttr;
-        if (lAttr && (lAttr->mFlags & 0x10000))
+        if (lAttr && (lAttr->mFlags & KFCURVE_SELECT_POINT))
             ++lCount;
     }
     return lCount;
@@ -912,22 +916,22 @@ const KPriFCurveKeyAttr sgDefaultAttrWords = MakeDefaultAttr();
 
 inline int InterpOf(int pFlags)
 {
-    return pFlags & 0xE;
+    return pFlags & KFCURVE_INTERPOLATION_ALL;
 }
 
 inline int ModeOf(int pFlags)
 {
-    return pFlags & 0xF00;
+    return pFlags & KFCURVE_TANGEANT_ALL;
 }
 
 inline bool IsUserMode(int pMode)
 {
-    return pMode == 0x400 || pMode == 0xC00;
+    return pMode == KFCURVE_TANGEANT_USER || pMode == KFCURVE_TANGEANT_BREAK;
 }
 
 inline bool IsAutoMode(int pMode)
 {
-    return pMode == 0x100 || pMode == 0x900;
+    return pMode == KFCURVE_TANGEANT_AUTO || pMode == KFCURVE_TANGEANT_AUTO_BREAK;
 }
 
 inline double Seconds(EkzTime pFrom, EkzTime pTo)
@@ -978,14 +982,14 @@ float KFCurve::ChordOut(int pIndex) const
 float KFCurve::AutoTangent(bool pLeft, float pAuto, int pFlags, int pIndex) const
 {
     KFCurve* lSelf = const_cast<KFCurve*>(this);
-    if ((pFlags & 0x6000) == 0x6000)
+    if ((pFlags & KFCURVE_GENERIC_CLAMP_PROGRESSIVE) == KFCURVE_GENERIC_CLAMP_PROGRESSIVE)
     {
         double lLeft = 0.0;
         double lRight = 0.0;
         KFCURVE_ComputeProgressiveClampedTangents(lLeft, lRight, lSelf, pIndex);
         return static_cast<float>(pLeft ? lLeft : lRight);
     }
-    if ((pFlags & 0x2000) && std::fabs(pAuto) < 0.01f)
+    if ((pFlags & KFCURVE_GENERIC_TIME_INDEPENDENT) && std::fabs(pAuto) < 0.01f)
     {
         const int lPrev = pIndex > 0 ? pIndex - 1 : pIndex;
         const int lNext = pIndex < mKeyCount - 1 ? pIndex + 1 : pIndex;
@@ -1047,9 +1051,9 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
         return mKeyCount <= 1 ? 0.0f : KeyGetLeftDerivative(pIndex);
     const KPriFCurveKeyAttr& lAttr = AttrOf(pIndex);
     const int lInterp = InterpOf(lAttr.mFlags);
-    if (lInterp == 4)
+    if (lInterp == KFCURVE_INTERPOLATION_LINEAR)
         return ChordOut(pIndex);
-    if (lInterp != 8)
+    if (lInterp != KFCURVE_INTERPOLATION_CUBIC)
         return 0.0f;
     const int lMode = ModeOf(lAttr.mFlags);
     if (IsUserMode(lMode))
@@ -1063,7 +1067,7 @@ float KFCurve::KeyGetRightDerivative(int pIndex) const
             return 0.0f;
         return AutoTangent(false, lAttr.mData[0], lAttr.mFlags, pIndex);
     }
-    if (lMode == 0x200)
+    if (lMode == KFCURVE_TANGEANT_TCB)
         return TCBRight(pIndex, pIndex);
     return 0.0f;
 }
@@ -1077,28 +1081,28 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
     const KPriFCurveKeyAttr& lP = AttrOf(pIndex - 1);
     const KPriFCurveKeyAttr& lK = AttrOf(pIndex);
     const int lPInterp = InterpOf(lP.mFlags);
-    if (lPInterp == 4)
+    if (lPInterp == KFCURVE_INTERPOLATION_LINEAR)
         return ChordIn(pIndex);
-    if (lPInterp != 8)
+    if (lPInterp != KFCURVE_INTERPOLATION_CUBIC)
         return 0.0f;
     const int lPMode = ModeOf(lP.mFlags);
     const int lKInterp = InterpOf(lK.mFlags);
     const int lKMode = ModeOf(lK.mFlags);
     const bool lLast = pIndex >= mKeyCount - 1;
-    if (lKInterp == 8)
+    if (lKInterp == KFCURVE_INTERPOLATION_CUBIC)
     {
         switch (lKMode)
         {
-        case 0x400:
-            if (lPMode == 0x200)
+        case KFCURVE_TANGEANT_USER:
+            if (lPMode == KFCURVE_TANGEANT_TCB)
                 return lLast ? 0.0f : lK.mData[0];
             return lP.mData[1];
-        case 0xC00:
-            if (lPMode == 0x200)
+        case KFCURVE_TANGEANT_BREAK:
+            if (lPMode == KFCURVE_TANGEANT_TCB)
                 return TCBLeft(pIndex, pIndex - 1);
             return lP.mData[1];
-        case 0x100:
-        case 0x900:
+        case KFCURVE_TANGEANT_AUTO:
+        case KFCURVE_TANGEANT_AUTO_BREAK:
         {
             bool lLeft;
             bool lRight;
@@ -1106,11 +1110,11 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
             if (lLeft)
                 return 0.0f;
             float lAuto = lP.mData[1];
-            if (lPMode == 0x200)
-                lAuto = (lK.mFlags & 0x800) ? 100.0f : (lLast ? 0.0f : -lK.mData[0]);
+            if (lPMode == KFCURVE_TANGEANT_TCB)
+                lAuto = (lK.mFlags & KFCURVE_GENERIC_BREAK) ? 100.0f : (lLast ? 0.0f : -lK.mData[0]);
             return AutoTangent(true, lAuto, lK.mFlags, pIndex);
         }
-        case 0x200:
+        case KFCURVE_TANGEANT_TCB:
             // The last key's right derivative is its left one: it keeps the left formula.
             if (gsTCB4051EvalMode && !lLast)
                 return KeyGetRightDerivative(pIndex);
@@ -1119,13 +1123,13 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
             return 0.0f;
         }
     }
-    if (lKInterp == 4 || lKInterp == 2)
+    if (lKInterp == KFCURVE_INTERPOLATION_LINEAR || lKInterp == KFCURVE_INTERPOLATION_CONSTANT)
     {
         if (IsUserMode(lPMode))
             return lP.mData[1];
         if (IsAutoMode(lPMode))
             return AutoTangent(true, lP.mData[1], lP.mFlags, pIndex);
-        if (lPMode == 0x200 && lKInterp == 4)
+        if (lPMode == KFCURVE_TANGEANT_TCB && lKInterp == KFCURVE_INTERPOLATION_LINEAR)
             return lLast ? 0.0f : KeyGetRightDerivative(pIndex);
     }
     return 0.0f;
@@ -1138,13 +1142,13 @@ void KFCurve::IsClamped(int pIndex, bool& pLeft, bool& pRight) const
     if (!IsKeyIndex(pIndex))
         return;
     const int lFlags = KeyFlagsOf(pIndex);
-    if (!(lFlags & 0x100) || !(lFlags & 0x1000))
+    if (!(lFlags & KFCURVE_TANGEANT_AUTO) || !(lFlags & KFCURVE_GENERIC_CLAMP))
         return;
     const float lValue = KeyGetValue(pIndex);
     auto lFlat = [&](int pOther)
     { return static_cast<double>(std::fabs(lValue - KeyGetValue(pOther))) <= 0.0001; };
-    const bool lBroken = (lFlags & 0x800) != 0;
-    const bool lPrevCubic = pIndex > 0 && InterpOf(KeyFlagsOf(pIndex - 1)) == 8;
+    const bool lBroken = (lFlags & KFCURVE_GENERIC_BREAK) != 0;
+    const bool lPrevCubic = pIndex > 0 && InterpOf(KeyFlagsOf(pIndex - 1)) == KFCURVE_INTERPOLATION_CUBIC;
     if (lPrevCubic && lFlat(pIndex - 1))
     {
         pLeft = true;
@@ -1165,7 +1169,9 @@ float KFCurve::KeyGetRightAuto(int pIndex, bool pApplyClamp) const
         return 0.0f;
     const KPriFCurveKeyAttr& lAttr = AttrOf(pIndex);
     bool lConvert = false;
-    if (InterpOf(lAttr.mFlags) == 8 && (lAttr.mFlags & 0x700) == 0x100)
+    if (InterpOf(lAttr.mFlags) == KFCURVE_INTERPOLATION_CUBIC &&
+        (lAttr.mFlags & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_TCB | KFCURVE_TANGEANT_USER)) ==
+            KFCURVE_TANGEANT_AUTO)
     {
         bool lLeft = false;
         bool lRight = false;
@@ -1188,14 +1194,17 @@ float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const
     if (!IsKeyIndex(pIndex))
         return 0.0f;
     const KPriFCurveKeyAttr& lK = AttrOf(pIndex);
-    const bool lKAuto = InterpOf(lK.mFlags) == 8 && (lK.mFlags & 0x700) == 0x100;
+    const bool lKAuto =
+        InterpOf(lK.mFlags) == KFCURVE_INTERPOLATION_CUBIC &&
+        (lK.mFlags & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_TCB | KFCURVE_TANGEANT_USER)) ==
+            KFCURVE_TANGEANT_AUTO;
     if (pIndex == 0)
         return lKAuto ? lK.mData[0] : 0.0f;
     const KPriFCurveKeyAttr& lP = AttrOf(pIndex - 1);
     const int lPInterp = InterpOf(lP.mFlags);
-    if (lPInterp == 2)
+    if (lPInterp == KFCURVE_INTERPOLATION_CONSTANT)
         return 0.0f;
-    if (lPInterp == 4)
+    if (lPInterp == KFCURVE_INTERPOLATION_LINEAR)
         return 100.0f;
     if (lKAuto)
     {
@@ -1205,9 +1214,9 @@ float KFCurve::KeyGetLeftAuto(int pIndex, bool pApplyClamp) const
             IsClamped(pIndex, lLeft, lRight);
         if (!lLeft)
         {
-            if (lPInterp != 8 || ModeOf(lP.mFlags) != 0x200)
+            if (lPInterp != KFCURVE_INTERPOLATION_CUBIC || ModeOf(lP.mFlags) != KFCURVE_TANGEANT_TCB)
                 return lP.mData[1];
-            return (lK.mFlags & 0x800) ? 100.0f : -lK.mData[0];
+            return (lK.mFlags & KFCURVE_GENERIC_BREAK) ? 100.0f : -lK.mData[0];
         }
     }
     double lAuto = 0.0;
@@ -1226,12 +1235,12 @@ float KFCurve::KeyGetRightBezierTangeant(int pIndex) const
         return KeyGetValue(mKeyCount - 1);
     const int lInterp = InterpOf(KeyFlagsOf(pIndex));
     const float lValue = KeyGetValue(pIndex);
-    if (lInterp == 4 || lInterp == 8)
+    if (lInterp == KFCURVE_INTERPOLATION_LINEAR || lInterp == KFCURVE_INTERPOLATION_CUBIC)
     {
         const float lDelta = static_cast<float>(Seconds(KeyGetTime(pIndex), KeyGetTime(pIndex + 1)));
         return lValue + KeyGetRightDerivative(pIndex) * lDelta / 3.0f;
     }
-    return lInterp == 2 ? lValue : 0.0f;
+    return lInterp == KFCURVE_INTERPOLATION_CONSTANT ? lValue : 0.0f;
 }
 
 float KFCurve::KeyGetLeftBezierTangeant(int pIndex) const
@@ -1242,17 +1251,17 @@ float KFCurve::KeyGetLeftBezierTangeant(int pIndex) const
         return KeyGetValue(0);
     const int lInterp = InterpOf(KeyFlagsOf(pIndex - 1));
     const float lValue = KeyGetValue(pIndex);
-    if (lInterp == 4 || lInterp == 8)
+    if (lInterp == KFCURVE_INTERPOLATION_LINEAR || lInterp == KFCURVE_INTERPOLATION_CUBIC)
     {
         const float lDelta = static_cast<float>(Seconds(KeyGetTime(pIndex - 1), KeyGetTime(pIndex)));
         return lValue - lDelta * KeyGetLeftDerivative(pIndex) / 3.0f;
     }
-    return lInterp == 2 ? lValue : 0.0f;
+    return lInterp == KFCURVE_INTERPOLATION_CONSTANT ? lValue : 0.0f;
 }
 
 bool KFCurve::KeyIsLeftTangeantWeighted(int pIndex) const
 {
-    return pIndex > 0 && pIndex < mKeyCount && (KeyFlagsOf(pIndex - 1) & 0x2000000) != 0;
+    return pIndex > 0 && pIndex < mKeyCount && (KeyFlagsOf(pIndex - 1) & KFCURVE_WEIGHTED_NEXT_LEFT) != 0;
 }
 
 bool KFCurve::KeyIsRightTangeantWeighted(int pIndex) const
@@ -1260,12 +1269,14 @@ bool KFCurve::KeyIsRightTangeantWeighted(int pIndex) const
     if (pIndex < 0 || pIndex >= mKeyCount - 1)
         return false;
     const int lFlags = KeyFlagsOf(pIndex);
-    return InterpOf(lFlags) == 8 && (lFlags & 0xD00) != 0 && (lFlags & 0x1000000) != 0;
+    return InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC &&
+           (lFlags & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_USER | KFCURVE_GENERIC_BREAK)) != 0 &&
+           (lFlags & KFCURVE_WEIGHTED_RIGHT) != 0;
 }
 
 bool KFCurve::KeyIsLeftTangeantVelocity(int pIndex) const
 {
-    return pIndex > 0 && pIndex < mKeyCount && (KeyFlagsOf(pIndex - 1) & 0x20000000) != 0;
+    return pIndex > 0 && pIndex < mKeyCount && (KeyFlagsOf(pIndex - 1) & KFCURVE_VELOCITY_NEXT_LEFT) != 0;
 }
 
 bool KFCurve::KeyIsRightTangeantVelocity(int pIndex) const
@@ -1273,7 +1284,9 @@ bool KFCurve::KeyIsRightTangeantVelocity(int pIndex) const
     if (pIndex < 0 || pIndex >= mKeyCount - 1)
         return false;
     const int lFlags = KeyFlagsOf(pIndex);
-    return InterpOf(lFlags) == 8 && (lFlags & 0xD00) != 0 && (lFlags & 0x10000000) != 0;
+    return InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC &&
+           (lFlags & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_USER | KFCURVE_GENERIC_BREAK)) != 0 &&
+           (lFlags & KFCURVE_VELOCITY_RIGHT) != 0;
 }
 
 float KFCurve::KeyGetLeftTangeantWeight(int pIndex) const
@@ -1333,8 +1346,8 @@ bool KFCurve::IsKeyInterpolationPureCubicAuto(int pIndex) const
     if (!IsKeyIndex(pIndex))
         return false;
     const int lFlags = KeyFlagsOf(pIndex);
-    return (lFlags & 0x8) && (lFlags & 0x100) && KeyGetLeftAuto(pIndex, false) == 0.0f &&
-           KeyGetRightAuto(pIndex, false) == 0.0f;
+    return (lFlags & KFCURVE_INTERPOLATION_CUBIC) && (lFlags & KFCURVE_TANGEANT_AUTO) &&
+           KeyGetLeftAuto(pIndex, false) == 0.0f && KeyGetRightAuto(pIndex, false) == 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1391,7 +1404,7 @@ void KFCurve::KeySetRightDerivative(int pIndex, float pDerivative)
         return;
     CandidateClear();
     const int lFlags = KeyFlagsOf(pIndex);
-    if (InterpOf(lFlags) != 8)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC)
         return;
     const int lMode = ModeOf(lFlags);
     if (IsUserMode(lMode))
@@ -1414,7 +1427,7 @@ void KFCurve::KeySetLeftDerivative(int pIndex, float pDerivative)
     const int lP = KeyFlagsOf(pIndex - 1);
     const bool lHasKey = pIndex < mKeyCount;
     const int lK = lHasKey ? KeyFlagsOf(pIndex) : 0;
-    const bool lKCubic = lHasKey && InterpOf(lK) == 8;
+    const bool lKCubic = lHasKey && InterpOf(lK) == KFCURVE_INTERPOLATION_CUBIC;
     auto lConverted = [&]()
     {
         double lAuto = 0.0;
@@ -1423,19 +1436,19 @@ void KFCurve::KeySetLeftDerivative(int pIndex, float pDerivative)
         return static_cast<float>(lAuto);
     };
     const int lPInterp = InterpOf(lP);
-    if (lPInterp == 2 || lPInterp == 4)
+    if (lPInterp == KFCURVE_INTERPOLATION_CONSTANT || lPInterp == KFCURVE_INTERPOLATION_LINEAR)
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, pDerivative);
-    else if (lPInterp == 8 && IsUserMode(ModeOf(lP)))
+    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsUserMode(ModeOf(lP)))
     {
-        const bool lRaw = !lHasKey || !lKCubic || (lK & 0x400);
+        const bool lRaw = !lHasKey || !lKCubic || (lK & KFCURVE_TANGEANT_USER);
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pDerivative : lConverted());
     }
-    else if (lPInterp == 8 && IsAutoMode(ModeOf(lP)))
+    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsAutoMode(ModeOf(lP)))
     {
-        const bool lRaw = !lHasKey || (lKCubic && (lK & 0x400));
+        const bool lRaw = !lHasKey || (lKCubic && (lK & KFCURVE_TANGEANT_USER));
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pDerivative : lConverted());
     }
-    if (lKCubic && ModeOf(lK) == 0x400)
+    if (lKCubic && ModeOf(lK) == KFCURVE_TANGEANT_USER)
         KeySetRightDerivative(pIndex, pDerivative);
     KeyModifyEnd();
 }
@@ -1447,7 +1460,7 @@ void KFCurve::KeySetRightAuto(int pIndex, float pAuto)
     KeyModifyBegin();
     CandidateClear();
     const int lFlags = KeyFlagsOf(pIndex);
-    if (InterpOf(lFlags) == 8)
+    if (InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC)
     {
         const int lMode = ModeOf(lFlags);
         if (pIndex < mKeyCount - 1)
@@ -1462,7 +1475,8 @@ void KFCurve::KeySetRightAuto(int pIndex, float pAuto)
                 KeySetDataDouble(pIndex, eRightSlope, static_cast<float>(lSlope));
             }
         }
-        else if ((lFlags & 0x700) == 0x100)
+        else if ((lFlags & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_TCB | KFCURVE_TANGEANT_USER)) ==
+                 KFCURVE_TANGEANT_AUTO)
             KeySetDataDouble(pIndex, eRightSlope, pAuto);
     }
     KeyModifyEnd();
@@ -1477,7 +1491,7 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pAuto)
     const int lP = KeyFlagsOf(pIndex - 1);
     const bool lHasKey = pIndex < mKeyCount;
     const int lK = lHasKey ? KeyFlagsOf(pIndex) : 0;
-    const bool lKCubic = lHasKey && InterpOf(lK) == 8;
+    const bool lKCubic = lHasKey && InterpOf(lK) == KFCURVE_INTERPOLATION_CUBIC;
     auto lConverted = [&]()
     {
         double lSlope = 0.0;
@@ -1486,19 +1500,19 @@ void KFCurve::KeySetLeftAuto(int pIndex, float pAuto)
         return static_cast<float>(lSlope);
     };
     const int lPInterp = InterpOf(lP);
-    if (lPInterp == 2 || lPInterp == 4)
+    if (lPInterp == KFCURVE_INTERPOLATION_CONSTANT || lPInterp == KFCURVE_INTERPOLATION_LINEAR)
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, pAuto);
-    else if (lPInterp == 8 && IsAutoMode(ModeOf(lP)))
+    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsAutoMode(ModeOf(lP)))
     {
-        const bool lRaw = !lHasKey || !lKCubic || (lK & 0x100);
+        const bool lRaw = !lHasKey || !lKCubic || (lK & KFCURVE_TANGEANT_AUTO);
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pAuto : lConverted());
     }
-    else if (lPInterp == 8 && IsUserMode(ModeOf(lP)))
+    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsUserMode(ModeOf(lP)))
     {
-        const bool lRaw = !lHasKey || (lKCubic && (lK & 0x100));
+        const bool lRaw = !lHasKey || (lKCubic && (lK & KFCURVE_TANGEANT_AUTO));
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pAuto : lConverted());
     }
-    if (lKCubic && ModeOf(lK) == 0x400)
+    if (lKCubic && ModeOf(lK) == KFCURVE_TANGEANT_USER)
         KeySetRightAuto(pIndex, pAuto);
     KeyModifyEnd();
 }
@@ -1509,7 +1523,7 @@ void KFCurve::KeyIncRightDerivative(int pIndex, float pInc)
         return;
     CandidateClear();
     const int lFlags = KeyFlagsOf(pIndex);
-    if (InterpOf(lFlags) == 8 && IsUserMode(ModeOf(lFlags)))
+    if (InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC && IsUserMode(ModeOf(lFlags)))
         KeySetDataDouble(pIndex, eRightSlope, KeyWordOf(pIndex, 0) + pInc);
 }
 
@@ -1519,13 +1533,13 @@ void KFCurve::KeyIncLeftDerivative(int pIndex, float pInc)
         return;
     CandidateClear();
     const int lFlags = KeyFlagsOf(pIndex - 1);
-    if (InterpOf(lFlags) == 8 && IsUserMode(ModeOf(lFlags)))
+    if (InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC && IsUserMode(ModeOf(lFlags)))
         KeySetDataDouble(pIndex - 1, eNextLeftSlope, KeyWordOf(pIndex - 1, 1) + pInc);
 }
 
 void KFCurve::KeyMultDerivative(int pIndex, float pFactor)
 {
-    if (!IsKeyIndex(pIndex) || !(KeyFlagsOf(pIndex) & 0xC00))
+    if (!IsKeyIndex(pIndex) || !(KeyFlagsOf(pIndex) & KFCURVE_TANGEANT_BREAK))
         return;
     KeyModifyBegin();
     KeySetRightDerivative(pIndex, KeyGetRightDerivative(pIndex) * pFactor);
@@ -1558,23 +1572,25 @@ void KFCurve::KeySetTangeantWeightMode(int pIndex, unsigned pMode, unsigned pMas
 {
     if (!IsKeyIndex(pIndex))
         return;
-    const unsigned lMask = pMask & 0x3000000u;
+    const unsigned lMask = pMask & KFCURVE_WEIGHTED_ALL;
     const unsigned lOld = static_cast<unsigned>(KeyFlagsOf(pIndex));
     KeyChangeFlags(pIndex, static_cast<int>((lOld & ~lMask) | (pMode & lMask)));
 }
 
 void KFCurve::KeySetRightTangeantWeightedMode(int pIndex, bool pWeighted)
 {
-    if (pIndex < 0 || pIndex >= mKeyCount - 1 || InterpOf(KeyFlagsOf(pIndex)) != 8)
+    if (pIndex < 0 || pIndex >= mKeyCount - 1 || InterpOf(KeyFlagsOf(pIndex)) != KFCURVE_INTERPOLATION_CUBIC)
         return;
-    KeySetTangeantWeightMode(pIndex, pWeighted ? 0x1000000u : 0u, 0x1000000u);
+    KeySetTangeantWeightMode(pIndex, pWeighted ? static_cast<unsigned>(KFCURVE_WEIGHTED_RIGHT) : 0u,
+                             KFCURVE_WEIGHTED_RIGHT);
 }
 
 void KFCurve::KeySetLeftTangeantWeightedMode(int pIndex, bool pWeighted)
 {
-    if (pIndex < 1 || pIndex >= mKeyCount || InterpOf(KeyFlagsOf(pIndex - 1)) != 8)
+    if (pIndex < 1 || pIndex >= mKeyCount || InterpOf(KeyFlagsOf(pIndex - 1)) != KFCURVE_INTERPOLATION_CUBIC)
         return;
-    KeySetTangeantWeightMode(pIndex - 1, pWeighted ? 0x2000000u : 0u, 0x2000000u);
+    KeySetTangeantWeightMode(pIndex - 1, pWeighted ? static_cast<unsigned>(KFCURVE_WEIGHTED_NEXT_LEFT) : 0u,
+                             KFCURVE_WEIGHTED_NEXT_LEFT);
 }
 
 void KFCurve::KeySetRightTangeantWeight(int pIndex, float pWeight, bool pAdjustTangent)
@@ -1582,10 +1598,10 @@ void KFCurve::KeySetRightTangeantWeight(int pIndex, float pWeight, bool pAdjustT
     if (pIndex < 0 || pIndex >= mKeyCount - 1)
         return;
     const int lFlags = KeyFlagsOf(pIndex);
-    if (InterpOf(lFlags) != 8 || ModeOf(lFlags) == 0x200)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC || ModeOf(lFlags) == KFCURVE_TANGEANT_TCB)
         return;
     KeyModifyBegin();
-    KeySetTangeantWeightMode(pIndex, 0x1000000u, 0x1000000u);
+    KeySetTangeantWeightMode(pIndex, KFCURVE_WEIGHTED_RIGHT, KFCURVE_WEIGHTED_RIGHT);
     if (pAdjustTangent)
     {
         KeyAttrSeparate(pIndex);
@@ -1602,10 +1618,10 @@ void KFCurve::KeySetLeftTangeantWeight(int pIndex, float pWeight, bool pAdjustTa
     if (pIndex < 1 || pIndex >= mKeyCount)
         return;
     const int lFlags = KeyFlagsOf(pIndex - 1);
-    if (InterpOf(lFlags) != 8 || ModeOf(lFlags) == 0x200)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC || ModeOf(lFlags) == KFCURVE_TANGEANT_TCB)
         return;
     KeyModifyBegin();
-    KeySetTangeantWeightMode(pIndex - 1, 0x2000000u, 0x2000000u);
+    KeySetTangeantWeightMode(pIndex - 1, KFCURVE_WEIGHTED_NEXT_LEFT, KFCURVE_WEIGHTED_NEXT_LEFT);
     if (pAdjustTangent)
     {
         KeyAttrSeparate(pIndex - 1);
@@ -1623,9 +1639,10 @@ void KFCurve::KeySetRightTangeantVelocityMode(int pIndex, bool pVelocity)
     if (pIndex < 0 || pIndex >= mKeyCount - 1)
         return;
     const int lFlags = KeyFlagsOf(pIndex);
-    if (InterpOf(lFlags) != 8)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC)
         return;
-    KeyChangeFlags(pIndex, pVelocity ? (lFlags | 0x10000000) : (lFlags & ~0x10000000));
+    KeyChangeFlags(pIndex,
+                   pVelocity ? (lFlags | KFCURVE_VELOCITY_RIGHT) : (lFlags & ~KFCURVE_VELOCITY_RIGHT));
 }
 
 void KFCurve::KeySetLeftTangeantVelocityMode(int pIndex, bool pVelocity)
@@ -1633,9 +1650,10 @@ void KFCurve::KeySetLeftTangeantVelocityMode(int pIndex, bool pVelocity)
     if (pIndex < 1 || pIndex >= mKeyCount)
         return;
     const int lFlags = KeyFlagsOf(pIndex - 1);
-    if (InterpOf(lFlags) != 8)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC)
         return;
-    KeyChangeFlags(pIndex - 1, pVelocity ? (lFlags | 0x20000000) : (lFlags & ~0x20000000));
+    KeyChangeFlags(pIndex - 1, pVelocity ? (lFlags | KFCURVE_VELOCITY_NEXT_LEFT)
+                                         : (lFlags & ~KFCURVE_VELOCITY_NEXT_LEFT));
 }
 
 void KFCurve::KeySetRightTangeantVelocity(int pIndex, float pVelocity)
@@ -1643,10 +1661,10 @@ void KFCurve::KeySetRightTangeantVelocity(int pIndex, float pVelocity)
     if (pIndex < 0 || pIndex >= mKeyCount - 1)
         return;
     const int lFlags = KeyFlagsOf(pIndex);
-    if (InterpOf(lFlags) != 8)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC)
         return;
     KeyModifyBegin();
-    KeyChangeFlags(pIndex, lFlags | 0x10000000);
+    KeyChangeFlags(pIndex, lFlags | KFCURVE_VELOCITY_RIGHT);
     KeySetDataDouble(pIndex, eRightVelocity, pVelocity);
     KeyModifyEnd();
 }
@@ -1656,10 +1674,10 @@ void KFCurve::KeySetLeftTangeantVelocity(int pIndex, float pVelocity)
     if (pIndex < 1 || pIndex >= mKeyCount)
         return;
     const int lFlags = KeyFlagsOf(pIndex - 1);
-    if (InterpOf(lFlags) != 8 || ModeOf(lFlags) == 0x200)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC || ModeOf(lFlags) == KFCURVE_TANGEANT_TCB)
         return;
     KeyModifyBegin();
-    KeyChangeFlags(pIndex - 1, lFlags | 0x20000000);
+    KeyChangeFlags(pIndex - 1, lFlags | KFCURVE_VELOCITY_NEXT_LEFT);
     KeySetDataDouble(pIndex - 1, eNextLeftVelocity, pVelocity);
     KeyModifyEnd();
 }
@@ -1669,11 +1687,12 @@ void KFCurve::KeySetRightDerivativeInfo(int pIndex, const KFCurveTangeantInfo& p
     if (!IsKeyIndex(pIndex))
         return;
     const int lFlags = KeyFlagsOf(pIndex);
-    if (lFlags & 0x200)
+    if (lFlags & KFCURVE_TANGEANT_TCB)
         return;
     // Copied: the description may live in this curve's storage.
     const KFCurveTangeantInfo lInfo = pInfo;
-    const bool lCubicAuto = InterpOf(lFlags) == 8 && (lFlags & 0x100);
+    const bool lCubicAuto =
+        InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC && (lFlags & KFCURVE_TANGEANT_AUTO);
     KeyModifyBegin();
     CandidateClear();
     if (pIndex < mKeyCount - 1)
@@ -1697,7 +1716,7 @@ void KFCurve::KeySetLeftDerivativeInfo(int pIndex, const KFCurveTangeantInfo& pI
     if (pIndex <= 0 || pIndex >= mKeyCount)
         return;
     const int lFlags = KeyFlagsOf(pIndex);
-    if (lFlags & 0x200)
+    if (lFlags & KFCURVE_TANGEANT_TCB)
         return;
     const KFCurveTangeantInfo lInfo = pInfo;
     const int lPrev = KeyFlagsOf(pIndex - 1);
@@ -1706,9 +1725,9 @@ void KFCurve::KeySetLeftDerivativeInfo(int pIndex, const KFCurveTangeantInfo& pI
     KeySetLeftTangeantWeightedMode(pIndex, lInfo.mWeighted);
     KeySetLeftTangeantVelocity(pIndex, lInfo.mVelocity);
     KeySetLeftTangeantVelocityMode(pIndex, lInfo.mHasVelocity);
-    const bool lCubic = InterpOf(lFlags) == 8;
-    if (pForceDerivative || (lCubic && !(lFlags & 0x100)) ||
-        (!lCubic && (InterpOf(lPrev) != 8 || !(lPrev & 0x100))))
+    const bool lCubic = InterpOf(lFlags) == KFCURVE_INTERPOLATION_CUBIC;
+    if (pForceDerivative || (lCubic && !(lFlags & KFCURVE_TANGEANT_AUTO)) ||
+        (!lCubic && (InterpOf(lPrev) != KFCURVE_INTERPOLATION_CUBIC || !(lPrev & KFCURVE_TANGEANT_AUTO))))
         KeySetLeftDerivative(pIndex, lInfo.mDerivative);
     else
         KeySetLeftAuto(pIndex, lInfo.mAuto);
@@ -1720,9 +1739,10 @@ void KFCurve::KeySetTangeantMode(int pIndex, unsigned pMode, bool pIgnoreAutoTim
     if (!IsKeyIndex(pIndex))
         return;
     const unsigned lOld = static_cast<unsigned>(KeyFlagsOf(pIndex));
-    unsigned lNew = (lOld & ~0x7F00u) | (pMode & 0x7F00u);
-    if (!pIgnoreAutoTimeIndependent && (lOld & 0xEu) == 8u && (pMode & 0x100u))
-        lNew |= 0x2000u;
+    unsigned lNew = (lOld & ~KFCURVE_TANGEANT_TYPE_MASK) | (pMode & KFCURVE_TANGEANT_TYPE_MASK);
+    if (!pIgnoreAutoTimeIndependent && (lOld & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC &&
+        (pMode & KFCURVE_TANGEANT_AUTO))
+        lNew |= KFCURVE_GENERIC_TIME_INDEPENDENT;
     KeyChangeFlags(pIndex, static_cast<int>(lNew));
 }
 
@@ -1736,7 +1756,7 @@ void KFCurve::KeySetTCB(int pIndex, EkzTime pTime, float pValue, float pTension,
     lKey->mTime = pTime;
     lKey->mValue = pValue;
     KPriFCurveKeyAttr lAttr = {};
-    lAttr.mFlags = 0x208;
+    lAttr.mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB;
     lAttr.mData[0] = pTension;
     lAttr.mData[1] = pContinuity;
     lAttr.mData[2] = pBias;
@@ -1955,7 +1975,7 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
     const Wide lPeriod = static_cast<Wide>(lLast.Get()) - lFirst.Get();
     if (pTime < lFirst)
     {
-        if (mPreExtrapolation == 1 || lPeriod <= 0)
+        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_CONSTANT || lPeriod <= 0)
         {
             if (pHint)
                 *pHint = 0;
@@ -1977,13 +1997,15 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
         const Wide lQ = lD / lPeriod;
         const Wide lOffset = lD - lQ * lPeriod; // in (-P, 0]
         const bool lEven = (lQ % 2) == 0;
-        if (mPreExtrapolation == 3 && lEven)
+        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION && lEven)
             return KeyFind(EkzTime(static_cast<EkzLongLong>(lFirst.Get() - lOffset)), pHint);
-        if (mPreExtrapolation == 3 || mPreExtrapolation == 2 || mPreExtrapolation == 5)
+        if (mPreExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
+            mPreExtrapolation == KFCURVE_EXTRAPOLATION_REPETITION ||
+            mPreExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
             return KeyFind(EkzTime(static_cast<EkzLongLong>(lLast.Get() + lOffset)), pHint);
         return KeyFind(pTime, pHint);
     }
-    if (mPostExtrapolation == 1 || lPeriod <= 0)
+    if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_CONSTANT || lPeriod <= 0)
     {
         if (pHint)
             *pHint = lCount - 1;
@@ -2004,9 +2026,11 @@ double KFCurve::KeyFindAll(EkzTime pTime, int* pHint)
     const Wide lK = lD / lPeriod;
     const Wide lOffset = lD - lK * lPeriod; // in [0, P)
     const bool lEven = (lK % 2) == 0;
-    if (mPostExtrapolation == 3 && lEven)
+    if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION && lEven)
         return KeyFind(EkzTime(static_cast<EkzLongLong>(lLast.Get() - lOffset)), pHint);
-    if (mPostExtrapolation == 3 || mPostExtrapolation == 2 || mPostExtrapolation == 5)
+    if (mPostExtrapolation == KFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
+        mPostExtrapolation == KFCURVE_EXTRAPOLATION_REPETITION ||
+        mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         return KeyFind(EkzTime(static_cast<EkzLongLong>(lFirst.Get() + lOffset)), pHint);
     return KeyFind(pTime, pHint);
 }
@@ -2033,14 +2057,14 @@ float KFCurve::EvaluateIndex(double pIndex) const
     const float lV3 = lHiKey->mValue;
     switch (InterpOf(lFlags))
     {
-    case 2:
-        return (lFlags & 0x100) ? lV3 : lV0;
-    case 4:
+    case KFCURVE_INTERPOLATION_CONSTANT:
+        return (lFlags & KFCURVE_CONSTANT_NEXT) ? lV3 : lV0;
+    case KFCURVE_INTERPOLATION_LINEAR:
         return static_cast<float>(lV0 + static_cast<double>(lV3 - lV0) * lF);
-    case 8:
+    case KFCURVE_INTERPOLATION_CUBIC:
     {
         const float lDelta = static_cast<float>(SecondsOf(lHiKey->mTime - lLoKey->mTime));
-        if (!(lFlags & 0x3000000))
+        if (!(lFlags & KFCURVE_WEIGHTED_ALL))
         {
             const float lP1 = lV0 + KeyGetRightDerivative(lLo) * lDelta / 3.0f;
             const float lP2 = lV3 - KeyGetLeftDerivative(lHi) * lDelta / 3.0f;
@@ -2061,13 +2085,15 @@ float KFCurve::EvaluateIndex(double pIndex) const
 float KFCurve::Evaluate(EkzTime pTime, int* pHint)
 {
     const int lCount = mKeyCount;
-    if (lCount > 1 && (mPreExtrapolation == 4 || mPostExtrapolation == 4 || mPreExtrapolation == 5 ||
-                       mPostExtrapolation == 5))
+    if (lCount > 1 && (mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE ||
+                       mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE ||
+                       mPreExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION ||
+                       mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION))
     {
         const KPriFCurveKey* lFirst = InternalPriKeyGetPtr(0);
         const KPriFCurveKey* lLast = InternalPriKeyGetPtr(lCount - 1);
         const Wide lPeriod = static_cast<Wide>(lLast->mTime.Get()) - lFirst->mTime.Get();
-        if (pTime < lFirst->mTime && mPreExtrapolation == 4)
+        if (pTime < lFirst->mTime && mPreExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
         {
             Wide lD = static_cast<Wide>(pTime.Get()) - lFirst->mTime.Get();
             if (mPreExtrapolationCount != -1)
@@ -2078,7 +2104,7 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
             }
             return lFirst->mValue + static_cast<float>(KeyGetRightDerivative(0) * WideSeconds(lD));
         }
-        if (pTime > lLast->mTime && mPostExtrapolation == 4)
+        if (pTime > lLast->mTime && mPostExtrapolation == KFCURVE_EXTRAPOLATION_KEEP_SLOPE)
         {
             Wide lD = static_cast<Wide>(pTime.Get()) - lLast->mTime.Get();
             if (mPostExtrapolationCount != -1)
@@ -2091,14 +2117,14 @@ float KFCurve::Evaluate(EkzTime pTime, int* pHint)
         }
         const float lResult = EvaluateIndex(KeyFindAll(pTime, pHint));
         const float lDv = lLast->mValue - lFirst->mValue;
-        if (pTime < lFirst->mTime && mPreExtrapolation == 5)
+        if (pTime < lFirst->mTime && mPreExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         {
             const Wide lK =
                 lPeriod <= 0 ? 1 : (static_cast<Wide>(lFirst->mTime.Get()) - pTime.Get()) / lPeriod + 1;
             const Wide lLimit = static_cast<unsigned>(mPreExtrapolationCount);
             return lResult - lDv * static_cast<float>(lK < lLimit ? lK : lLimit);
         }
-        if (pTime > lLast->mTime && mPostExtrapolation == 5)
+        if (pTime > lLast->mTime && mPostExtrapolation == KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION)
         {
             const Wide lK =
                 lPeriod <= 0 ? 1 : (static_cast<Wide>(pTime.Get()) - lLast->mTime.Get()) / lPeriod + 1;
@@ -2137,9 +2163,9 @@ float KFCurve::EvaluateLeftDerivative(EkzTime pTime, int* pHint)
     const KPriFCurveKey* lHiKey = InternalPriKeyGetPtr(lHi);
     const int lFlags = lLoKey->mAttr ? lLoKey->mAttr->mFlags : KFCURVE_DEFAULT_ATTR_FLAGS;
     const double lSeconds = (lHiKey->mTime - lLoKey->mTime).GetSecondDouble();
-    if (InterpOf(lFlags) == 4)
+    if (InterpOf(lFlags) == KFCURVE_INTERPOLATION_LINEAR)
         return Slope(lLoKey->mValue, lHiKey->mValue, lSeconds);
-    if (InterpOf(lFlags) != 8)
+    if (InterpOf(lFlags) != KFCURVE_INTERPOLATION_CUBIC)
         return 0.0f;
     const float lDelta = static_cast<float>(lSeconds);
     if (lDelta == 0.0f)
@@ -2147,7 +2173,7 @@ float KFCurve::EvaluateLeftDerivative(EkzTime pTime, int* pHint)
     const float lU = static_cast<float>(lX - lLo);
     const float lV0 = lLoKey->mValue;
     const float lV3 = lHiKey->mValue;
-    if (!(lFlags & 0x3000000))
+    if (!(lFlags & KFCURVE_WEIGHTED_ALL))
     {
         const float lP1 = lV0 + KeyGetRightDerivative(lLo) * lDelta / 3.0f;
         const float lP2 = lV3 - KeyGetLeftDerivative(lHi) * lDelta / 3.0f;
@@ -2301,12 +2327,12 @@ int KFCurve::MapIndexAll(int pIndex, int& pRegion) const
         pRegion = 1;
         switch (mPreExtrapolation)
         {
-        case 1:
+        case KFCURVE_EXTRAPOLATION_CONSTANT:
             return 0;
-        case 2:
-        case 5:
+        case KFCURVE_EXTRAPOLATION_REPETITION:
+        case KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION:
             return static_cast<int>(j % lD);
-        case 3:
+        case KFCURVE_EXTRAPOLATION_MIRROR_REPETITION:
             return static_cast<int>((lPre % 2) ? lD - j % lD : j % lD);
         default:
             return pIndex;
@@ -2324,12 +2350,12 @@ int KFCurve::MapIndexAll(int pIndex, int& pRegion) const
         const EkzInt64 lR = lG % lD;
         switch (mPostExtrapolation)
         {
-        case 1:
+        case KFCURVE_EXTRAPOLATION_CONSTANT:
             return static_cast<int>(lD);
-        case 2:
-        case 5:
+        case KFCURVE_EXTRAPOLATION_REPETITION:
+        case KFCURVE_EXTRAPOLATION_RELATIVE_REPETITION:
             return static_cast<int>(lR);
-        case 3:
+        case KFCURVE_EXTRAPOLATION_MIRROR_REPETITION:
             return static_cast<int>(((lPost - (lN + lR - lE - 1) / lD) % 2) == 0 ? lD - lR : lR);
         default:
             return pIndex;
@@ -2380,7 +2406,10 @@ int KFCurve::GuessWasData(EkzTime* pStart, EkzTime* pPeriod) const
             lResult = 1;
         const int lFlags = KeyFlagsOf(i);
         const int lInterp = InterpOf(lFlags);
-        if ((lInterp & ~InterpOf(KeyFlagsOf(i - 1))) != 0 || (lInterp == 8 && (lFlags & 0x700) != 0x100))
+        if ((lInterp & ~InterpOf(KeyFlagsOf(i - 1))) != 0 ||
+            (lInterp == KFCURVE_INTERPOLATION_CUBIC &&
+             (lFlags & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_TCB | KFCURVE_TANGEANT_USER)) !=
+                 KFCURVE_TANGEANT_AUTO))
             return 0;
     }
     return lResult;
@@ -2391,8 +2420,8 @@ bool KFCurve::NormalsSeemsToComeFromAPlot() const
     for (int i = 1; i < mKeyCount; ++i)
     {
         const KPriFCurveKeyAttr& lAttr = AttrOf(i);
-        if (InterpOf(lAttr.mFlags) == 8 && ModeOf(lAttr.mFlags) == 0x100 && lAttr.mData[0] == 0.0f &&
-            lAttr.mData[1] == 0.0f)
+        if (InterpOf(lAttr.mFlags) == KFCURVE_INTERPOLATION_CUBIC &&
+            ModeOf(lAttr.mFlags) == KFCURVE_TANGEANT_AUTO && lAttr.mData[0] == 0.0f && lAttr.mData[1] == 0.0f)
             return true;
     }
     return false;
@@ -2624,7 +2653,8 @@ int KFCurve::KeyInsert(EkzTime pTime, int* pLast)
     if (pTime != mCandidateTime)
         CandidateSet(pTime, Evaluate(pTime, pLast));
     if (pTime != EKZSDK_TIME_INFINITE)
-        CandidateKey(pLast, lFlags & 0xE, lFlags & 0xF00, 0, true, pTime, 0.0);
+        CandidateKey(pLast, lFlags & KFCURVE_INTERPOLATION_ALL, lFlags & KFCURVE_TANGEANT_ALL, 0, true, pTime,
+                     0.0);
     return lIndex;
 }
 
@@ -2724,7 +2754,7 @@ bool KFCurve::KeyMoveOf(bool pSelectedOnly, EkzTime pDeltaTime, float pDeltaValu
     for (int i = lBackward ? mKeyCount - 1 : 0; i >= 0 && i < mKeyCount; i += lStep)
     {
         KPriFCurveKey* lKey = InternalPriKeyGetPtr(i);
-        if (pSelectedOnly && !(lKey->mAttr && (lKey->mAttr->mFlags & 0x10000)))
+        if (pSelectedOnly && !(lKey->mAttr && (lKey->mAttr->mFlags & KFCURVE_SELECT_POINT)))
             continue;
         const EkzTime lTime = lKey->mTime + pDeltaTime;
         if (!pSelectedOnly || !MoveCollides(i, lTime))
@@ -2895,8 +2925,8 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
     // Read now: adding a key clears the candidate.
     const EkzTime lTime = mCandidateTime;
     const float lValue = mCandidateValue;
-    const int lMode = pTangentMode & 0xF00;
-    const bool lCubic = pInterpolation == 8;
+    const int lMode = pTangentMode & KFCURVE_TANGEANT_ALL;
+    const bool lCubic = pInterpolation == KFCURVE_INTERPOLATION_CUBIC;
     const bool lFlatOrBreak = pContinuity == kContinuityFlat || pContinuity == kContinuityBreak;
     const bool lInsert = pContinuity == kContinuityInsert;
     const float lThird = 1.0f / 3.0f;
@@ -2905,20 +2935,21 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
     if (!lCubic)
         lRecord.Set(lTime, lValue, static_cast<unsigned>(pInterpolation), static_cast<unsigned>(pTangentMode),
                     0.0f, 0.0f, 0, lThird, lThird, 0.0f, 0.0f);
-    else if (lMode == 0x200)
+    else if (lMode == KFCURVE_TANGEANT_TCB)
     {
         lRecord.mTime = lTime;
         lRecord.mValue = lValue;
-        lRecord.mFlags = 0x208;
+        lRecord.mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB;
         lRecord.mData[0] = pContinuity == kContinuityFlat ? 1.0f : 0.0f;
         lRecord.mData[1] = pContinuity == kContinuityBreak ? -1.0f : 0.0f;
     }
-    else if (lMode == 0x100 && lFlatOrBreak)
-        lRecord.Set(lTime, lValue, 8, static_cast<unsigned>(pTangentMode | 0x800), 100.0f, 0.0f, 0, lThird,
+    else if (lMode == KFCURVE_TANGEANT_AUTO && lFlatOrBreak)
+        lRecord.Set(lTime, lValue, KFCURVE_INTERPOLATION_CUBIC,
+                    static_cast<unsigned>(pTangentMode | KFCURVE_GENERIC_BREAK), 100.0f, 0.0f, 0, lThird,
                     lThird, 0.0f, 0.0f);
     else
-        lRecord.Set(lTime, lValue, 8, static_cast<unsigned>(pTangentMode), 0.0f, 0.0f, 0, lThird, lThird,
-                    0.0f, 0.0f);
+        lRecord.Set(lTime, lValue, KFCURVE_INTERPOLATION_CUBIC, static_cast<unsigned>(pTangentMode), 0.0f,
+                    0.0f, 0, lThird, lThird, 0.0f, 0.0f);
 
     KeyModifyBegin();
     if (mKeyCount == 0)
@@ -3004,7 +3035,7 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
             KeySetValue(lKey, lValue);
             KeySetTime(lKey, lTime);
         }
-        else if (lCubic && lMode == 0x200)
+        else if (lCubic && lMode == KFCURVE_TANGEANT_TCB)
         {
             KeySetTCB(lKey, lTime, lValue, pContinuity == kContinuityFlat ? 1.0f : 0.0f,
                       pContinuity == kContinuityBreak ? -1.0f : 0.0f, 0.0f);
@@ -3013,14 +3044,18 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
         {
             const KPriFCurveKeyAttr* lOld = KeyGetAttr(lKey);
             unsigned lFlags = lOld ? static_cast<unsigned>(lOld->mFlags) : 0u;
-            const bool lWasCubic = (lFlags & 0xEu) == 8u;
-            lFlags = (lFlags & ~0xEu) | (static_cast<unsigned>(pInterpolation) & 0xEu);
+            const bool lWasCubic = (lFlags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
+            lFlags = (lFlags & ~KFCURVE_INTERPOLATION_ALL) |
+                     (static_cast<unsigned>(pInterpolation) & KFCURVE_INTERPOLATION_ALL);
             if (lCubic && !lWasCubic)
-                lFlags &= ~(0x1000000u | 0x2000000u | 0x10000000u | 0x20000000u);
-            lFlags = (lFlags & ~0x7F00u) | (static_cast<unsigned>(pTangentMode) & 0x7F00u);
-            if ((lFlags & 0xEu) == 8u && (pTangentMode & 0x100))
-                lFlags |= 0x2000u;
-            lFlags &= ~(0x300000u | 0x3000000u);
+                lFlags &= ~(KFCURVE_WEIGHTED_RIGHT | KFCURVE_WEIGHTED_NEXT_LEFT | KFCURVE_VELOCITY_RIGHT |
+                            KFCURVE_VELOCITY_NEXT_LEFT);
+            lFlags = (lFlags & ~KFCURVE_TANGEANT_TYPE_MASK) |
+                     (static_cast<unsigned>(pTangentMode) & KFCURVE_TANGEANT_TYPE_MASK);
+            if ((lFlags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC &&
+                (pTangentMode & KFCURVE_TANGEANT_AUTO))
+                lFlags |= KFCURVE_GENERIC_TIME_INDEPENDENT;
+            lFlags &= ~(KFCURVE_TANGEANT_SHOW_BOTH | KFCURVE_WEIGHTED_ALL);
             KPriFCurveKeyAttr lAttr = {};
             lAttr.mFlags = static_cast<int>(lFlags);
             lAttr.mData[2] = KPriFCurveKeyAttr::MakeHalves(KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
@@ -3038,13 +3073,13 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
         lRI.mAuto = 100.0f;
         if (lCubic)
         {
-            if (lMode == 0x100)
-                KeySetTangeantMode(lKey, static_cast<unsigned>(pTangentMode | 0x800), false);
-            else if (lMode == 0x400)
-                KeySetTangeantMode(lKey, 0x400, false);
-            else if (lMode == 0x200)
+            if (lMode == KFCURVE_TANGEANT_AUTO)
+                KeySetTangeantMode(lKey, static_cast<unsigned>(pTangentMode | KFCURVE_GENERIC_BREAK), false);
+            else if (lMode == KFCURVE_TANGEANT_USER)
+                KeySetTangeantMode(lKey, KFCURVE_TANGEANT_USER, false);
+            else if (lMode == KFCURVE_TANGEANT_TCB)
             {
-                KeySetTangeantMode(lKey, 0x200, false);
+                KeySetTangeantMode(lKey, KFCURVE_TANGEANT_TCB, false);
                 KeySetDataFloat(lKey, eTCBBias, 0.0f);
                 KeySetDataFloat(lKey, eTCBTension, pContinuity == kContinuityFlat ? 1.0f : 0.0f);
                 KeySetDataFloat(lKey, eTCBContinuity, pContinuity == kContinuityFlat ? 0.0f : -1.0f);
@@ -3065,10 +3100,11 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
             if (!lHasPrev && mKeyCount > 1)
             {
                 const int lFlags = KeyFlagsOf(lNext);
-                if ((lFlags & 0x400) || ((lFlags & 0x100) && KeyGetRightAuto(lNext, false) != 0.0f))
+                if ((lFlags & KFCURVE_TANGEANT_USER) ||
+                    ((lFlags & KFCURVE_TANGEANT_AUTO) && KeyGetRightAuto(lNext, false) != 0.0f))
                 {
                     KeySetLeftDerivativeInfo(lNext, lNL, true);
-                    if (!(lFlags & 0x800))
+                    if (!(lFlags & KFCURVE_GENERIC_BREAK))
                         KeySetRightDerivativeInfo(lNext, lNL, true);
                 }
                 else
@@ -3079,19 +3115,19 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
         {
             const int lFlags = KeyFlagsOf(lPrev);
             const float lAuto = KeyGetLeftAuto(lPrev, false);
-            const bool lAutoBreak = (lFlags & 0x100) && (lFlags & 0x800);
-            if (lFlags & 0x400)
+            const bool lAutoBreak = (lFlags & KFCURVE_TANGEANT_AUTO) && (lFlags & KFCURVE_GENERIC_BREAK);
+            if (lFlags & KFCURVE_TANGEANT_USER)
             {
                 KeySetRightDerivativeInfo(lPrev, lPR, true);
                 if (lAutoBreak)
                     KeySetRightAuto(lPrev, 100.0f);
-                if (!(lFlags & 0x800))
+                if (!(lFlags & KFCURVE_GENERIC_BREAK))
                     KeySetLeftDerivativeInfo(lPrev, lPR, true);
             }
-            else if ((lFlags & 0x100) && lAuto != 0.0f)
+            else if ((lFlags & KFCURVE_TANGEANT_AUTO) && lAuto != 0.0f)
             {
                 KeySetRightDerivativeInfo(lPrev, lPR, true);
-                if (lFlags & 0x800)
+                if (lFlags & KFCURVE_GENERIC_BREAK)
                     KeySetRightAuto(lPrev, 100.0f);
                 else
                     KeySetLeftDerivativeInfo(lPrev, lPR, true);
@@ -3108,17 +3144,18 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
     if (lInsert && !lExisting)
     {
         bool lSplit = false;
-        if (lCubic && lMode != 0x200 && lHasPrev && lHasNext)
+        if (lCubic && lMode != KFCURVE_TANGEANT_TCB && lHasPrev && lHasNext)
         {
             const int lPrevFlags = KeyFlagsOf(lPrev);
-            const bool lPrevPlain = InterpOf(lPrevFlags) == 8 && ModeOf(lPrevFlags) != 0x200;
-            const bool lWeighted = ((lPrevFlags | KeyFlagsOf(lKey)) & 0x3000000) != 0;
+            const bool lPrevPlain = InterpOf(lPrevFlags) == KFCURVE_INTERPOLATION_CUBIC &&
+                                    ModeOf(lPrevFlags) != KFCURVE_TANGEANT_TCB;
+            const bool lWeighted = ((lPrevFlags | KeyFlagsOf(lKey)) & KFCURVE_WEIGHTED_ALL) != 0;
             const float lU = static_cast<float>(lFound - lPrev);
             if (lPrevPlain && lWeighted && lU > 0.0f && lU < 1.0f)
             {
                 lSplit = true;
-                KeySetTangeantWeightMode(lPrev, 0x3000000, 0x3000000);
-                KeySetTangeantWeightMode(lKey, 0x3000000, 0x3000000);
+                KeySetTangeantWeightMode(lPrev, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
+                KeySetTangeantWeightMode(lKey, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
                 // The time curve of the segment split where it reaches the candidate.
                 const float lP = lPR.mWeight;
                 const float lN = lNL.mWeight;
@@ -3139,7 +3176,7 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
                 lNL.mWeighted = true;
             }
         }
-        if (lCubic && (pTangentMode & 0x100))
+        if (lCubic && (pTangentMode & KFCURVE_TANGEANT_AUTO))
         {
             SetAutoFromSlopes(this, lKey, lLI, lRI);
             KeySetLeftDerivativeInfo(lKey, lLI, false);
@@ -3152,7 +3189,8 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
         }
         if (lHasPrev)
         {
-            if ((KeyFlagsOf(lPrev) & 0x108) == 0x108)
+            if ((KeyFlagsOf(lPrev) & (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO)) ==
+                (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO))
             {
                 SetAutoFromSlopes(this, lPrev, lPL, lPR);
                 KeySetLeftDerivativeInfo(lPrev, lPL, false);
@@ -3163,7 +3201,8 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
         }
         if (lHasNext)
         {
-            if ((KeyFlagsOf(lNext) & 0x108) == 0x108)
+            if ((KeyFlagsOf(lNext) & (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO)) ==
+                (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO))
             {
                 SetAutoFromSlopes(this, lNext, lNL, lNR);
                 KeySetLeftDerivativeInfo(lNext, lNL, false);
@@ -3183,7 +3222,9 @@ bool KFCurve::CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int
             {lHasPrev, lPrev, &lPL, &lPR}, {lHasNext, lNext, &lNL, &lNR}, {true, lKey, &lLI, &lRI}};
         for (const TCBKey& lEntry : lTCBKeys)
         {
-            if (!lEntry.mExists || (KeyFlagsOf(lEntry.mIndex) & 0x208) != 0x208)
+            if (!lEntry.mExists ||
+                (KeyFlagsOf(lEntry.mIndex) & (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB)) !=
+                    (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB))
                 continue;
             double lTension = KeyWordOf(lEntry.mIndex, 0);
             double lContinuity = 0.0;

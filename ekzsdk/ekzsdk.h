@@ -96,6 +96,8 @@
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
+#include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"

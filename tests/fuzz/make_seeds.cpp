@@ -84,6 +84,54 @@ void Blocks(EkzIOInternalImpl& pImpl)
     pImpl.BinaryBlockEnd();
 }
 
+// Names that differ only in case, repeated names, a record with a block but no values, and an
+// array the field-list getters read with every element type.
+void Names(EkzIOInternalImpl& pImpl)
+{
+    const EkzUInt8 lBools[] = {1, 0, 2};
+    for (const char* lName : {"Name", "name", "NAME", "Other", "Name"})
+    {
+        pImpl.FieldWriteBegin(lName);
+        pImpl.WriteValueArray('b', lBools, 3);
+        pImpl.WriteValueString("a::b::c");
+    }
+    pImpl.FieldWriteBegin("Holder");
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Inner");
+    pImpl.WriteValueShort(0xFFFF);
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("");
+    pImpl.BinaryBlockEnd();
+    pImpl.BinaryBlockEnd();
+}
+
+// A value area on its own after the 27-byte stand-in, for the field-list target's direct mode
+// (selector bit 2; byte 1 is the value count): scalars, a text, and a compressed array whose
+// count claims far more than its stream holds.
+bool WriteAreaSeed(const std::string& pPath)
+{
+    std::string lBytes(kHeaderSize, 'H');
+    lBytes[0] = 4;
+    lBytes[1] = 4;
+    lBytes += std::string("I\x05\0\0\0", 5);
+    lBytes += std::string("D\0\0\0\0\0\0\xf0\x3f", 9);
+    lBytes += std::string("S\x04\0\0\0ab\0\x01", 9);
+    Collect lDeflated;
+    EkzIOFieldZlib lZlib;
+    const double lValues[4] = {1, 2, 3, 4};
+    lZlib.CompressBuffer(lDeflated, lValues, 4, 1, 0, 8);
+    const EkzUInt32 lLength = static_cast<EkzUInt32>(lDeflated.mBytes.size());
+    lBytes += std::string("d\xff\xff\xff\x7f\x01\0\0\0", 9);
+    lBytes += static_cast<char>(lLength & 0xFF);
+    lBytes += std::string(3, '\0');
+    lBytes.append(lDeflated.mBytes.data(), lDeflated.mBytes.size());
+    std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+    if (!lFile)
+        return false;
+    const bool lWritten = std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
+    return std::fclose(lFile) == 0 && lWritten;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -117,10 +165,11 @@ int main(int pArgc, char** pArgv)
     std::error_code lError;
     std::filesystem::create_directories(lFolder, lError);
     const std::pair<const char*, std::function<void(EkzIOInternalImpl&)>> lBodies[] = {
-        {"scalars", Scalars}, {"arrays", Arrays}, {"blocks", Blocks}, {"all", [](EkzIOInternalImpl& pImpl) {
-                                                                           Scalars(pImpl), Blocks(pImpl),
-                                                                               Arrays(pImpl);
-                                                                       }}};
+        {"scalars", Scalars},
+        {"arrays", Arrays},
+        {"blocks", Blocks},
+        {"names", Names},
+        {"all", [](EkzIOInternalImpl& pImpl) { Scalars(pImpl), Blocks(pImpl), Arrays(pImpl); }}};
     int lWritten = 0;
     for (int lForm = 0; lForm < 2; ++lForm)
         for (bool lSwap : {false, true})
@@ -135,6 +184,12 @@ int main(int pArgc, char** pArgv)
                 }
                 ++lWritten;
             }
+    if (!WriteAreaSeed(lFolder + "/area.bin"))
+    {
+        std::fprintf(stderr, "cannot write the value-area seed\n");
+        return 1;
+    }
+    ++lWritten;
     std::printf("%d seeds written\n", lWritten);
     return 0;
 }

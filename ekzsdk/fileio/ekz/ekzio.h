@@ -14,8 +14,10 @@
 class EkzChainedFile;
 class EkzEmbeddedFileCallback;
 class EkzIO;
+class EkzIOFieldInstance;
 class EkzIOFieldList;
 class EkzIOInternalImpl;
+template <typename T> struct EkzIOFieldArray;
 class EkzReader;
 class EkzStream;
 class EkzWriter;
@@ -207,11 +209,233 @@ public:
     void ASCIIWriteHeader();
     void WriteComments(const char* pText);
 
+    // Field writing. Once the status holds an error every write does nothing; a value needs an
+    // open field. Named forms begin the field, write the value and end the field.
+    void FieldWriteBegin(const char* pFieldName);
+    void FieldWriteEnd();
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockBegin(const char* pFileName);
+    void FieldWriteBlockEnd();
+    void FieldWriteObjectBegin(const char* pName, const char* pValue, const char* pType = nullptr);
+    void FieldWriteObjectEnd();
+
+    void FieldWriteCH(char pValue);
+    void FieldWriteCH(const char* pFieldName, char pValue);
+    void FieldWriteC(const char* pValue);
+    void FieldWriteC(const char* pFieldName, const char* pValue);
+    void FieldWriteS(const char* pValue);
+    void FieldWriteS(const EkzString& pValue);
+    void FieldWriteS(const char* pFieldName, const char* pValue);
+    void FieldWriteS(const char* pFieldName, const EkzString& pValue);
+    void FieldWriteObjectReference(const char* pName);
+    void FieldWriteObjectReference(const char* pFieldName, const char* pName);
+    void FieldWriteI(int pValue);
+    void FieldWriteI(const char* pFieldName, int pValue);
+    void FieldWriteUI(unsigned int pValue);
+    void FieldWriteUI(const char* pFieldName, unsigned int pValue);
+    void FieldWriteB(bool pValue);
+    void FieldWriteB(const char* pFieldName, bool pValue);
+    void FieldWriteLL(long long pValue);
+    void FieldWriteLL(const char* pFieldName, long long pValue);
+    void FieldWriteULL(unsigned long long pValue);
+    void FieldWriteULL(const char* pFieldName, unsigned long long pValue);
+    void FieldWriteByte(signed char pValue);
+    void FieldWriteByte(const char* pFieldName, signed char pValue);
+    void FieldWriteUByte(unsigned char pValue);
+    void FieldWriteUByte(const char* pFieldName, unsigned char pValue);
+    void FieldWriteShort(short pValue);
+    void FieldWriteShort(const char* pFieldName, short pValue);
+    void FieldWriteUShort(unsigned short pValue);
+    void FieldWriteUShort(const char* pFieldName, unsigned short pValue);
+    void FieldWriteF(float pValue);
+    void FieldWriteF(const char* pFieldName, float pValue);
+    void FieldWriteD(double pValue);
+    void FieldWriteD(const char* pFieldName, double pValue);
+    void FieldWriteFn(const float* pValues, int pCount);
+    void FieldWriteFn(const char* pFieldName, const float* pValues, int pCount);
+    void FieldWrite3F(const float* pValues);
+    void FieldWrite3F(const char* pFieldName, const float* pValues);
+    void FieldWrite4F(const float* pValues);
+    void FieldWrite4F(const char* pFieldName, const float* pValues);
+    void FieldWriteDn(const double* pValues, int pCount);
+    void FieldWriteDn(const char* pFieldName, const double* pValues, int pCount);
+    void FieldWrite3D(const double* pValues);
+    void FieldWrite3D(const char* pFieldName, const double* pValues);
+    void FieldWrite4D(const double* pValues);
+    void FieldWrite4D(const char* pFieldName, const double* pValues);
+    void FieldWriteT(EkzTime pTime);
+    void FieldWriteT(const char* pFieldName, EkzTime pTime);
+    void FieldWriteTS(EkzTimeSpan pTimeSpan);
+    void FieldWriteTS(const char* pFieldName, EkzTimeSpan pTimeSpan);
+    void FieldWriteR(const void* pData, int pSize);
+    void FieldWriteR(const char* pFieldName, const void* pData, int pSize);
+    // The largest raw block one value may carry; larger blocks go as several values of a field.
+    int GetFieldRMaxChunkSize() const;
+
+    // Arrays of pCount entries of pValuesPerEntry elements, entries pStride bytes apart (0: packed).
+    void FieldWriteArrayB(int pCount, const bool* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteArraySBytes(int pCount, const signed char* pValues, int pValuesPerEntry = 1,
+                               int pStride = 0);
+    void FieldWriteArrayBytes(int pCount, const unsigned char* pValues, int pValuesPerEntry = 1,
+                              int pStride = 0);
+    void FieldWriteArrayShort(int pCount, const short* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteArrayUShort(int pCount, const unsigned short* pValues, int pValuesPerEntry = 1,
+                               int pStride = 0);
+    void FieldWriteArrayI(int pCount, const int* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteArrayUI(int pCount, const unsigned int* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteArrayLL(int pCount, const long long* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteArrayULL(int pCount, const unsigned long long* pValues, int pValuesPerEntry = 1,
+                            int pStride = 0);
+    void FieldWriteArrayF(int pCount, const float* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteArrayD(int pCount, const double* pValues, int pValuesPerEntry = 1, int pStride = 0);
+
+    // Field reading, one level at a time: a field is looked up by name (letter case ignored), its
+    // occurrences are read in file order, and each value read advances the occurrence's position.
+    // Without a current occurrence a read gives its neutral result; named reads give the default
+    // for an absent field. Texts, raw blocks and arrays belong to the parsed level: a text or an
+    // array stays valid until the next text, raw or array read of the same occurrence.
+    void FieldReadResetPosition();
+    int FieldGetCount() const;
+    const char* FieldGetName(int pFieldIndex) const;
+    int FieldGetInstanceCount(const char* pFieldName) const;
+    bool FieldReadBegin(const char* pFieldName);
+    bool FieldReadBegin(const char* pFieldName, int pInstance);
+    bool FieldReadBegin(int pFieldIndex, int pInstance);
+    void FieldReadEnd();
+    int FieldReadGetCount() const;
+    int FieldReadGetRemain() const;
+    char FieldReadGetType() const;
+    bool FieldReadIsBlock() const;
+    bool FieldReadBlockBegin();
+    void FieldReadBlockEnd();
+
+    char FieldReadCH();
+    char FieldReadCH(const char* pFieldName, char pDefault = 0);
+    const char* FieldReadC();
+    const char* FieldReadC(const char* pFieldName, const char* pDefault = "");
+    const char* FieldReadS();
+    const char* FieldReadS(const char* pFieldName, const char* pDefault = "");
+    bool FieldReadB();
+    bool FieldReadB(const char* pFieldName, bool pDefault = false);
+    int FieldReadI();
+    int FieldReadI(const char* pFieldName, int pDefault = 0);
+    unsigned int FieldReadUI();
+    unsigned int FieldReadUI(const char* pFieldName, unsigned int pDefault = 0);
+    long long FieldReadLL();
+    long long FieldReadLL(const char* pFieldName, long long pDefault = 0);
+    unsigned long long FieldReadULL();
+    unsigned long long FieldReadULL(const char* pFieldName, unsigned long long pDefault = 0);
+    short FieldReadShort();
+    short FieldReadShort(const char* pFieldName, short pDefault = 0);
+    unsigned short FieldReadUShort();
+    unsigned short FieldReadUShort(const char* pFieldName, unsigned short pDefault = 0);
+    signed char FieldReadByte();
+    signed char FieldReadByte(const char* pFieldName, signed char pDefault = 0);
+    unsigned char FieldReadUByte();
+    unsigned char FieldReadUByte(const char* pFieldName, unsigned char pDefault = 0);
+    float FieldReadF();
+    float FieldReadF(const char* pFieldName, float pDefault = 0);
+    double FieldReadD();
+    double FieldReadD(const char* pFieldName, double pDefault = 0);
+    void FieldReadFn(float* pValues, int pCount);
+    void FieldReadFn(const char* pFieldName, float* pValues, const float* pDefaults, int pCount);
+    void FieldRead3F(float* pValues);
+    void FieldRead3F(const char* pFieldName, float* pValues, const float* pDefaults = nullptr);
+    void FieldRead4F(float* pValues);
+    void FieldRead4F(const char* pFieldName, float* pValues, const float* pDefaults = nullptr);
+    void FieldReadDn(double* pValues, int pCount);
+    void FieldReadDn(const char* pFieldName, double* pValues, const double* pDefaults, int pCount);
+    void FieldRead3D(double* pValues);
+    void FieldRead3D(const char* pFieldName, double* pValues, const double* pDefaults = nullptr);
+    void FieldRead4D(double* pValues);
+    void FieldRead4D(const char* pFieldName, double* pValues, const double* pDefaults = nullptr);
+    EkzTime FieldReadT();
+    EkzTime FieldReadT(const char* pFieldName);
+    EkzTimeSpan FieldReadTS();
+    EkzTimeSpan FieldReadTS(const char* pFieldName);
+    // A raw block in place and its size; none and 0 when there is none.
+    const void* FieldReadR(int& pSize);
+    const void* FieldReadR(const char* pFieldName, int& pSize);
+
+    // Arrays: the element count and the first element; count 0 and a zero element when the value
+    // at the position is no array of the type (the position then stays on it).
+    const signed char* FieldReadArraySBytes(int& pCount);
+    const unsigned char* FieldReadArrayBytes(int& pCount);
+    const bool* FieldReadArrayB(int& pCount);
+    const short* FieldReadArrayShort(int& pCount);
+    const unsigned short* FieldReadArrayUShort(int& pCount);
+    const int* FieldReadArrayI(int& pCount);
+    const unsigned int* FieldReadArrayUI(int& pCount);
+    const long long* FieldReadArrayLL(int& pCount);
+    const unsigned long long* FieldReadArrayULL(int& pCount);
+    const float* FieldReadArrayF(int& pCount);
+    const double* FieldReadArrayD(int& pCount);
+    // The pointer argument only selects the element type.
+    const signed char* FieldReadArray(int& pCount, const signed char*)
+    {
+        return FieldReadArraySBytes(pCount);
+    }
+    const unsigned char* FieldReadArray(int& pCount, const unsigned char*)
+    {
+        return FieldReadArrayBytes(pCount);
+    }
+    const bool* FieldReadArray(int& pCount, const bool*) { return FieldReadArrayB(pCount); }
+    const short* FieldReadArray(int& pCount, const short*) { return FieldReadArrayShort(pCount); }
+    const unsigned short* FieldReadArray(int& pCount, const unsigned short*)
+    {
+        return FieldReadArrayUShort(pCount);
+    }
+    const int* FieldReadArray(int& pCount, const int*) { return FieldReadArrayI(pCount); }
+    const unsigned int* FieldReadArray(int& pCount, const unsigned int*) { return FieldReadArrayUI(pCount); }
+    const long long* FieldReadArray(int& pCount, const long long*) { return FieldReadArrayLL(pCount); }
+    const unsigned long long* FieldReadArray(int& pCount, const unsigned long long*)
+    {
+        return FieldReadArrayULL(pCount);
+    }
+    const float* FieldReadArray(int& pCount, const float*) { return FieldReadArrayF(pCount); }
+    const double* FieldReadArray(int& pCount, const double*) { return FieldReadArrayD(pCount); }
+
+    // The level being read: the open section's top level or an entered block; null when none.
+    EkzIOFieldList* GetCurrentReadLevel() const { return mCurrentReadLevel; }
+
 private:
+    // Whether a write may go ahead: no error yet and an open file.
+    bool CanWrite() const;
+    // Whether a value may be written: CanWrite and an open field, else the status says why.
+    bool CanWriteValue();
+    void AfterIntegralWrite(bool pWritten);
+    void AfterWrite(bool pWritten);
+    void FieldWriteIntegral(char pType, EkzUInt64 pBits, const char* pText);
+    void WriteString(const char* pText);
+    // Shared by every array operation; pWidth is the element width, pType the array code.
+    void FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
+                             int pStride);
+    bool FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry);
+    bool WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, const void* pValues, int pCount,
+                              int pValuesPerEntry, EkzInt64 pStride, bool pPacked);
+    // ASCII text of a value: the separator, the text, the column and the line wrap.
+    void ASCIIWriteValueText(const char* pText, size_t pLength, int pColumns);
+    void ASCIIWriteText(const char* pText, size_t pLength);
+    EkzString SetToValidFieldName(const char* pName) const;
+    void ASCIIWriteRawBlock(const void* pData, int pSize);
+    void ASCIIFieldWriteArray(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
+                              EkzInt64 pStride);
+    // The occurrence being read: null without a level, a current field or an occurrence left.
+    EkzIOFieldInstance* GetReadInstance() const;
+    // The position of the next value of the occurrence, advanced by one; -1 without one.
+    int TakeValue(EkzIOFieldInstance*& pInstance);
+    template <typename T>
+    const T* FieldReadArrayImpl(int& pCount, char pCode,
+                                EkzIOFieldArray<T> (EkzIOFieldInstance::*pGetter)(int, bool,
+                                                                                  EkzIOFieldList*));
+    // Deletes the parsed levels of the section (the cached main section too when asked).
+    void DeleteFieldLists(bool pWithCachedMainSection);
+
     bool ProjectOpenSection(int pSection);
     // The shared ending of the create operations: the file header and the main section's start.
     bool CreateFinish(bool pOpened, EkzIOFileHeaderInfo* pFileHeaderInfo);
-    // Walks the top level of the section starting at the position; false when it is malformed.
+    // Parses the top level of the section starting at the position into the section's field list;
+    // false when it is malformed.
     bool ParseSectionLevel(EkzInt64 pStart);
     // Hands the stream, status and flags to the record layer.
     void SyncRecordLayer();
@@ -267,6 +491,11 @@ private:
     bool mLoadedEmbeddedFile;
     bool mBeforeVersion6;
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+
+    // 0 while no field is open, else 1 + the values written to the open field.
+    int mWriteValueCounter;
+    // ASCII: the indentation a wrapped line starts with.
+    int mASCIIContinuationIndent;
 
     // What the walk of the open section's top level found for the envelope's check.
     bool mSectionHasIdentity;

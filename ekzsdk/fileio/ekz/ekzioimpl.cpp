@@ -20,31 +20,12 @@ const char* const kNoData = "Write field error : Missing value data";
 // Staging block for byte-reversed array elements.
 const size_t kSwapBlock = 65536;
 
-bool HostIsBigEndian()
-{
-#if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return true;
-#else
-    return false;
-#endif
-}
-
-void Reverse(EkzUInt8* pBytes, int pWidth)
-{
-    for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
-    {
-        const EkzUInt8 lByte = pBytes[i];
-        pBytes[i] = pBytes[j];
-        pBytes[j] = lByte;
-    }
-}
-
 // Stores a number of pWidth bytes least significant first, or reversed under the swap flag.
 void StoreNumber(EkzUInt8* pOut, const void* pValue, int pWidth, bool pSwap)
 {
     std::memcpy(pOut, pValue, static_cast<size_t>(pWidth));
-    if (pSwap != HostIsBigEndian())
-        Reverse(pOut, pWidth);
+    if (pSwap != EkzIOInternalImpl::HostIsBigEndian())
+        EkzIOInternalImpl::ReverseBytes(pOut, pWidth);
 }
 
 void StoreU32(EkzUInt8* pOut, EkzUInt32 pValue, bool pSwap)
@@ -464,7 +445,7 @@ bool EkzIOInternalImpl::WriteValueArray(char pType, const void* pElements, EkzUI
     const int lWidth = GetArrayElementWidth(pType);
     const EkzUInt64 lLength = static_cast<EkzUInt64>(pCount) * static_cast<EkzUInt64>(lWidth);
     // Elements go out as they are held unless their byte order must change.
-    const bool lReverse = lWidth > 1 && mByteSwap != HostIsBigEndian();
+    const bool lReverse = lWidth > 1 && mByteSwap != EkzIOInternalImpl::HostIsBigEndian();
     return WriteArray(pType, pCount, 0, pElements, lLength, lReverse);
 }
 
@@ -532,7 +513,7 @@ bool EkzIOInternalImpl::WriteArray(char pType, EkzUInt32 pCount, int pEncoding, 
             const size_t lChunk = lLength - lDone < lBlockSize ? lLength - lDone : lBlockSize;
             std::memcpy(lBlock, lSource + lDone, lChunk);
             for (size_t i = 0; i < lChunk; i += static_cast<size_t>(lWidth))
-                Reverse(lBlock + i, lWidth);
+                EkzIOInternalImpl::ReverseBytes(lBlock + i, lWidth);
             lWritten = WriteAll(lBlock, lChunk);
             lDone += lChunk;
         }
@@ -623,3 +604,13 @@ InternalImpl64::~InternalImpl64() {}
 EKZ_IMPL_TABLE(InternalImpl64, EkzInt64)
 
 #undef EKZ_IMPL_TABLE
+
+void EkzIOInternalImpl::ReverseBytes(EkzUInt8* pBytes, int pWidth)
+{
+    for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
+    {
+        const EkzUInt8 lByte = pBytes[i];
+        pBytes[i] = pBytes[j];
+        pBytes[j] = lByte;
+    }
+}

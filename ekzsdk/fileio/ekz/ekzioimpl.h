@@ -153,6 +153,17 @@ public:
 
     // 1, 2, 4 or 8 for an array type code, 0 for any other byte.
     static int GetArrayElementWidth(char pType);
+    // True on a host that stores numbers most significant byte first.
+    static constexpr bool HostIsBigEndian()
+    {
+#if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        return true;
+#else
+        return false;
+#endif
+    }
+    // Reverses the pWidth bytes of one number in place.
+    static void ReverseBytes(EkzUInt8* pBytes, int pWidth);
     // True for the type codes of the value table.
     static bool IsValueType(char pType);
 

@@ -4,37 +4,19 @@
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-bool HostIsBigEndian()
-{
-#if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return true;
-#else
-    return false;
-#endif
-}
-
-void Reverse(EkzUInt8* pBytes, int pWidth)
-{
-    for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
-    {
-        const EkzUInt8 lByte = pBytes[i];
-        pBytes[i] = pBytes[j];
-        pBytes[j] = lByte;
-    }
-}
-
 // A number of pWidth bytes stored least significant first (reversed under the swap flag).
 EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pSwap)
 {
     EkzUInt8 lBytes[8];
     std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
     if (pSwap)
-        Reverse(lBytes, pWidth);
+        EkzIOInternalImpl::ReverseBytes(lBytes, pWidth);
     EkzUInt64 lValue = 0;
     for (int i = pWidth - 1; i >= 0; --i)
         lValue = (lValue << 8) | lBytes[i];
@@ -189,11 +171,11 @@ bool EkzIOValueCursor::CopyArrayElements(const EkzIOValue& pValue, void* pOut, s
     const size_t lSize = static_cast<size_t>(pValue.mSize);
     if (lSize > 0)
         std::memcpy(pOut, pValue.mData, lSize);
-    if (lWidth > 1 && pByteSwap != HostIsBigEndian())
+    if (lWidth > 1 && pByteSwap != EkzIOInternalImpl::HostIsBigEndian())
     {
         EkzUInt8* lBytes = static_cast<EkzUInt8*>(pOut);
         for (size_t i = 0; i + static_cast<size_t>(lWidth) <= lSize; i += static_cast<size_t>(lWidth))
-            Reverse(lBytes + i, lWidth);
+            EkzIOInternalImpl::ReverseBytes(lBytes + i, lWidth);
     }
     return true;
 }
@@ -258,6 +240,7 @@ void EkzIORecordReader::Clear()
 {
     FreeValues();
     mRecords.Clear();
+    mNames.Clear();
     mNullPosition = 0;
 }
 
@@ -296,10 +279,12 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
     pHeader.mValueCount = static_cast<EkzInt64>(Load(lBytes + mWidth, mWidth, mByteSwap));
     pHeader.mValueSize = static_cast<EkzInt64>(Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
     pHeader.mNameLength = lBytes[3 * mWidth];
-    if (pHeader.mNameLength > 0 && mStream->Read(pHeader.mName, static_cast<size_t>(pHeader.mNameLength)) !=
+    pHeader.mName = mNameScratch;
+    mNameScratch[0] = '\0';
+    if (pHeader.mNameLength > 0 && mStream->Read(mNameScratch, static_cast<size_t>(pHeader.mNameLength)) !=
                                        static_cast<size_t>(pHeader.mNameLength))
         return Fail("Short record name", pPosition);
-    pHeader.mName[pHeader.mNameLength] = '\0';
+    mNameScratch[pHeader.mNameLength] = '\0';
     pHeader.mValuePosition = pPosition + static_cast<EkzInt64>(lSize) + pHeader.mNameLength;
     if (pHeader.mNextField == 0)
         return true;
@@ -313,6 +298,25 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
     if (lValueEnd < pHeader.mNextField)
         pHeader.mBlockPosition = lValueEnd;
     return true;
+}
+
+int EkzIORecordReader::KeepName(const EkzIORecordHeader& pHeader)
+{
+    const int lOffset = mNames.GetCount();
+    const EkzInt64 lNeeded = static_cast<EkzInt64>(lOffset) + pHeader.mNameLength + 1;
+    if (lNeeded > INT_MAX)
+        return -1;
+    if (mNames.GetCapacity() < lNeeded)
+    {
+        const EkzInt64 lDoubled = 2 * static_cast<EkzInt64>(mNames.GetCapacity());
+        const EkzInt64 lCapacity = lDoubled > lNeeded ? lDoubled : lNeeded;
+        if (!mNames.Reserve(static_cast<int>(lCapacity > INT_MAX ? INT_MAX : lCapacity)))
+            return -1;
+    }
+    if (!mNames.ResizeUninitialized(static_cast<int>(lNeeded), true))
+        return -1;
+    std::memcpy(mNames.GetArray() + lOffset, pHeader.mName, static_cast<size_t>(pHeader.mNameLength) + 1);
+    return lOffset;
 }
 
 const EkzIORecordHeader* EkzIORecordReader::GetRecord(int pIndex) const
@@ -370,7 +374,9 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize)
     if (lLevelBytes <= mLevelBufferLimit)
         mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lLevelBytes)));
 
-    // Second pass: headers, names and value areas.
+    // Second pass: headers, names and value areas. The names go one after the other into one
+    // pool, which moves while it grows.
+    EkzArray<int> lNameOffsets;
     EkzInt64 lUsed = 0;
     EkzInt64 lPrevious = 0;
     lPosition = pFirst;
@@ -428,13 +434,17 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize)
             EkzFree(lValues);
         else
             lKept = true;
-        if (!lKept || mRecords.Add(lHeader) < 0)
+        if (!lKept || lNameOffsets.Add(KeepName(lHeader)) < 0 || lNameOffsets.GetLast() < 0 ||
+            mRecords.Add(lHeader) < 0)
         {
             Clear();
             return Fail("Out of memory", lPosition);
         }
         lPosition = lHeader.mNextField;
     }
+    // The pool no longer moves: point each record at its name.
+    for (int i = 0; i < mRecords.GetCount(); ++i)
+        mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
     mNullPosition = lNullPosition;
     return true;
 }

@@ -23,8 +23,9 @@ struct EkzIORecordHeader
     // First byte of the nested block (the end of the value area); -1 without a block.
     EkzInt64 mBlockPosition;
     int mNameLength;
-    // The name, terminated.
-    char mName[256];
+    // The name, terminated: in the reader's name pool for a record of a parsed level, in its
+    // scratch buffer (until the next read) for a header read alone.
+    const char* mName;
 
     bool IsNull() const { return mNextField == 0; }
     bool HasBlock() const { return mBlockPosition >= 0; }
@@ -137,6 +138,8 @@ private:
     bool Fail(const char* pMessage, EkzInt64 pPosition);
     bool ReadInteger(EkzInt64& pValue);
     void FreeValues();
+    // Copies the record's name into the pool: its offset there, -1 when the pool cannot grow.
+    int KeepName(const EkzIORecordHeader& pHeader);
 
     EkzChainedFile* mStream;
     int mWidth;
@@ -146,6 +149,9 @@ private:
     EkzUInt8* mLevelBuffer;
     EkzArray<EkzUInt8*> mRecordValues;
     EkzArray<EkzInt64> mValueOffsets;
+    // The names of the level's records, one after the other, each terminated.
+    EkzArray<char> mNames;
+    char mNameScratch[256];
     EkzInt64 mNullPosition;
     EkzInt64 mLevelBufferLimit;
     EkzString mError;

@@ -9,6 +9,7 @@
 #include "core/base/scratchfolder.h"
 #include "core/liveblocks.h"
 #include "core/memorystream.h"
+#include "fileio/ekz/recordfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,7 @@
 
 namespace
 {
-const EkzInt64 kStart = 27;
 const int kForms[] = {EkzIOInternalImpl::eBinaryNormal, EkzIOInternalImpl::eBinaryLarge};
-
-// Writes records after a 27-byte stand-in for the file header and returns the file's bytes.
-std::string WriteFile(int pForm, const std::function<void(EkzIOInternalImpl&)>& pWrite, bool pSwap = false)
-{
-    MemoryStream lStream;
-    EkzStatus lStatus;
-    EkzChainedFile lBase(0, nullptr, 0, false);
-    EXPECT_TRUE(lBase.Open(&lStream, nullptr, "w+b"));
-    lBase.Write(std::string(kStart, 'H').data(), kStart);
-    EkzIOInternalImpl* lImpl = EkzIOInternalImpl::Create(pForm);
-    lImpl->SetStream(&lBase);
-    lImpl->SetStatus(&lStatus);
-    lImpl->SetByteSwap(pSwap);
-    pWrite(*lImpl);
-    EXPECT_TRUE(lImpl->BinaryCloseFieldList());
-    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSuccess);
-    EkzDelete(lImpl);
-    lBase.Close();
-    return lStream.mBytes;
-}
 
 const EkzInt16 kShorts[] = {-2, 300};
 const EkzInt32 kInts[] = {1, -1, 70000};
@@ -111,7 +91,7 @@ void CheckEveryType(EkzChainedFile& pStream, int pForm, bool pSwap, const std::s
     SCOPED_TRACE(pLabel);
     EkzIORecordReader lReader(&pStream, pForm, pSwap);
     lReader.SetLevelBufferLimit(pLevelBufferLimit);
-    ASSERT_TRUE(lReader.ParseLevel(kStart, pStream.GetSize())) << lReader.GetErrorMessage();
+    ASSERT_TRUE(lReader.ParseLevel(kRecordStart, pStream.GetSize())) << lReader.GetErrorMessage();
     ASSERT_EQ(lReader.GetRecordCount(), 5);
     const char* lNames[] = {"Scalars", "Texts", "Arrays", "Parent", "Tail"};
     for (int i = 0; i < 5; ++i)
@@ -183,7 +163,7 @@ TEST(EkzIORecordReaderTest, RecordsOfEveryTypeReadBackThroughEachKindOfStream)
     ScratchFolder lScratch;
     for (const int lForm : kForms)
     {
-        const std::string lBytes = WriteFile(lForm, WriteEveryType);
+        const std::string lBytes = WriteRecordFile(lForm, WriteEveryType);
         const std::string lLabel = lForm == 0 ? "32-bit" : "64-bit";
         const std::string lPath = lScratch.Write("every" + lLabel + ".bin", lBytes);
         {
@@ -244,7 +224,7 @@ TEST(EkzIORecordReaderTest, HeadersPatchedThroughABufferedFileGiveTheSameBytes)
             EkzStatus lStatus;
             EkzChainedFile lFile(0, nullptr, 0, false);
             ASSERT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eCreateReadWrite, true, lCache));
-            lFile.Write(std::string(kStart, 'H').data(), kStart);
+            lFile.Write(std::string(kRecordStart, 'H').data(), kRecordStart);
             EkzIOInternalImpl* lImpl = EkzIOInternalImpl::Create(lForm);
             lImpl->SetStream(&lFile);
             lImpl->SetStatus(&lStatus);
@@ -253,7 +233,7 @@ TEST(EkzIORecordReaderTest, HeadersPatchedThroughABufferedFileGiveTheSameBytes)
             EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSuccess);
             EkzDelete(lImpl);
             EXPECT_TRUE(lFile.Close());
-            EXPECT_EQ(ScratchFolder::ReadAll(lPath), WriteFile(lForm, lWrite)) << "cache " << lCache;
+            EXPECT_EQ(ScratchFolder::ReadAll(lPath), WriteRecordFile(lForm, lWrite)) << "cache " << lCache;
         }
     }
 }
@@ -262,7 +242,7 @@ TEST(EkzIORecordReaderTest, AByteSwappedFileReadsBackWithTheSwapFlag)
 {
     for (const int lForm : kForms)
     {
-        const std::string lBytes = WriteFile(lForm, WriteEveryType, true);
+        const std::string lBytes = WriteRecordFile(lForm, WriteEveryType, true);
         MemoryStream lStream;
         lStream.mBytes = lBytes;
         EkzChainedFile lStreamed(0, nullptr, 0, false);
@@ -270,7 +250,7 @@ TEST(EkzIORecordReaderTest, AByteSwappedFileReadsBackWithTheSwapFlag)
         CheckEveryType(lStreamed, lForm, true, lForm == 0 ? "32-bit swapped" : "64-bit swapped");
         // Read without the flag the first next position is out of the file.
         EkzIORecordReader lPlain(&lStreamed, lForm, false);
-        EXPECT_FALSE(lPlain.ParseLevel(kStart, lStreamed.GetSize()));
+        EXPECT_FALSE(lPlain.ParseLevel(kRecordStart, lStreamed.GetSize()));
     }
 }
 
@@ -279,17 +259,17 @@ namespace
 // 32-bit: "A" I 5 at 27, "B" S "xy" at 46, "C" i {1} at 67, the null record at 98; 111 bytes.
 std::string SmallFile()
 {
-    return WriteFile(EkzIOInternalImpl::eBinaryNormal,
-                     [](EkzIOInternalImpl& pImpl)
-                     {
-                         pImpl.FieldWriteBegin("A");
-                         pImpl.WriteValueInt(5);
-                         pImpl.FieldWriteBegin("B");
-                         pImpl.WriteValueString("xy");
-                         pImpl.FieldWriteBegin("C");
-                         const EkzInt32 lOne = 1;
-                         pImpl.WriteValueArray('i', &lOne, 1);
-                     });
+    return WriteRecordFile(EkzIOInternalImpl::eBinaryNormal,
+                           [](EkzIOInternalImpl& pImpl)
+                           {
+                               pImpl.FieldWriteBegin("A");
+                               pImpl.WriteValueInt(5);
+                               pImpl.FieldWriteBegin("B");
+                               pImpl.WriteValueString("xy");
+                               pImpl.FieldWriteBegin("C");
+                               const EkzInt32 lOne = 1;
+                               pImpl.WriteValueArray('i', &lOne, 1);
+                           });
 }
 
 struct HostileCase
@@ -347,7 +327,7 @@ TEST(EkzIORecordReaderTest, HostileLevelsFailWithAClearMessageAndKeepNothing)
         EkzChainedFile lFile(0, nullptr, 0, false);
         ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
         EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
-        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize())) << lCase.mLabel;
+        EXPECT_FALSE(lReader.ParseLevel(kRecordStart, lFile.GetSize())) << lCase.mLabel;
         EXPECT_STREQ(lReader.GetErrorMessage(), lCase.mMessage) << lCase.mLabel;
         EXPECT_EQ(lReader.GetRecordCount(), 0) << lCase.mLabel;
         EXPECT_EQ(lReader.GetValues(0), nullptr) << lCase.mLabel;
@@ -360,11 +340,11 @@ TEST(EkzIORecordReaderTest, HostileLevelsFailWithAClearMessageAndKeepNothing)
     ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
     EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
     EXPECT_FALSE(lReader.ParseLevel(28, lFile.GetSize()));
-    EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+    EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
     EXPECT_STREQ(lReader.GetErrorMessage(), "");
     EXPECT_EQ(lReader.GetRecordCount(), 3);
     // Without a known size the chain is still bounded by what can be read.
-    EXPECT_TRUE(lReader.ParseLevel(kStart, 0));
+    EXPECT_TRUE(lReader.ParseLevel(kRecordStart, 0));
     EXPECT_EQ(lReader.GetRecordCount(), 3);
 }
 
@@ -372,7 +352,7 @@ TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
 {
     for (const int lForm : kForms)
     {
-        const std::string lValid = WriteFile(lForm, WriteEveryType);
+        const std::string lValid = WriteRecordFile(lForm, WriteEveryType);
         unsigned int lSeed = 12345u + static_cast<unsigned int>(lForm);
         const auto lNext = [&lSeed]()
         {
@@ -385,9 +365,10 @@ TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
             std::string lBytes = lValid;
             const int lFlips = 1 + static_cast<int>(lNext() % 4);
             for (int i = 0; i < lFlips; ++i)
-                lBytes[kStart + lNext() % (lBytes.size() - kStart)] = static_cast<char>(lNext() & 0xFF);
+                lBytes[kRecordStart + lNext() % (lBytes.size() - kRecordStart)] =
+                    static_cast<char>(lNext() & 0xFF);
             if (lNext() % 5 == 0)
-                lBytes.resize(kStart + lNext() % (lBytes.size() - kStart));
+                lBytes.resize(kRecordStart + lNext() % (lBytes.size() - kRecordStart));
             // An exact-size copy, so that any read past the end shows under the sanitizer.
             void* lBlock = BlockOf(lBytes);
             EkzChainedFile lFile(0, nullptr, 0, false);
@@ -395,7 +376,7 @@ TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
             EkzIORecordReader lReader(&lFile, lForm, false);
             if (lRound % 2 == 1)
                 lReader.SetLevelBufferLimit(0);
-            if (lReader.ParseLevel(kStart, lFile.GetSize()))
+            if (lReader.ParseLevel(kRecordStart, lFile.GetSize()))
             {
                 for (int r = 0; r < lReader.GetRecordCount(); ++r)
                 {
@@ -425,12 +406,12 @@ TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
 
 TEST(EkzIORecordReaderTest, TheLargeFormRefusesNegativeSizesAndPositions)
 {
-    const std::string lValid = WriteFile(EkzIOInternalImpl::eBinaryLarge,
-                                         [](EkzIOInternalImpl& pImpl)
-                                         {
-                                             pImpl.FieldWriteBegin("A");
-                                             pImpl.WriteValueInt(5);
-                                         });
+    const std::string lValid = WriteRecordFile(EkzIOInternalImpl::eBinaryLarge,
+                                               [](EkzIOInternalImpl& pImpl)
+                                               {
+                                                   pImpl.FieldWriteBegin("A");
+                                                   pImpl.WriteValueInt(5);
+                                               });
     struct Case
     {
         size_t mOffset;
@@ -451,7 +432,7 @@ TEST(EkzIORecordReaderTest, TheLargeFormRefusesNegativeSizesAndPositions)
         EkzChainedFile lFile(0, nullptr, 0, false);
         ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
         EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryLarge, false);
-        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize())) << lCase.mOffset;
+        EXPECT_FALSE(lReader.ParseLevel(kRecordStart, lFile.GetSize())) << lCase.mOffset;
         EXPECT_STREQ(lReader.GetErrorMessage(), lCase.mMessage) << lCase.mOffset;
     }
 }
@@ -460,24 +441,24 @@ TEST(EkzIORecordReaderTest, EnteringTheFirstBlockByNameGivesTheBlockAndWhatFollo
 {
     for (const int lForm : kForms)
     {
-        const std::string lTwo = WriteFile(lForm,
-                                           [](EkzIOInternalImpl& pImpl)
-                                           {
-                                               pImpl.FieldWriteBegin("Header");
-                                               pImpl.BinaryBlockBegin();
-                                               pImpl.FieldWriteBegin("X");
-                                               pImpl.BinaryBlockEnd();
-                                               pImpl.FieldWriteBegin("Other");
-                                           });
-        const std::string lAlone = WriteFile(lForm,
-                                             [](EkzIOInternalImpl& pImpl)
-                                             {
-                                                 pImpl.FieldWriteBegin("Header");
-                                                 pImpl.WriteValueByte(1);
-                                                 pImpl.BinaryBlockBegin();
-                                                 pImpl.FieldWriteBegin("X");
-                                                 pImpl.BinaryBlockEnd();
-                                             });
+        const std::string lTwo = WriteRecordFile(lForm,
+                                                 [](EkzIOInternalImpl& pImpl)
+                                                 {
+                                                     pImpl.FieldWriteBegin("Header");
+                                                     pImpl.BinaryBlockBegin();
+                                                     pImpl.FieldWriteBegin("X");
+                                                     pImpl.BinaryBlockEnd();
+                                                     pImpl.FieldWriteBegin("Other");
+                                                 });
+        const std::string lAlone = WriteRecordFile(lForm,
+                                                   [](EkzIOInternalImpl& pImpl)
+                                                   {
+                                                       pImpl.FieldWriteBegin("Header");
+                                                       pImpl.WriteValueByte(1);
+                                                       pImpl.BinaryBlockBegin();
+                                                       pImpl.FieldWriteBegin("X");
+                                                       pImpl.BinaryBlockEnd();
+                                                   });
         const EkzInt64 lHeader = lForm == 0 ? 13 : 25;
         {
             MemoryStream lStream;
@@ -487,13 +468,13 @@ TEST(EkzIORecordReaderTest, EnteringTheFirstBlockByNameGivesTheBlockAndWhatFollo
             EkzIORecordReader lReader(&lFile, lForm, false);
             EkzInt64 lBlock = -1;
             EkzInt64 lOut = -1;
-            ASSERT_TRUE(lReader.SetPositionToFirstBlock(kStart, "Header", lBlock, lOut));
-            EXPECT_EQ(lBlock, kStart + lHeader + 6);
+            ASSERT_TRUE(lReader.SetPositionToFirstBlock(kRecordStart, "Header", lBlock, lOut));
+            EXPECT_EQ(lBlock, kRecordStart + lHeader + 6);
             // Past X and the block's null record: the position of "Other".
             EXPECT_EQ(lOut, lBlock + (lHeader + 1) + lHeader);
             EXPECT_EQ(lFile.Tell(), lOut);
             // Names are compared exactly; a field without a block has none to enter.
-            EXPECT_FALSE(lReader.SetPositionToFirstBlock(kStart, "header", lBlock, lOut));
+            EXPECT_FALSE(lReader.SetPositionToFirstBlock(kRecordStart, "header", lBlock, lOut));
             EXPECT_STREQ(lReader.GetErrorMessage(), "First record has another name (record at 27)");
             EXPECT_FALSE(lReader.SetPositionToFirstBlock(lBlock, "X", lBlock, lOut));
             EXPECT_EQ(std::string(lReader.GetErrorMessage()),
@@ -507,8 +488,8 @@ TEST(EkzIORecordReaderTest, EnteringTheFirstBlockByNameGivesTheBlockAndWhatFollo
             EkzIORecordReader lReader(&lFile, lForm, false);
             EkzInt64 lBlock = -1;
             EkzInt64 lOut = -1;
-            ASSERT_TRUE(lReader.SetPositionToFirstBlock(kStart, "Header", lBlock, lOut));
-            EXPECT_EQ(lBlock, kStart + lHeader + 6 + 2);
+            ASSERT_TRUE(lReader.SetPositionToFirstBlock(kRecordStart, "Header", lBlock, lOut));
+            EXPECT_EQ(lBlock, kRecordStart + lHeader + 6 + 2);
             // The named field is the last of its level: just after the level's null record.
             EXPECT_EQ(lOut, static_cast<EkzInt64>(lAlone.size()));
             // An empty level has no block to enter.
@@ -594,21 +575,21 @@ TEST_F(EkzIORecordReaderBlocksTest, TheReaderReleasesItsLevelOnEveryPath)
         EkzChainedFile lFile(0, nullptr, 0, false);
         ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
         EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
-        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
-        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
+        EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         std::string lBroken = lValid;
         lBroken[86] = 2;
         lStream.mBytes = lBroken;
-        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_FALSE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         lStream.mBytes = lValid;
-        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         lReader.SetLevelBufferLimit(0);
-        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         EXPECT_EQ(*lReader.GetValues(0), 'I');
         lStream.mBytes = lBroken;
-        EXPECT_FALSE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_FALSE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         lStream.mBytes = lValid;
-        EXPECT_TRUE(lReader.ParseLevel(kStart, lFile.GetSize()));
+        EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
     }
     EXPECT_EQ(Live(), 0);
 }

@@ -1,0 +1,723 @@
+#include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzbase64.h"
+#include "ekzsdk/fileio/ekz/ekziofieldlist.h"
+#include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+// Deflate cannot expand data by more than about 1032 to 1, so a larger declared size is a lie.
+const EkzInt64 kLargestInflateRatio = 1032;
+
+// A number of pWidth bytes stored least significant first, or most significant first when
+// swapped.
+EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pSwap)
+{
+    EkzUInt64 lValue = 0;
+    if (pSwap)
+    {
+        for (int i = 0; i < pWidth; ++i)
+            lValue = (lValue << 8) | pData[i];
+    }
+    else
+    {
+        for (int i = pWidth - 1; i >= 0; --i)
+            lValue = (lValue << 8) | pData[i];
+    }
+    return lValue;
+}
+
+void ReverseElements(void* pData, EkzInt64 pCount, int pWidth)
+{
+    EkzUInt8* lBytes = static_cast<EkzUInt8*>(pData);
+    for (EkzInt64 e = 0; e < pCount; ++e, lBytes += pWidth)
+    {
+        for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
+        {
+            const EkzUInt8 lByte = lBytes[i];
+            lBytes[i] = lBytes[j];
+            lBytes[j] = lByte;
+        }
+    }
+}
+
+float FlushFloat(float pValue)
+{
+    if (pValue != 0.0f && std::logb(pValue) < -125.0f)
+        return 0.0f;
+    return pValue;
+}
+
+double FlushDouble(double pValue)
+{
+    if (pValue != 0.0 && std::logb(pValue) < -1021.0)
+        return 0.0;
+    return pValue;
+}
+
+// Text conversions of the ASCII values, with the clamps of each width.
+template <typename T> T TextTo(const char* pText);
+
+template <> int TextTo<int>(const char* pText)
+{
+    const long lValue = std::strtol(pText, nullptr, 10);
+    if (lValue < -2147483647L || lValue > 2147483647L)
+        return 2147483647;
+    return static_cast<int>(lValue);
+}
+
+template <> unsigned int TextTo<unsigned int>(const char* pText)
+{
+    const unsigned long long lValue = std::strtoull(pText, nullptr, 10);
+    if (lValue >= 4294967296ull)
+        return 4294967295u;
+    return static_cast<unsigned int>(lValue);
+}
+
+template <> short TextTo<short>(const char* pText)
+{
+    const long lValue = std::strtol(pText, nullptr, 10);
+    if (lValue < -32767L || lValue > 32767L)
+        return 32767;
+    return static_cast<short>(lValue);
+}
+
+template <> unsigned short TextTo<unsigned short>(const char* pText)
+{
+    const unsigned long long lValue = std::strtoull(pText, nullptr, 10);
+    if (lValue >= 65536ull)
+        return 65535;
+    return static_cast<unsigned short>(lValue);
+}
+
+template <> long long TextTo<long long>(const char* pText)
+{
+    const long long lValue = std::strtoll(pText, nullptr, 10);
+    if (lValue == LLONG_MIN)
+        return LLONG_MAX;
+    return lValue;
+}
+
+template <> unsigned long long TextTo<unsigned long long>(const char* pText)
+{
+    return std::strtoull(pText, nullptr, 10);
+}
+
+template <> signed char TextTo<signed char>(const char* pText)
+{
+    return static_cast<signed char>(static_cast<unsigned char>(std::strtol(pText, nullptr, 10) & 0xFF));
+}
+
+template <> unsigned char TextTo<unsigned char>(const char* pText)
+{
+    return static_cast<unsigned char>(std::strtol(pText, nullptr, 10) & 0xFF);
+}
+
+const char gsEmptyText[1] = {'\0'};
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// FieldInfo
+
+EkzIOFieldInstance::FieldInfo::FieldInfo()
+    : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
+      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mScratch(nullptr)
+{
+}
+
+EkzIOFieldInstance::FieldInfo::~FieldInfo()
+{
+    if (mASCIITexts)
+    {
+        for (int i = 0; i < mASCIITexts->GetCount(); ++i)
+            EkzFree((*mASCIITexts)[i]);
+        EkzDelete(mASCIITexts);
+    }
+    EkzFree(mOffsets);
+    if (mOwnsValueBytes)
+        EkzFree(mValueBytes);
+    EkzFree(mScratch);
+}
+
+void* EkzIOFieldInstance::FieldInfo::AllocateTempBuffer(size_t pSize)
+{
+    EkzFree(mScratch);
+    mScratch = nullptr;
+    if (pSize > 0)
+        mScratch = EkzMalloc(pSize);
+    return mScratch;
+}
+
+EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadOffset(int pIndex) const
+{
+    if (!mValueBytes || pIndex < 0 || pIndex >= mValueCount)
+        return -1;
+    if (pIndex == 0)
+        return 1;
+    return mOffsets ? mOffsets[pIndex] : mInlineOffsets[pIndex];
+}
+
+EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadSize(int pIndex) const
+{
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    if (lOffset < 0)
+        return -1;
+    // A value ends at the next value's type byte.
+    const EkzInt64 lEnd = pIndex + 1 < mValueCount ? GetPayloadOffset(pIndex + 1) - 1 : mValuesEnd;
+    return lEnd - lOffset;
+}
+
+void* EkzIOFieldInstance::FieldInfo::DecompressArray(const void* pSource, EkzInt64 pLength,
+                                                     EkzInt64 pOutputSize)
+{
+    if (!pSource || pLength <= 0 || pOutputSize <= 0)
+        return nullptr;
+    void* lBlock = AllocateTempBuffer(static_cast<size_t>(pOutputSize));
+    EkzFieldZlibBufferConsumer lConsumer(lBlock, pOutputSize);
+    EkzIOFieldZlib lZlib;
+    const EkzInt64 lConsumed = lZlib.DecompressBuffer(lConsumer, pSource, pLength);
+    if (lConsumed != pLength || lConsumer.GetFillCount() != pOutputSize)
+        return nullptr;
+    return lBlock;
+}
+
+template <typename T>
+EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex, bool pByteSwap)
+{
+    const EkzIOFieldArray<T> lNone = {0, nullptr};
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    const EkzInt64 lAvailable = GetPayloadSize(pIndex);
+    if (lOffset < 0 || lAvailable < EkzIOInternalImpl::kArrayHeaderSize)
+        return lNone;
+    const EkzUInt8* lHeader = mValueBytes + lOffset;
+    const EkzUInt64 lCount = Load(lHeader, 4, pByteSwap);
+    const int lEncoding = lHeader[4];
+    const EkzUInt64 lLength = Load(lHeader + 8, 4, pByteSwap) | (Load(lHeader + 5, 2, pByteSwap) << 32) |
+                              (static_cast<EkzUInt64>(lHeader[7]) << 48);
+    if (lEncoding != 0 && lEncoding != 1)
+        return lNone;
+    // The count is handed out as an int; the data must lie inside the value.
+    if (lCount == 0 || lCount > static_cast<EkzUInt64>(INT_MAX) ||
+        lLength > static_cast<EkzUInt64>(lAvailable - EkzIOInternalImpl::kArrayHeaderSize))
+        return lNone;
+    const EkzInt64 lSize = static_cast<EkzInt64>(lCount) * static_cast<EkzInt64>(sizeof(T));
+    const EkzUInt8* lData = lHeader + EkzIOInternalImpl::kArrayHeaderSize;
+    void* lBlock = nullptr;
+    if (lEncoding == 1)
+    {
+        // Checked before anything is allocated.
+        if (lLength == 0 || lSize / kLargestInflateRatio > static_cast<EkzInt64>(lLength))
+            return lNone;
+        lBlock = DecompressArray(lData, static_cast<EkzInt64>(lLength), lSize);
+    }
+    else if (lLength == static_cast<EkzUInt64>(lSize))
+    {
+        lBlock = AllocateTempBuffer(static_cast<size_t>(lSize));
+        std::memcpy(lBlock, lData, static_cast<size_t>(lSize));
+    }
+    if (!lBlock)
+        return lNone;
+    if (sizeof(T) > 1 && pByteSwap != EkzIOInternalImpl::HostIsBigEndian())
+        ReverseElements(lBlock, static_cast<EkzInt64>(lCount), static_cast<int>(sizeof(T)));
+    if (std::is_same<T, bool>::value)
+    {
+        // Any byte other than 0 is true; a bool must hold 0 or 1.
+        EkzUInt8* lBytes = static_cast<EkzUInt8*>(lBlock);
+        for (EkzUInt64 i = 0; i < lCount; ++i)
+            lBytes[i] = lBytes[i] != 0 ? 1 : 0;
+    }
+    const EkzIOFieldArray<T> lResult = {static_cast<int>(lCount), static_cast<T*>(lBlock)};
+    return lResult;
+}
+
+template <typename T>
+EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue(int, EkzIOFieldList*)
+{
+    // ASCII arrays need the ASCII level parser, which this build does not have yet.
+    static T sZero = T();
+    const EkzIOFieldArray<T> lNone = {0, &sZero};
+    return lNone;
+}
+
+template EkzIOFieldArray<signed char> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<signed char>(int,
+                                                                                                      bool);
+template EkzIOFieldArray<unsigned char>
+EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned char>(int, bool);
+template EkzIOFieldArray<bool> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<bool>(int, bool);
+template EkzIOFieldArray<short> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<short>(int, bool);
+template EkzIOFieldArray<unsigned short>
+EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned short>(int, bool);
+template EkzIOFieldArray<int> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<int>(int, bool);
+template EkzIOFieldArray<unsigned int> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned int>(int,
+                                                                                                        bool);
+template EkzIOFieldArray<long long> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<long long>(int, bool);
+template EkzIOFieldArray<unsigned long long>
+EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned long long>(int, bool);
+template EkzIOFieldArray<float> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<float>(int, bool);
+template EkzIOFieldArray<double> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<double>(int, bool);
+template EkzIOFieldArray<signed char>
+EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<signed char>(int, EkzIOFieldList*);
+template EkzIOFieldArray<unsigned char>
+EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned char>(int, EkzIOFieldList*);
+template EkzIOFieldArray<bool> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<bool>(int, EkzIOFieldList*);
+template EkzIOFieldArray<short> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<short>(int,
+                                                                                         EkzIOFieldList*);
+template EkzIOFieldArray<unsigned short>
+EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned short>(int, EkzIOFieldList*);
+template EkzIOFieldArray<int> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<int>(int, EkzIOFieldList*);
+template EkzIOFieldArray<unsigned int>
+EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned int>(int, EkzIOFieldList*);
+template EkzIOFieldArray<long long>
+EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<long long>(int, EkzIOFieldList*);
+template EkzIOFieldArray<unsigned long long>
+EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned long long>(int, EkzIOFieldList*);
+template EkzIOFieldArray<float> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<float>(int,
+                                                                                         EkzIOFieldList*);
+template EkzIOFieldArray<double> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<double>(int,
+                                                                                           EkzIOFieldList*);
+
+// ---------------------------------------------------------------------------------------
+// EkzIOFieldInstance
+
+EkzIOFieldInstance::EkzIOFieldInstance() : mValuePosition(0), mInfo(EkzNew<FieldInfo>()) {}
+
+EkzIOFieldInstance::~EkzIOFieldInstance()
+{
+    EkzDelete(mInfo);
+}
+
+bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
+                                         bool pByteSwap, bool pOwned)
+{
+    FieldInfo& lInfo = *mInfo;
+    if (lInfo.mOwnsValueBytes && lInfo.mValueBytes != pValueBytes)
+        EkzFree(lInfo.mValueBytes);
+    EkzFree(lInfo.mOffsets);
+    lInfo.mOffsets = nullptr;
+    lInfo.mValueBytes = static_cast<EkzUInt8*>(pValueBytes);
+    lInfo.mOwnsValueBytes = pOwned && pValueBytes;
+    lInfo.mValueCount = 0;
+    lInfo.mByteLength = 0;
+    lInfo.mValuesEnd = 0;
+    if (pValueCount < 1)
+        return true;
+    // Every value takes at least two bytes, so the count is checked before the table is made.
+    if (pByteLength < 0 || pByteLength > INT_MAX || !pValueBytes || pValueCount > pByteLength / 2)
+        return false;
+    if (pValueCount >= 2 && (pByteLength > 255 || pValueCount > 8))
+        lInfo.mOffsets = static_cast<EkzInt32*>(
+            EkzMalloc(EkzAllocSize(static_cast<size_t>(pValueCount), sizeof(EkzInt32))));
+    lInfo.mByteLength = static_cast<int>(pByteLength);
+
+    EkzIOValueCursor lCursor(pValueBytes, static_cast<EkzUInt64>(pByteLength), pByteSwap);
+    EkzIOValue lValue;
+    for (int i = 0; i < pValueCount; ++i)
+    {
+        const EkzInt64 lStart = pByteLength - static_cast<EkzInt64>(lCursor.GetRemaining());
+        if (!lCursor.Next(lValue))
+            return false;
+        if (i == 0)
+            continue;
+        if (lInfo.mOffsets)
+            lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
+        else
+            lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
+    }
+    lInfo.mValueCount = pValueCount;
+    lInfo.mValuesEnd = static_cast<int>(pByteLength - static_cast<EkzInt64>(lCursor.GetRemaining()));
+    return true;
+}
+
+void EkzIOFieldInstance::AddValue(const char* pText, int pLength)
+{
+    if (mInfo->IsBinary())
+        return;
+    if (!pText)
+        pText = "";
+    const size_t lLength = pLength < 0 ? std::strlen(pText) : static_cast<size_t>(pLength);
+    if (!mInfo->mASCIITexts)
+        mInfo->mASCIITexts = EkzNew<EkzArray<char*>>();
+    char* lCopy = static_cast<char*>(EkzMalloc(lLength + 1));
+    std::memcpy(lCopy, pText, lLength);
+    lCopy[lLength] = '\0';
+    if (mInfo->mASCIITexts->Add(lCopy) < 0)
+        EkzFree(lCopy);
+}
+
+int EkzIOFieldInstance::GetValueCount() const
+{
+    if (mInfo->IsBinary())
+        return mInfo->mValueCount;
+    return mInfo->mASCIITexts ? mInfo->mASCIITexts->GetCount() : 0;
+}
+
+const char* EkzIOFieldInstance::GetASCIIText(int pIndex) const
+{
+    if (!mInfo->mASCIITexts || pIndex < 0 || pIndex >= mInfo->mASCIITexts->GetCount())
+        return nullptr;
+    return (*mInfo->mASCIITexts)[pIndex];
+}
+
+char EkzIOFieldInstance::GetValueType(int pIndex) const
+{
+    if (mInfo->IsBinary())
+    {
+        const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
+        return lOffset < 0 ? 'S' : static_cast<char>(mInfo->mValueBytes[lOffset - 1]);
+    }
+    const char* lText = GetASCIIText(pIndex);
+    return lText && lText[0] == '*' ? 'a' : 'S';
+}
+
+char EkzIOFieldInstance::GetValueCH(int pIndex, bool)
+{
+    if (mInfo->IsBinary())
+    {
+        if (GetValueType(pIndex) != EkzIOInternalImpl::kTypeChar || mInfo->GetPayloadSize(pIndex) < 1)
+            return 0;
+        return static_cast<char>(mInfo->mValueBytes[mInfo->GetPayloadOffset(pIndex)]);
+    }
+    const char* lText = GetASCIIText(pIndex);
+    return lText ? lText[0] : 0;
+}
+
+const char* EkzIOFieldInstance::GetValueC(int pIndex, bool pByteSwap)
+{
+    if (!mInfo->IsBinary())
+    {
+        const char* lText = GetASCIIText(pIndex);
+        return lText ? lText : gsEmptyText;
+    }
+    if (GetValueType(pIndex) != EkzIOInternalImpl::kTypeString)
+        return gsEmptyText;
+    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
+    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex) - 4;
+    if (lAvailable < 0)
+        return gsEmptyText;
+    const EkzUInt8* lPayload = mInfo->mValueBytes + lOffset;
+    EkzInt64 lLength = static_cast<EkzInt32>(Load(lPayload, 4, pByteSwap));
+    if (lLength <= 0)
+        return gsEmptyText;
+    if (lLength > lAvailable)
+        lLength = lAvailable;
+    const char* lText = reinterpret_cast<const char*>(lPayload + 4);
+    const size_t lSize = static_cast<size_t>(lLength);
+    char* lOut = static_cast<char*>(mInfo->AllocateTempBuffer(lSize + 1));
+    const void* lZero = std::memchr(lText, '\0', lSize);
+    const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : lSize;
+    if (lZero && lNameLength + 1 < lSize && lText[lNameLength + 1] == '\x01')
+    {
+        // "name 0x00 0x01 prefix" is "prefix::name"; the result is as long as the stored bytes.
+        const size_t lPrefixLength = lSize - lNameLength - 2;
+        std::memcpy(lOut, lText + lNameLength + 2, lPrefixLength);
+        lOut[lPrefixLength] = ':';
+        lOut[lPrefixLength + 1] = ':';
+        std::memcpy(lOut + lPrefixLength + 2, lText, lNameLength);
+        lOut[lSize] = '\0';
+    }
+    else
+    {
+        std::memcpy(lOut, lText, lSize);
+        lOut[lSize] = '\0';
+    }
+    return lOut;
+}
+
+float EkzIOFieldInstance::GetValueF(int pIndex, bool pByteSwap)
+{
+    if (!mInfo->IsBinary())
+    {
+        const char* lText = GetASCIIText(pIndex);
+        return lText ? FlushFloat(static_cast<float>(std::strtod(lText, nullptr))) : 0.0f;
+    }
+    const char lType = GetValueType(pIndex);
+    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
+    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex);
+    if (lType == EkzIOInternalImpl::kTypeFloat && lAvailable >= 4)
+    {
+        const EkzUInt32 lBits = static_cast<EkzUInt32>(Load(mInfo->mValueBytes + lOffset, 4, pByteSwap));
+        float lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        return FlushFloat(lValue);
+    }
+    if (lType == EkzIOInternalImpl::kTypeDouble && lAvailable >= 8)
+    {
+        const EkzUInt64 lBits = Load(mInfo->mValueBytes + lOffset, 8, pByteSwap);
+        double lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        return FlushFloat(static_cast<float>(lValue));
+    }
+    return 0.0f;
+}
+
+double EkzIOFieldInstance::GetValueD(int pIndex, bool pByteSwap)
+{
+    if (!mInfo->IsBinary())
+    {
+        const char* lText = GetASCIIText(pIndex);
+        return lText ? FlushDouble(std::strtod(lText, nullptr)) : 0.0;
+    }
+    const char lType = GetValueType(pIndex);
+    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
+    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex);
+    if (lType == EkzIOInternalImpl::kTypeDouble && lAvailable >= 8)
+    {
+        const EkzUInt64 lBits = Load(mInfo->mValueBytes + lOffset, 8, pByteSwap);
+        double lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        return FlushDouble(lValue);
+    }
+    if (lType == EkzIOInternalImpl::kTypeFloat && lAvailable >= 4)
+    {
+        const EkzUInt32 lBits = static_cast<EkzUInt32>(Load(mInfo->mValueBytes + lOffset, 4, pByteSwap));
+        float lValue;
+        std::memcpy(&lValue, &lBits, sizeof(lValue));
+        return FlushDouble(static_cast<double>(lValue));
+    }
+    return 0.0;
+}
+
+template <typename T> T EkzIOFieldInstance::GetASCIIIntegral(int pIndex) const
+{
+    const char* lText = GetASCIIText(pIndex);
+    return lText ? TextTo<T>(lText) : T(0);
+}
+
+template <typename T> T EkzIOFieldInstance::GetValueIntegral(int pIndex, bool pByteSwap)
+{
+    if (!mInfo->IsBinary())
+        return GetASCIIIntegral<T>(pIndex);
+    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
+    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex);
+    if (lOffset < 0 || lAvailable <= 0)
+        return T(0);
+    // Only the bytes the value holds are read.
+    const int lWidth = lAvailable < static_cast<EkzInt64>(sizeof(T)) ? static_cast<int>(lAvailable)
+                                                                     : static_cast<int>(sizeof(T));
+    EkzUInt64 lBits = Load(mInfo->mValueBytes + lOffset, lWidth, pByteSwap);
+    if (std::is_signed<T>::value && lWidth < 8 && (lBits >> (8 * lWidth - 1)) != 0)
+        lBits |= ~0ull << (8 * lWidth);
+    return static_cast<T>(lBits);
+}
+
+template int EkzIOFieldInstance::GetValueIntegral<int>(int, bool);
+template unsigned int EkzIOFieldInstance::GetValueIntegral<unsigned int>(int, bool);
+template short EkzIOFieldInstance::GetValueIntegral<short>(int, bool);
+template unsigned short EkzIOFieldInstance::GetValueIntegral<unsigned short>(int, bool);
+template long long EkzIOFieldInstance::GetValueIntegral<long long>(int, bool);
+template unsigned long long EkzIOFieldInstance::GetValueIntegral<unsigned long long>(int, bool);
+template signed char EkzIOFieldInstance::GetValueIntegral<signed char>(int, bool);
+template unsigned char EkzIOFieldInstance::GetValueIntegral<unsigned char>(int, bool);
+
+int EkzIOFieldInstance::GetValueI(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<int>(pIndex, pByteSwap);
+}
+
+unsigned int EkzIOFieldInstance::GetValueUI(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<unsigned int>(pIndex, pByteSwap);
+}
+
+short EkzIOFieldInstance::GetValueShort(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<short>(pIndex, pByteSwap);
+}
+
+unsigned short EkzIOFieldInstance::GetValueUShort(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<unsigned short>(pIndex, pByteSwap);
+}
+
+long long EkzIOFieldInstance::GetValueLL(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<long long>(pIndex, pByteSwap);
+}
+
+unsigned long long EkzIOFieldInstance::GetValueULL(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<unsigned long long>(pIndex, pByteSwap);
+}
+
+signed char EkzIOFieldInstance::GetValueByte(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<signed char>(pIndex, pByteSwap);
+}
+
+unsigned char EkzIOFieldInstance::GetValueUByte(int pIndex, bool pByteSwap)
+{
+    return GetValueIntegral<unsigned char>(pIndex, pByteSwap);
+}
+
+const void* EkzIOFieldInstance::GetValueR(int pIndex, bool pByteSwap, int& pSize, bool& pFits)
+{
+    pSize = 0;
+    pFits = true;
+    if (!mInfo->IsBinary())
+    {
+        const char* lText = GetASCIIText(pIndex);
+        const size_t lLength = lText ? std::strlen(lText) : 0;
+        if (lLength == 0 || lLength > static_cast<size_t>(INT_MAX))
+            return nullptr;
+        void* lBlock = mInfo->AllocateTempBuffer(lLength);
+        const int lDecoded =
+            EkzBase64Decoder::Decode(lText, static_cast<int>(lLength), lBlock, static_cast<int>(lLength));
+        if (lDecoded <= 0)
+            return nullptr;
+        pSize = lDecoded;
+        return lBlock;
+    }
+    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
+    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex) - 4;
+    if (lOffset < 0 || lAvailable < 0)
+        return nullptr;
+    const EkzUInt8* lPayload = mInfo->mValueBytes + lOffset;
+    const EkzInt64 lLength = static_cast<EkzInt32>(Load(lPayload, 4, pByteSwap));
+    if (lLength <= 0)
+        return nullptr;
+    pFits = lLength <= lAvailable;
+    pSize = static_cast<int>(pFits ? lLength : lAvailable);
+    return pSize > 0 ? lPayload + 4 : nullptr;
+}
+
+namespace
+{
+template <typename T>
+EkzIOFieldArray<T> ArrayOf(EkzIOFieldInstance::FieldInfo* pInfo, int pIndex, bool pByteSwap,
+                           EkzIOFieldList* pList)
+{
+    if (pInfo->IsBinary())
+        return pInfo->GetBinaryArrayValue<T>(pIndex, pByteSwap);
+    return pInfo->GetASCIIArrayValue<T>(pIndex, pList);
+}
+} // namespace
+
+EkzIOFieldArray<signed char> EkzIOFieldInstance::GetValueArraySBytes(int pIndex, bool pByteSwap,
+                                                                     EkzIOFieldList* pList)
+{
+    return ArrayOf<signed char>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<unsigned char> EkzIOFieldInstance::GetValueArrayBytes(int pIndex, bool pByteSwap,
+                                                                      EkzIOFieldList* pList)
+{
+    return ArrayOf<unsigned char>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<bool> EkzIOFieldInstance::GetValueArrayB(int pIndex, bool pByteSwap, EkzIOFieldList* pList)
+{
+    return ArrayOf<bool>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<short> EkzIOFieldInstance::GetValueArrayShort(int pIndex, bool pByteSwap,
+                                                              EkzIOFieldList* pList)
+{
+    return ArrayOf<short>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<unsigned short> EkzIOFieldInstance::GetValueArrayUShort(int pIndex, bool pByteSwap,
+                                                                        EkzIOFieldList* pList)
+{
+    return ArrayOf<unsigned short>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<int> EkzIOFieldInstance::GetValueArrayI(int pIndex, bool pByteSwap, EkzIOFieldList* pList)
+{
+    return ArrayOf<int>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<unsigned int> EkzIOFieldInstance::GetValueArrayUI(int pIndex, bool pByteSwap,
+                                                                  EkzIOFieldList* pList)
+{
+    return ArrayOf<unsigned int>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<long long> EkzIOFieldInstance::GetValueArrayLL(int pIndex, bool pByteSwap,
+                                                               EkzIOFieldList* pList)
+{
+    return ArrayOf<long long>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<unsigned long long> EkzIOFieldInstance::GetValueArrayULL(int pIndex, bool pByteSwap,
+                                                                         EkzIOFieldList* pList)
+{
+    return ArrayOf<unsigned long long>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<float> EkzIOFieldInstance::GetValueArrayF(int pIndex, bool pByteSwap, EkzIOFieldList* pList)
+{
+    return ArrayOf<float>(mInfo, pIndex, pByteSwap, pList);
+}
+
+EkzIOFieldArray<double> EkzIOFieldInstance::GetValueArrayD(int pIndex, bool pByteSwap, EkzIOFieldList* pList)
+{
+    return ArrayOf<double>(mInfo, pIndex, pByteSwap, pList);
+}
+
+// ---------------------------------------------------------------------------------------
+// ASCII element conversions
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, signed char* pValue)
+{
+    *pValue = pInstance->GetValueByte(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned char* pValue)
+{
+    *pValue = static_cast<unsigned char>(pInstance->GetValueByte(pIndex, false));
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, bool* pValue)
+{
+    *pValue = pInstance->GetValueI(pIndex, false) != 0;
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, short* pValue)
+{
+    *pValue = pInstance->GetValueShort(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned short* pValue)
+{
+    *pValue = pInstance->GetValueUShort(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, int* pValue)
+{
+    *pValue = pInstance->GetValueI(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned int* pValue)
+{
+    *pValue = pInstance->GetValueUI(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, long long* pValue)
+{
+    *pValue = pInstance->GetValueLL(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned long long* pValue)
+{
+    *pValue = pInstance->GetValueULL(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, float* pValue)
+{
+    *pValue = pInstance->GetValueF(pIndex, false);
+}
+
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, double* pValue)
+{
+    *pValue = pInstance->GetValueD(pIndex, false);
+}

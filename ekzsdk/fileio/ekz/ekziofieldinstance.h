@@ -1,0 +1,161 @@
+#ifndef EKZSDK_FILEIO_EKZ_EKZIOFIELDINSTANCE_H
+#define EKZSDK_FILEIO_EKZ_EKZIOFIELDINSTANCE_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+
+#include <cstddef>
+
+class EkzIOFieldList;
+
+// The result of an array getter: the element count and the first element. The elements live in
+// the scratch buffer of the instance that handed them out.
+template <typename T> struct EkzIOFieldArray
+{
+    int mCount;
+    T* mValues;
+};
+
+// One occurrence of a field in a parsed level: its values as the file stored them (the bytes of a
+// binary value area, or the texts of an ASCII field line), converted one at a time on request.
+//
+// Lifetimes: an ASCII text is the instance's own copy; a binary raw value points into the value
+// bytes; every binary string, ASCII raw value and array is converted into the scratch buffer,
+// which the next such conversion of the same instance replaces.
+class EkzIOFieldInstance
+{
+public:
+    // The decoded state of an instance.
+    class FieldInfo
+    {
+    public:
+        FieldInfo();
+        ~FieldInfo();
+        FieldInfo(const FieldInfo&) = delete;
+        FieldInfo& operator=(const FieldInfo&) = delete;
+
+        // Frees the scratch buffer and allocates a new one of pSize bytes (none for 0).
+        void* AllocateTempBuffer(size_t pSize);
+        // Inflates pLength bytes into a new scratch buffer of exactly pOutputSize bytes; none
+        // when the stream is malformed, ends early or would produce more.
+        void* DecompressArray(const void* pSource, EkzInt64 pLength, EkzInt64 pOutputSize);
+        template <typename T> EkzIOFieldArray<T> GetBinaryArrayValue(int pIndex, bool pByteSwap);
+        template <typename T> EkzIOFieldArray<T> GetASCIIArrayValue(int pIndex, EkzIOFieldList* pFieldList);
+
+        bool IsBinary() const { return mValueBytes != nullptr; }
+        // Binary: offset of value pIndex's payload (the byte after its type byte), and the
+        // payload's size; -1 for an index out of range.
+        EkzInt64 GetPayloadOffset(int pIndex) const;
+        EkzInt64 GetPayloadSize(int pIndex) const;
+
+        EkzArray<char*>* mASCIITexts;
+        EkzUInt8* mValueBytes;
+        int mValueCount;
+        // Payload offsets of values 1 on: single bytes inline for small areas (up to 8 values
+        // and 255 bytes), else a table of one int per value.
+        EkzUInt8 mInlineOffsets[8];
+        EkzInt32* mOffsets;
+        bool mOwnsValueBytes;
+        int mByteLength;
+        // End of the last value; the byte length for every area the parser hands over.
+        int mValuesEnd;
+        EkzInt64 mExtensionPosition;
+        void* mScratch;
+    };
+
+    EkzIOFieldInstance();
+    ~EkzIOFieldInstance();
+    EkzIOFieldInstance(const EkzIOFieldInstance&) = delete;
+    EkzIOFieldInstance& operator=(const EkzIOFieldInstance&) = delete;
+
+    // Takes a binary value area of pValueCount values and finds where each value starts. False
+    // on an unknown type code, a value that runs past the area, a negative length, or an area
+    // larger than 2 GiB. The bytes are kept (and freed with the instance when owned).
+    bool SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes, bool pByteSwap,
+                         bool pOwned);
+    // ASCII: appends a copy of pLength bytes of text as the next value. Nothing for a binary
+    // instance.
+    void AddValue(const char* pText, int pLength);
+    // The nested block's file position; 0 for none.
+    void SetExtensionPosition(EkzInt64 pPosition) { mInfo->mExtensionPosition = pPosition; }
+    EkzInt64 GetExtensionPosition() const { return mInfo->mExtensionPosition; }
+
+    // The index of the next value a reader takes.
+    int GetValuePosition() const { return mValuePosition; }
+    void SetValuePosition(int pPosition) { mValuePosition = pPosition; }
+
+    bool IsBinary() const { return mInfo->IsBinary(); }
+    FieldInfo* GetFieldInfo() const { return mInfo; }
+
+    int GetValueCount() const;
+    // Binary: the stored type byte. ASCII: 'a' for an array ("*count"), else 'S'. 'S' for an
+    // index out of range.
+    char GetValueType(int pIndex) const;
+
+    // Typed getters: a neutral result (0, the empty text, none) for an index out of range. The
+    // byte-swap flag reverses every multi-byte number at its width. ASCII texts are read like
+    // strtol, strtoul, strtoll, strtoull and strtod.
+    char GetValueCH(int pIndex, bool pByteSwap);
+    // Binary: the text of an 'S' value, "name 0x00 0x01 prefix" turned into "prefix::name",
+    // in the scratch buffer. ASCII: the stored text.
+    const char* GetValueC(int pIndex, bool pByteSwap);
+    // 'F' or 'D' only (0 for other types); subnormal results and the smallest normal exponent
+    // read as 0.
+    float GetValueF(int pIndex, bool pByteSwap);
+    double GetValueD(int pIndex, bool pByteSwap);
+    // Integral getters look at no type code: they take the first bytes of the value, as many as
+    // the result has but never more than the value holds, and extend a shorter read by the
+    // result's signedness.
+    template <typename T> T GetValueIntegral(int pIndex, bool pByteSwap);
+    int GetValueI(int pIndex, bool pByteSwap);
+    unsigned int GetValueUI(int pIndex, bool pByteSwap);
+    short GetValueShort(int pIndex, bool pByteSwap);
+    unsigned short GetValueUShort(int pIndex, bool pByteSwap);
+    long long GetValueLL(int pIndex, bool pByteSwap);
+    unsigned long long GetValueULL(int pIndex, bool pByteSwap);
+    signed char GetValueByte(int pIndex, bool pByteSwap);
+    unsigned char GetValueUByte(int pIndex, bool pByteSwap);
+    // A raw block: binary in place (after its 32-bit length, cut to the bytes the value holds;
+    // pFits false when the length announces more), ASCII decoded from base64 into the scratch
+    // buffer. None and size 0 when there is nothing.
+    const void* GetValueR(int pIndex, bool pByteSwap, int& pSize, bool& pFits);
+
+    // Arrays, {0, none} when malformed. pFieldList is the list the instance belongs to (ASCII
+    // arrays are read from its file).
+    EkzIOFieldArray<signed char> GetValueArraySBytes(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<unsigned char> GetValueArrayBytes(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<bool> GetValueArrayB(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<short> GetValueArrayShort(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<unsigned short> GetValueArrayUShort(int pIndex, bool pByteSwap,
+                                                        EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<int> GetValueArrayI(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<unsigned int> GetValueArrayUI(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<long long> GetValueArrayLL(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<unsigned long long> GetValueArrayULL(int pIndex, bool pByteSwap,
+                                                         EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<float> GetValueArrayF(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+    EkzIOFieldArray<double> GetValueArrayD(int pIndex, bool pByteSwap, EkzIOFieldList* pFieldList);
+
+private:
+    template <typename T> T GetASCIIIntegral(int pIndex) const;
+    const char* GetASCIIText(int pIndex) const;
+
+    int mValuePosition;
+    FieldInfo* mInfo;
+};
+
+// The ASCII element conversions one by one (byte swap off): the value of pIndex through the
+// pointer; the bool form stores whether the int is not 0.
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, signed char* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned char* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, bool* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, short* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned short* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, int* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned int* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, long long* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, unsigned long long* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, float* pValue);
+void get_array_value(EkzIOFieldInstance* pInstance, int pIndex, double* pValue);
+
+#endif

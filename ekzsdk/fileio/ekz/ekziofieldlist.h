@@ -1,0 +1,133 @@
+#ifndef EKZSDK_FILEIO_EKZ_EKZIOFIELDLIST_H
+#define EKZSDK_FILEIO_EKZ_EKZIOFIELDLIST_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzmultimap.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
+
+class EkzChainedFile;
+class EkzIORecordReader;
+
+// One name of a parsed level: every occurrence of the name as an instance, in file order.
+class EkzIOField
+{
+public:
+    EkzIOField();
+    ~EkzIOField();
+    EkzIOField(const EkzIOField&) = delete;
+    EkzIOField& operator=(const EkzIOField&) = delete;
+
+    // Appends an empty instance, makes it current and returns its index.
+    int AddInstance();
+    int GetInstanceCount() const { return mInstances.GetCount(); }
+    EkzIOFieldInstance* GetInstance(int pIndex) const;
+
+    // The instance the parser fills.
+    void SetCurrent(int pIndex) { mCurrent = pIndex; }
+    EkzIOFieldInstance* GetCurrent() const { return GetInstance(mCurrent); }
+    int GetCurrentIndex() const { return mCurrent; }
+
+    // The instance a reader is at.
+    void SetReadCurrent(int pIndex) { mReadCurrent = pIndex; }
+    void IncReadCurrent() { ++mReadCurrent; }
+    EkzIOFieldInstance* GetReadCurrent() const { return GetInstance(mReadCurrent); }
+    int GetReadCurrentIndex() const { return mReadCurrent; }
+
+    void ResetPosition();
+
+private:
+    EkzArray<EkzIOFieldInstance*> mInstances;
+    int mCurrent;
+    int mReadCurrent;
+};
+
+// The parsed content of one block level of a native file: its fields by name (without regard to
+// letter case), and for each occurrence the values and the position of its nested block. Nested
+// blocks are parsed only when a reader enters them, as a child list.
+class EkzIOFieldList
+{
+public:
+    // pBinaryType is the file's record form; a binary level is read at pStartPosition, its first
+    // record.
+    EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
+                   EkzIO::BinaryType pBinaryType);
+    ~EkzIOFieldList();
+    EkzIOFieldList(const EkzIOFieldList&) = delete;
+    EkzIOFieldList& operator=(const EkzIOFieldList&) = delete;
+
+    // Reads the level. A list whose file is not open parses as an empty level. False when the
+    // level is malformed (see GetErrorMessage); the list must then not be used.
+    bool Parse();
+    // Moves the start position into the block of the level's first field when that field is
+    // named pName (exact comparison) and owns a block, so that a following Parse reads the
+    // block. pPosition receives the position after the named field (after the level's null
+    // record when the field is the last one).
+    bool SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition);
+
+    // The list of the block at pPosition, owned by this list; it replaces any earlier child. A
+    // binary child must end inside the record that owns its block.
+    EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition);
+    EkzIOFieldList* DeleteChildFieldList();
+    EkzIOFieldList* GetChildFieldList() const { return mChild; }
+    EkzIOFieldList* GetParentFieldList() const { return mParent; }
+    void SetParentFieldList(EkzIOFieldList* pParent) { mParent = pParent; }
+
+    // Deletes the child and puts every field back at its first instance.
+    void ResetPosition();
+
+    int GetFieldCount() const { return mFields.GetCount(); }
+    // By index in name order (not file order).
+    EkzIOField* GetField(int pIndex);
+    const char* GetFieldName(int pIndex);
+    // Without regard to letter case; pIndex receives the index or -1.
+    EkzIOField* FindField(const char* pName, int* pIndex = nullptr);
+    // Finds or creates the field and adds one instance to it.
+    EkzIOField* AddField(const char* pName);
+    void SetCurrentField(int pIndex) { mCurrentField = pIndex; }
+    EkzIOField* GetCurrentField() { return GetField(mCurrentField); }
+    int GetCurrentFieldIndex() const { return mCurrentField; }
+
+    EkzChainedFile* GetFile() const { return mFile; }
+    EkzInt64 GetStartPosition() const { return mStartPosition; }
+    bool IsBinary() const { return mBinary; }
+    bool GetByteSwap() const { return mByteSwap; }
+    EkzIO::BinaryType GetBinaryType() const { return mBinaryType; }
+    // Binary: the position after the level's null record once parsed; 0 before, after a failed
+    // parse, for a level without a file, and for ASCII.
+    EkzInt64 GetEndPosition() const;
+    // Why the last parse failed; empty after a success.
+    const char* GetErrorMessage() const { return mError.Buffer(); }
+    // Binary levels of more bytes than this keep one block per record (children inherit it).
+    void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
+    EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
+
+private:
+    bool BinaryParse();
+    bool BinarySetPositionToFirstBlock(const char* pName, EkzInt64& pPosition);
+    bool AsciiParse();
+    bool AsciiSetPositionToFirstBlock(const char* pName);
+    void ClearFields();
+    void AddDistinctNames();
+    bool Fail(const char* pMessage);
+    bool BinaryFail(const char* pMessage);
+
+    int mCurrentField;
+    EkzCharPtrSet mFields;
+    EkzChainedFile* mFile;
+    EkzInt64 mStartPosition;
+    bool mBinary;
+    bool mByteSwap;
+    EkzIO::BinaryType mBinaryType;
+    // Binary: the records and value bytes of the level, which the instances point into.
+    EkzIORecordReader* mReader;
+    // Binary child: the end of the record that owns the block; 0 when unknown.
+    EkzInt64 mEndLimit;
+    EkzInt64 mLevelBufferLimit;
+    EkzIOFieldList* mChild;
+    EkzIOFieldList* mParent;
+    EkzString mError;
+};
+
+#endif

@@ -1,0 +1,366 @@
+#include "ekzsdk/fileio/ekz/ekziofieldlist.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+
+#include "core/memorystream.h"
+#include "fileio/ekz/recordfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const EkzIO::BinaryType kForms[] = {EkzIO::BinaryNormal, EkzIO::BinaryLarge};
+
+// A memory file over a copy of the bytes.
+class MemoryFile
+{
+public:
+    explicit MemoryFile(const std::string& pBytes) : mFile(0, nullptr, 0, false)
+    {
+        mBlock = EkzMalloc(pBytes.size());
+        std::memcpy(mBlock, pBytes.data(), pBytes.size());
+        EXPECT_TRUE(mFile.Open(mBlock, pBytes.size()));
+    }
+    ~MemoryFile()
+    {
+        mFile.Close();
+        EkzFree(mBlock);
+    }
+    EkzUInt8* Bytes() { return static_cast<EkzUInt8*>(mBlock); }
+
+    EkzChainedFile mFile;
+    void* mBlock;
+};
+
+void WriteLevel(EkzIOInternalImpl& pImpl)
+{
+    pImpl.FieldWriteBegin("Version");
+    pImpl.WriteValueInt(7500);
+    pImpl.FieldWriteBegin("Model");
+    pImpl.WriteValueLongLong(42);
+    pImpl.WriteValueString("Model::Cube");
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Inner");
+    pImpl.WriteValueDouble(0.5);
+    pImpl.FieldWriteBegin("Deeper");
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Leaf");
+    pImpl.WriteValueChar('z');
+    pImpl.BinaryBlockEnd();
+    pImpl.BinaryBlockEnd();
+    pImpl.FieldWriteBegin("model");
+    pImpl.WriteValueLongLong(43);
+    pImpl.BinaryBlockBegin();
+    pImpl.FieldWriteBegin("Other");
+    pImpl.WriteValueInt(9);
+    pImpl.BinaryBlockEnd();
+    pImpl.FieldWriteBegin("Arrays");
+    const EkzInt32 lInts[] = {3, 1, 4};
+    pImpl.WriteValueArray('i', lInts, 3);
+    pImpl.FieldWriteBegin("Empty");
+}
+
+// Offset of a record's first header integer from the name that follows its header.
+size_t RecordOf(const std::string& pBytes, const std::string& pName, EkzIO::BinaryType pForm)
+{
+    const size_t lName = pBytes.find(pName);
+    EXPECT_NE(lName, std::string::npos);
+    return lName - 1 - 3 * (pForm == EkzIO::BinaryNormal ? 4 : 8);
+}
+
+void Store(EkzUInt8* pBytes, size_t pOffset, EkzUInt64 pValue, EkzIO::BinaryType pForm)
+{
+    const int lWidth = pForm == EkzIO::BinaryNormal ? 4 : 8;
+    for (int i = 0; i < lWidth; ++i)
+        pBytes[pOffset + i] = static_cast<EkzUInt8>(pValue >> (8 * i));
+}
+} // namespace
+
+TEST(EkzIOFieldListTest, LevelParsesIntoFieldsAndInstancesByName)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+        for (const bool lSwap : {false, true})
+            for (const EkzInt64 lLimit : {EkzIORecordReader::kLevelBufferLimit, EkzInt64(0)})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "form " << lForm << " swap " << lSwap << " limit " << lLimit);
+                const std::string lBytes = WriteRecordFile(lForm, WriteLevel, lSwap);
+                MemoryFile lFile(lBytes);
+                EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, lSwap, lForm);
+                lList.SetLevelBufferLimit(lLimit);
+                EXPECT_EQ(lList.GetEndPosition(), 0);
+                ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+                EXPECT_EQ(lList.GetEndPosition(), lFile.mFile.GetSize());
+                // Names differing only in case are one field; fields are in name order.
+                ASSERT_EQ(lList.GetFieldCount(), 4);
+                EXPECT_STREQ(lList.GetFieldName(0), "Arrays");
+                EXPECT_STREQ(lList.GetFieldName(1), "Empty");
+                EXPECT_STREQ(lList.GetFieldName(2), "Model");
+                EXPECT_STREQ(lList.GetFieldName(3), "Version");
+                EXPECT_EQ(lList.GetFieldName(4), nullptr);
+                EXPECT_EQ(lList.GetField(-1), nullptr);
+
+                int lIndex = -2;
+                EkzIOField* lModel = lList.FindField("MODEL", &lIndex);
+                ASSERT_NE(lModel, nullptr);
+                EXPECT_EQ(lIndex, 2);
+                EXPECT_EQ(lList.FindField("Missing", &lIndex), nullptr);
+                EXPECT_EQ(lIndex, -1);
+                ASSERT_EQ(lModel->GetInstanceCount(), 2);
+                EXPECT_EQ(lModel->GetCurrentIndex(), 1);
+                EXPECT_EQ(lModel->GetReadCurrentIndex(), 0);
+                EkzIOFieldInstance* lFirst = lModel->GetInstance(0);
+                EXPECT_EQ(lFirst->GetValueLL(0, lSwap), 42);
+                EXPECT_STREQ(lFirst->GetValueC(1, lSwap), "Model::Cube");
+                EXPECT_NE(lFirst->GetExtensionPosition(), 0);
+                EXPECT_EQ(lModel->GetInstance(1)->GetValueLL(0, lSwap), 43);
+
+                EkzIOField* lVersion = lList.FindField("version");
+                ASSERT_NE(lVersion, nullptr);
+                EXPECT_EQ(lVersion->GetInstance(0)->GetValueI(0, lSwap), 7500);
+                EXPECT_EQ(lVersion->GetInstance(0)->GetExtensionPosition(), 0);
+                const EkzIOFieldArray<int> lInts =
+                    lList.FindField("Arrays")->GetInstance(0)->GetValueArrayI(0, lSwap, &lList);
+                ASSERT_EQ(lInts.mCount, 3);
+                EXPECT_EQ(lInts.mValues[2], 4);
+                EkzIOFieldInstance* lEmpty = lList.FindField("Empty")->GetInstance(0);
+                EXPECT_EQ(lEmpty->GetValueCount(), 0);
+                EXPECT_EQ(lEmpty->GetExtensionPosition(), 0);
+
+                // Entering a block, a block inside it, then a sibling block.
+                EkzIOFieldList* lChild = lList.CreateChildFieldList(lFirst->GetExtensionPosition());
+                ASSERT_NE(lChild, nullptr);
+                EXPECT_EQ(lChild->GetParentFieldList(), &lList);
+                EXPECT_EQ(lList.GetChildFieldList(), lChild);
+                ASSERT_TRUE(lChild->Parse()) << lChild->GetErrorMessage();
+                ASSERT_EQ(lChild->GetFieldCount(), 2);
+                EXPECT_EQ(lChild->FindField("Inner")->GetInstance(0)->GetValueD(0, lSwap), 0.5);
+                EkzIOFieldInstance* lDeeper = lChild->FindField("Deeper")->GetInstance(0);
+                EkzIOFieldList* lGrandChild = lChild->CreateChildFieldList(lDeeper->GetExtensionPosition());
+                ASSERT_TRUE(lGrandChild->Parse()) << lGrandChild->GetErrorMessage();
+                EXPECT_EQ(lGrandChild->FindField("leaf")->GetInstance(0)->GetValueCH(0, lSwap), 'z');
+
+                EkzIOFieldList* lSibling =
+                    lList.CreateChildFieldList(lModel->GetInstance(1)->GetExtensionPosition());
+                ASSERT_TRUE(lSibling->Parse()) << lSibling->GetErrorMessage();
+                ASSERT_EQ(lSibling->GetFieldCount(), 1);
+                EXPECT_EQ(lSibling->FindField("Other")->GetInstance(0)->GetValueI(0, lSwap), 9);
+                // A block ends where the record that owns it ends.
+                EXPECT_EQ(lSibling->GetEndPosition(),
+                          static_cast<EkzInt64>(RecordOf(lBytes, "Arrays", lForm)));
+                // The parent's values are untouched by its children.
+                EXPECT_STREQ(lFirst->GetValueC(1, lSwap), "Model::Cube");
+                EXPECT_EQ(lList.DeleteChildFieldList(), &lList);
+                EXPECT_EQ(lList.GetChildFieldList(), nullptr);
+            }
+}
+
+TEST(EkzIOFieldListTest, ResetPositionDropsTheChildAndRewindsEveryField)
+{
+    MemoryFile lFile(WriteRecordFile(EkzIO::BinaryNormal, WriteLevel));
+    EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, EkzIO::BinaryNormal);
+    ASSERT_TRUE(lList.Parse());
+    EkzIOField* lModel = lList.FindField("Model");
+    lModel->IncReadCurrent();
+    lModel->IncReadCurrent();
+    EXPECT_EQ(lModel->GetReadCurrent(), nullptr);
+    lList.SetCurrentField(3);
+    EXPECT_STREQ(lList.GetFieldName(lList.GetCurrentFieldIndex()), "Version");
+    lList.CreateChildFieldList(lModel->GetInstance(0)->GetExtensionPosition());
+    lList.ResetPosition();
+    EXPECT_EQ(lList.GetChildFieldList(), nullptr);
+    EXPECT_EQ(lList.GetCurrentField(), lList.GetField(0));
+    EXPECT_EQ(lModel->GetReadCurrent(), lModel->GetInstance(0));
+    EXPECT_EQ(lModel->GetCurrent(), lModel->GetInstance(0));
+}
+
+TEST(EkzIOFieldListTest, EmptyAndAbsentLevelsParseEmpty)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        MemoryFile lFile(WriteRecordFile(lForm, [](EkzIOInternalImpl&) {}));
+        EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+        ASSERT_TRUE(lList.Parse());
+        EXPECT_EQ(lList.GetFieldCount(), 0);
+        EXPECT_EQ(lList.GetCurrentField(), nullptr);
+    }
+    EkzChainedFile lClosed(0, nullptr, 0, false);
+    EkzIOFieldList lNoFile(&lClosed, kRecordStart, true, false, EkzIO::BinaryNormal);
+    EXPECT_TRUE(lNoFile.Parse());
+    EkzIOFieldList lNull(nullptr, kRecordStart, true, false, EkzIO::BinaryLarge);
+    EXPECT_TRUE(lNull.Parse());
+    EXPECT_EQ(lNull.GetFieldCount(), 0);
+}
+
+TEST(EkzIOFieldListTest, RecordWithoutValueCountKeepsItsBlock)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        std::string lBytes = WriteRecordFile(lForm, WriteLevel);
+        MemoryFile lFile(lBytes);
+        // "Model" keeps its value area but claims no values.
+        const size_t lModel = RecordOf(lBytes, "Model", lForm);
+        Store(lFile.Bytes(), lModel + (lForm == EkzIO::BinaryNormal ? 4 : 8), 0, lForm);
+        EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+        ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+        EkzIOFieldInstance* lInstance = lList.FindField("Model")->GetInstance(0);
+        EXPECT_EQ(lInstance->GetValueCount(), 0);
+        EXPECT_EQ(lInstance->GetValueLL(0, false), 0);
+        ASSERT_NE(lInstance->GetExtensionPosition(), 0);
+        EkzIOFieldList* lChild = lList.CreateChildFieldList(lInstance->GetExtensionPosition());
+        ASSERT_TRUE(lChild->Parse());
+        EXPECT_NE(lChild->FindField("Inner"), nullptr);
+    }
+}
+
+TEST(EkzIOFieldListTest, MalformedLevelsFailToParse)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        SCOPED_TRACE(lForm);
+        const std::string lBytes = WriteRecordFile(lForm, WriteLevel);
+        const int lWidth = lForm == EkzIO::BinaryNormal ? 4 : 8;
+        const size_t lVersion = RecordOf(lBytes, "Version", lForm);
+        const size_t lInner = RecordOf(lBytes, "Inner", lForm);
+        const size_t lArrays = RecordOf(lBytes, "Arrays", lForm);
+        struct Case
+        {
+            const char* mLabel;
+            std::function<void(EkzUInt8*)> mBreak;
+            bool mInChild;
+        };
+        const Case lCases[] = {
+            {"unknown type code", [&](EkzUInt8* pBytes) { pBytes[lVersion + 3 * lWidth + 1 + 7] = 'X'; },
+             false},
+            {"next position going back", [&](EkzUInt8* pBytes) { Store(pBytes, lVersion, lVersion, lForm); },
+             false},
+            {"next position past the file",
+             [&](EkzUInt8* pBytes) { Store(pBytes, lArrays, 1u << 30, lForm); }, false},
+            {"value area past its record",
+             [&](EkzUInt8* pBytes) { Store(pBytes, lVersion + 2 * lWidth, 100, lForm); }, false},
+            {"more values than the area holds",
+             [&](EkzUInt8* pBytes) { Store(pBytes, lVersion + lWidth, 2, lForm); }, false},
+            // The block's last record points at the top level's null record, past its owner.
+            {"block running past its owner",
+             [&](EkzUInt8* pBytes)
+             {
+                 const size_t lDeeper = RecordOf(lBytes, "Deeper", lForm);
+                 Store(pBytes, lDeeper, lBytes.size() - (3 * lWidth + 1), lForm);
+             },
+             true},
+            {"block value of an unknown type",
+             [&](EkzUInt8* pBytes) { pBytes[lInner + 3 * lWidth + 1 + 5] = 1; }, true},
+        };
+        for (const Case& lCase : lCases)
+        {
+            MemoryFile lFile(lBytes);
+            lCase.mBreak(lFile.Bytes());
+            EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+            if (!lCase.mInChild)
+            {
+                EXPECT_FALSE(lList.Parse()) << lCase.mLabel;
+                EXPECT_STRNE(lList.GetErrorMessage(), "") << lCase.mLabel;
+                // A failed level keeps nothing.
+                EXPECT_EQ(lList.GetFieldCount(), 0) << lCase.mLabel;
+                EXPECT_EQ(lList.GetEndPosition(), 0) << lCase.mLabel;
+                continue;
+            }
+            ASSERT_TRUE(lList.Parse()) << lCase.mLabel;
+            EkzIOFieldList* lChild =
+                lList.CreateChildFieldList(lList.FindField("Model")->GetInstance(0)->GetExtensionPosition());
+            EXPECT_FALSE(lChild->Parse()) << lCase.mLabel;
+            EXPECT_EQ(lChild->GetFieldCount(), 0) << lCase.mLabel;
+        }
+    }
+}
+
+TEST(EkzIOFieldListTest, FirstBlockByNameMovesTheStartIntoIt)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        const int lNull = lForm == EkzIO::BinaryNormal ? 13 : 25;
+        const std::string lBytes = WriteRecordFile(lForm,
+                                                   [](EkzIOInternalImpl& pImpl)
+                                                   {
+                                                       pImpl.FieldWriteBegin("Header");
+                                                       pImpl.BinaryBlockBegin();
+                                                       pImpl.FieldWriteBegin("Creator");
+                                                       pImpl.WriteValueString("me");
+                                                       pImpl.BinaryBlockEnd();
+                                                       pImpl.FieldWriteBegin("Next");
+                                                       pImpl.BinaryBlockBegin();
+                                                       pImpl.BinaryBlockEnd();
+                                                   });
+        MemoryFile lFile(lBytes);
+        const size_t lNext = RecordOf(lBytes, "Next", lForm);
+        EkzInt64 lPosition = 0;
+        EkzIOFieldList lWrong(&lFile.mFile, kRecordStart, true, false, lForm);
+        EXPECT_FALSE(lWrong.SetPositionToFirstBlock("header", lPosition));
+        EXPECT_FALSE(lWrong.SetPositionToFirstBlock("Next", lPosition));
+        EXPECT_EQ(lWrong.GetStartPosition(), kRecordStart);
+
+        EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+        ASSERT_TRUE(lList.SetPositionToFirstBlock("Header", lPosition)) << lList.GetErrorMessage();
+        EXPECT_EQ(lPosition, static_cast<EkzInt64>(lNext));
+        ASSERT_TRUE(lList.Parse());
+        ASSERT_EQ(lList.GetFieldCount(), 1);
+        EXPECT_STREQ(lList.FindField("Creator")->GetInstance(0)->GetValueC(0, false), "me");
+
+        // The last field of its level: the position after the level's null record.
+        EkzIOFieldList lLast(&lFile.mFile, static_cast<EkzInt64>(lNext), true, false, lForm);
+        ASSERT_TRUE(lLast.SetPositionToFirstBlock("Next", lPosition));
+        EXPECT_EQ(lPosition, static_cast<EkzInt64>(lBytes.size()));
+        EXPECT_EQ(lLast.GetStartPosition() + lNull, static_cast<EkzInt64>(lBytes.size() - lNull));
+        ASSERT_TRUE(lLast.Parse());
+        EXPECT_EQ(lLast.GetFieldCount(), 0);
+
+        // A first field without a block fails even when a later field of its name has one.
+        const std::string lPlain = WriteRecordFile(lForm,
+                                                   [](EkzIOInternalImpl& pImpl)
+                                                   {
+                                                       pImpl.FieldWriteBegin("Header");
+                                                       pImpl.FieldWriteBegin("Header");
+                                                       pImpl.BinaryBlockBegin();
+                                                       pImpl.BinaryBlockEnd();
+                                                   });
+        MemoryFile lPlainFile(lPlain);
+        EkzIOFieldList lNoBlock(&lPlainFile.mFile, kRecordStart, true, false, lForm);
+        EXPECT_FALSE(lNoBlock.SetPositionToFirstBlock("Header", lPosition));
+    }
+}
+
+TEST(EkzIOFieldListTest, AsciiLevelsAreNotReadYet)
+{
+    MemoryFile lFile("; comment\nA: 1\n");
+    EkzIOFieldList lList(&lFile.mFile, 0, false, false, EkzIO::BinaryNormal);
+    EXPECT_FALSE(lList.Parse());
+    EkzInt64 lPosition = 0;
+    EXPECT_FALSE(lList.SetPositionToFirstBlock("A", lPosition));
+    EXPECT_EQ(lList.GetFieldCount(), 0);
+}
+
+TEST(EkzIOFieldListTest, AddFieldGathersRepeatedNames)
+{
+    EkzIOFieldList lList(nullptr, 0, true, false, EkzIO::BinaryNormal);
+    EkzIOField* lA = lList.AddField("b");
+    EXPECT_EQ(lList.AddField("B"), lA);
+    lList.AddField("a");
+    lList.AddField(nullptr);
+    EXPECT_EQ(lList.GetFieldCount(), 3);
+    EXPECT_EQ(lA->GetInstanceCount(), 2);
+    EXPECT_EQ(lA->GetCurrentIndex(), 1);
+    EXPECT_STREQ(lList.GetFieldName(0), "");
+    EXPECT_STREQ(lList.GetFieldName(2), "b");
+    EXPECT_EQ(lA->GetInstance(2), nullptr);
+    EXPECT_EQ(lA->GetInstance(-1), nullptr);
+}

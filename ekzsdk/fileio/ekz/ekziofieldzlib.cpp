@@ -114,6 +114,18 @@ void EkzFieldZlibBufferConsumer::GetDirectWriteBuffer(void*& pBuffer, EkzInt64& 
 
 namespace
 {
+// zlib takes at most 4 GiB of input at a time: hands it the next piece once it used the last.
+void FeedInput(z_stream& pStream, const Bytef*& pNext, size_t& pRemaining)
+{
+    if (pStream.avail_in != 0 || pRemaining == 0)
+        return;
+    const uInt lPiece = pRemaining > UINT_MAX ? UINT_MAX : static_cast<uInt>(pRemaining);
+    pStream.next_in = const_cast<Bytef*>(pNext);
+    pStream.avail_in = lPiece;
+    pNext += lPiece;
+    pRemaining -= lPiece;
+}
+
 EkzIOFieldZlib::EkzCookie* NewCookie(bool pDeflate, int pLevel)
 {
     EkzIOFieldZlib::EkzCookie* lCookie = nullptr;
@@ -191,25 +203,17 @@ EkzIOFieldZlib::EkzCookie* EkzIOFieldZlib::StartCompressBuffer()
 }
 
 bool EkzIOFieldZlib::Deflate(EkzCookie* pCookie, EkzIOFieldZlibConsumer& pConsumer, const void* pData,
-                             size_t pLength, EkzInt64& pHanded)
+                             size_t pLength, int pFlush, EkzInt64& pHanded)
 {
     z_stream& lStream = pCookie->mStream;
     const Bytef* lNext = static_cast<const Bytef*>(pData);
     size_t lRemaining = pLength;
     do
     {
-        // zlib takes at most 4 GiB of input at a time.
-        if (lStream.avail_in == 0 && lRemaining > 0)
-        {
-            const uInt lPiece = lRemaining > UINT_MAX ? UINT_MAX : static_cast<uInt>(lRemaining);
-            lStream.next_in = const_cast<Bytef*>(lNext);
-            lStream.avail_in = lPiece;
-            lNext += lPiece;
-            lRemaining -= lPiece;
-        }
+        FeedInput(lStream, lNext, lRemaining);
         lStream.next_out = pCookie->mOutput;
         lStream.avail_out = kOutputBufferSize;
-        if (deflate(&lStream, Z_NO_FLUSH) == Z_STREAM_ERROR)
+        if (deflate(&lStream, pFlush) == Z_STREAM_ERROR)
             return false;
         const EkzInt64 lProduced = kOutputBufferSize - static_cast<EkzInt64>(lStream.avail_out);
         if (lProduced > 0)
@@ -237,15 +241,16 @@ EkzInt64 EkzIOFieldZlib::CompressBufferChunk(EkzCookie* pCookie, EkzIOFieldZlibC
     const char* lValues = static_cast<const char*>(pValues);
     EkzInt64 lHanded = 0;
     if (pStride == 0 || pStride == lEntry)
-        return Deflate(pCookie, pConsumer, lValues, static_cast<size_t>(lTotal), lHanded) ? lHanded
-                                                                                          : -lHanded;
+        return Deflate(pCookie, pConsumer, lValues, static_cast<size_t>(lTotal), Z_NO_FLUSH, lHanded)
+                   ? lHanded
+                   : -lHanded;
     if (lEntry == 0)
         return 0;
     if (lEntry >= kStagingThreshold)
     {
         for (int i = 0; i < pCount; ++i)
             if (!Deflate(pCookie, pConsumer, lValues + static_cast<EkzInt64>(i) * pStride,
-                         static_cast<size_t>(lEntry), lHanded))
+                         static_cast<size_t>(lEntry), Z_NO_FLUSH, lHanded))
                 return -lHanded;
         return lHanded;
     }
@@ -257,7 +262,8 @@ EkzInt64 EkzIOFieldZlib::CompressBufferChunk(EkzCookie* pCookie, EkzIOFieldZlibC
         for (int i = 0; i < lStaged; ++i)
             std::memcpy(lStaging + static_cast<EkzInt64>(i) * lEntry,
                         lValues + static_cast<EkzInt64>(lFirst + i) * pStride, static_cast<size_t>(lEntry));
-        if (!Deflate(pCookie, pConsumer, lStaging, static_cast<size_t>(lStaged * lEntry), lHanded))
+        if (!Deflate(pCookie, pConsumer, lStaging, static_cast<size_t>(lStaged * lEntry), Z_NO_FLUSH,
+                     lHanded))
             return -lHanded;
     }
     return lHanded;
@@ -267,35 +273,11 @@ EkzInt64 EkzIOFieldZlib::EndCompressBuffer(EkzCookie* pCookie, EkzIOFieldZlibCon
 {
     if (!mImpl || !pCookie || pCookie != mImpl->mCompression)
         return 0;
-    z_stream& lStream = pCookie->mStream;
-    lStream.next_in = nullptr;
-    lStream.avail_in = 0;
+    pCookie->mStream.avail_in = 0;
     EkzInt64 lHanded = 0;
-    bool lFailed = false;
-    do
-    {
-        lStream.next_out = pCookie->mOutput;
-        lStream.avail_out = kOutputBufferSize;
-        const int lResult = deflate(&lStream, Z_FINISH);
-        if (lResult == Z_STREAM_ERROR)
-        {
-            lFailed = true;
-            break;
-        }
-        const EkzInt64 lProduced = kOutputBufferSize - static_cast<EkzInt64>(lStream.avail_out);
-        if (lProduced > 0)
-        {
-            const EkzInt64 lTaken = pConsumer.Write(pCookie->mOutput, lProduced);
-            lHanded += lTaken > 0 ? lTaken : 0;
-            if (lTaken < lProduced)
-            {
-                lFailed = true;
-                break;
-            }
-        }
-    } while (lStream.avail_out == 0);
+    const bool lFinished = Deflate(pCookie, pConsumer, nullptr, 0, Z_FINISH, lHanded);
     ReleaseCookie(mImpl->mCompression);
-    return lFailed ? -lHanded : lHanded;
+    return lFinished ? lHanded : -lHanded;
 }
 
 void EkzIOFieldZlib::EndCompressBuffer(EkzCookie* pCookie)
@@ -339,20 +321,13 @@ EkzInt64 EkzIOFieldZlib::DecompressBufferChunk(EkzCookie* pCookie, EkzIOFieldZli
         return 0;
     z_stream& lStream = pCookie->mStream;
     const Bytef* lNext = static_cast<const Bytef*>(pData);
-    EkzInt64 lRemaining = pLength;
+    size_t lRemaining = static_cast<size_t>(pLength);
     EkzInt64 lConsumed = 0;
     lStream.avail_in = 0;
     bool lEnded = false;
     for (;;)
     {
-        if (lStream.avail_in == 0 && lRemaining > 0)
-        {
-            const uInt lPiece = lRemaining > UINT_MAX ? UINT_MAX : static_cast<uInt>(lRemaining);
-            lStream.next_in = const_cast<Bytef*>(lNext);
-            lStream.avail_in = lPiece;
-            lNext += lPiece;
-            lRemaining -= lPiece;
-        }
+        FeedInput(lStream, lNext, lRemaining);
         void* lDirect = nullptr;
         EkzInt64 lDirectLength = 0;
         pConsumer.GetDirectWriteBuffer(lDirect, lDirectLength);

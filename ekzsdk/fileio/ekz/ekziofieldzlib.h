@@ -90,9 +90,10 @@ public:
     EkzInt64 DecompressBuffer(EkzIOFieldZlibConsumer& pConsumer, const void* pData, EkzInt64 pLength);
 
 private:
-    // Deflates one input, adding what the consumer took to pHanded; false on failure.
+    // Deflates one input with the zlib flush mode, handing every filled output buffer on and
+    // adding what the consumer took to pHanded; false on failure.
     bool Deflate(EkzCookie* pCookie, EkzIOFieldZlibConsumer& pConsumer, const void* pData, size_t pLength,
-                 EkzInt64& pHanded);
+                 int pFlush, EkzInt64& pHanded);
 
     Implementation* mImpl = nullptr;
 };

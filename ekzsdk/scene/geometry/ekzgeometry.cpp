@@ -94,6 +94,11 @@ EkzDeformer* EkzGeometry::GetDeformer(int pIndex, EkzStatus* pStatus) const
             pStatus->SetCode(EkzStatus::eIndexOutOfRange);
         return nullptr;
     }
+    return DeformerAt(pIndex);
+}
+
+EkzDeformer* EkzGeometry::DeformerAt(int pIndex) const
+{
     return static_cast<EkzDeformer*>(
         RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzDeformer::ClassId), pIndex));
 }
@@ -106,7 +111,7 @@ int EkzGeometry::GetDeformerCount(EkzDeformer::EDeformerType pType) const
     int lTyped = 0;
     for (int i = 0; i < lCount; ++i)
     {
-        EkzDeformer* lDeformer = GetDeformer(i);
+        EkzDeformer* lDeformer = DeformerAt(i);
         if (lDeformer && lDeformer->GetDeformerType() == pType)
             ++lTyped;
     }
@@ -121,7 +126,7 @@ EkzDeformer* EkzGeometry::GetDeformer(int pIndex, EkzDeformer::EDeformerType pTy
     int lTyped = 0;
     for (int i = 0; i < lCount; ++i)
     {
-        EkzDeformer* lDeformer = GetDeformer(i);
+        EkzDeformer* lDeformer = DeformerAt(i);
         if (!lDeformer || lDeformer->GetDeformerType() != pType)
             continue;
         if (lTyped == pIndex)
@@ -159,7 +164,7 @@ void EkzGeometry::CopyDeformers(const EkzGeometry* pGeometry)
     const int lCount = pGeometry->GetDeformerCount();
     for (int i = 0; i < lCount; ++i)
     {
-        EkzDeformer* lDeformer = pGeometry->GetDeformer(i);
+        EkzDeformer* lDeformer = pGeometry->DeformerAt(i);
         EkzObject* lClone = lDeformer ? lDeformer->Clone(eDeepClone, nullptr, nullptr) : nullptr;
         if (lClone && lClone->Is<EkzDeformer>())
             AddDeformer(static_cast<EkzDeformer*>(lClone));
@@ -237,7 +242,7 @@ EkzObject* EkzGeometry::Clone(ECloneType pCloneType, EkzObject* pContainer, void
         const int lCount = GetDeformerCount();
         for (int i = 0; i < lCount; ++i)
         {
-            EkzDeformer* lDeformer = GetDeformer(i);
+            EkzDeformer* lDeformer = DeformerAt(i);
             EkzObject* lDeformerClone = lDeformer ? lDeformer->Clone(eDeepClone, pContainer, pSet) : nullptr;
             if (!lDeformerClone || !lDeformerClone->Is<EkzDeformer>())
                 continue;

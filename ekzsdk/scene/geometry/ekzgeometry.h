@@ -67,6 +67,8 @@ private:
     friend class EkzObject;
 
     void FreePivot();
+    // The index-th deformer, the index known to be in range (the typed walks count once).
+    EkzDeformer* DeformerAt(int pIndex) const;
 
     EkzAMatrix* mPivot = nullptr;
     // Working lists of the older shape-name conversions; empty outside one.

@@ -1,6 +1,7 @@
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 #include "core/liveblocks.h"
+#include "scene/animation/kfcurvefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,21 +68,10 @@ int DistinctAttrs(const KFCurve& pCurve)
     return lCount;
 }
 
-// Curves on the process-wide pools; every block from the hooks must be back at the end.
-class KFCurveTest : public AllLiveBlocks
+// Curves on the process-wide pools.
+class KFCurveTest : public KFCurvePoolsTest
 {
 protected:
-    void SetUp() override
-    {
-        AllLiveBlocks::SetUp();
-        KFCurve::AllocateGlobals();
-    }
-    void TearDown() override
-    {
-        KFCurve::FreeGlobals();
-        EXPECT_EQ(Live(), 0);
-        AllLiveBlocks::TearDown();
-    }
     static const KPriFCurveKeyAttr* Default() { return KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultAttr(); }
 };
 

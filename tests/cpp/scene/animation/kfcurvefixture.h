@@ -9,8 +9,26 @@
 
 #include <vector>
 
-// A curve on the process-wide pools; every block taken from the hooks must be back at the end.
-class KFCurveFixture : public AllLiveBlocks
+// The process-wide pools set up for each test; every block taken from the hooks must be back
+// at the end.
+class KFCurvePoolsTest : public AllLiveBlocks
+{
+protected:
+    void SetUp() override
+    {
+        AllLiveBlocks::SetUp();
+        KFCurve::AllocateGlobals();
+    }
+    void TearDown() override
+    {
+        KFCurve::FreeGlobals();
+        EXPECT_EQ(Live(), 0);
+        AllLiveBlocks::TearDown();
+    }
+};
+
+// A curve on the pools.
+class KFCurveFixture : public KFCurvePoolsTest
 {
 protected:
     static EkzTime Seconds(double pSeconds)
@@ -22,17 +40,14 @@ protected:
 
     void SetUp() override
     {
-        AllLiveBlocks::SetUp();
-        KFCurve::AllocateGlobals();
+        KFCurvePoolsTest::SetUp();
         mCurve = KFCurveCreate();
     }
     void TearDown() override
     {
         if (mCurve)
             mCurve->Destroy();
-        KFCurve::FreeGlobals();
-        EXPECT_EQ(Live(), 0);
-        AllLiveBlocks::TearDown();
+        KFCurvePoolsTest::TearDown();
     }
 
     // Appends a key after the last one; weights and velocities are fixed-point halves.

@@ -2,6 +2,7 @@
 #include "ekzsdk/scene/animation/kfcurvepool.h"
 
 #include "core/liveblocks.h"
+#include "scene/animation/kfcurvefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,10 @@ bool AllZero(const void* pBlock, size_t pLength)
     return true;
 }
 
-// Process-wide pools set up per test; every block from the hooks must be back at the end.
-class KFCurvePoolTest : public AllLiveBlocks
+// The pools themselves.
+class KFCurvePoolTest : public KFCurvePoolsTest
 {
 protected:
-    void SetUp() override
-    {
-        AllLiveBlocks::SetUp();
-        KFCurve::AllocateGlobals();
-    }
-    void TearDown() override
-    {
-        KFCurve::FreeGlobals();
-        EXPECT_EQ(Live(), 0);
-        AllLiveBlocks::TearDown();
-    }
     static KMemoryBlockQueue& Queue() { return *KFCurve::smGlobalKeyBufferQueue; }
 };
 } // namespace

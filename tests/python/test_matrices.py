@@ -41,6 +41,9 @@ def test_an_affine_matrix_gives_back_its_parts_and_inverts(trs):
     assert (trs * trs.Inverse()).IsIdentity(1e-12) and (trs.Inverse() * trs).IsIdentity(1e-12)
     assert rows(A(trs)) == rows(trs)
     assert close(trs.Transpose().GetRow(0), trs.GetColumn(0), 0.0)
+    # A left-handed matrix reports all three scalings negated.
+    assert close(A(V4(), V4(), V4(-2, 3, 4)).GetS(), [-2, -3, -4, 0], 1e-12)
+    assert rows(A(V4(), V4(), V4(0, 0, 0)).Inverse()) == IDENTITY
 
 
 def test_general_decomposition_matches_the_affine_parts(trs):

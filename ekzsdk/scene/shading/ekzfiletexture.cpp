@@ -64,8 +64,8 @@ EkzObject& EkzFileTexture::Copy(const EkzObject& pObject)
     mFileName = lOther.mFileName;
     mRelativeFileName = lOther.mRelativeFileName;
     mMediaName = lOther.mMediaName;
-    SetUVScaling(const_cast<EkzFileTexture&>(lOther).GetUVScaling());
-    SetUVTranslation(const_cast<EkzFileTexture&>(lOther).GetUVTranslation());
+    SetUVScaling(lOther.GetUVScaling());
+    SetUVTranslation(lOther.GetUVTranslation());
     return *this;
 }
 

@@ -184,8 +184,10 @@ public:
     // Kept apart from the "Translation" and "Scaling" properties.
     void SetUVTranslation(const EkzVector2& pT);
     EkzVector2& GetUVTranslation();
+    const EkzVector2& GetUVTranslation() const { return mUVTranslation; }
     void SetUVScaling(const EkzVector2& pS);
     EkzVector2& GetUVScaling();
+    const EkzVector2& GetUVScaling() const { return mUVScaling; }
 
     // "TextureVideoClip", for every texture.
     EkzString GetTextureType() const;

@@ -28,16 +28,25 @@ const size_t kRootPrefixLength = sizeof(kRootPrefix) - 1;
 // ask for again are answered from a small table instead of a walk down the tree.
 const int kPathSlotCount = 256;
 
+// Eight bytes a step: the paths are long, and a byte-wise hash would cost more than the walk it
+// saves on short trees.
 EkzUInt64 HashPath(const char* pPath, size_t& pLength)
 {
-    EkzUInt64 lHash = 14695981039346656037ULL;
-    const char* lChar = pPath;
-    for (; *lChar; ++lChar)
+    const size_t lLength = std::strlen(pPath);
+    EkzUInt64 lHash = 14695981039346656037ULL ^ lLength;
+    size_t i = 0;
+    for (; i + 8 <= lLength; i += 8)
     {
-        lHash ^= static_cast<unsigned char>(*lChar);
-        lHash *= 1099511628211ULL;
+        EkzUInt64 lWord;
+        std::memcpy(&lWord, pPath + i, 8);
+        lHash = (lHash ^ lWord) * 0x9E3779B97F4A7C15ULL;
+        lHash ^= lHash >> 29;
     }
-    pLength = static_cast<size_t>(lChar - pPath);
+    EkzUInt64 lTail = 0;
+    std::memcpy(&lTail, pPath + i, lLength - i);
+    lHash = (lHash ^ lTail) * 0x9E3779B97F4A7C15ULL;
+    lHash ^= lHash >> 32;
+    pLength = lLength;
     return lHash;
 }
 

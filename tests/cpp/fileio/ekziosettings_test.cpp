@@ -2,6 +2,7 @@
 // builders and information records, the independence of trees, and the motion-format records.
 #include "ekzsdk/fileio/ekziosettings.h"
 
+#include "core/liveblocks.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/ekzscene.h"
 
@@ -447,5 +448,41 @@ TEST_F(EkzIOSettingsTest, ResetDestroysAnOwnedSceneOnceAndForgetsOneDestroyedEls
     lInfo.Reset(EkzIOInfo::eImport);
     EXPECT_EQ(lInfo.GetASFScene(), nullptr);
     EXPECT_EQ(mManager->GetDocumentCount(), lLeft);
+}
+
+class EkzIOSettingsMemoryTest : public AllLiveBlocks
+{
+};
+
+TEST_F(EkzIOSettingsMemoryTest, ABuildThatRunsOutOfMemoryGivesEverythingBack)
+{
+    EkzManager* lManager = EkzManager::Create();
+    // The names of the options are interned once for the process: a first tree makes them.
+    EkzIOSettings::Create(lManager, IOSROOT)->Destroy();
+    const int lBaseline = Live();
+    const int lTakenBefore = Taken();
+    EkzIOSettings* lTree = EkzIOSettings::Create(lManager, IOSROOT);
+    const int lBlocks = Taken() - lTakenBefore;
+    lTree->Destroy();
+    EXPECT_EQ(Live(), lBaseline);
+
+    const int lStep = lBlocks / 97 > 0 ? lBlocks / 97 : 1;
+    for (int lAllowed = 0; lAllowed < lBlocks; lAllowed += lStep)
+    {
+        Limit(lAllowed);
+        try
+        {
+            EkzIOSettings* lPartial = EkzIOSettings::Create(lManager, IOSROOT);
+            Unlimit();
+            if (lPartial)
+                lPartial->Destroy();
+        }
+        catch (const std::bad_alloc&)
+        {
+            Unlimit();
+        }
+        EXPECT_EQ(Live(), lBaseline) << lAllowed;
+    }
+    lManager->Destroy();
 }
 } // namespace

@@ -118,7 +118,8 @@ EkzIOPropInfo::~EkzIOPropInfo()
 // EkzIOInfo
 
 EkzIOInfo::EkzIOInfo()
-    : mTimeMode(EkzTime::eDefaultMode), mASFScene(nullptr), mImpExp(eImport), mIOSettings(nullptr), mASFSceneID(0)
+    : mTimeMode(EkzTime::eDefaultMode), mASFScene(nullptr), mImpExp(eImport), mIOSettings(nullptr),
+      mASFSceneID(0)
 {
 }
 
@@ -180,7 +181,8 @@ void EkzIOInfo::SetTimeMode(EkzTime::EMode pTimeMode, double pFrameRate)
 EkzTime EkzIOInfo::GetFramePeriod() const
 {
     EkzTime lPeriod;
-    if (mTimeMode > EkzTime::eDefaultMode && mTimeMode < EkzTime::eModesCount && mTimeMode != EkzTime::eCustom)
+    if (mTimeMode > EkzTime::eDefaultMode && mTimeMode < EkzTime::eModesCount &&
+        mTimeMode != EkzTime::eCustom)
     {
         lPeriod.SetTime(0, 0, 0, 1, 0, mTimeMode);
         return lPeriod;
@@ -225,7 +227,8 @@ EkzObject* EkzIOSettings::Allocate(EkzManager& pManager, const char* pName, cons
 
 EkzIOSettings* EkzIOSettings::Create(EkzManager* pManager, const char* pName)
 {
-    return pManager ? static_cast<EkzIOSettings*>(pManager->CreateNewObjectFromClassId(ClassId, pName)) : nullptr;
+    return pManager ? static_cast<EkzIOSettings*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+                    : nullptr;
 }
 
 EkzIOSettings* EkzIOSettings::Create(EkzObject* pContainer, const char* pName)
@@ -568,7 +571,8 @@ void SetBuilderFlags(EkzProperty& pProperty, bool pVisible, bool pSavable, bool 
 }
 } // namespace
 
-EkzProperty EkzIOSettings::AddPropertyGroup(const char* pName, const EkzDataType& pDataType, const char* pLabel)
+EkzProperty EkzIOSettings::AddPropertyGroup(const char* pName, const EkzDataType& pDataType,
+                                            const char* pLabel)
 {
     EkzProperty lGroup = EkzProperty::Create(RootProperty, pDataType, pName, pLabel, true);
     if (lGroup.IsValid())
@@ -612,9 +616,10 @@ EkzProperty EkzIOSettings::AddProperty(const EkzProperty& pParentProperty, const
 }
 
 EkzProperty EkzIOSettings::AddPropertyMinMax(const EkzProperty& pParentProperty, const char* pName,
-                                             const EkzDataType& pDataType, const char* pLabel, const void* pValue,
-                                             const double* pMinValue, const double* pMaxValue, bool pVisible,
-                                             bool pSavable, bool pEnabled)
+                                             const EkzDataType& pDataType, const char* pLabel,
+                                             const void* pValue, const double* pMinValue,
+                                             const double* pMaxValue, bool pVisible, bool pSavable,
+                                             bool pEnabled)
 {
     EkzProperty lProperty =
         AddProperty(pParentProperty, pName, pDataType, pLabel, pValue, pVisible, pSavable, pEnabled);

@@ -45,16 +45,34 @@ const Value None;
 Row Group(Row::EBuilder pBuilder, const char* pParent, const char* pName, const char* pLabel,
           const char* pSwitches, EkzUInt32 pExtraFlags = 0)
 {
-    return Row{pBuilder, pParent, pName, true, &EkzStringDT, pLabel, Row::eNoValue, false, 0, 0.0, nullptr,
-               pSwitches, pExtraFlags, Row::eNoItems, false, 0.0, 0.0};
+    Row lRow = {};
+    lRow.mBuilder = pBuilder;
+    lRow.mParent = pParent;
+    lRow.mName = pName;
+    lRow.mGroup = true;
+    lRow.mDataType = &EkzStringDT;
+    lRow.mLabel = pLabel;
+    lRow.mValueKind = Row::eNoValue;
+    lRow.mSwitches = pSwitches;
+    lRow.mExtraFlags = pExtraFlags;
+    lRow.mItems = Row::eNoItems;
+    return lRow;
 }
 
 Row Option(Row::EBuilder pBuilder, const char* pParent, const char* pName, const EkzDataType& pType,
            const char* pLabel, const Value& pDefault, const char* pSwitches, EkzUInt32 pExtraFlags = 0,
            Row::EItems pItems = Row::eNoItems)
 {
-    return Row{pBuilder, pParent, pName, false, &pType, pLabel, pDefault.mKind, pDefault.mBool, pDefault.mInt,
-               pDefault.mDouble, pDefault.mText, pSwitches, pExtraFlags, pItems, false, 0.0, 0.0};
+    Row lRow = Group(pBuilder, pParent, pName, pLabel, pSwitches, pExtraFlags);
+    lRow.mGroup = false;
+    lRow.mDataType = &pType;
+    lRow.mValueKind = pDefault.mKind;
+    lRow.mBool = pDefault.mBool;
+    lRow.mInt = pDefault.mInt;
+    lRow.mDouble = pDefault.mDouble;
+    lRow.mText = pDefault.mText;
+    lRow.mItems = pItems;
+    return lRow;
 }
 
 Row Limited(Row::EBuilder pBuilder, const char* pParent, const char* pName, const EkzDataType& pType,

@@ -36,8 +36,9 @@ EkzObject* EkzEmbeddedFileCallback::Allocate(EkzManager& pManager, const char* p
 
 EkzEmbeddedFileCallback* EkzEmbeddedFileCallback::Create(EkzManager* pManager, const char* pName)
 {
-    return pManager ? static_cast<EkzEmbeddedFileCallback*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
-                    : nullptr;
+    return pManager
+               ? static_cast<EkzEmbeddedFileCallback*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+               : nullptr;
 }
 
 EkzEmbeddedFileCallback* EkzEmbeddedFileCallback::Create(EkzObject* pContainer, const char* pName)

@@ -37,7 +37,8 @@ protected:
     // The motion formats' options of one branch, as their option filler would make them.
     static void AddMotionOptions(EkzIOSettings* pIOS, const char* pBranch)
     {
-        const EkzProperty lFileFormat = pIOS->GetProperty((std::string(pBranch) + "|AdvOptGrp|FileFormat").c_str());
+        const EkzProperty lFileFormat =
+            pIOS->GetProperty((std::string(pBranch) + "|AdvOptGrp|FileFormat").c_str());
         ASSERT_TRUE(lFileFormat.IsValid());
         const EkzProperty lBase = pIOS->AddPropertyGroup(lFileFormat, "Motion_Base", EkzStringDT, "Motion");
         const double lRate = 0.0;
@@ -95,7 +96,8 @@ TEST_F(EkzIOSettingsTest, RememberedLookupsFollowTheTreeAsItChanges)
 {
     const char* kNew = "Import|IncludeGrp|NewGroup|NewOption";
     EXPECT_EQ(mIOS->GetIntProp(kNew, -3), -3);
-    const EkzProperty lGroup = mIOS->AddPropertyGroup(mIOS->GetProperty("Import|IncludeGrp"), "NewGroup", EkzStringDT);
+    const EkzProperty lGroup =
+        mIOS->AddPropertyGroup(mIOS->GetProperty("Import|IncludeGrp"), "NewGroup", EkzStringDT);
     const int lValue = 12;
     mIOS->AddProperty(lGroup, "NewOption", EkzIntDT, "", &lValue);
     EXPECT_EQ(mIOS->GetIntProp(kNew, -3), 12);
@@ -107,7 +109,8 @@ TEST_F(EkzIOSettingsTest, RememberedLookupsFollowTheTreeAsItChanges)
     EXPECT_FALSE(mIOS->GetProperty("Import|IncludeGrp|NewGroup").IsValid());
 
     // Made again, the names lead to the new properties.
-    const EkzProperty lAgain = mIOS->AddPropertyGroup(mIOS->GetProperty("Import|IncludeGrp"), "NewGroup", EkzStringDT);
+    const EkzProperty lAgain =
+        mIOS->AddPropertyGroup(mIOS->GetProperty("Import|IncludeGrp"), "NewGroup", EkzStringDT);
     const int lOther = 34;
     mIOS->AddProperty(lAgain, "NewOption", EkzIntDT, "", &lOther);
     EXPECT_EQ(mIOS->GetIntProp(kNew, -3), 34);
@@ -386,8 +389,9 @@ TEST_F(EkzIOSettingsTest, MotionRecordsKeepTheTimeModeAndFramePeriod)
     EXPECT_EQ(lInfo.GetFramePeriod().Get(), kSecond / 30);
 
     // A rate that is not a positive finite number gives one second, never a negative or odd time.
-    for (double lRate : {-25.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity(), 0.0})
+    for (double lRate :
+         {-25.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 0.0})
     {
         mIOS->SetDoubleProp(kRate, lRate);
         EXPECT_EQ(lInfo.GetFramePeriod().Get(), kSecond) << lRate;

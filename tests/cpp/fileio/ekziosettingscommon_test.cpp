@@ -59,11 +59,14 @@ protected:
             // The builder's switches, unless an extra flag sets the same bit afterwards.
             const EkzUInt32 lExtra = lRow.mExtraFlags;
             if (!(lExtra & EkzPropertyFlags::eUIHidden))
-                EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eUIHidden), lRow.mParent && lRow.mSwitches[0] == 'n');
+                EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eUIHidden),
+                          lRow.mParent && lRow.mSwitches[0] == 'n');
             if (!(lExtra & EkzPropertyFlags::eNotSavable))
-                EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eNotSavable), lRow.mParent && lRow.mSwitches[1] == 'n');
+                EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eNotSavable),
+                          lRow.mParent && lRow.mSwitches[1] == 'n');
             EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eUIDisabled),
-                      (lExtra & EkzPropertyFlags::eUIDisabled) != 0 || (lRow.mParent && lRow.mSwitches[2] == 'n'));
+                      (lExtra & EkzPropertyFlags::eUIDisabled) != 0 ||
+                          (lRow.mParent && lRow.mSwitches[2] == 'n'));
             for (EkzUInt32 lBit = 1; lBit && lBit <= lExtra; lBit <<= 1)
                 if (lExtra & lBit)
                     EXPECT_TRUE(lOption.GetFlag(static_cast<EkzPropertyFlags::EFlags>(lBit))) << lBit;
@@ -164,8 +167,8 @@ TEST_F(EkzCommonIOOptionsTest, GroupsListTheirChildrenInCreationOrder)
          {"FirstTimeRunNotice", "PlugInGrp", "PresetsGrp", "StatisticsGrp", "IncludeGrp", "AdvOptGrp",
           "EKZExtentionsSDK"}},
         {"Import|IncludeGrp",
-         {"MergeMode", "MergeModeDescription", "OneClickMerge", "OneClickMergeTexture", "Geometry", "Animation",
-          "CameraGrp", "LightGrp", "Audio", "EmbedTexture"}},
+         {"MergeMode", "MergeModeDescription", "OneClickMerge", "OneClickMergeTexture", "Geometry",
+          "Animation", "CameraGrp", "LightGrp", "Audio", "EmbedTexture"}},
         {"Import|IncludeGrp|Animation", {"ExtraGrp", "Deformation", "SamplingPanel", "CurveFilter"}},
         {"Import|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat"}},
         {"Import|PlugInGrp",
@@ -176,15 +179,16 @@ TEST_F(EkzCommonIOOptionsTest, GroupsListTheirChildrenInCreationOrder)
          {"FirstTimeRunNotice", "PlugInGrp", "PresetsGrp", "StatisticsGrp", "IncludeGrp", "AdvOptGrp",
           "EKZExtentionsSDK"}},
         {"Export|IncludeGrp",
-         {"Geometry", "Animation", "CameraGrp", "LightGrp", "Audio", "EmbedTextureGrp", "BindPose", "PivotToNulls"}},
+         {"Geometry", "Animation", "CameraGrp", "LightGrp", "Audio", "EmbedTextureGrp", "BindPose",
+          "PivotToNulls"}},
         {"Export|IncludeGrp|Animation", {"ExtraGrp", "BakeComplexAnimation", "Deformation", "CurveFilter"}},
         {"Export|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat"}},
         {"Export|AdvOptGrp|UnitsGrp",
          {"TotalUnitsScale", "DynamicScaleConversion", "UnitsSelector", "UnitsScale", "MasterScale"}},
         {"Export|AdvOptGrp|AxisConvGrp", {}},
         {"Export|PlugInGrp",
-         {"PlugInUIWidth", "PlugInUIHeight", "PlugInUIXpos", "PlugInUIYpos", "UILIndex", "PluginProductFamily",
-          "PresetSelected", "UseTmpFilePeripheral"}},
+         {"PlugInUIWidth", "PlugInUIHeight", "PlugInUIXpos", "PlugInUIYpos", "UILIndex",
+          "PluginProductFamily", "PresetSelected", "UseTmpFilePeripheral"}},
         {"Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed",
          {"CurveFilterSamplingRate", "CurveFilterCstKeyRedTPrec", "CurveFilterCstKeyRedRPrec",
           "CurveFilterCstKeyRedSPrec", "CurveFilterCstKeyRedOPrec", "AutoTangentsOnly"}},
@@ -200,21 +204,26 @@ TEST_F(EkzCommonIOOptionsTest, AFreshTreeAnswersTheDocumentedValues)
     EXPECT_EQ(mIOS->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0), 8);
     EXPECT_STREQ(mIOS->GetEnumProp("Import|IncludeGrp|MergeMode", EkzString("none")).Buffer(),
                  "Add and update animation");
-    EXPECT_STREQ(mIOS->GetEnumProp("Import|IncludeGrp|Animation|ExtraGrp|Take", EkzString("none")).Buffer(), "none");
+    EXPECT_STREQ(mIOS->GetEnumProp("Import|IncludeGrp|Animation|ExtraGrp|Take", EkzString("none")).Buffer(),
+                 "none");
     EXPECT_EQ(mIOS->GetEnumProp("Import|IncludeGrp|Animation|ExtraGrp|Take", 5), -1);
 
-    const char* kTPrec = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec";
+    const char* kTPrec =
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec";
     EXPECT_EQ(mIOS->GetDoubleProp(kTPrec, 1.0), 0.00009);
     const EkzProperty lTPrec = mIOS->GetProperty(kTPrec);
     EXPECT_EQ(lTPrec.GetMinLimit(), 0.0);
     EXPECT_EQ(lTPrec.GetMaxLimit(), 1.0);
-    EXPECT_EQ(mIOS->GetDoubleProp(
-                  "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 0.0),
-              30.0);
+    EXPECT_EQ(
+        mIOS->GetDoubleProp(
+            "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 0.0),
+        30.0);
     // The import branch has no constant-key-reducer thresholds and the export one no sampling panel.
-    EXPECT_EQ(mIOS->GetDoubleProp(
-                  "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec", 7.0),
-              7.0);
+    EXPECT_EQ(
+        mIOS->GetDoubleProp(
+            "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec",
+            7.0),
+        7.0);
     EXPECT_FALSE(mIOS->GetProperty("Export|IncludeGrp|Animation|SamplingPanel").IsValid());
 
     const EkzProperty lImportUnits = mIOS->GetProperty("Import|AdvOptGrp|UnitsGrp|UnitsSelector");
@@ -222,7 +231,8 @@ TEST_F(EkzCommonIOOptionsTest, AFreshTreeAnswersTheDocumentedValues)
     EXPECT_STREQ(lImportUnits.GetEnumValue(0), "Millimeters");
     EXPECT_STREQ(lImportUnits.GetEnumValue(1), "Centimeters");
     EXPECT_STREQ(lImportUnits.GetEnumValue(8), "Miles");
-    EXPECT_STREQ(mIOS->GetEnumProp("Export|AdvOptGrp|UnitsGrp|UnitsSelector", EkzString("none")).Buffer(), "");
+    EXPECT_STREQ(mIOS->GetEnumProp("Export|AdvOptGrp|UnitsGrp|UnitsSelector", EkzString("none")).Buffer(),
+                 "");
 
     EXPECT_TRUE(mIOS->GetProperty("Export|StatisticsGrp").GetFlag(EkzPropertyFlags::eUIHidden));
     EXPECT_FALSE(mIOS->GetProperty("Import|StatisticsGrp").GetFlag(EkzPropertyFlags::eUIHidden));
@@ -238,8 +248,8 @@ TEST_F(EkzCommonIOOptionsTest, ASecondRunAddsNothingAndPutsTheDefaultsBack)
     const int lBefore = mIOS->GetFlatPropertyCount();
     mIOS->SetIntProp("Import|AdvOptGrp|Cache|CacheSize", 64);
     mIOS->SetEnumProp("Import|IncludeGrp|MergeMode", 0);
-    mIOS->SetDoubleProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec",
-                        0.5);
+    mIOS->SetDoubleProp(
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec", 0.5);
     mIOS->SetBoolProp("Export|IncludeGrp|BindPose", false);
     mManager->FillCommonIOSettings(*mIOS, true);
     mManager->FillCommonIOSettings(*mIOS, false);
@@ -247,9 +257,11 @@ TEST_F(EkzCommonIOOptionsTest, ASecondRunAddsNothingAndPutsTheDefaultsBack)
     EXPECT_EQ(Children("IOSRoot"), (std::vector<std::string>{"Import", "Export"}));
     EXPECT_EQ(mIOS->GetIntProp("Import|AdvOptGrp|Cache|CacheSize", 0), 8);
     EXPECT_EQ(mIOS->GetEnumProp("Import|IncludeGrp|MergeMode", -1), 1);
-    EXPECT_EQ(mIOS->GetDoubleProp(
-                  "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec", 0.0),
-              0.00009);
+    EXPECT_EQ(
+        mIOS->GetDoubleProp(
+            "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec",
+            0.0),
+        0.00009);
     EXPECT_TRUE(mIOS->GetBoolProp("Export|IncludeGrp|BindPose", false));
     EXPECT_EQ(mIOS->GetProperty("Import|PlugInGrp|UILIndex").GetEnumCount(), 7);
     EXPECT_EQ(mIOS->GetProperty("Import|AdvOptGrp|UnitsGrp|UnitsSelector").GetEnumCount(), 9);

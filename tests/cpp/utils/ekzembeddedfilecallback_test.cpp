@@ -22,7 +22,8 @@ struct Seen
 
 const char kBlock[] = "block bytes";
 
-EkzCallback::State ReadTakes(void* pUserData, EkzClassId pHint, const char* pFileName, const void*, EkzUInt64 pSize)
+EkzCallback::State ReadTakes(void* pUserData, EkzClassId pHint, const char* pFileName, const void*,
+                             EkzUInt64 pSize)
 {
     Seen* lSeen = static_cast<Seen*>(pUserData);
     lSeen->mFiles.push_back(pFileName);
@@ -108,8 +109,8 @@ TEST_F(EkzEmbeddedFileCallbackTest, RegisteredFunctionsGetTheFilesWithTheirUserD
 
     EkzEmbeddedFileCallback* lFresh = EkzEmbeddedFileCallback::Create(mManager, "fresh");
     EXPECT_EQ(lFresh->RegisterWriteFunction(WriteSupplies, &lWrite), 0);
-    EXPECT_EQ(lFresh->RegisterReadFunction(reinterpret_cast<EkzEmbeddedFileCallback::ReadFunction>(WriteSupplies),
-                                           &lRead),
+    EXPECT_EQ(lFresh->RegisterReadFunction(
+                  reinterpret_cast<EkzEmbeddedFileCallback::ReadFunction>(WriteSupplies), &lRead),
               -1);
     EXPECT_EQ(lFresh->Trigger("d.png", kBlock, 1), EkzCallback::eCallbackError);
     lFresh->Destroy();

@@ -43,7 +43,7 @@ void EkzProgress::SetTotal(float pTotal)
     if (std::isnan(pTotal))
         return;
     LockScope lLock(mLock);
-    mTotal = pTotal > 0.0f ? pTotal : 0.0f;
+    mTotal.store(pTotal > 0.0f ? pTotal : 0.0f, std::memory_order_relaxed);
 }
 
 void EkzProgress::SetThreshold(float pThreshold)
@@ -75,14 +75,15 @@ void EkzProgress::Update(float pStep, const char* pStatus)
     EkzString lStatus;
     {
         LockScope lLock(mLock);
+        const float lTotal = mTotal.load(std::memory_order_relaxed);
         float lCurrent = mCurrent + pStep;
-        if (lCurrent > mTotal)
-            lCurrent = mTotal;
+        if (lCurrent > lTotal)
+            lCurrent = lTotal;
         if (lCurrent < 0.0f)
             lCurrent = 0.0f;
         mCurrent = lCurrent;
         SetStatus(pStatus);
-        if (mCallback && mCurrent - mPrevious > mThreshold * mTotal)
+        if (mCallback && mCurrent - mPrevious > mThreshold * lTotal)
         {
             mPrevious = mCurrent;
             lCall = true;
@@ -101,8 +102,8 @@ void EkzProgress::Complete(const char* pStatus)
     EkzString lStatus;
     {
         LockScope lLock(mLock);
-        mCurrent = mTotal;
-        mPrevious = mTotal;
+        mCurrent = mTotal.load(std::memory_order_relaxed);
+        mPrevious = mCurrent;
         SetStatus(pStatus);
         lPercent = GetPercent();
         if (mCallback)
@@ -140,8 +141,8 @@ bool EkzProgress::IsCanceled() const
 
 float EkzProgress::GetTotal() const
 {
-    LockScope lLock(mLock);
-    return mTotal;
+    // Without the lock, so that a caller holding it through Acquire may ask.
+    return mTotal.load(std::memory_order_relaxed);
 }
 
 void EkzProgress::Acquire()
@@ -156,7 +157,7 @@ void EkzProgress::Release()
 
 float EkzProgress::GetPercent() const
 {
-    const float lPercent = mCurrent / mTotal * 100.0f;
+    const float lPercent = mCurrent / mTotal.load(std::memory_order_relaxed) * 100.0f;
     // 0 / 0 is a run with nothing to do: done.
     if (std::isnan(lPercent) || lPercent > 100.0f)
         return 100.0f;

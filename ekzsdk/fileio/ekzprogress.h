@@ -58,7 +58,8 @@ private:
     EkzSpinLock* mLock;
     float mCurrent;
     float mPrevious;
-    float mTotal;
+    // Written under the lock; atomic so that GetTotal may read it without.
+    std::atomic<float> mTotal;
     float mThreshold;
     EkzString mStatus;
     EkzProgressCallback mCallback;

@@ -75,6 +75,10 @@ TEST(EkzProgressTest, ANewObjectIsIdleAndUpdatesStayWithinTheTotal)
     EXPECT_EQ(lProgress.GetProgress(), 100.0f);
     lProgress.SetTotal(10.0f);
     EXPECT_EQ(lProgress.GetProgress(), 0.0f);
+    // A caller holding the lock may still ask for the total.
+    lProgress.Acquire();
+    EXPECT_EQ(lProgress.GetTotal(), 10.0f);
+    lProgress.Release();
     lProgress.Complete("done");
     EXPECT_EQ(lProgress.GetProgress(&lStatus), 100.0f);
     EXPECT_STREQ(lStatus.Buffer(), "done");

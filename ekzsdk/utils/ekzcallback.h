@@ -12,8 +12,15 @@ public:
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
 
+    // A value handed to the registered functions with the next trigger (a class id).
+    void SetDataHint(int pHint) { mDataHint = pHint; }
+    int GetDataHint() const { return mDataHint; }
+
 protected:
     EkzCallback(EkzManager& pManager, const char* pName);
+
+private:
+    int mDataHint = 0;
 };
 
 #endif

@@ -487,6 +487,8 @@ private:
     static EkzString ComputeCRC32AsHex(const char* pText);
     // Writes the raw values of the current field into a new file, never through a link.
     bool ExtractRawValues(const char* pTarget, bool pExclusive, bool& pLastEmpty);
+    // The object's own folder in the temporary folder (mkdtemp), made on first use.
+    EkzString GetPrivateTempFolder();
     // Completes the open blocks, the top level and the footer of a section being written, also
     // after a write error (which the status keeps).
     void FinishWrittenSection();

@@ -311,11 +311,12 @@ bool EkzIO::FieldReadEmbeddedFile(EkzString& pFileName, EkzString& pRelativeFile
     }
     else if (!mPath.IsEmpty())
         lFolder = GetMediaDirectory(true);
+    // Names in the shared temporary folder are anyone's to plant: only a private folder in it
+    // is written.
     if (lFolder.IsEmpty())
-    {
-        lFolder = EkzGetSystemTempPath();
-        EnsureTrailingSlash(lFolder);
-    }
+        lFolder = GetPrivateTempFolder();
+    if (lFolder.IsEmpty())
+        return false;
     EkzString lTarget = lFolder + lFileName;
     EkzString lResult;
 
@@ -357,20 +358,7 @@ bool EkzIO::FieldReadEmbeddedFile(EkzString& pFileName, EkzString& pRelativeFile
                 lResult = lTarget;
             else
             {
-                // The private temporary folder: made once per object, only its owner can enter it.
-                if (mPrivateTempFolder.IsEmpty())
-                {
-                    EkzString lTemplate = EkzGetSystemTempPath();
-                    EnsureTrailingSlash(lTemplate);
-                    lTemplate += "ekzmediaXXXXXX";
-                    std::vector<char> lMade(lTemplate.Buffer(), lTemplate.Buffer() + lTemplate.GetLen() + 1);
-                    if (mkdtemp(lMade.data()))
-                    {
-                        mPrivateTempFolder = lMade.data();
-                        EnsureTrailingSlash(mPrivateTempFolder);
-                    }
-                }
-                if (!mPrivateTempFolder.IsEmpty())
+                if (!GetPrivateTempFolder().IsEmpty() && lFolder != mPrivateTempFolder)
                 {
                     lTarget = mPrivateTempFolder + lFileName;
                     if (mEmbeddedFiles.Get(lTarget.Buffer()))
@@ -412,6 +400,26 @@ bool EkzIO::FieldReadEmbeddedFile(EkzString& pFileName, EkzString& pRelativeFile
     pFileName = lResult;
     pRelativeFileName = GetRelativeFilePath(lResult.Buffer());
     return true;
+}
+
+EkzString EkzIO::GetPrivateTempFolder()
+{
+    // Made once per object; only its owner can enter it.
+    if (mPrivateTempFolder.IsEmpty())
+    {
+        EkzString lTemplate = EkzGetSystemTempPath();
+        if (lTemplate.IsEmpty())
+            return EkzString();
+        EnsureTrailingSlash(lTemplate);
+        lTemplate += "ekzmediaXXXXXX";
+        std::vector<char> lMade(lTemplate.Buffer(), lTemplate.Buffer() + lTemplate.GetLen() + 1);
+        if (mkdtemp(lMade.data()))
+        {
+            mPrivateTempFolder = lMade.data();
+            EnsureTrailingSlash(mPrivateTempFolder);
+        }
+    }
+    return mPrivateTempFolder;
 }
 
 void EkzIO::GetUnusedEmbeddedName(const char* pFolder, const char* pFileName, EkzString& pPath, bool pCreate)

@@ -1975,6 +1975,19 @@ namespace
 {
 const char* const kRawChunkBroken = "Error decoding binary data chunk. The file may be corrupted.";
 
+// The element count a binary array value's header announces; 0 when there is no header.
+EkzUInt32 AnnouncedArrayCount(const EkzIOFieldInstance* pInstance, int pIndex, bool pByteSwap)
+{
+    const EkzIOFieldInstance::FieldInfo* lInfo = pInstance->GetFieldInfo();
+    const EkzInt64 lOffset = lInfo->GetPayloadOffset(pIndex);
+    if (!lInfo->mValueBytes || lOffset < 0 || lInfo->GetPayloadSize(pIndex) < 4)
+        return 0;
+    EkzUInt32 lCount = 0;
+    for (int i = 0; i < 4; ++i)
+        lCount |= static_cast<EkzUInt32>(lInfo->mValueBytes[lOffset + i]) << (8 * (pByteSwap ? 3 - i : i));
+    return lCount;
+}
+
 // What a failed array read points at: one zero element of each type.
 template <typename T> const T* ZeroElement()
 {
@@ -2367,7 +2380,12 @@ const T* EkzIO::FieldReadArrayImpl(int& pCount, char pCode,
     const int lIndex = TakeValue(lInstance);
     const EkzIOFieldArray<T> lArray = (lInstance->*pGetter)(lIndex, mByteSwap, mCurrentReadLevel);
     if (lArray.mCount <= 0 || !lArray.mValues || reinterpret_cast<std::uintptr_t>(lArray.mValues) % 16 != 0)
+    {
+        // Elements announced but none to hand out: the array is damaged, the rest is not.
+        if (mBinary && AnnouncedArrayCount(lInstance, lIndex, mByteSwap) > 0)
+            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return ZeroElement<T>();
+    }
     pCount = lArray.mCount;
     return lArray.mValues;
 }

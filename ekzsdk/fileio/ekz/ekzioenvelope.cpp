@@ -395,6 +395,10 @@ bool EkzIO::BinaryReadSectionPosition()
     mSectionOffsets.Add(lMainStart);
     mSectionVersions.Add(mFileVersion);
     EkzInt64 lEnd = mTopStream->GetSize();
+    // Found from the last to the first; kept apart and put in file order at the end, so that a
+    // file of very many sections costs no more than its length.
+    EkzArray<EkzInt64> lStarts;
+    EkzArray<int> lVersions;
     // Every step goes strictly backwards, so the walk ends; a section cannot start before the
     // main section does.
     for (;;)
@@ -411,9 +415,14 @@ bool EkzIO::BinaryReadSectionPosition()
         }
         if (lStart <= lMainStart)
             break;
-        mSectionOffsets.InsertAt(1, lStart);
-        mSectionVersions.InsertAt(1, lVersion != 0 ? lVersion : 4000);
+        lStarts.Add(lStart);
+        lVersions.Add(lVersion != 0 ? lVersion : 4000);
         lEnd = lStart;
+    }
+    for (int i = lStarts.GetCount() - 1; i >= 0; --i)
+    {
+        mSectionOffsets.Add(lStarts[i]);
+        mSectionVersions.Add(lVersions[i]);
     }
     mTopStream->Seek(lMainStart);
     return true;

@@ -252,6 +252,9 @@ bool EkzIO::ExtractRawValues(const char* pTarget, bool pExclusive, bool& pLastEm
     }
     if (close(lFd) != 0)
         lWritten = false;
+    // A copy cut short is no copy: it must not be taken for the extracted file later.
+    if (!lWritten)
+        std::remove(pTarget);
     return lWritten;
 }
 

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "core/memorystream.h"
+#include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -129,27 +130,6 @@ Bytes CreateOnMemory(EkzIO::BinaryType pType, int pVersion, bool pBinary = true)
     return lOut;
 }
 
-// A fresh folder for the files of one test, removed with everything in it at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string lTemplate = std::string(EkzGetSystemTempPath().Buffer()) + "ekziotestXXXXXX";
-        std::vector<char> lBuffer(lTemplate.begin(), lTemplate.end());
-        lBuffer.push_back('\0');
-        const char* lMade = mkdtemp(lBuffer.data());
-        mPath = lMade ? lMade : "";
-    }
-    ~TempFolder()
-    {
-        if (!mPath.empty())
-            EkzPathUtils::Delete(mPath.c_str());
-    }
-    std::string File(const char* pName) const { return mPath + "/" + pName; }
-
-    std::string mPath;
-};
 
 bool WriteFile(const std::string& pPath, const Bytes& pBytes)
 {

@@ -2,6 +2,9 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/utils/ekzembeddedfilecallback.h"
+#include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +18,6 @@
 
 namespace
 {
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string lTemplate = std::string(EkzGetSystemTempPath().Buffer()) + "ekziomediaXXXXXX";
-        std::vector<char> lBuffer(lTemplate.begin(), lTemplate.end());
-        lBuffer.push_back('\0');
-        const char* lMade = mkdtemp(lBuffer.data());
-        mPath = lMade ? lMade : "";
-    }
-    ~TempFolder()
-    {
-        if (!mPath.empty())
-            EkzPathUtils::Delete(mPath.c_str());
-    }
-    std::string File(const char* pName) const { return mPath + "/" + pName; }
-    std::string mPath;
-};
 
 bool WriteFile(const std::string& pPath, const std::string& pBytes)
 {
@@ -276,4 +260,92 @@ TEST(EkzIOMediaTest, TemporaryProjectNamesAndSwapping)
     EXPECT_EQ(ReadFile(lBase + ".ekz"), "new");
     EXPECT_FALSE(lIO.SwapFromTmpProject(lFolder.File("none").c_str(), lMessage, sizeof(lMessage)));
     EXPECT_EQ(std::string(lMessage).find("Failed at renaming the new saved"), 0u);
+}
+
+namespace
+{
+// What the callback was handed, and what it hands out.
+struct CallbackLog
+{
+    std::string mBlock = "from the callback";
+    int mWriteAnswer = 2;
+    int mReadAnswer = 2;
+    int mHint = 0;
+    std::string mTaken;
+    int mReads = 0;
+};
+
+int SupplyFile(void* pData, int pHint, const char*, const void*& pBlock, size_t& pSize)
+{
+    CallbackLog* lLog = static_cast<CallbackLog*>(pData);
+    lLog->mHint = pHint;
+    pBlock = lLog->mBlock.data();
+    pSize = lLog->mBlock.size();
+    return lLog->mWriteAnswer;
+}
+
+int TakeFile(void* pData, int pHint, const char*, void* pBlock, size_t pSize)
+{
+    CallbackLog* lLog = static_cast<CallbackLog*>(pData);
+    lLog->mHint = pHint;
+    lLog->mTaken.assign(static_cast<const char*>(pBlock), pSize);
+    ++lLog->mReads;
+    return lLog->mReadAnswer;
+}
+} // namespace
+
+TEST(EkzIOMediaTest, TheCallbackStandsInForTheDiskBothWays)
+{
+    TempFolder lFolder;
+    EkzManager* lManager = EkzManager::Create();
+    auto* lCallback = static_cast<EkzEmbeddedFileCallback*>(
+        lManager->CreateNewObjectFromClassId(EkzEmbeddedFileCallback::ClassId, "media"));
+    ASSERT_NE(lCallback, nullptr);
+    CallbackLog lLog;
+    lCallback->RegisterWriteFunction(SupplyFile, &lLog);
+    lCallback->RegisterReadFunction(TakeFile, &lLog);
+
+    const std::string lScene = lFolder.File("scene.ekz");
+    {
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+        lIO.SetEmbeddedFileCallback(lCallback);
+        EkzIOFileHeaderInfo lInfo;
+        ASSERT_TRUE(lIO.ProjectCreate(lScene.c_str(), nullptr, true, false, &lInfo));
+        lIO.FieldWriteBegin("Content");
+        // No such file on disk: the callback's block is the content.
+        EXPECT_TRUE(lIO.FieldWriteEmbeddedFile("/nowhere/clip.wav", "", 17));
+        lIO.FieldWriteEnd();
+        EXPECT_EQ(lLog.mHint, 17);
+        lLog.mWriteAnswer = 0;
+        lIO.FieldWriteBegin("Refused");
+        EXPECT_FALSE(lIO.FieldWriteEmbeddedFile("/nowhere/other.wav", ""));
+        lIO.FieldWriteEnd();
+        EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
+        lIO.ProjectClose();
+    }
+    {
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+        lIO.Ekz7Support(true);
+        lIO.SetEmbeddedFileCallback(lCallback);
+        ASSERT_TRUE(lIO.ProjectOpen(lScene.c_str(), nullptr));
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(lIO.FieldReadBegin("Content"));
+            EkzString lName = "/nowhere/clip.wav";
+            EkzString lRelative;
+            bool lCreated = false;
+            EXPECT_TRUE(lIO.FieldReadEmbeddedFile(lName, lRelative, nullptr, &lCreated, 5));
+            // Taken once: the second read of the same name returns at once.
+            EXPECT_EQ(lCreated, i == 0);
+            lIO.FieldReadEnd();
+            lIO.FieldReadResetPosition();
+        }
+        EXPECT_EQ(lLog.mReads, 1);
+        EXPECT_EQ(lLog.mTaken, "from the callback");
+        EXPECT_EQ(lLog.mHint, 5);
+        EXPECT_FALSE(Exists(lFolder.File("scene.ekm/clip.wav")));
+    }
+    lManager->Destroy();
 }

@@ -181,11 +181,11 @@ TEST(EkzIOEnvelopeTest, ExtensionSectionsAreRefusedWhileASectionIsOpenOrInAscii)
     EkzIOFileHeaderInfo lInfo;
     ASSERT_TRUE(lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo));
     EXPECT_FALSE(lIO.ProjectCreateExtensionSection());
-    lIO.ProjectClose();
+    TakeBytes(lIO);
     ASSERT_TRUE(lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, false, false, &lInfo));
     lIO.ProjectCloseSection();
     EXPECT_FALSE(lIO.ProjectCreateExtensionSection());
-    lIO.ProjectClose();
+    TakeBytes(lIO);
 }
 
 TEST(EkzIOEnvelopeTest, TheCreationTimeTextIsLimitedFieldByField)

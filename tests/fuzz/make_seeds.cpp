@@ -1,11 +1,13 @@
 // Writes the seed corpus of the record-walk target into the folder given: small binary native
 // bodies made by the record writer in both record forms and both byte orders, with every value
-// type, nested blocks, raw and compressed arrays. Each file starts with a 27-byte stand-in for
+// type, nested blocks, raw and compressed arrays; and whole files made by the file object for
+// the header-extension target. Each file starts with a 27-byte stand-in for
 // the file header whose first byte is the target's selector (bit 0 the 64-bit form, bit 1
 // swapped bytes).
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 
@@ -132,6 +134,59 @@ bool WriteAreaSeed(const std::string& pPath)
     return std::fclose(lFile) == 0 && lWritten;
 }
 
+// Whole files as the file object writes them, header extension and footer included, for the
+// header-extension target; the file header's first byte becomes the selector. pFlags adds a
+// camera resolution (1), a "SceneInfo" block in the header extension (2) and an extension
+// section (4). pPath must end in ".ekz".
+bool WriteFileSeed(const std::string& pPath, int pVersion, int pFlags)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = pVersion;
+    if (pFlags & 1)
+    {
+        lInfo.mDefaultRenderResolution.mIsOK = true;
+        lInfo.mDefaultRenderResolution.mCameraName = "Camera::Main";
+        lInfo.mDefaultRenderResolution.mResolutionMode = "Fixed";
+        lInfo.mDefaultRenderResolution.mResolutionW = 640;
+        lInfo.mDefaultRenderResolution.mResolutionH = 480;
+    }
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, pVersion, true, false) ||
+        !lIO.ProjectWrite_BeginFileHeader())
+        return false;
+    lIO.ProjectWrite_BeginExtendedHeader();
+    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    if (pFlags & 2)
+    {
+        lIO.FieldWriteBegin("SceneInfo");
+        lIO.FieldWriteS("GlobalInfo::SceneInfo");
+        lIO.FieldWriteBlockBegin();
+        lIO.FieldWriteD("Width", 1.5);
+        lIO.FieldWriteS("Title", "seed");
+        lIO.FieldWriteBlockEnd();
+        lIO.FieldWriteEnd();
+    }
+    lIO.ProjectWrite_EndExtendedHeader();
+    lIO.ProjectWrite_EndFileHeader();
+    lIO.FieldWriteI("Main", 1);
+    if (pFlags & 4)
+    {
+        lIO.ProjectCloseSection();
+        lIO.ProjectCreateExtensionSection(false);
+        lIO.FieldWriteS("Options", "Extension");
+    }
+    lIO.ProjectClose();
+    if (!lStatus)
+        return false;
+    std::FILE* lFile = std::fopen(pPath.c_str(), "r+b");
+    if (!lFile)
+        return false;
+    const char lSelector = static_cast<char>(pVersion >= 7500 ? 1 : 0);
+    const bool lWritten = std::fwrite(&lSelector, 1, 1, lFile) == 1;
+    return std::fclose(lFile) == 0 && lWritten;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -184,6 +239,18 @@ int main(int pArgc, char** pArgv)
                 }
                 ++lWritten;
             }
+    for (int lVersion : {7400, 7700})
+        for (int lFlags : {0, 1, 3, 7})
+        {
+            const std::string lPath = lFolder + "/headerext-" + std::to_string(lVersion) + "-" +
+                                      std::to_string(lFlags) + ".ekz";
+            if (!WriteFileSeed(lPath, lVersion, lFlags))
+            {
+                std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+                return 1;
+            }
+            ++lWritten;
+        }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");

@@ -151,8 +151,7 @@ EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
       mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700), mAccess(0),
       mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
       mEmbeddedFiles(20), mLoadedEmbeddedFile(false), mBeforeVersion6(false), mEmbeddedFileCallback(nullptr),
-      mWriteValueCounter(0), mASCIIContinuationIndent(4), mSectionHasIdentity(false),
-      mSectionHasFooterByte(false)
+      mWriteValueCounter(0), mASCIIContinuationIndent(4)
 {
     mStatus.Clear();
     mImpl = EkzIOInternalImpl::Create(mBinaryType);
@@ -186,13 +185,6 @@ void EkzIO::GetMemoryFileInfo(void** pMemPtr, size_t& pSize) const
         *pMemPtr = nullptr;
     if (mTopStream)
         mTopStream->GetMemoryFileInfo(pMemPtr, pSize);
-}
-
-bool EkzIO::FieldReadEmbeddedFile(EkzString&, EkzString&, const char*, bool* pIsFileCreated, int)
-{
-    if (pIsFileCreated)
-        *pIsFileCreated = false;
-    return false;
 }
 
 void EkzIO::ProjectConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, int& pRevision)
@@ -238,8 +230,6 @@ void EkzIO::ProjectClearSection()
     mSectionMode = 0;
     mPasswordProtected = false;
     mStoredPassword = "";
-    mSectionHasIdentity = false;
-    mSectionHasFooterByte = false;
     mWriteValueCounter = 0;
     mASCIIContinuationIndent = 4;
     if (mImpl)
@@ -296,17 +286,6 @@ bool EkzIO::ProjectClose(void** pMemPtr, size_t* pSize)
 // ---------------------------------------------------------------------------------------------
 // Stubs of the later layers, with neutral results
 
-bool EkzIO::ProjectWriteExtendedHeader(EkzIOFileHeaderInfo*)
-{
-    return true;
-}
-
-bool EkzIO::ProjectReadExtendedHeader(EkzInt64&, EkzIOFileHeaderInfo*)
-{
-    // No header extension is read: the file version stays as the file header gave it.
-    return true;
-}
-
 bool EkzIO::WritePassword(const char*)
 {
     return false;
@@ -323,11 +302,6 @@ void EkzIO::BinaryReadSectionPassword()
     mStoredPassword = "";
 }
 
-bool EkzIO::ProjectCreateExtensionSection(bool)
-{
-    return false;
-}
-
 bool EkzIO::CheckCRC()
 {
     if (mAccess == 1 || !mBaseStream || !mBaseStream->IsOpen())
@@ -341,24 +315,6 @@ bool EkzIO::CheckCRC()
         return lResult;
     }
     return true;
-}
-
-EkzString EkzIO::GetDataDirectory(bool pCreate)
-{
-    if (mPath.IsEmpty())
-        return EkzString();
-    EkzString lFolder = EkzPathUtils::ChangeExtension(mPath.Buffer(), ".ekd");
-    const int lLen = static_cast<int>(lFolder.GetLen());
-    if (lLen > 0 && lFolder[lLen - 1] != '/' && lFolder[lLen - 1] != '\\')
-        lFolder += "/";
-    if (!EkzPathUtils::Exist(lFolder.Buffer()))
-    {
-        if (!pCreate)
-            return EkzString();
-        if (!EkzPathUtils::Create(lFolder.Buffer()))
-            mStatus.SetCode(EkzStatus::eFailure, "Unable to create directory '%s'", lFolder.Buffer());
-    }
-    return lFolder;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,7 +670,10 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     EkzInt64 lBodyPosition = mTopStream->Tell();
     if (!ProjectReadExtendedHeader(lBodyPosition, pFileHeaderInfo))
         return false;
-    if (mFileVersion != lHeaderVersion)
+    // A binary header carries 3000 for every version below 6000 written, so 5800 is told
+    // by the header extension alone.
+    const bool lBinary5800 = mBinary && lHeaderVersion == 3000 && mFileVersion == 5800;
+    if (mFileVersion != lHeaderVersion && !lBinary5800)
         return false;
     mTopStream->Seek(lBodyPosition);
 
@@ -832,8 +791,6 @@ bool EkzIO::ProjectOpenSection(int pSection)
 
 bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
 {
-    mSectionHasIdentity = false;
-    mSectionHasFooterByte = false;
     EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(mTopStream, pStart, true, mByteSwap, mBinaryType);
     if (!lList->Parse())
     {
@@ -842,29 +799,15 @@ bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
     }
     // The section owns the list from here on, also when the envelope's check refuses it.
     mSectionFieldList = lList;
-    static const char* const sIdentityNames[] = {"FileId", "Source", "CreationTime"};
-    for (const char* lName : sIdentityNames)
-    {
-        // The record names of the envelope are compared exactly, the field list ignores case.
-        int lIndex = -1;
-        if (lList->FindField(lName, &lIndex) && std::strcmp(lList->GetFieldName(lIndex), lName) == 0)
-            mSectionHasIdentity = true;
-    }
-    const EkzInt64 lAfterLevel = lList->GetEndPosition();
-    mTopStream->Seek(lAfterLevel);
-    EkzUInt8 lByte = 0;
-    mSectionHasFooterByte = mTopStream->Read(&lByte, 1) == 1;
-    mTopStream->Seek(lAfterLevel);
+    // The footer's check is read from where the level ends.
+    mTopStream->Seek(lList->GetEndPosition());
     return true;
 }
 
 bool EkzIO::ProjectCloseSection()
 {
     if (mSectionMode == 1 && mBinary && mCurrentSection != -1 && mTopStream && mTopStream->IsOpen())
-    {
-        RecordCloseTopLevel();
-        BinaryWriteSectionFooter();
-    }
+        FinishWrittenSection();
     ProjectClearSection();
     return true;
 }
@@ -951,12 +894,6 @@ bool EkzIO::ProjectWrite_EndFileHeader()
     return true;
 }
 
-bool EkzIO::ProjectWriteSectionHeader()
-{
-    // The section's identity records belong to the envelope's source check, not built yet.
-    return !mStatus.Error();
-}
-
 void EkzIO::BinaryWriteHeader()
 {
     EkzUInt8 lHeader[kBinaryHeaderSize];
@@ -994,30 +931,6 @@ bool EkzIO::BinaryReadHeader()
         lVersion |= static_cast<EkzUInt32>(lHeader[23 + i]) << lShift;
     }
     mFileVersion = static_cast<int>(lVersion);
-    return true;
-}
-
-void EkzIO::BinaryWriteSectionFooter()
-{
-    // The footer's source check and extension code belong to the envelope, not built yet.
-}
-
-bool EkzIO::BinaryReadSectionHeader()
-{
-    // Without the envelope's source check only a section without identity records passes, and
-    // only when nothing follows its null record.
-    if (mSectionHasIdentity)
-        return false;
-    const bool lLast = mCurrentSection == mSectionOffsets.GetCount() - 1;
-    return !(lLast && mSectionHasFooterByte);
-}
-
-bool EkzIO::BinaryReadSectionPosition()
-{
-    mSectionOffsets.Clear();
-    mSectionVersions.Clear();
-    mSectionOffsets.Add(mTopStream->Tell());
-    mSectionVersions.Add(mFileVersion);
     return true;
 }
 
@@ -2062,6 +1975,19 @@ namespace
 {
 const char* const kRawChunkBroken = "Error decoding binary data chunk. The file may be corrupted.";
 
+// The element count a binary array value's header announces; 0 when there is no header.
+EkzUInt32 AnnouncedArrayCount(const EkzIOFieldInstance* pInstance, int pIndex, bool pByteSwap)
+{
+    const EkzIOFieldInstance::FieldInfo* lInfo = pInstance->GetFieldInfo();
+    const EkzInt64 lOffset = lInfo->GetPayloadOffset(pIndex);
+    if (!lInfo->mValueBytes || lOffset < 0 || lInfo->GetPayloadSize(pIndex) < 4)
+        return 0;
+    EkzUInt32 lCount = 0;
+    for (int i = 0; i < 4; ++i)
+        lCount |= static_cast<EkzUInt32>(lInfo->mValueBytes[lOffset + i]) << (8 * (pByteSwap ? 3 - i : i));
+    return lCount;
+}
+
 // What a failed array read points at: one zero element of each type.
 template <typename T> const T* ZeroElement()
 {
@@ -2454,7 +2380,12 @@ const T* EkzIO::FieldReadArrayImpl(int& pCount, char pCode,
     const int lIndex = TakeValue(lInstance);
     const EkzIOFieldArray<T> lArray = (lInstance->*pGetter)(lIndex, mByteSwap, mCurrentReadLevel);
     if (lArray.mCount <= 0 || !lArray.mValues || reinterpret_cast<std::uintptr_t>(lArray.mValues) % 16 != 0)
+    {
+        // Elements announced but none to hand out: the array is damaged, the rest is not.
+        if (mBinary && AnnouncedArrayCount(lInstance, lIndex, mByteSwap) > 0)
+            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return ZeroElement<T>();
+    }
     pCount = lArray.mCount;
     return lArray.mValues;
 }

@@ -193,14 +193,26 @@ TEST(EkzIOFieldInstanceTest, MalformedValueAreasAreRefused)
         {"text longer than the area", Area().Scalar('S', 100, 4).Bytes("abc"), 1},
         {"more values than the area holds", Area().Scalar('I', 1, 4), 2},
         {"array data past the end", Area().ArrayHeader('d', 4, 1, 1000).Bytes("xyz"), 1},
-        {"raw array of the wrong length", Area().ArrayHeader('i', 4, 0, 8).Bytes(std::string(8, 'a')), 1},
-        {"array encoding 2", Area().ArrayHeader('i', 1, 2, 4).Bytes("abcd"), 1},
         {"a count no area can hold", Area().Scalar('I', 1, 4), 1000000},
     };
     for (const Case& lCase : lCases)
     {
         Loaded lLoaded(lCase.mArea, lCase.mCount);
         EXPECT_FALSE(lLoaded.mOk) << lCase.mLabel;
+    }
+    // A damaged array whose extent is sound costs only itself: the area loads, the array reads
+    // as none, and the value after it reads.
+    const Case lDamaged[] = {
+        {"raw array of the wrong length", Area().ArrayHeader('i', 4, 0, 8).Bytes(std::string(8, 'a')), 2},
+        {"array encoding 2", Area().ArrayHeader('i', 1, 2, 4).Bytes("abcd"), 2},
+    };
+    for (const Case& lCase : lDamaged)
+    {
+        Area lArea = lCase.mArea;
+        Loaded lLoaded(lArea.Scalar('I', 9, 4), lCase.mCount);
+        ASSERT_TRUE(lLoaded.mOk) << lCase.mLabel;
+        EXPECT_EQ(lLoaded.mInstance.GetValueArrayI(0, false, nullptr).mCount, 0) << lCase.mLabel;
+        EXPECT_EQ(lLoaded.mInstance.GetValueI(1, false), 9) << lCase.mLabel;
     }
     EkzIOFieldInstance lInstance;
     EXPECT_FALSE(lInstance.SetBufferValues(1, -1, nullptr, false, false));

@@ -57,14 +57,6 @@ void EkzMesh::ContentClear()
     EkzGeometry::ContentClear();
 }
 
-void EkzMesh::FreeEdgeCaches()
-{
-    mPolygonVertexToEdge.Clear();
-    mAddEdgeCacheOpen = false;
-    mClosingVertices.Clear();
-    mEdgeVertexCacheOpen = false;
-}
-
 void EkzMesh::Reset()
 {
     mPolygons.Clear();

@@ -422,4 +422,9 @@ private:
     bool mEdgeVertexCacheOpen = false;
 };
 
+// Tangents and binormals of the three corners of a triangle from its positions, normals and UVs;
+// tangent w holds the handedness (+1 or -1), binormal w is 1.
+void ComputeTangentsForTriangle(EkzVector4* pTangents, EkzVector4* pBinormals, const EkzVector4* pPositions,
+                                const EkzVector4* pNormals, const EkzVector2* pUVs);
+
 #endif

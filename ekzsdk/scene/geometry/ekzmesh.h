@@ -179,6 +179,9 @@ public:
     // side joins, numbered in the order of their first side.
     void BuildMeshEdgeArray();
     int GetMeshEdgeCount() const;
+    // Per edge, the polygon vertex where its stored side starts: what files keep next to the
+    // by-edge elements.
+    const EkzArray<int>& GetMeshEdgeArray() const { return mEdgeArray; }
     // New entries 0; 0 frees the array; a negative count changes nothing.
     void SetMeshEdgeCount(int pEdgeCount);
     void FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableCallback pCallback,

@@ -20,13 +20,31 @@ EkzVector4 CornerNormal(const EkzVector4* pPoints, int pCurrent, int pPrevious, 
     return pCW ? lA.CrossProduct(lB) : lB.CrossProduct(lA);
 }
 
+// EkzVector4::Normalize, operation for operation, inline for the loops over every corner.
+inline void NormalizeInPlace(EkzVector4& pVector)
+{
+    const double lLength = std::sqrt(pVector[0] * pVector[0] + pVector[1] * pVector[1] + pVector[2] * pVector[2]);
+    if (lLength != 0.0)
+    {
+        pVector[0] = pVector[0] / lLength;
+        pVector[1] = pVector[1] / lLength;
+        pVector[2] = pVector[2] / lLength;
+    }
+    else
+    {
+        pVector[0] = 0.0;
+        pVector[1] = 0.0;
+        pVector[2] = 0.0;
+    }
+}
+
 // The mean of a record's contributions as a unit normal with w = 1; (0, 0, 0, 1) without any.
 EkzVector4 MeanNormal(const EkzMesh::VertexNormalInfo& pInfo)
 {
     if (pInfo.mNumNormal <= 0)
         return EkzVector4(0.0, 0.0, 0.0, 1.0);
     EkzVector4 lNormal = pInfo.mTotalNormal / static_cast<double>(pInfo.mNumNormal);
-    lNormal.Normalize();
+    NormalizeInPlace(lNormal);
     return lNormal;
 }
 
@@ -111,7 +129,7 @@ void EkzMesh::ComputeNormalsPerPolygonVertex(EkzArray<VertexNormalInfo>& pNormal
     VertexNormalInfo* lInfo = pNormalInfo.GetArray();
     const bool lValid = VisitCorners(*this, lPoints, [&](int pVertex, int pCurrent, int pPrevious, int pNext) {
         EkzVector4 lNormal = CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
-        lNormal.Normalize();
+        NormalizeInPlace(lNormal);
         lInfo[pVertex].mTotalNormal = lNormal;
         lInfo[pVertex].mNumNormal = 1;
     });
@@ -177,30 +195,62 @@ bool EkzMesh::GenerateNormals(bool pOverwrite, bool pByCtrlPoint, bool pCW)
         return true;
     }
 
+    // The element is sized first and the corner normals go straight into it: a separate record
+    // per polygon vertex would double the memory of the biggest array here. The points were
+    // checked above, so nothing fails once the element is being written.
     const int lVertexCount = mPolygonVertices.GetCount();
-    EkzArray<VertexNormalInfo> lInfo;
-    ComputeNormalsPerPolygonVertex(lInfo, pCW);
-
+    const int lPoints = GetControlPointsCount();
+    InitNormals(lVertexCount, eNoFill);
+    EkzLayerElementNormal* lNormals = lLayer->GetNormals();
+    if (!lNormals)
+        return true;
+    EkzLayerElementArrayTemplate<EkzVector4>& lDirect = lNormals->GetDirectArray();
+    const int lCount = lDirect.GetCount();
+    void* lItems = lCount > 0 ? lDirect.GetLocked(EkzLayerElementArray::eReadWriteLock) : nullptr;
+    if (!lItems)
+        return true;
+    EkzVector4* lOut = static_cast<EkzVector4*>(lItems);
+    // Entries without a corner (points but no polygon vertex) get the neutral normal.
+    for (int i = lVertexCount; i < lCount; ++i)
+        lOut[i] = EkzVector4(0.0, 0.0, 0.0, 1.0);
+    // One pass gives the hard corners and, when something may be smooth, the sums per control
+    // point that ComputeNormalsPerCtrlPoint would give.
     const int lSmoothingCount = GetElementSmoothingCount();
-    if (lSmoothingCount > 0 && lInfo.GetCount() == lVertexCount)
+    const bool lSmoothed = lSmoothingCount > 0 && lVertexCount <= lCount;
+    EkzArray<VertexNormalInfo> lPointInfo;
+    if (lSmoothed && lPoints > 0)
+        lPointInfo.Resize(lPoints);
+    VertexNormalInfo* lPointSums = lPointInfo.GetArray();
+    const EkzVector4* lPositions = GetControlPoints();
+    if (lPositions && lVertexCount <= lCount)
+        VisitCorners(*this, lPoints, [&](int pVertex, int pCurrent, int pPrevious, int pNext) {
+            const EkzVector4 lCorner = CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
+            if (lPointSums)
+            {
+                lPointSums[pCurrent].mTotalNormal += lCorner;
+                lPointSums[pCurrent].mNumNormal += 1;
+            }
+            EkzVector4 lNormal = lCorner;
+            NormalizeInPlace(lNormal);
+            lOut[pVertex] = lNormal;
+        });
+
+    if (lSmoothed)
     {
-        EkzArray<VertexNormalInfo> lPointInfo;
-        ComputeNormalsPerCtrlPoint(lPointInfo, pCW);
-        VertexNormalInfo* lPoint = lPointInfo.GetArray();
+        EkzArray<EkzVector4> lAverages;
+        lAverages.ResizeUninitialized(lPointInfo.GetCount());
         for (int c = 0; c < lPointInfo.GetCount(); ++c)
-        {
-            lPoint[c].mTotalNormal = MeanNormal(lPoint[c]);
-            lPoint[c].mNumNormal = 1;
-        }
-        VertexNormalInfo* lVertex = lInfo.GetArray();
+            lAverages.GetArray()[c] = MeanNormal(lPointInfo.GetArray()[c]);
+        lPointInfo.Clear();
+        const EkzVector4* lAverage = lAverages.GetArray();
         const int* lVertices = mPolygonVertices.GetArray();
-        const int lPoints = lPointInfo.GetCount();
+        const int lAveraged = lAverages.GetCount();
         // A smooth corner takes its control point's average; every list is applied as it is made,
         // since the averages it reads do not change.
         auto lSmooth = [&](int pPolygonVertex) {
             if (pPolygonVertex >= 0 && pPolygonVertex < lVertexCount && lVertices[pPolygonVertex] >= 0 &&
-                lVertices[pPolygonVertex] < lPoints)
-                lVertex[pPolygonVertex] = lPoint[lVertices[pPolygonVertex]];
+                lVertices[pPolygonVertex] < lAveraged)
+                lOut[pPolygonVertex] = lAverage[lVertices[pPolygonVertex]];
         };
 
         // Only edge smoothing needs the edge caches.
@@ -266,22 +316,6 @@ bool EkzMesh::GenerateNormals(bool pOverwrite, bool pByCtrlPoint, bool pCW)
             EndGetMeshEdgeIndexForPolygon();
         }
     }
-
-    InitNormals(lVertexCount, eNoFill);
-    EkzLayerElementNormal* lNormals = lLayer->GetNormals();
-    if (!lNormals)
-        return true;
-    EkzLayerElementArrayTemplate<EkzVector4>& lDirect = lNormals->GetDirectArray();
-    const int lCount = lDirect.GetCount();
-    void* lItems = lCount > 0 ? lDirect.GetLocked(EkzLayerElementArray::eReadWriteLock) : nullptr;
-    if (!lItems)
-        return true;
-    EkzVector4* lOut = static_cast<EkzVector4*>(lItems);
-    const VertexNormalInfo* lRecords = lInfo.GetArray();
-    const int lRecordCount = lInfo.GetCount();
-    // Entries without a record (points but no polygon vertex) get the neutral normal.
-    for (int i = 0; i < lCount; ++i)
-        lOut[i] = i < lRecordCount ? MeanNormal(lRecords[i]) : EkzVector4(0.0, 0.0, 0.0, 1.0);
     lDirect.Release(&lItems);
     return true;
 }

@@ -2,7 +2,7 @@
 // edges one by one, the batch caches and the removal of listed edges.
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
-#include "ekzsdk/scene/geometry/ekzmeshinternal.h"
+#include "ekzsdk/scene/geometry/internal/ekzmeshinternal.h"
 
 #include <cstring>
 #include <new>

@@ -3,7 +3,7 @@
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
-#include "ekzsdk/scene/geometry/ekzmeshinternal.h"
+#include "ekzsdk/scene/geometry/internal/ekzmeshinternal.h"
 
 #include <cmath>
 

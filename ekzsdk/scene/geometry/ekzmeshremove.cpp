@@ -2,7 +2,7 @@
 // degenerate polygons.
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
-#include "ekzsdk/scene/geometry/ekzmeshinternal.h"
+#include "ekzsdk/scene/geometry/internal/ekzmeshinternal.h"
 
 #include <algorithm>
 #include <vector>

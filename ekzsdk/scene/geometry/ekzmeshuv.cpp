@@ -2,7 +2,7 @@
 // polygon-vertex lookups of element entries.
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
-#include "ekzsdk/scene/geometry/ekzmeshinternal.h"
+#include "ekzsdk/scene/geometry/internal/ekzmeshinternal.h"
 
 using EkzMeshInternal::IsIndexed;
 using EkzMeshInternal::RemoveEntry;

@@ -1,5 +1,5 @@
-#ifndef EKZSDK_SCENE_GEOMETRY_EKZMESHINTERNAL_H
-#define EKZSDK_SCENE_GEOMETRY_EKZMESHINTERNAL_H
+#ifndef EKZSDK_SCENE_GEOMETRY_INTERNAL_EKZMESHINTERNAL_H
+#define EKZSDK_SCENE_GEOMETRY_INTERNAL_EKZMESHINTERNAL_H
 
 // Helpers shared by the mesh's sources; not part of the SDK's interface.
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"

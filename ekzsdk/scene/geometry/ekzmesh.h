@@ -329,6 +329,9 @@ private:
     friend class EkzObject;
 
     void FreeEdgeCaches();
+    // Appends a polygon record and records its material in layer 0 (made when missing); the
+    // material index array is cut to the polygons when asked, else only grown. Layer 0 or null.
+    EkzLayer* OpenPolygon(int pMaterial, int pGroup, bool pExactMaterialCount);
     // The side of a polygon: its start and end control points; false out of range.
     bool GetSide(int pPolygon, int pPosition, int& pStart, int& pEnd) const;
     // The control point at a polygon vertex, -1 outside the polygon vertices.
@@ -342,6 +345,9 @@ private:
     bool PolygonsNameValidPoints() const;
     // The edge-adding cache's uses of a control point: [first, end) in mPointUses.
     bool PointUses(int pPoint, int& pFirst, int& pEnd) const;
+    // The next use of pStart after use pUse (-1: from the first) that has a side joining pEnd:
+    // that use, with the polygon vertex where the side starts; -1 when none is left.
+    int NextSideThroughUses(int pStart, int pEnd, int& pUse, int& pSideVertex) const;
     // The side neighbours of a use: the polygon vertices before and after it.
     void UseNeighbours(int pUse, int& pVertex, int& pPrevious, int& pNext) const;
     // Fills a closing table: -1, except the last vertex of each polygon holding its first point.

@@ -148,6 +148,33 @@ void EkzMesh::UseNeighbours(int pUse, int& pVertex, int& pPrevious, int& pNext) 
     pNext = lUse.mPosition + 1 == lPolygon.mSize ? lPolygon.mStart : pVertex + 1;
 }
 
+int EkzMesh::NextSideThroughUses(int pStart, int pEnd, int& pUse, int& pSideVertex) const
+{
+    pSideVertex = -1;
+    int lFirst = 0;
+    int lLast = 0;
+    if (!PointUses(pStart, lFirst, lLast))
+        return -1;
+    for (int u = pUse < lFirst ? lFirst : pUse + 1; u < lLast; ++u)
+    {
+        int lVertex = -1;
+        int lPrevious = -1;
+        int lNext = -1;
+        UseNeighbours(u, lVertex, lPrevious, lNext);
+        // The side ending at the use runs end to start; the one leaving it start to end.
+        if (lPrevious >= 0 && PointAt(lPrevious) == pEnd)
+            pSideVertex = lPrevious;
+        else if (lNext >= 0 && PointAt(lNext) == pEnd)
+            pSideVertex = lVertex;
+        else
+            continue;
+        pUse = u;
+        return u;
+    }
+    pUse = lLast;
+    return -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building and sizing.
 
@@ -332,23 +359,11 @@ int EkzMesh::GetMeshEdgeIndexForPolygon(int pPolygon, int pPositionInPolygon) co
         return -1;
     if (mAddEdgeCacheOpen && mPolygonVertexToEdge.GetCount() >= 1)
     {
-        int lFirst = 0;
-        int lLast = 0;
-        if (!PointUses(lStart, lFirst, lLast))
-            return -1;
-        for (int u = lFirst; u < lLast; ++u)
+        int lUse = -1;
+        int lMapVertex = -1;
+        while (NextSideThroughUses(lStart, lEnd, lUse, lMapVertex) >= 0)
         {
-            int lVertex = -1;
-            int lPrevious = -1;
-            int lNext = -1;
-            UseNeighbours(u, lVertex, lPrevious, lNext);
-            int lCandidate = -1;
-            if (lPrevious >= 0 && PointAt(lPrevious) == lEnd)
-                lCandidate = mPolygonVertexToEdge.GetAt(lPrevious);
-            else if (lNext >= 0 && PointAt(lNext) == lEnd)
-                lCandidate = mPolygonVertexToEdge.GetAt(lVertex);
-            else
-                continue;
+            const int lCandidate = mPolygonVertexToEdge.GetAt(lMapVertex);
             if (lCandidate != -1)
                 return lCandidate;
         }
@@ -392,19 +407,22 @@ void EkzMesh::BeginAddMeshEdgeIndex()
         int* lCounts = mPointUseCounts.GetArray();
         int* lOffsets = mPointUseOffsets.GetArray();
         // Counted and placed over the same polygon vertices, each inside the vertex array.
-        for (int p = 0; p < mPolygons.GetCount(); ++p)
-        {
-            const PolygonDef lPolygon = mPolygons.GetArray()[p];
-            if (lPolygon.mStart < 0 || lPolygon.mSize <= 0 ||
-                static_cast<int64_t>(lPolygon.mStart) + lPolygon.mSize > lVertexCount)
-                continue;
-            for (int k = 0; k < lPolygon.mSize; ++k)
+        auto lForEachUse = [&](auto&& pVisit) {
+            for (int p = 0; p < mPolygons.GetCount(); ++p)
             {
-                const int lPoint = lVertices[lPolygon.mStart + k];
-                if (lPoint >= 0 && lPoint < lPoints)
-                    ++lCounts[lPoint];
+                const PolygonDef lPolygon = mPolygons.GetArray()[p];
+                if (lPolygon.mStart < 0 || lPolygon.mSize <= 0 ||
+                    static_cast<int64_t>(lPolygon.mStart) + lPolygon.mSize > lVertexCount)
+                    continue;
+                for (int k = 0; k < lPolygon.mSize; ++k)
+                {
+                    const int lPoint = lVertices[lPolygon.mStart + k];
+                    if (lPoint >= 0 && lPoint < lPoints)
+                        pVisit(lPoint, p, k);
+                }
             }
-        }
+        };
+        lForEachUse([&](int pPoint, int, int) { ++lCounts[pPoint]; });
         lOffsets[0] = 0;
         for (int c = 0; c < lPoints; ++c)
             lOffsets[c + 1] = lOffsets[c] + lCounts[c];
@@ -413,19 +431,9 @@ void EkzMesh::BeginAddMeshEdgeIndex()
         EkzArray<int> lPlaced;
         lPlaced.Resize(lPoints);
         int* lPlacedCounts = lPlaced.GetArray();
-        for (int p = 0; p < mPolygons.GetCount(); ++p)
-        {
-            const PolygonDef lPolygon = mPolygons.GetArray()[p];
-            if (lPolygon.mStart < 0 || lPolygon.mSize <= 0 ||
-                static_cast<int64_t>(lPolygon.mStart) + lPolygon.mSize > lVertexCount)
-                continue;
-            for (int k = 0; k < lPolygon.mSize; ++k)
-            {
-                const int lPoint = lVertices[lPolygon.mStart + k];
-                if (lPoint >= 0 && lPoint < lPoints)
-                    lUses[lOffsets[lPoint] + lPlacedCounts[lPoint]++] = {p, k};
-            }
-        }
+        lForEachUse([&](int pPoint, int pPolygon, int pPosition) {
+            lUses[lOffsets[pPoint] + lPlacedCounts[pPoint]++] = {pPolygon, pPosition};
+        });
 
         // The keys of the edges already there.
         const int lEdgeCount = mEdgeArray.GetCount();
@@ -559,28 +567,13 @@ int EkzMesh::SetMeshEdgeIndex(int pEdgeIndex, int pStartVertexIndex, int pEndVer
         return -1;
     }
 
-    int lFirst = 0;
-    int lLast = 0;
-    if (!PointUses(pStartVertexIndex, lFirst, lLast))
+    int lUse = -1;
+    int lEntry = -1;
+    if (NextSideThroughUses(pStartVertexIndex, pEndVertexIndex, lUse, lEntry) < 0)
         return -1;
-    for (int u = lFirst; u < lLast; ++u)
-    {
-        int lVertex = -1;
-        int lPrevious = -1;
-        int lNext = -1;
-        UseNeighbours(u, lVertex, lPrevious, lNext);
-        int lEntry = -1;
-        if (lPrevious >= 0 && PointAt(lPrevious) == pEndVertexIndex)
-            lEntry = lPrevious;
-        else if (lNext >= 0 && PointAt(lNext) == pEndVertexIndex)
-            lEntry = lVertex;
-        else
-            continue;
-        mEdgeArray.GetArray()[pEdgeIndex] = lEntry;
-        mEdgeKeys.Insert(lKey);
-        return pEdgeIndex;
-    }
-    return -1;
+    mEdgeArray.GetArray()[pEdgeIndex] = lEntry;
+    mEdgeKeys.Insert(lKey);
+    return pEdgeIndex;
 }
 
 int EkzMesh::AddMeshEdgeIndex(int pStartVertexIndex, int pEndVertexIndex, bool pCheckForDuplicates)

@@ -20,31 +20,13 @@ EkzVector4 CornerNormal(const EkzVector4* pPoints, int pCurrent, int pPrevious, 
     return pCW ? lA.CrossProduct(lB) : lB.CrossProduct(lA);
 }
 
-// EkzVector4::Normalize, operation for operation, inline for the loops over every corner.
-inline void NormalizeInPlace(EkzVector4& pVector)
-{
-    const double lLength = std::sqrt(pVector[0] * pVector[0] + pVector[1] * pVector[1] + pVector[2] * pVector[2]);
-    if (lLength != 0.0)
-    {
-        pVector[0] = pVector[0] / lLength;
-        pVector[1] = pVector[1] / lLength;
-        pVector[2] = pVector[2] / lLength;
-    }
-    else
-    {
-        pVector[0] = 0.0;
-        pVector[1] = 0.0;
-        pVector[2] = 0.0;
-    }
-}
-
 // The mean of a record's contributions as a unit normal with w = 1; (0, 0, 0, 1) without any.
 EkzVector4 MeanNormal(const EkzMesh::VertexNormalInfo& pInfo)
 {
     if (pInfo.mNumNormal <= 0)
         return EkzVector4(0.0, 0.0, 0.0, 1.0);
     EkzVector4 lNormal = pInfo.mTotalNormal / static_cast<double>(pInfo.mNumNormal);
-    NormalizeInPlace(lNormal);
+    lNormal.Normalize();
     return lNormal;
 }
 
@@ -129,7 +111,7 @@ void EkzMesh::ComputeNormalsPerPolygonVertex(EkzArray<VertexNormalInfo>& pNormal
     VertexNormalInfo* lInfo = pNormalInfo.GetArray();
     const bool lValid = VisitCorners(*this, lPoints, [&](int pVertex, int pCurrent, int pPrevious, int pNext) {
         EkzVector4 lNormal = CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
-        NormalizeInPlace(lNormal);
+        lNormal.Normalize();
         lInfo[pVertex].mTotalNormal = lNormal;
         lInfo[pVertex].mNumNormal = 1;
     });
@@ -231,7 +213,7 @@ bool EkzMesh::GenerateNormals(bool pOverwrite, bool pByCtrlPoint, bool pCW)
                 lPointSums[pCurrent].mNumNormal += 1;
             }
             EkzVector4 lNormal = lCorner;
-            NormalizeInPlace(lNormal);
+            lNormal.Normalize();
             lOut[pVertex] = lNormal;
         });
 

@@ -14,6 +14,27 @@ bool IsTextureChannel(EkzLayerElement::EType pType)
     return pType >= EkzLayerElement::eTextureDiffuse && pType <= EkzLayerElement::eTextureDisplacementVector;
 }
 
+EkzLayer* TakeLayer0(EkzMesh& pMesh)
+{
+    EkzLayer* lLayer = pMesh.GetLayer(0);
+    return lLayer ? lLayer : pMesh.GetLayer(pMesh.CreateLayer());
+}
+
+// Layer 0's UV element of a texture channel, made with an empty name when missing.
+EkzLayerElementUV* TakeUVs(EkzMesh& pMesh, EkzLayerElement::EType pType)
+{
+    EkzLayer* lLayer = IsTextureChannel(pType) ? TakeLayer0(pMesh) : nullptr;
+    if (!lLayer)
+        return nullptr;
+    EkzLayerElementUV* lUVs = lLayer->GetUVs(pType);
+    if (!lUVs)
+    {
+        lUVs = EkzLayerElementUV::Create(&pMesh, "");
+        lLayer->SetUVs(lUVs, pType);
+    }
+    return lUVs;
+}
+
 // The index array of an element, sized to pCount zero entries.
 void ZeroIndices(EkzLayerElementArrayTemplate<int>& pIndices, int pCount)
 {
@@ -83,47 +104,17 @@ bool EkzMesh::SlotOf(EkzLayerElement::EMappingMode pMode, int pPolygonIndex, int
 
 void EkzMesh::BeginPolygonExt(int pMaterial, const int* pTextureIndices)
 {
-    const PolygonDef lPolygon = {mPolygonVertices.GetCount(), 0, -1};
-    const int lPolygonIndex = mPolygons.Add(lPolygon);
-
-    EkzLayer* lLayer = GetLayer(0);
-    if (!lLayer)
-    {
-        lLayer = GetLayer(CreateLayer());
-        if (!lLayer)
-            return;
-    }
-    EkzLayerElementMaterial* lMaterials = lLayer->GetMaterials();
-    if (!lMaterials && lPolygonIndex == 0 && pMaterial != -1)
-    {
-        lMaterials = EkzLayerElementMaterial::Create(this, "");
-        lLayer->SetMaterials(lMaterials);
-    }
-    if (lMaterials && lMaterials->GetMappingMode() == EkzLayerElement::eByPolygon && IsIndexed(*lMaterials))
-    {
-        EkzLayerElementArrayTemplate<int>& lIndices = lMaterials->GetIndexArray();
-        if (lIndices.SetCount(lPolygonIndex + 1, eZeroFill))
-            lIndices.SetAt(lPolygonIndex, pMaterial);
-    }
-    for (int lType = EkzLayerElement::eTextureDiffuse; lType <= EkzLayerElement::eTextureDisplacementVector; ++lType)
+    EkzLayer* lLayer = OpenPolygon(pMaterial, -1, true);
+    for (int lType = EkzLayerElement::eTextureDiffuse; lLayer && lType <= EkzLayerElement::eTextureDisplacementVector;
+         ++lType)
         PolySetTexture(lLayer, pTextureIndices ? pTextureIndices[lType] : -1, static_cast<EkzLayerElement::EType>(lType));
 }
 
 void EkzMesh::InitTextureUV(int pCount, EkzLayerElement::EType pTypeIdentifier)
 {
-    if (!IsTextureChannel(pTypeIdentifier))
-        return;
-    EkzLayer* lLayer = GetLayer(0);
-    if (!lLayer)
-        lLayer = GetLayer(CreateLayer());
-    if (!lLayer)
-        return;
-    EkzLayerElementUV* lUVs = lLayer->GetUVs(pTypeIdentifier);
+    EkzLayerElementUV* lUVs = TakeUVs(*this, pTypeIdentifier);
     if (!lUVs)
-    {
-        lUVs = EkzLayerElementUV::Create(this, "");
-        lLayer->SetUVs(lUVs, pTypeIdentifier);
-    }
+        return;
     EkzLayerElementArrayTemplate<EkzVector2>& lDirect = lUVs->GetDirectArray();
     lDirect.Clear();
     if (pCount > 0)
@@ -180,19 +171,9 @@ int EkzMesh::GetUVLayerCount() const
 void EkzMesh::InitTextureUVIndices(EkzLayerElement::EMappingMode pMappingMode,
                                    EkzLayerElement::EType pTypeIdentifier)
 {
-    if (!IsTextureChannel(pTypeIdentifier))
-        return;
-    EkzLayer* lLayer = GetLayer(0);
-    if (!lLayer)
-        lLayer = GetLayer(CreateLayer());
-    if (!lLayer)
-        return;
-    EkzLayerElementUV* lUVs = lLayer->GetUVs(pTypeIdentifier);
+    EkzLayerElementUV* lUVs = TakeUVs(*this, pTypeIdentifier);
     if (!lUVs)
-    {
-        lUVs = EkzLayerElementUV::Create(this, "");
-        lLayer->SetUVs(lUVs, pTypeIdentifier);
-    }
+        return;
     lUVs->Clear();
     switch (pMappingMode)
     {
@@ -244,9 +225,7 @@ void EkzMesh::SetTextureUVIndex(int pPolygonIndex, int pPositionInPolygon, int p
 
 void EkzMesh::InitMaterialIndices(EkzLayerElement::EMappingMode pMappingMode)
 {
-    EkzLayer* lLayer = GetLayer(0);
-    if (!lLayer)
-        lLayer = GetLayer(CreateLayer());
+    EkzLayer* lLayer = TakeLayer0(*this);
     if (!lLayer)
         return;
     EkzLayerElementMaterial* lMaterials = lLayer->GetMaterials();
@@ -311,11 +290,7 @@ void EkzMesh::InitTextureIndices(EkzLayerElementTexture* pLayerElementTexture,
 
 void EkzMesh::InitTextureIndices(EkzLayerElement::EMappingMode pMappingMode, EkzLayerElement::EType pTextureType)
 {
-    if (!IsTextureChannel(pTextureType))
-        return;
-    EkzLayer* lLayer = GetLayer(0);
-    if (!lLayer)
-        lLayer = GetLayer(CreateLayer());
+    EkzLayer* lLayer = IsTextureChannel(pTextureType) ? TakeLayer0(*this) : nullptr;
     if (!lLayer)
         return;
     EkzLayerElementTexture* lTextures = lLayer->GetTextures(pTextureType);

@@ -1,5 +1,6 @@
 #include "scene/geometry/meshtesthelpers.h"
 
+#include <thread>
 #include <utility>
 
 class EkzMeshEdgesTest : public MeshTestBase
@@ -251,4 +252,40 @@ TEST_F(EkzMeshEdgesTest, CopyCarriesTheEdgesAndResetDropsTheCaches)
     lCopy->BeginGetMeshEdgeIndexForPolygon();
     EXPECT_EQ(lCopy->GetMeshEdgeIndexForPolygon(5, 3), 10) << "side 7-3 is edge 3-7";
     lCopy->EndGetMeshEdgeIndexForPolygon();
+}
+
+// The table walk carries its edge array as context: two meshes may fill their caches at once.
+TEST_F(EkzMeshEdgesTest, TwoMeshesFillTheirCachesOnTwoThreads)
+{
+    Cube();
+    mMesh->BuildMeshEdgeArray();
+    EkzMesh* lOther = EkzMesh::Create(mManager, "other");
+    lOther->Copy(*mMesh);
+    lOther->SetMeshEdgeCount(0);
+    for (int p = 5; p >= 0; --p)
+        for (int k = 0; k < 4; ++k)
+            lOther->AddMeshEdgeIndexForPolygon(p, k);
+    std::vector<int> lFirst;
+    std::vector<int> lSecond;
+    auto lRun = [](EkzMesh* pMesh, std::vector<int>* pOut) {
+        for (int lRound = 0; lRound < 50; ++lRound)
+        {
+            pMesh->BeginGetMeshEdgeIndexForPolygon();
+            pOut->clear();
+            for (int p = 0; p < 6; ++p)
+                for (int k = 0; k < 4; ++k)
+                    pOut->push_back(pMesh->GetMeshEdgeIndexForPolygon(p, k));
+            pMesh->EndGetMeshEdgeIndexForPolygon();
+        }
+    };
+    std::thread lThread(lRun, lOther, &lSecond);
+    lRun(mMesh, &lFirst);
+    lThread.join();
+    std::vector<int> lUncached;
+    for (int p = 0; p < 6; ++p)
+        for (int k = 0; k < 4; ++k)
+            lUncached.push_back(lOther->GetMeshEdgeIndexForPolygon(p, k));
+    EXPECT_EQ(lSecond, lUncached);
+    EXPECT_EQ(lFirst[21], 9) << "side 0-4 of the last quad";
+    EXPECT_EQ(lSecond[21], 1) << "the other mesh numbered the last quad first";
 }

@@ -350,6 +350,8 @@ private:
     int NextSideThroughUses(int pStart, int pEnd, int& pUse, int& pSideVertex) const;
     // The side neighbours of a use: the polygon vertices before and after it.
     void UseNeighbours(int pUse, int& pVertex, int& pPrevious, int& pNext) const;
+    // Calls pVisit(polygon vertex, start point, end point) for every side in polygon order.
+    template <class Visitor> void ForEachSide(Visitor&& pVisit) const;
     // Fills a closing table: -1, except the last vertex of each polygon holding its first point.
     void FillClosingTable(EkzArray<int>& pTable) const;
     // The polygon holding a polygon vertex (binary search over the starts); -1 for none.

@@ -4,6 +4,7 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/internal/ekzmeshinternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -178,17 +179,10 @@ int EkzMesh::NextSideThroughUses(int pStart, int pEnd, int& pUse, int& pSideVert
 // ---------------------------------------------------------------------------------------------
 // Building and sizing.
 
-void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableCallback pCallback,
-                                const void* pContext)
+template <class Visitor> void EkzMesh::ForEachSide(Visitor&& pVisit) const
 {
-    if (!pCallback)
-        return;
     const int lCount = mPolygonVertices.GetCount();
     const int* lVertices = mPolygonVertices.GetArray();
-    // The edges recorded so far, as unordered pairs of control points: the first side met of
-    // each edge wins.
-    EkzMeshKeySet lRecorded;
-    lRecorded.Reserve(lCount / 2);
     for (int p = 0; p < mPolygons.GetCount(); ++p)
     {
         const PolygonDef lPolygon = mPolygons.GetArray()[p];
@@ -199,11 +193,94 @@ void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableC
         {
             const int lVertex = lPolygon.mStart + k;
             const int lNext = k + 1 < lPolygon.mSize ? lVertex + 1 : lPolygon.mStart;
-            if (!lRecorded.Insert(EkzMeshKeySet::EdgeKey(lVertices[lVertex], lVertices[lNext])))
-                continue;
-            pCallback(pTable, lVertex, pCounter, pContext);
+            pVisit(lVertex, lVertices[lVertex], lVertices[lNext]);
         }
     }
+}
+
+void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableCallback pCallback,
+                                const void* pContext)
+{
+    if (!pCallback)
+        return;
+    const int lCount = mPolygonVertices.GetCount();
+    const int lPoints = GetControlPointsCount() > 0 ? GetControlPointsCount() : 0;
+    if (lCount <= 0)
+        return;
+    // The first side met of each unordered pair of points wins. The sides are bucketed by their
+    // smaller point, in walk order, so that each is compared only with the sides sharing that
+    // point (a pass over memory in point order rather than a lookup scattered over the mesh);
+    // sides naming a point outside the points go through a key set.
+    struct Side
+    {
+        int mVertex;
+        int mLarger;
+    };
+    EkzArray<int> lOffsets;
+    lOffsets.Resize(lPoints + 1);
+    int* lOffset = lOffsets.GetArray();
+    int lBucketed = 0;
+    ForEachSide([&](int, int pA, int pB) {
+        const int lLow = pA < pB ? pA : pB;
+        const int lHigh = pA < pB ? pB : pA;
+        if (lLow >= 0 && lHigh < lPoints)
+        {
+            ++lOffset[lLow + 1];
+            ++lBucketed;
+        }
+    });
+    for (int c = 0; c < lPoints; ++c)
+        lOffset[c + 1] += lOffset[c];
+    EkzArray<Side> lSides;
+    lSides.ResizeUninitialized(lBucketed);
+    Side* lSide = lSides.GetArray();
+    EkzArray<int> lPlaced;
+    lPlaced.Resize(lPoints);
+    int* lPlace = lPlaced.GetArray();
+    EkzArray<unsigned char> lFirsts;
+    lFirsts.Resize(lCount);
+    unsigned char* lFirst = lFirsts.GetArray();
+    EkzMeshKeySet lOutside;
+    ForEachSide([&](int pVertex, int pA, int pB) {
+        const int lLow = pA < pB ? pA : pB;
+        const int lHigh = pA < pB ? pB : pA;
+        if (lLow >= 0 && lHigh < lPoints)
+            lSide[lOffset[lLow] + lPlace[lLow]++] = {pVertex, lHigh};
+        else if (lOutside.Insert(EkzMeshKeySet::EdgeKey(pA, pB)))
+            lFirst[pVertex] = 1;
+    });
+    for (int c = 0; c < lPoints; ++c)
+    {
+        Side* lBegin = lSide + lOffset[c];
+        Side* lEnd = lSide + lOffset[c + 1];
+        if (lEnd - lBegin > 16)
+        {
+            // A point shared by many sides (a fan's centre): sorted, each run's first wins.
+            std::stable_sort(lBegin, lEnd, [](const Side& pL, const Side& pR) { return pL.mLarger < pR.mLarger; });
+            for (Side* i = lBegin; i < lEnd; ++i)
+                if (i == lBegin || i[-1].mLarger != i->mLarger)
+                    lFirst[i->mVertex] = 1;
+            continue;
+        }
+        for (Side* i = lBegin; i < lEnd; ++i)
+        {
+            bool lSeen = false;
+            for (Side* j = lBegin; j < i && !lSeen; ++j)
+                lSeen = j->mLarger == i->mLarger;
+            if (!lSeen)
+                lFirst[i->mVertex] = 1;
+        }
+    }
+    lSides.Clear();
+    lPlaced.Clear();
+    lOffsets.Clear();
+    ForEachSide([&](int pVertex, int, int) {
+        if (!lFirst[pVertex])
+            return;
+        // Once only, even for a polygon vertex that two polygon records would share.
+        lFirst[pVertex] = 0;
+        pCallback(pTable, pVertex, pCounter, pContext);
+    });
 }
 
 void EkzMesh::FillEdgeArray(EkzArray<int>& pTable, int pPolygonVertex, int* pCounter, const void*)

@@ -1,5 +1,7 @@
 #include "scene/geometry/meshtesthelpers.h"
 
+#include <algorithm>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -288,4 +290,40 @@ TEST_F(EkzMeshEdgesTest, TwoMeshesFillTheirCachesOnTwoThreads)
     EXPECT_EQ(lSecond, lUncached);
     EXPECT_EQ(lFirst[21], 9) << "side 0-4 of the last quad";
     EXPECT_EQ(lSecond[21], 1) << "the other mesh numbered the last quad first";
+}
+
+// Against a plain reference walk: a fan (one point shared by many sides), repeated pairs in both
+// directions, and points outside the control points.
+TEST_F(EkzMeshEdgesTest, BuildAgreesWithAReferenceWalk)
+{
+    mMesh->InitControlPoints(30);
+    unsigned lSeed = 12345;
+    auto lNext = [&lSeed](int pRange) {
+        lSeed = lSeed * 1103515245u + 12345u;
+        return static_cast<int>((lSeed >> 8) % static_cast<unsigned>(pRange));
+    };
+    for (int t = 0; t < 40; ++t)
+        Polygon({0, 1 + t % 29, 1 + (t + 1) % 29});
+    for (int p = 0; p < 200; ++p)
+    {
+        mMesh->BeginPolygon();
+        const int lSize = 3 + lNext(3);
+        for (int k = 0; k < lSize; ++k)
+            mMesh->AddPolygon(lNext(34) - 2); // -2 to 31
+    }
+    std::vector<int> lExpected;
+    std::set<std::pair<int, int>> lSeen;
+    for (int p = 0; p < mMesh->GetPolygonCount(); ++p)
+    {
+        const int lSize = mMesh->GetPolygonSize(p);
+        for (int k = 0; k < lSize; ++k)
+        {
+            const int lA = mMesh->GetPolygonVertex(p, k);
+            const int lB = mMesh->GetPolygonVertex(p, (k + 1) % lSize);
+            if (lSeen.insert({std::min(lA, lB), std::max(lA, lB)}).second)
+                lExpected.push_back(mMesh->GetPolygonVertexIndex(p) + k);
+        }
+    }
+    mMesh->BuildMeshEdgeArray();
+    EXPECT_EQ(EdgeArray(*mMesh), lExpected);
 }

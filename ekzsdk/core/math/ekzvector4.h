@@ -104,7 +104,10 @@ public:
                           mData[0] * pV[1] - mData[1] * pV[0], 1.0);
     }
     // Inline: the mesh algorithms normalise once per polygon vertex.
-    double Length() const { return std::sqrt(mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2]); }
+    double Length() const
+    {
+        return std::sqrt(mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2]);
+    }
     double SquareLength() const { return mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2]; }
     double Distance(const EkzVector4& pV) const;
 
@@ -141,8 +144,8 @@ public:
     void SetXYZ(const EkzQuaternion pQuaternion);
 
     // The XYZ Euler angles that turn the direction origin->a onto origin->b; w of pAngles is kept.
-    static bool AxisAlignmentInEulerAngle(const EkzVector4& pOrigin, const EkzVector4& pA, const EkzVector4& pB,
-                                          EkzVector4& pAngles);
+    static bool AxisAlignmentInEulerAngle(const EkzVector4& pOrigin, const EkzVector4& pA,
+                                          const EkzVector4& pB, EkzVector4& pAngles);
 
     operator double*() { return mData; }
     operator const double*() const { return mData; }

@@ -124,7 +124,8 @@ public:
     void BeginPolygonExt(int pMaterial, const int* pTextureIndices);
     // The channel's UV element of layer 0, made when missing, with pCount zero UVs.
     void InitTextureUV(int pCount, EkzLayerElement::EType pTypeIdentifier = EkzLayerElement::eTextureDiffuse);
-    void AddTextureUV(EkzVector2 pUV, EkzLayerElement::EType pTypeIdentifier = EkzLayerElement::eTextureDiffuse);
+    void AddTextureUV(EkzVector2 pUV,
+                      EkzLayerElement::EType pTypeIdentifier = EkzLayerElement::eTextureDiffuse);
     bool GetTextureUV(EkzLayerElementArrayTemplate<EkzVector2>** pLockableArray,
                       EkzLayerElement::EType pTypeIdentifier = EkzLayerElement::eTextureDiffuse) const;
     int GetTextureUVCount(EkzLayerElement::EType pTypeIdentifier = EkzLayerElement::eTextureDiffuse);
@@ -149,7 +150,8 @@ public:
     void PolySetTexture(EkzLayer* pLayer, int pTextureIndex, EkzLayerElement::EType pTextureType);
     // Drop a polygon's entries, pFirstVertex being its first polygon vertex.
     void RemoveUVIndex(EkzLayerElementUV* pLayerElementUV, int pPolygonIndex, int pFirstVertex);
-    void RemoveTextureIndex(EkzLayerElementTexture* pLayerElementTexture, int pPolygonIndex, int pFirstVertex);
+    void RemoveTextureIndex(EkzLayerElementTexture* pLayerElementTexture, int pPolygonIndex,
+                            int pFirstVertex);
     // The entry of the element that a polygon vertex reads: the slot of its mapping, through the
     // index array unless direct. False (pIndex -1) when the polygon vertex or the slot is not there.
     template <class T>
@@ -162,8 +164,8 @@ public:
     }
     // The UV of a polygon vertex in the named UV set; true with pUnmapped set and pUV unchanged
     // when its index is -1.
-    bool GetPolygonVertexUV(int pPolygonIndex, int pPositionInPolygon, const char* pUVSetName, EkzVector2& pUV,
-                            bool& pUnmapped) const;
+    bool GetPolygonVertexUV(int pPolygonIndex, int pPositionInPolygon, const char* pUVSetName,
+                            EkzVector2& pUV, bool& pUnmapped) const;
     // Every polygon vertex's UV, (0, 0) for the unmapped ones, which are listed when asked.
     bool GetPolygonVertexUVs(const char* pUVSetName, EkzArray<EkzVector2>& pUVs,
                              EkzArray<int>* pUnmappedUVId = nullptr) const;
@@ -382,7 +384,8 @@ private:
     }
     // The slot a polygon vertex reads under a mapping; false when the polygon vertex, or for by
     // control point its point, is not there.
-    bool SlotOf(EkzLayerElement::EMappingMode pMode, int pPolygonIndex, int pPositionInPolygon, int& pSlot) const;
+    bool SlotOf(EkzLayerElement::EMappingMode pMode, int pPolygonIndex, int pPositionInPolygon,
+                int& pSlot) const;
 
     template <class Element>
     Element* DirectElement(EkzLayerElement::EType pType, EkzLayerElement::EMappingMode pMode) const;

@@ -95,10 +95,10 @@ int EkzMesh::NextPointInPolygon(int pPolygon, int pPolygonVertex) const
     if (pPolygon < 0 || pPolygon >= mPolygons.GetCount())
         return -1;
     const PolygonDef& lPolygon = mPolygons.GetArray()[pPolygon];
-    const int64_t lNext = static_cast<int64_t>(pPolygonVertex) + 1 <
-                                  static_cast<int64_t>(lPolygon.mStart) + lPolygon.mSize
-                              ? static_cast<int64_t>(pPolygonVertex) + 1
-                              : lPolygon.mStart;
+    const int64_t lNext =
+        static_cast<int64_t>(pPolygonVertex) + 1 < static_cast<int64_t>(lPolygon.mStart) + lPolygon.mSize
+            ? static_cast<int64_t>(pPolygonVertex) + 1
+            : lPolygon.mStart;
     return lNext >= 0 && lNext < mPolygonVertices.GetCount() ? mPolygonVertices.GetArray()[lNext] : -1;
 }
 
@@ -220,15 +220,17 @@ void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableC
     lOffsets.Resize(lPoints + 1);
     int* lOffset = lOffsets.GetArray();
     int lBucketed = 0;
-    ForEachSide([&](int, int pA, int pB) {
-        const int lLow = pA < pB ? pA : pB;
-        const int lHigh = pA < pB ? pB : pA;
-        if (lLow >= 0 && lHigh < lPoints)
+    ForEachSide(
+        [&](int, int pA, int pB)
         {
-            ++lOffset[lLow + 1];
-            ++lBucketed;
-        }
-    });
+            const int lLow = pA < pB ? pA : pB;
+            const int lHigh = pA < pB ? pB : pA;
+            if (lLow >= 0 && lHigh < lPoints)
+            {
+                ++lOffset[lLow + 1];
+                ++lBucketed;
+            }
+        });
     for (int c = 0; c < lPoints; ++c)
         lOffset[c + 1] += lOffset[c];
     EkzArray<Side> lSides;
@@ -241,14 +243,16 @@ void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableC
     lFirsts.Resize(lCount);
     unsigned char* lFirst = lFirsts.GetArray();
     EkzMeshKeySet lOutside;
-    ForEachSide([&](int pVertex, int pA, int pB) {
-        const int lLow = pA < pB ? pA : pB;
-        const int lHigh = pA < pB ? pB : pA;
-        if (lLow >= 0 && lHigh < lPoints)
-            lSide[lOffset[lLow] + lPlace[lLow]++] = {pVertex, lHigh};
-        else if (lOutside.Insert(EkzMeshKeySet::EdgeKey(pA, pB)))
-            lFirst[pVertex] = 1;
-    });
+    ForEachSide(
+        [&](int pVertex, int pA, int pB)
+        {
+            const int lLow = pA < pB ? pA : pB;
+            const int lHigh = pA < pB ? pB : pA;
+            if (lLow >= 0 && lHigh < lPoints)
+                lSide[lOffset[lLow] + lPlace[lLow]++] = {pVertex, lHigh};
+            else if (lOutside.Insert(EkzMeshKeySet::EdgeKey(pA, pB)))
+                lFirst[pVertex] = 1;
+        });
     for (int c = 0; c < lPoints; ++c)
     {
         Side* lBegin = lSide + lOffset[c];
@@ -256,7 +260,8 @@ void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableC
         if (lEnd - lBegin > 16)
         {
             // A point shared by many sides (a fan's centre): sorted, each run's first wins.
-            std::stable_sort(lBegin, lEnd, [](const Side& pL, const Side& pR) { return pL.mLarger < pR.mLarger; });
+            std::stable_sort(lBegin, lEnd,
+                             [](const Side& pL, const Side& pR) { return pL.mLarger < pR.mLarger; });
             for (Side* i = lBegin; i < lEnd; ++i)
                 if (i == lBegin || i[-1].mLarger != i->mLarger)
                     lFirst[i->mVertex] = 1;
@@ -274,13 +279,15 @@ void EkzMesh::FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableC
     lSides.Clear();
     lPlaced.Clear();
     lOffsets.Clear();
-    ForEachSide([&](int pVertex, int, int) {
-        if (!lFirst[pVertex])
-            return;
-        // Once only, even for a polygon vertex that two polygon records would share.
-        lFirst[pVertex] = 0;
-        pCallback(pTable, pVertex, pCounter, pContext);
-    });
+    ForEachSide(
+        [&](int pVertex, int, int)
+        {
+            if (!lFirst[pVertex])
+                return;
+            // Once only, even for a polygon vertex that two polygon records would share.
+            lFirst[pVertex] = 0;
+            pCallback(pTable, pVertex, pCounter, pContext);
+        });
 }
 
 void EkzMesh::FillEdgeArray(EkzArray<int>& pTable, int pPolygonVertex, int* pCounter, const void*)
@@ -371,7 +378,8 @@ int EkzMesh::GetMeshEdgeIndex(int pStartVertexIndex, int pEndVertexIndex, bool& 
                               int pExistedEdgeCount) const
 {
     const int lPoints = GetControlPointsCount();
-    if (pStartVertexIndex < 0 || pStartVertexIndex >= lPoints || pEndVertexIndex < 0 || pEndVertexIndex >= lPoints)
+    if (pStartVertexIndex < 0 || pStartVertexIndex >= lPoints || pEndVertexIndex < 0 ||
+        pEndVertexIndex >= lPoints)
         return -1;
     const int lEdgeCount = mEdgeArray.GetCount();
     int lSearched = pExistedEdgeCount;
@@ -421,9 +429,11 @@ int EkzMesh::PolygonIndexCompare(const void* pP1, const void* pP2)
     int lSecond[2];
     std::memcpy(lFirst, pP1, sizeof(lFirst));
     std::memcpy(lSecond, pP2, sizeof(lSecond));
-    if (lFirst[0] < lSecond[0] && static_cast<int64_t>(lSecond[0]) >= static_cast<int64_t>(lFirst[0]) + lFirst[1])
+    if (lFirst[0] < lSecond[0] &&
+        static_cast<int64_t>(lSecond[0]) >= static_cast<int64_t>(lFirst[0]) + lFirst[1])
         return -1;
-    if (lSecond[0] < lFirst[0] && static_cast<int64_t>(lFirst[0]) >= static_cast<int64_t>(lSecond[0]) + lSecond[1])
+    if (lSecond[0] < lFirst[0] &&
+        static_cast<int64_t>(lFirst[0]) >= static_cast<int64_t>(lSecond[0]) + lSecond[1])
         return 1;
     return 0;
 }
@@ -484,7 +494,8 @@ void EkzMesh::BeginAddMeshEdgeIndex()
         int* lCounts = mPointUseCounts.GetArray();
         int* lOffsets = mPointUseOffsets.GetArray();
         // Counted and placed over the same polygon vertices, each inside the vertex array.
-        auto lForEachUse = [&](auto&& pVisit) {
+        auto lForEachUse = [&](auto&& pVisit)
+        {
             for (int p = 0; p < mPolygons.GetCount(); ++p)
             {
                 const PolygonDef lPolygon = mPolygons.GetArray()[p];
@@ -508,9 +519,10 @@ void EkzMesh::BeginAddMeshEdgeIndex()
         EkzArray<int> lPlaced;
         lPlaced.Resize(lPoints);
         int* lPlacedCounts = lPlaced.GetArray();
-        lForEachUse([&](int pPoint, int pPolygon, int pPosition) {
-            lUses[lOffsets[pPoint] + lPlacedCounts[pPoint]++] = {pPolygon, pPosition};
-        });
+        lForEachUse(
+            [&](int pPoint, int pPolygon, int pPosition) {
+                lUses[lOffsets[pPoint] + lPlacedCounts[pPoint]++] = {pPolygon, pPosition};
+            });
 
         // The keys of the edges already there.
         const int lEdgeCount = mEdgeArray.GetCount();

@@ -31,7 +31,8 @@ void EkzMesh::ControlPointToVerticesMap::Clear()
 
 int EkzMesh::ControlPointToVerticesMap::ListEnd(int pControlPoint) const
 {
-    return pControlPoint + 1 < mOffsets.GetCount() ? mOffsets.GetArray()[pControlPoint + 1] : mVertices.GetCount();
+    return pControlPoint + 1 < mOffsets.GetCount() ? mOffsets.GetArray()[pControlPoint + 1]
+                                                   : mVertices.GetCount();
 }
 
 int EkzMesh::ControlPointToVerticesMap::GetCount(int pControlPoint) const

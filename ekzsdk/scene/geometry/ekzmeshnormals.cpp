@@ -33,8 +33,7 @@ EkzVector4 MeanNormal(const EkzMesh::VertexNormalInfo& pInfo)
 // Runs a visitor over every corner of every polygon: (running polygon vertex, cur, prev, next).
 // False at the first corner whose points are not all in [0, points), or a polygon outside the
 // polygon vertices.
-template <class Visitor>
-bool VisitCorners(const EkzMesh& pMesh, int pPoints, Visitor&& pVisit)
+template <class Visitor> bool VisitCorners(const EkzMesh& pMesh, int pPoints, Visitor&& pVisit)
 {
     const int* lVertices = pMesh.GetPolygonVertices();
     const int lVertexCount = pMesh.GetPolygonVertexCount();
@@ -45,7 +44,8 @@ bool VisitCorners(const EkzMesh& pMesh, int pPoints, Visitor&& pVisit)
         const int lSize = pMesh.GetPolygonSize(p);
         if (lSize <= 0)
             continue;
-        if (lStart < 0 || static_cast<int64_t>(lStart) + lSize > lVertexCount || lRunning + lSize > lVertexCount)
+        if (lStart < 0 || static_cast<int64_t>(lStart) + lSize > lVertexCount ||
+            lRunning + lSize > lVertexCount)
             return false;
         const int* lPolygon = lVertices + lStart;
         for (int i = 0; i < lSize; ++i, ++lRunning)
@@ -109,12 +109,15 @@ void EkzMesh::ComputeNormalsPerPolygonVertex(EkzArray<VertexNormalInfo>& pNormal
         return;
     pNormalInfo.ResizeUninitialized(mPolygonVertices.GetCount());
     VertexNormalInfo* lInfo = pNormalInfo.GetArray();
-    const bool lValid = VisitCorners(*this, lPoints, [&](int pVertex, int pCurrent, int pPrevious, int pNext) {
-        EkzVector4 lNormal = CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
-        lNormal.Normalize();
-        lInfo[pVertex].mTotalNormal = lNormal;
-        lInfo[pVertex].mNumNormal = 1;
-    });
+    const bool lValid = VisitCorners(*this, lPoints,
+                                     [&](int pVertex, int pCurrent, int pPrevious, int pNext)
+                                     {
+                                         EkzVector4 lNormal =
+                                             CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
+                                         lNormal.Normalize();
+                                         lInfo[pVertex].mTotalNormal = lNormal;
+                                         lInfo[pVertex].mNumNormal = 1;
+                                     });
     if (!lValid)
         pNormalInfo.Clear();
 }
@@ -128,10 +131,13 @@ void EkzMesh::ComputeNormalsPerCtrlPoint(EkzArray<VertexNormalInfo>& pNormalInfo
         return;
     VertexNormalInfo* lInfo = pNormalInfo.GetArray();
     // Unnormalised: each corner weighs with the area its two sides span.
-    const bool lValid = VisitCorners(*this, lPoints, [&](int, int pCurrent, int pPrevious, int pNext) {
-        lInfo[pCurrent].mTotalNormal += CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
-        lInfo[pCurrent].mNumNormal += 1;
-    });
+    const bool lValid = VisitCorners(*this, lPoints,
+                                     [&](int, int pCurrent, int pPrevious, int pNext)
+                                     {
+                                         lInfo[pCurrent].mTotalNormal +=
+                                             CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
+                                         lInfo[pCurrent].mNumNormal += 1;
+                                     });
     if (!lValid)
         pNormalInfo.Clear();
 }
@@ -205,17 +211,19 @@ bool EkzMesh::GenerateNormals(bool pOverwrite, bool pByCtrlPoint, bool pCW)
     VertexNormalInfo* lPointSums = lPointInfo.GetArray();
     const EkzVector4* lPositions = GetControlPoints();
     if (lPositions && lVertexCount <= lCount)
-        VisitCorners(*this, lPoints, [&](int pVertex, int pCurrent, int pPrevious, int pNext) {
-            const EkzVector4 lCorner = CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
-            if (lPointSums)
-            {
-                lPointSums[pCurrent].mTotalNormal += lCorner;
-                lPointSums[pCurrent].mNumNormal += 1;
-            }
-            EkzVector4 lNormal = lCorner;
-            lNormal.Normalize();
-            lOut[pVertex] = lNormal;
-        });
+        VisitCorners(*this, lPoints,
+                     [&](int pVertex, int pCurrent, int pPrevious, int pNext)
+                     {
+                         const EkzVector4 lCorner = CornerNormal(lPositions, pCurrent, pPrevious, pNext, pCW);
+                         if (lPointSums)
+                         {
+                             lPointSums[pCurrent].mTotalNormal += lCorner;
+                             lPointSums[pCurrent].mNumNormal += 1;
+                         }
+                         EkzVector4 lNormal = lCorner;
+                         lNormal.Normalize();
+                         lOut[pVertex] = lNormal;
+                     });
 
     if (lSmoothed)
     {
@@ -229,7 +237,8 @@ bool EkzMesh::GenerateNormals(bool pOverwrite, bool pByCtrlPoint, bool pCW)
         const int lAveraged = lAverages.GetCount();
         // A smooth corner takes its control point's average; every list is applied as it is made,
         // since the averages it reads do not change.
-        auto lSmooth = [&](int pPolygonVertex) {
+        auto lSmooth = [&](int pPolygonVertex)
+        {
             if (pPolygonVertex >= 0 && pPolygonVertex < lVertexCount && lVertices[pPolygonVertex] >= 0 &&
                 lVertices[pPolygonVertex] < lAveraged)
                 lOut[pPolygonVertex] = lAverage[lVertices[pPolygonVertex]];
@@ -389,10 +398,12 @@ bool EkzMesh::ConformNormalsTo(const EkzMesh* pMesh)
             lOther.GetArray()[d] = lTheirs->GetDirectArray().GetAt(d);
         const bool lDirectMode = lMine->GetReferenceMode() == EkzLayerElement::eDirect;
         EkzLayerElementArrayTemplate<int>& lIndexArray = lMine->GetIndexArray();
-        auto lEntryOf = [&](int pPolygonVertex) {
-            const int lEntry = lDirectMode ? pPolygonVertex
-                                           : (pPolygonVertex < lIndexArray.GetCount() ? lIndexArray.GetAt(pPolygonVertex)
-                                                                                      : -1);
+        auto lEntryOf = [&](int pPolygonVertex)
+        {
+            const int lEntry =
+                lDirectMode
+                    ? pPolygonVertex
+                    : (pPolygonVertex < lIndexArray.GetCount() ? lIndexArray.GetAt(pPolygonVertex) : -1);
             return lEntry >= 0 && lEntry < lDirectCount ? lEntry : -1;
         };
         EkzLayerElementArrayTemplate<EkzVector4>& lDirect = lMine->GetDirectArray();

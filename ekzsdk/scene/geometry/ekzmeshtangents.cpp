@@ -17,8 +17,10 @@ void ComputeTangentsForTriangle(EkzVector4* pTangents, EkzVector4* pBinormals, c
     EkzVector4 lAlongV;
     for (int c = 0; c < 3; ++c)
     {
-        const EkzVector4 lE1(pPositions[1][c] - pPositions[0][c], pUVs[1][0] - pUVs[0][0], pUVs[1][1] - pUVs[0][1]);
-        const EkzVector4 lE2(pPositions[2][c] - pPositions[0][c], pUVs[2][0] - pUVs[0][0], pUVs[2][1] - pUVs[0][1]);
+        const EkzVector4 lE1(pPositions[1][c] - pPositions[0][c], pUVs[1][0] - pUVs[0][0],
+                             pUVs[1][1] - pUVs[0][1]);
+        const EkzVector4 lE2(pPositions[2][c] - pPositions[0][c], pUVs[2][0] - pUVs[0][0],
+                             pUVs[2][1] - pUVs[0][1]);
         EkzVector4 lN = lE1.CrossProduct(lE2);
         lN.Normalize();
         if (std::fabs(lN[0]) <= 1e-6)
@@ -118,14 +120,15 @@ bool EkzMesh::GenerateTangentsData(EkzLayerElementUV* pUVSet, int pLayerIndex, b
                 GetPolygonVertexLayerElementIndex(pUVSet, p, lCorners[c], lIndex);
                 lUVIndices[c] = lIndex;
                 // Unmapped, or an index past the values: (0, 0).
-                lUVs[c] = lIndex >= 0 && lIndex < lUVValues.GetCount() ? lUVValues.GetAt(lIndex) : EkzVector2();
+                lUVs[c] =
+                    lIndex >= 0 && lIndex < lUVValues.GetCount() ? lUVValues.GetAt(lIndex) : EkzVector2();
             }
             EkzVector4 lTangents[3];
             EkzVector4 lBinormals[3];
             ComputeTangentsForTriangle(lTangents, lBinormals, lPositions, lNormals, lUVs);
             for (int c = t == 0 ? 0 : 2; c < 3; ++c)
-                lRecords.push_back({true, -1, p, lPolygon.mStart + lCorners[c], lUVIndices[c], lControlPoints[c],
-                                    lNormals[c], lTangents[c], lBinormals[c]});
+                lRecords.push_back({true, -1, p, lPolygon.mStart + lCorners[c], lUVIndices[c],
+                                    lControlPoints[c], lNormals[c], lTangents[c], lBinormals[c]});
         }
     }
 
@@ -139,7 +142,8 @@ bool EkzMesh::GenerateTangentsData(EkzLayerElementUV* pUVSet, int pLayerIndex, b
     {
         std::vector<int> lPlaced(lOffsets.begin(), lOffsets.end() - 1);
         for (size_t r = 0; r < lRecords.size(); ++r)
-            lLists[static_cast<size_t>(lPlaced[static_cast<size_t>(lRecords[r].mControlPoint)]++)] = static_cast<int>(r);
+            lLists[static_cast<size_t>(lPlaced[static_cast<size_t>(lRecords[r].mControlPoint)]++)] =
+                static_cast<int>(r);
     }
 
     const char* lName = pUVSet->GetName();
@@ -152,7 +156,8 @@ bool EkzMesh::GenerateTangentsData(EkzLayerElementUV* pUVSet, int pLayerIndex, b
         return false;
     EkzLayerElementArrayTemplate<EkzVector4>& lTangentArray = lTangentElement->GetDirectArray();
     const int lTangentCount = lTangentArray.GetCount();
-    void* lTangentItems = lTangentCount > 0 ? lTangentArray.GetLocked(EkzLayerElementArray::eReadWriteLock) : nullptr;
+    void* lTangentItems =
+        lTangentCount > 0 ? lTangentArray.GetLocked(EkzLayerElementArray::eReadWriteLock) : nullptr;
     EkzLayerElementArrayTemplate<EkzVector4>* lBinormalArray =
         lBinormalElement ? &lBinormalElement->GetDirectArray() : nullptr;
     const int lBinormalCount = lBinormalArray ? lBinormalArray->GetCount() : 0;
@@ -224,7 +229,8 @@ bool EkzMesh::GenerateTangentsData(const char* pUVSetName, bool pOverwrite, bool
     for (int l = 0; l < GetLayerCount(); ++l)
     {
         EkzLayer* lLayer = GetLayer(l);
-        for (int t = EkzLayerElement::eTextureDiffuse; lLayer && t <= EkzLayerElement::eTextureDisplacementVector; ++t)
+        for (int t = EkzLayerElement::eTextureDiffuse;
+             lLayer && t <= EkzLayerElement::eTextureDisplacementVector; ++t)
         {
             EkzLayerElementUV* lUVs = lLayer->GetUVs(static_cast<EkzLayerElement::EType>(t));
             if (lUVs && std::strcmp(lUVs->GetName(), pUVSetName) == 0)
@@ -247,7 +253,8 @@ bool EkzMesh::GenerateTangentsDataForAllUVSets(bool pOverwrite, bool pIgnoreTang
     for (int l = 0; l < GetLayerCount(); ++l)
     {
         EkzLayer* lLayer = GetLayer(l);
-        for (int t = EkzLayerElement::eTextureDiffuse; lLayer && t <= EkzLayerElement::eTextureDisplacementVector; ++t)
+        for (int t = EkzLayerElement::eTextureDiffuse;
+             lLayer && t <= EkzLayerElement::eTextureDisplacementVector; ++t)
         {
             EkzLayerElementUV* lUVs = lLayer->GetUVs(static_cast<EkzLayerElement::EType>(t));
             if (!lUVs)

@@ -45,7 +45,8 @@ void ZeroIndices(EkzLayerElementArrayTemplate<int>& pIndices, int pCount)
 
 // A polygon's entries leave the array that the element's reference mode uses.
 template <class T>
-void RemovePolygonEntries(EkzLayerElementTemplate<T>* pElement, int pPolygonIndex, int pFirstVertex, int pSize)
+void RemovePolygonEntries(EkzLayerElementTemplate<T>* pElement, int pPolygonIndex, int pFirstVertex,
+                          int pSize)
 {
     if (!pElement)
         return;
@@ -105,9 +106,10 @@ bool EkzMesh::SlotOf(EkzLayerElement::EMappingMode pMode, int pPolygonIndex, int
 void EkzMesh::BeginPolygonExt(int pMaterial, const int* pTextureIndices)
 {
     EkzLayer* lLayer = OpenPolygon(pMaterial, -1, true);
-    for (int lType = EkzLayerElement::eTextureDiffuse; lLayer && lType <= EkzLayerElement::eTextureDisplacementVector;
-         ++lType)
-        PolySetTexture(lLayer, pTextureIndices ? pTextureIndices[lType] : -1, static_cast<EkzLayerElement::EType>(lType));
+    for (int lType = EkzLayerElement::eTextureDiffuse;
+         lLayer && lType <= EkzLayerElement::eTextureDisplacementVector; ++lType)
+        PolySetTexture(lLayer, pTextureIndices ? pTextureIndices[lType] : -1,
+                       static_cast<EkzLayerElement::EType>(lType));
 }
 
 void EkzMesh::InitTextureUV(int pCount, EkzLayerElement::EType pTypeIdentifier)
@@ -193,7 +195,8 @@ void EkzMesh::InitTextureUVIndices(EkzLayerElement::EMappingMode pMappingMode,
     }
 }
 
-int EkzMesh::GetTextureUVIndex(int pPolygonIndex, int pPositionInPolygon, EkzLayerElement::EType pTypeIdentifier)
+int EkzMesh::GetTextureUVIndex(int pPolygonIndex, int pPositionInPolygon,
+                               EkzLayerElement::EType pTypeIdentifier)
 {
     const EkzLayer* lLayer = GetLayer(0);
     const EkzLayerElementUV* lUVs = lLayer ? lLayer->GetUVs(pTypeIdentifier) : nullptr;
@@ -288,7 +291,8 @@ void EkzMesh::InitTextureIndices(EkzLayerElementTexture* pLayerElementTexture,
     }
 }
 
-void EkzMesh::InitTextureIndices(EkzLayerElement::EMappingMode pMappingMode, EkzLayerElement::EType pTextureType)
+void EkzMesh::InitTextureIndices(EkzLayerElement::EMappingMode pMappingMode,
+                                 EkzLayerElement::EType pTextureType)
 {
     EkzLayer* lLayer = IsTextureChannel(pTextureType) ? TakeLayer0(*this) : nullptr;
     if (!lLayer)
@@ -329,7 +333,8 @@ void EkzMesh::PolySetTexture(EkzLayer* pLayer, int pTextureIndex, EkzLayerElemen
         lTextures = EkzLayerElementTexture::Create(this, "");
         pLayer->SetTextures(pTextureType, lTextures);
     }
-    if (lPolygonCount < 1 || lTextures->GetMappingMode() != EkzLayerElement::eByPolygon || !IsIndexed(*lTextures))
+    if (lPolygonCount < 1 || lTextures->GetMappingMode() != EkzLayerElement::eByPolygon ||
+        !IsIndexed(*lTextures))
         return;
     EkzLayerElementArrayTemplate<int>& lIndices = lTextures->GetIndexArray();
     if (lIndices.SetCount(lPolygonCount, eZeroFill))
@@ -341,7 +346,8 @@ void EkzMesh::RemoveUVIndex(EkzLayerElementUV* pLayerElementUV, int pPolygonInde
     RemovePolygonEntries(pLayerElementUV, pPolygonIndex, pFirstVertex, GetPolygonSize(pPolygonIndex));
 }
 
-void EkzMesh::RemoveTextureIndex(EkzLayerElementTexture* pLayerElementTexture, int pPolygonIndex, int pFirstVertex)
+void EkzMesh::RemoveTextureIndex(EkzLayerElementTexture* pLayerElementTexture, int pPolygonIndex,
+                                 int pFirstVertex)
 {
     RemovePolygonEntries(pLayerElementTexture, pPolygonIndex, pFirstVertex, GetPolygonSize(pPolygonIndex));
 }

@@ -269,7 +269,8 @@ TEST_F(EkzMeshEdgesTest, TwoMeshesFillTheirCachesOnTwoThreads)
             lOther->AddMeshEdgeIndexForPolygon(p, k);
     std::vector<int> lFirst;
     std::vector<int> lSecond;
-    auto lRun = [](EkzMesh* pMesh, std::vector<int>* pOut) {
+    auto lRun = [](EkzMesh* pMesh, std::vector<int>* pOut)
+    {
         for (int lRound = 0; lRound < 50; ++lRound)
         {
             pMesh->BeginGetMeshEdgeIndexForPolygon();
@@ -298,7 +299,8 @@ TEST_F(EkzMeshEdgesTest, BuildAgreesWithAReferenceWalk)
 {
     mMesh->InitControlPoints(30);
     unsigned lSeed = 12345;
-    auto lNext = [&lSeed](int pRange) {
+    auto lNext = [&lSeed](int pRange)
+    {
         lSeed = lSeed * 1103515245u + 12345u;
         return static_cast<int>((lSeed >> 8) % static_cast<unsigned>(pRange));
     };

@@ -11,8 +11,9 @@ protected:
     {
         Cube();
         mMesh->Reset();
-        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1), EkzVector4(0, 1, 0, 1),
-                EkzVector4(0, 0, 1, 1), EkzVector4(1, 0, 1, 1), EkzVector4(1, 1, 1, 1), EkzVector4(0, 1, 1, 1)});
+        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1),
+                EkzVector4(0, 1, 0, 1), EkzVector4(0, 0, 1, 1), EkzVector4(1, 0, 1, 1),
+                EkzVector4(1, 1, 1, 1), EkzVector4(0, 1, 1, 1)});
         Polygon({0, -3, 2, 1});
         Polygon({4, 5, 12, 7});
         Polygon({0, 1, 5, 4});
@@ -60,7 +61,8 @@ TEST_F(EkzMeshHostileTest, NormalsRefuseBeforeTouchingAnything)
 
     EkzMesh* lTwin = EkzMesh::Create(mManager, "twin");
     lTwin->Copy(*mMesh);
-    for (EkzLayerElement::EMappingMode lMode : {EkzLayerElement::eByControlPoint, EkzLayerElement::eByPolygonVertex})
+    for (EkzLayerElement::EMappingMode lMode :
+         {EkzLayerElement::eByControlPoint, EkzLayerElement::eByPolygonVertex})
     {
         lNormals->SetMappingMode(lMode);
         lTwin->GetLayer(0)->GetNormals()->SetMappingMode(lMode);

@@ -104,7 +104,7 @@ TEST_F(EkzMeshMapsTest, RepeatedDirectedEdgesGetEmptyRangesAndPolygonsKeepTheirR
     TwoTriangles();
     // The pair 1-2 stored in both directions lets four edges touch the first triangle.
     mMesh->SetMeshEdgeCount(2);
-    ASSERT_TRUE(mMesh->SetMeshEdgeIndex(0, 1, 0)); // 2 -> 1
+    ASSERT_TRUE(mMesh->SetMeshEdgeIndex(0, 1, 0));         // 2 -> 1
     ASSERT_EQ(mMesh->SetMeshEdgeIndex(1, 2, 1, false), 1); // 1 -> 2
     for (const auto& lPair : {std::make_pair(0, 1), std::make_pair(2, 0), std::make_pair(1, 3),
                               std::make_pair(3, 2), std::make_pair(1, 2)})
@@ -114,7 +114,8 @@ TEST_F(EkzMeshMapsTest, RepeatedDirectedEdgesGetEmptyRangesAndPolygonsKeepTheirR
     EkzMesh::ComponentMap lEdgeToPolygons;
     EkzMesh::ComponentMap lPolygonToEdges;
     mMesh->ComputeComponentMaps(lEdgeToPolygons, lPolygonToEdges);
-    EXPECT_EQ(Ranges(lEdgeToPolygons), (std::vector<std::vector<int>>{{0, 1}, {0, 1}, {0}, {0}, {1}, {1}, {}}));
+    EXPECT_EQ(Ranges(lEdgeToPolygons),
+              (std::vector<std::vector<int>>{{0, 1}, {0, 1}, {0}, {0}, {1}, {1}, {}}));
     EXPECT_EQ(Ranges(lPolygonToEdges), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 1, 4}}));
     EXPECT_EQ(lPolygonToEdges.mData.GetCount(), 6);
 }

@@ -12,7 +12,8 @@ std::vector<std::array<double, 4>> Normals(const EkzLayerElementNormal* pNormals
     return lValues;
 }
 
-void ExpectNear(const std::array<double, 4>& pActual, const std::array<double, 4>& pExpected, const char* pWhat)
+void ExpectNear(const std::array<double, 4>& pActual, const std::array<double, 4>& pExpected,
+                const char* pWhat)
 {
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(pActual[static_cast<size_t>(c)], pExpected[static_cast<size_t>(c)], 1e-12)
@@ -99,9 +100,10 @@ TEST_F(EkzMeshNormalsTest, CubeHardSmoothedAndEdgeSmoothed)
     for (int i = 0; i < 24; ++i)
     {
         const EkzVector4 lPoint = mMesh->GetControlPointAt(mMesh->GetPolygonVertices()[i]);
-        ExpectNear(lNormals[static_cast<size_t>(i)],
-                   {(lPoint[0] * 2 - 1) * kThird, (lPoint[1] * 2 - 1) * kThird, (lPoint[2] * 2 - 1) * kThird, 1},
-                   "smooth");
+        ExpectNear(
+            lNormals[static_cast<size_t>(i)],
+            {(lPoint[0] * 2 - 1) * kThird, (lPoint[1] * 2 - 1) * kThird, (lPoint[2] * 2 - 1) * kThird, 1},
+            "smooth");
     }
 
     // Only edge 0 (points 0 and 3) smooth: its corners in the two quads sharing it.

@@ -53,7 +53,10 @@ TEST_F(EkzMeshTangentsTest, TriangleCases)
     };
     const Case lCases[] = {
         {"u along x", {EkzVector2(0, 0), EkzVector2(1, 0), EkzVector2(0, 1)}, {1, 0, 0, 1}, {0, 1, 0, 1}},
-        {"u against x", {EkzVector2(0, 0), EkzVector2(-1, 0), EkzVector2(0, 1)}, {-1, 0, 0, -1}, {0, 1, 0, 1}},
+        {"u against x",
+         {EkzVector2(0, 0), EkzVector2(-1, 0), EkzVector2(0, 1)},
+         {-1, 0, 0, -1},
+         {0, 1, 0, 1}},
         {"equal UVs", {EkzVector2(3, 3), EkzVector2(3, 3), EkzVector2(3, 3)}, {0, 0, 0, 1}, {0, 0, 0, 1}},
     };
     for (const Case& lCase : lCases)

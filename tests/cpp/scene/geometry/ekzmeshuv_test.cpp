@@ -5,7 +5,8 @@ class EkzMeshUVTest : public MeshTestBase
 protected:
     void Triangles(int pCount)
     {
-        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(0, 1, 0, 1), EkzVector4(1, 1, 0, 1)});
+        Points(
+            {EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(0, 1, 0, 1), EkzVector4(1, 1, 0, 1)});
         for (int i = 0; i < pCount; ++i)
             Polygon({0, 1, 2});
     }
@@ -90,7 +91,8 @@ TEST_F(EkzMeshUVTest, UVValuesOfLayerZero)
     EXPECT_FALSE(mMesh->GetTextureUV(&lArray));
     ASSERT_TRUE(mMesh->GetTextureUV(&lArray, EkzLayerElement::eTextureSpecular));
     EXPECT_EQ(lArray->GetAt(3)[1], 2.0);
-    EXPECT_EQ(Values(mMesh->GetAllChannelUV(0)), std::vector<EkzLayerElement::EType>{EkzLayerElement::eTextureSpecular});
+    EXPECT_EQ(Values(mMesh->GetAllChannelUV(0)),
+              std::vector<EkzLayerElement::EType>{EkzLayerElement::eTextureSpecular});
     EXPECT_TRUE(Values(mMesh->GetAllChannelUV(3)).empty());
 
     mMesh->CreateLayer();

@@ -71,14 +71,16 @@ public:
     // 0-1-2-3 in the xy plane, counter-clockwise.
     void OneQuad()
     {
-        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1), EkzVector4(0, 1, 0, 1)});
+        Points(
+            {EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1), EkzVector4(0, 1, 0, 1)});
         Polygon({0, 1, 2, 3});
     }
 
     // (0, 1, 2) and (2, 1, 3): the second triangle's side 2-1 runs back along the first's 1-2.
     void TwoTriangles()
     {
-        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(0, 1, 0, 1), EkzVector4(1, 1, 0, 1)});
+        Points(
+            {EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(0, 1, 0, 1), EkzVector4(1, 1, 0, 1)});
         Polygon({0, 1, 2});
         Polygon({2, 1, 3});
     }
@@ -86,8 +88,9 @@ public:
     // The unit cube, 8 points and 6 outward-facing counter-clockwise quads.
     void Cube()
     {
-        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1), EkzVector4(0, 1, 0, 1),
-                EkzVector4(0, 0, 1, 1), EkzVector4(1, 0, 1, 1), EkzVector4(1, 1, 1, 1), EkzVector4(0, 1, 1, 1)});
+        Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1),
+                EkzVector4(0, 1, 0, 1), EkzVector4(0, 0, 1, 1), EkzVector4(1, 0, 1, 1),
+                EkzVector4(1, 1, 1, 1), EkzVector4(0, 1, 1, 1)});
         Polygon({0, 3, 2, 1}); // z = 0, facing -z
         Polygon({4, 5, 6, 7}); // z = 1, facing +z
         Polygon({0, 1, 5, 4}); // y = 0, facing -y

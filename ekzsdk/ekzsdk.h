@@ -182,6 +182,7 @@
 #include "ekzsdk/scene/geometry/ekzlodgroup.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekzmeshkeyset.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/scene/geometry/ekznull.h"

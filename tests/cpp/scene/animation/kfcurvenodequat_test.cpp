@@ -132,11 +132,10 @@ TEST_F(KFCurveNodeQuatTest, ClassicMode)
     const std::vector<Angles> lEven = {{0, 0, 0}, {0, 0, 30}, {0, 0, 60}, {0, 0, 90}};
     KFCurveNode* lCubic = Rotation({0, 1, 2, 3}, lEven, eQuatInterpClassic, kCubicAuto);
     ExpectAngles(At(lCubic, 1.5), {0, 0, 45}, 1e-2);
-    // The first segment, with its mirrored previous rotation, stays between its keys.
+    // The first segment mirrors the rotation at key 1 for the missing previous key, so it is as
+    // symmetric as the inner ones (the constant extrapolation alone would flatten its start).
     const std::vector<double> lFirst = At(lCubic, 0.5);
-    EXPECT_GT(lFirst[2], 0.0);
-    EXPECT_LT(lFirst[2], 30.0);
-    EXPECT_NEAR(lFirst[0], 0.0, 1e-6);
+    ExpectAngles(lFirst, {0, 0, 15}, 1e-2);
 
     // TCB keys with neutral parameters.
     KFCurveNode* lTcb = Rotation({0, 1, 2, 3}, lEven, eQuatInterpClassic,

@@ -85,86 +85,56 @@ Data& GetData()
     return sData;
 }
 
-void Finish(benchmark::State& pState)
+// Sums the three values that pStep writes at every time; pStep gets the time, the values and
+// two hints kept over the walk.
+template <typename Step> void Run(benchmark::State& pState, Step pStep)
 {
+    Data& lData = GetData();
+    for (auto _ : pState)
+    {
+        int lHints[2] = {0, 0};
+        double lSum = 0.0;
+        double lValues[3];
+        for (const EkzTime& lTime : lData.mTimes)
+        {
+            pStep(lData, lTime, lValues, lHints);
+            lSum += lValues[0] + lValues[1] + lValues[2];
+        }
+        benchmark::DoNotOptimize(lSum);
+    }
     pState.SetItemsProcessed(static_cast<int64_t>(pState.iterations()) * kTimeCount);
 }
 
 void BM_NodeEvaluate(benchmark::State& pState)
 {
-    Data& lData = GetData();
-    for (auto _ : pState)
-    {
-        int lHint = 0;
-        double lSum = 0.0;
-        double lValues[3];
-        for (const EkzTime& lTime : lData.mTimes)
-        {
-            lData.mNode->Evaluate(lValues, lTime, &lHint);
-            lSum += lValues[0] + lValues[1] + lValues[2];
-        }
-        benchmark::DoNotOptimize(lSum);
-    }
-    Finish(pState);
+    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
+        pData.mNode->Evaluate(pValues, pTime, &pHints[0]);
+    });
 }
 
 void BM_CurvesEvaluateBaseline(benchmark::State& pState)
 {
-    Data& lData = GetData();
-    for (auto _ : pState)
-    {
-        int lHint = 0;
-        double lSum = 0.0;
-        double lValues[3];
-        for (const EkzTime& lTime : lData.mTimes)
-        {
-            for (int i = 0; i < 3; ++i)
-                lValues[i] = lData.mBase[i]->Evaluate(lTime, &lHint);
-            lSum += lValues[0] + lValues[1] + lValues[2];
-        }
-        benchmark::DoNotOptimize(lSum);
-    }
-    Finish(pState);
+    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
+        for (int i = 0; i < 3; ++i)
+            pValues[i] = pData.mBase[i]->Evaluate(pTime, &pHints[0]);
+    });
 }
 
 void BM_NodeGeneralEvaluate(benchmark::State& pState)
 {
-    Data& lData = GetData();
-    for (auto _ : pState)
-    {
-        int lHint = 0;
-        double lSum = 0.0;
-        double lValues[3];
-        for (const EkzTime& lTime : lData.mTimes)
-        {
-            lData.mNode->GeneralEvaluate(lValues, lTime, &lHint, false);
-            lSum += lValues[0] + lValues[1] + lValues[2];
-        }
-        benchmark::DoNotOptimize(lSum);
-    }
-    Finish(pState);
+    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
+        pData.mNode->GeneralEvaluate(pValues, pTime, &pHints[0], false);
+    });
 }
 
 void BM_CurvesWithLayerBaseline(benchmark::State& pState)
 {
-    Data& lData = GetData();
-    for (auto _ : pState)
-    {
-        int lHint = 0;
-        int lLayerHint = 0;
-        double lSum = 0.0;
-        double lValues[3];
-        for (const EkzTime& lTime : lData.mTimes)
-        {
-            for (int i = 0; i < 3; ++i)
-                lValues[i] = lData.mBase[i]->Evaluate(lTime, &lHint);
-            for (int i = 0; i < 3; ++i)
-                lValues[i] += lData.mLayer[i]->Evaluate(lTime, &lLayerHint);
-            lSum += lValues[0] + lValues[1] + lValues[2];
-        }
-        benchmark::DoNotOptimize(lSum);
-    }
-    Finish(pState);
+    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
+        for (int i = 0; i < 3; ++i)
+            pValues[i] = pData.mBase[i]->Evaluate(pTime, &pHints[0]);
+        for (int i = 0; i < 3; ++i)
+            pValues[i] += pData.mLayer[i]->Evaluate(pTime, &pHints[1]);
+    });
 }
 } // namespace
 

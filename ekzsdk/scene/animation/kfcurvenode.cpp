@@ -481,42 +481,33 @@ void KFCurveNode::GetZeroValues(double* pValues) const
     std::fill_n(pValues, lValues, mLayerType == KFCL_MULT ? 1.0 : 0.0);
 }
 
-bool KFCurveNode::ExtrapolationAllowed(bool pRespectUserLock) const
+// The curve's setters post the key event with index -1 themselves.
+bool KFCurveNode::SetCurveSetting(void (KFCurve::*pSetter)(int), unsigned pValue, bool pRespectUserLock)
 {
-    return mFCurve && !(pRespectUserLock && IsUserLocked());
+    if (!mFCurve || (pRespectUserLock && IsUserLocked()))
+        return false;
+    (mFCurve->*pSetter)(static_cast<int>(pValue));
+    return true;
 }
 
-// The curve's setters post the key event with index -1 themselves.
 bool KFCurveNode::SetPreExtrapolation(unsigned pType, bool pRespectUserLock)
 {
-    if (!ExtrapolationAllowed(pRespectUserLock))
-        return false;
-    mFCurve->SetPreExtrapolation(static_cast<int>(pType));
-    return true;
+    return SetCurveSetting(&KFCurve::SetPreExtrapolation, pType, pRespectUserLock);
 }
 
 bool KFCurveNode::SetPreExtrapolationCount(unsigned pCount, bool pRespectUserLock)
 {
-    if (!ExtrapolationAllowed(pRespectUserLock))
-        return false;
-    mFCurve->SetPreExtrapolationCount(static_cast<int>(pCount));
-    return true;
+    return SetCurveSetting(&KFCurve::SetPreExtrapolationCount, pCount, pRespectUserLock);
 }
 
 bool KFCurveNode::SetPostExtrapolation(unsigned pType, bool pRespectUserLock)
 {
-    if (!ExtrapolationAllowed(pRespectUserLock))
-        return false;
-    mFCurve->SetPostExtrapolation(static_cast<int>(pType));
-    return true;
+    return SetCurveSetting(&KFCurve::SetPostExtrapolation, pType, pRespectUserLock);
 }
 
 bool KFCurveNode::SetPostExtrapolationCount(unsigned pCount, bool pRespectUserLock)
 {
-    if (!ExtrapolationAllowed(pRespectUserLock))
-        return false;
-    mFCurve->SetPostExtrapolationCount(static_cast<int>(pCount));
-    return true;
+    return SetCurveSetting(&KFCurve::SetPostExtrapolationCount, pCount, pRespectUserLock);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -304,7 +304,8 @@ private:
     void InitCommon();
     bool IsAncestorOrSelf(const KFCurveNode* pNode) const;
     void ReleaseNameInfo();
-    bool ExtrapolationAllowed(bool pRespectUserLock) const;
+    // A setting of this node's curve, refused without a curve or under a respected user lock.
+    bool SetCurveSetting(void (KFCurve::*pSetter)(int), unsigned pValue, bool pRespectUserLock);
     void AdjustUserLock(int pDelta);
     // Room for pCount total values.
     void ReserveCandidateTotal(int pCount);

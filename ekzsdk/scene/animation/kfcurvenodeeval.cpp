@@ -4,7 +4,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/math/ekztransforms.h"
-#include "ekzsdk/scene/animation/kfcurvenodevalues.h"
+#include "ekzsdk/scene/animation/internal/kfcurvenodevalues.h"
 
 #include <algorithm>
 

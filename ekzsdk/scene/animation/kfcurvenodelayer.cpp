@@ -2,7 +2,7 @@
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
-#include "ekzsdk/scene/animation/kfcurvenodevalues.h"
+#include "ekzsdk/scene/animation/internal/kfcurvenodevalues.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
-#include "ekzsdk/scene/animation/kfcurvenodevalues.h"
+#include "ekzsdk/scene/animation/internal/kfcurvenodevalues.h"
 
 #include <cmath>
 
@@ -213,15 +213,88 @@ void WriteRotation(KFCurveNode* pNode, double* pValues, const EkzQuaternion& pQ,
     pValues[2] = lAngles[2];
 }
 
+// One side of the classic method's segment: the outgoing side at key lo or the incoming side at
+// key hi. pNear is the chord velocity inside the segment, pFar the one beyond the key (its span
+// pFarSpan in seconds).
+struct ClassicSide
+{
+    bool mOutgoing;
+    int mKey[3]; // X's key index, then the Y and Z floors (outgoing) or ceilings (incoming)
+    EkzTime mKeyTime;
+    EkzQuaternion mNear;
+    EkzQuaternion mFar;
+    double mFarSpan;
+};
+
+// The side's tangent: a velocity, or (for user and break tangents) a control point itself.
+EkzQuaternion ClassicTangent(const ClassicSide& pSide, KFCurve* const* pCurves, const EkzAMatrix& pInverse,
+                             double pSpan, bool pApplyClamp, bool& pIsPoint)
+{
+    KFCurve* lX = pCurves[0];
+    const bool lOut = pSide.mOutgoing;
+    const KFCurveKey lKey = lX->KeyGet(pSide.mKey[0]);
+    pIsPoint = false;
+    if ((lKey.mFlags & KFCURVE_TANGEANT_ALL) == KFCURVE_TANGEANT_TCB)
+    {
+        const double lT = lKey.mData[0], lC = lKey.mData[1], lB = lKey.mData[2];
+        const double lBias = lOut ? 1.0 - lB : 1.0 + lB;
+        const EkzQuaternion lA = pSide.mNear * ((1.0 - lC) * lBias);
+        const EkzQuaternion lFar = pSide.mFarSpan > 0.0 ? pSide.mFar * ((1.0 + lC) * (lOut ? 1.0 + lB : 1.0 - lB)) : lA;
+        return (lA + lFar) * (0.5 * (1.0 - lT));
+    }
+    if (lKey.mFlags & KFCURVE_TANGEANT_AUTO)
+    {
+        double lK[4];
+        lK[0] = lOut ? lX->KeyGetRightAuto(pSide.mKey[0], pApplyClamp) : lX->KeyGetLeftAuto(pSide.mKey[0], pApplyClamp);
+        for (int c = 1; c < 3; ++c)
+        {
+            KFCurve* lCurve = pCurves[c];
+            const int lIndex = pSide.mKey[c];
+            // Y and Z give their own auto value only on a key at the same time, not their first
+            // key going out nor their last coming in.
+            const bool lOwn = (lOut ? lIndex > 0 : lIndex < lCurve->KeyGetCount() - 1) &&
+                              HasKeyAt(lCurve, lIndex, pSide.mKeyTime);
+            lK[c] = lOut ? 0.0 : lK[0];
+            if (lOwn)
+                lK[c] = lOut ? lCurve->KeyGetRightAuto(lIndex, pApplyClamp) : lCurve->KeyGetLeftAuto(lIndex, pApplyClamp);
+        }
+        lK[3] = (lK[0] + lK[1] + lK[2]) / 3.0;
+        EkzQuaternion lTangent;
+        for (int c = 0; c < 4; ++c)
+        {
+            double lLeft = lOut ? pSide.mFar[c] : pSide.mNear[c];
+            double lRight = lOut ? pSide.mNear[c] : pSide.mFar[c];
+            double lBezier = 0.0;
+            if (lOut)
+                KFCURVE_ComputeRightBezierFromAuto(lBezier, lK[c], lLeft, lRight);
+            else
+                KFCURVE_ComputeLeftBezierFromAuto(lBezier, lK[c], lLeft, lRight);
+            lTangent[c] = lBezier;
+        }
+        return lTangent;
+    }
+    double lControl[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        KFCurve* lCurve = pCurves[c];
+        const int lIndex = pSide.mKey[c];
+        if (c == 0 || HasKeyAt(lCurve, lIndex, pSide.mKeyTime))
+            lControl[c] = lOut ? lCurve->KeyGetRightBezierTangeant(lIndex) : lCurve->KeyGetLeftBezierTangeant(lIndex);
+        else
+            lControl[c] = lCurve->Evaluate(PlusSeconds(pSide.mKeyTime, lOut ? pSpan / 3.0 : -pSpan / 3.0));
+    }
+    EkzAMatrix lMatrix;
+    lMatrix.SetR(EkzVector4(lControl[0], lControl[1], lControl[2], 0.0));
+    pIsPoint = true;
+    return (pInverse * lMatrix).GetQ();
+}
+
 // The Bezier control points P0..P3 of the classic method on a cubic segment; the inputs are the
 // relative key quaternions q0..q3 and the reference rotation.
 void ClassicControlPoints(const EkzQuaternion* pQ, const EkzAMatrix& pReference, EkzTime pTPrev, EkzTime pTLo,
                           EkzTime pTHi, EkzTime pTNext, KFCurve* const* pCurves, const int* pLo, const int* pHi,
                           bool pApplyClamp, EkzQuaternion* pP)
 {
-    KFCurve* lX = pCurves[0];
-    const int lLo = pLo[0];
-    const int lHi = pHi[0];
     const double lD0 = Seconds(pTLo - pTPrev);
     const double lD1 = Seconds(pTHi - pTLo);
     const double lD2 = Seconds(pTNext - pTHi);
@@ -229,96 +302,12 @@ void ClassicControlPoints(const EkzQuaternion* pQ, const EkzAMatrix& pReference,
     const EkzQuaternion lV12 = lD1 > 0.0 ? Divided(pQ[2] - pQ[1], lD1) : pQ[2] - pQ[1];
     const EkzQuaternion lV23 = lD2 > 0.0 ? Divided(pQ[3] - pQ[2], lD2) : pQ[3] - pQ[2];
     const EkzAMatrix lInverse = pReference.Inverse();
-
-    // Outgoing side at key lo.
-    EkzQuaternion lT1;
+    const ClassicSide lOutgoing = {true, {pLo[0], pLo[1], pLo[2]}, pTLo, lV12, lV01, lD0};
+    const ClassicSide lIncoming = {false, {pHi[0], pHi[1], pHi[2]}, pTHi, lV12, lV23, lD2};
     bool lT1IsPoint = false;
-    {
-        const KFCurveKey lKey = lX->KeyGet(lLo);
-        const int lMode = lKey.mFlags & KFCURVE_TANGEANT_ALL;
-        if (lMode == KFCURVE_TANGEANT_TCB)
-        {
-            const double lT = lKey.mData[0], lC = lKey.mData[1], lB = lKey.mData[2];
-            const EkzQuaternion lA = lV12 * ((1.0 - lC) * (1.0 - lB));
-            const EkzQuaternion lBq = lD0 > 0.0 ? lV01 * ((1.0 + lC) * (1.0 + lB)) : lA;
-            lT1 = (lA + lBq) * (0.5 * (1.0 - lT));
-        }
-        else if (lKey.mFlags & KFCURVE_TANGEANT_AUTO)
-        {
-            double lK[4];
-            lK[0] = lX->KeyGetRightAuto(lLo, pApplyClamp);
-            for (int c = 1; c < 3; ++c)
-            {
-                lK[c] = 0.0;
-                if (pLo[c] > 0 && HasKeyAt(pCurves[c], pLo[c], pTLo))
-                    lK[c] = pCurves[c]->KeyGetRightAuto(pLo[c], pApplyClamp);
-            }
-            lK[3] = (lK[0] + lK[1] + lK[2]) / 3.0;
-            for (int c = 0; c < 4; ++c)
-            {
-                double lLeft = lV01[c], lRight = lV12[c], lOut = 0.0;
-                KFCURVE_ComputeRightBezierFromAuto(lOut, lK[c], lLeft, lRight);
-                lT1[c] = lOut;
-            }
-        }
-        else
-        {
-            double lC[3];
-            lC[0] = lX->KeyGetRightBezierTangeant(lLo);
-            for (int c = 1; c < 3; ++c)
-                lC[c] = HasKeyAt(pCurves[c], pLo[c], pTLo) ? pCurves[c]->KeyGetRightBezierTangeant(pLo[c])
-                                                           : pCurves[c]->Evaluate(PlusSeconds(pTLo, lD1 / 3.0));
-            EkzAMatrix lMatrix;
-            lMatrix.SetR(EkzVector4(lC[0], lC[1], lC[2], 0.0));
-            lT1 = (lInverse * lMatrix).GetQ();
-            lT1IsPoint = true;
-        }
-    }
-
-    // Incoming side at key hi.
-    EkzQuaternion lT2;
     bool lT2IsPoint = false;
-    {
-        const KFCurveKey lKey = lX->KeyGet(lHi);
-        const int lMode = lKey.mFlags & KFCURVE_TANGEANT_ALL;
-        if (lMode == KFCURVE_TANGEANT_TCB)
-        {
-            const double lT = lKey.mData[0], lC = lKey.mData[1], lB = lKey.mData[2];
-            const EkzQuaternion lA = lV12 * ((1.0 - lC) * (1.0 + lB));
-            const EkzQuaternion lBq = lD2 > 0.0 ? lV23 * ((1.0 + lC) * (1.0 - lB)) : lA;
-            lT2 = (lA + lBq) * (0.5 * (1.0 - lT));
-        }
-        else if (lKey.mFlags & KFCURVE_TANGEANT_AUTO)
-        {
-            double lK[4];
-            lK[0] = lX->KeyGetLeftAuto(lHi, pApplyClamp);
-            for (int c = 1; c < 3; ++c)
-            {
-                lK[c] = lK[0];
-                if (pHi[c] < pCurves[c]->KeyGetCount() - 1 && HasKeyAt(pCurves[c], pHi[c], pTHi))
-                    lK[c] = pCurves[c]->KeyGetLeftAuto(pHi[c], pApplyClamp);
-            }
-            lK[3] = (lK[0] + lK[1] + lK[2]) / 3.0;
-            for (int c = 0; c < 4; ++c)
-            {
-                double lLeft = lV12[c], lRight = lV23[c], lOut = 0.0;
-                KFCURVE_ComputeLeftBezierFromAuto(lOut, lK[c], lLeft, lRight);
-                lT2[c] = lOut;
-            }
-        }
-        else
-        {
-            double lC[3];
-            lC[0] = lX->KeyGetLeftBezierTangeant(lHi);
-            for (int c = 1; c < 3; ++c)
-                lC[c] = HasKeyAt(pCurves[c], pHi[c], pTHi) ? pCurves[c]->KeyGetLeftBezierTangeant(pHi[c])
-                                                           : pCurves[c]->Evaluate(PlusSeconds(pTHi, -lD1 / 3.0));
-            EkzAMatrix lMatrix;
-            lMatrix.SetR(EkzVector4(lC[0], lC[1], lC[2], 0.0));
-            lT2 = (lInverse * lMatrix).GetQ();
-            lT2IsPoint = true;
-        }
-    }
+    const EkzQuaternion lT1 = ClassicTangent(lOutgoing, pCurves, lInverse, lD1, pApplyClamp, lT1IsPoint);
+    const EkzQuaternion lT2 = ClassicTangent(lIncoming, pCurves, lInverse, lD1, pApplyClamp, lT2IsPoint);
 
     pP[0] = pQ[1];
     pP[3] = pQ[2];

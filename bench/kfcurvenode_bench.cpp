@@ -107,34 +107,36 @@ template <typename Step> void Run(benchmark::State& pState, Step pStep)
 
 void BM_NodeEvaluate(benchmark::State& pState)
 {
-    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
-        pData.mNode->Evaluate(pValues, pTime, &pHints[0]);
-    });
+    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints)
+        { pData.mNode->Evaluate(pValues, pTime, &pHints[0]); });
 }
 
 void BM_CurvesEvaluateBaseline(benchmark::State& pState)
 {
-    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
-        for (int i = 0; i < 3; ++i)
-            pValues[i] = pData.mBase[i]->Evaluate(pTime, &pHints[0]);
-    });
+    Run(pState,
+        [](Data& pData, EkzTime pTime, double* pValues, int* pHints)
+        {
+            for (int i = 0; i < 3; ++i)
+                pValues[i] = pData.mBase[i]->Evaluate(pTime, &pHints[0]);
+        });
 }
 
 void BM_NodeGeneralEvaluate(benchmark::State& pState)
 {
-    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
-        pData.mNode->GeneralEvaluate(pValues, pTime, &pHints[0], false);
-    });
+    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints)
+        { pData.mNode->GeneralEvaluate(pValues, pTime, &pHints[0], false); });
 }
 
 void BM_CurvesWithLayerBaseline(benchmark::State& pState)
 {
-    Run(pState, [](Data& pData, EkzTime pTime, double* pValues, int* pHints) {
-        for (int i = 0; i < 3; ++i)
-            pValues[i] = pData.mBase[i]->Evaluate(pTime, &pHints[0]);
-        for (int i = 0; i < 3; ++i)
-            pValues[i] += pData.mLayer[i]->Evaluate(pTime, &pHints[1]);
-    });
+    Run(pState,
+        [](Data& pData, EkzTime pTime, double* pValues, int* pHints)
+        {
+            for (int i = 0; i < 3; ++i)
+                pValues[i] = pData.mBase[i]->Evaluate(pTime, &pHints[0]);
+            for (int i = 0; i < 3; ++i)
+                pValues[i] += pData.mLayer[i]->Evaluate(pTime, &pHints[1]);
+        });
 }
 } // namespace
 

@@ -115,8 +115,8 @@ KDataType* KDataType::DataTypesAdd(KDataType* pType)
     if (smDataTypesCount == smDataTypesCapacity)
     {
         const int lCapacity = smDataTypesCapacity * 2;
-        KDataType** lSlots =
-            static_cast<KDataType**>(EkzMalloc(EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(KDataType*))));
+        KDataType** lSlots = static_cast<KDataType**>(
+            EkzMalloc(EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(KDataType*))));
         std::copy(smDataTypes, smDataTypes + smDataTypesCount, lSlots);
         if (smDataTypes != gsInitialSlots)
             EkzFree(smDataTypes);
@@ -348,16 +348,16 @@ bool KDataTypeMatrix::Get(char* pBuffer, int pLength, void* pValue)
 // ---------------------------------------------------------------------------------------------
 // Kinds of the root types
 
-#define KDATATYPE_KIND_BODY(Class, Base)                                                                   \
-    Class::Class(const char* pName, bool pRegister) : Base(pName, pRegister)                               \
-    {                                                                                                      \
-        Describe(SizeOf(), GetMemberCount(), Base::DataType);                                              \
+#define KDATATYPE_KIND_BODY(Class, Base)                                                                     \
+    Class::Class(const char* pName, bool pRegister) : Base(pName, pRegister)                                 \
+    {                                                                                                        \
+        Describe(SizeOf(), GetMemberCount(), Base::DataType);                                                \
     }
-#define KDATATYPE_NAMES(Class, ...)                                                                        \
-    const char* Class::GetMemberName(int pIndex)                                                           \
-    {                                                                                                      \
-        static const char* const sNames[] = {__VA_ARGS__};                                                 \
-        return NameAt(sNames, static_cast<int>(sizeof(sNames) / sizeof(sNames[0])), pIndex);               \
+#define KDATATYPE_NAMES(Class, ...)                                                                          \
+    const char* Class::GetMemberName(int pIndex)                                                             \
+    {                                                                                                        \
+        static const char* const sNames[] = {__VA_ARGS__};                                                   \
+        return NameAt(sNames, static_cast<int>(sizeof(sNames) / sizeof(sNames[0])), pIndex);                 \
     }
 
 KDATATYPE_KIND_BODY(KDataTypeReal, KDataTypeNumber)
@@ -413,8 +413,8 @@ KDATATYPE_NAMES(KDataTypeColorHSB, "H", "S", "B")
 // The singletons, built and registered in this order. Each class pointer is constant-initialised,
 // so it is valid while the earlier singletons are being built.
 
-#define KDATATYPE_SINGLETON(Class, Variable, Name)                                                         \
-    static Class Variable(Name, true);                                                                     \
+#define KDATATYPE_SINGLETON(Class, Variable, Name)                                                           \
+    static Class Variable(Name, true);                                                                       \
     KDataType* Class::DataType = &Variable;
 
 KDATATYPE_SINGLETON(KDataTypeNumber, gsNumber, "Number")

@@ -109,20 +109,20 @@ public:
 };
 
 // A kind of one root type: same size, members and text forms; some name their members.
-#define KDATATYPE_KIND(Class, Base)                                                                        \
-    class Class : public Base                                                                              \
-    {                                                                                                      \
-    public:                                                                                                \
-        Class(const char* pName, bool pRegister);                                                          \
-        static KDataType* DataType;                                                                        \
+#define KDATATYPE_KIND(Class, Base)                                                                          \
+    class Class : public Base                                                                                \
+    {                                                                                                        \
+    public:                                                                                                  \
+        Class(const char* pName, bool pRegister);                                                            \
+        static KDataType* DataType;                                                                          \
     };
-#define KDATATYPE_NAMED_KIND(Class, Base)                                                                  \
-    class Class : public Base                                                                              \
-    {                                                                                                      \
-    public:                                                                                                \
-        Class(const char* pName, bool pRegister);                                                          \
-        const char* GetMemberName(int pIndex) override;                                                    \
-        static KDataType* DataType;                                                                        \
+#define KDATATYPE_NAMED_KIND(Class, Base)                                                                    \
+    class Class : public Base                                                                                \
+    {                                                                                                        \
+    public:                                                                                                  \
+        Class(const char* pName, bool pRegister);                                                            \
+        const char* GetMemberName(int pIndex) override;                                                      \
+        static KDataType* DataType;                                                                          \
     };
 
 KDATATYPE_KIND(KDataTypeReal, KDataTypeNumber)

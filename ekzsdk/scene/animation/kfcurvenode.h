@@ -16,10 +16,10 @@ class KFCurveNode;
 enum EKFCurveNodeLayerType
 {
     KFCL_NOLAYER = 0,
-    KFCL_ADD = 1,        // component-wise sum
-    KFCL_EULER_XYZ = 2,  // rotation matrices composed; three channels
-    KFCL_MULT = 3,       // component-wise product
-    KFCL_QUAT = 4        // quaternion product; four channels "X", "Y", "Z", "W"
+    KFCL_ADD = 1,       // component-wise sum
+    KFCL_EULER_XYZ = 2, // rotation matrices composed; three channels
+    KFCL_MULT = 3,      // component-wise product
+    KFCL_QUAT = 4       // quaternion product; four channels "X", "Y", "Z", "W"
 };
 
 // Flag bits of a node.
@@ -232,7 +232,8 @@ public:
     // Evaluation (kfcurvenodeeval.cpp). Each returns the position just past the values written;
     // nothing allocates for nodes of up to sixteen values.
     double* Evaluate(double* pValues, EkzTime pTime, int* pLast = nullptr);
-    double* GeneralEvaluate(double* pValues, EkzTime pTime, int* pLast = nullptr, bool pUseCandidates = false);
+    double* GeneralEvaluate(double* pValues, EkzTime pTime, int* pLast = nullptr,
+                            bool pUseCandidates = false);
     double* CandidateEvaluate(double* pValues, EkzTime pTime, int* pLast = nullptr)
     {
         return GeneralEvaluate(pValues, pTime, pLast, true);
@@ -261,14 +262,14 @@ public:
     void Make4Quaternions(int pLo, int pHi, EkzTime pTPrev, EkzTime pTLo, EkzTime pTHi, EkzTime pTNext,
                           EkzQuaternion& pQ0, EkzQuaternion& pQ1, EkzQuaternion& pQ2, EkzQuaternion& pQ3,
                           EkzAMatrix& pReference);
-    void QuatEvaluateSlerp(double* pValues, double pKeyPosition, int pLo, int pHi, EkzTime pTPrev, EkzTime pTLo,
-                           EkzTime pTHi, EkzTime pTNext, bool pHasNext, bool pHasPrev);
-    void QuatEvaluateCubic(double* pValues, double pKeyPosition, int pLo, int pHi, EkzTime pTPrev, EkzTime pTLo,
-                           EkzTime pTHi, EkzTime pTNext, bool pHasNext, bool pHasPrev);
-    void QuatEvaluateClassic(double* pValues, EkzTime pTime, int* pLast, bool pUseCandidates, double pXPosition,
-                             int pXLo, int pXHi, double pYPosition, int pYLo, int pYHi, double pZPosition,
-                             int pZLo, int pZHi, bool pHasNext, bool pHasPrev, KFCurveNode* pX, KFCurveNode* pY,
-                             KFCurveNode* pZ);
+    void QuatEvaluateSlerp(double* pValues, double pKeyPosition, int pLo, int pHi, EkzTime pTPrev,
+                           EkzTime pTLo, EkzTime pTHi, EkzTime pTNext, bool pHasNext, bool pHasPrev);
+    void QuatEvaluateCubic(double* pValues, double pKeyPosition, int pLo, int pHi, EkzTime pTPrev,
+                           EkzTime pTLo, EkzTime pTHi, EkzTime pTNext, bool pHasNext, bool pHasPrev);
+    void QuatEvaluateClassic(double* pValues, EkzTime pTime, int* pLast, bool pUseCandidates,
+                             double pXPosition, int pXLo, int pXHi, double pYPosition, int pYLo, int pYHi,
+                             double pZPosition, int pZLo, int pZHi, bool pHasNext, bool pHasPrev,
+                             KFCurveNode* pX, KFCurveNode* pY, KFCurveNode* pZ);
     void QuatEvaluateTangentDependent(double* pValues, EkzTime pTime, int* pLast, bool pUseCandidates,
                                       double pXPosition, int pXLo, int pXHi, double pYPosition, int pYLo,
                                       int pYHi, double pZPosition, int pZLo, int pZHi, bool pHasNext,

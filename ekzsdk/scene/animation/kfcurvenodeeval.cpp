@@ -146,8 +146,8 @@ double* KFCurveNode::GeneralEvaluate(double* pValues, EkzTime pTime, int* pLast,
     if (mLayer)
     {
         KFCurveNodeValues lNext(mLayer->GeneralEvaluateValueCount());
-        const int lNextCount =
-            static_cast<int>(mLayer->GeneralEvaluate(lNext.Data(), lTime, nullptr, pUseCandidates) - lNext.Data());
+        const int lNextCount = static_cast<int>(
+            mLayer->GeneralEvaluate(lNext.Data(), lTime, nullptr, pUseCandidates) - lNext.Data());
         const int lMine = static_cast<int>(lOut - lChannels);
         if (mFCurve)
         {
@@ -288,30 +288,30 @@ void KFCurveNode::EvaluateCurvesExceptLayerRecursiveMult(double* pAccumulator, E
     AccumulateExcept(this, pAccumulator, pTime, pLayerId, pLast, [](double a, double b) { return a * b; });
 }
 
-void KFCurveNode::EvaluateCurvesBeforeLayerRecursiveQuat(EkzQuaternion& pAccumulator, EkzTime pTime, int pLayerId,
-                                                         int* pLast)
+void KFCurveNode::EvaluateCurvesBeforeLayerRecursiveQuat(EkzQuaternion& pAccumulator, EkzTime pTime,
+                                                         int pLayerId, int* pLast)
 {
     for (KFCurveNode* lNode = this; lNode && lNode->mLayerID < pLayerId; lNode = lNode->mLayer)
         pAccumulator = pAccumulator.Product(LayerQuaternion(lNode, pTime, pLast));
 }
 
-void KFCurveNode::EvaluateCurvesAfterLayerRecursiveQuat(EkzQuaternion& pAccumulator, EkzTime pTime, int pLayerId,
-                                                        int* pLast)
+void KFCurveNode::EvaluateCurvesAfterLayerRecursiveQuat(EkzQuaternion& pAccumulator, EkzTime pTime,
+                                                        int pLayerId, int* pLast)
 {
     for (KFCurveNode* lNode = this; lNode; lNode = lNode->mLayer)
         if (lNode->mLayerID > pLayerId)
             pAccumulator = LayerQuaternion(lNode, pTime, pLast).Product(pAccumulator);
 }
 
-void KFCurveNode::EvaluateCurvesBeforeLayerRecursiveEulerXYZ(EkzAMatrix& pAccumulator, EkzTime pTime, int pLayerId,
-                                                             int* pLast)
+void KFCurveNode::EvaluateCurvesBeforeLayerRecursiveEulerXYZ(EkzAMatrix& pAccumulator, EkzTime pTime,
+                                                             int pLayerId, int* pLast)
 {
     for (KFCurveNode* lNode = this; lNode && lNode->mLayerID < pLayerId; lNode = lNode->mLayer)
         pAccumulator = pAccumulator * LayerRotation(lNode, pTime, pLast);
 }
 
-void KFCurveNode::EvaluateCurvesAfterLayerRecursiveEulerXYZ(EkzAMatrix& pAccumulator, EkzTime pTime, int pLayerId,
-                                                            int* pLast)
+void KFCurveNode::EvaluateCurvesAfterLayerRecursiveEulerXYZ(EkzAMatrix& pAccumulator, EkzTime pTime,
+                                                            int pLayerId, int* pLast)
 {
     for (KFCurveNode* lNode = this; lNode; lNode = lNode->mLayer)
         if (lNode->mLayerID > pLayerId)
@@ -332,7 +332,8 @@ void KFCurveNode::ReserveCandidateTotal(int pCount)
 {
     if (pCount <= mCandidateTotalCapacity)
         return;
-    double* lValues = static_cast<double*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pCount), sizeof(double))));
+    double* lValues =
+        static_cast<double*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pCount), sizeof(double))));
     std::copy(mCandidateTotal, mCandidateTotal + mCandidateTotalCapacity, lValues);
     std::fill(lValues + mCandidateTotalCapacity, lValues + pCount, 0.0);
     if (mCandidateTotal != mCandidateTotalInline)

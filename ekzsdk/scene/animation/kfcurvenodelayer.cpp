@@ -150,7 +150,8 @@ KFCurveNode* KFCurveNode::RemoveLayer(int pId, bool pDestroy)
 
 KFCurveNode* KFCurveNode::SingleLayerCopy(EkzTime pStart, EkzTime pStop)
 {
-    KFCurveNode* lCopy = EkzNew<KFCurveNode>(GetName(), GetTimeWarpName(), GetDataType(), mLayerType, mLayerID);
+    KFCurveNode* lCopy =
+        EkzNew<KFCurveNode>(GetName(), GetTimeWarpName(), GetDataType(), mLayerType, mLayerID);
     lCopy->mCandidateTotalTime = mCandidateTotalTime;
     lCopy->mCandidateSpecificMethod = mCandidateSpecificMethod;
     lCopy->mCandidateTotalMethod = mCandidateTotalMethod;

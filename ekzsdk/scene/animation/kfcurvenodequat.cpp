@@ -239,13 +239,15 @@ EkzQuaternion ClassicTangent(const ClassicSide& pSide, KFCurve* const* pCurves, 
         const double lT = lKey.mData[0], lC = lKey.mData[1], lB = lKey.mData[2];
         const double lBias = lOut ? 1.0 - lB : 1.0 + lB;
         const EkzQuaternion lA = pSide.mNear * ((1.0 - lC) * lBias);
-        const EkzQuaternion lFar = pSide.mFarSpan > 0.0 ? pSide.mFar * ((1.0 + lC) * (lOut ? 1.0 + lB : 1.0 - lB)) : lA;
+        const EkzQuaternion lFar =
+            pSide.mFarSpan > 0.0 ? pSide.mFar * ((1.0 + lC) * (lOut ? 1.0 + lB : 1.0 - lB)) : lA;
         return (lA + lFar) * (0.5 * (1.0 - lT));
     }
     if (lKey.mFlags & KFCURVE_TANGEANT_AUTO)
     {
         double lK[4];
-        lK[0] = lOut ? lX->KeyGetRightAuto(pSide.mKey[0], pApplyClamp) : lX->KeyGetLeftAuto(pSide.mKey[0], pApplyClamp);
+        lK[0] = lOut ? lX->KeyGetRightAuto(pSide.mKey[0], pApplyClamp)
+                     : lX->KeyGetLeftAuto(pSide.mKey[0], pApplyClamp);
         for (int c = 1; c < 3; ++c)
         {
             KFCurve* lCurve = pCurves[c];
@@ -256,7 +258,8 @@ EkzQuaternion ClassicTangent(const ClassicSide& pSide, KFCurve* const* pCurves, 
                               HasKeyAt(lCurve, lIndex, pSide.mKeyTime);
             lK[c] = lOut ? 0.0 : lK[0];
             if (lOwn)
-                lK[c] = lOut ? lCurve->KeyGetRightAuto(lIndex, pApplyClamp) : lCurve->KeyGetLeftAuto(lIndex, pApplyClamp);
+                lK[c] = lOut ? lCurve->KeyGetRightAuto(lIndex, pApplyClamp)
+                             : lCurve->KeyGetLeftAuto(lIndex, pApplyClamp);
         }
         lK[3] = (lK[0] + lK[1] + lK[2]) / 3.0;
         EkzQuaternion lTangent;
@@ -279,7 +282,8 @@ EkzQuaternion ClassicTangent(const ClassicSide& pSide, KFCurve* const* pCurves, 
         KFCurve* lCurve = pCurves[c];
         const int lIndex = pSide.mKey[c];
         if (c == 0 || HasKeyAt(lCurve, lIndex, pSide.mKeyTime))
-            lControl[c] = lOut ? lCurve->KeyGetRightBezierTangeant(lIndex) : lCurve->KeyGetLeftBezierTangeant(lIndex);
+            lControl[c] =
+                lOut ? lCurve->KeyGetRightBezierTangeant(lIndex) : lCurve->KeyGetLeftBezierTangeant(lIndex);
         else
             lControl[c] = lCurve->Evaluate(PlusSeconds(pSide.mKeyTime, lOut ? pSpan / 3.0 : -pSpan / 3.0));
     }
@@ -292,8 +296,8 @@ EkzQuaternion ClassicTangent(const ClassicSide& pSide, KFCurve* const* pCurves, 
 // The Bezier control points P0..P3 of the classic method on a cubic segment; the inputs are the
 // relative key quaternions q0..q3 and the reference rotation.
 void ClassicControlPoints(const EkzQuaternion* pQ, const EkzAMatrix& pReference, EkzTime pTPrev, EkzTime pTLo,
-                          EkzTime pTHi, EkzTime pTNext, KFCurve* const* pCurves, const int* pLo, const int* pHi,
-                          bool pApplyClamp, EkzQuaternion* pP)
+                          EkzTime pTHi, EkzTime pTNext, KFCurve* const* pCurves, const int* pLo,
+                          const int* pHi, bool pApplyClamp, EkzQuaternion* pP)
 {
     const double lD0 = Seconds(pTLo - pTPrev);
     const double lD1 = Seconds(pTHi - pTLo);
@@ -356,8 +360,8 @@ void KFCurveNode::RotationNodeEvaluate(double* pValues, EkzTime pTime, int* pLas
     {
     case eQuatInterpClassic:
         QuatEvaluateClassic(pValues, pTime, pLast, pUseCandidates, s.mPosition[0], s.mLo[0], s.mHi[0],
-                            s.mPosition[1], s.mLo[1], s.mHi[1], s.mPosition[2], s.mLo[2], s.mHi[2], s.mHasNext,
-                            s.mHasPrev, s.mChannel[0], s.mChannel[1], s.mChannel[2]);
+                            s.mPosition[1], s.mLo[1], s.mHi[1], s.mPosition[2], s.mLo[2], s.mHi[2],
+                            s.mHasNext, s.mHasPrev, s.mChannel[0], s.mChannel[1], s.mChannel[2]);
         break;
     case eQuatInterpSlerp:
         QuatEvaluateSlerp(pValues, s.mPosition[0], s.mLo[0], s.mHi[0], s.mTPrev, s.mTLo, s.mTHi, s.mTNext,
@@ -368,9 +372,10 @@ void KFCurveNode::RotationNodeEvaluate(double* pValues, EkzTime pTime, int* pLas
                           s.mHasNext, s.mHasPrev);
         break;
     default:
-        QuatEvaluateTangentDependent(pValues, pTime, pLast, pUseCandidates, s.mPosition[0], s.mLo[0], s.mHi[0],
-                                     s.mPosition[1], s.mLo[1], s.mHi[1], s.mPosition[2], s.mLo[2], s.mHi[2],
-                                     s.mHasNext, s.mHasPrev, s.mChannel[0], s.mChannel[1], s.mChannel[2]);
+        QuatEvaluateTangentDependent(pValues, pTime, pLast, pUseCandidates, s.mPosition[0], s.mLo[0],
+                                     s.mHi[0], s.mPosition[1], s.mLo[1], s.mHi[1], s.mPosition[2], s.mLo[2],
+                                     s.mHi[2], s.mHasNext, s.mHasPrev, s.mChannel[0], s.mChannel[1],
+                                     s.mChannel[2]);
         break;
     }
     if (!pUseCandidates)
@@ -391,8 +396,8 @@ void KFCurveNode::RotationNodeEvaluate(double* pValues, EkzTime pTime, int* pLas
     }
 }
 
-void KFCurveNode::Make4Quaternions(int pLo, int pHi, EkzTime pTPrev, EkzTime pTLo, EkzTime pTHi, EkzTime pTNext,
-                                   EkzQuaternion& pQ0, EkzQuaternion& pQ1, EkzQuaternion& pQ2,
+void KFCurveNode::Make4Quaternions(int pLo, int pHi, EkzTime pTPrev, EkzTime pTLo, EkzTime pTHi,
+                                   EkzTime pTNext, EkzQuaternion& pQ0, EkzQuaternion& pQ1, EkzQuaternion& pQ2,
                                    EkzQuaternion& pQ3, EkzAMatrix& pReference)
 {
     EkzQuaternion lQ[4];
@@ -429,9 +434,10 @@ void KFCurveNode::QuatEvaluateCubic(double* pValues, double pKeyPosition, int pL
     WriteRotation(this, pValues, Slerp(lS4, lS5, lU), lReference);
 }
 
-void KFCurveNode::QuatEvaluateTangentDependent(double* pValues, EkzTime, int*, bool, double pXPosition, int pXLo,
-                                               int pXHi, double, int, int, double, int, int, bool pHasNext,
-                                               bool pHasPrev, KFCurveNode* pX, KFCurveNode*, KFCurveNode*)
+void KFCurveNode::QuatEvaluateTangentDependent(double* pValues, EkzTime, int*, bool, double pXPosition,
+                                               int pXLo, int pXHi, double, int, int, double, int, int,
+                                               bool pHasNext, bool pHasPrev, KFCurveNode* pX, KFCurveNode*,
+                                               KFCurveNode*)
 {
     KFCurve* lX = pX ? pX->FCurveGet() : nullptr;
     if (!lX)
@@ -453,9 +459,9 @@ void KFCurveNode::QuatEvaluateTangentDependent(double* pValues, EkzTime, int*, b
 }
 
 void KFCurveNode::QuatEvaluateClassic(double* pValues, EkzTime pTime, int* pLast, bool pUseCandidates,
-                                      double pXPosition, int pXLo, int pXHi, double, int pYLo, int pYHi, double,
-                                      int pZLo, int pZHi, bool pHasNext, bool pHasPrev, KFCurveNode* pX,
-                                      KFCurveNode* pY, KFCurveNode* pZ)
+                                      double pXPosition, int pXLo, int pXHi, double, int pYLo, int pYHi,
+                                      double, int pZLo, int pZHi, bool pHasNext, bool pHasPrev,
+                                      KFCurveNode* pX, KFCurveNode* pY, KFCurveNode* pZ)
 {
     KFCurve* lCurves[3] = {pX ? pX->FCurveGet() : nullptr, pY ? pY->FCurveGet() : nullptr,
                            pZ ? pZ->FCurveGet() : nullptr};
@@ -471,7 +477,8 @@ void KFCurveNode::QuatEvaluateClassic(double* pValues, EkzTime pTime, int* pLast
     const EkzTime lTNext = pHasNext ? lX->KeyGetTime(pXHi + 1) : lTHi + (lTHi - lTLo);
     EkzQuaternion lQ[4];
     EkzAMatrix lReference;
-    BuildKeyQuaternions(this, pXLo, pXHi, lTPrev, lTLo, lTHi, lTNext, true, pHasPrev, pHasNext, lQ, lReference);
+    BuildKeyQuaternions(this, pXLo, pXHi, lTPrev, lTLo, lTHi, lTNext, true, pHasPrev, pHasNext, lQ,
+                        lReference);
     const double lU = pXPosition - pXLo;
     const int lInterpolation = InterpolationOf(lX, pXLo);
     if (lInterpolation == KFCURVE_INTERPOLATION_LINEAR)
@@ -496,8 +503,9 @@ void KFCurveNode::QuatEvaluateClassic(double* pValues, EkzTime pTime, int* pLast
     WriteRotation(this, pValues, Lerp(lE4, lE5, lU), lReference);
 }
 
-void KFCurveNode::GetQuaternionInterpolationBezierPoints(EkzTime pTime, EkzQuaternion& pP0, EkzQuaternion& pP1,
-                                                         EkzQuaternion& pP2, EkzQuaternion& pP3)
+void KFCurveNode::GetQuaternionInterpolationBezierPoints(EkzTime pTime, EkzQuaternion& pP0,
+                                                         EkzQuaternion& pP1, EkzQuaternion& pP2,
+                                                         EkzQuaternion& pP3)
 {
     if (mUseQuaternion == eQuatInterpOff || mUseQuaternion >= eQuatInterpCount)
         return;
@@ -512,8 +520,8 @@ void KFCurveNode::GetQuaternionInterpolationBezierPoints(EkzTime pTime, EkzQuate
     switch (InterpolationOf(s.mCurve[0], s.mLo[0]))
     {
     case KFCURVE_INTERPOLATION_CUBIC:
-        ClassicControlPoints(lQ, lReference, s.mTPrev, s.mTLo, s.mTHi, s.mTNext, s.mCurve, s.mLo, s.mHi, false,
-                             lP);
+        ClassicControlPoints(lQ, lReference, s.mTPrev, s.mTLo, s.mTHi, s.mTNext, s.mCurve, s.mLo, s.mHi,
+                             false, lP);
         break;
     case KFCURVE_INTERPOLATION_LINEAR:
     {

@@ -13,7 +13,8 @@ public:
     explicit KFCurveNodeValues(int pCount) : mData(mInline), mCount(pCount < 0 ? 0 : pCount)
     {
         if (mCount > kInline)
-            mData = static_cast<double*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(mCount), sizeof(double))));
+            mData =
+                static_cast<double*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(mCount), sizeof(double))));
         std::fill_n(mData, mCount > kInline ? mCount : kInline, 0.0);
     }
     ~KFCurveNodeValues()

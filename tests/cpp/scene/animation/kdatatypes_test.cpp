@@ -100,8 +100,9 @@ TEST(KDataTypeTest, EverySingletonHasItsNameSizeMembersBaseAndOrdinality)
         EXPECT_EQ(lRow.mType->SizeOf(), lRow.mSize);
         EXPECT_EQ(lRow.mType->GetMemberCount(), lRow.mMembers);
         EXPECT_EQ(lRow.mType->IsOrdinal(), lRow.mOrdinal);
-        EXPECT_EQ(lRow.mType->GetMemberDataType(),
-                  lRow.mType == KDataTypeTime::DataType ? KDataTypeTime::DataType : KDataTypeNumber::DataType);
+        EXPECT_EQ(lRow.mType->GetMemberDataType(), lRow.mType == KDataTypeTime::DataType
+                                                       ? KDataTypeTime::DataType
+                                                       : KDataTypeNumber::DataType);
         if (lRow.mMemberNames.empty())
         {
             EXPECT_EQ(lRow.mType->GetMemberName(0), nullptr);
@@ -170,8 +171,8 @@ TEST(KDataTypeTest, BraceListsParseUpToTheFirstFault)
     const Case lCases[] = {
         {"{1,2,3}", true, {1, 2, 3}},
         {"{1.5, 2e1 ,-3}", false, {1.5, 20, 9}}, // the space after 2e1 is not a comma
-        {"{1,2,3", false, {1, 2, 3}},             // no closing brace: stored, false
-        {"1,2,3}", false, {9, 9, 9}},             // no opening brace: nothing stored
+        {"{1,2,3", false, {1, 2, 3}},            // no closing brace: stored, false
+        {"1,2,3}", false, {9, 9, 9}},            // no opening brace: nothing stored
         {"{1;2,3}", false, {1, 9, 9}},
         {"{1,,3}", false, {1, 9, 9}},
         {"{}", false, {9, 9, 9}},
@@ -243,8 +244,8 @@ TEST(KDataTypeDeathTest, RegistryGrowsPastItsFirstFiftySlots)
             for (const TypeRow& lRow : Table())
                 lOk = lOk && KDataTypeGet(lRow.mName) == lRow.mType;
             for (const std::string& lName : sNames)
-                lOk = lOk && KDataTypeGet(lName.c_str()) && std::strcmp(KDataTypeGet(lName.c_str())->GetName(),
-                                                                         lName.c_str()) == 0;
+                lOk = lOk && KDataTypeGet(lName.c_str()) &&
+                      std::strcmp(KDataTypeGet(lName.c_str())->GetName(), lName.c_str()) == 0;
             // A second type of a name already present is added and reports the first.
             KDataType* lFirst = KDataTypeGet("Extra 100");
             KDataTypeNumber* lTwin = new KDataTypeNumber("Extra 100", false);

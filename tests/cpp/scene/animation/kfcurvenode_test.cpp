@@ -63,8 +63,9 @@ TEST_F(KFCurveNodeTest, CreationFromDataTypesGivesChannelsAndLayerTypes)
     const std::vector<Case> lCases = {
         {KDataTypeLclRotation::DataType, KFCL_EULER_XYZ, {"X", "Y", "Z"}},
         {KDataTypeRotation::DataType, KFCL_EULER_XYZ, {"X", "Y", "Z"}},
-        {KDataTypeMatrixRotation::DataType, KFCL_EULER_XYZ, {"X", "Y", "Z", " ", " ", " ", " ", " ", " ", " ",
-                                                             " ", " ", " ", " ", " ", " "}},
+        {KDataTypeMatrixRotation::DataType,
+         KFCL_EULER_XYZ,
+         {"X", "Y", "Z", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "}},
         {KDataTypeLclScaling::DataType, KFCL_MULT, {"X", "Y", "Z"}},
         {KDataTypeScalingUV::DataType, KFCL_MULT, {"X", "Y", "Z"}},
         {KDataTypeColorAndAlpha::DataType, KFCL_ADD, {"X", "Y", "Z", " "}},
@@ -212,8 +213,8 @@ TEST_F(KFCurveNodeTest, ZeroValuesByLayerType)
         std::vector<double> mExpected;
     };
     const std::vector<Case> lCases = {
-        {KFCL_MULT, 3, {1, 1, 1, 9}},     {KFCL_ADD, 3, {0, 0, 0, 9}},   {KFCL_QUAT, 2, {0, 0, 0, 1}},
-        {KFCL_EULER_XYZ, 3, {0, 0, 0, 9}}, {7, 3, {9, 9, 9, 9}},          {KFCL_MULT, 0, {1, 9, 9, 9}},
+        {KFCL_MULT, 3, {1, 1, 1, 9}},      {KFCL_ADD, 3, {0, 0, 0, 9}}, {KFCL_QUAT, 2, {0, 0, 0, 1}},
+        {KFCL_EULER_XYZ, 3, {0, 0, 0, 9}}, {7, 3, {9, 9, 9, 9}},        {KFCL_MULT, 0, {1, 9, 9, 9}},
     };
     for (const Case& lCase : lCases)
     {

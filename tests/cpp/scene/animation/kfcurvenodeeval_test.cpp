@@ -130,11 +130,13 @@ TEST_F(KFCurveNodeEvalTest, QuaternionBaseWritesEulerAngles)
 
     // 90 degrees about Z, nothing more from a neutral layer, then 45 more from the layer.
     const double lHalf = std::sqrt(0.5);
-    KFCurveNode* lNode = Own(Compound("Q", KFCL_QUAT, {0, 0, static_cast<float>(lHalf), static_cast<float>(lHalf)}));
+    KFCurveNode* lNode =
+        Own(Compound("Q", KFCL_QUAT, {0, 0, static_cast<float>(lHalf), static_cast<float>(lHalf)}));
     KFCurveNode* lLayer = lNode->LayerCreate(1, true);
     EXPECT_EQ(General(lLayer, 0), (std::vector<double>{0, 0, 0, 1}));
     ExpectNear(General(lNode, 0), {0, 0, 90}, 1e-4);
-    SetChannels(lLayer, {0, 0, static_cast<float>(std::sin(M_PI / 8)), static_cast<float>(std::cos(M_PI / 8))});
+    SetChannels(lLayer,
+                {0, 0, static_cast<float>(std::sin(M_PI / 8)), static_cast<float>(std::cos(M_PI / 8))});
     const std::vector<double> lFirst = General(lNode, 0, true);
     ExpectNear(lFirst, {0, 0, 135}, 1e-4);
     EXPECT_EQ(General(lNode, 0, true), lFirst);
@@ -225,7 +227,8 @@ TEST_F(KFCurveNodeEvalTest, EvaluationAllocatesNothing)
     KFCurveNode* lNode = Own(Compound("T", KFCL_ADD, {0, 0, 0}));
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 100; ++k)
-            Key(lNode->Get(i)->FCurveGet(), k * 0.1, static_cast<float>(k), KFCURVE_INTERPOLATION_CUBIC | 0x400);
+            Key(lNode->Get(i)->FCurveGet(), k * 0.1, static_cast<float>(k),
+                KFCURVE_INTERPOLATION_CUBIC | 0x400);
     SetChannels(lNode->LayerCreate(1, true), {1, 2, 3});
     KFCurveNode* lRotation = Own(Compound("R", KFCL_EULER_XYZ, {0, 0, 0}));
     for (int i = 0; i < 3; ++i)

@@ -103,8 +103,10 @@ TEST_F(KFCurveNodeLayerTest, NewLayersStartNeutral)
         int mType;
         std::vector<float> mExpected;
     };
-    const std::vector<Case> lCases = {
-        {KFCL_ADD, {0, 0, 0}}, {KFCL_MULT, {1, 1, 1}}, {KFCL_QUAT, {0, 0, 0, 1}}, {KFCL_EULER_XYZ, {0, 0, 0}}};
+    const std::vector<Case> lCases = {{KFCL_ADD, {0, 0, 0}},
+                                      {KFCL_MULT, {1, 1, 1}},
+                                      {KFCL_QUAT, {0, 0, 0, 1}},
+                                      {KFCL_EULER_XYZ, {0, 0, 0}}};
     for (const Case& lCase : lCases)
     {
         KFCurveNode* lNode = Own(Compound("N", 0, {7, 7, 7}));

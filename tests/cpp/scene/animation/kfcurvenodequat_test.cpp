@@ -42,7 +42,8 @@ protected:
         pNode->RotationNodeEvaluate(lValues.data(), Seconds(pSeconds), nullptr, pCandidates, false);
         return lValues;
     }
-    static void ExpectAngles(const std::vector<double>& pActual, const Angles& pExpected, double pTolerance = 1e-3)
+    static void ExpectAngles(const std::vector<double>& pActual, const Angles& pExpected,
+                             double pTolerance = 1e-3)
     {
         EXPECT_NEAR(pActual[0], pExpected.mX, pTolerance);
         EXPECT_NEAR(pActual[1], pExpected.mY, pTolerance);
@@ -111,9 +112,9 @@ TEST_F(KFCurveNodeQuatTest, CubicAndTangentDependentModes)
     // A constant key holds its rotation until the next key, or takes the next one's.
     const std::vector<Angles> lTwo = {{0, 0, 0}, {0, 0, 60}};
     ExpectAngles(At(Rotation({0, 1}, lTwo, eQuatInterpTangentDependent, kConstant), 0.5), {0, 0, 0});
-    ExpectAngles(At(Rotation({0, 1}, lTwo, eQuatInterpTangentDependent, kConstant | KFCURVE_CONSTANT_NEXT),
-                    0.5),
-                 {0, 0, 60});
+    ExpectAngles(
+        At(Rotation({0, 1}, lTwo, eQuatInterpTangentDependent, kConstant | KFCURVE_CONSTANT_NEXT), 0.5),
+        {0, 0, 60});
 }
 
 TEST_F(KFCurveNodeQuatTest, ClassicMode)
@@ -138,8 +139,8 @@ TEST_F(KFCurveNodeQuatTest, ClassicMode)
     ExpectAngles(lFirst, {0, 0, 15}, 1e-2);
 
     // TCB keys with neutral parameters.
-    KFCurveNode* lTcb = Rotation({0, 1, 2, 3}, lEven, eQuatInterpClassic,
-                                 KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB);
+    KFCurveNode* lTcb =
+        Rotation({0, 1, 2, 3}, lEven, eQuatInterpClassic, KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB);
     ExpectAngles(At(lTcb, 1.5), {0, 0, 45}, 1e-2);
 }
 
@@ -227,12 +228,9 @@ TEST_F(KFCurveNodeQuatTest, BezierPointsNeedATimeBetweenTwoKeysAndAQuaternionMod
         double mAt;
     };
     const std::vector<Case> lCases = {
-        {"on a key", eQuatInterpClassic, {0, 1}, 1.0},
-        {"one key", eQuatInterpClassic, {0}, 0.0},
-        {"no key", eQuatInterpClassic, {}, 0.0},
-        {"outside", eQuatInterpClassic, {0, 1}, 3.0},
-        {"mode off", eQuatInterpOff, {0, 1}, 0.5},
-        {"mode 7", 7, {0, 1}, 0.5},
+        {"on a key", eQuatInterpClassic, {0, 1}, 1.0}, {"one key", eQuatInterpClassic, {0}, 0.0},
+        {"no key", eQuatInterpClassic, {}, 0.0},       {"outside", eQuatInterpClassic, {0, 1}, 3.0},
+        {"mode off", eQuatInterpOff, {0, 1}, 0.5},     {"mode 7", 7, {0, 1}, 0.5},
     };
     for (const Case& lCase : lCases)
     {
@@ -240,8 +238,8 @@ TEST_F(KFCurveNodeQuatTest, BezierPointsNeedATimeBetweenTwoKeysAndAQuaternionMod
         std::vector<Angles> lKeys = {{0, 0, 0}, {0, 0, 60}};
         lKeys.resize(lCase.mTimes.size());
         KFCurveNode* lNode = Rotation(lCase.mTimes, lKeys, lCase.mMode);
-        EkzQuaternion lP[4] = {EkzQuaternion(9, 9, 9, 9), EkzQuaternion(9, 9, 9, 9), EkzQuaternion(9, 9, 9, 9),
-                               EkzQuaternion(9, 9, 9, 9)};
+        EkzQuaternion lP[4] = {EkzQuaternion(9, 9, 9, 9), EkzQuaternion(9, 9, 9, 9),
+                               EkzQuaternion(9, 9, 9, 9), EkzQuaternion(9, 9, 9, 9)};
         lNode->GetQuaternionInterpolationBezierPoints(Seconds(lCase.mAt), lP[0], lP[1], lP[2], lP[3]);
         for (const EkzQuaternion& lPoint : lP)
             EXPECT_EQ(lPoint[3], 9.0);

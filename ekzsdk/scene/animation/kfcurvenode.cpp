@@ -51,7 +51,6 @@ void KFCurveNode::InitCommon()
     std::fill_n(mCandidateTotalInline, 4, 0.0);
     mCandidateTotal = mCandidateTotalInline;
     mCandidateTotalCapacity = 4;
-    mCandidateTotalCount = 0;
     mCandidateTotalTime = EKZSDK_TIME_INFINITE;
     mCallback = nullptr;
     mUserLock = 0;
@@ -83,10 +82,7 @@ KFCurveNode::KFCurveNode(KFCurveNode* pTemplate)
         SetLayerType(pTemplate->mLayerType, nullptr);
     mRotationOrder = pTemplate->mRotationOrder;
     mUseQuaternion = pTemplate->mUseQuaternion;
-    mCandidateTotalTime = pTemplate->mCandidateTotalTime;
-    mCandidateSpecificMethod = pTemplate->mCandidateSpecificMethod;
-    mCandidateTotalMethod = pTemplate->mCandidateTotalMethod;
-    SetCandidateTotalValue(pTemplate->mCandidateTotal);
+    CopyCandidateTotal(*pTemplate);
 }
 
 KFCurveNode::~KFCurveNode()

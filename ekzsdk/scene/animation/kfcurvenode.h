@@ -311,6 +311,8 @@ private:
     // Room for pCount total values.
     void ReserveCandidateTotal(int pCount);
     void StoreCandidateTotal(EkzTime pTime, const double* pValues, int pCount);
+    // Methods, time and every kept value.
+    void CopyCandidateTotal(const KFCurveNode& pSource);
     // Three angles from X, Y and Z evaluated each by itself.
     void EulerChannels(double* pValues, EkzTime pTime, int* pLast, bool pUseCandidates);
     KFCurveNode* FindSpecificLayer(int& pLayerId);
@@ -340,7 +342,6 @@ private:
     // The inline four, or a larger block for a node that writes more values.
     double* mCandidateTotal;
     int mCandidateTotalCapacity;
-    int mCandidateTotalCount;
     EkzTime mCandidateTotalTime;
     CallbackRecord* mCallback;
     int mUserLock;

@@ -106,7 +106,7 @@ double* KFCurveNode::GeneralEvaluate(double* pValues, EkzTime pTime, int* pLast,
     {
         // The tree may have changed since: write the layout it has now, never more.
         const int lLayout = GeneralEvaluateValueCount();
-        const int lKept = std::min(lLayout, mCandidateTotalCount);
+        const int lKept = std::min(lLayout, mCandidateTotalCapacity);
         std::copy(mCandidateTotal, mCandidateTotal + lKept, pValues);
         std::fill(pValues + lKept, pValues + lLayout, 0.0);
         return pValues + lLayout;
@@ -328,6 +328,17 @@ void KFCurveNode::SetCandidateTotalValue(const double* pValues)
     std::copy(pValues, pValues + 4, mCandidateTotal);
 }
 
+void KFCurveNode::CopyCandidateTotal(const KFCurveNode& pSource)
+{
+    mCandidateTotalTime = pSource.mCandidateTotalTime;
+    mCandidateSpecificMethod = pSource.mCandidateSpecificMethod;
+    mCandidateTotalMethod = pSource.mCandidateTotalMethod;
+    // Every value the source keeps, not only the first four.
+    ReserveCandidateTotal(pSource.mCandidateTotalCapacity);
+    std::copy(pSource.mCandidateTotal, pSource.mCandidateTotal + pSource.mCandidateTotalCapacity,
+              mCandidateTotal);
+}
+
 void KFCurveNode::ReserveCandidateTotal(int pCount)
 {
     if (pCount <= mCandidateTotalCapacity)
@@ -349,7 +360,6 @@ void KFCurveNode::StoreCandidateTotal(EkzTime pTime, const double* pValues, int 
     mCandidateTotalMethod = 2;
     mCandidateTotalTime = pTime;
     std::copy(pValues, pValues + pCount, mCandidateTotal);
-    mCandidateTotalCount = pCount;
 }
 
 bool KFCurveNode::CandidateClear(int pLayerId, bool pClearSubLayers)

@@ -152,10 +152,7 @@ KFCurveNode* KFCurveNode::SingleLayerCopy(EkzTime pStart, EkzTime pStop)
 {
     KFCurveNode* lCopy =
         EkzNew<KFCurveNode>(GetName(), GetTimeWarpName(), GetDataType(), mLayerType, mLayerID);
-    lCopy->mCandidateTotalTime = mCandidateTotalTime;
-    lCopy->mCandidateSpecificMethod = mCandidateSpecificMethod;
-    lCopy->mCandidateTotalMethod = mCandidateTotalMethod;
-    lCopy->SetCandidateTotalValue(mCandidateTotal);
+    lCopy->CopyCandidateTotal(*this);
     if (mFCurve)
         lCopy->FCurveSet(mFCurve->Copy(pStart, pStop), true);
     const int lCount = GetCount();
@@ -186,10 +183,7 @@ void KFCurveNode::SingleLayerCopyFrom(KFCurveNode* pSource, bool pMove)
 {
     if (!pSource || pSource == this)
         return;
-    mCandidateTotalTime = pSource->mCandidateTotalTime;
-    mCandidateSpecificMethod = pSource->mCandidateSpecificMethod;
-    mCandidateTotalMethod = pSource->mCandidateTotalMethod;
-    SetCandidateTotalValue(pSource->mCandidateTotal);
+    CopyCandidateTotal(*pSource);
     if (KFCurve* lCurve = pSource->mFCurve)
     {
         if (pMove)

@@ -392,7 +392,6 @@ void KFCurveNode::RotationNodeEvaluate(double* pValues, EkzTime pTime, int* pLas
         lChannel->mCandidateTotalMethod = 2;
         lChannel->mCandidateTotalTime = pTime;
         lChannel->mCandidateTotal[0] = pValues[i];
-        lChannel->mCandidateTotalCount = 1;
     }
 }
 

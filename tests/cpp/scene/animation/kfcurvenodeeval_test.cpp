@@ -119,6 +119,10 @@ TEST_F(KFCurveNodeEvalTest, SixChannelsAllCombineAndAllComeBackFromTheCache)
     // A child removed since the total was kept: the cache writes the layout the node has now.
     SetChannels(lNode, {1, 2, 3, 4, 5, 6});
     General(lNode, 2.0, true);
+    // A copy keeps every value of the total, not only the first four.
+    KFCurveNode* lCopy = Own(lNode->Copy());
+    SetChannels(lCopy, {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(General(lCopy, 2.0, true), (std::vector<double>{11, 22, 33, 44, 55, 66}));
     lNode->Delete(5);
     EXPECT_EQ(General(lNode, 2.0, true), (std::vector<double>{11, 22, 33, 44, 55}));
 }

@@ -139,8 +139,10 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/kdatatypes.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
+#include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/animation/kfcurvepool.h"
 
 // scene/constraint

@@ -13,7 +13,8 @@ enum EEkzQuatInterpMode
     eQuatInterpClassic = 1,
     eQuatInterpSlerp = 2,
     eQuatInterpCubic = 3,
-    eQuatInterpTangentDependent = 4
+    eQuatInterpTangentDependent = 4,
+    eQuatInterpCount = 5
 };
 
 // Index of one data value of a key.

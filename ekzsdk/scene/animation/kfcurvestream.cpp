@@ -197,7 +197,9 @@ class KFCurveStreamIO
 public:
     static void WriteKeyTokens(KFCurve& pCurve, EkzIO& pIO, int pIndex, int pVersion);
     static bool ReadTokens(KFCurve& pCurve, EkzIO& pIO, int pVersion, std::vector<int>& pBad);
-    static void RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad);
+    // Removes the bad keys and every key not later than the key kept before it; true when any
+    // key went.
+    static bool RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad);
     static void LegacyConversion(KFCurve& pCurve);
     // Attribute runs of the array form attached to the keys; false when the runs are damaged.
     static bool AttachRuns(KFCurve& pCurve, const std::vector<unsigned>& pFlags, const std::vector<float>& pWords,
@@ -493,9 +495,8 @@ bool KFCurve::EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults, bool pColor)
                 mColor[c] = static_cast<float>(pIO->FieldReadD());
         pIO->FieldReadEnd();
     }
-    if (lCorrupted || !lBad.empty())
+    if (KFCurveStreamIO::RemoveKeys(*this, lBad) || lCorrupted)
         ReportCorrupted(pIO);
-    KFCurveStreamIO::RemoveKeys(*this, lBad);
     if (lVersion <= 3999 && mKeyCount > 0)
         KFCurveStreamIO::LegacyConversion(*this);
     CallbackClear();
@@ -549,20 +550,22 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     if (!IsLocked())
         InitBuffers(lCount, false);
     const bool lLegacyTime = pIO->NeedTCConversion();
+    // A locked curve keeps its buffer: keys past it are dropped.
     int lPlaced = 0;
-    for (; lPlaced < lCount; ++lPlaced)
+    while (lPlaced < lCount && HasSlot(lPlaced))
     {
-        // A locked curve keeps its buffer: keys past it are dropped.
-        if (!HasSlot(lPlaced))
+        KPriFCurveKey* lBlock = mBlockTable[lPlaced / KEY_BLOCK_COUNT];
+        const int lEnd = lCount - lPlaced < KEY_BLOCK_COUNT ? lCount - lPlaced : KEY_BLOCK_COUNT;
+        for (int k = 0; k < lEnd; ++k, ++lPlaced)
         {
-            lCorrupted = true;
-            break;
+            const long long lTime = lTimes[lPlaced];
+            lBlock[k].mTime.Set(lLegacyTime ? EkzTCFromLegacy(lTime) : lTime);
+            lBlock[k].mAttr = nullptr;
+            lBlock[k].mValue = 0.0f;
         }
-        KPriFCurveKey* lKey = InternalPriKeyGetPtr(lPlaced);
-        lKey->mTime.Set(lLegacyTime ? EkzTCFromLegacy(lTimes[lPlaced]) : lTimes[lPlaced]);
-        lKey->mAttr = nullptr;
-        lKey->mValue = 0.0f;
     }
+    if (lPlaced < lCount)
+        lCorrupted = true;
     mKeyCount = lPlaced;
     pIO->FieldReadEnd();
     if (mKeyCount == 0)
@@ -636,6 +639,13 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
         pIO->FieldReadEnd();
     }
     if (!KFCurveStreamIO::AttachRuns(*this, lFlags, lWords, lHasRuns ? &lRuns : nullptr))
+        lCorrupted = true;
+    // Keys without an attribute cannot stay, nor keys out of time order.
+    std::vector<int> lBad;
+    for (int i = 0; i < mKeyCount; ++i)
+        if (!InternalPriKeyGetPtr(i)->mAttr)
+            lBad.push_back(i);
+    if (KFCurveStreamIO::RemoveKeys(*this, lBad))
         lCorrupted = true;
 
     EkzRetrievePrePostExtrapolation(pIO);
@@ -1043,16 +1053,36 @@ bool KFCurveStreamIO::ReadTokens(KFCurve& pCurve, EkzIO& pIO, int pVersion, std:
 // ---------------------------------------------------------------------------------------------
 // Repairs and old forms
 
-void KFCurveStreamIO::RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad)
+bool KFCurveStreamIO::RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad)
 {
-    if (pBad.empty())
-        return;
-    // One pass, as removing each key in turn would do, without moving the keys once per removal.
     const int lCount = pCurve.mKeyCount;
+    if (pBad.empty())
+    {
+        bool lOrdered = true;
+        for (int i = 1; i < lCount && lOrdered; ++i)
+            lOrdered = pCurve.KeyGetTime(i - 1) < pCurve.KeyGetTime(i);
+        if (lOrdered)
+            return false;
+    }
+    // One pass, as removing each key in turn would do, without moving the keys once per removal.
     std::vector<char> lDrop(static_cast<size_t>(lCount), 0);
     for (int lIndex : pBad)
         if (lIndex >= 0 && lIndex < lCount)
             lDrop[lIndex] = 1;
+    bool lAny = !pBad.empty();
+    const KPriFCurveKey* lLastKept = nullptr;
+    for (int i = 0; i < lCount; ++i)
+    {
+        const KPriFCurveKey* lKey = pCurve.InternalPriKeyGetPtr(i);
+        if (!lDrop[i] && lLastKept && !(lLastKept->mTime < lKey->mTime))
+            lDrop[i] = 1;
+        if (lDrop[i])
+            lAny = true;
+        else
+            lLastKept = lKey;
+    }
+    if (!lAny)
+        return false;
     const float lFirstValue = pCurve.KeyGetValue(0);
     std::vector<std::pair<int, KFCurveTangeantInfo>> lRestore;
     for (int i = 1; i < lCount; ++i)
@@ -1091,6 +1121,7 @@ void KFCurveStreamIO::RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad)
         pCurve.mValue = lFirstValue;
         pCurve.CallbackAddEvent(KFCurveEvent::eEventCurveValue, -1);
     }
+    return true;
 }
 
 void KFCurveStreamIO::SetLegacyMode(KFCurve& pCurve, int pIndex, int pMode, float pWord0, float pWord1)

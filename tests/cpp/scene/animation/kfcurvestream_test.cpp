@@ -606,18 +606,17 @@ TEST_F(KFCurveStreamTest, ARecordWithoutDefaultIsNoCurve)
 TEST_F(KFCurveStreamTest, OnlyDefaultsClearsTheKeysAndSetsTheValue)
 {
     Append(0, 4.0f, 0x408);
+    mCurve->SetValue(4.5f);
     Bytes lBytes = Store(mCurve, 4009);
     KFCurve* lRead = KFCurveCreate();
     lRead->KeyAppendFast(Seconds(2), 1.0f);
     {
         Reader lReader(lBytes);
-        mCurve->SetValue(0.0f);
         EXPECT_EQ(KFCurveCreate(&lReader.mIO, lRead, true), lRead);
     }
     EXPECT_EQ(lRead->KeyGetCount(), 0);
+    EXPECT_EQ(lRead->GetValue(), 4.5f);
     lRead->Destroy();
-    std::vector<KFCurveEvent> lEvents;
-    Listen();
     {
         Reader lReader(lBytes);
         KFCurve* lNew = KFCurveCreate(&lReader.mIO);
@@ -645,4 +644,39 @@ TEST_F(KFCurveStreamTest, ReadingDeliversNoEventsAndLeavesCallbacksOn)
     EXPECT_TRUE(mCurve->CallbackIsEnabled());
     EXPECT_EQ(mCurve->KeyGetCount(), 30);
     ExpectSound(mCurve);
+}
+
+TEST_F(KFCurveStreamTest, AsciiFilesNameTheFlagsAndDataWordsInComments)
+{
+    Append(0, 0.0f, 0x2108);
+    Append(1, 1.0f, 0x30C08, 0.5f, -2.0f, 9999, 4999);
+    Bytes lBytes = Store(mCurve, 4009, false, false, false);
+    const std::string lText(lBytes.begin(), lBytes.end());
+    EXPECT_NE(lText.find(";KeyAttrFlags: Cubic|TangeantAuto|GenericTimeIndependent, "
+                         "Cubic|TangeantUser|GenericBreak|SelectLeft\n"),
+              std::string::npos)
+        << lText;
+    EXPECT_NE(lText.find(";KeyAttrDataFloat: RightAuto:0, NextLeftAuto:0; RightSlope:0.5, NextLeftSlope:-2, "
+                         "RightWeight:1, NextLeftWeight:0.49995, RightVelocity:0, NextLeftVelocity:0\n"),
+              std::string::npos)
+        << lText;
+    // Version 4007 names no data words.
+    Bytes lOld = Store(mCurve, 4007, false, false, false);
+    const std::string lOldText(lOld.begin(), lOld.end());
+    EXPECT_NE(lOldText.find(";KeyAttrFlags: "), std::string::npos);
+    EXPECT_EQ(lOldText.find(";KeyAttrDataFloat:"), std::string::npos);
+
+    // Long comments go out in lines of a little over 2048 characters.
+    for (int i = 2; i < 200; ++i)
+        Append(i, static_cast<float>(i), 0x408, 0.001f * i);
+    Bytes lLong = Store(mCurve, 4009, false, false, false);
+    const std::string lLongText(lLong.begin(), lLong.end());
+    int lLines = 0;
+    for (size_t lAt = lLongText.find("\t;"); lAt != std::string::npos; lAt = lLongText.find("\t;", lAt + 1))
+    {
+        const size_t lEnd = lLongText.find('\n', lAt);
+        EXPECT_LT(lEnd - lAt, 2300u);
+        ++lLines;
+    }
+    EXPECT_GT(lLines, 4);
 }

@@ -46,6 +46,26 @@ void HideNextHandles(KFCurve& pCurve, int pNext)
     OwnAttr(pCurve, pNext)->mFlags &= ~KFCURVE_TANGEANT_SHOW_BOTH;
     pCurve.CallbackAddEvent(KFCurveEvent::eEventSelection, pNext);
 }
+// Values of all or the selected keys times a factor, with their slopes when asked; scaling all
+// keys scales the default value too.
+void ScaleValues(KFCurve& pCurve, bool pSelectedOnly, float pFactor, bool pWithTangents)
+{
+    pCurve.KeyModifyBegin();
+    pCurve.CandidateClear();
+    if (!pSelectedOnly)
+        pCurve.SetValue(pCurve.GetValue() * pFactor);
+    for (int i = 0; i < pCurve.KeyGetCount(); ++i)
+    {
+        if (pSelectedOnly && !IsSelected(pCurve, i))
+            continue;
+        KPriFCurveKey* lKey = pCurve.InternalPriKeyGetPtr(i);
+        lKey->mValue *= pFactor;
+        pCurve.CallbackAddEvent(kEventKeyValue, i);
+        if (pWithTangents)
+            pCurve.KeyMultTangeant(i, pFactor);
+    }
+    pCurve.KeyModifyEnd();
+}
 } // namespace
 
 void KFCurve::KeyTangeantSetMode(bool pSelectedOnly, unsigned pMode)
@@ -181,44 +201,13 @@ bool KFCurve::KeyScaleTangeant(bool pSelectedOnly, float pFactor)
 
 bool KFCurve::KeyScaleValue(bool pSelectedOnly, float pFactor)
 {
-    KeyModifyBegin();
-    CandidateClear();
-    if (!pSelectedOnly)
-    {
-        mValue *= pFactor;
-        CallbackAddEvent(KFCurveEvent::eEventCurveValue, -1);
-    }
-    for (int i = 0; i < mKeyCount; ++i)
-    {
-        if (pSelectedOnly && !IsSelected(*this, i))
-            continue;
-        KPriFCurveKey* lKey = InternalPriKeyGetPtr(i);
-        lKey->mValue *= pFactor;
-        CallbackAddEvent(kEventKeyValue, i);
-    }
-    KeyModifyEnd();
+    ScaleValues(*this, pSelectedOnly, pFactor, false);
     return true;
 }
 
 bool KFCurve::KeyScaleValueAndTangeant(bool pSelectedOnly, float pFactor)
 {
-    KeyModifyBegin();
-    CandidateClear();
-    if (!pSelectedOnly)
-    {
-        mValue *= pFactor;
-        CallbackAddEvent(KFCurveEvent::eEventCurveValue, -1);
-    }
-    for (int i = 0; i < mKeyCount; ++i)
-    {
-        if (pSelectedOnly && !IsSelected(*this, i))
-            continue;
-        KPriFCurveKey* lKey = InternalPriKeyGetPtr(i);
-        lKey->mValue *= pFactor;
-        CallbackAddEvent(kEventKeyValue, i);
-        KeyMultTangeant(i, pFactor);
-    }
-    KeyModifyEnd();
+    ScaleValues(*this, pSelectedOnly, pFactor, true);
     return true;
 }
 

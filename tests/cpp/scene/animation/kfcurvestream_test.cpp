@@ -486,6 +486,7 @@ TEST_F(KFCurveStreamTest, DamagedArrayRecordsLeaveKeysWithTheAttributesTheyReall
         {"values of the wrong length", {lThree, {1.0f}, {kLinear}, Words(1), {3}}, 3},
         {"data words of the wrong length", {lThree, lValues, {kLinear}, {1.0f}, {3}}, 3},
         {"no attributes", {lThree, lValues, {}, {}, {3}}, 0},
+        {"equal and falling times", {{0, 0, kSecond, 1}, {1.0f, 2.0f, 3.0f, 4.0f}, {kLinear}, Words(1), {4}}, 2},
     };
     for (const Case& lCase : lCases)
     {
@@ -679,4 +680,20 @@ TEST_F(KFCurveStreamTest, AsciiFilesNameTheFlagsAndDataWordsInComments)
         ++lLines;
     }
     EXPECT_GT(lLines, 4);
+}
+
+TEST_F(KFCurveStreamTest, KeyTimesTravelInTheUnitTheFileAsksFor)
+{
+    Append(1, 1.0f, 0x408);
+    Bytes lBytes = Store(mCurve, 4009);
+    Reader lReader(lBytes);
+    ASSERT_TRUE(lReader.mIO.FieldReadBegin("KeyTime"));
+    int lCount = 0;
+    const long long* lTimes = lReader.mIO.FieldReadArrayLL(lCount);
+    ASSERT_EQ(lCount, 1);
+    EXPECT_EQ(lTimes[0], lReader.mIO.NeedTCConversion() ? 46186158000LL : Seconds(1).Get());
+    KFCurve* lRead = KFCurveCreate();
+    Read(lBytes, lRead);
+    EXPECT_EQ(lRead->KeyGetTime(0), Seconds(1));
+    lRead->Destroy();
 }

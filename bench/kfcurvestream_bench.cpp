@@ -1,9 +1,11 @@
 // Curve records against plain field arrays: a 1,000,000-key curve written as a 4009 record into a
 // binary native file in memory and read back into a new curve, against the same times and values
 // written and read back as two arrays through the field layer. The ratio of the two is the cost
-// of the record's attribute runs and of rebuilding the key storage.
+// of the record's attribute runs, of rebuilding the key storage and, with argument 1, of the
+// legacy time unit that files ask for by default (argument 0 keeps times in ticks).
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekztimecode.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
@@ -68,6 +70,8 @@ KFCurve* MakeCurve()
 void BM_CurveRecordWriteAndRead(benchmark::State& pState)
 {
     EnsureGlobals();
+    const int lDefinition = EkzTCGetDefinition();
+    EkzTCSetDefinition(pState.range(0) ? 127 : 0);
     KFCurve* lCurve = MakeCurve();
     for (auto _ : pState)
     {
@@ -80,9 +84,10 @@ void BM_CurveRecordWriteAndRead(benchmark::State& pState)
         EkzFree(lBytes);
     }
     lCurve->Destroy();
+    EkzTCSetDefinition(lDefinition);
     pState.SetItemsProcessed(pState.iterations() * kKeyCount);
 }
-BENCHMARK(BM_CurveRecordWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveRecordWriteAndRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_TwoArraysWriteAndRead(benchmark::State& pState)
 {

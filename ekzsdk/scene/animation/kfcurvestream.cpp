@@ -199,11 +199,25 @@ public:
     static bool ReadTokens(KFCurve& pCurve, EkzIO& pIO, int pVersion, std::vector<int>& pBad);
     // Removes the bad keys and every key not later than the key kept before it; true when any
     // key went.
-    static bool RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad);
+    // pOrdered tells that the keys are known to be in time order.
+    static bool RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad, bool pOrdered = false);
     static void LegacyConversion(KFCurve& pCurve);
     // Attribute runs of the array form attached to the keys; false when the runs are damaged.
     static bool AttachRuns(KFCurve& pCurve, const std::vector<unsigned>& pFlags, const std::vector<float>& pWords,
                            const std::vector<unsigned>* pRuns);
+
+    // Calls pVisit(index, key) for keys pFrom to pTo - 1, a block at a time.
+    template <typename Visit> static void ForEachKey(KFCurve& pCurve, int pFrom, int pTo, Visit pVisit)
+    {
+        for (int i = pFrom; i < pTo;)
+        {
+            KPriFCurveKey* lBlock = pCurve.mBlockTable[i / KEY_BLOCK_COUNT];
+            const int lBlockEnd = (i / KEY_BLOCK_COUNT + 1) * KEY_BLOCK_COUNT;
+            const int lEnd = lBlockEnd < pTo ? lBlockEnd : pTo;
+            for (; i < lEnd; ++i)
+                pVisit(i, lBlock[i % KEY_BLOCK_COUNT]);
+        }
+    }
 
 private:
     class TokenReader;
@@ -479,13 +493,9 @@ bool KFCurve::EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults, bool pColor)
     const int lVersion = pIO->FieldReadI("KeyVer", 0);
     std::vector<int> lBad;
     bool lCorrupted = false;
+    // The array reader removes the keys it could give no attribute itself.
     if (lVersion > 4006)
-    {
         EkzRetrievePriKeyAndAttrArrays(pIO, lVersion);
-        for (int i = 0; i < mKeyCount; ++i)
-            if (!InternalPriKeyGetPtr(i)->mAttr)
-                lBad.push_back(i);
-    }
     else
         lCorrupted = KFCurveStreamIO::ReadTokens(*this, *pIO, lVersion, lBad);
     if (pColor && pIO->FieldReadBegin("Color"))
@@ -552,14 +562,19 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     const bool lLegacyTime = pIO->NeedTCConversion();
     // A locked curve keeps its buffer: keys past it are dropped.
     int lPlaced = 0;
+    bool lOrdered = true;
+    long long lPrevious = 0;
     while (lPlaced < lCount && HasSlot(lPlaced))
     {
         KPriFCurveKey* lBlock = mBlockTable[lPlaced / KEY_BLOCK_COUNT];
         const int lEnd = lCount - lPlaced < KEY_BLOCK_COUNT ? lCount - lPlaced : KEY_BLOCK_COUNT;
         for (int k = 0; k < lEnd; ++k, ++lPlaced)
         {
-            const long long lTime = lTimes[lPlaced];
-            lBlock[k].mTime.Set(lLegacyTime ? EkzTCFromLegacy(lTime) : lTime);
+            const long long lTime = lLegacyTime ? EkzTCFromLegacy(lTimes[lPlaced]) : lTimes[lPlaced];
+            if (lPlaced > 0 && !(lPrevious < lTime))
+                lOrdered = false;
+            lPrevious = lTime;
+            lBlock[k].mTime.Set(lTime);
             lBlock[k].mAttr = nullptr;
             lBlock[k].mValue = 0.0f;
         }
@@ -580,16 +595,16 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     {
         const float* lValues = pIO->FieldReadArrayF(lValueCount);
         if (lValueCount == lCount)
-            for (int i = 0; i < mKeyCount; ++i)
-                InternalPriKeyGetPtr(i)->mValue = lValues[i];
+            KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount,
+                                        [&](int i, KPriFCurveKey& pKey) { pKey.mValue = lValues[i]; });
         pIO->FieldReadEnd();
     }
     else if (pIO->FieldReadBegin("KeyValueDouble"))
     {
         const double* lValues = pIO->FieldReadArrayD(lValueCount);
         if (lValueCount == lCount)
-            for (int i = 0; i < mKeyCount; ++i)
-                InternalPriKeyGetPtr(i)->mValue = static_cast<float>(lValues[i]);
+            KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount, [&](int i, KPriFCurveKey& pKey)
+                                        { pKey.mValue = static_cast<float>(lValues[i]); });
         pIO->FieldReadEnd();
     }
     if (lValueCount != lCount)
@@ -642,10 +657,12 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
         lCorrupted = true;
     // Keys without an attribute cannot stay, nor keys out of time order.
     std::vector<int> lBad;
-    for (int i = 0; i < mKeyCount; ++i)
-        if (!InternalPriKeyGetPtr(i)->mAttr)
-            lBad.push_back(i);
-    if (KFCurveStreamIO::RemoveKeys(*this, lBad))
+    KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount, [&](int i, KPriFCurveKey& pKey)
+                                {
+                                    if (!pKey.mAttr)
+                                        lBad.push_back(i);
+                                });
+    if (KFCurveStreamIO::RemoveKeys(*this, lBad, lOrdered))
         lCorrupted = true;
 
     EkzRetrievePrePostExtrapolation(pIO);
@@ -672,8 +689,8 @@ bool KFCurveStreamIO::AttachRuns(KFCurve& pCurve, const std::vector<unsigned>& p
         lAttr->mFlags = static_cast<int>(pFlags[j]);
         std::memcpy(lAttr->mData, &pWords[j * 4], sizeof(lAttr->mData));
         lAttr->mRefCount = static_cast<int>(lTaken);
-        for (EkzInt64 k = 0; k < lTaken; ++k)
-            pCurve.InternalPriKeyGetPtr(static_cast<int>(lNext + k))->mAttr = lAttr;
+        ForEachKey(pCurve, static_cast<int>(lNext), static_cast<int>(lNext + lTaken),
+                   [&](int, KPriFCurveKey& pKey) { pKey.mAttr = lAttr; });
         lNext += lTaken;
     }
     return lSound && lNext == lCount;
@@ -1053,14 +1070,21 @@ bool KFCurveStreamIO::ReadTokens(KFCurve& pCurve, EkzIO& pIO, int pVersion, std:
 // ---------------------------------------------------------------------------------------------
 // Repairs and old forms
 
-bool KFCurveStreamIO::RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad)
+bool KFCurveStreamIO::RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad, bool pOrdered)
 {
     const int lCount = pCurve.mKeyCount;
+    if (pBad.empty() && pOrdered)
+        return false;
     if (pBad.empty())
     {
         bool lOrdered = true;
-        for (int i = 1; i < lCount && lOrdered; ++i)
-            lOrdered = pCurve.KeyGetTime(i - 1) < pCurve.KeyGetTime(i);
+        EkzTime lPrevious = EKZSDK_TIME_MINUS_INFINITE;
+        ForEachKey(pCurve, 0, lCount, [&](int i, KPriFCurveKey& pKey)
+                   {
+                       if (i > 0 && !(lPrevious < pKey.mTime))
+                           lOrdered = false;
+                       lPrevious = pKey.mTime;
+                   });
         if (lOrdered)
             return false;
     }

@@ -308,7 +308,7 @@ void KFCurveStreamIO::WriteKeyTokens(KFCurve& pCurve, EkzIO& pIO, int pIndex, in
             else
                 pIO.FieldWriteCH('a');
         }
-        else if (pVersion == 4005)
+        else if (pVersion == 4005 || pVersion == 4006)
         {
             if (IsNonZero(lAttr.mData[0]) || IsNonZero(lAttr.mData[1]))
             {
@@ -319,7 +319,14 @@ void KFCurveStreamIO::WriteKeyTokens(KFCurve& pCurve, EkzIO& pIO, int pIndex, in
             }
             else
                 pIO.FieldWriteCH('a');
-            pIO.FieldWriteCH(lFlags & KFCURVE_GENERIC_CLAMP ? 'c' : 'n');
+            // 4006 readers know the time-independent letters too; automatic keys written without
+            // any letter would not read back.
+            const bool lClamp = (lFlags & KFCURVE_GENERIC_CLAMP) != 0;
+            const bool lIndependent = (lFlags & KFCURVE_GENERIC_TIME_INDEPENDENT) != 0;
+            char lLetter = lClamp ? 'c' : 'n';
+            if (pVersion == 4006 && lIndependent)
+                lLetter = lClamp ? 'b' : 'i';
+            pIO.FieldWriteCH(lLetter);
         }
     }
 }

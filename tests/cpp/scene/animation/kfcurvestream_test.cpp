@@ -124,6 +124,7 @@ protected:
         Append(6, 2.0f, 0x1108);
         Append(7, 4.0f, 0x908, 0.4f, 0.6f);
         Append(8, 3.0f, 0x408, 0.0f, 0.0f);
+        Append(9, 1.0f, 0x2108);
         mCurve->SetPreExtrapolation(2);
         mCurve->SetPreExtrapolationCount(3);
         mCurve->SetPostExtrapolation(5);
@@ -249,7 +250,7 @@ TEST_F(KFCurveStreamTest, TheArrayFormsGiveBackEveryKeyBitForBit)
 TEST_F(KFCurveStreamTest, TheTokenFormsKeepTimesValuesInterpolationsAndSlopes)
 {
     FillEveryKind();
-    for (int lVersion : {4004, 4005})
+    for (int lVersion : {4004, 4005, 4006})
     {
         Bytes lBytes = Store(mCurve, lVersion);
         KFCurve* lRead = KFCurveCreate();
@@ -281,10 +282,11 @@ TEST_F(KFCurveStreamTest, TheTokenFormsKeepTimesValuesInterpolationsAndSlopes)
         EXPECT_NEAR(lRead->KeyGetDataDouble(3, eRightWeight), 0.2f, 1e-4);
         EXPECT_NEAR(lRead->KeyGetDataDouble(3, eNextLeftWeight), 0.5f, 1e-4);
         EXPECT_FLOAT_EQ(lRead->KeyGet(5).mData[2], 0.3f);
-        if (lVersion == 4005)
+        if (lVersion >= 4005)
         {
-            // Automatic keys keep their parameters and clamp bit.
+            // Automatic keys keep their parameters and clamp bit (4006 the time-independent bit too).
             EXPECT_EQ(lRead->KeyGet(6).mFlags, 0x1108);
+            EXPECT_EQ(lRead->KeyGet(9).mFlags, lVersion == 4006 ? 0x2108 : 0x108);
             EXPECT_EQ(lRead->KeyGet(7).mFlags & 0xF0E, 0x908);
             EXPECT_FLOAT_EQ(lRead->KeyGet(7).mData[1], 0.6f);
         }

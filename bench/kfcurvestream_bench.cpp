@@ -76,7 +76,8 @@ void BM_CurveRecordWriteAndRead(benchmark::State& pState)
     for (auto _ : pState)
     {
         size_t lSize = 0;
-        void* lBytes = WriteFile([&](EkzIO& pIO) { lCurve->EkzStore(&pIO, false, true, KFCurve::V4009); }, lSize);
+        void* lBytes =
+            WriteFile([&](EkzIO& pIO) { lCurve->EkzStore(&pIO, false, true, KFCurve::V4009); }, lSize);
         KFCurve* lRead = KFCurveCreate();
         ReadFile(lBytes, lSize, [&](EkzIO& pIO) { lRead->EkzRetrieve(&pIO, false, true); });
         benchmark::DoNotOptimize(lRead->KeyGetValue(kKeyCount - 1));

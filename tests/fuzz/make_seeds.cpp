@@ -154,7 +154,8 @@ bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<v
     void* lBytes = nullptr;
     size_t lSize = 0;
     lIO.ProjectClose(&lBytes, &lSize);
-    bool lWritten = lBytes && lSize > static_cast<size_t>(kHeaderSize) && lStatus.GetCode() == EkzStatus::eSuccess;
+    bool lWritten =
+        lBytes && lSize > static_cast<size_t>(kHeaderSize) && lStatus.GetCode() == EkzStatus::eSuccess;
     if (lWritten)
     {
         static_cast<char*>(lBytes)[0] = pLarge ? 1 : 0;
@@ -225,10 +226,9 @@ bool WriteCurveSeeds(const std::string& pFolder, int& pWritten)
         {
             const std::string lPath =
                 pFolder + "/curve-" + std::to_string(lVersion) + (lLarge ? "-64" : "-32") + ".bin";
-            lOk = WriteCurveSeed(lPath, lLarge,
-                                 [&](EkzIO& pIO)
-                                 { lCurve->EkzStore(&pIO, false, true, KFCurve::EkzStoreVersionID(lVersion)); }) &&
-                  lOk;
+            const auto lStore = [&](EkzIO& pIO)
+            { lCurve->EkzStore(&pIO, false, true, KFCurve::EkzStoreVersionID(lVersion)); };
+            lOk = WriteCurveSeed(lPath, lLarge, lStore) && lOk;
             ++pWritten;
         }
     lCurve->Destroy();

@@ -98,7 +98,8 @@ void KFCurve::KeyTangeantSetMode(bool pSelectedOnly, unsigned pMode)
         lAttr->mData[1] = 0.0f;
         int lFlags = lAttr->mFlags & ~(kModeBits | KFCURVE_TANGEANT_SHOW_BOTH);
         lFlags |= static_cast<int>(pMode) & kModeBits;
-        if ((lFlags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC && (pMode & KFCURVE_TANGEANT_AUTO))
+        if ((lFlags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC &&
+            (pMode & KFCURVE_TANGEANT_AUTO))
             lFlags |= KFCURVE_GENERIC_TIME_INDEPENDENT;
         lAttr->mFlags = lFlags;
         CallbackAddEvent(kEventAttr, c);
@@ -140,7 +141,8 @@ void KFCurve::KeyTangeantSetInterpolation(bool pSelectedOnly, unsigned pInterpol
             if ((lOld & KFCURVE_INTERPOLATION_ALL) != KFCURVE_INTERPOLATION_CUBIC &&
                 pInterpolation == KFCURVE_INTERPOLATION_CUBIC)
             {
-                lAttr->mData[2] = KPriFCurveKeyAttr::MakeHalves(KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
+                lAttr->mData[2] =
+                    KPriFCurveKeyAttr::MakeHalves(KFCURVE_DEFAULT_WEIGHT, KFCURVE_DEFAULT_WEIGHT);
                 lAttr->mData[3] = 0.0f;
                 lAttr->mFlags &= ~(KFCURVE_WEIGHTED_ALL | KFCURVE_VELOCITY_ALL);
             }
@@ -172,7 +174,8 @@ void KFCurve::KeyMultTangeant(int pIndex, float pFactor)
         lOwn->mData[1] *= pFactor;
         CallbackAddEvent(kEventAttr, pIndex);
     }
-    else if (IsAutoMode(lMode) && pIndex + 1 < mKeyCount && IsUserMode(FlagsOf(*this, pIndex + 1) & KFCURVE_TANGEANT_ALL))
+    else if (IsAutoMode(lMode) && pIndex + 1 < mKeyCount &&
+             IsUserMode(FlagsOf(*this, pIndex + 1) & KFCURVE_TANGEANT_ALL))
     {
         // Word 1 then holds the next key's left slope.
         OwnAttr(*this, pIndex)->mData[1] *= pFactor;

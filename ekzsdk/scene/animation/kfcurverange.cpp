@@ -97,7 +97,8 @@ struct KFCurve::ReplaceForm
 void KFCurve::Replace(KFCurve* pSource, EkzTime pStart, EkzTime pStop, bool pUseExactGivenSpan,
                       bool pKeyStartEndOnNoKey, EkzTime pTimeSpanOffset)
 {
-    ReplaceImpl(pSource, pStart, pStop, pUseExactGivenSpan, pKeyStartEndOnNoKey, pTimeSpanOffset, ReplaceForm());
+    ReplaceImpl(pSource, pStart, pStop, pUseExactGivenSpan, pKeyStartEndOnNoKey, pTimeSpanOffset,
+                ReplaceForm());
 }
 
 void KFCurve::ReplaceForEulerXYZ(KFCurve* pSource, EkzTime pStart, EkzTime pStop, float pAddFromStart,
@@ -134,7 +135,8 @@ void KFCurve::ReplaceImpl(KFCurve* pSource, EkzTime pStart, EkzTime pStop, bool 
         // The range is removed before the copy: copy from a snapshot of the keys.
         KFCurve* lSnapshot = KFCurveCreate();
         lSnapshot->CopyFrom(*this, true);
-        ReplaceImpl(lSnapshot, pStart, pStop, pUseExactGivenSpan, pKeyStartEndOnNoKey, pTimeSpanOffset, pForm);
+        ReplaceImpl(lSnapshot, pStart, pStop, pUseExactGivenSpan, pKeyStartEndOnNoKey, pTimeSpanOffset,
+                    pForm);
         lSnapshot->Destroy();
         return;
     }
@@ -218,7 +220,8 @@ void KFCurve::ReplaceImpl(KFCurve* pSource, EkzTime pStart, EkzTime pStop, bool 
         if (lOffsetValues && pForm.mSubOnStart && lCopy < lSourceCount)
         {
             // The key before the range describes the first copied key's left side.
-            lBefore = mKeyCount > 0 ? CeilIndex(KeyFind(Shifted(lSource.KeyGetTime(lCopy), pTimeSpanOffset))) : 0;
+            lBefore =
+                mKeyCount > 0 ? CeilIndex(KeyFind(Shifted(lSource.KeyGetTime(lCopy), pTimeSpanOffset))) : 0;
             if (lBefore < 0)
                 lBefore = 0;
         }
@@ -239,9 +242,10 @@ void KFCurve::ReplaceImpl(KFCurve* pSource, EkzTime pStart, EkzTime pStop, bool 
                 float lFactor = pForm.mScaleStart;
                 if (lSpan != 0.0)
                 {
-                    const float lF = static_cast<float>(
-                        static_cast<float>(static_cast<double>(lTime.Get()) - static_cast<double>(lStartRef.Get())) /
-                        static_cast<float>(lSpan));
+                    const float lF =
+                        static_cast<float>(static_cast<float>(static_cast<double>(lTime.Get()) -
+                                                              static_cast<double>(lStartRef.Get())) /
+                                           static_cast<float>(lSpan));
                     lFactor = (1.0f - lF) * pForm.mScaleStart + lF * pForm.mScaleStop;
                 }
                 KeySetValue(lAdded, KeyGetValue(lAdded) * lFactor);
@@ -330,8 +334,8 @@ void KFCurve::ReplaceEmptyRange(KFCurve* pSource, EkzTime pStart, EkzTime pStopR
     }
 }
 
-void KFCurve::Insert(KFCurve* pSource, EkzTime pInsertTime, float pFirstKeyLeftDerivative, bool pFirstKeyIsWeighted,
-                     float pFirstKeyWeight)
+void KFCurve::Insert(KFCurve* pSource, EkzTime pInsertTime, float pFirstKeyLeftDerivative,
+                     bool pFirstKeyIsWeighted, float pFirstKeyWeight)
 {
     KFCurveTangeantInfo lSide;
     lSide.mDerivative = pFirstKeyLeftDerivative;
@@ -343,7 +347,8 @@ void KFCurve::Insert(KFCurve* pSource, EkzTime pInsertTime, float pFirstKeyLeftD
     Insert(pSource, pInsertTime, lSide);
 }
 
-void KFCurve::Insert(KFCurve* pSource, EkzTime pInsertTime, const KFCurveTangeantInfo& pFirstKeyLeftDerivative)
+void KFCurve::Insert(KFCurve* pSource, EkzTime pInsertTime,
+                     const KFCurveTangeantInfo& pFirstKeyLeftDerivative)
 {
     if (!pSource || pSource->KeyGetCount() == 0)
         return;
@@ -383,8 +388,8 @@ void KFCurve::Insert(KFCurve* pSource, EkzTime pInsertTime, const KFCurveTangean
             {
                 KeySetLeftTangeantWeight(k, lSource.KeyGetDataDouble(i - 1, eNextLeftWeight), false);
                 const KPriFCurveKeyAttr* lSourceBefore = lSource.KeyGetAttr(i - 1);
-                KeySetLeftTangeantWeightedMode(
-                    k, lSourceBefore && (lSourceBefore->mFlags & KFCURVE_WEIGHTED_NEXT_LEFT));
+                KeySetLeftTangeantWeightedMode(k, lSourceBefore &&
+                                                      (lSourceBefore->mFlags & KFCURVE_WEIGHTED_NEXT_LEFT));
             }
             KeySetLeftDerivativeInfo(k, i > 0 ? lSource.KeyGetLeftDerivativeInfo(i) : lFirstSide, false);
         }

@@ -152,9 +152,9 @@ void AppendFlagNames(std::string& pText, int pFlags)
                                   {0x6000, "GenericClampProgressive"},
                                   {0x100000, "TangeantShowLeft"},
                                   {0x200000, "TangeantShowRight"}};
-    static const Name kEvery[] = {{0x1000000, "WeightedRight"},  {0x2000000, "WeightedNextLeft"},
-                                  {0x10000000, "VelocityRight"}, {0x20000000, "VelocityNextLeft"},
-                                  {0x20000, "SelectLeft"},       {0x40000, "SelectRight"},
+    static const Name kEvery[] = {{0x1000000, "WeightedRight"},    {0x2000000, "WeightedNextLeft"},
+                                  {0x10000000, "VelocityRight"},   {0x20000000, "VelocityNextLeft"},
+                                  {0x20000, "SelectLeft"},         {0x40000, "SelectRight"},
                                   {0x80000, "Marked4Manipulation"}};
     const size_t lStart = pText.size();
     auto lAdd = [&](const Name* pNames, size_t pCount)
@@ -203,8 +203,8 @@ public:
     static bool RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad, bool pOrdered = false);
     static void LegacyConversion(KFCurve& pCurve);
     // Attribute runs of the array form attached to the keys; false when the runs are damaged.
-    static bool AttachRuns(KFCurve& pCurve, const std::vector<unsigned>& pFlags, const std::vector<float>& pWords,
-                           const std::vector<unsigned>* pRuns);
+    static bool AttachRuns(KFCurve& pCurve, const std::vector<unsigned>& pFlags,
+                           const std::vector<float>& pWords, const std::vector<unsigned>* pRuns);
 
     // Calls pVisit(index, key) for keys pFrom to pTo - 1, a block at a time.
     template <typename Visit> static void ForEachKey(KFCurve& pCurve, int pFrom, int pTo, Visit pVisit)
@@ -381,8 +381,8 @@ void KFCurve::EkzStorePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     for (int b = 0; b <= (lCount - 1) / KEY_BLOCK_COUNT; ++b)
     {
         const KPriFCurveKey* lBlock = mBlockTable[b];
-        const int lEnd = lCount - b * KEY_BLOCK_COUNT < KEY_BLOCK_COUNT ? lCount - b * KEY_BLOCK_COUNT
-                                                                        : KEY_BLOCK_COUNT;
+        const int lEnd =
+            lCount - b * KEY_BLOCK_COUNT < KEY_BLOCK_COUNT ? lCount - b * KEY_BLOCK_COUNT : KEY_BLOCK_COUNT;
         for (int k = 0; k < lEnd; ++k)
         {
             const int i = b * KEY_BLOCK_COUNT + k;
@@ -411,7 +411,8 @@ void KFCurve::EkzStorePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     pIO->FieldWriteEnd();
 
     // ASCII files name what the flag words and data words hold.
-    auto lComment = [&](const char* pTitle, const char* pSeparator, void (*pAppend)(std::string&, int, const float*))
+    auto lComment =
+        [&](const char* pTitle, const char* pSeparator, void (*pAppend)(std::string&, int, const float*))
     {
         std::string lText = std::string(pTitle) + ": ";
         for (int r = 0; r < lRunCount; ++r)
@@ -429,8 +430,8 @@ void KFCurve::EkzStorePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
             pIO->WriteComments(lText.c_str());
     };
     if (!lBinary)
-        lComment("KeyAttrFlags", ", ", [](std::string& pText, int pFlags, const float*)
-                 { AppendFlagNames(pText, pFlags); });
+        lComment("KeyAttrFlags", ", ",
+                 [](std::string& pText, int pFlags, const float*) { AppendFlagNames(pText, pFlags); });
     pIO->FieldWriteBegin("KeyAttrFlags");
     pIO->FieldWriteArrayUI(lRunCount, lFlags.data(), 1, 0);
     pIO->FieldWriteEnd();
@@ -610,7 +611,8 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     {
         const double* lValues = pIO->FieldReadArrayD(lValueCount);
         if (lValueCount == lCount)
-            KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount, [&](int i, KPriFCurveKey& pKey)
+            KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount,
+                                        [&](int i, KPriFCurveKey& pKey)
                                         { pKey.mValue = static_cast<float>(lValues[i]); });
         pIO->FieldReadEnd();
     }
@@ -664,7 +666,8 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
         lCorrupted = true;
     // Keys without an attribute cannot stay, nor keys out of time order.
     std::vector<int> lBad;
-    KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount, [&](int i, KPriFCurveKey& pKey)
+    KFCurveStreamIO::ForEachKey(*this, 0, mKeyCount,
+                                [&](int i, KPriFCurveKey& pKey)
                                 {
                                     if (!pKey.mAttr)
                                         lBad.push_back(i);
@@ -719,7 +722,8 @@ class KFCurveStreamIO::TokenReader
 {
 public:
     TokenReader(KFCurve& pCurve, EkzIO& pIO, int pVersion)
-        : mCurve(pCurve), mIO(pIO), mVersion(pVersion), mBinary(pIO.IsBinary()), mFirstType(pIO.FieldReadGetType())
+        : mCurve(pCurve), mIO(pIO), mVersion(pVersion), mBinary(pIO.IsBinary()),
+          mFirstType(pIO.FieldReadGetType())
     {
     }
 
@@ -734,7 +738,10 @@ private:
         return mIO.FieldReadCH();
     }
     double NextDouble() { return mIO.FieldReadD(); }
-    static void SetMode(KPriFCurveKeyAttr& pAttr, int pMode) { pAttr.mFlags = (pAttr.mFlags & ~kModeBits) | pMode; }
+    static void SetMode(KPriFCurveKeyAttr& pAttr, int pMode)
+    {
+        pAttr.mFlags = (pAttr.mFlags & ~kModeBits) | pMode;
+    }
     static void SetInterpolation(KPriFCurveKeyAttr& pAttr, int pInterpolation)
     {
         pAttr.mFlags = (pAttr.mFlags & ~KFCURVE_INTERPOLATION_ALL) | pInterpolation;
@@ -853,9 +860,8 @@ bool KFCurveStreamIO::TokenReader::ReadTangentLetter(int pIndex, KPriFCurveKeyAt
         pWork.mData[0] = static_cast<float>(NextDouble());
         pWork.mData[1] = static_cast<float>(NextDouble());
         // An automatic key whose two sides do not cancel was broken.
-        if (pLetter == 'q' ||
-            (lHasPrevious &&
-             std::fabs(mCurve.KeyGetLeftAuto(pIndex, false) + mCurve.KeyGetRightAuto(pIndex, false)) > 0.001f))
+        if (pLetter == 'q' || (lHasPrevious && std::fabs(mCurve.KeyGetLeftAuto(pIndex, false) +
+                                                         mCurve.KeyGetRightAuto(pIndex, false)) > 0.001f))
             SetMode(pWork, KFCURVE_TANGEANT_AUTO_BREAK);
         ReadWeightGroup(pWork);
         return mVersion > 4004 ? ReadClamp(pWork) : true;
@@ -886,8 +892,7 @@ bool KFCurveStreamIO::TokenReader::ReadTangentLetter(int pIndex, KPriFCurveKeyAt
 void KFCurveStreamIO::TokenReader::ReadControlLetter(int pIndex, KPriFCurveKeyAttr& pWork)
 {
     const char lLetter = static_cast<char>(std::toupper(static_cast<unsigned char>(NextChar())));
-    const bool lToPrevious =
-        pIndex > 0 && ModeOf(mCurve.AttrOf(pIndex - 1).mFlags) != KFCURVE_TANGEANT_TCB;
+    const bool lToPrevious = pIndex > 0 && ModeOf(mCurve.AttrOf(pIndex - 1).mFlags) != KFCURVE_TANGEANT_TCB;
     if (lLetter == 'A')
         SetMode(pWork, KFCURVE_TANGEANT_AUTO);
     else if (lLetter == 'B')
@@ -925,7 +930,8 @@ bool KFCurveStreamIO::TokenReader::ReadKey(int pIndex, KPriFCurveKeyAttr& pWork)
     if (lKey->mTime.Get() == INT64_MIN)
         lGood = false;
     const char lValueType = mIO.FieldReadGetType();
-    if (mBinary && lValueType != EkzIOInternalImpl::kTypeDouble && lValueType != EkzIOInternalImpl::kTypeFloat)
+    if (mBinary && lValueType != EkzIOInternalImpl::kTypeDouble &&
+        lValueType != EkzIOInternalImpl::kTypeFloat)
     {
         lKey->mValue = 0.0f;
         lGood = false;
@@ -1003,9 +1009,11 @@ bool KFCurveStreamIO::TokenReader::ReadKey(int pIndex, KPriFCurveKeyAttr& pWork)
         KPriFCurveKeyAttr* lPrevious = EditableAttr(mCurve, pIndex - 1);
         if (lSeconds > 0.0)
         {
-            lPrevious->mData[0] = static_cast<float>((lPrevious->mData[0] - lPreviousKey->mValue) * 3.0 / lSeconds);
+            lPrevious->mData[0] =
+                static_cast<float>((lPrevious->mData[0] - lPreviousKey->mValue) * 3.0 / lSeconds);
             lPrevious->mData[1] =
-                lLetter == 'B' ? static_cast<float>((lPrevious->mData[1] - lKey->mValue) * -3.0 / lSeconds) : 0.0f;
+                lLetter == 'B' ? static_cast<float>((lPrevious->mData[1] - lKey->mValue) * -3.0 / lSeconds)
+                               : 0.0f;
         }
     }
     mPreviousWasB = lLetter == 'B';
@@ -1086,7 +1094,8 @@ bool KFCurveStreamIO::RemoveKeys(KFCurve& pCurve, const std::vector<int>& pBad, 
     {
         bool lOrdered = true;
         EkzTime lPrevious = EKZSDK_TIME_MINUS_INFINITE;
-        ForEachKey(pCurve, 0, lCount, [&](int i, KPriFCurveKey& pKey)
+        ForEachKey(pCurve, 0, lCount,
+                   [&](int i, KPriFCurveKey& pKey)
                    {
                        if (i > 0 && !(lPrevious < pKey.mTime))
                            lOrdered = false;
@@ -1171,7 +1180,8 @@ void KFCurveStreamIO::LegacyConversion(KFCurve& pCurve)
     auto lFlags = [&](int pIndex) { return pCurve.AttrOf(pIndex).mFlags; };
     auto lWord = [&](int pIndex, int pWord) { return pCurve.AttrOf(pIndex).mData[pWord]; };
     auto lValue = [&](int pIndex) { return pCurve.KeyGetValue(pIndex); };
-    auto lSeconds = [&](int pFrom, int pTo) { return SecondsBetween(pCurve.KeyGetTime(pFrom), pCurve.KeyGetTime(pTo)); };
+    auto lSeconds = [&](int pFrom, int pTo)
+    { return SecondsBetween(pCurve.KeyGetTime(pFrom), pCurve.KeyGetTime(pTo)); };
     auto lMakeCubic = [&](int pIndex)
     {
         pCurve.KeyAttrSeparate(pIndex);
@@ -1252,8 +1262,8 @@ void KFCurveStreamIO::LegacyConversion(KFCurve& pCurve)
             const double lOut = (1.0 - lC) * (1.0 + lB) * (lValue(k + 1) - lValue(k)) / lSeconds(k, k + 1);
             if (k + 2 < n)
             {
-                const float lA =
-                    static_cast<float>((1.0 + lC) * (1.0 - lB) * (lValue(k + 2) - lValue(k + 1)) / lSeconds(k + 1, k + 2));
+                const float lA = static_cast<float>((1.0 + lC) * (1.0 - lB) *
+                                                    (lValue(k + 2) - lValue(k + 1)) / lSeconds(k + 1, k + 2));
                 const float lBValue = static_cast<float>(lOut);
                 lLeft = static_cast<float>((lBValue + lA) * 0.5 * (1.0 - lT));
             }

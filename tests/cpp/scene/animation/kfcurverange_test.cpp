@@ -28,7 +28,8 @@ protected:
     }
 
     // Keys at the given seconds on a curve, values from pValue(i).
-    static void Keys(KFCurve* pCurve, const std::vector<double>& pSeconds, float pBase, int pFlags = kCubicUser)
+    static void Keys(KFCurve* pCurve, const std::vector<double>& pSeconds, float pBase,
+                     int pFlags = kCubicUser)
     {
         for (size_t i = 0; i < pSeconds.size(); ++i)
         {
@@ -148,7 +149,8 @@ TEST_F(KFCurveRangeTest, EulerOffsetsShiftOrMirrorTheCopiedValues)
         float mFirstSlope;
     };
     // Source key 0 has value 10 and right slope 0.5.
-    const Case lCases[] = {{0.0000005f, true, 10.0f, 0.5f}, {360.0f, false, 370.0f, 0.5f}, {360.0f, true, 350.0f, -0.5f}};
+    const Case lCases[] = {
+        {0.0000005f, true, 10.0f, 0.5f}, {360.0f, false, 370.0f, 0.5f}, {360.0f, true, 350.0f, -0.5f}};
     for (const Case& lCase : lCases)
     {
         mCurve->KeyClear();
@@ -156,7 +158,8 @@ TEST_F(KFCurveRangeTest, EulerOffsetsShiftOrMirrorTheCopiedValues)
         mSource->KeyClear();
         // Broken keys: the left seam leaves the first copied key's right slope alone.
         Keys(mSource, {2, 3}, 10.0f, 0xC08);
-        mCurve->ReplaceForEulerXYZ(mSource, Seconds(2), Seconds(3), lCase.mOffset, 0.0f, lCase.mMirror, false);
+        mCurve->ReplaceForEulerXYZ(mSource, Seconds(2), Seconds(3), lCase.mOffset, 0.0f, lCase.mMirror,
+                                   false);
         ExpectTimes({0, 1, 2, 3, 5, 6});
         EXPECT_EQ(mCurve->KeyGetValue(2), lCase.mFirst);
         EXPECT_EQ(mCurve->KeyGetDataDouble(2, eRightSlope), lCase.mFirstSlope);

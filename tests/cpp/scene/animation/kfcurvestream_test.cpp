@@ -104,8 +104,10 @@ protected:
             ++lHolders[pCurve->KeyGetAttr(i)];
         const KPriFCurveKeyAttr* lDefault = KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultAttr();
         for (const auto& lHolder : lHolders)
+        {
             if (lHolder.first != lDefault)
                 EXPECT_EQ(lHolder.first->mRefCount, lHolder.second);
+        }
         for (int i = 1; i < pCurve->KeyGetCount(); ++i)
             EXPECT_LT(pCurve->KeyGetTime(i - 1), pCurve->KeyGetTime(i));
     }
@@ -137,9 +139,10 @@ protected:
     Bytes Store(KFCurve* pCurve, int pVersion, bool pOnlyDefaults = false, bool pColor = true,
                 bool pBinary = true)
     {
-        return WriteFile([&](EkzIO& pIO)
-                         { pCurve->EkzStore(&pIO, pOnlyDefaults, pColor, KFCurve::EkzStoreVersionID(pVersion)); },
-                         pBinary);
+        return WriteFile(
+            [&](EkzIO& pIO)
+            { pCurve->EkzStore(&pIO, pOnlyDefaults, pColor, KFCurve::EkzStoreVersionID(pVersion)); },
+            pBinary);
     }
 };
 
@@ -265,13 +268,17 @@ TEST_F(KFCurveStreamTest, TheTokenFormsKeepTimesValuesInterpolationsAndSlopes)
             // Automatic keys of 4004 come back as user keys with the same slopes.
             const int lMask = lA.mFlags & 8 ? 0xE : 0x10E;
             EXPECT_EQ(lA.mFlags & lMask, lB.mFlags & lMask) << lVersion << " key " << i;
-            if (i + 1 < mCurve->KeyGetCount())
-                EXPECT_NEAR(lA.mFlags & 8 ? mCurve->KeyGetRightDerivative(i) : 0.0f,
-                            lA.mFlags & 8 ? lRead->KeyGetRightDerivative(i) : 0.0f, 1e-4)
+            const bool lCubic = (lA.mFlags & 8) != 0;
+            if (lCubic && i + 1 < mCurve->KeyGetCount())
+            {
+                EXPECT_NEAR(mCurve->KeyGetRightDerivative(i), lRead->KeyGetRightDerivative(i), 1e-4)
                     << lVersion << " key " << i;
-            if (i > 0 && (lA.mFlags & 8))
+            }
+            if (lCubic && i > 0)
+            {
                 EXPECT_NEAR(mCurve->KeyGetLeftDerivative(i), lRead->KeyGetLeftDerivative(i), 1e-4)
                     << lVersion << " key " << i;
+            }
         }
         // User, broken and TCB keys keep their words and weighted sides.
         for (int i : {3, 4, 5})
@@ -311,10 +318,20 @@ TEST_F(KFCurveStreamTest, WhatARecordHoldsFollowsItsKeysAndFlags)
         {false, false, true, 2, 3, {"Default", "Color"}},
         {false, false, false, 2, 3, {"Default"}},
         {true, true, true, 2, 3, {"Default"}},
-        {true, false, false, 1, 0, {"Default", "KeyVer", "KeyTime", "KeyValueFloat", "KeyAttrFlags",
-                                    "KeyAttrDataFloat", "KeyAttrRefCount"}},
-        {true, false, false, 1, 4, {"Default", "KeyVer", "KeyTime", "KeyValueFloat", "KeyAttrFlags",
-                                    "KeyAttrDataFloat", "KeyAttrRefCount", "Pre-Extrapolation"}},
+        {true,
+         false,
+         false,
+         1,
+         0,
+         {"Default", "KeyVer", "KeyTime", "KeyValueFloat", "KeyAttrFlags", "KeyAttrDataFloat",
+          "KeyAttrRefCount"}},
+        {true,
+         false,
+         false,
+         1,
+         4,
+         {"Default", "KeyVer", "KeyTime", "KeyValueFloat", "KeyAttrFlags", "KeyAttrDataFloat",
+          "KeyAttrRefCount", "Pre-Extrapolation"}},
     };
     for (const Case& lCase : lCases)
     {
@@ -330,7 +347,7 @@ TEST_F(KFCurveStreamTest, WhatARecordHoldsFollowsItsKeysAndFlags)
     }
     Bytes lTokens = Store(mCurve, 4005);
     EXPECT_EQ(FieldNames(lTokens), (std::vector<std::string>{"Color", "Default", "Key", "KeyCount", "KeyVer",
-                                                              "Pre-Extrapolation"}));
+                                                             "Pre-Extrapolation"}));
 }
 
 TEST_F(KFCurveStreamTest, ExtrapolationOutsideTheKnownTypesComesBackAsNone)
@@ -400,7 +417,8 @@ TEST_F(KFCurveStreamTest, WeightFractionsAreStoredInTheFixedPointRange)
         KFCurve* lRead = KFCurveCreate();
         EXPECT_EQ(Read(lBytes, lRead), "");
         ASSERT_EQ(lRead->KeyGetCount(), 2);
-        EXPECT_EQ(KPriFCurveKeyAttr::GetHalf(lRead->KeyGet(0).mData[2], false), lCase.mStored) << lCase.mFraction;
+        EXPECT_EQ(KPriFCurveKeyAttr::GetHalf(lRead->KeyGet(0).mData[2], false), lCase.mStored)
+            << lCase.mFraction;
         EXPECT_EQ(lRead->KeyGet(0).mFlags, 0x1000408);
         lRead->Destroy();
     }
@@ -488,7 +506,9 @@ TEST_F(KFCurveStreamTest, DamagedArrayRecordsLeaveKeysWithTheAttributesTheyReall
         {"values of the wrong length", {lThree, {1.0f}, {kLinear}, Words(1), {3}}, 3},
         {"data words of the wrong length", {lThree, lValues, {kLinear}, {1.0f}, {3}}, 3},
         {"no attributes", {lThree, lValues, {}, {}, {3}}, 0},
-        {"equal and falling times", {{0, 0, kSecond, 1}, {1.0f, 2.0f, 3.0f, 4.0f}, {kLinear}, Words(1), {4}}, 2},
+        {"equal and falling times",
+         {{0, 0, kSecond, 1}, {1.0f, 2.0f, 3.0f, 4.0f}, {kLinear}, Words(1), {4}},
+         2},
     };
     for (const Case& lCase : lCases)
     {
@@ -636,7 +656,8 @@ TEST_F(KFCurveStreamTest, ReadingDeliversNoEventsAndLeavesCallbacksOn)
     for (int i = 0; i < 30; ++i)
     {
         KFCurveKey lKey;
-        lKey.Set(Seconds(i), static_cast<float>(i % 3), 0x8, 0x400, 0.0f, 0.0f, 0, 0.333f, 0.333f, 0.0f, 0.0f);
+        lKey.Set(Seconds(i), static_cast<float>(i % 3), 0x8, 0x400, 0.0f, 0.0f, 0, 0.333f, 0.333f, 0.0f,
+                 0.0f);
         lSource->KeyAdd(Seconds(i), lKey);
     }
     Bytes lBytes = Store(lSource, 4009);

@@ -104,10 +104,8 @@ protected:
             ++lHolders[pCurve->KeyGetAttr(i)];
         const KPriFCurveKeyAttr* lDefault = KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultAttr();
         for (const auto& lHolder : lHolders)
-        {
-            if (lHolder.first != lDefault)
-                EXPECT_EQ(lHolder.first->mRefCount, lHolder.second);
-        }
+            EXPECT_TRUE(lHolder.first == lDefault || lHolder.first->mRefCount == lHolder.second)
+                << lHolder.first->mRefCount << " references for " << lHolder.second << " keys";
         for (int i = 1; i < pCurve->KeyGetCount(); ++i)
             EXPECT_LT(pCurve->KeyGetTime(i - 1), pCurve->KeyGetTime(i));
     }

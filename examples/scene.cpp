@@ -1,10 +1,12 @@
 // A tour of a scene: a manager, a scene, a camera and a light on two nodes below the scene's root
-// node, and a cube mesh on a third. It prints what the scene holds (its objects and their
-// classes), its node hierarchy with the kind of each node's attributes, a few values of the
-// camera and of the light, the cube's counts, and what the scene's settings say about units and
-// cameras.
+// node, and a cube mesh on a third with a Phong material whose diffuse colour comes from an
+// image file. It prints what the scene holds (its objects and their classes), its node hierarchy
+// with the kind of each node's attributes, a few values of the camera and of the light, the
+// cube's counts, its material's shading model, colours and texture, and what the scene's
+// settings say about units and cameras.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -15,7 +17,8 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
-#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstdio>
 #include <string>
@@ -78,7 +81,7 @@ void PrintNode(EkzNode* pNode, int pDepth)
 }
 
 // A unit cube: 8 corners, 6 quads facing outwards, a normal at every polygon vertex, one UV set
-// and one material for the whole mesh.
+// and one material for the whole mesh, a Phong material textured through its diffuse colour.
 EkzMesh* MakeCube(EkzScene* pScene, EkzNode* pNode)
 {
     EkzMesh* lCube = EkzMesh::Create(pScene, "Cube");
@@ -111,9 +114,17 @@ EkzMesh* MakeCube(EkzScene* pScene, EkzNode* pNode)
     lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
     lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
     lMaterials->GetIndexArray().Add(0);
-    EkzObject* lMaterial =
-        pScene->GetEkzManager()->CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, "Clay", pScene);
-    pNode->AddMaterial(static_cast<EkzSurfaceMaterial*>(lMaterial));
+    EkzSurfacePhong* lMaterial = EkzSurfacePhong::Create(pScene, "Clay");
+    lMaterial->Diffuse.Set(EkzDouble3(0.8, 0.45, 0.3));
+    lMaterial->Specular.Set(EkzDouble3(0.3, 0.3, 0.3));
+    lMaterial->Shininess.Set(32.0);
+    pNode->AddMaterial(lMaterial);
+    // A texture connected to a channel of the material colours it; the UV set maps it.
+    EkzFileTexture* lTexture = EkzFileTexture::Create(pScene, "Clay texture");
+    lTexture->SetFileName("textures/clay.png");
+    lTexture->SetRelativeFileName("textures/clay.png");
+    lTexture->UVSet.Set(EkzString("map1"));
+    lMaterial->Diffuse.ConnectSrcObject(lTexture);
 
     for (const Face& lFace : lFaces)
     {
@@ -220,6 +231,20 @@ int main()
                 lCubeNode->GetMaterial(0)->GetName());
     std::printf("  bounding box     %s to %s\n", Vector(lCube->BBoxMin.Get()).c_str(),
                 Vector(lCube->BBoxMax.Get()).c_str());
+
+    const EkzSurfacePhong* lMaterial = static_cast<const EkzSurfacePhong*>(lCubeNode->GetMaterial(0));
+    const EkzFileTexture* lTexture = static_cast<const EkzFileTexture*>(
+        lMaterial->Diffuse.GetSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId)));
+    std::printf("\nThe material \"%s\":\n", lMaterial->GetName());
+    std::printf("  shading model    %s\n", lMaterial->ShadingModel.Get().Buffer());
+    std::printf("  ambient          %s\n", Vector(lMaterial->Ambient.Get()).c_str());
+    std::printf("  diffuse          %s, factor %g\n", Vector(lMaterial->Diffuse.Get()).c_str(),
+                lMaterial->DiffuseFactor.Get());
+    std::printf("  specular         %s, shininess %g\n", Vector(lMaterial->Specular.Get()).c_str(),
+                lMaterial->Shininess.Get());
+    std::printf("  diffuse texture  \"%s\", file \"%s\", UV set \"%s\"\n",
+                lTexture ? lTexture->GetName() : "-", lTexture ? lTexture->GetFileName() : "",
+                lTexture ? lTexture->UVSet.Get().Buffer() : "");
 
     EkzGlobalSettings& lSettings = lScene->GetGlobalSettings();
     lSettings.SetDefaultCamera(lCameraNode->GetName());

@@ -3,7 +3,9 @@
 
 #include "ekzsdk/scene/ekzmediaclip.h"
 
-// Completed with the documents and scenes subsystem; for now its class handle and allocator only.
+// The media clip behind file textures: moving pictures, still images and image sequences. For
+// now its file names, which it passes on to the first file texture it feeds; the rest comes
+// with the documents and scenes subsystem.
 class EkzVideo : public EkzMediaClip
 {
 public:
@@ -11,8 +13,18 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    static EkzVideo* Create(EkzManager* pManager, const char* pName);
+    // Connected to the container; null without a container or its manager.
+    static EkzVideo* Create(EkzObject* pContainer, const char* pName);
+
+    // The clip's, then the first file texture among the destinations is given the name when
+    // its own differs. True in every case, also for a refused null or empty name.
+    bool SetFileName(const char* pName) override;
+    bool SetRelativeFileName(const char* pName) override;
+
 protected:
     EkzVideo(EkzManager& pManager, const char* pName);
+    ~EkzVideo() override;
 
 private:
     // The allocator constructs through the root class.

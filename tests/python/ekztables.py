@@ -232,3 +232,196 @@ SUBCLASSES_WITHOUT_OVERRIDES = [
     "EkzLayerElementVertexColor", "EkzLayerElementVisibility", "EkzSceneRenamer", "EkzStatistics",
     "EkzTakeInfo", "EkzUserNotification",
 ]
+
+# Enums scoped in the value classes: (class, enum) with the members in order.
+VALUE_ENUMS = {
+    ("EkzTime", "EMode"): [
+        ("eDefaultMode", 0), ("eFrames120", 1), ("eFrames100", 2), ("eFrames60", 3), ("eFrames50", 4),
+        ("eFrames48", 5), ("eFrames30", 6), ("eFrames30Drop", 7), ("eNTSCDropFrame", 8), ("eNTSCFullFrame", 9),
+        ("ePAL", 10), ("eFrames24", 11), ("eFrames1000", 12), ("eFilmFullFrame", 13), ("eCustom", 14),
+        ("eFrames96", 15), ("eFrames72", 16), ("eFrames59dot94", 17), ("eFrames119dot88", 18),
+        ("eModesCount", 19),
+    ],
+    ("EkzTime", "EProtocol"): [("eSMPTE", 0), ("eFrameCount", 1), ("eDefaultProtocol", 2)],
+    ("EkzTime", "EElement"): [
+        ("eHours", 0), ("eMinutes", 1), ("eSeconds", 2), ("eFrames", 3), ("eField", 4), ("eResidual", 5),
+    ],
+    ("EkzEuler", "EAxis"): [("eAxisX", 0), ("eAxisY", 1), ("eAxisZ", 2)],
+    ("EkzEuler", "EOrder"): [
+        ("eOrderXYZ", 0), ("eOrderXZY", 1), ("eOrderYZX", 2), ("eOrderYXZ", 3), ("eOrderZXY", 4),
+        ("eOrderZYX", 5),
+    ],
+}
+
+# Ticks per frame of each time mode with a frame length; eCustom at its initial 12.5 frames a second.
+FRAME_LENGTHS = {
+    "eFrames120": 1176000, "eFrames100": 1411200, "eFrames60": 2352000, "eFrames50": 2822400,
+    "eFrames48": 2940000, "eFrames30": 4704000, "eNTSCDropFrame": 4708704, "eNTSCFullFrame": 4708704,
+    "ePAL": 5644800, "eFrames24": 5880000, "eFrames1000": 141120, "eFilmFullFrame": 5885880,
+    "eCustom": 11289600, "eFrames96": 1470000, "eFrames72": 1960000, "eFrames59dot94": 2354352,
+    "eFrames119dot88": 1177176,
+}
+
+_TIME_MODE = "EkzTime.EMode = EkzTime.eDefaultMode"
+_TIME_PROTOCOL = "EkzTime.EProtocol = EkzTime.eDefaultProtocol"
+
+# The value classes: constructor signatures (the class docstring, one line each) and every
+# method of the class itself with its docstring (overloads one line each).
+VALUE_CLASSES = {
+    "EkzTime": (["EkzTime(int = 0)"], {
+        "ConvertFrameRateToTimeMode": "ConvertFrameRateToTimeMode(float, float = 1e-08) -> EkzTime.EMode",
+        "Get": "Get(self) -> int",
+        "GetFieldCount": "GetFieldCount(self, %s) -> int" % _TIME_MODE,
+        "GetFrameCount": "GetFrameCount(self, %s) -> int" % _TIME_MODE,
+        "GetFrameCountPrecise": "GetFrameCountPrecise(self, %s) -> float" % _TIME_MODE,
+        "GetFrameRate": "GetFrameRate(EkzTime.EMode) -> float",
+        "GetFrameSeparator": "GetFrameSeparator(self, %s) -> str" % _TIME_MODE,
+        "GetFramedTime": "GetFramedTime(self, bool = True) -> EkzTime",
+        "GetGlobalTimeMode": "GetGlobalTimeMode() -> EkzTime.EMode",
+        "GetGlobalTimeProtocol": "GetGlobalTimeProtocol() -> EkzTime.EProtocol",
+        "GetHourCount": "GetHourCount(self) -> int",
+        "GetMilliSeconds": "GetMilliSeconds(self) -> int",
+        "GetMinuteCount": "GetMinuteCount(self) -> int",
+        "GetResidual": "GetResidual(self, %s) -> int" % _TIME_MODE,
+        "GetSecondCount": "GetSecondCount(self) -> int",
+        "GetSecondDouble": "GetSecondDouble(self) -> float",
+        "GetTime": "GetTime(self, %s) -> Tuple[bool, int, int, int, int, int, int]" % _TIME_MODE,
+        "GetTimeString": "GetTimeString(self, str, int = 50, int = 5, %s, %s) -> str\n"
+                         "GetTimeString(self, EkzTime.EElement = EkzTime.eHours, EkzTime.EElement = EkzTime.eResidual,"
+                         " %s, %s) -> EkzString" % (_TIME_MODE, _TIME_PROTOCOL, _TIME_MODE, _TIME_PROTOCOL),
+        "IsDropFrame": "IsDropFrame(%s) -> bool" % _TIME_MODE,
+        "Set": "Set(self, int)",
+        "SetFrame": "SetFrame(self, int, %s)" % _TIME_MODE,
+        "SetFramePrecise": "SetFramePrecise(self, float, %s)" % _TIME_MODE,
+        "SetGlobalTimeMode": "SetGlobalTimeMode(EkzTime.EMode, float = 0)",
+        "SetGlobalTimeProtocol": "SetGlobalTimeProtocol(EkzTime.EProtocol)",
+        "SetMilliSeconds": "SetMilliSeconds(self, int)",
+        "SetSecondDouble": "SetSecondDouble(self, float)",
+        "SetTime": "SetTime(self, int, int, int, int = 0, int = 0, %s)\n"
+                   "SetTime(self, int, int, int, int, int, int, EkzTime.EMode)" % _TIME_MODE,
+        "SetTimeString": "SetTimeString(self, str, %s, %s)" % (_TIME_MODE, _TIME_PROTOCOL),
+    }),
+    "EkzTimeSpan": (["EkzTimeSpan()", "EkzTimeSpan(EkzTime, EkzTime)"], {
+        "GetDirection": "GetDirection(self) -> int",
+        "GetDuration": "GetDuration(self) -> EkzTime",
+        "GetSignedDuration": "GetSignedDuration(self) -> EkzTime",
+        "GetStart": "GetStart(self) -> EkzTime",
+        "GetStop": "GetStop(self) -> EkzTime",
+        "Intersect": "Intersect(self, EkzTimeSpan) -> EkzTimeSpan",
+        "IsInside": "IsInside(self, EkzTime) -> bool",
+        "Set": "Set(self, EkzTime, EkzTime)",
+        "SetStart": "SetStart(self, EkzTime)",
+        "SetStop": "SetStop(self, EkzTime)",
+        "UnionAssignment": "UnionAssignment(self, EkzTimeSpan)",
+    }),
+    "EkzLocalTime": (["EkzLocalTime()", "EkzLocalTime(EkzLocalTime)"], {}),
+    "EkzDateTime": (["EkzDateTime()", "EkzDateTime(int, int, int, int, int, int, int = 0)",
+                     "EkzDateTime(EkzDateTime)"], {
+        "Clear": "Clear(self)",
+        "currentDateTimeGMT": "currentDateTimeGMT() -> EkzDateTime",
+        "fromString": "fromString(self, str) -> bool",
+        "isValid": "isValid(self) -> bool",
+        "setTime": "setTime(self, int, int, int, int = 0)",
+        "toString": "toString(self) -> EkzString",
+    }),
+    "EkzDouble2": (["EkzDouble2()", "EkzDouble2(float, float)", "EkzDouble2(EkzDouble2)"], {}),
+    "EkzDouble3": (["EkzDouble3()", "EkzDouble3(float, float, float)", "EkzDouble3(EkzDouble3)"], {}),
+    "EkzDouble4": (["EkzDouble4()", "EkzDouble4(float, float, float, float)", "EkzDouble4(EkzDouble4)"], {}),
+    "EkzDouble4x4": (["EkzDouble4x4()", "EkzDouble4x4(EkzDouble4, EkzDouble4, EkzDouble4, EkzDouble4)",
+                      "EkzDouble4x4(EkzDouble4x4)"], {}),
+    "EkzVector2": (["EkzVector2()", "EkzVector2(EkzVector2)", "EkzVector2(float, float)"], {
+        "Set": "Set(self, float, float)",
+    }),
+    "EkzVector4": (["EkzVector4()", "EkzVector4(EkzVector4)", "EkzVector4(float, float, float, float = 0)",
+                    "EkzVector4(EkzDouble3)"], {
+        "AxisAlignmentInEulerAngle":
+            "AxisAlignmentInEulerAngle(EkzVector4, EkzVector4, EkzVector4, EkzVector4) -> bool",
+        "CrossProduct": "CrossProduct(self, EkzVector4) -> EkzVector4",
+        "Distance": "Distance(self, EkzVector4) -> float",
+        "DotProduct": "DotProduct(self, EkzVector4) -> float",
+        "Length": "Length(self) -> float",
+        "Normalize": "Normalize(self)",
+        "Set": "Set(self, float, float, float, float = 1)",
+        "SetXYZ": "SetXYZ(self, EkzQuaternion)",
+        "SquareLength": "SquareLength(self) -> float",
+    }),
+    "EkzColor": (["EkzColor()", "EkzColor(float, float, float, float = 1)", "EkzColor(EkzColor)"], {
+        "IsValid": "IsValid(self) -> bool",
+        "Set": "Set(self, float, float, float, float = 1)",
+    }),
+    "EkzBlob": (["EkzBlob()", "EkzBlob(int)", "EkzBlob(EkzBlob)"], {
+        "Access": "Access(self) -> sip.voidptr",
+        "Assign": "Assign(self, sip.voidptr, int)",
+        "Clear": "Clear(self)",
+        "Size": "Size(self) -> int",
+    }),
+    "EkzDistance": (["EkzDistance()", "EkzDistance(float, EkzSystemUnit)", "EkzDistance(float, str)",
+                     "EkzDistance(EkzDistance)"], {
+        "internalValue": "internalValue(self) -> float",
+        "unit": "unit(self) -> EkzSystemUnit",
+        "unitName": "unitName(self) -> EkzString",
+        "value": "value(self) -> float",
+        "valueAs": "valueAs(self, EkzSystemUnit) -> float",
+    }),
+    "EkzAMatrix": (["EkzAMatrix()", "EkzAMatrix(EkzAMatrix)", "EkzAMatrix(EkzVector4, EkzVector4, EkzVector4)"], {
+        "Get": "Get(self, int, int) -> float",
+        "GetColumn": "GetColumn(self, int) -> EkzVector4",
+        "GetQ": "GetQ(self) -> EkzQuaternion",
+        "GetR": "GetR(self) -> EkzVector4",
+        "GetRow": "GetRow(self, int) -> EkzVector4",
+        "GetS": "GetS(self) -> EkzVector4",
+        "GetT": "GetT(self) -> EkzVector4",
+        "Inverse": "Inverse(self) -> EkzAMatrix",
+        "IsIdentity": "IsIdentity(self, float = EKZSDK_TOLERANCE) -> bool",
+        "MultQ": "MultQ(self, EkzQuaternion) -> EkzQuaternion",
+        "MultR": "MultR(self, EkzVector4) -> EkzVector4",
+        "MultS": "MultS(self, EkzVector4) -> EkzVector4",
+        "MultT": "MultT(self, EkzVector4) -> EkzVector4",
+        "SetIdentity": "SetIdentity(self)",
+        "SetQ": "SetQ(self, EkzQuaternion)",
+        "SetR": "SetR(self, EkzVector4)",
+        "SetS": "SetS(self, EkzVector4)",
+        "SetT": "SetT(self, EkzVector4)",
+        "SetTQS": "SetTQS(self, EkzVector4, EkzQuaternion, EkzVector4)",
+        "SetTRS": "SetTRS(self, EkzVector4, EkzVector4, EkzVector4)",
+        "Transpose": "Transpose(self) -> EkzAMatrix",
+    }),
+    "EkzMatrix": (["EkzMatrix()", "EkzMatrix(EkzMatrix)", "EkzMatrix(EkzVector4, EkzVector4, EkzVector4)",
+                   "EkzMatrix(EkzVector4, EkzQuaternion, EkzVector4)", "EkzMatrix(EkzAMatrix)"], {
+        "Get": "Get(self, int, int) -> float",
+        "GetColumn": "GetColumn(self, int) -> EkzVector4",
+        "GetElements": "GetElements(self, EkzVector4, EkzQuaternion, EkzVector4, EkzVector4) -> float",
+        "GetRow": "GetRow(self, int) -> EkzVector4",
+        "Inverse": "Inverse(self) -> EkzMatrix",
+        "MultNormalize": "MultNormalize(self, EkzVector4) -> EkzVector4",
+        "Set": "Set(self, int, int, float)",
+        "SetColumn": "SetColumn(self, int, EkzVector4)",
+        "SetIdentity": "SetIdentity(self)",
+        "SetRow": "SetRow(self, int, EkzVector4)",
+        "SetTQS": "SetTQS(self, EkzVector4, EkzQuaternion, EkzVector4)",
+        "SetTRS": "SetTRS(self, EkzVector4, EkzVector4, EkzVector4)",
+        "Transpose": "Transpose(self) -> EkzMatrix",
+    }),
+    "EkzQuaternion": (["EkzQuaternion()", "EkzQuaternion(EkzQuaternion)",
+                       "EkzQuaternion(float, float, float, float = 1)"], {
+        "ComposeSphericalXYZ": "ComposeSphericalXYZ(self, EkzVector4)",
+        "Conjugate": "Conjugate(self)",
+        "DecomposeSphericalXYZ": "DecomposeSphericalXYZ(self) -> EkzVector4",
+        "GetAt": "GetAt(self, int) -> float",
+        "Normalize": "Normalize(self)",
+        "Product": "Product(self, EkzQuaternion) -> EkzQuaternion",
+        "Set": "Set(self, float, float, float, float = 1)",
+        "SetAt": "SetAt(self, int, float)",
+    }),
+    "EkzEuler": (["EkzEuler()", "EkzEuler(EkzEuler)"], {}),
+    "EkzRotationOrder": (["EkzRotationOrder(EkzEuler.EOrder = EkzEuler.eOrderXYZ)"], {
+        "GetOrder": "GetOrder(self) -> int",
+        "M2V": "M2V(self, EkzVector4, EkzAMatrix)",
+        "SetOrder": "SetOrder(self, EkzEuler.EOrder)",
+        "V2M": "V2M(self, EkzAMatrix, EkzVector4)",
+        "V2VRef": "V2VRef(self, EkzVector4, EkzVector4, EkzVector4) -> bool",
+    }),
+}
+
+# The Python base of each value class that has one.
+VALUE_CLASS_BASES = {"EkzQuaternion": "EkzDouble4", "EkzAMatrix": "EkzDouble4x4", "EkzMatrix": "EkzDouble4x4"}

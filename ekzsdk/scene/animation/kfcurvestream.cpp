@@ -513,7 +513,8 @@ bool KFCurve::EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults, bool pColor)
                 mColor[c] = static_cast<float>(pIO->FieldReadD());
         pIO->FieldReadEnd();
     }
-    if (KFCurveStreamIO::RemoveKeys(*this, lBad) || lCorrupted)
+    // The array reader has already removed what it could not keep.
+    if (KFCurveStreamIO::RemoveKeys(*this, lBad, lVersion > 4006) || lCorrupted)
         ReportCorrupted(pIO);
     if (lVersion <= 3999 && mKeyCount > 0)
         KFCurveStreamIO::LegacyConversion(*this);

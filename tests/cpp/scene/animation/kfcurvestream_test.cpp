@@ -718,3 +718,25 @@ TEST_F(KFCurveStreamTest, KeyTimesTravelInTheUnitTheFileAsksFor)
     EXPECT_EQ(lRead->KeyGetTime(0), Seconds(1));
     lRead->Destroy();
 }
+
+TEST_F(KFCurveStreamTest, ATokenRecordWithoutKeysReadsNoExtrapolation)
+{
+    Bytes lBytes = WriteFile(
+        [](EkzIO& pIO)
+        {
+            pIO.FieldWriteD("Default", 3.0);
+            pIO.FieldWriteI("KeyVer", 4005);
+            pIO.FieldWriteI("KeyCount", 0);
+            pIO.FieldWriteBegin("Pre-Extrapolation");
+            pIO.FieldWriteBlockBegin();
+            pIO.FieldWriteCH("Type", 'M');
+            pIO.FieldWriteI("Repetition", 2);
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+        });
+    mCurve->SetPreExtrapolation(4);
+    EXPECT_EQ(Read(lBytes, mCurve), "");
+    EXPECT_EQ(mCurve->KeyGetCount(), 0);
+    EXPECT_EQ(mCurve->GetValue(), 3.0f);
+    EXPECT_EQ(mCurve->GetPreExtrapolation(), 4);
+}

@@ -59,6 +59,12 @@ void Evaluate(KFCurve& pCurve)
     }
 }
 
+struct ManagerHolder
+{
+    EkzManager* mManager = EkzManager::Create();
+    ~ManagerHolder() { mManager->Destroy(); }
+};
+
 // pStore writes into an open in-memory file; the bytes are dropped.
 template <class F> void StoreAgain(F pStore)
 {
@@ -120,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     if (pSize < static_cast<size_t>(kHeaderSize))
         return 0;
     // Curves need a manager; it makes the engine's pools too and lives for the whole run.
-    static EkzManager* sManager = EkzManager::Create();
+    static ManagerHolder sHolder;
+    EkzManager* lManager = sHolder.mManager;
     const bool lLarge = (pData[0] & 1) != 0;
     const bool lSwapped = (pData[0] & 2) != 0;
     std::vector<unsigned char> lFile(pData, pData + pSize);
@@ -161,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 
                 if (!lIO.FieldReadBegin(f, i) || !lIO.FieldReadBlockBegin())
                     continue;
-                EkzAnimCurve* lAnimCurve = EkzAnimCurve::Create(sManager, "Fuzz");
+                EkzAnimCurve* lAnimCurve = EkzAnimCurve::Create(lManager, "Fuzz");
                 lAnimCurve->Retrieve(&lIO);
                 Require(lAnimCurve->KeyGetCount() == lKeyCount);
                 CheckSound(*lAnimCurve->GetKFCurve());

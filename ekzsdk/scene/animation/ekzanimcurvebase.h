@@ -17,7 +17,8 @@ public:
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
 
-    enum EExtrapolationType
+    // Any int is a value: files and callers may hand over types outside the four.
+    enum EExtrapolationType : int
     {
         eConstant = 1,
         eRepetition = 2,

@@ -2,10 +2,11 @@
 #define EKZSDK_SCENE_ANIMATION_EKZANIMCURVEDEF_H
 
 // What describes a curve key. The values are the curve engine's key attribute bits, so flags
-// pass between curves and the engine unchanged.
+// pass between curves and the engine unchanged; every int is a valid value of each type, since
+// masks of flag words and caller input travel in them.
 struct EkzAnimCurveDef
 {
-    enum EInterpolationType
+    enum EInterpolationType : int
     {
         eInterpolationConstant = 0x00000002,
         eInterpolationLinear = 0x00000004,
@@ -13,7 +14,7 @@ struct EkzAnimCurveDef
     };
 
     // 0x0F00 is the plain mode, 0x7000 the generic modifiers. 0x100 is also eConstantNext.
-    enum ETangentMode
+    enum ETangentMode : int
     {
         eTangentAuto = 0x00000100,
         eTangentTCB = 0x00000200,
@@ -26,7 +27,7 @@ struct EkzAnimCurveDef
         eTangentGenericClampProgressive = 0x00004000 | eTangentGenericTimeIndependent
     };
 
-    enum EWeightedMode
+    enum EWeightedMode : int
     {
         eWeightedNone = 0x00000000,
         eWeightedRight = 0x01000000,
@@ -34,13 +35,13 @@ struct EkzAnimCurveDef
         eWeightedAll = eWeightedRight | eWeightedNextLeft
     };
 
-    enum EConstantMode
+    enum EConstantMode : int
     {
         eConstantStandard = 0x00000000,
         eConstantNext = 0x00000100
     };
 
-    enum EVelocityMode
+    enum EVelocityMode : int
     {
         eVelocityNone = 0x00000000,
         eVelocityRight = 0x10000000,
@@ -48,7 +49,7 @@ struct EkzAnimCurveDef
         eVelocityAll = eVelocityRight | eVelocityNextLeft
     };
 
-    enum ETangentVisibility
+    enum ETangentVisibility : int
     {
         eTangentShowNone = 0x00000000,
         eTangentShowLeft = 0x00100000,
@@ -57,7 +58,7 @@ struct EkzAnimCurveDef
     };
 
     // Words 2 and 3 hold two 16-bit fixed-point halves each (value x 9999), low half first.
-    enum EDataIndex
+    enum EDataIndex : int
     {
         eRightSlope = 0,
         eNextLeftSlope = 1,

@@ -170,6 +170,17 @@ bool EkzAnimCurveKFCurve::WriteTimeAndValue(int pIndex, EkzTime pTime, float pVa
     return true;
 }
 
+void EkzAnimCurveKFCurve::SetAttr(int pIndex, const KPriFCurveKeyAttr& pAttr)
+{
+    // The engine raises nothing for an attribute it already holds; time and value were written
+    // all the same.
+    const KPriFCurveKeyAttr* lCurrent = AttrOf(pIndex);
+    const bool lUnchanged = lCurrent && lCurrent->IsEqual(pAttr);
+    mKFCurve->KeyAttrSet(pIndex, pAttr);
+    if (lUnchanged)
+        mKFCurve->CallbackAddEvent(kKeyValueEvent | KFCurveEvent::eEventKeyTime, pIndex);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys
 
@@ -295,7 +306,7 @@ void EkzAnimCurveKFCurve::KeySet(int pKeyIndex, EkzTime pTime, float pValue, D::
     KPriFCurveKeyAttr lAttr = {};
     lAttr.mFlags = lKey.mFlags;
     std::memcpy(lAttr.mData, lKey.mData, sizeof(lAttr.mData));
-    mKFCurve->KeyAttrSet(pKeyIndex, lAttr);
+    SetAttr(pKeyIndex, lAttr);
 }
 
 void EkzAnimCurveKFCurve::KeySetTCB(int pKeyIndex, EkzTime pTime, float pValue, float pData0, float pData1,
@@ -309,7 +320,7 @@ void EkzAnimCurveKFCurve::KeySetTCB(int pKeyIndex, EkzTime pTime, float pValue, 
     lAttr.mData[1] = pData1;
     lAttr.mData[2] = pData2;
     lAttr.mData[3] = 0.0f;
-    mKFCurve->KeyAttrSet(pKeyIndex, lAttr);
+    SetAttr(pKeyIndex, lAttr);
 }
 
 D::EInterpolationType EkzAnimCurveKFCurve::KeyGetInterpolation(int pKeyIndex) const

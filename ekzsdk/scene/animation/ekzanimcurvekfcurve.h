@@ -135,6 +135,8 @@ private:
     // Time and value into the storage of key pIndex (0 to count), the buffer grown by one when
     // an append finds it full; false when there is no room, nothing written then.
     bool WriteTimeAndValue(int pIndex, EkzTime pTime, float pValue);
+    // The attribute of key pIndex (0 to count) handed to the engine, with the change events.
+    void SetAttr(int pIndex, const KPriFCurveKeyAttr& pAttr);
 
     KFCurve* mKFCurve;
 };

@@ -364,6 +364,14 @@ TEST_F(EkzAnimCurveKFCurveTest, ValueEditsRaiseKeyValueEvents)
     for (int lFlags : lLog.mFlags)
         EXPECT_EQ(lFlags & 0x2010, 0x2010);
 
+    // A full KeySet that only moves the value still tells the listeners.
+    Record().CallbackRegister(EventLog::Listen, &lLog);
+    mCurve->KeySet(0, Seconds(1), 20.0f);
+    mCurve->KeySet(0, Seconds(1), 10.0f);
+    Record().CallbackUnregister(EventLog::Listen, &lLog);
+    ASSERT_EQ(lLog.mFlags.size(), 5u);
+    EXPECT_EQ(lLog.mFlags[4] & 0x6010, 0x6010);
+
     EXPECT_TRUE(mCurve->KeyScaleValue(0.5f));
     EXPECT_EQ(mCurve->KeyGetValue(0), 5.0f);
     EXPECT_TRUE(mCurve->KeyScaleValueAndTangent(3.0f));
@@ -425,6 +433,12 @@ TEST_F(EkzAnimCurveKFCurveTest, CopiesTakeSettingsAndKeys)
     EXPECT_EQ(lCopy->GetKFCurve()->GetPostExtrapolation(), 4);
     lCopy->CopyFrom(*lCopy);
     EXPECT_EQ(lCopy->KeyGetCount(), 3);
+
+    EkzAnimCurve* lClone = static_cast<EkzAnimCurve*>(mCurve->Clone());
+    ASSERT_NE(lClone, nullptr);
+    EXPECT_EQ(lClone->KeyGetCount(), 3);
+    EXPECT_NE(lClone->GetKFCurve(), mCurve->GetKFCurve());
+    EXPECT_EQ(lClone->GetPostExtrapolation(), EkzAnimCurveBase::eKeepSlope);
 }
 
 TEST_F(EkzAnimCurveKFCurveTest, StaticValueIsTheAnimatedChannel)

@@ -35,6 +35,18 @@ EkzAnimCurveKFCurveKey* KeyDataOf(EkzAnimCurveKeyBase& pKey)
     EkzAnimCurveKey* lKey = dynamic_cast<EkzAnimCurveKey*>(&pKey);
     return lKey ? dynamic_cast<EkzAnimCurveKFCurveKey*>(lKey->GetImpl()) : nullptr;
 }
+// The public and the engine's tangent info have the same members, in the same order.
+template <class To, class From> To CopyTangentInfo(const From& pFrom)
+{
+    To lTo;
+    lTo.mDerivative = pFrom.mDerivative;
+    lTo.mWeight = pFrom.mWeight;
+    lTo.mVelocity = pFrom.mVelocity;
+    lTo.mAuto = pFrom.mAuto;
+    lTo.mWeighted = pFrom.mWeighted;
+    lTo.mHasVelocity = pFrom.mHasVelocity;
+    return lTo;
+}
 } // namespace
 
 EkzClassId EkzAnimCurveKFCurve::ClassId;
@@ -466,26 +478,12 @@ void EkzAnimCurveKFCurve::KeyMultTangent(int pKeyIndex, float pValue)
 
 EkzAnimCurveTangentInfo EkzAnimCurveKFCurve::EkzToNewTangentData(const KFCurveTangeantInfo& pInfo)
 {
-    EkzAnimCurveTangentInfo lInfo;
-    lInfo.mDerivative = pInfo.mDerivative;
-    lInfo.mWeight = pInfo.mWeight;
-    lInfo.mVelocity = pInfo.mVelocity;
-    lInfo.mAuto = pInfo.mAuto;
-    lInfo.mWeighted = pInfo.mWeighted;
-    lInfo.mHasVelocity = pInfo.mHasVelocity;
-    return lInfo;
+    return CopyTangentInfo<EkzAnimCurveTangentInfo>(pInfo);
 }
 
 KFCurveTangeantInfo EkzAnimCurveKFCurve::EkzToOldTangentData(const EkzAnimCurveTangentInfo& pInfo)
 {
-    KFCurveTangeantInfo lInfo;
-    lInfo.mDerivative = pInfo.mDerivative;
-    lInfo.mWeight = pInfo.mWeight;
-    lInfo.mVelocity = pInfo.mVelocity;
-    lInfo.mAuto = pInfo.mAuto;
-    lInfo.mWeighted = pInfo.mWeighted;
-    lInfo.mHasVelocity = pInfo.mHasVelocity;
-    return lInfo;
+    return CopyTangentInfo<KFCurveTangeantInfo>(pInfo);
 }
 
 float EkzAnimCurveKFCurve::KeyGetLeftDerivative(int pIndex)

@@ -62,7 +62,7 @@ public:
     typedef void (*DeallocatorFct)(EkzAnimCurveKey_Impl*);
 
     EkzAnimCurveKey();
-    explicit EkzAnimCurveKey(EkzTime pTime);
+    EkzAnimCurveKey(EkzTime pTime);
     EkzAnimCurveKey(EkzTime pTime, float pVal);
     EkzAnimCurveKey(const EkzAnimCurveKey& pFrom);
     // Takes the other key's implementation over.

@@ -164,6 +164,21 @@ public:
     EkzProperty Find(const char* pName, bool pCaseSensitive = true) const;
     EkzProperty FindHierarchical(const char* pName, bool pCaseSensitive = true) const;
     EkzProperty GetFirstDescendent() const;
+    // The property after pProperty among this one's descendants, in id order; invalid after
+    // the last and for a property of another page.
+    EkzProperty GetNextDescendent(const EkzProperty& pProperty) const;
+
+    // Tree steps on the same page; invalid when there is no such property.
+    EkzProperty GetParent() const;
+    EkzProperty GetChild() const;
+    EkzProperty GetSibling() const;
+    bool IsChildOf(const EkzProperty& pParent) const;
+    bool IsDescendentOf(const EkzProperty& pAncestor) const;
+
+    // Nested calls bracket many finds and creations on the page: the outermost one builds an
+    // index by parent and name, and its end drops it.
+    void BeginCreateOrFindProperty();
+    void EndCreateOrFindProperty();
 
     // Destruction. An object's root property is destroyed with its object only: false.
     bool Destroy();

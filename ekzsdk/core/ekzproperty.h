@@ -48,6 +48,10 @@ EKZ_PROPERTY_VALUE_TYPE(EkzDouble3, eEkzDouble3)
 EKZ_PROPERTY_VALUE_TYPE(EkzDouble4, eEkzDouble4)
 EKZ_PROPERTY_VALUE_TYPE(EkzDouble4x4, eEkzDouble4x4)
 EKZ_PROPERTY_VALUE_TYPE(EkzString, eEkzString)
+EKZ_PROPERTY_VALUE_TYPE(EkzTime, eEkzTime)
+EKZ_PROPERTY_VALUE_TYPE(EkzBlob, eEkzBlob)
+EKZ_PROPERTY_VALUE_TYPE(EkzDistance, eEkzDistance)
+EKZ_PROPERTY_VALUE_TYPE(EkzDateTime, eEkzDateTime)
 #undef EKZ_PROPERTY_VALUE_TYPE
 
 // Enumerations are stored as an int.

@@ -11,6 +11,19 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    // How the frames are interlaced; "InterlaceMode".
+    enum EInterlaceMode : int
+    {
+        eNone = 0,
+        eFields = 1,
+        eHalfEven = 2,
+        eHalfOdd = 3,
+        eFullEven = 4,
+        eFullOdd = 5,
+        eFullEvenOdd = 6,
+        eFullOddEven = 7
+    };
+
 protected:
     EkzVideo(EkzManager& pManager, const char* pName);
 

@@ -144,7 +144,14 @@ RESULTS = {
     "EkzPropertyEkzControlSetEType": "EkzControlSet.EType",
     "EkzPropertyEkzNullELook": "EkzNull.ELook",
     "EkzPropertyEkzTransformEInheritType": "EkzTransform.EInheritType",
+    "EkzPropertyELook": "EkzMarker.ELook",
+    "EkzPropertyEkzCameraStereoEStereoType": "EkzCameraStereo.EStereoType",
+    "EkzPropertyEkzMediaClipEAccessMode": "EkzMediaClip.EAccessMode",
+    "EkzPropertyEkzVideoEInterlaceMode": "EkzVideo.EInterlaceMode",
 }
+for _name in ["EAutoUser", "EContactBehaviour", "EFingerContactMode", "EFloorPivot", "EFootContactType",
+              "EHandContactType", "EHipsTranslationMode", "EOffAutoUser", "EPostureMode", "ERollExtractionMode"]:
+    RESULTS["EkzPropertyEkzCharacter" + _name] = "EkzCharacter." + _name
 
 
 def test_every_handle_class_derives_from_the_property_and_names_its_result():
@@ -187,7 +194,10 @@ def test_module_enums_of_the_typed_handles():
 
 def test_the_enum_owners_stand_in_for_their_classes(mgr):
     for cls, base in ((ekz.EkzCamera, ekz.EkzNodeAttribute), (ekz.EkzLight, ekz.EkzNodeAttribute),
-                      (ekz.EkzNull, ekz.EkzNodeAttribute), (ekz.EkzNodeAttribute, ekz.EkzObject)):
+                      (ekz.EkzNull, ekz.EkzNodeAttribute), (ekz.EkzNodeAttribute, ekz.EkzObject),
+                      (ekz.EkzMarker, ekz.EkzNodeAttribute), (ekz.EkzCameraStereo, ekz.EkzCamera),
+                      (ekz.EkzVideo, ekz.EkzMediaClip), (ekz.EkzCharacter, ekz.EkzConstraint),
+                      (ekz.EkzConstraint, ekz.EkzObject)):
         assert cls.__bases__ == (base,)
         made = cls.Create(mgr, cls.__name__)
         assert type(made) is cls and made.GetClassId() == cls.ClassId and cls.ClassId is cls.ClassId
@@ -195,6 +205,13 @@ def test_the_enum_owners_stand_in_for_their_classes(mgr):
         assert cls.Create(None, "x") is None
         with pytest.raises(AttributeError):
             made.ClassId = ekz.EkzClassId()
+    # The clip class itself has no allocator.
+    assert ekz.EkzMediaClip.__bases__ == (ekz.EkzObject,) and ekz.EkzMediaClip.Create(mgr, "clip") is None
+    assert [(m.name, m.value) for m in ekz.EkzCameraStereo.EStereoType] == [
+        ("eNone", 0), ("eConverged", 1), ("eOffAxis", 2), ("eParallel", 3)]
+    assert [m.value for m in ekz.EkzMarker.ELook] == list(range(11)) and ekz.EkzMarker.ELook.eNone.value == 10
+    assert [m.name for m in ekz.EkzCharacter.EFootContactType] == [
+        "eFootTypeNormal", "eFootTypeAnkle", "eFootTypeToeBase", "eFootTypeHoof", "eFootContactModeCount"]
 
 
 def test_typed_copies_of_a_stale_handle_are_deleted_too():

@@ -328,3 +328,47 @@ def test_a_stale_handle_of_another_manager_is_refused():
         m2.Destroy()
     """)
     assert out == ["True", "True", "refused", "refused", "0"]
+
+
+def test_curve_access_takes_a_layer_or_a_stack(mgr):
+    scene = ekz.EkzScene.Create(mgr, "s")
+    stack = ekz.EkzAnimStack.Create(scene, "stack")
+    layer = ekz.EkzAnimLayer.Create(stack, "layer")
+    size = ekz.EkzNull.Create(scene, "n").FindProperty("Size")
+    assert size.GetCurveNode(None) is None and size.GetCurveNode(None, True) is None
+    assert size.GetCurveNode(layer) is None and size.GetCurve(layer) is None
+    assert size.GetCurve(None, "X", True) is None and size.GetCurve(layer, None, "X", True) is None
+    assert size.CreateCurveNode(None) is None and P().GetCurve(layer, True) is None
+    assert P.GetCurve.__doc__ == (
+        "GetCurve(self, EkzAnimLayer, bool = False) -> EkzAnimCurve\n"
+        "GetCurve(self, EkzAnimLayer, str, bool = False) -> EkzAnimCurve\n"
+        "GetCurve(self, EkzAnimLayer, str, str, bool = False) -> EkzAnimCurve")
+    assert P.GetCurveNode.__doc__ == (
+        "GetCurveNode(self, EkzAnimLayer, bool = False) -> EkzAnimCurveNode\n"
+        "GetCurveNode(self, EkzAnimStack, bool = False) -> EkzAnimCurveNode")
+    with pytest.raises(TypeError):
+        size.GetCurve(stack)
+
+
+METHODS = [
+    "AddEnumValue", "BeginCreateOrFindProperty", "ClearConnectCache", "CompareValue", "ConnectDstObject",
+    "ConnectDstProperty", "ConnectSrcObject", "ConnectSrcProperty", "CopyValue", "Create", "CreateCurveNode",
+    "CreateFrom", "Destroy", "DestroyRecursively", "DisconnectAllDstObject", "DisconnectAllSrcObject",
+    "DisconnectDstObject", "DisconnectDstProperty", "DisconnectSrcObject", "DisconnectSrcProperty",
+    "EndCreateOrFindProperty", "Find", "FindDstObject", "FindDstProperty", "FindHierarchical", "FindSrcObject",
+    "FindSrcProperty", "GetChild", "GetCurve", "GetCurveNode", "GetDstObject", "GetDstObjectCount", "GetDstProperty",
+    "GetDstPropertyCount", "GetEkzObject", "GetEnumCount", "GetEnumValue", "GetFirstDescendent", "GetFlag",
+    "GetFlagInheritType", "GetHierarchicalName", "GetLabel", "GetMaxLimit", "GetMinLimit", "GetName",
+    "GetNextDescendent", "GetParent", "GetPropertyDataType", "GetSibling", "GetSrcObject", "GetSrcObjectCount",
+    "GetSrcProperty", "GetSrcPropertyCount", "GetUserTag", "GetValueInheritType", "HasDefaultValue", "HasMaxLimit",
+    "HasMinLimit", "InsertEnumValue", "IsChildOf", "IsConnectedDstObject", "IsConnectedDstProperty",
+    "IsConnectedSrcObject", "IsConnectedSrcProperty", "IsDescendentOf", "IsRoot", "IsValid", "Modified",
+    "ModifiedFlag", "ModifyFlag", "RemoveEnumValue", "Set", "SetEnumValue", "SetFlagInheritType", "SetLabel",
+    "SetLimits", "SetMaxLimit", "SetMinLimit", "SetUserTag", "SetValueInheritType", "SupportSetLimitAsDouble",
+]
+
+
+def test_the_property_class_has_its_81_methods():
+    assert len(METHODS) == 81
+    assert [n for n in dir(P) if not n.startswith("_")] == METHODS
+    assert P.__bases__ == (ekz.wrapper,) or P.__bases__ == (ekz.simplewrapper,)

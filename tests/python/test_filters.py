@@ -123,3 +123,16 @@ def test_a_filter_without_match_answers_false_and_says_so_once():
     assert result.returncode == 0, result.stderr
     assert result.stdout.split() == ["False", "False", "True"]
     assert result.stderr.count("EkzObjectFilter.Match() is abstract and must be overridden") == 1
+
+
+def test_match_through_the_class_is_the_abstract_error():
+    class Everything(ekz.EkzObjectFilter):
+        def Match(self, candidate):
+            return True
+
+    f = Everything()
+    with pytest.raises(TypeError, match=r"EkzObjectFilter.Match\(\) is abstract and cannot be called as an unbound"):
+        ekz.EkzObjectFilter.Match(f, None)
+    # The base's NotMatch negates the override.
+    assert ekz.EkzObjectFilter.NotMatch(f, None) is False
+    assert ekz.EkzNameFilter.Match(ekz.EkzNameFilter(""), None) is False

@@ -76,3 +76,17 @@ def test_references_are_opaque_copies():
     assert [n for n in dir(null) if not n.startswith("_")] == []
     with pytest.raises(TypeError):
         ekz.EkzReference(None)
+
+
+@pytest.mark.parametrize("name", ["Reset", "UnloadContentOf", "LoadContentOf", "CanUnloadContentOf",
+                                  "CanLoadContentOf", "InitializeConnectionsOf", "UninitializeConnectionsOf"])
+def test_peripheral_methods_through_the_class_are_the_abstract_error(mgr, name):
+    class Everything(ekz.EkzPeripheral):
+        def Reset(self):
+            pass
+
+    args = () if name == "Reset" else (None,)
+    with pytest.raises(TypeError, match=r"EkzPeripheral.%s\(\) is abstract" % name):
+        getattr(ekz.EkzPeripheral, name)(Everything(), *args)
+    with pytest.raises(TypeError, match=r"is abstract"):
+        getattr(ekz.EkzPeripheral, name)(ekz.NULL_PERIPHERAL, *args)

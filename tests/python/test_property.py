@@ -372,3 +372,20 @@ def test_the_property_class_has_its_81_methods():
     assert len(METHODS) == 81
     assert [n for n in dir(P) if not n.startswith("_")] == METHODS
     assert P.__bases__ == (ekz.wrapper,) or P.__bases__ == (ekz.simplewrapper,)
+
+
+def test_class_root_handles_go_with_the_last_object_of_their_class():
+    out = run_fresh("""
+        import ekz
+        m = ekz.EkzManager.Create()
+        first = ekz.EkzNull.Create(m, "first")
+        root = first.GetClassRootProperty()
+        size = root.Find("Size")
+        print(size.IsValid(), ekz.EkzPropertyDouble1(size).Get() > 0)
+        first.Destroy()
+        print(ekz.isdeleted(root), ekz.isdeleted(size))
+        second = ekz.EkzNull.Create(m, "second")
+        print(second.FindProperty("Size").IsValid(), second.GetClassRootProperty().Find("Size").IsValid())
+        m.Destroy()
+    """)
+    assert out == ["True", "True", "True", "True", "True", "True"]

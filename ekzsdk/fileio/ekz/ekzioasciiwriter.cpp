@@ -1,10 +1,12 @@
 // The ASCII text of arrays, raw blocks and indentation, members of the native file object.
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzbase64.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -24,22 +26,32 @@ const int kRawTextRoom = (2688 + 2) / 3 * 4 + 8;
 class ArrayText
 {
 public:
-    ArrayText(EkzChainedFile* pStream, EkzStatus& pStatus) : mStream(pStream), mStatus(pStatus) {}
-    ~ArrayText() { Flush(); }
+    // Room for about pBytes of text, within fixed bounds: large pieces mean few writes, and a
+    // memory file grows once per write.
+    ArrayText(EkzChainedFile* pStream, EkzStatus& pStatus, EkzInt64 pBytes) : mStream(pStream), mStatus(pStatus)
+    {
+        mCapacity = pBytes < kMinPiece ? kMinPiece : (pBytes > kMaxPiece ? kMaxPiece : static_cast<size_t>(pBytes));
+        mBuffer = static_cast<char*>(EkzMalloc(mCapacity));
+    }
+    ~ArrayText()
+    {
+        Flush();
+        EkzFree(mBuffer);
+    }
     ArrayText(const ArrayText&) = delete;
     ArrayText& operator=(const ArrayText&) = delete;
 
     void Put(char pChar)
     {
-        if (mFill == sizeof(mBuffer))
+        if (mFill == mCapacity)
             Flush();
         mBuffer[mFill++] = pChar;
     }
     void Put(const char* pText, size_t pLength)
     {
-        if (pLength > sizeof(mBuffer) - mFill)
+        if (pLength > mCapacity - mFill)
             Flush();
-        if (pLength > sizeof(mBuffer))
+        if (pLength > mCapacity)
         {
             Write(pText, pLength);
             return;
@@ -55,7 +67,7 @@ public:
     // Room for one number at the end of the buffer; Commit takes what was written there.
     char* Reserve()
     {
-        if (sizeof(mBuffer) - mFill < static_cast<size_t>(kEkzIOMaxNumberText))
+        if (mCapacity - mFill < static_cast<size_t>(kEkzIOMaxNumberText))
             Flush();
         return mBuffer + mFill;
     }
@@ -75,9 +87,13 @@ private:
             mStatus.SetCode(EkzStatus::eFailure);
     }
 
+    static constexpr EkzInt64 kMinPiece = 4096;
+    static constexpr EkzInt64 kMaxPiece = 1 << 20;
+
     EkzChainedFile* mStream;
     EkzStatus& mStatus;
-    char mBuffer[32768];
+    char* mBuffer;
+    size_t mCapacity;
     size_t mFill = 0;
 };
 
@@ -89,10 +105,17 @@ template <typename T> int ElementText(const char* pElement, char* pOut)
     std::memcpy(&lValue, pElement, sizeof(T));
     if constexpr (std::is_floating_point<T>::value)
         return EkzIOFormatNumber(lValue, pOut);
-    else if constexpr (std::is_signed<T>::value)
-        return EkzIOFormatNumber(static_cast<long long>(lValue), pOut);
     else
-        return EkzIOFormatNumber(static_cast<unsigned long long>(lValue), pOut);
+    {
+        // At the element's own width (or an int's for the small ones): 32-bit division is the
+        // cheaper one.
+        typedef typename std::conditional<(sizeof(T) < sizeof(int)),
+                                          typename std::conditional<std::is_signed<T>::value, int, unsigned>::type,
+                                          T>::type Wide;
+        const std::to_chars_result lResult =
+            std::to_chars(pOut, pOut + kEkzIOMaxNumberText - 1, static_cast<Wide>(lValue));
+        return static_cast<int>(lResult.ptr - pOut);
+    }
 }
 
 // The data lines of an array (list D of the ASCII form): elements separated by commas, a line
@@ -145,7 +168,8 @@ bool EkzIO::ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const v
     if (mStatus.Error() || !mTopStream || !mTopStream->IsOpen() || !mImpl)
         return false;
     const int lDepth = mImpl->GetASCIIDepth();
-    ArrayText lText(mTopStream, mStatus);
+    const EkzInt64 lElements = static_cast<EkzInt64>(pCount) * pValuesPerEntry;
+    ArrayText lText(mTopStream, mStatus, lElements * 24 + 64);
     if (mWriteValueCounter > 1)
         lText.Put(',');
     char lHead[32];

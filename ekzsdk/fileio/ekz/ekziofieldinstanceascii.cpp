@@ -1,12 +1,17 @@
 // ASCII array values: the "*count" value of an occurrence and the block of element texts it
 // points at.
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciilines.h"
 #include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 
+#include <charconv>
 #include <climits>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -27,6 +32,158 @@ template <> double Element<double>(const char* pText, size_t pLength)
 {
     return EkzIOFlushReal(EkzIOTextToValue<double>(pText, pLength));
 }
+
+// The common element text, converted exactly and fast: a number that is the whole text and
+// lies in the type's range. pNext is then the next packed text. Anything else is left to
+// Element, which reads it the way the C library does.
+template <typename T> struct Fast
+{
+    typedef T Type;
+    static T Finish(T pValue) { return pValue; }
+};
+template <> struct Fast<bool>
+{
+    typedef int Type;
+    static bool Finish(int pValue) { return pValue != 0; }
+};
+template <> struct Fast<float>
+{
+    typedef float Type;
+    static float Finish(float pValue) { return EkzIOFlushReal(pValue); }
+};
+template <> struct Fast<double>
+{
+    typedef double Type;
+    static double Finish(double pValue) { return EkzIOFlushReal(pValue); }
+};
+
+// A decimal integer of at most 18 digits with an optional minus sign, read straight: pEnd is
+// where it stopped. False when the text starts otherwise or is longer.
+inline bool ShortDecimal(const char* pText, const char* pLimit, long long& pValue, const char*& pEnd)
+{
+    const char* p = pText;
+    const bool lNegative = p < pLimit && *p == '-';
+    if (lNegative)
+        ++p;
+    const char* const lDigits = p;
+    long long lValue = 0;
+    while (p < pLimit && static_cast<unsigned char>(*p - '0') < 10u)
+    {
+        lValue = lValue * 10 + (*p - '0');
+        ++p;
+    }
+    const ptrdiff_t lCount = p - lDigits;
+    if (lCount == 0 || lCount > 18)
+        return false;
+    pValue = lNegative ? -lValue : lValue;
+    pEnd = p;
+    return true;
+}
+
+// One element at pText of a line ending at pLimit: true with the value and the end of its text
+// when the text is a number the type holds exactly.
+template <typename T> bool QuickElement(const char* pText, const char* pLimit, T& pValue, const char*& pEnd)
+{
+    if constexpr (std::is_integral<T>::value && !std::is_same<T, bool>::value)
+    {
+        long long lValue = 0;
+        if (!ShortDecimal(pText, pLimit, lValue, pEnd) ||
+            lValue < static_cast<long long>(std::numeric_limits<T>::min()) ||
+            (std::is_same<T, unsigned long long>::value ? lValue < 0
+                                                        : lValue > static_cast<long long>(std::numeric_limits<T>::max())))
+            return false;
+        pValue = static_cast<T>(lValue);
+        return true;
+    }
+    else
+    {
+        typename Fast<T>::Type lValue;
+        const std::from_chars_result lResult = std::from_chars(pText, pLimit, lValue);
+        if (lResult.ec != std::errc())
+            return false;
+        pValue = Fast<T>::Finish(lValue);
+        pEnd = lResult.ptr;
+        return true;
+    }
+}
+
+template <typename T> bool FastElement(const char* pText, const char* pEnd, T& pValue, const char*& pNext)
+{
+    typename Fast<T>::Type lValue;
+    const std::from_chars_result lResult = std::from_chars(pText, pEnd, lValue);
+    if (lResult.ec != std::errc() || lResult.ptr == pEnd || *lResult.ptr != '\0')
+        return false;
+    pValue = Fast<T>::Finish(lValue);
+    pNext = lResult.ptr + 1;
+    return true;
+}
+
+// The element of a token that is not NUL-terminated.
+template <typename T> T TokenElement(const char* pBegin, const char* pEnd)
+{
+    typename Fast<T>::Type lValue;
+    const std::from_chars_result lResult = std::from_chars(pBegin, pEnd, lValue);
+    if (lResult.ec == std::errc() && lResult.ptr == pEnd)
+        return Fast<T>::Finish(lValue);
+    const size_t lLength = static_cast<size_t>(pEnd - pBegin);
+    char lShort[64];
+    char* lText = lLength < sizeof(lShort) ? lShort : static_cast<char*>(EkzMalloc(lLength + 1));
+    std::memcpy(lText, pBegin, lLength);
+    lText[lLength] = '\0';
+    const T lElement = Element<T>(lText, lLength);
+    if (lText != lShort)
+        EkzFree(lText);
+    return lElement;
+}
+
+struct CountValues
+{
+    void Value(const char*, const char*) {}
+    void DataLine(const char*, const char*) {}
+};
+
+template <typename T> struct StoreValues
+{
+    void Value(const char* pBegin, const char* pEnd)
+    {
+        if (mIndex < mCount)
+            mOut[mIndex] = TokenElement<T>(pBegin, pEnd);
+        ++mIndex;
+    }
+    // A line of plain values and commas only.
+    void DataLine(const char* pBegin, const char* pEnd)
+    {
+        const char* p = pBegin;
+        while (p < pEnd)
+        {
+            if (*p == ',')
+            {
+                ++p;
+                continue;
+            }
+            T lValue;
+            const char* lToken = p;
+            if (QuickElement(p, pEnd, lValue, lToken) && (lToken == pEnd || *lToken == ','))
+            {
+                if (mIndex < mCount)
+                    mOut[mIndex] = lValue;
+            }
+            else
+            {
+                lToken = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(pEnd - p)));
+                if (!lToken)
+                    lToken = pEnd;
+                if (mIndex < mCount)
+                    mOut[mIndex] = TokenElement<T>(p, lToken);
+            }
+            ++mIndex;
+            p = lToken;
+        }
+    }
+    T* mOut;
+    EkzInt64 mCount;
+    EkzInt64 mIndex;
+};
 
 // What a failed array read points at.
 template <typename T> T* ZeroElement()
@@ -80,14 +237,38 @@ EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue(int pIndex,
         return lNone;
 
     // The count is only believed once the block shows that many values, before anything is sized.
+    EkzChainedFile* lFile = pFieldList->GetFile();
+    if (!lFile || !lFile->IsOpen())
+        return lNone;
+    const EkzInt64 lFileSize = lFile->GetSize();
+    if (lFileSize >= 0 && lPosition > lFileSize)
+        return lNone;
+    // The block as the writer writes it is read twice straight from the file: once to count,
+    // once to convert. Any other block is parsed in full.
+    CountValues lCounter;
+    const EkzInt64 lPlain = EkzIOScanPlainValues(lFile, lPosition, lCounter);
+    if (lPlain == -2 || (lPlain >= 0 && lPlain != lCount))
+        return lNone;
+    if (lPlain >= 0)
+    {
+        T* lOut = static_cast<T*>(AllocateTempBuffer(static_cast<size_t>(lCount) * sizeof(T)));
+        StoreValues<T> lStore = {lOut, lCount, 0};
+        if (EkzIOScanPlainValues(lFile, lPosition, lStore) != lCount)
+            return lNone;
+        const EkzIOFieldArray<T> lResult = {static_cast<int>(lCount), lOut};
+        return lResult;
+    }
     EkzIOFieldList lBlock(pFieldList->GetFile(), lPosition, false, false, pFieldList->GetBinaryType());
     const char* lValues = nullptr;
+    const char* lEnd = nullptr;
     EkzInt64 lFound = 0;
-    if (!lBlock.AsciiParseValues(lValues, lFound) || lFound != lCount)
+    if (!lBlock.AsciiParseValues(lValues, lEnd, lFound) || lFound != lCount)
         return lNone;
     T* lOut = static_cast<T*>(AllocateTempBuffer(static_cast<size_t>(lCount) * sizeof(T)));
     for (long long i = 0; i < lCount; ++i)
     {
+        if (FastElement(lValues, lEnd, lOut[i], lValues))
+            continue;
         const size_t lLength = std::strlen(lValues);
         lOut[i] = Element<T>(lValues, lLength);
         lValues += lLength + 1;

@@ -105,9 +105,9 @@ public:
 
     // ASCII (ekziofieldlistascii.cpp). Parses the level like Parse, but keeps the values packed in
     // the list's text, each NUL-terminated, instead of making instances: true when the level
-    // holds exactly one field with exactly one occurrence. The texts stay valid until the next
-    // parse of this list. An array block is read this way.
-    bool AsciiParseValues(const char*& pValues, EkzInt64& pValueCount);
+    // holds exactly one field with exactly one occurrence. The texts, from pValues to pValuesEnd,
+    // stay valid until the next parse of this list. An array block is read this way.
+    bool AsciiParseValues(const char*& pValues, const char*& pValuesEnd, EkzInt64& pValueCount);
     // Gathers the text of the level from the start position (nested blocks replaced by their
     // position markers); nothing once the level has ended or while unread text remains.
     void FillBuffer();

@@ -2,6 +2,7 @@
 // level into fields, of its first block, and of an array block into packed value texts.
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciilines.h"
 #include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 
@@ -11,110 +12,38 @@
 namespace
 {
 const size_t kInitialText = 10240;
-const size_t kReadPiece = 65536;
 
 inline bool IsSpace(unsigned char pChar)
 {
-    return pChar == ' ' || (pChar >= '\t' && pChar <= '\r');
+    return EkzIOAsciiIsSpace(pChar);
 }
 
-// Bytes that matter to the brace walk of a line.
-struct BraceTable
+
+// Bytes that can stand in a token that needs neither quotes nor escapes and is not ended by
+// whitespace: the common value and name texts, which the scan takes without the tokenizer.
+struct PlainTable
 {
-    BraceTable() : mMarks()
+    PlainTable() : mPlain()
     {
-        mMarks[static_cast<unsigned char>('"')] = true;
-        mMarks[static_cast<unsigned char>('{')] = true;
-        mMarks[static_cast<unsigned char>('}')] = true;
+        for (int i = 1; i < 256; ++i)
+            mPlain[i] = !IsSpace(static_cast<unsigned char>(i)) && std::strchr("@:,\"&", i) == nullptr;
     }
-    bool mMarks[256];
+    bool mPlain[256];
 };
-const BraceTable gsBraces;
+const PlainTable gsPlain;
 
-// Reads a stream from a position in large pieces and hands out whole lines, each with its line
-// end (the last one may have none), however long they are.
-class LineReader
+// The first of the bytes pA, pB and pC in [pFrom, pTo), or pTo.
+const char* FindFirstOf(const char* pFrom, const char* pTo, char pA, char pB, char pC)
 {
-public:
-    LineReader(EkzChainedFile* pFile, EkzInt64 pPosition)
-        : mFile(pFile), mPiece(static_cast<char*>(EkzMalloc(kReadPiece))), mPiecePosition(pPosition)
+    const char* lBest = pTo;
+    for (const char lChar : {pA, pB, pC})
     {
+        const void* lAt = std::memchr(pFrom, lChar, static_cast<size_t>(lBest - pFrom));
+        if (lAt)
+            lBest = static_cast<const char*>(lAt);
     }
-    ~LineReader()
-    {
-        EkzFree(mPiece);
-        EkzFree(mLong);
-    }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    // False at the end of the stream. pPosition is the stream position of the line's first byte.
-    bool Next(const char*& pLine, size_t& pLength, EkzInt64& pPosition)
-    {
-        if (mCursor == mFill && !Refill())
-            return false;
-        const char* lStart = mPiece + mCursor;
-        const size_t lLeft = mFill - mCursor;
-        pPosition = mPiecePosition + static_cast<EkzInt64>(mCursor);
-        const char* lEnd = static_cast<const char*>(std::memchr(lStart, '\n', lLeft));
-        if (lEnd)
-        {
-            pLine = lStart;
-            pLength = static_cast<size_t>(lEnd - lStart) + 1;
-            mCursor += pLength;
-            return true;
-        }
-        // The line runs on into the next pieces: it is collected whole.
-        mLongLength = 0;
-        Collect(lStart, lLeft);
-        mCursor = mFill;
-        while (Refill())
-        {
-            lEnd = static_cast<const char*>(std::memchr(mPiece, '\n', mFill));
-            const size_t lTaken = lEnd ? static_cast<size_t>(lEnd - mPiece) + 1 : mFill;
-            Collect(mPiece, lTaken);
-            mCursor = lTaken;
-            if (lEnd)
-                break;
-        }
-        pLine = mLong;
-        pLength = mLongLength;
-        return true;
-    }
-
-private:
-    bool Refill()
-    {
-        mPiecePosition += static_cast<EkzInt64>(mFill);
-        mCursor = 0;
-        mFill = mFile->Read(mPiece, kReadPiece);
-        if (mFill > kReadPiece)
-            mFill = 0;
-        return mFill > 0;
-    }
-    void Collect(const char* pText, size_t pLength)
-    {
-        if (pLength > mLongCapacity - mLongLength)
-        {
-            size_t lCapacity = mLongCapacity ? mLongCapacity : kReadPiece;
-            while (lCapacity - mLongLength < pLength)
-                lCapacity *= 2;
-            mLong = static_cast<char*>(EkzRealloc(mLong, lCapacity));
-            mLongCapacity = lCapacity;
-        }
-        std::memcpy(mLong + mLongLength, pText, pLength);
-        mLongLength += pLength;
-    }
-
-    EkzChainedFile* mFile;
-    char* mPiece;
-    EkzInt64 mPiecePosition;
-    size_t mFill = 0;
-    size_t mCursor = 0;
-    char* mLong = nullptr;
-    size_t mLongCapacity = 0;
-    size_t mLongLength = 0;
-};
+    return lBest;
+}
 
 // The three ways a scan goes on after a token.
 enum EScan
@@ -131,7 +60,7 @@ class FieldSink
 public:
     explicit FieldSink(EkzIOFieldList& pList) : mList(pList) {}
 
-    EScan Token(char* pToken, size_t pLength, char pSeparator, bool pEmptyQuoted)
+    EScan Token(char* pToken, size_t pLength, char pSeparator, bool pEmptyQuoted, bool pPlain)
     {
         switch (pSeparator)
         {
@@ -145,7 +74,8 @@ public:
             if (pLength == 0 && !pEmptyQuoted)
                 break;
         {
-            pLength = EkzIOUnescapeText(pToken, pLength);
+            if (!pPlain)
+                pLength = EkzIOUnescapeText(pToken, pLength);
             EkzIOFieldInstance* lInstance = Current();
             lInstance->AddValue(pToken, static_cast<int>(pLength));
             mArrayValue = pToken[0] == '*' ? lInstance->GetValueCount() - 1 : -1;
@@ -196,7 +126,7 @@ class ValueSink
 public:
     explicit ValueSink(char* pOut) : mOut(pOut) {}
 
-    EScan Token(char* pToken, size_t pLength, char pSeparator, bool pEmptyQuoted)
+    EScan Token(char* pToken, size_t pLength, char pSeparator, bool pEmptyQuoted, bool pPlain)
     {
         switch (pSeparator)
         {
@@ -208,8 +138,12 @@ public:
                 return eScanGoOn;
             if (!mOpen && !Open())
                 return eScanFailed;
-            pLength = EkzIOUnescapeText(pToken, pLength);
-            std::memmove(mOut, pToken, pLength);
+            if (!pPlain)
+                pLength = EkzIOUnescapeText(pToken, pLength);
+            // The packed text lies before the token, so a forward copy never overwrites what it
+            // has still to copy; values are short, a call would cost more than the copy.
+            for (size_t i = 0; i < pLength; ++i)
+                mOut[i] = pToken[i];
             mOut[pLength] = '\0';
             mOut += pLength + 1;
             ++mCount;
@@ -222,6 +156,7 @@ public:
     }
     bool IsOneOccurrence() const { return mOccurrences == 1; }
     EkzInt64 GetCount() const { return mCount; }
+    const char* GetEnd() const { return mOut; }
 
 private:
     // A second occurrence, of the same name or another, is already a failure.
@@ -243,7 +178,7 @@ class FirstBlockSink
 public:
     explicit FirstBlockSink(const char* pName) : mName(pName ? pName : "") {}
 
-    EScan Token(char* pToken, size_t pLength, char pSeparator, bool)
+    EScan Token(char* pToken, size_t pLength, char pSeparator, bool, bool)
     {
         if (pSeparator == ':')
         {
@@ -334,7 +269,7 @@ void EkzIOFieldList::FillBuffer()
         mText[0] = '\0';
 
     const EkzInt64 lStart = mFile->Tell();
-    LineReader lReader(mFile, lStart);
+    EkzIOAsciiLineReader lReader(mFile, lStart);
     EkzInt64 lConsumed = lStart;
     int lDepth = 0;
     const char* lLine = nullptr;
@@ -363,8 +298,7 @@ void EkzIOFieldList::FillBuffer()
         size_t i = lFirst;
         while (i < lLength)
         {
-            while (i < lLength && !gsBraces.mMarks[static_cast<unsigned char>(lLine[i])])
-                ++i;
+            i = static_cast<size_t>(FindFirstOf(lLine + i, lLine + lLength, '"', '{', '}') - lLine);
             if (i == lLength)
                 break;
             const char lChar = lLine[i];
@@ -521,6 +455,25 @@ template <typename Sink> bool EkzIOFieldList::AsciiScan(Sink& pSink)
             return true;
         char* lText = mText + mTextCursor;
         const size_t lLeft = mTextLength - mTextCursor;
+        if (gsPlain.mPlain[static_cast<unsigned char>(*lText)])
+        {
+            // A plain token ended by a separator of its own is what the tokenizer would find.
+            char* lStop = lText + 1;
+            while (gsPlain.mPlain[static_cast<unsigned char>(*lStop)])
+                ++lStop;
+            const char lChar = *lStop;
+            if (lChar == ',' || lChar == ':' || lChar == '@' || lChar == '\n' || lChar == '\r')
+            {
+                const size_t lLength = static_cast<size_t>(lStop - lText);
+                *lStop = '\0';
+                const EScan lScan =
+                    pSink.Token(lText, lLength, lChar == '\n' || lChar == '\r' ? ' ' : lChar, false, true);
+                mTextCursor += lLength + 1;
+                if (lScan != eScanGoOn)
+                    return lScan == eScanDone;
+                continue;
+            }
+        }
         size_t lStart = 0;
         size_t lEnd = 0;
         // A token that ends without a separator of its own (at the end of the text) is a value.
@@ -533,7 +486,7 @@ template <typename Sink> bool EkzIOFieldList::AsciiScan(Sink& pSink)
             continue;
         }
         lText[lEnd] = '\0';
-        const EScan lScan = pSink.Token(lText + lStart, lEnd - lStart, lSeparator, lEmptyQuoted);
+        const EScan lScan = pSink.Token(lText + lStart, lEnd - lStart, lSeparator, lEmptyQuoted, false);
         mTextCursor += lConsumed + 1;
         if (mTextCursor > mTextLength)
             mTextCursor = mTextLength;
@@ -555,9 +508,10 @@ bool EkzIOFieldList::AsciiParse()
     return true;
 }
 
-bool EkzIOFieldList::AsciiParseValues(const char*& pValues, EkzInt64& pValueCount)
+bool EkzIOFieldList::AsciiParseValues(const char*& pValues, const char*& pValuesEnd, EkzInt64& pValueCount)
 {
     pValues = nullptr;
+    pValuesEnd = nullptr;
     pValueCount = 0;
     mError.Clear();
     DeleteChildFieldList();
@@ -570,6 +524,7 @@ bool EkzIOFieldList::AsciiParseValues(const char*& pValues, EkzInt64& pValueCoun
     if (!AsciiScan(lSink) || !lSink.IsOneOccurrence())
         return false;
     pValues = mText;
+    pValuesEnd = lSink.GetEnd();
     pValueCount = lSink.GetCount();
     return true;
 }

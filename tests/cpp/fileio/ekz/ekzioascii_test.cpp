@@ -710,3 +710,65 @@ TEST(EkzIOAsciiTest, ANumberTextReadsBackToTheBitsItWasWrittenFrom)
     EXPECT_EQ(EkzIOTextToValue<unsigned int>("-1"), UINT_MAX);
     EXPECT_EQ(EkzIOTextToValue<unsigned long long>("99999999999999999999"), ULLONG_MAX);
 }
+
+TEST(EkzIOAsciiTest, AnArrayBlockReadsTheSameValuesAsTheFullParseOfIt)
+{
+    // Blocks in the writer's plain form and beside it: each array read must hold exactly the
+    // values that the level parser finds in its block, converted as the one-by-one getters do.
+    const std::string lBodies[] = {
+        "\ta: 1,2,3",
+        "\ta: 1,2,3,\n4,5,\n6",
+        "\ta: 12abc,+5,-,0x10,1e3,99999999999999999999,-2147483649,2147483648",
+        "\ta: 1,,2,,,3,",
+        "\ta: 1 2\t3 ,4",
+        "\ta: 1,2\r\n3,4\r",
+        "\ta: 1,2\n; a comment 5,6\n\n   \n7",
+        "\ta: 1,2,3}",
+        "1,2,3",
+        "\ta: 1,\"2\",&quot;3",
+        "\ta: 1,@,:2,3",
+        std::string("\ta: 1,\0,2", 9),
+        "\ta: \xc3\xa9,7",
+        "\ta: 1 b: 2",
+        "\ta: 0.1,1e-320,-0,inf,nan,3.4028236e38,1e-46",
+    };
+    for (const std::string& lBody : lBodies)
+    {
+        // What the level parser makes of the block.
+        const std::string lBlock = "{\n" + lBody + "\n} \n";
+        TextFile lFile(lBlock);
+        EkzIOFieldList lList(&lFile.mFile, 1, false, false, EkzIO::BinaryLarge);
+        ASSERT_TRUE(lList.Parse()) << lBody;
+        ASSERT_GE(lList.GetFieldCount(), 1) << lBody;
+        EkzIOFieldInstance* lValues = lList.GetField(0)->GetInstance(0);
+        const int lCount = lValues->GetValueCount();
+
+        Bytes lBytes = WithHeader("A: *" + std::to_string(lCount) + " " + lBlock);
+        Reader lReader(lBytes);
+        ASSERT_TRUE(lReader.mOpened) << lBody;
+        const bool lOneOccurrence = lList.GetFieldCount() == 1 && lList.GetField(0)->GetInstanceCount() == 1;
+        const int lExpected = lOneOccurrence && lCount > 0 ? lCount : 0;
+        // Each read replaces the previous one's elements, so each is checked at once.
+        int lRead = 0;
+        ASSERT_TRUE(lReader.mIO.FieldReadBegin("A", 0));
+        const int* lInts = lReader.mIO.FieldReadArrayI(lRead);
+        ASSERT_EQ(lRead, lExpected) << lBody;
+        for (int i = 0; i < lRead; ++i)
+            EXPECT_EQ(lInts[i], lValues->GetValueI(i, false)) << lBody << " value " << i;
+        ASSERT_TRUE(lReader.mIO.FieldReadBegin("A", 0));
+        const double* lDoubles = lReader.mIO.FieldReadArrayD(lRead);
+        ASSERT_EQ(lRead, lExpected) << lBody;
+        for (int i = 0; i < lRead; ++i)
+            EXPECT_EQ(Bits(lDoubles[i]), Bits(lValues->GetValueD(i, false))) << lBody << " value " << i;
+        ASSERT_TRUE(lReader.mIO.FieldReadBegin("A", 0));
+        const unsigned char* lBytesRead = lReader.mIO.FieldReadArrayBytes(lRead);
+        ASSERT_EQ(lRead, lExpected) << lBody;
+        for (int i = 0; i < lRead; ++i)
+            EXPECT_EQ(lBytesRead[i], lValues->GetValueUByte(i, false)) << lBody << " value " << i;
+        ASSERT_TRUE(lReader.mIO.FieldReadBegin("A", 0));
+        const float* lFloats = lReader.mIO.FieldReadArrayF(lRead);
+        ASSERT_EQ(lRead, lExpected) << lBody;
+        for (int i = 0; i < lRead; ++i)
+            EXPECT_EQ(Bits(lFloats[i]), Bits(lValues->GetValueF(i, false))) << lBody << " value " << i;
+    }
+}

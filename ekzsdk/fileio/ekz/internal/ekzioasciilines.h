@@ -40,7 +40,7 @@ public:
             mInPlace = true;
         }
         else
-            mPiece = static_cast<char*>(EkzMalloc(kPiece));
+            mPiece = static_cast<char*>(EkzMalloc(mPieceSize));
     }
     ~EkzIOAsciiLineReader()
     {
@@ -92,8 +92,15 @@ private:
             return false;
         mPiecePosition += static_cast<EkzInt64>(mFill);
         mCursor = 0;
-        mFill = mFile->Read(mPiece, kPiece);
-        if (mFill > kPiece)
+        // Most blocks are a few lines: the pieces start small and grow with what is read.
+        if (mFill == mPieceSize && mPieceSize < kPiece)
+        {
+            mPieceSize *= 2;
+            EkzFree(mPiece);
+            mPiece = static_cast<char*>(EkzMalloc(mPieceSize));
+        }
+        mFill = mFile->Read(mPiece, mPieceSize);
+        if (mFill > mPieceSize)
             mFill = 0;
         return mFill > 0;
     }
@@ -116,6 +123,7 @@ private:
     EkzInt64 mPiecePosition;
     size_t mFill = 0;
     size_t mCursor = 0;
+    size_t mPieceSize = 1024;
     bool mInPlace = false;
     char* mLong = nullptr;
     size_t mLongCapacity = 0;

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -91,22 +92,27 @@ public:
     bool mOpened = false;
 };
 
-// A memory file over a copy of the text, for the field list on its own.
+// A memory file over a copy of the text, for the field list on its own. A memory file is read
+// in place; with a layer over it, it is read in pieces like any other stream.
 class TextFile
 {
 public:
-    explicit TextFile(const std::string& pText) : mFile(0, nullptr, 0, false)
+    explicit TextFile(const std::string& pText, bool pLayered = false)
+        : mBase(0, nullptr, 0, false), mLayer(0, &mBase, EkzChainedFile::eModeReading, false),
+          mFile(pLayered ? mLayer : mBase)
     {
         mBlock = EkzMalloc(pText.size() + 1);
         std::memcpy(mBlock, pText.data(), pText.size());
-        EXPECT_TRUE(mFile.Open(mBlock, pText.size()));
+        EXPECT_TRUE(mBase.Open(mBlock, pText.size()));
     }
     ~TextFile()
     {
-        mFile.Close();
+        mBase.Close();
         EkzFree(mBlock);
     }
-    EkzChainedFile mFile;
+    EkzChainedFile mBase;
+    EkzChainedFile mLayer;
+    EkzChainedFile& mFile;
     void* mBlock;
 };
 
@@ -328,23 +334,31 @@ TEST(EkzIOAsciiTest, LinesOfAnyLengthAreGatheredWhole)
 {
     // Runs of spaces around the old 6143-byte cut stay as they are, and a line of a hundred
     // thousand values keeps them all.
-    for (size_t lCut : {6140u, 6141u, 6142u, 6143u, 6144u, 12286u})
+    for (const bool lLayered : {false, true})
     {
-        const std::string lValue = std::string(lCut - 4, 'x') + "    y" + std::string(20000, 'z');
-        TextFile lFile("S: \"" + lValue + "\"\n");
+        for (size_t lCut : {6140u, 6141u, 6142u, 6143u, 6144u, 12286u, 65536u})
+        {
+            const std::string lValue = std::string(lCut - 4, 'x') + "    y" + std::string(20000, 'z');
+            TextFile lFile("S: \"" + lValue + "\"\nT: 1 {\n\tU: 2\n}\n", lLayered);
+            EkzIOFieldList lList(&lFile.mFile, 0, false, false, EkzIO::BinaryLarge);
+            ASSERT_TRUE(lList.Parse());
+            EXPECT_EQ(Texts(lList.FindField("S")->GetInstance(0)), std::vector<std::string>({lValue})) << lCut;
+            // Block positions count every byte of the long line before them.
+            EkzIOFieldList* lChild =
+                lList.CreateChildFieldList(lList.FindField("T")->GetInstance(0)->GetExtensionPosition());
+            ASSERT_TRUE(lChild->Parse());
+            EXPECT_NE(lChild->FindField("U"), nullptr) << lCut;
+        }
+        std::string lLine = "N: ";
+        for (int i = 0; i < 100000; ++i)
+            lLine += std::to_string(i) + (i % 7 == 0 ? "  ,  " : ",");
+        TextFile lFile(lLine + "\n", lLayered);
         EkzIOFieldList lList(&lFile.mFile, 0, false, false, EkzIO::BinaryLarge);
         ASSERT_TRUE(lList.Parse());
-        EXPECT_EQ(Texts(lList.FindField("S")->GetInstance(0)), std::vector<std::string>({lValue})) << lCut;
+        EkzIOFieldInstance* lN = lList.FindField("N")->GetInstance(0);
+        ASSERT_EQ(lN->GetValueCount(), 100000);
+        EXPECT_EQ(lN->GetValueI(99999, false), 99999);
     }
-    std::string lLine = "N: ";
-    for (int i = 0; i < 100000; ++i)
-        lLine += std::to_string(i) + (i % 7 == 0 ? "  ,  " : ",");
-    TextFile lFile(lLine + "\n");
-    EkzIOFieldList lList(&lFile.mFile, 0, false, false, EkzIO::BinaryLarge);
-    ASSERT_TRUE(lList.Parse());
-    EkzIOFieldInstance* lN = lList.FindField("N")->GetInstance(0);
-    ASSERT_EQ(lN->GetValueCount(), 100000);
-    EXPECT_EQ(lN->GetValueI(99999, false), 99999);
 }
 
 TEST(EkzIOAsciiTest, TheFirstBlockIsFoundOnlyAtTheFirstField)
@@ -674,6 +688,20 @@ TEST(EkzIOAsciiTest, AnAsciiFileReadsBackValueForValueAsItsBinaryTwin)
         EXPECT_EQ(lFromAscii[28], "text with \"quotes\", a line\nend, a\rreturn, & and { } : @ ;");
         EXPECT_EQ(lFromAscii[30], "Model::Cube");
         EXPECT_EQ(lFromAscii.back(), "7");
+
+        // The same through a file on disk, which is read in pieces.
+        const std::string lPath = ::testing::TempDir() + "ekzioascii_twin.ekz";
+        std::FILE* lOut = std::fopen(lPath.c_str(), "wb");
+        ASSERT_NE(lOut, nullptr);
+        ASSERT_EQ(std::fwrite(lAscii.data(), 1, lAscii.size(), lOut), lAscii.size());
+        std::fclose(lOut);
+        EkzStatus lStatus;
+        EkzIO lDisk(lVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+        lDisk.Ekz7Support(true);
+        ASSERT_TRUE(lDisk.ProjectOpen(lPath.c_str(), nullptr)) << lStatus.GetErrorString();
+        EXPECT_EQ(ReadEverything(lDisk), lFromBinary);
+        lDisk.ProjectClose();
+        std::remove(lPath.c_str());
     }
 }
 

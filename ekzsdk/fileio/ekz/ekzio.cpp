@@ -1207,6 +1207,16 @@ const char* EscapeOf(char pChar)
     }
 }
 
+// The ASCII text of a real value: its separator when it is a later value, then the shortest
+// text that reads back to the same bits.
+template <typename T> int RealText(T pValue, bool pLater, char* pOut)
+{
+    int lLength = 0;
+    if (pLater)
+        pOut[lLength++] = ',';
+    return lLength + EkzIOFormatNumber(pValue, pOut + lLength);
+}
+
 void ReverseBytes(unsigned char* pBytes, int pWidth)
 {
     for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
@@ -1575,12 +1585,8 @@ void EkzIO::FieldWriteF(float pValue)
         AfterWrite(mImpl->WriteValueFloat(pValue));
         return;
     }
-    // The shortest text that reads back to the same float.
     char lText[kEkzIOMaxNumberText + 1];
-    int lLength = 0;
-    if (mWriteValueCounter > 1)
-        lText[lLength++] = ',';
-    lLength += EkzIOFormatNumber(pValue, lText + lLength);
+    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
     ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
     AfterWrite(!mStatus.Error());
 }
@@ -1595,10 +1601,7 @@ void EkzIO::FieldWriteD(double pValue)
         return;
     }
     char lText[kEkzIOMaxNumberText + 1];
-    int lLength = 0;
-    if (mWriteValueCounter > 1)
-        lText[lLength++] = ',';
-    lLength += EkzIOFormatNumber(pValue, lText + lLength);
+    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
     ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
     AfterWrite(!mStatus.Error());
 }

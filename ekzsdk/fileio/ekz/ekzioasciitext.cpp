@@ -50,6 +50,15 @@ bool IsHexMark(const char* pAt, const char* pEnd)
     return pAt < pEnd && (*pAt == 'x' || *pAt == 'X');
 }
 
+template <typename T> T ReadReal(const char* pText, size_t pLength, T (*pLibrary)(const char*, char**))
+{
+    T lValue = 0;
+    const std::from_chars_result lResult = std::from_chars(pText, pText + pLength, lValue);
+    if (lResult.ec == std::errc() && !IsHexMark(lResult.ptr, pText + pLength))
+        return lValue;
+    return pLibrary(pText, nullptr);
+}
+
 template <typename T> int FormatWith(T pValue, char* pOut)
 {
     const std::to_chars_result lResult = std::to_chars(pOut, pOut + kEkzIOMaxNumberText - 1, pValue);
@@ -121,22 +130,14 @@ template <> unsigned long long EkzIOTextToValue<unsigned long long>(const char* 
 
 template <> double EkzIOTextToValue<double>(const char* pText, size_t pLength)
 {
-    double lValue = 0;
-    const std::from_chars_result lResult = std::from_chars(pText, pText + pLength, lValue);
-    if (lResult.ec == std::errc() && !IsHexMark(lResult.ptr, pText + pLength))
-        return lValue;
-    return std::strtod(pText, nullptr);
+    return ReadReal(pText, pLength, std::strtod);
 }
 
 template <> float EkzIOTextToValue<float>(const char* pText, size_t pLength)
 {
     // Read at the float's own precision: a text read as a double and then narrowed can round
     // twice and miss the float it was written from.
-    float lValue = 0;
-    const std::from_chars_result lResult = std::from_chars(pText, pText + pLength, lValue);
-    if (lResult.ec == std::errc() && !IsHexMark(lResult.ptr, pText + pLength))
-        return lValue;
-    return std::strtof(pText, nullptr);
+    return ReadReal(pText, pLength, std::strtof);
 }
 
 template <typename T> T EkzIOTextToValue(const char* pText)

@@ -275,7 +275,10 @@ TEST(EkzIOAsciiTest, RawBlockErrorsWriteNothing)
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eInvalidParameter);
     EXPECT_STREQ(lStatus.GetErrorString(), "Write field error : NULL value");
     EXPECT_EQ(lIO.GetTopStream()->Tell(), lBefore);
-    lIO.ProjectClose();
+    void* lResult = nullptr;
+    size_t lSize = 0;
+    lIO.ProjectClose(&lResult, &lSize);
+    EkzFree(lResult);
 }
 
 // ---------------------------------------------------------------------------------------------

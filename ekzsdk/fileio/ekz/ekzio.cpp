@@ -1368,8 +1368,7 @@ void EkzIO::FieldWriteBegin(const char* pFieldName)
     else
     {
         const int lDepth = mImpl->GetASCIIDepth();
-        for (int i = 0; i < lDepth; ++i)
-            ASCIIWriteText("\t", 1);
+        ASCIIWriteIndent(0);
         const EkzString lName = SetToValidFieldName(pFieldName);
         ASCIIWriteText(lName.Buffer(), lName.GetLen());
         ASCIIWriteText(": ", 2);
@@ -1423,8 +1422,7 @@ void EkzIO::FieldWriteBlockEnd()
         if (lDepth <= 0)
             return;
         mImpl->SetASCIIDepth(lDepth - 1);
-        for (int i = 0; i < lDepth - 1; ++i)
-            ASCIIWriteText("\t", 1);
+        ASCIIWriteIndent(0);
         ASCIIWriteText("}", 1);
     }
     mWriteValueCounter = 0;

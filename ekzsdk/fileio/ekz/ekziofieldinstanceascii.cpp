@@ -189,7 +189,6 @@ template <typename T> struct StoreValues
 template <typename T> T* ZeroElement()
 {
     alignas(16) static T sZero = T();
-    sZero = T();
     return &sZero;
 }
 } // namespace

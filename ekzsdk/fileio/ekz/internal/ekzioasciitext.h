@@ -28,13 +28,14 @@ template <typename T> T EkzIOTextToValue(const char* pText, size_t pLength);
 
 // Real results are flushed: 0 for a value whose binary exponent is below the smallest normal
 // one plus one (-125 for floats, -1021 for doubles); NaN and infinities pass.
+// (An exponent below e is a magnitude below 2^e; NaN compares false and passes.)
 inline float EkzIOFlushReal(float pValue)
 {
-    return pValue != 0.0f && std::logb(pValue) < -125.0f ? 0.0f : pValue;
+    return pValue != 0.0f && std::fabs(pValue) < 0x1p-125f ? 0.0f : pValue;
 }
 inline double EkzIOFlushReal(double pValue)
 {
-    return pValue != 0.0 && std::logb(pValue) < -1021.0 ? 0.0 : pValue;
+    return pValue != 0.0 && std::fabs(pValue) < 0x1p-1021 ? 0.0 : pValue;
 }
 
 // Replaces the three escapes of strings ("&quot;", "&lf;", "&cr;") in place and returns the new

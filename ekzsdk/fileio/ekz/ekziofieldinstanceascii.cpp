@@ -69,11 +69,13 @@ inline bool ShortDecimal(const char* pText, const char* pLimit, long long& pValu
     long long lValue = 0;
     while (p < pLimit && static_cast<unsigned char>(*p - '0') < 10u)
     {
+        // Longer numbers could overflow: they are left to the C library's reading.
+        if (p - lDigits == 18)
+            return false;
         lValue = lValue * 10 + (*p - '0');
         ++p;
     }
-    const ptrdiff_t lCount = p - lDigits;
-    if (lCount == 0 || lCount > 18)
+    if (p == lDigits)
         return false;
     pValue = lNegative ? -lValue : lValue;
     pEnd = p;

@@ -749,6 +749,7 @@ TEST(EkzIOAsciiTest, AnArrayBlockReadsTheSameValuesAsTheFullParseOfIt)
     const std::string lBodies[] = {
         "\ta: 1,2,3",
         "\ta: 1,2,3,\n4,5,\n6",
+        "\ta: 1\n99999999999999999999,-99999999999999999999,123456789012345678,1234567890123456789,-0,007",
         "\ta: 12abc,+5,-,0x10,1e3,99999999999999999999,-2147483649,2147483648",
         "\ta: 1,,2,,,3,",
         "\ta: 1 2\t3 ,4",

@@ -124,7 +124,9 @@ bool EkzMesh::SplitPoints(EkzLayerElement::EType pTypeIdentifier)
     EkzArray<DuplicateVertex> lRecords;
     EkzArray<int> lNext;
     EkzArray<PointRecords> lLists;
-    lLists.Resize(lN0 > 0 ? lN0 : 0);
+    lLists.ResizeUninitialized(lN0 > 0 ? lN0 : 0);
+    for (int c = 0; c < lN0; ++c)
+        lLists.GetArray()[c] = PointRecords();
     EkzArray<int> lFirstEdge;
     int64_t lN = lN0;
     {

@@ -204,4 +204,9 @@ void BM_SplitPoints(benchmark::State& pState)
 
 BENCHMARK(BM_SkinVectors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinClusters)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitPoints)->Arg(250000)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SplitPoints)
+    ->Arg(250000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);

@@ -124,29 +124,22 @@ EkzObject* EkzBlendShape::Clone(ECloneType pCloneType, EkzObject* pContainer, vo
 {
     if (pCloneType != eDeepClone)
         return EkzDeformer::Clone(pCloneType, pContainer, pSet);
-    EkzBlendShape* lClone = EkzDeepClone::NewLike(*this, pContainer);
-    if (!lClone)
-        return nullptr;
-    try
-    {
-        lClone->Reset();
-        lClone->EkzDeformer::Copy(*this);
-        const int lCount = GetBlendShapeChannelCount();
-        for (int i = 0; i < lCount; ++i)
+    return EkzDeepClone::Make(
+        *this, pContainer,
+        [&](EkzBlendShape& pClone)
         {
-            const EkzBlendShapeChannel* lChannel = GetBlendShapeChannel(i);
-            EkzBlendShapeChannel* lChannelClone =
-                EkzDeepClone::SubClone<EkzBlendShapeChannel>(lChannel, pContainer, pSet);
-            if (!lChannelClone)
-                continue;
-            lClone->AddBlendShapeChannel(lChannelClone);
-            EkzDeepClone::Enter(pSet, const_cast<EkzBlendShapeChannel*>(lChannel), lChannelClone);
-        }
-    }
-    catch (...)
-    {
-        lClone->Destroy();
-        throw;
-    }
-    return lClone;
+            pClone.Reset();
+            pClone.EkzDeformer::Copy(*this);
+            const int lCount = GetBlendShapeChannelCount();
+            for (int i = 0; i < lCount; ++i)
+            {
+                const EkzBlendShapeChannel* lChannel = GetBlendShapeChannel(i);
+                EkzBlendShapeChannel* lChannelClone =
+                    EkzDeepClone::SubClone<EkzBlendShapeChannel>(lChannel, pContainer, pSet);
+                if (!lChannelClone)
+                    continue;
+                pClone.AddBlendShapeChannel(lChannelClone);
+                EkzDeepClone::Enter(pSet, const_cast<EkzBlendShapeChannel*>(lChannel), lChannelClone);
+            }
+        });
 }

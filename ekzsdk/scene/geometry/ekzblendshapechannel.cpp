@@ -64,7 +64,8 @@ void EkzBlendShapeChannel::Construct(const EkzObject* pFrom)
 void EkzBlendShapeChannel::ConstructProperties(bool pForceSet)
 {
     EkzSubDeformer::ConstructProperties(pForceSet);
-    DeformPercent.StaticInit(this, "DeformPercent", EkzDoubleDT, 0.0, pForceSet, EkzPropertyFlags::eAnimatable);
+    DeformPercent.StaticInit(this, "DeformPercent", EkzDoubleDT, 0.0, pForceSet,
+                             EkzPropertyFlags::eAnimatable);
 }
 
 EkzSubDeformer::EType EkzBlendShapeChannel::GetSubDeformerType() const
@@ -248,30 +249,23 @@ EkzObject* EkzBlendShapeChannel::Clone(ECloneType pCloneType, EkzObject* pContai
 {
     if (pCloneType != eDeepClone)
         return EkzSubDeformer::Clone(pCloneType, pContainer, pSet);
-    EkzBlendShapeChannel* lClone = EkzDeepClone::NewLike(*this, pContainer);
-    if (!lClone)
-        return nullptr;
-    try
-    {
-        lClone->Reset();
-        lClone->EkzSubDeformer::Copy(*this);
-        const int lCount = GetTargetShapeCount();
-        for (int i = 0; i < lCount; ++i)
-        {
-            const EkzShape* lShape = GetTargetShape(i);
-            EkzShape* lShapeClone = EkzDeepClone::SubClone<EkzShape>(lShape, pContainer, pSet);
-            if (!lShapeClone)
-                continue;
-            lClone->AddTargetShape(lShapeClone, 100.0);
-            EkzDeepClone::Enter(pSet, const_cast<EkzShape*>(lShape), lShapeClone);
-        }
-        lClone->DeformPercent.Set(DeformPercent.Get());
-        lClone->mFullWeights = mFullWeights;
-    }
-    catch (...)
-    {
-        lClone->Destroy();
-        throw;
-    }
-    return lClone;
+    return EkzDeepClone::Make(*this, pContainer,
+                              [&](EkzBlendShapeChannel& pClone)
+                              {
+                                  pClone.Reset();
+                                  pClone.EkzSubDeformer::Copy(*this);
+                                  const int lCount = GetTargetShapeCount();
+                                  for (int i = 0; i < lCount; ++i)
+                                  {
+                                      const EkzShape* lShape = GetTargetShape(i);
+                                      EkzShape* lShapeClone =
+                                          EkzDeepClone::SubClone<EkzShape>(lShape, pContainer, pSet);
+                                      if (!lShapeClone)
+                                          continue;
+                                      pClone.AddTargetShape(lShapeClone, 100.0);
+                                      EkzDeepClone::Enter(pSet, const_cast<EkzShape*>(lShape), lShapeClone);
+                                  }
+                                  pClone.DeformPercent.Set(DeformPercent.Get());
+                                  pClone.mFullWeights = mFullWeights;
+                              });
 }

@@ -240,30 +240,20 @@ EkzObject* EkzGeometry::Clone(ECloneType pCloneType, EkzObject* pContainer, void
 {
     if (pCloneType != eDeepClone)
         return EkzGeometryBase::Clone(pCloneType, pContainer, pSet);
-    EkzGeometry* lClone = EkzDeepClone::NewLike(*this, pContainer);
-    if (!lClone)
-        return nullptr;
-    try
-    {
-        lClone->SetObjectFlags(eCopyCalledByClone, true);
-        lClone->Copy(*this);
-        lClone->SetObjectFlags(eCopyCalledByClone, false);
-
-        const int lCount = GetDeformerCount();
-        for (int i = 0; i < lCount; ++i)
-        {
-            EkzDeformer* lDeformer = DeformerAt(i);
-            EkzDeformer* lDeformerClone = EkzDeepClone::SubClone<EkzDeformer>(lDeformer, pContainer, pSet);
-            if (!lDeformerClone)
-                continue;
-            lClone->AddDeformer(lDeformerClone);
-            EkzDeepClone::Enter(pSet, lDeformer, lDeformerClone);
-        }
-    }
-    catch (...)
-    {
-        lClone->Destroy();
-        throw;
-    }
-    return lClone;
+    return EkzDeepClone::Make(*this, pContainer,
+                              [&](EkzGeometry& pClone)
+                              {
+                                  EkzDeepClone::CopyInClone(pClone, *this);
+                                  const int lCount = GetDeformerCount();
+                                  for (int i = 0; i < lCount; ++i)
+                                  {
+                                      EkzDeformer* lDeformer = DeformerAt(i);
+                                      EkzDeformer* lDeformerClone =
+                                          EkzDeepClone::SubClone<EkzDeformer>(lDeformer, pContainer, pSet);
+                                      if (!lDeformerClone)
+                                          continue;
+                                      pClone.AddDeformer(lDeformerClone);
+                                      EkzDeepClone::Enter(pSet, lDeformer, lDeformerClone);
+                                  }
+                              });
 }

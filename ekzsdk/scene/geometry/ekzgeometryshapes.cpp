@@ -52,7 +52,8 @@ template <class Visitor> void ForEachTarget(const EkzGeometry& pGeometry, Visito
 // The property named after the shape, else its channel's "DeformPercent"; invalid for neither.
 EkzProperty ShapeProperty(EkzGeometry& pGeometry, EkzShape& pShape, const EkzString& pName)
 {
-    EkzProperty lProperty = pName.IsEmpty() ? EkzProperty() : pGeometry.RootProperty.Find(pName.Buffer(), true);
+    EkzProperty lProperty =
+        pName.IsEmpty() ? EkzProperty() : pGeometry.RootProperty.Find(pName.Buffer(), true);
     if (lProperty.IsValid())
         return lProperty;
     EkzBlendShapeChannel* lChannel = pShape.GetBlendShapeChannel();
@@ -74,7 +75,8 @@ EkzBlendShapeChannel* EkzGeometry::ChannelAt(int pBlendShapeIndex, int pBlendSha
     EkzBlendShape* lBlendShape = nullptr;
     if (pBlendShapeIndex >= 0 && pBlendShapeIndex < GetDeformerCount(EkzDeformer::eBlendShape))
         lBlendShape = static_cast<EkzBlendShape*>(GetDeformer(pBlendShapeIndex, EkzDeformer::eBlendShape));
-    EkzBlendShapeChannel* lChannel = lBlendShape ? lBlendShape->GetBlendShapeChannel(pBlendShapeChannelIndex) : nullptr;
+    EkzBlendShapeChannel* lChannel =
+        lBlendShape ? lBlendShape->GetBlendShapeChannel(pBlendShapeChannelIndex) : nullptr;
     if (pStatus)
     {
         if (lChannel)
@@ -88,17 +90,19 @@ EkzBlendShapeChannel* EkzGeometry::ChannelAt(int pBlendShapeIndex, int pBlendSha
 EkzShape* EkzGeometry::ShapeAt(int pShapeIndex) const
 {
     EkzShape* lFound = nullptr;
-    ForEachTarget(*this, [&](int pIndex, EkzBlendShapeChannel*, EkzShape* pShape) {
-        if (pIndex != pShapeIndex)
-            return true;
-        lFound = pShape;
-        return false;
-    });
+    ForEachTarget(*this,
+                  [&](int pIndex, EkzBlendShapeChannel*, EkzShape* pShape)
+                  {
+                      if (pIndex != pShapeIndex)
+                          return true;
+                      lFound = pShape;
+                      return false;
+                  });
     return lFound;
 }
 
-bool EkzGeometry::AddShape(int pBlendShapeIndex, int pBlendShapeChannelIndex, EkzShape* pShape, double pPercent,
-                           EkzStatus* pStatus)
+bool EkzGeometry::AddShape(int pBlendShapeIndex, int pBlendShapeChannelIndex, EkzShape* pShape,
+                           double pPercent, EkzStatus* pStatus)
 {
     if (!pShape)
     {
@@ -113,10 +117,12 @@ bool EkzGeometry::AddShape(int pBlendShapeIndex, int pBlendShapeChannelIndex, Ek
 int EkzGeometry::GetShapeCount() const
 {
     int lCount = 0;
-    ForEachTarget(*this, [&](int, EkzBlendShapeChannel*, EkzShape*) {
-        ++lCount;
-        return true;
-    });
+    ForEachTarget(*this,
+                  [&](int, EkzBlendShapeChannel*, EkzShape*)
+                  {
+                      ++lCount;
+                      return true;
+                  });
     return lCount;
 }
 
@@ -136,15 +142,15 @@ EkzShape* EkzGeometry::GetShape(int pBlendShapeIndex, int pBlendShapeChannelInde
     return lShape;
 }
 
-const EkzShape* EkzGeometry::GetShape(int pBlendShapeIndex, int pBlendShapeChannelIndex, int pTargetShapeIndex,
-                                      EkzStatus* pStatus) const
+const EkzShape* EkzGeometry::GetShape(int pBlendShapeIndex, int pBlendShapeChannelIndex,
+                                      int pTargetShapeIndex, EkzStatus* pStatus) const
 {
-    return const_cast<EkzGeometry*>(this)->GetShape(pBlendShapeIndex, pBlendShapeChannelIndex, pTargetShapeIndex,
-                                                    pStatus);
+    return const_cast<EkzGeometry*>(this)->GetShape(pBlendShapeIndex, pBlendShapeChannelIndex,
+                                                    pTargetShapeIndex, pStatus);
 }
 
-EkzAnimCurve* EkzGeometry::GetShapeChannel(int pBlendShapeIndex, int pBlendShapeChannelIndex, EkzAnimLayer* pLayer,
-                                           bool pCreateAsNeeded, EkzStatus* pStatus)
+EkzAnimCurve* EkzGeometry::GetShapeChannel(int pBlendShapeIndex, int pBlendShapeChannelIndex,
+                                           EkzAnimLayer* pLayer, bool pCreateAsNeeded, EkzStatus* pStatus)
 {
     if (!pLayer)
     {
@@ -205,14 +211,16 @@ void EkzGeometry::ApplyPivot()
         lPoints[i] = lPivot.MultT(lPoints[i]);
 
     // Sparse targets hold other points than the geometry's: only full ones follow.
-    ForEachTarget(*this, [&](int, EkzBlendShapeChannel*, EkzShape* pShape) {
-        if (!pShape || lCount <= 0 || pShape->GetControlPointsCount() != lCount)
-            return true;
-        EkzVector4* lTargetPoints = pShape->GetControlPoints();
-        for (int i = 0; i < lCount && lTargetPoints; ++i)
-            lTargetPoints[i] = lPivot.MultT(lTargetPoints[i]);
-        return true;
-    });
+    ForEachTarget(*this,
+                  [&](int, EkzBlendShapeChannel*, EkzShape* pShape)
+                  {
+                      if (!pShape || lCount <= 0 || pShape->GetControlPointsCount() != lCount)
+                          return true;
+                      EkzVector4* lTargetPoints = pShape->GetControlPoints();
+                      for (int i = 0; i < lCount && lTargetPoints; ++i)
+                          lTargetPoints[i] = lPivot.MultT(lTargetPoints[i]);
+                      return true;
+                  });
 
     EkzLayer* lLayer = GetLayer(0);
     EkzLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
@@ -345,7 +353,8 @@ void EkzGeometry::ConvertShapeNamesToV5Format(EkzString pTakeNodeName, int pShap
         return;
     const bool lMesh = GetAttributeType() == eMesh;
     const EkzString lNameV5 = lMesh ? lName : Numbered("Shape %02d", pShapeIndex);
-    const EkzString lChannelName = lMesh ? CreateShapeChannelName(lName) : CreateShapeChannelName(pShapeIndex);
+    const EkzString lChannelName =
+        lMesh ? CreateShapeChannelName(lName) : CreateShapeChannelName(pShapeIndex);
     RecordShapeNames(pShapeIndex, lName, lNameV5, lChannelName);
     lShape->SetName(lNameV5.Buffer());
     if (EkzAnimCurveNode* lCurveNode = CurveNodeIn(lProperty, TakeLayer(pTakeNodeName)))

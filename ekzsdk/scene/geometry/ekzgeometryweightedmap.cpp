@@ -206,8 +206,9 @@ EkzObject* EkzGeometryWeightedMap::Allocate(EkzManager& pManager, const char* pN
 
 EkzGeometryWeightedMap* EkzGeometryWeightedMap::Create(EkzManager* pManager, const char* pName)
 {
-    return pManager ? static_cast<EkzGeometryWeightedMap*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
-                    : nullptr;
+    return pManager
+               ? static_cast<EkzGeometryWeightedMap*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+               : nullptr;
 }
 
 EkzGeometryWeightedMap* EkzGeometryWeightedMap::Create(EkzObject* pContainer, const char* pName)
@@ -240,7 +241,8 @@ void EkzGeometryWeightedMap::SetValues(const EkzWeightedMapping* pWeightedMappin
     // The map's own values are already what they would become.
     if (pWeightedMappingTable && pWeightedMappingTable == mValues)
         return;
-    EkzWeightedMapping* lNew = pWeightedMappingTable ? EkzNew<EkzWeightedMapping>(*pWeightedMappingTable) : nullptr;
+    EkzWeightedMapping* lNew =
+        pWeightedMappingTable ? EkzNew<EkzWeightedMapping>(*pWeightedMappingTable) : nullptr;
     FreeValues();
     mValues = lNew;
 }
@@ -252,12 +254,14 @@ EkzWeightedMapping* EkzGeometryWeightedMap::GetValues() const
 
 EkzGeometry* EkzGeometryWeightedMap::GetSourceGeometry()
 {
-    return static_cast<EkzGeometry*>(RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzGeometry::ClassId), 0));
+    return static_cast<EkzGeometry*>(
+        RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzGeometry::ClassId), 0));
 }
 
 EkzGeometry* EkzGeometryWeightedMap::GetDestinationGeometry()
 {
-    return static_cast<EkzGeometry*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzGeometry::ClassId), 0));
+    return static_cast<EkzGeometry*>(
+        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzGeometry::ClassId), 0));
 }
 
 EkzObject& EkzGeometryWeightedMap::Copy(const EkzObject& pObject)

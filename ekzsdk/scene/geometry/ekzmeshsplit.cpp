@@ -34,7 +34,10 @@ public:
     Reader& operator=(const Reader&) = delete;
     bool Has(int pIndex) const { return pIndex >= 0 && pIndex < mCount; }
     // The item, or pFallback outside the array.
-    T At(int pIndex, const T& pFallback) const { return Has(pIndex) ? static_cast<const T*>(mItems)[pIndex] : pFallback; }
+    T At(int pIndex, const T& pFallback) const
+    {
+        return Has(pIndex) ? static_cast<const T*>(mItems)[pIndex] : pFallback;
+    }
 
 private:
     EkzLayerElementArrayTemplate<T>& mArray;
@@ -60,7 +63,8 @@ template <class Visitor> void ForEachTarget(EkzMesh& pMesh, Visitor&& pVisit)
     const int lBlendShapes = pMesh.GetDeformerCount(EkzDeformer::eBlendShape);
     for (int b = 0; b < lBlendShapes; ++b)
     {
-        EkzBlendShape* lBlendShape = static_cast<EkzBlendShape*>(pMesh.GetDeformer(b, EkzDeformer::eBlendShape));
+        EkzBlendShape* lBlendShape =
+            static_cast<EkzBlendShape*>(pMesh.GetDeformer(b, EkzDeformer::eBlendShape));
         const int lChannels = lBlendShape ? lBlendShape->GetBlendShapeChannelCount() : 0;
         for (int c = 0; c < lChannels; ++c)
         {
@@ -144,7 +148,8 @@ bool EkzMesh::SplitPoints(EkzLayerElement::EType pTypeIdentifier)
             }
             BeginGetMeshEdgeIndexForPolygon();
         }
-        EkzLayerElementArrayTemplate<EkzVector4>* lNormalDirect = lNormals ? &lNormals->GetDirectArray() : nullptr;
+        EkzLayerElementArrayTemplate<EkzVector4>* lNormalDirect =
+            lNormals ? &lNormals->GetDirectArray() : nullptr;
         EkzLayerElementArrayTemplate<EkzVector2>* lUVDirect = lUVs ? &lUVs->GetDirectArray() : nullptr;
         EkzLayerElementArrayTemplate<EkzVector4> lNoNormals;
         EkzLayerElementArrayTemplate<EkzVector2> lNoUVs;
@@ -185,7 +190,8 @@ bool EkzMesh::SplitPoints(EkzLayerElement::EType pTypeIdentifier)
                 }
 
                 PointRecords& lList = lLists.GetArray()[lPoint];
-                lRecord.mNewVertexIndex = lList.mFirst < 0 ? lPoint : static_cast<int>(lN < INT_MAX ? lN : INT_MAX);
+                lRecord.mNewVertexIndex =
+                    lList.mFirst < 0 ? lPoint : static_cast<int>(lN < INT_MAX ? lN : INT_MAX);
                 if (lList.mFirst >= 0)
                     ++lN;
 
@@ -330,8 +336,8 @@ bool EkzMesh::SplitPoints(EkzLayerElement::EType pTypeIdentifier)
             if (lE0 > 0)
             {
                 const int lEdge = lRecord.mEdgeIndex;
-                const bool lStartsEdge = lEdge >= 0 && lEdge < lE0 &&
-                                         mEdgeArray.GetArray()[lEdge] == lRecord.mVertexPolygonIndex;
+                const bool lStartsEdge =
+                    lEdge >= 0 && lEdge < lE0 && mEdgeArray.GetArray()[lEdge] == lRecord.mVertexPolygonIndex;
                 lEdgeFlags.GetArray()[lRecord.mVertexPolygonIndex] = !lStartsEdge;
             }
         }
@@ -353,82 +359,85 @@ bool EkzMesh::SplitPoints(EkzLayerElement::EType pTypeIdentifier)
 
     // Targets: full ones take a value per new point from its original point; sparse ones an
     // entry per new point made from a point they list; neither is read past its own points.
-    ForEachTarget(*this, [&](EkzShape& pShape) {
-        const int lTargetCount = pShape.GetControlPointsCount();
-        EkzLayer* lTargetLayer = pShape.GetLayer(0);
-        const int lIndexCount = pShape.GetControlPointIndicesCount();
-        if (lIndexCount > 0)
+    ForEachTarget(
+        *this,
+        [&](EkzShape& pShape)
         {
-            for (int k = 0; k < lIndexCount && k < lTargetCount; ++k)
+            const int lTargetCount = pShape.GetControlPointsCount();
+            EkzLayer* lTargetLayer = pShape.GetLayer(0);
+            const int lIndexCount = pShape.GetControlPointIndicesCount();
+            if (lIndexCount > 0)
             {
-                const int lPoint = pShape.GetControlPointIndices()[k];
-                const int lFirst = lPoint >= 0 && lPoint < lN0 ? lLists.GetArray()[lPoint].mFirst : -1;
-                if (lFirst < 0)
-                    continue;
-                const EkzVector4 lPosition = pShape.GetControlPointAt(k);
-                const EkzVector4 lNormal = TargetNormal(pShape, k);
-                for (int r = lNextAt[lFirst]; r >= 0; r = lNextAt[r])
+                for (int k = 0; k < lIndexCount && k < lTargetCount; ++k)
                 {
-                    const int lAt = pShape.GetControlPointsCount();
-                    if (lTargetLayer && lTargetLayer->GetNormals())
-                        pShape.SetControlPointAt(lPosition, lNormal, lAt, false);
-                    else
-                        pShape.SetControlPointAt(lPosition, lAt);
-                    pShape.AddControlPointIndex(lRecordAt[r].mNewVertexIndex);
+                    const int lPoint = pShape.GetControlPointIndices()[k];
+                    const int lFirst = lPoint >= 0 && lPoint < lN0 ? lLists.GetArray()[lPoint].mFirst : -1;
+                    if (lFirst < 0)
+                        continue;
+                    const EkzVector4 lPosition = pShape.GetControlPointAt(k);
+                    const EkzVector4 lNormal = TargetNormal(pShape, k);
+                    for (int r = lNextAt[lFirst]; r >= 0; r = lNextAt[r])
+                    {
+                        const int lAt = pShape.GetControlPointsCount();
+                        if (lTargetLayer && lTargetLayer->GetNormals())
+                            pShape.SetControlPointAt(lPosition, lNormal, lAt, false);
+                        else
+                            pShape.SetControlPointAt(lPosition, lAt);
+                        pShape.AddControlPointIndex(lRecordAt[r].mNewVertexIndex);
+                    }
+                }
+                return;
+            }
+            EkzArray<EkzVector4> lPositions;
+            EkzArray<EkzVector4> lTargetNormals;
+            EkzArray<EkzVector2> lTargetUVs;
+            lPositions.Resize(lN0);
+            lTargetNormals.Resize(lN0);
+            EkzLayerElementUV* lTargetUV = lTargetLayer ? lTargetLayer->GetUVs(pTypeIdentifier) : nullptr;
+            if (lTargetUV)
+                lTargetUVs.Resize(lN0);
+            for (int c = 0; c < lN0 && c < lTargetCount; ++c)
+            {
+                lPositions.GetArray()[c] = pShape.GetControlPointAt(c);
+                lTargetNormals.GetArray()[c] = TargetNormal(pShape, c);
+                if (lTargetUV && c < lTargetUV->GetDirectArray().GetCount())
+                    lTargetUVs.GetArray()[c] = lTargetUV->GetDirectArray().GetAt(c);
+            }
+            pShape.InitControlPoints(lNewCount);
+            pShape.InitNormals(lNewCount, eZeroFill);
+            lTargetLayer = pShape.GetLayer(0);
+            EkzLayerElementUV* lNewUV = nullptr;
+            if (lTargetUV && lTargetLayer)
+            {
+                lTargetLayer->SetUVs(nullptr, pTypeIdentifier);
+                lTargetUV->Destroy();
+                lNewUV = EkzLayerElementUV::Create(&pShape, "");
+                lNewUV->GetDirectArray().Resize(lNewCount, eZeroFill);
+                lTargetLayer->SetUVs(lNewUV, pTypeIdentifier);
+            }
+            EkzLayerElementNormal* lNewNormals = lTargetLayer ? lTargetLayer->GetNormals() : nullptr;
+            EkzVector4* lOut = pShape.GetControlPoints();
+            for (int c = 0; c < lN0 && c < lTargetCount; ++c)
+            {
+                for (int r = lLists.GetArray()[c].mFirst; r >= 0; r = lNextAt[r])
+                {
+                    const int lAt = r == lLists.GetArray()[c].mFirst ? c : lRecordAt[r].mNewVertexIndex;
+                    lOut[lAt] = lPositions.GetArray()[c];
+                    if (lNewNormals)
+                        lNewNormals->GetDirectArray().SetAt(lAt, lTargetNormals.GetArray()[c]);
+                    if (lNewUV)
+                        lNewUV->GetDirectArray().SetAt(lAt, lTargetUVs.GetArray()[c]);
+                }
+                if (lLists.GetArray()[c].mFirst < 0)
+                {
+                    lOut[c] = lPositions.GetArray()[c];
+                    if (lNewNormals)
+                        lNewNormals->GetDirectArray().SetAt(c, lTargetNormals.GetArray()[c]);
+                    if (lNewUV)
+                        lNewUV->GetDirectArray().SetAt(c, lTargetUVs.GetArray()[c]);
                 }
             }
-            return;
-        }
-        EkzArray<EkzVector4> lPositions;
-        EkzArray<EkzVector4> lTargetNormals;
-        EkzArray<EkzVector2> lTargetUVs;
-        lPositions.Resize(lN0);
-        lTargetNormals.Resize(lN0);
-        EkzLayerElementUV* lTargetUV = lTargetLayer ? lTargetLayer->GetUVs(pTypeIdentifier) : nullptr;
-        if (lTargetUV)
-            lTargetUVs.Resize(lN0);
-        for (int c = 0; c < lN0 && c < lTargetCount; ++c)
-        {
-            lPositions.GetArray()[c] = pShape.GetControlPointAt(c);
-            lTargetNormals.GetArray()[c] = TargetNormal(pShape, c);
-            if (lTargetUV && c < lTargetUV->GetDirectArray().GetCount())
-                lTargetUVs.GetArray()[c] = lTargetUV->GetDirectArray().GetAt(c);
-        }
-        pShape.InitControlPoints(lNewCount);
-        pShape.InitNormals(lNewCount, eZeroFill);
-        lTargetLayer = pShape.GetLayer(0);
-        EkzLayerElementUV* lNewUV = nullptr;
-        if (lTargetUV && lTargetLayer)
-        {
-            lTargetLayer->SetUVs(nullptr, pTypeIdentifier);
-            lTargetUV->Destroy();
-            lNewUV = EkzLayerElementUV::Create(&pShape, "");
-            lNewUV->GetDirectArray().Resize(lNewCount, eZeroFill);
-            lTargetLayer->SetUVs(lNewUV, pTypeIdentifier);
-        }
-        EkzLayerElementNormal* lNewNormals = lTargetLayer ? lTargetLayer->GetNormals() : nullptr;
-        EkzVector4* lOut = pShape.GetControlPoints();
-        for (int c = 0; c < lN0 && c < lTargetCount; ++c)
-        {
-            for (int r = lLists.GetArray()[c].mFirst; r >= 0; r = lNextAt[r])
-            {
-                const int lAt = r == lLists.GetArray()[c].mFirst ? c : lRecordAt[r].mNewVertexIndex;
-                lOut[lAt] = lPositions.GetArray()[c];
-                if (lNewNormals)
-                    lNewNormals->GetDirectArray().SetAt(lAt, lTargetNormals.GetArray()[c]);
-                if (lNewUV)
-                    lNewUV->GetDirectArray().SetAt(lAt, lTargetUVs.GetArray()[c]);
-            }
-            if (lLists.GetArray()[c].mFirst < 0)
-            {
-                lOut[c] = lPositions.GetArray()[c];
-                if (lNewNormals)
-                    lNewNormals->GetDirectArray().SetAt(c, lTargetNormals.GetArray()[c]);
-                if (lNewUV)
-                    lNewUV->GetDirectArray().SetAt(c, lTargetUVs.GetArray()[c]);
-            }
-        }
-    });
+        });
 
     if (lNormals && lNormalMapping != EkzLayerElement::eByPolygon)
         lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
@@ -609,33 +618,36 @@ void EkzMesh::MergePointsForPolygonVerteNormals(EkzArray<int>& pMergeList)
 
     // Targets: those of the old point count keep the kept points' values; shorter ones keep
     // what they have up to the new count.
-    ForEachTarget(*this, [&](EkzShape& pShape) {
-        const int lTargetCount = pShape.GetControlPointsCount();
-        EkzArray<EkzVector4> lPositions;
-        EkzArray<EkzVector4> lTargetNormals;
-        lPositions.Resize(lKept);
-        lTargetNormals.Resize(lKept);
-        const bool lFull = lTargetCount == lCount;
-        for (int j = 0; j < lCount; ++j)
-        {
-            const int lTo = lFull ? lNewIndex.GetArray()[j] : (j < lKept ? j : -1);
-            if (lTo < 0 || j >= lTargetCount)
-                continue;
-            lPositions.GetArray()[lTo] = pShape.GetControlPointAt(j);
-            lTargetNormals.GetArray()[lTo] = TargetNormal(pShape, j);
-        }
-        pShape.InitControlPoints(lKept);
-        pShape.InitNormals(lKept, eZeroFill);
-        EkzLayer* lTargetLayer = pShape.GetLayer(0);
-        EkzLayerElementNormal* lNewNormals = lTargetLayer ? lTargetLayer->GetNormals() : nullptr;
-        EkzVector4* lOut = pShape.GetControlPoints();
-        for (int j = 0; j < lKept && lOut; ++j)
-        {
-            lOut[j] = lPositions.GetArray()[j];
-            if (lNewNormals)
-                lNewNormals->GetDirectArray().SetAt(j, lTargetNormals.GetArray()[j]);
-        }
-    });
+    ForEachTarget(*this,
+                  [&](EkzShape& pShape)
+                  {
+                      const int lTargetCount = pShape.GetControlPointsCount();
+                      EkzArray<EkzVector4> lPositions;
+                      EkzArray<EkzVector4> lTargetNormals;
+                      lPositions.Resize(lKept);
+                      lTargetNormals.Resize(lKept);
+                      const bool lFull = lTargetCount == lCount;
+                      for (int j = 0; j < lCount; ++j)
+                      {
+                          const int lTo = lFull ? lNewIndex.GetArray()[j] : (j < lKept ? j : -1);
+                          if (lTo < 0 || j >= lTargetCount)
+                              continue;
+                          lPositions.GetArray()[lTo] = pShape.GetControlPointAt(j);
+                          lTargetNormals.GetArray()[lTo] = TargetNormal(pShape, j);
+                      }
+                      pShape.InitControlPoints(lKept);
+                      pShape.InitNormals(lKept, eZeroFill);
+                      EkzLayer* lTargetLayer = pShape.GetLayer(0);
+                      EkzLayerElementNormal* lNewNormals =
+                          lTargetLayer ? lTargetLayer->GetNormals() : nullptr;
+                      EkzVector4* lOut = pShape.GetControlPoints();
+                      for (int j = 0; j < lKept && lOut; ++j)
+                      {
+                          lOut[j] = lPositions.GetArray()[j];
+                          if (lNewNormals)
+                              lNewNormals->GetDirectArray().SetAt(j, lTargetNormals.GetArray()[j]);
+                      }
+                  });
 
     if (lRemoved > 0)
         lNormals->SetMappingMode(EkzLayerElement::eByPolygonVertex);

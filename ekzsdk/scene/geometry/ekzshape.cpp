@@ -107,7 +107,8 @@ int* EkzShape::GetControlPointIndices() const
 
 void EkzShape::SetControlPointIndicesCount(int pCount)
 {
-    if (pCount < 0 || (pCount == mControlPointIndices.GetCount() && pCount == mControlPointIndices.GetCapacity()))
+    if (pCount < 0 ||
+        (pCount == mControlPointIndices.GetCount() && pCount == mControlPointIndices.GetCapacity()))
         return;
     if (pCount == 0)
     {
@@ -155,20 +156,9 @@ EkzObject* EkzShape::Clone(ECloneType pCloneType, EkzObject* pContainer, void* p
 {
     if (pCloneType != eDeepClone)
         return EkzGeometryBase::Clone(pCloneType, pContainer, pSet);
-    EkzShape* lClone = EkzDeepClone::NewLike(*this, pContainer);
-    if (!lClone)
-        return nullptr;
-    try
-    {
-        lClone->SetObjectFlags(eCopyCalledByClone, true);
-        lClone->Copy(*this);
-        lClone->SetObjectFlags(eCopyCalledByClone, false);
-    }
-    catch (...)
-    {
-        lClone->Destroy();
-        throw;
-    }
-    EkzDeepClone::Enter(pSet, const_cast<EkzShape*>(this), lClone);
+    EkzShape* lClone = EkzDeepClone::Make(
+        *this, pContainer, [&](EkzShape& pClone) { EkzDeepClone::CopyInClone(pClone, *this); });
+    if (lClone)
+        EkzDeepClone::Enter(pSet, const_cast<EkzShape*>(this), lClone);
     return lClone;
 }

@@ -36,7 +36,8 @@ EkzSkin* EkzSkin::Create(EkzObject* pContainer, const char* pName)
 {
     if (!pContainer || !pContainer->GetEkzManager())
         return nullptr;
-    return static_cast<EkzSkin*>(pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+    return static_cast<EkzSkin*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
 }
 
 void EkzSkin::Construct(const EkzObject* pFrom)
@@ -202,29 +203,20 @@ EkzObject* EkzSkin::Clone(ECloneType pCloneType, EkzObject* pContainer, void* pS
 {
     if (pCloneType != eDeepClone)
         return EkzDeformer::Clone(pCloneType, pContainer, pSet);
-    EkzSkin* lClone = EkzDeepClone::NewLike(*this, pContainer);
-    if (!lClone)
-        return nullptr;
-    try
-    {
-        lClone->SetObjectFlags(eCopyCalledByClone, true);
-        lClone->Copy(*this);
-        lClone->SetObjectFlags(eCopyCalledByClone, false);
-        const int lCount = GetClusterCount();
-        for (int i = 0; i < lCount; ++i)
+    return EkzDeepClone::Make(
+        *this, pContainer,
+        [&](EkzSkin& pClone)
         {
-            const EkzCluster* lCluster = GetCluster(i);
-            EkzCluster* lClusterClone = EkzDeepClone::SubClone<EkzCluster>(lCluster, pContainer, pSet);
-            if (!lClusterClone)
-                continue;
-            lClone->AddCluster(lClusterClone);
-            EkzDeepClone::Enter(pSet, const_cast<EkzCluster*>(lCluster), lClusterClone);
-        }
-    }
-    catch (...)
-    {
-        lClone->Destroy();
-        throw;
-    }
-    return lClone;
+            EkzDeepClone::CopyInClone(pClone, *this);
+            const int lCount = GetClusterCount();
+            for (int i = 0; i < lCount; ++i)
+            {
+                const EkzCluster* lCluster = GetCluster(i);
+                EkzCluster* lClusterClone = EkzDeepClone::SubClone<EkzCluster>(lCluster, pContainer, pSet);
+                if (!lClusterClone)
+                    continue;
+                pClone.AddCluster(lClusterClone);
+                EkzDeepClone::Enter(pSet, const_cast<EkzCluster*>(lCluster), lClusterClone);
+            }
+        });
 }

@@ -14,9 +14,9 @@ namespace EkzDeepClone
 template <class T> T* NewLike(const T& pOriginal, EkzObject* pContainer)
 {
     EkzManager* lManager = pOriginal.GetEkzManager();
-    EkzObject* lObject =
-        lManager ? lManager->CreateNewObjectFromClassId(pOriginal.GetClassId(), pOriginal.GetName(), pContainer)
-                 : nullptr;
+    EkzObject* lObject = lManager ? lManager->CreateNewObjectFromClassId(pOriginal.GetClassId(),
+                                                                         pOriginal.GetName(), pContainer)
+                                  : nullptr;
     if (!lObject)
         return nullptr;
     if (!lObject->Is<T>())
@@ -25,6 +25,33 @@ template <class T> T* NewLike(const T& pOriginal, EkzObject* pContainer)
         return nullptr;
     }
     return static_cast<T*>(lObject);
+}
+
+// A new object like the original, filled by pFill(new object); an exception from pFill
+// destroys it again.
+template <class T, class Fill> T* Make(const T& pOriginal, EkzObject* pContainer, Fill&& pFill)
+{
+    T* lClone = NewLike(pOriginal, pContainer);
+    if (!lClone)
+        return nullptr;
+    try
+    {
+        pFill(*lClone);
+    }
+    catch (...)
+    {
+        lClone->Destroy();
+        throw;
+    }
+    return lClone;
+}
+
+// The clone's own Copy, told that the clone itself attaches the sub-objects.
+template <class T> void CopyInClone(T& pClone, const T& pOriginal)
+{
+    pClone.SetObjectFlags(EkzObject::eCopyCalledByClone, true);
+    pClone.Copy(pOriginal);
+    pClone.SetObjectFlags(EkzObject::eCopyCalledByClone, false);
 }
 
 // Enters a sub-object and its clone in the caller's clone set, unless the set has it already.

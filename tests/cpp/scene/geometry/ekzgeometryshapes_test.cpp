@@ -17,7 +17,8 @@ class EkzGeometryShapesTest : public NodeTestBase
 {
 protected:
     // A blend shape on the geometry with one channel per name list, each name a target.
-    EkzBlendShape* AddBlendShape(EkzGeometry* pGeometry, std::initializer_list<std::vector<const char*>> pChannels)
+    EkzBlendShape* AddBlendShape(EkzGeometry* pGeometry,
+                                 std::initializer_list<std::vector<const char*>> pChannels)
     {
         EkzBlendShape* lBlendShape = EkzBlendShape::Create(mManager, "bs");
         pGeometry->AddDeformer(lBlendShape);
@@ -85,7 +86,8 @@ TEST_F(EkzGeometryShapesTest, TargetsAreReachedByBlendShapeChannelAndTarget)
     };
     for (const Case& lCase : {Case{2, 0, 0}, Case{-1, 0, 0}, Case{0, 2, 0}, Case{1, -1, 0}, Case{0, 0, 2}})
     {
-        SCOPED_TRACE(testing::Message() << lCase.mBlendShape << " " << lCase.mChannel << " " << lCase.mTarget);
+        SCOPED_TRACE(testing::Message()
+                     << lCase.mBlendShape << " " << lCase.mChannel << " " << lCase.mTarget);
         lStatus.Clear();
         EXPECT_EQ(lGeometry->GetShape(lCase.mBlendShape, lCase.mChannel, lCase.mTarget, &lStatus), nullptr);
         EXPECT_EQ(lStatus.GetCode(), EkzStatus::eIndexOutOfRange);
@@ -118,7 +120,8 @@ TEST_F(EkzGeometryShapesTest, DefaultShapesAndCurvesGoThroughTheChannelsPercent)
     EXPECT_EQ(lGeometry->GetShapeChannel(0, 0, lLayer, false, &lStatus), nullptr);
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSuccess);
 
-    EkzBlendShape* lBlendShape = static_cast<EkzBlendShape*>(lGeometry->GetDeformer(0, EkzDeformer::eBlendShape));
+    EkzBlendShape* lBlendShape =
+        static_cast<EkzBlendShape*>(lGeometry->GetDeformer(0, EkzDeformer::eBlendShape));
     lGeometry->AddDeformer(EkzSkin::Create(mManager, "skin"));
     lGeometry->ClearShape();
     EXPECT_EQ(lGeometry->GetDeformerCount(EkzDeformer::eBlendShape), 0);
@@ -150,7 +153,8 @@ TEST_F(EkzGeometryShapesTest, ApplyPivotBakesPointsFullTargetsAndNormals)
     lPivot.SetR(EkzVector4(0, 0, 90, 0));
     lGeometry->SetPivot(lPivot);
     lGeometry->ApplyPivot();
-    auto lNear = [](const EkzVector4& pA, const EkzVector4& pB) {
+    auto lNear = [](const EkzVector4& pA, const EkzVector4& pB)
+    {
         for (int i = 0; i < 4; ++i)
             if (std::fabs(pA[i] - pB[i]) > 1e-9)
                 return false;
@@ -160,7 +164,8 @@ TEST_F(EkzGeometryShapesTest, ApplyPivotBakesPointsFullTargetsAndNormals)
     EXPECT_TRUE(lNear(lGeometry->GetControlPointAt(1), EkzVector4(-1, 0, 0, 1)));
     EXPECT_TRUE(lNear(lFull->GetControlPointAt(1), EkzVector4(0, 1, 0, 1)));
     EXPECT_EQ(lSparse->GetControlPointAt(0), EkzVector4(1, 0, 0, 1));
-    EXPECT_TRUE(lNear(lGeometry->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0), EkzVector4(0, 1, 0, 0)));
+    EXPECT_TRUE(
+        lNear(lGeometry->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(0), EkzVector4(0, 1, 0, 0)));
     EkzAMatrix lAfter;
     EXPECT_EQ(lGeometry->GetPivot(lAfter), lPivot);
 }
@@ -176,9 +181,9 @@ TEST_F(EkzGeometryShapesTest, ShapeChannelNamesTakeTheSuffixOnce)
         const char* mName;
         const char* mExpected;
     };
-    for (const Case& lCase : {Case{"Smile", "Smile (Shape)"}, Case{"Smile  \t", "Smile (Shape)"},
-                              Case{"Smile (Shape)  ", "Smile (Shape)"}, Case{"", " (Shape)"},
-                              Case{"(Shape)", "(Shape) (Shape)"}})
+    for (const Case& lCase :
+         {Case{"Smile", "Smile (Shape)"}, Case{"Smile  \t", "Smile (Shape)"},
+          Case{"Smile (Shape)  ", "Smile (Shape)"}, Case{"", " (Shape)"}, Case{"(Shape)", "(Shape) (Shape)"}})
         EXPECT_STREQ(lGeometry->CreateShapeChannelName(EkzString(lCase.mName)).Buffer(), lCase.mExpected)
             << lCase.mName;
 }

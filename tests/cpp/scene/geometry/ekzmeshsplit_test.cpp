@@ -47,7 +47,8 @@ protected:
 
     EkzShape* AddTarget(const char* pName)
     {
-        EkzBlendShape* lBlendShape = static_cast<EkzBlendShape*>(mMesh->GetDeformer(0, EkzDeformer::eBlendShape));
+        EkzBlendShape* lBlendShape =
+            static_cast<EkzBlendShape*>(mMesh->GetDeformer(0, EkzDeformer::eBlendShape));
         if (!lBlendShape)
         {
             lBlendShape = EkzBlendShape::Create(mManager, "bs");
@@ -78,7 +79,8 @@ protected:
 
 TEST_F(EkzMeshSplitTest, TwoTrianglesSplitWithSkinTargetEdgesAndUVs)
 {
-    for (EkzLayerElement::EReferenceMode lReference : {EkzLayerElement::eDirect, EkzLayerElement::eIndexToDirect})
+    for (EkzLayerElement::EReferenceMode lReference :
+         {EkzLayerElement::eDirect, EkzLayerElement::eIndexToDirect})
     {
         SCOPED_TRACE(lReference);
         mMesh->Reset();
@@ -101,9 +103,10 @@ TEST_F(EkzMeshSplitTest, TwoTrianglesSplitWithSkinTargetEdgesAndUVs)
         EXPECT_EQ(mMesh->GetControlPointAt(5), mMesh->GetControlPointAt(1));
         EXPECT_EQ(Pairs(*lSkin->GetCluster(0)), (std::vector<std::pair<int, double>>{{2, 0.5}, {4, 0.5}}));
         EXPECT_EQ(mMesh->GetMeshEdgeCount(), 6);
-        EXPECT_EQ(PointsOf(*lTarget), (std::vector<EkzVector4>{EkzVector4(0, 0, 5, 1), EkzVector4(1, 1, 5, 1),
-                                                               EkzVector4(2, 2, 5, 1), EkzVector4(3, 3, 5, 1),
-                                                               EkzVector4(2, 2, 5, 1), EkzVector4(1, 1, 5, 1)}));
+        EXPECT_EQ(PointsOf(*lTarget),
+                  (std::vector<EkzVector4>{EkzVector4(0, 0, 5, 1), EkzVector4(1, 1, 5, 1),
+                                           EkzVector4(2, 2, 5, 1), EkzVector4(3, 3, 5, 1),
+                                           EkzVector4(2, 2, 5, 1), EkzVector4(1, 1, 5, 1)}));
 
         // Each control point holds the UV of the polygon vertex that now owns it.
         EkzLayerElementUV* lUVs = Layer0()->GetUVs();
@@ -250,8 +253,8 @@ TEST_F(EkzMeshSplitTest, MergeRefusesMeshesAndListsItCannotHandle)
     {
         std::vector<int> mList;
     };
-    for (const Case& lCase : {Case{{0, 1, 2}}, Case{{0, 1, 2, 3, 5, 1}}, Case{{0, 1, 2, 3, -1, 1}},
-                              Case{{0, 1, 2, 3, 2, 1, 0}}})
+    for (const Case& lCase :
+         {Case{{0, 1, 2}}, Case{{0, 1, 2, 3, 5, 1}}, Case{{0, 1, 2, 3, -1, 1}}, Case{{0, 1, 2, 3, 2, 1, 0}}})
     {
         EkzArray<int> lBad;
         for (int lEntry : lCase.mList)

@@ -136,6 +136,29 @@ TEST_F(EkzMeshSplitTest, PolygonVertexNormalsBecomePerControlPoint)
         EXPECT_EQ(lNormals->GetDirectArray().GetAt(c), EkzVector4(0, 0, lOwner[c], 0)) << c;
 }
 
+TEST_F(EkzMeshSplitTest, ControlPointUVsAreReadThroughTheirIndexArray)
+{
+    TwoTriangles();
+    EkzLayerElementUV* lUVs = EkzLayerElementUV::Create(mMesh, "uv");
+    lUVs->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    for (int c = 0; c < 4; ++c)
+    {
+        lUVs->GetDirectArray().Add(EkzVector2(c, -c));
+        lUVs->GetIndexArray().Add(3 - c);
+    }
+    // Point 3's index is out of the direct values: it reads (0, 0).
+    lUVs->GetIndexArray().SetAt(3, 17);
+    EnsureLayer0()->SetUVs(lUVs, EkzLayerElement::eTextureDiffuse);
+    ASSERT_TRUE(mMesh->SplitPoints());
+    EXPECT_EQ(lUVs->GetReferenceMode(), EkzLayerElement::eDirect);
+    // Points 4 and 5 are the second uses of 2 and 1.
+    const EkzVector2 lExpected[6] = {EkzVector2(3, -3), EkzVector2(2, -2), EkzVector2(1, -1),
+                                     EkzVector2(0, 0),  EkzVector2(1, -1), EkzVector2(2, -2)};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(lUVs->GetDirectArray().GetAt(c), lExpected[c]) << c;
+}
+
 TEST_F(EkzMeshSplitTest, AMeshSharingNoPointGainsNoPointButLosesItsSmoothing)
 {
     Points({EkzVector4(0, 0, 0, 1), EkzVector4(1, 0, 0, 1), EkzVector4(0, 1, 0, 1), EkzVector4(5, 0, 0, 1),

@@ -17,7 +17,9 @@
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 
 namespace
@@ -1067,6 +1069,30 @@ EkzLight* EkzNode::GetLight() const
         !lAttribute->Is<EkzLight>())
         return nullptr;
     return static_cast<EkzLight*>(lAttribute);
+}
+
+EkzSkeleton* EkzNode::GetSkeleton() const
+{
+    EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttribute();
+    if (!lAttribute || lAttribute->GetAttributeType() != EkzNodeAttribute::eSkeleton ||
+        !lAttribute->Is<EkzSkeleton>())
+        return nullptr;
+    return static_cast<EkzSkeleton*>(lAttribute);
+}
+
+EkzMesh* EkzNode::GetMesh() const
+{
+    EkzNodeAttribute* lDefault = const_cast<EkzNode*>(this)->GetNodeAttribute();
+    if (lDefault && lDefault->Is<EkzMesh>())
+        return static_cast<EkzMesh*>(lDefault);
+    const int lCount = GetNodeAttributeCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttributeByIndex(i);
+        if (lAttribute && lAttribute->Is<EkzMesh>())
+            return static_cast<EkzMesh*>(lAttribute);
+    }
+    return nullptr;
 }
 
 const char* EkzNode::GetTypeName() const

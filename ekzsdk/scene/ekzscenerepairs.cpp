@@ -189,7 +189,7 @@ void DropReplaced(EkzGeometry* pGeometry, const EkzArray<EkzSurfaceMaterial*>& p
         const int lCount = lDirect.GetCount();
         for (int i = 0; i < lCount; ++i)
             if (pReplaced.Find(lDirect.GetAt(i)) >= 0)
-                lDirect.SetAt(i, nullptr);
+                lDirect.SetAt(i, static_cast<EkzSurfaceMaterial*>(nullptr));
         pElement.SetOwner(lOwner);
     });
 }
@@ -241,7 +241,7 @@ void EkzScene::ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer, Ek
         for (int i = 0; i < lIndexCount; ++i)
         {
             const int lValue = lIndices.GetAt(i);
-            if (lValue < -1 || lValue >= lCount)
+            if (lValue < 0 || lValue >= lCount)
                 lIndices.SetAt(i, -1);
         }
     });

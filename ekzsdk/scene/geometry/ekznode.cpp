@@ -12,7 +12,6 @@
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
-#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
@@ -583,19 +582,8 @@ void EkzNode::Destruct(bool pRecursive)
     if (!GetWipeMode())
         ClearCharacterLinks();
 
-    // A pose keeps a plain pointer to each of its nodes: the entries of this node go first.
-    if (!GetWipeMode() && GetEkzManager())
-    {
-        EkzArray<EkzPose*> lPoses;
-        EkzArray<int> lIndices;
-        EkzPose::GetPosesContaining(*GetEkzManager(), this, lPoses, lIndices);
-        for (int i = 0; i < lPoses.GetCount(); ++i)
-        {
-            const int lEntry = lPoses[i]->Find(this);
-            if (lEntry >= 0)
-                lPoses[i]->Remove(lEntry);
-        }
-    }
+    // A pose keeps a plain pointer to each of its nodes; it drops this node's entries when the
+    // node leaves its "Nodes" in the disconnections below.
 
     for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
         EkzDelete(mChildrenNameList[i]);

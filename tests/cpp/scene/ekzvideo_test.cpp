@@ -289,6 +289,11 @@ TEST_F(EkzVideoTest, ALightTakesTheFileNameAndABindingTableItsTwoUrls)
     EkzLight* lLight = static_cast<EkzLight*>(mManager->CreateNewObjectFromClassId(EkzLight::ClassId, "light"));
     ASSERT_TRUE(lLight->RootProperty.ConnectSrcObject(lVideo));
     EXPECT_STREQ(lLight->FileName.Get().Buffer(), "/media/clip.png");
+    // The same video feeds a texture too, which gets the name as well.
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mManager, "texture");
+    ASSERT_TRUE(lTexture->RootProperty.ConnectSrcObject(lVideo));
+    EXPECT_STREQ(lTexture->GetFileName(), "/media/clip.png");
+    EXPECT_STREQ(lLight->FileName.Get().Buffer(), "/media/clip.png");
 
     UrlTable::ClassId = mManager->Internal_RegisterEkzClass("UrlTable", EkzBindingTable::ClassId, &UrlTable::Allocate);
     UrlTable* lTable = static_cast<UrlTable*>(mManager->CreateNewObjectFromClassId(UrlTable::ClassId, "table"));

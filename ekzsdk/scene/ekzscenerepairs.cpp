@@ -193,28 +193,59 @@ void DropReplaced(EkzGeometry* pGeometry, const EkzArray<EkzSurfaceMaterial*>& p
         pElement.SetOwner(lOwner);
     });
 }
+// Connects to the node every object of the element's direct array it lacks; the count.
+template <class T> int ConnectDirectObjects(EkzLayerElementTemplate<T*>& pElement, EkzNode* pNode)
+{
+    EkzLayerElementArrayTemplate<T*>& lDirect = pElement.GetDirectArray();
+    const int lCount = lDirect.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        T* lObject = lDirect.GetAt(i);
+        if (lObject && !pNode->RootProperty.IsConnectedSrcObject(lObject))
+            pNode->RootProperty.ConnectSrcObject(lObject);
+    }
+    return lCount;
+}
+
+// Each node of each geometry, with its position among the geometry's nodes; a geometry that no
+// node uses loses its material or texture elements instead.
+template <class F> void ForEachGeometryUser(const EkzArray<EkzGeometry*>& pGeometries, bool pMaterials, F&& pVisit)
+{
+    for (int g = 0; g < pGeometries.GetCount(); ++g)
+    {
+        EkzGeometry* lGeometry = pGeometries[g];
+        const int lNodeCount = lGeometry->GetNodeCount();
+        if (lNodeCount == 0)
+            DropElements(lGeometry, pMaterials);
+        for (int k = 0; k < lNodeCount; ++k)
+        {
+            EkzNode* lNode = lGeometry->GetNode(k);
+            if (lNode)
+                pVisit(lGeometry, lNode, k);
+        }
+    }
+}
+
+// Each geometry that a node uses, with the first of its nodes.
+template <class F> void ForEachFirstUser(const EkzProperty& pRoot, F&& pVisit)
+{
+    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(pRoot);
+    for (int g = 0; g < lGeometries.GetCount(); ++g)
+    {
+        EkzNode* lNode = lGeometries[g]->GetNode(0);
+        if (lNode)
+            pVisit(lGeometries[g], lNode);
+    }
+}
 } // namespace
 
 void EkzScene::ConnectTextures()
 {
-    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
-    for (int g = 0; g < lGeometries.GetCount(); ++g)
-    {
-        EkzGeometry* lGeometry = lGeometries[g];
-        const int lNodeCount = lGeometry->GetNodeCount();
-        if (lNodeCount == 0)
-        {
-            DropElements(lGeometry, false);
-            continue;
-        }
-        for (int k = 0; k < lNodeCount; ++k)
-        {
-            EkzNode* lNode = lGeometry->GetNode(k);
-            for (int lType = EkzLayerElement::sTypeTextureStartIndex;
-                 lType <= EkzLayerElement::sTypeTextureEndIndex; ++lType)
-                ConnectTextureLayerElement(lGeometry, static_cast<EkzLayerElement::EType>(lType), lNode);
-        }
-    }
+    ForEachGeometryUser(GeometriesOf(RootProperty), false, [this](EkzGeometry* pGeometry, EkzNode* pNode, int) {
+        for (int lType = EkzLayerElement::sTypeTextureStartIndex; lType <= EkzLayerElement::sTypeTextureEndIndex;
+             ++lType)
+            ConnectTextureLayerElement(pGeometry, static_cast<EkzLayerElement::EType>(lType), pNode);
+    });
 }
 
 void EkzScene::ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer, EkzLayerElement::EType pLayerType,
@@ -227,14 +258,7 @@ void EkzScene::ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer, Ek
             FillIdentityIndex(pElement);
         if (pElement.GetReferenceMode() != EkzLayerElement::eIndexToDirect)
             return;
-        EkzLayerElementArrayTemplate<EkzTexture*>& lDirect = pElement.GetDirectArray();
-        const int lCount = lDirect.GetCount();
-        for (int i = 0; i < lCount; ++i)
-        {
-            EkzTexture* lTexture = lDirect.GetAt(i);
-            if (lTexture && !pNode->RootProperty.IsConnectedSrcObject(lTexture))
-                pNode->RootProperty.ConnectSrcObject(lTexture);
-        }
+        const int lCount = ConnectDirectObjects(pElement, pNode);
         // An index that reaches no direct entry, below as well as above, stands for none.
         EkzLayerElementArrayTemplate<int>& lIndices = pElement.GetIndexArray();
         const int lIndexCount = lIndices.GetCount();
@@ -251,65 +275,44 @@ void EkzScene::ConnectMaterials()
 {
     AssetReplacements lReplacements;
     const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
-    for (int g = 0; g < lGeometries.GetCount(); ++g)
-    {
-        EkzGeometry* lGeometry = lGeometries[g];
-        const int lNodeCount = lGeometry->GetNodeCount();
-        if (lNodeCount == 0)
-        {
-            DropElements(lGeometry, true);
-            continue;
-        }
-        for (int k = 0; k < lNodeCount; ++k)
-        {
-            EkzNode* lNode = lGeometry->GetNode(k);
-            if (!lNode)
-                continue;
-            ForEachMaterialElement(lGeometry, [&](EkzLayerElementMaterial& pElement) {
-                // An element with another container's owner keeps that owner.
-                EkzLayerContainer* lOwner = pElement.GetOwner();
-                if (!lOwner)
-                    lOwner = lGeometry;
-                // Without an owner the direct array shows what the element stores itself; with
-                // (geometry, k) it shows the node's materials when it stores none.
-                pElement.SetOwner(nullptr);
-                const int lStored = pElement.GetDirectArray().GetCount();
-                pElement.SetOwner(lGeometry, k);
+    ForEachGeometryUser(lGeometries, true, [&](EkzGeometry* pGeometry, EkzNode* pNode, int pInstance) {
+        ForEachMaterialElement(pGeometry, [&](EkzLayerElementMaterial& pElement) {
+            // An element with another container's owner keeps that owner.
+            EkzLayerContainer* lOwner = pElement.GetOwner();
+            if (!lOwner)
+                lOwner = pGeometry;
+            // Without an owner the direct array shows what the element stores itself; with
+            // (geometry, instance) it shows the node's materials when it stores none.
+            pElement.SetOwner(nullptr);
+            const int lStored = pElement.GetDirectArray().GetCount();
+            pElement.SetOwner(pGeometry, pInstance);
 
-                if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
-                    FillIdentityIndex(pElement);
-                if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+            if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
+                FillIdentityIndex(pElement);
+            if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+            {
+                const int lCount = ConnectDirectObjects(pElement, pNode);
+                // Taken before any is replaced: a replaced one leaves the node's list, and the
+                // ones after it would move into positions already visited.
+                EkzArray<EkzSurfaceMaterial*> lMaterials;
+                for (int j = 0; j < lCount; ++j)
                 {
-                    EkzLayerElementArrayTemplate<EkzSurfaceMaterial*>& lDirect = pElement.GetDirectArray();
-                    const int lCount = lDirect.GetCount();
-                    for (int i = 0; i < lCount; ++i)
-                    {
-                        EkzSurfaceMaterial* lMaterial = lDirect.GetAt(i);
-                        if (lMaterial && !lNode->RootProperty.IsConnectedSrcObject(lMaterial))
-                            lNode->RootProperty.ConnectSrcObject(lMaterial);
-                    }
-                    // Taken before any is replaced: a replaced one leaves the node's list, and the
-                    // ones after it would move into positions already visited.
-                    EkzArray<EkzSurfaceMaterial*> lMaterials;
-                    for (int j = 0; j < lCount; ++j)
-                    {
-                        EkzSurfaceMaterial* lMaterial = lNode->GetMaterial(j);
-                        if (lMaterial)
-                            lMaterials.Add(lMaterial);
-                    }
-                    for (int j = 0; j < lMaterials.GetCount(); ++j)
-                        ReplaceAssetReference(*this, lMaterials[j], lNode, lReplacements);
+                    EkzSurfaceMaterial* lMaterial = pNode->GetMaterial(j);
+                    if (lMaterial)
+                        lMaterials.Add(lMaterial);
                 }
-                if (lStored == 0)
-                {
-                    // The view filled itself from the node: that is not the element's to keep.
-                    pElement.SetOwner(nullptr);
-                    pElement.GetDirectArray().Clear();
-                }
-                pElement.SetOwner(lOwner, 0);
-            });
-        }
-    }
+                for (int j = 0; j < lMaterials.GetCount(); ++j)
+                    ReplaceAssetReference(*this, lMaterials[j], pNode, lReplacements);
+            }
+            if (lStored == 0)
+            {
+                // The view filled itself from the node: that is not the element's to keep.
+                pElement.SetOwner(nullptr);
+                pElement.GetDirectArray().Clear();
+            }
+            pElement.SetOwner(lOwner, 0);
+        });
+    });
 
     if (lReplacements.mReplaced.GetCount() == 0)
         return;
@@ -326,15 +329,11 @@ void EkzScene::ConnectMaterials()
 
 void EkzScene::BuildTextureLayersDirectArray()
 {
-    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
-    for (int g = 0; g < lGeometries.GetCount(); ++g)
-    {
-        if (!lGeometries[g]->GetNode(0))
-            continue;
+    ForEachFirstUser(RootProperty, [this](EkzGeometry* pGeometry, const EkzNode*) {
         for (int lType = EkzLayerElement::sTypeTextureStartIndex; lType <= EkzLayerElement::sTypeTextureEndIndex;
              ++lType)
-            BuildTextureLayersDirectArrayForLayerType(lGeometries[g], static_cast<EkzLayerElement::EType>(lType));
-    }
+            BuildTextureLayersDirectArrayForLayerType(pGeometry, static_cast<EkzLayerElement::EType>(lType));
+    });
 }
 
 void EkzScene::BuildTextureLayersDirectArrayForLayerType(EkzLayerContainer* pLayerContainer,
@@ -365,42 +364,32 @@ void EkzScene::BuildTextureLayersDirectArrayForLayerType(EkzLayerContainer* pLay
 
 void EkzScene::ReindexMaterialConnections()
 {
-    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
-    for (int g = 0; g < lGeometries.GetCount(); ++g)
-    {
-        const EkzNode* lNode = lGeometries[g]->GetNode(0);
-        if (!lNode)
-            continue;
-        ForEachMaterialElement(lGeometries[g], [lNode](EkzLayerElementMaterial& pElement) {
+    ForEachFirstUser(RootProperty, [](EkzGeometry* pGeometry, const EkzNode* pNode) {
+        ForEachMaterialElement(pGeometry, [pNode](EkzLayerElementMaterial& pElement) {
             if (pElement.GetReferenceMode() == EkzLayerElement::eIndex)
-                RemapThroughNode(pElement, lNode);
+                RemapThroughNode(pElement, pNode);
         });
-    }
+    });
 }
 
 void EkzScene::BuildMaterialLayersDirectArray()
 {
-    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
-    for (int g = 0; g < lGeometries.GetCount(); ++g)
-    {
-        const EkzNode* lNode = lGeometries[g]->GetNode(0);
-        if (!lNode)
-            continue;
-        ForEachMaterialElement(lGeometries[g], [lNode](EkzLayerElementMaterial& pElement) {
+    ForEachFirstUser(RootProperty, [](EkzGeometry* pGeometry, const EkzNode* pNode) {
+        ForEachMaterialElement(pGeometry, [pNode](EkzLayerElementMaterial& pElement) {
             switch (pElement.GetReferenceMode())
             {
             case EkzLayerElement::eDirect:
-                AppendFromNode(pElement, lNode);
+                AppendFromNode(pElement, pNode);
                 break;
             case EkzLayerElement::eIndex:
             case EkzLayerElement::eIndexToDirect:
-                RemapThroughNode(pElement, lNode);
+                RemapThroughNode(pElement, pNode);
                 break;
             default:
                 break;
             }
         });
-    }
+    });
 }
 
 void EkzScene::FixInheritType(EkzNode* pNode)

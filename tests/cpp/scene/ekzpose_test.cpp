@@ -64,6 +64,13 @@ TEST(EkzPoseTest, GetBindPoseContainingAppendsEveryBindPoseOfEveryScene)
 
 namespace
 {
+EkzMatrix Translated(double pX)
+{
+    EkzMatrix lMatrix;
+    lMatrix.SetTRS(EkzVector4(pX, 0.0, 0.0), EkzVector4(0.0, 0.0, 0.0), EkzVector4(1.0, 1.0, 1.0));
+    return lMatrix;
+}
+
 class EkzPoseEntriesTest : public SceneTest
 {
 protected:
@@ -72,6 +79,16 @@ protected:
         EkzPose* lPose = EkzPose::Create(pScene ? pScene : mScene, pBind ? "bind" : "rest");
         lPose->SetIsBindPose(pBind);
         return lPose;
+    }
+    // Nodes a, b and c at x 1, 2 and 3.
+    void FillABC(EkzPose* pPose, EkzNode*& pA, EkzNode*& pB, EkzNode*& pC)
+    {
+        pA = Node("a");
+        pB = Node("b");
+        pC = Node("c");
+        pPose->Add(pA, Translated(1.0));
+        pPose->Add(pB, Translated(2.0));
+        pPose->Add(pC, Translated(3.0));
     }
     std::vector<EkzObject*> NodesOf(const EkzPose* pPose)
     {
@@ -89,12 +106,6 @@ protected:
     }
 };
 
-EkzMatrix Translated(double pX)
-{
-    EkzMatrix lMatrix;
-    lMatrix.SetTRS(EkzVector4(pX, 0.0, 0.0), EkzVector4(0.0, 0.0, 0.0), EkzVector4(1.0, 1.0, 1.0));
-    return lMatrix;
-}
 } // namespace
 
 TEST_F(EkzPoseEntriesTest, APoseIsARestPoseUntilMadeABindPose)
@@ -169,12 +180,10 @@ TEST_F(EkzPoseEntriesTest, BindPosesAgreeOnTheirNodesMatricesUnlessAskedOtherwis
 TEST_F(EkzPoseEntriesTest, RemovingAnEntryKeepsNodesInEntryOrder)
 {
     EkzPose* lPose = Pose(false);
-    EkzNode* lA = Node("a");
-    EkzNode* lB = Node("b");
-    EkzNode* lC = Node("c");
-    lPose->Add(lA, Translated(1.0));
-    lPose->Add(lB, Translated(2.0));
-    lPose->Add(lC, Translated(3.0));
+    EkzNode* lA = nullptr;
+    EkzNode* lB = nullptr;
+    EkzNode* lC = nullptr;
+    FillABC(lPose, lA, lB, lC);
     lPose->Remove(0);
     EXPECT_EQ(EntryNodes(lPose), (std::vector<EkzObject*>{lB, lC}));
     EXPECT_EQ(NodesOf(lPose), (std::vector<EkzObject*>{lB, lC}));
@@ -187,12 +196,10 @@ TEST_F(EkzPoseEntriesTest, RemovingAnEntryKeepsNodesInEntryOrder)
 TEST_F(EkzPoseEntriesTest, ANodeTakenOutOfNodesTakesItsEntryAlong)
 {
     EkzPose* lPose = Pose(true);
-    EkzNode* lA = Node("a");
-    EkzNode* lB = Node("b");
-    EkzNode* lC = Node("c");
-    lPose->Add(lA, Translated(1.0));
-    lPose->Add(lB, Translated(2.0));
-    lPose->Add(lC, Translated(3.0));
+    EkzNode* lA = nullptr;
+    EkzNode* lB = nullptr;
+    EkzNode* lC = nullptr;
+    FillABC(lPose, lA, lB, lC);
     ASSERT_TRUE(lPose->Nodes.DisconnectSrcObject(lB));
     ASSERT_EQ(lPose->GetCount(), 2);
     EXPECT_EQ(EntryNodes(lPose), (std::vector<EkzObject*>{lA, lC}));

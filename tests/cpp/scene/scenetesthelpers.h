@@ -8,7 +8,7 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include "core/liveblocks.h"
+#include "scene/shading/shadingtesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +17,15 @@
 
 // A manager and a scene for each test; every block taken from the allocation hooks must be back
 // at the end.
-class SceneTest : public AllLiveBlocks
+class SceneTest : public ShadingTest
 {
 protected:
     void SetUp() override
     {
-        // Made once per process, outside the counted blocks.
-        EkzObjectPropertyChanged::GetStaticTypeId();
-        AllLiveBlocks::SetUp();
-        mManager = EkzManager::Create();
+        ShadingTest::SetUp();
         mScene = EkzScene::Create(mManager, "scene");
     }
-    void TearDown() override
-    {
-        mManager->Destroy();
-        EkzCriteria::FreeGlobalCache();
-        EXPECT_EQ(Live(), 0);
-        AllLiveBlocks::TearDown();
-    }
 
-    // Through the factory, whatever Create forms the class has; in the scene unless told otherwise.
-    template <class T> T* Make(const char* pName, EkzObject* pContainer = nullptr)
-    {
-        return static_cast<T*>(mManager->CreateNewObjectFromClassId(T::ClassId, pName, pContainer));
-    }
     template <class T> T* InScene(const char* pName) { return Make<T>(pName, mScene); }
 
     // A node of the scene below the parent (the root node when none is given).
@@ -62,7 +47,6 @@ protected:
         return lMesh;
     }
 
-    EkzManager* mManager = nullptr;
     EkzScene* mScene = nullptr;
 };
 

@@ -208,10 +208,10 @@ TEST_F(EkzBindPoseCheckTest, AHundredThousandDeepChainIsWalkedWithoutRecursion)
     EkzNode* lParent = lTop;
     for (int i = 0; i < lDepth; ++i)
     {
-        // Outside the scene, and linked directly: the scene and AddChild look for duplicates and
-        // cycles at each link.
+        // Outside the scene's document (linked from the child's end), and linked directly:
+        // AddChild and the document look for cycles and duplicates at each link.
         EkzNode* lChild = EkzNode::Create(mManager, "link");
-        ASSERT_TRUE(lParent->RootProperty.ConnectSrcObject(lChild));
+        ASSERT_TRUE(lChild->RootProperty.ConnectDstObject(lParent));
         lParent = lChild;
     }
     AddToPose({lParent});

@@ -21,16 +21,30 @@ enum
 };
 
 // The scenes among the manager's documents, counted once.
-template <class F> bool AnyScene(EkzManager& pManager, F&& pSearch)
+EkzArray<EkzScene*> ScenesOf(EkzManager& pManager)
 {
-    bool lFound = false;
+    EkzArray<EkzScene*> lScenes;
     const int lCount = pManager.GetDocumentCount();
     for (int i = 0; i < lCount; ++i)
     {
         EkzDocument* lDocument = pManager.GetDocument(i);
-        if (lDocument && lDocument->Is<EkzScene>() && pSearch(static_cast<EkzScene*>(lDocument)))
-            lFound = true;
+        if (lDocument && lDocument->Is<EkzScene>())
+            lScenes.Add(static_cast<EkzScene*>(lDocument));
     }
+    return lScenes;
+}
+
+// The search of every scene of the manager; whether any found the node.
+bool SearchScenes(int pPoseType, EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                  EkzArray<int>& pIndex)
+{
+    if (!pNode)
+        return false;
+    bool lFound = false;
+    const EkzArray<EkzScene*> lScenes = ScenesOf(pManager);
+    for (int i = 0; i < lScenes.GetCount(); ++i)
+        if (EkzPose::GetSpecificPoseContaining(pPoseType, lScenes[i], pNode, pPoseList, pIndex))
+            lFound = true;
     return lFound;
 }
 } // namespace
@@ -66,7 +80,8 @@ EkzPose* EkzPose::Create(EkzObject* pContainer, const char* pName)
 {
     if (!pContainer || !pContainer->GetEkzManager())
         return nullptr;
-    return static_cast<EkzPose*>(pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+    return static_cast<EkzPose*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
 }
 
 void EkzPose::Construct(const EkzObject* pFrom)
@@ -135,7 +150,8 @@ void EkzPose::RefreshEntries() const
     const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
     const int lSourceCount = Nodes.GetSrcObjectCount(lNodes);
     for (int i = 0; i < mPoseInfo.GetCount(); ++i)
-        mPoseInfo[i]->mNode = i < lSourceCount ? static_cast<EkzNode*>(Nodes.GetSrcObject(lNodes, i)) : nullptr;
+        mPoseInfo[i]->mNode =
+            i < lSourceCount ? static_cast<EkzNode*>(Nodes.GetSrcObject(lNodes, i)) : nullptr;
     mEntriesDirty = false;
 }
 
@@ -223,23 +239,20 @@ bool EkzPose::ConflictsWith(const EkzNode* pNode, const EkzMatrix& pMatrix, int&
 {
     pIndex = -1;
     EkzManager* lManager = GetEkzManager();
-    if (IsBindPose() && lManager)
+    const EkzArray<EkzScene*> lScenes =
+        IsBindPose() && lManager ? ScenesOf(*lManager) : EkzArray<EkzScene*>();
+    for (int i = 0; i < lScenes.GetCount(); ++i)
     {
-        const bool lOtherDiffers = AnyScene(*lManager, [this, pNode, &pMatrix](EkzScene* pScene) {
-            const int lPoseCount = pScene->GetPoseCount();
-            for (int j = 0; j < lPoseCount; ++j)
-            {
-                const EkzPose* lPose = pScene->GetPose(j);
-                if (!lPose || lPose == this || !lPose->IsBindPose() || lPose->GetCount() == 0)
-                    continue;
-                const int lEntry = lPose->Find(pNode);
-                if (lEntry >= 0 && lPose->GetMatrix(lEntry) != pMatrix)
-                    return true;
-            }
-            return false;
-        });
-        if (lOtherDiffers)
-            return true;
+        const int lPoseCount = lScenes[i]->GetPoseCount();
+        for (int j = 0; j < lPoseCount; ++j)
+        {
+            const EkzPose* lPose = lScenes[i]->GetPose(j);
+            if (!lPose || lPose == this || !lPose->IsBindPose() || lPose->GetCount() == 0)
+                continue;
+            const int lEntry = lPose->Find(pNode);
+            if (lEntry >= 0 && lPose->GetMatrix(lEntry) != pMatrix)
+                return true;
+        }
     }
     pIndex = Find(pNode);
     return pIndex >= 0 && GetMatrix(pIndex) != pMatrix;
@@ -421,23 +434,17 @@ bool EkzPose::GetRestPoseContaining(EkzScene* pScene, EkzNode* pNode, EkzArray<E
 bool EkzPose::GetPosesContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
                                  EkzArray<int>& pIndex)
 {
-    return pNode && AnyScene(pManager, [&](EkzScene* pScene) {
-               return GetSpecificPoseContaining(eAnyPose, pScene, pNode, pPoseList, pIndex);
-           });
+    return SearchScenes(eAnyPose, pManager, pNode, pPoseList, pIndex);
 }
 
 bool EkzPose::GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
                                     EkzArray<int>& pIndex)
 {
-    return pNode && AnyScene(pManager, [&](EkzScene* pScene) {
-               return GetSpecificPoseContaining(eBindPoseKind, pScene, pNode, pPoseList, pIndex);
-           });
+    return SearchScenes(eBindPoseKind, pManager, pNode, pPoseList, pIndex);
 }
 
 bool EkzPose::GetRestPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
                                     EkzArray<int>& pIndex)
 {
-    return pNode && AnyScene(pManager, [&](EkzScene* pScene) {
-               return GetSpecificPoseContaining(eRestPoseKind, pScene, pNode, pPoseList, pIndex);
-           });
+    return SearchScenes(eRestPoseKind, pManager, pNode, pPoseList, pIndex);
 }

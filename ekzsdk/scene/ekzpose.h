@@ -54,7 +54,8 @@ public:
     // The index of the new entry, or -1 for a null node or a list that cannot grow. With multiple
     // bind poses allowed an entry of the node is answered as it is; without, a node this pose or
     // another bind pose of the manager's scenes holds with another matrix is refused.
-    int Add(EkzNode* pNode, const EkzMatrix& pMatrix, bool pLocalMatrix = false, bool pMultipleBindPose = true);
+    int Add(EkzNode* pNode, const EkzMatrix& pMatrix, bool pLocalMatrix = false,
+            bool pMultipleBindPose = true);
     // Nothing outside 0 to count-1.
     void Remove(int pIndex);
     // Null, a shared identity, false outside 0 to count-1.
@@ -96,7 +97,8 @@ public:
     // to it once each: ancestors missing, links missing, ancestors of links missing, links whose
     // matrix does not match.
     bool IsValidBindPoseVerbose(EkzNode* pRoot, EkzArray<EkzNode*>& pNotInPose,
-                                EkzArray<EkzNode*>& pNotInBindPoseLinks, EkzArray<EkzNode*>& pNotInBindPoseAncestors,
+                                EkzArray<EkzNode*>& pNotInBindPoseLinks,
+                                EkzArray<EkzNode*>& pNotInBindPoseAncestors,
                                 EkzArray<EkzNode*>& pMatrixMismatch, double pMatrixCmpTolerance = 0.0001,
                                 EkzStatus* pStatus = nullptr);
     // The same, reporting through the notification's bind-pose entries.
@@ -129,7 +131,8 @@ private:
     void ReconnectNodes();
     void FreeEntries();
     // The shared check; null lists end it at the first problem of their kind.
-    bool ValidateBindPose(EkzNode* pRoot, double pTolerance, EkzStatus* pStatus, EkzArray<EkzNode*>* pLists[4]);
+    bool ValidateBindPose(EkzNode* pRoot, double pTolerance, EkzStatus* pStatus,
+                          EkzArray<EkzNode*>* pLists[4]);
 
     char mType;
     EkzArray<EkzPoseInfo*> mPoseInfo;

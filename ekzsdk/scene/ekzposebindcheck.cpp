@@ -31,9 +31,10 @@ const char* const gsProblemMessages[eProblemCount] = {
     "Not all the parents are stored in this BindPose", "Not all the deformers are stored in this BindPose",
     "Not all the deformers parents are stored in this BindPose", "The relative matrices do not match"};
 
-const int gsProblemEntries[eProblemCount] = {
-    EkzUserNotification::eBindPoseNotAllAncestorsNodes, EkzUserNotification::eBindPoseNotAllDeformingNodes,
-    EkzUserNotification::eBindPoseNotAllAncestorsDefinitionNodes, EkzUserNotification::eBindPoseRelativeMatrix};
+const int gsProblemEntries[eProblemCount] = {EkzUserNotification::eBindPoseNotAllAncestorsNodes,
+                                             EkzUserNotification::eBindPoseNotAllDeformingNodes,
+                                             EkzUserNotification::eBindPoseNotAllAncestorsDefinitionNodes,
+                                             EkzUserNotification::eBindPoseRelativeMatrix};
 
 typedef EkzSet<const EkzNode*> NodeSet;
 
@@ -86,11 +87,13 @@ public:
         return true;
     }
 
-    // Walks the ancestors of the node up to, not including, the root or the stop node. A visited
-    // ancestor ends the walk: its own ancestors were walked when it was first seen. False when a
-    // problem ended the check.
-    template <class F> bool WalkAncestors(EkzNode* pNode, F&& pMissing)
+    // Walks the ancestors of the node up to, not including, the root or the stop node, reporting
+    // those missing from the pose as the problem; with pSpareBelowRoot, one right below a root
+    // without geometry or skeleton is spared. A visited ancestor ends the walk: its own ancestors
+    // were walked when it was first seen. False when a problem ended the check.
+    bool WalkAncestors(EkzNode* pNode, EProblem pProblem, bool pSpareBelowRoot)
     {
+        const bool lRootIsPlain = !mRoot->GetGeometry() && !mRoot->GetSkeleton();
         for (EkzNode* lAncestor = pNode->GetParent(); lAncestor && lAncestor != mRoot && lAncestor != mStop;
              lAncestor = lAncestor->GetParent())
         {
@@ -98,7 +101,10 @@ public:
                 return true;
             if (EntryOf(lAncestor) >= 0)
                 continue;
-            if (!pMissing(lAncestor))
+            // Whatever such a group holds, the pose's global matrices already include it.
+            if (pSpareBelowRoot && lRootIsPlain && lAncestor->GetParent() == mRoot)
+                continue;
+            if (!Report(pProblem, lAncestor))
                 return false;
         }
         return true;
@@ -151,7 +157,8 @@ bool EkzPose::IsValidBindPoseVerbose(EkzNode* pRoot, EkzUserNotification* pUserN
     const bool lResult = ValidateBindPose(pRoot, pMatrixCmpTolerance, pStatus, lLists);
     if (!lResult && pStatus)
     {
-        if (pStatus->GetCode() == EkzStatus::eFailure && EkzString(pStatus->GetErrorString()) == gsInvalidBindPose)
+        if (pStatus->GetCode() == EkzStatus::eFailure &&
+            EkzString(pStatus->GetErrorString()) == gsInvalidBindPose)
             pUserNotification->AddDetail(EkzUserNotification::eBindPoseInvalidObject, EkzString(GetName()));
         else if (pStatus->GetCode() == EkzStatus::eInvalidParameter)
             pUserNotification->AddDetail(EkzUserNotification::eBindPoseInvalidRoot);
@@ -205,22 +212,12 @@ bool EkzPose::ValidateBindPose(EkzNode* pRoot, double pTolerance, EkzStatus* pSt
         lStop = pRoot->GetParent();
 
     BindPoseCheck lCheck(*this, pRoot, lStop, pStatus, pLists);
-    const bool lRootIsPlain = !pRoot->GetGeometry() && !pRoot->GetSkeleton();
-
-    // Every ancestor of a pose node is in the pose. A group right below a plain root is not
-    // asked for: whatever it holds, the pose's global matrices already include it.
+    // Every ancestor of a pose node is in the pose.
     const int lCount = GetCount();
     for (int j = 0; j < lCount; ++j)
     {
         EkzNode* lNode = mPoseInfo[j]->mNode;
-        if (!lNode || !lCheck.Visit(lNode))
-            continue;
-        const bool lGoesOn = lCheck.WalkAncestors(lNode, [&lCheck, lRootIsPlain, pRoot](EkzNode* pAncestor) {
-            if (lRootIsPlain && pAncestor->GetParent() == pRoot)
-                return true;
-            return lCheck.Report(eMissingParent, pAncestor);
-        });
-        if (!lGoesOn)
+        if (lNode && lCheck.Visit(lNode) && !lCheck.WalkAncestors(lNode, eMissingParent, true))
             return false;
     }
 
@@ -246,10 +243,7 @@ bool EkzPose::ValidateBindPose(EkzNode* pRoot, double pTolerance, EkzStatus* pSt
                 const int lLinkEntry = lCheck.EntryOf(lLink);
                 if (lLinkEntry < 0 && !lCheck.Report(eMissingLink, lLink))
                     return false;
-                if (lCheck.Visit(lLink) &&
-                    !lCheck.WalkAncestors(lLink, [&lCheck](EkzNode* pAncestor) {
-                        return lCheck.Report(eMissingLinkParent, pAncestor);
-                    }))
+                if (lCheck.Visit(lLink) && !lCheck.WalkAncestors(lLink, eMissingLinkParent, false))
                     return false;
                 if (lLinkEntry < 0)
                     continue;

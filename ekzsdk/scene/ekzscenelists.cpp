@@ -63,17 +63,12 @@ template <class T> void Fill(const EkzProperty& pRoot, EkzArray<T*>& pArray)
         pArray.Add(static_cast<T*>(pRoot.GetSrcObject(lCriteria, i)));
 }
 
-// The scene's sources of the class, each looked at once, in connection order.
-template <class T, class F> void ForEach(const EkzProperty& pRoot, F&& pVisit)
+// The scene's sources of the class, taken once, in connection order.
+template <class T> EkzArray<T*> AllOf(const EkzProperty& pRoot)
 {
-    const EkzCriteria lCriteria = Of<T>();
-    const int lCount = pRoot.GetSrcObjectCount(lCriteria);
-    for (int i = 0; i < lCount; ++i)
-    {
-        T* lObject = static_cast<T*>(pRoot.GetSrcObject(lCriteria, i));
-        if (lObject && !pVisit(lObject))
-            return;
-    }
+    EkzArray<T*> lObjects;
+    Fill(pRoot, lObjects);
+    return lObjects;
 }
 } // namespace
 
@@ -255,33 +250,33 @@ void EkzScene::FillPoseArray(EkzArray<EkzPose*>& pPoseArray) const
 int EkzScene::GetCurveOnSurfaceCount() const
 {
     int lCount = 0;
-    ForEach<EkzNurbsSurface>(RootProperty, [&lCount](EkzNurbsSurface* pSurface) {
-        lCount += pSurface->GetCurveOnSurfaceCount();
-        return true;
-    });
+    const EkzArray<EkzNurbsSurface*> lSurfaces = AllOf<EkzNurbsSurface>(RootProperty);
+    for (int i = 0; i < lSurfaces.GetCount(); ++i)
+        if (lSurfaces[i])
+            lCount += lSurfaces[i]->GetCurveOnSurfaceCount();
     return lCount;
 }
 
 EkzNode* EkzScene::FindNodeByName(const EkzString& pName) const
 {
-    EkzNode* lFound = nullptr;
-    ForEach<EkzNode>(RootProperty, [&lFound, &pName](EkzNode* pNode) {
-        if (pName == pNode->GetName())
-            lFound = pNode;
-        return !lFound;
-    });
-    return lFound;
+    const EkzArray<EkzNode*> lNodes = AllOf<EkzNode>(RootProperty);
+    for (int i = 0; i < lNodes.GetCount(); ++i)
+        if (lNodes[i] && pName == lNodes[i]->GetName())
+            return lNodes[i];
+    return nullptr;
 }
 
-bool EkzScene::ComputeBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax, EkzVector4& pBBoxCenter,
-                                              bool pSelected, const EkzTime& pTime)
+bool EkzScene::ComputeBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax,
+                                              EkzVector4& pBBoxCenter, bool pSelected, const EkzTime& pTime)
 {
     EkzArray<EkzNode*> lShown;
-    ForEach<EkzNode>(RootProperty, [&lShown, pSelected](EkzNode* pNode) {
-        if ((!pSelected || pNode->GetSelected()) && pNode->Show.Get())
-            lShown.Add(pNode);
-        return true;
-    });
+    const EkzArray<EkzNode*> lNodes = AllOf<EkzNode>(RootProperty);
+    for (int i = 0; i < lNodes.GetCount(); ++i)
+    {
+        EkzNode* lNode = lNodes[i];
+        if (lNode && (!pSelected || lNode->GetSelected()) && lNode->Show.Get())
+            lShown.Add(lNode);
+    }
     if (lShown.GetCount() == 0)
         return false;
 
@@ -310,22 +305,24 @@ bool EkzScene::ComputeBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& 
 
 void EkzScene::SyncShowPropertyForInstance()
 {
-    ForEach<EkzNodeAttribute>(RootProperty, [](EkzNodeAttribute* pAttribute) {
-        const int lCount = pAttribute->GetNodeCount();
+    const EkzArray<EkzNodeAttribute*> lAttributes = AllOf<EkzNodeAttribute>(RootProperty);
+    for (int a = 0; a < lAttributes.GetCount(); ++a)
+    {
+        const EkzNodeAttribute* lAttribute = lAttributes[a];
+        const int lCount = lAttribute ? lAttribute->GetNodeCount() : 0;
         if (lCount < 2)
-            return true;
-        EkzArray<EkzNode*> lNodes;
+            continue;
+        EkzArray<EkzNode*> lUsers;
         bool lShow = true;
         for (int i = 0; i < lCount; ++i)
         {
-            EkzNode* lNode = pAttribute->GetNode(i);
+            EkzNode* lNode = lAttribute->GetNode(i);
             if (!lNode)
                 continue;
-            lNodes.Add(lNode);
+            lUsers.Add(lNode);
             lShow = lShow && lNode->Show.Get();
         }
-        for (int i = 0; i < lNodes.GetCount(); ++i)
-            lNodes[i]->Show.Set(lShow);
-        return true;
-    });
+        for (int i = 0; i < lUsers.GetCount(); ++i)
+            lUsers[i]->Show.Set(lShow);
+    }
 }

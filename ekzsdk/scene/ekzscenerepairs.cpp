@@ -9,6 +9,8 @@
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/scene/shading/ekztexture.h"
 
+#include <algorithm>
+
 // Older files keep materials and textures in the layer elements of the geometries; the model
 // works with their connections to the nodes. These repairs bring one form in line with the
 // other for the readers and writers.
@@ -98,28 +100,34 @@ template <class T> void AppendFromNode(EkzLayerElementTemplate<T*>& pElement, co
 }
 
 // The material elements of a geometry, one per layer that holds one.
-template <class F> void ForEachMaterialElement(EkzLayerContainer* pGeometry, F&& pVisit)
+EkzArray<EkzLayerElementMaterial*> MaterialElementsOf(EkzLayerContainer* pGeometry)
 {
+    EkzArray<EkzLayerElementMaterial*> lElements;
     const int lLayers = pGeometry->GetLayerCount(EkzLayerElement::eMaterial);
     for (int i = 0; i < lLayers; ++i)
     {
         EkzLayer* lLayer = pGeometry->GetLayer(i, EkzLayerElement::eMaterial);
         EkzLayerElementMaterial* lElement = lLayer ? lLayer->GetMaterials() : nullptr;
         if (lElement)
-            pVisit(*lElement);
+            lElements.Add(lElement);
     }
+    return lElements;
 }
 
-template <class F> void ForEachTextureElement(EkzLayerContainer* pGeometry, EkzLayerElement::EType pType, F&& pVisit)
+// The texture elements of one channel of a geometry, one per layer that holds one.
+EkzArray<EkzLayerElementTexture*> TextureElementsOf(EkzLayerContainer* pGeometry,
+                                                    EkzLayerElement::EType pType)
 {
+    EkzArray<EkzLayerElementTexture*> lElements;
     const int lLayers = pGeometry->GetLayerCount(pType);
     for (int i = 0; i < lLayers; ++i)
     {
         EkzLayer* lLayer = pGeometry->GetLayer(i, pType);
         EkzLayerElementTexture* lElement = lLayer ? lLayer->GetTextures(pType) : nullptr;
         if (lElement)
-            pVisit(*lElement);
+            lElements.Add(lElement);
     }
+    return lElements;
 }
 
 // A geometry that no node uses keeps no material or texture element.
@@ -135,10 +143,56 @@ void DropElements(EkzGeometry* pGeometry, bool pMaterials)
             pGeometry->DestroyLayerElement(lLayer->GetMaterials());
             continue;
         }
-        for (int lType = EkzLayerElement::sTypeTextureStartIndex; lType <= EkzLayerElement::sTypeTextureEndIndex;
-             ++lType)
+        for (int lType = EkzLayerElement::sTypeTextureStartIndex;
+             lType <= EkzLayerElement::sTypeTextureEndIndex; ++lType)
             pGeometry->DestroyLayerElement(lLayer->GetTextures(static_cast<EkzLayerElement::EType>(lType)));
     }
+}
+
+// One node that uses a geometry, with its position among the geometry's nodes.
+struct GeometryUse
+{
+    EkzGeometry* mGeometry;
+    EkzNode* mNode;
+    int mInstance;
+};
+
+// Every node of every geometry of the scene; with pAll false only each geometry's first node. A
+// geometry that no node uses loses its material or texture elements when pDropMaterials or
+// pDropTextures asks for it.
+EkzArray<GeometryUse> UsesOf(const EkzProperty& pRoot, bool pAll, bool pDropMaterials = false,
+                             bool pDropTextures = false)
+{
+    EkzArray<GeometryUse> lUses;
+    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(pRoot);
+    for (int g = 0; g < lGeometries.GetCount(); ++g)
+    {
+        EkzGeometry* lGeometry = lGeometries[g];
+        const int lNodeCount = lGeometry->GetNodeCount();
+        if (lNodeCount == 0 && (pDropMaterials || pDropTextures))
+            DropElements(lGeometry, pDropMaterials);
+        for (int k = 0; k < (pAll ? lNodeCount : std::min(lNodeCount, 1)); ++k)
+        {
+            EkzNode* lNode = lGeometry->GetNode(k);
+            if (lNode)
+                lUses.Add(GeometryUse{lGeometry, lNode, k});
+        }
+    }
+    return lUses;
+}
+
+// Connects to the node every object of the element's direct array it lacks; the count.
+template <class T> int ConnectDirectObjects(EkzLayerElementTemplate<T*>& pElement, EkzNode* pNode)
+{
+    EkzLayerElementArrayTemplate<T*>& lDirect = pElement.GetDirectArray();
+    const int lCount = lDirect.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        T* lObject = lDirect.GetAt(i);
+        if (lObject && !pNode->RootProperty.IsConnectedSrcObject(lObject))
+            pNode->RootProperty.ConnectSrcObject(lObject);
+    }
+    return lCount;
 }
 
 // The materials replaced by plain asset-reference objects, each with its replacement.
@@ -168,7 +222,8 @@ void ReplaceAssetReference(EkzScene& pScene, EkzSurfaceMaterial* pMaterial, EkzN
     if (!lReplacement)
         return;
     bool lWasFound = false;
-    EkzProperty lCopy = EkzProperty::Create(lReplacement, EkzStringDT, gsAssetReferenceID, "", true, &lWasFound);
+    EkzProperty lCopy =
+        EkzProperty::Create(lReplacement, EkzStringDT, gsAssetReferenceID, "", true, &lWasFound);
     lCopy.Set(&lValue, eEkzString, false);
     lCopy.ModifyFlag(EkzPropertyFlags::eStatic, true);
 
@@ -178,89 +233,124 @@ void ReplaceAssetReference(EkzScene& pScene, EkzSurfaceMaterial* pMaterial, EkzN
     pNode->RootProperty.ConnectSrcObject(lReplacement);
 }
 
+// One material element of a geometry onto one of its nodes.
+void ConnectMaterialElement(EkzScene& pScene, const GeometryUse& pUse, EkzLayerElementMaterial& pElement,
+                            AssetReplacements& pReplacements)
+{
+    // An element with another container's owner keeps that owner.
+    EkzLayerContainer* lOwner = pElement.GetOwner();
+    if (!lOwner)
+        lOwner = pUse.mGeometry;
+    // Without an owner the direct array shows what the element stores itself; with (geometry,
+    // instance) it shows the node's materials when it stores none.
+    pElement.SetOwner(nullptr);
+    const int lStored = pElement.GetDirectArray().GetCount();
+    pElement.SetOwner(pUse.mGeometry, pUse.mInstance);
+
+    if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
+        FillIdentityIndex(pElement);
+    if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+    {
+        const int lCount = ConnectDirectObjects(pElement, pUse.mNode);
+        // Taken before any is replaced: a replaced one leaves the node's list, and the ones after
+        // it would move into positions already visited.
+        EkzArray<EkzSurfaceMaterial*> lMaterials;
+        for (int j = 0; j < lCount; ++j)
+        {
+            EkzSurfaceMaterial* lMaterial = pUse.mNode->GetMaterial(j);
+            if (lMaterial)
+                lMaterials.Add(lMaterial);
+        }
+        for (int j = 0; j < lMaterials.GetCount(); ++j)
+            ReplaceAssetReference(pScene, lMaterials[j], pUse.mNode, pReplacements);
+    }
+    if (lStored == 0)
+    {
+        // The view filled itself from the node: that is not the element's to keep.
+        pElement.SetOwner(nullptr);
+        pElement.GetDirectArray().Clear();
+    }
+    pElement.SetOwner(lOwner, 0);
+}
+
 // Elements that store a replaced material themselves let go of it before it is destroyed.
 void DropReplaced(EkzGeometry* pGeometry, const EkzArray<EkzSurfaceMaterial*>& pReplaced)
 {
-    ForEachMaterialElement(pGeometry, [&pReplaced](EkzLayerElementMaterial& pElement) {
-        EkzLayerContainer* lOwner = pElement.GetOwner();
+    const EkzArray<EkzLayerElementMaterial*> lElements = MaterialElementsOf(pGeometry);
+    for (int e = 0; e < lElements.GetCount(); ++e)
+    {
+        EkzLayerElementMaterial* lElement = lElements[e];
+        EkzLayerContainer* lOwner = lElement->GetOwner();
         // Without an owner the direct array is the element's own storage, not a node's view.
-        pElement.SetOwner(nullptr);
-        EkzLayerElementArrayTemplate<EkzSurfaceMaterial*>& lDirect = pElement.GetDirectArray();
+        lElement->SetOwner(nullptr);
+        EkzLayerElementArrayTemplate<EkzSurfaceMaterial*>& lDirect = lElement->GetDirectArray();
         const int lCount = lDirect.GetCount();
         for (int i = 0; i < lCount; ++i)
             if (pReplaced.Find(lDirect.GetAt(i)) >= 0)
                 lDirect.SetAt(i, static_cast<EkzSurfaceMaterial*>(nullptr));
-        pElement.SetOwner(lOwner);
-    });
-}
-// Connects to the node every object of the element's direct array it lacks; the count.
-template <class T> int ConnectDirectObjects(EkzLayerElementTemplate<T*>& pElement, EkzNode* pNode)
-{
-    EkzLayerElementArrayTemplate<T*>& lDirect = pElement.GetDirectArray();
-    const int lCount = lDirect.GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        T* lObject = lDirect.GetAt(i);
-        if (lObject && !pNode->RootProperty.IsConnectedSrcObject(lObject))
-            pNode->RootProperty.ConnectSrcObject(lObject);
-    }
-    return lCount;
-}
-
-// Each node of each geometry, with its position among the geometry's nodes; a geometry that no
-// node uses loses its material or texture elements instead.
-template <class F> void ForEachGeometryUser(const EkzArray<EkzGeometry*>& pGeometries, bool pMaterials, F&& pVisit)
-{
-    for (int g = 0; g < pGeometries.GetCount(); ++g)
-    {
-        EkzGeometry* lGeometry = pGeometries[g];
-        const int lNodeCount = lGeometry->GetNodeCount();
-        if (lNodeCount == 0)
-            DropElements(lGeometry, pMaterials);
-        for (int k = 0; k < lNodeCount; ++k)
-        {
-            EkzNode* lNode = lGeometry->GetNode(k);
-            if (lNode)
-                pVisit(lGeometry, lNode, k);
-        }
+        lElement->SetOwner(lOwner);
     }
 }
 
-// Each geometry that a node uses, with the first of its nodes.
-template <class F> void ForEachFirstUser(const EkzProperty& pRoot, F&& pVisit)
+// A material element remapped or filled from its geometry's first node.
+void BuildMaterialElement(EkzLayerElementMaterial& pElement, const EkzNode* pNode, bool pIndexOnly)
 {
-    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(pRoot);
-    for (int g = 0; g < lGeometries.GetCount(); ++g)
+    switch (pElement.GetReferenceMode())
     {
-        EkzNode* lNode = lGeometries[g]->GetNode(0);
-        if (lNode)
-            pVisit(lGeometries[g], lNode);
+    case EkzLayerElement::eDirect:
+        if (!pIndexOnly)
+            AppendFromNode(pElement, pNode);
+        break;
+    case EkzLayerElement::eIndex:
+        RemapThroughNode(pElement, pNode);
+        break;
+    case EkzLayerElement::eIndexToDirect:
+        if (!pIndexOnly)
+            RemapThroughNode(pElement, pNode);
+        break;
+    default:
+        break;
+    }
+}
+
+void BuildMaterialElements(const EkzProperty& pRoot, bool pIndexOnly)
+{
+    const EkzArray<GeometryUse> lUses = UsesOf(pRoot, false);
+    for (int u = 0; u < lUses.GetCount(); ++u)
+    {
+        const EkzArray<EkzLayerElementMaterial*> lElements = MaterialElementsOf(lUses[u].mGeometry);
+        for (int e = 0; e < lElements.GetCount(); ++e)
+            BuildMaterialElement(*lElements[e], lUses[u].mNode, pIndexOnly);
     }
 }
 } // namespace
 
 void EkzScene::ConnectTextures()
 {
-    ForEachGeometryUser(GeometriesOf(RootProperty), false, [this](EkzGeometry* pGeometry, EkzNode* pNode, int) {
-        for (int lType = EkzLayerElement::sTypeTextureStartIndex; lType <= EkzLayerElement::sTypeTextureEndIndex;
-             ++lType)
-            ConnectTextureLayerElement(pGeometry, static_cast<EkzLayerElement::EType>(lType), pNode);
-    });
+    const EkzArray<GeometryUse> lUses = UsesOf(RootProperty, true, false, true);
+    for (int u = 0; u < lUses.GetCount(); ++u)
+        for (int lType = EkzLayerElement::sTypeTextureStartIndex;
+             lType <= EkzLayerElement::sTypeTextureEndIndex; ++lType)
+            ConnectTextureLayerElement(lUses[u].mGeometry, static_cast<EkzLayerElement::EType>(lType),
+                                       lUses[u].mNode);
 }
 
-void EkzScene::ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer, EkzLayerElement::EType pLayerType,
-                                          EkzNode* pNode)
+void EkzScene::ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer,
+                                          EkzLayerElement::EType pLayerType, EkzNode* pNode)
 {
     if (!pLayerContainer || !pNode || !IsTextureChannel(pLayerType))
         return;
-    ForEachTextureElement(pLayerContainer, pLayerType, [pNode](EkzLayerElementTexture& pElement) {
-        if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
-            FillIdentityIndex(pElement);
-        if (pElement.GetReferenceMode() != EkzLayerElement::eIndexToDirect)
-            return;
-        const int lCount = ConnectDirectObjects(pElement, pNode);
+    const EkzArray<EkzLayerElementTexture*> lElements = TextureElementsOf(pLayerContainer, pLayerType);
+    for (int e = 0; e < lElements.GetCount(); ++e)
+    {
+        EkzLayerElementTexture& lElement = *lElements[e];
+        if (lElement.GetReferenceMode() == EkzLayerElement::eDirect)
+            FillIdentityIndex(lElement);
+        if (lElement.GetReferenceMode() != EkzLayerElement::eIndexToDirect)
+            continue;
+        const int lCount = ConnectDirectObjects(lElement, pNode);
         // An index that reaches no direct entry, below as well as above, stands for none.
-        EkzLayerElementArrayTemplate<int>& lIndices = pElement.GetIndexArray();
+        EkzLayerElementArrayTemplate<int>& lIndices = lElement.GetIndexArray();
         const int lIndexCount = lIndices.GetCount();
         for (int i = 0; i < lIndexCount; ++i)
         {
@@ -268,54 +358,23 @@ void EkzScene::ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer, Ek
             if (lValue < 0 || lValue >= lCount)
                 lIndices.SetAt(i, -1);
         }
-    });
+    }
 }
 
 void EkzScene::ConnectMaterials()
 {
     AssetReplacements lReplacements;
-    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
-    ForEachGeometryUser(lGeometries, true, [&](EkzGeometry* pGeometry, EkzNode* pNode, int pInstance) {
-        ForEachMaterialElement(pGeometry, [&](EkzLayerElementMaterial& pElement) {
-            // An element with another container's owner keeps that owner.
-            EkzLayerContainer* lOwner = pElement.GetOwner();
-            if (!lOwner)
-                lOwner = pGeometry;
-            // Without an owner the direct array shows what the element stores itself; with
-            // (geometry, instance) it shows the node's materials when it stores none.
-            pElement.SetOwner(nullptr);
-            const int lStored = pElement.GetDirectArray().GetCount();
-            pElement.SetOwner(pGeometry, pInstance);
-
-            if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
-                FillIdentityIndex(pElement);
-            if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-            {
-                const int lCount = ConnectDirectObjects(pElement, pNode);
-                // Taken before any is replaced: a replaced one leaves the node's list, and the
-                // ones after it would move into positions already visited.
-                EkzArray<EkzSurfaceMaterial*> lMaterials;
-                for (int j = 0; j < lCount; ++j)
-                {
-                    EkzSurfaceMaterial* lMaterial = pNode->GetMaterial(j);
-                    if (lMaterial)
-                        lMaterials.Add(lMaterial);
-                }
-                for (int j = 0; j < lMaterials.GetCount(); ++j)
-                    ReplaceAssetReference(*this, lMaterials[j], pNode, lReplacements);
-            }
-            if (lStored == 0)
-            {
-                // The view filled itself from the node: that is not the element's to keep.
-                pElement.SetOwner(nullptr);
-                pElement.GetDirectArray().Clear();
-            }
-            pElement.SetOwner(lOwner, 0);
-        });
-    });
-
+    const EkzArray<GeometryUse> lUses = UsesOf(RootProperty, true, true, false);
+    for (int u = 0; u < lUses.GetCount(); ++u)
+    {
+        const EkzArray<EkzLayerElementMaterial*> lElements = MaterialElementsOf(lUses[u].mGeometry);
+        for (int e = 0; e < lElements.GetCount(); ++e)
+            ConnectMaterialElement(*this, lUses[u], *lElements[e], lReplacements);
+    }
     if (lReplacements.mReplaced.GetCount() == 0)
         return;
+
+    const EkzArray<EkzGeometry*> lGeometries = GeometriesOf(RootProperty);
     for (int g = 0; g < lGeometries.GetCount(); ++g)
         DropReplaced(lGeometries[g], lReplacements.mReplaced);
     for (int i = 0; i < lReplacements.mReplaced.GetCount(); ++i)
@@ -329,11 +388,12 @@ void EkzScene::ConnectMaterials()
 
 void EkzScene::BuildTextureLayersDirectArray()
 {
-    ForEachFirstUser(RootProperty, [this](EkzGeometry* pGeometry, const EkzNode*) {
-        for (int lType = EkzLayerElement::sTypeTextureStartIndex; lType <= EkzLayerElement::sTypeTextureEndIndex;
-             ++lType)
-            BuildTextureLayersDirectArrayForLayerType(pGeometry, static_cast<EkzLayerElement::EType>(lType));
-    });
+    const EkzArray<GeometryUse> lUses = UsesOf(RootProperty, false);
+    for (int u = 0; u < lUses.GetCount(); ++u)
+        for (int lType = EkzLayerElement::sTypeTextureStartIndex;
+             lType <= EkzLayerElement::sTypeTextureEndIndex; ++lType)
+            BuildTextureLayersDirectArrayForLayerType(lUses[u].mGeometry,
+                                                      static_cast<EkzLayerElement::EType>(lType));
 }
 
 void EkzScene::BuildTextureLayersDirectArrayForLayerType(EkzLayerContainer* pLayerContainer,
@@ -344,52 +404,35 @@ void EkzScene::BuildTextureLayersDirectArrayForLayerType(EkzLayerContainer* pLay
     const EkzNode* lNode = pLayerContainer->GetNode(0);
     if (!lNode)
         return;
-    ForEachTextureElement(pLayerContainer, pLayerType, [lNode, pLayerType](EkzLayerElementTexture& pElement) {
-        switch (pElement.GetReferenceMode())
+    const EkzArray<EkzLayerElementTexture*> lElements = TextureElementsOf(pLayerContainer, pLayerType);
+    for (int e = 0; e < lElements.GetCount(); ++e)
+    {
+        EkzLayerElementTexture& lElement = *lElements[e];
+        switch (lElement.GetReferenceMode())
         {
         case EkzLayerElement::eIndex:
         case EkzLayerElement::eIndexToDirect:
-            RemapThroughNode(pElement, lNode);
+            RemapThroughNode(lElement, lNode);
             break;
         case EkzLayerElement::eDirect:
             // Only the diffuse channel takes the node's textures into a direct element.
             if (pLayerType == EkzLayerElement::eTextureDiffuse)
-                AppendFromNode(pElement, lNode);
+                AppendFromNode(lElement, lNode);
             break;
         default:
             break;
         }
-    });
+    }
 }
 
 void EkzScene::ReindexMaterialConnections()
 {
-    ForEachFirstUser(RootProperty, [](EkzGeometry* pGeometry, const EkzNode* pNode) {
-        ForEachMaterialElement(pGeometry, [pNode](EkzLayerElementMaterial& pElement) {
-            if (pElement.GetReferenceMode() == EkzLayerElement::eIndex)
-                RemapThroughNode(pElement, pNode);
-        });
-    });
+    BuildMaterialElements(RootProperty, true);
 }
 
 void EkzScene::BuildMaterialLayersDirectArray()
 {
-    ForEachFirstUser(RootProperty, [](EkzGeometry* pGeometry, const EkzNode* pNode) {
-        ForEachMaterialElement(pGeometry, [pNode](EkzLayerElementMaterial& pElement) {
-            switch (pElement.GetReferenceMode())
-            {
-            case EkzLayerElement::eDirect:
-                AppendFromNode(pElement, pNode);
-                break;
-            case EkzLayerElement::eIndex:
-            case EkzLayerElement::eIndexToDirect:
-                RemapThroughNode(pElement, pNode);
-                break;
-            default:
-                break;
-            }
-        });
-    });
+    BuildMaterialElements(RootProperty, false);
 }
 
 void EkzScene::FixInheritType(EkzNode* pNode)

@@ -377,7 +377,8 @@ public:
     // The box of the control points of the node's mesh attributes, placed by the node's global
     // and geometric transforms, with its centre; the w components are 0. False, the vectors
     // untouched, when no mesh has a point.
-    bool EvaluateGlobalBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax, EkzVector4& pBBoxCenter,
+    bool EvaluateGlobalBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax,
+                                               EkzVector4& pBBoxCenter,
                                                const EkzTime& pTime = EKZSDK_TIME_INFINITE);
 
     // -----------------------------------------------------------------------------------------

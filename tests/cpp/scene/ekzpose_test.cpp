@@ -278,7 +278,8 @@ TEST_F(EkzPoseEntriesTest, FindByNameLeavesNamespacesOutAndComparesTheChosenName
     {
         EkzNameHandler lName(lCase.mInitial);
         lName.SetCurrentName(lCase.mCurrent);
-        EXPECT_EQ(lPose->Find(lName, lCase.mWhat), lCase.mExpected) << lCase.mInitial << " " << lCase.mCurrent;
+        EXPECT_EQ(lPose->Find(lName, lCase.mWhat), lCase.mExpected)
+            << lCase.mInitial << " " << lCase.mCurrent;
     }
 }
 

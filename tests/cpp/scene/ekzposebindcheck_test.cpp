@@ -7,7 +7,6 @@
 
 #include "scene/scenetesthelpers.h"
 
-
 namespace
 {
 // A mesh "body" skinned to the chain hips > spine > chest > neck below the root, each node
@@ -159,7 +158,8 @@ TEST_F(EkzBindPoseCheckTest, ARestPoseOrANullRootFailsAtOnce)
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eInvalidParameter);
     EXPECT_STREQ(lStatus.GetErrorString(), "Invalid parameter");
     // An empty detail: the entry speaks without a text.
-    const EkzAccumulatorEntry* lInvalidRoot = lNotification.GetEntry(EkzUserNotification::eBindPoseInvalidRoot);
+    const EkzAccumulatorEntry* lInvalidRoot =
+        lNotification.GetEntry(EkzUserNotification::eBindPoseInvalidRoot);
     EXPECT_FALSE(lInvalidRoot->IsMuted());
     EXPECT_EQ(lInvalidRoot->GetDetailsCount(), 0);
     EXPECT_EQ(lNotification.GetNbDetails(), 2);

@@ -26,11 +26,16 @@ TEST_F(EkzSceneReferenceTest, ANewReferenceHasItsTenPropertiesInOrderWithTheirDe
         const char* mName;
         const EkzDataType* mType;
     };
-    const Row lTable[] = {{"ReferenceFilePath", &EkzStringDT}, {"ReferenceNameSpace", &EkzStringDT},
-                          {"ReferenceNodeName", &EkzStringDT}, {"ReferenceDepth", &EkzIntDT},
-                          {"IsLoaded", &EkzBoolDT},            {"IsLocked", &EkzBoolDT},
-                          {"IsOriginalProxy", &EkzBoolDT},     {"IsActiveProxy", &EkzBoolDT},
-                          {"ProxyManagerName", &EkzStringDT},  {"ProxyTag", &EkzStringDT}};
+    const Row lTable[] = {{"ReferenceFilePath", &EkzStringDT},
+                          {"ReferenceNameSpace", &EkzStringDT},
+                          {"ReferenceNodeName", &EkzStringDT},
+                          {"ReferenceDepth", &EkzIntDT},
+                          {"IsLoaded", &EkzBoolDT},
+                          {"IsLocked", &EkzBoolDT},
+                          {"IsOriginalProxy", &EkzBoolDT},
+                          {"IsActiveProxy", &EkzBoolDT},
+                          {"ProxyManagerName", &EkzStringDT},
+                          {"ProxyTag", &EkzStringDT}};
     EkzProperty lChild = lReference->RootProperty.GetPropertyHandle().GetChild();
     for (const Row& lRow : lTable)
     {

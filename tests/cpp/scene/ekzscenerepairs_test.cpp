@@ -24,7 +24,8 @@ protected:
     }
 
     EkzLayerElementTexture* Textures(EkzMesh* pMesh, EkzLayerElement::EType pType,
-                                     EkzLayerElement::EReferenceMode pMode, std::initializer_list<EkzTexture*> pDirect,
+                                     EkzLayerElement::EReferenceMode pMode,
+                                     std::initializer_list<EkzTexture*> pDirect,
                                      std::initializer_list<int> pIndices = {})
     {
         EkzLayerElementTexture* lElement = EkzLayerElementTexture::Create(pMesh, "");
@@ -119,7 +120,8 @@ TEST_F(EkzSceneRepairsTest, ConnectTexturesIndexesDirectElementsAndConnectsTheir
     EkzMesh* lMesh = Geometry({lNode});
     EkzTexture* lTextures[3] = {Texture("t0"), Texture("t1"), Texture("t2")};
     EkzLayerElementTexture* lDiffuse =
-        Textures(lMesh, EkzLayerElement::eTextureDiffuse, EkzLayerElement::eDirect, {lTextures[0], lTextures[1], lTextures[2]});
+        Textures(lMesh, EkzLayerElement::eTextureDiffuse, EkzLayerElement::eDirect,
+                 {lTextures[0], lTextures[1], lTextures[2]});
     // An index element is left alone.
     EkzLayerElementTexture* lBump =
         Textures(lMesh, EkzLayerElement::eTextureBump, EkzLayerElement::eIndex, {lTextures[0]}, {7});
@@ -243,8 +245,8 @@ TEST_F(EkzSceneRepairsTest, BuildTextureLayersFillsDirectDiffuseAndRemapsIndices
         Textures(lMesh, EkzLayerElement::eTextureDiffuse, EkzLayerElement::eDirect, {lTextures[0]});
     EkzLayerElementTexture* lSpecular =
         Textures(lMesh, EkzLayerElement::eTextureSpecular, EkzLayerElement::eDirect, {lTextures[1]});
-    EkzLayerElementTexture* lBump =
-        Textures(lMesh, EkzLayerElement::eTextureBump, EkzLayerElement::eIndex, {lTextures[2]}, {1, 2, 7, -1});
+    EkzLayerElementTexture* lBump = Textures(lMesh, EkzLayerElement::eTextureBump, EkzLayerElement::eIndex,
+                                             {lTextures[2]}, {1, 2, 7, -1});
 
     mScene->BuildTextureLayersDirectArrayForLayerType(lMesh, EkzLayerElement::eTextureSpecular);
     EXPECT_EQ(Direct(*lSpecular), std::vector<EkzTexture*>{lTextures[1]});

@@ -129,13 +129,26 @@ TEST_F(EkzVideoTest, ANewVideoHasEveryPropertyAtItsDefaultAllStatic)
         const EkzDataType* mType;
     };
     const Expected lTable[] = {
-        {"Path", &EkzXRefUrlDT},        {"RelPath", &EkzXRefUrlDT},      {"Color", &EkzColor3DT},
-        {"ClipIn", &EkzTimeDT},         {"ClipOut", &EkzTimeDT},         {"Offset", &EkzTimeDT},
-        {"PlaySpeed", &EkzDoubleDT},    {"FreeRunning", &EkzBoolDT},     {"Loop", &EkzBoolDT},
-        {"Mute", &EkzBoolDT},           {"AccessMode", &EkzEnumDT},      {"ImageSequence", &EkzBoolDT},
-        {"ImageSequenceOffset", &EkzIntDT}, {"FrameRate", &EkzDoubleDT}, {"LastFrame", &EkzIntDT},
-        {"Width", &EkzIntDT},           {"Height", &EkzIntDT},           {"StartFrame", &EkzIntDT},
-        {"StopFrame", &EkzIntDT},       {"InterlaceMode", &EkzEnumDT},
+        {"Path", &EkzXRefUrlDT},
+        {"RelPath", &EkzXRefUrlDT},
+        {"Color", &EkzColor3DT},
+        {"ClipIn", &EkzTimeDT},
+        {"ClipOut", &EkzTimeDT},
+        {"Offset", &EkzTimeDT},
+        {"PlaySpeed", &EkzDoubleDT},
+        {"FreeRunning", &EkzBoolDT},
+        {"Loop", &EkzBoolDT},
+        {"Mute", &EkzBoolDT},
+        {"AccessMode", &EkzEnumDT},
+        {"ImageSequence", &EkzBoolDT},
+        {"ImageSequenceOffset", &EkzIntDT},
+        {"FrameRate", &EkzDoubleDT},
+        {"LastFrame", &EkzIntDT},
+        {"Width", &EkzIntDT},
+        {"Height", &EkzIntDT},
+        {"StartFrame", &EkzIntDT},
+        {"StopFrame", &EkzIntDT},
+        {"InterlaceMode", &EkzEnumDT},
     };
     for (const Expected& lRow : lTable)
     {
@@ -254,7 +267,8 @@ TEST_F(EkzVideoTest, CopyTakesPropertiesAndBookkeepingOnlyFromAnotherVideo)
     EXPECT_TRUE(lTo->ImageTextureGetMipMap());
 
     // From an audio clip, or from itself: nothing changes.
-    EkzAudio* lAudio = static_cast<EkzAudio*>(mManager->CreateNewObjectFromClassId(EkzAudio::ClassId, "sound"));
+    EkzAudio* lAudio =
+        static_cast<EkzAudio*>(mManager->CreateNewObjectFromClassId(EkzAudio::ClassId, "sound"));
     static_cast<EkzMediaClip*>(lAudio)->SetMute(true);
     EkzVideo* lUntouched = EkzVideo::Create(mManager, "untouched");
     EXPECT_EQ(&lUntouched->Copy(*lAudio), lUntouched);
@@ -286,7 +300,8 @@ TEST_F(EkzVideoTest, ConnectedFromTheTextureSideTheVideoHandsOverItsNames)
 TEST_F(EkzVideoTest, ALightTakesTheFileNameAndABindingTableItsTwoUrls)
 {
     EkzVideo* lVideo = NamedVideo(mManager);
-    EkzLight* lLight = static_cast<EkzLight*>(mManager->CreateNewObjectFromClassId(EkzLight::ClassId, "light"));
+    EkzLight* lLight =
+        static_cast<EkzLight*>(mManager->CreateNewObjectFromClassId(EkzLight::ClassId, "light"));
     ASSERT_TRUE(lLight->RootProperty.ConnectSrcObject(lVideo));
     EXPECT_STREQ(lLight->FileName.Get().Buffer(), "/media/clip.png");
     // The same video feeds a texture too, which gets the name as well.
@@ -295,9 +310,12 @@ TEST_F(EkzVideoTest, ALightTakesTheFileNameAndABindingTableItsTwoUrls)
     EXPECT_STREQ(lTexture->GetFileName(), "/media/clip.png");
     EXPECT_STREQ(lLight->FileName.Get().Buffer(), "/media/clip.png");
 
-    UrlTable::ClassId = mManager->Internal_RegisterEkzClass("UrlTable", EkzBindingTable::ClassId, &UrlTable::Allocate);
-    UrlTable* lTable = static_cast<UrlTable*>(mManager->CreateNewObjectFromClassId(UrlTable::ClassId, "table"));
-    UrlTable* lElsewhere = static_cast<UrlTable*>(mManager->CreateNewObjectFromClassId(UrlTable::ClassId, "elsewhere"));
+    UrlTable::ClassId =
+        mManager->Internal_RegisterEkzClass("UrlTable", EkzBindingTable::ClassId, &UrlTable::Allocate);
+    UrlTable* lTable =
+        static_cast<UrlTable*>(mManager->CreateNewObjectFromClassId(UrlTable::ClassId, "table"));
+    UrlTable* lElsewhere =
+        static_cast<UrlTable*>(mManager->CreateNewObjectFromClassId(UrlTable::ClassId, "elsewhere"));
     // Only the absolute URL property is the place that takes the names.
     ASSERT_TRUE(lElsewhere->Other.ConnectSrcObject(lVideo));
     EXPECT_EQ(Text(lElsewhere->Absolute), "");
@@ -307,8 +325,8 @@ TEST_F(EkzVideoTest, ALightTakesTheFileNameAndABindingTableItsTwoUrls)
     EXPECT_EQ(Text(lTable->Relative), "media/clip.png");
 
     // A plain table without the two properties is left alone.
-    EkzBindingTable* lPlain =
-        static_cast<EkzBindingTable*>(mManager->CreateNewObjectFromClassId(EkzBindingTable::ClassId, "plain"));
+    EkzBindingTable* lPlain = static_cast<EkzBindingTable*>(
+        mManager->CreateNewObjectFromClassId(EkzBindingTable::ClassId, "plain"));
     EXPECT_TRUE(lPlain->RootProperty.ConnectSrcObject(lVideo));
     mManager->Internal_UnregisterEkzClass(UrlTable::ClassId);
     UrlTable::ClassId = EkzClassId();

@@ -113,8 +113,10 @@ TEST_F(EkzUserNotificationTest, ThePredefinedEntriesStartMutedAndDetailsAreKeptO
         EXPECT_EQ(lNotification.GetEntryAt(-1), nullptr);
 
         // A detail unmutes its entry; an equal text is stored once, each occurrence recorded.
-        EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseRelativeMatrix, EkzString("neck")), 0);
-        EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseRelativeMatrix, EkzString("neck")), 1);
+        EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseRelativeMatrix, EkzString("neck")),
+                  0);
+        EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseRelativeMatrix, EkzString("neck")),
+                  1);
         EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseRelativeMatrix, EkzString("arm")), 2);
         EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseInvalidRoot), 3);
         EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eBindPoseInvalidRoot,
@@ -122,7 +124,8 @@ TEST_F(EkzUserNotificationTest, ThePredefinedEntriesStartMutedAndDetailsAreKeptO
                   -1);
         EXPECT_EQ(lNotification.AddDetail(-1, EkzString("x")), -1);
         EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eFileIONotifyMaterial, EkzString("x")), -1);
-        const EkzAccumulatorEntry* lMatrices = lNotification.GetEntry(EkzUserNotification::eBindPoseRelativeMatrix);
+        const EkzAccumulatorEntry* lMatrices =
+            lNotification.GetEntry(EkzUserNotification::eBindPoseRelativeMatrix);
         EXPECT_FALSE(lMatrices->IsMuted());
         ASSERT_EQ(lMatrices->GetDetailsCount(), 2);
         EXPECT_STREQ(lMatrices->GetDetail(1)->Buffer(), "arm");
@@ -140,8 +143,8 @@ TEST_F(EkzUserNotificationTest, ThePredefinedEntriesStartMutedAndDetailsAreKeptO
         // An id already present keeps its entry; a new one joins muted.
         EXPECT_EQ(lNotification.AddEntry(0, "other", "other", EkzAccumulatorEntry::eInformation), 0);
         EXPECT_STREQ(lNotification.GetEntry(0)->GetName().Buffer(), "BindPose - Invalid BindPose");
-        EXPECT_EQ(lNotification.AddEntry(EkzUserNotification::eFileIONotifyMaterial, "Material", "Materials:",
-                                         EkzAccumulatorEntry::eWarning),
+        EXPECT_EQ(lNotification.AddEntry(EkzUserNotification::eFileIONotifyMaterial, "Material",
+                                         "Materials:", EkzAccumulatorEntry::eWarning),
                   EkzUserNotification::eFileIONotifyMaterial);
         EXPECT_EQ(lNotification.GetNbEntries(), 9);
         EXPECT_EQ(lNotification.AddDetail(EkzUserNotification::eFileIONotifyMaterial, EkzString("m")), 4);

@@ -466,6 +466,11 @@ EkzDocument* EkzManager::GetDocument(int pIndex)
     return mDocuments[pIndex];
 }
 
+bool EkzManager::IsLiveObject(const EkzObject* pObject, EkzUInt64 pUniqueID) const
+{
+    return IsRegistered(pObject) && pObject->GetUniqueID() == pUniqueID;
+}
+
 bool EkzManager::IsRegistered(const EkzObject* pObject) const
 {
     if (!pObject)

@@ -77,8 +77,26 @@ public:
     // Whether destroying pObject also destroys its source pSrcObject.
     bool CanAutoDestroySrcObject(EkzObject* pObject, EkzObject* pSrcObject, bool pRecursive) const;
 
+    // Whether the manager still lists the object made with that unique id; the address alone is
+    // compared first, so an object destroyed meanwhile is never touched.
+    bool IsLiveObject(const EkzObject* pObject, EkzUInt64 pUniqueID) const;
+
     // Services.
     EkzIOPluginRegistry* GetIOPluginRegistry() const;
+
+    // The common options of every IO-settings tree, built by the import and export framework:
+    // true fills the import branch, false the export branch. Each step adds below groups that
+    // exist only, and a second run finds what the first made and puts its defaults back.
+    void FillCommonIOSettings(EkzIOSettings& pIOS, bool pImport);
+    void Create_Common_Import_IOSettings_Groups(EkzIOSettings& pIOS);
+    void Add_Common_Import_IOSettings(EkzIOSettings& pIOS);
+    void Add_Common_RW_Import_IOSettings(EkzIOSettings& pIOS);
+    void Create_Common_Export_IOSettings_Groups(EkzIOSettings& pIOS);
+    void Add_Common_Export_IOSettings(EkzIOSettings& pIOS);
+    void Add_Common_RW_Export_IOSettings(EkzIOSettings& pIOS);
+    // Every registered reader's (writer's) option filler, through the plug-in registry.
+    void FillIOSettingsForReadersRegistered(EkzIOSettings& pIOS);
+    void FillIOSettingsForWritersRegistered(EkzIOSettings& pIOS);
     // A notification handed over becomes the manager's, which destroys it with itself, so it must come
     // from the allocation hooks. Setting another one leaves the previous one to the caller.
     EkzUserNotification* GetUserNotification() const;

@@ -3,3 +3,7 @@
 EkzIOPluginRegistry::EkzIOPluginRegistry() {}
 
 EkzIOPluginRegistry::~EkzIOPluginRegistry() {}
+
+void EkzIOPluginRegistry::FillIOSettingsForReadersRegistered(EkzIOSettings&) {}
+
+void EkzIOPluginRegistry::FillIOSettingsForWritersRegistered(EkzIOSettings&) {}

@@ -21,7 +21,8 @@ public:
     // Always null: the class has no allocator.
     static EkzMediaClip* Create(EkzManager* pManager, const char* pName);
 
-    enum EAccessMode
+    // Where the clip's content is read from; "AccessMode".
+    enum EAccessMode : int
     {
         eDisk = 0,
         eMemory = 1,

@@ -18,8 +18,8 @@ public:
     // Connected to the container; null without a container or its manager.
     static EkzVideo* Create(EkzObject* pContainer, const char* pName);
 
-    // Value 7 is kept but has no label.
-    enum EInterlaceMode
+    // How the frames are interlaced; "InterlaceMode". Value 7 is kept but has no label.
+    enum EInterlaceMode : int
     {
         eNone = 0,
         eFields = 1,

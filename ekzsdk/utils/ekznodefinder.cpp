@@ -4,7 +4,6 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include <cstring>
 
 EkzNodeFinder::EkzNodeFinder() : mSearchRoot(nullptr) {}
 
@@ -76,6 +75,8 @@ void EkzNodeFinderDuplicateName::Reset()
 {
     mNodeArray.Clear();
     mDuplicateNodeArray.Clear();
+    mNodeNames.Clear();
+    mGatheredNodes.Clear();
     EkzNodeFinder::Reset();
 }
 
@@ -98,14 +99,15 @@ bool EkzNodeFinderDuplicateName::CheckNodeName(EkzNode& pNode)
         EkzNode* lRoot = mReferenceScene->GetRootNode();
         lFound = lRoot && lRoot->FindChild(lName, true) != nullptr;
     }
+    const EkzString lKey(lName);
     if (!lFound)
-    {
-        const int lCount = mNodeArray.GetCount();
-        for (int i = 0; i < lCount && !lFound; ++i)
-            lFound = mNodeArray[i] != &pNode && std::strcmp(mNodeArray[i]->GetName(), lName) == 0;
-    }
+        lFound = mNodeNames.Find(lKey) != nullptr;
     if (lFound)
         mDuplicateNodeArray.Add(&pNode);
-    mNodeArray.AddUnique(&pNode);
+    if (mGatheredNodes.Insert(&pNode).mSecond)
+    {
+        mNodeArray.Add(&pNode);
+        mNodeNames.Insert(lKey);
+    }
     return lFound;
 }

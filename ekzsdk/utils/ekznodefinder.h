@@ -2,6 +2,8 @@
 #define EKZSDK_UTILS_EKZNODEFINDER_H
 
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzstring.h"
 
 class EkzNode;
 class EkzScene;
@@ -32,7 +34,9 @@ private:
 
 // Finds the nodes whose names equal that of a node met earlier (names compare exactly), or that of
 // a node below the reference scene's root. Only the node-name check (state 0) is built; the other
-// states are kept but check nothing yet.
+// states are kept but check nothing yet. Names met and nodes gathered are indexed, so that a walk
+// over a large hierarchy, as a file may build it, costs n log n and not n squared; a node met again
+// in a later walk is a duplicate of its own first visit.
 class EkzNodeFinderDuplicateName : public EkzNodeFinder
 {
 public:
@@ -70,6 +74,8 @@ private:
     bool mStates[eStateCount];
     EkzArray<EkzNode*> mNodeArray;
     EkzArray<EkzNode*> mDuplicateNodeArray;
+    EkzSet<EkzString> mNodeNames;
+    EkzSet<EkzNode*> mGatheredNodes;
     EkzScene* mReferenceScene;
 };
 

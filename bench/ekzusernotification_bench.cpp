@@ -63,5 +63,9 @@ void BM_UnorderedSetInsertBaseline(benchmark::State& pState)
     }
     pState.SetItemsProcessed(pState.iterations() * lCount);
 }
-BENCHMARK(BM_UnorderedSetInsertBaseline)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnorderedSetInsertBaseline)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -26,7 +26,8 @@ EkzIOBase* EkzIOBase::Create(EkzObject* pContainer, const char* pName)
 {
     if (!pContainer || !pContainer->GetEkzManager())
         return nullptr;
-    return static_cast<EkzIOBase*>(pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+    return static_cast<EkzIOBase*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
 }
 
 void EkzIOBase::Construct(const EkzObject* pFrom)

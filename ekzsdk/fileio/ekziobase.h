@@ -21,7 +21,8 @@ public:
     static EkzIOBase* Create(EkzObject* pContainer, const char* pName);
 
     // Stores the name and clears the status; the format and the settings are for the subclasses.
-    virtual bool Initialize(const char* pFileName, int pFileFormat = -1, EkzIOSettings* pIOSettings = nullptr);
+    virtual bool Initialize(const char* pFileName, int pFileFormat = -1,
+                            EkzIOSettings* pIOSettings = nullptr);
     virtual EkzString GetFileName();
     EkzStatus& GetStatus() { return mStatus; }
 

@@ -79,11 +79,29 @@ bool ExtensionOf(const char* pFileName, EkzString& pExtension)
     return true;
 }
 
+// Loads the library and finds its two entry points; false, and the library given back, when
+// either is missing. A library that is used stays loaded for as long as the process runs: the
+// entries point into it.
+template <class Create, class Info>
+bool LoadFormatLibrary(const char* pPath, const char* pCreateName, const char* pInfoName, Create& pCreate,
+                       Info& pInfo)
+{
+    EkzModule lModule = EkzModuleLoad(pPath);
+    if (!lModule)
+        return false;
+    pCreate = reinterpret_cast<Create>(EkzModuleGetProc(lModule, pCreateName));
+    pInfo = reinterpret_cast<Info>(EkzModuleGetProc(lModule, pInfoName));
+    if (pCreate && pInfo)
+        return true;
+    EkzModuleFree(lModule);
+    return false;
+}
+
 // What both registrations share: the entries the info function lists, read only as far as the
 // plug-in gave them. MakeEntry builds the entry of format i with its base id.
 template <class Entry, class Info, class Request, class MakeEntry>
-void RegisterEntries(EkzArray<Entry*>& pEntries, Info pInfoF, bool pOverride, bool pInternal, int& pFirstPluginID,
-                     int& pRegisteredCount, MakeEntry pMakeEntry)
+void RegisterEntries(EkzArray<Entry*>& pEntries, Info pInfoF, bool pOverride, bool pInternal,
+                     int& pFirstPluginID, int& pRegisteredCount, MakeEntry pMakeEntry)
 {
     pFirstPluginID = -1;
     pRegisteredCount = 0;
@@ -136,20 +154,22 @@ void RegisterEntries(EkzArray<Entry*>& pEntries, Info pInfoF, bool pOverride, bo
 }
 } // namespace
 
-EkzIOPluginRegistry::ReaderPluginEntry::ReaderPluginEntry(const char* pExtension, const char* pDescription,
-                                                          EkzReader::CreateFuncType pCreatorFunction, int pBaseID,
-                                                          EkzReader::IOSettingsFillerFuncType pIOSettingsFillerFunction)
+EkzIOPluginRegistry::ReaderPluginEntry::ReaderPluginEntry(
+    const char* pExtension, const char* pDescription, EkzReader::CreateFuncType pCreatorFunction, int pBaseID,
+    EkzReader::IOSettingsFillerFuncType pIOSettingsFillerFunction)
     : mExtension(pExtension), mDescription(pDescription), mCreatorFunction(pCreatorFunction),
-      mIOSettingsFillerFunction(pIOSettingsFillerFunction), mBaseID(pBaseID), mIsEKZ(false), mIsInternalPlugin(false)
+      mIOSettingsFillerFunction(pIOSettingsFillerFunction), mBaseID(pBaseID), mIsEKZ(false),
+      mIsInternalPlugin(false)
 {
 }
 
-EkzIOPluginRegistry::WriterPluginEntry::WriterPluginEntry(const char* pExtension, const char* pDescription,
-                                                          const char** pVersions,
-                                                          EkzWriter::CreateFuncType pCreatorFunction, int pBaseID,
-                                                          EkzWriter::IOSettingsFillerFuncType pIOSettingsFillerFunction)
-    : mExtension(pExtension), mDescription(pDescription), mVersions(pVersions), mCreatorFunction(pCreatorFunction),
-      mIOSettingsFillerFunction(pIOSettingsFillerFunction), mBaseID(pBaseID), mIsEKZ(false), mIsInternalPlugin(false)
+EkzIOPluginRegistry::WriterPluginEntry::WriterPluginEntry(
+    const char* pExtension, const char* pDescription, const char** pVersions,
+    EkzWriter::CreateFuncType pCreatorFunction, int pBaseID,
+    EkzWriter::IOSettingsFillerFuncType pIOSettingsFillerFunction)
+    : mExtension(pExtension), mDescription(pDescription), mVersions(pVersions),
+      mCreatorFunction(pCreatorFunction), mIOSettingsFillerFunction(pIOSettingsFillerFunction),
+      mBaseID(pBaseID), mIsEKZ(false), mIsInternalPlugin(false)
 {
 }
 
@@ -181,9 +201,11 @@ void EkzIOPluginRegistry::RegisterInternalIOPlugins()
     mRegisteringInternal = false;
 }
 
-void EkzIOPluginRegistry::RegisterReader(EkzReader::CreateFuncType pCreateF, EkzReader::GetInfoFuncType pInfoF,
-                                         int& pFirstPluginID, int& pRegisteredCount,
-                                         EkzReader::IOSettingsFillerFuncType pIOSettingsFillerF, bool pOverride)
+void EkzIOPluginRegistry::RegisterReader(EkzReader::CreateFuncType pCreateF,
+                                         EkzReader::GetInfoFuncType pInfoF, int& pFirstPluginID,
+                                         int& pRegisteredCount,
+                                         EkzReader::IOSettingsFillerFuncType pIOSettingsFillerF,
+                                         bool pOverride)
 {
     RegisterEntries<ReaderPluginEntry, EkzReader::GetInfoFuncType, EkzReader::EInfoRequest>(
         mReaders, pInfoF, pOverride, mRegisteringInternal, pFirstPluginID, pRegisteredCount,
@@ -192,14 +214,18 @@ void EkzIOPluginRegistry::RegisterReader(EkzReader::CreateFuncType pCreateF, Ekz
         });
 }
 
-void EkzIOPluginRegistry::RegisterWriter(EkzWriter::CreateFuncType pCreateF, EkzWriter::GetInfoFuncType pInfoF,
-                                         int& pFirstPluginID, int& pRegisteredCount,
-                                         EkzWriter::IOSettingsFillerFuncType pIOSettingsFillerF, bool pOverride)
+void EkzIOPluginRegistry::RegisterWriter(EkzWriter::CreateFuncType pCreateF,
+                                         EkzWriter::GetInfoFuncType pInfoF, int& pFirstPluginID,
+                                         int& pRegisteredCount,
+                                         EkzWriter::IOSettingsFillerFuncType pIOSettingsFillerF,
+                                         bool pOverride)
 {
     RegisterEntries<WriterPluginEntry, EkzWriter::GetInfoFuncType, EkzWriter::EInfoRequest>(
         mWriters, pInfoF, pOverride, mRegisteringInternal, pFirstPluginID, pRegisteredCount,
-        [&](int pIndex, const char* pExtension, const char* pDescription, int pBaseID) {
-            const char** lVersions = static_cast<const char**>(pInfoF(EkzWriter::eInfoWritableVersions, pIndex));
+        [&](int pIndex, const char* pExtension, const char* pDescription, int pBaseID)
+        {
+            const char** lVersions =
+                static_cast<const char**>(pInfoF(EkzWriter::eInfoWritableVersions, pIndex));
             return EkzNew<WriterPluginEntry>(pExtension, pDescription, lVersions, pCreateF, pBaseID,
                                              pIOSettingsFillerF);
         });
@@ -210,21 +236,10 @@ void EkzIOPluginRegistry::RegisterReader(const char* pPluginPath, int& pFirstPlu
 {
     pFirstPluginID = -1;
     pRegisteredCount = 0;
-    EkzModule lModule = EkzModuleLoad(pPluginPath);
-    if (!lModule)
-        return;
-    EkzReader::CreateFuncType lCreate =
-        reinterpret_cast<EkzReader::CreateFuncType>(EkzModuleGetProc(lModule, "CreateReader"));
-    EkzReader::GetInfoFuncType lInfo =
-        reinterpret_cast<EkzReader::GetInfoFuncType>(EkzModuleGetProc(lModule, "GetInfoReader"));
-    if (!lCreate || !lInfo)
-    {
-        // Nothing of it is used: the loader may take it back.
-        EkzModuleFree(lModule);
-        return;
-    }
-    // The library stays loaded for as long as the process runs: the entries point into it.
-    RegisterReader(lCreate, lInfo, pFirstPluginID, pRegisteredCount, nullptr, pOverride);
+    EkzReader::CreateFuncType lCreate = nullptr;
+    EkzReader::GetInfoFuncType lInfo = nullptr;
+    if (LoadFormatLibrary(pPluginPath, "CreateReader", "GetInfoReader", lCreate, lInfo))
+        RegisterReader(lCreate, lInfo, pFirstPluginID, pRegisteredCount, nullptr, pOverride);
 }
 
 void EkzIOPluginRegistry::RegisterWriter(const char* pPluginPath, int& pFirstPluginID, int& pRegisteredCount,
@@ -232,22 +247,14 @@ void EkzIOPluginRegistry::RegisterWriter(const char* pPluginPath, int& pFirstPlu
 {
     pFirstPluginID = -1;
     pRegisteredCount = 0;
-    EkzModule lModule = EkzModuleLoad(pPluginPath);
-    if (!lModule)
-        return;
-    EkzWriter::CreateFuncType lCreate =
-        reinterpret_cast<EkzWriter::CreateFuncType>(EkzModuleGetProc(lModule, "CreateWriter"));
-    EkzWriter::GetInfoFuncType lInfo =
-        reinterpret_cast<EkzWriter::GetInfoFuncType>(EkzModuleGetProc(lModule, "GetInfoWriter"));
-    if (!lCreate || !lInfo)
-    {
-        EkzModuleFree(lModule);
-        return;
-    }
-    RegisterWriter(lCreate, lInfo, pFirstPluginID, pRegisteredCount, nullptr, pOverride);
+    EkzWriter::CreateFuncType lCreate = nullptr;
+    EkzWriter::GetInfoFuncType lInfo = nullptr;
+    if (LoadFormatLibrary(pPluginPath, "CreateWriter", "GetInfoWriter", lCreate, lInfo))
+        RegisterWriter(lCreate, lInfo, pFirstPluginID, pRegisteredCount, nullptr, pOverride);
 }
 
-EkzReader* EkzIOPluginRegistry::CreateReader(EkzManager& pManager, EkzImporter& pImporter, int pPluginID) const
+EkzReader* EkzIOPluginRegistry::CreateReader(EkzManager& pManager, EkzImporter& pImporter,
+                                             int pPluginID) const
 {
     const ReaderPluginEntry* lEntry = GetReaderEntry(pPluginID);
     if (!lEntry || !lEntry->mCreatorFunction)
@@ -255,7 +262,8 @@ EkzReader* EkzIOPluginRegistry::CreateReader(EkzManager& pManager, EkzImporter& 
     return lEntry->mCreatorFunction(pManager, pImporter, pPluginID - lEntry->mBaseID, pPluginID);
 }
 
-EkzWriter* EkzIOPluginRegistry::CreateWriter(EkzManager& pManager, EkzExporter& pExporter, int pPluginID) const
+EkzWriter* EkzIOPluginRegistry::CreateWriter(EkzManager& pManager, EkzExporter& pExporter,
+                                             int pPluginID) const
 {
     const WriterPluginEntry* lEntry = GetWriterEntry(pPluginID);
     if (!lEntry || !lEntry->mCreatorFunction)

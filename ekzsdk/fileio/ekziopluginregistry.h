@@ -19,8 +19,9 @@ class EkzIOPluginRegistry
 public:
     struct ReaderPluginEntry
     {
-        ReaderPluginEntry(const char* pExtension, const char* pDescription, EkzReader::CreateFuncType pCreatorFunction,
-                          int pBaseID, EkzReader::IOSettingsFillerFuncType pIOSettingsFillerFunction = nullptr);
+        ReaderPluginEntry(const char* pExtension, const char* pDescription,
+                          EkzReader::CreateFuncType pCreatorFunction, int pBaseID,
+                          EkzReader::IOSettingsFillerFuncType pIOSettingsFillerFunction = nullptr);
 
         const char* mExtension;
         const char* mDescription;
@@ -56,16 +57,20 @@ public:
 
     // Registers every format the info function lists: the first id made (-1 for none) and the count.
     // With override, an entry whose extension is registered already takes that entry's place and id.
-    void RegisterReader(EkzReader::CreateFuncType pCreateF, EkzReader::GetInfoFuncType pInfoF, int& pFirstPluginID,
-                        int& pRegisteredCount, EkzReader::IOSettingsFillerFuncType pIOSettingsFillerF = nullptr,
+    void RegisterReader(EkzReader::CreateFuncType pCreateF, EkzReader::GetInfoFuncType pInfoF,
+                        int& pFirstPluginID, int& pRegisteredCount,
+                        EkzReader::IOSettingsFillerFuncType pIOSettingsFillerF = nullptr,
                         bool pOverride = false);
-    void RegisterWriter(EkzWriter::CreateFuncType pCreateF, EkzWriter::GetInfoFuncType pInfoF, int& pFirstPluginID,
-                        int& pRegisteredCount, EkzWriter::IOSettingsFillerFuncType pIOSettingsFillerF = nullptr,
+    void RegisterWriter(EkzWriter::CreateFuncType pCreateF, EkzWriter::GetInfoFuncType pInfoF,
+                        int& pFirstPluginID, int& pRegisteredCount,
+                        EkzWriter::IOSettingsFillerFuncType pIOSettingsFillerF = nullptr,
                         bool pOverride = false);
     // From a library exporting "CreateReader" and "GetInfoReader" ("CreateWriter", "GetInfoWriter");
     // nothing when it cannot be loaded or lacks one of them. Such formats add no options.
-    void RegisterReader(const char* pPluginPath, int& pFirstPluginID, int& pRegisteredCount, bool pOverride = false);
-    void RegisterWriter(const char* pPluginPath, int& pFirstPluginID, int& pRegisteredCount, bool pOverride = false);
+    void RegisterReader(const char* pPluginPath, int& pFirstPluginID, int& pRegisteredCount,
+                        bool pOverride = false);
+    void RegisterWriter(const char* pPluginPath, int& pFirstPluginID, int& pRegisteredCount,
+                        bool pOverride = false);
 
     // Owned by the caller; null for an id outside the list or an entry without a creator.
     EkzReader* CreateReader(EkzManager& pManager, EkzImporter& pImporter, int pPluginID) const;

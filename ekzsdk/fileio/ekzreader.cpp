@@ -76,7 +76,8 @@ EkzArray<EkzTakeInfo*>* EkzReader::GetTakeInfo()
     return nullptr;
 }
 
-bool EkzReader::GetDefaultRenderResolution(EkzString& pCamName, EkzString& pResolutionMode, double& pW, double& pH)
+bool EkzReader::GetDefaultRenderResolution(EkzString& pCamName, EkzString& pResolutionMode, double& pW,
+                                           double& pH)
 {
     if (!mDefaultRenderResolution->mIsOK)
         return false;
@@ -199,7 +200,8 @@ bool EkzReader::IsGenuine()
     return lRegistry && lRegistry->ReaderIsGenuine(mPluginID);
 }
 
-void EkzReader::SetDefaultRenderResolution(const char* pCamName, const char* pResolutionMode, double pW, double pH)
+void EkzReader::SetDefaultRenderResolution(const char* pCamName, const char* pResolutionMode, double pW,
+                                           double pH)
 {
     if (mDefaultRenderResolution->mIsOK)
         return;
@@ -253,8 +255,9 @@ void EkzReader::PluginsRead(const char* pName, const char* pVersion)
     lNotification->AddEntry(EkzUserNotification::eFileIONotify, "Missing EKZ Plug-in Extension",
                             "An EKZ extension plug-in used during the import process is missing.",
                             EkzAccumulatorEntry::eWarning);
-    lNotification->AddDetail(EkzUserNotification::eFileIONotify,
-                             "The EKZ plug-in cannot locate EKZ plug-in extension " + lName + " version " + lVersion +
-                                 " that is associated with this file. The import process will continue without "
-                                 "it, which may cause unexpected results.");
+    lNotification->AddDetail(
+        EkzUserNotification::eFileIONotify,
+        "The EKZ plug-in cannot locate EKZ plug-in extension " + lName + " version " + lVersion +
+            " that is associated with this file. The import process will continue without "
+            "it, which may cause unexpected results.");
 }

@@ -48,7 +48,8 @@ public:
     };
 
     // The manager, the importer, the entry's index within its plug-in (sub id) and the format id.
-    typedef EkzReader* (*CreateFuncType)(EkzManager& pManager, EkzImporter& pImporter, int pSubID, int pPluginID);
+    typedef EkzReader* (*CreateFuncType)(EkzManager& pManager, EkzImporter& pImporter, int pSubID,
+                                         int pPluginID);
     typedef void (*IOSettingsFillerFuncType)(EkzIOSettings& pIOS);
     typedef void* (*GetInfoFuncType)(EInfoRequest pRequest, int pReaderTypeId);
 
@@ -82,7 +83,8 @@ public:
     virtual EkzDocumentInfo* GetSceneInfo();
     virtual EkzArray<EkzTakeInfo*>* GetTakeInfo();
     // False, and nothing written, until a resolution was set.
-    virtual bool GetDefaultRenderResolution(EkzString& pCamName, EkzString& pResolutionMode, double& pW, double& pH);
+    virtual bool GetDefaultRenderResolution(EkzString& pCamName, EkzString& pResolutionMode, double& pW,
+                                            double& pH);
     virtual EkzIOSettings* GetIOSettings();
     virtual void SetIOSettings(EkzIOSettings* pIOSettings);
     virtual void SetProgressHandler(EkzProgress* pProgress);

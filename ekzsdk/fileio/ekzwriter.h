@@ -37,7 +37,8 @@ public:
     };
 
     // The manager, the exporter, the entry's index within its plug-in (sub id) and the format id.
-    typedef EkzWriter* (*CreateFuncType)(EkzManager& pManager, EkzExporter& pExporter, int pSubID, int pPluginID);
+    typedef EkzWriter* (*CreateFuncType)(EkzManager& pManager, EkzExporter& pExporter, int pSubID,
+                                         int pPluginID);
     typedef void (*IOSettingsFillerFuncType)(EkzIOSettings& pIOS);
     typedef void* (*GetInfoFuncType)(EInfoRequest pRequest, int pWriterTypeId);
 

@@ -4,7 +4,6 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-
 EkzNodeFinder::EkzNodeFinder() : mSearchRoot(nullptr) {}
 
 EkzNodeFinder::~EkzNodeFinder() {}

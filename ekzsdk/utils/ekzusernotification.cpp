@@ -54,8 +54,8 @@ const char* ClassTag(int pClass)
 // ---------------------------------------------------------------------------------------------
 // Entries.
 
-EkzAccumulatorEntry::EkzAccumulatorEntry(EClass pAEClass, const EkzString& pName, const EkzString& pDescription,
-                                         EkzString pDetail, bool pMuteState)
+EkzAccumulatorEntry::EkzAccumulatorEntry(EClass pAEClass, const EkzString& pName,
+                                         const EkzString& pDescription, EkzString pDetail, bool pMuteState)
     : mMute(pMuteState), mAEClass(pAEClass), mName(pName), mDescription(pDescription)
 {
     try
@@ -124,7 +124,8 @@ void EkzAccumulatorEntry::GrowIndex()
     for (int i = 0; i < lCount; ++i)
     {
         const EkzString& lDetail = *mDetails[i];
-        mDetailIndex[FindSlot(lDetail.Buffer(), lDetail.GetLen(), HashText(lDetail.Buffer(), lDetail.GetLen()))] = i + 1;
+        mDetailIndex[FindSlot(lDetail.Buffer(), lDetail.GetLen(),
+                              HashText(lDetail.Buffer(), lDetail.GetLen()))] = i + 1;
     }
 }
 
@@ -443,8 +444,8 @@ bool EkzUserNotification::OutputById(EEntryID pId, EOutputSource pOutSrc, bool p
     return lResult;
 }
 
-bool EkzUserNotification::Output(const EkzString& pName, const EkzString& pDescr, EkzAccumulatorEntry::EClass pClass,
-                                 bool pExtraDevicesOnly)
+bool EkzUserNotification::Output(const EkzString& pName, const EkzString& pDescr,
+                                 EkzAccumulatorEntry::EClass pClass, bool pExtraDevicesOnly)
 {
     if (!mInitialized)
         return false;
@@ -621,7 +622,8 @@ const PredefinedEntry gsPredefinedEntries[] = {
     {EkzUserNotification::eBindPoseNotAllAncestorsDefinitionNodes, EkzAccumulatorEntry::eWarning,
      "BindPose - Incomplete BindPose [link nodes parents]",
      "The following parent and/or ancestor node of the Link(s) is/are not part of the BindPose definition."},
-    {EkzUserNotification::eBindPoseRelativeMatrix, EkzAccumulatorEntry::eWarning, "BindPose - Mismatched Matrices",
+    {EkzUserNotification::eBindPoseRelativeMatrix, EkzAccumulatorEntry::eWarning,
+     "BindPose - Mismatched Matrices",
      "The relative matrix of the following link(s) do not match the one stored in the BindPose definition."},
     {EkzUserNotification::eFileIONotify, EkzAccumulatorEntry::eWarning, "Reading or writing file.",
      "While reading or writing a file the following notifications have been raised."},
@@ -657,10 +659,9 @@ int AEClassToIndex(EkzAccumulatorEntry::EClass pAEClass)
 // ---------------------------------------------------------------------------------------------
 // Filtered iterator.
 
-EkzUserNotificationFilteredIterator::EkzUserNotificationFilteredIterator(EkzUserNotification& pAccumulator,
-                                                                         int pFilterClass,
-                                                                         EkzUserNotification::EOutputSource pSrc,
-                                                                         bool pNoDetail)
+EkzUserNotificationFilteredIterator::EkzUserNotificationFilteredIterator(
+    EkzUserNotification& pAccumulator, int pFilterClass, EkzUserNotification::EOutputSource pSrc,
+    bool pNoDetail)
     : mCrtIndex(-1), mFilterClass(pFilterClass), mNoDetail(pNoDetail), mAccuSrcData(pSrc)
 {
     try

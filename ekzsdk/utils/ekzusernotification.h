@@ -175,7 +175,8 @@ protected:
     virtual void OpenExtraDevices();
     virtual bool SendToExtraDevices(bool pOutputNow, const EkzArray<EkzAccumulatorEntry*>& pEntries);
     virtual bool SendToExtraDevices(bool pOutputNow, const EkzArray<AESequence*>& pAESequence);
-    virtual bool SendToExtraDevices(bool pOutputNow, const EkzAccumulatorEntry* pAccEntry, int pDetailId = -1);
+    virtual bool SendToExtraDevices(bool pOutputNow, const EkzAccumulatorEntry* pAccEntry,
+                                    int pDetailId = -1);
     virtual void CloseExtraDevices();
 
 private:
@@ -209,9 +210,10 @@ int AEClassToIndex(EkzAccumulatorEntry::EClass pAEClass);
 class EkzUserNotificationFilteredIterator
 {
 public:
-    EkzUserNotificationFilteredIterator(EkzUserNotification& pAccumulator, int pFilterClass,
-                                        EkzUserNotification::EOutputSource pSrc = EkzUserNotification::eSequencedDetails,
-                                        bool pNoDetail = true);
+    EkzUserNotificationFilteredIterator(
+        EkzUserNotification& pAccumulator, int pFilterClass,
+        EkzUserNotification::EOutputSource pSrc = EkzUserNotification::eSequencedDetails,
+        bool pNoDetail = true);
     virtual ~EkzUserNotificationFilteredIterator();
 
     int GetNbItems() const;

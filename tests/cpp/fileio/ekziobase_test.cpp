@@ -46,7 +46,8 @@ TEST_F(EkzIOBaseTest, DetectionFallsBackToTheNativeFormat)
     lManager->GetIOPluginRegistry()->RegisterReader(nullptr, Info, lFirst, lCount);
     EXPECT_EQ(lBase->DetectReaderFileFormat("a.ONE"), 0);
     // No native format is registered yet: -1.
-    EXPECT_EQ(lBase->DetectReaderFileFormat("a.two"), lManager->GetIOPluginRegistry()->GetNativeReaderFormat());
+    EXPECT_EQ(lBase->DetectReaderFileFormat("a.two"),
+              lManager->GetIOPluginRegistry()->GetNativeReaderFormat());
     EXPECT_EQ(lBase->DetectWriterFileFormat("a.one"), -1);
     lManager->Destroy();
     EXPECT_EQ(Live(), 0);

@@ -147,8 +147,10 @@ protected:
         gsCreated.clear();
         mManager = EkzManager::Create();
         mRegistry = mManager->GetIOPluginRegistry();
-        mImporter = static_cast<EkzImporter*>(mManager->CreateNewObjectFromClassId(EkzImporter::ClassId, "importer"));
-        mExporter = static_cast<EkzExporter*>(mManager->CreateNewObjectFromClassId(EkzExporter::ClassId, "exporter"));
+        mImporter =
+            static_cast<EkzImporter*>(mManager->CreateNewObjectFromClassId(EkzImporter::ClassId, "importer"));
+        mExporter =
+            static_cast<EkzExporter*>(mManager->CreateNewObjectFromClassId(EkzExporter::ClassId, "exporter"));
     }
     void TearDown() override
     {
@@ -459,7 +461,10 @@ const char kTextHeader[] = "TEXTSCENE";
 class TextReader : public EkzReader
 {
 public:
-    TextReader(EkzManager& pManager, int pPluginID, EkzStatus& pStatus) : EkzReader(pManager, pPluginID, pStatus) {}
+    TextReader(EkzManager& pManager, int pPluginID, EkzStatus& pStatus)
+        : EkzReader(pManager, pPluginID, pStatus)
+    {
+    }
 
     bool FileOpen(const char* pFileName) override
     {
@@ -524,7 +529,10 @@ private:
 class TextWriter : public EkzWriter
 {
 public:
-    TextWriter(EkzManager& pManager, int pPluginID, EkzStatus& pStatus) : EkzWriter(pManager, pPluginID, pStatus) {}
+    TextWriter(EkzManager& pManager, int pPluginID, EkzStatus& pStatus)
+        : EkzWriter(pManager, pPluginID, pStatus)
+    {
+    }
 
     bool FileCreate(const char* pFileName) override
     {

@@ -189,7 +189,8 @@ TEST_F(EkzReaderTest, DuplicateNodeNamesAreListedOncePerName)
     EXPECT_STREQ(lMessage.Buffer(), "Duplicate names found in motion.bvh:\n    Hips\n    Leg");
 
     EkzString lUnchanged("none:");
-    EXPECT_TRUE(mReader->CheckDuplicateNodeNames(lRoot->GetChild(0)->GetChild(0)->GetChild(0)->GetChild(0), lUnchanged));
+    EXPECT_TRUE(mReader->CheckDuplicateNodeNames(lRoot->GetChild(0)->GetChild(0)->GetChild(0)->GetChild(0),
+                                                 lUnchanged));
     EXPECT_STREQ(lUnchanged.Buffer(), "none:");
     EXPECT_TRUE(mReader->CheckDuplicateNodeNames(nullptr, lUnchanged));
 }
@@ -277,9 +278,10 @@ TEST_F(EkzReaderTest, AMissingExtensionPluginIsOneWarningWithOneDetailPerNameAnd
     ASSERT_NE(lEntry, nullptr);
     EXPECT_FALSE(lEntry->IsMuted());
     ASSERT_EQ(lEntry->GetDetailsCount(), 2);
-    EXPECT_STREQ(lEntry->GetDetail(0)->Buffer(),
-                 "The EKZ plug-in cannot locate EKZ plug-in extension Absent version 1.0 that is associated with this "
-                 "file. The import process will continue without it, which may cause unexpected results.");
+    EXPECT_STREQ(
+        lEntry->GetDetail(0)->Buffer(),
+        "The EKZ plug-in cannot locate EKZ plug-in extension Absent version 1.0 that is associated with this "
+        "file. The import process will continue without it, which may cause unexpected results.");
     EXPECT_EQ(lUN->GetNbDetails(), 3);
 
     // With no plug-in loaded, the hooks around a read do nothing.

@@ -106,24 +106,39 @@ TEST_F(EkzWriterTest, EveryNodeNameWithABlankInTheSubtreeIsReported)
     EXPECT_TRUE(mWriter->CheckSpaceInNodeNameRecursive(lTop->GetChild(2), lClean));
 }
 
+namespace
+{
+// The bytes of a native file in memory whose main section holds what the writer's PluginsWrite wrote.
+Bytes WritePluginFields(EkzWriter& pWriter, bool pWithId)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    Bytes lBytes;
+    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
+    {
+        ADD_FAILURE() << lStatus.GetErrorString();
+        return lBytes;
+    }
+    pWriter.PluginsWrite(lIO, pWithId);
+    void* lResult = nullptr;
+    size_t lSize = 0;
+    lIO.ProjectClose(&lResult, &lSize);
+    lBytes.assign(static_cast<unsigned char*>(lResult), static_cast<unsigned char*>(lResult) + lSize);
+    EkzFree(lResult);
+    return lBytes;
+}
+} // namespace
+
 TEST_F(EkzWriterTest, EachLoadedPluginWritesOnePluginParametersField)
 {
     {
         // Nothing loaded: nothing written.
+        Bytes lBytes = WritePluginFields(*mWriter, true);
         EkzStatus lStatus;
-        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-        lIO.Ekz7Support(true);
-        EkzIOFileHeaderInfo lInfo;
-        lInfo.mFileVersion = 7700;
-        ASSERT_TRUE(lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo));
-        mWriter->PluginsWrite(lIO, true);
-        void* lResult = nullptr;
-        size_t lSize = 0;
-        lIO.ProjectClose(&lResult, &lSize);
-        Bytes lBytes(static_cast<unsigned char*>(lResult), static_cast<unsigned char*>(lResult) + lSize);
-        EkzFree(lResult);
-        EkzStatus lReadStatus;
-        EkzIO lRead(EkzIO::BinaryLarge, lReadStatus);
+        EkzIO lRead(EkzIO::BinaryLarge, lStatus);
         lRead.Ekz7Support(true);
         ASSERT_TRUE(lRead.ProjectOpen(lBytes.data(), lBytes.size(), nullptr, false, true, nullptr));
         EXPECT_EQ(lRead.FieldGetInstanceCount("PluginParameters"), 0);
@@ -132,24 +147,12 @@ TEST_F(EkzWriterTest, EachLoadedPluginWritesOnePluginParametersField)
     ASSERT_TRUE(mManager->LoadPlugin((std::string(EKZ_TEST_PLUGIN_DIR) + "/ekztestplugin_two.so").c_str()));
     for (bool lWithId : {true, false})
     {
+        Bytes lBytes = WritePluginFields(*mWriter, lWithId);
         EkzStatus lStatus;
-        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-        lIO.Ekz7Support(true);
-        EkzIOFileHeaderInfo lInfo;
-        lInfo.mFileVersion = 7700;
-        ASSERT_TRUE(lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo));
-        mWriter->PluginsWrite(lIO, lWithId);
-        void* lResult = nullptr;
-        size_t lSize = 0;
-        lIO.ProjectClose(&lResult, &lSize);
-        Bytes lBytes(static_cast<unsigned char*>(lResult), static_cast<unsigned char*>(lResult) + lSize);
-        EkzFree(lResult);
-
-        EkzStatus lReadStatus;
-        EkzIO lRead(EkzIO::BinaryLarge, lReadStatus);
+        EkzIO lRead(EkzIO::BinaryLarge, lStatus);
         lRead.Ekz7Support(true);
         ASSERT_TRUE(lRead.ProjectOpen(lBytes.data(), lBytes.size(), nullptr, false, true, nullptr))
-            << lReadStatus.GetErrorString();
+            << lStatus.GetErrorString();
         ASSERT_EQ(lRead.FieldGetInstanceCount("PluginParameters"), 2);
         const char* lNames[] = {"TwoA", "TwoB"};
         for (int i = 0; i < 2; ++i)

@@ -229,7 +229,8 @@ TEST_F(EkzUserNotificationAccumulatorTest, DetailsAreKeptOncePerEntryAndEveryOcc
     EkzScene* lScene = EkzScene::Create(mManager, "scene");
     EkzNode* lNode = EkzNode::Create(lScene, "Hip");
     lUN->AddDetail(EkzUserNotification::eBindPoseNotAllAncestorsNodes, lNode);
-    EXPECT_STREQ(lUN->GetEntry(EkzUserNotification::eBindPoseNotAllAncestorsNodes)->GetDetail(0)->Buffer(), "Hip");
+    EXPECT_STREQ(lUN->GetEntry(EkzUserNotification::eBindPoseNotAllAncestorsNodes)->GetDetail(0)->Buffer(),
+                 "Hip");
 }
 
 TEST_F(EkzUserNotificationAccumulatorTest, ResettingTheEntriesDropsTheOccurrencesThatPointIntoThem)
@@ -253,7 +254,8 @@ TEST_F(EkzUserNotificationAccumulatorTest, FilteredIteratorsHoldSnapshotsOfTheUn
 {
     FolderNotification* lUN = Make();
     lUN->InitAccumulator();
-    lUN->AddEntry(EkzUserNotification::eEntryStartID, "Info entry", "Told", EkzAccumulatorEntry::eInformation);
+    lUN->AddEntry(EkzUserNotification::eEntryStartID, "Info entry", "Told",
+                  EkzAccumulatorEntry::eInformation);
     lUN->AddDetail(EkzUserNotification::eFileIONotify, EkzString("one.ekz"));
     lUN->AddDetail(EkzUserNotification::eFileIONotify, EkzString("two.ekz"));
     lUN->AddDetail(EkzUserNotification::eFileIONotify);
@@ -306,8 +308,9 @@ TEST_F(EkzUserNotificationAccumulatorTest, OutputGoesToTheExtraDevicesAndToTheLo
     const std::string lLog = lUN->GetLogText()->Buffer();
     EXPECT_EQ(CountOf(lLog, "[ERROR  ] Both bits - Error and warning d1"), 1);
     EXPECT_EQ(CountOf(lLog, "[INFO   ] Told - Information"), 1);
-    EXPECT_EQ(CountOf(lLog, "[WARNING] Reading or writing file. - While reading or writing a file the following "
-                            "notifications have been raised. f.ekz"),
+    EXPECT_EQ(CountOf(lLog,
+                      "[WARNING] Reading or writing file. - While reading or writing a file the following "
+                      "notifications have been raised. f.ekz"),
               1);
     EXPECT_EQ(CountOf(lLog, "BindPose"), 0);
 
@@ -321,7 +324,8 @@ TEST_F(EkzUserNotificationAccumulatorTest, OutputGoesToTheExtraDevicesAndToTheLo
     EXPECT_TRUE(lUN->Output(EkzUserNotification::eAccumulatorEntry, 100, true));
     ASSERT_EQ(lUN->mSent.size(), 1u);
     EXPECT_EQ(lUN->mSent[0], "null");
-    EXPECT_FALSE(lUN->OutputById(static_cast<EkzUserNotification::EEntryID>(77), EkzUserNotification::eSequencedDetails));
+    EXPECT_FALSE(lUN->OutputById(static_cast<EkzUserNotification::EEntryID>(77),
+                                 EkzUserNotification::eSequencedDetails));
     EXPECT_TRUE(lUN->Output(EkzString("Once"), EkzString("Not stored"), EkzAccumulatorEntry::eWarning));
     EXPECT_EQ(CountOf(lUN->GetLogText()->Buffer(), "[WARNING] Once - Not stored"), 1);
     EXPECT_EQ(lUN->GetNbEntries(), 10);

@@ -42,7 +42,10 @@ private:
 class LibraryWriter : public EkzWriter
 {
 public:
-    LibraryWriter(EkzManager& pManager, int pPluginID, EkzStatus& pStatus) : EkzWriter(pManager, pPluginID, pStatus) {}
+    LibraryWriter(EkzManager& pManager, int pPluginID, EkzStatus& pStatus)
+        : EkzWriter(pManager, pPluginID, pStatus)
+    {
+    }
     bool FileCreate(const char*) override { return false; }
     using EkzWriter::FileCreate;
     bool FileClose() override { return true; }
@@ -61,7 +64,8 @@ const char* gsWriterVersions[] = {"TLA100", "TLA200", nullptr};
 } // namespace
 
 #if !EKZ_TEST_OMITS(0)
-EKZ_PLUGIN_EXPORT EkzReader* CreateReader(EkzManager& pManager, EkzImporter& pImporter, int pSubID, int pPluginID)
+EKZ_PLUGIN_EXPORT EkzReader* CreateReader(EkzManager& pManager, EkzImporter& pImporter, int pSubID,
+                                          int pPluginID)
 {
     return EkzNew<LibraryReader>(pManager, pSubID, pPluginID, pImporter.GetStatus());
 }

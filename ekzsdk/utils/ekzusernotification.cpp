@@ -227,7 +227,11 @@ void EkzUserNotification::ReleaseLog()
     mLog = nullptr;
     if (mLogFile)
     {
-        if (mLogMessageEmitter)
+        // The listener went to the manager's emitter, which a host may have sent the log past
+        // since: it leaves both, so that no emitter keeps a listener about to be deleted.
+        if (mManager)
+            mManager->GetMessageEmitter().RemoveListener(*mLogFile);
+        if (mLogMessageEmitter && (!mManager || mLogMessageEmitter != &mManager->GetMessageEmitter()))
             mLogMessageEmitter->RemoveListener(*mLogFile);
         EkzLogFile* lLogFile = mLogFile;
         mLogFile = nullptr;

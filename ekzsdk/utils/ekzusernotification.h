@@ -11,6 +11,7 @@ class EkzManager;
 class EkzMessageEmitter;
 class EkzNode;
 class EkzUserNotification;
+class EkzUserNotificationFilteredIterator;
 
 // One kind of user-facing problem: a class, a name, a description and the detail texts of its
 // occurrences, each distinct text kept once, in the order first added. Created muted; its first
@@ -155,7 +156,7 @@ public:
     // A one-off entry, not stored.
     bool Output(const EkzString& pName, const EkzString& pDescr, EkzAccumulatorEntry::EClass pClass,
                 bool pExtraDevicesOnly = false);
-    bool Output(class EkzUserNotificationFilteredIterator& pAEFIterator, bool pExtraDevicesOnly = false);
+    bool Output(EkzUserNotificationFilteredIterator& pAEFIterator, bool pExtraDevicesOnly = false);
 
     // Where the log lines go; not owned, and no listener is moved.
     void SetLogMessageEmitter(EkzMessageEmitter* pLogMessageEmitter);

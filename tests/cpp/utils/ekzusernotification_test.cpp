@@ -409,3 +409,15 @@ TEST(EkzAccumulatorEntryTest, ManyDistinctDetailsStayFindableAsTheIndexGrows)
     EXPECT_EQ(lBare.GetDetailsCount(), 0);
     EXPECT_EQ(lBare.GetDetail(0), nullptr);
 }
+
+TEST_F(EkzUserNotificationAccumulatorTest, ClearingAfterTheLogWasSentElsewhereLeavesNoListenerBehind)
+{
+    FolderNotification* lUN = Make("ekz.log");
+    lUN->InitAccumulator();
+    EkzMessageEmitter lOther;
+    lUN->SetLogMessageEmitter(&lOther);
+    lUN->ClearAccumulator();
+    EXPECT_EQ(mManager->GetMessageEmitter().GetListenerCount(), 0);
+    // A message through the manager's emitter reaches no deleted listener.
+    mManager->GetMessageEmitter().LogMessage(EkzMessage::Create());
+}

@@ -50,6 +50,7 @@
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzobjectfilter.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzproperty.h"
@@ -141,8 +142,10 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/kdatatypes.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
+#include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/animation/kfcurvepool.h"
 
 // scene/constraint
@@ -184,6 +187,7 @@
 #include "ekzsdk/scene/geometry/ekzlodgroup.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekzmeshkeyset.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/scene/geometry/ekznull.h"

@@ -5,6 +5,7 @@
 // header is written in their place.
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "fuzzheader.h"
 
 #include <cstdint>
 #include <cstring>
@@ -175,15 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
         return 0;
     const bool lLarge = (pData[0] & 1) != 0;
     const bool lSwapped = (pData[0] & 2) != 0;
-    std::vector<unsigned char> lFile(pData, pData + pSize);
-    static const char kMagic[] = "Morvela EKZ Binary  ";
-    std::memcpy(lFile.data(), kMagic, 20);
-    lFile[20] = 0x00;
-    lFile[21] = 0x1A;
-    lFile[22] = lSwapped ? 1 : 0;
-    const unsigned int lVersion = lLarge ? 7700 : 7400;
-    for (int i = 0; i < 4; ++i)
-        lFile[23 + i] = static_cast<unsigned char>(lVersion >> (8 * (lSwapped ? 3 - i : i)));
+    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
 
     EkzStatus lStatus;
     EkzIO lIO(lLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);

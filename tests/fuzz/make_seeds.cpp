@@ -1,13 +1,18 @@
 // Writes the seed corpus of the record-walk target into the folder given: small binary native
 // bodies made by the record writer in both record forms and both byte orders, with every value
-// type, nested blocks, raw and compressed arrays. Each file starts with a 27-byte stand-in for
-// the file header whose first byte is the target's selector (bit 0 the 64-bit form, bit 1
-// swapped bytes).
+// type, nested blocks, raw and compressed arrays; whole files made by the file object for
+// the header-extension target; and curve records for the curve target. Each file starts
+// with a 27-byte stand-in for the file header whose first byte is the target's selector
+// (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
+// ASCII files made by the file object.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +137,260 @@ bool WriteAreaSeed(const std::string& pPath)
     return std::fclose(lFile) == 0 && lWritten;
 }
 
+// Whole files as the file object writes them, header extension and footer included, for the
+// header-extension target; the file header's first byte becomes the selector. pFlags adds a
+// camera resolution (1), a "SceneInfo" block in the header extension (2) and an extension
+// section (4). pPath must end in ".ekz".
+bool WriteFileSeed(const std::string& pPath, int pVersion, int pFlags)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = pVersion;
+    if (pFlags & 1)
+    {
+        lInfo.mDefaultRenderResolution.mIsOK = true;
+        lInfo.mDefaultRenderResolution.mCameraName = "Camera::Main";
+        lInfo.mDefaultRenderResolution.mResolutionMode = "Fixed";
+        lInfo.mDefaultRenderResolution.mResolutionW = 640;
+        lInfo.mDefaultRenderResolution.mResolutionH = 480;
+    }
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, pVersion, true, false) ||
+        !lIO.ProjectWrite_BeginFileHeader())
+        return false;
+    lIO.ProjectWrite_BeginExtendedHeader();
+    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    if (pFlags & 2)
+    {
+        lIO.FieldWriteBegin("SceneInfo");
+        lIO.FieldWriteS("GlobalInfo::SceneInfo");
+        lIO.FieldWriteBlockBegin();
+        lIO.FieldWriteD("Width", 1.5);
+        lIO.FieldWriteS("Title", "seed");
+        lIO.FieldWriteBlockEnd();
+        lIO.FieldWriteEnd();
+    }
+    lIO.ProjectWrite_EndExtendedHeader();
+    lIO.ProjectWrite_EndFileHeader();
+    lIO.FieldWriteI("Main", 1);
+    if (pFlags & 4)
+    {
+        lIO.ProjectCloseSection();
+        lIO.ProjectCreateExtensionSection(false);
+        lIO.FieldWriteS("Options", "Extension");
+    }
+    lIO.ProjectClose();
+    if (!lStatus)
+        return false;
+    std::FILE* lFile = std::fopen(pPath.c_str(), "r+b");
+    if (!lFile)
+        return false;
+    const char lSelector = static_cast<char>(pVersion >= 7500 ? 1 : 0);
+    const bool lWritten = std::fwrite(&lSelector, 1, 1, lFile) == 1;
+    return std::fclose(lFile) == 0 && lWritten;
+}
+
+// Curve records for the curve target: native files made by the file object, each record in the
+// block of a top-level field, byte 0 set to the target's selector.
+bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<void(EkzIO&)>& pBody)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(pLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = pLarge ? 7700 : 7400;
+    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
+        return false;
+    lIO.FieldWriteBegin("Curve");
+    lIO.FieldWriteBlockBegin();
+    pBody(lIO);
+    lIO.FieldWriteBlockEnd();
+    lIO.FieldWriteEnd();
+    void* lBytes = nullptr;
+    size_t lSize = 0;
+    lIO.ProjectClose(&lBytes, &lSize);
+    bool lWritten =
+        lBytes && lSize > static_cast<size_t>(kHeaderSize) && lStatus.GetCode() == EkzStatus::eSuccess;
+    if (lWritten)
+    {
+        static_cast<char*>(lBytes)[0] = pLarge ? 1 : 0;
+        std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+        lWritten = lFile && std::fwrite(lBytes, 1, lSize, lFile) == lSize;
+        if (lFile)
+            lWritten = std::fclose(lFile) == 0 && lWritten;
+    }
+    EkzFree(lBytes);
+    return lWritten;
+}
+
+// A curve with every interpolation and tangent mode, weights, velocities and extrapolations.
+void FillCurve(KFCurve& pCurve)
+{
+    const int lFlags[] = {0x2, 0x102, 0x4, 0x33010408, 0x1000C08, 0x208, 0x1108, 0x908, 0x2108, 0x408};
+    for (int i = 0; i < 10; ++i)
+    {
+        KFCurveKey lKey;
+        EkzTime lTime;
+        lTime.SetSecondDouble(i * 0.5);
+        lKey.mTime = lTime;
+        lKey.mValue = static_cast<float>((i * 7) % 5) - 1.5f;
+        lKey.mFlags = lFlags[i];
+        lKey.mData[0] = 0.25f * i;
+        lKey.mData[1] = -0.5f;
+        lKey.mData[2] = KPriFCurveKeyAttr::MakeHalves(2000, 5000);
+        lKey.mData[3] = KPriFCurveKeyAttr::MakeHalves(100, -200);
+        pCurve.KeyAdd(lTime, lKey);
+    }
+    pCurve.SetPreExtrapolation(2);
+    pCurve.SetPreExtrapolationCount(3);
+    pCurve.SetPostExtrapolation(5);
+    pCurve.SetPostExtrapolationCount(1);
+}
+
+// Old token variants written by hand: control-value keys, the oldest automatic forms and a count
+// the field cannot hold.
+void OldTokens(EkzIO& pIO, int pVersion, int pCount)
+{
+    pIO.FieldWriteD("Default", 1.0);
+    pIO.FieldWriteI("KeyVer", pVersion);
+    pIO.FieldWriteI("KeyCount", pCount);
+    pIO.FieldWriteBegin("Key");
+    const char* const lLetters[] = {"BB", "Bx", "Us", "L", "Ua", "Ud", "C", "T", "Up", "Ub"};
+    for (int i = 0; i < 10; ++i)
+    {
+        pIO.FieldWriteLL(46186158000LL * i);
+        pIO.FieldWriteD(i % 3);
+        for (const char* c = lLetters[i]; *c; ++c)
+            pIO.FieldWriteCH(*c);
+        pIO.FieldWriteD(0.5);
+        pIO.FieldWriteD(-0.25);
+        if (i % 2)
+            pIO.FieldWriteD(0.125);
+    }
+    pIO.FieldWriteEnd();
+}
+
+bool WriteCurveSeeds(const std::string& pFolder, int& pWritten)
+{
+    KFCurve::AllocateGlobals();
+    KFCurve* lCurve = KFCurveCreate();
+    FillCurve(*lCurve);
+    bool lOk = true;
+    for (int lVersion = 4004; lVersion <= 4009; ++lVersion)
+        for (bool lLarge : {false, true})
+        {
+            const std::string lPath =
+                pFolder + "/curve-" + std::to_string(lVersion) + (lLarge ? "-64" : "-32") + ".bin";
+            const auto lStore = [&](EkzIO& pIO)
+            { lCurve->EkzStore(&pIO, false, true, KFCurve::EkzStoreVersionID(lVersion)); };
+            lOk = WriteCurveSeed(lPath, lLarge, lStore) && lOk;
+            ++pWritten;
+        }
+    lCurve->Destroy();
+    for (int lVersion : {3999, 4000, 4001, 4003, 4005, 4006})
+    {
+        const std::string lPath = pFolder + "/curve-old-" + std::to_string(lVersion) + ".bin";
+        lOk = WriteCurveSeed(lPath, true, [&](EkzIO& pIO) { OldTokens(pIO, lVersion, 10); }) && lOk;
+        ++pWritten;
+    }
+    lOk = WriteCurveSeed(pFolder + "/curve-huge-count.bin", true,
+                         [](EkzIO& pIO) { OldTokens(pIO, 4005, 2000000000); }) &&
+          lOk;
+    ++pWritten;
+    KFCurve::FreeGlobals();
+    return lOk;
+}
+
+// ASCII files: every value kind, arrays of each element type, raw chunks, nested blocks and
+// comments, written by the file object.
+void AsciiValues(EkzIO& pIO)
+{
+    pIO.WriteComments(" seed");
+    pIO.FieldWriteBegin("Scalars");
+    pIO.FieldWriteCH('q');
+    pIO.FieldWriteCH(',');
+    pIO.FieldWriteByte(-128);
+    pIO.FieldWriteShort(-32768);
+    pIO.FieldWriteI(-2147483647 - 1);
+    pIO.FieldWriteLL(-9223372036854775807ll - 1);
+    pIO.FieldWriteULL(18446744073709551615ull);
+    pIO.FieldWriteF(0.1f);
+    pIO.FieldWriteD(1.0 / 3.0);
+    pIO.FieldWriteS("a \"quoted\" {text}\nwith a line end & more");
+    pIO.FieldWriteS("Model::Cube");
+    pIO.FieldWriteEnd();
+    const unsigned char lRaw[] = {0, 1, 2, 250, 251, 252, 253};
+    pIO.FieldWriteBegin("Raw");
+    for (int i = 0; i < 3; ++i)
+        pIO.FieldWriteR(lRaw, 7);
+    pIO.FieldWriteEnd();
+}
+
+void AsciiArrays(EkzIO& pIO)
+{
+    std::vector<double> lDoubles;
+    std::vector<int> lInts;
+    for (int i = 0; i < 700; ++i)
+    {
+        lDoubles.push_back(i * 0.1 - 3.0);
+        lInts.push_back(i % 17 - 8);
+    }
+    const bool lBools[] = {true, false, true};
+    const short lShorts[] = {-32768, 0, 32767};
+    const float lFloats[] = {0.5f, 3.0f, 1e-8f};
+    const unsigned long long lULongs[] = {0, 18446744073709551615ull};
+    pIO.FieldWriteBegin("Vertices");
+    pIO.FieldWriteArrayD(static_cast<int>(lDoubles.size()), lDoubles.data());
+    pIO.FieldWriteEnd();
+    pIO.FieldWriteBegin("PolygonVertexIndex");
+    pIO.FieldWriteArrayI(static_cast<int>(lInts.size()), lInts.data());
+    pIO.FieldWriteEnd();
+    pIO.FieldWriteBegin("Mixed");
+    pIO.FieldWriteI(5);
+    pIO.FieldWriteArrayB(3, lBools);
+    pIO.FieldWriteArrayShort(3, lShorts);
+    pIO.FieldWriteArrayF(3, lFloats);
+    pIO.FieldWriteArrayULL(2, lULongs);
+    pIO.FieldWriteArrayI(0, nullptr);
+    pIO.FieldWriteEnd();
+}
+
+void AsciiBlocks(EkzIO& pIO)
+{
+    pIO.FieldWriteObjectBegin("Objects", "Root", "Group");
+    pIO.FieldWriteObjectBegin("Model", "Model::Box", "Mesh");
+    pIO.FieldWriteI("Version", 232);
+    pIO.WriteComments(" inside");
+    pIO.FieldWriteObjectBegin("Empty", "", nullptr);
+    pIO.FieldWriteObjectEnd();
+    pIO.FieldWriteObjectEnd();
+    pIO.FieldWriteS("Model", "again");
+    pIO.FieldWriteObjectEnd();
+    pIO.FieldWriteI("with space", 1);
+    pIO.FieldWriteI("", 2);
+}
+
+bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>& pBody)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, false, false, &lInfo))
+        return false;
+    pBody(lIO);
+    void* lResult = nullptr;
+    size_t lSize = 0;
+    const bool lWritten = static_cast<bool>(lStatus);
+    lIO.ProjectClose(&lResult, &lSize);
+    std::FILE* lFile = lWritten && lResult ? std::fopen(pPath.c_str(), "wb") : nullptr;
+    const bool lSaved = lFile && std::fwrite(lResult, 1, lSize, lFile) == lSize;
+    const bool lClosed = lFile && std::fclose(lFile) == 0;
+    EkzFree(lResult);
+    return lSaved && lClosed;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -184,6 +443,38 @@ int main(int pArgc, char** pArgv)
                 }
                 ++lWritten;
             }
+    for (int lVersion : {7400, 7700})
+        for (int lFlags : {0, 1, 3, 7})
+        {
+            const std::string lPath = lFolder + "/headerext-" + std::to_string(lVersion) + "-" +
+                                      std::to_string(lFlags) + ".ekz";
+            if (!WriteFileSeed(lPath, lVersion, lFlags))
+            {
+                std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+                return 1;
+            }
+            ++lWritten;
+        }
+    if (!WriteCurveSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the curve seeds\n");
+        return 1;
+    }
+    const std::pair<const char*, std::function<void(EkzIO&)>> lAsciiBodies[] = {
+        {"values", AsciiValues},
+        {"arrays", AsciiArrays},
+        {"blocks", AsciiBlocks},
+        {"all", [](EkzIO& pIO) { AsciiValues(pIO), AsciiArrays(pIO), AsciiBlocks(pIO); }}};
+    for (const auto& lBody : lAsciiBodies)
+    {
+        const std::string lPath = lFolder + "/ascii-" + lBody.first + ".txt";
+        if (!WriteAsciiSeed(lPath, lBody.second))
+        {
+            std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+            return 1;
+        }
+        ++lWritten;
+    }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");

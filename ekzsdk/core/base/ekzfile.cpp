@@ -480,6 +480,16 @@ size_t EkzMemoryFile::Write(const void* pData, size_t pSize)
     return pSize;
 }
 
+bool EkzMemoryFile::Truncate(EkzInt64 pSize)
+{
+    if (!mIsOpen || pSize < 0 || static_cast<EkzUInt64>(pSize) > mSize)
+        return false;
+    mSize = static_cast<EkzUInt64>(pSize);
+    if (mPosition > mSize)
+        mPosition = mSize;
+    return true;
+}
+
 void EkzMemoryFile::GetMemoryFileInfo(void** pMemPtr, size_t& pSize)
 {
     if (!pMemPtr)

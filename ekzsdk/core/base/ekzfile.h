@@ -130,6 +130,8 @@ public:
     virtual bool Open(void* pMemPtr, size_t pSize);
     bool Close() override;
     size_t Write(const void* pData, size_t pSize) override;
+    // Only shortens: the bytes past the new size are gone, the position stays within it.
+    bool Truncate(EkzInt64 pSize) override;
     void GetMemoryFileInfo(void** pMemPtr, size_t& pSize) override;
 
 private:

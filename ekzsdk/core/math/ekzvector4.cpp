@@ -9,11 +9,6 @@
 
 const EkzVector4 EkzZeroVector4;
 
-double EkzVector4::Length() const
-{
-    return sqrt(mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2]);
-}
-
 double EkzVector4::Distance(const EkzVector4& pV) const
 {
     const double lX = mData[0] - pV[0];
@@ -22,22 +17,6 @@ double EkzVector4::Distance(const EkzVector4& pV) const
     return sqrt(lX * lX + lY * lY + lZ * lZ);
 }
 
-void EkzVector4::Normalize()
-{
-    const double lLength = Length();
-    if (lLength != 0.0)
-    {
-        mData[0] = mData[0] / lLength;
-        mData[1] = mData[1] / lLength;
-        mData[2] = mData[2] / lLength;
-    }
-    else
-    {
-        mData[0] = 0.0;
-        mData[1] = 0.0;
-        mData[2] = 0.0;
-    }
-}
 
 int EkzVector4::Compare(const EkzVector4& pV, double pTolerance) const
 {

@@ -3,6 +3,8 @@
 
 #include "ekzsdk/core/ekzvectortypes.h"
 
+#include <cmath>
+
 class EkzQuaternion;
 
 // Four-component double vector: positions, directions, Euler angles, scalings and pivots.
@@ -101,12 +103,31 @@ public:
         return EkzVector4(mData[1] * pV[2] - mData[2] * pV[1], mData[2] * pV[0] - mData[0] * pV[2],
                           mData[0] * pV[1] - mData[1] * pV[0], 1.0);
     }
-    double Length() const;
+    // Inline: the mesh algorithms normalise once per polygon vertex.
+    double Length() const
+    {
+        return std::sqrt(mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2]);
+    }
     double SquareLength() const { return mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2]; }
     double Distance(const EkzVector4& pV) const;
 
     // x, y, z divided by their length; a zero vector stays zero. w is kept.
-    void Normalize();
+    void Normalize()
+    {
+        const double lLength = Length();
+        if (lLength != 0.0)
+        {
+            mData[0] = mData[0] / lLength;
+            mData[1] = mData[1] / lLength;
+            mData[2] = mData[2] / lLength;
+        }
+        else
+        {
+            mData[0] = 0.0;
+            mData[1] = 0.0;
+            mData[2] = 0.0;
+        }
+    }
 
     // 0 when x, y and z agree within the tolerance; a tolerance of exactly 0 compares their bytes.
     int Compare(const EkzVector4& pV, double pTolerance = 1e-6) const;
@@ -123,8 +144,8 @@ public:
     void SetXYZ(const EkzQuaternion pQuaternion);
 
     // The XYZ Euler angles that turn the direction origin->a onto origin->b; w of pAngles is kept.
-    static bool AxisAlignmentInEulerAngle(const EkzVector4& pOrigin, const EkzVector4& pA, const EkzVector4& pB,
-                                          EkzVector4& pAngles);
+    static bool AxisAlignmentInEulerAngle(const EkzVector4& pOrigin, const EkzVector4& pA,
+                                          const EkzVector4& pB, EkzVector4& pAngles);
 
     operator double*() { return mData; }
     operator const double*() const { return mData; }

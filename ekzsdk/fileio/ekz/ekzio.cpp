@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
@@ -151,8 +152,7 @@ EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
       mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700), mAccess(0),
       mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
       mEmbeddedFiles(20), mLoadedEmbeddedFile(false), mBeforeVersion6(false), mEmbeddedFileCallback(nullptr),
-      mWriteValueCounter(0), mASCIIContinuationIndent(4), mSectionHasIdentity(false),
-      mSectionHasFooterByte(false)
+      mWriteValueCounter(0), mASCIIContinuationIndent(4)
 {
     mStatus.Clear();
     mImpl = EkzIOInternalImpl::Create(mBinaryType);
@@ -186,13 +186,6 @@ void EkzIO::GetMemoryFileInfo(void** pMemPtr, size_t& pSize) const
         *pMemPtr = nullptr;
     if (mTopStream)
         mTopStream->GetMemoryFileInfo(pMemPtr, pSize);
-}
-
-bool EkzIO::FieldReadEmbeddedFile(EkzString&, EkzString&, const char*, bool* pIsFileCreated, int)
-{
-    if (pIsFileCreated)
-        *pIsFileCreated = false;
-    return false;
 }
 
 void EkzIO::ProjectConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, int& pRevision)
@@ -238,8 +231,6 @@ void EkzIO::ProjectClearSection()
     mSectionMode = 0;
     mPasswordProtected = false;
     mStoredPassword = "";
-    mSectionHasIdentity = false;
-    mSectionHasFooterByte = false;
     mWriteValueCounter = 0;
     mASCIIContinuationIndent = 4;
     if (mImpl)
@@ -296,17 +287,6 @@ bool EkzIO::ProjectClose(void** pMemPtr, size_t* pSize)
 // ---------------------------------------------------------------------------------------------
 // Stubs of the later layers, with neutral results
 
-bool EkzIO::ProjectWriteExtendedHeader(EkzIOFileHeaderInfo*)
-{
-    return true;
-}
-
-bool EkzIO::ProjectReadExtendedHeader(EkzInt64&, EkzIOFileHeaderInfo*)
-{
-    // No header extension is read: the file version stays as the file header gave it.
-    return true;
-}
-
 bool EkzIO::WritePassword(const char*)
 {
     return false;
@@ -323,11 +303,6 @@ void EkzIO::BinaryReadSectionPassword()
     mStoredPassword = "";
 }
 
-bool EkzIO::ProjectCreateExtensionSection(bool)
-{
-    return false;
-}
-
 bool EkzIO::CheckCRC()
 {
     if (mAccess == 1 || !mBaseStream || !mBaseStream->IsOpen())
@@ -341,24 +316,6 @@ bool EkzIO::CheckCRC()
         return lResult;
     }
     return true;
-}
-
-EkzString EkzIO::GetDataDirectory(bool pCreate)
-{
-    if (mPath.IsEmpty())
-        return EkzString();
-    EkzString lFolder = EkzPathUtils::ChangeExtension(mPath.Buffer(), ".ekd");
-    const int lLen = static_cast<int>(lFolder.GetLen());
-    if (lLen > 0 && lFolder[lLen - 1] != '/' && lFolder[lLen - 1] != '\\')
-        lFolder += "/";
-    if (!EkzPathUtils::Exist(lFolder.Buffer()))
-    {
-        if (!pCreate)
-            return EkzString();
-        if (!EkzPathUtils::Create(lFolder.Buffer()))
-            mStatus.SetCode(EkzStatus::eFailure, "Unable to create directory '%s'", lFolder.Buffer());
-    }
-    return lFolder;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,7 +671,10 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     EkzInt64 lBodyPosition = mTopStream->Tell();
     if (!ProjectReadExtendedHeader(lBodyPosition, pFileHeaderInfo))
         return false;
-    if (mFileVersion != lHeaderVersion)
+    // A binary header carries 3000 for every version below 6000 written, so 5800 is told
+    // by the header extension alone.
+    const bool lBinary5800 = mBinary && lHeaderVersion == 3000 && mFileVersion == 5800;
+    if (mFileVersion != lHeaderVersion && !lBinary5800)
         return false;
     mTopStream->Seek(lBodyPosition);
 
@@ -808,7 +768,8 @@ bool EkzIO::ProjectOpenSection(int pSection)
         {
             lParsed = ParseSectionLevel(mSectionOffsets[pSection]) && BinaryReadSectionHeader();
         }
-        // ASCII levels are parsed by the ASCII layer; until then an ASCII section reads as empty.
+        else
+            lParsed = ASCIIParseSectionLevel(mSectionOffsets[pSection]);
         if (!lParsed)
         {
             ProjectClearSection();
@@ -832,8 +793,6 @@ bool EkzIO::ProjectOpenSection(int pSection)
 
 bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
 {
-    mSectionHasIdentity = false;
-    mSectionHasFooterByte = false;
     EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(mTopStream, pStart, true, mByteSwap, mBinaryType);
     if (!lList->Parse())
     {
@@ -842,29 +801,15 @@ bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
     }
     // The section owns the list from here on, also when the envelope's check refuses it.
     mSectionFieldList = lList;
-    static const char* const sIdentityNames[] = {"FileId", "Source", "CreationTime"};
-    for (const char* lName : sIdentityNames)
-    {
-        // The record names of the envelope are compared exactly, the field list ignores case.
-        int lIndex = -1;
-        if (lList->FindField(lName, &lIndex) && std::strcmp(lList->GetFieldName(lIndex), lName) == 0)
-            mSectionHasIdentity = true;
-    }
-    const EkzInt64 lAfterLevel = lList->GetEndPosition();
-    mTopStream->Seek(lAfterLevel);
-    EkzUInt8 lByte = 0;
-    mSectionHasFooterByte = mTopStream->Read(&lByte, 1) == 1;
-    mTopStream->Seek(lAfterLevel);
+    // The footer's check is read from where the level ends.
+    mTopStream->Seek(lList->GetEndPosition());
     return true;
 }
 
 bool EkzIO::ProjectCloseSection()
 {
     if (mSectionMode == 1 && mBinary && mCurrentSection != -1 && mTopStream && mTopStream->IsOpen())
-    {
-        RecordCloseTopLevel();
-        BinaryWriteSectionFooter();
-    }
+        FinishWrittenSection();
     ProjectClearSection();
     return true;
 }
@@ -951,12 +896,6 @@ bool EkzIO::ProjectWrite_EndFileHeader()
     return true;
 }
 
-bool EkzIO::ProjectWriteSectionHeader()
-{
-    // The section's identity records belong to the envelope's source check, not built yet.
-    return !mStatus.Error();
-}
-
 void EkzIO::BinaryWriteHeader()
 {
     EkzUInt8 lHeader[kBinaryHeaderSize];
@@ -994,30 +933,6 @@ bool EkzIO::BinaryReadHeader()
         lVersion |= static_cast<EkzUInt32>(lHeader[23 + i]) << lShift;
     }
     mFileVersion = static_cast<int>(lVersion);
-    return true;
-}
-
-void EkzIO::BinaryWriteSectionFooter()
-{
-    // The footer's source check and extension code belong to the envelope, not built yet.
-}
-
-bool EkzIO::BinaryReadSectionHeader()
-{
-    // Without the envelope's source check only a section without identity records passes, and
-    // only when nothing follows its null record.
-    if (mSectionHasIdentity)
-        return false;
-    const bool lLast = mCurrentSection == mSectionOffsets.GetCount() - 1;
-    return !(lLast && mSectionHasFooterByte);
-}
-
-bool EkzIO::BinaryReadSectionPosition()
-{
-    mSectionOffsets.Clear();
-    mSectionVersions.Clear();
-    mSectionOffsets.Add(mTopStream->Tell());
-    mSectionVersions.Add(mFileVersion);
     return true;
 }
 
@@ -1205,6 +1120,16 @@ const char* EscapeOf(char pChar)
     }
 }
 
+// The ASCII text of a real value: its separator when it is a later value, then the shortest
+// text that reads back to the same bits.
+template <typename T> int RealText(T pValue, bool pLater, char* pOut)
+{
+    int lLength = 0;
+    if (pLater)
+        pOut[lLength++] = ',';
+    return lLength + EkzIOFormatNumber(pValue, pOut + lLength);
+}
+
 void ReverseBytes(unsigned char* pBytes, int pWidth)
 {
     for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
@@ -1296,8 +1221,9 @@ EkzString EkzIO::SetToValidFieldName(const char* pName) const
 {
     const char* lName = pName ? pName : "";
     const size_t lLength = std::strlen(lName);
+    // A bare empty name would hand the field's values to the field before it.
     if (lLength == 0)
-        return EkzString();
+        return EkzString("\"\"");
     const bool lOpens = lName[0] == '"';
     const bool lCloses = lLength > 1 && lName[lLength - 1] == '"';
     if (lOpens && lCloses)
@@ -1306,7 +1232,8 @@ EkzString EkzIO::SetToValidFieldName(const char* pName) const
         return EkzString(lName) + "\"";
     if (lName[lLength - 1] == '"')
         return EkzString("\"") + lName;
-    if (std::strpbrk(lName, "@:;, \t\n\r"))
+    // Braces too: unquoted, they would open or close a block.
+    if (std::strpbrk(lName, "@:;, \t\n\r{}"))
         return EkzString("\"") + lName + "\"";
     return EkzString(lName);
 }
@@ -1354,8 +1281,7 @@ void EkzIO::FieldWriteBegin(const char* pFieldName)
     else
     {
         const int lDepth = mImpl->GetASCIIDepth();
-        for (int i = 0; i < lDepth; ++i)
-            ASCIIWriteText("\t", 1);
+        ASCIIWriteIndent(0);
         const EkzString lName = SetToValidFieldName(pFieldName);
         ASCIIWriteText(lName.Buffer(), lName.GetLen());
         ASCIIWriteText(": ", 2);
@@ -1409,8 +1335,7 @@ void EkzIO::FieldWriteBlockEnd()
         if (lDepth <= 0)
             return;
         mImpl->SetASCIIDepth(lDepth - 1);
-        for (int i = 0; i < lDepth - 1; ++i)
-            ASCIIWriteText("\t", 1);
+        ASCIIWriteIndent(0);
         ASCIIWriteText("}", 1);
     }
     mWriteValueCounter = 0;
@@ -1548,6 +1473,14 @@ void EkzIO::FieldWriteCH(char pValue)
         std::memcpy(lText + lLength, lEscape, lEscapeLength);
         lLength += static_cast<int>(lEscapeLength);
     }
+    else if (pValue == '\0' || std::strchr("@:,;{} \t\v\f", pValue))
+    {
+        // A character that ends a token, opens a block or starts a comment is read back only
+        // from a quoted text.
+        lText[lLength++] = '"';
+        lText[lLength++] = pValue;
+        lText[lLength++] = '"';
+    }
     else
         lText[lLength++] = pValue;
     ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
@@ -1563,22 +1496,9 @@ void EkzIO::FieldWriteF(float pValue)
         AfterWrite(mImpl->WriteValueFloat(pValue));
         return;
     }
-    char lText[64];
-    lText[0] = ',';
-    char* lNumber = lText + 1;
-    std::snprintf(lNumber, sizeof(lText) - 1, "%f", static_cast<double>(pValue));
-    size_t lLength = std::strlen(lNumber);
-    if (std::strchr(lNumber, '.'))
-    {
-        while (lLength > 0 && lNumber[lLength - 1] == '0')
-            --lLength;
-        if (lLength > 0 && lNumber[lLength - 1] == '.')
-            --lLength;
-    }
-    const bool lSeparator = mWriteValueCounter > 1;
-    const char* lOut = lSeparator ? lText : lNumber;
-    const size_t lOutLength = lLength + (lSeparator ? 1 : 0);
-    ASCIIWriteValueText(lOut, lOutLength, static_cast<int>(lOutLength));
+    char lText[kEkzIOMaxNumberText + 1];
+    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
+    ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
     AfterWrite(!mStatus.Error());
 }
 
@@ -1591,11 +1511,8 @@ void EkzIO::FieldWriteD(double pValue)
         AfterWrite(mImpl->WriteValueDouble(pValue));
         return;
     }
-    char lText[40];
-    int lLength = 0;
-    if (mWriteValueCounter > 1)
-        lText[lLength++] = ',';
-    lLength += std::snprintf(lText + lLength, sizeof(lText) - static_cast<size_t>(lLength), "%.15g", pValue);
+    char lText[kEkzIOMaxNumberText + 1];
+    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
     ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
     AfterWrite(!mStatus.Error());
 }
@@ -1741,8 +1658,8 @@ void EkzIO::FieldWriteR(const void* pData, int pSize)
             mStatus.SetCode(EkzStatus::eFailure, "%s", kRawTooLarge);
             return;
         }
-        ASCIIWriteRawBlock(pData, pSize);
-        ++mWriteValueCounter;
+        if (ASCIIWriteRawBlock(pData, pSize))
+            ++mWriteValueCounter;
         return;
     }
     if (!pData)
@@ -1857,12 +1774,6 @@ void EkzIO::FieldWriteR(const char* pFieldName, const void* pData, int pSize)
 
 // Arrays.
 
-// The text forms of raw blocks and arrays belong to the ASCII layer; until it exists they write
-// nothing and the value is only counted.
-void EkzIO::ASCIIWriteRawBlock(const void*, int) {}
-
-void EkzIO::ASCIIFieldWriteArray(char, int, int, const void*, int, EkzInt64) {}
-
 bool EkzIO::FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry)
 {
     if (!CanWriteValue())
@@ -1950,7 +1861,7 @@ bool EkzIO::WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, co
 }
 
 void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
-                                int pStride)
+                                int pStride, bool pUnsigned)
 {
     if (!FieldWriteArrayValidate(pCount, pValues, pValuesPerEntry))
         return;
@@ -1966,8 +1877,8 @@ void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* 
     const EkzInt64 lStride = lPacked ? lEntrySize : pStride;
     if (!mBinary)
     {
-        ASCIIFieldWriteArray(pType, pWidth, pCount, pValues, pValuesPerEntry, lStride);
-        ++mWriteValueCounter;
+        if (ASCIIFieldWriteArray(pType, pUnsigned, pCount, pValues, pValuesPerEntry, lStride))
+            ++mWriteValueCounter;
         return;
     }
     const EkzUInt32 lElements = static_cast<EkzUInt32>(pCount) * static_cast<EkzUInt32>(pValuesPerEntry);
@@ -2011,7 +1922,7 @@ void EkzIO::FieldWriteArraySBytes(int pCount, const signed char* pValues, int pV
 
 void EkzIO::FieldWriteArrayBytes(int pCount, const unsigned char* pValues, int pValuesPerEntry, int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayByte, 1, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayByte, 1, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayShort(int pCount, const short* pValues, int pValuesPerEntry, int pStride)
@@ -2021,7 +1932,7 @@ void EkzIO::FieldWriteArrayShort(int pCount, const short* pValues, int pValuesPe
 
 void EkzIO::FieldWriteArrayUShort(int pCount, const unsigned short* pValues, int pValuesPerEntry, int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayShort, 2, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayShort, 2, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayI(int pCount, const int* pValues, int pValuesPerEntry, int pStride)
@@ -2031,7 +1942,7 @@ void EkzIO::FieldWriteArrayI(int pCount, const int* pValues, int pValuesPerEntry
 
 void EkzIO::FieldWriteArrayUI(int pCount, const unsigned int* pValues, int pValuesPerEntry, int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayInt, 4, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayInt, 4, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayLL(int pCount, const long long* pValues, int pValuesPerEntry, int pStride)
@@ -2042,7 +1953,7 @@ void EkzIO::FieldWriteArrayLL(int pCount, const long long* pValues, int pValuesP
 void EkzIO::FieldWriteArrayULL(int pCount, const unsigned long long* pValues, int pValuesPerEntry,
                                int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayLongLong, 8, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayLongLong, 8, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayF(int pCount, const float* pValues, int pValuesPerEntry, int pStride)
@@ -2061,6 +1972,19 @@ void EkzIO::FieldWriteArrayD(int pCount, const double* pValues, int pValuesPerEn
 namespace
 {
 const char* const kRawChunkBroken = "Error decoding binary data chunk. The file may be corrupted.";
+
+// The element count a binary array value's header announces; 0 when there is no header.
+EkzUInt32 AnnouncedArrayCount(const EkzIOFieldInstance* pInstance, int pIndex, bool pByteSwap)
+{
+    const EkzIOFieldInstance::FieldInfo* lInfo = pInstance->GetFieldInfo();
+    const EkzInt64 lOffset = lInfo->GetPayloadOffset(pIndex);
+    if (!lInfo->mValueBytes || lOffset < 0 || lInfo->GetPayloadSize(pIndex) < 4)
+        return 0;
+    EkzUInt32 lCount = 0;
+    for (int i = 0; i < 4; ++i)
+        lCount |= static_cast<EkzUInt32>(lInfo->mValueBytes[lOffset + i]) << (8 * (pByteSwap ? 3 - i : i));
+    return lCount;
+}
 
 // What a failed array read points at: one zero element of each type.
 template <typename T> const T* ZeroElement()
@@ -2454,7 +2378,12 @@ const T* EkzIO::FieldReadArrayImpl(int& pCount, char pCode,
     const int lIndex = TakeValue(lInstance);
     const EkzIOFieldArray<T> lArray = (lInstance->*pGetter)(lIndex, mByteSwap, mCurrentReadLevel);
     if (lArray.mCount <= 0 || !lArray.mValues || reinterpret_cast<std::uintptr_t>(lArray.mValues) % 16 != 0)
+    {
+        // Elements announced but none to hand out: the array is damaged, the rest is not.
+        if (mBinary && AnnouncedArrayCount(lInstance, lIndex, mByteSwap) > 0)
+            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return ZeroElement<T>();
+    }
     pCount = lArray.mCount;
     return lArray.mValues;
 }

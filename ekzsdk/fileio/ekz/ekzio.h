@@ -8,6 +8,7 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/ekzclassid.h"
 
 #include <cstddef>
 
@@ -80,7 +81,8 @@ public:
     // Extracts the content of the current field as a file; needs the embedded-media layer.
     virtual bool FieldReadEmbeddedFile(EkzString& pFileName, EkzString& pRelativeFileName,
                                        const char* pEmbeddedMediaDirectory = nullptr,
-                                       bool* pIsFileCreated = nullptr, int pClassId = 0);
+                                       bool* pIsFileCreated = nullptr,
+                                       const EkzClassId& pClassId = EkzClassId());
 
     // Settings and state.
     unsigned int CacheSize() const { return mCacheSize; }
@@ -187,9 +189,27 @@ public:
     bool BinaryReadSectionHeader();
     bool BinaryReadSectionPosition();
     bool ASCIIReadSectionPosition();
+    // Padding, extension block and marker; the block holds the distance from the section start
+    // (0 for the main section) and the version. A short write sets eFailure.
+    bool BinaryWriteExtensionCode(EkzInt64 pSectionStart, int pVersion);
+    // The extension code that ends at the position (rounded down to 16); the stream is left there.
+    bool BinaryReadExtensionCode(EkzInt64 pEndPosition, EkzInt64& pSectionStart, int& pVersion);
+    // The 16 bytes at the current position, which stays; the count read.
+    size_t BinaryReadSectionFooter(EkzUInt8* pSourceCheck);
+    // "YYYY-MM-DD hh:mm:ss:mmm" of the creation time; setting keeps the fields the text lacks.
+    EkzString GetCreationTime() const;
+    void SetCreationTime(const char* pTime);
+    // The 16 digits the section identity and the source check are made from.
+    EkzString GetMangledCreationTime() const;
+    void CreateFileId(EkzUInt8* pFileId) const;
+    void CreateSourceCheck(EkzUInt8* pSourceCheck) const;
+    bool TestSourceCheck(const EkzUInt8* pSourceCheck, const EkzUInt8* pIdentity) const;
 
     // The header extension block.
     bool ProjectWriteExtendedHeader(EkzIOFileHeaderInfo* pFileHeaderInfo);
+    bool ProjectWrite_BeginExtendedHeader();
+    bool ProjectWrite_WriteExtendedHeader(EkzIOFileHeaderInfo* pFileHeaderInfo);
+    bool ProjectWrite_EndExtendedHeader();
     bool ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileHeaderInfo* pFileHeaderInfo);
 
     // Passwords and the CRC of a whole file.
@@ -201,8 +221,29 @@ public:
     void BinaryReadSectionPassword();
     bool CheckCRC();
 
+    // Embedded files, media folders and paths relative to the file. Extraction goes to the
+    // media folder beside the file ("<path>.ekm/"); returned texts that are const char* stay
+    // valid until the next such call.
+    bool FieldWriteEmbeddedFile(const char* pFileName, const char* pRelativeFileName,
+                                const EkzClassId& pClassId = EkzClassId());
+    void GetUnusedEmbeddedName(const char* pFolder, const char* pFileName, EkzString& pPath, bool pCreate);
+    EkzString GetMediaDirectory(bool pCreate, const char* pPreferredFolder = nullptr);
+    bool ProjectCreateEmbeddedFolder(const EkzXRefManager* pManager, EkzString& pFolder,
+                                     const char* pPreferredFolder = nullptr);
+    // "<media>/templates/<part>/..." for the parts of a dotted name but the last; empty for a
+    // name that would leave that folder.
+    EkzString GetContainerTemplateDirectory(const char* pTemplateName, bool pCreate);
+    // The path with the extension changed, as a folder; empty when missing and not created.
+    EkzString GetDirectory(bool pCreate, const char* pExtension);
     // The legacy data folder beside the file ("<path>.ekd/"), empty when there is none.
     EkzString GetDataDirectory(bool pCreate);
+    const char* GetRelativePath(const char* pPath);
+    const char* GetRelativeFilePath(const char* pFilePath);
+    const char* GetFullPath(const char* pRelativePath);
+    const char* GetFullFilePath(const char* pRelativeFilePath);
+    const char* GetTmpProjectName(const char* pName);
+    // Replaces the saved file by its temporary version; a buffer size of 0 means 260.
+    bool SwapFromTmpProject(const char* pName, char* pMessage = nullptr, int pMessageSize = 0);
 
     // The ASCII header line and comments.
     bool ASCIIReadHeader();
@@ -409,7 +450,7 @@ private:
     void WriteString(const char* pText);
     // Shared by every array operation; pWidth is the element width, pType the array code.
     void FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
-                             int pStride);
+                             int pStride, bool pUnsigned = false);
     bool FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry);
     bool WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, const void* pValues, int pCount,
                               int pValuesPerEntry, EkzInt64 pStride, bool pPacked);
@@ -417,9 +458,14 @@ private:
     void ASCIIWriteValueText(const char* pText, size_t pLength, int pColumns);
     void ASCIIWriteText(const char* pText, size_t pLength);
     EkzString SetToValidFieldName(const char* pName) const;
-    void ASCIIWriteRawBlock(const void* pData, int pSize);
-    void ASCIIFieldWriteArray(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
+    // The ASCII form's own texts (ekzioascii*.cpp): tabs of the block depth plus pExtraLevels,
+    // one raw value as base64, one array as its block of element texts, and the parse of a
+    // section's top level.
+    void ASCIIWriteIndent(int pExtraLevels);
+    bool ASCIIWriteRawBlock(const void* pData, int pSize);
+    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues, int pValuesPerEntry,
                               EkzInt64 pStride);
+    bool ASCIIParseSectionLevel(EkzInt64 pStart);
     // The occurrence being read: null without a level, a current field or an occurrence left.
     EkzIOFieldInstance* GetReadInstance() const;
     // The position of the next value of the occurrence, advanced by one; -1 without one.
@@ -442,6 +488,18 @@ private:
     // Closes the top level with a null record and readies level 0 for the next section.
     void RecordCloseTopLevel();
     void SetNamesFromPath(const char* pFullName);
+    // Media folders; each sets the extraction folder on success.
+    bool CreateEmbeddedFolder(const char* pFolder, EkzString& pOut);
+    bool CreateEmbeddedFolder(EkzString& pOut);
+    bool CreateUniqueEmbeddedFolder(const char* pProjectFolder, EkzString& pOut);
+    static EkzString ComputeCRC32AsHex(const char* pText);
+    // Writes the raw values of the current field into a new file, never through a link.
+    bool ExtractRawValues(const char* pTarget, bool pExclusive, bool& pLastEmpty);
+    // The object's own folder in the temporary folder (mkdtemp), made on first use.
+    EkzString GetPrivateTempFolder();
+    // Completes the open blocks, the top level and the footer of a section being written, also
+    // after a write error (which the status keeps).
+    void FinishWrittenSection();
     void DeleteTopStream();
 
     BinaryType mBinaryType;
@@ -480,6 +538,8 @@ private:
     EkzString mFullName;
     EkzString mResultText;
     EkzString mExtractionFolder;
+    // Made with mkdtemp the first time an extraction falls back to the temporary folder.
+    EkzString mPrivateTempFolder;
 
     EkzReader* mReader;
     EkzWriter* mWriter;
@@ -496,10 +556,6 @@ private:
     int mWriteValueCounter;
     // ASCII: the indentation a wrapped line starts with.
     int mASCIIContinuationIndent;
-
-    // What the walk of the open section's top level found for the envelope's check.
-    bool mSectionHasIdentity;
-    bool mSectionHasFooterByte;
 };
 
 // The version a create writes for an asked one.
@@ -508,5 +564,7 @@ int ValidateFileVersion(int pVersion);
 int EkzFileVersionStrToInt(const char* pVersion);
 // The creator text written into files, with or without the build number.
 EkzString FileCreator(bool pWithBuild);
+// Appends '/' to a text that is not empty and ends in neither '/' nor '\'.
+void EnsureTrailingSlash(EkzString& pText);
 
 #endif

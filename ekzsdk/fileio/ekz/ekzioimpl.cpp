@@ -424,6 +424,14 @@ bool EkzIOInternalImpl::WriteValueRaw(const void* pData, size_t pSize)
         Fail(kNoData);
         return false;
     }
+    // The value is counted once its header is out, as a raw value written in pieces is.
+    return WriteValueRawSize(pSize) && WriteAll(pData, pSize);
+}
+
+bool EkzIOInternalImpl::WriteValueRawSize(size_t pSize)
+{
+    if (mStatus && mStatus->Error())
+        return false;
     const EkzUInt64 lBytes = 5u + static_cast<EkzUInt64>(pSize);
     const EkzInt64 lMax = GetMaxRecordValue();
     if (static_cast<EkzUInt64>(pSize) > kMaxRawLength || GetValueCount(mLevel) >= lMax ||
@@ -435,9 +443,19 @@ bool EkzIOInternalImpl::WriteValueRaw(const void* pData, size_t pSize)
     EkzUInt8 lHeader[5];
     lHeader[0] = static_cast<EkzUInt8>(kTypeRaw);
     StoreU32(lHeader + 1, static_cast<EkzUInt32>(pSize), mByteSwap);
-    if (!WriteAll(lHeader, sizeof(lHeader)) || !WriteAll(pData, pSize))
+    return WriteAll(lHeader, sizeof(lHeader)) && AddValue(lBytes);
+}
+
+bool EkzIOInternalImpl::WriteRawBytes(const void* pData, size_t pSize)
+{
+    if (mStatus && mStatus->Error())
         return false;
-    return AddValue(lBytes);
+    if (!pData && pSize > 0)
+    {
+        Fail(kNoData);
+        return false;
+    }
+    return WriteAll(pData, pSize);
 }
 
 bool EkzIOInternalImpl::WriteValueArray(char pType, const void* pElements, EkzUInt32 pCount)

@@ -144,6 +144,10 @@ public:
     bool WriteValueString(const char* pText, size_t pLength);
     bool WriteValueString(const char* pText);
     bool WriteValueRaw(const void* pData, size_t pSize);
+    // A raw value written in pieces: the header announcing pSize bytes, then the pieces, which
+    // must add up to pSize.
+    bool WriteValueRawSize(size_t pSize);
+    bool WriteRawBytes(const void* pData, size_t pSize);
     // An array of raw elements (encoding 0); the width comes from the array type code.
     bool WriteValueArray(char pType, const void* pElements, EkzUInt32 pCount);
     // An array whose stored data are given as they go to the file (encoding 1: a zlib stream

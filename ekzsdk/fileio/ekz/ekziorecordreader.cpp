@@ -144,10 +144,10 @@ bool EkzIOValueCursor::Next(EkzIOValue& pValue)
         const EkzUInt64 lLength = LoadNumber(lBytes + 8, 4) | (LoadNumber(lBytes + 5, 2) << 32) |
                                   (static_cast<EkzUInt64>(lBytes[7]) << 48);
         if (pValue.mEncoding != 0 && pValue.mEncoding != 1)
-            return Fail();
+            pValue.mDamaged = true;
         if (pValue.mEncoding == 0 &&
             lLength != static_cast<EkzUInt64>(pValue.mCount) * static_cast<EkzUInt64>(lElement))
-            return Fail();
+            pValue.mDamaged = true;
         if (!Take(lLength, lBytes))
             return false;
         pValue.mData = lBytes;
@@ -166,7 +166,8 @@ bool EkzIOValueCursor::CopyArrayElements(const EkzIOValue& pValue, void* pOut, s
                                          bool pByteSwap)
 {
     const int lWidth = EkzIOInternalImpl::GetArrayElementWidth(pValue.mType);
-    if (lWidth == 0 || pValue.mEncoding != 0 || !pOut || pValue.mSize > static_cast<EkzUInt64>(pOutSize))
+    if (lWidth == 0 || pValue.mEncoding != 0 || pValue.mDamaged || !pOut ||
+        pValue.mSize > static_cast<EkzUInt64>(pOutSize))
         return false;
     const size_t lSize = static_cast<size_t>(pValue.mSize);
     if (lSize > 0)

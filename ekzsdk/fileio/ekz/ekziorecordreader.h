@@ -43,6 +43,9 @@ struct EkzIOValue
     // Arrays: the element count and the encoding (0 raw elements, 1 a zlib stream).
     EkzUInt32 mCount;
     int mEncoding;
+    // An array whose extent is sound but whose encoding is unknown or whose raw data do not
+    // match its count: it costs only itself.
+    bool mDamaged;
 
     EkzInt64 AsInt64() const;
     EkzUInt64 AsUInt64() const { return mBits; }
@@ -51,9 +54,9 @@ struct EkzIOValue
 };
 
 // Decodes a value area one value at a time. Every length is checked against the bytes that
-// remain before it is used; a malformed value (unknown type code, a length past the end, an
-// array encoding other than 0 or 1, raw array data that do not match the count) stops the
-// cursor for good.
+// remain before it is used; a malformed value (unknown type code, a length past the end) stops
+// the cursor for good. An array with an encoding other than 0 or 1, or raw data that do not
+// match its count, is handed out marked damaged.
 class EkzIOValueCursor
 {
 public:

@@ -288,10 +288,11 @@ public:
     using EkzLayerElementArray::SetAt;
     using EkzLayerElementArray::SetLast;
 
-    int Add(const T& pItem) { return FitsT() ? EkzLayerElementArray::Add(&pItem, kTypeTag) : -1; }
+    // An item of another value type is refused and the status says why.
+    int Add(const T& pItem) { return FitsT() ? EkzLayerElementArray::Add(&pItem, kTypeTag) : RefuseType(); }
     int InsertAt(int pIndex, const T& pItem)
     {
-        return FitsT() ? EkzLayerElementArray::InsertAt(pIndex, &pItem, kTypeTag) : -1;
+        return FitsT() ? EkzLayerElementArray::InsertAt(pIndex, &pItem, kTypeTag) : RefuseType();
     }
     void SetAt(int pIndex, const T& pItem)
     {
@@ -413,6 +414,11 @@ public:
 
 private:
     bool FitsT() const { return GetItemSize() == sizeof(T); }
+    int RefuseType() const
+    {
+        SetStatus(LockAccessStatus::eUnsupportedDTConversion);
+        return -1;
+    }
     static T ZeroValue()
     {
         T lValue = T();

@@ -57,14 +57,6 @@ void EkzMesh::ContentClear()
     EkzGeometry::ContentClear();
 }
 
-void EkzMesh::FreeEdgeCaches()
-{
-    mPolygonVertexToEdge.Clear();
-    mAddEdgeCacheOpen = false;
-    mClosingVertices.Clear();
-    mEdgeVertexCacheOpen = false;
-}
-
 void EkzMesh::Reset()
 {
     mPolygons.Clear();
@@ -117,7 +109,7 @@ void RecordPolygonIndex(EkzLayerElementArrayTemplate<int>& pIndices, int pPolygo
 }
 } // namespace
 
-void EkzMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegacy)
+EkzLayer* EkzMesh::OpenPolygon(int pMaterial, int pGroup, bool pExactMaterialCount)
 {
     const PolygonDef lPolygon = {mPolygonVertices.GetCount(), 0, pGroup};
     const int lPolygonIndex = mPolygons.Add(lPolygon);
@@ -127,7 +119,7 @@ void EkzMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegacy
     {
         lLayer = GetLayer(CreateLayer());
         if (!lLayer)
-            return;
+            return nullptr;
     }
 
     EkzLayerElementMaterial* lMaterials = lLayer->GetMaterials();
@@ -137,7 +129,25 @@ void EkzMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegacy
         lLayer->SetMaterials(lMaterials);
     }
     if (lMaterials && RecordsByPolygon(*lMaterials))
-        RecordPolygonIndex(lMaterials->GetIndexArray(), lPolygonIndex, pMaterial);
+    {
+        EkzLayerElementArrayTemplate<int>& lIndices = lMaterials->GetIndexArray();
+        if (pExactMaterialCount)
+        {
+            if (lIndices.SetCount(lPolygonIndex + 1, eZeroFill))
+                lIndices.SetAt(lPolygonIndex, pMaterial);
+        }
+        else
+            RecordPolygonIndex(lIndices, lPolygonIndex, pMaterial);
+    }
+    return lLayer;
+}
+
+void EkzMesh::BeginPolygon(int pMaterial, int pTexture, int pGroup, bool pLegacy)
+{
+    EkzLayer* lLayer = OpenPolygon(pMaterial, pGroup, false);
+    if (!lLayer)
+        return;
+    const int lPolygonIndex = mPolygons.GetCount() - 1;
 
     if (!pLegacy)
         return;

@@ -5,7 +5,9 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "core/memorystream.h"
+#include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,27 +130,6 @@ Bytes CreateOnMemory(EkzIO::BinaryType pType, int pVersion, bool pBinary = true)
     return lOut;
 }
 
-// A fresh folder for the files of one test, removed with everything in it at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string lTemplate = std::string(EkzGetSystemTempPath().Buffer()) + "ekziotestXXXXXX";
-        std::vector<char> lBuffer(lTemplate.begin(), lTemplate.end());
-        lBuffer.push_back('\0');
-        const char* lMade = mkdtemp(lBuffer.data());
-        mPath = lMade ? lMade : "";
-    }
-    ~TempFolder()
-    {
-        if (!mPath.empty())
-            EkzPathUtils::Delete(mPath.c_str());
-    }
-    std::string File(const char* pName) const { return mPath + "/" + pName; }
-
-    std::string mPath;
-};
 
 bool WriteFile(const std::string& pPath, const Bytes& pBytes)
 {
@@ -172,6 +153,33 @@ Bytes ReadFile(const std::string& pPath)
     std::fclose(lFile);
     return lOut;
 }
+
+// The names of the top-level records of written bytes, in file order, and whether the footer
+// after the top level ends the file on a multiple of 16; empty when the level does not parse.
+std::vector<std::string> TopLevelNames(const Bytes& pBytes, int pWidth, bool* pFooterEndsFile = nullptr)
+{
+    std::vector<std::string> lNames;
+    void* lBlock = EkzMalloc(pBytes.size() + 1);
+    std::memcpy(lBlock, pBytes.data(), pBytes.size());
+    EkzChainedFile lStream(0, nullptr, 0, false);
+    lStream.Open(lBlock, pBytes.size());
+    EkzIORecordReader lReader(&lStream, pWidth == 4 ? 0 : 1, false);
+    if (lReader.ParseLevel(27, lStream.GetSize()))
+    {
+        for (int i = 0; i < lReader.GetRecordCount(); ++i)
+            lNames.push_back(lReader.GetRecord(i)->mName);
+        // Source check, 1 to 16 bytes of padding, then the 144-byte extension code.
+        const EkzInt64 lAfter = lReader.GetNullRecordPosition() + 3 * pWidth + 1 + 16;
+        const EkzInt64 lEnd = lAfter + (16 - lAfter % 16) + 144;
+        if (pFooterEndsFile)
+            *pFooterEndsFile = lEnd == static_cast<EkzInt64>(pBytes.size());
+    }
+    lStream.Close();
+    EkzFree(lBlock);
+    return lNames;
+}
+
+const std::vector<std::string> kEnvelopeNames = {"EKZHeaderExtension", "FileId", "CreationTime", "Creator"};
 
 // Opens bytes as a memory project; the status and the object are the caller's.
 bool OpenBytes(EkzIO& pIO, Bytes& pBytes, bool pOpenMainSection = true)
@@ -329,7 +337,14 @@ TEST(EkzIOTest, BinaryCreateOnMemoryWritesHeaderRecordsAndTopLevelNullRecordInBo
     for (EkzIO::BinaryType lType : {EkzIO::BinaryNormal, EkzIO::BinaryLarge})
     {
         const Bytes lBytes = CreateOnMemory(lType, VersionOf(lType));
-        EXPECT_EQ(lBytes, VersionFile(static_cast<unsigned int>(VersionOf(lType)), WidthOf(lType))) << lType;
+        ASSERT_GE(lBytes.size(), 27u);
+        EXPECT_EQ(Bytes(lBytes.begin(), lBytes.begin() + 27), FileHeader(static_cast<unsigned int>(VersionOf(lType))));
+        // Header extension, section identity, the record written, then null record and footer.
+        bool lFooterEndsFile = false;
+        std::vector<std::string> lExpected = kEnvelopeNames;
+        lExpected.push_back("Version");
+        EXPECT_EQ(TopLevelNames(lBytes, WidthOf(lType), &lFooterEndsFile), lExpected) << lType;
+        EXPECT_TRUE(lFooterEndsFile) << lType;
     }
 }
 
@@ -444,7 +459,11 @@ TEST(EkzIOTest, BinaryFilesWrittenToAPathAndAStreamHoldTheSameBytes)
 {
     for (EkzIO::BinaryType lType : {EkzIO::BinaryNormal, EkzIO::BinaryLarge})
     {
-        const Bytes lExpected = VersionFile(static_cast<unsigned int>(VersionOf(lType)), WidthOf(lType));
+        // The creation time differs from one create to the next, and with it the identity; the
+        // layout does not.
+        const Bytes lMemory = CreateOnMemory(lType, VersionOf(lType));
+        std::vector<std::string> lExpected = kEnvelopeNames;
+        lExpected.push_back("Version");
         TempFolder lFolder;
         const std::string lPath = lFolder.File("out.ekz");
         for (unsigned int lCache : {0u, 8u})
@@ -460,7 +479,9 @@ TEST(EkzIOTest, BinaryFilesWrittenToAPathAndAStreamHoldTheSameBytes)
             EXPECT_STREQ(lIO.GetFilename(), "out.ekz");
             WriteVersionRecord(lIO);
             lIO.ProjectClose();
-            EXPECT_EQ(ReadFile(lPath), lExpected) << lCache;
+            const Bytes lWritten = ReadFile(lPath);
+            EXPECT_EQ(lWritten.size(), lMemory.size()) << lCache;
+            EXPECT_EQ(TopLevelNames(lWritten, WidthOf(lType)), lExpected) << lCache;
             EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
         }
         {
@@ -472,7 +493,8 @@ TEST(EkzIOTest, BinaryFilesWrittenToAPathAndAStreamHoldTheSameBytes)
             ASSERT_TRUE(lIO.ProjectCreate(&lStream, nullptr, nullptr, true, false, &lInfo));
             WriteVersionRecord(lIO);
             lIO.ProjectClose();
-            EXPECT_EQ(ToBytes(lStream.mBytes), lExpected);
+            EXPECT_EQ(lStream.mBytes.size(), lMemory.size());
+            EXPECT_EQ(TopLevelNames(ToBytes(lStream.mBytes), WidthOf(lType)), lExpected);
         }
     }
 }
@@ -490,7 +512,7 @@ TEST(EkzIOTest, CreateDirectKeepsThePathAsGiven)
     EXPECT_STREQ(lIO.GetFilename(), "direct.bin");
     EXPECT_STREQ(lIO.GetFullName(), lPath.c_str());
     lIO.ProjectClose();
-    EXPECT_EQ(ReadFile(lPath).size(), 27u + 25u);
+    EXPECT_EQ(TopLevelNames(ReadFile(lPath), 8), kEnvelopeNames);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -538,7 +560,7 @@ TEST(EkzIOTest, CreateReplacesTheFileAndItsLegacyDataFolderOnly)
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
     ASSERT_TRUE(lIO.ProjectCreate(lPath.c_str(), nullptr, true, false));
     lIO.ProjectClose();
-    EXPECT_EQ(ReadFile(lPath).size(), 27u + 25u);
+    EXPECT_EQ(TopLevelNames(ReadFile(lPath), 8), kEnvelopeNames);
     EXPECT_FALSE(EkzFileUtils::Exist(lFolder.File("s.ekd").c_str()));
 
     ASSERT_TRUE(lIO.ProjectCreate(lFolder.File("d.ekz_keep/n.ekz").c_str(), nullptr, true, false));
@@ -817,10 +839,15 @@ TEST(EkzIOTest, AsciiCreateWritesTheThreeOpeningLines)
     EXPECT_FALSE(lIO.IsBinary());
     lIO.WriteComments(" 100% plain");
     lIO.ProjectClose();
-    EXPECT_EQ(lStream.mBytes, "; EKZ 7.5.0 project file\n"
-                              "; ----------------------------------------------------\n"
-                              "\n"
-                              "; 100% plain\n");
+    // The header extension block follows the opening lines.
+    const std::string lOpening = "; EKZ 7.5.0 project file\n"
+                                 "; ----------------------------------------------------\n"
+                                 "\n"
+                                 "EKZHeaderExtension:";
+    EXPECT_EQ(lStream.mBytes.substr(0, lOpening.size()), lOpening);
+    const std::string lComment = "; 100% plain\n";
+    ASSERT_GE(lStream.mBytes.size(), lComment.size());
+    EXPECT_EQ(lStream.mBytes.substr(lStream.mBytes.size() - lComment.size()), lComment);
 }
 
 TEST(EkzIOTest, AsciiFilesReadBackOnlyWithTheRecordFormAndSupportOfTheirVersion)
@@ -1096,9 +1123,11 @@ TEST(EkzIOTest, CreateAndDestroyThroughTheAllocationHooks)
     EkzIO* lIO = EkzIO::Create(EkzIO::BinaryNormal, lStatus);
     ASSERT_NE(lIO, nullptr);
     EXPECT_TRUE(lIO->ProjectCreate(&lStream, nullptr, nullptr, true, false));
-    // The destructor closes the file, writing the top-level null record.
+    // The destructor closes the file, writing the top-level null record and the footer.
     EkzDelete(lIO);
-    EXPECT_EQ(lStream.mBytes.size(), 27u + 13u);
+    bool lFooterEndsFile = false;
+    EXPECT_EQ(TopLevelNames(ToBytes(lStream.mBytes), 4, &lFooterEndsFile), kEnvelopeNames);
+    EXPECT_TRUE(lFooterEndsFile);
 }
 
 TEST(EkzIOTest, MutatedFilesOpenOrFailWithAStatusButNeverCrash)
@@ -1106,6 +1135,9 @@ TEST(EkzIOTest, MutatedFilesOpenOrFailWithAStatusButNeverCrash)
     for (EkzIO::BinaryType lType : {EkzIO::BinaryNormal, EkzIO::BinaryLarge})
     {
         Bytes lBase;
+        // Damage to the header extension may refuse the file quietly (its version no longer
+        // matches the file header); the records after it are mutated here.
+        size_t lFirst = 27;
         {
             MemoryStream lStream;
             EkzStatus lStatus;
@@ -1113,6 +1145,7 @@ TEST(EkzIOTest, MutatedFilesOpenOrFailWithAStatusButNeverCrash)
             EkzIOFileHeaderInfo lInfo;
             lInfo.mFileVersion = VersionOf(lType);
             ASSERT_TRUE(lIO.ProjectCreate(&lStream, nullptr, nullptr, true, false, &lInfo));
+            lFirst = static_cast<size_t>(lIO.GetTopStream()->Tell());
             EkzIO::InternalImpl* lImpl = lIO.GetInternalImpl();
             const int lInts[3] = {1, -2, 3};
             lImpl->FieldWriteBegin("A");
@@ -1145,9 +1178,9 @@ TEST(EkzIOTest, MutatedFilesOpenOrFailWithAStatusButNeverCrash)
             Bytes lBytes = lBase;
             const int lFlips = 1 + static_cast<int>(lNext() % 3);
             for (int i = 0; i < lFlips; ++i)
-                lBytes[27 + lNext() % (lBytes.size() - 27)] = static_cast<unsigned char>(lNext());
+                lBytes[lFirst + lNext() % (lBytes.size() - lFirst)] = static_cast<unsigned char>(lNext());
             if (lNext() % 4 == 0)
-                lBytes.resize(27 + lNext() % (lBytes.size() - 27));
+                lBytes.resize(lFirst + lNext() % (lBytes.size() - lFirst));
             EkzStatus lStatus;
             EkzIO lIO(lType, lStatus);
             lIO.Ekz7Support(true);

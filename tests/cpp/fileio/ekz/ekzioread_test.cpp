@@ -17,6 +17,8 @@ namespace
 typedef std::vector<unsigned char> Bytes;
 
 const EkzInt64 kFirstRecord = 27;
+// The header extension and the section's three identity records come first.
+const int kEnvelopeRecords = 4;
 
 // Writes a binary file through the field writer and hands back its bytes.
 Bytes WriteFile(const std::function<void(EkzIO&)>& pWrite, int pVersion = 7700, bool pCompress = false)
@@ -212,11 +214,12 @@ TEST(EkzIOReadTest, OccurrencesAreVisitedInFileOrder)
     Reader lReader(lBytes);
     ASSERT_TRUE(lReader.mOpened);
     EkzIO& lIO = lReader.mIO;
-    // Names differing in letter case are one field; the order is by name, not by file.
-    EXPECT_EQ(lIO.FieldGetCount(), 3);
+    // Names differing in letter case are one field; the order is by name, not by file. The
+    // section's identity records (CreationTime, Creator, FileId) are fields of the level too.
+    EXPECT_EQ(lIO.FieldGetCount(), 6);
     EXPECT_STREQ(lIO.FieldGetName(0), "alpha");
     EXPECT_STREQ(lIO.FieldGetName(1), "Connect");
-    EXPECT_STREQ(lIO.FieldGetName(2), "Zeta");
+    EXPECT_STREQ(lIO.FieldGetName(5), "Zeta");
     EXPECT_EQ(lIO.FieldGetInstanceCount("connect"), 4);
     EXPECT_EQ(lIO.FieldGetInstanceCount("Absent"), 0);
     for (int i = 1; i <= 4; ++i)
@@ -234,10 +237,10 @@ TEST(EkzIOReadTest, OccurrencesAreVisitedInFileOrder)
     EXPECT_EQ(lIO.FieldReadI(), 3);
     EXPECT_FALSE(lIO.FieldReadBegin("Connect", 4));
     EXPECT_FALSE(lIO.FieldReadBegin("Connect", -1));
-    ASSERT_TRUE(lIO.FieldReadBegin(2, 0));
+    ASSERT_TRUE(lIO.FieldReadBegin(5, 0));
     EXPECT_EQ(lIO.FieldReadI(), 0);
-    EXPECT_FALSE(lIO.FieldReadBegin(3, 0));
-    EXPECT_STREQ(lIO.FieldGetName(3), nullptr);
+    EXPECT_FALSE(lIO.FieldReadBegin(6, 0));
+    EXPECT_STREQ(lIO.FieldGetName(6), nullptr);
 }
 
 TEST(EkzIOReadTest, ReadingPastTheValuesGivesZeroAndKeepsCounting)
@@ -504,7 +507,7 @@ TEST(EkzIOReadTest, ACorruptBlockIsReportedAndTheParentStaysCurrent)
             pIO.FieldWriteObjectEnd();
             pIO.FieldWriteI("After", 4);
         });
-    const EkzInt64 lValue = FirstValueInBlock(lFile, 0);
+    const EkzInt64 lValue = FirstValueInBlock(lFile, kEnvelopeRecords);
     ASSERT_GT(lValue, 0);
     ASSERT_EQ(lFile[static_cast<size_t>(lValue)], 'I');
     lFile[static_cast<size_t>(lValue)] = 'X';

@@ -311,9 +311,8 @@ TEST(EkzIORecordReaderTest, HostileLevelsFailWithAClearMessageAndKeepNothing)
         {"name past its record", 39, "\x30", kWhole, "Record header longer than its record (record at 27)"},
         {"more values counted than stored", 31, U32(2), kWhole, "Malformed value area (record at 27)"},
         {"a huge value count", 31, U32(0xFFFFFFFFu), kWhole, "Malformed value area (record at 27)"},
-        {"array encoding 2", 86, "\x02", kWhole, "Malformed value area (record at 67)"},
-        {"raw array data not matching the count", 90, U32(8), kWhole, "Malformed value area (record at 67)"},
-        {"array data past the area", 82, U32(0x40000000u), kWhole, "Malformed value area (record at 67)"},
+        // A length that moves the array's end past its area cannot be contained.
+        {"raw array length past the area", 90, U32(8), kWhole, "Malformed value area (record at 67)"},
     };
     for (const HostileCase& lCase : lCases)
     {
@@ -331,6 +330,28 @@ TEST(EkzIORecordReaderTest, HostileLevelsFailWithAClearMessageAndKeepNothing)
         EXPECT_STREQ(lReader.GetErrorMessage(), lCase.mMessage) << lCase.mLabel;
         EXPECT_EQ(lReader.GetRecordCount(), 0) << lCase.mLabel;
         EXPECT_EQ(lReader.GetValues(0), nullptr) << lCase.mLabel;
+    }
+
+    // A damaged array costs only itself: the level parses and the value says so.
+    for (const HostileCase& lCase : {HostileCase{"array encoding 2", 86, "\x02", kWhole, ""},
+                                     HostileCase{"a count larger than the data", 82, U32(0x40000000u), kWhole, ""}})
+    {
+        std::string lBytes = lValid;
+        lBytes.replace(lCase.mOffset, lCase.mBytes.size(), lCase.mBytes);
+        MemoryStream lStream;
+        lStream.mBytes = lBytes;
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(&lStream, nullptr, "rb"));
+        EkzIORecordReader lReader(&lFile, EkzIOInternalImpl::eBinaryNormal, false);
+        ASSERT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize())) << lCase.mLabel;
+        ASSERT_EQ(lReader.GetRecordCount(), 3) << lCase.mLabel;
+        const EkzIORecordHeader* lRecord = lReader.GetRecord(2);
+        EkzIOValueCursor lCursor(lReader.GetValues(2), static_cast<EkzUInt64>(lRecord->mValueSize), false);
+        EkzIOValue lValue;
+        ASSERT_TRUE(lCursor.Next(lValue)) << lCase.mLabel;
+        EXPECT_TRUE(lValue.mDamaged) << lCase.mLabel;
+        char lOut[64];
+        EXPECT_FALSE(EkzIOValueCursor::CopyArrayElements(lValue, lOut, sizeof(lOut), false)) << lCase.mLabel;
     }
 
     // The valid file parses, and a reader that failed can parse again.
@@ -578,7 +599,8 @@ TEST_F(EkzIORecordReaderBlocksTest, TheReaderReleasesItsLevelOnEveryPath)
         EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         EXPECT_TRUE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         std::string lBroken = lValid;
-        lBroken[86] = 2;
+        // An unknown value type fails the level (a damaged array alone would not).
+        lBroken[41] = 'Q';
         lStream.mBytes = lBroken;
         EXPECT_FALSE(lReader.ParseLevel(kRecordStart, lFile.GetSize()));
         lStream.mBytes = lValid;

@@ -19,9 +19,6 @@ namespace
 {
 typedef std::vector<unsigned char> Bytes;
 
-// The records start right after the 27-byte file header.
-const EkzInt64 kFirstRecord = 27;
-
 // A file object writing into a memory block; Finish hands back the file's bytes.
 class MemoryWriter
 {
@@ -33,6 +30,8 @@ public:
         EkzIOFileHeaderInfo lInfo;
         lInfo.mFileVersion = pVersion;
         mOpened = mIO.ProjectCreate(EkzMalloc(1), 0, nullptr, pBinary, false, &lInfo);
+        if (mOpened)
+            mFirstRecord = mIO.GetTopStream()->Tell();
     }
 
     Bytes Finish()
@@ -52,6 +51,8 @@ public:
     EkzStatus mStatus;
     EkzIO mIO;
     bool mOpened = false;
+    // Where the written records start: after the header extension and the section identity.
+    EkzInt64 mFirstRecord = 0;
 };
 
 // Parses one level of written bytes with the record reader.
@@ -99,13 +100,23 @@ std::string Text(const Bytes& pBytes)
     return std::string(pBytes.begin(), pBytes.end());
 }
 
-// The text written after the three ASCII header comment lines.
+// The text written after the three ASCII header comment lines and the header extension block.
 std::string Body(const Bytes& pBytes)
 {
     const std::string lText = Text(pBytes);
     size_t lPosition = 0;
     for (int i = 0; i < 3 && lPosition != std::string::npos; ++i)
         lPosition = lText.find('\n', lPosition) + 1;
+    if (lText.compare(lPosition, 19, "EKZHeaderExtension:") == 0)
+    {
+        const size_t lEnd = lText.find("\n}", lPosition);
+        if (lEnd != std::string::npos)
+        {
+            lPosition = lEnd + 2;
+            while (lPosition < lText.size() && lText[lPosition] == '\n')
+                ++lPosition;
+        }
+    }
     return lText.substr(lPosition);
 }
 
@@ -155,7 +166,7 @@ TEST(EkzIOWriteTest, EveryScalarKindIsStoredWithItsCodeAndPayload)
         const int lForm = lVersion >= 7500 ? 1 : 0;
         Records lRecords(lBytes, lForm);
         EkzIORecordReader lReader(&lRecords.mStream, lForm, false);
-        ASSERT_TRUE(lRecords.Parse(lReader, kFirstRecord)) << lReader.GetErrorMessage();
+        ASSERT_TRUE(lRecords.Parse(lReader, lWriter.mFirstRecord)) << lReader.GetErrorMessage();
         ASSERT_EQ(lReader.GetRecordCount(), 2);
         EXPECT_STREQ(lReader.GetRecord(0)->mName, "All");
         const std::vector<EkzIOValue> lValues = Records::Values(lReader, 0);
@@ -206,7 +217,7 @@ TEST(EkzIOWriteTest, TheMultiValueFormsWriteTheirValuesInOrder)
     const Bytes lBytes = lWriter.Finish();
     Records lRecords(lBytes, 1);
     EkzIORecordReader lReader(&lRecords.mStream, 1, false);
-    ASSERT_TRUE(lRecords.Parse(lReader, kFirstRecord));
+    ASSERT_TRUE(lRecords.Parse(lReader, lWriter.mFirstRecord));
     ASSERT_EQ(lReader.GetRecordCount(), 5);
     const size_t lCounts[4] = {3, 4, 3, 4};
     for (int r = 0; r < 4; ++r)
@@ -411,7 +422,7 @@ TEST(EkzIOWriteTest, BlocksNestRecordsBelowTheirOwner)
 
     Records lRecords(lBytes, 1);
     EkzIORecordReader lTop(&lRecords.mStream, 1, false);
-    ASSERT_TRUE(lRecords.Parse(lTop, kFirstRecord)) << lTop.GetErrorMessage();
+    ASSERT_TRUE(lRecords.Parse(lTop, lWriter.mFirstRecord)) << lTop.GetErrorMessage();
     ASSERT_EQ(lTop.GetRecordCount(), 2);
     const EkzIORecordHeader* lModel = lTop.GetRecord(0);
     ASSERT_TRUE(lModel->HasBlock());
@@ -463,7 +474,7 @@ TEST(EkzIOWriteTest, ArraysAreStoredRawOrCompressedByTheSettings)
         const Bytes lBytes = lWriter.Finish();
         Records lRecords(lBytes, 1);
         EkzIORecordReader lReader(&lRecords.mStream, 1, false);
-        ASSERT_TRUE(lRecords.Parse(lReader, kFirstRecord));
+        ASSERT_TRUE(lRecords.Parse(lReader, lWriter.mFirstRecord));
         const std::vector<EkzIOValue> lStored = Records::Values(lReader, 0);
         ASSERT_EQ(lStored.size(), 1u);
         const EkzIOValue& lArray = lStored[0];
@@ -505,7 +516,7 @@ TEST(EkzIOWriteTest, StridedEntriesStoreOnlyTheirLeadingValues)
         const Bytes lBytes = lWriter.Finish();
         Records lRecords(lBytes, 1);
         EkzIORecordReader lReader(&lRecords.mStream, 1, false);
-        ASSERT_TRUE(lRecords.Parse(lReader, kFirstRecord));
+        ASSERT_TRUE(lRecords.Parse(lReader, lWriter.mFirstRecord));
         const EkzIOValue lArray = Records::Values(lReader, 0)[0];
         EXPECT_EQ(lArray.mCount, 30u);
         // 240 raw bytes: below the compressor's own threshold of 1024 only when not asked.
@@ -540,7 +551,7 @@ TEST(EkzIOWriteTest, ACompressedArrayKeepsEncodingOneEvenWhenItGrows)
     const Bytes lBytes = lWriter.Finish();
     Records lRecords(lBytes, 1);
     EkzIORecordReader lReader(&lRecords.mStream, 1, false);
-    ASSERT_TRUE(lRecords.Parse(lReader, kFirstRecord));
+    ASSERT_TRUE(lRecords.Parse(lReader, lWriter.mFirstRecord));
     const EkzIOValue lArray = Records::Values(lReader, 0)[0];
     EXPECT_EQ(lArray.mEncoding, 1);
     EXPECT_GT(lArray.mSize, lNoise.size());
@@ -579,7 +590,7 @@ TEST(EkzIOWriteTest, EveryArrayTypeHasItsCode)
     const Bytes lFile = lWriter.Finish();
     Records lRecords(lFile, 1);
     EkzIORecordReader lReader(&lRecords.mStream, 1, false);
-    ASSERT_TRUE(lRecords.Parse(lReader, kFirstRecord));
+    ASSERT_TRUE(lRecords.Parse(lReader, lWriter.mFirstRecord));
     const std::vector<EkzIOValue> lValues = Records::Values(lReader, 0);
     ASSERT_EQ(lValues.size(), 11u);
     const char lCodes[] = "bcchhiillfd";
@@ -660,7 +671,8 @@ TEST(EkzIOWriteTest, ASCIINamesAreQuotedWhenTheyNeedIt)
         {"\"open", "\"open\""},
         {"close\"", "\"close\""},
         {"semi;colon", "\"semi;colon\""},
-        {"", ""},
+        {"a{b}", "\"a{b}\""},
+        {"", "\"\""},
     };
     for (const auto& lCase : lCases)
     {

@@ -411,6 +411,23 @@ TEST(EkzLayerElementArrayTest, TypedFaceOverItemsOfAnotherSizeTouchesNothing)
     EXPECT_EQ(lTall.GetImplementation()->mData.GetCount(), 1);
 }
 
+TEST(EkzLayerElementArrayTest, TypedAddsOfAnotherValueTypeAreRefusedWithTheirStatus)
+{
+    // Other-sized and same-sized items of another type alike.
+    EkzLayerElementArrayTemplate<int> lNarrow(eEkzDouble4);
+    EXPECT_EQ(lNarrow.Add(5), -1);
+    EXPECT_EQ(lNarrow.GetStatus(), Lock::eUnsupportedDTConversion);
+    EXPECT_EQ(lNarrow.InsertAt(0, 5), -1);
+    EXPECT_EQ(lNarrow.GetStatus(), Lock::eUnsupportedDTConversion);
+    EkzLayerElementArrayTemplate<float> lSameSize(eEkzInt);
+    EXPECT_EQ(lSameSize.Add(1.5f), -1);
+    EXPECT_EQ(lSameSize.GetStatus(), Lock::eUnsupportedDTConversion);
+    EXPECT_EQ(lSameSize.GetCount(), 0);
+    EkzLayerElementArrayTemplate<int> lRight(eEkzInt);
+    EXPECT_EQ(lRight.Add(5), 0);
+    EXPECT_EQ(lRight.GetStatus(), Lock::eSuccess);
+}
+
 TEST(EkzLayerElementArrayTest, WithoutStorageEveryCallIsRefused)
 {
     EkzLayerElementArrayTemplate<int> lArray = Ints({1});

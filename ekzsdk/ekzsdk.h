@@ -92,6 +92,7 @@
 #include "ekzsdk/fileio/ekzgloballightsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
+#include "ekzsdk/fileio/ekzioworker.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekziosettingscommon.h"
 #include "ekzsdk/fileio/ekzprogress.h"
@@ -107,6 +108,8 @@
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
+#include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 
 // scene
 #include "ekzsdk/scene/ekzaudio.h"
@@ -214,6 +217,7 @@
 #include "ekzsdk/utils/ekzcameramanipulator.h"
 #include "ekzsdk/utils/ekzclonemanager.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
+#include "ekzsdk/utils/ekzembeddedfilesaccumulator.h"
 #include "ekzsdk/utils/ekzlogfile.h"
 #include "ekzsdk/utils/ekzlogmsg.h"
 #include "ekzsdk/utils/ekzmessage.h"

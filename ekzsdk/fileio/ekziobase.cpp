@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekziosettings.h"
 
 EkzClassId EkzIOBase::ClassId;
 
@@ -68,4 +69,35 @@ int EkzIOBase::DetectWriterFileFormat(const char* pFileName)
     if (!lRegistry->DetectWriterFileFormat(pFileName, lFormat))
         lFormat = lRegistry->GetNativeWriterFormat();
     return lFormat;
+}
+
+EkzIOSettings* EkzIOBase::ReplaceIOSettings(EkzIOSettings*& pCurrent, bool& pCallerOwned,
+                                            EkzIOSettings* pIOSettings, bool pAllowNull)
+{
+    EkzIOSettings* const lOwned = (pCurrent && !pCallerOwned) ? pCurrent : nullptr;
+    if (pIOSettings)
+    {
+        // The tree it holds already keeps its owner.
+        if (pIOSettings == pCurrent)
+            return nullptr;
+        pCurrent = pIOSettings;
+        pCallerOwned = true;
+        return lOwned;
+    }
+    if (lOwned)
+    {
+        if (!pAllowNull)
+            return nullptr;
+        pCurrent = nullptr;
+        pCallerOwned = true;
+        return lOwned;
+    }
+    pCurrent = nullptr;
+    pCallerOwned = true;
+    if (!pAllowNull)
+    {
+        pCurrent = EkzIOSettings::Create(GetEkzManager(), "IOSRoot");
+        pCallerOwned = pCurrent == nullptr;
+    }
+    return nullptr;
 }

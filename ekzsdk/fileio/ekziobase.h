@@ -34,6 +34,13 @@ protected:
     EkzIOBase(EkzManager& pManager, const char* pName);
     void Construct(const EkzObject* pFrom) override;
 
+    // The settings rules of the importer and the exporter: a given tree becomes the caller's;
+    // null drops the current one (an owned one only when null is allowed) and, when null is
+    // not allowed, leaves an owned new tree "IOSRoot". Answers the owned tree that is to be
+    // destroyed once the plug-in has been handed the new one, or null.
+    EkzIOSettings* ReplaceIOSettings(EkzIOSettings*& pCurrent, bool& pCallerOwned, EkzIOSettings* pIOSettings,
+                                     bool pAllowNull);
+
     EkzStatus mStatus;
     EkzString mFilename;
 

@@ -116,6 +116,9 @@ public:
     // The path of the temporary copy made by FileOpen of a file object; empty when none.
     const char* GetTemporaryCopyPath() const { return mTemporaryCopy.Buffer(); }
 
+    // The importer takes over the status its plug-in reported into.
+    friend class EkzImporter;
+
 protected:
     EkzReader(const EkzReader&) = delete;
     EkzReader& operator=(const EkzReader&) = delete;

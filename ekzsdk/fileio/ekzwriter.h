@@ -94,6 +94,9 @@ public:
     // offer it.
     bool UsesBaseDefault(EOptionalOperation pOperation) const { return (mBaseDefaultsRun & pOperation) != 0; }
 
+    // The exporter takes over the status its plug-in reported into.
+    friend class EkzExporter;
+
 protected:
     EkzWriter(const EkzWriter&) = delete;
     EkzWriter& operator=(const EkzWriter&) = delete;

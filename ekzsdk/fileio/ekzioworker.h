@@ -1,0 +1,59 @@
+#ifndef EKZSDK_FILEIO_EKZIOWORKER_H
+#define EKZSDK_FILEIO_EKZIOWORKER_H
+
+#include <atomic>
+
+class EkzDocument;
+class EkzThread;
+
+// The one worker thread of a non-blocking import or export, shared by the importer and the
+// exporter. The worker stores its result and then clears the busy flag as its last action; the
+// caller's thread reads the flag and, once it is clear, joins the thread before it hands the
+// result out.
+class EkzIOWorker
+{
+public:
+    // The import or export process of the owner, run on the worker thread.
+    typedef bool (*ProcessFunction)(void* pOwner, EkzDocument* pDocument);
+
+    EkzIOWorker();
+    // Waits for a thread that still runs.
+    ~EkzIOWorker();
+
+    // Busy from the call on; false, and not busy, when the thread could not be started.
+    bool Start(ProcessFunction pProcess, void* pOwner, EkzDocument* pDocument);
+    bool IsBusy() const { return mBusy.load(std::memory_order_acquire); }
+    bool HasThread() const { return mThread != nullptr; }
+    // Busy: true. No thread: false. Otherwise joins the finished thread, forgets it, writes its
+    // result and answers false.
+    bool Poll(bool& pResult);
+    // Waits for the thread to end; its result is kept for Poll.
+    void Wait();
+    // Waits for the thread and forgets it with its result. Nothing on the worker thread itself,
+    // which cannot wait for its own end.
+    void Stop();
+    // Whether the caller runs on this worker's thread.
+    bool IsCurrentThread() const;
+
+private:
+    EkzIOWorker(const EkzIOWorker&) = delete;
+    EkzIOWorker& operator=(const EkzIOWorker&) = delete;
+
+    struct Record
+    {
+        EkzIOWorker* mWorker;
+        ProcessFunction mProcess;
+        void* mOwner;
+        EkzDocument* mDocument;
+    };
+
+    static void Run(void* pRecord);
+    void Forget();
+
+    EkzThread* mThread;
+    Record* mRecord;
+    std::atomic<bool> mBusy;
+    std::atomic<bool> mResult;
+};
+
+#endif

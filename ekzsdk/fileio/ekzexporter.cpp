@@ -267,7 +267,9 @@ bool EkzExporter::ExportProcess(EkzDocument* pDocument)
         }
     }
     const bool lResult = pDocument && mWriter->Write(pDocument);
-    if (!lResult)
+    if (!pDocument)
+        mStatus.SetCode(EkzStatus::eFailure, "No document to export");
+    else if (!lResult)
         TakeWriterFailure();
     FileClose();
     mProgress.Complete("");

@@ -37,7 +37,10 @@ EkzEmbeddedFilesAccumulator::~EkzEmbeddedFilesAccumulator()
 bool EkzEmbeddedFilesAccumulator::internal_ProcessCollectionBegin(EkzCollection* pCollection)
 {
     if (mWalkDepth == 0)
+    {
         mEntered.Clear();
+        mResolved.Clear();
+    }
     mEntered.Insert(pCollection);
     ++mWalkDepth;
     return true;
@@ -45,7 +48,9 @@ bool EkzEmbeddedFilesAccumulator::internal_ProcessCollectionBegin(EkzCollection*
 
 bool EkzEmbeddedFilesAccumulator::internal_ProcessCollectionEnd(EkzCollection*)
 {
-    --mWalkDepth;
+    // The file system may change between passes.
+    if (--mWalkDepth == 0)
+        mResolved.Clear();
     return true;
 }
 
@@ -66,27 +71,39 @@ bool EkzEmbeddedFilesAccumulator::internal_ProcessObject(EkzObject* pObject)
     return ProcessCollection(static_cast<EkzCollection*>(pObject));
 }
 
+const EkzString& EkzEmbeddedFilesAccumulator::ResolveFile(const EkzProperty& pProperty, int pIndex,
+                                                          const EkzString& pUrl)
+{
+    const EkzObject* lOwner = pProperty.GetEkzObject();
+    ResolvedKey lKey = {lOwner ? lOwner->GetDocument() : nullptr, pUrl};
+    if (const auto* lKnown = mResolved.Find(lKey))
+        return lKnown->GetValue();
+    EkzString lFile;
+    EkzString lResolved;
+    if (GetEkzManager() && GetEkzManager()->GetXRefManager().GetResolvedUrl(pProperty, pIndex, lResolved))
+    {
+        lFile = EkzPathUtils::Resolve(lResolved);
+        if (!IsRegularFile(lFile))
+            lFile.Clear();
+    }
+    return mResolved.Insert(lKey, lFile).mFirst->GetValue();
+}
+
 void EkzEmbeddedFilesAccumulator::AddUrls(const EkzProperty& pProperty)
 {
     const EkzString lName = pProperty.GetHierarchicalName();
     if (mSkippedProperties.Find(lName))
         return;
-    EkzManager* lManager = GetEkzManager();
-    if (!lManager)
-        return;
-    const EkzXRefManager& lXRefManager = lManager->GetXRefManager();
     EkzObject* lOwner = pProperty.GetEkzObject();
     const int lCount = EkzXRefManager::GetUrlCount(pProperty);
     for (int i = 0; i < lCount; ++i)
     {
-        EkzString lResolved;
-        if (!lXRefManager.GetResolvedUrl(pProperty, i, lResolved))
+        const EkzString lUrl = EkzXRefManager::GetUrl(pProperty, i);
+        const EkzString& lFile = ResolveFile(pProperty, i, lUrl);
+        if (lFile.IsEmpty())
             continue;
-        const EkzString lKey = EkzPathUtils::Resolve(lResolved);
-        if (!IsRegularFile(lKey))
-            continue;
-        EmbeddedFileInfo& lInfo = mFiles[lKey];
-        lInfo.mPropertyUrl = EkzXRefManager::GetUrl(pProperty, i);
+        EmbeddedFileInfo& lInfo = mFiles[lFile];
+        lInfo.mPropertyUrl = lUrl;
         lInfo.mConsumers[lOwner].Insert(PropertyUrlIndex(lName, i));
     }
 }

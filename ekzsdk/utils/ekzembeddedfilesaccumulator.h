@@ -6,6 +6,8 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/utils/ekzprocessor.h"
 
+class EkzDocument;
+
 // Gathers, without changing anything, which existing files the URL properties of a document's
 // members (and of the members of member collections) name, and who names each of them: the
 // table a native writer embeds from. Constructed and destroyed directly by its user, outside
@@ -77,6 +79,28 @@ private:
     EkzEmbeddedFilesAccumulator& operator=(const EkzEmbeddedFilesAccumulator&) = delete;
 
     void AddUrls(const EkzProperty& pProperty);
+    // The absolute path of the regular file that the URL names for its document; empty when
+    // there is none.
+    const EkzString& ResolveFile(const EkzProperty& pProperty, int pIndex, const EkzString& pUrl);
+
+    // Within one pass the same URL of the same document resolves the same way: many objects
+    // share few files, and each resolution costs file-system calls.
+    struct ResolvedKey
+    {
+        const EkzDocument* mDocument;
+        EkzString mUrl;
+    };
+    struct ResolvedKeyCompare
+    {
+        int operator()(const ResolvedKey& pLeft, const ResolvedKey& pRight) const
+        {
+            if (pLeft.mDocument != pRight.mDocument)
+                return pLeft.mDocument < pRight.mDocument ? -1 : 1;
+            const int lUrls = pLeft.mUrl.Compare(pRight.mUrl);
+            return lUrls < 0 ? -1 : (lUrls > 0 ? 1 : 0);
+        }
+    };
+    EkzMap<ResolvedKey, EkzString, ResolvedKeyCompare> mResolved;
 
     // Collections entered during the current outermost pass: membership may be cyclic.
     EkzSet<const EkzObject*> mEntered;

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace textformat;
@@ -464,3 +468,44 @@ TEST_F(EkzImporterTest, NestedVersionFiveScenesAreNotReadYet)
     lNotAScene->Destroy();
     lScene->Destroy();
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace
+{
+// Leaves the process a little address space only, so that no new thread stack fits.
+void LimitAddressSpace()
+{
+    long lPages = 0;
+    if (FILE* lStatm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(lStatm, "%ld", &lPages) != 1)
+            lPages = 0;
+        std::fclose(lStatm);
+    }
+    rlimit lLimit;
+    getrlimit(RLIMIT_AS, &lLimit);
+    lLimit.rlim_cur = static_cast<rlim_t>(lPages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
+    setrlimit(RLIMIT_AS, &lLimit);
+}
+} // namespace
+
+TEST_F(EkzImporterTest, AWorkerThatCannotStartLeavesTheImporterIdle)
+{
+    Register();
+    ASSERT_TRUE(mImporter->Initialize(mPath.c_str()));
+    EkzScene* lScene = EkzScene::Create(mManager, "scene");
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace();
+            const bool lStarted = mImporter->Import(lScene, true);
+            bool lResult = true;
+            const bool lBusy = mImporter->IsImporting(lResult);
+            const bool lFailed = mImporter->GetStatus().GetCode() == EkzStatus::eFailure &&
+                                 std::string(mImporter->GetStatus().GetErrorString()) ==
+                                     "The import thread could not be started";
+            std::_Exit(!lStarted && !lBusy && lResult && lFailed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    lScene->Destroy();
+}
+#endif

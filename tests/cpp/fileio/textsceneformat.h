@@ -21,6 +21,8 @@
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <string>
@@ -377,9 +379,10 @@ inline int CountLines(const std::string& pPath)
     return lCount;
 }
 
+// Unique to the process: the tests run in processes of their own, side by side.
 inline std::string TemporaryName(const char* pName)
 {
-    return std::string(EkzGetSystemTempPath().Buffer()) + pName;
+    return std::string(EkzGetSystemTempPath().Buffer()) + std::to_string(getpid()) + "-" + pName;
 }
 
 struct ProgressRecord

@@ -191,16 +191,11 @@ bool EkzExporter::CreateWriter()
 
 void EkzExporter::TakeWriterFailure()
 {
-    if (mWriter && &mWriter->GetStatus() != &mStatus)
-        mStatus = mWriter->GetStatus();
     // A writer stopped through the progress callback may leave the status at success.
-    if (!mStatus.Error())
-    {
-        if (mProgress.IsCanceled())
-            mStatus.SetCode(EkzStatus::eFailure, "Canceled");
-        else
-            mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
-    }
+    if (mWriter)
+        TakePluginFailure(mWriter->GetStatus(), mProgress.IsCanceled());
+    else
+        FailUnlessTold("Unknown error");
 }
 
 bool EkzExporter::GetExportOptions()
@@ -311,9 +306,5 @@ bool EkzExporter::Export(EkzDocument* pDocument, EkzIO* pEkzObject)
     EkzWriterEkz5 lWriter(*lManager, *this, mFileFormat, mStatus);
     // What the writer said is kept; a failure it did not explain is the disk's.
     mStatus.Clear();
-    if (lWriter.Write(pDocument, pEkzObject))
-        return true;
-    if (!mStatus.Error())
-        mStatus.SetCode(EkzStatus::eFailure, "Out of disk space");
-    return false;
+    return lWriter.Write(pDocument, pEkzObject) || FailUnlessTold("Out of disk space");
 }

@@ -220,16 +220,10 @@ bool EkzImporter::IsEKZ()
 
 void EkzImporter::TakeReaderFailure()
 {
-    if (mReader && &mReader->GetStatus() != &mStatus)
-        mStatus = mReader->GetStatus();
-    // A failure must never read as a success.
-    if (!mStatus.Error())
-    {
-        if (mProgress.IsCanceled())
-            mStatus.SetCode(EkzStatus::eFailure, "Canceled");
-        else
-            mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
-    }
+    if (mReader)
+        TakePluginFailure(mReader->GetStatus(), mProgress.IsCanceled());
+    else
+        FailUnlessTold("Unknown error");
 }
 
 bool EkzImporter::OpenReader()
@@ -484,11 +478,7 @@ bool EkzImporter::GetImportOptions(EkzIO* pEkzObject)
     EkzReaderEkz5 lReader(*lManager, *this, mFileFormat, mStatus);
     // What the reader said is kept.
     mStatus.Clear();
-    if (lReader.GetReadOptions(pEkzObject, true))
-        return true;
-    if (!mStatus.Error())
-        mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
-    return false;
+    return lReader.GetReadOptions(pEkzObject, true) || FailUnlessTold("Unknown error");
 }
 
 // ---------------------------------------------------------------------------
@@ -570,10 +560,7 @@ bool EkzImporter::Import(EkzDocument* pDocument, EkzIO* pEkzObject)
     }
     EkzReaderEkz5 lReader(*lManager, *this, mFileFormat, mStatus);
     mStatus.Clear();
-    if (pDocument && pDocument->GetClassId().Is(EkzScene::ClassId) &&
-        lReader.Read(*static_cast<EkzScene*>(pDocument), pEkzObject))
-        return true;
-    if (!mStatus.Error())
-        mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
-    return false;
+    const bool lIsScene = pDocument && pDocument->GetClassId().Is(EkzScene::ClassId);
+    return (lIsScene && lReader.Read(*static_cast<EkzScene*>(pDocument), pEkzObject)) ||
+           FailUnlessTold("Unknown error");
 }

@@ -101,3 +101,17 @@ EkzIOSettings* EkzIOBase::ReplaceIOSettings(EkzIOSettings*& pCurrent, bool& pCal
     }
     return nullptr;
 }
+
+void EkzIOBase::TakePluginFailure(const EkzStatus& pPluginStatus, bool pCanceled)
+{
+    if (&pPluginStatus != &mStatus)
+        mStatus = pPluginStatus;
+    FailUnlessTold(pCanceled ? "Canceled" : "Unknown error");
+}
+
+bool EkzIOBase::FailUnlessTold(const char* pText)
+{
+    if (!mStatus.Error())
+        mStatus.SetCode(EkzStatus::eFailure, "%s", pText);
+    return false;
+}

@@ -41,6 +41,12 @@ protected:
     EkzIOSettings* ReplaceIOSettings(EkzIOSettings*& pCurrent, bool& pCallerOwned, EkzIOSettings* pIOSettings,
                                      bool pAllowNull);
 
+    // After a plug-in failed: the status it reported into becomes this one, and a failure it
+    // did not explain is told as canceled or as unknown, never as a success.
+    void TakePluginFailure(const EkzStatus& pPluginStatus, bool pCanceled);
+    // Sets the failure text unless an error is told already; always false.
+    bool FailUnlessTold(const char* pText);
+
     EkzStatus mStatus;
     EkzString mFilename;
 

@@ -491,6 +491,8 @@ void LimitAddressSpace()
 
 TEST_F(EkzImporterTest, AWorkerThatCannotStartLeavesTheImporterIdle)
 {
+    // A fresh process: one that ran threads before keeps their stacks for new ones.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Register();
     ASSERT_TRUE(mImporter->Initialize(mPath.c_str()));
     EkzScene* lScene = EkzScene::Create(mManager, "scene");

@@ -273,7 +273,23 @@ bool EkzExporter::ExportProcess(EkzDocument* pDocument)
 
 bool EkzExporter::ExportThread(void* pExporter, EkzDocument* pDocument)
 {
-    return static_cast<EkzExporter*>(pExporter)->ExportProcess(pDocument);
+    EkzExporter* lSelf = static_cast<EkzExporter*>(pExporter);
+    try
+    {
+        return lSelf->ExportProcess(pDocument);
+    }
+    catch (...)
+    {
+        // Out of memory on the worker: nobody above it could catch it.
+    }
+    try
+    {
+        lSelf->mStatus.SetCode(EkzStatus::eInsufficientMemory);
+    }
+    catch (...)
+    {
+    }
+    return false;
 }
 
 bool EkzExporter::Export(EkzDocument* pDocument, bool pNonBlocking)

@@ -527,7 +527,23 @@ bool EkzImporter::ImportProcess(EkzDocument* pDocument)
 
 bool EkzImporter::ImportThread(void* pImporter, EkzDocument* pDocument)
 {
-    return static_cast<EkzImporter*>(pImporter)->ImportProcess(pDocument);
+    EkzImporter* lSelf = static_cast<EkzImporter*>(pImporter);
+    try
+    {
+        return lSelf->ImportProcess(pDocument);
+    }
+    catch (...)
+    {
+        // Out of memory on the worker: nobody above it could catch it.
+    }
+    try
+    {
+        lSelf->mStatus.SetCode(EkzStatus::eInsufficientMemory);
+    }
+    catch (...)
+    {
+    }
+    return false;
 }
 
 bool EkzImporter::Import(EkzDocument* pDocument, bool pNonBlocking)

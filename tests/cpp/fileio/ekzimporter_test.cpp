@@ -432,6 +432,23 @@ TEST_F(EkzImporterTest, AWorkerImportIsWaitedForAndASecondOneIsRefused)
     lOther->Destroy();
 }
 
+TEST_F(EkzImporterTest, RunningOutOfMemoryOnTheWorkerFailsTheImport)
+{
+    Register();
+    ASSERT_TRUE(mImporter->Initialize(mPath.c_str()));
+    EkzScene* lScene = EkzScene::Create(mManager, "scene");
+    // Only the worker allocates until it ended.
+    Limit(20);
+    ASSERT_TRUE(mImporter->Import(lScene, true));
+    bool lResult = true;
+    while (mImporter->IsImporting(lResult))
+        EkzSleep(10);
+    Unlimit();
+    EXPECT_FALSE(lResult);
+    EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eInsufficientMemory);
+    lScene->Destroy();
+}
+
 TEST_F(EkzImporterTest, NestedVersionFiveScenesAreNotReadYet)
 {
     EkzScene* lScene = EkzScene::Create(mManager, "scene");

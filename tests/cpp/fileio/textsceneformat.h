@@ -387,7 +387,8 @@ inline std::string TemporaryName(const char* pName)
 
 struct ProgressRecord
 {
-    std::atomic<int> mCalls{0};
+    // Read after the run ended.
+    int mCalls = 0;
     float mHighest = -1.0f;
     float mStopAt = 1000.0f;
 };

@@ -273,23 +273,7 @@ bool EkzExporter::ExportProcess(EkzDocument* pDocument)
 
 bool EkzExporter::ExportThread(void* pExporter, EkzDocument* pDocument)
 {
-    EkzExporter* lSelf = static_cast<EkzExporter*>(pExporter);
-    try
-    {
-        return lSelf->ExportProcess(pDocument);
-    }
-    catch (...)
-    {
-        // Out of memory on the worker: nobody above it could catch it.
-    }
-    try
-    {
-        lSelf->mStatus.SetCode(EkzStatus::eInsufficientMemory);
-    }
-    catch (...)
-    {
-    }
-    return false;
+    return static_cast<EkzExporter*>(pExporter)->ExportProcess(pDocument);
 }
 
 bool EkzExporter::Export(EkzDocument* pDocument, bool pNonBlocking)
@@ -300,7 +284,7 @@ bool EkzExporter::Export(EkzDocument* pDocument, bool pNonBlocking)
     mProgress.Reset();
     if (!pNonBlocking)
         return ExportProcess(pDocument);
-    if (mWorker.Start(&EkzExporter::ExportThread, this, pDocument))
+    if (mWorker.Start(&EkzExporter::ExportThread, this, pDocument, mStatus))
         return true;
     mStatus.SetCode(EkzStatus::eFailure, "The export thread could not be started");
     return false;

@@ -527,23 +527,7 @@ bool EkzImporter::ImportProcess(EkzDocument* pDocument)
 
 bool EkzImporter::ImportThread(void* pImporter, EkzDocument* pDocument)
 {
-    EkzImporter* lSelf = static_cast<EkzImporter*>(pImporter);
-    try
-    {
-        return lSelf->ImportProcess(pDocument);
-    }
-    catch (...)
-    {
-        // Out of memory on the worker: nobody above it could catch it.
-    }
-    try
-    {
-        lSelf->mStatus.SetCode(EkzStatus::eInsufficientMemory);
-    }
-    catch (...)
-    {
-    }
-    return false;
+    return static_cast<EkzImporter*>(pImporter)->ImportProcess(pDocument);
 }
 
 bool EkzImporter::Import(EkzDocument* pDocument, bool pNonBlocking)
@@ -555,7 +539,7 @@ bool EkzImporter::Import(EkzDocument* pDocument, bool pNonBlocking)
         return ImportProcess(pDocument);
     // Cleared before the start: from then on only the worker writes the status.
     mStatus.Clear();
-    if (mWorker.Start(&EkzImporter::ImportThread, this, pDocument))
+    if (mWorker.Start(&EkzImporter::ImportThread, this, pDocument, mStatus))
         return true;
     mStatus.SetCode(EkzStatus::eFailure, "The import thread could not be started");
     return false;

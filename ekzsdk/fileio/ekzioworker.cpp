@@ -1,6 +1,7 @@
 #include "ekzsdk/fileio/ekzioworker.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/sync/ekzsync.h"
 
 namespace
@@ -17,7 +18,7 @@ EkzIOWorker::~EkzIOWorker()
     Stop();
 }
 
-bool EkzIOWorker::Start(ProcessFunction pProcess, void* pOwner, EkzDocument* pDocument)
+bool EkzIOWorker::Start(ProcessFunction pProcess, void* pOwner, EkzDocument* pDocument, EkzStatus& pStatus)
 {
     // A finished thread that nobody polled is let go with its result.
     Stop();
@@ -26,6 +27,7 @@ bool EkzIOWorker::Start(ProcessFunction pProcess, void* pOwner, EkzDocument* pDo
     mRecord->mProcess = pProcess;
     mRecord->mOwner = pOwner;
     mRecord->mDocument = pDocument;
+    mRecord->mStatus = &pStatus;
     mResult.store(false, std::memory_order_relaxed);
     mBusy.store(true, std::memory_order_release);
     // Started held, so that a thread the system refused to create shows in Resume.
@@ -60,8 +62,14 @@ void EkzIOWorker::Run(void* pRecord)
     }
     catch (...)
     {
-        // Out of memory on the worker: the run failed, the thread must still end cleanly.
-        lResult = false;
+        // Out of memory on the worker: nobody above it could catch it.
+        try
+        {
+            lRecord->mStatus->SetCode(EkzStatus::eInsufficientMemory);
+        }
+        catch (...)
+        {
+        }
     }
     tlsRunningWorker = nullptr;
     lWorker->mResult.store(lResult, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 class EkzDocument;
+class EkzStatus;
 class EkzThread;
 
 // The one worker thread of a non-blocking import or export, shared by the importer and the
@@ -20,8 +21,9 @@ public:
     // Waits for a thread that still runs.
     ~EkzIOWorker();
 
-    // Busy from the call on; false, and not busy, when the thread could not be started.
-    bool Start(ProcessFunction pProcess, void* pOwner, EkzDocument* pDocument);
+    // Busy from the call on; false, and not busy, when the thread could not be started. A process
+    // that runs out of memory fails with eInsufficientMemory in the status.
+    bool Start(ProcessFunction pProcess, void* pOwner, EkzDocument* pDocument, EkzStatus& pStatus);
     bool IsBusy() const { return mBusy.load(std::memory_order_acquire); }
     bool HasThread() const { return mThread != nullptr; }
     // Busy: true. No thread: false. Otherwise joins the finished thread, forgets it, writes its
@@ -45,6 +47,7 @@ private:
         ProcessFunction mProcess;
         void* mOwner;
         EkzDocument* mDocument;
+        EkzStatus* mStatus;
     };
 
     static void Run(void* pRecord);

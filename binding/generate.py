@@ -61,8 +61,15 @@ ENUM_SCOPE_READ = "if (module->em_types[etd->etd_scope] == td)"
 ENUM_SCOPE_CHECKED = "if (etd->etd_scope >= 0 && module->em_types[etd->etd_scope] == td)"
 
 
+# An abstract operation called through its class gets the class as its bound self: the runtime
+# then parses the instance from the arguments and would call the library's missing operation.
+ABSTRACT_UNBOUND = "if (!sipOrigSelf)"
+ABSTRACT_UNBOUND_CHECKED = "if (!sipOrigSelf || PyType_Check(sipOrigSelf))"
+
+
 def tidy(text, scratch):
     text = text.replace(ENUM_SCOPE_READ, ENUM_SCOPE_CHECKED)
+    text = text.replace(ABSTRACT_UNBOUND, ABSTRACT_UNBOUND_CHECKED)
     text = DOCSTRING.sub(plain_signatures, text)
     text = SETTER.sub(refuse_delete, text)
     # The scratch folder changes at every run: keep it out of the sources, so that an

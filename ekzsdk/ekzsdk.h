@@ -50,6 +50,7 @@
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzobjectfilter.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzproperty.h"

@@ -528,6 +528,49 @@ EkzProperty EkzProperty::GetFirstDescendent() const
     return EkzProperty(mPropertyHandle.GetFirstDescendent());
 }
 
+EkzProperty EkzProperty::GetNextDescendent(const EkzProperty& pProperty) const
+{
+    // An id means nothing on another page.
+    if (!pProperty.IsValid() || pProperty.mPropertyHandle.GetPage() != mPropertyHandle.GetPage())
+        return EkzProperty();
+    return EkzProperty(mPropertyHandle.GetNextDescendent(pProperty.mPropertyHandle));
+}
+
+EkzProperty EkzProperty::GetParent() const
+{
+    return EkzProperty(mPropertyHandle.GetParent());
+}
+
+EkzProperty EkzProperty::GetChild() const
+{
+    return EkzProperty(mPropertyHandle.GetChild());
+}
+
+EkzProperty EkzProperty::GetSibling() const
+{
+    return EkzProperty(mPropertyHandle.GetSibling());
+}
+
+bool EkzProperty::IsChildOf(const EkzProperty& pParent) const
+{
+    return mPropertyHandle.IsChildOf(pParent.mPropertyHandle);
+}
+
+bool EkzProperty::IsDescendentOf(const EkzProperty& pAncestor) const
+{
+    return mPropertyHandle.IsDescendentOf(pAncestor.mPropertyHandle);
+}
+
+void EkzProperty::BeginCreateOrFindProperty()
+{
+    mPropertyHandle.BeginCreateOrFindProperty();
+}
+
+void EkzProperty::EndCreateOrFindProperty()
+{
+    mPropertyHandle.EndCreateOrFindProperty();
+}
+
 // ---------------------------------------------------------------------------
 // Destruction.
 

@@ -48,6 +48,10 @@ EKZ_PROPERTY_VALUE_TYPE(EkzDouble3, eEkzDouble3)
 EKZ_PROPERTY_VALUE_TYPE(EkzDouble4, eEkzDouble4)
 EKZ_PROPERTY_VALUE_TYPE(EkzDouble4x4, eEkzDouble4x4)
 EKZ_PROPERTY_VALUE_TYPE(EkzString, eEkzString)
+EKZ_PROPERTY_VALUE_TYPE(EkzTime, eEkzTime)
+EKZ_PROPERTY_VALUE_TYPE(EkzBlob, eEkzBlob)
+EKZ_PROPERTY_VALUE_TYPE(EkzDistance, eEkzDistance)
+EKZ_PROPERTY_VALUE_TYPE(EkzDateTime, eEkzDateTime)
 #undef EKZ_PROPERTY_VALUE_TYPE
 
 // Enumerations are stored as an int.
@@ -164,6 +168,21 @@ public:
     EkzProperty Find(const char* pName, bool pCaseSensitive = true) const;
     EkzProperty FindHierarchical(const char* pName, bool pCaseSensitive = true) const;
     EkzProperty GetFirstDescendent() const;
+    // The property after pProperty among this one's descendants, in id order; invalid after
+    // the last and for a property of another page.
+    EkzProperty GetNextDescendent(const EkzProperty& pProperty) const;
+
+    // Tree steps on the same page; invalid when there is no such property.
+    EkzProperty GetParent() const;
+    EkzProperty GetChild() const;
+    EkzProperty GetSibling() const;
+    bool IsChildOf(const EkzProperty& pParent) const;
+    bool IsDescendentOf(const EkzProperty& pAncestor) const;
+
+    // Nested calls bracket many finds and creations on the page: the outermost one builds an
+    // index by parent and name, and its end drops it.
+    void BeginCreateOrFindProperty();
+    void EndCreateOrFindProperty();
 
     // Destruction. An object's root property is destroyed with its object only: false.
     bool Destroy();

@@ -108,6 +108,7 @@ public:
     bool Set(const void* pData, EEkzType pType);
     size_t GetSizeOf() const;
     int GetComponentCount() const;
+    EEkzType GetType() const { return mType; }
 
     void IncRef() { ++mRef; }
     // Deletes the cell when the count reaches 0.

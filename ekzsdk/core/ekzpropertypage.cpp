@@ -336,8 +336,20 @@ void EkzPropertyPage::InitRoot(const char* pName, EEkzType pType, EkzPropertyPag
     }
 }
 
+namespace
+{
+EkzPropertyPage::DestroyedHook gsDestroyedHook = nullptr;
+} // namespace
+
+void EkzPropertyPage::SetDestroyedHook(DestroyedHook pHook)
+{
+    gsDestroyedHook = pHook;
+}
+
 EkzPropertyPage::~EkzPropertyPage()
 {
+    if (gsDestroyedHook)
+        gsDestroyedHook(this);
     for (InstanceSet::Iterator lIt = mInstances.Begin(); lIt != mInstances.End(); ++lIt)
         DetachInstance(lIt->GetKey());
     ReleaseAll();

@@ -166,6 +166,11 @@ public:
     EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo);
     // Detaches the instances (they keep copies of what they inherited, connections aside).
     ~EkzPropertyPage();
+
+    // Told of every page as its destruction starts, for holders of handles that live outside
+    // the library (the Python module) and must learn when their handles dangle. Null by default.
+    typedef void (*DestroyedHook)(EkzPropertyPage* pPage);
+    static void SetDestroyedHook(DestroyedHook pHook);
     EkzPropertyPage(const EkzPropertyPage&) = delete;
     EkzPropertyPage& operator=(const EkzPropertyPage&) = delete;
 

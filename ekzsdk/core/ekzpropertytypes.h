@@ -157,6 +157,20 @@ private:
 // Services on a value of any storage type, as the property value storage uses them.
 size_t EkzTypeSizeOf(EEkzType pType);
 int EkzTypeComponentCount(EEkzType pType);
+class EkzObject;
+
+// What a reference-typed property designates: an object, or none. It owns nothing, so copying
+// or dropping one never touches the object.
+class EkzReference
+{
+public:
+    EkzReference(EkzObject* pObject = nullptr) : mObject(pObject) {}
+    EkzObject* Get() const { return mObject; }
+
+private:
+    EkzObject* mObject;
+};
+
 // A new block holding the type's zero value, or null for a type without a value.
 void* EkzTypeAllocate(EEkzType pType);
 // The zero value in the caller's buffer (pStorage is its first word) when it fits in

@@ -11,6 +11,14 @@ class EkzMediaClip : public EkzObject
 {
 public:
     static EkzClassId ClassId;
+
+    // Where the clip's content is read from; "AccessMode".
+    enum EAccessMode : int
+    {
+        eDisk = 0,
+        eMemory = 1,
+        eDiskAsync = 2
+    };
     EkzClassId GetClassId() const override;
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;

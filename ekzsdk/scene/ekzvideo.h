@@ -22,6 +22,19 @@ public:
     bool SetFileName(const char* pName) override;
     bool SetRelativeFileName(const char* pName) override;
 
+    // How the frames are interlaced; "InterlaceMode".
+    enum EInterlaceMode : int
+    {
+        eNone = 0,
+        eFields = 1,
+        eHalfEven = 2,
+        eHalfOdd = 3,
+        eFullEven = 4,
+        eFullOdd = 5,
+        eFullEvenOdd = 6,
+        eFullOddEven = 7
+    };
+
 protected:
     EkzVideo(EkzManager& pManager, const char* pName);
     ~EkzVideo() override;

@@ -1,15 +1,17 @@
 // Writes the seed corpus of the record-walk target into the folder given: small binary native
 // bodies made by the record writer in both record forms and both byte orders, with every value
-// type, nested blocks, raw and compressed arrays; and whole files made by the file object for
-// the header-extension target. Each file starts with a 27-byte stand-in for
-// the file header whose first byte is the target's selector (bit 0 the 64-bit form, bit 1
-// swapped bytes).
+// type, nested blocks, raw and compressed arrays; whole files made by the file object for
+// the header-extension target; and curve records for the curve target. Each file starts
+// with a 27-byte stand-in for the file header whose first byte is the target's selector
+// (bit 0 the 64-bit form, bit 1 swapped bytes).
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -187,6 +189,117 @@ bool WriteFileSeed(const std::string& pPath, int pVersion, int pFlags)
     return std::fclose(lFile) == 0 && lWritten;
 }
 
+// Curve records for the curve target: native files made by the file object, each record in the
+// block of a top-level field, byte 0 set to the target's selector.
+bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<void(EkzIO&)>& pBody)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(pLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = pLarge ? 7700 : 7400;
+    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
+        return false;
+    lIO.FieldWriteBegin("Curve");
+    lIO.FieldWriteBlockBegin();
+    pBody(lIO);
+    lIO.FieldWriteBlockEnd();
+    lIO.FieldWriteEnd();
+    void* lBytes = nullptr;
+    size_t lSize = 0;
+    lIO.ProjectClose(&lBytes, &lSize);
+    bool lWritten =
+        lBytes && lSize > static_cast<size_t>(kHeaderSize) && lStatus.GetCode() == EkzStatus::eSuccess;
+    if (lWritten)
+    {
+        static_cast<char*>(lBytes)[0] = pLarge ? 1 : 0;
+        std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+        lWritten = lFile && std::fwrite(lBytes, 1, lSize, lFile) == lSize;
+        if (lFile)
+            lWritten = std::fclose(lFile) == 0 && lWritten;
+    }
+    EkzFree(lBytes);
+    return lWritten;
+}
+
+// A curve with every interpolation and tangent mode, weights, velocities and extrapolations.
+void FillCurve(KFCurve& pCurve)
+{
+    const int lFlags[] = {0x2, 0x102, 0x4, 0x33010408, 0x1000C08, 0x208, 0x1108, 0x908, 0x2108, 0x408};
+    for (int i = 0; i < 10; ++i)
+    {
+        KFCurveKey lKey;
+        EkzTime lTime;
+        lTime.SetSecondDouble(i * 0.5);
+        lKey.mTime = lTime;
+        lKey.mValue = static_cast<float>((i * 7) % 5) - 1.5f;
+        lKey.mFlags = lFlags[i];
+        lKey.mData[0] = 0.25f * i;
+        lKey.mData[1] = -0.5f;
+        lKey.mData[2] = KPriFCurveKeyAttr::MakeHalves(2000, 5000);
+        lKey.mData[3] = KPriFCurveKeyAttr::MakeHalves(100, -200);
+        pCurve.KeyAdd(lTime, lKey);
+    }
+    pCurve.SetPreExtrapolation(2);
+    pCurve.SetPreExtrapolationCount(3);
+    pCurve.SetPostExtrapolation(5);
+    pCurve.SetPostExtrapolationCount(1);
+}
+
+// Old token variants written by hand: control-value keys, the oldest automatic forms and a count
+// the field cannot hold.
+void OldTokens(EkzIO& pIO, int pVersion, int pCount)
+{
+    pIO.FieldWriteD("Default", 1.0);
+    pIO.FieldWriteI("KeyVer", pVersion);
+    pIO.FieldWriteI("KeyCount", pCount);
+    pIO.FieldWriteBegin("Key");
+    const char* const lLetters[] = {"BB", "Bx", "Us", "L", "Ua", "Ud", "C", "T", "Up", "Ub"};
+    for (int i = 0; i < 10; ++i)
+    {
+        pIO.FieldWriteLL(46186158000LL * i);
+        pIO.FieldWriteD(i % 3);
+        for (const char* c = lLetters[i]; *c; ++c)
+            pIO.FieldWriteCH(*c);
+        pIO.FieldWriteD(0.5);
+        pIO.FieldWriteD(-0.25);
+        if (i % 2)
+            pIO.FieldWriteD(0.125);
+    }
+    pIO.FieldWriteEnd();
+}
+
+bool WriteCurveSeeds(const std::string& pFolder, int& pWritten)
+{
+    KFCurve::AllocateGlobals();
+    KFCurve* lCurve = KFCurveCreate();
+    FillCurve(*lCurve);
+    bool lOk = true;
+    for (int lVersion = 4004; lVersion <= 4009; ++lVersion)
+        for (bool lLarge : {false, true})
+        {
+            const std::string lPath =
+                pFolder + "/curve-" + std::to_string(lVersion) + (lLarge ? "-64" : "-32") + ".bin";
+            const auto lStore = [&](EkzIO& pIO)
+            { lCurve->EkzStore(&pIO, false, true, KFCurve::EkzStoreVersionID(lVersion)); };
+            lOk = WriteCurveSeed(lPath, lLarge, lStore) && lOk;
+            ++pWritten;
+        }
+    lCurve->Destroy();
+    for (int lVersion : {3999, 4000, 4001, 4003, 4005, 4006})
+    {
+        const std::string lPath = pFolder + "/curve-old-" + std::to_string(lVersion) + ".bin";
+        lOk = WriteCurveSeed(lPath, true, [&](EkzIO& pIO) { OldTokens(pIO, lVersion, 10); }) && lOk;
+        ++pWritten;
+    }
+    lOk = WriteCurveSeed(pFolder + "/curve-huge-count.bin", true,
+                         [](EkzIO& pIO) { OldTokens(pIO, 4005, 2000000000); }) &&
+          lOk;
+    ++pWritten;
+    KFCurve::FreeGlobals();
+    return lOk;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -251,6 +364,11 @@ int main(int pArgc, char** pArgv)
             }
             ++lWritten;
         }
+    if (!WriteCurveSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the curve seeds\n");
+        return 1;
+    }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");

@@ -15,6 +15,18 @@
 // 2^-52: the smallest length or determinant still worth dividing by.
 #define EKZSDK_EPSILON 2.220446049250313e-16
 
+// The rotation orders as properties store them (a node's "RotationOrder").
+enum EEkzRotationOrder : int
+{
+    eEulerXYZ = 0,
+    eEulerXZY = 1,
+    eEulerYZX = 2,
+    eEulerYXZ = 3,
+    eEulerZXY = 4,
+    eEulerZYX = 5,
+    eSphericXYZ = 6
+};
+
 // The rotation-order vocabulary shared by the matrices and the transforms.
 class EkzEuler
 {

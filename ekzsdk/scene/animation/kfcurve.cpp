@@ -672,6 +672,16 @@ KFCurve* KFCurve::Copy(EkzTime pStart, EkzTime pStop)
     }
     lCopy->mValue = mValue;
     lCopy->mWasData = mWasData;
+    // The keys whose times lie in the range, both ends included.
+    int lFirst = 0;
+    while (lFirst < mKeyCount && KeyGetTime(lFirst) < pStart)
+        ++lFirst;
+    int lEnd = lFirst;
+    while (lEnd < mKeyCount && !(KeyGetTime(lEnd) > pStop))
+        ++lEnd;
+    if (lEnd > lFirst && lCopy->InitBuffers(lEnd - lFirst, false))
+        for (int i = lFirst; i < lEnd; ++i)
+            lCopy->KeyAppend(KeyGetTime(i), this, i);
     lCopy->mCandidateTime = mCandidateTime;
     lCopy->mCandidateValue = mCandidateValue;
     lCopy->mUpdateId = mUpdateId;

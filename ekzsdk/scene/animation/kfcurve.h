@@ -172,7 +172,9 @@ typedef float (*KFCurveWarpFunction)(float pS, float pU, float pRightWeight, flo
 float rtsec(KFCurveWarpFunction pFunction, float pX1, float pX2, float pU, float pRightWeight,
             float pLeftWeight);
 
+class EkzIO;
 class KFCurve;
+class KFCurveStreamIO;
 typedef void (*KFCurveCallback)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pObject);
 
 // Stores a weight (pIndex 2 right, 3 next-left) into four data words, keeping slope times weight
@@ -406,7 +408,58 @@ public:
     bool CandidateKey(int* pLast, int pInterpolation, int pTangentMode, int pContinuity,
                       bool pTangentOverride, EkzTime pTime, double pIndexTolerance);
 
+    // Curve records in native field files: keys as tokens up to version 4006, as arrays from
+    // 4007. Reading reports damage on the file object's status and keeps what it could read.
+    enum EkzStoreVersionID : int
+    {
+        V4004 = 4004,
+        V4005 = 4005,
+        V4006 = 4006,
+        V4007 = 4007,
+        V4008 = 4008,
+        V4009 = 4009
+    };
+    bool EkzStore(EkzIO* pIO, bool pOnlyDefaults = false, bool pColor = true,
+                  EkzStoreVersionID pVersion = V4009);
+    bool EkzRetrieve(EkzIO* pIO, bool pOnlyDefaults = false, bool pColor = false);
+    bool EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults = false, bool pColor = false);
+    void EkzStorePriKeyAndAttrArrays(EkzIO* pIO, int pVersion);
+    void EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion);
+    void EkzRetrievePrePostExtrapolation(EkzIO* pIO);
+
+    // Range editing: keys of pSource replace a time range of this curve, seams kept continuous.
+    void Replace(KFCurve* pSource, EkzTime pStart = EKZSDK_TIME_MINUS_INFINITE,
+                 EkzTime pStop = EKZSDK_TIME_INFINITE, bool pUseExactGivenSpan = false,
+                 bool pKeyStartEndOnNoKey = true, EkzTime pTimeSpanOffset = EkzTime(0));
+    void ReplaceForEulerXYZ(KFCurve* pSource, EkzTime pStart, EkzTime pStop, float pAddFromStart,
+                            float pAddAfterStop, bool pValueSubOnStart, bool pValueSubAfterStop,
+                            bool pUseExactGivenSpan = false, bool pKeyStartEndOnNoKey = true,
+                            EkzTime pTimeSpanOffset = EkzTime(0));
+    void ReplaceForQuaternion(KFCurve* pSource, EkzTime pStart, EkzTime pStop, float pScaleStart,
+                              float pScaleStop, bool pUseExactGivenSpan = false,
+                              bool pKeyStartEndOnNoKey = true, EkzTime pTimeSpanOffset = EkzTime(0));
+    void Insert(KFCurve* pSource, EkzTime pInsertTime, const KFCurveTangeantInfo& pFirstKeyLeftDerivative);
+    void Insert(KFCurve* pSource, EkzTime pInsertTime, float pFirstKeyLeftDerivative,
+                bool pFirstKeyIsWeighted = false, float pFirstKeyWeight = 0.333f);
+
+    // Edits of every key, or of the selected ones only.
+    void KeyTangeantSetMode(bool pSelectedOnly, unsigned pMode);
+    void KeyTangeantSetInterpolation(bool pSelectedOnly, unsigned pInterpolation);
+    bool KeyScaleTangeant(bool pSelectedOnly, float pFactor);
+    bool KeyScaleValue(bool pSelectedOnly, float pFactor);
+    bool KeyScaleValueAndTangeant(bool pSelectedOnly, float pFactor);
+    bool KeyMoveValueTo(bool pSelectedOnly, float pValue);
+    void KeyMultTangeant(int pIndex, float pFactor);
+
 private:
+    friend class KFCurveStreamIO;
+    // The shared part of Replace and its rotation forms.
+    struct ReplaceForm;
+    void ReplaceImpl(KFCurve* pSource, EkzTime pStart, EkzTime pStop, bool pUseExactGivenSpan,
+                     bool pKeyStartEndOnNoKey, EkzTime pTimeSpanOffset, const ReplaceForm& pForm);
+    void ReplaceEmptyRange(KFCurve* pSource, EkzTime pStart, EkzTime pStopRef, EkzTime pDStart,
+                           EkzTime pDStop, int pFirstIndex);
+
     // Flag word and data words of key i (the default settings for a slot without attribute).
     const KPriFCurveKeyAttr& AttrOf(int pIndex) const;
     int KeyFlagsOf(int pIndex) const { return AttrOf(pIndex).mFlags; }
@@ -467,5 +520,9 @@ private:
 
 // A new curve from the allocation hooks; release it with Destroy.
 KFCurve* KFCurveCreate();
+// Reads a curve record into pCurve (its keys cleared first) or into a new curve; null when the
+// record has no "Default" field.
+KFCurve* KFCurveCreate(EkzIO* pIO, KFCurve* pCurve, bool pOnlyDefaults = false, bool pColor = false);
+KFCurve* KFCurveCreate(EkzIO* pIO, bool pOnlyDefaults = false, bool pColor = false);
 
 #endif

@@ -45,6 +45,74 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    // The kinds of the character's enumeration properties ("Posture", "FootFloorPivot", ...).
+    enum EOffAutoUser : int
+    {
+        eParamModeOff = 0,
+        eParamModeAuto = 1,
+        eParamModeUser = 2
+    };
+    enum EAutoUser : int
+    {
+        eParamModeAuto2 = 0,
+        eParamModeUser2 = 1
+    };
+    enum EPostureMode : int
+    {
+        ePostureBiped = 0,
+        ePostureQuadriped = 1,
+        ePostureCount = 2
+    };
+    enum EFloorPivot : int
+    {
+        eFloorPivotAuto = 0,
+        eFloorPivotAnkle = 1,
+        eFloorPivotToes = 2,
+        eFloorPivotCount = 3
+    };
+    enum ERollExtractionMode : int
+    {
+        eRelativeRollExtraction = 0,
+        eAbsoluteRollExtraction = 1,
+        eRollExtractionTypeCount = 2
+    };
+    enum EHipsTranslationMode : int
+    {
+        eHipsTranslationWorldRigid = 0,
+        eHipsTranslationBodyRigid = 1,
+        eHipsTranslationTypeCount = 2
+    };
+    enum EFootContactType : int
+    {
+        eFootTypeNormal = 0,
+        eFootTypeAnkle = 1,
+        eFootTypeToeBase = 2,
+        eFootTypeHoof = 3,
+        eFootContactModeCount = 4
+    };
+    enum EHandContactType : int
+    {
+        eHandTypeNormal = 0,
+        eHandTypeWrist = 1,
+        eHandTypeFingerBase = 2,
+        eHandTypeHoof = 3,
+        eHandContactModeCount = 4
+    };
+    enum EFingerContactMode : int
+    {
+        eFingerContactModeSticky = 0,
+        eFingerContactModeSpread = 1,
+        eFingerContactModeStickySpread = 2,
+        eFingerContactModeCount = 3
+    };
+    enum EContactBehaviour : int
+    {
+        eContactNeverSync = 0,
+        eContactSyncOnKey = 1,
+        eContactAlwaysSync = 2,
+        eContactBehaviorCount = 3
+    };
+
     // The body slots; the values are stored in files.
     enum ENodeId : int
     {

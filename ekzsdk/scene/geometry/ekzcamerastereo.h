@@ -9,6 +9,15 @@ class EkzCameraStereo : public EkzCamera
 {
 public:
     static EkzClassId ClassId;
+
+    // The rig type; "Stereo".
+    enum EStereoType : int
+    {
+        eNone = 0,
+        eConverged = 1,
+        eOffAxis = 2,
+        eParallel = 3
+    };
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 

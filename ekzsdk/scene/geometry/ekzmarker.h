@@ -12,6 +12,30 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    enum EType : int
+    {
+        eStandard = 0,
+        eOptical = 1,
+        eEffectorFK = 2,
+        eEffectorIK = 3
+    };
+
+    // How the marker is drawn; "Look".
+    enum ELook : int
+    {
+        eCube = 0,
+        eHardCross = 1,
+        eLightCross = 2,
+        eSphere = 3,
+        eCapsule = 4,
+        eBox = 5,
+        eBone = 6,
+        eCircle = 7,
+        eSquare = 8,
+        eStick = 9,
+        eNone = 10
+    };
+
 protected:
     EkzMarker(EkzManager& pManager, const char* pName);
 

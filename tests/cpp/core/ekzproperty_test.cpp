@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -759,4 +760,89 @@ TEST_F(EkzPropertyTest, CurveAccessFindsNoCurvesYet)
     // A scene destroys its sources: the fixture's object stays the fixture's.
     lScene->RootProperty.DisconnectSrcObject(mA);
     lScene->Destroy();
+}
+
+TEST_F(EkzPropertyTest, TreeStepsStayOnThePropertysPage)
+{
+    EXPECT_TRUE(mA->Child.GetParent() == mA->Compound);
+    EXPECT_TRUE(mA->Compound.GetChild() == mA->Child);
+    EXPECT_TRUE(mA->Grandchild.GetParent().GetParent() == mA->Compound);
+    EXPECT_FALSE(mA->Grandchild.GetChild().IsValid());
+    EXPECT_TRUE(mA->Child.IsChildOf(mA->Compound));
+    EXPECT_FALSE(mA->Grandchild.IsChildOf(mA->Compound));
+    EXPECT_TRUE(mA->Grandchild.IsDescendentOf(mA->Compound));
+    EXPECT_TRUE(mA->Grandchild.IsDescendentOf(mA->RootProperty));
+    // The same property of another object is on another page.
+    EXPECT_FALSE(mA->Child.IsChildOf(mB->Compound));
+    EXPECT_FALSE(mA->Grandchild.IsDescendentOf(mB->RootProperty));
+
+    // The siblings below the root are the descendants' first level, in id order.
+    std::vector<std::string> lNames;
+    for (EkzProperty lProperty = mA->RootProperty.GetChild(); lProperty.IsValid(); lProperty = lProperty.GetSibling())
+        lNames.push_back(lProperty.GetName().Buffer());
+    ASSERT_FALSE(lNames.empty());
+    EXPECT_EQ(lNames.front(), "Weight");
+    EXPECT_EQ(std::count(lNames.begin(), lNames.end(), "Child"), 0);
+
+    // The walk of the descendants ends, and never crosses into another page.
+    int lCount = 0;
+    for (EkzProperty lProperty = mA->RootProperty.GetFirstDescendent(); lProperty.IsValid() && lCount < 1000;
+         lProperty = mA->RootProperty.GetNextDescendent(lProperty))
+        ++lCount;
+    EXPECT_EQ(lCount, mA->GetFlatPropertyCount());
+    EXPECT_FALSE(mA->RootProperty.GetNextDescendent(mB->Weight).IsValid());
+    EXPECT_FALSE(mA->RootProperty.GetNextDescendent(EkzProperty()).IsValid());
+    EXPECT_TRUE(mA->Compound.GetNextDescendent(mA->Child) == mA->Grandchild);
+
+    const EkzProperty lNone;
+    EXPECT_FALSE(lNone.GetParent().IsValid());
+    EXPECT_FALSE(lNone.GetChild().IsValid());
+    EXPECT_FALSE(lNone.GetSibling().IsValid());
+    EXPECT_FALSE(lNone.IsChildOf(mA->RootProperty));
+    EXPECT_FALSE(lNone.IsDescendentOf(mA->RootProperty));
+}
+
+TEST_F(EkzPropertyTest, NestedFindBracketsKeepFindsAndCreationsRight)
+{
+    EkzProperty lRoot = mA->RootProperty;
+    lRoot.BeginCreateOrFindProperty();
+    lRoot.BeginCreateOrFindProperty();
+    const EkzProperty lNew = EkzProperty::Create(mA, EkzIntDT, "Indexed");
+    EXPECT_TRUE(lRoot.Find("Indexed") == lNew);
+    EXPECT_TRUE(EkzProperty::Create(mA, EkzIntDT, "Indexed") == lNew);
+    lRoot.EndCreateOrFindProperty();
+    EXPECT_TRUE(lRoot.Find("Weight") == mA->Weight);
+    lRoot.EndCreateOrFindProperty();
+    EXPECT_TRUE(lRoot.Find("Indexed") == lNew);
+    // An unmatched end and an invalid handle change nothing.
+    lRoot.EndCreateOrFindProperty();
+    EkzProperty().BeginCreateOrFindProperty();
+    EkzProperty().EndCreateOrFindProperty();
+    EXPECT_TRUE(lRoot.Find("Indexed") == lNew);
+}
+
+namespace
+{
+std::vector<EkzPropertyPage*> gsDestroyedPages;
+void RecordDestroyedPage(EkzPropertyPage* pPage)
+{
+    gsDestroyedPages.push_back(pPage);
+}
+} // namespace
+
+TEST_F(EkzPropertyTest, ThePageHookHearsOfEveryDestroyedPage)
+{
+    gsDestroyedPages.clear();
+    EkzPropertyPage::SetDestroyedHook(&RecordDestroyedPage);
+    EkzPropertyPage* lPage = mB->RootProperty.GetPropertyHandle().GetPage();
+    mB->Destroy();
+    mB = nullptr;
+    {
+        Loose lLoose;
+    }
+    EkzPropertyPage::SetDestroyedHook(nullptr);
+    ASSERT_EQ(gsDestroyedPages.size(), 2u);
+    EXPECT_EQ(gsDestroyedPages[0], lPage);
+    Loose lAfter;
+    EXPECT_EQ(gsDestroyedPages.size(), 2u);
 }

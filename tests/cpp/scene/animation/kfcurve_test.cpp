@@ -778,7 +778,7 @@ TEST_F(KFCurveTest, CopyFromIntoALockedCurveWithoutRoomCopiesNoKeys)
     lLocked->Destroy();
 }
 
-TEST_F(KFCurveTest, CopyOfTheFullRangeCopiesKeysAndANarrowerOneOnlyTheValue)
+TEST_F(KFCurveTest, CopyOfARangeCopiesTheKeysInsideItBothEndsIncluded)
 {
     KFCurve* lSource = KFCurveCreate();
     FillKeys(*lSource, 12);
@@ -790,13 +790,25 @@ TEST_F(KFCurveTest, CopyOfTheFullRangeCopiesKeysAndANarrowerOneOnlyTheValue)
     EXPECT_EQ(lFull->KeyGetValue(11), 11.0f);
 
     KFCurve* lPart = lSource->Copy(EkzTime(0), EKZSDK_TIME_INFINITE);
-    EXPECT_EQ(lPart->KeyGetCount(), 0);
+    EXPECT_EQ(lPart->KeyGetCount(), 12);
     EXPECT_EQ(lPart->GetValue(), 1.25f);
     EXPECT_EQ(lPart->GetWasData(), 1);
     EXPECT_EQ(lPart->GetUpdateId(), lSource->GetUpdateId());
+    EXPECT_TRUE(lPart->CheckCurve());
+
+    // Keys 2 to 5 sit at 3 to 6 seconds.
+    KFCurve* lMiddle = lSource->Copy(kSecond * 3, kSecond * 6);
+    ASSERT_EQ(lMiddle->KeyGetCount(), 4);
+    EXPECT_EQ(lMiddle->KeyGetTime(0), kSecond * 3);
+    EXPECT_EQ(lMiddle->KeyGetValue(3), 5.0f);
+    EXPECT_EQ(lMiddle->KeyGetAttr(0), lSource->KeyGetAttr(2));
+    KFCurve* lNone = lSource->Copy(kSecond * 3 + EkzTime(1), kSecond * 4 - EkzTime(1));
+    EXPECT_EQ(lNone->KeyGetCount(), 0);
     lSource->Destroy();
     lFull->Destroy();
     lPart->Destroy();
+    lMiddle->Destroy();
+    lNone->Destroy();
 }
 
 TEST_F(KFCurveTest, BulkLoadPoolsOneRecordPerRunOfEqualAttributes)

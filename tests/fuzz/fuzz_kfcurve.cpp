@@ -1,0 +1,122 @@
+// Fuzz target: curve records in a hostile native file. Every top-level block is read as a curve
+// record, the curve checked for consistency (key storage, attribute counts, key order), evaluated
+// at a few times and stored again. The first 27 bytes stand for the file header, as for the
+// file-object target: byte 0 picks the record form (bit 0: 64-bit) and the byte order (bit 1).
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace
+{
+const int kHeaderSize = 27;
+const int kMaxRecords = 64;
+
+void Require(bool pCondition)
+{
+    if (!pCondition)
+        __builtin_trap();
+}
+
+void CheckSound(KFCurve& pCurve)
+{
+    Require(pCurve.CheckCurve());
+    std::map<KPriFCurveKeyAttr*, int> lHolders;
+    for (int i = 0; i < pCurve.KeyGetCount(); ++i)
+    {
+        ++lHolders[pCurve.KeyGetAttr(i)];
+        if (i > 0)
+            Require(pCurve.KeyGetTime(i - 1) < pCurve.KeyGetTime(i));
+    }
+    const KPriFCurveKeyAttr* lDefault = KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultAttr();
+    for (const auto& lHolder : lHolders)
+        Require(lHolder.first == lDefault || lHolder.first->mRefCount == lHolder.second);
+}
+
+void Evaluate(KFCurve& pCurve)
+{
+    const int lCount = pCurve.KeyGetCount();
+    std::vector<EkzTime> lTimes = {EkzTime(0), EkzTime(-1000000), EkzTime(141120000)};
+    if (lCount > 0)
+    {
+        lTimes.push_back(pCurve.KeyGetTime(0));
+        lTimes.push_back(pCurve.KeyGetTime(lCount - 1));
+        lTimes.push_back(EkzTime(pCurve.KeyGetTime(0).Get() / 2 + pCurve.KeyGetTime(lCount - 1).Get() / 2));
+    }
+    for (EkzTime lTime : lTimes)
+    {
+        volatile float lValue = pCurve.Evaluate(lTime);
+        (void)lValue;
+    }
+}
+
+void StoreAgain(KFCurve& pCurve, int pVersion)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    if (lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
+    {
+        pCurve.EkzStore(&lIO, false, true, KFCurve::EkzStoreVersionID(pVersion));
+        void* lBytes = nullptr;
+        size_t lSize = 0;
+        lIO.ProjectClose(&lBytes, &lSize);
+        EkzFree(lBytes);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
+{
+    if (pSize < static_cast<size_t>(kHeaderSize))
+        return 0;
+    static const bool sPools = (KFCurve::AllocateGlobals(), true);
+    (void)sPools;
+    const bool lLarge = (pData[0] & 1) != 0;
+    const bool lSwapped = (pData[0] & 2) != 0;
+    std::vector<unsigned char> lFile(pData, pData + pSize);
+    static const char kMagic[] = "Morvela EKZ Binary  ";
+    std::memcpy(lFile.data(), kMagic, 20);
+    lFile[20] = 0x00;
+    lFile[21] = 0x1A;
+    lFile[22] = lSwapped ? 1 : 0;
+    const unsigned int lVersion = lLarge ? 7700 : 7400;
+    for (int i = 0; i < 4; ++i)
+        lFile[23 + i] = static_cast<unsigned char>(lVersion >> (8 * (lSwapped ? 3 - i : i)));
+    // The store version of the rewrite comes from the input too.
+    static const int kVersions[] = {4004, 4005, 4007, 4009};
+    const int lStoreVersion = kVersions[(pData[1] >> 1) & 3];
+
+    EkzStatus lStatus;
+    EkzIO lIO(lLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    lIO.Ekz7Support(true);
+    if (lIO.ProjectOpen(lFile.data(), lFile.size(), nullptr, false, true, nullptr))
+    {
+        int lRecords = 0;
+        for (int f = 0; f < lIO.FieldGetCount() && lRecords < kMaxRecords; ++f)
+        {
+            const char* lName = lIO.FieldGetName(f);
+            const int lInstances = lName ? lIO.FieldGetInstanceCount(lName) : 0;
+            for (int i = 0; i < lInstances && lRecords < kMaxRecords; ++i, ++lRecords)
+            {
+                if (!lIO.FieldReadBegin(f, i) || !lIO.FieldReadIsBlock() || !lIO.FieldReadBlockBegin())
+                    continue;
+                KFCurve* lCurve = KFCurveCreate();
+                lCurve->EkzRetrieve(&lIO, false, true);
+                CheckSound(*lCurve);
+                Evaluate(*lCurve);
+                StoreAgain(*lCurve, lStoreVersion);
+                lCurve->Destroy();
+                lIO.FieldReadBlockEnd();
+            }
+        }
+    }
+    lIO.ProjectClose();
+    return 0;
+}

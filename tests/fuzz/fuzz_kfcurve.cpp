@@ -7,6 +7,8 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+#include "fuzzheader.h"
+
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -80,15 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     (void)sPools;
     const bool lLarge = (pData[0] & 1) != 0;
     const bool lSwapped = (pData[0] & 2) != 0;
-    std::vector<unsigned char> lFile(pData, pData + pSize);
-    static const char kMagic[] = "Morvela EKZ Binary  ";
-    std::memcpy(lFile.data(), kMagic, 20);
-    lFile[20] = 0x00;
-    lFile[21] = 0x1A;
-    lFile[22] = lSwapped ? 1 : 0;
-    const unsigned int lVersion = lLarge ? 7700 : 7400;
-    for (int i = 0; i < 4; ++i)
-        lFile[23 + i] = static_cast<unsigned char>(lVersion >> (8 * (lSwapped ? 3 - i : i)));
+    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
     // The store version of the rewrite comes from the input too.
     static const int kVersions[] = {4004, 4005, 4007, 4009};
     const int lStoreVersion = kVersions[(pData[1] >> 1) & 3];

@@ -138,12 +138,11 @@ EkzString FileCreator(bool pWithBuild)
 
 EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
     : mBinaryType(pBinaryType == BinaryNormal ? BinaryNormal : BinaryLarge), mStatus(pStatus), mImpl(nullptr),
-      mBaseStream(nullptr), mTopStream(nullptr), mSectionFieldList(nullptr), mCurrentReadLevel(nullptr),
+      mBaseStream(nullptr), mSectionFieldList(nullptr), mCurrentReadLevel(nullptr),
       mCachedMainSection(nullptr), mMainSectionCached(false), mCurrentSection(-1), mSectionMode(0),
-      mEmbedded(false), mBinary(false), mByteSwap(false), mEncrypted(false), mCacheSize(8),
-      mEkz7Support(false), mASCIILineWidth(120), mCompressArrays(false), mCompressMinimumSize(1024),
-      mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700), mAccess(0),
-      mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
+      mEmbedded(false), mEncrypted(false), mCacheSize(8), mEkz7Support(false), mCompressArrays(false),
+      mCompressMinimumSize(1024), mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700),
+      mAccess(0), mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
       mEmbeddedFiles(20), mLoadedEmbeddedFile(false), mBeforeVersion6(false), mEmbeddedFileCallback(nullptr),
       mWriteValueCounter(0), mASCIIContinuationIndent(4)
 {
@@ -167,9 +166,7 @@ EkzIO* EkzIO::Create(BinaryType pBinaryType, EkzStatus& pStatus)
 void EkzIO::Ekz7Support(bool pSupport)
 {
     mEkz7Support = pSupport;
-    mASCIILineWidth = pSupport ? 256 : 120;
-    if (mImpl)
-        mImpl->SetASCIILineWidth(mASCIILineWidth);
+    mImpl->SetASCIILineWidth(pSupport ? 256 : 120);
 }
 
 void EkzIO::GetMemoryFileInfo(void** pMemPtr, size_t& pSize) const
@@ -177,8 +174,8 @@ void EkzIO::GetMemoryFileInfo(void** pMemPtr, size_t& pSize) const
     pSize = 0;
     if (pMemPtr)
         *pMemPtr = nullptr;
-    if (mTopStream)
-        mTopStream->GetMemoryFileInfo(pMemPtr, pSize);
+    if (GetTopStream())
+        GetTopStream()->GetMemoryFileInfo(pMemPtr, pSize);
 }
 
 void EkzIO::ProjectConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, int& pRevision)
@@ -193,11 +190,9 @@ void EkzIO::ProjectConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, 
 
 void EkzIO::DeleteTopStream()
 {
-    if (mImpl)
-        mImpl->SetStream(nullptr);
-    if (mTopStream)
-        EkzDelete(mTopStream);
-    mTopStream = nullptr;
+    EkzChainedFile* lTopStream = GetTopStream();
+    mImpl->SetStream(nullptr);
+    EkzDelete(lTopStream);
     mBaseStream = nullptr;
 }
 
@@ -233,8 +228,8 @@ void EkzIO::ProjectClearSection()
 void EkzIO::ProjectClear()
 {
     mEmbedded = false;
-    mBinary = false;
-    mByteSwap = false;
+    mImpl->SetBinary(false);
+    mImpl->SetByteSwap(false);
     mEncrypted = false;
     mFileVersion = 7700;
     mAccess = 0;
@@ -259,19 +254,18 @@ void EkzIO::ProjectReset()
 {
     ProjectClose();
     mBaseStream = EkzNew<EkzChainedFile>(0, nullptr, 0, true);
-    mTopStream = mBaseStream;
-    SyncRecordLayer();
+    mImpl->SetStream(mBaseStream);
     mLoadedEmbeddedFile = false;
 }
 
 bool EkzIO::ProjectClose(void** pMemPtr, size_t* pSize)
 {
-    if (mTopStream && mTopStream->IsOpen())
+    if (GetTopStream() && GetTopStream()->IsOpen())
     {
         ProjectCloseSection();
         if (pMemPtr && pSize)
-            mTopStream->GetMemoryFileInfo(pMemPtr, *pSize);
-        mTopStream->Close();
+            GetTopStream()->GetMemoryFileInfo(pMemPtr, *pSize);
+        GetTopStream()->Close();
     }
     ProjectClear();
     return true;
@@ -300,7 +294,7 @@ bool EkzIO::CheckCRC()
 {
     if (mAccess == 1 || !mBaseStream || !mBaseStream->IsOpen())
         return true;
-    if (mBinary && mEncrypted)
+    if (IsBinary() && mEncrypted)
     {
         EkzCRCFile lCrc(0, mBaseStream, EkzChainedFile::eModeReading, false);
         const bool lResult = lCrc.CheckCrc();
@@ -337,7 +331,7 @@ bool EkzIO::ProjectCreate(void* pMemPtr, size_t pSize, EkzWriter* pWriter, bool 
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mBinary = pBinary;
+    mImpl->SetBinary(pBinary);
     mEncrypted = pBinary && pEncrypted;
     if (pFileHeaderInfo)
     {
@@ -349,7 +343,7 @@ bool EkzIO::ProjectCreate(void* pMemPtr, size_t pSize, EkzWriter* pWriter, bool 
     mAccess = 1;
     if (mEncrypted)
         mCacheSize = 0;
-    if (!mTopStream->Open(pMemPtr, pSize) || !mTopStream->IsOpen())
+    if (!GetTopStream()->Open(pMemPtr, pSize) || !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
         return false;
@@ -362,7 +356,7 @@ bool EkzIO::ProjectCreateEmpty(const char* pName, EkzWriter* pWriter, int pVersi
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mBinary = pBinary;
+    mImpl->SetBinary(pBinary);
     mEncrypted = pBinary && pEncrypted;
 
     EkzString lPath(pName ? pName : "");
@@ -396,8 +390,9 @@ bool EkzIO::ProjectCreateEmpty(const char* pName, EkzWriter* pWriter, int pVersi
     mAccess = 1;
     if (mEncrypted)
         mCacheSize = 0;
-    if (!lHasName || !mTopStream->Open(lPath.Buffer(), EkzFile::eCreateReadWrite, mBinary, mCacheSize) ||
-        !mTopStream->IsOpen())
+    if (!lHasName ||
+        !GetTopStream()->Open(lPath.Buffer(), EkzFile::eCreateReadWrite, IsBinary(), mCacheSize) ||
+        !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
         return false;
@@ -410,7 +405,7 @@ bool EkzIO::ProjectCreateEmpty(EkzStream* pStream, void* pStreamData, EkzWriter*
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mBinary = pBinary;
+    mImpl->SetBinary(pBinary);
     mEncrypted = pBinary && pEncrypted;
     mFileVersion = ValidateFileVersion(pVersion);
     mReader = nullptr;
@@ -418,7 +413,8 @@ bool EkzIO::ProjectCreateEmpty(EkzStream* pStream, void* pStreamData, EkzWriter*
     mAccess = 1;
     if (mEncrypted)
         mCacheSize = 0;
-    if (!pStream || !mTopStream->Open(pStream, pStreamData, mBinary ? "w+b" : "w+t") || !mTopStream->IsOpen())
+    if (!pStream || !GetTopStream()->Open(pStream, pStreamData, IsBinary() ? "w+b" : "w+t") ||
+        !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
         return false;
@@ -430,7 +426,7 @@ bool EkzIO::ProjectCreateDirect(const char* pName, EkzWriter* pWriter, bool pBin
                                 EkzIOFileHeaderInfo* pFileHeaderInfo)
 {
     ProjectReset();
-    mBinary = pBinary;
+    mImpl->SetBinary(pBinary);
     mEncrypted = pBinary && pEncrypted;
     if (pFileHeaderInfo)
     {
@@ -447,8 +443,8 @@ bool EkzIO::ProjectCreateDirect(const char* pName, EkzWriter* pWriter, bool pBin
     mAccess = 1;
     if (mEncrypted)
         mCacheSize = 0;
-    if (lName[0] == '\0' || !mTopStream->Open(lName, EkzFile::eCreateReadWrite, mBinary, mCacheSize) ||
-        !mTopStream->IsOpen())
+    if (lName[0] == '\0' || !GetTopStream()->Open(lName, EkzFile::eCreateReadWrite, IsBinary(), mCacheSize) ||
+        !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
         return false;
@@ -477,7 +473,7 @@ bool EkzIO::ProjectOpen(const char* pName, EkzReader* pReader, bool pCheckCRC, b
     if (mFolder.IsEmpty())
     {
         if (!mPath.IsEmpty())
-            mTopStream->Open(mPath.Buffer(), EkzFile::eReadOnly, true, mCacheSize);
+            GetTopStream()->Open(mPath.Buffer(), EkzFile::eReadOnly, true, mCacheSize);
         mAccess = 0;
         SetNamesFromPath(mPath.Buffer());
     }
@@ -486,22 +482,23 @@ bool EkzIO::ProjectOpen(const char* pName, EkzReader* pReader, bool pCheckCRC, b
         mFileName = "Project";
         mFullName = EkzPathUtils::Bind(mFolder.Buffer(), "Project");
         EkzString lTried = mFullName + ".txt";
-        if (!mTopStream->Open(lTried.Buffer(), EkzFile::eReadOnly, true, mCacheSize) || !mTopStream->IsOpen())
+        if (!GetTopStream()->Open(lTried.Buffer(), EkzFile::eReadOnly, true, mCacheSize) ||
+            !GetTopStream()->IsOpen())
         {
             lTried = mFullName + ".bin";
-            mTopStream->Open(lTried.Buffer(), EkzFile::eReadOnly, true, mCacheSize);
+            GetTopStream()->Open(lTried.Buffer(), EkzFile::eReadOnly, true, mCacheSize);
         }
         mAccess = 0;
         mFullName = lTried;
     }
-    if (!mTopStream->IsOpen())
+    if (!GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
         return false;
     }
     if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
     {
-        mTopStream->Close();
+        GetTopStream()->Close();
         return false;
     }
     return true;
@@ -536,16 +533,16 @@ bool EkzIO::ProjectOpen(EkzFile* pFile, EkzReader* pReader, bool pCheckCRC, bool
         mStatus.SetCode(EkzStatus::eFailure, "%s", "");
         return false;
     }
-    mTopStream->Open(pFile);
+    GetTopStream()->Open(pFile);
     SetNamesFromPath(mPath.Buffer());
-    if (!mTopStream->IsOpen())
+    if (!GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
         return false;
     }
     if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
     {
-        mTopStream->Close();
+        GetTopStream()->Close();
         return false;
     }
     return true;
@@ -559,8 +556,8 @@ bool EkzIO::ProjectOpen(EkzStream* pStream, void* pStreamData, EkzReader* pReade
     mWriter = nullptr;
     mAccess = 0;
     if (pStream)
-        mTopStream->Open(pStream, pStreamData, "rb");
-    if (!mTopStream->IsOpen())
+        GetTopStream()->Open(pStream, pStreamData, "rb");
+    if (!GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to open stream %llx with data %llx",
                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pStream)),
@@ -569,7 +566,7 @@ bool EkzIO::ProjectOpen(EkzStream* pStream, void* pStreamData, EkzReader* pReade
     }
     if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
     {
-        mTopStream->Close();
+        GetTopStream()->Close();
         return false;
     }
     return true;
@@ -584,15 +581,15 @@ bool EkzIO::ProjectOpen(void* pMemPtr, size_t pSize, EkzReader* pReader, bool pC
     mFolder = GetDataDirectory(false);
     mAccess = 2;
     if (pMemPtr)
-        mTopStream->Open(pMemPtr, pSize);
-    if (!mTopStream->IsOpen())
+        GetTopStream()->Open(pMemPtr, pSize);
+    if (!GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
         return false;
     }
     if (!ProjectReadHeader(true, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
     {
-        mTopStream->Close();
+        GetTopStream()->Close();
         return false;
     }
     return true;
@@ -611,15 +608,15 @@ bool EkzIO::ProjectOpenDirect(const char* pName, EkzReader* pReader, bool pCheck
     mWriter = nullptr;
     mAccess = 0;
     if (lName[0] != '\0')
-        mTopStream->Open(lName, EkzFile::eReadOnly, true, mCacheSize);
-    if (!mTopStream->IsOpen())
+        GetTopStream()->Open(lName, EkzFile::eReadOnly, true, mCacheSize);
+    if (!GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", mFullName.Buffer());
         return false;
     }
     if (!ProjectReadHeader(false, pCheckCRC, pOpenMainSection, pFileHeaderInfo))
     {
-        mTopStream->Close();
+        GetTopStream()->Close();
         return false;
     }
     return true;
@@ -628,7 +625,7 @@ bool EkzIO::ProjectOpenDirect(const char* pName, EkzReader* pReader, bool pCheck
 bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMainSection,
                               EkzIOFileHeaderInfo* pFileHeaderInfo)
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return false;
     if (pFileHeaderInfo)
     {
@@ -637,9 +634,9 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     }
 
     if (BinaryReadHeader())
-        mBinary = true;
+        mImpl->SetBinary(true);
     else if (ASCIIReadHeader())
-        mBinary = false;
+        mImpl->SetBinary(false);
     else if (pStrictHeader)
     {
         mStatus.SetCode(EkzStatus::eFailure, "File is corrupted: '%s'", mFileName.Buffer());
@@ -648,9 +645,8 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     else
     {
         mFileVersion = 1000;
-        mBinary = false;
+        mImpl->SetBinary(false);
     }
-    SyncRecordLayer();
 
     // A mismatch is quiet so that the caller can retry with the other record form.
     if (mFileVersion <= 7400 && mBinaryType != BinaryNormal)
@@ -661,15 +657,15 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     mEmbedded = mFileVersion > 1999;
 
     const int lHeaderVersion = mFileVersion;
-    EkzInt64 lBodyPosition = mTopStream->Tell();
+    EkzInt64 lBodyPosition = GetTopStream()->Tell();
     if (!ProjectReadExtendedHeader(lBodyPosition, pFileHeaderInfo))
         return false;
     // A binary header carries 3000 for every version below 6000 written, so 5800 is told
     // by the header extension alone.
-    const bool lBinary5800 = mBinary && lHeaderVersion == 3000 && mFileVersion == 5800;
+    const bool lBinary5800 = IsBinary() && lHeaderVersion == 3000 && mFileVersion == 5800;
     if (mFileVersion != lHeaderVersion && !lBinary5800)
         return false;
-    mTopStream->Seek(lBodyPosition);
+    GetTopStream()->Seek(lBodyPosition);
 
     if (!(mFileVersion <= 7999 && (mEkz7Support || mFileVersion < 7000) && IsAcceptedVersion(mFileVersion)))
     {
@@ -699,7 +695,7 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
         }
     }
 
-    if (mBinary)
+    if (IsBinary())
         BinaryReadSectionPosition();
     else
         ASCIIReadSectionPosition();
@@ -746,7 +742,8 @@ bool EkzIO::ProjectOpenSection(int pSection)
 {
     if (mCurrentSection != -1)
         return false;
-    if (pSection < 0 || pSection >= mSectionOffsets.GetCount() || !mTopStream || !mTopStream->IsOpen())
+    if (pSection < 0 || pSection >= mSectionOffsets.GetCount() || !GetTopStream() ||
+        !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure);
         return false;
@@ -757,7 +754,7 @@ bool EkzIO::ProjectOpenSection(int pSection)
     else
     {
         bool lParsed = true;
-        if (mBinary)
+        if (IsBinary())
         {
             lParsed = ParseSectionLevel(mSectionOffsets[pSection]) && BinaryReadSectionHeader();
         }
@@ -778,7 +775,7 @@ bool EkzIO::ProjectOpenSection(int pSection)
     if (mSectionFieldList)
         mSectionFieldList->ResetPosition();
     mCurrentReadLevel = mSectionFieldList;
-    if (mBinary)
+    if (IsBinary())
         BinaryReadSectionPassword();
     mSectionMode = 0;
     return true;
@@ -786,7 +783,8 @@ bool EkzIO::ProjectOpenSection(int pSection)
 
 bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
 {
-    EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(mTopStream, pStart, true, mByteSwap, mBinaryType);
+    EkzIOFieldList* lList =
+        EkzNew<EkzIOFieldList>(GetTopStream(), pStart, true, IsByteSwapped(), mBinaryType);
     if (!lList->Parse())
     {
         EkzDelete(lList);
@@ -795,13 +793,14 @@ bool EkzIO::ParseSectionLevel(EkzInt64 pStart)
     // The section owns the list from here on, also when the envelope's check refuses it.
     mSectionFieldList = lList;
     // The footer's check is read from where the level ends.
-    mTopStream->Seek(lList->GetEndPosition());
+    GetTopStream()->Seek(lList->GetEndPosition());
     return true;
 }
 
 bool EkzIO::ProjectCloseSection()
 {
-    if (mSectionMode == 1 && mBinary && mCurrentSection != -1 && mTopStream && mTopStream->IsOpen())
+    if (mSectionMode == 1 && IsBinary() && mCurrentSection != -1 && GetTopStream() &&
+        GetTopStream()->IsOpen())
         FinishWrittenSection();
     ProjectClearSection();
     return true;
@@ -810,22 +809,33 @@ bool EkzIO::ProjectCloseSection()
 // ---------------------------------------------------------------------------------------------
 // The record layer
 
-void EkzIO::SyncRecordLayer()
+// The record layer owns the stream, form, byte order and line width; the file object reads them
+// from it.
+
+bool EkzIO::IsBinary() const
 {
-    if (!mImpl)
-        return;
-    mImpl->SetStream(mTopStream);
-    mImpl->SetStatus(&mStatus);
-    mImpl->SetBinary(mBinary);
-    mImpl->SetByteSwap(mByteSwap);
-    mImpl->SetASCIILineWidth(mASCIILineWidth);
+    return mImpl->IsBinary();
+}
+
+EkzChainedFile* EkzIO::GetTopStream() const
+{
+    return mImpl->GetStream();
+}
+
+int EkzIO::GetASCIILineWidth() const
+{
+    return mImpl->GetASCIILineWidth();
+}
+
+bool EkzIO::IsByteSwapped() const
+{
+    return mImpl->GetByteSwap();
 }
 
 void EkzIO::RecordCloseTopLevel()
 {
     if (!mImpl)
         return;
-    SyncRecordLayer();
     mImpl->BinaryCloseFieldList();
 }
 
@@ -842,13 +852,12 @@ bool EkzIO::ProjectWriteHeader(EkzIOFileHeaderInfo* pFileHeaderInfo)
 
 bool EkzIO::ProjectWrite_BeginFileHeader()
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "Unable to create file '%s'", mFullName.Buffer());
         return false;
     }
-    SyncRecordLayer();
-    if (mBinary)
+    if (IsBinary())
         BinaryWriteHeader();
     else
         ASCIIWriteHeader();
@@ -858,12 +867,12 @@ bool EkzIO::ProjectWrite_BeginFileHeader()
 
 bool EkzIO::ProjectWrite_EndFileHeader()
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "%s", "");
         return false;
     }
-    if (mBinary && mEncrypted)
+    if (IsBinary() && mEncrypted)
     {
         RecordCloseTopLevel();
         if (mImpl)
@@ -877,12 +886,12 @@ bool EkzIO::ProjectWrite_EndFileHeader()
             return false;
         }
     }
-    if (mTopStream->GetLastError() != 0)
+    if (GetTopStream()->GetLastError() != 0)
     {
         mStatus.SetCode(EkzStatus::eFailure, "%s", "");
         return false;
     }
-    mSectionOffsets.Add(mTopStream->Tell());
+    mSectionOffsets.Add(GetTopStream()->Tell());
     mSectionVersions.Add(mFileVersion);
     mCurrentSection = mSectionOffsets.GetCount() - 1;
     ProjectWriteSectionHeader();
@@ -899,30 +908,31 @@ void EkzIO::BinaryWriteHeader()
     const EkzUInt32 lVersion = static_cast<EkzUInt32>(mFileVersion < 6000 ? 3000 : mFileVersion);
     for (int i = 0; i < 4; ++i)
         lHeader[23 + i] = static_cast<EkzUInt8>(lVersion >> (8 * i));
-    if (mTopStream->Write(lHeader, sizeof(lHeader)) != sizeof(lHeader) || mTopStream->GetLastError() != 0)
+    if (GetTopStream()->Write(lHeader, sizeof(lHeader)) != sizeof(lHeader) ||
+        GetTopStream()->GetLastError() != 0)
         mStatus.SetCode(EkzStatus::eFailure);
 }
 
 bool EkzIO::BinaryReadHeader()
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return false;
-    const EkzInt64 lStart = mTopStream->Tell();
+    const EkzInt64 lStart = GetTopStream()->Tell();
     EkzUInt8 lHeader[kBinaryHeaderSize];
-    const size_t lRead = mTopStream->Read(lHeader, sizeof(lHeader));
+    const size_t lRead = GetTopStream()->Read(lHeader, sizeof(lHeader));
     const bool lMagic = lRead == sizeof(lHeader) && lHeader[20] == 0x00 &&
                         (std::memcmp(lHeader, gsBinaryMagic, kMagicSize) == 0 ||
                          std::memcmp(lHeader, gsBinaryMagicOld, kMagicSize) == 0);
     if (!lMagic)
     {
-        mTopStream->Seek(lStart);
+        GetTopStream()->Seek(lStart);
         return false;
     }
-    mByteSwap = lHeader[22] != 0;
+    mImpl->SetByteSwap(lHeader[22] != 0);
     EkzUInt32 lVersion = 0;
     for (int i = 0; i < 4; ++i)
     {
-        const int lShift = mByteSwap ? 8 * (3 - i) : 8 * i;
+        const int lShift = IsByteSwapped() ? 8 * (3 - i) : 8 * i;
         lVersion |= static_cast<EkzUInt32>(lHeader[23 + i]) << lShift;
     }
     mFileVersion = static_cast<int>(lVersion);
@@ -933,7 +943,7 @@ bool EkzIO::ASCIIReadSectionPosition()
 {
     mSectionOffsets.Clear();
     mSectionVersions.Clear();
-    mSectionOffsets.Add(mTopStream->Tell());
+    mSectionOffsets.Add(GetTopStream()->Tell());
     mSectionVersions.Add(mFileVersion);
     return true;
 }
@@ -974,13 +984,13 @@ bool HasLongDigitRun(const char* pLine)
 
 bool EkzIO::ASCIIReadHeader()
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return false;
-    const EkzInt64 lStart = mTopStream->Tell();
+    const EkzInt64 lStart = GetTopStream()->Tell();
     char lLine[64];
     std::memset(lLine, 0, sizeof(lLine));
-    const char* lRead = mTopStream->ReadString(lLine, static_cast<int>(sizeof(lLine)));
-    mTopStream->Seek(lStart);
+    const char* lRead = GetTopStream()->ReadString(lLine, static_cast<int>(sizeof(lLine)));
+    GetTopStream()->Seek(lStart);
     if (!lRead)
         return false;
     lLine[sizeof(lLine) - 1] = '\0';
@@ -1050,22 +1060,22 @@ void EkzIO::WriteComments(const char* pText)
 {
     if (mStatus.Error())
         return;
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
     {
         mStatus.SetCode(EkzStatus::eFailure, "File not opened");
         return;
     }
-    if (mBinary)
+    if (IsBinary())
         return;
     const int lDepth = mImpl ? mImpl->GetASCIIDepth() : 0;
     for (int i = 0; i < lDepth; ++i)
-        mTopStream->Write("\t", 1);
+        GetTopStream()->Write("\t", 1);
     if (pText && pText[0] != '\0')
     {
-        mTopStream->Write(";", 1);
-        mTopStream->Write(pText, std::strlen(pText));
+        GetTopStream()->Write(";", 1);
+        GetTopStream()->Write(pText, std::strlen(pText));
     }
-    mTopStream->Write("\n", 1);
-    if (mTopStream->GetLastError() != 0)
+    GetTopStream()->Write("\n", 1);
+    if (GetTopStream()->GetLastError() != 0)
         mStatus.SetCode(EkzStatus::eFailure);
 }

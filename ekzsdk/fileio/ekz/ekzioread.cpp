@@ -184,14 +184,14 @@ char EkzIO::FieldReadCH()
 {
     EkzIOFieldInstance* lInstance = nullptr;
     const int lIndex = TakeValue(lInstance);
-    return lInstance ? lInstance->GetValueCH(lIndex, mByteSwap) : 0;
+    return lInstance ? lInstance->GetValueCH(lIndex, IsByteSwapped()) : 0;
 }
 
 const char* EkzIO::FieldReadC()
 {
     EkzIOFieldInstance* lInstance = nullptr;
     const int lIndex = TakeValue(lInstance);
-    const char* lText = lInstance ? lInstance->GetValueC(lIndex, mByteSwap) : nullptr;
+    const char* lText = lInstance ? lInstance->GetValueC(lIndex, IsByteSwapped()) : nullptr;
     return lText ? lText : "";
 }
 
@@ -210,7 +210,7 @@ bool EkzIO::FieldReadB()
     {                                                                                                        \
         EkzIOFieldInstance* lInstance = nullptr;                                                             \
         const int lIndex = TakeValue(lInstance);                                                             \
-        return lInstance ? lInstance->Getter(lIndex, mByteSwap) : static_cast<Type>(0);                      \
+        return lInstance ? lInstance->Getter(lIndex, IsByteSwapped()) : static_cast<Type>(0);                \
     }
 
 EKZ_NEXT_READ(FieldReadI, int, GetValueI)
@@ -261,7 +261,7 @@ void EkzIO::FieldRead4D(double* pValues)
 EkzTime EkzIO::FieldReadT()
 {
     bool lTicks = false;
-    if (mBinary)
+    if (IsBinary())
         lTicks = FieldReadGetType() == InternalImpl::kTypeLongLong;
     else
         lTicks = mCurrentSection != -1 && ProjectGetSectionVersion(mCurrentSection) > 2000;
@@ -292,7 +292,7 @@ const void* EkzIO::FieldReadR(int& pSize)
         return nullptr;
     bool lFits = true;
     int lSize = 0;
-    const void* lData = lInstance->GetValueR(lIndex, mByteSwap, lSize, lFits);
+    const void* lData = lInstance->GetValueR(lIndex, IsByteSwapped(), lSize, lFits);
     if (!lFits)
         mStatus.SetCode(EkzStatus::eFailure, "%s", kRawChunkBroken);
     if (!lData || lSize <= 0)
@@ -414,14 +414,14 @@ const T* EkzIO::FieldReadArrayImpl(int& pCount, char pCode,
     if (!lInstance)
         return ZeroElement<T>();
     const char lType = lInstance->GetValueType(lInstance->GetValuePosition());
-    if (!((!mBinary && lType == 'a') || lType == pCode))
+    if (!((!IsBinary() && lType == 'a') || lType == pCode))
         return ZeroElement<T>();
     const int lIndex = TakeValue(lInstance);
-    const EkzIOFieldArray<T> lArray = (lInstance->*pGetter)(lIndex, mByteSwap, mCurrentReadLevel);
+    const EkzIOFieldArray<T> lArray = (lInstance->*pGetter)(lIndex, IsByteSwapped(), mCurrentReadLevel);
     if (lArray.mCount <= 0 || !lArray.mValues || reinterpret_cast<std::uintptr_t>(lArray.mValues) % 16 != 0)
     {
         // Elements announced but none to hand out: the array is damaged, the rest is not.
-        if (mBinary && AnnouncedArrayCount(lInstance, lIndex, mByteSwap) > 0)
+        if (IsBinary() && AnnouncedArrayCount(lInstance, lIndex, IsByteSwapped()) > 0)
             mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return ZeroElement<T>();
     }

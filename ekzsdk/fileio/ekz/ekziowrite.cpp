@@ -116,7 +116,7 @@ private:
 
 bool EkzIO::CanWrite() const
 {
-    return !mStatus.Error() && mTopStream && mTopStream->IsOpen() && mImpl;
+    return !mStatus.Error() && GetTopStream() && GetTopStream()->IsOpen() && mImpl;
 }
 
 bool EkzIO::CanWriteValue()
@@ -175,7 +175,7 @@ EkzString EkzIO::SetToValidFieldName(const char* pName) const
 
 void EkzIO::ASCIIWriteText(const char* pText, size_t pLength)
 {
-    if (pLength > 0 && mTopStream->Write(pText, pLength) != pLength)
+    if (pLength > 0 && GetTopStream()->Write(pText, pLength) != pLength)
         mStatus.SetCode(EkzStatus::eFailure);
 }
 
@@ -183,7 +183,7 @@ void EkzIO::ASCIIWriteValueText(const char* pText, size_t pLength, int pColumns)
 {
     ASCIIWriteText(pText, pLength);
     int lColumn = mImpl->GetASCIIColumn() + pColumns;
-    if (lColumn > mASCIILineWidth)
+    if (lColumn > GetASCIILineWidth())
     {
         ASCIIWriteText("\n", 1);
         for (int i = 0; i < mASCIIContinuationIndent; ++i)
@@ -203,8 +203,7 @@ void EkzIO::FieldWriteBegin(const char* pFieldName)
         mWriteValueCounter = 1;
         return;
     }
-    SyncRecordLayer();
-    if (mBinary)
+    if (IsBinary())
     {
         if (!mImpl->FieldWriteBegin(pFieldName))
         {
@@ -232,7 +231,7 @@ void EkzIO::FieldWriteEnd()
     if (!CanWrite())
         return;
     mWriteValueCounter = 0;
-    if (!mBinary)
+    if (!IsBinary())
         ASCIIWriteText("\n", 1);
 }
 
@@ -240,7 +239,7 @@ void EkzIO::FieldWriteBlockBegin()
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
+    if (IsBinary())
     {
         if (!mImpl->BinaryBlockBegin())
             return;
@@ -258,7 +257,7 @@ void EkzIO::FieldWriteBlockEnd()
     if (!CanWrite())
         return;
     const int lDepth = mImpl->GetASCIIDepth();
-    if (mBinary)
+    if (IsBinary())
     {
         if (!mImpl->BinaryBlockEnd())
             return;
@@ -295,7 +294,7 @@ void EkzIO::FieldWriteIntegral(char pType, EkzUInt64 pBits, const char* pText)
 {
     if (!CanWriteValue())
         return;
-    if (!mBinary)
+    if (!IsBinary())
     {
         char lText[32];
         int lLength = 0;
@@ -392,7 +391,7 @@ void EkzIO::FieldWriteCH(char pValue)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
+    if (IsBinary())
     {
         AfterWrite(mImpl->WriteValueChar(pValue));
         return;
@@ -426,7 +425,7 @@ void EkzIO::FieldWriteF(float pValue)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
+    if (IsBinary())
     {
         AfterWrite(mImpl->WriteValueFloat(pValue));
         return;
@@ -441,7 +440,7 @@ void EkzIO::FieldWriteD(double pValue)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
+    if (IsBinary())
     {
         AfterWrite(mImpl->WriteValueDouble(pValue));
         return;
@@ -461,7 +460,7 @@ void EkzIO::WriteString(const char* pText)
         mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", kNullValue);
         return;
     }
-    if (mBinary)
+    if (IsBinary())
     {
         AfterWrite(mImpl->WriteValueString(pText));
         return;
@@ -572,7 +571,7 @@ void EkzIO::FieldWriteTS(EkzTimeSpan pTimeSpan)
 
 int EkzIO::GetFieldRMaxChunkSize() const
 {
-    if (mBinary)
+    if (IsBinary())
         return 0x7FFFFFFF;
     return mEkz7Support ? kMaxASCIIRaw7 : kMaxASCIIRaw;
 }
@@ -586,7 +585,7 @@ void EkzIO::FieldWriteR(const void* pData, int pSize)
         mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", kNegativeRawSize);
         return;
     }
-    if (!mBinary)
+    if (!IsBinary())
     {
         if (pSize > GetFieldRMaxChunkSize())
         {
@@ -747,7 +746,7 @@ bool EkzIO::WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, co
     ArrayStreamConsumer lConsumer(static_cast<size_t>(compressBound(static_cast<uLong>(lRawSize))));
     EkzInt64 lHanded = 0;
     bool lFailed = false;
-    if (pWidth == 1 || !mByteSwap)
+    if (pWidth == 1 || !IsByteSwapped())
     {
         // Packed data go in as one input of all elements; strided entries one entry at a time.
         const EkzInt64 lChunk =
@@ -810,7 +809,7 @@ void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* 
     const EkzInt64 lEntrySize = static_cast<EkzInt64>(pValuesPerEntry) * pWidth;
     const bool lPacked = pStride == 0 || pStride == lEntrySize || pCount <= 1;
     const EkzInt64 lStride = lPacked ? lEntrySize : pStride;
-    if (!mBinary)
+    if (!IsBinary())
     {
         if (ASCIIFieldWriteArray(pType, pUnsigned, pCount, pValues, pValuesPerEntry, lStride))
             ++mWriteValueCounter;

@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 
 #include <cstring>
 
@@ -18,13 +19,10 @@ const char* const kRawChunkBroken = "Error decoding binary data chunk. The file 
 EkzUInt32 AnnouncedArrayCount(const EkzIOFieldInstance* pInstance, int pIndex, bool pByteSwap)
 {
     const EkzIOFieldInstance::FieldInfo* lInfo = pInstance->GetFieldInfo();
-    const EkzInt64 lOffset = lInfo->GetPayloadOffset(pIndex);
-    if (!lInfo->mValueBytes || lOffset < 0 || lInfo->GetPayloadSize(pIndex) < 4)
+    EkzIOValue lValue;
+    if (!lInfo->IsBinary() || !lInfo->DecodeValue(pIndex, pByteSwap, lValue))
         return 0;
-    EkzUInt32 lCount = 0;
-    for (int i = 0; i < 4; ++i)
-        lCount |= static_cast<EkzUInt32>(lInfo->mValueBytes[lOffset + i]) << (8 * (pByteSwap ? 3 - i : i));
-    return lCount;
+    return lValue.mCount;
 }
 
 // What a failed array read points at: one zero element of each type.

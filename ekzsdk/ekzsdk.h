@@ -135,7 +135,10 @@
 // scene/animation
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvebase.h"
+#include "ekzsdk/scene/animation/ekzanimcurvedef.h"
+#include "ekzsdk/scene/animation/ekzanimcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvekfcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvekfcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
@@ -216,6 +219,7 @@
 #include "ekzsdk/utils/ekzprocessorshaderdependency.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopyuserlibrary.h"
+#include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"
 

@@ -6,16 +6,60 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
 namespace
 {
 // What a missing entry answers; handed out by reference, so it is never changed.
 const EkzMatrix gsFallbackMatrix;
+
+enum
+{
+    eAnyPose = 0,
+    eBindPoseKind = 1,
+    eRestPoseKind = 2
+};
+
+// The scenes among the manager's documents, counted once.
+EkzArray<EkzScene*> ScenesOf(EkzManager& pManager)
+{
+    EkzArray<EkzScene*> lScenes;
+    const int lCount = pManager.GetDocumentCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzDocument* lDocument = pManager.GetDocument(i);
+        if (lDocument && lDocument->Is<EkzScene>())
+            lScenes.Add(static_cast<EkzScene*>(lDocument));
+    }
+    return lScenes;
+}
+
+// The search of every scene of the manager; whether any found the node.
+bool SearchScenes(int pPoseType, EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                  EkzArray<int>& pIndex)
+{
+    if (!pNode)
+        return false;
+    bool lFound = false;
+    const EkzArray<EkzScene*> lScenes = ScenesOf(pManager);
+    for (int i = 0; i < lScenes.GetCount(); ++i)
+        if (EkzPose::GetSpecificPoseContaining(pPoseType, lScenes[i], pNode, pPoseList, pIndex))
+            lFound = true;
+    return lFound;
+}
 } // namespace
 
 EkzClassId EkzPose::ClassId;
 
-EkzPose::EkzPose(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName), mType('r') {}
+EkzPose::EkzPose(EkzManager& pManager, const char* pName)
+    : EkzObject(pManager, pName), mType('r'), mEntriesDirty(false), mUpdatingNodes(false)
+{
+}
+
+EkzPose::~EkzPose()
+{
+    FreeEntries();
+}
 
 EkzClassId EkzPose::GetClassId() const
 {
@@ -30,6 +74,21 @@ EkzObject* EkzPose::Allocate(EkzManager& pManager, const char* pName, const EkzO
 EkzPose* EkzPose::Create(EkzManager* pManager, const char* pName)
 {
     return pManager ? static_cast<EkzPose*>(pManager->CreateNewObjectFromClassId(ClassId, pName)) : nullptr;
+}
+
+EkzPose* EkzPose::Create(EkzObject* pContainer, const char* pName)
+{
+    if (!pContainer || !pContainer->GetEkzManager())
+        return nullptr;
+    return static_cast<EkzPose*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+}
+
+void EkzPose::Construct(const EkzObject* pFrom)
+{
+    EkzObject::Construct(pFrom);
+    mType = 'r';
+    mEntriesDirty = false;
 }
 
 void EkzPose::ConstructProperties(bool pForceSet)
@@ -76,6 +135,26 @@ char EkzPose::GetPoseType() const
     return mType;
 }
 
+const char* EkzPose::GetTypeName() const
+{
+    return mType == 'r' ? "RestPose" : "BindPose";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries.
+
+void EkzPose::RefreshEntries() const
+{
+    if (!mEntriesDirty)
+        return;
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+    const int lSourceCount = Nodes.GetSrcObjectCount(lNodes);
+    for (int i = 0; i < mPoseInfo.GetCount(); ++i)
+        mPoseInfo[i]->mNode =
+            i < lSourceCount ? static_cast<EkzNode*>(Nodes.GetSrcObject(lNodes, i)) : nullptr;
+    mEntriesDirty = false;
+}
+
 int EkzPose::GetCount() const
 {
     return mPoseInfo.GetCount();
@@ -83,11 +162,13 @@ int EkzPose::GetCount() const
 
 bool EkzPose::IsValidIndex(int pIndex) const
 {
+    RefreshEntries();
     return pIndex >= 0 && pIndex < mPoseInfo.GetCount();
 }
 
 int EkzPose::Find(const EkzNode* pNode) const
 {
+    RefreshEntries();
     if (!pNode)
         return -1;
     for (int i = 0; i < mPoseInfo.GetCount(); ++i)
@@ -98,100 +179,102 @@ int EkzPose::Find(const EkzNode* pNode) const
     return -1;
 }
 
-bool EkzPose::ConflictsWithOtherBindPoses(const EkzNode* pNode, const EkzMatrix& pMatrix) const
+int EkzPose::Find(const EkzNameHandler& pNodeName, char pCompareWhat) const
 {
-    EkzManager* lManager = GetEkzManager();
-    if (!lManager)
-        return false;
-    const int lDocumentCount = lManager->GetDocumentCount();
-    for (int i = 0; i < lDocumentCount; ++i)
+    RefreshEntries();
+    const bool lInitial = (pCompareWhat & eInitialNameComponent) != 0;
+    const bool lCurrent = (pCompareWhat & eCurrentNameComponent) != 0;
+    if (!lInitial && !lCurrent)
+        return -1;
+    const EkzString lWantedInitial = EkzRenamingStrategyUtils::NoPrefixName(pNodeName.GetInitialName());
+    const EkzString lWantedCurrent = EkzRenamingStrategyUtils::NoPrefixName(pNodeName.GetCurrentName());
+    for (int i = 0; i < mPoseInfo.GetCount(); ++i)
     {
-        EkzDocument* lDocument = lManager->GetDocument(i);
-        if (!lDocument || !lDocument->Is<EkzScene>())
+        const EkzNode* lNode = mPoseInfo[i]->mNode;
+        if (!lNode)
             continue;
-        EkzScene* lScene = static_cast<EkzScene*>(lDocument);
-        for (int j = 0; j < lScene->GetPoseCount(); ++j)
+        if (lInitial && EkzRenamingStrategyUtils::NoPrefixName(lNode->GetInitialName()) == lWantedInitial)
+            return i;
+        if (lCurrent && EkzRenamingStrategyUtils::NoPrefixName(lNode->GetName()) == lWantedCurrent)
+            return i;
+    }
+    return -1;
+}
+
+EkzNode* EkzPose::GetNode(int pIndex) const
+{
+    return IsValidIndex(pIndex) ? mPoseInfo[pIndex]->mNode : nullptr;
+}
+
+const EkzMatrix& EkzPose::GetMatrix(int pIndex) const
+{
+    return IsValidIndex(pIndex) ? mPoseInfo[pIndex]->mMatrix : gsFallbackMatrix;
+}
+
+bool EkzPose::SetMatrix(int pIndex, const EkzMatrix& pMatrix)
+{
+    if (!IsValidIndex(pIndex))
+        return false;
+    mPoseInfo[pIndex]->mMatrix = pMatrix;
+    return true;
+}
+
+bool EkzPose::IsLocalMatrix(int pIndex) const
+{
+    return IsValidIndex(pIndex) && mPoseInfo[pIndex]->mMatrixIsLocal;
+}
+
+EkzNameHandler EkzPose::GetNodeName(int pIndex) const
+{
+    const EkzNode* lNode = GetNode(pIndex);
+    if (!lNode)
+        return EkzNameHandler("");
+    EkzNameHandler lName(lNode->GetInitialName());
+    lName.SetCurrentName(lNode->GetName());
+    lName.SetNameSpace(lNode->GetNameSpaceOnly().Buffer());
+    return lName;
+}
+
+bool EkzPose::ConflictsWith(const EkzNode* pNode, const EkzMatrix& pMatrix, int& pIndex) const
+{
+    pIndex = -1;
+    EkzManager* lManager = GetEkzManager();
+    const EkzArray<EkzScene*> lScenes =
+        IsBindPose() && lManager ? ScenesOf(*lManager) : EkzArray<EkzScene*>();
+    for (int i = 0; i < lScenes.GetCount(); ++i)
+    {
+        const int lPoseCount = lScenes[i]->GetPoseCount();
+        for (int j = 0; j < lPoseCount; ++j)
         {
-            const EkzPose* lPose = lScene->GetPose(j);
-            if (!lPose || lPose == this || !lPose->IsBindPose())
+            const EkzPose* lPose = lScenes[i]->GetPose(j);
+            if (!lPose || lPose == this || !lPose->IsBindPose() || lPose->GetCount() == 0)
                 continue;
             const int lEntry = lPose->Find(pNode);
             if (lEntry >= 0 && lPose->GetMatrix(lEntry) != pMatrix)
                 return true;
         }
     }
-    return false;
-}
-
-bool EkzPose::GetPosesContaining(EkzManager&, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
-                                 EkzArray<int>& pIndex)
-{
-    if (!pNode)
-        return false;
-    // A pose's entries are sources of its "Nodes" property, so the poses are the owners of the
-    // node's destination properties.
-    bool lFound = false;
-    const int lCount = pNode->RootProperty.GetDstPropertyCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzObject* lOwner = pNode->RootProperty.GetDstProperty(i).GetEkzObject();
-        EkzPose* lPose = lOwner && lOwner->Is<EkzPose>() ? static_cast<EkzPose*>(lOwner) : nullptr;
-        const int lEntry = lPose ? lPose->Find(pNode) : -1;
-        if (lEntry < 0 || pPoseList.Find(lPose) >= 0)
-            continue;
-        pPoseList.Add(lPose);
-        pIndex.Add(lEntry);
-        lFound = true;
-    }
-    return lFound;
-}
-
-bool EkzPose::GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
-                                    EkzArray<int>& pIndex)
-{
-    if (!pNode)
-        return false;
-    bool lFound = false;
-    const int lDocumentCount = pManager.GetDocumentCount();
-    for (int i = 0; i < lDocumentCount; ++i)
-    {
-        EkzDocument* lDocument = pManager.GetDocument(i);
-        if (!lDocument || !lDocument->Is<EkzScene>())
-            continue;
-        EkzScene* lScene = static_cast<EkzScene*>(lDocument);
-        const int lPoseCount = lScene->GetPoseCount();
-        for (int j = 0; j < lPoseCount; ++j)
-        {
-            EkzPose* lPose = lScene->GetPose(j);
-            if (!lPose || !lPose->IsBindPose())
-                continue;
-            const int lEntry = lPose->Find(pNode);
-            if (lEntry < 0)
-                continue;
-            pPoseList.Add(lPose);
-            pIndex.Add(lEntry);
-            lFound = true;
-        }
-    }
-    return lFound;
+    pIndex = Find(pNode);
+    return pIndex >= 0 && GetMatrix(pIndex) != pMatrix;
 }
 
 int EkzPose::Add(EkzNode* pNode, const EkzMatrix& pMatrix, bool pLocalMatrix, bool pMultipleBindPose)
 {
     if (!pNode)
         return -1;
-    const int lExisting = Find(pNode);
     if (pMultipleBindPose)
     {
+        const int lExisting = Find(pNode);
         if (lExisting >= 0)
             return lExisting;
     }
     else
     {
-        if (IsBindPose() && ConflictsWithOtherBindPoses(pNode, pMatrix))
+        int lExisting = -1;
+        if (ConflictsWith(pNode, pMatrix, lExisting))
             return -1;
         if (lExisting >= 0)
-            return GetMatrix(lExisting) == pMatrix ? lExisting : -1;
+            return lExisting;
     }
 
     EkzPoseInfo* lInfo = EkzNew<EkzPoseInfo>();
@@ -213,7 +296,10 @@ int EkzPose::Add(EkzNode* pNode, const EkzMatrix& pMatrix, bool pLocalMatrix, bo
         EkzDelete(lInfo);
         return -1;
     }
+    mUpdatingNodes = true;
     Nodes.ConnectSrcObject(pNode);
+    mUpdatingNodes = false;
+    mEntriesDirty = false;
     return lIndex;
 }
 
@@ -222,23 +308,143 @@ void EkzPose::Remove(int pIndex)
     if (!IsValidIndex(pIndex))
         return;
     EkzDelete(mPoseInfo.RemoveAt(pIndex));
-    // "Nodes" keeps the entry order.
-    Nodes.DisconnectAllSrcObject();
-    for (int i = 0; i < mPoseInfo.GetCount(); ++i)
-        Nodes.ConnectSrcObject(mPoseInfo[i]->mNode);
+    ReconnectNodes();
 }
 
-EkzNode* EkzPose::GetNode(int pIndex) const
+void EkzPose::ReconnectNodes()
 {
-    return IsValidIndex(pIndex) ? mPoseInfo[pIndex]->mNode : nullptr;
+    mUpdatingNodes = true;
+    try
+    {
+        Nodes.DisconnectAllSrcObject();
+        for (int i = 0; i < mPoseInfo.GetCount(); ++i)
+            if (mPoseInfo[i]->mNode)
+                Nodes.ConnectSrcObject(mPoseInfo[i]->mNode);
+    }
+    catch (...)
+    {
+        mUpdatingNodes = false;
+        throw;
+    }
+    mUpdatingNodes = false;
 }
 
-const EkzMatrix& EkzPose::GetMatrix(int pIndex) const
+bool EkzPose::ConnectNotify(const EkzConnectEvent& pEvent)
 {
-    return IsValidIndex(pIndex) ? mPoseInfo[pIndex]->mMatrix : gsFallbackMatrix;
+    enum
+    {
+        eBeforeDisconnect = 4,
+        eAfterDisconnect = 5
+    };
+    const EkzProperty* lSrc = pEvent.GetSrc();
+    const EkzProperty* lDst = pEvent.GetDst();
+    const int lType = pEvent.GetType();
+    if (!mUpdatingNodes && (lType == eBeforeDisconnect || lType == eAfterDisconnect) && lSrc && lDst &&
+        *lDst == Nodes && lSrc->GetPropertyHandle().IsRoot())
+    {
+        EkzObject* lObject = lSrc->GetEkzObject();
+        if (lObject && lObject->Is<EkzNode>())
+        {
+            // The entries must know their nodes while the leaving one is still connected.
+            if (lType == eBeforeDisconnect)
+                RefreshEntries();
+            else if (!Nodes.IsConnectedSrcObject(lObject))
+            {
+                RefreshEntries();
+                // A node taken out of "Nodes" by anyone else takes its entries along; the other
+                // sources keep their order, so the entries stay in step.
+                for (int i = mPoseInfo.GetCount() - 1; i >= 0; --i)
+                    if (mPoseInfo[i]->mNode == lObject)
+                        EkzDelete(mPoseInfo.RemoveAt(i));
+            }
+        }
+    }
+    return EkzObject::ConnectNotify(pEvent);
 }
 
-bool EkzPose::IsLocalMatrix(int pIndex) const
+EkzObject& EkzPose::Copy(const EkzObject& pObject)
 {
-    return IsValidIndex(pIndex) && mPoseInfo[pIndex]->mMatrixIsLocal;
+    if (!Copyable(pObject))
+        return *this;
+    const EkzPose& lOther = static_cast<const EkzPose&>(pObject);
+    EkzObject::Copy(pObject);
+    mType = lOther.mType == 'b' ? 'b' : 'r';
+    const int lCount = lOther.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzNode* lNode = lOther.GetNode(i);
+        if (!lNode)
+            continue;
+        const int lIndex = Add(lNode, lOther.GetMatrix(i), lOther.IsLocalMatrix(i), true);
+        if (lIndex >= 0)
+            mPoseInfo[lIndex]->mNode = nullptr;
+    }
+    // Taken again from "Nodes" on the next access.
+    mEntriesDirty = true;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches.
+
+bool EkzPose::GetSpecificPoseContaining(int pPoseType, EkzScene* pScene, EkzNode* pNode,
+                                        EkzArray<EkzPose*>& pPoseList, EkzArray<int>& pIndex)
+{
+    if (!pScene || !pNode)
+        return false;
+    bool lFound = false;
+    const int lPoseCount = pScene->GetPoseCount();
+    for (int i = 0; i < lPoseCount; ++i)
+    {
+        EkzPose* lPose = pScene->GetPose(i);
+        if (!lPose)
+            continue;
+        const bool lWanted = pPoseType == eAnyPose || (pPoseType == eBindPoseKind && lPose->IsBindPose()) ||
+                             (pPoseType == eRestPoseKind && lPose->IsRestPose());
+        if (!lWanted)
+            continue;
+        const int lEntry = lPose->Find(pNode);
+        if (lEntry < 0)
+            continue;
+        pPoseList.Add(lPose);
+        pIndex.Add(lEntry);
+        lFound = true;
+    }
+    return lFound;
+}
+
+bool EkzPose::GetPosesContaining(EkzScene* pScene, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                 EkzArray<int>& pIndex)
+{
+    return GetSpecificPoseContaining(eAnyPose, pScene, pNode, pPoseList, pIndex);
+}
+
+bool EkzPose::GetBindPoseContaining(EkzScene* pScene, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                    EkzArray<int>& pIndex)
+{
+    return GetSpecificPoseContaining(eBindPoseKind, pScene, pNode, pPoseList, pIndex);
+}
+
+bool EkzPose::GetRestPoseContaining(EkzScene* pScene, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                    EkzArray<int>& pIndex)
+{
+    return GetSpecificPoseContaining(eRestPoseKind, pScene, pNode, pPoseList, pIndex);
+}
+
+bool EkzPose::GetPosesContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                 EkzArray<int>& pIndex)
+{
+    return SearchScenes(eAnyPose, pManager, pNode, pPoseList, pIndex);
+}
+
+bool EkzPose::GetBindPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                    EkzArray<int>& pIndex)
+{
+    return SearchScenes(eBindPoseKind, pManager, pNode, pPoseList, pIndex);
+}
+
+bool EkzPose::GetRestPoseContaining(EkzManager& pManager, EkzNode* pNode, EkzArray<EkzPose*>& pPoseList,
+                                    EkzArray<int>& pIndex)
+{
+    return SearchScenes(eRestPoseKind, pManager, pNode, pPoseList, pIndex);
 }

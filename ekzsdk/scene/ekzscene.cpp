@@ -9,7 +9,6 @@
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
-#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -413,25 +412,4 @@ EkzMultiMap* EkzScene::GetTakeTimeWarpSet(const char* pTakeName)
 {
     TimeWarpSet* lRecord = RecordOf(mTakeTimeWarpSet.Get(EkzOrEmpty(pTakeName)));
     return lRecord ? &lRecord->mMap : nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Poses.
-
-bool EkzScene::AddPose(EkzPose* pPose)
-{
-    return pPose && RootProperty.ConnectSrcObject(pPose);
-}
-
-int EkzScene::GetPoseCount() const
-{
-    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzPose::ClassId));
-}
-
-EkzPose* EkzScene::GetPose(int pIndex) const
-{
-    if (pIndex < 0 || pIndex >= GetPoseCount())
-        return nullptr;
-    return static_cast<EkzPose*>(
-        RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzPose::ClassId), pIndex));
 }

@@ -2,16 +2,27 @@
 #define EKZSDK_SCENE_EKZSCENE_H
 
 #include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
 class EkzAnimEvaluator;
 class EkzAnimStack;
+class EkzGenericNode;
+class EkzGeometry;
 class EkzGlobalCameraSettings;
 class EkzGlobalLightSettings;
 class EkzGlobalSettings;
+class EkzLayerContainer;
 class EkzNode;
 class EkzPose;
+class EkzSurfaceMaterial;
+class EkzTexture;
+class EkzVideo;
 
 // The document that holds one 3D scene. Every object of the scene is a source of its root
 // property; from its construction on it holds the node "RootNode", one "GlobalSettings" object
@@ -66,11 +77,90 @@ public:
     EkzMultiMap* AddTakeTimeWarpSet(const char* pTakeName);
     EkzMultiMap* GetTakeTimeWarpSet(const char* pTakeName);
 
-    // The poses are the scene's sources of the pose class, in connection order.
-    bool AddPose(EkzPose* pPose);
+    // -----------------------------------------------------------------------------------------
+    // Object lists: the scene's sources of a class (derived classes included), in connection
+    // order. Getters answer null outside 0 to count-1 and for a null name; Add connects the object
+    // and Remove disconnects it without destroying it, both false for null.
+
+    int GetMaterialCount() const;
+    EkzSurfaceMaterial* GetMaterial(int pIndex) const;
+    EkzSurfaceMaterial* GetMaterial(const char* pName) const;
+    bool AddMaterial(EkzSurfaceMaterial* pMaterial);
+    bool RemoveMaterial(EkzSurfaceMaterial* pMaterial);
+
+    int GetTextureCount() const;
+    EkzTexture* GetTexture(int pIndex) const;
+    EkzTexture* GetTexture(const char* pName) const;
+    bool AddTexture(EkzTexture* pTexture);
+    bool RemoveTexture(EkzTexture* pTexture);
+
+    int GetNodeCount() const;
+    EkzNode* GetNode(int pIndex) const;
+    bool AddNode(EkzNode* pNode);
+    bool RemoveNode(EkzNode* pNode);
+
+    int GetGeometryCount() const;
+    EkzGeometry* GetGeometry(int pIndex) const;
+    bool AddGeometry(EkzGeometry* pGeometry);
+    bool RemoveGeometry(EkzGeometry* pGeometry);
+
+    int GetVideoCount() const;
+    EkzVideo* GetVideo(int pIndex) const;
+    bool AddVideo(EkzVideo* pVideo);
+    bool RemoveVideo(EkzVideo* pVideo);
+
+    int GetGenericNodeCount() const;
+    EkzGenericNode* GetGenericNode(int pIndex) const;
+    EkzGenericNode* GetGenericNode(const char* pName) const;
+    bool AddGenericNode(EkzGenericNode* pGenericNode);
+    bool RemoveGenericNode(EkzGenericNode* pGenericNode);
+
     int GetPoseCount() const;
-    // Null outside 0 to count-1.
     EkzPose* GetPose(int pIndex) const;
+    bool AddPose(EkzPose* pPose);
+    bool RemovePose(EkzPose* pPose);
+    // False when there is no pose at the index.
+    bool RemovePose(int pIndex);
+
+    // The array ends up holding exactly the list, in order.
+    void FillTextureArray(EkzArray<EkzTexture*>& pTextureArray) const;
+    void FillMaterialArray(EkzArray<EkzSurfaceMaterial*>& pMaterialArray) const;
+    void FillPoseArray(EkzArray<EkzPose*>& pPoseArray) const;
+
+    // Over the scene's NURBS surfaces.
+    int GetCurveOnSurfaceCount() const;
+    // The first node of exactly that name (case counts), or null.
+    EkzNode* FindNodeByName(const EkzString& pName) const;
+    // The box of the shown nodes (with pSelected, of the shown and selected ones) and its centre.
+    // False, the vectors untouched, when no node qualifies; false, with the extreme start values,
+    // when none of them had anything to measure.
+    bool ComputeBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax, EkzVector4& pBBoxCenter,
+                                        bool pSelected = false, const EkzTime& pTime = EKZSDK_TIME_INFINITE);
+    // The nodes that share one node attribute are all shown only when all of them were.
+    void SyncShowPropertyForInstance();
+
+    // -----------------------------------------------------------------------------------------
+    // Repairs between the layer form of materials and textures (elements of the geometries) and
+    // their connections to the nodes, and of the inherit type of old skeleton nodes. Null
+    // arguments change nothing.
+
+    // Layer form to connections, for every geometry and each of its nodes; a geometry that no
+    // node uses loses its material or texture elements.
+    void ConnectMaterials();
+    void ConnectTextures();
+    // One texture channel of one geometry onto one node.
+    void ConnectTextureLayerElement(EkzLayerContainer* pLayerContainer, EkzLayerElement::EType pLayerType,
+                                    EkzNode* pNode);
+    // Connections of each geometry's first node to the texture layer form.
+    void BuildTextureLayersDirectArray();
+    void BuildTextureLayersDirectArrayForLayerType(EkzLayerContainer* pLayerContainer,
+                                                   EkzLayerElement::EType pLayerType);
+    // Connections of each geometry's first node to the material layer form.
+    void ReindexMaterialConnections();
+    void BuildMaterialLayersDirectArray();
+    // Marked skeleton nodes below the node (not the node itself) under a parent that is no
+    // skeleton take eInheritRSrs in place of eInheritRrs.
+    void FixInheritType(EkzNode* pNode);
 
     // Forgets the members that leave the scene.
     bool ConnectNotify(const EkzConnectEvent& pEvent) override;

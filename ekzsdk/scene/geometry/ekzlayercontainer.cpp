@@ -137,6 +137,12 @@ static void ReleaseElement(EkzLayerElement* pElement, int pHolds)
     }
 }
 
+void EkzLayerContainer::DestroyLayerElement(EkzLayerElement* pElement)
+{
+    if (pElement)
+        ReleaseElement(pElement, DetachFromLayers(mLayerArray, pElement));
+}
+
 void EkzLayerContainer::ClearLayers()
 {
     // Nothing is allocated on the way, since objects are destroyed through here. Each texture

@@ -48,6 +48,9 @@ public:
     int AddToLayerElementsList(EkzLayerElement* pElement);
     // Removes the first occurrence; nothing for null or an element not listed.
     void RemoveFromLayerElementsList(EkzLayerElement* pElement);
+    // Empties every slot of these layers that holds the element and gives back their holds; the
+    // element is freed once no other holder is left. Nothing for null.
+    void DestroyLayerElement(EkzLayerElement* pElement);
 
     // Entry points of the older readers and writers.
     EkzTexture* GT(int pIndex, unsigned int pLayer, EkzLayerElement::EType pType);

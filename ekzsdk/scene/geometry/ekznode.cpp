@@ -12,12 +12,13 @@
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
-#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 
 namespace
@@ -581,19 +582,8 @@ void EkzNode::Destruct(bool pRecursive)
     if (!GetWipeMode())
         ClearCharacterLinks();
 
-    // A pose keeps a plain pointer to each of its nodes: the entries of this node go first.
-    if (!GetWipeMode() && GetEkzManager())
-    {
-        EkzArray<EkzPose*> lPoses;
-        EkzArray<int> lIndices;
-        EkzPose::GetPosesContaining(*GetEkzManager(), this, lPoses, lIndices);
-        for (int i = 0; i < lPoses.GetCount(); ++i)
-        {
-            const int lEntry = lPoses[i]->Find(this);
-            if (lEntry >= 0)
-                lPoses[i]->Remove(lEntry);
-        }
-    }
+    // A pose keeps a plain pointer to each of its nodes; it drops this node's entries when the
+    // node leaves its "Nodes" in the disconnections below.
 
     for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
         EkzDelete(mChildrenNameList[i]);
@@ -1067,6 +1057,30 @@ EkzLight* EkzNode::GetLight() const
         !lAttribute->Is<EkzLight>())
         return nullptr;
     return static_cast<EkzLight*>(lAttribute);
+}
+
+EkzSkeleton* EkzNode::GetSkeleton() const
+{
+    EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttribute();
+    if (!lAttribute || lAttribute->GetAttributeType() != EkzNodeAttribute::eSkeleton ||
+        !lAttribute->Is<EkzSkeleton>())
+        return nullptr;
+    return static_cast<EkzSkeleton*>(lAttribute);
+}
+
+EkzMesh* EkzNode::GetMesh() const
+{
+    EkzNodeAttribute* lDefault = const_cast<EkzNode*>(this)->GetNodeAttribute();
+    if (lDefault && lDefault->Is<EkzMesh>())
+        return static_cast<EkzMesh*>(lDefault);
+    const int lCount = GetNodeAttributeCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzNodeAttribute* lAttribute = const_cast<EkzNode*>(this)->GetNodeAttributeByIndex(i);
+        if (lAttribute && lAttribute->Is<EkzMesh>())
+            return static_cast<EkzMesh*>(lAttribute);
+    }
+    return nullptr;
 }
 
 const char* EkzNode::GetTypeName() const

@@ -16,7 +16,9 @@ class EkzCamera;
 class EkzCharacter;
 class EkzGeometry;
 class EkzLight;
+class EkzMesh;
 class EkzNodeAttribute;
+class EkzSkeleton;
 class EkzSurfaceMaterial;
 
 // The element of the scene graph. Children, parent, attributes, materials and targets are all
@@ -253,6 +255,9 @@ public:
     EkzGeometry* GetGeometry() const;
     EkzCamera* GetCamera() const;
     EkzLight* GetLight() const;
+    EkzSkeleton* GetSkeleton() const;
+    // The default attribute when it is a mesh, else the first mesh attribute; null without one.
+    EkzMesh* GetMesh() const;
 
     // The default attribute's; "Null" without one.
     const char* GetTypeName() const override;
@@ -369,6 +374,12 @@ public:
     EkzAMatrix& EvaluateLocalTransform(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                        EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                        bool pForceEval = false);
+    // The box of the control points of the node's mesh attributes, placed by the node's global
+    // and geometric transforms, with its centre; the w components are 0. False, the vectors
+    // untouched, when no mesh has a point.
+    bool EvaluateGlobalBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax,
+                                               EkzVector4& pBBoxCenter,
+                                               const EkzTime& pTime = EKZSDK_TIME_INFINITE);
 
     // -----------------------------------------------------------------------------------------
     // Properties, in declaration order.
@@ -445,8 +456,8 @@ public:
     EkzPropertyT<bool> Freeze;
     EkzPropertyT<bool> LODBox;
 
-    // Set by the native readers on every node they read; the scene's inherit-type repair only
-    // changes such nodes.
+    // The legacy-inherit mark: set by the native readers on the nodes of old files; the scene's
+    // inherit-type repair only changes such nodes.
     ECullingType mCullingType;
     bool mReadFromFile;
 

@@ -13,3 +13,8 @@ EkzObject* EkzNurbsSurface::Allocate(EkzManager& pManager, const char* pName, co
 {
     return AllocateObject<EkzNurbsSurface>(pManager, pName, pFrom);
 }
+
+int EkzNurbsSurface::GetCurveOnSurfaceCount() const
+{
+    return 0;
+}

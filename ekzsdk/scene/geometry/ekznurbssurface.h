@@ -3,13 +3,17 @@
 
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 
-// Completed with the geometry and deformers subsystem; for now its class handle and allocator only.
+// Completed with the geometry and deformers subsystem; for now its class handle, allocator and a
+// curve-on-surface count.
 class EkzNurbsSurface : public EkzGeometry
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    // No surface holds curves until trimming lands.
+    int GetCurveOnSurfaceCount() const;
 
 protected:
     EkzNurbsSurface(EkzManager& pManager, const char* pName);

@@ -98,6 +98,8 @@
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/fileio/ekzstatistics.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekzreader.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
@@ -213,8 +215,10 @@
 #include "ekzsdk/utils/ekzcameramanipulator.h"
 #include "ekzsdk/utils/ekzclonemanager.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
+#include "ekzsdk/utils/ekzlogfile.h"
 #include "ekzsdk/utils/ekzlogmsg.h"
 #include "ekzsdk/utils/ekzmessage.h"
+#include "ekzsdk/utils/ekznodefinder.h"
 #include "ekzsdk/utils/ekzprocessor.h"
 #include "ekzsdk/utils/ekzprocessorshaderdependency.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
@@ -222,5 +226,6 @@
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"
+#include "ekzsdk/utils/ekzscenerenamer.h"
 
 #endif

@@ -504,6 +504,8 @@ private:
 
     BinaryType mBinaryType;
     EkzStatus& mStatus;
+    // The record layer; it owns the stream, the form (binary or ASCII), the byte order and the
+    // ASCII line width, which the file object reads from it.
     InternalImpl* mImpl;
     EkzChainedFile* mBaseStream;
 

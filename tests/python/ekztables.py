@@ -262,8 +262,8 @@ FRAME_LENGTHS = {
     "eFrames119dot88": 1177176,
 }
 
-_TIME_MODE = "EkzTime.EMode = EkzTime.eDefaultMode"
-_TIME_PROTOCOL = "EkzTime.EProtocol = EkzTime.eDefaultProtocol"
+_TIME_MODE = "EkzTime.EMode = EkzTime.EMode.eDefaultMode"
+_TIME_PROTOCOL = "EkzTime.EProtocol = EkzTime.EProtocol.eDefaultProtocol"
 
 # The value classes: constructor signatures (the class docstring, one line each) and every
 # method of the class itself with its docstring (overloads one line each).
@@ -287,7 +287,7 @@ VALUE_CLASSES = {
         "GetSecondDouble": "GetSecondDouble(self) -> float",
         "GetTime": "GetTime(self, %s) -> Tuple[bool, int, int, int, int, int, int]" % _TIME_MODE,
         "GetTimeString": "GetTimeString(self, str, int = 50, int = 5, %s, %s) -> str\n"
-                         "GetTimeString(self, EkzTime.EElement = EkzTime.eHours, EkzTime.EElement = EkzTime.eResidual,"
+                         "GetTimeString(self, EkzTime.EElement = EkzTime.EElement.eHours, EkzTime.EElement = EkzTime.EElement.eResidual,"
                          " %s, %s) -> EkzString" % (_TIME_MODE, _TIME_PROTOCOL, _TIME_MODE, _TIME_PROTOCOL),
         "IsDropFrame": "IsDropFrame(%s) -> bool" % _TIME_MODE,
         "Set": "Set(self, int)",
@@ -350,8 +350,8 @@ VALUE_CLASSES = {
         "Set": "Set(self, float, float, float, float = 1)",
     }),
     "EkzBlob": (["EkzBlob()", "EkzBlob(int)", "EkzBlob(EkzBlob)"], {
-        "Access": "Access(self) -> sip.voidptr",
-        "Assign": "Assign(self, sip.voidptr, int)",
+        "Access": "Access(self) -> voidptr",
+        "Assign": "Assign(self, voidptr, int)",
         "Clear": "Clear(self)",
         "Size": "Size(self) -> int",
     }),
@@ -414,7 +414,7 @@ VALUE_CLASSES = {
         "SetAt": "SetAt(self, int, float)",
     }),
     "EkzEuler": (["EkzEuler()", "EkzEuler(EkzEuler)"], {}),
-    "EkzRotationOrder": (["EkzRotationOrder(EkzEuler.EOrder = EkzEuler.eOrderXYZ)"], {
+    "EkzRotationOrder": (["EkzRotationOrder(EkzEuler.EOrder = EkzEuler.EOrder.eOrderXYZ)"], {
         "GetOrder": "GetOrder(self) -> int",
         "M2V": "M2V(self, EkzVector4, EkzAMatrix)",
         "SetOrder": "SetOrder(self, EkzEuler.EOrder)",

@@ -134,7 +134,10 @@
 // scene/animation
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvebase.h"
+#include "ekzsdk/scene/animation/ekzanimcurvedef.h"
+#include "ekzsdk/scene/animation/ekzanimcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvekfcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvekfcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"

@@ -2,10 +2,16 @@
 // record, the curve checked for consistency (key storage, attribute counts, key order), evaluated
 // at a few times and stored again. The first 27 bytes stand for the file header, as for the
 // file-object target: byte 0 picks the record form (bit 0: 64-bit) and the byte order (bit 1).
+// Each record is then read again into an animation curve, which is evaluated, has every key
+// read back through the curve interface and is stored again.
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+
+#include "fuzzheader.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,7 +61,14 @@ void Evaluate(KFCurve& pCurve)
     }
 }
 
-void StoreAgain(KFCurve& pCurve, int pVersion)
+struct ManagerHolder
+{
+    EkzManager* mManager = EkzManager::Create();
+    ~ManagerHolder() { mManager->Destroy(); }
+};
+
+// pStore writes into an open in-memory file; the bytes are dropped.
+template <class F> void StoreAgain(F pStore)
 {
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
@@ -63,12 +76,50 @@ void StoreAgain(KFCurve& pCurve, int pVersion)
     lInfo.mFileVersion = 7700;
     if (lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
     {
-        pCurve.EkzStore(&lIO, false, true, KFCurve::EkzStoreVersionID(pVersion));
+        pStore(lIO);
         void* lBytes = nullptr;
         size_t lSize = 0;
         lIO.ProjectClose(&lBytes, &lSize);
         EkzFree(lBytes);
     }
+}
+
+void StoreAgain(KFCurve& pCurve, int pVersion)
+{
+    StoreAgain([&](EkzIO& pIO) { pCurve.EkzStore(&pIO, false, true, KFCurve::EkzStoreVersionID(pVersion)); });
+}
+
+// Every read of the curve interface, on every key and just outside them.
+void ReadEveryKey(EkzAnimCurve& pCurve)
+{
+    const int lCount = pCurve.KeyGetCount();
+    Require(lCount == pCurve.GetKFCurve()->KeyGetCount());
+    volatile float lSink = 0.0f;
+    for (int i = -1; i <= lCount; ++i)
+    {
+        EkzAnimCurveKey lKey = pCurve.KeyGet(i);
+        Require(i < 0 || i >= lCount || lKey.GetTime() == pCurve.KeyGetTime(i));
+        lSink = lKey.GetValue() + lKey.GetDataFloat(EkzAnimCurveDef::eRightWeight) +
+                lKey.GetDataFloat(EkzAnimCurveDef::eNextLeftVelocity) + pCurve.KeyGetValue(i);
+        lSink = static_cast<float>(pCurve.KeyGetInterpolation(i) + pCurve.KeyGetTangentMode(i, true) +
+                                   pCurve.KeyGetConstantMode(i) + pCurve.KeyGetBreak(i));
+        lSink = pCurve.KeyGetLeftDerivative(i) + pCurve.KeyGetRightDerivative(i) + pCurve.KeyGetLeftAuto(i, true) +
+                pCurve.KeyGetRightAuto(i) + pCurve.KeyGetLeftDerivativeInfo(i).mWeight +
+                pCurve.KeyGetRightDerivativeInfo(i).mVelocity;
+        lSink = pCurve.KeyGetLeftTangentWeight(i) + pCurve.KeyGetRightTangentWeight(i) +
+                pCurve.KeyGetLeftTangentVelocity(i) + pCurve.KeyGetRightTangentVelocity(i) +
+                static_cast<float>(pCurve.KeyIsLeftTangentWeighted(i) + pCurve.KeyIsRightTangentWeighted(i));
+    }
+    EkzTimeSpan lSpan;
+    if (pCurve.GetTimeInterval(lSpan))
+    {
+        lSink = pCurve.Evaluate(lSpan.GetStart()) + pCurve.Evaluate(lSpan.GetStop()) +
+                pCurve.EvaluateLeftDerivative(lSpan.GetStop()) + pCurve.EvaluateRightDerivative(lSpan.GetStart());
+        lSink = pCurve.Evaluate(EkzTime(lSpan.GetStart().Get() / 2 + lSpan.GetStop().Get() / 2));
+    }
+    lSink = pCurve.Evaluate(EkzTime(0)) + pCurve.Evaluate(EkzTime(-1000000)) + pCurve.Evaluate(EkzTime(141120000)) +
+            pCurve.EvaluateIndex(lCount / 2.0) + pCurve.GetValue();
+    (void)lSink;
 }
 } // namespace
 
@@ -76,19 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     if (pSize < static_cast<size_t>(kHeaderSize))
         return 0;
-    static const bool sPools = (KFCurve::AllocateGlobals(), true);
-    (void)sPools;
+    // Curves need a manager; it makes the engine's pools too and lives for the whole run.
+    static ManagerHolder sHolder;
+    EkzManager* lManager = sHolder.mManager;
     const bool lLarge = (pData[0] & 1) != 0;
     const bool lSwapped = (pData[0] & 2) != 0;
-    std::vector<unsigned char> lFile(pData, pData + pSize);
-    static const char kMagic[] = "Morvela EKZ Binary  ";
-    std::memcpy(lFile.data(), kMagic, 20);
-    lFile[20] = 0x00;
-    lFile[21] = 0x1A;
-    lFile[22] = lSwapped ? 1 : 0;
-    const unsigned int lVersion = lLarge ? 7700 : 7400;
-    for (int i = 0; i < 4; ++i)
-        lFile[23 + i] = static_cast<unsigned char>(lVersion >> (8 * (lSwapped ? 3 - i : i)));
+    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
     // The store version of the rewrite comes from the input too.
     static const int kVersions[] = {4004, 4005, 4007, 4009};
     const int lStoreVersion = kVersions[(pData[1] >> 1) & 3];
@@ -112,7 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
                 CheckSound(*lCurve);
                 Evaluate(*lCurve);
                 StoreAgain(*lCurve, lStoreVersion);
+                const int lKeyCount = lCurve->KeyGetCount();
                 lCurve->Destroy();
+                lIO.FieldReadBlockEnd();
+
+                if (!lIO.FieldReadBegin(f, i) || !lIO.FieldReadBlockBegin())
+                    continue;
+                EkzAnimCurve* lAnimCurve = EkzAnimCurve::Create(lManager, "Fuzz");
+                lAnimCurve->Retrieve(&lIO);
+                Require(lAnimCurve->KeyGetCount() == lKeyCount);
+                CheckSound(*lAnimCurve->GetKFCurve());
+                ReadEveryKey(*lAnimCurve);
+                StoreAgain([&](EkzIO& pIO) { lAnimCurve->Store(&pIO, (pData[1] & 1) != 0); });
+                lAnimCurve->Destroy();
                 lIO.FieldReadBlockEnd();
             }
         }

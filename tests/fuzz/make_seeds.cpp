@@ -3,10 +3,11 @@
 // type, nested blocks, raw and compressed arrays; whole files made by the file object for
 // the header-extension target; and curve records for the curve target. Each file starts
 // with a 27-byte stand-in for the file header whose first byte is the target's selector
-// (bit 0 the 64-bit form, bit 1 swapped bytes).
-#include "ekzsdk/core/arch/ekzalloc.h"
+// (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
+// ASCII files made by the file object.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
@@ -300,6 +301,96 @@ bool WriteCurveSeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+// ASCII files: every value kind, arrays of each element type, raw chunks, nested blocks and
+// comments, written by the file object.
+void AsciiValues(EkzIO& pIO)
+{
+    pIO.WriteComments(" seed");
+    pIO.FieldWriteBegin("Scalars");
+    pIO.FieldWriteCH('q');
+    pIO.FieldWriteCH(',');
+    pIO.FieldWriteByte(-128);
+    pIO.FieldWriteShort(-32768);
+    pIO.FieldWriteI(-2147483647 - 1);
+    pIO.FieldWriteLL(-9223372036854775807ll - 1);
+    pIO.FieldWriteULL(18446744073709551615ull);
+    pIO.FieldWriteF(0.1f);
+    pIO.FieldWriteD(1.0 / 3.0);
+    pIO.FieldWriteS("a \"quoted\" {text}\nwith a line end & more");
+    pIO.FieldWriteS("Model::Cube");
+    pIO.FieldWriteEnd();
+    const unsigned char lRaw[] = {0, 1, 2, 250, 251, 252, 253};
+    pIO.FieldWriteBegin("Raw");
+    for (int i = 0; i < 3; ++i)
+        pIO.FieldWriteR(lRaw, 7);
+    pIO.FieldWriteEnd();
+}
+
+void AsciiArrays(EkzIO& pIO)
+{
+    std::vector<double> lDoubles;
+    std::vector<int> lInts;
+    for (int i = 0; i < 700; ++i)
+    {
+        lDoubles.push_back(i * 0.1 - 3.0);
+        lInts.push_back(i % 17 - 8);
+    }
+    const bool lBools[] = {true, false, true};
+    const short lShorts[] = {-32768, 0, 32767};
+    const float lFloats[] = {0.5f, 3.0f, 1e-8f};
+    const unsigned long long lULongs[] = {0, 18446744073709551615ull};
+    pIO.FieldWriteBegin("Vertices");
+    pIO.FieldWriteArrayD(static_cast<int>(lDoubles.size()), lDoubles.data());
+    pIO.FieldWriteEnd();
+    pIO.FieldWriteBegin("PolygonVertexIndex");
+    pIO.FieldWriteArrayI(static_cast<int>(lInts.size()), lInts.data());
+    pIO.FieldWriteEnd();
+    pIO.FieldWriteBegin("Mixed");
+    pIO.FieldWriteI(5);
+    pIO.FieldWriteArrayB(3, lBools);
+    pIO.FieldWriteArrayShort(3, lShorts);
+    pIO.FieldWriteArrayF(3, lFloats);
+    pIO.FieldWriteArrayULL(2, lULongs);
+    pIO.FieldWriteArrayI(0, nullptr);
+    pIO.FieldWriteEnd();
+}
+
+void AsciiBlocks(EkzIO& pIO)
+{
+    pIO.FieldWriteObjectBegin("Objects", "Root", "Group");
+    pIO.FieldWriteObjectBegin("Model", "Model::Box", "Mesh");
+    pIO.FieldWriteI("Version", 232);
+    pIO.WriteComments(" inside");
+    pIO.FieldWriteObjectBegin("Empty", "", nullptr);
+    pIO.FieldWriteObjectEnd();
+    pIO.FieldWriteObjectEnd();
+    pIO.FieldWriteS("Model", "again");
+    pIO.FieldWriteObjectEnd();
+    pIO.FieldWriteI("with space", 1);
+    pIO.FieldWriteI("", 2);
+}
+
+bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>& pBody)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, false, false, &lInfo))
+        return false;
+    pBody(lIO);
+    void* lResult = nullptr;
+    size_t lSize = 0;
+    const bool lWritten = static_cast<bool>(lStatus);
+    lIO.ProjectClose(&lResult, &lSize);
+    std::FILE* lFile = lWritten && lResult ? std::fopen(pPath.c_str(), "wb") : nullptr;
+    const bool lSaved = lFile && std::fwrite(lResult, 1, lSize, lFile) == lSize;
+    const bool lClosed = lFile && std::fclose(lFile) == 0;
+    EkzFree(lResult);
+    return lSaved && lClosed;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -368,6 +459,21 @@ int main(int pArgc, char** pArgv)
     {
         std::fprintf(stderr, "cannot write the curve seeds\n");
         return 1;
+    }
+    const std::pair<const char*, std::function<void(EkzIO&)>> lAsciiBodies[] = {
+        {"values", AsciiValues},
+        {"arrays", AsciiArrays},
+        {"blocks", AsciiBlocks},
+        {"all", [](EkzIO& pIO) { AsciiValues(pIO), AsciiArrays(pIO), AsciiBlocks(pIO); }}};
+    for (const auto& lBody : lAsciiBodies)
+    {
+        const std::string lPath = lFolder + "/ascii-" + lBody.first + ".txt";
+        if (!WriteAsciiSeed(lPath, lBody.second))
+        {
+            std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+            return 1;
+        }
+        ++lWritten;
     }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {

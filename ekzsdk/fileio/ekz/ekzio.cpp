@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
@@ -767,7 +768,8 @@ bool EkzIO::ProjectOpenSection(int pSection)
         {
             lParsed = ParseSectionLevel(mSectionOffsets[pSection]) && BinaryReadSectionHeader();
         }
-        // ASCII levels are parsed by the ASCII layer; until then an ASCII section reads as empty.
+        else
+            lParsed = ASCIIParseSectionLevel(mSectionOffsets[pSection]);
         if (!lParsed)
         {
             ProjectClearSection();
@@ -1118,6 +1120,16 @@ const char* EscapeOf(char pChar)
     }
 }
 
+// The ASCII text of a real value: its separator when it is a later value, then the shortest
+// text that reads back to the same bits.
+template <typename T> int RealText(T pValue, bool pLater, char* pOut)
+{
+    int lLength = 0;
+    if (pLater)
+        pOut[lLength++] = ',';
+    return lLength + EkzIOFormatNumber(pValue, pOut + lLength);
+}
+
 void ReverseBytes(unsigned char* pBytes, int pWidth)
 {
     for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
@@ -1209,8 +1221,9 @@ EkzString EkzIO::SetToValidFieldName(const char* pName) const
 {
     const char* lName = pName ? pName : "";
     const size_t lLength = std::strlen(lName);
+    // A bare empty name would hand the field's values to the field before it.
     if (lLength == 0)
-        return EkzString();
+        return EkzString("\"\"");
     const bool lOpens = lName[0] == '"';
     const bool lCloses = lLength > 1 && lName[lLength - 1] == '"';
     if (lOpens && lCloses)
@@ -1219,7 +1232,8 @@ EkzString EkzIO::SetToValidFieldName(const char* pName) const
         return EkzString(lName) + "\"";
     if (lName[lLength - 1] == '"')
         return EkzString("\"") + lName;
-    if (std::strpbrk(lName, "@:;, \t\n\r"))
+    // Braces too: unquoted, they would open or close a block.
+    if (std::strpbrk(lName, "@:;, \t\n\r{}"))
         return EkzString("\"") + lName + "\"";
     return EkzString(lName);
 }
@@ -1267,8 +1281,7 @@ void EkzIO::FieldWriteBegin(const char* pFieldName)
     else
     {
         const int lDepth = mImpl->GetASCIIDepth();
-        for (int i = 0; i < lDepth; ++i)
-            ASCIIWriteText("\t", 1);
+        ASCIIWriteIndent(0);
         const EkzString lName = SetToValidFieldName(pFieldName);
         ASCIIWriteText(lName.Buffer(), lName.GetLen());
         ASCIIWriteText(": ", 2);
@@ -1322,8 +1335,7 @@ void EkzIO::FieldWriteBlockEnd()
         if (lDepth <= 0)
             return;
         mImpl->SetASCIIDepth(lDepth - 1);
-        for (int i = 0; i < lDepth - 1; ++i)
-            ASCIIWriteText("\t", 1);
+        ASCIIWriteIndent(0);
         ASCIIWriteText("}", 1);
     }
     mWriteValueCounter = 0;
@@ -1461,6 +1473,14 @@ void EkzIO::FieldWriteCH(char pValue)
         std::memcpy(lText + lLength, lEscape, lEscapeLength);
         lLength += static_cast<int>(lEscapeLength);
     }
+    else if (pValue == '\0' || std::strchr("@:,;{} \t\v\f", pValue))
+    {
+        // A character that ends a token, opens a block or starts a comment is read back only
+        // from a quoted text.
+        lText[lLength++] = '"';
+        lText[lLength++] = pValue;
+        lText[lLength++] = '"';
+    }
     else
         lText[lLength++] = pValue;
     ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
@@ -1476,22 +1496,9 @@ void EkzIO::FieldWriteF(float pValue)
         AfterWrite(mImpl->WriteValueFloat(pValue));
         return;
     }
-    char lText[64];
-    lText[0] = ',';
-    char* lNumber = lText + 1;
-    std::snprintf(lNumber, sizeof(lText) - 1, "%f", static_cast<double>(pValue));
-    size_t lLength = std::strlen(lNumber);
-    if (std::strchr(lNumber, '.'))
-    {
-        while (lLength > 0 && lNumber[lLength - 1] == '0')
-            --lLength;
-        if (lLength > 0 && lNumber[lLength - 1] == '.')
-            --lLength;
-    }
-    const bool lSeparator = mWriteValueCounter > 1;
-    const char* lOut = lSeparator ? lText : lNumber;
-    const size_t lOutLength = lLength + (lSeparator ? 1 : 0);
-    ASCIIWriteValueText(lOut, lOutLength, static_cast<int>(lOutLength));
+    char lText[kEkzIOMaxNumberText + 1];
+    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
+    ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
     AfterWrite(!mStatus.Error());
 }
 
@@ -1504,11 +1511,8 @@ void EkzIO::FieldWriteD(double pValue)
         AfterWrite(mImpl->WriteValueDouble(pValue));
         return;
     }
-    char lText[40];
-    int lLength = 0;
-    if (mWriteValueCounter > 1)
-        lText[lLength++] = ',';
-    lLength += std::snprintf(lText + lLength, sizeof(lText) - static_cast<size_t>(lLength), "%.15g", pValue);
+    char lText[kEkzIOMaxNumberText + 1];
+    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
     ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
     AfterWrite(!mStatus.Error());
 }
@@ -1654,8 +1658,8 @@ void EkzIO::FieldWriteR(const void* pData, int pSize)
             mStatus.SetCode(EkzStatus::eFailure, "%s", kRawTooLarge);
             return;
         }
-        ASCIIWriteRawBlock(pData, pSize);
-        ++mWriteValueCounter;
+        if (ASCIIWriteRawBlock(pData, pSize))
+            ++mWriteValueCounter;
         return;
     }
     if (!pData)
@@ -1770,12 +1774,6 @@ void EkzIO::FieldWriteR(const char* pFieldName, const void* pData, int pSize)
 
 // Arrays.
 
-// The text forms of raw blocks and arrays belong to the ASCII layer; until it exists they write
-// nothing and the value is only counted.
-void EkzIO::ASCIIWriteRawBlock(const void*, int) {}
-
-void EkzIO::ASCIIFieldWriteArray(char, int, int, const void*, int, EkzInt64) {}
-
 bool EkzIO::FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry)
 {
     if (!CanWriteValue())
@@ -1863,7 +1861,7 @@ bool EkzIO::WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, co
 }
 
 void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
-                                int pStride)
+                                int pStride, bool pUnsigned)
 {
     if (!FieldWriteArrayValidate(pCount, pValues, pValuesPerEntry))
         return;
@@ -1879,8 +1877,8 @@ void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* 
     const EkzInt64 lStride = lPacked ? lEntrySize : pStride;
     if (!mBinary)
     {
-        ASCIIFieldWriteArray(pType, pWidth, pCount, pValues, pValuesPerEntry, lStride);
-        ++mWriteValueCounter;
+        if (ASCIIFieldWriteArray(pType, pUnsigned, pCount, pValues, pValuesPerEntry, lStride))
+            ++mWriteValueCounter;
         return;
     }
     const EkzUInt32 lElements = static_cast<EkzUInt32>(pCount) * static_cast<EkzUInt32>(pValuesPerEntry);
@@ -1924,7 +1922,7 @@ void EkzIO::FieldWriteArraySBytes(int pCount, const signed char* pValues, int pV
 
 void EkzIO::FieldWriteArrayBytes(int pCount, const unsigned char* pValues, int pValuesPerEntry, int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayByte, 1, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayByte, 1, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayShort(int pCount, const short* pValues, int pValuesPerEntry, int pStride)
@@ -1934,7 +1932,7 @@ void EkzIO::FieldWriteArrayShort(int pCount, const short* pValues, int pValuesPe
 
 void EkzIO::FieldWriteArrayUShort(int pCount, const unsigned short* pValues, int pValuesPerEntry, int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayShort, 2, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayShort, 2, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayI(int pCount, const int* pValues, int pValuesPerEntry, int pStride)
@@ -1944,7 +1942,7 @@ void EkzIO::FieldWriteArrayI(int pCount, const int* pValues, int pValuesPerEntry
 
 void EkzIO::FieldWriteArrayUI(int pCount, const unsigned int* pValues, int pValuesPerEntry, int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayInt, 4, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayInt, 4, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayLL(int pCount, const long long* pValues, int pValuesPerEntry, int pStride)
@@ -1955,7 +1953,7 @@ void EkzIO::FieldWriteArrayLL(int pCount, const long long* pValues, int pValuesP
 void EkzIO::FieldWriteArrayULL(int pCount, const unsigned long long* pValues, int pValuesPerEntry,
                                int pStride)
 {
-    FieldWriteArrayImpl(InternalImpl::kTypeArrayLongLong, 8, pCount, pValues, pValuesPerEntry, pStride);
+    FieldWriteArrayImpl(InternalImpl::kTypeArrayLongLong, 8, pCount, pValues, pValuesPerEntry, pStride, true);
 }
 
 void EkzIO::FieldWriteArrayF(int pCount, const float* pValues, int pValuesPerEntry, int pStride)

@@ -450,7 +450,7 @@ private:
     void WriteString(const char* pText);
     // Shared by every array operation; pWidth is the element width, pType the array code.
     void FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
-                             int pStride);
+                             int pStride, bool pUnsigned = false);
     bool FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry);
     bool WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, const void* pValues, int pCount,
                               int pValuesPerEntry, EkzInt64 pStride, bool pPacked);
@@ -458,9 +458,14 @@ private:
     void ASCIIWriteValueText(const char* pText, size_t pLength, int pColumns);
     void ASCIIWriteText(const char* pText, size_t pLength);
     EkzString SetToValidFieldName(const char* pName) const;
-    void ASCIIWriteRawBlock(const void* pData, int pSize);
-    void ASCIIFieldWriteArray(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
+    // The ASCII form's own texts (ekzioascii*.cpp): tabs of the block depth plus pExtraLevels,
+    // one raw value as base64, one array as its block of element texts, and the parse of a
+    // section's top level.
+    void ASCIIWriteIndent(int pExtraLevels);
+    bool ASCIIWriteRawBlock(const void* pData, int pSize);
+    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues, int pValuesPerEntry,
                               EkzInt64 pStride);
+    bool ASCIIParseSectionLevel(EkzInt64 pStart);
     // The occurrence being read: null without a level, a current field or an occurrence left.
     EkzIOFieldInstance* GetReadInstance() const;
     // The position of the next value of the occurrence, advanced by one; -1 without one.

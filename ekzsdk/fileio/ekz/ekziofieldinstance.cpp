@@ -3,6 +3,7 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzbase64.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
@@ -53,74 +54,18 @@ void ReverseElements(void* pData, EkzInt64 pCount, int pWidth)
 
 float FlushFloat(float pValue)
 {
-    if (pValue != 0.0f && std::logb(pValue) < -125.0f)
-        return 0.0f;
-    return pValue;
+    return EkzIOFlushReal(pValue);
 }
 
 double FlushDouble(double pValue)
 {
-    if (pValue != 0.0 && std::logb(pValue) < -1021.0)
-        return 0.0;
-    return pValue;
+    return EkzIOFlushReal(pValue);
 }
 
 // Text conversions of the ASCII values, with the clamps of each width.
-template <typename T> T TextTo(const char* pText);
-
-template <> int TextTo<int>(const char* pText)
+template <typename T> T TextTo(const char* pText)
 {
-    const long lValue = std::strtol(pText, nullptr, 10);
-    if (lValue < -2147483647L || lValue > 2147483647L)
-        return 2147483647;
-    return static_cast<int>(lValue);
-}
-
-template <> unsigned int TextTo<unsigned int>(const char* pText)
-{
-    const unsigned long long lValue = std::strtoull(pText, nullptr, 10);
-    if (lValue >= 4294967296ull)
-        return 4294967295u;
-    return static_cast<unsigned int>(lValue);
-}
-
-template <> short TextTo<short>(const char* pText)
-{
-    const long lValue = std::strtol(pText, nullptr, 10);
-    if (lValue < -32767L || lValue > 32767L)
-        return 32767;
-    return static_cast<short>(lValue);
-}
-
-template <> unsigned short TextTo<unsigned short>(const char* pText)
-{
-    const unsigned long long lValue = std::strtoull(pText, nullptr, 10);
-    if (lValue >= 65536ull)
-        return 65535;
-    return static_cast<unsigned short>(lValue);
-}
-
-template <> long long TextTo<long long>(const char* pText)
-{
-    const long long lValue = std::strtoll(pText, nullptr, 10);
-    if (lValue == LLONG_MIN)
-        return LLONG_MAX;
-    return lValue;
-}
-
-template <> unsigned long long TextTo<unsigned long long>(const char* pText)
-{
-    return std::strtoull(pText, nullptr, 10);
-}
-
-template <> signed char TextTo<signed char>(const char* pText)
-{
-    return static_cast<signed char>(static_cast<unsigned char>(std::strtol(pText, nullptr, 10) & 0xFF));
-}
-
-template <> unsigned char TextTo<unsigned char>(const char* pText)
-{
-    return static_cast<unsigned char>(std::strtol(pText, nullptr, 10) & 0xFF);
+    return EkzIOTextToValue<T>(pText);
 }
 
 const char gsEmptyText[1] = {'\0'};
@@ -131,7 +76,8 @@ const char gsEmptyText[1] = {'\0'};
 
 EkzIOFieldInstance::FieldInfo::FieldInfo()
     : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
-      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mScratch(nullptr)
+      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mScratch(nullptr),
+      mASCIIBlocks(nullptr)
 {
 }
 
@@ -147,6 +93,7 @@ EkzIOFieldInstance::FieldInfo::~FieldInfo()
     if (mOwnsValueBytes)
         EkzFree(mValueBytes);
     EkzFree(mScratch);
+    EkzDelete(mASCIIBlocks);
 }
 
 void* EkzIOFieldInstance::FieldInfo::AllocateTempBuffer(size_t pSize)
@@ -239,52 +186,6 @@ EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex
     const EkzIOFieldArray<T> lResult = {static_cast<int>(lCount), static_cast<T*>(lBlock)};
     return lResult;
 }
-
-template <typename T>
-EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue(int, EkzIOFieldList*)
-{
-    // ASCII arrays need the ASCII level parser, which this build does not have yet.
-    static T sZero = T();
-    const EkzIOFieldArray<T> lNone = {0, &sZero};
-    return lNone;
-}
-
-template EkzIOFieldArray<signed char> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<signed char>(int,
-                                                                                                      bool);
-template EkzIOFieldArray<unsigned char>
-EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned char>(int, bool);
-template EkzIOFieldArray<bool> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<bool>(int, bool);
-template EkzIOFieldArray<short> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<short>(int, bool);
-template EkzIOFieldArray<unsigned short>
-EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned short>(int, bool);
-template EkzIOFieldArray<int> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<int>(int, bool);
-template EkzIOFieldArray<unsigned int> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned int>(int,
-                                                                                                        bool);
-template EkzIOFieldArray<long long> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<long long>(int, bool);
-template EkzIOFieldArray<unsigned long long>
-EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<unsigned long long>(int, bool);
-template EkzIOFieldArray<float> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<float>(int, bool);
-template EkzIOFieldArray<double> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue<double>(int, bool);
-template EkzIOFieldArray<signed char>
-EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<signed char>(int, EkzIOFieldList*);
-template EkzIOFieldArray<unsigned char>
-EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned char>(int, EkzIOFieldList*);
-template EkzIOFieldArray<bool> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<bool>(int, EkzIOFieldList*);
-template EkzIOFieldArray<short> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<short>(int,
-                                                                                         EkzIOFieldList*);
-template EkzIOFieldArray<unsigned short>
-EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned short>(int, EkzIOFieldList*);
-template EkzIOFieldArray<int> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<int>(int, EkzIOFieldList*);
-template EkzIOFieldArray<unsigned int>
-EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned int>(int, EkzIOFieldList*);
-template EkzIOFieldArray<long long>
-EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<long long>(int, EkzIOFieldList*);
-template EkzIOFieldArray<unsigned long long>
-EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<unsigned long long>(int, EkzIOFieldList*);
-template EkzIOFieldArray<float> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<float>(int,
-                                                                                         EkzIOFieldList*);
-template EkzIOFieldArray<double> EkzIOFieldInstance::FieldInfo::GetASCIIArrayValue<double>(int,
-                                                                                           EkzIOFieldList*);
 
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldInstance
@@ -438,7 +339,7 @@ float EkzIOFieldInstance::GetValueF(int pIndex, bool pByteSwap)
     if (!mInfo->IsBinary())
     {
         const char* lText = GetASCIIText(pIndex);
-        return lText ? FlushFloat(static_cast<float>(std::strtod(lText, nullptr))) : 0.0f;
+        return lText ? FlushFloat(EkzIOTextToValue<float>(lText)) : 0.0f;
     }
     const char lType = GetValueType(pIndex);
     const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
@@ -465,7 +366,7 @@ double EkzIOFieldInstance::GetValueD(int pIndex, bool pByteSwap)
     if (!mInfo->IsBinary())
     {
         const char* lText = GetASCIIText(pIndex);
-        return lText ? FlushDouble(std::strtod(lText, nullptr)) : 0.0;
+        return lText ? FlushDouble(EkzIOTextToValue<double>(lText)) : 0.0;
     }
     const char lType = GetValueType(pIndex);
     const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);

@@ -61,6 +61,9 @@ public:
         int mValuesEnd;
         EkzInt64 mExtensionPosition;
         void* mScratch;
+        // ASCII: the block position of each array value by value index (0 for other values), so
+        // that every array of a field finds its own block.
+        EkzArray<EkzInt64>* mASCIIBlocks;
     };
 
     EkzIOFieldInstance();
@@ -79,6 +82,9 @@ public:
     // The nested block's file position; 0 for none.
     void SetExtensionPosition(EkzInt64 pPosition) { mInfo->mExtensionPosition = pPosition; }
     EkzInt64 GetExtensionPosition() const { return mInfo->mExtensionPosition; }
+    // ASCII: the block position of array value pIndex; 0 when it has none of its own.
+    void SetASCIIValueBlock(int pIndex, EkzInt64 pPosition);
+    EkzInt64 GetASCIIValueBlock(int pIndex) const;
 
     // The index of the next value a reader takes.
     int GetValuePosition() const { return mValuePosition; }

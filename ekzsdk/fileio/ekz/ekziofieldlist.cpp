@@ -70,7 +70,8 @@ EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, b
                                EkzIO::BinaryType pBinaryType)
     : mCurrentField(0), mFields(kFieldGrowth), mFile(pFile), mStartPosition(pStartPosition), mBinary(pBinary),
       mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
-      mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr)
+      mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr), mText(nullptr),
+      mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false), mPeekLimit(0), mPeekColon(-1)
 {
 }
 
@@ -79,6 +80,7 @@ EkzIOFieldList::~EkzIOFieldList()
     DeleteChildFieldList();
     ClearFields();
     EkzDelete(mReader);
+    AsciiReleaseText();
 }
 
 void EkzIOFieldList::ClearFields()
@@ -110,8 +112,9 @@ bool EkzIOFieldList::BinaryParse()
     DeleteChildFieldList();
     // The instances point into the reader's value bytes: they go first.
     ClearFields();
+    // A level without its stream is not an empty level: nothing could be read.
     if (!mFile || !mFile->IsOpen())
-        return true;
+        return BinaryFail("No file");
     if (!mReader)
         mReader = EkzNew<EkzIORecordReader>(mFile, static_cast<int>(mBinaryType), mByteSwap);
     mReader->SetLevelBufferLimit(mLevelBufferLimit);
@@ -205,17 +208,6 @@ bool EkzIOFieldList::BinarySetPositionToFirstBlock(const char* pName, EkzInt64& 
     mStartPosition = lBlock;
     pPosition = lAfter;
     return true;
-}
-
-bool EkzIOFieldList::AsciiParse()
-{
-    // The ASCII form is read by a later layer; until then an ASCII level does not parse.
-    return Fail("ASCII levels are not supported");
-}
-
-bool EkzIOFieldList::AsciiSetPositionToFirstBlock(const char*)
-{
-    return Fail("ASCII levels are not supported");
 }
 
 EkzInt64 EkzIOFieldList::GetEndPosition() const

@@ -103,11 +103,32 @@ public:
     void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
 
+    // ASCII (ekziofieldlistascii.cpp). Parses the level like Parse, but keeps the values packed in
+    // the list's text, each NUL-terminated, instead of making instances: true when the level
+    // holds exactly one field with exactly one occurrence. The texts, from pValues to pValuesEnd,
+    // stay valid until the next parse of this list. An array block is read this way.
+    bool AsciiParseValues(const char*& pValues, const char*& pValuesEnd, EkzInt64& pValueCount);
+    // Gathers the text of the level from the start position (nested blocks replaced by their
+    // position markers); nothing once the level has ended or while unread text remains.
+    void FillBuffer();
+    // Finds the next token of pText (pLength characters, a NUL after them): its start and end
+    // offsets, the separator that ended it and whether it was an empty quoted text. Returns the
+    // characters consumed up to the separator.
+    size_t ParseLine(char* pText, size_t pLength, size_t& pTokenStart, size_t& pTokenEnd, char& pSeparator,
+                     bool& pEmptyQuoted);
+    // The offset of a ':' after pIndex met before a NUL, line end, '"', ',' or '@'; -1 without one.
+    static EkzInt64 PeakFieldName(const char* pText, size_t pLength, size_t pIndex);
+
 private:
     bool BinaryParse();
     bool BinarySetPositionToFirstBlock(const char* pName, EkzInt64& pPosition);
     bool AsciiParse();
     bool AsciiSetPositionToFirstBlock(const char* pName);
+    // Runs the tokens of the level through pSink (names, values, block positions).
+    template <typename Sink> bool AsciiScan(Sink& pSink);
+    bool AsciiStart();
+    void AsciiAppend(const char* pText, size_t pLength);
+    void AsciiReleaseText();
     void ClearFields();
     void AddDistinctNames();
     bool Fail(const char* pMessage);
@@ -128,6 +149,15 @@ private:
     EkzIOFieldList* mChild;
     EkzIOFieldList* mParent;
     EkzString mError;
+    // ASCII: the gathered text of the level (a NUL after its length), the read position, whether
+    // the level's closing brace was met, and how far the last look for a ':' holds.
+    char* mText;
+    size_t mTextCapacity;
+    size_t mTextLength;
+    size_t mTextCursor;
+    bool mLevelEnded;
+    size_t mPeekLimit;
+    EkzInt64 mPeekColon;
 };
 
 #endif

@@ -1,5 +1,8 @@
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/ekzscene.h"
+
 EkzClassId EkzAnimCurve::ClassId;
 EkzObjectCreateProc EkzAnimCurve::Allocate = nullptr;
 
@@ -10,23 +13,17 @@ EkzClassId EkzAnimCurve::GetClassId() const
     return ClassId;
 }
 
-EkzAnimCurveKey_Impl::~EkzAnimCurveKey_Impl() {}
-
-EkzAnimCurveKey::AllocatorFct EkzAnimCurveKey::mAllocatorFct = nullptr;
-EkzAnimCurveKey::CopyAllocatorFct EkzAnimCurveKey::mCopyAllocatorFct = nullptr;
-EkzAnimCurveKey::DeallocatorFct EkzAnimCurveKey::mDeallocatorFct = nullptr;
-
-void EkzAnimCurveKey::SetAllocatorFct(AllocatorFct pAllocatorFct)
+EkzAnimCurve* EkzAnimCurve::Create(EkzManager* pManager, const char* pName)
 {
-    mAllocatorFct = pAllocatorFct;
+    if (!pManager)
+        return nullptr;
+    return static_cast<EkzAnimCurve*>(pManager->CreateNewObjectFromClassId(ClassId, pName));
 }
 
-void EkzAnimCurveKey::SetCopyAllocatorFct(CopyAllocatorFct pCopyAllocatorFct)
+EkzAnimCurve* EkzAnimCurve::Create(EkzScene* pScene, const char* pName)
 {
-    mCopyAllocatorFct = pCopyAllocatorFct;
-}
-
-void EkzAnimCurveKey::SetDeallocatorFct(DeallocatorFct pDeallocatorFct)
-{
-    mDeallocatorFct = pDeallocatorFct;
+    EkzManager* lManager = pScene ? pScene->GetEkzManager() : nullptr;
+    if (!lManager)
+        return nullptr;
+    return static_cast<EkzAnimCurve*>(lManager->CreateNewObjectFromClassId(ClassId, pName, pScene));
 }

@@ -1,9 +1,14 @@
 #ifndef EKZSDK_SCENE_ANIMATION_EKZANIMCURVEBASE_H
 #define EKZSDK_SCENE_ANIMATION_EKZANIMCURVEBASE_H
 
+#include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/scene/animation/ekzanimcurvekey.h"
 
-// Completed with the animation subsystem; for now its class handle, allocator and key count.
+class EkzIO;
+
+// Every curve: the most general key access, evaluation, persistence, and the extrapolation
+// before the first and after the last key, which the curve only stores and hands on.
 class EkzAnimCurveBase : public EkzObject
 {
 public:
@@ -12,11 +17,61 @@ public:
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
 
-    // Appended after the object's virtual operations.
+    // Any int is a value: files and callers may hand over types outside the four.
+    enum EExtrapolationType : int
+    {
+        eConstant = 1,
+        eRepetition = 2,
+        eMirrorRepetition = 3,
+        eKeepSlope = 4
+    };
+
+    // Always null: the class has no allocator.
+    static EkzAnimCurveBase* Create(EkzManager* pManager, const char* pName);
+
+    // Object part, then the extrapolation settings; nothing when not Copyable.
+    EkzObject& Copy(const EkzObject& pObject) override;
+
+    // Appended after the object's virtual operations. Every int* is an optional in-out key index
+    // from which the next search starts.
+    virtual void KeyClear() = 0;
     virtual int KeyGetCount() const = 0;
+    virtual int KeyAdd(EkzTime pTime, EkzAnimCurveKeyBase& pKey, int* pLast = nullptr) = 0;
+    virtual bool KeySet(int pIndex, EkzAnimCurveKeyBase& pKey) = 0;
+    virtual bool KeyRemove(int pIndex) = 0;
+    virtual bool KeyRemove(int pStartIndex, int pEndIndex) = 0;
+    // The infinite time.
+    virtual EkzTime KeyGetTime(int pKeyIndex) const;
+    virtual void KeySetTime(int pKeyIndex, EkzTime pTime) = 0;
+    virtual float Evaluate(EkzTime pTime, int* pLast = nullptr) = 0;
+    virtual float EvaluateIndex(double pIndex) = 0;
+    // Sets the span to {0, 0} and answers false.
+    virtual bool GetTimeInterval(EkzTimeSpan& pTimeInterval) const;
+    // The flag asks for the older key-block version.
+    virtual bool Store(EkzIO* pFileObject, bool pLegacyVersion = false) = 0;
+    virtual bool Retrieve(EkzIO* pFileObject) = 0;
+    // Run after every change of an extrapolation setting.
+    virtual void ExtrapolationSyncCallback() = 0;
+
+    EExtrapolationType GetPreExtrapolation() const { return mPreExtrapolation; }
+    unsigned long GetPreExtrapolationCount() const { return mPreExtrapolationCount; }
+    EExtrapolationType GetPostExtrapolation() const { return mPostExtrapolation; }
+    unsigned long GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
+    // Any value is stored as given.
+    void SetPreExtrapolation(EExtrapolationType pExtrapolation);
+    void SetPreExtrapolationCount(unsigned long pCount);
+    void SetPostExtrapolation(EExtrapolationType pExtrapolation);
+    void SetPostExtrapolationCount(unsigned long pCount);
 
 protected:
     EkzAnimCurveBase(EkzManager& pManager, const char* pName);
+    void Construct(const EkzObject* pFrom) override;
+
+private:
+    EExtrapolationType mPreExtrapolation;
+    unsigned long mPreExtrapolationCount;
+    EExtrapolationType mPostExtrapolation;
+    unsigned long mPostExtrapolationCount;
 };
 
 #endif

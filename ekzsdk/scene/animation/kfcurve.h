@@ -211,6 +211,8 @@ public:
     static KFCurveKeyAttrManager* smGlobalKeyAttrMemoryPool;
     static KMemoryBlockQueue* smGlobalKeyBufferQueue;
     static EkzInt32 smGlobalRecordingMemory;
+    // Keys given an automatic tangent on cubic interpolation also get the time-independent bit.
+    static constexpr bool sConvertAutoTimeIndepedent = true;
 
     // Record.
     float* GetColor() { return mColor; }

@@ -3,7 +3,8 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
-#include "ekzsdk/utils/ekzclonemanager.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/internal/ekzdeformerhelpers.h"
 
 EkzClassId EkzGeometry::ClassId;
 
@@ -171,6 +172,25 @@ void EkzGeometry::CopyDeformers(const EkzGeometry* pGeometry)
     }
 }
 
+EkzGeometryWeightedMap* EkzGeometry::GetSourceGeometryWeightedMap()
+{
+    return static_cast<EkzGeometryWeightedMap*>(
+        RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzGeometryWeightedMap::ClassId), 0));
+}
+
+int EkzGeometry::GetDestinationGeometryWeightedMapCount()
+{
+    return RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzGeometryWeightedMap::ClassId));
+}
+
+EkzGeometryWeightedMap* EkzGeometry::GetDestinationGeometryWeightedMap(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= GetDestinationGeometryWeightedMapCount())
+        return nullptr;
+    return static_cast<EkzGeometryWeightedMap*>(
+        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzGeometryWeightedMap::ClassId), pIndex));
+}
+
 EkzAMatrix& EkzGeometry::GetPivot(EkzAMatrix& pXMatrix) const
 {
     if (mPivot)
@@ -220,46 +240,20 @@ EkzObject* EkzGeometry::Clone(ECloneType pCloneType, EkzObject* pContainer, void
 {
     if (pCloneType != eDeepClone)
         return EkzGeometryBase::Clone(pCloneType, pContainer, pSet);
-    EkzManager* lManager = GetEkzManager();
-    if (!lManager)
-        return nullptr;
-    EkzObject* lObject = lManager->CreateNewObjectFromClassId(GetClassId(), GetName(), pContainer);
-    if (!lObject)
-        return nullptr;
-    if (!lObject->Is<EkzGeometry>())
-    {
-        lObject->Destroy();
-        return nullptr;
-    }
-    EkzGeometry* lClone = static_cast<EkzGeometry*>(lObject);
-    try
-    {
-        lClone->SetObjectFlags(eCopyCalledByClone, true);
-        lClone->Copy(*this);
-        lClone->SetObjectFlags(eCopyCalledByClone, false);
-
-        EkzCloneManager::CloneSet* lSet = static_cast<EkzCloneManager::CloneSet*>(pSet);
-        const int lCount = GetDeformerCount();
-        for (int i = 0; i < lCount; ++i)
-        {
-            EkzDeformer* lDeformer = DeformerAt(i);
-            EkzObject* lDeformerClone = lDeformer ? lDeformer->Clone(eDeepClone, pContainer, pSet) : nullptr;
-            if (!lDeformerClone || !lDeformerClone->Is<EkzDeformer>())
-                continue;
-            lClone->AddDeformer(static_cast<EkzDeformer*>(lDeformerClone));
-            if (lSet && !lSet->Find(lDeformer))
-            {
-                EkzCloneManager::CloneSetElement lElement(EkzCloneManager::sConnectToClone,
-                                                          EkzCloneManager::sConnectToOriginal, eDeepClone);
-                lElement.mClone = lDeformerClone;
-                lSet->Insert(lDeformer, lElement);
-            }
-        }
-    }
-    catch (...)
-    {
-        lClone->Destroy();
-        throw;
-    }
-    return lClone;
+    return EkzDeepClone::Make(*this, pContainer,
+                              [&](EkzGeometry& pClone)
+                              {
+                                  EkzDeepClone::CopyInClone(pClone, *this);
+                                  const int lCount = GetDeformerCount();
+                                  for (int i = 0; i < lCount; ++i)
+                                  {
+                                      EkzDeformer* lDeformer = DeformerAt(i);
+                                      EkzDeformer* lDeformerClone =
+                                          EkzDeepClone::SubClone<EkzDeformer>(lDeformer, pContainer, pSet);
+                                      if (!lDeformerClone)
+                                          continue;
+                                      pClone.AddDeformer(lDeformerClone);
+                                      EkzDeepClone::Enter(pSet, lDeformer, lDeformerClone);
+                                  }
+                              });
 }

@@ -319,6 +319,32 @@ public:
     bool GenerateTangentsData(int pUVSetLayerIndex, bool pOverwrite = false, bool pIgnoreTangentFlip = false);
     bool GenerateTangentsDataForAllUVSets(bool pOverwrite = false, bool pIgnoreTangentFlip = false);
 
+    // Point splitting and merging (ekzmeshsplit.cpp).
+    // One polygon vertex seen by the split: the control point it is given, its normal, its UV
+    // in the split channel and its edge (-1 for none).
+    struct DuplicateVertex
+    {
+        int mVertexPolygonIndex;
+        int mNewVertexIndex;
+        EkzVector4 mNormal;
+        EkzVector2 mUV;
+        int mEdgeIndex;
+    };
+    // Gives every polygon vertex a control point of its own, the first use of each point
+    // keeping it; layer 0's normals and the channel's UVs become by control point, and skins,
+    // edges and blend-shape targets follow. False, the mesh unchanged, without layer 0, when a
+    // polygon vertex names a missing point or when the points would not fit an int; otherwise
+    // true when the mesh has points.
+    bool SplitPoints(EkzLayerElement::EType pTypeIdentifier = EkzLayerElement::eTextureDiffuse);
+    // Per control point, the lowest earlier point closer than 1e-4 (itself when none); true
+    // when any pair is that close. Quadratic in the points.
+    bool BuildMergeList(EkzArray<int>& pMergeList);
+    // Merges the listed points of a mesh whose polygon vertices and points correspond one to
+    // one, keeping layer 0's normals per polygon vertex. Nothing changes unless the list has
+    // one entry per point, each from 0 to its own index, each point is used by at most one
+    // polygon vertex and layer 0 has a normal per point.
+    void MergePointsForPolygonVerteNormals(EkzArray<int>& pMergeList);
+
 protected:
     EkzMesh(EkzManager& pManager, const char* pName);
     ~EkzMesh() override;

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/math/ekzmatrix.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvekfcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -42,7 +43,7 @@ struct EkzSystemUnitConversionAccess
 namespace
 {
 // A curve holding plain keys, which records how its keys were changed.
-class EkzTestAnimCurve : public EkzAnimCurve
+class EkzTestAnimCurve : public EkzAnimCurveKFCurve
 {
 public:
     struct Key
@@ -83,7 +84,7 @@ public:
 
 protected:
     friend class EkzObject;
-    EkzTestAnimCurve(EkzManager& pManager, const char* pName) : EkzAnimCurve(pManager, pName) {}
+    EkzTestAnimCurve(EkzManager& pManager, const char* pName) : EkzAnimCurveKFCurve(pManager, pName) {}
 };
 
 ::testing::AssertionResult MatricesNear(const EkzAMatrix& pExpected, const EkzAMatrix& pActual)

@@ -520,12 +520,22 @@ TEST(EkzIOFieldInstanceTest, AsciiTextsConvertLikeTheCLibraryWithClamps)
 {
     EkzIOFieldInstance lInstance;
     AsciiInstance(lInstance, {"3000000000", "-2147483648", "-1", "40000", "-9223372036854775808", " +12abc",
-                              "x", "1e-39", "2.5", "*3", "", "AAEC", "70000"});
+                              "x", "1e-39", "2.5", "*3", "", "AAEC", "70000", "-3000000000", "-32768",
+                              "-99999999999999999999", "0x10", "16777217"});
     EXPECT_FALSE(lInstance.IsBinary());
-    EXPECT_EQ(lInstance.GetValueCount(), 13);
+    EXPECT_EQ(lInstance.GetValueCount(), 18);
     EXPECT_EQ(lInstance.GetValueI(0, false), 2147483647);
     EXPECT_EQ(lInstance.GetValueUI(0, false), 3000000000u);
-    EXPECT_EQ(lInstance.GetValueI(1, false), 2147483647);
+    // The lowest value of each width reads back as itself; beyond it, the limit of its sign.
+    EXPECT_EQ(lInstance.GetValueI(1, false), -2147483647 - 1);
+    EXPECT_EQ(lInstance.GetValueI(13, false), -2147483647 - 1);
+    EXPECT_EQ(lInstance.GetValueShort(14, false), -32768);
+    EXPECT_EQ(lInstance.GetValueShort(13, false), -32768);
+    EXPECT_EQ(lInstance.GetValueLL(15, false), -9223372036854775807ll - 1);
+    EXPECT_EQ(lInstance.GetValueI(16, false), 0);
+    EXPECT_EQ(lInstance.GetValueD(16, false), 16.0);
+    // A float text is read at float precision.
+    EXPECT_EQ(lInstance.GetValueF(17, false), 16777216.0f);
     EXPECT_EQ(lInstance.GetValueLL(1, false), -2147483648ll);
     EXPECT_EQ(lInstance.GetValueUI(2, false), 4294967295u);
     EXPECT_EQ(lInstance.GetValueUShort(2, false), 65535);
@@ -533,7 +543,7 @@ TEST(EkzIOFieldInstanceTest, AsciiTextsConvertLikeTheCLibraryWithClamps)
     EXPECT_EQ(lInstance.GetValueShort(3, false), 32767);
     EXPECT_EQ(lInstance.GetValueUShort(3, false), 40000);
     EXPECT_EQ(lInstance.GetValueUShort(12, false), 65535);
-    EXPECT_EQ(lInstance.GetValueLL(4, false), 9223372036854775807ll);
+    EXPECT_EQ(lInstance.GetValueLL(4, false), -9223372036854775807ll - 1);
     EXPECT_EQ(lInstance.GetValueI(5, false), 12);
     EXPECT_EQ(lInstance.GetValueI(6, false), 0);
     EXPECT_EQ(lInstance.GetValueByte(3, false), static_cast<signed char>(40000 & 0xFF));
@@ -558,7 +568,7 @@ TEST(EkzIOFieldInstanceTest, AsciiTextsConvertLikeTheCLibraryWithClamps)
     EXPECT_EQ(lInstance.GetValueR(10, false, lSize, lFits), nullptr);
     EXPECT_EQ(lInstance.GetValueR(6, false, lSize, lFits), nullptr);
 
-    // ASCII arrays are not read yet: an empty result over a zero element.
+    // An array without a list to read its block from: an empty result over a zero element.
     const EkzIOFieldArray<double> lArray = lInstance.GetValueArrayD(9, false, nullptr);
     EXPECT_EQ(lArray.mCount, 0);
     ASSERT_NE(lArray.mValues, nullptr);

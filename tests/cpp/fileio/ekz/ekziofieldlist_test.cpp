@@ -184,7 +184,7 @@ TEST(EkzIOFieldListTest, ResetPositionDropsTheChildAndRewindsEveryField)
     EXPECT_EQ(lModel->GetCurrent(), lModel->GetInstance(0));
 }
 
-TEST(EkzIOFieldListTest, EmptyAndAbsentLevelsParseEmpty)
+TEST(EkzIOFieldListTest, EmptyLevelsParseEmptyAndLevelsWithoutAStreamFail)
 {
     for (const EkzIO::BinaryType lForm : kForms)
     {
@@ -194,12 +194,16 @@ TEST(EkzIOFieldListTest, EmptyAndAbsentLevelsParseEmpty)
         EXPECT_EQ(lList.GetFieldCount(), 0);
         EXPECT_EQ(lList.GetCurrentField(), nullptr);
     }
+    // Nothing could be read, so the level is not taken as empty, in either form.
     EkzChainedFile lClosed(0, nullptr, 0, false);
-    EkzIOFieldList lNoFile(&lClosed, kRecordStart, true, false, EkzIO::BinaryNormal);
-    EXPECT_TRUE(lNoFile.Parse());
-    EkzIOFieldList lNull(nullptr, kRecordStart, true, false, EkzIO::BinaryLarge);
-    EXPECT_TRUE(lNull.Parse());
-    EXPECT_EQ(lNull.GetFieldCount(), 0);
+    for (const bool lBinary : {true, false})
+    {
+        EkzIOFieldList lNoFile(&lClosed, kRecordStart, lBinary, false, EkzIO::BinaryNormal);
+        EXPECT_FALSE(lNoFile.Parse());
+        EkzIOFieldList lNull(nullptr, kRecordStart, lBinary, false, EkzIO::BinaryLarge);
+        EXPECT_FALSE(lNull.Parse());
+        EXPECT_EQ(lNull.GetFieldCount(), 0);
+    }
 }
 
 TEST(EkzIOFieldListTest, RecordWithoutValueCountKeepsItsBlock)
@@ -337,16 +341,6 @@ TEST(EkzIOFieldListTest, FirstBlockByNameMovesTheStartIntoIt)
         EkzIOFieldList lNoBlock(&lPlainFile.mFile, kRecordStart, true, false, lForm);
         EXPECT_FALSE(lNoBlock.SetPositionToFirstBlock("Header", lPosition));
     }
-}
-
-TEST(EkzIOFieldListTest, AsciiLevelsAreNotReadYet)
-{
-    MemoryFile lFile("; comment\nA: 1\n");
-    EkzIOFieldList lList(&lFile.mFile, 0, false, false, EkzIO::BinaryNormal);
-    EXPECT_FALSE(lList.Parse());
-    EkzInt64 lPosition = 0;
-    EXPECT_FALSE(lList.SetPositionToFirstBlock("A", lPosition));
-    EXPECT_EQ(lList.GetFieldCount(), 0);
 }
 
 TEST(EkzIOFieldListTest, AddFieldGathersRepeatedNames)

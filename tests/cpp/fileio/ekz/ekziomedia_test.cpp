@@ -57,12 +57,12 @@ struct Embedded
     std::string mStoredAs;
 };
 
-void WriteScene(const std::string& pScene, const std::vector<Embedded>& pFiles)
+void WriteScene(const std::string& pScene, const std::vector<Embedded>& pFiles, bool pBinary = true)
 {
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
     EkzIOFileHeaderInfo lInfo;
-    ASSERT_TRUE(lIO.ProjectCreate(pScene.c_str(), nullptr, true, false, &lInfo));
+    ASSERT_TRUE(lIO.ProjectCreate(pScene.c_str(), nullptr, pBinary, false, &lInfo));
     for (const Embedded& lFile : pFiles)
     {
         lIO.FieldWriteBegin("Content");
@@ -130,6 +130,29 @@ TEST(EkzIOMediaTest, SameNamedFilesFromTwoFoldersExtractIntoTheMediaFolderAndANu
     EXPECT_FALSE(Exists(lFolder.File("scene.ekm/again")));
     EXPECT_TRUE(lIO.GetHaveLoadedEmbededFile());
     EXPECT_STREQ(lIO.GetRelativeFilePath(lPaths[1].c_str()), "scene.ekm/1/tex.png");
+}
+
+TEST(EkzIOMediaTest, ATextFileCarriesItsEmbeddedFilesInRawChunks)
+{
+    TempFolder lFolder;
+    // Every byte value, over several raw chunks of a text file.
+    std::string lContent;
+    for (int i = 0; i < 3000; ++i)
+        lContent.push_back(static_cast<char>(i * 7));
+    ASSERT_TRUE(WriteFile(lFolder.File("tex.png"), lContent));
+    const std::string lScene = lFolder.File("scene.ekz");
+    WriteScene(lScene, {{lFolder.File("tex.png"), lFolder.File("tex.png")}}, false);
+
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    ASSERT_TRUE(lIO.ProjectOpen(lScene.c_str(), nullptr)) << lStatus.GetErrorString();
+    EXPECT_FALSE(lIO.IsBinary());
+    const std::vector<std::string> lPaths = ExtractAll(lIO);
+    ASSERT_EQ(lPaths.size(), 1u);
+    EXPECT_EQ(lPaths[0], lFolder.File("scene.ekm/tex.png"));
+    EXPECT_EQ(ReadFile(lPaths[0]), lContent);
+    EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
 }
 
 TEST(EkzIOMediaTest, StoredNamesThatAreNoFileNamesAreRefused)

@@ -671,7 +671,8 @@ TEST(EkzIOWriteTest, ASCIINamesAreQuotedWhenTheyNeedIt)
         {"\"open", "\"open\""},
         {"close\"", "\"close\""},
         {"semi;colon", "\"semi;colon\""},
-        {"", ""},
+        {"a{b}", "\"a{b}\""},
+        {"", "\"\""},
     };
     for (const auto& lCase : lCases)
     {

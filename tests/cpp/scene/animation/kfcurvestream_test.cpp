@@ -221,9 +221,15 @@ std::vector<float> Words(int pAttrCount)
 TEST_F(KFCurveStreamTest, TheArrayFormsGiveBackEveryKeyBitForBit)
 {
     FillEveryKind();
-    for (int lVersion : {4007, 4009})
+    // Text files keep every bit from 4009 on, whose data words are integers; 4007 writes them as
+    // reals, and a real that reads as a subnormal is flushed to 0.
+    const std::pair<bool, int> lForms[] = {{true, 4007}, {true, 4009}, {false, 4009}};
+    for (const auto& lForm : lForms)
     {
-        Bytes lBytes = Store(mCurve, lVersion);
+        const bool lBinary = lForm.first;
+        const int lVersion = lForm.second;
+        SCOPED_TRACE(lBinary ? "binary" : "ASCII");
+        Bytes lBytes = Store(mCurve, lVersion, false, true, lBinary);
         KFCurve* lRead = KFCurveCreate();
         EXPECT_EQ(Read(lBytes, lRead), "");
         ASSERT_EQ(lRead->KeyGetCount(), mCurve->KeyGetCount());

@@ -336,3 +336,18 @@ def test_a_destroyed_nodes_members_report_deleted(mgr):
     assert all(ekz.isdeleted(member) for member in members)
     with pytest.raises(RuntimeError):
         members[0].Get()
+
+
+def test_the_animation_interval_needs_a_stack_and_a_layer(mgr):
+    scene = ekz.EkzScene.Create(mgr, "scene")
+    node = Node.Create(scene, "n")
+    span = ekz.EkzTimeSpan()
+    assert not node.GetAnimationInterval(span)
+    stack = ekz.EkzAnimStack.Create(scene, "stack")
+    assert not node.GetAnimationInterval(span) and not node.GetAnimationInterval(span, stack)
+    ekz.EkzAnimLayer.Create(stack, "layer")
+    # A layer without curves on the node gives no span, and a layer index past the last none.
+    assert not node.GetAnimationInterval(span) and not node.GetAnimationInterval(span, stack, 1)
+    assert span.GetStart().Get() == 2**63 - 1 and span.GetStop().Get() == -(2**63 - 1)
+    with pytest.raises(TypeError):
+        node.GetAnimationInterval(None)

@@ -57,7 +57,8 @@ public:
 
     EkzPropertyT<EkzDouble3> Color;
 
-    static const char* const sColor;
+    // The colour property is always made as "Color"; this only tells the name.
+    static const char* sColor;
     static const EkzDouble3 sDefaultColor;
 
 protected:

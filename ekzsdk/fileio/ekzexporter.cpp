@@ -244,6 +244,8 @@ bool EkzExporter::ExportProcess(EkzDocument* pDocument)
 {
     if (!FileCreate())
     {
+        // A writer that could not create the stream's file goes as after every export.
+        FileClose();
         mStatus.SetCode(EkzStatus::eFailure, "File not created");
         return false;
     }

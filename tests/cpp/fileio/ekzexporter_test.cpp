@@ -1,6 +1,7 @@
 #include "ekzsdk/fileio/ekzexporter.h"
 
 #include "core/liveblocks.h"
+#include "core/memorystream.h"
 #include "ekzsdk/core/base/ekztimecode.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
@@ -193,6 +194,18 @@ TEST_F(EkzExporterTest, FailedExportsTellWhy)
         EXPECT_EQ(State().mWritersAlive, 0);
     }
     EXPECT_EQ(CountLines(mTarget), 0);
+}
+
+TEST_F(EkzExporterTest, AStreamNeedsAWriterThatWritesIt)
+{
+    RegisterTextFormat(*mManager, mReaderID, mWriterID);
+    MemoryStream lStream;
+    ASSERT_TRUE(mExporter->Initialize(&lStream));
+    EXPECT_EQ(mExporter->GetFileFormat(), 8);
+    ASSERT_TRUE(mExporter->Initialize(&lStream, nullptr, mWriterID));
+    EXPECT_FALSE(mExporter->Export(mScene));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created");
+    EXPECT_EQ(State().mWritersAlive, 0);
 }
 
 TEST_F(EkzExporterTest, TheWriterGetsTheVersionRenamingModeRateAndCallback)

@@ -1,6 +1,7 @@
 #include "ekzsdk/fileio/ekzimporter.h"
 
 #include "core/liveblocks.h"
+#include "core/memorystream.h"
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
@@ -447,6 +448,22 @@ TEST_F(EkzImporterTest, RunningOutOfMemoryOnTheWorkerFailsTheImport)
     EXPECT_FALSE(lResult);
     EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eInsufficientMemory);
     lScene->Destroy();
+}
+
+TEST_F(EkzImporterTest, StreamsNeedAReaderThatReadsThem)
+{
+    Register();
+    MemoryStream lStream;
+    EXPECT_FALSE(mImporter->Initialize(static_cast<EkzStream*>(nullptr)));
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Uninitialized filename");
+    // A negative format comes from the stream: no reader there.
+    EXPECT_FALSE(mImporter->Initialize(&lStream));
+    EXPECT_EQ(mImporter->GetFileFormat(), 7);
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(),
+                 "None of the registered readers can process the file");
+    EXPECT_FALSE(mImporter->Initialize(&lStream, nullptr, mReaderID));
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Reader doesn't support streams");
+    EXPECT_EQ(mImporter->GetStream(), &lStream);
 }
 
 TEST_F(EkzImporterTest, NestedVersionFiveScenesAreNotReadYet)

@@ -197,3 +197,26 @@ def test_scene_clear_keeps_root_and_settings_and_deletes_the_rest(mgr):
     assert s.GetAnimationEvaluator() is None
     s.SetAnimationEvaluator(evaluator)
     assert s.GetAnimationEvaluator() == evaluator
+
+
+def test_references_between_documents(mgr):
+    a, b, c = (ekz.EkzDocument.Create(mgr, name) for name in "ABC")
+    node = Node.Create(a, "n")
+    material = ekz.EkzSurfaceMaterial.Create(b, "mat")
+    node.ConnectSrcObject(material)
+    # Found through a member document too.
+    sub = ekz.EkzDocument.Create(a, "sub")
+    Node.Create(sub, "deep").ConnectSrcObject(Node.Create(c, "far"))
+    docs, objects = ekz.EkzDocumentArray(), ekz.EkzObjectArray()
+    assert a.GetReferencedDocuments(docs) == 2 and sorted(d.GetName() for d in docs) == ["B", "C"]
+    assert b.GetReferencingDocuments(docs) == 1 and docs[0] == a
+    assert a.GetReferencedObjects(b, objects) == 1 and objects[0] == material
+    assert b.GetReferencingObjects(a, objects) == 1 and objects[0] == node
+    assert a.GetReferencedObjects(None, objects) == 0 and objects.GetCount() == 0
+    assert b.GetReferencedDocuments(docs) == 0
+    material.Destroy()
+    assert a.GetReferencedDocuments(docs) == 1
+    with pytest.raises(TypeError):
+        a.GetReferencedDocuments(None)
+    a.ConnectVideos()
+    assert a.GetMemberCount(ekz.EkzVideo.ClassId) == 0

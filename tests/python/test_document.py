@@ -115,8 +115,14 @@ def test_document_info_members_and_replacement(mgr):
     fresh = ekz.EkzDocumentInfo.Create(mgr, "Fresh")
     d.SetDocumentInfo(fresh)
     assert ekz.isdeleted(info) and d.GetDocumentInfo() == fresh
+    fresh.mTitle = "Fresh"
+    views = [fresh.mTitle, fresh.Url, fresh.LastSaved_DateTime_GMT]
     d.Clear()
     assert ekz.isdeleted(fresh) and d.GetDocumentInfo() is None
+    # The member views went with their object: reading one raises instead of reading freed memory.
+    assert all(ekz.isdeleted(v) for v in views)
+    with pytest.raises(RuntimeError):
+        str(views[0])
 
 
 def test_collections_plain_and_exclusive(mgr):

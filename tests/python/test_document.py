@@ -226,3 +226,17 @@ def test_references_between_documents(mgr):
         a.GetReferencedDocuments(None)
     a.ConnectVideos()
     assert a.GetMemberCount(ekz.EkzVideo.ClassId) == 0
+
+
+def test_an_evaluator_or_stack_of_another_scene_is_forgotten_once_destroyed(mgr):
+    s, other = ekz.EkzScene.Create(mgr, "S"), ekz.EkzScene.Create(mgr, "Other")
+    node = Node.Create(s, "n")
+    s.GetRootNode().AddChild(node)
+    s.SetAnimationEvaluator(other.GetAnimationEvaluator())
+    s.SetCurrentAnimationStack(ekz.EkzAnimStack.Create(other, "Foreign"))
+    other.Destroy()
+    # Evaluating goes through the scene's evaluator; the scene no longer points at freed memory.
+    node.EvaluateGlobalTransform()
+    assert s.GetAnimationEvaluator() is None and s.GetCurrentAnimationStack() is None
+    s.CreateAnimStack("Own")
+    assert s.GetCurrentAnimationStack().GetName() == "Own"

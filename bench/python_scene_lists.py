@@ -6,9 +6,8 @@ Run with the module on the path: PYTHONPATH=build/python /usr/bin/python3 bench/
 Pass sizes as arguments to run others (the largest takes a few minutes).
 """
 import sys
-import time
-
 import ekz
+from python_timing import best
 
 SIZES = (10_000, 100_000, 1_000_000)
 ROUNDS = 3
@@ -48,24 +47,15 @@ def by_list(items):
     return seen
 
 
-def best(function, argument):
-    times = []
-    for _ in range(ROUNDS):
-        start = time.perf_counter()
-        result = function(argument)
-        times.append(time.perf_counter() - start)
-    return min(times), result
-
-
 def main(sizes):
     previous = None
     for count in sizes:
         manager = ekz.EkzManager.Create()
         scene = build(manager, count)
         items = list(range(count))
-        node_time, node_seen = best(by_node, scene)
-        member_time, member_seen = best(by_member, scene)
-        list_time, list_seen = best(by_list, items)
+        node_time, node_seen = best(by_node, scene, ROUNDS)
+        member_time, member_seen = best(by_member, scene, ROUNDS)
+        list_time, list_seen = best(by_list, items, ROUNDS)
         assert node_seen == member_seen == list_seen == count
         line = "%9d nodes: GetNode %.4f s (ratio %.1f), GetMember %.4f s (ratio %.1f), list %.4f s" % (
             count, node_time, node_time / list_time, member_time, member_time / list_time, list_time)

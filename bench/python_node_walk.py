@@ -4,9 +4,8 @@ same walk over nested Python lists of tuples, and prints the time of each and th
 Run with the module on the path: PYTHONPATH=build/python /usr/bin/python3 bench/python_node_walk.py
 """
 import sys
-import time
-
 import ekz
+from python_timing import best
 
 NODES = 100_000
 BRANCHING = 10
@@ -59,20 +58,11 @@ def walk_lists(root):
     return total
 
 
-def best(function, argument):
-    times = []
-    for _ in range(ROUNDS):
-        start = time.perf_counter()
-        result = function(argument)
-        times.append(time.perf_counter() - start)
-    return min(times), result
-
-
 def main():
     manager = ekz.EkzManager.Create()
     root, mirror = build(manager)
-    node_time, node_sum = best(walk_nodes, root)
-    list_time, list_sum = best(walk_lists, mirror)
+    node_time, node_sum = best(walk_nodes, root, ROUNDS)
+    list_time, list_sum = best(walk_lists, mirror, ROUNDS)
     assert node_sum == list_sum
     print("nodes %.4f s, lists %.4f s, ratio %.1f" % (node_time, list_time, node_time / list_time))
     manager.Destroy()

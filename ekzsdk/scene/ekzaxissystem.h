@@ -4,6 +4,9 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
 
+class EkzNode;
+class EkzScene;
+
 // The axis convention of a scene: the world axis that points up, the one that points to the
 // front and the remaining (coordinate) axis, each with a direction sign. With c, u and f the
 // three signed unit vectors, the system is right-handed when c x u = f and left-handed when
@@ -88,6 +91,17 @@ public:
     // Z for the negative direction, each axis once. False, with pAxisSystem untouched, for any
     // other text.
     static bool ParseAxisSystem(const char* pText, EkzAxisSystem& pAxisSystem);
+
+    // Carries the scene from the axis system its global settings record into this one: the root
+    // node's children and the poses take the axis change, and the settings then record this
+    // system. Nothing for a null scene or one already in this system.
+    void ConvertScene(EkzScene* pScene) const;
+    // The same for the children of a conversion root node (one whose name contains "Ekz_Root");
+    // any other node is refused.
+    void ConvertScene(EkzScene* pScene, EkzNode* pEkzRoot) const;
+    // The children of the node, from pFrom into this system. Nothing for a null node or equal
+    // systems.
+    void ConvertChildren(EkzNode* pRoot, const EkzAxisSystem& pFrom) const;
 
     // Built when the library is loaded, in this order. Equal pairs stay separate objects.
     static const EkzAxisSystem TuvoZUp;

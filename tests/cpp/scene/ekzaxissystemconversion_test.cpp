@@ -1,0 +1,112 @@
+#include "ekzsdk/scene/ekzaxissystem.h"
+
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzmatrix.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class EkzAxisSystemConversionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = EkzManager::Create();
+        mScene = EkzScene::Create(mManager, "Scene");
+        EkzNode* lRoot = mScene->GetRootNode();
+        for (const char* lName : {"a", "b", "c"})
+            mNodes.push_back(EkzNode::Create(mScene, lName));
+        lRoot->AddChild(mNodes[0]);
+        mNodes[0]->AddChild(mNodes[1]);
+        lRoot->AddChild(mNodes[2]);
+        mNodes[0]->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
+        mNodes[0]->LclRotation.Set(EkzDouble3(10.0, 20.0, 30.0));
+        mNodes[0]->LclScaling.Set(EkzDouble3(2.0, 2.0, 2.0));
+        mNodes[1]->LclTranslation.Set(EkzDouble3(4.0, 5.0, 6.0));
+        mNodes[2]->LclScaling.Set(EkzDouble3(1.0, 3.0, 1.0));
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    static EkzAMatrix LocalOf(EkzNode* pNode)
+    {
+        const EkzDouble3 lT = pNode->LclTranslation.Get();
+        const EkzDouble3 lR = pNode->LclRotation.Get();
+        const EkzDouble3 lS = pNode->LclScaling.Get();
+        return EkzAMatrix(EkzVector4(lT[0], lT[1], lT[2]), EkzVector4(lR[0], lR[1], lR[2]),
+                          EkzVector4(lS[0], lS[1], lS[2]));
+    }
+    static void ExpectNear(const EkzAMatrix& pLeft, const EkzAMatrix& pRight)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(pLeft.Get(r, c), pRight.Get(r, c), 1e-9) << r << "," << c;
+    }
+
+    EkzManager* mManager = nullptr;
+    EkzScene* mScene = nullptr;
+    std::vector<EkzNode*> mNodes;
+};
+} // namespace
+
+TEST_F(EkzAxisSystemConversionTest, RootChildrenTakeTheChangeAndComeBack)
+{
+    const EkzAxisSystem lOwn = mScene->GetGlobalSettings().GetAxisSystem();
+    ASSERT_NE(lOwn, EkzAxisSystem::TuvoZUp);
+    std::vector<EkzAMatrix> lBefore;
+    for (EkzNode* lNode : mNodes)
+        lBefore.push_back(LocalOf(lNode));
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::TuvoZUp);
+    // The world places of the top-level nodes change; a grandchild keeps its local transform.
+    EXPECT_NE(LocalOf(mNodes[0]).GetT(), lBefore[0].GetT());
+    ExpectNear(LocalOf(mNodes[1]), lBefore[1]);
+    lOwn.ConvertScene(mScene);
+    for (size_t i = 0; i < mNodes.size(); ++i)
+        ExpectNear(LocalOf(mNodes[i]), lBefore[i]);
+}
+
+TEST_F(EkzAxisSystemConversionTest, NullsEqualSystemsAndPlainNodesConvertNothing)
+{
+    const EkzAMatrix lBefore = LocalOf(mNodes[0]);
+    const EkzAxisSystem lOwn = mScene->GetGlobalSettings().GetAxisSystem();
+    EkzAxisSystem::TuvoZUp.ConvertScene(nullptr);
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene, nullptr);
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene, mNodes[0]);
+    EkzAxisSystem::TuvoZUp.ConvertChildren(nullptr, lOwn);
+    EkzAxisSystem::TuvoZUp.ConvertChildren(mScene->GetRootNode(), EkzAxisSystem::TuvoZUp);
+    lOwn.ConvertScene(mScene);
+    ExpectNear(LocalOf(mNodes[0]), lBefore);
+    EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), lOwn);
+}
+
+TEST_F(EkzAxisSystemConversionTest, ConversionRootChildrenAndPosesTakeTheChange)
+{
+    EkzNode* lConversionRoot = EkzNode::Create(mScene, "Ekz_Root");
+    mScene->GetRootNode()->AddChild(lConversionRoot);
+    EkzNode* lUnder = EkzNode::Create(mScene, "under");
+    lConversionRoot->AddChild(lUnder);
+    lUnder->LclTranslation.Set(EkzDouble3(0.0, 1.0, 0.0));
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene, lConversionRoot);
+    EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::TuvoZUp);
+    EXPECT_NE(LocalOf(lUnder).GetT(), EkzVector4(0.0, 1.0, 0.0));
+
+    EkzPose* lPose = EkzPose::Create(mScene, "Pose");
+    const EkzMatrix lGlobal(EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    ASSERT_EQ(lPose->Add(mNodes[1], lGlobal, false), 0);
+    ASSERT_EQ(lPose->Add(mNodes[0], lGlobal, true), 1);
+    ASSERT_EQ(lPose->Add(lUnder, lGlobal, true), 2);
+    EkzAxisSystem::OpenGL.ConvertScene(mScene);
+    EXPECT_NE(lPose->GetMatrix(0), lGlobal);
+    EXPECT_NE(lPose->GetMatrix(1), lGlobal);
+    // A local matrix below the top level stays as it was.
+    EXPECT_EQ(lPose->GetMatrix(2), lGlobal);
+}

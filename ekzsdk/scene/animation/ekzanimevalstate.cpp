@@ -1,0 +1,219 @@
+#include "ekzsdk/scene/animation/ekzanimevalstate.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+namespace
+{
+EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)
+{
+    const EkzObject* lObject = pProperty.IsValid() ? pProperty.GetEkzObject() : nullptr;
+    return lObject ? lObject->GetUniqueID() : 0;
+}
+} // namespace
+
+EkzNodeEvalState::EkzNodeEvalState(EkzNode* pNode)
+    : mEvaluated(false), mLocalTranslation(0.0, 0.0, 0.0, 0.0), mLocalRotation(0.0, 0.0, 0.0, 0.0),
+      mLocalScaling(0.0, 0.0, 0.0, 0.0), mNodeTransform(pNode ? &pNode->GetTransform() : nullptr),
+      mOwnerId(pNode ? pNode->GetUniqueID() : 0)
+{
+    mLocalTransform.SetIdentity();
+    mGlobalTransform.SetIdentity();
+}
+
+EkzPropertyEvalState::EkzPropertyEvalState(EkzProperty& pProperty)
+    : mCurrentValue(nullptr), mOwnerId(OwnerIdOf(pProperty))
+{
+    if (pProperty.IsValid())
+        mCurrentValue = EkzPropertyValue::Create(nullptr, pProperty.GetPropertyDataType().GetType());
+}
+
+EkzPropertyEvalState::~EkzPropertyEvalState()
+{
+    if (mCurrentValue)
+        mCurrentValue->Destroy();
+}
+
+EkzAnimCurveNode* FindAnimCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)
+{
+    if (!pAnimLayer || !pProperty.IsValid())
+        return nullptr;
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId);
+    const int lCount = pProperty.GetSrcObjectCount(lNodes);
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzAnimCurveNode* lNode = static_cast<EkzAnimCurveNode*>(pProperty.GetSrcObject(lNodes, i));
+        if (lNode && pAnimLayer->IsMember(lNode))
+            return lNode;
+    }
+    return nullptr;
+}
+
+EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE) {}
+
+EkzAnimEvalState::~EkzAnimEvalState()
+{
+    Reset();
+}
+
+void EkzAnimEvalState::Begin(const EkzTime& pTime)
+{
+    mCurrentTime = pTime;
+    for (NodeMap::Iterator lIt = mNodeStates.Begin(); lIt != mNodeStates.End(); ++lIt)
+        lIt->GetValue()->mEvaluated = false;
+    for (PropertyMap::Iterator lIt = mPropertyStates.Begin(); lIt != mPropertyStates.End(); ++lIt)
+        lIt->GetValue()->mEvaluated = false;
+}
+
+EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
+{
+    NodeMap::RecordType* lRecord = mNodeStates.Find(pNode);
+    if (lRecord)
+    {
+        EkzNodeEvalState*& lState = lRecord->GetValue();
+        if (pNode && lState->mOwnerId != pNode->GetUniqueID())
+        {
+            // Another node lives where the recorded one did.
+            EkzNodeEvalState* lFresh = EkzNew<EkzNodeEvalState>(pNode);
+            EkzDelete(lState);
+            lState = lFresh;
+        }
+        return lState;
+    }
+    EkzNodeEvalState* lState = EkzNew<EkzNodeEvalState>(pNode);
+    try
+    {
+        mNodeStates.Insert(pNode, lState);
+    }
+    catch (...)
+    {
+        EkzDelete(lState);
+        throw;
+    }
+    return lState;
+}
+
+EkzPropertyEvalState* EkzAnimEvalState::GetPropertyEvalState(EkzProperty& pProperty)
+{
+    PropertyMap::RecordType* lRecord = mPropertyStates.Find(pProperty);
+    if (lRecord)
+    {
+        EkzPropertyEvalState*& lState = lRecord->GetValue();
+        if (lState->mOwnerId != OwnerIdOf(pProperty))
+        {
+            EkzPropertyEvalState* lFresh = EkzNew<EkzPropertyEvalState>(pProperty);
+            EkzDelete(lState);
+            lState = lFresh;
+        }
+        return lState;
+    }
+    EkzPropertyEvalState* lState = EkzNew<EkzPropertyEvalState>(pProperty);
+    try
+    {
+        mPropertyStates.Insert(pProperty, lState);
+    }
+    catch (...)
+    {
+        EkzDelete(lState);
+        throw;
+    }
+    return lState;
+}
+
+EkzAnimCurveNode* EkzAnimEvalState::GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)
+{
+    LookupMap::RecordType* lRecord = mCurveNodeLookup.Find(pProperty);
+    if (lRecord)
+    {
+        LayerLookup* lLookup = lRecord->GetValue();
+        if (lLookup->mOwnerId != OwnerIdOf(pProperty))
+        {
+            // The lookups of a destroyed object do not carry over to its successor.
+            lLookup->mNodes.Clear();
+            lLookup->mOwnerId = OwnerIdOf(pProperty);
+        }
+        if (auto* lHit = lLookup->mNodes.Find(pAnimLayer))
+            return lHit->GetValue();
+    }
+    EkzAnimCurveNode* lCurveNode = FindAnimCurveNode(pProperty, pAnimLayer);
+    if (!lCurveNode)
+        return nullptr;
+    if (!lRecord)
+    {
+        LayerLookup* lLookup = EkzNew<LayerLookup>();
+        lLookup->mOwnerId = OwnerIdOf(pProperty);
+        try
+        {
+            lRecord = mCurveNodeLookup.Insert(pProperty, lLookup).mFirst;
+        }
+        catch (...)
+        {
+            EkzDelete(lLookup);
+            throw;
+        }
+    }
+    lRecord->GetValue()->mNodes.Insert(pAnimLayer, lCurveNode);
+    return lCurveNode;
+}
+
+void EkzAnimEvalState::Flush(EkzNode* pNode)
+{
+    if (NodeMap::RecordType* lRecord = mNodeStates.Find(pNode))
+        lRecord->GetValue()->mEvaluated = false;
+}
+
+void EkzAnimEvalState::Flush(EkzProperty& pProperty)
+{
+    if (PropertyMap::RecordType* lRecord = mPropertyStates.Find(pProperty))
+        lRecord->GetValue()->mEvaluated = false;
+    if (LookupMap::RecordType* lRecord = mCurveNodeLookup.Find(pProperty))
+    {
+        EkzDelete(lRecord->GetValue());
+        mCurveNodeLookup.Remove(pProperty);
+    }
+}
+
+void EkzAnimEvalState::Reset()
+{
+    mCurrentTime = EKZSDK_TIME_INFINITE;
+    EkzMapDelete(mNodeStates);
+    EkzMapDelete(mPropertyStates);
+    EkzMapDelete(mCurveNodeLookup);
+}
+
+void EkzAnimEvalState::ForgetCurveNode(const EkzAnimCurveNode* pCurveNode)
+{
+    if (!pCurveNode)
+        return;
+    for (LookupMap::Iterator lIt = mCurveNodeLookup.Begin(); lIt != mCurveNodeLookup.End(); ++lIt)
+    {
+        EkzMap<const EkzAnimLayer*, EkzAnimCurveNode*>& lNodes = lIt->GetValue()->mNodes;
+        EkzArray<const EkzAnimLayer*> lGone;
+        for (auto lNode = lNodes.Begin(); lNode != lNodes.End(); ++lNode)
+            if (lNode->GetValue() == pCurveNode)
+                lGone.Add(lNode->GetKey());
+        for (int i = 0; i < lGone.GetCount(); ++i)
+            lNodes.Remove(lGone[i]);
+    }
+}
+
+void EkzAnimEvalState::ForgetLayer(const EkzAnimLayer* pAnimLayer)
+{
+    if (!pAnimLayer)
+        return;
+    for (LookupMap::Iterator lIt = mCurveNodeLookup.Begin(); lIt != mCurveNodeLookup.End(); ++lIt)
+        lIt->GetValue()->mNodes.Remove(pAnimLayer);
+}
+
+void EkzAnimEvalState::ForgetNode(const EkzNode* pNode)
+{
+    if (NodeMap::RecordType* lRecord = mNodeStates.Find(pNode))
+    {
+        EkzDelete(lRecord->GetValue());
+        mNodeStates.Remove(pNode);
+    }
+}

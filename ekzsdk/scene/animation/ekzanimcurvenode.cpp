@@ -104,7 +104,7 @@ void EkzAnimCurveNode::Destruct(bool pRecursive)
     mLastKeyHints = nullptr;
     mLastKeyHintCount = 0;
     ReleaseKFCurveNode();
-    EkzAnimEvaluator::ForgetEverywhere(this);
+    EkzAnimEvalState::ForgetEverywhere(this);
     EkzObject::Destruct(pRecursive);
 }
 

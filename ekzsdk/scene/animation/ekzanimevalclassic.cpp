@@ -132,13 +132,36 @@ void EkzAnimEvalClassic::EvaluateNodeTransform(EkzNodeEvalState* pResult, EkzNod
 {
     if (!pResult || !pNode)
         return;
+    // The parent comes from its own record, evaluated once per time; a parent chain that loops
+    // back to a node being evaluated stops there, as if that node had no parent.
+    EkzNode* lParent = pNode->GetParent();
+    const bool lLoops = mNodesInProgress.Find(pNode) >= 0;
+    const EkzNodeEvalState* lParentState = nullptr;
+    if (lParent && !lLoops && mNodesInProgress.Find(lParent) < 0)
+    {
+        mNodesInProgress.Add(pNode);
+        try
+        {
+            lParentState = GetNodeEvalState(lParent, pTime, pPivotSet, pApplyTarget, false);
+        }
+        catch (...)
+        {
+            mNodesInProgress.RemoveLast();
+            throw;
+        }
+        mNodesInProgress.RemoveLast();
+    }
     // Static values, pivots and limits, as the node evaluates itself.
-    pNode->EvaluateLocalTransform(pTime, pPivotSet, pApplyTarget, true);
+    if (lParentState)
+        pNode->ComputeGlobalTransform(&lParentState->mGlobalTransform, lParentState->mLocalScaling, pPivotSet);
+    else
+        pNode->ComputeGlobalTransform(nullptr, EkzVector4(1.0, 1.0, 1.0, 1.0), pPivotSet);
     pResult->mLocalTranslation = pNode->mLocalTranslationDoF;
     pResult->mLocalRotation = pNode->mLocalRotationDoF;
     pResult->mLocalScaling = pNode->mLocalScaling;
-    pResult->mLocalTransform = pNode->mLocalTransform;
     pResult->mGlobalTransform = pNode->mGlobalTransform;
+    pResult->mLocalTransform =
+        lParentState ? lParentState->mGlobalTransform.Inverse() * pNode->mGlobalTransform : pNode->mGlobalTransform;
     pResult->mNodeTransform = &pNode->GetTransform();
     pResult->mEvaluated = true;
 }

@@ -38,6 +38,8 @@ private:
     // Grows to exactly pCount when smaller; never shrinks.
     static void Grow(double*& pValues, int& pCapacity, int pCount);
 
+    // Nodes whose parents are being evaluated, so that parent chains that loop end.
+    EkzArray<EkzNode*> mNodesInProgress;
     double* mPropertyValues;
     int mPropertyValueCapacity;
     double* mLayerValues;

@@ -7,8 +7,25 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace
 {
+// Every live cache, so that a destroyed curve node, layer or node leaves all of them.
+std::mutex& LiveMutex()
+{
+    static std::mutex sMutex;
+    return sMutex;
+}
+
+std::vector<EkzAnimEvalState*>& LiveStates()
+{
+    static std::vector<EkzAnimEvalState*> sLive;
+    return sLive;
+}
+
 EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)
 {
     const EkzObject* lObject = pProperty.IsValid() ? pProperty.GetEkzObject() : nullptr;
@@ -53,11 +70,42 @@ EkzAnimCurveNode* FindAnimCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimL
     return nullptr;
 }
 
-EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE) {}
+EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE)
+{
+    std::lock_guard<std::mutex> lLock(LiveMutex());
+    LiveStates().push_back(this);
+}
 
 EkzAnimEvalState::~EkzAnimEvalState()
 {
+    {
+        std::lock_guard<std::mutex> lLock(LiveMutex());
+        std::vector<EkzAnimEvalState*>& lLive = LiveStates();
+        lLive.erase(std::remove(lLive.begin(), lLive.end(), this), lLive.end());
+    }
     Reset();
+}
+
+void EkzAnimEvalState::ForgetEverywhere(const EkzObject* pObject)
+{
+    if (!pObject)
+        return;
+    const EkzClassId lClass = pObject->GetClassId();
+    const bool lCurveNode = lClass.Is(EkzAnimCurveNode::ClassId);
+    const bool lLayer = lClass.Is(EkzAnimLayer::ClassId);
+    const bool lNode = lClass.Is(EkzNode::ClassId);
+    if (!lCurveNode && !lLayer && !lNode)
+        return;
+    std::lock_guard<std::mutex> lLock(LiveMutex());
+    for (EkzAnimEvalState* lState : LiveStates())
+    {
+        if (lCurveNode)
+            lState->ForgetCurveNode(static_cast<const EkzAnimCurveNode*>(pObject));
+        if (lLayer)
+            lState->ForgetLayer(static_cast<const EkzAnimLayer*>(pObject));
+        if (lNode)
+            lState->ForgetNode(static_cast<const EkzNode*>(pObject));
+    }
 }
 
 void EkzAnimEvalState::Begin(const EkzTime& pTime)

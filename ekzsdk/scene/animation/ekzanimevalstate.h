@@ -87,17 +87,19 @@ public:
     void Flush(EkzProperty& pProperty);
     void Reset();
 
-    // Drops the lookup entries that hand out the curve node, or that are kept for the layer.
-    void ForgetCurveNode(const EkzAnimCurveNode* pCurveNode);
-    void ForgetLayer(const EkzAnimLayer* pAnimLayer);
-    // Drops the node's record.
-    void ForgetNode(const EkzNode* pNode);
+    // Drops, from every live cache, the lookups that hand out a curve node or are kept for a
+    // layer being destroyed, or a destroyed node's record.
+    static void ForgetEverywhere(const EkzObject* pObject);
 
     int GetNodeStateCount() const { return mNodeStates.GetSize(); }
     int GetPropertyStateCount() const { return mPropertyStates.GetSize(); }
     int GetCurveNodeLookupCount() const { return mCurveNodeLookup.GetSize(); }
 
 private:
+    void ForgetCurveNode(const EkzAnimCurveNode* pCurveNode);
+    void ForgetLayer(const EkzAnimLayer* pAnimLayer);
+    void ForgetNode(const EkzNode* pNode);
+
     struct LayerLookup
     {
         EkzUInt64 mOwnerId;

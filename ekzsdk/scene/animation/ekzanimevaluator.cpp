@@ -7,76 +7,18 @@
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
 
 EkzClassId EkzAnimEvaluator::ClassId;
 EkzObjectCreateProc EkzAnimEvaluator::Allocate = nullptr;
 
-namespace
-{
-// Every live evaluator, so that a destroyed curve node or layer leaves all their lookups.
-std::mutex& LiveMutex()
-{
-    static std::mutex sMutex;
-    return sMutex;
-}
-
-std::vector<EkzAnimEvaluator*>& LiveEvaluators()
-{
-    static std::vector<EkzAnimEvaluator*> sLive;
-    return sLive;
-}
-} // namespace
-
 EkzAnimEvaluator::EkzAnimEvaluator(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mEvalState(nullptr)
 {
-    Register();
 }
 
 EkzAnimEvaluator::~EkzAnimEvaluator()
 {
-    Unregister();
     EkzDelete(mEvalState);
-}
-
-void EkzAnimEvaluator::Register()
-{
-    std::lock_guard<std::mutex> lLock(LiveMutex());
-    LiveEvaluators().push_back(this);
-}
-
-void EkzAnimEvaluator::Unregister()
-{
-    std::lock_guard<std::mutex> lLock(LiveMutex());
-    std::vector<EkzAnimEvaluator*>& lLive = LiveEvaluators();
-    lLive.erase(std::remove(lLive.begin(), lLive.end(), this), lLive.end());
-}
-
-void EkzAnimEvaluator::ForgetEverywhere(const EkzObject* pObject)
-{
-    if (!pObject)
-        return;
-    const bool lCurveNode = pObject->GetClassId().Is(EkzAnimCurveNode::ClassId);
-    const bool lLayer = pObject->GetClassId().Is(EkzAnimLayer::ClassId);
-    const bool lNode = pObject->GetClassId().Is(EkzNode::ClassId);
-    if (!lCurveNode && !lLayer && !lNode)
-        return;
-    std::lock_guard<std::mutex> lLock(LiveMutex());
-    for (EkzAnimEvaluator* lEvaluator : LiveEvaluators())
-    {
-        EkzAnimEvalState* lState = lEvaluator->mEvalState;
-        if (!lState)
-            continue;
-        if (lCurveNode)
-            lState->ForgetCurveNode(static_cast<const EkzAnimCurveNode*>(pObject));
-        if (lLayer)
-            lState->ForgetLayer(static_cast<const EkzAnimLayer*>(pObject));
-        if (lNode)
-            lState->ForgetNode(static_cast<const EkzNode*>(pObject));
-    }
 }
 
 EkzClassId EkzAnimEvaluator::GetClassId() const
@@ -103,11 +45,8 @@ void EkzAnimEvaluator::Destruct(bool pRecursive)
     EkzScene* lScene = GetScene();
     if (lScene && lScene->GetAnimationEvaluator() == this)
         lScene->SetAnimationEvaluator(nullptr);
-    {
-        std::lock_guard<std::mutex> lLock(LiveMutex());
-        EkzDelete(mEvalState);
-        mEvalState = nullptr;
-    }
+    EkzDelete(mEvalState);
+    mEvalState = nullptr;
     EkzObject::Destruct(pRecursive);
 }
 

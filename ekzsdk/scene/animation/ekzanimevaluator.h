@@ -61,10 +61,6 @@ public:
     EkzPropertyEvalState* GetPropertyEvalState(EkzProperty& pProperty, const EkzTime& pTime,
                                                bool pForceEval = false);
 
-    // Drops what every live evaluator caches for an object being destroyed: a node's record,
-    // lookups handing out a curve node or kept for a layer.
-    static void ForgetEverywhere(const EkzObject* pObject);
-
 protected:
     EkzAnimEvaluator(EkzManager& pManager, const char* pName);
     ~EkzAnimEvaluator() override;
@@ -77,9 +73,6 @@ protected:
                                        const EkzTime& pTime) = 0;
 
 private:
-    void Register();
-    void Unregister();
-
     EkzAnimEvalState* mEvalState;
 };
 

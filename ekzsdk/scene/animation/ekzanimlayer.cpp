@@ -60,7 +60,7 @@ void EkzAnimLayer::ConstructProperties(bool pForceSet)
 
 void EkzAnimLayer::Destruct(bool pRecursive)
 {
-    EkzAnimEvaluator::ForgetEverywhere(this);
+    EkzAnimEvalState::ForgetEverywhere(this);
     EkzCollection::Destruct(pRecursive);
 }
 

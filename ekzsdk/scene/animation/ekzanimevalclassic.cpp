@@ -108,7 +108,8 @@ void EkzAnimEvalClassic::EvaluatePropertyValue(EkzPropertyEvalState* pResult, Ek
             EkzAnimLayer* lLayer = static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(lLayers, i));
             if (!lLayer || lLayer->Mute.Get())
                 continue;
-            EkzAnimCurveNode* lCurveNode = pProperty.GetCurveNode(lLayer, false);
+            // This evaluator's own lookup: the property's would find its scene's evaluator again.
+            EkzAnimCurveNode* lCurveNode = GetPropertyCurveNode(pProperty, lLayer);
             if (!lCurveNode)
                 continue;
             memset(mPropertyValues, 0, sizeof(double) * static_cast<size_t>(lCount));

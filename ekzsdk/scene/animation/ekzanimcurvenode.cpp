@@ -8,6 +8,7 @@
 #include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -617,4 +618,58 @@ bool EkzAnimCurveNode::EvaluateChannels(EkzAnimCurveNode* pCurveNode, double* pD
         return false;
     pCurveNode->Evaluate(pData, pTime);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves of a stack.
+
+namespace
+{
+void AppendCurves(EkzAnimCurveNode* pNode, EkzArray<EkzAnimCurve*>& pCurves)
+{
+    const unsigned int lChannels = pNode->GetChannelsCount();
+    for (unsigned int c = 0; c < lChannels; ++c)
+    {
+        const int lCount = pNode->GetCurveCount(c);
+        for (int i = 0; i < lCount; ++i)
+            if (EkzAnimCurve* lCurve = pNode->GetCurve(c, static_cast<unsigned int>(i)))
+                pCurves.Add(lCurve);
+    }
+}
+} // namespace
+
+void GetAllAnimCurves(EkzAnimStack* pAnimStack, EkzArray<EkzAnimCurve*>& pCurves)
+{
+    if (!pAnimStack)
+        return;
+    pCurves.Clear();
+    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
+    for (int l = 0, lLayerCount = pAnimStack->RootProperty.GetSrcObjectCount(lLayers); l < lLayerCount; ++l)
+    {
+        EkzObject* lLayer = pAnimStack->RootProperty.GetSrcObject(lLayers, l);
+        const int lNodeCount = lLayer->RootProperty.GetSrcObjectCount(NodeCriteria());
+        for (int n = 0; n < lNodeCount; ++n)
+            AppendCurves(static_cast<EkzAnimCurveNode*>(lLayer->RootProperty.GetSrcObject(NodeCriteria(), n)),
+                         pCurves);
+    }
+}
+
+void GetAllAnimCurves(EkzObject* pObj, EkzAnimStack* pAnimStack, EkzArray<EkzAnimCurve*>& pCurves)
+{
+    if (!pObj || !pAnimStack)
+        return;
+    pCurves.Clear();
+    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
+    pObj->RootProperty.BeginCreateOrFindProperty();
+    for (int l = 0, lLayerCount = pAnimStack->RootProperty.GetSrcObjectCount(lLayers); l < lLayerCount; ++l)
+    {
+        EkzAnimLayer* lLayer = static_cast<EkzAnimLayer*>(pAnimStack->RootProperty.GetSrcObject(lLayers, l));
+        for (EkzProperty lProperty = pObj->RootProperty.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = pObj->RootProperty.GetNextDescendent(lProperty))
+        {
+            if (EkzAnimCurveNode* lNode = lProperty.GetCurveNode(lLayer, false))
+                AppendCurves(lNode, pCurves);
+        }
+    }
+    pObj->RootProperty.EndCreateOrFindProperty();
 }

@@ -152,4 +152,10 @@ private:
     int mLastKeyHintCount;
 };
 
+// Every curve of every channel of every curve node of every layer of the stack, in that order;
+// a curve reached twice is listed twice. The array is emptied first.
+void GetAllAnimCurves(EkzAnimStack* pAnimStack, EkzArray<EkzAnimCurve*>& pCurves);
+// The same, limited to the curve nodes of the object's properties.
+void GetAllAnimCurves(EkzObject* pObj, EkzAnimStack* pAnimStack, EkzArray<EkzAnimCurve*>& pCurves);
+
 #endif

@@ -359,3 +359,34 @@ TEST_F(EkzAnimCurveNodeTest, QuaternionModeEvaluatesThroughTheLegacyNode)
     EXPECT_NEAR(lValues[1], 0.0, 1e-6);
     EXPECT_NEAR(lValues[2], 45.0, 1e-3);
 }
+
+TEST_F(EkzAnimCurveNodeTest, AllCurvesOfAStackInLayerNodeAndChannelOrder)
+{
+    EkzAnimLayer* lUpper = EkzAnimLayer::Create(mStack, "upper");
+    EkzAnimCurve* lTX = mNode->LclTranslation.GetCurve(mLayer, "X", true);
+    EkzAnimCurve* lTZ = mNode->LclTranslation.GetCurve(mLayer, "Z", true);
+    EkzAnimCurve* lRY = mNode->LclRotation.GetCurve(lUpper, "Y", true);
+    EkzNode* lOther = EkzNode::Create(mScene, "other");
+    EkzAnimCurve* lOtherX = lOther->LclScaling.GetCurve(mLayer, "X", true);
+    ASSERT_TRUE(lTX && lTZ && lRY && lOtherX);
+
+    EkzArray<EkzAnimCurve*> lCurves;
+    lCurves.Add(nullptr);
+    GetAllAnimCurves(mStack, lCurves);
+    ASSERT_EQ(lCurves.GetCount(), 4);
+    EXPECT_EQ(lCurves[0], lTX);
+    EXPECT_EQ(lCurves[1], lTZ);
+    EXPECT_EQ(lCurves[2], lOtherX);
+    EXPECT_EQ(lCurves[3], lRY);
+
+    GetAllAnimCurves(mNode, mStack, lCurves);
+    ASSERT_EQ(lCurves.GetCount(), 3);
+    EXPECT_EQ(lCurves[0], lTX);
+    EXPECT_EQ(lCurves[1], lTZ);
+    EXPECT_EQ(lCurves[2], lRY);
+
+    GetAllAnimCurves(static_cast<EkzAnimStack*>(nullptr), lCurves);
+    EXPECT_EQ(lCurves.GetCount(), 3);
+    GetAllAnimCurves(nullptr, mStack, lCurves);
+    EXPECT_EQ(lCurves.GetCount(), 3);
+}

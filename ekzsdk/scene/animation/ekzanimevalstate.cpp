@@ -8,6 +8,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <mutex>
 #include <vector>
 
@@ -117,25 +118,27 @@ void EkzAnimEvalState::Begin(const EkzTime& pTime)
         lIt->GetValue()->mEvaluated = false;
 }
 
-EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
+// The key's record; a new one when there is none, or when the recorded owner is gone and
+// another object lives where it did.
+template <typename Map, typename Key, typename Source>
+typename Map::ValueType EkzAnimEvalState::FindOrMake(Map& pMap, const Key& pKey, Source& pSource, EkzUInt64 pOwnerId)
 {
-    NodeMap::RecordType* lRecord = mNodeStates.Find(pNode);
-    if (lRecord)
+    typedef typename std::remove_pointer<typename Map::ValueType>::type State;
+    if (typename Map::RecordType* lRecord = pMap.Find(pKey))
     {
-        EkzNodeEvalState*& lState = lRecord->GetValue();
-        if (pNode && lState->mOwnerId != pNode->GetUniqueID())
+        State*& lState = lRecord->GetValue();
+        if (lState->mOwnerId != pOwnerId)
         {
-            // Another node lives where the recorded one did.
-            EkzNodeEvalState* lFresh = EkzNew<EkzNodeEvalState>(pNode);
+            State* lFresh = EkzNew<State>(pSource);
             EkzDelete(lState);
             lState = lFresh;
         }
         return lState;
     }
-    EkzNodeEvalState* lState = EkzNew<EkzNodeEvalState>(pNode);
+    State* lState = EkzNew<State>(pSource);
     try
     {
-        mNodeStates.Insert(pNode, lState);
+        pMap.Insert(pKey, lState);
     }
     catch (...)
     {
@@ -145,31 +148,14 @@ EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
     return lState;
 }
 
+EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
+{
+    return FindOrMake(mNodeStates, static_cast<const EkzNode*>(pNode), pNode, pNode ? pNode->GetUniqueID() : 0);
+}
+
 EkzPropertyEvalState* EkzAnimEvalState::GetPropertyEvalState(EkzProperty& pProperty)
 {
-    PropertyMap::RecordType* lRecord = mPropertyStates.Find(pProperty);
-    if (lRecord)
-    {
-        EkzPropertyEvalState*& lState = lRecord->GetValue();
-        if (lState->mOwnerId != OwnerIdOf(pProperty))
-        {
-            EkzPropertyEvalState* lFresh = EkzNew<EkzPropertyEvalState>(pProperty);
-            EkzDelete(lState);
-            lState = lFresh;
-        }
-        return lState;
-    }
-    EkzPropertyEvalState* lState = EkzNew<EkzPropertyEvalState>(pProperty);
-    try
-    {
-        mPropertyStates.Insert(pProperty, lState);
-    }
-    catch (...)
-    {
-        EkzDelete(lState);
-        throw;
-    }
-    return lState;
+    return FindOrMake(mPropertyStates, pProperty, pProperty, OwnerIdOf(pProperty));
 }
 
 EkzAnimCurveNode* EkzAnimEvalState::GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)

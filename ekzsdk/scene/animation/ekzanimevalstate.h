@@ -96,6 +96,8 @@ public:
     int GetCurveNodeLookupCount() const { return mCurveNodeLookup.GetSize(); }
 
 private:
+    template <typename Map, typename Key, typename Source>
+    static typename Map::ValueType FindOrMake(Map& pMap, const Key& pKey, Source& pSource, EkzUInt64 pOwnerId);
     void ForgetCurveNode(const EkzAnimCurveNode* pCurveNode);
     void ForgetLayer(const EkzAnimLayer* pAnimLayer);
     void ForgetNode(const EkzNode* pNode);

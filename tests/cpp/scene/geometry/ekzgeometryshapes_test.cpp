@@ -269,13 +269,14 @@ TEST_F(EkzGeometryShapesTest, AnimatedShapesRenameTheirCurveNodes)
     EkzBlendShape* lBlendShape = AddBlendShape(lGeometry, {{"Smile"}});
     EkzScene* lScene = PlaceInScene(lGeometry, {"take"});
     EkzAnimLayer* lLayer = EkzAnimLayer::Create(EkzAnimStack::Create(lScene, "other"), "layer");
-    EkzAnimStack* lTake = static_cast<EkzAnimStack*>(lScene->RootProperty.GetSrcObject(0));
+    EkzAnimStack* lTake = nullptr;
     for (int i = 0; i < lScene->RootProperty.GetSrcObjectCount(); ++i)
     {
         EkzObject* lSource = lScene->RootProperty.GetSrcObject(i);
         if (lSource->GetClassId().Is(EkzAnimStack::ClassId) && std::string(lSource->GetName()) == "take")
             lTake = static_cast<EkzAnimStack*>(lSource);
     }
+    ASSERT_NE(lTake, nullptr);
     EkzAnimLayer* lTakeLayer = static_cast<EkzAnimLayer*>(lTake->RootProperty.GetSrcObject(0));
     ASSERT_NE(lTakeLayer, nullptr);
     EkzBlendShapeChannel* lChannel = lBlendShape->GetBlendShapeChannel(0);

@@ -37,11 +37,11 @@
 #include "ekzsdk/core/sync/ekzsync.h"
 
 // core
+#include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekztypeids.h"
-#include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzstream.h"
 #include "ekzsdk/core/ekzsymbol.h"
@@ -62,6 +62,7 @@
 #include "ekzsdk/core/ekzxrefmanager.h"
 
 // core/math
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/core/math/ekzvector2.h"
 #include "ekzsdk/core/math/ekzvector4.h"
@@ -97,6 +98,8 @@
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/fileio/ekzstatistics.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekzreader.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
@@ -213,9 +216,10 @@
 #include "ekzsdk/utils/ekzcameramanipulator.h"
 #include "ekzsdk/utils/ekzclonemanager.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
+#include "ekzsdk/utils/ekzlogfile.h"
 #include "ekzsdk/utils/ekzlogmsg.h"
 #include "ekzsdk/utils/ekzmessage.h"
-#include "ekzsdk/utils/ekznamehandler.h"
+#include "ekzsdk/utils/ekznodefinder.h"
 #include "ekzsdk/utils/ekzprocessor.h"
 #include "ekzsdk/utils/ekzprocessorshaderdependency.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
@@ -223,5 +227,6 @@
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"
+#include "ekzsdk/utils/ekzscenerenamer.h"
 
 #endif

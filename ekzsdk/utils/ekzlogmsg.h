@@ -3,10 +3,16 @@
 
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/utils/ekzmessage.h"
 
-// The log message; completed with the scene utilities. For now it holds the message class names
-// and the process-wide table of the word that log lines of each class show before their text.
-class EkzLogMsg
+class EkzLocalization;
+class EkzStatus;
+
+// The log message: a message of the class "EkzLogMsg" or one of its kinds, with a raw text whose
+// {name} placeholders are filled from the message's fields, and an optional message id by which a
+// localization may replace the text. The process-wide prefix table gives the word that log lines
+// of each class show before their text.
+class EkzLogMsg : public EkzMessage
 {
 public:
     static const char sClassName[];
@@ -20,6 +26,31 @@ public:
     static const char sEndOperationClassName[];
     static const char sJournalInformationClassName[];
 
+    // Field names.
+    static const char sRawMessageName[];
+    static const char sIDName[];
+
+    EkzLogMsg();
+    explicit EkzLogMsg(const char* pClassName);
+
+    // New messages from the allocation hooks, owned by the caller until handed to an emitter. A null
+    // text or id is the empty text.
+    static EkzLogMsg* Create(const char* pClassName);
+    static EkzLogMsg* CreateDebugLogMsg(const char* pText, const char* pID);
+    static EkzLogMsg* CreateInfoLogMsg(const char* pText, const char* pID);
+    static EkzLogMsg* CreateWarningLogMsg(const char* pText, const char* pID);
+    static EkzLogMsg* CreateFatalLogMsg(const char* pText, const char* pID);
+    static EkzLogMsg* CreateErrorLogMsg(const char* pText, const char* pID);
+    // The status's message is the raw text.
+    static EkzLogMsg* CreateErrorLogMsg(const EkzStatus& pStatus, const char* pID);
+
+    // The prefix of the message's class; "LOG" without a class or a table entry. Valid until that
+    // entry changes.
+    virtual const char* GetMessagePrefix() const;
+    // The final text into the buffer, always terminated once anything is written; false without a
+    // buffer or a raw text, and when the text was cut to fit.
+    virtual bool Format(char* pBuffer, int pSize, const EkzLocalization* pLocalization = nullptr) const;
+
     // A later prefix for the same class name replaces the earlier one; null counts as empty.
     static void RegisterMessagePrefix(const char* pMessageClassName, const char* pPrefix);
     // Nothing happens when the class name has no entry.
@@ -28,6 +59,12 @@ public:
     typedef EkzMap<EkzString, EkzString, EkzStringCompare> PrefixTable;
     // Class name to prefix, in byte order of the class names.
     static PrefixTable sLogPrefixes;
+
+protected:
+    ~EkzLogMsg() override;
+
+private:
+    static EkzLogMsg* CreateWithText(const char* pClassName, const char* pText, const char* pID);
 };
 
 #endif

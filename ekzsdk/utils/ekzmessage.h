@@ -2,17 +2,31 @@
 #define EKZSDK_UTILS_EKZMESSAGE_H
 
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzstring.h"
 
 // A report handed to an emitter and forgotten: the emitter passes it to its listeners and then
 // destroys it. Always a block from the allocation hooks, made by Create and given back by Destroy.
+// It carries named text fields, one per name; its class is the field sClassName.
 class EkzMessage
 {
 public:
+    static const char sClassName[];
+
     static EkzMessage* Create();
+    static EkzMessage* Create(const char* pClassName);
     // Runs the destructor and frees the block.
     virtual void Destroy();
 
     EkzMessage();
+    explicit EkzMessage(const char* pClassName);
+
+    // The first value added under a name stays; a null text is the empty text.
+    EkzMessage& Add(const char* pFieldName, const char* pValue);
+    // False, and the text unchanged, when the message has no such field.
+    bool Get(const char* pFieldName, EkzString& pValue) const;
+    // The whole class text, or one of its ':'-separated tokens, equals the name.
+    bool IsClass(const char* pClassName) const;
 
 protected:
     virtual ~EkzMessage();
@@ -20,6 +34,8 @@ protected:
 private:
     EkzMessage(const EkzMessage&) = delete;
     EkzMessage& operator=(const EkzMessage&) = delete;
+
+    EkzMap<EkzString, EkzString, EkzStringCompare> mFields;
 };
 
 // Receives the messages of the emitters it is added to. It only borrows a message for the call.
@@ -29,6 +45,9 @@ public:
     virtual ~EkzMessageListener();
     // The message may be null.
     virtual void ReceiveLogMessage(EkzMessage* pMessage) = 0;
+
+    // The local time as "%Y-%m-%d %H:%M:%S" (19 characters) into the buffer of that size.
+    static const char* GetTimeStamp(char* pBuffer, int pSize);
 };
 
 // Passes messages to its listeners in the order they were added. The listeners stay their owners':

@@ -87,6 +87,12 @@ bool EkzOsIsFolder(const EkzStatBuf& pStat)
     return (pStat.st_mode & _S_IFDIR) != 0;
 }
 
+FILE* EkzOsOpenPrivateFile(const char* pPath, bool pTruncate)
+{
+    // Windows gives a new file its folder's access rights; links are not a concern there.
+    return EkzOsOpenFile(pPath, pTruncate ? "wb" : "ab");
+}
+
 bool EkzOsIsLink(const char* pPath)
 {
     WidePath lPath(pPath);
@@ -305,6 +311,28 @@ char* CopyText(const char* pText, size_t pLen)
 FILE* EkzOsOpenFile(const char* pPath, const char* pMode)
 {
     return pPath && pMode ? std::fopen(pPath, pMode) : nullptr;
+}
+
+FILE* EkzOsOpenPrivateFile(const char* pPath, bool pTruncate)
+{
+    if (!pPath || !*pPath)
+        return nullptr;
+    // Not blocking, so that a FIFO planted under the name cannot hang the open.
+    const int lFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (pTruncate ? O_TRUNC : O_APPEND);
+    const int lDescriptor = open(pPath, lFlags, 0600);
+    if (lDescriptor < 0)
+        return nullptr;
+    struct stat lStat;
+    if (fstat(lDescriptor, &lStat) != 0 || !S_ISREG(lStat.st_mode) ||
+        fcntl(lDescriptor, F_SETFL, fcntl(lDescriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+    {
+        close(lDescriptor);
+        return nullptr;
+    }
+    FILE* lFile = fdopen(lDescriptor, pTruncate ? "w" : "a");
+    if (!lFile)
+        close(lDescriptor);
+    return lFile;
 }
 
 bool EkzOsStat(const char* pPath, EkzStatBuf* pStat)

@@ -999,6 +999,11 @@ bool SetFileTime(const char* pFileName, EkzInt64 pAccessTime, EkzInt64 pModifica
     return EkzOsSetFileTime(pFileName, pAccessTime, pModificationTime);
 }
 
+FILE* EkzOpenPrivateFile(const char* pFileName, bool pTruncate)
+{
+    return EkzOsOpenPrivateFile(pFileName, pTruncate);
+}
+
 FILE* EkzOpenTemporaryFile(const char* pFolder, const char* pPrefix, EkzString& pPath)
 {
     pPath.Clear();

@@ -211,4 +211,9 @@ bool SetFileTime(const char* pFileName, EkzInt64 pAccessTime, EkzInt64 pModifica
 // owner-only, and opens it "wb+"; its path comes back with it. Null when none could be made.
 FILE* EkzOpenTemporaryFile(const char* pFolder, const char* pPrefix, EkzString& pPath);
 
+// Opens a file for writing, at its end unless truncated; a new one is readable and writable by
+// the owner only. Null for a symbolic link or anything but a regular file under the name, so
+// that a file of a fixed name in a shared folder cannot be redirected.
+FILE* EkzOpenPrivateFile(const char* pFileName, bool pTruncate);
+
 #endif

@@ -84,3 +84,141 @@ TEST_F(EkzLogMsgPrefixTest, UnregisteringRemovesOnlyThatNameAndFreesItsEntry)
     EXPECT_TRUE(EkzLogMsg::sLogPrefixes.Empty());
     EXPECT_EQ(Live(), 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Messages, fields and formatting.
+
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/utils/ekzlogfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+TEST(EkzLogMsgFieldsTest, TheFirstValueOfANameStaysAndClassesMatchWholeTokens)
+{
+    EkzLogMsg* lMessage = EkzLogMsg::CreateWarningLogMsg("disk full", nullptr);
+    lMessage->Add("a", "x").Add("a", "y").Add("empty", nullptr);
+    EkzString lValue("unchanged");
+    EXPECT_FALSE(lMessage->Get("missing", lValue));
+    EXPECT_STREQ(lValue.Buffer(), "unchanged");
+    EXPECT_TRUE(lMessage->Get("a", lValue));
+    EXPECT_STREQ(lValue.Buffer(), "x");
+    EXPECT_TRUE(lMessage->Get("empty", lValue));
+    EXPECT_STREQ(lValue.Buffer(), "");
+    EXPECT_TRUE(lMessage->Get(EkzLogMsg::sIDName, lValue));
+    EXPECT_STREQ(lValue.Buffer(), "");
+    const char* lYes[] = {"EkzLogMsg:Warning", "EkzLogMsg", "Warning"};
+    for (const char* lName : lYes)
+        EXPECT_TRUE(lMessage->IsClass(lName)) << lName;
+    const char* lNo[] = {"EkzLog", "EkzLogMsg:", "warning", ""};
+    for (const char* lName : lNo)
+        EXPECT_FALSE(lMessage->IsClass(lName)) << lName;
+    lMessage->Destroy();
+
+    EkzMessage* lPlain = EkzMessage::Create();
+    EXPECT_TRUE(lPlain->IsClass(""));
+    lPlain->Destroy();
+
+    EkzStatus lStatus;
+    lStatus.SetCode(EkzStatus::eFailure, "bad %d", 7);
+    EkzLogMsg* lError = EkzLogMsg::CreateErrorLogMsg(lStatus, "id");
+    EXPECT_TRUE(lError->Get(EkzLogMsg::sRawMessageName, lValue));
+    EXPECT_STREQ(lValue.Buffer(), "bad 7");
+    lError->Destroy();
+}
+
+TEST(EkzLogMsgFieldsTest, FormattingFillsPlaceholdersAndCutsToTheBuffer)
+{
+    struct Case
+    {
+        const char* mRaw;
+        int mSize;
+        bool mResult;
+        const char* mText;
+    };
+    const Case lCases[] = {
+        {"Copy of {file} failed ({code})", 64, true, "Copy of a.png failed ({code})"},
+        {"{}", 16, true, "{}"},
+        {"{a{b}", 16, true, "nested"},
+        {"open { never closed", 64, true, "open { never closed"},
+        {"\\{file} \\}", 64, true, "{file} \\}"},
+        {"\\\\{file}", 64, true, "\\{file}"},
+        {"abcd", 5, true, "abcd"},
+        {"abcde", 5, false, "abcd"},
+        {"x", 1, false, ""},
+        {"{file} tail", 4, false, "a.p"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EkzLogMsg* lMessage = EkzLogMsg::CreateInfoLogMsg(lCase.mRaw, nullptr);
+        lMessage->Add("file", "a.png").Add("a{b", "nested");
+        char lBuffer[128];
+        std::memset(lBuffer, '#', sizeof(lBuffer));
+        EXPECT_EQ(lMessage->Format(lBuffer, lCase.mSize), lCase.mResult) << lCase.mRaw;
+        EXPECT_STREQ(lBuffer, lCase.mText) << lCase.mRaw;
+        lMessage->Destroy();
+    }
+    EkzLogMsg* lEmpty = EkzLogMsg::CreateInfoLogMsg("", nullptr);
+    char lBuffer[8] = "keep";
+    EXPECT_FALSE(lEmpty->Format(lBuffer, sizeof(lBuffer)));
+    EXPECT_STREQ(lBuffer, "keep");
+    EXPECT_FALSE(lEmpty->Format(nullptr, 8));
+    lEmpty->Destroy();
+}
+
+TEST(EkzLogFileTest, LinesCarryStampPrefixAndTextAndOnlyLogMessagesAreWritten)
+{
+    char lTemplate[] = "/tmp/ekz-logfile-XXXXXX";
+    ASSERT_NE(mkdtemp(lTemplate), nullptr);
+    const std::string lFolder = lTemplate;
+    const std::string lPath = lFolder + "/log.txt";
+    // The manager registers the prefixes.
+    EkzManager* lManager = EkzManager::Create();
+    {
+        EkzLogFile lLog(nullptr);
+        EkzLogMsg* lIgnoredBeforeOpen = EkzLogMsg::CreateInfoLogMsg("before", nullptr);
+        lLog.ReceiveLogMessage(lIgnoredBeforeOpen);
+        lIgnoredBeforeOpen->Destroy();
+        lLog.SetFile(lPath.c_str(), true);
+        ASSERT_TRUE(lLog.IsFileOpen());
+        EkzLogMsg* lWarning = EkzLogMsg::CreateWarningLogMsg("disk full\\nsecond line", nullptr);
+        lLog.ReceiveLogMessage(lWarning);
+        lWarning->Destroy();
+        EkzMessage* lOther = EkzMessage::Create("Other");
+        lLog.ReceiveLogMessage(lOther);
+        lOther->Destroy();
+        lLog.ReceiveLogMessage(nullptr);
+    }
+    std::ifstream lFile(lPath);
+    std::stringstream lText;
+    lText << lFile.rdbuf();
+    const std::string lLine = lText.str();
+    ASSERT_EQ(lLine.size(), 19u + std::strlen(": WARNING: disk full\nsecond line\n"));
+    EXPECT_EQ(lLine.substr(19), ": WARNING: disk full\nsecond line\n");
+    EXPECT_EQ(lLine[4], '-');
+    EXPECT_EQ(lLine[13], ':');
+    struct stat lStat;
+    ASSERT_EQ(stat(lPath.c_str(), &lStat), 0);
+    EXPECT_EQ(lStat.st_mode & 0777, 0600u);
+
+    // Neither a link nor a folder is opened.
+    const std::string lLink = lFolder + "/link.txt";
+    ASSERT_EQ(symlink(lPath.c_str(), lLink.c_str()), 0);
+    EkzLogFile lLog(nullptr);
+    lLog.SetFile(lLink.c_str(), false);
+    EXPECT_FALSE(lLog.IsFileOpen());
+    lLog.SetFile(lFolder.c_str(), false);
+    EXPECT_FALSE(lLog.IsFileOpen());
+    EXPECT_STREQ(lLog.GetFileName(), lFolder.c_str());
+    lLog.SetFile(lPath.c_str(), false);
+    EXPECT_TRUE(lLog.IsFileOpen());
+    lLog.CloseFile();
+    lManager->Destroy();
+    std::system(("rm -rf '" + lFolder + "'").c_str());
+}

@@ -10,6 +10,9 @@
 // the Windows branch converts them to UTF-16 and uses the wide-character calls.
 
 FILE* EkzOsOpenFile(const char* pPath, const char* pMode);
+// Opens the file for writing, at its end unless truncated, created readable and writable by the
+// owner only; a symbolic link or anything but a regular file under the path is refused (null).
+FILE* EkzOsOpenPrivateFile(const char* pPath, bool pTruncate);
 bool EkzOsStat(const char* pPath, EkzStatBuf* pStat);
 bool EkzOsIsFolder(const EkzStatBuf& pStat);
 // True for a symbolic link (never followed when deleting a tree).

@@ -1,0 +1,33 @@
+#ifndef EKZSDK_UTILS_EKZSCENERENAMER_H
+#define EKZSDK_UTILS_EKZSCENERENAMER_H
+
+// Renames a scene's objects for a conversion between the native naming and another application's
+// or format's; completed with the scene utilities. For now the renaming modes, which the exporter
+// hands to its writer.
+class EkzSceneRenamer
+{
+public:
+    enum ERenamingMode
+    {
+        eNone = 0,
+        eTUVO_TO_EKZ5 = 1,
+        eTUVO_TO_EKZ_KS75 = 2,
+        eTUVO_TO_EKZ_KS70 = 3,
+        eEKZKS75_TO_EKZKS70 = 4,
+        eEKZ_TO_EKZ = 5,
+        eTUVO_TO_EKZ = 6,
+        eEKZ_TO_TUVO = 7,
+        eLW_TO_EKZ = 8,
+        eEKZ_TO_LW = 9,
+        eZRL_TO_EKZ = 10,
+        eEKZ_TO_ZRL = 11,
+        eGANTRIX_TO_EKZ = 12,
+        eEKZ_TO_GANTRIX = 13,
+        eKS_TO_EKZ = 14,
+        eEKZ_TO_KS = 15,
+        eDAE_TO_EKZ = 16,
+        eEKZ_TO_DAE = 17
+    };
+};
+
+#endif

@@ -2,7 +2,7 @@
 #define EKZSDK_SCENE_ANIMATION_EKZANIMLAYER_H
 
 #include "ekzsdk/core/ekzpropertytypes.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/scene/ekzcollection.h"
 
 class EkzAnimCurveNode;

@@ -146,6 +146,7 @@
 #include "ekzsdk/scene/animation/ekzanimcurvekfcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
+#include "ekzsdk/scene/animation/ekzanimevalstate.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"

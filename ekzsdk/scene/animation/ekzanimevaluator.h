@@ -1,32 +1,19 @@
 #ifndef EKZSDK_SCENE_ANIMATION_EKZANIMEVALUATOR_H
 #define EKZSDK_SCENE_ANIMATION_EKZANIMEVALUATOR_H
 
-#include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertydef.h"
-#include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/scene/animation/ekzanimevalstate.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
 class EkzAnimCurveNode;
 class EkzAnimLayer;
-class EkzNode;
 
-// The evaluated state of one property: its value cell, in the property's own type.
-class EkzPropertyEvalState
-{
-public:
-    EkzPropertyEvalState();
-    ~EkzPropertyEvalState();
-
-    EkzPropertyValue* mValue;
-
-private:
-    EkzPropertyEvalState(const EkzPropertyEvalState&) = delete;
-    EkzPropertyEvalState& operator=(const EkzPropertyEvalState&) = delete;
-};
-
-// Completed with the animation subsystem; for now it evaluates a property to its own value,
-// as no curve animates anything yet.
+// Gives node transforms and property values at a time, for the animation of its scene's
+// current stack, through a cache that holds one time. The cache never notices changes by
+// itself: callers flush or reset it. References handed out point into the cache records and
+// stay valid until the evaluator moves to another time or is reset.
 class EkzAnimEvaluator : public EkzObject
 {
 public:
@@ -34,28 +21,59 @@ public:
     EkzClassId GetClassId() const override;
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
+    // Always null: concrete evaluators are made through their own class.
+    static EkzAnimEvaluator* Create(EkzManager* pManager, const char* pName);
 
-    // The property's value at the time. The cell stays the evaluator's: it is valid until the
-    // property is evaluated again or the evaluator goes.
+    EkzAMatrix& GetNodeGlobalTransform(EkzNode* pNode, const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                       EkzNode::EPivotSet pPivotSet = EkzNode::eSourcePivot,
+                                       bool pApplyTarget = false, bool pForceEval = false);
+    EkzAMatrix& GetNodeLocalTransform(EkzNode* pNode, const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                      EkzNode::EPivotSet pPivotSet = EkzNode::eSourcePivot,
+                                      bool pApplyTarget = false, bool pForceEval = false);
+    EkzVector4& GetNodeLocalTranslation(EkzNode* pNode, const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                        EkzNode::EPivotSet pPivotSet = EkzNode::eSourcePivot,
+                                        bool pApplyTarget = false, bool pForceEval = false);
+    EkzVector4& GetNodeLocalRotation(EkzNode* pNode, const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                     EkzNode::EPivotSet pPivotSet = EkzNode::eSourcePivot,
+                                     bool pApplyTarget = false, bool pForceEval = false);
+    EkzVector4& GetNodeLocalScaling(EkzNode* pNode, const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                    EkzNode::EPivotSet pPivotSet = EkzNode::eSourcePivot,
+                                    bool pApplyTarget = false, bool pForceEval = false);
+
+    // The property's value at the time; a shared empty value for an invalid property.
     EkzPropertyValue& GetPropertyValue(EkzProperty& pProperty, const EkzTime& pTime, bool pForceEval = false);
+    EkzAnimCurveNode* GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer);
+    // Clamps into the local span of the scene's current stack; 0 without scene or stack.
+    EkzTime ValidateTime(EkzTime pTime);
+    void ComputeLocalTRSFromGlobal(EkzVector4& pRetLT, EkzVector4& pRetLR, EkzVector4& pRetLS, EkzNode* pNode,
+                                   EkzAMatrix& pGX, const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                   EkzNode::EPivotSet pPivotSet = EkzNode::eSourcePivot,
+                                   bool pApplyTarget = false, bool pForceEval = false);
+
+    void Flush(EkzNode* pNode);
+    void Flush(EkzProperty& pProperty);
+    // Empties the cache, and the manager's default evaluator's when that is another one.
+    void Reset();
+
+    EkzAnimEvalState* GetEvalState(const EkzTime& pTime);
+    EkzNodeEvalState* GetNodeEvalState(EkzNode* pNode, const EkzTime& pTime, EkzNode::EPivotSet pPivotSet,
+                                       bool pApplyTarget, bool pForceEval);
     EkzPropertyEvalState* GetPropertyEvalState(EkzProperty& pProperty, const EkzTime& pTime,
                                                bool pForceEval = false);
-    // Drops every evaluated state: the cells handed out so far are gone.
-    void Reset();
-    // Drops the evaluated states of the node's properties, so that the next evaluation recomputes
-    // them.
-    void Flush(EkzNode* pNode);
-    // The curve node that animates the property in the layer; none while curves cannot exist.
-    EkzAnimCurveNode* GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer);
 
 protected:
     EkzAnimEvaluator(EkzManager& pManager, const char* pName);
     ~EkzAnimEvaluator() override;
+    void Construct(const EkzObject* pFrom) override;
+    void Destruct(bool pRecursive) override;
+
+    virtual void EvaluateNodeTransform(EkzNodeEvalState* pResult, EkzNode* pNode, const EkzTime& pTime,
+                                       EkzNode::EPivotSet pPivotSet, bool pApplyTarget) = 0;
+    virtual void EvaluatePropertyValue(EkzPropertyEvalState* pResult, EkzProperty& pProperty,
+                                       const EkzTime& pTime) = 0;
 
 private:
-    typedef EkzMap<EkzPropertyHandle, EkzPropertyEvalState*> StateMap;
-
-    StateMap mStates;
+    EkzAnimEvalState* mEvalState;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 
 EkzClassId EkzAnimStack::ClassId;
@@ -24,6 +25,13 @@ void InitTime(EkzProperty& pProperty, EkzObject* pObject, const char* pName, boo
 void SetTime(EkzProperty& pProperty, const EkzTime& pTime)
 {
     pProperty.Set(&pTime, eEkzTime);
+}
+
+EkzTime GetTime(const EkzProperty& pProperty)
+{
+    EkzTime lTime(0);
+    pProperty.Get(&lTime, eEkzTime);
+    return lTime;
 }
 } // namespace
 
@@ -78,4 +86,34 @@ void EkzAnimStack::Reset(const EkzTakeInfo* pTakeInfo)
     SetTime(LocalStop, pTakeInfo->mLocalTimeSpan.GetStop());
     SetTime(ReferenceStart, pTakeInfo->mReferenceTimeSpan.GetStart());
     SetTime(ReferenceStop, pTakeInfo->mReferenceTimeSpan.GetStop());
+}
+
+EkzTimeSpan EkzAnimStack::GetLocalTimeSpan() const
+{
+    return EkzTimeSpan(GetTime(LocalStart), GetTime(LocalStop));
+}
+
+void EkzAnimStack::SetLocalTimeSpan(const EkzTimeSpan& pTimeSpan)
+{
+    SetTime(LocalStart, pTimeSpan.GetStart());
+    SetTime(LocalStop, pTimeSpan.GetStop());
+}
+
+EkzTimeSpan EkzAnimStack::GetReferenceTimeSpan() const
+{
+    return EkzTimeSpan(GetTime(ReferenceStart), GetTime(ReferenceStop));
+}
+
+void EkzAnimStack::SetReferenceTimeSpan(const EkzTimeSpan& pTimeSpan)
+{
+    SetTime(ReferenceStart, pTimeSpan.GetStart());
+    SetTime(ReferenceStop, pTimeSpan.GetStop());
+}
+
+void EkzAnimStack::Destruct(bool pRecursive)
+{
+    EkzScene* lScene = GetScene();
+    if (lScene && lScene->GetCurrentAnimationStack() == this)
+        lScene->SetCurrentAnimationStack(nullptr);
+    EkzCollection::Destruct(pRecursive);
 }

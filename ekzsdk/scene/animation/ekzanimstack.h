@@ -2,12 +2,13 @@
 #define EKZSDK_SCENE_ANIMATION_EKZANIMSTACK_H
 
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/scene/ekzcollection.h"
 
 class EkzTakeInfo;
 
-// Completed with the animation subsystem; for now its class handle, allocator, creation, its
-// description and time spans, and the reset from a take. The layers are members of the stack.
+// One take of a scene's animation: its layers are members, in blending order, the first being
+// the base layer.
 class EkzAnimStack : public EkzCollection
 {
 public:
@@ -24,6 +25,11 @@ public:
     // description and four zero times. The name and the layers are left as they are.
     void Reset(const EkzTakeInfo* pTakeInfo = nullptr);
 
+    EkzTimeSpan GetLocalTimeSpan() const;
+    void SetLocalTimeSpan(const EkzTimeSpan& pTimeSpan);
+    EkzTimeSpan GetReferenceTimeSpan() const;
+    void SetReferenceTimeSpan(const EkzTimeSpan& pTimeSpan);
+
     EkzPropertyT<EkzString> Description;
     // Times: the local span is the play range, the reference span the one files carry.
     EkzProperty LocalStart;
@@ -34,6 +40,8 @@ public:
 protected:
     EkzAnimStack(EkzManager& pManager, const char* pName);
     void ConstructProperties(bool pForceSet) override;
+    // A scene whose current stack this is is left without one.
+    void Destruct(bool pRecursive) override;
 
 private:
     // The allocator constructs through the root class.

@@ -53,8 +53,8 @@ void EkzProperty::EvaluateValueAs(void* pValue, EEkzType pValueType, const EkzTi
         return;
     }
     EkzPropertyEvalState* lState = lEvaluator->GetPropertyEvalState(*this, pTime, pForceEval);
-    if (lState && lState->mValue)
-        lState->mValue->Get(pValue, pValueType);
+    if (lState && lState->mCurrentValue)
+        lState->mCurrentValue->Get(pValue, pValueType);
 }
 
 EkzAnimCurveNode* EkzProperty::CreateCurveNode(EkzAnimLayer* pAnimLayer)

@@ -165,6 +165,8 @@ public:
     // Reference count of a shared node: 0 for one holder.
     int GetReferenceCount() const { return mReferenceCount; }
     void IncReferenceCount() { ++mReferenceCount; }
+    // One holder fewer without deleting: for a holder that took a hold of its own first.
+    void DecReferenceCount() { --mReferenceCount; }
     // One holder fewer; the node is deleted when it had one holder or none. pNode is cleared
     // in every case: the caller's hold is gone either way.
     static void Release(KFCurveNode*& pNode);

@@ -596,10 +596,18 @@ bool EkzNode::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
 {
     if (pType == ePropertySet)
     {
+        // The evaluator the node's properties evaluate through; a default one is not made here.
         EkzScene* lScene = GetScene();
         EkzAnimEvaluator* lEvaluator = lScene ? lScene->GetAnimationEvaluator() : nullptr;
+        EkzManager* lManager = GetEkzManager();
+        if (!lEvaluator && lManager && lManager->HasDefaultAnimationEvaluator())
+            lEvaluator = lManager->GetDefaultAnimationEvaluator();
         if (lEvaluator)
+        {
             lEvaluator->Flush(this);
+            // The property's own record holds the value it had before.
+            lEvaluator->Flush(pProperty);
+        }
     }
     return EkzObject::PropertyNotify(pType, pProperty);
 }
@@ -1701,6 +1709,8 @@ void EkzNode::ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzV
     }
     lTransform.GTRSM2GX(mGlobalTransform, lGT, lGRM, lGSM);
     mLocalScaling = lS;
+    mLocalTranslationDoF = lT;
+    mLocalRotationDoF = lR;
 }
 
 EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime&, EPivotSet pPivotSet, bool, bool)

@@ -472,6 +472,8 @@ protected:
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+    // Reads the transform values the last evaluation used.
+    friend class EkzAnimEvalClassic;
 
     // This node's global transform from its parent's (null for none) and the parent's local
     // scaling.
@@ -496,6 +498,9 @@ private:
     EkzAMatrix mGlobalTransform;
     EkzAMatrix mLocalTransform;
     EkzVector4 mLocalScaling;
+    // The translation and rotation values after limits, from the last evaluation.
+    EkzVector4 mLocalTranslationDoF;
+    EkzVector4 mLocalRotationDoF;
 };
 
 // Sets the pivot state of the node and its descendants; nothing for null.

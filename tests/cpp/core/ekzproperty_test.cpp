@@ -3,6 +3,8 @@
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevalclassic.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -692,13 +694,18 @@ TEST_F(EkzPropertyTest, WithoutCurvesAPropertyEvaluatesToItsOwnValue)
 
     EXPECT_EQ(mA->Weight.EvaluateValue(EkzTime(5)), 1.5);
     mA->Weight.Set(2.25);
-    EXPECT_EQ(mA->Weight.EvaluateValue(EkzTime(5)), 2.25);
-    EXPECT_EQ(EkzProperty(mA->Weight).EvaluateValue<int>(EkzTime(5)), 2);
+    // The cache holds one time and nothing flushes this object: the write shows at another
+    // time, or when forced.
+    EXPECT_EQ(mA->Weight.EvaluateValue(EkzTime(5)), 1.5);
+    EXPECT_EQ(mA->Weight.EvaluateValue(EkzTime(6)), 2.25);
+    EXPECT_EQ(EkzProperty(mA->Weight).EvaluateValue<int>(EkzTime(6)), 2);
+    mA->Weight.Set(3.5);
     double lValue = 0.0;
-    EXPECT_TRUE(EkzProperty(mA->Weight).EvaluateValue(EkzTime(5), true).Get(&lValue, eEkzDouble));
-    EXPECT_EQ(lValue, 2.25);
+    EXPECT_TRUE(EkzProperty(mA->Weight).EvaluateValue(EkzTime(6), true).Get(&lValue, eEkzDouble));
+    EXPECT_EQ(lValue, 3.5);
     EXPECT_TRUE(mA->Offset.EvaluateValue() == EkzDouble3(1.0, 2.0, 3.0));
-    EXPECT_EQ(mA->Title.EvaluateValue(), "untitled");
+    // Values without numeric components are not evaluated: the record's default.
+    EXPECT_EQ(mA->Title.EvaluateValue(), "");
     mA->Shade.Set(T::eDark);
     EXPECT_EQ(mA->Shade.EvaluateValue(), T::eDark);
 
@@ -717,7 +724,7 @@ TEST_F(EkzPropertyTest, WithoutCurvesAPropertyEvaluatesToItsOwnValue)
     EXPECT_EQ(EkzProperty().EvaluateValue<double>(), 0.0);
 }
 
-TEST_F(EkzPropertyTest, CurveAccessFindsNoCurvesYet)
+TEST_F(EkzPropertyTest, CurveAccessMakesOneCurveNodePerLayer)
 {
     EkzScene* lScene = static_cast<EkzScene*>(EkzScene::ClassId.Create(*mManager, "Scene", nullptr));
     EkzAnimStack* lStack =
@@ -742,17 +749,34 @@ TEST_F(EkzPropertyTest, CurveAccessFindsNoCurvesYet)
     lScene->SetAnimationEvaluator(lOwn);
 
     EXPECT_EQ(mA->Weight.CreateCurveNode(nullptr), nullptr);
-    EXPECT_EQ(mA->Weight.CreateCurveNode(lLayer), nullptr);
-    EXPECT_EQ(mA->Weight.GetCurveNode(lLayer, true), nullptr);
-    EXPECT_EQ(mA->Weight.GetCurveNode(true), nullptr);
-    EXPECT_EQ(mA->Weight.GetCurveNode(lStack, true), nullptr);
-    EXPECT_EQ(mA->Weight.GetCurve(lLayer, true), nullptr);
+    EXPECT_EQ(mA->Weight.GetCurveNode(lLayer, false), nullptr);
+    EkzAnimCurveNode* lCurveNode = mA->Weight.GetCurveNode(lLayer, true);
+    ASSERT_NE(lCurveNode, nullptr);
+    EXPECT_TRUE(mA->Weight.GetFlag(EkzPropertyFlags::eAnimated));
+    EXPECT_EQ(lCurveNode->GetChannelsCount(), 1u);
+    EXPECT_EQ(lCurveNode->GetChannelName(0), "Weight");
+    // Found again, never made twice, through the layer, the stack or the scene's first stack.
+    EXPECT_EQ(mA->Weight.GetCurveNode(lLayer, true), lCurveNode);
+    EXPECT_EQ(mA->Weight.GetCurveNode(true), lCurveNode);
+    EXPECT_EQ(mA->Weight.GetCurveNode(lStack, true), lCurveNode);
+    EXPECT_EQ(lCurveNode->GetScene(), lScene);
+    EXPECT_TRUE(lLayer->IsMember(lCurveNode));
+    // A property that is not animatable gets no curve node.
+    EXPECT_EQ(mA->Title.GetCurveNode(lLayer, true), nullptr);
+
+    EkzAnimCurve* lCurve = mA->Weight.GetCurve(lLayer, true);
+    ASSERT_NE(lCurve, nullptr);
+    EXPECT_EQ(mA->Weight.GetCurve(lLayer, false), lCurve);
+    EXPECT_EQ(lCurveNode->GetCurve(0), lCurve);
     EXPECT_EQ(mA->Weight.GetCurve(lLayer, "X", true), nullptr);
     EXPECT_EQ(mA->Weight.GetCurve(lLayer, "Weight", "X", true), nullptr);
     EXPECT_EQ(mA->Weight.GetCurve(lLayer, "", "X", true), nullptr);
     EXPECT_EQ(mA->Weight.GetCurve(nullptr, true), nullptr);
+    // A curve without keys animates nothing.
     EXPECT_FALSE(mA->Weight.IsAnimated());
     EXPECT_FALSE(mA->Weight.IsAnimated(lLayer));
+    lCurve->KeyAdd(EkzTime(0));
+    EXPECT_TRUE(mA->Weight.IsAnimated(lLayer));
     EXPECT_EQ(EkzProperty().GetCurveNode(lLayer, true), nullptr);
 
     lLayer->Destroy();

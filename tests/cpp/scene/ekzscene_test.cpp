@@ -301,6 +301,9 @@ TEST_F(EkzSceneTest, OnlyANewCurrentStackResetsTheEvaluator)
     EkzNode* lNode = SceneNode("node");
     lNode->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
     mScene->SetCurrentAnimationStack(lA);
+    // The evaluator's scratch buffer and the lookup criteria stay once made.
+    Evaluate(lNode);
+    mScene->GetAnimationEvaluator()->Reset();
 
     const int lWithout = Live();
     Evaluate(lNode);

@@ -1,3 +1,5 @@
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -259,4 +261,63 @@ TEST_F(EkzGeometryShapesTest, ShapeChannelPropertiesAreMadeOnce)
     lGeometry->CreateShapeChannelProperties(lName);
     EXPECT_EQ(EkzPropertyT<double>(lGeometry->RootProperty.Find("Smile", true)).Get(), 12.0);
     EXPECT_FALSE(lGeometry->RootProperty.Find("smile", true).IsValid());
+}
+
+TEST_F(EkzGeometryShapesTest, AnimatedShapesRenameTheirCurveNodes)
+{
+    EkzGeometry* lGeometry = EkzGeometry::Create(mManager, "g");
+    EkzBlendShape* lBlendShape = AddBlendShape(lGeometry, {{"Smile"}});
+    EkzScene* lScene = PlaceInScene(lGeometry, {"take"});
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(EkzAnimStack::Create(lScene, "other"), "layer");
+    EkzAnimStack* lTake = nullptr;
+    for (int i = 0; i < lScene->RootProperty.GetSrcObjectCount(); ++i)
+    {
+        EkzObject* lSource = lScene->RootProperty.GetSrcObject(i);
+        if (lSource->GetClassId().Is(EkzAnimStack::ClassId) && std::string(lSource->GetName()) == "take")
+            lTake = static_cast<EkzAnimStack*>(lSource);
+    }
+    ASSERT_NE(lTake, nullptr);
+    EkzAnimLayer* lTakeLayer = static_cast<EkzAnimLayer*>(lTake->RootProperty.GetSrcObject(0));
+    ASSERT_NE(lTakeLayer, nullptr);
+    EkzBlendShapeChannel* lChannel = lBlendShape->GetBlendShapeChannel(0);
+    EkzAnimCurveNode* lCurveNode = lChannel->DeformPercent.GetCurveNode(lTakeLayer, true);
+    ASSERT_NE(lCurveNode, nullptr);
+    lCurveNode->SetName("renamed");
+    // A curve node of another stack is left alone.
+    EkzAnimCurveNode* lOtherNode = lChannel->DeformPercent.GetCurveNode(lLayer, true);
+    lOtherNode->SetName("untouched");
+
+    lGeometry->ConvertShapeNamesToV5Format(EkzString("take"));
+    EXPECT_EQ(ShapeNames(*lGeometry), (std::vector<std::string>{"Shape 01"}));
+    EXPECT_STREQ(lCurveNode->GetName(), "Smile");
+    lGeometry->RevertShapeNamesToV6Format(EkzString("take"));
+    EXPECT_EQ(ShapeNames(*lGeometry), (std::vector<std::string>{"Smile"}));
+    EXPECT_EQ(std::string(lCurveNode->GetName()), std::string(lGeometry->CreateShapeChannelName(0).Buffer()));
+    EXPECT_STREQ(lOtherNode->GetName(), "untouched");
+}
+
+TEST_F(EkzGeometryShapesTest, CleaningAShapeChannelMovesItsCurvesToTheTarget)
+{
+    EkzGeometry* lGeometry = EkzGeometry::Create(mManager, "g");
+    AddBlendShape(lGeometry, {{"Smile"}});
+    EkzScene* lScene = PlaceInScene(lGeometry, {});
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(EkzAnimStack::Create(lScene, "take"), "layer");
+    EkzString lName("Smile");
+    lGeometry->CreateShapeChannelProperties(lName);
+    EkzProperty lTarget = lGeometry->RootProperty.Find("Smile", true);
+    EkzProperty lLegacy =
+        EkzProperty::Create(lGeometry, EkzDoubleDT, lGeometry->CreateShapeChannelName(lName).Buffer());
+    lLegacy.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+    EkzAnimCurveNode* lTargetNode = lTarget.GetCurveNode(lLayer, true);
+    EkzAnimCurveNode* lLegacyNode = lLegacy.GetCurveNode(lLayer, true);
+    ASSERT_TRUE(lTargetNode && lLegacyNode);
+    EkzAnimCurve* lCurve = lLegacy.GetCurve(lLayer, true);
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->KeyAdd(EkzTime(0));
+
+    lGeometry->CleanShapeChannels(lLayer);
+    EXPECT_EQ(lTargetNode->GetCurve(0), lCurve);
+    EXPECT_EQ(lLegacy.GetCurveNode(lLayer, false), nullptr);
+    EXPECT_EQ(lTarget.GetCurveNode(lLayer, false), lTargetNode);
+    EXPECT_TRUE(lTarget.IsAnimated(lLayer));
 }

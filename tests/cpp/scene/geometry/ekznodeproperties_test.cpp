@@ -3,6 +3,7 @@
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/ekzscene.h"
 
 #include "core/liveblocks.h"
@@ -461,36 +462,38 @@ protected:
 };
 } // namespace
 
-TEST_F(EkzNodeFlushTest, AWriteDropsTheEvaluatedStatesOfThatNodeOnly)
+TEST_F(EkzNodeFlushTest, AWriteMakesTheStatesOfThatNodeStaleOnly)
 {
     EkzNode* lNode = SceneNode("node");
     EkzNode* lOther = SceneNode("other");
     ASSERT_EQ(lNode->GetScene(), mScene);
-    ASSERT_NE(mScene->GetAnimationEvaluator(), nullptr);
-    // Values written once already, so that later writes need no storage of their own.
+    EkzAnimEvaluator* lEvaluator = mScene->GetAnimationEvaluator();
+    ASSERT_NE(lEvaluator, nullptr);
     lNode->AxisLen.Set(1.0);
     lOther->AxisLen.Set(1.0);
-    lOther->LclTranslation.EvaluateValue();
 
-    const int lWithoutNode = Live();
-    EXPECT_EQ(lNode->LclTranslation.EvaluateValue()[0], 0.0);
-    EXPECT_EQ(lNode->AxisLen.EvaluateValue(), 1.0);
-    const int lWithNode = Live();
-    ASSERT_GT(lWithNode, lWithoutNode);
+    const EkzTime lTime(7);
+    EXPECT_EQ(lNode->AxisLen.EvaluateValue(lTime), 1.0);
+    EXPECT_EQ(lOther->AxisLen.EvaluateValue(lTime), 1.0);
+    lEvaluator->GetNodeGlobalTransform(lNode, lTime);
+    lEvaluator->GetNodeGlobalTransform(lOther, lTime);
+    EkzAnimEvalState* lState = lEvaluator->GetEvalState(lTime);
+    const int lRecords = lState->GetPropertyStateCount() + lState->GetNodeStateCount();
+    ASSERT_TRUE(lState->GetNodeEvalState(lNode)->mEvaluated);
 
     // Reads leave the cache alone.
     EXPECT_EQ(lNode->AxisLen.Get(), 1.0);
-    EXPECT_EQ(Live(), lWithNode);
+    EXPECT_TRUE(lState->GetPropertyEvalState(lNode->AxisLen)->mEvaluated);
 
-    // A write of any property of the node drops every state of the node, and only those.
+    // A write makes the node's record and the written property's stale; nothing is removed.
     lNode->AxisLen.Set(2.0);
-    EXPECT_EQ(Live(), lWithoutNode);
-    EXPECT_EQ(lNode->AxisLen.EvaluateValue(), 2.0);
-    EXPECT_GT(Live(), lWithoutNode);
-    EXPECT_LT(Live(), lWithNode);
-
-    lOther->AxisLen.Set(3.0);
-    EXPECT_LT(Live(), lWithoutNode);
+    EXPECT_FALSE(lState->GetNodeEvalState(lNode)->mEvaluated);
+    EXPECT_FALSE(lState->GetPropertyEvalState(lNode->AxisLen)->mEvaluated);
+    EXPECT_TRUE(lState->GetNodeEvalState(lOther)->mEvaluated);
+    EXPECT_TRUE(lState->GetPropertyEvalState(lOther->AxisLen)->mEvaluated);
+    EXPECT_EQ(lState->GetPropertyStateCount() + lState->GetNodeStateCount(), lRecords);
+    EXPECT_EQ(lNode->AxisLen.EvaluateValue(lTime), 2.0);
+    EXPECT_EQ(lOther->AxisLen.EvaluateValue(lTime), 1.0);
 }
 
 TEST_F(EkzNodeFlushTest, ANodeOutsideAnySceneFlushesNothing)

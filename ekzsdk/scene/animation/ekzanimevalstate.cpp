@@ -1,0 +1,253 @@
+#include "ekzsdk/scene/animation/ekzanimevalstate.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// Every live cache, so that a destroyed curve node, layer or node leaves all of them.
+std::mutex& LiveMutex()
+{
+    static std::mutex sMutex;
+    return sMutex;
+}
+
+std::vector<EkzAnimEvalState*>& LiveStates()
+{
+    static std::vector<EkzAnimEvalState*> sLive;
+    return sLive;
+}
+
+EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)
+{
+    const EkzObject* lObject = pProperty.IsValid() ? pProperty.GetEkzObject() : nullptr;
+    return lObject ? lObject->GetUniqueID() : 0;
+}
+} // namespace
+
+EkzNodeEvalState::EkzNodeEvalState(EkzNode* pNode)
+    : mEvaluated(false), mLocalTranslation(0.0, 0.0, 0.0, 0.0), mLocalRotation(0.0, 0.0, 0.0, 0.0),
+      mLocalScaling(0.0, 0.0, 0.0, 0.0), mNodeTransform(pNode ? &pNode->GetTransform() : nullptr),
+      mOwnerId(pNode ? pNode->GetUniqueID() : 0)
+{
+    mLocalTransform.SetIdentity();
+    mGlobalTransform.SetIdentity();
+}
+
+EkzPropertyEvalState::EkzPropertyEvalState(EkzProperty& pProperty)
+    : mCurrentValue(nullptr), mOwnerId(OwnerIdOf(pProperty))
+{
+    if (pProperty.IsValid())
+        mCurrentValue = EkzPropertyValue::Create(nullptr, pProperty.GetPropertyDataType().GetType());
+}
+
+EkzPropertyEvalState::~EkzPropertyEvalState()
+{
+    if (mCurrentValue)
+        mCurrentValue->Destroy();
+}
+
+EkzAnimCurveNode* FindAnimCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)
+{
+    if (!pAnimLayer || !pProperty.IsValid())
+        return nullptr;
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId);
+    const int lCount = pProperty.GetSrcObjectCount(lNodes);
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzAnimCurveNode* lNode = static_cast<EkzAnimCurveNode*>(pProperty.GetSrcObject(lNodes, i));
+        if (lNode && pAnimLayer->IsMember(lNode))
+            return lNode;
+    }
+    return nullptr;
+}
+
+EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE)
+{
+    std::lock_guard<std::mutex> lLock(LiveMutex());
+    LiveStates().push_back(this);
+}
+
+EkzAnimEvalState::~EkzAnimEvalState()
+{
+    {
+        std::lock_guard<std::mutex> lLock(LiveMutex());
+        std::vector<EkzAnimEvalState*>& lLive = LiveStates();
+        lLive.erase(std::remove(lLive.begin(), lLive.end(), this), lLive.end());
+    }
+    Reset();
+}
+
+void EkzAnimEvalState::ForgetEverywhere(const EkzObject* pObject)
+{
+    if (!pObject)
+        return;
+    const EkzClassId lClass = pObject->GetClassId();
+    const bool lCurveNode = lClass.Is(EkzAnimCurveNode::ClassId);
+    const bool lLayer = lClass.Is(EkzAnimLayer::ClassId);
+    const bool lNode = lClass.Is(EkzNode::ClassId);
+    if (!lCurveNode && !lLayer && !lNode)
+        return;
+    std::lock_guard<std::mutex> lLock(LiveMutex());
+    for (EkzAnimEvalState* lState : LiveStates())
+    {
+        if (lCurveNode)
+            lState->ForgetCurveNode(static_cast<const EkzAnimCurveNode*>(pObject));
+        if (lLayer)
+            lState->ForgetLayer(static_cast<const EkzAnimLayer*>(pObject));
+        if (lNode)
+            lState->ForgetNode(static_cast<const EkzNode*>(pObject));
+    }
+}
+
+void EkzAnimEvalState::Begin(const EkzTime& pTime)
+{
+    mCurrentTime = pTime;
+    for (NodeMap::Iterator lIt = mNodeStates.Begin(); lIt != mNodeStates.End(); ++lIt)
+        lIt->GetValue()->mEvaluated = false;
+    for (PropertyMap::Iterator lIt = mPropertyStates.Begin(); lIt != mPropertyStates.End(); ++lIt)
+        lIt->GetValue()->mEvaluated = false;
+}
+
+// The key's record; a new one when there is none, or when the recorded owner is gone and
+// another object lives where it did.
+template <typename Map, typename Key, typename Source>
+typename Map::ValueType EkzAnimEvalState::FindOrMake(Map& pMap, const Key& pKey, Source& pSource, EkzUInt64 pOwnerId)
+{
+    typedef typename std::remove_pointer<typename Map::ValueType>::type State;
+    if (typename Map::RecordType* lRecord = pMap.Find(pKey))
+    {
+        State*& lState = lRecord->GetValue();
+        if (lState->mOwnerId != pOwnerId)
+        {
+            State* lFresh = EkzNew<State>(pSource);
+            EkzDelete(lState);
+            lState = lFresh;
+        }
+        return lState;
+    }
+    State* lState = EkzNew<State>(pSource);
+    try
+    {
+        pMap.Insert(pKey, lState);
+    }
+    catch (...)
+    {
+        EkzDelete(lState);
+        throw;
+    }
+    return lState;
+}
+
+EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
+{
+    return FindOrMake(mNodeStates, static_cast<const EkzNode*>(pNode), pNode, pNode ? pNode->GetUniqueID() : 0);
+}
+
+EkzPropertyEvalState* EkzAnimEvalState::GetPropertyEvalState(EkzProperty& pProperty)
+{
+    return FindOrMake(mPropertyStates, pProperty, pProperty, OwnerIdOf(pProperty));
+}
+
+EkzAnimCurveNode* EkzAnimEvalState::GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)
+{
+    LookupMap::RecordType* lRecord = mCurveNodeLookup.Find(pProperty);
+    if (lRecord)
+    {
+        LayerLookup* lLookup = lRecord->GetValue();
+        if (lLookup->mOwnerId != OwnerIdOf(pProperty))
+        {
+            // The lookups of a destroyed object do not carry over to its successor.
+            lLookup->mNodes.Clear();
+            lLookup->mOwnerId = OwnerIdOf(pProperty);
+        }
+        if (auto* lHit = lLookup->mNodes.Find(pAnimLayer))
+            return lHit->GetValue();
+    }
+    EkzAnimCurveNode* lCurveNode = FindAnimCurveNode(pProperty, pAnimLayer);
+    if (!lCurveNode)
+        return nullptr;
+    if (!lRecord)
+    {
+        LayerLookup* lLookup = EkzNew<LayerLookup>();
+        lLookup->mOwnerId = OwnerIdOf(pProperty);
+        try
+        {
+            lRecord = mCurveNodeLookup.Insert(pProperty, lLookup).mFirst;
+        }
+        catch (...)
+        {
+            EkzDelete(lLookup);
+            throw;
+        }
+    }
+    lRecord->GetValue()->mNodes.Insert(pAnimLayer, lCurveNode);
+    return lCurveNode;
+}
+
+void EkzAnimEvalState::Flush(EkzNode* pNode)
+{
+    if (NodeMap::RecordType* lRecord = mNodeStates.Find(pNode))
+        lRecord->GetValue()->mEvaluated = false;
+}
+
+void EkzAnimEvalState::Flush(EkzProperty& pProperty)
+{
+    if (PropertyMap::RecordType* lRecord = mPropertyStates.Find(pProperty))
+        lRecord->GetValue()->mEvaluated = false;
+    if (LookupMap::RecordType* lRecord = mCurveNodeLookup.Find(pProperty))
+    {
+        EkzDelete(lRecord->GetValue());
+        mCurveNodeLookup.Remove(pProperty);
+    }
+}
+
+void EkzAnimEvalState::Reset()
+{
+    mCurrentTime = EKZSDK_TIME_INFINITE;
+    EkzMapDelete(mNodeStates);
+    EkzMapDelete(mPropertyStates);
+    EkzMapDelete(mCurveNodeLookup);
+}
+
+void EkzAnimEvalState::ForgetCurveNode(const EkzAnimCurveNode* pCurveNode)
+{
+    if (!pCurveNode)
+        return;
+    for (LookupMap::Iterator lIt = mCurveNodeLookup.Begin(); lIt != mCurveNodeLookup.End(); ++lIt)
+    {
+        EkzMap<const EkzAnimLayer*, EkzAnimCurveNode*>& lNodes = lIt->GetValue()->mNodes;
+        EkzArray<const EkzAnimLayer*> lGone;
+        for (auto lNode = lNodes.Begin(); lNode != lNodes.End(); ++lNode)
+            if (lNode->GetValue() == pCurveNode)
+                lGone.Add(lNode->GetKey());
+        for (int i = 0; i < lGone.GetCount(); ++i)
+            lNodes.Remove(lGone[i]);
+    }
+}
+
+void EkzAnimEvalState::ForgetLayer(const EkzAnimLayer* pAnimLayer)
+{
+    if (!pAnimLayer)
+        return;
+    for (LookupMap::Iterator lIt = mCurveNodeLookup.Begin(); lIt != mCurveNodeLookup.End(); ++lIt)
+        lIt->GetValue()->mNodes.Remove(pAnimLayer);
+}
+
+void EkzAnimEvalState::ForgetNode(const EkzNode* pNode)
+{
+    if (NodeMap::RecordType* lRecord = mNodeStates.Find(pNode))
+    {
+        EkzDelete(lRecord->GetValue());
+        mNodeStates.Remove(pNode);
+    }
+}

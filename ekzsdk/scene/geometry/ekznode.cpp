@@ -1720,6 +1720,21 @@ EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime&, EPivotSet pPivotSet
     return mGlobalTransform;
 }
 
+EkzVector4 EkzNode::EvaluateLocalTranslation(const EkzTime&, EPivotSet, bool, bool)
+{
+    return EkzVector4(LclTranslation.Get());
+}
+
+EkzVector4 EkzNode::EvaluateLocalRotation(const EkzTime&, EPivotSet, bool, bool)
+{
+    return EkzVector4(LclRotation.Get());
+}
+
+EkzVector4 EkzNode::EvaluateLocalScaling(const EkzTime&, EPivotSet, bool, bool)
+{
+    return EkzVector4(LclScaling.Get());
+}
+
 EkzAMatrix& EkzNode::EvaluateLocalTransform(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                             bool pForceEval)
 {

@@ -60,9 +60,16 @@ void EkzCharacterPose::DestroyPoseScene()
     while (lIndex < lScene->RootProperty.GetSrcObjectCount())
     {
         EkzObject* lObject = lScene->RootProperty.GetSrcObject(lIndex);
-        if (lObject)
-            lObject->Destroy(false);
-        if (!lObject || lScene->RootProperty.IsConnectedSrcObject(lObject))
+        if (!lObject)
+        {
+            ++lIndex;
+            continue;
+        }
+        // The id tells a survivor from a new object made at the same address.
+        const EkzUInt64 lId = lObject->GetUniqueID();
+        lObject->Destroy(false);
+        EkzObject* lNow = lScene->RootProperty.GetSrcObject(lIndex);
+        if (lNow == lObject && lNow->GetUniqueID() == lId)
             ++lIndex;
     }
     lScene->Destroy(false);

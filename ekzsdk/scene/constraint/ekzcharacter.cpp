@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/constraint/ekzdeepclonetarget.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -444,19 +445,9 @@ EkzObject* EkzCharacter::Clone(ECloneType pCloneType, EkzObject* pContainer, voi
 {
     if (pCloneType != eDeepClone)
         return EkzConstraint::Clone(pCloneType, pContainer, pSet);
-    EkzManager* lManager = GetEkzManager();
-    if (!lManager)
+    EkzCharacter* lClone = NewDeepCloneTarget(*this, pContainer);
+    if (!lClone)
         return nullptr;
-    EkzObject* lObject = lManager->CreateNewObjectFromClassId(GetClassId(), GetName(), pContainer);
-    if (!lObject)
-        return nullptr;
-    if (!lObject->Is<EkzCharacter>())
-    {
-        // Nothing may be copied into an object of another class.
-        lObject->Destroy();
-        return nullptr;
-    }
-    EkzCharacter* lClone = static_cast<EkzCharacter*>(lObject);
     lClone->Copy(*this);
     if (!mControlSet || !lClone->mControlSet)
         return lClone;

@@ -1,6 +1,7 @@
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/constraint/ekzdeepclonetarget.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
@@ -176,18 +177,9 @@ EkzObject* EkzCharacterPose::Clone(ECloneType pCloneType, EkzObject* pContainer,
 {
     if (pCloneType != eDeepClone)
         return EkzObject::Clone(pCloneType, pContainer, pSet);
-    EkzManager* lManager = GetEkzManager();
-    if (!lManager)
+    EkzCharacterPose* lClone = NewDeepCloneTarget(*this, pContainer);
+    if (!lClone)
         return nullptr;
-    EkzObject* lObject = lManager->CreateNewObjectFromClassId(GetClassId(), GetName(), pContainer);
-    if (!lObject)
-        return nullptr;
-    if (!lObject->Is<EkzCharacterPose>())
-    {
-        lObject->Destroy();
-        return nullptr;
-    }
-    EkzCharacterPose* lClone = static_cast<EkzCharacterPose*>(lObject);
     lClone->Copy(*this);
     lClone->Clone(mPoseScene, eDeepClone, nullptr, nullptr);
     return lClone;

@@ -32,8 +32,17 @@ VARIADIC_NAME = re.compile(r'([(]|, )\*\w+(?=[,)])')
 OPTIONAL = re.compile(r'typing\.Optional\[([^\[\]]*)\]')
 
 
+# A default member reads as the generator writes the library's default, "EkzObject.eDeepClone":
+# the module reaches members only through their enum, "EkzObject.ECloneType.eDeepClone".
+ENUM_DEFAULT = re.compile(r'\b((?:\w+\.)*)(E\w+) = \1(e\w+)\b')
+# The runtime is the module itself: its address type is "voidptr", not "sip.voidptr".
+RUNTIME_PREFIX = re.compile(r'\bsip\.(?=\w)')
+
+
 def plain_signatures(match):
     text = PARAMETER_NAME.sub(r"\1", match.group(2))
+    text = ENUM_DEFAULT.sub(r"\1\2 = \1\2.\3", text)
+    text = RUNTIME_PREFIX.sub("", text)
     text = VARIADIC_NAME.sub(r"\1*", text)
     while True:
         plain = OPTIONAL.sub(r"\1", text)
@@ -67,8 +76,32 @@ ABSTRACT_UNBOUND = "if (!sipOrigSelf)"
 ABSTRACT_UNBOUND_CHECKED = "if (!sipOrigSelf || PyType_Check(sipOrigSelf))"
 
 
+# A class without a constructor can be sub-classed in Python; only instantiation is refused.
+NOT_INSTANTIABLE = ' cannot be instantiated or sub-classed",'
+NOT_INSTANTIABLE_TRUE = ' cannot be instantiated",'
+
+
+# A str with a NUL would reach the library cut short at the NUL, as another text.
+ENCODED_STRING = """        *ap = PyBytes_AS_STRING(bytes);
+
+        return bytes;"""
+ENCODED_STRING_CHECKED = """        *ap = PyBytes_AS_STRING(bytes);
+
+        if (strlen(*ap) != (size_t)PyBytes_GET_SIZE(bytes))
+        {
+            Py_DECREF(bytes);
+            PyErr_SetString(PyExc_ValueError, "embedded null character");
+
+            return NULL;
+        }
+
+        return bytes;"""
+
+
 def tidy(text, scratch):
     text = text.replace(ENUM_SCOPE_READ, ENUM_SCOPE_CHECKED)
+    text = text.replace(NOT_INSTANTIABLE, NOT_INSTANTIABLE_TRUE)
+    text = text.replace(ENCODED_STRING, ENCODED_STRING_CHECKED)
     text = text.replace(ABSTRACT_UNBOUND, ABSTRACT_UNBOUND_CHECKED)
     text = DOCSTRING.sub(plain_signatures, text)
     text = SETTER.sub(refuse_delete, text)

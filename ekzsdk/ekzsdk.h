@@ -37,11 +37,11 @@
 #include "ekzsdk/core/sync/ekzsync.h"
 
 // core
+#include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekztypeids.h"
-#include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzstream.h"
 #include "ekzsdk/core/ekzsymbol.h"
@@ -62,6 +62,7 @@
 #include "ekzsdk/core/ekzxrefmanager.h"
 
 // core/math
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/core/math/ekzvector2.h"
 #include "ekzsdk/core/math/ekzvector4.h"
@@ -217,7 +218,6 @@
 #include "ekzsdk/utils/ekzlogfile.h"
 #include "ekzsdk/utils/ekzlogmsg.h"
 #include "ekzsdk/utils/ekzmessage.h"
-#include "ekzsdk/utils/ekznamehandler.h"
 #include "ekzsdk/utils/ekznodefinder.h"
 #include "ekzsdk/utils/ekzprocessor.h"
 #include "ekzsdk/utils/ekzprocessorshaderdependency.h"

@@ -1,11 +1,16 @@
 #include "ekzsdk/core/ekzmanager.h"
 
 // The one place where the object model binds the classes of the subsystems built on it.
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/internal/ekzclassbinding.h"
+#include "ekzsdk/fileio/alembic/alembicinterface.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvebase.h"
@@ -15,6 +20,7 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
@@ -61,6 +67,7 @@
 #include "ekzsdk/scene/geometry/ekzgeometrybase.h"
 #include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/ekzlayercontainer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekzlodgroup.h"
@@ -101,6 +108,7 @@
 #include "ekzsdk/utils/ekzprocessorshaderdependency.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopyuserlibrary.h"
+#include "ekzsdk/utils/ekzusernotification.h"
 
 namespace
 {
@@ -181,3 +189,103 @@ void EkzManager::ClassRelease()
         EkzLogMsg::UnregisterMessagePrefix(lPrefix.mClassName);
     ReleaseClassRecords();
 }
+
+// ---------------------------------------------------------------------------------------------
+// What the manager needs of the classes above the object model.
+
+namespace EkzClassBinding
+{
+void AllocateGlobals()
+{
+    KFCurve::AllocateGlobals();
+}
+
+void FreeGlobals()
+{
+    KFCurve::FreeGlobals();
+    EkzLayerElement::ReleaseContentPointers();
+}
+
+void CloseLibraries()
+{
+    AlembicInterface::CloseLibrary();
+}
+
+EkzIOPluginRegistry* CreatePluginRegistry()
+{
+    return EkzNew<EkzIOPluginRegistry>();
+}
+
+void DestroyPluginRegistry(EkzIOPluginRegistry* pRegistry)
+{
+    EkzDelete(pRegistry);
+}
+
+void DestroyUserNotification(EkzManager* pManager)
+{
+    EkzUserNotification::Destroy(pManager);
+}
+
+EkzLibrary* CreateLibrary(EkzManager* pManager, const char* pName)
+{
+    return EkzLibrary::Create(pManager, pName);
+}
+
+EkzLibrary* CreateLibrary(EkzLibrary* pContainer, const char* pName)
+{
+    return EkzLibrary::Create(pContainer, pName);
+}
+
+EkzDocument* AsDocument(EkzObject* pObject)
+{
+    return pObject && pObject->GetClassId().Is(EkzDocument::ClassId) ? static_cast<EkzDocument*>(pObject)
+                                                                     : nullptr;
+}
+
+EkzSceneReference* AsSceneReference(EkzObject* pObject)
+{
+    return pObject && pObject->GetClassId().Is(EkzSceneReference::ClassId)
+               ? static_cast<EkzSceneReference*>(pObject)
+               : nullptr;
+}
+
+bool IsCharacterPose(const EkzObject* pObject)
+{
+    return pObject && pObject->GetClassId().Is(EkzCharacterPose::ClassId);
+}
+
+EkzObject* AsObject(EkzDocument* pDocument)
+{
+    return pDocument;
+}
+
+EkzObject* AsObject(EkzLibrary* pLibrary)
+{
+    return pLibrary;
+}
+
+EkzObject* AsObject(EkzSceneReference* pReference)
+{
+    return pReference;
+}
+
+EkzObject* AsObject(EkzAnimEvaluator* pEvaluator)
+{
+    return pEvaluator;
+}
+
+EkzObject* AsObject(EkzIOSettings* pSettings)
+{
+    return pSettings;
+}
+
+void ResetEvaluator(EkzAnimEvaluator* pEvaluator)
+{
+    pEvaluator->Reset();
+}
+
+void ConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, int& pRevision)
+{
+    EkzIO::ProjectConvertVersionNumber(pVersion, pMajor, pMinor, pRevision);
+}
+} // namespace EkzClassBinding

@@ -11,29 +11,7 @@
 #include "ekzsdk/core/ekzplugin.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/ekzsymbol.h"
-#include "ekzsdk/fileio/alembic/alembicinterface.h"
-#include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekziopluginregistry.h"
-#include "ekzsdk/fileio/ekziosettings.h"
-#include "ekzsdk/scene/animation/ekzanimevalclassic.h"
-#include "ekzsdk/scene/animation/kfcurve.h"
-#include "ekzsdk/scene/geometry/ekzlayerelement.h"
-#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
-#include "ekzsdk/scene/constraint/ekzconstraint.h"
-#include "ekzsdk/scene/ekzdocument.h"
-#include "ekzsdk/scene/ekzlibrary.h"
-#include "ekzsdk/scene/ekzpose.h"
-#include "ekzsdk/scene/ekzscene.h"
-#include "ekzsdk/scene/ekzscenereference.h"
-#include "ekzsdk/scene/geometry/ekzcluster.h"
-#include "ekzsdk/scene/geometry/ekzdeformer.h"
-#include "ekzsdk/scene/geometry/ekzgeometry.h"
-#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
-#include "ekzsdk/scene/geometry/ekznode.h"
-#include "ekzsdk/scene/geometry/ekznodeattribute.h"
-#include "ekzsdk/scene/geometry/ekzskin.h"
-#include "ekzsdk/utils/ekzmessage.h"
-#include "ekzsdk/utils/ekzusernotification.h"
+#include "ekzsdk/core/internal/ekzclassbinding.h"
 
 #include <libxml/parser.h>
 
@@ -128,15 +106,10 @@ template <class T> T* FirstLive(const EkzArray<T*>& pArray, const EkzArray<T*>& 
     return LiveEntries(pArray, pQueue).GetFirst();
 }
 
-bool IsDocument(const EkzObject* pObject)
-{
-    return pObject->GetClassId().Is(EkzDocument::ClassId);
-}
-
 // Character poses may hold partners that are gone already: they are destroyed in wipe mode.
 void DestroyObject(EkzObject* pObject)
 {
-    if (pObject->GetClassId().Is(EkzCharacterPose::ClassId))
+    if (EkzClassBinding::IsCharacterPose(pObject))
     {
         const bool lWipeMode = EkzObject::GetWipeMode();
         EkzObject::SetWipeMode(true);
@@ -207,23 +180,14 @@ EkzManager::EkzManager()
         if (lFirst)
         {
             EkzGetGlobalTimeModeObject();
-            KFCurve::AllocateGlobals();
+            EkzClassBinding::AllocateGlobals();
             EkzStringSymbol::AllocateGlobalStringSymbolMap();
             AllocateGlobalPeripherals();
             smDefaultManager = this;
         }
         mInternal = EkzNew<EkzManager_internal>();
 
-        void* lBlock = EkzMalloc(sizeof(EkzIOPluginRegistry));
-        try
-        {
-            mRegistry = new (lBlock) EkzIOPluginRegistry();
-        }
-        catch (...)
-        {
-            EkzFree(lBlock);
-            throw;
-        }
+        mRegistry = EkzClassBinding::CreatePluginRegistry();
 
         if (lFirst)
         {
@@ -232,16 +196,19 @@ EkzManager::EkzManager()
             DataTypeInit();
         }
 
-        mInternal->mRootLibrary = EkzLibrary::Create(this, "Ekz Libraries");
+        mInternal->mRootLibrary = EkzClassBinding::CreateLibrary(this, "Ekz Libraries");
         if (mInternal->mRootLibrary)
         {
-            mInternal->mRootLibrary->SetObjectFlags(EkzObject::eSystem, true);
-            mInternal->mSystemLibrary = EkzLibrary::Create(mInternal->mRootLibrary, "Ekz System Libraries");
+            EkzClassBinding::AsObject(mInternal->mRootLibrary)->SetObjectFlags(EkzObject::eSystem, true);
+            mInternal->mSystemLibrary =
+                EkzClassBinding::CreateLibrary(mInternal->mRootLibrary, "Ekz System Libraries");
             if (mInternal->mSystemLibrary)
-                mInternal->mSystemLibrary->SetObjectFlags(EkzObject::eSystem, true);
-            mInternal->mUserLibrary = EkzLibrary::Create(mInternal->mRootLibrary, "Ekz User   Libraries");
+                EkzClassBinding::AsObject(mInternal->mSystemLibrary)
+                    ->SetObjectFlags(EkzObject::eSystem, true);
+            mInternal->mUserLibrary =
+                EkzClassBinding::CreateLibrary(mInternal->mRootLibrary, "Ekz User   Libraries");
             if (mInternal->mUserLibrary)
-                mInternal->mUserLibrary->SetObjectFlags(EkzObject::eSystem, true);
+                EkzClassBinding::AsObject(mInternal->mUserLibrary)->SetObjectFlags(EkzObject::eSystem, true);
         }
     }
     catch (...)
@@ -278,7 +245,7 @@ void EkzManager::TearDown(bool pLast)
             EkzLibrary* lToDestroy = *lLibrary;
             *lLibrary = nullptr;
             if (lToDestroy)
-                lToDestroy->Destroy(false);
+                EkzClassBinding::AsObject(lToDestroy)->Destroy(false);
         }
     }
 
@@ -287,7 +254,7 @@ void EkzManager::TearDown(bool pLast)
     // The evaluator went with the objects.
     mDefaultAnimEvaluator = nullptr;
 
-    EkzUserNotification::Destroy(this);
+    EkzClassBinding::DestroyUserNotification(this);
 
     if (pLast)
     {
@@ -295,7 +262,7 @@ void EkzManager::TearDown(bool pLast)
         ClassRelease();
     }
 
-    DeleteFromHooks(mRegistry);
+    EkzClassBinding::DestroyPluginRegistry(mRegistry);
     mRegistry = nullptr;
 
     if (mInternal)
@@ -304,19 +271,18 @@ void EkzManager::TearDown(bool pLast)
         mInternal = nullptr;
     }
 
-    DeleteFromHooks(mMessageEmitter);
+    EkzClassBinding::DestroyMessageEmitter(mMessageEmitter);
     mMessageEmitter = nullptr;
 
     if (pLast)
     {
         smDefaultManager = nullptr;
         EkzStringSymbol::FreeGlobalStringSymbolMap();
-        KFCurve::FreeGlobals();
-        EkzLayerElement::ReleaseContentPointers();
+        EkzClassBinding::FreeGlobals();
         FreeGlobalPeripherals();
         EkzCriteria::FreeGlobalCache();
         xmlCleanupParser();
-        AlembicInterface::CloseLibrary();
+        EkzClassBinding::CloseLibraries();
     }
     else if (smDefaultManager == this)
     {
@@ -371,8 +337,8 @@ int EkzManager::RegisterObject(EkzObject* pObject)
 {
     if (!pObject)
         return -1;
-    if (IsDocument(pObject))
-        return mDocuments.Add(static_cast<EkzDocument*>(pObject));
+    if (EkzDocument* lDocument = EkzClassBinding::AsDocument(pObject))
+        return mDocuments.Add(lDocument);
     return mObjects.Add(pObject);
 }
 
@@ -389,39 +355,41 @@ void EkzManager::UnregisterObject(EkzObject* pObject)
         return;
 
     // The objects the manager points to are forgotten as they go, whoever destroys them.
-    if (pObject == mDefaultAnimEvaluator)
+    if (pObject == EkzClassBinding::AsObject(mDefaultAnimEvaluator))
         mDefaultAnimEvaluator = nullptr;
-    if (pObject == mIOSettings)
+    if (pObject == EkzClassBinding::AsObject(mIOSettings))
         mIOSettings = nullptr;
     // A destroyed reference must not be handed out any more.
-    if (mSceneReferences.GetCount() > 0 && pObject->GetClassId().Is(EkzSceneReference::ClassId))
+    if (mSceneReferences.GetCount() > 0)
     {
-        EkzSceneReference* lReference = static_cast<EkzSceneReference*>(pObject);
-        while (mSceneReferences.RemoveIt(lReference))
+        if (EkzSceneReference* lReference = EkzClassBinding::AsSceneReference(pObject))
         {
+            while (mSceneReferences.RemoveIt(lReference))
+            {
+            }
         }
     }
     if (mInternal)
     {
-        if (pObject == mInternal->mRootLibrary)
+        if (pObject == EkzClassBinding::AsObject(mInternal->mRootLibrary))
             mInternal->mRootLibrary = nullptr;
-        if (pObject == mInternal->mSystemLibrary)
+        if (pObject == EkzClassBinding::AsObject(mInternal->mSystemLibrary))
             mInternal->mSystemLibrary = nullptr;
-        if (pObject == mInternal->mUserLibrary)
+        if (pObject == EkzClassBinding::AsObject(mInternal->mUserLibrary))
             mInternal->mUserLibrary = nullptr;
     }
 
-    const bool lIsDocument = IsDocument(pObject);
+    EkzDocument* const lDocument = EkzClassBinding::AsDocument(pObject);
+    const bool lIsDocument = lDocument != nullptr;
     // An object that Clear set aside is in neither array: it leaves the kept lists instead.
     if (lIsDocument && mInternal && mInternal->mKeptDocuments &&
-        mInternal->mKeptDocuments->RemoveIt(static_cast<EkzDocument*>(pObject)))
+        mInternal->mKeptDocuments->RemoveIt(lDocument))
         return;
     if (!lIsDocument && mInternal && mInternal->mKeptObjects && mInternal->mKeptObjects->RemoveIt(pObject))
         return;
 
     if (lIsDocument)
     {
-        EkzDocument* lDocument = static_cast<EkzDocument*>(pObject);
         if (mDestroyingSceneDepth != 0)
             mQueuedDocuments.Add(lDocument);
         else
@@ -504,8 +472,8 @@ bool EkzManager::ForgetForeign(EkzObject* pObject)
     if (pObject->GetEkzManager() == this)
         return false;
     // Its own manager destroys it, and this registry would never hear of it: it only leaves the list.
-    if (IsDocument(pObject))
-        mDocuments.RemoveIt(static_cast<EkzDocument*>(pObject));
+    if (EkzDocument* lDocument = EkzClassBinding::AsDocument(pObject))
+        mDocuments.RemoveIt(lDocument);
     else
         mObjects.RemoveIt(pObject);
     return true;
@@ -517,8 +485,9 @@ void EkzManager::DestroyAllDocuments()
     // registry is read again every time.
     while (EkzDocument* lDocument = FirstLive(mDocuments, mQueuedDocuments))
     {
-        if (!ForgetForeign(lDocument))
-            lDocument->Destroy(false);
+        EkzObject* lObject = EkzClassBinding::AsObject(lDocument);
+        if (!ForgetForeign(lObject))
+            lObject->Destroy(false);
     }
 }
 
@@ -534,7 +503,7 @@ void EkzManager::DestroyAllObjects()
 void EkzManager::Clear()
 {
     if (mDefaultAnimEvaluator)
-        mDefaultAnimEvaluator->Reset();
+        EkzClassBinding::ResetEvaluator(mDefaultAnimEvaluator);
 
     // Set aside what the system made, from the back; the dead entries of an unfinished scene
     // destruction are left where they are.
@@ -544,7 +513,7 @@ void EkzManager::Clear()
         const EkzArray<EkzDocument*> lLive = LiveEntries(mDocuments, mQueuedDocuments);
         for (int i = lLive.GetCount() - 1; i >= 0; --i)
         {
-            if (lLive[i]->GetObjectFlags(EkzObject::eSystem))
+            if (EkzClassBinding::AsObject(lLive[i])->GetObjectFlags(EkzObject::eSystem))
             {
                 lKeptDocuments.Add(lLive[i]);
                 mDocuments.RemoveAt(mDocuments.FindReverse(lLive[i]));
@@ -606,39 +575,6 @@ void EkzManager::RemoveObjectsOfType(const EkzClassId& pClassId)
     DestroyListed(lSnapshot);
 }
 
-bool EkzManager::CanAutoDestroySrcObject(EkzObject* pObject, EkzObject* pSrcObject, bool pRecursive) const
-{
-    if (!pObject || !pSrcObject)
-        return false;
-    const EkzClassId lOwner = pObject->GetClassId();
-    const EkzClassId lSource = pSrcObject->GetClassId();
-
-    if (lOwner.Is(EkzScene::ClassId))
-        return true;
-    if (lOwner.Is(EkzNode::ClassId))
-    {
-        // An attribute that another node uses stays for that node.
-        if (lSource.Is(EkzNodeAttribute::ClassId))
-            return pSrcObject->RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzNode::ClassId)) <= 1;
-        if (lSource.Is(EkzConstraint::ClassId) || lSource.Is(EkzDeformer::ClassId))
-            return true;
-        return pRecursive;
-    }
-    if (lOwner.Is(EkzGeometry::ClassId))
-    {
-        if (lSource.Is(EkzDeformer::ClassId) || lSource.Is(EkzGeometryWeightedMap::ClassId))
-            return true;
-        return pRecursive;
-    }
-    if (lOwner.Is(EkzSkin::ClassId))
-    {
-        if (lSource.Is(EkzCluster::ClassId))
-            return true;
-        return pRecursive;
-    }
-    return pRecursive;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Services.
 
@@ -685,7 +621,7 @@ int EkzManager::AddReference(EkzSceneReference* pReference)
     if (!pReference)
         return -1;
     const int lIndex = mSceneReferences.Add(pReference);
-    pReference->SetObjectFlags(EkzObject::eSystem, true);
+    EkzClassBinding::AsObject(pReference)->SetObjectFlags(EkzObject::eSystem, true);
     return lIndex;
 }
 
@@ -699,7 +635,7 @@ bool EkzManager::RemoveReference(EkzSceneReference* pReference)
 bool EkzManager::ClearReference(EkzSceneReference* pReference)
 {
     if (pReference)
-        pReference->SetObjectFlags(EkzObject::eSystem, false);
+        EkzClassBinding::AsObject(pReference)->SetObjectFlags(EkzObject::eSystem, false);
     return true;
 }
 
@@ -891,226 +827,6 @@ const char* EkzManager::Localize(const char* pID, const char* pDefault) const
     return pDefault ? pDefault : pID;
 }
 
-namespace
-{
-EkzMessageEmitter* NewDefaultEmitter()
-{
-    void* lBlock = EkzMalloc(sizeof(EkzMessageEmitter));
-    return new (lBlock) EkzMessageEmitter();
-}
-} // namespace
-
-EkzMessageEmitter& EkzManager::GetMessageEmitter()
-{
-    if (!mMessageEmitter)
-        mMessageEmitter = NewDefaultEmitter();
-    return *mMessageEmitter;
-}
-
-bool EkzManager::SetMessageEmitter(EkzMessageEmitter* pMessageEmitter)
-{
-    if (pMessageEmitter == mMessageEmitter)
-        return true;
-
-    // Everything that can run out of memory comes before the current emitter goes, so that a failure
-    // leaves it in place; the given emitter is the manager's in any case.
-    EkzArray<EkzMessageListener*> lListeners;
-    EkzMessageEmitter* lNew = pMessageEmitter;
-    try
-    {
-        if (mMessageEmitter)
-        {
-            const int lCount = mMessageEmitter->GetListenerCount();
-            lListeners.Reserve(lCount);
-            for (int i = 0; i < lCount; ++i)
-                lListeners.Add(mMessageEmitter->GetListener(i));
-        }
-        if (!lNew)
-            lNew = NewDefaultEmitter();
-    }
-    catch (...)
-    {
-        DeleteFromHooks(pMessageEmitter);
-        throw;
-    }
-
-    DeleteFromHooks(mMessageEmitter);
-    mMessageEmitter = lNew;
-    const int lCount = lListeners.GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (lListeners[i])
-            lNew->AddListener(*lListeners[i]);
-    }
-    if (mUserNotification)
-        mUserNotification->SetLogMessageEmitter(lNew);
-    return true;
-}
-
-EkzAnimEvaluator* EkzManager::GetDefaultAnimationEvaluator()
-{
-    // A failed attempt is made again on the next call.
-    if (!mDefaultAnimEvaluator)
-    {
-        mDefaultAnimEvaluator = EkzAnimEvalClassic::Create(this, "EkzSdkDefaultEvaluator");
-        if (mDefaultAnimEvaluator)
-            mDefaultAnimEvaluator->SetObjectFlags(EkzObject::eSystem, true);
-    }
-    return mDefaultAnimEvaluator;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Bind poses.
-
-namespace
-{
-// Element-wise, as the bind matrices of files are only approximately equal.
-const double gsBindPoseTolerance = 0.5;
-
-bool IsNearIdentity(const EkzAMatrix& pMatrix)
-{
-    return pMatrix.Compare(EkzAMatrix(), gsBindPoseTolerance) == 0;
-}
-
-// Whether another node instancing the geometry is in a bind pose already.
-bool IsInstanceInBindPose(EkzManager& pManager, EkzGeometry* pGeometry, EkzNode* pNode)
-{
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
-    const int lCount = pGeometry->RootProperty.GetDstObjectCount(lNodes);
-    if (lCount <= 1)
-        return false;
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzNode* lInstance = static_cast<EkzNode*>(pGeometry->RootProperty.GetDstObject(lNodes, i));
-        if (!lInstance || lInstance == pNode)
-            continue;
-        EkzArray<EkzPose*> lPoses;
-        EkzArray<int> lIndices;
-        if (EkzPose::GetBindPoseContaining(pManager, lInstance, lPoses, lIndices))
-            return true;
-    }
-    return false;
-}
-
-// False when the clusters hold identity links but differing mesh matrices, which no pose can express.
-bool AreClusterMatricesConsistent(const EkzSkin& pSkin)
-{
-    const int lCount = pSkin.GetClusterCount();
-    bool lLinksIdentity = true;
-    bool lTransformsSame = true;
-    EkzAMatrix lReference;
-    bool lHaveReference = false;
-    for (int k = 0; k < lCount; ++k)
-    {
-        const EkzCluster* lCluster = pSkin.GetCluster(k);
-        if (!lCluster)
-            continue;
-        EkzAMatrix lLink, lTransform;
-        lCluster->GetTransformLinkMatrix(lLink);
-        lCluster->GetTransformMatrix(lTransform);
-        if (!lHaveReference)
-        {
-            lReference = lTransform;
-            lHaveReference = true;
-        }
-        lLinksIdentity = lLinksIdentity && IsNearIdentity(lLink);
-        lTransformsSame = lTransformsSame && lTransform.Compare(lReference, gsBindPoseTolerance) == 0;
-    }
-    return lTransformsSame || !lLinksIdentity;
-}
-} // namespace
-
-void EkzManager::CreateMissingBindPoses(EkzScene* pScene)
-{
-    if (!pScene)
-        return;
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
-    EkzPose* lNewPose = nullptr;
-    // Adding to the pose may change the scene's sources: the nodes are counted again every time.
-    for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lNodes); ++i)
-    {
-        EkzNode* lNode = static_cast<EkzNode*>(pScene->RootProperty.GetSrcObject(lNodes, i));
-        EkzGeometry* lGeometry = lNode ? lNode->GetGeometry() : nullptr;
-        if (!lGeometry)
-            continue;
-
-        EkzArray<EkzPose*> lPoses;
-        EkzArray<int> lIndices;
-        bool lCovered = EkzPose::GetBindPoseContaining(*this, lNode, lPoses, lIndices);
-        // A node already in the pose made here still gets the entries of its own skin.
-        const bool lInNewPose = lCovered && lNewPose && lPoses.Find(lNewPose) >= 0;
-        if (!lCovered)
-            lCovered = IsInstanceInBindPose(*this, lGeometry, lNode);
-
-        if (lGeometry->GetDeformerCount(EkzDeformer::eSkin) < 1 || (lCovered && !lInNewPose))
-            continue;
-        EkzDeformer* lDeformer = lGeometry->GetDeformer(0, EkzDeformer::eSkin);
-        if (!lDeformer || !lDeformer->Is<EkzSkin>())
-            continue;
-        EkzSkin* lSkin = static_cast<EkzSkin*>(lDeformer);
-        const int lClusterCount = lSkin->GetClusterCount();
-        if (lClusterCount > 0 && !AreClusterMatricesConsistent(*lSkin))
-            return;
-
-        bool lUseClusterMatrices = true;
-        EkzAMatrix lGlobal;
-        if (lNode->GetParent())
-        {
-            lGlobal = lNode->EvaluateGlobalTransform(EkzTime(0), EkzNode::eSourcePivot);
-            lUseClusterMatrices = IsNearIdentity(lGlobal);
-        }
-
-        bool lNodeAdded = false;
-        for (int k = 0; k < lClusterCount; ++k)
-        {
-            EkzCluster* lCluster = lSkin->GetCluster(k);
-            EkzNode* lLinkNode = lCluster ? lCluster->GetLink() : nullptr;
-            if (!lLinkNode)
-                continue;
-            // Made only once there is an entry for it, so that the repair never leaves an empty pose.
-            if (!lNewPose)
-            {
-                lNewPose = EkzPose::Create(this, "EkzSDKBindPose");
-                if (!lNewPose)
-                    return;
-                lNewPose->SetIsBindPose(true);
-                pScene->AddPose(lNewPose);
-            }
-            EkzAMatrix lLink, lTransform;
-            lCluster->GetTransformLinkMatrix(lLink);
-            lCluster->GetTransformMatrix(lTransform);
-            if (!lUseClusterMatrices)
-            {
-                // The bind matrices are taken relative to where the mesh node is now.
-                lLink = (lLink.Inverse() * lTransform * lGlobal.Inverse()).Inverse();
-                lTransform = lGlobal;
-            }
-            // The mesh node goes in with the first cluster that has a link.
-            if (!lNodeAdded)
-            {
-                lNewPose->Add(lNode, EkzMatrix(lTransform), false, true);
-                lNodeAdded = true;
-            }
-            lNewPose->Add(lLinkNode, EkzMatrix(lLink), false, true);
-        }
-    }
-}
-
-int EkzManager::GetBindPoseCount(EkzScene* pScene) const
-{
-    if (!pScene)
-        return 0;
-    int lCount = 0;
-    const int lPoseCount = pScene->GetPoseCount();
-    for (int i = 0; i < lPoseCount; ++i)
-    {
-        const EkzPose* lPose = pScene->GetPose(i);
-        if (lPose && lPose->GetPoseType() == 'b')
-            ++lCount;
-    }
-    return lCount;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Names and versions.
 
@@ -1138,7 +854,7 @@ const char* EkzManager::GetVersion(bool pFull)
 
 void EkzManager::GetFileFormatVersion(int& pMajor, int& pMinor, int& pRevision)
 {
-    EkzIO::ProjectConvertVersionNumber(gsFileFormatVersion, pMajor, pMinor, pRevision);
+    EkzClassBinding::ConvertVersionNumber(gsFileFormatVersion, pMajor, pMinor, pRevision);
 }
 
 void Close3rdPartyLibraries()

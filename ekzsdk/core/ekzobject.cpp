@@ -3,12 +3,6 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzquery.h"
-#include "ekzsdk/scene/ekzdocument.h"
-#include "ekzsdk/scene/ekzlibrary.h"
-#include "ekzsdk/scene/ekzscene.h"
-#include "ekzsdk/scene/shading/ekzimplementation.h"
-#include "ekzsdk/scene/shading/ekzimplementationfilter.h"
-#include "ekzsdk/utils/ekzmessage.h"
 
 #include <climits>
 #include <cstring>
@@ -75,11 +69,6 @@ void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
         if (lChild.GetChild().Valid())
             CopyPropertyTree(lCopy, lSource);
     }
-}
-
-EkzCriteria ImplementationCriteria()
-{
-    return EkzCriteria::ObjectType(EkzImplementation::ClassId);
 }
 } // namespace
 
@@ -573,99 +562,12 @@ void* EkzObject::GetUserDataPtr(const EkzUInt64& pUserID) const
 }
 
 // ---------------------------------------------------------------------------
-// Manager, documents and libraries.
+// Manager. What an object finds of its documents, scene, library, implementations and messages
+// is defined beside those classes, in the layers above.
 
 EkzManager* EkzObject::GetEkzManager() const
 {
     return mManager;
-}
-
-EkzDocument* EkzObject::GetDocument() const
-{
-    return static_cast<EkzDocument*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzDocument::ClassId), 0));
-}
-
-EkzScene* EkzObject::GetScene() const
-{
-    return static_cast<EkzScene*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzScene::ClassId), 0));
-}
-
-EkzLibrary* EkzObject::GetParentLibrary() const
-{
-    return static_cast<EkzLibrary*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzLibrary::ClassId), 0));
-}
-
-EkzDocument* EkzObject::GetRootDocument() const
-{
-    EkzDocument* lDocument = GetDocument();
-    if (!lDocument)
-        return Is<EkzDocument>() ? static_cast<EkzDocument*>(const_cast<EkzObject*>(this)) : nullptr;
-
-    // Documents that contain each other have no outermost one: the walk must not go round for
-    // ever. The slow walker meets the fast one only on such a cycle.
-    EkzDocument* lSlow = lDocument;
-    EkzDocument* lFast = lDocument;
-    for (;;)
-    {
-        for (int lStep = 0; lStep < 2; ++lStep)
-        {
-            EkzDocument* lNext = lFast->GetDocument();
-            if (!lNext)
-                return lFast;
-            lFast = lNext;
-        }
-        lSlow = lSlow->GetDocument();
-        if (lSlow == lFast)
-            return nullptr;
-    }
-}
-
-void EkzObject::SetDocument(EkzDocument* pDocument)
-{
-    EkzDocument* lCurrent = GetDocument();
-    if (!pDocument)
-    {
-        if (lCurrent)
-            RootProperty.DisconnectDstObject(lCurrent);
-        return;
-    }
-    // An object never moves from one document to another this way, nor contains itself.
-    if ((lCurrent && lCurrent != pDocument) || pDocument == this)
-        return;
-    // An object that could not join does not pass the document on: objects refusing it while
-    // linked in a cycle would hand it to each other for ever.
-    if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
-        return;
-
-    const int lCount = RootProperty.GetSrcObjectCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzObject* lSource = RootProperty.GetSrcObject(i);
-        if (lSource && !lSource->GetDocument())
-            lSource->SetDocument(pDocument);
-    }
-
-    const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
-    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
-         lHandle = lRoot.GetNextDescendent(lHandle))
-    {
-        const EkzProperty lProperty(lHandle);
-        const int lSourceCount = lProperty.GetSrcObjectCount();
-        for (int i = 0; i < lSourceCount; ++i)
-        {
-            EkzObject* lSource = lProperty.GetSrcObject(i);
-            if (lSource && !lSource->GetDocument())
-                lSource->SetDocument(pDocument);
-        }
-    }
-}
-
-EkzPeripheral* EkzObject::GetPeripheral()
-{
-    EkzDocument* lDocument = GetDocument();
-    return lDocument ? lDocument->GetPeripheral() : nullptr;
 }
 
 int EkzObject::Compare(EkzObject*)
@@ -710,72 +612,6 @@ int EkzObject::GetReferencedBy(EkzArray<EkzObject*>& pReferencedBy) const
 EkzObject* EkzObject::GetReferencedBy(int pIndex) const
 {
     return static_cast<EkzObject*>(RootProperty.mPropertyHandle.GetReferencedBy(pIndex));
-}
-
-// ---------------------------------------------------------------------------
-// Implementations.
-
-bool EkzObject::AddImplementation(EkzImplementation* pImplementation)
-{
-    return pImplementation && RootProperty.ConnectDstObject(pImplementation);
-}
-
-bool EkzObject::RemoveImplementation(EkzImplementation* pImplementation)
-{
-    if (!pImplementation)
-        return false;
-    if (mDefaultImplementation == pImplementation)
-        mDefaultImplementation = nullptr;
-    return RootProperty.DisconnectDstObject(pImplementation);
-}
-
-bool EkzObject::HasDefaultImplementation() const
-{
-    return mDefaultImplementation != nullptr;
-}
-
-EkzImplementation* EkzObject::GetDefaultImplementation() const
-{
-    return mDefaultImplementation;
-}
-
-void EkzObject::SetDefaultImplementation(EkzImplementation* pImplementation)
-{
-    if (pImplementation && RootProperty.IsConnectedDstObject(pImplementation))
-        mDefaultImplementation = pImplementation;
-}
-
-int EkzObject::GetImplementationCount(const EkzImplementationFilter* pFilter) const
-{
-    const EkzCriteria lCriteria = ImplementationCriteria();
-    const int lCount = RootProperty.GetDstObjectCount(lCriteria);
-    if (!pFilter)
-        return lCount;
-    int lMatches = 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (pFilter->Match(RootProperty.GetDstObject(lCriteria, i)))
-            ++lMatches;
-    }
-    return lMatches;
-}
-
-EkzImplementation* EkzObject::GetImplementation(int pIndex, const EkzImplementationFilter* pFilter) const
-{
-    if (pIndex < 0)
-        return nullptr;
-    const EkzCriteria lCriteria = ImplementationCriteria();
-    if (!pFilter)
-        return static_cast<EkzImplementation*>(RootProperty.GetDstObject(lCriteria, pIndex));
-    const int lCount = RootProperty.GetDstObjectCount(lCriteria);
-    int lMatches = 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzObject* lImplementation = RootProperty.GetDstObject(lCriteria, i);
-        if (pFilter->Match(lImplementation) && lMatches++ == pIndex)
-            return static_cast<EkzImplementation*>(lImplementation);
-    }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -854,17 +690,6 @@ bool EkzObject::ContentIsLocked() const
 // ---------------------------------------------------------------------------
 // Messages, texts, URL.
 
-void EkzObject::EmitMessage(EkzMessage* pMessage) const
-{
-    if (!pMessage)
-        return;
-    // Either way the message is taken over: the emitter destroys it after dispatching it.
-    if (mManager)
-        mManager->GetMessageEmitter().LogMessage(pMessage);
-    else
-        pMessage->Destroy();
-}
-
 const char* EkzObject::Localize(const char* pID, const char* pDefault) const
 {
     if (mManager)
@@ -894,41 +719,6 @@ void EkzObject::Compact() {}
 
 // ---------------------------------------------------------------------------
 // Hooks.
-
-bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
-{
-    enum
-    {
-        eAfterConnect = 2,
-        eAfterDisconnect = 5
-    };
-    const EkzProperty* lSrc = pEvent.GetSrc();
-    const EkzProperty* lDst = pEvent.GetDst();
-    if (!lSrc || !lDst || *lSrc != RootProperty)
-        return true;
-    const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
-    if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
-        return true;
-    EkzObject* lDstObject = lDst->GetEkzObject();
-
-    // The default implementation is kept only while it is linked: it may be on its way out.
-    if (pEvent.GetType() == eAfterDisconnect && lDstObject && lDstObject == mDefaultImplementation &&
-        !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
-        mDefaultImplementation = nullptr;
-
-    // Joining a container's document applies to links asked for by the container's end.
-    if (pEvent.GetDirection() != 0 || pEvent.GetType() != eAfterConnect || !lDstObject)
-        return true;
-    if (lDstObject->Is<EkzDocument>())
-    {
-        SetDocument(static_cast<EkzDocument*>(lDstObject));
-        return true;
-    }
-    EkzDocument* lDocument = lDstObject->GetDocument();
-    if (lDocument)
-        SetDocument(lDocument);
-    return true;
-}
 
 bool EkzObject::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
 {

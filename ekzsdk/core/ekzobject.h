@@ -8,8 +8,8 @@
 #include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzevent.h"
+#include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/core/ekzproperty.h"
-#include "ekzsdk/utils/ekznamehandler.h"
 
 #include <new>
 

@@ -11,7 +11,7 @@
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekztypeids.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <type_traits>
 

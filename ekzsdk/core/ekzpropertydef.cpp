@@ -2,7 +2,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekztime.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <cmath>
 #include <cstdlib>

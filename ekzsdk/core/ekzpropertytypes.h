@@ -5,7 +5,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/ekztypeids.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <cstddef>
 

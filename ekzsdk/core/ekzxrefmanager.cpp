@@ -6,8 +6,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
-#include "ekzsdk/scene/ekzdocument.h"
-#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/core/internal/ekzclassbinding.h"
 
 #include <strings.h>
 
@@ -24,15 +23,6 @@ EkzString ValueAsString(const EkzProperty& pProperty)
     return lValue;
 }
 
-// One of the document info's URL properties; empty without a document or its info.
-EkzString DocumentInfoUrl(EkzDocument* pDocument, const char* pName)
-{
-    EkzDocumentInfo* lInfo = pDocument ? pDocument->GetDocumentInfo() : nullptr;
-    if (!lInfo)
-        return EkzString();
-    return ValueAsString(lInfo->RootProperty.Find(pName));
-}
-
 // The document's folders in the order references are looked up in; the embedded one only
 // when there is one.
 int DocumentFolders(EkzDocument* pDocument, EkzString pFolders[5])
@@ -47,39 +37,9 @@ int DocumentFolders(EkzDocument* pDocument, EkzString pFolders[5])
     pFolders[lCount++] = XRefGetDocumentUrl(pDocument, true);
     return lCount;
 }
-
-// The folder of a document location, or its media folder (the location with ".ekm" in place of
-// its extension).
-EkzString LocationFolder(const EkzString& pUrl, bool pMedia)
-{
-    if (pUrl.IsEmpty())
-        return EkzString();
-    if (pMedia)
-        return EkzPathUtils::Clean(EkzPathUtils::ChangeExtension(pUrl, ".ekm")) + "/";
-    return EkzPathUtils::Clean(EkzPathUtils::GetFolderName(pUrl));
-}
 } // namespace
 
-// ---------------------------------------------------------------------------
-// The document's folders.
-
-EkzString XRefGetDocumentEmbeddedUrl(EkzDocument* pDocument)
-{
-    const EkzString lUrl = DocumentInfoUrl(pDocument, "DocumentEmbeddedUrl");
-    if (lUrl.IsEmpty())
-        return EkzString();
-    return EkzPathUtils::Clean(lUrl) + "/";
-}
-
-EkzString XRefGetDocumentLastSavedUrl(EkzDocument* pDocument, bool pMedia)
-{
-    return LocationFolder(DocumentInfoUrl(pDocument, "DocumentUrl"), pMedia);
-}
-
-EkzString XRefGetDocumentUrl(EkzDocument* pDocument, bool pMedia)
-{
-    return LocationFolder(DocumentInfoUrl(pDocument, "SrcDocumentUrl"), pMedia);
-}
+// The document's own folders and its project are read beside the document (scene layer).
 
 EkzString XRefGetRelativePath(const char* pFolder, const char* pPath)
 {
@@ -143,18 +103,6 @@ bool EkzXRefManager::AddXRefProject(const char* pName, const char* pExtension, c
 bool EkzXRefManager::AddXRefProject(const char* pName, const char* pUrl)
 {
     return AddXRefProject(pName, "", pUrl);
-}
-
-bool EkzXRefManager::AddXRefProject(EkzDocument* pDocument)
-{
-    if (!pDocument)
-        return false;
-    EkzString lUrl = DocumentInfoUrl(pDocument, "DocumentEmbeddedUrl");
-    if (lUrl.IsEmpty())
-        lUrl = XRefGetDocumentUrl(pDocument, true);
-    if (lUrl.IsEmpty())
-        return false;
-    return AddXRefProject(pDocument->GetName(), "", lUrl);
 }
 
 bool EkzXRefManager::RemoveXRefProject(const char* pName)
@@ -337,7 +285,7 @@ bool EkzXRefManager::GetFirstMatchingUrl(const char* pPath, const char* pExtensi
         return FindFirstMatchingUrl(lFolder, EkzPathUtils::GetFileName(pPath, true), pExtension, pResult);
     }
 
-    if (pDocument && pDocument->GetDocumentInfo())
+    if (pDocument && EkzClassBinding::HasDocumentInfo(pDocument))
     {
         EkzString lFolders[5];
         const int lFolderCount = DocumentFolders(pDocument, lFolders);

@@ -6,7 +6,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
-#include "ekzsdk/utils/ekznamehandler.h"
+#include "ekzsdk/core/ekznamehandler.h"
 
 class EkzNode;
 class EkzScene;

@@ -262,8 +262,8 @@ FRAME_LENGTHS = {
     "eFrames119dot88": 1177176,
 }
 
-_TIME_MODE = "EkzTime.EMode = EkzTime.eDefaultMode"
-_TIME_PROTOCOL = "EkzTime.EProtocol = EkzTime.eDefaultProtocol"
+_TIME_MODE = "EkzTime.EMode = EkzTime.EMode.eDefaultMode"
+_TIME_PROTOCOL = "EkzTime.EProtocol = EkzTime.EProtocol.eDefaultProtocol"
 
 # The value classes: constructor signatures (the class docstring, one line each) and every
 # method of the class itself with its docstring (overloads one line each).
@@ -287,7 +287,7 @@ VALUE_CLASSES = {
         "GetSecondDouble": "GetSecondDouble(self) -> float",
         "GetTime": "GetTime(self, %s) -> Tuple[bool, int, int, int, int, int, int]" % _TIME_MODE,
         "GetTimeString": "GetTimeString(self, str, int = 50, int = 5, %s, %s) -> str\n"
-                         "GetTimeString(self, EkzTime.EElement = EkzTime.eHours, EkzTime.EElement = EkzTime.eResidual,"
+                         "GetTimeString(self, EkzTime.EElement = EkzTime.EElement.eHours, EkzTime.EElement = EkzTime.EElement.eResidual,"
                          " %s, %s) -> EkzString" % (_TIME_MODE, _TIME_PROTOCOL, _TIME_MODE, _TIME_PROTOCOL),
         "IsDropFrame": "IsDropFrame(%s) -> bool" % _TIME_MODE,
         "Set": "Set(self, int)",
@@ -350,8 +350,8 @@ VALUE_CLASSES = {
         "Set": "Set(self, float, float, float, float = 1)",
     }),
     "EkzBlob": (["EkzBlob()", "EkzBlob(int)", "EkzBlob(EkzBlob)"], {
-        "Access": "Access(self) -> sip.voidptr",
-        "Assign": "Assign(self, sip.voidptr, int)",
+        "Access": "Access(self) -> voidptr",
+        "Assign": "Assign(self, voidptr, int)",
         "Clear": "Clear(self)",
         "Size": "Size(self) -> int",
     }),
@@ -414,7 +414,7 @@ VALUE_CLASSES = {
         "SetAt": "SetAt(self, int, float)",
     }),
     "EkzEuler": (["EkzEuler()", "EkzEuler(EkzEuler)"], {}),
-    "EkzRotationOrder": (["EkzRotationOrder(EkzEuler.EOrder = EkzEuler.eOrderXYZ)"], {
+    "EkzRotationOrder": (["EkzRotationOrder(EkzEuler.EOrder = EkzEuler.EOrder.eOrderXYZ)"], {
         "GetOrder": "GetOrder(self) -> int",
         "M2V": "M2V(self, EkzVector4, EkzAMatrix)",
         "SetOrder": "SetOrder(self, EkzEuler.EOrder)",
@@ -425,3 +425,195 @@ VALUE_CLASSES = {
 
 # The Python base of each value class that has one.
 VALUE_CLASS_BASES = {"EkzQuaternion": "EkzDouble4", "EkzAMatrix": "EkzDouble4x4", "EkzMatrix": "EkzDouble4x4"}
+
+
+# The node and attribute classes: their own methods with their docstrings.
+# The time, pivot set, target and forcing of the evaluations.
+_EVALUATION = "EkzTime = EKZSDK_TIME_INFINITE, EkzNode.EPivotSet = EkzNode.EPivotSet.eSourcePivot, bool = False, bool = False"
+
+NODE_CLASS_METHODS = {
+    "EkzNode": {
+        "AddChild": "AddChild(self, EkzNode) -> bool",
+        "AddMaterial": "AddMaterial(self, EkzSurfaceMaterial) -> int",
+        "AddNodeAttribute": "AddNodeAttribute(self, EkzNodeAttribute, EkzStatus = None) -> bool",
+        "ConvertPivotAnimationRecursive": "ConvertPivotAnimationRecursive(self, EkzAnimStack, EkzNode.EPivotSet, float, bool = True)",
+        "Create": "Create(EkzManager, str) -> EkzNode\nCreate(EkzObject, str) -> EkzNode",
+        "EvaluateGlobalBoundingBoxMinMaxCenter": "EvaluateGlobalBoundingBoxMinMaxCenter(self, EkzVector4, EkzVector4, EkzVector4, EkzTime = EKZSDK_TIME_INFINITE) -> bool",
+        "EvaluateGlobalTransform": "EvaluateGlobalTransform(self, " + _EVALUATION + ") -> EkzAMatrix",
+        "EvaluateLocalRotation": "EvaluateLocalRotation(self, " + _EVALUATION + ") -> EkzVector4",
+        "EvaluateLocalScaling": "EvaluateLocalScaling(self, " + _EVALUATION + ") -> EkzVector4",
+        "EvaluateLocalTransform": "EvaluateLocalTransform(self, " + _EVALUATION + ") -> EkzAMatrix",
+        "EvaluateLocalTranslation": "EvaluateLocalTranslation(self, " + _EVALUATION + ") -> EkzVector4",
+        "FindCharacterLink": "FindCharacterLink(self, EkzCharacter, int, int, int) -> int",
+        "FindChild": "FindChild(self, str, bool = True, bool = False) -> EkzNode",
+        "GetAnimationInterval": "GetAnimationInterval(self, EkzTimeSpan, EkzAnimStack = None, int = 0) -> bool",
+        "GetCamera": "GetCamera(self) -> EkzCamera",
+        "GetCameraSwitcher": "GetCameraSwitcher(self) -> EkzCameraSwitcher",
+        "GetCharacterLink": "GetCharacterLink(self, int) -> Tuple[bool, EkzCharacter, int, int, int]",
+        "GetCharacterLinkCount": "GetCharacterLinkCount(self) -> int",
+        "GetChild": "GetChild(self, int) -> EkzNode",
+        "GetChildCount": "GetChildCount(self, bool = False) -> int",
+        "GetClassId": "GetClassId(self) -> EkzClassId",
+        "GetDefaultNodeAttributeIndex": "GetDefaultNodeAttributeIndex(self) -> int",
+        "GetGeometricRotation": "GetGeometricRotation(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetGeometricScaling": "GetGeometricScaling(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetGeometricTranslation": "GetGeometricTranslation(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetGeometry": "GetGeometry(self) -> EkzGeometry",
+        "GetLight": "GetLight(self) -> EkzLight",
+        "GetLodGroup": "GetLodGroup(self) -> EkzLODGroup",
+        "GetMarker": "GetMarker(self) -> EkzMarker",
+        "GetMaterial": "GetMaterial(self, int) -> EkzSurfaceMaterial",
+        "GetMaterialCount": "GetMaterialCount(self) -> int",
+        "GetMaterialIndex": "GetMaterialIndex(self, str) -> int",
+        "GetMaxDampRange": "GetMaxDampRange(self) -> EkzVector4",
+        "GetMaxDampStrength": "GetMaxDampStrength(self) -> EkzVector4",
+        "GetMesh": "GetMesh(self) -> EkzMesh",
+        "GetMinDampRange": "GetMinDampRange(self) -> EkzVector4",
+        "GetMinDampStrength": "GetMinDampStrength(self) -> EkzVector4",
+        "GetNodeAttribute": "GetNodeAttribute(self) -> EkzNodeAttribute",
+        "GetNodeAttributeByIndex": "GetNodeAttributeByIndex(self, int) -> EkzNodeAttribute",
+        "GetNodeAttributeCount": "GetNodeAttributeCount(self) -> int",
+        "GetNodeAttributeIndex": "GetNodeAttributeIndex(self, EkzNodeAttribute, EkzStatus = None) -> int",
+        "GetNull": "GetNull(self) -> EkzNull",
+        "GetNurbs": "GetNurbs(self) -> EkzNurbs",
+        "GetNurbsCurve": "GetNurbsCurve(self) -> EkzNurbsCurve",
+        "GetNurbsSurface": "GetNurbsSurface(self) -> EkzNurbsSurface",
+        "GetParent": "GetParent(self) -> EkzNode",
+        "GetPatch": "GetPatch(self) -> EkzPatch",
+        "GetPivotState": "GetPivotState(self, EkzNode.EPivotSet) -> EkzNode.EPivotState",
+        "GetPostRotation": "GetPostRotation(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetPostTargetRotation": "GetPostTargetRotation(self) -> EkzVector4",
+        "GetPreRotation": "GetPreRotation(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetPreferedAngle": "GetPreferedAngle(self) -> EkzVector4",
+        "GetQuaternionInterpolation": "GetQuaternionInterpolation(self, EkzNode.EPivotSet) -> EEkzQuatInterpMode",
+        "GetRotationActive": "GetRotationActive(self) -> bool",
+        "GetRotationOffset": "GetRotationOffset(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetRotationOrder": "GetRotationOrder(self, EkzNode.EPivotSet) -> EEkzRotationOrder",
+        "GetRotationPivot": "GetRotationPivot(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetRotationStiffness": "GetRotationStiffness(self) -> EkzVector4",
+        "GetScalingOffset": "GetScalingOffset(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetScalingPivot": "GetScalingPivot(self, EkzNode.EPivotSet) -> EkzVector4",
+        "GetShadingMode": "GetShadingMode(self) -> EkzNode.EShadingMode",
+        "GetSkeleton": "GetSkeleton(self) -> EkzSkeleton",
+        "GetTarget": "GetTarget(self) -> EkzNode",
+        "GetTargetUp": "GetTargetUp(self) -> EkzNode",
+        "GetTargetUpVector": "GetTargetUpVector(self) -> EkzVector4",
+        "GetTransformationInheritType": "GetTransformationInheritType(self) -> EkzTransform.EInheritType",
+        "GetTrimNurbsSurface": "GetTrimNurbsSurface(self) -> EkzTrimNurbsSurface",
+        "GetUseRotationSpaceForLimitOnly": "GetUseRotationSpaceForLimitOnly(self, EkzNode.EPivotSet) -> bool",
+        "GetVisibility": "GetVisibility(self) -> bool",
+        "RemoveAllMaterials": "RemoveAllMaterials(self)",
+        "RemoveChild": "RemoveChild(self, EkzNode) -> EkzNode",
+        "RemoveMaterial": "RemoveMaterial(self, EkzSurfaceMaterial) -> bool",
+        "RemoveNodeAttribute": "RemoveNodeAttribute(self, EkzNodeAttribute) -> EkzNodeAttribute",
+        "RemoveNodeAttributeByIndex": "RemoveNodeAttributeByIndex(self, int) -> EkzNodeAttribute",
+        "ResetPivotSet": "ResetPivotSet(self, EkzNode.EPivotSet)",
+        "SetDefaultNodeAttributeIndex": "SetDefaultNodeAttributeIndex(self, int, EkzStatus = None) -> bool",
+        "SetGeometricRotation": "SetGeometricRotation(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetGeometricScaling": "SetGeometricScaling(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetGeometricTranslation": "SetGeometricTranslation(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetMaxDampRange": "SetMaxDampRange(self, EkzVector4)",
+        "SetMaxDampStrength": "SetMaxDampStrength(self, EkzVector4)",
+        "SetMinDampRange": "SetMinDampRange(self, EkzVector4)",
+        "SetMinDampStrength": "SetMinDampStrength(self, EkzVector4)",
+        "SetNodeAttribute": "SetNodeAttribute(self, EkzNodeAttribute) -> EkzNodeAttribute",
+        "SetPivotState": "SetPivotState(self, EkzNode.EPivotSet, EkzNode.EPivotState)",
+        "SetPostRotation": "SetPostRotation(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetPostTargetRotation": "SetPostTargetRotation(self, EkzVector4)",
+        "SetPreRotation": "SetPreRotation(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetPreferedAngle": "SetPreferedAngle(self, EkzVector4)",
+        "SetQuaternionInterpolation": "SetQuaternionInterpolation(self, EkzNode.EPivotSet, EEkzQuatInterpMode)",
+        "SetRotationActive": "SetRotationActive(self, bool)",
+        "SetRotationOffset": "SetRotationOffset(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetRotationOrder": "SetRotationOrder(self, EkzNode.EPivotSet, EEkzRotationOrder)",
+        "SetRotationPivot": "SetRotationPivot(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetRotationStiffness": "SetRotationStiffness(self, EkzVector4)",
+        "SetScalingOffset": "SetScalingOffset(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetScalingPivot": "SetScalingPivot(self, EkzNode.EPivotSet, EkzVector4)",
+        "SetShadingMode": "SetShadingMode(self, EkzNode.EShadingMode)",
+        "SetTarget": "SetTarget(self, EkzNode)",
+        "SetTargetUp": "SetTargetUp(self, EkzNode)",
+        "SetTargetUpVector": "SetTargetUpVector(self, EkzVector4)",
+        "SetTransformationInheritType": "SetTransformationInheritType(self, EkzTransform.EInheritType)",
+        "SetUseRotationSpaceForLimitOnly": "SetUseRotationSpaceForLimitOnly(self, EkzNode.EPivotSet, bool)",
+        "SetVisibility": "SetVisibility(self, bool)",
+    },
+    "EkzNodeAttribute": {
+        "Create": "Create(EkzManager, str) -> EkzNodeAttribute\nCreate(EkzObject, str) -> EkzNodeAttribute",
+        "GetAttributeType": "GetAttributeType(self) -> EkzNodeAttribute.EType",
+        "GetClassId": "GetClassId(self) -> EkzClassId",
+        "GetNode": "GetNode(self, int = 0) -> EkzNode",
+        "GetNodeCount": "GetNodeCount(self) -> int",
+    },
+    "EkzNull": {
+        "Create": "Create(EkzManager, str) -> EkzNull\nCreate(EkzObject, str) -> EkzNull",
+        "GetAttributeType": "GetAttributeType(self) -> EkzNodeAttribute.EType",
+        "GetClassId": "GetClassId(self) -> EkzClassId",
+        "GetSizeDefaultValue": "GetSizeDefaultValue(self) -> float",
+        "Reset": "Reset(self)",
+    },
+}
+
+# The node's 71 property members in declaration order, with their Python classes.
+NODE_PROPERTY_MEMBERS = [
+    ("LclTranslation", "EkzPropertyDouble3"), ("LclRotation", "EkzPropertyDouble3"),
+    ("LclScaling", "EkzPropertyDouble3"), ("Visibility", "EkzPropertyDouble1"),
+    ("VisibilityInheritance", "EkzPropertyBool1"), ("QuaternionInterpolate", "EkzPropertyEEkzQuatInterpMode"),
+    ("RotationOffset", "EkzPropertyDouble3"), ("RotationPivot", "EkzPropertyDouble3"),
+    ("ScalingOffset", "EkzPropertyDouble3"), ("ScalingPivot", "EkzPropertyDouble3"),
+    ("TranslationActive", "EkzPropertyBool1"), ("TranslationMin", "EkzPropertyDouble3"),
+    ("TranslationMax", "EkzPropertyDouble3"), ("TranslationMinX", "EkzPropertyBool1"),
+    ("TranslationMinY", "EkzPropertyBool1"), ("TranslationMinZ", "EkzPropertyBool1"),
+    ("TranslationMaxX", "EkzPropertyBool1"), ("TranslationMaxY", "EkzPropertyBool1"),
+    ("TranslationMaxZ", "EkzPropertyBool1"), ("RotationOrder", "EkzPropertyEEkzRotationOrder"),
+    ("RotationSpaceForLimitOnly", "EkzPropertyBool1"), ("RotationStiffnessX", "EkzPropertyDouble1"),
+    ("RotationStiffnessY", "EkzPropertyDouble1"), ("RotationStiffnessZ", "EkzPropertyDouble1"),
+    ("AxisLen", "EkzPropertyDouble1"), ("PreRotation", "EkzPropertyDouble3"),
+    ("PostRotation", "EkzPropertyDouble3"), ("RotationActive", "EkzPropertyBool1"),
+    ("RotationMin", "EkzPropertyDouble3"), ("RotationMax", "EkzPropertyDouble3"),
+    ("RotationMinX", "EkzPropertyBool1"), ("RotationMinY", "EkzPropertyBool1"),
+    ("RotationMinZ", "EkzPropertyBool1"), ("RotationMaxX", "EkzPropertyBool1"),
+    ("RotationMaxY", "EkzPropertyBool1"), ("RotationMaxZ", "EkzPropertyBool1"),
+    ("InheritType", "EkzPropertyEkzTransformEInheritType"), ("ScalingActive", "EkzPropertyBool1"),
+    ("ScalingMin", "EkzPropertyDouble3"), ("ScalingMax", "EkzPropertyDouble3"),
+    ("ScalingMinX", "EkzPropertyBool1"), ("ScalingMinY", "EkzPropertyBool1"),
+    ("ScalingMinZ", "EkzPropertyBool1"), ("ScalingMaxX", "EkzPropertyBool1"),
+    ("ScalingMaxY", "EkzPropertyBool1"), ("ScalingMaxZ", "EkzPropertyBool1"),
+    ("GeometricTranslation", "EkzPropertyDouble3"), ("GeometricRotation", "EkzPropertyDouble3"),
+    ("GeometricScaling", "EkzPropertyDouble3"), ("MinDampRangeX", "EkzPropertyDouble1"),
+    ("MinDampRangeY", "EkzPropertyDouble1"), ("MinDampRangeZ", "EkzPropertyDouble1"),
+    ("MaxDampRangeX", "EkzPropertyDouble1"), ("MaxDampRangeY", "EkzPropertyDouble1"),
+    ("MaxDampRangeZ", "EkzPropertyDouble1"), ("MinDampStrengthX", "EkzPropertyDouble1"),
+    ("MinDampStrengthY", "EkzPropertyDouble1"), ("MinDampStrengthZ", "EkzPropertyDouble1"),
+    ("MaxDampStrengthX", "EkzPropertyDouble1"), ("MaxDampStrengthY", "EkzPropertyDouble1"),
+    ("MaxDampStrengthZ", "EkzPropertyDouble1"), ("PreferedAngleX", "EkzPropertyDouble1"),
+    ("PreferedAngleY", "EkzPropertyDouble1"), ("PreferedAngleZ", "EkzPropertyDouble1"),
+    ("LookAtProperty", "EkzPropertyEkzReference"), ("UpVectorProperty", "EkzPropertyEkzReference"),
+    ("Show", "EkzPropertyBool1"), ("NegativePercentShapeSupport", "EkzPropertyBool1"),
+    ("DefaultAttributeIndex", "EkzPropertyInteger1"), ("Freeze", "EkzPropertyBool1"),
+    ("LODBox", "EkzPropertyBool1"),
+]
+# Members whose property has another name.
+NODE_PROPERTY_NAMES = {"LclTranslation": "Lcl Translation", "LclRotation": "Lcl Rotation",
+                       "LclScaling": "Lcl Scaling", "VisibilityInheritance": "Visibility Inheritance"}
+
+NODE_ENUMS = {
+    ("EkzNode", "EPivotSet"): [("eSourcePivot", 0), ("eDestinationPivot", 1)],
+    ("EkzNode", "EPivotState"): [("ePivotActive", 0), ("ePivotReference", 1)],
+    ("EkzNode", "EShadingMode"): [("eHardShading", 0), ("eWireFrame", 1), ("eFlatShading", 2),
+                                  ("eLightShading", 3), ("eTextureShading", 4), ("eFullShading", 5)],
+    ("EkzNodeAttribute", "EType"): [
+        ("eUnknown", 0), ("eNull", 1), ("eMarker", 2), ("eSkeleton", 3), ("eMesh", 4), ("eNurbs", 5),
+        ("ePatch", 6), ("eCamera", 7), ("eCameraStereo", 8), ("eCameraSwitcher", 9), ("eLight", 10),
+        ("eOpticalReference", 11), ("eOpticalMarker", 12), ("eNurbsCurve", 13), ("eTrimNurbsSurface", 14),
+        ("eBoundary", 15), ("eNurbsSurface", 16), ("eShape", 17), ("eLODGroup", 18), ("eSubDiv", 19),
+        ("eCachedEffect", 20), ("eLine", 21),
+    ],
+    ("EkzNull", "ELook"): [("eNone", 0), ("eCross", 1)],
+}
+
+# Messages of argument conversion, as the runtime formats them.
+NOT_INSTANTIABLE = "%s.%s cannot be instantiated"
+NOT_CONVERTIBLE = "%s cannot be converted to %s.%s"
+UNEXPECTED_TYPE = "argument %d has unexpected type '%s'"
+NO_MATCHING_OVERLOAD = "arguments did not match any overloaded call:"

@@ -181,7 +181,7 @@ def test_docstrings_are_the_signatures():
     assert ekz.EkzManager.CreateNewObjectFromClassId.__doc__ == (
         "CreateNewObjectFromClassId(self, EkzClassId, str, EkzObject = None, EkzObject = None) -> EkzObject")
     assert ekz.EkzObject.Clone.__doc__ == (
-        "Clone(self, EkzObject.ECloneType = EkzObject.eDeepClone, EkzObject = None, sip.voidptr = None)"
+        "Clone(self, EkzObject.ECloneType = EkzObject.ECloneType.eDeepClone, EkzObject = None, voidptr = None)"
         " -> EkzObject")
 
 
@@ -209,7 +209,7 @@ def test_an_address_parameter_takes_none_and_refuses_text(manager):
 def test_a_class_without_constructor_cannot_be_instantiated():
     with pytest.raises(TypeError) as error:
         ekz.EkzObject()
-    assert str(error.value) == "ekz.EkzObject cannot be instantiated or sub-classed"
+    assert str(error.value) == "ekz.EkzObject cannot be instantiated"
 
 
 def test_deleting_a_wrapped_variable_raises_instead_of_crashing(manager):

@@ -9,7 +9,7 @@ Flag = ekz.EkzObject.EObjectFlag
 
 
 def test_objects_come_only_from_create(mgr):
-    with pytest.raises(TypeError, match="ekz.EkzObject cannot be instantiated or sub-classed"):
+    with pytest.raises(TypeError, match="ekz.EkzObject cannot be instantiated"):
         Obj()
 
     class Sub(Obj):

@@ -113,7 +113,7 @@ def test_a_class_without_constructor_cannot_be_subclassed_into_instances():
 
     with pytest.raises(TypeError) as error:
         MyObject()
-    assert "cannot be instantiated or sub-classed" in str(error.value)
+    assert "cannot be instantiated" in str(error.value)
 
 
 # A Python peripheral: the library calls its methods when an object's content is off-loaded.

@@ -12,9 +12,9 @@ T = ekz.EEkzType
 
 def test_signatures():
     assert V.__doc__ == "EkzPropertyValue()\nEkzPropertyValue(EkzPropertyValue)"
-    assert V.Create.__doc__ == "Create(sip.voidptr, EEkzType) -> EkzPropertyValue"
-    assert V.Set.__doc__ == "Set(self, sip.voidptr, EEkzType) -> bool"
-    assert V.Get.__doc__ == "Get(self, sip.voidptr, EEkzType) -> bool"
+    assert V.Create.__doc__ == "Create(voidptr, EEkzType) -> EkzPropertyValue"
+    assert V.Set.__doc__ == "Set(self, voidptr, EEkzType) -> bool"
+    assert V.Get.__doc__ == "Get(self, voidptr, EEkzType) -> bool"
 
 
 def test_a_created_value_has_no_count_and_its_types_size():

@@ -224,6 +224,8 @@ def test_the_classes_have_exactly_their_methods():
 def test_docstrings_list_the_overloads_in_order():
     assert ekz.EkzString.__doc__.splitlines() == [
         "EkzString()", "EkzString(EkzString)", "EkzString(str)", "EkzString(float)"]
-    assert ekz.EkzString.Find.__doc__.splitlines() == ["Find(self, str, int = 0) -> int"] * 2
+    # A character is a text of one: each signature is listed once.
+    assert ekz.EkzString.Find.__doc__.splitlines() == ["Find(self, str, int = 0) -> int"]
+    assert ekz.EkzString.ReplaceAll.__doc__.splitlines() == ["ReplaceAll(self, str, str) -> bool"]
     assert ekz.EkzString.Mid.__doc__.splitlines() == [
         "Mid(self, int, int) -> EkzString", "Mid(self, int) -> EkzString"]

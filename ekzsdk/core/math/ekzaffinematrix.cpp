@@ -1,5 +1,7 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 
+#include "ekzsdk/core/math/internal/ekzmatrixelements.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -36,31 +38,22 @@ EkzAMatrix::EkzAMatrix(const EkzVector4& pT, const EkzQuaternion& pQ, const EkzV
 
 double EkzAMatrix::Get(int pRow, int pColumn) const
 {
-    if (pRow < 0 || pRow > 3 || pColumn < 0 || pColumn > 3)
-        return 0.0;
-    return mData[pRow][pColumn];
+    return EkzMatrixElements::Get(*this, pRow, pColumn);
 }
 
 EkzVector4 EkzAMatrix::GetRow(int pRow) const
 {
-    if (pRow < 0 || pRow > 3)
-        return EkzVector4();
-    return EkzVector4(mData[pRow]);
+    return EkzMatrixElements::GetRow(*this, pRow);
 }
 
 EkzVector4 EkzAMatrix::GetColumn(int pColumn) const
 {
-    if (pColumn < 0 || pColumn > 3)
-        return EkzVector4();
-    return EkzVector4(mData[0][pColumn], mData[1][pColumn], mData[2][pColumn], mData[3][pColumn]);
+    return EkzMatrixElements::GetColumn(*this, pColumn);
 }
 
 void EkzAMatrix::SetRow(int pRow, const EkzVector4& pRowValue)
 {
-    if (pRow < 0 || pRow > 3)
-        return;
-    for (int c = 0; c < 4; ++c)
-        mData[pRow][c] = pRowValue[c];
+    EkzMatrixElements::SetRow(*this, pRow, pRowValue);
 }
 
 bool EkzAMatrix::IsRightHand() const

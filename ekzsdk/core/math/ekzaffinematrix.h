@@ -1,10 +1,10 @@
 #ifndef EKZSDK_CORE_MATH_EKZAFFINEMATRIX_H
 #define EKZSDK_CORE_MATH_EKZAFFINEMATRIX_H
 
-#include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 typedef double kDouble44[4][4];
 

@@ -1,5 +1,7 @@
 #include "ekzsdk/core/math/ekzmatrix.h"
 
+#include "ekzsdk/core/math/internal/ekzmatrixelements.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -89,46 +91,32 @@ void EkzMatrix::SetTQS(const EkzVector4& pT, const EkzQuaternion& pQ, const EkzV
 
 double EkzMatrix::Get(int pRow, int pColumn) const
 {
-    if (pRow < 0 || pRow > 3 || pColumn < 0 || pColumn > 3)
-        return 0.0;
-    return mData[pRow][pColumn];
+    return EkzMatrixElements::Get(*this, pRow, pColumn);
 }
 
 void EkzMatrix::Set(int pRow, int pColumn, double pValue)
 {
-    if (pRow < 0 || pRow > 3 || pColumn < 0 || pColumn > 3)
-        return;
-    mData[pRow][pColumn] = pValue;
+    EkzMatrixElements::Set(*this, pRow, pColumn, pValue);
 }
 
 EkzVector4 EkzMatrix::GetRow(int pRow) const
 {
-    if (pRow < 0 || pRow > 3)
-        return EkzVector4();
-    return EkzVector4(mData[pRow]);
+    return EkzMatrixElements::GetRow(*this, pRow);
 }
 
 EkzVector4 EkzMatrix::GetColumn(int pColumn) const
 {
-    if (pColumn < 0 || pColumn > 3)
-        return EkzVector4();
-    return EkzVector4(mData[0][pColumn], mData[1][pColumn], mData[2][pColumn], mData[3][pColumn]);
+    return EkzMatrixElements::GetColumn(*this, pColumn);
 }
 
 void EkzMatrix::SetRow(int pRow, const EkzVector4& pRowValue)
 {
-    if (pRow < 0 || pRow > 3)
-        return;
-    for (int c = 0; c < 4; ++c)
-        mData[pRow][c] = pRowValue[c];
+    EkzMatrixElements::SetRow(*this, pRow, pRowValue);
 }
 
 void EkzMatrix::SetColumn(int pColumn, const EkzVector4& pColumnValue)
 {
-    if (pColumn < 0 || pColumn > 3)
-        return;
-    for (int r = 0; r < 4; ++r)
-        mData[r][pColumn] = pColumnValue[r];
+    EkzMatrixElements::SetColumn(*this, pColumn, pColumnValue);
 }
 
 void EkzMatrix::SetIdentity()

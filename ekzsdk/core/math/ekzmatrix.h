@@ -1,10 +1,10 @@
 #ifndef EKZSDK_CORE_MATH_EKZMATRIX_H
 #define EKZSDK_CORE_MATH_EKZMATRIX_H
 
-#include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 // General 4x4 matrix: all sixteen elements take part, so it can hold a projection.
 // Storage and conventions are those of EkzAMatrix.

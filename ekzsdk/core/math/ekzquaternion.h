@@ -1,8 +1,8 @@
 #ifndef EKZSDK_CORE_MATH_EKZQUATERNION_H
 #define EKZSDK_CORE_MATH_EKZQUATERNION_H
 
-#include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 // Rotation quaternion (x, y, z, w), the scalar w last.
 class EkzQuaternion : public EkzDouble4

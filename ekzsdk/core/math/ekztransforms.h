@@ -2,10 +2,10 @@
 #define EKZSDK_CORE_MATH_EKZTRANSFORMS_H
 
 #include "ekzsdk/core/arch/ekztypes.h"
-#include "ekzsdk/core/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 // Per-axis minimum and maximum of a translation, rotation or scaling.
 class EkzLimits

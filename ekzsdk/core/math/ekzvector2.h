@@ -1,7 +1,7 @@
 #ifndef EKZSDK_CORE_MATH_EKZVECTOR2_H
 #define EKZSDK_CORE_MATH_EKZVECTOR2_H
 
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 // Two-component double vector (texture coordinates). Comparison is exact.
 class EkzVector2 : public EkzDouble2

@@ -1,7 +1,7 @@
 #ifndef EKZSDK_CORE_MATH_EKZVECTOR4_H
 #define EKZSDK_CORE_MATH_EKZVECTOR4_H
 
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <cmath>
 

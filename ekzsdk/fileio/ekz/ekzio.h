@@ -97,7 +97,7 @@ public:
     void CompressLevel(int pLevel) { mCompressLevel = pLevel; }
     int GetTCDefinition() const { return mTCDefinition; }
     bool NeedTCConversion() const { return mFileVersion != 7600 && mTCDefinition == 127; }
-    bool IsBinary() const { return mBinary; }
+    bool IsBinary() const;
     bool IsEncrypted() const { return mEncrypted; }
     bool IsEmbedded() const { return mEmbedded; }
     void SetEmbedded(bool pEmbedded) { mEmbedded = pEmbedded; }
@@ -120,7 +120,7 @@ public:
     BinaryType GetBinaryType() const { return mBinaryType; }
     InternalImpl* GetInternalImpl() const { return mImpl; }
     // The stream everything is read and written through; null when none is set up.
-    EkzChainedFile* GetTopStream() const { return mTopStream; }
+    EkzChainedFile* GetTopStream() const;
     // 0 read, 1 created for writing, 2 read and write.
     int GetAccess() const { return mAccess; }
     const char* GetFullName() const { return mFullName.Buffer(); }
@@ -128,7 +128,7 @@ public:
     const char* GetFolder() const { return mFolder.Buffer(); }
     const EkzLocalTime& GetCreationLocalTime() const { return mCreationTime; }
     // Columns of an ASCII line: 256 with version-7 support, else 120.
-    int GetASCIILineWidth() const { return mASCIILineWidth; }
+    int GetASCIILineWidth() const;
 
     // Creating a file for writing.
     bool ProjectCreate(const char* pName, EkzWriter* pWriter, bool pBinary, bool pEncrypted,
@@ -483,8 +483,8 @@ private:
     // Parses the top level of the section starting at the position into the section's field list;
     // false when it is malformed.
     bool ParseSectionLevel(EkzInt64 pStart);
-    // Hands the stream, status and flags to the record layer.
-    void SyncRecordLayer();
+    // Whether the file's numbers are stored in the other byte order.
+    bool IsByteSwapped() const;
     // Closes the top level with a null record and readies level 0 for the next section.
     void RecordCloseTopLevel();
     void SetNamesFromPath(const char* pFullName);
@@ -504,9 +504,10 @@ private:
 
     BinaryType mBinaryType;
     EkzStatus& mStatus;
+    // The record layer; it owns the stream, the form (binary or ASCII), the byte order and the
+    // ASCII line width, which the file object reads from it.
     InternalImpl* mImpl;
     EkzChainedFile* mBaseStream;
-    EkzChainedFile* mTopStream;
 
     EkzIOFieldList* mSectionFieldList;
     EkzIOFieldList* mCurrentReadLevel;
@@ -519,12 +520,9 @@ private:
     int mSectionMode;
 
     bool mEmbedded;
-    bool mBinary;
-    bool mByteSwap;
     bool mEncrypted;
     unsigned int mCacheSize;
     bool mEkz7Support;
-    int mASCIILineWidth;
     bool mCompressArrays;
     int mCompressMinimumSize;
     int mCompressLevel;

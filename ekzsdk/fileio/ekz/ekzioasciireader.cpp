@@ -5,7 +5,7 @@
 
 bool EkzIO::ASCIIParseSectionLevel(EkzInt64 pStart)
 {
-    EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(mTopStream, pStart, false, false, mBinaryType);
+    EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(GetTopStream(), pStart, false, false, mBinaryType);
     if (!lList->Parse())
     {
         EkzDelete(lList);

@@ -155,7 +155,7 @@ long long WriteElements(ArrayText& pText, const char* pValues, int pCount, int p
 
 void EkzIO::ASCIIWriteIndent(int pExtraLevels)
 {
-    if (mStatus.Error() || !mTopStream || !mTopStream->IsOpen() || mBinary || !mImpl)
+    if (mStatus.Error() || !GetTopStream() || !GetTopStream()->IsOpen() || IsBinary() || !mImpl)
         return;
     const int lTabs = mImpl->GetASCIIDepth() + pExtraLevels;
     for (int i = 0; i < lTabs; ++i)
@@ -165,11 +165,11 @@ void EkzIO::ASCIIWriteIndent(int pExtraLevels)
 bool EkzIO::ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues,
                                  int pValuesPerEntry, EkzInt64 pStride)
 {
-    if (mStatus.Error() || !mTopStream || !mTopStream->IsOpen() || !mImpl)
+    if (mStatus.Error() || !GetTopStream() || !GetTopStream()->IsOpen() || !mImpl)
         return false;
     const int lDepth = mImpl->GetASCIIDepth();
     const EkzInt64 lElements = static_cast<EkzInt64>(pCount) * pValuesPerEntry;
-    ArrayText lText(mTopStream, mStatus, lElements * 24 + 64);
+    ArrayText lText(GetTopStream(), mStatus, lElements * 24 + 64);
     if (mWriteValueCounter > 1)
         lText.Put(',');
     char lHead[32];
@@ -233,7 +233,7 @@ bool EkzIO::ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const v
 
 bool EkzIO::ASCIIWriteRawBlock(const void* pData, int pSize)
 {
-    if (mStatus.Error() || !mTopStream || !mTopStream->IsOpen() || !mImpl)
+    if (mStatus.Error() || !GetTopStream() || !GetTopStream()->IsOpen() || !mImpl)
         return false;
     if (mWriteValueCounter == 0)
     {

@@ -196,7 +196,7 @@ bool EkzIO::TestSourceCheck(const EkzUInt8* pSourceCheck, const EkzUInt8* pIdent
 
 bool EkzIO::ProjectWriteSectionHeader()
 {
-    if (mBinary)
+    if (IsBinary())
     {
         EkzUInt8 lFileId[kCheckSize];
         CreateFileId(lFileId);
@@ -209,11 +209,11 @@ bool EkzIO::ProjectWriteSectionHeader()
 
 void EkzIO::BinaryWriteSectionFooter()
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return;
     EkzUInt8 lCheck[kCheckSize];
     CreateSourceCheck(lCheck);
-    if (mTopStream->Write(lCheck, kCheckSize) != static_cast<size_t>(kCheckSize))
+    if (GetTopStream()->Write(lCheck, kCheckSize) != static_cast<size_t>(kCheckSize))
     {
         if (!mStatus.Error())
             mStatus.SetCode(EkzStatus::eFailure);
@@ -225,13 +225,13 @@ void EkzIO::BinaryWriteSectionFooter()
 
 bool EkzIO::BinaryWriteExtensionCode(EkzInt64 pSectionStart, int pVersion)
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return false;
-    const EkzInt64 lPosition = mTopStream->Tell();
+    const EkzInt64 lPosition = GetTopStream()->Tell();
     const size_t lPadding = static_cast<size_t>(kCheckSize - (lPosition % kCheckSize));
     const EkzUInt8 lZeros[kCheckSize] = {0};
     // A short write costs the file its last section: the close has to say so.
-    if (mTopStream->Write(lZeros, lPadding) != lPadding)
+    if (GetTopStream()->Write(lZeros, lPadding) != lPadding)
     {
         if (!mStatus.Error())
             mStatus.SetCode(EkzStatus::eFailure);
@@ -240,10 +240,11 @@ bool EkzIO::BinaryWriteExtensionCode(EkzInt64 pSectionStart, int pVersion)
     EkzUInt8 lBlock[kExtensionCodeSize] = {0};
     const EkzInt64 lBlockStart = lPosition + static_cast<EkzInt64>(lPadding);
     if (pSectionStart > 0 && pSectionStart < lPosition)
-        StoreUInt32(lBlock, static_cast<EkzUInt32>(lBlockStart - pSectionStart), mByteSwap);
-    StoreUInt32(lBlock + 4, static_cast<EkzUInt32>(pVersion), mByteSwap);
+        StoreUInt32(lBlock, static_cast<EkzUInt32>(lBlockStart - pSectionStart), IsByteSwapped());
+    StoreUInt32(lBlock + 4, static_cast<EkzUInt32>(pVersion), IsByteSwapped());
     std::memcpy(lBlock + kExtensionBlockSize, kExtensionCode, kCheckSize);
-    if (mTopStream->Write(lBlock, sizeof(lBlock)) != sizeof(lBlock) || mTopStream->GetLastError() != 0)
+    if (GetTopStream()->Write(lBlock, sizeof(lBlock)) != sizeof(lBlock) ||
+        GetTopStream()->GetLastError() != 0)
     {
         if (!mStatus.Error())
             mStatus.SetCode(EkzStatus::eFailure);
@@ -254,20 +255,21 @@ bool EkzIO::BinaryWriteExtensionCode(EkzInt64 pSectionStart, int pVersion)
 
 bool EkzIO::ProjectCreateExtensionSection(bool pOverwriteLastExtensionSection)
 {
-    if ((mTopStream && !mTopStream->IsOpen()) || !mTopStream || mCurrentSection != -1 || !mBinary)
+    if ((GetTopStream() && !GetTopStream()->IsOpen()) || !GetTopStream() || mCurrentSection != -1 ||
+        !IsBinary())
         return false;
     bool lReplaced = false;
     if (mAccess == 2 && !mEncrypted)
     {
-        const EkzInt64 lEnd = mTopStream->GetSize();
+        const EkzInt64 lEnd = GetTopStream()->GetSize();
         EkzInt64 lStart = 0;
         int lVersion = 0;
         if (BinaryReadExtensionCode(lEnd, lStart, lVersion))
         {
             if (pOverwriteLastExtensionSection && lStart != 0 && mSectionOffsets.GetCount() > 1)
             {
-                mTopStream->Seek(lStart);
-                if (!mTopStream->Truncate(lStart))
+                GetTopStream()->Seek(lStart);
+                if (!GetTopStream()->Truncate(lStart))
                     return false;
                 mCurrentSection = mSectionOffsets.GetCount() - 1;
                 mSectionOffsets[mCurrentSection] = lStart;
@@ -275,12 +277,12 @@ bool EkzIO::ProjectCreateExtensionSection(bool pOverwriteLastExtensionSection)
                 lReplaced = true;
             }
             else
-                mTopStream->Seek(lEnd);
+                GetTopStream()->Seek(lEnd);
         }
         else
         {
             // A file without extension code gets one for its main section first.
-            mTopStream->Seek(lEnd);
+            GetTopStream()->Seek(lEnd);
             if (!BinaryWriteExtensionCode(0, mFileVersion))
                 return false;
         }
@@ -289,14 +291,13 @@ bool EkzIO::ProjectCreateExtensionSection(bool pOverwriteLastExtensionSection)
         return false;
     if (!lReplaced)
     {
-        mSectionOffsets.Add(mTopStream->Tell());
+        mSectionOffsets.Add(GetTopStream()->Tell());
         mSectionVersions.Add(mFileVersion);
         mCurrentSection = mSectionOffsets.GetCount() - 1;
     }
     mSectionMode = 1;
     if (mImpl)
         mImpl->ResetWriteCounters();
-    SyncRecordLayer();
     if (!ProjectWriteSectionHeader())
     {
         mSectionOffsets.RemoveLast();
@@ -313,11 +314,11 @@ bool EkzIO::ProjectCreateExtensionSection(bool pOverwriteLastExtensionSection)
 
 size_t EkzIO::BinaryReadSectionFooter(EkzUInt8* pSourceCheck)
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return 0;
-    const EkzInt64 lPosition = mTopStream->Tell();
-    const size_t lRead = mTopStream->Read(pSourceCheck, kCheckSize);
-    mTopStream->Seek(lPosition);
+    const EkzInt64 lPosition = GetTopStream()->Tell();
+    const size_t lRead = GetTopStream()->Read(pSourceCheck, kCheckSize);
+    GetTopStream()->Seek(lPosition);
     return lRead;
 }
 
@@ -329,14 +330,14 @@ bool EkzIO::BinaryReadSectionHeader()
     EkzIOFieldInstance* lSource = FindExact(mSectionFieldList, "Source");
     EkzIOFieldInstance* lTime = FindExact(mSectionFieldList, "CreationTime");
     if (lTime)
-        SetCreationTime(lTime->GetValueC(0, mByteSwap));
+        SetCreationTime(lTime->GetValueC(0, IsByteSwapped()));
 
     EkzUInt8 lIdentity[kCheckSize] = {0};
     if (lFileId)
     {
         int lSize = 0;
         bool lFits = true;
-        const void* lData = lFileId->GetValueR(0, mByteSwap, lSize, lFits);
+        const void* lData = lFileId->GetValueR(0, IsByteSwapped(), lSize, lFits);
         if (lData && lFits && lSize == kCheckSize && lTime)
         {
             std::memcpy(lIdentity, lData, kCheckSize);
@@ -352,7 +353,7 @@ bool EkzIO::BinaryReadSectionHeader()
     {
         if (!lTime)
             return false;
-        const char* lText = lSource->GetValueC(0, mByteSwap);
+        const char* lText = lSource->GetValueC(0, IsByteSwapped());
         const size_t lLength = lText ? std::strlen(lText) : 0;
         std::memcpy(lIdentity, lText ? lText : "", lLength < kCheckSize ? lLength : kCheckSize);
         return lFooterBytes == static_cast<size_t>(kCheckSize) && TestSourceCheck(lFooter, lIdentity);
@@ -367,23 +368,23 @@ bool EkzIO::BinaryReadExtensionCode(EkzInt64 pEndPosition, EkzInt64& pSectionSta
 {
     pSectionStart = 0;
     pVersion = 0;
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return false;
     const EkzInt64 lBlock = pEndPosition - (pEndPosition % kCheckSize) - kExtensionCodeSize;
     if (lBlock < 0)
         return false;
     bool lFound = false;
-    mTopStream->Seek(lBlock);
+    GetTopStream()->Seek(lBlock);
     EkzUInt8 lCode[kExtensionCodeSize];
-    if (mTopStream->Read(lCode, sizeof(lCode)) == sizeof(lCode) &&
+    if (GetTopStream()->Read(lCode, sizeof(lCode)) == sizeof(lCode) &&
         std::memcmp(lCode + kExtensionBlockSize, kExtensionCode, kCheckSize) == 0)
     {
-        const EkzUInt32 lDistance = LoadUInt32(lCode, mByteSwap);
+        const EkzUInt32 lDistance = LoadUInt32(lCode, IsByteSwapped());
         pSectionStart = lDistance != 0 ? lBlock - static_cast<EkzInt64>(lDistance) : 0;
-        pVersion = static_cast<int>(LoadUInt32(lCode + 4, mByteSwap));
+        pVersion = static_cast<int>(LoadUInt32(lCode + 4, IsByteSwapped()));
         lFound = true;
     }
-    mTopStream->Seek(pEndPosition);
+    GetTopStream()->Seek(pEndPosition);
     return lFound;
 }
 
@@ -391,10 +392,10 @@ bool EkzIO::BinaryReadSectionPosition()
 {
     mSectionOffsets.Clear();
     mSectionVersions.Clear();
-    const EkzInt64 lMainStart = mTopStream->Tell();
+    const EkzInt64 lMainStart = GetTopStream()->Tell();
     mSectionOffsets.Add(lMainStart);
     mSectionVersions.Add(mFileVersion);
-    EkzInt64 lEnd = mTopStream->GetSize();
+    EkzInt64 lEnd = GetTopStream()->GetSize();
     // Found from the last to the first; kept apart and put in file order at the end, so that a
     // file of very many sections costs no more than its length.
     EkzArray<EkzInt64> lStarts;
@@ -424,7 +425,7 @@ bool EkzIO::BinaryReadSectionPosition()
         mSectionOffsets.Add(lStarts[i]);
         mSectionVersions.Add(lVersions[i]);
     }
-    mTopStream->Seek(lMainStart);
+    GetTopStream()->Seek(lMainStart);
     return true;
 }
 
@@ -434,7 +435,6 @@ void EkzIO::FinishWrittenSection()
     // the open blocks, the top level and the footer are completed and the first error kept.
     const EkzStatus lKept = mStatus;
     mStatus.Clear();
-    SyncRecordLayer();
     while (mImpl && mImpl->GetLevel() > 0 && mImpl->BinaryBlockEnd())
     {
     }

@@ -20,24 +20,6 @@ namespace
 // Deflate cannot expand data by more than about 1032 to 1, so a larger declared size is a lie.
 const EkzInt64 kLargestInflateRatio = 1032;
 
-// A number of pWidth bytes stored least significant first, or most significant first when
-// swapped.
-EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pSwap)
-{
-    EkzUInt64 lValue = 0;
-    if (pSwap)
-    {
-        for (int i = 0; i < pWidth; ++i)
-            lValue = (lValue << 8) | pData[i];
-    }
-    else
-    {
-        for (int i = pWidth - 1; i >= 0; --i)
-            lValue = (lValue << 8) | pData[i];
-    }
-    return lValue;
-}
-
 void ReverseElements(void* pData, EkzInt64 pCount, int pWidth)
 {
     EkzUInt8* lBytes = static_cast<EkzUInt8*>(pData);
@@ -124,6 +106,17 @@ EkzInt64 EkzIOFieldInstance::FieldInfo::GetPayloadSize(int pIndex) const
     return lEnd - lOffset;
 }
 
+bool EkzIOFieldInstance::FieldInfo::DecodeValue(int pIndex, bool pByteSwap, EkzIOValue& pValue) const
+{
+    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
+    const EkzInt64 lSize = GetPayloadSize(pIndex);
+    if (lOffset < 1 || lSize < 0)
+        return false;
+    // The value from its type byte to the next value's.
+    EkzIOValueCursor lCursor(mValueBytes + lOffset - 1, static_cast<EkzUInt64>(lSize) + 1, pByteSwap);
+    return lCursor.Next(pValue);
+}
+
 void* EkzIOFieldInstance::FieldInfo::DecompressArray(const void* pSource, EkzInt64 pLength,
                                                      EkzInt64 pOutputSize)
 {
@@ -142,23 +135,20 @@ template <typename T>
 EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex, bool pByteSwap)
 {
     const EkzIOFieldArray<T> lNone = {0, nullptr};
-    const EkzInt64 lOffset = GetPayloadOffset(pIndex);
-    const EkzInt64 lAvailable = GetPayloadSize(pIndex);
-    if (lOffset < 0 || lAvailable < EkzIOInternalImpl::kArrayHeaderSize)
+    // The cursor checks that the header and the data lie inside the value.
+    EkzIOValue lValue;
+    if (!DecodeValue(pIndex, pByteSwap, lValue) || EkzIOInternalImpl::GetArrayElementWidth(lValue.mType) == 0)
         return lNone;
-    const EkzUInt8* lHeader = mValueBytes + lOffset;
-    const EkzUInt64 lCount = Load(lHeader, 4, pByteSwap);
-    const int lEncoding = lHeader[4];
-    const EkzUInt64 lLength = Load(lHeader + 8, 4, pByteSwap) | (Load(lHeader + 5, 2, pByteSwap) << 32) |
-                              (static_cast<EkzUInt64>(lHeader[7]) << 48);
+    const EkzUInt64 lCount = lValue.mCount;
+    const int lEncoding = lValue.mEncoding;
+    const EkzUInt64 lLength = lValue.mSize;
     if (lEncoding != 0 && lEncoding != 1)
         return lNone;
-    // The count is handed out as an int; the data must lie inside the value.
-    if (lCount == 0 || lCount > static_cast<EkzUInt64>(INT_MAX) ||
-        lLength > static_cast<EkzUInt64>(lAvailable - EkzIOInternalImpl::kArrayHeaderSize))
+    // The count is handed out as an int.
+    if (lCount == 0 || lCount > static_cast<EkzUInt64>(INT_MAX))
         return lNone;
     const EkzInt64 lSize = static_cast<EkzInt64>(lCount) * static_cast<EkzInt64>(sizeof(T));
-    const EkzUInt8* lData = lHeader + EkzIOInternalImpl::kArrayHeaderSize;
+    const EkzUInt8* lData = lValue.mData;
     void* lBlock = nullptr;
     if (lEncoding == 1)
     {
@@ -299,20 +289,13 @@ const char* EkzIOFieldInstance::GetValueC(int pIndex, bool pByteSwap)
         const char* lText = GetASCIIText(pIndex);
         return lText ? lText : gsEmptyText;
     }
-    if (GetValueType(pIndex) != EkzIOInternalImpl::kTypeString)
+    // The cursor checks that the text lies inside the value.
+    EkzIOValue lValue;
+    if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue) || lValue.mType != EkzIOInternalImpl::kTypeString ||
+        lValue.mSize == 0)
         return gsEmptyText;
-    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
-    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex) - 4;
-    if (lAvailable < 0)
-        return gsEmptyText;
-    const EkzUInt8* lPayload = mInfo->mValueBytes + lOffset;
-    EkzInt64 lLength = static_cast<EkzInt32>(Load(lPayload, 4, pByteSwap));
-    if (lLength <= 0)
-        return gsEmptyText;
-    if (lLength > lAvailable)
-        lLength = lAvailable;
-    const char* lText = reinterpret_cast<const char*>(lPayload + 4);
-    const size_t lSize = static_cast<size_t>(lLength);
+    const char* lText = reinterpret_cast<const char*>(lValue.mData);
+    const size_t lSize = static_cast<size_t>(lValue.mSize);
     char* lOut = static_cast<char*>(mInfo->AllocateTempBuffer(lSize + 1));
     const void* lZero = std::memchr(lText, '\0', lSize);
     const size_t lNameLength = lZero ? static_cast<size_t>(static_cast<const char*>(lZero) - lText) : lSize;
@@ -341,23 +324,13 @@ float EkzIOFieldInstance::GetValueF(int pIndex, bool pByteSwap)
         const char* lText = GetASCIIText(pIndex);
         return lText ? FlushFloat(EkzIOTextToValue<float>(lText)) : 0.0f;
     }
-    const char lType = GetValueType(pIndex);
-    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
-    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex);
-    if (lType == EkzIOInternalImpl::kTypeFloat && lAvailable >= 4)
-    {
-        const EkzUInt32 lBits = static_cast<EkzUInt32>(Load(mInfo->mValueBytes + lOffset, 4, pByteSwap));
-        float lValue;
-        std::memcpy(&lValue, &lBits, sizeof(lValue));
-        return FlushFloat(lValue);
-    }
-    if (lType == EkzIOInternalImpl::kTypeDouble && lAvailable >= 8)
-    {
-        const EkzUInt64 lBits = Load(mInfo->mValueBytes + lOffset, 8, pByteSwap);
-        double lValue;
-        std::memcpy(&lValue, &lBits, sizeof(lValue));
-        return FlushFloat(static_cast<float>(lValue));
-    }
+    EkzIOValue lValue;
+    if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue))
+        return 0.0f;
+    if (lValue.mType == EkzIOInternalImpl::kTypeFloat)
+        return FlushFloat(lValue.AsFloat());
+    if (lValue.mType == EkzIOInternalImpl::kTypeDouble)
+        return FlushFloat(static_cast<float>(lValue.AsDouble()));
     return 0.0f;
 }
 
@@ -368,23 +341,13 @@ double EkzIOFieldInstance::GetValueD(int pIndex, bool pByteSwap)
         const char* lText = GetASCIIText(pIndex);
         return lText ? FlushDouble(EkzIOTextToValue<double>(lText)) : 0.0;
     }
-    const char lType = GetValueType(pIndex);
-    const EkzInt64 lOffset = mInfo->GetPayloadOffset(pIndex);
-    const EkzInt64 lAvailable = mInfo->GetPayloadSize(pIndex);
-    if (lType == EkzIOInternalImpl::kTypeDouble && lAvailable >= 8)
-    {
-        const EkzUInt64 lBits = Load(mInfo->mValueBytes + lOffset, 8, pByteSwap);
-        double lValue;
-        std::memcpy(&lValue, &lBits, sizeof(lValue));
-        return FlushDouble(lValue);
-    }
-    if (lType == EkzIOInternalImpl::kTypeFloat && lAvailable >= 4)
-    {
-        const EkzUInt32 lBits = static_cast<EkzUInt32>(Load(mInfo->mValueBytes + lOffset, 4, pByteSwap));
-        float lValue;
-        std::memcpy(&lValue, &lBits, sizeof(lValue));
-        return FlushDouble(static_cast<double>(lValue));
-    }
+    EkzIOValue lValue;
+    if (!mInfo->DecodeValue(pIndex, pByteSwap, lValue))
+        return 0.0;
+    if (lValue.mType == EkzIOInternalImpl::kTypeDouble)
+        return FlushDouble(lValue.AsDouble());
+    if (lValue.mType == EkzIOInternalImpl::kTypeFloat)
+        return FlushDouble(static_cast<double>(lValue.AsFloat()));
     return 0.0;
 }
 
@@ -405,7 +368,7 @@ template <typename T> T EkzIOFieldInstance::GetValueIntegral(int pIndex, bool pB
     // Only the bytes the value holds are read.
     const int lWidth = lAvailable < static_cast<EkzInt64>(sizeof(T)) ? static_cast<int>(lAvailable)
                                                                      : static_cast<int>(sizeof(T));
-    EkzUInt64 lBits = Load(mInfo->mValueBytes + lOffset, lWidth, pByteSwap);
+    EkzUInt64 lBits = EkzIOValueCursor::Load(mInfo->mValueBytes + lOffset, lWidth, pByteSwap);
     if (std::is_signed<T>::value && lWidth < 8 && (lBits >> (8 * lWidth - 1)) != 0)
         lBits |= ~0ull << (8 * lWidth);
     return static_cast<T>(lBits);
@@ -483,7 +446,7 @@ const void* EkzIOFieldInstance::GetValueR(int pIndex, bool pByteSwap, int& pSize
     if (lOffset < 0 || lAvailable < 0)
         return nullptr;
     const EkzUInt8* lPayload = mInfo->mValueBytes + lOffset;
-    const EkzInt64 lLength = static_cast<EkzInt32>(Load(lPayload, 4, pByteSwap));
+    const EkzInt64 lLength = static_cast<EkzInt32>(EkzIOValueCursor::Load(lPayload, 4, pByteSwap));
     if (lLength <= 0)
         return nullptr;
     pFits = lLength <= lAvailable;

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 class EkzIOFieldList;
+struct EkzIOValue;
 
 // The result of an array getter: the element count and the first element. The elements live in
 // the scratch buffer of the instance that handed them out.
@@ -47,6 +48,8 @@ public:
         // payload's size; -1 for an index out of range.
         EkzInt64 GetPayloadOffset(int pIndex) const;
         EkzInt64 GetPayloadSize(int pIndex) const;
+        // Binary: value pIndex decoded by the value cursor, with its checks; false without it.
+        bool DecodeValue(int pIndex, bool pByteSwap, EkzIOValue& pValue) const;
 
         EkzArray<char*>* mASCIITexts;
         EkzUInt8* mValueBytes;

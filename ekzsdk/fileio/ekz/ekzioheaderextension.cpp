@@ -40,7 +40,7 @@ bool EkzIO::ProjectWrite_WriteExtendedHeader(EkzIOFileHeaderInfo* pFileHeaderInf
     const int lLayout = mFileVersion >= 7700 ? 1004 : 1003;
     FieldWriteI("EKZHeaderVersion", lLayout);
     FieldWriteI("EKZVersion", mFileVersion);
-    if (mBinary)
+    if (IsBinary())
         FieldWriteI("EncryptionType", mEncrypted ? 1 : 0);
 
     if (pFileHeaderInfo && pFileHeaderInfo->mDefaultRenderResolution.mIsOK &&
@@ -91,10 +91,10 @@ bool EkzIO::ProjectWrite_WriteExtendedHeader(EkzIOFileHeaderInfo* pFileHeaderInf
 
 bool EkzIO::ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileHeaderInfo* pFileHeaderInfo)
 {
-    if (!mTopStream || !mTopStream->IsOpen())
+    if (!GetTopStream() || !GetTopStream()->IsOpen())
         return true;
-    EkzIOFieldList* lList =
-        EkzNew<EkzIOFieldList>(mTopStream, mTopStream->Tell(), mBinary, mByteSwap, mBinaryType);
+    EkzIOFieldList* lList = EkzNew<EkzIOFieldList>(GetTopStream(), GetTopStream()->Tell(), IsBinary(),
+                                                   IsByteSwapped(), mBinaryType);
     // Without the block as first field nothing is read: the file header's version holds.
     if (!lList->SetPositionToFirstBlock(kHeaderExtension, pEndOfHeaderPosition))
     {
@@ -115,7 +115,7 @@ bool EkzIO::ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileH
     mFileVersion = FieldReadI("EKZVersion", 0);
     if (pFileHeaderInfo)
         pFileHeaderInfo->mFileVersion = mFileVersion;
-    if (mBinary)
+    if (IsBinary())
     {
         const int lEncryption = FieldReadI("EncryptionType", 0);
         mEncrypted = lEncryption == 1;

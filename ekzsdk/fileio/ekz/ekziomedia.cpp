@@ -164,8 +164,7 @@ bool EkzIO::FieldWriteEmbeddedFile(const char* pFileName, const char* pRelativeF
         lSource.Close();
         return false;
     }
-    SyncRecordLayer();
-    if (mBinary)
+    if (IsBinary())
     {
         if (!mImpl->WriteValueRawSize(static_cast<size_t>(lSize)))
         {
@@ -198,7 +197,7 @@ bool EkzIO::FieldWriteEmbeddedFile(const char* pFileName, const char* pRelativeF
             }
             lData = lBuffer.data();
         }
-        if (mBinary)
+        if (IsBinary())
         {
             if (!mImpl->WriteRawBytes(lData, lPiece) && !mStatus.Error())
                 mStatus.SetCode(EkzStatus::eFailure);
@@ -239,11 +238,11 @@ bool EkzIO::ExtractRawValues(const char* pTarget, bool pExclusive, bool& pLastEm
     const int lCount = lInstance ? lInstance->GetValueCount() : 0;
     for (int i = 0; i < lCount && lWritten; ++i)
     {
-        if (mBinary && lInstance->GetValueType(i) != InternalImpl::kTypeRaw)
+        if (IsBinary() && lInstance->GetValueType(i) != InternalImpl::kTypeRaw)
             continue;
         int lSize = 0;
         bool lFits = true;
-        const void* lData = lInstance->GetValueR(i, mByteSwap, lSize, lFits);
+        const void* lData = lInstance->GetValueR(i, IsByteSwapped(), lSize, lFits);
         if (!lFits)
             mStatus.SetCode(EkzStatus::eFailure, "%s",
                             "Error decoding binary data chunk. The file may be corrupted.");
@@ -284,11 +283,12 @@ bool EkzIO::FieldReadEmbeddedFile(EkzString& pFileName, EkzString& pRelativeFile
         const int lCount = lInstance ? lInstance->GetValueCount() : 0;
         for (int i = 0; i < lCount; ++i)
         {
-            if (mBinary && lInstance->GetValueType(i) != InternalImpl::kTypeRaw)
+            if (IsBinary() && lInstance->GetValueType(i) != InternalImpl::kTypeRaw)
                 continue;
             int lSize = 0;
             bool lFits = true;
-            const char* lData = static_cast<const char*>(lInstance->GetValueR(i, mByteSwap, lSize, lFits));
+            const char* lData =
+                static_cast<const char*>(lInstance->GetValueR(i, IsByteSwapped(), lSize, lFits));
             if (lData && lSize > 0)
                 lGathered.insert(lGathered.end(), lData, lData + lSize);
         }

@@ -8,22 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
-// A number of pWidth bytes stored least significant first (reversed under the swap flag).
-EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pSwap)
-{
-    EkzUInt8 lBytes[8];
-    std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
-    if (pSwap)
-        EkzIOInternalImpl::ReverseBytes(lBytes, pWidth);
-    EkzUInt64 lValue = 0;
-    for (int i = pWidth - 1; i >= 0; --i)
-        lValue = (lValue << 8) | lBytes[i];
-    return lValue;
-}
-} // namespace
-
 // ---------------------------------------------------------------------------------------
 // EkzIOValue
 
@@ -84,6 +68,18 @@ bool EkzIOValueCursor::Take(EkzUInt64 pSize, const EkzUInt8*& pOut)
     pOut = mData + mPosition;
     mPosition += pSize;
     return true;
+}
+
+EkzUInt64 EkzIOValueCursor::Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
+{
+    EkzUInt8 lBytes[8];
+    std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
+    if (pByteSwap)
+        EkzIOInternalImpl::ReverseBytes(lBytes, pWidth);
+    EkzUInt64 lValue = 0;
+    for (int i = pWidth - 1; i >= 0; --i)
+        lValue = (lValue << 8) | lBytes[i];
+    return lValue;
 }
 
 EkzUInt64 EkzIOValueCursor::LoadNumber(const EkzUInt8* pData, int pWidth) const
@@ -258,7 +254,7 @@ bool EkzIORecordReader::ReadInteger(EkzInt64& pValue)
     EkzUInt8 lBytes[8];
     if (mStream->Read(lBytes, static_cast<size_t>(mWidth)) != static_cast<size_t>(mWidth))
         return false;
-    const EkzUInt64 lValue = Load(lBytes, mWidth, mByteSwap);
+    const EkzUInt64 lValue = EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap);
     // 32-bit integers are unsigned, 64-bit ones signed.
     pValue = static_cast<EkzInt64>(lValue);
     return true;
@@ -276,9 +272,10 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
     mStream->Seek(pPosition, EkzFile::eBegin);
     if (mStream->Tell() != pPosition || mStream->Read(lBytes, lSize) != lSize)
         return Fail("Short record header", pPosition);
-    pHeader.mNextField = static_cast<EkzInt64>(Load(lBytes, mWidth, mByteSwap));
-    pHeader.mValueCount = static_cast<EkzInt64>(Load(lBytes + mWidth, mWidth, mByteSwap));
-    pHeader.mValueSize = static_cast<EkzInt64>(Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
+    pHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap));
+    pHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + mWidth, mWidth, mByteSwap));
+    pHeader.mValueSize =
+        static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
     pHeader.mNameLength = lBytes[3 * mWidth];
     pHeader.mName = mNameScratch;
     mNameScratch[0] = '\0';

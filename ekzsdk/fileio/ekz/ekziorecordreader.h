@@ -76,6 +76,9 @@ public:
     static EkzString DecodeString(const EkzIOValue& pValue);
     // True when the area holds exactly pCount well-formed values.
     static bool Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap);
+    // A number of pWidth bytes (at most 8) stored least significant first, most significant
+    // first when swapped. The one place a stored number is put together.
+    static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);
 
 private:
     bool Fail();

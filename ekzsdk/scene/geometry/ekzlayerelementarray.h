@@ -5,7 +5,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekztypeids.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzvector2.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 

@@ -3,7 +3,7 @@
 
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzproperty.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 class EkzTexture;

@@ -1,7 +1,7 @@
 #ifndef EKZSDK_SCENE_GEOMETRY_EKZLIMITSUTILITIES_H
 #define EKZSDK_SCENE_GEOMETRY_EKZLIMITSUTILITIES_H
 
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 
 class EkzNode;

@@ -7,7 +7,7 @@
 
 EkzClassId EkzNodeAttribute::ClassId;
 
-const char* const EkzNodeAttribute::sColor = "Color";
+const char* EkzNodeAttribute::sColor = "Color";
 const EkzDouble3 EkzNodeAttribute::sDefaultColor(0.8, 0.8, 0.8);
 
 EkzNodeAttribute::EkzNodeAttribute(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
@@ -41,7 +41,7 @@ EkzNodeAttribute* EkzNodeAttribute::Create(EkzObject* pContainer, const char* pN
 void EkzNodeAttribute::ConstructProperties(bool pForceSet)
 {
     EkzObject::ConstructProperties(pForceSet);
-    Color.StaticInit(this, sColor, EkzColor3DT, sDefaultColor, pForceSet);
+    Color.StaticInit(this, "Color", EkzColor3DT, sDefaultColor, pForceSet);
 }
 
 int EkzNodeAttribute::GetNodeCount() const

@@ -3,7 +3,7 @@
 
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 class EkzNode;
 
@@ -57,7 +57,8 @@ public:
 
     EkzPropertyT<EkzDouble3> Color;
 
-    static const char* const sColor;
+    // The colour property is always made as "Color"; this only tells the name.
+    static const char* sColor;
     static const EkzDouble3 sDefaultColor;
 
 protected:

@@ -5,8 +5,8 @@
 
 EkzClassId EkzNull::ClassId;
 
-const char* const EkzNull::sSize = "Size";
-const char* const EkzNull::sLook = "Look";
+const char* EkzNull::sSize = "Size";
+const char* EkzNull::sLook = "Look";
 const double EkzNull::sDefaultSize = 100.0;
 const EkzNull::ELook EkzNull::sDefaultLook = EkzNull::eCross;
 

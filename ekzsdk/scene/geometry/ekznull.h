@@ -34,8 +34,9 @@ public:
     EkzPropertyT<double> Size;
     EkzPropertyT<ELook> Look;
 
-    static const char* const sSize;
-    static const char* const sLook;
+    // The names the next nulls give their properties; a program may rename them.
+    static const char* sSize;
+    static const char* sLook;
     static const double sDefaultSize;
     static const ELook sDefaultLook;
 

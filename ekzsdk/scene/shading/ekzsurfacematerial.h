@@ -4,7 +4,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 // How a surface reflects light. The base names only its shading model; the Lambert and Phong
 // kinds add their channels. All state lives in properties, which files store by name.

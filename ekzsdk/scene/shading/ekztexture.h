@@ -4,7 +4,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzvector2.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 

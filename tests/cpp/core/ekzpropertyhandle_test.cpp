@@ -2,7 +2,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzsymbol.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include "core/liveblocks.h"
 

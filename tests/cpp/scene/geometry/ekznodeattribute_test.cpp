@@ -557,3 +557,25 @@ TEST_F(EkzNodeAttributeTest, ConstructionFromACloneSourceResetsTypeAndRecordsOnl
     EXPECT_EQ(static_cast<EkzNull*>(lNull)->Size.Get(), 55.0);
     lNull->Destroy();
 }
+
+TEST_F(EkzNodeAttributeTest, RenamedNullPropertyNamesApplyToLaterNullsOnly)
+{
+    EkzNull* lBefore = EkzNull::Create(mManager, "before");
+    const char* const lSize = EkzNull::sSize;
+    EkzNull::sSize = "Extent";
+    EkzNull* lAfter = EkzNull::Create(mManager, "after");
+    EkzNull::sSize = lSize;
+    EXPECT_STREQ(lBefore->Size.GetName(), "Size");
+    EXPECT_STREQ(lAfter->Size.GetName(), "Extent");
+    EXPECT_TRUE(lAfter->RootProperty.Find("Extent").IsValid());
+    EXPECT_DOUBLE_EQ(lAfter->Size.Get(), 100.0);
+    lAfter->Size.Set(3.0);
+    EXPECT_DOUBLE_EQ(lBefore->Size.Get(), 100.0);
+
+    // The colour property keeps its name whatever sColor says.
+    const char* const lColor = EkzNodeAttribute::sColor;
+    EkzNodeAttribute::sColor = "Tint";
+    EkzNull* lTinted = EkzNull::Create(mManager, "tinted");
+    EkzNodeAttribute::sColor = lColor;
+    EXPECT_STREQ(lTinted->Color.GetName(), "Color");
+}

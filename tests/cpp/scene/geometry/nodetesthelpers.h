@@ -2,7 +2,7 @@
 #define EKZ_TESTS_SCENE_GEOMETRY_NODETESTHELPERS_H
 
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"

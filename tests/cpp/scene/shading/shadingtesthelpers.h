@@ -6,7 +6,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzquery.h"
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include "core/liveblocks.h"
 

@@ -1,5 +1,5 @@
-#ifndef EKZSDK_UTILS_EKZNAMEHANDLER_H
-#define EKZSDK_UTILS_EKZNAMEHANDLER_H
+#ifndef EKZSDK_CORE_EKZNAMEHANDLER_H
+#define EKZSDK_CORE_EKZNAMEHANDLER_H
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"

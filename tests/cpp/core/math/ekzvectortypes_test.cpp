@@ -1,4 +1,4 @@
-#include "ekzsdk/core/ekzvectortypes.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 
 #include <gtest/gtest.h>
 

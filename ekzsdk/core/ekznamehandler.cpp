@@ -1,4 +1,4 @@
-#include "ekzsdk/utils/ekznamehandler.h"
+#include "ekzsdk/core/ekznamehandler.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 

@@ -1,3 +1,0 @@
-#include "ekzsdk/core/ekzvectortypes.h"
-
-EKZSDK_VECTOR_TEMPLATE_ALL_INSTANCES()

@@ -1,0 +1,132 @@
+// The object operations that act on documents, scenes and libraries: the object model declares
+// them, the document layer defines them.
+#include "ekzsdk/core/ekzobject.h"
+
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzlibrary.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
+
+EkzDocument* EkzObject::GetDocument() const
+{
+    return static_cast<EkzDocument*>(
+        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzDocument::ClassId), 0));
+}
+
+EkzScene* EkzObject::GetScene() const
+{
+    return static_cast<EkzScene*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzScene::ClassId), 0));
+}
+
+EkzLibrary* EkzObject::GetParentLibrary() const
+{
+    return static_cast<EkzLibrary*>(
+        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzLibrary::ClassId), 0));
+}
+
+EkzDocument* EkzObject::GetRootDocument() const
+{
+    EkzDocument* lDocument = GetDocument();
+    if (!lDocument)
+        return Is<EkzDocument>() ? static_cast<EkzDocument*>(const_cast<EkzObject*>(this)) : nullptr;
+
+    // Documents that contain each other have no outermost one: the walk must not go round for
+    // ever. The slow walker meets the fast one only on such a cycle.
+    EkzDocument* lSlow = lDocument;
+    EkzDocument* lFast = lDocument;
+    for (;;)
+    {
+        for (int lStep = 0; lStep < 2; ++lStep)
+        {
+            EkzDocument* lNext = lFast->GetDocument();
+            if (!lNext)
+                return lFast;
+            lFast = lNext;
+        }
+        lSlow = lSlow->GetDocument();
+        if (lSlow == lFast)
+            return nullptr;
+    }
+}
+
+void EkzObject::SetDocument(EkzDocument* pDocument)
+{
+    EkzDocument* lCurrent = GetDocument();
+    if (!pDocument)
+    {
+        if (lCurrent)
+            RootProperty.DisconnectDstObject(lCurrent);
+        return;
+    }
+    // An object never moves from one document to another this way, nor contains itself.
+    if ((lCurrent && lCurrent != pDocument) || pDocument == this)
+        return;
+    // An object that could not join does not pass the document on: objects refusing it while
+    // linked in a cycle would hand it to each other for ever.
+    if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
+        return;
+
+    const int lCount = RootProperty.GetSrcObjectCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lSource = RootProperty.GetSrcObject(i);
+        if (lSource && !lSource->GetDocument())
+            lSource->SetDocument(pDocument);
+    }
+
+    const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
+    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendent(lHandle))
+    {
+        const EkzProperty lProperty(lHandle);
+        const int lSourceCount = lProperty.GetSrcObjectCount();
+        for (int i = 0; i < lSourceCount; ++i)
+        {
+            EkzObject* lSource = lProperty.GetSrcObject(i);
+            if (lSource && !lSource->GetDocument())
+                lSource->SetDocument(pDocument);
+        }
+    }
+}
+
+EkzPeripheral* EkzObject::GetPeripheral()
+{
+    EkzDocument* lDocument = GetDocument();
+    return lDocument ? lDocument->GetPeripheral() : nullptr;
+}
+
+bool EkzObject::ConnectNotify(const EkzConnectEvent& pEvent)
+{
+    enum
+    {
+        eAfterConnect = 2,
+        eAfterDisconnect = 5
+    };
+    const EkzProperty* lSrc = pEvent.GetSrc();
+    const EkzProperty* lDst = pEvent.GetDst();
+    if (!lSrc || !lDst || *lSrc != RootProperty)
+        return true;
+    const EkzPropertyHandle& lDstHandle = lDst->GetPropertyHandle();
+    if (!lDstHandle.GetPage() || lDstHandle.GetId() != 0)
+        return true;
+    EkzObject* lDstObject = lDst->GetEkzObject();
+
+    // The default implementation is kept only while it is linked: it may be on its way out.
+    if (pEvent.GetType() == eAfterDisconnect && lDstObject && lDstObject == mDefaultImplementation &&
+        !RootProperty.mPropertyHandle.IsConnectedDst(lDstHandle))
+        mDefaultImplementation = nullptr;
+
+    // Joining a container's document applies to links asked for by the container's end.
+    if (pEvent.GetDirection() != 0 || pEvent.GetType() != eAfterConnect || !lDstObject)
+        return true;
+    if (lDstObject->Is<EkzDocument>())
+    {
+        SetDocument(static_cast<EkzDocument*>(lDstObject));
+        return true;
+    }
+    EkzDocument* lDocument = lDstObject->GetDocument();
+    if (lDocument)
+        SetDocument(lDocument);
+    return true;
+}

@@ -2,7 +2,7 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/scene/constraint/ekzdeepclonetarget.h"
+#include "ekzsdk/scene/constraint/internal/ekzdeepclonetarget.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"

@@ -1,7 +1,7 @@
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/scene/constraint/ekzdeepclonetarget.h"
+#include "ekzsdk/scene/constraint/internal/ekzdeepclonetarget.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 

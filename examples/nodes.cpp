@@ -121,7 +121,8 @@ int main()
             int lKind = 0, lSlot = 0, lSubSlot = 0;
             lJoint->GetCharacterLink(i, &lOwner, &lKind, &lSlot, &lSubSlot);
             EkzString lSlotName;
-            EkzCharacter::GetCharacterNodeNameFromNodeId(static_cast<EkzCharacter::ENodeId>(lSlot), lSlotName);
+            EkzCharacter::GetCharacterNodeNameFromNodeId(static_cast<EkzCharacter::ENodeId>(lSlot),
+                                                         lSlotName);
             std::printf("  \"%s\" plays %s of \"%s\" (kind %d, slot %d)\n", lJoint->GetName(),
                         lSlotName.Buffer(), lOwner ? lOwner->GetName() : "-", lKind, lSlot);
         }

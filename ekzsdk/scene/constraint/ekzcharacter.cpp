@@ -97,7 +97,8 @@ void EkzCharacterLink::Reset()
 int EkzCharacterLink::FromEkzEOrder(EkzEuler::EOrder pOrder)
 {
     const unsigned int lOrder = static_cast<unsigned int>(pOrder);
-    return lOrder <= static_cast<unsigned int>(EkzEuler::eOrderSphericXYZ) ? static_cast<int>(lOrder * 2) : -1;
+    return lOrder <= static_cast<unsigned int>(EkzEuler::eOrderSphericXYZ) ? static_cast<int>(lOrder * 2)
+                                                                           : -1;
 }
 
 EkzEuler::EOrder EkzCharacterLink::ToEkzEOrder(int pOrder)
@@ -322,7 +323,8 @@ bool EkzCharacter::ConnectNotify(const EkzConnectEvent& pEvent)
 {
     const EkzProperty* lSrc = pEvent.GetSrc();
     const EkzProperty* lDst = pEvent.GetDst();
-    if (pEvent.GetDirection() != eAskedByDestination || !lSrc || !lDst || !lSrc->IsValid() || !lDst->IsValid())
+    if (pEvent.GetDirection() != eAskedByDestination || !lSrc || !lDst || !lSrc->IsValid() ||
+        !lDst->IsValid())
         return EkzConstraint::ConnectNotify(pEvent);
 
     if (*lDst == RootProperty)

@@ -147,7 +147,8 @@ bool EkzCharacterPose::GetGlobalPosition(EkzCharacter::ENodeId pCharacterNodeId,
     EkzNode* lNode = LinkedNode(pCharacterNodeId);
     if (!lNode)
         return false;
-    pGlobalPosition = lNode->EvaluateGlobalTransform(EKZSDK_TIME_INFINITE, EkzNode::eSourcePivot, false, false);
+    pGlobalPosition =
+        lNode->EvaluateGlobalTransform(EKZSDK_TIME_INFINITE, EkzNode::eSourcePivot, false, false);
     return true;
 }
 

@@ -14,7 +14,8 @@ bool IsStoredSlot(int pCharacterNodeId)
     if (pCharacterNodeId >= EkzCharacter::eHipsTranslation &&
         pCharacterNodeId <= EkzCharacter::eGameModeParentRightElbowRoll)
         return false;
-    return pCharacterNodeId != EkzCharacter::eLeftHandFloor && pCharacterNodeId != EkzCharacter::eRightHandFloor;
+    return pCharacterNodeId != EkzCharacter::eLeftHandFloor &&
+           pCharacterNodeId != EkzCharacter::eRightHandFloor;
 }
 
 EkzProperty CreateTaggedReference(EkzObject* pObject, const char* pName, int pId)

@@ -11,7 +11,8 @@ template <class T> T* NewDeepCloneTarget(const T& pSource, EkzObject* pContainer
     EkzManager* lManager = pSource.GetEkzManager();
     if (!lManager)
         return nullptr;
-    EkzObject* lObject = lManager->CreateNewObjectFromClassId(pSource.GetClassId(), pSource.GetName(), pContainer);
+    EkzObject* lObject =
+        lManager->CreateNewObjectFromClassId(pSource.GetClassId(), pSource.GetName(), pContainer);
     if (lObject && !lObject->template Is<T>())
     {
         lObject->Destroy();

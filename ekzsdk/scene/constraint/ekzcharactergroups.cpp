@@ -5,6 +5,8 @@
 namespace
 {
 
+// One slot a line.
+// clang-format off
 const CharacterGroupElement kGroupBase[] = {
     {EkzCharacter::eHips, "Hips", 4000},
     {EkzCharacter::eLeftHip, "LeftUpLeg", 4000},
@@ -36,10 +38,14 @@ const CharacterGroupElement kGroupAuxiliary[] = {
 };
 
 const CharacterGroupElement kGroupSpine[] = {
-    {EkzCharacter::eChest, "Spine1", 4000},  {EkzCharacter::eSpine2, "Spine2", 4000},
-    {EkzCharacter::eSpine3, "Spine3", 4000}, {EkzCharacter::eSpine4, "Spine4", 4000},
-    {EkzCharacter::eSpine5, "Spine5", 4000}, {EkzCharacter::eSpine6, "Spine6", 4000},
-    {EkzCharacter::eSpine7, "Spine7", 4000}, {EkzCharacter::eSpine8, "Spine8", 4000},
+    {EkzCharacter::eChest, "Spine1", 4000},
+    {EkzCharacter::eSpine2, "Spine2", 4000},
+    {EkzCharacter::eSpine3, "Spine3", 4000},
+    {EkzCharacter::eSpine4, "Spine4", 4000},
+    {EkzCharacter::eSpine5, "Spine5", 4000},
+    {EkzCharacter::eSpine6, "Spine6", 4000},
+    {EkzCharacter::eSpine7, "Spine7", 4000},
+    {EkzCharacter::eSpine8, "Spine8", 4000},
     {EkzCharacter::eSpine9, "Spine9", 4000},
 };
 
@@ -173,8 +179,10 @@ const CharacterGroupElement kGroupRightHand[] = {
 };
 
 const CharacterGroupElement kGroupProps[] = {
-    {EkzCharacter::eProps0, "Props0", 4000}, {EkzCharacter::eProps1, "Props1", 4000},
-    {EkzCharacter::eProps2, "Props2", 4000}, {EkzCharacter::eProps3, "Props3", 4000},
+    {EkzCharacter::eProps0, "Props0", 4000},
+    {EkzCharacter::eProps1, "Props1", 4000},
+    {EkzCharacter::eProps2, "Props2", 4000},
+    {EkzCharacter::eProps3, "Props3", 4000},
     {EkzCharacter::eProps4, "Props4", 4000},
 };
 
@@ -194,10 +202,14 @@ const CharacterGroupElement kGroupGameModeParent[] = {
 };
 
 const CharacterGroupElement kGroupNeck[] = {
-    {EkzCharacter::eNeck1, "Neck1", 4500}, {EkzCharacter::eNeck2, "Neck2", 4500},
-    {EkzCharacter::eNeck3, "Neck3", 4500}, {EkzCharacter::eNeck4, "Neck4", 4500},
-    {EkzCharacter::eNeck5, "Neck5", 4500}, {EkzCharacter::eNeck6, "Neck6", 4500},
-    {EkzCharacter::eNeck7, "Neck7", 4500}, {EkzCharacter::eNeck8, "Neck8", 4500},
+    {EkzCharacter::eNeck1, "Neck1", 4500},
+    {EkzCharacter::eNeck2, "Neck2", 4500},
+    {EkzCharacter::eNeck3, "Neck3", 4500},
+    {EkzCharacter::eNeck4, "Neck4", 4500},
+    {EkzCharacter::eNeck5, "Neck5", 4500},
+    {EkzCharacter::eNeck6, "Neck6", 4500},
+    {EkzCharacter::eNeck7, "Neck7", 4500},
+    {EkzCharacter::eNeck8, "Neck8", 4500},
     {EkzCharacter::eNeck9, "Neck9", 4500},
 };
 
@@ -275,9 +287,19 @@ const CharacterGroupElement kGroupFloorContact[] = {
 };
 
 const CharacterGroupElement* const kGroups[EkzCharacter::eGroupIdCount] = {
-    kGroupBase,     kGroupAuxiliary, kGroupSpine,        kGroupRoll,           kGroupSpecial,
-    kGroupLeftHand, kGroupRightHand, kGroupProps,        kGroupGameModeParent, kGroupNeck,
-    kGroupLeftFoot, kGroupRightFoot, kGroupFloorContact,
+    kGroupBase,
+    kGroupAuxiliary,
+    kGroupSpine,
+    kGroupRoll,
+    kGroupSpecial,
+    kGroupLeftHand,
+    kGroupRightHand,
+    kGroupProps,
+    kGroupGameModeParent,
+    kGroupNeck,
+    kGroupLeftFoot,
+    kGroupRightFoot,
+    kGroupFloorContact,
 };
 
 const int kGroupCounts[EkzCharacter::eGroupIdCount] = {
@@ -295,6 +317,8 @@ const int kGroupCounts[EkzCharacter::eGroupIdCount] = {
     static_cast<int>(sizeof(kGroupRightFoot) / sizeof(kGroupRightFoot[0])),
     static_cast<int>(sizeof(kGroupFloorContact) / sizeof(kGroupFloorContact[0])),
 };
+
+// clang-format on
 
 bool IsGroupId(int pGroupId)
 {

@@ -4,8 +4,8 @@
 
 namespace
 {
-
-// One slot a line.
+// Each group's slots in their fixed order, one a line: the id, the display name that files and
+// property names use, and the character-format version that introduced the slot.
 // clang-format off
 const CharacterGroupElement kGroupBase[] = {
     {EkzCharacter::eHips, "Hips", 4000},

@@ -1720,19 +1720,22 @@ EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime&, EPivotSet pPivotSet
     return mGlobalTransform;
 }
 
-EkzVector4 EkzNode::EvaluateLocalTranslation(const EkzTime&, EPivotSet, bool, bool)
+EkzVector4& EkzNode::EvaluateLocalTranslation(const EkzTime&, EPivotSet, bool, bool)
 {
-    return EkzVector4(LclTranslation.Get());
+    mEvaluatedLocalT = EkzVector4(LclTranslation.Get());
+    return mEvaluatedLocalT;
 }
 
-EkzVector4 EkzNode::EvaluateLocalRotation(const EkzTime&, EPivotSet, bool, bool)
+EkzVector4& EkzNode::EvaluateLocalRotation(const EkzTime&, EPivotSet, bool, bool)
 {
-    return EkzVector4(LclRotation.Get());
+    mEvaluatedLocalR = EkzVector4(LclRotation.Get());
+    return mEvaluatedLocalR;
 }
 
-EkzVector4 EkzNode::EvaluateLocalScaling(const EkzTime&, EPivotSet, bool, bool)
+EkzVector4& EkzNode::EvaluateLocalScaling(const EkzTime&, EPivotSet, bool, bool)
 {
-    return EkzVector4(LclScaling.Get());
+    mEvaluatedLocalS = EkzVector4(LclScaling.Get());
+    return mEvaluatedLocalS;
 }
 
 EkzAMatrix& EkzNode::EvaluateLocalTransform(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,

@@ -374,15 +374,16 @@ public:
     EkzAMatrix& EvaluateLocalTransform(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                        EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                        bool pForceEval = false);
-    // The local transform values, w 1: the static property values until nodes animate.
-    EkzVector4 EvaluateLocalTranslation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+    // The local transform values, w 1: the static property values until nodes animate. The
+    // reference stays valid until the same value is evaluated again.
+    EkzVector4& EvaluateLocalTranslation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                         EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                         bool pForceEval = false);
     // Euler degrees.
-    EkzVector4 EvaluateLocalRotation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+    EkzVector4& EvaluateLocalRotation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                      EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                      bool pForceEval = false);
-    EkzVector4 EvaluateLocalScaling(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+    EkzVector4& EvaluateLocalScaling(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                     EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                     bool pForceEval = false);
     // The box of the control points of the node's mesh attributes, placed by the node's global
@@ -506,6 +507,10 @@ private:
 
     EkzAMatrix mGlobalTransform;
     EkzAMatrix mLocalTransform;
+    // The last local translation, rotation and scaling evaluated.
+    EkzVector4 mEvaluatedLocalT;
+    EkzVector4 mEvaluatedLocalR;
+    EkzVector4 mEvaluatedLocalS;
     EkzVector4 mLocalScaling;
 };
 

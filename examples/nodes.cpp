@@ -1,8 +1,10 @@
 // A tour of the node hierarchy: a rig node with a locator and a leg of three joints below it,
 // each joint carrying a skeleton attribute (a root, then two limb nodes). It prints every node
 // with its parent, its local translation and rotation, what its default attribute says it is, and
-// where it lands in the scene once its ancestors' transforms are applied.
+// where it lands in the scene once its ancestors' transforms are applied. The chain then plays the
+// Hips, Spine and Head slots of a character, and each joint prints the roles it plays.
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
@@ -99,10 +101,39 @@ int main()
                     ? "the root"
                     : "not the root");
 
+    // A character in the scene: the hips by their link record, the knee by connecting it to the
+    // slot's link property; either way record, property and back reference agree.
+    EkzCharacter* lCharacter = lScene->GetCharacter(lScene->CreateCharacter("Walker"));
+    EkzNode* lAnkleJoint = lRig->FindChild("Ankle");
+    EkzCharacterLink lLink;
+    lLink.mNode = lHips;
+    lCharacter->SetCharacterLink(EkzCharacter::eHips, lLink);
+    lCharacter->RootProperty.Find("SpineLink").ConnectSrcObject(lKnee);
+    lLink.mNode = lAnkleJoint;
+    lCharacter->SetCharacterLink(EkzCharacter::eHead, lLink);
+    std::printf("\nThe chain in character \"%s\":\n", lCharacter->GetName());
+    EkzNode* const lChain[] = {lHips, lKnee, lAnkleJoint};
+    for (EkzNode* lJoint : lChain)
+    {
+        for (int i = 0; i < lJoint->GetCharacterLinkCount(); ++i)
+        {
+            EkzCharacter* lOwner = nullptr;
+            int lKind = 0, lSlot = 0, lSubSlot = 0;
+            lJoint->GetCharacterLink(i, &lOwner, &lKind, &lSlot, &lSubSlot);
+            EkzString lSlotName;
+            EkzCharacter::GetCharacterNodeNameFromNodeId(static_cast<EkzCharacter::ENodeId>(lSlot),
+                                                         lSlotName);
+            std::printf("  \"%s\" plays %s of \"%s\" (kind %d, slot %d)\n", lJoint->GetName(),
+                        lSlotName.Buffer(), lOwner ? lOwner->GetName() : "-", lKind, lSlot);
+        }
+    }
+
     // Destroying the rig with its descendants takes the attributes that only they used.
     lRig->Destroy(true);
     std::printf("After destroying the rig, the scene's root node has %d children\n",
                 lScene->GetRootNode()->GetChildCount());
+    std::printf("and the character's Hips slot is %s\n",
+                lCharacter->GetCharacterLink(EkzCharacter::eHips) ? "still set" : "empty");
 
     lManager->Destroy();
     return 0;

@@ -12,6 +12,9 @@
 
 class EkzAnimEvaluator;
 class EkzAnimStack;
+class EkzCharacter;
+class EkzCharacterPose;
+class EkzControlSetPlug;
 class EkzGenericNode;
 class EkzGeometry;
 class EkzGlobalCameraSettings;
@@ -121,6 +124,23 @@ public:
     bool RemovePose(EkzPose* pPose);
     // False when there is no pose at the index.
     bool RemovePose(int pIndex);
+
+    // Characters, control-set plugs and character poses. Create makes the object in the scene and
+    // answers the list's count minus one; Destroy destroys the object at the index, if any.
+    int GetCharacterCount() const;
+    EkzCharacter* GetCharacter(int pIndex) const;
+    int CreateCharacter(const char* pName);
+    void DestroyCharacter(int pIndex);
+
+    int GetControlSetPlugCount() const;
+    EkzControlSetPlug* GetControlSetPlug(int pIndex) const;
+    int CreateControlSetPlug(const char* pName);
+    void DestroyControlSetPlug(int pIndex);
+
+    int GetCharacterPoseCount() const;
+    EkzCharacterPose* GetCharacterPose(int pIndex) const;
+    int CreateCharacterPose(const char* pName);
+    void DestroyCharacterPose(int pIndex);
 
     // The array ends up holding exactly the list, in order.
     void FillTextureArray(EkzArray<EkzTexture*>& pTextureArray) const;

@@ -1,4 +1,7 @@
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekzvideo.h"
@@ -230,6 +233,73 @@ bool EkzScene::RemovePose(EkzPose* pPose)
 bool EkzScene::RemovePose(int pIndex)
 {
     return Disconnect(RootProperty, GetPose(pIndex));
+}
+
+int EkzScene::GetCharacterCount() const
+{
+    return CountOf<EkzCharacter>(RootProperty);
+}
+
+EkzCharacter* EkzScene::GetCharacter(int pIndex) const
+{
+    return At<EkzCharacter>(RootProperty, pIndex);
+}
+
+int EkzScene::CreateCharacter(const char* pName)
+{
+    Connect(RootProperty, EkzCharacter::Create(GetEkzManager(), pName));
+    return GetCharacterCount() - 1;
+}
+
+void EkzScene::DestroyCharacter(int pIndex)
+{
+    if (EkzCharacter* lCharacter = GetCharacter(pIndex))
+        lCharacter->Destroy(false);
+}
+
+int EkzScene::GetControlSetPlugCount() const
+{
+    return CountOf<EkzControlSetPlug>(RootProperty);
+}
+
+EkzControlSetPlug* EkzScene::GetControlSetPlug(int pIndex) const
+{
+    return At<EkzControlSetPlug>(RootProperty, pIndex);
+}
+
+int EkzScene::CreateControlSetPlug(const char* pName)
+{
+    Connect(RootProperty, EkzControlSetPlug::Create(GetEkzManager(), pName));
+    return GetControlSetPlugCount() - 1;
+}
+
+void EkzScene::DestroyControlSetPlug(int pIndex)
+{
+    if (EkzControlSetPlug* lPlug = GetControlSetPlug(pIndex))
+        lPlug->Destroy(false);
+}
+
+int EkzScene::GetCharacterPoseCount() const
+{
+    return CountOf<EkzCharacterPose>(RootProperty);
+}
+
+EkzCharacterPose* EkzScene::GetCharacterPose(int pIndex) const
+{
+    return At<EkzCharacterPose>(RootProperty, pIndex);
+}
+
+int EkzScene::CreateCharacterPose(const char* pName)
+{
+    // The container form connects the pose already; the scene refuses the second link.
+    Connect(RootProperty, EkzCharacterPose::Create(this, pName));
+    return GetCharacterPoseCount() - 1;
+}
+
+void EkzScene::DestroyCharacterPose(int pIndex)
+{
+    if (EkzCharacterPose* lPose = GetCharacterPose(pIndex))
+        lPose->Destroy(false);
 }
 
 void EkzScene::FillTextureArray(EkzArray<EkzTexture*>& pTextureArray) const

@@ -1,18 +1,48 @@
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/constraint/internal/ekzdeepclonetarget.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <cstdio>
 
 namespace
 {
 // Link kind of a character's own body slot in the node's back references.
 const int kCharacterLinkKind = 0;
 
+const int kIdTagBase = 1000;
+
+// The version of the solver values a new character holds.
+const int kConstructVersion = 201650;
+
+enum
+{
+    eConnectRequest = 0,
+    eConnected = 2,
+    eAboutToDisconnect = 4,
+    eAskedByDestination = 0
+};
+
 bool IsSlotId(int pCharacterNodeId)
 {
     return static_cast<unsigned int>(pCharacterNodeId) <
            static_cast<unsigned int>(EkzCharacter::eNodeIdCount);
+}
+
+bool IsRootProperty(const EkzProperty& pProperty)
+{
+    const EkzObject* lObject = pProperty.GetEkzObject();
+    return lObject && pProperty == lObject->RootProperty;
+}
+
+// Replaces the property's sources by the object, as a reference property is set.
+void SetReference(EkzPropertyT<EkzObject*>& pProperty, EkzObject* pObject)
+{
+    pProperty.Set(pObject);
 }
 } // namespace
 
@@ -22,6 +52,29 @@ bool IsSlotId(int pCharacterNodeId)
 EkzCharacterLink::EkzCharacterLink()
 {
     Reset();
+}
+
+EkzCharacterLink::EkzCharacterLink(const EkzCharacterLink& pCharacterLink)
+{
+    *this = pCharacterLink;
+}
+
+EkzCharacterLink& EkzCharacterLink::operator=(const EkzCharacterLink& pCharacterLink)
+{
+    // The property handles belong to the slot the record sits in.
+    mNode = pCharacterLink.mNode;
+    mTemplateName = pCharacterLink.mTemplateName;
+    mOffsetT = pCharacterLink.mOffsetT;
+    mOffsetR = pCharacterLink.mOffsetR;
+    mOffsetS = pCharacterLink.mOffsetS;
+    mParentROffset = pCharacterLink.mParentROffset;
+    mHasRotSpace = pCharacterLink.mHasRotSpace;
+    mRLimits = pCharacterLink.mRLimits;
+    mPreRotation = pCharacterLink.mPreRotation;
+    mPostRotation = pCharacterLink.mPostRotation;
+    mRotOrder = pCharacterLink.mRotOrder;
+    mAxisLen = pCharacterLink.mAxisLen;
+    return *this;
 }
 
 void EkzCharacterLink::Reset()
@@ -38,6 +91,21 @@ void EkzCharacterLink::Reset()
     mPostRotation = EkzVector4(0.0, 0.0, 0.0, 1.0);
     mRotOrder = 0;
     mAxisLen = 1.0;
+    mPropertyLink = EkzProperty();
+}
+
+int EkzCharacterLink::FromEkzEOrder(EkzEuler::EOrder pOrder)
+{
+    const unsigned int lOrder = static_cast<unsigned int>(pOrder);
+    return lOrder <= static_cast<unsigned int>(EkzEuler::eOrderSphericXYZ) ? static_cast<int>(lOrder * 2)
+                                                                           : -1;
+}
+
+EkzEuler::EOrder EkzCharacterLink::ToEkzEOrder(int pOrder)
+{
+    if (pOrder < 0 || pOrder > 12 || (pOrder & 1) != 0)
+        return EkzEuler::eOrderXYZ;
+    return static_cast<EkzEuler::EOrder>(pOrder / 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -46,11 +114,8 @@ void EkzCharacterLink::Reset()
 EkzClassId EkzCharacter::ClassId;
 
 EkzCharacter::EkzCharacter(EkzManager& pManager, const char* pName)
-    : EkzConstraint(pManager, pName), mControlSet(nullptr)
+    : EkzConstraint(pManager, pName), mVersion(kConstructVersion), mControlSet(nullptr)
 {
-    // Last, so that nothing after it can fail and leave it behind.
-    mControlSet = EkzNew<EkzControlSet>();
-    mControlSet->mCharacter = this;
 }
 
 EkzCharacter::~EkzCharacter()
@@ -68,6 +133,69 @@ EkzClassId EkzCharacter::GetClassId() const
 EkzObject* EkzCharacter::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
     return AllocateObject<EkzCharacter>(pManager, pName, pFrom);
+}
+
+EkzCharacter* EkzCharacter::Create(EkzManager* pManager, const char* pName)
+{
+    return pManager ? static_cast<EkzCharacter*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+                    : nullptr;
+}
+
+EkzCharacter* EkzCharacter::Create(EkzObject* pContainer, const char* pName)
+{
+    if (!pContainer || !pContainer->GetEkzManager())
+        return nullptr;
+    return static_cast<EkzCharacter*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+}
+
+EkzConstraint::EType EkzCharacter::GetConstraintType() const
+{
+    return eCharacter;
+}
+
+EkzStringList EkzCharacter::GetTypeFlags() const
+{
+    EkzStringList lFlags;
+    lFlags.Add("Character");
+    return lFlags;
+}
+
+void EkzCharacter::ConstructProperties(bool pForceSet)
+{
+    EkzConstraint::ConstructProperties(pForceSet);
+    SourceObject.StaticInit(this, "SourceObject", EkzReferenceObjectDT, nullptr, pForceSet);
+    DestinationObject.StaticInit(this, "DestinationObject", EkzReferenceObjectDT, nullptr, pForceSet);
+    Actor.StaticInit(this, "Actor", EkzReferenceObjectDT, nullptr, pForceSet);
+    Character.StaticInit(this, "Character", EkzReferenceObjectDT, nullptr, pForceSet);
+    ControlSet.StaticInit(this, "ControlSet", EkzReferenceObjectDT, nullptr, pForceSet);
+}
+
+void EkzCharacter::Construct(const EkzObject* pFrom)
+{
+    EkzConstraint::Construct(pFrom);
+    mVersion = kConstructVersion;
+    for (int i = 0; i < eNodeIdCount; ++i)
+        mSlotLinks[i].Reset();
+
+    EkzDelete(mControlSet);
+    mControlSet = nullptr;
+    mControlSet = EkzNew<EkzControlSet>();
+    mControlSet->mCharacter = this;
+
+    char lName[256];
+    for (int i = 0; i < eNodeIdCount; ++i)
+    {
+        EkzCharacterLink& lLink = mSlotLinks[i];
+        lLink.mPropertyLink = EkzProperty();
+        EkzString lSlotName;
+        if (!GetCharacterNodeNameFromNodeId(static_cast<ENodeId>(i), lSlotName))
+            continue;
+        std::snprintf(lName, sizeof(lName), "%sLink", lSlotName.Buffer());
+        EkzProperty lProperty = EkzProperty::Create(this, EkzReferenceObjectDT, lName, "", true);
+        lProperty.SetUserTag(kIdTagBase + i);
+        lLink.mPropertyLink = lProperty;
+    }
 }
 
 void EkzCharacter::Destruct(bool pRecursive)
@@ -101,16 +229,28 @@ void EkzCharacter::Reset()
         mControlSet->Reset();
 }
 
-bool EkzCharacter::SetCharacterLink(ENodeId pCharacterNodeId, const EkzCharacterLink& pCharacterLink, bool)
+bool EkzCharacter::SetCharacterLink(ENodeId pCharacterNodeId, const EkzCharacterLink& pCharacterLink,
+                                    bool pUpdateObjectList)
 {
     if (!IsSlotId(pCharacterNodeId))
         return false;
+    // The caller's record may be the slot's own or change under the notifications below.
+    const EkzCharacterLink lNew(pCharacterLink);
     EkzCharacterLink& lLink = mSlotLinks[pCharacterNodeId];
     if (lLink.mNode)
         lLink.mNode->RemoveCharacterLink(this, kCharacterLinkKind, pCharacterNodeId, 0);
-    lLink = pCharacterLink;
+    lLink = lNew;
     if (lLink.mNode)
         lLink.mNode->AddCharacterLink(this, kCharacterLinkKind, pCharacterNodeId, 0);
+
+    if (pUpdateObjectList && lLink.mPropertyLink.IsValid())
+    {
+        // The notifications of these changes bring the record back to the same node.
+        EkzProperty lProperty = lLink.mPropertyLink;
+        lProperty.DisconnectAllSrcObject();
+        if (lNew.mNode)
+            lProperty.ConnectSrcObject(lNew.mNode);
+    }
     return true;
 }
 
@@ -139,4 +279,208 @@ EkzControlSet& EkzCharacter::GetControlSet()
 const EkzControlSet& EkzCharacter::GetControlSet() const
 {
     return *mControlSet;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input.
+
+void EkzCharacter::SetInput(EInputType pInputType, EkzObject* pInputObject)
+{
+    if (!pInputObject)
+        return;
+    EkzPropertyT<EkzObject*>* lTarget = nullptr;
+    if (pInputType == eInputCharacter && pInputObject->Is<EkzCharacter>())
+        lTarget = &Character;
+    else if (pInputType == eInputMarkerSet && pInputObject->Is<EkzControlSetPlug>())
+        lTarget = &ControlSet;
+    if (!lTarget)
+        return;
+    SetReference(SourceObject, pInputObject);
+    SetReference(*lTarget, pInputObject);
+}
+
+EkzCharacter::EInputType EkzCharacter::GetInputType() const
+{
+    const EkzObject* lSource = SourceObject.GetSrcObject(0);
+    if (!lSource)
+        return eInputStancePose;
+    if (lSource->Is<EkzCharacter>())
+        return eInputCharacter;
+    if (lSource->Is<EkzControlSetPlug>())
+        return eInputMarkerSet;
+    return eInputStancePose;
+}
+
+EkzObject* EkzCharacter::GetInputObject() const
+{
+    return SourceObject.GetSrcObject(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections.
+
+bool EkzCharacter::ConnectNotify(const EkzConnectEvent& pEvent)
+{
+    const EkzProperty* lSrc = pEvent.GetSrc();
+    const EkzProperty* lDst = pEvent.GetDst();
+    if (pEvent.GetDirection() != eAskedByDestination || !lSrc || !lDst || !lSrc->IsValid() ||
+        !lDst->IsValid())
+        return EkzConstraint::ConnectNotify(pEvent);
+
+    if (*lDst == RootProperty)
+    {
+        // An object is this character's source once at most.
+        if (pEvent.GetType() == eConnectRequest && lSrc->IsConnectedDstObject(this))
+            return false;
+        if (pEvent.GetType() == eConnected && IsRootProperty(*lSrc))
+        {
+            EkzObject* lObject = lSrc->GetEkzObject();
+            if (lObject->Is<EkzControlSetPlug>())
+            {
+                EkzControlSetPlug* lPlug = static_cast<EkzControlSetPlug*>(lObject);
+                if (mControlSet)
+                    mControlSet->FromPlug(lPlug);
+                SetInput(eInputMarkerSet, lPlug);
+            }
+            else if (lObject->Is<EkzCharacter>())
+                SetInput(eInputCharacter, lObject);
+        }
+    }
+    else if (lDst->GetEkzObject() == this && IsRootProperty(*lSrc) && lSrc->GetEkzObject()->Is<EkzNode>())
+    {
+        const int lId = lDst->GetUserTag() - kIdTagBase;
+        const int lType = pEvent.GetType();
+        if (IsSlotId(lId) && (lType == eConnected || lType == eAboutToDisconnect))
+        {
+            EkzCharacterLink lLink(mSlotLinks[lId]);
+            lLink.mNode = lType == eConnected ? static_cast<EkzNode*>(lSrc->GetEkzObject()) : nullptr;
+            SetCharacterLink(static_cast<ENodeId>(lId), lLink, false);
+        }
+    }
+    return EkzConstraint::ConnectNotify(pEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies and clones.
+
+EkzObject& EkzCharacter::Copy(const EkzObject& pObject)
+{
+    if (!Copyable(pObject))
+        return *this;
+    EkzConstraint::Copy(pObject);
+    const EkzCharacter& lOther = static_cast<const EkzCharacter&>(pObject);
+
+    // Nodes are never shared: the slots take everything but the node.
+    for (int i = 0; i < eNodeIdCount; ++i)
+    {
+        const EkzCharacterLink& lFrom = lOther.mSlotLinks[i];
+        if (!lFrom.mNode && lFrom.mTemplateName.IsEmpty())
+            continue;
+        EkzCharacterLink lLink(lFrom);
+        lLink.mNode = nullptr;
+        SetCharacterLink(static_cast<ENodeId>(i), lLink, true);
+    }
+
+    if (!mControlSet || !lOther.mControlSet)
+        return *this;
+    const EkzControlSet& lFromSet = *lOther.mControlSet;
+    mControlSet->SetType(lFromSet.GetType());
+    mControlSet->SetUseAxis(lFromSet.GetUseAxis());
+    mControlSet->SetLockTransform(lFromSet.GetLockTransform());
+    mControlSet->SetLock3DPick(lFromSet.GetLock3DPick());
+    for (int i = 0; i < eNodeIdCount; ++i)
+    {
+        EkzControlSetLink lLink;
+        if (!lFromSet.GetControlSetLink(static_cast<ENodeId>(i), &lLink))
+            continue;
+        lLink.mNode = nullptr;
+        mControlSet->SetControlSetLink(static_cast<ENodeId>(i), lLink);
+    }
+    for (int i = 0; i < EkzEffector::eNodeIdCount; ++i)
+    {
+        EkzEffector lEffector;
+        if (!lFromSet.GetEffector(static_cast<EkzEffector::ENodeId>(i), &lEffector))
+            continue;
+        lEffector.mNode = nullptr;
+        mControlSet->SetEffector(static_cast<EkzEffector::ENodeId>(i), lEffector);
+    }
+    return *this;
+}
+
+namespace
+{
+// Deep copies of rig nodes into the container, each node copied once however many roles it plays.
+class NodeCloner
+{
+public:
+    explicit NodeCloner(EkzObject* pContainer) : mContainer(pContainer) {}
+
+    // Null when the clone gives no node.
+    EkzNode* Resolve(EkzNode* pNode)
+    {
+        if (!pNode)
+            return nullptr;
+        for (int i = 0; i < mSources.GetCount(); ++i)
+        {
+            if (mSources[i] == pNode)
+                return mClones[i];
+        }
+        EkzObject* lObject = pNode->Clone(EkzObject::eDeepClone, mContainer, nullptr);
+        EkzNode* lClone = nullptr;
+        if (lObject && lObject->Is<EkzNode>())
+            lClone = static_cast<EkzNode*>(lObject);
+        else if (lObject)
+            lObject->Destroy();
+        mSources.Add(pNode);
+        mClones.Add(lClone);
+        return lClone;
+    }
+
+private:
+    EkzObject* mContainer;
+    EkzArray<EkzNode*> mSources;
+    EkzArray<EkzNode*> mClones;
+};
+} // namespace
+
+EkzObject* EkzCharacter::Clone(ECloneType pCloneType, EkzObject* pContainer, void* pSet) const
+{
+    if (pCloneType != eDeepClone)
+        return EkzConstraint::Clone(pCloneType, pContainer, pSet);
+    EkzCharacter* lClone = NewDeepCloneTarget(*this, pContainer);
+    if (!lClone)
+        return nullptr;
+    lClone->Copy(*this);
+    if (!mControlSet || !lClone->mControlSet)
+        return lClone;
+
+    const EkzControlSet& lFromSet = *mControlSet;
+    EkzControlSet& lToSet = *lClone->mControlSet;
+    NodeCloner lCloner(pContainer);
+    for (int i = 0; i < eNodeIdCount; ++i)
+    {
+        EkzControlSetLink lLink;
+        if (!lFromSet.GetControlSetLink(static_cast<ENodeId>(i), &lLink))
+            continue;
+        lLink.mNode = lCloner.Resolve(lLink.mNode);
+        lToSet.SetControlSetLink(static_cast<ENodeId>(i), lLink);
+    }
+    for (int i = 0; i < EkzEffector::eNodeIdCount; ++i)
+    {
+        const EkzEffector::ENodeId lId = static_cast<EkzEffector::ENodeId>(i);
+        EkzEffector lEffector;
+        if (lFromSet.GetEffector(lId, &lEffector))
+        {
+            lEffector.mNode = lCloner.Resolve(lEffector.mNode);
+            lToSet.SetEffector(lId, lEffector);
+        }
+        for (int j = EkzEffector::eAux1Set; j < EkzEffector::eSetIdCount; ++j)
+        {
+            const EkzEffector::ESetId lSet = static_cast<EkzEffector::ESetId>(j);
+            EkzNode* lAux = nullptr;
+            if (lFromSet.GetEffectorAux(lId, &lAux, lSet))
+                lToSet.SetEffectorAux(lId, lCloner.Resolve(lAux), lSet);
+        }
+    }
+    return lClone;
 }

@@ -2,6 +2,7 @@
 #define EKZSDK_SCENE_CONSTRAINT_EKZCHARACTER_H
 
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
@@ -9,14 +10,22 @@
 class EkzControlSet;
 class EkzNode;
 
-// The link record of one body slot of a character.
+// The link record of one body slot of a character. Copies take the slot's values only: a
+// record's property handles stay its own.
 class EkzCharacterLink
 {
 public:
     EkzCharacterLink();
+    EkzCharacterLink(const EkzCharacterLink& pCharacterLink);
+    EkzCharacterLink& operator=(const EkzCharacterLink& pCharacterLink);
 
-    // Every field back to an empty slot.
+    // Every field back to an empty slot, the link property's handle included.
     void Reset();
+
+    // A rotation order as a link order code (the order doubled); -1 for an unknown order.
+    static int FromEkzEOrder(EkzEuler::EOrder pOrder);
+    // An even code 0 to 12 halved; XYZ for any other code.
+    static EkzEuler::EOrder ToEkzEOrder(int pOrder);
 
     EkzNode* mNode;
     // A record with a template name and no node still counts as set.
@@ -33,17 +42,31 @@ public:
     // A rotation order doubled.
     int mRotOrder;
     double mAxisLen;
+
+    // The character's "%sLink" property of the slot, set by the character's construction.
+    EkzProperty mPropertyLink;
+    EkzProperty mPropertyOffsetT;
+    EkzProperty mPropertyOffsetR;
+    EkzProperty mPropertyOffsetS;
+    EkzProperty mPropertyParentOffsetR;
+    EkzProperty mPropertyTemplateName;
 };
 
-// A character rig: each body slot may be played by a node of the scene. A node keeps a back
+// A character rig: each of the 241 body slots may be played by a node of the scene, through the
+// slot's record and its "%sLink" property, which are kept in step both ways. A node keeps a back
 // reference (character, 0, slot id, 0) for every slot it plays, and clears itself out of the slot
-// when it is destroyed first. The control set's operations are declared in ekzcontrolset.h.
+// when it is destroyed first. The character owns its control set; it may take its motion from
+// another character or from a control-set plug.
 class EkzCharacter : public EkzConstraint
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    // Through the manager's factory; null without a manager, or a container without one.
+    static EkzCharacter* Create(EkzManager* pManager, const char* pName);
+    static EkzCharacter* Create(EkzObject* pContainer, const char* pName);
 
     // The kinds of the character's enumeration properties ("Posture", "FootFloorPivot", ...).
     enum EOffAutoUser : int
@@ -361,8 +384,57 @@ public:
         eNodeIdInvalid = -1
     };
 
+    // The slot groups of the body-slot tables; the reference slot belongs to none.
+    enum EGroupId : int
+    {
+        eGroupBase = 0,
+        eGroupAuxiliary = 1,
+        eGroupSpine = 2,
+        eGroupRoll = 3,
+        eGroupSpecial = 4,
+        eGroupLeftHand = 5,
+        eGroupRightHand = 6,
+        eGroupProps = 7,
+        eGroupGameModeParent = 8,
+        eGroupNeck = 9,
+        eGroupLeftFoot = 10,
+        eGroupRightFoot = 11,
+        eGroupFloorContact = 12,
+        eGroupIdCount = 13
+    };
+
+    enum EInputType : int
+    {
+        eInputActor = 0,
+        eInputCharacter = 1,
+        eInputMarkerSet = 2,
+        eOutputMarkerSet = 3,
+        eInputStancePose = 4
+    };
+
+    // Body-slot tables. Outside a group's range the accessors give 0, eNodeIdInvalid, null and 0.
+    static int GetCharacterGroupCount(EGroupId pCharacterGroupId);
+    static ENodeId GetCharacterGroupElementByIndex(EGroupId pCharacterGroupId, int pIndex);
+    static const char* GetCharacterGroupNameByIndex(EGroupId pCharacterGroupId, int pIndex);
+    static int GetCharacterGroupVersionByIndex(EGroupId pCharacterGroupId, int pIndex);
+    // Exact, case-sensitive. With pForceGroupId only the groups up to pCharacterGroupId are
+    // searched (all of them for a bound above 12, none below 0). The reference slot is not found.
+    // The out-parameters are written on success only.
+    static bool FindCharacterGroupIndexByName(const char* pName, bool pForceGroupId,
+                                              EGroupId& pCharacterGroupId, int& pIndex);
+    static bool GetCharacterGroupIndexByElement(ENodeId pCharacterNodeId, EGroupId& pCharacterGroupId,
+                                                int& pIndex);
+    // The reference slot answers version 4000 and name "Reference".
+    static bool GetCharacterGroupVersionByElement(ENodeId pCharacterNodeId, int& pVersion);
+    static bool GetCharacterNodeNameFromNodeId(ENodeId pCharacterNodeId, EkzString& pName);
+    static bool GetCharacterNodeIdFromNodeName(const char* pName, ENodeId& pCharacterNodeId);
+
+    EType GetConstraintType() const override;
+    EkzStringList GetTypeFlags() const override;
+
     // False for an id outside 0 to 240. The node formerly in the slot loses its back reference,
-    // the new one gets it.
+    // the new one gets it; with pUpdateObjectList the slot's link property takes the new node as
+    // its only source.
     bool SetCharacterLink(ENodeId pCharacterNodeId, const EkzCharacterLink& pCharacterLink,
                           bool pUpdateObjectList = true);
     // False outside 0 to 240 and for a slot with neither node nor template name; otherwise the
@@ -372,15 +444,47 @@ public:
     EkzCharacterLink* GetCharacterLinkPtr(ENodeId pCharacterNodeId);
 
     // Empties every slot and the control set, taking the back references off their nodes; the
-    // initial name becomes empty.
+    // initial name becomes empty. The link properties keep their connections, the records forget
+    // their handles.
     void Reset();
+
+    // A character for eInputCharacter, a control-set plug for eInputMarkerSet; anything else,
+    // or a null object, changes nothing.
+    void SetInput(EInputType pInputType, EkzObject* pInputObject = nullptr);
+    // From the first source of "SourceObject": eInputCharacter, eInputMarkerSet, else
+    // eInputStancePose.
+    EInputType GetInputType() const;
+    EkzObject* GetInputObject() const;
 
     EkzControlSet& GetControlSet();
     const EkzControlSet& GetControlSet() const;
 
+    // Links, offsets and control set of another character, without its nodes.
+    EkzObject& Copy(const EkzObject& pObject) override;
+    // A deep clone also clones the control set's nodes into the container; the slots of the
+    // clone have no nodes.
+    EkzObject* Clone(ECloneType pCloneType = eDeepClone, EkzObject* pContainer = nullptr,
+                     void* pSet = nullptr) const override;
+
+    // A node connected to a "%sLink" property plays that slot; a plug or a character connected
+    // to the character becomes its input.
+    bool ConnectNotify(const EkzConnectEvent& pEvent) override;
+
+    // The character's object references.
+    EkzPropertyT<EkzObject*> SourceObject;
+    EkzPropertyT<EkzObject*> DestinationObject;
+    EkzPropertyT<EkzObject*> Actor;
+    EkzPropertyT<EkzObject*> Character;
+    EkzPropertyT<EkzObject*> ControlSet;
+
+    // The character-format version of the stored solver values.
+    int mVersion;
+
 protected:
     EkzCharacter(EkzManager& pManager, const char* pName);
     ~EkzCharacter() override;
+    void Construct(const EkzObject* pFrom) override;
+    void ConstructProperties(bool pForceSet) override;
     void Destruct(bool pRecursive) override;
 
 private:
@@ -389,6 +493,14 @@ private:
 
     EkzCharacterLink mSlotLinks[eNodeIdCount];
     EkzControlSet* mControlSet;
+};
+
+// One element of a body-slot group table.
+struct CharacterGroupElement
+{
+    EkzCharacter::ENodeId mNodeId;
+    const char* mName;
+    int mVersion;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <cstring>
@@ -335,4 +337,97 @@ EkzEffector::ENodeId EkzControlSet::GetEffectorNodeId(const char* pEffectorNodeN
             return static_cast<EkzEffector::ENodeId>(i);
     }
     return EkzEffector::eNodeIdInvalid;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plugs.
+
+namespace
+{
+const int kIdTagBase = 1000;
+
+EkzNode* NodeSource(const EkzProperty& pProperty, int pIndex)
+{
+    return static_cast<EkzNode*>(pProperty.GetSrcObject(EkzCriteria::ObjectType(EkzNode::ClassId), pIndex));
+}
+} // namespace
+
+void EkzControlSet::FromPlug(EkzControlSetPlug* pPlug)
+{
+    if (!pPlug)
+        return;
+    Reset();
+    mType = pPlug->ControlSetType.Get();
+    mUseAxis = pPlug->UseAxis.Get();
+
+    for (size_t i = 0; i < pPlug->mControlSetLinkProperties.Size(); ++i)
+    {
+        const EkzProperty& lProperty = pPlug->mControlSetLinkProperties[i];
+        const int lId = lProperty.GetUserTag() - kIdTagBase;
+        if (lId < 0)
+            continue;
+        EkzControlSetLink lLink;
+        lLink.mNode = lProperty.GetSrcObjectCount() > 0 ? NodeSource(lProperty, 0) : nullptr;
+        SetControlSetLink(static_cast<EkzCharacter::ENodeId>(lId), lLink);
+    }
+
+    for (size_t i = 0; i < pPlug->mEffectorProperties.Size(); ++i)
+    {
+        const EkzProperty& lProperty = pPlug->mEffectorProperties[i];
+        const int lCount = lProperty.GetSrcObjectCount();
+        const int lId = lProperty.GetUserTag() - kIdTagBase;
+        if (lCount <= 0 || lId < 0)
+            continue;
+        const EkzEffector::ENodeId lEffectorId = static_cast<EkzEffector::ENodeId>(lId);
+        // Auxiliary nodes come back in connection order, whatever sets they came from.
+        for (int j = 0; j < lCount; ++j)
+        {
+            EkzNode* lNode = NodeSource(lProperty, j);
+            if (j == 0)
+            {
+                EkzEffector lEffector;
+                lEffector.mNode = lNode;
+                SetEffector(lEffectorId, lEffector);
+            }
+            else
+                SetEffectorAux(lEffectorId, lNode, static_cast<EkzEffector::ESetId>(j));
+        }
+    }
+}
+
+void EkzControlSet::ToPlug(EkzControlSetPlug* pPlug)
+{
+    if (!pPlug)
+        return;
+    EkzProperty& lType = pPlug->ControlSetType;
+    const int lTypeValue = mType;
+    lType.Set(&lTypeValue, eEkzEnum, true);
+    EkzProperty& lUseAxis = pPlug->UseAxis;
+    lUseAxis.Set(&mUseAxis, eEkzBool, true);
+
+    for (size_t i = 0; i < pPlug->mControlSetLinkProperties.Size(); ++i)
+    {
+        EkzProperty& lProperty = pPlug->mControlSetLinkProperties[i];
+        lProperty.DisconnectAllSrcObject();
+        const int lId = lProperty.GetUserTag() - kIdTagBase;
+        EkzControlSetLink lLink;
+        if (lId >= 0 && GetControlSetLink(static_cast<EkzCharacter::ENodeId>(lId), &lLink) && lLink.mNode)
+            lProperty.ConnectSrcObject(lLink.mNode);
+    }
+
+    for (size_t i = 0; i < pPlug->mEffectorProperties.Size(); ++i)
+    {
+        EkzProperty& lProperty = pPlug->mEffectorProperties[i];
+        lProperty.DisconnectAllSrcObject();
+        const int lId = lProperty.GetUserTag() - kIdTagBase;
+        if (lId < 0 || !IsEffectorId(lId))
+            continue;
+        if (mEffector[lId].mNode)
+            lProperty.ConnectSrcObject(mEffector[lId].mNode);
+        for (int j = 0; j < kAuxSetCount; ++j)
+        {
+            if (mEffectorAux[lId][j])
+                lProperty.ConnectSrcObject(mEffectorAux[lId][j]);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 
+class EkzControlSetPlug;
 class EkzNode;
 
 // The rig node of one body slot of a control set.
@@ -168,6 +169,13 @@ public:
     static const char* GetEffectorNodeName(EkzEffector::ENodeId pEffectorNodeId);
     // Exact, case-sensitive; eNodeIdInvalid when no effector has that name.
     static EkzEffector::ENodeId GetEffectorNodeId(const char* pEffectorNodeName);
+
+    // Rebuilds this set from the plug: type, use-axis flag, slot nodes, effector nodes and their
+    // auxiliary nodes in connection order. Template names, effector flags and locks stay behind.
+    void FromPlug(EkzControlSetPlug* pPlug);
+    // Writes type, use-axis flag and nodes into the plug: each of its slot and effector
+    // properties ends with exactly this set's nodes as sources.
+    void ToPlug(EkzControlSetPlug* pPlug);
 
 private:
     EkzControlSet(const EkzControlSet&) = delete;

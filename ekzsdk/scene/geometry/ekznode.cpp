@@ -1730,6 +1730,24 @@ EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime&, EPivotSet pPivotSet
     return mGlobalTransform;
 }
 
+EkzVector4& EkzNode::EvaluateLocalTranslation(const EkzTime&, EPivotSet, bool, bool)
+{
+    mEvaluatedLocalT = EkzVector4(LclTranslation.Get());
+    return mEvaluatedLocalT;
+}
+
+EkzVector4& EkzNode::EvaluateLocalRotation(const EkzTime&, EPivotSet, bool, bool)
+{
+    mEvaluatedLocalR = EkzVector4(LclRotation.Get());
+    return mEvaluatedLocalR;
+}
+
+EkzVector4& EkzNode::EvaluateLocalScaling(const EkzTime&, EPivotSet, bool, bool)
+{
+    mEvaluatedLocalS = EkzVector4(LclScaling.Get());
+    return mEvaluatedLocalS;
+}
+
 EkzAMatrix& EkzNode::EvaluateLocalTransform(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                             bool pForceEval)
 {

@@ -374,6 +374,18 @@ public:
     EkzAMatrix& EvaluateLocalTransform(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                        EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                        bool pForceEval = false);
+    // The local transform values, w 1: the static property values until nodes animate. The
+    // reference stays valid until the same value is evaluated again.
+    EkzVector4& EvaluateLocalTranslation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                        EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
+                                        bool pForceEval = false);
+    // Euler degrees.
+    EkzVector4& EvaluateLocalRotation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                     EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
+                                     bool pForceEval = false);
+    EkzVector4& EvaluateLocalScaling(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
+                                    EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
+                                    bool pForceEval = false);
     // The box of the control points of the node's mesh attributes, placed by the node's global
     // and geometric transforms, with its centre; the w components are 0. False, the vectors
     // untouched, when no mesh has a point.
@@ -497,6 +509,10 @@ private:
 
     EkzAMatrix mGlobalTransform;
     EkzAMatrix mLocalTransform;
+    // The last local translation, rotation and scaling evaluated.
+    EkzVector4 mEvaluatedLocalT;
+    EkzVector4 mEvaluatedLocalR;
+    EkzVector4 mEvaluatedLocalS;
     EkzVector4 mLocalScaling;
     // The translation and rotation values after limits, from the last evaluation.
     EkzVector4 mLocalTranslationDoF;

@@ -851,6 +851,12 @@ TEST_F(EkzManagerMassDestructionTest, TheDestructorSurvivesObjectsAndDocumentsTh
 
 TEST_F(EkzManagerMassDestructionTest, CharacterPosesAreDestroyedInWipeMode)
 {
+    // A pose's scene raises the first property-change event, whose type id stays for the
+    // process: it is made outside the count.
+    const int lLive = Live();
+    EkzObjectPropertyChanged::GetStaticTypeId();
+    Live() = lLive;
+
     Make(mManager, EkzCharacterPose::ClassId, "pose");
     EkzObject* lPose = Make(mManager, EkzCharacterPose::ClassId, "pose");
     EkzObject::SetWipeMode(false);

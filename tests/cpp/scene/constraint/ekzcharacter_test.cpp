@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include "scene/constraint/backrefs.h"
@@ -283,4 +284,235 @@ TEST_F(EkzCharacterTest, ManagerDestroysLinkedCharactersAndNodesInAnyOrder)
     }
     ASSERT_EQ(lLater->GetCharacterLinkCount(), 6);
     // TearDown destroys the manager with everything in it.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link properties, input, copies and clones.
+
+namespace
+{
+EkzProperty LinkProperty(EkzCharacter* pCharacter, const char* pName)
+{
+    return pCharacter->RootProperty.Find(pName);
+}
+} // namespace
+
+TEST_F(EkzCharacterTest, EverySlotHasALinkPropertyTaggedWithItsId)
+{
+    EXPECT_EQ(mCharacter->mVersion, 201650);
+    EXPECT_EQ(mCharacter->GetInputType(), EkzCharacter::eInputStancePose);
+    EXPECT_EQ(mCharacter->GetInputObject(), nullptr);
+    for (int i = 0; i < EkzCharacter::eNodeIdCount; ++i)
+    {
+        EkzString lName;
+        ASSERT_TRUE(EkzCharacter::GetCharacterNodeNameFromNodeId(Slot(i), lName));
+        lName += "Link";
+        const EkzProperty lProperty = LinkProperty(mCharacter, lName.Buffer());
+        ASSERT_TRUE(lProperty.IsValid()) << lName.Buffer();
+        EXPECT_EQ(lProperty.GetUserTag(), 1000 + i);
+        EXPECT_EQ(lProperty.GetPropertyDataType(), EkzReferenceObjectDT);
+        EXPECT_TRUE(mCharacter->GetCharacterLinkPtr(Slot(i))->mPropertyLink == lProperty);
+        EXPECT_FALSE(mCharacter->GetCharacterLink(Slot(i)));
+    }
+    EXPECT_TRUE(LinkProperty(mCharacter, "HipsLink").IsValid());
+    EXPECT_TRUE(LinkProperty(mCharacter, "ReferenceLink").IsValid());
+    EXPECT_TRUE(LinkProperty(mCharacter, "LeafRightForeArmRoll5Link").IsValid());
+}
+
+TEST_F(EkzCharacterTest, LinkRecordCopiesNeverCarryTheSlotsPropertyHandle)
+{
+    const EkzCharacterLink& lSlot = *mCharacter->GetCharacterLinkPtr(EkzCharacter::eHead);
+    EkzCharacterLink lCopy(lSlot);
+    EXPECT_FALSE(lCopy.mPropertyLink.IsValid());
+    EkzCharacterLink lAssigned;
+    lAssigned = lSlot;
+    EXPECT_FALSE(lAssigned.mPropertyLink.IsValid());
+    // Assigning into the slot keeps its own handle.
+    *mCharacter->GetCharacterLinkPtr(EkzCharacter::eHead) = Link(nullptr, "name");
+    EXPECT_TRUE(lSlot.mPropertyLink.IsValid());
+}
+
+TEST_F(EkzCharacterTest, ConnectingANodeToALinkPropertyPlaysTheSlot)
+{
+    EkzProperty lLeftLeg = LinkProperty(mCharacter, "LeftLegLink");
+    ASSERT_TRUE(lLeftLeg.ConnectSrcObject(mNode));
+    EkzCharacterLink lRead;
+    ASSERT_TRUE(mCharacter->GetCharacterLink(EkzCharacter::eLeftKnee, &lRead));
+    EXPECT_EQ(lRead.mNode, mNode);
+    EXPECT_EQ(BackRefs(mNode), (std::vector<BackRef>{{mCharacter, 0, EkzCharacter::eLeftKnee, 0}}));
+
+    ASSERT_TRUE(lLeftLeg.DisconnectSrcObject(mNode));
+    EXPECT_FALSE(mCharacter->GetCharacterLink(EkzCharacter::eLeftKnee));
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 0);
+
+    // Objects that are no nodes, and properties without a slot tag, are ignored.
+    EkzObject* lPlain = EkzObject::Create(mManager, "plain");
+    ASSERT_TRUE(lLeftLeg.ConnectSrcObject(lPlain));
+    EXPECT_FALSE(mCharacter->GetCharacterLink(EkzCharacter::eLeftKnee));
+    ASSERT_TRUE(mCharacter->DestinationObject.ConnectSrcObject(mNode));
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 0);
+}
+
+TEST_F(EkzCharacterTest, SetCharacterLinkKeepsTheLinkPropertyInStep)
+{
+    EkzProperty lLeftLeg = LinkProperty(mCharacter, "LeftLegLink");
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eLeftKnee, Link(mNode, "t")));
+    EXPECT_EQ(lLeftLeg.GetSrcObjectCount(), 1);
+    EXPECT_EQ(lLeftLeg.GetSrcObject(0), mNode);
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 1);
+
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eLeftKnee, Link(mOther, "t")));
+    EXPECT_EQ(lLeftLeg.GetSrcObjectCount(), 1);
+    EXPECT_EQ(lLeftLeg.GetSrcObject(0), mOther);
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 0);
+    EXPECT_EQ(BackRefs(mOther), (std::vector<BackRef>{{mCharacter, 0, EkzCharacter::eLeftKnee, 0}}));
+    EkzCharacterLink lRead;
+    ASSERT_TRUE(mCharacter->GetCharacterLink(EkzCharacter::eLeftKnee, &lRead));
+    EXPECT_EQ(lRead.mNode, mOther);
+    EXPECT_STREQ(lRead.mTemplateName, "t");
+
+    // Without the update flag the property is left alone.
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eLeftKnee, Link(mNode), false));
+    EXPECT_EQ(lLeftLeg.GetSrcObject(0), mOther);
+    EXPECT_EQ(mOther->GetCharacterLinkCount(), 0);
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 1);
+
+    // An empty record with the flag empties the property as well.
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eLeftKnee, EkzCharacterLink()));
+    EXPECT_EQ(lLeftLeg.GetSrcObjectCount(), 0);
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 0);
+
+    // Reset makes the records forget the properties: the flag no longer reaches them.
+    mCharacter->Reset();
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eLeftKnee, Link(mNode)));
+    EXPECT_EQ(mNode->GetCharacterLinkCount(), 1);
+    EXPECT_EQ(lLeftLeg.GetSrcObjectCount(), 0);
+}
+
+TEST_F(EkzCharacterTest, InputIsACharacterOrAPlugAndNothingElse)
+{
+    EkzCharacter* lSource = NewCharacter("source");
+    EkzControlSetPlug* lPlug = EkzControlSetPlug::Create(mManager, "plug");
+    mCharacter->SetInput(EkzCharacter::eInputCharacter, nullptr);
+    mCharacter->SetInput(EkzCharacter::eInputCharacter, lPlug);
+    mCharacter->SetInput(EkzCharacter::eInputMarkerSet, lSource);
+    mCharacter->SetInput(EkzCharacter::eInputActor, lSource);
+    EXPECT_EQ(mCharacter->GetInputObject(), nullptr);
+
+    mCharacter->SetInput(EkzCharacter::eInputCharacter, lSource);
+    EXPECT_EQ(mCharacter->GetInputType(), EkzCharacter::eInputCharacter);
+    EXPECT_EQ(mCharacter->GetInputObject(), lSource);
+    EXPECT_EQ(mCharacter->Character.Get(), lSource);
+
+    mCharacter->SetInput(EkzCharacter::eInputMarkerSet, lPlug);
+    EXPECT_EQ(mCharacter->GetInputType(), EkzCharacter::eInputMarkerSet);
+    EXPECT_EQ(mCharacter->GetInputObject(), lPlug);
+    EXPECT_EQ(mCharacter->ControlSet.Get(), lPlug);
+    EXPECT_EQ(mCharacter->SourceObject.GetSrcObjectCount(), 1);
+
+    // Any other source gives a stance pose.
+    mCharacter->SourceObject.Set(mNode);
+    EXPECT_EQ(mCharacter->GetInputType(), EkzCharacter::eInputStancePose);
+}
+
+TEST_F(EkzCharacterTest, ConnectingAnObjectTwiceToTheCharacterIsRefused)
+{
+    EkzCharacter* lSource = NewCharacter("source");
+    ASSERT_TRUE(mCharacter->RootProperty.ConnectSrcObject(lSource));
+    EXPECT_EQ(mCharacter->GetInputType(), EkzCharacter::eInputCharacter);
+    EXPECT_EQ(mCharacter->GetInputObject(), lSource);
+    EXPECT_FALSE(mCharacter->RootProperty.ConnectSrcObject(lSource));
+    EXPECT_EQ(mCharacter->RootProperty.GetSrcObjectCount(), 1);
+}
+
+TEST_F(EkzCharacterTest, CopyTakesLinksAndControlSetWithoutNodes)
+{
+    EkzCharacterLink lLink = Link(mNode, "hips template");
+    lLink.mOffsetT = EkzVector4(1.0, 2.0, 3.0, 1.0);
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eHips, lLink));
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eHead, Link(nullptr, "name only")));
+    EkzControlSet& lSet = mCharacter->GetControlSet();
+    lSet.SetType(EkzControlSet::eIkOnly);
+    lSet.SetLockTransform(true);
+    EkzControlSetLink lSetLink;
+    lSetLink.mNode = mNode;
+    lSetLink.mTemplateName = "rig";
+    ASSERT_TRUE(lSet.SetControlSetLink(EkzCharacter::eHips, lSetLink));
+
+    EkzCharacter* lCopy = NewCharacter("copy");
+    ASSERT_TRUE(lCopy->SetCharacterLink(EkzCharacter::eLeftKnee, Link(mOther)));
+    lCopy->Copy(*mCharacter);
+    EXPECT_STREQ(lCopy->GetName(), "character");
+    EkzCharacterLink lRead;
+    ASSERT_TRUE(lCopy->GetCharacterLink(EkzCharacter::eHips, &lRead));
+    EXPECT_EQ(lRead.mNode, nullptr);
+    EXPECT_STREQ(lRead.mTemplateName, "hips template");
+    EXPECT_EQ(lRead.mOffsetT, EkzVector4(1.0, 2.0, 3.0, 1.0));
+    EXPECT_TRUE(lCopy->GetCharacterLink(EkzCharacter::eHead));
+    // Slots empty in the source stay as they were.
+    ASSERT_TRUE(lCopy->GetCharacterLink(EkzCharacter::eLeftKnee, &lRead));
+    EXPECT_EQ(lRead.mNode, mOther);
+
+    EXPECT_EQ(lCopy->GetControlSet().GetType(), EkzControlSet::eIkOnly);
+    EXPECT_TRUE(lCopy->GetControlSet().GetLockTransform());
+    EkzControlSetLink lReadSet;
+    ASSERT_TRUE(lCopy->GetControlSet().GetControlSetLink(EkzCharacter::eHips, &lReadSet));
+    EXPECT_EQ(lReadSet.mNode, nullptr);
+    EXPECT_STREQ(lReadSet.mTemplateName, "rig");
+    // The nodes kept only this character's references.
+    EXPECT_EQ(BackRefs(mNode), (std::vector<BackRef>{{mCharacter, 0, EkzCharacter::eHips, 0},
+                                                     {mCharacter, 1, EkzCharacter::eHips, 0}}));
+}
+
+TEST_F(EkzCharacterTest, DeepCloneClonesTheRigNodesOnceButNotTheSlotNodes)
+{
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eHips, Link(mNode)));
+    EkzControlSet& lSet = mCharacter->GetControlSet();
+    EkzControlSetLink lSetLink;
+    lSetLink.mNode = mOther;
+    ASSERT_TRUE(lSet.SetControlSetLink(EkzCharacter::eHips, lSetLink));
+    EkzEffector lEffector;
+    lEffector.mNode = mOther;
+    lEffector.mRActive = true;
+    ASSERT_TRUE(lSet.SetEffector(EkzEffector::eHips, lEffector));
+    ASSERT_TRUE(lSet.SetEffectorAux(EkzEffector::eHips, mNode, EkzEffector::eAux3Set));
+
+    EkzObject* lContainer = EkzObject::Create(mManager, "container");
+    EkzObject* lObject = mCharacter->Clone(EkzObject::eDeepClone, lContainer);
+    ASSERT_NE(lObject, nullptr);
+    ASSERT_TRUE(lObject->Is<EkzCharacter>());
+    EkzCharacter* lClone = static_cast<EkzCharacter*>(lObject);
+    EXPECT_TRUE(lContainer->RootProperty.IsConnectedSrcObject(lClone));
+    EXPECT_FALSE(lClone->GetCharacterLink(EkzCharacter::eHips));
+
+    const EkzControlSet& lCloneSet = lClone->GetControlSet();
+    EkzControlSetLink lReadLink;
+    ASSERT_TRUE(lCloneSet.GetControlSetLink(EkzCharacter::eHips, &lReadLink));
+    EkzEffector lReadEffector;
+    ASSERT_TRUE(lCloneSet.GetEffector(EkzEffector::eHips, &lReadEffector));
+    EkzNode* lAux = nullptr;
+    ASSERT_TRUE(lCloneSet.GetEffectorAux(EkzEffector::eHips, &lAux, EkzEffector::eAux3Set));
+    ASSERT_NE(lReadLink.mNode, nullptr);
+    EXPECT_NE(lReadLink.mNode, mOther);
+    EXPECT_STREQ(lReadLink.mNode->GetName(), "other");
+    // One node in two roles has one clone in both.
+    EXPECT_EQ(lReadEffector.mNode, lReadLink.mNode);
+    EXPECT_TRUE(lReadEffector.mRActive);
+    ASSERT_NE(lAux, nullptr);
+    EXPECT_NE(lAux, mNode);
+    EXPECT_EQ(BackRefs(lAux), (std::vector<BackRef>{{lClone, 3, EkzEffector::eHips, 2}}));
+    EXPECT_EQ(BackRefs(lReadLink.mNode), (std::vector<BackRef>{{lClone, 1, EkzCharacter::eHips, 0},
+                                                               {lClone, 2, EkzEffector::eHips, 0}}));
+}
+
+TEST_F(EkzCharacterTest, OrderCodesAreDoubledOrdersAndUnknownsFallBack)
+{
+    EXPECT_EQ(EkzCharacterLink::FromEkzEOrder(EkzEuler::eOrderSphericXYZ), 12);
+    EXPECT_EQ(EkzCharacterLink::FromEkzEOrder(EkzEuler::eOrderYZX), 4);
+    EXPECT_EQ(EkzCharacterLink::FromEkzEOrder(static_cast<EkzEuler::EOrder>(7)), -1);
+    EXPECT_EQ(EkzCharacterLink::FromEkzEOrder(static_cast<EkzEuler::EOrder>(-1)), -1);
+    EXPECT_EQ(EkzCharacterLink::ToEkzEOrder(12), EkzEuler::eOrderSphericXYZ);
+    EXPECT_EQ(EkzCharacterLink::ToEkzEOrder(8), EkzEuler::eOrderZXY);
+    for (int lCode : {13, 3, -2, 14, 1000})
+        EXPECT_EQ(EkzCharacterLink::ToEkzEOrder(lCode), EkzEuler::eOrderXYZ) << lCode;
 }

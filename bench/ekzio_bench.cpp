@@ -291,16 +291,34 @@ std::vector<unsigned char> RecordFile(int pCount)
     return lOut;
 }
 
+// The records start right after the fixed binary header.
+const EkzInt64 kFirstRecordOffset = 27;
+
+// The top-level fields of a file without records.
+int HeaderFieldCount()
+{
+    std::vector<unsigned char> lFile = RecordFile(0);
+    EkzChainedFile lStream(0, nullptr, 0, false);
+    lStream.Open(lFile.data(), lFile.size());
+    EkzIOFieldList lList(&lStream, kFirstRecordOffset, true, false, EkzIO::BinaryLarge);
+    const int lCount = lList.Parse() ? lList.GetFieldCount() : -1;
+    lStream.Close();
+    return lCount;
+}
+
 void BM_FieldListParse(benchmark::State& pState)
 {
     const int lCount = static_cast<int>(pState.range(0));
     std::vector<unsigned char> lFile = RecordFile(lCount);
     EkzChainedFile lStream(0, nullptr, 0, false);
     lStream.Open(lFile.data(), lFile.size());
+    // Every file starts with the header extension's own top-level fields; the five record
+    // names come on top of those.
+    const int lExpected = HeaderFieldCount() + 5;
     for (auto _ : pState)
     {
-        EkzIOFieldList lList(&lStream, 27, true, false, EkzIO::BinaryLarge);
-        if (!lList.Parse() || lList.GetFieldCount() != 5)
+        EkzIOFieldList lList(&lStream, kFirstRecordOffset, true, false, EkzIO::BinaryLarge);
+        if (!lList.Parse() || lList.GetFieldCount() != lExpected || !lList.FindField("Model"))
         {
             pState.SkipWithError("parse failed");
             break;

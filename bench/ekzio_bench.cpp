@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -349,6 +350,88 @@ void BM_OpenSection(benchmark::State& pState)
     pState.SetItemsProcessed(static_cast<int64_t>(pState.iterations()) * lCount);
     pState.SetComplexityN(lCount);
 }
+// A 64 MB raw double array in a file on disk, read through the field reader, against fread of
+// the same bytes into a fresh block of the same size (both from the page cache).
+const int kBigDoubleCount = 8 * 1024 * 1024;
+
+EkzString& BigArrayPath()
+{
+    static EkzString sPath;
+    return sPath;
+}
+
+void RemoveBigArrayFile()
+{
+    if (!BigArrayPath().IsEmpty())
+        std::remove(BigArrayPath().Buffer());
+}
+
+const EkzString& BigArrayFile()
+{
+    static const EkzString sPath = []
+    {
+        const EkzString lPath = EkzGetSystemTempPath() + "/ekzio_bench_bigarray.ekz";
+        std::vector<double> lValues(kBigDoubleCount);
+        for (int i = 0; i < kBigDoubleCount; ++i)
+            lValues[i] = i * 0.5;
+        BigArrayPath() = lPath;
+        std::atexit(RemoveBigArrayFile);
+        if (WriteOnce(lValues, false, lPath.Buffer()) == 0)
+            return EkzString();
+        return lPath;
+    }();
+    return sPath;
+}
+
+void BM_BigRawArrayRead(benchmark::State& pState)
+{
+    const EkzString& lPath = BigArrayFile();
+    for (auto _ : pState)
+    {
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+        lIO.Ekz7Support(true);
+        if (lPath.IsEmpty() || !lIO.ProjectOpen(lPath.Buffer(), nullptr, false, true, nullptr) ||
+            !lIO.FieldReadBegin("Array"))
+        {
+            pState.SkipWithError("unreadable file");
+            break;
+        }
+        int lCount = 0;
+        const double* lValues = lIO.FieldReadArrayD(lCount);
+        if (lCount != kBigDoubleCount)
+        {
+            pState.SkipWithError("short array");
+            break;
+        }
+        benchmark::DoNotOptimize(lValues[lCount - 1]);
+        lIO.FieldReadEnd();
+        lIO.ProjectClose();
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * kBigDoubleCount *
+                             static_cast<int64_t>(sizeof(double)));
+}
+
+void BM_BaselineBigFread(benchmark::State& pState)
+{
+    const EkzString& lPath = BigArrayFile();
+    const size_t lRaw = static_cast<size_t>(kBigDoubleCount) * sizeof(double);
+    for (auto _ : pState)
+    {
+        std::FILE* lFile = std::fopen(lPath.Buffer(), "rb");
+        if (!lFile)
+        {
+            pState.SkipWithError("no file");
+            break;
+        }
+        std::vector<unsigned char> lBlock(lRaw);
+        if (std::fread(lBlock.data(), 1, lRaw, lFile) != lRaw)
+            pState.SkipWithError("short read");
+        std::fclose(lFile);
+        benchmark::DoNotOptimize(lBlock.data());
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * static_cast<int64_t>(lRaw));
+}
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_ReadArray, double)
@@ -391,3 +474,5 @@ BENCHMARK(BM_OpenSection)
     ->Arg(200000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineBigFread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigRawArrayRead)->Unit(benchmark::kMillisecond);

@@ -254,12 +254,8 @@ void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, Ek
 void EkzConnectionPoint::ConnectionList::InsertSrcAt(int pIndex, EkzConnectionPoint* pConnect,
                                                      EkzConnection::EType pType)
 {
-    if (pIndex < 0)
-        return;
-    Connection lConnection;
-    lConnection.mConnect = pConnect;
-    lConnection.mType = pType;
-    mSrcList.InsertAt(pIndex, lConnection);
+    if (pIndex >= 0)
+        mSrcList.InsertAt(pIndex, Connection{pConnect, pType});
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveSrcAt(int pIndex)
@@ -275,12 +271,8 @@ void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, Ek
 void EkzConnectionPoint::ConnectionList::InsertDstAt(int pIndex, EkzConnectionPoint* pConnect,
                                                      EkzConnection::EType pType)
 {
-    if (pIndex < 0)
-        return;
-    Connection lConnection;
-    lConnection.mConnect = pConnect;
-    lConnection.mType = pType;
-    mDstList.InsertAt(pIndex, lConnection);
+    if (pIndex >= 0)
+        mDstList.InsertAt(pIndex, Connection{pConnect, pType});
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -291,16 +292,34 @@ std::vector<unsigned char> RecordFile(int pCount)
     return lOut;
 }
 
+// The records start right after the fixed binary header.
+const EkzInt64 kFirstRecordOffset = 27;
+
+// The top-level fields of a file without records.
+int HeaderFieldCount()
+{
+    std::vector<unsigned char> lFile = RecordFile(0);
+    EkzChainedFile lStream(0, nullptr, 0, false);
+    lStream.Open(lFile.data(), lFile.size());
+    EkzIOFieldList lList(&lStream, kFirstRecordOffset, true, false, EkzIO::BinaryLarge);
+    const int lCount = lList.Parse() ? lList.GetFieldCount() : -1;
+    lStream.Close();
+    return lCount;
+}
+
 void BM_FieldListParse(benchmark::State& pState)
 {
     const int lCount = static_cast<int>(pState.range(0));
     std::vector<unsigned char> lFile = RecordFile(lCount);
     EkzChainedFile lStream(0, nullptr, 0, false);
     lStream.Open(lFile.data(), lFile.size());
+    // Every file starts with the header extension's own top-level fields; the five record
+    // names come on top of those.
+    const int lExpected = HeaderFieldCount() + 5;
     for (auto _ : pState)
     {
-        EkzIOFieldList lList(&lStream, 27, true, false, EkzIO::BinaryLarge);
-        if (!lList.Parse() || lList.GetFieldCount() != 5)
+        EkzIOFieldList lList(&lStream, kFirstRecordOffset, true, false, EkzIO::BinaryLarge);
+        if (!lList.Parse() || lList.GetFieldCount() != lExpected || !lList.FindField("Model"))
         {
             pState.SkipWithError("parse failed");
             break;
@@ -330,6 +349,88 @@ void BM_OpenSection(benchmark::State& pState)
     }
     pState.SetItemsProcessed(static_cast<int64_t>(pState.iterations()) * lCount);
     pState.SetComplexityN(lCount);
+}
+// A 64 MB raw double array in a file on disk, read through the field reader, against fread of
+// the same bytes into a fresh block of the same size (both from the page cache).
+const int kBigDoubleCount = 8 * 1024 * 1024;
+
+EkzString& BigArrayPath()
+{
+    static EkzString sPath;
+    return sPath;
+}
+
+void RemoveBigArrayFile()
+{
+    if (!BigArrayPath().IsEmpty())
+        std::remove(BigArrayPath().Buffer());
+}
+
+const EkzString& BigArrayFile()
+{
+    static const EkzString sPath = []
+    {
+        const EkzString lPath = EkzGetSystemTempPath() + "/ekzio_bench_bigarray.ekz";
+        std::vector<double> lValues(kBigDoubleCount);
+        for (int i = 0; i < kBigDoubleCount; ++i)
+            lValues[i] = i * 0.5;
+        BigArrayPath() = lPath;
+        std::atexit(RemoveBigArrayFile);
+        if (WriteOnce(lValues, false, lPath.Buffer()) == 0)
+            return EkzString();
+        return lPath;
+    }();
+    return sPath;
+}
+
+void BM_BigRawArrayRead(benchmark::State& pState)
+{
+    const EkzString& lPath = BigArrayFile();
+    for (auto _ : pState)
+    {
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+        lIO.Ekz7Support(true);
+        if (lPath.IsEmpty() || !lIO.ProjectOpen(lPath.Buffer(), nullptr, false, true, nullptr) ||
+            !lIO.FieldReadBegin("Array"))
+        {
+            pState.SkipWithError("unreadable file");
+            break;
+        }
+        int lCount = 0;
+        const double* lValues = lIO.FieldReadArrayD(lCount);
+        if (lCount != kBigDoubleCount)
+        {
+            pState.SkipWithError("short array");
+            break;
+        }
+        benchmark::DoNotOptimize(lValues[lCount - 1]);
+        lIO.FieldReadEnd();
+        lIO.ProjectClose();
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * kBigDoubleCount *
+                             static_cast<int64_t>(sizeof(double)));
+}
+
+void BM_BaselineBigFread(benchmark::State& pState)
+{
+    const EkzString& lPath = BigArrayFile();
+    const size_t lRaw = static_cast<size_t>(kBigDoubleCount) * sizeof(double);
+    for (auto _ : pState)
+    {
+        std::FILE* lFile = std::fopen(lPath.Buffer(), "rb");
+        if (!lFile)
+        {
+            pState.SkipWithError("no file");
+            break;
+        }
+        std::vector<unsigned char> lBlock(lRaw);
+        if (std::fread(lBlock.data(), 1, lRaw, lFile) != lRaw)
+            pState.SkipWithError("short read");
+        std::fclose(lFile);
+        benchmark::DoNotOptimize(lBlock.data());
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * static_cast<int64_t>(lRaw));
 }
 } // namespace
 
@@ -373,3 +474,5 @@ BENCHMARK(BM_OpenSection)
     ->Arg(200000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineBigFread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigRawArrayRead)->Unit(benchmark::kMillisecond);

@@ -32,6 +32,7 @@
 #include "ekzsdk/core/base/ekzbitset.h"
 #include "ekzsdk/core/base/ekzmemorypool.h"
 #include "ekzsdk/core/base/ekzbase64.h"
+#include "ekzsdk/core/base/ekzheadarray.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"

@@ -3,7 +3,9 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 
+#include <climits>
 #include <cstring>
+#include <new>
 
 // ---------------------------------------------------------------------------------------------
 // EkzConnectionPointFilter
@@ -84,6 +86,132 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// EkzConnectionPoint::LinkList
+
+EkzConnectionPoint::LinkList::LinkList() : mItems(nullptr), mHead(0), mCount(0), mCapacity(0) {}
+
+EkzConnectionPoint::LinkList::~LinkList()
+{
+    Clear();
+}
+
+int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
+{
+    const CountMap::RecordType* lListed = mCounts.Find(pConnect);
+    if (!lListed)
+        return -1;
+    const Connection* lItems = mItems + mHead;
+    if (lListed->GetValue() == 1)
+    {
+        // Listed once: searched from both ends, so a link near either end is found at once.
+        for (int i = 0, j = mCount - 1; i <= j; ++i, --j)
+        {
+            if (lItems[i].mConnect == pConnect)
+                return i;
+            if (lItems[j].mConnect == pConnect)
+                return j;
+        }
+        return -1;
+    }
+    for (int i = 0; i < mCount; ++i)
+    {
+        if (lItems[i].mConnect == pConnect)
+            return i;
+    }
+    return -1;
+}
+
+bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
+{
+    return mCounts.Find(pConnect) != nullptr;
+}
+
+void EkzConnectionPoint::LinkList::Reserve(int pCount)
+{
+    // Room at the end only; the free room before the head serves insertions in the front half.
+    if (mHead + pCount <= mCapacity)
+        return;
+    if (pCount <= mCapacity / 2 + 1 && mHead > 0)
+    {
+        std::memmove(mItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
+        mHead = 0;
+        return;
+    }
+    if (mCapacity > INT_MAX / 2)
+        throw std::bad_alloc();
+    int lCapacity = mCapacity < 1 ? 1 : mCapacity * 2;
+    if (lCapacity < pCount)
+        lCapacity = pCount;
+    Connection* lItems =
+        static_cast<Connection*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection))));
+    if (!lItems)
+        throw std::bad_alloc();
+    if (mCount > 0)
+        std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
+    EkzFree(mItems);
+    mItems = lItems;
+    mHead = 0;
+    mCapacity = lCapacity;
+}
+
+int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
+{
+    const int lIndex = pIndex < mCount ? pIndex : mCount;
+    const bool lAtFront = mHead > 0 && lIndex < mCount / 2;
+    if (!lAtFront)
+        Reserve(mCount + 1);
+    // Counted before the entries move: out of memory the list stays as it was.
+    ++mCounts[pEntry.mConnect];
+    if (lAtFront)
+    {
+        --mHead;
+        std::memmove(mItems + mHead, mItems + mHead + 1, static_cast<size_t>(lIndex) * sizeof(Connection));
+    }
+    else
+    {
+        Connection* lAt = mItems + mHead + lIndex;
+        std::memmove(lAt + 1, lAt, static_cast<size_t>(mCount - lIndex) * sizeof(Connection));
+    }
+    mItems[mHead + lIndex] = pEntry;
+    ++mCount;
+    return lIndex;
+}
+
+void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
+{
+    if (pIndex < 0 || pIndex >= mCount)
+        return;
+    Connection* lItems = mItems + mHead;
+    if (CountMap::RecordType* lListed = mCounts.Find(lItems[pIndex].mConnect))
+    {
+        if (--lListed->GetValue() <= 0)
+            mCounts.Remove(lItems[pIndex].mConnect);
+    }
+    if (pIndex < mCount / 2)
+    {
+        std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Connection));
+        ++mHead;
+    }
+    else
+    {
+        std::memmove(lItems + pIndex, lItems + pIndex + 1,
+                     static_cast<size_t>(mCount - pIndex - 1) * sizeof(Connection));
+    }
+    if (--mCount == 0)
+        mHead = 0;
+}
+
+void EkzConnectionPoint::LinkList::Clear()
+{
+    EkzFree(mItems);
+    mItems = nullptr;
+    mHead = 0;
+    mCount = 0;
+    mCapacity = 0;
+    mCounts.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
 // EkzConnectionPoint::ConnectionList
 
 EkzConnectionPoint::ConnectionList::ConnectionList() {}
@@ -94,55 +222,28 @@ EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetSrc(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mSrcList.GetCount())
         return nullptr;
-    return mSrcList.GetAt(pIndex);
+    return mSrcList[pIndex].mConnect;
 }
 
 EkzConnection::EType EkzConnectionPoint::ConnectionList::GetSrcType(int pIndex) const
 {
-    if (pIndex < 0 || pIndex >= mSrcTypeList.GetCount())
+    if (pIndex < 0 || pIndex >= mSrcList.GetCount())
         return EkzConnection::eNone;
-    return mSrcTypeList.GetAt(pIndex);
-}
-
-int EkzConnectionPoint::ConnectionList::FindSrc(EkzConnectionPoint* pConnect) const
-{
-    const int lCount = mSrcList.GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (mSrcList.GetAt(i) == pConnect)
-            return i;
-    }
-    return -1;
-}
-
-bool EkzConnectionPoint::ConnectionList::IsConnectedSrc(EkzConnectionPoint* pConnect) const
-{
-    return mSrcSet.Find(pConnect) != nullptr;
+    return mSrcList[pIndex].mType;
 }
 
 EkzConnectionPoint* EkzConnectionPoint::ConnectionList::GetDst(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mDstList.GetCount())
         return nullptr;
-    return mDstList.GetAt(pIndex).mConnect;
+    return mDstList[pIndex].mConnect;
 }
 
 EkzConnection::EType EkzConnectionPoint::ConnectionList::GetDstType(int pIndex) const
 {
     if (pIndex < 0 || pIndex >= mDstList.GetCount())
         return EkzConnection::eNone;
-    return mDstList.GetAt(pIndex).mType;
-}
-
-int EkzConnectionPoint::ConnectionList::FindDst(EkzConnectionPoint* pConnect) const
-{
-    const int lCount = mDstList.GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (mDstList.GetAt(i).mConnect == pConnect)
-            return i;
-    }
-    return -1;
+    return mDstList[pIndex].mType;
 }
 
 void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -153,41 +254,13 @@ void EkzConnectionPoint::ConnectionList::AddSrc(EkzConnectionPoint* pConnect, Ek
 void EkzConnectionPoint::ConnectionList::InsertSrcAt(int pIndex, EkzConnectionPoint* pConnect,
                                                      EkzConnection::EType pType)
 {
-    if (pIndex < 0)
-        return;
-    // The three containers stay in step even when one of them runs out of memory.
-    const int lIndex = mSrcList.InsertAt(pIndex, pConnect, false);
-    try
-    {
-        mSrcTypeList.InsertAt(lIndex, pType, false);
-    }
-    catch (...)
-    {
-        mSrcList.RemoveAt(lIndex);
-        throw;
-    }
-    try
-    {
-        mSrcSet.Insert(pConnect);
-    }
-    catch (...)
-    {
-        mSrcList.RemoveAt(lIndex);
-        mSrcTypeList.RemoveAt(lIndex);
-        throw;
-    }
+    if (pIndex >= 0)
+        mSrcList.InsertAt(pIndex, Connection{pConnect, pType});
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveSrcAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mSrcList.GetCount())
-        return;
-    EkzConnectionPoint* lConnect = mSrcList.RemoveAt(pIndex);
-    if (pIndex < mSrcTypeList.GetCount())
-        mSrcTypeList.RemoveAt(pIndex);
-    // A pair linked twice is still a source after one of its links goes.
-    if (FindSrc(lConnect) == -1)
-        mSrcSet.Remove(lConnect);
+    mSrcList.RemoveAt(pIndex);
 }
 
 void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType)
@@ -198,45 +271,31 @@ void EkzConnectionPoint::ConnectionList::AddDst(EkzConnectionPoint* pConnect, Ek
 void EkzConnectionPoint::ConnectionList::InsertDstAt(int pIndex, EkzConnectionPoint* pConnect,
                                                      EkzConnection::EType pType)
 {
-    if (pIndex < 0)
-        return;
-    Connection lConnection;
-    lConnection.mConnect = pConnect;
-    lConnection.mType = pType;
-    mDstList.InsertAt(pIndex, lConnection, false);
+    if (pIndex >= 0)
+        mDstList.InsertAt(pIndex, Connection{pConnect, pType});
 }
 
 void EkzConnectionPoint::ConnectionList::RemoveDstAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mDstList.GetCount())
-        return;
     mDstList.RemoveAt(pIndex);
 }
 
 void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
 {
     const int lCount = mSrcList.GetCount();
-    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex ||
-        mSrcTypeList.GetCount() != lCount)
+    if (pIndex < 0 || pIndex >= lCount || pNewIndex < 0 || pNewIndex >= lCount || pIndex == pNewIndex)
         return;
     // Shifting in place cannot run out of memory, so a move never loses the entry half way.
-    EkzConnectionPoint* lConnect = mSrcList[pIndex];
-    const EkzConnection::EType lType = mSrcTypeList[pIndex];
+    const Connection lEntry = mSrcList[pIndex];
     const int lStep = pIndex < pNewIndex ? 1 : -1;
     for (int i = pIndex; i != pNewIndex; i += lStep)
-    {
         mSrcList[i] = mSrcList[i + lStep];
-        mSrcTypeList[i] = mSrcTypeList[i + lStep];
-    }
-    mSrcList[pNewIndex] = lConnect;
-    mSrcTypeList[pNewIndex] = lType;
+    mSrcList[pNewIndex] = lEntry;
 }
 
 void EkzConnectionPoint::ConnectionList::Clear()
 {
-    mSrcSet.Clear();
     mSrcList.Clear();
-    mSrcTypeList.Clear();
     mDstList.Clear();
 }
 

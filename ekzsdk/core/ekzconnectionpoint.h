@@ -3,6 +3,7 @@
 
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
 
 class EkzConnectionPoint;
@@ -87,6 +88,40 @@ public:
         EkzConnection::EType mType;
     };
 
+    // One ordered list of links. A removal shifts the shorter side, so links leave either end
+    // in constant time; the links of each end point are counted, so that looking up an end point
+    // listed once or not at all never scans the whole list.
+    class LinkList
+    {
+    public:
+        LinkList();
+        ~LinkList();
+        LinkList(const LinkList&) = delete;
+        LinkList& operator=(const LinkList&) = delete;
+
+        int GetCount() const { return mCount; }
+        const Connection& operator[](int pIndex) const { return mItems[mHead + pIndex]; }
+        Connection& operator[](int pIndex) { return mItems[mHead + pIndex]; }
+        // The first position of the end point, -1 when it is not listed.
+        int Find(EkzConnectionPoint* pConnect) const;
+        bool Contains(EkzConnectionPoint* pConnect) const;
+        // An index past the end appends. Out of memory the list is left as it was.
+        int InsertAt(int pIndex, const Connection& pEntry);
+        void RemoveAt(int pIndex);
+        void Clear();
+
+    private:
+        typedef EkzMap<EkzConnectionPoint*, int, EkzLessCompare<EkzConnectionPoint*>, EkzBaseAllocator> CountMap;
+
+        void Reserve(int pCount);
+
+        Connection* mItems;
+        int mHead;
+        int mCount;
+        int mCapacity;
+        CountMap mCounts;
+    };
+
     // The two ordered lists of an end point, edited without notifications or checks.
     class ConnectionList
     {
@@ -99,13 +134,13 @@ public:
         int GetSrcCount() const { return mSrcList.GetCount(); }
         EkzConnectionPoint* GetSrc(int pIndex) const;
         EkzConnection::EType GetSrcType(int pIndex) const;
-        int FindSrc(EkzConnectionPoint* pConnect) const;
-        bool IsConnectedSrc(EkzConnectionPoint* pConnect) const;
+        int FindSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Find(pConnect); }
+        bool IsConnectedSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Contains(pConnect); }
 
         int GetDstCount() const { return mDstList.GetCount(); }
         EkzConnectionPoint* GetDst(int pIndex) const;
         EkzConnection::EType GetDstType(int pIndex) const;
-        int FindDst(EkzConnectionPoint* pConnect) const;
+        int FindDst(EkzConnectionPoint* pConnect) const { return mDstList.Find(pConnect); }
 
         void AddSrc(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
         void InsertSrcAt(int pIndex, EkzConnectionPoint* pConnect, EkzConnection::EType pType);
@@ -113,17 +148,13 @@ public:
         void AddDst(EkzConnectionPoint* pConnect, EkzConnection::EType pType);
         void InsertDstAt(int pIndex, EkzConnectionPoint* pConnect, EkzConnection::EType pType);
         void RemoveDstAt(int pIndex);
-        // Moves a source entry to pNewIndex, with its type, in place: the set and the storage stay.
+        // Moves a source entry to pNewIndex, with its type, in place: the storage stays.
         void MoveSrc(int pIndex, int pNewIndex);
         void Clear();
 
     private:
-        typedef EkzSet<EkzConnectionPoint*, EkzLessCompare<EkzConnectionPoint*>, EkzBaseAllocator> SrcSet;
-
-        SrcSet mSrcSet;
-        EkzArray<EkzConnectionPoint*> mSrcList;
-        EkzArray<EkzConnection::EType> mSrcTypeList;
-        EkzArray<Connection> mDstList;
+        LinkList mSrcList;
+        LinkList mDstList;
     };
 
     explicit EkzConnectionPoint(void* pUserData = nullptr);

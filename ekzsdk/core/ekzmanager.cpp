@@ -75,7 +75,7 @@ template <class T> void FlushQueue(EkzArray<T*>& pArray, EkzArray<T*>& pQueue)
 }
 
 // How often the pointer is in the array.
-template <class T> int Occurrences(const EkzArray<T*>& pArray, const void* pPointer)
+template <class A> int Occurrences(const A& pArray, const void* pPointer)
 {
     int lCount = 0;
     const int lSize = pArray.GetCount();
@@ -89,9 +89,13 @@ template <class T> int Occurrences(const EkzArray<T*>& pArray, const void* pPoin
 
 // The entries of pArray that the queue does not cancel, in array order: while the destroying-scene
 // depth is positive, a destroyed object stays listed until the flush, and must not be touched.
-template <class T> EkzArray<T*> LiveEntries(const EkzArray<T*>& pArray, const EkzArray<T*>& pQueue)
+template <class T> EkzArray<T*> LiveEntries(const EkzHeadArray<T*>& pArray, const EkzArray<T*>& pQueue)
 {
-    EkzArray<T*> lLive(pArray);
+    EkzArray<T*> lLive;
+    const int lCount = pArray.GetCount();
+    lLive.Reserve(lCount);
+    for (int i = 0; i < lCount; ++i)
+        lLive.Add(pArray[i]);
     const int lQueued = pQueue.GetCount();
     for (int i = 0; i < lQueued; ++i)
         lLive.RemoveAt(lLive.Find(pQueue[i]));
@@ -99,7 +103,7 @@ template <class T> EkzArray<T*> LiveEntries(const EkzArray<T*>& pArray, const Ek
 }
 
 // The first entry of pArray that is alive, or null.
-template <class T> T* FirstLive(const EkzArray<T*>& pArray, const EkzArray<T*>& pQueue)
+template <class T> T* FirstLive(const EkzHeadArray<T*>& pArray, const EkzArray<T*>& pQueue)
 {
     if (pQueue.GetCount() == 0)
         return pArray.GetFirst();
@@ -417,8 +421,8 @@ void EkzManager::DecreaseDestroyingSceneFlag()
 {
     if (mDestroyingSceneDepth <= 0)
         return;
-    FlushQueue(mDocuments, mQueuedDocuments);
-    FlushQueue(mObjects, mQueuedObjects);
+    FlushQueue(mDocuments.Edit(), mQueuedDocuments);
+    FlushQueue(mObjects.Edit(), mQueuedObjects);
     --mDestroyingSceneDepth;
 }
 

@@ -1914,3 +1914,91 @@ TEST_F(ConnectionPointEditing, ReplacingThroughAViewKeepsThePlaceInTheViewAndLin
     EXPECT_EQ((std::vector<CP*>{&mB, &mC, &mN}), Sources(mD));
     EXPECT_TRUE(AllInStep());
 }
+
+namespace
+{
+// The link list against a plain vector: the same edits must give the same order, and a lookup the
+// first position, whatever the list went through (removals at both ends move its head).
+void ExpectSameLinks(const EkzConnectionPoint::LinkList& pList, const std::vector<EkzConnectionPoint*>& pModel,
+                     const std::vector<EkzConnectionPoint*>& pProbes, int pStep)
+{
+    ASSERT_EQ(static_cast<int>(pModel.size()), pList.GetCount()) << pStep;
+    for (size_t i = 0; i < pModel.size(); ++i)
+        ASSERT_EQ(pModel[i], pList[static_cast<int>(i)].mConnect) << pStep << " at " << i;
+    for (EkzConnectionPoint* lProbe : pProbes)
+    {
+        auto lAt = std::find(pModel.begin(), pModel.end(), lProbe);
+        const int lExpected = lAt == pModel.end() ? -1 : static_cast<int>(lAt - pModel.begin());
+        ASSERT_EQ(lExpected, pList.Find(lProbe)) << pStep;
+        ASSERT_EQ(lExpected != -1, pList.Contains(lProbe)) << pStep;
+    }
+}
+} // namespace
+
+TEST(ConnectionPointLinkList, KeepsOrderAndFirstPositionsThroughEditsAtBothEnds)
+{
+    // Few distinct points, so that pairs linked several times are common.
+    std::vector<CP> lPoints(12);
+    std::vector<EkzConnectionPoint*> lProbes;
+    for (CP& lPoint : lPoints)
+        lProbes.push_back(&lPoint);
+    EkzConnectionPoint::LinkList lList;
+    std::vector<EkzConnectionPoint*> lModel;
+    std::srand(52);
+    for (int lStep = 0; lStep < 4000; ++lStep)
+    {
+        const int lCount = static_cast<int>(lModel.size());
+        const int lChoice = std::rand() % 10;
+        if (lChoice < 5 || lCount == 0)
+        {
+            // Front, back, or anywhere; an index past the end appends.
+            const int lWhere = std::rand() % 3;
+            const int lIndex = lWhere == 0 ? 0 : lWhere == 1 ? lCount + 3 : std::rand() % (lCount + 1);
+            EkzConnectionPoint::Connection lEntry;
+            lEntry.mConnect = lProbes[static_cast<size_t>(std::rand()) % lProbes.size()];
+            lEntry.mType = EkzConnection::eUser;
+            ASSERT_EQ(std::min(lIndex, lCount), lList.InsertAt(lIndex, lEntry));
+            lModel.insert(lModel.begin() + std::min(lIndex, lCount), lEntry.mConnect);
+        }
+        else
+        {
+            const int lWhere = std::rand() % 3;
+            const int lIndex = lWhere == 0 ? 0 : lWhere == 1 ? lCount - 1 : std::rand() % lCount;
+            lList.RemoveAt(lIndex);
+            lModel.erase(lModel.begin() + lIndex);
+        }
+        ExpectSameLinks(lList, lModel, lProbes, lStep);
+    }
+    lList.RemoveAt(-1);
+    lList.RemoveAt(lList.GetCount());
+    ExpectSameLinks(lList, lModel, lProbes, -1);
+}
+
+TEST_F(ConnectionPoint, ManySourcesLeaveInEitherOrderAndTheViewFollows)
+{
+    // A point with many sources, emptied from the front and from the back: each source is found
+    // where it is and every view keeps the owner's order.
+    for (const bool lFromFront : {true, false})
+    {
+        const int lCount = 3000;
+        std::vector<CP> lSources(lCount);
+        CP lDst;
+        CP* lView = lDst.SubConnectGetOrCreate(&Filter(1, {}, true));
+        for (CP& lSrc : lSources)
+            ASSERT_TRUE(lDst.ConnectSrc(&lSrc, EkzConnection::eUser));
+        for (int i = 0; i < lCount; ++i)
+        {
+            CP& lSrc = lSources[lFromFront ? i : lCount - 1 - i];
+            ASSERT_EQ(lFromFront ? 0 : lCount - 1 - i, lDst.FindSrc(&lSrc));
+            ASSERT_TRUE(lDst.DisconnectSrc(&lSrc));
+            ASSERT_FALSE(lDst.IsConnectedSrc(&lSrc));
+            ASSERT_EQ(lCount - 1 - i, lDst.GetSrcCount());
+            ASSERT_EQ(lCount - 1 - i, lView->GetSrcCount());
+            if (lDst.GetSrcCount() > 0)
+            {
+                ASSERT_EQ(lDst.GetSrc(0), lView->GetSrc(0));
+                ASSERT_EQ(lDst.GetSrc(lDst.GetSrcCount() - 1), lView->GetSrc(lView->GetSrcCount() - 1));
+            }
+        }
+    }
+}

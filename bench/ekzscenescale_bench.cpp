@@ -1,0 +1,205 @@
+// Scenes at real sizes against plain structs: building N nodes (each with a null attribute, in
+// a tree of fan-out 10 below the root), one FindChild for a name that is not there (a walk over
+// the whole tree), and tearing the scene down by destroying its manager. The baseline is a
+// plain-struct tree with a std::unordered_map name index, built, walked and freed the same way.
+// Counters are per node, so the growth from the smallest to the largest size reads directly.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+const int kFanOut = 10;
+
+std::vector<std::string> MakeNames(int pCount)
+{
+    std::vector<std::string> lNames;
+    lNames.reserve(pCount);
+    for (int i = 0; i < pCount; ++i)
+        lNames.push_back("Joint" + std::to_string(i));
+    return lNames;
+}
+
+int ParentIndex(int pIndex)
+{
+    return pIndex < kFanOut ? -1 : pIndex / kFanOut - 1;
+}
+
+EkzNode* BuildScene(EkzManager* pManager, EkzScene* pScene, const std::vector<std::string>& pNames)
+{
+    EkzNode* lRoot = pScene->GetRootNode();
+    std::vector<EkzNode*> lNodes(pNames.size());
+    for (size_t i = 0; i < pNames.size(); ++i)
+    {
+        EkzNode* lNode = EkzNode::Create(pScene, pNames[i].c_str());
+        lNode->AddNodeAttribute(EkzNull::Create(pScene, pNames[i].c_str()));
+        const int lParent = ParentIndex(static_cast<int>(i));
+        (lParent < 0 ? lRoot : lNodes[lParent])->AddChild(lNode);
+        lNodes[i] = lNode;
+    }
+    (void)pManager;
+    return lRoot;
+}
+
+double Seconds(std::chrono::steady_clock::time_point pStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
+}
+
+// Build and teardown are timed by hand so that one run of a big scene gives both.
+void BM_SceneBuild(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::vector<std::string> lNames = MakeNames(lCount);
+    double lBuild = 0.0;
+    double lTeardown = 0.0;
+    for (auto _ : pState)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "Scene");
+        auto lStart = std::chrono::steady_clock::now();
+        EkzNode* lRoot = BuildScene(lManager, lScene, lNames);
+        lBuild += Seconds(lStart);
+        if (lRoot->GetChildCount(true) != lCount)
+            pState.SkipWithError("the hierarchy is incomplete");
+        lStart = std::chrono::steady_clock::now();
+        lManager->Destroy();
+        lTeardown += Seconds(lStart);
+        pState.SetIterationTime(lBuild + lTeardown);
+    }
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["build_us_per_node"] = lBuild * 1e6 / lNodes;
+    pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
+}
+
+void BM_SceneFindMissing(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::vector<std::string> lNames = MakeNames(lCount);
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "Scene");
+    EkzNode* lRoot = BuildScene(lManager, lScene, lNames);
+    for (auto _ : pState)
+    {
+        EkzNode* lNode = lRoot->FindChild("NoSuchJoint");
+        benchmark::DoNotOptimize(lNode);
+        if (lNode)
+            pState.SkipWithError("a missing name was found");
+    }
+    pState.counters["time_per_node"] = benchmark::Counter(
+        static_cast<double>(pState.iterations()) * lCount,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    lManager->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The baseline.
+
+struct PlainAttribute
+{
+    std::string mName;
+    double mSize = 100.0;
+};
+
+struct PlainNode
+{
+    std::string mName;
+    PlainNode* mParent = nullptr;
+    std::vector<PlainNode*> mChildren;
+    std::unique_ptr<PlainAttribute> mAttribute;
+};
+
+struct PlainScene
+{
+    std::vector<std::unique_ptr<PlainNode>> mNodes;
+    PlainNode* mRoot = nullptr;
+    std::unordered_map<std::string, PlainNode*> mIndex;
+};
+
+PlainScene* BuildPlain(const std::vector<std::string>& pNames)
+{
+    PlainScene* lScene = new PlainScene;
+    lScene->mNodes.emplace_back(new PlainNode);
+    lScene->mRoot = lScene->mNodes.back().get();
+    lScene->mRoot->mName = "Root";
+    std::vector<PlainNode*> lNodes(pNames.size());
+    for (size_t i = 0; i < pNames.size(); ++i)
+    {
+        lScene->mNodes.emplace_back(new PlainNode);
+        PlainNode* lNode = lScene->mNodes.back().get();
+        lNode->mName = pNames[i];
+        lNode->mAttribute.reset(new PlainAttribute);
+        lNode->mAttribute->mName = pNames[i];
+        const int lParent = ParentIndex(static_cast<int>(i));
+        lNode->mParent = lParent < 0 ? lScene->mRoot : lNodes[lParent];
+        lNode->mParent->mChildren.push_back(lNode);
+        lScene->mIndex.emplace(pNames[i], lNode);
+        lNodes[i] = lNode;
+    }
+    return lScene;
+}
+
+const PlainNode* WalkFind(const PlainNode* pNode, const std::string& pName)
+{
+    for (const PlainNode* lChild : pNode->mChildren)
+    {
+        if (lChild->mName == pName)
+            return lChild;
+        if (const PlainNode* lFound = WalkFind(lChild, pName))
+            return lFound;
+    }
+    return nullptr;
+}
+
+void BM_BaselineBuild(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::vector<std::string> lNames = MakeNames(lCount);
+    double lBuild = 0.0;
+    double lTeardown = 0.0;
+    for (auto _ : pState)
+    {
+        auto lStart = std::chrono::steady_clock::now();
+        PlainScene* lScene = BuildPlain(lNames);
+        lBuild += Seconds(lStart);
+        benchmark::DoNotOptimize(lScene->mRoot);
+        lStart = std::chrono::steady_clock::now();
+        delete lScene;
+        lTeardown += Seconds(lStart);
+        pState.SetIterationTime(lBuild + lTeardown);
+    }
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["build_us_per_node"] = lBuild * 1e6 / lNodes;
+    pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
+}
+
+void BM_BaselineFindMissing(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::vector<std::string> lNames = MakeNames(lCount);
+    std::unique_ptr<PlainScene> lScene(BuildPlain(lNames));
+    const std::string lMissing = "NoSuchJoint";
+    for (auto _ : pState)
+    {
+        const PlainNode* lNode = WalkFind(lScene->mRoot, lMissing);
+        benchmark::DoNotOptimize(lNode);
+    }
+    pState.counters["time_per_node"] = benchmark::Counter(
+        static_cast<double>(pState.iterations()) * lCount,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK(BM_BaselineBuild)->Arg(25000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild)->Arg(25000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFindMissing)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFindMissing)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -42,7 +42,8 @@ void EkzAnimEvaluator::Construct(const EkzObject* pFrom)
 
 void EkzAnimEvaluator::Destruct(bool pRecursive)
 {
-    EkzScene* lScene = GetScene();
+    // In wipe mode the scene may already be gone with its connections, and it forgets nothing.
+    EkzScene* lScene = GetWipeMode() ? nullptr : GetScene();
     if (lScene && lScene->GetAnimationEvaluator() == this)
         lScene->SetAnimationEvaluator(nullptr);
     EkzDelete(mEvalState);

@@ -35,7 +35,8 @@ public:
     // Connected to the container as its source; null without a container or its manager.
     static EkzNode* Create(EkzObject* pContainer, const char* pName);
 
-    enum EPivotSet
+    // An int underneath, so that a value from outside (a script, a file) can be held and refused.
+    enum EPivotSet : int
     {
         eSourcePivot = 0,
         eDestinationPivot = 1

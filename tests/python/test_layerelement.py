@@ -187,3 +187,51 @@ def test_a_copy_owns_its_items():
     del source
     copy.Add(int_bytes(2), T.eEkzInt)
     assert copy.GetCount() == 2 and read_int(copy.GetAt(0, T.eEkzInt)[1]) == 1
+
+
+class HookedArray(A):
+    def __init__(self):
+        super().__init__(T.eEkzInt)
+        self.calls = []
+        self.buffer = bytearray(8)
+
+    def GetLocked(self, mode, value_type):
+        self.calls.append(("GetLocked", mode, value_type))
+        return self.buffer
+
+    def Release(self, value_type):
+        self.calls.append(("Release", value_type))
+        return None
+
+    def GetStride(self):
+        self.calls.append(("GetStride",))
+        return 2
+
+
+def test_the_virtual_forms_reach_python_overrides():
+    array = HookedArray()
+    # The one-argument forms make the virtual call even through the class.
+    view = A.GetLocked(array, A.ELockMode.eReadLock)
+    assert array.calls[0] == ("GetLocked", A.ELockMode.eReadLock, T.eEkzInt)
+    assert int(view) == int(ekz.voidptr(array.buffer)) and view.getsize() == -1
+    assert A.Release(array) is None and ("Release", T.eEkzInt) in array.calls
+    # Through the class the two-argument forms and the stride run this class's own operations.
+    assert A.GetStride(array) == 4
+    array.calls.clear()
+    assert A.GetLocked(array, A.ELockMode.eReadLock, T.eEkzInt) is None and array.calls == []
+
+
+class BrokenArray(A):
+    def GetLocked(self, mode, value_type):
+        raise ValueError("broken")
+
+    def GetStride(self):
+        return "wide"
+
+
+def test_overrides_that_fail_give_the_defaults(capfd):
+    array = BrokenArray(T.eEkzInt)
+    array.SetCount(2)
+    assert A.GetLocked(array) is None
+    assert "broken" in capfd.readouterr().err
+    assert not array.IsInUse()

@@ -617,3 +617,39 @@ NOT_INSTANTIABLE = "%s.%s cannot be instantiated"
 NOT_CONVERTIBLE = "%s cannot be converted to %s.%s"
 UNEXPECTED_TYPE = "argument %d has unexpected type '%s'"
 NO_MATCHING_OVERLOAD = "arguments did not match any overloaded call:"
+
+# The layer elements' name tables, entry i of the texture tables belonging to channel 14 + i.
+TEXTURE_NAMES = [
+    "LayerElementTexture", "LayerElementDiffuseFactorTextures", "LayerElementEmissive_Textures",
+    "LayerElementEmissiveFactorTextures", "LayerElementAmbientTextures", "LayerElementAmbientFactorTextures",
+    "LayerElementSpecularTextures", "LayerElementSpecularFactorTextures", "LayerElementShininessTextures",
+    "LayerElementNormalMapTextures", "LayerElementBumpTextures", "LayerElementTransparentTextures",
+    "LayerElementTransparencyFactorTextures", "LayerElementReflectionTextures",
+    "LayerElementReflectionFactorTextures", "LayerElementDisplacementTextures",
+    "LayerElementVectorDisplacementTextures",
+]
+TEXTURE_UV_NAMES = [
+    "LayerElementUV", "LayerElementDiffuseFactorUV", "LayerElementEmissiveUV", "LayerElementEmissiveFactorUV",
+    "LayerElementAmbientUV", "LayerElementAmbientFactorUV", "LayerElementSpecularUV",
+    "LayerElementSpecularFactorUV", "LayerElementShininessUV", "LayerElementNormalMapUV", "LayerElementBumpUV",
+    "LayerElementTransparentUV", "LayerElementTransparencyFactorUV", "LayerElementReflectionUV",
+    "LayerElementReflectionFactorUV", "LayerElementDisplacementUV", "LayerElementVectorDisplacementUV",
+]
+TEXTURE_CHANNEL_NAMES = [
+    "DiffuseColor", "DiffuseFactor", "EmissiveColor", "EmissiveFactor", "AmbientColor", "AmbientFactor",
+    "SpecularColor", "SpecularFactor", "ShininessExponent", "NormalMap", "Bump", "TransparentColor",
+    "TransparencyFactor", "ReflectionColor", "ReflectionFactor", "DisplacementColor", "VectorDisplacementColor",
+]
+TEXTURE_DATA_TYPES = [
+    "EkzMaterialDiffuseDT", "EkzMaterialDiffuseFactorDT", "EkzMaterialEmissiveDT", "EkzMaterialEmissiveFactorDT",
+    "EkzMaterialAmbientDT", "EkzMaterialAmbientFactorDT", "EkzMaterialSpecularDT", "EkzMaterialSpecularFactorDT",
+    "EkzMaterialShininessDT", "EkzMaterialNormalMapDT", "EkzMaterialBumpDT", "EkzMaterialTransparentColorDT",
+    "EkzMaterialTransparencyFactorDT", "EkzMaterialReflectionDT", "EkzMaterialReflectionFactorDT",
+    "EkzMaterialDisplacementDT", "EkzMaterialVectorDisplacementDT",
+]
+NON_TEXTURE_NAMES = [
+    "LayerElementNormal", "LayerElementBinormal", "LayerElementTangent", "LayerElementMaterial",
+    "LayerElementPolygonGroup", "LayerElementUV", "LayerElementColor", "LayerElementSmoothing",
+    "LayerElementVertexCrease", "LayerElementEdgeCrease", "LayerElementHole", "LayerElementUserData",
+    "LayerElementVisibility",
+]

@@ -93,7 +93,7 @@ def test_wrapped_classes_belong_to_the_module():
         if cls in (ekz.wrapper, ekz.simplewrapper):
             continue
         assert cls.__module__ == "ekz", cls
-        arrays = ("BoolArray", "IntArray", "DoubleArray")
+        arrays = ("BoolArray", "IntArray", "DoubleArray", "LockAccessStatus")
         assert cls.__name__.startswith(("Ekz", "HEkz")) or cls.__name__ in arrays, cls
 
 

@@ -6,7 +6,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
-#include "ekzsdk/fileio/ekziooptionrows.h"
+#include "ekzsdk/fileio/internal/ekziooptionrows.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/fileio/ekzbuiltinformats.h"
-#include "ekzsdk/fileio/ekziooptionrows.h"
+#include "ekzsdk/fileio/internal/ekziooptionrows.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 
 namespace

@@ -1,5 +1,5 @@
-#ifndef EKZSDK_FILEIO_EKZIOOPTIONROWS_H
-#define EKZSDK_FILEIO_EKZIOOPTIONROWS_H
+#ifndef EKZSDK_FILEIO_INTERNAL_EKZIOOPTIONROWS_H
+#define EKZSDK_FILEIO_INTERNAL_EKZIOOPTIONROWS_H
 
 // The helpers that write option tables as rows: the common options and every format's group.
 #include "ekzsdk/fileio/ekziosettingscommon.h"

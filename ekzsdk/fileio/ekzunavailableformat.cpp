@@ -19,6 +19,12 @@ EkzReaderUnavailable::EkzReaderUnavailable(EkzManager& pManager, int pID, EkzSta
 {
 }
 
+EkzReaderUnavailable::EkzReaderUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus,
+                                           EkzUnavailableText pText)
+    : EkzReader(pManager, pID, pStatus), mMessage(pText.mText)
+{
+}
+
 EkzReaderUnavailable::~EkzReaderUnavailable() {}
 
 bool EkzReaderUnavailable::NotAvailable()
@@ -74,6 +80,12 @@ bool EkzReaderUnavailable::SupportsStreams() const
 
 EkzWriterUnavailable::EkzWriterUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus, const char* pKind)
     : EkzWriter(pManager, pID, pStatus), mMessage(UnavailableText(pKind, " writer"))
+{
+}
+
+EkzWriterUnavailable::EkzWriterUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus,
+                                           EkzUnavailableText pText)
+    : EkzWriter(pManager, pID, pStatus), mMessage(pText.mText)
 {
 }
 

@@ -7,10 +7,17 @@
 // A registered reader whose format this build cannot read yet: it is created and configured like
 // any reader, and every open and read fails through its status with "The <kind> reader is not
 // available in this build".
+// The whole text of the failure, where a format words it its own way.
+struct EkzUnavailableText
+{
+    const char* mText;
+};
+
 class EkzReaderUnavailable : public EkzReader
 {
 public:
     EkzReaderUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus, const char* pKind);
+    EkzReaderUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus, EkzUnavailableText pText);
     ~EkzReaderUnavailable() override;
 
     bool FileOpen(const char* pFileName) override;
@@ -39,6 +46,7 @@ class EkzWriterUnavailable : public EkzWriter
 {
 public:
     EkzWriterUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus, const char* pKind);
+    EkzWriterUnavailable(EkzManager& pManager, int pID, EkzStatus& pStatus, EkzUnavailableText pText);
     ~EkzWriterUnavailable() override;
 
     bool FileCreate(const char* pFileName) override;

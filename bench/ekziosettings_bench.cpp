@@ -4,8 +4,9 @@
 // option against a std::unordered_map<std::string, bool> lookup of the same path (the key built
 // once, outside the loop), and the same path found by walking the tree without the tree's
 // remembered lookups. Progress: Update without a callback against a float added under a
-// std::atomic_flag spin lock. Building a whole tree, which every importer and exporter given none
-// does, against creating and destroying a plain object.
+// std::atomic_flag spin lock. Building a whole tree with every built-in format's group, which
+// every importer and exporter given none does, against creating and destroying a plain object,
+// and against creating as many properties with EkzProperty::Create under one plain object.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekzprogress.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -117,4 +119,34 @@ void BM_PlainObjectBaseline(benchmark::State& pState)
     lManager->Destroy();
 }
 BENCHMARK(BM_PlainObjectBaseline)->Unit(benchmark::kMicrosecond);
+
+int CountProperties(const EkzProperty& pProperty)
+{
+    int lCount = 0;
+    for (EkzPropertyHandle lChild = pProperty.GetPropertyHandle().GetChild(); lChild.Valid();
+         lChild = lChild.GetSibling())
+        lCount += 1 + CountProperties(EkzProperty(lChild));
+    return lCount;
+}
+
+void BM_PlainPropertiesBaseline(benchmark::State& pState)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzIOSettings* lIOS = EkzIOSettings::Create(lManager, IOSROOT);
+    const int lCount = CountProperties(lIOS->RootProperty);
+    lIOS->Destroy();
+    std::vector<std::string> lNames;
+    for (int i = 0; i < lCount; ++i)
+        lNames.push_back("p" + std::to_string(i));
+    for (auto _ : pState)
+    {
+        EkzObject* lObject = EkzObject::Create(lManager, "object");
+        for (int i = 0; i < lCount; ++i)
+            benchmark::DoNotOptimize(EkzProperty::Create(lObject, EkzBoolDT, lNames[i].c_str()));
+        lObject->Destroy();
+    }
+    pState.counters["properties"] = static_cast<double>(lCount);
+    lManager->Destroy();
+}
+BENCHMARK(BM_PlainPropertiesBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace

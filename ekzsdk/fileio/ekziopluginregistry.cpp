@@ -194,12 +194,7 @@ EkzIOPluginRegistry::~EkzIOPluginRegistry()
     DeleteEntries(mWriters);
 }
 
-void EkzIOPluginRegistry::RegisterInternalIOPlugins()
-{
-    mRegisteringInternal = true;
-    // The built-in formats join here, in their fixed order, and set the native formats' ids.
-    mRegisteringInternal = false;
-}
+// RegisterInternalIOPlugins is defined with the built-in formats it registers.
 
 void EkzIOPluginRegistry::RegisterReader(EkzReader::CreateFuncType pCreateF,
                                          EkzReader::GetInfoFuncType pInfoF, int& pFirstPluginID,

@@ -110,7 +110,7 @@ private:
     EkzIOPluginRegistry(const EkzIOPluginRegistry&) = delete;
     EkzIOPluginRegistry& operator=(const EkzIOPluginRegistry&) = delete;
 
-    // The built-in formats, in their fixed order; none yet.
+    // The built-in formats, in their fixed order (15 readers, 17 writers).
     void RegisterInternalIOPlugins();
 
     const ReaderPluginEntry* GetReaderEntry(int pFileFormat) const;

@@ -6,84 +6,12 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/internal/ekziooptionrows.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 
 namespace
 {
-typedef EkzCommonIOOption Row;
-
-const Row::EBuilder G = Row::eGroups;
-const Row::EBuilder O = Row::eOptions;
-const Row::EBuilder R = Row::eReadWrite;
-
-const EkzUInt32 kNotSavable = EkzPropertyFlags::eNotSavable;
-const EkzUInt32 kUIDisabled = EkzPropertyFlags::eUIDisabled;
-const EkzUInt32 kUIBoolGroup = EkzPropertyFlags::eUIBoolGroup;
-const EkzUInt32 kUIExpanded = EkzPropertyFlags::eUIExpanded;
-const EkzUInt32 kUINoCaption = EkzPropertyFlags::eUINoCaption;
-const EkzUInt32 kUIPanel = EkzPropertyFlags::eUIPanel;
-const EkzUInt32 kUILeftLabel = EkzPropertyFlags::eUILeftLabel;
-const EkzUInt32 kUIHidden = EkzPropertyFlags::eUIHidden;
-
-// A row's default, written as the literal of its kind.
-struct Value
-{
-    Value() : mKind(Row::eNoValue), mBool(false), mInt(0), mDouble(0.0), mText(nullptr) {}
-    Value(bool pValue) : mKind(Row::eBoolValue), mBool(pValue), mInt(0), mDouble(0.0), mText(nullptr) {}
-    Value(int pValue) : mKind(Row::eIntValue), mBool(false), mInt(pValue), mDouble(0.0), mText(nullptr) {}
-    Value(double pValue) : mKind(Row::eDoubleValue), mBool(false), mInt(0), mDouble(pValue), mText(nullptr) {}
-    Value(const char* pValue) : mKind(Row::eTextValue), mBool(false), mInt(0), mDouble(0.0), mText(pValue) {}
-
-    Row::EValueKind mKind;
-    bool mBool;
-    int mInt;
-    double mDouble;
-    const char* mText;
-};
-const Value None;
-
-Row Group(Row::EBuilder pBuilder, const char* pParent, const char* pName, const char* pLabel,
-          const char* pSwitches, EkzUInt32 pExtraFlags = 0)
-{
-    Row lRow = {};
-    lRow.mBuilder = pBuilder;
-    lRow.mParent = pParent;
-    lRow.mName = pName;
-    lRow.mGroup = true;
-    lRow.mDataType = &EkzStringDT;
-    lRow.mLabel = pLabel;
-    lRow.mValueKind = Row::eNoValue;
-    lRow.mSwitches = pSwitches;
-    lRow.mExtraFlags = pExtraFlags;
-    lRow.mItems = Row::eNoItems;
-    return lRow;
-}
-
-Row Option(Row::EBuilder pBuilder, const char* pParent, const char* pName, const EkzDataType& pType,
-           const char* pLabel, const Value& pDefault, const char* pSwitches, EkzUInt32 pExtraFlags = 0,
-           Row::EItems pItems = Row::eNoItems)
-{
-    Row lRow = Group(pBuilder, pParent, pName, pLabel, pSwitches, pExtraFlags);
-    lRow.mGroup = false;
-    lRow.mDataType = &pType;
-    lRow.mValueKind = pDefault.mKind;
-    lRow.mBool = pDefault.mBool;
-    lRow.mInt = pDefault.mInt;
-    lRow.mDouble = pDefault.mDouble;
-    lRow.mText = pDefault.mText;
-    lRow.mItems = pItems;
-    return lRow;
-}
-
-Row Limited(Row::EBuilder pBuilder, const char* pParent, const char* pName, const EkzDataType& pType,
-            const char* pLabel, const Value& pDefault, double pMin, double pMax, const char* pSwitches)
-{
-    Row lRow = Option(pBuilder, pParent, pName, pType, pLabel, pDefault, pSwitches);
-    lRow.mHasLimits = true;
-    lRow.mMin = pMin;
-    lRow.mMax = pMax;
-    return lRow;
-}
+using namespace EkzIORows;
 
 const char* const kMergeModes[] = {"Add", "Add and update animation", "Update animation"};
 const char* const kSamplingRates[] = {"Scene", "File", "Custom"};
@@ -273,6 +201,7 @@ EkzProperty AddOption(EkzIOSettings& pIOS, const EkzProperty& pParent, const Row
     const bool lSavable = Switch(pRow.mSwitches, 1);
     const bool lEnabled = Switch(pRow.mSwitches, 2);
     EkzString lText(pRow.mText);
+    const EkzTime lTime(0);
     const void* lValue = nullptr;
     switch (pRow.mValueKind)
     {
@@ -290,6 +219,9 @@ EkzProperty AddOption(EkzIOSettings& pIOS, const EkzProperty& pParent, const Row
     case Row::eTextValue:
         lValue = &lText;
         break;
+    case Row::eTimeValue:
+        lValue = &lTime;
+        break;
     }
     if (!pRow.mHasLimits)
         return pIOS.AddProperty(pParent, pRow.mName, *pRow.mDataType, pRow.mLabel, lValue, lVisible, lSavable,
@@ -304,37 +236,52 @@ void RunRows(EkzIOSettings& pIOS, bool pImport, Row::EBuilder pBuilder)
     const Row* lRows = EkzGetCommonIOOptions(pImport, lCount);
     for (int i = 0; i < lCount; ++i)
     {
-        const Row& lRow = lRows[i];
-        if (lRow.mBuilder != pBuilder)
-            continue;
-        EkzProperty lProperty;
-        if (!lRow.mParent)
-        {
-            lProperty = pIOS.AddPropertyGroup(lRow.mName, *lRow.mDataType, lRow.mLabel);
-        }
-        else
-        {
-            // A group that is not there takes its options with it.
-            const EkzProperty lParent = pIOS.GetProperty(lRow.mParent);
-            if (!lParent.IsValid())
-                continue;
-            if (lRow.mGroup)
-                lProperty = pIOS.AddPropertyGroup(lParent, lRow.mName, *lRow.mDataType, lRow.mLabel,
-                                                  Switch(lRow.mSwitches, 0), Switch(lRow.mSwitches, 1),
-                                                  Switch(lRow.mSwitches, 2));
-            else
-                lProperty = AddOption(pIOS, lParent, lRow);
-        }
-        if (!lProperty.IsValid())
-            continue;
-        SetExtraFlags(lProperty, lRow.mExtraFlags);
-        // An item already listed is refused, so a second run adds none.
-        const int lItemCount = EkzGetCommonIOOptionItemCount(lRow.mItems);
-        for (int j = 0; j < lItemCount; ++j)
-            lProperty.AddEnumValue(EkzGetCommonIOOptionItem(lRow.mItems, j).Buffer());
+        if (lRows[i].mBuilder == pBuilder)
+            EkzAddIOOptionRow(pIOS, lRows[i]);
     }
 }
 } // namespace
+
+void EkzAppendIOOptionItems(EkzIOSettings& pIOS, EkzProperty& pOption, const char* const* pItems)
+{
+    for (const char* const* lItem = pItems; lItem && *lItem && **lItem; ++lItem)
+    {
+        if (pIOS.GetEnumIndex(pOption, *lItem, true) == -1)
+            pOption.AddEnumValue(*lItem);
+    }
+}
+
+EkzProperty EkzAddIOOptionRow(EkzIOSettings& pIOS, const EkzCommonIOOption& pRow)
+{
+    const Row& lRow = pRow;
+    EkzProperty lProperty;
+    if (!lRow.mParent)
+    {
+        lProperty = pIOS.AddPropertyGroup(lRow.mName, *lRow.mDataType, lRow.mLabel);
+    }
+    else
+    {
+        // A group that is not there takes its options with it.
+        const EkzProperty lParent = pIOS.GetProperty(lRow.mParent);
+        if (!lParent.IsValid())
+            return EkzProperty();
+        if (lRow.mGroup)
+            lProperty = pIOS.AddPropertyGroup(lParent, lRow.mName, *lRow.mDataType, lRow.mLabel,
+                                              Switch(lRow.mSwitches, 0), Switch(lRow.mSwitches, 1),
+                                              Switch(lRow.mSwitches, 2));
+        else
+            lProperty = AddOption(pIOS, lParent, lRow);
+    }
+    if (!lProperty.IsValid())
+        return lProperty;
+    SetExtraFlags(lProperty, lRow.mExtraFlags);
+    // An item already listed is refused, so a second run adds none.
+    const int lItemCount = EkzGetCommonIOOptionItemCount(lRow.mItems);
+    for (int j = 0; j < lItemCount; ++j)
+        lProperty.AddEnumValue(EkzGetCommonIOOptionItem(lRow.mItems, j).Buffer());
+    EkzAppendIOOptionItems(pIOS, lProperty, lRow.mItemTexts);
+    return lProperty;
+}
 
 const EkzCommonIOOption* EkzGetCommonIOOptions(bool pImport, int& pCount)
 {

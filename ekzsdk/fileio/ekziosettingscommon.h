@@ -4,6 +4,9 @@
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzproperty.h"
+
+class EkzIOSettings;
 
 // The server of the address that "PluginVersionsURL" holds by default; nothing fetches it.
 #ifndef EKZ_PLUGIN_VERSIONS_SERVER
@@ -28,7 +31,9 @@ struct EkzCommonIOOption
         eBoolValue,
         eIntValue,
         eDoubleValue,
-        eTextValue
+        eTextValue,
+        // Time zero.
+        eTimeValue
     };
     enum EItems
     {
@@ -57,6 +62,8 @@ struct EkzCommonIOOption
     // Set after the builder's own flags.
     EkzUInt32 mExtraFlags;
     EItems mItems;
+    // Null-terminated item texts, added after those of mItems; null for none.
+    const char* const* mItemTexts;
     bool mHasLimits;
     double mMin;
     double mMax;
@@ -68,5 +75,14 @@ const EkzCommonIOOption* EkzGetCommonIOOptions(bool pImport, int& pCount);
 // The items of a row's enum list, in order; an index outside the list gives the empty text.
 int EkzGetCommonIOOptionItemCount(EkzCommonIOOption::EItems pItems);
 EkzString EkzGetCommonIOOptionItem(EkzCommonIOOption::EItems pItems, int pIndex);
+
+// Adds one row below its parent path (a top group when there is none), sets its extra flags and
+// its items; an invalid property when the parent does not exist or the addition fails. An option
+// that exists already is found and takes the row's default again.
+EkzProperty EkzAddIOOptionRow(EkzIOSettings& pIOS, const EkzCommonIOOption& pRow);
+
+// Appends the texts up to the first null or empty one, each only when the option has no item of
+// that text yet, ignoring case.
+void EkzAppendIOOptionItems(EkzIOSettings& pIOS, EkzProperty& pOption, const char* const* pItems);
 
 #endif

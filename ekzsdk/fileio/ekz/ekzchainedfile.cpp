@@ -142,8 +142,11 @@ bool EkzChainedFile::Close()
     bool lResult = true;
     if (mNext)
         lResult = mNext->Close();
-    else if (mFile)
+    else if (mFile && mOwnsFile)
         lResult = mFile->Close();
+    // A caller's file object stays open for its caller: the layer only lets go of it.
+    else if (mFile)
+        SetFile(nullptr, false);
     mMode = eModeClosed;
     return lResult;
 }

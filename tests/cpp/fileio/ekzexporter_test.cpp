@@ -290,10 +290,12 @@ TEST_F(EkzExporterTest, ATreeThatIsReplacedIsHandedToTheWriterAndACallersTreeSur
     EXPECT_STREQ(lMine->GetName(), "mine");
     lMine->Destroy();
 
-    // Without a writer for the format there are no options.
+    // An unknown extension falls back to the native writer, which this build cannot write yet:
+    // it has options, but the export stops at the file's creation.
     EkzExporter* lOther = EkzExporter::Create(mManager, "other");
     lOther->Initialize("x.unknown");
-    EXPECT_FALSE(lOther->GetExportOptions());
+    EXPECT_TRUE(lOther->GetExportOptions());
+    EXPECT_FALSE(lOther->Export(mScene));
     EXPECT_STREQ(lOther->GetStatus().GetErrorString(), "File not created");
     lOther->Destroy();
 }

@@ -343,6 +343,21 @@ TEST_F(EkzImporterTest, TheExtractionFolderAndTheReadCallbackReachTheReader)
     lCallback->Destroy();
 }
 
+namespace
+{
+// The text format under the native extension, to stand in for the native reader.
+void* TextAsNativeInfo(EkzReader::EInfoRequest pRequest, int)
+{
+    static const char* sExtensions[] = {"ekz", nullptr};
+    static const char* sDescriptions[] = {"Text scene as native (*.ekz)", nullptr};
+    if (pRequest == EkzReader::eInfoExtension)
+        return sExtensions;
+    if (pRequest == EkzReader::eInfoDescriptions)
+        return sDescriptions;
+    return nullptr;
+}
+} // namespace
+
 TEST_F(EkzImporterTest, TheImporterOwnsTheFileObjectItIsGiven)
 {
     // No reader for the native format: the file object goes at once.
@@ -353,13 +368,15 @@ TEST_F(EkzImporterTest, TheImporterOwnsTheFileObjectItIsGiven)
                  "None of the registered readers can process the file");
     EXPECT_EQ(mImporter->GetFile(), nullptr);
 
-    // The text format takes format id 0: the file object form reads through it, and the same
-    // object given again, or a new one, is deleted exactly once.
-    Register();
-    ASSERT_EQ(mReaderID, 0);
+    // The file object form always reads through format 0: the text format takes its place for the
+    // rest of this test. The same object given again, or a new one, is deleted exactly once.
+    int lFirst = -1, lCount = 0;
+    mManager->GetIOPluginRegistry()->RegisterReader(CreateTextReader, TextAsNativeInfo, lFirst, lCount, nullptr,
+                                                    true);
+    ASSERT_EQ(lFirst, 0);
     lFile = EkzNew<EkzFile>();
     ASSERT_TRUE(lFile->Open(mPath.c_str(), EkzFile::eReadOnly, false));
-    ASSERT_TRUE(mImporter->Initialize(lFile));
+    ASSERT_TRUE(mImporter->Initialize(lFile)) << mImporter->GetStatus().GetErrorString();
     EXPECT_EQ(mImporter->GetFile(), lFile);
     ASSERT_TRUE(mImporter->Initialize(lFile));
     EkzScene* lScene = EkzScene::Create(mManager, "scene");
@@ -456,11 +473,10 @@ TEST_F(EkzImporterTest, StreamsNeedAReaderThatReadsThem)
     MemoryStream lStream;
     EXPECT_FALSE(mImporter->Initialize(static_cast<EkzStream*>(nullptr)));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Uninitialized filename");
-    // A negative format comes from the stream: no reader there.
+    // A negative format comes from the stream: 7, the built-in HTR reader, which cannot read yet.
     EXPECT_FALSE(mImporter->Initialize(&lStream));
     EXPECT_EQ(mImporter->GetFileFormat(), 7);
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(),
-                 "None of the registered readers can process the file");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "The HTR reader is not available in this build");
     EXPECT_FALSE(mImporter->Initialize(&lStream, nullptr, mReaderID));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Reader doesn't support streams");
     EXPECT_EQ(mImporter->GetStream(), &lStream);

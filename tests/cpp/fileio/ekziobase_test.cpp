@@ -44,11 +44,11 @@ TEST_F(EkzIOBaseTest, DetectionFallsBackToTheNativeFormat)
     EkzIOBase* lBase = EkzIOBase::Create(lManager, "base");
     int lFirst = 0, lCount = 0;
     lManager->GetIOPluginRegistry()->RegisterReader(nullptr, Info, lFirst, lCount);
-    EXPECT_EQ(lBase->DetectReaderFileFormat("a.ONE"), 0);
-    // No native format is registered yet: -1.
-    EXPECT_EQ(lBase->DetectReaderFileFormat("a.two"),
-              lManager->GetIOPluginRegistry()->GetNativeReaderFormat());
-    EXPECT_EQ(lBase->DetectWriterFileFormat("a.one"), -1);
+    EXPECT_EQ(lBase->DetectReaderFileFormat("a.ONE"), lFirst);
+    // An unknown extension gives the native format, which is 0.
+    EXPECT_EQ(lBase->DetectReaderFileFormat("a.two"), 0);
+    EXPECT_EQ(lManager->GetIOPluginRegistry()->GetNativeReaderFormat(), 0);
+    EXPECT_EQ(lBase->DetectWriterFileFormat("a.one"), 0);
     lManager->Destroy();
     EXPECT_EQ(Live(), 0);
 }

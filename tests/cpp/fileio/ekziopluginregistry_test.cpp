@@ -139,6 +139,10 @@ void* InfoOverride(EkzReader::EInfoRequest pRequest, int pIndex)
     return Answer(sLists, pRequest, pIndex);
 }
 
+// The built-in formats come first: a host's formats take the ids after them.
+const int kR = 15;
+const int kW = 17;
+
 class EkzIOPluginRegistryTest : public AllLiveBlocks
 {
 protected:
@@ -181,45 +185,45 @@ protected:
 };
 } // namespace
 
-TEST_F(EkzIOPluginRegistryTest, ANewRegistryHoldsNoFormatYet)
+TEST_F(EkzIOPluginRegistryTest, ANewRegistryHoldsOnlyTheBuiltInFormats)
 {
-    EXPECT_EQ(mRegistry->GetReaderFormatCount(), 0);
-    EXPECT_EQ(mRegistry->GetWriterFormatCount(), 0);
-    EXPECT_EQ(mRegistry->GetNativeReaderFormat(), -1);
-    EXPECT_EQ(mRegistry->GetNativeWriterFormat(), -1);
-    EXPECT_EQ(mRegistry->CreateReader(*mManager, *mImporter, 0), nullptr);
+    EXPECT_EQ(mRegistry->GetReaderFormatCount(), kR);
+    EXPECT_EQ(mRegistry->GetWriterFormatCount(), kW);
+    EXPECT_EQ(mRegistry->GetNativeReaderFormat(), 0);
+    EXPECT_EQ(mRegistry->GetNativeWriterFormat(), 0);
+    EXPECT_EQ(mRegistry->CreateReader(*mManager, *mImporter, kR), nullptr);
 }
 
 TEST_F(EkzIOPluginRegistryTest, RegistrationGivesConsecutiveIdsAndSubIdsCountedWithinThePlugin)
 {
     int lFirst = 0, lCount = 0;
     RegisterTwo(lFirst, lCount);
-    EXPECT_EQ(lFirst, 0);
+    EXPECT_EQ(lFirst, kR);
     EXPECT_EQ(lCount, 2);
     mRegistry->RegisterReader(CreateProbeReader, InfoTwo, lFirst, lCount);
-    EXPECT_EQ(lFirst, 2);
+    EXPECT_EQ(lFirst, kR + 2);
     EXPECT_EQ(lCount, 2);
-    ASSERT_EQ(mRegistry->GetReaderFormatCount(), 4);
+    ASSERT_EQ(mRegistry->GetReaderFormatCount(), kR + 4);
 
-    EXPECT_EQ(CreatedFor(0), std::make_pair(0, 0));
-    EXPECT_EQ(CreatedFor(1), std::make_pair(1, 1));
-    EXPECT_EQ(CreatedFor(2), std::make_pair(0, 2));
-    EXPECT_EQ(CreatedFor(3), std::make_pair(1, 3));
+    EXPECT_EQ(CreatedFor(kR), std::make_pair(0, kR));
+    EXPECT_EQ(CreatedFor(kR + 1), std::make_pair(1, kR + 1));
+    EXPECT_EQ(CreatedFor(kR + 2), std::make_pair(0, kR + 2));
+    EXPECT_EQ(CreatedFor(kR + 3), std::make_pair(1, kR + 3));
 
-    EXPECT_STREQ(mRegistry->GetReaderFormatExtension(1), "bbb");
-    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(1), "Format BBB (*.bbb)");
-    EXPECT_FALSE(mRegistry->ReaderIsEKZ(0));
-    EXPECT_TRUE(mRegistry->ReaderIsEKZ(1));
+    EXPECT_STREQ(mRegistry->GetReaderFormatExtension(kR + 1), "bbb");
+    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(kR + 1), "Format BBB (*.bbb)");
+    EXPECT_FALSE(mRegistry->ReaderIsEKZ(kR));
+    EXPECT_TRUE(mRegistry->ReaderIsEKZ(kR + 1));
     // Registered by the host, not built in.
-    EXPECT_FALSE(mRegistry->ReaderIsGenuine(0));
+    EXPECT_FALSE(mRegistry->ReaderIsGenuine(kR));
 
     // The reader is made for that entry, and reports into the importer's status.
-    EkzReader* lReader = mRegistry->CreateReader(*mManager, *mImporter, 3);
+    EkzReader* lReader = mRegistry->CreateReader(*mManager, *mImporter, kR + 3);
     ASSERT_NE(lReader, nullptr);
     int lMajor = -1, lMinor = -1, lRevision = -1;
     lReader->GetVersion(lMajor, lMinor, lRevision);
     EXPECT_EQ(lMajor, 1);
-    EXPECT_EQ(lMinor, 3);
+    EXPECT_EQ(lMinor, kR + 3);
     EXPECT_FALSE(lReader->IsGenuine());
     EkzDelete(lReader);
 }
@@ -237,8 +241,8 @@ TEST_F(EkzIOPluginRegistryTest, RegistrationReadsOnlyWhatThePluginGave)
         {"no info function", nullptr, -1, 0},
         {"no lists at all", InfoNothing, -1, 0},
         {"an empty extension list", InfoEmpty, -1, 0},
-        {"a shorter description list", InfoShortDescriptions, 0, 3},
-        {"no description list", InfoNoDescriptions, 3, 1},
+        {"a shorter description list", InfoShortDescriptions, kR, 3},
+        {"no description list", InfoNoDescriptions, kR + 3, 1},
     };
     for (const Case& lCase : lCases)
     {
@@ -247,14 +251,14 @@ TEST_F(EkzIOPluginRegistryTest, RegistrationReadsOnlyWhatThePluginGave)
         EXPECT_EQ(lFirst, lCase.mFirst) << lCase.mWhat;
         EXPECT_EQ(lCount, lCase.mCount) << lCase.mWhat;
     }
-    ASSERT_EQ(mRegistry->GetReaderFormatCount(), 4);
-    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(0), "Short one");
-    EXPECT_EQ(mRegistry->GetReaderFormatDescription(1), nullptr);
-    EXPECT_EQ(mRegistry->GetReaderFormatDescription(2), nullptr);
-    EXPECT_EQ(mRegistry->GetReaderFormatDescription(3), nullptr);
-    EXPECT_STREQ(mRegistry->GetReaderFormatExtension(3), "nd");
+    ASSERT_EQ(mRegistry->GetReaderFormatCount(), kR + 4);
+    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(kR), "Short one");
+    EXPECT_EQ(mRegistry->GetReaderFormatDescription(kR + 1), nullptr);
+    EXPECT_EQ(mRegistry->GetReaderFormatDescription(kR + 2), nullptr);
+    EXPECT_EQ(mRegistry->GetReaderFormatDescription(kR + 3), nullptr);
+    EXPECT_STREQ(mRegistry->GetReaderFormatExtension(kR + 3), "nd");
     // Lookups skip the entries without a description.
-    EXPECT_EQ(mRegistry->FindReaderIDByDescription("short ONE"), 0);
+    EXPECT_EQ(mRegistry->FindReaderIDByDescription("short ONE"), kR);
     EXPECT_EQ(mRegistry->FindReaderIDByDescription(""), -1);
 }
 
@@ -265,27 +269,27 @@ TEST_F(EkzIOPluginRegistryTest, OverrideTakesTheOldPlaceAndTheCreatorStillGetsTh
 
     // Without override the same extension is appended, and lookups keep finding the older entry.
     mRegistry->RegisterReader(CreateProbeReader, InfoOverride, lFirst, lCount, nullptr, false);
-    EXPECT_EQ(lFirst, 2);
+    EXPECT_EQ(lFirst, kR + 2);
     EXPECT_EQ(lCount, 2);
-    EXPECT_EQ(mRegistry->GetReaderFormatCount(), 4);
-    EXPECT_EQ(mRegistry->FindReaderIDByExtension("aaa"), 0);
+    EXPECT_EQ(mRegistry->GetReaderFormatCount(), kR + 4);
+    EXPECT_EQ(mRegistry->FindReaderIDByExtension("aaa"), kR);
 
-    // With override "ccc" is found at id 2 and replaced there; "AAA" takes id 0 of the first "aaa".
+    // With override "ccc" is found at id 2 and replaced there; "AAA" takes the id of the first "aaa".
     mRegistry->RegisterReader(CreateProbeReader, InfoOverride, lFirst, lCount, nullptr, true);
-    EXPECT_EQ(lFirst, 2);
+    EXPECT_EQ(lFirst, kR + 2);
     EXPECT_EQ(lCount, 2);
-    EXPECT_EQ(mRegistry->GetReaderFormatCount(), 4);
-    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(0), "Format AAA again");
-    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(2), "Format CCC");
+    EXPECT_EQ(mRegistry->GetReaderFormatCount(), kR + 4);
+    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(kR), "Format AAA again");
+    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(kR + 2), "Format CCC");
     // Each creator call names the format by its index within the plug-in: never negative.
-    EXPECT_EQ(CreatedFor(0), std::make_pair(1, 0));
-    EXPECT_EQ(CreatedFor(2), std::make_pair(0, 2));
+    EXPECT_EQ(CreatedFor(kR), std::make_pair(1, kR));
+    EXPECT_EQ(CreatedFor(kR + 2), std::make_pair(0, kR + 2));
 
     // A new format after an override in the same call: its sub id is still its own index.
     mRegistry->RegisterReader(CreateProbeReader, InfoTwo, lFirst, lCount, nullptr, true);
-    EXPECT_EQ(lFirst, 0);
+    EXPECT_EQ(lFirst, kR);
     EXPECT_EQ(lCount, 2);
-    EXPECT_EQ(CreatedFor(1), std::make_pair(1, 1));
+    EXPECT_EQ(CreatedFor(kR + 1), std::make_pair(1, kR + 1));
 }
 
 TEST_F(EkzIOPluginRegistryTest, CreationOutsideTheListOrWithoutACreatorGivesNull)
@@ -294,12 +298,12 @@ TEST_F(EkzIOPluginRegistryTest, CreationOutsideTheListOrWithoutACreatorGivesNull
     RegisterTwo(lFirst, lCount);
     mRegistry->RegisterReader(nullptr, InfoNoDescriptions, lFirst, lCount);
     mRegistry->RegisterReader(CreateNothing, InfoNoDescriptions, lFirst, lCount);
-    EXPECT_EQ(mRegistry->GetReaderFormatCount(), 4);
-    const int lIds[] = {-1, 2, 4, 1000};
+    EXPECT_EQ(mRegistry->GetReaderFormatCount(), kR + 4);
+    const int lIds[] = {-1, kR + 2, kR + 4, 1000};
     for (int lID : lIds)
         EXPECT_EQ(mRegistry->CreateReader(*mManager, *mImporter, lID), nullptr) << lID;
-    EXPECT_EQ(CreatedFor(3), std::make_pair(0, 3));
-    EXPECT_EQ(mRegistry->CreateWriter(*mManager, *mExporter, 0), nullptr);
+    EXPECT_EQ(CreatedFor(kR + 3), std::make_pair(0, kR + 3));
+    EXPECT_EQ(mRegistry->CreateWriter(*mManager, *mExporter, kW), nullptr);
 }
 
 TEST_F(EkzIOPluginRegistryTest, LookupsIgnoreLetterCaseAndNullTexts)
@@ -307,22 +311,22 @@ TEST_F(EkzIOPluginRegistryTest, LookupsIgnoreLetterCaseAndNullTexts)
     int lFirst = 0, lCount = 0;
     RegisterTwo(lFirst, lCount);
     mRegistry->RegisterWriter(nullptr, WriterInfoTwo, lFirst, lCount);
-    EXPECT_EQ(mRegistry->FindReaderIDByExtension("BbB"), 1);
-    EXPECT_EQ(mRegistry->FindWriterIDByExtension("aaa"), 0);
-    EXPECT_EQ(mRegistry->FindWriterIDByDescription("FORMAT BBB (*.BBB)"), 1);
+    EXPECT_EQ(mRegistry->FindReaderIDByExtension("BbB"), kR + 1);
+    EXPECT_EQ(mRegistry->FindWriterIDByExtension("aaa"), kW);
+    EXPECT_EQ(mRegistry->FindWriterIDByDescription("FORMAT BBB (*.BBB)"), kW + 1);
     EXPECT_EQ(mRegistry->FindReaderIDByDescription("no such format"), -1);
     EXPECT_EQ(mRegistry->FindReaderIDByExtension(nullptr), -1);
     EXPECT_EQ(mRegistry->FindWriterIDByDescription(nullptr), -1);
-    EXPECT_TRUE(mRegistry->WriterIsEKZ(0));
-    EXPECT_FALSE(mRegistry->WriterIsEKZ(1));
-    EXPECT_FALSE(mRegistry->WriterIsEKZ(2));
-    const char** lVersions = mRegistry->GetWritableVersions(1);
+    EXPECT_TRUE(mRegistry->WriterIsEKZ(kW));
+    EXPECT_FALSE(mRegistry->WriterIsEKZ(kW + 1));
+    EXPECT_FALSE(mRegistry->WriterIsEKZ(kW + 2));
+    const char** lVersions = mRegistry->GetWritableVersions(kW + 1);
     ASSERT_NE(lVersions, nullptr);
     EXPECT_STREQ(lVersions[0], "AAA100");
     EXPECT_STREQ(lVersions[1], "AAA200");
     EXPECT_EQ(lVersions[2], nullptr);
     EXPECT_EQ(mRegistry->GetWritableVersions(-1), nullptr);
-    EXPECT_EQ(mRegistry->GetWriterFormatExtension(2), nullptr);
+    EXPECT_EQ(mRegistry->GetWriterFormatExtension(kW + 2), nullptr);
 }
 
 TEST_F(EkzIOPluginRegistryTest, DetectionLooksOnlyAtTheTextAfterTheLastDot)
@@ -336,8 +340,8 @@ TEST_F(EkzIOPluginRegistryTest, DetectionLooksOnlyAtTheTextAfterTheLastDot)
         int mID;
     };
     const Case lCases[] = {
-        {"scene.AAA", true, 0},
-        {"archive.aaa.bbb", true, 1},
+        {"scene.AAA", true, kR},
+        {"archive.aaa.bbb", true, kR + 1},
         {"folder.aaa/file", false, -1},
         {"trailing.", false, -1},
         {"scene.zzz", false, -1},
@@ -409,11 +413,11 @@ TEST_F(EkzIOPluginRegistryTest, ALibraryRegistersItsFormatsUnlessAnEntryPointIsM
     };
     const Case lCases[] = {
         // Lacks GetInfoReader: only its writer registers.
-        {"ekztestformat_noinfo", -1, 0, 0, 1},
+        {"ekztestformat_noinfo", -1, 0, kW, 1},
         // Lacks CreateWriter: only its readers register.
-        {"ekztestformat_nocreator", 2, 2, -1, 0},
+        {"ekztestformat_nocreator", kR + 2, 2, -1, 0},
         {"no-such-library", -1, 0, -1, 0},
-        {"ekztestformat_full", 4, 2, 1, 1},
+        {"ekztestformat_full", kR + 4, 2, kW + 1, 1},
     };
     for (const Case& lCase : lCases)
     {
@@ -430,23 +434,23 @@ TEST_F(EkzIOPluginRegistryTest, ALibraryRegistersItsFormatsUnlessAnEntryPointIsM
     EXPECT_EQ(lCount, 0);
 
     // The library's second reader has no description of its own.
-    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(4), "Test library format A (*.tla)");
-    EXPECT_EQ(mRegistry->GetReaderFormatDescription(5), nullptr);
-    EXPECT_EQ(mRegistry->FindReaderIDByExtension("tlb"), 3);
-    EXPECT_FALSE(mRegistry->ReaderIsGenuine(5));
+    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(kR + 4), "Test library format A (*.tla)");
+    EXPECT_EQ(mRegistry->GetReaderFormatDescription(kR + 5), nullptr);
+    EXPECT_EQ(mRegistry->FindReaderIDByExtension("tlb"), kR + 3);
+    EXPECT_FALSE(mRegistry->ReaderIsGenuine(kR + 5));
 
-    EkzReader* lReader = mRegistry->CreateReader(*mManager, *mImporter, 5);
+    EkzReader* lReader = mRegistry->CreateReader(*mManager, *mImporter, kR + 5);
     ASSERT_NE(lReader, nullptr);
     int lMajor = -1, lMinor = -1, lRevision = -1;
     lReader->GetVersion(lMajor, lMinor, lRevision);
     EXPECT_EQ(lMajor, 1);
-    EXPECT_EQ(lMinor, 5);
+    EXPECT_EQ(lMinor, kR + 5);
     EkzDelete(lReader);
 
-    EkzWriter* lWriter = mRegistry->CreateWriter(*mManager, *mExporter, 1);
+    EkzWriter* lWriter = mRegistry->CreateWriter(*mManager, *mExporter, kW + 1);
     ASSERT_NE(lWriter, nullptr);
     EkzDelete(lWriter);
-    const char** lVersions = mRegistry->GetWritableVersions(1);
+    const char** lVersions = mRegistry->GetWritableVersions(kW + 1);
     ASSERT_NE(lVersions, nullptr);
     EXPECT_STREQ(lVersions[1], "TLA200");
 }
@@ -472,7 +476,7 @@ TEST_F(EkzIOPluginRegistryTest, ATextFormatRegisteredAtRunTimeWritesAndReadsASce
     lScene->GetRootNode()->AddChild(lC);
 
     const int lWriterID = mExporter->DetectWriterFileFormat(lPath.c_str());
-    ASSERT_EQ(lWriterID, 0);
+    ASSERT_EQ(lWriterID, kW);
     EkzWriter* lWriter = mRegistry->CreateWriter(*mManager, *mExporter, lWriterID);
     ASSERT_NE(lWriter, nullptr);
     EkzProgress lProgress;
@@ -488,7 +492,7 @@ TEST_F(EkzIOPluginRegistryTest, ATextFormatRegisteredAtRunTimeWritesAndReadsASce
     EXPECT_TRUE(mExporter->GetStatus());
 
     const int lReaderID = mImporter->DetectReaderFileFormat(lPath.c_str());
-    ASSERT_EQ(lReaderID, 0);
+    ASSERT_EQ(lReaderID, kR);
     EkzReader* lReader = mRegistry->CreateReader(*mManager, *mImporter, lReaderID);
     ASSERT_NE(lReader, nullptr);
     EkzScene* lCopy = EkzScene::Create(mManager, "copy");
@@ -515,7 +519,7 @@ TEST_F(EkzIOPluginRegistryTest, AProgressCallbackThatAnswersFalseStopsTheWriteAn
     for (int i = 0; i < 10; ++i)
         lScene->GetRootNode()->AddChild(EkzNode::Create(lScene, ("N" + std::to_string(i)).c_str()));
 
-    EkzWriter* lWriter = mRegistry->CreateWriter(*mManager, *mExporter, 0);
+    EkzWriter* lWriter = mRegistry->CreateWriter(*mManager, *mExporter, kW);
     ASSERT_NE(lWriter, nullptr);
     EkzProgress lProgress;
     ProgressRecord lRecord;

@@ -415,9 +415,9 @@ TEST_F(EkzIOSettingsTest, MotionRecordsKeepTheTimeModeAndFramePeriod)
     lInfo.Reset(EkzIOInfo::eImport);
     EXPECT_EQ(lInfo.mTimeMode, EkzTime::eFrames24);
     EXPECT_EQ(mIOS->GetDoubleProp(kRate, 0.0), 24.0);
-    // The export branch has no motion options in this tree: its record writes nothing.
-    mIOS->mExportInfo.SetTimeMode(EkzTime::eDefaultMode, 0.0);
-    EXPECT_FALSE(mIOS->GetProperty("Export|AdvOptGrp|FileFormat|Motion_Base").IsValid());
+    // The export branch has the built-in motion-capture options: its record writes there.
+    mIOS->mExportInfo.SetTimeMode(EkzTime::eFrames60, 12.0);
+    EXPECT_EQ(mIOS->GetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 0.0), 60.0);
 }
 
 TEST_F(EkzIOSettingsTest, ResetDestroysAnOwnedSceneOnceAndForgetsOneDestroyedElsewhere)

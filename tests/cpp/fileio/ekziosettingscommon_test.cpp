@@ -170,7 +170,8 @@ TEST_F(EkzCommonIOOptionsTest, GroupsListTheirChildrenInCreationOrder)
          {"MergeMode", "MergeModeDescription", "OneClickMerge", "OneClickMergeTexture", "Geometry",
           "Animation", "CameraGrp", "LightGrp", "Audio", "EmbedTexture"}},
         {"Import|IncludeGrp|Animation", {"ExtraGrp", "Deformation", "SamplingPanel", "CurveFilter"}},
-        {"Import|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat"}},
+        // The DXF reader adds its group here.
+        {"Import|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat", "Dxf"}},
         {"Import|PlugInGrp",
          {"PlugInUIWidth", "PlugInUIHeight", "PlugInUIXpos", "PlugInUIYpos", "PresetSelected", "UILIndex",
           "PluginProductFamily"}},
@@ -182,7 +183,8 @@ TEST_F(EkzCommonIOOptionsTest, GroupsListTheirChildrenInCreationOrder)
          {"Geometry", "Animation", "CameraGrp", "LightGrp", "Audio", "EmbedTextureGrp", "BindPose",
           "PivotToNulls"}},
         {"Export|IncludeGrp|Animation", {"ExtraGrp", "BakeComplexAnimation", "Deformation", "CurveFilter"}},
-        {"Export|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat"}},
+        // The native, DXF and COLLADA writers add their groups here.
+        {"Export|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat", "Ekz", "Dxf", "Collada"}},
         {"Export|AdvOptGrp|UnitsGrp",
          {"TotalUnitsScale", "DynamicScaleConversion", "UnitsSelector", "UnitsScale", "MasterScale"}},
         {"Export|AdvOptGrp|AxisConvGrp", {}},

@@ -152,7 +152,8 @@ TEST_F(EkzReaderTest, OptionalOperationsTellWhenOnlyTheBaseAnswered)
     EXPECT_EQ(lMajor + lMinor + lRevision, 0);
     EXPECT_EQ(mReader->GetSceneInfo(), nullptr);
     EXPECT_EQ(mReader->GetTakeInfo(), nullptr);
-    EXPECT_FALSE(mReader->IsGenuine());
+    // Format id 0 is the built-in native reader's.
+    EXPECT_TRUE(mReader->IsGenuine());
 }
 
 TEST_F(EkzReaderTest, TheFirstDefaultRenderResolutionStays)

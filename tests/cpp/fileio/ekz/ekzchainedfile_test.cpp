@@ -265,6 +265,10 @@ TEST(EkzChainedFileTest, AnAdoptedFileIsUsedButNeverDeleted)
             EXPECT_EQ(lTop.GetMode(), lCase.mMode);
             EXPECT_EQ(lBase->GetFile(), &lFile);
             EXPECT_TRUE(lTop.IsOpen());
+            // Closing the chain leaves the caller's file open for its caller.
+            EXPECT_TRUE(lTop.Close());
+            EXPECT_FALSE(lTop.IsOpen());
+            EXPECT_TRUE(lFile.IsOpen());
         }
         EXPECT_TRUE(lFile.IsOpen());
         EXPECT_TRUE(lFile.Close());

@@ -436,8 +436,13 @@ TEST(EkzIOTest, BinaryFilesReadBackThroughMemoryFileAndStreamInBothForms)
             EXPECT_EQ(lIO.GetAccess(), 0);
             EXPECT_EQ(lIO.GetFileVersionNumber(), lVersion);
             lIO.ProjectClose();
-            // Closing the project closes the adopted file but leaves the object to its owner.
-            EXPECT_FALSE(lFile.IsOpen());
+            // Closing the project leaves the adopted file open and the object to its owner, who
+            // can read it again from the start.
+            ASSERT_TRUE(lFile.IsOpen());
+            lFile.Seek(0);
+            char lFirst = 0;
+            EXPECT_EQ(lFile.Read(&lFirst, 1), 1u);
+            EXPECT_TRUE(lFile.Close());
             EXPECT_TRUE(lFile.Open(lPath.c_str(), EkzFile::eReadOnly));
         }
         {

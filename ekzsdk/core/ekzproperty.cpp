@@ -979,6 +979,18 @@ EkzObject* EkzProperty::GetSrcObject(const EkzCriteria& pCriteria, int pIndex) c
     return GetSrc(AnyObjectAnd(pCriteria), pIndex).GetEkzObject();
 }
 
+void EkzProperty::AppendSrcObjects(const EkzCriteria& pCriteria, EkzArray<EkzObject*>& pObjects) const
+{
+    const EkzCriteria lCriteria = AnyObjectAnd(pCriteria);
+    EkzConnectionPointFilter* lFilter = FilterOf(lCriteria);
+    if (!lFilter)
+        return;
+    EkzArray<EkzPropertyHandle> lSrcs;
+    mPropertyHandle.AppendSrcs(lFilter, lSrcs);
+    for (int i = 0; i < lSrcs.GetCount(); ++i)
+        pObjects.Add(EkzProperty(lSrcs[i]).GetEkzObject());
+}
+
 EkzObject* EkzProperty::FindSrcObject(const char* pName, int pStartIndex) const
 {
     return FindSrc(AnyObject(), pName, pStartIndex).GetEkzObject();

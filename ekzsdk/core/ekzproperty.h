@@ -255,6 +255,9 @@ public:
     int GetSrcObjectCount(const EkzCriteria& pCriteria) const;
     EkzObject* GetSrcObject(int pIndex = 0) const;
     EkzObject* GetSrcObject(const EkzCriteria& pCriteria, int pIndex = 0) const;
+    // Appends the source objects that meet the criteria, in order; for walks that visit every
+    // one, at the cost of a single filtered lookup.
+    void AppendSrcObjects(const EkzCriteria& pCriteria, EkzArray<EkzObject*>& pObjects) const;
     EkzObject* FindSrcObject(const char* pName, int pStartIndex = 0) const;
     EkzObject* FindSrcObject(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const;
 

@@ -859,6 +859,14 @@ EkzPropertyHandle EkzPropertyHandle::GetSrc(EkzConnectionPointFilter* pFilter, i
     return lPoint ? HandleOf(lPoint->GetSrc(pIndex)) : EkzPropertyHandle();
 }
 
+void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter, EkzArray<EkzPropertyHandle>& pSrcs) const
+{
+    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+        pSrcs.Add(HandleOf(lPoint->GetSrc(i)));
+}
+
 int EkzPropertyHandle::GetDstCount(EkzConnectionPointFilter* pFilter) const
 {
     const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);

@@ -130,6 +130,8 @@ public:
     bool IsConnectedDst(const EkzPropertyHandle& pDst) const;
     int GetSrcCount(EkzConnectionPointFilter* pFilter = nullptr) const;
     EkzPropertyHandle GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const;
+    // Appends every source the filter accepts, in order: one view lookup for the whole list.
+    void AppendSrcs(EkzConnectionPointFilter* pFilter, EkzArray<EkzPropertyHandle>& pSrcs) const;
     int GetDstCount(EkzConnectionPointFilter* pFilter = nullptr) const;
     EkzPropertyHandle GetDst(EkzConnectionPointFilter* pFilter, int pIndex) const;
     void ClearConnectCache() const;

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -159,6 +160,17 @@ EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex
     }
     else if (lLength == static_cast<EkzUInt64>(lSize))
     {
+        // Elements already in the host's order and 16-byte aligned are handed out where the reader
+        // keeps them: a big array is then read from the file once and never copied.
+        const bool lAsStored = (sizeof(T) == 1 || pByteSwap == EkzIOInternalImpl::HostIsBigEndian()) &&
+                               !std::is_same<T, bool>::value &&
+                               reinterpret_cast<std::uintptr_t>(lData) % 16 == 0;
+        if (lAsStored)
+        {
+            const EkzIOFieldArray<T> lStored = {static_cast<int>(lCount),
+                                                reinterpret_cast<T*>(const_cast<EkzUInt8*>(lData))};
+            return lStored;
+        }
         lBlock = AllocateTempBuffer(static_cast<size_t>(lSize));
         std::memcpy(lBlock, lData, static_cast<size_t>(lSize));
     }

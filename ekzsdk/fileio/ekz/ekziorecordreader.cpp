@@ -5,6 +5,7 @@
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -227,10 +228,37 @@ void EkzIORecordReader::FreeValues()
 {
     EkzFree(mLevelBuffer);
     mLevelBuffer = nullptr;
-    for (int i = 0; i < mRecordValues.GetCount(); ++i)
-        EkzFree(mRecordValues[i]);
+    for (int i = 0; i < mOwnBlocks.GetCount(); ++i)
+        EkzFree(mOwnBlocks[i]);
+    mOwnBlocks.Clear();
     mRecordValues.Clear();
-    mValueOffsets.Clear();
+}
+
+EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
+{
+    // Room to shift the area so that the payload of an array first in it is 16-byte aligned.
+    const size_t kSlack = 16;
+    if (pSize == 0 || pSize > SIZE_MAX - kSlack || mOwnBlocks.Reserve(mOwnBlocks.GetCount() + 1) == false)
+        return nullptr;
+    mStream->Seek(pPosition, EkzFile::eBegin);
+    EkzUInt8 lType = 0;
+    if (mStream->Tell() != pPosition || mStream->Read(&lType, 1) != 1)
+        return nullptr;
+    size_t lShift = 0;
+    if (EkzIOInternalImpl::GetArrayElementWidth(static_cast<char>(lType)) != 0)
+        lShift = (kSlack - (1 + EkzIOInternalImpl::kArrayHeaderSize) % kSlack) % kSlack;
+    void* lBlock = EkzMalloc(pSize + kSlack);
+    if (!lBlock)
+        return nullptr;
+    EkzUInt8* lValues = static_cast<EkzUInt8*>(lBlock) + lShift;
+    lValues[0] = lType;
+    if (pSize > 1 && mStream->Read(lValues + 1, pSize - 1) != pSize - 1)
+    {
+        EkzFree(lBlock);
+        return nullptr;
+    }
+    mOwnBlocks.Add(lBlock);
+    return lValues;
 }
 
 void EkzIORecordReader::Clear()
@@ -329,8 +357,6 @@ const EkzUInt8* EkzIORecordReader::GetValues(int pIndex) const
     const EkzIORecordHeader* lRecord = GetRecord(pIndex);
     if (!lRecord || lRecord->mValueCount == 0 || lRecord->mValueSize == 0)
         return nullptr;
-    if (mLevelBuffer)
-        return mLevelBuffer + mValueOffsets[pIndex];
     return pIndex < mRecordValues.GetCount() ? mRecordValues[pIndex] : nullptr;
 }
 
@@ -399,39 +425,33 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize)
         if (lHeader.mValueCount != 0)
         {
             const size_t lSize = static_cast<size_t>(lHeader.mValueSize);
-            if (mLevelBuffer)
+            const bool lOwnBlock = !mLevelBuffer || lHeader.mValueSize >= kOwnBlockSize;
+            if (mLevelBuffer && lHeader.mValueSize > lLevelBytes - lUsed)
             {
-                if (lHeader.mValueSize > lLevelBytes - lUsed)
-                {
-                    Clear();
-                    return Fail("Value area outside its level", lPosition);
-                }
-                lValues = mLevelBuffer + lUsed;
+                Clear();
+                return Fail("Value area outside its level", lPosition);
+            }
+            bool lRead = true;
+            if (lSize > 0 && lOwnBlock)
+            {
+                lValues = ReadOwnBlock(lHeader.mValuePosition, lSize);
+                lRead = lValues != nullptr;
             }
             else if (lSize > 0)
-                lValues = static_cast<EkzUInt8*>(EkzMalloc(lSize));
-            mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
-            const bool lRead = lSize == 0 || mStream->Read(lValues, lSize) == lSize;
+            {
+                lValues = mLevelBuffer + lUsed;
+                lUsed += lHeader.mValueSize;
+                mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
+                lRead = mStream->Read(lValues, lSize) == lSize;
+            }
             if (!lRead || !EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
                                                       lHeader.mValueCount, mByteSwap))
             {
-                if (!mLevelBuffer)
-                    EkzFree(lValues);
                 Clear();
                 return Fail(lRead ? "Malformed value area" : "Short value area", lPosition);
             }
         }
-        bool lKept = false;
-        if (mLevelBuffer)
-        {
-            lKept = mValueOffsets.Add(lValues ? lUsed : 0) >= 0;
-            if (lValues)
-                lUsed += lHeader.mValueSize;
-        }
-        else if (mRecordValues.Add(lValues) < 0)
-            EkzFree(lValues);
-        else
-            lKept = true;
+        const bool lKept = mRecordValues.Add(lValues) >= 0;
         if (!lKept || lNameOffsets.Add(KeepName(lHeader)) < 0 || lNameOffsets.GetLast() < 0 ||
             mRecords.Add(lHeader) < 0)
         {

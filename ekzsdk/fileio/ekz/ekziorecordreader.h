@@ -102,6 +102,9 @@ class EkzIORecordReader
 public:
     // Above this, every record's value area gets its own block instead of one level buffer.
     static constexpr EkzInt64 kLevelBufferLimit = 262144000;
+    // A value area at least this big always gets its own block, placed so that an array first
+    // in it starts aligned and can be handed out without a copy.
+    static constexpr EkzInt64 kOwnBlockSize = 1 << 20;
 
     // pBinaryType 0 reads 32-bit record integers, any other value 64-bit ones.
     EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap);
@@ -151,10 +154,16 @@ private:
     int mWidth;
     bool mByteSwap;
     EkzArray<EkzIORecordHeader> mRecords;
-    // The level buffer, or one block per record when the level is larger than the limit.
+    // Reads a big value area into a block of its own; null on a short read or no memory.
+    EkzUInt8* ReadOwnBlock(EkzInt64 pPosition, size_t pSize);
+
+    // The level buffer, or one block per record when the level is larger than the limit; big
+    // value areas always have their own block. The level buffer never moves once allocated.
     EkzUInt8* mLevelBuffer;
+    // Each record's value area (null for none), inside the level buffer or an own block.
     EkzArray<EkzUInt8*> mRecordValues;
-    EkzArray<EkzInt64> mValueOffsets;
+    // The blocks to free, as allocated.
+    EkzArray<void*> mOwnBlocks;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
     char mNameScratch[256];

@@ -653,21 +653,19 @@ EkzNode* EkzNode::RemoveChild(EkzNode* pNode)
 int EkzNode::GetChildCount(bool pRecursive) const
 {
     const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
-    const int lCount = RootProperty.GetSrcObjectCount(lNodes);
     if (!pRecursive)
-        return lCount;
+        return RootProperty.GetSrcObjectCount(lNodes);
 
-    // Without recursion, so that a deep chain cannot exhaust the stack.
+    // Without recursion, so that a deep chain cannot exhaust the stack; each node's children
+    // are listed in one filtered lookup.
     int lTotal = 0;
-    EkzArray<const EkzNode*> lPending;
-    lPending.Add(this);
+    EkzArray<EkzObject*> lPending;
+    RootProperty.AppendSrcObjects(lNodes, lPending);
     while (lPending.GetCount() > 0)
     {
-        const EkzNode* lNode = lPending.RemoveLast();
-        const int lChildCount = lNode->RootProperty.GetSrcObjectCount(lNodes);
-        lTotal += lChildCount;
-        for (int i = 0; i < lChildCount; ++i)
-            lPending.Add(static_cast<const EkzNode*>(lNode->RootProperty.GetSrcObject(lNodes, i)));
+        const EkzNode* lNode = static_cast<const EkzNode*>(lPending.RemoveLast());
+        ++lTotal;
+        lNode->RootProperty.AppendSrcObjects(lNodes, lPending);
     }
     return lTotal;
 }
@@ -690,29 +688,25 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
     const char* lName = pName ? pName : "";
     const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
 
-    // Depth first and pre-order, with the walk's own stack: each entry is a node and the next
-    // child to look at.
-    EkzArray<EkzPair<EkzNode*, int>> lPending;
-    lPending.Add(EkzPair<EkzNode*, int>(this, 0));
-    while (lPending.GetCount() > 0)
+    // Depth first and pre-order, with the walk's own stack: a node's children go on it last
+    // first, each list fetched in one filtered lookup.
+    EkzArray<EkzObject*> lPending;
+    EkzArray<EkzObject*> lChildren;
+    RootProperty.AppendSrcObjects(lNodes, lChildren);
+    for (;;)
     {
-        EkzPair<EkzNode*, int>& lTop = lPending[lPending.GetCount() - 1];
-        EkzNode* lParent = lTop.mFirst;
-        const int lIndex = lTop.mSecond;
-        if (lIndex >= lParent->RootProperty.GetSrcObjectCount(lNodes))
-        {
-            lPending.RemoveLast();
-            continue;
-        }
-        ++lTop.mSecond;
-        EkzNode* lChild = static_cast<EkzNode*>(lParent->RootProperty.GetSrcObject(lNodes, lIndex));
+        for (int i = lChildren.GetCount() - 1; i >= 0; --i)
+            lPending.Add(lChildren[i]);
+        lChildren.ResizeUninitialized(0, true);
+        if (lPending.GetCount() == 0)
+            return nullptr;
+        EkzNode* lChild = static_cast<EkzNode*>(lPending.RemoveLast());
         const char* lChildName = pInitial ? lChild->GetInitialName() : lChild->GetName();
         if (std::strcmp(lChildName ? lChildName : "", lName) == 0)
             return lChild;
         if (pRecursive)
-            lPending.Add(EkzPair<EkzNode*, int>(lChild, 0));
+            lChild->RootProperty.AppendSrcObjects(lNodes, lChildren);
     }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

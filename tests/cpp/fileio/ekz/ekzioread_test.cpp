@@ -595,3 +595,82 @@ TEST(EkzIOReadTest, AFileDeclaringBigEndianReadsEveryNumberReversed)
     }
     EkzTCSetDefinition(lDefault);
 }
+
+// Value areas past the reader's own-block size take another path than small ones: aligned in
+// place when an array comes first, copied otherwise; bools are always normalised into a copy.
+TEST(EkzIOReadTest, BigArraysReadBackWhole)
+{
+    const int kCount = static_cast<int>(EkzIORecordReader::kOwnBlockSize / sizeof(double)) + 1001;
+    std::vector<double> lDoubles(kCount);
+    std::vector<char> lBoolBytes(kCount * 8);
+    for (int i = 0; i < kCount; ++i)
+        lDoubles[i] = i * 0.25 - 3.0;
+    for (size_t i = 0; i < lBoolBytes.size(); ++i)
+        lBoolBytes[i] = (i % 5) == 0;
+    Bytes lFile = WriteFile(
+        [&](EkzIO& pIO)
+        {
+            pIO.FieldWriteBegin("First");
+            pIO.FieldWriteArrayD(kCount, lDoubles.data());
+            pIO.FieldWriteI(7);
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteBegin("After");
+            pIO.FieldWriteI(9);
+            pIO.FieldWriteArrayD(kCount, lDoubles.data());
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteBegin("Bools");
+            pIO.FieldWriteArrayB(static_cast<int>(lBoolBytes.size()),
+                                 reinterpret_cast<const bool*>(lBoolBytes.data()));
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteI("Small", 5);
+        });
+    Reader lReader(lFile);
+    ASSERT_TRUE(lReader.mOpened) << lReader.mStatus.GetErrorString();
+    EkzIO& lIO = lReader.mIO;
+    {
+        int lCount = 0;
+        ASSERT_TRUE(lIO.FieldReadBegin("First"));
+        const double* lFirst = lIO.FieldReadArrayD(lCount);
+        ASSERT_EQ(lCount, kCount);
+        EXPECT_EQ(std::memcmp(lFirst, lDoubles.data(), sizeof(double) * kCount), 0);
+        EXPECT_EQ(lIO.FieldReadI(), 7);
+        lIO.FieldReadEnd();
+        ASSERT_TRUE(lIO.FieldReadBegin("After"));
+        EXPECT_EQ(lIO.FieldReadI(), 9);
+        const double* lAfter = lIO.FieldReadArrayD(lCount);
+        ASSERT_EQ(lCount, kCount);
+        EXPECT_EQ(std::memcmp(lAfter, lDoubles.data(), sizeof(double) * kCount), 0);
+        lIO.FieldReadEnd();
+        ASSERT_TRUE(lIO.FieldReadBegin("Bools"));
+        const bool* lBools = lIO.FieldReadArrayB(lCount);
+        ASSERT_EQ(lCount, static_cast<int>(lBoolBytes.size()));
+        for (int i : {0, 1, 5, lCount - 1})
+            EXPECT_EQ(lBools[i], lBoolBytes[i] != 0) << i;
+        lIO.FieldReadEnd();
+        EXPECT_EQ(lIO.FieldReadI("Small", 0), 5);
+    }
+}
+
+TEST(EkzIOReadTest, AFileCutInsideABigArrayFailsCleanly)
+{
+    const int kCount = static_cast<int>(EkzIORecordReader::kOwnBlockSize / sizeof(double)) * 2;
+    std::vector<double> lDoubles(kCount, 1.5);
+    Bytes lFile = WriteFile(
+        [&](EkzIO& pIO)
+        {
+            pIO.FieldWriteBegin("Big");
+            pIO.FieldWriteArrayD(kCount, lDoubles.data());
+            pIO.FieldWriteEnd();
+        });
+    ASSERT_GT(lFile.size(), static_cast<size_t>(kCount) * sizeof(double));
+    // The array fills nearly all of the file: every cut below lands inside it.
+    for (size_t lCut : {lFile.size() / 2, lFile.size() * 3 / 4, static_cast<size_t>(kCount) * sizeof(double)})
+    {
+        Bytes lShort(lFile.begin(), lFile.begin() + static_cast<std::ptrdiff_t>(lCut));
+        Reader lReader(lShort);
+        int lCount = 0;
+        if (lReader.mOpened && lReader.mIO.FieldReadBegin("Big"))
+            lReader.mIO.FieldReadArrayD(lCount);
+        EXPECT_EQ(lCount, 0) << lCut;
+    }
+}

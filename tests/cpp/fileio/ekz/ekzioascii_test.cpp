@@ -8,6 +8,8 @@
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 
+#include "fileio/ekz/memoryproject.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -27,26 +29,7 @@ typedef std::vector<unsigned char> Bytes;
 
 Bytes WriteFile(bool pBinary, const std::function<void(EkzIO&)>& pWrite, int pVersion = 7700)
 {
-    EkzStatus lStatus;
-    EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
-    lIO.Ekz7Support(true);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = pVersion;
-    Bytes lOut;
-    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, pBinary, false, &lInfo))
-    {
-        ADD_FAILURE() << lStatus.GetErrorString();
-        return lOut;
-    }
-    pWrite(lIO);
-    EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
-    void* lResult = nullptr;
-    size_t lSize = 0;
-    lIO.ProjectClose(&lResult, &lSize);
-    if (lResult)
-        lOut.assign(static_cast<unsigned char*>(lResult), static_cast<unsigned char*>(lResult) + lSize);
-    EkzFree(lResult);
-    return lOut;
+    return WriteMemoryProject(pWrite, pVersion, pBinary);
 }
 
 Bytes AsciiFile(const std::function<void(EkzIO&)>& pWrite)

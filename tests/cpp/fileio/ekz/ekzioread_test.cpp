@@ -5,6 +5,8 @@
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 
+#include "fileio/ekz/memoryproject.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,27 +25,7 @@ const int kEnvelopeRecords = 4;
 // Writes a binary file through the field writer and hands back its bytes.
 Bytes WriteFile(const std::function<void(EkzIO&)>& pWrite, int pVersion = 7700, bool pCompress = false)
 {
-    EkzStatus lStatus;
-    EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
-    lIO.Ekz7Support(true);
-    lIO.CompressArrays(pCompress);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = pVersion;
-    Bytes lOut;
-    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
-    {
-        ADD_FAILURE() << lStatus.GetErrorString();
-        return lOut;
-    }
-    pWrite(lIO);
-    EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
-    void* lResult = nullptr;
-    size_t lSize = 0;
-    lIO.ProjectClose(&lResult, &lSize);
-    if (lResult)
-        lOut.assign(static_cast<unsigned char*>(lResult), static_cast<unsigned char*>(lResult) + lSize);
-    EkzFree(lResult);
-    return lOut;
+    return WriteMemoryProject(pWrite, pVersion, true, pCompress);
 }
 
 // A file object reading bytes; the bytes must outlive it.

@@ -7,6 +7,8 @@
 
 #include "scene/animation/kfcurvefixture.h"
 
+#include "fileio/ekz/memoryproject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,30 +28,16 @@ const char* const kCorrupted = "Corrupted animation data.";
 // Writes a native file through the field writer; pWrite runs inside the field "Curve"'s block.
 Bytes WriteFile(const std::function<void(EkzIO&)>& pWrite, bool pBinary = true)
 {
-    EkzStatus lStatus;
-    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    lIO.Ekz7Support(true);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 7700;
-    Bytes lOut;
-    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, pBinary, false, &lInfo))
-    {
-        ADD_FAILURE() << lStatus.GetErrorString();
-        return lOut;
-    }
-    lIO.FieldWriteBegin("Curve");
-    lIO.FieldWriteBlockBegin();
-    pWrite(lIO);
-    lIO.FieldWriteBlockEnd();
-    lIO.FieldWriteEnd();
-    EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
-    void* lResult = nullptr;
-    size_t lSize = 0;
-    lIO.ProjectClose(&lResult, &lSize);
-    if (lResult)
-        lOut.assign(static_cast<unsigned char*>(lResult), static_cast<unsigned char*>(lResult) + lSize);
-    EkzFree(lResult);
-    return lOut;
+    return WriteMemoryProject(
+        [&](EkzIO& pIO)
+        {
+            pIO.FieldWriteBegin("Curve");
+            pIO.FieldWriteBlockBegin();
+            pWrite(pIO);
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+        },
+        7700, pBinary);
 }
 
 // A file object over bytes, inside the "Curve" block.

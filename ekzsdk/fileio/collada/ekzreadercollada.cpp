@@ -75,6 +75,9 @@ const char kQuote[] = "\"";
 
 // How deep instances of library items may chain.
 const int kMaxInstanceDepth = 64;
+// Nodes that instances may make: a base, and a number per node element of the document.
+const EkzInt64 kInstancedNodeBase = 20000;
+const EkzInt64 kInstancedNodesPerElement = 16;
 } // namespace
 
 EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pStatus)
@@ -84,7 +87,8 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mImageTraits("library_images", "image"), mGeometryTraits("library_geometries", "geometry"),
       mControllerTraits("library_controllers", "controller"), mLightTraits("library_lights", "light"),
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
-      mAnimationTraits("library_animations", "animation"), mInstanceDepth(0), mNodeDepth(0), mInstancedNodes(0)
+      mAnimationTraits("library_animations", "animation"), mInstanceDepth(0), mNodeDepth(0), mInstancedNodes(0),
+      mInstancedNodeLimit(0)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -344,6 +348,10 @@ void EkzReaderCollada::Preprocess(xmlNode* pColladaElement)
     }
     RecursiveSearchElement(DAE_FindChildElementByTag(pColladaElement, "library_geometries"), "source", lSources);
     RecursiveSearchElement(DAE_FindChildElementByTag(pColladaElement, "library_controllers"), "source", lSources);
+    EkzArray<xmlNode*> lNodes;
+    RecursiveSearchElement(pColladaElement, "node", lNodes);
+    mInstancedNodes = 0;
+    mInstancedNodeLimit = kInstancedNodeBase + kInstancedNodesPerElement * lNodes.GetCount();
     for (int i = 0; i < lSources.GetCount(); ++i)
     {
         const EkzString lID = DAE_GetElementAttributeValue(lSources[i], "id");

@@ -147,8 +147,9 @@ private:
     int mInstanceDepth;
     int mNodeDepth;
     // Nodes made through instancing; each instance copies a subtree, so chains of instances can
-    // multiply the work without bound.
+    // multiply the work without bound. The limit grows with the nodes the document holds.
     EkzInt64 mInstancedNodes;
+    EkzInt64 mInstancedNodeLimit;
 };
 
 #endif

@@ -25,7 +25,6 @@ bool TagIs(const xmlNode* pNode, const char* pTag)
 const char kQuote[] = "\"";
 // Nodes nest at most this deep; the parser allows deeper documents.
 const int kMaxNodeDepth = 256;
-const EkzInt64 kMaxInstancedNodes = 100000;
 } // namespace
 
 bool EkzReaderCollada::IsNodeExportable(const EkzString& pID)
@@ -64,9 +63,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                              "; its subtree is skipped.");
         return nullptr;
     }
-    if (mInstanceDepth > 0 && ++mInstancedNodes > kMaxInstancedNodes)
+    if (mInstanceDepth > 0 && ++mInstancedNodes > mInstancedNodeLimit)
     {
-        if (mInstancedNodes == kMaxInstancedNodes + 1)
+        if (mInstancedNodes == mInstancedNodeLimit + 1)
             AddNotificationError("Library node instances make too many nodes; the remaining instances are skipped.");
         return nullptr;
     }

@@ -15,6 +15,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -481,33 +482,45 @@ template <> bool FromString<double>(double* pValue, const char* pText, const cha
         lNegative = *lAt == '-';
         ++lAt;
     }
+    // Digits accumulate as value * 10 + digit. While the value stays below 2^53 every step is exact
+    // in a double, so an integer gives the same bits, faster; beyond, the double takes over.
     double lValue = 0.0;
+    EkzUInt64 lExact = 0;
+    bool lInDouble = false;
     long long lExponent = 0;
+    const EkzUInt64 kExactLimit = (1ULL << 53) / 10 - 1;
+    auto Digit = [&](char pDigit) {
+        const int lDigit = pDigit - '0';
+        if (!lInDouble)
+        {
+            if (lExact <= kExactLimit)
+            {
+                lExact = lExact * 10 + static_cast<EkzUInt64>(lDigit);
+                return true;
+            }
+            lValue = static_cast<double>(lExact);
+            lInDouble = true;
+        }
+        if (lValue >= kMantissaLimit)
+            return false;
+        lValue = lValue * 10.0 + lDigit;
+        return true;
+    };
     if (IsDigit(*lAt))
     {
         for (; IsDigit(*lAt); ++lAt)
-        {
-            if (lValue < kMantissaLimit)
-                lValue = lValue * 10.0 + (*lAt - '0');
-            else if (lExponent < kExponentClamp)
+            if (!Digit(*lAt) && lExponent < kExponentClamp)
                 ++lExponent;
-        }
         if (*lAt == '.')
             for (++lAt; IsDigit(*lAt); ++lAt)
-                if (lValue < kMantissaLimit && lExponent > -kExponentClamp)
-                {
-                    lValue = lValue * 10.0 + (*lAt - '0');
+                if (lExponent > -kExponentClamp && Digit(*lAt))
                     --lExponent;
-                }
     }
     else if (*lAt == '.' && IsDigit(lAt[1]))
     {
         for (++lAt; IsDigit(*lAt); ++lAt)
-            if (lValue < kMantissaLimit && lExponent > -kExponentClamp)
-            {
-                lValue = lValue * 10.0 + (*lAt - '0');
+            if (lExponent > -kExponentClamp && Digit(*lAt))
                 --lExponent;
-            }
     }
     else
     {
@@ -519,6 +532,8 @@ template <> bool FromString<double>(double* pValue, const char* pText, const cha
             *pEnd = lAt;
         return false;
     }
+    if (!lInDouble)
+        lValue = static_cast<double>(lExact);
     if (lNegative)
         lValue = -lValue;
     if (*lAt == 'e' || *lAt == 'E')
@@ -831,11 +846,26 @@ EkzString DecodePercentEncoding(const EkzString& pText)
     return lOut;
 }
 
-bool DAE_ReadDoubles(const char* pText, EkzArray<double>& pValues, EkzInt64 pLimit)
+namespace
 {
-    pValues.Clear();
+// Room for every number the rest of the text can hold (each takes a character and a separator),
+// within the limit.
+template <class T> bool ReserveFor(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit)
+{
+    EkzInt64 lRoom = (static_cast<EkzInt64>(std::strlen(pText)) + 1) / 2;
+    if (pLimit >= 0)
+        lRoom = std::min(lRoom, pLimit - pValues.GetCount() + 1);
+    lRoom = std::max<EkzInt64>(lRoom, 0);
+    return pValues.Reserve(std::min<EkzInt64>(static_cast<EkzInt64>(pValues.GetCount()) + lRoom, 0x7FFFFFFF));
+}
+} // namespace
+
+bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pLimit)
+{
     if (!pText)
         return true;
+    if (!ReserveFor(pText, pValues, pLimit))
+        return false;
     const char* lAt = pText;
     for (;;)
     {
@@ -843,24 +873,25 @@ bool DAE_ReadDoubles(const char* pText, EkzArray<double>& pValues, EkzInt64 pLim
             ++lAt;
         if (!*lAt)
             return true;
-        if (pLimit >= 0 && pValues.GetCount() >= pLimit)
+        if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
             return false;
         double lValue = 0.0;
         const char* lNext = lAt;
         if (!FromString<double>(&lValue, lAt, &lNext))
             return false;
-        if (pValues.GetCount() == std::numeric_limits<int>::max())
+        // Reserved: at most one number per two characters.
+        if (!pValues.Add(lValue))
             return false;
-        pValues.Add(lValue);
         lAt = lNext;
     }
 }
 
-bool DAE_ReadInts(const char* pText, EkzArray<int>& pValues, EkzInt64 pLimit)
+bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit)
 {
-    pValues.Clear();
     if (!pText)
         return true;
+    if (!ReserveFor(pText, pValues, pLimit))
+        return false;
     const char* lAt = pText;
     for (;;)
     {
@@ -868,18 +899,25 @@ bool DAE_ReadInts(const char* pText, EkzArray<int>& pValues, EkzInt64 pLimit)
             ++lAt;
         if (!*lAt)
             return true;
-        if (pLimit >= 0 && pValues.GetCount() >= pLimit)
+        if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
             return false;
-        int lValue = 0;
-        const char* lNext = lAt;
-        if (!FromString<int>(&lValue, lAt, &lNext))
+        bool lNegative = false;
+        if (*lAt == '-' || *lAt == '+')
+            lNegative = *lAt++ == '-';
+        if (!IsDigit(*lAt))
             return false;
+        EkzUInt64 lValue = 0;
+        const EkzUInt64 lLimit = lNegative ? 2147483648ULL : 2147483647ULL;
+        do
+        {
+            lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0');
+            if (lValue > lLimit)
+                return false;
+        } while (IsDigit(*lAt));
         // A number glued to what follows ("12abc") is no number.
-        if (*lNext && !IsSpace(*lNext))
+        if (*lAt && !IsSpace(*lAt))
             return false;
-        if (pValues.GetCount() == std::numeric_limits<int>::max())
+        if (!pValues.Add(lNegative ? static_cast<int>(-static_cast<EkzInt64>(lValue)) : static_cast<int>(lValue)))
             return false;
-        pValues.Add(lValue);
-        lAt = lNext;
     }
 }

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_COLLADA_EKZCOLLADAUTILS_H
 #define EKZSDK_FILEIO_COLLADA_EKZCOLLADAUTILS_H
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
@@ -152,10 +153,52 @@ template <> EkzString ToString<EkzAMatrix>(const EkzAMatrix& pValue);
 // Decodes each '%' with two hexadecimal digits; a '%' without them, and "%00", stay as written.
 EkzString DecodePercentEncoding(const EkzString& pText);
 
-// Reads every number of a text into pValues, at most pLimit of them (a negative limit: no limit).
-// False at the first text that is no number, or when the text holds more than pLimit.
-bool DAE_ReadDoubles(const char* pText, EkzArray<double>& pValues, EkzInt64 pLimit = -1);
-// The same for integers; each must fit 32 bits.
-bool DAE_ReadInts(const char* pText, EkzArray<int>& pValues, EkzInt64 pLimit = -1);
+// A growable block of plain values through the allocation hooks. Reserving does not touch the
+// memory, so a generous bound costs only the address space.
+template <class T> class DAE_Values
+{
+public:
+    DAE_Values() = default;
+    ~DAE_Values() { EkzFree(mData); }
+    DAE_Values(const DAE_Values&) = delete;
+    DAE_Values& operator=(const DAE_Values&) = delete;
+
+    int GetCount() const { return mCount; }
+    const T* GetArray() const { return mData; }
+    T* GetArray() { return mData; }
+    T operator[](int pIndex) const { return mData[pIndex]; }
+    void Clear() { mCount = 0; }
+    // False when the values would not fit an int.
+    bool Reserve(EkzInt64 pCapacity)
+    {
+        if (pCapacity <= mCapacity)
+            return true;
+        if (pCapacity > 0x7FFFFFFF)
+            return false;
+        mData = static_cast<T*>(EkzRealloc(mData, EkzAllocSize(static_cast<size_t>(pCapacity), sizeof(T))));
+        mCapacity = static_cast<int>(pCapacity);
+        return true;
+    }
+    bool Add(T pValue)
+    {
+        if (mCount == mCapacity && !Reserve(mCapacity < 16 ? 16 : static_cast<EkzInt64>(mCapacity) * 2))
+            return false;
+        mData[mCount++] = pValue;
+        return true;
+    }
+    // Room for pCount more values is there already.
+    void AddUnchecked(T pValue) { mData[mCount++] = pValue; }
+
+private:
+    T* mData = nullptr;
+    int mCount = 0;
+    int mCapacity = 0;
+};
+
+// Appends every number of a text to pValues, at most pLimit of them in all (a negative limit: no
+// limit). False at the first text that is no number, or when the text holds more than pLimit.
+bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pLimit = -1);
+// The same for integers; each must fit 32 bits and be followed by white space or the end.
+bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit = -1);
 
 #endif

@@ -52,7 +52,7 @@ int ReadIntAttribute(const xmlNode* pElement, const char* pName, int& pValue)
 // The values of one source as its accessor describes them.
 struct SourceValues
 {
-    EkzArray<double> mValues;
+    DAE_Values<double> mValues;
     int mCount = 0;
     int mStride = 1;
     int mOffset = 0;
@@ -140,22 +140,6 @@ EkzLayerElement* LayerElementFor(EkzMesh& pMesh, EkzLayer& pLayer, EkzLayerEleme
     }
 }
 
-// Appends values to an int layer array in one locked copy.
-bool AppendInts(EkzLayerElementArrayTemplate<int>& pArray, const int* pValues, int pCount)
-{
-    if (pCount <= 0)
-        return true;
-    const int lOld = pArray.GetCount();
-    if (lOld > std::numeric_limits<int>::max() - pCount || !pArray.Resize(lOld + pCount, eZeroFill))
-        return false;
-    void* lData = pArray.GetLocked(EkzLayerElementArray::eReadWriteLock, eEkzInt);
-    if (!lData)
-        return false;
-    std::memcpy(static_cast<int*>(lData) + lOld, pValues, sizeof(int) * static_cast<size_t>(pCount));
-    pArray.Release(&lData, eEkzInt);
-    return true;
-}
-
 // Values of one vertex tuple position into a direct array of type T.
 template <class T> void StoreItem(T& pItem, const SourceValues& pSource, int pIndex);
 template <> void StoreItem<EkzVector4>(EkzVector4& pItem, const SourceValues& pSource, int pIndex)
@@ -200,12 +184,8 @@ struct GroupInput
     int mOffset = 0;
     int mSet = 0;
     bool mVertex = false;
-    // The index array the input fills, null for an unknown semantic; its values start at mBase in
-    // the element's direct array, which holds mLimit items from there.
+    // The index array the input fills, null for an unknown semantic.
     EkzLayerElementArrayTemplate<int>* mIndexArray = nullptr;
-    int mBase = 0;
-    int mLimit = 0;
-    EkzArray<int> mIndices;
 };
 
 enum EGroupKind
@@ -231,8 +211,8 @@ struct PolygonGroup
     bool mHasVertex = false;
     EkzArray<GroupInput*> mInputs;
     // Every "p" value in document order, and the vertex count of each polygon.
-    EkzArray<int> mValues;
-    EkzArray<int> mSizes;
+    DAE_Values<int> mValues;
+    DAE_Values<int> mSizes;
 };
 
 struct GroupList
@@ -246,22 +226,36 @@ struct GroupList
 };
 
 // Appends the integers of an element's text; false when the text is no list of 32-bit integers.
-bool AppendElementInts(const xmlNode* pElement, EkzArray<int>& pValues)
+bool AppendElementInts(const xmlNode* pElement, DAE_Values<int>& pValues)
 {
     ElementContentAccessor lText(pElement);
-    EkzArray<int> lRead;
-    if (!DAE_ReadInts(lText.GetText(), lRead))
-        return false;
-    if (pValues.GetCount() == 0)
-    {
-        pValues = lRead;
+    return DAE_ReadInts(lText.GetText(), pValues);
+}
+
+// Appends one input's indices, moved by pBase, to an index array: false when one names no item
+// of its source (pLimit items).
+bool AppendIndices(EkzLayerElementArrayTemplate<int>& pArray, const int* pValues, int pCount, int pFirst,
+                   int pStep, int pBase, int pLimit)
+{
+    const int lAdded = pCount > pFirst ? (pCount - pFirst + pStep - 1) / pStep : 0;
+    const int lOld = pArray.GetCount();
+    if (lAdded == 0)
         return true;
-    }
-    if (lRead.GetCount() > std::numeric_limits<int>::max() - pValues.GetCount())
+    if (lOld > std::numeric_limits<int>::max() - lAdded || !pArray.Resize(lOld + lAdded, eNoFill))
         return false;
-    for (int i = 0; i < lRead.GetCount(); ++i)
-        pValues.Add(lRead[i]);
-    return true;
+    void* lData = pArray.GetLocked(EkzLayerElementArray::eReadWriteLock, eEkzInt);
+    if (!lData)
+        return false;
+    int* lOut = static_cast<int*>(lData) + lOld;
+    bool lGood = true;
+    for (int v = pFirst; v < pCount; v += pStep)
+    {
+        const int lIndex = pValues[v];
+        lGood = lGood && lIndex >= 0 && lIndex < pLimit;
+        *lOut++ = lIndex + pBase;
+    }
+    pArray.Release(&lData, eEkzInt);
+    return lGood;
 }
 } // namespace
 
@@ -360,7 +354,7 @@ EkzGeometry* EkzReaderCollada::ImportMesh(xmlNode* pMeshElement, const EkzDynami
             for (xmlNode* lP = DAE_FindChildElementByTag(lGroup, "p"); lP && lGood;
                  lP = DAE_FindChildElementByTag(lGroup, "p", lP))
             {
-                EkzArray<int> lValues;
+                DAE_Values<int> lValues;
                 if (!AppendElementInts(lP, lValues))
                 {
                     lGood = Corrupted(lID, "a <p> element holds text that is no index");
@@ -770,18 +764,10 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
                 lInput.mIndexArray = &static_cast<EkzLayerElementVertexColor*>(lElement)->GetIndexArray();
                 break;
             }
-            lInput.mBase = lBase;
-            lInput.mLimit = lValues.mCount;
             // Every index names an item of its own source.
-            const int* lAll = lGroup.mValues.GetArray();
-            const int lCount = lGroup.mValues.GetCount();
-            lInput.mIndices.Reserve(lCount / lGroup.mTuple + 1);
-            for (int v = lInput.mOffset; v < lCount; v += lGroup.mTuple)
-            {
-                if (lAll[v] < 0 || lAll[v] >= lInput.mLimit)
-                    return Corrupted(lID, "an index names no value of its source");
-                lInput.mIndices.Add(lAll[v] + lBase);
-            }
+            if (!AppendIndices(*lInput.mIndexArray, lGroup.mValues.GetArray(), lGroup.mValues.GetCount(),
+                               lInput.mOffset, lGroup.mTuple, lBase, lValues.mCount))
+                return Corrupted(lID, "an index names no value of its source");
         }
 
         // The polygons; a tuple's control point is its value at the VERTEX offset.
@@ -796,13 +782,6 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
             for (int v = 0; v < lSize; ++v, lAt += lTuple)
                 pMesh.AddPolygon(lAll[lAt]);
             pMesh.EndPolygon();
-        }
-        for (int i = 0; i < lGroup.mInputs.GetCount(); ++i)
-        {
-            GroupInput& lInput = *lGroup.mInputs[i];
-            if (lInput.mIndexArray &&
-                !AppendInts(*lInput.mIndexArray, lInput.mIndices.GetArray(), lInput.mIndices.GetCount()))
-                return Corrupted(lID, "an index array cannot be stored");
         }
     }
     return true;

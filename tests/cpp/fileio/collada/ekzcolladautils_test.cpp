@@ -158,15 +158,26 @@ TEST(ColladaTextTest, StridedArraysFillTheirDestinationGroups)
     EXPECT_EQ(FromStringToArray<double>("1 x 3", lValues, 6, 0, 3, 3, 0, 3, 4, 1.0), -1);
     EXPECT_EQ(FromStringToArray<double>("", lValues, 6, 0, 3, 3, 0, 3, 4, 1.0), 0);
 
-    EkzArray<double> lRead;
+    DAE_Values<double> lRead;
     EXPECT_TRUE(DAE_ReadDoubles(" 1 2\n3 ", lRead, 3));
     EXPECT_EQ(lRead.GetCount(), 3);
+    EXPECT_EQ(lRead[2], 3.0);
+    lRead.Clear();
     EXPECT_FALSE(DAE_ReadDoubles("1 2 3 4", lRead, 3));
     EXPECT_FALSE(DAE_ReadDoubles("1 2 nan", lRead));
-    EkzArray<int> lInts;
-    EXPECT_TRUE(DAE_ReadInts("0 -1 2147483647", lInts));
-    EXPECT_FALSE(DAE_ReadInts("0 12abc", lInts));
-    EXPECT_FALSE(DAE_ReadInts("1 2.5", lInts));
+    const struct
+    {
+        const char* mText;
+        bool mRead;
+        int mCount;
+    } kInts[] = {{"0 -1 2147483647 -2147483648", true, 4}, {"0 12abc", false, 1}, {"1 2.5", false, 1},
+                 {"2147483648", false, 0},                 {" ", true, 0},         {"-", false, 0}};
+    for (const auto& lCase : kInts)
+    {
+        DAE_Values<int> lInts;
+        EXPECT_EQ(DAE_ReadInts(lCase.mText, lInts), lCase.mRead) << lCase.mText;
+        EXPECT_EQ(lInts.GetCount(), lCase.mCount) << lCase.mText;
+    }
 }
 
 TEST(ColladaTextTest, PercentEscapesDecodeAndMalformedOnesStay)

@@ -61,6 +61,18 @@ xmlChar* GetProp(const xmlNode* pElement, const char* pAttribute)
     return xmlGetProp(pElement, X(pAttribute));
 }
 
+// The value times 10 to the power k (|k| at most 1024), by binary exponentiation: a factor starts
+// at 10 and is squared at each step; each set bit of |k|, from the lowest, multiplies or divides.
+double ScaleByPowerOfTen(double pValue, int pExponent)
+{
+    double lFactor = 10.0;
+    const bool lUp = pExponent > 0;
+    for (unsigned lBits = static_cast<unsigned>(lUp ? pExponent : -pExponent); lBits; lBits >>= 1, lFactor *= lFactor)
+        if (lBits & 1)
+            pValue = lUp ? pValue * lFactor : pValue / lFactor;
+    return pValue;
+}
+
 // Digits beyond this many change nothing a double can hold: they only move the exponent.
 const double kMantissaLimit = 1e300;
 const long long kExponentClamp = 100000;
@@ -560,18 +572,7 @@ template <> bool FromString<double>(double* pValue, const char* pText, const cha
         lResult = false;
     }
     else if (lExponent != 0)
-    {
-        double lFactor = 10.0;
-        for (unsigned long long lBits = static_cast<unsigned long long>(lExponent < 0 ? -lExponent : lExponent);
-             lBits; lBits >>= 1, lFactor *= lFactor)
-            if (lBits & 1)
-            {
-                if (lExponent > 0)
-                    lValue *= lFactor;
-                else
-                    lValue /= lFactor;
-            }
-    }
+        lValue = ScaleByPowerOfTen(lValue, static_cast<int>(lExponent));
     if (pValue)
         *pValue = lValue;
     if (pEnd)
@@ -875,14 +876,43 @@ bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pL
             return true;
         if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
             return false;
+        // The common form, a sign, at most 15 digits and a fraction, read here with the same
+        // arithmetic as the full reader: every step below 2^53 is exact.
+        const char* lNumber = lAt;
+        bool lNegative = false;
+        if (*lAt == '-' || *lAt == '+')
+            lNegative = *lAt++ == '-';
+        EkzUInt64 lMantissa = 0;
+        int lDigits = 0;
+        int lFraction = 0;
+        while (IsDigit(*lAt) && lDigits < 15)
+            lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
+        if (*lAt == '.' && lDigits > 0)
+        {
+            ++lAt;
+            while (IsDigit(*lAt) && lDigits < 15)
+                lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits, ++lFraction;
+        }
         double lValue = 0.0;
-        const char* lNext = lAt;
-        if (!FromString<double>(&lValue, lAt, &lNext))
-            return false;
+        if (lDigits > 0 && !IsDigit(*lAt) && *lAt != 'e' && *lAt != 'E' && *lAt != '.')
+        {
+            lValue = static_cast<double>(lMantissa);
+            if (lNegative)
+                lValue = -lValue;
+            if (lFraction)
+                lValue = ScaleByPowerOfTen(lValue, -lFraction);
+        }
+        else
+        {
+            lAt = lNumber;
+            const char* lNext = lAt;
+            if (!FromString<double>(&lValue, lAt, &lNext))
+                return false;
+            lAt = lNext;
+        }
         // Reserved: at most one number per two characters.
         if (!pValues.Add(lValue))
             return false;
-        lAt = lNext;
     }
 }
 
@@ -906,14 +936,17 @@ bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit)
             lNegative = *lAt++ == '-';
         if (!IsDigit(*lAt))
             return false;
+        // Nine digits always fit; a tenth is checked.
         EkzUInt64 lValue = 0;
-        const EkzUInt64 lLimit = lNegative ? 2147483648ULL : 2147483647ULL;
-        do
+        int lDigits = 0;
+        while (IsDigit(*lAt) && lDigits < 9)
+            lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
+        while (IsDigit(*lAt))
         {
             lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0');
-            if (lValue > lLimit)
+            if (lValue > (lNegative ? 2147483648ULL : 2147483647ULL))
                 return false;
-        } while (IsDigit(*lAt));
+        }
         // A number glued to what follows ("12abc") is no number.
         if (*lAt && !IsSpace(*lAt))
             return false;

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
+#include <cstring>
+#include <cstdio>
 
 namespace
 {
@@ -178,6 +181,40 @@ TEST(ColladaTextTest, StridedArraysFillTheirDestinationGroups)
         EXPECT_EQ(DAE_ReadInts(lCase.mText, lInts), lCase.mRead) << lCase.mText;
         EXPECT_EQ(lInts.GetCount(), lCase.mCount) << lCase.mText;
     }
+}
+
+TEST(ColladaTextTest, NumberListsGiveTheSameBitsAsSingleNumbers)
+{
+    // The list reader's quick form must agree with the full syntax to the last bit.
+    std::string lText;
+    std::vector<std::string> lNumbers = {"5.", "-0", "-0.0", "1e5", ".5", "-.25", "123456789012345", "1234567890123456",
+                                         "0.1234567890123456789", "3.14159", "-2.5E+2", "1.2.3", "+7", "1e-1022"};
+    unsigned lSeed = 12345;
+    for (int i = 0; i < 2000; ++i)
+    {
+        lSeed = lSeed * 1103515245u + 12345u;
+        char lNumber[64];
+        const int lDecimals = static_cast<int>(lSeed >> 28);
+        std::snprintf(lNumber, sizeof(lNumber), "%.*f", lDecimals, (static_cast<int>(lSeed >> 8) - 8388608) / 997.0);
+        lNumbers.push_back(lNumber);
+    }
+    std::vector<double> lExpected;
+    for (const std::string& lNumber : lNumbers)
+    {
+        lText += lNumber + " ";
+        const char* lAt = lNumber.c_str();
+        while (*lAt)
+        {
+            double lValue = 0.0;
+            FromString<double>(&lValue, lAt, &lAt);
+            lExpected.push_back(lValue);
+        }
+    }
+    DAE_Values<double> lRead;
+    ASSERT_TRUE(DAE_ReadDoubles(lText.c_str(), lRead));
+    ASSERT_EQ(lRead.GetCount(), static_cast<int>(lExpected.size()));
+    for (int i = 0; i < lRead.GetCount(); ++i)
+        EXPECT_EQ(std::memcmp(&lRead.GetArray()[i], &lExpected[i], sizeof(double)), 0) << i << " " << lExpected[i];
 }
 
 TEST(ColladaTextTest, PercentEscapesDecodeAndMalformedOnesStay)

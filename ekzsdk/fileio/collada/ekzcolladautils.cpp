@@ -861,7 +861,12 @@ template <class T> bool ReserveFor(const char* pText, DAE_Values<T>& pValues, Ek
 }
 } // namespace
 
-bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pLimit)
+namespace
+{
+// The list loop both readers share: white space, then one value read by pReadOne (false: no
+// value there), until the end of the text.
+template <class T, class ReadOne>
+bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOne&& pReadOne)
 {
     if (!pText)
         return true;
@@ -876,81 +881,78 @@ bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pL
             return true;
         if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
             return false;
-        // The common form, a sign, at most 15 digits and a fraction, read here with the same
-        // arithmetic as the full reader: every step below 2^53 is exact.
-        const char* lNumber = lAt;
-        bool lNegative = false;
-        if (*lAt == '-' || *lAt == '+')
-            lNegative = *lAt++ == '-';
-        EkzUInt64 lMantissa = 0;
-        int lDigits = 0;
-        int lFraction = 0;
-        while (IsDigit(*lAt) && lDigits < 15)
-            lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
-        if (*lAt == '.' && lDigits > 0)
-        {
-            ++lAt;
-            while (IsDigit(*lAt) && lDigits < 15)
-                lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits, ++lFraction;
-        }
-        double lValue = 0.0;
-        if (lDigits > 0 && !IsDigit(*lAt) && *lAt != 'e' && *lAt != 'E' && *lAt != '.')
-        {
-            lValue = static_cast<double>(lMantissa);
-            if (lNegative)
-                lValue = -lValue;
-            if (lFraction)
-                lValue = ScaleByPowerOfTen(lValue, -lFraction);
-        }
-        else
-        {
-            lAt = lNumber;
-            const char* lNext = lAt;
-            if (!FromString<double>(&lValue, lAt, &lNext))
-                return false;
-            lAt = lNext;
-        }
-        // Reserved: at most one number per two characters.
-        if (!pValues.Add(lValue))
+        T lValue = T();
+        if (!pReadOne(lAt, lValue) || !pValues.Add(lValue))
             return false;
     }
 }
 
-bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit)
+// The common form of a number, a sign, at most 15 digits and a fraction, read with the same
+// arithmetic as the full syntax (every step below 2^53 is exact); any other form by the full one.
+bool ReadOneDouble(const char*& pAt, double& pValue)
 {
-    if (!pText)
-        return true;
-    if (!ReserveFor(pText, pValues, pLimit))
-        return false;
-    const char* lAt = pText;
-    for (;;)
+    const char* lAt = pAt;
+    bool lNegative = false;
+    if (*lAt == '-' || *lAt == '+')
+        lNegative = *lAt++ == '-';
+    EkzUInt64 lMantissa = 0;
+    int lDigits = 0;
+    int lFraction = 0;
+    while (IsDigit(*lAt) && lDigits < 15)
+        lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
+    if (*lAt == '.' && lDigits > 0)
     {
-        while (IsSpace(*lAt))
-            ++lAt;
-        if (!*lAt)
-            return true;
-        if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
-            return false;
-        bool lNegative = false;
-        if (*lAt == '-' || *lAt == '+')
-            lNegative = *lAt++ == '-';
-        if (!IsDigit(*lAt))
-            return false;
-        // Nine digits always fit; a tenth is checked.
-        EkzUInt64 lValue = 0;
-        int lDigits = 0;
-        while (IsDigit(*lAt) && lDigits < 9)
-            lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
-        while (IsDigit(*lAt))
-        {
-            lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0');
-            if (lValue > (lNegative ? 2147483648ULL : 2147483647ULL))
-                return false;
-        }
-        // A number glued to what follows ("12abc") is no number.
-        if (*lAt && !IsSpace(*lAt))
-            return false;
-        if (!pValues.Add(lNegative ? static_cast<int>(-static_cast<EkzInt64>(lValue)) : static_cast<int>(lValue)))
+        ++lAt;
+        while (IsDigit(*lAt) && lDigits < 15)
+            lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits, ++lFraction;
+    }
+    if (lDigits > 0 && !IsDigit(*lAt) && *lAt != 'e' && *lAt != 'E' && *lAt != '.')
+    {
+        pValue = static_cast<double>(lMantissa);
+        if (lNegative)
+            pValue = -pValue;
+        if (lFraction)
+            pValue = ScaleByPowerOfTen(pValue, -lFraction);
+        pAt = lAt;
+        return true;
+    }
+    return FromString<double>(&pValue, pAt, &pAt);
+}
+
+bool ReadOneInt(const char*& pAt, int& pValue)
+{
+    const char* lAt = pAt;
+    bool lNegative = false;
+    if (*lAt == '-' || *lAt == '+')
+        lNegative = *lAt++ == '-';
+    if (!IsDigit(*lAt))
+        return false;
+    // Nine digits always fit; a tenth is checked.
+    EkzUInt64 lValue = 0;
+    int lDigits = 0;
+    while (IsDigit(*lAt) && lDigits < 9)
+        lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
+    while (IsDigit(*lAt))
+    {
+        lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0');
+        if (lValue > (lNegative ? 2147483648ULL : 2147483647ULL))
             return false;
     }
+    // A number glued to what follows ("12abc") is no number.
+    if (*lAt && !IsSpace(*lAt))
+        return false;
+    pValue = lNegative ? static_cast<int>(-static_cast<EkzInt64>(lValue)) : static_cast<int>(lValue);
+    pAt = lAt;
+    return true;
+}
+} // namespace
+
+bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pLimit)
+{
+    return ReadList(pText, pValues, pLimit, ReadOneDouble);
+}
+
+bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit)
+{
+    return ReadList(pText, pValues, pLimit, ReadOneInt);
 }

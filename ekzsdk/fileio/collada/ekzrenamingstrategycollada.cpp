@@ -67,36 +67,37 @@ bool EkzRenamingStrategyCollada::DecodeString(EkzNameHandler& pName)
     return lDuplicate || lCase;
 }
 
+namespace
+{
+// Renames every object connected to the scene as a source, in connection order, through a name
+// record made from its name without namespace prefix.
+template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename)
+{
+    for (int i = 0; pScene && i < pScene->RootProperty.GetSrcObjectCount(); ++i)
+        if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
+        {
+            EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
+            pRename(*lObject, lName);
+        }
+}
+} // namespace
+
 bool EkzRenamingStrategyCollada::EncodeScene(EkzScene* pScene)
 {
-    if (!pScene)
-        return true;
-    for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(); ++i)
-    {
-        EkzObject* lObject = pScene->RootProperty.GetSrcObject(i);
-        if (!lObject)
-            continue;
-        EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
-        EncodeString(lName, false);
-        lObject->SetName(lName.GetCurrentName());
-        lObject->SetNameSpace(lName.GetNameSpace());
-    }
+    RenameSceneObjects(pScene, [this](EkzObject& pObject, EkzNameHandler& pName) {
+        EncodeString(pName, false);
+        pObject.SetName(pName.GetCurrentName());
+        pObject.SetNameSpace(pName.GetNameSpace());
+    });
     return true;
 }
 
 bool EkzRenamingStrategyCollada::DecodeScene(EkzScene* pScene)
 {
-    if (!pScene)
-        return true;
-    for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(); ++i)
-    {
-        EkzObject* lObject = pScene->RootProperty.GetSrcObject(i);
-        if (!lObject)
-            continue;
-        EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
-        DecodeString(lName);
-        lObject->SetNameSpace(lName.GetNameSpace());
-        lObject->SetName(lName.GetCurrentName());
-    }
+    RenameSceneObjects(pScene, [this](EkzObject& pObject, EkzNameHandler& pName) {
+        DecodeString(pName);
+        pObject.SetNameSpace(pName.GetNameSpace());
+        pObject.SetName(pName.GetCurrentName());
+    });
     return true;
 }

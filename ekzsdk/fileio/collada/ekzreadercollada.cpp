@@ -107,6 +107,14 @@ EkzReaderCollada::~EkzReaderCollada()
     EkzDelete(mFile);
 }
 
+void EkzReaderCollada::DropDocumentInfo()
+{
+    // Once a read gave it to a scene, the scene owns it.
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = nullptr;
+}
+
 void EkzReaderCollada::FreeDocument()
 {
     if (mXmlDocument)
@@ -138,7 +146,7 @@ bool EkzReaderCollada::FileOpen(const char* pFileName)
     if (mGlobalSettings)
         mGlobalSettings->Destroy();
     mGlobalSettings = EkzGlobalSettings::Create(&mManager, "");
-    mDocumentInfo = nullptr;
+    DropDocumentInfo();
     if (xmlNode* lAsset = DAE_FindChildElementByTag(mColladaElement, "asset"))
     {
         mDocumentInfo = EkzDocumentInfo::Create(&mManager, "");
@@ -176,8 +184,9 @@ bool EkzReaderCollada::FileClose()
     if (mGlobalSettings)
         mGlobalSettings->Destroy();
     mGlobalSettings = nullptr;
-    // A document opened but never read is not kept beyond its file.
+    // A document opened but never read is not kept beyond its file, nor its information.
     FreeDocument();
+    DropDocumentInfo();
     return true;
 }
 

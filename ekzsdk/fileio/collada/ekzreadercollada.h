@@ -106,6 +106,7 @@ private:
     // The display layer of that name in the scene, made when missing.
     EkzObject* GetDisplayLayer(const EkzString& pName);
     void FreeDocument();
+    void DropDocumentInfo();
     // Geometry failures that stop the read: an error naming the geometry and eFailure.
     bool Corrupted(const EkzString& pGeometryID, const char* pWhat);
     void ConnectMaterialSymbols(xmlNode* pInstanceElement, EkzDynamicArray<EkzString>& pSymbols);

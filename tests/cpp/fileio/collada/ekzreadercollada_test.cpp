@@ -332,3 +332,15 @@ TEST_F(ColladaReaderTest, ReadingLeavesTheNumericLocaleAlone)
     ASSERT_TRUE(Import(ColladaDocument("<node id=\"n\"/>")));
     EXPECT_EQ(lBefore, std::setlocale(LC_NUMERIC, nullptr));
 }
+
+TEST_F(ColladaReaderTest, AnImporterLeftOpenGoesWithItsManager)
+{
+    // Opened, never read: the manager's teardown takes the importer, its reader and what the reader
+    // made at open time, each once.
+    const std::string lPath = Write(ColladaDocument("<node id=\"n\"/>", "", "<asset><title>T</title></asset>"));
+    ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), 4));
+    EkzManager* lOther = EkzManager::Create();
+    EkzImporter* lImporter = EkzImporter::Create(lOther, "importer");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), 4));
+    lOther->Destroy();
+}

@@ -851,9 +851,10 @@ namespace
 {
 // Room for every number the rest of the text can hold (each takes a character and a separator),
 // within the limit.
-template <class T> bool ReserveFor(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit)
+template <class T>
+bool ReserveFor(const char* pText, size_t pLength, DAE_Values<T>& pValues, EkzInt64 pLimit)
 {
-    EkzInt64 lRoom = (static_cast<EkzInt64>(std::strlen(pText)) + 1) / 2;
+    EkzInt64 lRoom = (static_cast<EkzInt64>(pLength) + 1) / 2;
     if (pLimit >= 0)
         lRoom = std::min(lRoom, pLimit - pValues.GetCount() + 1);
     lRoom = std::max<EkzInt64>(lRoom, 0);
@@ -864,13 +865,15 @@ template <class T> bool ReserveFor(const char* pText, DAE_Values<T>& pValues, Ek
 namespace
 {
 // The list loop both readers share: white space, then one value read by pReadOne (false: no
-// value there), until the end of the text.
+// value there; it may look up to the text's end), until the end of the text.
 template <class T, class ReadOne>
 bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOne&& pReadOne)
 {
     if (!pText)
         return true;
-    if (!ReserveFor(pText, pValues, pLimit))
+    const size_t lLength = std::strlen(pText);
+    const char* const lEnd = pText + lLength;
+    if (!ReserveFor(pText, lLength, pValues, pLimit))
         return false;
     const char* lAt = pText;
     for (;;)
@@ -882,14 +885,14 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
         if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
             return false;
         T lValue = T();
-        if (!pReadOne(lAt, lValue) || !pValues.Add(lValue))
+        if (!pReadOne(lAt, lEnd, lValue) || !pValues.Add(lValue))
             return false;
     }
 }
 
 // The common form of a number, a sign, at most 15 digits and a fraction, read with the same
 // arithmetic as the full syntax (every step below 2^53 is exact); any other form by the full one.
-bool ReadOneDouble(const char*& pAt, double& pValue)
+bool ReadOneDouble(const char*& pAt, const char*, double& pValue)
 {
     const char* lAt = pAt;
     bool lNegative = false;
@@ -919,7 +922,29 @@ bool ReadOneDouble(const char*& pAt, double& pValue)
     return FromString<double>(&pValue, pAt, &pAt);
 }
 
-bool ReadOneInt(const char*& pAt, int& pValue)
+// How many of the eight bytes, first byte lowest, are digits before the first that is not; the
+// bytes less '0' in pDigits. Bytes after the first non-digit may be anything.
+inline int LeadingDigits(EkzUInt64 pBytes, EkzUInt64& pDigits)
+{
+    const EkzUInt64 kZeros = 0x3030303030303030ULL;
+    const EkzUInt64 kHigh = 0x8080808080808080ULL;
+    // A digit byte less '0' is 0 to 9: adding 0x76 leaves its high bit clear. A non-digit sets the
+    // high bit of the difference or of the sum; borrows and carries start only at a non-digit.
+    pDigits = pBytes - kZeros;
+    const EkzUInt64 lFlags = ((pDigits + 0x7676767676767676ULL) | pDigits) & kHigh;
+    return lFlags ? __builtin_ctzll(lFlags) / 8 : 8;
+}
+
+// The value of pCount (1 to 8) digit values, first digit in the lowest byte.
+inline EkzUInt64 DigitsValue(EkzUInt64 pDigits, int pCount)
+{
+    EkzUInt64 lValue = pDigits << (8 * (8 - pCount));
+    lValue = ((lValue & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    lValue = ((lValue & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((lValue & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+bool ReadOneInt(const char*& pAt, const char* pEnd, int& pValue)
 {
     const char* lAt = pAt;
     bool lNegative = false;
@@ -927,16 +952,33 @@ bool ReadOneInt(const char*& pAt, int& pValue)
         lNegative = *lAt++ == '-';
     if (!IsDigit(*lAt))
         return false;
-    // Nine digits always fit; a tenth is checked.
     EkzUInt64 lValue = 0;
-    int lDigits = 0;
-    while (IsDigit(*lAt) && lDigits < 9)
-        lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
-    while (IsDigit(*lAt))
+    int lCount = 0;
+    EkzUInt64 lDigits = 0;
+    // Eight bytes at once where eight remain: up to seven digits and what ends them.
+    if (pEnd - lAt >= 8)
     {
-        lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0');
-        if (lValue > (lNegative ? 2147483648ULL : 2147483647ULL))
-            return false;
+        EkzUInt64 lBytes;
+        std::memcpy(&lBytes, lAt, 8);
+        lCount = LeadingDigits(lBytes, lDigits);
+    }
+    if (lCount > 0 && lCount < 8)
+    {
+        lValue = DigitsValue(lDigits, lCount);
+        lAt += lCount;
+    }
+    else
+    {
+        // Nine digits always fit; a tenth is checked.
+        int lRead = 0;
+        while (IsDigit(*lAt) && lRead < 9)
+            lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lRead;
+        while (IsDigit(*lAt))
+        {
+            lValue = lValue * 10 + static_cast<EkzUInt64>(*lAt++ - '0');
+            if (lValue > (lNegative ? 2147483648ULL : 2147483647ULL))
+                return false;
+        }
     }
     // A number glued to what follows ("12abc") is no number.
     if (*lAt && !IsSpace(*lAt))

@@ -217,6 +217,45 @@ TEST(ColladaTextTest, NumberListsGiveTheSameBitsAsSingleNumbers)
         EXPECT_EQ(std::memcmp(&lRead.GetArray()[i], &lExpected[i], sizeof(double)), 0) << i << " " << lExpected[i];
 }
 
+TEST(ColladaTextTest, IntegerListsReadEveryLengthAndEnding)
+{
+    // Every digit count from 1 to 11, each sign, and each kind of ending, also near the text's end.
+    std::string lText;
+    std::vector<long long> lExpected;
+    const char* const kSeparators[] = {" ", "\n", "\t", "  \r\n"};
+    unsigned lSeed = 7;
+    for (int lDigits = 1; lDigits <= 11; ++lDigits)
+        for (int i = 0; i < 40; ++i)
+        {
+            lSeed = lSeed * 1103515245u + 12345u;
+            long long lValue = 0;
+            for (int d = 0; d < lDigits; ++d)
+                lValue = lValue * 10 + ((lSeed >> (d % 24)) + d) % 10;
+            if (i & 1)
+                lValue = -lValue;
+            if (lValue > 2147483647LL || lValue < -2147483648LL)
+                continue;
+            lText += (i % 3 == 0 && lValue >= 0 ? "+" : "") + std::to_string(lValue) + kSeparators[i % 4];
+            lExpected.push_back(lValue);
+        }
+    for (size_t lCut = 0; lCut < 10; ++lCut)
+    {
+        // A last number of 1 to 9 digits ends the text, with no separator after it.
+        const std::string lTail = lText + std::string(lCut, '7');
+        DAE_Values<int> lRead;
+        ASSERT_TRUE(DAE_ReadInts(lTail.c_str(), lRead)) << lCut;
+        ASSERT_EQ(lRead.GetCount(), static_cast<int>(lExpected.size() + (lCut > 0 ? 1 : 0))) << lCut;
+        for (size_t i = 0; i < lExpected.size(); ++i)
+            ASSERT_EQ(lRead[static_cast<int>(i)], lExpected[i]) << i;
+        if (lCut > 0)
+            EXPECT_EQ(lRead[static_cast<int>(lExpected.size())], std::stoll(std::string(lCut, '7')));
+    }
+    DAE_Values<int> lRead;
+    EXPECT_FALSE(DAE_ReadInts("1234567x 1", lRead));
+    EXPECT_FALSE(DAE_ReadInts("12345678901 1", lRead));
+    EXPECT_FALSE(DAE_ReadInts("1 2 3 4 5 6 7 8 9 -2147483649", lRead));
+}
+
 TEST(ColladaTextTest, PercentEscapesDecodeAndMalformedOnesStay)
 {
     const struct

@@ -6,6 +6,10 @@
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <libxml/parser.h>
@@ -391,4 +395,31 @@ TEST(ColladaElementTest, NamesUnitsAndElementWrappers)
     EXPECT_STREQ(lMixed.GetText(), "textmore");
     ElementContentAccessor lEmpty;
     EXPECT_EQ(lEmpty.GetText(), nullptr);
+}
+
+TEST(ColladaElementTest, AnOriginOffsetShiftsEveryExistingTranslationKey)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzNode* lNode = EkzNode::Create(lScene, "node");
+    lScene->GetRootNode()->AddChild(lNode);
+    EkzAnimStack* lStack = EkzAnimStack::Create(lScene, "stack");
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(lStack, "layer");
+    EkzAnimCurve* lX = lNode->LclTranslation.GetCurve(lLayer, "X", true);
+    ASSERT_NE(lX, nullptr);
+    lX->KeyModifyBegin();
+    for (int i = 0; i < 2; ++i)
+    {
+        EkzTime lTime;
+        lTime.SetSecondDouble(i);
+        lX->KeySetValue(lX->KeyAdd(lTime), 1.5f * i);
+    }
+    lX->KeyModifyEnd();
+    IncreaseLclTranslationAnimation(lNode, EkzDouble3(10.0, 20.0, 30.0));
+    EXPECT_FLOAT_EQ(lX->KeyGetValue(0), 10.0f);
+    EXPECT_FLOAT_EQ(lX->KeyGetValue(1), 11.5f);
+    // No curve is made where none was.
+    EXPECT_EQ(lNode->LclTranslation.GetCurve(lLayer, "Y", false), nullptr);
+    IncreaseLclTranslationAnimation(nullptr, EkzDouble3(1.0, 1.0, 1.0));
+    lManager->Destroy();
 }

@@ -5,6 +5,7 @@
 #include "ekzsdk/fileio/collada/ekzreadercollada.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzpair.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/core/math/ekzvector2.h"
@@ -654,8 +655,9 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
         }
     }
 
-    // Where each (element, source) pair's values start in the element's direct array.
-    EkzMap<EkzString, int> lBases;
+    // Where each (element, source) pair's values start in the element's direct array, and how many
+    // there are: a source that feeds an element again is not read again.
+    EkzMap<EkzString, EkzPair<int, int>> lBases;
     int lFirst = 0;
     for (int g = 0; g < lList.mGroups.GetCount(); ++g)
     {
@@ -717,16 +719,14 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
             char lKey[32];
             std::snprintf(lKey, sizeof(lKey), "%p#", static_cast<void*>(lElement));
             const EkzString lBaseKey = EkzString(lKey) + lInput.mSource;
-            SourceValues lValues;
-            if (const char* lWrong = LoadSource(lSource, lComponents == 3 && lType == EkzLayerElement::eVertexColor
-                                                             ? 3
-                                                             : lComponents,
-                                                lValues))
-                return Corrupted(lID, lWrong);
             auto* lKnown = lBases.Find(lBaseKey);
-            int lBase = lKnown ? lKnown->GetValue() : -1;
+            int lBase = lKnown ? lKnown->GetValue().mFirst : -1;
+            int lItems = lKnown ? lKnown->GetValue().mSecond : 0;
             if (!lKnown)
             {
+                SourceValues lValues;
+                if (const char* lWrong = LoadSource(lSource, lComponents, lValues))
+                    return Corrupted(lID, lWrong);
                 switch (lType)
                 {
                 case EkzLayerElement::eNormal:
@@ -746,7 +746,8 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
                 }
                 if (lBase < 0)
                     return Corrupted(lID, "a source's values cannot be stored");
-                lBases.Insert(lBaseKey, lBase);
+                lItems = lValues.mCount;
+                lBases.Insert(lBaseKey, EkzPair<int, int>(lBase, lItems));
             }
             lElement->SetMappingMode(EkzLayerElement::eByPolygonVertex);
             lElement->SetReferenceMode(EkzLayerElement::eIndexToDirect);
@@ -766,7 +767,7 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
             }
             // Every index names an item of its own source.
             if (!AppendIndices(*lInput.mIndexArray, lGroup.mValues.GetArray(), lGroup.mValues.GetCount(),
-                               lInput.mOffset, lGroup.mTuple, lBase, lValues.mCount))
+                               lInput.mOffset, lGroup.mTuple, lBase, lItems))
                 return Corrupted(lID, "an index names no value of its source");
         }
 

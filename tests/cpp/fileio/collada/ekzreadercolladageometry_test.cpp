@@ -201,12 +201,15 @@ TEST_F(ColladaGeometryTest, OneSemanticFedByTwoSourcesKeepsBoth)
         "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#pyr-vtx\" offset=\"0\"/>"
         "<input semantic=\"NORMAL\" source=\"#pyr-nrm\" offset=\"1\"/><p>0 0 1 1 4 2</p></triangles>"
         "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#pyr-vtx\" offset=\"0\"/>"
-        "<input semantic=\"NORMAL\" source=\"#other-nrm\" offset=\"1\"/><p>1 0 2 1 4 0</p></triangles>";
+        "<input semantic=\"NORMAL\" source=\"#other-nrm\" offset=\"1\"/><p>1 0 2 1 4 0</p></triangles>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#pyr-vtx\" offset=\"0\"/>"
+        "<input semantic=\"NORMAL\" source=\"#pyr-nrm\" offset=\"1\"/><p>2 4 3 3 4 4</p></triangles>";
     const std::string lOther = FloatSource("other-nrm", "1 0 0 0 1 0", 6, 2, 3);
     ASSERT_TRUE(Import(ColladaDocument(kInstance, Pyramid(lGroups, lOther)))) << Error();
     EkzLayerElementNormal* lNormals = OnlyMesh()->GetLayer(0)->GetNormals();
+    // A source met again is not added again.
     ASSERT_EQ(lNormals->GetDirectArray().GetCount(), 7);
-    EXPECT_EQ(Ints(lNormals->GetIndexArray()), std::vector<int>({0, 1, 2, 5, 6, 5}));
+    EXPECT_EQ(Ints(lNormals->GetIndexArray()), std::vector<int>({0, 1, 2, 5, 6, 5, 4, 3, 4}));
     EXPECT_EQ(lNormals->GetDirectArray().GetAt(6), EkzVector4(0, 1, 0, 1));
 }
 

@@ -146,6 +146,8 @@ bool EkzReaderCollada::FileOpen(const char* pFileName)
     if (mGlobalSettings)
         mGlobalSettings->Destroy();
     mGlobalSettings = EkzGlobalSettings::Create(&mManager, "");
+    // A document without a unit is in metres.
+    mGlobalSettings->SetSystemUnit(EkzSystemUnit(100.0, 1.0));
     DropDocumentInfo();
     if (xmlNode* lAsset = DAE_FindChildElementByTag(mColladaElement, "asset"))
     {

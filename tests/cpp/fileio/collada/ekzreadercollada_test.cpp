@@ -121,6 +121,15 @@ TEST_F(ColladaReaderTest, UnitsAndUpAxesOutsideTheirFormsFallBackWithAWarning)
     EXPECT_TRUE(HasMessage("Warning: The unit's meter value \"-5\" is not a positive number; one meter is used."));
 }
 
+TEST_F(ColladaReaderTest, ADocumentWithoutUnitIsInMetres)
+{
+    ASSERT_TRUE(Import(ColladaDocument("<node id=\"n\"/>", "", "<asset><title>T</title></asset>"))) << Error();
+    EXPECT_DOUBLE_EQ(mScene->GetGlobalSettings().GetSystemUnit().GetScaleFactor(), 100.0);
+    mScene = EkzScene::Create(mManager, "other");
+    ASSERT_TRUE(Import(ColladaDocument("<node id=\"n\"/>"))) << Error();
+    EXPECT_DOUBLE_EQ(mScene->GetGlobalSettings().GetSystemUnit().GetScaleFactor(), 100.0);
+}
+
 TEST_F(ColladaReaderTest, DocumentsThatAreNoColladaFailAsUnparsable)
 {
     const char* const kTexts[] = {

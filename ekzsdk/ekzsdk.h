@@ -216,6 +216,7 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
+#include "ekzsdk/scene/geometry/ekznurbsknots.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"

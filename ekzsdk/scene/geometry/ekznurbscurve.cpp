@@ -2,7 +2,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
-#include "ekzsdk/scene/geometry/internal/ekznurbshelpers.h"
+#include "ekzsdk/scene/geometry/ekznurbsknots.h"
 #include "ekzsdk/utils/ekznurbscurveevaluator.h"
 
 EkzClassId EkzNurbsCurve::ClassId;

@@ -1,5 +1,5 @@
-#ifndef EKZSDK_SCENE_GEOMETRY_INTERNAL_EKZNURBSHELPERS_H
-#define EKZSDK_SCENE_GEOMETRY_INTERNAL_EKZNURBSHELPERS_H
+#ifndef EKZSDK_SCENE_GEOMETRY_EKZNURBSKNOTS_H
+#define EKZSDK_SCENE_GEOMETRY_EKZNURBSKNOTS_H
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/math/ekzvector4.h"
@@ -89,6 +89,60 @@ inline bool KnotsValid(const double* pKnots, int pKnotCount, int pOrder)
             return false;
     }
     return true;
+}
+// One parametric direction of a surface: order, point count, step, form and the knot vector
+// made for them. The vector keeps the count it was made for; pExtra spare values follow the
+// knots for the classes that allocate them.
+struct Direction
+{
+    int mOrder = 0;
+    int mCount = 0;
+    int mStep = 0;
+    int mType = 2;
+    EkzArray<double> mKnots;
+    bool mHasKnots = false;
+
+    void Reset()
+    {
+        mOrder = 0;
+        mCount = 0;
+        mStep = 0;
+        mType = 2;
+        mKnots.Clear();
+        mHasKnots = false;
+    }
+    int64_t FormulaKnotCount() const { return SurfaceKnotCount(mCount, mOrder, mType); }
+    int KnotCount(int pExtra) const
+    {
+        if (mHasKnots)
+            return mKnots.GetCount() - pExtra;
+        const int64_t lCount = FormulaKnotCount();
+        return lCount > INT_MAX ? INT_MAX : (lCount < INT_MIN ? INT_MIN : static_cast<int>(lCount));
+    }
+    bool KnotsFit(int pExtra) const { return mHasKnots && FormulaKnotCount() == mKnots.GetCount() - pExtra; }
+    double* Knots() const { return mKnots.GetArray(); }
+    // Whether the count, order and form make a knot count that fits an int with the spare values.
+    static bool CanMake(int pCount, int pOrder, int pType, int pExtra)
+    {
+        return pCount >= 0 && FitsInt(SurfaceKnotCount(pCount, pOrder, pType)) &&
+               FitsInt(SurfaceKnotCount(pCount, pOrder, pType) + pExtra);
+    }
+    void Make(int pCount, int pType, int pExtra)
+    {
+        mCount = pCount;
+        mType = pType;
+        MakeKnots(mKnots, mHasKnots, FormulaKnotCount(), pExtra);
+    }
+    bool ValidKnots(int pExtra) const
+    {
+        return KnotsFit(pExtra) && KnotsValid(Knots(), KnotCount(pExtra), mOrder);
+    }
+};
+
+// Whether a grid of U by V points is a count of points.
+inline bool GridFits(int pUCount, int pVCount)
+{
+    return pUCount >= 0 && pVCount >= 0 && FitsInt(static_cast<int64_t>(pUCount) * pVCount);
 }
 } // namespace EkzNurbsKnots
 

@@ -61,8 +61,8 @@ void EkzNurbs::Reset()
 
 void EkzNurbs::SetOrder(unsigned int pUOrder, unsigned int pVOrder)
 {
-    mU.mOrder = pUOrder > INT_MAX ? INT_MAX : static_cast<int>(pUOrder);
-    mV.mOrder = pVOrder > INT_MAX ? INT_MAX : static_cast<int>(pVOrder);
+    mU.SetOrder(pUOrder);
+    mV.SetOrder(pVOrder);
 }
 
 void EkzNurbs::SetStep(int pUStep, int pVStep)
@@ -83,9 +83,7 @@ void EkzNurbs::SetControlPointAt(const EkzVector4& pCtrlPoint, int pIndex)
 
 void EkzNurbs::InitControlPoints(int pUCount, EType pUType, int pVCount, EType pVType)
 {
-    if (!EkzNurbsKnots::GridFits(pUCount, pVCount) ||
-        !EkzNurbsKnots::Direction::CanMake(pUCount, mU.mOrder, pUType, kSpareKnots) ||
-        !EkzNurbsKnots::Direction::CanMake(pVCount, mV.mOrder, pVType, kSpareKnots))
+    if (!EkzNurbsKnots::CanMakeGrid(mU, pUCount, pUType, mV, pVCount, pVType, kSpareKnots))
         return;
     EkzGeometry::InitControlPoints(pUCount * pVCount);
     mU.Make(pUCount, pUType, kSpareKnots);
@@ -102,12 +100,12 @@ void EkzNurbs::InitControlPoints(int pUCount, EType pUType, int pVCount, EType p
 
 int EkzNurbs::GetUSpanCount() const
 {
-    return EkzNurbsKnots::SurfaceSpanCount(GetControlPointsCount(), mU.mCount, mU.mOrder, mU.mType);
+    return mU.SpanCount(GetControlPointsCount());
 }
 
 int EkzNurbs::GetVSpanCount() const
 {
-    return EkzNurbsKnots::SurfaceSpanCount(GetControlPointsCount(), mV.mCount, mV.mOrder, mV.mType);
+    return mV.SpanCount(GetControlPointsCount());
 }
 
 EkzObject& EkzNurbs::Copy(const EkzObject& pObject)

@@ -137,7 +137,19 @@ struct Direction
     {
         return KnotsFit(pExtra) && KnotsValid(Knots(), KnotCount(pExtra), mOrder);
     }
+    // Orders beyond an int are kept as the largest one, which no knot count can follow.
+    void SetOrder(unsigned int pOrder) { mOrder = pOrder > INT_MAX ? INT_MAX : static_cast<int>(pOrder); }
+    int SpanCount(int pTotalPoints) const { return SurfaceSpanCount(pTotalPoints, mCount, mOrder, mType); }
 };
+
+// Whether U by V points and the knots of both directions, with their spare values, are counts.
+inline bool CanMakeGrid(const Direction& pU, int pUCount, int pUType, const Direction& pV, int pVCount,
+                        int pVType, int pExtra)
+{
+    return pUCount >= 0 && pVCount >= 0 && FitsInt(static_cast<int64_t>(pUCount) * pVCount) &&
+           Direction::CanMake(pUCount, pU.mOrder, pUType, pExtra) &&
+           Direction::CanMake(pVCount, pV.mOrder, pVType, pExtra);
+}
 
 // Whether a grid of U by V points is a count of points.
 inline bool GridFits(int pUCount, int pVCount)

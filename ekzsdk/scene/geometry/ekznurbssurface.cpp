@@ -63,9 +63,8 @@ void EkzNurbsSurface::Reset()
 
 void EkzNurbsSurface::SetOrder(unsigned int pUOrder, unsigned int pVOrder)
 {
-    // Orders beyond an int are kept as the largest one, which no knot count can follow.
-    mU.mOrder = pUOrder > INT_MAX ? INT_MAX : static_cast<int>(pUOrder);
-    mV.mOrder = pVOrder > INT_MAX ? INT_MAX : static_cast<int>(pVOrder);
+    mU.SetOrder(pUOrder);
+    mV.SetOrder(pVOrder);
 }
 
 void EkzNurbsSurface::SetStep(int pUStep, int pVStep)
@@ -81,9 +80,7 @@ void EkzNurbsSurface::InitControlPoints(int pCount)
 
 void EkzNurbsSurface::InitControlPoints(int pUCount, EType pUType, int pVCount, EType pVType)
 {
-    if (!EkzNurbsKnots::GridFits(pUCount, pVCount) ||
-        !EkzNurbsKnots::Direction::CanMake(pUCount, mU.mOrder, pUType, 0) ||
-        !EkzNurbsKnots::Direction::CanMake(pVCount, mV.mOrder, pVType, 0))
+    if (!EkzNurbsKnots::CanMakeGrid(mU, pUCount, pUType, mV, pVCount, pVType, 0))
         return;
     EkzGeometry::InitControlPoints(pUCount * pVCount);
     mU.Make(pUCount, pUType, 0);
@@ -92,12 +89,12 @@ void EkzNurbsSurface::InitControlPoints(int pUCount, EType pUType, int pVCount, 
 
 int EkzNurbsSurface::GetUSpanCount() const
 {
-    return EkzNurbsKnots::SurfaceSpanCount(GetControlPointsCount(), mU.mCount, mU.mOrder, mU.mType);
+    return mU.SpanCount(GetControlPointsCount());
 }
 
 int EkzNurbsSurface::GetVSpanCount() const
 {
-    return EkzNurbsKnots::SurfaceSpanCount(GetControlPointsCount(), mV.mCount, mV.mOrder, mV.mType);
+    return mV.SpanCount(GetControlPointsCount());
 }
 
 bool EkzNurbsSurface::IsRational() const

@@ -88,8 +88,9 @@ TEST_F(EkzAxisSystemConversionTest, NullsEqualSystemsAndPlainNodesConvertNothing
     EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), lOwn);
 }
 
-TEST_F(EkzAxisSystemConversionTest, ConversionRootChildrenAndPosesTakeTheChange)
+TEST_F(EkzAxisSystemConversionTest, ConversionRootTakesTheRotationAndTheNodesBelowKeepTheirs)
 {
+    ASSERT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::Kinestra);
     EkzNode* lConversionRoot = EkzNode::Create(mScene, "Ekz_Root");
     mScene->GetRootNode()->AddChild(lConversionRoot);
     EkzNode* lUnder = EkzNode::Create(mScene, "under");
@@ -97,16 +98,39 @@ TEST_F(EkzAxisSystemConversionTest, ConversionRootChildrenAndPosesTakeTheChange)
     lUnder->LclTranslation.Set(EkzDouble3(0.0, 1.0, 0.0));
     EkzAxisSystem::TuvoZUp.ConvertScene(mScene, lConversionRoot);
     EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::TuvoZUp);
-    EXPECT_NE(LocalOf(lUnder).GetT(), EkzVector4(0.0, 1.0, 0.0));
+    const EkzDouble3 lRotation = lConversionRoot->LclRotation.Get();
+    EXPECT_NEAR(lRotation[0], 90.0, 1e-12);
+    EXPECT_NEAR(lRotation[1], 0.0, 1e-12);
+    EXPECT_NEAR(lRotation[2], 0.0, 1e-12);
+    EXPECT_EQ(lUnder->LclTranslation.Get(), EkzDouble3(0.0, 1.0, 0.0));
+    // The world place of the node below is the converted one.
+    const EkzVector4 lWorld = lUnder->EvaluateGlobalTransform().GetT();
+    EXPECT_NEAR(lWorld[1], 0.0, 1e-12);
+    EXPECT_NEAR(lWorld[2], 1.0, 1e-12);
+}
 
+TEST_F(EkzAxisSystemConversionTest, GlobalPoseEntriesArePremultipliedAndMovedBehindTheLocalOnes)
+{
     EkzPose* lPose = EkzPose::Create(mScene, "Pose");
-    const EkzMatrix lGlobal(EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
-    ASSERT_EQ(lPose->Add(mNodes[1], lGlobal, false), 0);
-    ASSERT_EQ(lPose->Add(mNodes[0], lGlobal, true), 1);
-    ASSERT_EQ(lPose->Add(lUnder, lGlobal, true), 2);
-    EkzAxisSystem::OpenGL.ConvertScene(mScene);
-    EXPECT_NE(lPose->GetMatrix(0), lGlobal);
-    EXPECT_NE(lPose->GetMatrix(1), lGlobal);
-    // A local matrix below the top level stays as it was.
-    EXPECT_EQ(lPose->GetMatrix(2), lGlobal);
+    const EkzMatrix lA(EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    const EkzMatrix lB(EkzAMatrix(EkzVector4(4.0, 5.0, 6.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    const EkzMatrix lC(EkzAMatrix(EkzVector4(7.0, 8.0, 9.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    ASSERT_EQ(lPose->Add(mNodes[0], lA, false), 0);
+    ASSERT_EQ(lPose->Add(mNodes[1], lB, true), 1);
+    ASSERT_EQ(lPose->Add(mNodes[2], lC, false), 2);
+    EkzMatrix lK;
+    EkzAxisSystem::TuvoZUp.GetConversionMatrix(EkzAxisSystem::Kinestra, lK);
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    ASSERT_EQ(lPose->GetCount(), 3);
+    EXPECT_EQ(lPose->GetNode(0), mNodes[1]);
+    EXPECT_EQ(lPose->GetMatrix(0), lB);
+    EXPECT_EQ(lPose->GetNode(1), mNodes[2]);
+    EXPECT_EQ(lPose->GetMatrix(1), lK * lC);
+    EXPECT_EQ(lPose->GetNode(2), mNodes[0]);
+    EXPECT_EQ(lPose->GetMatrix(2), lK * lA);
+    EXPECT_FALSE(lPose->IsLocalMatrix(2));
+    // Already in the target: nothing changes, the poses included.
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    EXPECT_EQ(lPose->GetNode(0), mNodes[1]);
+    EXPECT_EQ(lPose->GetMatrix(2), lK * lA);
 }

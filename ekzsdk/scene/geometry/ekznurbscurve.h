@@ -18,6 +18,7 @@ public:
         e3D = 3
     };
     EDimension GetDimension() const { return mDimension; }
+    EType GetAttributeType() const override { return eNurbsCurve; }
     void SetDimension(EDimension pDimension) { mDimension = pDimension; }
 
 protected:

@@ -121,23 +121,17 @@ private:
     // no record of its own.
     void ConvertPivots(EkzNode* pNode, EkzNode::EPivotSet pSet)
     {
-        typedef const EkzVector4& (EkzNode::*Getter)(EkzNode::EPivotSet) const;
         typedef void (EkzNode::*Setter)(EkzNode::EPivotSet, EkzVector4);
-        const Getter lGetters[4] = {&EkzNode::GetRotationOffset, &EkzNode::GetRotationPivot,
-                                    &EkzNode::GetScalingOffset, &EkzNode::GetScalingPivot};
-        const Setter lSetters[4] = {&EkzNode::SetRotationOffset, &EkzNode::SetRotationPivot,
-                                    &EkzNode::SetScalingOffset, &EkzNode::SetScalingPivot};
-        for (int i = 0; i < 4; ++i)
-        {
-            const EkzVector4 lOld = (pNode->*lGetters[i])(pSet);
-            const EkzDouble3 lNew = mC.ConvertTranslation(XYZ(lOld));
-            if (Differs(lNew, lOld))
-                (pNode->*lSetters[i])(pSet, Vector(lNew, 1.0));
-        }
-        const EkzVector4 lGeometricT = pNode->GetGeometricTranslation(pSet);
-        const EkzDouble3 lNewGeometricT = mC.ConvertTranslation(XYZ(lGeometricT));
-        if (Differs(lNewGeometricT, lGeometricT))
-            pNode->SetGeometricTranslation(pSet, Vector(lNewGeometricT, 1.0));
+        const auto lTranslate = [&](const EkzVector4& pOld, Setter pSetter) {
+            const EkzDouble3 lNew = mC.ConvertTranslation(XYZ(pOld));
+            if (Differs(lNew, pOld))
+                (pNode->*pSetter)(pSet, Vector(lNew, 1.0));
+        };
+        lTranslate(pNode->GetRotationOffset(pSet), &EkzNode::SetRotationOffset);
+        lTranslate(pNode->GetRotationPivot(pSet), &EkzNode::SetRotationPivot);
+        lTranslate(pNode->GetScalingOffset(pSet), &EkzNode::SetScalingOffset);
+        lTranslate(pNode->GetScalingPivot(pSet), &EkzNode::SetScalingPivot);
+        lTranslate(pNode->GetGeometricTranslation(pSet), &EkzNode::SetGeometricTranslation);
         const EkzVector4 lGeometricS = pNode->GetGeometricScaling(pSet);
         const EkzDouble3 lNewGeometricS = mC.ConvertUnsigned(XYZ(lGeometricS));
         if (Differs(lNewGeometricS, lGeometricS))

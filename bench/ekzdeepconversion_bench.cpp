@@ -131,7 +131,8 @@ void ConvertPlain(PlainMesh& pMesh)
         const int lSize = pMesh.mPolygonSizes[i];
         if (lSize < 3)
             continue;
-        std::reverse(pMesh.mPolygonVertices.begin() + lStart + 1, pMesh.mPolygonVertices.begin() + lStart + lSize);
+        std::reverse(pMesh.mPolygonVertices.begin() + lStart + 1,
+                     pMesh.mPolygonVertices.begin() + lStart + lSize);
         std::reverse(pMesh.mNormals.begin() + lStart + 1, pMesh.mNormals.begin() + lStart + lSize);
         std::reverse(pMesh.mUVs.begin() + lStart + 1, pMesh.mUVs.begin() + lStart + lSize);
     }

@@ -118,7 +118,8 @@ void EkzAxisSystem::ConvertTProperty(EkzArray<EkzNode*>& pNodes, const EkzAxisSy
             lNode->LclTranslation.Set(lConversion.ConvertVector(lNode->LclTranslation.Get()));
 }
 
-void EkzAxisSystem::ConvertCurveNodes(EkzArray<EkzAnimCurveNode*>& pCurveNodes, const EkzAxisSystem& pFrom) const
+void EkzAxisSystem::ConvertCurveNodes(EkzArray<EkzAnimCurveNode*>& pCurveNodes,
+                                      const EkzAxisSystem& pFrom) const
 {
     const EkzConversionMatrix lConversion(pFrom, *this);
     for (int i = 0; i < pCurveNodes.GetCount(); ++i)
@@ -151,7 +152,8 @@ void EkzAxisSystem::AdjustPivots(EkzNode* pNode, const EkzMatrix& pConversionMat
     const EkzVector4 lNewOffset = (lConversion * lOffsetMatrix).GetT();
     // The pivot keeps its value: the offset absorbs where the converted pivot went.
     const EkzVector4 lOffsetOut = lNewOffset + lNewPivot - lPivot;
-    pNode->SetRotationOffset(EkzNode::eSourcePivot, EkzVector4(lOffsetOut[0], lOffsetOut[1], lOffsetOut[2], 1.0));
+    pNode->SetRotationOffset(EkzNode::eSourcePivot,
+                             EkzVector4(lOffsetOut[0], lOffsetOut[1], lOffsetOut[2], 1.0));
 }
 
 void EkzAxisSystem::AdjustLimits(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const

@@ -122,7 +122,8 @@ private:
     void ConvertPivots(EkzNode* pNode, EkzNode::EPivotSet pSet)
     {
         typedef void (EkzNode::*Setter)(EkzNode::EPivotSet, EkzVector4);
-        const auto lTranslate = [&](const EkzVector4& pOld, Setter pSetter) {
+        const auto lTranslate = [&](const EkzVector4& pOld, Setter pSetter)
+        {
             const EkzDouble3 lNew = mC.ConvertTranslation(XYZ(pOld));
             if (Differs(lNew, pOld))
                 (pNode->*pSetter)(pSet, Vector(lNew, 1.0));
@@ -144,9 +145,11 @@ private:
         const EkzVector4 lPost = pNode->GetPostRotation(pSet);
         EkzDouble3 lNewPost;
         if (EkzAxisConversion::CameraOf(pNode))
-            lNewPost = mC.CustomConvertPostRotation(XYZ(lPost), EkzMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1));
+            lNewPost = mC.CustomConvertPostRotation(
+                XYZ(lPost), EkzMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1));
         else if (IsAimedLight(pNode))
-            lNewPost = mC.CustomConvertPostRotation(XYZ(lPost), EkzMatrix(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+            lNewPost = mC.CustomConvertPostRotation(
+                XYZ(lPost), EkzMatrix(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
         else
             lNewPost = mC.ConvertEulerRotationXYZ(XYZ(lPost));
         if (Differs(lNewPost, lPost))
@@ -171,7 +174,8 @@ private:
         return lType == EkzLight::eDirectional || lType == EkzLight::eSpot || lType == EkzLight::eArea;
     }
 
-    void ConvertNamed(EkzObject* pObject, const char* pName, void (EkzConversionMatrix::*pConvert)(EkzProperty&) const)
+    void ConvertNamed(EkzObject* pObject, const char* pName,
+                      void (EkzConversionMatrix::*pConvert)(EkzProperty&) const)
     {
         EkzProperty lProperty = pObject->RootProperty.Find(pName);
         (mC.*pConvert)(lProperty);
@@ -276,7 +280,8 @@ private:
                 lTranslation += ".Offset T";
                 EkzString lRotation(lName);
                 lRotation += ".Offset R";
-                ConvertNamed(pConstraint, lTranslation.Buffer(), &EkzConversionMatrix::ConvertTranslationProperty);
+                ConvertNamed(pConstraint, lTranslation.Buffer(),
+                             &EkzConversionMatrix::ConvertTranslationProperty);
                 ConvertXYZRotation(pConstraint, lRotation.Buffer());
             }
             ConvertAffects(pConstraint, "AffectTranslationX", "AffectTranslationY", "AffectTranslationZ");
@@ -325,8 +330,8 @@ private:
             lLink.mPostRotation =
                 Vector(mC.ConvertEulerRotation(XYZ(lLink.mPostRotation), lOld, lNew), lLink.mPostRotation[3]);
             EkzConversionMatrix::RemapLimits(
-                lLink.mRLimits,
-                EkzConversionMatrix::MoveFromProbe(mC.ConvertEulerRotation(EkzDouble3(1.0, 2.0, 3.0), lOld, lNew)));
+                lLink.mRLimits, EkzConversionMatrix::MoveFromProbe(
+                                    mC.ConvertEulerRotation(EkzDouble3(1.0, 2.0, 3.0), lOld, lNew)));
             pCharacter->SetCharacterLink(lId, lLink, true);
         }
     }
@@ -351,7 +356,8 @@ void CollectConnected(EkzScene* pScene, EkzSet<EkzObject*>& pVisited)
 {
     EkzArray<EkzObject*> lStack;
     lStack.Add(pScene);
-    auto lVisit = [&](EkzObject* pObject) {
+    auto lVisit = [&](EkzObject* pObject)
+    {
         if (!pObject || (pObject != pScene && pObject->Is<EkzDocument>()))
             return;
         if (pVisited.Insert(pObject).mSecond)

@@ -271,23 +271,27 @@ void EkzConversionMatrix::ConvertDouble3Property(EkzProperty& pProperty, F pValu
         if (pSigned)
             ConvertDouble3AnimCurveNode(*lIt->GetKey(), pValue);
         else
-            ConvertDouble3AnimCurveNode(*lIt->GetKey(), [this](const EkzDouble3& pV) { return ConvertUnsigned(pV); });
+            ConvertDouble3AnimCurveNode(*lIt->GetKey(),
+                                        [this](const EkzDouble3& pV) { return ConvertUnsigned(pV); });
     }
 }
 
 void EkzConversionMatrix::ConvertTranslationProperty(EkzProperty& pProperty) const
 {
-    ConvertDouble3Property(pProperty, [this](const EkzDouble3& pV) { return ConvertTranslation(pV); }, true);
+    ConvertDouble3Property(
+        pProperty, [this](const EkzDouble3& pV) { return ConvertTranslation(pV); }, true);
 }
 
 void EkzConversionMatrix::ConvertVectorProperty(EkzProperty& pProperty) const
 {
-    ConvertDouble3Property(pProperty, [this](const EkzDouble3& pV) { return ConvertVector(pV); }, true);
+    ConvertDouble3Property(
+        pProperty, [this](const EkzDouble3& pV) { return ConvertVector(pV); }, true);
 }
 
 void EkzConversionMatrix::ConvertScaleProperty(EkzProperty& pProperty) const
 {
-    ConvertDouble3Property(pProperty, [this](const EkzDouble3& pV) { return ConvertUnsigned(pV); }, false);
+    ConvertDouble3Property(
+        pProperty, [this](const EkzDouble3& pV) { return ConvertUnsigned(pV); }, false);
 }
 
 void EkzConversionMatrix::ConvertRotationProperty(EkzProperty& pProperty, EkzEuler::EOrder pFrom,
@@ -364,8 +368,8 @@ void EkzConversionMatrix::ConvertXYZRotationAnimCurveNode(EkzAnimCurveNode& pCur
                 continue;
             const int lKey = lCurves[j]->KeyInsert(lTime);
             lCurves[j]->KeySet(lKey, lTime, static_cast<float>(lConverted[j]),
-                               EkzAnimCurveDef::eInterpolationLinear, EkzAnimCurveDef::eTangentAuto, 0.0f, 0.0f,
-                               EkzAnimCurveDef::eWeightedNone, EkzAnimCurveDef::sDEFAULT_WEIGHT,
+                               EkzAnimCurveDef::eInterpolationLinear, EkzAnimCurveDef::eTangentAuto, 0.0f,
+                               0.0f, EkzAnimCurveDef::eWeightedNone, EkzAnimCurveDef::sDEFAULT_WEIGHT,
                                EkzAnimCurveDef::sDEFAULT_WEIGHT, EkzAnimCurveDef::sDEFAULT_VELOCITY,
                                EkzAnimCurveDef::sDEFAULT_VELOCITY);
         }

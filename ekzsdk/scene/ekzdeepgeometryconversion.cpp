@@ -159,7 +159,8 @@ void CollectWindingTargets(EkzMesh& pMesh, WindingTargets& pTargets)
         {
             EkzLayer* lLayer = pMesh.GetLayer(i);
             EkzLayerElement* lElement =
-                lLayer ? lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lType), lUV) : nullptr;
+                lLayer ? lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lType), lUV)
+                       : nullptr;
             if (!lElement || lElement->GetMappingMode() != EkzLayerElement::eByPolygonVertex)
                 continue;
             if (std::find(lSeen.begin(), lSeen.end(), lElement) != lSeen.end())
@@ -216,7 +217,8 @@ void DeepConvertGeometryBase(EkzGeometryBase& pGeometry, const EkzConversionMatr
             ConvertVectors(lElement->GetDirectArray(), pConversion);
 }
 
-void DeepConvertGeometry(EkzGeometry& pGeometry, const EkzConversionMatrix& pConversion, bool pSkipControlPoints)
+void DeepConvertGeometry(EkzGeometry& pGeometry, const EkzConversionMatrix& pConversion,
+                         bool pSkipControlPoints)
 {
     DeepConvertGeometryBase(pGeometry, pConversion, pSkipControlPoints);
     EkzAMatrix lPivot;
@@ -234,12 +236,14 @@ void DeepConvertChangeMeshWinding(EkzMesh& pMesh)
     const int lVertexCount = lVertices ? pMesh.GetPolygonVertexCount() : 0;
     WindingTargets lTargets;
     CollectWindingTargets(pMesh, lTargets);
-    ForEachReversiblePolygon(pMesh, [&](int pSize, int pFirst) {
-        if (pFirst >= 0 && pFirst <= lVertexCount && pSize <= lVertexCount - pFirst)
-            std::reverse(lVertices + pFirst + 1, lVertices + pFirst + pSize);
-        for (const std::unique_ptr<WindingTarget>& lTarget : lTargets)
-            lTarget->ReverseTail(pSize, pFirst);
-    });
+    ForEachReversiblePolygon(pMesh,
+                             [&](int pSize, int pFirst)
+                             {
+                                 if (pFirst >= 0 && pFirst <= lVertexCount && pSize <= lVertexCount - pFirst)
+                                     std::reverse(lVertices + pFirst + 1, lVertices + pFirst + pSize);
+                                 for (const std::unique_ptr<WindingTarget>& lTarget : lTargets)
+                                     lTarget->ReverseTail(pSize, pFirst);
+                             });
 }
 
 void DeepConvertLayerElements(EkzMesh& pMesh, int pPolygonSize, int pFirstIndex)
@@ -250,7 +254,8 @@ void DeepConvertLayerElements(EkzMesh& pMesh, int pPolygonSize, int pFirstIndex)
         lTarget->ReverseTail(pPolygonSize, pFirstIndex);
 }
 
-void DeepConvertChangeWindingOrder(int pPolygonSize, int pFirstIndex, EkzLayerElementArrayTemplate<int>& pArray)
+void DeepConvertChangeWindingOrder(int pPolygonSize, int pFirstIndex,
+                                   EkzLayerElementArrayTemplate<int>& pArray)
 {
     ArrayView<int>(pArray).ReverseTail(pPolygonSize, pFirstIndex);
 }
@@ -270,8 +275,10 @@ void DeepConvertChangeShapeNormalsWinding(EkzShape& pShape)
     }
     if (lTargets.empty())
         return;
-    ForEachReversiblePolygon(lMesh, [&](int pSize, int pFirst) {
-        for (const std::unique_ptr<WindingTarget>& lTarget : lTargets)
-            lTarget->ReverseTail(pSize, pFirst);
-    });
+    ForEachReversiblePolygon(lMesh,
+                             [&](int pSize, int pFirst)
+                             {
+                                 for (const std::unique_ptr<WindingTarget>& lTarget : lTargets)
+                                     lTarget->ReverseTail(pSize, pFirst);
+                             });
 }

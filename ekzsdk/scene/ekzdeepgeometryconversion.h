@@ -16,7 +16,8 @@ class EkzShape;
 void DeepConvertGeometryBase(EkzGeometryBase& pGeometry, const EkzConversionMatrix& pConversion,
                              bool pSkipControlPoints);
 // The same, then the geometry pivot matrix.
-void DeepConvertGeometry(EkzGeometry& pGeometry, const EkzConversionMatrix& pConversion, bool pSkipControlPoints);
+void DeepConvertGeometry(EkzGeometry& pGeometry, const EkzConversionMatrix& pConversion,
+                         bool pSkipControlPoints);
 
 // Reverses every polygon of three or more vertices (the first vertex stays) together with the
 // same range of every per-polygon-vertex layer element. A polygon whose range passes the end of
@@ -26,7 +27,8 @@ void DeepConvertChangeMeshWinding(EkzMesh& pMesh);
 void DeepConvertLayerElements(EkzMesh& pMesh, int pPolygonSize, int pFirstIndex);
 // Entry pFirstIndex stays, the next pPolygonSize - 1 entries are reversed. Nothing for a size of
 // zero or less, or a range outside the array.
-void DeepConvertChangeWindingOrder(int pPolygonSize, int pFirstIndex, EkzLayerElementArrayTemplate<int>& pArray);
+void DeepConvertChangeWindingOrder(int pPolygonSize, int pFirstIndex,
+                                   EkzLayerElementArrayTemplate<int>& pArray);
 // The per-polygon-vertex normals of a shape, along the polygons of its base mesh.
 void DeepConvertChangeShapeNormalsWinding(EkzShape& pShape);
 

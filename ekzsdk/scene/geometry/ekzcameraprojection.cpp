@@ -67,8 +67,8 @@ EkzVector4 EkzCamera::EvaluateLookAtPosition(const EkzTime& pTime)
     return Point(InterestPosition.Get());
 }
 
-EkzVector4 EkzCamera::EvaluateUpDirection(const EkzVector4& pCameraPosition, const EkzVector4& pLookAtPosition,
-                                          const EkzTime& pTime)
+EkzVector4 EkzCamera::EvaluateUpDirection(const EkzVector4& pCameraPosition,
+                                          const EkzVector4& pLookAtPosition, const EkzTime& pTime)
 {
     const double lRoll = Roll.EvaluateValue(pTime);
     const bool lRolled = std::fabs(lRoll) > kZeroTolerance;
@@ -90,7 +90,8 @@ EkzVector4 EkzCamera::EvaluateUpDirection(const EkzVector4& pCameraPosition, con
         if (EkzNode* lUpTarget = lNode->GetTargetUp())
         {
             const EkzVector4 lToTarget = GlobalTranslation(lUpTarget, pTime) - pCameraPosition;
-            lUp = lToTarget - lDirection * (lToTarget.DotProduct(lDirection) / lDirection.DotProduct(lDirection));
+            lUp = lToTarget -
+                  lDirection * (lToTarget.DotProduct(lDirection) / lDirection.DotProduct(lDirection));
             if (IsZero(lUp))
                 lUp[1] = 1.0;
             else
@@ -101,7 +102,8 @@ EkzVector4 EkzCamera::EvaluateUpDirection(const EkzVector4& pCameraPosition, con
         }
         else
         {
-            const EkzAMatrix lRotation = RotationOf(lNode->LclRotation.Get()) * RotationOf(lNode->PostRotation.Get());
+            const EkzAMatrix lRotation =
+                RotationOf(lNode->LclRotation.Get()) * RotationOf(lNode->PostRotation.Get());
             lDirection[3] = 0.0;
             if (IsNear(lDirection, lRotation.GetRow(0)))
             {
@@ -211,7 +213,8 @@ EkzMatrix EkzCamera::ComputeWorldToScreen(int pWidth, int pHeight, const EkzAMat
     return (lProjection * EkzMatrix(lToViewAxis)) * EkzMatrix(pWorldToCamera);
 }
 
-EkzVector4 EkzCamera::ComputeScreenToWorld(float pX, float pY, float pWidth, float pHeight, const EkzTime& pTime)
+EkzVector4 EkzCamera::ComputeScreenToWorld(float pX, float pY, float pWidth, float pHeight,
+                                           const EkzTime& pTime)
 {
     if (!(pWidth > 0.0f) || !(pHeight > 0.0f))
         return EkzVector4(0.0, 0.0, 0.0, 0.0);

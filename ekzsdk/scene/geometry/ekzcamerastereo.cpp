@@ -37,7 +37,8 @@ EkzObject* EkzCameraStereo::Allocate(EkzManager& pManager, const char* pName, co
 
 EkzCameraStereo* EkzCameraStereo::Create(EkzManager* pManager, const char* pName)
 {
-    return pManager ? static_cast<EkzCameraStereo*>(pManager->CreateNewObjectFromClassId(ClassId, pName)) : nullptr;
+    return pManager ? static_cast<EkzCameraStereo*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+                    : nullptr;
 }
 
 EkzCameraStereo* EkzCameraStereo::Create(EkzObject* pContainer, const char* pName)
@@ -172,7 +173,8 @@ EkzAMatrix EkzCameraStereo::LocalMatrixFor(double pSide) const
     if (lType == eConverged)
     {
         const double lParallax = ZeroParallax.Get();
-        const double c = lParallax != 0.0 ? std::atan(lSeparation / (2.0 * lParallax)) * kDegreesPerRadian : 0.0;
+        const double c =
+            lParallax != 0.0 ? std::atan(lSeparation / (2.0 * lParallax)) * kDegreesPerRadian : 0.0;
         lRotation[1] = pSide * (c + ToeInAdjust.Get());
     }
     return EkzAMatrix(lTranslation, lRotation, EkzVector4(1.0, 1.0, 1.0, 1.0));

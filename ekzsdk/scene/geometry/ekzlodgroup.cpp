@@ -29,8 +29,8 @@ int CountChildren(const EkzProperty& pCompound, int& pCache)
 }
 
 // A level is stored where one exists or appended at the count, never past it.
-bool StoreLevel(EkzProperty& pCompound, int& pCount, int pLevel, const EkzDataType& pDataType, const void* pValue,
-                EEkzType pValueType)
+bool StoreLevel(EkzProperty& pCompound, int& pCount, int pLevel, const EkzDataType& pDataType,
+                const void* pValue, EEkzType pValueType)
 {
     CountChildren(pCompound, pCount);
     if (!pCompound.IsValid() || pLevel < 0 || pLevel > pCount)
@@ -52,7 +52,8 @@ bool StoreLevel(EkzProperty& pCompound, int& pCount, int pLevel, const EkzDataTy
 
 // The copy's levels are its own: what the other group holds is recreated below this group's
 // compound, never shared.
-void CopyLevels(EkzProperty& pOwn, const EkzProperty& pOther, const EkzDataType& pDataType, EEkzType pValueType)
+void CopyLevels(EkzProperty& pOwn, const EkzProperty& pOther, const EkzDataType& pDataType,
+                EEkzType pValueType)
 {
     if (!pOwn.IsValid())
         return;
@@ -97,7 +98,8 @@ EkzObject* EkzLODGroup::Allocate(EkzManager& pManager, const char* pName, const 
 
 EkzLODGroup* EkzLODGroup::Create(EkzManager* pManager, const char* pName)
 {
-    return pManager ? static_cast<EkzLODGroup*>(pManager->CreateNewObjectFromClassId(ClassId, pName)) : nullptr;
+    return pManager ? static_cast<EkzLODGroup*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+                    : nullptr;
 }
 
 EkzLODGroup* EkzLODGroup::Create(EkzObject* pContainer, const char* pName)

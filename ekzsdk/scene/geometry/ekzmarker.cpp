@@ -51,7 +51,8 @@ template <size_t N> void MakeAll(EkzObject& pObject, const TypedProperty (&pProp
 }
 } // namespace
 
-EkzMarker::EkzMarker(EkzManager& pManager, const char* pName) : EkzNodeAttribute(pManager, pName), mType(eStandard)
+EkzMarker::EkzMarker(EkzManager& pManager, const char* pName)
+    : EkzNodeAttribute(pManager, pName), mType(eStandard)
 {
 }
 
@@ -74,7 +75,8 @@ EkzMarker* EkzMarker::Create(EkzObject* pContainer, const char* pName)
 {
     if (!pContainer || !pContainer->GetEkzManager())
         return nullptr;
-    return static_cast<EkzMarker*>(pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+    return static_cast<EkzMarker*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
 }
 
 void EkzMarker::ConstructProperties(bool pForceSet)

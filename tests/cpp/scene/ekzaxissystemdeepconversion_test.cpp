@@ -76,7 +76,8 @@ TEST_F(EkzAxisSystemDeepConversionTest, NodesTakeOrdersLimitsAndTheirDampingAxes
 TEST_F(EkzAxisSystemDeepConversionTest, PosesAndClustersAreConjugatedWhateverTheirKind)
 {
     EkzPose* lPose = EkzPose::Create(mScene, "pose");
-    const EkzMatrix lM(EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(10.0, 0.0, 0.0), EkzVector4(1.0, 1.0, 1.0)));
+    const EkzMatrix lM(
+        EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(10.0, 0.0, 0.0), EkzVector4(1.0, 1.0, 1.0)));
     EkzNode* lOther = EkzNode::Create(mScene, "other");
     mScene->GetRootNode()->AddChild(lOther);
     lPose->Add(mNode, lM, false);

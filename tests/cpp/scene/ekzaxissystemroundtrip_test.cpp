@@ -18,10 +18,11 @@
 
 namespace
 {
-const EkzAxisSystem* const kPresets[] = {&EkzAxisSystem::TuvoZUp, &EkzAxisSystem::TuvoYUp, &EkzAxisSystem::Gantrix,
-                                         &EkzAxisSystem::Kinestra, &EkzAxisSystem::OpenGL, &EkzAxisSystem::DirectX,
-                                         &EkzAxisSystem::Lightwave};
-const char* const kPresetNames[] = {"TuvoZUp", "TuvoYUp", "Gantrix", "Kinestra", "OpenGL", "DirectX", "Lightwave"};
+const EkzAxisSystem* const kPresets[] = {
+    &EkzAxisSystem::TuvoZUp, &EkzAxisSystem::TuvoYUp, &EkzAxisSystem::Gantrix,  &EkzAxisSystem::Kinestra,
+    &EkzAxisSystem::OpenGL,  &EkzAxisSystem::DirectX, &EkzAxisSystem::Lightwave};
+const char* const kPresetNames[] = {"TuvoZUp", "TuvoYUp", "Gantrix",  "Kinestra",
+                                    "OpenGL",  "DirectX", "Lightwave"};
 
 class EkzAxisSystemRoundTripTest : public ::testing::Test
 {
@@ -45,7 +46,8 @@ protected:
             const double k = i + 1.0;
             lNode->LclTranslation.Set(EkzDouble3(1.0 * k, -2.0 + k, 3.5 / k));
             lNode->LclRotation.Set(EkzDouble3(10.0 * k, -25.0 + k, 40.0 - 7.0 * k));
-            lNode->LclScaling.Set(i == 0 ? EkzDouble3(1.5, 1.5, 1.5) : EkzDouble3(1.0 + 0.5 * k, 0.75, 2.0 - 0.25 * k));
+            lNode->LclScaling.Set(i == 0 ? EkzDouble3(1.5, 1.5, 1.5)
+                                         : EkzDouble3(1.0 + 0.5 * k, 0.75, 2.0 - 0.25 * k));
             lNode->SetRotationActive(true);
             lNode->SetRotationOrder(EkzNode::eSourcePivot, lOrders[i]);
             lNode->SetPreRotation(EkzNode::eSourcePivot, EkzVector4(15.0 * k, 5.0, -30.0, 1.0));
@@ -72,7 +74,8 @@ protected:
     {
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
-                ASSERT_NEAR(pActual.Get(r, c), pExpected.Get(r, c), 1e-9) << pWhat << " (" << r << ", " << c << ")";
+                ASSERT_NEAR(pActual.Get(r, c), pExpected.Get(r, c), 1e-9)
+                    << pWhat << " (" << r << ", " << c << ")";
     }
 
     EkzManager* mManager = nullptr;
@@ -95,7 +98,8 @@ TEST_F(EkzAxisSystemRoundTripTest, DeepConversionOfEveryPresetPairIsTheConjugate
             EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), *kPresets[lTo]) << lPair;
             const std::vector<EkzMatrix> lConverted = Globals();
             for (size_t i = 0; i < mNodes.size(); ++i)
-                ExpectNear(lConverted[i], lC.ConvertTransform(lBefore[i]), lPair + " level " + std::to_string(i));
+                ExpectNear(lConverted[i], lC.ConvertTransform(lBefore[i]),
+                           lPair + " level " + std::to_string(i));
 
             kPresets[lFrom]->DeepConvertScene(mScene);
             const std::vector<EkzMatrix> lBack = Globals();

@@ -39,7 +39,8 @@ protected:
     void TearDown() override { mManager->Destroy(); }
 
     // A curve on the channel with a key of that value at each time (seconds).
-    EkzAnimCurve* Keyed(EkzAnimCurveNode* pCurveNode, unsigned pChannel, const std::vector<std::pair<int, float>>& pKeys)
+    EkzAnimCurve* Keyed(EkzAnimCurveNode* pCurveNode, unsigned pChannel,
+                        const std::vector<std::pair<int, float>>& pKeys)
     {
         EkzAnimCurve* lCurve = pCurveNode->CreateCurve(pCurveNode->GetName(), pChannel);
         lCurve->KeyModifyBegin();
@@ -95,7 +96,8 @@ TEST_F(EkzConversionMatrixTest, TheMappingOfKnownPairs)
     EXPECT_FALSE(lLeft.mNegateY || lLeft.mNegateZ);
     EXPECT_TRUE(lLeft.mHandednessChange);
     ExpectNear(lLeft.ConvertVector(EkzDouble3(1.0, 2.0, 3.0)), EkzDouble3(-1.0, 2.0, 3.0));
-    ExpectNear(lLeft.ConvertEulerRotationXYZ(EkzDouble3(10.0, 20.0, 30.0)), EkzDouble3(10.0, -20.0, -30.0), 1e-9);
+    ExpectNear(lLeft.ConvertEulerRotationXYZ(EkzDouble3(10.0, 20.0, 30.0)), EkzDouble3(10.0, -20.0, -30.0),
+               1e-9);
 
     const EkzConversionMatrix lSame(EkzAxisSystem::OpenGL, EkzAxisSystem::Kinestra);
     ExpectNear(lSame.ConvertTranslation(EkzDouble3(4.0, 5.0, 6.0)), EkzDouble3(4.0, 5.0, 6.0));
@@ -133,7 +135,8 @@ TEST_F(EkzConversionMatrixTest, FlagPropertiesMoveWithoutNegation)
     }
     lFlags[2].Set(&lValues[0], eEkzBool);
     // X on, Y off, Z on.
-    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::DirectX).ConvertXYZProperties(lFlags[0], lFlags[1], lFlags[2]);
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::DirectX)
+        .ConvertXYZProperties(lFlags[0], lFlags[1], lFlags[2]);
     bool lRead[3];
     for (int i = 0; i < 3; ++i)
         lFlags[i].Get(&lRead[i], eEkzBool);
@@ -143,7 +146,8 @@ TEST_F(EkzConversionMatrixTest, FlagPropertiesMoveWithoutNegation)
     lFlags[1].Set(&lYOn, eEkzBool);
     lFlags[2].Set(&lOff, eEkzBool);
     // X on, Y on, Z off: Y and Z trade places.
-    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp).ConvertXYZProperties(lFlags[0], lFlags[1], lFlags[2]);
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp)
+        .ConvertXYZProperties(lFlags[0], lFlags[1], lFlags[2]);
     for (int i = 0; i < 3; ++i)
         lFlags[i].Get(&lRead[i], eEkzBool);
     EXPECT_TRUE(lRead[0] && !lRead[1] && lRead[2]);
@@ -156,7 +160,8 @@ TEST_F(EkzConversionMatrixTest, TranslationCurvesMoveToTheirNewChannelsAndTakeTh
     EkzAnimCurve* lY = Keyed(lCurveNode, 1, {{0, 2.0f}, {1, 4.0f}});
     EkzAnimCurve* lZ = Keyed(lCurveNode, 2, {{0, 3.0f}});
     mNode->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
-    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp).ConvertTranslationProperty(mNode->LclTranslation);
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp)
+        .ConvertTranslationProperty(mNode->LclTranslation);
     ExpectNear(mNode->LclTranslation.Get(), EkzDouble3(1.0, -3.0, 2.0));
     EXPECT_EQ(lCurveNode->GetCurve(0), nullptr);
     EXPECT_EQ(lCurveNode->GetCurve(1), lZ);
@@ -175,13 +180,14 @@ TEST_F(EkzConversionMatrixTest, TranslationCurvesMoveToTheirNewChannelsAndTakeTh
 
 TEST_F(EkzConversionMatrixTest, ACurveNodeWithFewerThanThreeChannelsKeepsItsCurves)
 {
-    EkzAnimCurveNode* lCurveNode =
-        static_cast<EkzAnimCurveNode*>(mManager->CreateNewObjectFromClassId(EkzAnimCurveNode::ClassId, "T", mScene));
+    EkzAnimCurveNode* lCurveNode = static_cast<EkzAnimCurveNode*>(
+        mManager->CreateNewObjectFromClassId(EkzAnimCurveNode::ClassId, "T", mScene));
     const double lValue = 5.0;
     EkzProperty::Create(lCurveNode->RootProperty.Find("d"), EkzDoubleDT, "X").Set(&lValue, eEkzDouble);
     ASSERT_EQ(lCurveNode->GetChannelsCount(), 1u);
     EkzAnimCurve* lCurve = Keyed(lCurveNode, 0, {{0, 1.0f}});
-    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp).ConvertVectorAnimCurveNode(*lCurveNode);
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp)
+        .ConvertVectorAnimCurveNode(*lCurveNode);
     EXPECT_EQ(lCurveNode->GetCurve(0), lCurve);
     EXPECT_EQ(lCurve->KeyGetValue(0), 1.0f);
 }
@@ -191,7 +197,8 @@ TEST_F(EkzConversionMatrixTest, RotationCurvesThatTradePlacesAreReKeyedAtEveryKe
     EkzAnimCurveNode* lCurveNode = mNode->LclRotation.GetCurveNode(mLayer, true);
     Keyed(lCurveNode, 0, {{0, 10.0f}, {2, 30.0f}});
     Keyed(lCurveNode, 2, {{1, 45.0f}});
-    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp).ConvertRotationProperty(mNode->LclRotation);
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp)
+        .ConvertRotationProperty(mNode->LclRotation);
     std::set<long long> lAll;
     for (unsigned k = 0; k < 3; ++k)
     {
@@ -207,7 +214,8 @@ TEST_F(EkzConversionMatrixTest, RotationCurvesThatTradePlacesAreReKeyedAtEveryKe
     EkzAnimCurveNode* lInPlace = lOther->LclRotation.GetCurveNode(mLayer, true);
     EkzAnimCurve* lX = Keyed(lInPlace, 0, {{0, 10.0f}});
     EkzAnimCurve* lY = Keyed(lInPlace, 1, {{1, 20.0f}});
-    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::DirectX).ConvertRotationProperty(lOther->LclRotation);
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::DirectX)
+        .ConvertRotationProperty(lOther->LclRotation);
     EXPECT_EQ(lInPlace->GetCurve(0), lX);
     EXPECT_EQ(lInPlace->GetCurve(1), lY);
     EXPECT_EQ(lX->KeyGetValue(0), 10.0f);
@@ -239,7 +247,8 @@ TEST_F(EkzConversionMatrixTest, LimitsFollowTheirAxisAndANegatedAxisSwapsItsBoun
     lLimits.SetMinActive(true, false, true);
     lLimits.SetMaxActive(false, true, false);
     const EkzConversionMatrix lC(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp);
-    EkzConversionMatrix::RemapLimits(lLimits, EkzConversionMatrix::MoveFromProbe(lC.ConvertVector(EkzDouble3(1.0, 2.0, 3.0))));
+    EkzConversionMatrix::RemapLimits(
+        lLimits, EkzConversionMatrix::MoveFromProbe(lC.ConvertVector(EkzDouble3(1.0, 2.0, 3.0))));
     // Y goes to Z unchanged; Z goes to Y negated.
     ExpectNear(lLimits.GetMin(), EkzDouble3(0.0, -7.0, 1.0));
     ExpectNear(lLimits.GetMax(), EkzDouble3(5.0, -2.0, 6.0));

@@ -37,14 +37,15 @@ protected:
     // A triangle and a quad sharing points 0 and 2.
     void TriangleAndQuad()
     {
-        Points({EkzVector4(1, 2, 3, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1), EkzVector4(0, 1, 0, 1),
-                EkzVector4(-1, -1, 0, 1)});
+        Points({EkzVector4(1, 2, 3, 1), EkzVector4(1, 0, 0, 1), EkzVector4(1, 1, 0, 1),
+                EkzVector4(0, 1, 0, 1), EkzVector4(-1, -1, 0, 1)});
         Polygon({0, 1, 2});
         Polygon({0, 2, 3, 4});
     }
 
-    template <class T, class E> E* PerVertex(EkzLayerElement::EType pType, bool pUV, const std::vector<T>& pValues,
-                                                EkzLayerElement::EReferenceMode pMode = EkzLayerElement::eDirect)
+    template <class T, class E>
+    E* PerVertex(EkzLayerElement::EType pType, bool pUV, const std::vector<T>& pValues,
+                 EkzLayerElement::EReferenceMode pMode = EkzLayerElement::eDirect)
     {
         E* lElement = static_cast<E*>(Layer0()->CreateLayerElementOfType(pType, pUV));
         lElement->SetMappingMode(EkzLayerElement::eByPolygonVertex);
@@ -71,12 +72,12 @@ TEST_F(EkzDeepGeometryConversionTest, AHandednessChangeMirrorsPointsAndReversesW
     MakeLayer();
     auto* lUV = PerVertex<EkzVector2, EkzLayerElementUV>(
         EkzLayerElement::eTextureDiffuse, true,
-        {EkzVector2(0, 0), EkzVector2(1, 0), EkzVector2(2, 0), EkzVector2(3, 0), EkzVector2(4, 0), EkzVector2(5, 0),
-         EkzVector2(6, 0)});
+        {EkzVector2(0, 0), EkzVector2(1, 0), EkzVector2(2, 0), EkzVector2(3, 0), EkzVector2(4, 0),
+         EkzVector2(5, 0), EkzVector2(6, 0)});
     auto* lColor = PerVertex<EkzColor, EkzLayerElementVertexColor>(
         EkzLayerElement::eVertexColor, false,
-        {EkzColor(0, 0, 0), EkzColor(0.1, 0, 0), EkzColor(0.2, 0, 0), EkzColor(0.3, 0, 0), EkzColor(0.4, 0, 0),
-         EkzColor(0.5, 0, 0), EkzColor(0.6, 0, 0)});
+        {EkzColor(0, 0, 0), EkzColor(0.1, 0, 0), EkzColor(0.2, 0, 0), EkzColor(0.3, 0, 0),
+         EkzColor(0.4, 0, 0), EkzColor(0.5, 0, 0), EkzColor(0.6, 0, 0)});
     EkzLayerElementNormal* lByPoint = static_cast<EkzLayerElementNormal*>(
         Layer0()->CreateLayerElementOfType(EkzLayerElement::eNormal, false));
     lByPoint->SetMappingMode(EkzLayerElement::eByControlPoint);
@@ -128,9 +129,9 @@ TEST_F(EkzDeepGeometryConversionTest, ShortArraysKeepThePolygonRangesTheyCannotH
     TriangleAndQuad();
     MakeLayer();
     // Room for the triangle only: the quad's range passes the end.
-    auto* lUV = PerVertex<EkzVector2, EkzLayerElementUV>(EkzLayerElement::eTextureDiffuse, true,
-                                                         {EkzVector2(0, 0), EkzVector2(1, 0), EkzVector2(2, 0),
-                                                          EkzVector2(3, 0), EkzVector2(4, 0)});
+    auto* lUV = PerVertex<EkzVector2, EkzLayerElementUV>(
+        EkzLayerElement::eTextureDiffuse, true,
+        {EkzVector2(0, 0), EkzVector2(1, 0), EkzVector2(2, 0), EkzVector2(3, 0), EkzVector2(4, 0)});
     auto* lHoles = PerVertex<bool, EkzLayerElementHole>(EkzLayerElement::eHole, false, {true, false},
                                                         EkzLayerElement::eIndex);
     lHoles->GetIndexArray().Add(7);
@@ -156,7 +157,8 @@ TEST_F(EkzDeepGeometryConversionTest, TheDeepSceneConversionPicksEachAttributesO
 {
     EkzScene* lScene = EkzScene::Create(mManager, "scene");
     ASSERT_EQ(lScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::Kinestra);
-    auto lNodeWith = [&](const char* pName, EkzNodeAttribute* pAttribute) {
+    auto lNodeWith = [&](const char* pName, EkzNodeAttribute* pAttribute)
+    {
         EkzNode* lNode = EkzNode::Create(lScene, pName);
         lScene->GetRootNode()->AddChild(lNode);
         lNode->SetNodeAttribute(pAttribute);
@@ -170,7 +172,8 @@ TEST_F(EkzDeepGeometryConversionTest, TheDeepSceneConversionPicksEachAttributesO
         lMesh->AddPolygon(i);
     lMesh->EndPolygon();
     lNodeWith("meshNode", lMesh);
-    EkzNurbsCurve* lFlat = static_cast<EkzNurbsCurve*>(mManager->CreateNewObjectFromClassId(EkzNurbsCurve::ClassId, "flat", lScene));
+    EkzNurbsCurve* lFlat = static_cast<EkzNurbsCurve*>(
+        mManager->CreateNewObjectFromClassId(EkzNurbsCurve::ClassId, "flat", lScene));
     lFlat->SetDimension(EkzNurbsCurve::e2D);
     lFlat->InitControlPoints(1);
     lFlat->SetControlPointAt(EkzVector4(1, 2, 0, 1), 0);

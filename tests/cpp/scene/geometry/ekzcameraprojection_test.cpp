@@ -42,7 +42,7 @@ protected:
 };
 
 // The depth and clipping terms of the default planes 10 and 4000.
-const double kDepth = (4000.0 + 10.0) / (10.0 - 4000.0);    // -1.005012531328321
+const double kDepth = (4000.0 + 10.0) / (10.0 - 4000.0);        // -1.005012531328321
 const double kDepthT = (2.0 * 4000.0) * 10.0 / (10.0 - 4000.0); // -20.050125313283207
 } // namespace
 
@@ -51,12 +51,18 @@ TEST_F(EkzCameraProjectionTest, DefaultCameraAt640By480MatchesTheHandValuesForBo
     ASSERT_DOUBLE_EQ(mCamera->FocalLength.Get(), 34.89327621672628);
     // p = 3.489327621672628 x (640 / 2.07264); a = atan(h or w / 2p); m11 = 1 / tan(a).
     ExpectMatrix(mCamera->ComputeProjectionMatrix(640, 480, true),
-                 {{{0, 0}, 3.3670368435161224}, {{1, 1}, 4.489382458021496}, {{2, 2}, kDepth},
-                  {{2, 3}, -1.0}, {{3, 2}, kDepthT}},
+                 {{{0, 0}, 3.3670368435161224},
+                  {{1, 1}, 4.489382458021496},
+                  {{2, 2}, kDepth},
+                  {{2, 3}, -1.0},
+                  {{3, 2}, kDepthT}},
                  "height flag");
     ExpectMatrix(mCamera->ComputeProjectionMatrix(640, 480, false),
-                 {{{0, 0}, 2.525277632637092}, {{1, 1}, 3.3670368435161224}, {{2, 2}, kDepth},
-                  {{2, 3}, -1.0}, {{3, 2}, kDepthT}},
+                 {{{0, 0}, 2.525277632637092},
+                  {{1, 1}, 3.3670368435161224},
+                  {{2, 2}, kDepth},
+                  {{2, 3}, -1.0},
+                  {{3, 2}, kDepthT}},
                  "width flag");
 }
 
@@ -88,9 +94,10 @@ TEST_F(EkzCameraProjectionTest, OrthogonalCameraWithZoom2At100By50MatchesTheHand
 {
     mCamera->ProjectionType.Set(EkzCamera::eOrthogonal);
     mCamera->OrthoZoom.Set(2.0);
-    ExpectMatrix(mCamera->ComputeProjectionMatrix(100, 50, true),
-                 {{{0, 0}, 0.01}, {{1, 1}, 0.02}, {{2, 2}, -0.0002506265664160401}, {{3, 2}, -0.002506265664160401}},
-                 "orthogonal");
+    ExpectMatrix(
+        mCamera->ComputeProjectionMatrix(100, 50, true),
+        {{{0, 0}, 0.01}, {{1, 1}, 0.02}, {{2, 2}, -0.0002506265664160401}, {{3, 2}, -0.002506265664160401}},
+        "orthogonal");
 }
 
 TEST_F(EkzCameraProjectionTest, DegenerateSettingsGiveTheIdentity)
@@ -123,8 +130,8 @@ TEST_F(EkzCameraProjectionTest, DegenerateSettingsGiveTheIdentity)
 
 TEST_F(EkzCameraProjectionTest, ScreenToWorldOfAnEmptyViewportIsZeroAndOtherwiseAUnitDirection)
 {
-    for (const auto& lSize : {std::make_pair(0.0f, 480.0f), std::make_pair(640.0f, 0.0f),
-                              std::make_pair(-5.0f, 480.0f)})
+    for (const auto& lSize :
+         {std::make_pair(0.0f, 480.0f), std::make_pair(640.0f, 0.0f), std::make_pair(-5.0f, 480.0f)})
     {
         const EkzVector4 lDirection = mCamera->ComputeScreenToWorld(10.0f, 10.0f, lSize.first, lSize.second);
         EXPECT_EQ(lDirection, EkzVector4(0.0, 0.0, 0.0, 0.0));

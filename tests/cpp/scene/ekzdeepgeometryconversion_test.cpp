@@ -4,12 +4,15 @@
 #include "ekzsdk/scene/ekzaxissystem.h"
 #include "ekzsdk/scene/ekzconversionmatrix.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzcamerastereo.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 
@@ -245,4 +248,30 @@ TEST_F(EkzDeepGeometryConversionTest, TheShallowConversionTreatsAStereoRigAsACam
     EXPECT_EQ(XYZ(lTop->LclTranslation.Get()), (std::vector<double>{1, -3, 2}));
     EXPECT_NEAR(lTop->GetPreRotation(EkzNode::eSourcePivot)[0], 90.0, 1e-12);
     EXPECT_EQ(XYZ(lRig->Position.Get()), (std::vector<double>{1, -3, 2}));
+}
+
+TEST_F(EkzDeepGeometryConversionTest, ShapeNormalsFollowTheirBaseMeshsPolygons)
+{
+    TriangleAndQuad();
+    EkzBlendShape* lBlendShape = EkzBlendShape::Create(mManager, "blend");
+    mMesh->AddDeformer(lBlendShape);
+    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mManager, "channel");
+    lBlendShape->AddBlendShapeChannel(lChannel);
+    EkzShape* lShape = EkzShape::Create(mManager, "target");
+    lChannel->AddTargetShape(lShape);
+    ASSERT_EQ(lShape->GetBaseGeometry(), mMesh);
+    lShape->InitNormals();
+    EkzLayerElementNormal* lNormals = lShape->GetElementNormal(0);
+    ASSERT_NE(lNormals, nullptr);
+    lNormals->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+    for (int i = 0; i < 7; ++i)
+        lNormals->GetDirectArray().Add(EkzVector4(i, 0, 0, 0));
+    DeepConvertChangeShapeNormalsWinding(*lShape);
+    std::vector<double> lX;
+    for (const EkzVector4& lNormal : Values(lNormals->GetDirectArray()))
+        lX.push_back(lNormal[0]);
+    EXPECT_EQ(lX, (std::vector<double>{0, 2, 1, 3, 6, 5, 4}));
+    // The shape's own points are not its polygons: only the base mesh's ranges count.
+    EXPECT_EQ(PolygonVertices(*mMesh), (std::vector<int>{0, 1, 2, 0, 2, 3, 4}));
 }

@@ -110,7 +110,13 @@ def test_uv_and_texture_channels(layer, mgr):
     layer.SetUVs(bump, TY.eNormal)
     assert layer.GetUVs() is diffuse and layer.GetLayerElementOfType(TY.eUV) is diffuse
     assert layer.GetUVs(TY.eTextureBump) is bump and layer.GetUVs(TY.eNormal) is None
-    assert layer.GetUVSetCount() == 2 and list(layer.GetUVSetChannels()) == [TY.eTextureDiffuse, TY.eTextureBump]
+    channels = layer.GetUVSetChannels()
+    assert layer.GetUVSetCount() == 2 and list(channels) == [TY.eTextureDiffuse, TY.eTextureBump]
+    assert channels.GetAt(1) == TY.eTextureBump and ekz.EkzLayerElementTypeArray(channels).GetCount() == 2
+    for index in (2, -1):
+        with pytest.raises(IndexError):
+            channels.GetAt(index)
+    assert ekz.EkzLayerElementTypeArray().GetCount() == 0
     copies = layer.GetUVSets()
     assert [c.GetName() for c in copies] == ["d", "b"] and all(type(c) is ekz.EkzLayerElementUV for c in copies)
     copies[0].GetDirectArray().Add(ekz.EkzVector2(1, 1))

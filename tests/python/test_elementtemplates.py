@@ -145,6 +145,9 @@ def test_material_arrays_read_the_materials_of_the_node(mgr):
     assert list(materials.GetDirectArray()) == [red]
     copy = ekz.EkzLayerElementMaterial(materials)
     assert list(copy.GetDirectArray()) == [red]
+    # The view still holds the material once it is gone: it reads as None.
+    red.Destroy()
+    assert list(materials.GetDirectArray()) == [None] and list(copy.GetDirectArray()) == [None]
 
 
 def test_arrays_keep_a_python_made_element_alive():

@@ -2,6 +2,8 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
@@ -200,4 +202,22 @@ TEST_F(EkzCameraProjectionTest, UpDirectionTurnsOverRatherThanFlippingAgainstThe
     lUp = mCamera->EvaluateUpDirection(lPosition, lLookAt);
     EXPECT_NEAR(lUp[1], 1.0, 1e-12);
     EXPECT_NEAR(lUp[0], 0.0, 1e-12);
+}
+
+TEST_F(EkzCameraProjectionTest, ANodeWithAnimatedRotationLooksOneUnitAlongItsViewingAxis)
+{
+    EkzScene* lScene = EkzScene::Create(mManager, "scene");
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(EkzAnimStack::Create(lScene, "take"), "layer");
+    EkzNode* lNode = EkzNode::Create(lScene, "cameraNode");
+    lScene->GetRootNode()->AddChild(lNode);
+    lNode->SetNodeAttribute(mCamera);
+    lNode->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
+    lNode->LclRotation.Set(EkzDouble3(0.0, 0.0, 90.0));
+    mCamera->InterestPosition.Set(EkzDouble3(50.0, 50.0, 50.0));
+    ASSERT_NE(lNode->LclRotation.GetCurveNode(lLayer, true), nullptr);
+    ASSERT_NE(lNode->LclRotation.GetCurveNode(false), nullptr);
+    const EkzVector4 lLookAt = mCamera->EvaluateLookAtPosition();
+    EXPECT_NEAR(lLookAt[0], 1.0, 1e-12);
+    EXPECT_NEAR(lLookAt[1], 3.0, 1e-12);
+    EXPECT_NEAR(lLookAt[2], 3.0, 1e-12);
 }

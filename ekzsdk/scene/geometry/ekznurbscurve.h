@@ -19,7 +19,8 @@ public:
     // Connected to the container as its source; null without a container or its manager.
     static EkzNurbsCurve* Create(EkzObject* pContainer, const char* pName);
 
-    enum EDimension
+    // Whether the curve lies in a plane (its points' z unused) or in space.
+    enum EDimension : int
     {
         e2D = 2,
         e3D = 3

@@ -1,3 +1,4 @@
+#include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -151,6 +152,35 @@ TEST_F(EkzNodeEvaluationTest, TheIntervalIsThatOfTheLayersCurveNodesInTheSubtree
     }
     // A node outside any scene has no stack to look in.
     EXPECT_FALSE(EkzNode::Create(mManager, "loose")->GetAnimationInterval(lSpan));
+
+    // The default attribute's properties count, and the span only widens.
+    EkzNull* lNull = static_cast<EkzNull*>(mManager->CreateNewObjectFromClassId(EkzNull::ClassId, "null", mScene));
+    lChild->SetNodeAttribute(lNull);
+    EkzProperty lCustom = EkzProperty::Create(lNull, EkzDoubleDT, "Custom");
+    lCustom.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+    EkzAnimCurveNode* lSize = lCustom.GetCurveNode(mLayer, true);
+    ASSERT_NE(lSize, nullptr);
+    lSize->ConnectToChannel(Curve({{-2.0, 0.0f}, {0.5, 1.0f}}), 0u);
+    EXPECT_TRUE(mNode->GetAnimationInterval(lSpan, mStack, 0));
+    EXPECT_EQ(lSpan, EkzTimeSpan(Seconds(-2.0), Seconds(0.5)));
+    EkzTimeSpan lWide(Seconds(-5.0), Seconds(9.0));
+    EXPECT_TRUE(mNode->GetAnimationIntervalRecursive(lWide, mLayer));
+    EXPECT_EQ(lWide, EkzTimeSpan(Seconds(-5.0), Seconds(9.0)));
+}
+
+TEST_F(EkzNodeEvaluationTest, AForcedEvaluationSeesWhatTheCacheDoesNot)
+{
+    const EkzTime lTime = Seconds(1.0);
+    mNode->LclTranslation.Set(EkzDouble3(1.0, 0.0, 0.0));
+    EkzAMatrix& lRecord = mNode->EvaluateGlobalTransform(lTime);
+    EXPECT_EQ(lRecord.GetT()[0], 1.0);
+    // A pivot-set change is no property write: the cache keeps its record until the
+    // evaluation is forced.
+    mNode->SetRotationPivot(EkzNode::eSourcePivot, EkzVector4(1, 0, 0));
+    mNode->SetRotationOffset(EkzNode::eSourcePivot, EkzVector4(0, 3, 0));
+    EXPECT_EQ(mNode->EvaluateGlobalTransform(lTime).GetT()[1], 0.0);
+    EXPECT_EQ(&mNode->EvaluateGlobalTransform(lTime, EkzNode::eSourcePivot, false, true), &lRecord);
+    EXPECT_EQ(lRecord.GetT()[1], 3.0);
 }
 
 TEST_F(EkzNodeEvaluationTest, ANodeWithoutMeshesHasNoBox)

@@ -71,6 +71,16 @@ def test_constructed_settings_are_python_owned_and_consult_overrides(mgr):
         Settings(None, "x")
 
 
+def test_constructed_settings_go_with_their_manager():
+    manager = ekz.EkzManager.Create()
+    kept, dropped = Counting(manager, "kept"), Counting(manager, "dropped")
+    del dropped
+    manager.Destroy()
+    assert ekz.isdeleted(kept)
+    with pytest.raises(RuntimeError):
+        kept.Clone()
+
+
 def test_overrides_naming_another_class_are_refused():
     out = run_checked("""
         import sys

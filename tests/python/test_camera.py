@@ -146,7 +146,11 @@ def _view_matrices():
     ((0.5, 0.0, 0.0), False, False),
 ])
 def test_view_tests_of_a_point_and_of_a_box_reduced_to_it(mgr, point, as_point, as_box):
-    camera = Camera.Create(mgr, "camera")
+    scene = ekz.EkzScene.Create(mgr, "scene")
+    camera = Camera.Create(scene, "camera")
+    node = ekz.EkzNode.Create(scene, "node")
+    node.SetNodeAttribute(camera)
+    scene.GetRootNode().AddChild(node)
     camera.SetNearPlane(1.0)
     camera.SetFarPlane(100.0)
     screen, world_to_camera = _view_matrices()

@@ -205,3 +205,28 @@ def test_switcher_index_and_its_member(mgr):
     assert switcher.GetDefaultCameraIndex() == 3
     rig = Stereo.Create(mgr, "rig")
     assert not (rig == switcher) and rig != switcher
+
+
+CAMERA_ENUMS = {
+    "EAntialiasingMethod": "eAAOversampling eAAHardware",
+    "EApertureFormat": ("eCustomAperture e16mmTheatrical eSuper16mm e35mmAcademy e35mmTVProjection e35mmFullAperture "
+                        "e35mm185Projection e35mmAnamorphic e70mmProjection eVistaVision eDynaVision eIMAX"),
+    "EApertureMode": "eHorizAndVert eHorizontal eVertical eFocalLength",
+    "EAspectRatioMode": "eWindowSize eFixedRatio eFixedResolution eFixedWidth eFixedHeight",
+    "EFilmRollOrder": "eRotateFirst eTranslateFirst",
+    "EFocusDistanceSource": "eFocusSrcCameraInterest eFocusSpecificDistance",
+    "EFormat": "eCustomFormat eD1NTSC eNTSC ePAL eD1PAL eHD e640x480 e320x200 e320x240 e128x128 eFullscreen",
+    "EFrontBackPlaneDisplayMode": "ePlanesDisabled ePlanesAlways ePlanesWhenMedia",
+    "EFrontBackPlaneDistanceMode": "eRelativeToInterest eRelativeToCamera",
+    "EGateFit": "eFitNone eFitVertical eFitHorizontal eFitFill eFitOverscan eFitStretch",
+    "EPlateDrawingMode": "ePlateBackground ePlateForeground ePlateBackAndFront",
+    "EProjectionType": "ePerspective eOrthogonal",
+    "ERenderOptionsUsageTime": "eInteractive eOnDemand",
+    "ESafeAreaStyle": "eSafeAreaRound eSafeAreaSquare",
+    "ESamplingType": "eSamplingUniform eSamplingStochastic",
+}
+
+
+@pytest.mark.parametrize("name, members", sorted(CAMERA_ENUMS.items()))
+def test_camera_enumerations_number_their_members_in_order(name, members):
+    assert [(m.name, m.value) for m in getattr(Camera, name)] == [(n, i) for i, n in enumerate(members.split())]

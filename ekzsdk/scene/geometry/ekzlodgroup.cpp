@@ -239,3 +239,9 @@ bool EkzLODGroup::AddDisplayLevel(EDisplayLevel pValue)
 {
     return SetDisplayLevel(GetNumDisplayLevels(), pValue);
 }
+
+void EkzLODGroup::RecountLevels() const
+{
+    mThresholdCount = 0;
+    mDisplayLevelCount = 0;
+}

@@ -50,6 +50,9 @@ public:
     bool GetDisplayLevel(int pLevel, EDisplayLevel& pValue) const;
     bool SetDisplayLevel(int pLevel, EDisplayLevel pValue);
     bool AddDisplayLevel(EDisplayLevel pValue);
+    // The level counts are taken again on the next request: for levels that were added as
+    // children of "Thresholds" or "DisplayLevels" by name after the counts were taken.
+    void RecountLevels() const;
 
     EkzPropertyT<bool> ThresholdsUsedAsPercentage;
     EkzPropertyT<bool> MinMaxDistance;

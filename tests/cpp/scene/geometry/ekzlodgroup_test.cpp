@@ -1,5 +1,6 @@
 #include "ekzsdk/scene/geometry/ekzlodgroup.h"
 
+#include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 
@@ -103,4 +104,26 @@ TEST_F(EkzLODGroupTest, ACopyKeepsLevelsOfItsOwn)
     mGroup->Destroy();
     EXPECT_EQ(lCopy->GetNumThresholds(), 3);
     EXPECT_TRUE(lCopy->GetThreshold(2, lDistance));
+}
+
+TEST_F(EkzLODGroupTest, RecountedLevelsIncludeThoseAddedByName)
+{
+    EXPECT_TRUE(mGroup->AddThreshold(EkzDistance(10.0f, EkzSystemUnit::cm)));
+    EXPECT_TRUE(mGroup->AddDisplayLevel(EkzLODGroup::eShow));
+    EkzProperty lThresholds = mGroup->RootProperty.Find("Thresholds");
+    EkzProperty lDisplayLevels = mGroup->RootProperty.Find("DisplayLevels");
+    const EkzDistance lAdded(20.0f, EkzSystemUnit::cm);
+    EkzProperty::Create(lThresholds, EkzDistanceDT, "Level1", "", true).Set(&lAdded, eEkzDistance, true);
+    EkzProperty::Create(lDisplayLevels, EkzEnumDT, "Level1", "", true);
+    EXPECT_EQ(mGroup->GetNumThresholds(), 1);
+
+    mGroup->RecountLevels();
+    EXPECT_EQ(mGroup->GetNumThresholds(), 2);
+    EXPECT_EQ(mGroup->GetNumDisplayLevels(), 2);
+    EXPECT_TRUE(mGroup->AddThreshold(EkzDistance(30.0f, EkzSystemUnit::cm)));
+    EkzDistance lDistance;
+    EXPECT_TRUE(mGroup->GetThreshold(1, lDistance));
+    EXPECT_EQ(lDistance, lAdded);
+    EXPECT_TRUE(mGroup->GetThreshold(2, lDistance));
+    EXPECT_EQ(lDistance, EkzDistance(30.0f, EkzSystemUnit::cm));
 }

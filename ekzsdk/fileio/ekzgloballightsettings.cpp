@@ -3,6 +3,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
 
+#include <new>
 #include <type_traits>
 
 // The plane list moves its items as raw bytes.
@@ -23,13 +24,13 @@ struct EkzGlobalLightSettings::PrivateHolder
     EkzArray<ShadowPlane> mShadowPlanes;
 };
 
-EkzGlobalLightSettings::EkzGlobalLightSettings() : mPH(EkzNew<PrivateHolder>())
+EkzGlobalLightSettings::EkzGlobalLightSettings() : mPH(EkzNew<PrivateHolder>()), mOwnsStorage(true)
 {
     RestoreDefaultSettings();
 }
 
 EkzGlobalLightSettings::EkzGlobalLightSettings(const EkzGlobalLightSettings& pOther)
-    : mPH(EkzNew<PrivateHolder>())
+    : mPH(EkzNew<PrivateHolder>()), mOwnsStorage(true)
 {
     try
     {
@@ -42,9 +43,23 @@ EkzGlobalLightSettings::EkzGlobalLightSettings(const EkzGlobalLightSettings& pOt
     }
 }
 
+EkzGlobalLightSettings::EkzGlobalLightSettings(const EkzGlobalLightSettings& pOther, ShareTag)
+    : mPH(pOther.mPH), mOwnsStorage(false)
+{
+}
+
+EkzGlobalLightSettings* EkzGlobalLightSettings::CreateSharedHandle(const EkzGlobalLightSettings& pOther)
+{
+    // The handle's constructor is private: placed here rather than through EkzNew. The
+    // constructor cannot throw; EkzDelete gives the block back.
+    void* lBlock = EkzMalloc(sizeof(EkzGlobalLightSettings));
+    return new (lBlock) EkzGlobalLightSettings(pOther, ShareTag());
+}
+
 EkzGlobalLightSettings::~EkzGlobalLightSettings()
 {
-    EkzDelete(mPH);
+    if (mOwnsStorage)
+        EkzDelete(mPH);
 }
 
 EkzGlobalLightSettings& EkzGlobalLightSettings::operator=(const EkzGlobalLightSettings& pOther)

@@ -30,6 +30,11 @@ public:
     EkzGlobalLightSettings();
     EkzGlobalLightSettings(const EkzGlobalLightSettings& pOther);
     ~EkzGlobalLightSettings();
+
+    // A second handle of pOther's settings rather than a copy: changes through either are seen
+    // through both. Deleting the handle leaves the settings alone; it must not be used once
+    // the settings it shares are gone.
+    static EkzGlobalLightSettings* CreateSharedHandle(const EkzGlobalLightSettings& pOther);
     // Every value as it is stored, the planes included.
     EkzGlobalLightSettings& operator=(const EkzGlobalLightSettings& pOther);
 
@@ -69,7 +74,13 @@ public:
 
 private:
     struct PrivateHolder;
+    struct ShareTag
+    {
+    };
+    EkzGlobalLightSettings(const EkzGlobalLightSettings& pOther, ShareTag);
     PrivateHolder* mPH;
+    // False for a shared handle.
+    bool mOwnsStorage;
 };
 
 #endif

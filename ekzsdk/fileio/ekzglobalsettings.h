@@ -119,9 +119,12 @@ public:
     EkzProperty TimeSpanStop;
     EkzPropertyT<double> CustomFrameRate;
 
+    // Public for hosts that construct settings without the manager and delete them themselves;
+    // objects the manager made go through Destroy.
+    ~EkzGlobalSettings() override;
+
 protected:
     EkzGlobalSettings(EkzManager& pManager, const char* pName);
-    ~EkzGlobalSettings() override;
     void Construct(const EkzObject* pFrom) override;
     void ConstructProperties(bool pForceSet) override;
 

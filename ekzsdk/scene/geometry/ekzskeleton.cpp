@@ -14,8 +14,8 @@ bool IsLimbType(EkzSkeleton::EType pType)
 
 EkzClassId EkzSkeleton::ClassId;
 
-const char* const EkzSkeleton::sSize = "Size";
-const char* const EkzSkeleton::sLimbLength = "LimbLength";
+const char* EkzSkeleton::sSize = "Size";
+const char* EkzSkeleton::sLimbLength = "LimbLength";
 const double EkzSkeleton::sDefaultSize = 100.0;
 const double EkzSkeleton::sDefaultLimbLength = 1.0;
 

@@ -58,8 +58,9 @@ public:
     EkzPropertyT<double> Size;
     EkzPropertyT<double> LimbLength;
 
-    static const char* const sSize;
-    static const char* const sLimbLength;
+    // The names later skeletons give their size and limb-length properties; a host may rename them.
+    static const char* sSize;
+    static const char* sLimbLength;
     static const double sDefaultSize;
     static const double sDefaultLimbLength;
 

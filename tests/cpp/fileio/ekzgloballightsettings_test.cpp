@@ -1,5 +1,7 @@
 #include "ekzsdk/fileio/ekzgloballightsettings.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
+
 #include "core/liveblocks.h"
 
 #include <gtest/gtest.h>
@@ -228,9 +230,37 @@ TEST(EkzGlobalLightSettingsTest, AssignmentCopiesEveryValueAndThePlanes)
     EXPECT_EQ(lSource.GetFogEnd(), 80.0);
 }
 
+TEST(EkzGlobalLightSettingsTest, ASharedHandleActsOnTheSameSettings)
+{
+    EkzGlobalLightSettings lSettings;
+    EkzGlobalLightSettings* lHandle = EkzGlobalLightSettings::CreateSharedHandle(lSettings);
+    lHandle->SetFogDensity(0.5);
+    lHandle->AddShadowPlane(MakePlane(false, 2.0));
+    EXPECT_EQ(lSettings.GetFogDensity(), 0.5);
+    ASSERT_EQ(lSettings.GetShadowPlaneCount(), 1);
+    EXPECT_EQ(lHandle->GetShadowPlane(0), lSettings.GetShadowPlane(0));
+    lSettings.SetShadowIntensity(7.0);
+    EXPECT_EQ(lHandle->GetShadowIntensity(), 7.0);
+    EkzDelete(lHandle);
+    EXPECT_EQ(lSettings.GetFogDensity(), 0.5);
+    ExpectSamePlane(lSettings.GetShadowPlane(0), MakePlane(false, 2.0));
+}
+
 class EkzGlobalLightSettingsMemoryTest : public AllLiveBlocks
 {
 };
+
+TEST_F(EkzGlobalLightSettingsMemoryTest, ASharedHandleIsOneBlockAndFreesNoStorage)
+{
+    {
+        EkzGlobalLightSettings lSettings;
+        EkzGlobalLightSettings* lHandle = EkzGlobalLightSettings::CreateSharedHandle(lSettings);
+        EXPECT_EQ(Live(), 2);
+        EkzDelete(lHandle);
+        EXPECT_EQ(Live(), 1);
+    }
+    EXPECT_EQ(Live(), 0);
+}
 
 TEST_F(EkzGlobalLightSettingsMemoryTest, RecordAndPlanesComeFromTheHooksAndGoBack)
 {

@@ -88,7 +88,7 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mControllerTraits("library_controllers", "controller"), mLightTraits("library_lights", "light"),
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
       mAnimationTraits("library_animations", "animation"), mInstanceDepth(0), mNodeDepth(0), mInstancedNodes(0),
-      mInstancedNodeLimit(0)
+      mInstancedNodeLimit(0), mDisplayLayersKnown(false)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -257,6 +257,7 @@ bool EkzReaderCollada::ReadCollada(EkzScene* pScene, xmlNode* pColladaElement)
     if (!mXmlDocument || !pColladaElement)
         return false;
     mScene = pScene;
+    mDisplayLayersKnown = false;
     if (!mDefaultAnimLayer)
     {
         EkzAnimStack* lStack = EkzAnimStack::Create(pScene, "Take 001");
@@ -548,14 +549,22 @@ bool EkzReaderCollada::ImportVisualSceneFCOLLADAExtension(xmlNode* pTechnique)
 
 EkzObject* EkzReaderCollada::GetDisplayLayer(const EkzString& pName)
 {
-    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzDisplayLayer::ClassId);
-    for (int i = 0; i < mScene->RootProperty.GetSrcObjectCount(lLayers); ++i)
+    // Looked up by name in a map: a document may name a layer for every node.
+    if (!mDisplayLayersKnown)
     {
-        EkzObject* lLayer = mScene->RootProperty.GetSrcObject(lLayers, i);
-        if (lLayer && pName == lLayer->GetName())
-            return lLayer;
+        mDisplayLayers.Clear();
+        const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzDisplayLayer::ClassId);
+        for (int i = mScene->RootProperty.GetSrcObjectCount(lLayers) - 1; i >= 0; --i)
+            if (EkzObject* lLayer = mScene->RootProperty.GetSrcObject(lLayers, i))
+                mDisplayLayers[EkzString(lLayer->GetName())] = lLayer;
+        mDisplayLayersKnown = true;
     }
-    return mManager.CreateNewObjectFromClassId(EkzDisplayLayer::ClassId, pName, mScene);
+    if (auto* lKnown = mDisplayLayers.Find(pName))
+        return lKnown->GetValue();
+    EkzObject* lLayer = mManager.CreateNewObjectFromClassId(EkzDisplayLayer::ClassId, pName, mScene);
+    if (lLayer)
+        mDisplayLayers.Insert(pName, lLayer);
+    return lLayer;
 }
 
 bool EkzReaderCollada::ImportVisualSceneTuvoExtension(xmlNode* pTechnique)

@@ -142,6 +142,9 @@ private:
     EkzMap<EkzString, EkzNode*> mIDToNodeMap;
     EkzMap<EkzString, EkzNode*> mSIDToNodeMap;
     EkzMap<EkzNode*, EkzString> mTargetIDs;
+    // The scene's display layers by name, taken from the scene on first use in a read.
+    EkzMap<EkzString, EkzObject*> mDisplayLayers;
+    bool mDisplayLayersKnown;
 
     // Library items whose import is under way: an item met again inside its own import is a cycle.
     EkzSet<EkzString> mImportsUnderWay;

@@ -391,21 +391,16 @@ void EkzReaderCollada::BuildUpLibraryMap(xmlNode* pElement, const EkzString& pEl
     // Nested items of the same tag are entered too; walked without recursion, in document order.
     EkzArray<xmlNode*> lItems;
     RecursiveSearchElement(pElement, pElementTag, lItems);
+    EkzSet<xmlNode*> lReachable;
     for (int i = 0; i < lItems.GetCount(); ++i)
     {
         xmlNode* lItem = lItems[i];
         if (lItem->type != XML_ELEMENT_NODE)
             continue;
-        // Only items reached through items of the same tag count.
-        bool lReachable = true;
-        for (xmlNode* lUp = lItem->parent; lUp && lUp != pElement; lUp = lUp->parent)
-            if (!TagIs(lUp, pElementTag))
-            {
-                lReachable = false;
-                break;
-            }
-        if (!lReachable)
+        // Only items reached through items of the same tag count; parents come first in the walk.
+        if (lItem->parent != pElement && !lReachable.Find(lItem->parent))
             continue;
+        lReachable.Insert(lItem);
         const EkzString lID = DAE_GetElementAttributeValue(lItem, "id");
         ColladaElementData* lData = &mLibraryMap[lID];
         *lData = ColladaElementData(lItem);

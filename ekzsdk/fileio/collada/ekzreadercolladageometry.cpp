@@ -436,6 +436,8 @@ bool EkzReaderCollada::ImportVertices(xmlNode* pVerticesElement, EkzGeometryBase
     const EkzString lID = DAE_GetElementAttributeValue(pVerticesElement->parent ? pVerticesElement->parent->parent
                                                                                 : nullptr,
                                                        "id");
+    // An input repeating a semantic reads the first input's source again: once is enough.
+    EkzSet<EkzString> lDone;
     for (xmlNode* lInput = DAE_FindChildElementByTag(pVerticesElement, "input"); lInput;
          lInput = DAE_FindChildElementByTag(pVerticesElement, "input", lInput))
     {
@@ -449,6 +451,9 @@ bool EkzReaderCollada::ImportVertices(xmlNode* pVerticesElement, EkzGeometryBase
             AddNotificationError(lSemantic + " not supported in vertices element");
             continue;
         }
+        if (lDone.Find(lSemantic))
+            continue;
+        lDone.Insert(lSemantic);
         xmlNode* lSource = DAE_GetSourceWithSemantic(pVerticesElement, lSemantic, mSourceElements);
         if (!lSource)
         {
@@ -655,6 +660,16 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
         }
     }
 
+    // The mesh's children by id, the first of each id; a child without one has the empty id.
+    EkzMap<EkzString, xmlNode*> lChildren;
+    for (xmlNode* lChild = pMeshElement->children; lChild; lChild = lChild->next)
+        if (lChild->type == XML_ELEMENT_NODE)
+        {
+            const EkzString lChildID = DAE_GetElementAttributeValue(lChild, "id");
+            if (!lChildren.Find(lChildID))
+                lChildren.Insert(lChildID, lChild);
+        }
+
     // Where each (element, source) pair's values start in the element's direct array, and how many
     // there are: a source that feeds an element again is not read again.
     EkzMap<EkzString, EkzPair<int, int>> lBases;
@@ -691,7 +706,8 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
                 continue;
             while (pMesh.GetLayerCount() <= lInput.mSet)
                 pMesh.CreateLayer();
-            xmlNode* lSource = DAE_FindChildElementByAttribute(pMeshElement, "id", lInput.mSource, "");
+            const auto* lFound = lChildren.Find(lInput.mSource);
+            xmlNode* lSource = lFound ? lFound->GetValue() : nullptr;
             if (!lSource || !TagIs(lSource, "source"))
             {
                 AddNotificationError(EkzString("source \"") + lInput.mSource + "\" not found as <source> for <input>");

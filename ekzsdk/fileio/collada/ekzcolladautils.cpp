@@ -892,7 +892,7 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
 
 // The common form of a number, a sign, at most 15 digits and a fraction, read with the same
 // arithmetic as the full syntax (every step below 2^53 is exact); any other form by the full one.
-bool ReadOneDouble(const char*& pAt, const char*, double& pValue)
+inline bool ReadOneDouble(const char*& pAt, const char*, double& pValue)
 {
     const char* lAt = pAt;
     bool lNegative = false;
@@ -944,7 +944,7 @@ inline EkzUInt64 DigitsValue(EkzUInt64 pDigits, int pCount)
     return ((lValue & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
 }
 
-bool ReadOneInt(const char*& pAt, const char* pEnd, int& pValue)
+inline bool ReadOneInt(const char*& pAt, const char* pEnd, int& pValue)
 {
     const char* lAt = pAt;
     bool lNegative = false;
@@ -991,10 +991,12 @@ bool ReadOneInt(const char*& pAt, const char* pEnd, int& pValue)
 
 bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pLimit)
 {
-    return ReadList(pText, pValues, pLimit, ReadOneDouble);
+    return ReadList(pText, pValues, pLimit,
+                    [](const char*& pAt, const char* pEnd, double& pValue) { return ReadOneDouble(pAt, pEnd, pValue); });
 }
 
 bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit)
 {
-    return ReadList(pText, pValues, pLimit, ReadOneInt);
+    return ReadList(pText, pValues, pLimit,
+                    [](const char*& pAt, const char* pEnd, int& pValue) { return ReadOneInt(pAt, pEnd, pValue); });
 }

@@ -101,6 +101,39 @@ void BM_SceneFindMissing(benchmark::State& pState)
     lManager->Destroy();
 }
 
+// A single chain: every node is the only child of the one made before it, so that each AddChild
+// goes below the deepest node and the teardown takes the chain apart from the top.
+void BM_SceneDeepChain(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::vector<std::string> lNames = MakeNames(lCount);
+    double lBuild = 0.0;
+    double lTeardown = 0.0;
+    for (auto _ : pState)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "Scene");
+        auto lStart = std::chrono::steady_clock::now();
+        EkzNode* lParent = lScene->GetRootNode();
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzNode* lNode = EkzNode::Create(lScene, lNames[i].c_str());
+            lParent->AddChild(lNode);
+            lParent = lNode;
+        }
+        lBuild += Seconds(lStart);
+        if (lScene->GetRootNode()->GetChildCount(true) != lCount)
+            pState.SkipWithError("the chain is incomplete");
+        lStart = std::chrono::steady_clock::now();
+        lManager->Destroy();
+        lTeardown += Seconds(lStart);
+        pState.SetIterationTime(lBuild + lTeardown);
+    }
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["build_us_per_node"] = lBuild * 1e6 / lNodes;
+    pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The baseline.
 
@@ -182,6 +215,40 @@ void BM_BaselineBuild(benchmark::State& pState)
     pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
 }
 
+void BM_BaselineDeepChain(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::vector<std::string> lNames = MakeNames(lCount);
+    double lBuild = 0.0;
+    double lTeardown = 0.0;
+    for (auto _ : pState)
+    {
+        auto lStart = std::chrono::steady_clock::now();
+        PlainScene* lScene = new PlainScene;
+        lScene->mNodes.emplace_back(new PlainNode);
+        PlainNode* lParent = lScene->mRoot = lScene->mNodes.back().get();
+        for (int i = 0; i < lCount; ++i)
+        {
+            lScene->mNodes.emplace_back(new PlainNode);
+            PlainNode* lNode = lScene->mNodes.back().get();
+            lNode->mName = lNames[i];
+            lNode->mParent = lParent;
+            lParent->mChildren.push_back(lNode);
+            lScene->mIndex.emplace(lNames[i], lNode);
+            lParent = lNode;
+        }
+        lBuild += Seconds(lStart);
+        benchmark::DoNotOptimize(lScene->mRoot);
+        lStart = std::chrono::steady_clock::now();
+        delete lScene;
+        lTeardown += Seconds(lStart);
+        pState.SetIterationTime(lBuild + lTeardown);
+    }
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["build_us_per_node"] = lBuild * 1e6 / lNodes;
+    pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
+}
+
 void BM_BaselineFindMissing(benchmark::State& pState)
 {
     const int lCount = static_cast<int>(pState.range(0));
@@ -202,4 +269,6 @@ void BM_BaselineFindMissing(benchmark::State& pState)
 BENCHMARK(BM_BaselineBuild)->Arg(25000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild)->Arg(25000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFindMissing)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneFindMissing)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFindMissing)->Arg(1000)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineDeepChain)->Arg(4000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneDeepChain)->Arg(4000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -505,6 +505,17 @@ int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pE
     return lBest;
 }
 
+int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
+{
+    for (const EntryMap::RecordType* lRecord = mEntryMap.UpperBound(pId); lRecord; lRecord = lRecord->Successor())
+    {
+        const EkzPropertyConnect* lConnect = lRecord->GetValue()->mConnect;
+        if (lConnect && lConnect->mConnectionPoint.GetSrcCount() > 0)
+            return lRecord->GetKey();
+    }
+    return -1;
+}
+
 int EkzPropertyPage::GetPropertyEntryCount() const
 {
     int lCount = 0;

@@ -193,6 +193,10 @@ public:
     // by several pages the entry is the one farthest up the chain.
     int GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pEntry = nullptr) const;
 
+    // The smallest id above pId whose entry in this page has a link record listing at least one
+    // source, -1 when none. Link records are never inherited, so only this page's entries count.
+    int GetNextLocalIdWithSrc(int pId) const;
+
     // One more than the greatest id of the chain; 0 when the chain holds no entry.
     int GetPropertyEntryCount() const;
 

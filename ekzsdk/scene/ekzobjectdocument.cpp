@@ -10,19 +10,17 @@
 
 EkzDocument* EkzObject::GetDocument() const
 {
-    return static_cast<EkzDocument*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzDocument::ClassId), 0));
+    return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
 }
 
 EkzScene* EkzObject::GetScene() const
 {
-    return static_cast<EkzScene*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzScene::ClassId), 0));
+    return static_cast<EkzScene*>(RootProperty.GetDstObjectOfClass(EkzScene::ClassId, 0));
 }
 
 EkzLibrary* EkzObject::GetParentLibrary() const
 {
-    return static_cast<EkzLibrary*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzLibrary::ClassId), 0));
+    return static_cast<EkzLibrary*>(RootProperty.GetDstObjectOfClass(EkzLibrary::ClassId, 0));
 }
 
 EkzDocument* EkzObject::GetRootDocument() const
@@ -67,7 +65,8 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
         return;
 
-    const int lCount = RootProperty.GetSrcObjectCount();
+    // A new object has no sources yet: its first document costs no filtered view.
+    const int lCount = RootProperty.GetSrcCountDirect() > 0 ? RootProperty.GetSrcObjectCount() : 0;
     for (int i = 0; i < lCount; ++i)
     {
         EkzObject* lSource = RootProperty.GetSrcObject(i);
@@ -75,9 +74,10 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
             lSource->SetDocument(pDocument);
     }
 
+    // Only the properties that list sources of their own can pass the document on.
     const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
-    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
-         lHandle = lRoot.GetNextDescendent(lHandle))
+    for (EkzPropertyHandle lHandle = lRoot.GetNextDescendentWithSrc(lRoot); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendentWithSrc(lHandle))
     {
         const EkzProperty lProperty(lHandle);
         const int lSourceCount = lProperty.GetSrcObjectCount();

@@ -225,24 +225,37 @@ void EkzPropertyConnect::DecRef()
 // ---------------------------------------------------------------------------
 // EkzPropertyEntry
 
+namespace
+{
+// Counts the infos given to entries after their creation: a name index kept across calls is
+// stale once it moves, whichever page the entry belongs to.
+EkzUInt64 gsInfoGeneration = 0;
+} // namespace
+
 EkzPropertyEntry::EkzPropertyEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                                    EkzPropertyConnect* pConnect)
-    : mInfo(nullptr), mValue(nullptr), mConnect(nullptr), mParentId(pParentId)
+    : mInfo(pInfo), mValue(nullptr), mConnect(nullptr), mParentId(pParentId)
 {
-    SetInfo(pInfo);
+    // A new entry is in no index yet: its info is no rename.
+    if (mInfo)
+        mInfo->IncRef();
     SetValue(pValue);
     SetConnect(pConnect);
 }
 
 EkzPropertyEntry::~EkzPropertyEntry()
 {
-    SetInfo(nullptr);
+    EkzPropertyInfo* lInfo = mInfo;
+    mInfo = nullptr;
+    if (lInfo)
+        lInfo->DecRef();
     SetValue(nullptr);
     SetConnect(nullptr);
 }
 
 void EkzPropertyEntry::SetInfo(EkzPropertyInfo* pInfo)
 {
+    ++gsInfoGeneration;
     if (pInfo)
         pInfo->IncRef();
     EkzPropertyInfo* lOld = mInfo;
@@ -280,7 +293,8 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+      mKeptNamesGeneration(0)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -288,14 +302,16 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+      mKeptNamesGeneration(0)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+      mKeptNamesGeneration(0)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -380,6 +396,14 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
         lLocal->mFlags.SetMask(EkzPropertyFlags::eAllFlags);
     }
     pInstance->mInstanceOf = nullptr;
+    // The instance names everything itself now: an index it borrowed from here becomes its own.
+    if (pInstance->mNamesFrom == this)
+    {
+        pInstance->mNamesFrom = nullptr;
+        pInstance->mNameMap.mSecond.Clear();
+        pInstance->FillNameMap(pInstance->mNameMap.mSecond);
+    }
+    pInstance->DropKeptNames();
 }
 
 void EkzPropertyPage::ReleaseAll()
@@ -405,6 +429,8 @@ void EkzPropertyPage::ReleaseAll()
     mInstances.Clear();
     mNameMap.mSecond.Clear();
     mNameMap.mFirst = 0;
+    mNamesFrom = nullptr;
+    DropKeptNames();
 }
 
 // ---------------------------------------------------------------------------
@@ -554,12 +580,19 @@ int EkzPropertyPage::FastFind(int pParentId, const char* pName, EkzPropertyPage*
 
     if (IsNameIndexActive())
     {
-        // The index is trusted, and exact.
+        // The index is trusted, and exact. Inherited names come first, as they would in an
+        // index of this page's own.
         const EkzPropertyNameKey lKey = {pParentId, pName};
-        const NameMap::RecordType* lRecord = mNameMap.mSecond.Find(lKey);
-        if (!lRecord)
-            return -1;
-        const int lId = lRecord->GetValue();
+        int lId = mNamesFrom ? mNamesFrom->FindKeptName(lKey, mNamesHint) : -1;
+        if (lId >= mNamesUpTo)
+            lId = -1;
+        if (lId == -1)
+        {
+            const NameMap::RecordType* lRecord = mNameMap.mSecond.Find(lKey);
+            if (!lRecord)
+                return -1;
+            lId = lRecord->GetValue();
+        }
         if (lId == -1 || !pTypeInfo)
             return lId;
         const EkzPropertyInfo* lInfo = GetPropertyItem<EkzPropertyInfo>(lId);
@@ -648,6 +681,23 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
         mNameMap.mSecond.Insert(lKey, lId);
     }
+    if (mKeptNamesValid && pInfo)
+    {
+        const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
+        // Only a cache: out of memory it goes, and is built again when next needed.
+        try
+        {
+            if (mKeptNames.Insert(lKey, mKeptOrder.GetCount()).mSecond)
+            {
+                const KeptName lKept = {lKey, lId};
+                mKeptOrder.Add(lKept);
+            }
+        }
+        catch (...)
+        {
+            DropKeptNames();
+        }
+    }
 
     if (pRecursive && pInfo && pInfo->mTypeInfo)
     {
@@ -699,6 +749,8 @@ void EkzPropertyPage::RemoveEntry(int pId)
     if (!lEntry)
         return;
     mEntryMap.Remove(pId);
+    if (lEntry->mInfo)
+        DropKeptNames();
     EkzDelete(lEntry);
 }
 
@@ -865,6 +917,8 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
     EkzPropertyPage* lParent = mInstanceOf;
     if (!lParent)
         return;
+    lParent->DropKeptNames();
+    DropKeptNames();
     const int lCount = GetPropertyEntryCount();
     for (int i = 0; i < lCount; ++i)
     {
@@ -905,28 +959,127 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
     }
 }
 
+void EkzPropertyPage::FillNameMap(NameMap& pMap, EkzArray<KeptName>* pOrder) const
+{
+    const auto lInsert = [&pMap, pOrder](const EkzPropertyNameKey& pKey, int pId) {
+        if (!pOrder)
+        {
+            pMap.Insert(pKey, pId);
+            return;
+        }
+        // A repeated key keeps its first id: only keys the index takes are listed.
+        if (pMap.Insert(pKey, pOrder->GetCount()).mSecond)
+        {
+            const KeptName lKept = {pKey, pId};
+            pOrder->Add(lKept);
+        }
+    };
+    const EkzPropertyEntry* lRoot = GetPropertyEntry(0);
+    const EkzPropertyInfo* lRootInfo = lRoot ? GetPropertyItem<EkzPropertyInfo>(0) : nullptr;
+    if (lRootInfo)
+    {
+        const EkzPropertyNameKey lKey = {lRoot->mParentId, lRootInfo->GetName()};
+        lInsert(lKey, 0);
+    }
+    EkzPropertyEntry* lEntry = nullptr;
+    for (int lId = GetMinimumPropertyIdAndEntry(0, &lEntry); lId != -1;
+         lId = GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    {
+        if (!lEntry->mInfo)
+            continue;
+        const EkzPropertyNameKey lKey = {lEntry->mParentId, lEntry->mInfo->GetName()};
+        lInsert(lKey, lId);
+    }
+}
+
+int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHint) const
+{
+    GetKeptNames();
+    // Classes look their properties up in the order they made them: try the next one first.
+    const int lNext = pHint + 1;
+    if (lNext >= 0 && lNext < mKeptOrder.GetCount())
+    {
+        const KeptName& lKept = mKeptOrder[lNext];
+        if (lKept.mKey.mParentId == pKey.mParentId && std::strcmp(lKept.mKey.mName, pKey.mName) == 0)
+        {
+            pHint = lNext;
+            return lKept.mId;
+        }
+    }
+    const NameMap::RecordType* lRecord = mKeptNames.Find(pKey);
+    if (!lRecord)
+        return -1;
+    pHint = lRecord->GetValue();
+    return mKeptOrder[pHint].mId;
+}
+
+const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
+{
+    if (!mKeptNamesValid || mKeptNamesGeneration != gsInfoGeneration)
+    {
+        mKeptNamesValid = false;
+        try
+        {
+            mKeptNames.Clear();
+            mKeptOrder.Clear();
+            FillNameMap(mKeptNames, &mKeptOrder);
+        }
+        catch (...)
+        {
+            // A partial index would be trusted: leave none.
+            mKeptNames.Clear();
+            mKeptOrder.Clear();
+            throw;
+        }
+        mKeptNamesValid = true;
+        mKeptNamesGeneration = gsInfoGeneration;
+    }
+    return mKeptNames;
+}
+
+bool EkzPropertyPage::IsNameIndexActive() const
+{
+    if (!mNameMap.mSecond.Empty())
+        return true;
+    // A borrowed index of a page that names nothing has nothing to trust either.
+    return mNamesFrom && !mNamesFrom->GetKeptNames().Empty();
+}
+
+void EkzPropertyPage::DropKeptNames()
+{
+    mKeptNamesValid = false;
+    mKeptNames.Clear();
+    mKeptOrder.Clear();
+}
+
+bool EkzPropertyPage::HasLocalNames() const
+{
+    for (const EntryMap::RecordType* lRecord = mEntryMap.Minimum(); lRecord; lRecord = lRecord->Successor())
+    {
+        if (lRecord->GetValue()->mInfo)
+            return true;
+    }
+    return false;
+}
+
 void EkzPropertyPage::BeginCreateOrFindProperty()
 {
     if (mNameMap.mFirst != 0)
         return;
+    // A fresh instance of a stand-alone page names nothing itself: the page's kept index
+    // serves it, and only what it adds goes into an index of its own.
+    if (mInstanceOf && !mInstanceOf->mInstanceOf && !HasLocalNames())
+    {
+        mInstanceOf->GetKeptNames();
+        mNamesFrom = mInstanceOf;
+        mNamesUpTo = mPropNextId ? mPropNextId->mNextId : 0;
+        mNamesHint = -1;
+        mNameMap.mFirst = 1;
+        return;
+    }
     try
     {
-        const EkzPropertyEntry* lRoot = GetPropertyEntry(0);
-        const EkzPropertyInfo* lRootInfo = lRoot ? GetPropertyItem<EkzPropertyInfo>(0) : nullptr;
-        if (lRootInfo)
-        {
-            const EkzPropertyNameKey lKey = {lRoot->mParentId, lRootInfo->GetName()};
-            mNameMap.mSecond.Insert(lKey, 0);
-        }
-        EkzPropertyEntry* lEntry = nullptr;
-        for (int lId = GetMinimumPropertyIdAndEntry(0, &lEntry); lId != -1;
-             lId = GetMinimumPropertyIdAndEntry(lId, &lEntry))
-        {
-            if (!lEntry->mInfo)
-                continue;
-            const EkzPropertyNameKey lKey = {lEntry->mParentId, lEntry->mInfo->GetName()};
-            mNameMap.mSecond.Insert(lKey, lId);
-        }
+        FillNameMap(mNameMap.mSecond);
     }
     catch (...)
     {
@@ -942,5 +1095,8 @@ void EkzPropertyPage::EndCreateOrFindProperty()
     if (mNameMap.mFirst == 0)
         return;
     if (--mNameMap.mFirst == 0)
+    {
         mNameMap.mSecond.Clear();
+        mNamesFrom = nullptr;
+    }
 }

@@ -252,7 +252,7 @@ public:
     // the first End closes it.
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
-    bool IsNameIndexActive() const { return !mNameMap.mSecond.Empty(); }
+    bool IsNameIndexActive() const;
 
 private:
     struct AddFrame;
@@ -263,6 +263,22 @@ private:
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
+    // What a name index of this page holds: the root's name, then every named entry of the
+    // chain by id, the entry farthest up the chain naming each id.
+    // With pOrder, the keys are listed there in id order and the index maps to their positions.
+    struct KeptName
+    {
+        EkzPropertyNameKey mKey;
+        EkzInt32 mId;
+    };
+    void FillNameMap(NameMap& pMap, EkzArray<KeptName>* pOrder = nullptr) const;
+    // The id of the kept name pKey, -1 when none; pHint is the position of the last one found.
+    int FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHint) const;
+    // The kept index of a stand-alone page, built on first use; instances that name nothing of
+    // their own search it instead of building an index each.
+    const NameMap& GetKeptNames() const;
+    void DropKeptNames();
+    bool HasLocalNames() const;
     void RemoveEntry(int pId);
     void DetachInstance(EkzPropertyPage* pInstance);
     void ReleaseAll();
@@ -273,6 +289,16 @@ private:
     void* mDataPtr;
     EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId;
+    // While the index is active: the page whose kept index stands for every inherited name,
+    // and the first id given out after Begin (the index shows what existed then).
+    const EkzPropertyPage* mNamesFrom;
+    EkzInt32 mNamesUpTo;
+    mutable NameMap mKeptNames;
+    mutable EkzArray<KeptName> mKeptOrder;
+    mutable EkzInt32 mNamesHint;
+    mutable bool mKeptNamesValid;
+    // The count of info replacements when the kept index was built: any later one may rename.
+    mutable EkzUInt64 mKeptNamesGeneration;
 };
 
 template <>

@@ -1027,6 +1027,18 @@ void EkzProperty::AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<E
     }
 }
 
+bool EkzProperty::HasSrcObjectOfClass(const EkzClassId& pClassId) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (ObjectOfClass(lPoint->GetSrc(i), pClassId))
+            return true;
+    }
+    return false;
+}
+
 EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
 {
     // Past a few links the filtered view is cheaper: its lists are indexed directly.

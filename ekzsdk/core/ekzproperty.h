@@ -261,6 +261,8 @@ public:
     // The same for the objects of a class (or derived), read straight from the links: walks
     // that visit many objects build no criteria and no filtered view.
     void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
+    // Whether any source is an object of the class, read straight from the links.
+    bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
     // As GetDstObject with ObjectType(pClassId); a short list is read straight from the links.
     EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // The number of sources of any kind, counted without a filtered view.

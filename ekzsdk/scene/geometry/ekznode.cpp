@@ -627,15 +627,19 @@ const EkzNode* EkzNode::GetParent() const
 
 bool EkzNode::AddChild(EkzNode* pNode)
 {
-    if (!pNode)
+    if (!pNode || pNode == this)
         return false;
-    // A node below itself would make every walk of the tree go round for ever.
-    if (ParentChainLoops(this))
-        return false;
-    for (const EkzNode* lAncestor = this; lAncestor; lAncestor = lAncestor->GetParent())
+    // A node below itself would make every walk of the tree go round for ever. Only a node with
+    // children can be an ancestor: a new leaf goes below a deep chain without walking it.
+    if (pNode->RootProperty.HasSrcObjectOfClass(ClassId))
     {
-        if (lAncestor == pNode)
+        if (ParentChainLoops(this))
             return false;
+        for (const EkzNode* lAncestor = this; lAncestor; lAncestor = lAncestor->GetParent())
+        {
+            if (lAncestor == pNode)
+                return false;
+        }
     }
     EkzNode* lParent = pNode->GetParent();
     if (lParent)

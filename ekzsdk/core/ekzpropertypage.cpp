@@ -205,7 +205,7 @@ EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
 }
 
 EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
-    : mRef(0), mConnectionPoint(this), mPage(pPage), mId(pId)
+    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this)
 {
 }
 
@@ -293,7 +293,7 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+    : mRootEntry(nullptr), mDataPtr(nullptr), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
       mKeptNamesGeneration(0)
 {
     Init(pInstanceOf);
@@ -302,7 +302,7 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+    : mRootEntry(nullptr), mDataPtr(nullptr), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
       mKeptNamesGeneration(0)
 {
     Init(nullptr);
@@ -310,7 +310,7 @@ EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+    : mRootEntry(nullptr), mDataPtr(nullptr), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
       mKeptNamesGeneration(0)
 {
     Init(nullptr);
@@ -414,10 +414,11 @@ void EkzPropertyPage::ReleaseAll()
     {
         EkzPropertyEntry* lEntry = lRecord->GetValue();
         const EkzInt32 lId = lRecord->GetKey();
-        mEntryMap.Remove(lId);
+        EraseEntry(lId);
         EkzDelete(lEntry);
     }
     mEntryMap.Clear();
+    mRootEntry = nullptr;
     if (mInstanceOf)
     {
         mInstanceOf->mInstances.Remove(this);
@@ -438,8 +439,26 @@ void EkzPropertyPage::ReleaseAll()
 
 EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
 {
+    if (pId == 0)
+        return mRootEntry;
     const EntryMap::RecordType* lRecord = mEntryMap.Find(pId);
     return lRecord ? lRecord->GetValue() : nullptr;
+}
+
+bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
+{
+    if (!mEntryMap.Insert(pId, pEntry).mSecond)
+        return false;
+    if (pId == 0)
+        mRootEntry = pEntry;
+    return true;
+}
+
+void EkzPropertyPage::EraseEntry(int pId)
+{
+    mEntryMap.Remove(pId);
+    if (pId == 0)
+        mRootEntry = nullptr;
 }
 
 EkzPropertyEntry* EkzPropertyPage::GetPropertyEntry(int pId, EkzPropertyPage** pFoundIn) const
@@ -664,7 +683,7 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
     {
-        if (!mEntryMap.Insert(lId, lEntry).mSecond)
+        if (!InsertEntry(lId, lEntry))
         {
             EkzDelete(lEntry);
             return -1;
@@ -748,7 +767,7 @@ void EkzPropertyPage::RemoveEntry(int pId)
     EkzPropertyEntry* lEntry = GetLocalEntry(pId);
     if (!lEntry)
         return;
-    mEntryMap.Remove(pId);
+    EraseEntry(pId);
     if (lEntry->mInfo)
         DropKeptNames();
     EkzDelete(lEntry);
@@ -767,7 +786,7 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
         EkzPropertyEntry* lLocal = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
         try
         {
-            mEntryMap.Insert(pId, lLocal);
+            InsertEntry(pId, lLocal);
         }
         catch (...)
         {
@@ -932,7 +951,7 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
             lParentEntry = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
             try
             {
-                lParent->mEntryMap.Insert(i, lParentEntry);
+                lParent->InsertEntry(i, lParentEntry);
             }
             catch (...)
             {

@@ -79,10 +79,11 @@ public:
     int GetId() const { return mId; }
     EkzConnectionPoint* GetConnectionPoint() { return &mConnectionPoint; }
 
+    // Page and id before the end point: a listed end point leads to them in the same line.
     EkzInt32 mRef;
-    EkzConnectionPoint mConnectionPoint;
-    EkzPropertyPage* mPage;
     EkzInt32 mId;
+    EkzPropertyPage* mPage;
+    EkzConnectionPoint mConnectionPoint;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
     ~EkzPropertyConnect();
@@ -263,6 +264,9 @@ private:
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
+    // Every change of the entry map goes through these two, which keep the root entry.
+    bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
+    void EraseEntry(int pId);
     // What a name index of this page holds: the root's name, then every named entry of the
     // chain by id, the entry farthest up the chain naming each id.
     // With pOrder, the keys are listed there in id order and the index maps to their positions.
@@ -283,10 +287,13 @@ private:
     void DetachInstance(EkzPropertyPage* pInstance);
     void ReleaseAll();
 
+    // First, beside each other: a walk over linked objects reads only these of each page.
+    // The map's entry of the root, looked up with every link of the page's object.
+    EkzPropertyEntry* mRootEntry;
+    void* mDataPtr;
     EntryMap mEntryMap;
     EkzPropertyPage* mInstanceOf;
     InstanceSet mInstances;
-    void* mDataPtr;
     EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId;
     // While the index is active: the page whose kept index stands for every inherited name,

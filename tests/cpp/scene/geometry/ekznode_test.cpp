@@ -948,6 +948,30 @@ TEST_F(EkzNodeTest, AChainTensOfThousandsDeepIsBuiltSearchedAndDestroyedFromItsT
     });
 }
 
+TEST_F(EkzNodeTest, AChainBuiltOutsideAnySceneJoinsItWhole)
+{
+    const int kDepth = 30000;
+    OnSmallStack([this, kDepth]() {
+        EkzScene* lScene =
+            static_cast<EkzScene*>(mManager->CreateNewObjectFromClassId(EkzScene::ClassId, "scene"));
+        EkzNode* lTop = Node("top");
+        EkzNode* lParent = lTop;
+        std::vector<EkzNode*> lChain;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            EkzNode* lNode = Node(("n" + std::to_string(i)).c_str());
+            lParent->AddChild(lNode);
+            lChain.push_back(lNode);
+            lParent = lNode;
+        }
+        ASSERT_EQ(lChain.back()->GetScene(), nullptr);
+        ASSERT_TRUE(lScene->GetRootNode()->AddChild(lTop));
+        for (int lIndex : {0, 127, 128, 129, kDepth - 1})
+            EXPECT_EQ(lChain[lIndex]->GetScene(), lScene) << lIndex;
+        EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), kDepth + 1);
+    });
+}
+
 TEST_F(EkzNodeTest, DestroyRemovesTheNodeFromEveryPose)
 {
     EkzNode* lNode = Node("node");

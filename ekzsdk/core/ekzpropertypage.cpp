@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 namespace
@@ -293,7 +294,7 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mRootEntry(nullptr), mDataPtr(nullptr), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
       mKeptNamesGeneration(0)
 {
     Init(pInstanceOf);
@@ -302,7 +303,7 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mRootEntry(nullptr), mDataPtr(nullptr), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
       mKeptNamesGeneration(0)
 {
     Init(nullptr);
@@ -310,7 +311,7 @@ EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mRootEntry(nullptr), mDataPtr(nullptr), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
       mKeptNamesGeneration(0)
 {
     Init(nullptr);
@@ -331,6 +332,7 @@ void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
     {
         mPropNextId = EkzNew<EkzPropertyIdGenerator>();
         mPropNextId->mRef = 1;
+        mIndexed = true;
     }
 }
 
@@ -419,6 +421,7 @@ void EkzPropertyPage::ReleaseAll()
     }
     mEntryMap.Clear();
     mRootEntry = nullptr;
+    mEntryIndex.Clear();
     if (mInstanceOf)
     {
         mInstanceOf->mInstances.Remove(this);
@@ -441,16 +444,29 @@ EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
 {
     if (pId == 0)
         return mRootEntry;
+    if (mIndexed)
+        return pId > 0 && pId < mEntryIndex.GetCount() ? mEntryIndex[pId] : nullptr;
     const EntryMap::RecordType* lRecord = mEntryMap.Find(pId);
     return lRecord ? lRecord->GetValue() : nullptr;
 }
 
 bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
 {
+    if (mIndexed && pId >= mEntryIndex.GetCount())
+    {
+        // Room first: out of memory neither the map nor the index changes.
+        const int lOld = mEntryIndex.GetCount();
+        if (!mEntryIndex.Resize(pId + 1))
+            throw std::bad_alloc();
+        for (int i = lOld; i <= pId; ++i)
+            mEntryIndex[i] = nullptr;
+    }
     if (!mEntryMap.Insert(pId, pEntry).mSecond)
         return false;
     if (pId == 0)
         mRootEntry = pEntry;
+    if (mIndexed)
+        mEntryIndex[pId] = pEntry;
     return true;
 }
 
@@ -459,6 +475,8 @@ void EkzPropertyPage::EraseEntry(int pId)
     mEntryMap.Remove(pId);
     if (pId == 0)
         mRootEntry = nullptr;
+    if (mIndexed && pId >= 0 && pId < mEntryIndex.GetCount())
+        mEntryIndex[pId] = nullptr;
 }
 
 EkzPropertyEntry* EkzPropertyPage::GetPropertyEntry(int pId, EkzPropertyPage** pFoundIn) const

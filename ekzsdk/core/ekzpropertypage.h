@@ -292,6 +292,10 @@ private:
     EkzPropertyEntry* mRootEntry;
     void* mDataPtr;
     EntryMap mEntryMap;
+    // A stand-alone page (a class page, which every instance reads through) also indexes its
+    // entries by id; ids are dense from 0.
+    EkzArray<EkzPropertyEntry*> mEntryIndex;
+    bool mIndexed;
     EkzPropertyPage* mInstanceOf;
     InstanceSet mInstances;
     EkzPair<EkzUInt32, NameMap> mNameMap;

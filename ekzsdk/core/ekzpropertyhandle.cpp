@@ -709,7 +709,8 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
     }
     else if (lEntry)
     {
-        const EkzUInt32 lInherited = static_cast<EkzUInt32>(mPage->GetFlags(mId));
+        // No page below the holder has an entry: the merge starts there.
+        const EkzUInt32 lInherited = static_cast<EkzUInt32>(lHolder->GetFlags(mId));
         if ((lInherited & lBits) == (pValue ? lBits : 0u))
             return true;
     }

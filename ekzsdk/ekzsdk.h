@@ -125,6 +125,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"

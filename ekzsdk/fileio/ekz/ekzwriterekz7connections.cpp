@@ -135,16 +135,29 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObjec
         EkzArray<EkzObject*> lSources;
         pObject.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
         for (int i = 0; i < lSources.GetCount(); ++i)
-            if (IsSavable(lSources[i]) && lSources[i]->GetDocument() == &pDocument)
+            if (IsSavable(lSources[i]) && DocumentOf(*lSources[i]) == &pDocument)
                 WriteObjectToObject(lSources[i], &pObject);
     }
 
     const EkzProperty& lRoot = pObject.RootProperty;
-    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
-         lProperty = lRoot.GetNextDescendent(lProperty))
+    std::vector<EkzProperty> lConnected;
+    auto lKnown = mConnectedProperties.find(&pObject);
+    if (lKnown != mConnectedProperties.end())
     {
-        // Most properties have no source at all: one look settles them.
-        if (lProperty.GetPropertyHandle().GetSrcCount(nullptr) == 0 || !IsSavable(lProperty))
+        // The property block's walk found them already.
+        for (int lId : lKnown->second)
+            lConnected.push_back(EkzProperty(EkzPropertyHandle(lRoot.GetPropertyHandle().GetPage(), lId)));
+    }
+    else
+    {
+        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = lRoot.GetNextDescendent(lProperty))
+            if (lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
+                lConnected.push_back(lProperty);
+    }
+    for (const EkzProperty& lProperty : lConnected)
+    {
+        if (!IsSavable(lProperty))
             continue;
         const int lProperties = lProperty.GetSrcPropertyCount();
         for (int i = 0; i < lProperties; ++i)
@@ -184,7 +197,8 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
     {
         EkzDocument& lDocument = *lDocuments[d];
         EkzArray<EkzObject*> lSources;
-        lDocument.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
+        for (EkzObject* lObject : SourcesOf(lDocument))
+            lSources.Add(lObject);
         if (lDocument.Is<EkzScene>() && lCharacters)
         {
             // Control-set plugs and characters first, as readers rebuild characters from them.

@@ -41,11 +41,8 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
 {
     if (!pDocument || !pClassId.IsValid())
         return;
-    EkzArray<EkzObject*> lObjects;
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(pClassId), lObjects);
-    for (int i = 0; i < lObjects.GetCount(); ++i)
+    for (EkzObject* lObject : SourcesOf(*pDocument, pClassId))
     {
-        EkzObject* lObject = lObjects[i];
         if (pPolicy == eCollectExcept && lObject == pExcept)
             continue;
         if (pPolicy == eCollectGenericObject)
@@ -69,12 +66,9 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
             pArray.insert(lAt, {lObject, lDepth});
         }
     }
-    EkzArray<EkzObject*> lDocuments;
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzDocument::ClassId), lDocuments);
-    for (int i = 0; i < lDocuments.GetCount(); ++i)
-        if (lDocuments[i] != pDocument)
-            CollectObjectsByDepth(static_cast<EkzDocument*>(lDocuments[i]), pClassId, pArray, pPolicy,
-                                  pExcept);
+    for (EkzObject* lDocument : SourcesOf(*pDocument, EkzDocument::ClassId))
+        if (lDocument != pDocument)
+            CollectObjectsByDepth(static_cast<EkzDocument*>(lDocument), pClassId, pArray, pPolicy, pExcept);
 }
 
 bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag,
@@ -89,7 +83,7 @@ bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, 
     // No reference table names the referenced objects yet.
     if (pObject.GetReferenceTo())
         return false;
-    EkzDocument* lDocument = pObject.GetDocument();
+    EkzDocument* lDocument = DocumentOf(pObject);
     if (lDocument && lDocument != mDocument)
     {
         mFile->FieldWriteS("Doc");

@@ -164,6 +164,26 @@ public:
     bool mCancelled;
 
 private:
+    // The document's source objects, fetched once per write: every pass filters the same list.
+    const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);
+    // Of the document's sources, those of the class or derived from it, in connection order.
+    std::vector<EkzObject*> SourcesOf(EkzDocument& pDocument, const EkzClassId& pClassId);
+    // The document the object belongs to, looked up among the written documents' members first.
+    EkzDocument* DocumentOf(const EkzObject& pObject);
+
+    struct ClassBucket
+    {
+        EkzClassId mClassId;
+        std::vector<int> mIndices;
+    };
+    std::unordered_map<const EkzDocument*, std::vector<ClassBucket>> mDocumentClasses;
+    // Members of exactly one written document; null for one that several documents hold.
+    std::unordered_map<const EkzObject*, EkzDocument*> mMembership;
+    bool mMembershipBuilt = false;
+
+    std::unordered_map<const EkzDocument*, std::vector<EkzObject*>> mDocumentSources;
+    // Of each object whose property block was written: the properties holding connections.
+    std::unordered_map<const EkzObject*, std::vector<int>> mConnectedProperties;
     std::unordered_map<const EkzObject*, long long> mObjectIds;
     long long mNextObjectId;
 };

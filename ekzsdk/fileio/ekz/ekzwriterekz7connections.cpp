@@ -124,19 +124,34 @@ bool EkzWriterEkz7_Impl::WritePropertyToProperty(const EkzProperty& pSource, con
     return true;
 }
 
+std::vector<EkzObject*> EkzWriterEkz7_Impl::RootSources(EkzObject& pObject, bool pFetch)
+{
+    // One unfiltered look at the root's sources serves both the objects and the properties.
+    if (pFetch)
+    {
+        mRootSources.Clear();
+        pObject.RootProperty.GetPropertyHandle().AppendSrcs(nullptr, mRootSources);
+    }
+    std::vector<EkzObject*> lObjects;
+    for (int i = 0; i < mRootSources.GetCount(); ++i)
+        if (mRootSources[i].IsRoot())
+            if (EkzObject* lObject = EkzProperty(mRootSources[i]).GetEkzObject())
+                lObjects.push_back(lObject);
+    return lObjects;
+}
+
 void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject)
 {
     if (!IsSavable(&pObject))
         return;
+    const std::vector<EkzObject*> lSourceObjects = RootSources(pObject, true);
     if (pObject.Is<EkzDocument>())
         WriteDocumentToDocument(&pDocument, static_cast<EkzDocument*>(&pObject));
     else
     {
-        EkzArray<EkzObject*> lSources;
-        pObject.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
-        for (int i = 0; i < lSources.GetCount(); ++i)
-            if (IsSavable(lSources[i]) && DocumentOf(*lSources[i]) == &pDocument)
-                WriteObjectToObject(lSources[i], &pObject);
+        for (EkzObject* lSource : lSourceObjects)
+            if (IsSavable(lSource) && DocumentOf(*lSource) == &pDocument)
+                WriteObjectToObject(lSource, &pObject);
     }
 
     const EkzProperty& lRoot = pObject.RootProperty;
@@ -174,13 +189,11 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObjec
                 WriteObjectToProperty(pDocument, lSource, lProperty);
         }
     }
-    const int lRootSources = lRoot.GetSrcPropertyCount();
-    for (int i = 0; i < lRootSources; ++i)
-    {
-        const EkzProperty lSource = lRoot.GetSrcProperty(i);
-        if (IsSavable(lSource))
-            WritePropertyToObject(lSource, &pObject);
-    }
+    // Copied: the writes below look at other objects' sources.
+    const EkzArray<EkzPropertyHandle> lRootSources = mRootSources;
+    for (int i = 0; i < lRootSources.GetCount(); ++i)
+        if (!lRootSources[i].IsRoot() && IsSavable(EkzProperty(lRootSources[i])))
+            WritePropertyToObject(EkzProperty(lRootSources[i]), &pObject);
 }
 
 void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -99,7 +100,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     if (!lTag || !*lTag)
         lTag = "Object";
     const bool lHeader = WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
-    if (!lHeader && pObject.Is<EkzObject>() && pObject.GetClassId().Is(mManager.FindClass("EkzContainer")))
+    const bool lContainer = pObject.Is<EkzContainer>();
+    if (!lHeader && lContainer)
     {
         // The container record stops at a refused header: the field is closed as it stands.
         mFile->FieldWriteEnd();
@@ -108,7 +110,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", RecordVersion(pObject));
     WriteObjectPropertiesAndFlags(pObject);
-    if (pObject.GetClassId().Is(mManager.FindClass("EkzContainer")) && GetOption("EMBEDDED", false))
+    if (lContainer && GetOption("EMBEDDED", false))
     {
         EkzString lPath;
         const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");

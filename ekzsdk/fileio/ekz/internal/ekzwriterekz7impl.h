@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 
 #include <map>
@@ -177,6 +178,9 @@ private:
         std::vector<int> mIndices;
     };
     std::unordered_map<const EkzDocument*, std::vector<ClassBucket>> mDocumentClasses;
+    // The source objects of the object's root, fetched into mRootSources when asked.
+    std::vector<EkzObject*> RootSources(EkzObject& pObject, bool pFetch);
+    EkzArray<EkzPropertyHandle> mRootSources;
     // Members of exactly one written document; null for one that several documents hold.
     std::unordered_map<const EkzObject*, EkzDocument*> mMembership;
     bool mMembershipBuilt = false;

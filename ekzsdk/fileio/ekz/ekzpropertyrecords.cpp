@@ -692,7 +692,8 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
         {
             const EkzProperty lParent =
                 pObject.RootProperty.FindHierarchical(lName.Left(lSeparator).Buffer());
-            if (!lParent.IsValid())
+            // A child needs a parent and a name of its own.
+            if (!lParent.IsValid() || static_cast<size_t>(lSeparator) + 1 >= lName.GetLen())
                 return;
             lProperty =
                 EkzProperty::Create(lParent, lDataType, lName.Mid(lSeparator + 1).Buffer(), "", false);

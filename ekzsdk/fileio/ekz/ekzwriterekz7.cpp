@@ -71,7 +71,14 @@ EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pMana
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()
 {
+    ResetBlockWriter();
     EkzDelete(mFile);
+}
+
+void EkzWriterEkz7_Impl::ResetBlockWriter()
+{
+    EkzDelete(mBlockWriter);
+    mBlockWriter = nullptr;
 }
 
 bool EkzWriterEkz7_Impl::GetOption(const char* pName, bool pDefault) const
@@ -125,7 +132,11 @@ bool EkzWriterEkz7_Impl::WriteObjectProperties(EkzObject& pObject)
         mTypeDefinitions.GetDefinitionFromName(pObject.GetRuntimeClassId().GetEkzFileTypeName(true));
     std::vector<int>& lConnected = mConnectedProperties[&pObject];
     lConnected.clear();
-    EkzWritePropertyBlock(*mFile, pObject, lInfo && lInfo->mTemplate, &lConnected);
+    if (mBlockWriter && &mBlockWriter->GetFile() != mFile)
+        ResetBlockWriter();
+    if (!mBlockWriter)
+        mBlockWriter = EkzNew<EkzPropertyBlockWriter>(*mFile);
+    mBlockWriter->Write(pObject, lInfo && lInfo->mTemplate, &lConnected);
     return true;
 }
 
@@ -222,6 +233,7 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     mMembership.clear();
     mMembershipBuilt = false;
     mConnectedProperties.clear();
+    ResetBlockWriter();
     EkzIO* lOwnFile = mFile;
     if (pFile)
         mFile = pFile;

@@ -188,6 +188,10 @@ EkzDocument* EkzWriterEkz7_Impl::DocumentOf(const EkzObject& pObject)
         mMembershipBuilt = true;
         EkzArray<EkzDocument*> lDocuments;
         CollectDocumentHiearchy(lDocuments, *mDocument);
+        size_t lMembers = 0;
+        for (int d = 0; d < lDocuments.GetCount(); ++d)
+            lMembers += SourcesOf(*lDocuments[d]).size();
+        mMembership.reserve(lMembers);
         for (int d = 0; d < lDocuments.GetCount(); ++d)
             for (EkzObject* lObject : SourcesOf(*lDocuments[d]))
             {
@@ -243,6 +247,8 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
         return false;
     }
     SetCompressionOptions();
+    // Every member is named at least once.
+    mObjectIds.reserve(SourcesOf(pDocument).size() + 16);
 
     bool lResult = false;
     if (WriteEkzHeader(pDocument))

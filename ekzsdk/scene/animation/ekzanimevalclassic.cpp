@@ -149,52 +149,70 @@ void EkzAnimEvalClassic::BlendPropertyEvalWithLayer(double* pResult, int pCount,
     EkzAnimCurveNode* lCurveNode = GetPropertyCurveNode(pProperty, pAnimLayer);
     if (!lCurveNode)
         return;
-    const int lChannels = static_cast<int>(lCurveNode->GetChannelsCount());
-    if (lChannels <= 0)
-        return;
-    Grow(mLayerValues, mLayerValueCapacity, lChannels);
-    lCurveNode->Evaluate(mLayerValues, pTime);
+    LayerSettings lSettings;
+    ReadLayerSettings(lSettings, pAnimLayer, pProperty.GetPropertyDataType().GetType(), pTime);
+    BlendCurveNode(pResult, pCount, lCurveNode, lSettings, pNodeState, pTime, pBlendType);
+}
 
-    int lBlendMode = pAnimLayer->BlendMode.Get();
-    if (pAnimLayer->GetBlendModeBypass(pProperty.GetPropertyDataType().GetType()))
-        lBlendMode = EkzAnimLayer::eBlendOverride;
+void EkzAnimEvalClassic::ReadLayerSettings(LayerSettings& pSettings, EkzAnimLayer* pAnimLayer, EEkzType pType,
+                                           const EkzTime& pTime)
+{
+    pSettings.mBlendMode = pAnimLayer->BlendMode.Get();
+    if (pAnimLayer->GetBlendModeBypass(pType))
+        pSettings.mBlendMode = EkzAnimLayer::eBlendOverride;
+    pSettings.mRotationAccumulationMode = pAnimLayer->RotationAccumulationMode.Get();
+    pSettings.mScaleAccumulationMode = pAnimLayer->ScaleAccumulationMode.Get();
 
     double lWeight = pAnimLayer->Weight.Get();
     // A weight animated in the layer itself gives the weight at the time.
-    EkzAnimCurveNode* lWeightNode = GetPropertyCurveNode(pAnimLayer->Weight, pAnimLayer);
-    const int lWeightChannels = lWeightNode ? static_cast<int>(lWeightNode->GetChannelsCount()) : 0;
-    if (lWeightChannels > 0)
+    if (EkzAnimCurveNode* lWeightNode = GetPropertyCurveNode(pAnimLayer->Weight, pAnimLayer))
     {
         double lSmall[4];
-        EkzArray<double> lLarge;
-        double* lValues = lSmall;
-        if (lWeightChannels > 4)
+        const int lChannels = lWeightNode->Evaluate(lSmall, 4, pTime);
+        if (lChannels > 4)
         {
-            lLarge.Resize(lWeightChannels);
-            lValues = lLarge.GetArray();
+            EkzArray<double> lLarge;
+            lLarge.Resize(lChannels);
+            lWeightNode->Evaluate(lLarge.GetArray(), lChannels, pTime);
+            lWeight = lLarge[0];
         }
-        lWeightNode->Evaluate(lValues, pTime);
-        lWeight = lValues[0];
+        else if (lChannels > 0)
+        {
+            lWeight = lSmall[0];
+        }
     }
-    const double lFraction = lWeight / 100.0;
+    pSettings.mWeight = lWeight / 100.0;
+}
 
+void EkzAnimEvalClassic::BlendCurveNode(double* pResult, int pCount, EkzAnimCurveNode* pCurveNode,
+                                        const LayerSettings& pSettings, EkzNodeEvalState* pNodeState,
+                                        const EkzTime& pTime, EBlendType pBlendType)
+{
+    const int lChannels = pCurveNode->Evaluate(mLayerValues, mLayerValueCapacity, pTime);
+    if (lChannels <= 0)
+        return;
+    if (lChannels > mLayerValueCapacity)
+    {
+        Grow(mLayerValues, mLayerValueCapacity, lChannels);
+        pCurveNode->Evaluate(mLayerValues, mLayerValueCapacity, pTime);
+    }
     switch (pBlendType)
     {
     case eBlendSimple:
-        BlendSimple(pResult, pCount, mLayerValues, lChannels, lFraction, lBlendMode);
+        BlendSimple(pResult, pCount, mLayerValues, lChannels, pSettings.mWeight, pSettings.mBlendMode);
         break;
     case eBlendRotation:
     {
         const int lOrder = pNodeState && pNodeState->mNodeTransform
                                ? static_cast<int>(pNodeState->mNodeTransform->GetRotationOrder().GetOrder())
                                : static_cast<int>(EkzEuler::eOrderXYZ);
-        BlendRotation(pResult, pCount, mLayerValues, lChannels, lFraction, lBlendMode,
-                      pAnimLayer->RotationAccumulationMode.Get(), lOrder);
+        BlendRotation(pResult, pCount, mLayerValues, lChannels, pSettings.mWeight, pSettings.mBlendMode,
+                      pSettings.mRotationAccumulationMode, lOrder);
         break;
     }
     case eBlendScaling:
-        BlendScaling(pResult, pCount, mLayerValues, lChannels, lFraction, lBlendMode,
-                     pAnimLayer->ScaleAccumulationMode.Get());
+        BlendScaling(pResult, pCount, mLayerValues, lChannels, pSettings.mWeight, pSettings.mBlendMode,
+                     pSettings.mScaleAccumulationMode);
         break;
     }
 }

@@ -74,6 +74,19 @@ private:
     // The allocator constructs through the root class.
     friend class EkzObject;
 
+    // What one layer blends with, read once per node or property evaluation.
+    struct LayerSettings
+    {
+        int mBlendMode;
+        int mRotationAccumulationMode;
+        int mScaleAccumulationMode;
+        double mWeight;
+    };
+    void ReadLayerSettings(LayerSettings& pSettings, EkzAnimLayer* pAnimLayer, EEkzType pType, const EkzTime& pTime);
+    // One curve node's values blended into pResult.
+    void BlendCurveNode(double* pResult, int pCount, EkzAnimCurveNode* pCurveNode, const LayerSettings& pSettings,
+                        EkzNodeEvalState* pNodeState, const EkzTime& pTime, EBlendType pBlendType);
+
     // Grows to exactly pCount when smaller; never shrinks.
     static void Grow(double*& pValues, int& pCapacity, int pCount);
     // The current stack of the evaluator's scene, or null.

@@ -26,18 +26,16 @@ EkzVector4 StaticValue(const EkzPropertyT<EkzDouble3>& pProperty)
 // Overwrites the vector's first components with the curve node's channel values.
 void TakeCurveNodeValues(EkzAnimCurveNode* pCurveNode, EkzVector4& pVector, const EkzTime& pTime)
 {
-    const int lChannels = static_cast<int>(pCurveNode->GetChannelsCount());
-    if (lChannels <= 0)
-        return;
     double lSmall[4];
+    const int lChannels = pCurveNode->Evaluate(lSmall, 4, pTime);
+    const double* lValues = lSmall;
     EkzArray<double> lLarge;
-    double* lValues = lSmall;
     if (lChannels > 4)
     {
         lLarge.Resize(lChannels);
+        pCurveNode->Evaluate(lLarge.GetArray(), lChannels, pTime);
         lValues = lLarge.GetArray();
     }
-    pCurveNode->Evaluate(lValues, pTime);
     for (int i = 0; i < lChannels && i < 4; ++i)
         pVector[i] = lValues[i];
 }
@@ -122,49 +120,81 @@ void EkzAnimEvalClassic::ComputeTRSLocal(EkzNodeEvalState* pResult, EkzNode* pNo
 {
     if (!pResult || !pNode)
         return;
-    EkzVector4 lT = StaticValue(pNode->LclTranslation);
-    EkzVector4 lR = StaticValue(pNode->LclRotation);
-    EkzVector4 lS = StaticValue(pNode->LclScaling);
+    EkzProperty* lProperties[3] = {&pNode->LclTranslation, &pNode->LclRotation, &pNode->LclScaling};
+    EkzVector4 lValues[3];
+    bool lAnimated[3] = {false, false, false};
 
     if (pStack && pTime != EKZSDK_TIME_INFINITE)
     {
         const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
         const int lLayerCount = pStack->RootProperty.GetSrcObjectCount(lLayers);
-        // Muted layers and layers holding nothing take no part.
-        EkzAnimLayer* lSmall[8];
-        EkzArray<EkzAnimLayer*> lLarge;
-        EkzAnimLayer** lActive = lSmall;
+        // Muted layers and layers holding nothing take no part; each remaining layer's curve
+        // nodes are looked up once.
+        struct ActiveLayer
+        {
+            EkzAnimLayer* mLayer;
+            EkzAnimCurveNode* mNodes[3];
+        };
+        ActiveLayer lSmall[8];
+        EkzArray<ActiveLayer> lLarge;
+        ActiveLayer* lActive = lSmall;
         if (lLayerCount > 8)
         {
             lLarge.Resize(lLayerCount);
             lActive = lLarge.GetArray();
         }
         int lActiveCount = 0;
-        bool lHasT = false, lHasR = false, lHasS = false;
         for (int i = 0; i < lLayerCount; ++i)
         {
             EkzAnimLayer* lLayer = static_cast<EkzAnimLayer*>(pStack->RootProperty.GetSrcObject(lLayers, i));
             if (!lLayer || lLayer->Mute.Get() || lLayer->RootProperty.GetSrcObjectCount() == 0)
                 continue;
-            lActive[lActiveCount++] = lLayer;
-            if (!lHasT)
-                lHasT = GetPropertyCurveNode(pNode->LclTranslation, lLayer) != nullptr;
-            if (!lHasR)
-                lHasR = GetPropertyCurveNode(pNode->LclRotation, lLayer) != nullptr;
-            if (!lHasS)
-                lHasS = GetPropertyCurveNode(pNode->LclScaling, lLayer) != nullptr;
+            ActiveLayer& lEntry = lActive[lActiveCount++];
+            lEntry.mLayer = lLayer;
+            for (int p = 0; p < 3; ++p)
+            {
+                lEntry.mNodes[p] = GetPropertyCurveNode(*lProperties[p], lLayer);
+                lAnimated[p] = lAnimated[p] || lEntry.mNodes[p];
+            }
         }
-        // An animated channel starts from nothing: its static value no longer counts.
-        const EkzVector4 lZero(0.0, 0.0, 0.0, 1.0);
-        if (lHasT)
-            lT = lZero;
-        if (lHasR)
-            lR = lZero;
-        if (lHasS)
-            lS = lZero;
-        for (int i = 0; i < lActiveCount && (lHasT || lHasR || lHasS); ++i)
-            ComputeTRSAnimationLayer(pResult, pNode, lT, lR, lS, pTime, lActive[i], i > 0);
+        // An animated channel starts from nothing: its static value no longer counts. The first
+        // layer's values are taken as they are, its weight and blend mode playing no part.
+        for (int p = 0; p < 3; ++p)
+        {
+            if (lAnimated[p])
+                lValues[p] = EkzVector4(0.0, 0.0, 0.0, 1.0);
+        }
+        if (lActiveCount > 0)
+        {
+            for (int p = 0; p < 3; ++p)
+            {
+                if (lActive[0].mNodes[p])
+                    TakeCurveNodeValues(lActive[0].mNodes[p], lValues[p], pTime);
+            }
+        }
+        static const EBlendType sBlends[3] = {eBlendSimple, eBlendRotation, eBlendScaling};
+        for (int i = 1; i < lActiveCount; ++i)
+        {
+            if (!lActive[i].mNodes[0] && !lActive[i].mNodes[1] && !lActive[i].mNodes[2])
+                continue;
+            // The three transform properties all hold double triples.
+            LayerSettings lSettings;
+            ReadLayerSettings(lSettings, lActive[i].mLayer, eEkzDouble3, pTime);
+            for (int p = 0; p < 3; ++p)
+            {
+                if (lActive[i].mNodes[p])
+                    BlendCurveNode(lValues[p].mData, 3, lActive[i].mNodes[p], lSettings, pResult, pTime, sBlends[p]);
+            }
+        }
     }
+    for (int p = 0; p < 3; ++p)
+    {
+        if (!lAnimated[p])
+            lValues[p] = StaticValue(*static_cast<EkzPropertyT<EkzDouble3>*>(lProperties[p]));
+    }
+    EkzVector4& lT = lValues[0];
+    EkzVector4& lR = lValues[1];
+    EkzVector4& lS = lValues[2];
 
     if (pNode->TranslationActive.Get())
         lT = Clamp(pNode->GetTranslationLimits(), lT);

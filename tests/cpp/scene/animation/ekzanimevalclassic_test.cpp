@@ -390,6 +390,17 @@ TEST_F(EkzAnimEvalClassicTest, AimingAtATarget)
     const EkzAMatrix lAimed = mEvaluator->GetNodeGlobalTransform(mNode, lAt, EkzNode::eSourcePivot, true, true);
     ExpectVector(lAimed.GetRow(0), 0.0, 1.0, 0.0);
     ExpectVector(lAimed.GetRow(1), 0.0, 0.0, -1.0);
+
+    // A target below the node itself: the node is evaluated unaimed on the way to its target.
+    mNode->SetTargetUp(nullptr);
+    mNode->LclRotation.Set(EkzDouble3(0.0, 0.0, 0.0));
+    EkzNode* lChild = EkzNode::Create(mScene, "child target");
+    mNode->AddChild(lChild);
+    lChild->LclTranslation.Set(EkzDouble3(0.0, 10.0, 0.0));
+    mNode->SetTarget(lChild);
+    const EkzAMatrix lAtChild = mEvaluator->GetNodeGlobalTransform(mNode, Seconds(2.0), EkzNode::eSourcePivot, true);
+    ExpectVector(lAtChild.GetRow(0), 0.0, 1.0, 0.0);
+    ExpectVector(mEvaluator->GetNodeGlobalTransform(lChild, Seconds(2.0)).GetT(), 0.0, 10.0, 0.0);
 }
 
 TEST_F(EkzAnimEvalClassicTest, ADeepChainIsEvaluatedWithoutRecursion)

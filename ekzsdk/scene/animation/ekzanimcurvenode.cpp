@@ -52,7 +52,7 @@ EkzAnimCurveNode* ChildNode(const EkzAnimCurveNode* pNode, int pIndex)
 EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mTypedChannelCount(0), mKFCurveNode(nullptr), mOwnedKFCurve(nullptr),
       mOwnedKFCurveCount(0), mKFCurveNodeLayerType(0), mQuaternionInterpolation(eQuatInterpOff),
-      mLastKeyHints(nullptr), mLastKeyHintCount(0), mChannelCurvesValid(false)
+      mChannelCurvesValid(false)
 {
 }
 
@@ -90,8 +90,6 @@ void EkzAnimCurveNode::Construct(const EkzObject* pFrom)
     mOwnedKFCurveCount = 0;
     mKFCurveNodeLayerType = 0;
     mQuaternionInterpolation = eQuatInterpOff;
-    mLastKeyHints = nullptr;
-    mLastKeyHintCount = 0;
 }
 
 void EkzAnimCurveNode::ConstructProperties(bool pForceSet)
@@ -104,10 +102,6 @@ void EkzAnimCurveNode::Destruct(bool pRecursive)
 {
     ForgetChannelCurves();
     mChannelCurves.Clear();
-    mChannelHandles.Clear();
-    EkzFree(mLastKeyHints);
-    mLastKeyHints = nullptr;
-    mLastKeyHintCount = 0;
     ReleaseKFCurveNode();
     EkzAnimEvalState::ForgetEverywhere(this);
     EkzObject::Destruct(pRecursive);
@@ -203,7 +197,7 @@ unsigned int EkzAnimCurveNode::GetChannelsCount() const
          lChannel = lChannel.GetSibling())
         ++lCount;
     // A channel made or destroyed behind the node's back shows here.
-    if (mChannelCurvesValid && static_cast<int>(lCount) != mChannelHandles.GetCount())
+    if (mChannelCurvesValid && static_cast<int>(lCount) != mChannelCurves.GetCount())
         ForgetChannelCurves();
     return lCount;
 }
@@ -565,20 +559,6 @@ EEkzQuatInterpMode EkzAnimCurveNode::GetQuaternionInterpolation() const
     return static_cast<EEkzQuatInterpMode>(mQuaternionInterpolation);
 }
 
-int EkzAnimCurveNode::EnsureHints()
-{
-    // The hints follow the channels, so channels added after the first evaluation get theirs.
-    const int lCount = static_cast<int>(GetChannelsCount());
-    if (lCount <= mLastKeyHintCount)
-        return lCount;
-    int* lHints = static_cast<int*>(EkzRealloc(mLastKeyHints, EkzAllocSize(static_cast<size_t>(lCount), sizeof(int))));
-    for (int i = mLastKeyHintCount; i < lCount; ++i)
-        lHints[i] = 0;
-    mLastKeyHints = lHints;
-    mLastKeyHintCount = lCount;
-    return lCount;
-}
-
 void EkzAnimCurveNode::Evaluate(double* pData, EkzTime pTime)
 {
     if (pData)
@@ -588,11 +568,9 @@ void EkzAnimCurveNode::Evaluate(double* pData, EkzTime pTime)
 int EkzAnimCurveNode::Evaluate(double* pData, int pCapacity, EkzTime pTime)
 {
     RefreshChannelCurves();
-    const int lCount = mChannelHandles.GetCount();
+    const int lCount = mChannelCurves.GetCount();
     if (!pData || pCapacity < lCount)
         return lCount;
-    if (lCount > mLastKeyHintCount)
-        EnsureHints();
     if (mQuaternionInterpolation != eQuatInterpOff)
     {
         KFCurveNode* lLegacy = GetKFCurveNode(false);
@@ -613,15 +591,15 @@ int EkzAnimCurveNode::Evaluate(double* pData, int pCapacity, EkzTime pTime)
     }
     for (int i = 0; i < lCount; ++i)
     {
-        if (EkzAnimCurve* lCurve = mChannelCurves[i])
+        ChannelEntry& lEntry = mChannelCurves[i];
+        if (lEntry.mCurve)
         {
-            int* lHint = i < mLastKeyHintCount ? &mLastKeyHints[i] : nullptr;
-            pData[i] = static_cast<double>(lCurve->Evaluate(pTime, lHint));
+            pData[i] = static_cast<double>(lEntry.mCurve->Evaluate(pTime, &lEntry.mHint));
         }
         else
         {
             double lValue = 0.0;
-            EkzProperty(mChannelHandles[i]).Get(&lValue, eEkzDouble);
+            EkzProperty(lEntry.mHandle).Get(&lValue, eEkzDouble);
             pData[i] = lValue;
         }
     }
@@ -632,14 +610,20 @@ void EkzAnimCurveNode::RefreshChannelCurves()
 {
     if (mChannelCurvesValid)
         return;
-    mChannelCurves.Clear();
-    mChannelHandles.Clear();
+    // Hints stay with their channel: a hint is only where a search starts.
+    int lIndex = 0;
     for (EkzPropertyHandle lHandle = mChannels.GetPropertyHandle().GetChild(); lHandle.Valid();
-         lHandle = lHandle.GetSibling())
+         lHandle = lHandle.GetSibling(), ++lIndex)
     {
-        mChannelHandles.Add(lHandle);
-        mChannelCurves.Add(FirstCurve(EkzProperty(lHandle)));
+        const ChannelEntry lEntry = {FirstCurve(EkzProperty(lHandle)), lHandle,
+                                     lIndex < mChannelCurves.GetCount() ? mChannelCurves[lIndex].mHint : 0};
+        if (lIndex < mChannelCurves.GetCount())
+            mChannelCurves[lIndex] = lEntry;
+        else
+            mChannelCurves.Add(lEntry);
     }
+    while (mChannelCurves.GetCount() > lIndex)
+        mChannelCurves.RemoveLast();
     mChannelCurvesValid = true;
 }
 

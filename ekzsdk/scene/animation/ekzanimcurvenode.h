@@ -142,8 +142,6 @@ private:
     EkzAnimCurve* CreateCurveOn(EkzAnimCurveNode* pNode, EkzProperty pChannel, const EkzProperty& pOwnChannel);
     // The engine record a channel's first curve holds, or null when it is not keyframe-backed.
     KFCurve* ChannelRecord(unsigned int pChannelId);
-    // The channel count.
-    int EnsureHints();
     // The channels and the first curve of each, kept for evaluation. Any connection change of
     // the node or of one of its channels and every channel change through the node drop them, and
     // so does a channel count that GetChannelsCount finds changed.
@@ -157,10 +155,14 @@ private:
     int mOwnedKFCurveCount;
     int mKFCurveNodeLayerType;
     unsigned short mQuaternionInterpolation;
-    int* mLastKeyHints;
-    int mLastKeyHintCount;
-    EkzArray<EkzAnimCurve*> mChannelCurves;
-    EkzArray<EkzPropertyHandle> mChannelHandles;
+    // One entry per channel, with the key hint its evaluations start from.
+    struct ChannelEntry
+    {
+        EkzAnimCurve* mCurve;
+        EkzPropertyHandle mHandle;
+        int mHint;
+    };
+    EkzArray<ChannelEntry> mChannelCurves;
     mutable bool mChannelCurvesValid;
 };
 

@@ -135,6 +135,8 @@
 #include "ekzsdk/scene/ekzcollectionexclusive.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzcontainertemplate.h"
+#include "ekzsdk/scene/ekzconversionmatrix.h"
+#include "ekzsdk/scene/ekzdeepgeometryconversion.h"
 #include "ekzsdk/scene/ekzdisplaylayer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"

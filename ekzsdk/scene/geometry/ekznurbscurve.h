@@ -11,12 +11,24 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    // Whether the curve lies in a plane (its points' z unused) or in space.
+    enum EDimension : int
+    {
+        e2D = 2,
+        e3D = 3
+    };
+    EDimension GetDimension() const { return mDimension; }
+    EType GetAttributeType() const override { return eNurbsCurve; }
+    void SetDimension(EDimension pDimension) { mDimension = pDimension; }
+
 protected:
     EkzNurbsCurve(EkzManager& pManager, const char* pName);
 
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+
+    EDimension mDimension = e3D;
 };
 
 #endif

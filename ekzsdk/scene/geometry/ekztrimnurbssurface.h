@@ -10,6 +10,7 @@ public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+    EType GetAttributeType() const override { return eTrimNurbsSurface; }
 
 protected:
     EkzTrimNurbsSurface(EkzManager& pManager, const char* pName);

@@ -456,10 +456,10 @@ TEST_F(EkzAnimEvalClassicTest, ParentsAndPivotSets)
     ExpectVector(mEvaluator->GetNodeGlobalTransform(lChild, lAt).GetT(), 1.0, 1.0, 0.0);
     ExpectVector(mEvaluator->GetNodeLocalTransform(lChild, lAt).GetT(), 1.0, 0.0, 0.0);
 
-    // A child evaluated before keeps its result until it is flushed itself.
+    // A write to the parent flushes its evaluated children too.
     mNode->LclTranslation.Set(EkzDouble3(5.0, 0.0, 0.0));
     ExpectVector(mEvaluator->GetNodeGlobalTransform(mNode, lAt).GetT(), 5.0, 0.0, 0.0);
-    ExpectVector(mEvaluator->GetNodeGlobalTransform(lChild, lAt).GetT(), 1.0, 1.0, 0.0);
+    ExpectVector(mEvaluator->GetNodeGlobalTransform(lChild, lAt).GetT(), 5.0, 1.0, 0.0);
     ExpectVector(mEvaluator->GetNodeGlobalTransform(lChild, lAt, EkzNode::eSourcePivot, false, true).GetT(), 5.0,
                  1.0, 0.0);
 

@@ -29,12 +29,15 @@ std::string& Folder()
 // One manager for the whole run, destroyed at exit so that the leak check sees nothing left.
 struct ManagerHolder
 {
-    ManagerHolder() : mManager(EkzManager::Create()) {}
+    // The folder's name is made first, so that it is still there when the holder goes.
+    ManagerHolder() : mFolder(&Folder()), mManager(EkzManager::Create()) {}
     ~ManagerHolder()
     {
         mManager->Destroy();
-        rmdir(Folder().c_str());
+        if (!mFolder->empty())
+            rmdir(mFolder->c_str());
     }
+    const std::string* mFolder;
     EkzManager* mManager;
 };
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 
 namespace
@@ -376,6 +377,10 @@ bool EkzIOSettings::WriteXmlPropToFile(const EkzString& pFile, const EkzString& 
 bool EkzIOSettings::ReadXMLFile(const EkzString& pFile)
 {
     if (pFile.IsEmpty() || !EkzFileUtils::Exist(pFile.Buffer()))
+        return false;
+    // A pipe or a device would keep the parser waiting for input that may never come.
+    std::error_code lError;
+    if (!std::filesystem::is_regular_file(pFile.Buffer(), lError))
         return false;
     xmlNode* lRoot = XmlHelper::getFileRootNode(pFile.Buffer());
     if (!lRoot)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace
@@ -157,6 +159,10 @@ TEST_F(EkzIOSettingsXmlTest, FilesThatAreNoOptionFileChangeNothing)
         EXPECT_EQ(mOther->GetIntProp(kMergeMode, -1), 2) << lPath;
     }
     EXPECT_FALSE(mOther->ReadXMLFile(""));
+    // Nothing ever writes to this pipe: reading it would wait for good.
+    const std::string lPipe = mFolder / "pipe.xml";
+    ASSERT_EQ(mkfifo(lPipe.c_str(), 0600), 0);
+    EXPECT_FALSE(mOther->ReadXMLFile(lPipe.c_str()));
 }
 
 TEST_F(EkzIOSettingsXmlTest, AttributesReadAsTheirTypeDeclares)

@@ -128,8 +128,14 @@ def test_groups_and_options_carry_their_flags(ios):
     assert option.GetLabel() == ekz.EkzString("Plain label")
     assert not option.GetFlag(ekz.EkzPropertyFlags.EFlags.eUIGroup)
     assert not option.GetFlag(ekz.EkzPropertyFlags.EFlags.eUIHidden)
-    # A group needs a data type: the default one names none, and nothing is added.
-    assert not ios.AddPropertyGroup(group, "Untyped").IsValid()
+    # A group without a data type is a text group, as the tree's own are.
+    for untyped in (ios.AddPropertyGroup(group, "Untyped"), ios.AddPropertyGroup("TopUntyped")):
+        assert untyped.IsValid() and untyped.GetFlag(ekz.EkzPropertyFlags.EFlags.eUIGroup)
+        assert untyped.GetPropertyDataType() == ekz.EkzStringDT
+    assert ios.GetProperty("Mine|Untyped").IsValid() and ios.GetProperty("TopUntyped").IsValid()
+    # An option does need one: nothing is added.
+    assert not ios.AddProperty(group, "UntypedOption").IsValid()
+    assert not ios.GetProperty("Mine|UntypedOption").IsValid()
 
 
 def test_an_option_value_comes_from_a_buffer_of_its_type(ios):

@@ -9,12 +9,14 @@
 #include "ekzsdk/scene/shading/xmlHelper.h"
 
 #include <libxml/tree.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -162,7 +164,21 @@ bool WriteBranch(const EkzProperty& pStart, const char* pFile)
     EasyXmlWriter lWriter;
     AddOption(lWriter, pStart, 0);
     // A branch that is not savable leaves no root element, and such a file would not read back.
-    return lWriter.IsGood() && lWriter.Save(pFile);
+    if (!lWriter.IsGood())
+        return false;
+    // Written beside the file and put in its place once complete: a failed write leaves the
+    // file that was there as it was.
+    std::string lTemporary = std::string(pFile) + ".XXXXXX";
+    const int lDescriptor = mkstemp(&lTemporary[0]);
+    if (lDescriptor < 0)
+        return false;
+    close(lDescriptor);
+    if (!lWriter.Save(lTemporary.c_str()) || std::rename(lTemporary.c_str(), pFile) != 0)
+    {
+        std::remove(lTemporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The attribute's text, or null when absent; freed by the caller with xmlFree.

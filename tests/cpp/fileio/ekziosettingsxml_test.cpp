@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -215,6 +216,25 @@ TEST_F(EkzIOSettingsXmlTest, NumbersAreWrittenAsPrintfWritesThem)
     ASSERT_TRUE(mIOS->WriteXMLFile(lPath.c_str()));
     const std::string lText = ScratchFolder::ReadAll(lPath);
     EXPECT_NE(lText.find("dt=\"Enum\" enumItem_0=\"Low\"/>"), std::string::npos);
+}
+
+TEST_F(EkzIOSettingsXmlTest, AFailedWriteLeavesTheFileThatWasThere)
+{
+    const std::string lPath = mFolder / "kept.xml";
+    mIOS->SetBoolProp(kAnimation, false);
+    ASSERT_TRUE(mIOS->WriteXMLFile(lPath.c_str()));
+    const std::string lBefore = ScratchFolder::ReadAll(lPath);
+    mIOS->SetBoolProp(kAnimation, true);
+    mIOS->AddPropertyGroup(mIOS->GetProperty("Export"), "Bad name", EkzStringDT);
+    EXPECT_FALSE(mIOS->WriteXMLFile(lPath.c_str()));
+    EXPECT_EQ(ScratchFolder::ReadAll(lPath), lBefore);
+    ASSERT_TRUE(mOther->ReadXMLFile(lPath.c_str()));
+    EXPECT_FALSE(mOther->GetBoolProp(kAnimation, true));
+    // Nothing is left beside it.
+    int lFiles = 0;
+    for (const auto& lEntry : std::filesystem::directory_iterator(mFolder.Path()))
+        lFiles += lEntry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(lFiles, 1);
 }
 
 TEST_F(EkzIOSettingsXmlTest, WriteThatCouldNotReadBackFails)

@@ -237,9 +237,10 @@ void ReadFlags(xmlNode* pNode, EkzProperty& pProperty)
         const char* mName;
         EkzPropertyFlags::EFlags mFlag;
     };
-    const FlagAttribute lFlags[] = {{"UIG", EkzPropertyFlags::eUIGroup},     {"UIBG", EkzPropertyFlags::eUIBoolGroup},
-                                    {"UID", EkzPropertyFlags::eUIDisabled},  {"UIH", EkzPropertyFlags::eUIHidden},
-                                    {"UIX", EkzPropertyFlags::eUIExpanded},  {"UIP", EkzPropertyFlags::eUIPanel}};
+    const FlagAttribute lFlags[] = {
+        {"UIG", EkzPropertyFlags::eUIGroup},    {"UIBG", EkzPropertyFlags::eUIBoolGroup},
+        {"UID", EkzPropertyFlags::eUIDisabled}, {"UIH", EkzPropertyFlags::eUIHidden},
+        {"UIX", EkzPropertyFlags::eUIExpanded}, {"UIP", EkzPropertyFlags::eUIPanel}};
     for (const FlagAttribute& lFlag : lFlags)
     {
         xmlChar* lValue = Attribute(pNode, lFlag.mName);
@@ -257,7 +258,8 @@ void ReadLimits(xmlNode* pNode, EkzProperty& pProperty, bool pInteger)
         xmlChar* lLimit = Attribute(pNode, i == 0 ? "min" : "max");
         if (!lLimit)
             continue;
-        const double lValue = pInteger ? static_cast<double>(ReadInt(Text(lLimit))) : std::strtod(Text(lLimit), nullptr);
+        const double lValue =
+            pInteger ? static_cast<double>(ReadInt(Text(lLimit))) : std::strtod(Text(lLimit), nullptr);
         if (i == 0)
             pProperty.SetMinLimit(lValue);
         else

@@ -36,7 +36,8 @@ protected:
     // A group "Mine" below the import branch with one option of each written type.
     static void AddOwnOptions(EkzIOSettings* pIOS)
     {
-        const EkzProperty lGroup = pIOS->AddPropertyGroup(pIOS->GetProperty("Import"), "Mine", EkzStringDT, "My group");
+        const EkzProperty lGroup =
+            pIOS->AddPropertyGroup(pIOS->GetProperty("Import"), "Mine", EkzStringDT, "My group");
         const int lInt = 3;
         const double lMin = 1.0, lMax = 9.0;
         pIOS->AddPropertyMinMax(lGroup, "Count", EkzIntDT, "Count label", &lInt, &lMin, &lMax);
@@ -172,17 +173,17 @@ TEST_F(EkzIOSettingsXmlTest, AttributesReadAsTheirTypeDeclares)
     mOther->GetProperty("Import|Mine").ModifyFlag(EkzPropertyFlags::eUIHidden, true);
     mOther->SetBoolProp("Import|Mine|Flag", true);
     mOther->SetIntProp(kMergeMode, 2);
-    const std::string lPath = mFolder.Write(
-        "cases.xml",
-        "<IOSRoot><Import>"
-        "<Mine UIH=\"yes\">"
-        "<Flag dt=\"Bool\" v=\"true\"/>"
-        "<Count dt=\"Integer\" v=\"12abc\" min=\"2.7\" max=\"x\"/>"
-        "<Scale dt=\"Number\" v=\"9e-05\"/>"
-        "<Unknown dt=\"Integer\" v=\"4\"><Deeper v=\"1\"/></Unknown>"
-        "</Mine>"
-        "<IncludeGrp><MergeMode dt=\"Enum\" v=\"1\" enumSelected=\"add\" enumItem_0=\"add\" enumItem_1=\"UPDATE ANIMATION\"/>"
-        "</IncludeGrp></Import></IOSRoot>");
+    const std::string lPath =
+        mFolder.Write("cases.xml", "<IOSRoot><Import>"
+                                   "<Mine UIH=\"yes\">"
+                                   "<Flag dt=\"Bool\" v=\"true\"/>"
+                                   "<Count dt=\"Integer\" v=\"12abc\" min=\"2.7\" max=\"x\"/>"
+                                   "<Scale dt=\"Number\" v=\"9e-05\"/>"
+                                   "<Unknown dt=\"Integer\" v=\"4\"><Deeper v=\"1\"/></Unknown>"
+                                   "</Mine>"
+                                   "<IncludeGrp><MergeMode dt=\"Enum\" v=\"1\" enumSelected=\"add\" "
+                                   "enumItem_0=\"add\" enumItem_1=\"UPDATE ANIMATION\"/>"
+                                   "</IncludeGrp></Import></IOSRoot>");
     ASSERT_TRUE(mOther->ReadXMLFile(lPath.c_str()));
     EXPECT_FALSE(mOther->GetProperty("Import|Mine").GetFlag(EkzPropertyFlags::eUIHidden));
     EXPECT_FALSE(mOther->GetBoolProp("Import|Mine|Flag", true));
@@ -206,7 +207,8 @@ TEST_F(EkzIOSettingsXmlTest, NumbersAreWrittenAsPrintfWritesThem)
     EXPECT_NE(ScratchFolder::ReadAll(lPath).find("v=\"9e-05\""), std::string::npos);
     mIOS->SetDoubleProp("Import|Mine|Scale", 30.0);
     ASSERT_TRUE(mIOS->WriteXMLFile(lPath.c_str()));
-    EXPECT_NE(ScratchFolder::ReadAll(lPath).find("<Scale UIH=\"0\" UID=\"0\" UIG=\"0\" lbENU=\"Scale label\" dt=\"Number\" v=\"30\"/>"),
+    EXPECT_NE(ScratchFolder::ReadAll(lPath).find(
+                  "<Scale UIH=\"0\" UID=\"0\" UIG=\"0\" lbENU=\"Scale label\" dt=\"Number\" v=\"30\"/>"),
               std::string::npos);
 
     // An enum without a selection keeps its items but no selection.

@@ -112,16 +112,28 @@ def test_a_python_notification_goes_with_its_manager():
         del n
         gc.collect()
         # Handed to the manager, it lives as long as the manager holds it.
+        class Mine(ekz.EkzUserNotification):
+            pass
+
         m = ekz.EkzManager.Create()
-        n = ekz.EkzUserNotification(m, "", "held")
+        n = Mine(m, "", "held")
+        n.tag = "kept"
         n.InitAccumulator()
         m.SetUserNotification(n)
         del n
         gc.collect()
-        print(m.GetUserNotification().GetNbEntries())
+        print(m.GetUserNotification().GetNbEntries(), m.GetUserNotification().tag)
+        # No second manager may hold it: both would destroy it.
+        held = m.GetUserNotification()
+        other = ekz.EkzManager.Create()
+        try:
+            other.SetUserNotification(held)
+        except ValueError:
+            print("ValueError")
+        other.Destroy()
         m.SetUserNotification(None)
         gc.collect()
         m.Destroy()
         print("done")
     """)
-    assert out == ["True", "8", "done"]
+    assert out == ["True", "8", "kept", "ValueError", "done"]

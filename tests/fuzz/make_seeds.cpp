@@ -15,6 +15,7 @@
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 #include <cstdio>
@@ -414,6 +415,28 @@ bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
     lFile.Close();
     return lStatus.GetCode() == EkzStatus::eSuccess;
 }
+// Option files of a fresh tree, whole and by branch, with an option of each written type.
+bool WriteOptionSeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzIOSettings* lTree = EkzIOSettings::Create(lManager, IOSROOT);
+    const EkzProperty lGroup = lTree->AddPropertyGroup(lTree->GetProperty("Import"), "SeedGrp", EkzStringDT, "Seed");
+    const int lInt = 4;
+    const double lMin = -1.0, lMax = 8.5;
+    lTree->AddPropertyMinMax(lGroup, "Count", EkzIntDT, "Count", &lInt, &lMin, &lMax);
+    lTree->AddPropertyMinMax(lGroup, "Scale", EkzDoubleDT, "Scale", nullptr, &lMin, &lMax);
+    lTree->AddProperty(lGroup, "Start", EkzTimeDT, "Start");
+    lTree->AddProperty(lGroup, "Text", EkzStringDT, "Text");
+    EkzProperty lChoice = lTree->AddProperty(lGroup, "Choice", EkzEnumDT, "Choice");
+    lChoice.AddEnumValue("One");
+    lChoice.AddEnumValue("Two");
+    lTree->SetEnumProp("Import|SeedGrp|Choice", 1);
+    const bool lOk = lTree->WriteXMLFile((pFolder + "/options-all.xml").c_str()) &&
+                     lTree->WriteXmlPropToFile((pFolder + "/options-import.xml").c_str(), "Import");
+    lManager->Destroy();
+    pWritten += lOk ? 2 : 0;
+    return lOk;
+}
 } // namespace
 
 // Property blocks for the property-record target: an object with a property of every kind,
@@ -555,6 +578,11 @@ int main(int pArgc, char** pArgv)
         return 1;
     }
     ++lWritten;
+    if (!WriteOptionSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the option-file seeds\n");
+        return 1;
+    }
     std::printf("%d seeds written\n", lWritten);
     return 0;
 }

@@ -1,0 +1,252 @@
+// The version-7 reader's Definitions section: the object types in reading order, the per-type
+// statistics, and the property template of each class.
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
+#include "ekzsdk/scene/ekzdocument.h"
+
+namespace
+{
+// The flag bits a template may override.
+const int kFlagBitCount = 23;
+
+EkzPropertyFlags::EFlags FlagBit(int pBit)
+{
+    return static_cast<EkzPropertyFlags::EFlags>(1 << pBit);
+}
+
+int FindType(const EkzArray<EkzString*>& pList, const char* pType)
+{
+    for (int i = 0; i < pList.GetCount(); ++i)
+    {
+        if (*pList[i] == pType)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ClassTemplateMap
+
+ClassTemplateMap::ClassTemplateMap() {}
+
+ClassTemplateMap::~ClassTemplateMap()
+{
+    Clear();
+}
+
+bool ClassTemplateMap::AddClassId(EkzClassId pClassId, EkzObject* pTemplate)
+{
+    if (!pClassId.IsValid())
+    {
+        if (pTemplate)
+            pTemplate->Destroy(false);
+        return false;
+    }
+    if (!mMap.Insert(pClassId, pTemplate).mSecond && pTemplate)
+        pTemplate->Destroy(false);
+    return true;
+}
+
+EkzObject* ClassTemplateMap::GetTemplate(const EkzClassId& pClassId) const
+{
+    const auto* lRecord = mMap.Find(pClassId);
+    return lRecord ? lRecord->GetValue() : nullptr;
+}
+
+bool ClassTemplateMap::HasModifiedFlags(const EkzProperty& pProperty)
+{
+    for (int i = 0; i < kFlagBitCount; ++i)
+    {
+        if (pProperty.ModifiedFlag(FlagBit(i)))
+            return true;
+    }
+    return false;
+}
+
+bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject) const
+{
+    if (!pObject)
+        return false;
+    const EkzClassId lClass = pObject->GetRuntimeClassId();
+    if (!lClass.IsValid())
+        return false;
+    const EkzObject* lTemplate = GetTemplate(lClass);
+    if (!lTemplate)
+        return false;
+
+    EkzProperty& lRoot = pObject->RootProperty;
+    const EkzProperty& lTemplateRoot = lTemplate->RootProperty;
+    lRoot.BeginCreateOrFindProperty();
+    for (EkzProperty lFrom = lTemplateRoot.GetFirstDescendent(); lFrom.IsValid();
+         lFrom = lTemplateRoot.GetNextDescendent(lFrom))
+    {
+        const bool lSetValue = lFrom.GetValueInheritType() == EkzPropertyFlags::eOverride;
+        const bool lAnyFlag = HasModifiedFlags(lFrom);
+        if (!lSetValue && !lAnyFlag)
+            continue;
+        const EkzString lName = lFrom.GetHierarchicalName();
+        EkzProperty lTo = lRoot.FindHierarchical(lName.Buffer(), true);
+        if (lTo.IsValid())
+        {
+            if (lSetValue && !lTo.Modified())
+                lTo.CopyValue(lFrom);
+            if (lAnyFlag)
+            {
+                for (int i = 0; i < kFlagBitCount; ++i)
+                {
+                    if (lFrom.ModifiedFlag(FlagBit(i)) && !lTo.ModifiedFlag(FlagBit(i)))
+                        lTo.ModifyFlag(FlagBit(i), lFrom.GetFlag(FlagBit(i)));
+                }
+            }
+            continue;
+        }
+        // A property only the template has, such as a user property.
+        const EkzProperty lFromParent = lFrom.GetParent();
+        EkzProperty lParent = lRoot;
+        if (lFromParent.IsValid() && lFromParent != lTemplateRoot)
+            lParent = lRoot.FindHierarchical(lFromParent.GetHierarchicalName().Buffer(), true);
+        if (!lParent.IsValid())
+            continue;
+        EkzProperty lCreated = EkzProperty::CreateFrom(lParent, lFrom, false);
+        if (lCreated.IsValid())
+            lCreated.CopyValue(lFrom);
+    }
+    lRoot.EndCreateOrFindProperty();
+    return true;
+}
+
+void ClassTemplateMap::Clear()
+{
+    for (auto lIter = mMap.Begin(); lIter != mMap.End(); ++lIter)
+    {
+        if (EkzObject* lTemplate = lIter->GetValue())
+            lTemplate->Destroy(false);
+    }
+    mMap.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Definitions
+
+bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*>& pTypeList)
+{
+    if (!mEkz || !mEkz->FieldReadBegin("Definitions"))
+        return true;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        mEkz->FieldReadI("Version", 0);
+        const int lTypes = mEkz->FieldGetInstanceCount("ObjectType");
+        for (int i = 0; i < lTypes; ++i)
+        {
+            if (!mEkz->FieldReadBegin("ObjectType", i))
+                continue;
+            EkzString lType = mEkz->FieldReadS();
+            // Characters are stored as constraint records.
+            if (lType == "Character")
+                lType = "Constraint";
+            if (FindType(pTypeList, lType.Buffer()) >= 0)
+            {
+                mEkz->FieldReadEnd();
+                continue;
+            }
+            pTypeList.Add(EkzNew<EkzString>(lType));
+            if (mEkz->FieldReadBlockBegin())
+            {
+                const int lTemplates = mEkz->FieldGetInstanceCount("PropertyTemplate");
+                for (int j = 0; j < lTemplates; ++j)
+                {
+                    if (!mEkz->FieldReadBegin("PropertyTemplate", j))
+                        continue;
+                    const EkzString lClassName = mEkz->FieldReadS();
+                    const EkzClassId lClass = mManager.FindClass(lClassName.Buffer());
+                    // Documents never have templates: their records are read by the documents
+                    // section, not merged.
+                    if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && mEkz->FieldReadIsBlock())
+                    {
+                        const EkzString lName = lClassName + "_TemplateObject";
+                        if (EkzObject* lTemplate = mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
+                        {
+                            mManager.UnregisterObject(lTemplate);
+                            if (mEkz->FieldReadBlockBegin())
+                            {
+                                ReadProperties(*lTemplate);
+                                mEkz->FieldReadBlockEnd();
+                            }
+                            mTemplates.AddClassId(lClass, lTemplate);
+                        }
+                    }
+                    mEkz->FieldReadEnd();
+                }
+                mEkz->FieldReadBlockEnd();
+            }
+            mEkz->FieldReadEnd();
+        }
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+    return true;
+}
+
+void EkzReaderEkz7_Impl::ReadDefinitionSectionForStats()
+{
+    if (!mStatistics)
+        mStatistics = EkzNew<EkzStatisticsEkz>();
+    if (!mEkz || !mEkz->ProjectOpenMainSection())
+        return;
+    if (mEkz->FieldReadBegin("Definitions"))
+    {
+        if (mEkz->FieldReadBlockBegin())
+        {
+            mEkz->FieldReadI("Version", 0);
+            const int lTypes = mEkz->FieldGetInstanceCount("ObjectType");
+            for (int i = 0; i < lTypes; ++i)
+            {
+                if (!mEkz->FieldReadBegin("ObjectType", i))
+                    continue;
+                EkzString lType = mEkz->FieldReadS();
+                int lCount = 0;
+                if (mEkz->FieldReadBlockBegin())
+                {
+                    lCount = mEkz->FieldReadI("Count", 0);
+                    mEkz->FieldReadBlockEnd();
+                }
+                mEkz->FieldReadEnd();
+                mStatistics->AddItem(lType, lCount);
+            }
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    mEkz->FieldReadResetPosition();
+    mEkz->ProjectCloseSection();
+}
+
+void EkzReaderEkz7_Impl::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
+{
+    static const char* const sFront[] = {"Video", "Texture", "ProceduralTexture", "Material", "Model",
+                                         "NodeAttribute"};
+    static const char* const sBack[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
+    for (const char* lType : sFront)
+    {
+        const int lIndex = FindType(pTypeList, lType);
+        if (lIndex > 0)
+        {
+            EkzString* lEntry = pTypeList.RemoveAt(lIndex);
+            pTypeList.InsertAt(0, lEntry);
+        }
+    }
+    for (const char* lType : sBack)
+    {
+        const int lIndex = FindType(pTypeList, lType);
+        if (lIndex >= 0 && lIndex < pTypeList.GetCount() - 1)
+        {
+            EkzString* lEntry = pTypeList.RemoveAt(lIndex);
+            pTypeList.Add(lEntry);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -77,6 +78,11 @@ bool EkzReaderEkz7::Read(EkzDocument* pDocument, EkzIO* pEkzObject)
 void EkzReaderEkz7::PluginReadParameters(EkzObject& pParams)
 {
     mImpl->ReadPropertiesAndFlags(pParams);
+}
+
+bool EkzReaderEkz7::ReadPropertiesAndFlags(EkzIO& pIO, EkzObject& pObject)
+{
+    return EkzPropertyRecordReader(pIO, mManager, GetStatus()).ReadPropertiesAndFlags(pObject);
 }
 
 bool EkzReaderEkz7::GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits)

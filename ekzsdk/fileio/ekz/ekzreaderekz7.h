@@ -44,6 +44,10 @@ public:
     virtual bool GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded);
     virtual bool Read(EkzDocument* pDocument, EkzIO* pEkzObject);
 
+    // The property block at the file's current level onto the object, creating the properties
+    // it lacks.
+    bool ReadPropertiesAndFlags(EkzIO& pIO, EkzObject& pObject);
+
     // 2 for an encrypted file, else 1 binary, 0 ASCII.
     int GetImportMode() const;
 

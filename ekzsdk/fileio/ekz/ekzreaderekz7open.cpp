@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -481,4 +482,24 @@ void EkzReaderEkz7_Impl::ReadTakeOptions()
         lCurrent = mTakeList.GetCount() > 0 ? mTakeList[0]->mName : EkzString();
     if (Settings())
         Settings()->SetStringProp(kCurrentTakeOption, lCurrent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property blocks
+
+bool EkzReaderEkz7_Impl::ReadProperties(EkzObject& pObject)
+{
+    if (!mEkz)
+        return true;
+    return EkzPropertyRecordReader(*mEkz, mManager, mStatus).ReadProperties(pObject);
+}
+
+bool EkzReaderEkz7_Impl::ReadPropertiesAndFlags(EkzObject& pObject)
+{
+    if (!mEkz)
+        return true;
+    EkzPropertyRecordReader lReader(*mEkz, mManager, mStatus);
+    lReader.SetProgress(mProgress);
+    lReader.SetProgressPaused(mProgressPaused);
+    return lReader.ReadPropertiesAndFlags(pObject);
 }

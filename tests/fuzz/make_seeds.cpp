@@ -15,6 +15,7 @@
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -391,6 +392,177 @@ bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>&
     return lSaved && lClosed;
 }
 
+// Version-7 scenes for the reader target, laid out as the version-7 writer lays them out: scene
+// information in the header, global settings, documents, definitions with a property template,
+// objects of several kinds, connections and takes. Binary files in both record forms and an
+// ASCII file.
+void Block(EkzIO& pIO, const char* pName, const std::function<void(EkzIO&)>& pInner)
+{
+    pIO.FieldWriteBegin(pName);
+    pIO.FieldWriteBlockBegin();
+    pInner(pIO);
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void PropertyRecord(EkzIO& pIO, const char* pName, const char* pType, const char* pDataType, const char* pFlags,
+                    double pValue)
+{
+    pIO.FieldWriteBegin("P");
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pType);
+    pIO.FieldWriteS(pDataType);
+    pIO.FieldWriteS(pFlags);
+    pIO.FieldWriteD(pValue);
+    if (std::strchr(pFlags, 'U'))
+    {
+        pIO.FieldWriteD(pValue);
+        pIO.FieldWriteD(pValue);
+    }
+    pIO.FieldWriteEnd();
+}
+
+void SceneObject(EkzIO& pIO, const char* pType, long long pId, const char* pName, const char* pSubType)
+{
+    pIO.FieldWriteBegin(pType);
+    pIO.FieldWriteLL(pId);
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pSubType);
+    pIO.FieldWriteBlockBegin();
+    pIO.FieldWriteI("Version", 100);
+    Block(pIO, "Properties70", [](EkzIO& pOut) { PropertyRecord(pOut, "Weight", "double", "Number", "AU", 2.5); });
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst, const char* pProperty = nullptr)
+{
+    pIO.FieldWriteBegin("C");
+    pIO.FieldWriteS(pKind);
+    pIO.FieldWriteLL(pSrc);
+    pIO.FieldWriteLL(pDst);
+    if (pProperty)
+        pIO.FieldWriteS(pProperty);
+    pIO.FieldWriteEnd();
+}
+
+void ReaderScene(EkzIO& pIO)
+{
+    Block(pIO, "GlobalSettings", [](EkzIO& pOut) {
+        pOut.FieldWriteI("Version", 1000);
+        Block(pOut, "Properties70", [](EkzIO& pP) { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
+    });
+    Block(pIO, "Documents", [](EkzIO& pOut) {
+        pOut.FieldWriteI("Count", 2);
+        for (long long lId : {1000LL, 1001LL})
+        {
+            pOut.FieldWriteBegin("Document");
+            pOut.FieldWriteLL(lId);
+            pOut.FieldWriteS(lId == 1000 ? "Scene" : "Child");
+            pOut.FieldWriteS(lId == 1000 ? "Scene" : "Document");
+            pOut.FieldWriteBlockBegin();
+            pOut.FieldWriteLL("RootNode", lId == 1000 ? 0 : 2000);
+            pOut.FieldWriteBlockEnd();
+            pOut.FieldWriteEnd();
+        }
+    });
+    Block(pIO, "References", [](EkzIO&) {});
+    Block(pIO, "Definitions", [](EkzIO& pOut) {
+        pOut.FieldWriteI("Version", 100);
+        const char* const lTypes[] = {"Model", "NodeAttribute", "Geometry", "Material", "Deformer",
+                                      "AnimationStack", "AnimationLayer", "AnimationCurveNode", "Pose", "Custom"};
+        for (const char* lType : lTypes)
+        {
+            pOut.FieldWriteBegin("ObjectType");
+            pOut.FieldWriteS(lType);
+            pOut.FieldWriteBlockBegin();
+            pOut.FieldWriteI("Count", 1);
+            if (std::strcmp(lType, "Model") == 0)
+            {
+                pOut.FieldWriteBegin("PropertyTemplate");
+                pOut.FieldWriteS("EkzNode");
+                pOut.FieldWriteBlockBegin();
+                Block(pOut, "Properties70", [](EkzIO& pP) {
+                    PropertyRecord(pP, "Visibility", "Visibility", "", "A", 1.0);
+                    PropertyRecord(pP, "Extra", "double", "Number", "U", 4.0);
+                });
+                pOut.FieldWriteBlockEnd();
+                pOut.FieldWriteEnd();
+            }
+            pOut.FieldWriteBlockEnd();
+            pOut.FieldWriteEnd();
+        }
+    });
+    Block(pIO, "Objects", [](EkzIO& pOut) {
+        SceneObject(pOut, "NodeAttribute", 1, "NodeAttribute::null", "Null");
+        SceneObject(pOut, "Model", 2, "Model::A", "Null");
+        SceneObject(pOut, "Model", 3, "Model::B", "Mesh");
+        SceneObject(pOut, "Geometry", 4, "Geometry::mesh", "Mesh");
+        SceneObject(pOut, "Material", 5, "Material::mat", "Lambert");
+        SceneObject(pOut, "Deformer", 6, "Deformer::skin", "Skin");
+        SceneObject(pOut, "AnimationStack", 7, "AnimStack::Take 001", "");
+        SceneObject(pOut, "AnimationLayer", 8, "AnimLayer::BaseLayer", "");
+        SceneObject(pOut, "AnimationCurveNode", 9, "AnimCurveNode::T", "");
+        SceneObject(pOut, "Pose", 10, "Pose::bind", "BindPose");
+        SceneObject(pOut, "Custom", 11, "Custom::thing", "Kind");
+        SceneObject(pOut, "Model", 12, "Model::Child::inchild", "Null");
+    });
+    Block(pIO, "Connections", [](EkzIO& pOut) {
+        Connection(pOut, "OO", 1, 2);
+        Connection(pOut, "OO", 2, 0);
+        Connection(pOut, "OO", 4, 3);
+        Connection(pOut, "OO", 3, 2);
+        Connection(pOut, "OO", 5, 3);
+        Connection(pOut, "OO", 6, 4);
+        Connection(pOut, "OO", 8, 7);
+        Connection(pOut, "OO", 9, 8);
+        Connection(pOut, "OP", 9, 2, "Lcl Translation");
+        Connection(pOut, "OO", 12, 1001);
+    });
+    Block(pIO, "Takes", [](EkzIO& pOut) {
+        pOut.FieldWriteS("Current", "Take 001");
+        pOut.FieldWriteBegin("Take");
+        pOut.FieldWriteS("Take 001");
+        pOut.FieldWriteBlockBegin();
+        pOut.FieldWriteS("FileName", "Take_001.tak");
+        pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
+        pOut.FieldWriteTS("ReferenceTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
+        pOut.FieldWriteBlockEnd();
+        pOut.FieldWriteEnd();
+    });
+}
+
+bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = pVersion;
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, pVersion, pBinary, false) ||
+        !lIO.ProjectWrite_BeginFileHeader())
+        return false;
+    lIO.ProjectWrite_BeginExtendedHeader();
+    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    lIO.FieldWriteBegin("SceneInfo");
+    lIO.FieldWriteS("SceneInfo::GlobalInfo");
+    lIO.FieldWriteS("UserData");
+    lIO.FieldWriteBlockBegin();
+    lIO.FieldWriteS("Type", "UserData");
+    lIO.FieldWriteI("Version", 100);
+    Block(lIO, "MetaData", [](EkzIO& pOut) {
+        pOut.FieldWriteI("Version", 100);
+        pOut.FieldWriteS("Title", "seed");
+    });
+    lIO.FieldWriteBlockEnd();
+    lIO.FieldWriteEnd();
+    lIO.ProjectWrite_EndExtendedHeader();
+    lIO.ProjectWrite_EndFileHeader();
+    ReaderScene(lIO);
+    lIO.ProjectClose();
+    return static_cast<bool>(lStatus);
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -475,6 +647,17 @@ int main(int pArgc, char** pArgv)
         }
         ++lWritten;
     }
+    for (int lVersion : {7400, 7700})
+        for (bool lBinary : {true, false})
+        {
+            const std::string lPath = lFolder + "/scene-" + std::to_string(lVersion) + (lBinary ? "-binary" : "-ascii") + ".ekz";
+            if (!WriteReaderSeed(lPath, lVersion, lBinary))
+            {
+                std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+                return 1;
+            }
+            ++lWritten;
+        }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");

@@ -127,6 +127,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
+#include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"

@@ -8,6 +8,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
@@ -17,15 +18,6 @@
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
-#include <clocale>
-#if defined(_WIN32)
-#include <locale.h>
-#else
-#include <locale.h>
-#if defined(__APPLE__)
-#include <xlocale.h>
-#endif
-#endif
 
 namespace
 {
@@ -38,52 +30,6 @@ const char* const kLayerElementSwitches[] = {"LayerElementNormal",       "LayerE
                                              "LayerElementHole"};
 const char* const kPasswordOption = "Import|AdvOptGrp|FileFormat|Ekz|Password";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
-
-// Numbers in files are written with '.': the reading thread reads in the "C" numeric locale while
-// other threads keep theirs.
-class ScopedNumericLocale
-{
-public:
-    ScopedNumericLocale()
-    {
-#if defined(_WIN32)
-        mPreviousMode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
-        const char* lCurrent = std::setlocale(LC_NUMERIC, nullptr);
-        mPrevious = lCurrent ? lCurrent : "C";
-        std::setlocale(LC_NUMERIC, "C");
-#else
-        locale_t lBase = duplocale(uselocale(static_cast<locale_t>(0)));
-        mLocale = lBase ? newlocale(LC_NUMERIC_MASK, "C", lBase) : static_cast<locale_t>(0);
-        if (!mLocale && lBase)
-            freelocale(lBase);
-        mPrevious = mLocale ? uselocale(mLocale) : static_cast<locale_t>(0);
-#endif
-    }
-    ~ScopedNumericLocale()
-    {
-#if defined(_WIN32)
-        std::setlocale(LC_NUMERIC, mPrevious.Buffer());
-        _configthreadlocale(mPreviousMode);
-#else
-        if (mLocale)
-        {
-            uselocale(mPrevious);
-            freelocale(mLocale);
-        }
-#endif
-    }
-    ScopedNumericLocale(const ScopedNumericLocale&) = delete;
-    ScopedNumericLocale& operator=(const ScopedNumericLocale&) = delete;
-
-private:
-#if defined(_WIN32)
-    int mPreviousMode;
-    EkzString mPrevious;
-#else
-    locale_t mLocale;
-    locale_t mPrevious;
-#endif
-};
 
 void DestroyStrings(EkzArray<EkzString*>& pList)
 {
@@ -123,7 +69,8 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument)
         mReader.PluginsReadBegin(*lScene);
     bool lResult = false;
     {
-        ScopedNumericLocale lLocale;
+        // Numbers in files are written with '.'.
+        EkzScopedNumericLocale lLocale;
         lResult = mReader.Read(pDocument, nullptr);
     }
     if (lScene)

@@ -6,7 +6,6 @@
 #include "ekzsdk/core/ekzstream.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 
 #include <algorithm>
@@ -66,9 +65,9 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     EkzManager* lManager = EkzManager::Create();
-    EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, IOSROOT);
+    // Without a settings tree every option reads as its default; building one costs more than
+    // most inputs.
     EkzImporter* lImporter = EkzImporter::Create(lManager, "");
-    lImporter->SetIOSettings(lSettings);
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     {
         InputStream lStream(pData, pSize);

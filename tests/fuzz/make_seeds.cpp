@@ -4,7 +4,8 @@
 // the header-extension target; and curve records for the curve target. Each file starts
 // with a 27-byte stand-in for the file header whose first byte is the target's selector
 // (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
-// ASCII files made by the file object.
+// ASCII files made by the file object; the native reader target's are whole version-7 files,
+// hand-made and exported.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -12,7 +13,16 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstdio>
 #include <cstring>
@@ -563,6 +573,61 @@ bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
     return static_cast<bool>(lStatus);
 }
 
+// Scenes written by the version-7 writer through the exporter: nodes with attributes and user
+// properties, a material, an animation stack with a layer and a curve node, and the scene
+// information; binary in both record forms and ASCII.
+bool WriteExportedSeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(lManager, "info");
+    lInfo->mTitle = "seed";
+    lScene->SetDocumentInfo(lInfo);
+    EkzNode* lParent = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string lName = "node" + std::to_string(i);
+        EkzNode* lNode = EkzNode::Create(lScene, lName.c_str());
+        lNode->SetNodeAttribute(EkzNull::Create(lScene, lName.c_str()));
+        (lParent ? lParent : lScene->GetRootNode())->AddChild(lNode);
+        lNode->LclTranslation.Set(EkzDouble3(i, 2.0 * i, 0.5));
+        EkzProperty lUser = EkzProperty::Create(lNode, EkzDoubleDT, "Weight");
+        lUser.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+        lUser.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+        double lValue = i * 1.5;
+        lUser.Set(&lValue, eEkzDouble);
+        lParent = i % 2 ? lNode : lParent;
+    }
+    EkzSurfacePhong::Create(lScene, "material");
+    EkzAnimStack* lStack = EkzAnimStack::Create(lScene, "Take 001");
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(lScene, "Base Layer");
+    lStack->AddMember(lLayer);
+    static_cast<EkzNode*>(lScene->GetRootNode()->GetChild(0))->LclRotation.GetCurveNode(lLayer, true);
+
+    struct Form
+    {
+        const char* mVersion;
+        int mFormat;
+        const char* mName;
+    };
+    bool lOk = true;
+    for (const Form& lForm : {Form{"EKZ201400", 0, "exported-7400.ekz"}, Form{"EKZ202000", 0, "exported-7700.ekz"},
+                              Form{"EKZ202000", 1, "exported-ascii.ekz"}})
+    {
+        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+        const std::string lPath = pFolder + "/" + lForm.mName;
+        const bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat) &&
+                              (lExporter->SetFileExportVersion(lForm.mVersion), lExporter->Export(lScene));
+        if (!lWritten)
+            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(), lExporter->GetStatus().GetErrorString());
+        lOk = lWritten && lOk;
+        lExporter->Destroy();
+        ++pWritten;
+    }
+    lManager->Destroy();
+    return lOk;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -658,6 +723,8 @@ int main(int pArgc, char** pArgv)
             }
             ++lWritten;
         }
+    if (!WriteExportedSeeds(lFolder, lWritten))
+        return 1;
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");

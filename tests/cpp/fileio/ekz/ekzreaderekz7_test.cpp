@@ -7,6 +7,8 @@
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -34,6 +36,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace handfile;
 
@@ -642,6 +645,133 @@ TEST_F(EkzReaderEkz7Test, ReadAsciiNumbersWhateverTheProcessLocale)
     double lValue = 0.0;
     Node("A")->RootProperty.Find("Weight").Get(&lValue, eEkzDouble);
     EXPECT_EQ(lValue, 1.5);
+}
+
+TEST_F(EkzReaderEkz7Test, SceneInformationComesFromTheHeaderWithItsThumbnail)
+{
+    struct Case
+    {
+        const char* mType;
+        bool mRead;
+    };
+    for (const Case& lCase : {Case{"USERDATA", true}, Case{"Other", false}})
+    {
+        SCOPED_TRACE(lCase.mType);
+        const std::string lPath = Path("info.ekz");
+        auto lHeader = [&](EkzIO& pIO) {
+            pIO.FieldWriteBegin("SceneInfo");
+            pIO.FieldWriteS("SceneInfo::GlobalInfo");
+            pIO.FieldWriteS("UserData");
+            pIO.FieldWriteBlockBegin();
+            pIO.FieldWriteS("Type", lCase.mType);
+            pIO.FieldWriteI("Version", 100);
+            Block(pIO, "Thumbnail", [](EkzIO& pOut) {
+                pOut.FieldWriteI("Version", 100);
+                pOut.FieldWriteI("Format", 1);
+                pOut.FieldWriteI("Size", 64);
+                pOut.FieldWriteI("ImageEncoding", 0);
+                std::vector<unsigned char> lImage(64 * 64 * 4);
+                for (size_t i = 0; i < lImage.size(); ++i)
+                    lImage[i] = static_cast<unsigned char>(i % 251);
+                pOut.FieldWriteBegin("ImageData");
+                pOut.FieldWriteArrayBytes(static_cast<int>(lImage.size()), lImage.data());
+                pOut.FieldWriteEnd();
+            });
+            Block(pIO, "MetaData", [](EkzIO& pOut) {
+                pOut.FieldWriteI("Version", 100);
+                pOut.FieldWriteS("Title", "A title");
+                pOut.FieldWriteS("Comment", "A comment");
+            });
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+        };
+        Write(lPath, [](EkzIO& pIO) { Documents(pIO); }, 7700, true, lHeader);
+
+        EkzStatus lStatus;
+        EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
+        ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+        EXPECT_FALSE(lReader.GetReadOptions(false));
+        EkzDocumentInfo* lInfo = lReader.GetSceneInfo();
+        if (!lCase.mRead)
+        {
+            EXPECT_EQ(lInfo, nullptr);
+            continue;
+        }
+        ASSERT_NE(lInfo, nullptr);
+        EXPECT_STREQ(lInfo->mTitle.Buffer(), "A title");
+        EXPECT_STREQ(lInfo->mComment.Buffer(), "A comment");
+        EkzThumbnail* lThumbnail = lInfo->GetSceneThumbnail();
+        ASSERT_NE(lThumbnail, nullptr);
+        EXPECT_EQ(lThumbnail->GetSizeInBytes(), 16384);
+        EXPECT_EQ(lThumbnail->GetThumbnailImage()[300], 300 % 251);
+
+        // The read hands the header's information to the document.
+        ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
+        ASSERT_NE(mScene->GetDocumentInfo(), nullptr);
+        EXPECT_STREQ(mScene->GetDocumentInfo()->mTitle.Buffer(), "A title");
+    }
+}
+
+TEST_F(EkzReaderEkz7Test, ChildDocumentsGetTheirObjectsWithoutTheDocumentPrefix)
+{
+    const std::string lPath = Path("child.ekz");
+    Write(lPath, [](EkzIO& pIO) {
+        Documents(pIO, 2, [](EkzIO& pOut) {
+            pOut.FieldWriteBegin("Document");
+            pOut.FieldWriteLL(1001);
+            pOut.FieldWriteS("Child");
+            pOut.FieldWriteS("Document");
+            pOut.FieldWriteBlockBegin();
+            pOut.FieldWriteLL("RootNode", 2000);
+            pOut.FieldWriteBlockEnd();
+            pOut.FieldWriteEnd();
+        });
+        Definitions(pIO, {{"Model", 2, Body()}});
+        Block(pIO, "Objects", [](EkzIO& pOut) {
+            pOut.FieldWriteBegin("Model");
+            pOut.FieldWriteLL(1);
+            pOut.FieldWriteS("Model::Child::Inside");
+            pOut.FieldWriteS("Null");
+            pOut.FieldWriteS("Doc");
+            pOut.FieldWriteLL(1001);
+            pOut.FieldWriteBlockBegin();
+            pOut.FieldWriteBlockEnd();
+            pOut.FieldWriteEnd();
+            Object(pOut, "Model", 2, "Model::Child::Outside", "Null");
+        });
+        Block(pIO, "Connections", [](EkzIO& pOut) {
+            OO(pOut, 1, 2000);
+            OO(pOut, 2, 0);
+        });
+    });
+    ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
+    EkzDocument* lChild = static_cast<EkzDocument*>(Find("Child"));
+    ASSERT_NE(lChild, nullptr);
+    EXPECT_TRUE(lChild->Is<EkzDocument>());
+    EkzNode* lInside = static_cast<EkzNode*>(Find("Inside", lChild));
+    ASSERT_NE(lInside, nullptr);
+    // The child's root-node id names a node "RootNode" made in the child document.
+    ASSERT_NE(lInside->GetParent(), nullptr);
+    EXPECT_STREQ(lInside->GetParent()->GetName(), "RootNode");
+    EXPECT_EQ(lInside->GetParent()->GetDocument(), lChild);
+    // Only objects of the child document lose its name as prefix.
+    EXPECT_NE(Find("Child::Outside"), nullptr);
+}
+
+TEST_F(EkzReaderEkz7Test, TheProgressTotalGrowsByAFifthBeforeTheObjects)
+{
+    const std::string lPath = Path("progress.ekz");
+    OneNodeFile(lPath);
+    EkzStatus lStatus;
+    EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+    EkzProgress lProgress;
+    lProgress.SetTotal(100.0f);
+    lReader.SetProgressHandler(&lProgress);
+    ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
+    EXPECT_FLOAT_EQ(lProgress.GetTotal(), 115.0f);
+    EXPECT_FALSE(lReader.Read(nullptr));
+    EXPECT_STREQ(lStatus.GetErrorString(), "Invalid document handle");
 }
 
 TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)

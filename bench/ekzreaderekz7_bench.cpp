@@ -1,16 +1,20 @@
 // Reading version-7 files through the importer against the field layer's own walk of the same
 // file, in the same run: the walk opens the file, parses every level and reads every value and
-// every array; the import reads the file into a new scene. Two files: 100,000 nodes in a tree of
-// fan-out 10, each with its property block and its connection, and one mesh of 1,000,000 quads
-// (1001 x 1001 control points, raw arrays). Counters: walk and import seconds, their ratio, and
+// every array; the import reads the file into a new scene. Three files: 100,000 nodes in a tree
+// of fan-out 10, each with a null attribute, written by the exporter (with the writer's property
+// templates); the same count of bare node records written through the field layer; and one mesh
+// of 1,000,000 quads (1001 x 1001 control points, raw arrays). Counters: walk and import seconds, their ratio, and
 // the import's peak of bytes held through the allocation hooks against the file's array bytes.
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
 
 #include <benchmark/benchmark.h>
 
@@ -241,15 +245,38 @@ struct FileCase
 };
 
 const FileCase kFiles[] = {
+    {"exported", nullptr, nullptr, nullptr, 0},
     {"nodes", NodeDefinitions, NodeObjects, NodeConnections, 0},
     {"mesh", MeshDefinitions, MeshObjects, MeshConnections,
      static_cast<long long>((kGrid + 1) * (kGrid + 1) * 3) * 8 + static_cast<long long>(kGrid) * kGrid * 4 * 4},
 };
 
+// A scene of kNodes nodes with null attributes, exported as a binary 7700 file.
+bool ExportNodes(const std::string& pPath)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    std::vector<EkzNode*> lNodes(kNodes);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const std::string lName = "node" + std::to_string(i);
+        lNodes[i] = EkzNode::Create(lScene, lName.c_str());
+        lNodes[i]->SetNodeAttribute(EkzNull::Create(lScene, lName.c_str()));
+        lNodes[i]->LclTranslation.Set(EkzDouble3(i, 1.0, 2.0));
+        (i < kFanOut ? lScene->GetRootNode() : lNodes[i / kFanOut - 1])->AddChild(lNodes[i]);
+    }
+    EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+    const bool lWritten = lExporter->Initialize(pPath.c_str(), 0) && lExporter->Export(lScene);
+    lManager->Destroy();
+    return lWritten;
+}
+
 // Written once per run into the temporary folder; the path.
 std::string WriteFile(const FileCase& pCase)
 {
     const std::string lPath = std::string(EkzGetSystemTempPath().Buffer()) + "ekzreaderbench-" + pCase.mName + ".ekz";
+    if (!pCase.mObjects)
+        return ExportNodes(lPath) ? lPath : std::string();
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
     lIO.Ekz7Support(true);
@@ -384,4 +411,4 @@ void BM_ImportAgainstWalk(benchmark::State& pState)
 }
 } // namespace
 
-BENCHMARK(BM_ImportAgainstWalk)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAgainstWalk)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -26,11 +26,11 @@ bool EkzSceneCheckUtility::HasCycles() const
     // 1 while a parent chain from the node is being walked, 2 once it is known to end.
     EkzMap<const EkzNode*, int> lState;
     EkzArray<const EkzNode*> lChain;
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
-    const int lCount = mScene->RootProperty.GetSrcObjectCount(lNodes);
-    for (int i = 0; i < lCount; ++i)
+    EkzArray<EkzObject*> lNodes;
+    mScene->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzNode::ClassId), lNodes);
+    for (int i = 0; i < lNodes.GetCount(); ++i)
     {
-        const EkzNode* lNode = static_cast<const EkzNode*>(mScene->RootProperty.GetSrcObject(lNodes, i));
+        const EkzNode* lNode = static_cast<const EkzNode*>(lNodes[i]);
         lChain.Clear();
         bool lCycle = false;
         while (lNode)

@@ -47,15 +47,22 @@ bool ClassTemplateMap::AddClassId(EkzClassId pClassId, EkzObject* pTemplate)
             pTemplate->Destroy(false);
         return false;
     }
-    if (!mMap.Insert(pClassId, pTemplate).mSecond && pTemplate)
-        pTemplate->Destroy(false);
+    if (mMap.Find(pClassId))
+    {
+        if (pTemplate)
+            pTemplate->Destroy(false);
+        return true;
+    }
+    Entry* lEntry = EkzNew<Entry>();
+    lEntry->mTemplate = pTemplate;
+    mMap.Insert(pClassId, lEntry);
     return true;
 }
 
 EkzObject* ClassTemplateMap::GetTemplate(const EkzClassId& pClassId) const
 {
     const auto* lRecord = mMap.Find(pClassId);
-    return lRecord ? lRecord->GetValue() : nullptr;
+    return lRecord ? lRecord->GetValue()->mTemplate : nullptr;
 }
 
 bool ClassTemplateMap::HasModifiedFlags(const EkzProperty& pProperty)
@@ -68,6 +75,31 @@ bool ClassTemplateMap::HasModifiedFlags(const EkzProperty& pProperty)
     return false;
 }
 
+void ClassTemplateMap::FindItems(Entry& pEntry)
+{
+    pEntry.mItemsKnown = true;
+    const EkzProperty& lRoot = pEntry.mTemplate->RootProperty;
+    for (EkzProperty lFrom = lRoot.GetFirstDescendent(); lFrom.IsValid(); lFrom = lRoot.GetNextDescendent(lFrom))
+    {
+        MergeItem lItem;
+        lItem.mSetValue = lFrom.GetValueInheritType() == EkzPropertyFlags::eOverride;
+        lItem.mFlags = 0;
+        for (int i = 0; i < kFlagBitCount; ++i)
+        {
+            if (lFrom.ModifiedFlag(FlagBit(i)))
+                lItem.mFlags |= 1u << i;
+        }
+        if (!lItem.mSetValue && lItem.mFlags == 0)
+            continue;
+        lItem.mFrom = lFrom;
+        lItem.mName = lFrom.GetHierarchicalName();
+        const EkzProperty lParent = lFrom.GetParent();
+        if (lParent.IsValid() && lParent != lRoot)
+            lItem.mParentName = lParent.GetHierarchicalName();
+        pEntry.mItems.push_back(lItem);
+    }
+}
+
 bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject) const
 {
     if (!pObject)
@@ -75,41 +107,36 @@ bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject) const
     const EkzClassId lClass = pObject->GetRuntimeClassId();
     if (!lClass.IsValid())
         return false;
-    const EkzObject* lTemplate = GetTemplate(lClass);
-    if (!lTemplate)
+    const auto* lRecord = mMap.Find(lClass);
+    Entry* lEntry = lRecord ? lRecord->GetValue() : nullptr;
+    if (!lEntry || !lEntry->mTemplate)
         return false;
+    if (!lEntry->mItemsKnown)
+        FindItems(*lEntry);
+    if (lEntry->mItems.empty())
+        return true;
 
     EkzProperty& lRoot = pObject->RootProperty;
-    const EkzProperty& lTemplateRoot = lTemplate->RootProperty;
     lRoot.BeginCreateOrFindProperty();
-    for (EkzProperty lFrom = lTemplateRoot.GetFirstDescendent(); lFrom.IsValid();
-         lFrom = lTemplateRoot.GetNextDescendent(lFrom))
+    for (const MergeItem& lItem : lEntry->mItems)
     {
-        const bool lSetValue = lFrom.GetValueInheritType() == EkzPropertyFlags::eOverride;
-        const bool lAnyFlag = HasModifiedFlags(lFrom);
-        if (!lSetValue && !lAnyFlag)
-            continue;
-        const EkzString lName = lFrom.GetHierarchicalName();
-        EkzProperty lTo = lRoot.FindHierarchical(lName.Buffer(), true);
+        const EkzProperty& lFrom = lItem.mFrom;
+        EkzProperty lTo = lRoot.FindHierarchical(lItem.mName.Buffer(), true);
         if (lTo.IsValid())
         {
-            if (lSetValue && !lTo.Modified())
+            if (lItem.mSetValue && !lTo.Modified())
                 lTo.CopyValue(lFrom);
-            if (lAnyFlag)
+            for (int i = 0; lItem.mFlags && i < kFlagBitCount; ++i)
             {
-                for (int i = 0; i < kFlagBitCount; ++i)
-                {
-                    if (lFrom.ModifiedFlag(FlagBit(i)) && !lTo.ModifiedFlag(FlagBit(i)))
-                        lTo.ModifyFlag(FlagBit(i), lFrom.GetFlag(FlagBit(i)));
-                }
+                if ((lItem.mFlags & (1u << i)) && !lTo.ModifiedFlag(FlagBit(i)))
+                    lTo.ModifyFlag(FlagBit(i), lFrom.GetFlag(FlagBit(i)));
             }
             continue;
         }
         // A property only the template has, such as a user property.
-        const EkzProperty lFromParent = lFrom.GetParent();
         EkzProperty lParent = lRoot;
-        if (lFromParent.IsValid() && lFromParent != lTemplateRoot)
-            lParent = lRoot.FindHierarchical(lFromParent.GetHierarchicalName().Buffer(), true);
+        if (!lItem.mParentName.IsEmpty())
+            lParent = lRoot.FindHierarchical(lItem.mParentName.Buffer(), true);
         if (!lParent.IsValid())
             continue;
         EkzProperty lCreated = EkzProperty::CreateFrom(lParent, lFrom, false);
@@ -124,8 +151,10 @@ void ClassTemplateMap::Clear()
 {
     for (auto lIter = mMap.Begin(); lIter != mMap.End(); ++lIter)
     {
-        if (EkzObject* lTemplate = lIter->GetValue())
-            lTemplate->Destroy(false);
+        Entry* lEntry = lIter->GetValue();
+        if (lEntry->mTemplate)
+            lEntry->mTemplate->Destroy(false);
+        EkzDelete(lEntry);
     }
     mMap.Clear();
 }

@@ -7,7 +7,12 @@
 #include "ekzsdk/core/base/ekzmultimap.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 class EkzDocument;
 class EkzDocumentInfo;
@@ -62,7 +67,26 @@ private:
             return pLeft.mClassInfo < pRight.mClassInfo ? -1 : (pRight.mClassInfo < pLeft.mClassInfo ? 1 : 0);
         }
     };
-    EkzMap<EkzClassId, EkzObject*, CompareClassId> mMap;
+    // One template property that overrides its value or a flag.
+    struct MergeItem
+    {
+        EkzProperty mFrom;
+        EkzString mName;
+        // Empty when the property lies directly below the template's root.
+        EkzString mParentName;
+        bool mSetValue;
+        EkzUInt32 mFlags;
+    };
+    struct Entry
+    {
+        EkzObject* mTemplate = nullptr;
+        // What the template gives, found once: the template is complete by its first merge.
+        bool mItemsKnown = false;
+        std::vector<MergeItem> mItems;
+    };
+    static void FindItems(Entry& pEntry);
+
+    EkzMap<EkzClassId, Entry*, CompareClassId> mMap;
 };
 
 // What a version-7 header tells beyond the field layer's part: the scene information that the
@@ -206,6 +230,7 @@ private:
     bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;
     void DestroyTakes();
     void ClearNodeNames();
+    void FlushNodeNames();
 
     EkzIO* mEkz;
     EkzManager& mManager;
@@ -213,6 +238,9 @@ private:
     EkzReaderEkz7& mReader;
     EkzStatus& mStatus;
     EkzCharPtrSet mNodeNames;
+    // The nodes of the object section, entered into the set in name order once the section is
+    // read: one sorted insertion at a time would move the whole set for every node.
+    std::vector<std::pair<std::string, EkzNode*>> mPendingNodeNames;
     EkzMap<EkzInt64, EkzObject*> mIdMap;
     EkzMap<EkzObject*, EkzInt64> mObjectMap;
     EkzDocumentInfo* mHeaderDocumentInfo;

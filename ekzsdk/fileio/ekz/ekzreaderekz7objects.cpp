@@ -420,7 +420,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     {
         if (EkzObject* lNode = CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
-            mNodeNames.Add(lNode->GetName(), reinterpret_cast<EkzHandle>(lNode));
+            mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
             ReadPropertiesAndFlags(*lNode);
             Register(pDocument, pId, lNode);
         }
@@ -644,6 +644,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
         mAbort = true;
     }
     mEkz->FieldReadEnd();
+    FlushNodeNames();
     return !mAbort;
 }
 

@@ -16,6 +16,7 @@
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -29,6 +30,8 @@ const char* const kTemplateOption = "Import|AdvOptGrp|FileFormat|Ekz|Template";
 const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kCurrentTakeOption = "Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name";
 const char* const kNotOpened = "File not opened";
+// The node-name set grows by this many entries at a time: files hold up to millions of nodes.
+const int kNodeNameBlock = 4096;
 
 // Whether an ASCII value is a number rather than a name.
 bool IsNumberText(const char* pText)
@@ -87,7 +90,7 @@ EkzDocumentInfo* Ekz7FileHeaderInfo::TakeDocumentInfo()
 EkzReaderEkz7_Impl::EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader,
                                        EkzStatus& pStatus)
     : mEkz(nullptr), mManager(pManager), mImporter(pImporter), mReader(pReader), mStatus(pStatus),
-      mNodeNames(20), mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false),
+      mNodeNames(kNodeNameBlock), mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false),
       mTempGlobalSettings(nullptr), mReadStatisticsAtOpen(true), mStatistics(nullptr), mScene(nullptr),
       mSceneInfo(nullptr), mProgress(nullptr), mProgressPaused(true),
       mAbort(false), mStrict(true), mCheck(nullptr), mEmbeddedFileCallback(nullptr)
@@ -126,6 +129,17 @@ void EkzReaderEkz7_Impl::DestroyTakes()
 void EkzReaderEkz7_Impl::ClearNodeNames()
 {
     mNodeNames.Clear();
+    mPendingNodeNames.clear();
+}
+
+void EkzReaderEkz7_Impl::FlushNodeNames()
+{
+    std::stable_sort(mPendingNodeNames.begin(), mPendingNodeNames.end(),
+                     [](const std::pair<std::string, EkzNode*>& pLeft, const std::pair<std::string, EkzNode*>& pRight)
+                     { return std::strcmp(pLeft.first.c_str(), pRight.first.c_str()) < 0; });
+    for (const auto& lEntry : mPendingNodeNames)
+        mNodeNames.Add(lEntry.first.c_str(), reinterpret_cast<EkzHandle>(lEntry.second));
+    mPendingNodeNames.clear();
 }
 
 void EkzReaderEkz7_Impl::ClearIdMaps()

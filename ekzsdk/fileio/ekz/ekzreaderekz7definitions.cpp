@@ -162,10 +162,10 @@ void ClassTemplateMap::Clear()
 // ---------------------------------------------------------------------------------------------
 // Definitions
 
-bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*>& pTypeList)
+template <typename Visit> void EkzReaderEkz7_Impl::ForEachObjectType(Visit pVisit)
 {
-    if (!mEkz || !mEkz->FieldReadBegin("Definitions"))
-        return true;
+    if (!mEkz->FieldReadBegin("Definitions"))
+        return;
     if (mEkz->FieldReadBlockBegin())
     {
         mEkz->FieldReadI("Version", 0);
@@ -175,49 +175,60 @@ bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*
             if (!mEkz->FieldReadBegin("ObjectType", i))
                 continue;
             EkzString lType = mEkz->FieldReadS();
-            // Characters are stored as constraint records.
-            if (lType == "Character")
-                lType = "Constraint";
-            if (FindType(pTypeList, lType.Buffer()) >= 0)
-            {
-                mEkz->FieldReadEnd();
-                continue;
-            }
-            pTypeList.Add(EkzNew<EkzString>(lType));
-            if (mEkz->FieldReadBlockBegin())
-            {
-                const int lTemplates = mEkz->FieldGetInstanceCount("PropertyTemplate");
-                for (int j = 0; j < lTemplates; ++j)
-                {
-                    if (!mEkz->FieldReadBegin("PropertyTemplate", j))
-                        continue;
-                    const EkzString lClassName = mEkz->FieldReadS();
-                    const EkzClassId lClass = mManager.FindClass(lClassName.Buffer());
-                    // Documents never have templates: their records are read by the documents
-                    // section, not merged.
-                    if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && mEkz->FieldReadIsBlock())
-                    {
-                        const EkzString lName = lClassName + "_TemplateObject";
-                        if (EkzObject* lTemplate = mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
-                        {
-                            mManager.UnregisterObject(lTemplate);
-                            if (mEkz->FieldReadBlockBegin())
-                            {
-                                ReadProperties(*lTemplate);
-                                mEkz->FieldReadBlockEnd();
-                            }
-                            mTemplates.AddClassId(lClass, lTemplate);
-                        }
-                    }
-                    mEkz->FieldReadEnd();
-                }
-                mEkz->FieldReadBlockEnd();
-            }
+            pVisit(lType);
             mEkz->FieldReadEnd();
         }
         mEkz->FieldReadBlockEnd();
     }
     mEkz->FieldReadEnd();
+}
+
+void EkzReaderEkz7_Impl::ReadPropertyTemplates()
+{
+    const int lTemplates = mEkz->FieldGetInstanceCount("PropertyTemplate");
+    for (int j = 0; j < lTemplates; ++j)
+    {
+        if (!mEkz->FieldReadBegin("PropertyTemplate", j))
+            continue;
+        const EkzString lClassName = mEkz->FieldReadS();
+        const EkzClassId lClass = mManager.FindClass(lClassName.Buffer());
+        // Documents never have templates: their records are read by the documents section, not
+        // merged.
+        if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && mEkz->FieldReadIsBlock())
+        {
+            const EkzString lName = lClassName + "_TemplateObject";
+            if (EkzObject* lTemplate = mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
+            {
+                mManager.UnregisterObject(lTemplate);
+                if (mEkz->FieldReadBlockBegin())
+                {
+                    ReadProperties(*lTemplate);
+                    mEkz->FieldReadBlockEnd();
+                }
+                mTemplates.AddClassId(lClass, lTemplate);
+            }
+        }
+        mEkz->FieldReadEnd();
+    }
+}
+
+bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*>& pTypeList)
+{
+    if (!mEkz)
+        return true;
+    ForEachObjectType([&](EkzString& pType) {
+        // Characters are stored as constraint records.
+        if (pType == "Character")
+            pType = "Constraint";
+        if (FindType(pTypeList, pType.Buffer()) >= 0)
+            return;
+        pTypeList.Add(EkzNew<EkzString>(pType));
+        if (mEkz->FieldReadBlockBegin())
+        {
+            ReadPropertyTemplates();
+            mEkz->FieldReadBlockEnd();
+        }
+    });
     return true;
 }
 
@@ -227,30 +238,15 @@ void EkzReaderEkz7_Impl::ReadDefinitionSectionForStats()
         mStatistics = EkzNew<EkzStatisticsEkz>();
     if (!mEkz || !mEkz->ProjectOpenMainSection())
         return;
-    if (mEkz->FieldReadBegin("Definitions"))
-    {
+    ForEachObjectType([&](EkzString& pType) {
+        int lCount = 0;
         if (mEkz->FieldReadBlockBegin())
         {
-            mEkz->FieldReadI("Version", 0);
-            const int lTypes = mEkz->FieldGetInstanceCount("ObjectType");
-            for (int i = 0; i < lTypes; ++i)
-            {
-                if (!mEkz->FieldReadBegin("ObjectType", i))
-                    continue;
-                EkzString lType = mEkz->FieldReadS();
-                int lCount = 0;
-                if (mEkz->FieldReadBlockBegin())
-                {
-                    lCount = mEkz->FieldReadI("Count", 0);
-                    mEkz->FieldReadBlockEnd();
-                }
-                mEkz->FieldReadEnd();
-                mStatistics->AddItem(lType, lCount);
-            }
+            lCount = mEkz->FieldReadI("Count", 0);
             mEkz->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
-    }
+        mStatistics->AddItem(pType, lCount);
+    });
     mEkz->FieldReadResetPosition();
     mEkz->ProjectCloseSection();
 }

@@ -206,6 +206,11 @@ private:
     // Tries both record forms with the open operation given.
     template <typename OpenFunc> bool OpenBothForms(OpenFunc pOpen);
     void ReadOptionsInMainSection();
+    // Calls pVisit with the type name of each "ObjectType" record of the Definitions section at
+    // the current level, the record begun; pVisit may enter its block.
+    template <typename Visit> void ForEachObjectType(Visit pVisit);
+    // The "PropertyTemplate" records of the current level into the template map.
+    void ReadPropertyTemplates();
     // The reader's settings tree, which the importer may replace between calls.
     EkzIOSettings* Settings() const;
     bool GetBoolOption(const char* pPath, bool pDefault) const;

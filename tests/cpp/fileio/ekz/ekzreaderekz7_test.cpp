@@ -774,6 +774,41 @@ TEST_F(EkzReaderEkz7Test, TheProgressTotalGrowsByAFifthBeforeTheObjects)
     EXPECT_STREQ(lStatus.GetErrorString(), "Invalid document handle");
 }
 
+TEST_F(EkzReaderEkz7Test, ADamagedObjectRecordEndsTheReadAsACorruptedFile)
+{
+    const std::string lPath = Path("damaged.ekz");
+    Write(lPath, [](EkzIO& pIO) {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", 2, Body()}});
+        Block(pIO, "Objects", [](EkzIO& pOut) {
+            Object(pOut, "Model", 1, "Model::Good", "Null");
+            Object(pOut, "Model", 2, "Model::Damaged", "Null");
+        });
+    });
+    // The end offset of the "Version" record inside the second object's block points past the
+    // end of the file.
+    FILE* lFile = std::fopen(lPath.c_str(), "r+b");
+    ASSERT_NE(lFile, nullptr);
+    std::string lBytes;
+    char lBuffer[4096];
+    for (size_t lRead; (lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lFile)) > 0;)
+        lBytes.append(lBuffer, lRead);
+    const size_t lName = lBytes.find(std::string("Damaged\0\1Model", 14));
+    ASSERT_NE(lName, std::string::npos);
+    const size_t lVersion = lBytes.find("\x07Version", lName);
+    ASSERT_NE(lVersion, std::string::npos);
+    const unsigned char lFar[8] = {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0};
+    std::fseek(lFile, static_cast<long>(lVersion - 24), SEEK_SET);
+    std::fwrite(lFar, 1, sizeof(lFar), lFile);
+    std::fclose(lFile);
+
+    EXPECT_FALSE(Import(lPath));
+    EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eInvalidFile);
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "File is corrupted: 'damaged.ekz'");
+    // What was read before the damaged record stays.
+    EXPECT_NE(Node("Good"), nullptr);
+}
+
 TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
 {
     struct Case

@@ -2,6 +2,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
@@ -13,6 +14,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -24,25 +26,18 @@ EkzDocument* CreateChildDocument(EkzDocument& pParent, const EkzString&, const E
 }
 } // namespace
 
-void FixDocumentNames(EkzDocument* pDocument)
+namespace
 {
-    if (!pDocument)
+// Gives the objects of one document their names without the document's prefix.
+void FixOwnNames(EkzDocument& pDocument)
+{
+    if (!pDocument.GetDocument())
         return;
-    const EkzCriteria lDocuments = EkzCriteria::ObjectType(EkzDocument::ClassId);
-    EkzArray<EkzObject*> lChildren;
-    pDocument->RootProperty.AppendSrcObjects(lDocuments, lChildren);
-    for (int i = 0; i < lChildren.GetCount(); ++i)
-    {
-        if (lChildren[i] != pDocument)
-            FixDocumentNames(static_cast<EkzDocument*>(lChildren[i]));
-    }
-    if (!pDocument->GetDocument())
-        return;
-    const EkzString lPrefix = pDocument->GetNameOnly() + "::";
-    const int lCount = pDocument->RootProperty.GetSrcObjectCount();
+    const EkzString lPrefix = pDocument.GetNameOnly() + "::";
+    const int lCount = pDocument.RootProperty.GetSrcObjectCount();
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lObject = pDocument->RootProperty.GetSrcObject(i);
+        EkzObject* lObject = pDocument.RootProperty.GetSrcObject(i);
         if (!lObject)
             continue;
         const EkzString lName = lObject->GetNameOnly();
@@ -54,6 +49,37 @@ void FixDocumentNames(EkzDocument* pDocument)
             lObject->SetName(lRest.Buffer());
         }
     }
+}
+} // namespace
+
+void FixDocumentNames(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    // Sub-documents first, each once, without recursion: a document tree may be deep.
+    const EkzCriteria lDocuments = EkzCriteria::ObjectType(EkzDocument::ClassId);
+    EkzSet<EkzDocument*> lSeen;
+    EkzArray<EkzDocument*> lOrder;
+    EkzArray<std::pair<EkzDocument*, int>> lStack;
+    lSeen.Insert(pDocument);
+    lStack.Add(std::make_pair(pDocument, 0));
+    while (lStack.GetCount() > 0)
+    {
+        std::pair<EkzDocument*, int>& lTop = lStack[lStack.GetCount() - 1];
+        EkzDocument* lDocument = lTop.first;
+        if (lTop.second < lDocument->RootProperty.GetSrcObjectCount(lDocuments))
+        {
+            EkzDocument* lChild =
+                static_cast<EkzDocument*>(lDocument->RootProperty.GetSrcObject(lDocuments, lTop.second++));
+            if (lChild && lSeen.Insert(lChild).mSecond)
+                lStack.Add(std::make_pair(lChild, 0));
+            continue;
+        }
+        lOrder.Add(lDocument);
+        lStack.RemoveLast();
+    }
+    for (int i = 0; i < lOrder.GetCount(); ++i)
+        FixOwnNames(*lOrder[i]);
 }
 
 bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)

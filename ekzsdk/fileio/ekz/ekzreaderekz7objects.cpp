@@ -167,6 +167,23 @@ bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
 {
     return pObject && pObject->GetClassId().Is(pClassId);
 }
+
+// Whether connecting the document pSource to pDestination would put the document inside
+// itself: it is pDestination or one of the documents that hold it.
+bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, int pDocumentCount)
+{
+    if (!IsOf(pSource, EkzDocument::ClassId))
+        return false;
+    const EkzObject* lHolder = pDestination;
+    // Bounded by the documents that exist, should the holders already go round.
+    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
+    {
+        if (lHolder == pSource)
+            return true;
+        lHolder = lHolder->GetDocument();
+    }
+    return false;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -675,7 +692,8 @@ bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
             {
                 EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
                 EkzObject* lDst = lSrc ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
-                if (lSrc && lDst)
+                // A file may name documents in a circle; walks over the document tree must end.
+                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, mManager.GetDocumentCount()))
                 {
                     // Repeats count only where they mean something: a texture used twice by a
                     // layered texture, a material in two slots of a node.

@@ -809,6 +809,36 @@ TEST_F(EkzReaderEkz7Test, ADamagedObjectRecordEndsTheReadAsACorruptedFile)
     EXPECT_NE(Node("Good"), nullptr);
 }
 
+TEST_F(EkzReaderEkz7Test, DocumentsConnectedInACircleAreReadWithoutEndlessWalks)
+{
+    const std::string lPath = Path("circle.ekz");
+    Write(lPath, [](EkzIO& pIO) {
+        Documents(pIO, 2, [](EkzIO& pOut) {
+            pOut.FieldWriteBegin("Document");
+            pOut.FieldWriteLL(1001);
+            pOut.FieldWriteS("Child");
+            pOut.FieldWriteS("Document");
+            pOut.FieldWriteBlockBegin();
+            pOut.FieldWriteBlockEnd();
+            pOut.FieldWriteEnd();
+        });
+        Definitions(pIO, {{"Model", 1, Body()}});
+        Block(pIO, "Objects", [](EkzIO& pOut) { Object(pOut, "Model", 1, "Model::A", "Null"); });
+        Block(pIO, "Connections", [](EkzIO& pOut) {
+            OO(pOut, 1000, 1001);
+            OO(pOut, 1, 1001);
+        });
+    });
+    // The scene is not made a member of its own child document.
+    ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
+    EkzDocument* lChild = static_cast<EkzDocument*>(Find("Child"));
+    ASSERT_NE(lChild, nullptr);
+    EXPECT_EQ(lChild->GetDocument(), mScene);
+    EXPECT_EQ(mScene->GetDocument(), nullptr);
+    EXPECT_FALSE(lChild->RootProperty.IsConnectedSrcObject(mScene));
+    EXPECT_NE(Find("A", lChild), nullptr);
+}
+
 TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
 {
     struct Case

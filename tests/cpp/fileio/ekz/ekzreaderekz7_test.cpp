@@ -839,6 +839,83 @@ TEST_F(EkzReaderEkz7Test, DocumentsConnectedInACircleAreReadWithoutEndlessWalks)
     EXPECT_NE(Find("A", lChild), nullptr);
 }
 
+TEST_F(EkzReaderEkz7Test, ConnectionsThatMakeNoSenseAreReadWithoutHarm)
+{
+    const std::string lPath = Path("odd.ekz");
+    Write(lPath, [](EkzIO& pIO) {
+        Documents(pIO);
+        Definitions(pIO, {{"Model", 2, Body()}, {"NodeAttribute", 1, Body()}, {"AnimationCurveNode", 1, Body()}});
+        Block(pIO, "Objects", [](EkzIO& pOut) {
+            Object(pOut, "Model", 1, "Model::A", "Null");
+            Object(pOut, "Model", 2, "Model::B", "Null");
+            Object(pOut, "NodeAttribute", 3, "NodeAttribute::attr", "Null");
+            Object(pOut, "AnimationCurveNode", 4, "AnimCurveNode::T", "");
+        });
+        Block(pIO, "Connections", [](EkzIO& pOut) {
+            OO(pOut, 1, 1);
+            OO(pOut, 1, 3);
+            OO(pOut, 3, 3);
+            OO(pOut, 0, 1);
+            OO(pOut, 1000, 1);
+            OO(pOut, 1, 1000);
+            OO(pOut, 2, 0);
+            OO(pOut, 0, 0);
+            OP(pOut, 4, 4, "d|X");
+            OP(pOut, 1, 2, "Lcl Translation");
+            OP(pOut, 2, 1, "Lcl Translation");
+            pOut.FieldWriteBegin("C");
+            pOut.FieldWriteS("PP");
+            pOut.FieldWriteLL(1);
+            pOut.FieldWriteS("Lcl Translation");
+            pOut.FieldWriteLL(1);
+            pOut.FieldWriteS("Lcl Translation");
+            pOut.FieldWriteEnd();
+            pOut.FieldWriteBegin("C");
+            pOut.FieldWriteS("EP");
+            pOut.FieldWriteLL(2);
+            pOut.FieldWriteS("Lcl Rotation");
+            pOut.FieldWriteEnd();
+            // Values of the wrong kinds, and none at all.
+            pOut.FieldWriteBegin("C");
+            pOut.FieldWriteS("OO");
+            pOut.FieldWriteS("one");
+            pOut.FieldWriteD(2.5);
+            pOut.FieldWriteEnd();
+            pOut.FieldWriteBegin("C");
+            pOut.FieldWriteEnd();
+        });
+    });
+    SetOption("RelaxedEkzCheck", true);
+    EXPECT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
+    ASSERT_NE(Node("B"), nullptr);
+    EXPECT_EQ(Node("B")->GetParent(), mScene->GetRootNode());
+    EXPECT_FALSE(Node("A")->RootProperty.IsConnectedSrcObject(Node("A")));
+}
+
+TEST_F(EkzReaderEkz7Test, AFileObjectOfTheCallersIsReadInPlaceOfTheReadersOwn)
+{
+    const std::string lPath = Path("given.ekz");
+    OneNodeFile(lPath);
+    EkzStatus lStatus;
+    EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
+    EXPECT_FALSE(lReader.GetReadOptions(true));
+    EXPECT_STREQ(lStatus.GetErrorString(), "File not opened");
+    EXPECT_FALSE(lReader.Read(mScene));
+    EXPECT_STREQ(lStatus.GetErrorString(), "File not opened");
+
+    lStatus.Clear();
+    EkzStatus lFileStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lFileStatus);
+    lIO.Ekz7Support(true);
+    ASSERT_TRUE(lIO.ProjectOpen(lPath.c_str(), nullptr, false, true, nullptr));
+    EXPECT_TRUE(lReader.GetReadOptions(&lIO, true));
+    ASSERT_TRUE(lReader.Read(mScene, &lIO)) << lStatus.GetErrorString();
+    ASSERT_NE(Node("A"), nullptr);
+    EXPECT_EQ(Node("A")->GetParent(), mScene->GetRootNode());
+    // The reader still holds no file of its own.
+    EXPECT_FALSE(lReader.IsFileOpen());
+}
+
 TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
 {
     struct Case

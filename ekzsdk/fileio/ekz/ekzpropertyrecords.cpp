@@ -5,12 +5,14 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <limits>
 
 namespace
@@ -112,9 +114,8 @@ void WriteEnumNames(EkzIO& pIO, const EkzProperty& pProperty)
     pIO.FieldWriteS(lNames);
 }
 
-void WriteValues(EkzIO& pIO, const EkzProperty& pProperty, EkzPropertyFlags::EFlags pFlags)
+void WriteValues(EkzIO& pIO, const EkzProperty& pProperty, EkzPropertyFlags::EFlags pFlags, EEkzType lType)
 {
-    const EEkzType lType = pProperty.GetPropertyDataType().GetType();
     const bool lLimits = (pFlags & Flags::eAnimatable) && (pFlags & Flags::eUserDefined);
     switch (lType)
     {
@@ -447,34 +448,45 @@ int EkzGetFlagsFromChar(char pChar)
     return 15;
 }
 
-EkzString EkzPropertyFlagLetters(EkzPropertyFlags::EFlags pFlags)
+namespace
 {
-    char lText[8];
+// The letters into a buffer of at least 8 bytes, terminated; their count.
+int FlagLetters(int pFlags, char* pText)
+{
     int lLength = 0;
     if (pFlags & Flags::eAnimatable)
     {
-        lText[lLength++] = 'A';
+        pText[lLength++] = 'A';
         if (pFlags & Flags::eAnimated)
-            lText[lLength++] = '+';
+            pText[lLength++] = '+';
     }
     if (pFlags & Flags::eUserDefined)
-        lText[lLength++] = 'U';
+        pText[lLength++] = 'U';
     if (pFlags & Flags::eHidden)
-        lText[lLength++] = 'H';
+        pText[lLength++] = 'H';
     const int lLocked = (pFlags >> kLockedShift) & 15;
     if (lLocked)
     {
-        lText[lLength++] = 'L';
+        pText[lLength++] = 'L';
         if (const char lDigit = EkzGetCharFromFlags(lLocked))
-            lText[lLength++] = lDigit;
+            pText[lLength++] = lDigit;
     }
     const int lMuted = (pFlags >> kMutedShift) & 15;
     if (lMuted)
     {
-        lText[lLength++] = 'M';
+        pText[lLength++] = 'M';
         if (const char lDigit = EkzGetCharFromFlags(lMuted))
-            lText[lLength++] = lDigit;
+            pText[lLength++] = lDigit;
     }
+    pText[lLength] = 0;
+    return lLength;
+}
+} // namespace
+
+EkzString EkzPropertyFlagLetters(EkzPropertyFlags::EFlags pFlags)
+{
+    char lText[16];
+    const int lLength = FlagLetters(pFlags, lText);
     return EkzString(lText, static_cast<size_t>(lLength));
 }
 
@@ -522,47 +534,96 @@ void EkzWritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty)
     const EkzPropertyFlags::EFlags lFlags = pProperty.GetFlags();
     if (lFlags & Flags::eNotSavable)
         return;
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
     const EkzDataType lDataType = pProperty.GetPropertyDataType();
     const char* lDataTypeName = lDataType.GetName();
     const char* lTypeName =
         (lFlags & Flags::eAnimatable) ? lDataTypeName : EkzGetDataTypeNameForIO(lDataType);
     pIO.FieldWriteBegin("P");
-    pIO.FieldWriteS(pProperty.GetHierarchicalName());
+    // A child of the root is named by its own name: no text to build.
+    const EkzPropertyHandle lParent = lHandle.GetParent();
+    if (!lParent.Valid() || lParent.IsRoot())
+        pIO.FieldWriteS(lHandle.GetName());
+    else
+        pIO.FieldWriteS(pProperty.GetHierarchicalName());
     pIO.FieldWriteS(lTypeName);
-    pIO.FieldWriteS(EkzString(lDataTypeName).CompareNoCase(lTypeName) != 0 ? lDataTypeName : "");
-    pIO.FieldWriteS(EkzPropertyFlagLetters(lFlags));
-    WriteValues(pIO, pProperty, lFlags);
+    pIO.FieldWriteS(strcasecmp(lDataTypeName, lTypeName) != 0 ? lDataTypeName : "");
+    char lLetters[16];
+    FlagLetters(lFlags, lLetters);
+    pIO.FieldWriteS(lLetters);
+    WriteValues(pIO, pProperty, lFlags, lDataType.GetType());
     pIO.FieldWriteEnd();
 }
 
-int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults)
+namespace
+{
+// Opens the block before the first record.
+void WriteRecordInBlock(EkzIO& pIO, const EkzProperty& pProperty, int& pWritten)
+{
+    if (pWritten == 0)
+    {
+        pIO.FieldWriteBegin("Properties70");
+        pIO.FieldWriteBlockBegin();
+    }
+    EkzWritePropertyRecord(pIO, pProperty);
+    ++pWritten;
+}
+
+// Objects of a class hold most properties as their class does: an entry of the object's own
+// page is the only place where a value differs from the default or a connection is held.
+void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>* pConnected, int& pWritten)
+{
+    EkzPropertyEntry* lNext = nullptr;
+    for (int lId = pPage.GetMinimumPropertyIdAndEntry(0, &lNext); lId != -1;
+         lId = pPage.GetMinimumPropertyIdAndEntry(lId, &lNext))
+    {
+        if (!lNext || lNext->GetParentId() == -1)
+            continue;
+        EkzPropertyPage* lHolder = nullptr;
+        const EkzPropertyEntry* lEntry = pPage.GetPropertyEntry(lId, &lHolder);
+        const bool lOwn = lEntry && lHolder == &pPage;
+        if (pConnected && lOwn && lEntry->GetConnect())
+            pConnected->push_back(lId);
+        const int lFlags = pPage.GetFlags(lId);
+        if (lFlags & Flags::eNotSavable)
+            continue;
+        if (!(lOwn && lEntry->GetValue()) && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0)
+            continue;
+        WriteRecordInBlock(pIO, EkzProperty(EkzPropertyHandle(&pPage, lId)), pWritten);
+    }
+}
+} // namespace
+
+int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
 {
     EkzObject* lReferenced = pObject.GetReferenceTo();
     const EkzProperty& lRoot = pObject.RootProperty;
+    EkzPropertyPage* lPage = lRoot.GetPropertyHandle().GetPage();
     int lWritten = 0;
-    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
-         lProperty = lRoot.GetNextDescendent(lProperty))
+    if (pOmitDefaults && !lReferenced && lPage)
+        WriteChangedProperties(pIO, *lPage, pConnected, lWritten);
+    else
     {
-        const EkzPropertyFlags::EFlags lFlags = lProperty.GetFlags();
-        if (lFlags & Flags::eNotSavable)
-            continue;
-        if (lReferenced)
+        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = lRoot.GetNextDescendent(lProperty))
         {
-            const EkzProperty lOther =
-                lReferenced->RootProperty.FindHierarchical(lProperty.GetHierarchicalName().Buffer());
-            if (lOther.IsValid() && SameValue(lProperty, lOther))
+            if (pConnected && lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
+                pConnected->push_back(lProperty.GetPropertyHandle().GetId());
+            const EkzPropertyFlags::EFlags lFlags = lProperty.GetFlags();
+            if (lFlags & Flags::eNotSavable)
                 continue;
+            if (lReferenced)
+            {
+                const EkzProperty lOther =
+                    lReferenced->RootProperty.FindHierarchical(lProperty.GetHierarchicalName().Buffer());
+                if (lOther.IsValid() && SameValue(lProperty, lOther))
+                    continue;
+            }
+            if (pOmitDefaults && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0 &&
+                EkzProperty::HasDefaultValue(lProperty))
+                continue;
+            WriteRecordInBlock(pIO, lProperty, lWritten);
         }
-        if (pOmitDefaults && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0 &&
-            EkzProperty::HasDefaultValue(lProperty))
-            continue;
-        if (lWritten == 0)
-        {
-            pIO.FieldWriteBegin("Properties70");
-            pIO.FieldWriteBlockBegin();
-        }
-        EkzWritePropertyRecord(pIO, lProperty);
-        ++lWritten;
     }
     if (lWritten > 0)
     {
@@ -631,7 +692,8 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
         {
             const EkzProperty lParent =
                 pObject.RootProperty.FindHierarchical(lName.Left(lSeparator).Buffer());
-            if (!lParent.IsValid())
+            // A child needs a parent and a name of its own.
+            if (!lParent.IsValid() || static_cast<size_t>(lSeparator) + 1 >= lName.GetLen())
                 return;
             lProperty =
                 EkzProperty::Create(lParent, lDataType, lName.Mid(lSeparator + 1).Buffer(), "", false);

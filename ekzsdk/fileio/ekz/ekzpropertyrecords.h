@@ -4,6 +4,8 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 
+#include <vector>
+
 class EkzIO;
 class EkzManager;
 class EkzObject;
@@ -39,7 +41,10 @@ void EkzWritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty);
 // out when the object references another whose property of that name holds the same value, or,
 // with pOmitDefaults (a template was written for the type), when it still holds its default
 // value and none of its members is locked or muted. Answers the number of records written.
-int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults);
+// With pConnected, the ids of the properties that hold connections of their own are appended,
+// so that a later walk over the connections need not visit every property again.
+int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults,
+                          std::vector<int>* pConnected = nullptr);
 
 // Reads "Properties70" blocks back onto objects, creating the properties they lack.
 class EkzPropertyRecordReader

@@ -18,6 +18,7 @@
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -122,8 +123,84 @@ bool EkzWriterEkz7_Impl::WriteObjectProperties(EkzObject& pObject)
 {
     const KTypeDefinitionInfo* lInfo =
         mTypeDefinitions.GetDefinitionFromName(pObject.GetRuntimeClassId().GetEkzFileTypeName(true));
-    EkzWritePropertyBlock(*mFile, pObject, lInfo && lInfo->mTemplate);
+    std::vector<int>& lConnected = mConnectedProperties[&pObject];
+    lConnected.clear();
+    EkzWritePropertyBlock(*mFile, pObject, lInfo && lInfo->mTemplate, &lConnected);
     return true;
+}
+
+std::vector<EkzObject*> EkzWriterEkz7_Impl::SourcesOf(EkzDocument& pDocument, const EkzClassId& pClassId)
+{
+    const std::vector<EkzObject*>& lSources = SourcesOf(pDocument);
+    auto lFound = mDocumentClasses.find(&pDocument);
+    if (lFound == mDocumentClasses.end())
+    {
+        // Few classes, many objects: each pass then tests classes, not objects.
+        std::vector<ClassBucket>& lBuckets = mDocumentClasses[&pDocument];
+        for (size_t i = 0; i < lSources.size(); ++i)
+        {
+            const EkzClassId lClass = lSources[i]->GetClassId();
+            ClassBucket* lBucket = nullptr;
+            for (ClassBucket& lAt : lBuckets)
+                if (lAt.mClassId == lClass)
+                    lBucket = &lAt;
+            if (!lBucket)
+            {
+                lBuckets.push_back(ClassBucket{lClass, {}});
+                lBucket = &lBuckets.back();
+            }
+            lBucket->mIndices.push_back(static_cast<int>(i));
+        }
+        lFound = mDocumentClasses.find(&pDocument);
+    }
+    std::vector<int> lIndices;
+    int lMatching = 0;
+    for (const ClassBucket& lBucket : lFound->second)
+        if (lBucket.mClassId.Is(pClassId))
+        {
+            lIndices.insert(lIndices.end(), lBucket.mIndices.begin(), lBucket.mIndices.end());
+            ++lMatching;
+        }
+    if (lMatching > 1)
+        std::sort(lIndices.begin(), lIndices.end());
+    std::vector<EkzObject*> lObjects;
+    lObjects.reserve(lIndices.size());
+    for (int lIndex : lIndices)
+        lObjects.push_back(lSources[static_cast<size_t>(lIndex)]);
+    return lObjects;
+}
+
+EkzDocument* EkzWriterEkz7_Impl::DocumentOf(const EkzObject& pObject)
+{
+    if (!mMembershipBuilt && mDocument)
+    {
+        mMembershipBuilt = true;
+        EkzArray<EkzDocument*> lDocuments;
+        CollectDocumentHiearchy(lDocuments, *mDocument);
+        for (int d = 0; d < lDocuments.GetCount(); ++d)
+            for (EkzObject* lObject : SourcesOf(*lDocuments[d]))
+            {
+                auto lAt = mMembership.emplace(lObject, lDocuments[d]);
+                if (!lAt.second)
+                    lAt.first->second = nullptr;
+            }
+    }
+    auto lFound = mMembership.find(&pObject);
+    if (lFound != mMembership.end() && lFound->second)
+        return lFound->second;
+    return pObject.GetDocument();
+}
+
+const std::vector<EkzObject*>& EkzWriterEkz7_Impl::SourcesOf(EkzDocument& pDocument)
+{
+    auto lFound = mDocumentSources.find(&pDocument);
+    if (lFound != mDocumentSources.end())
+        return lFound->second;
+    EkzArray<EkzObject*> lSources;
+    pDocument.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
+    std::vector<EkzObject*>& lList = mDocumentSources[&pDocument];
+    lList.assign(lSources.GetArray(), lSources.GetArray() + lSources.GetCount());
+    return lList;
 }
 
 bool EkzWriterEkz7_Impl::WriteObjectPropertiesAndFlags(EkzObject& pObject)
@@ -140,6 +217,11 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
 {
     mScene = pDocument.Is<EkzScene>() ? static_cast<EkzScene*>(&pDocument) : nullptr;
     mDocument = &pDocument;
+    mDocumentSources.clear();
+    mDocumentClasses.clear();
+    mMembership.clear();
+    mMembershipBuilt = false;
+    mConnectedProperties.clear();
     EkzIO* lOwnFile = mFile;
     if (pFile)
         mFile = pFile;

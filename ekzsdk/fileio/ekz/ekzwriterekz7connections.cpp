@@ -124,27 +124,55 @@ bool EkzWriterEkz7_Impl::WritePropertyToProperty(const EkzProperty& pSource, con
     return true;
 }
 
+std::vector<EkzObject*> EkzWriterEkz7_Impl::RootSources(EkzObject& pObject, bool pFetch)
+{
+    // One unfiltered look at the root's sources serves both the objects and the properties.
+    if (pFetch)
+    {
+        mRootSources.Clear();
+        pObject.RootProperty.GetPropertyHandle().AppendSrcs(nullptr, mRootSources);
+    }
+    std::vector<EkzObject*> lObjects;
+    for (int i = 0; i < mRootSources.GetCount(); ++i)
+        if (mRootSources[i].IsRoot())
+            if (EkzObject* lObject = EkzProperty(mRootSources[i]).GetEkzObject())
+                lObjects.push_back(lObject);
+    return lObjects;
+}
+
 void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject)
 {
     if (!IsSavable(&pObject))
         return;
+    const std::vector<EkzObject*> lSourceObjects = RootSources(pObject, true);
     if (pObject.Is<EkzDocument>())
         WriteDocumentToDocument(&pDocument, static_cast<EkzDocument*>(&pObject));
     else
     {
-        EkzArray<EkzObject*> lSources;
-        pObject.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
-        for (int i = 0; i < lSources.GetCount(); ++i)
-            if (IsSavable(lSources[i]) && lSources[i]->GetDocument() == &pDocument)
-                WriteObjectToObject(lSources[i], &pObject);
+        for (EkzObject* lSource : lSourceObjects)
+            if (IsSavable(lSource) && DocumentOf(*lSource) == &pDocument)
+                WriteObjectToObject(lSource, &pObject);
     }
 
     const EkzProperty& lRoot = pObject.RootProperty;
-    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
-         lProperty = lRoot.GetNextDescendent(lProperty))
+    std::vector<EkzProperty> lConnected;
+    auto lKnown = mConnectedProperties.find(&pObject);
+    if (lKnown != mConnectedProperties.end())
     {
-        // Most properties have no source at all: one look settles them.
-        if (lProperty.GetPropertyHandle().GetSrcCount(nullptr) == 0 || !IsSavable(lProperty))
+        // The property block's walk found them already.
+        for (int lId : lKnown->second)
+            lConnected.push_back(EkzProperty(EkzPropertyHandle(lRoot.GetPropertyHandle().GetPage(), lId)));
+    }
+    else
+    {
+        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = lRoot.GetNextDescendent(lProperty))
+            if (lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
+                lConnected.push_back(lProperty);
+    }
+    for (const EkzProperty& lProperty : lConnected)
+    {
+        if (!IsSavable(lProperty))
             continue;
         const int lProperties = lProperty.GetSrcPropertyCount();
         for (int i = 0; i < lProperties; ++i)
@@ -161,13 +189,11 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObjec
                 WriteObjectToProperty(pDocument, lSource, lProperty);
         }
     }
-    const int lRootSources = lRoot.GetSrcPropertyCount();
-    for (int i = 0; i < lRootSources; ++i)
-    {
-        const EkzProperty lSource = lRoot.GetSrcProperty(i);
-        if (IsSavable(lSource))
-            WritePropertyToObject(lSource, &pObject);
-    }
+    // Copied: the writes below look at other objects' sources.
+    const EkzArray<EkzPropertyHandle> lRootSources = mRootSources;
+    for (int i = 0; i < lRootSources.GetCount(); ++i)
+        if (!lRootSources[i].IsRoot() && IsSavable(EkzProperty(lRootSources[i])))
+            WritePropertyToObject(EkzProperty(lRootSources[i]), &pObject);
 }
 
 void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
@@ -184,7 +210,8 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
     {
         EkzDocument& lDocument = *lDocuments[d];
         EkzArray<EkzObject*> lSources;
-        lDocument.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
+        for (EkzObject* lObject : SourcesOf(lDocument))
+            lSources.Add(lObject);
         if (lDocument.Is<EkzScene>() && lCharacters)
         {
             // Control-set plugs and characters first, as readers rebuild characters from them.

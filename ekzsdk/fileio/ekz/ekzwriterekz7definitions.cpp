@@ -128,11 +128,8 @@ void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
     const EkzObject* lRoot =
         pDocument->Is<EkzScene>() ? static_cast<EkzScene*>(pDocument)->GetRootNode() : nullptr;
     const bool lCharacters = GetOption("Character", true);
-    EkzArray<EkzObject*> lSources;
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzObject::ClassId), lSources);
-    for (int i = 0; i < lSources.GetCount(); ++i)
+    for (EkzObject* lObject : SourcesOf(*pDocument))
     {
-        EkzObject* lObject = lSources[i];
         if (lObject == lRoot || !lObject->GetObjectFlags(EkzObject::eSavable))
             continue;
         if (lObject->Is<EkzDocument>())

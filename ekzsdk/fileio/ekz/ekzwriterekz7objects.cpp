@@ -3,6 +3,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -41,11 +42,8 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
 {
     if (!pDocument || !pClassId.IsValid())
         return;
-    EkzArray<EkzObject*> lObjects;
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(pClassId), lObjects);
-    for (int i = 0; i < lObjects.GetCount(); ++i)
+    for (EkzObject* lObject : SourcesOf(*pDocument, pClassId))
     {
-        EkzObject* lObject = lObjects[i];
         if (pPolicy == eCollectExcept && lObject == pExcept)
             continue;
         if (pPolicy == eCollectGenericObject)
@@ -69,12 +67,9 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
             pArray.insert(lAt, {lObject, lDepth});
         }
     }
-    EkzArray<EkzObject*> lDocuments;
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzDocument::ClassId), lDocuments);
-    for (int i = 0; i < lDocuments.GetCount(); ++i)
-        if (lDocuments[i] != pDocument)
-            CollectObjectsByDepth(static_cast<EkzDocument*>(lDocuments[i]), pClassId, pArray, pPolicy,
-                                  pExcept);
+    for (EkzObject* lDocument : SourcesOf(*pDocument, EkzDocument::ClassId))
+        if (lDocument != pDocument)
+            CollectObjectsByDepth(static_cast<EkzDocument*>(lDocument), pClassId, pArray, pPolicy, pExcept);
 }
 
 bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag,
@@ -89,7 +84,7 @@ bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, 
     // No reference table names the referenced objects yet.
     if (pObject.GetReferenceTo())
         return false;
-    EkzDocument* lDocument = pObject.GetDocument();
+    EkzDocument* lDocument = DocumentOf(pObject);
     if (lDocument && lDocument != mDocument)
     {
         mFile->FieldWriteS("Doc");
@@ -105,7 +100,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     if (!lTag || !*lTag)
         lTag = "Object";
     const bool lHeader = WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
-    if (!lHeader && pObject.Is<EkzObject>() && pObject.GetClassId().Is(mManager.FindClass("EkzContainer")))
+    const bool lContainer = pObject.Is<EkzContainer>();
+    if (!lHeader && lContainer)
     {
         // The container record stops at a refused header: the field is closed as it stands.
         mFile->FieldWriteEnd();
@@ -114,7 +110,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", RecordVersion(pObject));
     WriteObjectPropertiesAndFlags(pObject);
-    if (pObject.GetClassId().Is(mManager.FindClass("EkzContainer")) && GetOption("EMBEDDED", false))
+    if (lContainer && GetOption("EMBEDDED", false))
     {
         EkzString lPath;
         const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");

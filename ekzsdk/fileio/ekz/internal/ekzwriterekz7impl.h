@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 
 #include <map>
@@ -164,6 +165,29 @@ public:
     bool mCancelled;
 
 private:
+    // The document's source objects, fetched once per write: every pass filters the same list.
+    const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);
+    // Of the document's sources, those of the class or derived from it, in connection order.
+    std::vector<EkzObject*> SourcesOf(EkzDocument& pDocument, const EkzClassId& pClassId);
+    // The document the object belongs to, looked up among the written documents' members first.
+    EkzDocument* DocumentOf(const EkzObject& pObject);
+
+    struct ClassBucket
+    {
+        EkzClassId mClassId;
+        std::vector<int> mIndices;
+    };
+    std::unordered_map<const EkzDocument*, std::vector<ClassBucket>> mDocumentClasses;
+    // The source objects of the object's root, fetched into mRootSources when asked.
+    std::vector<EkzObject*> RootSources(EkzObject& pObject, bool pFetch);
+    EkzArray<EkzPropertyHandle> mRootSources;
+    // Members of exactly one written document; null for one that several documents hold.
+    std::unordered_map<const EkzObject*, EkzDocument*> mMembership;
+    bool mMembershipBuilt = false;
+
+    std::unordered_map<const EkzDocument*, std::vector<EkzObject*>> mDocumentSources;
+    // Of each object whose property block was written: the properties holding connections.
+    std::unordered_map<const EkzObject*, std::vector<int>> mConnectedProperties;
     std::unordered_map<const EkzObject*, long long> mObjectIds;
     long long mNextObjectId;
 };

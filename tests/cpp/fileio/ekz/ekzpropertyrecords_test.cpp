@@ -401,6 +401,9 @@ TEST_F(EkzPropertyRecordsTest, DamagedOrForeignRecordsCostOnlyThemselves)
             lHeader("Missing|Child", "double", "");
             pIO.FieldWriteD(1);
             pIO.FieldWriteEnd();
+            lHeader("Lcl Translation|", "double", "");
+            pIO.FieldWriteD(1);
+            pIO.FieldWriteEnd();
             lHeader("Lcl Translation|Extra", "double", "");
             pIO.FieldWriteD(4.5);
             pIO.FieldWriteEnd();

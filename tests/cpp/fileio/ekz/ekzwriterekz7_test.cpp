@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
 
@@ -21,6 +22,8 @@
 #include "scene/scenetesthelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -709,4 +712,30 @@ TEST_F(EkzWriterEkz7Test, NumbersAreWrittenInTheCLocaleOnTheWritingThreadOnly)
     lText << lStream.rdbuf();
     EXPECT_NE(lText.str().find("1.25"), std::string::npos);
     EXPECT_EQ(lText.str().find("1,25"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz7Test, ContainersEmbedOnlyRegularFiles)
+{
+    const std::string lRegular = mFolder.File("template.xml");
+    std::ofstream(lRegular) << "<template/>";
+    const std::string lPipe = mFolder.File("template.fifo");
+    ASSERT_EQ(mkfifo(lPipe.c_str(), 0600), 0);
+    for (const std::string& lPath : {lRegular, lPipe})
+    {
+        EkzObject* lContainer = mManager->CreateNewObjectFromClassId(EkzContainer::ClassId, "box", mScene);
+        ASSERT_NE(lContainer, nullptr);
+        const EkzString lValue(lPath.c_str());
+        EkzProperty::Create(lContainer, EkzStringDT, "templatePath").Set(&lValue, eEkzString);
+        ASSERT_TRUE(mExporter->Initialize(mFolder.File("boxed.ekz").c_str(), kBinary));
+        mExporter->GetIOSettings()->SetBoolProp("Export|AdvOptGrp|Ekz|EMBEDDED", true);
+        mExporter->SetFileExportVersion("EKZ202000");
+        // A pipe would block the export for good: it is left out.
+        ASSERT_TRUE(mExporter->Export(mScene)) << mExporter->GetStatus().GetErrorString();
+        NativeFile lFile(mFolder.File("boxed.ekz"));
+        ASSERT_TRUE(lFile.mOpened);
+        ASSERT_TRUE(lFile.Enter("Objects"));
+        ASSERT_TRUE(lFile.Enter("Container"));
+        EXPECT_EQ(lFile.mIO->FieldGetInstanceCount("Content"), lPath == lRegular ? 1 : 0) << lPath;
+        lContainer->Destroy();
+    }
 }

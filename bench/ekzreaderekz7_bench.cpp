@@ -3,8 +3,8 @@
 // every array; the import reads the file into a new scene. Three files: 100,000 nodes in a tree
 // of fan-out 10, each with a null attribute, written by the exporter (with the writer's property
 // templates); the same count of bare node records written through the field layer; and one mesh
-// of 1,000,000 quads (1001 x 1001 control points, raw arrays). Counters: walk and import seconds, their ratio, and
-// the import's peak of bytes held through the allocation hooks against the file's array bytes.
+// of 1,000,000 quads (1001 x 1001 control points, raw arrays). Counters: walk and import seconds, their
+// ratio, and the import's peak of bytes held through the allocation hooks against the file's array bytes.
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -248,7 +248,8 @@ const FileCase kFiles[] = {
     {"exported", nullptr, nullptr, nullptr, 0},
     {"nodes", NodeDefinitions, NodeObjects, NodeConnections, 0},
     {"mesh", MeshDefinitions, MeshObjects, MeshConnections,
-     static_cast<long long>((kGrid + 1) * (kGrid + 1) * 3) * 8 + static_cast<long long>(kGrid) * kGrid * 4 * 4},
+     static_cast<long long>((kGrid + 1) * (kGrid + 1) * 3) * 8 +
+         static_cast<long long>(kGrid) * kGrid * 4 * 4},
 };
 
 // A scene of kNodes nodes with null attributes, exported as a binary 7700 file.
@@ -274,7 +275,8 @@ bool ExportNodes(const std::string& pPath)
 // Written once per run into the temporary folder; the path.
 std::string WriteFile(const FileCase& pCase)
 {
-    const std::string lPath = std::string(EkzGetSystemTempPath().Buffer()) + "ekzreaderbench-" + pCase.mName + ".ekz";
+    const std::string lPath =
+        std::string(EkzGetSystemTempPath().Buffer()) + "ekzreaderbench-" + pCase.mName + ".ekz";
     if (!pCase.mObjects)
         return ExportNodes(lPath) ? lPath : std::string();
     EkzStatus lStatus;
@@ -407,8 +409,15 @@ void BM_ImportAgainstWalk(benchmark::State& pState)
     pState.counters["peak_bytes"] = static_cast<double>(lPeak);
     pState.counters["walk_peak_bytes"] = static_cast<double>(lWalkPeak);
     if (lCase.mArrayBytes > 0)
-        pState.counters["peak_over_array_bytes"] = static_cast<double>(lPeak) / static_cast<double>(lCase.mArrayBytes);
+        pState.counters["peak_over_array_bytes"] =
+            static_cast<double>(lPeak) / static_cast<double>(lCase.mArrayBytes);
 }
 } // namespace
 
-BENCHMARK(BM_ImportAgainstWalk)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAgainstWalk)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

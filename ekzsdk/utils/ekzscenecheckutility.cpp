@@ -14,7 +14,8 @@ namespace
 const char* const kCycleMessage = "Cycle(s) detected in the scene graph";
 }
 
-EkzSceneCheckUtility::EkzSceneCheckUtility(EkzScene* pScene, EkzStatus* pStatus, EkzArray<EkzString*>* pDetails)
+EkzSceneCheckUtility::EkzSceneCheckUtility(EkzScene* pScene, EkzStatus* pStatus,
+                                           EkzArray<EkzString*>* pDetails)
     : mScene(pScene), mStatus(pStatus), mDetails(pDetails)
 {
 }
@@ -66,7 +67,8 @@ bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool)
     return true;
 }
 
-int EkzSceneCheckUtility::ExpectedNbItems(const EkzGeometryBase* pGeometry, EkzLayerElement::EMappingMode pMode)
+int EkzSceneCheckUtility::ExpectedNbItems(const EkzGeometryBase* pGeometry,
+                                          EkzLayerElement::EMappingMode pMode)
 {
     if (!pGeometry || pMode < EkzLayerElement::eNone || pMode > EkzLayerElement::eAllSame)
         return 0;

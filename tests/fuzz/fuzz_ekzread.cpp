@@ -50,7 +50,10 @@ public:
         mPosition = lTarget < 0 ? 0 : static_cast<EkzUInt64>(lTarget);
     }
     EkzInt64 GetPosition() const override { return static_cast<EkzInt64>(mPosition); }
-    void SetPosition(EkzInt64 pPosition) override { mPosition = pPosition < 0 ? 0 : static_cast<EkzUInt64>(pPosition); }
+    void SetPosition(EkzInt64 pPosition) override
+    {
+        mPosition = pPosition < 0 ? 0 : static_cast<EkzUInt64>(pPosition);
+    }
     int GetError() const override { return 0; }
     void ClearError() override {}
 

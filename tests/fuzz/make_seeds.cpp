@@ -417,8 +417,8 @@ void Block(EkzIO& pIO, const char* pName, const std::function<void(EkzIO&)>& pIn
     pIO.FieldWriteEnd();
 }
 
-void PropertyRecord(EkzIO& pIO, const char* pName, const char* pType, const char* pDataType, const char* pFlags,
-                    double pValue)
+void PropertyRecord(EkzIO& pIO, const char* pName, const char* pType, const char* pDataType,
+                    const char* pFlags, double pValue)
 {
     pIO.FieldWriteBegin("P");
     pIO.FieldWriteS(pName);
@@ -442,12 +442,14 @@ void SceneObject(EkzIO& pIO, const char* pType, long long pId, const char* pName
     pIO.FieldWriteS(pSubType);
     pIO.FieldWriteBlockBegin();
     pIO.FieldWriteI("Version", 100);
-    Block(pIO, "Properties70", [](EkzIO& pOut) { PropertyRecord(pOut, "Weight", "double", "Number", "AU", 2.5); });
+    Block(pIO, "Properties70",
+          [](EkzIO& pOut) { PropertyRecord(pOut, "Weight", "double", "Number", "AU", 2.5); });
     pIO.FieldWriteBlockEnd();
     pIO.FieldWriteEnd();
 }
 
-void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst, const char* pProperty = nullptr)
+void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst,
+                const char* pProperty = nullptr)
 {
     pIO.FieldWriteBegin("C");
     pIO.FieldWriteS(pKind);
@@ -460,88 +462,104 @@ void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst, c
 
 void ReaderScene(EkzIO& pIO)
 {
-    Block(pIO, "GlobalSettings", [](EkzIO& pOut) {
-        pOut.FieldWriteI("Version", 1000);
-        Block(pOut, "Properties70", [](EkzIO& pP) { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
-    });
-    Block(pIO, "Documents", [](EkzIO& pOut) {
-        pOut.FieldWriteI("Count", 2);
-        for (long long lId : {1000LL, 1001LL})
-        {
-            pOut.FieldWriteBegin("Document");
-            pOut.FieldWriteLL(lId);
-            pOut.FieldWriteS(lId == 1000 ? "Scene" : "Child");
-            pOut.FieldWriteS(lId == 1000 ? "Scene" : "Document");
-            pOut.FieldWriteBlockBegin();
-            pOut.FieldWriteLL("RootNode", lId == 1000 ? 0 : 2000);
-            pOut.FieldWriteBlockEnd();
-            pOut.FieldWriteEnd();
-        }
-    });
+    Block(pIO, "GlobalSettings",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 1000);
+              Block(pOut, "Properties70",
+                    [](EkzIO& pP) { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
+          });
+    Block(pIO, "Documents",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Count", 2);
+              for (long long lId : {1000LL, 1001LL})
+              {
+                  pOut.FieldWriteBegin("Document");
+                  pOut.FieldWriteLL(lId);
+                  pOut.FieldWriteS(lId == 1000 ? "Scene" : "Child");
+                  pOut.FieldWriteS(lId == 1000 ? "Scene" : "Document");
+                  pOut.FieldWriteBlockBegin();
+                  pOut.FieldWriteLL("RootNode", lId == 1000 ? 0 : 2000);
+                  pOut.FieldWriteBlockEnd();
+                  pOut.FieldWriteEnd();
+              }
+          });
     Block(pIO, "References", [](EkzIO&) {});
-    Block(pIO, "Definitions", [](EkzIO& pOut) {
-        pOut.FieldWriteI("Version", 100);
-        const char* const lTypes[] = {"Model", "NodeAttribute", "Geometry", "Material", "Deformer",
-                                      "AnimationStack", "AnimationLayer", "AnimationCurveNode", "Pose", "Custom"};
-        for (const char* lType : lTypes)
-        {
-            pOut.FieldWriteBegin("ObjectType");
-            pOut.FieldWriteS(lType);
-            pOut.FieldWriteBlockBegin();
-            pOut.FieldWriteI("Count", 1);
-            if (std::strcmp(lType, "Model") == 0)
-            {
-                pOut.FieldWriteBegin("PropertyTemplate");
-                pOut.FieldWriteS("EkzNode");
-                pOut.FieldWriteBlockBegin();
-                Block(pOut, "Properties70", [](EkzIO& pP) {
-                    PropertyRecord(pP, "Visibility", "Visibility", "", "A", 1.0);
-                    PropertyRecord(pP, "Extra", "double", "Number", "U", 4.0);
-                });
-                pOut.FieldWriteBlockEnd();
-                pOut.FieldWriteEnd();
-            }
-            pOut.FieldWriteBlockEnd();
-            pOut.FieldWriteEnd();
-        }
-    });
-    Block(pIO, "Objects", [](EkzIO& pOut) {
-        SceneObject(pOut, "NodeAttribute", 1, "NodeAttribute::null", "Null");
-        SceneObject(pOut, "Model", 2, "Model::A", "Null");
-        SceneObject(pOut, "Model", 3, "Model::B", "Mesh");
-        SceneObject(pOut, "Geometry", 4, "Geometry::mesh", "Mesh");
-        SceneObject(pOut, "Material", 5, "Material::mat", "Lambert");
-        SceneObject(pOut, "Deformer", 6, "Deformer::skin", "Skin");
-        SceneObject(pOut, "AnimationStack", 7, "AnimStack::Take 001", "");
-        SceneObject(pOut, "AnimationLayer", 8, "AnimLayer::BaseLayer", "");
-        SceneObject(pOut, "AnimationCurveNode", 9, "AnimCurveNode::T", "");
-        SceneObject(pOut, "Pose", 10, "Pose::bind", "BindPose");
-        SceneObject(pOut, "Custom", 11, "Custom::thing", "Kind");
-        SceneObject(pOut, "Model", 12, "Model::Child::inchild", "Null");
-    });
-    Block(pIO, "Connections", [](EkzIO& pOut) {
-        Connection(pOut, "OO", 1, 2);
-        Connection(pOut, "OO", 2, 0);
-        Connection(pOut, "OO", 4, 3);
-        Connection(pOut, "OO", 3, 2);
-        Connection(pOut, "OO", 5, 3);
-        Connection(pOut, "OO", 6, 4);
-        Connection(pOut, "OO", 8, 7);
-        Connection(pOut, "OO", 9, 8);
-        Connection(pOut, "OP", 9, 2, "Lcl Translation");
-        Connection(pOut, "OO", 12, 1001);
-    });
-    Block(pIO, "Takes", [](EkzIO& pOut) {
-        pOut.FieldWriteS("Current", "Take 001");
-        pOut.FieldWriteBegin("Take");
-        pOut.FieldWriteS("Take 001");
-        pOut.FieldWriteBlockBegin();
-        pOut.FieldWriteS("FileName", "Take_001.tak");
-        pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
-        pOut.FieldWriteTS("ReferenceTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
-        pOut.FieldWriteBlockEnd();
-        pOut.FieldWriteEnd();
-    });
+    Block(pIO, "Definitions",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 100);
+              const char* const lTypes[] = {
+                  "Model",          "NodeAttribute",  "Geometry",           "Material", "Deformer",
+                  "AnimationStack", "AnimationLayer", "AnimationCurveNode", "Pose",     "Custom"};
+              for (const char* lType : lTypes)
+              {
+                  pOut.FieldWriteBegin("ObjectType");
+                  pOut.FieldWriteS(lType);
+                  pOut.FieldWriteBlockBegin();
+                  pOut.FieldWriteI("Count", 1);
+                  if (std::strcmp(lType, "Model") == 0)
+                  {
+                      pOut.FieldWriteBegin("PropertyTemplate");
+                      pOut.FieldWriteS("EkzNode");
+                      pOut.FieldWriteBlockBegin();
+                      Block(pOut, "Properties70",
+                            [](EkzIO& pP)
+                            {
+                                PropertyRecord(pP, "Visibility", "Visibility", "", "A", 1.0);
+                                PropertyRecord(pP, "Extra", "double", "Number", "U", 4.0);
+                            });
+                      pOut.FieldWriteBlockEnd();
+                      pOut.FieldWriteEnd();
+                  }
+                  pOut.FieldWriteBlockEnd();
+                  pOut.FieldWriteEnd();
+              }
+          });
+    Block(pIO, "Objects",
+          [](EkzIO& pOut)
+          {
+              SceneObject(pOut, "NodeAttribute", 1, "NodeAttribute::null", "Null");
+              SceneObject(pOut, "Model", 2, "Model::A", "Null");
+              SceneObject(pOut, "Model", 3, "Model::B", "Mesh");
+              SceneObject(pOut, "Geometry", 4, "Geometry::mesh", "Mesh");
+              SceneObject(pOut, "Material", 5, "Material::mat", "Lambert");
+              SceneObject(pOut, "Deformer", 6, "Deformer::skin", "Skin");
+              SceneObject(pOut, "AnimationStack", 7, "AnimStack::Take 001", "");
+              SceneObject(pOut, "AnimationLayer", 8, "AnimLayer::BaseLayer", "");
+              SceneObject(pOut, "AnimationCurveNode", 9, "AnimCurveNode::T", "");
+              SceneObject(pOut, "Pose", 10, "Pose::bind", "BindPose");
+              SceneObject(pOut, "Custom", 11, "Custom::thing", "Kind");
+              SceneObject(pOut, "Model", 12, "Model::Child::inchild", "Null");
+          });
+    Block(pIO, "Connections",
+          [](EkzIO& pOut)
+          {
+              Connection(pOut, "OO", 1, 2);
+              Connection(pOut, "OO", 2, 0);
+              Connection(pOut, "OO", 4, 3);
+              Connection(pOut, "OO", 3, 2);
+              Connection(pOut, "OO", 5, 3);
+              Connection(pOut, "OO", 6, 4);
+              Connection(pOut, "OO", 8, 7);
+              Connection(pOut, "OO", 9, 8);
+              Connection(pOut, "OP", 9, 2, "Lcl Translation");
+              Connection(pOut, "OO", 12, 1001);
+          });
+    Block(pIO, "Takes",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteS("Current", "Take 001");
+              pOut.FieldWriteBegin("Take");
+              pOut.FieldWriteS("Take 001");
+              pOut.FieldWriteBlockBegin();
+              pOut.FieldWriteS("FileName", "Take_001.tak");
+              pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
+              pOut.FieldWriteTS("ReferenceTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
+              pOut.FieldWriteBlockEnd();
+              pOut.FieldWriteEnd();
+          });
 }
 
 bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
@@ -562,10 +580,12 @@ bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
     lIO.FieldWriteBlockBegin();
     lIO.FieldWriteS("Type", "UserData");
     lIO.FieldWriteI("Version", 100);
-    Block(lIO, "MetaData", [](EkzIO& pOut) {
-        pOut.FieldWriteI("Version", 100);
-        pOut.FieldWriteS("Title", "seed");
-    });
+    Block(lIO, "MetaData",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 100);
+              pOut.FieldWriteS("Title", "seed");
+          });
     lIO.FieldWriteBlockEnd();
     lIO.FieldWriteEnd();
     lIO.ProjectWrite_EndExtendedHeader();
@@ -613,15 +633,17 @@ bool WriteExportedSeeds(const std::string& pFolder, int& pWritten)
         const char* mName;
     };
     bool lOk = true;
-    for (const Form& lForm : {Form{"EKZ201400", 0, "exported-7400.ekz"}, Form{"EKZ202000", 0, "exported-7700.ekz"},
-                              Form{"EKZ202000", 1, "exported-ascii.ekz"}})
+    for (const Form& lForm :
+         {Form{"EKZ201400", 0, "exported-7400.ekz"}, Form{"EKZ202000", 0, "exported-7700.ekz"},
+          Form{"EKZ202000", 1, "exported-ascii.ekz"}})
     {
         EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
         const std::string lPath = pFolder + "/" + lForm.mName;
         const bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat) &&
                               (lExporter->SetFileExportVersion(lForm.mVersion), lExporter->Export(lScene));
         if (!lWritten)
-            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(), lExporter->GetStatus().GetErrorString());
+            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(),
+                         lExporter->GetStatus().GetErrorString());
         lOk = lWritten && lOk;
         lExporter->Destroy();
         ++pWritten;
@@ -659,10 +681,10 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzObject* lObject = EkzObject::Create(lManager, "seed");
-    const EkzDataType* kTypes[] = {&EkzBoolDT,      &EkzIntDT,     &EkzDoubleDT,     &EkzDouble3DT,
-                                   &EkzDouble4DT,   &EkzStringDT,  &EkzEnumDT,       &EkzTimeDT,
-                                   &EkzLongLongDT,  &EkzFloatDT,   &EkzHalfFloatDT,  &EkzDouble4x4DT,
-                                   &EkzDistanceDT,  &EkzDateTimeDT, &EkzBlobDT,      &EkzUCharDT};
+    const EkzDataType* kTypes[] = {&EkzBoolDT,     &EkzIntDT,      &EkzDoubleDT,    &EkzDouble3DT,
+                                   &EkzDouble4DT,  &EkzStringDT,   &EkzEnumDT,      &EkzTimeDT,
+                                   &EkzLongLongDT, &EkzFloatDT,    &EkzHalfFloatDT, &EkzDouble4x4DT,
+                                   &EkzDistanceDT, &EkzDateTimeDT, &EkzBlobDT,      &EkzUCharDT};
     int lIndex = 0;
     for (const EkzDataType* lType : kTypes)
     {
@@ -688,7 +710,9 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     for (bool lLarge : {false, true})
     {
         const std::string lPath = pFolder + "/properties" + (lLarge ? "-64" : "-32") + ".bin";
-        lOk = WriteCurveSeed(lPath, lLarge, [&](EkzIO& pIO) { EkzWritePropertyBlock(pIO, *lObject, false); }) && lOk;
+        lOk =
+            WriteCurveSeed(lPath, lLarge, [&](EkzIO& pIO) { EkzWritePropertyBlock(pIO, *lObject, false); }) &&
+            lOk;
         ++pWritten;
     }
     lObject->Destroy();
@@ -751,8 +775,8 @@ int main(int pArgc, char** pArgv)
     for (int lVersion : {7400, 7700})
         for (int lFlags : {0, 1, 3, 7})
         {
-            const std::string lPath = lFolder + "/headerext-" + std::to_string(lVersion) + "-" +
-                                      std::to_string(lFlags) + ".ekz";
+            const std::string lPath =
+                lFolder + "/headerext-" + std::to_string(lVersion) + "-" + std::to_string(lFlags) + ".ekz";
             if (!WriteFileSeed(lPath, lVersion, lFlags))
             {
                 std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
@@ -788,7 +812,8 @@ int main(int pArgc, char** pArgv)
     for (int lVersion : {7400, 7700})
         for (bool lBinary : {true, false})
         {
-            const std::string lPath = lFolder + "/scene-" + std::to_string(lVersion) + (lBinary ? "-binary" : "-ascii") + ".ekz";
+            const std::string lPath =
+                lFolder + "/scene-" + std::to_string(lVersion) + (lBinary ? "-binary" : "-ascii") + ".ekz";
             if (!WriteReaderSeed(lPath, lVersion, lBinary))
             {
                 std::fprintf(stderr, "cannot write %s\n", lPath.c_str());

@@ -487,8 +487,8 @@ private:
     // section's top level.
     void ASCIIWriteIndent(int pExtraLevels);
     bool ASCIIWriteRawBlock(const void* pData, int pSize);
-    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues, int pValuesPerEntry,
-                              EkzInt64 pStride);
+    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues,
+                              int pValuesPerEntry, EkzInt64 pStride);
     bool ASCIIParseSectionLevel(EkzInt64 pStart);
     // The occurrence being read: null without a level, a current field or an occurrence left.
     EkzIOFieldInstance* GetReadInstance() const;

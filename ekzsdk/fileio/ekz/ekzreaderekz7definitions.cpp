@@ -79,7 +79,8 @@ void ClassTemplateMap::FindItems(Entry& pEntry)
 {
     pEntry.mItemsKnown = true;
     const EkzProperty& lRoot = pEntry.mTemplate->RootProperty;
-    for (EkzProperty lFrom = lRoot.GetFirstDescendent(); lFrom.IsValid(); lFrom = lRoot.GetNextDescendent(lFrom))
+    for (EkzProperty lFrom = lRoot.GetFirstDescendent(); lFrom.IsValid();
+         lFrom = lRoot.GetNextDescendent(lFrom))
     {
         MergeItem lItem;
         lItem.mSetValue = lFrom.GetValueInheritType() == EkzPropertyFlags::eOverride;
@@ -216,19 +217,21 @@ bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*
 {
     if (!mEkz)
         return true;
-    ForEachObjectType([&](EkzString& pType) {
-        // Characters are stored as constraint records.
-        if (pType == "Character")
-            pType = "Constraint";
-        if (FindType(pTypeList, pType.Buffer()) >= 0)
-            return;
-        pTypeList.Add(EkzNew<EkzString>(pType));
-        if (mEkz->FieldReadBlockBegin())
+    ForEachObjectType(
+        [&](EkzString& pType)
         {
-            ReadPropertyTemplates();
-            mEkz->FieldReadBlockEnd();
-        }
-    });
+            // Characters are stored as constraint records.
+            if (pType == "Character")
+                pType = "Constraint";
+            if (FindType(pTypeList, pType.Buffer()) >= 0)
+                return;
+            pTypeList.Add(EkzNew<EkzString>(pType));
+            if (mEkz->FieldReadBlockBegin())
+            {
+                ReadPropertyTemplates();
+                mEkz->FieldReadBlockEnd();
+            }
+        });
     return true;
 }
 
@@ -238,23 +241,25 @@ void EkzReaderEkz7_Impl::ReadDefinitionSectionForStats()
         mStatistics = EkzNew<EkzStatisticsEkz>();
     if (!mEkz || !mEkz->ProjectOpenMainSection())
         return;
-    ForEachObjectType([&](EkzString& pType) {
-        int lCount = 0;
-        if (mEkz->FieldReadBlockBegin())
+    ForEachObjectType(
+        [&](EkzString& pType)
         {
-            lCount = mEkz->FieldReadI("Count", 0);
-            mEkz->FieldReadBlockEnd();
-        }
-        mStatistics->AddItem(pType, lCount);
-    });
+            int lCount = 0;
+            if (mEkz->FieldReadBlockBegin())
+            {
+                lCount = mEkz->FieldReadI("Count", 0);
+                mEkz->FieldReadBlockEnd();
+            }
+            mStatistics->AddItem(pType, lCount);
+        });
     mEkz->FieldReadResetPosition();
     mEkz->ProjectCloseSection();
 }
 
 void EkzReaderEkz7_Impl::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
 {
-    static const char* const sFront[] = {"Video", "Texture", "ProceduralTexture", "Material", "Model",
-                                         "NodeAttribute"};
+    static const char* const sFront[] = {"Video",    "Texture", "ProceduralTexture",
+                                         "Material", "Model",   "NodeAttribute"};
     static const char* const sBack[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
     for (const char* lType : sFront)
     {

@@ -111,7 +111,8 @@ private:
 class EkzReaderEkz7_Impl
 {
 public:
-    EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader, EkzStatus& pStatus);
+    EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader,
+                       EkzStatus& pStatus);
     ~EkzReaderEkz7_Impl();
     EkzReaderEkz7_Impl(const EkzReaderEkz7_Impl&) = delete;
     EkzReaderEkz7_Impl& operator=(const EkzReaderEkz7_Impl&) = delete;

@@ -148,14 +148,22 @@ struct AttributeRow
 };
 
 const AttributeRow kAttributeRows[] = {
-    {"CachedEffect", &EkzCachedEffect::ClassId}, {"LodGroup", &EkzLODGroup::ClassId},
-    {"Null", &EkzNull::ClassId},                 {"Light", &EkzLight::ClassId},
-    {"Camera", &EkzCamera::ClassId},             {"CameraStereo", &EkzCameraStereo::ClassId},
-    {"CameraSwitcher", &EkzCameraSwitcher::ClassId}, {"Optical", &EkzOpticalReference::ClassId},
-    {"Marker", &EkzMarker::ClassId},             {"OpticalMarker", &EkzMarker::ClassId},
-    {"IKEffector", &EkzMarker::ClassId},         {"FKEffector", &EkzMarker::ClassId},
-    {"Root", &EkzSkeleton::ClassId},             {"Effector", &EkzSkeleton::ClassId},
-    {"Limb", &EkzSkeleton::ClassId},             {"LimbNode", &EkzSkeleton::ClassId},
+    {"CachedEffect", &EkzCachedEffect::ClassId},
+    {"LodGroup", &EkzLODGroup::ClassId},
+    {"Null", &EkzNull::ClassId},
+    {"Light", &EkzLight::ClassId},
+    {"Camera", &EkzCamera::ClassId},
+    {"CameraStereo", &EkzCameraStereo::ClassId},
+    {"CameraSwitcher", &EkzCameraSwitcher::ClassId},
+    {"Optical", &EkzOpticalReference::ClassId},
+    {"Marker", &EkzMarker::ClassId},
+    {"OpticalMarker", &EkzMarker::ClassId},
+    {"IKEffector", &EkzMarker::ClassId},
+    {"FKEffector", &EkzMarker::ClassId},
+    {"Root", &EkzSkeleton::ClassId},
+    {"Effector", &EkzSkeleton::ClassId},
+    {"Limb", &EkzSkeleton::ClassId},
+    {"LimbNode", &EkzSkeleton::ClassId},
 };
 
 bool IsScene(const EkzDocument* pDocument)
@@ -223,7 +231,8 @@ int EkzReaderEkz7_Impl::FindString(const EkzString& pString, EkzArray<EkzString*
     return -1;
 }
 
-EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken)
+EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int pIndex,
+                                                 const EkzString& pToken)
 {
     const int lCount = pString.GetTokenCount("|");
     EkzString lResult;
@@ -273,9 +282,9 @@ EkzObject* EkzReaderEkz7_Impl::CreateOrClone(const EkzClassId& pClassId, const E
     return lObject;
 }
 
-EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassId& pBase, const EkzString& pType,
-                                                   const EkzString& pSubType, const EkzString& pName,
-                                                   EkzObject* pReferenced)
+EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassId& pBase,
+                                                   const EkzString& pType, const EkzString& pSubType,
+                                                   const EkzString& pName, EkzObject* pReferenced)
 {
     EkzClassId lClass;
     if (pBase == EkzGeometry::ClassId)
@@ -338,8 +347,8 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     }
     EkzObject* lObject = lClass.IsValid()
                              ? CreateOrClone(lClass, pName, pReferenced, nullptr)
-                             : CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId, EkzString("NodeAttribute"),
-                                                   pSubType, pName, pReferenced);
+                             : CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId,
+                                                   EkzString("NodeAttribute"), pSubType, pName, pReferenced);
     if (lObject)
         ReadPropertiesAndFlags(*lObject);
     return lObject;
@@ -369,7 +378,8 @@ EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const
     {
         lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, pName.Buffer());
     }
-    else if ((lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId, pName.Buffer())) != nullptr)
+    else if ((lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId, pName.Buffer())) !=
+             nullptr)
     {
         static_cast<EkzSurfaceMaterial*>(lObject)->ShadingModel.Set(lModel);
     }
@@ -406,8 +416,8 @@ bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzS
         if (lObject)
             lObject->Destroy();
     }
-    EkzObject* lObject = CreateRuntimeObject(pDocument, EkzConstraint::ClassId, EkzString("Constraint"), pSubType,
-                                             pName, pReferenced);
+    EkzObject* lObject = CreateRuntimeObject(pDocument, EkzConstraint::ClassId, EkzString("Constraint"),
+                                             pSubType, pName, pReferenced);
     if (lObject)
     {
         ReadPropertiesAndFlags(*lObject);
@@ -576,7 +586,8 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
                 lBase = EkzGeometry::ClassId;
             else if (pType == "Deformer")
                 lBase = EkzDeformer::ClassId;
-            if (EkzObject* lObject = CreateRuntimeObject(pDocument, lBase, pType, pSubType, pName, pReferenced))
+            if (EkzObject* lObject =
+                    CreateRuntimeObject(pDocument, lBase, pType, pSubType, pName, pReferenced))
             {
                 ReadPropertiesAndFlags(*lObject);
                 Register(pDocument, pId, lObject);
@@ -686,7 +697,8 @@ bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
 
             // A name is read only once its object was found.
             auto lReadProperty = [&](EkzObject* pObject) {
-                return pObject ? pObject->RootProperty.FindHierarchical(mEkz->FieldReadS(), true) : EkzProperty();
+                return pObject ? pObject->RootProperty.FindHierarchical(mEkz->FieldReadS(), true)
+                               : EkzProperty();
             };
             if (std::strcmp(lKind, "OO") == 0 || std::strcmp(lKind, "OD") == 0)
             {

@@ -52,7 +52,9 @@ bool IsNumberText(const char* pText)
 // ---------------------------------------------------------------------------------------------
 // Header information
 
-Ekz7FileHeaderInfo::Ekz7FileHeaderInfo(EkzReaderEkz7_Impl& pReader) : mReader(pReader), mDocumentInfo(nullptr) {}
+Ekz7FileHeaderInfo::Ekz7FileHeaderInfo(EkzReaderEkz7_Impl& pReader) : mReader(pReader), mDocumentInfo(nullptr)
+{
+}
 
 Ekz7FileHeaderInfo::~Ekz7FileHeaderInfo()
 {
@@ -92,8 +94,8 @@ EkzReaderEkz7_Impl::EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImpor
     : mEkz(nullptr), mManager(pManager), mImporter(pImporter), mReader(pReader), mStatus(pStatus),
       mNodeNames(kNodeNameBlock), mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false),
       mTempGlobalSettings(nullptr), mReadStatisticsAtOpen(true), mStatistics(nullptr), mScene(nullptr),
-      mSceneInfo(nullptr), mProgress(nullptr), mProgressPaused(true),
-      mAbort(false), mStrict(true), mCheck(nullptr), mEmbeddedFileCallback(nullptr)
+      mSceneInfo(nullptr), mProgress(nullptr), mProgressPaused(true), mAbort(false), mStrict(true),
+      mCheck(nullptr), mEmbeddedFileCallback(nullptr)
 {
     mNodeNames.SetCaseSensitive(true);
     mTempGlobalSettings = EkzGlobalSettings::Create(&mManager, "TempGlobalSettings");
@@ -134,9 +136,10 @@ void EkzReaderEkz7_Impl::ClearNodeNames()
 
 void EkzReaderEkz7_Impl::FlushNodeNames()
 {
-    std::stable_sort(mPendingNodeNames.begin(), mPendingNodeNames.end(),
-                     [](const std::pair<std::string, EkzNode*>& pLeft, const std::pair<std::string, EkzNode*>& pRight)
-                     { return std::strcmp(pLeft.first.c_str(), pRight.first.c_str()) < 0; });
+    std::stable_sort(
+        mPendingNodeNames.begin(), mPendingNodeNames.end(),
+        [](const std::pair<std::string, EkzNode*>& pLeft, const std::pair<std::string, EkzNode*>& pRight)
+        { return std::strcmp(pLeft.first.c_str(), pRight.first.c_str()) < 0; });
     for (const auto& lEntry : mPendingNodeNames)
         mNodeNames.Add(lEntry.first.c_str(), reinterpret_cast<EkzHandle>(lEntry.second));
     mPendingNodeNames.clear();
@@ -226,8 +229,9 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
     const EkzIODefaultRenderResolution& lResolution = pHeaderInfo.mDefaultRenderResolution;
     if (lResolution.mResolutionW != 0.0 && lResolution.mResolutionH != 0.0 &&
         !lResolution.mResolutionMode.IsEmpty())
-        mReader.SetDefaultRenderResolution(lResolution.mCameraName.Buffer(), lResolution.mResolutionMode.Buffer(),
-                                           lResolution.mResolutionW, lResolution.mResolutionH);
+        mReader.SetDefaultRenderResolution(lResolution.mCameraName.Buffer(),
+                                           lResolution.mResolutionMode.Buffer(), lResolution.mResolutionW,
+                                           lResolution.mResolutionH);
     if (mReadGlobalSettingsAtOpen && mTempGlobalSettings)
         ReadGlobalSettings(*mTempGlobalSettings, true);
     if (mReadStatisticsAtOpen)
@@ -245,28 +249,29 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
 
 bool EkzReaderEkz7_Impl::FileOpen(const char* pFileName)
 {
-    const EkzString lPath = EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
-    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo) {
-        return pIO.ProjectOpen(lPath.Buffer(), &mReader, false, false, &pInfo);
-    });
+    const EkzString lPath =
+        EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
+    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+                         { return pIO.ProjectOpen(lPath.Buffer(), &mReader, false, false, &pInfo); });
 }
 
 bool EkzReaderEkz7_Impl::FileOpen(EkzFile* pFile)
 {
     const EkzInt64 lStart = pFile && pFile->IsOpen() ? pFile->Tell() : 0;
-    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo) {
-        // The second attempt reads from where the first one started.
-        if (pFile && pFile->IsOpen())
-            pFile->Seek(lStart, EkzFile::eBegin);
-        return pIO.ProjectOpen(pFile, &mReader, false, false, &pInfo);
-    });
+    return OpenBothForms(
+        [&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+        {
+            // The second attempt reads from where the first one started.
+            if (pFile && pFile->IsOpen())
+                pFile->Seek(lStart, EkzFile::eBegin);
+            return pIO.ProjectOpen(pFile, &mReader, false, false, &pInfo);
+        });
 }
 
 bool EkzReaderEkz7_Impl::FileOpen(EkzStream* pStream, void* pStreamData)
 {
-    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo) {
-        return pIO.ProjectOpen(pStream, pStreamData, &mReader, false, false, &pInfo);
-    });
+    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+                         { return pIO.ProjectOpen(pStream, pStreamData, &mReader, false, false, &pInfo); });
 }
 
 bool EkzReaderEkz7_Impl::FileClose()

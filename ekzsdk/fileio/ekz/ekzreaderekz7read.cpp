@@ -18,16 +18,13 @@
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
-
 namespace
 {
 const char* const kSwitchPrefix = "Import|AdvOptGrp|FileFormat|Ekz|";
-const char* const kLayerElementSwitches[] = {"LayerElementNormal",       "LayerElementBinormal",
-                                             "LayerElementTangent",      "LayerElementVertexColor",
-                                             "LayerElementPolygroup",    "LayerElementSmoothing",
-                                             "LayerElementUserData",     "LayerElementVisibility",
-                                             "LayerElementEdgeCrease",   "LayerElementVertexCrease",
-                                             "LayerElementHole"};
+const char* const kLayerElementSwitches[] = {
+    "LayerElementNormal",     "LayerElementBinormal",     "LayerElementTangent",  "LayerElementVertexColor",
+    "LayerElementPolygroup",  "LayerElementSmoothing",    "LayerElementUserData", "LayerElementVisibility",
+    "LayerElementEdgeCrease", "LayerElementVertexCrease", "LayerElementHole"};
 const char* const kPasswordOption = "Import|AdvOptGrp|FileFormat|Ekz|Password";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 
@@ -43,9 +40,8 @@ void FixDocumentNames(EkzDocument* pDocument);
 
 void EkzReaderEkz7_Impl::ReadSwitches()
 {
-    auto lSwitch = [&](const char* pName) {
-        return GetBoolOption((EkzString(kSwitchPrefix) + pName).Buffer(), true);
-    };
+    auto lSwitch = [&](const char* pName)
+    { return GetBoolOption((EkzString(kSwitchPrefix) + pName).Buffer(), true); };
     mSwitches.mAnimation = lSwitch("Animation");
     mSwitches.mAudio = lSwitch("Audio");
     mSwitches.mShape = lSwitch("Shape");
@@ -64,7 +60,8 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument)
         mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
         return false;
     }
-    EkzScene* lScene = pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
+    EkzScene* lScene =
+        pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
     if (lScene)
         mReader.PluginsReadBegin(*lScene);
     bool lResult = false;

@@ -46,7 +46,8 @@ EkzClassId FindOrRegister(const EkzString& pType, const EkzString& pSubType, Ekz
 } // namespace
 
 template <class T>
-EkzClassId CheckRuntimeClass(const T*, const EkzString& pType, const EkzString& pSubType, EkzManager& pManager)
+EkzClassId CheckRuntimeClass(const T*, const EkzString& pType, const EkzString& pSubType,
+                             EkzManager& pManager)
 {
     return FindOrRegister(pType, pSubType, pManager, T::ClassId);
 }

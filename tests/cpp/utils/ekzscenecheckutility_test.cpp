@@ -51,9 +51,10 @@ TEST_F(EkzSceneCheckUtilityTest, ExpectedItemsFollowTheMappingAndTheGeometry)
         int mMesh;
         int mCurve;
     };
-    for (const Case& lCase : {Case{E::eNone, 1, 1}, Case{E::eByControlPoint, 6, 5}, Case{E::eByPolygonVertex, 8, 1},
-                              Case{E::eByPolygon, 2, 1}, Case{E::eByEdge, lMesh->GetMeshEdgeCount(), 1},
-                              Case{E::eAllSame, 1, 1}, Case{static_cast<E::EMappingMode>(6), 0, 0}})
+    for (const Case& lCase :
+         {Case{E::eNone, 1, 1}, Case{E::eByControlPoint, 6, 5}, Case{E::eByPolygonVertex, 8, 1},
+          Case{E::eByPolygon, 2, 1}, Case{E::eByEdge, lMesh->GetMeshEdgeCount(), 1}, Case{E::eAllSame, 1, 1},
+          Case{static_cast<E::EMappingMode>(6), 0, 0}})
     {
         SCOPED_TRACE(lCase.mMode);
         EXPECT_EQ(EkzSceneCheckUtility::ExpectedNbItems(lMesh, lCase.mMode), lCase.mMesh);

@@ -91,7 +91,8 @@ void OneNodeFile(const std::string& pPath, int pVersion = 7700, bool pBinary = t
 {
     Write(
         pPath,
-        [](EkzIO& pIO) {
+        [](EkzIO& pIO)
+        {
             Documents(pIO);
             Definitions(pIO, {{"Model", 1, Body()}});
             Block(pIO, "Objects", [](EkzIO& pOut) { Object(pOut, "Model", 1, "Model::A", "Null"); });
@@ -109,21 +110,28 @@ TEST_F(EkzReaderEkz7Test, OpensBothRecordFormsAndReportsVersionSettingsAndStatis
         bool mBinary;
         int mMinor;
     };
-    for (const Case& lCase : {Case{7400, true, 4}, Case{7700, true, 7}, Case{7400, false, 4}, Case{7500, false, 5}})
+    for (const Case& lCase :
+         {Case{7400, true, 4}, Case{7700, true, 7}, Case{7400, false, 4}, Case{7500, false, 5}})
     {
         SCOPED_TRACE(lCase.mVersion);
         SCOPED_TRACE(lCase.mBinary);
         const std::string lPath = Path("open.ekz");
         Write(
             lPath,
-            [](EkzIO& pIO) {
-                Block(pIO, "GlobalSettings", [](EkzIO& pOut) {
-                    pOut.FieldWriteI("Version", 1000);
-                    Properties(pOut, [](EkzIO& pP) {
-                        P(pP, "TimeMode", "enum", "", "", [](EkzIO& pV) { pV.FieldWriteI(EkzTime::eFrames24); });
-                        PInt(pP, "UpAxis", 2);
-                    });
-                });
+            [](EkzIO& pIO)
+            {
+                Block(pIO, "GlobalSettings",
+                      [](EkzIO& pOut)
+                      {
+                          pOut.FieldWriteI("Version", 1000);
+                          Properties(pOut,
+                                     [](EkzIO& pP)
+                                     {
+                                         P(pP, "TimeMode", "enum", "", "",
+                                           [](EkzIO& pV) { pV.FieldWriteI(EkzTime::eFrames24); });
+                                         PInt(pP, "UpAxis", 2);
+                                     });
+                      });
                 Documents(pIO);
                 // A type listed twice reaches the statistics twice.
                 Definitions(pIO, {{"Model", 3, Body()}, {"Geometry", 1, Body()}, {"Model", 2, Body()}});
@@ -140,8 +148,10 @@ TEST_F(EkzReaderEkz7Test, OpensBothRecordFormsAndReportsVersionSettingsAndStatis
         EXPECT_EQ(lMinor, lCase.mMinor);
         EXPECT_EQ(lReader.GetImportMode(), lCase.mBinary ? 1 : 0);
         if (lCase.mBinary)
+        {
             EXPECT_EQ(lReader.GetImpl().GetEkz()->GetBinaryType(),
                       lCase.mVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal);
+        }
 
         EkzTime::EMode lMode = EkzTime::eDefaultMode;
         EXPECT_TRUE(lReader.GetFrameRate(lMode));
@@ -208,39 +218,48 @@ TEST_F(EkzReaderEkz7Test, ReadOptionsCountModelsFindTemplatesAndListTakes)
     // A side file beside the native file holds its take's values.
     const std::string lSideFolder = Path("scenes");
     ASSERT_TRUE(EkzPathUtils::Create(lSideFolder.c_str()));
-    Write(lSideFolder + "/side.ekz", [](EkzIO& pIO) {
-        pIO.FieldWriteS("Comments", "from the side file");
-        pIO.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(5), EkzTime(6)));
-    }, 7400);
+    Write(
+        lSideFolder + "/side.ekz",
+        [](EkzIO& pIO)
+        {
+            pIO.FieldWriteS("Comments", "from the side file");
+            pIO.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(5), EkzTime(6)));
+        },
+        7400);
 
     const std::string lPath = lSideFolder + "/options.ekz";
-    Write(lPath, [&](EkzIO& pIO) {
-        Documents(pIO);
-        Object(pIO, "Model", 1, "Model::A", "Null");
-        Object(pIO, "Model", 2, "Model::Root:~ekzexport~", "Null");
-        Object(pIO, "Device", 3, "Device::D", "");
-        Block(pIO, "Takes", [&](EkzIO& pOut) {
-            pOut.FieldWriteS("Current", "Missing");
-            struct Take
-            {
-                const char* mName;
-                std::string mFileName;
-            };
-            // Every name but the last is refused: the block's values are read instead.
-            for (const Take& lTake : {Take{"Abs", lOutside}, Take{"Up", "../outside.tak"}, Take{"Dev", "/dev/zero"},
-                                      Take{"None", "nothing.tak"}, Take{"Side", "side.ekz"}})
-            {
-                pOut.FieldWriteBegin("Take");
-                pOut.FieldWriteS(lTake.mName);
-                pOut.FieldWriteBlockBegin();
-                pOut.FieldWriteS("FileName", lTake.mFileName.c_str());
-                pOut.FieldWriteS("Comments", "from the block");
-                pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(1), EkzTime(2)));
-                pOut.FieldWriteBlockEnd();
-                pOut.FieldWriteEnd();
-            }
-        });
-    });
+    Write(lPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Object(pIO, "Model", 1, "Model::A", "Null");
+              Object(pIO, "Model", 2, "Model::Root:~ekzexport~", "Null");
+              Object(pIO, "Device", 3, "Device::D", "");
+              Block(pIO, "Takes",
+                    [&](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteS("Current", "Missing");
+                        struct Take
+                        {
+                            const char* mName;
+                            std::string mFileName;
+                        };
+                        // Every name but the last is refused: the block's values are read instead.
+                        for (const Take& lTake :
+                             {Take{"Abs", lOutside}, Take{"Up", "../outside.tak"}, Take{"Dev", "/dev/zero"},
+                              Take{"None", "nothing.tak"}, Take{"Side", "side.ekz"}})
+                        {
+                            pOut.FieldWriteBegin("Take");
+                            pOut.FieldWriteS(lTake.mName);
+                            pOut.FieldWriteBlockBegin();
+                            pOut.FieldWriteS("FileName", lTake.mFileName.c_str());
+                            pOut.FieldWriteS("Comments", "from the block");
+                            pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(1), EkzTime(2)));
+                            pOut.FieldWriteBlockEnd();
+                            pOut.FieldWriteEnd();
+                        }
+                    });
+          });
 
     EkzStatus lStatus;
     mImporter->SetIOSettings(mSettings);
@@ -272,11 +291,13 @@ TEST_F(EkzReaderEkz7Test, ReadOptionsCountModelsFindTemplatesAndListTakes)
 TEST_F(EkzReaderEkz7Test, ADocumentsCountOfZeroIsACorruptedFile)
 {
     const std::string lPath = Path("zero.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO, 0);
-        Definitions(pIO, {{"Model", 1, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) { Object(pOut, "Model", 1, "Model::A", "Null"); });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO, 0);
+              Definitions(pIO, {{"Model", 1, Body()}});
+              Block(pIO, "Objects", [](EkzIO& pOut) { Object(pOut, "Model", 1, "Model::A", "Null"); });
+          });
     EXPECT_FALSE(Import(lPath));
     EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eInvalidFile);
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "File is corrupted: 'zero.ekz'");
@@ -286,38 +307,54 @@ TEST_F(EkzReaderEkz7Test, ADocumentsCountOfZeroIsACorruptedFile)
 TEST_F(EkzReaderEkz7Test, TemplatesGiveTheirValuesToObjectsThatDoNotStoreThem)
 {
     const std::string lPath = Path("template.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        auto lNodeTemplate = [](EkzIO& pOut) {
-            Template(pOut, "EkzNode", [](EkzIO& pP) {
-                P(pP, "Lcl Translation", "Lcl Translation", "", "A", [](EkzIO& pV) {
-                    pV.FieldWriteD(1.0);
-                    pV.FieldWriteD(2.0);
-                    pV.FieldWriteD(3.0);
-                });
-                PDouble(pP, "Weight", 7.5, "U");
-            });
-        };
-        auto lGenericTemplate = [](EkzIO& pOut) {
-            Template(pOut, "EkzGenericNode", [](EkzIO& pP) { PDouble(pP, "Weight", 7.5, "U"); });
-            // A class the manager does not know is passed over.
-            Template(pOut, "NoSuchClass", [](EkzIO& pP) { PDouble(pP, "Weight", 7.5, "U"); });
-        };
-        Definitions(pIO, {{"Model", 2, lNodeTemplate}, {"GenericNode", 1, lGenericTemplate}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Model", 1, "Model::Plain", "Null");
-            Object(pOut, "Model", 2, "Model::Own", "Null", [](EkzIO& pBody) {
-                Properties(pBody, [](EkzIO& pP) {
-                    P(pP, "Lcl Translation", "Lcl Translation", "", "A", [](EkzIO& pV) {
-                        pV.FieldWriteD(9.0);
-                        pV.FieldWriteD(8.0);
-                        pV.FieldWriteD(7.0);
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              auto lNodeTemplate = [](EkzIO& pOut)
+              {
+                  Template(pOut, "EkzNode",
+                           [](EkzIO& pP)
+                           {
+                               P(pP, "Lcl Translation", "Lcl Translation", "", "A",
+                                 [](EkzIO& pV)
+                                 {
+                                     pV.FieldWriteD(1.0);
+                                     pV.FieldWriteD(2.0);
+                                     pV.FieldWriteD(3.0);
+                                 });
+                               PDouble(pP, "Weight", 7.5, "U");
+                           });
+              };
+              auto lGenericTemplate = [](EkzIO& pOut)
+              {
+                  Template(pOut, "EkzGenericNode", [](EkzIO& pP) { PDouble(pP, "Weight", 7.5, "U"); });
+                  // A class the manager does not know is passed over.
+                  Template(pOut, "NoSuchClass", [](EkzIO& pP) { PDouble(pP, "Weight", 7.5, "U"); });
+              };
+              Definitions(pIO, {{"Model", 2, lNodeTemplate}, {"GenericNode", 1, lGenericTemplate}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::Plain", "Null");
+                        Object(pOut, "Model", 2, "Model::Own", "Null",
+                               [](EkzIO& pBody)
+                               {
+                                   Properties(pBody,
+                                              [](EkzIO& pP)
+                                              {
+                                                  P(pP, "Lcl Translation", "Lcl Translation", "", "A",
+                                                    [](EkzIO& pV)
+                                                    {
+                                                        pV.FieldWriteD(9.0);
+                                                        pV.FieldWriteD(8.0);
+                                                        pV.FieldWriteD(7.0);
+                                                    });
+                                              });
+                               });
+                        Object(pOut, "GenericNode", 3, "GenericNode::G", "GenericNode");
                     });
-                });
-            });
-            Object(pOut, "GenericNode", 3, "GenericNode::G", "GenericNode");
-        });
-    });
+          });
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
 
     EkzNode* lPlain = Node("Plain");
@@ -375,24 +412,29 @@ TEST_F(EkzReaderEkz7Test, EveryRecordMakesAnObjectOfItsClass)
         {"Foo", "Bar", "foo2", &EkzObject::ClassId, "Foo_Bar"},
     };
     const std::string lPath = Path("classes.ekz");
-    Write(lPath, [&](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Model", 1, Body()},
-                          {"NodeAttribute", 3, Body()},
-                          {"Geometry", 2, Body()},
-                          {"Deformer", 2, Body()},
-                          {"Material", 2, Body()},
-                          {"Constraint", 1, Body()},
-                          {"AnimationStack", 1, Body()},
-                          {"Foo", 2, Body()}});
-        Block(pIO, "Objects", [&](EkzIO& pOut) {
-            long long lId = 1;
-            for (const Case& lCase : kCases)
-                Object(pOut, lCase.mType, lId++, (std::string("X::") + lCase.mName).c_str(), lCase.mSubType);
-            // A type the definitions do not list is never read.
-            Object(pOut, "Unlisted", 99, "X::unlisted", "");
-        });
-    });
+    Write(lPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", 1, Body()},
+                                {"NodeAttribute", 3, Body()},
+                                {"Geometry", 2, Body()},
+                                {"Deformer", 2, Body()},
+                                {"Material", 2, Body()},
+                                {"Constraint", 1, Body()},
+                                {"AnimationStack", 1, Body()},
+                                {"Foo", 2, Body()}});
+              Block(pIO, "Objects",
+                    [&](EkzIO& pOut)
+                    {
+                        long long lId = 1;
+                        for (const Case& lCase : kCases)
+                            Object(pOut, lCase.mType, lId++, (std::string("X::") + lCase.mName).c_str(),
+                                   lCase.mSubType);
+                        // A type the definitions do not list is never read.
+                        Object(pOut, "Unlisted", 99, "X::unlisted", "");
+                    });
+          });
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
     for (const Case& lCase : kCases)
     {
@@ -416,22 +458,26 @@ TEST_F(EkzReaderEkz7Test, EveryRecordMakesAnObjectOfItsClass)
 TEST_F(EkzReaderEkz7Test, SwitchesAndDocumentsDecideWhatIsMade)
 {
     const std::string lPath = Path("switches.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Geometry", 1, Body()},
-                          {"Deformer", 2, Body()},
-                          {"Pose", 1, Body()},
-                          {"Container", 1, Body()},
-                          {"AnimationLayer", 1, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Geometry", 1, "Geometry::shape", "Shape");
-            Object(pOut, "Deformer", 2, "Deformer::blend", "BlendShape");
-            Object(pOut, "Deformer", 3, "Deformer::skin", "Skin");
-            Object(pOut, "Pose", 4, "Pose::pose", "BindPose");
-            Object(pOut, "Container", 5, "Container::box", "Container");
-            Object(pOut, "AnimationLayer", 6, "AnimLayer::layer", "");
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Geometry", 1, Body()},
+                                {"Deformer", 2, Body()},
+                                {"Pose", 1, Body()},
+                                {"Container", 1, Body()},
+                                {"AnimationLayer", 1, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Geometry", 1, "Geometry::shape", "Shape");
+                        Object(pOut, "Deformer", 2, "Deformer::blend", "BlendShape");
+                        Object(pOut, "Deformer", 3, "Deformer::skin", "Skin");
+                        Object(pOut, "Pose", 4, "Pose::pose", "BindPose");
+                        Object(pOut, "Container", 5, "Container::box", "Container");
+                        Object(pOut, "AnimationLayer", 6, "AnimLayer::layer", "");
+                    });
+          });
     SetOption("Shape", false);
     SetOption("Animation", false);
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
@@ -457,42 +503,48 @@ TEST_F(EkzReaderEkz7Test, SwitchesAndDocumentsDecideWhatIsMade)
 TEST_F(EkzReaderEkz7Test, ConnectionsLinkTheObjectsFoundByTheirIds)
 {
     const std::string lPath = Path("connections.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Model", 3, Body()},
-                          {"NodeAttribute", 1, Body()},
-                          {"Material", 2, Body()},
-                          {"AnimationCurveNode", 1, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Model", 1, "Model::A", "Null");
-            Object(pOut, "Model", 2, "Model::B", "Null");
-            // The first object entered under an id keeps it.
-            Object(pOut, "Model", 1, "Model::Dup", "Null");
-            Object(pOut, "NodeAttribute", 3, "NodeAttribute::attr", "Null");
-            Object(pOut, "Material", 4, "Material::mat", "");
-            // A second material under the same id makes nothing.
-            Object(pOut, "Material", 4, "Material::mat2", "");
-            Object(pOut, "AnimationCurveNode", 5, "AnimCurveNode::T", "");
-        });
-        Block(pIO, "Connections", [](EkzIO& pOut) {
-            OO(pOut, 3, 1);
-            OO(pOut, 1, 2);
-            OO(pOut, 1, 2);
-            OO(pOut, 2, 0);
-            OO(pOut, 4, 1);
-            OO(pOut, 4, 1, "OD");
-            OO(pOut, 2, 1, "OOX");
-            OO(pOut, 77, 1);
-            OP(pOut, 5, 1, "Lcl Translation");
-            OP(pOut, 5, 2, "No Such Property");
-            pOut.FieldWriteBegin("C");
-            pOut.FieldWriteS("PO");
-            pOut.FieldWriteLL(1);
-            pOut.FieldWriteS("No Such Property");
-            pOut.FieldWriteLL(2);
-            pOut.FieldWriteEnd();
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", 3, Body()},
+                                {"NodeAttribute", 1, Body()},
+                                {"Material", 2, Body()},
+                                {"AnimationCurveNode", 1, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::A", "Null");
+                        Object(pOut, "Model", 2, "Model::B", "Null");
+                        // The first object entered under an id keeps it.
+                        Object(pOut, "Model", 1, "Model::Dup", "Null");
+                        Object(pOut, "NodeAttribute", 3, "NodeAttribute::attr", "Null");
+                        Object(pOut, "Material", 4, "Material::mat", "");
+                        // A second material under the same id makes nothing.
+                        Object(pOut, "Material", 4, "Material::mat2", "");
+                        Object(pOut, "AnimationCurveNode", 5, "AnimCurveNode::T", "");
+                    });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 3, 1);
+                        OO(pOut, 1, 2);
+                        OO(pOut, 1, 2);
+                        OO(pOut, 2, 0);
+                        OO(pOut, 4, 1);
+                        OO(pOut, 4, 1, "OD");
+                        OO(pOut, 2, 1, "OOX");
+                        OO(pOut, 77, 1);
+                        OP(pOut, 5, 1, "Lcl Translation");
+                        OP(pOut, 5, 2, "No Such Property");
+                        pOut.FieldWriteBegin("C");
+                        pOut.FieldWriteS("PO");
+                        pOut.FieldWriteLL(1);
+                        pOut.FieldWriteS("No Such Property");
+                        pOut.FieldWriteLL(2);
+                        pOut.FieldWriteEnd();
+                    });
+          });
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
     EkzNode* lA = Node("A");
     EkzNode* lB = Node("B");
@@ -513,18 +565,24 @@ TEST_F(EkzReaderEkz7Test, ConnectionsLinkTheObjectsFoundByTheirIds)
 TEST_F(EkzReaderEkz7Test, ANodeCycleFailsAStrictReadOnly)
 {
     const std::string lPath = Path("cycle.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Model", 2, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Model", 1, "Model::A", "Null");
-            Object(pOut, "Model", 2, "Model::B", "Null");
-        });
-        Block(pIO, "Connections", [](EkzIO& pOut) {
-            OO(pOut, 1, 2);
-            OO(pOut, 2, 1);
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", 2, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::A", "Null");
+                        Object(pOut, "Model", 2, "Model::B", "Null");
+                    });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 1, 2);
+                        OO(pOut, 2, 1);
+                    });
+          });
     EXPECT_FALSE(Import(lPath));
     EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eSceneCheckFail);
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Cycle(s) detected in the scene graph");
@@ -536,28 +594,34 @@ TEST_F(EkzReaderEkz7Test, ANodeCycleFailsAStrictReadOnly)
 TEST_F(EkzReaderEkz7Test, TakesReachTheSceneWhenSelected)
 {
     const std::string lPath = Path("takes.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"AnimationStack", 2, Body()}, {"AnimationLayer", 1, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "AnimationStack", 10, "AnimStack::Walk", "");
-            Object(pOut, "AnimationStack", 11, "AnimStack::Run", "");
-            Object(pOut, "AnimationLayer", 12, "AnimLayer::RunLayer", "");
-        });
-        Block(pIO, "Connections", [](EkzIO& pOut) { OO(pOut, 12, 11); });
-        Block(pIO, "Takes", [](EkzIO& pOut) {
-            pOut.FieldWriteS("Current", "Run");
-            for (const char* lName : {"Walk", "Run"})
-            {
-                pOut.FieldWriteBegin("Take");
-                pOut.FieldWriteS(lName);
-                pOut.FieldWriteBlockBegin();
-                pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(10), EkzTime(20)));
-                pOut.FieldWriteBlockEnd();
-                pOut.FieldWriteEnd();
-            }
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"AnimationStack", 2, Body()}, {"AnimationLayer", 1, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "AnimationStack", 10, "AnimStack::Walk", "");
+                        Object(pOut, "AnimationStack", 11, "AnimStack::Run", "");
+                        Object(pOut, "AnimationLayer", 12, "AnimLayer::RunLayer", "");
+                    });
+              Block(pIO, "Connections", [](EkzIO& pOut) { OO(pOut, 12, 11); });
+              Block(pIO, "Takes",
+                    [](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteS("Current", "Run");
+                        for (const char* lName : {"Walk", "Run"})
+                        {
+                            pOut.FieldWriteBegin("Take");
+                            pOut.FieldWriteS(lName);
+                            pOut.FieldWriteBlockBegin();
+                            pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(10), EkzTime(20)));
+                            pOut.FieldWriteBlockEnd();
+                            pOut.FieldWriteEnd();
+                        }
+                    });
+          });
     ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), -1, mSettings));
     ASSERT_EQ(mImporter->GetAnimStackCount(), 2);
     EXPECT_STREQ(mImporter->GetActiveAnimStackName().Buffer(), "Run");
@@ -579,18 +643,24 @@ TEST_F(EkzReaderEkz7Test, TakesReachTheSceneWhenSelected)
 TEST_F(EkzReaderEkz7Test, ASecondReadFindsOnlyItsOwnObjects)
 {
     const std::string lPath = Path("twice.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Model", 2, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Model", 1, "Model::A", "Null");
-            Object(pOut, "Model", 2, "Model::B", "Null");
-        });
-        Block(pIO, "Connections", [](EkzIO& pOut) {
-            OO(pOut, 1, 2);
-            OO(pOut, 2, 0);
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", 2, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::A", "Null");
+                        Object(pOut, "Model", 2, "Model::B", "Null");
+                    });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 1, 2);
+                        OO(pOut, 2, 0);
+                    });
+          });
     EkzStatus lStatus;
     EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
     ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
@@ -624,14 +694,17 @@ TEST_F(EkzReaderEkz7Test, ReadAsciiNumbersWhateverTheProcessLocale)
     const std::string lPath = Path("locale.ekz");
     Write(
         lPath,
-        [](EkzIO& pIO) {
+        [](EkzIO& pIO)
+        {
             Documents(pIO);
             Definitions(pIO, {{"Model", 1, Body()}});
-            Block(pIO, "Objects", [](EkzIO& pOut) {
-                Object(pOut, "Model", 1, "Model::A", "Null", [](EkzIO& pBody) {
-                    Properties(pBody, [](EkzIO& pP) { PDouble(pP, "Weight", 1.5, "U"); });
-                });
-            });
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Object(pOut, "Model", 1, "Model::A", "Null",
+                             [](EkzIO& pBody)
+                             { Properties(pBody, [](EkzIO& pP) { PDouble(pP, "Weight", 1.5, "U"); }); });
+                  });
         },
         7700, false);
     const std::string lBefore = std::setlocale(LC_NUMERIC, nullptr);
@@ -658,34 +731,40 @@ TEST_F(EkzReaderEkz7Test, SceneInformationComesFromTheHeaderWithItsThumbnail)
     {
         SCOPED_TRACE(lCase.mType);
         const std::string lPath = Path("info.ekz");
-        auto lHeader = [&](EkzIO& pIO) {
+        auto lHeader = [&](EkzIO& pIO)
+        {
             pIO.FieldWriteBegin("SceneInfo");
             pIO.FieldWriteS("SceneInfo::GlobalInfo");
             pIO.FieldWriteS("UserData");
             pIO.FieldWriteBlockBegin();
             pIO.FieldWriteS("Type", lCase.mType);
             pIO.FieldWriteI("Version", 100);
-            Block(pIO, "Thumbnail", [](EkzIO& pOut) {
-                pOut.FieldWriteI("Version", 100);
-                pOut.FieldWriteI("Format", 1);
-                pOut.FieldWriteI("Size", 64);
-                pOut.FieldWriteI("ImageEncoding", 0);
-                std::vector<unsigned char> lImage(64 * 64 * 4);
-                for (size_t i = 0; i < lImage.size(); ++i)
-                    lImage[i] = static_cast<unsigned char>(i % 251);
-                pOut.FieldWriteBegin("ImageData");
-                pOut.FieldWriteArrayBytes(static_cast<int>(lImage.size()), lImage.data());
-                pOut.FieldWriteEnd();
-            });
-            Block(pIO, "MetaData", [](EkzIO& pOut) {
-                pOut.FieldWriteI("Version", 100);
-                pOut.FieldWriteS("Title", "A title");
-                pOut.FieldWriteS("Comment", "A comment");
-            });
+            Block(pIO, "Thumbnail",
+                  [](EkzIO& pOut)
+                  {
+                      pOut.FieldWriteI("Version", 100);
+                      pOut.FieldWriteI("Format", 1);
+                      pOut.FieldWriteI("Size", 64);
+                      pOut.FieldWriteI("ImageEncoding", 0);
+                      std::vector<unsigned char> lImage(64 * 64 * 4);
+                      for (size_t i = 0; i < lImage.size(); ++i)
+                          lImage[i] = static_cast<unsigned char>(i % 251);
+                      pOut.FieldWriteBegin("ImageData");
+                      pOut.FieldWriteArrayBytes(static_cast<int>(lImage.size()), lImage.data());
+                      pOut.FieldWriteEnd();
+                  });
+            Block(pIO, "MetaData",
+                  [](EkzIO& pOut)
+                  {
+                      pOut.FieldWriteI("Version", 100);
+                      pOut.FieldWriteS("Title", "A title");
+                      pOut.FieldWriteS("Comment", "A comment");
+                  });
             pIO.FieldWriteBlockEnd();
             pIO.FieldWriteEnd();
         };
-        Write(lPath, [](EkzIO& pIO) { Documents(pIO); }, 7700, true, lHeader);
+        Write(
+            lPath, [](EkzIO& pIO) { Documents(pIO); }, 7700, true, lHeader);
 
         EkzStatus lStatus;
         EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
@@ -715,35 +794,43 @@ TEST_F(EkzReaderEkz7Test, SceneInformationComesFromTheHeaderWithItsThumbnail)
 TEST_F(EkzReaderEkz7Test, ChildDocumentsGetTheirObjectsWithoutTheDocumentPrefix)
 {
     const std::string lPath = Path("child.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO, 2, [](EkzIO& pOut) {
-            pOut.FieldWriteBegin("Document");
-            pOut.FieldWriteLL(1001);
-            pOut.FieldWriteS("Child");
-            pOut.FieldWriteS("Document");
-            pOut.FieldWriteBlockBegin();
-            pOut.FieldWriteLL("RootNode", 2000);
-            pOut.FieldWriteBlockEnd();
-            pOut.FieldWriteEnd();
-        });
-        Definitions(pIO, {{"Model", 2, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            pOut.FieldWriteBegin("Model");
-            pOut.FieldWriteLL(1);
-            pOut.FieldWriteS("Model::Child::Inside");
-            pOut.FieldWriteS("Null");
-            pOut.FieldWriteS("Doc");
-            pOut.FieldWriteLL(1001);
-            pOut.FieldWriteBlockBegin();
-            pOut.FieldWriteBlockEnd();
-            pOut.FieldWriteEnd();
-            Object(pOut, "Model", 2, "Model::Child::Outside", "Null");
-        });
-        Block(pIO, "Connections", [](EkzIO& pOut) {
-            OO(pOut, 1, 2000);
-            OO(pOut, 2, 0);
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO, 2,
+                        [](EkzIO& pOut)
+                        {
+                            pOut.FieldWriteBegin("Document");
+                            pOut.FieldWriteLL(1001);
+                            pOut.FieldWriteS("Child");
+                            pOut.FieldWriteS("Document");
+                            pOut.FieldWriteBlockBegin();
+                            pOut.FieldWriteLL("RootNode", 2000);
+                            pOut.FieldWriteBlockEnd();
+                            pOut.FieldWriteEnd();
+                        });
+              Definitions(pIO, {{"Model", 2, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteBegin("Model");
+                        pOut.FieldWriteLL(1);
+                        pOut.FieldWriteS("Model::Child::Inside");
+                        pOut.FieldWriteS("Null");
+                        pOut.FieldWriteS("Doc");
+                        pOut.FieldWriteLL(1001);
+                        pOut.FieldWriteBlockBegin();
+                        pOut.FieldWriteBlockEnd();
+                        pOut.FieldWriteEnd();
+                        Object(pOut, "Model", 2, "Model::Child::Outside", "Null");
+                    });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 1, 2000);
+                        OO(pOut, 2, 0);
+                    });
+          });
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
     EkzDocument* lChild = static_cast<EkzDocument*>(Find("Child"));
     ASSERT_NE(lChild, nullptr);
@@ -777,14 +864,18 @@ TEST_F(EkzReaderEkz7Test, TheProgressTotalGrowsByAFifthBeforeTheObjects)
 TEST_F(EkzReaderEkz7Test, ADamagedObjectRecordEndsTheReadAsACorruptedFile)
 {
     const std::string lPath = Path("damaged.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Model", 2, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Model", 1, "Model::Good", "Null");
-            Object(pOut, "Model", 2, "Model::Damaged", "Null");
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", 2, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::Good", "Null");
+                        Object(pOut, "Model", 2, "Model::Damaged", "Null");
+                    });
+          });
     // The end offset of the "Version" record inside the second object's block points past the
     // end of the file.
     FILE* lFile = std::fopen(lPath.c_str(), "r+b");
@@ -812,23 +903,29 @@ TEST_F(EkzReaderEkz7Test, ADamagedObjectRecordEndsTheReadAsACorruptedFile)
 TEST_F(EkzReaderEkz7Test, DocumentsConnectedInACircleAreReadWithoutEndlessWalks)
 {
     const std::string lPath = Path("circle.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO, 2, [](EkzIO& pOut) {
-            pOut.FieldWriteBegin("Document");
-            pOut.FieldWriteLL(1001);
-            pOut.FieldWriteS("Child");
-            pOut.FieldWriteS("Document");
-            pOut.FieldWriteBlockBegin();
-            pOut.FieldWriteBlockEnd();
-            pOut.FieldWriteEnd();
-        });
-        Definitions(pIO, {{"Model", 1, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) { Object(pOut, "Model", 1, "Model::A", "Null"); });
-        Block(pIO, "Connections", [](EkzIO& pOut) {
-            OO(pOut, 1000, 1001);
-            OO(pOut, 1, 1001);
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO, 2,
+                        [](EkzIO& pOut)
+                        {
+                            pOut.FieldWriteBegin("Document");
+                            pOut.FieldWriteLL(1001);
+                            pOut.FieldWriteS("Child");
+                            pOut.FieldWriteS("Document");
+                            pOut.FieldWriteBlockBegin();
+                            pOut.FieldWriteBlockEnd();
+                            pOut.FieldWriteEnd();
+                        });
+              Definitions(pIO, {{"Model", 1, Body()}});
+              Block(pIO, "Objects", [](EkzIO& pOut) { Object(pOut, "Model", 1, "Model::A", "Null"); });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 1000, 1001);
+                        OO(pOut, 1, 1001);
+                    });
+          });
     // The scene is not made a member of its own child document.
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
     EkzDocument* lChild = static_cast<EkzDocument*>(Find("Child"));
@@ -842,49 +939,57 @@ TEST_F(EkzReaderEkz7Test, DocumentsConnectedInACircleAreReadWithoutEndlessWalks)
 TEST_F(EkzReaderEkz7Test, ConnectionsThatMakeNoSenseAreReadWithoutHarm)
 {
     const std::string lPath = Path("odd.ekz");
-    Write(lPath, [](EkzIO& pIO) {
-        Documents(pIO);
-        Definitions(pIO, {{"Model", 2, Body()}, {"NodeAttribute", 1, Body()}, {"AnimationCurveNode", 1, Body()}});
-        Block(pIO, "Objects", [](EkzIO& pOut) {
-            Object(pOut, "Model", 1, "Model::A", "Null");
-            Object(pOut, "Model", 2, "Model::B", "Null");
-            Object(pOut, "NodeAttribute", 3, "NodeAttribute::attr", "Null");
-            Object(pOut, "AnimationCurveNode", 4, "AnimCurveNode::T", "");
-        });
-        Block(pIO, "Connections", [](EkzIO& pOut) {
-            OO(pOut, 1, 1);
-            OO(pOut, 1, 3);
-            OO(pOut, 3, 3);
-            OO(pOut, 0, 1);
-            OO(pOut, 1000, 1);
-            OO(pOut, 1, 1000);
-            OO(pOut, 2, 0);
-            OO(pOut, 0, 0);
-            OP(pOut, 4, 4, "d|X");
-            OP(pOut, 1, 2, "Lcl Translation");
-            OP(pOut, 2, 1, "Lcl Translation");
-            pOut.FieldWriteBegin("C");
-            pOut.FieldWriteS("PP");
-            pOut.FieldWriteLL(1);
-            pOut.FieldWriteS("Lcl Translation");
-            pOut.FieldWriteLL(1);
-            pOut.FieldWriteS("Lcl Translation");
-            pOut.FieldWriteEnd();
-            pOut.FieldWriteBegin("C");
-            pOut.FieldWriteS("EP");
-            pOut.FieldWriteLL(2);
-            pOut.FieldWriteS("Lcl Rotation");
-            pOut.FieldWriteEnd();
-            // Values of the wrong kinds, and none at all.
-            pOut.FieldWriteBegin("C");
-            pOut.FieldWriteS("OO");
-            pOut.FieldWriteS("one");
-            pOut.FieldWriteD(2.5);
-            pOut.FieldWriteEnd();
-            pOut.FieldWriteBegin("C");
-            pOut.FieldWriteEnd();
-        });
-    });
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(
+                  pIO,
+                  {{"Model", 2, Body()}, {"NodeAttribute", 1, Body()}, {"AnimationCurveNode", 1, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::A", "Null");
+                        Object(pOut, "Model", 2, "Model::B", "Null");
+                        Object(pOut, "NodeAttribute", 3, "NodeAttribute::attr", "Null");
+                        Object(pOut, "AnimationCurveNode", 4, "AnimCurveNode::T", "");
+                    });
+              Block(pIO, "Connections",
+                    [](EkzIO& pOut)
+                    {
+                        OO(pOut, 1, 1);
+                        OO(pOut, 1, 3);
+                        OO(pOut, 3, 3);
+                        OO(pOut, 0, 1);
+                        OO(pOut, 1000, 1);
+                        OO(pOut, 1, 1000);
+                        OO(pOut, 2, 0);
+                        OO(pOut, 0, 0);
+                        OP(pOut, 4, 4, "d|X");
+                        OP(pOut, 1, 2, "Lcl Translation");
+                        OP(pOut, 2, 1, "Lcl Translation");
+                        pOut.FieldWriteBegin("C");
+                        pOut.FieldWriteS("PP");
+                        pOut.FieldWriteLL(1);
+                        pOut.FieldWriteS("Lcl Translation");
+                        pOut.FieldWriteLL(1);
+                        pOut.FieldWriteS("Lcl Translation");
+                        pOut.FieldWriteEnd();
+                        pOut.FieldWriteBegin("C");
+                        pOut.FieldWriteS("EP");
+                        pOut.FieldWriteLL(2);
+                        pOut.FieldWriteS("Lcl Rotation");
+                        pOut.FieldWriteEnd();
+                        // Values of the wrong kinds, and none at all.
+                        pOut.FieldWriteBegin("C");
+                        pOut.FieldWriteS("OO");
+                        pOut.FieldWriteS("one");
+                        pOut.FieldWriteD(2.5);
+                        pOut.FieldWriteEnd();
+                        pOut.FieldWriteBegin("C");
+                        pOut.FieldWriteEnd();
+                    });
+          });
     SetOption("RelaxedEkzCheck", true);
     EXPECT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
     ASSERT_NE(Node("B"), nullptr);
@@ -924,8 +1029,8 @@ TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
         int mIndex;
         const char* mExpected;
     };
-    for (const Case& lCase : {Case{"a|b|c", 1, "a|X|c"}, Case{"a|b|c", 3, "a|b|c"}, Case{"a|b|c", 0, "X|b|c"},
-                              Case{"", 0, ""}})
+    for (const Case& lCase :
+         {Case{"a|b|c", 1, "a|X|c"}, Case{"a|b|c", 3, "a|b|c"}, Case{"a|b|c", 0, "X|b|c"}, Case{"", 0, ""}})
     {
         SCOPED_TRACE(lCase.mText);
         EXPECT_STREQ(EkzReaderEkz7_Impl::ReplaceStringToken(lCase.mText, lCase.mIndex, "X").Buffer(),
@@ -934,12 +1039,12 @@ TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
 
     EkzArray<EkzString*> lList;
     EXPECT_EQ(EkzReaderEkz7_Impl::FindString("a", lList), -1);
-    for (const char* lType : {"Geometry", "Model", "Material", "Deformer", "Texture", "NodeAttribute", "Constraint",
-                              "AnimationCurve"})
+    for (const char* lType : {"Geometry", "Model", "Material", "Deformer", "Texture", "NodeAttribute",
+                              "Constraint", "AnimationCurve"})
         lList.Add(EkzNew<EkzString>(lType));
     EXPECT_EQ(EkzReaderEkz7_Impl::FindString("Material", lList), 2);
     EkzReaderEkz7_Impl::OrderTypeInfoSection(lList);
-    const char* const kOrder[] = {"NodeAttribute", "Model", "Material", "Texture",
+    const char* const kOrder[] = {"NodeAttribute", "Model",    "Material",       "Texture",
                                   "Geometry",      "Deformer", "AnimationCurve", "Constraint"};
     ASSERT_EQ(lList.GetCount(), 8);
     for (int i = 0; i < 8; ++i)

@@ -156,8 +156,9 @@ TEST_F(EkzReaderEkz7RoundTripTest, AnExportedSceneReadsBackWithItsObjectsValuesF
         int mFormat;
         const char* mFile;
     };
-    for (const Form& lForm : {Form{"EKZ201400", kBinary, "v7400.ekz"}, Form{"EKZ202000", kBinary, "v7700.ekz"},
-                              Form{"EKZ202000", kASCII, "ascii.ekz"}})
+    for (const Form& lForm :
+         {Form{"EKZ201400", kBinary, "v7400.ekz"}, Form{"EKZ202000", kBinary, "v7700.ekz"},
+          Form{"EKZ202000", kASCII, "ascii.ekz"}})
     {
         SCOPED_TRACE(lForm.mFile);
         EkzScene* lRead = RoundTrip(lForm.mVersion, lForm.mFormat, lForm.mFile);
@@ -188,7 +189,8 @@ TEST_F(EkzReaderEkz7RoundTripTest, AnExportedSceneReadsBackWithItsObjectsValuesF
         ASSERT_EQ(lStack->GetMemberCount<EkzAnimLayer>(), 1);
         EXPECT_STREQ(lStack->GetMember<EkzAnimLayer>()->GetName(), "Layer");
         EkzNode* lChild = static_cast<EkzNode*>(Find(lRead, "Child", EkzNode::ClassId));
-        EXPECT_EQ(lChild->LclTranslation.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)), 1);
+        EXPECT_EQ(
+            lChild->LclTranslation.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)), 1);
         EXPECT_NE(lRead->GetTakeInfo("Walk"), nullptr);
         // The header's scene information becomes the document's.
         ASSERT_NE(lRead->GetDocumentInfo(), nullptr);

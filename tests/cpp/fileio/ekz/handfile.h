@@ -23,7 +23,8 @@ inline void Write(const std::string& pPath, const Body& pBody, int pVersion = 77
     EkzStatus lStatus;
     EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
     lIO.Ekz7Support(true);
-    ASSERT_TRUE(lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, pVersion, pBinary, false)) << lStatus.GetErrorString();
+    ASSERT_TRUE(lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, pVersion, pBinary, false))
+        << lStatus.GetErrorString();
     EkzIOFileHeaderInfo lInfo;
     lInfo.mFileVersion = pVersion;
     ASSERT_TRUE(lIO.ProjectWrite_BeginFileHeader());
@@ -79,19 +80,21 @@ inline void Properties(EkzIO& pIO, const Body& pRecords)
 // "Documents" with the given count and one record for the document being read.
 inline void Documents(EkzIO& pIO, int pCount = 1, const Body& pMore = Body())
 {
-    Block(pIO, "Documents", [&](EkzIO& pOut) {
-        pOut.FieldWriteI("Count", pCount);
-        pOut.FieldWriteBegin("Document");
-        pOut.FieldWriteLL(1000);
-        pOut.FieldWriteS("Scene");
-        pOut.FieldWriteS("Scene");
-        pOut.FieldWriteBlockBegin();
-        pOut.FieldWriteLL("RootNode", 0);
-        pOut.FieldWriteBlockEnd();
-        pOut.FieldWriteEnd();
-        if (pMore)
-            pMore(pOut);
-    });
+    Block(pIO, "Documents",
+          [&](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Count", pCount);
+              pOut.FieldWriteBegin("Document");
+              pOut.FieldWriteLL(1000);
+              pOut.FieldWriteS("Scene");
+              pOut.FieldWriteS("Scene");
+              pOut.FieldWriteBlockBegin();
+              pOut.FieldWriteLL("RootNode", 0);
+              pOut.FieldWriteBlockEnd();
+              pOut.FieldWriteEnd();
+              if (pMore)
+                  pMore(pOut);
+          });
 }
 
 struct Type
@@ -104,20 +107,22 @@ struct Type
 
 inline void Definitions(EkzIO& pIO, std::initializer_list<Type> pTypes)
 {
-    Block(pIO, "Definitions", [&](EkzIO& pOut) {
-        pOut.FieldWriteI("Version", 100);
-        for (const Type& lType : pTypes)
-        {
-            pOut.FieldWriteBegin("ObjectType");
-            pOut.FieldWriteS(lType.mName);
-            pOut.FieldWriteBlockBegin();
-            pOut.FieldWriteI("Count", lType.mCount);
-            if (lType.mTemplates)
-                lType.mTemplates(pOut);
-            pOut.FieldWriteBlockEnd();
-            pOut.FieldWriteEnd();
-        }
-    });
+    Block(pIO, "Definitions",
+          [&](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 100);
+              for (const Type& lType : pTypes)
+              {
+                  pOut.FieldWriteBegin("ObjectType");
+                  pOut.FieldWriteS(lType.mName);
+                  pOut.FieldWriteBlockBegin();
+                  pOut.FieldWriteI("Count", lType.mCount);
+                  if (lType.mTemplates)
+                      lType.mTemplates(pOut);
+                  pOut.FieldWriteBlockEnd();
+                  pOut.FieldWriteEnd();
+              }
+          });
 }
 
 inline void Template(EkzIO& pIO, const char* pClassName, const Body& pRecords)

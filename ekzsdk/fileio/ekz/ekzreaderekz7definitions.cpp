@@ -8,6 +8,9 @@
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/scene/ekzdocument.h"
 
+#include <set>
+#include <string>
+
 namespace
 {
 // The flag bits a template may override.
@@ -217,13 +220,17 @@ bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*
 {
     if (!mEkz)
         return true;
+    // The types listed so far, looked up in a set: a file may list very many.
+    std::set<std::string> lListed;
+    for (int i = 0; i < pTypeList.GetCount(); ++i)
+        lListed.insert(pTypeList[i]->Buffer());
     ForEachObjectType(
         [&](EkzString& pType)
         {
             // Characters are stored as constraint records.
             if (pType == "Character")
                 pType = "Constraint";
-            if (FindType(pTypeList, pType.Buffer()) >= 0)
+            if (!lListed.insert(pType.Buffer()).second)
                 return;
             pTypeList.Add(EkzNew<EkzString>(pType));
             if (mEkz->FieldReadBlockBegin())

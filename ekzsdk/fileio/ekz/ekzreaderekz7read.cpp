@@ -18,6 +18,9 @@
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
+#include <map>
+#include <string>
+
 namespace
 {
 const char* const kSwitchPrefix = "Import|AdvOptGrp|FileFormat|Ekz|";
@@ -207,24 +210,23 @@ bool EkzReaderEkz7_Impl::ReadDocumentAnimation(EkzDocument* pDocument)
         return true;
     if (mEkz->FieldReadBlockBegin())
     {
+        // The first take info of each name decides for every record of that name.
+        std::map<std::string, const EkzTakeInfo*> lByName;
+        for (int j = 0; j < mTakeList.GetCount(); ++j)
+        {
+            if (mTakeList[j])
+                lByName.emplace(mTakeList[j]->mName.Buffer(), mTakeList[j]);
+        }
         const int lCount = mEkz->FieldGetInstanceCount("Take");
         for (int i = 0; i < lCount; ++i)
         {
             if (!mEkz->FieldReadBegin("Take", i))
                 continue;
-            const EkzString lName = mEkz->FieldReadS();
+            const std::string lName = mEkz->FieldReadS();
             mEkz->FieldReadEnd();
-            if (lName.IsEmpty())
-                continue;
-            for (int j = 0; j < mTakeList.GetCount(); ++j)
-            {
-                if (mTakeList[j] && mTakeList[j]->mName == lName)
-                {
-                    if (mTakeList[j]->mSelect)
-                        pDocument->SetTakeInfo(*mTakeList[j]);
-                    break;
-                }
-            }
+            const auto lTake = lName.empty() ? lByName.end() : lByName.find(lName);
+            if (lTake != lByName.end() && lTake->second->mSelect)
+                pDocument->SetTakeInfo(*lTake->second);
         }
         mEkz->FieldReadBlockEnd();
     }

@@ -278,7 +278,6 @@ EkzObject* EkzReaderEkz7_Impl::CreateOrClone(const EkzClassId& pClassId, const E
     }
     if (!lObject)
         lObject = mManager.CreateNewObjectFromClassId(pClassId, pName.Buffer());
-    mTemplates.MergeWithTemplate(lObject);
     return lObject;
 }
 
@@ -314,8 +313,16 @@ EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassI
     }
     if (!lObject)
         lObject = mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
-    mTemplates.MergeWithTemplate(lObject);
     return lObject;
+}
+
+void EkzReaderEkz7_Impl::MergeAndReadProperties(EkzObject& pObject)
+{
+    // One index of the object's properties serves the template and the record.
+    pObject.RootProperty.BeginCreateOrFindProperty();
+    mTemplates.MergeWithTemplate(&pObject);
+    ReadPropertiesAndFlags(pObject);
+    pObject.RootProperty.EndCreateOrFindProperty();
 }
 
 void EkzReaderEkz7_Impl::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)
@@ -350,7 +357,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
                              : CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId,
                                                    EkzString("NodeAttribute"), pSubType, pName, pReferenced);
     if (lObject)
-        ReadPropertiesAndFlags(*lObject);
+        MergeAndReadProperties(*lObject);
     return lObject;
 }
 
@@ -420,7 +427,7 @@ bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzS
                                              pSubType, pName, pReferenced);
     if (lObject)
     {
-        ReadPropertiesAndFlags(*lObject);
+        MergeAndReadProperties(*lObject);
         Register(pDocument, pId, lObject);
     }
     return true;
@@ -448,7 +455,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
         if (EkzObject* lNode = CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
             mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
-            ReadPropertiesAndFlags(*lNode);
+            MergeAndReadProperties(*lNode);
             Register(pDocument, pId, lNode);
         }
     }
@@ -519,7 +526,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
         EkzObject* lReference = CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
         if (lReference)
         {
-            ReadPropertiesAndFlags(*lReference);
+            MergeAndReadProperties(*lReference);
             mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
         }
     }
@@ -574,7 +581,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             }
             if (EkzObject* lObject = CreateOrClone(lClass, pName, pReferenced, nullptr))
             {
-                ReadPropertiesAndFlags(*lObject);
+                MergeAndReadProperties(*lObject);
                 Register(pDocument, pId, lObject);
             }
             break;
@@ -589,7 +596,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             if (EkzObject* lObject =
                     CreateRuntimeObject(pDocument, lBase, pType, pSubType, pName, pReferenced))
             {
-                ReadPropertiesAndFlags(*lObject);
+                MergeAndReadProperties(*lObject);
                 Register(pDocument, pId, lObject);
             }
         }

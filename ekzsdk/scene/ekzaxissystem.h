@@ -1,9 +1,11 @@
 #ifndef EKZSDK_SCENE_EKZAXISSYSTEM_H
 #define EKZSDK_SCENE_EKZAXISSYSTEM_H
 
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
 
+class EkzAnimCurveNode;
 class EkzNode;
 class EkzScene;
 
@@ -93,15 +95,39 @@ public:
     static bool ParseAxisSystem(const char* pText, EkzAxisSystem& pAxisSystem);
 
     // Carries the scene from the axis system its global settings record into this one: the root
-    // node's children and the poses take the axis change, and the settings then record this
-    // system. Nothing for a null scene or one already in this system.
+    // node's children take the change in their translation, pre-rotation, pivots and limits,
+    // cameras, skin clusters and global pose matrices below them are premultiplied by it, and
+    // the settings then record this system. Geometry, rotations and scaling are not touched.
+    // Nothing for a null scene or one already in this system.
     void ConvertScene(EkzScene* pScene) const;
-    // The same for the children of a conversion root node (one whose name contains "Ekz_Root");
-    // any other node is refused.
+    // The change goes into the "Lcl Rotation" of a conversion root node (one whose name contains
+    // "Ekz_Root"); below it only cameras and skin clusters are adjusted. Any other node is
+    // refused.
     void ConvertScene(EkzScene* pScene, EkzNode* pEkzRoot) const;
-    // The children of the node, from pFrom into this system. Nothing for a null node or equal
-    // systems.
+    // What lies below the node, from pFrom into this system; with pSubNodesOnly only the cameras
+    // and skin clusters of the subtree. Nothing for a null node or equal systems.
     void ConvertChildren(EkzNode* pRoot, const EkzAxisSystem& pFrom) const;
+    void ConvertChildren(EkzNode* pRoot, const EkzAxisSystem& pFrom, bool pSubNodesOnly) const;
+    // "Lcl Translation" of every node of the list, remapped from pFrom; null entries skipped.
+    void ConvertTProperty(EkzArray<EkzNode*>& pNodes, const EkzAxisSystem& pFrom) const;
+    // Channel values remapped, channel curves moved and negated with them.
+    void ConvertCurveNodes(EkzArray<EkzAnimCurveNode*>& pCurveNodes, const EkzAxisSystem& pFrom) const;
+
+    // Node-level adjustments by the conversion matrix K (source pivot set).
+    void AdjustPreRotation(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const;
+    void AdjustPivots(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const;
+    void AdjustLimits(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const;
+    // A stereo rig counts as a camera.
+    void AdjustCamera(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const;
+    void AdjustCluster(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const;
+    // Global pose entries are premultiplied and moved behind the local ones.
+    void AdjustPoses(EkzScene* pScene, const EkzMatrix& pConversionMatrix) const;
+
+    // Rewrites every object connected to the scene in place in this axis system: geometry,
+    // node transforms with pivots, orders, limits and curves, poses, skin clusters, constraints
+    // and character links. No compensating node is added. Other documents met on the way are
+    // neither entered nor changed.
+    void DeepConvertScene(EkzScene* pScene) const;
 
     // Built when the library is loaded, in this order. Equal pairs stay separate objects.
     static const EkzAxisSystem TuvoZUp;

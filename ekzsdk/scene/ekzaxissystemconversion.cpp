@@ -1,69 +1,42 @@
-// Conversions of a scene, or of the children of one node, into an axis system.
+// Shallow conversions of a scene, or of what lies below one node, into an axis system: the top
+// level takes the change, deeper levels only have their world-space data premultiplied.
 
 #include "ekzsdk/scene/ekzaxissystem.h"
 
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
+#include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/ekzconversionmatrix.h"
+#include "ekzsdk/scene/ekzobjectscontainer.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/internal/ekzaxisconversionhelpers.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"
 
 namespace
 {
-// The change that carries world-space transforms from pFrom into pTo: applied after them.
-EkzAMatrix ConversionOf(const EkzAxisSystem& pTo, const EkzAxisSystem& pFrom)
+using EkzAxisConversion::ActivateRotation;
+using EkzAxisConversion::CameraOf;
+using EkzAxisConversion::ToAffine;
+using EkzAxisConversion::XYZ;
+
+EkzVector4 Point(const EkzDouble3& pValue)
 {
-    EkzAMatrix lTo;
-    EkzAMatrix lFrom;
-    pTo.GetMatrix(lTo);
-    pFrom.GetMatrix(lFrom);
-    return lTo * lFrom.Inverse();
+    return EkzVector4(pValue[0], pValue[1], pValue[2], 1.0);
 }
 
-void ConvertChildrenBy(EkzNode* pRoot, const EkzAMatrix& pConversion)
+void TransformPoint(EkzPropertyT<EkzDouble3>& pProperty, const EkzAMatrix& pMatrix)
 {
-    const int lCount = pRoot->GetChildCount();
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzNode* lChild = pRoot->GetChild(i);
-        if (!lChild)
-            continue;
-        const EkzDouble3 lT = lChild->LclTranslation.Get();
-        const EkzDouble3 lR = lChild->LclRotation.Get();
-        const EkzDouble3 lS = lChild->LclScaling.Get();
-        const EkzAMatrix lLocal(EkzVector4(lT[0], lT[1], lT[2]), EkzVector4(lR[0], lR[1], lR[2]),
-                                EkzVector4(lS[0], lS[1], lS[2]));
-        const EkzAMatrix lConverted = pConversion * lLocal;
-        const EkzVector4 lNewT = lConverted.GetT();
-        const EkzVector4 lNewR = lConverted.GetR();
-        const EkzVector4 lNewS = lConverted.GetS();
-        lChild->LclTranslation.Set(EkzDouble3(lNewT[0], lNewT[1], lNewT[2]));
-        lChild->LclRotation.Set(EkzDouble3(lNewR[0], lNewR[1], lNewR[2]));
-        lChild->LclScaling.Set(EkzDouble3(lNewS[0], lNewS[1], lNewS[2]));
-    }
-}
-
-// Global matrices, and the local ones of the root's children, take the change.
-void ConvertPoses(EkzScene* pScene, const EkzAMatrix& pConversion)
-{
-    const EkzMatrix lConversion(pConversion);
-    EkzNode* lRoot = pScene->GetRootNode();
-    for (int i = 0; i < pScene->GetPoseCount(); ++i)
-    {
-        EkzPose* lPose = pScene->GetPose(i);
-        const int lCount = lPose ? lPose->GetCount() : 0;
-        for (int j = 0; j < lCount; ++j)
-        {
-            EkzNode* lNode = lPose->GetNode(j);
-            if (!lNode || (lPose->IsLocalMatrix(j) && lNode->GetParent() != lRoot))
-                continue;
-            lPose->SetMatrix(j, lConversion * lPose->GetMatrix(j));
-        }
-    }
+    pProperty.Set(XYZ(pMatrix.MultT(Point(pProperty.Get()))));
 }
 } // namespace
 
@@ -75,10 +48,11 @@ void EkzAxisSystem::ConvertScene(EkzScene* pScene) const
     const EkzAxisSystem lFrom = lSettings.GetAxisSystem();
     if (lFrom == *this)
         return;
-    const EkzAMatrix lConversion = ConversionOf(*this, lFrom);
     if (EkzNode* lRoot = pScene->GetRootNode())
-        ConvertChildrenBy(lRoot, lConversion);
-    ConvertPoses(pScene, lConversion);
+        ConvertChildren(lRoot, lFrom, false);
+    EkzMatrix lConversion;
+    GetConversionMatrix(lFrom, lConversion);
+    AdjustPoses(pScene, lConversion);
     lSettings.SetAxisSystem(*this);
 }
 
@@ -90,13 +64,171 @@ void EkzAxisSystem::ConvertScene(EkzScene* pScene, EkzNode* pEkzRoot) const
     const EkzAxisSystem lFrom = lSettings.GetAxisSystem();
     if (lFrom == *this)
         return;
-    ConvertChildrenBy(pEkzRoot, ConversionOf(*this, lFrom));
+    EkzMatrix lConversion;
+    GetConversionMatrix(lFrom, lConversion);
+    pEkzRoot->LclRotation.Set(XYZ(ToAffine(lConversion).GetR()));
+    ConvertChildren(pEkzRoot, lFrom, true);
+    AdjustPoses(pScene, lConversion);
     lSettings.SetAxisSystem(*this);
 }
 
 void EkzAxisSystem::ConvertChildren(EkzNode* pRoot, const EkzAxisSystem& pFrom) const
 {
+    ConvertChildren(pRoot, pFrom, false);
+}
+
+void EkzAxisSystem::ConvertChildren(EkzNode* pRoot, const EkzAxisSystem& pFrom, bool pSubNodesOnly) const
+{
     if (!pRoot || pFrom == *this)
         return;
-    ConvertChildrenBy(pRoot, ConversionOf(*this, pFrom));
+    EkzMatrix lConversion;
+    GetConversionMatrix(pFrom, lConversion);
+    const EkzArray<EkzNodeAttribute::EType> lNoExclusion;
+
+    if (!pSubNodesOnly)
+    {
+        EkzObjectsContainer lChildren;
+        lChildren.ExtractSceneObjects(pRoot, EkzObjectsContainer::eChildrenOnly, lNoExclusion);
+        ConvertCurveNodes(lChildren.mTranslationCurveNodes, pFrom);
+        ConvertTProperty(lChildren.mNodes, pFrom);
+        for (int i = 0; i < lChildren.mNodes.GetCount(); ++i)
+        {
+            EkzNode* lChild = lChildren.mNodes[i];
+            ActivateRotation(lChild);
+            AdjustPreRotation(lChild, lConversion);
+            AdjustPivots(lChild, lConversion);
+            AdjustLimits(lChild, lConversion);
+        }
+    }
+
+    EkzObjectsContainer lSubtree;
+    lSubtree.ExtractSceneObjects(pRoot, EkzObjectsContainer::eWholeSubtree, lNoExclusion);
+    for (int i = 0; i < lSubtree.mNodes.GetCount(); ++i)
+    {
+        AdjustCamera(lSubtree.mNodes[i], lConversion);
+        AdjustCluster(lSubtree.mNodes[i], lConversion);
+    }
+}
+
+void EkzAxisSystem::ConvertTProperty(EkzArray<EkzNode*>& pNodes, const EkzAxisSystem& pFrom) const
+{
+    const EkzConversionMatrix lConversion(pFrom, *this);
+    for (int i = 0; i < pNodes.GetCount(); ++i)
+        if (EkzNode* lNode = pNodes[i])
+            lNode->LclTranslation.Set(lConversion.ConvertVector(lNode->LclTranslation.Get()));
+}
+
+void EkzAxisSystem::ConvertCurveNodes(EkzArray<EkzAnimCurveNode*>& pCurveNodes,
+                                      const EkzAxisSystem& pFrom) const
+{
+    const EkzConversionMatrix lConversion(pFrom, *this);
+    for (int i = 0; i < pCurveNodes.GetCount(); ++i)
+        if (EkzAnimCurveNode* lCurveNode = pCurveNodes[i])
+            lConversion.ConvertVectorAnimCurveNode(*lCurveNode);
+}
+
+void EkzAxisSystem::AdjustPreRotation(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const
+{
+    if (!pNode)
+        return;
+    EkzAMatrix lRotation;
+    lRotation.SetR(pNode->GetPreRotation(EkzNode::eSourcePivot));
+    const EkzVector4 lAngles = (ToAffine(pConversionMatrix) * lRotation).GetR();
+    pNode->SetPreRotation(EkzNode::eSourcePivot, EkzVector4(lAngles[0], lAngles[1], lAngles[2], 1.0));
+}
+
+void EkzAxisSystem::AdjustPivots(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const
+{
+    if (!pNode)
+        return;
+    const EkzAMatrix lConversion = ToAffine(pConversionMatrix);
+    const EkzVector4 lPivot = pNode->GetRotationPivot(EkzNode::eSourcePivot);
+    const EkzVector4 lOffset = pNode->GetRotationOffset(EkzNode::eSourcePivot);
+    EkzAMatrix lPivotMatrix;
+    lPivotMatrix.SetT(lPivot);
+    EkzAMatrix lOffsetMatrix;
+    lOffsetMatrix.SetT(lOffset);
+    const EkzVector4 lNewPivot = (lConversion * lPivotMatrix).GetT();
+    const EkzVector4 lNewOffset = (lConversion * lOffsetMatrix).GetT();
+    // The pivot keeps its value: the offset absorbs where the converted pivot went.
+    const EkzVector4 lOffsetOut = lNewOffset + lNewPivot - lPivot;
+    pNode->SetRotationOffset(EkzNode::eSourcePivot,
+                             EkzVector4(lOffsetOut[0], lOffsetOut[1], lOffsetOut[2], 1.0));
+}
+
+void EkzAxisSystem::AdjustLimits(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const
+{
+    if (!pNode)
+        return;
+    EkzConversionMatrix::AxisMove lMove = {{0, 1, 2}, {false, false, false}};
+    for (int i = 0; i < 3; ++i)
+        for (int t = 0; t < 3; ++t)
+        {
+            const double lValue = pConversionMatrix.Get(i, t);
+            if (lValue != 0.0)
+            {
+                lMove.mTarget[i] = t;
+                lMove.mNegate[i] = lValue < 0.0;
+                break;
+            }
+        }
+    EkzConversionMatrix::RemapLimits(pNode->GetTranslationLimits(), lMove);
+}
+
+void EkzAxisSystem::AdjustCamera(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const
+{
+    EkzCamera* lCamera = pNode ? CameraOf(pNode) : nullptr;
+    if (!lCamera)
+        return;
+    const EkzAMatrix lConversion = ToAffine(pConversionMatrix);
+    TransformPoint(lCamera->Position, lConversion);
+    TransformPoint(lCamera->UpVector, lConversion);
+    TransformPoint(lCamera->InterestPosition, lConversion);
+}
+
+void EkzAxisSystem::AdjustCluster(EkzNode* pNode, const EkzMatrix& pConversionMatrix) const
+{
+    EkzGeometry* lGeometry = pNode ? pNode->GetGeometry() : nullptr;
+    if (!lGeometry)
+        return;
+    const EkzAMatrix lConversion = ToAffine(pConversionMatrix);
+    const int lSkinCount = lGeometry->GetDeformerCount(EkzDeformer::eSkin);
+    for (int i = 0; i < lSkinCount; ++i)
+    {
+        EkzSkin* lSkin = static_cast<EkzSkin*>(lGeometry->GetDeformer(i, EkzDeformer::eSkin));
+        const int lClusterCount = lSkin ? lSkin->GetClusterCount() : 0;
+        for (int j = 0; j < lClusterCount; ++j)
+        {
+            EkzCluster* lCluster = lSkin->GetCluster(j);
+            if (!lCluster)
+                continue;
+            EkzAMatrix lMatrix;
+            lCluster->SetTransformMatrix(lConversion * lCluster->GetTransformMatrix(lMatrix));
+            lCluster->SetTransformLinkMatrix(lConversion * lCluster->GetTransformLinkMatrix(lMatrix));
+            lCluster->SetTransformAssociateModelMatrix(lConversion *
+                                                       lCluster->GetTransformAssociateModelMatrix(lMatrix));
+        }
+    }
+}
+
+void EkzAxisSystem::AdjustPoses(EkzScene* pScene, const EkzMatrix& pConversionMatrix) const
+{
+    if (!pScene)
+        return;
+    for (int i = 0; i < pScene->GetPoseCount(); ++i)
+    {
+        EkzPose* lPose = pScene->GetPose(i);
+        if (!lPose)
+            continue;
+        for (int n = lPose->GetCount() - 1; n >= 0; --n)
+        {
+            EkzNode* lNode = lPose->GetNode(n);
+            // An entry whose node is gone could not be added back: it stays where it is.
+            if (lPose->IsLocalMatrix(n) || !lNode)
+                continue;
+            const EkzMatrix lMatrix = pConversionMatrix * lPose->GetMatrix(n);
+            lPose->Remove(n);
+            lPose->Add(lNode, lMatrix, false, true);
+        }
+    }
 }

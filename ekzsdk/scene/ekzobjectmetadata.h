@@ -3,13 +3,18 @@
 
 #include "ekzsdk/core/ekzobject.h"
 
-// Completed with the documents and scenes subsystem; for now its class handle and allocator only.
+// An object with no properties of its own: what it carries are the dynamic properties and
+// connections that readers and users give it.
 class EkzObjectMetaData : public EkzObject
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    static EkzObjectMetaData* Create(EkzManager* pManager, const char* pName);
+    // Connected to the container as its source; null without a container or its manager.
+    static EkzObjectMetaData* Create(EkzObject* pContainer, const char* pName);
 
 protected:
     EkzObjectMetaData(EkzManager& pManager, const char* pName);

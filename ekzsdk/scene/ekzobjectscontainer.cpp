@@ -43,6 +43,20 @@ void EkzObjectsContainer::ExtractSceneObjects(EkzNode* pRootNode, EDepth pExtrac
     }
 }
 
+void EkzObjectsContainer::ExtractSceneObjects(EkzScene* pScene, EDepth pExtractDepth,
+                                              const EkzArray<EkzNodeAttribute::EType>& pExclusionList)
+{
+    if (pScene)
+        ExtractSceneObjects(pScene->GetRootNode(), pExtractDepth, pExclusionList);
+}
+
+void EkzObjectsContainer::ExtractNodesAnimCurveNodes(EkzNode* pNode, EDepth pExtractDepth,
+                                                     const EkzArray<EkzNodeAttribute::EType>& pExclusionList)
+{
+    EkzArray<EkzNode*> lPath;
+    ExtractNodesAnimCurveNodes(pNode, pExtractDepth, pExclusionList, lPath);
+}
+
 void EkzObjectsContainer::ExtractNodesAnimCurveNodes(EkzNode* pNode, EDepth pExtractDepth,
                                                      const EkzArray<EkzNodeAttribute::EType>& pExclusionList,
                                                      EkzArray<EkzNode*>& pPath)
@@ -75,7 +89,7 @@ void EkzObjectsContainer::ExtractNodesAnimCurveNodes(EkzNode* pNode, EDepth pExt
 
 void EkzObjectsContainer::ExtractAnimCurveNodes(EkzNode* pNode)
 {
-    EkzScene* lScene = pNode->GetScene();
+    EkzScene* lScene = pNode ? pNode->GetScene() : nullptr;
     if (!lScene)
         return;
     // Every stack once, in the scene's order: looking the stacks up by name would find the first
@@ -101,7 +115,7 @@ void EkzObjectsContainer::ExtractAnimCurveNodes(EkzNode* pNode)
 
 bool EkzObjectsContainer::InheritsScale(EkzNode* pNode) const
 {
-    if (!pNode->GetScene())
+    if (!pNode || !pNode->GetScene())
         return false;
     EkzTransform::EInheritType lInheritType;
     pNode->GetTransformationInheritType(lInheritType);

@@ -6,6 +6,7 @@
 
 class EkzAnimCurveNode;
 class EkzNode;
+class EkzScene;
 
 // Collects the nodes below a start node that a scene conversion touches, with the curve nodes of
 // their translation, rotation and scaling on every animation stack of their scene. The lists hold
@@ -29,6 +30,17 @@ public:
     // A node whose default attribute is of an excluded kind is left out with its whole subtree.
     void ExtractSceneObjects(EkzNode* pRootNode, EDepth pExtractDepth,
                              const EkzArray<EkzNodeAttribute::EType>& pExclusionList);
+    // From the scene's root node; nothing for a null scene.
+    void ExtractSceneObjects(EkzScene* pScene, EDepth pExtractDepth,
+                             const EkzArray<EkzNodeAttribute::EType>& pExclusionList);
+    // The node (unless left out) and, by the depth, what lies below it.
+    void ExtractNodesAnimCurveNodes(EkzNode* pNode, EDepth pExtractDepth,
+                                    const EkzArray<EkzNodeAttribute::EType>& pExclusionList);
+    // The node's translation, rotation and scaling curve nodes on every stack of its scene.
+    void ExtractAnimCurveNodes(EkzNode* pNode);
+    // False for a node outside a scene; otherwise whether its inherit type passes the parent's
+    // scaling on.
+    bool InheritsScale(EkzNode* pNode) const;
 
     EkzArray<EkzAnimCurveNode*> mTranslationCurveNodes;
     EkzArray<EkzAnimCurveNode*> mRotationCurveNodes;
@@ -45,8 +57,6 @@ private:
     void ExtractNodesAnimCurveNodes(EkzNode* pNode, EDepth pExtractDepth,
                                     const EkzArray<EkzNodeAttribute::EType>& pExclusionList,
                                     EkzArray<EkzNode*>& pPath);
-    void ExtractAnimCurveNodes(EkzNode* pNode);
-    bool InheritsScale(EkzNode* pNode) const;
 };
 
 #endif

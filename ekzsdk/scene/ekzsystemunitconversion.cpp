@@ -24,6 +24,7 @@
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/internal/ekzaxisconversionhelpers.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"
 
 #include <cmath>
@@ -446,7 +447,8 @@ void EkzSystemUnit::AdjustPhotometricLightProperties(EkzNode* pNode, double pCon
 
 void EkzSystemUnit::AdjustCameraClipPlanes(EkzNode* pNode, double pConversionFactor) const
 {
-    EkzCamera* lCamera = pNode->GetCamera();
+    // A stereo rig is a camera too.
+    EkzCamera* lCamera = EkzAxisConversion::CameraOf(pNode);
     if (!lCamera)
         return;
     MultiplyDouble(lCamera->NearPlane, pConversionFactor);

@@ -571,7 +571,22 @@ void WriteRecordInBlock(EkzIO& pIO, const EkzProperty& pProperty, int& pWritten)
 
 // Objects of a class hold most properties as their class does: an entry of the object's own
 // page is the only place where a value differs from the default or a connection is held.
-void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>* pConnected, int& pWritten)
+// The flags of a property the page holds nothing of: its class's, the same for every object of
+// the class.
+int InheritedFlags(EkzPropertyPage& pPage, int pId, std::vector<int>* pCache)
+{
+    if (!pCache || pId < 0 || pId > (1 << 20))
+        return pPage.GetFlags(pId);
+    if (static_cast<size_t>(pId) >= pCache->size())
+        pCache->resize(static_cast<size_t>(pId) + 1, -1);
+    int& lFlags = (*pCache)[static_cast<size_t>(pId)];
+    if (lFlags == -1)
+        lFlags = pPage.GetFlags(pId);
+    return lFlags;
+}
+
+void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>* pConnected, int& pWritten,
+                            std::vector<int>* pInherited)
 {
     EkzPropertyEntry* lNext = nullptr;
     for (int lId = pPage.GetMinimumPropertyIdAndEntry(0, &lNext); lId != -1;
@@ -584,7 +599,7 @@ void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>
         const bool lOwn = lEntry && lHolder == &pPage;
         if (pConnected && lOwn && lEntry->GetConnect())
             pConnected->push_back(lId);
-        const int lFlags = pPage.GetFlags(lId);
+        const int lFlags = lOwn ? pPage.GetFlags(lId) : InheritedFlags(pPage, lId, pInherited);
         if (lFlags & Flags::eNotSavable)
             continue;
         if (!(lOwn && lEntry->GetValue()) && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0)
@@ -592,16 +607,37 @@ void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>
         WriteRecordInBlock(pIO, EkzProperty(EkzPropertyHandle(&pPage, lId)), pWritten);
     }
 }
+
+int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
+               std::unordered_map<const void*, std::vector<int>>* pInherited);
 } // namespace
 
 int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
+{
+    return WriteBlock(pIO, pObject, pOmitDefaults, pConnected, nullptr);
+}
+
+int EkzPropertyBlockWriter::Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
+{
+    return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags);
+}
+
+namespace
+{
+int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
+               std::unordered_map<const void*, std::vector<int>>* pInherited)
 {
     EkzObject* lReferenced = pObject.GetReferenceTo();
     const EkzProperty& lRoot = pObject.RootProperty;
     EkzPropertyPage* lPage = lRoot.GetPropertyHandle().GetPage();
     int lWritten = 0;
     if (pOmitDefaults && !lReferenced && lPage)
-        WriteChangedProperties(pIO, *lPage, pConnected, lWritten);
+    {
+        // Objects whose page stands on nothing else share nothing to learn.
+        const EkzPropertyPage* lClass = lPage->GetInstanceOf();
+        std::vector<int>* lInherited = pInherited && lClass ? &(*pInherited)[lClass] : nullptr;
+        WriteChangedProperties(pIO, *lPage, pConnected, lWritten, lInherited);
+    }
     else
     {
         for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
@@ -632,6 +668,7 @@ int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, st
     }
     return lWritten;
 }
+} // namespace
 
 EkzPropertyRecordReader::EkzPropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus)
     : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false)

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 
+#include <unordered_map>
 #include <vector>
 
 class EkzIO;
@@ -45,6 +46,22 @@ void EkzWritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty);
 // so that a later walk over the connections need not visit every property again.
 int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults,
                           std::vector<int>* pConnected = nullptr);
+
+// Writes the blocks of many objects, as EkzWritePropertyBlock does, keeping from one object to
+// the next what it learnt of the flags that objects inherit from their class. The objects and
+// their classes must not change while it lives.
+class EkzPropertyBlockWriter
+{
+public:
+    explicit EkzPropertyBlockWriter(EkzIO& pIO) : mIO(pIO) {}
+    int Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected = nullptr);
+    EkzIO& GetFile() const { return mIO; }
+
+private:
+    EkzIO& mIO;
+    // Of each class page: the flags by property id, -1 while not looked up.
+    std::unordered_map<const void*, std::vector<int>> mInheritedFlags;
+};
 
 // Reads "Properties70" blocks back onto objects, creating the properties they lack.
 class EkzPropertyRecordReader

@@ -71,7 +71,14 @@ EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pMana
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()
 {
+    ResetBlockWriter();
     EkzDelete(mFile);
+}
+
+void EkzWriterEkz7_Impl::ResetBlockWriter()
+{
+    EkzDelete(mBlockWriter);
+    mBlockWriter = nullptr;
 }
 
 bool EkzWriterEkz7_Impl::GetOption(const char* pName, bool pDefault) const
@@ -125,7 +132,11 @@ bool EkzWriterEkz7_Impl::WriteObjectProperties(EkzObject& pObject)
         mTypeDefinitions.GetDefinitionFromName(pObject.GetRuntimeClassId().GetEkzFileTypeName(true));
     std::vector<int>& lConnected = mConnectedProperties[&pObject];
     lConnected.clear();
-    EkzWritePropertyBlock(*mFile, pObject, lInfo && lInfo->mTemplate, &lConnected);
+    if (mBlockWriter && &mBlockWriter->GetFile() != mFile)
+        ResetBlockWriter();
+    if (!mBlockWriter)
+        mBlockWriter = EkzNew<EkzPropertyBlockWriter>(*mFile);
+    mBlockWriter->Write(pObject, lInfo && lInfo->mTemplate, &lConnected);
     return true;
 }
 
@@ -177,6 +188,10 @@ EkzDocument* EkzWriterEkz7_Impl::DocumentOf(const EkzObject& pObject)
         mMembershipBuilt = true;
         EkzArray<EkzDocument*> lDocuments;
         CollectDocumentHiearchy(lDocuments, *mDocument);
+        size_t lMembers = 0;
+        for (int d = 0; d < lDocuments.GetCount(); ++d)
+            lMembers += SourcesOf(*lDocuments[d]).size();
+        mMembership.reserve(lMembers);
         for (int d = 0; d < lDocuments.GetCount(); ++d)
             for (EkzObject* lObject : SourcesOf(*lDocuments[d]))
             {
@@ -222,6 +237,7 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     mMembership.clear();
     mMembershipBuilt = false;
     mConnectedProperties.clear();
+    ResetBlockWriter();
     EkzIO* lOwnFile = mFile;
     if (pFile)
         mFile = pFile;
@@ -231,6 +247,8 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
         return false;
     }
     SetCompressionOptions();
+    // Every member is named at least once.
+    mObjectIds.reserve(SourcesOf(pDocument).size() + 16);
 
     bool lResult = false;
     if (WriteEkzHeader(pDocument))

@@ -81,6 +81,12 @@ bool IsCharacter(const EkzObject& pObject)
 }
 } // namespace
 
+KTypeDefinition::~KTypeDefinition()
+{
+    for (KTypeDefinitionInfo* lInfo : mInfos)
+        EkzDelete(lInfo);
+}
+
 bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug)
 {
     if (!pName || !*pName)
@@ -90,13 +96,13 @@ bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, b
         ++lFound->second->mCount;
     else
     {
-        std::unique_ptr<KTypeDefinitionInfo> lInfo(new KTypeDefinitionInfo);
+        KTypeDefinitionInfo* lInfo = EkzNew<KTypeDefinitionInfo>();
         lInfo->mClassId = pClassId;
         lInfo->mName = pName;
         lInfo->mRuntimePlug = pRuntimePlug;
         lInfo->mCount = 1;
-        mByName.emplace(pName, lInfo.get());
-        mInfos.push_back(std::move(lInfo));
+        mInfos.push_back(lInfo);
+        mByName.emplace(pName, lInfo);
     }
     ++mObjectCount;
     return true;
@@ -110,7 +116,7 @@ bool KTypeDefinition::AddObject(const EkzObject& pObject)
 
 KTypeDefinitionInfo* KTypeDefinition::GetDefinition(int pIndex) const
 {
-    return pIndex >= 0 && pIndex < GetDefinitionCount() ? mInfos[static_cast<size_t>(pIndex)].get() : nullptr;
+    return pIndex >= 0 && pIndex < GetDefinitionCount() ? mInfos[static_cast<size_t>(pIndex)] : nullptr;
 }
 
 KTypeDefinitionInfo* KTypeDefinition::GetDefinitionFromName(const char* pName) const

@@ -200,6 +200,12 @@ void EkzAnimEvalState::Flush(EkzNode* pNode)
         lRecord->GetValue()->mEvaluated = false;
 }
 
+bool EkzAnimEvalState::IsEvaluated(const EkzNode* pNode) const
+{
+    const NodeMap::RecordType* lRecord = pNode ? mNodeStates.Find(pNode) : nullptr;
+    return lRecord && lRecord->GetValue()->mEvaluated && lRecord->GetValue()->mOwnerId == pNode->GetUniqueID();
+}
+
 void EkzAnimEvalState::Flush(EkzProperty& pProperty)
 {
     if (PropertyMap::RecordType* lRecord = mPropertyStates.Find(pProperty))

@@ -83,6 +83,8 @@ public:
     EkzAnimCurveNode* GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer);
 
     void Flush(EkzNode* pNode);
+    // Whether the node has a record evaluated at the cache's time; no record is made.
+    bool IsEvaluated(const EkzNode* pNode) const;
     // The property's record becomes stale and its lookups are dropped.
     void Flush(EkzProperty& pProperty);
     void Reset();

@@ -174,6 +174,16 @@ void EkzAnimEvaluator::Flush(EkzNode* pNode)
         mEvalState->Flush(pNode);
 }
 
+bool EkzAnimEvaluator::IsNodeEvaluated(const EkzNode* pNode) const
+{
+    return mEvalState && mEvalState->IsEvaluated(pNode);
+}
+
+bool EkzAnimEvaluator::IsNodeEvaluated(const EkzNode* pNode, const EkzTime& pTime) const
+{
+    return mEvalState && mEvalState->GetTime() == pTime && mEvalState->IsEvaluated(pNode);
+}
+
 void EkzAnimEvaluator::Flush(EkzProperty& pProperty)
 {
     if (mEvalState)

@@ -52,6 +52,10 @@ public:
 
     void Flush(EkzNode* pNode);
     void Flush(EkzProperty& pProperty);
+    // Whether the cache holds the node's transforms evaluated, at its current time or at the
+    // given one; nothing is evaluated or made.
+    bool IsNodeEvaluated(const EkzNode* pNode) const;
+    bool IsNodeEvaluated(const EkzNode* pNode, const EkzTime& pTime) const;
     // Empties the cache, and the manager's default evaluator's when that is another one.
     void Reset();
 

@@ -3,6 +3,9 @@
 
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzmatrix.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
@@ -256,6 +259,35 @@ public:
     const char* GetForegroundFileName() const;
     void SetForegroundMediaName(const char* pName);
     const char* GetForegroundMediaName() const;
+
+    // Placement and view computations. Camera space looks along +X.
+
+    // The node's global translation (w 0), or "Position" (w 1) without a node.
+    EkzVector4 EvaluatePosition(const EkzTime& pTime = EKZSDK_TIME_INFINITE);
+    // The look-at target's global translation, a point one unit along the viewing axis of a node
+    // with animated rotation, or "InterestPosition".
+    EkzVector4 EvaluateLookAtPosition(const EkzTime& pTime = EKZSDK_TIME_INFINITE);
+    // A unit up direction with "Roll" applied; it is remembered, so that the next evaluation
+    // turns it over rather than flipping it.
+    EkzVector4 EvaluateUpDirection(const EkzVector4& pCameraPosition, const EkzVector4& pLookAtPosition,
+                                   const EkzTime& pTime = EKZSDK_TIME_INFINITE);
+    // The projection for a viewport of pWidth x pHeight pixels; pHeight's flag measures the
+    // perspective's angle across the height. The identity for an empty viewport or film, clipping
+    // planes that leave no depth, no focal length, or an orthogonal zoom of 0.
+    EkzMatrix ComputeProjectionMatrix(int pWidth, int pHeight, bool pVertical = true) const;
+    // Projection x rotation onto the viewing axis x camera matrix; the identity when the
+    // projection is.
+    EkzMatrix ComputeWorldToScreen(int pWidth, int pHeight, const EkzAMatrix& pWorldToCamera) const;
+    // The unit direction from the far plane towards the near plane through a viewport pixel;
+    // (0, 0, 0, 0) for a viewport of no width or height. Updates the remembered up direction.
+    EkzVector4 ComputeScreenToWorld(float pX, float pY, float pWidth, float pHeight,
+                                    const EkzTime& pTime = EKZSDK_TIME_INFINITE);
+    // False only when all eight corners lie beyond one and the same side of the view volume.
+    bool IsBoundingBoxInView(const EkzMatrix& pWorldToScreen, const EkzMatrix& pWorldToCamera,
+                             const EkzVector4 pPoints[8]) const;
+    // Between the clipping planes and inside the screen square, bounds included.
+    bool IsPointInView(const EkzMatrix& pWorldToScreen, const EkzMatrix& pWorldToCamera,
+                       const EkzVector4& pPoint) const;
 
     // Properties.
     EkzPropertyT<EkzDouble3> Position;

@@ -153,6 +153,9 @@ EkzDeformer* EkzGeometry::RemoveDeformer(int pIndex, EkzStatus* pStatus)
 
 void EkzGeometry::CopyDeformers(const EkzGeometry* pGeometry)
 {
+    // From itself: its own deformers are what it should end with.
+    if (pGeometry == this)
+        return;
     while (GetDeformerCount() > 0)
     {
         EkzDeformer* lDeformer = RemoveDeformer(0);
@@ -160,7 +163,7 @@ void EkzGeometry::CopyDeformers(const EkzGeometry* pGeometry)
             break;
         lDeformer->Destroy();
     }
-    if (!pGeometry || pGeometry == this)
+    if (!pGeometry)
         return;
     const int lCount = pGeometry->GetDeformerCount();
     for (int i = 0; i < lCount; ++i)

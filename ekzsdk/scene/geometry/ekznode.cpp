@@ -604,7 +604,7 @@ bool EkzNode::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
             lEvaluator = lManager->GetDefaultAnimationEvaluator();
         if (lEvaluator)
         {
-            lEvaluator->Flush(this);
+            FlushEvaluation(*lEvaluator);
             // The property's own record holds the value it had before.
             lEvaluator->Flush(pProperty);
         }
@@ -1613,19 +1613,6 @@ int EkzNode::GetChildNameCount() const
     return mChildrenNameList.GetCount();
 }
 
-void EkzNode::CollectAncestors(EkzArray<EkzNode*>& pChain)
-{
-    if (!ParentChainLoops(this))
-    {
-        for (EkzNode* lNode = this; lNode; lNode = lNode->GetParent())
-            pChain.Add(lNode);
-        return;
-    }
-    // Parents that loop have no top: the chain stops before the first node met twice.
-    for (EkzNode* lNode = this; lNode && pChain.Find(lNode) < 0; lNode = lNode->GetParent())
-        pChain.Add(lNode);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Evaluation.
 
@@ -1705,53 +1692,4 @@ void EkzNode::ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzV
     mLocalScaling = lS;
     mLocalTranslationDoF = lT;
     mLocalRotationDoF = lR;
-}
-
-EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime&, EPivotSet pPivotSet, bool, bool)
-{
-    // From the topmost ancestor down, each node from its parent's fresh result.
-    EkzArray<EkzNode*> lChain;
-    CollectAncestors(lChain);
-    const EkzAMatrix* lParentGlobal = nullptr;
-    EkzVector4 lParentLocalScaling(1.0, 1.0, 1.0, 1.0);
-    for (int i = lChain.GetCount() - 1; i >= 0; --i)
-    {
-        EkzNode* lNode = lChain[i];
-        lNode->ComputeGlobalTransform(lParentGlobal, lParentLocalScaling, pPivotSet);
-        lParentGlobal = &lNode->mGlobalTransform;
-        lParentLocalScaling = lNode->mLocalScaling;
-    }
-    return mGlobalTransform;
-}
-
-EkzVector4& EkzNode::EvaluateLocalTranslation(const EkzTime&, EPivotSet, bool, bool)
-{
-    mEvaluatedLocalT = EkzVector4(LclTranslation.Get());
-    return mEvaluatedLocalT;
-}
-
-EkzVector4& EkzNode::EvaluateLocalRotation(const EkzTime&, EPivotSet, bool, bool)
-{
-    mEvaluatedLocalR = EkzVector4(LclRotation.Get());
-    return mEvaluatedLocalR;
-}
-
-EkzVector4& EkzNode::EvaluateLocalScaling(const EkzTime&, EPivotSet, bool, bool)
-{
-    mEvaluatedLocalS = EkzVector4(LclScaling.Get());
-    return mEvaluatedLocalS;
-}
-
-EkzAMatrix& EkzNode::EvaluateLocalTransform(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
-                                            bool pForceEval)
-{
-    EvaluateGlobalTransform(pTime, pPivotSet, pApplyTarget, pForceEval);
-    // The parent's global transform was evaluated on the way, unless the chain met a node twice.
-    EkzArray<EkzNode*> lChain;
-    CollectAncestors(lChain);
-    if (lChain.GetCount() > 1)
-        mLocalTransform = lChain[1]->mGlobalTransform.Inverse() * mGlobalTransform;
-    else
-        mLocalTransform = mGlobalTransform;
-    return mLocalTransform;
 }

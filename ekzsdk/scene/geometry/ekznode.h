@@ -12,6 +12,9 @@
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+class EkzAnimEvaluator;
+class EkzAnimLayer;
+class EkzAnimStack;
 class EkzCamera;
 class EkzCharacter;
 class EkzGeometry;
@@ -365,18 +368,17 @@ public:
     // -----------------------------------------------------------------------------------------
     // Evaluation.
 
-    // The node's matrices from its static transform values, pivots and limits and those of its
-    // ancestors; the reference stays valid until the node is evaluated again, so the caller copies
-    // it. Nothing animates a node yet and no target is aimed at: the time and the two flags change
-    // nothing.
+    // The node's transforms at a time, as records of its evaluator's cache: a reference stays
+    // valid until the evaluator flushes the record or moves to another time, so the caller copies
+    // it. A cached record is handed out as it is unless the evaluation is forced; a property
+    // write on the node flushes its records.
     EkzAMatrix& EvaluateGlobalTransform(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                         EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                         bool pForceEval = false);
+    // Relative to the parent.
     EkzAMatrix& EvaluateLocalTransform(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                        EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                        bool pForceEval = false);
-    // The local transform values, w 1: the static property values until nodes animate. The
-    // reference stays valid until the same value is evaluated again.
     EkzVector4& EvaluateLocalTranslation(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                         EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                         bool pForceEval = false);
@@ -387,12 +389,27 @@ public:
     EkzVector4& EvaluateLocalScaling(const EkzTime& pTime = EKZSDK_TIME_INFINITE,
                                     EPivotSet pPivotSet = eSourcePivot, bool pApplyTarget = false,
                                     bool pForceEval = false);
-    // The box of the control points of the node's mesh attributes, placed by the node's global
-    // and geometric transforms, with its centre; the w components are 0. False, the vectors
-    // untouched, when no mesh has a point.
+    // The scene's evaluator; outside a scene, or in one without its own, the manager's default.
+    EkzAnimEvaluator* GetAnimationEvaluator() const;
+
+    // The span in which the node and its subtree are animated in one layer of the stack (the
+    // scene's first stack when null). The span starts empty and is only widened; false when
+    // nothing in the layer animates the subtree, or there is no such stack or layer.
+    bool GetAnimationInterval(EkzTimeSpan& pTimeInterval, EkzAnimStack* pAnimStack = nullptr,
+                              int pAnimLayerId = 0);
+    // Widens the span by the subtree's curve nodes of the layer; true when one reported.
+    bool GetAnimationIntervalRecursive(EkzTimeSpan& pTimeInterval, EkzAnimLayer* pAnimLayer);
+
+    // The world box of the node's meshes at the time, with its centre; the w components are 0.
+    // False when no mesh has a point: the box is then (largest, largest, largest, 0) to its
+    // negative and the centre 0.
     bool EvaluateGlobalBoundingBoxMinMaxCenter(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax,
                                                EkzVector4& pBBoxCenter,
                                                const EkzTime& pTime = EKZSDK_TIME_INFINITE);
+    // The nearest hit of the ray on the triangles of the node's triangle meshes at the time, w
+    // 1; the hit is untouched when nothing is hit.
+    bool EvaluateRayIntersectionPoint(EkzVector4& pOut, const EkzVector4& pRayOrigin, const EkzVector4& pRayDir,
+                                      bool pCullBackface = false, const EkzTime& pTime = EKZSDK_TIME_INFINITE);
 
     // -----------------------------------------------------------------------------------------
     // Properties, in declaration order.
@@ -492,8 +509,11 @@ private:
     // scaling.
     void ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzVector4& pParentLocalScaling,
                                 EPivotSet pPivotSet);
-    // The node and its ancestors, nearest first; the node alone when its parents loop.
-    void CollectAncestors(EkzArray<EkzNode*>& pChain);
+    // Marks this node's cached transforms, and those of its descendants, for evaluation again.
+    void FlushEvaluation(EkzAnimEvaluator& pEvaluator);
+    // The evaluator, with the node's ancestors evaluated from the top down at the time, so
+    // that the node's own evaluation does not have to climb a deep chain.
+    EkzAnimEvaluator* PrepareEvaluation(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget);
     // A pivot-set vector setter: the record rule, then the transform for the source set.
     void SetPivotVector(EPivotSet pPivotSet, void (Pivots::*pSetter)(int, const EkzVector4&),
                         void (EkzTransform::*pTransformSetter)(const EkzVector4&), const EkzVector4& pVector);
@@ -509,11 +529,6 @@ private:
     EkzArray<LinkToCharacter> mLinkToCharacter;
 
     EkzAMatrix mGlobalTransform;
-    EkzAMatrix mLocalTransform;
-    // The last local translation, rotation and scaling evaluated.
-    EkzVector4 mEvaluatedLocalT;
-    EkzVector4 mEvaluatedLocalR;
-    EkzVector4 mEvaluatedLocalS;
     EkzVector4 mLocalScaling;
     // The translation and rotation values after limits, from the last evaluation.
     EkzVector4 mLocalTranslationDoF;
@@ -522,5 +537,21 @@ private:
 
 // Sets the pivot state of the node and its descendants; nothing for null.
 void SetPivotStateRecursive(EkzNode* pNode, EkzNode::EPivotSet pPivotSet, EkzNode::EPivotState pPivotState);
+
+// The ray-triangle test (epsilon 1e-6, x, y and z only): on a hit in front of the origin, t is
+// its distance in units of the direction's length; t is written only on a hit.
+bool EkzTriangleIntersect(double& pT, const EkzVector4& pOrigin, const EkzVector4& pDirection,
+                          const EkzVector4& pA, const EkzVector4& pB, const EkzVector4& pC, bool pCullBackface);
+// The axis-aligned box of the box's eight corners transformed by the matrix.
+void GXBoxCorners(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax, const EkzAMatrix& pMatrix);
+// Turns a copy of the mesh's control points into world space at the time: skinned or shaped
+// meshes through their deformations at a finite time, others by the node's global and
+// geometric transforms.
+void EkzComputeMeshDeformation(EkzArray<EkzVector4>& pPoints, EkzNode* pNode, EkzMesh* pMesh,
+                               const EkzTime& pTime);
+// The box of the mesh's points after its shapes and skins at the time; 0 when neither applies
+// (or no point), else bit 0 for a skinned box (already in world space), bit 1 for shapes.
+int EkzComputeBBoxFromDeformedMesh(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax, const EkzTime& pTime,
+                                   EkzNode* pNode, EkzMesh* pMesh);
 
 #endif

@@ -7,7 +7,14 @@
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +95,9 @@ TEST_F(EkzAxisSystemConversionTest, NullsEqualSystemsAndPlainNodesConvertNothing
     EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), lOwn);
 }
 
-TEST_F(EkzAxisSystemConversionTest, ConversionRootChildrenAndPosesTakeTheChange)
+TEST_F(EkzAxisSystemConversionTest, ConversionRootTakesTheRotationAndTheNodesBelowKeepTheirs)
 {
+    ASSERT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::Kinestra);
     EkzNode* lConversionRoot = EkzNode::Create(mScene, "Ekz_Root");
     mScene->GetRootNode()->AddChild(lConversionRoot);
     EkzNode* lUnder = EkzNode::Create(mScene, "under");
@@ -97,16 +105,125 @@ TEST_F(EkzAxisSystemConversionTest, ConversionRootChildrenAndPosesTakeTheChange)
     lUnder->LclTranslation.Set(EkzDouble3(0.0, 1.0, 0.0));
     EkzAxisSystem::TuvoZUp.ConvertScene(mScene, lConversionRoot);
     EXPECT_EQ(mScene->GetGlobalSettings().GetAxisSystem(), EkzAxisSystem::TuvoZUp);
-    EXPECT_NE(LocalOf(lUnder).GetT(), EkzVector4(0.0, 1.0, 0.0));
+    const EkzDouble3 lRotation = lConversionRoot->LclRotation.Get();
+    EXPECT_NEAR(lRotation[0], 90.0, 1e-12);
+    EXPECT_NEAR(lRotation[1], 0.0, 1e-12);
+    EXPECT_NEAR(lRotation[2], 0.0, 1e-12);
+    EXPECT_EQ(lUnder->LclTranslation.Get(), EkzDouble3(0.0, 1.0, 0.0));
+    // The world place of the node below is the converted one.
+    const EkzVector4 lWorld = lUnder->EvaluateGlobalTransform().GetT();
+    EXPECT_NEAR(lWorld[1], 0.0, 1e-12);
+    EXPECT_NEAR(lWorld[2], 1.0, 1e-12);
+}
 
+TEST_F(EkzAxisSystemConversionTest, GlobalPoseEntriesArePremultipliedAndMovedBehindTheLocalOnes)
+{
     EkzPose* lPose = EkzPose::Create(mScene, "Pose");
-    const EkzMatrix lGlobal(EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
-    ASSERT_EQ(lPose->Add(mNodes[1], lGlobal, false), 0);
-    ASSERT_EQ(lPose->Add(mNodes[0], lGlobal, true), 1);
-    ASSERT_EQ(lPose->Add(lUnder, lGlobal, true), 2);
-    EkzAxisSystem::OpenGL.ConvertScene(mScene);
-    EXPECT_NE(lPose->GetMatrix(0), lGlobal);
-    EXPECT_NE(lPose->GetMatrix(1), lGlobal);
-    // A local matrix below the top level stays as it was.
-    EXPECT_EQ(lPose->GetMatrix(2), lGlobal);
+    const EkzMatrix lA(EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    const EkzMatrix lB(EkzAMatrix(EkzVector4(4.0, 5.0, 6.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    const EkzMatrix lC(EkzAMatrix(EkzVector4(7.0, 8.0, 9.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+    ASSERT_EQ(lPose->Add(mNodes[0], lA, false), 0);
+    ASSERT_EQ(lPose->Add(mNodes[1], lB, true), 1);
+    ASSERT_EQ(lPose->Add(mNodes[2], lC, false), 2);
+    EkzMatrix lK;
+    EkzAxisSystem::TuvoZUp.GetConversionMatrix(EkzAxisSystem::Kinestra, lK);
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    ASSERT_EQ(lPose->GetCount(), 3);
+    EXPECT_EQ(lPose->GetNode(0), mNodes[1]);
+    EXPECT_EQ(lPose->GetMatrix(0), lB);
+    EXPECT_EQ(lPose->GetNode(1), mNodes[2]);
+    EXPECT_EQ(lPose->GetMatrix(1), lK * lC);
+    EXPECT_EQ(lPose->GetNode(2), mNodes[0]);
+    EXPECT_EQ(lPose->GetMatrix(2), lK * lA);
+    EXPECT_FALSE(lPose->IsLocalMatrix(2));
+    // Already in the target: nothing changes, the poses included.
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    EXPECT_EQ(lPose->GetNode(0), mNodes[1]);
+    EXPECT_EQ(lPose->GetMatrix(2), lK * lA);
+}
+
+TEST_F(EkzAxisSystemConversionTest, TopLevelTranslationCurvesMoveWithTheirChannels)
+{
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(EkzAnimStack::Create(mScene, "take"), "layer");
+    EkzAnimCurveNode* lCurveNode = mNodes[0]->LclTranslation.GetCurveNode(lLayer, true);
+    ASSERT_NE(lCurveNode, nullptr);
+    EkzAnimCurve* lY = lCurveNode->CreateCurve(lCurveNode->GetName(), 1u);
+    EkzAnimCurve* lZ = lCurveNode->CreateCurve(lCurveNode->GetName(), 2u);
+    for (EkzAnimCurve* lCurve : {lY, lZ})
+    {
+        lCurve->KeyModifyBegin();
+        lCurve->KeySet(lCurve->KeyAdd(EkzTime(0)), EkzTime(0), lCurve == lY ? 2.0f : 3.0f);
+        lCurve->KeyModifyEnd();
+    }
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    EXPECT_EQ(mNodes[0]->LclTranslation.Get(), EkzDouble3(1.0, -3.0, 2.0));
+    EXPECT_EQ(lCurveNode->GetCurve(1), lZ);
+    EXPECT_EQ(lCurveNode->GetCurve(2), lY);
+    EXPECT_EQ(lZ->KeyGetValue(0), -3.0f);
+    EXPECT_EQ(lY->KeyGetValue(0), 2.0f);
+    // Below the top level nothing moves.
+    EXPECT_EQ(mNodes[1]->LclTranslation.Get(), EkzDouble3(4.0, 5.0, 6.0));
+    EXPECT_EQ(mNodes[1]->GetPreRotation(EkzNode::eSourcePivot), EkzVector4(0.0, 0.0, 0.0, 1.0));
+}
+
+TEST_F(EkzAxisSystemConversionTest, TopLevelLimitsAndRotationSpaceFollowTheChange)
+{
+    EkzLimits& lLimits = mNodes[0]->GetTranslationLimits();
+    lLimits.SetMin(EkzDouble3(0.0, 0.0, 0.0));
+    lLimits.SetMax(EkzDouble3(0.0, 5.0, 5.0));
+    lLimits.SetMinActive(false, true, true);
+    lLimits.SetMaxActive(false, false, false);
+    // An inactive rotation is given the neutral space; an active one keeps its own.
+    mNodes[0]->SetRotationActive(false);
+    mNodes[0]->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(10.0, 0.0, 0.0, 1.0));
+    mNodes[2]->SetRotationActive(true);
+    mNodes[2]->SetRotationOrder(EkzNode::eSourcePivot, EkzEuler::eOrderZYX);
+    mNodes[2]->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(0.0, 20.0, 0.0, 1.0));
+
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    // Y goes to Z as it is; Z goes to Y negated, bounds and flags exchanged.
+    EXPECT_EQ(lLimits.GetMin(), EkzDouble3(0.0, -5.0, 0.0));
+    EXPECT_EQ(lLimits.GetMax(), EkzDouble3(0.0, 0.0, 5.0));
+    bool x, y, z;
+    lLimits.GetMinActive(x, y, z);
+    EXPECT_TRUE(!x && !y && z);
+    lLimits.GetMaxActive(x, y, z);
+    EXPECT_TRUE(!x && y && !z);
+
+    EXPECT_TRUE(mNodes[0]->GetRotationActive());
+    EXPECT_EQ(mNodes[0]->GetPostRotation(EkzNode::eSourcePivot), EkzVector4(0.0, 0.0, 0.0, 1.0));
+    const EkzVector4 lPre = mNodes[0]->GetPreRotation(EkzNode::eSourcePivot);
+    EXPECT_NEAR(lPre[0], 90.0, 1e-12);
+    EXPECT_NEAR(lPre[1], 0.0, 1e-12);
+    EXPECT_NEAR(lPre[2], 0.0, 1e-12);
+    EkzEuler::EOrder lOrder;
+    mNodes[2]->GetRotationOrder(EkzNode::eSourcePivot, lOrder);
+    EXPECT_EQ(lOrder, EkzEuler::eOrderZYX);
+    EXPECT_EQ(mNodes[2]->GetPostRotation(EkzNode::eSourcePivot), EkzVector4(0.0, 20.0, 0.0, 1.0));
+}
+
+TEST_F(EkzAxisSystemConversionTest, ClustersBelowTheTopLevelArePremultiplied)
+{
+    EkzMesh* lMesh = EkzMesh::Create(mScene, "mesh");
+    mNodes[1]->SetNodeAttribute(lMesh);
+    EkzSkin* lSkin = EkzSkin::Create(mScene, "skin");
+    lMesh->AddDeformer(lSkin);
+    EkzCluster* lCluster = EkzCluster::Create(mScene, "cluster");
+    lSkin->AddCluster(lCluster);
+    const EkzAMatrix lM(EkzVector4(1.0, 2.0, 3.0), EkzVector4(0.0, 30.0, 0.0), EkzVector4(1.0, 1.0, 1.0));
+    lCluster->SetTransformMatrix(lM);
+    lCluster->SetTransformLinkMatrix(lM);
+    lCluster->SetTransformAssociateModelMatrix(lM);
+    lCluster->SetTransformParentMatrix(lM);
+    EkzMatrix lK;
+    EkzAxisSystem::TuvoZUp.GetConversionMatrix(EkzAxisSystem::Kinestra, lK);
+    EkzAMatrix lKAffine;
+    for (int r = 0; r < 4; ++r)
+        lKAffine.SetRow(r, lK.GetRow(r));
+    EkzAxisSystem::TuvoZUp.ConvertScene(mScene);
+    EkzAMatrix lRead;
+    EXPECT_EQ(lCluster->GetTransformMatrix(lRead), lKAffine * lM);
+    EXPECT_EQ(lCluster->GetTransformLinkMatrix(lRead), lKAffine * lM);
+    EXPECT_EQ(lCluster->GetTransformAssociateModelMatrix(lRead), lKAffine * lM);
+    EXPECT_EQ(lCluster->GetTransformParentMatrix(lRead), lM);
 }

@@ -133,3 +133,19 @@ TEST_F(EkzObjectsContainerTest, AHierarchyClosedIntoACycleEndsTheWalk)
     EXPECT_EQ(lX->EvaluateLocalTransform().GetT()[1], 0.0);
 }
 } // namespace
+
+TEST_F(EkzObjectsContainerTest, TheSceneFormStartsAtTheRootAndNullsExtractNothing)
+{
+    EkzObjectsContainer lContainer;
+    lContainer.ExtractSceneObjects(mScene, EkzObjectsContainer::eChildrenOnly, {});
+    EXPECT_EQ(lContainer.mStartNode, mRoot);
+    EXPECT_EQ(Names(lContainer), (std::vector<std::string>{"A", "B"}));
+    lContainer.ExtractSceneObjects(static_cast<EkzScene*>(nullptr), EkzObjectsContainer::eWholeSubtree, {});
+    lContainer.ExtractNodesAnimCurveNodes(nullptr, EkzObjectsContainer::eWholeSubtree, {});
+    lContainer.ExtractAnimCurveNodes(nullptr);
+    EXPECT_FALSE(lContainer.InheritsScale(nullptr));
+    EXPECT_EQ(Names(lContainer), (std::vector<std::string>{"A", "B"}));
+    // The step on its own extracts the node and, by the depth, what lies below it.
+    lContainer.ExtractNodesAnimCurveNodes(mB, EkzObjectsContainer::eWholeSubtree, {});
+    EXPECT_EQ(Names(lContainer), (std::vector<std::string>{"A", "B", "B", "B1", "B2"}));
+}

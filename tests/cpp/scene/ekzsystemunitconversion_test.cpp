@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcamerastereo.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
@@ -978,3 +979,12 @@ TEST_F(EkzSystemUnitCameraLightTest, ALightSharedByTwoNodesIsConvertedOnce)
     ExpectPhotometricLengths(lLight, 0.01);
 }
 } // namespace
+
+TEST_F(EkzSystemUnitConversionTest, AStereoRigsClippingPlanesAreConvertedAsACamerasAre)
+{
+    EkzNode* lChild = Node("Rig", mRoot, EkzDouble3(100.0, 0.0, 0.0));
+    EkzCameraStereo* lRig = Attribute<EkzCameraStereo>(lChild, "Rig");
+    EkzSystemUnit::m.ConvertScene(mScene);
+    EXPECT_NEAR(lRig->NearPlane.Get(), 0.1, 1e-12);
+    EXPECT_NEAR(lRig->FarPlane.Get(), 40.0, 1e-9);
+}

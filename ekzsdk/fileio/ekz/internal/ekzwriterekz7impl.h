@@ -8,7 +8,6 @@
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 
 #include <map>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +24,7 @@ class EkzNode;
 class EkzObject;
 class EkzProgress;
 class EkzProperty;
+class EkzPropertyBlockWriter;
 class EkzScene;
 class EkzStatus;
 class EkzThumbnail;
@@ -46,6 +46,11 @@ struct KTypeDefinitionInfo
 class KTypeDefinition
 {
 public:
+    KTypeDefinition() = default;
+    ~KTypeDefinition();
+    KTypeDefinition(const KTypeDefinition&) = delete;
+    KTypeDefinition& operator=(const KTypeDefinition&) = delete;
+
     bool AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug);
     bool AddObject(const EkzObject& pObject);
     int GetDefinitionCount() const { return static_cast<int>(mInfos.size()); }
@@ -55,7 +60,8 @@ public:
     KTypeDefinitionInfo* GetDefinitionFromName(const char* pName) const;
 
 private:
-    std::vector<std::unique_ptr<KTypeDefinitionInfo>> mInfos;
+    // Owned.
+    std::vector<KTypeDefinitionInfo*> mInfos;
     std::map<std::string, KTypeDefinitionInfo*> mByName;
     int mObjectCount = 0;
 };
@@ -189,6 +195,9 @@ private:
     // Of each object whose property block was written: the properties holding connections.
     std::unordered_map<const EkzObject*, std::vector<int>> mConnectedProperties;
     std::unordered_map<const EkzObject*, long long> mObjectIds;
+    // For the file of the running write.
+    EkzPropertyBlockWriter* mBlockWriter = nullptr;
+    void ResetBlockWriter();
     long long mNextObjectId;
 };
 

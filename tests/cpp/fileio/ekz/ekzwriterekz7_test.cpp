@@ -739,3 +739,21 @@ TEST_F(EkzWriterEkz7Test, ContainersEmbedOnlyRegularFiles)
         lContainer->Destroy();
     }
 }
+
+TEST_F(EkzWriterEkz7Test, ProgressCountsTheObjectsOfTheDefinitions)
+{
+    for (int i = 0; i < 4; ++i)
+        Node(("n" + std::to_string(i)).c_str());
+    EkzWriterEkz7* lWriter = Writer();
+    ASSERT_NE(lWriter, nullptr);
+    ASSERT_TRUE(lWriter->FileCreate(mFolder.File("progress.ekz").c_str()));
+    EkzProgress lProgress;
+    lWriter->SetProgressHandler(&lProgress);
+    EXPECT_TRUE(lWriter->Write(mScene));
+    EkzDelete(lWriter);
+    // Four nodes and the global settings; the header and the documents advance nothing.
+    EXPECT_EQ(lProgress.GetTotal(), 5.0f);
+    EkzString lLast;
+    EXPECT_EQ(lProgress.GetProgress(&lLast), 80.0f);
+    EXPECT_STREQ(lLast.Buffer(), "n3");
+}

@@ -55,8 +55,17 @@ double Seconds(std::chrono::steady_clock::time_point pStart)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
 }
 
-// Build and teardown are timed by hand so that one run of a big scene gives both.
-void BM_SceneBuild(benchmark::State& pState)
+// The counters of a build-and-teardown run, per node.
+void SetPerNodeCounters(benchmark::State& pState, int pCount, double pBuild, double pTeardown)
+{
+    const double lNodes = static_cast<double>(pState.iterations()) * pCount;
+    pState.counters["build_us_per_node"] = pBuild * 1e6 / lNodes;
+    pState.counters["teardown_us_per_node"] = pTeardown * 1e6 / lNodes;
+}
+
+// Build and teardown are timed by hand so that one run of a big scene gives both: pBuild fills
+// a new scene with pState.range(0) nodes below its root, the manager's destruction takes it down.
+template <class Build> void TimeSceneBuild(benchmark::State& pState, Build pBuild)
 {
     const int lCount = static_cast<int>(pState.range(0));
     const std::vector<std::string> lNames = MakeNames(lCount);
@@ -67,18 +76,23 @@ void BM_SceneBuild(benchmark::State& pState)
         EkzManager* lManager = EkzManager::Create();
         EkzScene* lScene = EkzScene::Create(lManager, "Scene");
         auto lStart = std::chrono::steady_clock::now();
-        EkzNode* lRoot = BuildScene(lManager, lScene, lNames);
+        pBuild(lScene, lNames);
         lBuild += Seconds(lStart);
-        if (lRoot->GetChildCount(true) != lCount)
+        if (lScene->GetRootNode()->GetChildCount(true) != lCount)
             pState.SkipWithError("the hierarchy is incomplete");
         lStart = std::chrono::steady_clock::now();
         lManager->Destroy();
         lTeardown += Seconds(lStart);
         pState.SetIterationTime(lBuild + lTeardown);
     }
-    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
-    pState.counters["build_us_per_node"] = lBuild * 1e6 / lNodes;
-    pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
+    SetPerNodeCounters(pState, lCount, lBuild, lTeardown);
+}
+
+void BM_SceneBuild(benchmark::State& pState)
+{
+    TimeSceneBuild(pState, [](EkzScene* pScene, const std::vector<std::string>& pNames) {
+        BuildScene(pScene->GetEkzManager(), pScene, pNames);
+    });
 }
 
 void BM_SceneFindMissing(benchmark::State& pState)
@@ -99,6 +113,21 @@ void BM_SceneFindMissing(benchmark::State& pState)
         static_cast<double>(pState.iterations()) * lCount,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     lManager->Destroy();
+}
+
+// A single chain: every node is the only child of the one made before it, so that each AddChild
+// goes below the deepest node and the teardown takes the chain apart from the top.
+void BM_SceneDeepChain(benchmark::State& pState)
+{
+    TimeSceneBuild(pState, [](EkzScene* pScene, const std::vector<std::string>& pNames) {
+        EkzNode* lParent = pScene->GetRootNode();
+        for (const std::string& lName : pNames)
+        {
+            EkzNode* lNode = EkzNode::Create(pScene, lName.c_str());
+            lParent->AddChild(lNode);
+            lParent = lNode;
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,7 +189,8 @@ const PlainNode* WalkFind(const PlainNode* pNode, const std::string& pName)
     return nullptr;
 }
 
-void BM_BaselineBuild(benchmark::State& pState)
+// The plain-struct counterpart of TimeSceneBuild: pBuild makes the scene, delete frees it.
+template <class Build> void TimePlainBuild(benchmark::State& pState, Build pBuild)
 {
     const int lCount = static_cast<int>(pState.range(0));
     const std::vector<std::string> lNames = MakeNames(lCount);
@@ -169,7 +199,7 @@ void BM_BaselineBuild(benchmark::State& pState)
     for (auto _ : pState)
     {
         auto lStart = std::chrono::steady_clock::now();
-        PlainScene* lScene = BuildPlain(lNames);
+        PlainScene* lScene = pBuild(lNames);
         lBuild += Seconds(lStart);
         benchmark::DoNotOptimize(lScene->mRoot);
         lStart = std::chrono::steady_clock::now();
@@ -177,9 +207,32 @@ void BM_BaselineBuild(benchmark::State& pState)
         lTeardown += Seconds(lStart);
         pState.SetIterationTime(lBuild + lTeardown);
     }
-    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
-    pState.counters["build_us_per_node"] = lBuild * 1e6 / lNodes;
-    pState.counters["teardown_us_per_node"] = lTeardown * 1e6 / lNodes;
+    SetPerNodeCounters(pState, lCount, lBuild, lTeardown);
+}
+
+void BM_BaselineBuild(benchmark::State& pState)
+{
+    TimePlainBuild(pState, BuildPlain);
+}
+
+void BM_BaselineDeepChain(benchmark::State& pState)
+{
+    TimePlainBuild(pState, [](const std::vector<std::string>& pNames) {
+        PlainScene* lScene = new PlainScene;
+        lScene->mNodes.emplace_back(new PlainNode);
+        PlainNode* lParent = lScene->mRoot = lScene->mNodes.back().get();
+        for (const std::string& lName : pNames)
+        {
+            lScene->mNodes.emplace_back(new PlainNode);
+            PlainNode* lNode = lScene->mNodes.back().get();
+            lNode->mName = lName;
+            lNode->mParent = lParent;
+            lParent->mChildren.push_back(lNode);
+            lScene->mIndex.emplace(lName, lNode);
+            lParent = lNode;
+        }
+        return lScene;
+    });
 }
 
 void BM_BaselineFindMissing(benchmark::State& pState)
@@ -202,4 +255,6 @@ void BM_BaselineFindMissing(benchmark::State& pState)
 BENCHMARK(BM_BaselineBuild)->Arg(25000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild)->Arg(25000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFindMissing)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneFindMissing)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFindMissing)->Arg(1000)->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineDeepChain)->Arg(4000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneDeepChain)->Arg(4000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

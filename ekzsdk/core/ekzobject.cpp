@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 EkzClassId EkzObject::ClassId;
 bool EkzObject::mWipeMode = false;
@@ -23,6 +24,20 @@ struct DestroyFrame
     const DestroyFrame* mOuter;
 };
 const DestroyFrame* sDestroying = nullptr;
+int sDestroyDepth = 0;
+
+// Past this many nested destructions a source that dies with its owner is taken down once the
+// outermost destruction is done, so that a deep chain of owners never exhausts the stack.
+const int kDeepestDestroy = 128;
+
+struct DeferredDestroy
+{
+    EkzObject* mObject;
+    bool mRecursive;
+};
+// Emptied by the outermost destruction; an entry whose object went meanwhile is null.
+EkzArray<DeferredDestroy> sDeferred;
+bool sDraining = false;
 
 bool IsBeingDestroyed(const EkzObject* pObject)
 {
@@ -42,8 +57,13 @@ public:
         mFrame.mObject = pObject;
         mFrame.mOuter = sDestroying;
         sDestroying = &mFrame;
+        ++sDestroyDepth;
     }
-    ~DestroyScope() { sDestroying = mFrame.mOuter; }
+    ~DestroyScope()
+    {
+        sDestroying = mFrame.mOuter;
+        --sDestroyDepth;
+    }
 
 private:
     DestroyScope(const DestroyScope&) = delete;
@@ -78,7 +98,7 @@ void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
     : mName(EkzOrEmpty(pName)), mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
       mUniqueId(sUniqueIDCounter++), mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1),
-      mUserDataCount(0)
+      mUserDataCount(0), mDeferredIndex(-1)
 {
 }
 
@@ -132,6 +152,12 @@ void EkzObject::Destroy(bool pRecursive)
 
 void EkzObject::Release(bool pRecursive)
 {
+    // Going now: a deferred entry must not reach it later.
+    if (mDeferredIndex >= 0)
+    {
+        sDeferred[mDeferredIndex].mObject = nullptr;
+        mDeferredIndex = -1;
+    }
     {
         const DestroyScope lScope(this);
         Destruct(pRecursive);
@@ -139,6 +165,54 @@ void EkzObject::Release(bool pRecursive)
     void* lBlock = dynamic_cast<void*>(this);
     this->~EkzObject();
     EkzFree(lBlock);
+
+    if (sDestroyDepth != 0 || sDraining || sDeferred.GetCount() == 0)
+        return;
+    // The outermost destruction takes down what deeper ones left, in the order they left it;
+    // each may leave more.
+    sDraining = true;
+    try
+    {
+        for (int i = 0; i < sDeferred.GetCount(); ++i)
+        {
+            const DeferredDestroy lEntry = sDeferred[i];
+            if (!lEntry.mObject)
+                continue;
+            lEntry.mObject->mDeferredIndex = -1;
+            sDeferred[i].mObject = nullptr;
+            lEntry.mObject->Destroy(lEntry.mRecursive);
+        }
+    }
+    catch (...)
+    {
+        // What is still listed stays alive and linked; forget the entries, not the objects.
+        for (int i = 0; i < sDeferred.GetCount(); ++i)
+        {
+            if (sDeferred[i].mObject)
+                sDeferred[i].mObject->mDeferredIndex = -1;
+        }
+        sDeferred.Clear();
+        sDraining = false;
+        throw;
+    }
+    sDeferred.Clear();
+    sDraining = false;
+}
+
+bool EkzObject::DeferDestroy(bool pRecursive)
+{
+    if (mDeferredIndex >= 0)
+        return true;
+    try
+    {
+        const DeferredDestroy lEntry = {this, pRecursive};
+        mDeferredIndex = sDeferred.Add(lEntry);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
 }
 
 void EkzObject::Construct(const EkzObject* pFrom)
@@ -214,7 +288,12 @@ void EkzObject::Destruct(bool pRecursive)
                 lSourceEnd.GetPropertyHandle().IsRoot() ? lSourceEnd.GetEkzObject() : nullptr;
             if (lSource && mManager && !IsBeingDestroyed(lSource) &&
                 mManager->CanAutoDestroySrcObject(this, lSource, pRecursive))
-                lSource->Destroy(pRecursive);
+            {
+                if (sDestroyDepth >= kDeepestDestroy && lSource->DeferDestroy(pRecursive))
+                    ++i;
+                else
+                    lSource->Destroy(pRecursive);
+            }
             else
                 ++i;
         }

@@ -269,6 +269,9 @@ private:
 
     // Takes the object down and frees its block, without unregistering it.
     void Release(bool pRecursive);
+    // Leaves the object to the outermost destruction under way; false when that cannot be
+    // recorded (out of memory).
+    bool DeferDestroy(bool pRecursive);
 
     EkzNameHandler mName;
     EkzClassId mRuntimeClassId;
@@ -279,6 +282,8 @@ private:
     EkzUInt32 mObjectFlags;
     EkzInt32 mContentLockCount;
     EkzInt32 mUserDataCount;
+    // The object's entry among the destructions left to the outermost one, -1 when none.
+    EkzInt32 mDeferredIndex;
 
     static bool mWipeMode;
 };

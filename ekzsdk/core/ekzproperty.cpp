@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
 
 const char* EkzProperty::sHierarchicalSeparator = "|";
@@ -765,6 +766,30 @@ EkzCriteria AnyObjectAnd(const EkzCriteria& pCriteria)
 {
     return AnyObject() && pCriteria;
 }
+
+// The property's own link record's end point; null when it has none (links are never inherited).
+EkzConnectionPoint* OwnPoint(const EkzPropertyHandle& pHandle)
+{
+    EkzPropertyPage* lPage = pHandle.GetPage();
+    if (!lPage)
+        return nullptr;
+    EkzPropertyPage* lFound = nullptr;
+    EkzPropertyConnect* lConnect = lPage->GetPropertyItem<EkzPropertyConnect>(pHandle.GetId(), &lFound);
+    return lConnect && lFound == lPage ? lConnect->GetConnectionPoint() : nullptr;
+}
+
+// The object of the class (the runtime class, as the object criteria test it) whose root
+// property the end point is; null for any other end.
+EkzObject* ObjectOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId)
+{
+    const EkzPropertyConnect* lConnect = static_cast<const EkzPropertyConnect*>(pPoint->GetUserData());
+    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
+        return nullptr;
+    EkzObject* lObject = static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr());
+    if (!lObject || !lObject->IsRuntime(pClassId) || !lObject->IsRuntime(EkzObject::ClassId))
+        return nullptr;
+    return lObject;
+}
 // Disconnects every listed end, last first. A refused disconnection stays and makes the result
 // false; when an owner's hook unlinks further ends meanwhile, the walk goes on from the end of
 // what is left instead of asking for ends that are gone.
@@ -989,6 +1014,52 @@ void EkzProperty::AppendSrcObjects(const EkzCriteria& pCriteria, EkzArray<EkzObj
     mPropertyHandle.AppendSrcs(lFilter, lSrcs);
     for (int i = 0; i < lSrcs.GetCount(); ++i)
         pObjects.Add(EkzProperty(lSrcs[i]).GetEkzObject());
+}
+
+void EkzProperty::AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (EkzObject* lObject = ObjectOfClass(lPoint->GetSrc(i), pClassId))
+            pObjects.Add(lObject);
+    }
+}
+
+bool EkzProperty::HasSrcObjectOfClass(const EkzClassId& pClassId) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (ObjectOfClass(lPoint->GetSrc(i), pClassId))
+            return true;
+    }
+    return false;
+}
+
+EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+{
+    // Past a few links the filtered view is cheaper: its lists are indexed directly.
+    const int kDirectLimit = 16;
+    const EkzConnectionPoint* lPoint = pIndex >= 0 ? OwnPoint(mPropertyHandle) : nullptr;
+    const int lCount = lPoint ? lPoint->GetDstCount() : 0;
+    if (lCount > kDirectLimit)
+        return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex);
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lObject = ObjectOfClass(lPoint->GetDst(i), pClassId);
+        if (lObject && pIndex-- == 0)
+            return lObject;
+    }
+    return nullptr;
+}
+
+int EkzProperty::GetSrcCountDirect() const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    return lPoint ? lPoint->GetSrcCount() : 0;
 }
 
 EkzObject* EkzProperty::FindSrcObject(const char* pName, int pStartIndex) const

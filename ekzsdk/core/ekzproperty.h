@@ -258,6 +258,15 @@ public:
     // Appends the source objects that meet the criteria, in order; for walks that visit every
     // one, at the cost of a single filtered lookup.
     void AppendSrcObjects(const EkzCriteria& pCriteria, EkzArray<EkzObject*>& pObjects) const;
+    // The same for the objects of a class (or derived), read straight from the links: walks
+    // that visit many objects build no criteria and no filtered view.
+    void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
+    // Whether any source is an object of the class, read straight from the links.
+    bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
+    // As GetDstObject with ObjectType(pClassId); a short list is read straight from the links.
+    EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
+    // The number of sources of any kind, counted without a filtered view.
+    int GetSrcCountDirect() const;
     EkzObject* FindSrcObject(const char* pName, int pStartIndex = 0) const;
     EkzObject* FindSrcObject(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const;
 

@@ -307,6 +307,21 @@ EkzPropertyHandle EkzPropertyHandle::GetNextDescendent(const EkzPropertyHandle& 
     return EkzPropertyHandle(mPage, NextDescendent(mPage, mId, pHandle.mId));
 }
 
+EkzPropertyHandle EkzPropertyHandle::GetNextDescendentWithSrc(const EkzPropertyHandle& pHandle) const
+{
+    if (!mPage || mId == -1 || pHandle.mId == -1)
+        return EkzPropertyHandle();
+    for (int lId = mPage->GetNextLocalIdWithSrc(pHandle.mId); lId != -1; lId = mPage->GetNextLocalIdWithSrc(lId))
+    {
+        const EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(lId);
+        if (!lEntry || lEntry->GetParentId() == -1)
+            continue;
+        if (mId == 0 || HasAncestor(mPage, lId, mId))
+            return EkzPropertyHandle(mPage, lId);
+    }
+    return EkzPropertyHandle();
+}
+
 bool EkzPropertyHandle::IsChildOf(const EkzPropertyHandle& pParent) const
 {
     if (!mPage || mPage != pParent.mPage)
@@ -694,7 +709,8 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
     }
     else if (lEntry)
     {
-        const EkzUInt32 lInherited = static_cast<EkzUInt32>(mPage->GetFlags(mId));
+        // No page below the holder has an entry: the merge starts there.
+        const EkzUInt32 lInherited = static_cast<EkzUInt32>(lHolder->GetFlags(mId));
         if ((lInherited & lBits) == (pValue ? lBits : 0u))
             return true;
     }

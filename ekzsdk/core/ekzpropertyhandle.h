@@ -60,6 +60,9 @@ public:
     EkzPropertyHandle GetSibling() const;
     EkzPropertyHandle GetFirstDescendent() const;
     EkzPropertyHandle GetNextDescendent(const EkzPropertyHandle& pHandle) const;
+    // As GetNextDescendent, skipping the descendents without a source of their own: a walk over
+    // the links below a property costs what is linked, not what exists.
+    EkzPropertyHandle GetNextDescendentWithSrc(const EkzPropertyHandle& pHandle) const;
     bool IsChildOf(const EkzPropertyHandle& pParent) const;
     bool IsDescendentOf(const EkzPropertyHandle& pAncestor) const;
     // Reparenting is not supported: always false.

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzobject.h"
 
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 namespace
@@ -205,7 +206,7 @@ EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
 }
 
 EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
-    : mRef(0), mConnectionPoint(this), mPage(pPage), mId(pId)
+    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this)
 {
 }
 
@@ -225,24 +226,37 @@ void EkzPropertyConnect::DecRef()
 // ---------------------------------------------------------------------------
 // EkzPropertyEntry
 
+namespace
+{
+// Counts the infos given to entries after their creation: a name index kept across calls is
+// stale once it moves, whichever page the entry belongs to.
+EkzUInt64 gsInfoGeneration = 0;
+} // namespace
+
 EkzPropertyEntry::EkzPropertyEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                                    EkzPropertyConnect* pConnect)
-    : mInfo(nullptr), mValue(nullptr), mConnect(nullptr), mParentId(pParentId)
+    : mInfo(pInfo), mValue(nullptr), mConnect(nullptr), mParentId(pParentId)
 {
-    SetInfo(pInfo);
+    // A new entry is in no index yet: its info is no rename.
+    if (mInfo)
+        mInfo->IncRef();
     SetValue(pValue);
     SetConnect(pConnect);
 }
 
 EkzPropertyEntry::~EkzPropertyEntry()
 {
-    SetInfo(nullptr);
+    EkzPropertyInfo* lInfo = mInfo;
+    mInfo = nullptr;
+    if (lInfo)
+        lInfo->DecRef();
     SetValue(nullptr);
     SetConnect(nullptr);
 }
 
 void EkzPropertyEntry::SetInfo(EkzPropertyInfo* pInfo)
 {
+    ++gsInfoGeneration;
     if (pInfo)
         pInfo->IncRef();
     EkzPropertyInfo* lOld = mInfo;
@@ -280,7 +294,8 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+      mKeptNamesGeneration(0)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -288,14 +303,16 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+      mKeptNamesGeneration(0)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mPropNextId(nullptr)
+    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
+      mKeptNamesGeneration(0)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);
@@ -315,6 +332,7 @@ void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
     {
         mPropNextId = EkzNew<EkzPropertyIdGenerator>();
         mPropNextId->mRef = 1;
+        mIndexed = true;
     }
 }
 
@@ -380,6 +398,14 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
         lLocal->mFlags.SetMask(EkzPropertyFlags::eAllFlags);
     }
     pInstance->mInstanceOf = nullptr;
+    // The instance names everything itself now: an index it borrowed from here becomes its own.
+    if (pInstance->mNamesFrom == this)
+    {
+        pInstance->mNamesFrom = nullptr;
+        pInstance->mNameMap.mSecond.Clear();
+        pInstance->FillNameMap(pInstance->mNameMap.mSecond);
+    }
+    pInstance->DropKeptNames();
 }
 
 void EkzPropertyPage::ReleaseAll()
@@ -390,10 +416,12 @@ void EkzPropertyPage::ReleaseAll()
     {
         EkzPropertyEntry* lEntry = lRecord->GetValue();
         const EkzInt32 lId = lRecord->GetKey();
-        mEntryMap.Remove(lId);
+        EraseEntry(lId);
         EkzDelete(lEntry);
     }
     mEntryMap.Clear();
+    mRootEntry = nullptr;
+    mEntryIndex.Clear();
     if (mInstanceOf)
     {
         mInstanceOf->mInstances.Remove(this);
@@ -405,6 +433,8 @@ void EkzPropertyPage::ReleaseAll()
     mInstances.Clear();
     mNameMap.mSecond.Clear();
     mNameMap.mFirst = 0;
+    mNamesFrom = nullptr;
+    DropKeptNames();
 }
 
 // ---------------------------------------------------------------------------
@@ -412,8 +442,41 @@ void EkzPropertyPage::ReleaseAll()
 
 EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
 {
+    if (pId == 0)
+        return mRootEntry;
+    if (mIndexed)
+        return pId > 0 && pId < mEntryIndex.GetCount() ? mEntryIndex[pId] : nullptr;
     const EntryMap::RecordType* lRecord = mEntryMap.Find(pId);
     return lRecord ? lRecord->GetValue() : nullptr;
+}
+
+bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
+{
+    if (mIndexed && pId >= mEntryIndex.GetCount())
+    {
+        // Room first: out of memory neither the map nor the index changes.
+        const int lOld = mEntryIndex.GetCount();
+        if (!mEntryIndex.Resize(pId + 1))
+            throw std::bad_alloc();
+        for (int i = lOld; i <= pId; ++i)
+            mEntryIndex[i] = nullptr;
+    }
+    if (!mEntryMap.Insert(pId, pEntry).mSecond)
+        return false;
+    if (pId == 0)
+        mRootEntry = pEntry;
+    if (mIndexed)
+        mEntryIndex[pId] = pEntry;
+    return true;
+}
+
+void EkzPropertyPage::EraseEntry(int pId)
+{
+    mEntryMap.Remove(pId);
+    if (pId == 0)
+        mRootEntry = nullptr;
+    if (mIndexed && pId >= 0 && pId < mEntryIndex.GetCount())
+        mEntryIndex[pId] = nullptr;
 }
 
 EkzPropertyEntry* EkzPropertyPage::GetPropertyEntry(int pId, EkzPropertyPage** pFoundIn) const
@@ -505,6 +568,17 @@ int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pE
     return lBest;
 }
 
+int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
+{
+    for (const EntryMap::RecordType* lRecord = mEntryMap.UpperBound(pId); lRecord; lRecord = lRecord->Successor())
+    {
+        const EkzPropertyConnect* lConnect = lRecord->GetValue()->mConnect;
+        if (lConnect && lConnect->mConnectionPoint.GetSrcCount() > 0)
+            return lRecord->GetKey();
+    }
+    return -1;
+}
+
 int EkzPropertyPage::GetPropertyEntryCount() const
 {
     int lCount = 0;
@@ -543,12 +617,19 @@ int EkzPropertyPage::FastFind(int pParentId, const char* pName, EkzPropertyPage*
 
     if (IsNameIndexActive())
     {
-        // The index is trusted, and exact.
+        // The index is trusted, and exact. Inherited names come first, as they would in an
+        // index of this page's own.
         const EkzPropertyNameKey lKey = {pParentId, pName};
-        const NameMap::RecordType* lRecord = mNameMap.mSecond.Find(lKey);
-        if (!lRecord)
-            return -1;
-        const int lId = lRecord->GetValue();
+        int lId = mNamesFrom ? mNamesFrom->FindKeptName(lKey, mNamesHint) : -1;
+        if (lId >= mNamesUpTo)
+            lId = -1;
+        if (lId == -1)
+        {
+            const NameMap::RecordType* lRecord = mNameMap.mSecond.Find(lKey);
+            if (!lRecord)
+                return -1;
+            lId = lRecord->GetValue();
+        }
         if (lId == -1 || !pTypeInfo)
             return lId;
         const EkzPropertyInfo* lInfo = GetPropertyItem<EkzPropertyInfo>(lId);
@@ -620,7 +701,7 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
     {
-        if (!mEntryMap.Insert(lId, lEntry).mSecond)
+        if (!InsertEntry(lId, lEntry))
         {
             EkzDelete(lEntry);
             return -1;
@@ -636,6 +717,23 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     {
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
         mNameMap.mSecond.Insert(lKey, lId);
+    }
+    if (mKeptNamesValid && pInfo)
+    {
+        const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
+        // Only a cache: out of memory it goes, and is built again when next needed.
+        try
+        {
+            if (mKeptNames.Insert(lKey, mKeptOrder.GetCount()).mSecond)
+            {
+                const KeptName lKept = {lKey, lId};
+                mKeptOrder.Add(lKept);
+            }
+        }
+        catch (...)
+        {
+            DropKeptNames();
+        }
     }
 
     if (pRecursive && pInfo && pInfo->mTypeInfo)
@@ -687,7 +785,9 @@ void EkzPropertyPage::RemoveEntry(int pId)
     EkzPropertyEntry* lEntry = GetLocalEntry(pId);
     if (!lEntry)
         return;
-    mEntryMap.Remove(pId);
+    EraseEntry(pId);
+    if (lEntry->mInfo)
+        DropKeptNames();
     EkzDelete(lEntry);
 }
 
@@ -704,7 +804,7 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
         EkzPropertyEntry* lLocal = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
         try
         {
-            mEntryMap.Insert(pId, lLocal);
+            InsertEntry(pId, lLocal);
         }
         catch (...)
         {
@@ -854,6 +954,8 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
     EkzPropertyPage* lParent = mInstanceOf;
     if (!lParent)
         return;
+    lParent->DropKeptNames();
+    DropKeptNames();
     const int lCount = GetPropertyEntryCount();
     for (int i = 0; i < lCount; ++i)
     {
@@ -867,7 +969,7 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
             lParentEntry = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
             try
             {
-                lParent->mEntryMap.Insert(i, lParentEntry);
+                lParent->InsertEntry(i, lParentEntry);
             }
             catch (...)
             {
@@ -894,28 +996,127 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
     }
 }
 
+void EkzPropertyPage::FillNameMap(NameMap& pMap, EkzArray<KeptName>* pOrder) const
+{
+    const auto lInsert = [&pMap, pOrder](const EkzPropertyNameKey& pKey, int pId) {
+        if (!pOrder)
+        {
+            pMap.Insert(pKey, pId);
+            return;
+        }
+        // A repeated key keeps its first id: only keys the index takes are listed.
+        if (pMap.Insert(pKey, pOrder->GetCount()).mSecond)
+        {
+            const KeptName lKept = {pKey, pId};
+            pOrder->Add(lKept);
+        }
+    };
+    const EkzPropertyEntry* lRoot = GetPropertyEntry(0);
+    const EkzPropertyInfo* lRootInfo = lRoot ? GetPropertyItem<EkzPropertyInfo>(0) : nullptr;
+    if (lRootInfo)
+    {
+        const EkzPropertyNameKey lKey = {lRoot->mParentId, lRootInfo->GetName()};
+        lInsert(lKey, 0);
+    }
+    EkzPropertyEntry* lEntry = nullptr;
+    for (int lId = GetMinimumPropertyIdAndEntry(0, &lEntry); lId != -1;
+         lId = GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    {
+        if (!lEntry->mInfo)
+            continue;
+        const EkzPropertyNameKey lKey = {lEntry->mParentId, lEntry->mInfo->GetName()};
+        lInsert(lKey, lId);
+    }
+}
+
+int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHint) const
+{
+    GetKeptNames();
+    // Classes look their properties up in the order they made them: try the next one first.
+    const int lNext = pHint + 1;
+    if (lNext >= 0 && lNext < mKeptOrder.GetCount())
+    {
+        const KeptName& lKept = mKeptOrder[lNext];
+        if (lKept.mKey.mParentId == pKey.mParentId && std::strcmp(lKept.mKey.mName, pKey.mName) == 0)
+        {
+            pHint = lNext;
+            return lKept.mId;
+        }
+    }
+    const NameMap::RecordType* lRecord = mKeptNames.Find(pKey);
+    if (!lRecord)
+        return -1;
+    pHint = lRecord->GetValue();
+    return mKeptOrder[pHint].mId;
+}
+
+const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
+{
+    if (!mKeptNamesValid || mKeptNamesGeneration != gsInfoGeneration)
+    {
+        mKeptNamesValid = false;
+        try
+        {
+            mKeptNames.Clear();
+            mKeptOrder.Clear();
+            FillNameMap(mKeptNames, &mKeptOrder);
+        }
+        catch (...)
+        {
+            // A partial index would be trusted: leave none.
+            mKeptNames.Clear();
+            mKeptOrder.Clear();
+            throw;
+        }
+        mKeptNamesValid = true;
+        mKeptNamesGeneration = gsInfoGeneration;
+    }
+    return mKeptNames;
+}
+
+bool EkzPropertyPage::IsNameIndexActive() const
+{
+    if (!mNameMap.mSecond.Empty())
+        return true;
+    // A borrowed index of a page that names nothing has nothing to trust either.
+    return mNamesFrom && !mNamesFrom->GetKeptNames().Empty();
+}
+
+void EkzPropertyPage::DropKeptNames()
+{
+    mKeptNamesValid = false;
+    mKeptNames.Clear();
+    mKeptOrder.Clear();
+}
+
+bool EkzPropertyPage::HasLocalNames() const
+{
+    for (const EntryMap::RecordType* lRecord = mEntryMap.Minimum(); lRecord; lRecord = lRecord->Successor())
+    {
+        if (lRecord->GetValue()->mInfo)
+            return true;
+    }
+    return false;
+}
+
 void EkzPropertyPage::BeginCreateOrFindProperty()
 {
     if (mNameMap.mFirst != 0)
         return;
+    // A fresh instance of a stand-alone page names nothing itself: the page's kept index
+    // serves it, and only what it adds goes into an index of its own.
+    if (mInstanceOf && !mInstanceOf->mInstanceOf && !HasLocalNames())
+    {
+        mInstanceOf->GetKeptNames();
+        mNamesFrom = mInstanceOf;
+        mNamesUpTo = mPropNextId ? mPropNextId->mNextId : 0;
+        mNamesHint = -1;
+        mNameMap.mFirst = 1;
+        return;
+    }
     try
     {
-        const EkzPropertyEntry* lRoot = GetPropertyEntry(0);
-        const EkzPropertyInfo* lRootInfo = lRoot ? GetPropertyItem<EkzPropertyInfo>(0) : nullptr;
-        if (lRootInfo)
-        {
-            const EkzPropertyNameKey lKey = {lRoot->mParentId, lRootInfo->GetName()};
-            mNameMap.mSecond.Insert(lKey, 0);
-        }
-        EkzPropertyEntry* lEntry = nullptr;
-        for (int lId = GetMinimumPropertyIdAndEntry(0, &lEntry); lId != -1;
-             lId = GetMinimumPropertyIdAndEntry(lId, &lEntry))
-        {
-            if (!lEntry->mInfo)
-                continue;
-            const EkzPropertyNameKey lKey = {lEntry->mParentId, lEntry->mInfo->GetName()};
-            mNameMap.mSecond.Insert(lKey, lId);
-        }
+        FillNameMap(mNameMap.mSecond);
     }
     catch (...)
     {
@@ -931,5 +1132,8 @@ void EkzPropertyPage::EndCreateOrFindProperty()
     if (mNameMap.mFirst == 0)
         return;
     if (--mNameMap.mFirst == 0)
+    {
         mNameMap.mSecond.Clear();
+        mNamesFrom = nullptr;
+    }
 }

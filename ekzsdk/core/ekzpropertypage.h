@@ -79,10 +79,11 @@ public:
     int GetId() const { return mId; }
     EkzConnectionPoint* GetConnectionPoint() { return &mConnectionPoint; }
 
+    // Page and id before the end point: a listed end point leads to them in the same line.
     EkzInt32 mRef;
-    EkzConnectionPoint mConnectionPoint;
-    EkzPropertyPage* mPage;
     EkzInt32 mId;
+    EkzPropertyPage* mPage;
+    EkzConnectionPoint mConnectionPoint;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
     ~EkzPropertyConnect();
@@ -193,6 +194,10 @@ public:
     // by several pages the entry is the one farthest up the chain.
     int GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pEntry = nullptr) const;
 
+    // The smallest id above pId whose entry in this page has a link record listing at least one
+    // source, -1 when none. Link records are never inherited, so only this page's entries count.
+    int GetNextLocalIdWithSrc(int pId) const;
+
     // One more than the greatest id of the chain; 0 when the chain holds no entry.
     int GetPropertyEntryCount() const;
 
@@ -248,7 +253,7 @@ public:
     // the first End closes it.
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
-    bool IsNameIndexActive() const { return !mNameMap.mSecond.Empty(); }
+    bool IsNameIndexActive() const;
 
 private:
     struct AddFrame;
@@ -259,16 +264,52 @@ private:
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
+    // Every change of the entry map goes through these two, which keep the root entry.
+    bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
+    void EraseEntry(int pId);
+    // What a name index of this page holds: the root's name, then every named entry of the
+    // chain by id, the entry farthest up the chain naming each id.
+    // With pOrder, the keys are listed there in id order and the index maps to their positions.
+    struct KeptName
+    {
+        EkzPropertyNameKey mKey;
+        EkzInt32 mId;
+    };
+    void FillNameMap(NameMap& pMap, EkzArray<KeptName>* pOrder = nullptr) const;
+    // The id of the kept name pKey, -1 when none; pHint is the position of the last one found.
+    int FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHint) const;
+    // The kept index of a stand-alone page, built on first use; instances that name nothing of
+    // their own search it instead of building an index each.
+    const NameMap& GetKeptNames() const;
+    void DropKeptNames();
+    bool HasLocalNames() const;
     void RemoveEntry(int pId);
     void DetachInstance(EkzPropertyPage* pInstance);
     void ReleaseAll();
 
+    // First, beside each other: a walk over linked objects reads only these of each page.
+    // The map's entry of the root, looked up with every link of the page's object.
+    EkzPropertyEntry* mRootEntry;
+    void* mDataPtr;
     EntryMap mEntryMap;
+    // A stand-alone page (a class page, which every instance reads through) also indexes its
+    // entries by id; ids are dense from 0.
+    EkzArray<EkzPropertyEntry*> mEntryIndex;
+    bool mIndexed;
     EkzPropertyPage* mInstanceOf;
     InstanceSet mInstances;
-    void* mDataPtr;
     EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId;
+    // While the index is active: the page whose kept index stands for every inherited name,
+    // and the first id given out after Begin (the index shows what existed then).
+    const EkzPropertyPage* mNamesFrom;
+    EkzInt32 mNamesUpTo;
+    mutable NameMap mKeptNames;
+    mutable EkzArray<KeptName> mKeptOrder;
+    mutable EkzInt32 mNamesHint;
+    mutable bool mKeptNamesValid;
+    // The count of info replacements when the kept index was built: any later one may rename.
+    mutable EkzUInt64 mKeptNamesGeneration;
 };
 
 template <>

@@ -64,6 +64,24 @@ template <class Entry> void DeleteEntries(EkzArray<Entry*>& pEntries)
     pEntries.Clear();
 }
 
+template <class Entry> void CopyEntries(const EkzArray<Entry*>& pFrom, EkzArray<Entry*>& pTo)
+{
+    const int lCount = pFrom.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        Entry* lEntry = EkzNew<Entry>(*pFrom[i]);
+        try
+        {
+            pTo.Add(lEntry);
+        }
+        catch (...)
+        {
+            EkzDelete(lEntry);
+            throw;
+        }
+    }
+}
+
 // The lower-case text after the last '.', or false without a dot.
 bool ExtensionOf(const char* pFileName, EkzString& pExtension)
 {
@@ -179,6 +197,23 @@ EkzIOPluginRegistry::EkzIOPluginRegistry()
     try
     {
         RegisterInternalIOPlugins();
+    }
+    catch (...)
+    {
+        DeleteEntries(mReaders);
+        DeleteEntries(mWriters);
+        throw;
+    }
+}
+
+EkzIOPluginRegistry::EkzIOPluginRegistry(const EkzIOPluginRegistry& pRegistry)
+    : mNativeReaderFormat(pRegistry.mNativeReaderFormat), mNativeWriterFormat(pRegistry.mNativeWriterFormat),
+      mRegisteringInternal(false)
+{
+    try
+    {
+        CopyEntries(pRegistry.mReaders, mReaders);
+        CopyEntries(pRegistry.mWriters, mWriters);
     }
     catch (...)
     {

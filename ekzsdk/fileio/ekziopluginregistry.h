@@ -52,6 +52,9 @@ public:
 
     // Registers the built-in formats.
     EkzIOPluginRegistry();
+    // The same entries in the same order, each an entry of its own: either registry can go or
+    // grow without touching the other.
+    EkzIOPluginRegistry(const EkzIOPluginRegistry& pRegistry);
     // Plug-in libraries loaded by path stay loaded.
     virtual ~EkzIOPluginRegistry();
 
@@ -107,7 +110,6 @@ public:
     void FillIOSettingsForWritersRegistered(EkzIOSettings& pIOS);
 
 private:
-    EkzIOPluginRegistry(const EkzIOPluginRegistry&) = delete;
     EkzIOPluginRegistry& operator=(const EkzIOPluginRegistry&) = delete;
 
     // The built-in formats, in their fixed order (15 readers, 17 writers).

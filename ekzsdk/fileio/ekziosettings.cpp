@@ -301,16 +301,6 @@ void EkzIOSettings::Destruct(bool pRecursive)
     EkzObject::Destruct(pRecursive);
 }
 
-bool EkzIOSettings::ReadXMLFile(const EkzString&)
-{
-    return false;
-}
-
-bool EkzIOSettings::WriteXMLFile(const EkzString&)
-{
-    return false;
-}
-
 // ---------------------------------------------------------------------------
 // Lookup
 

@@ -90,9 +90,12 @@ public:
     // Null when the container is null or has no manager.
     static EkzIOSettings* Create(EkzObject* pContainer, const char* pName);
 
-    // Option files.
+    // Option files: reading applies a file to the options that exist (false when the file is
+    // missing or no XML document with a root element); writing saves the savable options.
     virtual bool ReadXMLFile(const EkzString& pFile);
     virtual bool WriteXMLFile(const EkzString& pFile);
+    // The branch at the path; false when the path names no option.
+    bool WriteXmlPropToFile(const EkzString& pFile, const EkzString& pPropPath);
 
     // Lookup: invalid when any name on the path is missing (names compare exactly).
     EkzProperty GetProperty(const char* pPath) const;

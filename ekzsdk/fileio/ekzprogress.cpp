@@ -27,6 +27,23 @@ EkzProgress::EkzProgress()
 {
 }
 
+EkzProgress::EkzProgress(const EkzProgress& pProgress)
+    : mLock(nullptr), mCurrent(0.0f), mPrevious(0.0f), mTotal(100.0f), mThreshold(0.01f),
+      mCallback(pProgress.mCallback), mCallbackArgs(pProgress.mCallbackArgs), mCanceled(false)
+{
+    {
+        // The source may be advanced by its working thread meanwhile.
+        LockScope lScope(pProgress.mLock);
+        mCurrent = pProgress.mCurrent;
+        mPrevious = pProgress.mPrevious;
+        mTotal.store(pProgress.mTotal.load());
+        mThreshold = pProgress.mThreshold;
+        mStatus = pProgress.mStatus;
+        mCanceled.store(pProgress.mCanceled.load());
+    }
+    mLock = EkzNew<EkzSpinLock>();
+}
+
 EkzProgress::~EkzProgress()
 {
     EkzDelete(mLock);

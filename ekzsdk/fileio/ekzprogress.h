@@ -17,6 +17,8 @@ class EkzProgress
 {
 public:
     EkzProgress();
+    // Every value, the callback included, with a spin lock of its own.
+    EkzProgress(const EkzProgress& pProgress);
     ~EkzProgress();
 
     // Installed before the work starts and left alone while any thread uses the object.
@@ -46,7 +48,6 @@ public:
     void Release();
 
 private:
-    EkzProgress(const EkzProgress&) = delete;
     EkzProgress& operator=(const EkzProgress&) = delete;
 
     // Under the lock.

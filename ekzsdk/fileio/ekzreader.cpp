@@ -22,6 +22,13 @@ EkzReader::EkzReader(EkzManager& pManager, int pID, EkzStatus& pStatus)
     mDefaultRenderResolution->Reset();
 }
 
+EkzReader::EkzReader(const EkzReader& pReader)
+    : mStatus(pReader.mStatus), mManager(pReader.mManager), mDefaultRenderResolution(nullptr),
+      mPluginID(pReader.mPluginID), mIOSettings(pReader.mIOSettings), mBaseDefaultsRun(0)
+{
+    mDefaultRenderResolution = EkzNew<EkzIODefaultRenderResolution>(*pReader.mDefaultRenderResolution);
+}
+
 EkzReader::~EkzReader()
 {
     RemoveTemporaryCopy();

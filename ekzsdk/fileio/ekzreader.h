@@ -120,7 +120,9 @@ public:
     friend class EkzImporter;
 
 protected:
-    EkzReader(const EkzReader&) = delete;
+    // The same manager, status, id and option tree, with a render resolution record of its own
+    // and no temporary copy.
+    EkzReader(const EkzReader& pReader);
     EkzReader& operator=(const EkzReader&) = delete;
 
     EkzStatus& GetStatus() { return mStatus; }

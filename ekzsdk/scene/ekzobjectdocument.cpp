@@ -8,21 +8,119 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 
+#include <new>
+
+namespace
+{
+// Past this many nested joins the sources still to join are left to the outermost join, so
+// that a deep hierarchy joining a document never exhausts the stack.
+const int kDeepestJoin = 128;
+int sJoinDepth = 0;
+bool sJoiningLeftOvers = false;
+
+struct PendingJoin
+{
+    EkzObject* mObject;
+    EkzDocument* mDocument;
+};
+EkzArray<PendingJoin> sPendingJoins;
+
+class JoinScope
+{
+public:
+    JoinScope() { ++sJoinDepth; }
+    ~JoinScope() { --sJoinDepth; }
+    JoinScope(const JoinScope&) = delete;
+    JoinScope& operator=(const JoinScope&) = delete;
+};
+
+void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
+{
+    if (sJoinDepth >= kDeepestJoin)
+    {
+        try
+        {
+            const PendingJoin lJoin = {pSource, pDocument};
+            sPendingJoins.Add(lJoin);
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Joined at once, then: deeper, but not lost.
+        }
+    }
+    pSource->SetDocument(pDocument);
+}
+
+// Passes the document on to the sources that belong to none yet.
+void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
+{
+    const EkzProperty& lRootProperty = pObject.RootProperty;
+    // A new object has no sources yet: its first document costs no filtered view.
+    const int lCount = lRootProperty.GetSrcCountDirect() > 0 ? lRootProperty.GetSrcObjectCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lSource = lRootProperty.GetSrcObject(i);
+        if (lSource && !lSource->GetDocument())
+            JoinSource(lSource, pDocument);
+    }
+
+    // Only the properties that list sources of their own can pass the document on.
+    const EkzPropertyHandle& lRoot = lRootProperty.GetPropertyHandle();
+    for (EkzPropertyHandle lHandle = lRoot.GetNextDescendentWithSrc(lRoot); lHandle.Valid();
+         lHandle = lRoot.GetNextDescendentWithSrc(lHandle))
+    {
+        const EkzProperty lProperty(lHandle);
+        const int lSourceCount = lProperty.GetSrcObjectCount();
+        for (int i = 0; i < lSourceCount; ++i)
+        {
+            EkzObject* lSource = lProperty.GetSrcObject(i);
+            if (lSource && !lSource->GetDocument())
+                JoinSource(lSource, pDocument);
+        }
+    }
+}
+
+// The outermost join takes the left-over sources in the order they were left; each may leave
+// more.
+void JoinLeftOvers()
+{
+    if (sJoinDepth != 0 || sJoiningLeftOvers || sPendingJoins.GetCount() == 0)
+        return;
+    sJoiningLeftOvers = true;
+    try
+    {
+        for (int i = 0; i < sPendingJoins.GetCount(); ++i)
+        {
+            const PendingJoin lJoin = sPendingJoins[i];
+            if (!lJoin.mObject->GetDocument())
+                lJoin.mObject->SetDocument(lJoin.mDocument);
+        }
+    }
+    catch (...)
+    {
+        sPendingJoins.Clear();
+        sJoiningLeftOvers = false;
+        throw;
+    }
+    sPendingJoins.Clear();
+    sJoiningLeftOvers = false;
+}
+} // namespace
+
 EkzDocument* EkzObject::GetDocument() const
 {
-    return static_cast<EkzDocument*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzDocument::ClassId), 0));
+    return static_cast<EkzDocument*>(RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, 0));
 }
 
 EkzScene* EkzObject::GetScene() const
 {
-    return static_cast<EkzScene*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzScene::ClassId), 0));
+    return static_cast<EkzScene*>(RootProperty.GetDstObjectOfClass(EkzScene::ClassId, 0));
 }
 
 EkzLibrary* EkzObject::GetParentLibrary() const
 {
-    return static_cast<EkzLibrary*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzLibrary::ClassId), 0));
+    return static_cast<EkzLibrary*>(RootProperty.GetDstObjectOfClass(EkzLibrary::ClassId, 0));
 }
 
 EkzDocument* EkzObject::GetRootDocument() const
@@ -66,28 +164,11 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
     // linked in a cycle would hand it to each other for ever.
     if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
         return;
-
-    const int lCount = RootProperty.GetSrcObjectCount();
-    for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lSource = RootProperty.GetSrcObject(i);
-        if (lSource && !lSource->GetDocument())
-            lSource->SetDocument(pDocument);
+        const JoinScope lScope;
+        JoinSources(*this, pDocument);
     }
-
-    const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
-    for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
-         lHandle = lRoot.GetNextDescendent(lHandle))
-    {
-        const EkzProperty lProperty(lHandle);
-        const int lSourceCount = lProperty.GetSrcObjectCount();
-        for (int i = 0; i < lSourceCount; ++i)
-        {
-            EkzObject* lSource = lProperty.GetSrcObject(i);
-            if (lSource && !lSource->GetDocument())
-                lSource->SetDocument(pDocument);
-        }
-    }
+    JoinLeftOvers();
 }
 
 EkzPeripheral* EkzObject::GetPeripheral()

@@ -9,14 +9,26 @@
 #include "ekzsdk/utils/ekzlogmsg.h"
 #include "ekzsdk/utils/ekzmessage.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace
 {
 EkzHandle KeyOf(int pID)
 {
     return static_cast<EkzHandle>(static_cast<EkzInt64>(pID));
+}
+
+// A log file name stays inside the log folder: no absolute path and no way up.
+bool IsContainedName(const char* pName)
+{
+    if (!pName || !*pName || pName[0] == '/' || pName[0] == '\\')
+        return false;
+    if (((pName[0] >= 'A' && pName[0] <= 'Z') || (pName[0] >= 'a' && pName[0] <= 'z')) && pName[1] == ':')
+        return false;
+    return std::strstr(pName, "..") == nullptr;
 }
 
 // FNV-1a over the text's bytes.
@@ -248,8 +260,9 @@ void EkzUserNotification::InitAccumulator()
     mLog = EkzNew<EkzString>();
 
     EkzString lFolder;
-    GetLogFilePath(lFolder);
-    if (!mLogFileName.IsEmpty())
+    if (!mLogFileName.IsEmpty() && IsContainedName(mLogFileName.Buffer()))
+        GetLogFilePath(lFolder);
+    if (!lFolder.IsEmpty())
     {
         mLogFile = EkzNew<EkzLogFile>(nullptr);
         const EkzString lPath = EkzPathUtils::Clean(lFolder + "\\" + mLogFileName);
@@ -555,7 +568,18 @@ void EkzUserNotification::SendToLog(const EkzAccumulatorEntry* pAE, int pDetailI
 
 void EkzUserNotification::GetLogFilePath(EkzString& pPath)
 {
-    pPath = EkzGetSystemTempPath();
+    // The shared temporary folder is everyone's: the log goes into a folder only this user can
+    // enter, made once for the notification, so that nobody can plant a file or link under it.
+    if (mPrivateFolder.IsEmpty())
+    {
+        std::string lTemplate = EkzGetSystemTempPath().Buffer();
+        while (lTemplate.size() > 1 && lTemplate.back() == '/')
+            lTemplate.pop_back();
+        lTemplate += "/ekzlog-XXXXXX";
+        if (mkdtemp(&lTemplate[0]))
+            mPrivateFolder = lTemplate.c_str();
+    }
+    pPath = mPrivateFolder;
 }
 
 bool EkzUserNotification::PostTerminate()

@@ -114,7 +114,8 @@ public:
     // Clears, destroys and frees the manager's notification and forgets it; nothing when it has none.
     static void Destroy(EkzManager* pManager);
 
-    // Not initialised; an empty log file name means no log file.
+    // Not initialised; an empty log file name means no log file, and so does one that is
+    // absolute or holds "..": the log stays inside its folder.
     EkzUserNotification(EkzManager* pManager, const EkzString& pLogFileName,
                         const EkzString& pSessionDescription);
     // Releases whatever ClearAccumulator would have.
@@ -168,7 +169,8 @@ public:
     const EkzString* GetLogText() const { return mLog; }
 
 protected:
-    // The folder of the log file; the base gives the system temporary folder.
+    // The folder of the log file; the base gives a private folder (mode 0700) of its own in the
+    // system temporary folder, and empty when none can be made (no log file then).
     virtual void GetLogFilePath(EkzString& pPath);
     virtual bool PostTerminate();
     virtual void AccumulatorInit();
@@ -197,6 +199,8 @@ private:
     EkzArray<EkzAccumulatorEntry*> mAccu;
     EkzArray<AESequence*> mAESequence;
     EkzManager* mManager;
+    // Made by the first GetLogFilePath of the base class.
+    EkzString mPrivateFolder;
 };
 
 // Adds the predefined entries, muted and without details; nothing for null.

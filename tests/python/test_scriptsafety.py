@@ -93,7 +93,8 @@ def _signature_lines():
 
 
 def test_every_default_a_docstring_shows_works_in_the_module():
-    defaults = {d for line in _signature_lines() for d in re.findall(r"= ([^,)]+)", line)}
+    # A default may be a call without arguments, such as "EkzDataType()".
+    defaults = {d for line in _signature_lines() for d in re.findall(r"= ([^,()]+(?:\(\))?)", line)}
     assert "EkzObject.ECloneType.eDeepClone" in defaults
     for default in defaults:
         eval(default, dict(vars(ekz)))

@@ -617,7 +617,7 @@ bool EkzNode::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
 
 EkzNode* EkzNode::GetParent()
 {
-    return static_cast<EkzNode*>(RootProperty.GetDstObject(EkzCriteria::ObjectType(ClassId), 0));
+    return static_cast<EkzNode*>(RootProperty.GetDstObjectOfClass(ClassId, 0));
 }
 
 const EkzNode* EkzNode::GetParent() const
@@ -627,15 +627,19 @@ const EkzNode* EkzNode::GetParent() const
 
 bool EkzNode::AddChild(EkzNode* pNode)
 {
-    if (!pNode)
+    if (!pNode || pNode == this)
         return false;
-    // A node below itself would make every walk of the tree go round for ever.
-    if (ParentChainLoops(this))
-        return false;
-    for (const EkzNode* lAncestor = this; lAncestor; lAncestor = lAncestor->GetParent())
+    // A node below itself would make every walk of the tree go round for ever. Only a node with
+    // children can be an ancestor: a new leaf goes below a deep chain without walking it.
+    if (pNode->RootProperty.HasSrcObjectOfClass(ClassId))
     {
-        if (lAncestor == pNode)
+        if (ParentChainLoops(this))
             return false;
+        for (const EkzNode* lAncestor = this; lAncestor; lAncestor = lAncestor->GetParent())
+        {
+            if (lAncestor == pNode)
+                return false;
+        }
     }
     EkzNode* lParent = pNode->GetParent();
     if (lParent)
@@ -657,15 +661,15 @@ int EkzNode::GetChildCount(bool pRecursive) const
         return RootProperty.GetSrcObjectCount(lNodes);
 
     // Without recursion, so that a deep chain cannot exhaust the stack; each node's children
-    // are listed in one filtered lookup.
+    // are read straight from its links.
     int lTotal = 0;
     EkzArray<EkzObject*> lPending;
-    RootProperty.AppendSrcObjects(lNodes, lPending);
+    RootProperty.AppendSrcObjectsOfClass(ClassId, lPending);
     while (lPending.GetCount() > 0)
     {
         const EkzNode* lNode = static_cast<const EkzNode*>(lPending.RemoveLast());
         ++lTotal;
-        lNode->RootProperty.AppendSrcObjects(lNodes, lPending);
+        lNode->RootProperty.AppendSrcObjectsOfClass(ClassId, lPending);
     }
     return lTotal;
 }
@@ -686,13 +690,12 @@ const EkzNode* EkzNode::GetChild(int pIndex) const
 EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
 {
     const char* lName = pName ? pName : "";
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
 
     // Depth first and pre-order, with the walk's own stack: a node's children go on it last
-    // first, each list fetched in one filtered lookup.
+    // first, each list read straight from the node's links.
     EkzArray<EkzObject*> lPending;
     EkzArray<EkzObject*> lChildren;
-    RootProperty.AppendSrcObjects(lNodes, lChildren);
+    RootProperty.AppendSrcObjectsOfClass(ClassId, lChildren);
     for (;;)
     {
         for (int i = lChildren.GetCount() - 1; i >= 0; --i)
@@ -705,7 +708,7 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
         if (std::strcmp(lChildName ? lChildName : "", lName) == 0)
             return lChild;
         if (pRecursive)
-            lChild->RootProperty.AppendSrcObjects(lNodes, lChildren);
+            lChild->RootProperty.AppendSrcObjectsOfClass(ClassId, lChildren);
     }
 }
 

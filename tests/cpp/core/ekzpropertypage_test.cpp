@@ -783,6 +783,54 @@ TEST_F(EkzPropertyPageTest, TheActiveNameIndexIsTrustedAndExact)
     lBare->EndCreateOrFindProperty();
 }
 
+TEST_F(EkzPropertyPageTest, FreshInstancesShareTheClassIndexWhichFollowsTheClassPage)
+{
+    EkzPropertyPage* lClass = NewPage("Cls", eEkzUndefined);
+    const int lA = AddDouble(lClass, 0, "A", 0);
+    const int lB = AddDouble(lClass, 0, "B", 0);
+    const int lInner = AddDouble(lClass, lA, "B", 0);
+    EkzPropertyPage* lFirst = NewPage(lClass);
+    EkzPropertyPage* lSecond = NewPage(lClass);
+
+    // Looked up out of creation order, then in it, the answers are the same.
+    const char* const kOrder[] = {"B", "A", "B", "A"};
+    for (int lRound = 0; lRound < 2; ++lRound)
+    {
+        EkzPropertyPage* lPage = lRound == 0 ? lFirst : lSecond;
+        lPage->BeginCreateOrFindProperty();
+        EXPECT_TRUE(lPage->IsNameIndexActive());
+        for (const char* lName : kOrder)
+            EXPECT_EQ(lPage->FastFind(0, lName, nullptr, true), lName[0] == 'A' ? lA : lB) << lName;
+        EXPECT_EQ(lPage->FastFind(lA, "B", nullptr, true), lInner);
+        EXPECT_EQ(lPage->FastFind(0, "C", nullptr, true), -1);
+        lPage->EndCreateOrFindProperty();
+    }
+
+    // A property that leaves the class page is gone for the next instance's index too.
+    lClass->ChangePropertyEntryState(lB, EkzPropertyFlags::eDeleted);
+    lFirst->BeginCreateOrFindProperty();
+    EXPECT_EQ(lFirst->FastFind(0, "B", nullptr, true), -1);
+    EXPECT_EQ(lFirst->FastFind(lA, "B", nullptr, true), lInner);
+    lFirst->EndCreateOrFindProperty();
+
+    // So is a name taken from an entry, and one given to it.
+    lClass->GetPropertyEntry(lInner)->SetInfo(nullptr);
+    lSecond->BeginCreateOrFindProperty();
+    EXPECT_EQ(lSecond->FastFind(lA, "B", nullptr, true), -1);
+    lSecond->EndCreateOrFindProperty();
+    lClass->GetPropertyEntry(lInner)->SetInfo(EkzPropertyInfo::Create("Renamed", eEkzDouble));
+    lSecond->BeginCreateOrFindProperty();
+    EXPECT_EQ(lSecond->FastFind(lA, "Renamed", nullptr, true), lInner);
+    lSecond->EndCreateOrFindProperty();
+
+    // An instance holding names of its own indexes them with the inherited ones.
+    const int lOwn = AddDouble(lFirst, 0, "Own", 0);
+    lFirst->BeginCreateOrFindProperty();
+    EXPECT_EQ(lFirst->FastFind(0, "Own", nullptr, true), lOwn);
+    EXPECT_EQ(lFirst->FastFind(0, "A", nullptr, true), lA);
+    lFirst->EndCreateOrFindProperty();
+}
+
 TEST_F(EkzPropertyPageTest, FindFollowsSeparatedPathsApplyingTheTypeToTheLastPart)
 {
     EkzPropertyPage* lType = NewPage("Vec", eEkzDouble);

@@ -194,6 +194,29 @@ TEST_F(EkzIOPluginRegistryTest, ANewRegistryHoldsOnlyTheBuiltInFormats)
     EXPECT_EQ(mRegistry->CreateReader(*mManager, *mImporter, kR), nullptr);
 }
 
+TEST_F(EkzIOPluginRegistryTest, ACopyHoldsEntriesOfItsOwn)
+{
+    int lFirst = 0, lCount = 0;
+    RegisterTwo(lFirst, lCount);
+    EkzIOPluginRegistry* lCopy = EkzNew<EkzIOPluginRegistry>(*mRegistry);
+    EXPECT_EQ(lCopy->GetReaderFormatCount(), kR + 2);
+    EXPECT_EQ(lCopy->GetWriterFormatCount(), kW);
+    EXPECT_EQ(lCopy->GetNativeReaderFormat(), 0);
+    EXPECT_EQ(lCopy->GetNativeWriterFormat(), 0);
+    for (int i = 0; i < kR + 2; ++i)
+    {
+        EXPECT_STREQ(lCopy->GetReaderFormatExtension(i), mRegistry->GetReaderFormatExtension(i)) << i;
+        EXPECT_EQ(lCopy->ReaderIsGenuine(i), mRegistry->ReaderIsGenuine(i)) << i;
+    }
+    // Growing the copy leaves the source as it was, and the source outlives the copy.
+    lCopy->RegisterReader(CreateProbeReader, InfoTwo, lFirst, lCount);
+    EXPECT_EQ(lCopy->GetReaderFormatCount(), kR + 4);
+    EXPECT_EQ(mRegistry->GetReaderFormatCount(), kR + 2);
+    EXPECT_FALSE(lCopy->ReaderIsGenuine(kR + 3));
+    EkzDelete(lCopy);
+    EXPECT_STREQ(mRegistry->GetReaderFormatDescription(0), EkzIOPluginRegistry().GetReaderFormatDescription(0));
+}
+
 TEST_F(EkzIOPluginRegistryTest, RegistrationGivesConsecutiveIdsAndSubIdsCountedWithinThePlugin)
 {
     int lFirst = 0, lCount = 0;

@@ -188,3 +188,23 @@ TEST(EkzProgressTest, APollingThreadReadsConsistentValuesWhileTheWorkAdvances)
     }
 }
 } // namespace
+
+TEST(EkzProgressTest, ACopyTakesEveryValueAndALockOfItsOwn)
+{
+    EkzProgress* lSource = new EkzProgress;
+    lSource->SetTotal(50.0f);
+    lSource->SetThreshold(10.0f);
+    lSource->Update(20.0f, "halfway");
+    lSource->Cancel();
+    EkzProgress* lCopy = new EkzProgress(*lSource);
+    delete lSource;
+    EkzString lStatus;
+    EXPECT_FLOAT_EQ(lCopy->GetProgress(&lStatus), 40.0f);
+    EXPECT_STREQ(lStatus.Buffer(), "halfway");
+    EXPECT_FLOAT_EQ(lCopy->GetTotal(), 50.0f);
+    EXPECT_TRUE(lCopy->IsCanceled());
+    lCopy->Reset();
+    lCopy->Update(5.0f, "again");
+    EXPECT_FLOAT_EQ(lCopy->GetProgress(), 10.0f);
+    delete lCopy;
+}

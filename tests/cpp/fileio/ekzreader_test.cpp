@@ -32,6 +32,7 @@ class NameOnlyReader : public EkzReader
 {
 public:
     NameOnlyReader(EkzManager& pManager, EkzStatus& pStatus) : EkzReader(pManager, 0, pStatus) {}
+    NameOnlyReader(const NameOnlyReader& pReader) : EkzReader(pReader) {}
 
     bool FileOpen(const char* pFileName) override
     {
@@ -170,6 +171,22 @@ TEST_F(EkzReaderTest, TheFirstDefaultRenderResolutionStays)
     EXPECT_STREQ(lMode.Buffer(), "Fixed");
     EXPECT_EQ(lW, 640.0);
     EXPECT_EQ(lH, 480.0);
+}
+
+TEST_F(EkzReaderTest, ACopyHasARenderResolutionOfItsOwn)
+{
+    mReader->SetDefaultRenderResolution("Producer Perspective", "Fixed", 640.0, 480.0);
+    NameOnlyReader* lCopy = EkzNew<NameOnlyReader>(*mReader);
+    EkzString lCamera, lMode;
+    double lW = 0.0, lH = 0.0;
+    ASSERT_TRUE(lCopy->GetDefaultRenderResolution(lCamera, lMode, lW, lH));
+    EXPECT_STREQ(lCamera.Buffer(), "Producer Perspective");
+    EXPECT_EQ(lW, 640.0);
+    EXPECT_TRUE(lCopy->IsGenuine());
+    EkzDelete(lCopy);
+    // The source's record is its own and outlives the copy.
+    ASSERT_TRUE(mReader->GetDefaultRenderResolution(lCamera, lMode, lW, lH));
+    EXPECT_STREQ(lMode.Buffer(), "Fixed");
 }
 
 TEST_F(EkzReaderTest, DuplicateNodeNamesAreListedOncePerName)

@@ -1,6 +1,7 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include "core/liveblocks.h"
+#include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ TEST_F(EkzUserNotificationTest, TheManagerDestroysOnlyTheNotificationItHoldsLast
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -420,4 +422,53 @@ TEST_F(EkzUserNotificationAccumulatorTest, ClearingAfterTheLogWasSentElsewhereLe
     EXPECT_EQ(mManager->GetMessageEmitter().GetListenerCount(), 0);
     // A message through the manager's emitter reaches no deleted listener.
     mManager->GetMessageEmitter().LogMessage(EkzMessage::Create());
+}
+
+namespace
+{
+// The folders and files directly in a folder.
+std::vector<std::string> Entries(const std::string& pFolder)
+{
+    std::vector<std::string> lNames;
+    for (const auto& lEntry : std::filesystem::directory_iterator(pFolder))
+        lNames.push_back(lEntry.path().filename().string());
+    return lNames;
+}
+} // namespace
+
+TEST_F(EkzUserNotificationAccumulatorTest, TheLogGoesIntoAPrivateFolderOfTheTemporaryFolder)
+{
+    ASSERT_TRUE(EkzSetSystemTempPath((mFolder + "/").c_str()));
+    EkzUserNotification* lUN = EkzUserNotification::Create(mManager, "sub/ekz.log", "Session header");
+    EkzSetSystemTempPath(nullptr);
+    ASSERT_NE(lUN, nullptr);
+    const std::vector<std::string> lMade = Entries(mFolder);
+    ASSERT_EQ(lMade.size(), 1u);
+    EXPECT_EQ(lMade[0].rfind("ekzlog-", 0), 0u) << lMade[0];
+    const std::string lPrivate = mFolder + "/" + lMade[0];
+    struct stat lStat;
+    ASSERT_EQ(stat(lPrivate.c_str(), &lStat), 0);
+    EXPECT_EQ(lStat.st_mode & 0777, 0700u);
+    EXPECT_EQ(CountOf(ReadAll(lPrivate + "/sub/ekz.log"), ": INFO: Session header\n"), 1);
+    // Initialised again, it keeps its folder.
+    lUN->InitAccumulator();
+    EXPECT_EQ(Entries(mFolder).size(), 1u);
+    EXPECT_EQ(CountOf(ReadAll(lPrivate + "/sub/ekz.log"), ": INFO: Session header\n"), 2);
+}
+
+TEST_F(EkzUserNotificationAccumulatorTest, ALogNameThatLeavesItsFolderWritesNoLog)
+{
+    ASSERT_TRUE(EkzSetSystemTempPath((mFolder + "/").c_str()));
+    const std::string lAbsolute = mFolder + "/absolute.log";
+    for (const std::string& lName : {lAbsolute, std::string("../up.log"), std::string("a/../../b.log"),
+                                     std::string("\\\\server\\share.log"), std::string("C:\\x.log")})
+    {
+        EkzUserNotification lUN(mManager, lName.c_str(), "Session header");
+        lUN.InitAccumulator();
+        EXPECT_EQ(lUN.GetNbEntries(), 8) << lName;
+        EXPECT_EQ(mManager->GetMessageEmitter().GetListenerCount(), 0) << lName;
+        lUN.ClearAccumulator();
+    }
+    EkzSetSystemTempPath(nullptr);
+    EXPECT_TRUE(Entries(mFolder).empty());
 }

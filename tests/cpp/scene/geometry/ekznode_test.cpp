@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -891,6 +892,84 @@ TEST_F(EkzNodeTest, DestroyKeepsChildrenUnlessRecursive)
     lWatcher->RootProperty.ConnectSrcObject(lNull);
     lTop->Destroy(true);
     EXPECT_EQ(lWatcher->RootProperty.GetSrcObjectCount(), 0);
+}
+
+namespace
+{
+// Runs pBody on a thread with a small stack: a walk or a destruction that recursed once per
+// level of a deep hierarchy would overflow it.
+template <class Body> void OnSmallStack(Body pBody)
+{
+    pthread_attr_t lAttributes;
+    ASSERT_EQ(pthread_attr_init(&lAttributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&lAttributes, 1024 * 1024), 0);
+    pthread_t lThread;
+    const auto lRun = [](void* pBody) -> void* {
+        (*static_cast<Body*>(pBody))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&lThread, &lAttributes, lRun, &pBody), 0);
+    pthread_join(lThread, nullptr);
+    pthread_attr_destroy(&lAttributes);
+}
+} // namespace
+
+TEST_F(EkzNodeTest, AChainTensOfThousandsDeepIsBuiltSearchedAndDestroyedFromItsTop)
+{
+    const int kDepth = 30000;
+    OnSmallStack([this, kDepth]() {
+        EkzObject* lWatcher = mManager->CreateNewObjectFromClassId(EkzObject::ClassId, "watcher");
+        EkzNode* lTop = Node("top");
+        EkzNode* lParent = lTop;
+        std::vector<EkzNode*> lChain;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            EkzNode* lNode = Node(("n" + std::to_string(i)).c_str());
+            ASSERT_TRUE(lParent->AddChild(lNode));
+            lChain.push_back(lNode);
+            lParent = lNode;
+        }
+        // Nodes on both sides of any depth where destruction changes pace, and the last.
+        for (int lIndex : {0, 126, 127, 128, 129, 5000, kDepth - 1})
+            lWatcher->RootProperty.ConnectSrcObject(lChain[lIndex]);
+        lWatcher->RootProperty.ConnectSrcObject(MakeNull(mManager, "unowned"));
+
+        EXPECT_EQ(lTop->GetChildCount(true), kDepth);
+        EXPECT_EQ(lTop->FindChild(("n" + std::to_string(kDepth - 1)).c_str()), lChain.back());
+        EXPECT_EQ(lTop->FindChild("missing"), nullptr);
+        EXPECT_EQ(lChain.back()->GetParent(), lChain[kDepth - 2]);
+        // The top cannot go below its own descendant, however deep.
+        EXPECT_FALSE(lChain.back()->AddChild(lTop));
+
+        lTop->Destroy(true);
+        // Every node of the chain went with its top, the unowned object stayed.
+        ASSERT_EQ(lWatcher->RootProperty.GetSrcObjectCount(), 1);
+        EXPECT_STREQ(lWatcher->RootProperty.GetSrcObject(0)->GetName(), "unowned");
+    });
+}
+
+TEST_F(EkzNodeTest, AChainBuiltOutsideAnySceneJoinsItWhole)
+{
+    const int kDepth = 30000;
+    OnSmallStack([this, kDepth]() {
+        EkzScene* lScene =
+            static_cast<EkzScene*>(mManager->CreateNewObjectFromClassId(EkzScene::ClassId, "scene"));
+        EkzNode* lTop = Node("top");
+        EkzNode* lParent = lTop;
+        std::vector<EkzNode*> lChain;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            EkzNode* lNode = Node(("n" + std::to_string(i)).c_str());
+            lParent->AddChild(lNode);
+            lChain.push_back(lNode);
+            lParent = lNode;
+        }
+        ASSERT_EQ(lChain.back()->GetScene(), nullptr);
+        ASSERT_TRUE(lScene->GetRootNode()->AddChild(lTop));
+        for (int lIndex : {0, 127, 128, 129, kDepth - 1})
+            EXPECT_EQ(lChain[lIndex]->GetScene(), lScene) << lIndex;
+        EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), kDepth + 1);
+    });
 }
 
 TEST_F(EkzNodeTest, DestroyRemovesTheNodeFromEveryPose)

@@ -22,6 +22,7 @@ def _build_scene(manager):
     for i in range(4):
         mesh.SetControlPointAt(ekz.EkzVector4(i, i * 2.0, -i, 1.0), i)
     made["Body"].SetNodeAttribute(mesh)
+    ekz.EkzAnimStack.Create(scene, "Take 001")
     return scene
 
 
@@ -157,9 +158,13 @@ def test_references_report_deleted_with_their_owner(mgr, exported):
     assert importer.Initialize(str(path))
     status, header = importer.GetStatus(), importer.GetFileHeaderInfo()
     takes = [importer.GetTakeInfo(i) for i in range(importer.GetAnimStackCount())]
-    assert importer.GetStatus() is status
+    info = importer.GetSceneInfo()
+    assert [t.mName for t in takes] == ["Take 001"] and importer.GetActiveAnimStackName() == "Take 001"
+    assert importer.GetStatus() is status and info is not None
     assert importer.Initialize(str(path))
-    assert all(ekz.isdeleted(t) for t in takes) and not ekz.isdeleted(status)
+    assert all(ekz.isdeleted(t) for t in takes + [info]) and not ekz.isdeleted(status)
+    with pytest.raises(RuntimeError):
+        takes[0].mName
     exporter = ekz.EkzExporter.Create(mgr, "")
     exporter_status = exporter.GetStatus()
     importer.Destroy()
@@ -238,18 +243,29 @@ def test_a_python_importer_released_during_a_background_run_waits(tmp_path):
         e.Initialize(%r)
         assert e.Export(s)
 
+        import threading
+
         class Slow(ekz.EkzImporter):
+            threads = []
             def GetFileName(self):
+                Slow.threads.append(threading.get_ident())
                 return super().GetFileName()
 
         i = Slow(m, "slow")
         assert i.Initialize(%r)
+        Slow.threads.clear()
         assert i.Import(ekz.EkzScene.Create(m, "C"), True)
+        # Initializing again waits for the worker, which calls the override on its own thread.
+        assert i.Initialize(%r)
+        # The worker's call comes first, then the opening's own on this thread.
+        print(Slow.threads[0] != threading.get_ident())
+        # Released during a run, the importer waits for the worker first.
+        assert i.Import(ekz.EkzScene.Create(m, "D"), True)
         del i
         print("released")
         m.Destroy()
-    """ % (str(tmp_path / "w.ekz"), str(tmp_path / "w.ekz")))
-    assert out.split() == ["released"]
+    """ % (str(tmp_path / "w.ekz"), str(tmp_path / "w.ekz"), str(tmp_path / "w.ekz")))
+    assert out.split() == ["True", "released"]
 
 
 @pytest.mark.parametrize("answer", ["ekz.EkzScene.ClassId", "ekz.EkzClassId()", "42"])

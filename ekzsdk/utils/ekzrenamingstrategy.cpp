@@ -49,9 +49,9 @@ unsigned ReadNumber(const std::string& pText, size_t pAt)
 } // namespace
 
 EkzRenamingStrategy::EkzRenamingStrategy(EDirection pDirection, bool pRemoveDuplicateSuffix)
-    : mDirection(pDirection), mClashSolverType(eSolveAllClashes), mRemoveDuplicateSuffix(pRemoveDuplicateSuffix),
-      mCaseSensitive(false), mReplaceNonAlphaNum(true), mFirstNotNum(false), mInNameSpaceSymbol(":"),
-      mOutNameSpaceSymbol(":")
+    : mDirection(pDirection), mClashSolverType(eSolveAllClashes),
+      mRemoveDuplicateSuffix(pRemoveDuplicateSuffix), mCaseSensitive(false), mReplaceNonAlphaNum(true),
+      mFirstNotNum(false), mInNameSpaceSymbol(":"), mOutNameSpaceSymbol(":")
 {
 }
 
@@ -66,9 +66,7 @@ void EkzRenamingStrategy::SetClashSolverType(EClashType pType)
     mClashSolverType = pType;
 }
 
-void EkzRenamingStrategy::Clear()
-{
-}
+void EkzRenamingStrategy::Clear() {}
 
 bool EkzRenamingStrategy::Rename(EkzNameHandler& pName)
 {
@@ -245,7 +243,8 @@ bool EkzRenamingStrategy::RenameFromEKZ(EkzNameHandler& pName)
     return lRenamed;
 }
 
-EkzString& EkzRenamingStrategy::ReplaceNonAlphaNum(EkzString& pName, const char* pReplacement, bool pKeepWhole)
+EkzString& EkzRenamingStrategy::ReplaceNonAlphaNum(EkzString& pName, const char* pReplacement,
+                                                   bool pKeepWhole)
 {
     const char lSeparator = Separator();
     if (!pKeepWhole)

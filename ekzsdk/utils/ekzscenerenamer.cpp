@@ -48,9 +48,10 @@ const ModeSettings gsModes[] = {
 
 // The classes whose objects are renamed, in order.
 const EkzClassId* const gsRenamedClasses[] = {
-    &EkzAudio::ClassId,          &EkzNode::ClassId,     &EkzNodeAttribute::ClassId, &EkzPose::ClassId,
-    &EkzGlobalSettings::ClassId, &EkzSurfaceMaterial::ClassId, &EkzTexture::ClassId, &EkzVideo::ClassId,
-    &EkzDeformer::ClassId,       &EkzSubDeformer::ClassId,     &EkzConstraint::ClassId,
+    &EkzAudio::ClassId,       &EkzNode::ClassId,           &EkzNodeAttribute::ClassId,
+    &EkzPose::ClassId,        &EkzGlobalSettings::ClassId, &EkzSurfaceMaterial::ClassId,
+    &EkzTexture::ClassId,     &EkzVideo::ClassId,          &EkzDeformer::ClassId,
+    &EkzSubDeformer::ClassId, &EkzConstraint::ClassId,
 };
 
 void RenameObject(EkzRenamingStrategy& pStrategy, EkzObject* pObject)
@@ -76,8 +77,8 @@ void EkzSceneRenamer::RenameFor(ERenamingMode pMode)
 {
     for (const ModeSettings& lMode : gsModes)
         if (lMode.mMode == pMode)
-            ResolveNameClashing(lMode.mFromEKZ, lMode.mCaseSensitive, lMode.mReplaceNonAlphaNum, lMode.mFirstNotNum,
-                                lMode.mInSymbol, lMode.mOutSymbol);
+            ResolveNameClashing(lMode.mFromEKZ, lMode.mCaseSensitive, lMode.mReplaceNonAlphaNum,
+                                lMode.mFirstNotNum, lMode.mInSymbol, lMode.mOutSymbol);
 }
 
 void EkzSceneRenamer::ResolveNameClashing(bool pFromEKZ, bool pCaseSensitive, bool pReplaceNonAlphaNum,

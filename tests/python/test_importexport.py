@@ -306,3 +306,25 @@ def test_an_honest_class_id_override_is_taken():
         m.Destroy()
     """)
     assert out.split() == ["True"]
+
+
+def test_a_manager_destroyed_during_background_runs_waits_for_them(tmp_path):
+    out = run_checked("""
+        import ekz
+        m = ekz.EkzManager.Create()
+        s = ekz.EkzScene.Create(m, "S")
+        for k in range(500):
+            s.GetRootNode().AddChild(ekz.EkzNode.Create(s, "n%%d" %% k))
+        e = ekz.EkzExporter.Create(m, "")
+        e.Initialize(%r)
+        assert e.Export(s)
+        i = ekz.EkzImporter.Create(m, "")
+        assert i.Initialize(%r)
+        status = i.GetStatus()
+        assert i.Import(ekz.EkzScene.Create(m, "C"), True)
+        assert e.Initialize(%r)
+        assert e.Export(s, True)
+        m.Destroy()
+        print(ekz.isdeleted(i), ekz.isdeleted(e), ekz.isdeleted(status))
+    """ % (str(tmp_path / "m.ekz"), str(tmp_path / "m.ekz"), str(tmp_path / "m2.ekz")))
+    assert out.split() == ["True", "True", "True"]

@@ -4,7 +4,6 @@ import gc
 import pytest
 
 import ekz
-from freshpython import run_checked
 
 
 def _rename(strategy, name):
@@ -96,15 +95,11 @@ def test_a_renamer_whose_scene_is_gone_refuses(mgr):
             r.RenameFor(ekz.EkzSceneRenamer.ERenamingMode.eTUVO_TO_EKZ)
 
 
-def test_a_bad_override_result_is_printed_not_raised():
-    out = run_checked("""
-        import ekz
+def test_the_class_own_clone_runs_when_called_through_the_class():
+    class Other(ekz.EkzRenamingStrategyNumber):
+        def Clone(self):
+            return 5
 
-        class Bad(ekz.EkzRenamingStrategyNumber):
-            def Clone(self):
-                return 5
-
-        # Reached through the library class's own method only by Python itself.
-        print(ekz.EkzRenamingStrategyNumber.Clone(Bad()) is not None)
-    """)
-    assert out.split() == ["True"]
+    clone = ekz.EkzRenamingStrategyNumber.Clone(Other())
+    assert type(clone) is not Other and ekz.ispyowned(clone)
+    assert _rename(clone, "a") == (False, "a") and _rename(clone, "a") == (True, "a1")

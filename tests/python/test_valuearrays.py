@@ -1,5 +1,6 @@
 """Arrays of bool, int and double."""
 import math
+import os
 
 import pytest
 
@@ -94,6 +95,8 @@ def test_double_equality_is_ieee():
     assert a.Find(float("nan")) == -1 and a.Find(-0.0) == 1 and math.isnan(a[0])
 
 
+# The address sanitizer's shadow memory cannot live under an address-space limit.
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""), reason="address-space limit under the sanitizer")
 def test_running_out_of_memory_raises_memory_error_and_keeps_the_array():
     out = run_checked("""
         import resource

@@ -328,3 +328,20 @@ def test_a_manager_destroyed_during_background_runs_waits_for_them(tmp_path):
         print(ekz.isdeleted(i), ekz.isdeleted(e), ekz.isdeleted(status))
     """ % (str(tmp_path / "m.ekz"), str(tmp_path / "m.ekz"), str(tmp_path / "m2.ekz")))
     assert out.split() == ["True", "True", "True"]
+
+
+def test_a_tree_the_object_made_goes_with_it(mgr, exported):
+    _, path = exported
+    for made in (ekz.EkzImporter.Create(mgr, ""), ekz.EkzExporter.Create(mgr, "")):
+        made.Initialize(str(path))
+        own = made.GetIOSettings()
+        assert own is not None and own.GetName() == "IOSRoot"
+        made.SetIOSettings(None)
+        assert ekz.isdeleted(own) and made.GetIOSettings() is None
+        mine = ekz.EkzIOSettings.Create(mgr, "mine")
+        made.Initialize(str(path), -1, mine)
+        made.Initialize(str(path))
+        replaced = made.GetIOSettings()
+        assert replaced is not mine and not ekz.isdeleted(mine)
+        made.Destroy()
+        assert ekz.isdeleted(replaced) and not ekz.isdeleted(mine)

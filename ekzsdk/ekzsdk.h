@@ -260,6 +260,7 @@
 #include "ekzsdk/utils/ekzprocessorxrefcopy.h"
 #include "ekzsdk/utils/ekzprocessorxrefcopyuserlibrary.h"
 #include "ekzsdk/utils/ekzrenamingstrategybase.h"
+#include "ekzsdk/utils/ekzrenamingstrategy.h"
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"

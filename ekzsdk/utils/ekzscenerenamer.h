@@ -1,9 +1,11 @@
 #ifndef EKZSDK_UTILS_EKZSCENERENAMER_H
 #define EKZSDK_UTILS_EKZSCENERENAMER_H
 
+class EkzScene;
+class EkzRenamingStrategy;
+
 // Renames a scene's objects for a conversion between the native naming and another application's
-// or format's; completed with the scene utilities. For now the renaming modes, which the exporter
-// hands to its writer.
+// or format's. The scene is not owned and must outlive every RenameFor.
 class EkzSceneRenamer
 {
 public:
@@ -28,6 +30,27 @@ public:
         eDAE_TO_EKZ = 16,
         eEKZ_TO_DAE = 17
     };
+
+    explicit EkzSceneRenamer(EkzScene* pScene = nullptr) : mScene(pScene), mNodeRenamingStrategy(nullptr) {}
+    EkzSceneRenamer(const EkzSceneRenamer& pOther) : mScene(pOther.mScene), mNodeRenamingStrategy(nullptr) {}
+    EkzSceneRenamer& operator=(const EkzSceneRenamer& pOther)
+    {
+        mScene = pOther.mScene;
+        return *this;
+    }
+    virtual ~EkzSceneRenamer() = default;
+
+    EkzScene* GetScene() const { return mScene; }
+
+    // Nothing for the modes that keep names and for a renamer without a scene.
+    void RenameFor(ERenamingMode pMode);
+
+private:
+    void ResolveNameClashing(bool pFromEKZ, bool pCaseSensitive, bool pReplaceNonAlphaNum, bool pFirstNotNum,
+                             const char* pInSymbol, const char* pOutSymbol);
+
+    EkzScene* mScene;
+    EkzRenamingStrategy* mNodeRenamingStrategy;
 };
 
 #endif

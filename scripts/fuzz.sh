@@ -22,8 +22,12 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
   regressions="tests/fuzz/regressions/$target"
   mkdir -p "$corpus" "$regressions"
   "$build/fuzz/ekz_fuzz_seeds" "$corpus" >/dev/null
+  dictionary=()
+  if [ -f "tests/fuzz/fuzz_$target.dict" ]; then
+    dictionary=(-dict="tests/fuzz/fuzz_$target.dict")
+  fi
   echo "Fuzzing $target for $seconds s"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dictionary[@]}" \
       -artifact_prefix="$regressions/" "$corpus" "$regressions"
 done

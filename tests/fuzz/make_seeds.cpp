@@ -4,7 +4,8 @@
 // the header-extension target; and curve records for the curve target. Each file starts
 // with a 27-byte stand-in for the file header whose first byte is the target's selector
 // (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
-// ASCII files made by the file object.
+// ASCII files made by the file object. The COLLADA target's seeds are small documents: each
+// polygon group kind, lines and strips, units and axes, clips, library nodes and extensions.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -437,6 +438,85 @@ bool WriteOptionSeeds(const std::string& pFolder, int& pWritten)
     pWritten += lOk ? 2 : 0;
     return lOk;
 }
+
+// A COLLADA document around nodes, geometry and further libraries.
+std::string Collada(const std::string& pNodes, const std::string& pGeometries, const std::string& pHead = "",
+                    const std::string& pLibraries = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA version=\"1.4.1\">" + pHead +
+           "<library_geometries>" + pGeometries + "</library_geometries>" + pLibraries +
+           "<library_visual_scenes><visual_scene id=\"s\" name=\"S\">" + pNodes +
+           "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+}
+
+std::string Geometry(const std::string& pGroups)
+{
+    return "<geometry id=\"g\" name=\"Box 1\"><mesh>"
+           "<source id=\"p\"><float_array id=\"pa\" count=\"15\">-1 0 -1 1 0 -1 1 0 1 -1 0 1 0 1 0</float_array>"
+           "<technique_common><accessor source=\"#pa\" count=\"5\" stride=\"3\"/></technique_common></source>"
+           "<source id=\"n\"><float_array id=\"na\" count=\"6\">0 1 0 0 -1 0</float_array>"
+           "<technique_common><accessor source=\"#na\" count=\"2\" stride=\"3\"/></technique_common></source>"
+           "<source id=\"t\"><float_array id=\"ta\" count=\"9\">0 0 9 1 0 9 1 1 9</float_array>"
+           "<technique_common><accessor source=\"#ta\" count=\"3\" stride=\"3\"/></technique_common></source>"
+           "<source id=\"c\"><float_array id=\"ca\" count=\"8\">1 0 0 1 0 1 0 0.5</float_array>"
+           "<technique_common><accessor source=\"#ca\" count=\"2\" stride=\"4\"/></technique_common></source>"
+           "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>" +
+           pGroups + "</mesh></geometry>";
+}
+
+bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
+{
+    const std::string lInstance = "<node id=\"n\" name=\"N\" sid=\"n\"><instance_geometry url=\"#g\"><bind_material>"
+                                  "<technique_common><instance_material symbol=\"A\" target=\"#a\"/>"
+                                  "<instance_material symbol=\"B\" target=\"#b\"/></technique_common>"
+                                  "</bind_material></instance_geometry></node>";
+    const std::string lInputs = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                "<input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/>"
+                                "<input semantic=\"TEXCOORD\" source=\"#t\" offset=\"2\" set=\"1\"/>"
+                                "<input semantic=\"COLOR\" source=\"#c\" offset=\"1\"/>";
+    const std::pair<const char*, std::string> lSeeds[] = {
+        {"triangles", Collada(lInstance, Geometry("<triangles count=\"2\" material=\"B\">" + lInputs +
+                                                  "<p>0 0 0 1 0 1 4 1 2 1 1 0 2 0 1 4 1 2</p></triangles>"))},
+        {"polylist", Collada(lInstance, Geometry("<polylist count=\"2\" material=\"A\">" + lInputs +
+                                                 "<vcount>4 3</vcount><p>0 0 0 3 0 1 2 0 2 1 0 0 0 1 0 1 1 1 4 1 2"
+                                                 "</p></polylist>"))},
+        {"polygons", Collada(lInstance, Geometry("<polygons count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                                 "offset=\"0\"/><p>0 1 2 3</p><p>0 1 4</p><ph><p>0 1 2</p><h>3</h>"
+                                                 "</ph></polygons>"))},
+        {"lines", Collada(lInstance, Geometry("<lines count=\"3\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                              "offset=\"0\"/><p>0 1 1 2 3 4</p></lines><linestrips count=\"1\">"
+                                              "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>4 3 2</p>"
+                                              "</linestrips>"))},
+        {"units", Collada("<asset><unit meter=\"2\"/></asset><node id=\"n\"><instance_geometry url=\"#g\"/></node>",
+                          Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                   "<p>0 1 2</p></triangles>"),
+                          "<asset><contributor><author>A</author></contributor><title>T</title>"
+                          "<unit meter=\"0.01\"/><up_axis>Z_UP</up_axis></asset>")},
+        {"clips", Collada("<node id=\"n\" type=\"JOINT\"/>", "", "",
+                          "<library_animations><animation id=\"an\"><channel source=\"#x\" target=\"n/translate.X\"/>"
+                          "</animation></library_animations><library_animation_clips><animation_clip id=\"run\">"
+                          "<instance_animation url=\"#an\"/></animation_clip></library_animation_clips>")},
+        {"nodes", Collada("<node id=\"a\" layer=\"L\"><instance_node url=\"#lib\"/><instance_node url=\"#lib\"/>"
+                          "<node id=\"b\" name=\"CubeEKZASC0321\"/></node><extra><technique profile=\"TRX3D\">"
+                          "<frame_rate>24</frame_rate></technique><technique profile=\"FCOLLADA\"><start_time>0"
+                          "</start_time><end_time>2</end_time></technique><technique profile=\"TUVO\"><layer "
+                          "name=\"L2\">a b</layer></technique></extra>",
+                          "", "",
+                          "<library_nodes><node id=\"lib\"><instance_node url=\"#leaf\"/><extra><technique "
+                          "profile=\"EKZ\"><target>#a</target></technique></extra></node><node id=\"leaf\"/>"
+                          "</library_nodes>")},
+    };
+    for (const auto& lSeed : lSeeds)
+    {
+        const std::string lPath = pFolder + "/collada-" + lSeed.first + ".dae";
+        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+        const bool lSaved = lFile && std::fwrite(lSeed.second.data(), 1, lSeed.second.size(), lFile) == lSeed.second.size();
+        if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+            return false;
+        ++pWritten;
+    }
+    return true;
+}
 } // namespace
 
 // Property blocks for the property-record target: an object with a property of every kind,
@@ -571,6 +651,11 @@ int main(int pArgc, char** pArgv)
             return 1;
         }
         ++lWritten;
+    }
+    if (!WriteColladaSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the COLLADA seeds\n");
+        return 1;
     }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {

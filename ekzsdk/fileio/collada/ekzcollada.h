@@ -1,18 +1,11 @@
 #ifndef EKZSDK_FILEIO_COLLADA_EKZCOLLADA_H
 #define EKZSDK_FILEIO_COLLADA_EKZCOLLADA_H
 
+#include "ekzsdk/fileio/collada/ekzreadercollada.h"
 #include "ekzsdk/fileio/ekzunavailableformat.h"
 
-// The readers and writers of COLLADA files. Not available yet: they are registered, created and given
-// their options, and every open, create, read and write fails and says so.
-
-class EkzReaderCollada : public EkzReaderUnavailable
-{
-public:
-    EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pStatus);
-    ~EkzReaderCollada() override;
-};
-
+// The writer of COLLADA files. Not available yet: it is registered, created and given its options,
+// and every create and write fails and says so.
 class EkzWriterCollada : public EkzWriterUnavailable
 {
 public:

@@ -37,7 +37,7 @@ const ReaderRow kReaders[] = {
     {"dxf", "Draftel DXF (*.dxf)", "The DXF reader is not available in this build"},
     {"obj", "Tavel OBJ (*.obj)", "The OBJ reader is not available in this build"},
     {"3ds", "Quarrow 3DS (*.3ds)", "The 3DS reader is not available in this build"},
-    {"dae", "Collada DAE (*.dae)", "The COLLADA reader is not available in this build"},
+    {"dae", "Collada DAE (*.dae)", "Unable to parse xml/dae file"},
     {"abc", "Alembic ABC (*.abc)", "The Alembic reader is not available in this build"},
     {"bvh", "Biovision BVH (*.bvh)", "The BVH reader is not available in this build"},
     {"htr", "Motion Analysis HTR (*.htr)", "The HTR reader is not available in this build"},

@@ -1,0 +1,204 @@
+#ifndef EKZSDK_FILEIO_COLLADA_EKZCOLLADAUTILS_H
+#define EKZSDK_FILEIO_COLLADA_EKZCOLLADAUTILS_H
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
+
+#include <libxml/tree.h>
+
+class EkzAMatrix;
+class EkzColor;
+class EkzManager;
+class EkzNode;
+class EkzObject;
+class EkzSystemUnit;
+class EkzVector2;
+class EkzVector4;
+
+// The thin layer between the XML document tree and the COLLADA reader: child lookups, attributes,
+// references, naming, notifications, and the text conversions with one locale-independent syntax.
+// Tags and attributes compare exactly and case-sensitively.
+
+// ---------------------------------------------------------------------------
+// Element text.
+
+// The text of one element with a read position. The text of an element made of one text node is
+// used where it lies; any other is copied and owned.
+class ElementContentAccessor
+{
+public:
+    ElementContentAccessor();
+    explicit ElementContentAccessor(const xmlNode* pElement);
+    virtual ~ElementContentAccessor();
+
+    ElementContentAccessor(const ElementContentAccessor&) = delete;
+    ElementContentAccessor& operator=(const ElementContentAccessor&) = delete;
+
+    // The whole text (never null once built from an element; null after default construction).
+    const char* GetText() const { return mText; }
+
+    xmlChar* mContent;
+    const char* mPointer;
+
+protected:
+    void Take(const xmlNode* pElement);
+
+    const char* mText;
+};
+
+// Base of the element wrappers, with the id and the unit of the element's asset cached.
+class ElementBase
+{
+public:
+    ElementBase();
+    virtual ~ElementBase();
+
+    ElementBase(const ElementBase&) = delete;
+    ElementBase& operator=(const ElementBase&) = delete;
+
+    const EkzString& GetID() const;
+    // The unit of the element's "asset", or null when it has none.
+    const EkzSystemUnit* GetUnit() const;
+
+    xmlNode* mXmlElement;
+
+private:
+    mutable EkzString* mID;
+    mutable EkzSystemUnit* mUnit;
+};
+
+// Most uses per transform category of DAE_CheckCompatibility.
+extern const int USAGE_MAXIMUM[11];
+
+// ---------------------------------------------------------------------------
+// Element and attribute access.
+
+xmlNode* DAE_FindChildElementByTag(const xmlNode* pElement, const char* pTag, const xmlNode* pAfter = nullptr);
+xmlNode* DAE_FindChildElementByAttribute(const xmlNode* pElement, const char* pAttribute, const char* pValue,
+                                         const char* pDefaultValue = "");
+EkzString DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute);
+// False, the value untouched, without the element or attribute; else the parsed number (0 when
+// unreadable) and true.
+bool DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute, int& pValue);
+bool DAE_CompareAttributeValue(const xmlNode* pElement, const char* pAttribute, const char* pValue);
+void DAE_GetElementTag(const xmlNode* pElement, EkzString& pTag);
+// Parses the element's text into the value; unchanged without element or text.
+template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue);
+
+xmlNode* getSourceAccessor(const xmlNode* pSource);
+xmlNode* getTechniqueNode(const xmlNode* pElement, const char* pProfile);
+void findChildrenByType(const xmlNode* pElement, const EkzSet<EkzString>& pTags, EkzArray<xmlNode*>& pChildren);
+void findChildrenByType(const xmlNode* pElement, const char* pTag, EkzArray<xmlNode*>& pChildren);
+// Depth-first, pre-order over every descendant.
+void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray<xmlNode*>& pNodes);
+
+// ---------------------------------------------------------------------------
+// References and sources.
+
+EkzString DAE_GetIDFromUrlAttribute(const xmlNode* pElement, EkzString& pFile);
+EkzString DAE_GetIDFromSourceAttribute(const xmlNode* pElement);
+EkzString DAE_GetIDFromTargetAttribute(const xmlNode* pElement);
+xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemantic,
+                                   const EkzMap<EkzString, xmlNode*>& pSources);
+
+// ---------------------------------------------------------------------------
+// Naming, notifications and units.
+
+void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID);
+void DAE_AddNotificationError(EkzManager* pManager, const EkzString& pText);
+void DAE_AddNotificationWarning(EkzManager* pManager, const EkzString& pText);
+// The unit of a "unit" element: 100 times its "meter" centimetres. A "meter" that is no finite
+// number above 0, and a missing element or attribute, mean one metre; pBadMeter tells the first.
+EkzSystemUnit DAE_ImportUnit(const xmlNode* pUnitElement, bool* pBadMeter = nullptr);
+bool DAE_CheckCompatibility(const xmlNode* pNodeElement);
+void IncreaseLclTranslationAnimation(EkzNode* pNode, const EkzDouble3& pOffset);
+
+// ---------------------------------------------------------------------------
+// Text conversions. Each reads from pText (null: false) and gives where it stopped in *pEnd.
+
+template <class T> bool FromString(T* pValue, const char* pText, const char** pEnd = nullptr);
+template <> bool FromString<int>(int* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<double>(double* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzString>(EkzString* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzDouble2>(EkzDouble2* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzDouble3>(EkzDouble3* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzDouble4>(EkzDouble4* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzVector2>(EkzVector2* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzVector4>(EkzVector4* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzColor>(EkzColor* pValue, const char* pText, const char** pEnd);
+template <> bool FromString<EkzAMatrix>(EkzAMatrix* pValue, const char* pText, const char** pEnd);
+
+// A strided list of numbers into a strided array: of every pSourceStride numbers, those from
+// pSourceOffset to pSourceOffset + pSourceCount - 1 are stored in groups of pDestinationStride
+// values, after pDestinationOffset defaults and padded with defaults. The number of values
+// stored; 0 when more than pValueLimit are wanted; -1 when the text holds something that is not a
+// number (the array is corrupted).
+template <class T>
+int FromStringToArray(const char* pText, T* pDestination, int pValueLimit, int pSourceOffset, int pSourceCount,
+                      int pSourceStride, int pDestinationOffset, int pDestinationCount, int pDestinationStride,
+                      T pDefaultValue);
+template <>
+int FromStringToArray<double>(const char* pText, double* pDestination, int pValueLimit, int pSourceOffset,
+                              int pSourceCount, int pSourceStride, int pDestinationOffset, int pDestinationCount,
+                              int pDestinationStride, double pDefaultValue);
+
+template <class T> EkzString ToString(const T& pValue);
+template <> EkzString ToString<EkzVector4>(const EkzVector4& pValue);
+template <> EkzString ToString<EkzAMatrix>(const EkzAMatrix& pValue);
+
+// Decodes each '%' with two hexadecimal digits; a '%' without them, and "%00", stay as written.
+EkzString DecodePercentEncoding(const EkzString& pText);
+
+// A growable block of plain values through the allocation hooks. Reserving does not touch the
+// memory, so a generous bound costs only the address space.
+template <class T> class DAE_Values
+{
+public:
+    DAE_Values() = default;
+    ~DAE_Values() { EkzFree(mData); }
+    DAE_Values(const DAE_Values&) = delete;
+    DAE_Values& operator=(const DAE_Values&) = delete;
+
+    int GetCount() const { return mCount; }
+    const T* GetArray() const { return mData; }
+    T* GetArray() { return mData; }
+    T operator[](int pIndex) const { return mData[pIndex]; }
+    void Clear() { mCount = 0; }
+    // False when the values would not fit an int.
+    bool Reserve(EkzInt64 pCapacity)
+    {
+        if (pCapacity <= mCapacity)
+            return true;
+        if (pCapacity > 0x7FFFFFFF)
+            return false;
+        mData = static_cast<T*>(EkzRealloc(mData, EkzAllocSize(static_cast<size_t>(pCapacity), sizeof(T))));
+        mCapacity = static_cast<int>(pCapacity);
+        return true;
+    }
+    bool Add(T pValue)
+    {
+        if (mCount == mCapacity && !Reserve(mCapacity < 16 ? 16 : static_cast<EkzInt64>(mCapacity) * 2))
+            return false;
+        mData[mCount++] = pValue;
+        return true;
+    }
+    // Room for pCount more values is there already.
+    void AddUnchecked(T pValue) { mData[mCount++] = pValue; }
+
+private:
+    T* mData = nullptr;
+    int mCount = 0;
+    int mCapacity = 0;
+};
+
+// Appends every number of a text to pValues, at most pLimit of them in all (a negative limit: no
+// limit). False at the first text that is no number, or when the text holds more than pLimit.
+bool DAE_ReadDoubles(const char* pText, DAE_Values<double>& pValues, EkzInt64 pLimit = -1);
+// The same for integers; each must fit 32 bits and be followed by white space or the end.
+bool DAE_ReadInts(const char* pText, DAE_Values<int>& pValues, EkzInt64 pLimit = -1);
+
+#endif

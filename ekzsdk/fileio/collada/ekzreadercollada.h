@@ -1,0 +1,159 @@
+#ifndef EKZSDK_FILEIO_COLLADA_EKZREADERCOLLADA_H
+#define EKZSDK_FILEIO_COLLADA_EKZREADERCOLLADA_H
+
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzdynamicarray.h"
+#include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/fileio/ekzreader.h"
+
+#include <libxml/tree.h>
+
+class EkzAnimLayer;
+class EkzDocumentInfo;
+class EkzGeometry;
+class EkzGeometryBase;
+class EkzGlobalSettings;
+class EkzLayerElementArray;
+class EkzMesh;
+class EkzNode;
+class EkzObject;
+class EkzScene;
+class EkzTakeInfo;
+
+// A library element tag and the tag of its items.
+struct LibraryTypeTraits
+{
+    LibraryTypeTraits() = default;
+    LibraryTypeTraits(const char* pLibraryTag, const char* pElementTag)
+        : mLibraryTag(pLibraryTag), mElementTag(pElementTag)
+    {
+    }
+    EkzString mLibraryTag;
+    EkzString mElementTag;
+};
+
+// A library item by id, with what was imported from it.
+struct ColladaElementData
+{
+    explicit ColladaElementData(xmlNode* pElement = nullptr) : mElement(pElement) {}
+    xmlNode* mElement = nullptr;
+    // Cached after the first import (never for nodes, which every instance imports anew).
+    EkzObject* mObject = nullptr;
+    EkzArray<EkzObject*> mObjects;
+};
+
+struct AnimationClipData
+{
+    EkzString mID;
+    EkzSet<EkzString> mAnimations;
+    EkzAnimLayer* mAnimLayer = nullptr;
+};
+
+// Reads a COLLADA 1.4 document (".dae") into a scene: the asset (axis system, unit, document
+// information), a take per animation clip, the visual scene with its extensions and node tree,
+// and the geometry the nodes instance. Messages go to the manager's user notification ("Reading or
+// writing file."); only failures that stop the read set the status, and a read succeeds exactly
+// when the status holds no error at its end. The document is parsed without network access and
+// without entity expansion; one that declares entities is refused.
+class EkzReaderCollada : public EkzReader
+{
+public:
+    EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pStatus);
+    ~EkzReaderCollada() override;
+
+    using EkzReader::FileOpen;
+    bool FileOpen(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool pParseFileAsNeeded = true) override;
+    bool Read(EkzDocument* pDocument) override;
+    bool GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits) override;
+    EkzArray<EkzTakeInfo*>* GetTakeInfo() override;
+
+    // Used by the content importers.
+    void AddNotificationError(const EkzString& pText);
+    void AddNotificationWarning(const EkzString& pText);
+    EkzObject* GetLibrary(const LibraryTypeTraits& pTraits, xmlNode* pElement);
+    EkzObject* GetLibrary(const LibraryTypeTraits& pTraits, const EkzString& pID);
+    EkzAnimLayer* GetAnimLayer(const EkzString& pAnimationID);
+    double GetLocalUnitConversion(const xmlNode* pElement);
+
+    // Geometry.
+    EkzGeometry* ImportGeometry(const EkzString& pID, const EkzDynamicArray<EkzString>& pMaterialSymbols);
+    EkzGeometry* ImportMesh(xmlNode* pMeshElement, const EkzDynamicArray<EkzString>& pMaterialSymbols,
+                            EkzArray<EkzObject*>& pObjects);
+    bool ImportVertices(xmlNode* pVerticesElement, EkzGeometryBase* pGeometry);
+    bool ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh, const EkzDynamicArray<EkzString>& pMaterialSymbols);
+
+    // Nodes: the name, the children, the instanced geometry and library nodes, the id and sid maps.
+    EkzNode* ImportNode(xmlNode* pNodeElement);
+    bool IsNodeExportable(const EkzString& pID);
+
+private:
+    bool ReadCollada(EkzScene* pScene, xmlNode* pColladaElement);
+    bool ImportAsset(xmlNode* pAssetElement, EkzGlobalSettings* pSettings, EkzDocumentInfo* pInfo);
+    bool CheckColladaVersion(const EkzString& pVersion);
+    void Preprocess(xmlNode* pColladaElement);
+    void BuildUpLibraryMap();
+    void BuildUpLibraryMap(xmlNode* pElement, const EkzString& pElementTag);
+    bool ImportScene(xmlNode* pColladaElement);
+    bool ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene* pScene);
+    bool ImportVisualSceneTrx3DExtension(xmlNode* pTechnique);
+    bool ImportVisualSceneFCOLLADAExtension(xmlNode* pTechnique);
+    bool ImportVisualSceneTuvoExtension(xmlNode* pTechnique);
+    // The display layer of that name in the scene, made when missing.
+    EkzObject* GetDisplayLayer(const EkzString& pName);
+    void FreeDocument();
+    void DropDocumentInfo();
+    // Geometry failures that stop the read: an error naming the geometry and eFailure.
+    bool Corrupted(const EkzString& pGeometryID, const char* pWhat);
+    void ConnectMaterialSymbols(xmlNode* pInstanceElement, EkzDynamicArray<EkzString>& pSymbols);
+    // Adds the values of a polygon group input's source to the element's direct array (once per
+    // source) and gives where they start; -1 when the source is corrupted.
+    template <class T>
+    int PopulateDirectArray(void* pElement, xmlNode* pSource, int pComponents, const EkzString& pGeometryID,
+                            int& pDirectCount);
+
+    EkzFile* mFile;
+    EkzString mFileName;
+    xmlDoc* mXmlDocument;
+    EkzAnimLayer* mDefaultAnimLayer;
+    EkzScene* mScene;
+    EkzGlobalSettings* mGlobalSettings;
+    EkzDocumentInfo* mDocumentInfo;
+    EkzArray<EkzTakeInfo*> mTakeInfos;
+    xmlNode* mColladaElement;
+    EkzMap<EkzString, ColladaElementData> mLibraryMap;
+    LibraryTypeTraits mEffectTraits;
+    LibraryTypeTraits mMaterialTraits;
+    LibraryTypeTraits mImageTraits;
+    LibraryTypeTraits mGeometryTraits;
+    LibraryTypeTraits mControllerTraits;
+    LibraryTypeTraits mLightTraits;
+    LibraryTypeTraits mCameraTraits;
+    LibraryTypeTraits mNodeTraits;
+    LibraryTypeTraits mAnimationTraits;
+    EkzMap<EkzString, EkzArray<xmlNode*>> mAnimationElements;
+    EkzMap<EkzString, xmlNode*> mSourceElements;
+    EkzDynamicArray<AnimationClipData> mAnimationClips;
+    EkzMap<EkzString, xmlNode*> mSkinElements;
+    EkzMap<EkzString, EkzNode*> mIDToNodeMap;
+    EkzMap<EkzString, EkzNode*> mSIDToNodeMap;
+    EkzMap<EkzNode*, EkzString> mTargetIDs;
+    // The scene's display layers by name, taken from the scene on first use in a read.
+    EkzMap<EkzString, EkzObject*> mDisplayLayers;
+    bool mDisplayLayersKnown;
+
+    // Library items whose import is under way: an item met again inside its own import is a cycle.
+    EkzSet<EkzString> mImportsUnderWay;
+    int mInstanceDepth;
+    int mNodeDepth;
+    // Nodes made through instancing; each instance copies a subtree, so chains of instances can
+    // multiply the work without bound. The limit grows with the nodes the document holds.
+    EkzInt64 mInstancedNodes;
+    EkzInt64 mInstancedNodeLimit;
+};
+
+#endif

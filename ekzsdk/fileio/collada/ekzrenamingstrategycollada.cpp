@@ -1,0 +1,103 @@
+#include "ekzsdk/fileio/collada/ekzrenamingstrategycollada.h"
+
+#include "ekzsdk/core/ekznamehandler.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/utils/ekzrenamingstrategyutils.h"
+
+namespace
+{
+const char kPermitted[] = "-_.";
+}
+
+EkzRenamingStrategyCollada::EkzRenamingStrategyCollada() : EkzRenamingStrategyBase(':') {}
+
+EkzRenamingStrategyCollada::~EkzRenamingStrategyCollada()
+{
+    CleanUp();
+}
+
+void EkzRenamingStrategyCollada::CleanUp()
+{
+    EkzRenamingStrategyBase::CleanUp();
+}
+
+bool EkzRenamingStrategyCollada::EncodeString(EkzNameHandler& pName, bool pIsPropertyName)
+{
+    mNameSet.SetCaseSensitive(true);
+    EkzString lName = pName.GetCurrentName();
+    EkzRenamingStrategyUtils::EncodeNonAlpha(lName, true, kPermitted, true);
+    pName.SetCurrentName(lName);
+
+    bool lRenamed = false;
+    if (pIsPropertyName)
+    {
+        if (NameCell* lCell = FindName(lName))
+        {
+            ++lCell->mInstanceCount;
+            EkzString lNumbered = lCell->mName;
+            EkzRenamingStrategyUtils::EncodeDuplicate(lNumbered, lCell->mInstanceCount);
+            pName.SetCurrentName(lNumbered);
+            lRenamed = true;
+        }
+        RecordName(pName.GetCurrentName());
+        return lRenamed;
+    }
+    const EkzString lKey = EkzString(pName.GetParentName()) + lName;
+    if (NameCell* lCell = FindName(lKey))
+    {
+        ++lCell->mInstanceCount;
+        EkzRenamingStrategyUtils::EncodeDuplicate(lName, lCell->mInstanceCount);
+        pName.SetCurrentName(lName);
+        lRenamed = true;
+    }
+    RecordName(EkzString(pName.GetParentName()) + pName.GetCurrentName());
+    return lRenamed;
+}
+
+bool EkzRenamingStrategyCollada::DecodeString(EkzNameHandler& pName)
+{
+    EkzString lName = pName.GetCurrentName();
+    EkzRenamingStrategyUtils::DecodeNonAlpha(lName);
+    pName.SetCurrentName(lName);
+    const bool lDuplicate = EkzRenamingStrategyUtils::DecodeDuplicate(lName);
+    const bool lCase = EkzRenamingStrategyUtils::DecodeCaseInsensitive(lName);
+    if (lDuplicate || lCase)
+        pName.SetCurrentName(lName);
+    return lDuplicate || lCase;
+}
+
+namespace
+{
+// Renames every object connected to the scene as a source, in connection order, through a name
+// record made from its name without namespace prefix.
+template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename)
+{
+    for (int i = 0; pScene && i < pScene->RootProperty.GetSrcObjectCount(); ++i)
+        if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
+        {
+            EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
+            pRename(*lObject, lName);
+        }
+}
+} // namespace
+
+bool EkzRenamingStrategyCollada::EncodeScene(EkzScene* pScene)
+{
+    RenameSceneObjects(pScene, [this](EkzObject& pObject, EkzNameHandler& pName) {
+        EncodeString(pName, false);
+        pObject.SetName(pName.GetCurrentName());
+        pObject.SetNameSpace(pName.GetNameSpace());
+    });
+    return true;
+}
+
+bool EkzRenamingStrategyCollada::DecodeScene(EkzScene* pScene)
+{
+    RenameSceneObjects(pScene, [this](EkzObject& pObject, EkzNameHandler& pName) {
+        DecodeString(pName);
+        pObject.SetNameSpace(pName.GetNameSpace());
+        pObject.SetName(pName.GetCurrentName());
+    });
+    return true;
+}

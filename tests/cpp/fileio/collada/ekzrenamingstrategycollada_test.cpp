@@ -1,0 +1,79 @@
+#include "ekzsdk/fileio/collada/ekzrenamingstrategycollada.h"
+
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekznamehandler.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <gtest/gtest.h>
+
+TEST(EkzRenamingStrategyColladaTest, EncodedNamesAreIdsThatDecodeBack)
+{
+    EkzRenamingStrategyCollada lStrategy;
+    const struct
+    {
+        const char* mName;
+        const char* mEncoded;
+    } kCases[] = {{"Cube 1", "CubeEKZASC0321"},
+                  {"1abc", "EKZASC049abc"},
+                  {"_abc", "_abc"},
+                  {"a-b.c", "a-b.c"},
+                  {"W\xC3\xBCrfel", "WEKZASC195EKZASC188rfel"}};
+    for (const auto& lCase : kCases)
+    {
+        EkzNameHandler lName(lCase.mName);
+        EXPECT_FALSE(lStrategy.EncodeString(lName));
+        EXPECT_STREQ(lName.GetCurrentName(), lCase.mEncoded);
+        EXPECT_FALSE(lStrategy.DecodeString(lName));
+        EXPECT_STREQ(lName.GetCurrentName(), lCase.mName);
+    }
+}
+
+TEST(EkzRenamingStrategyColladaTest, DuplicatesAreNumberedCaseSensitively)
+{
+    EkzRenamingStrategyCollada lStrategy;
+    const char* const kNames[] = {"Box", "Box", "box", "Box"};
+    const char* const kExpected[] = {"Box", "Box_ncl1_1", "box", "Box_ncl1_2"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EkzNameHandler lName(kNames[i]);
+        EXPECT_EQ(lStrategy.EncodeString(lName), i == 1 || i == 3) << i;
+        EXPECT_STREQ(lName.GetCurrentName(), kExpected[i]) << i;
+    }
+    // Object names are keyed by their parent name too.
+    EkzNameHandler lChild("Box");
+    lChild.SetParentName("Group");
+    EXPECT_FALSE(lStrategy.EncodeString(lChild));
+    // Property mode numbers from the registered name.
+    EkzNameHandler lProperty("Box");
+    EXPECT_TRUE(lStrategy.EncodeString(lProperty, true));
+    EXPECT_STREQ(lProperty.GetCurrentName(), "Box_ncl1_3");
+
+    EkzNameHandler lDecoded("Box_ncl1_1");
+    EXPECT_TRUE(lStrategy.DecodeString(lDecoded));
+    EXPECT_STREQ(lDecoded.GetCurrentName(), "Box");
+    lStrategy.CleanUp();
+    EkzNameHandler lAfter("Box");
+    EXPECT_FALSE(lStrategy.EncodeString(lAfter));
+}
+
+TEST(EkzRenamingStrategyColladaTest, ScenesAreEncodedAndDecodedObjectByObject)
+{
+    EkzRenamingStrategyCollada lStrategy;
+    EXPECT_TRUE(lStrategy.EncodeScene(nullptr));
+    EXPECT_TRUE(lStrategy.DecodeScene(nullptr));
+
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzNode* lFirst = EkzNode::Create(lScene, "Box");
+    EkzNode* lSecond = EkzNode::Create(lScene, "Box");
+    EkzNode* lSpaced = EkzNode::Create(lScene, "Arm 2");
+    EXPECT_TRUE(lStrategy.EncodeScene(lScene));
+    EXPECT_STREQ(lFirst->GetName(), "Box");
+    EXPECT_STREQ(lSecond->GetName(), "Box_ncl1_1");
+    EXPECT_STREQ(lSpaced->GetName(), "ArmEKZASC0322");
+    EXPECT_TRUE(lStrategy.DecodeScene(lScene));
+    EXPECT_STREQ(lSecond->GetName(), "Box");
+    EXPECT_STREQ(lSpaced->GetName(), "Arm 2");
+    lManager->Destroy();
+}

@@ -2,7 +2,7 @@
 // (positions, normals and UVs, each triangle corner indexing all three) read through the importer,
 // set against a tree parse of the same file (xmlReadFile) and a SAX pass over it that only sees
 // its text. The import includes its own tree parse, so the ratio to the tree parse is what the
-// conversion into the scene adds.
+// conversion into the scene adds; the import reports it as "x_tree_parse" (best against best).
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
@@ -14,6 +14,8 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -149,13 +151,29 @@ void BM_SaxPass(benchmark::State& pState)
     pState.SetBytesProcessed(pState.iterations() * FileBytes());
 }
 
+// The best of three tree parses, in seconds: the baseline of the ratio the import reports.
+double TreeParseSeconds(const std::string& pPath)
+{
+    double lBest = 1e30;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        xmlFreeDoc(xmlReadFile(pPath.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET));
+        lBest = std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
+    }
+    return lBest;
+}
+
 void BM_ImportThroughImporter(benchmark::State& pState)
 {
     const std::string& lPath = DocumentPath();
     EkzManager* lManager = EkzManager::Create();
     const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+    const double lTreeParse = TreeParseSeconds(lPath);
+    double lBest = 1e30;
     for (auto _ : pState)
     {
+        const auto lStart = std::chrono::steady_clock::now();
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
         if (!lImporter->Initialize(lPath.c_str(), lFormat) || !lImporter->Import(lScene))
@@ -163,12 +181,15 @@ void BM_ImportThroughImporter(benchmark::State& pState)
         EkzNode* lNode = lScene->GetRootNode()->GetChild(0);
         if (!lNode || !lNode->GetMesh() || lNode->GetMesh()->GetPolygonCount() != kTriangles)
             pState.SkipWithError("unexpected scene");
+        lBest = std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
         pState.PauseTiming();
         lImporter->Destroy();
         lScene->Destroy();
         pState.ResumeTiming();
     }
     pState.SetBytesProcessed(pState.iterations() * FileBytes());
+    // Best import over best tree parse of the same file, measured here.
+    pState.counters["x_tree_parse"] = lBest / lTreeParse;
     lManager->Destroy();
 }
 } // namespace

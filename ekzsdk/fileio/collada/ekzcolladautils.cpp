@@ -481,19 +481,26 @@ void IncreaseLclTranslationAnimation(EkzNode* pNode, const EkzDouble3& pOffset)
 // ---------------------------------------------------------------------------
 // Text conversions.
 
+namespace
+{
+// Past the white space and an optional sign, which pNegative tells.
+const char* SkipSpaceAndSign(const char* pText, bool& pNegative)
+{
+    while (IsSpace(*pText))
+        ++pText;
+    pNegative = *pText == '-';
+    if (*pText == '+' || *pText == '-')
+        ++pText;
+    return pText;
+}
+} // namespace
+
 template <> bool FromString<double>(double* pValue, const char* pText, const char** pEnd)
 {
     if (!pText)
         return false;
-    const char* lAt = pText;
-    while (IsSpace(*lAt))
-        ++lAt;
     bool lNegative = false;
-    if (*lAt == '+' || *lAt == '-')
-    {
-        lNegative = *lAt == '-';
-        ++lAt;
-    }
+    const char* lAt = SkipSpaceAndSign(pText, lNegative);
     // Digits accumulate as value * 10 + digit. While the value stays below 2^53 every step is exact
     // in a double, so an integer gives the same bits, faster; beyond, the double takes over.
     double lValue = 0.0;
@@ -584,15 +591,8 @@ template <> bool FromString<int>(int* pValue, const char* pText, const char** pE
 {
     if (!pText)
         return false;
-    const char* lAt = pText;
-    while (IsSpace(*lAt))
-        ++lAt;
     bool lNegative = false;
-    if (*lAt == '+' || *lAt == '-')
-    {
-        lNegative = *lAt == '-';
-        ++lAt;
-    }
+    const char* lAt = SkipSpaceAndSign(pText, lNegative);
     if (!IsDigit(*lAt))
     {
         if (pValue)

@@ -178,7 +178,7 @@ bool AnimationElement::ToEKZ(EkzAnimCurve* pCurve, int pChannel, double pFactor)
         return false;
     if (mInputCount <= 0 || mInputs.GetCount() == 0 || mOutputs.GetCount() == 0 || pChannel < 0 ||
         pChannel >= mOutputStride)
-        return true;
+        return false;
     bool lResult = true;
     const bool lHasIn = mInTangents.GetCount() > 0;
     const bool lHasOut = mOutTangents.GetCount() > 0;

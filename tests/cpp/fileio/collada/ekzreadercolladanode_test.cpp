@@ -287,3 +287,33 @@ TEST_F(ColladaNodeTest, TranslateChannelsOfLinearAndBezierKeysGiveTicksSlopesAnd
     EXPECT_TRUE(std::isfinite(lSame->KeyGetRightDerivative(0)));
     EXPECT_EQ(lSame->KeyGetRightDerivative(0), 0.0f);
 }
+
+TEST_F(ColladaNodeTest, ControllersStandForTheirSourceGeometryThroughChains)
+{
+    const std::string lLibraries =
+        "<library_controllers><controller id=\"skin\"><skin source=\"#tri\"/></controller><controller id=\"morph\">"
+        "<morph source=\"#skin\"/></controller><controller id=\"loop\"><skin source=\"#loop\"/></controller>"
+        "</library_controllers>";
+    const std::string lNodes = "<node id=\"k\"><instance_controller url=\"#morph\"/></node>"
+                               "<node id=\"x\"><instance_controller url=\"#loop\"/></node>";
+    ASSERT_TRUE(Import(ColladaDocument(lNodes, kTriangle, "", lLibraries))) << Error();
+    EXPECT_NE(Top(0)->GetMesh(), nullptr);
+    EXPECT_TRUE(HasMessage("Warning: Controller \"morph\" is read as its source geometry: skins and morphs are not "
+                           "imported yet."));
+    // A controller that leads back to itself attaches nothing, and the read goes on.
+    EXPECT_EQ(Top(1)->GetMesh(), nullptr);
+    EXPECT_TRUE(HasMessage("ERROR: The controller \"loop\" leads to no geometry."));
+}
+
+TEST_F(ColladaNodeTest, AMatrixChannelThatDoesNotConvertFailsTheRead)
+{
+    const std::string lAnimations =
+        "<library_animations><animation id=\"mx\">" + FloatSource("mi", "0 1", 2, 2, 1) +
+        FloatSource("mo", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", 16, 1, 16) +
+        "<sampler id=\"ms\"><input semantic=\"INPUT\" source=\"#mi\"/><input semantic=\"OUTPUT\" source=\"#mo\"/>"
+        "</sampler><channel source=\"#ms\" target=\"m/matrix\"/></animation></library_animations>";
+    EXPECT_FALSE(Import(ColladaDocument("<node id=\"m\"><matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix></node>", "",
+                                        "", lAnimations)));
+    EXPECT_EQ(Error(), "Corrupted data structure");
+    EXPECT_TRUE(HasMessage("ERROR: The animation \"mx\" of \"m/matrix\" holds unreadable keys."));
+}

@@ -54,6 +54,12 @@ bool EkzReaderCollada::ImportPropertyAnimation(EkzProperty& pProperty, const Ekz
             lResult = false;
             continue;
         }
+        // A channel without keys makes no curve.
+        if (lAnimation.GetKeyCount() == 0)
+        {
+            lResult = false;
+            continue;
+        }
         EkzAnimLayer* lLayer = GetAnimLayer(lAnimation.GetID());
         const double lFactor = lLength ? GetLocalUnitConversion(lElements[i]) : 1.0;
         const char* lName = lPropertyName.Buffer();

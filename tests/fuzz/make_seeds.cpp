@@ -741,6 +741,119 @@ bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
                           "<library_nodes><node id=\"lib\"><instance_node url=\"#leaf\"/><extra><technique "
                           "profile=\"EKZ\"><target>#a</target></technique></extra></node><node id=\"leaf\"/>"
                           "</library_nodes>")},
+        {"shading",
+         Collada(lInstance, Geometry("<triangles count=\"1\" material=\"A\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                     "offset=\"0\"/><p>0 1 2</p></triangles>"),
+                 "",
+                 "<library_images><image id=\"img\" name=\"I\"><init_from>file:///C|/maps/a%20b.png</init_from>"
+                 "</image></library_images><library_effects><effect id=\"fx\" name=\"Fx\"><profile_COMMON>"
+                 "<newparam sid=\"col\"><float4>0.1 0.2 0.3 1</float4></newparam><newparam sid=\"surf\"><surface "
+                 "type=\"2D\"><init_from>img</init_from></surface></newparam><newparam sid=\"samp\"><sampler2D>"
+                 "<source>surf</source></sampler2D></newparam><technique sid=\"t\"><phong><emission><color>0 0 0 1"
+                 "</color></emission><ambient><param ref=\"col\"/></ambient><diffuse><texture texture=\"samp\" "
+                 "texcoord=\"uv\"><extra><technique profile=\"TUVO\"><wrapU>FALSE</wrapU><wrapV>true</wrapV>"
+                 "<blend_mode>ADD</blend_mode><other/></technique></extra></texture></diffuse><specular><color>1 1 1 "
+                 "1</color></specular><shininess><float>20</float></shininess><reflective><color>0.5 0.5 0.5 1"
+                 "</color></reflective><reflectivity><float>0.2</float></reflectivity><transparent opaque=\"A_ZERO\">"
+                 "<color>1 1 1 0.5</color></transparent><transparency><float>0.5</float></transparency>"
+                 "<index_of_refraction><float>1</float></index_of_refraction></phong></technique></profile_COMMON>"
+                 "</effect><effect id=\"fx2\"><profile_COMMON><technique sid=\"t\"><blinn><transparent "
+                 "opaque=\"RGB_ONE\"><texture texture=\"img\" texcoord=\"uv\"/></transparent></blinn></technique>"
+                 "</profile_COMMON></effect><effect id=\"fx3\"><extra type=\"import\"><technique "
+                 "profile=\"NVIDIA_FXCOMPOSER\"><import url=\"a.cgfx\" compiler_options=\"\" profile=\"CGFX\"/>"
+                 "</technique></extra></effect></library_effects><library_materials><material id=\"a\" name=\"A\">"
+                 "<instance_effect url=\"#fx\"><setparam ref=\"col\"><float4>1 0 0 1</float4></setparam>"
+                 "</instance_effect></material><material id=\"b\"><instance_effect url=\"#fx2\"/></material>"
+                 "<material id=\"c\"><instance_effect url=\"#fx3\"/></material><material id=\"d\"/>"
+                 "</library_materials>")},
+        {"cameras-lights",
+         Collada("<node id=\"c\"><lookat>0 0 10 0 0 0 0 1 0</lookat><instance_camera url=\"#cam\"/></node>"
+                 "<node id=\"o\"><instance_camera url=\"#ortho\"/></node><node id=\"persp\"><instance_camera "
+                 "url=\"#cam\"/></node><node id=\"l\"><instance_light url=\"#spot\"/><instance_light url=\"#amb\"/>"
+                 "<instance_light url=\"#dir\"/></node>",
+                 "", "",
+                 "<library_cameras><camera id=\"cam\" name=\"Cam\"><optics><technique_common><perspective><xfov "
+                 "sid=\"XFov\">60</xfov><yfov sid=\"YFov\">45</yfov><aspect_ratio>1.5</aspect_ratio><znear>0.1"
+                 "</znear><zfar>1000</zfar></perspective></technique_common><technique profile=\"TRX3D\">"
+                 "<vertical_aperture>0.5</vertical_aperture><horizontal_aperture>0.8</horizontal_aperture>"
+                 "<lens_squeeze>1</lens_squeeze><other/></technique></optics></camera><camera id=\"ortho\"><optics>"
+                 "<technique_common><orthographic><xmag>2</xmag><ymag>3</ymag><LEFT>-1</LEFT><RIGHT>1</RIGHT>"
+                 "<BOTTOM>1</BOTTOM><TOP>-1</TOP></orthographic></technique_common></optics></camera>"
+                 "</library_cameras><library_lights><light id=\"spot\"><technique_common><spot><color sid=\"c\">1 "
+                 "0.5 0</color><falloff_angle sid=\"fa\">30</falloff_angle><falloff_exponent>1</falloff_exponent>"
+                 "</spot></technique_common><technique profile=\"TUVO\"><intensity sid=\"i\">1.5</intensity>"
+                 "<other/></technique></light><light id=\"amb\"><technique_common><ambient><color>0.2 0.2 0.2"
+                 "</color></ambient></technique_common></light><light id=\"dir\"><technique_common><directional>"
+                 "<color>1 1 1</color></directional><point/></technique_common></light></library_lights>"
+                 "<library_animations><animation id=\"la\"><source id=\"li\"><float_array id=\"lia\" count=\"2\">0 1"
+                 "</float_array><technique_common><accessor source=\"#lia\" count=\"2\" stride=\"1\"/>"
+                 "</technique_common></source><source id=\"lo\"><float_array id=\"loa\" count=\"6\">1 0 0 0 1 0"
+                 "</float_array><technique_common><accessor source=\"#loa\" count=\"2\" stride=\"3\"/>"
+                 "</technique_common></source><sampler id=\"ls\"><input semantic=\"INPUT\" source=\"#li\"/><input "
+                 "semantic=\"OUTPUT\" source=\"#lo\"/></sampler><channel source=\"#ls\" target=\"spot/c\"/>"
+                 "</animation></library_animations>")},
+        {"transforms",
+         Collada("<node id=\"t\"><translate sid=\"translate\">1 2 3</translate><translate sid=\"origin\">1 0 0"
+                 "</translate><translate sid=\"rotatePivot\">0 1 0</translate><translate sid=\"scalePivot\">0 1 0"
+                 "</translate><translate sid=\"rotatePivotTranslation\">0 0 1</translate><translate "
+                 "sid=\"scalePivotTranslation\">0 0 1</translate><translate sid=\"rotatePivotInverse\">0 -1 0"
+                 "</translate><rotate sid=\"jointOrientX\">1 0 0 5</rotate><rotate sid=\"rotateZ\">0 0 1 30"
+                 "</rotate><rotate sid=\"rotateY\">0 1 0 20</rotate><rotate sid=\"rotateX\">1 0 0 10</rotate>"
+                 "<rotate sid=\"rotateAxisX\">1 0 0 3</rotate><rotate sid=\"post-rotationY\">0 1 0 4</rotate>"
+                 "<rotate>0 0 2 90</rotate><rotate>0 0 0 45</rotate><scale sid=\"scale\">1 2 3</scale><scale "
+                 "sid=\"odd\">1 1 1</scale><skew>45 0 1 0 1 0 0</skew><asset/></node>"
+                 "<node id=\"m\"><matrix sid=\"matrix\">1 0 0 4 0 0 -1 5 0 1 0 6 0 0 0 1</matrix><rotate>1 1 0 "
+                 "30</rotate><scale>2 2 2</scale><translate>1 1 1</translate><lookat>0 0 1 0 0 0 0 1 0</lookat>"
+                 "</node><node id=\"z\"><extra><technique profile=\"ZRL\"><KQ_Visibility><bool sid=\"visibility\">"
+                 "FALSE</bool></KQ_Visibility><other/></technique><technique profile=\"EKZ\"><target>#t</target>"
+                 "<other/></technique></extra></node>",
+                 "")},
+        {"animations",
+         Collada("<node id=\"n\"><translate sid=\"translate\">0 0 0</translate><rotate sid=\"rotateZ\">0 0 1 0"
+                 "</rotate></node><node id=\"m\"><matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>"
+                 "</node>",
+                 "", "",
+                 "<library_animations><animation id=\"tx\"><asset><unit meter=\"0.01\"/></asset><source id=\"ti\">"
+                 "<float_array id=\"tia\" count=\"3\">0 1 1</float_array><technique_common><accessor "
+                 "source=\"#tia\" count=\"3\" stride=\"1\"/></technique_common></source><source id=\"to\">"
+                 "<float_array id=\"toa\" count=\"3\">0 10 20</float_array><technique_common><accessor "
+                 "source=\"#toa\" count=\"3\" stride=\"1\"/></technique_common></source><source id=\"tn\">"
+                 "<Name_array id=\"tna\" count=\"3\">LINEAR BEZIER HERMITE</Name_array><technique_common><accessor "
+                 "source=\"#tna\" count=\"3\" stride=\"1\"/></technique_common></source><source id=\"tit\">"
+                 "<float_array id=\"tita\" count=\"6\">0 0 0.5 5 1 15</float_array><technique_common><accessor "
+                 "source=\"#tita\" count=\"3\" stride=\"2\"/></technique_common></source><source id=\"tot\">"
+                 "<float_array id=\"tota\" count=\"6\">0.5 5 1 15 0 0</float_array><technique_common><accessor "
+                 "source=\"#tota\" count=\"3\" stride=\"2\"/></technique_common></source><sampler id=\"ts\"><input "
+                 "semantic=\"INPUT\" source=\"#ti\"/><input semantic=\"OUTPUT\" source=\"#to\"/><input "
+                 "semantic=\"INTERPOLATION\" source=\"#tn\"/><input semantic=\"IN_TANGENT\" source=\"#tit\"/><input "
+                 "semantic=\"OUT_TANGENT\" source=\"#tot\"/></sampler><channel source=\"#ts\" "
+                 "target=\"n/translate.X\"/></animation><animation id=\"rz\"><source id=\"ri\"><float_array "
+                 "id=\"ria\" count=\"2\">0 1</float_array><technique_common><accessor source=\"#ria\" count=\"2\" "
+                 "stride=\"1\"/></technique_common></source><source id=\"ro\"><float_array id=\"roa\" count=\"2\">0 "
+                 "90</float_array><technique_common><accessor source=\"#roa\" count=\"2\" stride=\"1\"/>"
+                 "</technique_common></source><source id=\"rn\"><Name_array id=\"rna\" count=\"2\">STEP CARDINAL"
+                 "</Name_array><technique_common><accessor source=\"#rna\" count=\"2\" stride=\"1\"/>"
+                 "</technique_common></source><sampler id=\"rs\"><input semantic=\"INPUT\" source=\"#ri\"/><input "
+                 "semantic=\"OUTPUT\" source=\"#ro\"/><input semantic=\"INTERPOLATION\" source=\"#rn\"/></sampler>"
+                 "<channel source=\"#rs\" target=\"n/rotateZ.ANGLE\"/></animation><animation id=\"mx\"><source "
+                 "id=\"mi\"><float_array id=\"mia\" count=\"1\">0</float_array><technique_common><accessor "
+                 "source=\"#mia\" count=\"1\" stride=\"1\"/></technique_common></source><source id=\"mo\">"
+                 "<float_array id=\"moa\" count=\"16\">1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1</float_array>"
+                 "<technique_common><accessor source=\"#moa\" count=\"1\" stride=\"16\"/></technique_common>"
+                 "</source><sampler id=\"ms\"><input semantic=\"INPUT\" source=\"#mi\"/><input semantic=\"OUTPUT\" "
+                 "source=\"#mo\"/></sampler><channel source=\"#ms\" target=\"m/transform\"/></animation>"
+                 "</library_animations><library_animation_clips><animation_clip id=\"walk\"><instance_animation "
+                 "url=\"#rz\"/></animation_clip></library_animation_clips>")},
+        {"controllers",
+         Collada("<node id=\"k\"><instance_controller url=\"#morph\"><bind_material><technique_common>"
+                 "<instance_material symbol=\"A\" target=\"#a\"/></technique_common></bind_material>"
+                 "</instance_controller><instance_controller url=\"#loop\"/></node>",
+                 Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2"
+                          "</p></triangles>"),
+                 "",
+                 "<library_controllers><controller id=\"skin\"><skin source=\"#g\"/></controller><controller "
+                 "id=\"morph\"><morph source=\"#skin\"/></controller><controller id=\"loop\"><skin "
+                 "source=\"#loop\"/></controller></library_controllers>")},
     };
     for (const auto& lSeed : lSeeds)
     {

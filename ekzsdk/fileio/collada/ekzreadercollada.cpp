@@ -384,6 +384,20 @@ void EkzReaderCollada::BuildUpLibraryMap()
     for (const LibraryTypeTraits* lPair : lPairs)
         if (xmlNode* lLibrary = DAE_FindChildElementByTag(mColladaElement, lPair->mLibraryTag))
             BuildUpLibraryMap(lLibrary, lPair->mElementTag);
+    // An instance may name any node, also one of a visual scene; library items keep their ids.
+    xmlNode* lScenes = DAE_FindChildElementByTag(mColladaElement, "library_visual_scenes");
+    for (xmlNode* lScene = DAE_FindChildElementByTag(lScenes, "visual_scene"); lScene;
+         lScene = DAE_FindChildElementByTag(lScenes, "visual_scene", lScene))
+    {
+        EkzArray<xmlNode*> lNodes;
+        RecursiveSearchElement(lScene, "node", lNodes);
+        for (int i = 0; i < lNodes.GetCount(); ++i)
+        {
+            const EkzString lID = DAE_GetElementAttributeValue(lNodes[i], "id");
+            if (!lID.IsEmpty() && !mLibraryMap.Find(lID))
+                mLibraryMap[lID] = ColladaElementData(lNodes[i]);
+        }
+    }
 }
 
 void EkzReaderCollada::BuildUpLibraryMap(xmlNode* pElement, const EkzString& pElementTag)
@@ -605,7 +619,16 @@ EkzObject* EkzReaderCollada::GetLibrary(const LibraryTypeTraits& pTraits, xmlNod
 {
     if (pTraits.mLibraryTag == "library_nodes")
         return ImportNode(pElement);
-    // Effects, materials, images, lights and cameras are not imported by this reader yet.
+    if (pTraits.mLibraryTag == "library_effects")
+        return ImportEffect(pElement);
+    if (pTraits.mLibraryTag == "library_materials")
+        return ImportMaterial(pElement);
+    if (pTraits.mLibraryTag == "library_images")
+        return ImportImage(pElement);
+    if (pTraits.mLibraryTag == "library_lights")
+        return ImportLight(pElement);
+    if (pTraits.mLibraryTag == "library_cameras")
+        return ImportCamera(pElement);
     return nullptr;
 }
 

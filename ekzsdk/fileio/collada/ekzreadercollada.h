@@ -6,11 +6,17 @@
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
+#include "ekzsdk/fileio/collada/ekzcolladanamespace.h"
 #include "ekzsdk/fileio/ekzreader.h"
 
 #include <libxml/tree.h>
 
+class EkzAMatrix;
 class EkzAnimLayer;
+class EkzProperty;
+class EkzSurfaceLambert;
+class EkzVector4;
 class EkzDocumentInfo;
 class EkzGeometry;
 class EkzGeometryBase;
@@ -90,6 +96,36 @@ public:
     // Nodes: the name, the children, the instanced geometry and library nodes, the id and sid maps.
     EkzNode* ImportNode(xmlNode* pNodeElement);
     bool IsNodeExportable(const EkzString& pID);
+    // False when the walk stopped at an element it does not know.
+    bool ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode);
+    // The component (0, 1 or 2) one "rotate" wrote; -1 when its axis is zero and it was skipped.
+    int ImportRotationElement(xmlNode* pRotateElement, EkzDouble3& pRotation);
+    void SetRotationOrder(EkzNode* pNode, const EkzArray<int>& pAxes);
+    bool ImportLookAt(xmlNode* pNodeElement, EkzVector4& pEye, EkzVector4& pInterest, EkzVector4& pUp,
+                      EkzAMatrix& pMatrix);
+    bool ImportNodeFCOLLADAExtension(xmlNode* pTechnique, EkzNode* pNode);
+    bool ImportNodeZRLExtension(xmlNode* pTechnique, EkzNode* pNode);
+    bool ImportNodeEKZExtension(xmlNode* pTechnique, EkzNode* pNode);
+    // Controllers stand for their source geometry until skins and morphs are imported.
+    EkzGeometry* ImportController(const EkzString& pID, const EkzDynamicArray<EkzString>& pMaterialSymbols);
+
+    // Animation by channel target.
+    bool ImportMatrixAnimation(EkzNode* pNode, const EkzString& pTarget);
+    bool ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel = nullptr);
+
+    // Cameras and lights.
+    EkzObject* ImportCamera(xmlNode* pCameraElement);
+    EkzObject* ImportLight(xmlNode* pLightElement);
+
+    // Effects, materials, textures and images.
+    EkzObject* ImportEffect(xmlNode* pEffectElement);
+    EkzObject* ImportEffectNVidiaExtension(xmlNode* pTechnique);
+    bool ImportTransparent(xmlNode* pShadingElement, EkzSurfaceLambert* pMaterial);
+    void SetProperty(xmlNode* pParameterElement, EkzProperty& pProperty);
+    EkzObject* ImportMaterial(xmlNode* pMaterialElement);
+    EkzObject* ImportTexture(xmlNode* pTextureElement);
+    EkzObject* ImportImage(xmlNode* pImageElement);
+    bool ConnectMaterialsToNode(EkzNode* pNode, xmlNode* pInstanceElement, EkzDynamicArray<EkzString>& pSymbols);
 
 private:
     bool ReadCollada(EkzScene* pScene, xmlNode* pColladaElement);
@@ -109,7 +145,6 @@ private:
     void DropDocumentInfo();
     // Geometry failures that stop the read: an error naming the geometry and eFailure.
     bool Corrupted(const EkzString& pGeometryID, const char* pWhat);
-    void ConnectMaterialSymbols(xmlNode* pInstanceElement, EkzDynamicArray<EkzString>& pSymbols);
     // Adds the values of a polygon group input's source to the element's direct array (once per
     // source) and gives where they start; -1 when the source is corrupted.
     template <class T>
@@ -145,6 +180,7 @@ private:
     // The scene's display layers by name, taken from the scene on first use in a read.
     EkzMap<EkzString, EkzObject*> mDisplayLayers;
     bool mDisplayLayersKnown;
+    EkzColladaNamespace mNamespace;
 
     // Library items whose import is under way: an item met again inside its own import is a cycle.
     EkzSet<EkzString> mImportsUnderWay;

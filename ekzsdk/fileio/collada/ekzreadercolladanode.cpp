@@ -1,17 +1,23 @@
 // Node import of the COLLADA reader: a node's name, display layer, child nodes, instanced
-// geometry and library nodes, extension techniques, and the id and sid maps. Transforms,
-// controllers, cameras and lights are not imported by this reader yet.
+// geometry, controllers, cameras, lights and library nodes, its material binding, extension
+// techniques and transforms, and the id and sid maps.
 #include "ekzsdk/fileio/collada/ekzreadercollada.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzquaternion.h"
+#include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 #include "ekzsdk/scene/ekzdisplaylayer.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -22,9 +28,67 @@ bool TagIs(const xmlNode* pNode, const char* pTag)
            std::strcmp(reinterpret_cast<const char*>(pNode->name), pTag) == 0;
 }
 
+EkzString Tag(const xmlNode* pElement)
+{
+    EkzString lTag;
+    DAE_GetElementTag(pElement, lTag);
+    return lTag;
+}
+
+bool OneOf(const EkzString& pText, std::initializer_list<const char*> pList)
+{
+    for (const char* lItem : pList)
+        if (pText == lItem)
+            return true;
+    return false;
+}
+
 const char kQuote[] = "\"";
 // Nodes nest at most this deep; the parser allows deeper documents.
 const int kMaxNodeDepth = 256;
+// Controllers built on controllers are followed this far to their geometry.
+const int kMaxControllerChain = 64;
+const double kPi = 3.14159265358979323846;
+
+// The default views of some tools: nodes that instance nothing but, perhaps, a camera.
+bool InstancesOnlyACamera(const xmlNode* pNodeElement)
+{
+    for (const xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
+        if (TagIs(lChild, "instance_geometry") || TagIs(lChild, "instance_controller") ||
+            TagIs(lChild, "instance_light") || TagIs(lChild, "instance_node") || TagIs(lChild, "node"))
+            return false;
+    return true;
+}
+
+// Up to four numbers of an element's text; missing ones stay 0.
+EkzDouble4 Numbers(const xmlNode* pElement)
+{
+    EkzDouble4 lValues(0.0, 0.0, 0.0, 0.0);
+    ElementContentAccessor lText(pElement);
+    const char* lAt = lText.GetText();
+    for (int i = 0; i < 4 && lAt; ++i)
+    {
+        const char* lNext = lAt;
+        double lValue = 0.0;
+        if (!FromString<double>(&lValue, lAt, &lNext))
+            break;
+        lValues[i] = lValue;
+        lAt = lNext;
+    }
+    return lValues;
+}
+
+EkzQuaternion AxisAngle(double pX, double pY, double pZ, double pDegrees)
+{
+    const double lHalf = pDegrees * kPi / 180.0 * 0.5;
+    const double s = std::sin(lHalf), c = std::cos(lHalf);
+    return EkzQuaternion(pX * s, pY * s, pZ * s, c);
+}
+
+EkzVector4 Vector(const EkzDouble3& pValue)
+{
+    return EkzVector4(pValue[0], pValue[1], pValue[2]);
+}
 } // namespace
 
 bool EkzReaderCollada::IsNodeExportable(const EkzString& pID)
@@ -38,13 +102,31 @@ bool EkzReaderCollada::IsNodeExportable(const EkzString& pID)
     return true;
 }
 
-void EkzReaderCollada::ConnectMaterialSymbols(xmlNode* pInstanceElement, EkzDynamicArray<EkzString>& pSymbols)
+EkzGeometry* EkzReaderCollada::ImportController(const EkzString& pID, const EkzDynamicArray<EkzString>& pMaterialSymbols)
 {
-    xmlNode* lCommon =
-        DAE_FindChildElementByTag(DAE_FindChildElementByTag(pInstanceElement, "bind_material"), "technique_common");
-    for (xmlNode* lMaterial = DAE_FindChildElementByTag(lCommon, "instance_material"); lMaterial;
-         lMaterial = DAE_FindChildElementByTag(lCommon, "instance_material", lMaterial))
-        pSymbols.PushBack(DAE_GetElementAttributeValue(lMaterial, "symbol"));
+    AddNotificationWarning(EkzString("Controller ") + kQuote + pID + kQuote +
+                           " is read as its source geometry: skins and morphs are not imported yet.");
+    EkzString lID = pID;
+    for (int lStep = 0; lStep < kMaxControllerChain; ++lStep)
+    {
+        const auto* lRecord = mLibraryMap.Find(lID);
+        xmlNode* lElement = lRecord ? lRecord->GetValue().mElement : nullptr;
+        if (!lElement)
+            break;
+        if (TagIs(lElement, "geometry"))
+            return ImportGeometry(lID, pMaterialSymbols);
+        if (!TagIs(lElement, "controller"))
+            break;
+        xmlNode* lDeformer = DAE_FindChildElementByTag(lElement, "skin");
+        if (!lDeformer)
+            lDeformer = DAE_FindChildElementByTag(lElement, "morph");
+        EkzString lSource = DAE_GetElementAttributeValue(lDeformer, "source");
+        if (lSource.IsEmpty() || lSource[0] != '#')
+            break;
+        lID = lSource.Mid(1);
+    }
+    AddNotificationError(EkzString("The controller ") + kQuote + pID + kQuote + " leads to no geometry.");
+    return nullptr;
 }
 
 EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
@@ -55,7 +137,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
     const EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
     const EkzString lLayerName = DAE_GetElementAttributeValue(pNodeElement, "layer");
-    if (!IsNodeExportable(lID))
+    // Only a node that shows one of the default views is left out; a node of that name carrying
+    // anything else is content.
+    if (InstancesOnlyACamera(pNodeElement) && !IsNodeExportable(lID))
         return nullptr;
     if (mNodeDepth >= kMaxNodeDepth)
     {
@@ -78,6 +162,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
         if (lLayer)
             lLayer->AddMember(lNode);
     }
+    ImportTransforms(pNodeElement, lNode);
 
     ++mNodeDepth;
     EkzNode* lHolder = lNode;
@@ -85,11 +170,11 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
+        EkzString lFile;
         if (TagIs(lChild, "instance_geometry"))
         {
             EkzDynamicArray<EkzString> lSymbols;
-            ConnectMaterialSymbols(lChild, lSymbols);
-            EkzString lFile;
+            ConnectMaterialsToNode(lHolder, lChild, lSymbols);
             const EkzString lGeometryID = DAE_GetIDFromUrlAttribute(lChild, lFile);
             if (EkzGeometry* lGeometry = ImportGeometry(lGeometryID, lSymbols))
             {
@@ -105,6 +190,58 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                     lHolder->SetNodeAttribute(lGeometry);
             }
         }
+        else if (TagIs(lChild, "instance_controller"))
+        {
+            EkzDynamicArray<EkzString> lSymbols;
+            ConnectMaterialsToNode(lHolder, lChild, lSymbols);
+            if (EkzGeometry* lGeometry = ImportController(DAE_GetIDFromUrlAttribute(lChild, lFile), lSymbols))
+            {
+                lHolder->SetName(lGeometry->GetName());
+                lHolder->SetNodeAttribute(lGeometry);
+            }
+        }
+        else if (TagIs(lChild, "instance_light"))
+        {
+            EkzObject* lObject = GetLibrary(mLightTraits, DAE_GetIDFromUrlAttribute(lChild, lFile));
+            if (lObject && lObject->Is<EkzLight>())
+            {
+                EkzLight* lLight = static_cast<EkzLight*>(lObject);
+                lHolder->SetName(lLight->GetName());
+                const EkzLight::EType lType = lLight->LightType.Get();
+                // The scene's lights shine down their local Y; COLLADA's down -Z.
+                if (lType == EkzLight::eSpot || lType == EkzLight::eDirectional)
+                {
+                    lHolder->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(-90.0, 0.0, 0.0));
+                    lHolder->SetRotationActive(true);
+                }
+                lHolder->SetNodeAttribute(lLight);
+            }
+        }
+        else if (TagIs(lChild, "instance_camera"))
+        {
+            EkzObject* lObject = GetLibrary(mCameraTraits, DAE_GetIDFromUrlAttribute(lChild, lFile));
+            if (lObject && lObject->Is<EkzCamera>())
+            {
+                EkzCamera* lCamera = static_cast<EkzCamera*>(lObject);
+                lHolder->SetName(lCamera->GetName());
+                EkzVector4 lEye(0, 0, 0, 0), lInterest(0, -1, 0, 0), lUp(0, 1, 0, 0);
+                EkzAMatrix lMatrix;
+                if (ImportLookAt(pNodeElement, lEye, lInterest, lUp, lMatrix))
+                {
+                    lCamera->Position.Set(EkzDouble3(lEye[0], lEye[1], lEye[2]));
+                    lCamera->InterestPosition.Set(EkzDouble3(lInterest[0], lInterest[1], lInterest[2]));
+                    lCamera->UpVector.Set(EkzDouble3(lUp[0], lUp[1], lUp[2]));
+                    const EkzVector4 lRotation = lMatrix.GetR();
+                    lHolder->LclRotation.Set(EkzDouble3(lRotation[0], lRotation[1], lRotation[2]));
+                    lCamera->FocusSource.Set(EkzCamera::eFocusSrcCameraInterest);
+                    lCamera->FocusDistance.Set(lEye.Distance(lInterest));
+                }
+                // The scene's cameras look down their local X; COLLADA's down -Z.
+                lHolder->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(0.0, -90.0, 0.0));
+                lHolder->SetRotationActive(true);
+                lHolder->SetNodeAttribute(lCamera);
+            }
+        }
         else if (TagIs(lChild, "node"))
         {
             if (EkzNode* lChildNode = ImportNode(lChild))
@@ -112,7 +249,6 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
         }
         else if (TagIs(lChild, "instance_node"))
         {
-            EkzString lFile;
             const EkzString lNodeID = DAE_GetIDFromUrlAttribute(lChild, lFile);
             if (lFile.IsEmpty())
             {
@@ -130,64 +266,21 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                  lTechnique = DAE_FindChildElementByTag(lChild, "technique", lTechnique))
             {
                 const EkzString lProfile = DAE_GetElementAttributeValue(lTechnique, "profile");
-                if (lProfile == "FCOLLADA" || lProfile == "ZRL" || lProfile == "EKZ")
-                {
-                    for (xmlNode* lItem = lTechnique->children; lItem; lItem = lItem->next)
-                    {
-                        if (lItem->type != XML_ELEMENT_NODE)
-                            continue;
-                        EkzString lTag;
-                        DAE_GetElementTag(lItem, lTag);
-                        if (lProfile == "FCOLLADA" && lTag == "visibility")
-                        {
-                            double lVisibility = 0.0;
-                            DAE_GetElementContent(lItem, lVisibility);
-                            lNode->Visibility.Set(lVisibility);
-                        }
-                        else if (lProfile == "ZRL" && lTag == "KQ_Visibility")
-                        {
-                            EkzString lValue;
-                            DAE_GetElementContent(DAE_FindChildElementByAttribute(lItem, "sid", "visibility", ""),
-                                                  lValue);
-                            if (lValue == "TRUE")
-                                lNode->Visibility.Set(1.0);
-                            else if (lValue == "FALSE")
-                                lNode->Visibility.Set(0.0);
-                        }
-                        else if (lProfile == "EKZ" && lTag == "target")
-                        {
-                            EkzString lTarget;
-                            DAE_GetElementContent(lItem, lTarget);
-                            if (!lTarget.IsEmpty())
-                                mTargetIDs[lNode] = lTarget.Mid(1);
-                        }
-                        else
-                            AddNotificationWarning(EkzString("The unsupported element in node ") + lProfile +
-                                                   " extension: " + kQuote + lTag + kQuote);
-                    }
-                }
+                if (lProfile == "FCOLLADA")
+                    ImportNodeFCOLLADAExtension(lTechnique, lNode);
+                else if (lProfile == "ZRL")
+                    ImportNodeZRLExtension(lTechnique, lNode);
+                else if (lProfile == "EKZ")
+                    ImportNodeEKZExtension(lTechnique, lNode);
                 else
                     AddNotificationWarning(EkzString("The unsupported technique element with profile ") + kQuote +
                                            lProfile + kQuote + " in node element " + kQuote + lID + kQuote);
             }
         }
-        else if (TagIs(lChild, "lookat") || TagIs(lChild, "matrix") || TagIs(lChild, "rotate") ||
-                 TagIs(lChild, "scale") || TagIs(lChild, "skew") || TagIs(lChild, "translate"))
+        else if (OneOf(Tag(lChild), {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
             continue;
-        else if (TagIs(lChild, "instance_controller") || TagIs(lChild, "instance_light") ||
-                 TagIs(lChild, "instance_camera"))
-        {
-            EkzString lTag;
-            DAE_GetElementTag(lChild, lTag);
-            AddNotificationWarning(EkzString("<") + lTag + "> is not imported by this reader; node " + kQuote + lID +
-                                   kQuote + " goes without it.");
-        }
         else
-        {
-            EkzString lTag;
-            DAE_GetElementTag(lChild, lTag);
-            AddNotificationError(EkzString("Structure ") + lTag + " unknown");
-        }
+            AddNotificationError(EkzString("Structure ") + Tag(lChild) + " unknown");
         // The node carries its first attribute; every further one gets a child node of its own.
         if (lHolder->GetNodeAttribute())
         {
@@ -220,4 +313,293 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     if (!lSid.IsEmpty())
         mSIDToNodeMap[lSid] = lNode;
     return lNode;
+}
+
+bool EkzReaderCollada::ImportNodeFCOLLADAExtension(xmlNode* pTechnique, EkzNode* pNode)
+{
+    for (xmlNode* lItem = pTechnique->children; lItem; lItem = lItem->next)
+    {
+        if (lItem->type != XML_ELEMENT_NODE)
+            continue;
+        if (TagIs(lItem, "visibility"))
+        {
+            double lVisibility = 0.0;
+            DAE_GetElementContent(lItem, lVisibility);
+            pNode->Visibility.Set(lVisibility);
+        }
+        else
+            AddNotificationWarning(EkzString("The unsupported element in node FCOLLADA extension: ") + kQuote +
+                                   Tag(lItem) + kQuote);
+    }
+    return true;
+}
+
+bool EkzReaderCollada::ImportNodeZRLExtension(xmlNode* pTechnique, EkzNode* pNode)
+{
+    for (xmlNode* lItem = pTechnique->children; lItem; lItem = lItem->next)
+    {
+        if (lItem->type != XML_ELEMENT_NODE)
+            continue;
+        if (TagIs(lItem, "KQ_Visibility"))
+        {
+            EkzString lValue;
+            DAE_GetElementContent(DAE_FindChildElementByAttribute(lItem, "sid", "visibility", ""), lValue);
+            if (lValue == "TRUE")
+                pNode->Visibility.Set(1.0);
+            else if (lValue == "FALSE")
+                pNode->Visibility.Set(0.0);
+        }
+        else
+            AddNotificationWarning(EkzString("The unsupported element in node ZRL extension: ") + kQuote + Tag(lItem) +
+                                   kQuote);
+    }
+    return true;
+}
+
+bool EkzReaderCollada::ImportNodeEKZExtension(xmlNode* pTechnique, EkzNode* pNode)
+{
+    for (xmlNode* lItem = pTechnique->children; lItem; lItem = lItem->next)
+    {
+        if (lItem->type != XML_ELEMENT_NODE)
+            continue;
+        if (TagIs(lItem, "target"))
+        {
+            EkzString lTarget;
+            DAE_GetElementContent(lItem, lTarget);
+            if (!lTarget.IsEmpty())
+                mTargetIDs[pNode] = lTarget.Mid(1);
+        }
+        else
+            AddNotificationWarning(EkzString("The unsupported element in node EKZ extension: ") + kQuote + Tag(lItem) +
+                                   kQuote);
+    }
+    return true;
+}
+
+bool EkzReaderCollada::ImportLookAt(xmlNode* pNodeElement, EkzVector4& pEye, EkzVector4& pInterest, EkzVector4& pUp,
+                                    EkzAMatrix& pMatrix)
+{
+    xmlNode* lLookAt = DAE_FindChildElementByTag(pNodeElement, "lookat");
+    if (!lLookAt)
+        return false;
+    ElementContentAccessor lText(lLookAt);
+    const char* lAt = lText.GetText();
+    EkzVector4* lVectors[3] = {&pEye, &pInterest, &pUp};
+    for (EkzVector4* lVector : lVectors)
+        for (int i = 0; i < 3; ++i)
+        {
+            double lValue = 0.0;
+            const char* lNext = lAt;
+            if (lAt && FromString<double>(&lValue, lAt, &lNext))
+                lAt = lNext;
+            (*lVector)[i] = lValue;
+        }
+    pEye[3] = pInterest[3] = pUp[3] = 1.0;
+    pUp.Normalize();
+    EkzVector4 z = pEye - pInterest;
+    z.Normalize();
+    EkzVector4 x = pUp.CrossProduct(z);
+    x.Normalize();
+    const EkzVector4 lRows[4] = {x, pUp, z, pInterest};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            pMatrix.mData[r].mData[c] = lRows[r][c];
+    return true;
+}
+
+int EkzReaderCollada::ImportRotationElement(xmlNode* pRotateElement, EkzDouble3& pRotation)
+{
+    const EkzDouble4 v = Numbers(pRotateElement);
+    const double x = v[0], y = v[1], z = v[2], lAngle = v[3];
+    if (x == 1.0 && y == 0.0 && z == 0.0)
+        return pRotation[0] = lAngle, 0;
+    if (x == 0.0 && y == 1.0 && z == 0.0)
+        return pRotation[1] = lAngle, 1;
+    if (x == 0.0 && y == 0.0 && z == 1.0)
+        return pRotation[2] = lAngle, 2;
+    const double lLength = std::sqrt(x * x + y * y + z * z);
+    if (!(lLength > 0.0) || !std::isfinite(lLength))
+    {
+        AddNotificationWarning(EkzString("A <rotate> element without an axis is skipped."));
+        return -1;
+    }
+    EkzVector4 lEuler;
+    lEuler.SetXYZ(AxisAngle(x / lLength, y / lLength, z / lLength, lAngle));
+    pRotation = EkzDouble3(lEuler[0], lEuler[1], lEuler[2]);
+    return 0;
+}
+
+void EkzReaderCollada::SetRotationOrder(EkzNode* pNode, const EkzArray<int>& pAxes)
+{
+    EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
+    if (pAxes.GetCount() == 3)
+    {
+        const int a = pAxes[0], b = pAxes[1], c = pAxes[2];
+        if (a == 0 && b == 2 && c == 1)
+            lOrder = EkzEuler::eOrderXZY;
+        else if (a == 1 && b == 2 && c == 0)
+            lOrder = EkzEuler::eOrderYZX;
+        else if (a == 1 && b == 0 && c == 2)
+            lOrder = EkzEuler::eOrderYXZ;
+        else if (a == 2 && b == 0 && c == 1)
+            lOrder = EkzEuler::eOrderZXY;
+        else if (a == 2 && b == 1 && c == 0)
+            lOrder = EkzEuler::eOrderZYX;
+    }
+    pNode->SetRotationOrder(EkzNode::eSourcePivot, lOrder);
+}
+
+bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
+{
+    pNode->SetTransformationInheritType(EkzTransform::eInheritRSrs);
+    const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
+    const bool lCompatible = DAE_CheckCompatibility(pNodeElement);
+    EkzAMatrix lAccumulated;
+    EkzArray<int> lAxes;
+    auto lAnimateXYZ = [&](EkzProperty& pProperty, const EkzString& pSid) {
+        const EkzString lTarget = lID + "/" + pSid;
+        ImportPropertyAnimation(pProperty, lTarget);
+        ImportPropertyAnimation(pProperty, lTarget + ".X", "X");
+        ImportPropertyAnimation(pProperty, lTarget + ".Y", "Y");
+        ImportPropertyAnimation(pProperty, lTarget + ".Z", "Z");
+    };
+    xmlNode* lLast = pNodeElement->last;
+    for (xmlNode* lChild = lLast; lChild; lChild = lChild->prev)
+    {
+        if (lChild->type != XML_ELEMENT_NODE)
+            continue;
+        const EkzString lTag = Tag(lChild);
+        const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
+        if (lTag == "perspective" || lTag == "skew")
+            AddNotificationWarning(EkzString("<") + lTag + "> is not supported.");
+        else if (lTag == "matrix")
+        {
+            if (lCompatible)
+                continue;
+            EkzAMatrix lMatrix;
+            DAE_GetElementContent(lChild, lMatrix);
+            lAccumulated = lMatrix * lAccumulated;
+            if (!ImportMatrixAnimation(pNode, lID + "/matrix") || !ImportMatrixAnimation(pNode, lID + "/transform"))
+                mStatus.SetCode(EkzStatus::eFailure, "Corrupted data structure");
+        }
+        else if (lTag == "rotate")
+        {
+            if (!lCompatible)
+            {
+                const EkzDouble4 v = Numbers(lChild);
+                const double lLength = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                if (v[3] == 0.0)
+                    continue;
+                if (!(lLength > 0.0) || !std::isfinite(lLength))
+                {
+                    AddNotificationWarning(EkzString("A <rotate> element without an axis is skipped."));
+                    continue;
+                }
+                EkzAMatrix lMatrix;
+                lMatrix.SetQ(AxisAngle(v[0] / lLength, v[1] / lLength, v[2] / lLength, v[3]));
+                lAccumulated = lMatrix * lAccumulated;
+                continue;
+            }
+            const bool lPre = OneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
+            const bool lPost = OneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
+            const bool lAxis = OneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
+            if (lPre || lPost || lAxis)
+            {
+                const EkzVector4 lOld =
+                    lPre ? pNode->GetPreRotation(EkzNode::eSourcePivot) : pNode->GetPostRotation(EkzNode::eSourcePivot);
+                EkzDouble3 lRotation(lOld[0], lOld[1], lOld[2]);
+                const int lIndex = ImportRotationElement(lChild, lRotation);
+                if (lAxis && lIndex >= 0)
+                    lRotation[lIndex] = -lRotation[lIndex];
+                if (lPre)
+                    pNode->SetPreRotation(EkzNode::eSourcePivot, Vector(lRotation));
+                else
+                    pNode->SetPostRotation(EkzNode::eSourcePivot, Vector(lRotation));
+                pNode->SetRotationActive(true);
+            }
+            else
+            {
+                EkzDouble3 lRotation = pNode->LclRotation.Get();
+                const int lIndex = ImportRotationElement(lChild, lRotation);
+                if (lIndex < 0)
+                    continue;
+                lAxes.Add(lIndex);
+                pNode->LclRotation.Set(lRotation);
+                pNode->SetRotationActive(true);
+                static const char* const kChannels[3] = {"X", "Y", "Z"};
+                ImportPropertyAnimation(pNode->LclRotation, lID + "/" + lSid + ".ANGLE", kChannels[lIndex]);
+            }
+        }
+        else if (lTag == "scale")
+        {
+            const EkzDouble4 v4 = Numbers(lChild);
+            const EkzDouble3 v(v4[0], v4[1], v4[2]);
+            if (!lCompatible)
+            {
+                if (v == EkzDouble3(1.0, 1.0, 1.0))
+                    continue;
+                EkzAMatrix lMatrix;
+                lMatrix.SetS(EkzVector4(v[0], v[1], v[2]));
+                lAccumulated = lMatrix * lAccumulated;
+            }
+            else if (lSid == "scale" || lSid.IsEmpty())
+            {
+                pNode->LclScaling.Set(v);
+                lAnimateXYZ(pNode->LclScaling, lSid);
+            }
+            else
+                AddNotificationWarning(EkzString("Unknown <scale> element with SID ") + kQuote + lSid + kQuote);
+        }
+        else if (lTag == "translate")
+        {
+            const EkzDouble4 v4 = Numbers(lChild);
+            const EkzDouble3 v(v4[0], v4[1], v4[2]);
+            if (!lCompatible)
+            {
+                if (v == EkzDouble3(0.0, 0.0, 0.0))
+                    continue;
+                EkzAMatrix lMatrix;
+                lMatrix.SetT(EkzVector4(v[0], v[1], v[2]));
+                lAccumulated = lMatrix * lAccumulated;
+            }
+            else if (lSid == "rotatePivot")
+                pNode->SetRotationPivot(EkzNode::eSourcePivot, Vector(v));
+            else if (lSid == "scalePivot")
+                pNode->SetScalingPivot(EkzNode::eSourcePivot, Vector(v));
+            else if (lSid == "rotatePivotTranslation")
+                pNode->SetRotationOffset(EkzNode::eSourcePivot, Vector(v));
+            else if (lSid == "scalePivotTranslation")
+                pNode->SetScalingOffset(EkzNode::eSourcePivot, Vector(v));
+            else if (lSid == "rotatePivotInverse" || lSid == "scalePivotInverse")
+                continue;
+            else if (lSid == "origin")
+            {
+                const EkzDouble3 lOld = pNode->LclTranslation.Get();
+                pNode->LclTranslation.Set(EkzDouble3(lOld[0] + v[0], lOld[1] + v[1], lOld[2] + v[2]));
+                IncreaseLclTranslationAnimation(pNode, v);
+            }
+            else
+            {
+                const EkzDouble3 lOld = pNode->LclTranslation.Get();
+                pNode->LclTranslation.Set(EkzDouble3(lOld[0] + v[0], lOld[1] + v[1], lOld[2] + v[2]));
+                lAnimateXYZ(pNode->LclTranslation, lSid);
+            }
+        }
+        // Other children are instances, extensions and nodes, read by the node import, which also
+        // reports the ones it does not know; the transform walk always finishes.
+    }
+    if (!lCompatible)
+    {
+        const EkzVector4 t = lAccumulated.GetT(), r = lAccumulated.GetR(), s = lAccumulated.GetS();
+        pNode->LclTranslation.Set(EkzDouble3(t[0], t[1], t[2]));
+        pNode->LclRotation.Set(EkzDouble3(r[0], r[1], r[2]));
+        pNode->SetRotationActive(true);
+        pNode->LclScaling.Set(EkzDouble3(s[0], s[1], s[2]));
+        AddNotificationWarning(EkzString("The transform of node ") + kQuote + lID + kQuote +
+                               " is not compatible with EKZ, so it is baked into TRS.");
+    }
+    ImportPropertyAnimation(pNode->Visibility, lID + "/visibility");
+    SetRotationOrder(pNode, lAxes);
+    pNode->UpdatePropertiesFromPivotsAndLimits();
+    return true;
 }

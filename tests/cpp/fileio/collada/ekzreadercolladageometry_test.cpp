@@ -112,7 +112,12 @@ TEST_F(ColladaGeometryTest, GroupsOfEachKindBuildTheirPolygonsAndMaterials)
                               "<instance_material symbol=\"A\" target=\"#a\"/>"
                               "<instance_material symbol=\"B\" target=\"#b\"/>"
                               "</technique_common></bind_material></instance_geometry></node>";
-    ASSERT_TRUE(Import(ColladaDocument(lNode, Pyramid(lGroups)))) << Error();
+    // The binding keeps only materials that exist.
+    const std::string lLibraries =
+        "<library_effects><effect id=\"fx\"><profile_COMMON><technique sid=\"t\"><lambert/></technique>"
+        "</profile_COMMON></effect></library_effects><library_materials><material id=\"a\"><instance_effect "
+        "url=\"#fx\"/></material><material id=\"b\"><instance_effect url=\"#fx\"/></material></library_materials>";
+    ASSERT_TRUE(Import(ColladaDocument(lNode, Pyramid(lGroups), "", lLibraries))) << Error();
     EkzMesh* lMesh = OnlyMesh();
     ASSERT_NE(lMesh, nullptr);
     ASSERT_EQ(lMesh->GetPolygonCount(), 4);

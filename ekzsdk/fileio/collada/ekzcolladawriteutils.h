@@ -1,0 +1,57 @@
+#ifndef EKZSDK_FILEIO_COLLADA_EKZCOLLADAWRITEUTILS_H
+#define EKZSDK_FILEIO_COLLADA_EKZCOLLADAWRITEUTILS_H
+
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
+
+#include <libxml/tree.h>
+
+class EkzColor;
+class EkzVector4;
+
+// Element builders of the COLLADA writer. Each adds its node as the last child (or attribute) of
+// the node it is given and returns what it made. Text is escaped on save ('&' and '<' survive).
+
+// Direction of a COLLADA 1.3 parameter: "IN", "OUT", "INOUT"; other values write no attribute.
+enum DAE_Flow
+{
+    kIN = 0,
+    kOUT = 1,
+    kINOUT = 2
+};
+
+// A double as text: printf's "%f" when that reads back to the same value, else the shortest form
+// that does (so small and large values keep their digits).
+EkzString DAE_DoubleToText(double pValue);
+
+xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName);
+xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName, const EkzString& pText);
+xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName, const char (&pText)[32]);
+xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName, double pValue);
+xmlAttr* DAE_AddAttribute(xmlNode* pElement, const EkzString& pName, const EkzString& pValue);
+xmlAttr* DAE_AddAttribute(xmlNode* pElement, const EkzString& pName, const char* pValue);
+xmlAttr* DAE_AddAttribute(xmlNode* pElement, const EkzString& pName, int pValue);
+xmlNode* DAE_AddTechnique(xmlNode* pParent, const char* pProfile);
+void DAE_AddFlow(xmlNode* pElement, int pFlow);
+
+// One "input": "semantic", then "idx" (or "offset" and "set"), then "source" = "#" + id. A null id
+// and an index, offset or set of -1 write no attribute.
+void DAE_AddInput(xmlNode* pParent, const char* pSemantic, const char* pSourceID, int pIndex = -1);
+void DAE_AddInput14(xmlNode* pParent, const char* pSemantic, const char* pSourceID, int pOffset = -1,
+                    int pSet = -1);
+
+// Effect parameters: with a flow the 1.3 "param" form, without it the 1.4 form (an element named
+// after the parameter holding a typed value with a "sid").
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const EkzColor& pColor, int pFlow);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const EkzColor& pColor);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const EkzDouble3& pColor);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const EkzVector4& pVector, int pFlow);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const EkzVector4& pVector);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, double pValue, int pFlow);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, double pValue);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, bool pValue, int pFlow);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, bool pValue);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const char* pType, const EkzString& pValue, int pFlow);
+xmlNode* DAE_AddParameter(xmlNode* pParent, const char* pName, const char* pType, const EkzString& pValue);
+
+#endif

@@ -12,6 +12,9 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
 #include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 #include <cstdio>
@@ -413,6 +416,72 @@ bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
 }
 } // namespace
 
+// Property blocks for the property-record target: an object with a property of every kind,
+// user properties with limits, enumeration names and locked members, and a blob, in both record
+// forms; and a block of hand-made records naming children and types that do not exist.
+bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzObject* lObject = EkzObject::Create(lManager, "seed");
+    const EkzDataType* kTypes[] = {&EkzBoolDT,      &EkzIntDT,     &EkzDoubleDT,     &EkzDouble3DT,
+                                   &EkzDouble4DT,   &EkzStringDT,  &EkzEnumDT,       &EkzTimeDT,
+                                   &EkzLongLongDT,  &EkzFloatDT,   &EkzHalfFloatDT,  &EkzDouble4x4DT,
+                                   &EkzDistanceDT,  &EkzDateTimeDT, &EkzBlobDT,      &EkzUCharDT};
+    int lIndex = 0;
+    for (const EkzDataType* lType : kTypes)
+    {
+        EkzProperty lProperty =
+            EkzProperty::Create(lObject, *lType, ("p" + std::to_string(lIndex++)).c_str());
+        lProperty.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+        lProperty.ModifyFlag(EkzPropertyFlags::eAnimatable, lIndex % 2 == 0);
+        lProperty.ModifyFlag(EkzPropertyFlags::eLockedMember1, lIndex % 3 == 0);
+        if (lType == &EkzEnumDT)
+        {
+            lProperty.AddEnumValue("Off");
+            lProperty.AddEnumValue("On");
+        }
+        if (lType == &EkzBlobDT)
+        {
+            const EkzBlob lBlob("blob bytes", 10);
+            lProperty.Set(&lBlob, eEkzBlob);
+        }
+        if (lType == &EkzDoubleDT)
+            lProperty.SetLimits(-1.0, 1.0);
+    }
+    bool lOk = true;
+    for (bool lLarge : {false, true})
+    {
+        const std::string lPath = pFolder + "/properties" + (lLarge ? "-64" : "-32") + ".bin";
+        lOk = WriteCurveSeed(lPath, lLarge, [&](EkzIO& pIO) { EkzWritePropertyBlock(pIO, *lObject, false); }) && lOk;
+        ++pWritten;
+    }
+    lObject->Destroy();
+    lManager->Destroy();
+    const auto lHandMade = [](EkzIO& pIO)
+    {
+        pIO.FieldWriteBegin("Properties70");
+        pIO.FieldWriteBlockBegin();
+        const char* const kRecords[][4] = {{"Lcl Translation|Extra", "double", "", "AU"},
+                                           {"Missing|Child", "int", "", ""},
+                                           {"Strange", "NoSuchType", "", "LM"},
+                                           {"Named", "enum", "", "UL5M"}};
+        for (const auto& lRecord : kRecords)
+        {
+            pIO.FieldWriteBegin("P");
+            for (const char* lValue : lRecord)
+                pIO.FieldWriteS(lValue);
+            pIO.FieldWriteD(2.5);
+            pIO.FieldWriteS("a~~b~");
+            pIO.FieldWriteEnd();
+        }
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+    };
+    lOk = WriteCurveSeed(pFolder + "/properties-handmade.bin", true, lHandMade) && lOk;
+    ++pWritten;
+    return lOk;
+}
+
 int main(int pArgc, char** pArgv)
 {
     if (pArgc != 2)
@@ -458,6 +527,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteCurveSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the curve seeds\n");
+        return 1;
+    }
+    if (!WritePropertySeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the property seeds\n");
         return 1;
     }
     const std::pair<const char*, std::function<void(EkzIO&)>> lAsciiBodies[] = {

@@ -4,6 +4,8 @@
 #include "ekzsdk/fileio/ekzunavailableformat.h"
 
 class EkzImporter;
+class EkzIO;
+class EkzObject;
 
 // The reader of version-7 native files. Not available yet: every open and read fails and says so.
 class EkzReaderEkz7 : public EkzReaderUnavailable
@@ -15,6 +17,10 @@ public:
 
     // Of the opened file; zeros while none is open.
     void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
+
+    // The property block at the file's current level onto the object, creating the properties
+    // it lacks.
+    bool ReadPropertiesAndFlags(EkzIO& pIO, EkzObject& pObject);
 
 private:
     EkzImporter& mImporter;

@@ -59,13 +59,16 @@ struct WriterRow
     const char* mFailure;
 };
 
-const char* const kNative7 = "The version-7 native writer is not available in this build";
+// The version-7 writer writes binary and ASCII files; the encrypted form needs the encrypting
+// stream, which this build does not have.
+const char* const kNative7 = nullptr;
+const char* const kEncrypted7 = "Encryption type is not supported";
 const char* const kNative6 = "The version-6 native writer is not available in this build";
 
 const WriterRow kWriters[] = {
     {"ekz", "EKZ binary (*.ekz)", "EKZ202000", kNative7},
     {"ekz", "EKZ ascii (*.ekz)", "EKZ202000", kNative7},
-    {"ekz", "EKZ encrypted (*.ekz)", "EKZ202000", kNative7},
+    {"ekz", "EKZ encrypted (*.ekz)", "EKZ202000", kEncrypted7},
     {"ekz", "EKZ 6.0 binary (*.ekz)", "EKZ201000", kNative6},
     {"ekz", "EKZ 6.0 ascii (*.ekz)", "EKZ201000", kNative6},
     {"ekz", "EKZ 6.0 encrypted (*.ekz)", "EKZ201000", kNative6},
@@ -165,7 +168,8 @@ TEST_F(EkzBuiltinFormatsTest, NativeWriterInfoGivesVersionListsOnlyForItsThreeMo
     const char** lLabels = static_cast<const char**>(GetInfoWriter_EKZ_7(EkzWriter::eInfoVersionLabels, 0));
     ASSERT_NE(lLabels, nullptr);
     EXPECT_STREQ(lLabels[3], "EKZ 2016/2017");
-    const char** lTexts = static_cast<const char**>(GetInfoWriter_EKZ_6(EkzWriter::eInfoCompatibilityTexts, 2));
+    const char** lTexts =
+        static_cast<const char**>(GetInfoWriter_EKZ_6(EkzWriter::eInfoCompatibilityTexts, 2));
     ASSERT_NE(lTexts, nullptr);
     EXPECT_STREQ(lTexts[2], "Compatible with Halvoran 2006 EKZ plug-ins and Kinestra 7.5, 7.0 and 6.0");
     EXPECT_EQ(lTexts[3], nullptr);
@@ -280,7 +284,8 @@ TEST_F(EkzBuiltinFormatsTest, ImportingThroughEveryEntryFailsWithItsReason)
     lStream.mBytes = "these are no native bytes";
     lStream.mPosition = 7;
     EXPECT_FALSE(mImporter->Initialize(&lStream, nullptr, 0));
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "None of the registered readers can process the file");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(),
+                 "None of the registered readers can process the file");
     EXPECT_EQ(lStream.mPosition, 0u);
     EXPECT_FALSE(mImporter->Initialize(&lStream, nullptr, 11));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "The C3D reader is not available in this build");
@@ -302,7 +307,17 @@ TEST_F(EkzBuiltinFormatsTest, ExportingThroughEveryEntryFailsWithAStatus)
     const std::string lPath = std::string(::testing::TempDir()) + "ekz-builtin-output";
     for (int i = 0; i < kWriterCount; ++i)
     {
+        if (!kWriters[i].mFailure)
+            continue;
         ASSERT_TRUE(mExporter->Initialize(lPath.c_str(), i)) << i;
+        if (kWriters[i].mFailure == kEncrypted7)
+        {
+            // The file is created and the header begun before the encryption is refused.
+            EXPECT_FALSE(mExporter->Export(lScene));
+            EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), kEncrypted7);
+            EXPECT_EQ(std::remove((lPath + ".ekz").c_str()), 0);
+            continue;
+        }
         EXPECT_FALSE(mExporter->Export(lScene)) << i;
         EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure) << i;
         EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created") << i;

@@ -176,7 +176,8 @@ TEST_F(EkzExporterTest, FailedExportsTellWhy)
         const char* mText;
     };
     const Case lCases[] = {
-        {false, TemporaryName("ekz-exporter-none.tsc"), true, "File not created"},
+        // Unregistered: the native writer takes over and cannot create the file either.
+        {false, TemporaryName("no-such-folder/ekz-exporter-none.tsc"), true, "File not created"},
         {true, "", true, "File not created"},
         {true, TemporaryName("no-such-folder/x.tsc"), true, "File not created"},
         // The file is created, then closed again: there is nothing to write.
@@ -290,14 +291,14 @@ TEST_F(EkzExporterTest, ATreeThatIsReplacedIsHandedToTheWriterAndACallersTreeSur
     EXPECT_STREQ(lMine->GetName(), "mine");
     lMine->Destroy();
 
-    // An unknown extension falls back to the native writer, which this build cannot write yet:
-    // it has options, but the export stops at the file's creation.
+    // An unknown extension falls back to the native writer, which names its file as native.
     EkzExporter* lOther = EkzExporter::Create(mManager, "other");
-    lOther->Initialize("x.unknown");
+    const std::string lUnknown = TemporaryName("x.unknown");
+    lOther->Initialize(lUnknown.c_str());
     EXPECT_TRUE(lOther->GetExportOptions());
-    EXPECT_FALSE(lOther->Export(mScene));
-    EXPECT_STREQ(lOther->GetStatus().GetErrorString(), "File not created");
+    EXPECT_TRUE(lOther->Export(mScene)) << lOther->GetStatus().GetErrorString();
     lOther->Destroy();
+    EXPECT_EQ(std::remove((lUnknown + ".ekz").c_str()), 0);
 }
 
 TEST_F(EkzExporterTest, NestedVersionFiveScenesAreNotWrittenYet)

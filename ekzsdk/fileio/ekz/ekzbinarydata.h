@@ -1,0 +1,69 @@
+#ifndef EKZSDK_FILEIO_EKZ_EKZBINARYDATA_H
+#define EKZSDK_FILEIO_EKZ_EKZBINARYDATA_H
+
+#include "ekzsdk/core/ekzpropertytypes.h"
+
+class EkzIO;
+class EkzStatus;
+
+// Byte data of any length in a version-7 file: a 32-bit byte count as the record's last value,
+// then a block whose "BinaryData" record carries the bytes as raw values.
+
+// Where the bytes of a binary data record come from.
+class EkzBinaryDataReader
+{
+public:
+    virtual ~EkzBinaryDataReader() {}
+    virtual int GetSize() = 0;
+    // The next piece of at most pMaxSize bytes; pData null starts again from the first byte.
+    // False when no byte is left.
+    virtual bool GetNextChunk(const char*& pData, int& pSize, int pMaxSize) = 0;
+};
+
+// Hands out a blob's own bytes in place, without a copy.
+class EkzBinaryBlobReader : public EkzBinaryDataReader
+{
+public:
+    explicit EkzBinaryBlobReader(const EkzBlob& pBlob);
+    int GetSize() override;
+    bool GetNextChunk(const char*& pData, int& pSize, int pMaxSize) override;
+
+private:
+    EkzBlob mBlob;
+    const char* mBytes;
+    int mPosition;
+};
+
+// Where the bytes of a binary data record go.
+class EkzBinaryTarget
+{
+public:
+    virtual ~EkzBinaryTarget() {}
+    // Called once, before the bytes, with the count the record announces.
+    virtual bool Initialize(int pSize) = 0;
+    virtual bool AppendData(const char* pData, int pSize) = 0;
+};
+
+// Collects the bytes into a blob of the announced size.
+class EkzBinaryBlobTarget : public EkzBinaryTarget
+{
+public:
+    EkzBinaryBlobTarget();
+    bool Initialize(int pSize) override;
+    bool AppendData(const char* pData, int pSize) override;
+    // Only the bytes really found: a record may hold fewer than it announces.
+    EkzBlob GetBlob() const;
+
+private:
+    EkzBlob mBlob;
+    int mStored;
+};
+
+// Writes the count and the block of the binary data form into the field being written.
+void EkzOutputBinaryBuffer(EkzIO& pIO, EkzBinaryDataReader& pReader);
+
+// Reads the binary data of the field just begun into the target; false, with the status set,
+// when the data cannot be decoded.
+bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus);
+
+#endif

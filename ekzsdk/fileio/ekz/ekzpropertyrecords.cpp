@@ -1,0 +1,754 @@
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/fileio/ekz/ekzbinarydata.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+#include <limits>
+
+namespace
+{
+typedef EkzPropertyFlags Flags;
+
+const int kLockedShift = 7;
+const int kMutedShift = 11;
+// Names longer than this are not expected in files this system writes.
+const size_t kMaxNameLength = 1022;
+
+template <typename T> T GetAs(const EkzProperty& pProperty, EEkzType pKind)
+{
+    T lValue = T();
+    pProperty.Get(&lValue, pKind);
+    return lValue;
+}
+
+// The limits to write in the value's kind: the property's own, or its value where it has no
+// finite one (the property itself is left as it is).
+template <typename T>
+void LimitsToWrite(const EkzProperty& pProperty, EEkzType pKind, T pValue, T& pMin, T& pMax)
+{
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    const bool lMin =
+        pProperty.HasMinLimit() && pProperty.GetMinLimit() != -std::numeric_limits<double>::infinity();
+    const bool lMax =
+        pProperty.HasMaxLimit() && pProperty.GetMaxLimit() != std::numeric_limits<double>::infinity();
+    pMin = pValue;
+    pMax = pValue;
+    if (lMin)
+        lHandle.GetMin(&pMin, pKind);
+    if (lMax)
+        lHandle.GetMax(&pMax, pKind);
+}
+
+template <typename T>
+void WriteScalar(EkzIO& pIO, const EkzProperty& pProperty, EEkzType pKind, void (EkzIO::*pWrite)(T),
+                 bool pLimits)
+{
+    const T lValue = GetAs<T>(pProperty, pKind);
+    (pIO.*pWrite)(lValue);
+    if (!pLimits)
+        return;
+    T lMin, lMax;
+    LimitsToWrite(pProperty, pKind, lValue, lMin, lMax);
+    (pIO.*pWrite)(lMin);
+    (pIO.*pWrite)(lMax);
+}
+
+void WriteDoubles(EkzIO& pIO, const EkzProperty& pProperty, EEkzType pKind, int pCount)
+{
+    double lValues[16] = {};
+    switch (pKind)
+    {
+    case eEkzDouble2:
+    {
+        const EkzDouble2 lValue = GetAs<EkzDouble2>(pProperty, pKind);
+        for (int i = 0; i < 2; ++i)
+            lValues[i] = lValue[i];
+        break;
+    }
+    case eEkzDouble3:
+    {
+        const EkzDouble3 lValue = GetAs<EkzDouble3>(pProperty, pKind);
+        for (int i = 0; i < 3; ++i)
+            lValues[i] = lValue[i];
+        break;
+    }
+    case eEkzDouble4:
+    {
+        const EkzDouble4 lValue = GetAs<EkzDouble4>(pProperty, pKind);
+        for (int i = 0; i < 4; ++i)
+            lValues[i] = lValue[i];
+        break;
+    }
+    default:
+    {
+        const EkzDouble4x4 lValue = GetAs<EkzDouble4x4>(pProperty, pKind);
+        for (int i = 0; i < 16; ++i)
+            lValues[i] = lValue[i / 4][i % 4];
+        break;
+    }
+    }
+    for (int i = 0; i < pCount; ++i)
+        pIO.FieldWriteD(lValues[i]);
+}
+
+void WriteEnumNames(EkzIO& pIO, const EkzProperty& pProperty)
+{
+    EkzString lNames;
+    const int lCount = pProperty.GetEnumCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (i > 0)
+            lNames += "~";
+        lNames += pProperty.GetEnumValue(i);
+    }
+    pIO.FieldWriteS(lNames);
+}
+
+void WriteValues(EkzIO& pIO, const EkzProperty& pProperty, EkzPropertyFlags::EFlags pFlags, EEkzType lType)
+{
+    const bool lLimits = (pFlags & Flags::eAnimatable) && (pFlags & Flags::eUserDefined);
+    switch (lType)
+    {
+    case eEkzChar:
+        WriteScalar<signed char>(pIO, pProperty, lType, &EkzIO::FieldWriteByte, lLimits);
+        break;
+    case eEkzUChar:
+        WriteScalar<unsigned char>(pIO, pProperty, lType, &EkzIO::FieldWriteUByte, lLimits);
+        break;
+    case eEkzShort:
+        WriteScalar<short>(pIO, pProperty, lType, &EkzIO::FieldWriteShort, lLimits);
+        break;
+    case eEkzUShort:
+        WriteScalar<unsigned short>(pIO, pProperty, lType, &EkzIO::FieldWriteUShort, lLimits);
+        break;
+    case eEkzUInt:
+        WriteScalar<unsigned int>(pIO, pProperty, lType, &EkzIO::FieldWriteUI, lLimits);
+        break;
+    case eEkzLongLong:
+        WriteScalar<long long>(pIO, pProperty, lType, &EkzIO::FieldWriteLL, lLimits);
+        break;
+    case eEkzULongLong:
+        WriteScalar<unsigned long long>(pIO, pProperty, lType, &EkzIO::FieldWriteULL, lLimits);
+        break;
+    case eEkzHalfFloat:
+    {
+        pIO.FieldWriteF(GetAs<EkzHalfFloat>(pProperty, lType).value());
+        if (lLimits)
+        {
+            double lMin, lMax;
+            LimitsToWrite(pProperty, eEkzDouble, GetAs<double>(pProperty, eEkzDouble), lMin, lMax);
+            pIO.FieldWriteD(lMin);
+            pIO.FieldWriteD(lMax);
+        }
+        break;
+    }
+    case eEkzBool:
+        pIO.FieldWriteB(GetAs<bool>(pProperty, lType));
+        break;
+    case eEkzInt:
+        WriteScalar<int>(pIO, pProperty, lType, &EkzIO::FieldWriteI, lLimits);
+        break;
+    case eEkzFloat:
+        pIO.FieldWriteF(GetAs<float>(pProperty, lType));
+        break;
+    case eEkzDouble:
+        WriteScalar<double>(pIO, pProperty, lType, &EkzIO::FieldWriteD, lLimits);
+        break;
+    case eEkzDouble2:
+        WriteDoubles(pIO, pProperty, lType, 2);
+        break;
+    case eEkzDouble3:
+        WriteDoubles(pIO, pProperty, lType, 3);
+        break;
+    case eEkzDouble4:
+        WriteDoubles(pIO, pProperty, lType, 4);
+        break;
+    case eEkzDouble4x4:
+        WriteDoubles(pIO, pProperty, lType, 16);
+        break;
+    case eEkzEnum:
+    case eEkzEnumM:
+        pIO.FieldWriteI(GetAs<int>(pProperty, eEkzInt));
+        if (pFlags & Flags::eUserDefined)
+            WriteEnumNames(pIO, pProperty);
+        break;
+    case eEkzString:
+        pIO.FieldWriteS(GetAs<EkzString>(pProperty, lType));
+        break;
+    case eEkzTime:
+        pIO.FieldWriteT(GetAs<EkzTime>(pProperty, lType));
+        break;
+    case eEkzBlob:
+    {
+        EkzBinaryBlobReader lReader(GetAs<EkzBlob>(pProperty, lType));
+        EkzOutputBinaryBuffer(pIO, lReader);
+        break;
+    }
+    case eEkzDistance:
+    {
+        const EkzDistance lDistance = GetAs<EkzDistance>(pProperty, lType);
+        pIO.FieldWriteF(lDistance.value());
+        pIO.FieldWriteS(lDistance.unitName());
+        break;
+    }
+    case eEkzDateTime:
+        pIO.FieldWriteS(GetAs<EkzDateTime>(pProperty, lType).toString());
+        break;
+    default:
+        break;
+    }
+}
+
+// Reading.
+
+template <typename T> void SetAs(EkzProperty& pProperty, EEkzType pKind, const T& pValue)
+{
+    pProperty.Set(&pValue, pKind);
+}
+
+// Limits are read only when the record holds them: a record written without them leaves the
+// property without limits.
+template <typename T> void ReadLimits(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, T (EkzIO::*pRead)())
+{
+    if (pIO.FieldReadGetRemain() < 2)
+        return;
+    const T lMin = (pIO.*pRead)();
+    const T lMax = (pIO.*pRead)();
+    pProperty.GetPropertyHandle().SetMin(&lMin, pKind);
+    pProperty.GetPropertyHandle().SetMax(&lMax, pKind);
+}
+
+template <typename T>
+void ReadScalar(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, T (EkzIO::*pRead)(), bool pUser)
+{
+    SetAs(pProperty, pKind, (pIO.*pRead)());
+    if (pUser)
+        ReadLimits(pIO, pProperty, pKind, pRead);
+}
+
+void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
+{
+    double lValues[16] = {};
+    for (int i = 0; i < pCount; ++i)
+        lValues[i] = pIO.FieldReadD();
+    switch (pKind)
+    {
+    case eEkzDouble2:
+        SetAs(pProperty, pKind, EkzDouble2(lValues[0], lValues[1]));
+        break;
+    case eEkzDouble3:
+        SetAs(pProperty, pKind, EkzDouble3(lValues[0], lValues[1], lValues[2]));
+        break;
+    case eEkzDouble4:
+        SetAs(pProperty, pKind, EkzDouble4(lValues[0], lValues[1], lValues[2], lValues[3]));
+        break;
+    default:
+    {
+        EkzDouble4x4 lMatrix;
+        for (int i = 0; i < 16; ++i)
+            lMatrix[i / 4][i % 4] = lValues[i];
+        SetAs(pProperty, pKind, lMatrix);
+        break;
+    }
+    }
+}
+
+// The names of a user enumeration: those already in place are kept, the others set or added.
+void ReadEnumNames(EkzIO& pIO, EkzProperty& pProperty)
+{
+    if (pIO.FieldReadGetRemain() < 1)
+        return;
+    const EkzString lText(pIO.FieldReadS());
+    int lIndex = 0;
+    const char* lStart = lText.Buffer();
+    while (*lStart)
+    {
+        const char* lEnd = std::strchr(lStart, '~');
+        const size_t lLength = lEnd ? static_cast<size_t>(lEnd - lStart) : std::strlen(lStart);
+        if (lLength > 0)
+        {
+            const EkzString lName(lStart, lLength);
+            if (lIndex < pProperty.GetEnumCount())
+            {
+                if (std::strcmp(pProperty.GetEnumValue(lIndex), lName.Buffer()) != 0)
+                    pProperty.SetEnumValue(lIndex, lName.Buffer());
+            }
+            else
+                pProperty.AddEnumValue(lName.Buffer());
+            ++lIndex;
+        }
+        if (!lEnd)
+            break;
+        lStart = lEnd + 1;
+    }
+}
+
+void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStatus)
+{
+    const EEkzType lType = pProperty.GetPropertyDataType().GetType();
+    switch (lType)
+    {
+    case eEkzChar:
+        ReadScalar<signed char>(pIO, pProperty, lType, &EkzIO::FieldReadByte, pUser);
+        break;
+    case eEkzUChar:
+        ReadScalar<unsigned char>(pIO, pProperty, lType, &EkzIO::FieldReadUByte, pUser);
+        break;
+    case eEkzShort:
+        ReadScalar<short>(pIO, pProperty, lType, &EkzIO::FieldReadShort, pUser);
+        break;
+    case eEkzUShort:
+        ReadScalar<unsigned short>(pIO, pProperty, lType, &EkzIO::FieldReadUShort, pUser);
+        break;
+    case eEkzUInt:
+        ReadScalar<unsigned int>(pIO, pProperty, lType, &EkzIO::FieldReadUI, pUser);
+        break;
+    case eEkzLongLong:
+        ReadScalar<long long>(pIO, pProperty, lType, &EkzIO::FieldReadLL, pUser);
+        break;
+    case eEkzULongLong:
+        ReadScalar<unsigned long long>(pIO, pProperty, lType, &EkzIO::FieldReadULL, pUser);
+        break;
+    case eEkzHalfFloat:
+        SetAs(pProperty, lType, EkzHalfFloat(pIO.FieldReadF()));
+        if (pUser)
+            ReadLimits<double>(pIO, pProperty, eEkzDouble, &EkzIO::FieldReadD);
+        break;
+    case eEkzBool:
+        SetAs(pProperty, lType, pIO.FieldReadB());
+        if (pUser)
+            ReadLimits<double>(pIO, pProperty, eEkzDouble, &EkzIO::FieldReadD);
+        break;
+    case eEkzInt:
+        ReadScalar<int>(pIO, pProperty, lType, &EkzIO::FieldReadI, pUser);
+        break;
+    case eEkzFloat:
+        SetAs(pProperty, lType, pIO.FieldReadF());
+        if (pUser)
+            ReadLimits<double>(pIO, pProperty, eEkzDouble, &EkzIO::FieldReadD);
+        break;
+    case eEkzDouble:
+        ReadScalar<double>(pIO, pProperty, lType, &EkzIO::FieldReadD, pUser);
+        break;
+    case eEkzDouble2:
+        ReadDoubles(pIO, pProperty, lType, 2);
+        break;
+    case eEkzDouble3:
+        ReadDoubles(pIO, pProperty, lType, 3);
+        break;
+    case eEkzDouble4:
+        ReadDoubles(pIO, pProperty, lType, 4);
+        break;
+    case eEkzDouble4x4:
+        ReadDoubles(pIO, pProperty, lType, 16);
+        break;
+    case eEkzEnum:
+    case eEkzEnumM:
+    {
+        const int lValue = pIO.FieldReadI();
+        SetAs(pProperty, eEkzInt, lValue);
+        if (pUser)
+        {
+            ReadEnumNames(pIO, pProperty);
+            // Again, now that the names are there.
+            SetAs(pProperty, eEkzInt, lValue);
+        }
+        break;
+    }
+    case eEkzString:
+        SetAs(pProperty, lType, EkzString(pIO.FieldReadS()));
+        break;
+    case eEkzTime:
+        SetAs(pProperty, lType, pIO.FieldReadT());
+        break;
+    case eEkzBlob:
+    {
+        EkzBinaryBlobTarget lTarget;
+        if (EkzReadBinaryData(pIO, lTarget, pStatus))
+            SetAs(pProperty, lType, lTarget.GetBlob());
+        break;
+    }
+    case eEkzDistance:
+    {
+        const float lValue = pIO.FieldReadF();
+        const EkzString lUnit(pIO.FieldReadS());
+        SetAs(pProperty, lType, EkzDistance(lValue, lUnit.Buffer()));
+        break;
+    }
+    case eEkzDateTime:
+    {
+        const EkzString lText(pIO.FieldReadS());
+        EkzDateTime lDateTime;
+        if (!lText.IsEmpty() && lDateTime.fromString(lText.Buffer()))
+            SetAs(pProperty, lType, lDateTime);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+EkzString ReadName(EkzIO& pIO)
+{
+    EkzString lName(pIO.FieldReadS());
+    if (lName.GetLen() > kMaxNameLength)
+        lName = lName.Left(kMaxNameLength);
+    return lName;
+}
+
+// A reference value is its source objects, which a value comparison never finds equal.
+bool SameValue(const EkzProperty& pProperty, const EkzProperty& pOther)
+{
+    if (pProperty.GetPropertyDataType().GetType() != eEkzReference)
+        return pProperty.CompareValue(pOther);
+    const int lCount = pProperty.GetSrcObjectCount();
+    if (pOther.GetPropertyDataType().GetType() != eEkzReference || pOther.GetSrcObjectCount() != lCount)
+        return false;
+    for (int i = 0; i < lCount; ++i)
+        if (pProperty.GetSrcObject(i) != pOther.GetSrcObject(i))
+            return false;
+    return true;
+}
+
+void SetMemberBits(EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
+{
+    if ((pCurrent & pMask) == (pRead & pMask))
+        return;
+    pProperty.ModifyFlag(static_cast<Flags::EFlags>(pMask), false);
+    if (pRead & pMask)
+        pProperty.ModifyFlag(static_cast<Flags::EFlags>(pRead & pMask), true);
+}
+} // namespace
+
+char EkzGetCharFromFlags(int pMembers)
+{
+    if (pMembers >= 1 && pMembers <= 9)
+        return static_cast<char>('0' + pMembers);
+    if (pMembers >= 10 && pMembers <= 14)
+        return static_cast<char>('a' + pMembers - 10);
+    return 0;
+}
+
+int EkzGetFlagsFromChar(char pChar)
+{
+    if (pChar >= '1' && pChar <= '9')
+        return pChar - '0';
+    if (pChar >= 'a' && pChar <= 'e')
+        return pChar - 'a' + 10;
+    return 15;
+}
+
+namespace
+{
+// The letters into a buffer of at least 8 bytes, terminated; their count.
+int FlagLetters(int pFlags, char* pText)
+{
+    int lLength = 0;
+    if (pFlags & Flags::eAnimatable)
+    {
+        pText[lLength++] = 'A';
+        if (pFlags & Flags::eAnimated)
+            pText[lLength++] = '+';
+    }
+    if (pFlags & Flags::eUserDefined)
+        pText[lLength++] = 'U';
+    if (pFlags & Flags::eHidden)
+        pText[lLength++] = 'H';
+    const int lLocked = (pFlags >> kLockedShift) & 15;
+    if (lLocked)
+    {
+        pText[lLength++] = 'L';
+        if (const char lDigit = EkzGetCharFromFlags(lLocked))
+            pText[lLength++] = lDigit;
+    }
+    const int lMuted = (pFlags >> kMutedShift) & 15;
+    if (lMuted)
+    {
+        pText[lLength++] = 'M';
+        if (const char lDigit = EkzGetCharFromFlags(lMuted))
+            pText[lLength++] = lDigit;
+    }
+    pText[lLength] = 0;
+    return lLength;
+}
+} // namespace
+
+EkzString EkzPropertyFlagLetters(EkzPropertyFlags::EFlags pFlags)
+{
+    char lText[16];
+    const int lLength = FlagLetters(pFlags, lText);
+    return EkzString(lText, static_cast<size_t>(lLength));
+}
+
+EkzPropertyFlags::EFlags EkzParsePropertyFlagLetters(const char* pLetters)
+{
+    int lFlags = 0;
+    for (const char* lAt = pLetters ? pLetters : ""; *lAt; ++lAt)
+    {
+        switch (*lAt)
+        {
+        case 'A':
+            lFlags |= Flags::eAnimatable;
+            break;
+        case '+':
+            lFlags |= Flags::eAnimated;
+            break;
+        case 'U':
+            lFlags |= Flags::eUserDefined;
+            break;
+        case 'H':
+            lFlags |= Flags::eHidden;
+            break;
+        case 'L':
+        case 'M':
+        {
+            const int lShift = *lAt == 'L' ? kLockedShift : kMutedShift;
+            const int lMembers = EkzGetFlagsFromChar(lAt[1]);
+            // All four members have no digit: what follows is a letter of its own.
+            if (lMembers != 15)
+                ++lAt;
+            lFlags |= lMembers << lShift;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return static_cast<EkzPropertyFlags::EFlags>(lFlags);
+}
+
+void EkzWritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty)
+{
+    if (!pProperty.IsValid())
+        return;
+    const EkzPropertyFlags::EFlags lFlags = pProperty.GetFlags();
+    if (lFlags & Flags::eNotSavable)
+        return;
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    const EkzDataType lDataType = pProperty.GetPropertyDataType();
+    const char* lDataTypeName = lDataType.GetName();
+    const char* lTypeName =
+        (lFlags & Flags::eAnimatable) ? lDataTypeName : EkzGetDataTypeNameForIO(lDataType);
+    pIO.FieldWriteBegin("P");
+    // A child of the root is named by its own name: no text to build.
+    const EkzPropertyHandle lParent = lHandle.GetParent();
+    if (!lParent.Valid() || lParent.IsRoot())
+        pIO.FieldWriteS(lHandle.GetName());
+    else
+        pIO.FieldWriteS(pProperty.GetHierarchicalName());
+    pIO.FieldWriteS(lTypeName);
+    pIO.FieldWriteS(strcasecmp(lDataTypeName, lTypeName) != 0 ? lDataTypeName : "");
+    char lLetters[16];
+    FlagLetters(lFlags, lLetters);
+    pIO.FieldWriteS(lLetters);
+    WriteValues(pIO, pProperty, lFlags, lDataType.GetType());
+    pIO.FieldWriteEnd();
+}
+
+namespace
+{
+// Opens the block before the first record.
+void WriteRecordInBlock(EkzIO& pIO, const EkzProperty& pProperty, int& pWritten)
+{
+    if (pWritten == 0)
+    {
+        pIO.FieldWriteBegin("Properties70");
+        pIO.FieldWriteBlockBegin();
+    }
+    EkzWritePropertyRecord(pIO, pProperty);
+    ++pWritten;
+}
+
+// Objects of a class hold most properties as their class does: an entry of the object's own
+// page is the only place where a value differs from the default or a connection is held.
+// The flags of a property the page holds nothing of: its class's, the same for every object of
+// the class.
+int InheritedFlags(EkzPropertyPage& pPage, int pId, std::vector<int>* pCache)
+{
+    if (!pCache || pId < 0 || pId > (1 << 20))
+        return pPage.GetFlags(pId);
+    if (static_cast<size_t>(pId) >= pCache->size())
+        pCache->resize(static_cast<size_t>(pId) + 1, -1);
+    int& lFlags = (*pCache)[static_cast<size_t>(pId)];
+    if (lFlags == -1)
+        lFlags = pPage.GetFlags(pId);
+    return lFlags;
+}
+
+void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>* pConnected, int& pWritten,
+                            std::vector<int>* pInherited)
+{
+    EkzPropertyEntry* lNext = nullptr;
+    for (int lId = pPage.GetMinimumPropertyIdAndEntry(0, &lNext); lId != -1;
+         lId = pPage.GetMinimumPropertyIdAndEntry(lId, &lNext))
+    {
+        if (!lNext || lNext->GetParentId() == -1)
+            continue;
+        EkzPropertyPage* lHolder = nullptr;
+        const EkzPropertyEntry* lEntry = pPage.GetPropertyEntry(lId, &lHolder);
+        const bool lOwn = lEntry && lHolder == &pPage;
+        if (pConnected && lOwn && lEntry->GetConnect())
+            pConnected->push_back(lId);
+        const int lFlags = lOwn ? pPage.GetFlags(lId) : InheritedFlags(pPage, lId, pInherited);
+        if (lFlags & Flags::eNotSavable)
+            continue;
+        if (!(lOwn && lEntry->GetValue()) && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0)
+            continue;
+        WriteRecordInBlock(pIO, EkzProperty(EkzPropertyHandle(&pPage, lId)), pWritten);
+    }
+}
+
+int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
+               std::unordered_map<const void*, std::vector<int>>* pInherited);
+} // namespace
+
+int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
+{
+    return WriteBlock(pIO, pObject, pOmitDefaults, pConnected, nullptr);
+}
+
+int EkzPropertyBlockWriter::Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
+{
+    return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags);
+}
+
+namespace
+{
+int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
+               std::unordered_map<const void*, std::vector<int>>* pInherited)
+{
+    EkzObject* lReferenced = pObject.GetReferenceTo();
+    const EkzProperty& lRoot = pObject.RootProperty;
+    EkzPropertyPage* lPage = lRoot.GetPropertyHandle().GetPage();
+    int lWritten = 0;
+    if (pOmitDefaults && !lReferenced && lPage)
+    {
+        // Objects whose page stands on nothing else share nothing to learn.
+        const EkzPropertyPage* lClass = lPage->GetInstanceOf();
+        std::vector<int>* lInherited = pInherited && lClass ? &(*pInherited)[lClass] : nullptr;
+        WriteChangedProperties(pIO, *lPage, pConnected, lWritten, lInherited);
+    }
+    else
+    {
+        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = lRoot.GetNextDescendent(lProperty))
+        {
+            if (pConnected && lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
+                pConnected->push_back(lProperty.GetPropertyHandle().GetId());
+            const EkzPropertyFlags::EFlags lFlags = lProperty.GetFlags();
+            if (lFlags & Flags::eNotSavable)
+                continue;
+            if (lReferenced)
+            {
+                const EkzProperty lOther =
+                    lReferenced->RootProperty.FindHierarchical(lProperty.GetHierarchicalName().Buffer());
+                if (lOther.IsValid() && SameValue(lProperty, lOther))
+                    continue;
+            }
+            if (pOmitDefaults && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0 &&
+                EkzProperty::HasDefaultValue(lProperty))
+                continue;
+            WriteRecordInBlock(pIO, lProperty, lWritten);
+        }
+    }
+    if (lWritten > 0)
+    {
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+    }
+    return lWritten;
+}
+} // namespace
+
+EkzPropertyRecordReader::EkzPropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus)
+    : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false)
+{
+}
+
+bool EkzPropertyRecordReader::ReadPropertiesAndFlags(EkzObject& pObject)
+{
+    if (mProgress && !mProgressPaused)
+        mProgress->Update(1.0f, pObject.GetName());
+    return ReadProperties(pObject);
+}
+
+bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
+{
+    if (!mIO.FieldReadBegin("Properties70"))
+        return true;
+    if (!mIO.FieldReadBlockBegin())
+    {
+        mIO.FieldReadEnd();
+        return true;
+    }
+    const int lCount = mIO.FieldGetInstanceCount("P");
+    pObject.RootProperty.BeginCreateOrFindProperty();
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!mIO.FieldReadBegin("P", i))
+            break;
+        ReadRecord(pObject);
+        mIO.FieldReadEnd();
+    }
+    pObject.RootProperty.EndCreateOrFindProperty();
+    mIO.FieldReadBlockEnd();
+    mIO.FieldReadEnd();
+    return true;
+}
+
+void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
+{
+    const EkzString lName = ReadName(mIO);
+    const EkzString lTypeName = ReadName(mIO);
+    const EkzString lDataTypeName(mIO.FieldReadS());
+    const int lRead = EkzParsePropertyFlagLetters(mIO.FieldReadS());
+
+    EkzDataType lDataType;
+    if (!lDataTypeName.IsEmpty())
+        lDataType = mManager.GetDataTypeFromName(lDataTypeName.Buffer());
+    if (!lDataType.Valid())
+        lDataType = mManager.GetDataTypeFromName(lTypeName.Buffer());
+    if (!lDataType.Valid() || lName.IsEmpty())
+        return;
+
+    EkzProperty lProperty = pObject.RootProperty.FindHierarchical(lName.Buffer());
+    if (!lProperty.IsValid())
+    {
+        const int lSeparator = lName.ReverseFind(*EkzProperty::sHierarchicalSeparator);
+        if (lSeparator >= 0)
+        {
+            const EkzProperty lParent =
+                pObject.RootProperty.FindHierarchical(lName.Left(lSeparator).Buffer());
+            // A child needs a parent and a name of its own.
+            if (!lParent.IsValid() || static_cast<size_t>(lSeparator) + 1 >= lName.GetLen())
+                return;
+            lProperty =
+                EkzProperty::Create(lParent, lDataType, lName.Mid(lSeparator + 1).Buffer(), "", false);
+        }
+        else
+            lProperty = EkzProperty::Create(&pObject, lDataType, lName.Buffer(), "", false);
+        if (!lProperty.IsValid())
+            return;
+        lProperty.ModifyFlag(Flags::eImported, true);
+    }
+
+    const int lCurrent = lProperty.GetFlags();
+    for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
+        lProperty.ModifyFlag(lFlag, (lRead & lFlag) != 0);
+    SetMemberBits(lProperty, lCurrent, lRead, Flags::eLockedAll);
+    SetMemberBits(lProperty, lCurrent, lRead, Flags::eMutedAll);
+
+    if (lDataType == EkzEventDT || lDataType == EkzActionDT || lDataType == EkzCompoundDT)
+        return;
+    ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus);
+}

@@ -1,0 +1,91 @@
+#ifndef EKZSDK_FILEIO_EKZ_EKZPROPERTYRECORDS_H
+#define EKZSDK_FILEIO_EKZ_EKZPROPERTYRECORDS_H
+
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzpropertydef.h"
+
+#include <unordered_map>
+#include <vector>
+
+class EkzIO;
+class EkzManager;
+class EkzObject;
+class EkzProgress;
+class EkzProperty;
+class EkzStatus;
+
+// The properties of a version-7 record: a "Properties70" block holding one "P" record per
+// property, with its hierarchical name, its type names, its flag letters and its values.
+
+// The member digit that follows "L" and "M": 1 to 9 and a to e; 15 (all four members) has no
+// digit and answers 0, as does 0.
+char EkzGetCharFromFlags(int pMembers);
+// The members a digit codes; 15 for any other character, which is then a letter of its own.
+int EkzGetFlagsFromChar(char pChar);
+
+// The letters of a property's flags: A, + (only right after A), U, H, L and M with their digits.
+EkzString EkzPropertyFlagLetters(EkzPropertyFlags::EFlags pFlags);
+// The flags the letters stand for, of eAnimatable, eAnimated, eUserDefined, eHidden and the
+// locked and muted members only.
+EkzPropertyFlags::EFlags EkzParsePropertyFlagLetters(const char* pLetters);
+// The flags that the letters carry.
+const int kEkzPropertyLetterFlags = EkzPropertyFlags::eAnimatable | EkzPropertyFlags::eAnimated |
+                                    EkzPropertyFlags::eUserDefined | EkzPropertyFlags::eHidden |
+                                    EkzPropertyFlags::eLockedAll | EkzPropertyFlags::eMutedAll;
+
+// One "P" record; nothing for an invalid property or one that is not savable. Writing changes
+// nothing on the property: a user property without finite limits is written with its value as
+// both limits, and keeps having none.
+void EkzWritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty);
+
+// The object's "Properties70" block, none when every property is left out. A property is left
+// out when the object references another whose property of that name holds the same value, or,
+// with pOmitDefaults (a template was written for the type), when it still holds its default
+// value and none of its members is locked or muted. Answers the number of records written.
+// With pConnected, the ids of the properties that hold connections of their own are appended,
+// so that a later walk over the connections need not visit every property again.
+int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults,
+                          std::vector<int>* pConnected = nullptr);
+
+// Writes the blocks of many objects, as EkzWritePropertyBlock does, keeping from one object to
+// the next what it learnt of the flags that objects inherit from their class. The objects and
+// their classes must not change while it lives.
+class EkzPropertyBlockWriter
+{
+public:
+    explicit EkzPropertyBlockWriter(EkzIO& pIO) : mIO(pIO) {}
+    int Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected = nullptr);
+    EkzIO& GetFile() const { return mIO; }
+
+private:
+    EkzIO& mIO;
+    // Of each class page: the flags by property id, -1 while not looked up.
+    std::unordered_map<const void*, std::vector<int>> mInheritedFlags;
+};
+
+// Reads "Properties70" blocks back onto objects, creating the properties they lack.
+class EkzPropertyRecordReader
+{
+public:
+    // Blob values that cannot be decoded are reported into pStatus.
+    EkzPropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus);
+
+    // Each ReadPropertiesAndFlags advances the progress by one step, unless paused.
+    void SetProgress(EkzProgress* pProgress) { mProgress = pProgress; }
+    void SetProgressPaused(bool pPaused) { mProgressPaused = pPaused; }
+
+    // The block at the current level, when there is one; true.
+    bool ReadProperties(EkzObject& pObject);
+    bool ReadPropertiesAndFlags(EkzObject& pObject);
+
+private:
+    void ReadRecord(EkzObject& pObject);
+
+    EkzIO& mIO;
+    EkzManager& mManager;
+    EkzStatus& mStatus;
+    EkzProgress* mProgress;
+    bool mProgressPaused;
+};
+
+#endif

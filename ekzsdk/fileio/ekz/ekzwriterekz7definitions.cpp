@@ -1,0 +1,228 @@
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+namespace
+{
+// The classes that have a record writer of their own (their derived classes too).
+const char* const kOwnWriters[] = {"EkzSurfaceMaterial",
+                                   "EkzVideo",
+                                   "EkzTexture",
+                                   "EkzImplementation",
+                                   "EkzBindingTable",
+                                   "EkzBindingOperator",
+                                   "EkzFileTexture",
+                                   "EkzLayeredTexture",
+                                   "EkzProceduralTexture",
+                                   "EkzCollection",
+                                   "EkzSelectionNode",
+                                   "EkzSelectionSet",
+                                   "EkzThumbnail",
+                                   "EkzCache",
+                                   "EkzDocument",
+                                   "EkzGeometry",
+                                   "EkzMesh",
+                                   "EkzNurbs",
+                                   "EkzPatch",
+                                   "EkzNurbsCurve",
+                                   "EkzBoundary",
+                                   "EkzNurbsSurface",
+                                   "EkzGeometryWeightedMap",
+                                   "EkzSkin",
+                                   "EkzBlendShape",
+                                   "EkzBlendShapeChannel",
+                                   "EkzCluster",
+                                   "EkzVertexCacheDeformer",
+                                   "EkzConstraint",
+                                   "EkzNode",
+                                   "EkzCharacter",
+                                   "EkzCharacterPose",
+                                   "EkzControlSetPlug",
+                                   "EkzPose",
+                                   "EkzNodeAttribute",
+                                   "EkzLayerContainer",
+                                   "EkzGenericNode",
+                                   "EkzGlobalSettings",
+                                   "EkzDocumentInfo",
+                                   "EkzAnimCurve",
+                                   "EkzAnimCurveNode",
+                                   "EkzAnimLayer",
+                                   "EkzAnimStack",
+                                   "EkzAudio",
+                                   "EkzAudioLayer",
+                                   "EkzContainer",
+                                   "EkzSceneReference"};
+// Their settings are written where they belong, not as templates.
+const char* const kNoTemplate[] = {"EkzDocumentInfo", "EkzGlobalSettings", "EkzDocument"};
+
+template <size_t N>
+bool IsOneOf(EkzManager& pManager, const EkzClassId& pClassId, const char* const (&pNames)[N])
+{
+    for (const char* lName : pNames)
+    {
+        const EkzClassId lClass = pManager.FindClass(lName);
+        if (lClass.IsValid() && pClassId.Is(lClass))
+            return true;
+    }
+    return false;
+}
+
+bool IsCharacter(const EkzObject& pObject)
+{
+    return pObject.Is<EkzConstraint>() &&
+           static_cast<const EkzConstraint&>(pObject).GetConstraintType() == EkzConstraint::eCharacter;
+}
+} // namespace
+
+KTypeDefinition::~KTypeDefinition()
+{
+    for (KTypeDefinitionInfo* lInfo : mInfos)
+        EkzDelete(lInfo);
+}
+
+bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug)
+{
+    if (!pName || !*pName)
+        return false;
+    auto lFound = mByName.find(pName);
+    if (lFound != mByName.end())
+        ++lFound->second->mCount;
+    else
+    {
+        KTypeDefinitionInfo* lInfo = EkzNew<KTypeDefinitionInfo>();
+        lInfo->mClassId = pClassId;
+        lInfo->mName = pName;
+        lInfo->mRuntimePlug = pRuntimePlug;
+        lInfo->mCount = 1;
+        mInfos.push_back(lInfo);
+        mByName.emplace(pName, lInfo);
+    }
+    ++mObjectCount;
+    return true;
+}
+
+bool KTypeDefinition::AddObject(const EkzObject& pObject)
+{
+    const EkzClassId lClass = pObject.GetRuntimeClassId();
+    return AddObject(lClass.GetEkzFileTypeName(true), lClass, pObject.IsRuntimePlug());
+}
+
+KTypeDefinitionInfo* KTypeDefinition::GetDefinition(int pIndex) const
+{
+    return pIndex >= 0 && pIndex < GetDefinitionCount() ? mInfos[static_cast<size_t>(pIndex)] : nullptr;
+}
+
+KTypeDefinitionInfo* KTypeDefinition::GetDefinitionFromName(const char* pName) const
+{
+    if (!pName)
+        return nullptr;
+    auto lFound = mByName.find(pName);
+    return lFound == mByName.end() ? nullptr : lFound->second;
+}
+
+void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    const EkzObject* lRoot =
+        pDocument->Is<EkzScene>() ? static_cast<EkzScene*>(pDocument)->GetRootNode() : nullptr;
+    const bool lCharacters = GetOption("Character", true);
+    for (EkzObject* lObject : SourcesOf(*pDocument))
+    {
+        if (lObject == lRoot || !lObject->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        if (lObject->Is<EkzDocument>())
+            BuildObjectDefinition(static_cast<EkzDocument*>(lObject));
+        else if (lCharacters && IsCharacter(*lObject))
+            mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId(), lObject->IsRuntimePlug());
+        else
+            mTypeDefinitions.AddObject(*lObject);
+    }
+}
+
+void EkzWriterEkz7_Impl::SetObjectWriteSupport()
+{
+    const EkzClassId lExclusive = mManager.FindClass("EkzCollectionExclusive");
+    for (int i = 0; i < mTypeDefinitions.GetDefinitionCount(); ++i)
+    {
+        KTypeDefinitionInfo* lInfo = mTypeDefinitions.GetDefinition(i);
+        const EkzClassId& lClass = lInfo->mClassId;
+        if (lExclusive.IsValid() && lClass.Is(lExclusive))
+            lInfo->mGeneric = true;
+        else if (IsOneOf(mManager, lClass, kOwnWriters))
+            lInfo->mGeneric = false;
+        if (IsOneOf(mManager, lClass, kNoTemplate))
+            lInfo->mTemplate = false;
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteObjectDefinition(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    mDefinitionsPass = true;
+    BuildObjectDefinition(pDocument);
+    if (mProgress)
+        mProgress->SetTotal(static_cast<float>(mTypeDefinitions.GetObjectCount()));
+    SetObjectWriteSupport();
+
+    const int lPlugins = mManager.GetPluginCount();
+    WriteSectionComments(" Object definitions");
+    mFile->FieldWriteBegin("Definitions");
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("Version", 100);
+    mFile->FieldWriteI("Count", mTypeDefinitions.GetObjectCount() + (lPlugins > 0 ? 1 : 0));
+    for (int i = 0; i < mTypeDefinitions.GetDefinitionCount(); ++i)
+    {
+        const KTypeDefinitionInfo* lInfo = mTypeDefinitions.GetDefinition(i);
+        mFile->FieldWriteBegin("ObjectType");
+        mFile->FieldWriteS(lInfo->mName);
+        mFile->FieldWriteBlockBegin();
+        mFile->FieldWriteI("Count", lInfo->mCount);
+        if (lInfo->mTemplate)
+            WritePropertyTemplate(lInfo->mClassId);
+        mFile->FieldWriteBlockEnd();
+        mFile->FieldWriteEnd();
+    }
+    if (lPlugins > 0)
+    {
+        mFile->FieldWriteBegin("ObjectType");
+        mFile->FieldWriteS("PluginParameters");
+        mFile->FieldWriteBlockBegin();
+        mFile->FieldWriteI("Count", lPlugins);
+        mFile->FieldWriteBlockEnd();
+        mFile->FieldWriteEnd();
+    }
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    mDefinitionsPass = false;
+}
+
+void EkzWriterEkz7_Impl::WritePropertyTemplate(const EkzClassId& pClassId)
+{
+    const EkzPropertyHandle* lHandle = pClassId.GetRootClassDefaultPropertyHandle();
+    if (!lHandle || !lHandle->Valid())
+        return;
+    const EkzProperty lRoot(*lHandle);
+    const EkzProperty lFirst = lRoot.GetFirstDescendent();
+    if (!lFirst.IsValid() || lFirst.GetFlag(EkzPropertyFlags::eNotSavable))
+        return;
+    mFile->FieldWriteBegin("PropertyTemplate");
+    mFile->FieldWriteS(pClassId.GetName());
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteBegin("Properties70");
+    mFile->FieldWriteBlockBegin();
+    for (EkzProperty lProperty = lFirst; lProperty.IsValid(); lProperty = lRoot.GetNextDescendent(lProperty))
+        EkzWritePropertyRecord(*mFile, lProperty);
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+}

@@ -1,0 +1,271 @@
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/ekzcontainer.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+// The record version of each kind; the others have 100.
+int RecordVersion(const EkzObject& pObject)
+{
+    return pObject.Is<EkzNode>() ? 232 : 100;
+}
+
+// Only regular files are embedded: reading a pipe or a device could block or never end.
+bool IsRegularFile(const char* pPath)
+{
+    struct stat lStat;
+    return pPath && *pPath && stat(pPath, &lStat) == 0 && S_ISREG(lStat.st_mode);
+}
+} // namespace
+
+int EkzWriterEkz7_Impl::ComputeReferenceDepth(const EkzObject* pObject)
+{
+    int lDepth = 0;
+    // A chain never holds more objects than exist; the bound only guards against a cycle.
+    for (const EkzObject* lAt = pObject ? pObject->GetReferenceTo() : nullptr; lAt && lDepth < (1 << 20);
+         lAt = lAt->GetReferenceTo())
+        ++lDepth;
+    return lDepth;
+}
+
+void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const EkzClassId& pClassId,
+                                               std::vector<KReferenceDepth>& pArray, ECollectPolicy pPolicy,
+                                               const EkzObject* pExcept)
+{
+    if (!pDocument || !pClassId.IsValid())
+        return;
+    for (EkzObject* lObject : SourcesOf(*pDocument, pClassId))
+    {
+        if (pPolicy == eCollectExcept && lObject == pExcept)
+            continue;
+        if (pPolicy == eCollectGenericObject)
+        {
+            if (!lObject->GetObjectFlags(EkzObject::eSavable))
+                continue;
+            const KTypeDefinitionInfo* lInfo =
+                mTypeDefinitions.GetDefinitionFromName(lObject->GetRuntimeClassId().GetEkzFileTypeName(true));
+            if (!lInfo || !lInfo->mGeneric)
+                continue;
+        }
+        const int lDepth = ComputeReferenceDepth(lObject);
+        // After the last entry of a depth not above this one: equal depths keep their order.
+        if (pArray.empty() || pArray.back().mDepth <= lDepth)
+            pArray.push_back({lObject, lDepth});
+        else
+        {
+            auto lAt = pArray.end();
+            while (lAt != pArray.begin() && (lAt - 1)->mDepth > lDepth)
+                --lAt;
+            pArray.insert(lAt, {lObject, lDepth});
+        }
+    }
+    for (EkzObject* lDocument : SourcesOf(*pDocument, EkzDocument::ClassId))
+        if (lDocument != pDocument)
+            CollectObjectsByDepth(static_cast<EkzDocument*>(lDocument), pClassId, pArray, pPolicy, pExcept);
+}
+
+bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag,
+                                                            const char* pSubType)
+{
+    if (!pTypeTag || !pSubType)
+        return false;
+    mFile->FieldWriteBegin(pTypeTag);
+    mFile->FieldWriteLL(GetObjectId(&pObject));
+    mFile->FieldWriteS(pObject.GetNameWithNameSpacePrefix());
+    mFile->FieldWriteS(pSubType);
+    // No reference table names the referenced objects yet.
+    if (pObject.GetReferenceTo())
+        return false;
+    EkzDocument* lDocument = DocumentOf(pObject);
+    if (lDocument && lDocument != mDocument)
+    {
+        mFile->FieldWriteS("Doc");
+        mFile->FieldWriteLL(GetObjectId(lDocument));
+    }
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
+{
+    const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
+    const char* lSubType = pObject.GetTypeName();
+    if (!lTag || !*lTag)
+        lTag = "Object";
+    const bool lHeader = WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
+    const bool lContainer = pObject.Is<EkzContainer>();
+    if (!lHeader && lContainer)
+    {
+        // The container record stops at a refused header: the field is closed as it stands.
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("Version", RecordVersion(pObject));
+    WriteObjectPropertiesAndFlags(pObject);
+    if (lContainer && GetOption("EMBEDDED", false))
+    {
+        EkzString lPath;
+        const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");
+        if (lTemplatePath.IsValid())
+            lTemplatePath.Get(&lPath, eEkzString);
+        if (IsRegularFile(lPath.Buffer()))
+        {
+            mFile->FieldWriteBegin("Content");
+            mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
+            mFile->FieldWriteEnd();
+        }
+    }
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObjects(EkzDocument* pDocument, const EkzClassId& pClassId)
+{
+    if (mCancelled || !pDocument)
+        return false;
+    std::vector<KReferenceDepth> lObjects;
+    CollectObjectsByDepth(pDocument, pClassId, lObjects, eCollectAll);
+    for (const KReferenceDepth& lEntry : lObjects)
+    {
+        if (mCancelled)
+            break;
+        EkzObject* lObject = lEntry.mObject;
+        if (lObject && lObject->GetClassId().Is(pClassId) && lObject->GetObjectFlags(EkzObject::eSavable))
+            WriteEkzObject(*lObject);
+    }
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteNodes(EkzScene& pScene, bool pAll)
+{
+    if (pAll)
+        return WriteEkzObjects(&pScene, EkzNode::ClassId);
+    std::vector<KReferenceDepth> lNodes;
+    CollectObjectsByDepth(&pScene, EkzNode::ClassId, lNodes, eCollectExcept, pScene.GetRootNode());
+    for (const KReferenceDepth& lEntry : lNodes)
+    {
+        if (mCancelled)
+            break;
+        if (lEntry.mObject && lEntry.mObject->Is<EkzNode>() && !WriteEkzObject(*lEntry.mObject))
+            break;
+    }
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteAnimObjects(EkzDocument* pDocument)
+{
+    if (mCancelled || !pDocument)
+        return false;
+    for (const char* lClass :
+         {"EkzAnimStack", "EkzAnimCurve", "EkzAnimCurveNode", "EkzAnimLayer", "EkzAudioLayer", "EkzAudio"})
+        WriteEkzObjects(pDocument, mManager.FindClass(lClass));
+    return !mCancelled;
+}
+
+void EkzWriterEkz7_Impl::WriteGenericObjects(EkzDocument* pDocument)
+{
+    std::vector<KReferenceDepth> lObjects;
+    CollectObjectsByDepth(pDocument, EkzObject::ClassId, lObjects, eCollectGenericObject);
+    for (const KReferenceDepth& lEntry : lObjects)
+    {
+        if (mCancelled)
+            break;
+        WriteEkzObject(*lEntry.mObject);
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
+{
+    // Documents, animation stacks and layers, and selection sets are collections with records of
+    // their own; exclusive collections go with the generic objects.
+    const char* const kOwnRecords[] = {"EkzDocument",   "EkzAnimStack",    "EkzAnimLayer",
+                                       "EkzAudioLayer", "EkzSelectionSet", "EkzCollectionExclusive"};
+    std::vector<KReferenceDepth> lObjects;
+    CollectObjectsByDepth(pDocument, mManager.FindClass("EkzCollection"), lObjects, eCollectAll);
+    for (const KReferenceDepth& lEntry : lObjects)
+    {
+        if (mCancelled)
+            break;
+        EkzObject* lObject = lEntry.mObject;
+        bool lOwn = false;
+        for (const char* lClass : kOwnRecords)
+            lOwn = lOwn || lObject->GetClassId().Is(mManager.FindClass(lClass));
+        if (!lOwn && lObject->GetObjectFlags(EkzObject::eSavable))
+            WriteEkzObject(*lObject);
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    WriteSectionComments(" Object properties");
+    mFile->FieldWriteBegin("Objects");
+    mFile->FieldWriteBlockBegin();
+    auto lPass = [&](const char* pClass)
+    {
+        if (!mCancelled)
+            WriteEkzObjects(pDocument, mManager.FindClass(pClass));
+    };
+    if (pDocument->Is<EkzScene>())
+    {
+        EkzScene& lScene = static_cast<EkzScene&>(*pDocument);
+        if (!mCancelled)
+            mWriter.PluginsWrite(*mFile, true);
+        if (GetOption("Model", true))
+        {
+            lPass("EkzNodeAttribute");
+            lPass("EkzGeometryWeightedMap");
+        }
+        if (!mCancelled && lScene.GetRootNode())
+            WriteNodes(lScene, false);
+        for (const char* lClass :
+             {"EkzGenericNode", "EkzPose", "EkzSurfaceMaterial", "EkzSkin", "EkzCluster",
+              "EkzVertexCacheDeformer", "EkzBlendShape", "EkzBlendShapeChannel", "EkzVideo", "EkzFileTexture",
+              "EkzCache", "EkzImplementation", "EkzBindingTable", "EkzBindingOperator", "EkzLayeredTexture",
+              "EkzProceduralTexture"})
+            lPass(lClass);
+        if (GetOption("Character", true))
+        {
+            lPass("EkzCharacterPose");
+            lPass("EkzControlSetPlug");
+        }
+        for (const char* lClass :
+             {"EkzContainer", "EkzSelectionNode", "EkzSelectionSet", "EkzSceneReference"})
+            lPass(lClass);
+        if (GetOption("Constraint", true) || GetOption("Character", true))
+            lPass("EkzConstraint");
+        if (!mCancelled)
+            WriteAnimObjects(pDocument);
+    }
+    else
+    {
+        for (const char* lClass :
+             {"EkzSurfaceMaterial", "EkzVideo", "EkzFileTexture", "EkzImplementation", "EkzBindingTable",
+              "EkzBindingOperator", "EkzLayeredTexture", "EkzProceduralTexture"})
+            lPass(lClass);
+        if (!mCancelled)
+            WriteCollections(pDocument);
+        for (const char* lClass : {"EkzThumbnail", "EkzNodeAttribute", "EkzNode"})
+            lPass(lClass);
+        if (!mCancelled)
+            WriteAnimObjects(pDocument);
+    }
+    int lMajor = 0, lMinor = 0, lRevision = 0;
+    EkzIO::ProjectConvertVersionNumber(mFile->ProjectGetSectionVersion(0), lMajor, lMinor, lRevision);
+    if (lMinor == 0 && !mCancelled)
+        WriteGlobalSettings(*pDocument);
+    if (!mCancelled)
+        WriteGenericObjects(pDocument);
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+}

@@ -1,0 +1,204 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ7IMPL_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ7IMPL_H
+
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class EkzDocument;
+class EkzDocumentInfo;
+class EkzEmbeddedFileCallback;
+class EkzExporter;
+class EkzGlobalSettings;
+class EkzIO;
+class EkzIOSettings;
+class EkzManager;
+class EkzNode;
+class EkzObject;
+class EkzProgress;
+class EkzProperty;
+class EkzPropertyBlockWriter;
+class EkzScene;
+class EkzStatus;
+class EkzThumbnail;
+
+// One object type of the written document: how many objects it counts and how they are written.
+struct KTypeDefinitionInfo
+{
+    EkzClassId mClassId;
+    EkzString mName;
+    bool mRuntimePlug = false;
+    int mCount = 0;
+    // Written by the generic-object writer.
+    bool mGeneric = true;
+    // A property template is written, and records leave out what still holds its values.
+    bool mTemplate = true;
+};
+
+// The object types of a document, in the order they were first met.
+class KTypeDefinition
+{
+public:
+    KTypeDefinition() = default;
+    ~KTypeDefinition();
+    KTypeDefinition(const KTypeDefinition&) = delete;
+    KTypeDefinition& operator=(const KTypeDefinition&) = delete;
+
+    bool AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug);
+    bool AddObject(const EkzObject& pObject);
+    int GetDefinitionCount() const { return static_cast<int>(mInfos.size()); }
+    KTypeDefinitionInfo* GetDefinition(int pIndex) const;
+    int GetObjectCount() const { return mObjectCount; }
+    // Null for a name not met.
+    KTypeDefinitionInfo* GetDefinitionFromName(const char* pName) const;
+
+private:
+    // Owned.
+    std::vector<KTypeDefinitionInfo*> mInfos;
+    std::map<std::string, KTypeDefinitionInfo*> mByName;
+    int mObjectCount = 0;
+};
+
+// An object and the length of its chain of references.
+struct KReferenceDepth
+{
+    EkzObject* mObject;
+    int mDepth;
+};
+
+// Everything a version-7 write holds between the create and the close.
+class EkzWriterEkz7_Impl
+{
+public:
+    EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pManager, EkzExporter& pExporter,
+                       EkzStatus& pStatus);
+    ~EkzWriterEkz7_Impl();
+    EkzWriterEkz7_Impl(const EkzWriterEkz7_Impl&) = delete;
+    EkzWriterEkz7_Impl& operator=(const EkzWriterEkz7_Impl&) = delete;
+
+    // Options under "Export|AdvOptGrp|Ekz|", with the default used when the tree lacks one.
+    bool GetOption(const char* pName, bool pDefault) const;
+    int GetOption(const char* pName, int pDefault) const;
+    EkzString GetOption(const char* pName, const char* pDefault) const;
+
+    // The driver (ekzwriterekz7.cpp).
+    bool Write(EkzDocument& pDocument, EkzIO* pFile);
+    void SetCompressionOptions();
+    bool WriteEkzHeader(EkzDocument& pDocument);
+    void WriteGlobalSettings(EkzDocument& pDocument);
+    void WriteGlobalSettings(EkzGlobalSettings& pSettings);
+    bool WriteDocumentsSection(EkzDocument& pDocument);
+    bool WriteDocumentDescription(EkzDocument& pDocument, bool pWithSceneInfo);
+    static void CollectDocumentHiearchy(EkzArray<EkzDocument*>& pDocuments, EkzDocument& pDocument);
+    void WriteDocumentInfo(EkzDocumentInfo& pInfo);
+    bool WriteThumbnail(EkzThumbnail* pThumbnail);
+    void WritePassword();
+    bool WriteReferenceSection(EkzDocument& pDocument);
+    // An empty line, the title, a rule and an empty line, in ASCII files only.
+    void WriteSectionComments(const char* pTitle);
+
+    // Property blocks (ekzwriterekz7.cpp).
+    bool WriteObjectProperties(EkzObject& pObject);
+    bool WriteObjectPropertiesAndFlags(EkzObject& pObject);
+
+    // The id that names the object in this write: 0 for the written scene's root node, else a
+    // number given in the order objects are first named, so that files never show addresses.
+    long long GetObjectId(const EkzObject* pObject);
+
+    // Definitions (ekzwriterekz7definitions.cpp).
+    void BuildObjectDefinition(EkzDocument* pDocument);
+    void SetObjectWriteSupport();
+    void WriteObjectDefinition(EkzDocument* pDocument);
+    void WritePropertyTemplate(const EkzClassId& pClassId);
+
+    // The objects section (ekzwriterekz7objects.cpp).
+    enum ECollectPolicy
+    {
+        eCollectAll,
+        eCollectExcept,
+        eCollectGenericObject
+    };
+    void WriteObjectsSection(EkzDocument* pDocument);
+    // False, with the field left open, when the object refers to one the reference table does
+    // not name.
+    bool WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
+    void CollectObjectsByDepth(EkzDocument* pDocument, const EkzClassId& pClassId,
+                               std::vector<KReferenceDepth>& pArray, ECollectPolicy pPolicy,
+                               const EkzObject* pExcept = nullptr);
+    static int ComputeReferenceDepth(const EkzObject* pObject);
+    bool WriteEkzObjects(EkzDocument* pDocument, const EkzClassId& pClassId);
+    bool WriteNodes(EkzScene& pScene, bool pAll);
+    bool WriteAnimObjects(EkzDocument* pDocument);
+    void WriteGenericObjects(EkzDocument* pDocument);
+    void WriteCollections(EkzDocument* pDocument);
+    // The record of one object: its header, "Version" and its property block.
+    bool WriteEkzObject(EkzObject& pObject);
+
+    // Connections and takes (ekzwriterekz7connections.cpp).
+    void WriteObjectConnections(EkzDocument* pDocument);
+    void WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject);
+    bool WriteObjectToObject(EkzObject* pSource, EkzObject* pDestination);
+    bool WriteDocumentToDocument(EkzDocument* pDocument, EkzDocument* pSubDocument);
+    bool WriteObjectToProperty(EkzDocument& pDocument, EkzObject* pSource, const EkzProperty& pDestination);
+    bool WritePropertyToObject(const EkzProperty& pSource, EkzObject* pDestination);
+    bool WritePropertyToProperty(const EkzProperty& pSource, const EkzProperty& pDestination);
+    void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
+    void WriteTakes(EkzDocument* pDocument);
+
+    bool IsCancelled() const { return mCancelled; }
+
+    EkzIO* mFile;
+    EkzManager& mManager;
+    EkzStatus& mStatus;
+    EkzExporter& mExporter;
+    EkzWriterEkz7& mWriter;
+    EkzWriterEkz7::EExportMode mExportMode;
+    EkzIOSettings* mIOSettings;
+    KTypeDefinition mTypeDefinitions;
+    EkzScene* mScene;
+    EkzDocument* mDocument;
+    EkzProgress* mProgress;
+    // Kept for the file of the next create when none is open yet.
+    EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+    bool mDefinitionsPass;
+    bool mCancelled;
+
+private:
+    // The document's source objects, fetched once per write: every pass filters the same list.
+    const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);
+    // Of the document's sources, those of the class or derived from it, in connection order.
+    std::vector<EkzObject*> SourcesOf(EkzDocument& pDocument, const EkzClassId& pClassId);
+    // The document the object belongs to, looked up among the written documents' members first.
+    EkzDocument* DocumentOf(const EkzObject& pObject);
+
+    struct ClassBucket
+    {
+        EkzClassId mClassId;
+        std::vector<int> mIndices;
+    };
+    std::unordered_map<const EkzDocument*, std::vector<ClassBucket>> mDocumentClasses;
+    // The source objects of the object's root, fetched into mRootSources when asked.
+    std::vector<EkzObject*> RootSources(EkzObject& pObject, bool pFetch);
+    EkzArray<EkzPropertyHandle> mRootSources;
+    // Members of exactly one written document; null for one that several documents hold.
+    std::unordered_map<const EkzObject*, EkzDocument*> mMembership;
+    bool mMembershipBuilt = false;
+
+    std::unordered_map<const EkzDocument*, std::vector<EkzObject*>> mDocumentSources;
+    // Of each object whose property block was written: the properties holding connections.
+    std::unordered_map<const EkzObject*, std::vector<int>> mConnectedProperties;
+    std::unordered_map<const EkzObject*, long long> mObjectIds;
+    // For the file of the running write.
+    EkzPropertyBlockWriter* mBlockWriter = nullptr;
+    void ResetBlockWriter();
+    long long mNextObjectId;
+};
+
+#endif

@@ -1,0 +1,511 @@
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+
+#include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/fileio/ekz/ekzbinarydata.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+
+#include "fileio/ekz/memoryproject.h"
+#include "scene/scenetesthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef std::vector<unsigned char> Bytes;
+typedef EkzPropertyFlags F;
+
+struct Form
+{
+    int mVersion;
+    bool mBinary;
+};
+const Form kForms[] = {{7400, true}, {7700, true}, {7700, false}};
+
+// The object's property block as the only content of an "Obj" record.
+Bytes WriteBlock(EkzObject& pObject, Form pForm, bool pOmitDefaults = false)
+{
+    return WriteMemoryProject(
+        [&](EkzIO& pIO)
+        {
+            pIO.FieldWriteBegin("Obj");
+            pIO.FieldWriteBlockBegin();
+            EkzWritePropertyBlock(pIO, pObject, pOmitDefaults);
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+        },
+        pForm.mVersion, pForm.mBinary);
+}
+
+// A file object reading bytes, standing in the "Obj" record's block; the bytes must outlive it.
+class Opened
+{
+public:
+    Opened(Bytes& pBytes, int pVersion)
+        : mIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, mStatus)
+    {
+        mIO.Ekz7Support(true);
+        mOpened = mIO.ProjectOpen(pBytes.data(), pBytes.size(), nullptr, false, true, nullptr) &&
+                  mIO.FieldReadBegin("Obj") && mIO.FieldReadBlockBegin();
+    }
+    // The values of the "P" record of the name, as texts; empty when there is none.
+    std::vector<std::string> Record(const char* pName)
+    {
+        std::vector<std::string> lValues;
+        if (!mIO.FieldReadBegin("Properties70", 0) || !mIO.FieldReadBlockBegin())
+            return lValues;
+        for (int i = 0; i < mIO.FieldGetInstanceCount("P") && lValues.empty(); ++i)
+        {
+            mIO.FieldReadBegin("P", i);
+            if (std::string(mIO.FieldReadS()) == pName)
+            {
+                lValues.push_back(pName);
+                while (mIO.FieldReadGetRemain() > 0)
+                {
+                    // ASCII values are all texts.
+                    const char lType = mIO.FieldReadGetType();
+                    char lText[32];
+                    if (lType == 'S')
+                        std::snprintf(lText, sizeof(lText), "%s", mIO.FieldReadS());
+                    else if (lType == 'D' || lType == 'F')
+                        std::snprintf(lText, sizeof(lText), "%g", mIO.FieldReadD());
+                    else
+                        std::snprintf(lText, sizeof(lText), "%lld", mIO.FieldReadLL());
+                    lValues.push_back(lText);
+                }
+            }
+            mIO.FieldReadEnd();
+        }
+        mIO.FieldReadBlockEnd();
+        mIO.FieldReadEnd();
+        return lValues;
+    }
+    EkzStatus mStatus;
+    EkzIO mIO;
+    bool mOpened = false;
+};
+
+class EkzPropertyRecordsTest : public SceneTest
+{
+protected:
+    EkzProperty User(EkzObject* pObject, const char* pName, const EkzDataType& pType, bool pAnimatable = true)
+    {
+        EkzProperty lProperty = EkzProperty::Create(pObject, pType, pName);
+        lProperty.ModifyFlag(F::eUserDefined, true);
+        lProperty.ModifyFlag(F::eAnimatable, pAnimatable);
+        return lProperty;
+    }
+    // Writes the object's block and reads it onto a new node; the status of the read is kept.
+    EkzNode* RoundTrip(EkzObject& pObject, Form pForm, bool pOmitDefaults = false)
+    {
+        Bytes lBytes = WriteBlock(pObject, pForm, pOmitDefaults);
+        Opened lRead(lBytes, pForm.mVersion);
+        EXPECT_TRUE(lRead.mOpened) << lRead.mStatus.GetErrorString();
+        EkzNode* lNode = EkzNode::Create(mScene, "copy");
+        EkzPropertyRecordReader(lRead.mIO, *mManager, mReadStatus).ReadProperties(*lNode);
+        return lNode;
+    }
+    EkzStatus mReadStatus;
+};
+} // namespace
+
+TEST(EkzPropertyFlagLettersTest, LettersCodeFlagsAndReadBackToTheSameFlags)
+{
+    const int kAll = F::eLockedAll;
+    const struct
+    {
+        int mFlags;
+        const char* mLetters;
+    } kCases[] = {
+        {0, ""},
+        {F::eAnimatable, "A"},
+        {F::eAnimatable | F::eAnimated, "A+"},
+        {F::eAnimatable | F::eAnimated | F::eUserDefined, "A+U"},
+        {F::eUserDefined | F::eHidden, "UH"},
+        {kAll, "L"},
+        {F::eLockedMember0 | F::eLockedMember3, "L9"},
+        {F::eAnimatable | F::eLockedMember0 | F::eLockedMember1 | F::eLockedMember2, "AL7"},
+        {kAll | F::eMutedAll, "LM"},
+        {F::eMutedMember1 | F::eMutedMember3, "Ma"},
+        {F::eLockedMember1 | F::eLockedMember2 | F::eLockedMember3 | F::eMutedMember0, "LeM1"},
+    };
+    for (const auto& lCase : kCases)
+    {
+        const auto lFlags = static_cast<F::EFlags>(lCase.mFlags);
+        EXPECT_EQ(std::string(EkzPropertyFlagLetters(lFlags).Buffer()), lCase.mLetters);
+        EXPECT_EQ(EkzParsePropertyFlagLetters(lCase.mLetters), lCase.mFlags) << lCase.mLetters;
+    }
+    // Animated is only written beside animatable; flags without a letter are not written.
+    EXPECT_STREQ(EkzPropertyFlagLetters(static_cast<F::EFlags>(F::eAnimated | F::eStatic)).Buffer(), "");
+    // Any other character after L or M means all four members and is a letter of its own.
+    EXPECT_EQ(EkzParsePropertyFlagLetters("LA"), kAll | F::eAnimatable);
+    EXPECT_EQ(EkzParsePropertyFlagLetters("Mz"), F::eMutedAll);
+    EXPECT_EQ(EkzParsePropertyFlagLetters(nullptr), 0);
+}
+
+TEST(EkzPropertyFlagLettersTest, MemberDigits)
+{
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_EQ(EkzGetFlagsFromChar(EkzGetCharFromFlags(i)), i);
+    EXPECT_EQ(EkzGetCharFromFlags(9), '9');
+    EXPECT_EQ(EkzGetCharFromFlags(10), 'a');
+    EXPECT_EQ(EkzGetCharFromFlags(14), 'e');
+    EXPECT_EQ(EkzGetCharFromFlags(15), 0);
+    EXPECT_EQ(EkzGetFlagsFromChar('f'), 15);
+    EXPECT_EQ(EkzGetFlagsFromChar('0'), 15);
+    EXPECT_EQ(EkzGetFlagsFromChar(0), 15);
+}
+
+TEST_F(EkzPropertyRecordsTest, RecordsCarryNameTypeNamesFlagsAndValues)
+{
+    EkzNode* lNode = Node("n");
+    lNode->LclTranslation.Set(EkzDouble3(1, 2, 3));
+    User(lNode, "Count", EkzIntDT, false);
+    int lSeven = 7;
+    lNode->RootProperty.Find("Count").Set(&lSeven, eEkzInt);
+    EkzProperty lFlag = EkzProperty::Create(lNode, EkzBoolDT, "Flag");
+    bool lTrue = true;
+    lFlag.Set(&lTrue, eEkzBool);
+    EkzProperty lFive = User(lNode, "Five", EkzDoubleDT);
+    double lValue = 5;
+    lFive.Set(&lValue, eEkzDouble);
+
+    for (const Form& lForm : kForms)
+    {
+        Bytes lBytes = WriteBlock(*lNode, lForm);
+        Opened lRead(lBytes, lForm.mVersion);
+        ASSERT_TRUE(lRead.mOpened);
+        EXPECT_EQ(lRead.Record("Lcl Translation"),
+                  (std::vector<std::string>{"Lcl Translation", "Lcl Translation", "", "A", "1", "2", "3"}));
+        EXPECT_EQ(lRead.Record("Count"), (std::vector<std::string>{"Count", "int", "Integer", "U", "7"}));
+        EXPECT_EQ(lRead.Record("Flag"), (std::vector<std::string>{"Flag", "bool", "", "", "1"}));
+        // Without limits the value stands for both.
+        EXPECT_EQ(lRead.Record("Five"),
+                  (std::vector<std::string>{"Five", "Number", "", "AU", "5", "5", "5"}));
+    }
+    // Writing leaves the property as it was.
+    EXPECT_FALSE(lFive.HasMinLimit());
+    EXPECT_FALSE(lFive.HasMaxLimit());
+}
+
+TEST_F(EkzPropertyRecordsTest, UserPropertiesReadBackWithTypeFlagsLimitsAndValue)
+{
+    EkzNode* lNode = Node("n");
+    EkzProperty lDouble = User(lNode, "Weight", EkzDoubleDT);
+    double lWeight = 2.5;
+    lDouble.Set(&lWeight, eEkzDouble);
+    lDouble.SetLimits(-1.0, 10.0);
+    lDouble.ModifyFlag(F::eAnimated, true);
+    EkzProperty lInt = User(lNode, "Steps", EkzIntDT);
+    int lSteps = -12;
+    lInt.Set(&lSteps, eEkzInt);
+    lInt.SetLimits(-20, 20);
+    EkzProperty lBool = User(lNode, "On", EkzBoolDT, false);
+    bool lOn = true;
+    lBool.Set(&lOn, eEkzBool);
+    lBool.ModifyFlag(F::eHidden, true);
+    EkzProperty lString = User(lNode, "Label", EkzStringDT, false);
+    EkzString lText("left | right ~ done");
+    lString.Set(&lText, eEkzString);
+    EkzProperty lEnum = User(lNode, "Mode", EkzEnumDT, false);
+    lEnum.AddEnumValue("Off");
+    lEnum.AddEnumValue("On");
+    lEnum.AddEnumValue("Auto");
+    int lMode = 2;
+    lEnum.Set(&lMode, eEkzEnum);
+    EkzProperty lVector = User(lNode, "Offset", EkzDouble3DT);
+    EkzDouble3 lOffset(1, -2, 3.25);
+    lVector.Set(&lOffset, eEkzDouble3);
+    lVector.ModifyFlag(static_cast<F::EFlags>(F::eLockedMember0 | F::eLockedMember2), true);
+    lVector.ModifyFlag(F::eMutedMember1, true);
+    EkzProperty lBig = User(lNode, "Big", EkzLongLongDT);
+    long long lBigValue = 5000000000LL;
+    lBig.Set(&lBigValue, eEkzLongLong);
+    long long lBigMin = -6000000000LL, lBigMax = 7000000000LL;
+    lBig.GetPropertyHandle().SetMin(&lBigMin, eEkzLongLong);
+    lBig.GetPropertyHandle().SetMax(&lBigMax, eEkzLongLong);
+
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(lForm.mVersion + (lForm.mBinary ? 0 : 1));
+        EkzNode* lCopy = RoundTrip(*lNode, lForm);
+        EXPECT_TRUE(mReadStatus) << mReadStatus.GetErrorString();
+        for (const EkzProperty& lOriginal : {lDouble, lInt, lBool, lString, lEnum, lVector, lBig})
+        {
+            SCOPED_TRACE(lOriginal.GetNameAsCStr());
+            EkzProperty lRead = lCopy->RootProperty.Find(lOriginal.GetNameAsCStr());
+            ASSERT_TRUE(lRead.IsValid());
+            EXPECT_TRUE(lRead.GetPropertyDataType() == lOriginal.GetPropertyDataType());
+            EXPECT_EQ(lRead.GetFlags() & kEkzPropertyLetterFlags,
+                      lOriginal.GetFlags() & kEkzPropertyLetterFlags);
+            EXPECT_TRUE(lRead.GetFlag(F::eImported));
+            EXPECT_TRUE(lRead.CompareValue(lOriginal));
+            EXPECT_EQ(lRead.HasMinLimit(), lOriginal.HasMinLimit());
+            EXPECT_EQ(lRead.HasMaxLimit(), lOriginal.HasMaxLimit());
+        }
+        EkzProperty lReadDouble = lCopy->RootProperty.Find("Weight");
+        EXPECT_EQ(lReadDouble.GetMinLimit(), -1.0);
+        EXPECT_EQ(lReadDouble.GetMaxLimit(), 10.0);
+        EXPECT_EQ(lCopy->RootProperty.Find("Steps").GetMinLimit(), -20.0);
+        EkzProperty lReadEnum = lCopy->RootProperty.Find("Mode");
+        ASSERT_EQ(lReadEnum.GetEnumCount(), 3);
+        EXPECT_STREQ(lReadEnum.GetEnumValue(0), "Off");
+        EXPECT_STREQ(lReadEnum.GetEnumValue(2), "Auto");
+        // The limits of a 64-bit integer come back whole.
+        long long lMin = 0, lMax = 0;
+        EkzProperty lReadBig = lCopy->RootProperty.Find("Big");
+        lReadBig.GetPropertyHandle().GetMin(&lMin, eEkzLongLong);
+        lReadBig.GetPropertyHandle().GetMax(&lMax, eEkzLongLong);
+        EXPECT_EQ(lMin, lBigMin);
+        EXPECT_EQ(lMax, lBigMax);
+        lCopy->Destroy();
+    }
+}
+
+TEST_F(EkzPropertyRecordsTest, ValuesOfEveryKindReadBack)
+{
+    EkzObject* lObject = EkzObject::Create(mManager, "values");
+    const struct
+    {
+        const char* mName;
+        const EkzDataType& mType;
+    } kTypes[] = {{"c", EkzCharDT},  {"uc", EkzUCharDT},      {"s", EkzShortDT},       {"us", EkzUShortDT},
+                  {"ui", EkzUIntDT}, {"ll", EkzLongLongDT},   {"ull", EkzULongLongDT}, {"h", EkzHalfFloatDT},
+                  {"f", EkzFloatDT}, {"d2", EkzDouble2DT},    {"d4", EkzDouble4DT},    {"m", EkzDouble4x4DT},
+                  {"t", EkzTimeDT},  {"dist", EkzDistanceDT}, {"date", EkzDateTimeDT}, {"blob", EkzBlobDT}};
+    signed char lChar = -100;
+    unsigned char lUChar = 200;
+    short lShort = -30000;
+    unsigned short lUShort = 60000;
+    unsigned int lUInt = 4000000000u;
+    long long lLL = -9000000000000LL;
+    unsigned long long lULL = 18000000000000000000ull;
+    EkzHalfFloat lHalf(1.5f);
+    float lFloat = 0.25f;
+    EkzDouble2 lD2(1, 2);
+    EkzDouble4 lD4(1, 2, 3, 4);
+    EkzDouble4x4 lMatrix;
+    for (int i = 0; i < 16; ++i)
+        lMatrix[i / 4][i % 4] = i * 0.5;
+    EkzTime lTime;
+    lTime.SetSecondDouble(2.5);
+    EkzDistance lDistance(3.5f, "centimeters");
+    EkzDateTime lDate(24, 12, 2026, 23, 59, 58, 7);
+    std::vector<unsigned char> lBytes(3000);
+    for (size_t i = 0; i < lBytes.size(); ++i)
+        lBytes[i] = static_cast<unsigned char>(i * 7);
+    EkzBlob lBlob(lBytes.data(), static_cast<int>(lBytes.size()));
+    const void* kValues[] = {&lChar,  &lUChar, &lShort, &lUShort, &lUInt, &lLL,       &lULL,  &lHalf,
+                             &lFloat, &lD2,    &lD4,    &lMatrix, &lTime, &lDistance, &lDate, &lBlob};
+    for (size_t i = 0; i < sizeof(kTypes) / sizeof(kTypes[0]); ++i)
+    {
+        EkzProperty lProperty = EkzProperty::Create(lObject, kTypes[i].mType, kTypes[i].mName);
+        ASSERT_TRUE(lProperty.Set(kValues[i], kTypes[i].mType.GetType())) << kTypes[i].mName;
+    }
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(lForm.mVersion + (lForm.mBinary ? 0 : 1));
+        EkzNode* lCopy = RoundTrip(*lObject, lForm);
+        EXPECT_TRUE(mReadStatus) << mReadStatus.GetErrorString();
+        for (const auto& lType : kTypes)
+        {
+            EkzProperty lRead = lCopy->RootProperty.Find(lType.mName);
+            ASSERT_TRUE(lRead.IsValid()) << lType.mName;
+            EXPECT_TRUE(lRead.CompareValue(lObject->RootProperty.Find(lType.mName))) << lType.mName;
+        }
+        lCopy->Destroy();
+    }
+    lObject->Destroy();
+}
+
+TEST_F(EkzPropertyRecordsTest, BlobsUseTheBinaryDataForm)
+{
+    EkzObject* lObject = EkzObject::Create(mManager, "blobs");
+    EkzProperty lEmpty = EkzProperty::Create(lObject, EkzBlobDT, "empty");
+    EkzProperty lFull = EkzProperty::Create(lObject, EkzBlobDT, "full");
+    std::vector<char> lData(3000, 'x');
+    EkzBlob lBlob(lData.data(), 3000);
+    lFull.Set(&lBlob, eEkzBlob);
+    EkzBlob lNone;
+    lEmpty.Set(&lNone, eEkzBlob);
+    for (const Form& lForm : kForms)
+    {
+        Bytes lBytes = WriteBlock(*lObject, lForm);
+        Opened lRead(lBytes, lForm.mVersion);
+        ASSERT_TRUE(lRead.mOpened);
+        ASSERT_TRUE(lRead.mIO.FieldReadBegin("Properties70") && lRead.mIO.FieldReadBlockBegin());
+        std::vector<int> lChunks;
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(lRead.mIO.FieldReadBegin("P", i));
+            const std::string lName = lRead.mIO.FieldReadS();
+            for (int k = 0; k < 3; ++k)
+                lRead.mIO.FieldReadS();
+            const int lCount = lRead.mIO.FieldReadI();
+            ASSERT_TRUE(lRead.mIO.FieldReadBlockBegin()) << lName;
+            if (lName == "empty")
+            {
+                EXPECT_EQ(lCount, 0);
+                EXPECT_EQ(lRead.mIO.FieldGetCount(), 0);
+            }
+            else
+            {
+                EXPECT_EQ(lCount, 3000);
+                ASSERT_TRUE(lRead.mIO.FieldReadBegin("BinaryData"));
+                while (lRead.mIO.FieldReadGetRemain() > 0)
+                {
+                    int lSize = 0;
+                    lRead.mIO.FieldReadR(lSize);
+                    lChunks.push_back(lSize);
+                }
+                lRead.mIO.FieldReadEnd();
+            }
+            lRead.mIO.FieldReadBlockEnd();
+            lRead.mIO.FieldReadEnd();
+        }
+        EXPECT_EQ(lChunks, lForm.mBinary ? std::vector<int>{3000} : (std::vector<int>{2688, 312}));
+    }
+    lObject->Destroy();
+}
+
+TEST_F(EkzPropertyRecordsTest, DamagedOrForeignRecordsCostOnlyThemselves)
+{
+    // Hand-made records: an unknown type, a child of a missing parent, a child of an existing
+    // compound, a blob whose data is broken, and a user bool without limits.
+    Bytes lBytes = WriteMemoryProject(
+        [](EkzIO& pIO)
+        {
+            pIO.FieldWriteBegin("Obj");
+            pIO.FieldWriteBlockBegin();
+            pIO.FieldWriteBegin("Properties70");
+            pIO.FieldWriteBlockBegin();
+            auto lHeader = [&](const char* pName, const char* pType, const char* pFlags)
+            {
+                pIO.FieldWriteBegin("P");
+                pIO.FieldWriteS(pName);
+                pIO.FieldWriteS(pType);
+                pIO.FieldWriteS("");
+                pIO.FieldWriteS(pFlags);
+            };
+            lHeader("Strange", "NoSuchType", "");
+            pIO.FieldWriteI(1);
+            pIO.FieldWriteEnd();
+            lHeader("Missing|Child", "double", "");
+            pIO.FieldWriteD(1);
+            pIO.FieldWriteEnd();
+            lHeader("Lcl Translation|", "double", "");
+            pIO.FieldWriteD(1);
+            pIO.FieldWriteEnd();
+            lHeader("Lcl Translation|Extra", "double", "");
+            pIO.FieldWriteD(4.5);
+            pIO.FieldWriteEnd();
+            lHeader("Broken", "blob", "");
+            pIO.FieldWriteI(10);
+            pIO.FieldWriteBlockBegin();
+            pIO.FieldWriteBegin("BinaryData");
+            pIO.FieldWriteI(5);
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+            lHeader("Toggle", "bool", "U");
+            pIO.FieldWriteI(1);
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+        });
+    Opened lRead(lBytes, 7700);
+    ASSERT_TRUE(lRead.mOpened);
+    EkzNode* lNode = Node("target");
+    const int lBefore = lNode->GetFlatPropertyCount();
+    EkzStatus lStatus;
+    EXPECT_TRUE(EkzPropertyRecordReader(lRead.mIO, *mManager, lStatus).ReadProperties(*lNode));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+    EXPECT_STREQ(lStatus.GetErrorString(), "Error decoding binary data chunk. The file may be corrupted.");
+    EXPECT_FALSE(lNode->RootProperty.Find("Strange").IsValid());
+    EXPECT_FALSE(lNode->RootProperty.FindHierarchical("Missing|Child").IsValid());
+    EkzProperty lExtra = lNode->RootProperty.FindHierarchical("Lcl Translation|Extra");
+    ASSERT_TRUE(lExtra.IsValid());
+    EXPECT_EQ(lExtra.EvaluateValue<double>(), 4.5);
+    EXPECT_TRUE(lExtra.GetFlag(F::eImported));
+    EkzProperty lBroken = lNode->RootProperty.Find("Broken");
+    ASSERT_TRUE(lBroken.IsValid());
+    EkzBlob lBlob;
+    lBroken.Get(&lBlob, eEkzBlob);
+    EXPECT_EQ(lBlob.Size(), 0);
+    // Read after the broken one, and without limits since its record holds none.
+    EkzProperty lToggle = lNode->RootProperty.Find("Toggle");
+    ASSERT_TRUE(lToggle.IsValid());
+    EXPECT_TRUE(lToggle.GetFlag(F::eUserDefined));
+    EXPECT_FALSE(lToggle.HasMinLimit());
+    EXPECT_FALSE(lToggle.HasMaxLimit());
+    EXPECT_EQ(lNode->GetFlatPropertyCount(), lBefore + 3);
+}
+
+TEST_F(EkzPropertyRecordsTest, BlocksLeaveOutWhatTheReaderGetsElsewhere)
+{
+    EkzNode* lNode = Node("n");
+    EkzNode* lClone = static_cast<EkzNode*>(lNode->Clone(EkzObject::eReferenceClone, mScene));
+    ASSERT_NE(lClone, nullptr);
+    ASSERT_EQ(lClone->GetReferenceTo(), lNode);
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    ASSERT_TRUE(lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo));
+    // All equal to the referenced object's: no block at all.
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lClone, false), 0);
+    // Defaults are left out where a template holds them, unless members are locked.
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lNode, true), 0);
+    lNode->LclRotation.ModifyFlag(F::eLockedMember1, true);
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lNode, true), 1);
+    lNode->LclScaling.Set(EkzDouble3(2, 2, 2));
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lNode, true), 2);
+    // The clone sees the changed values through its reference; only its own differ.
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lClone, false), 0);
+    lClone->LclTranslation.Set(EkzDouble3(0, 1, 0));
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lClone, false), 1);
+    EXPECT_GT(EkzWritePropertyBlock(lIO, *lNode, false), 2);
+    // Not savable properties are never written.
+    lNode->LclScaling.ModifyFlag(F::eNotSavable, true);
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lNode, true), 1);
+    // A property of the object's own is in no template: always written.
+    User(lNode, "Fresh", EkzDoubleDT);
+    EXPECT_EQ(EkzWritePropertyBlock(lIO, *lNode, true), 2);
+    void* lResult = nullptr;
+    size_t lSize = 0;
+    lIO.ProjectClose(&lResult, &lSize);
+    EkzFree(lResult);
+    EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
+}
+
+TEST_F(EkzPropertyRecordsTest, TheReaderObjectReadsBlocksForItsPlugIns)
+{
+    EkzNode* lNode = Node("n");
+    EkzProperty lUser = User(lNode, "Extra", EkzDoubleDT);
+    double lValue = 3;
+    lUser.Set(&lValue, eEkzDouble);
+    Bytes lBytes = WriteBlock(*lNode, kForms[1]);
+    Opened lRead(lBytes, 7700);
+    ASSERT_TRUE(lRead.mOpened);
+    EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+    EkzStatus lStatus;
+    {
+        EkzReaderEkz7 lReader(*mManager, *lImporter, 0, lStatus);
+        EkzObject* lParams = EkzObject::Create(mManager, "params");
+        EXPECT_TRUE(lReader.ReadPropertiesAndFlags(lRead.mIO, *lParams));
+        EXPECT_EQ(lParams->RootProperty.Find("Extra").EvaluateValue<double>(), 3.0);
+        lParams->Destroy();
+    }
+    lImporter->Destroy();
+}

@@ -173,6 +173,7 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/ekzanimutilities.h"
 #include "ekzsdk/scene/animation/kdatatypes.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"

@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/ekzscene.h"
 
+#include <cstdint>
 #include <cstring>
 
 EkzClassId EkzAnimCurveNode::ClassId;
@@ -51,7 +52,7 @@ EkzAnimCurveNode* ChildNode(const EkzAnimCurveNode* pNode, int pIndex)
 EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mTypedChannelCount(0), mKFCurveNode(nullptr), mOwnedKFCurve(nullptr),
       mOwnedKFCurveCount(0), mKFCurveNodeLayerType(0), mQuaternionInterpolation(eQuatInterpOff),
-      mLastKeyHints(nullptr), mLastKeyHintCount(0)
+      mChannelCurvesValid(false)
 {
 }
 
@@ -89,8 +90,6 @@ void EkzAnimCurveNode::Construct(const EkzObject* pFrom)
     mOwnedKFCurveCount = 0;
     mKFCurveNodeLayerType = 0;
     mQuaternionInterpolation = eQuatInterpOff;
-    mLastKeyHints = nullptr;
-    mLastKeyHintCount = 0;
 }
 
 void EkzAnimCurveNode::ConstructProperties(bool pForceSet)
@@ -101,9 +100,8 @@ void EkzAnimCurveNode::ConstructProperties(bool pForceSet)
 
 void EkzAnimCurveNode::Destruct(bool pRecursive)
 {
-    EkzFree(mLastKeyHints);
-    mLastKeyHints = nullptr;
-    mLastKeyHintCount = 0;
+    ForgetChannelCurves();
+    mChannelCurves.Clear();
     ReleaseKFCurveNode();
     EkzAnimEvalState::ForgetEverywhere(this);
     EkzObject::Destruct(pRecursive);
@@ -114,6 +112,7 @@ EkzObject& EkzAnimCurveNode::Copy(const EkzObject& pObject)
     if (!Copyable(pObject))
         return *this;
     EkzObject::Copy(pObject);
+    ForgetChannelCurves();
     const EkzAnimCurveNode& lFrom = static_cast<const EkzAnimCurveNode&>(pObject);
     mTypedChannelCount = lFrom.mTypedChannelCount;
     mChannels.CopyValue(lFrom.mChannels);
@@ -123,6 +122,7 @@ EkzObject& EkzAnimCurveNode::Copy(const EkzObject& pObject)
 
 bool EkzAnimCurveNode::ConnectNotify(const EkzConnectEvent& pEvent)
 {
+    ForgetChannelCurves();
     if (pEvent.GetType() == 2 || pEvent.GetType() == 5)
     {
         EkzProperty* lSrc = pEvent.GetDirection() == 1 ? pEvent.GetDst() : pEvent.GetSrc();
@@ -196,6 +196,9 @@ unsigned int EkzAnimCurveNode::GetChannelsCount() const
     for (EkzPropertyHandle lChannel = mChannels.GetPropertyHandle().GetChild(); lChannel.Valid();
          lChannel = lChannel.GetSibling())
         ++lCount;
+    // A channel made or destroyed behind the node's back shows here.
+    if (mChannelCurvesValid && static_cast<int>(lCount) != mChannelCurves.GetCount())
+        ForgetChannelCurves();
     return lCount;
 }
 
@@ -245,6 +248,7 @@ EkzString EkzAnimCurveNode::GetChannelName(int pChannelId) const
 
 void EkzAnimCurveNode::ResetChannels()
 {
+    ForgetChannelCurves();
     EkzArray<EkzProperty> lAdded;
     unsigned int lIndex = 0;
     for (EkzPropertyHandle lChannel = mChannels.GetPropertyHandle().GetChild(); lChannel.Valid();
@@ -274,6 +278,7 @@ template <typename T> bool EkzAnimCurveNode::AddChannel(const char* pChnlName, T
 {
     if (!pChnlName || !*pChnlName || GetChannel(pChnlName).IsValid())
         return false;
+    ForgetChannelCurves();
     mChannels.BeginCreateOrFindProperty();
     EkzProperty lChannel =
         EkzProperty::Create(mChannels, EkzGetDataTypeFromEnum(ChannelType<T>::sType), pChnlName, "");
@@ -554,61 +559,72 @@ EEkzQuatInterpMode EkzAnimCurveNode::GetQuaternionInterpolation() const
     return static_cast<EEkzQuatInterpMode>(mQuaternionInterpolation);
 }
 
-void EkzAnimCurveNode::EnsureHints()
-{
-    // The hints follow the channels, so channels added after the first evaluation get theirs.
-    const int lCount = static_cast<int>(GetChannelsCount());
-    if (lCount <= mLastKeyHintCount)
-        return;
-    int* lHints = static_cast<int*>(EkzRealloc(mLastKeyHints, EkzAllocSize(static_cast<size_t>(lCount), sizeof(int))));
-    for (int i = mLastKeyHintCount; i < lCount; ++i)
-        lHints[i] = 0;
-    mLastKeyHints = lHints;
-    mLastKeyHintCount = lCount;
-}
-
 void EkzAnimCurveNode::Evaluate(double* pData, EkzTime pTime)
 {
-    if (!pData)
-        return;
-    EnsureHints();
+    if (pData)
+        Evaluate(pData, INT32_MAX, pTime);
+}
+
+int EkzAnimCurveNode::Evaluate(double* pData, int pCapacity, EkzTime pTime)
+{
+    RefreshChannelCurves();
+    const int lCount = mChannelCurves.GetCount();
+    if (!pData || pCapacity < lCount)
+        return lCount;
     if (mQuaternionInterpolation != eQuatInterpOff)
     {
         KFCurveNode* lLegacy = GetKFCurveNode(false);
         if (!lLegacy)
-            return;
+            return lCount;
         // The engine may write more values than there are channels: never past the caller's.
         const int lWritten = lLegacy->GeneralEvaluateValueCount();
-        const int lChannels = static_cast<int>(GetChannelsCount());
-        if (lWritten <= lChannels)
+        if (lWritten <= lCount)
         {
             lLegacy->GeneralEvaluate(pData, pTime, nullptr, true);
-            return;
+            return lCount;
         }
         EkzArray<double> lValues;
         lValues.Resize(lWritten);
         lLegacy->GeneralEvaluate(lValues.GetArray(), pTime, nullptr, true);
-        memcpy(pData, lValues.GetArray(), sizeof(double) * static_cast<size_t>(lChannels));
-        return;
+        memcpy(pData, lValues.GetArray(), sizeof(double) * static_cast<size_t>(lCount));
+        return lCount;
     }
-    unsigned int lIndex = 0;
-    for (EkzPropertyHandle lHandle = mChannels.GetPropertyHandle().GetChild(); lHandle.Valid();
-         lHandle = lHandle.GetSibling(), ++lIndex)
+    for (int i = 0; i < lCount; ++i)
     {
-        const EkzProperty lChannel(lHandle);
-        EkzAnimCurve* lCurve = FirstCurve(lChannel);
-        if (lCurve)
+        ChannelEntry& lEntry = mChannelCurves[i];
+        if (lEntry.mCurve)
         {
-            int* lHint = static_cast<int>(lIndex) < mLastKeyHintCount ? &mLastKeyHints[lIndex] : nullptr;
-            pData[lIndex] = static_cast<double>(lCurve->Evaluate(pTime, lHint));
+            pData[i] = static_cast<double>(lEntry.mCurve->Evaluate(pTime, &lEntry.mHint));
         }
         else
         {
             double lValue = 0.0;
-            lChannel.Get(&lValue, eEkzDouble);
-            pData[lIndex] = lValue;
+            EkzProperty(lEntry.mHandle).Get(&lValue, eEkzDouble);
+            pData[i] = lValue;
         }
     }
+    return lCount;
+}
+
+void EkzAnimCurveNode::RefreshChannelCurves()
+{
+    if (mChannelCurvesValid)
+        return;
+    // Hints stay with their channel: a hint is only where a search starts.
+    int lIndex = 0;
+    for (EkzPropertyHandle lHandle = mChannels.GetPropertyHandle().GetChild(); lHandle.Valid();
+         lHandle = lHandle.GetSibling(), ++lIndex)
+    {
+        const ChannelEntry lEntry = {FirstCurve(EkzProperty(lHandle)), lHandle,
+                                     lIndex < mChannelCurves.GetCount() ? mChannelCurves[lIndex].mHint : 0};
+        if (lIndex < mChannelCurves.GetCount())
+            mChannelCurves[lIndex] = lEntry;
+        else
+            mChannelCurves.Add(lEntry);
+    }
+    while (mChannelCurves.GetCount() > lIndex)
+        mChannelCurves.RemoveLast();
+    mChannelCurvesValid = true;
 }
 
 bool EkzAnimCurveNode::EvaluateChannels(EkzAnimCurveNode* pCurveNode, double* pData, unsigned int pCount,

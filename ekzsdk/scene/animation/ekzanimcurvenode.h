@@ -93,6 +93,9 @@ public:
 
     // One value per channel into pData, which holds at least GetChannelsCount doubles.
     void Evaluate(double* pData, EkzTime pTime);
+    // The same with the room given: writes at most pCapacity values and returns the channel
+    // count, so that a caller whose buffer was short can grow it and ask again.
+    int Evaluate(double* pData, int pCapacity, EkzTime pTime);
     // The checked form: false for a missing node or array, or one shorter than the channels.
     static bool EvaluateChannels(EkzAnimCurveNode* pCurveNode, double* pData, unsigned int pCount,
                                  EkzTime pTime);
@@ -139,7 +142,11 @@ private:
     EkzAnimCurve* CreateCurveOn(EkzAnimCurveNode* pNode, EkzProperty pChannel, const EkzProperty& pOwnChannel);
     // The engine record a channel's first curve holds, or null when it is not keyframe-backed.
     KFCurve* ChannelRecord(unsigned int pChannelId);
-    void EnsureHints();
+    // The channels and the first curve of each, kept for evaluation. Any connection change of
+    // the node or of one of its channels and every channel change through the node drop them, and
+    // so does a channel count that GetChannelsCount finds changed.
+    void RefreshChannelCurves();
+    void ForgetChannelCurves() const { mChannelCurvesValid = false; }
 
     unsigned char mTypedChannelCount;
     EkzProperty mChannels;
@@ -148,8 +155,15 @@ private:
     int mOwnedKFCurveCount;
     int mKFCurveNodeLayerType;
     unsigned short mQuaternionInterpolation;
-    int* mLastKeyHints;
-    int mLastKeyHintCount;
+    // One entry per channel, with the key hint its evaluations start from.
+    struct ChannelEntry
+    {
+        EkzAnimCurve* mCurve;
+        EkzPropertyHandle mHandle;
+        int mHint;
+    };
+    EkzArray<ChannelEntry> mChannelCurves;
+    mutable bool mChannelCurvesValid;
 };
 
 // Every curve of every channel of every curve node of every layer of the stack, in that order;

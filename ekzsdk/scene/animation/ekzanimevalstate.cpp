@@ -37,7 +37,7 @@ EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)
 EkzNodeEvalState::EkzNodeEvalState(EkzNode* pNode)
     : mEvaluated(false), mLocalTranslation(0.0, 0.0, 0.0, 0.0), mLocalRotation(0.0, 0.0, 0.0, 0.0),
       mLocalScaling(0.0, 0.0, 0.0, 0.0), mNodeTransform(pNode ? &pNode->GetTransform() : nullptr),
-      mOwnerId(pNode ? pNode->GetUniqueID() : 0)
+      mOwnerId(pNode ? pNode->GetUniqueID() : 0), mChainMark(0)
 {
     mLocalTransform.SetIdentity();
     mGlobalTransform.SetIdentity();

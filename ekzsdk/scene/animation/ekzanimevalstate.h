@@ -39,8 +39,11 @@ public:
 
 private:
     friend class EkzAnimEvalState;
+    friend class EkzAnimEvalClassic;
     // The node the record was made for: a node made later at the same address gets a fresh one.
     EkzUInt64 mOwnerId;
+    // The walk of the parent chain that last passed the node, so that a loop is seen at once.
+    EkzUInt64 mChainMark;
 };
 
 // A property's evaluated value, in the property's own type; null for an invalid property.

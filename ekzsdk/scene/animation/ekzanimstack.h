@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/scene/ekzcollection.h"
 
+class EkzAnimEvaluator;
 class EkzTakeInfo;
 
 // One take of a scene's animation: its layers are members, in blending order, the first being
@@ -29,6 +30,16 @@ public:
     void SetLocalTimeSpan(const EkzTimeSpan& pTimeSpan);
     EkzTimeSpan GetReferenceTimeSpan() const;
     void SetReferenceTimeSpan(const EkzTimeSpan& pTimeSpan);
+
+    // Merges every layer into the base layer: each property the other layers animate, or the
+    // base layer animates more than once, is sampled through the evaluator from the start, every
+    // period, up to the first sample at or after the stop, and gets one new curve node in the
+    // base layer; then its former curve nodes and every other layer are destroyed. False, with
+    // nothing changed, for a null evaluator or one of another scene, a single layer, a stack
+    // outside a scene, a period of 0 or less, more samples than a curve holds, sample times past
+    // the end of time, nothing animated, or a new curve node or curve that cannot be made. The
+    // scene's current stack is the same afterwards.
+    bool BakeLayers(EkzAnimEvaluator* pEvaluator, EkzTime pStart, EkzTime pStop, EkzTime pPeriod);
 
     EkzPropertyT<EkzString> Description;
     // Times: the local span is the play range, the reference span the one files carry.

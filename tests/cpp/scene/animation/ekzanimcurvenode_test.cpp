@@ -390,3 +390,44 @@ TEST_F(EkzAnimCurveNodeTest, AllCurvesOfAStackInLayerNodeAndChannelOrder)
     GetAllAnimCurves(nullptr, mStack, lCurves);
     EXPECT_EQ(lCurves.GetCount(), 3);
 }
+
+TEST_F(EkzAnimCurveNodeTest, EvaluationFollowsChannelAndCurveChanges)
+{
+    mNode->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
+    EkzAnimCurveNode* lT = EkzAnimCurveNode::CreateTypedCurveNode(mNode->LclTranslation, mScene);
+    ASSERT_NE(lT, nullptr);
+    const EkzTime lAt = Seconds(1.0);
+    auto lValues = [&](int pCount) {
+        std::vector<double> lOut(static_cast<size_t>(pCount), -1.0);
+        EXPECT_EQ(lT->Evaluate(lOut.data(), pCount, lAt), pCount);
+        return lOut;
+    };
+    EXPECT_EQ(lValues(3), (std::vector<double>{1.0, 2.0, 3.0}));
+
+    // A curve connected straight to the channel property, then taken away again.
+    EkzAnimCurve* lCurve = Curve({{0.0, 7.0f}, {2.0, 7.0f}});
+    ASSERT_TRUE(lT->GetChannel(1u).ConnectSrcObject(lCurve));
+    EXPECT_EQ(lValues(3), (std::vector<double>{1.0, 7.0, 3.0}));
+    EkzAnimCurve* lFront = Curve({{0.0, 9.0f}});
+    ASSERT_TRUE(lT->ConnectToChannel(lFront, 1u, true));
+    EXPECT_EQ(lValues(3), (std::vector<double>{1.0, 9.0, 3.0}));
+    lFront->Destroy();
+    EXPECT_EQ(lValues(3), (std::vector<double>{1.0, 7.0, 3.0}));
+    ASSERT_TRUE(lT->GetChannel(1u).DisconnectSrcObject(lCurve));
+    EXPECT_EQ(lValues(3), (std::vector<double>{1.0, 2.0, 3.0}));
+
+    // A channel added through the node, and one made on the compound behind its back.
+    ASSERT_TRUE(lT->AddChannel<double>("W", 4.0));
+    EXPECT_EQ(lValues(4), (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
+    EkzProperty lExtra = EkzProperty::Create(lT->GetChannel(0u).GetParent(), EkzDoubleDT, "V");
+    ASSERT_TRUE(lExtra.IsValid());
+    ASSERT_EQ(lT->GetChannelsCount(), 5u);
+    std::vector<double> lFive(5, -1.0);
+    EXPECT_EQ(lT->Evaluate(lFive.data(), 5, lAt), 5);
+    // Too little room: nothing is written and the count tells how much is needed.
+    double lShort[2] = {-1.0, -1.0};
+    EXPECT_EQ(lT->Evaluate(lShort, 2, lAt), 5);
+    EXPECT_EQ(lShort[0], -1.0);
+    lT->ResetChannels();
+    EXPECT_EQ(lValues(3), (std::vector<double>{1.0, 2.0, 3.0}));
+}

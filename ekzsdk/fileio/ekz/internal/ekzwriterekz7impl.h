@@ -20,8 +20,17 @@ class EkzGlobalSettings;
 class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzCamera;
+class EkzCameraStereo;
+class EkzCameraSwitcher;
+class EkzGenericNode;
+class EkzLight;
 class EkzNode;
+class EkzNodeAttribute;
+class EkzNull;
 class EkzObject;
+class EkzSkeleton;
+class EkzStringList;
 class EkzProgress;
 class EkzProperty;
 class EkzPropertyBlockWriter;
@@ -140,6 +149,26 @@ public:
     void WriteCollections(EkzDocument* pDocument);
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
+
+    // Nodes, node attributes and generic nodes (ekzwriterekz7nodes.cpp).
+    bool WriteEkzObject(EkzNode& pNode);
+    bool WriteEkzObject(EkzGenericNode& pNode);
+    // False, writing nothing more, when the header is refused.
+    bool WriteEkzObject(EkzNodeAttribute& pAttribute);
+    void WriteNodeParameters(EkzNode& pNode);
+    void WriteNodeShading(EkzNode& pNode);
+    void WriteNodeCullingType(EkzNode& pNode);
+    // The body of a savable attribute; with none, the plain null body.
+    void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
+    bool WriteNull(EkzNull* pNull);
+    bool WriteNodeType(EkzNode& pNode);
+    bool WriteSkeleton(EkzSkeleton& pSkeleton);
+    bool WriteSkeletonRoot(EkzSkeleton& pSkeleton);
+    bool WriteCamera(EkzCamera& pCamera);
+    bool WriteCameraStereo(EkzCameraStereo& pStereo);
+    bool WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
+    bool WriteLight(EkzLight& pLight);
+    void WriteTypeFlags(const EkzStringList& pFlags);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

@@ -135,6 +135,10 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzNodeAttribute& pAttribute)
     }
     const char* lTag = pAttribute.Is<EkzGeometryBase>() ? "Geometry" : "NodeAttribute";
     const char* lSubType = pAttribute.GetTypeName();
+    // Effectors share the root's type name, which would read back as a root.
+    if (pAttribute.Is<EkzSkeleton>() &&
+        static_cast<EkzSkeleton&>(pAttribute).GetSkeletonType() == EkzSkeleton::eEffector)
+        lSubType = "Effector";
     if (!WriteObjectHeaderAndReferenceIfAny(pAttribute, lTag, lSubType ? lSubType : ""))
     {
         mFile->FieldWriteEnd();

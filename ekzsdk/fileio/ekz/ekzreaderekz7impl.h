@@ -250,6 +250,10 @@ private:
     void SetCorrupted();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
+    // The class's template, then the record's own properties.
+    void MergeAndReadProperties(EkzObject& pObject);
+    // The object of the class (or the referenced object, or its reference clone), not yet merged
+    // with its template.
     EkzObject* CreateOrClone(const EkzClassId& pClassId, const EkzString& pName, EkzObject* pReferenced,
                              bool* pCloned);
     EkzObject* CreateRuntimeObject(EkzDocument* pDocument, const EkzClassId& pBase, const EkzString& pType,

@@ -173,7 +173,7 @@ bool EkzReaderEkz7_Impl::ReadNode(EkzNode& pNode)
     ReadNodeShading(pNode);
     ReadNodeCullingType(pNode);
     ReadNodeTarget(pNode);
-    ReadPropertiesAndFlags(pNode);
+    MergeAndReadProperties(pNode);
     pNode.UpdatePivotsAndLimitsFromProperties();
     return true;
 }
@@ -181,6 +181,7 @@ bool EkzReaderEkz7_Impl::ReadNode(EkzNode& pNode)
 bool EkzReaderEkz7_Impl::ReadGenericNode(EkzGenericNode& pNode)
 {
     mEkz->FieldReadI("Version", 0);
+    // Generic nodes are made without their class's template.
     ReadPropertiesAndFlags(pNode);
     return true;
 }
@@ -229,6 +230,10 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     if (!lObject)
         return nullptr;
 
+    // The template first, so that what the kind's fields set wins over it; one property index
+    // serves the template, the fields and the record.
+    lObject->RootProperty.BeginCreateOrFindProperty();
+    mTemplates.MergeWithTemplate(lObject);
     bool lKept = true;
     switch (lRow ? lRow->mStep : eNoStep)
     {
@@ -256,10 +261,12 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     }
     if (!lKept)
     {
+        lObject->RootProperty.EndCreateOrFindProperty();
         lObject->Destroy();
         return nullptr;
     }
     ReadPropertiesAndFlags(*lObject);
+    lObject->RootProperty.EndCreateOrFindProperty();
     if (lRow && lRow->mStep == eStereoStep)
         ReadCameraStereoPrecomp(*static_cast<EkzCameraStereo*>(lObject));
     return lObject;

@@ -252,7 +252,6 @@ EkzObject* EkzReaderEkz7_Impl::CreateOrClone(const EkzClassId& pClassId, const E
     }
     if (!lObject)
         lObject = mManager.CreateNewObjectFromClassId(pClassId, pName.Buffer());
-    mTemplates.MergeWithTemplate(lObject);
     return lObject;
 }
 
@@ -288,8 +287,16 @@ EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassI
     }
     if (!lObject)
         lObject = mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
-    mTemplates.MergeWithTemplate(lObject);
     return lObject;
+}
+
+void EkzReaderEkz7_Impl::MergeAndReadProperties(EkzObject& pObject)
+{
+    // One index of the object's properties serves the template and the record.
+    pObject.RootProperty.BeginCreateOrFindProperty();
+    mTemplates.MergeWithTemplate(&pObject);
+    ReadPropertiesAndFlags(pObject);
+    pObject.RootProperty.EndCreateOrFindProperty();
 }
 
 void EkzReaderEkz7_Impl::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)
@@ -367,7 +374,7 @@ bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzS
                                              pSubType, pName, pReferenced);
     if (lObject)
     {
-        ReadPropertiesAndFlags(*lObject);
+        MergeAndReadProperties(*lObject);
         Register(pDocument, pId, lObject);
     }
     return true;
@@ -465,7 +472,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
         EkzObject* lReference = CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
         if (lReference)
         {
-            ReadPropertiesAndFlags(*lReference);
+            MergeAndReadProperties(*lReference);
             mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
         }
     }
@@ -520,7 +527,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             }
             if (EkzObject* lObject = CreateOrClone(lClass, pName, pReferenced, nullptr))
             {
-                ReadPropertiesAndFlags(*lObject);
+                MergeAndReadProperties(*lObject);
                 Register(pDocument, pId, lObject);
             }
             break;
@@ -535,7 +542,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             if (EkzObject* lObject =
                     CreateRuntimeObject(pDocument, lBase, pType, pSubType, pName, pReferenced))
             {
-                ReadPropertiesAndFlags(*lObject);
+                MergeAndReadProperties(*lObject);
                 Register(pDocument, pId, lObject);
             }
         }

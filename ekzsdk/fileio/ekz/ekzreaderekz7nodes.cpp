@@ -189,8 +189,8 @@ bool EkzReaderEkz7_Impl::ReadGenericNode(EkzGenericNode& pNode)
 // ---------------------------------------------------------------------------------------------
 // Node attributes
 
-EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
-                                                 EkzObject* pReferenced)
+EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
+                                                 EkzInt64 pId, EkzObject* pReferenced)
 {
     if (pId == 0)
         return nullptr;
@@ -224,8 +224,8 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     }
     else
     {
-        lObject = CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId, EkzString("NodeAttribute"), pSubType,
-                                      pName, pReferenced);
+        lObject = CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId, EkzString("NodeAttribute"),
+                                      pSubType, pName, pReferenced);
     }
     if (!lObject)
         return nullptr;
@@ -470,7 +470,8 @@ void EkzReaderEkz7_Impl::ReorderCameraSwitcherIndices(EkzScene& pScene)
     const int lCameraCount = pScene.RootProperty.GetSrcObjectCount(lCameras);
     lCameraNames.reserve(static_cast<size_t>(lCameraCount));
     for (int p = 0; p < lCameraCount; ++p)
-        lCameraNames.push_back(CameraName(*static_cast<EkzCamera*>(pScene.RootProperty.GetSrcObject(lCameras, p))));
+        lCameraNames.push_back(
+            CameraName(*static_cast<EkzCamera*>(pScene.RootProperty.GetSrcObject(lCameras, p))));
     std::vector<int> lMap(static_cast<size_t>(lCount), -1);
     for (int k = 0; k < lCount; ++k)
     {
@@ -484,7 +485,8 @@ void EkzReaderEkz7_Impl::ReorderCameraSwitcherIndices(EkzScene& pScene)
             }
         }
     }
-    auto lRemap = [&](int pValue, int& pOut) {
+    auto lRemap = [&](int pValue, int& pOut)
+    {
         if (pValue < 1 || pValue > lCount || lMap[static_cast<size_t>(pValue - 1)] == -1)
             return false;
         pOut = lMap[static_cast<size_t>(pValue - 1)];

@@ -44,7 +44,8 @@ template <typename T> std::vector<T*> SourcesOf(EkzObject& pObject)
 std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint)
 {
     std::vector<EkzProperty> lProperties;
-    auto lAdd = [&](const char* pName) {
+    auto lAdd = [&](const char* pName)
+    {
         EkzProperty lProperty = pConstraint.RootProperty.Find(pName);
         if (lProperty.IsValid())
             lProperties.push_back(lProperty);
@@ -154,10 +155,11 @@ void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
 void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 {
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
-    EkzCamera* const lCameras[] = {lSettings.GetCameraProducerPerspective(), lSettings.GetCameraProducerBack(),
-                                   lSettings.GetCameraProducerBottom(),      lSettings.GetCameraProducerFront(),
-                                   lSettings.GetCameraProducerLeft(),        lSettings.GetCameraProducerRight(),
-                                   lSettings.GetCameraProducerTop()};
+    EkzCamera* const lCameras[] = {
+        lSettings.GetCameraProducerPerspective(), lSettings.GetCameraProducerBack(),
+        lSettings.GetCameraProducerBottom(),      lSettings.GetCameraProducerFront(),
+        lSettings.GetCameraProducerLeft(),        lSettings.GetCameraProducerRight(),
+        lSettings.GetCameraProducerTop()};
     for (EkzCamera* lCamera : lCameras)
     {
         EkzNode* lNode = lCamera ? lCamera->GetNode(0) : nullptr;
@@ -200,8 +202,8 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
 {
     const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
-    const EkzString lMedia = mEkz ? mEkz->GetMediaDirectory(false, lFolder.IsEmpty() ? nullptr : lFolder.Buffer())
-                                  : EkzString();
+    const EkzString lMedia =
+        mEkz ? mEkz->GetMediaDirectory(false, lFolder.IsEmpty() ? nullptr : lFolder.Buffer()) : EkzString();
     if (!lMedia.IsEmpty())
     {
         EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();

@@ -30,19 +30,37 @@ namespace
 typedef EkzPropertyFlags F;
 
 const char* const kCharacterRollNames[] = {
-    "LeftUpLegRollEx",   "\"LeftUpLegRollEx\"Link",   "LeftUpLegRollExMode",   "LeftLegRollEx",
-    "\"LeftLegRollEx\"Link", "LeftLegRollExMode",     "RightUpLegRollEx",      "\"RightUpLegRollEx\"Link",
-    "RightUpLegRollExMode", "RightLegRollEx",         "\"RightLegRollEx\"Link", "RightLegRollExMode",
-    "LeftArmRollEx",     "\"LeftArmRollEx\"Link",     "LeftArmRollExMode",     "LeftForeArmRollEx",
-    "\"LeftForeArmRollEx\"Link", "LeftForeArmRollExMode", "RightArmRollEx",    "\"RightArmRollEx\"Link",
-    "RightArmRollExMode", "RightForeArmRollEx",       "\"RightForeArmRollEx\"Link", "RightForeArmRollExMode"};
-const char* const kCharacterNewerNames[] = {
-    "RealisticShoulder",        "CollarStiffnessX",         "CollarStiffnessY",          "CollarStiffnessZ",
-    "ExtraCollarRatio",         "LeftLegMaxExtensionAngle", "RightLegMaxExtensionAngle", "LeftArmMaxExtensionAngle",
-    "RightArmMaxExtensionAngle", "StretchStartArmsAndLegs", "StretchStopArmsAndLegs",    "SnSScaleArmsAndLegs",
-    "SnSReachLeftWrist",        "SnSReachRightWrist",       "SnSReachLeftAnkle",         "SnSReachRightAnkle",
-    "SnSScaleSpine",            "SnSScaleSpineChildren",    "SnSSpineFreedom",           "SnSReachChestEnd",
-    "SnSScaleNeck",             "SnSNeckFreedom",           "SnSReachHead"};
+    "LeftUpLegRollEx",    "\"LeftUpLegRollEx\"Link",    "LeftUpLegRollExMode",
+    "LeftLegRollEx",      "\"LeftLegRollEx\"Link",      "LeftLegRollExMode",
+    "RightUpLegRollEx",   "\"RightUpLegRollEx\"Link",   "RightUpLegRollExMode",
+    "RightLegRollEx",     "\"RightLegRollEx\"Link",     "RightLegRollExMode",
+    "LeftArmRollEx",      "\"LeftArmRollEx\"Link",      "LeftArmRollExMode",
+    "LeftForeArmRollEx",  "\"LeftForeArmRollEx\"Link",  "LeftForeArmRollExMode",
+    "RightArmRollEx",     "\"RightArmRollEx\"Link",     "RightArmRollExMode",
+    "RightForeArmRollEx", "\"RightForeArmRollEx\"Link", "RightForeArmRollExMode"};
+const char* const kCharacterNewerNames[] = {"RealisticShoulder",
+                                            "CollarStiffnessX",
+                                            "CollarStiffnessY",
+                                            "CollarStiffnessZ",
+                                            "ExtraCollarRatio",
+                                            "LeftLegMaxExtensionAngle",
+                                            "RightLegMaxExtensionAngle",
+                                            "LeftArmMaxExtensionAngle",
+                                            "RightArmMaxExtensionAngle",
+                                            "StretchStartArmsAndLegs",
+                                            "StretchStopArmsAndLegs",
+                                            "SnSScaleArmsAndLegs",
+                                            "SnSReachLeftWrist",
+                                            "SnSReachRightWrist",
+                                            "SnSReachLeftAnkle",
+                                            "SnSReachRightAnkle",
+                                            "SnSScaleSpine",
+                                            "SnSScaleSpineChildren",
+                                            "SnSSpineFreedom",
+                                            "SnSReachChestEnd",
+                                            "SnSScaleNeck",
+                                            "SnSNeckFreedom",
+                                            "SnSReachHead"};
 const char* const kAreaLightNames[] = {"AreaLightShape", "LeftBarnDoor",   "RightBarnDoor",
                                        "TopBarnDoor",    "BottomBarnDoor", "EnableBarnDoor"};
 
@@ -114,8 +132,8 @@ void EkzWriterEkz7_Impl::HideForVersion(EkzObject* pObject)
 
 void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
 {
-    EkzAnimStack* lStack = SceneObjectsOf<EkzAnimStack>(pScene).empty() ? nullptr
-                                                                         : SceneObjectsOf<EkzAnimStack>(pScene)[0];
+    EkzAnimStack* lStack =
+        SceneObjectsOf<EkzAnimStack>(pScene).empty() ? nullptr : SceneObjectsOf<EkzAnimStack>(pScene)[0];
     if (!lStack)
         return;
     EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
@@ -124,7 +142,8 @@ void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
         const int lShapes = lGeometry->GetDeformerCount(EkzDeformer::eBlendShape);
         for (int b = 0; b < lShapes; ++b)
         {
-            EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(lGeometry->GetDeformer(b, EkzDeformer::eBlendShape));
+            EkzBlendShape* lBlend =
+                static_cast<EkzBlendShape*>(lGeometry->GetDeformer(b, EkzDeformer::eBlendShape));
             if (!lBlend)
                 continue;
             for (int c = 0; c < lBlend->GetBlendShapeChannelCount(); ++c)
@@ -152,7 +171,8 @@ void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
                         lTarget.CopyValue(lPercent);
                         if (lCurve && lRecord.mCreated)
                         {
-                            if (EkzAnimCurve* lCopy = lTarget.GetCurve(lLayer, lTarget.GetName().Buffer(), nullptr, true))
+                            if (EkzAnimCurve* lCopy =
+                                    lTarget.GetCurve(lLayer, lTarget.GetName().Buffer(), nullptr, true))
                                 lCopy->CopyFrom(*lCurve, true);
                             lRecord.mLayer = lLayer;
                         }
@@ -246,8 +266,8 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
         ConvertShapePropertyToOldStyle(pScene);
         for (EkzObject* lObject : SceneObjects(pScene))
         {
-            if (lObject->Is<EkzBlendShape>() || lObject->Is<EkzBlendShapeChannel>() || lObject->Is<EkzShape>() ||
-                lObject->Is<EkzLine>() || lObject->Is<EkzProceduralTexture>())
+            if (lObject->Is<EkzBlendShape>() || lObject->Is<EkzBlendShapeChannel>() ||
+                lObject->Is<EkzShape>() || lObject->Is<EkzLine>() || lObject->Is<EkzProceduralTexture>())
             {
                 HideForVersion(lObject);
             }
@@ -353,7 +373,8 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
 
 void EkzWriterEkz7_Impl::AddBaseLayers(EkzScene& pScene, bool pAudio)
 {
-    auto lForget = [&](EkzObject* pObject) {
+    auto lForget = [&](EkzObject* pObject)
+    {
         auto lAt = std::find(mRemembered.begin(), mRemembered.end(), pObject);
         if (lAt == mRemembered.end())
             return false;

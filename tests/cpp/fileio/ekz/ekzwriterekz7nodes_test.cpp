@@ -70,9 +70,9 @@ PropertyStates StatesOf(const EkzObject& pObject)
     for (EkzProperty lAt = pObject.RootProperty.GetFirstDescendent(); lAt.IsValid();
          lAt = pObject.RootProperty.GetNextDescendent(lAt))
     {
-        lStates[lAt.GetHierarchicalName().Buffer()] = {ValueText(lAt), lAt.GetFlag(F::eNotSavable),
-                                                       lAt.GetSrcObjectCount(EkzCriteria::ObjectType(
-                                                           EkzAnimCurveNode::ClassId))};
+        lStates[lAt.GetHierarchicalName().Buffer()] = {
+            ValueText(lAt), lAt.GetFlag(F::eNotSavable),
+            lAt.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId))};
     }
     return lStates;
 }
@@ -91,13 +91,15 @@ void ExpectSameProperties(const EkzObject& pExpected, const EkzObject& pActual, 
             continue;
         }
         EXPECT_EQ(lFound->second.mValue, lEntry.second.mValue) << pExpected.GetName() << "." << lEntry.first;
-        EXPECT_EQ(lFound->second.mNotSavable, lEntry.second.mNotSavable) << pExpected.GetName() << "." << lEntry.first;
+        EXPECT_EQ(lFound->second.mNotSavable, lEntry.second.mNotSavable)
+            << pExpected.GetName() << "." << lEntry.first;
         if (pWithAnimation)
             EXPECT_EQ(lFound->second.mCurveNodes, lEntry.second.mCurveNodes)
                 << pExpected.GetName() << "." << lEntry.first;
     }
     for (const auto& lEntry : lActual)
-        EXPECT_TRUE(lExpected.count(lEntry.first)) << pActual.GetName() << ": property " << lEntry.first << " was added";
+        EXPECT_TRUE(lExpected.count(lEntry.first))
+            << pActual.GetName() << ": property " << lEntry.first << " was added";
 }
 
 class EkzWriterEkz7NodesTest : public ::testing::Test
@@ -171,8 +173,9 @@ protected:
         }
 
         int i = 0;
-        const EkzNode::EShadingMode kModes[] = {EkzNode::eWireFrame, EkzNode::eFlatShading, EkzNode::eLightShading,
-                                                EkzNode::eTextureShading, EkzNode::eFullShading};
+        const EkzNode::EShadingMode kModes[] = {EkzNode::eWireFrame, EkzNode::eFlatShading,
+                                                EkzNode::eLightShading, EkzNode::eTextureShading,
+                                                EkzNode::eFullShading};
         for (EkzNode* lNode : Nodes(mScene))
         {
             lNode->SetShadingMode(kModes[i % 5]);
@@ -258,8 +261,9 @@ protected:
                     lRecord.mName = EkzObject::StripPrefix(lIO.FieldReadS()).Buffer();
                     if (lIO.FieldReadBlockBegin())
                     {
-                        for (const char* lField : {"Version", "TypeFlags", "GeometryVersion", "Shading", "Culling",
-                                                   "Position", "CameraIndexName", "PrecompFileContent"})
+                        for (const char* lField :
+                             {"Version", "TypeFlags", "GeometryVersion", "Shading", "Culling", "Position",
+                              "CameraIndexName", "PrecompFileContent"})
                             lRecord.mFieldCounts[lField] = lIO.FieldGetInstanceCount(lField);
                         if (lIO.FieldReadBegin("TypeFlags"))
                         {
@@ -321,7 +325,8 @@ TEST_F(EkzWriterEkz7NodesTest, EveryAttributeKindComesBackFieldByFieldAndPropert
     BuildAttributes();
     for (int lFormat : {kBinary, kASCII})
     {
-        const std::string lPath = mFolder.File(lFormat == kBinary ? "attributes.ekz" : "attributes-ascii.ekz");
+        const std::string lPath =
+            mFolder.File(lFormat == kBinary ? "attributes.ekz" : "attributes-ascii.ekz");
         ASSERT_TRUE(Export(lPath, nullptr, lFormat));
         EkzScene* lRead = Import(lPath);
         ASSERT_NE(lRead, nullptr);
@@ -461,11 +466,13 @@ protected:
         if (mConstraintClass.IsValid())
         {
             mConstraint->Destroy();
-            mConstraint = static_cast<EkzConstraint*>(mManager->CreateNewObjectFromClassId(mConstraintClass, "Aim"));
+            mConstraint =
+                static_cast<EkzConstraint*>(mManager->CreateNewObjectFromClassId(mConstraintClass, "Aim"));
             mScene->RootProperty.ConnectSrcObject(mConstraint);
             EkzProperty lConstrained = mConstraint->RootProperty.Find("Constrained Object");
             if (!lConstrained.IsValid())
-                lConstrained = EkzProperty::Create(mConstraint, EkzReferenceObjectDT, "Constrained Object", "");
+                lConstrained =
+                    EkzProperty::Create(mConstraint, EkzReferenceObjectDT, "Constrained Object", "");
             ASSERT_TRUE(lConstrained.ConnectSrcObject(lTarget));
         }
     }
@@ -546,7 +553,8 @@ TEST_F(EkzWriterEkz7TargetTest, OldTargetsHoldTheOlderLightForms)
         EXPECT_EQ(lArea->mProperties.at("LightType"), "0");
     EkzScene* lOld = Import(l1100);
     ASSERT_NE(lOld, nullptr);
-    EXPECT_EQ(static_cast<EkzLight*>(FindNode(lOld, "Area")->GetNodeAttribute())->LightType.Get(), EkzLight::ePoint);
+    EXPECT_EQ(static_cast<EkzLight*>(FindNode(lOld, "Area")->GetNodeAttribute())->LightType.Get(),
+              EkzLight::ePoint);
     for (const char* lName : {"AreaLightShape", "LeftBarnDoor", "EnableBarnDoor", "InnerAngle", "OuterAngle"})
         EXPECT_FALSE(lArea->mProperties.count(lName)) << lName;
 
@@ -612,11 +620,13 @@ TEST_F(EkzWriterEkz7TargetTest, CharactersAreSavedInTheirLegacyFormAndKeptInThei
 TEST_F(EkzWriterEkz7TargetTest, AStackWithoutASavableLayerGetsABaseLayerForTheWriteOnly)
 {
     EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "Empty");
-    const int lLayers = mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimLayer::ClassId));
+    const int lLayers =
+        mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimLayer::ClassId));
     const std::string lPath = mFolder.File("baselayer.ekz");
     ASSERT_TRUE(Export(lPath, nullptr));
     EXPECT_EQ(lStack->GetMemberCount<EkzAnimLayer>(), 0);
-    EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimLayer::ClassId)), lLayers);
+    EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimLayer::ClassId)),
+              lLayers);
     EXPECT_EQ(Records(lPath, "AnimationLayer").size(), 1u);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // What the version-7 reader does to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -19,28 +20,14 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 
-#include <vector>
-
 namespace
 {
 const char* const kKeepProducerOption = "Import|AdvOptGrp|FileFormat|Ekz|KeepProducerCamSrcObj";
 const char* const kShapeOption = "Import|AdvOptGrp|FileFormat|Ekz|Shape";
 const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 
-template <typename T> std::vector<T*> SourcesOf(EkzObject& pObject)
-{
-    std::vector<T*> lResult;
-    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
-    const int lCount = pObject.RootProperty.GetSrcObjectCount(lCriteria);
-    lResult.reserve(static_cast<size_t>(lCount));
-    for (int i = 0; i < lCount; ++i)
-        lResult.push_back(static_cast<T*>(pObject.RootProperty.GetSrcObject(lCriteria, i)));
-    return lResult;
-}
 } // namespace
 
-// The properties that name the objects a constraint of that kind works on; older files store
-// them in the other direction.
 std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint)
 {
     std::vector<EkzProperty> lProperties;
@@ -116,7 +103,7 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
 {
-    for (EkzTrimNurbsSurface* lSurface : SourcesOf<EkzTrimNurbsSurface>(pScene))
+    for (EkzTrimNurbsSurface* lSurface : SourcesOfClass<EkzTrimNurbsSurface>(pScene))
         lSurface->RebuildRegions();
 }
 
@@ -132,7 +119,7 @@ void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene&)
 
 void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
 {
-    for (EkzConstraint* lConstraint : SourcesOf<EkzConstraint>(pScene))
+    for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
     {
         for (EkzProperty& lProperty : ConstrainedObjectProperties(*lConstraint))
         {
@@ -182,7 +169,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     const int lVersion = mEkz ? mEkz->GetFileVersionNumber() : 0;
     if (lVersion <= 7200)
     {
-        for (EkzLight* lLight : SourcesOf<EkzLight>(pScene))
+        for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
         {
             const EkzProperty lHotSpot = lLight->RootProperty.Find("HotSpot");
             if (lHotSpot.IsValid() && !lLight->InnerAngle.Modified())
@@ -191,7 +178,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
             if (lCone.IsValid() && !lLight->OuterAngle.Modified())
                 lLight->OuterAngle.CopyValue(lCone);
         }
-        for (EkzCharacter* lCharacter : SourcesOf<EkzCharacter>(pScene))
+        for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
             lCharacter->SetValuesFromLegacyLoad();
     }
     if (lVersion <= 7400)

@@ -2,6 +2,7 @@
 // undoing after the write: only what the preparation changed is given back.
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -80,24 +81,11 @@ std::vector<EkzObject*> SceneObjects(EkzScene& pScene)
     return lObjects;
 }
 
-template <typename T> std::vector<T*> SceneObjectsOf(EkzScene& pScene)
-{
-    std::vector<T*> lObjects;
-    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
-    const int lCount = pScene.RootProperty.GetSrcObjectCount(lCriteria);
-    lObjects.reserve(static_cast<size_t>(lCount));
-    for (int i = 0; i < lCount; ++i)
-        lObjects.push_back(static_cast<T*>(pScene.RootProperty.GetSrcObject(lCriteria, i)));
-    return lObjects;
-}
-
 std::vector<EkzAnimLayer*> SceneLayers(EkzScene& pScene)
 {
-    return SceneObjectsOf<EkzAnimLayer>(pScene);
+    return SourcesOfClass<EkzAnimLayer>(pScene);
 }
 } // namespace
-
-std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint);
 
 void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, EkzProperty& pProperty)
 {
@@ -132,12 +120,11 @@ void EkzWriterEkz7_Impl::HideForVersion(EkzObject* pObject)
 
 void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
 {
-    EkzAnimStack* lStack =
-        SceneObjectsOf<EkzAnimStack>(pScene).empty() ? nullptr : SceneObjectsOf<EkzAnimStack>(pScene)[0];
+    EkzAnimStack* lStack = pScene.GetMember<EkzAnimStack>(0);
     if (!lStack)
         return;
     EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
-    for (EkzGeometry* lGeometry : SceneObjectsOf<EkzGeometry>(pScene))
+    for (EkzGeometry* lGeometry : SourcesOfClass<EkzGeometry>(pScene))
     {
         const int lShapes = lGeometry->GetDeformerCount(EkzDeformer::eBlendShape);
         for (int b = 0; b < lShapes; ++b)
@@ -295,12 +282,12 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
     }
     if (InRange(pTarget, 201200))
     {
-        for (EkzLight* lLight : SceneObjectsOf<EkzLight>(pScene))
+        for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
         {
             AddLegacyLightAngle(pScene, *lLight, "HotSpot", lLight->InnerAngle);
             AddLegacyLightAngle(pScene, *lLight, "Cone angle", lLight->OuterAngle);
         }
-        for (EkzCharacter* lCharacter : SceneObjectsOf<EkzCharacter>(pScene))
+        for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
         {
             for (const char* lName : kCharacterRollNames)
                 StoreUnsupportedProperty(*lCharacter, lName);
@@ -312,7 +299,7 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
     }
     if (InRange(pTarget, 201400))
     {
-        for (EkzConstraint* lConstraint : SceneObjectsOf<EkzConstraint>(pScene))
+        for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
         {
             for (EkzProperty& lProperty : ConstrainedObjectProperties(*lConstraint))
             {
@@ -342,7 +329,7 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
     }
     if (InRange(pTarget, 201800))
     {
-        for (EkzShape* lShape : SceneObjectsOf<EkzShape>(pScene))
+        for (EkzShape* lShape : SourcesOfClass<EkzShape>(pScene))
         {
             StoreUnsupportedProperty(*lShape, "AbsoluteMode");
             StoreUnsupportedProperty(*lShape, "LegacyStyle");
@@ -352,20 +339,20 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
     const bool lAudio = GetOption("Audio", true);
     if (!lAudio)
     {
-        for (EkzAudioLayer* lLayer : SceneObjectsOf<EkzAudioLayer>(pScene))
+        for (EkzAudioLayer* lLayer : SourcesOfClass<EkzAudioLayer>(pScene))
             MakeNonSavableAndRemember(lLayer);
-        for (EkzAudio* lClip : SceneObjectsOf<EkzAudio>(pScene))
+        for (EkzAudio* lClip : SourcesOfClass<EkzAudio>(pScene))
             MakeNonSavableAndRemember(lClip);
     }
     if (!GetOption("Animation", true))
     {
-        for (EkzAnimStack* lObject : SceneObjectsOf<EkzAnimStack>(pScene))
+        for (EkzAnimStack* lObject : SourcesOfClass<EkzAnimStack>(pScene))
             MakeNonSavableAndRemember(lObject);
-        for (EkzAnimLayer* lObject : SceneObjectsOf<EkzAnimLayer>(pScene))
+        for (EkzAnimLayer* lObject : SourcesOfClass<EkzAnimLayer>(pScene))
             MakeNonSavableAndRemember(lObject);
-        for (EkzAnimCurveNode* lObject : SceneObjectsOf<EkzAnimCurveNode>(pScene))
+        for (EkzAnimCurveNode* lObject : SourcesOfClass<EkzAnimCurveNode>(pScene))
             MakeNonSavableAndRemember(lObject);
-        for (EkzAnimCurve* lObject : SceneObjectsOf<EkzAnimCurve>(pScene))
+        for (EkzAnimCurve* lObject : SourcesOfClass<EkzAnimCurve>(pScene))
             MakeNonSavableAndRemember(lObject);
     }
     AddBaseLayers(pScene, lAudio);

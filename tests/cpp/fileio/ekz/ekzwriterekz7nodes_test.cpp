@@ -13,13 +13,17 @@
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzcamerastereo.h"
 #include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
 #include "fileio/ekz/tempfolder.h"
@@ -453,6 +457,23 @@ protected:
         lCurve->KeyModifyEnd();
         lCurveNode->ConnectToChannel(lCurve, 0U);
 
+        // A mesh whose blend-shape channel animates its "DeformPercent".
+        mMesh = Attach("Face", EkzMesh::Create(mScene, "FaceMesh"));
+        EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "Blend");
+        EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "Smile");
+        EkzShape* lShape = EkzShape::Create(mScene, "SmileShape");
+        mMesh->AddDeformer(lBlend);
+        lBlend->AddBlendShapeChannel(lChannel);
+        lChannel->AddTargetShape(lShape);
+        lChannel->DeformPercent.Set(40.0);
+        EkzAnimCurveNode* lPercentNode = lChannel->DeformPercent.GetCurveNode(lLayer, true);
+        EkzAnimCurve* lPercentCurve = lChannel->DeformPercent.GetCurve(
+            lLayer, lChannel->DeformPercent.GetName().Buffer(), nullptr, true);
+        ASSERT_TRUE(lPercentNode && lPercentCurve);
+        lPercentCurve->KeyModifyBegin();
+        lPercentCurve->KeySet(lPercentCurve->KeyAdd(EkzTime(0)), EkzTime(0), 40.0f);
+        lPercentCurve->KeyModifyEnd();
+
         mCharacter = EkzCharacter::Create(mScene, "Hero");
         EkzProperty lRoll = mCharacter->RootProperty.Find("LeftLegRoll");
         if (!lRoll.IsValid())
@@ -514,6 +535,7 @@ protected:
 
     EkzLight* mArea = nullptr;
     EkzLight* mSpot = nullptr;
+    EkzMesh* mMesh = nullptr;
     EkzNull* mUserHidden = nullptr;
     EkzCharacter* mCharacter = nullptr;
     EkzConstraint* mConstraint = nullptr;
@@ -557,6 +579,13 @@ TEST_F(EkzWriterEkz7TargetTest, OldTargetsHoldTheOlderLightForms)
               EkzLight::ePoint);
     for (const char* lName : {"AreaLightShape", "LeftBarnDoor", "EnableBarnDoor", "InnerAngle", "OuterAngle"})
         EXPECT_FALSE(lArea->mProperties.count(lName)) << lName;
+
+    // The geometry carries the channel's value under the target shape's name.
+    const Record* lFace = Named(Records(l1100, "Geometry"), "FaceMesh");
+    ASSERT_NE(lFace, nullptr);
+    ASSERT_TRUE(lFace->mProperties.count("SmileShape"));
+    EXPECT_EQ(lFace->mProperties.at("SmileShape"), "40");
+    EXPECT_FALSE(mMesh->RootProperty.Find("SmileShape").IsValid());
 
     const std::string l1200 = mFolder.File("lights1200.ekz");
     ASSERT_TRUE(Export(l1200, "EKZ201200"));

@@ -375,7 +375,7 @@ TEST_F(EkzWriterEkz7NodesTest, RecordsHoldTheBodiesOfTheirKind)
     // A camera no node uses writes no body; a light always writes its two fields.
     EkzCamera::Create(mScene, "Unused");
     mScene->GetRootNode()->GetChild(0)->SetShadingMode(EkzNode::eHardShading);
-    mScene->GetRootNode()->GetChild(0)->mCullingType = static_cast<EkzNode::ECullingType>(7);
+    mScene->GetRootNode()->GetChild(0)->mCullingType = static_cast<EkzNode::ECullingType>(3);
     const std::string lPath = mFolder.File("records.ekz");
     ASSERT_TRUE(Export(lPath, nullptr));
 
@@ -581,7 +581,8 @@ TEST_F(EkzWriterEkz7TargetTest, OldTargetsHoldTheOlderLightForms)
         EXPECT_FALSE(lArea->mProperties.count(lName)) << lName;
 
     // The geometry carries the channel's value under the target shape's name.
-    const Record* lFace = Named(Records(l1100, "Geometry"), "FaceMesh");
+    const std::vector<Record> lGeometry = Records(l1100, "Geometry");
+    const Record* lFace = Named(lGeometry, "FaceMesh");
     ASSERT_NE(lFace, nullptr);
     ASSERT_TRUE(lFace->mProperties.count("SmileShape"));
     EXPECT_EQ(lFace->mProperties.at("SmileShape"), "40");
@@ -589,7 +590,8 @@ TEST_F(EkzWriterEkz7TargetTest, OldTargetsHoldTheOlderLightForms)
 
     const std::string l1200 = mFolder.File("lights1200.ekz");
     ASSERT_TRUE(Export(l1200, "EKZ201200"));
-    const Record* lSpot = Named(Records(l1200, "NodeAttribute"), "LightAttr");
+    const std::vector<Record> l1200Records = Records(l1200, "NodeAttribute");
+    const Record* lSpot = Named(l1200Records, "LightAttr");
     ASSERT_NE(lSpot, nullptr);
     EXPECT_EQ(lSpot->mProperties.at("HotSpot"), "20");
     EXPECT_EQ(lSpot->mProperties.at("Cone angle"), "40");

@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -659,5 +662,49 @@ TEST_F(EkzWriterEkz7TargetTest, AStackWithoutASavableLayerGetsABaseLayerForTheWr
     EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimLayer::ClassId)),
               lLayers);
     EXPECT_EQ(Records(lPath, "AnimationLayer").size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(EkzWriterEkz7NodesTest, AStereoPrecompFileIsEmbeddedOnRequestWhenRegularAndExtractedOnRead)
+{
+    BuildAttributes();
+    EkzCameraStereo* lStereo = static_cast<EkzCameraStereo*>(FindNode(mScene, "Stereo")->GetNodeAttribute());
+    const std::string lRegular = mFolder.File("precomp.txt");
+    std::ofstream(lRegular) << "precomputed";
+    const std::string lPipe = mFolder.File("precomp.fifo");
+    ASSERT_EQ(mkfifo(lPipe.c_str(), 0600), 0);
+    for (const std::string& lSource : {lRegular, lPipe})
+    {
+        SCOPED_TRACE(lSource);
+        lStereo->PrecompFileName.Set(EkzString(lSource.c_str()));
+        lStereo->RelativePrecompFileName.Set(EkzString(lSource == lRegular ? "precomp.txt" : "precomp.fifo"));
+        const std::string lPath = mFolder.File("stereo.ekz");
+        // A pipe would block the export for good: it is left out.
+        ASSERT_TRUE(Export(lPath, nullptr, kBinary,
+                           [](EkzIOSettings& pSettings)
+                           { pSettings.SetBoolProp("Export|AdvOptGrp|Ekz|EMBEDDED", true); }));
+        const std::vector<Record> lRecords = Records(lPath, "NodeAttribute");
+        const Record* lRecord = Named(lRecords, "StereoAttr");
+        ASSERT_NE(lRecord, nullptr);
+        EXPECT_EQ(lRecord->mFieldCounts.at("PrecompFileContent"), lSource == lRegular ? 1 : 0);
+    }
+    // Read back, the content lands in the media folder beside the file, and the stereo camera
+    // keeps the names it was written with.
+    lStereo->PrecompFileName.Set(EkzString(lRegular.c_str()));
+    lStereo->RelativePrecompFileName.Set(EkzString("precomp.txt"));
+    const std::string lPath = mFolder.File("embedded.ekz");
+    ASSERT_TRUE(Export(lPath, nullptr, kBinary,
+                       [](EkzIOSettings& pSettings)
+                       { pSettings.SetBoolProp("Export|AdvOptGrp|Ekz|EMBEDDED", true); }));
+    EkzScene* lRead = Import(lPath);
+    ASSERT_NE(lRead, nullptr);
+    EkzCameraStereo* lBack = static_cast<EkzCameraStereo*>(FindNode(lRead, "Stereo")->GetNodeAttribute());
+    EXPECT_STREQ(lBack->PrecompFileName.Get().Buffer(), lRegular.c_str());
+    std::ifstream lExtracted(mFolder.File("embedded.ekm/precomp.txt"));
+    std::string lText;
+    lExtracted >> lText;
+    EXPECT_EQ(lText, "precomputed");
 }
 } // namespace

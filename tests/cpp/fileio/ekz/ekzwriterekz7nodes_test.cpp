@@ -708,3 +708,29 @@ TEST_F(EkzWriterEkz7NodesTest, AStereoPrecompFileIsEmbeddedOnRequestWhenRegularA
     EXPECT_EQ(lText, "precomputed");
 }
 } // namespace
+
+namespace
+{
+TEST_F(EkzWriterEkz7TargetTest, ConstrainedObjectsTravelInTheOlderDirectionAndComeBackInTheCurrentOne)
+{
+    BuildLegacyScene();
+    if (!mConstraintClass.IsValid())
+        GTEST_SKIP() << "no aim constraint class";
+    for (const char* lVersion : {"EKZ201400", "EKZ202000"})
+    {
+        SCOPED_TRACE(lVersion);
+        const std::string lPath = mFolder.File((std::string("aim") + lVersion + ".ekz").c_str());
+        ASSERT_TRUE(Export(lPath, lVersion));
+        EkzScene* lRead = Import(lPath);
+        ASSERT_NE(lRead, nullptr);
+        EkzObject* lAim = lRead->RootProperty.FindSrcObject("Aim");
+        ASSERT_NE(lAim, nullptr);
+        EkzProperty lConstrained = lAim->RootProperty.Find("Constrained Object");
+        ASSERT_TRUE(lConstrained.IsValid());
+        ASSERT_EQ(lConstrained.GetSrcObjectCount(), 1);
+        EXPECT_STREQ(lConstrained.GetSrcObject(0)->GetName(), "Marker");
+        EXPECT_EQ(lConstrained.GetDstObjectCount(), 0);
+        lRead->Destroy();
+    }
+}
+} // namespace

@@ -21,8 +21,15 @@ class EkzGlobalSettings;
 class EkzImporter;
 class EkzIOSettings;
 class EkzManager;
+class EkzCamera;
+class EkzCameraStereo;
+class EkzCameraSwitcher;
+class EkzGenericNode;
+class EkzMarker;
 class EkzNode;
+class EkzNull;
 class EkzObject;
+class EkzSkeleton;
 class EkzProgress;
 class EkzProperty;
 class EkzReaderEkz7;
@@ -164,6 +171,27 @@ public:
     void SetCurveNodeLayerTypes(EkzScene& pScene);
     static void AddMissingBaseLayers(EkzScene& pScene);
 
+    // Nodes and node attributes (ekzreaderekz7nodes.cpp).
+    bool ReadNode(EkzNode& pNode);
+    bool ReadGenericNode(EkzGenericNode& pNode);
+    // Creates, names and fills the attribute; null when the record is dropped.
+    EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
+                                 EkzObject* pReferenced);
+    bool ReadNull(EkzNull& pNull);
+    bool ReadMarker(EkzMarker& pMarker);
+    bool ReadCamera(EkzCamera& pCamera);
+    bool ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher);
+    bool ReadCameraStereoPrecomp(EkzCameraStereo& pStereo);
+    // The older scene-level "Switcher" block at the current level.
+    void ReadCameraSwitcher(EkzScene& pScene);
+    // Animated switcher indices from positions in the switcher's names to positions among the
+    // scene's cameras.
+    void ReorderCameraSwitcherIndices(EkzScene& pScene);
+
+    // Repairs once the scene is read and checked (ekzreaderekz7repairs.cpp).
+    void PostprocessScene(EkzScene& pScene);
+    void PostprocessDocument(EkzDocument& pDocument);
+
     // Property records at the current level.
     bool ReadProperties(EkzObject& pObject);
     bool ReadPropertiesAndFlags(EkzObject& pObject);
@@ -231,7 +259,17 @@ private:
     EkzObject* CreateRuntimeObject(EkzDocument* pDocument, const EkzClassId& pBase, const EkzString& pType,
                                    const EkzString& pSubType, const EkzString& pName, EkzObject* pReferenced);
     void Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject);
-    EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzObject* pReferenced);
+    void ReadNodeShading(EkzNode& pNode);
+    void ReadNodeCullingType(EkzNode& pNode);
+    void ReadNodeTarget(EkzNode& pNode);
+    void ReadSkeletonLegacy(EkzSkeleton& pSkeleton);
+    // Repair steps.
+    void MoveProducerCameras(EkzScene& pScene);
+    void RebuildTrimRegions(EkzScene& pScene);
+    void RebuildTargetShapes(EkzScene& pScene);
+    void RebuildLayeredTextureAlphas(EkzScene& pScene);
+    void ReverseConstraintConnections(EkzScene& pScene);
+    void LinkProducerCameraPositions(EkzScene& pScene);
     EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel);
     bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
                               EkzInt64 pId, EkzObject* pReferenced);

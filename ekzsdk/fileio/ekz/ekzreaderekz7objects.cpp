@@ -140,32 +140,6 @@ const ObjectRow kObjectRows[] = {
     {"Audio", nullptr, &EkzAudio::ClassId, eWithAudio, nullptr},
 };
 
-// The node-attribute class of each subtype; any other subtype takes a class registered for it.
-struct AttributeRow
-{
-    const char* mSubType;
-    const EkzClassId* mClass;
-};
-
-const AttributeRow kAttributeRows[] = {
-    {"CachedEffect", &EkzCachedEffect::ClassId},
-    {"LodGroup", &EkzLODGroup::ClassId},
-    {"Null", &EkzNull::ClassId},
-    {"Light", &EkzLight::ClassId},
-    {"Camera", &EkzCamera::ClassId},
-    {"CameraStereo", &EkzCameraStereo::ClassId},
-    {"CameraSwitcher", &EkzCameraSwitcher::ClassId},
-    {"Optical", &EkzOpticalReference::ClassId},
-    {"Marker", &EkzMarker::ClassId},
-    {"OpticalMarker", &EkzMarker::ClassId},
-    {"IKEffector", &EkzMarker::ClassId},
-    {"FKEffector", &EkzMarker::ClassId},
-    {"Root", &EkzSkeleton::ClassId},
-    {"Effector", &EkzSkeleton::ClassId},
-    {"Limb", &EkzSkeleton::ClassId},
-    {"LimbNode", &EkzSkeleton::ClassId},
-};
-
 bool IsScene(const EkzDocument* pDocument)
 {
     return pDocument && pDocument->GetClassId().Is(EkzScene::ClassId);
@@ -334,33 +308,6 @@ void EkzReaderEkz7_Impl::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObjec
         pDocument->RootProperty.ConnectSrcObject(pObject);
 }
 
-EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
-                                                 EkzObject* pReferenced)
-{
-    EkzClassId lClass;
-    for (const AttributeRow& lRow : kAttributeRows)
-    {
-        if (pSubType == lRow.mSubType)
-        {
-            lClass = *lRow.mClass;
-            break;
-        }
-    }
-    if (lClass == EkzLight::ClassId)
-    {
-        const EkzClassId lDefinition = mManager.FindClass("HLVRLightDefinition");
-        if (lDefinition.IsValid() && lDefinition.Is(EkzLight::ClassId))
-            lClass = lDefinition;
-    }
-    EkzObject* lObject = lClass.IsValid()
-                             ? CreateOrClone(lClass, pName, pReferenced, nullptr)
-                             : CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId,
-                                                   EkzString("NodeAttribute"), pSubType, pName, pReferenced);
-    if (lObject)
-        MergeAndReadProperties(*lObject);
-    return lObject;
-}
-
 EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel)
 {
     EkzString lModel = pShadingModel;
@@ -455,13 +402,13 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
         if (EkzObject* lNode = CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
             mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
-            MergeAndReadProperties(*lNode);
+            ReadNode(*static_cast<EkzNode*>(lNode));
             Register(pDocument, pId, lNode);
         }
     }
     else if (pType == "NodeAttribute")
     {
-        Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pReferenced));
+        Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pId, pReferenced));
     }
     else if (pType == "Material")
     {
@@ -496,8 +443,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     {
         if (EkzGenericNode* lNode = EkzGenericNode::Create(&mManager, pName.Buffer()))
         {
-            mEkz->FieldReadI("Version", 0);
-            ReadPropertiesAndFlags(*lNode);
+            ReadGenericNode(*lNode);
             Register(pDocument, pId, lNode);
         }
     }

@@ -152,6 +152,11 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         {
             mProgressPaused = false;
             mEkz->FieldReadResetPosition();
+            if (mScene)
+            {
+                ReadCameraSwitcher(*mScene);
+                mEkz->FieldReadResetPosition();
+            }
             lObjects = ReadObjectSection(pDocument, lTypes);
             mProgressPaused = true;
         }
@@ -180,8 +185,8 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
                 if (lResult)
                 {
                     if (mScene)
-                        AddMissingBaseLayers(*mScene);
-                    FixDocumentNames(pDocument);
+                        PostprocessScene(*mScene);
+                    PostprocessDocument(*pDocument);
                     mEkz = lOwn;
                     if (lDocumentManager)
                         lDocumentManager->EmitPluginsEvent(EkzEventPostImport(pDocument));

@@ -641,14 +641,15 @@ bool EkzWriterEkz7::Write(EkzDocument* pDocument, EkzIO* pFile)
     return mImpl->Write(*pDocument, pFile);
 }
 
-bool EkzWriterEkz7::PreprocessScene(EkzScene&)
+bool EkzWriterEkz7::PreprocessScene(EkzScene& pScene)
 {
-    // What older targets cannot hold is not hidden yet: every target gets the scene as it is.
+    mImpl->PreprocessScene(pScene, EkzFileVersionStrToInt(mFileVersion.Buffer()));
     return true;
 }
 
-bool EkzWriterEkz7::PostprocessScene(EkzScene&)
+bool EkzWriterEkz7::PostprocessScene(EkzScene& pScene)
 {
+    mImpl->PostprocessScene(pScene);
     return true;
 }
 

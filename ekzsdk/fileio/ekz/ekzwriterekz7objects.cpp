@@ -6,7 +6,9 @@
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgenericnode.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <sys/stat.h>
 
@@ -95,6 +97,13 @@ bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, 
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
 {
+    // The scene graph's records have writers of their own.
+    if (pObject.Is<EkzNode>())
+        return WriteEkzObject(static_cast<EkzNode&>(pObject));
+    if (pObject.Is<EkzNodeAttribute>())
+        return WriteEkzObject(static_cast<EkzNodeAttribute&>(pObject));
+    if (pObject.Is<EkzGenericNode>())
+        return WriteEkzObject(static_cast<EkzGenericNode&>(pObject));
     const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
     const char* lSubType = pObject.GetTypeName();
     if (!lTag || !*lTag)

@@ -432,6 +432,17 @@ public:
     EType GetConstraintType() const override;
     EkzStringList GetTypeFlags() const override;
 
+    // The roll parameters of older files, kept as 100 minus the value (ekzcharacterlegacy.cpp).
+    bool IsLegacy() const;
+    // A double becomes 100 minus itself and a bool its negation, with the curves of every layer
+    // of the character's scene; false for an invalid property.
+    bool InverseProperty(EkzProperty& pProperty);
+    // Records the version and puts the four roll parameters in their legacy meaning.
+    void SetValuesForLegacySave(int pVersion);
+    // Brings legacy values back to the current meaning; the character is then current.
+    void SetValuesFromLegacyLoad();
+    void RestoreValuesFromLegacySave();
+
     // False for an id outside 0 to 240. The node formerly in the slot loses its back reference,
     // the new one gets it; with pUpdateObjectList the slot's link property takes the new node as
     // its only source.

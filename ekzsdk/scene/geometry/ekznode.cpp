@@ -385,6 +385,8 @@ void EkzNode::Construct(const EkzObject* pFrom)
     Reset();
     SetVisibility(true);
     mShadingMode = eLightShading;
+    // The transform's limits mirror the limit properties, whose scaling maximum is one.
+    mTransform.GetScalingLimits().SetMax(ScalingMax.Get());
 }
 
 void EkzNode::ConstructProperties(bool pForceSet)

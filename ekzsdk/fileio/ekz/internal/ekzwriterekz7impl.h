@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 
@@ -20,8 +21,21 @@ class EkzGlobalSettings;
 class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzAnimLayer;
+class EkzCamera;
+class EkzCharacter;
+class EkzCameraStereo;
+class EkzCameraSwitcher;
+class EkzGenericNode;
+class EkzGeometry;
+class EkzLight;
 class EkzNode;
+class EkzNodeAttribute;
+class EkzNull;
 class EkzObject;
+class EkzSkeleton;
+
+class EkzStringList;
 class EkzProgress;
 class EkzProperty;
 class EkzPropertyBlockWriter;
@@ -141,6 +155,26 @@ public:
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
 
+    // Nodes, node attributes and generic nodes (ekzwriterekz7nodes.cpp).
+    bool WriteEkzObject(EkzNode& pNode);
+    bool WriteEkzObject(EkzGenericNode& pNode);
+    // False, writing nothing more, when the header is refused.
+    bool WriteEkzObject(EkzNodeAttribute& pAttribute);
+    void WriteNodeParameters(EkzNode& pNode);
+    void WriteNodeShading(EkzNode& pNode);
+    void WriteNodeCullingType(EkzNode& pNode);
+    // The body of a savable attribute; with none, the plain null body.
+    void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
+    bool WriteNull(EkzNull* pNull);
+    bool WriteNodeType(EkzNode& pNode);
+    bool WriteSkeleton(EkzSkeleton& pSkeleton);
+    bool WriteSkeletonRoot(EkzSkeleton& pSkeleton);
+    bool WriteCamera(EkzCamera& pCamera);
+    bool WriteCameraStereo(EkzCameraStereo& pStereo);
+    bool WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
+    bool WriteLight(EkzLight& pLight);
+    void WriteTypeFlags(const EkzStringList& pFlags);
+
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);
     void WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject);
@@ -151,6 +185,17 @@ public:
     bool WritePropertyToProperty(const EkzProperty& pSource, const EkzProperty& pDestination);
     void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
     void WriteTakes(EkzDocument* pDocument);
+
+    // Preparing the scene for the target version and giving it back (ekzwriterekz7prepare.cpp).
+    // pTarget is the target version value, -1 for none.
+    void PreprocessScene(EkzScene& pScene, int pTarget);
+    void PostprocessScene(EkzScene& pScene);
+    // Sets eNotSavable on the property and records it, unless it is already not savable.
+    void StoreUnsupportedProperty(EkzObject& pObject, EkzProperty& pProperty);
+    void StoreUnsupportedProperty(EkzObject& pObject, const char* pName);
+    // Clears eSavable and records the object, unless it is null or already not savable.
+    void MakeNonSavableAndRemember(EkzObject* pObject);
+    void ConvertShapePropertyToOldStyle(EkzScene& pScene);
 
     bool IsCancelled() const { return mCancelled; }
 
@@ -171,6 +216,55 @@ public:
     bool mCancelled;
 
 private:
+    // What the preparation changed, kept to give it back.
+    struct UnsupportedProperty
+    {
+        EkzObject* mObject;
+        EkzString mName;
+    };
+    struct ShapeConversion
+    {
+        EkzGeometry* mGeometry = nullptr;
+        EkzString mName;
+        bool mCreated = false;
+        double mOldValue = 0.0;
+        // The layer whose curve was copied onto the geometry's property.
+        EkzAnimLayer* mLayer = nullptr;
+    };
+    struct LegacyAngle
+    {
+        EkzLight* mLight = nullptr;
+        EkzString mName;
+        bool mCreated = false;
+        double mOldValue = 0.0;
+        // The layers where the property's curve node was made for the shared curves.
+        std::vector<EkzAnimLayer*> mLayers;
+    };
+    struct ReversedConnection
+    {
+        EkzProperty mProperty;
+        EkzObject* mObject = nullptr;
+        std::vector<EkzObject*> mDestinations;
+    };
+    // Clears eSavable for the target version and records it, unless it is already clear.
+    void HideForVersion(EkzObject* pObject);
+    void RevertShapePropertyConversion();
+    void AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName, EkzProperty& pCurrent);
+    void RemoveLegacyLightAngles();
+    void AddBaseLayers(EkzScene& pScene, bool pAudio);
+
+    int mTarget = -1;
+    std::vector<UnsupportedProperty> mUnsupportedProperties;
+    std::vector<EkzObject*> mRemembered;
+    std::vector<EkzAnimLayer*> mCreatedLayers;
+    std::vector<EkzObject*> mHiddenForVersion;
+    // Lights changed from area lights; each writer keeps its own, so exports can run side by side.
+    std::vector<EkzLight*> mAreaLights;
+    std::vector<LegacyAngle> mLegacyAngles;
+    std::vector<EkzCharacter*> mLegacyCharacters;
+    std::vector<ReversedConnection> mReversedConnections;
+    std::vector<ShapeConversion> mShapeConversions;
+
     // The document's source objects, fetched once per write: every pass filters the same list.
     const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);
     // Of the document's sources, those of the class or derived from it, in connection order.

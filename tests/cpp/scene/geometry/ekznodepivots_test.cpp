@@ -713,7 +713,8 @@ TEST_F(EkzNodePivotsTest, PropertiesAndPivotsMakeARoundTrip)
     EXPECT_EQ(lOrder, EkzEuler::eOrderZXY);
     EXPECT_TRUE(lReader->GetScalingLimits().GetActive());
     EXPECT_EQ(V3(lReader->GetScalingLimits().GetMin()), V3(EkzDouble3(0.5, 0.5, 0.5)));
-    EXPECT_EQ(V3(lReader->GetScalingLimits().GetMax()), V3(EkzDouble3(0, 0, 0)));
+    // A new node's scaling limit mirrors its "ScalingMax" property.
+    EXPECT_EQ(V3(lReader->GetScalingLimits().GetMax()), V3(EkzDouble3(1, 1, 1)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,259 @@
+// Nodes with null and skeleton attributes through the version-7 exporter and importer, against
+// the same records written and read through the field layer in a plain loop, in the same run.
+// 100,000 nodes in a tree of fan-out 10, every other one a null and the rest limb-node skeletons,
+// each node with a translation, texture shading and clockwise culling. Counters: the seconds of
+// each pass and the ratios export / loop write and import / loop read.
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kNodes = 100000;
+const int kFanOut = 10;
+
+double Seconds(std::chrono::steady_clock::time_point pStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
+}
+
+std::string TempPath(const char* pName)
+{
+    return std::string(EkzGetSystemTempPath().Buffer()) + "ekznodesbench-" + pName + ".ekz";
+}
+
+void Begin(EkzIO& pIO, const char* pType, long long pId, const std::string& pName, const char* pSubType)
+{
+    pIO.FieldWriteBegin(pType);
+    pIO.FieldWriteLL(pId);
+    pIO.FieldWriteS(pName.c_str());
+    pIO.FieldWriteS(pSubType);
+    pIO.FieldWriteBlockBegin();
+}
+
+void End(EkzIO& pIO)
+{
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void Translation(EkzIO& pIO, double pX)
+{
+    pIO.FieldWriteBegin("Properties70");
+    pIO.FieldWriteBlockBegin();
+    pIO.FieldWriteBegin("P");
+    pIO.FieldWriteS("Lcl Translation");
+    pIO.FieldWriteS("Lcl Translation");
+    pIO.FieldWriteS("");
+    pIO.FieldWriteS("A");
+    pIO.FieldWriteD(pX);
+    pIO.FieldWriteD(1.0);
+    pIO.FieldWriteD(2.0);
+    pIO.FieldWriteEnd();
+    End(pIO);
+}
+
+// The records the exporter writes for the scene, written through the field layer in a loop.
+bool LoopWrite(const std::string& pPath)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    if (!lIO.ProjectCreate(pPath.c_str(), nullptr, true, false, &lInfo))
+        return false;
+    lIO.FieldWriteBegin("Objects");
+    lIO.FieldWriteBlockBegin();
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const bool lNull = i % 2 == 0;
+        Begin(lIO, "NodeAttribute", kNodes + i + 1, "NodeAttribute::node" + std::to_string(i),
+              lNull ? "Null" : "LimbNode");
+        lIO.FieldWriteBegin("Properties70");
+        lIO.FieldWriteBlockBegin();
+        End(lIO);
+        lIO.FieldWriteBegin("TypeFlags");
+        lIO.FieldWriteC(lNull ? "Null" : "Skeleton");
+        lIO.FieldWriteEnd();
+        End(lIO);
+    }
+    for (int i = 0; i < kNodes; ++i)
+    {
+        Begin(lIO, "Model", i + 1, "Model::node" + std::to_string(i), "Null");
+        lIO.FieldWriteI("Version", 232);
+        Translation(lIO, i);
+        lIO.FieldWriteCH("Shading", 'T');
+        lIO.FieldWriteC("Culling", "CullingOnCW");
+        End(lIO);
+    }
+    End(lIO);
+    lIO.FieldWriteBegin("Connections");
+    lIO.FieldWriteBlockBegin();
+    for (int i = 0; i < kNodes; ++i)
+    {
+        for (int lPair = 0; lPair < 2; ++lPair)
+        {
+            lIO.FieldWriteBegin("C");
+            lIO.FieldWriteS("OO");
+            lIO.FieldWriteLL(lPair == 0 ? kNodes + i + 1 : i + 1);
+            lIO.FieldWriteLL(lPair == 0 ? i + 1 : (i < kFanOut ? 0 : i / kFanOut));
+            lIO.FieldWriteEnd();
+        }
+    }
+    End(lIO);
+    lIO.ProjectClose();
+    return static_cast<bool>(lStatus);
+}
+
+volatile long long gsSink;
+
+// Reads back what LoopWrite wrote, record by record and field by field.
+bool LoopRead(const std::string& pPath)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    lIO.Ekz7Support(true);
+    if (!lIO.ProjectOpen(pPath.c_str(), nullptr, false, true))
+        return false;
+    if (lIO.FieldReadBegin("Objects") && lIO.FieldReadBlockBegin())
+    {
+        for (const char* lType : {"NodeAttribute", "Model"})
+        {
+            const int lCount = lIO.FieldGetInstanceCount(lType);
+            for (int i = 0; i < lCount; ++i)
+            {
+                if (!lIO.FieldReadBegin(lType, i))
+                    continue;
+                gsSink = gsSink + lIO.FieldReadLL() + lIO.FieldReadS()[0] + lIO.FieldReadS()[0];
+                if (lIO.FieldReadBlockBegin())
+                {
+                    gsSink = gsSink + lIO.FieldReadI("Version", 0) + lIO.FieldReadCH("Shading", 0) +
+                             lIO.FieldReadC("Culling", "")[0] + lIO.FieldReadC("TypeFlags", "")[0];
+                    if (lIO.FieldReadBegin("Properties70") && lIO.FieldReadBlockBegin())
+                    {
+                        for (int p = 0; p < lIO.FieldGetInstanceCount("P"); ++p)
+                        {
+                            if (!lIO.FieldReadBegin("P", p))
+                                continue;
+                            for (int s = 0; s < 4; ++s)
+                                gsSink = gsSink + lIO.FieldReadS()[0];
+                            double lValue[3];
+                            lIO.FieldRead3D(lValue);
+                            gsSink = gsSink + static_cast<long long>(lValue[0]);
+                            lIO.FieldReadEnd();
+                        }
+                        lIO.FieldReadBlockEnd();
+                        lIO.FieldReadEnd();
+                    }
+                    lIO.FieldReadBlockEnd();
+                }
+                lIO.FieldReadEnd();
+            }
+        }
+        lIO.FieldReadBlockEnd();
+        lIO.FieldReadEnd();
+    }
+    if (lIO.FieldReadBegin("Connections") && lIO.FieldReadBlockBegin())
+    {
+        for (int i = 0; i < lIO.FieldGetInstanceCount("C"); ++i)
+        {
+            if (!lIO.FieldReadBegin("C", i))
+                continue;
+            gsSink = gsSink + lIO.FieldReadS()[0] + lIO.FieldReadLL() + lIO.FieldReadLL();
+            lIO.FieldReadEnd();
+        }
+        lIO.FieldReadBlockEnd();
+        lIO.FieldReadEnd();
+    }
+    lIO.ProjectClose();
+    return true;
+}
+
+EkzScene* BuildScene(EkzManager* pManager)
+{
+    EkzScene* lScene = EkzScene::Create(pManager, "scene");
+    std::vector<EkzNode*> lNodes(kNodes);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const std::string lName = "node" + std::to_string(i);
+        lNodes[i] = EkzNode::Create(lScene, lName.c_str());
+        if (i % 2 == 0)
+        {
+            lNodes[i]->SetNodeAttribute(EkzNull::Create(lScene, lName.c_str()));
+        }
+        else
+        {
+            EkzSkeleton* lSkeleton = EkzSkeleton::Create(lScene, lName.c_str());
+            lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
+            lNodes[i]->SetNodeAttribute(lSkeleton);
+        }
+        lNodes[i]->LclTranslation.Set(EkzDouble3(i, 1.0, 2.0));
+        lNodes[i]->SetShadingMode(EkzNode::eTextureShading);
+        lNodes[i]->mCullingType = EkzNode::eCullingOnCW;
+        (i < kFanOut ? lScene->GetRootNode() : lNodes[i / kFanOut - 1])->AddChild(lNodes[i]);
+    }
+    return lScene;
+}
+
+void BM_NodeRecordsAgainstFieldLoop(benchmark::State& pState)
+{
+    const std::string lExported = TempPath("exported");
+    const std::string lLoop = TempPath("loop");
+    double lExport = 0.0, lImport = 0.0, lWrite = 0.0, lRead = 0.0;
+    for (auto _ : pState)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = BuildScene(lManager);
+
+        auto lStart = std::chrono::steady_clock::now();
+        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+        if (!lExporter->Initialize(lExported.c_str(), 0) || !lExporter->Export(lScene))
+            pState.SkipWithError("export failed");
+        lExporter->Destroy();
+        lExport += Seconds(lStart);
+
+        lStart = std::chrono::steady_clock::now();
+        if (!LoopWrite(lLoop))
+            pState.SkipWithError("loop write failed");
+        lWrite += Seconds(lStart);
+
+        EkzScene* lRead2 = EkzScene::Create(lManager, "read");
+        lStart = std::chrono::steady_clock::now();
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+        if (!lImporter->Initialize(lExported.c_str(), -1) || !lImporter->Import(lRead2))
+            pState.SkipWithError("import failed");
+        lImporter->Destroy();
+        lImport += Seconds(lStart);
+
+        lStart = std::chrono::steady_clock::now();
+        if (!LoopRead(lLoop))
+            pState.SkipWithError("loop read failed");
+        lRead += Seconds(lStart);
+        lManager->Destroy();
+    }
+    const double lRuns = static_cast<double>(pState.iterations());
+    pState.counters["export_s"] = lExport / lRuns;
+    pState.counters["loop_write_s"] = lWrite / lRuns;
+    pState.counters["import_s"] = lImport / lRuns;
+    pState.counters["loop_read_s"] = lRead / lRuns;
+    pState.counters["export_ratio"] = lWrite > 0.0 ? lExport / lWrite : 0.0;
+    pState.counters["import_ratio"] = lRead > 0.0 ? lImport / lRead : 0.0;
+    std::remove(lExported.c_str());
+    std::remove(lLoop.c_str());
+}
+BENCHMARK(BM_NodeRecordsAgainstFieldLoop)->Iterations(2)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,522 @@
+// The version-7 reader's records of the scene graph: nodes, node attributes with their older
+// forms, generic nodes, and the camera switcher's block and animated indices.
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekzglobalcamerasettings.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcachedeffect.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcamerastereo.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
+#include "ekzsdk/scene/geometry/ekzgenericnode.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzlodgroup.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekzopticalreference.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+enum EKindStep
+{
+    eNoStep,
+    eNullStep,
+    eMarkerStep,
+    eCameraStep,
+    eStereoStep,
+    eSwitcherStep,
+    eSkeletonStep
+};
+
+// The node-attribute class of each subtype, with what is set right after creation and the step
+// that reads the body; any other subtype takes a class registered for it.
+struct AttributeRow
+{
+    const char* mSubType;
+    const EkzClassId* mClass;
+    EKindStep mStep;
+    int mKind;
+};
+
+const AttributeRow kAttributeRows[] = {
+    {"CachedEffect", &EkzCachedEffect::ClassId, eNoStep, 0},
+    {"LodGroup", &EkzLODGroup::ClassId, eNoStep, 0},
+    {"Null", &EkzNull::ClassId, eNullStep, 0},
+    {"Light", &EkzLight::ClassId, eNoStep, 0},
+    {"Camera", &EkzCamera::ClassId, eCameraStep, 0},
+    {"CameraStereo", &EkzCameraStereo::ClassId, eStereoStep, 0},
+    {"CameraSwitcher", &EkzCameraSwitcher::ClassId, eSwitcherStep, 0},
+    {"Optical", &EkzOpticalReference::ClassId, eNoStep, 0},
+    {"Marker", &EkzMarker::ClassId, eMarkerStep, EkzMarker::eStandard},
+    {"OpticalMarker", &EkzMarker::ClassId, eMarkerStep, EkzMarker::eOptical},
+    {"IKEffector", &EkzMarker::ClassId, eMarkerStep, EkzMarker::eEffectorIK},
+    {"FKEffector", &EkzMarker::ClassId, eMarkerStep, EkzMarker::eEffectorFK},
+    {"Root", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eRoot},
+    {"Effector", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eEffector},
+    {"Limb", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eLimb},
+    {"LimbNode", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eLimbNode},
+};
+
+const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+const char* const kExtractDataOption = "Import|AdvOptGrp|FileFormat|Ekz|ExtractEmbeddedData";
+
+void SetDoubleProperty(EkzObject& pObject, const char* pName, double pValue)
+{
+    EkzProperty lProperty = pObject.RootProperty.Find(pName);
+    if (lProperty.IsValid())
+        lProperty.Set(&pValue, eEkzDouble);
+}
+
+double GetDoubleProperty(const EkzObject& pObject, const char* pName, double pDefault)
+{
+    double lValue = pDefault;
+    const EkzProperty lProperty = pObject.RootProperty.Find(pName);
+    if (lProperty.IsValid())
+        lProperty.Get(&lValue, eEkzDouble);
+    return lValue;
+}
+
+// Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
+bool Read3D(EkzIO& pIO, const char* pName, double* pValues)
+{
+    if (pIO.FieldGetInstanceCount(pName) <= 0)
+        return false;
+    pIO.FieldRead3D(pName, pValues, pValues);
+    return true;
+}
+
+// The camera's name for the switcher: its own, or that of the first node that holds it.
+EkzString CameraName(EkzCamera& pCamera)
+{
+    EkzString lName = pCamera.GetName();
+    if (lName.IsEmpty())
+    {
+        const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+        if (EkzObject* lNode = pCamera.RootProperty.GetDstObject(lNodes, 0))
+            lName = lNode->GetName();
+    }
+    return lName;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+void EkzReaderEkz7_Impl::ReadNodeShading(EkzNode& pNode)
+{
+    if (mEkz->FieldGetInstanceCount("Hidden") > 0)
+        mEkz->FieldReadB("Hidden", false);
+    EkzNode::EShadingMode lMode = EkzNode::eHardShading;
+    switch (mEkz->FieldReadCH("Shading", 0))
+    {
+    case 'W':
+        lMode = EkzNode::eWireFrame;
+        break;
+    case 'F':
+        lMode = EkzNode::eFlatShading;
+        break;
+    case 'Y':
+        lMode = EkzNode::eLightShading;
+        break;
+    case 'T':
+        lMode = EkzNode::eTextureShading;
+        break;
+    case 'U':
+        lMode = EkzNode::eFullShading;
+        break;
+    default:
+        break;
+    }
+    pNode.SetShadingMode(lMode);
+}
+
+void EkzReaderEkz7_Impl::ReadNodeCullingType(EkzNode& pNode)
+{
+    const EkzString lCulling = mEkz->FieldReadC("Culling", "");
+    if (lCulling == "CullingOnCCW")
+        pNode.mCullingType = EkzNode::eCullingOnCCW;
+    else if (lCulling == "CullingOnCW")
+        pNode.mCullingType = EkzNode::eCullingOnCW;
+    else
+        pNode.mCullingType = EkzNode::eCullingOff;
+}
+
+void EkzReaderEkz7_Impl::ReadNodeTarget(EkzNode& pNode)
+{
+    double lPost[3] = {0.0, 0.0, 0.0};
+    double lUp[3] = {0.0, 0.0, 0.0};
+    Read3D(*mEkz, "PostTargetRotation", lPost);
+    Read3D(*mEkz, "UpTargetRotation", lUp);
+    pNode.SetPostTargetRotation(EkzVector4(lPost[0], lPost[1], lPost[2]));
+    pNode.SetTargetUpVector(EkzVector4(lUp[0], lUp[1], lUp[2]));
+}
+
+bool EkzReaderEkz7_Impl::ReadNode(EkzNode& pNode)
+{
+    // Nodes of files before this record version need the inherit-type repair.
+    if (mEkz->FieldReadI("Version", 100) <= 231)
+        pNode.mReadFromFile = true;
+    ReadNodeShading(pNode);
+    ReadNodeCullingType(pNode);
+    ReadNodeTarget(pNode);
+    MergeAndReadProperties(pNode);
+    pNode.UpdatePivotsAndLimitsFromProperties();
+    return true;
+}
+
+bool EkzReaderEkz7_Impl::ReadGenericNode(EkzGenericNode& pNode)
+{
+    mEkz->FieldReadI("Version", 0);
+    // Generic nodes are made without their class's template.
+    ReadPropertiesAndFlags(pNode);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node attributes
+
+EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
+                                                 EkzInt64 pId, EkzObject* pReferenced)
+{
+    if (pId == 0)
+        return nullptr;
+    const AttributeRow* lRow = nullptr;
+    for (const AttributeRow& lEntry : kAttributeRows)
+    {
+        if (pSubType == lEntry.mSubType)
+        {
+            lRow = &lEntry;
+            break;
+        }
+    }
+    EkzObject* lObject = nullptr;
+    if (lRow)
+    {
+        EkzClassId lClass = *lRow->mClass;
+        if (lClass == EkzLight::ClassId)
+        {
+            const EkzClassId lDefinition = mManager.FindClass("HLVRLightDefinition");
+            if (lDefinition.IsValid() && lDefinition.Is(EkzLight::ClassId))
+                lClass = lDefinition;
+        }
+        lObject = CreateOrClone(lClass, pName, pReferenced, nullptr);
+        if (lObject && !lObject->GetClassId().Is(*lRow->mClass))
+        {
+            lObject->Destroy();
+            return nullptr;
+        }
+        if (lObject && lRow->mStep == eSkeletonStep)
+            static_cast<EkzSkeleton*>(lObject)->SetSkeletonType(static_cast<EkzSkeleton::EType>(lRow->mKind));
+    }
+    else
+    {
+        lObject = CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId, EkzString("NodeAttribute"),
+                                      pSubType, pName, pReferenced);
+    }
+    if (!lObject)
+        return nullptr;
+
+    // The template first, so that what the kind's fields set wins over it; one property index
+    // serves the template, the fields and the record.
+    lObject->RootProperty.BeginCreateOrFindProperty();
+    mTemplates.MergeWithTemplate(lObject);
+    bool lKept = true;
+    switch (lRow ? lRow->mStep : eNoStep)
+    {
+    case eNullStep:
+        lKept = ReadNull(*static_cast<EkzNull*>(lObject));
+        break;
+    case eMarkerStep:
+        static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
+        lKept = ReadMarker(*static_cast<EkzMarker*>(lObject));
+        break;
+    case eCameraStep:
+        lKept = ReadCamera(*static_cast<EkzCamera*>(lObject));
+        break;
+    case eStereoStep:
+        mEkz->FieldReadI("Version", 100);
+        break;
+    case eSwitcherStep:
+        lKept = ReadCameraSwitcher(*static_cast<EkzCameraSwitcher*>(lObject));
+        break;
+    case eSkeletonStep:
+        ReadSkeletonLegacy(*static_cast<EkzSkeleton*>(lObject));
+        break;
+    case eNoStep:
+        break;
+    }
+    if (!lKept)
+    {
+        lObject->RootProperty.EndCreateOrFindProperty();
+        lObject->Destroy();
+        return nullptr;
+    }
+    ReadPropertiesAndFlags(*lObject);
+    lObject->RootProperty.EndCreateOrFindProperty();
+    if (lRow && lRow->mStep == eStereoStep)
+        ReadCameraStereoPrecomp(*static_cast<EkzCameraStereo*>(lObject));
+    return lObject;
+}
+
+bool EkzReaderEkz7_Impl::ReadNull(EkzNull& pNull)
+{
+    if (mEkz->FieldReadBegin("Properties"))
+    {
+        if (mEkz->FieldReadBlockBegin())
+        {
+            if (mEkz->FieldGetInstanceCount("Size") > 0)
+                pNull.Size.Set(mEkz->FieldReadD("Size", pNull.Size.Get()));
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    return true;
+}
+
+void EkzReaderEkz7_Impl::ReadSkeletonLegacy(EkzSkeleton& pSkeleton)
+{
+    const EkzSkeleton::EType lType = pSkeleton.GetSkeletonType();
+    if (lType == EkzSkeleton::eLimb && mEkz->FieldGetInstanceCount("LimbLength") > 0)
+        pSkeleton.LimbLength.Set(mEkz->FieldReadD("LimbLength", pSkeleton.LimbLength.Get()));
+    if (lType == EkzSkeleton::eEffector)
+        return;
+    if (mEkz->FieldReadBegin("Properties"))
+    {
+        if (mEkz->FieldReadBlockBegin())
+        {
+            if (mEkz->FieldGetInstanceCount("Size") > 0)
+                pSkeleton.Size.Set(mEkz->FieldReadD("Size", pSkeleton.Size.Get()));
+            double lColor[3] = {0.0, 0.0, 0.0};
+            if (lType != EkzSkeleton::eRoot && Read3D(*mEkz, "Color", lColor))
+                pSkeleton.SetLimbNodeColor(EkzColor(lColor[0], lColor[1], lColor[2], 1.0));
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    else if (lType == EkzSkeleton::eLimbNode && mEkz->FieldGetInstanceCount("Size") > 0)
+    {
+        // The oldest limb nodes stored their size in hundredths.
+        pSkeleton.Size.Set(mEkz->FieldReadD("Size", 0.0) * 100.0);
+    }
+}
+
+bool EkzReaderEkz7_Impl::ReadMarker(EkzMarker& pMarker)
+{
+    const EkzDouble3 lStart = pMarker.Color.Get();
+    double lColor[3] = {lStart[0], lStart[1], lStart[2]};
+    if (mEkz->FieldReadBegin("Properties"))
+    {
+        if (mEkz->FieldReadBlockBegin())
+        {
+            pMarker.Look.Set(static_cast<EkzMarker::ELook>(mEkz->FieldReadI("Look", pMarker.Look.Get())));
+            pMarker.Size.Set(mEkz->FieldReadD("Size", pMarker.Size.Get()));
+            Read3D(*mEkz, "Color", lColor);
+            double lPivot[3] = {0.0, 0.0, 0.0};
+            if (Read3D(*mEkz, "IKPivot", lPivot))
+                pMarker.IKPivot.Set(EkzDouble3(lPivot[0], lPivot[1], lPivot[2]));
+            pMarker.ShowLabel.Set(mEkz->FieldReadI("ShowLabel", pMarker.ShowLabel.Get() ? 1 : 0) != 0);
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    else
+    {
+        // The older channel form: the colour's components are the defaults of its channels.
+        const int lChannels = mEkz->FieldGetInstanceCount("Channel");
+        for (int i = 0; i < lChannels; ++i)
+        {
+            if (!mEkz->FieldReadBegin("Channel", i))
+                continue;
+            const bool lIsColor = EkzObject::StripPrefix(mEkz->FieldReadS()) == "Color";
+            if (lIsColor && mEkz->FieldReadBlockBegin())
+            {
+                const int lParts = mEkz->FieldGetInstanceCount("Channel");
+                for (int j = 0; j < lParts; ++j)
+                {
+                    if (!mEkz->FieldReadBegin("Channel", j))
+                        continue;
+                    const EkzString lPart = mEkz->FieldReadS();
+                    const int lIndex = lPart == "X" ? 0 : lPart == "Y" ? 1 : lPart == "Z" ? 2 : -1;
+                    if (lIndex >= 0 && mEkz->FieldReadBlockBegin())
+                    {
+                        lColor[lIndex] = mEkz->FieldReadD("Default", lColor[lIndex]);
+                        mEkz->FieldReadBlockEnd();
+                    }
+                    mEkz->FieldReadEnd();
+                }
+                mEkz->FieldReadBlockEnd();
+            }
+            mEkz->FieldReadEnd();
+            if (lIsColor)
+                break;
+        }
+        mEkz->FieldReadResetPosition();
+    }
+    pMarker.Color.Set(EkzDouble3(lColor[0], lColor[1], lColor[2]));
+
+    if (pMarker.GetType() == EkzMarker::eEffectorIK)
+    {
+        pMarker.SetDefaultIKReachTranslation(mEkz->FieldReadD("IKReachTranslation", 0.0));
+        pMarker.SetDefaultIKReachRotation(mEkz->FieldReadD("IKReachRotation", 0.0));
+        pMarker.SetDefaultIKPull(mEkz->FieldReadD("IKPull", 0.0));
+        pMarker.SetDefaultIKPullHips(mEkz->FieldReadD("IKPullHips", 0.0));
+        const struct
+        {
+            const char* mName;
+            const EkzDataType* mType;
+        } kIKProperties[] = {{"IK Reach Translation", &EkzIKReachTranslationDT},
+                             {"IK Reach Rotation", &EkzIKReachRotationDT},
+                             {"IK Pull", &EkzDoubleDT},
+                             {"IK Pull Hips", &EkzDoubleDT}};
+        for (const auto& lEntry : kIKProperties)
+        {
+            if (!pMarker.RootProperty.Find(lEntry.mName).IsValid())
+                EkzProperty::Create(&pMarker, *lEntry.mType, lEntry.mName);
+        }
+    }
+    return true;
+}
+
+bool EkzReaderEkz7_Impl::ReadCamera(EkzCamera& pCamera)
+{
+    mEkz->FieldReadI("Version", 0);
+    double lValue[3] = {0.0, 0.0, 0.0};
+    if (Read3D(*mEkz, "Position", lValue))
+        pCamera.Position.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
+    if (Read3D(*mEkz, "Up", lValue))
+        pCamera.UpVector.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
+    if (Read3D(*mEkz, "LookAt", lValue))
+        pCamera.InterestPosition.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
+    pCamera.ShowInfoOnMoving.Set(mEkz->FieldReadB("ShowInfoOnMoving", true));
+    pCamera.ShowAudio.Set(mEkz->FieldReadB("ShowAudio", false));
+    double lAudio[3] = {0.0, 1.0, 0.0};
+    Read3D(*mEkz, "AudioColor", lAudio);
+    pCamera.AudioColor.Set(EkzDouble3(lAudio[0], lAudio[1], lAudio[2]));
+    pCamera.OrthoZoom.Set(mEkz->FieldReadD("CameraOrthoZoom", 1.0));
+    return true;
+}
+
+bool EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher)
+{
+    pSwitcher.SetDefaultCameraIndex(mEkz->FieldReadI("CameraId", 0));
+    pSwitcher.ClearCameraNames();
+    if (mEkz->FieldReadBegin("CameraIndexName"))
+    {
+        while (mEkz->FieldReadGetRemain() > 0)
+            pSwitcher.AddCameraName(EkzObject::StripPrefix(mEkz->FieldReadS()).Buffer());
+        mEkz->FieldReadEnd();
+    }
+    return true;
+}
+
+void EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzScene& pScene)
+{
+    if (!mEkz || !mEkz->FieldReadBegin("Switcher"))
+        return;
+    EkzCameraSwitcher* lSwitcher = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
+    if (lSwitcher && mEkz->FieldReadBlockBegin())
+    {
+        ReadCameraSwitcher(*lSwitcher);
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+}
+
+bool EkzReaderEkz7_Impl::ReadCameraStereoPrecomp(EkzCameraStereo& pStereo)
+{
+    if (!GetBoolOption(kExtractDataOption, true))
+        return true;
+    EkzString lFile = pStereo.PrecompFileName.Get();
+    EkzString lRelative = pStereo.RelativePrecompFileName.Get();
+    if (lFile.IsEmpty() || lRelative.IsEmpty() || !mEkz->FieldReadBegin("PrecompFileContent"))
+        return true;
+    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
+    const EkzString lMedia = mEkz->GetMediaDirectory(true, lFolder.IsEmpty() ? nullptr : lFolder.Buffer());
+    // The extraction works on copies: the stereo camera keeps the names it was read with.
+    mEkz->FieldReadEmbeddedFile(lFile, lRelative, lMedia.Buffer(), nullptr, EkzCameraStereo::ClassId);
+    mEkz->FieldReadEnd();
+    return true;
+}
+
+void EkzReaderEkz7_Impl::ReorderCameraSwitcherIndices(EkzScene& pScene)
+{
+    EkzCameraSwitcher* lGlobal = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
+    EkzNode* lNode = lGlobal ? lGlobal->GetNode(0) : nullptr;
+    EkzNodeAttribute* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
+    if (!lAttribute || !lAttribute->Is<EkzCameraSwitcher>())
+        return;
+    EkzCameraSwitcher& lSwitcher = *static_cast<EkzCameraSwitcher*>(lAttribute);
+    const int lCount = static_cast<int>(lSwitcher.GetCameraNameCount());
+    if (lCount == 0)
+        return;
+
+    // Each stored position in the switcher's name list becomes the camera's position in the scene.
+    std::vector<EkzString> lCameraNames;
+    const EkzCriteria lCameras = EkzCriteria::ObjectType(EkzCamera::ClassId);
+    const int lCameraCount = pScene.RootProperty.GetSrcObjectCount(lCameras);
+    lCameraNames.reserve(static_cast<size_t>(lCameraCount));
+    for (int p = 0; p < lCameraCount; ++p)
+        lCameraNames.push_back(
+            CameraName(*static_cast<EkzCamera*>(pScene.RootProperty.GetSrcObject(lCameras, p))));
+    std::vector<int> lMap(static_cast<size_t>(lCount), -1);
+    for (int k = 0; k < lCount; ++k)
+    {
+        const EkzString lName = lSwitcher.GetCameraName(static_cast<unsigned int>(k));
+        for (int p = 0; p < lCameraCount; ++p)
+        {
+            if (lCameraNames[static_cast<size_t>(p)] == lName)
+            {
+                lMap[static_cast<size_t>(k)] = p + 1;
+                break;
+            }
+        }
+    }
+    auto lRemap = [&](int pValue, int& pOut)
+    {
+        if (pValue < 1 || pValue > lCount || lMap[static_cast<size_t>(pValue - 1)] == -1)
+            return false;
+        pOut = lMap[static_cast<size_t>(pValue - 1)];
+        return true;
+    };
+
+    const EkzCriteria lStacks = EkzCriteria::ObjectType(EkzAnimStack::ClassId);
+    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
+    for (int s = 0; s < pScene.RootProperty.GetSrcObjectCount(lStacks); ++s)
+    {
+        EkzObject* lStack = pScene.RootProperty.GetSrcObject(lStacks, s);
+        for (int l = 0; l < lStack->RootProperty.GetSrcObjectCount(lLayers); ++l)
+        {
+            EkzAnimLayer* lLayer = static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(lLayers, l));
+            EkzAnimCurveNode* lCurveNode = lSwitcher.CameraIndex.GetCurveNode(lLayer, false);
+            if (!lCurveNode)
+                continue;
+            int lValue = 0;
+            if (lRemap(static_cast<int>(lCurveNode->GetChannelValue<double>(0U, 0.0)), lValue))
+                lCurveNode->SetChannelValue<double>(0U, static_cast<double>(lValue));
+            EkzAnimCurve* lCurve = lCurveNode->GetCurve(0U);
+            if (!lCurve)
+                continue;
+            lCurve->KeyModifyBegin();
+            for (int i = 0; i < lCurve->KeyGetCount(); ++i)
+            {
+                if (lRemap(static_cast<int>(lCurve->KeyGetValue(i)), lValue))
+                    lCurve->KeySetValue(i, static_cast<float>(lValue));
+            }
+            lCurve->KeyModifyEnd();
+        }
+    }
+}

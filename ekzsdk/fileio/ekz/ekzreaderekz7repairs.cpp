@@ -1,0 +1,206 @@
+// What the version-7 reader does to a scene once it is read and checked: producer cameras become
+// the global camera settings' cameras again, and values of older files get their current form.
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
+
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekzglobalcamerasettings.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+
+namespace
+{
+const char* const kKeepProducerOption = "Import|AdvOptGrp|FileFormat|Ekz|KeepProducerCamSrcObj";
+const char* const kShapeOption = "Import|AdvOptGrp|FileFormat|Ekz|Shape";
+const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+
+} // namespace
+
+std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint)
+{
+    std::vector<EkzProperty> lProperties;
+    auto lAdd = [&](const char* pName)
+    {
+        EkzProperty lProperty = pConstraint.RootProperty.Find(pName);
+        if (lProperty.IsValid())
+            lProperties.push_back(lProperty);
+    };
+    switch (pConstraint.GetConstraintType())
+    {
+    case EkzConstraint::ePosition:
+    case EkzConstraint::eRotation:
+    case EkzConstraint::eScale:
+    case EkzConstraint::eAim:
+        lAdd("Constrained Object");
+        break;
+    case EkzConstraint::eParent:
+        lAdd("Constrained object (Child)");
+        break;
+    case EkzConstraint::eSingleChainIK:
+        lAdd("First Joint");
+        lAdd("End Joint");
+        break;
+    default:
+        break;
+    }
+    return lProperties;
+}
+
+void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
+{
+    const bool lKeep = GetBoolOption(kKeepProducerOption, false);
+    EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
+    std::vector<EkzNode*> lMarked;
+    for (int i = 0; i < mNodeNames.GetCount(); ++i)
+    {
+        const char* lName = nullptr;
+        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.GetFromIndex(i, &lName));
+        if (!lNode || lNode->GetParent())
+            continue;
+        EkzNodeAttribute* lAttribute = lNode->GetNodeAttribute();
+        if (!lAttribute)
+            continue;
+        if (lAttribute->GetClassId().Is(EkzCamera::ClassId) && !lAttribute->Is<EkzCameraSwitcher>())
+        {
+            if (lSettings.CopyProducerCamera(lName, static_cast<EkzCamera*>(lAttribute), lKeep))
+                lMarked.push_back(lNode);
+        }
+        else if (lAttribute->Is<EkzCameraSwitcher>())
+        {
+            EkzCameraSwitcher* lPrevious = lSettings.GetCameraSwitcher();
+            if (lPrevious && lPrevious != lAttribute && lPrevious->GetNode(0))
+                RemoveObjectId(lPrevious->GetNode(0));
+            lSettings.SetCameraSwitcher(static_cast<EkzCameraSwitcher*>(lAttribute));
+        }
+    }
+    for (auto lAt = lMarked.rbegin(); lAt != lMarked.rend(); ++lAt)
+    {
+        EkzNode* lNode = *lAt;
+        for (int i = 0; i < mNodeNames.GetCount(); ++i)
+        {
+            if (reinterpret_cast<EkzNode*>(mNodeNames.GetFromIndex(i)) == lNode)
+            {
+                mNodeNames.RemoveFromIndex(i);
+                break;
+            }
+        }
+        RemoveObjectId(lNode);
+        lNode->Destroy(false);
+    }
+}
+
+void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
+{
+    for (EkzTrimNurbsSurface* lSurface : SourcesOfClass<EkzTrimNurbsSurface>(pScene))
+        lSurface->RebuildRegions();
+}
+
+void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene&)
+{
+    // Shapes are read without their bodies so far: there is no target to rebuild.
+}
+
+void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene&)
+{
+    // Layered textures are read with their properties only: their alphas are already in place.
+}
+
+void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
+{
+    for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
+    {
+        for (EkzProperty& lProperty : ConstrainedObjectProperties(*lConstraint))
+        {
+            EkzObject* lObject = lProperty.GetDstObject(0);
+            if (!lObject)
+                continue;
+            lProperty.DisconnectDstObject(lObject);
+            if (!lProperty.NotifySetRequest())
+                continue;
+            lProperty.DisconnectAllSrcObject();
+            if (lProperty.ConnectSrcObject(lObject))
+            {
+                lProperty.SetValueInheritType(EkzPropertyFlags::eOverride);
+                lProperty.NotifySet();
+            }
+        }
+    }
+}
+
+void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
+{
+    EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
+    EkzCamera* const lCameras[] = {
+        lSettings.GetCameraProducerPerspective(), lSettings.GetCameraProducerBack(),
+        lSettings.GetCameraProducerBottom(),      lSettings.GetCameraProducerFront(),
+        lSettings.GetCameraProducerLeft(),        lSettings.GetCameraProducerRight(),
+        lSettings.GetCameraProducerTop()};
+    for (EkzCamera* lCamera : lCameras)
+    {
+        EkzNode* lNode = lCamera ? lCamera->GetNode(0) : nullptr;
+        if (lNode && !lNode->LclTranslation.GetCurveNode(false))
+            lNode->LclTranslation.EkzProperty::operator=(lCamera->Position);
+    }
+}
+
+void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
+{
+    AddMissingBaseLayers(pScene);
+    MoveProducerCameras(pScene);
+    pScene.FixInheritType(pScene.GetRootNode());
+    ReorderCameraSwitcherIndices(pScene);
+    RebuildTrimRegions(pScene);
+    if (GetBoolOption(kShapeOption, true))
+        RebuildTargetShapes(pScene);
+    RebuildLayeredTextureAlphas(pScene);
+
+    const int lVersion = mEkz ? mEkz->GetFileVersionNumber() : 0;
+    if (lVersion <= 7200)
+    {
+        for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
+        {
+            const EkzProperty lHotSpot = lLight->RootProperty.Find("HotSpot");
+            if (lHotSpot.IsValid() && !lLight->InnerAngle.Modified())
+                lLight->InnerAngle.CopyValue(lHotSpot);
+            const EkzProperty lCone = lLight->RootProperty.Find("Cone angle");
+            if (lCone.IsValid() && !lLight->OuterAngle.Modified())
+                lLight->OuterAngle.CopyValue(lCone);
+        }
+        for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
+            lCharacter->SetValuesFromLegacyLoad();
+    }
+    if (lVersion <= 7400)
+        ReverseConstraintConnections(pScene);
+    LinkProducerCameraPositions(pScene);
+}
+
+void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
+{
+    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
+    const EkzString lMedia =
+        mEkz ? mEkz->GetMediaDirectory(false, lFolder.IsEmpty() ? nullptr : lFolder.Buffer()) : EkzString();
+    if (!lMedia.IsEmpty())
+    {
+        EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();
+        if (!lInfo)
+        {
+            lInfo = EkzDocumentInfo::Create(&mManager, "");
+            pDocument.SetDocumentInfo(lInfo);
+        }
+        if (lInfo)
+            lInfo->EmbeddedUrl.Set(lMedia);
+    }
+    FixDocumentNames(&pDocument);
+}

@@ -1,0 +1,437 @@
+// The version-7 writer's preparation of a scene for an older target version, and its exact
+// undoing after the write: only what the preparation changed is given back.
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/ekzanimutilities.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzaudio.h"
+#include "ekzsdk/scene/ekzaudiolayer.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzvideo.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzline.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/shading/ekzproceduraltexture.h"
+
+#include <algorithm>
+
+namespace
+{
+typedef EkzPropertyFlags F;
+
+const char* const kCharacterRollNames[] = {
+    "LeftUpLegRollEx",    "\"LeftUpLegRollEx\"Link",    "LeftUpLegRollExMode",
+    "LeftLegRollEx",      "\"LeftLegRollEx\"Link",      "LeftLegRollExMode",
+    "RightUpLegRollEx",   "\"RightUpLegRollEx\"Link",   "RightUpLegRollExMode",
+    "RightLegRollEx",     "\"RightLegRollEx\"Link",     "RightLegRollExMode",
+    "LeftArmRollEx",      "\"LeftArmRollEx\"Link",      "LeftArmRollExMode",
+    "LeftForeArmRollEx",  "\"LeftForeArmRollEx\"Link",  "LeftForeArmRollExMode",
+    "RightArmRollEx",     "\"RightArmRollEx\"Link",     "RightArmRollExMode",
+    "RightForeArmRollEx", "\"RightForeArmRollEx\"Link", "RightForeArmRollExMode"};
+const char* const kCharacterNewerNames[] = {"RealisticShoulder",
+                                            "CollarStiffnessX",
+                                            "CollarStiffnessY",
+                                            "CollarStiffnessZ",
+                                            "ExtraCollarRatio",
+                                            "LeftLegMaxExtensionAngle",
+                                            "RightLegMaxExtensionAngle",
+                                            "LeftArmMaxExtensionAngle",
+                                            "RightArmMaxExtensionAngle",
+                                            "StretchStartArmsAndLegs",
+                                            "StretchStopArmsAndLegs",
+                                            "SnSScaleArmsAndLegs",
+                                            "SnSReachLeftWrist",
+                                            "SnSReachRightWrist",
+                                            "SnSReachLeftAnkle",
+                                            "SnSReachRightAnkle",
+                                            "SnSScaleSpine",
+                                            "SnSScaleSpineChildren",
+                                            "SnSSpineFreedom",
+                                            "SnSReachChestEnd",
+                                            "SnSScaleNeck",
+                                            "SnSNeckFreedom",
+                                            "SnSReachHead"};
+const char* const kAreaLightNames[] = {"AreaLightShape", "LeftBarnDoor",   "RightBarnDoor",
+                                       "TopBarnDoor",    "BottomBarnDoor", "EnableBarnDoor"};
+
+bool InRange(int pTarget, int pBound)
+{
+    return pTarget > 0 && pTarget <= pBound;
+}
+
+// The scene's sources, in connection order.
+std::vector<EkzObject*> SceneObjects(EkzScene& pScene)
+{
+    std::vector<EkzObject*> lObjects;
+    const int lCount = pScene.RootProperty.GetSrcObjectCount();
+    lObjects.reserve(static_cast<size_t>(lCount));
+    for (int i = 0; i < lCount; ++i)
+        lObjects.push_back(pScene.RootProperty.GetSrcObject(i));
+    return lObjects;
+}
+
+std::vector<EkzAnimLayer*> SceneLayers(EkzScene& pScene)
+{
+    return SourcesOfClass<EkzAnimLayer>(pScene);
+}
+} // namespace
+
+void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, EkzProperty& pProperty)
+{
+    if (!pProperty.IsValid() || pProperty.GetFlag(F::eNotSavable))
+        return;
+    mUnsupportedProperties.push_back({&pObject, pProperty.GetName()});
+    pProperty.ModifyFlag(F::eNotSavable, true);
+}
+
+void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, const char* pName)
+{
+    EkzProperty lProperty = pObject.RootProperty.Find(pName);
+    if (lProperty.IsValid())
+        StoreUnsupportedProperty(pObject, lProperty);
+}
+
+void EkzWriterEkz7_Impl::MakeNonSavableAndRemember(EkzObject* pObject)
+{
+    if (!pObject || !pObject->GetObjectFlags(EkzObject::eSavable))
+        return;
+    pObject->SetObjectFlags(EkzObject::eSavable, false);
+    mRemembered.push_back(pObject);
+}
+
+void EkzWriterEkz7_Impl::HideForVersion(EkzObject* pObject)
+{
+    if (!pObject || !pObject->GetObjectFlags(EkzObject::eSavable))
+        return;
+    pObject->SetObjectFlags(EkzObject::eSavable, false);
+    mHiddenForVersion.push_back(pObject);
+}
+
+void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
+{
+    EkzAnimStack* lStack = pScene.GetMember<EkzAnimStack>(0);
+    if (!lStack)
+        return;
+    EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
+    for (EkzGeometry* lGeometry : SourcesOfClass<EkzGeometry>(pScene))
+    {
+        const int lShapes = lGeometry->GetDeformerCount(EkzDeformer::eBlendShape);
+        for (int b = 0; b < lShapes; ++b)
+        {
+            EkzBlendShape* lBlend =
+                static_cast<EkzBlendShape*>(lGeometry->GetDeformer(b, EkzDeformer::eBlendShape));
+            if (!lBlend)
+                continue;
+            for (int c = 0; c < lBlend->GetBlendShapeChannelCount(); ++c)
+            {
+                EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
+                if (!lChannel || !lChannel->DeformPercent.IsValid())
+                    continue;
+                EkzProperty& lPercent = lChannel->DeformPercent;
+                EkzAnimCurveNode* lCurveNode = lLayer ? lPercent.GetCurveNode(lLayer, false) : nullptr;
+                EkzAnimCurve* lCurve =
+                    lLayer ? lPercent.GetCurve(lLayer, lPercent.GetName().Buffer(), nullptr, false) : nullptr;
+                EkzShape* lShape = lChannel->GetTargetShape(0);
+                if (lShape)
+                {
+                    EkzString lName = lShape->GetName();
+                    ShapeConversion lRecord;
+                    lRecord.mGeometry = lGeometry;
+                    lRecord.mName = lName;
+                    lRecord.mCreated = !lGeometry->RootProperty.Find(lName.Buffer(), true).IsValid();
+                    lGeometry->CreateShapeChannelProperties(lName);
+                    EkzProperty lTarget = lGeometry->RootProperty.Find(lName.Buffer(), true);
+                    if (lTarget.IsValid())
+                    {
+                        lTarget.Get(&lRecord.mOldValue, eEkzDouble);
+                        lTarget.CopyValue(lPercent);
+                        if (lCurve && lRecord.mCreated)
+                        {
+                            if (EkzAnimCurve* lCopy =
+                                    lTarget.GetCurve(lLayer, lTarget.GetName().Buffer(), nullptr, true))
+                                lCopy->CopyFrom(*lCurve, true);
+                            lRecord.mLayer = lLayer;
+                        }
+                        mShapeConversions.push_back(lRecord);
+                    }
+                }
+                // The channel's own value and animation stay in the scene, out of the file.
+                StoreUnsupportedProperty(*lChannel, lPercent);
+                MakeNonSavableAndRemember(lCurve);
+                MakeNonSavableAndRemember(lCurveNode);
+            }
+        }
+    }
+}
+
+void EkzWriterEkz7_Impl::RevertShapePropertyConversion()
+{
+    for (auto lAt = mShapeConversions.rbegin(); lAt != mShapeConversions.rend(); ++lAt)
+    {
+        EkzProperty lTarget = lAt->mGeometry->RootProperty.Find(lAt->mName.Buffer(), true);
+        if (!lTarget.IsValid())
+            continue;
+        if (!lAt->mCreated)
+        {
+            lTarget.Set(&lAt->mOldValue, eEkzDouble);
+            continue;
+        }
+        if (lAt->mLayer)
+        {
+            if (EkzAnimCurveNode* lCurveNode = lTarget.GetCurveNode(lAt->mLayer, false))
+                lCurveNode->Destroy(true);
+        }
+        lTarget.Destroy();
+    }
+    mShapeConversions.clear();
+}
+
+void EkzWriterEkz7_Impl::AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName,
+                                             EkzProperty& pCurrent)
+{
+    LegacyAngle lRecord;
+    lRecord.mLight = &pLight;
+    lRecord.mName = pLegacyName;
+    EkzProperty lLegacy = pLight.RootProperty.Find(pLegacyName);
+    lRecord.mCreated = !lLegacy.IsValid();
+    if (!lRecord.mCreated)
+        lLegacy.Get(&lRecord.mOldValue, eEkzDouble);
+    else
+        lLegacy = EkzProperty::Create(&pLight, EkzDoubleDT, pLegacyName, "");
+    if (!lLegacy.IsValid())
+        return;
+    lLegacy.ModifyFlag(F::eAnimatable, true);
+    lLegacy.CopyValue(pCurrent);
+    // The curve nodes made for the shared curves go again with the property.
+    for (EkzAnimLayer* lLayer : SceneLayers(pScene))
+    {
+        if (!lLegacy.GetCurveNode(lLayer, false) && pCurrent.GetCurveNode(lLayer, false))
+            lRecord.mLayers.push_back(lLayer);
+    }
+    EkzAnimUtilities::ShareAnimCurves(lLegacy, pCurrent, &pScene);
+    StoreUnsupportedProperty(pLight, pCurrent);
+    mLegacyAngles.push_back(lRecord);
+}
+
+void EkzWriterEkz7_Impl::RemoveLegacyLightAngles()
+{
+    for (auto lAt = mLegacyAngles.rbegin(); lAt != mLegacyAngles.rend(); ++lAt)
+    {
+        EkzProperty lLegacy = lAt->mLight->RootProperty.Find(lAt->mName.Buffer());
+        if (!lLegacy.IsValid())
+            continue;
+        for (EkzAnimLayer* lLayer : lAt->mLayers)
+        {
+            // Only the node goes: its curves are those of the current angle.
+            if (EkzAnimCurveNode* lCurveNode = lLegacy.GetCurveNode(lLayer, false))
+                lCurveNode->Destroy(false);
+        }
+        if (lAt->mCreated)
+            lLegacy.Destroy();
+        else
+            lLegacy.Set(&lAt->mOldValue, eEkzDouble);
+    }
+    mLegacyAngles.clear();
+}
+
+void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
+{
+    mTarget = pTarget;
+    if (InRange(pTarget, 201100))
+    {
+        ConvertShapePropertyToOldStyle(pScene);
+        for (EkzObject* lObject : SceneObjects(pScene))
+        {
+            if (lObject->Is<EkzBlendShape>() || lObject->Is<EkzBlendShapeChannel>() ||
+                lObject->Is<EkzShape>() || lObject->Is<EkzLine>() || lObject->Is<EkzProceduralTexture>())
+            {
+                HideForVersion(lObject);
+            }
+            else if (lObject->Is<EkzNode>())
+            {
+                StoreUnsupportedProperty(*lObject, "Visibility Inheritance");
+            }
+            else if (lObject->Is<EkzVideo>())
+            {
+                StoreUnsupportedProperty(*lObject, "ImageSequence");
+                StoreUnsupportedProperty(*lObject, "ImageSequenceOffset");
+            }
+            else if (lObject->Is<EkzLight>())
+            {
+                EkzLight* lLight = static_cast<EkzLight*>(lObject);
+                if (lLight->LightType.Get() == EkzLight::eArea)
+                {
+                    lLight->LightType.Set(EkzLight::ePoint);
+                    mAreaLights.push_back(lLight);
+                }
+                for (const char* lName : kAreaLightNames)
+                    StoreUnsupportedProperty(*lLight, lName);
+            }
+        }
+    }
+    if (InRange(pTarget, 201200))
+    {
+        for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
+        {
+            AddLegacyLightAngle(pScene, *lLight, "HotSpot", lLight->InnerAngle);
+            AddLegacyLightAngle(pScene, *lLight, "Cone angle", lLight->OuterAngle);
+        }
+        for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
+        {
+            for (const char* lName : kCharacterRollNames)
+                StoreUnsupportedProperty(*lCharacter, lName);
+            for (const char* lName : kCharacterNewerNames)
+                StoreUnsupportedProperty(*lCharacter, lName);
+            lCharacter->SetValuesForLegacySave(0);
+            mLegacyCharacters.push_back(lCharacter);
+        }
+    }
+    if (InRange(pTarget, 201400))
+    {
+        for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
+        {
+            for (EkzProperty& lProperty : ConstrainedObjectProperties(*lConstraint))
+            {
+                EkzObject* lObject = lProperty.GetSrcObject(0);
+                if (!lObject)
+                    continue;
+                ReversedConnection lRecord;
+                lRecord.mProperty = lProperty;
+                lRecord.mObject = lObject;
+                for (int i = 0; i < lProperty.GetDstObjectCount(); ++i)
+                    lRecord.mDestinations.push_back(lProperty.GetDstObject(i));
+                lProperty.DisconnectSrcObject(lObject);
+                for (EkzObject* lDestination : lRecord.mDestinations)
+                    lProperty.DisconnectDstObject(lDestination);
+                lProperty.ConnectDstObject(lObject);
+                mReversedConnections.push_back(lRecord);
+            }
+        }
+    }
+    if (InRange(pTarget, 201600))
+    {
+        for (EkzObject* lObject : SceneObjects(pScene))
+        {
+            if (lObject->Is<EkzAudio>() || lObject->Is<EkzAudioLayer>())
+                HideForVersion(lObject);
+        }
+    }
+    if (InRange(pTarget, 201800))
+    {
+        for (EkzShape* lShape : SourcesOfClass<EkzShape>(pScene))
+        {
+            StoreUnsupportedProperty(*lShape, "AbsoluteMode");
+            StoreUnsupportedProperty(*lShape, "LegacyStyle");
+        }
+    }
+
+    const bool lAudio = GetOption("Audio", true);
+    if (!lAudio)
+    {
+        for (EkzAudioLayer* lLayer : SourcesOfClass<EkzAudioLayer>(pScene))
+            MakeNonSavableAndRemember(lLayer);
+        for (EkzAudio* lClip : SourcesOfClass<EkzAudio>(pScene))
+            MakeNonSavableAndRemember(lClip);
+    }
+    if (!GetOption("Animation", true))
+    {
+        for (EkzAnimStack* lObject : SourcesOfClass<EkzAnimStack>(pScene))
+            MakeNonSavableAndRemember(lObject);
+        for (EkzAnimLayer* lObject : SourcesOfClass<EkzAnimLayer>(pScene))
+            MakeNonSavableAndRemember(lObject);
+        for (EkzAnimCurveNode* lObject : SourcesOfClass<EkzAnimCurveNode>(pScene))
+            MakeNonSavableAndRemember(lObject);
+        for (EkzAnimCurve* lObject : SourcesOfClass<EkzAnimCurve>(pScene))
+            MakeNonSavableAndRemember(lObject);
+    }
+    AddBaseLayers(pScene, lAudio);
+}
+
+void EkzWriterEkz7_Impl::AddBaseLayers(EkzScene& pScene, bool pAudio)
+{
+    auto lForget = [&](EkzObject* pObject)
+    {
+        auto lAt = std::find(mRemembered.begin(), mRemembered.end(), pObject);
+        if (lAt == mRemembered.end())
+            return false;
+        mRemembered.erase(lAt);
+        pObject->SetObjectFlags(EkzObject::eSavable, true);
+        return true;
+    };
+    const EkzCriteria lStacks = EkzCriteria::ObjectType(EkzAnimStack::ClassId);
+    for (int i = 0; i < pScene.RootProperty.GetSrcObjectCount(lStacks); ++i)
+    {
+        EkzAnimStack* lStack = static_cast<EkzAnimStack*>(pScene.RootProperty.GetSrcObject(lStacks, i));
+        if (pAudio && lStack->GetMemberCount<EkzAudioLayer>() > 0 &&
+            std::find(mRemembered.begin(), mRemembered.end(), lStack) != mRemembered.end())
+            lForget(lStack);
+        if (!lStack->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        EkzAnimLayer* lFirst = lStack->GetMember<EkzAnimLayer>(0);
+        if (lFirst && lForget(lFirst))
+            continue;
+        if (lFirst && lFirst->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        EkzAnimLayer* lBase = EkzAnimLayer::Create(&pScene, "Base Layer");
+        if (!lBase)
+            continue;
+        mCreatedLayers.push_back(lBase);
+        std::vector<EkzAnimLayer*> lLayers;
+        for (int l = 0; l < lStack->GetMemberCount<EkzAnimLayer>(); ++l)
+            lLayers.push_back(lStack->GetMember<EkzAnimLayer>(l));
+        for (EkzAnimLayer* lLayer : lLayers)
+            lStack->RemoveMember(lLayer);
+        lStack->AddMember(lBase);
+        for (EkzAnimLayer* lLayer : lLayers)
+            lStack->AddMember(lLayer);
+    }
+}
+
+void EkzWriterEkz7_Impl::PostprocessScene(EkzScene&)
+{
+    for (EkzObject* lObject : mHiddenForVersion)
+        lObject->SetObjectFlags(EkzObject::eSavable, true);
+    mHiddenForVersion.clear();
+    for (EkzLight* lLight : mAreaLights)
+        lLight->LightType.Set(EkzLight::eArea);
+    mAreaLights.clear();
+    RemoveLegacyLightAngles();
+    for (EkzCharacter* lCharacter : mLegacyCharacters)
+        lCharacter->RestoreValuesFromLegacySave();
+    mLegacyCharacters.clear();
+    for (auto lAt = mReversedConnections.rbegin(); lAt != mReversedConnections.rend(); ++lAt)
+    {
+        lAt->mProperty.DisconnectDstObject(lAt->mObject);
+        for (EkzObject* lDestination : lAt->mDestinations)
+            lAt->mProperty.ConnectDstObject(lDestination);
+        lAt->mProperty.ConnectSrcObject(lAt->mObject);
+    }
+    mReversedConnections.clear();
+    RevertShapePropertyConversion();
+
+    for (EkzObject* lObject : mRemembered)
+        lObject->SetObjectFlags(EkzObject::eSavable, true);
+    mRemembered.clear();
+    for (EkzAnimLayer* lLayer : mCreatedLayers)
+        lLayer->Destroy(false);
+    mCreatedLayers.clear();
+    for (const UnsupportedProperty& lRecord : mUnsupportedProperties)
+    {
+        EkzProperty lProperty = lRecord.mObject->RootProperty.Find(lRecord.mName.Buffer());
+        if (lProperty.IsValid())
+            lProperty.ModifyFlag(F::eNotSavable, false);
+    }
+    mUnsupportedProperties.clear();
+    mTarget = -1;
+}

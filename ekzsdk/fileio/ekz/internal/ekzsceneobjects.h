@@ -1,0 +1,29 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZSCENEOBJECTS_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZSCENEOBJECTS_H
+
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzquery.h"
+
+#include <vector>
+
+class EkzConstraint;
+
+// The object's sources of class T or derived from it, in connection order, fetched once: the
+// passes over them may change the connections.
+template <typename T> std::vector<T*> SourcesOfClass(EkzObject& pObject)
+{
+    std::vector<T*> lResult;
+    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
+    const int lCount = pObject.RootProperty.GetSrcObjectCount(lCriteria);
+    lResult.reserve(static_cast<size_t>(lCount));
+    for (int i = 0; i < lCount; ++i)
+        lResult.push_back(static_cast<T*>(pObject.RootProperty.GetSrcObject(lCriteria, i)));
+    return lResult;
+}
+
+// The properties that name the objects a constraint of that kind works on; files before the
+// current direction store them the other way round.
+std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint);
+
+#endif

@@ -438,6 +438,29 @@ void EkzImporter::GetImportOptionsInfo()
     mActiveAnimStackName = mIOSettings ? mIOSettings->GetStringProp(kCurrentTakeNameOption, "") : EkzString();
 }
 
+void EkzImporter::KeepTakeChoices(const EkzArray<EkzTakeInfo*>& pChosen)
+{
+    EkzArray<EkzTakeInfo*>* lReaderTakes = mReader ? mReader->GetTakeInfo() : nullptr;
+    EkzArray<EkzTakeInfo*>* lLists[2] = {&mTakeInfo, lReaderTakes};
+    for (EkzArray<EkzTakeInfo*>* lList : lLists)
+    {
+        for (int i = 0; lList && i < lList->GetCount(); ++i)
+        {
+            EkzTakeInfo* lTake = lList->GetAt(i);
+            for (int j = 0; lTake && j < pChosen.GetCount(); ++j)
+            {
+                if (pChosen[j]->mName != lTake->mName)
+                    continue;
+                lTake->mSelect = pChosen[j]->mSelect;
+                lTake->mImportName = pChosen[j]->mImportName;
+                lTake->mImportOffset = pChosen[j]->mImportOffset;
+                lTake->mImportOffsetType = pChosen[j]->mImportOffsetType;
+                break;
+            }
+        }
+    }
+}
+
 bool EkzImporter::ReadOptionsOnce()
 {
     if (!mOptionsRead && GetImportOptions(eParseFile))
@@ -500,7 +523,16 @@ bool EkzImporter::ImportProcess(EkzDocument* pDocument)
         mReader->SetEmbeddedFileCallback(mEmbeddedFileCallback);
     mProgress.Reset();
     if (IsEKZ())
+    {
+        // Reading the options again must not undo what the caller chose on the takes.
+        EkzArray<EkzTakeInfo*> lChosen;
+        for (int i = 0; i < mTakeInfo.GetCount(); ++i)
+            lChosen.Add(EkzNew<EkzTakeInfo>(*mTakeInfo[i]));
         GetImportOptions(eParseFile);
+        KeepTakeChoices(lChosen);
+        for (int i = 0; i < lChosen.GetCount(); ++i)
+            EkzDelete(lChosen[i]);
+    }
 
     const bool lResult = mReader->Read(pDocument);
     if (lResult && pDocument)

@@ -128,6 +128,9 @@ private:
     // Steps after the reader opened the file: header values, version check.
     bool TakeHeader();
     void ClearTakeInfos();
+    // Gives the takes of the importer and of its reader the caller's choices on the takes of the
+    // same name: selection, import name and offset.
+    void KeepTakeChoices(const EkzArray<EkzTakeInfo*>& pChosen);
     void DestroySceneInfo();
     void SetProgressTotal();
     bool ReadOptionsOnce();

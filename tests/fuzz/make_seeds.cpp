@@ -4,7 +4,8 @@
 // the header-extension target; and curve records for the curve target. Each file starts
 // with a 27-byte stand-in for the file header whose first byte is the target's selector
 // (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
-// ASCII files made by the file object.
+// ASCII files made by the file object; the native reader target's are whole version-7 files,
+// hand-made and exported.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -15,10 +16,19 @@
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -395,6 +405,254 @@ bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>&
     return lSaved && lClosed;
 }
 
+// Version-7 scenes for the reader target, laid out as the version-7 writer lays them out: scene
+// information in the header, global settings, documents, definitions with a property template,
+// objects of several kinds, connections and takes. Binary files in both record forms and an
+// ASCII file.
+void Block(EkzIO& pIO, const char* pName, const std::function<void(EkzIO&)>& pInner)
+{
+    pIO.FieldWriteBegin(pName);
+    pIO.FieldWriteBlockBegin();
+    pInner(pIO);
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void PropertyRecord(EkzIO& pIO, const char* pName, const char* pType, const char* pDataType,
+                    const char* pFlags, double pValue)
+{
+    pIO.FieldWriteBegin("P");
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pType);
+    pIO.FieldWriteS(pDataType);
+    pIO.FieldWriteS(pFlags);
+    pIO.FieldWriteD(pValue);
+    if (std::strchr(pFlags, 'U'))
+    {
+        pIO.FieldWriteD(pValue);
+        pIO.FieldWriteD(pValue);
+    }
+    pIO.FieldWriteEnd();
+}
+
+void SceneObject(EkzIO& pIO, const char* pType, long long pId, const char* pName, const char* pSubType)
+{
+    pIO.FieldWriteBegin(pType);
+    pIO.FieldWriteLL(pId);
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pSubType);
+    pIO.FieldWriteBlockBegin();
+    pIO.FieldWriteI("Version", 100);
+    Block(pIO, "Properties70",
+          [](EkzIO& pOut) { PropertyRecord(pOut, "Weight", "double", "Number", "AU", 2.5); });
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst,
+                const char* pProperty = nullptr)
+{
+    pIO.FieldWriteBegin("C");
+    pIO.FieldWriteS(pKind);
+    pIO.FieldWriteLL(pSrc);
+    pIO.FieldWriteLL(pDst);
+    if (pProperty)
+        pIO.FieldWriteS(pProperty);
+    pIO.FieldWriteEnd();
+}
+
+void ReaderScene(EkzIO& pIO)
+{
+    Block(pIO, "GlobalSettings",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 1000);
+              Block(pOut, "Properties70",
+                    [](EkzIO& pP) { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
+          });
+    Block(pIO, "Documents",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Count", 2);
+              for (long long lId : {1000LL, 1001LL})
+              {
+                  pOut.FieldWriteBegin("Document");
+                  pOut.FieldWriteLL(lId);
+                  pOut.FieldWriteS(lId == 1000 ? "Scene" : "Child");
+                  pOut.FieldWriteS(lId == 1000 ? "Scene" : "Document");
+                  pOut.FieldWriteBlockBegin();
+                  pOut.FieldWriteLL("RootNode", lId == 1000 ? 0 : 2000);
+                  pOut.FieldWriteBlockEnd();
+                  pOut.FieldWriteEnd();
+              }
+          });
+    Block(pIO, "References", [](EkzIO&) {});
+    Block(pIO, "Definitions",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 100);
+              const char* const lTypes[] = {
+                  "Model",          "NodeAttribute",  "Geometry",           "Material", "Deformer",
+                  "AnimationStack", "AnimationLayer", "AnimationCurveNode", "Pose",     "Custom"};
+              for (const char* lType : lTypes)
+              {
+                  pOut.FieldWriteBegin("ObjectType");
+                  pOut.FieldWriteS(lType);
+                  pOut.FieldWriteBlockBegin();
+                  pOut.FieldWriteI("Count", 1);
+                  if (std::strcmp(lType, "Model") == 0)
+                  {
+                      pOut.FieldWriteBegin("PropertyTemplate");
+                      pOut.FieldWriteS("EkzNode");
+                      pOut.FieldWriteBlockBegin();
+                      Block(pOut, "Properties70",
+                            [](EkzIO& pP)
+                            {
+                                PropertyRecord(pP, "Visibility", "Visibility", "", "A", 1.0);
+                                PropertyRecord(pP, "Extra", "double", "Number", "U", 4.0);
+                            });
+                      pOut.FieldWriteBlockEnd();
+                      pOut.FieldWriteEnd();
+                  }
+                  pOut.FieldWriteBlockEnd();
+                  pOut.FieldWriteEnd();
+              }
+          });
+    Block(pIO, "Objects",
+          [](EkzIO& pOut)
+          {
+              SceneObject(pOut, "NodeAttribute", 1, "NodeAttribute::null", "Null");
+              SceneObject(pOut, "Model", 2, "Model::A", "Null");
+              SceneObject(pOut, "Model", 3, "Model::B", "Mesh");
+              SceneObject(pOut, "Geometry", 4, "Geometry::mesh", "Mesh");
+              SceneObject(pOut, "Material", 5, "Material::mat", "Lambert");
+              SceneObject(pOut, "Deformer", 6, "Deformer::skin", "Skin");
+              SceneObject(pOut, "AnimationStack", 7, "AnimStack::Take 001", "");
+              SceneObject(pOut, "AnimationLayer", 8, "AnimLayer::BaseLayer", "");
+              SceneObject(pOut, "AnimationCurveNode", 9, "AnimCurveNode::T", "");
+              SceneObject(pOut, "Pose", 10, "Pose::bind", "BindPose");
+              SceneObject(pOut, "Custom", 11, "Custom::thing", "Kind");
+              SceneObject(pOut, "Model", 12, "Model::Child::inchild", "Null");
+          });
+    Block(pIO, "Connections",
+          [](EkzIO& pOut)
+          {
+              Connection(pOut, "OO", 1, 2);
+              Connection(pOut, "OO", 2, 0);
+              Connection(pOut, "OO", 4, 3);
+              Connection(pOut, "OO", 3, 2);
+              Connection(pOut, "OO", 5, 3);
+              Connection(pOut, "OO", 6, 4);
+              Connection(pOut, "OO", 8, 7);
+              Connection(pOut, "OO", 9, 8);
+              Connection(pOut, "OP", 9, 2, "Lcl Translation");
+              Connection(pOut, "OO", 12, 1001);
+          });
+    Block(pIO, "Takes",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteS("Current", "Take 001");
+              pOut.FieldWriteBegin("Take");
+              pOut.FieldWriteS("Take 001");
+              pOut.FieldWriteBlockBegin();
+              pOut.FieldWriteS("FileName", "Take_001.tak");
+              pOut.FieldWriteTS("LocalTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
+              pOut.FieldWriteTS("ReferenceTime", EkzTimeSpan(EkzTime(0), EkzTime(46186158000LL)));
+              pOut.FieldWriteBlockEnd();
+              pOut.FieldWriteEnd();
+          });
+}
+
+bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    lIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = pVersion;
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, pVersion, pBinary, false) ||
+        !lIO.ProjectWrite_BeginFileHeader())
+        return false;
+    lIO.ProjectWrite_BeginExtendedHeader();
+    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    lIO.FieldWriteBegin("SceneInfo");
+    lIO.FieldWriteS("SceneInfo::GlobalInfo");
+    lIO.FieldWriteS("UserData");
+    lIO.FieldWriteBlockBegin();
+    lIO.FieldWriteS("Type", "UserData");
+    lIO.FieldWriteI("Version", 100);
+    Block(lIO, "MetaData",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 100);
+              pOut.FieldWriteS("Title", "seed");
+          });
+    lIO.FieldWriteBlockEnd();
+    lIO.FieldWriteEnd();
+    lIO.ProjectWrite_EndExtendedHeader();
+    lIO.ProjectWrite_EndFileHeader();
+    ReaderScene(lIO);
+    lIO.ProjectClose();
+    return static_cast<bool>(lStatus);
+}
+
+// Scenes written by the version-7 writer through the exporter: nodes with attributes and user
+// properties, a material, an animation stack with a layer and a curve node, and the scene
+// information; binary in both record forms and ASCII.
+bool WriteExportedSeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(lManager, "info");
+    lInfo->mTitle = "seed";
+    lScene->SetDocumentInfo(lInfo);
+    EkzNode* lParent = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string lName = "node" + std::to_string(i);
+        EkzNode* lNode = EkzNode::Create(lScene, lName.c_str());
+        lNode->SetNodeAttribute(EkzNull::Create(lScene, lName.c_str()));
+        (lParent ? lParent : lScene->GetRootNode())->AddChild(lNode);
+        lNode->LclTranslation.Set(EkzDouble3(i, 2.0 * i, 0.5));
+        EkzProperty lUser = EkzProperty::Create(lNode, EkzDoubleDT, "Weight");
+        lUser.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+        lUser.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+        double lValue = i * 1.5;
+        lUser.Set(&lValue, eEkzDouble);
+        lParent = i % 2 ? lNode : lParent;
+    }
+    EkzSurfacePhong::Create(lScene, "material");
+    EkzAnimStack* lStack = EkzAnimStack::Create(lScene, "Take 001");
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(lScene, "Base Layer");
+    lStack->AddMember(lLayer);
+    static_cast<EkzNode*>(lScene->GetRootNode()->GetChild(0))->LclRotation.GetCurveNode(lLayer, true);
+
+    struct Form
+    {
+        const char* mVersion;
+        int mFormat;
+        const char* mName;
+    };
+    bool lOk = true;
+    for (const Form& lForm :
+         {Form{"EKZ201400", 0, "exported-7400.ekz"}, Form{"EKZ202000", 0, "exported-7700.ekz"},
+          Form{"EKZ202000", 1, "exported-ascii.ekz"}})
+    {
+        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+        const std::string lPath = pFolder + "/" + lForm.mName;
+        const bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat) &&
+                              (lExporter->SetFileExportVersion(lForm.mVersion), lExporter->Export(lScene));
+        if (!lWritten)
+            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(),
+                         lExporter->GetStatus().GetErrorString());
+        lOk = lWritten && lOk;
+        lExporter->Destroy();
+        ++pWritten;
+    }
+    lManager->Destroy();
+    return lOk;
+}
+
 bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
                const std::function<void(EkzIOInternalImpl&)>& pBody)
 {
@@ -446,10 +704,10 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzObject* lObject = EkzObject::Create(lManager, "seed");
-    const EkzDataType* kTypes[] = {&EkzBoolDT,      &EkzIntDT,     &EkzDoubleDT,     &EkzDouble3DT,
-                                   &EkzDouble4DT,   &EkzStringDT,  &EkzEnumDT,       &EkzTimeDT,
-                                   &EkzLongLongDT,  &EkzFloatDT,   &EkzHalfFloatDT,  &EkzDouble4x4DT,
-                                   &EkzDistanceDT,  &EkzDateTimeDT, &EkzBlobDT,      &EkzUCharDT};
+    const EkzDataType* kTypes[] = {&EkzBoolDT,     &EkzIntDT,      &EkzDoubleDT,    &EkzDouble3DT,
+                                   &EkzDouble4DT,  &EkzStringDT,   &EkzEnumDT,      &EkzTimeDT,
+                                   &EkzLongLongDT, &EkzFloatDT,    &EkzHalfFloatDT, &EkzDouble4x4DT,
+                                   &EkzDistanceDT, &EkzDateTimeDT, &EkzBlobDT,      &EkzUCharDT};
     int lIndex = 0;
     for (const EkzDataType* lType : kTypes)
     {
@@ -475,7 +733,9 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     for (bool lLarge : {false, true})
     {
         const std::string lPath = pFolder + "/properties" + (lLarge ? "-64" : "-32") + ".bin";
-        lOk = WriteCurveSeed(lPath, lLarge, [&](EkzIO& pIO) { EkzWritePropertyBlock(pIO, *lObject, false); }) && lOk;
+        lOk =
+            WriteCurveSeed(lPath, lLarge, [&](EkzIO& pIO) { EkzWritePropertyBlock(pIO, *lObject, false); }) &&
+            lOk;
         ++pWritten;
     }
     lObject->Destroy();
@@ -538,8 +798,8 @@ int main(int pArgc, char** pArgv)
     for (int lVersion : {7400, 7700})
         for (int lFlags : {0, 1, 3, 7})
         {
-            const std::string lPath = lFolder + "/headerext-" + std::to_string(lVersion) + "-" +
-                                      std::to_string(lFlags) + ".ekz";
+            const std::string lPath =
+                lFolder + "/headerext-" + std::to_string(lVersion) + "-" + std::to_string(lFlags) + ".ekz";
             if (!WriteFileSeed(lPath, lVersion, lFlags))
             {
                 std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
@@ -572,6 +832,20 @@ int main(int pArgc, char** pArgv)
         }
         ++lWritten;
     }
+    for (int lVersion : {7400, 7700})
+        for (bool lBinary : {true, false})
+        {
+            const std::string lPath =
+                lFolder + "/scene-" + std::to_string(lVersion) + (lBinary ? "-binary" : "-ascii") + ".ekz";
+            if (!WriteReaderSeed(lPath, lVersion, lBinary))
+            {
+                std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+                return 1;
+            }
+            ++lWritten;
+        }
+    if (!WriteExportedSeeds(lFolder, lWritten))
+        return 1;
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");

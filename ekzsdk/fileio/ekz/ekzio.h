@@ -71,6 +71,30 @@ public:
     // The record form and the write state shared with the record layer.
     typedef EkzIOInternalImpl InternalImpl;
 
+    // Gives a file object an external-reference manager for a scope, and puts the previous one
+    // back when the scope ends.
+    class EkzAutoResetXRefManager
+    {
+    public:
+        EkzAutoResetXRefManager(EkzIO* pIO, const EkzXRefManager& pManager)
+            : mIO(pIO), mPrevious(pIO ? pIO->ProjectGetXRefManager() : nullptr)
+        {
+            if (mIO)
+                mIO->ProjectSetXRefManager(&pManager);
+        }
+        ~EkzAutoResetXRefManager()
+        {
+            if (mIO)
+                mIO->ProjectSetXRefManager(mPrevious);
+        }
+        EkzAutoResetXRefManager(const EkzAutoResetXRefManager&) = delete;
+        EkzAutoResetXRefManager& operator=(const EkzAutoResetXRefManager&) = delete;
+
+    private:
+        EkzIO* mIO;
+        const EkzXRefManager* mPrevious;
+    };
+
     EkzIO(BinaryType pBinaryType, EkzStatus& pStatus);
     virtual ~EkzIO();
     EkzIO(const EkzIO&) = delete;
@@ -463,8 +487,8 @@ private:
     // section's top level.
     void ASCIIWriteIndent(int pExtraLevels);
     bool ASCIIWriteRawBlock(const void* pData, int pSize);
-    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues, int pValuesPerEntry,
-                              EkzInt64 pStride);
+    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues,
+                              int pValuesPerEntry, EkzInt64 pStride);
     bool ASCIIParseSectionLevel(EkzInt64 pStart);
     // The occurrence being read: null without a level, a current field or an occurrence left.
     EkzIOFieldInstance* GetReadInstance() const;

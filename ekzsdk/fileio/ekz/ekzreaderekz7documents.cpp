@@ -1,0 +1,285 @@
+// The version-7 reader's documents, scene information, thumbnails and global settings.
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+// A child document of the document being read; the document hierarchy and references of the
+// file are not followed yet, so every child is a plain document below it.
+EkzDocument* CreateChildDocument(EkzDocument& pParent, const EkzString&, const EkzString& pName, bool)
+{
+    return EkzDocument::Create(&pParent, pName.Buffer());
+}
+} // namespace
+
+namespace
+{
+// Gives the objects of one document their names without the document's prefix.
+void FixOwnNames(EkzDocument& pDocument)
+{
+    if (!pDocument.GetDocument())
+        return;
+    const EkzString lPrefix = pDocument.GetNameOnly() + "::";
+    const int lCount = pDocument.RootProperty.GetSrcObjectCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lObject = pDocument.RootProperty.GetSrcObject(i);
+        if (!lObject)
+            continue;
+        const EkzString lName = lObject->GetNameOnly();
+        if (lName.GetLen() > lPrefix.GetLen() &&
+            std::strncmp(lName.Buffer(), lPrefix.Buffer(), lPrefix.GetLen()) == 0)
+        {
+            const EkzString lRest(lName.Buffer() + lPrefix.GetLen());
+            lObject->SetInitialName(lRest.Buffer());
+            lObject->SetName(lRest.Buffer());
+        }
+    }
+}
+} // namespace
+
+void FixDocumentNames(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    // Sub-documents first, each once, without recursion: a document tree may be deep.
+    const EkzCriteria lDocuments = EkzCriteria::ObjectType(EkzDocument::ClassId);
+    EkzSet<EkzDocument*> lSeen;
+    EkzArray<EkzDocument*> lOrder;
+    EkzArray<std::pair<EkzDocument*, int>> lStack;
+    lSeen.Insert(pDocument);
+    lStack.Add(std::make_pair(pDocument, 0));
+    while (lStack.GetCount() > 0)
+    {
+        std::pair<EkzDocument*, int>& lTop = lStack[lStack.GetCount() - 1];
+        EkzDocument* lDocument = lTop.first;
+        if (lTop.second < lDocument->RootProperty.GetSrcObjectCount(lDocuments))
+        {
+            EkzDocument* lChild =
+                static_cast<EkzDocument*>(lDocument->RootProperty.GetSrcObject(lDocuments, lTop.second++));
+            if (lChild && lSeen.Insert(lChild).mSecond)
+                lStack.Add(std::make_pair(lChild, 0));
+            continue;
+        }
+        lOrder.Add(lDocument);
+        lStack.RemoveLast();
+    }
+    for (int i = 0; i < lOrder.GetCount(); ++i)
+        FixOwnNames(*lOrder[i]);
+}
+
+bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)
+{
+    if (!mEkz || !mEkz->FieldReadBegin("Documents"))
+        return true;
+    bool lResult = true;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        if (mEkz->FieldReadI("Count", 0) <= 0)
+        {
+            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mEkz->GetFilename());
+            lResult = false;
+        }
+        const int lRecords = lResult ? mEkz->FieldGetInstanceCount("Document") : 0;
+        for (int i = 0; i < lRecords && lResult; ++i)
+        {
+            if (!mEkz->FieldReadBegin("Document", i))
+                continue;
+            const EkzInt64 lId = mEkz->FieldReadLL();
+            const EkzString lName = mEkz->FieldReadS();
+            const EkzString lClassName = mEkz->FieldReadS();
+            if (mEkz->FieldReadBlockBegin())
+            {
+                const EkzInt64 lRootId = mEkz->FieldReadLL("RootNode", -1);
+                EkzDocument* lDocument = nullptr;
+                if (i == 0)
+                {
+                    lDocument = pDocument;
+                    if (lDocument)
+                    {
+                        lDocument->SetInitialName(lName.Buffer());
+                        lDocument->SetName(lName.Buffer());
+                    }
+                }
+                else if (pDocument)
+                {
+                    lDocument = CreateChildDocument(*pDocument, lClassName, lName, lRootId != -1);
+                }
+                if (lDocument)
+                {
+                    AddObjectId(lId, lDocument);
+                    if (lRootId != -1)
+                        RegisterRootNodeId(lDocument, lRootId);
+                    ReadProperties(*lDocument);
+                    if (EkzDocumentInfo* lInfo = ReadDocumentInfo())
+                        lDocument->SetDocumentInfo(lInfo);
+                }
+                else
+                {
+                    lResult = false;
+                }
+                mEkz->FieldReadBlockEnd();
+            }
+            mEkz->FieldReadEnd();
+        }
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+    return lResult;
+}
+
+void EkzReaderEkz7_Impl::RegisterRootNodeId(EkzDocument* pDocument, EkzInt64 pId)
+{
+    if (!pDocument)
+        return;
+    if (pDocument->GetClassId().Is(EkzScene::ClassId))
+    {
+        AddObjectId(pId, static_cast<EkzScene*>(pDocument)->GetRootNode());
+        return;
+    }
+    AddObjectId(pId, EkzNode::Create(pDocument, "RootNode"));
+}
+
+EkzDocumentInfo* EkzReaderEkz7_Impl::ReadDocumentInfo()
+{
+    if (!mEkz || !mEkz->FieldReadBegin("SceneInfo"))
+        return nullptr;
+    EkzDocumentInfo* lInfo = nullptr;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        const EkzString lType = mEkz->FieldReadS("Type", "");
+        lInfo = ReadDocumentInfo(lType);
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+    return lInfo;
+}
+
+EkzDocumentInfo* EkzReaderEkz7_Impl::ReadDocumentInfo(const EkzString& pType)
+{
+    if (pType.CompareNoCase("UserData") != 0)
+        return nullptr;
+    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(&mManager, "");
+    if (!lInfo)
+        return nullptr;
+    mEkz->FieldReadI("Version", 0);
+    lInfo->SetSceneThumbnail(ReadThumbnail());
+    if (mEkz->FieldReadBegin("MetaData"))
+    {
+        if (mEkz->FieldReadBlockBegin())
+        {
+            mEkz->FieldReadI("Version", 0);
+            lInfo->mTitle = mEkz->FieldReadS("Title", "");
+            lInfo->mSubject = mEkz->FieldReadS("Subject", "");
+            lInfo->mAuthor = mEkz->FieldReadS("Author", "");
+            lInfo->mKeywords = mEkz->FieldReadS("Keywords", "");
+            lInfo->mRevision = mEkz->FieldReadS("Revision", "");
+            lInfo->mComment = mEkz->FieldReadS("Comment", "");
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    ReadProperties(*lInfo);
+    return lInfo;
+}
+
+EkzThumbnail* EkzReaderEkz7_Impl::ReadThumbnail()
+{
+    if (!mEkz || !mEkz->FieldReadBegin("Thumbnail"))
+        return nullptr;
+    EkzThumbnail* lThumbnail = EkzThumbnail::Create(&mManager, "");
+    if (!lThumbnail)
+    {
+        mEkz->FieldReadEnd();
+        return nullptr;
+    }
+    bool lKeep = false;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        mEkz->FieldReadI("Version", 100);
+        // A custom size takes its dimensions from the properties: they come first.
+        ReadProperties(*lThumbnail);
+        lThumbnail->SetDataFormat(static_cast<EkzThumbnail::EDataFormat>(mEkz->FieldReadI("Format", 0)));
+        lThumbnail->SetSize(static_cast<EkzThumbnail::EImageSize>(mEkz->FieldReadI("Size", 0)));
+        if (mEkz->FieldReadI("ImageEncoding", 0) == 0 && lThumbnail->GetSize() != EkzThumbnail::eNotSet)
+        {
+            if (mEkz->FieldReadBegin("ImageData"))
+            {
+                int lCount = 0;
+                const unsigned char* lBytes = mEkz->FieldReadArrayBytes(lCount);
+                // An image of another size than the thumbnail's is not taken.
+                if (lBytes && lCount == lThumbnail->GetSizeInBytes())
+                    lThumbnail->SetThumbnailImage(lBytes);
+                mEkz->FieldReadEnd();
+            }
+            lKeep = true;
+        }
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+    if (!lKeep)
+    {
+        lThumbnail->Destroy();
+        return nullptr;
+    }
+    return lThumbnail;
+}
+
+bool EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings)
+{
+    mEkz->FieldReadI("Version", 1000);
+    ReadProperties(pSettings);
+    return true;
+}
+
+void EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings, bool pAtOpen)
+{
+    if (!mEkz)
+        return;
+    if (!pAtOpen)
+    {
+        if (mEkz->FieldReadBegin("GlobalSettings"))
+        {
+            if (mEkz->FieldReadBlockBegin())
+            {
+                ReadGlobalSettings(pSettings);
+                mEkz->FieldReadBlockEnd();
+            }
+            mEkz->FieldReadEnd();
+        }
+        return;
+    }
+    if (!mEkz->ProjectOpenMainSection())
+        return;
+    int lMajor = 0, lMinor = 0, lRevision = 0;
+    EkzIO::ProjectConvertVersionNumber(mEkz->ProjectGetSectionVersion(0), lMajor, lMinor, lRevision);
+    // 7.0 files keep the settings among the objects.
+    const bool lInObjects = lMinor == 0;
+    bool lInside = !lInObjects;
+    if (lInObjects && mEkz->FieldReadBegin("Objects"))
+        lInside = mEkz->FieldReadBlockBegin();
+    if (lInside)
+    {
+        ReadGlobalSettings(pSettings, false);
+        if (lInObjects)
+            mEkz->FieldReadBlockEnd();
+    }
+    if (lInObjects)
+        mEkz->FieldReadEnd();
+    mEkz->FieldReadResetPosition();
+    mEkz->ProjectCloseSection();
+}

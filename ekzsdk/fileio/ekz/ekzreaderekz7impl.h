@@ -1,0 +1,276 @@
+#ifndef EKZSDK_FILEIO_EKZ_EKZREADEREKZ7IMPL_H
+#define EKZSDK_FILEIO_EKZ_EKZREADEREKZ7IMPL_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzmultimap.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class EkzDocument;
+class EkzDocumentInfo;
+class EkzEmbeddedFileCallback;
+class EkzGlobalSettings;
+class EkzImporter;
+class EkzIOSettings;
+class EkzManager;
+class EkzNode;
+class EkzObject;
+class EkzProgress;
+class EkzProperty;
+class EkzReaderEkz7;
+class EkzScene;
+class EkzSceneCheckUtility;
+class EkzStatisticsEkz;
+class EkzStatus;
+class EkzTakeInfo;
+class EkzThumbnail;
+
+// Takes from the names of a child document's objects the prefix of the document's name and
+// "::" that the write gave them, below the document first.
+void FixDocumentNames(EkzDocument* pDocument);
+
+// The property template of each class read from the Definitions section: one object per class,
+// outside the manager's registry, whose overridden values and flags are given to every object of
+// exactly that class before its own record is read.
+class ClassTemplateMap
+{
+public:
+    ClassTemplateMap();
+    ~ClassTemplateMap();
+    ClassTemplateMap(const ClassTemplateMap&) = delete;
+    ClassTemplateMap& operator=(const ClassTemplateMap&) = delete;
+
+    // The map owns the template from here on; a class keeps its first template, and a second one
+    // (or one for a null class) is destroyed. False only for a null class.
+    bool AddClassId(EkzClassId pClassId, EkzObject* pTemplate);
+    // False when the object, its runtime class or that class's template is missing.
+    bool MergeWithTemplate(EkzObject* pObject) const;
+    static bool HasModifiedFlags(const EkzProperty& pProperty);
+    // Destroys every template.
+    void Clear();
+    int GetCount() const { return mMap.GetSize(); }
+    EkzObject* GetTemplate(const EkzClassId& pClassId) const;
+
+private:
+    struct CompareClassId
+    {
+        int operator()(const EkzClassId& pLeft, const EkzClassId& pRight) const
+        {
+            return pLeft.mClassInfo < pRight.mClassInfo ? -1 : (pRight.mClassInfo < pLeft.mClassInfo ? 1 : 0);
+        }
+    };
+    // One template property that overrides its value or a flag.
+    struct MergeItem
+    {
+        EkzProperty mFrom;
+        EkzString mName;
+        // Empty when the property lies directly below the template's root.
+        EkzString mParentName;
+        bool mSetValue;
+        EkzUInt32 mFlags;
+    };
+    struct Entry
+    {
+        EkzObject* mTemplate = nullptr;
+        // What the template gives, found once: the template is complete by its first merge.
+        bool mItemsKnown = false;
+        std::vector<MergeItem> mItems;
+    };
+    static void FindItems(Entry& pEntry);
+
+    EkzMap<EkzClassId, Entry*, CompareClassId> mMap;
+};
+
+// What a version-7 header tells beyond the field layer's part: the scene information that the
+// header extension carries.
+class Ekz7FileHeaderInfo : public EkzIOFileHeaderInfo
+{
+public:
+    explicit Ekz7FileHeaderInfo(class EkzReaderEkz7_Impl& pReader);
+    ~Ekz7FileHeaderInfo() override;
+    void Reset() override;
+    bool ReadExtendedHeaderInformation(EkzIO* pIO) override;
+
+    // Hands the document info over; the caller owns it.
+    EkzDocumentInfo* TakeDocumentInfo();
+
+private:
+    class EkzReaderEkz7_Impl& mReader;
+    EkzDocumentInfo* mDocumentInfo;
+};
+
+// The state and logic of one version-7 reader; the public reader is a shell around it.
+class EkzReaderEkz7_Impl
+{
+public:
+    EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader,
+                       EkzStatus& pStatus);
+    ~EkzReaderEkz7_Impl();
+    EkzReaderEkz7_Impl(const EkzReaderEkz7_Impl&) = delete;
+    EkzReaderEkz7_Impl& operator=(const EkzReaderEkz7_Impl&) = delete;
+
+    // Opening, closing and what the file tells before a read.
+    bool FileOpen(const char* pFileName);
+    bool FileOpen(EkzFile* pFile);
+    bool FileOpen(EkzStream* pStream, void* pStreamData);
+    bool FileClose();
+    bool IsFileOpen() const { return mEkz != nullptr; }
+    bool GetReadOptions(EkzIO* pIO, bool pParseFile);
+    void GetVersion(int& pMajor, int& pMinor, int& pRevision) const;
+    int GetImportMode() const;
+    void SetEmbeddingExtractionFolder(const char* pFolder);
+    void SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallback);
+
+    // The read driver.
+    bool Read(EkzDocument* pDocument);
+    bool Read(EkzDocument* pDocument, EkzIO* pIO);
+
+    // Definitions and templates.
+    bool ReadDefinitionSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
+    void ReadDefinitionSectionForStats();
+    static void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
+
+    // Documents, scene information and settings.
+    bool ReadDescriptionSection(EkzDocument* pDocument);
+    void RegisterRootNodeId(EkzDocument* pDocument, EkzInt64 pId);
+    EkzDocumentInfo* ReadDocumentInfo();
+    EkzDocumentInfo* ReadDocumentInfo(const EkzString& pType);
+    EkzThumbnail* ReadThumbnail();
+    bool ReadGlobalSettings(EkzGlobalSettings& pSettings);
+    void ReadGlobalSettings(EkzGlobalSettings& pSettings, bool pAtOpen);
+
+    // Objects.
+    bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
+    bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
+                    const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
+    void AddObjectId(EkzInt64 pId, EkzObject* pObject);
+    void RemoveObjectId(EkzObject* pObject);
+    EkzObject* GetObjectFromId(EkzInt64 pId) const;
+    static int FindString(const EkzString& pString, EkzArray<EkzString*>& pList);
+    static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
+
+    // Connections, takes.
+    bool ReadConnectionSection(EkzDocument* pDocument);
+    void ReadTakeOptions();
+    bool ReadDocumentAnimation(EkzDocument* pDocument);
+    void SetCurveNodeLayerTypes(EkzScene& pScene);
+    static void AddMissingBaseLayers(EkzScene& pScene);
+
+    // Property records at the current level.
+    bool ReadProperties(EkzObject& pObject);
+    bool ReadPropertiesAndFlags(EkzObject& pObject);
+
+    // State the tests and the public reader look at.
+    EkzIO* GetEkz() const { return mEkz; }
+    EkzGlobalSettings* GetTempGlobalSettings() const { return mTempGlobalSettings; }
+    EkzStatisticsEkz* GetStatistics() const { return mStatistics; }
+    EkzDocumentInfo* GetSceneInfo() const { return mSceneInfo; }
+    EkzArray<EkzTakeInfo*>& GetTakeList() { return mTakeList; }
+    const ClassTemplateMap& GetTemplates() const { return mTemplates; }
+    EkzManager& GetManager() const { return mManager; }
+    EkzStatus& GetStatus() const { return mStatus; }
+    void SetProgress(EkzProgress* pProgress) { mProgress = pProgress; }
+    bool IsStrict() const { return mStrict; }
+    void SetReadAtOpen(bool pGlobalSettings, bool pStatistics)
+    {
+        mReadGlobalSettingsAtOpen = pGlobalSettings;
+        mReadStatisticsAtOpen = pStatistics;
+    }
+    int GetNodeNameCount() const { return mNodeNames.GetCount(); }
+
+private:
+    // The import switches, read at the start of every read.
+    struct Switches
+    {
+        bool mAnimation = true;
+        bool mAudio = true;
+        bool mShape = true;
+        bool mLayerElement[11] = {true, true, true, true, true, true, true, true, true, true, true};
+        bool mCalculateLegacyShapeNormal = true;
+        bool mLink = true;
+        bool mExtractEmbeddedData = true;
+        bool mConstraint = true;
+    };
+
+    EkzIO* CreateFileObject(EkzIO::BinaryType pType);
+    void DeleteFileObject();
+    // The steps shared by every open once a file object opened the file.
+    bool FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo);
+    // Tries both record forms with the open operation given.
+    template <typename OpenFunc> bool OpenBothForms(OpenFunc pOpen);
+    void ReadOptionsInMainSection();
+    // Calls pVisit with the type name of each "ObjectType" record of the Definitions section at
+    // the current level, the record begun; pVisit may enter its block.
+    template <typename Visit> void ForEachObjectType(Visit pVisit);
+    // The "PropertyTemplate" records of the current level into the template map.
+    void ReadPropertyTemplates();
+    // The reader's settings tree, which the importer may replace between calls.
+    EkzIOSettings* Settings() const;
+    bool GetBoolOption(const char* pPath, bool pDefault) const;
+    int GetIntOption(const char* pPath, int pDefault) const;
+    EkzString GetStringOption(const char* pPath, const char* pDefault) const;
+    void ReadSwitches();
+    void ClearIdMaps();
+    void SetCorrupted();
+    // One object record of the current level, already begun.
+    void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
+    // The class's template, then the record's own properties.
+    void MergeAndReadProperties(EkzObject& pObject);
+    // The object of the class (or the referenced object, or its reference clone), not yet merged
+    // with its template.
+    EkzObject* CreateOrClone(const EkzClassId& pClassId, const EkzString& pName, EkzObject* pReferenced,
+                             bool* pCloned);
+    EkzObject* CreateRuntimeObject(EkzDocument* pDocument, const EkzClassId& pBase, const EkzString& pType,
+                                   const EkzString& pSubType, const EkzString& pName, EkzObject* pReferenced);
+    void Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject);
+    EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzObject* pReferenced);
+    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel);
+    bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
+                              EkzInt64 pId, EkzObject* pReferenced);
+    void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake);
+    // Whether a take's side file may be opened: a regular file inside the native file's folder.
+    bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;
+    void DestroyTakes();
+    void ClearNodeNames();
+    void FlushNodeNames();
+
+    EkzIO* mEkz;
+    EkzManager& mManager;
+    EkzImporter& mImporter;
+    EkzReaderEkz7& mReader;
+    EkzStatus& mStatus;
+    EkzCharPtrSet mNodeNames;
+    // The nodes of the object section, entered into the set in name order once the section is
+    // read: one sorted insertion at a time would move the whole set for every node.
+    std::vector<std::pair<std::string, EkzNode*>> mPendingNodeNames;
+    EkzMap<EkzInt64, EkzObject*> mIdMap;
+    EkzMap<EkzObject*, EkzInt64> mObjectMap;
+    EkzDocumentInfo* mHeaderDocumentInfo;
+    bool mReadGlobalSettingsAtOpen;
+    EkzGlobalSettings* mTempGlobalSettings;
+    bool mReadStatisticsAtOpen;
+    EkzStatisticsEkz* mStatistics;
+    ClassTemplateMap mTemplates;
+    EkzScene* mScene;
+    EkzArray<EkzTakeInfo*> mTakeList;
+    EkzDocumentInfo* mSceneInfo;
+    EkzProgress* mProgress;
+    bool mProgressPaused;
+    bool mAbort;
+    bool mStrict;
+    EkzSceneCheckUtility* mCheck;
+    Switches mSwitches;
+    // Kept for a file opened later: the file object takes them on every open.
+    EkzString mExtractionFolder;
+    EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+};
+
+#endif

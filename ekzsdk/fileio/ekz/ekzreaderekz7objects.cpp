@@ -1,0 +1,764 @@
+// The version-7 reader's Objects section: which class each record makes, the id maps, and the
+// Connections section that links the objects read.
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
+#include "ekzsdk/scene/ekzaudio.h"
+#include "ekzsdk/scene/ekzaudiolayer.h"
+#include "ekzsdk/scene/ekzcollection.h"
+#include "ekzsdk/scene/ekzcontainer.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzobjectmetadata.h"
+#include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzscenereference.h"
+#include "ekzsdk/scene/ekzselectionnode.h"
+#include "ekzsdk/scene/ekzselectionset.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
+#include "ekzsdk/scene/ekzvideo.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzboundary.h"
+#include "ekzsdk/scene/geometry/ekzcache.h"
+#include "ekzsdk/scene/geometry/ekzcachedeffect.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcamerastereo.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekzgenericnode.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzline.h"
+#include "ekzsdk/scene/geometry/ekzlodgroup.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbscurve.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzopticalreference.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
+#include "ekzsdk/scene/shading/ekzbindingoperator.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzproceduraltexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+#include "ekzsdk/scene/shading/ekzsurfacephong.h"
+#include "ekzsdk/scene/shading/ekztexture.h"
+
+#include <cstring>
+
+namespace
+{
+// When a row's object is made.
+enum ERowCondition
+{
+    eAlways,
+    // Only in a scene; elsewhere the later rows decide.
+    eInScene,
+    // Only with the switch on; otherwise the record makes nothing.
+    eWithShape,
+    eInSceneWithShape,
+    eWithAnimation,
+    eWithAudio,
+    eWithAnimationOrAudio
+};
+
+// A record whose object is made by its class (or cloned from the referenced object), given its
+// class's template, then filled by its kind's reader and registered in the target document.
+struct ObjectRow
+{
+    const char* mType;
+    // Null matches any subtype.
+    const char* mSubType;
+    const EkzClassId* mClass;
+    ERowCondition mCondition;
+    // A definition class that replaces mClass when the manager knows it.
+    const char* mRuntimeClass;
+};
+
+const ObjectRow kObjectRows[] = {
+    {"Geometry", "Mesh", &EkzMesh::ClassId, eAlways, nullptr},
+    {"Geometry", "Nurb", &EkzNurbs::ClassId, eAlways, nullptr},
+    {"Geometry", "NurbsSurface", &EkzNurbsSurface::ClassId, eAlways, nullptr},
+    {"Geometry", "Patch", &EkzPatch::ClassId, eAlways, nullptr},
+    {"Geometry", "NurbsCurve", &EkzNurbsCurve::ClassId, eAlways, nullptr},
+    {"Geometry", "TrimNurbsSurface", &EkzTrimNurbsSurface::ClassId, eAlways, nullptr},
+    {"Geometry", "Boundary", &EkzBoundary::ClassId, eAlways, nullptr},
+    {"Geometry", "Line", &EkzLine::ClassId, eAlways, nullptr},
+    {"Geometry", "Shape", &EkzShape::ClassId, eWithShape, nullptr},
+    {"Texture", nullptr, &EkzFileTexture::ClassId, eAlways, "HLVRTextureDefinition"},
+    {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eAlways, nullptr},
+    {"Video", nullptr, &EkzVideo::ClassId, eAlways, nullptr},
+    {"Container", nullptr, &EkzContainer::ClassId, eInScene, nullptr},
+    {"Deformer", "Skin", &EkzSkin::ClassId, eInScene, nullptr},
+    {"Deformer", "Cluster", &EkzCluster::ClassId, eInScene, nullptr},
+    {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, eInScene, nullptr},
+    {"Deformer", "BlendShape", &EkzBlendShape::ClassId, eInSceneWithShape, nullptr},
+    {"Deformer", "BlendShapeChannel", &EkzBlendShapeChannel::ClassId, eInSceneWithShape, nullptr},
+    {"Cache", nullptr, &EkzCache::ClassId, eInScene, nullptr},
+    {"Implementation", nullptr, &EkzImplementation::ClassId, eAlways, nullptr},
+    {"BindingTable", nullptr, &EkzBindingTable::ClassId, eAlways, nullptr},
+    {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, eAlways, nullptr},
+    {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, eAlways, nullptr},
+    {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, eAlways, nullptr},
+    {"Collection", nullptr, &EkzCollection::ClassId, eAlways, nullptr},
+    {"Document", nullptr, &EkzDocument::ClassId, eAlways, nullptr},
+    {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, eAlways, nullptr},
+    {"ProceduralTexture", nullptr, &EkzProceduralTexture::ClassId, eAlways, nullptr},
+    {"ObjectMetaData", nullptr, &EkzObjectMetaData::ClassId, eAlways, nullptr},
+    {"AnimationStack", nullptr, &EkzAnimStack::ClassId, eWithAnimationOrAudio, nullptr},
+    {"AnimationLayer", nullptr, &EkzAnimLayer::ClassId, eWithAnimation, nullptr},
+    {"AnimationCurveNode", nullptr, &EkzAnimCurveNode::ClassId, eWithAnimation, nullptr},
+    {"AnimationCurve", nullptr, &EkzAnimCurve::ClassId, eWithAnimation, nullptr},
+    {"AudioLayer", nullptr, &EkzAudioLayer::ClassId, eWithAudio, nullptr},
+    {"Audio", nullptr, &EkzAudio::ClassId, eWithAudio, nullptr},
+};
+
+// The node-attribute class of each subtype; any other subtype takes a class registered for it.
+struct AttributeRow
+{
+    const char* mSubType;
+    const EkzClassId* mClass;
+};
+
+const AttributeRow kAttributeRows[] = {
+    {"CachedEffect", &EkzCachedEffect::ClassId},
+    {"LodGroup", &EkzLODGroup::ClassId},
+    {"Null", &EkzNull::ClassId},
+    {"Light", &EkzLight::ClassId},
+    {"Camera", &EkzCamera::ClassId},
+    {"CameraStereo", &EkzCameraStereo::ClassId},
+    {"CameraSwitcher", &EkzCameraSwitcher::ClassId},
+    {"Optical", &EkzOpticalReference::ClassId},
+    {"Marker", &EkzMarker::ClassId},
+    {"OpticalMarker", &EkzMarker::ClassId},
+    {"IKEffector", &EkzMarker::ClassId},
+    {"FKEffector", &EkzMarker::ClassId},
+    {"Root", &EkzSkeleton::ClassId},
+    {"Effector", &EkzSkeleton::ClassId},
+    {"Limb", &EkzSkeleton::ClassId},
+    {"LimbNode", &EkzSkeleton::ClassId},
+};
+
+bool IsScene(const EkzDocument* pDocument)
+{
+    return pDocument && pDocument->GetClassId().Is(EkzScene::ClassId);
+}
+
+bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
+{
+    return pObject && pObject->GetClassId().Is(pClassId);
+}
+
+// Whether connecting the document pSource to pDestination would put the document inside
+// itself: it is pDestination or one of the documents that hold it.
+bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, int pDocumentCount)
+{
+    if (!IsOf(pSource, EkzDocument::ClassId))
+        return false;
+    const EkzObject* lHolder = pDestination;
+    // Bounded by the documents that exist, should the holders already go round.
+    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
+    {
+        if (lHolder == pSource)
+            return true;
+        lHolder = lHolder->GetDocument();
+    }
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Id maps and string helpers
+
+void EkzReaderEkz7_Impl::AddObjectId(EkzInt64 pId, EkzObject* pObject)
+{
+    mIdMap.Insert(pId, pObject);
+    if (pObject)
+        mObjectMap.Insert(pObject, pId);
+}
+
+void EkzReaderEkz7_Impl::RemoveObjectId(EkzObject* pObject)
+{
+    const auto* lRecord = mObjectMap.Find(pObject);
+    if (!lRecord)
+        return;
+    mIdMap.Remove(lRecord->GetValue());
+    mObjectMap.Remove(pObject);
+}
+
+EkzObject* EkzReaderEkz7_Impl::GetObjectFromId(EkzInt64 pId) const
+{
+    if (pId == 0 && mScene)
+        return mScene->GetRootNode();
+    const auto* lRecord = mIdMap.Find(pId);
+    return lRecord ? lRecord->GetValue() : nullptr;
+}
+
+int EkzReaderEkz7_Impl::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
+{
+    for (int i = 0; i < pList.GetCount(); ++i)
+    {
+        if (pList[i] && *pList[i] == pString)
+            return i;
+    }
+    return -1;
+}
+
+EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int pIndex,
+                                                 const EkzString& pToken)
+{
+    const int lCount = pString.GetTokenCount("|");
+    EkzString lResult;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (i > 0)
+            lResult += "|";
+        lResult += i == pIndex ? pToken : pString.GetToken(i, "|");
+    }
+    return lResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object creation
+
+EkzObject* EkzReaderEkz7_Impl::CreateOrClone(const EkzClassId& pClassId, const EkzString& pName,
+                                             EkzObject* pReferenced, bool* pCloned)
+{
+    if (pCloned)
+        *pCloned = false;
+    EkzObject* lObject = nullptr;
+    if (IsOf(pReferenced, pClassId))
+    {
+        if (!pReferenced->ContentIsLoaded() && pReferenced->ContentLoad() == 0)
+        {
+            lObject = pReferenced;
+        }
+        else if (EkzObject* lClone = pReferenced->Clone(EkzObject::eReferenceClone))
+        {
+            if (IsOf(lClone, pClassId))
+            {
+                lClone->SetInitialName(pName.Buffer());
+                lClone->SetName(pName.Buffer());
+                if (pCloned)
+                    *pCloned = true;
+                lObject = lClone;
+            }
+            else
+            {
+                lClone->Destroy();
+            }
+        }
+    }
+    if (!lObject)
+        lObject = mManager.CreateNewObjectFromClassId(pClassId, pName.Buffer());
+    return lObject;
+}
+
+EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassId& pBase,
+                                                   const EkzString& pType, const EkzString& pSubType,
+                                                   const EkzString& pName, EkzObject* pReferenced)
+{
+    EkzClassId lClass;
+    if (pBase == EkzGeometry::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzGeometry*>(nullptr), pType, pSubType, mManager);
+    else if (pBase == EkzDeformer::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzDeformer*>(nullptr), pType, pSubType, mManager);
+    else if (pBase == EkzConstraint::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzConstraint*>(nullptr), pType, pSubType, mManager);
+    else if (pBase == EkzNodeAttribute::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzNodeAttribute*>(nullptr), pType, pSubType, mManager);
+    else
+        lClass = CheckRuntimeClass(pType, pSubType, mManager);
+    if (!lClass.IsValid())
+        return nullptr;
+    EkzObject* lObject = nullptr;
+    if (pReferenced)
+    {
+        if (!pReferenced->ContentIsLoaded() && pReferenced->ContentLoad() == 0)
+        {
+            lObject = pReferenced;
+        }
+        else if ((lObject = pReferenced->Clone(EkzObject::eReferenceClone)) != nullptr)
+        {
+            lObject->SetInitialName(pName.Buffer());
+            lObject->SetName(pName.Buffer());
+        }
+    }
+    if (!lObject)
+        lObject = mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
+    return lObject;
+}
+
+void EkzReaderEkz7_Impl::MergeAndReadProperties(EkzObject& pObject)
+{
+    // One index of the object's properties serves the template and the record.
+    pObject.RootProperty.BeginCreateOrFindProperty();
+    mTemplates.MergeWithTemplate(&pObject);
+    ReadPropertiesAndFlags(pObject);
+    pObject.RootProperty.EndCreateOrFindProperty();
+}
+
+void EkzReaderEkz7_Impl::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)
+{
+    if (!pObject)
+        return;
+    AddObjectId(pId, pObject);
+    if (pDocument && pObject != pDocument)
+        pDocument->RootProperty.ConnectSrcObject(pObject);
+}
+
+EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
+                                                 EkzObject* pReferenced)
+{
+    EkzClassId lClass;
+    for (const AttributeRow& lRow : kAttributeRows)
+    {
+        if (pSubType == lRow.mSubType)
+        {
+            lClass = *lRow.mClass;
+            break;
+        }
+    }
+    if (lClass == EkzLight::ClassId)
+    {
+        const EkzClassId lDefinition = mManager.FindClass("HLVRLightDefinition");
+        if (lDefinition.IsValid() && lDefinition.Is(EkzLight::ClassId))
+            lClass = lDefinition;
+    }
+    EkzObject* lObject = lClass.IsValid()
+                             ? CreateOrClone(lClass, pName, pReferenced, nullptr)
+                             : CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId,
+                                                   EkzString("NodeAttribute"), pSubType, pName, pReferenced);
+    if (lObject)
+        MergeAndReadProperties(*lObject);
+    return lObject;
+}
+
+EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel)
+{
+    EkzString lModel = pShadingModel;
+    if (lModel.IsEmpty())
+        lModel = mEkz->FieldReadS("ShadingModel", "Phong");
+    EkzObject* lObject = nullptr;
+    const EkzClassId lDefinition = mManager.FindClass("HLVRSurfaceMaterialDefinition");
+    if (lDefinition.IsValid())
+    {
+        lObject = mManager.CreateNewObjectFromClassId(lDefinition, pName.Buffer());
+        if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
+        {
+            lObject->Destroy();
+            return nullptr;
+        }
+    }
+    else if (lModel.CompareNoCase("Phong") == 0 || lModel.CompareNoCase("Blinn") == 0)
+    {
+        lObject = mManager.CreateNewObjectFromClassId(EkzSurfacePhong::ClassId, pName.Buffer());
+    }
+    else if (lModel.CompareNoCase("Lambert") == 0)
+    {
+        lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, pName.Buffer());
+    }
+    else if ((lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId, pName.Buffer())) !=
+             nullptr)
+    {
+        static_cast<EkzSurfaceMaterial*>(lObject)->ShadingModel.Set(lModel);
+    }
+    if (!lObject)
+        return nullptr;
+    mEkz->FieldReadI("Version", 0);
+    ReadPropertiesAndFlags(*lObject);
+    return lObject;
+}
+
+bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType,
+                                              const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
+{
+    if (pSubType == "Character")
+    {
+        EkzCharacter* lCharacter = EkzCharacter::Create(pDocument, pName.Buffer());
+        if (lCharacter)
+        {
+            ReadPropertiesAndFlags(*lCharacter);
+            AddObjectId(pId, lCharacter);
+        }
+        return true;
+    }
+    const EkzClassId lClass = mManager.FindEkzFileClass("Constraint", pSubType.Buffer());
+    if (lClass.IsValid() && lClass.Is(EkzConstraint::ClassId))
+    {
+        EkzObject* lObject = mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
+        if (IsOf(lObject, EkzConstraint::ClassId))
+        {
+            ReadPropertiesAndFlags(*lObject);
+            Register(pDocument, pId, lObject);
+            return true;
+        }
+        if (lObject)
+            lObject->Destroy();
+    }
+    EkzObject* lObject = CreateRuntimeObject(pDocument, EkzConstraint::ClassId, EkzString("Constraint"),
+                                             pSubType, pName, pReferenced);
+    if (lObject)
+    {
+        MergeAndReadProperties(*lObject);
+        Register(pDocument, pId, lObject);
+    }
+    return true;
+}
+
+bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
+                                    const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
+{
+    const EkzStatus::EStatusCode lEarlier = mStatus.GetCode();
+    const EkzString lEarlierText = mStatus.GetErrorString();
+    const bool lScene = IsScene(pDocument);
+    EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
+
+    bool lDone = true;
+    if (pType == "PluginParameters")
+    {
+        mReader.PluginsRead(pName.Buffer(), pSubType.Buffer());
+        lDone = false;
+    }
+    else if (pType == "SceneInfo")
+    {
+    }
+    else if (pType == "Model")
+    {
+        if (EkzObject* lNode = CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
+        {
+            mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
+            MergeAndReadProperties(*lNode);
+            Register(pDocument, pId, lNode);
+        }
+    }
+    else if (pType == "NodeAttribute")
+    {
+        Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pReferenced));
+    }
+    else if (pType == "Material")
+    {
+        if (!mIdMap.Find(pId))
+            Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType));
+    }
+    else if ((pType == "Deformer" || pType == "Pose") && !lScene)
+    {
+    }
+    else if (pType == "Pose")
+    {
+        if (pSubType == "CharacterPose")
+        {
+            const int lIndex = lTargetScene->CreateCharacterPose(pName.Buffer());
+            if (EkzCharacterPose* lPose = lIndex >= 0 ? lTargetScene->GetCharacterPose(lIndex) : nullptr)
+            {
+                ReadPropertiesAndFlags(*lPose);
+                AddObjectId(pId, lPose);
+            }
+        }
+        else if (pSubType == "BindPose" || pSubType == "RestPose")
+        {
+            if (EkzPose* lPose = EkzPose::Create(&mManager, pName.Buffer()))
+            {
+                lPose->SetIsBindPose(pSubType == "BindPose");
+                ReadPropertiesAndFlags(*lPose);
+                Register(pDocument, pId, lPose);
+            }
+        }
+    }
+    else if (pType == "GenericNode")
+    {
+        if (EkzGenericNode* lNode = EkzGenericNode::Create(&mManager, pName.Buffer()))
+        {
+            mEkz->FieldReadI("Version", 0);
+            ReadPropertiesAndFlags(*lNode);
+            Register(pDocument, pId, lNode);
+        }
+    }
+    else if (pType == "Constraint")
+    {
+        ReadConstraintRecord(pDocument, pSubType, pName, pId, pReferenced);
+    }
+    else if (pType == "ControlSetPlug" && lScene)
+    {
+        if (pSubType == "ControlSetPlug")
+        {
+            if (EkzControlSetPlug* lPlug = EkzControlSetPlug::Create(pDocument, pName.Buffer()))
+            {
+                mEkz->FieldReadI("Version", 100);
+                ReadPropertiesAndFlags(*lPlug);
+                AddObjectId(pId, lPlug);
+            }
+        }
+    }
+    else if (pType == "GlobalSettings" && lScene)
+    {
+        ReadGlobalSettings(lTargetScene->GetGlobalSettings());
+    }
+    else if (pType == "SceneReference")
+    {
+        EkzObject* lReference = CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
+        if (lReference)
+        {
+            MergeAndReadProperties(*lReference);
+            mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
+        }
+    }
+    else
+    {
+        lDone = false;
+    }
+
+    if (!lDone)
+    {
+        // The table rows, then the classes made at run time.
+        bool lMatched = false;
+        for (const ObjectRow& lRow : kObjectRows)
+        {
+            if (pType != lRow.mType || (lRow.mSubType && pSubType != lRow.mSubType))
+                continue;
+            bool lMake = true;
+            switch (lRow.mCondition)
+            {
+            case eInScene:
+                lMake = lScene;
+                break;
+            case eWithShape:
+                lMake = mSwitches.mShape;
+                break;
+            case eInSceneWithShape:
+                lMake = lScene && mSwitches.mShape;
+                break;
+            case eWithAnimation:
+                lMake = mSwitches.mAnimation;
+                break;
+            case eWithAudio:
+                lMake = mSwitches.mAudio;
+                break;
+            case eWithAnimationOrAudio:
+                lMake = mSwitches.mAnimation || mSwitches.mAudio;
+                break;
+            case eAlways:
+                break;
+            }
+            if (!lMake && (lRow.mCondition == eInScene || lRow.mCondition == eWithShape))
+                continue;
+            lMatched = true;
+            if (!lMake)
+                break;
+            EkzClassId lClass = *lRow.mClass;
+            if (lRow.mRuntimeClass)
+            {
+                const EkzClassId lDefinition = mManager.FindClass(lRow.mRuntimeClass);
+                if (lDefinition.IsValid() && lDefinition.Is(lClass))
+                    lClass = lDefinition;
+            }
+            if (EkzObject* lObject = CreateOrClone(lClass, pName, pReferenced, nullptr))
+            {
+                MergeAndReadProperties(*lObject);
+                Register(pDocument, pId, lObject);
+            }
+            break;
+        }
+        if (!lMatched)
+        {
+            EkzClassId lBase = EkzObject::ClassId;
+            if (pType == "Geometry")
+                lBase = EkzGeometry::ClassId;
+            else if (pType == "Deformer")
+                lBase = EkzDeformer::ClassId;
+            if (EkzObject* lObject =
+                    CreateRuntimeObject(pDocument, lBase, pType, pSubType, pName, pReferenced))
+            {
+                MergeAndReadProperties(*lObject);
+                Register(pDocument, pId, lObject);
+            }
+        }
+    }
+
+    // Reading one object never clears an earlier failure.
+    if (mStatus.GetCode() == EkzStatus::eSuccess && lEarlier != EkzStatus::eSuccess)
+        mStatus.SetCode(lEarlier, "%s", lEarlierText.Buffer());
+    return true;
+}
+
+void EkzReaderEkz7_Impl::SetCorrupted()
+{
+    mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mEkz ? mEkz->GetFilename() : "");
+}
+
+void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType)
+{
+    const EkzInt64 lId = mEkz->FieldReadLL();
+    const EkzString lName = EkzObject::StripPrefix(mEkz->FieldReadS());
+    const EkzString lSubType = mEkz->FieldReadS();
+    EkzString lReferenceName;
+    EkzString lDocTag = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadS()) : EkzString();
+    if (lDocTag == "ReferenceTo")
+    {
+        lReferenceName = mEkz->FieldReadS();
+        lDocTag = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadS()) : EkzString();
+    }
+    else if (lDocTag != "Doc" && mEkz->FieldReadGetRemain() > 0)
+    {
+        lDocTag = mEkz->FieldReadS();
+    }
+    EkzDocument* lTarget = pDocument;
+    if (lDocTag == "Doc")
+    {
+        EkzObject* lOwner = GetObjectFromId(mEkz->FieldReadLL());
+        if (IsOf(lOwner, EkzDocument::ClassId))
+            lTarget = static_cast<EkzDocument*>(lOwner);
+    }
+    // References are resolved once their section is read; until then a record stands alone.
+    EkzObject* lReferenced = nullptr;
+    if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+    {
+        ReadObject(lTarget, pType, lSubType, lName, lId, lReferenced);
+        mEkz->FieldReadBlockEnd();
+        if (mProgress)
+            mAbort = mProgress->IsCanceled();
+    }
+}
+
+bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList)
+{
+    if (!mEkz || !mEkz->FieldReadBegin("Objects"))
+        return !mAbort;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        OrderTypeInfoSection(pTypeList);
+        for (int t = 0; t < pTypeList.GetCount() && !mAbort; ++t)
+        {
+            const EkzString lType = *pTypeList[t];
+            const int lCount = mEkz->FieldGetInstanceCount(lType.Buffer());
+            for (int i = 0; i < lCount && !mAbort; ++i)
+            {
+                if (!mEkz->FieldReadBegin(lType.Buffer(), i))
+                    continue;
+                ReadObjectRecord(pDocument, lType);
+                mEkz->FieldReadEnd();
+                if (mStatus.GetCode() == EkzStatus::eInvalidFile)
+                {
+                    SetCorrupted();
+                    mAbort = true;
+                }
+            }
+        }
+        mEkz->FieldReadBlockEnd();
+    }
+    else if (mStatus.GetCode() == EkzStatus::eInvalidFile)
+    {
+        SetCorrupted();
+        mAbort = true;
+    }
+    mEkz->FieldReadEnd();
+    FlushNodeNames();
+    return !mAbort;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections
+
+bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
+{
+    if (!mEkz || !mEkz->FieldReadBegin("Connections"))
+        return true;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        const int lCount = mEkz->FieldGetInstanceCount("C");
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (!mEkz->FieldReadBegin("C", i))
+                continue;
+            if (mProgress && !mProgressPaused)
+                mProgress->Update(1.0f, "");
+            char lKind[32] = {0};
+            std::strncpy(lKind, mEkz->FieldReadS(), sizeof(lKind) - 1);
+
+            // A name is read only once its object was found.
+            auto lReadProperty = [&](EkzObject* pObject) {
+                return pObject ? pObject->RootProperty.FindHierarchical(mEkz->FieldReadS(), true)
+                               : EkzProperty();
+            };
+            if (std::strcmp(lKind, "OO") == 0 || std::strcmp(lKind, "OD") == 0)
+            {
+                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
+                EkzObject* lDst = lSrc ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                // A file may name documents in a circle; walks over the document tree must end.
+                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, mManager.GetDocumentCount()))
+                {
+                    // Repeats count only where they mean something: a texture used twice by a
+                    // layered texture, a material in two slots of a node.
+                    const bool lRepeatable =
+                        (IsOf(lDst, EkzLayeredTexture::ClassId) && IsOf(lSrc, EkzTexture::ClassId)) ||
+                        (IsOf(lDst, EkzNode::ClassId) && IsOf(lSrc, EkzSurfaceMaterial::ClassId));
+                    if (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || lRepeatable)
+                        lDst->RootProperty.ConnectSrcObject(lSrc);
+                }
+            }
+            else if (std::strcmp(lKind, "PO") == 0)
+            {
+                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
+                EkzProperty lSrcProperty = lReadProperty(lSrc);
+                EkzObject* lDst = lSrcProperty.IsValid() ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                if (lDst && !lDst->RootProperty.IsConnectedSrcProperty(lSrcProperty))
+                    lDst->RootProperty.ConnectSrcProperty(lSrcProperty);
+            }
+            else if (std::strcmp(lKind, "OP") == 0)
+            {
+                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
+                EkzObject* lDst = lSrc ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                EkzProperty lDstProperty = lReadProperty(lDst);
+                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(lSrc))
+                    lDstProperty.ConnectSrcObject(lSrc);
+            }
+            else if (std::strcmp(lKind, "PP") == 0)
+            {
+                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
+                EkzProperty lSrcProperty = lReadProperty(lSrc);
+                EkzObject* lDst = lSrcProperty.IsValid() ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                EkzProperty lDstProperty = lReadProperty(lDst);
+                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcProperty(lSrcProperty))
+                    lDstProperty.ConnectSrcProperty(lSrcProperty);
+            }
+            else if (std::strcmp(lKind, "EP") == 0)
+            {
+                EkzObject* lDst = GetObjectFromId(mEkz->FieldReadLL());
+                EkzProperty lDstProperty = lReadProperty(lDst);
+                if (pDocument && lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(pDocument))
+                    lDstProperty.ConnectSrcObject(pDocument);
+            }
+            mEkz->FieldReadEnd();
+        }
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+    return true;
+}

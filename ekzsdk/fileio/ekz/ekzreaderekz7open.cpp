@@ -1,0 +1,524 @@
+// The version-7 reader's life cycle, the opening of a file and what the file tells before a
+// read: version, settings, statistics, scene information, takes and the read options.
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekztakeinfo.h"
+#include "ekzsdk/utils/ekzscenecheckutility.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace
+{
+const char* const kCacheSizeOption = "Import|AdvOptGrp|Cache|CacheSize";
+const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
+const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Password_Enable";
+const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Count";
+const char* const kTemplateOption = "Import|AdvOptGrp|FileFormat|Ekz|Template";
+const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
+const char* const kCurrentTakeOption = "Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name";
+const char* const kNotOpened = "File not opened";
+// The node-name set grows by this many entries at a time: files hold up to millions of nodes.
+const int kNodeNameBlock = 4096;
+
+// Whether an ASCII value is a number rather than a name.
+bool IsNumberText(const char* pText)
+{
+    if (!pText || !*pText)
+        return false;
+    if (*pText == '-')
+        ++pText;
+    for (; *pText; ++pText)
+    {
+        if (*pText < '0' || *pText > '9')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Header information
+
+Ekz7FileHeaderInfo::Ekz7FileHeaderInfo(EkzReaderEkz7_Impl& pReader) : mReader(pReader), mDocumentInfo(nullptr)
+{
+}
+
+Ekz7FileHeaderInfo::~Ekz7FileHeaderInfo()
+{
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+}
+
+void Ekz7FileHeaderInfo::Reset()
+{
+    EkzIOFileHeaderInfo::Reset();
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = nullptr;
+}
+
+bool Ekz7FileHeaderInfo::ReadExtendedHeaderInformation(EkzIO*)
+{
+    EkzDocumentInfo* lInfo = mReader.ReadDocumentInfo();
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = lInfo;
+    return true;
+}
+
+EkzDocumentInfo* Ekz7FileHeaderInfo::TakeDocumentInfo()
+{
+    EkzDocumentInfo* lInfo = mDocumentInfo;
+    mDocumentInfo = nullptr;
+    return lInfo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+EkzReaderEkz7_Impl::EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader,
+                                       EkzStatus& pStatus)
+    : mEkz(nullptr), mManager(pManager), mImporter(pImporter), mReader(pReader), mStatus(pStatus),
+      mNodeNames(kNodeNameBlock), mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false),
+      mTempGlobalSettings(nullptr), mReadStatisticsAtOpen(true), mStatistics(nullptr), mScene(nullptr),
+      mSceneInfo(nullptr), mProgress(nullptr), mProgressPaused(true), mAbort(false), mStrict(true),
+      mCheck(nullptr), mEmbeddedFileCallback(nullptr)
+{
+    mNodeNames.SetCaseSensitive(true);
+    mTempGlobalSettings = EkzGlobalSettings::Create(&mManager, "TempGlobalSettings");
+    if (EkzIOSettings* lSettings = pImporter.GetIOSettings())
+        mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
+}
+
+EkzReaderEkz7_Impl::~EkzReaderEkz7_Impl()
+{
+    if (mEkz)
+        FileClose();
+    EkzDelete(mStatistics);
+    if (mTempGlobalSettings)
+        mTempGlobalSettings->Destroy();
+    if (mSceneInfo)
+        mSceneInfo->Destroy();
+    EkzDelete(mCheck);
+    DestroyTakes();
+    mTemplates.Clear();
+    if (mHeaderDocumentInfo)
+        mHeaderDocumentInfo->Destroy();
+    ClearIdMaps();
+    ClearNodeNames();
+}
+
+void EkzReaderEkz7_Impl::DestroyTakes()
+{
+    for (int i = 0; i < mTakeList.GetCount(); ++i)
+        EkzDelete(mTakeList[i]);
+    mTakeList.Clear();
+}
+
+void EkzReaderEkz7_Impl::ClearNodeNames()
+{
+    mNodeNames.Clear();
+    mPendingNodeNames.clear();
+}
+
+void EkzReaderEkz7_Impl::FlushNodeNames()
+{
+    std::stable_sort(
+        mPendingNodeNames.begin(), mPendingNodeNames.end(),
+        [](const std::pair<std::string, EkzNode*>& pLeft, const std::pair<std::string, EkzNode*>& pRight)
+        { return std::strcmp(pLeft.first.c_str(), pRight.first.c_str()) < 0; });
+    for (const auto& lEntry : mPendingNodeNames)
+        mNodeNames.Add(lEntry.first.c_str(), reinterpret_cast<EkzHandle>(lEntry.second));
+    mPendingNodeNames.clear();
+}
+
+void EkzReaderEkz7_Impl::ClearIdMaps()
+{
+    mIdMap.Clear();
+    mObjectMap.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+EkzIOSettings* EkzReaderEkz7_Impl::Settings() const
+{
+    return mReader.GetIOSettings();
+}
+
+bool EkzReaderEkz7_Impl::GetBoolOption(const char* pPath, bool pDefault) const
+{
+    return Settings() ? Settings()->GetBoolProp(pPath, pDefault) : pDefault;
+}
+
+int EkzReaderEkz7_Impl::GetIntOption(const char* pPath, int pDefault) const
+{
+    return Settings() ? Settings()->GetIntProp(pPath, pDefault) : pDefault;
+}
+
+EkzString EkzReaderEkz7_Impl::GetStringOption(const char* pPath, const char* pDefault) const
+{
+    return Settings() ? Settings()->GetStringProp(pPath, pDefault) : EkzString(pDefault);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+EkzIO* EkzReaderEkz7_Impl::CreateFileObject(EkzIO::BinaryType pType)
+{
+    EkzIO* lIO = EkzIO::Create(pType, mStatus);
+    const int lCacheSize = GetIntOption(kCacheSizeOption, 8);
+    lIO->CacheSize(lCacheSize < 0 ? 0u : static_cast<unsigned int>(lCacheSize));
+    lIO->Ekz7Support(true);
+    return lIO;
+}
+
+void EkzReaderEkz7_Impl::DeleteFileObject()
+{
+    EkzDelete(mEkz);
+    mEkz = nullptr;
+}
+
+template <typename OpenFunc> bool EkzReaderEkz7_Impl::OpenBothForms(OpenFunc pOpen)
+{
+    if (!mEkz)
+        mEkz = CreateFileObject(EkzIO::BinaryLarge);
+    Ekz7FileHeaderInfo lHeaderInfo(*this);
+    if (!pOpen(*mEkz, lHeaderInfo))
+    {
+        // Files up to 7.4 have 32-bit record headers.
+        FileClose();
+        mStatus.Clear();
+        mEkz = CreateFileObject(EkzIO::BinaryNormal);
+        lHeaderInfo.Reset();
+        if (!pOpen(*mEkz, lHeaderInfo))
+        {
+            DeleteFileObject();
+            return false;
+        }
+    }
+    return FinishOpen(lHeaderInfo);
+}
+
+bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
+{
+    // What the caller asked for before the file was opened is kept for it.
+    if (!mExtractionFolder.IsEmpty())
+        mEkz->SetEmbeddingExtractionFolder(mExtractionFolder.Buffer());
+    if (mEmbeddedFileCallback)
+        mEkz->SetEmbeddedFileCallback(mEmbeddedFileCallback);
+    if (EkzDocumentInfo* lInfo = pHeaderInfo.TakeDocumentInfo())
+    {
+        if (mHeaderDocumentInfo)
+            mHeaderDocumentInfo->Destroy();
+        mHeaderDocumentInfo = lInfo;
+    }
+    const EkzIODefaultRenderResolution& lResolution = pHeaderInfo.mDefaultRenderResolution;
+    if (lResolution.mResolutionW != 0.0 && lResolution.mResolutionH != 0.0 &&
+        !lResolution.mResolutionMode.IsEmpty())
+        mReader.SetDefaultRenderResolution(lResolution.mCameraName.Buffer(),
+                                           lResolution.mResolutionMode.Buffer(), lResolution.mResolutionW,
+                                           lResolution.mResolutionH);
+    if (mReadGlobalSettingsAtOpen && mTempGlobalSettings)
+        ReadGlobalSettings(*mTempGlobalSettings, true);
+    if (mReadStatisticsAtOpen)
+        ReadDefinitionSectionForStats();
+    if (EkzIOFileHeaderInfo* lImporterInfo = mImporter.GetFileHeaderInfo())
+    {
+        lImporterInfo->mDefaultRenderResolution = pHeaderInfo.mDefaultRenderResolution;
+        lImporterInfo->mCreationTimeStampPresent = pHeaderInfo.mCreationTimeStampPresent;
+        lImporterInfo->mCreationTimeStamp = pHeaderInfo.mCreationTimeStamp;
+        lImporterInfo->mCreator = pHeaderInfo.mCreator;
+        lImporterInfo->mFileVersion = pHeaderInfo.mFileVersion;
+    }
+    return true;
+}
+
+bool EkzReaderEkz7_Impl::FileOpen(const char* pFileName)
+{
+    const EkzString lPath =
+        EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
+    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+                         { return pIO.ProjectOpen(lPath.Buffer(), &mReader, false, false, &pInfo); });
+}
+
+bool EkzReaderEkz7_Impl::FileOpen(EkzFile* pFile)
+{
+    const EkzInt64 lStart = pFile && pFile->IsOpen() ? pFile->Tell() : 0;
+    return OpenBothForms(
+        [&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+        {
+            // The second attempt reads from where the first one started.
+            if (pFile && pFile->IsOpen())
+                pFile->Seek(lStart, EkzFile::eBegin);
+            return pIO.ProjectOpen(pFile, &mReader, false, false, &pInfo);
+        });
+}
+
+bool EkzReaderEkz7_Impl::FileOpen(EkzStream* pStream, void* pStreamData)
+{
+    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+                         { return pIO.ProjectOpen(pStream, pStreamData, &mReader, false, false, &pInfo); });
+}
+
+bool EkzReaderEkz7_Impl::FileClose()
+{
+    if (!mEkz)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
+        return false;
+    }
+    const bool lResult = mEkz->ProjectClose(nullptr, nullptr);
+    DeleteFileObject();
+    return lResult;
+}
+
+void EkzReaderEkz7_Impl::GetVersion(int& pMajor, int& pMinor, int& pRevision) const
+{
+    pMajor = 0;
+    pMinor = 0;
+    pRevision = 0;
+    if (mEkz)
+        EkzIO::ProjectConvertVersionNumber(mEkz->ProjectGetSectionVersion(0), pMajor, pMinor, pRevision);
+}
+
+int EkzReaderEkz7_Impl::GetImportMode() const
+{
+    if (!mEkz)
+        return 1;
+    if (mEkz->IsEncrypted())
+        return 2;
+    return mEkz->IsBinary() ? 1 : 0;
+}
+
+void EkzReaderEkz7_Impl::SetEmbeddingExtractionFolder(const char* pFolder)
+{
+    mExtractionFolder = pFolder ? pFolder : "";
+    if (mEkz)
+        mEkz->SetEmbeddingExtractionFolder(pFolder);
+}
+
+void EkzReaderEkz7_Impl::SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallback)
+{
+    mEmbeddedFileCallback = pCallback;
+    if (mEkz)
+        mEkz->SetEmbeddedFileCallback(pCallback);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read options
+
+bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
+{
+    EkzIO* lOwn = mEkz;
+    if (pIO)
+        mEkz = pIO;
+    if (!mEkz)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
+        return false;
+    }
+
+    if (mHeaderDocumentInfo)
+    {
+        if (mSceneInfo)
+            mSceneInfo->Destroy();
+        mSceneInfo = EkzDocumentInfo::Create(&mManager, "");
+        if (mSceneInfo)
+        {
+            mSceneInfo->Copy(*mHeaderDocumentInfo);
+            mSceneInfo->SetSceneThumbnail(mHeaderDocumentInfo->GetSceneThumbnail());
+        }
+    }
+
+    bool lResult = pParseFile;
+    if (mEkz->ProjectGetCurrentSection() == -1)
+    {
+        lResult = false;
+        if (pParseFile && mEkz->ProjectOpenMainSection())
+        {
+            ReadOptionsInMainSection();
+            mEkz->ProjectCloseSection();
+            lResult = true;
+        }
+    }
+    else if (pParseFile)
+    {
+        ReadOptionsInMainSection();
+    }
+    mEkz = lOwn;
+    return lResult;
+}
+
+void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
+{
+    mEkz->FieldReadResetPosition();
+    if (EkzIOSettings* lSettings = Settings())
+    {
+        lSettings->SetBoolProp(kPasswordEnableOption, mEkz->IsPasswordProtected());
+        const int lModels = mEkz->FieldGetInstanceCount("Model");
+        lSettings->SetIntProp(kModelCountOption, lModels);
+        const bool lBinary = mEkz->IsBinary();
+        for (int i = 0; i < lModels; ++i)
+        {
+            if (!mEkz->FieldReadBegin("Model", i))
+                continue;
+            // The first text value is the name: ids come before it.
+            EkzString lName;
+            while (mEkz->FieldReadGetRemain() > 0)
+            {
+                const bool lText = mEkz->FieldReadGetType() == 'S';
+                const char* lValue = lText ? mEkz->FieldReadS() : (mEkz->FieldReadLL(), nullptr);
+                if (lValue && (lBinary || !IsNumberText(lValue)))
+                {
+                    lName = lValue;
+                    break;
+                }
+            }
+            mEkz->FieldReadEnd();
+            const char* lLast = std::strrchr(lName.Buffer(), ':');
+            if (std::strcmp(lLast ? lLast + 1 : lName.Buffer(), "~ekzexport~") == 0)
+            {
+                lSettings->SetBoolProp(kTemplateOption, true);
+                break;
+            }
+        }
+        lSettings->SetIntProp(kDeviceCountOption, mEkz->FieldGetInstanceCount("Device"));
+    }
+    ReadTakeOptions();
+    mEkz->FieldReadResetPosition();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Takes
+
+bool EkzReaderEkz7_Impl::IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const
+{
+    // The name comes from the file: only a regular file beside the native file, or below it, is
+    // opened, never an absolute path, a way out of the folder or a device.
+    if (!pRelativeName || !*pRelativeName || pRelativeName[0] == '/' || pRelativeName[0] == '\\' ||
+        std::strchr(pRelativeName, ':'))
+        return false;
+    const char* lPart = pRelativeName;
+    while (*lPart)
+    {
+        const size_t lLength = std::strcspn(lPart, "/\\");
+        if (lLength == 2 && lPart[0] == '.' && lPart[1] == '.')
+            return false;
+        lPart += lLength;
+        if (*lPart)
+            ++lPart;
+    }
+    const EkzString lFolder = mEkz ? EkzString(mEkz->GetFolder()) : EkzString();
+    if (lFolder.IsEmpty())
+        return false;
+    pFullPath = EkzPathUtils::Bind(lFolder.Buffer(), pRelativeName, true);
+    struct stat lInfo;
+    return ::stat(pFullPath.Buffer(), &lInfo) == 0 && S_ISREG(lInfo.st_mode);
+}
+
+void EkzReaderEkz7_Impl::ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake)
+{
+    pTake.mDescription = pIO.FieldReadS("Comments", "");
+    pTake.mLocalTimeSpan = pIO.FieldReadTS("LocalTime");
+    pTake.mReferenceTimeSpan = pIO.FieldReadTS("ReferenceTime");
+}
+
+void EkzReaderEkz7_Impl::ReadTakeOptions()
+{
+    DestroyTakes();
+    if (Settings())
+        Settings()->SetStringProp(kCurrentTakeOption, "");
+    if (!mEkz || !mEkz->FieldReadBegin("Takes"))
+        return;
+
+    EkzString lCurrent;
+    bool lFoundCurrent = false;
+    if (mEkz->FieldReadBlockBegin())
+    {
+        lCurrent = mEkz->FieldReadS("Current", "");
+        const int lCount = mEkz->FieldGetInstanceCount("Take");
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (!mEkz->FieldReadBegin("Take", i))
+                continue;
+            EkzTakeInfo* lTake = EkzNew<EkzTakeInfo>();
+            lTake->mName = mEkz->FieldReadS();
+            if (mEkz->FieldReadBlockBegin())
+            {
+                if (mEkz->FieldReadBegin("FileName"))
+                {
+                    const EkzString lSideName = mEkz->FieldReadS();
+                    mEkz->FieldReadEnd();
+                    EkzString lPath;
+                    bool lRead = false;
+                    if (IsSafeTakeFile(lSideName.Buffer(), lPath))
+                    {
+                        EkzStatus lSideStatus;
+                        EkzIO* lSide = EkzIO::Create(EkzIO::BinaryNormal, lSideStatus);
+                        lSide->Ekz7Support(true);
+                        if (lSide->ProjectOpenDirect(lPath.Buffer(), &mReader, false, true, nullptr))
+                        {
+                            ReadTakeValues(*lSide, *lTake);
+                            lSide->ProjectClose();
+                            lRead = true;
+                        }
+                        EkzDelete(lSide);
+                    }
+                    // The take's own block holds the values whenever the side file is not used.
+                    if (!lRead)
+                        ReadTakeValues(*mEkz, *lTake);
+                }
+                else
+                {
+                    ReadTakeValues(*mEkz, *lTake);
+                }
+                mEkz->FieldReadBlockEnd();
+            }
+            mEkz->FieldReadEnd();
+            lTake->mImportName = lTake->mName;
+            mTakeList.Add(lTake);
+            if (lTake->mName == lCurrent)
+                lFoundCurrent = true;
+        }
+        mEkz->FieldReadBlockEnd();
+    }
+    mEkz->FieldReadEnd();
+    if (!lFoundCurrent)
+        lCurrent = mTakeList.GetCount() > 0 ? mTakeList[0]->mName : EkzString();
+    if (Settings())
+        Settings()->SetStringProp(kCurrentTakeOption, lCurrent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property blocks
+
+bool EkzReaderEkz7_Impl::ReadProperties(EkzObject& pObject)
+{
+    if (!mEkz)
+        return true;
+    return EkzPropertyRecordReader(*mEkz, mManager, mStatus).ReadProperties(pObject);
+}
+
+bool EkzReaderEkz7_Impl::ReadPropertiesAndFlags(EkzObject& pObject)
+{
+    if (!mEkz)
+        return true;
+    EkzPropertyRecordReader lReader(*mEkz, mManager, mStatus);
+    lReader.SetProgress(mProgress);
+    lReader.SetProgressPaused(mProgressPaused);
+    return lReader.ReadPropertiesAndFlags(pObject);
+}

@@ -6,6 +6,7 @@
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgeometrybase.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <sys/stat.h>
@@ -95,6 +96,9 @@ bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, 
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
 {
+    bool lOwnWritten = false;
+    if (WriteOwnRecord(pObject, lOwnWritten))
+        return lOwnWritten;
     const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
     const char* lSubType = pObject.GetTypeName();
     if (!lTag || !*lTag)
@@ -110,6 +114,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", RecordVersion(pObject));
     WriteObjectPropertiesAndFlags(pObject);
+    if (pObject.Is<EkzGeometryBase>())
+        WriteGeometryBody(static_cast<EkzNodeAttribute&>(pObject));
     if (lContainer && GetOption("EMBEDDED", false))
     {
         EkzString lPath;

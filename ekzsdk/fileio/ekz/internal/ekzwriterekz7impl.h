@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
 #include <map>
 #include <string>
@@ -20,6 +21,25 @@ class EkzGlobalSettings;
 class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzAMatrix;
+class EkzAnimCurve;
+class EkzBoundary;
+class EkzGeometry;
+class EkzGeometryBase;
+class EkzLayerContainer;
+class EkzLayerElementUserData;
+class EkzLine;
+class EkzMesh;
+class EkzNodeAttribute;
+class EkzNurbs;
+class EkzNurbsCurve;
+class EkzNurbsSurface;
+class EkzPatch;
+class EkzSurfaceMaterial;
+class EkzTrimNurbsSurface;
+class EkzVector4;
+template <typename T> class EkzLayerElementArrayTemplate;
+template <class T> class EkzLayerElementTemplate;
 class EkzNode;
 class EkzObject;
 class EkzProgress;
@@ -141,6 +161,43 @@ public:
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
 
+
+    // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
+    // Of each written element, the typed index it was written under.
+    typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;
+    // The body of a geometry after its property block; false when it has none to write.
+    bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
+    bool WriteMesh(EkzMesh& pMesh);
+    bool WriteNurb(EkzNurbs& pNurbs);
+    bool WriteNurbsSurface(EkzNurbsSurface& pSurface);
+    bool WritePatch(EkzPatch& pPatch);
+    bool WriteNurbsCurve(EkzNurbsCurve& pCurve);
+    bool WriteTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
+    bool WriteBoundary(EkzBoundary& pBoundary);
+    bool WriteLine(EkzLine& pLine);
+    // The tail every geometry body has: version, layer elements and layers.
+    bool WriteGeometry(EkzGeometryBase& pGeometry);
+    void WriteControlPoints(const char* pFieldName, int pCount, const EkzVector4* pPoints,
+                            const EkzAMatrix& pPivot, bool pHomogeneous);
+    void WritePatchType(EkzPatch& pPatch, int pType);
+    void WriteMeshSmoothness(EkzMesh& pMesh);
+    void WriteMeshVertices(EkzMesh& pMesh);
+    void WriteMeshPolyVertexIndex(EkzMesh& pMesh);
+    void WriteMeshEdges(EkzMesh& pMesh);
+    // False, with the write's status naming the mesh, for a mesh the file cannot hold as it is.
+    bool CheckMeshWritable(EkzMesh& pMesh);
+    void WriteEkzLayerElements(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind, KElementMap& pMap);
+    void WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
+                                        KElementMap& pMap);
+    void WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap);
+    void WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap);
+
+    // Materials and curves (ekzwriterekz7shading.cpp).
+    bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
+    bool WriteEkzObject(EkzAnimCurve& pCurve);
+    // The record writer of the kinds above, when the object is one of them; false otherwise.
+    bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
+
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);
     void WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject);
@@ -169,8 +226,32 @@ public:
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
     bool mDefinitionsPass;
     bool mCancelled;
+    // A status set by a record writer that the driver keeps instead of its own.
+    bool mKeepStatus = false;
 
 private:
+    void WriteGeometryControlPoints(EkzGeometry& pGeometry, const char* pFieldName, bool pHomogeneous);
+    template <class Surface> void WriteSurfaceHead(Surface& pSurface, const char* pOrderField);
+    void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);
+    void WriteInts(const char* pFieldName, int pCount, const int* pValues);
+    int NormalRecordVersion() const;
+    static bool IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind);
+    void WriteElementHead(const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex, int pVersion);
+    void WriteElementTail();
+    void WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind, const char* pRecord,
+                              int pTypedIndex);
+    template <class T> void WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray);
+    void WriteArrayValue(int pCount, const int* pValues);
+    void WriteArrayValue(int pCount, const double* pValues);
+    void WriteArrayValue(int pCount, const bool* pValues);
+    void WriteArrayValue(int pCount, const float* pValues);
+    void WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement, const char* pValues,
+                            const char* pWValues, const char* pIndex, int pVersion);
+    void WriteUserDataElement(EkzLayerElementUserData& pElement);
+    void WriteLayerEntry(const char* pType, int pTypedIndex);
+    // Written records per kind for the geometry being written.
+    int mWrittenOfKind[31] = {};
+
     // The document's source objects, fetched once per write: every pass filters the same list.
     const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);
     // Of the document's sources, those of the class or derived from it, in connection order.

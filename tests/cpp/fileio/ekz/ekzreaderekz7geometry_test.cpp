@@ -352,3 +352,249 @@ TEST_F(EkzReaderEkz7GeometryTest, ASceneOfCameraLightTexturedMeshAndAnimationCom
         lRead->Destroy();
     }
 }
+
+// Every geometry kind keeps its counts, forms and points; a surface asked to flip is written
+// flipped, as its readers expect.
+TEST_F(EkzReaderEkz7GeometryTest, SurfacesCurvesPatchesAndLinesComeBackWithTheirShapes)
+{
+    EkzNurbsSurface* lSurface = EkzNurbsSurface::Create(mScene, "Sheet");
+    lSurface->SetOrder(3, 4);
+    lSurface->InitControlPoints(4, EkzNurbsSurface::eOpen, 7, EkzNurbsSurface::eOpen);
+    for (int i = 0; i < 28; ++i)
+        lSurface->SetControlPointAt(EkzVector4(i % 4, i / 4, 0.5 * i, 1.0 + i * 0.01), i);
+    lSurface->SetFlipNormals(true);
+    AddNode("Sheet", lSurface);
+
+    EkzNurbs* lFlipped = EkzNurbs::Create(mScene, "Flipped");
+    lFlipped->SetOrder(2, 3);
+    lFlipped->InitControlPoints(4, EkzNurbs::eOpen, 7, EkzNurbs::eOpen);
+    for (int i = 0; i < 28; ++i)
+        lFlipped->SetControlPointAt(EkzVector4(i % 4, i / 4, 0.0, 1.0), i);
+    lFlipped->SetApplyFlipUV(true);
+    AddNode("Flipped", lFlipped);
+
+    EkzPatch* lPatch = EkzPatch::Create(mScene, "Patch");
+    lPatch->InitControlPoints(4, EkzPatch::eBezier, 4, EkzPatch::eBSpline);
+    for (int i = 0; i < 16; ++i)
+        lPatch->SetControlPointAt(EkzVector4(i, -i, 2.0, 1.0), i);
+    lPatch->SetClosed(true, false);
+    lPatch->SetUCapped(false, true);
+    AddNode("Patch", lPatch);
+
+    EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(mScene, "Curve");
+    lCurve->SetOrder(3);
+    lCurve->InitControlPoints(5, EkzNurbsCurve::eClosed);
+    for (int i = 0; i < 5; ++i)
+        lCurve->SetControlPointAt(EkzVector4(i, i * i, 0.0, 1.0), i);
+    AddNode("Curve", lCurve);
+
+    EkzLine* lLine = EkzLine::Create(mScene, "Line");
+    lLine->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i)
+        lLine->SetControlPointAt(EkzVector4(i, 1.0, 2.0, 0.0), i);
+    for (int lIndex : {0, 1, 2})
+        lLine->AddPointIndex(lIndex, lIndex == 2);
+    lLine->AddPointIndex(3, true);
+    AddNode("Line", lLine);
+
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat == kBinary ? "binary" : "ASCII");
+        EkzScene* lRead = RoundTrip(lFormat, lFormat == kBinary ? "kinds.ekz" : "kinds-ascii.ekz");
+
+        EkzNurbsSurface* lSheet = Find<EkzNurbsSurface>(lRead, "Sheet", EkzNurbsSurface::ClassId);
+        ASSERT_NE(lSheet, nullptr);
+        EXPECT_EQ(lSheet->GetUCount(), 4);
+        EXPECT_EQ(lSheet->GetVCount(), 7);
+        EXPECT_EQ(lSheet->GetUOrder(), 3);
+        EXPECT_EQ(lSheet->GetVOrder(), 4);
+        EXPECT_EQ(lSheet->GetNurbsUType(), EkzNurbsSurface::eOpen);
+        EXPECT_TRUE(lSheet->GetFlipNormals());
+        for (int i = 0; i < 28; ++i)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_DOUBLE_EQ(lSheet->GetControlPoints()[i].mData[c], lSurface->GetControlPoints()[i].mData[c]);
+        for (int k = 0; k < lSurface->GetVKnotCount(); ++k)
+            EXPECT_DOUBLE_EQ(lSheet->GetVKnotVector()[k], lSurface->GetVKnotVector()[k]);
+
+        // Written transposed: 7 by 4, the point at (u, v) now at (v, u).
+        EkzNurbs* lRotated = Find<EkzNurbs>(lRead, "Flipped", EkzNurbs::ClassId);
+        ASSERT_NE(lRotated, nullptr);
+        EXPECT_EQ(lRotated->GetUCount(), 7);
+        EXPECT_EQ(lRotated->GetVCount(), 4);
+        EXPECT_EQ(lRotated->GetUOrder(), 3);
+        EXPECT_EQ(lRotated->GetVOrder(), 2);
+        EXPECT_EQ(lRotated->GetUKnotCount(), 7 + 3);
+        ASSERT_EQ(lRotated->GetControlPointsCount(), 28);
+        EXPECT_DOUBLE_EQ(lRotated->GetControlPoints()[1 * 7 + 5].mData[0], 1.0);
+        EXPECT_DOUBLE_EQ(lRotated->GetControlPoints()[1 * 7 + 5].mData[1], 5.0);
+        EXPECT_TRUE(lFlipped->GetApplyFlipUV());
+        EXPECT_EQ(lFlipped->GetUCount(), 4);
+
+        EkzPatch* lReadPatch = Find<EkzPatch>(lRead, "Patch", EkzPatch::ClassId);
+        ASSERT_NE(lReadPatch, nullptr);
+        EXPECT_EQ(lReadPatch->GetPatchUType(), EkzPatch::eBezier);
+        EXPECT_EQ(lReadPatch->GetPatchVType(), EkzPatch::eBSpline);
+        EXPECT_TRUE(lReadPatch->GetUClosed());
+        EXPECT_FALSE(lReadPatch->GetVClosed());
+        EXPECT_TRUE(lReadPatch->GetUCappedTop());
+        ASSERT_EQ(lReadPatch->GetControlPointsCount(), 16);
+        EXPECT_DOUBLE_EQ(lReadPatch->GetControlPoints()[9].mData[1], -9.0);
+
+        EkzNurbsCurve* lReadCurve = Find<EkzNurbsCurve>(lRead, "Curve", EkzNurbsCurve::ClassId);
+        ASSERT_NE(lReadCurve, nullptr);
+        EXPECT_EQ(lReadCurve->GetType(), EkzNurbsCurve::eClosed);
+        EXPECT_EQ(lReadCurve->GetOrder(), 3);
+        ASSERT_EQ(lReadCurve->GetKnotCount(), lCurve->GetKnotCount());
+        for (int k = 0; k < lCurve->GetKnotCount(); ++k)
+            EXPECT_DOUBLE_EQ(lReadCurve->GetKnotVector()[k], lCurve->GetKnotVector()[k]);
+
+        EkzLine* lReadLine = Find<EkzLine>(lRead, "Line", EkzLine::ClassId);
+        ASSERT_NE(lReadLine, nullptr);
+        ASSERT_EQ(lReadLine->GetIndexArraySize(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(lReadLine->GetPointIndexAt(i), i);
+        ASSERT_EQ(lReadLine->GetEndPointCount(), 2);
+        EXPECT_EQ(lReadLine->GetEndPointAt(0), 2);
+        EXPECT_EQ(lReadLine->GetEndPointAt(1), 3);
+        lRead->Destroy();
+    }
+}
+
+// Polygon ends are complemented indices; smoothing fields only come with a fine mesh.
+TEST_F(EkzReaderEkz7GeometryTest, PolygonEndsAreStoredAsComplementsAndReadBack)
+{
+    EkzMesh* lMesh = MakeMesh("Shape");
+    lMesh->SetMeshSmoothness(EkzMesh::eMedium);
+    lMesh->SetMeshRenderDivisionLevels(3);
+    AddNode("Shape", lMesh);
+    const std::string lPath = mFolder.File("ends.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    const std::string lText = ReadText(lPath);
+    EXPECT_NE(lText.find("a: 0,1,-3,0,2,3,-5"), std::string::npos);
+    EXPECT_NE(lText.find("RenderDivisionLevels: 3"), std::string::npos);
+
+    EkzScene* lRead = Import(lPath);
+    EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+    ASSERT_NE(lCopy, nullptr);
+    ExpectSameMesh(*lMesh, *lCopy);
+    EXPECT_EQ(lCopy->GetMeshSmoothness(), EkzMesh::eMedium);
+    EXPECT_EQ(lCopy->GetMeshRenderDivisionLevels(), 3);
+}
+
+// A mesh the file cannot hold as it is fails the write and says which mesh.
+TEST_F(EkzReaderEkz7GeometryTest, AMeshTheFileCannotHoldFailsTheWriteNamingIt)
+{
+    struct Case
+    {
+        const char* mName;
+        std::function<void(EkzMesh&)> mSpoil;
+    };
+    const Case kCases[] = {
+        {"empty polygon",
+         [](EkzMesh& pMesh)
+         {
+             pMesh.BeginPolygon();
+             pMesh.EndPolygon();
+         }},
+        {"negative index",
+         [](EkzMesh& pMesh)
+         {
+             pMesh.BeginPolygon();
+             pMesh.AddPolygon(1);
+             pMesh.AddPolygon(-4);
+             pMesh.AddPolygon(2);
+             pMesh.EndPolygon();
+         }},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EkzMesh* lMesh = MakeMesh(lCase.mName);
+        lCase.mSpoil(*lMesh);
+        EkzNode* lNode = AddNode("Spoilt", lMesh);
+        EkzStatus lStatus;
+        EXPECT_FALSE(Export(mFolder.File("spoilt.ekz"), kBinary, &lStatus));
+        EXPECT_NE(std::string(lStatus.GetErrorString()).find(lCase.mName), std::string::npos)
+            << lStatus.GetErrorString();
+        // The node takes its attribute with it.
+        lNode->Destroy();
+    }
+}
+
+// Elements that are not written leave no entry that would take another's place: a written
+// element stays on its layer.
+TEST_F(EkzReaderEkz7GeometryTest, WrittenElementsStayOnTheirLayers)
+{
+    EkzMesh* lMesh = MakeMesh("Shape");
+    AddNode("Shape", lMesh);
+    lMesh->CreateLayer();
+    lMesh->CreateLayer();
+    EkzLayerElementPolygonGroup* lDirect = EkzLayerElementPolygonGroup::Create(lMesh, "direct");
+    lDirect->SetMappingMode(EkzLayerElement::eByPolygon);
+    lDirect->SetReferenceMode(EkzLayerElement::eDirect);
+    lMesh->GetLayer(0)->SetPolygonGroups(lDirect);
+    EkzLayerElementPolygonGroup* lIndexed = EkzLayerElementPolygonGroup::Create(lMesh, "indexed");
+    lIndexed->SetMappingMode(EkzLayerElement::eByPolygon);
+    lIndexed->SetReferenceMode(EkzLayerElement::eIndex);
+    lIndexed->GetIndexArray().Add(0);
+    lIndexed->GetIndexArray().Add(0);
+    lMesh->GetLayer(1)->SetPolygonGroups(lIndexed);
+
+    EkzLayerElementVertexColor* lSkipped = EkzLayerElementVertexColor::Create(lMesh, "skipped");
+    lSkipped->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lSkipped->SetReferenceMode(EkzLayerElement::eIndex);
+    lMesh->GetLayer(0)->SetVertexColors(lSkipped);
+    EkzLayerElementVertexColor* lKept = EkzLayerElementVertexColor::Create(lMesh, "kept");
+    lKept->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lKept->SetReferenceMode(EkzLayerElement::eDirect);
+    for (int i = 0; i < 5; ++i)
+        lKept->GetDirectArray().Add(EkzColor(0.1 * i, 0.5, 1.0, 1.0));
+    lMesh->GetLayer(1)->SetVertexColors(lKept);
+
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat == kBinary ? "binary" : "ASCII");
+        EkzScene* lRead = RoundTrip(lFormat, lFormat == kBinary ? "layers.ekz" : "layers-ascii.ekz");
+        EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        ASSERT_GE(lCopy->GetLayerCount(), 2);
+        EXPECT_EQ(lCopy->GetLayer(0)->GetPolygonGroups(), nullptr);
+        EXPECT_EQ(lCopy->GetLayer(0)->GetVertexColors(), nullptr);
+        ASSERT_NE(lCopy->GetLayer(1)->GetPolygonGroups(), nullptr);
+        EXPECT_STREQ(lCopy->GetLayer(1)->GetPolygonGroups()->GetName(), "indexed");
+        ExpectSameElement(lKept, lCopy->GetLayer(1)->GetVertexColors());
+        lRead->Destroy();
+    }
+}
+
+// An array of user data without a name is written with the empty name, and the rest of the
+// document after it is still written.
+TEST_F(EkzReaderEkz7GeometryTest, UserDataWithoutANameKeepsTheRestOfTheDocument)
+{
+    EkzMesh* lMesh = MakeMesh("Shape");
+    AddNode("Shape", lMesh);
+    EkzArray<EkzDataType> lTypes;
+    lTypes.Add(EkzDoubleDT);
+    lTypes.Add(EkzIntDT);
+    EkzArray<const char*> lNames;
+    lNames.Add(nullptr);
+    lNames.Add("ids");
+    EkzLayerElementUserData* lData = EkzLayerElementUserData::Create(lMesh, "data", 7, lTypes, lNames);
+    ASSERT_NE(lData, nullptr);
+    lData->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lData->ResizeAllDirectArrays(5);
+    lMesh->GetLayer(0)->SetUserData(lData);
+    AddNode("After", EkzNull::Create(mScene, "After"));
+
+    EkzScene* lRead = RoundTrip(kBinary, "userdata.ekz");
+    EXPECT_NE(Find(lRead, "After", EkzNode::ClassId), nullptr);
+    EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+    ASSERT_NE(lCopy, nullptr);
+    EkzLayerElementUserData* lReadData = lCopy->GetLayer(0)->GetUserData();
+    ASSERT_NE(lReadData, nullptr);
+    EXPECT_EQ(lReadData->GetId(), 7);
+    ASSERT_EQ(lReadData->GetDirectArrayCount(), 2);
+    EXPECT_STREQ(lReadData->GetDataName(0), "");
+    EXPECT_STREQ(lReadData->GetDataName(1), "ids");
+    EXPECT_EQ(lReadData->GetArrayCount(1), 5);
+}

@@ -312,11 +312,11 @@ bool EkzReaderEkz7_Impl::ReadMesh(EkzMesh& pMesh)
 // ---------------------------------------------------------------------------------------------
 // Surfaces, curves and lines
 
-bool EkzReaderEkz7_Impl::ReadDimensions(const char* pKind, int& pU, int& pV)
+int EkzReaderEkz7_Impl::ReadDimensions(const char* pKind, int& pU, int& pV)
 {
     pU = pV = 0;
     if (!mEkz->FieldReadBegin("Dimensions"))
-        return false;
+        return 0;
     pU = mEkz->FieldReadI();
     pV = mEkz->FieldReadI();
     mEkz->FieldReadEnd();
@@ -324,9 +324,9 @@ bool EkzReaderEkz7_Impl::ReadDimensions(const char* pKind, int& pU, int& pV)
     if (pU < 0 || pV < 0 || static_cast<long long>(pU) * pV > INT_MAX)
     {
         mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (Dimensions)", pKind);
-        return false;
+        return -1;
     }
-    return true;
+    return 1;
 }
 
 void EkzReaderEkz7_Impl::ReadSurfaceDisplay(int& pMode, int& pUStep, int& pVStep, bool& pHasMode)
@@ -391,12 +391,8 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
     pSurface.SetStep(lUStep, lVStep);
 
     int lU = 0, lV = 0;
-    const bool lDimensions = ReadDimensions(pKind, lU, lV);
-    if (!lDimensions && mStatus.GetCode() == EkzStatus::eFailure && mEkz->FieldReadBegin("Dimensions"))
-    {
-        mEkz->FieldReadEnd();
+    if (ReadDimensions(pKind, lU, lV) < 0)
         return false;
-    }
     // The points must fill the grid exactly: checked before any grid is made.
     int lPointCount = 0;
     const double* lPoints = nullptr;
@@ -523,13 +519,11 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
         mEkz->FieldReadEnd();
     }
     int lUCount = 0, lVCount = 0;
-    if (ReadDimensions("Patch", lUCount, lVCount))
-        pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
-    else if (mStatus.GetCode() == EkzStatus::eFailure && mEkz->FieldReadBegin("Dimensions"))
-    {
-        mEkz->FieldReadEnd();
+    const int lDimensions = ReadDimensions("Patch", lUCount, lVCount);
+    if (lDimensions < 0)
         return false;
-    }
+    if (lDimensions > 0)
+        pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
     int lMode = 0, lUStep = pPatch.GetUStep(), lVStep = pPatch.GetVStep();
     bool lHasMode = false;
     ReadSurfaceDisplay(lMode, lUStep, lVStep, lHasMode);

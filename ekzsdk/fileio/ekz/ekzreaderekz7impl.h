@@ -234,7 +234,8 @@ private:
     };
 
     bool ValidatedVerdict(EkzObject& pObject);
-    bool ReadDimensions(const char* pKind, int& pU, int& pV);
+    // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
+    int ReadDimensions(const char* pKind, int& pU, int& pV);
     void ReadSurfaceDisplay(int& pMode, int& pUStep, int& pVStep, bool& pHasMode);
     template <class Surface>
     bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,

@@ -598,3 +598,128 @@ TEST_F(EkzReaderEkz7GeometryTest, UserDataWithoutANameKeepsTheRestOfTheDocument)
     EXPECT_STREQ(lReadData->GetDataName(1), "ids");
     EXPECT_EQ(lReadData->GetArrayCount(1), 5);
 }
+
+// Counts and indices from the file are checked before they size or address anything; a bad
+// record costs only its own object.
+TEST_F(EkzReaderEkz7GeometryTest, BadCountsAndIndicesRejectOnlyTheirObject)
+{
+    EkzPatch* lPatch = EkzPatch::Create(mScene, "Patch");
+    lPatch->InitControlPoints(4, EkzPatch::eBezier, 4, EkzPatch::eBezier);
+    AddNode("Patch", lPatch);
+    EkzNurbsSurface* lSurface = EkzNurbsSurface::Create(mScene, "Sheet");
+    lSurface->SetOrder(2, 2);
+    lSurface->InitControlPoints(3, EkzNurbsSurface::eOpen, 3, EkzNurbsSurface::eOpen);
+    for (int i = 0; i < 9; ++i)
+        lSurface->SetControlPointAt(EkzVector4(i, 0.0, 0.0, 1.0), i);
+    AddNode("Sheet", lSurface);
+    AddNode("Shape", MakeMesh("Shape"));
+
+    struct Case
+    {
+        const char* mCase;
+        const char* mFrom;
+        const char* mTo;
+        const char* mGone;
+        bool mRelaxed;
+        EkzStatus::EStatusCode mCode;
+    };
+    const Case kCases[] = {
+        {"negative patch count", "Dimensions: 4,4", "Dimensions: -4,4", "Patch", false, EkzStatus::eFailure},
+        {"patch grid beyond an int", "Dimensions: 4,4", "Dimensions: 65536,65536", "Patch", false,
+         EkzStatus::eFailure},
+        {"surface grid beyond an int", "Dimensions: 3,3", "Dimensions: 2147483647,2", "Sheet", false,
+         EkzStatus::eFailure},
+        {"surface points short of the grid", "Dimensions: 3,3", "Dimensions: 3,4", "Sheet", false,
+         EkzStatus::eFailure},
+        {"polygon vertex past the points", "a: 0,1,-3,0,2,3,-5", "a: 0,1,-3,0,2,3,-6", "Shape", false,
+         EkzStatus::eIndexOutOfRange},
+        {"the same, relaxed", "a: 0,1,-3,0,2,3,-5", "a: 0,1,-3,0,2,3,-6", nullptr, true, EkzStatus::eSuccess},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mCase);
+        EkzStatus lStatus;
+        EkzScene* lRead = EditedRoundTrip(lCase.mFrom, lCase.mTo, lCase.mRelaxed, &lStatus);
+        for (const char* lName : {"Patch", "Sheet", "Shape"})
+        {
+            const bool lGone = lCase.mGone && std::string(lName) == lCase.mGone;
+            EXPECT_EQ(Find(lRead, lName, EkzGeometry::ClassId) == nullptr, lGone) << lName;
+            // The node stays, without the refused attribute.
+            EXPECT_NE(Find(lRead, lName, EkzNode::ClassId), nullptr) << lName;
+        }
+        if (lCase.mGone)
+            EXPECT_EQ(lStatus.GetCode(), lCase.mCode) << lStatus.GetErrorString();
+
+        if (lCase.mRelaxed)
+        {
+            // Accepted as read, and written again without reaching past its points.
+            EkzMesh* lMesh = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+            ASSERT_NE(lMesh, nullptr);
+            EXPECT_EQ(lMesh->GetPolygonVertex(1, 3), 5);
+            EkzScene* lKept = mScene;
+            mScene = lRead;
+            EXPECT_TRUE(Export(mFolder.File("again.ekz"), kBinary));
+            mScene = lKept;
+        }
+        lRead->Destroy();
+    }
+}
+
+// Element arrays that do not fit their mapping are emptied under the strict check, and kept
+// under the relaxed one.
+TEST_F(EkzReaderEkz7GeometryTest, ElementArraysThatDoNotFitTheirMappingAreCleared)
+{
+    EkzMesh* lMesh = MakeMesh("Shape");
+    AddNode("Shape", lMesh);
+    EkzLayerElementNormal* lNormals = lMesh->CreateElementNormal();
+    lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lNormals->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 1.0));
+    lNormals->GetDirectArray().Add(EkzVector4(0.0, 1.0, 0.0, 1.0));
+    for (int i = 0; i < 5; ++i)
+        lNormals->GetIndexArray().Add(i % 2);
+
+    struct Case
+    {
+        const char* mCase;
+        const char* mFrom;
+        const char* mTo;
+        const char* mToCount;
+        bool mRelaxed;
+        int mNormals;
+        const char* mText;
+    };
+    const Case kCases[] = {
+        {"index past the normals", "a: 0,1,0,1,0", "a: 0,1,0,2,0", "5", false, 0,
+         "[LayerElement] Bad value in array (NormalsIndex) would cause an out of bounds access"},
+        {"negative index by point", "a: 0,1,0,1,0", "a: 0,1,0,-1,0", "5", false, 0,
+         "[LayerElement] Bad value in array (NormalsIndex) would cause an out of bounds access"},
+        {"one index short", "a: 0,1,0,1,0", "a: 0,1,0,1", "4", false, 0,
+         "[LayerElement] Bad number of elements in array (NormalsIndex)"},
+        {"index past the normals, relaxed", "a: 0,1,0,1,0", "a: 0,1,0,2,0", "5", true, 2, nullptr},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mCase);
+        EkzStatus lStatus;
+        std::string lFrom = std::string("NormalsIndex: *5 {\n") + "\t\t\t\t" + lCase.mFrom;
+        std::string lTo = std::string("NormalsIndex: *") + lCase.mToCount + " {\n" +
+                          "\t\t\t\t" + lCase.mTo;
+        EkzScene* lRead = EditedRoundTrip(lFrom, lTo, lCase.mRelaxed, &lStatus);
+        EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        EkzLayerElementNormal* lReadNormals = lCopy->GetLayer(0)->GetNormals();
+        ASSERT_NE(lReadNormals, nullptr);
+        EXPECT_EQ(lReadNormals->GetDirectArray().GetCount(), lCase.mNormals);
+        if (lCase.mText)
+            EXPECT_STREQ(lStatus.GetErrorString(), lCase.mText);
+        else
+        {
+            EkzScene* lKept = mScene;
+            mScene = lRead;
+            EXPECT_TRUE(Export(mFolder.File("again.ekz"), kBinary));
+            mScene = lKept;
+        }
+        lRead->Destroy();
+    }
+}

@@ -97,7 +97,8 @@ MeshArrays MakeArrays()
     for (int y = 0; y <= kGrid; ++y)
         for (int x = 0; x <= kGrid; ++x)
         {
-            lArrays.mPoints.insert(lArrays.mPoints.end(), {double(x), double(y), 0.01 * ((x * 7 + y * 3) % 11)});
+            lArrays.mPoints.insert(lArrays.mPoints.end(),
+                                   {double(x), double(y), 0.01 * ((x * 7 + y * 3) % 11)});
             lArrays.mNormals.insert(lArrays.mNormals.end(), {0.0, 0.01 * (x % 7), 1.0});
             lArrays.mNormalsW.push_back(1.0);
             lArrays.mUVs.insert(lArrays.mUVs.end(), {x / double(kGrid), y / double(kGrid)});
@@ -124,7 +125,8 @@ EkzScene* MakeScene(EkzManager* pManager, const MeshArrays& pArrays)
     lMesh->InitControlPoints(kPoints);
     EkzVector4* lPoints = lMesh->GetControlPoints();
     for (int i = 0; i < kPoints; ++i)
-        lPoints[i] = EkzVector4(pArrays.mPoints[3 * i], pArrays.mPoints[3 * i + 1], pArrays.mPoints[3 * i + 2], 1.0);
+        lPoints[i] =
+            EkzVector4(pArrays.mPoints[3 * i], pArrays.mPoints[3 * i + 1], pArrays.mPoints[3 * i + 2], 1.0);
     for (int p = 0; p < kPolygons; ++p)
     {
         lMesh->BeginPolygon();
@@ -290,8 +292,8 @@ void BM_MeshAgainstFieldLayer(benchmark::State& pState)
                          [&]
                          {
                              EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-                             const bool lDone = lExporter->Initialize(lScenePath.c_str(), 0) &&
-                                                lExporter->Export(lScene);
+                             const bool lDone =
+                                 lExporter->Initialize(lScenePath.c_str(), 0) && lExporter->Export(lScene);
                              lExporter->Destroy();
                              return lDone;
                          },

@@ -4,62 +4,58 @@
 
 namespace
 {
-const char* const kMappingTokens[] = {"NoMappingInformation", "ByVertice", "ByPolygonVertex",
-                                      "ByPolygon",            "ByEdge",    "AllSame"};
+const char* const kMappingTokens[] = {
+    "NoMappingInformation", "ByVertice", "ByPolygonVertex", "ByPolygon", "ByEdge", "AllSame"};
 
 // "Screen" and "Hardlight" carry a tab that files have always had; readers match it too.
 const char* const kBlendTokens[] = {
-    "Translucent", "Add",         "Modulate",    "Modulate2",   "Over",       "Normal",     "Dissolve",
-    "Darken",      "Colorburn",   "Linearburn",  "Darkercolor", "Lighten",    "Screen\t",   "Colordodge",
+    "Translucent", "Add",          "Modulate",   "Modulate2",   "Over",       "Normal",      "Dissolve",
+    "Darken",      "Colorburn",    "Linearburn", "Darkercolor", "Lighten",    "Screen\t",    "Colordodge",
     "Lineardodge", "Lightercolor", "Softlight",  "Hardlight\t", "Vividlight", "Linearlight", "Pinlight",
-    "Hardmix",     "Difference",  "Exclusion",   "Subtract",    "Divide",     "Hue",        "Saturation",
-    "Color",       "Luminosity",  "Overlay",     "MaxBlend"};
+    "Hardmix",     "Difference",   "Exclusion",  "Subtract",    "Divide",     "Hue",         "Saturation",
+    "Color",       "Luminosity",   "Overlay",    "MaxBlend"};
 
-const char* const kRecordNames[] = {"LayerElementNormal",       "LayerElementBinormal",
-                                    "LayerElementTangent",      "LayerElementMaterial",
-                                    "LayerElementPolygonGroup", "LayerElementUV",
-                                    "LayerElementColor",        "LayerElementSmoothing",
-                                    "LayerElementVertexCrease", "LayerElementEdgeCrease",
-                                    "LayerElementHole",         "LayerElementUserData",
-                                    "LayerElementVisibility"};
+const char* const kRecordNames[] = {
+    "LayerElementNormal",       "LayerElementBinormal",   "LayerElementTangent", "LayerElementMaterial",
+    "LayerElementPolygonGroup", "LayerElementUV",         "LayerElementColor",   "LayerElementSmoothing",
+    "LayerElementVertexCrease", "LayerElementEdgeCrease", "LayerElementHole",    "LayerElementUserData",
+    "LayerElementVisibility"};
 
-const char* const kTextureNames[kTextureChannelCount] = {
-    "LayerElementTexture",
-    "LayerElementDiffuseFactorTextures",
-    "LayerElementEmissive_Textures",
-    "LayerElementEmissiveFactorTextures",
-    "LayerElementAmbientTextures",
-    "LayerElementAmbientFactorTextures",
-    "LayerElementSpecularTextures",
-    "LayerElementSpecularFactorTextures",
-    "LayerElementShininessTextures",
-    "LayerElementNormalMapTextures",
-    "LayerElementBumpTextures",
-    "LayerElementTransparentTextures",
-    "LayerElementTransparencyFactorTextures",
-    "LayerElementReflectionTextures",
-    "LayerElementReflectionFactorTextures",
-    "LayerElementDisplacementTextures",
-    "LayerElementVectorDisplacementTextures"};
+const char* const kTextureNames[kTextureChannelCount] = {"LayerElementTexture",
+                                                         "LayerElementDiffuseFactorTextures",
+                                                         "LayerElementEmissive_Textures",
+                                                         "LayerElementEmissiveFactorTextures",
+                                                         "LayerElementAmbientTextures",
+                                                         "LayerElementAmbientFactorTextures",
+                                                         "LayerElementSpecularTextures",
+                                                         "LayerElementSpecularFactorTextures",
+                                                         "LayerElementShininessTextures",
+                                                         "LayerElementNormalMapTextures",
+                                                         "LayerElementBumpTextures",
+                                                         "LayerElementTransparentTextures",
+                                                         "LayerElementTransparencyFactorTextures",
+                                                         "LayerElementReflectionTextures",
+                                                         "LayerElementReflectionFactorTextures",
+                                                         "LayerElementDisplacementTextures",
+                                                         "LayerElementVectorDisplacementTextures"};
 
-const char* const kUVNames[kTextureChannelCount] = {
-    "LayerElementUV",
-    "LayerElementDiffuseFactorUV",
-    "LayerElementEmissiveUV",
-    "LayerElementEmissiveFactorUV",
-    "LayerElementAmbientUV",
-    "LayerElementAmbientFactorUV",
-    "LayerElementSpecularUV",
-    "LayerElementSpecularFactorUV",
-    "LayerElementShininessUV",
-    "LayerElementNormalMapUV",
-    "LayerElementBumpUV",
-    "LayerElementTransparentUV",
-    "LayerElementTransparencyFactorUV",
-    "LayerElementReflectionUV",
-    "LayerElementReflectionFactorUV",
-    "LayerElementDisplacementUV",
-    "LayerElementVectorDisplacementUV"};
+const char* const kUVNames[kTextureChannelCount] = {"LayerElementUV",
+                                                    "LayerElementDiffuseFactorUV",
+                                                    "LayerElementEmissiveUV",
+                                                    "LayerElementEmissiveFactorUV",
+                                                    "LayerElementAmbientUV",
+                                                    "LayerElementAmbientFactorUV",
+                                                    "LayerElementSpecularUV",
+                                                    "LayerElementSpecularFactorUV",
+                                                    "LayerElementShininessUV",
+                                                    "LayerElementNormalMapUV",
+                                                    "LayerElementBumpUV",
+                                                    "LayerElementTransparentUV",
+                                                    "LayerElementTransparencyFactorUV",
+                                                    "LayerElementReflectionUV",
+                                                    "LayerElementReflectionFactorUV",
+                                                    "LayerElementDisplacementUV",
+                                                    "LayerElementVectorDisplacementUV"};
 
 bool Same(const char* pA, const char* pB)
 {

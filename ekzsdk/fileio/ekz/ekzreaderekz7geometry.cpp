@@ -260,8 +260,9 @@ bool EkzReaderEkz7_Impl::ReadMeshPolygonIndex(EkzMesh& pMesh)
             if (mStrict && lIndex >= lPoints)
             {
                 mEkz->FieldReadEnd();
-                mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                                "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
+                mStatus.SetCode(
+                    EkzStatus::eIndexOutOfRange,
+                    "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
                 return false;
             }
             pMesh.AddPolygon(lIndex, -1);
@@ -375,8 +376,8 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
                 lTypes[d] = 2;
             else
             {
-                mStatus.SetCode(EkzStatus::eFailure, "[%s] Unknown %s Type", pOlder && d == 0 ? "Nurbs" : pKind,
-                                d == 0 ? "U" : "V");
+                mStatus.SetCode(EkzStatus::eFailure, "[%s] Unknown %s Type",
+                                pOlder && d == 0 ? "Nurbs" : pKind, d == 0 ? "U" : "V");
                 lTypes[d] = pOlder ? 0 : 3;
                 lOk = false;
             }
@@ -449,7 +450,8 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
         mEkz->FieldReadEnd();
     };
     lReadKnots("KnotVectorU", pSurface.GetUKnotCount(), pSurface.GetUKnotVector(), "U Knot");
-    lReadKnots("KnotVectorV", pSurface.GetVKnotCount(), pSurface.GetVKnotVector(), pOlder ? "V Knots" : "V Knot");
+    lReadKnots("KnotVectorV", pSurface.GetVKnotCount(), pSurface.GetVKnotVector(),
+               pOlder ? "V Knots" : "V Knot");
     return lOk;
 }
 
@@ -474,8 +476,10 @@ bool EkzReaderEkz7_Impl::ReadNurb(EkzNurbs& pNurbs)
             }
             mEkz->FieldReadEnd();
         };
-        lReadMultiplicity("MultiplicityU", pNurbs.GetUCount(), pNurbs.GetUMultiplicityVector(), "Multiplicity U");
-        lReadMultiplicity("MultiplicityV", pNurbs.GetVCount(), pNurbs.GetVMultiplicityVector(), "Multiplicity V");
+        lReadMultiplicity("MultiplicityU", pNurbs.GetUCount(), pNurbs.GetUMultiplicityVector(),
+                          "Multiplicity U");
+        lReadMultiplicity("MultiplicityV", pNurbs.GetVCount(), pNurbs.GetVMultiplicityVector(),
+                          "Multiplicity V");
     }
     if (!lOk)
         return false;
@@ -602,7 +606,8 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
         if (lN % 4 != 0)
         {
             mEkz->FieldReadEnd();
-            mStatus.SetCode(EkzStatus::eFailure, "[NurbsCurve] Bad number of elements in array (ControlPoints)");
+            mStatus.SetCode(EkzStatus::eFailure,
+                            "[NurbsCurve] Bad number of elements in array (ControlPoints)");
             return false;
         }
         pCurve.InitControlPoints(lN / 4, static_cast<EkzNurbsCurve::EType>(lType));
@@ -610,7 +615,8 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
         if (lN > 0 && (!lTo || pCurve.GetControlPointsCount() != lN / 4))
         {
             mEkz->FieldReadEnd();
-            mStatus.SetCode(EkzStatus::eFailure, "[NurbsCurve] Bad number of elements in array (ControlPoints)");
+            mStatus.SetCode(EkzStatus::eFailure,
+                            "[NurbsCurve] Bad number of elements in array (ControlPoints)");
             return false;
         }
         bool lWeightFailed = false;
@@ -728,7 +734,8 @@ void EkzReaderEkz7_Impl::ReadElementHead(EkzLayerElement& pElement, int& pVersio
 
 void EkzReaderEkz7_Impl::ReportCount(const char* pArray)
 {
-    mStatus.SetCode(EkzStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (%s)", pArray);
+    mStatus.SetCode(EkzStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (%s)",
+                    pArray);
 }
 
 template <class T>
@@ -753,9 +760,9 @@ int EkzReaderEkz7_Impl::ReadValues(const char* pName, EkzLayerElementArrayTempla
     return lN;
 }
 
-int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
-                                       EkzLayerElementArrayTemplate<int>& pIndices, int pDirectCount,
-                                       EkzLayerElement::EType pKind)
+int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry,
+                                       EkzLayerElement& pElement, EkzLayerElementArrayTemplate<int>& pIndices,
+                                       int pDirectCount, EkzLayerElement::EType pKind)
 {
     bool lPresent = false;
     if (!mStrict)
@@ -787,7 +794,8 @@ int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeom
             mEkz->FieldReadEnd();
             if (lArray)
                 mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                                "[LayerElement] Bad value in array (%s) would cause an out of bounds access", lArray);
+                                "[LayerElement] Bad value in array (%s) would cause an out of bounds access",
+                                lArray);
             pElement.Clear();
             return 0;
         }
@@ -853,8 +861,8 @@ void EkzReaderEkz7_Impl::CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerEle
 }
 
 template <class Vector>
-int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray, int pWidth,
-                                    bool& pPresent)
+int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray,
+                                    int pWidth, bool& pPresent)
 {
     pPresent = mEkz->FieldReadBegin(pName);
     if (!pPresent)
@@ -882,7 +890,8 @@ int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTempl
     return lItems;
 }
 
-void EkzReaderEkz7_Impl::ReadVectorElement(EkzGeometryBase& pGeometry, EkzLayerElementTemplate<EkzVector4>& pElement,
+void EkzReaderEkz7_Impl::ReadVectorElement(EkzGeometryBase& pGeometry,
+                                           EkzLayerElementTemplate<EkzVector4>& pElement,
                                            EkzLayerElement::EType pKind, int pVersion, const char* pValues)
 {
     const EkzString lValues(pValues);
@@ -909,25 +918,29 @@ void EkzReaderEkz7_Impl::ReadVectorElement(EkzGeometryBase& pGeometry, EkzLayerE
 void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
                                          EkzLayerElement::EType pKind)
 {
-    const bool lKeepsDirect = pKind == EkzLayerElement::eSmoothing || pKind == EkzLayerElement::eVertexCrease ||
+    const bool lKeepsDirect = pKind == EkzLayerElement::eSmoothing ||
+                              pKind == EkzLayerElement::eVertexCrease ||
                               pKind == EkzLayerElement::eEdgeCrease || pKind == EkzLayerElement::eHole;
     int lVersion = 0;
-    ReadElementHead(pElement, lVersion, pKind == EkzLayerElement::eVertexCrease ||
-                                            pKind == EkzLayerElement::eEdgeCrease || pKind == EkzLayerElement::eHole);
+    ReadElementHead(pElement, lVersion,
+                    pKind == EkzLayerElement::eVertexCrease || pKind == EkzLayerElement::eEdgeCrease ||
+                        pKind == EkzLayerElement::eHole);
     if (lKeepsDirect)
         pElement.SetReferenceMode(EkzLayerElement::eDirect);
     bool lPresent = false;
     switch (pKind)
     {
     case EkzLayerElement::eNormal:
-        ReadVectorElement(pGeometry, static_cast<EkzLayerElementNormal&>(pElement), pKind, lVersion, "Normals");
+        ReadVectorElement(pGeometry, static_cast<EkzLayerElementNormal&>(pElement), pKind, lVersion,
+                          "Normals");
         break;
     case EkzLayerElement::eBiNormal:
         ReadVectorElement(pGeometry, static_cast<EkzLayerElementBinormal&>(pElement), pKind, lVersion,
                           "Binormals");
         break;
     case EkzLayerElement::eTangent:
-        ReadVectorElement(pGeometry, static_cast<EkzLayerElementTangent&>(pElement), pKind, lVersion, "Tangents");
+        ReadVectorElement(pGeometry, static_cast<EkzLayerElementTangent&>(pElement), pKind, lVersion,
+                          "Tangents");
         break;
     case EkzLayerElement::eVertexColor:
     {
@@ -947,8 +960,8 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
         if (lPresent)
             CheckValueCount(pGeometry, pElement, lItems, lUVs.GetDirectArray().GetCount(), "UV");
         if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-            ReadIndexArray("UVIndex", pGeometry, pElement, lUVs.GetIndexArray(), lUVs.GetDirectArray().GetCount(),
-                           EkzLayerElement::eUV);
+            ReadIndexArray("UVIndex", pGeometry, pElement, lUVs.GetIndexArray(),
+                           lUVs.GetDirectArray().GetCount(), EkzLayerElement::eUV);
         break;
     }
     case EkzLayerElement::eMaterial:
@@ -956,8 +969,9 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
         auto& lIndices = static_cast<EkzLayerElementMaterial&>(pElement).GetIndexArray();
         if (ReadValues("Materials", lIndices, lPresent) <= 0)
         {
-            mStatus.SetCode(EkzStatus::eInvalidParameter,
-                            "[LayerElement] Bad value in array (Materials) would cause an out of bounds access");
+            mStatus.SetCode(
+                EkzStatus::eInvalidParameter,
+                "[LayerElement] Bad value in array (Materials) would cause an out of bounds access");
             pElement.SetMappingMode(EkzLayerElement::eAllSame);
             pElement.SetReferenceMode(EkzLayerElement::eIndexToDirect);
             lIndices.Clear();
@@ -1001,15 +1015,16 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
     case EkzLayerElement::eEdgeCrease:
     {
         auto& lDirect = static_cast<EkzLayerElementCrease&>(pElement).GetDirectArray();
-        const int lItems =
-            ReadValues(pKind == EkzLayerElement::eVertexCrease ? "VertexCrease" : "EdgeCrease", lDirect, lPresent);
+        const int lItems = ReadValues(pKind == EkzLayerElement::eVertexCrease ? "VertexCrease" : "EdgeCrease",
+                                      lDirect, lPresent);
         CheckValueCount(pGeometry, pElement, lItems, lDirect.GetCount(), "Crease");
         break;
     }
     case EkzLayerElement::eHole:
     {
         auto& lDirect = static_cast<EkzLayerElementHole&>(pElement).GetDirectArray();
-        CheckValueCount(pGeometry, pElement, ReadValues("Hole", lDirect, lPresent), lDirect.GetCount(), "Hole");
+        CheckValueCount(pGeometry, pElement, ReadValues("Hole", lDirect, lPresent), lDirect.GetCount(),
+                        "Hole");
         break;
     }
     default:
@@ -1023,7 +1038,7 @@ void EkzReaderEkz7_Impl::ReadElementRecords(EkzGeometryBase& pGeometry, EkzLayer
     for (int lInstance = 0; mEkz->FieldReadBegin(pRecord, lInstance); ++lInstance)
     {
         EkzLayerElement* lElement = pKind == EkzLayerElement::eUserData ? ReadUserDataRecord(pGeometry)
-                                                                         : CreateElement(pGeometry, pKind);
+                                                                        : CreateElement(pGeometry, pKind);
         if (lElement && pKind != EkzLayerElement::eUserData && mEkz->FieldReadBlockBegin())
         {
             ReadElementBody(pGeometry, *lElement, pKind);
@@ -1056,7 +1071,8 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
         mEkz->FieldReadEnd();
         const EkzDataType& lDataType = mManager.GetDataTypeFromName(lType.Buffer());
         const EEkzType lKind = lDataType.GetType();
-        lSupported = lSupported && (lKind == eEkzBool || lKind == eEkzInt || lKind == eEkzFloat || lKind == eEkzDouble);
+        lSupported = lSupported &&
+                     (lKind == eEkzBool || lKind == eEkzInt || lKind == eEkzFloat || lKind == eEkzDouble);
         lTypes.Add(lDataType);
     }
     EkzLayerElementUserData* lElement = nullptr;
@@ -1082,18 +1098,20 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
                 switch (lTypes[j].GetType())
                 {
                 case eEkzBool:
-                    lCount = ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<bool>*>(lArray), lPresent);
+                    lCount = ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<bool>*>(lArray),
+                                        lPresent);
                     break;
                 case eEkzInt:
-                    lCount = ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<int>*>(lArray), lPresent);
+                    lCount = ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<int>*>(lArray),
+                                        lPresent);
                     break;
                 case eEkzFloat:
-                    lCount =
-                        ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<float>*>(lArray), lPresent);
+                    lCount = ReadValues("UserData",
+                                        *static_cast<EkzLayerElementArrayTemplate<float>*>(lArray), lPresent);
                     break;
                 default:
-                    lCount =
-                        ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<double>*>(lArray), lPresent);
+                    lCount = ReadValues(
+                        "UserData", *static_cast<EkzLayerElementArrayTemplate<double>*>(lArray), lPresent);
                     break;
                 }
                 mEkz->FieldReadBlockEnd();
@@ -1122,17 +1140,19 @@ bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
 {
     std::vector<EkzLayerElement*> lLists[14];
     std::vector<EkzLayerElement*> lUVLists[kTextureChannelCount];
-    ReadElementRecords(pGeometry, EkzLayerElement::eMaterial, GetLayerElementRecordName(EkzLayerElement::eMaterial),
+    ReadElementRecords(pGeometry, EkzLayerElement::eMaterial,
+                       GetLayerElementRecordName(EkzLayerElement::eMaterial),
                        lLists[EkzLayerElement::eMaterial]);
     // In the order of the import switches.
     static const EkzLayerElement::EType kSwitched[] = {
-        EkzLayerElement::eNormal,     EkzLayerElement::eBiNormal,   EkzLayerElement::eTangent,
-        EkzLayerElement::eVertexColor, EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
-        EkzLayerElement::eUserData,   EkzLayerElement::eVisibility, EkzLayerElement::eEdgeCrease,
+        EkzLayerElement::eNormal,       EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
+        EkzLayerElement::eVertexColor,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
+        EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
         EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
     for (int i = 0; i < 11; ++i)
         if (mSwitches.mLayerElement[i])
-            ReadElementRecords(pGeometry, kSwitched[i], GetLayerElementRecordName(kSwitched[i]), lLists[kSwitched[i]]);
+            ReadElementRecords(pGeometry, kSwitched[i], GetLayerElementRecordName(kSwitched[i]),
+                               lLists[kSwitched[i]]);
     for (int c = 0; c < kTextureChannelCount; ++c)
         ReadElementRecords(pGeometry, EkzLayerElement::eUV, GetUVRecordName(c), lUVLists[c]);
 
@@ -1150,9 +1170,9 @@ bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
                     const EkzString lType = mEkz->FieldReadC("Type", "");
                     const int lTyped = mEkz->FieldReadI("TypedIndex", 0);
                     mEkz->FieldReadBlockEnd();
-                    EkzLayer* lLayer =
-                        lLayerNumber >= 0 && lLayerNumber < pGeometry.GetLayerCount() ? pGeometry.GetLayer(lLayerNumber)
-                                                                                      : nullptr;
+                    EkzLayer* lLayer = lLayerNumber >= 0 && lLayerNumber < pGeometry.GetLayerCount()
+                                           ? pGeometry.GetLayer(lLayerNumber)
+                                           : nullptr;
                     if (lLayer && lTyped >= 0)
                         ApplyLayerEntry(pGeometry, *lLayer, lType, lTyped, lLists, lUVLists);
                 }
@@ -1172,7 +1192,8 @@ void EkzReaderEkz7_Impl::ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& p
     const size_t lTyped = static_cast<size_t>(pTyped);
     for (int lKind = EkzLayerElement::eNormal; lKind <= EkzLayerElement::eVisibility; ++lKind)
     {
-        if (lKind == EkzLayerElement::eUV || pType != GetLayerElementRecordName(static_cast<EkzLayerElement::EType>(lKind)))
+        if (lKind == EkzLayerElement::eUV ||
+            pType != GetLayerElementRecordName(static_cast<EkzLayerElement::EType>(lKind)))
             continue;
         std::vector<EkzLayerElement*>& lList = pLists[lKind];
         EkzLayerElement* lElement = lTyped < lList.size() ? lList[lTyped] : nullptr;

@@ -30,7 +30,9 @@ const char* SurfaceFormText(int pForm)
 
 const char* CurveFormText(EkzNurbsCurve::EType pForm)
 {
-    return pForm == EkzNurbsCurve::ePeriodic ? "Periodic" : pForm == EkzNurbsCurve::eClosed ? "Closed" : "Open";
+    return pForm == EkzNurbsCurve::ePeriodic ? "Periodic"
+           : pForm == EkzNurbsCurve::eClosed ? "Closed"
+                                             : "Open";
 }
 
 // The items of a layer array as the type they are stored as; released when the view goes.
@@ -333,7 +335,8 @@ bool EkzWriterEkz7_Impl::WriteNurbsSurface(EkzNurbsSurface& pSurface)
     if (pSurface.GetApplyFlipUV() || pSurface.GetApplyFlipLinks())
     {
         EkzGeometryConverter lConverter(&mManager);
-        lCopy = lConverter.FlipNurbsSurface(&pSurface, pSurface.GetApplyFlipUV(), pSurface.GetApplyFlipLinks());
+        lCopy =
+            lConverter.FlipNurbsSurface(&pSurface, pSurface.GetApplyFlipUV(), pSurface.GetApplyFlipLinks());
         if (lCopy)
             lWritten = lCopy;
     }
@@ -495,8 +498,8 @@ bool EkzWriterEkz7_Impl::IsElementWritten(const EkzLayerElement& pElement, EkzLa
     }
 }
 
-void EkzWriterEkz7_Impl::WriteElementHead(const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex,
-                                          int pVersion)
+void EkzWriterEkz7_Impl::WriteElementHead(const EkzLayerElement& pElement, const char* pRecord,
+                                          int pTypedIndex, int pVersion)
 {
     mFile->FieldWriteBegin(pRecord);
     mFile->FieldWriteI(pTypedIndex);
@@ -513,7 +516,8 @@ void EkzWriterEkz7_Impl::WriteElementTail()
     mFile->FieldWriteEnd();
 }
 
-template <class T> void EkzWriterEkz7_Impl::WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray)
+template <class T>
+void EkzWriterEkz7_Impl::WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray)
 {
     ReadView<T> lView(pArray);
     if (lView.Count() <= 0)
@@ -543,14 +547,16 @@ void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const float* pValues)
     mFile->FieldWriteArrayF(pCount, pValues);
 }
 
-void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement, const char* pValues,
-                                            const char* pWValues, const char* pIndex, int pVersion)
+void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement,
+                                            const char* pValues, const char* pWValues, const char* pIndex,
+                                            int pVersion)
 {
     ReadView<EkzVector4> lView(pElement.GetDirectArray());
     if (lView.Count() > 0)
     {
         mFile->FieldWriteBegin(pValues);
-        mFile->FieldWriteArrayD(lView.Count(), lView.Items()[0].mData, 3, static_cast<int>(sizeof(EkzVector4)));
+        mFile->FieldWriteArrayD(lView.Count(), lView.Items()[0].mData, 3,
+                                static_cast<int>(sizeof(EkzVector4)));
         mFile->FieldWriteEnd();
         if (pVersion >= 102)
         {
@@ -610,8 +616,8 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLaye
     {
     case EkzLayerElement::eNormal:
         WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementNormal&>(pElement), "Normals", "NormalsW", "NormalsIndex",
-                           lVectorVersion);
+        WriteVectorElement(static_cast<EkzLayerElementNormal&>(pElement), "Normals", "NormalsW",
+                           "NormalsIndex", lVectorVersion);
         break;
     case EkzLayerElement::eBiNormal:
         WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
@@ -628,8 +634,9 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLaye
         WriteElementHead(pElement, pRecord, pTypedIndex, 101);
         auto& lIndices = static_cast<EkzLayerElementMaterial&>(pElement).GetIndexArray();
         ReadView<int> lView(lIndices);
-        const int lCount =
-            pElement.GetMappingMode() == EkzLayerElement::eAllSame ? (lView.Count() > 0 ? 1 : 0) : lView.Count();
+        const int lCount = pElement.GetMappingMode() == EkzLayerElement::eAllSame
+                               ? (lView.Count() > 0 ? 1 : 0)
+                               : lView.Count();
         WriteInts("Materials", lCount, lView.Items());
         break;
     }
@@ -709,8 +716,8 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElements(EkzLayerContainer& pContainer, Ek
     mWrittenOfKind[pKind] = lWritten;
 }
 
-void EkzWriterEkz7_Impl::WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
-                                                        KElementMap& pMap)
+void EkzWriterEkz7_Impl::WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer,
+                                                        EkzLayerElement::EType pKind, KElementMap& pMap)
 {
     const int lChannel = pKind - EkzLayerElement::eTextureDiffuse;
     int lWritten = 0;
@@ -728,7 +735,8 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElementUVsChannel(EkzLayerContainer& pCont
 
 void EkzWriterEkz7_Impl::WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap)
 {
-    for (int lKind = EkzLayerElement::eTextureDiffuse; lKind <= EkzLayerElement::eTextureDisplacementVector; ++lKind)
+    for (int lKind = EkzLayerElement::eTextureDiffuse; lKind <= EkzLayerElement::eTextureDisplacementVector;
+         ++lKind)
         WriteEkzLayerElementUVsChannel(pContainer, static_cast<EkzLayerElement::EType>(lKind), pMap);
 }
 
@@ -745,10 +753,10 @@ void EkzWriterEkz7_Impl::WriteLayerEntry(const char* pType, int pTypedIndex)
 void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap)
 {
     static const EkzLayerElement::EType kOrder[] = {
-        EkzLayerElement::eNormal,       EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
-        EkzLayerElement::eMaterial,     EkzLayerElement::ePolygonGroup, EkzLayerElement::eVertexColor,
-        EkzLayerElement::eSmoothing,    EkzLayerElement::eVertexCrease, EkzLayerElement::eEdgeCrease,
-        EkzLayerElement::eHole,         EkzLayerElement::eUserData,     EkzLayerElement::eVisibility};
+        EkzLayerElement::eNormal,    EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
+        EkzLayerElement::eMaterial,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eVertexColor,
+        EkzLayerElement::eSmoothing, EkzLayerElement::eVertexCrease, EkzLayerElement::eEdgeCrease,
+        EkzLayerElement::eHole,      EkzLayerElement::eUserData,     EkzLayerElement::eVisibility};
     int lNumber = 0;
     for (int i = 0; i < pContainer.GetLayerCount(); ++i)
     {
@@ -757,9 +765,10 @@ void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap&
             continue;
         bool lAny = false;
         for (int lKind = 1; lKind <= 30 && !lAny; ++lKind)
-            lAny = lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind)) != nullptr ||
-                   (IsTextureChannel(lKind) &&
-                    lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), true) != nullptr);
+            lAny =
+                lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind)) != nullptr ||
+                (IsTextureChannel(lKind) &&
+                 lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), true) != nullptr);
         if (!lAny)
             continue;
         mFile->FieldWriteBegin("Layer");
@@ -780,7 +789,8 @@ void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap&
         }
         for (int lChannel = 0; lChannel < kTextureChannelCount; ++lChannel)
         {
-            const auto lKind = static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + lChannel);
+            const auto lKind =
+                static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + lChannel);
             if (lLayer->GetTextures(lKind))
                 WriteLayerEntry(GetTextureRecordName(lChannel), 0);
             if (EkzLayerElementUV* lUVs = lLayer->GetUVs(lKind))

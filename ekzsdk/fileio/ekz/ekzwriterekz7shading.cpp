@@ -28,9 +28,9 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
         return false;
     }
     const EkzObject* lReference = pMaterial.GetReferenceTo();
-    const EkzSurfaceMaterial* lOther =
-        lReference && lReference->Is<EkzSurfaceMaterial>() ? static_cast<const EkzSurfaceMaterial*>(lReference)
-                                                           : nullptr;
+    const EkzSurfaceMaterial* lOther = lReference && lReference->Is<EkzSurfaceMaterial>()
+                                           ? static_cast<const EkzSurfaceMaterial*>(lReference)
+                                           : nullptr;
     mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", 102);
     const EkzString lModel = pMaterial.ShadingModel.Get();

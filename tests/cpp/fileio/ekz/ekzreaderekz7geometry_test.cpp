@@ -136,7 +136,8 @@ protected:
         return lText.str();
     }
 
-    template <class T = EkzObject> static T* Find(EkzScene* pScene, const char* pName, const EkzClassId& pClass)
+    template <class T = EkzObject>
+    static T* Find(EkzScene* pScene, const char* pName, const EkzClassId& pClass)
     {
         const EkzCriteria lCriteria = EkzCriteria::ObjectType(pClass);
         for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
@@ -161,7 +162,8 @@ void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy)
     for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
          lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
     {
-        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) || lFrom.GetPropertyDataType().GetType() == eEkzReference)
+        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) ||
+            lFrom.GetPropertyDataType().GetType() == eEkzReference)
             continue;
         const EkzString lName = lFrom.GetHierarchicalName();
         SCOPED_TRACE(lName.Buffer());
@@ -171,7 +173,8 @@ void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy)
     }
 }
 
-template <class T> void ExpectSameArray(EkzLayerElementArrayTemplate<T>& pFrom, EkzLayerElementArrayTemplate<T>& pTo)
+template <class T>
+void ExpectSameArray(EkzLayerElementArrayTemplate<T>& pFrom, EkzLayerElementArrayTemplate<T>& pTo)
 {
     ASSERT_EQ(pTo.GetCount(), pFrom.GetCount());
     for (int i = 0; i < pFrom.GetCount(); ++i)
@@ -312,8 +315,8 @@ TEST_F(EkzReaderEkz7GeometryTest, ASceneOfCameraLightTexturedMeshAndAnimationCom
 
         // Objects by class and name, with their values.
         const std::pair<const char*, const EkzClassId*> kObjects[] = {
-            {"Eye", &EkzCamera::ClassId},       {"Lamp", &EkzLight::ClassId},
-            {"Shape", &EkzMesh::ClassId},       {"Shiny", &EkzSurfacePhong::ClassId},
+            {"Eye", &EkzCamera::ClassId},           {"Lamp", &EkzLight::ClassId},
+            {"Shape", &EkzMesh::ClassId},           {"Shiny", &EkzSurfacePhong::ClassId},
             {"Matte", &EkzSurfaceLambert::ClassId}, {"Take", &EkzAnimStack::ClassId},
             {"Base", &EkzAnimLayer::ClassId}};
         for (const auto& lObject : kObjects)
@@ -412,7 +415,8 @@ TEST_F(EkzReaderEkz7GeometryTest, SurfacesCurvesPatchesAndLinesComeBackWithTheir
         EXPECT_TRUE(lSheet->GetFlipNormals());
         for (int i = 0; i < 28; ++i)
             for (int c = 0; c < 4; ++c)
-                EXPECT_DOUBLE_EQ(lSheet->GetControlPoints()[i].mData[c], lSurface->GetControlPoints()[i].mData[c]);
+                EXPECT_DOUBLE_EQ(lSheet->GetControlPoints()[i].mData[c],
+                                 lSurface->GetControlPoints()[i].mData[c]);
         for (int k = 0; k < lSurface->GetVKnotCount(); ++k)
             EXPECT_DOUBLE_EQ(lSheet->GetVKnotVector()[k], lSurface->GetVKnotVector()[k]);
 
@@ -703,8 +707,7 @@ TEST_F(EkzReaderEkz7GeometryTest, ElementArraysThatDoNotFitTheirMappingAreCleare
         SCOPED_TRACE(lCase.mCase);
         EkzStatus lStatus;
         std::string lFrom = std::string("NormalsIndex: *5 {\n") + "\t\t\t\t" + lCase.mFrom;
-        std::string lTo = std::string("NormalsIndex: *") + lCase.mToCount + " {\n" +
-                          "\t\t\t\t" + lCase.mTo;
+        std::string lTo = std::string("NormalsIndex: *") + lCase.mToCount + " {\n" + "\t\t\t\t" + lCase.mTo;
         EkzScene* lRead = EditedRoundTrip(lFrom, lTo, lCase.mRelaxed, &lStatus);
         EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
         ASSERT_NE(lCopy, nullptr);

@@ -15,9 +15,9 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
-#include <benchmark/benchmark.h>
+#include "countinghooks.h"
 
-#include <malloc.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,52 +32,6 @@ const int kGrid = 1000;
 const int kPoints = (kGrid + 1) * (kGrid + 1);
 const int kPolygons = kGrid * kGrid;
 const int kVertices = kPolygons * 4;
-
-std::atomic<long long> gsHeld{0};
-std::atomic<long long> gsPeak{0};
-
-void Held(long long pDelta)
-{
-    const long long lNow = gsHeld += pDelta;
-    long long lPeak = gsPeak.load();
-    while (lNow > lPeak && !gsPeak.compare_exchange_weak(lPeak, lNow))
-    {
-    }
-}
-
-void* CountingMalloc(size_t pSize)
-{
-    void* lBlock = malloc(pSize);
-    if (lBlock)
-        Held(static_cast<long long>(malloc_usable_size(lBlock)));
-    return lBlock;
-}
-
-void* CountingCalloc(size_t pCount, size_t pSize)
-{
-    void* lBlock = calloc(pCount, pSize);
-    if (lBlock)
-        Held(static_cast<long long>(malloc_usable_size(lBlock)));
-    return lBlock;
-}
-
-void* CountingRealloc(void* pBlock, size_t pSize)
-{
-    const long long lOld = pBlock ? static_cast<long long>(malloc_usable_size(pBlock)) : 0;
-    void* lBlock = realloc(pBlock, pSize);
-    if (lBlock)
-        Held(static_cast<long long>(malloc_usable_size(lBlock)) - lOld);
-    else if (pSize == 0)
-        Held(-lOld);
-    return lBlock;
-}
-
-void CountingFree(void* pBlock)
-{
-    if (pBlock)
-        Held(-static_cast<long long>(malloc_usable_size(pBlock)));
-    free(pBlock);
-}
 
 // The arrays both sides write: what the mesh and its elements hold, in file form.
 struct MeshArrays
@@ -265,10 +219,7 @@ template <class F> bool Measure(F&& pWork, double& pSeconds, long long& pPeak)
 
 void BM_MeshAgainstFieldLayer(benchmark::State& pState)
 {
-    EkzSetMallocHandler(CountingMalloc);
-    EkzSetCallocHandler(CountingCalloc);
-    EkzSetReallocHandler(CountingRealloc);
-    EkzSetFreeHandler(CountingFree);
+    InstallCountingHooks();
     const std::string lFolder = EkzGetSystemTempPath().Buffer();
     const std::string lScenePath = lFolder + "ekzgeometrybench-scene.ekz";
     const std::string lDirectPath = lFolder + "ekzgeometrybench-direct.ekz";

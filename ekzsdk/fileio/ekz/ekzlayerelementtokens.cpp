@@ -15,48 +15,6 @@ const char* const kBlendTokens[] = {
     "Hardmix",     "Difference",   "Exclusion",  "Subtract",    "Divide",     "Hue",         "Saturation",
     "Color",       "Luminosity",   "Overlay",    "MaxBlend"};
 
-const char* const kRecordNames[] = {
-    "LayerElementNormal",       "LayerElementBinormal",   "LayerElementTangent", "LayerElementMaterial",
-    "LayerElementPolygonGroup", "LayerElementUV",         "LayerElementColor",   "LayerElementSmoothing",
-    "LayerElementVertexCrease", "LayerElementEdgeCrease", "LayerElementHole",    "LayerElementUserData",
-    "LayerElementVisibility"};
-
-const char* const kTextureNames[kTextureChannelCount] = {"LayerElementTexture",
-                                                         "LayerElementDiffuseFactorTextures",
-                                                         "LayerElementEmissive_Textures",
-                                                         "LayerElementEmissiveFactorTextures",
-                                                         "LayerElementAmbientTextures",
-                                                         "LayerElementAmbientFactorTextures",
-                                                         "LayerElementSpecularTextures",
-                                                         "LayerElementSpecularFactorTextures",
-                                                         "LayerElementShininessTextures",
-                                                         "LayerElementNormalMapTextures",
-                                                         "LayerElementBumpTextures",
-                                                         "LayerElementTransparentTextures",
-                                                         "LayerElementTransparencyFactorTextures",
-                                                         "LayerElementReflectionTextures",
-                                                         "LayerElementReflectionFactorTextures",
-                                                         "LayerElementDisplacementTextures",
-                                                         "LayerElementVectorDisplacementTextures"};
-
-const char* const kUVNames[kTextureChannelCount] = {"LayerElementUV",
-                                                    "LayerElementDiffuseFactorUV",
-                                                    "LayerElementEmissiveUV",
-                                                    "LayerElementEmissiveFactorUV",
-                                                    "LayerElementAmbientUV",
-                                                    "LayerElementAmbientFactorUV",
-                                                    "LayerElementSpecularUV",
-                                                    "LayerElementSpecularFactorUV",
-                                                    "LayerElementShininessUV",
-                                                    "LayerElementNormalMapUV",
-                                                    "LayerElementBumpUV",
-                                                    "LayerElementTransparentUV",
-                                                    "LayerElementTransparencyFactorUV",
-                                                    "LayerElementReflectionUV",
-                                                    "LayerElementReflectionFactorUV",
-                                                    "LayerElementDisplacementUV",
-                                                    "LayerElementVectorDisplacementUV"};
-
 bool Same(const char* pA, const char* pB)
 {
     return pA && std::strcmp(pA, pB) == 0;
@@ -124,15 +82,17 @@ EkzLayerElementTexture::EBlendMode ConvertBlendModeToken(const char* pToken)
 const char* GetLayerElementRecordName(EkzLayerElement::EType pKind)
 {
     const int lKind = static_cast<int>(pKind);
-    return lKind >= 1 && lKind <= 13 ? kRecordNames[lKind - 1] : "";
+    return lKind >= 1 && lKind <= EkzLayerElement::sTypeNonTextureCount
+               ? EkzLayerElement::sNonTextureNames[lKind - 1]
+               : "";
 }
 
 const char* GetTextureRecordName(int pChannel)
 {
-    return pChannel >= 0 && pChannel < kTextureChannelCount ? kTextureNames[pChannel] : "";
+    return pChannel >= 0 && pChannel < kTextureChannelCount ? EkzLayerElement::sTextureNames[pChannel] : "";
 }
 
 const char* GetUVRecordName(int pChannel)
 {
-    return pChannel >= 0 && pChannel < kTextureChannelCount ? kUVNames[pChannel] : "";
+    return pChannel >= 0 && pChannel < kTextureChannelCount ? EkzLayerElement::sTextureUVNames[pChannel] : "";
 }

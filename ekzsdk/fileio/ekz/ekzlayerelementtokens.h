@@ -16,6 +16,6 @@ EkzLayerElementTexture::EBlendMode ConvertBlendModeToken(const char* pToken);
 const char* GetLayerElementRecordName(EkzLayerElement::EType pKind);
 const char* GetTextureRecordName(int pChannel);
 const char* GetUVRecordName(int pChannel);
-const int kTextureChannelCount = 17;
+const int kTextureChannelCount = EkzLayerElement::sTypeTextureCount;
 
 #endif

@@ -726,3 +726,36 @@ TEST_F(EkzReaderEkz7GeometryTest, ElementArraysThatDoNotFitTheirMappingAreCleare
         lRead->Destroy();
     }
 }
+
+// Materials carry their shading model in lower case and their colours also in the older
+// single-value form, which they do not keep after the write.
+TEST_F(EkzReaderEkz7GeometryTest, MaterialsCarryTheirModelAndTheOlderColoursOnlyInTheFile)
+{
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(mScene, "Matte");
+    lLambert->Diffuse.Set(EkzDouble3(0.5, 0.25, 1.0));
+    lLambert->DiffuseFactor.Set(0.5);
+    lLambert->TransparentColor.Set(EkzDouble3(0.3, 0.6, 0.9));
+    lLambert->TransparencyFactor.Set(0.5);
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(mScene, "Shiny");
+    lPhong->Shininess.Set(12.0);
+    const std::string lPath = mFolder.File("materials.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    const std::string lText = ReadText(lPath);
+    EXPECT_NE(lText.find("ShadingModel: \"lambert\""), std::string::npos);
+    EXPECT_NE(lText.find("ShadingModel: \"phong\""), std::string::npos);
+    EXPECT_NE(lText.find("P: \"Diffuse\", \"Vector3D\", \"Vector\", \"\",0.25,0.125,0.5"), std::string::npos);
+    EXPECT_NE(lText.find("P: \"Opacity\", \"double\", \"Number\", \"\",0.7"), std::string::npos);
+    EXPECT_NE(lText.find("P: \"Shininess\", \"double\", \"Number\", \"\",12"), std::string::npos);
+    for (const char* lName : {"Diffuse", "Opacity", "Emissive"})
+        EXPECT_FALSE(lLambert->RootProperty.Find(lName).IsValid()) << lName;
+    EXPECT_FALSE(lPhong->RootProperty.Find("Reflectivity").IsValid());
+
+    EkzScene* lRead = Import(lPath);
+    EkzObject* lMatte = Find(lRead, "Matte", EkzSurfaceMaterial::ClassId);
+    ASSERT_NE(lMatte, nullptr);
+    EXPECT_EQ(lMatte->GetRuntimeClassId(), EkzSurfaceLambert::ClassId);
+    ExpectSameProperties(*lLambert, *lMatte);
+    EkzObject* lShiny = Find(lRead, "Shiny", EkzSurfaceMaterial::ClassId);
+    ASSERT_NE(lShiny, nullptr);
+    EXPECT_EQ(lShiny->GetRuntimeClassId(), EkzSurfacePhong::ClassId);
+}

@@ -172,9 +172,10 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
     return true;
 }
 
-bool EkzReaderEkz7_Impl::ValidatedVerdict(EkzObject& pObject)
+bool EkzReaderEkz7_Impl::ValidatedVerdict(EkzObject&)
 {
-    (void)pObject;
+    // The scene check judges surfaces and curves with the whole scene once the read is done;
+    // it has no verdict on one object alone.
     return true;
 }
 

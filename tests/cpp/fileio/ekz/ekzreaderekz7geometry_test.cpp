@@ -759,3 +759,35 @@ TEST_F(EkzReaderEkz7GeometryTest, MaterialsCarryTheirModelAndTheOlderColoursOnly
     ASSERT_NE(lShiny, nullptr);
     EXPECT_EQ(lShiny->GetRuntimeClassId(), EkzSurfacePhong::ClassId);
 }
+
+// An edge that names no polygon vertex is not stored and is reported; the mesh stays.
+TEST_F(EkzReaderEkz7GeometryTest, AnEdgeOutsideThePolygonVerticesIsDroppedAndReported)
+{
+    EkzMesh* lMesh = MakeMesh("Shape");
+    lMesh->BuildMeshEdgeArray();
+    const int lEdges = lMesh->GetMeshEdgeCount();
+    ASSERT_GT(lEdges, 1);
+    AddNode("Shape", lMesh);
+    const std::string lPath = mFolder.File("edges.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    std::string lText = ReadText(lPath);
+    const size_t lField = lText.find("Edges: *");
+    ASSERT_NE(lField, std::string::npos);
+    const size_t lValues = lText.find("a: ", lField) + 3;
+    lText.replace(lValues, lText.find(',', lValues) - lValues, "-1");
+    std::ofstream(lPath, std::ios::binary) << lText;
+
+    for (bool lRelaxed : {false, true})
+    {
+        EkzStatus lStatus;
+        EkzScene* lRead = Import(lPath, lRelaxed, &lStatus);
+        EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        ASSERT_EQ(lCopy->GetMeshEdgeCount(), lEdges);
+        EXPECT_EQ(lCopy->GetMeshEdgeArray()[0], 0);
+        for (int i = 1; i < lEdges; ++i)
+            EXPECT_EQ(lCopy->GetMeshEdgeArray()[i], lMesh->GetMeshEdgeArray()[i]);
+        EXPECT_EQ(lStatus.GetCode(), EkzStatus::eIndexOutOfRange);
+        lRead->Destroy();
+    }
+}

@@ -18,6 +18,7 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <climits>
+#include <type_traits>
 #include <cstring>
 #include <vector>
 
@@ -750,10 +751,17 @@ int EkzReaderEkz7_Impl::ReadValues(const char* pName, EkzLayerElementArrayTempla
     if (lN > 0)
     {
         WriteView<T> lView(pArray, lN);
-        if (lView.Items())
-            std::memcpy(static_cast<void*>(lView.Items()), lValues, sizeof(T) * static_cast<size_t>(lN));
-        else
+        if (!lView.Items())
             lN = 0;
+        else if constexpr (std::is_same<T, bool>::value)
+        {
+            // Flags are bytes in the file: any byte but 0 is set.
+            const unsigned char* lBytes = reinterpret_cast<const unsigned char*>(lValues);
+            for (int i = 0; i < lN; ++i)
+                lView.Items()[i] = lBytes[i] != 0;
+        }
+        else
+            std::memcpy(static_cast<void*>(lView.Items()), lValues, sizeof(T) * static_cast<size_t>(lN));
     }
     else
         pArray.Clear();
@@ -996,10 +1004,11 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
         else if (mEkz->FieldReadBegin("Smoothing"))
         {
             // Older records hold flags; the element holds groups.
-            const bool* lFlags = mEkz->FieldReadArrayB(lItems);
+            const unsigned char* lFlags =
+                reinterpret_cast<const unsigned char*>(mEkz->FieldReadArrayB(lItems));
             WriteView<int> lView(lDirect, lItems);
             for (int i = 0; lView.Items() && i < lItems; ++i)
-                lView.Items()[i] = lFlags[i] ? 1 : 0;
+                lView.Items()[i] = lFlags[i] != 0 ? 1 : 0;
             mEkz->FieldReadEnd();
         }
         CheckValueCount(pGeometry, pElement, lItems, lDirect.GetCount(), "Smoothing");

@@ -179,8 +179,43 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzAnimCurve& pCurve)
     mFile->FieldWriteBlockBegin();
     WriteObjectPropertiesAndFlags(pCurve);
     const bool lLegacy = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) == 201100;
-    pCurve.Store(mFile, lLegacy);
+    if (!lLegacy)
+        pCurve.Store(mFile, false);
+    else
+        StoreLegacyCurve(pCurve);
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
     return true;
+}
+
+void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
+{
+    // The older form has no clamped progressive tangents: such keys go as user tangents that
+    // keep the slopes the curve has there.
+    const auto lProgressive = [&](EkzAnimCurve& pOf, int pKey)
+    { return (static_cast<int>(pOf.KeyGetTangentMode(pKey, true)) & 0x6000) == 0x6000; };
+    bool lAny = false;
+    for (int k = 0; k < pCurve.KeyGetCount() && !lAny; ++k)
+        lAny = lProgressive(pCurve, k);
+    // The copy is made outside the scene: the write does not change the document it writes.
+    EkzAnimCurve* lCopy = lAny ? EkzAnimCurve::Create(&mManager, pCurve.GetName()) : nullptr;
+    if (!lCopy)
+    {
+        pCurve.Store(mFile, true);
+        return;
+    }
+    lCopy->CopyFrom(pCurve);
+    lCopy->KeyModifyBegin();
+    for (int k = 0; k < lCopy->KeyGetCount(); ++k)
+    {
+        if (!lProgressive(*lCopy, k))
+            continue;
+        const EkzTime lTime = lCopy->KeyGetTime(k);
+        lCopy->KeySetTangentMode(k, EkzAnimCurveDef::eTangentUser);
+        lCopy->KeySetLeftDerivative(k, pCurve.EvaluateLeftDerivative(lTime));
+        lCopy->KeySetRightDerivative(k, pCurve.EvaluateRightDerivative(lTime));
+    }
+    lCopy->KeyModifyEnd();
+    lCopy->Store(mFile, true);
+    lCopy->Destroy();
 }

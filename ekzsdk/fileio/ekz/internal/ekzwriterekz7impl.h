@@ -195,6 +195,8 @@ public:
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
     bool WriteEkzObject(EkzAnimCurve& pCurve);
+    // The keys in the form of file version 7100.
+    void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
 

@@ -791,3 +791,46 @@ TEST_F(EkzReaderEkz7GeometryTest, AnEdgeOutsideThePolygonVerticesIsDroppedAndRep
         lRead->Destroy();
     }
 }
+
+// Files of version 7100 hold no clamped progressive tangents: such keys travel as user
+// tangents with the slopes the curve has there, and the scene's curve stays as it was.
+TEST_F(EkzReaderEkz7GeometryTest, OlderFilesTakeProgressiveTangentsAsUserTangents)
+{
+    EkzNode* lNode = AddNode("Mover", EkzNull::Create(mScene, "Mover"));
+    EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "Take");
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(mScene, "Base");
+    lStack->AddMember(lLayer);
+    lNode->LclTranslation.GetCurveNode(lLayer, true);
+    EkzAnimCurve* lCurve = lNode->LclTranslation.GetCurve(lLayer, "Y", true);
+    ASSERT_NE(lCurve, nullptr);
+    const auto lProgressive =
+        static_cast<EkzAnimCurveDef::ETangentMode>(EkzAnimCurveDef::eTangentAuto | 0x6000);
+    lCurve->KeyModifyBegin();
+    for (int k = 0; k < 3; ++k)
+    {
+        EkzTime lTime;
+        lTime.SetSecondDouble(k);
+        const int lKey = lCurve->KeyAdd(lTime);
+        lCurve->KeySetValue(lKey, k == 1 ? 4.0f : 0.5f * k);
+        lCurve->KeySetInterpolation(lKey, EkzAnimCurveDef::eInterpolationCubic);
+        lCurve->KeySetTangentMode(lKey, lProgressive);
+    }
+    lCurve->KeyModifyEnd();
+    EkzTime lMiddle;
+    lMiddle.SetSecondDouble(1.0);
+    const float lSlope = lCurve->EvaluateRightDerivative(lMiddle);
+
+    EkzScene* lRead = RoundTrip(kBinary, "v7100.ekz", "EKZ201100");
+    EkzNode* lCopy = Find<EkzNode>(lRead, "Mover", EkzNode::ClassId);
+    ASSERT_NE(lCopy, nullptr);
+    EkzAnimLayer* lReadLayer = Find<EkzAnimLayer>(lRead, "Base", EkzAnimLayer::ClassId);
+    ASSERT_NE(lReadLayer, nullptr);
+    EkzAnimCurve* lReadCurve = lCopy->LclTranslation.GetCurve(lReadLayer, "Y");
+    ASSERT_NE(lReadCurve, nullptr);
+    ExpectSameCurve(*lCurve, *lReadCurve);
+    EXPECT_EQ(lReadCurve->KeyGetTangentMode(1, true) & 0x6000, 0);
+    EXPECT_EQ(lReadCurve->KeyGetTangentMode(1) & EkzAnimCurveDef::eTangentUser,
+              EkzAnimCurveDef::eTangentUser);
+    EXPECT_NEAR(lReadCurve->KeyGetRightDerivative(1), lSlope, 1e-4);
+    EXPECT_EQ(lCurve->KeyGetTangentMode(1, true) & 0x6000, 0x6000);
+}

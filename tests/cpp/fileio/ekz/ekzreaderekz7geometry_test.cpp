@@ -834,3 +834,32 @@ TEST_F(EkzReaderEkz7GeometryTest, OlderFilesTakeProgressiveTangentsAsUserTangent
     EXPECT_NEAR(lReadCurve->KeyGetRightDerivative(1), lSlope, 1e-4);
     EXPECT_EQ(lCurve->KeyGetTangentMode(1, true) & 0x6000, 0x6000);
 }
+
+// A kind switched off in the import options is not read, although the layers name it.
+TEST_F(EkzReaderEkz7GeometryTest, AKindSwitchedOffIsNotRead)
+{
+    EkzMesh* lMesh = MakeMesh("Shape");
+    AddNode("Shape", lMesh);
+    EkzLayerElementNormal* lNormals = lMesh->CreateElementNormal();
+    lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+    for (int i = 0; i < 5; ++i)
+        lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 1.0));
+    EkzLayerElementSmoothing* lSmoothing = lMesh->CreateElementSmoothing();
+    lSmoothing->SetMappingMode(EkzLayerElement::eByPolygon);
+    lSmoothing->GetDirectArray().Add(1);
+    lSmoothing->GetDirectArray().Add(2);
+    const std::string lPath = mFolder.File("switches.ekz");
+    ASSERT_TRUE(Export(lPath, kBinary));
+
+    EkzScene* lRead = EkzScene::Create(mManager, "read");
+    EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "io");
+    lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|LayerElementNormal", false);
+    EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), -1, lSettings) && lImporter->Import(lRead));
+    lImporter->Destroy();
+    lSettings->Destroy();
+    EkzMesh* lCopy = Find<EkzMesh>(lRead, "Shape", EkzMesh::ClassId);
+    ASSERT_NE(lCopy, nullptr);
+    EXPECT_EQ(lCopy->GetLayer(0)->GetNormals(), nullptr);
+    ExpectSameElement(lSmoothing, lCopy->GetLayer(0)->GetSmoothing());
+}

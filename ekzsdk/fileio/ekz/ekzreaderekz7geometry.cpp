@@ -63,6 +63,15 @@ private:
     T* mItems;
 };
 
+// Calls pSet with the first value of the field when the field is there.
+template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
+{
+    if (!pFile.FieldReadBegin(pName))
+        return;
+    pSet(pFile);
+    pFile.FieldReadEnd();
+}
+
 bool IsCheckedGeometry(const EkzGeometryBase* pGeometry)
 {
     return pGeometry && (pGeometry->Is<EkzGeometry>() || pGeometry->Is<EkzShape>());
@@ -191,21 +200,12 @@ void EkzReaderEkz7_Impl::ReadMeshSmoothness(EkzMesh& pMesh)
     mEkz->FieldReadEnd();
     if (lSmoothness >= EkzMesh::eHull && lSmoothness <= EkzMesh::eFine)
         pMesh.SetMeshSmoothness(static_cast<EkzMesh::ESmoothness>(lSmoothness));
-    if (mEkz->FieldReadBegin("PreviewDivisionLevels"))
-    {
-        pMesh.SetMeshPreviewDivisionLevels(mEkz->FieldReadI());
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("RenderDivisionLevels"))
-    {
-        pMesh.SetMeshRenderDivisionLevels(mEkz->FieldReadI());
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("DisplaySubdivisions"))
-    {
-        pMesh.SetDisplaySubdivisions(mEkz->FieldReadB());
-        mEkz->FieldReadEnd();
-    }
+    ReadIfPresent(*mEkz, "PreviewDivisionLevels",
+                  [&](EkzIO& pFile) { pMesh.SetMeshPreviewDivisionLevels(pFile.FieldReadI()); });
+    ReadIfPresent(*mEkz, "RenderDivisionLevels",
+                  [&](EkzIO& pFile) { pMesh.SetMeshRenderDivisionLevels(pFile.FieldReadI()); });
+    ReadIfPresent(*mEkz, "DisplaySubdivisions",
+                  [&](EkzIO& pFile) { pMesh.SetDisplaySubdivisions(pFile.FieldReadB()); });
     if (mEkz->FieldReadBegin("BoundaryRule"))
     {
         const int lRule = mEkz->FieldReadI();
@@ -213,21 +213,12 @@ void EkzReaderEkz7_Impl::ReadMeshSmoothness(EkzMesh& pMesh)
             pMesh.SetBoundaryRule(static_cast<EkzMesh::EBoundaryRule>(lRule));
         mEkz->FieldReadEnd();
     }
-    if (mEkz->FieldReadBegin("PreserveBorders"))
-    {
-        pMesh.SetPreserveBorders(mEkz->FieldReadB());
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("PreserveHardEdges"))
-    {
-        pMesh.SetPreserveHardEdges(mEkz->FieldReadB());
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("PropagateEdgeHardness"))
-    {
-        pMesh.SetPropagateEdgeHardness(mEkz->FieldReadB());
-        mEkz->FieldReadEnd();
-    }
+    ReadIfPresent(*mEkz, "PreserveBorders",
+                  [&](EkzIO& pFile) { pMesh.SetPreserveBorders(pFile.FieldReadB()); });
+    ReadIfPresent(*mEkz, "PreserveHardEdges",
+                  [&](EkzIO& pFile) { pMesh.SetPreserveHardEdges(pFile.FieldReadB()); });
+    ReadIfPresent(*mEkz, "PropagateEdgeHardness",
+                  [&](EkzIO& pFile) { pMesh.SetPropagateEdgeHardness(pFile.FieldReadB()); });
 }
 
 void EkzReaderEkz7_Impl::ReadMeshVertices(EkzMesh& pMesh)
@@ -536,27 +527,24 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
     if (lHasMode && lMode >= EkzGeometry::eRaw && lMode <= EkzGeometry::eHigh)
         pPatch.SetSurfaceMode(static_cast<EkzGeometry::ESurfaceMode>(lMode));
     pPatch.SetStep(lUStep, lVStep);
-    if (mEkz->FieldReadBegin("Closed"))
-    {
-        const bool lClosedU = mEkz->FieldReadB();
-        const bool lClosedV = mEkz->FieldReadB();
-        pPatch.SetClosed(lClosedU, lClosedV);
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("UCapped"))
-    {
-        const bool lBottom = mEkz->FieldReadB();
-        const bool lTop = mEkz->FieldReadB();
-        pPatch.SetUCapped(lBottom, lTop);
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("VCapped"))
-    {
-        const bool lBottom = mEkz->FieldReadB();
-        const bool lTop = mEkz->FieldReadB();
-        pPatch.SetVCapped(lBottom, lTop);
-        mEkz->FieldReadEnd();
-    }
+    ReadIfPresent(*mEkz, "Closed",
+                  [&](EkzIO& pFile)
+                  {
+                      const bool lFirst = pFile.FieldReadB();
+                      pPatch.SetClosed(lFirst, pFile.FieldReadB());
+                  });
+    ReadIfPresent(*mEkz, "UCapped",
+                  [&](EkzIO& pFile)
+                  {
+                      const bool lFirst = pFile.FieldReadB();
+                      pPatch.SetUCapped(lFirst, pFile.FieldReadB());
+                  });
+    ReadIfPresent(*mEkz, "VCapped",
+                  [&](EkzIO& pFile)
+                  {
+                      const bool lFirst = pFile.FieldReadB();
+                      pPatch.SetVCapped(lFirst, pFile.FieldReadB());
+                  });
     EkzVector4* lTo = pPatch.GetControlPoints();
     const int lPoints = pPatch.GetControlPointsCount();
     int lN = 0;

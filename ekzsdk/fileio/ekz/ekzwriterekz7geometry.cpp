@@ -70,6 +70,15 @@ static_assert(sizeof(EkzVector4) == 4 * sizeof(double), "vector layout");
 static_assert(sizeof(EkzVector2) == 2 * sizeof(double), "vector layout");
 static_assert(sizeof(EkzColor) == 4 * sizeof(double), "colour layout");
 
+// One field of two integer values.
+void WritePair(EkzIO& pFile, const char* pName, int pFirst, int pSecond)
+{
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteI(pFirst);
+    pFile.FieldWriteI(pSecond);
+    pFile.FieldWriteEnd();
+}
+
 bool IsTextureChannel(int pKind)
 {
     return pKind >= EkzLayerElement::eTextureDiffuse && pKind <= EkzLayerElement::eTextureDisplacementVector;
@@ -265,18 +274,9 @@ template <class Surface> void EkzWriterEkz7_Impl::WriteSurfaceHead(Surface& pSur
     mFile->FieldWriteI(pSurface.GetUStep());
     mFile->FieldWriteI(pSurface.GetVStep());
     mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin(pOrderField);
-    mFile->FieldWriteI(pSurface.GetUOrder());
-    mFile->FieldWriteI(pSurface.GetVOrder());
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("Dimensions");
-    mFile->FieldWriteI(pSurface.GetUCount());
-    mFile->FieldWriteI(pSurface.GetVCount());
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("Step");
-    mFile->FieldWriteI(pSurface.GetUStep());
-    mFile->FieldWriteI(pSurface.GetVStep());
-    mFile->FieldWriteEnd();
+    WritePair(*mFile, pOrderField, pSurface.GetUOrder(), pSurface.GetVOrder());
+    WritePair(*mFile, "Dimensions", pSurface.GetUCount(), pSurface.GetVCount());
+    WritePair(*mFile, "Step", pSurface.GetUStep(), pSurface.GetVStep());
     mFile->FieldWriteBegin("Form");
     mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsUType()));
     mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsVType()));
@@ -377,26 +377,11 @@ bool EkzWriterEkz7_Impl::WritePatch(EkzPatch& pPatch)
     WritePatchType(pPatch, pPatch.GetPatchUType());
     WritePatchType(pPatch, pPatch.GetPatchVType());
     mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("Dimensions");
-    mFile->FieldWriteI(pPatch.GetUCount());
-    mFile->FieldWriteI(pPatch.GetVCount());
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("Step");
-    mFile->FieldWriteI(pPatch.GetUStep());
-    mFile->FieldWriteI(pPatch.GetVStep());
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("Closed");
-    mFile->FieldWriteI(pPatch.GetUClosed() ? 1 : 0);
-    mFile->FieldWriteI(pPatch.GetVClosed() ? 1 : 0);
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("UCapped");
-    mFile->FieldWriteI(pPatch.GetUCappedBottom() ? 1 : 0);
-    mFile->FieldWriteI(pPatch.GetUCappedTop() ? 1 : 0);
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("VCapped");
-    mFile->FieldWriteI(pPatch.GetVCappedBottom() ? 1 : 0);
-    mFile->FieldWriteI(pPatch.GetVCappedTop() ? 1 : 0);
-    mFile->FieldWriteEnd();
+    WritePair(*mFile, "Dimensions", pPatch.GetUCount(), pPatch.GetVCount());
+    WritePair(*mFile, "Step", pPatch.GetUStep(), pPatch.GetVStep());
+    WritePair(*mFile, "Closed", pPatch.GetUClosed() ? 1 : 0, pPatch.GetVClosed() ? 1 : 0);
+    WritePair(*mFile, "UCapped", pPatch.GetUCappedBottom() ? 1 : 0, pPatch.GetUCappedTop() ? 1 : 0);
+    WritePair(*mFile, "VCapped", pPatch.GetVCappedBottom() ? 1 : 0, pPatch.GetVCappedTop() ? 1 : 0);
     WriteGeometryControlPoints(pPatch, "Points", false);
     WriteGeometry(pPatch);
     return true;

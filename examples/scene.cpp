@@ -3,13 +3,18 @@
 // image file. It prints what the scene holds (its objects and their classes), its node hierarchy
 // with the kind of each node's attributes, a few values of the camera and of the light, the
 // cube's counts, its material's shading model, colours and texture, and what the scene's
-// settings say about units and cameras.
+// settings say about units and cameras. Then it writes the scene to a binary and to an ASCII
+// native file in the temporary folder, reads each back into a new scene and says whether the
+// copy compares equal to the original, object by object and value by value.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzsystemunit.h"
+#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -140,6 +145,147 @@ EkzMesh* MakeCube(EkzScene* pScene, EkzNode* pNode)
     lCube->ComputeBBox();
     return lCube;
 }
+
+// The first difference between an object and its copy, empty when every savable property has
+// the same value. Properties that hold connections are compared through the connections, groups
+// through their members.
+std::string FirstPropertyDifference(const EkzObject& pOriginal, const EkzObject& pCopy)
+{
+    for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
+         lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
+    {
+        const EEkzType lType = lFrom.GetPropertyDataType().GetType();
+        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) || lType == eEkzReference ||
+            lFrom.GetPropertyDataType() == EkzCompoundDT)
+            continue;
+        const EkzString lName = lFrom.GetHierarchicalName();
+        const EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
+        if (!lTo.IsValid() || !lTo.CompareValue(lFrom))
+            return std::string("property \"") + lName.Buffer() + "\"";
+        if (lTo.GetSrcObjectCount() != lFrom.GetSrcObjectCount())
+            return std::string("connections of \"") + lName.Buffer() + "\"";
+    }
+    return std::string();
+}
+
+template <class T>
+bool SameArray(const EkzLayerElementArrayTemplate<T>& pFrom, const EkzLayerElementArrayTemplate<T>& pTo)
+{
+    if (pFrom.GetCount() != pTo.GetCount())
+        return false;
+    for (int i = 0; i < pFrom.GetCount(); ++i)
+        if (!(pFrom.GetAt(i) == pTo.GetAt(i)))
+            return false;
+    return true;
+}
+
+template <class E> bool SameElement(const E* pFrom, const E* pTo)
+{
+    if (!pFrom || !pTo)
+        return pFrom == pTo;
+    return pFrom->GetMappingMode() == pTo->GetMappingMode() &&
+           pFrom->GetReferenceMode() == pTo->GetReferenceMode() &&
+           SameArray(pFrom->GetDirectArray(), pTo->GetDirectArray()) &&
+           SameArray(pFrom->GetIndexArray(), pTo->GetIndexArray());
+}
+
+// The first difference in the geometry of two meshes, empty when there is none.
+std::string FirstMeshDifference(const EkzMesh& pFrom, const EkzMesh& pTo)
+{
+    if (pFrom.GetControlPointsCount() != pTo.GetControlPointsCount())
+        return "control-point count";
+    for (int i = 0; i < pFrom.GetControlPointsCount(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (pFrom.GetControlPoints()[i].mData[c] != pTo.GetControlPoints()[i].mData[c])
+                return "control points";
+    if (pFrom.GetPolygonCount() != pTo.GetPolygonCount() ||
+        pFrom.GetPolygonVertexCount() != pTo.GetPolygonVertexCount())
+        return "polygon counts";
+    for (int i = 0; i < pFrom.GetPolygonVertexCount(); ++i)
+        if (pFrom.GetPolygonVertices()[i] != pTo.GetPolygonVertices()[i])
+            return "polygons";
+    if (pFrom.GetLayerCount() != pTo.GetLayerCount())
+        return "layer count";
+    for (int l = 0; l < pFrom.GetLayerCount(); ++l)
+    {
+        const EkzLayer* lFrom = pFrom.GetLayer(l);
+        const EkzLayer* lTo = pTo.GetLayer(l);
+        if (!SameElement(lFrom->GetNormals(), lTo->GetNormals()))
+            return "normals";
+        if (!SameElement(lFrom->GetUVs(), lTo->GetUVs()))
+            return "UVs";
+        if (!lFrom->GetMaterials() != !lTo->GetMaterials() ||
+            (lFrom->GetMaterials() &&
+             !SameArray(lFrom->GetMaterials()->GetIndexArray(), lTo->GetMaterials()->GetIndexArray())))
+            return "material indices";
+    }
+    return std::string();
+}
+
+// Every object of the original has a copy of its class and name in the other scene that
+// compares equal; the first difference otherwise.
+std::string FirstSceneDifference(EkzScene& pOriginal, EkzScene& pCopy)
+{
+    for (int i = 0; i < pOriginal.RootProperty.GetSrcObjectCount(); ++i)
+    {
+        const EkzObject* lFrom = pOriginal.RootProperty.GetSrcObject(i);
+        const EkzObject* lTo = nullptr;
+        for (int j = 0; j < pCopy.RootProperty.GetSrcObjectCount() && !lTo; ++j)
+        {
+            const EkzObject* lCandidate = pCopy.RootProperty.GetSrcObject(j);
+            if (lCandidate->GetClassId() == lFrom->GetClassId() &&
+                std::string(lCandidate->GetName()) == lFrom->GetName())
+                lTo = lCandidate;
+        }
+        const std::string lWhat =
+            std::string(lFrom->GetClassId().GetName()) + " \"" + lFrom->GetName() + "\"";
+        if (!lTo)
+            return lWhat + " is missing";
+        std::string lDifference = FirstPropertyDifference(*lFrom, *lTo);
+        if (lDifference.empty() && lFrom->GetClassId() == EkzMesh::ClassId)
+            lDifference =
+                FirstMeshDifference(*static_cast<const EkzMesh*>(lFrom), *static_cast<const EkzMesh*>(lTo));
+        if (lDifference.empty() && lFrom->GetClassId() == EkzNode::ClassId)
+        {
+            const EkzNode* lNode = static_cast<const EkzNode*>(lFrom);
+            const EkzNode* lCopyNode = static_cast<const EkzNode*>(lTo);
+            if (lNode->GetChildCount() != lCopyNode->GetChildCount() ||
+                lNode->GetMaterialCount() != lCopyNode->GetMaterialCount() ||
+                lNode->GetNodeAttributeCount() != lCopyNode->GetNodeAttributeCount())
+                lDifference = "children, attributes or materials";
+        }
+        if (!lDifference.empty())
+            return lWhat + ": " + lDifference;
+    }
+    return std::string();
+}
+
+// Writes the scene in the form given (0 binary, 1 ASCII), reads it into a new scene and says
+// whether the two compare equal.
+bool WriteAndReadBack(EkzManager* pManager, EkzScene* pScene, int pFormat, const std::string& pPath)
+{
+    const char* lForm = pFormat == 0 ? "binary" : "ASCII";
+    EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
+    const bool lWritten = lExporter->Initialize(pPath.c_str(), pFormat) && lExporter->Export(pScene);
+    if (!lWritten)
+        std::printf("  the %s file could not be written: %s\n", lForm,
+                    lExporter->GetStatus().GetErrorString());
+    lExporter->Destroy();
+    if (!lWritten)
+        return false;
+    EkzScene* lCopy = EkzScene::Create(pManager, "Read back");
+    EkzImporter* lImporter = EkzImporter::Create(pManager, "importer");
+    const bool lRead = lImporter->Initialize(pPath.c_str(), -1) && lImporter->Import(lCopy);
+    if (!lRead)
+        std::printf("  the %s file could not be read: %s\n", lForm, lImporter->GetStatus().GetErrorString());
+    lImporter->Destroy();
+    const std::string lDifference = lRead ? FirstSceneDifference(*pScene, *lCopy) : std::string("not read");
+    if (lRead)
+        std::printf("  %-6s %s: %s\n", lForm, pPath.c_str(),
+                    lDifference.empty() ? "read back, compares equal" : ("differs: " + lDifference).c_str());
+    lCopy->Destroy();
+    return lRead && lDifference.empty();
+}
 } // namespace
 
 int main()
@@ -267,7 +413,12 @@ int main()
     }
     std::printf("\n");
 
+    std::printf("\nThe scene in native files:\n");
+    const std::string lFolder = EkzGetSystemTempPath().Buffer();
+    const bool lBinary = WriteAndReadBack(lManager, lScene, 0, lFolder + "shot030.ekz");
+    const bool lASCII = WriteAndReadBack(lManager, lScene, 1, lFolder + "shot030-ascii.ekz");
+
     // The manager destroys the scene with everything it holds.
     lManager->Destroy();
-    return 0;
+    return lBinary && lASCII ? 0 : 1;
 }

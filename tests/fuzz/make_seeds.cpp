@@ -5,8 +5,9 @@
 // with a 27-byte stand-in for the file header whose first byte is the target's selector
 // (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
 // ASCII files made by the file object; the native reader target's are whole version-7 files,
-// hand-made and exported. The COLLADA target's seeds are small documents: each polygon group
-// kind, lines and strips, units and axes, clips, library nodes and extensions.
+// hand-made and exported, meshes with layer elements, NURBS, patches, curves and lines among
+// them. The COLLADA target's seeds are small documents: each polygon group kind, lines and
+// strips, units and axes, clips, library nodes and extensions.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -24,8 +25,15 @@
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzline.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbscurve.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstdio>
@@ -597,6 +605,35 @@ bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
     return static_cast<bool>(lStatus);
 }
 
+// The scene exported as version 7400 and 7700 binary files and a 7700 ASCII file, named
+// prefix-7400.ekz, prefix-7700.ekz and prefix-ascii.ekz.
+bool ExportSeedForms(EkzManager& pManager, EkzScene& pScene, const std::string& pFolder, const char* pPrefix,
+                     int& pWritten)
+{
+    struct Form
+    {
+        const char* mVersion;
+        int mFormat;
+        const char* mSuffix;
+    };
+    bool lOk = true;
+    for (const Form& lForm :
+         {Form{"EKZ201400", 0, "-7400.ekz"}, Form{"EKZ202000", 0, "-7700.ekz"}, Form{"EKZ202000", 1, "-ascii.ekz"}})
+    {
+        EkzExporter* lExporter = EkzExporter::Create(&pManager, "exporter");
+        const std::string lPath = pFolder + "/" + pPrefix + lForm.mSuffix;
+        const bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat) &&
+                              (lExporter->SetFileExportVersion(lForm.mVersion), lExporter->Export(&pScene));
+        if (!lWritten)
+            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(),
+                         lExporter->GetStatus().GetErrorString());
+        lOk = lWritten && lOk;
+        lExporter->Destroy();
+        ++pWritten;
+    }
+    return lOk;
+}
+
 // Scenes written by the version-7 writer through the exporter: nodes with attributes and user
 // properties, a material, an animation stack with a layer and a curve node, and the scene
 // information; binary in both record forms and ASCII.
@@ -628,28 +665,94 @@ bool WriteExportedSeeds(const std::string& pFolder, int& pWritten)
     lStack->AddMember(lLayer);
     static_cast<EkzNode*>(lScene->GetRootNode()->GetChild(0))->LclRotation.GetCurveNode(lLayer, true);
 
-    struct Form
+    const bool lOk = ExportSeedForms(*lManager, *lScene, pFolder, "exported", pWritten);
+    lManager->Destroy();
+    return lOk;
+}
+
+// Geometry for the reader target: a mesh with edges, smoothing and elements of several kinds
+// and reference modes on two layers, NURBS surfaces of both kinds, a patch, a NURBS curve and a
+// line with end points.
+bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    auto lAdd = [&](const char* pName, EkzNodeAttribute* pAttribute)
     {
-        const char* mVersion;
-        int mFormat;
-        const char* mName;
+        EkzNode* lNode = EkzNode::Create(lScene, pName);
+        lNode->SetNodeAttribute(pAttribute);
+        lScene->GetRootNode()->AddChild(lNode);
+        return lNode;
     };
-    bool lOk = true;
-    for (const Form& lForm :
-         {Form{"EKZ201400", 0, "exported-7400.ekz"}, Form{"EKZ202000", 0, "exported-7700.ekz"},
-          Form{"EKZ202000", 1, "exported-ascii.ekz"}})
+    EkzMesh* lMesh = EkzMesh::Create(lScene, "mesh");
+    lMesh->InitControlPoints(6);
+    for (int i = 0; i < 6; ++i)
+        lMesh->SetControlPointAt(EkzVector4(i % 3, i / 3, 0.0, 1.0), i);
+    const int kQuads[2][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}};
+    for (const auto& lQuad : kQuads)
     {
-        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-        const std::string lPath = pFolder + "/" + lForm.mName;
-        const bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat) &&
-                              (lExporter->SetFileExportVersion(lForm.mVersion), lExporter->Export(lScene));
-        if (!lWritten)
-            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(),
-                         lExporter->GetStatus().GetErrorString());
-        lOk = lWritten && lOk;
-        lExporter->Destroy();
-        ++pWritten;
+        lMesh->BeginPolygon();
+        for (int c = 0; c < 4; ++c)
+            lMesh->AddPolygon(lQuad[c]);
+        lMesh->EndPolygon();
     }
+    lMesh->BuildMeshEdgeArray();
+    lMesh->SetMeshSmoothness(EkzMesh::eFine);
+    EkzLayerElementNormal* lNormals = lMesh->CreateElementNormal();
+    lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+    for (int i = 0; i < 6; ++i)
+        lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 1.0));
+    EkzLayerElementUV* lUVs = lMesh->CreateElementUV("uv");
+    lUVs->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lUVs->GetDirectArray().Add(EkzVector2(0.0, 0.0));
+    lUVs->GetDirectArray().Add(EkzVector2(1.0, 1.0));
+    for (int i = 0; i < 8; ++i)
+        lUVs->GetIndexArray().Add(i % 2);
+    EkzLayerElementMaterial* lMaterials = lMesh->CreateElementMaterial();
+    lMaterials->SetMappingMode(EkzLayerElement::eByPolygon);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lMaterials->GetIndexArray().Add(0);
+    lMaterials->GetIndexArray().Add(0);
+    EkzLayerElementSmoothing* lSmoothing = lMesh->CreateElementSmoothing();
+    lSmoothing->SetMappingMode(EkzLayerElement::eByPolygon);
+    lSmoothing->GetDirectArray().Add(1);
+    lSmoothing->GetDirectArray().Add(0);
+    lMesh->CreateLayer();
+    EkzLayerElementVertexColor* lColors = EkzLayerElementVertexColor::Create(lMesh, "colors");
+    lColors->SetMappingMode(EkzLayerElement::eByPolygon);
+    lColors->SetReferenceMode(EkzLayerElement::eDirect);
+    lColors->GetDirectArray().Add(EkzColor(1.0, 0.0, 0.0, 1.0));
+    lColors->GetDirectArray().Add(EkzColor(0.0, 1.0, 0.0, 1.0));
+    lMesh->GetLayer(1)->SetVertexColors(lColors);
+    EkzNode* lMeshNode = lAdd("mesh", lMesh);
+    lMeshNode->AddMaterial(EkzSurfacePhong::Create(lScene, "material"));
+
+    EkzNurbsSurface* lSurface = EkzNurbsSurface::Create(lScene, "surface");
+    lSurface->InitControlPoints(3, EkzNurbsSurface::eOpen, 4, EkzNurbsSurface::ePeriodic);
+    for (int i = 0; i < 12; ++i)
+        lSurface->SetControlPointAt(EkzVector4(i % 3, i / 3, 0.5, 1.0), i);
+    lAdd("surface", lSurface);
+    EkzNurbs* lNurbs = EkzNurbs::Create(lScene, "nurb");
+    lNurbs->InitControlPoints(4, EkzNurbs::eOpen, 4, EkzNurbs::eClosed);
+    for (int i = 0; i < 16; ++i)
+        lNurbs->SetControlPointAt(EkzVector4(i % 4, i / 4, 0.0, 1.0), i);
+    lAdd("nurb", lNurbs);
+    EkzPatch* lPatch = EkzPatch::Create(lScene, "patch");
+    lPatch->InitControlPoints(4, EkzPatch::eBezier, 4, EkzPatch::eCardinal);
+    lAdd("patch", lPatch);
+    EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(lScene, "curve");
+    lCurve->InitControlPoints(4, EkzNurbsCurve::eOpen);
+    for (int i = 0; i < 4; ++i)
+        lCurve->SetControlPointAt(EkzVector4(i, i * i, 0.0, 1.0), i);
+    lAdd("curve", lCurve);
+    EkzLine* lLine = EkzLine::Create(lScene, "line");
+    lLine->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i)
+        lLine->AddPointIndex(i, i == 2);
+    lAdd("line", lLine);
+
+    const bool lOk = ExportSeedForms(*lManager, *lScene, pFolder, "geometry", pWritten);
     lManager->Destroy();
     return lOk;
 }
@@ -1038,7 +1141,7 @@ int main(int pArgc, char** pArgv)
             }
             ++lWritten;
         }
-    if (!WriteExportedSeeds(lFolder, lWritten))
+    if (!WriteExportedSeeds(lFolder, lWritten) || !WriteGeometrySeeds(lFolder, lWritten))
         return 1;
     if (!WriteColladaSeeds(lFolder, lWritten))
     {

@@ -66,7 +66,6 @@ def test_a_scene_comes_back_node_by_node(mgr, exported):
     assert copy.GetRootNode().GetChild(0).GetChild(0).GetChild(0).GetName() == "Hand"
 
 
-@pytest.mark.xfail(strict=True, reason="native files carry no geometry yet")
 def test_mesh_points_come_back(mgr, exported):
     scene, path = exported
     importer = ekz.EkzImporter.Create(mgr, "")

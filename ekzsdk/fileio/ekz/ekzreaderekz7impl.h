@@ -9,12 +9,24 @@
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 class EkzDocument;
+class EkzGeometryBase;
+class EkzLayer;
+class EkzLine;
+class EkzMesh;
+class EkzNurbs;
+class EkzNurbsCurve;
+class EkzNurbsSurface;
+class EkzTrimNurbsSurface;
+template <typename T> class EkzLayerElementArrayTemplate;
+template <class T> class EkzLayerElementTemplate;
 class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
 class EkzGlobalSettings;
@@ -192,6 +204,26 @@ public:
     void PostprocessScene(EkzScene& pScene);
     void PostprocessDocument(EkzDocument& pDocument);
 
+    // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
+    // The rest of an object's record after its property block; false when the object is refused.
+    bool ReadObjectBody(EkzObject& pObject);
+    bool ReadMesh(EkzMesh& pMesh);
+    bool ReadNurb(EkzNurbs& pNurbs);
+    bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
+    bool ReadPatch(EkzPatch& pPatch);
+    bool ReadNurbsCurve(EkzNurbsCurve& pCurve);
+    bool ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
+    bool ReadLine(EkzLine& pLine);
+    void ReadMeshSmoothness(EkzMesh& pMesh);
+    void ReadMeshVertices(EkzMesh& pMesh);
+    bool ReadMeshPolygonIndex(EkzMesh& pMesh);
+    bool ReadMeshEdges(EkzMesh& pMesh);
+    EkzPatch::EType ReadPatchType();
+    bool ReadLayerElements(EkzGeometryBase& pGeometry);
+    // The count an element of the geometry must have: the direct count given for index-to-direct
+    // elements, else the count of its mapping; -1 without geometry or element.
+    static int ExpectedCount(const EkzGeometryBase* pGeometry, const EkzLayerElement* pElement, int pDirectCount);
+
     // Property records at the current level.
     bool ReadProperties(EkzObject& pObject);
     bool ReadPropertiesAndFlags(EkzObject& pObject);
@@ -228,6 +260,31 @@ private:
         bool mConstraint = true;
     };
 
+    bool ValidatedVerdict(EkzObject& pObject);
+    // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
+    int ReadDimensions(const char* pKind, int& pU, int& pV);
+    void ReadSurfaceDisplay(int& pMode, int& pUStep, int& pVStep, bool& pHasMode);
+    template <class Surface>
+    bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
+                         int pNurbVersion);
+    void ReadElementHead(EkzLayerElement& pElement, int& pVersion, bool pNameAlways);
+    void ReportCount(const char* pArray);
+    template <class T> int ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent);
+    template <class Vector>
+    int ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray, int pWidth, bool& pPresent);
+    int ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
+                       EkzLayerElementArrayTemplate<int>& pIndices, int pDirectCount, EkzLayerElement::EType pKind);
+    EkzLayerElement* CreateElement(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind);
+    void CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, int pItems, int pDirectCount,
+                         const char* pText);
+    void ReadVectorElement(EkzGeometryBase& pGeometry, EkzLayerElementTemplate<EkzVector4>& pElement,
+                           EkzLayerElement::EType pKind, int pVersion, const char* pValues);
+    void ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, EkzLayerElement::EType pKind);
+    void ReadElementRecords(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind, const char* pRecord,
+                            std::vector<EkzLayerElement*>& pList);
+    EkzLayerElement* ReadUserDataRecord(EkzGeometryBase& pGeometry);
+    void ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzString& pType, int pTyped,
+                         std::vector<EkzLayerElement*>* pLists, std::vector<EkzLayerElement*>* pUVLists);
     EkzIO* CreateFileObject(EkzIO::BinaryType pType);
     void DeleteFileObject();
     // The steps shared by every open once a file object opened the file.

@@ -528,7 +528,11 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             if (EkzObject* lObject = CreateOrClone(lClass, pName, pReferenced, nullptr))
             {
                 MergeAndReadProperties(*lObject);
-                Register(pDocument, pId, lObject);
+                // A refused body costs the object only; its id names nothing.
+                if (ReadObjectBody(*lObject))
+                    Register(pDocument, pId, lObject);
+                else
+                    lObject->Destroy();
             }
             break;
         }

@@ -238,6 +238,7 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     mMembershipBuilt = false;
     mConnectedProperties.clear();
     ResetBlockWriter();
+    mKeepStatus = false;
     EkzIO* lOwnFile = mFile;
     if (pFile)
         mFile = pFile;
@@ -272,7 +273,9 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
                 WriteObjectsSection(&pDocument);
                 if (mStatus.Error())
                 {
-                    mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
+                    // A record that refused its object says which; other failures are the disk's.
+                    if (!mKeepStatus)
+                        mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
                     WritePassword();
                 }
                 else if (mCancelled)

@@ -206,10 +206,11 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
             WriteNull(nullptr);
         break;
     default:
-        // Geometry and shape bodies have writers of their own; without the model option every
-        // such attribute is written as a plain null.
+        // Without the model option every geometry or shape is written as a plain null.
         if (!lModel)
             WriteNull(nullptr);
+        else if (pAttribute->Is<EkzGeometryBase>())
+            WriteGeometryBody(*pAttribute);
         break;
     }
     if (lType != EkzNodeAttribute::eShape)

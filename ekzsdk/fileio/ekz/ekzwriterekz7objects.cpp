@@ -7,6 +7,7 @@
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgenericnode.h"
+#include "ekzsdk/scene/geometry/ekzgeometrybase.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
@@ -104,6 +105,9 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
         return WriteEkzObject(static_cast<EkzNodeAttribute&>(pObject));
     if (pObject.Is<EkzGenericNode>())
         return WriteEkzObject(static_cast<EkzGenericNode&>(pObject));
+    bool lOwnWritten = false;
+    if (WriteOwnRecord(pObject, lOwnWritten))
+        return lOwnWritten;
     const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
     const char* lSubType = pObject.GetTypeName();
     if (!lTag || !*lTag)

@@ -186,6 +186,9 @@ public:
     const EkzArray<int>& GetMeshEdgeArray() const { return mEdgeArray; }
     // New entries 0; 0 frees the array; a negative count changes nothing.
     void SetMeshEdgeCount(int pEdgeCount);
+    // Stores the polygon vertex where edge pEdgeIndex starts, as files hold it; false, storing
+    // nothing, when either is out of range.
+    bool SetMeshEdgeAt(int pEdgeIndex, int pPolygonVertex);
     void FillMeshEdgeTable(EkzArray<int>& pTable, int* pCounter, EdgeTableCallback pCallback,
                            const void* pContext = nullptr);
     // Appends the polygon vertex; the counter becomes the table's count.

@@ -329,6 +329,15 @@ void EkzMesh::SetMeshEdgeCount(int pEdgeCount)
         mEdgeArray.Resize(pEdgeCount);
 }
 
+bool EkzMesh::SetMeshEdgeAt(int pEdgeIndex, int pPolygonVertex)
+{
+    if (pEdgeIndex < 0 || pEdgeIndex >= mEdgeArray.GetCount() || pPolygonVertex < 0 ||
+        pPolygonVertex >= GetPolygonVertexCount())
+        return false;
+    mEdgeArray.GetArray()[pEdgeIndex] = pPolygonVertex;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries.
 

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
 #include <map>
 #include <string>
@@ -21,16 +22,33 @@ class EkzGlobalSettings;
 class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzAMatrix;
+class EkzAnimCurve;
 class EkzAnimLayer;
+class EkzBoundary;
 class EkzCamera;
-class EkzCharacter;
 class EkzCameraStereo;
 class EkzCameraSwitcher;
+class EkzCharacter;
 class EkzGenericNode;
 class EkzGeometry;
+class EkzGeometryBase;
+class EkzLayerContainer;
+class EkzLayerElementUserData;
 class EkzLight;
-class EkzNode;
+class EkzLine;
+class EkzMesh;
 class EkzNodeAttribute;
+class EkzNurbs;
+class EkzNurbsCurve;
+class EkzNurbsSurface;
+class EkzPatch;
+class EkzSurfaceMaterial;
+class EkzTrimNurbsSurface;
+class EkzVector4;
+template <typename T> class EkzLayerElementArrayTemplate;
+template <class T> class EkzLayerElementTemplate;
+class EkzNode;
 class EkzNull;
 class EkzObject;
 class EkzSkeleton;
@@ -175,6 +193,44 @@ public:
     bool WriteLight(EkzLight& pLight);
     void WriteTypeFlags(const EkzStringList& pFlags);
 
+    // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
+    // Of each written element, the typed index it was written under.
+    typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;
+    // The body of a geometry after its property block; false when it has none to write.
+    bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
+    bool WriteMesh(EkzMesh& pMesh);
+    bool WriteNurb(EkzNurbs& pNurbs);
+    bool WriteNurbsSurface(EkzNurbsSurface& pSurface);
+    bool WritePatch(EkzPatch& pPatch);
+    bool WriteNurbsCurve(EkzNurbsCurve& pCurve);
+    bool WriteTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
+    bool WriteBoundary(EkzBoundary& pBoundary);
+    bool WriteLine(EkzLine& pLine);
+    // The tail every geometry body has: version, layer elements and layers.
+    bool WriteGeometry(EkzGeometryBase& pGeometry);
+    void WriteControlPoints(const char* pFieldName, int pCount, const EkzVector4* pPoints,
+                            const EkzAMatrix& pPivot, bool pHomogeneous);
+    void WritePatchType(EkzPatch& pPatch, int pType);
+    void WriteMeshSmoothness(EkzMesh& pMesh);
+    void WriteMeshVertices(EkzMesh& pMesh);
+    void WriteMeshPolyVertexIndex(EkzMesh& pMesh);
+    void WriteMeshEdges(EkzMesh& pMesh);
+    // False, with the write's status naming the mesh, for a mesh the file cannot hold as it is.
+    bool CheckMeshWritable(EkzMesh& pMesh);
+    void WriteEkzLayerElements(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind, KElementMap& pMap);
+    void WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
+                                        KElementMap& pMap);
+    void WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap);
+    void WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap);
+
+    // Materials and curves (ekzwriterekz7shading.cpp).
+    bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
+    bool WriteEkzObject(EkzAnimCurve& pCurve);
+    // The keys in the form of file version 7100.
+    void StoreLegacyCurve(EkzAnimCurve& pCurve);
+    // The record writer of the kinds above, when the object is one of them; false otherwise.
+    bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
+
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);
     void WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject);
@@ -214,6 +270,8 @@ public:
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
     bool mDefinitionsPass;
     bool mCancelled;
+    // A status set by a record writer that the driver keeps instead of its own.
+    bool mKeepStatus = false;
 
 private:
     // What the preparation changed, kept to give it back.
@@ -264,6 +322,27 @@ private:
     std::vector<EkzCharacter*> mLegacyCharacters;
     std::vector<ReversedConnection> mReversedConnections;
     std::vector<ShapeConversion> mShapeConversions;
+    void WriteGeometryControlPoints(EkzGeometry& pGeometry, const char* pFieldName, bool pHomogeneous);
+    template <class Surface> void WriteSurfaceHead(Surface& pSurface, const char* pOrderField);
+    void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);
+    void WriteInts(const char* pFieldName, int pCount, const int* pValues);
+    int NormalRecordVersion() const;
+    static bool IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind);
+    void WriteElementHead(const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex, int pVersion);
+    void WriteElementTail();
+    void WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind, const char* pRecord,
+                              int pTypedIndex);
+    template <class T> void WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray);
+    void WriteArrayValue(int pCount, const int* pValues);
+    void WriteArrayValue(int pCount, const double* pValues);
+    void WriteArrayValue(int pCount, const bool* pValues);
+    void WriteArrayValue(int pCount, const float* pValues);
+    void WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement, const char* pValues,
+                            const char* pWValues, const char* pIndex, int pVersion);
+    void WriteUserDataElement(EkzLayerElementUserData& pElement);
+    void WriteLayerEntry(const char* pType, int pTypedIndex);
+    // Written records per kind for the geometry being written.
+    int mWrittenOfKind[31] = {};
 
     // The document's source objects, fetched once per write: every pass filters the same list.
     const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);

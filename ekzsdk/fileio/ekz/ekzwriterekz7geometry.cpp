@@ -1,0 +1,791 @@
+// Geometry bodies and their layer elements in version-7 native files.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/geometry/ekzboundary.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
+#include "ekzsdk/scene/geometry/ekzline.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbscurve.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+#include "ekzsdk/utils/ekzgeometryconverter.h"
+
+#include <vector>
+
+namespace
+{
+const int kGeometryVersion = 124;
+
+const char* SurfaceFormText(int pForm)
+{
+    return pForm == 0 ? "Periodic" : pForm == 1 ? "Closed" : "Open";
+}
+
+const char* CurveFormText(EkzNurbsCurve::EType pForm)
+{
+    return pForm == EkzNurbsCurve::ePeriodic ? "Periodic"
+           : pForm == EkzNurbsCurve::eClosed ? "Closed"
+                                             : "Open";
+}
+
+// The items of a layer array as the type they are stored as; released when the view goes.
+template <class T> class ReadView
+{
+public:
+    explicit ReadView(EkzLayerElementArrayTemplate<T>& pArray)
+        : mArray(pArray), mCount(pArray.GetCount()),
+          mItems(mCount > 0 ? static_cast<T*>(pArray.GetLocked(EkzLayerElementArray::eReadLock)) : nullptr)
+    {
+        if (!mItems)
+            mCount = 0;
+    }
+    ~ReadView()
+    {
+        if (mItems)
+        {
+            void* lItems = mItems;
+            mArray.Release(&lItems);
+        }
+    }
+    ReadView(const ReadView&) = delete;
+    ReadView& operator=(const ReadView&) = delete;
+    int Count() const { return mCount; }
+    const T* Items() const { return mItems; }
+
+private:
+    EkzLayerElementArrayTemplate<T>& mArray;
+    int mCount;
+    T* mItems;
+};
+
+// Vector components as plain doubles: the layer types hold nothing but their components.
+static_assert(sizeof(EkzVector4) == 4 * sizeof(double), "vector layout");
+static_assert(sizeof(EkzVector2) == 2 * sizeof(double), "vector layout");
+static_assert(sizeof(EkzColor) == 4 * sizeof(double), "colour layout");
+
+// One field of two integer values.
+void WritePair(EkzIO& pFile, const char* pName, int pFirst, int pSecond)
+{
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteI(pFirst);
+    pFile.FieldWriteI(pSecond);
+    pFile.FieldWriteEnd();
+}
+
+bool IsTextureChannel(int pKind)
+{
+    return pKind >= EkzLayerElement::eTextureDiffuse && pKind <= EkzLayerElement::eTextureDisplacementVector;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Control points and the geometry tail
+
+void EkzWriterEkz7_Impl::WriteControlPoints(const char* pFieldName, int pCount, const EkzVector4* pPoints,
+                                            const EkzAMatrix& pPivot, bool pHomogeneous)
+{
+    if (pCount < 1 || !pPoints)
+        return;
+    const int lWidth = pHomogeneous ? 4 : 3;
+    mFile->FieldWriteBegin(pFieldName);
+    if (pPivot.IsIdentity(0.0))
+    {
+        // Straight from the points: each is four doubles.
+        mFile->FieldWriteArrayD(pCount, pPoints[0].mData, lWidth, static_cast<int>(sizeof(EkzVector4)));
+    }
+    else
+    {
+        std::vector<double> lValues(static_cast<size_t>(pCount) * lWidth);
+        for (int i = 0; i < pCount; ++i)
+        {
+            const EkzVector4 lPoint = pPivot.MultT(pPoints[i]);
+            double* lAt = &lValues[static_cast<size_t>(i) * lWidth];
+            lAt[0] = lPoint.mData[0];
+            lAt[1] = lPoint.mData[1];
+            lAt[2] = lPoint.mData[2];
+            if (pHomogeneous)
+                lAt[3] = pPoints[i].mData[3];
+        }
+        mFile->FieldWriteArrayD(pCount, lValues.data(), lWidth);
+    }
+    mFile->FieldWriteEnd();
+}
+
+void EkzWriterEkz7_Impl::WriteGeometryControlPoints(EkzGeometry& pGeometry, const char* pFieldName,
+                                                    bool pHomogeneous)
+{
+    EkzAMatrix lPivot;
+    pGeometry.GetPivot(lPivot);
+    WriteControlPoints(pFieldName, pGeometry.GetControlPointsCount(), pGeometry.GetControlPoints(), lPivot,
+                       pHomogeneous);
+}
+
+bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
+{
+    mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
+    KElementMap lMap;
+    lMap.reserve(20);
+    if (pGeometry.GetAttributeType() == EkzNodeAttribute::eMesh)
+    {
+        WriteEkzLayerElements(pGeometry, EkzLayerElement::eNormal, lMap);
+        WriteEkzLayerElements(pGeometry, EkzLayerElement::eBiNormal, lMap);
+        WriteEkzLayerElements(pGeometry, EkzLayerElement::eTangent, lMap);
+        WriteEkzLayerElements(pGeometry, EkzLayerElement::ePolygonGroup, lMap);
+        WriteEkzLayerElements(pGeometry, EkzLayerElement::eVertexColor, lMap);
+        WriteEkzLayerElementUVs(pGeometry, lMap);
+        for (EkzLayerElement::EType lKind :
+             {EkzLayerElement::eSmoothing, EkzLayerElement::eUserData, EkzLayerElement::eVisibility,
+              EkzLayerElement::eEdgeCrease, EkzLayerElement::eVertexCrease, EkzLayerElement::eHole})
+            WriteEkzLayerElements(pGeometry, lKind, lMap);
+    }
+    WriteEkzLayerElements(pGeometry, EkzLayerElement::eMaterial, lMap);
+    WriteLayers(pGeometry, lMap);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry kinds
+
+bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
+{
+    if (!GetOption("Model", true))
+        return false;
+    if (pAttribute.Is<EkzMesh>())
+        return WriteMesh(static_cast<EkzMesh&>(pAttribute));
+    if (pAttribute.Is<EkzNurbs>())
+        return WriteNurb(static_cast<EkzNurbs&>(pAttribute));
+    if (pAttribute.Is<EkzNurbsSurface>())
+        return WriteNurbsSurface(static_cast<EkzNurbsSurface&>(pAttribute));
+    if (pAttribute.Is<EkzPatch>())
+        return WritePatch(static_cast<EkzPatch&>(pAttribute));
+    if (pAttribute.Is<EkzNurbsCurve>())
+        return WriteNurbsCurve(static_cast<EkzNurbsCurve&>(pAttribute));
+    if (pAttribute.Is<EkzTrimNurbsSurface>())
+        return WriteTrimNurbsSurface(static_cast<EkzTrimNurbsSurface&>(pAttribute));
+    if (pAttribute.Is<EkzBoundary>())
+        return WriteBoundary(static_cast<EkzBoundary&>(pAttribute));
+    if (pAttribute.Is<EkzLine>())
+        return WriteLine(static_cast<EkzLine&>(pAttribute));
+    return false;
+}
+
+bool EkzWriterEkz7_Impl::CheckMeshWritable(EkzMesh& pMesh)
+{
+    const int lPolygons = pMesh.GetPolygonCount();
+    const int lVertexCount = pMesh.GetPolygonVertexCount();
+    const int* lVertices = pMesh.GetPolygonVertices();
+    const char* lProblem = nullptr;
+    for (int i = 0; i < lPolygons && !lProblem; ++i)
+        if (pMesh.GetPolygonSize(i) < 1)
+            lProblem = "an empty polygon";
+    for (int i = 0; lVertices && i < lVertexCount && !lProblem; ++i)
+        if (lVertices[i] < 0)
+            lProblem = "a negative polygon-vertex index";
+    if (!lProblem)
+        return true;
+    // The file cannot tell these apart from polygon ends: the mesh would read back as another.
+    mStatus.SetCode(EkzStatus::eFailure, "Mesh '%s' cannot be written: it has %s", pMesh.GetName(), lProblem);
+    mKeepStatus = true;
+    return false;
+}
+
+void EkzWriterEkz7_Impl::WriteMeshSmoothness(EkzMesh& pMesh)
+{
+    if (pMesh.GetMeshSmoothness() <= EkzMesh::eRough)
+        return;
+    mFile->FieldWriteI("Smoothness", pMesh.GetMeshSmoothness());
+    mFile->FieldWriteI("PreviewDivisionLevels", pMesh.GetMeshPreviewDivisionLevels());
+    mFile->FieldWriteI("RenderDivisionLevels", pMesh.GetMeshRenderDivisionLevels());
+    mFile->FieldWriteB("DisplaySubdivisions", pMesh.GetDisplaySubdivisions());
+    mFile->FieldWriteI("BoundaryRule", pMesh.GetBoundaryRule());
+    mFile->FieldWriteB("PreserveBorders", pMesh.GetPreserveBorders());
+    mFile->FieldWriteB("PreserveHardEdges", pMesh.GetPreserveHardEdges());
+    mFile->FieldWriteB("PropagateEdgeHardness", pMesh.GetPropagateEdgeHardness());
+}
+
+void EkzWriterEkz7_Impl::WriteMeshVertices(EkzMesh& pMesh)
+{
+    WriteGeometryControlPoints(pMesh, "Vertices", false);
+}
+
+void EkzWriterEkz7_Impl::WriteMeshPolyVertexIndex(EkzMesh& pMesh)
+{
+    const int lPolygons = pMesh.GetPolygonCount();
+    const int lCount = pMesh.GetPolygonVertexCount();
+    const int* lVertices = pMesh.GetPolygonVertices();
+    if (lPolygons <= 0 || lCount <= 0 || !lVertices)
+        return;
+    std::vector<int> lIndices(lVertices, lVertices + lCount);
+    int lNext = 1;
+    for (int j = 0; j < lCount; ++j)
+    {
+        bool lEnd;
+        if (lNext < lPolygons)
+        {
+            lEnd = j == pMesh.GetPolygonVertexIndex(lNext) - 1;
+            if (lEnd)
+                ++lNext;
+        }
+        else
+            lEnd = j == lCount - 1;
+        if (lEnd)
+            lIndices[j] = -lIndices[j] - 1;
+    }
+    mFile->FieldWriteBegin("PolygonVertexIndex");
+    mFile->FieldWriteArrayI(lCount, lIndices.data());
+    mFile->FieldWriteEnd();
+}
+
+void EkzWriterEkz7_Impl::WriteMeshEdges(EkzMesh& pMesh)
+{
+    const EkzArray<int>& lEdges = pMesh.GetMeshEdgeArray();
+    if (lEdges.GetCount() <= 0)
+        return;
+    mFile->FieldWriteBegin("Edges");
+    mFile->FieldWriteArrayI(lEdges.GetCount(), lEdges.GetArray());
+    mFile->FieldWriteEnd();
+}
+
+bool EkzWriterEkz7_Impl::WriteMesh(EkzMesh& pMesh)
+{
+    if (pMesh.GetControlPointsCount() < 1)
+        return true;
+    if (!CheckMeshWritable(pMesh))
+        return false;
+    WriteMeshSmoothness(pMesh);
+    WriteMeshVertices(pMesh);
+    WriteMeshPolyVertexIndex(pMesh);
+    WriteMeshEdges(pMesh);
+    WriteGeometry(pMesh);
+    return true;
+}
+
+template <class Surface> void EkzWriterEkz7_Impl::WriteSurfaceHead(Surface& pSurface, const char* pOrderField)
+{
+    mFile->FieldWriteBegin("SurfaceDisplay");
+    mFile->FieldWriteI(pSurface.GetSurfaceMode());
+    mFile->FieldWriteI(pSurface.GetUStep());
+    mFile->FieldWriteI(pSurface.GetVStep());
+    mFile->FieldWriteEnd();
+    WritePair(*mFile, pOrderField, pSurface.GetUOrder(), pSurface.GetVOrder());
+    WritePair(*mFile, "Dimensions", pSurface.GetUCount(), pSurface.GetVCount());
+    WritePair(*mFile, "Step", pSurface.GetUStep(), pSurface.GetVStep());
+    mFile->FieldWriteBegin("Form");
+    mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsUType()));
+    mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsVType()));
+    mFile->FieldWriteEnd();
+}
+
+void EkzWriterEkz7_Impl::WriteDoubles(const char* pFieldName, int pCount, const double* pValues)
+{
+    if (pCount <= 0 || !pValues)
+        return;
+    mFile->FieldWriteBegin(pFieldName);
+    mFile->FieldWriteArrayD(pCount, pValues);
+    mFile->FieldWriteEnd();
+}
+
+void EkzWriterEkz7_Impl::WriteInts(const char* pFieldName, int pCount, const int* pValues)
+{
+    if (pCount <= 0 || !pValues)
+        return;
+    mFile->FieldWriteBegin(pFieldName);
+    mFile->FieldWriteArrayI(pCount, pValues);
+    mFile->FieldWriteEnd();
+}
+
+bool EkzWriterEkz7_Impl::WriteNurb(EkzNurbs& pNurbs)
+{
+    EkzNurbs* lWritten = &pNurbs;
+    EkzNurbs* lCopy = nullptr;
+    if (pNurbs.GetApplyFlipUV() || pNurbs.GetApplyFlipLinks())
+    {
+        EkzGeometryConverter lConverter(&mManager);
+        lCopy = lConverter.FlipNurbs(&pNurbs, pNurbs.GetApplyFlipUV(), pNurbs.GetApplyFlipLinks());
+        if (lCopy)
+            lWritten = lCopy;
+    }
+    if (lWritten->GetControlPointsCount() >= 1)
+    {
+        mFile->FieldWriteI("NurbVersion", 200);
+        WriteSurfaceHead(*lWritten, "NurbOrder");
+        WriteGeometryControlPoints(*lWritten, "Points", true);
+        WriteInts("MultiplicityU", lWritten->GetUCount(), lWritten->GetUMultiplicityVector());
+        WriteInts("MultiplicityV", lWritten->GetVCount(), lWritten->GetVMultiplicityVector());
+        WriteDoubles("KnotVectorU", lWritten->GetUKnotCount(), lWritten->GetUKnotVector());
+        WriteDoubles("KnotVectorV", lWritten->GetVKnotCount(), lWritten->GetVKnotVector());
+        WriteGeometry(*lWritten);
+    }
+    if (lCopy)
+        lCopy->Destroy(false);
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteNurbsSurface(EkzNurbsSurface& pSurface)
+{
+    EkzNurbsSurface* lWritten = &pSurface;
+    EkzNurbsSurface* lCopy = nullptr;
+    if (pSurface.GetApplyFlipUV() || pSurface.GetApplyFlipLinks())
+    {
+        EkzGeometryConverter lConverter(&mManager);
+        lCopy =
+            lConverter.FlipNurbsSurface(&pSurface, pSurface.GetApplyFlipUV(), pSurface.GetApplyFlipLinks());
+        if (lCopy)
+            lWritten = lCopy;
+    }
+    if (lWritten->GetControlPointsCount() >= 1)
+    {
+        mFile->FieldWriteC("Type", "NurbsSurface");
+        mFile->FieldWriteI("NurbsSurfaceVersion", 100);
+        WriteSurfaceHead(*lWritten, "NurbsSurfaceOrder");
+        WriteGeometryControlPoints(*lWritten, "Points", true);
+        WriteDoubles("KnotVectorU", lWritten->GetUKnotCount(), lWritten->GetUKnotVector());
+        WriteDoubles("KnotVectorV", lWritten->GetVKnotCount(), lWritten->GetVKnotVector());
+        WriteGeometry(*lWritten);
+        mFile->FieldWriteI("FlipNormals", lWritten->GetFlipNormals() ? 1 : 0);
+    }
+    if (lCopy)
+        lCopy->Destroy(false);
+    return true;
+}
+
+void EkzWriterEkz7_Impl::WritePatchType(EkzPatch&, int pType)
+{
+    static const char* const kTypes[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
+    if (pType >= 0 && pType <= 4)
+        mFile->FieldWriteC(kTypes[pType]);
+}
+
+bool EkzWriterEkz7_Impl::WritePatch(EkzPatch& pPatch)
+{
+    if (pPatch.GetControlPointsCount() < 1)
+        return true;
+    mFile->FieldWriteI("PatchVersion", 100);
+    mFile->FieldWriteBegin("SurfaceDisplay");
+    mFile->FieldWriteI(pPatch.GetSurfaceMode());
+    mFile->FieldWriteI(pPatch.GetUStep());
+    mFile->FieldWriteI(pPatch.GetVStep());
+    mFile->FieldWriteEnd();
+    mFile->FieldWriteBegin("PatchType");
+    WritePatchType(pPatch, pPatch.GetPatchUType());
+    WritePatchType(pPatch, pPatch.GetPatchVType());
+    mFile->FieldWriteEnd();
+    WritePair(*mFile, "Dimensions", pPatch.GetUCount(), pPatch.GetVCount());
+    WritePair(*mFile, "Step", pPatch.GetUStep(), pPatch.GetVStep());
+    WritePair(*mFile, "Closed", pPatch.GetUClosed() ? 1 : 0, pPatch.GetVClosed() ? 1 : 0);
+    WritePair(*mFile, "UCapped", pPatch.GetUCappedBottom() ? 1 : 0, pPatch.GetUCappedTop() ? 1 : 0);
+    WritePair(*mFile, "VCapped", pPatch.GetVCappedBottom() ? 1 : 0, pPatch.GetVCappedTop() ? 1 : 0);
+    WriteGeometryControlPoints(pPatch, "Points", false);
+    WriteGeometry(pPatch);
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteNurbsCurve(EkzNurbsCurve& pCurve)
+{
+    if (pCurve.GetControlPointsCount() < 1)
+        return true;
+    WriteGeometry(pCurve);
+    mFile->FieldWriteC("Type", "NurbsCurve");
+    mFile->FieldWriteI("NurbsCurveVersion", 100);
+    mFile->FieldWriteI("Order", pCurve.GetOrder());
+    mFile->FieldWriteI("Dimension", pCurve.GetDimension());
+    mFile->FieldWriteC("Form", CurveFormText(pCurve.GetType()));
+    mFile->FieldWriteB("Rational", pCurve.IsRational());
+    WriteGeometryControlPoints(pCurve, "Points", true);
+    WriteDoubles("KnotVector", pCurve.GetKnotCount(), pCurve.GetKnotVector());
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteTrimNurbsSurface(EkzTrimNurbsSurface& pSurface)
+{
+    if (!pSurface.GetNurbsSurface() || pSurface.GetBoundaryCount(0) < 1)
+        return false;
+    EkzBoundary* lFirst = pSurface.GetBoundary(0, 0);
+    if (!lFirst || lFirst->GetCurveCount() < 1)
+        return false;
+    mFile->FieldWriteI("TrimmedNurbVersion", 100);
+    mFile->FieldWriteC("Type", "TrimNurbsSurface");
+    mFile->FieldWriteB("FlipNormals", pSurface.GetFlipNormals());
+    WriteGeometry(pSurface);
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteBoundary(EkzBoundary& pBoundary)
+{
+    if (pBoundary.GetCurveCount() < 1)
+        return false;
+    WriteGeometry(pBoundary);
+    mFile->FieldWriteC("Type", "Boundary");
+    mFile->FieldWriteI("BoundaryVersion", 100);
+    WriteObjectPropertiesAndFlags(pBoundary);
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteLine(EkzLine& pLine)
+{
+    if (pLine.GetControlPointsCount() < 1)
+        return true;
+    WriteGeometry(pLine);
+    mFile->FieldWriteC("Type", "Line");
+    mFile->FieldWriteI("LineVersion", 100);
+    WriteGeometryControlPoints(pLine, "Points", false);
+    const int lSize = pLine.GetIndexArraySize();
+    if (lSize > 0)
+    {
+        std::vector<int> lIndices(static_cast<size_t>(lSize));
+        for (int i = 0; i < lSize; ++i)
+            lIndices[i] = pLine.GetPointIndexAt(i);
+        // End points are positions; one outside the array marks nothing.
+        for (int e = 0; e < pLine.GetEndPointCount(); ++e)
+        {
+            const int lAt = pLine.GetEndPointAt(e);
+            if (lAt >= 0 && lAt < lSize && lIndices[lAt] >= 0)
+                lIndices[lAt] = -lIndices[lAt] - 1;
+        }
+        WriteInts("PointsIndex", lSize, lIndices.data());
+    }
+    WriteObjectPropertiesAndFlags(pLine);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layer elements
+
+int EkzWriterEkz7_Impl::NormalRecordVersion() const
+{
+    return EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) > 201399 ? 102 : 101;
+}
+
+bool EkzWriterEkz7_Impl::IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind)
+{
+    const EkzLayerElement::EReferenceMode lReference = pElement.GetReferenceMode();
+    switch (pKind)
+    {
+    case EkzLayerElement::eMaterial:
+    case EkzLayerElement::ePolygonGroup:
+        return lReference != EkzLayerElement::eDirect;
+    case EkzLayerElement::eVertexColor:
+    case EkzLayerElement::eUV:
+        return lReference != EkzLayerElement::eIndex;
+    case EkzLayerElement::eSmoothing:
+        return (pElement.GetMappingMode() == EkzLayerElement::eByPolygon ||
+                pElement.GetMappingMode() == EkzLayerElement::eByEdge) &&
+               lReference == EkzLayerElement::eDirect;
+    default:
+        return true;
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteElementHead(const EkzLayerElement& pElement, const char* pRecord,
+                                          int pTypedIndex, int pVersion)
+{
+    mFile->FieldWriteBegin(pRecord);
+    mFile->FieldWriteI(pTypedIndex);
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("Version", pVersion);
+    mFile->FieldWriteS("Name", pElement.GetName());
+    mFile->FieldWriteC("MappingInformationType", GetMappingModeToken(pElement.GetMappingMode()));
+    mFile->FieldWriteC("ReferenceInformationType", GetReferenceModeToken(pElement.GetReferenceMode()));
+}
+
+void EkzWriterEkz7_Impl::WriteElementTail()
+{
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+}
+
+template <class T>
+void EkzWriterEkz7_Impl::WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray)
+{
+    ReadView<T> lView(pArray);
+    if (lView.Count() <= 0)
+        return;
+    mFile->FieldWriteBegin(pName);
+    WriteArrayValue(lView.Count(), lView.Items());
+    mFile->FieldWriteEnd();
+}
+
+void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const int* pValues)
+{
+    mFile->FieldWriteArrayI(pCount, pValues);
+}
+
+void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const double* pValues)
+{
+    mFile->FieldWriteArrayD(pCount, pValues);
+}
+
+void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const bool* pValues)
+{
+    mFile->FieldWriteArrayB(pCount, pValues);
+}
+
+void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const float* pValues)
+{
+    mFile->FieldWriteArrayF(pCount, pValues);
+}
+
+void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement,
+                                            const char* pValues, const char* pWValues, const char* pIndex,
+                                            int pVersion)
+{
+    ReadView<EkzVector4> lView(pElement.GetDirectArray());
+    if (lView.Count() > 0)
+    {
+        mFile->FieldWriteBegin(pValues);
+        mFile->FieldWriteArrayD(lView.Count(), lView.Items()[0].mData, 3,
+                                static_cast<int>(sizeof(EkzVector4)));
+        mFile->FieldWriteEnd();
+        if (pVersion >= 102)
+        {
+            mFile->FieldWriteBegin(pWValues);
+            mFile->FieldWriteArrayD(lView.Count(), &lView.Items()[0].mData[3], 1,
+                                    static_cast<int>(sizeof(EkzVector4)));
+            mFile->FieldWriteEnd();
+        }
+    }
+    if (pElement.GetReferenceMode() != EkzLayerElement::eDirect)
+        WriteValueArray(pIndex, pElement.GetIndexArray());
+}
+
+void EkzWriterEkz7_Impl::WriteUserDataElement(EkzLayerElementUserData& pElement)
+{
+    mFile->FieldWriteI("UserDataId", pElement.GetId());
+    const int lColumns = pElement.GetDirectArrayCount();
+    for (int i = 0; i < lColumns; ++i)
+    {
+        const EkzDataType& lType = pElement.GetDataType(i);
+        mFile->FieldWriteBegin("UserDataArray");
+        mFile->FieldWriteBlockBegin();
+        mFile->FieldWriteS("UserDataType", lType.GetName() ? lType.GetName() : "");
+        // A column without a name is written with the empty name, not as a missing value.
+        const char* lName = pElement.GetDataName(i);
+        mFile->FieldWriteS("UserDataName", lName ? lName : "");
+        void* lArray = pElement.GetDirectArrayVoid(i);
+        switch (lArray ? lType.GetType() : eEkzUndefined)
+        {
+        case eEkzBool:
+            WriteValueArray("UserData", *static_cast<EkzLayerElementArrayTemplate<bool>*>(lArray));
+            break;
+        case eEkzInt:
+            WriteValueArray("UserData", *static_cast<EkzLayerElementArrayTemplate<int>*>(lArray));
+            break;
+        case eEkzFloat:
+            WriteValueArray("UserData", *static_cast<EkzLayerElementArrayTemplate<float>*>(lArray));
+            break;
+        case eEkzDouble:
+            WriteValueArray("UserData", *static_cast<EkzLayerElementArrayTemplate<double>*>(lArray));
+            break;
+        default:
+            break;
+        }
+        mFile->FieldWriteBlockEnd();
+        mFile->FieldWriteEnd();
+    }
+    if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+        WriteValueArray("UserDataIndex", pElement.GetIndexArray());
+}
+
+void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind,
+                                              const char* pRecord, int pTypedIndex)
+{
+    const int lVectorVersion = NormalRecordVersion();
+    switch (pKind)
+    {
+    case EkzLayerElement::eNormal:
+        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
+        WriteVectorElement(static_cast<EkzLayerElementNormal&>(pElement), "Normals", "NormalsW",
+                           "NormalsIndex", lVectorVersion);
+        break;
+    case EkzLayerElement::eBiNormal:
+        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
+        WriteVectorElement(static_cast<EkzLayerElementBinormal&>(pElement), "Binormals", "BinormalsW",
+                           "BinormalsIndex", lVectorVersion);
+        break;
+    case EkzLayerElement::eTangent:
+        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
+        WriteVectorElement(static_cast<EkzLayerElementTangent&>(pElement), "Tangents", "TangentsW",
+                           "TangentsIndex", lVectorVersion);
+        break;
+    case EkzLayerElement::eMaterial:
+    {
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        auto& lIndices = static_cast<EkzLayerElementMaterial&>(pElement).GetIndexArray();
+        ReadView<int> lView(lIndices);
+        const int lCount = pElement.GetMappingMode() == EkzLayerElement::eAllSame
+                               ? (lView.Count() > 0 ? 1 : 0)
+                               : lView.Count();
+        WriteInts("Materials", lCount, lView.Items());
+        break;
+    }
+    case EkzLayerElement::ePolygonGroup:
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        WriteValueArray("PolygonGroup", static_cast<EkzLayerElementPolygonGroup&>(pElement).GetIndexArray());
+        break;
+    case EkzLayerElement::eVertexColor:
+    {
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        auto& lColors = static_cast<EkzLayerElementVertexColor&>(pElement);
+        {
+            ReadView<EkzColor> lView(lColors.GetDirectArray());
+            if (lView.Count() > 0)
+                WriteDoubles("Colors", lView.Count() * 4, &lView.Items()[0].mRed);
+        }
+        if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+            WriteValueArray("ColorIndex", lColors.GetIndexArray());
+        break;
+    }
+    case EkzLayerElement::eUV:
+    {
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        auto& lUVs = static_cast<EkzLayerElementUV&>(pElement);
+        {
+            ReadView<EkzVector2> lView(lUVs.GetDirectArray());
+            if (lView.Count() > 0)
+                WriteDoubles("UV", lView.Count() * 2, lView.Items()[0].mData);
+        }
+        if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+            WriteValueArray("UVIndex", lUVs.GetIndexArray());
+        break;
+    }
+    case EkzLayerElement::eSmoothing:
+        WriteElementHead(pElement, pRecord, pTypedIndex, 102);
+        WriteValueArray("Smoothing", static_cast<EkzLayerElementSmoothing&>(pElement).GetDirectArray());
+        break;
+    case EkzLayerElement::eVertexCrease:
+    case EkzLayerElement::eEdgeCrease:
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        WriteValueArray(pKind == EkzLayerElement::eVertexCrease ? "VertexCrease" : "EdgeCrease",
+                        static_cast<EkzLayerElementCrease&>(pElement).GetDirectArray());
+        break;
+    case EkzLayerElement::eHole:
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        WriteValueArray("Hole", static_cast<EkzLayerElementHole&>(pElement).GetDirectArray());
+        break;
+    case EkzLayerElement::eVisibility:
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        WriteValueArray("Visibility", static_cast<EkzLayerElementVisibility&>(pElement).GetDirectArray());
+        break;
+    case EkzLayerElement::eUserData:
+        WriteElementHead(pElement, pRecord, pTypedIndex, 101);
+        WriteUserDataElement(static_cast<EkzLayerElementUserData&>(pElement));
+        break;
+    default:
+        return;
+    }
+    WriteElementTail();
+}
+
+void EkzWriterEkz7_Impl::WriteEkzLayerElements(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
+                                               KElementMap& pMap)
+{
+    // Typed indices count the written records of the kind: that is how the reader finds them.
+    int lWritten = 0;
+    for (int i = 0; i < pContainer.GetLayerCount(); ++i)
+    {
+        EkzLayer* lLayer = pContainer.GetLayer(i);
+        EkzLayerElement* lElement = lLayer ? lLayer->GetLayerElementOfType(pKind) : nullptr;
+        if (!lElement || pMap.count(lElement) || !IsElementWritten(*lElement, pKind))
+            continue;
+        pMap[lElement] = lWritten;
+        WriteEkzLayerElement(*lElement, pKind, GetLayerElementRecordName(pKind), lWritten);
+        ++lWritten;
+    }
+    mWrittenOfKind[pKind] = lWritten;
+}
+
+void EkzWriterEkz7_Impl::WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer,
+                                                        EkzLayerElement::EType pKind, KElementMap& pMap)
+{
+    const int lChannel = pKind - EkzLayerElement::eTextureDiffuse;
+    int lWritten = 0;
+    for (int i = 0; i < pContainer.GetLayerCount(); ++i)
+    {
+        EkzLayer* lLayer = pContainer.GetLayer(i);
+        EkzLayerElementUV* lElement = lLayer ? lLayer->GetUVs(pKind) : nullptr;
+        if (!lElement || pMap.count(lElement) || !IsElementWritten(*lElement, EkzLayerElement::eUV))
+            continue;
+        pMap[lElement] = lWritten;
+        WriteEkzLayerElement(*lElement, EkzLayerElement::eUV, GetUVRecordName(lChannel), lWritten);
+        ++lWritten;
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap)
+{
+    for (int lKind = EkzLayerElement::eTextureDiffuse; lKind <= EkzLayerElement::eTextureDisplacementVector;
+         ++lKind)
+        WriteEkzLayerElementUVsChannel(pContainer, static_cast<EkzLayerElement::EType>(lKind), pMap);
+}
+
+void EkzWriterEkz7_Impl::WriteLayerEntry(const char* pType, int pTypedIndex)
+{
+    mFile->FieldWriteBegin("LayerElement");
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteC("Type", pType);
+    mFile->FieldWriteI("TypedIndex", pTypedIndex);
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+}
+
+void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap)
+{
+    static const EkzLayerElement::EType kOrder[] = {
+        EkzLayerElement::eNormal,    EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
+        EkzLayerElement::eMaterial,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eVertexColor,
+        EkzLayerElement::eSmoothing, EkzLayerElement::eVertexCrease, EkzLayerElement::eEdgeCrease,
+        EkzLayerElement::eHole,      EkzLayerElement::eUserData,     EkzLayerElement::eVisibility};
+    int lNumber = 0;
+    for (int i = 0; i < pContainer.GetLayerCount(); ++i)
+    {
+        EkzLayer* lLayer = pContainer.GetLayer(i);
+        if (!lLayer)
+            continue;
+        bool lAny = false;
+        for (int lKind = 1; lKind <= 30 && !lAny; ++lKind)
+            lAny =
+                lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind)) != nullptr ||
+                (IsTextureChannel(lKind) &&
+                 lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), true) != nullptr);
+        if (!lAny)
+            continue;
+        mFile->FieldWriteBegin("Layer");
+        mFile->FieldWriteI(lNumber++);
+        mFile->FieldWriteBlockBegin();
+        mFile->FieldWriteI("Version", 100);
+        for (EkzLayerElement::EType lKind : kOrder)
+        {
+            EkzLayerElement* lElement = lLayer->GetLayerElementOfType(lKind);
+            if (!lElement)
+                continue;
+            auto lFound = pMap.find(lElement);
+            if (lFound != pMap.end())
+                WriteLayerEntry(GetLayerElementRecordName(lKind), lFound->second);
+            else if (lKind == EkzLayerElement::eMaterial && mWrittenOfKind[lKind] == 0)
+                // The reader makes a material element afresh for index 0 when it read none.
+                WriteLayerEntry(GetLayerElementRecordName(lKind), 0);
+        }
+        for (int lChannel = 0; lChannel < kTextureChannelCount; ++lChannel)
+        {
+            const auto lKind =
+                static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + lChannel);
+            if (lLayer->GetTextures(lKind))
+                WriteLayerEntry(GetTextureRecordName(lChannel), 0);
+            if (EkzLayerElementUV* lUVs = lLayer->GetUVs(lKind))
+            {
+                auto lFound = pMap.find(lUVs);
+                if (lFound != pMap.end())
+                    WriteLayerEntry(GetUVRecordName(lChannel), lFound->second);
+            }
+        }
+        mFile->FieldWriteBlockEnd();
+        mFile->FieldWriteEnd();
+    }
+}

@@ -1,0 +1,221 @@
+// Surface-material and animation-curve records of version-7 native files.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+#include "ekzsdk/scene/shading/ekzsurfacephong.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The colours in the older single-value form, kept beside the current ones for older readers.
+struct LegacyRow
+{
+    const char* mName;
+    bool mColor;
+    bool mPhongOnly;
+    const char* mInputs[2];
+};
+
+const LegacyRow kLegacyRows[] = {
+    {"Emissive", true, false, {"EmissiveColor", "EmissiveFactor"}},
+    {"Ambient", true, false, {"AmbientColor", "AmbientFactor"}},
+    {"Diffuse", true, false, {"DiffuseColor", "DiffuseFactor"}},
+    {"Specular", true, true, {"SpecularColor", "SpecularFactor"}},
+    {"Shininess", false, true, {"ShininessExponent", nullptr}},
+    {"Opacity", false, false, {"TransparentColor", "TransparencyFactor"}},
+    {"Reflectivity", false, true, {"ReflectionColor", "ReflectionFactor"}},
+};
+
+EkzDouble3 Color(const EkzObject& pObject, const char* pName)
+{
+    EkzDouble3 lValue(0.0, 0.0, 0.0);
+    const EkzProperty lProperty = pObject.RootProperty.Find(pName);
+    if (lProperty.IsValid())
+        lProperty.Get(&lValue, eEkzDouble3);
+    return lValue;
+}
+
+double Number(const EkzObject& pObject, const char* pName)
+{
+    double lValue = 0.0;
+    const EkzProperty lProperty = pObject.RootProperty.Find(pName);
+    if (lProperty.IsValid())
+        lProperty.Get(&lValue, eEkzDouble);
+    return lValue;
+}
+
+// Whether the referenced material holds exactly the inputs of the row (a NaN never matches).
+bool SameInputs(const EkzObject& pMaterial, const EkzObject& pOther, const LegacyRow& pRow)
+{
+    for (const char* lInput : pRow.mInputs)
+    {
+        if (!lInput)
+            continue;
+        const EkzProperty lMine = pMaterial.RootProperty.Find(lInput);
+        const EkzProperty lTheirs = pOther.RootProperty.Find(lInput);
+        if (!lMine.IsValid() || !lTheirs.IsValid())
+            return false;
+        if (lMine.GetPropertyDataType().GetType() == eEkzDouble3)
+        {
+            const EkzDouble3 lA = Color(pMaterial, lInput), lB = Color(pOther, lInput);
+            if (!(lA[0] == lB[0] && lA[1] == lB[1] && lA[2] == lB[2]))
+                return false;
+        }
+        else if (!(Number(pMaterial, lInput) == Number(pOther, lInput)))
+            return false;
+    }
+    return true;
+}
+
+// Makes the legacy properties of the material for the write; the names it made or found.
+std::vector<EkzProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, const EkzObject* pReference)
+{
+    std::vector<EkzProperty> lMade;
+    const bool lPhong = pMaterial.Is<EkzSurfacePhong>();
+    if (!lPhong && !pMaterial.Is<EkzSurfaceLambert>())
+        return lMade;
+    for (const LegacyRow& lRow : kLegacyRows)
+    {
+        if (lRow.mPhongOnly && !lPhong)
+            continue;
+        const bool lSameKind = pReference && (lRow.mPhongOnly ? pReference->Is<EkzSurfacePhong>()
+                                                              : pReference->Is<EkzSurfaceLambert>());
+        if (lSameKind && SameInputs(pMaterial, *pReference, lRow))
+        {
+            EkzProperty lOld = pMaterial.RootProperty.Find(lRow.mName);
+            if (lOld.IsValid())
+                lOld.Destroy();
+            continue;
+        }
+        EkzProperty lProperty =
+            EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT, lRow.mName, "", true);
+        if (!lProperty.IsValid())
+            continue;
+        if (lRow.mColor)
+        {
+            const EkzDouble3 lColor = Color(pMaterial, lRow.mInputs[0]);
+            const double lFactor = Number(pMaterial, lRow.mInputs[1]);
+            const EkzDouble3 lValue(lColor[0] * lFactor, lColor[1] * lFactor, lColor[2] * lFactor);
+            lProperty.Set(&lValue, eEkzDouble3);
+        }
+        else
+        {
+            double lValue = 0.0;
+            if (lRow.mInputs[1])
+            {
+                const EkzDouble3 lColor = Color(pMaterial, lRow.mInputs[0]);
+                const double lMean = (lColor[0] + lColor[1] + lColor[2]) / 3.0;
+                const double lFactor = Number(pMaterial, lRow.mInputs[1]);
+                lValue = std::strcmp(lRow.mName, "Opacity") == 0 ? 1.0 - lMean * lFactor : lMean * lFactor;
+            }
+            else
+                lValue = Number(pMaterial, lRow.mInputs[0]);
+            lProperty.Set(&lValue, eEkzDouble);
+        }
+        lMade.push_back(lProperty);
+    }
+    return lMade;
+}
+} // namespace
+
+bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
+{
+    if (pObject.Is<EkzSurfaceMaterial>())
+    {
+        pWritten = WriteEkzObject(static_cast<EkzSurfaceMaterial&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzAnimCurve>())
+    {
+        pWritten = WriteEkzObject(static_cast<EkzAnimCurve&>(pObject));
+        return true;
+    }
+    return false;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
+{
+    if (!WriteObjectHeaderAndReferenceIfAny(pMaterial, "Material", ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    const EkzObject* lReference = pMaterial.GetReferenceTo();
+    const EkzSurfaceMaterial* lOther = lReference && lReference->Is<EkzSurfaceMaterial>()
+                                           ? static_cast<const EkzSurfaceMaterial*>(lReference)
+                                           : nullptr;
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("Version", 102);
+    const EkzString lModel = pMaterial.ShadingModel.Get();
+    if (!lOther || !(lOther->ShadingModel.Get() == lModel))
+        mFile->FieldWriteC("ShadingModel", lModel.Lower().Buffer());
+    if (!lOther || lOther->MultiLayer.Get() != pMaterial.MultiLayer.Get())
+        mFile->FieldWriteB("MultiLayer", pMaterial.MultiLayer.Get());
+    std::vector<EkzProperty> lLegacy = AddLegacyProperties(pMaterial, lOther);
+    WriteObjectPropertiesAndFlags(pMaterial);
+    // The material carries none of them after the write, also when it had one before.
+    for (EkzProperty& lProperty : lLegacy)
+        lProperty.Destroy();
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzAnimCurve& pCurve)
+{
+    // A curve without keys has nothing the file needs.
+    if (pCurve.KeyGetCount() <= 0)
+        return true;
+    if (!WriteObjectHeaderAndReferenceIfAny(pCurve, "AnimationCurve", ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    WriteObjectPropertiesAndFlags(pCurve);
+    const bool lLegacy = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) == 201100;
+    if (!lLegacy)
+        pCurve.Store(mFile, false);
+    else
+        StoreLegacyCurve(pCurve);
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
+{
+    // The older form has no clamped progressive tangents: such keys go as user tangents that
+    // keep the slopes the curve has there.
+    const auto lProgressive = [&](EkzAnimCurve& pOf, int pKey)
+    { return (static_cast<int>(pOf.KeyGetTangentMode(pKey, true)) & 0x6000) == 0x6000; };
+    bool lAny = false;
+    for (int k = 0; k < pCurve.KeyGetCount() && !lAny; ++k)
+        lAny = lProgressive(pCurve, k);
+    // The copy is made outside the scene: the write does not change the document it writes.
+    EkzAnimCurve* lCopy = lAny ? EkzAnimCurve::Create(&mManager, pCurve.GetName()) : nullptr;
+    if (!lCopy)
+    {
+        pCurve.Store(mFile, true);
+        return;
+    }
+    lCopy->CopyFrom(pCurve);
+    lCopy->KeyModifyBegin();
+    for (int k = 0; k < lCopy->KeyGetCount(); ++k)
+    {
+        if (!lProgressive(*lCopy, k))
+            continue;
+        const EkzTime lTime = lCopy->KeyGetTime(k);
+        lCopy->KeySetTangentMode(k, EkzAnimCurveDef::eTangentUser);
+        lCopy->KeySetLeftDerivative(k, pCurve.EvaluateLeftDerivative(lTime));
+        lCopy->KeySetRightDerivative(k, pCurve.EvaluateRightDerivative(lTime));
+    }
+    lCopy->KeyModifyEnd();
+    lCopy->Store(mFile, true);
+    lCopy->Destroy();
+}

@@ -16,6 +16,8 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -124,19 +126,6 @@ void ObjectType(EkzIO& pIO, const char* pType, int pCount)
     pIO.FieldWriteEnd();
 }
 
-void Vector3(EkzIO& pIO, const char* pName, double pX, double pY, double pZ)
-{
-    pIO.FieldWriteBegin("P");
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS("");
-    pIO.FieldWriteS("A");
-    pIO.FieldWriteD(pX);
-    pIO.FieldWriteD(pY);
-    pIO.FieldWriteD(pZ);
-    pIO.FieldWriteEnd();
-}
-
 void Model(EkzIO& pIO, long long pId, const char* pName)
 {
     pIO.FieldWriteBegin("Model");
@@ -147,8 +136,8 @@ void Model(EkzIO& pIO, long long pId, const char* pName)
     pIO.FieldWriteI("Version", 232);
     pIO.FieldWriteBegin("Properties70");
     pIO.FieldWriteBlockBegin();
-    Vector3(pIO, "Lcl Translation", static_cast<double>(pId), 1.0, 2.0);
-    Vector3(pIO, "Lcl Rotation", 0.0, static_cast<double>(pId % 360), 0.0);
+    EkzBench::WriteDouble3Record(pIO, "Lcl Translation", static_cast<double>(pId), 1.0, 2.0);
+    EkzBench::WriteDouble3Record(pIO, "Lcl Rotation", 0.0, static_cast<double>(pId % 360), 0.0);
     pIO.FieldWriteBlockEnd();
     pIO.FieldWriteEnd();
     pIO.FieldWriteBlockEnd();
@@ -276,7 +265,7 @@ bool ExportNodes(const std::string& pPath)
 std::string WriteFile(const FileCase& pCase)
 {
     const std::string lPath =
-        std::string(EkzGetSystemTempPath().Buffer()) + "ekzreaderbench-" + pCase.mName + ".ekz";
+        EkzBench::SystemTempFile(std::string("ekzreaderbench-") + pCase.mName + ".ekz");
     if (!pCase.mObjects)
         return ExportNodes(lPath) ? lPath : std::string();
     EkzStatus lStatus;

@@ -14,6 +14,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -94,9 +96,7 @@ struct Data
                 }
             }
         }
-        const EkzLongLong lSpan = kFrame * (kKeyCount - 1);
-        for (int i = 0; i < kTimeCount; ++i)
-            mTimes.push_back(EkzTime(lSpan * i / kTimeCount));
+        mTimes = EkzBench::TimesAcrossKeys(kFrame, kKeyCount, kTimeCount);
     }
     ~Data() { mManager->Destroy(); }
 };

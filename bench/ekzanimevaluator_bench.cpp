@@ -13,6 +13,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -62,9 +64,7 @@ struct Data
                 mRecords.push_back(lCurve->GetKFCurve());
             }
         }
-        const EkzLongLong lSpan = kFrame * (kKeyCount - 1);
-        for (int i = 0; i < kTimeCount; ++i)
-            mTimes.push_back(EkzTime(lSpan * i / kTimeCount));
+        mTimes = EkzBench::TimesAcrossKeys(kFrame, kKeyCount, kTimeCount);
     }
     ~Data() { mManager->Destroy(); }
 };

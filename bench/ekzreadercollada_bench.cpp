@@ -10,6 +10,8 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -40,9 +42,6 @@ const std::string& DocumentPath()
 {
     static const std::string sPath = []
     {
-        const char* lFolder = std::getenv("TMPDIR");
-        const std::string lPath = std::string(lFolder && *lFolder ? lFolder : "/tmp") + "/ekz-collada-bench-" +
-                                  std::to_string(getpid()) + ".dae";
         const int lPoints = kColumns * kRows;
         std::string lText;
         lText.reserve(120u << 20);
@@ -91,14 +90,7 @@ const std::string& DocumentPath()
                  "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" name=\"Grid\">"
                  "<instance_geometry url=\"#grid\"/></node></visual_scene></library_visual_scenes>\n"
                  "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
-        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-        if (!lFile || std::fwrite(lText.data(), 1, lText.size(), lFile) != lText.size() || std::fclose(lFile) != 0)
-            std::abort();
-        // The static string may be gone when the exit handlers run: they get a copy of their own.
-        static char sCopy[4096];
-        std::snprintf(sCopy, sizeof(sCopy), "%s", lPath.c_str());
-        std::atexit([] { std::remove(sCopy); });
-        return lPath;
+        return EkzBench::WriteTempDocument("ekz-collada-bench", ".dae", lText);
     }();
     return sPath;
 }
@@ -115,12 +107,7 @@ long FileBytes()
 void BM_TreeParse(benchmark::State& pState)
 {
     const std::string& lPath = DocumentPath();
-    for (auto _ : pState)
-    {
-        xmlDoc* lDocument = xmlReadFile(lPath.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET);
-        benchmark::DoNotOptimize(lDocument);
-        xmlFreeDoc(lDocument);
-    }
+    EkzBench::RunTreeParse(pState, lPath);
     pState.SetBytesProcessed(pState.iterations() * FileBytes());
 }
 
@@ -151,25 +138,12 @@ void BM_SaxPass(benchmark::State& pState)
     pState.SetBytesProcessed(pState.iterations() * FileBytes());
 }
 
-// The best of three tree parses, in seconds: the baseline of the ratio the import reports.
-double TreeParseSeconds(const std::string& pPath)
-{
-    double lBest = 1e30;
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto lStart = std::chrono::steady_clock::now();
-        xmlFreeDoc(xmlReadFile(pPath.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET));
-        lBest = std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
-    }
-    return lBest;
-}
-
 void BM_ImportThroughImporter(benchmark::State& pState)
 {
     const std::string& lPath = DocumentPath();
     EkzManager* lManager = EkzManager::Create();
     const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
-    const double lTreeParse = TreeParseSeconds(lPath);
+    const double lTreeParse = EkzBench::TreeParseSeconds(lPath);
     double lBest = 1e30;
     for (auto _ : pState)
     {

@@ -11,6 +11,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -73,9 +75,6 @@ const std::string& DocumentPath()
 {
     static const std::string sPath = []
     {
-        const char* lFolder = std::getenv("TMPDIR");
-        const std::string lPath = std::string(lFolder && *lFolder ? lFolder : "/tmp") + "/ekz-collada-anim-bench-" +
-                                  std::to_string(getpid()) + ".dae";
         std::string lText;
         lText.reserve(200u << 20);
         lText += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA "
@@ -105,38 +104,15 @@ const std::string& DocumentPath()
         }
         lText += "</visual_scene></library_visual_scenes>\n<scene><instance_visual_scene url=\"#s\"/></scene>\n"
                  "</COLLADA>\n";
-        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-        if (!lFile || std::fwrite(lText.data(), 1, lText.size(), lFile) != lText.size() || std::fclose(lFile) != 0)
-            std::abort();
-        static char sCopy[4096];
-        std::snprintf(sCopy, sizeof(sCopy), "%s", lPath.c_str());
-        std::atexit([] { std::remove(sCopy); });
-        return lPath;
+        return EkzBench::WriteTempDocument("ekz-collada-anim-bench", ".dae", lText);
     }();
     return sPath;
-}
-
-double TreeParseSeconds(const std::string& pPath)
-{
-    double lBest = 1e30;
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto lStart = std::chrono::steady_clock::now();
-        xmlFreeDoc(xmlReadFile(pPath.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET));
-        lBest = std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
-    }
-    return lBest;
 }
 
 void BM_AnimationTreeParse(benchmark::State& pState)
 {
     const std::string& lPath = DocumentPath();
-    for (auto _ : pState)
-    {
-        xmlDoc* lDocument = xmlReadFile(lPath.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET);
-        benchmark::DoNotOptimize(lDocument);
-        xmlFreeDoc(lDocument);
-    }
+    EkzBench::RunTreeParse(pState, lPath);
 }
 
 void BM_AnimationImportThroughImporter(benchmark::State& pState)
@@ -144,7 +120,7 @@ void BM_AnimationImportThroughImporter(benchmark::State& pState)
     const std::string& lPath = DocumentPath();
     EkzManager* lManager = EkzManager::Create();
     const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
-    const double lTreeParse = TreeParseSeconds(lPath);
+    const double lTreeParse = EkzBench::TreeParseSeconds(lPath);
     double lBest = 1e30;
     for (auto _ : pState)
     {

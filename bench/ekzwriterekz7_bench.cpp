@@ -11,6 +11,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,11 +23,6 @@ namespace
 {
 const int kNodes = 100000;
 const int kUserProperties = 7;
-
-std::string TempFile(const char* pName)
-{
-    return std::string(EkzGetSystemTempPath().Buffer()) + pName;
-}
 
 std::string UserName(int pIndex)
 {
@@ -64,7 +61,7 @@ struct Scene
 void BM_ExportNodes(benchmark::State& pState)
 {
     Scene lScene;
-    const std::string lPath = TempFile("ekz-writer-bench-export.ekz");
+    const std::string lPath = EkzBench::SystemTempFile("ekz-writer-bench-export.ekz");
     EkzExporter* lExporter = EkzExporter::Create(lScene.mManager, "exporter");
     for (auto _ : pState)
     {
@@ -77,22 +74,9 @@ void BM_ExportNodes(benchmark::State& pState)
     pState.counters["nodes"] = kNodes;
 }
 
-void WriteDouble3Record(EkzIO& pIO, const char* pName, double pX, double pY, double pZ)
-{
-    pIO.FieldWriteBegin("P");
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS("");
-    pIO.FieldWriteS("A");
-    pIO.FieldWriteD(pX);
-    pIO.FieldWriteD(pY);
-    pIO.FieldWriteD(pZ);
-    pIO.FieldWriteEnd();
-}
-
 void BM_FieldLayerNodeRecords(benchmark::State& pState)
 {
-    const std::string lPath = TempFile("ekz-writer-bench-fields.ekz");
+    const std::string lPath = EkzBench::SystemTempFile("ekz-writer-bench-fields.ekz");
     std::vector<std::string> lUserNames;
     for (int k = 0; k < kUserProperties; ++k)
         lUserNames.push_back(UserName(k));
@@ -116,9 +100,9 @@ void BM_FieldLayerNodeRecords(benchmark::State& pState)
             lIO.FieldWriteI("Version", 232);
             lIO.FieldWriteBegin("Properties70");
             lIO.FieldWriteBlockBegin();
-            WriteDouble3Record(lIO, "Lcl Translation", i, 1, 2);
-            WriteDouble3Record(lIO, "Lcl Rotation", 0, i % 360, 0);
-            WriteDouble3Record(lIO, "Lcl Scaling", 2, 2, 2);
+            EkzBench::WriteDouble3Record(lIO, "Lcl Translation", i, 1, 2);
+            EkzBench::WriteDouble3Record(lIO, "Lcl Rotation", 0, i % 360, 0);
+            EkzBench::WriteDouble3Record(lIO, "Lcl Scaling", 2, 2, 2);
             for (int k = 0; k < kUserProperties; ++k)
             {
                 const double lValue = i + k * 0.5;

@@ -395,18 +395,18 @@ TEST_F(EkzPropertyRecordsTest, DamagedOrForeignRecordsCostOnlyThemselves)
                 pIO.FieldWriteS("");
                 pIO.FieldWriteS(pFlags);
             };
+            auto lDouble = [&](const char* pName, double pValue)
+            {
+                lHeader(pName, "double", "");
+                pIO.FieldWriteD(pValue);
+                pIO.FieldWriteEnd();
+            };
             lHeader("Strange", "NoSuchType", "");
             pIO.FieldWriteI(1);
             pIO.FieldWriteEnd();
-            lHeader("Missing|Child", "double", "");
-            pIO.FieldWriteD(1);
-            pIO.FieldWriteEnd();
-            lHeader("Lcl Translation|", "double", "");
-            pIO.FieldWriteD(1);
-            pIO.FieldWriteEnd();
-            lHeader("Lcl Translation|Extra", "double", "");
-            pIO.FieldWriteD(4.5);
-            pIO.FieldWriteEnd();
+            lDouble("Missing|Child", 1);
+            lDouble("Lcl Translation|", 1);
+            lDouble("Lcl Translation|Extra", 4.5);
             lHeader("Broken", "blob", "");
             pIO.FieldWriteI(10);
             pIO.FieldWriteBlockBegin();

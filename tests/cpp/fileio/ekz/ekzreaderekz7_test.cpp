@@ -100,6 +100,46 @@ void OneNodeFile(const std::string& pPath, int pVersion = 7700, bool pBinary = t
         },
         pVersion, pBinary);
 }
+
+// A file of nodes "A" (id 1) and "B" (id 2), connected as pConnections says.
+void TwoNodeFile(const std::string& pPath, const Body& pConnections)
+{
+    Write(pPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Model", 2, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Model", 1, "Model::A", "Null");
+                        Object(pOut, "Model", 2, "Model::B", "Null");
+                    });
+              Block(pIO, "Connections", pConnections);
+          });
+}
+
+void WriteValue(EkzIO& pIO, const char* pValue)
+{
+    pIO.FieldWriteS(pValue);
+}
+// Whole numbers go out as the 64-bit ids connections hold.
+void WriteValue(EkzIO& pIO, int pValue)
+{
+    pIO.FieldWriteLL(pValue);
+}
+void WriteValue(EkzIO& pIO, double pValue)
+{
+    pIO.FieldWriteD(pValue);
+}
+
+// A connection record of whatever values are given, for the ones OO and OP do not make.
+template <typename... T> void C(EkzIO& pIO, T... pValues)
+{
+    pIO.FieldWriteBegin("C");
+    (WriteValue(pIO, pValues), ...);
+    pIO.FieldWriteEnd();
+}
 } // namespace
 
 TEST_F(EkzReaderEkz7Test, OpensBothRecordFormsAndReportsVersionSettingsAndStatistics)
@@ -537,12 +577,7 @@ TEST_F(EkzReaderEkz7Test, ConnectionsLinkTheObjectsFoundByTheirIds)
                         OO(pOut, 77, 1);
                         OP(pOut, 5, 1, "Lcl Translation");
                         OP(pOut, 5, 2, "No Such Property");
-                        pOut.FieldWriteBegin("C");
-                        pOut.FieldWriteS("PO");
-                        pOut.FieldWriteLL(1);
-                        pOut.FieldWriteS("No Such Property");
-                        pOut.FieldWriteLL(2);
-                        pOut.FieldWriteEnd();
+                        C(pOut, "PO", 1, "No Such Property", 2);
                     });
           });
     ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
@@ -565,24 +600,12 @@ TEST_F(EkzReaderEkz7Test, ConnectionsLinkTheObjectsFoundByTheirIds)
 TEST_F(EkzReaderEkz7Test, ANodeCycleFailsAStrictReadOnly)
 {
     const std::string lPath = Path("cycle.ekz");
-    Write(lPath,
-          [](EkzIO& pIO)
-          {
-              Documents(pIO);
-              Definitions(pIO, {{"Model", 2, Body()}});
-              Block(pIO, "Objects",
-                    [](EkzIO& pOut)
-                    {
-                        Object(pOut, "Model", 1, "Model::A", "Null");
-                        Object(pOut, "Model", 2, "Model::B", "Null");
-                    });
-              Block(pIO, "Connections",
-                    [](EkzIO& pOut)
-                    {
-                        OO(pOut, 1, 2);
-                        OO(pOut, 2, 1);
-                    });
-          });
+    TwoNodeFile(lPath,
+                [](EkzIO& pOut)
+                {
+                    OO(pOut, 1, 2);
+                    OO(pOut, 2, 1);
+                });
     EXPECT_FALSE(Import(lPath));
     EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eSceneCheckFail);
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Cycle(s) detected in the scene graph");
@@ -643,24 +666,12 @@ TEST_F(EkzReaderEkz7Test, TakesReachTheSceneWhenSelected)
 TEST_F(EkzReaderEkz7Test, ASecondReadFindsOnlyItsOwnObjects)
 {
     const std::string lPath = Path("twice.ekz");
-    Write(lPath,
-          [](EkzIO& pIO)
-          {
-              Documents(pIO);
-              Definitions(pIO, {{"Model", 2, Body()}});
-              Block(pIO, "Objects",
-                    [](EkzIO& pOut)
-                    {
-                        Object(pOut, "Model", 1, "Model::A", "Null");
-                        Object(pOut, "Model", 2, "Model::B", "Null");
-                    });
-              Block(pIO, "Connections",
-                    [](EkzIO& pOut)
-                    {
-                        OO(pOut, 1, 2);
-                        OO(pOut, 2, 0);
-                    });
-          });
+    TwoNodeFile(lPath,
+                [](EkzIO& pOut)
+                {
+                    OO(pOut, 1, 2);
+                    OO(pOut, 2, 0);
+                });
     EkzStatus lStatus;
     EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
     ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
@@ -968,26 +979,11 @@ TEST_F(EkzReaderEkz7Test, ConnectionsThatMakeNoSenseAreReadWithoutHarm)
                         OP(pOut, 4, 4, "d|X");
                         OP(pOut, 1, 2, "Lcl Translation");
                         OP(pOut, 2, 1, "Lcl Translation");
-                        pOut.FieldWriteBegin("C");
-                        pOut.FieldWriteS("PP");
-                        pOut.FieldWriteLL(1);
-                        pOut.FieldWriteS("Lcl Translation");
-                        pOut.FieldWriteLL(1);
-                        pOut.FieldWriteS("Lcl Translation");
-                        pOut.FieldWriteEnd();
-                        pOut.FieldWriteBegin("C");
-                        pOut.FieldWriteS("EP");
-                        pOut.FieldWriteLL(2);
-                        pOut.FieldWriteS("Lcl Rotation");
-                        pOut.FieldWriteEnd();
+                        C(pOut, "PP", 1, "Lcl Translation", 1, "Lcl Translation");
+                        C(pOut, "EP", 2, "Lcl Rotation");
                         // Values of the wrong kinds, and none at all.
-                        pOut.FieldWriteBegin("C");
-                        pOut.FieldWriteS("OO");
-                        pOut.FieldWriteS("one");
-                        pOut.FieldWriteD(2.5);
-                        pOut.FieldWriteEnd();
-                        pOut.FieldWriteBegin("C");
-                        pOut.FieldWriteEnd();
+                        C(pOut, "OO", "one", 2.5);
+                        C(pOut);
                     });
           });
     SetOption("RelaxedEkzCheck", true);

@@ -1,0 +1,111 @@
+#ifndef EKZ_BENCH_BENCHSUPPORT_H
+#define EKZ_BENCH_BENCHSUPPORT_H
+
+// Pieces several benchmarks share: documents written once to the temporary folder, the XML tree
+// parse they are measured against, field-layer property records and evaluation times.
+
+#include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace EkzBench
+{
+// pName in the system's temporary folder.
+inline std::string SystemTempFile(const std::string& pName)
+{
+    return std::string(EkzGetSystemTempPath().Buffer()) + pName;
+}
+
+// Writes pText to pStem-<process id>pExtension in $TMPDIR (else /tmp), removed again at exit;
+// aborts when the file cannot be written.
+inline std::string WriteTempDocument(const char* pStem, const char* pExtension, const std::string& pText)
+{
+    const char* lFolder = std::getenv("TMPDIR");
+    const std::string lPath = std::string(lFolder && *lFolder ? lFolder : "/tmp") + "/" + pStem + "-" +
+                              std::to_string(getpid()) + pExtension;
+    std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+    if (!lFile || std::fwrite(pText.data(), 1, pText.size(), lFile) != pText.size() ||
+        std::fclose(lFile) != 0)
+        std::abort();
+    // Static strings may be gone when the exit handlers run: the list is never freed.
+    static std::vector<std::string>* sWritten = nullptr;
+    if (!sWritten)
+    {
+        sWritten = new std::vector<std::string>;
+        std::atexit(
+            []
+            {
+                for (const std::string& lWritten : *sWritten)
+                    std::remove(lWritten.c_str());
+            });
+    }
+    sWritten->push_back(lPath);
+    return lPath;
+}
+
+inline xmlDoc* ReadTree(const std::string& pPath)
+{
+    return xmlReadFile(pPath.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET);
+}
+
+// The best of three tree parses, in seconds: the baseline of the import ratios.
+inline double TreeParseSeconds(const std::string& pPath)
+{
+    double lBest = 1e30;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        xmlFreeDoc(ReadTree(pPath));
+        lBest =
+            std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
+    }
+    return lBest;
+}
+
+inline void RunTreeParse(benchmark::State& pState, const std::string& pPath)
+{
+    for (auto _ : pState)
+    {
+        xmlDoc* lDocument = ReadTree(pPath);
+        benchmark::DoNotOptimize(lDocument);
+        xmlFreeDoc(lDocument);
+    }
+}
+
+// An animatable three-double "P" record of the given name and values.
+inline void WriteDouble3Record(EkzIO& pIO, const char* pName, double pX, double pY, double pZ)
+{
+    pIO.FieldWriteBegin("P");
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS("");
+    pIO.FieldWriteS("A");
+    pIO.FieldWriteD(pX);
+    pIO.FieldWriteD(pY);
+    pIO.FieldWriteD(pZ);
+    pIO.FieldWriteEnd();
+}
+
+// pTimeCount increasing times from 0 across the span of pKeyCount keys pFrame apart.
+inline std::vector<EkzTime> TimesAcrossKeys(EkzLongLong pFrame, int pKeyCount, int pTimeCount)
+{
+    std::vector<EkzTime> lTimes;
+    const EkzLongLong lSpan = pFrame * (pKeyCount - 1);
+    for (int i = 0; i < pTimeCount; ++i)
+        lTimes.push_back(EkzTime(lSpan * i / pTimeCount));
+    return lTimes;
+}
+} // namespace EkzBench
+
+#endif

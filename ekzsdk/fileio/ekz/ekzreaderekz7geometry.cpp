@@ -179,6 +179,8 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
         static_cast<EkzAnimCurve&>(pObject).Retrieve(mEkz);
         return true;
     }
+    bool lRead = false;
+    ReadDeformerBody(pObject, lRead);
     return true;
 }
 

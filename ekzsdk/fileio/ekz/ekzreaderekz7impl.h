@@ -12,11 +12,16 @@
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class EkzBlendShapeChannel;
+class EkzCluster;
 class EkzDocument;
+class EkzGeometryWeightedMap;
+class EkzSkin;
 class EkzGeometryBase;
 class EkzLayer;
 class EkzLine;
@@ -207,6 +212,19 @@ public:
     // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
     // The rest of an object's record after its property block; false when the object is refused.
     bool ReadObjectBody(EkzObject& pObject);
+
+    // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
+    bool ReadDeformerBody(EkzObject& pObject, bool& pRead);
+    void ReadSkin(EkzSkin& pSkin);
+    void ReadCluster(EkzCluster& pCluster);
+    // The cluster fields after "Version", also those of a legacy "Link".
+    void ReadClusterFields(EkzCluster& pCluster);
+    void ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel);
+    void ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
+    // "Indexes" and the weights beside them; negative indices are dropped with their weights and
+    // reported. The count kept.
+    int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
+                            const std::function<void(int)>& pSetCount, const char* pKind);
     bool ReadMesh(EkzMesh& pMesh);
     bool ReadNurb(EkzNurbs& pNurbs);
     bool ReadNurbsSurface(EkzNurbsSurface& pSurface);

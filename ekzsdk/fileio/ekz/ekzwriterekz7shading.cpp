@@ -135,7 +135,7 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         pWritten = WriteEkzObject(static_cast<EkzAnimCurve&>(pObject));
         return true;
     }
-    return false;
+    return WriteDeformerRecord(pObject, pWritten);
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)

@@ -44,6 +44,9 @@ class EkzNurbsCurve;
 class EkzNurbsSurface;
 class EkzPatch;
 class EkzSurfaceMaterial;
+class EkzCluster;
+class EkzGeometryWeightedMap;
+class EkzSkin;
 class EkzTrimNurbsSurface;
 class EkzVector4;
 template <typename T> class EkzLayerElementArrayTemplate;
@@ -230,6 +233,12 @@ public:
     void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
+
+    // Deformers and weighted maps (ekzwriterekz7deformers.cpp); false when the object is neither.
+    bool WriteDeformerRecord(EkzObject& pObject, bool& pWritten);
+    void WriteSkinFields(EkzSkin& pSkin);
+    void WriteClusterFields(EkzCluster& pCluster);
+    void WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

@@ -3,13 +3,18 @@
 #include "ekzsdk/core/math/ekzmatrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
+#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -244,4 +249,166 @@ void EkzReaderEkz7_Impl::ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
         mStatus.SetCode(EkzStatus::eIndexOutOfRange,
                         "[GeometryWeightedMap] Bad value in array (IndexMapping) would cause an out of bounds access");
     pMap.SetValues(&lMapping);
+}
+
+namespace
+{
+// The values of the open field one by one, at most pMax; for fields of the older form.
+template <class T, class Read>
+std::vector<T> ReadValuesOneByOne(EkzIO& pFile, int pMax, Read pRead)
+{
+    std::vector<T> lValues;
+    const int lCount = pFile.FieldReadGetRemain();
+    for (int i = 0; i < lCount && i < pMax; ++i)
+        lValues.push_back(pRead(pFile));
+    return lValues;
+}
+
+bool ReadLegacyMatrix(EkzIO& pFile, const char* pName, EkzAMatrix& pMatrix)
+{
+    if (!pFile.FieldReadBegin(pName))
+        return false;
+    const std::vector<double> lValues =
+        ReadValuesOneByOne<double>(pFile, 16, [](EkzIO& pIn) { return pIn.FieldReadD(); });
+    for (int i = 0; i < 16; ++i)
+        pMatrix[i / 4][i % 4] = i < static_cast<int>(lValues.size()) ? lValues[i] : 0.0;
+    pFile.FieldReadEnd();
+    return true;
+}
+} // namespace
+
+void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
+{
+    const int lCount = mEkz->FieldGetInstanceCount("Link");
+    EkzSkin* lSkin = nullptr;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!mEkz->FieldReadBegin("Link", i))
+            continue;
+        EkzCluster* lCluster = mScene ? EkzCluster::Create(mScene, "") : EkzCluster::Create(&mManager, "");
+        if (lCluster)
+            ReadLink(*lCluster);
+        mEkz->FieldReadEnd();
+        if (!lCluster)
+            continue;
+        if (!lSkin)
+        {
+            // A geometry that has a skin already gives the clusters to its first one.
+            lSkin = pGeometry.GetDeformerCount(EkzDeformer::eSkin) > 0
+                        ? static_cast<EkzSkin*>(pGeometry.GetDeformer(0, EkzDeformer::eSkin))
+                        : nullptr;
+            if (!lSkin)
+            {
+                lSkin = mScene ? EkzSkin::Create(mScene, "") : EkzSkin::Create(&mManager, "");
+                if (lSkin)
+                {
+                    pGeometry.AddDeformer(lSkin);
+                    mLegacyLinkSkins.push_back(lSkin);
+                }
+            }
+        }
+        if (lSkin)
+            lSkin->AddCluster(lCluster);
+    }
+}
+
+void EkzReaderEkz7_Impl::ReadLink(EkzCluster& pCluster)
+{
+    pCluster.SetLinkName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
+    if (!mEkz->FieldReadIsBlock() || !mEkz->FieldReadBlockBegin())
+        return;
+    pCluster.SetLinkMode(EkzCluster::eNormalize);
+    const char* lText = mEkz->FieldReadC("Mode", "");
+    if (SameText(lText, "Additive"))
+        pCluster.SetLinkMode(EkzCluster::eAdditive);
+    else if (SameText(lText, "Total1"))
+        pCluster.SetLinkMode(EkzCluster::eTotalOne);
+    if (mEkz->FieldReadBegin("UserData"))
+    {
+        const EkzString lId = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadC()) : EkzString();
+        const EkzString lData = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadC()) : EkzString();
+        pCluster.SetUserData(lId.Buffer(), lData.Buffer());
+        mEkz->FieldReadEnd();
+    }
+    std::vector<int> lIndices;
+    if (mEkz->FieldReadBegin("Indexes"))
+    {
+        lIndices = ReadValuesOneByOne<int>(*mEkz, 1 << 30, [](EkzIO& pIn) { return pIn.FieldReadI(); });
+        mEkz->FieldReadEnd();
+    }
+    std::vector<double> lWeights;
+    if (!lIndices.empty() && mEkz->FieldReadBegin("Weights"))
+    {
+        lWeights = ReadValuesOneByOne<double>(*mEkz, static_cast<int>(lIndices.size()),
+                                              [](EkzIO& pIn) { return pIn.FieldReadD(); });
+        mEkz->FieldReadEnd();
+    }
+    bool lBad = false;
+    for (size_t i = 0; i < lIndices.size(); ++i)
+    {
+        if (lIndices[i] < 0)
+            lBad = true;
+        else
+            pCluster.AddControlPointIndex(lIndices[i], i < lWeights.size() ? lWeights[i] : 0.0);
+    }
+    if (lBad)
+        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                        "[Cluster] Bad value in array (Indexes) would cause an out of bounds access");
+    EkzAMatrix lTransform, lLink;
+    ReadLegacyMatrix(*mEkz, "Transform", lTransform);
+    if (ReadLegacyMatrix(*mEkz, "TransformLink", lLink))
+        pCluster.SetTransformLinkMatrix(lLink);
+    pCluster.GetTransformLinkMatrix(lLink);
+    pCluster.SetTransformMatrix(lLink * lTransform);
+    if (mEkz->FieldReadBegin("AssociateModel"))
+    {
+        pCluster.SetAssociateModelName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
+        if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+        {
+            EkzAMatrix lAssociate;
+            if (ReadLegacyMatrix(*mEkz, "Transform", lAssociate))
+                pCluster.SetTransformAssociateModelMatrix(lLink * lAssociate);
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    EkzAMatrix lParent;
+    if (ReadLegacyMatrix(*mEkz, "TransformParent", lParent))
+        pCluster.SetTransformParentMatrix(lParent);
+    mEkz->FieldReadBlockEnd();
+}
+
+void EkzReaderEkz7_Impl::MergeLegacyLinkSkins(EkzScene& pScene)
+{
+    if (mLegacyLinkSkins.empty())
+        return;
+    for (EkzSkin* lMade : SourcesOfClass<EkzSkin>(pScene))
+    {
+        if (std::find(mLegacyLinkSkins.begin(), mLegacyLinkSkins.end(), lMade) == mLegacyLinkSkins.end())
+            continue;
+        EkzGeometry* lGeometry = lMade->GetGeometry();
+        if (!lGeometry)
+            continue;
+        EkzSkin* lOwn = nullptr;
+        int lMadeIndex = -1;
+        for (int d = 0; d < lGeometry->GetDeformerCount(); ++d)
+        {
+            EkzDeformer* lDeformer = lGeometry->GetDeformer(d);
+            if (lDeformer == lMade)
+                lMadeIndex = d;
+            else if (!lOwn && lDeformer && lDeformer->Is<EkzSkin>())
+                lOwn = static_cast<EkzSkin*>(lDeformer);
+        }
+        if (!lOwn || lMadeIndex < 0)
+            continue;
+        while (lMade->GetClusterCount() > 0)
+        {
+            EkzCluster* lCluster = lMade->GetCluster(0);
+            lMade->RemoveCluster(lCluster);
+            lOwn->AddCluster(lCluster);
+        }
+        lGeometry->RemoveDeformer(lMadeIndex);
+        lMade->Destroy();
+    }
+    mLegacyLinkSkins.clear();
 }

@@ -154,6 +154,14 @@ void SetLayerSlot(EkzLayer& pLayer, EkzLayerElement::EType pKind, EkzLayerElemen
 
 bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
 {
+    const bool lRead = ReadObjectBodyOnly(pObject);
+    if (lRead && mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
+        ReadGeometryLinks(static_cast<EkzGeometry&>(pObject));
+    return lRead;
+}
+
+bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
+{
     if (pObject.Is<EkzMesh>())
         return ReadMesh(static_cast<EkzMesh&>(pObject));
     if (pObject.Is<EkzNurbs>())

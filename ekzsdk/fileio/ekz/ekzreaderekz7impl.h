@@ -20,6 +20,7 @@
 class EkzBlendShapeChannel;
 class EkzCluster;
 class EkzDocument;
+class EkzGeometry;
 class EkzGeometryWeightedMap;
 class EkzSkin;
 class EkzGeometryBase;
@@ -212,6 +213,7 @@ public:
     // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
     // The rest of an object's record after its property block; false when the object is refused.
     bool ReadObjectBody(EkzObject& pObject);
+    bool ReadObjectBodyOnly(EkzObject& pObject);
 
     // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
     bool ReadDeformerBody(EkzObject& pObject, bool& pRead);
@@ -221,6 +223,12 @@ public:
     void ReadClusterFields(EkzCluster& pCluster);
     void ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel);
     void ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
+    // The clusters of the older form, stored as "Link" fields in the geometry's block.
+    void ReadGeometryLinks(EkzGeometry& pGeometry);
+    void ReadLink(EkzCluster& pCluster);
+    // Once connections are read, the clusters of a skin made for links go to the geometry's own
+    // first skin, when it has one.
+    void MergeLegacyLinkSkins(EkzScene& pScene);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
@@ -379,6 +387,8 @@ private:
     bool mProgressPaused;
     bool mAbort;
     bool mStrict;
+    // The skins made for legacy links of this read.
+    std::vector<EkzSkin*> mLegacyLinkSkins;
     EkzSceneCheckUtility* mCheck;
     Switches mSwitches;
     // Kept for a file opened later: the file object takes them on every open.

@@ -601,6 +601,8 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
 
 bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList)
 {
+    // Skins of an earlier read are no business of this one.
+    mLegacyLinkSkins.clear();
     if (!mEkz || !mEkz->FieldReadBegin("Objects"))
         return !mAbort;
     if (mEkz->FieldReadBlockBegin())

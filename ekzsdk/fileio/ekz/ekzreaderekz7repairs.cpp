@@ -157,6 +157,7 @@ void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 {
+    MergeLegacyLinkSkins(pScene);
     AddMissingBaseLayers(pScene);
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());

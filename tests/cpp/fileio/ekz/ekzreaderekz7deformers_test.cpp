@@ -15,6 +15,7 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
+#include "fileio/ekz/handfile.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -309,4 +310,95 @@ TEST_F(EkzReaderEkz7DeformersTest, BadIndicesAndCountsInAHandEditedFileAreDroppe
     ASSERT_NE(lReadMap->GetValues(), nullptr);
     EXPECT_EQ(lReadMap->GetValues()->GetRelationCount(EkzWeightedMapping::eSource, 0), 1);
     EXPECT_EQ(lReadMap->GetValues()->GetRelationCount(EkzWeightedMapping::eSource, 2), 0);
+}
+
+namespace
+{
+// A mesh record with three "Link" fields of the older form, one naming a negative index.
+void WriteLinkedMesh(const std::string& pPath, bool pWithSkin)
+{
+    using namespace handfile;
+    Write(pPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Geometry", 1, Body()}, {"Deformer", pWithSkin ? 1 : 0, Body()}});
+              Block(pIO, "Objects",
+                    [&](EkzIO& pOut)
+                    {
+                        Object(pOut, "Geometry", 1, "Geometry::body", "Mesh",
+                               [&](EkzIO& pMesh)
+                               {
+                                   const double lPoints[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+                                   pMesh.FieldWriteBegin("Vertices");
+                                   pMesh.FieldWriteArrayD(12, lPoints);
+                                   pMesh.FieldWriteEnd();
+                                   for (int l = 0; l < 3; ++l)
+                                   {
+                                       pMesh.FieldWriteBegin("Link");
+                                       pMesh.FieldWriteS(("bone" + std::to_string(l)).c_str());
+                                       pMesh.FieldWriteBlockBegin();
+                                       pMesh.FieldWriteC("Mode", "additive");
+                                       pMesh.FieldWriteBegin("Indexes");
+                                       pMesh.FieldWriteI(l == 1 ? -1 : l);
+                                       pMesh.FieldWriteI(3);
+                                       pMesh.FieldWriteEnd();
+                                       pMesh.FieldWriteBegin("Weights");
+                                       pMesh.FieldWriteD(0.5);
+                                       pMesh.FieldWriteD(0.25);
+                                       pMesh.FieldWriteEnd();
+                                       pMesh.FieldWriteBegin("TransformLink");
+                                       for (int i = 0; i < 16; ++i)
+                                           pMesh.FieldWriteD(i % 5 == 0 ? 2.0 : (i == 12 ? 1.0 + l : 0.0));
+                                       pMesh.FieldWriteEnd();
+                                       pMesh.FieldWriteBlockEnd();
+                                       pMesh.FieldWriteEnd();
+                                   }
+                               });
+                        if (pWithSkin)
+                            Object(pOut, "Deformer", 2, "Deformer::own", "Skin");
+                    });
+              Block(pIO, "Connections",
+                    [&](EkzIO& pOut)
+                    {
+                        if (pWithSkin)
+                            OO(pOut, 2, 1);
+                    });
+          },
+          7100, false);
+}
+} // namespace
+
+TEST_F(EkzReaderEkz7DeformersTest, LegacyLinksBecomeClustersOfOneSkinAndDropNegativeIndices)
+{
+    for (bool lWithSkin : {false, true})
+    {
+        SCOPED_TRACE(lWithSkin);
+        const std::string lPath = mFolder.File(lWithSkin ? "linksskin.ekz" : "links.ekz");
+        WriteLinkedMesh(lPath, lWithSkin);
+        std::string lError;
+        EkzScene* lRead = Import(lPath, &lError);
+        ASSERT_NE(lRead, nullptr) << lError;
+        EkzMesh* lMesh = Find<EkzMesh>(lRead, "body");
+        ASSERT_NE(lMesh, nullptr);
+        ASSERT_EQ(lMesh->GetDeformerCount(EkzDeformer::eSkin), 1);
+        EkzSkin* lSkin = static_cast<EkzSkin*>(lMesh->GetDeformer(0, EkzDeformer::eSkin));
+        if (lWithSkin)
+            EXPECT_STREQ(lSkin->GetName(), "own");
+        ASSERT_EQ(lSkin->GetClusterCount(), 3);
+        for (int l = 0; l < 3; ++l)
+        {
+            EkzCluster* lCluster = lSkin->GetCluster(l);
+            EXPECT_EQ(std::string(lCluster->GetLinkName()), "bone" + std::to_string(l));
+            EXPECT_EQ(lCluster->GetLinkMode(), EkzCluster::eAdditive);
+            // The negative index goes with its weight.
+            ASSERT_EQ(lCluster->GetControlPointIndicesCount(), l == 1 ? 1 : 2);
+            EXPECT_EQ(lCluster->GetControlPointIndices()[l == 1 ? 0 : 1], 3);
+            EXPECT_DOUBLE_EQ(lCluster->GetControlPointWeights()[l == 1 ? 0 : 1], 0.25);
+            EkzAMatrix lLink;
+            lCluster->GetTransformLinkMatrix(lLink);
+            EXPECT_DOUBLE_EQ(lLink[3][0], 1.0 + l);
+            EXPECT_DOUBLE_EQ(lLink[0][0], 2.0);
+        }
+    }
 }

@@ -162,6 +162,8 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
 
 bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
 {
+    if (pObject.Is<EkzShape>())
+        return ReadShape(static_cast<EkzShape&>(pObject));
     if (pObject.Is<EkzMesh>())
         return ReadMesh(static_cast<EkzMesh&>(pObject));
     if (pObject.Is<EkzNurbs>())

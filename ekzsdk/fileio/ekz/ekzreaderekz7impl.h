@@ -23,6 +23,7 @@ class EkzDocument;
 class EkzGeometry;
 class EkzGeometryWeightedMap;
 class EkzSkin;
+class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
 class EkzLine;
@@ -229,6 +230,11 @@ public:
     // Once connections are read, the clusters of a skin made for links go to the geometry's own
     // first skin, when it has one.
     void MergeLegacyLinkSkins(EkzScene& pScene);
+
+    // Shapes (ekzreaderekz7shapes.cpp): stored as read, one point per index, until the rebuild.
+    bool ReadShape(EkzShape& pShape);
+    bool ReadShapeControlPoints(EkzShape& pShape);
+    bool ReadLegacyShapeAttributes(EkzShape& pShape);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,

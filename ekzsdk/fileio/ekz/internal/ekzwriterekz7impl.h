@@ -47,6 +47,7 @@ class EkzSurfaceMaterial;
 class EkzCluster;
 class EkzGeometryWeightedMap;
 class EkzSkin;
+class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
 template <typename T> class EkzLayerElementArrayTemplate;
@@ -239,6 +240,11 @@ public:
     void WriteSkinFields(EkzSkin& pSkin);
     void WriteClusterFields(EkzCluster& pCluster);
     void WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
+
+    // Shapes (ekzwriterekz7shapes.cpp): the body of a shape record, or the nested "Shape" field.
+    bool WriteShape(EkzShape& pShape, bool pInline);
+    void WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape, const std::vector<int>& pIndices,
+                                 const EkzAMatrix& pPivot);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

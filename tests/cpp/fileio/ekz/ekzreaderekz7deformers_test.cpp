@@ -402,3 +402,104 @@ TEST_F(EkzReaderEkz7DeformersTest, LegacyLinksBecomeClustersOfOneSkinAndDropNega
         }
     }
 }
+
+namespace
+{
+// A base of 8 points with one channel per target shape.
+EkzShape* AddTarget(EkzScene* pScene, EkzBlendShape* pBlend, const char* pName)
+{
+    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(pScene, pName);
+    pBlend->AddBlendShapeChannel(lChannel);
+    EkzShape* lShape = EkzShape::Create(pScene, pName);
+    lChannel->AddTargetShape(lShape, 100.0);
+    return lShape;
+}
+} // namespace
+
+TEST_F(EkzReaderEkz7DeformersTest, TargetShapesAreWrittenSparselyAndRebuiltFull)
+{
+    EkzMesh* lMesh = MakeMesh("body", 8);
+    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+    lMesh->AddDeformer(lBlend);
+    // A full copy with two points moved, one beneath the threshold.
+    EkzShape* lFull = AddTarget(mScene, lBlend, "full");
+    lFull->InitControlPoints(8);
+    for (int i = 0; i < 8; ++i)
+        lFull->SetControlPointAt(lMesh->GetControlPointAt(i), i);
+    lFull->SetControlPointAt(lMesh->GetControlPointAt(3) + EkzVector4(0.0, 1.0, 0.0, 0.0), 3);
+    lFull->SetControlPointAt(lMesh->GetControlPointAt(5) + EkzVector4(0.0000005, 0.0, 0.0, 0.0), 5);
+    // A sparse one: one point per index, where that base point goes.
+    EkzShape* lSparse = AddTarget(mScene, lBlend, "sparse");
+    lSparse->InitControlPoints(2);
+    lSparse->AddControlPointIndex(1);
+    lSparse->AddControlPointIndex(6);
+    lSparse->SetControlPointAt(EkzVector4(10.0, 11.0, 12.0, 0.0), 0);
+    lSparse->SetControlPointAt(EkzVector4(-1.0, -2.0, -3.0, 0.0), 1);
+
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        const std::string lPath = mFolder.File(lFormat == kBinary ? "shape.ekz" : "shapeascii.ekz");
+        ASSERT_TRUE(Export(lPath, lFormat));
+        EXPECT_EQ(lSparse->GetControlPointsCount(), 2);
+        std::string lError;
+        EkzScene* lRead = Import(lPath, &lError);
+        ASSERT_NE(lRead, nullptr) << lError;
+        EkzShape* lFullRead = Find<EkzShape>(lRead, "full");
+        EkzShape* lSparseRead = Find<EkzShape>(lRead, "sparse");
+        ASSERT_NE(lFullRead, nullptr);
+        ASSERT_NE(lSparseRead, nullptr);
+        ASSERT_EQ(lFullRead->GetControlPointsCount(), 8);
+        ASSERT_EQ(lSparseRead->GetControlPointsCount(), 8);
+        for (int i = 0; i < 8; ++i)
+        {
+            SCOPED_TRACE(i);
+            const EkzVector4 lBase = lMesh->GetControlPointAt(i);
+            const EkzVector4 lExpected = i == 3 ? lBase + EkzVector4(0.0, 1.0, 0.0, 0.0) : lBase;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(lFullRead->GetControlPointAt(i)[k], lExpected[k], 1e-12);
+            const EkzVector4 lSparseExpected = i == 1   ? EkzVector4(10.0, 11.0, 12.0, 0.0)
+                                               : i == 6 ? EkzVector4(-1.0, -2.0, -3.0, 0.0)
+                                                        : lBase;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(lSparseRead->GetControlPointAt(i)[k], lSparseExpected[k], 1e-12);
+        }
+    }
+}
+
+TEST_F(EkzReaderEkz7DeformersTest, ShapeIndicesOutsideTheBaseAreSkippedByTheRebuild)
+{
+    EkzMesh* lMesh = MakeMesh("body", 8);
+    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+    lMesh->AddDeformer(lBlend);
+    EkzShape* lShape = AddTarget(mScene, lBlend, "target");
+    lShape->InitControlPoints(3);
+    for (int lIndex : {1, 2, 4})
+        lShape->AddControlPointIndex(lIndex);
+    for (int j = 0; j < 3; ++j)
+        lShape->SetControlPointAt(lMesh->GetControlPointAt(j) + EkzVector4(0.0, 0.0, 1.0, 0.0), j);
+    const std::string lPath = mFolder.File("badshape.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    std::ifstream lIn(lPath);
+    std::stringstream lBuffer;
+    lBuffer << lIn.rdbuf();
+    const std::string lText = lBuffer.str();
+    const std::string lEdited = Edit(lText, {{"a: 1,2,4", "a: -3,2,99"}});
+    {
+        std::ofstream lOut(lPath, std::ios::trunc);
+        lOut << lEdited;
+    }
+    std::string lError;
+    EkzScene* lRead = Import(lPath, &lError);
+    ASSERT_NE(lRead, nullptr) << lError;
+    ASSERT_NE(Find<EkzMesh>(lRead, "body"), nullptr);
+    EkzShape* lTarget = Find<EkzShape>(lRead, "target");
+    ASSERT_NE(lTarget, nullptr);
+    ASSERT_EQ(lTarget->GetControlPointsCount(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        const EkzVector4 lBase = lMesh->GetControlPointAt(i);
+        // Only point 2 keeps its change; the other two indices name no point of the base.
+        EXPECT_NEAR(lTarget->GetControlPointAt(i)[2], lBase[2] + (i == 2 ? 1.0 : 0.0), 1e-12) << i;
+    }
+}

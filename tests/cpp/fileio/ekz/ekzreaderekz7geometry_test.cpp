@@ -760,6 +760,29 @@ TEST_F(EkzReaderEkz7GeometryTest, MaterialsCarryTheirModelAndTheOlderColoursOnly
     EXPECT_EQ(lShiny->GetRuntimeClassId(), EkzSurfacePhong::ClassId);
 }
 
+// A derived colour the material had before the write keeps its own value after it.
+TEST_F(EkzReaderEkz7GeometryTest, AMaterialKeepsItsOwnOlderColoursThroughTheWrite)
+{
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(mScene, "Matte");
+    lLambert->Diffuse.Set(EkzDouble3(0.5, 0.25, 1.0));
+    lLambert->DiffuseFactor.Set(0.5);
+    EkzProperty lEmissive = EkzProperty::Create(lLambert, EkzDouble3DT, "Emissive", "", true);
+    const EkzDouble3 lOwn(0.1, 0.2, 0.3);
+    lEmissive.Set(&lOwn, eEkzDouble3);
+    const std::string lPath = mFolder.File("ownmaterial.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    // The file carries the value derived from the inputs.
+    EXPECT_NE(ReadText(lPath).find("P: \"Diffuse\", \"Vector3D\", \"Vector\", \"\",0.25,0.125,0.5"),
+              std::string::npos);
+    EkzProperty lAfter = lLambert->RootProperty.Find("Emissive");
+    ASSERT_TRUE(lAfter.IsValid());
+    EkzDouble3 lValue;
+    lAfter.Get(&lValue, eEkzDouble3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(lValue[i], lOwn[i]);
+    EXPECT_FALSE(lLambert->RootProperty.Find("Opacity").IsValid());
+}
+
 // An edge that names no polygon vertex is not stored and is reported; the mesh stays.
 TEST_F(EkzReaderEkz7GeometryTest, AnEdgeOutsideThePolygonVerticesIsDroppedAndReported)
 {

@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
@@ -164,6 +165,11 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
 {
     if (pObject.Is<EkzShape>())
         return ReadShape(static_cast<EkzShape&>(pObject));
+    if (pObject.Is<EkzFileTexture>())
+    {
+        ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
+        return true;
+    }
     if (pObject.Is<EkzMesh>())
         return ReadMesh(static_cast<EkzMesh&>(pObject));
     if (pObject.Is<EkzNurbs>())

@@ -23,6 +23,7 @@ class EkzDocument;
 class EkzGeometry;
 class EkzGeometryWeightedMap;
 class EkzSkin;
+class EkzFileTexture;
 class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
@@ -235,6 +236,9 @@ public:
     bool ReadShape(EkzShape& pShape);
     bool ReadShapeControlPoints(EkzShape& pShape);
     bool ReadLegacyShapeAttributes(EkzShape& pShape);
+
+    // Textures (ekzreaderekz7shading.cpp).
+    void ReadFileTexture(EkzFileTexture& pTexture);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,

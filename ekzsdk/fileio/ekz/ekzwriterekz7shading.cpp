@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
@@ -167,6 +168,11 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         pWritten = WriteEkzObject(static_cast<EkzAnimCurve&>(pObject));
         return true;
     }
+    if (pObject.Is<EkzFileTexture>())
+    {
+        pWritten = WriteEkzObject(static_cast<EkzFileTexture&>(pObject));
+        return true;
+    }
     return WriteDeformerRecord(pObject, pWritten);
 }
 
@@ -248,4 +254,45 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
     lCopy->KeyModifyEnd();
     lCopy->Store(mFile, true);
     lCopy->Destroy();
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
+{
+    const char* lSubType = pTexture.GetTypeName();
+    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "Texture", lSubType ? lSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteC("Type", pTexture.GetTextureType().Buffer());
+    mFile->FieldWriteI("Version", 202);
+    mFile->FieldWriteC("TextureName", pTexture.GetNameWithNameSpacePrefix().Buffer());
+    WriteObjectPropertiesAndFlags(pTexture);
+    mFile->FieldWriteC("Media", (EkzString("Video::") + pTexture.GetMediaName()).Buffer());
+    mFile->FieldWriteC("FileName", pTexture.GetFileName() ? pTexture.GetFileName() : "");
+    mFile->FieldWriteC("RelativeFilename", pTexture.GetRelativeFileName() ? pTexture.GetRelativeFileName() : "");
+    const EkzVector2& lTranslation = static_cast<const EkzFileTexture&>(pTexture).GetUVTranslation();
+    mFile->FieldWriteBegin("ModelUVTranslation");
+    mFile->FieldWriteD(lTranslation[0]);
+    mFile->FieldWriteD(lTranslation[1]);
+    mFile->FieldWriteEnd();
+    const EkzVector2& lScaling = static_cast<const EkzFileTexture&>(pTexture).GetUVScaling();
+    mFile->FieldWriteBegin("ModelUVScaling");
+    mFile->FieldWriteD(lScaling[0]);
+    mFile->FieldWriteD(lScaling[1]);
+    mFile->FieldWriteEnd();
+    const EkzTexture::EAlphaSource lAlpha = pTexture.GetAlphaSource();
+    mFile->FieldWriteC("Texture_Alpha_Source", lAlpha == EkzTexture::eRGBIntensity ? "RGB_Intensity"
+                                               : lAlpha == EkzTexture::eBlack      ? "Alpha_Black"
+                                                                                   : "None");
+    mFile->FieldWriteBegin("Cropping");
+    mFile->FieldWriteI(pTexture.GetCroppingLeft());
+    mFile->FieldWriteI(pTexture.GetCroppingRight());
+    mFile->FieldWriteI(pTexture.GetCroppingTop());
+    mFile->FieldWriteI(pTexture.GetCroppingBottom());
+    mFile->FieldWriteEnd();
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
 }

@@ -47,6 +47,7 @@ class EkzSurfaceMaterial;
 class EkzCluster;
 class EkzGeometryWeightedMap;
 class EkzSkin;
+class EkzFileTexture;
 class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
@@ -230,6 +231,7 @@ public:
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
     bool WriteEkzObject(EkzAnimCurve& pCurve);
+    bool WriteEkzObject(EkzFileTexture& pTexture);
     // The keys in the form of file version 7100.
     void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.

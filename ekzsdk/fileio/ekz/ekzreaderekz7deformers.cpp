@@ -44,6 +44,25 @@ bool SameText(const char* pA, const char* pB)
 {
     return pA && pB && strcasecmp(pA, pB) == 0;
 }
+
+// "Mode" (normalize unless named otherwise) and "UserData", alike in both forms of a cluster.
+void ReadClusterModeAndUserData(EkzIO& pFile, EkzCluster& pCluster)
+{
+    EkzCluster::ELinkMode lMode = EkzCluster::eNormalize;
+    const char* lText = pFile.FieldReadC("Mode", "");
+    if (SameText(lText, "Additive"))
+        lMode = EkzCluster::eAdditive;
+    else if (SameText(lText, "Total1"))
+        lMode = EkzCluster::eTotalOne;
+    pCluster.SetLinkMode(lMode);
+    if (pFile.FieldReadBegin("UserData"))
+    {
+        const EkzString lId = pFile.FieldReadGetRemain() > 0 ? EkzString(pFile.FieldReadC()) : EkzString();
+        const EkzString lData = pFile.FieldReadGetRemain() > 0 ? EkzString(pFile.FieldReadC()) : EkzString();
+        pCluster.SetUserData(lId.Buffer(), lData.Buffer());
+        pFile.FieldReadEnd();
+    }
+}
 } // namespace
 
 bool EkzReaderEkz7_Impl::ReadDeformerBody(EkzObject& pObject, bool& pRead)
@@ -143,20 +162,7 @@ void EkzReaderEkz7_Impl::ReadCluster(EkzCluster& pCluster)
 
 void EkzReaderEkz7_Impl::ReadClusterFields(EkzCluster& pCluster)
 {
-    EkzCluster::ELinkMode lMode = EkzCluster::eNormalize;
-    const char* lText = mEkz->FieldReadC("Mode", "");
-    if (SameText(lText, "Additive"))
-        lMode = EkzCluster::eAdditive;
-    else if (SameText(lText, "Total1"))
-        lMode = EkzCluster::eTotalOne;
-    pCluster.SetLinkMode(lMode);
-    if (mEkz->FieldReadBegin("UserData"))
-    {
-        const EkzString lId = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadC()) : EkzString();
-        const EkzString lData = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadC()) : EkzString();
-        pCluster.SetUserData(lId.Buffer(), lData.Buffer());
-        mEkz->FieldReadEnd();
-    }
+    ReadClusterModeAndUserData(*mEkz, pCluster);
     int* lIndices = nullptr;
     double* lWeights = nullptr;
     ReadWeightedIndices(
@@ -317,19 +323,7 @@ void EkzReaderEkz7_Impl::ReadLink(EkzCluster& pCluster)
     pCluster.SetLinkName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
     if (!mEkz->FieldReadIsBlock() || !mEkz->FieldReadBlockBegin())
         return;
-    pCluster.SetLinkMode(EkzCluster::eNormalize);
-    const char* lText = mEkz->FieldReadC("Mode", "");
-    if (SameText(lText, "Additive"))
-        pCluster.SetLinkMode(EkzCluster::eAdditive);
-    else if (SameText(lText, "Total1"))
-        pCluster.SetLinkMode(EkzCluster::eTotalOne);
-    if (mEkz->FieldReadBegin("UserData"))
-    {
-        const EkzString lId = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadC()) : EkzString();
-        const EkzString lData = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadC()) : EkzString();
-        pCluster.SetUserData(lId.Buffer(), lData.Buffer());
-        mEkz->FieldReadEnd();
-    }
+    ReadClusterModeAndUserData(*mEkz, pCluster);
     std::vector<int> lIndices;
     if (mEkz->FieldReadBegin("Indexes"))
     {

@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
@@ -154,6 +155,21 @@ void SetLayerSlot(EkzLayer& pLayer, EkzLayerElement::EType pKind, EkzLayerElemen
 
 bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
 {
+    const bool lRead = ReadObjectBodyOnly(pObject);
+    if (lRead && mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
+        ReadGeometryLinks(static_cast<EkzGeometry&>(pObject));
+    return lRead;
+}
+
+bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
+{
+    if (pObject.Is<EkzShape>())
+        return ReadShape(static_cast<EkzShape&>(pObject));
+    if (pObject.Is<EkzFileTexture>())
+    {
+        ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
+        return true;
+    }
     if (pObject.Is<EkzMesh>())
         return ReadMesh(static_cast<EkzMesh&>(pObject));
     if (pObject.Is<EkzNurbs>())
@@ -179,6 +195,8 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
         static_cast<EkzAnimCurve&>(pObject).Retrieve(mEkz);
         return true;
     }
+    bool lRead = false;
+    ReadDeformerBody(pObject, lRead);
     return true;
 }
 

@@ -12,11 +12,19 @@
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class EkzBlendShapeChannel;
+class EkzCluster;
 class EkzDocument;
+class EkzGeometry;
+class EkzGeometryWeightedMap;
+class EkzSkin;
+class EkzFileTexture;
+class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
 class EkzLine;
@@ -207,6 +215,34 @@ public:
     // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
     // The rest of an object's record after its property block; false when the object is refused.
     bool ReadObjectBody(EkzObject& pObject);
+    bool ReadObjectBodyOnly(EkzObject& pObject);
+
+    // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
+    bool ReadDeformerBody(EkzObject& pObject, bool& pRead);
+    void ReadSkin(EkzSkin& pSkin);
+    void ReadCluster(EkzCluster& pCluster);
+    // The cluster fields after "Version", also those of a legacy "Link".
+    void ReadClusterFields(EkzCluster& pCluster);
+    void ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel);
+    void ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
+    // The clusters of the older form, stored as "Link" fields in the geometry's block.
+    void ReadGeometryLinks(EkzGeometry& pGeometry);
+    void ReadLink(EkzCluster& pCluster);
+    // Once connections are read, the clusters of a skin made for links go to the geometry's own
+    // first skin, when it has one.
+    void MergeLegacyLinkSkins(EkzScene& pScene);
+
+    // Shapes (ekzreaderekz7shapes.cpp): stored as read, one point per index, until the rebuild.
+    bool ReadShape(EkzShape& pShape);
+    bool ReadShapeControlPoints(EkzShape& pShape);
+    bool ReadLegacyShapeAttributes(EkzShape& pShape);
+
+    // Textures (ekzreaderekz7shading.cpp).
+    void ReadFileTexture(EkzFileTexture& pTexture);
+    // "Indexes" and the weights beside them; negative indices are dropped with their weights and
+    // reported. The count kept.
+    int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
+                            const std::function<void(int)>& pSetCount, const char* pKind);
     bool ReadMesh(EkzMesh& pMesh);
     bool ReadNurb(EkzNurbs& pNurbs);
     bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
@@ -361,6 +397,8 @@ private:
     bool mProgressPaused;
     bool mAbort;
     bool mStrict;
+    // The skins made for legacy links of this read.
+    std::vector<EkzSkin*> mLegacyLinkSkins;
     EkzSceneCheckUtility* mCheck;
     Switches mSwitches;
     // Kept for a file opened later: the file object takes them on every open.

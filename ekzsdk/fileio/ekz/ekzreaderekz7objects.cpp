@@ -57,6 +57,7 @@
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
@@ -121,6 +122,7 @@ const ObjectRow kObjectRows[] = {
     {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, eInScene, nullptr},
     {"Deformer", "BlendShape", &EkzBlendShape::ClassId, eInSceneWithShape, nullptr},
     {"Deformer", "BlendShapeChannel", &EkzBlendShapeChannel::ClassId, eInSceneWithShape, nullptr},
+    {"GeometryWeightedMap", nullptr, &EkzGeometryWeightedMap::ClassId, eAlways, nullptr},
     {"Cache", nullptr, &EkzCache::ClassId, eInScene, nullptr},
     {"Implementation", nullptr, &EkzImplementation::ClassId, eAlways, nullptr},
     {"BindingTable", nullptr, &EkzBindingTable::ClassId, eAlways, nullptr},
@@ -599,6 +601,8 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
 
 bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList)
 {
+    // Skins of an earlier read are no business of this one.
+    mLegacyLinkSkins.clear();
     if (!mEkz || !mEkz->FieldReadBegin("Objects"))
         return !mAbort;
     if (mEkz->FieldReadBlockBegin())

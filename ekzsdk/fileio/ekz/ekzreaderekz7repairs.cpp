@@ -107,11 +107,6 @@ void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
         lSurface->RebuildRegions();
 }
 
-void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene&)
-{
-    // Shapes are read without their bodies so far: there is no target to rebuild.
-}
-
 void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene&)
 {
     // Layered textures are read with their properties only: their alphas are already in place.
@@ -157,6 +152,7 @@ void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 {
+    MergeLegacyLinkSkins(pScene);
     AddMissingBaseLayers(pScene);
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());

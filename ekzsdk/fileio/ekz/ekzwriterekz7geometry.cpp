@@ -10,6 +10,7 @@
 #include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
@@ -157,6 +158,8 @@ bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
 {
     if (!GetOption("Model", true))
         return false;
+    if (pAttribute.Is<EkzShape>())
+        return WriteShape(static_cast<EkzShape&>(pAttribute), false);
     if (pAttribute.Is<EkzMesh>())
         return WriteMesh(static_cast<EkzMesh&>(pAttribute));
     if (pAttribute.Is<EkzNurbs>())

@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
@@ -72,28 +73,46 @@ bool SameInputs(const EkzObject& pMaterial, const EkzObject& pOther, const Legac
     return true;
 }
 
-// Makes the legacy properties of the material for the write; the names it made or found.
-std::vector<EkzProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, const EkzObject* pReference)
+// A legacy property set for the write: made by it, or one the material had with its value.
+struct LegacyProperty
 {
-    std::vector<EkzProperty> lMade;
+    EkzProperty mProperty;
+    bool mMade;
+    EkzDouble3 mColor;
+    double mValue;
+};
+
+// Sets the legacy properties of the material for the write.
+std::vector<LegacyProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, const EkzObject* pReference)
+{
+    std::vector<LegacyProperty> lSet;
     const bool lPhong = pMaterial.Is<EkzSurfacePhong>();
     if (!lPhong && !pMaterial.Is<EkzSurfaceLambert>())
-        return lMade;
+        return lSet;
     for (const LegacyRow& lRow : kLegacyRows)
     {
         if (lRow.mPhongOnly && !lPhong)
             continue;
         const bool lSameKind = pReference && (lRow.mPhongOnly ? pReference->Is<EkzSurfacePhong>()
                                                               : pReference->Is<EkzSurfaceLambert>());
+        EkzProperty lOld = pMaterial.RootProperty.Find(lRow.mName);
+        // What the referenced material holds already is not repeated; a property of the
+        // material's own stays as it is.
         if (lSameKind && SameInputs(pMaterial, *pReference, lRow))
-        {
-            EkzProperty lOld = pMaterial.RootProperty.Find(lRow.mName);
-            if (lOld.IsValid())
-                lOld.Destroy();
             continue;
+        LegacyProperty lEntry{EkzProperty(), !lOld.IsValid(), EkzDouble3(0.0, 0.0, 0.0), 0.0};
+        if (lOld.IsValid())
+        {
+            lEntry.mProperty = lOld;
+            if (lRow.mColor)
+                lOld.Get(&lEntry.mColor, eEkzDouble3);
+            else
+                lOld.Get(&lEntry.mValue, eEkzDouble);
         }
-        EkzProperty lProperty =
-            EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT, lRow.mName, "", true);
+        else
+            lEntry.mProperty =
+                EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT, lRow.mName, "", true);
+        EkzProperty& lProperty = lEntry.mProperty;
         if (!lProperty.IsValid())
             continue;
         if (lRow.mColor)
@@ -117,9 +136,23 @@ std::vector<EkzProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, cons
                 lValue = Number(pMaterial, lRow.mInputs[0]);
             lProperty.Set(&lValue, eEkzDouble);
         }
-        lMade.push_back(lProperty);
+        lSet.push_back(lEntry);
     }
-    return lMade;
+    return lSet;
+}
+
+// Destroys what the write made and gives the material's own properties their values back.
+void RestoreLegacyProperties(std::vector<LegacyProperty>& pSet)
+{
+    for (LegacyProperty& lEntry : pSet)
+    {
+        if (lEntry.mMade)
+            lEntry.mProperty.Destroy();
+        else if (lEntry.mProperty.GetPropertyDataType().GetType() == eEkzDouble3)
+            lEntry.mProperty.Set(&lEntry.mColor, eEkzDouble3);
+        else
+            lEntry.mProperty.Set(&lEntry.mValue, eEkzDouble);
+    }
 }
 } // namespace
 
@@ -135,7 +168,12 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         pWritten = WriteEkzObject(static_cast<EkzAnimCurve&>(pObject));
         return true;
     }
-    return false;
+    if (pObject.Is<EkzFileTexture>())
+    {
+        pWritten = WriteEkzObject(static_cast<EkzFileTexture&>(pObject));
+        return true;
+    }
+    return WriteDeformerRecord(pObject, pWritten);
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
@@ -156,11 +194,9 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
         mFile->FieldWriteC("ShadingModel", lModel.Lower().Buffer());
     if (!lOther || lOther->MultiLayer.Get() != pMaterial.MultiLayer.Get())
         mFile->FieldWriteB("MultiLayer", pMaterial.MultiLayer.Get());
-    std::vector<EkzProperty> lLegacy = AddLegacyProperties(pMaterial, lOther);
+    std::vector<LegacyProperty> lLegacy = AddLegacyProperties(pMaterial, lOther);
     WriteObjectPropertiesAndFlags(pMaterial);
-    // The material carries none of them after the write, also when it had one before.
-    for (EkzProperty& lProperty : lLegacy)
-        lProperty.Destroy();
+    RestoreLegacyProperties(lLegacy);
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
     return true;
@@ -218,4 +254,45 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
     lCopy->KeyModifyEnd();
     lCopy->Store(mFile, true);
     lCopy->Destroy();
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
+{
+    const char* lSubType = pTexture.GetTypeName();
+    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "Texture", lSubType ? lSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteC("Type", pTexture.GetTextureType().Buffer());
+    mFile->FieldWriteI("Version", 202);
+    mFile->FieldWriteC("TextureName", pTexture.GetNameWithNameSpacePrefix().Buffer());
+    WriteObjectPropertiesAndFlags(pTexture);
+    mFile->FieldWriteC("Media", (EkzString("Video::") + pTexture.GetMediaName()).Buffer());
+    mFile->FieldWriteC("FileName", pTexture.GetFileName() ? pTexture.GetFileName() : "");
+    mFile->FieldWriteC("RelativeFilename", pTexture.GetRelativeFileName() ? pTexture.GetRelativeFileName() : "");
+    const EkzVector2& lTranslation = static_cast<const EkzFileTexture&>(pTexture).GetUVTranslation();
+    mFile->FieldWriteBegin("ModelUVTranslation");
+    mFile->FieldWriteD(lTranslation[0]);
+    mFile->FieldWriteD(lTranslation[1]);
+    mFile->FieldWriteEnd();
+    const EkzVector2& lScaling = static_cast<const EkzFileTexture&>(pTexture).GetUVScaling();
+    mFile->FieldWriteBegin("ModelUVScaling");
+    mFile->FieldWriteD(lScaling[0]);
+    mFile->FieldWriteD(lScaling[1]);
+    mFile->FieldWriteEnd();
+    const EkzTexture::EAlphaSource lAlpha = pTexture.GetAlphaSource();
+    mFile->FieldWriteC("Texture_Alpha_Source", lAlpha == EkzTexture::eRGBIntensity ? "RGB_Intensity"
+                                               : lAlpha == EkzTexture::eBlack      ? "Alpha_Black"
+                                                                                   : "None");
+    mFile->FieldWriteBegin("Cropping");
+    mFile->FieldWriteI(pTexture.GetCroppingLeft());
+    mFile->FieldWriteI(pTexture.GetCroppingRight());
+    mFile->FieldWriteI(pTexture.GetCroppingTop());
+    mFile->FieldWriteI(pTexture.GetCroppingBottom());
+    mFile->FieldWriteEnd();
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
 }

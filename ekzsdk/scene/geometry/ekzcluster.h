@@ -41,6 +41,12 @@ public:
     void SetAssociateModel(EkzNode* pNode);
     EkzNode* GetAssociateModel() const;
 
+    // The names of the link node and associate model, for links a file names but cannot connect.
+    void SetLinkName(const char* pName) { mLinkName = pName ? pName : ""; }
+    const char* GetLinkName() const { return mLinkName.Buffer(); }
+    void SetAssociateModelName(const char* pName) { mAssociateModelName = pName ? pName : ""; }
+    const char* GetAssociateModelName() const { return mAssociateModelName.Buffer(); }
+
     void SetLinkMode(ELinkMode pMode);
     ELinkMode GetLinkMode() const;
 

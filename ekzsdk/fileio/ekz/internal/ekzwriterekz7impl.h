@@ -44,6 +44,11 @@ class EkzNurbsCurve;
 class EkzNurbsSurface;
 class EkzPatch;
 class EkzSurfaceMaterial;
+class EkzCluster;
+class EkzGeometryWeightedMap;
+class EkzSkin;
+class EkzFileTexture;
+class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
 template <typename T> class EkzLayerElementArrayTemplate;
@@ -226,10 +231,22 @@ public:
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
     bool WriteEkzObject(EkzAnimCurve& pCurve);
+    bool WriteEkzObject(EkzFileTexture& pTexture);
     // The keys in the form of file version 7100.
     void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
+
+    // Deformers and weighted maps (ekzwriterekz7deformers.cpp); false when the object is neither.
+    bool WriteDeformerRecord(EkzObject& pObject, bool& pWritten);
+    void WriteSkinFields(EkzSkin& pSkin);
+    void WriteClusterFields(EkzCluster& pCluster);
+    void WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
+
+    // Shapes (ekzwriterekz7shapes.cpp): the body of a shape record, or the nested "Shape" field.
+    bool WriteShape(EkzShape& pShape, bool pInline);
+    void WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape, const std::vector<int>& pIndices,
+                                 const EkzAMatrix& pPivot);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

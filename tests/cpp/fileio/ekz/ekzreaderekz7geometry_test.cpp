@@ -22,6 +22,7 @@
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
@@ -758,6 +759,63 @@ TEST_F(EkzReaderEkz7GeometryTest, MaterialsCarryTheirModelAndTheOlderColoursOnly
     EkzObject* lShiny = Find(lRead, "Shiny", EkzSurfaceMaterial::ClassId);
     ASSERT_NE(lShiny, nullptr);
     EXPECT_EQ(lShiny->GetRuntimeClassId(), EkzSurfacePhong::ClassId);
+}
+
+// A derived colour the material had before the write keeps its own value after it.
+TEST_F(EkzReaderEkz7GeometryTest, AMaterialKeepsItsOwnOlderColoursThroughTheWrite)
+{
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(mScene, "Matte");
+    lLambert->Diffuse.Set(EkzDouble3(0.5, 0.25, 1.0));
+    lLambert->DiffuseFactor.Set(0.5);
+    EkzProperty lEmissive = EkzProperty::Create(lLambert, EkzDouble3DT, "Emissive", "", true);
+    const EkzDouble3 lOwn(0.1, 0.2, 0.3);
+    lEmissive.Set(&lOwn, eEkzDouble3);
+    const std::string lPath = mFolder.File("ownmaterial.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    // The file carries the value derived from the inputs.
+    EXPECT_NE(ReadText(lPath).find("P: \"Diffuse\", \"Vector3D\", \"Vector\", \"\",0.25,0.125,0.5"),
+              std::string::npos);
+    EkzProperty lAfter = lLambert->RootProperty.Find("Emissive");
+    ASSERT_TRUE(lAfter.IsValid());
+    EkzDouble3 lValue;
+    lAfter.Get(&lValue, eEkzDouble3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(lValue[i], lOwn[i]);
+    EXPECT_FALSE(lLambert->RootProperty.Find("Opacity").IsValid());
+}
+
+// A file texture keeps its file names, media, UV placement, alpha source and cropping.
+TEST_F(EkzReaderEkz7GeometryTest, AFileTextureReadsBackWithItsFieldsInBothForms)
+{
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "Wood");
+    lTexture->SetFileName("textures/wood.png");
+    lTexture->SetRelativeFileName("textures/wood.png");
+    lTexture->SetMediaName("WoodClip");
+    lTexture->SetUVTranslation(EkzVector2(0.25, -0.5));
+    lTexture->SetUVScaling(EkzVector2(2.0, 3.0));
+    lTexture->SetAlphaSource(EkzTexture::eBlack);
+    lTexture->SetCropping(1, 3, 2, 4);
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        const std::string lPath = mFolder.File(lFormat == kBinary ? "texture.ekz" : "textureascii.ekz");
+        ASSERT_TRUE(Export(lPath, lFormat));
+        EkzScene* lRead = Import(lPath);
+        ASSERT_NE(lRead, nullptr);
+        EkzObject* lObject = Find(lRead, "Wood", EkzFileTexture::ClassId);
+        ASSERT_NE(lObject, nullptr);
+        EkzFileTexture* lCopy = static_cast<EkzFileTexture*>(lObject);
+        EXPECT_STREQ(lCopy->GetRelativeFileName(), "textures/wood.png");
+        EXPECT_STREQ(lCopy->GetMediaName().Buffer(), "WoodClip");
+        EXPECT_DOUBLE_EQ(lCopy->GetUVTranslation()[1], -0.5);
+        EXPECT_DOUBLE_EQ(lCopy->GetUVScaling()[0], 2.0);
+        EXPECT_EQ(lCopy->GetAlphaSource(), EkzTexture::eBlack);
+        EXPECT_EQ(lCopy->GetCroppingLeft(), 1);
+        EXPECT_EQ(lCopy->GetCroppingTop(), 3);
+        EXPECT_EQ(lCopy->GetCroppingRight(), 2);
+        EXPECT_EQ(lCopy->GetCroppingBottom(), 4);
+        lRead->Destroy();
+    }
 }
 
 // An edge that names no polygon vertex is not stored and is reported; the mesh stays.

@@ -1,0 +1,408 @@
+// Deformer and weighted-map records of version-7 native files.
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzmatrix.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace
+{
+// Sixteen doubles, row by row; missing values are 0, extra ones ignored. False when absent.
+bool ReadMatrix(EkzIO& pFile, const char* pName, EkzMatrix& pMatrix)
+{
+    if (!pFile.FieldReadBegin(pName))
+        return false;
+    int lCount = 0;
+    const double* lValues = pFile.FieldReadArrayD(lCount);
+    for (int i = 0; i < 16; ++i)
+        pMatrix[i / 4][i % 4] = lValues && i < lCount ? lValues[i] : 0.0;
+    pFile.FieldReadEnd();
+    return true;
+}
+
+EkzAMatrix ToAffine(const EkzMatrix& pMatrix)
+{
+    EkzAMatrix lAffine;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            lAffine[r][c] = pMatrix[r][c];
+    return lAffine;
+}
+
+bool SameText(const char* pA, const char* pB)
+{
+    return pA && pB && strcasecmp(pA, pB) == 0;
+}
+
+// "Mode" (normalize unless named otherwise) and "UserData", alike in both forms of a cluster.
+void ReadClusterModeAndUserData(EkzIO& pFile, EkzCluster& pCluster)
+{
+    EkzCluster::ELinkMode lMode = EkzCluster::eNormalize;
+    const char* lText = pFile.FieldReadC("Mode", "");
+    if (SameText(lText, "Additive"))
+        lMode = EkzCluster::eAdditive;
+    else if (SameText(lText, "Total1"))
+        lMode = EkzCluster::eTotalOne;
+    pCluster.SetLinkMode(lMode);
+    if (pFile.FieldReadBegin("UserData"))
+    {
+        const EkzString lId = pFile.FieldReadGetRemain() > 0 ? EkzString(pFile.FieldReadC()) : EkzString();
+        const EkzString lData = pFile.FieldReadGetRemain() > 0 ? EkzString(pFile.FieldReadC()) : EkzString();
+        pCluster.SetUserData(lId.Buffer(), lData.Buffer());
+        pFile.FieldReadEnd();
+    }
+}
+} // namespace
+
+bool EkzReaderEkz7_Impl::ReadDeformerBody(EkzObject& pObject, bool& pRead)
+{
+    pRead = true;
+    if (pObject.Is<EkzSkin>())
+        ReadSkin(static_cast<EkzSkin&>(pObject));
+    else if (pObject.Is<EkzCluster>())
+        ReadCluster(static_cast<EkzCluster&>(pObject));
+    else if (pObject.Is<EkzBlendShapeChannel>())
+        ReadBlendShapeChannel(static_cast<EkzBlendShapeChannel&>(pObject));
+    else if (pObject.Is<EkzGeometryWeightedMap>())
+        ReadGeometryWeightedMap(static_cast<EkzGeometryWeightedMap&>(pObject));
+    else
+        pRead = false;
+    return pRead;
+}
+
+int EkzReaderEkz7_Impl::ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
+                                            const std::function<void(int)>& pSetCount, const char* pKind)
+{
+    if (!mEkz->FieldReadBegin("Indexes"))
+    {
+        pSetCount(0);
+        return 0;
+    }
+    int lCount = 0;
+    const int* lValues = mEkz->FieldReadArrayI(lCount);
+    if (!lValues)
+        lCount = 0;
+    // Negative indices name no control point: each goes with its weight.
+    std::vector<int> lKept;
+    std::vector<int> lSlots;
+    lKept.reserve(lCount);
+    for (int i = 0; i < lCount; ++i)
+        if (lValues[i] >= 0)
+        {
+            lKept.push_back(lValues[i]);
+            lSlots.push_back(i);
+        }
+    mEkz->FieldReadEnd();
+    const int lKeptCount = static_cast<int>(lKept.size());
+    pSetCount(lKeptCount);
+    if (lKeptCount < lCount)
+        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                        "[%s] Bad value in array (Indexes) would cause an out of bounds access", pKind);
+    if (!pIndices || lKeptCount == 0)
+        return lKeptCount;
+    for (int i = 0; i < lKeptCount; ++i)
+        pIndices[i] = lKept[i];
+    if (pWeights && mEkz->FieldReadBegin(pWeightsName))
+    {
+        int lWeightCount = 0;
+        const double* lWeights = mEkz->FieldReadArrayD(lWeightCount);
+        for (int i = 0; i < lKeptCount; ++i)
+            pWeights[i] = lWeights && lSlots[i] < lWeightCount ? lWeights[lSlots[i]] : 0.0;
+        mEkz->FieldReadEnd();
+    }
+    return lKeptCount;
+}
+
+void EkzReaderEkz7_Impl::ReadSkin(EkzSkin& pSkin)
+{
+    const int lVersion = mEkz->FieldReadI("Version", 100);
+    pSkin.SetDeformAccuracy(mEkz->FieldReadD("Link_DeformAcuracy", pSkin.GetDeformAccuracy()));
+    if (lVersion <= 100)
+        return;
+    EkzSkin::EType lType = EkzSkin::eRigid;
+    const char* lText = mEkz->FieldReadC("SkinningType", "");
+    if (SameText(lText, "Linear"))
+        lType = EkzSkin::eLinear;
+    else if (SameText(lText, "DualQuaternion"))
+        lType = EkzSkin::eDualQuaternion;
+    else if (SameText(lText, "Blend"))
+        lType = EkzSkin::eBlend;
+    pSkin.SetSkinningType(lType);
+    if (lType != EkzSkin::eBlend)
+        return;
+    int* lIndices = nullptr;
+    double* lWeights = nullptr;
+    ReadWeightedIndices(
+        "BlendWeights", lIndices, lWeights,
+        [&](int pCount)
+        {
+            pSkin.SetControlPointIWCount(pCount);
+            lIndices = pSkin.GetControlPointIndices();
+            lWeights = pSkin.GetControlPointBlendWeights();
+        },
+        "Skin");
+}
+
+void EkzReaderEkz7_Impl::ReadCluster(EkzCluster& pCluster)
+{
+    mEkz->FieldReadI("Version", 100);
+    ReadClusterFields(pCluster);
+}
+
+void EkzReaderEkz7_Impl::ReadClusterFields(EkzCluster& pCluster)
+{
+    ReadClusterModeAndUserData(*mEkz, pCluster);
+    int* lIndices = nullptr;
+    double* lWeights = nullptr;
+    ReadWeightedIndices(
+        "Weights", lIndices, lWeights,
+        [&](int pCount)
+        {
+            pCluster.SetControlPointIWCount(pCount);
+            lIndices = pCluster.GetControlPointIndices();
+            lWeights = pCluster.GetControlPointWeights();
+        },
+        "Cluster");
+    EkzMatrix lTransform, lLink;
+    ReadMatrix(*mEkz, "Transform", lTransform);
+    ReadMatrix(*mEkz, "TransformLink", lLink);
+    pCluster.SetTransformMatrix(ToAffine(lLink * lTransform));
+    pCluster.SetTransformLinkMatrix(ToAffine(lLink));
+    if (mEkz->FieldReadBegin("AssociateModel"))
+    {
+        if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+        {
+            EkzMatrix lAssociate;
+            if (ReadMatrix(*mEkz, "Transform", lAssociate))
+                pCluster.SetTransformAssociateModelMatrix(ToAffine(lLink * lAssociate));
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    EkzMatrix lParent;
+    if (ReadMatrix(*mEkz, "TransformParent", lParent))
+        pCluster.SetTransformParentMatrix(ToAffine(lParent));
+}
+
+void EkzReaderEkz7_Impl::ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel)
+{
+    mEkz->FieldReadI("Version", 100);
+    if (!mEkz->FieldReadBegin("FullWeights"))
+        return;
+    int lCount = 0;
+    const double* lValues = mEkz->FieldReadArrayD(lCount);
+    if (lValues && lCount > 0)
+    {
+        // Targets connected later past these weights get 100.
+        pChannel.SetFullWeightsCount(lCount);
+        if (double* lTo = pChannel.GetTargetShapeFullWeights())
+            for (int i = 0; i < lCount && i < pChannel.GetFullWeightsCount(); ++i)
+                lTo[i] = lValues[i];
+    }
+    mEkz->FieldReadEnd();
+}
+
+void EkzReaderEkz7_Impl::ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
+{
+    mEkz->FieldReadI("Version", 100);
+    const int lSources = mEkz->FieldReadI("SourceCount", 0);
+    const int lDestinations = mEkz->FieldReadI("DestinationCount", 0);
+    const int lFields = mEkz->FieldGetInstanceCount("IndexMapping");
+    // Each relation takes at least two values in the file: no count may claim more than that.
+    const int kLimit = 1 << 28;
+    if (lSources < 0 || lDestinations < 0 || lSources > kLimit || lDestinations > kLimit)
+    {
+        mStatus.SetCode(EkzStatus::eInvalidParameter,
+                        "[GeometryWeightedMap] Bad number of elements in array (SourceCount)");
+        return;
+    }
+    if (lSources == 0 && lDestinations == 0 && lFields == 0)
+        return;
+    EkzWeightedMapping lMapping(lSources, lDestinations);
+    bool lBad = false;
+    for (int f = 0; f < lFields; ++f)
+    {
+        if (!mEkz->FieldReadBegin("IndexMapping", f))
+            continue;
+        const int lSource = mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadI() : -1;
+        const int lPairs = mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadI() : -1;
+        const bool lFits = lSource >= 0 && lSource < lSources && lPairs >= 0 &&
+                           lPairs <= mEkz->FieldReadGetRemain() / 2;
+        for (int p = 0; lFits && p < lPairs; ++p)
+        {
+            const int lDestination = mEkz->FieldReadI();
+            const double lWeight = mEkz->FieldReadD();
+            if (lDestination >= 0 && lDestination < lDestinations)
+                lMapping.Add(lSource, lDestination, lWeight);
+            else
+                lBad = true;
+        }
+        lBad = lBad || !lFits;
+        mEkz->FieldReadEnd();
+    }
+    if (lBad)
+        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                        "[GeometryWeightedMap] Bad value in array (IndexMapping) would cause an out of bounds access");
+    pMap.SetValues(&lMapping);
+}
+
+namespace
+{
+// The values of the open field one by one, at most pMax; for fields of the older form.
+template <class T, class Read>
+std::vector<T> ReadValuesOneByOne(EkzIO& pFile, int pMax, Read pRead)
+{
+    std::vector<T> lValues;
+    const int lCount = pFile.FieldReadGetRemain();
+    for (int i = 0; i < lCount && i < pMax; ++i)
+        lValues.push_back(pRead(pFile));
+    return lValues;
+}
+
+bool ReadLegacyMatrix(EkzIO& pFile, const char* pName, EkzAMatrix& pMatrix)
+{
+    if (!pFile.FieldReadBegin(pName))
+        return false;
+    const std::vector<double> lValues =
+        ReadValuesOneByOne<double>(pFile, 16, [](EkzIO& pIn) { return pIn.FieldReadD(); });
+    for (int i = 0; i < 16; ++i)
+        pMatrix[i / 4][i % 4] = i < static_cast<int>(lValues.size()) ? lValues[i] : 0.0;
+    pFile.FieldReadEnd();
+    return true;
+}
+} // namespace
+
+void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
+{
+    const int lCount = mEkz->FieldGetInstanceCount("Link");
+    EkzSkin* lSkin = nullptr;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!mEkz->FieldReadBegin("Link", i))
+            continue;
+        EkzCluster* lCluster = mScene ? EkzCluster::Create(mScene, "") : EkzCluster::Create(&mManager, "");
+        if (lCluster)
+            ReadLink(*lCluster);
+        mEkz->FieldReadEnd();
+        if (!lCluster)
+            continue;
+        if (!lSkin)
+        {
+            // A geometry that has a skin already gives the clusters to its first one.
+            lSkin = pGeometry.GetDeformerCount(EkzDeformer::eSkin) > 0
+                        ? static_cast<EkzSkin*>(pGeometry.GetDeformer(0, EkzDeformer::eSkin))
+                        : nullptr;
+            if (!lSkin)
+            {
+                lSkin = mScene ? EkzSkin::Create(mScene, "") : EkzSkin::Create(&mManager, "");
+                if (lSkin)
+                {
+                    pGeometry.AddDeformer(lSkin);
+                    mLegacyLinkSkins.push_back(lSkin);
+                }
+            }
+        }
+        if (lSkin)
+            lSkin->AddCluster(lCluster);
+    }
+}
+
+void EkzReaderEkz7_Impl::ReadLink(EkzCluster& pCluster)
+{
+    pCluster.SetLinkName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
+    if (!mEkz->FieldReadIsBlock() || !mEkz->FieldReadBlockBegin())
+        return;
+    ReadClusterModeAndUserData(*mEkz, pCluster);
+    std::vector<int> lIndices;
+    if (mEkz->FieldReadBegin("Indexes"))
+    {
+        lIndices = ReadValuesOneByOne<int>(*mEkz, 1 << 30, [](EkzIO& pIn) { return pIn.FieldReadI(); });
+        mEkz->FieldReadEnd();
+    }
+    std::vector<double> lWeights;
+    if (!lIndices.empty() && mEkz->FieldReadBegin("Weights"))
+    {
+        lWeights = ReadValuesOneByOne<double>(*mEkz, static_cast<int>(lIndices.size()),
+                                              [](EkzIO& pIn) { return pIn.FieldReadD(); });
+        mEkz->FieldReadEnd();
+    }
+    bool lBad = false;
+    for (size_t i = 0; i < lIndices.size(); ++i)
+    {
+        if (lIndices[i] < 0)
+            lBad = true;
+        else
+            pCluster.AddControlPointIndex(lIndices[i], i < lWeights.size() ? lWeights[i] : 0.0);
+    }
+    if (lBad)
+        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                        "[Cluster] Bad value in array (Indexes) would cause an out of bounds access");
+    EkzAMatrix lTransform, lLink;
+    ReadLegacyMatrix(*mEkz, "Transform", lTransform);
+    if (ReadLegacyMatrix(*mEkz, "TransformLink", lLink))
+        pCluster.SetTransformLinkMatrix(lLink);
+    pCluster.GetTransformLinkMatrix(lLink);
+    pCluster.SetTransformMatrix(lLink * lTransform);
+    if (mEkz->FieldReadBegin("AssociateModel"))
+    {
+        pCluster.SetAssociateModelName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
+        if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+        {
+            EkzAMatrix lAssociate;
+            if (ReadLegacyMatrix(*mEkz, "Transform", lAssociate))
+                pCluster.SetTransformAssociateModelMatrix(lLink * lAssociate);
+            mEkz->FieldReadBlockEnd();
+        }
+        mEkz->FieldReadEnd();
+    }
+    EkzAMatrix lParent;
+    if (ReadLegacyMatrix(*mEkz, "TransformParent", lParent))
+        pCluster.SetTransformParentMatrix(lParent);
+    mEkz->FieldReadBlockEnd();
+}
+
+void EkzReaderEkz7_Impl::MergeLegacyLinkSkins(EkzScene& pScene)
+{
+    if (mLegacyLinkSkins.empty())
+        return;
+    for (EkzSkin* lMade : SourcesOfClass<EkzSkin>(pScene))
+    {
+        if (std::find(mLegacyLinkSkins.begin(), mLegacyLinkSkins.end(), lMade) == mLegacyLinkSkins.end())
+            continue;
+        EkzGeometry* lGeometry = lMade->GetGeometry();
+        if (!lGeometry)
+            continue;
+        EkzSkin* lOwn = nullptr;
+        int lMadeIndex = -1;
+        for (int d = 0; d < lGeometry->GetDeformerCount(); ++d)
+        {
+            EkzDeformer* lDeformer = lGeometry->GetDeformer(d);
+            if (lDeformer == lMade)
+                lMadeIndex = d;
+            else if (!lOwn && lDeformer && lDeformer->Is<EkzSkin>())
+                lOwn = static_cast<EkzSkin*>(lDeformer);
+        }
+        if (!lOwn || lMadeIndex < 0)
+            continue;
+        while (lMade->GetClusterCount() > 0)
+        {
+            EkzCluster* lCluster = lMade->GetCluster(0);
+            lMade->RemoveCluster(lCluster);
+            lOwn->AddCluster(lCluster);
+        }
+        lGeometry->RemoveDeformer(lMadeIndex);
+        lMade->Destroy();
+    }
+    mLegacyLinkSkins.clear();
+}

@@ -1,0 +1,75 @@
+// Texture records of version-7 native files.
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+
+#include <cstring>
+
+void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
+{
+    if (mEkz->FieldReadBegin("TextureName"))
+    {
+        if (mEkz->FieldReadGetRemain() > 0)
+            pTexture.SetName(EkzObject::StripPrefix(mEkz->FieldReadC()).Buffer());
+        mEkz->FieldReadEnd();
+    }
+    if (mEkz->FieldReadBegin("FileName"))
+    {
+        if (mEkz->FieldReadGetRemain() > 0)
+            pTexture.SetFileName(mEkz->FieldReadC());
+        mEkz->FieldReadEnd();
+    }
+    if (mEkz->FieldReadBegin("RelativeFilename"))
+    {
+        if (mEkz->FieldReadGetRemain() > 0)
+            pTexture.SetRelativeFileName(mEkz->FieldReadC());
+        mEkz->FieldReadEnd();
+    }
+    if (mEkz->FieldReadBegin("Media"))
+    {
+        if (mEkz->FieldReadGetRemain() > 0)
+            pTexture.SetMediaName(EkzObject::StripPrefix(mEkz->FieldReadC()).Buffer());
+        mEkz->FieldReadEnd();
+    }
+    const auto lPair = [&](const char* pName, EkzVector2& pTo)
+    {
+        if (!mEkz->FieldReadBegin(pName))
+            return false;
+        const bool lFull = mEkz->FieldReadGetRemain() >= 2;
+        if (lFull)
+        {
+            const double lU = mEkz->FieldReadD();
+            pTo = EkzVector2(lU, mEkz->FieldReadD());
+        }
+        mEkz->FieldReadEnd();
+        return lFull;
+    };
+    EkzVector2 lValue;
+    if (lPair("ModelUVTranslation", lValue))
+        pTexture.SetUVTranslation(lValue);
+    if (lPair("ModelUVScaling", lValue))
+        pTexture.SetUVScaling(lValue);
+    if (mEkz->FieldReadBegin("Texture_Alpha_Source"))
+    {
+        const char* lText = mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "";
+        EkzTexture::EAlphaSource lAlpha = EkzTexture::eNone;
+        if (lText && std::strcmp(lText, "RGB_Intensity") == 0)
+            lAlpha = EkzTexture::eRGBIntensity;
+        else if (lText && std::strcmp(lText, "Alpha_Black") == 0)
+            lAlpha = EkzTexture::eBlack;
+        pTexture.SetAlphaSource(lAlpha);
+        mEkz->FieldReadEnd();
+    }
+    if (mEkz->FieldReadBegin("Cropping"))
+    {
+        if (mEkz->FieldReadGetRemain() >= 4)
+        {
+            const int lLeft = mEkz->FieldReadI();
+            const int lRight = mEkz->FieldReadI();
+            const int lTop = mEkz->FieldReadI();
+            const int lBottom = mEkz->FieldReadI();
+            pTexture.SetCropping(lLeft, lTop, lRight, lBottom);
+        }
+        mEkz->FieldReadEnd();
+    }
+}

@@ -1,0 +1,186 @@
+// Deformer and weighted-map records of version-7 native files.
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
+
+#include <vector>
+
+namespace
+{
+void WriteMatrix(EkzIO& pFile, const char* pName, const EkzAMatrix& pMatrix)
+{
+    double lValues[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            lValues[4 * r + c] = pMatrix[r][c];
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteArrayD(16, lValues);
+    pFile.FieldWriteEnd();
+}
+
+void WriteArrayField(EkzIO& pFile, const char* pName, int pCount, const int* pValues)
+{
+    if (pCount <= 0 || !pValues)
+        return;
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteArrayI(pCount, pValues);
+    pFile.FieldWriteEnd();
+}
+
+void WriteArrayField(EkzIO& pFile, const char* pName, int pCount, const double* pValues)
+{
+    if (pCount <= 0 || !pValues)
+        return;
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteArrayD(pCount, pValues);
+    pFile.FieldWriteEnd();
+}
+} // namespace
+
+bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
+{
+    const char* lSubType = nullptr;
+    if (pObject.Is<EkzSkin>())
+        lSubType = "Skin";
+    else if (pObject.Is<EkzCluster>())
+        lSubType = "Cluster";
+    else if (pObject.Is<EkzVertexCacheDeformer>())
+        lSubType = "VertexCacheDeformer";
+    else if (pObject.Is<EkzBlendShape>())
+        lSubType = "BlendShape";
+    else if (pObject.Is<EkzBlendShapeChannel>())
+        lSubType = "BlendShapeChannel";
+    else if (pObject.Is<EkzGeometryWeightedMap>())
+    {
+        const char* lType = pObject.GetTypeName();
+        pWritten = WriteObjectHeaderAndReferenceIfAny(pObject, "GeometryWeightedMap", lType ? lType : "");
+        if (pWritten)
+        {
+            mFile->FieldWriteBlockBegin();
+            WriteGeometryWeightedMap(static_cast<EkzGeometryWeightedMap&>(pObject));
+            mFile->FieldWriteBlockEnd();
+        }
+        mFile->FieldWriteEnd();
+        return true;
+    }
+    else
+        return false;
+    pWritten = WriteObjectHeaderAndReferenceIfAny(pObject, "Deformer", lSubType);
+    if (!pWritten)
+    {
+        mFile->FieldWriteEnd();
+        return true;
+    }
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("Version", pObject.Is<EkzSkin>() ? 101 : 100);
+    WriteObjectPropertiesAndFlags(pObject);
+    if (pObject.Is<EkzSkin>())
+        WriteSkinFields(static_cast<EkzSkin&>(pObject));
+    else if (pObject.Is<EkzCluster>())
+        WriteClusterFields(static_cast<EkzCluster&>(pObject));
+    else if (pObject.Is<EkzBlendShapeChannel>())
+    {
+        EkzBlendShapeChannel& lChannel = static_cast<EkzBlendShapeChannel&>(pObject);
+        mFile->FieldWriteD("DeformPercent", lChannel.DeformPercent.Get());
+        // One weight per target: the channel keeps at least that many.
+        const int lTargets = lChannel.GetTargetShapeCount();
+        const int lHeld = lChannel.GetFullWeightsCount();
+        std::vector<double> lWeights(lTargets > 0 ? lTargets : 0, 100.0);
+        const double* lFull = lChannel.GetTargetShapeFullWeights();
+        for (int i = 0; lFull && i < lTargets && i < lHeld; ++i)
+            lWeights[i] = lFull[i];
+        WriteArrayField(*mFile, "FullWeights", lTargets, lWeights.data());
+    }
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+void EkzWriterEkz7_Impl::WriteSkinFields(EkzSkin& pSkin)
+{
+    mFile->FieldWriteD("Link_DeformAcuracy", pSkin.GetDeformAccuracy());
+    if (EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) <= 201100)
+        return;
+    const EkzSkin::EType lType = pSkin.GetSkinningType();
+    if (lType == EkzSkin::eLinear)
+        mFile->FieldWriteC("SkinningType", "Linear");
+    else if (lType == EkzSkin::eDualQuaternion)
+        mFile->FieldWriteC("SkinningType", "DualQuaternion");
+    else if (lType == EkzSkin::eBlend)
+        mFile->FieldWriteC("SkinningType", "Blend");
+    const int lCount = pSkin.GetControlPointIndicesCount();
+    WriteArrayField(*mFile, "Indexes", lCount, pSkin.GetControlPointIndices());
+    if (lType == EkzSkin::eBlend)
+        WriteArrayField(*mFile, "BlendWeights", lCount, pSkin.GetControlPointBlendWeights());
+}
+
+void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
+{
+    const EkzCluster::ELinkMode lMode = pCluster.GetLinkMode();
+    if (lMode == EkzCluster::eAdditive)
+        mFile->FieldWriteC("Mode", "Additive");
+    else if (lMode == EkzCluster::eTotalOne)
+        mFile->FieldWriteC("Mode", "Total1");
+    mFile->FieldWriteBegin("UserData");
+    mFile->FieldWriteC(pCluster.GetUserDataID() ? pCluster.GetUserDataID() : "");
+    mFile->FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
+    mFile->FieldWriteEnd();
+    const int lCount = pCluster.GetControlPointIndicesCount();
+    WriteArrayField(*mFile, "Indexes", lCount, pCluster.GetControlPointIndices());
+    WriteArrayField(*mFile, "Weights", lCount, pCluster.GetControlPointWeights());
+    EkzAMatrix lTransform, lLink;
+    pCluster.GetTransformMatrix(lTransform);
+    pCluster.GetTransformLinkMatrix(lLink);
+    const EkzAMatrix lInverse = lLink.Inverse();
+    WriteMatrix(*mFile, "Transform", lInverse * lTransform);
+    WriteMatrix(*mFile, "TransformLink", lLink);
+    if (pCluster.GetAssociateModel())
+    {
+        EkzAMatrix lAssociate;
+        pCluster.GetTransformAssociateModelMatrix(lAssociate);
+        mFile->FieldWriteBegin("AssociateModel");
+        mFile->FieldWriteBlockBegin();
+        WriteMatrix(*mFile, "Transform", lInverse * lAssociate);
+        mFile->FieldWriteBlockEnd();
+        mFile->FieldWriteEnd();
+    }
+    if (pCluster.IsTransformParentSet())
+    {
+        EkzAMatrix lParent;
+        pCluster.GetTransformParentMatrix(lParent);
+        WriteMatrix(*mFile, "TransformParent", lParent);
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
+{
+    mFile->FieldWriteI("Version", 100);
+    const EkzWeightedMapping* lMapping = pMap.GetValues();
+    const int lSources = lMapping ? lMapping->GetElementCount(EkzWeightedMapping::eSource) : 0;
+    mFile->FieldWriteI("SourceCount", lSources);
+    mFile->FieldWriteI("DestinationCount",
+                       lMapping ? lMapping->GetElementCount(EkzWeightedMapping::eDestination) : 0);
+    EkzWeightedMapping* lWritable = pMap.GetValues();
+    for (int s = 0; s < lSources && !mCancelled; ++s)
+    {
+        const int lRelations = lMapping->GetRelationCount(EkzWeightedMapping::eSource, s);
+        if (lRelations <= 0)
+            continue;
+        mFile->FieldWriteBegin("IndexMapping");
+        mFile->FieldWriteI(s);
+        mFile->FieldWriteI(lRelations);
+        for (int r = 0; r < lRelations; ++r)
+        {
+            const EkzWeightedMapping::Element& lElement = lWritable->GetRelation(EkzWeightedMapping::eSource, s, r);
+            mFile->FieldWriteI(lElement.mIndex);
+            mFile->FieldWriteD(lElement.mWeight);
+        }
+        mFile->FieldWriteEnd();
+    }
+}

@@ -15,6 +15,7 @@
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
@@ -168,6 +169,11 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
     if (pObject.Is<EkzFileTexture>())
     {
         ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzLayeredTexture>())
+    {
+        ReadLayeredTexture(static_cast<EkzLayeredTexture&>(pObject));
         return true;
     }
     if (pObject.Is<EkzMesh>())

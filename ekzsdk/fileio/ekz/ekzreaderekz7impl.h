@@ -24,6 +24,7 @@ class EkzGeometry;
 class EkzGeometryWeightedMap;
 class EkzSkin;
 class EkzFileTexture;
+class EkzLayeredTexture;
 class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
@@ -239,6 +240,7 @@ public:
 
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);
+    void ReadLayeredTexture(EkzLayeredTexture& pTexture);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,

@@ -19,6 +19,7 @@
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 
 namespace
 {
@@ -107,9 +108,23 @@ void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
         lSurface->RebuildRegions();
 }
 
-void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene&)
+void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene& pScene)
 {
-    // Layered textures are read with their properties only: their alphas are already in place.
+    // Files before 7.2 keep the layer alphas only on the layer textures.
+    const int lVersion = mEkz ? mEkz->GetFileVersionNumber() : 0;
+    if (lVersion / 1000 > 6 && (lVersion / 100) % 10 > 1)
+        return;
+    const EkzCriteria lTextures = EkzCriteria::ObjectType(EkzTexture::ClassId);
+    for (EkzLayeredTexture* lLayered : SourcesOfClass<EkzLayeredTexture>(pScene))
+    {
+        for (int i = 0; i < lLayered->RootProperty.GetSrcObjectCount(lTextures); ++i)
+        {
+            const EkzProperty lAlpha = lLayered->RootProperty.GetSrcObject(lTextures, i)->RootProperty.Find("Texture alpha");
+            double lValue = -1.0;
+            if (lAlpha.IsValid() && lAlpha.Get(&lValue, eEkzDouble))
+                lLayered->SetTextureAlpha(i, lValue);
+        }
+    }
 }
 
 void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)

@@ -2,7 +2,10 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
@@ -69,6 +72,39 @@ void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
             const int lTop = mEkz->FieldReadI();
             const int lBottom = mEkz->FieldReadI();
             pTexture.SetCropping(lLeft, lTop, lRight, lBottom);
+        }
+        mEkz->FieldReadEnd();
+    }
+}
+
+void EkzReaderEkz7_Impl::ReadLayeredTexture(EkzLayeredTexture& pTexture)
+{
+    int lCount = 0;
+    if (mEkz->FieldReadBegin("BlendModes"))
+    {
+        lCount = mEkz->FieldReadGetRemain();
+        pTexture.SetLayerRecordCount(lCount);
+        for (int i = 0; i < lCount; ++i)
+        {
+            const int lMode = mEkz->FieldReadI();
+            pTexture.SetTextureBlendMode(i, lMode >= 0 && lMode <= EkzLayeredTexture::eOverlay
+                                                ? static_cast<EkzLayeredTexture::EBlendMode>(lMode)
+                                                : EkzLayeredTexture::eNormal);
+            pTexture.SetTextureAlpha(i, 1.0);
+        }
+        mEkz->FieldReadEnd();
+    }
+    else
+        pTexture.SetLayerRecordCount(0);
+    if (mEkz->FieldReadBegin("Alphas"))
+    {
+        const int lValues = mEkz->FieldReadGetRemain();
+        if (lValues > lCount)
+            mStatus.SetCode(EkzStatus::eInvalidParameter, "Invalid parameter while reading layered texture Alphas");
+        for (int i = 0; i < lValues && i < lCount; ++i)
+        {
+            const double lAlpha = mEkz->FieldReadD();
+            pTexture.SetTextureAlpha(i, std::isnan(lAlpha) ? 0.0 : std::min(1.0, std::max(0.0, lAlpha)));
         }
         mEkz->FieldReadEnd();
     }

@@ -4,6 +4,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
@@ -173,6 +175,16 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         pWritten = WriteEkzObject(static_cast<EkzFileTexture&>(pObject));
         return true;
     }
+    if (pObject.Is<EkzLayeredTexture>())
+    {
+        pWritten = WriteEkzObject(static_cast<EkzLayeredTexture&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzProceduralTexture>())
+    {
+        pWritten = WriteEkzObject(static_cast<EkzProceduralTexture&>(pObject));
+        return true;
+    }
     return WriteDeformerRecord(pObject, pWritten);
 }
 
@@ -292,6 +304,61 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
     mFile->FieldWriteI(pTexture.GetCroppingTop());
     mFile->FieldWriteI(pTexture.GetCroppingBottom());
     mFile->FieldWriteEnd();
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
+{
+    const char* lSubType = pTexture.GetTypeName();
+    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "LayeredTexture", lSubType ? lSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    // The oldest target keeps its alphas on the layer textures only.
+    const bool lAlphas = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) > 201100;
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("LayeredTexture", lAlphas ? 101 : 100);
+    WriteObjectPropertiesAndFlags(pTexture);
+    const int lCount = pTexture.GetLayerRecordCount();
+    mFile->FieldWriteBegin("BlendModes");
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzLayeredTexture::EBlendMode lMode = EkzLayeredTexture::eNormal;
+        pTexture.GetTextureBlendMode(i, lMode);
+        mFile->FieldWriteI(static_cast<int>(lMode));
+    }
+    mFile->FieldWriteEnd();
+    if (lAlphas)
+    {
+        mFile->FieldWriteBegin("Alphas");
+        for (int i = 0; i < lCount; ++i)
+        {
+            double lAlpha = 1.0;
+            pTexture.GetTextureAlpha(i, lAlpha);
+            mFile->FieldWriteD(lAlpha);
+        }
+        mFile->FieldWriteEnd();
+    }
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
+{
+    const char* lSubType = pTexture.GetTypeName();
+    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "ProceduralTexture", lSubType ? lSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    // The procedural data is a property: it travels in the block.
+    mFile->FieldWriteI("ProceduralTexture", 100);
+    WriteObjectPropertiesAndFlags(pTexture);
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
     return true;

@@ -141,6 +141,23 @@ bool EkzLayeredTexture::GetTextureAlpha(int pIndex, double& pAlpha) const
     return true;
 }
 
+int EkzLayeredTexture::GetLayerRecordCount() const
+{
+    return mInputData.GetCount();
+}
+
+void EkzLayeredTexture::SetLayerRecordCount(int pCount)
+{
+    if (pCount < 0)
+        pCount = 0;
+    while (mInputData.GetCount() > pCount)
+        mInputData.RemoveLast();
+    mInputData.Reserve(pCount);
+    const InputData lNew = {eTranslucent, 0.0};
+    while (mInputData.GetCount() < pCount)
+        mInputData.Add(lNew);
+}
+
 EkzObject& EkzLayeredTexture::Copy(const EkzObject& pObject)
 {
     if (!Copyable(pObject))

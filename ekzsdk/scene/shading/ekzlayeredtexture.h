@@ -71,6 +71,10 @@ public:
     bool SetTextureAlpha(int pIndex, double pAlpha);
     bool GetTextureAlpha(int pIndex, double& pAlpha) const;
 
+    // The number of layer records, and a resize for readers: new records start zeroed.
+    int GetLayerRecordCount() const;
+    void SetLayerRecordCount(int pCount);
+
 protected:
     EkzLayeredTexture(EkzManager& pManager, const char* pName);
     ~EkzLayeredTexture() override;

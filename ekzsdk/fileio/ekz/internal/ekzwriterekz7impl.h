@@ -48,6 +48,8 @@ class EkzCluster;
 class EkzGeometryWeightedMap;
 class EkzSkin;
 class EkzFileTexture;
+class EkzLayeredTexture;
+class EkzProceduralTexture;
 class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
@@ -232,6 +234,8 @@ public:
     bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
     bool WriteEkzObject(EkzAnimCurve& pCurve);
     bool WriteEkzObject(EkzFileTexture& pTexture);
+    bool WriteEkzObject(EkzLayeredTexture& pTexture);
+    bool WriteEkzObject(EkzProceduralTexture& pTexture);
     // The keys in the form of file version 7100.
     void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.

@@ -23,6 +23,8 @@
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
@@ -30,10 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -814,6 +818,108 @@ TEST_F(EkzReaderEkz7GeometryTest, AFileTextureReadsBackWithItsFieldsInBothForms)
         EXPECT_EQ(lCopy->GetCroppingTop(), 3);
         EXPECT_EQ(lCopy->GetCroppingRight(), 2);
         EXPECT_EQ(lCopy->GetCroppingBottom(), 4);
+        lRead->Destroy();
+    }
+}
+
+// Three file textures stacked on a layered texture, each with its own blend mode and alpha.
+EkzLayeredTexture* MakeLayered(EkzScene* pScene)
+{
+    EkzLayeredTexture* lLayered = EkzLayeredTexture::Create(pScene, "Stack");
+    const EkzLayeredTexture::EBlendMode kModes[] = {EkzLayeredTexture::eAdditive, EkzLayeredTexture::eOverlay,
+                                                    EkzLayeredTexture::eTranslucent};
+    const double kAlphas[] = {0.25, 0.5, 1.0};
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzFileTexture* lLayer = EkzFileTexture::Create(pScene, ("Layer" + std::to_string(i)).c_str());
+        lLayer->Alpha.Set(0.125 * (i + 1));
+        lLayered->RootProperty.ConnectSrcObject(lLayer);
+        lLayered->SetTextureBlendMode(i, kModes[i]);
+        lLayered->SetTextureAlpha(i, kAlphas[i]);
+    }
+    return lLayered;
+}
+
+void ExpectLayers(EkzScene* pScene, const std::vector<int>& pModes, const std::vector<double>& pAlphas)
+{
+    const EkzCriteria lLayered = EkzCriteria::ObjectType(EkzLayeredTexture::ClassId);
+    ASSERT_EQ(pScene->RootProperty.GetSrcObjectCount(lLayered), 1);
+    const EkzLayeredTexture* lRead =
+        static_cast<const EkzLayeredTexture*>(pScene->RootProperty.GetSrcObject(lLayered, 0));
+    ASSERT_EQ(lRead->GetLayerRecordCount(), static_cast<int>(pModes.size()));
+    for (size_t i = 0; i < pModes.size(); ++i)
+    {
+        EkzLayeredTexture::EBlendMode lMode = EkzLayeredTexture::eNormal;
+        double lAlpha = -1.0;
+        EXPECT_TRUE(lRead->GetTextureBlendMode(static_cast<int>(i), lMode));
+        EXPECT_TRUE(lRead->GetTextureAlpha(static_cast<int>(i), lAlpha));
+        EXPECT_EQ(lMode, pModes[i]) << i;
+        EXPECT_DOUBLE_EQ(lAlpha, pAlphas[i]) << i;
+    }
+}
+
+// Blend modes and alphas come back in both forms; the oldest target keeps the alphas only on
+// the layer textures, and the reader takes them from there.
+TEST_F(EkzReaderEkz7GeometryTest, ALayeredTextureKeepsItsBlendModesAndAlphas)
+{
+    MakeLayered(mScene);
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        EkzScene* lRead = RoundTrip(lFormat, lFormat == kBinary ? "layered.ekz" : "layeredascii.ekz");
+        ExpectLayers(lRead, {1, 30, 0}, {0.25, 0.5, 1.0});
+        lRead->Destroy();
+    }
+    const std::string lPath = mFolder.File("layeredold.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII, nullptr, "EKZ201100"));
+    const std::string lText = ReadText(lPath);
+    EXPECT_NE(lText.find("LayeredTexture: 100"), std::string::npos);
+    EXPECT_EQ(lText.find("Alphas"), std::string::npos);
+    EkzScene* lRead = Import(lPath);
+    ExpectLayers(lRead, {1, 30, 0}, {0.125, 0.25, 0.375});
+}
+
+// Modes outside the enumeration become normal, alphas are clamped, extra alphas are reported.
+TEST_F(EkzReaderEkz7GeometryTest, BadLayeredTextureValuesAreMendedAndExtraAlphasReported)
+{
+    MakeLayered(mScene);
+    const std::string lPath = mFolder.File("layerededit.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    std::string lText = ReadText(lPath);
+    for (const auto& lEdit : {std::make_pair(std::string("1,30,0"), std::string("3,31,-1")),
+                              std::make_pair(std::string("0.25,0.5,1"), std::string("1.5,-0.2,0.5,0.75"))})
+    {
+        const size_t lAt = lText.find(lEdit.first);
+        ASSERT_NE(lAt, std::string::npos) << lEdit.first << "\n" << lText.substr(lText.find("LayeredTexture:"), 400);
+        lText.replace(lAt, lEdit.first.size(), lEdit.second);
+    }
+    std::ofstream(lPath, std::ios::binary) << lText;
+    EkzStatus lStatus;
+    EkzScene* lRead = Import(lPath, false, &lStatus);
+    ExpectLayers(lRead, {3, 5, 5}, {1.0, 0.0, 0.5});
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eInvalidParameter);
+    EXPECT_NE(std::string(lStatus.GetErrorString()).find("layered texture Alphas"), std::string::npos);
+}
+
+// The procedural data goes in the property block under the record's own version field.
+TEST_F(EkzReaderEkz7GeometryTest, AProceduralTextureKeepsItsData)
+{
+    EkzProceduralTexture* lTexture = EkzProceduralTexture::Create(mScene, "Noise");
+    const char kData[] = "noise(3)";
+    EkzBlob lBlob(kData, sizeof(kData));
+    lTexture->SetBlob(lBlob);
+    const std::string lPath = mFolder.File("procedural.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    EXPECT_NE(ReadText(lPath).find("ProceduralTexture: 100"), std::string::npos);
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        EkzScene* lRead = RoundTrip(lFormat, lFormat == kBinary ? "proc.ekz" : "procascii.ekz");
+        EkzProceduralTexture* lCopy = Find<EkzProceduralTexture>(lRead, "Noise", EkzProceduralTexture::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        const EkzBlob lBack = lCopy->GetBlob();
+        ASSERT_EQ(lBack.Size(), static_cast<int>(sizeof(kData)));
+        EXPECT_EQ(std::memcmp(lBack.Access(), kData, sizeof(kData)), 0);
         lRead->Destroy();
     }
 }

@@ -365,7 +365,11 @@ private:
     void RebuildLayeredTextureAlphas(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
-    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel);
+    // A reference that is a surface material is cloned; other references are not used.
+    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel, EkzObject* pReferenced);
+    // Colours of materials older than version 102, in their single-value form, become the
+    // colour and factor pairs (ekzreaderekz7shading.cpp).
+    void ConvertLegacyMaterialColours(EkzObject& pMaterial);
     bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
                               EkzInt64 pId, EkzObject* pReferenced);
     void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake);

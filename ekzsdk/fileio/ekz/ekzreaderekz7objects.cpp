@@ -310,14 +310,30 @@ void EkzReaderEkz7_Impl::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObjec
         pDocument->RootProperty.ConnectSrcObject(pObject);
 }
 
-EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel)
+EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel,
+                                                   EkzObject* pReferenced)
 {
+    const int lVersion = mEkz->FieldReadI("Version", 100);
     EkzString lModel = pShadingModel;
     if (lModel.IsEmpty())
         lModel = mEkz->FieldReadS("ShadingModel", "Phong");
     EkzObject* lObject = nullptr;
     const EkzClassId lDefinition = mManager.FindClass("HLVRSurfaceMaterialDefinition");
-    if (lDefinition.IsValid())
+    if (IsOf(pReferenced, EkzSurfaceMaterial::ClassId))
+    {
+        lObject = pReferenced->Clone(EkzObject::eReferenceClone);
+        if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
+        {
+            lObject->Destroy();
+            return nullptr;
+        }
+        if (lObject)
+        {
+            lObject->SetInitialName(pName.Buffer());
+            lObject->SetName(pName.Buffer());
+        }
+    }
+    else if (lDefinition.IsValid())
     {
         lObject = mManager.CreateNewObjectFromClassId(lDefinition, pName.Buffer());
         if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
@@ -334,15 +350,27 @@ EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const
     {
         lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, pName.Buffer());
     }
-    else if ((lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId, pName.Buffer())) !=
-             nullptr)
+    else
     {
-        static_cast<EkzSurfaceMaterial*>(lObject)->ShadingModel.Set(lModel);
+        // A model named after a material class of its own makes that class.
+        const EkzClassId lNamed = mManager.FindClass(lModel.Buffer());
+        if (lNamed.IsValid() && lNamed.Is(EkzSurfaceMaterial::ClassId))
+            lObject = mManager.CreateNewObjectFromClassId(lNamed, pName.Buffer());
+        else if ((lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId, pName.Buffer())) !=
+                 nullptr)
+            static_cast<EkzSurfaceMaterial*>(lObject)->ShadingModel.Set(lModel);
     }
     if (!lObject)
         return nullptr;
-    mEkz->FieldReadI("Version", 0);
+    if (mEkz->FieldReadBegin("MultiLayer"))
+    {
+        if (mEkz->FieldReadGetRemain() > 0)
+            static_cast<EkzSurfaceMaterial*>(lObject)->MultiLayer.Set(mEkz->FieldReadI() != 0);
+        mEkz->FieldReadEnd();
+    }
     ReadPropertiesAndFlags(*lObject);
+    if (lVersion < 102 && IsOf(lObject, EkzSurfaceLambert::ClassId))
+        ConvertLegacyMaterialColours(*lObject);
     return lObject;
 }
 
@@ -415,7 +443,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     else if (pType == "Material")
     {
         if (!mIdMap.Find(pId))
-            Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType));
+            Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType, pReferenced));
     }
     else if ((pType == "Deformer" || pType == "Pose") && !lScene)
     {

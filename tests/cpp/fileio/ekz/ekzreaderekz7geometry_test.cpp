@@ -788,6 +788,89 @@ TEST_F(EkzReaderEkz7GeometryTest, AMaterialKeepsItsOwnOlderColoursThroughTheWrit
     EXPECT_FALSE(lLambert->RootProperty.Find("Opacity").IsValid());
 }
 
+// Materials older than version 102 hold their colours in the single-value form only.
+TEST_F(EkzReaderEkz7GeometryTest, OlderMaterialsHaveTheirSingleValueColoursConverted)
+{
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(mScene, "Shiny");
+    lPhong->Diffuse.Set(EkzDouble3(0.5, 0.25, 1.0));
+    lPhong->DiffuseFactor.Set(0.5);
+    lPhong->TransparentColor.Set(EkzDouble3(1.0, 1.0, 1.0));
+    lPhong->TransparencyFactor.Set(0.75);
+    lPhong->Shininess.Set(12.0);
+    lPhong->Reflection.Set(EkzDouble3(1.0, 1.0, 1.0));
+    lPhong->ReflectionFactor.Set(0.5);
+    const std::string lPath = mFolder.File("oldmaterial.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    std::string lText = ReadText(lPath);
+    const size_t lRecord = lText.find("Material: ");
+    ASSERT_NE(lRecord, std::string::npos);
+    struct Case
+    {
+        const char* mVersion;
+        const char* mOpacity;
+        double mDiffuseFactor;
+        double mTransparency;
+        double mDiffuse0;
+    };
+    const Case kCases[] = {{"Version: 101", "\"Opacity\", \"double\", \"Number\", \"\",0.25", 1.0, 0.75, 0.25},
+                           {"Version: 102", "\"Opacity\", \"double\", \"Number\", \"\",0.25", 0.5, 0.75, 0.5}};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mVersion);
+        std::string lEdited = lText;
+        const size_t lVersion = lEdited.find("Version: 102", lRecord);
+        ASSERT_NE(lVersion, std::string::npos);
+        lEdited.replace(lVersion, 12, lCase.mVersion);
+        const size_t lAt = lEdited.find("\"Opacity\", \"double\", \"Number\", \"\",");
+        ASSERT_NE(lAt, std::string::npos);
+        lEdited.replace(lAt, lEdited.find('\n', lAt) - lAt, lCase.mOpacity);
+        std::ofstream(lPath, std::ios::binary) << lEdited;
+        EkzScene* lRead = Import(lPath);
+        EkzSurfacePhong* lCopy = Find<EkzSurfacePhong>(lRead, "Shiny", EkzSurfacePhong::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        EXPECT_DOUBLE_EQ(lCopy->Diffuse.Get()[0], lCase.mDiffuse0);
+        EXPECT_DOUBLE_EQ(lCopy->DiffuseFactor.Get(), lCase.mDiffuseFactor);
+        EXPECT_DOUBLE_EQ(lCopy->TransparencyFactor.Get(), lCase.mTransparency);
+        EXPECT_DOUBLE_EQ(lCopy->Shininess.Get(), 12.0);
+        EXPECT_DOUBLE_EQ(lCopy->ReflectionFactor.Get(), 0.5);
+        lRead->Destroy();
+    }
+}
+
+// The shading model picks the class without regard to case; an unknown one a plain material.
+TEST_F(EkzReaderEkz7GeometryTest, TheShadingModelPicksTheMaterialClass)
+{
+    EkzSurfacePhong::Create(mScene, "Shiny");
+    const std::string lPath = mFolder.File("model.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    const std::string lText = ReadText(lPath);
+    struct Case
+    {
+        const char* mModel;
+        EkzClassId mClass;
+    };
+    const Case kCases[] = {{"ShadingModel: \"BLINN\"", EkzSurfacePhong::ClassId},
+                           {"ShadingModel: \"Lambert\"", EkzSurfaceLambert::ClassId},
+                           {"ShadingModel: \"toon\"", EkzSurfaceMaterial::ClassId},
+                           {"", EkzSurfacePhong::ClassId}};
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mModel);
+        std::string lEdited = lText;
+        const size_t lAt = lEdited.find("ShadingModel: \"phong\"");
+        ASSERT_NE(lAt, std::string::npos);
+        lEdited.replace(lAt, std::strlen("ShadingModel: \"phong\""), lCase.mModel);
+        std::ofstream(lPath, std::ios::binary) << lEdited;
+        EkzScene* lRead = Import(lPath);
+        EkzSurfaceMaterial* lCopy = Find<EkzSurfaceMaterial>(lRead, "Shiny", EkzSurfaceMaterial::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        EXPECT_EQ(lCopy->GetRuntimeClassId(), lCase.mClass);
+        if (lCase.mClass == EkzSurfaceMaterial::ClassId)
+            EXPECT_STREQ(lCopy->ShadingModel.Get().Buffer(), "toon");
+        lRead->Destroy();
+    }
+}
+
 // A file texture keeps its file names, media, UV placement, alpha source and cropping.
 TEST_F(EkzReaderEkz7GeometryTest, AFileTextureReadsBackWithItsFieldsInBothForms)
 {

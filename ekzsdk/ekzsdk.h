@@ -77,6 +77,7 @@
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
+#include "ekzsdk/scene/shading/ekzbindingtableentry.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 #include "ekzsdk/scene/shading/ekzimplementationfilter.h"

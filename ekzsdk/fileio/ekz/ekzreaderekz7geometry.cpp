@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
@@ -169,6 +170,11 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
     if (pObject.Is<EkzFileTexture>())
     {
         ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzBindingTableBase>())
+    {
+        ReadBindingEntries(static_cast<EkzBindingTableBase&>(pObject));
         return true;
     }
     if (pObject.Is<EkzLayeredTexture>())

@@ -25,6 +25,7 @@ class EkzGeometryWeightedMap;
 class EkzSkin;
 class EkzFileTexture;
 class EkzLayeredTexture;
+class EkzBindingTableBase;
 class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
@@ -241,6 +242,8 @@ public:
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);
     void ReadLayeredTexture(EkzLayeredTexture& pTexture);
+    // The entry fields of binding tables and binding operators.
+    void ReadBindingEntries(EkzBindingTableBase& pTable);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,

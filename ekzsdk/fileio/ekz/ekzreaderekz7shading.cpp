@@ -1,6 +1,7 @@
 // Texture records of version-7 native files.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
@@ -150,4 +151,27 @@ void EkzReaderEkz7_Impl::ConvertLegacyMaterialColours(EkzObject& pMaterial)
         lSet("ShininessExponent", &lValue, eEkzDouble);
     if (lNumber("Reflectivity", lValue))
         lSet("ReflectionFactor", &lValue, eEkzDouble);
+}
+
+void EkzReaderEkz7_Impl::ReadBindingEntries(EkzBindingTableBase& pTable)
+{
+    const int lCount = mEkz->FieldGetInstanceCount("Entry");
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!mEkz->FieldReadBegin("Entry", i))
+            break;
+        // A short field leaves the sides it lacks empty.
+        EkzString lTexts[4];
+        for (int k = 0; k < 4 && mEkz->FieldReadGetRemain() > 0; ++k)
+        {
+            const char* lText = mEkz->FieldReadC();
+            lTexts[k] = lText ? lText : "";
+        }
+        EkzBindingTableEntry& lEntry = pTable.AddNewEntry();
+        lEntry.SetSource(lTexts[0].Buffer());
+        lEntry.SetEntryType(lTexts[1].Buffer(), true);
+        lEntry.SetDestination(lTexts[2].Buffer());
+        lEntry.SetEntryType(lTexts[3].Buffer(), false);
+        mEkz->FieldReadEnd();
+    }
 }

@@ -3,6 +3,8 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/shading/ekzbindingoperator.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
@@ -178,6 +180,12 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
     if (pObject.Is<EkzLayeredTexture>())
     {
         pWritten = WriteEkzObject(static_cast<EkzLayeredTexture&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzBindingTable>() || pObject.Is<EkzBindingOperator>())
+    {
+        pWritten = WriteBindingRecord(static_cast<EkzBindingTableBase&>(pObject),
+                                      pObject.Is<EkzBindingTable>() ? "BindingTable" : "BindingOperator");
         return true;
     }
     if (pObject.Is<EkzProceduralTexture>())
@@ -359,6 +367,32 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
     // The procedural data is a property: it travels in the block.
     mFile->FieldWriteI("ProceduralTexture", 100);
     WriteObjectPropertiesAndFlags(pTexture);
+    mFile->FieldWriteBlockEnd();
+    mFile->FieldWriteEnd();
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType)
+{
+    const char* lSubType = pTable.GetTypeName();
+    if (!WriteObjectHeaderAndReferenceIfAny(pTable, pType, lSubType ? lSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    mFile->FieldWriteI("Version", 100);
+    WriteObjectPropertiesAndFlags(pTable);
+    for (size_t i = 0; i < pTable.GetEntryCount(); ++i)
+    {
+        const EkzBindingTableEntry& lEntry = pTable.GetEntry(i);
+        mFile->FieldWriteBegin("Entry");
+        mFile->FieldWriteC(lEntry.GetSource());
+        mFile->FieldWriteC(lEntry.GetEntryType(true));
+        mFile->FieldWriteC(lEntry.GetDestination());
+        mFile->FieldWriteC(lEntry.GetEntryType(false));
+        mFile->FieldWriteEnd();
+    }
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
     return true;

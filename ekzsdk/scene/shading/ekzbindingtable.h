@@ -3,13 +3,17 @@
 
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 
-// Completed with the shading subsystem; for now its class handle and allocator only.
+// How the parameters of one render target are fed from the scene.
 class EkzBindingTable : public EkzBindingTableBase
 {
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
+
+    static EkzBindingTable* Create(EkzManager* pManager, const char* pName);
+    // Connected to the container; null without a container or its manager.
+    static EkzBindingTable* Create(EkzObject* pContainer, const char* pName);
 
 protected:
     EkzBindingTable(EkzManager& pManager, const char* pName);

@@ -1,5 +1,7 @@
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 
+#include <cstring>
+
 EkzClassId EkzBindingTableBase::ClassId;
 EkzObjectCreateProc EkzBindingTableBase::Allocate = nullptr;
 
@@ -10,4 +12,59 @@ EkzBindingTableBase::EkzBindingTableBase(EkzManager& pManager, const char* pName
 EkzClassId EkzBindingTableBase::GetClassId() const
 {
     return ClassId;
+}
+
+EkzBindingTableEntry& EkzBindingTableBase::AddNewEntry()
+{
+    mEntryArray.emplace_back();
+    return mEntryArray.back();
+}
+
+size_t EkzBindingTableBase::GetEntryCount() const
+{
+    return mEntryArray.size();
+}
+
+EkzBindingTableEntry& EkzBindingTableBase::GetEntry(size_t pIndex)
+{
+    return mEntryArray[pIndex];
+}
+
+const EkzBindingTableEntry& EkzBindingTableBase::GetEntry(size_t pIndex) const
+{
+    return mEntryArray[pIndex];
+}
+
+namespace
+{
+const EkzBindingTableEntry* FindEntry(const std::vector<EkzBindingTableEntry>& pEntries, const char* pText,
+                                      bool pSource)
+{
+    const char* lText = pText ? pText : "";
+    for (const EkzBindingTableEntry& lEntry : pEntries)
+        if (std::strcmp(pSource ? lEntry.GetSource() : lEntry.GetDestination(), lText) == 0)
+            return &lEntry;
+    return nullptr;
+}
+} // namespace
+
+const EkzBindingTableEntry* EkzBindingTableBase::GetEntryForSource(const char* pSource) const
+{
+    return FindEntry(mEntryArray, pSource, true);
+}
+
+const EkzBindingTableEntry* EkzBindingTableBase::GetEntryForDestination(const char* pDestination) const
+{
+    return FindEntry(mEntryArray, pDestination, false);
+}
+
+EkzObject& EkzBindingTableBase::Copy(const EkzObject& pObject)
+{
+    if (!Copyable(pObject))
+        return *this;
+    EkzObject::Copy(pObject);
+    mEntryArray = static_cast<const EkzBindingTableBase&>(pObject).mEntryArray;
+    for (EkzBindingTableEntry& lEntry : mEntryArray)
+        lEntry.SetUserDataPtr(nullptr);
+    return *this;
 }

@@ -2,8 +2,11 @@
 #define EKZSDK_SCENE_SHADING_EKZBINDINGTABLEBASE_H
 
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/scene/shading/ekzbindingtableentry.h"
 
-// Completed with the shading subsystem; for now its class handle and allocator only.
+#include <vector>
+
+// An ordered list of binding entries, owned by value; entries are only ever appended.
 class EkzBindingTableBase : public EkzObject
 {
 public:
@@ -12,8 +15,24 @@ public:
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
 
+    // Valid until the next entry is added.
+    EkzBindingTableEntry& AddNewEntry();
+    size_t GetEntryCount() const;
+    // The index must be below the entry count.
+    EkzBindingTableEntry& GetEntry(size_t pIndex);
+    const EkzBindingTableEntry& GetEntry(size_t pIndex) const;
+    // The first entry whose text is exactly the given one, or null.
+    const EkzBindingTableEntry* GetEntryForSource(const char* pSource) const;
+    const EkzBindingTableEntry* GetEntryForDestination(const char* pDestination) const;
+
+    // The entries come along without their user data.
+    EkzObject& Copy(const EkzObject& pObject) override;
+
 protected:
     EkzBindingTableBase(EkzManager& pManager, const char* pName);
+
+private:
+    std::vector<EkzBindingTableEntry> mEntryArray;
 };
 
 #endif

@@ -49,6 +49,7 @@ class EkzGeometryWeightedMap;
 class EkzSkin;
 class EkzFileTexture;
 class EkzLayeredTexture;
+class EkzBindingTableBase;
 class EkzProceduralTexture;
 class EkzShape;
 class EkzTrimNurbsSurface;
@@ -236,6 +237,8 @@ public:
     bool WriteEkzObject(EkzFileTexture& pTexture);
     bool WriteEkzObject(EkzLayeredTexture& pTexture);
     bool WriteEkzObject(EkzProceduralTexture& pTexture);
+    // Binding tables and binding operators share the layout.
+    bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
     // The keys in the form of file version 7100.
     void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.

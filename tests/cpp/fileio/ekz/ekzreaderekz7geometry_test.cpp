@@ -22,6 +22,8 @@
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/shading/ekzbindingoperator.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
@@ -1005,6 +1007,57 @@ TEST_F(EkzReaderEkz7GeometryTest, AProceduralTextureKeepsItsData)
         EXPECT_EQ(std::memcmp(lBack.Access(), kData, sizeof(kData)), 0);
         lRead->Destroy();
     }
+}
+
+// Entries of tables and operators come back in order with both sides' kinds; an empty table
+// writes none.
+TEST_F(EkzReaderEkz7GeometryTest, BindingTablesAndOperatorsKeepTheirEntries)
+{
+    EkzBindingTable* lTable = EkzBindingTable::Create(mScene, "Bindings");
+    const char* const kEntries[2][4] = {{"DiffuseColor", "EkzPropertyEntry", "diffuse", "EkzSemanticEntry"},
+                                        {"scale", "EkzConstantEntry", "gain", "EkzOperatorEntry"}};
+    for (const auto& lTexts : kEntries)
+    {
+        EkzBindingTableEntry& lEntry = lTable->AddNewEntry();
+        lEntry.SetSource(lTexts[0]);
+        lEntry.SetEntryType(lTexts[1], true);
+        lEntry.SetDestination(lTexts[2]);
+        lEntry.SetEntryType(lTexts[3], false);
+    }
+    EkzObject* lOperator = mManager->CreateNewObjectFromClassId(EkzBindingOperator::ClassId, "Op", mScene);
+    ASSERT_NE(lOperator, nullptr);
+    static_cast<EkzBindingTableBase*>(lOperator)->AddNewEntry().SetSource("x");
+    EkzBindingTable::Create(mScene, "Empty");
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        EkzScene* lRead = RoundTrip(lFormat, lFormat == kBinary ? "bindings.ekz" : "bindingsascii.ekz");
+        EkzBindingTable* lCopy = Find<EkzBindingTable>(lRead, "Bindings", EkzBindingTable::ClassId);
+        ASSERT_NE(lCopy, nullptr);
+        ASSERT_EQ(lCopy->GetEntryCount(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const EkzBindingTableEntry& lEntry = lCopy->GetEntry(i);
+            EXPECT_STREQ(lEntry.GetSource(), kEntries[i][0]);
+            EXPECT_STREQ(lEntry.GetEntryType(true), kEntries[i][1]);
+            EXPECT_STREQ(lEntry.GetDestination(), kEntries[i][2]);
+            EXPECT_STREQ(lEntry.GetEntryType(false), kEntries[i][3]);
+        }
+        EkzBindingTable* lEmpty = Find<EkzBindingTable>(lRead, "Empty", EkzBindingTable::ClassId);
+        ASSERT_NE(lEmpty, nullptr);
+        EXPECT_EQ(lEmpty->GetEntryCount(), 0u);
+        EkzBindingTableBase* lOp = Find<EkzBindingTableBase>(lRead, "Op", EkzBindingOperator::ClassId);
+        ASSERT_NE(lOp, nullptr);
+        ASSERT_EQ(lOp->GetEntryCount(), 1u);
+        EXPECT_STREQ(lOp->GetEntry(0).GetSource(), "x");
+        EXPECT_STREQ(lOp->GetEntry(0).GetEntryType(false), "EkzUnknownEntry");
+        lRead->Destroy();
+    }
+    const std::string lText = ReadText(mFolder.File("bindingsascii.ekz"));
+    size_t lEntries = 0;
+    for (size_t lAt = lText.find("Entry: "); lAt != std::string::npos; lAt = lText.find("Entry: ", lAt + 1))
+        ++lEntries;
+    EXPECT_EQ(lEntries, 3u);
 }
 
 // An edge that names no polygon vertex is not stored and is reported; the mesh stays.

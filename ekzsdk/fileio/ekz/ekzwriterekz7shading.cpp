@@ -317,17 +317,24 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
     return true;
 }
 
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
+bool EkzWriterEkz7_Impl::BeginTypedRecord(EkzObject& pObject, const char* pType)
 {
-    const char* lSubType = pTexture.GetTypeName();
-    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "LayeredTexture", lSubType ? lSubType : ""))
+    const char* lSubType = pObject.GetTypeName();
+    if (!WriteObjectHeaderAndReferenceIfAny(pObject, pType, lSubType ? lSubType : ""))
     {
         mFile->FieldWriteEnd();
         return false;
     }
+    mFile->FieldWriteBlockBegin();
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
+{
+    if (!BeginTypedRecord(pTexture, "LayeredTexture"))
+        return false;
     // The oldest target keeps its alphas on the layer textures only.
     const bool lAlphas = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) > 201100;
-    mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("LayeredTexture", lAlphas ? 101 : 100);
     WriteObjectPropertiesAndFlags(pTexture);
     const int lCount = pTexture.GetLayerRecordCount();
@@ -357,13 +364,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
 {
-    const char* lSubType = pTexture.GetTypeName();
-    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "ProceduralTexture", lSubType ? lSubType : ""))
-    {
-        mFile->FieldWriteEnd();
+    if (!BeginTypedRecord(pTexture, "ProceduralTexture"))
         return false;
-    }
-    mFile->FieldWriteBlockBegin();
     // The procedural data is a property: it travels in the block.
     mFile->FieldWriteI("ProceduralTexture", 100);
     WriteObjectPropertiesAndFlags(pTexture);
@@ -374,13 +376,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
 
 bool EkzWriterEkz7_Impl::WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType)
 {
-    const char* lSubType = pTable.GetTypeName();
-    if (!WriteObjectHeaderAndReferenceIfAny(pTable, pType, lSubType ? lSubType : ""))
-    {
-        mFile->FieldWriteEnd();
+    if (!BeginTypedRecord(pTable, pType))
         return false;
-    }
-    mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", 100);
     WriteObjectPropertiesAndFlags(pTable);
     for (size_t i = 0; i < pTable.GetEntryCount(); ++i)

@@ -237,6 +237,9 @@ public:
     bool WriteEkzObject(EkzFileTexture& pTexture);
     bool WriteEkzObject(EkzLayeredTexture& pTexture);
     bool WriteEkzObject(EkzProceduralTexture& pTexture);
+    // The header with the object's subtype, and the block opened; false (the field closed) when
+    // the header is refused.
+    bool BeginTypedRecord(EkzObject& pObject, const char* pType);
     // Binding tables and binding operators share the layout.
     bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
     // The keys in the form of file version 7100.

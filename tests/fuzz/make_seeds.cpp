@@ -34,6 +34,9 @@
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstdio>
@@ -727,6 +730,14 @@ bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
     lMesh->GetLayer(1)->SetVertexColors(lColors);
     EkzNode* lMeshNode = lAdd("mesh", lMesh);
     lMeshNode->AddMaterial(EkzSurfacePhong::Create(lScene, "material"));
+    EkzLayeredTexture* lLayered = EkzLayeredTexture::Create(lScene, "layered");
+    for (const char* lName : {"base", "detail"})
+        lLayered->RootProperty.ConnectSrcObject(EkzFileTexture::Create(lScene, lName));
+    lLayered->SetTextureAlpha(1, 0.5);
+    EkzBindingTableEntry& lEntry = EkzBindingTable::Create(lScene, "bindings")->AddNewEntry();
+    lEntry.SetSource("DiffuseColor");
+    lEntry.SetEntryType("EkzPropertyEntry", true);
+    lEntry.SetDestination("diffuse");
 
     EkzNurbsSurface* lSurface = EkzNurbsSurface::Create(lScene, "surface");
     lSurface->InitControlPoints(3, EkzNurbsSurface::eOpen, 4, EkzNurbsSurface::ePeriodic);

@@ -471,6 +471,9 @@ private:
     float AutoTangent(bool pLeft, float pAuto, int pFlags, int pIndex) const;
     float TCBRight(int pIndex, int pAttrIndex) const;
     float TCBLeft(int pIndex, int pAttrIndex) const;
+    // The left tangent of key i, given as a derivative or, with pAutoForm, as an auto value:
+    // stored on the previous key in the form its mode keeps.
+    void KeySetLeftTangent(int pIndex, float pValue, bool pAutoForm);
     // Flags of key i become pFlags, the attribute made private first when shared.
     void KeyChangeFlags(int pIndex, int pFlags);
     bool IsKeyIndex(int pIndex) const { return pIndex >= 0 && pIndex < mKeyCount; }

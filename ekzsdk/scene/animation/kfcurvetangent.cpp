@@ -514,6 +514,11 @@ void KFCurve::KeySetRightDerivative(int pIndex, float pDerivative)
 
 void KFCurve::KeySetLeftDerivative(int pIndex, float pDerivative)
 {
+    KeySetLeftTangent(pIndex, pDerivative, false);
+}
+
+void KFCurve::KeySetLeftTangent(int pIndex, float pValue, bool pAutoForm)
+{
     if (pIndex <= 0 || pIndex > mKeyCount)
         return;
     KeyModifyBegin();
@@ -522,28 +527,43 @@ void KFCurve::KeySetLeftDerivative(int pIndex, float pDerivative)
     const bool lHasKey = pIndex < mKeyCount;
     const int lK = lHasKey ? KeyFlagsOf(pIndex) : 0;
     const bool lKCubic = lHasKey && InterpOf(lK) == KFCURVE_INTERPOLATION_CUBIC;
+    // The form given is kept as it is unless the key's own mode asks for the other one.
+    const int lSameFlag = pAutoForm ? KFCURVE_TANGEANT_AUTO : KFCURVE_TANGEANT_USER;
+    const int lPMode = ModeOf(lP);
+    const bool lPSameMode = pAutoForm ? IsAutoMode(lPMode) : IsUserMode(lPMode);
+    const bool lPOtherMode = pAutoForm ? IsUserMode(lPMode) : IsAutoMode(lPMode);
     auto lConverted = [&]()
     {
-        double lAuto = 0.0;
-        double lSlope = pDerivative;
+        double lSlope = pAutoForm ? 0.0 : pValue;
+        double lAuto = pAutoForm ? pValue : 0.0;
+        if (pAutoForm)
+        {
+            KFCURVE_ComputeLeftBezierFromAutoForKey(lSlope, lAuto, this, pIndex);
+            return static_cast<float>(lSlope);
+        }
         KFCURVE_ComputeLeftAutoFromBezierForKey(lAuto, lSlope, this, pIndex);
         return static_cast<float>(lAuto);
     };
     const int lPInterp = InterpOf(lP);
     if (lPInterp == KFCURVE_INTERPOLATION_CONSTANT || lPInterp == KFCURVE_INTERPOLATION_LINEAR)
-        KeySetDataDouble(pIndex - 1, eNextLeftSlope, pDerivative);
-    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsUserMode(ModeOf(lP)))
+        KeySetDataDouble(pIndex - 1, eNextLeftSlope, pValue);
+    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && lPSameMode)
     {
-        const bool lRaw = !lHasKey || !lKCubic || (lK & KFCURVE_TANGEANT_USER);
-        KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pDerivative : lConverted());
+        const bool lRaw = !lHasKey || !lKCubic || (lK & lSameFlag);
+        KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pValue : lConverted());
     }
-    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsAutoMode(ModeOf(lP)))
+    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && lPOtherMode)
     {
-        const bool lRaw = !lHasKey || (lKCubic && (lK & KFCURVE_TANGEANT_USER));
-        KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pDerivative : lConverted());
+        const bool lRaw = !lHasKey || (lKCubic && (lK & lSameFlag));
+        KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pValue : lConverted());
     }
     if (lKCubic && ModeOf(lK) == KFCURVE_TANGEANT_USER)
-        KeySetRightDerivative(pIndex, pDerivative);
+    {
+        if (pAutoForm)
+            KeySetRightAuto(pIndex, pValue);
+        else
+            KeySetRightDerivative(pIndex, pValue);
+    }
     KeyModifyEnd();
 }
 
@@ -578,37 +598,7 @@ void KFCurve::KeySetRightAuto(int pIndex, float pAuto)
 
 void KFCurve::KeySetLeftAuto(int pIndex, float pAuto)
 {
-    if (pIndex <= 0 || pIndex > mKeyCount)
-        return;
-    KeyModifyBegin();
-    CandidateClear();
-    const int lP = KeyFlagsOf(pIndex - 1);
-    const bool lHasKey = pIndex < mKeyCount;
-    const int lK = lHasKey ? KeyFlagsOf(pIndex) : 0;
-    const bool lKCubic = lHasKey && InterpOf(lK) == KFCURVE_INTERPOLATION_CUBIC;
-    auto lConverted = [&]()
-    {
-        double lSlope = 0.0;
-        double lAuto = pAuto;
-        KFCURVE_ComputeLeftBezierFromAutoForKey(lSlope, lAuto, this, pIndex);
-        return static_cast<float>(lSlope);
-    };
-    const int lPInterp = InterpOf(lP);
-    if (lPInterp == KFCURVE_INTERPOLATION_CONSTANT || lPInterp == KFCURVE_INTERPOLATION_LINEAR)
-        KeySetDataDouble(pIndex - 1, eNextLeftSlope, pAuto);
-    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsAutoMode(ModeOf(lP)))
-    {
-        const bool lRaw = !lHasKey || !lKCubic || (lK & KFCURVE_TANGEANT_AUTO);
-        KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pAuto : lConverted());
-    }
-    else if (lPInterp == KFCURVE_INTERPOLATION_CUBIC && IsUserMode(ModeOf(lP)))
-    {
-        const bool lRaw = !lHasKey || (lKCubic && (lK & KFCURVE_TANGEANT_AUTO));
-        KeySetDataDouble(pIndex - 1, eNextLeftSlope, lRaw ? pAuto : lConverted());
-    }
-    if (lKCubic && ModeOf(lK) == KFCURVE_TANGEANT_USER)
-        KeySetRightAuto(pIndex, pAuto);
-    KeyModifyEnd();
+    KeySetLeftTangent(pIndex, pAuto, true);
 }
 
 void KFCurve::KeyIncRightDerivative(int pIndex, float pInc)

@@ -511,9 +511,6 @@ private:
                                 EPivotSet pPivotSet);
     // Marks this node's cached transforms, and those of its descendants, for evaluation again.
     void FlushEvaluation(EkzAnimEvaluator& pEvaluator);
-    // The evaluator, with the node's ancestors evaluated from the top down at the time, so
-    // that the node's own evaluation does not have to climb a deep chain.
-    EkzAnimEvaluator* PrepareEvaluation(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget);
     // A pivot-set vector setter: the record rule, then the transform for the source set.
     void SetPivotVector(EPivotSet pPivotSet, void (Pivots::*pSetter)(int, const EkzVector4&),
                         void (EkzTransform::*pTransformSetter)(const EkzVector4&), const EkzVector4& pVector);

@@ -73,46 +73,10 @@ void EkzNode::FlushEvaluation(EkzAnimEvaluator& pEvaluator)
     }
 }
 
-EkzAnimEvaluator* EkzNode::PrepareEvaluation(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget)
-{
-    EkzAnimEvaluator* lEvaluator = GetAnimationEvaluator();
-    if (!lEvaluator || lEvaluator->IsNodeEvaluated(this, pTime))
-        return lEvaluator;
-    // The ancestors not yet evaluated at the time, nearest first. Parents that loop are left
-    // to the evaluator, which decides where such a chain starts.
-    const int kShortChain = 64;
-    EkzArray<EkzNode*> lChain;
-    EkzSet<const EkzNode*> lSeen;
-    for (EkzNode* lNode = GetParent(); lNode && !lEvaluator->IsNodeEvaluated(lNode, pTime);
-         lNode = lNode->GetParent())
-    {
-        bool lLoops = lNode == this;
-        if (!lLoops && lChain.GetCount() >= kShortChain)
-        {
-            if (lSeen.GetSize() == 0)
-            {
-                for (int i = 0; i < lChain.GetCount(); ++i)
-                    lSeen.Insert(lChain[i]);
-            }
-            lLoops = !lSeen.Insert(lNode).mSecond;
-        }
-        else if (!lLoops)
-        {
-            lLoops = lChain.Find(lNode) >= 0;
-        }
-        if (lLoops)
-            return lEvaluator;
-        lChain.Add(lNode);
-    }
-    for (int i = lChain.GetCount() - 1; i >= 0; --i)
-        lEvaluator->GetNodeGlobalTransform(lChain[i], pTime, pPivotSet, pApplyTarget, false);
-    return lEvaluator;
-}
-
 EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                              bool pForceEval)
 {
-    EkzAnimEvaluator* lEvaluator = PrepareEvaluation(pTime, pPivotSet, pApplyTarget);
+    EkzAnimEvaluator* lEvaluator = GetAnimationEvaluator();
     if (!lEvaluator)
         return NoEvaluation().mGlobalTransform;
     return lEvaluator->GetNodeGlobalTransform(this, pTime, pPivotSet, pApplyTarget, pForceEval);
@@ -121,7 +85,7 @@ EkzAMatrix& EkzNode::EvaluateGlobalTransform(const EkzTime& pTime, EPivotSet pPi
 EkzAMatrix& EkzNode::EvaluateLocalTransform(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                             bool pForceEval)
 {
-    EkzAnimEvaluator* lEvaluator = PrepareEvaluation(pTime, pPivotSet, pApplyTarget);
+    EkzAnimEvaluator* lEvaluator = GetAnimationEvaluator();
     if (!lEvaluator)
         return NoEvaluation().mLocalTransform;
     return lEvaluator->GetNodeLocalTransform(this, pTime, pPivotSet, pApplyTarget, pForceEval);
@@ -130,7 +94,7 @@ EkzAMatrix& EkzNode::EvaluateLocalTransform(const EkzTime& pTime, EPivotSet pPiv
 EkzVector4& EkzNode::EvaluateLocalTranslation(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                               bool pForceEval)
 {
-    EkzAnimEvaluator* lEvaluator = PrepareEvaluation(pTime, pPivotSet, pApplyTarget);
+    EkzAnimEvaluator* lEvaluator = GetAnimationEvaluator();
     if (!lEvaluator)
         return NoEvaluation().mLocalTranslation;
     return lEvaluator->GetNodeLocalTranslation(this, pTime, pPivotSet, pApplyTarget, pForceEval);
@@ -139,7 +103,7 @@ EkzVector4& EkzNode::EvaluateLocalTranslation(const EkzTime& pTime, EPivotSet pP
 EkzVector4& EkzNode::EvaluateLocalRotation(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                            bool pForceEval)
 {
-    EkzAnimEvaluator* lEvaluator = PrepareEvaluation(pTime, pPivotSet, pApplyTarget);
+    EkzAnimEvaluator* lEvaluator = GetAnimationEvaluator();
     if (!lEvaluator)
         return NoEvaluation().mLocalRotation;
     return lEvaluator->GetNodeLocalRotation(this, pTime, pPivotSet, pApplyTarget, pForceEval);
@@ -148,7 +112,7 @@ EkzVector4& EkzNode::EvaluateLocalRotation(const EkzTime& pTime, EPivotSet pPivo
 EkzVector4& EkzNode::EvaluateLocalScaling(const EkzTime& pTime, EPivotSet pPivotSet, bool pApplyTarget,
                                           bool pForceEval)
 {
-    EkzAnimEvaluator* lEvaluator = PrepareEvaluation(pTime, pPivotSet, pApplyTarget);
+    EkzAnimEvaluator* lEvaluator = GetAnimationEvaluator();
     if (!lEvaluator)
         return NoEvaluation().mLocalScaling;
     return lEvaluator->GetNodeLocalScaling(this, pTime, pPivotSet, pApplyTarget, pForceEval);

@@ -555,6 +555,8 @@ TEST_F(EkzImporterTest, AWorkerThatCannotStartLeavesTheImporterIdle)
             const bool lFailed = mImporter->GetStatus().GetCode() == EkzStatus::eFailure &&
                                  std::string(mImporter->GetStatus().GetErrorString()) ==
                                      "The import thread could not be started";
+            // The child skips TearDown: its own copy of the file goes here.
+            std::remove(mPath.c_str());
             std::_Exit(!lStarted && !lBusy && lResult && lFailed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -243,7 +243,7 @@ public:
     void RebuildTargetShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
     // Direct arrays of a rebuilt shape against the counts its base needs: a shape holds only its
     // changed points while it is read. A misfit is reported and emptied.
-    void CheckShapeElementCounts(EkzMesh& pBase, EkzShape& pShape);
+    void CheckShapeElementCounts(EkzGeometry& pBase, EkzShape& pShape);
 
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);

@@ -1,6 +1,7 @@
 // Layer elements of extended-form shapes: read as differences from the base geometry's elements,
 // rebuilt into full elements once the base is known.
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayervalues.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
@@ -8,27 +9,21 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
-#include <cstring>
 #include <type_traits>
 
 namespace
 {
-// The components of a layer value as plain doubles: the layer value types hold nothing else.
-template <class T> constexpr int kComponents = static_cast<int>(sizeof(T) / sizeof(double));
-
 // The base value with the stored difference added. Directions keep the stored w: the writer
 // stores the shape's own w beside the differences of x, y and z.
 template <class T> T AddDifference(const T& pBase, const T& pDifference)
 {
-    double lBase[kComponents<T>], lDifference[kComponents<T>];
-    std::memcpy(lBase, static_cast<const void*>(&pBase), sizeof(T));
-    std::memcpy(lDifference, static_cast<const void*>(&pDifference), sizeof(T));
-    const int lAdded = std::is_same<T, EkzVector4>::value ? 3 : kComponents<T>;
-    for (int c = 0; c < kComponents<T>; ++c)
+    double lBase[kLayerValueComponents<T>], lDifference[kLayerValueComponents<T>];
+    GetLayerValueComponents(pBase, lBase);
+    GetLayerValueComponents(pDifference, lDifference);
+    const int lAdded = std::is_same<T, EkzVector4>::value ? 3 : kLayerValueComponents<T>;
+    for (int c = 0; c < kLayerValueComponents<T>; ++c)
         lBase[c] = c < lAdded ? lBase[c] + lDifference[c] : lDifference[c];
-    T lValue;
-    std::memcpy(static_cast<void*>(&lValue), lBase, sizeof(T));
-    return lValue;
+    return LayerValueFromComponents<T>(lBase);
 }
 
 // Makes each element of the type on the shape a full element with the base's modes: a slot with
@@ -72,9 +67,7 @@ template <class T> bool ExpandShapeAttribute(EkzLayerElement::EType pType, EkzMe
         auto& lIndexArray = lShape->GetIndexArray();
         lDirect.Clear();
         lIndexArray.Clear();
-        // Not T(): a default colour is white.
-        T lZero;
-        std::memset(static_cast<void*>(&lZero), 0, sizeof(T));
+        const T lZero = ZeroLayerValue<T>();
         for (int k = 0; k < lSlots; ++k)
         {
             const int lAt = lBaseIndexed ? lBaseSlots[k] : k;
@@ -98,39 +91,61 @@ template <class T> bool ExpandShapeAttribute(EkzLayerElement::EType pType, EkzMe
     }
     return lOk;
 }
+
 template <class T> int DirectCount(EkzLayerElement& pElement)
 {
     return static_cast<EkzLayerElementTemplate<T>&>(pElement).GetDirectArray().GetCount();
 }
 
-// The elements whose direct arrays the element reader leaves unchecked on a shape, with the
-// text of their count check.
+template <class T> int IndexCount(EkzLayerElement& pElement)
+{
+    return static_cast<EkzLayerElementTemplate<T>&>(pElement).GetIndexArray().GetCount();
+}
+
+// The arrays the element reader cannot check on a shape, with the texts of their count checks.
 struct DeferredCheck
 {
     EkzLayerElement::EType mKind;
-    int (*mCount)(EkzLayerElement&);
-    const char* mText;
+    int (*mDirectCount)(EkzLayerElement&);
+    int (*mIndexCount)(EkzLayerElement&);
+    const char* mDirectText;
+    const char* mIndexText;
 };
+template <class T>
+constexpr DeferredCheck Check(EkzLayerElement::EType pKind, const char* pDirect, const char* pIndex)
+{
+    return {pKind, &DirectCount<T>, &IndexCount<T>, pDirect, pIndex};
+}
 const DeferredCheck kDeferredChecks[] = {
-    {EkzLayerElement::eNormal, &DirectCount<EkzVector4>, "Normals"},
-    {EkzLayerElement::eBiNormal, &DirectCount<EkzVector4>, "Binormals"},
-    {EkzLayerElement::eTangent, &DirectCount<EkzVector4>, "Tangents"},
-    {EkzLayerElement::eVertexColor, &DirectCount<EkzColor>, "VertexColor"},
-    {EkzLayerElement::eSmoothing, &DirectCount<int>, "Smoothing"},
-    {EkzLayerElement::eVertexCrease, &DirectCount<double>, "Crease"},
-    {EkzLayerElement::eEdgeCrease, &DirectCount<double>, "Crease"},
-    {EkzLayerElement::eHole, &DirectCount<bool>, "Hole"},
-    {EkzLayerElement::eVisibility, &DirectCount<bool>, "Visibility"}};
+    Check<EkzVector4>(EkzLayerElement::eNormal, "Normals", "NormalsIndex"),
+    Check<EkzVector4>(EkzLayerElement::eBiNormal, "Binormals", "BinormalsIndex"),
+    Check<EkzVector4>(EkzLayerElement::eTangent, "Tangents", "TangentsIndex"),
+    Check<EkzColor>(EkzLayerElement::eVertexColor, "VertexColor", "VertexColorsIndex"),
+    Check<int>(EkzLayerElement::eSmoothing, "Smoothing", nullptr),
+    Check<double>(EkzLayerElement::eVertexCrease, "Crease", nullptr),
+    Check<double>(EkzLayerElement::eEdgeCrease, "Crease", nullptr),
+    Check<bool>(EkzLayerElement::eHole, "Hole", nullptr),
+    Check<bool>(EkzLayerElement::eVisibility, "Visibility", nullptr)};
+const DeferredCheck kUVCheck = Check<EkzVector2>(EkzLayerElement::eUV, "UV", "UVIndex");
 } // namespace
 
-void EkzReaderEkz7_Impl::CheckShapeElementCounts(EkzMesh& pBase, EkzShape& pShape)
+void EkzReaderEkz7_Impl::CheckShapeElementCounts(EkzGeometry& pBase, EkzShape& pShape)
 {
-    auto lCheck = [&](EkzLayerElement* pElement, int (*pCount)(EkzLayerElement&), const char* pText)
+    auto lCheck = [&](EkzLayerElement* pElement, const DeferredCheck& pCheck)
     {
-        if (!pElement || pElement->GetReferenceMode() == EkzLayerElement::eIndexToDirect ||
-            pCount(*pElement) == EkzSceneCheckUtility::ExpectedNbItems(&pBase, pElement->GetMappingMode()))
+        if (!pElement)
             return;
-        ReportCount(pText);
+        const int lExpected = EkzSceneCheckUtility::ExpectedNbItems(&pBase, pElement->GetMappingMode());
+        const EkzLayerElement::EReferenceMode lReference = pElement->GetReferenceMode();
+        const char* lBad = nullptr;
+        if (lReference != EkzLayerElement::eIndexToDirect && pCheck.mDirectCount(*pElement) != lExpected)
+            lBad = pCheck.mDirectText;
+        else if (lReference != EkzLayerElement::eDirect && pCheck.mIndexText &&
+                 pCheck.mIndexCount(*pElement) != lExpected)
+            lBad = pCheck.mIndexText;
+        if (!lBad)
+            return;
+        ReportCount(lBad);
         pElement->Clear();
     };
     for (int l = 0; l < pShape.GetLayerCount(); ++l)
@@ -139,30 +154,30 @@ void EkzReaderEkz7_Impl::CheckShapeElementCounts(EkzMesh& pBase, EkzShape& pShap
         if (!lLayer)
             continue;
         for (const DeferredCheck& lDeferred : kDeferredChecks)
-            lCheck(lLayer->GetLayerElementOfType(lDeferred.mKind), lDeferred.mCount, lDeferred.mText);
+            lCheck(lLayer->GetLayerElementOfType(lDeferred.mKind), lDeferred);
         for (int lKind = EkzLayerElement::eTextureDiffuse;
              lKind <= EkzLayerElement::eTextureDisplacementVector; ++lKind)
-            lCheck(lLayer->GetUVs(static_cast<EkzLayerElement::EType>(lKind)), &DirectCount<EkzVector2>,
-                   "UV");
+            lCheck(lLayer->GetUVs(static_cast<EkzLayerElement::EType>(lKind)), kUVCheck);
     }
 }
 
 void EkzReaderEkz7_Impl::RebuildTargetShapeAttributes(EkzGeometry& pBase, EkzShape& pShape)
 {
-    if (!pBase.Is<EkzMesh>())
-        return;
-    EkzMesh& lBase = static_cast<EkzMesh&>(pBase);
-    bool lOk = true;
-    for (EkzLayerElement::EType lType :
-         {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal, EkzLayerElement::eTangent})
-        lOk = ExpandShapeAttribute<EkzVector4>(lType, lBase, pShape) && lOk;
-    lOk = ExpandShapeAttribute<EkzColor>(EkzLayerElement::eVertexColor, lBase, pShape) && lOk;
-    // The UV sets of the other channels hold the shape's own values.
-    lOk = ExpandShapeAttribute<EkzVector2>(EkzLayerElement::eUV, lBase, pShape) && lOk;
-    if (!lOk)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "Bad value in array (Shape) would cause an out of bounds access");
+    if (pBase.Is<EkzMesh>())
+    {
+        EkzMesh& lBase = static_cast<EkzMesh&>(pBase);
+        bool lOk = true;
+        for (EkzLayerElement::EType lType :
+             {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal, EkzLayerElement::eTangent})
+            lOk = ExpandShapeAttribute<EkzVector4>(lType, lBase, pShape) && lOk;
+        lOk = ExpandShapeAttribute<EkzColor>(EkzLayerElement::eVertexColor, lBase, pShape) && lOk;
+        // The UV sets of the other channels hold the shape's own values.
+        lOk = ExpandShapeAttribute<EkzVector2>(EkzLayerElement::eUV, lBase, pShape) && lOk;
+        if (!lOk)
+            mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                            "Bad value in array (Shape) would cause an out of bounds access");
+    }
     // What stays as read must now fit the base it is used with.
     if (mStrict)
-        CheckShapeElementCounts(lBase, pShape);
+        CheckShapeElementCounts(pBase, pShape);
 }

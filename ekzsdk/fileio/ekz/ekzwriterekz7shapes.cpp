@@ -1,6 +1,7 @@
 // Shape records of version-7 native files: the points of a target that differ from its base.
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayervalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -33,38 +33,16 @@ const EkzLayerElementNormal* FirstNormals(const EkzGeometryBase& pGeometry)
     return nullptr;
 }
 
-// The components of a layer value as plain doubles: the layer value types hold nothing else.
-template <class T> constexpr int kComponents = static_cast<int>(sizeof(T) / sizeof(double));
-
-template <class T> void GetComponents(const T& pValue, double* pTo)
-{
-    std::memcpy(pTo, static_cast<const void*>(&pValue), sizeof(T));
-}
-
-template <class T> T FromComponents(const double* pFrom)
-{
-    T lValue;
-    std::memcpy(static_cast<void*>(&lValue), pFrom, sizeof(T));
-    return lValue;
-}
-
 // Exact, component by component: the reader rebuilds nothing for a slot marked unchanged.
 template <class T> bool SameValue(const T& pA, const T& pB)
 {
-    double lA[kComponents<T>], lB[kComponents<T>];
-    GetComponents(pA, lA);
-    GetComponents(pB, lB);
-    for (int c = 0; c < kComponents<T>; ++c)
+    double lA[kLayerValueComponents<T>], lB[kLayerValueComponents<T>];
+    GetLayerValueComponents(pA, lA);
+    GetLayerValueComponents(pB, lB);
+    for (int c = 0; c < kLayerValueComponents<T>; ++c)
         if (!(lA[c] == lB[c]))
             return false;
     return true;
-}
-
-// Only vertex colours have a value that means "as the base": all zero.
-template <class T> T GetComponentDefaultValue()
-{
-    double lZero[kComponents<T>] = {};
-    return FromComponents<T>(lZero);
 }
 
 // Directions go through the pivot like points; their w is the shape's own.
@@ -79,12 +57,12 @@ T ComputeRelativeValueFromAbsoluteValue(const T& pShape, const T& pBase, const E
             lValue[3] = pShape[3];
             return lValue;
         }
-    double lShape[kComponents<T>], lBase[kComponents<T>];
-    GetComponents(pShape, lShape);
-    GetComponents(pBase, lBase);
-    for (int c = 0; c < kComponents<T>; ++c)
+    double lShape[kLayerValueComponents<T>], lBase[kLayerValueComponents<T>];
+    GetLayerValueComponents(pShape, lShape);
+    GetLayerValueComponents(pBase, lBase);
+    for (int c = 0; c < kLayerValueComponents<T>; ++c)
         lShape[c] -= lBase[c];
-    return FromComponents<T>(lShape);
+    return LayerValueFromComponents<T>(lShape);
 }
 
 int SlotCount(const EkzLayerElement& pElement, const EkzLayerElementArray& pDirect,
@@ -105,7 +83,8 @@ bool ConvertLayerElementToDeltas(EkzLayerElement::EType pType, EkzGeometry& pBas
     const bool lAbsolute = pShape.IsAbsoluteMode();
     EkzAMatrix lPivot;
     pBase.GetPivot(lPivot);
-    const T lDefault = GetComponentDefaultValue<T>();
+    // Only vertex colours use it: all zero means "as the base".
+    const T lDefault = ZeroLayerValue<T>();
     bool lAll = true;
     const int lLayers = pShape.GetLayerCount(pType);
     for (int i = 0; i < lLayers; ++i)

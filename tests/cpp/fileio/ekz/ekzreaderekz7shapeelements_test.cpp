@@ -262,6 +262,16 @@ protected:
         return nullptr;
     }
 
+    // The target of that name in the file read back.
+    EkzShape* ReadTarget(const std::string& pPath, bool pRelaxed, EkzStatus* pStatus,
+                         const char* pName = "smile")
+    {
+        EkzScene* lRead = Import(pPath, pRelaxed, pStatus);
+        EkzShape* lShape = lRead ? FindShape(lRead, pName) : nullptr;
+        EXPECT_NE(lShape, nullptr) << pName;
+        return lShape;
+    }
+
     template <class T>
     static void ExpectSlots(const EkzLayerElementTemplate<T>* pRead,
                             const std::vector<std::vector<double>>& pExpected,
@@ -341,6 +351,7 @@ TEST_F(EkzReaderEkz7ShapeElementsTest, ElementsOfExtendedTargetsAreWrittenAsDiff
     Change(*lRelative);
     EkzShape* lAbsolute = AddTarget("wide", true);
     Change(*lAbsolute);
+    EkzShape* lSame = AddTarget("same", false);
     const std::string lRelativeBefore = StoredShape(*lRelative);
     const std::string lAbsoluteBefore = StoredShape(*lAbsolute);
 
@@ -364,6 +375,10 @@ TEST_F(EkzReaderEkz7ShapeElementsTest, ElementsOfExtendedTargetsAreWrittenAsDiff
             // Absolute values are stored as they are, the zero colour too.
             ExpectRebuilt(*lAbsolute, FindShape(lRead, "wide"), -1);
         }
+        {
+            SCOPED_TRACE("unchanged");
+            ExpectRebuilt(*lSame, FindShape(lRead, "same"), -1);
+        }
     }
 
     const std::string lText = Text(mFolder.File("elementsascii.ekz"));
@@ -377,9 +392,100 @@ TEST_F(EkzReaderEkz7ShapeElementsTest, ElementsOfExtendedTargetsAreWrittenAsDiff
     EXPECT_NE(lSmile.find("Colors: *12"), std::string::npos);
     // Point 2 alone moved.
     EXPECT_EQ(ArrayAfter(lSmile, "Version", "Indexes"), "a: 2");
+    // A target equal to its base: one zero point, and normals with every slot unchanged.
+    const std::string lUnchanged = ShapeRecord(lText, "same");
+    EXPECT_EQ(ArrayAfter(lUnchanged, "Version", "Indexes"), "a: 0");
+    EXPECT_EQ(ArrayAfter(lUnchanged, "Version", "Vertices"), "a: 0,0,0");
+    EXPECT_EQ(ArrayAfter(lUnchanged, "LayerElementNormal: 0", "NormalsIndex"), "a: -1,-1,-1,-1,-1,-1,-1,-1");
+    EXPECT_EQ(ArrayAfter(lUnchanged, "LayerElementNormal: 1", "NormalsIndex"), "a: -1,-1,-1,-1,-1,-1");
+    EXPECT_EQ(lUnchanged.find("Normals: *"), std::string::npos);
     const std::string lWide = ShapeRecord(lText, "wide");
     EXPECT_EQ(ArrayAfter(lWide, "LayerElementColor: 0", "ColorIndex"), "a: -1,0,-1,-1,1,-1,2,3");
     // The layers name only the elements written above them.
     EXPECT_EQ(lSmile.find("LayerElementMaterial"), std::string::npos);
     EXPECT_NE(lSmile.find("\"LayerElementBumpUV\""), std::string::npos);
+}
+
+TEST_F(EkzReaderEkz7ShapeElementsTest, IndicesOfShapeElementsThatNameNothingAreSkippedAndReported)
+{
+    EkzShape* lShape = AddTarget("smile", false);
+    Change(*lShape);
+    const std::string lPath = mFolder.File("badelements.ekz");
+    ASSERT_TRUE(Export(lPath, kASCII));
+    const std::string lText = Text(lPath);
+    std::string lEdited = lText;
+    // The shape's slot 4 names a difference it lacks and slot 6 one below -1; the base's slot 6
+    // names a colour it lacks.
+    for (const auto& lEdit :
+         {std::make_pair(std::string("a: -1,0,-1,-1,1,-1,-1,2"), std::string("a: -1,0,-1,-1,99,-1,-7,2")),
+          std::make_pair(std::string("a: 0,1,2,0,1,2,0,1"), std::string("a: 0,1,2,0,1,2,50,1"))})
+    {
+        const size_t lAt = lEdited.find(lEdit.first);
+        ASSERT_NE(lAt, std::string::npos) << lEdit.first;
+        lEdited.replace(lAt, lEdit.first.size(), lEdit.second);
+    }
+    {
+        std::ofstream lOut(lPath, std::ios::trunc);
+        lOut << lEdited;
+    }
+    const EkzLayerElementVertexColor* lBaseColours = mMesh->GetLayer(0)->GetVertexColors();
+    const EkzLayerElementVertexColor* lColours = lShape->GetLayer(0)->GetVertexColors();
+
+    for (bool lRelaxed : {true, false})
+    {
+        SCOPED_TRACE(lRelaxed);
+        EkzStatus lStatus;
+        EkzShape* lTarget = ReadTarget(lPath, lRelaxed, &lStatus);
+        ASSERT_NE(lTarget, nullptr);
+        // The points and the other elements are rebuilt all the same.
+        ASSERT_EQ(lTarget->GetControlPointsCount(), kPoints);
+        EXPECT_NEAR(lTarget->GetControlPointAt(2)[1], lShape->GetControlPointAt(2)[1], 1e-12);
+        ExpectSlots(lTarget->GetLayer(0)->GetNormals(), Slots(*lShape->GetLayer(0)->GetNormals()),
+                    EkzLayerElement::eByPolygonVertex);
+        const EkzLayerElementVertexColor* lRebuilt = lTarget->GetLayer(0)->GetVertexColors();
+        ASSERT_NE(lRebuilt, nullptr);
+        if (!lRelaxed)
+        {
+            // The strict read already refused both index arrays: nothing is left to rebuild from.
+            EXPECT_EQ(lRebuilt->GetIndexArray().GetCount(), 0);
+            EXPECT_EQ(lRebuilt->GetDirectArray().GetCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(lStatus.GetCode(), EkzStatus::eIndexOutOfRange);
+        EXPECT_STREQ(lStatus.GetErrorString(),
+                     "Bad value in array (Shape) would cause an out of bounds access");
+        std::vector<std::vector<double>> lExpected = Slots(*lColours);
+        // A difference that is not there leaves the base's colour; a base colour that is not
+        // there is zero.
+        lExpected[4] = Slots(*lBaseColours)[4];
+        lExpected[6] = {0.0, 0.0, 0.0, 0.0};
+        ExpectSlots(lRebuilt, lExpected, EkzLayerElement::eByPolygonVertex);
+    }
+}
+
+TEST_F(EkzReaderEkz7ShapeElementsTest, OwnValuesOfATargetMustFitItsBase)
+{
+    EkzShape* lShape = AddTarget("smile", false);
+    Change(*lShape);
+    // One UV short of a value per control point of the base.
+    lShape->GetLayer(0)->GetUVs(EkzLayerElement::eTextureBump)->GetDirectArray().RemoveLast();
+    const std::string lPath = mFolder.File("short.ekz");
+    ASSERT_TRUE(Export(lPath, kBinary));
+    for (bool lRelaxed : {false, true})
+    {
+        SCOPED_TRACE(lRelaxed);
+        EkzStatus lStatus;
+        EkzShape* lTarget = ReadTarget(lPath, lRelaxed, &lStatus);
+        ASSERT_NE(lTarget, nullptr);
+        const EkzLayerElementUV* lBump = lTarget->GetLayer(0)->GetUVs(EkzLayerElement::eTextureBump);
+        ASSERT_NE(lBump, nullptr);
+        EXPECT_EQ(lBump->GetDirectArray().GetCount(), lRelaxed ? kPoints - 1 : 0);
+        if (!lRelaxed)
+        {
+            EXPECT_EQ(lStatus.GetCode(), EkzStatus::eInvalidParameter);
+            EXPECT_STREQ(lStatus.GetErrorString(), "[LayerElement] Bad number of elements in array (UV)");
+        }
+        ExpectSlots(lTarget->GetLayer(0)->GetUVs(), Slots(*lShape->GetLayer(0)->GetUVs()),
+                    EkzLayerElement::eByPolygonVertex);
+    }
 }

@@ -139,6 +139,7 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
             lTo[c] = lAbsolute ? EkzVector4(v[0], v[1], v[2], p[3])
                                : EkzVector4(p[0] + v[0], p[1] + v[1], p[2] + v[2], p[3]);
         }
+        MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
     }
     if (lBad)
         mStatus.SetCode(EkzStatus::eIndexOutOfRange,

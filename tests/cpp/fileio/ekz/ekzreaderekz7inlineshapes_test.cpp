@@ -16,6 +16,7 @@
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include "fileio/ekz/handfile.h"
@@ -209,6 +210,22 @@ TEST_F(EkzReaderEkz7InlineShapesTest, TargetsOfVersion7100FilesTravelInsideTheir
         lStack->AddMember(lLayer);
         EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(0);
         lChannel->DeformPercent.GetCurveNode(lLayer, true)->ConnectToChannel(Keyed(mScene, "w", {10.f, 90.f}), 0U);
+        // Animation on a later layer has no place in the older file.
+        EkzAnimLayer* lOver = EkzAnimLayer::Create(mScene, "Over");
+        lStack->AddMember(lOver);
+        EkzAnimCurveNode* lOverNode = lBlend->GetBlendShapeChannel(1)->DeformPercent.GetCurveNode(lOver, true);
+        lOverNode->ConnectToChannel(Keyed(mScene, "o", {5.f}), 0U);
+        // A patch carries its targets the same way.
+        EkzPatch* lPatch = EkzPatch::Create(mScene, "sheet");
+        lPatch->InitControlPoints(2, EkzPatch::eLinear, 2, EkzPatch::eLinear);
+        for (int i = 0; i < 4; ++i)
+            lPatch->SetControlPointAt(EkzVector4(i % 2, i / 2, 0.0, 1.0), i);
+        EkzNode* lPatchNode = EkzNode::Create(mScene, "sheet");
+        lPatchNode->SetNodeAttribute(lPatch);
+        mScene->GetRootNode()->AddChild(lPatchNode);
+        EkzBlendShape* lPatchBlend = EkzBlendShape::Create(mScene, "patchblend");
+        lPatch->AddDeformer(lPatchBlend);
+        EkzShape* lWave = AddChannel(lPatchBlend, "wave", "Wave.Up", 3, 0.25, 10.0);
 
         for (int lFormat : {kBinary, kASCII})
         {
@@ -221,6 +238,8 @@ TEST_F(EkzReaderEkz7InlineShapesTest, TargetsOfVersion7100FilesTravelInsideTheir
             EXPECT_TRUE(lFirst->GetObjectFlags(EkzObject::eSavable));
             EXPECT_EQ(lChannel->DeformPercent.Get(), 40.0);
             EXPECT_EQ(Values(lChannel->DeformPercent.GetCurve(lLayer)), (std::vector<float>{10.f, 90.f}));
+            EXPECT_TRUE(lOverNode->GetObjectFlags(EkzObject::eSavable));
+            EXPECT_TRUE(lOverNode->GetCurve(0U)->GetObjectFlags(EkzObject::eSavable));
 
             EkzScene* lRead = Import(lPath);
             ASSERT_NE(lRead, nullptr);
@@ -263,6 +282,20 @@ TEST_F(EkzReaderEkz7InlineShapesTest, TargetsOfVersion7100FilesTravelInsideTheir
             EXPECT_EQ(Values(lReadBlend->GetBlendShapeChannel(0)->DeformPercent.GetCurve(lReadLayer)),
                       (std::vector<float>{10.f, 90.f}));
             EXPECT_EQ(Find<EkzShape>(lRead, "extra"), nullptr);
+            for (EkzAnimCurveNode* lNode : All<EkzAnimCurveNode>(lRead))
+                EXPECT_GT(lNode->RootProperty.GetDstPropertyCount(), 0) << lNode->GetName();
+            EkzPatch* lReadPatch = Find<EkzPatch>(lRead, "sheet");
+            ASSERT_NE(lReadPatch, nullptr);
+            ASSERT_EQ(lReadPatch->GetDeformerCount(EkzDeformer::eBlendShape), 1);
+            EkzBlendShape* lReadPatchBlend =
+                static_cast<EkzBlendShape*>(lReadPatch->GetDeformer(0, EkzDeformer::eBlendShape));
+            EXPECT_STREQ(lReadPatchBlend->GetName(), "Wave");
+            ASSERT_EQ(lReadPatchBlend->GetBlendShapeChannelCount(), 1);
+            EkzShape* lReadWave = lReadPatchBlend->GetBlendShapeChannel(0)->GetTargetShape(0);
+            ASSERT_NE(lReadWave, nullptr);
+            ASSERT_EQ(lReadWave->GetControlPointsCount(), 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(lReadWave->GetControlPointAt(i)[2], lWave->GetControlPointAt(i)[2], 1e-12) << i;
 
             // Without shapes the geometry stays as it is.
             EkzScene* lPlain = Import(lPath, false);

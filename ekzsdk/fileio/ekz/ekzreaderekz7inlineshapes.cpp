@@ -14,12 +14,42 @@
 #include <algorithm>
 #include <vector>
 
+namespace
+{
+// In the scene being read, or in the manager when the read has none.
+template <class T> T* CreateInTarget(EkzScene* pScene, EkzManager& pManager, const EkzString& pName)
+{
+    return pScene ? T::Create(pScene, pName.Buffer()) : T::Create(&pManager, pName.Buffer());
+}
+} // namespace
+
+EkzLayerElementNormal* EkzReaderEkz7_Impl::LegacyShapeNormals(EkzShape& pShape)
+{
+    if (pShape.GetLayerCount() == 0)
+        pShape.CreateLayer();
+    EkzLayer* lLayer = pShape.GetLayer(0);
+    if (!lLayer)
+        return nullptr;
+    EkzLayerElementNormal* lNormals = lLayer->GetNormals();
+    if (!lNormals)
+    {
+        lNormals = EkzLayerElementNormal::Create(&pShape, "");
+        lLayer->SetNormals(lNormals);
+    }
+    if (lNormals)
+    {
+        lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+    }
+    return lNormals;
+}
+
 bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
 {
     const int lCount = mEkz->FieldGetInstanceCount("Shape");
     if (lCount <= 0)
         return true;
-    EkzBlendShape* lBlend = mScene ? EkzBlendShape::Create(mScene, "") : EkzBlendShape::Create(&mManager, "");
+    EkzBlendShape* lBlend = CreateInTarget<EkzBlendShape>(mScene, mManager, EkzString());
     if (!lBlend)
         return false;
     bool lOk = true;
@@ -35,8 +65,7 @@ bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
         const EkzString lChannelName = lPoint >= 0 ? lName.Mid(static_cast<size_t>(lPoint) + 1) : lName;
         if (i == 0 && lPoint >= 0)
             lBlend->SetName(lName.Left(static_cast<size_t>(lPoint)).Buffer());
-        EkzShape* lShape = mScene ? EkzShape::Create(mScene, lName.Buffer())
-                                  : EkzShape::Create(&mManager, lName.Buffer());
+        EkzShape* lShape = CreateInTarget<EkzShape>(mScene, mManager, lName);
         if (!lShape)
         {
             mEkz->FieldReadEnd();
@@ -45,8 +74,7 @@ bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
         }
         ReadShapeOld(*lShape, pGeometry);
         mEkz->FieldReadEnd();
-        EkzBlendShapeChannel* lChannel = mScene ? EkzBlendShapeChannel::Create(mScene, lChannelName.Buffer())
-                                                : EkzBlendShapeChannel::Create(&mManager, lChannelName.Buffer());
+        EkzBlendShapeChannel* lChannel = CreateInTarget<EkzBlendShapeChannel>(mScene, mManager, lChannelName);
         if (!lChannel)
         {
             lShape->Destroy();
@@ -122,19 +150,9 @@ bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
     {
         int lValueCount = 0;
         const double* lValues = mEkz->FieldReadArrayD(lValueCount);
-        if (pShape.GetLayerCount() == 0)
-            pShape.CreateLayer();
-        EkzLayer* lLayer = pShape.GetLayer(0);
-        lNormals = lLayer ? lLayer->GetNormals() : nullptr;
-        if (lLayer && !lNormals)
-        {
-            lNormals = EkzLayerElementNormal::Create(&pShape, "");
-            lLayer->SetNormals(lNormals);
-        }
+        lNormals = LegacyShapeNormals(pShape);
         if (lNormals)
         {
-            lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
-            lNormals->SetReferenceMode(EkzLayerElement::eDirect);
             EkzLayerElementArrayTemplate<EkzVector4>& lDirect = lNormals->GetDirectArray();
             const int lFill = lValues ? std::min(lDirect.GetCount(), lValueCount / 3) : 0;
             for (int i = 0; i < lFill; ++i)

@@ -363,6 +363,26 @@ TEST_F(EkzReaderEkz7InlineShapesTest, AWeightPropertyNamedLikeTheShapeMovesOntoT
     }
 }
 
+TEST_F(EkzReaderEkz7InlineShapesTest, AShapeNamedLikeAPropertyOfTheNodesOwnClassTakesNothingFromIt)
+{
+    EkzMesh* lMesh = MakeMesh("face");
+    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+    lMesh->AddDeformer(lBlend);
+    AddChannel(lBlend, "channel", "Visibility", 1, 1.0, 30.0);
+    lMesh->GetNode(0)->Visibility.Set(0.25);
+    const std::string lPath = mFolder.File("visibility.ekz");
+    ASSERT_TRUE(Export(lPath, kBinary, "EKZ202000"));
+    EkzScene* lRead = Import(lPath);
+    ASSERT_NE(lRead, nullptr);
+    EkzNode* lNode = Find<EkzNode>(lRead, "face");
+    ASSERT_NE(lNode, nullptr);
+    EXPECT_TRUE(lNode->RootProperty.Find("Visibility").IsValid());
+    EXPECT_EQ(lNode->Visibility.Get(), 0.25);
+    EkzBlendShapeChannel* lChannel = Find<EkzBlendShapeChannel>(lRead, "channel");
+    ASSERT_NE(lChannel, nullptr);
+    EXPECT_EQ(lChannel->DeformPercent.Get(), 30.0);
+}
+
 namespace
 {
 // A 7100 file: a mesh of four points whose record holds one inline shape.

@@ -8,6 +8,7 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include <algorithm>
@@ -63,7 +64,8 @@ bool EkzReaderEkz7_Impl::ReadShapeControlPoints(EkzShape& pShape)
     {
         EkzVector4* lTo = pShape.GetControlPoints();
         for (int i = 0; lTo && i < lPoints; ++i)
-            lTo[i] = EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
+            lTo[i] =
+                EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
     }
     mEkz->FieldReadEnd();
     return lOk;
@@ -98,10 +100,304 @@ bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
     return true;
 }
 
+namespace
+{
+// Normals count as equal within 0.000001 in x, y and z; w says nothing of the direction and
+// differs between generated and read normals.
+bool Differs(const EkzVector4& pA, const EkzVector4& pB)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(pA[k] - pB[k]) <= 0.000001))
+            return true;
+    return false;
+}
+
+bool IsZero(const EkzVector4& pValue)
+{
+    for (int k = 0; k < 4; ++k)
+        if (!(std::fabs(pValue[k]) <= 0.000001))
+            return false;
+    return true;
+}
+
+EkzVector4 NormalizedSum(const EkzVector4& pA, const EkzVector4& pB)
+{
+    EkzVector4 lSum = pA + pB;
+    lSum.Normalize();
+    return lSum;
+}
+
+std::vector<EkzVector4> DirectValues(EkzLayerElementNormal& pElement)
+{
+    EkzArray<EkzVector4> lValues;
+    pElement.GetDirectArray().CopyTo(lValues);
+    return std::vector<EkzVector4>(lValues.GetArray(), lValues.GetArray() + lValues.GetCount());
+}
+
+// The element's value for each of pSlots slots, looked up through its index array unless it is
+// direct; false when the element cannot give one for every slot.
+bool SlotValues(EkzLayerElementNormal& pElement, int pSlots, std::vector<EkzVector4>& pValues)
+{
+    const std::vector<EkzVector4> lDirect = DirectValues(pElement);
+    pValues.assign(static_cast<size_t>(pSlots), EkzVector4(0.0, 0.0, 0.0, 1.0));
+    if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
+    {
+        if (static_cast<int>(lDirect.size()) < pSlots)
+            return false;
+        std::copy(lDirect.begin(), lDirect.begin() + pSlots, pValues.begin());
+        return true;
+    }
+    EkzArray<int> lIndices;
+    pElement.GetIndexArray().CopyTo(lIndices);
+    if (lIndices.GetCount() < pSlots)
+        return false;
+    for (int k = 0; k < pSlots; ++k)
+    {
+        const int lAt = lIndices.GetArray()[k];
+        if (lAt < 0 || lAt >= static_cast<int>(lDirect.size()))
+            return false;
+        pValues[k] = lDirect[lAt];
+    }
+    return true;
+}
+
+void SetDirectValues(EkzLayerElementNormal& pElement, const std::vector<EkzVector4>& pValues)
+{
+    EkzLayerElementArrayTemplate<EkzVector4>& lDirect = pElement.GetDirectArray();
+    pElement.GetIndexArray().Clear();
+    lDirect.Clear();
+    const int lCount = static_cast<int>(pValues.size());
+    if (lCount == 0 || !lDirect.Resize(lCount))
+        return;
+    void* lItems = lDirect.GetLocked(EkzLayerElementArray::eReadWriteLock);
+    if (!lItems)
+        return;
+    std::copy(pValues.begin(), pValues.end(), static_cast<EkzVector4*>(lItems));
+    lDirect.Release(&lItems);
+}
+
+EkzLayerElementNormal* LayerZeroNormals(EkzGeometryBase& pGeometry, bool pCreate)
+{
+    if (pGeometry.GetLayerCount() == 0)
+    {
+        if (!pCreate)
+            return nullptr;
+        pGeometry.CreateLayer();
+    }
+    EkzLayer* lLayer = pGeometry.GetLayer(0);
+    if (!lLayer)
+        return nullptr;
+    EkzLayerElementNormal* lNormals = lLayer->GetNormals();
+    if (!lNormals && pCreate)
+    {
+        lNormals = EkzLayerElementNormal::Create(&pGeometry, "");
+        lLayer->SetNormals(lNormals);
+    }
+    return lNormals;
+}
+
+// The mesh the normals of legacy targets are regenerated on, with its polygon-vertex and
+// neighbour maps. Targets of one base share it: it is copied again only when the base changes.
+class LegacyNormalWork
+{
+public:
+    explicit LegacyNormalWork(EkzManager* pManager) : mMesh(EkzMesh::Create(pManager, "tempWork")) {}
+    ~LegacyNormalWork()
+    {
+        if (mMesh)
+            mMesh->Destroy();
+    }
+    LegacyNormalWork(const LegacyNormalWork&) = delete;
+    LegacyNormalWork& operator=(const LegacyNormalWork&) = delete;
+
+    // False when the base's edges name points it lacks; the work mesh then goes on without edges.
+    bool Prepare(EkzMesh& pBase)
+    {
+        if (!mMesh || mBase == &pBase)
+            return true;
+        mBase = &pBase;
+        // Without the deformers: the work mesh needs only the shape of the base.
+        mMesh->SetObjectFlags(EkzObject::eCopyCalledByClone, true);
+        mMesh->Copy(pBase);
+        mMesh->SetObjectFlags(EkzObject::eCopyCalledByClone, false);
+        if (mMesh->GetLayerCount() == 0)
+            mMesh->CreateLayer();
+        mMesh->ComputeControlPointToVerticesMap(mVertices);
+        if (mNeighbours.FillWithAdjacencyInfo(mMesh, pBase.GetControlPointsCount()))
+            return true;
+        mMesh->SetMeshEdgeCount(0);
+        mNeighbours.Clear();
+        return false;
+    }
+
+    EkzMesh* Mesh() const { return mMesh; }
+    const EkzMesh::ControlPointToVerticesMap& Vertices() const { return mVertices; }
+    const EkzMesh::ControlPointToVerticesMap& Neighbours() const { return mNeighbours; }
+
+private:
+    EkzMesh* mMesh;
+    const EkzMesh* mBase = nullptr;
+    EkzMesh::ControlPointToVerticesMap mVertices;
+    EkzMesh::ControlPointToVerticesMap mNeighbours;
+};
+
+// A target as read: its index list and, per control point of the base, its last position in the
+// list (-1 when not listed). Indices outside the base are in the list but never in the map.
+struct ReadTarget
+{
+    std::vector<int> mIndices;
+    std::vector<int> mPositionOf;
+};
+
+// The normals of a legacy target, rebuilt from the base's normals, the normals of its own moved
+// points and the normal differences it was read with. Every index from the file is checked
+// against the arrays it addresses; under the relaxed check polygon vertices may name points the
+// base lacks, and those are left out.
+void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pWork, ReadTarget& pTarget)
+{
+    EkzMesh* lWork = pWork.Mesh();
+    EkzLayerElementNormal* lNormals = LayerZeroNormals(pShape, true);
+    if (!lWork || !lNormals)
+        return;
+    EkzLayerElementNormal* lBaseNormals = LayerZeroNormals(pBase, false);
+    const EkzLayerElement::EMappingMode lBaseMode =
+        lBaseNormals ? lBaseNormals->GetMappingMode() : EkzLayerElement::eByControlPoint;
+    const bool lByPoint = lBaseMode == EkzLayerElement::eByControlPoint;
+    const int lPoints = pBase.GetControlPointsCount();
+    const int lVertexCount = pBase.GetPolygonVertexCount();
+    const int lSlots = lByPoint ? lPoints : lVertexCount;
+
+    const std::vector<EkzVector4> lDifferences = DirectValues(*lNormals);
+    const bool lNormalChange = std::any_of(lDifferences.begin(), lDifferences.end(),
+                                           [](const EkzVector4& pValue) { return !IsZero(pValue); });
+    // The differences of a position past the read normals are none.
+    const int lWithDifference =
+        std::min(static_cast<int>(lDifferences.size()), static_cast<int>(pTarget.mIndices.size()));
+
+    if (lWork->GetControlPointsCount() == lPoints && pShape.GetControlPointsCount() == lPoints && lPoints > 0)
+        std::copy(pShape.GetControlPoints(), pShape.GetControlPoints() + lPoints, lWork->GetControlPoints());
+    // Fails when a polygon vertex names a point the base lacks: the base's normals stand in.
+    const bool lGenerated = lWork->GenerateNormals(true, lByPoint, false);
+    EkzLayerElementNormal* lWorkNormals = LayerZeroNormals(*lWork, false);
+
+    std::vector<EkzVector4> lReference;
+    std::vector<EkzVector4> lGeneratedValues;
+    const bool lHaveGenerated =
+        lGenerated && lWorkNormals && SlotValues(*lWorkNormals, lSlots, lGeneratedValues);
+    bool lHaveReference = false;
+    if (lBaseNormals)
+        lHaveReference = (lByPoint || lBaseMode == EkzLayerElement::eByPolygonVertex) &&
+                         SlotValues(*lBaseNormals, lSlots, lReference);
+    else if (lHaveGenerated)
+    {
+        lReference = lGeneratedValues;
+        lHaveReference = true;
+    }
+    if (!lHaveReference && !lHaveGenerated)
+        return;
+    if (!lHaveReference)
+        lReference = lGeneratedValues;
+    if (!lHaveGenerated)
+        lGeneratedValues = lReference;
+
+    // The values are per polygon vertex unless the base's are per control point.
+    lNormals->SetMappingMode(lByPoint ? EkzLayerElement::eByControlPoint : EkzLayerElement::eByPolygonVertex);
+    lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+
+    auto lPositionOf = [&](int pPoint)
+    { return pPoint >= 0 && pPoint < lPoints ? pTarget.mPositionOf[pPoint] : -1; };
+    auto lDifferenceAt = [&](int pPosition) -> const EkzVector4*
+    { return pPosition >= 0 && pPosition < lWithDifference ? &lDifferences[pPosition] : nullptr; };
+
+    if (lByPoint)
+    {
+        std::vector<EkzVector4> lResult = lGeneratedValues;
+        for (int j = 0; lNormalChange && j < lWithDifference; ++j)
+        {
+            const int c = pTarget.mIndices[j];
+            if (c >= 0 && c < lSlots)
+                lResult[c] = NormalizedSum(lReference[c], lDifferences[j]);
+        }
+        SetDirectValues(*lNormals, lResult);
+        return;
+    }
+
+    // The listed points and their neighbours, each once, and the polygon vertices of those that
+    // really use them.
+    const int* lBaseVertices = pBase.GetPolygonVertices();
+    std::vector<char> lSeen(static_cast<size_t>(lPoints), 0);
+    std::vector<int> lAffected;
+    auto lAffect = [&](int pPoint)
+    {
+        if (pPoint < 0 || pPoint >= lPoints || lSeen[pPoint])
+            return;
+        lSeen[pPoint] = 1;
+        const int lUses = pWork.Vertices().GetCount(pPoint);
+        for (int u = 0; u < lUses; ++u)
+        {
+            const int v = pWork.Vertices().GetVertex(pPoint, u);
+            if (v >= 0 && v < lVertexCount && lBaseVertices && lBaseVertices[v] == pPoint)
+                lAffected.push_back(v);
+        }
+    };
+    for (int c : pTarget.mIndices)
+        lAffect(c);
+    for (int c : pTarget.mIndices)
+    {
+        const int lNeighbourCount = c >= 0 && c < lPoints ? pWork.Neighbours().GetCount(c) : 0;
+        for (int a = 0; a < lNeighbourCount; ++a)
+            lAffect(pWork.Neighbours().GetVertex(c, a));
+    }
+
+    std::vector<EkzVector4> lResult;
+    if (lHaveGenerated && lWork->ConformNormalsTo(&pBase) &&
+        SlotValues(*lWorkNormals, lSlots, lGeneratedValues))
+    {
+        lResult = lReference;
+        int lListed = static_cast<int>(pTarget.mIndices.size());
+        for (int v : lAffected)
+        {
+            if (!Differs(lGeneratedValues[v], lReference[v]))
+                continue;
+            lResult[v] = lGeneratedValues[v];
+            const int c = lBaseVertices[v];
+            if (pTarget.mPositionOf[c] < 0)
+            {
+                // A neighbour whose normal changed joins the list, without a difference of its own.
+                pShape.AddControlPointIndex(c);
+                pTarget.mPositionOf[c] = lListed++;
+                continue;
+            }
+            const EkzVector4* lDifference = lDifferenceAt(pTarget.mPositionOf[c]);
+            if (lNormalChange && lDifference && !IsZero(*lDifference))
+                lResult[v] = NormalizedSum(lReference[v], *lDifference);
+        }
+    }
+    else
+    {
+        lResult = lGeneratedValues;
+        for (size_t i = 0; lNormalChange && i < lAffected.size(); ++i)
+        {
+            const int v = lAffected[i];
+            const EkzVector4* lDifference = lDifferenceAt(lPositionOf(lBaseVertices[v]));
+            if (lDifference)
+                lResult[v] = NormalizedSum(lReference[v], *lDifference);
+        }
+    }
+    SetDirectValues(*lNormals, lResult);
+}
+} // namespace
+
 void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
 {
+    const std::vector<EkzShape*> lShapes = SourcesOfClass<EkzShape>(pScene);
+    if (lShapes.empty())
+        return;
+    LegacyNormalWork lWork(pScene.GetEkzManager());
+    const bool lNormalRebuild = mSwitches.mLayerElement[0] && mSwitches.mCalculateLegacyShapeNormal;
     bool lBad = false;
-    for (EkzShape* lShape : SourcesOfClass<EkzShape>(pScene))
+    bool lBadEdges = false;
+    for (EkzShape* lShape : lShapes)
     {
         EkzBlendShapeChannel* lChannel = lShape->GetBlendShapeChannel();
         EkzBlendShape* lBlend = lChannel ? lChannel->GetBlendShapeDeformer() : nullptr;
@@ -110,36 +406,64 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
             continue;
         const int n = lShape->GetControlPointsCount();
         const int lBaseCount = lBase->GetControlPointsCount();
-        const bool lAbsolute = !lShape->IsLegacyStyle() && lShape->IsAbsoluteMode();
+        const bool lAbsolute = lShape->IsAbsoluteMode();
         const EkzVector4* lRead = lShape->GetControlPoints();
         const int* lIndexArray = lShape->GetControlPointIndices();
         const int lIndexCount = lShape->GetControlPointIndicesCount();
-        std::vector<EkzVector4> lValues(lRead, lRead ? lRead + n : lRead);
-        std::vector<int> lIndices(lIndexArray, lIndexArray ? lIndexArray + lIndexCount : lIndexArray);
-        const EkzVector4* lBasePoints = lBase->GetControlPoints();
+        const std::vector<EkzVector4> lValues(lRead, lRead ? lRead + n : lRead);
+        ReadTarget lTarget;
+        lTarget.mIndices.assign(lIndexArray, lIndexArray ? lIndexArray + lIndexCount : lIndexArray);
+        lTarget.mPositionOf.assign(static_cast<size_t>(std::max(lBaseCount, 0)), -1);
+        for (int j = 0; j < lIndexCount; ++j)
+        {
+            const int c = lTarget.mIndices[j];
+            if (c >= 0 && c < lBaseCount)
+                lTarget.mPositionOf[c] = j;
+        }
+
         // A target has exactly its base's points.
+        const EkzVector4* lBasePoints = lBase->GetControlPoints();
         lShape->InitControlPoints(lBaseCount);
         EkzVector4* lTo = lShape->GetControlPoints();
         for (int i = 0; lTo && lBasePoints && i < lBaseCount; ++i)
             lTo[i] = lBasePoints[i];
-        const int lPairs = std::min(static_cast<int>(lValues.size()), static_cast<int>(lIndices.size()));
-        const bool lEmpty = lPairs == 0 ||
-                            (lPairs == 1 && lIndices[0] == (lAbsolute ? -1 : 0) && Small(lValues[0][0]) == 0.0 &&
-                             Small(lValues[0][1]) == 0.0 && Small(lValues[0][2]) == 0.0);
-        for (int j = 0; !lEmpty && lTo && j < lPairs; ++j)
+        const int lPairs = std::min(static_cast<int>(lValues.size()), lIndexCount);
+        const bool lEmpty = lPairs == 0 || (lPairs == 1 && lTarget.mIndices[0] == (lAbsolute ? -1 : 0) &&
+                                            Small(lValues[0][0]) == 0.0 && Small(lValues[0][1]) == 0.0 &&
+                                            Small(lValues[0][2]) == 0.0);
+        for (int j = 0; !lEmpty && lTo && lBasePoints && j < lPairs; ++j)
         {
-            const int c = lIndices[j];
+            const int c = lTarget.mIndices[j];
             if (c < 0 || c >= lBaseCount)
             {
                 lBad = true;
                 continue;
             }
-            const EkzVector4& p = lTo[c];
+            const EkzVector4& p = lBasePoints[c];
             const EkzVector4& v = lValues[j];
             lTo[c] = lAbsolute ? EkzVector4(v[0], v[1], v[2], p[3])
                                : EkzVector4(p[0] + v[0], p[1] + v[1], p[2] + v[2], p[3]);
         }
+
+        if (lShape->IsLegacyStyle())
+        {
+            if (lNormalRebuild && lBase->Is<EkzMesh>())
+            {
+                EkzMesh& lMesh = static_cast<EkzMesh&>(*lBase);
+                if (!lWork.Prepare(lMesh))
+                    lBadEdges = true;
+                RebuildLegacyNormals(*lShape, lMesh, lWork, lTarget);
+            }
+        }
+        else
+        {
+            // Layer elements of the extended form.
+        }
+        // Shape weights kept as geometry properties by older files.
     }
+    if (lBadEdges)
+        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                        "Bad value in array (EdgeVertices) would cause an out of bounds access");
     if (lBad)
         mStatus.SetCode(EkzStatus::eIndexOutOfRange,
                         "Bad value in array (Shape) would cause an out of bounds access");

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -138,43 +139,61 @@ std::vector<EkzVector4> DirectValues(EkzLayerElementNormal& pElement)
 // direct; false when the element cannot give one for every slot.
 bool SlotValues(EkzLayerElementNormal& pElement, int pSlots, std::vector<EkzVector4>& pValues)
 {
-    const std::vector<EkzVector4> lDirect = DirectValues(pElement);
-    pValues.assign(static_cast<size_t>(pSlots), EkzVector4(0.0, 0.0, 0.0, 1.0));
+    EkzArray<EkzVector4> lDirect;
+    pElement.GetDirectArray().CopyTo(lDirect);
+    const EkzVector4* lValues = lDirect.GetArray();
+    const int lCount = lDirect.GetCount();
+    pValues.clear();
     if (pElement.GetReferenceMode() == EkzLayerElement::eDirect)
     {
-        if (static_cast<int>(lDirect.size()) < pSlots)
+        if (lCount < pSlots || pSlots < 0)
             return false;
-        std::copy(lDirect.begin(), lDirect.begin() + pSlots, pValues.begin());
+        pValues.assign(lValues, lValues + pSlots);
         return true;
     }
     EkzArray<int> lIndices;
     pElement.GetIndexArray().CopyTo(lIndices);
-    if (lIndices.GetCount() < pSlots)
+    if (lIndices.GetCount() < pSlots || pSlots < 0)
         return false;
+    pValues.resize(static_cast<size_t>(pSlots));
     for (int k = 0; k < pSlots; ++k)
     {
         const int lAt = lIndices.GetArray()[k];
-        if (lAt < 0 || lAt >= static_cast<int>(lDirect.size()))
+        if (lAt < 0 || lAt >= lCount)
             return false;
-        pValues[k] = lDirect[lAt];
+        pValues[k] = lValues[lAt];
     }
     return true;
 }
 
-void SetDirectValues(EkzLayerElementNormal& pElement, const std::vector<EkzVector4>& pValues)
+// The items of a vector array, locked for as long as the view lives; null and 0 when the
+// array holds none or cannot be locked.
+class LockedVectors
 {
-    EkzLayerElementArrayTemplate<EkzVector4>& lDirect = pElement.GetDirectArray();
-    pElement.GetIndexArray().Clear();
-    lDirect.Clear();
-    const int lCount = static_cast<int>(pValues.size());
-    if (lCount == 0 || !lDirect.Resize(lCount))
-        return;
-    void* lItems = lDirect.GetLocked(EkzLayerElementArray::eReadWriteLock);
-    if (!lItems)
-        return;
-    std::copy(pValues.begin(), pValues.end(), static_cast<EkzVector4*>(lItems));
-    lDirect.Release(&lItems);
-}
+public:
+    LockedVectors(EkzLayerElementArrayTemplate<EkzVector4>& pArray, EkzLayerElementArray::ELockMode pMode)
+        : mArray(pArray)
+    {
+        mCount = pArray.GetCount();
+        mItems = mCount > 0 ? pArray.GetLocked(pMode) : nullptr;
+        if (!mItems)
+            mCount = 0;
+    }
+    ~LockedVectors()
+    {
+        if (mItems)
+            mArray.Release(&mItems);
+    }
+    LockedVectors(const LockedVectors&) = delete;
+    LockedVectors& operator=(const LockedVectors&) = delete;
+    EkzVector4* Items() const { return static_cast<EkzVector4*>(mItems); }
+    int Count() const { return mCount; }
+
+private:
+    EkzLayerElementArrayTemplate<EkzVector4>& mArray;
+    void* mItems = nullptr;
+    int mCount = 0;
+};
 
 EkzLayerElementNormal* LayerZeroNormals(EkzGeometryBase& pGeometry, bool pCreate)
 {
@@ -197,7 +216,8 @@ EkzLayerElementNormal* LayerZeroNormals(EkzGeometryBase& pGeometry, bool pCreate
 }
 
 // The mesh the normals of legacy targets are regenerated on, with its polygon-vertex and
-// neighbour maps. Targets of one base share it: it is copied again only when the base changes.
+// neighbour maps and the base's normals per slot. Targets of one base share it: it is made
+// again only when the base changes.
 class LegacyNormalWork
 {
 public:
@@ -222,6 +242,18 @@ public:
         mMesh->SetObjectFlags(EkzObject::eCopyCalledByClone, false);
         if (mMesh->GetLayerCount() == 0)
             mMesh->CreateLayer();
+
+        EkzLayerElementNormal* lBaseNormals = LayerZeroNormals(pBase, false);
+        const EkzLayerElement::EMappingMode lMode =
+            lBaseNormals ? lBaseNormals->GetMappingMode() : EkzLayerElement::eByControlPoint;
+        mByPoint = lMode == EkzLayerElement::eByControlPoint;
+        mSlots = mByPoint ? pBase.GetControlPointsCount() : pBase.GetPolygonVertexCount();
+        // Base normals that do not give one value per slot are not used.
+        mHaveReference = lBaseNormals && (mByPoint || lMode == EkzLayerElement::eByPolygonVertex) &&
+                         SlotValues(*lBaseNormals, mSlots, mReference);
+        if (!mHaveReference)
+            mReference.clear();
+
         mMesh->ComputeControlPointToVerticesMap(mVertices);
         if (mNeighbours.FillWithAdjacencyInfo(mMesh, pBase.GetControlPointsCount()))
             return true;
@@ -233,12 +265,21 @@ public:
     EkzMesh* Mesh() const { return mMesh; }
     const EkzMesh::ControlPointToVerticesMap& Vertices() const { return mVertices; }
     const EkzMesh::ControlPointToVerticesMap& Neighbours() const { return mNeighbours; }
+    // Normals are rebuilt by control point, else by polygon vertex; one value per slot.
+    bool ByPoint() const { return mByPoint; }
+    int Slots() const { return mSlots; }
+    // The base's normal of each slot, null when it has none usable.
+    const EkzVector4* Reference() const { return mHaveReference ? mReference.data() : nullptr; }
 
 private:
     EkzMesh* mMesh;
     const EkzMesh* mBase = nullptr;
     EkzMesh::ControlPointToVerticesMap mVertices;
     EkzMesh::ControlPointToVerticesMap mNeighbours;
+    bool mByPoint = true;
+    bool mHaveReference = false;
+    int mSlots = 0;
+    std::vector<EkzVector4> mReference;
 };
 
 // A target as read: its index list and, per control point of the base, its last position in the
@@ -249,23 +290,20 @@ struct ReadTarget
     std::vector<int> mPositionOf;
 };
 
-// The normals of a legacy target, rebuilt from the base's normals, the normals of its own moved
-// points and the normal differences it was read with. Every index from the file is checked
-// against the arrays it addresses; under the relaxed check polygon vertices may name points the
-// base lacks, and those are left out.
+// The normals of a legacy target, rebuilt from the base's normals (R), the normals of its own
+// moved points (G) and the normal differences it was read with (D). Every index from the file is
+// checked against the arrays it addresses; under the relaxed check polygon vertices may name
+// points the base lacks, and those are left out.
 void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pWork, ReadTarget& pTarget)
 {
     EkzMesh* lWork = pWork.Mesh();
     EkzLayerElementNormal* lNormals = LayerZeroNormals(pShape, true);
     if (!lWork || !lNormals)
         return;
-    EkzLayerElementNormal* lBaseNormals = LayerZeroNormals(pBase, false);
-    const EkzLayerElement::EMappingMode lBaseMode =
-        lBaseNormals ? lBaseNormals->GetMappingMode() : EkzLayerElement::eByControlPoint;
-    const bool lByPoint = lBaseMode == EkzLayerElement::eByControlPoint;
+    const bool lByPoint = pWork.ByPoint();
     const int lPoints = pBase.GetControlPointsCount();
     const int lVertexCount = pBase.GetPolygonVertexCount();
-    const int lSlots = lByPoint ? lPoints : lVertexCount;
+    const int lSlots = pWork.Slots();
 
     const std::vector<EkzVector4> lDifferences = DirectValues(*lNormals);
     const bool lNormalChange = std::any_of(lDifferences.begin(), lDifferences.end(),
@@ -278,47 +316,46 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pW
         std::copy(pShape.GetControlPoints(), pShape.GetControlPoints() + lPoints, lWork->GetControlPoints());
     // Fails when a polygon vertex names a point the base lacks: the base's normals stand in.
     const bool lGenerated = lWork->GenerateNormals(true, lByPoint, false);
+    // Generated normals shared wherever the base shares its own; the rules below differ by
+    // whether that could be done.
+    const bool lConformed = !lByPoint && lGenerated && lWork->ConformNormalsTo(&pBase);
     EkzLayerElementNormal* lWorkNormals = LayerZeroNormals(*lWork, false);
-
-    std::vector<EkzVector4> lReference;
-    std::vector<EkzVector4> lGeneratedValues;
-    const bool lHaveGenerated =
-        lGenerated && lWorkNormals && SlotValues(*lWorkNormals, lSlots, lGeneratedValues);
-    bool lHaveReference = false;
-    if (lBaseNormals)
-        lHaveReference = (lByPoint || lBaseMode == EkzLayerElement::eByPolygonVertex) &&
-                         SlotValues(*lBaseNormals, lSlots, lReference);
-    else if (lHaveGenerated)
-    {
-        lReference = lGeneratedValues;
-        lHaveReference = true;
-    }
-    if (!lHaveReference && !lHaveGenerated)
-        return;
-    if (!lHaveReference)
-        lReference = lGeneratedValues;
-    if (!lHaveGenerated)
+    std::optional<LockedVectors> lGeneratedView;
+    if (lGenerated && lWorkNormals && lWorkNormals->GetReferenceMode() == EkzLayerElement::eDirect)
+        lGeneratedView.emplace(lWorkNormals->GetDirectArray(), EkzLayerElementArray::eReadLock);
+    const EkzVector4* lGeneratedValues =
+        lGeneratedView && lGeneratedView->Count() >= lSlots ? lGeneratedView->Items() : nullptr;
+    // Without usable base normals the generated ones are the reference.
+    const EkzVector4* lReference = pWork.Reference() ? pWork.Reference() : lGeneratedValues;
+    if (!lGeneratedValues)
         lGeneratedValues = lReference;
+    if (!lReference || lSlots <= 0)
+        return;
 
     // The values are per polygon vertex unless the base's are per control point.
     lNormals->SetMappingMode(lByPoint ? EkzLayerElement::eByControlPoint : EkzLayerElement::eByPolygonVertex);
     lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+    lNormals->GetIndexArray().Clear();
+    lNormals->GetDirectArray().Clear();
+    if (!lNormals->GetDirectArray().Resize(lSlots, eNoFill))
+        return;
+    LockedVectors lOut(lNormals->GetDirectArray(), EkzLayerElementArray::eReadWriteLock);
+    EkzVector4* lResult = lOut.Count() == lSlots ? lOut.Items() : nullptr;
+    if (!lResult)
+        return;
 
-    auto lPositionOf = [&](int pPoint)
-    { return pPoint >= 0 && pPoint < lPoints ? pTarget.mPositionOf[pPoint] : -1; };
     auto lDifferenceAt = [&](int pPosition) -> const EkzVector4*
     { return pPosition >= 0 && pPosition < lWithDifference ? &lDifferences[pPosition] : nullptr; };
 
     if (lByPoint)
     {
-        std::vector<EkzVector4> lResult = lGeneratedValues;
+        std::copy(lGeneratedValues, lGeneratedValues + lSlots, lResult);
         for (int j = 0; lNormalChange && j < lWithDifference; ++j)
         {
             const int c = pTarget.mIndices[j];
             if (c >= 0 && c < lSlots)
                 lResult[c] = NormalizedSum(lReference[c], lDifferences[j]);
         }
-        SetDirectValues(*lNormals, lResult);
         return;
     }
 
@@ -336,7 +373,7 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pW
         for (int u = 0; u < lUses; ++u)
         {
             const int v = pWork.Vertices().GetVertex(pPoint, u);
-            if (v >= 0 && v < lVertexCount && lBaseVertices && lBaseVertices[v] == pPoint)
+            if (v >= 0 && v < lVertexCount && v < lSlots && lBaseVertices && lBaseVertices[v] == pPoint)
                 lAffected.push_back(v);
         }
     };
@@ -349,11 +386,9 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pW
             lAffect(pWork.Neighbours().GetVertex(c, a));
     }
 
-    std::vector<EkzVector4> lResult;
-    if (lHaveGenerated && lWork->ConformNormalsTo(&pBase) &&
-        SlotValues(*lWorkNormals, lSlots, lGeneratedValues))
+    if (lConformed && lGeneratedValues != lReference)
     {
-        lResult = lReference;
+        std::copy(lReference, lReference + lSlots, lResult);
         int lListed = static_cast<int>(pTarget.mIndices.size());
         for (int v : lAffected)
         {
@@ -372,19 +407,16 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pW
             if (lNormalChange && lDifference && !IsZero(*lDifference))
                 lResult[v] = NormalizedSum(lReference[v], *lDifference);
         }
+        return;
     }
-    else
+    std::copy(lGeneratedValues, lGeneratedValues + lSlots, lResult);
+    for (size_t i = 0; lNormalChange && i < lAffected.size(); ++i)
     {
-        lResult = lGeneratedValues;
-        for (size_t i = 0; lNormalChange && i < lAffected.size(); ++i)
-        {
-            const int v = lAffected[i];
-            const EkzVector4* lDifference = lDifferenceAt(lPositionOf(lBaseVertices[v]));
-            if (lDifference)
-                lResult[v] = NormalizedSum(lReference[v], *lDifference);
-        }
+        const int v = lAffected[i];
+        const EkzVector4* lDifference = lDifferenceAt(pTarget.mPositionOf[lBaseVertices[v]]);
+        if (lDifference)
+            lResult[v] = NormalizedSum(lReference[v], *lDifference);
     }
-    SetDirectValues(*lNormals, lResult);
 }
 } // namespace
 

@@ -469,3 +469,52 @@ TEST_F(EkzReaderEkz7ShapesTest, RelaxedFileWithPointsAndIndicesOutsideTheBaseImp
         }
     }
 }
+
+TEST_F(EkzReaderEkz7ShapesTest, IndexedBaseNormalsAreLookedUpPerPolygonVertex)
+{
+    // One normal per face, named by an index per polygon vertex: the generated normals cannot be
+    // conformed to such a base, so they are taken as they are.
+    EkzMesh* lBase = MakeBase("cube", kCubePoints, kCubeFaces, false);
+    const std::vector<EkzVector4> lHard = NormalValues(lBase);
+    EkzLayerElementNormal* lBaseNormals = Normals(lBase);
+    lBaseNormals->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lBaseNormals->GetDirectArray().Clear();
+    for (int f = 0; f < 6; ++f)
+        lBaseNormals->GetDirectArray().Add(lHard[4 * f]);
+    for (int v = 0; v < 24; ++v)
+        lBaseNormals->GetIndexArray().Add(v / 4);
+    const EkzVector4 lTilted(0.0, 0.5, -1.0, 0.0);
+    AddTarget(lBase, "plain", {{0, kCornerMoved}});
+    // The bottom face's normal, and with it the difference of point 0, changes.
+    AddTarget(lBase, "tilted", {{0, kCornerMoved}}, {{0, lTilted}});
+    const std::string lPath = mFolder.File("indexed.ekz");
+    ASSERT_TRUE(Export(lPath, kBinary));
+    std::string lError;
+    EkzScene* lRead = Import(lPath, {}, &lError);
+    ASSERT_NE(lRead, nullptr) << lError;
+    const std::vector<EkzVector4> lGenerated = Generated(kCubePoints, kCubeFaces, false, {{0, kCornerMoved}});
+    for (const char* lName : {"plain", "tilted"})
+    {
+        SCOPED_TRACE(lName);
+        EkzShape* lTarget = Find<EkzShape>(lRead, lName);
+        ASSERT_NE(lTarget, nullptr);
+        ASSERT_NE(Normals(lTarget), nullptr);
+        EXPECT_EQ(Normals(lTarget)->GetReferenceMode(), EkzLayerElement::eDirect);
+        const std::vector<EkzVector4> lNormals = NormalValues(lTarget);
+        ASSERT_EQ(lNormals.size(), 24u);
+        const bool lWithDifference = std::string(lName) == "tilted";
+        for (int v = 0; v < 24; ++v)
+        {
+            EkzVector4 lExpected = lGenerated[v];
+            // Every polygon vertex of point 0 takes the base's normal there plus the difference.
+            const bool lOfPointZero = kCubeFaces[v / 4][v % 4] == 0;
+            if (lWithDifference && lOfPointZero)
+            {
+                lExpected = lHard[v] + (lTilted - lHard[0]);
+                lExpected.Normalize();
+            }
+            ExpectDirection(lNormals[v], lExpected, "polygon vertex " + std::to_string(v));
+        }
+        EXPECT_EQ(IndexSet(lTarget), (std::set<int>{0}));
+    }
+}

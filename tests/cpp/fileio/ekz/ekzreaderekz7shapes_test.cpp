@@ -391,8 +391,8 @@ TEST_F(EkzReaderEkz7ShapesTest, NormalsShorterThanTheIndicesChangeNothingPastThe
     lCount = lCount.substr(0, lCount.find(' ', std::string("Normals: *").size()));
     {
         std::ofstream lOut(lPath, std::ios::trunc);
-        lOut << Edit(lText.substr(lShape), {{lCount, "Normals: *3"}, {lLine, lFirst}})
-                    .insert(0, lText.substr(0, lShape));
+        lOut << lText.substr(0, lShape)
+             << Edit(lText.substr(lShape), {{lCount, "Normals: *3"}, {lLine, lFirst}});
     }
     std::string lError;
     EkzScene* lRead = Import(lPath, {}, &lError);

@@ -80,19 +80,8 @@ bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
         return false;
     int lCount = 0;
     const double* lValues = mEkz->FieldReadArrayD(lCount);
-    if (pShape.GetLayerCount() == 0)
-        pShape.CreateLayer();
-    EkzLayer* lLayer = pShape.GetLayer(0);
-    EkzLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
-    if (lLayer && !lNormals)
+    if (EkzLayerElementNormal* lNormals = LegacyShapeNormals(pShape))
     {
-        lNormals = EkzLayerElementNormal::Create(&pShape, "");
-        lLayer->SetNormals(lNormals);
-    }
-    if (lNormals)
-    {
-        lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
-        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
         for (int i = 0; lValues && i + 2 < lCount; i += 3)
             lNormals->GetDirectArray().Add(
                 EkzVector4(Small(lValues[i]), Small(lValues[i + 1]), Small(lValues[i + 2]), 0.0));
@@ -195,24 +184,10 @@ private:
     int mCount = 0;
 };
 
-EkzLayerElementNormal* LayerZeroNormals(EkzGeometryBase& pGeometry, bool pCreate)
+EkzLayerElementNormal* LayerZeroNormals(EkzGeometryBase& pGeometry)
 {
-    if (pGeometry.GetLayerCount() == 0)
-    {
-        if (!pCreate)
-            return nullptr;
-        pGeometry.CreateLayer();
-    }
     EkzLayer* lLayer = pGeometry.GetLayer(0);
-    if (!lLayer)
-        return nullptr;
-    EkzLayerElementNormal* lNormals = lLayer->GetNormals();
-    if (!lNormals && pCreate)
-    {
-        lNormals = EkzLayerElementNormal::Create(&pGeometry, "");
-        lLayer->SetNormals(lNormals);
-    }
-    return lNormals;
+    return lLayer ? lLayer->GetNormals() : nullptr;
 }
 
 // The mesh the normals of legacy targets are regenerated on, with its polygon-vertex and
@@ -243,7 +218,7 @@ public:
         if (mMesh->GetLayerCount() == 0)
             mMesh->CreateLayer();
 
-        EkzLayerElementNormal* lBaseNormals = LayerZeroNormals(pBase, false);
+        EkzLayerElementNormal* lBaseNormals = LayerZeroNormals(pBase);
         const EkzLayerElement::EMappingMode lMode =
             lBaseNormals ? lBaseNormals->GetMappingMode() : EkzLayerElement::eByControlPoint;
         mByPoint = lMode == EkzLayerElement::eByControlPoint;
@@ -294,18 +269,18 @@ struct ReadTarget
 // moved points (G) and the normal differences it was read with (D). Every index from the file is
 // checked against the arrays it addresses; under the relaxed check polygon vertices may name
 // points the base lacks, and those are left out.
-void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pWork, ReadTarget& pTarget)
+void RebuildLegacyNormals(EkzShape& pShape, EkzLayerElementNormal* pNormals, EkzMesh& pBase,
+                          LegacyNormalWork& pWork, ReadTarget& pTarget)
 {
     EkzMesh* lWork = pWork.Mesh();
-    EkzLayerElementNormal* lNormals = LayerZeroNormals(pShape, true);
-    if (!lWork || !lNormals)
+    if (!lWork || !pNormals)
         return;
     const bool lByPoint = pWork.ByPoint();
     const int lPoints = pBase.GetControlPointsCount();
     const int lVertexCount = pBase.GetPolygonVertexCount();
     const int lSlots = pWork.Slots();
 
-    const std::vector<EkzVector4> lDifferences = DirectValues(*lNormals);
+    const std::vector<EkzVector4> lDifferences = DirectValues(*pNormals);
     const bool lNormalChange = std::any_of(lDifferences.begin(), lDifferences.end(),
                                            [](const EkzVector4& pValue) { return !IsZero(pValue); });
     // The differences of a position past the read normals are none.
@@ -319,7 +294,7 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pW
     // Generated normals shared wherever the base shares its own; the rules below differ by
     // whether that could be done.
     const bool lConformed = !lByPoint && lGenerated && lWork->ConformNormalsTo(&pBase);
-    EkzLayerElementNormal* lWorkNormals = LayerZeroNormals(*lWork, false);
+    EkzLayerElementNormal* lWorkNormals = LayerZeroNormals(*lWork);
     std::optional<LockedVectors> lGeneratedView;
     if (lGenerated && lWorkNormals && lWorkNormals->GetReferenceMode() == EkzLayerElement::eDirect)
         lGeneratedView.emplace(lWorkNormals->GetDirectArray(), EkzLayerElementArray::eReadLock);
@@ -333,13 +308,13 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzMesh& pBase, LegacyNormalWork& pW
         return;
 
     // The values are per polygon vertex unless the base's are per control point.
-    lNormals->SetMappingMode(lByPoint ? EkzLayerElement::eByControlPoint : EkzLayerElement::eByPolygonVertex);
-    lNormals->SetReferenceMode(EkzLayerElement::eDirect);
-    lNormals->GetIndexArray().Clear();
-    lNormals->GetDirectArray().Clear();
-    if (!lNormals->GetDirectArray().Resize(lSlots, eNoFill))
+    pNormals->SetMappingMode(lByPoint ? EkzLayerElement::eByControlPoint : EkzLayerElement::eByPolygonVertex);
+    pNormals->SetReferenceMode(EkzLayerElement::eDirect);
+    pNormals->GetIndexArray().Clear();
+    pNormals->GetDirectArray().Clear();
+    if (!pNormals->GetDirectArray().Resize(lSlots, eNoFill))
         return;
-    LockedVectors lOut(lNormals->GetDirectArray(), EkzLayerElementArray::eReadWriteLock);
+    LockedVectors lOut(pNormals->GetDirectArray(), EkzLayerElementArray::eReadWriteLock);
     EkzVector4* lResult = lOut.Count() == lSlots ? lOut.Items() : nullptr;
     if (!lResult)
         return;
@@ -484,14 +459,14 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
                 EkzMesh& lMesh = static_cast<EkzMesh&>(*lBase);
                 if (!lWork.Prepare(lMesh))
                     lBadEdges = true;
-                RebuildLegacyNormals(*lShape, lMesh, lWork, lTarget);
+                RebuildLegacyNormals(*lShape, LegacyShapeNormals(*lShape), lMesh, lWork, lTarget);
             }
         }
         else
         {
             // Layer elements of the extended form.
         }
-        // Shape weights kept as geometry properties by older files.
+        MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
     }
     if (lBadEdges)
         mStatus.SetCode(EkzStatus::eIndexOutOfRange,

@@ -17,12 +17,15 @@
 
 #include "fileio/ekz/handfile.h"
 #include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+
+using textedit::Edit;
 
 namespace
 {
@@ -226,23 +229,6 @@ TEST_F(EkzReaderEkz7DeformersTest, SkinsClustersChannelsAndWeightedMapsReadBackE
         EXPECT_EQ(lValues->GetRelationCount(EkzWeightedMapping::eDestination, 3), 1);
     }
 }
-
-namespace
-{
-// The text of the file with the first occurrence of each pair's first text replaced.
-std::string Edit(const std::string& pText, const std::vector<std::pair<std::string, std::string>>& pEdits)
-{
-    std::string lText = pText;
-    for (const auto& lEdit : pEdits)
-    {
-        const size_t lAt = lText.find(lEdit.first);
-        EXPECT_NE(lAt, std::string::npos) << lEdit.first;
-        if (lAt != std::string::npos)
-            lText.replace(lAt, lEdit.first.size(), lEdit.second);
-    }
-    return lText;
-}
-} // namespace
 
 TEST_F(EkzReaderEkz7DeformersTest, BadIndicesAndCountsInAHandEditedFileAreDroppedAndReported)
 {

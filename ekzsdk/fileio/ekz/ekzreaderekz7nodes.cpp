@@ -74,22 +74,6 @@ const AttributeRow kAttributeRows[] = {
 const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 const char* const kExtractDataOption = "Import|AdvOptGrp|FileFormat|Ekz|ExtractEmbeddedData";
 
-void SetDoubleProperty(EkzObject& pObject, const char* pName, double pValue)
-{
-    EkzProperty lProperty = pObject.RootProperty.Find(pName);
-    if (lProperty.IsValid())
-        lProperty.Set(&pValue, eEkzDouble);
-}
-
-double GetDoubleProperty(const EkzObject& pObject, const char* pName, double pDefault)
-{
-    double lValue = pDefault;
-    const EkzProperty lProperty = pObject.RootProperty.Find(pName);
-    if (lProperty.IsValid())
-        lProperty.Get(&lValue, eEkzDouble);
-    return lValue;
-}
-
 // Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
 bool Read3D(EkzIO& pIO, const char* pName, double* pValues)
 {

@@ -370,7 +370,9 @@ TEST_F(EkzReaderEkz7DeformersTest, LegacyLinksBecomeClustersOfOneSkinAndDropNega
         ASSERT_EQ(lMesh->GetDeformerCount(EkzDeformer::eSkin), 1);
         EkzSkin* lSkin = static_cast<EkzSkin*>(lMesh->GetDeformer(0, EkzDeformer::eSkin));
         if (lWithSkin)
+        {
             EXPECT_STREQ(lSkin->GetName(), "own");
+        }
         ASSERT_EQ(lSkin->GetClusterCount(), 3);
         for (int l = 0; l < 3; ++l)
         {

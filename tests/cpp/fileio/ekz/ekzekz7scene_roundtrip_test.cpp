@@ -559,3 +559,20 @@ TEST_F(EkzEkz7SceneRoundTripTest, AWeightedMapIsWrittenWithoutItsSavableFlag)
     EXPECT_NE(lText.find("IndexMapping: 6,1,2,1"), std::string::npos);
     EXPECT_EQ(lText.find("\"Deformer::skin\""), std::string::npos);
 }
+
+// A single-value colour the user made keeps its place on the read material.
+TEST_F(EkzEkz7SceneRoundTripTest, AColourPropertyOfTheUsersOwnStaysOnTheReadMaterial)
+{
+    EkzSurfacePhong* lPhong = Find<EkzSurfacePhong>(mScene, "shiny");
+    EkzProperty lOwn = EkzProperty::Create(lPhong, EkzDoubleDT, "Opacity", "", true);
+    lOwn.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+    const std::string lPath = mFolder.File("own.ekz");
+    ASSERT_TRUE(Export(lPath, kBinary));
+    EkzScene* lRead = Import(lPath, false);
+    ASSERT_NE(lRead, nullptr);
+    EkzSurfacePhong* lCopy = Find<EkzSurfacePhong>(lRead, "shiny");
+    ASSERT_NE(lCopy, nullptr);
+    EXPECT_TRUE(lCopy->RootProperty.Find("Opacity").IsValid());
+    EXPECT_FALSE(lCopy->RootProperty.Find("Diffuse").IsValid());
+    lRead->Destroy();
+}

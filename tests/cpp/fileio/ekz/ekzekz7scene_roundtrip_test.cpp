@@ -16,6 +16,7 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include "fileio/ekz/tempfolder.h"
@@ -575,4 +576,35 @@ TEST_F(EkzEkz7SceneRoundTripTest, AColourPropertyOfTheUsersOwnStaysOnTheReadMate
     EXPECT_TRUE(lCopy->RootProperty.Find("Opacity").IsValid());
     EXPECT_FALSE(lCopy->RootProperty.Find("Diffuse").IsValid());
     lRead->Destroy();
+}
+
+// An implementation record holds its version and properties; what it serves is a connection.
+TEST_F(EkzEkz7SceneRoundTripTest, AnImplementationComesBackWithItsPropertiesAndItsMaterial)
+{
+    EkzObject* lImplementation =
+        mManager->CreateNewObjectFromClassId(EkzImplementation::ClassId, "hlsl", mScene);
+    ASSERT_NE(lImplementation, nullptr);
+    EkzProperty lLanguage = EkzProperty::Create(lImplementation, EkzStringDT, "ShaderLanguage", "", true);
+    lLanguage.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+    const EkzString lHLSL("HLSL");
+    lLanguage.Set(&lHLSL, eEkzString);
+    lImplementation->RootProperty.ConnectSrcObject(Find<EkzSurfacePhong>(mScene, "shiny"));
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        const std::string lPath = mFolder.File(lFormat == kBinary ? "impl.ekz" : "implascii.ekz");
+        ASSERT_TRUE(Export(lPath, lFormat));
+        if (lFormat == kASCII)
+            EXPECT_NE(ReadText(lPath).find("\"Implementation::hlsl\""), std::string::npos);
+        EkzScene* lRead = Import(lPath, false);
+        ASSERT_NE(lRead, nullptr);
+        EkzImplementation* lCopy = Find<EkzImplementation>(lRead, "hlsl");
+        ASSERT_NE(lCopy, nullptr);
+        EkzString lValue;
+        ASSERT_TRUE(lCopy->RootProperty.Find("ShaderLanguage").IsValid());
+        lCopy->RootProperty.Find("ShaderLanguage").Get(&lValue, eEkzString);
+        EXPECT_STREQ(lValue.Buffer(), "HLSL");
+        EXPECT_TRUE(lCopy->RootProperty.IsConnectedSrcObject(Find<EkzSurfacePhong>(lRead, "shiny")));
+        lRead->Destroy();
+    }
 }

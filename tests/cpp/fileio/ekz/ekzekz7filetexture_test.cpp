@@ -2,18 +2,13 @@
 // refers to another one leaves to it.
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
-#include "ekzsdk/fileio/ekzexporter.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
-#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 
 #include "fileio/ekz/handfile.h"
+#include "fileio/ekz/scenefile.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -51,22 +46,15 @@ protected:
     // Exports the scene and reads it back; the file name the texture ends with.
     std::string ReadBack(const std::string& pPath, bool pExtract)
     {
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), 1));
-        EXPECT_TRUE(lExporter->Export(mScene));
-        lExporter->Destroy();
-        EkzScene* lRead = EkzScene::Create(mManager, "read");
-        EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "io");
-        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|ExtractEmbeddedData", pExtract);
-        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
-        EXPECT_TRUE(lImporter->Initialize(pPath.c_str(), -1, lSettings) && lImporter->Import(lRead));
-        lImporter->Destroy();
-        lSettings->Destroy();
-        const EkzCriteria lTextures = EkzCriteria::ObjectType(EkzFileTexture::ClassId);
-        EXPECT_EQ(lRead->RootProperty.GetSrcObjectCount(lTextures), 1);
-        std::string lName;
-        if (lRead->RootProperty.GetSrcObjectCount(lTextures) == 1)
-            lName = static_cast<EkzFileTexture*>(lRead->RootProperty.GetSrcObject(lTextures, 0))->GetFileName();
+        EXPECT_TRUE(scenefile::Export(mManager, mScene, pPath, scenefile::kBinary));
+        EkzScene* lRead = scenefile::Import(
+            mManager, pPath,
+            [&](EkzIOSettings& pSettings)
+            { pSettings.SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|ExtractEmbeddedData", pExtract); });
+        if (!lRead)
+            return std::string();
+        const EkzFileTexture* lTexture = scenefile::Find<EkzFileTexture>(lRead, "wood");
+        const std::string lName = lTexture ? lTexture->GetFileName() : "";
         lRead->Destroy();
         return lName;
     }

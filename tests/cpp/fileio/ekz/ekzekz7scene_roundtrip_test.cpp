@@ -1,10 +1,5 @@
 // A skinned, blend-shaped, textured scene through a version-7 file and back.
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
-#include "ekzsdk/fileio/ekzexporter.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -19,6 +14,7 @@
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "fileio/ekz/scenefile.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +27,9 @@
 
 namespace
 {
-const int kBinary = 0;
-const int kASCII = 1;
-
-template <class T> T* Find(EkzScene* pScene, const char* pName)
-{
-    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
-    for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
-    {
-        EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-        if (std::string(lObject->GetName()) == pName)
-            return static_cast<T*>(lObject);
-    }
-    return nullptr;
-}
+using scenefile::Find;
+using scenefile::kASCII;
+using scenefile::kBinary;
 
 void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
 {
@@ -302,29 +287,15 @@ protected:
         lPhong->Diffuse.ConnectSrcObject(lTexture);
     }
 
-    bool Export(const std::string& pPath, int pFormat)
-    {
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
-        const bool lWritten = lExporter->Export(mScene);
-        EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
-        lExporter->Destroy();
-        return lWritten;
-    }
+    bool Export(const std::string& pPath, int pFormat) { return scenefile::Export(mManager, mScene, pPath, pFormat); }
 
     EkzScene* Import(const std::string& pPath, bool pRelaxed, EkzStatus* pStatus = nullptr)
     {
-        EkzScene* lRead = EkzScene::Create(mManager, "read");
-        EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "io");
-        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck", pRelaxed);
-        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
-        const bool lOk = lImporter->Initialize(pPath.c_str(), -1, lSettings) && lImporter->Import(lRead);
-        EXPECT_TRUE(lOk) << lImporter->GetStatus().GetErrorString();
-        if (pStatus)
-            *pStatus = lImporter->GetStatus();
-        lImporter->Destroy();
-        lSettings->Destroy();
-        return lOk ? lRead : nullptr;
+        return scenefile::Import(
+            mManager, pPath,
+            [&](EkzIOSettings& pSettings)
+            { pSettings.SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck", pRelaxed); },
+            pStatus);
     }
 
     void ExpectSameMesh(EkzScene* pRead, const char* pName)
@@ -520,7 +491,7 @@ TEST_F(EkzEkz7SceneRoundTripTest, AHandEditedFileKeepsTheMeshAndDropsWhatItCanno
     ASSERT_NE(lBody, nullptr);
     EXPECT_EQ(lBody->GetControlPointsCount(), 8);
     ASSERT_EQ(lBody->GetPolygonCount(), 6);
-    // The relaxed check keeps a polygon vertex past the points; what follows it steps around it.
+    // The relaxed check keeps a polygon vertex past the points.
     EXPECT_EQ(lBody->GetPolygonVertex(0, 2), 12);
 
     EkzCluster* lCluster = Find<EkzCluster>(lRead, "clusterA");

@@ -114,6 +114,12 @@ struct KReferenceDepth
     int mDepth;
 };
 
+// Shading, second part (ekzwriterekz7shading.cpp): the fields of a file-texture record inside its
+// open block, each left out where the referenced texture, when given, holds the same value;
+// pProperties writes the property block in its place.
+void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
+                               const std::function<void()>& pProperties);
+
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
 {
@@ -405,11 +411,5 @@ private:
     void ResetBlockWriter();
     long long mNextObjectId;
 };
-
-// Shading, second part (ekzwriterekz7shading.cpp): the fields of a file-texture record inside its
-// open block, each left out where the referenced texture, when given, holds the same value;
-// pProperties writes the property block in its place.
-void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
-                               const std::function<void()>& pProperties);
 
 #endif

@@ -5,6 +5,8 @@
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
@@ -218,6 +220,11 @@ protected:
     void BuildScene()
     {
         EkzMesh* lBody = MakeBox("body");
+        EkzLayerElementNormal* lNormals = lBody->CreateElementNormal();
+        lNormals->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+        for (int i = 0; i < lBody->GetPolygonVertexCount(); ++i)
+            lNormals->GetDirectArray().Add(EkzVector4(0.0, (i / 4) % 2, 1.0, 0.0));
         EkzMesh* lProxy = EkzMesh::Create(mScene, "proxy");
         lProxy->InitControlPoints(4);
         for (int i = 0; i < 4; ++i)
@@ -309,6 +316,19 @@ protected:
         ASSERT_EQ(lCopy->GetPolygonCount(), lOriginal->GetPolygonCount());
         for (int v = 0; v < lOriginal->GetPolygonVertexCount(); ++v)
             EXPECT_EQ(lCopy->GetPolygonVertices()[v], lOriginal->GetPolygonVertices()[v]) << v;
+        const EkzLayer* lFrom = lOriginal->GetLayer(0);
+        if (!lFrom || !lFrom->GetNormals())
+            return;
+        ASSERT_NE(lCopy->GetLayer(0), nullptr);
+        const EkzLayerElementNormal* lNormals = lCopy->GetLayer(0)->GetNormals();
+        ASSERT_NE(lNormals, nullptr);
+        EXPECT_EQ(lNormals->GetMappingMode(), lFrom->GetNormals()->GetMappingMode());
+        ASSERT_EQ(lNormals->GetDirectArray().GetCount(), lFrom->GetNormals()->GetDirectArray().GetCount());
+        for (int i = 0; i < lNormals->GetDirectArray().GetCount(); ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_DOUBLE_EQ(lNormals->GetDirectArray().GetAt(i)[k],
+                                 lFrom->GetNormals()->GetDirectArray().GetAt(i)[k])
+                    << i << "," << k;
     }
 
     void ExpectSameSkin(EkzScene* pRead)

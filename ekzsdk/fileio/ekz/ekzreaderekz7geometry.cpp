@@ -160,6 +160,10 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
     const bool lRead = ReadObjectBodyOnly(pObject);
     if (lRead && mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
         ReadGeometryLinks(static_cast<EkzGeometry&>(pObject));
+    // Only a geometry that stays gets the shapes stored inside its record.
+    if (lRead && mSwitches.mShape &&
+        (pObject.Is<EkzMesh>() || pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() || pObject.Is<EkzPatch>()))
+        ReadGeometryShapes(static_cast<EkzGeometry&>(pObject));
     return lRead;
 }
 

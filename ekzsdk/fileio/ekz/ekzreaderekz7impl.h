@@ -239,6 +239,18 @@ public:
     bool ReadShapeControlPoints(EkzShape& pShape);
     bool ReadLegacyShapeAttributes(EkzShape& pShape);
 
+    // Shapes stored inside the geometry record of version-7100 files
+    // (ekzreaderekz7inlineshapes.cpp): one blend shape for the geometry, a channel per shape.
+    bool ReadGeometryShapes(EkzGeometry& pGeometry);
+    bool ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry);
+    // The shape's layer-0 normals, made with their layer when missing, by control point and
+    // direct: the form in which both legacy forms store normal differences.
+    static EkzLayerElementNormal* LegacyShapeNormals(EkzShape& pShape);
+    // A channel weight older files keep as a geometry property named like the shape moves onto
+    // the channel's "DeformPercent", curves and all (ekzreaderekz7shapeweights.cpp).
+    void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
+                            EkzGeometry& pBase);
+
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);
     void ReadLayeredTexture(EkzLayeredTexture& pTexture);

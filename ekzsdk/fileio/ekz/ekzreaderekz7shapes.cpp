@@ -77,19 +77,8 @@ bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
         return false;
     int lCount = 0;
     const double* lValues = mEkz->FieldReadArrayD(lCount);
-    if (pShape.GetLayerCount() == 0)
-        pShape.CreateLayer();
-    EkzLayer* lLayer = pShape.GetLayer(0);
-    EkzLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr;
-    if (lLayer && !lNormals)
+    if (EkzLayerElementNormal* lNormals = LegacyShapeNormals(pShape))
     {
-        lNormals = EkzLayerElementNormal::Create(&pShape, "");
-        lLayer->SetNormals(lNormals);
-    }
-    if (lNormals)
-    {
-        lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
-        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
         for (int i = 0; lValues && i + 2 < lCount; i += 3)
             lNormals->GetDirectArray().Add(
                 EkzVector4(Small(lValues[i]), Small(lValues[i + 1]), Small(lValues[i + 2]), 0.0));
@@ -139,6 +128,7 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
             lTo[c] = lAbsolute ? EkzVector4(v[0], v[1], v[2], p[3])
                                : EkzVector4(p[0] + v[0], p[1] + v[1], p[2] + v[2], p[3]);
         }
+        MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
     }
     if (lBad)
         mStatus.SetCode(EkzStatus::eIndexOutOfRange,

@@ -4,6 +4,8 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -148,6 +150,23 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
     }
     WriteEkzLayerElements(pGeometry, EkzLayerElement::eMaterial, lMap);
     WriteLayers(pGeometry, lMap);
+    // Files of version 7100 hold no shape records: each channel's first target goes inline.
+    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&
+        EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) == 201100)
+    {
+        EkzGeometry& lGeometry = static_cast<EkzGeometry&>(pGeometry);
+        const int lBlends = lGeometry.GetDeformerCount(EkzDeformer::eBlendShape);
+        for (int b = 0; b < lBlends; ++b)
+        {
+            EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(lGeometry.GetDeformer(b, EkzDeformer::eBlendShape));
+            for (int c = 0; lBlend && c < lBlend->GetBlendShapeChannelCount(); ++c)
+            {
+                EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
+                if (EkzShape* lShape = lChannel ? lChannel->GetTargetShape(0) : nullptr)
+                    WriteShape(*lShape, true);
+            }
+        }
+    }
     return true;
 }
 

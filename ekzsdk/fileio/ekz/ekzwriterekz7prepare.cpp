@@ -124,6 +124,7 @@ void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
     if (!lStack)
         return;
     EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
+    const std::vector<EkzAnimLayer*> lLayers = SceneLayers(pScene);
     for (EkzGeometry* lGeometry : SourcesOfClass<EkzGeometry>(pScene))
     {
         const int lShapes = lGeometry->GetDeformerCount(EkzDeformer::eBlendShape);
@@ -166,10 +167,21 @@ void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
                         mShapeConversions.push_back(lRecord);
                     }
                 }
-                // The channel's own value and animation stay in the scene, out of the file.
+                // The channel's own value and animation stay in the scene, out of the file: on
+                // the other layers too, where they would be written animating nothing.
                 StoreUnsupportedProperty(*lChannel, lPercent);
                 MakeNonSavableAndRemember(lCurve);
                 MakeNonSavableAndRemember(lCurveNode);
+                for (EkzAnimLayer* lOther : lLayers)
+                {
+                    EkzAnimCurveNode* lNode = lPercent.GetCurveNode(lOther, false);
+                    if (!lNode)
+                        continue;
+                    for (unsigned int k = 0; k < lNode->GetChannelsCount(); ++k)
+                        for (int i = 0; i < lNode->GetCurveCount(k); ++i)
+                            MakeNonSavableAndRemember(lNode->GetCurve(k, static_cast<unsigned int>(i)));
+                    MakeNonSavableAndRemember(lNode);
+                }
             }
         }
     }

@@ -1,0 +1,181 @@
+// Shapes of version-7100 files, stored inside their geometry's record: each nested "Shape"
+// field becomes a target on a channel of its own, all channels on one blend shape.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// In the scene being read, or in the manager when the read has none.
+template <class T> T* CreateInTarget(EkzScene* pScene, EkzManager& pManager, const EkzString& pName)
+{
+    return pScene ? T::Create(pScene, pName.Buffer()) : T::Create(&pManager, pName.Buffer());
+}
+} // namespace
+
+EkzLayerElementNormal* EkzReaderEkz7_Impl::LegacyShapeNormals(EkzShape& pShape)
+{
+    if (pShape.GetLayerCount() == 0)
+        pShape.CreateLayer();
+    EkzLayer* lLayer = pShape.GetLayer(0);
+    if (!lLayer)
+        return nullptr;
+    EkzLayerElementNormal* lNormals = lLayer->GetNormals();
+    if (!lNormals)
+    {
+        lNormals = EkzLayerElementNormal::Create(&pShape, "");
+        lLayer->SetNormals(lNormals);
+    }
+    if (lNormals)
+    {
+        lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+    }
+    return lNormals;
+}
+
+bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
+{
+    const int lCount = mEkz->FieldGetInstanceCount("Shape");
+    if (lCount <= 0)
+        return true;
+    EkzBlendShape* lBlend = CreateInTarget<EkzBlendShape>(mScene, mManager, EkzString());
+    if (!lBlend)
+        return false;
+    bool lOk = true;
+    for (int i = 0; i < lCount && lOk; ++i)
+    {
+        if (!mEkz->FieldReadBegin("Shape", i))
+            continue;
+        const EkzString lName =
+            EkzObject::StripPrefix(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadS() : "");
+        // "Blend.Channel": the channel is named after the last point, the blend shape by the
+        // first field's part before it.
+        const int lPoint = lName.ReverseFind('.');
+        const EkzString lChannelName = lPoint >= 0 ? lName.Mid(static_cast<size_t>(lPoint) + 1) : lName;
+        if (i == 0 && lPoint >= 0)
+            lBlend->SetName(lName.Left(static_cast<size_t>(lPoint)).Buffer());
+        EkzShape* lShape = CreateInTarget<EkzShape>(mScene, mManager, lName);
+        if (!lShape)
+        {
+            mEkz->FieldReadEnd();
+            lOk = false;
+            break;
+        }
+        ReadShapeOld(*lShape, pGeometry);
+        mEkz->FieldReadEnd();
+        EkzBlendShapeChannel* lChannel = CreateInTarget<EkzBlendShapeChannel>(mScene, mManager, lChannelName);
+        if (!lChannel)
+        {
+            lShape->Destroy();
+            lOk = false;
+            break;
+        }
+        if (!lChannel->AddTargetShape(lShape, 100.0))
+        {
+            lShape->Destroy();
+            lChannel->Destroy();
+            continue;
+        }
+        lBlend->AddBlendShapeChannel(lChannel);
+    }
+    if (lBlend->GetBlendShapeChannelCount() > 0)
+        pGeometry.AddDeformer(lBlend);
+    else
+        lBlend->Destroy();
+    return lOk;
+}
+
+bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
+{
+    if (!mEkz->FieldReadIsBlock() || !mEkz->FieldReadBlockBegin())
+        return true;
+    int lCount = 0;
+    // Positions whose index names no point of the geometry: kept, so that the values after
+    // them stay with their own indices, but they change nothing.
+    std::vector<int> lBad;
+    if (mEkz->FieldReadBegin("Indexes"))
+    {
+        const int* lValues = mEkz->FieldReadArrayI(lCount);
+        if (!lValues || lCount < 0)
+            lCount = 0;
+        pShape.SetControlPointIndicesCount(lCount);
+        int* lTo = pShape.GetControlPointIndices();
+        lCount = lTo ? std::min(lCount, pShape.GetControlPointIndicesCount()) : 0;
+        const int lPoints = pGeometry.GetControlPointsCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            const bool lInside = lValues[i] >= 0 && lValues[i] < lPoints;
+            lTo[i] = lInside ? lValues[i] : 0;
+            if (!lInside)
+                lBad.push_back(i);
+        }
+        mEkz->FieldReadEnd();
+        if (!lBad.empty())
+            mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                            "Bad value in array (Shape) would cause an out of bounds access");
+    }
+    pShape.InitControlPoints(lCount);
+    pShape.InitNormals(lCount);
+
+    if (mEkz->FieldReadBegin("Vertices"))
+    {
+        int lValueCount = 0;
+        const double* lValues = mEkz->FieldReadArrayD(lValueCount);
+        int lPoints = lValues ? lValueCount / 3 : 0;
+        if (lPoints > pShape.GetControlPointsCount())
+        {
+            mStatus.SetCode(EkzStatus::eInvalidParameter,
+                            "[Shape] Bad number of elements in array (Control Points)");
+            lPoints = pShape.GetControlPointsCount();
+        }
+        EkzVector4* lTo = pShape.GetControlPoints();
+        for (int i = 0; lTo && i < lPoints; ++i)
+            lTo[i] = EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 0.0);
+        mEkz->FieldReadEnd();
+    }
+
+    EkzLayerElementNormal* lNormals = nullptr;
+    if (mSwitches.mLayerElement[0] && mEkz->FieldReadBegin("Normals"))
+    {
+        int lValueCount = 0;
+        const double* lValues = mEkz->FieldReadArrayD(lValueCount);
+        lNormals = LegacyShapeNormals(pShape);
+        if (lNormals)
+        {
+            EkzLayerElementArrayTemplate<EkzVector4>& lDirect = lNormals->GetDirectArray();
+            const int lFill = lValues ? std::min(lDirect.GetCount(), lValueCount / 3) : 0;
+            for (int i = 0; i < lFill; ++i)
+            {
+                EkzVector4 lNormal = lDirect.GetAt(i);
+                lNormal[0] = lValues[3 * i];
+                lNormal[1] = lValues[3 * i + 1];
+                lNormal[2] = lValues[3 * i + 2];
+                lDirect.SetAt(i, lNormal);
+            }
+        }
+        mEkz->FieldReadEnd();
+    }
+
+    // A bad entry stands for point 0 without a change to it.
+    EkzVector4* lPoints = pShape.GetControlPoints();
+    for (int j : lBad)
+    {
+        if (lPoints && j < pShape.GetControlPointsCount())
+            lPoints[j] = EkzVector4(0.0, 0.0, 0.0, 0.0);
+        if (lNormals && j < lNormals->GetDirectArray().GetCount())
+            lNormals->GetDirectArray().SetAt(j, EkzVector4(0.0, 0.0, 0.0, 0.0));
+    }
+    mEkz->FieldReadBlockEnd();
+    return true;
+}

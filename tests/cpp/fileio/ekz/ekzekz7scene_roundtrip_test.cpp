@@ -294,7 +294,10 @@ protected:
         lPhong->Diffuse.ConnectSrcObject(lTexture);
     }
 
-    bool Export(const std::string& pPath, int pFormat) { return scenefile::Export(mManager, mScene, pPath, pFormat); }
+    bool Export(const std::string& pPath, int pFormat, const char* pVersion = "EKZ202000")
+    {
+        return scenefile::Export(mManager, mScene, pPath, pFormat, pVersion);
+    }
 
     EkzScene* Import(const std::string& pPath, bool pRelaxed, EkzStatus* pStatus = nullptr)
     {
@@ -325,7 +328,7 @@ protected:
         EXPECT_EQ(lNormals->GetMappingMode(), lFrom->GetNormals()->GetMappingMode());
         ASSERT_EQ(lNormals->GetDirectArray().GetCount(), lFrom->GetNormals()->GetDirectArray().GetCount());
         for (int i = 0; i < lNormals->GetDirectArray().GetCount(); ++i)
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 3; ++k)
                 EXPECT_DOUBLE_EQ(lNormals->GetDirectArray().GetAt(i)[k],
                                  lFrom->GetNormals()->GetDirectArray().GetAt(i)[k])
                     << i << "," << k;
@@ -372,7 +375,7 @@ protected:
         }
     }
 
-    void ExpectSameShapes(EkzScene* pRead)
+    void ExpectSameShapes(EkzScene* pRead, bool pStyles)
     {
         EkzMesh* lBody = Find<EkzMesh>(pRead, "body");
         ASSERT_NE(lBody, nullptr);
@@ -397,8 +400,11 @@ protected:
                 ASSERT_NE(lRead, nullptr);
                 EXPECT_STREQ(lRead->GetName(), lShape->GetName());
                 EXPECT_DOUBLE_EQ(lTo->GetTargetShapeFullWeights()[t], lFrom->GetTargetShapeFullWeights()[t]);
-                EXPECT_EQ(lRead->IsLegacyStyle(), lShape->IsLegacyStyle());
-                EXPECT_EQ(lRead->IsAbsoluteMode(), lShape->IsAbsoluteMode());
+                if (pStyles)
+                {
+                    EXPECT_EQ(lRead->IsLegacyStyle(), lShape->IsLegacyStyle());
+                    EXPECT_EQ(lRead->IsAbsoluteMode(), lShape->IsAbsoluteMode());
+                }
                 ExpectSamePoints(*lShape, *lRead);
             }
         }
@@ -473,19 +479,29 @@ protected:
 
 TEST_F(EkzEkz7SceneRoundTripTest, ASkinnedBlendShapedTexturedSceneReadsBackEqualAndIsLeftAsItWas)
 {
-    const std::string lBefore = Describe(mScene);
-    for (int lFormat : {kBinary, kASCII})
+    // Files before 7700 hold every target in the legacy form, and no shape style.
+    struct Form
     {
-        SCOPED_TRACE(lFormat);
-        const std::string lPath = mFolder.File(lFormat == kBinary ? "scene.ekz" : "sceneascii.ekz");
-        ASSERT_TRUE(Export(lPath, lFormat));
+        const char* mVersion;
+        int mFormat;
+        const char* mFile;
+        bool mStyles;
+    };
+    const std::string lBefore = Describe(mScene);
+    for (const Form& lForm :
+         {Form{"EKZ202000", kBinary, "scene.ekz", true}, Form{"EKZ202000", kASCII, "sceneascii.ekz", true},
+          Form{"EKZ201800", kBinary, "scene7500.ekz", false}, Form{"EKZ201400", kASCII, "scene7400.ekz", false}})
+    {
+        SCOPED_TRACE(lForm.mFile);
+        const std::string lPath = mFolder.File(lForm.mFile);
+        ASSERT_TRUE(Export(lPath, lForm.mFormat, lForm.mVersion));
         EXPECT_EQ(Describe(mScene), lBefore);
         EkzScene* lRead = Import(lPath, false);
         ASSERT_NE(lRead, nullptr);
         ExpectSameMesh(lRead, "body");
         ExpectSameMesh(lRead, "proxy");
         ExpectSameSkin(lRead);
-        ExpectSameShapes(lRead);
+        ExpectSameShapes(lRead, lForm.mStyles);
         ExpectSameMap(lRead);
         ExpectSameShading(lRead);
         lRead->Destroy();

@@ -33,10 +33,12 @@ template <class T> T* Find(EkzDocument* pDocument, const char* pName)
     return nullptr;
 }
 
-inline bool Export(EkzManager* pManager, EkzScene* pScene, const std::string& pPath, int pFormat)
+inline bool Export(EkzManager* pManager, EkzScene* pScene, const std::string& pPath, int pFormat,
+                   const char* pVersion = "EKZ202000")
 {
     EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
     EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
+    lExporter->SetFileExportVersion(pVersion);
     const bool lWritten = lExporter->Export(pScene);
     EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
     lExporter->Destroy();

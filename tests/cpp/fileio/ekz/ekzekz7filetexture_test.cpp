@@ -1,5 +1,6 @@
 // File-texture records: names resolved beside the file read, and the fields a texture that
 // refers to another one leaves to it.
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,4 +218,30 @@ TEST_F(EkzEkz7FileTextureTest, ATextureReferringToAnotherWritesOnlyWhatDiffersAn
     EXPECT_EQ(lRead->GetCroppingTop(), lClone->GetCroppingTop());
     EXPECT_EQ(lRead->GetCroppingRight(), lClone->GetCroppingRight());
     EXPECT_EQ(lRead->GetCroppingBottom(), lClone->GetCroppingBottom());
+}
+
+// A file read from memory has no folder: its relative names are not looked for anywhere else,
+// not even in the working folder.
+TEST_F(EkzEkz7FileTextureTest, AFileReadFromMemoryResolvesNoRelativeName)
+{
+    const std::string lPath = mFolder.File("scene.ekz");
+    Touch(mFolder.File("maps/wood.png"));
+    MakeTexture(mScene, "wood");
+    ASSERT_TRUE(scenefile::Export(mManager, mScene, lPath, scenefile::kBinary));
+    std::ifstream lIn(lPath, std::ios::binary);
+    const std::vector<char> lBytes((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
+    EkzFile* lFile = EkzNew<EkzReadOnlyMemoryFile>(lBytes.data(), lBytes.size());
+    ASSERT_TRUE(lFile->IsOpen());
+    EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+    EkzScene* lRead = EkzScene::Create(mManager, "read");
+    const EkzString lWorkFolder = EkzGetCurrentWorkPath();
+    const bool lMoved = EkzSetCurrentWorkPath(mFolder.mPath.c_str()) == 0;
+    const bool lOk = lMoved && lImporter->Initialize(lFile) && lImporter->Import(lRead);
+    EkzSetCurrentWorkPath(lWorkFolder.Buffer());
+    ASSERT_TRUE(lMoved);
+    ASSERT_TRUE(lOk) << lImporter->GetStatus().GetErrorString();
+    lImporter->Destroy();
+    const EkzFileTexture* lTexture = scenefile::Find<EkzFileTexture>(lRead, "wood");
+    ASSERT_NE(lTexture, nullptr);
+    EXPECT_STREQ(lTexture->GetFileName(), "/gone/wood.png");
 }

@@ -882,7 +882,9 @@ EkzLayerElement* EkzReaderEkz7_Impl::CreateElement(EkzGeometryBase& pGeometry, E
 void EkzReaderEkz7_Impl::CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, int pItems,
                                          int pDirectCount, const char* pText)
 {
-    if (!mStrict || !IsCheckedGeometry(&pGeometry))
+    // A shape holds only its changed points until it is rebuilt: its direct arrays are checked
+    // against its base then.
+    if (!mStrict || !IsCheckedGeometry(&pGeometry) || pGeometry.Is<EkzShape>())
         return;
     if (pItems != ExpectedCount(&pGeometry, &pElement, pDirectCount))
     {

@@ -238,6 +238,12 @@ public:
     bool ReadShape(EkzShape& pShape);
     bool ReadShapeControlPoints(EkzShape& pShape);
     bool ReadLegacyShapeAttributes(EkzShape& pShape);
+    // Layer elements of extended shapes, rebuilt from their differences once the base is known
+    // (ekzreaderekz7shapeelements.cpp); indices that name nothing are skipped and reported.
+    void RebuildTargetShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
+    // Direct arrays of a rebuilt shape against the counts its base needs: a shape holds only its
+    // changed points while it is read. A misfit is reported and emptied.
+    void CheckShapeElementCounts(EkzGeometry& pBase, EkzShape& pShape);
 
     // Shapes stored inside the geometry record of version-7100 files
     // (ekzreaderekz7inlineshapes.cpp): one blend shape for the geometry, a channel per shape.

@@ -26,9 +26,11 @@ bool EkzReaderEkz7_Impl::ReadShape(EkzShape& pShape)
 {
     const int lVersion = mEkz->FieldReadI("Version", 100);
     const bool lPoints = ReadShapeControlPoints(pShape);
-    // The layer elements of the newer form are not read yet; they keep nothing to lose.
     if (lVersion > 100)
-        return lPoints;
+    {
+        const bool lElements = ReadLayerElements(pShape);
+        return lPoints || lElements;
+    }
     const bool lNormals = ReadLegacyShapeAttributes(pShape);
     return lPoints || lNormals;
 }
@@ -128,6 +130,8 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
             lTo[c] = lAbsolute ? EkzVector4(v[0], v[1], v[2], p[3])
                                : EkzVector4(p[0] + v[0], p[1] + v[1], p[2] + v[2], p[3]);
         }
+        if (!lShape->IsLegacyStyle())
+            RebuildTargetShapeAttributes(*lBase, *lShape);
         MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
     }
     if (lBad)

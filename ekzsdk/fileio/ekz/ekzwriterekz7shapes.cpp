@@ -1,6 +1,7 @@
 // Shape records of version-7 native files: the points of a target that differ from its base.
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayervalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -8,7 +9,9 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -28,6 +31,123 @@ const EkzLayerElementNormal* FirstNormals(const EkzGeometryBase& pGeometry)
             if (lLayer->GetNormals())
                 return lLayer->GetNormals();
     return nullptr;
+}
+
+// Exact, component by component: the reader rebuilds nothing for a slot marked unchanged.
+template <class T> bool SameValue(const T& pA, const T& pB)
+{
+    double lA[kLayerValueComponents<T>], lB[kLayerValueComponents<T>];
+    GetLayerValueComponents(pA, lA);
+    GetLayerValueComponents(pB, lB);
+    for (int c = 0; c < kLayerValueComponents<T>; ++c)
+        if (!(lA[c] == lB[c]))
+            return false;
+    return true;
+}
+
+// Directions go through the pivot like points; their w is the shape's own.
+template <class T>
+T ComputeRelativeValueFromAbsoluteValue(const T& pShape, const T& pBase, const EkzAMatrix& pPivot,
+                                        bool pTransform)
+{
+    if constexpr (std::is_same<T, EkzVector4>::value)
+        if (pTransform)
+        {
+            EkzVector4 lValue = pPivot.MultT(pShape) - pPivot.MultT(pBase);
+            lValue[3] = pShape[3];
+            return lValue;
+        }
+    double lShape[kLayerValueComponents<T>], lBase[kLayerValueComponents<T>];
+    GetLayerValueComponents(pShape, lShape);
+    GetLayerValueComponents(pBase, lBase);
+    for (int c = 0; c < kLayerValueComponents<T>; ++c)
+        lShape[c] -= lBase[c];
+    return LayerValueFromComponents<T>(lShape);
+}
+
+int SlotCount(const EkzLayerElement& pElement, const EkzLayerElementArray& pDirect,
+              const EkzLayerElementArray& pIndices)
+{
+    return pElement.GetReferenceMode() == EkzLayerElement::eDirect ? pDirect.GetCount() : pIndices.GetCount();
+}
+
+// Turns the shape's elements of one type into differences from the base's elements in the same
+// typed layer: index -1 marks a slot as the base has it. False when an element could not be
+// turned (its slots or mapping differ from the base's); that element keeps its values.
+template <class T>
+bool ConvertLayerElementToDeltas(EkzLayerElement::EType pType, EkzGeometry& pBase, EkzShape& pShape,
+                                 bool pTransform, bool pDefaultIsUnchanged)
+{
+    if (!pBase.Is<EkzMesh>())
+        return true;
+    const bool lAbsolute = pShape.IsAbsoluteMode();
+    EkzAMatrix lPivot;
+    pBase.GetPivot(lPivot);
+    // Only vertex colours use it: all zero means "as the base".
+    const T lDefault = ZeroLayerValue<T>();
+    bool lAll = true;
+    const int lLayers = pShape.GetLayerCount(pType);
+    for (int i = 0; i < lLayers; ++i)
+    {
+        EkzLayer* lBaseLayer = pBase.GetLayer(i, pType);
+        if (!lBaseLayer)
+            break;
+        auto* lShape =
+            static_cast<EkzLayerElementTemplate<T>*>(pShape.GetLayer(i, pType)->GetLayerElementOfType(pType));
+        auto* lBase = static_cast<EkzLayerElementTemplate<T>*>(lBaseLayer->GetLayerElementOfType(pType));
+        auto& lBaseDirect = lBase->GetDirectArray();
+        auto& lBaseIndices = lBase->GetIndexArray();
+        const EkzLayerElement::EMappingMode lMapping = lBase->GetMappingMode();
+        const int lSlots = SlotCount(*lBase, lBaseDirect, lBaseIndices);
+        if (lSlots != SlotCount(*lShape, lShape->GetDirectArray(), lShape->GetIndexArray()) ||
+            lShape->GetMappingMode() != lMapping ||
+            (lMapping != EkzLayerElement::eByControlPoint && lMapping != EkzLayerElement::eByPolygonVertex))
+        {
+            lAll = false;
+            continue;
+        }
+        EkzArray<T> lValues;
+        lShape->GetDirectArray().CopyTo(lValues);
+        EkzArray<int> lOldIndices;
+        const bool lWasIndexed = lShape->GetReferenceMode() != EkzLayerElement::eDirect;
+        if (lWasIndexed)
+            lShape->GetIndexArray().CopyTo(lOldIndices);
+        EkzArray<T> lBaseValues;
+        lBaseDirect.CopyTo(lBaseValues);
+        EkzArray<int> lBaseSlots;
+        const bool lBaseIndexed = lBase->GetReferenceMode() != EkzLayerElement::eDirect;
+        if (lBaseIndexed)
+            lBaseIndices.CopyTo(lBaseSlots);
+
+        lShape->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        auto& lDirect = lShape->GetDirectArray();
+        auto& lIndices = lShape->GetIndexArray();
+        lDirect.Clear();
+        lIndices.Clear();
+        lIndices.Resize(lSlots);
+        for (int k = 0; k < lSlots; ++k)
+        {
+            const int lOld = lWasIndexed ? (k < lOldIndices.GetCount() ? lOldIndices[k] : -1) : k;
+            int lIndex = -1;
+            if (lOld >= 0 && lOld < lValues.GetCount())
+            {
+                const T& lValue = lValues[lOld];
+                const int lAt = lBaseIndexed ? (k < lBaseSlots.GetCount() ? lBaseSlots[k] : -1) : k;
+                const T lBaseValue = lAt >= 0 && lAt < lBaseValues.GetCount() ? lBaseValues[lAt] : lDefault;
+                if (SameValue(lValue, lBaseValue))
+                    lIndex = -1;
+                else if (lAbsolute)
+                    lIndex = lDirect.Add(lValue);
+                else if (pDefaultIsUnchanged && SameValue(lValue, lDefault))
+                    lIndex = -1;
+                else
+                    lIndex = lDirect.Add(
+                        ComputeRelativeValueFromAbsoluteValue(lValue, lBaseValue, lPivot, pTransform));
+            }
+            lIndices.SetAt(k, lIndex);
+        }
+    }
+    return lAll;
 }
 } // namespace
 
@@ -102,6 +222,8 @@ bool EkzWriterEkz7_Impl::WriteShape(EkzShape& pShape, bool pInline)
     mFile->FieldWriteEnd();
     if (lLegacy && lBase->Is<EkzMesh>())
         WriteShapeLegacyNormals(static_cast<EkzMesh&>(*lBase), pShape, lIndices, lPivot);
+    else if (!lLegacy)
+        WriteShapeAttributes(*lBase, pShape);
     if (pInline)
     {
         mFile->FieldWriteBlockEnd();
@@ -110,8 +232,8 @@ bool EkzWriterEkz7_Impl::WriteShape(EkzShape& pShape, bool pInline)
     return true;
 }
 
-void EkzWriterEkz7_Impl::WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape, const std::vector<int>& pIndices,
-                                                 const EkzAMatrix& pPivot)
+void EkzWriterEkz7_Impl::WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape,
+                                                 const std::vector<int>& pIndices, const EkzAMatrix& pPivot)
 {
     const EkzLayerElementNormal* lBase = FirstNormals(pBase);
     if (!lBase)
@@ -148,11 +270,63 @@ void EkzWriterEkz7_Impl::WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShap
         if (d >= 0 && lIndexed)
             d = d < lIndexCount ? lBase->GetIndexArray().GetAt(d) : -1;
         if (d >= 0 && d < lDirect)
-            lDifference = pPivot.MultT(lShape->GetDirectArray().GetAt(d)) - pPivot.MultT(lBase->GetDirectArray().GetAt(d));
+            lDifference = pPivot.MultT(lShape->GetDirectArray().GetAt(d)) -
+                          pPivot.MultT(lBase->GetDirectArray().GetAt(d));
         for (int i = 0; i < 3; ++i)
             lValues.push_back(lDifference[i]);
     }
     mFile->FieldWriteBegin("Normals");
     mFile->FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
     mFile->FieldWriteEnd();
+}
+
+bool EkzWriterEkz7_Impl::WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pShape)
+{
+    if (!pBase.Is<EkzMesh>())
+        return false;
+    // The differences are made on a copy: writing never changes the shape.
+    EkzObject* lClone = pShape.Clone(EkzObject::eDeepClone);
+    if (!lClone)
+        return false;
+    if (!lClone->Is<EkzShape>())
+    {
+        lClone->Destroy();
+        return false;
+    }
+    EkzShape& lCopy = static_cast<EkzShape&>(*lClone);
+    for (EkzLayerElement::EType lType :
+         {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal, EkzLayerElement::eTangent})
+        ConvertLayerElementToDeltas<EkzVector4>(lType, pBase, lCopy, true, false);
+    ConvertLayerElementToDeltas<EkzColor>(EkzLayerElement::eVertexColor, pBase, lCopy, false, true);
+    ConvertLayerElementToDeltas<EkzVector2>(EkzLayerElement::eUV, pBase, lCopy, false, false);
+
+    KElementMap lMap;
+    for (EkzLayerElement::EType lType : {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal,
+                                         EkzLayerElement::eTangent, EkzLayerElement::eVertexColor})
+        WriteEkzLayerElements(lCopy, lType, lMap);
+    WriteEkzLayerElementUVs(lCopy, lMap);
+
+    // The layers name only what was written above: the copy drops every other element first.
+    std::vector<EkzLayerElement*> lUnwritten;
+    for (int i = 0; i < lCopy.GetLayerCount(); ++i)
+    {
+        EkzLayer* lLayer = lCopy.GetLayer(i);
+        for (int lKind = EkzLayerElement::eNormal;
+             lLayer && lKind <= EkzLayerElement::eTextureDisplacementVector; ++lKind)
+            for (bool lUV : {false, true})
+            {
+                EkzLayerElement* lElement =
+                    lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), lUV);
+                if (lElement && !lMap.count(lElement) &&
+                    std::find(lUnwritten.begin(), lUnwritten.end(), lElement) == lUnwritten.end())
+                    lUnwritten.push_back(lElement);
+            }
+    }
+    for (EkzLayerElement* lElement : lUnwritten)
+        lCopy.DestroyLayerElement(lElement);
+    const bool lLayers = !lMap.empty();
+    if (lLayers)
+        WriteLayers(lCopy, lMap);
+    lCopy.Destroy();
+    return lLayers;
 }

@@ -268,6 +268,9 @@ public:
     bool WriteShape(EkzShape& pShape, bool pInline);
     void WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape, const std::vector<int>& pIndices,
                                  const EkzAMatrix& pPivot);
+    // Shapes of the extended form: their layer elements as differences from the base's, and their
+    // "Layer" blocks; true when a "Layer" block was written.
+    bool WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

@@ -48,6 +48,24 @@ void ExpectSamePoints(const EkzGeometryBase& pA, const EkzGeometryBase& pB)
             EXPECT_NEAR(pA.GetControlPointAt(i)[k], pB.GetControlPointAt(i)[k], 1e-12) << i << "," << k;
 }
 
+// The normals of the first layer, value by value, as the copy holds them directly.
+void ExpectSameNormals(const EkzGeometryBase& pOriginal, const EkzGeometryBase& pCopy)
+{
+    const EkzLayer* lFrom = pOriginal.GetLayer(0);
+    if (!lFrom || !lFrom->GetNormals())
+        return;
+    ASSERT_NE(pCopy.GetLayer(0), nullptr);
+    const EkzLayerElementNormal* lNormals = pCopy.GetLayer(0)->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    EXPECT_EQ(lNormals->GetMappingMode(), lFrom->GetNormals()->GetMappingMode());
+    ASSERT_EQ(lNormals->GetReferenceMode(), EkzLayerElement::eDirect);
+    ASSERT_EQ(lNormals->GetDirectArray().GetCount(), lFrom->GetNormals()->GetDirectArray().GetCount());
+    for (int i = 0; i < lNormals->GetDirectArray().GetCount(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(lNormals->GetDirectArray().GetAt(i)[k], lFrom->GetNormals()->GetDirectArray().GetAt(i)[k])
+                << i << "," << k;
+}
+
 // Everything of the scene that a write could change, as text.
 std::string Describe(EkzScene* pScene)
 {
@@ -74,6 +92,15 @@ std::string Describe(EkzScene* pScene)
                 for (int k = 0; k < 4; ++k)
                     lOut << lGeometry.GetControlPointAt(p)[k] << " ";
             lOut << lGeometry.GetLayerCount() << "\n";
+            const EkzLayer* lLayer = lGeometry.GetLayer(0);
+            if (const EkzLayerElementNormal* lNormals = lLayer ? lLayer->GetNormals() : nullptr)
+            {
+                lOut << lNormals->GetMappingMode() << " " << lNormals->GetReferenceMode();
+                for (int n = 0; n < lNormals->GetDirectArray().GetCount(); ++n)
+                    for (int k = 0; k < 4; ++k)
+                        lOut << " " << lNormals->GetDirectArray().GetAt(n)[k];
+                lOut << "\n";
+            }
         }
         if (lObject->Is<EkzMesh>())
         {
@@ -214,6 +241,15 @@ protected:
                                       lIndex);
         lShape->SetLegacyStyle(pLegacy);
         lShape->SetAbsoluteMode(pAbsolute);
+        const EkzLayerElementNormal* lBase = pBase->GetLayer(0)->GetNormals();
+        if (pLegacy || !lBase)
+            return lShape;
+        EkzLayerElementNormal* lNormals = lShape->CreateElementNormal();
+        lNormals->SetMappingMode(lBase->GetMappingMode());
+        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+        for (int i = 0; i < lBase->GetDirectArray().GetCount(); ++i)
+            lNormals->GetDirectArray().Add(lBase->GetDirectArray().GetAt(i) +
+                                           (i % 9 == 0 ? EkzVector4(0.5, 0.0, -0.25, 0.0) : EkzVector4()));
         return lShape;
     }
 
@@ -319,19 +355,7 @@ protected:
         ASSERT_EQ(lCopy->GetPolygonCount(), lOriginal->GetPolygonCount());
         for (int v = 0; v < lOriginal->GetPolygonVertexCount(); ++v)
             EXPECT_EQ(lCopy->GetPolygonVertices()[v], lOriginal->GetPolygonVertices()[v]) << v;
-        const EkzLayer* lFrom = lOriginal->GetLayer(0);
-        if (!lFrom || !lFrom->GetNormals())
-            return;
-        ASSERT_NE(lCopy->GetLayer(0), nullptr);
-        const EkzLayerElementNormal* lNormals = lCopy->GetLayer(0)->GetNormals();
-        ASSERT_NE(lNormals, nullptr);
-        EXPECT_EQ(lNormals->GetMappingMode(), lFrom->GetNormals()->GetMappingMode());
-        ASSERT_EQ(lNormals->GetDirectArray().GetCount(), lFrom->GetNormals()->GetDirectArray().GetCount());
-        for (int i = 0; i < lNormals->GetDirectArray().GetCount(); ++i)
-            for (int k = 0; k < 3; ++k)
-                EXPECT_DOUBLE_EQ(lNormals->GetDirectArray().GetAt(i)[k],
-                                 lFrom->GetNormals()->GetDirectArray().GetAt(i)[k])
-                    << i << "," << k;
+        ExpectSameNormals(*lOriginal, *lCopy);
     }
 
     void ExpectSameSkin(EkzScene* pRead)
@@ -406,6 +430,8 @@ protected:
                     EXPECT_EQ(lRead->IsAbsoluteMode(), lShape->IsAbsoluteMode());
                 }
                 ExpectSamePoints(*lShape, *lRead);
+                if (pStyles && !lShape->IsLegacyStyle())
+                    ExpectSameNormals(*lShape, *lRead);
             }
         }
     }
@@ -479,7 +505,8 @@ protected:
 
 TEST_F(EkzEkz7SceneRoundTripTest, ASkinnedBlendShapedTexturedSceneReadsBackEqualAndIsLeftAsItWas)
 {
-    // Files before 7700 hold every target in the legacy form, and no shape style.
+    // Files before 7700 hold every target in the legacy form, and no shape style; only the
+    // extended form carries a target's layer elements.
     struct Form
     {
         const char* mVersion;

@@ -260,6 +260,11 @@ public:
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);
     void ReadLayeredTexture(EkzLayeredTexture& pTexture);
+    // Shading, second part (ekzreaderekz7shading.cpp): a texture file missing under its name but
+    // found under its relative name beside the file being read takes that path.
+    void RepairTextureFileName(EkzFileTexture& pTexture);
+    // The single-value colours of a Lambert or Phong material, once read, leave the material.
+    void DropLegacyMaterialColours(EkzObject& pMaterial);
     // The entry fields of binding tables and binding operators.
     void ReadBindingEntries(EkzBindingTableBase& pTable);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and

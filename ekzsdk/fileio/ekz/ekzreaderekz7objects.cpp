@@ -369,8 +369,12 @@ EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const
         mEkz->FieldReadEnd();
     }
     ReadPropertiesAndFlags(*lObject);
-    if (lVersion < 102 && IsOf(lObject, EkzSurfaceLambert::ClassId))
-        ConvertLegacyMaterialColours(*lObject);
+    if (IsOf(lObject, EkzSurfaceLambert::ClassId))
+    {
+        if (lVersion < 102)
+            ConvertLegacyMaterialColours(*lObject);
+        DropLegacyMaterialColours(*lObject);
+    }
     return lObject;
 }
 

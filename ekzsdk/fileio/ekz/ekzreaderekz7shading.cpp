@@ -1,4 +1,6 @@
 // Texture records of version-7 native files.
+#include "ekzsdk/core/base/ekzfile.h"
+#include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
@@ -30,6 +32,8 @@ void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
             pTexture.SetRelativeFileName(mEkz->FieldReadC());
         mEkz->FieldReadEnd();
     }
+    if (mSwitches.mExtractEmbeddedData && !mEkz->GetHaveEmbeddedFileCallback())
+        RepairTextureFileName(pTexture);
     if (mEkz->FieldReadBegin("Media"))
     {
         if (mEkz->FieldReadGetRemain() > 0)
@@ -77,6 +81,22 @@ void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
         }
         mEkz->FieldReadEnd();
     }
+}
+
+void EkzReaderEkz7_Impl::RepairTextureFileName(EkzFileTexture& pTexture)
+{
+    const auto lIsFile = [](const char* pPath)
+    { return pPath && *pPath && EkzFileUtils::Exist(pPath) && !EkzPathUtils::Exist(pPath); };
+    if (lIsFile(pTexture.GetFileName()))
+        return;
+    // The names are only tested for existence, never opened. A file read from a stream has no
+    // folder of its own to resolve them against.
+    const char* lRelative = pTexture.GetRelativeFileName();
+    if (!lRelative || !*lRelative || !*mEkz->GetFilename())
+        return;
+    const EkzString lCandidate = EkzPathUtils::Clean(mEkz->GetFullFilePath(lRelative));
+    if (lIsFile(lCandidate.Buffer()))
+        pTexture.SetFileName(lCandidate.Buffer());
 }
 
 void EkzReaderEkz7_Impl::ReadLayeredTexture(EkzLayeredTexture& pTexture)
@@ -151,6 +171,25 @@ void EkzReaderEkz7_Impl::ConvertLegacyMaterialColours(EkzObject& pMaterial)
         lSet("ShininessExponent", &lValue, eEkzDouble);
     if (lNumber("Reflectivity", lValue))
         lSet("ReflectionFactor", &lValue, eEkzDouble);
+}
+
+void EkzReaderEkz7_Impl::DropLegacyMaterialColours(EkzObject& pMaterial)
+{
+    // The writer derives these for older readers from the current colours; kept, they would go
+    // stale beside them. A property of the user's own under such a name stays.
+    static const char* const kLambert[] = {"Emissive", "Ambient", "Diffuse", "Opacity"};
+    static const char* const kPhong[] = {"Specular", "Shininess", "Reflectivity"};
+    const auto lDrop = [&](const char* pName)
+    {
+        EkzProperty lProperty = pMaterial.RootProperty.Find(pName);
+        if (lProperty.IsValid() && !lProperty.GetFlag(EkzPropertyFlags::eUserDefined))
+            lProperty.Destroy();
+    };
+    for (const char* lName : kLambert)
+        lDrop(lName);
+    if (pMaterial.Is<EkzSurfacePhong>())
+        for (const char* lName : kPhong)
+            lDrop(lName);
 }
 
 void EkzReaderEkz7_Impl::ReadBindingEntries(EkzBindingTableBase& pTable)

@@ -158,6 +158,22 @@ void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
     }
 }
 
+void EkzWriterEkz7_Impl::WriteAllGeometryWeightedMaps(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    std::vector<KReferenceDepth> lMaps;
+    CollectObjectsByDepth(pDocument, EkzGeometryWeightedMap::ClassId, lMaps, eCollectAll);
+    // Unlike the other kinds, a map goes into the file whatever its flags say.
+    for (const KReferenceDepth& lEntry : lMaps)
+    {
+        if (mCancelled)
+            break;
+        if (lEntry.mObject && lEntry.mObject->Is<EkzGeometryWeightedMap>())
+            WriteEkzObject(*lEntry.mObject);
+    }
+}
+
 void EkzWriterEkz7_Impl::WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
 {
     mFile->FieldWriteI("Version", 100);

@@ -237,7 +237,8 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
         if (GetOption("Model", true))
         {
             lPass("EkzNodeAttribute");
-            lPass("EkzGeometryWeightedMap");
+            if (!mCancelled)
+                WriteAllGeometryWeightedMaps(pDocument);
         }
         if (!mCancelled && lScene.GetRootNode())
             WriteNodes(lScene, false);

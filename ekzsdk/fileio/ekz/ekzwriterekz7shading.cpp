@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -284,37 +285,64 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
         mFile->FieldWriteEnd();
         return false;
     }
+    EkzObject* lReferenced = pTexture.GetReferenceTo();
+    EkzFileTexture* lReference =
+        lReferenced && lReferenced->Is<EkzFileTexture>() ? static_cast<EkzFileTexture*>(lReferenced) : nullptr;
     mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteC("Type", pTexture.GetTextureType().Buffer());
-    mFile->FieldWriteI("Version", 202);
-    mFile->FieldWriteC("TextureName", pTexture.GetNameWithNameSpacePrefix().Buffer());
-    WriteObjectPropertiesAndFlags(pTexture);
-    mFile->FieldWriteC("Media", (EkzString("Video::") + pTexture.GetMediaName()).Buffer());
-    mFile->FieldWriteC("FileName", pTexture.GetFileName() ? pTexture.GetFileName() : "");
-    mFile->FieldWriteC("RelativeFilename", pTexture.GetRelativeFileName() ? pTexture.GetRelativeFileName() : "");
-    const EkzVector2& lTranslation = static_cast<const EkzFileTexture&>(pTexture).GetUVTranslation();
-    mFile->FieldWriteBegin("ModelUVTranslation");
-    mFile->FieldWriteD(lTranslation[0]);
-    mFile->FieldWriteD(lTranslation[1]);
-    mFile->FieldWriteEnd();
-    const EkzVector2& lScaling = static_cast<const EkzFileTexture&>(pTexture).GetUVScaling();
-    mFile->FieldWriteBegin("ModelUVScaling");
-    mFile->FieldWriteD(lScaling[0]);
-    mFile->FieldWriteD(lScaling[1]);
-    mFile->FieldWriteEnd();
-    const EkzTexture::EAlphaSource lAlpha = pTexture.GetAlphaSource();
-    mFile->FieldWriteC("Texture_Alpha_Source", lAlpha == EkzTexture::eRGBIntensity ? "RGB_Intensity"
-                                               : lAlpha == EkzTexture::eBlack      ? "Alpha_Black"
-                                                                                   : "None");
-    mFile->FieldWriteBegin("Cropping");
-    mFile->FieldWriteI(pTexture.GetCroppingLeft());
-    mFile->FieldWriteI(pTexture.GetCroppingRight());
-    mFile->FieldWriteI(pTexture.GetCroppingTop());
-    mFile->FieldWriteI(pTexture.GetCroppingBottom());
-    mFile->FieldWriteEnd();
+    EkzWriteFileTextureFields(*mFile, pTexture, lReference, [&] { WriteObjectPropertiesAndFlags(pTexture); });
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
     return true;
+}
+
+void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
+                               const std::function<void()>& pProperties)
+{
+    // What the referenced texture holds already is left to the reading side to take from it.
+    const auto lText = [&](const char* pName, const EkzString& pValue, const EkzString& pTheirs)
+    {
+        if (!pReference || !(pValue == pTheirs))
+            pFile.FieldWriteC(pName, pValue.Buffer());
+    };
+    const auto lPair = [&](const char* pName, const EkzVector2& pValue, const EkzVector2& pTheirs)
+    {
+        if (pReference && pValue[0] == pTheirs[0] && pValue[1] == pTheirs[1])
+            return;
+        pFile.FieldWriteBegin(pName);
+        pFile.FieldWriteD(pValue[0]);
+        pFile.FieldWriteD(pValue[1]);
+        pFile.FieldWriteEnd();
+    };
+    const auto lAlphaText = [](EkzTexture::EAlphaSource pAlpha)
+    {
+        return EkzString(pAlpha == EkzTexture::eRGBIntensity ? "RGB_Intensity"
+                         : pAlpha == EkzTexture::eBlack      ? "Alpha_Black"
+                                                             : "None");
+    };
+    EkzFileTexture& lTheirs = pReference ? *pReference : pTexture;
+    const EkzFileTexture& lMine = pTexture;
+    lText("Type", pTexture.GetTextureType(), lTheirs.GetTextureType());
+    pFile.FieldWriteI("Version", 202);
+    lText("TextureName", pTexture.GetNameWithNameSpacePrefix(), lTheirs.GetNameWithNameSpacePrefix());
+    if (pProperties)
+        pProperties();
+    lText("Media", EkzString("Video::") + pTexture.GetMediaName(), EkzString("Video::") + lTheirs.GetMediaName());
+    lText("FileName", pTexture.GetFileName(), lTheirs.GetFileName());
+    lText("RelativeFilename", pTexture.GetRelativeFileName(), lTheirs.GetRelativeFileName());
+    lPair("ModelUVTranslation", lMine.GetUVTranslation(), static_cast<const EkzFileTexture&>(lTheirs).GetUVTranslation());
+    lPair("ModelUVScaling", lMine.GetUVScaling(), static_cast<const EkzFileTexture&>(lTheirs).GetUVScaling());
+    lText("Texture_Alpha_Source", lAlphaText(pTexture.GetAlphaSource()), lAlphaText(lTheirs.GetAlphaSource()));
+    const int lCropping[4] = {pTexture.GetCroppingLeft(), pTexture.GetCroppingRight(), pTexture.GetCroppingTop(),
+                              pTexture.GetCroppingBottom()};
+    const int lOthers[4] = {lTheirs.GetCroppingLeft(), lTheirs.GetCroppingRight(), lTheirs.GetCroppingTop(),
+                            lTheirs.GetCroppingBottom()};
+    if (!pReference || std::memcmp(lCropping, lOthers, sizeof(lCropping)) != 0)
+    {
+        pFile.FieldWriteBegin("Cropping");
+        for (int lValue : lCropping)
+            pFile.FieldWriteI(lValue);
+        pFile.FieldWriteEnd();
+    }
 }
 
 bool EkzWriterEkz7_Impl::BeginTypedRecord(EkzObject& pObject, const char* pType)

@@ -9,6 +9,7 @@
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -112,6 +113,12 @@ struct KReferenceDepth
     EkzObject* mObject;
     int mDepth;
 };
+
+// Shading, second part (ekzwriterekz7shading.cpp): the fields of a file-texture record inside its
+// open block, each left out where the referenced texture, when given, holds the same value;
+// pProperties writes the property block in its place.
+void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
+                               const std::function<void()>& pProperties);
 
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
@@ -252,6 +259,10 @@ public:
     void WriteSkinFields(EkzSkin& pSkin);
     void WriteClusterFields(EkzCluster& pCluster);
     void WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
+
+    // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7deformers.cpp).
+    // Every weighted map of the document, whatever its flags.
+    void WriteAllGeometryWeightedMaps(EkzDocument* pDocument);
 
     // Shapes (ekzwriterekz7shapes.cpp): the body of a shape record, or the nested "Shape" field.
     bool WriteShape(EkzShape& pShape, bool pInline);

@@ -629,7 +629,9 @@ TEST_F(EkzEkz7SceneRoundTripTest, AnImplementationComesBackWithItsPropertiesAndI
         const std::string lPath = mFolder.File(lFormat == kBinary ? "impl.ekz" : "implascii.ekz");
         ASSERT_TRUE(Export(lPath, lFormat));
         if (lFormat == kASCII)
+        {
             EXPECT_NE(ReadText(lPath).find("\"Implementation::hlsl\""), std::string::npos);
+        }
         EkzScene* lRead = Import(lPath, false);
         ASSERT_NE(lRead, nullptr);
         EkzImplementation* lCopy = Find<EkzImplementation>(lRead, "hlsl");

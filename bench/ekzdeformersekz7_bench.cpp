@@ -98,8 +98,8 @@ void AddSkin(EkzScene* pScene, EkzMesh* pMesh)
             lWeights[j] = kWeights[c % kInfluences];
         }
         lCluster->SetTransformMatrix(EkzAMatrix());
-        lCluster->SetTransformLinkMatrix(
-            EkzAMatrix(EkzVector4(c % 4 * 250.0, c / 4 * 250.0, 0.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+        lCluster->SetTransformLinkMatrix(EkzAMatrix(EkzVector4(c % 4 * 250.0, c / 4 * 250.0, 0.0),
+                                                    EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
         lSkin->AddCluster(lCluster);
     }
 }
@@ -209,23 +209,6 @@ bool Import(const std::string& pPath, ReadCost& pCost)
     return lDone;
 }
 
-double Seconds(std::chrono::steady_clock::time_point pStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
-}
-
-// Runs pWork, adds its seconds and keeps its peak of bytes held above what was held before.
-template <class F> bool Measure(F&& pWork, double& pSeconds, long long& pPeak)
-{
-    const long long lBefore = gsHeld.load();
-    gsPeak = lBefore;
-    const auto lStart = std::chrono::steady_clock::now();
-    const bool lOk = pWork();
-    pSeconds += Seconds(lStart);
-    pPeak = std::max(pPeak, gsPeak.load() - lBefore);
-    return lOk;
-}
-
 // Adds a read's seconds and keeps its peak.
 bool MeasureRead(const std::string& pPath, double& pSeconds, long long& pPeak)
 {
@@ -265,7 +248,8 @@ void BM_DeformedMeshAgainstPlainMesh(benchmark::State& pState)
     long long lWritePeak = 0, lReadPeak = 0, lPlainWritePeak = 0, lPlainReadPeak = 0;
     for (auto _ : pState)
     {
-        bool lOk = Measure([&] { return Export(lManager, lPlain, lPlainPath); }, lPlainWrite, lPlainWritePeak);
+        bool lOk =
+            Measure([&] { return Export(lManager, lPlain, lPlainPath); }, lPlainWrite, lPlainWritePeak);
         lOk = lOk && MeasureRead(lPlainPath, lPlainRead, lPlainReadPeak);
         lOk = lOk && Measure([&] { return Export(lManager, lDeformed, lDeformedPath); }, lWrite, lWritePeak);
         lOk = lOk && MeasureRead(lDeformedPath, lRead, lReadPeak);
@@ -347,7 +331,8 @@ void BM_TargetRebuildGrowth(benchmark::State& pState)
     // What each count of targets adds to the plain mesh's read, and the ratios of those extras.
     const auto lExtra = [&](size_t f, auto pMember)
     { return static_cast<double>(lBest[f].*pMember) - static_cast<double>(lBest[0].*pMember); };
-    const auto lExtraRatio = [&](size_t f, auto pMember) { return Ratio(lExtra(f, pMember), lExtra(1, pMember)); };
+    const auto lExtraRatio = [&](size_t f, auto pMember)
+    { return Ratio(lExtra(f, pMember), lExtra(1, pMember)); };
     pState.counters["plain_read_s"] = lBest[0].mSeconds;
     pState.counters["plain_read_cpu_s"] = lBest[0].mProcessorSeconds;
     pState.counters["plain_after_objects_cpu_s"] = lBest[0].mTailProcessorSeconds;

@@ -1,12 +1,15 @@
 #ifndef EKZ_BENCH_COUNTINGHOOKS_H
 #define EKZ_BENCH_COUNTINGHOOKS_H
 
-// Allocation hooks that count the bytes the SDK holds, for the benchmarks' memory counters.
+// Allocation hooks that count the bytes the SDK holds, for the benchmarks' memory counters, and
+// the measure of one piece of work's seconds and peak of bytes held.
 #include "ekzsdk/core/arch/ekzalloc.h"
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace
 {
@@ -68,6 +71,23 @@ void InstallCountingHooks()
     EkzSetCallocHandler(CountingCalloc);
     EkzSetReallocHandler(CountingRealloc);
     EkzSetFreeHandler(CountingFree);
+}
+
+double Seconds(std::chrono::steady_clock::time_point pStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
+}
+
+// Runs pWork, adds its seconds and keeps its peak of bytes held above what was held before.
+template <class F> bool Measure(F&& pWork, double& pSeconds, long long& pPeak)
+{
+    const long long lBefore = gsHeld.load();
+    gsPeak = lBefore;
+    const auto lStart = std::chrono::steady_clock::now();
+    const bool lOk = pWork();
+    pSeconds += Seconds(lStart);
+    pPeak = std::max(pPeak, gsPeak.load() - lBefore);
+    return lOk;
 }
 } // namespace
 

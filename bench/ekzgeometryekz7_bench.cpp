@@ -200,23 +200,6 @@ bool ReadDirect(const std::string& pPath, MeshArrays& pArrays)
     return lOk && pArrays.mPolygonVertices.size() == static_cast<size_t>(kVertices);
 }
 
-double Seconds(std::chrono::steady_clock::time_point pStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
-}
-
-// Runs pWork and gives its seconds and its peak of bytes held above what was held before.
-template <class F> bool Measure(F&& pWork, double& pSeconds, long long& pPeak)
-{
-    const long long lBefore = gsHeld.load();
-    gsPeak = lBefore;
-    const auto lStart = std::chrono::steady_clock::now();
-    const bool lOk = pWork();
-    pSeconds += Seconds(lStart);
-    pPeak = std::max(pPeak, gsPeak.load() - lBefore);
-    return lOk;
-}
-
 void BM_MeshAgainstFieldLayer(benchmark::State& pState)
 {
     InstallCountingHooks();

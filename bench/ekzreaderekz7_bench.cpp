@@ -284,11 +284,6 @@ void Walk(EkzIO& pIO)
     }
 }
 
-double Seconds(std::chrono::steady_clock::time_point pStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
-}
-
 void BM_ImportAgainstWalk(benchmark::State& pState)
 {
     InstallCountingHooks();

@@ -6,8 +6,10 @@
 // (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
 // ASCII files made by the file object; the native reader target's are whole version-7 files,
 // hand-made and exported, meshes with layer elements, NURBS, patches, curves and lines among
-// them. The COLLADA target's seeds are small documents: each polygon group kind, lines and
-// strips, units and axes, clips, library nodes and extensions.
+// them, skins, clusters, blend shapes with legacy, extended and absolute targets, weighted maps
+// and every shading record, and a hand-made 7100 file of the older records (inline shapes, links,
+// single-value material colours). The COLLADA target's seeds are small documents: each polygon
+// group kind, lines and strips, units and axes, clips, library nodes and extensions.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -25,6 +27,11 @@
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzcache.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
@@ -34,9 +41,16 @@
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
+#include "ekzsdk/scene/shading/ekzbindingoperator.h"
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzproceduraltexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstdio>
@@ -473,6 +487,18 @@ void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst,
     pIO.FieldWriteEnd();
 }
 
+void DocumentRecord(EkzIO& pIO, long long pId, const char* pName, const char* pClass, long long pRoot)
+{
+    pIO.FieldWriteBegin("Document");
+    pIO.FieldWriteLL(pId);
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pClass);
+    pIO.FieldWriteBlockBegin();
+    pIO.FieldWriteLL("RootNode", pRoot);
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
 void ReaderScene(EkzIO& pIO)
 {
     Block(pIO, "GlobalSettings",
@@ -488,14 +514,8 @@ void ReaderScene(EkzIO& pIO)
               pOut.FieldWriteI("Count", 2);
               for (long long lId : {1000LL, 1001LL})
               {
-                  pOut.FieldWriteBegin("Document");
-                  pOut.FieldWriteLL(lId);
-                  pOut.FieldWriteS(lId == 1000 ? "Scene" : "Child");
-                  pOut.FieldWriteS(lId == 1000 ? "Scene" : "Document");
-                  pOut.FieldWriteBlockBegin();
-                  pOut.FieldWriteLL("RootNode", lId == 1000 ? 0 : 2000);
-                  pOut.FieldWriteBlockEnd();
-                  pOut.FieldWriteEnd();
+                  DocumentRecord(pOut, lId, lId == 1000 ? "Scene" : "Child",
+                                 lId == 1000 ? "Scene" : "Document", lId == 1000 ? 0 : 2000);
               }
           });
     Block(pIO, "References", [](EkzIO&) {});
@@ -575,7 +595,9 @@ void ReaderScene(EkzIO& pIO)
           });
 }
 
-bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
+// A version-7 file with scene information in its header and what pBody writes after it.
+bool WriteHandMadeSeed(const std::string& pPath, int pVersion, bool pBinary,
+                       const std::function<void(EkzIO&)>& pBody)
 {
     EkzStatus lStatus;
     EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
@@ -603,15 +625,21 @@ bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
     lIO.FieldWriteEnd();
     lIO.ProjectWrite_EndExtendedHeader();
     lIO.ProjectWrite_EndFileHeader();
-    ReaderScene(lIO);
+    pBody(lIO);
     lIO.ProjectClose();
     return static_cast<bool>(lStatus);
 }
 
+bool WriteReaderSeed(const std::string& pPath, int pVersion, bool pBinary)
+{
+    return WriteHandMadeSeed(pPath, pVersion, pBinary, ReaderScene);
+}
+
 // The scene exported as version 7400 and 7700 binary files and a 7700 ASCII file, named
-// prefix-7400.ekz, prefix-7700.ekz and prefix-ascii.ekz.
+// prefix-7400.ekz, prefix-7700.ekz and prefix-ascii.ekz; with pOldest also as a 7100 binary file
+// and a 7400 ASCII file, prefix-7100.ekz and prefix-ascii7400.ekz.
 bool ExportSeedForms(EkzManager& pManager, EkzScene& pScene, const std::string& pFolder, const char* pPrefix,
-                     int& pWritten)
+                     int& pWritten, bool pOldest = false)
 {
     struct Form
     {
@@ -620,8 +648,12 @@ bool ExportSeedForms(EkzManager& pManager, EkzScene& pScene, const std::string& 
         const char* mSuffix;
     };
     bool lOk = true;
-    for (const Form& lForm :
-         {Form{"EKZ201400", 0, "-7400.ekz"}, Form{"EKZ202000", 0, "-7700.ekz"}, Form{"EKZ202000", 1, "-ascii.ekz"}})
+    std::vector<Form> lForms = {Form{"EKZ201400", 0, "-7400.ekz"}, Form{"EKZ202000", 0, "-7700.ekz"},
+                                Form{"EKZ202000", 1, "-ascii.ekz"}};
+    if (pOldest)
+        lForms.insert(lForms.end(),
+                      {Form{"EKZ201100", 0, "-7100.ekz"}, Form{"EKZ201400", 1, "-ascii7400.ekz"}});
+    for (const Form& lForm : lForms)
     {
         EkzExporter* lExporter = EkzExporter::Create(&pManager, "exporter");
         const std::string lPath = pFolder + "/" + pPrefix + lForm.mSuffix;
@@ -673,6 +705,31 @@ bool WriteExportedSeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+// A mesh of two quads over six points with normals by control point, on a node of the same name.
+EkzMesh* SeedMesh(EkzScene* pScene, const char* pName)
+{
+    EkzMesh* lMesh = EkzMesh::Create(pScene, pName);
+    lMesh->InitControlPoints(6);
+    for (int i = 0; i < 6; ++i)
+        lMesh->SetControlPointAt(EkzVector4(i % 3, i / 3, 0.0, 1.0), i);
+    const int kQuads[2][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}};
+    for (const auto& lQuad : kQuads)
+    {
+        lMesh->BeginPolygon();
+        for (int c = 0; c < 4; ++c)
+            lMesh->AddPolygon(lQuad[c]);
+        lMesh->EndPolygon();
+    }
+    EkzLayerElementNormal* lNormals = lMesh->CreateElementNormal();
+    lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+    for (int i = 0; i < 6; ++i)
+        lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 1.0));
+    EkzNode* lNode = EkzNode::Create(pScene, pName);
+    lNode->SetNodeAttribute(lMesh);
+    pScene->GetRootNode()->AddChild(lNode);
+    return lMesh;
+}
+
 // Geometry for the reader target: a mesh with edges, smoothing and elements of several kinds
 // and reference modes on two layers, NURBS surfaces of both kinds, a patch, a NURBS curve and a
 // line with end points.
@@ -687,24 +744,9 @@ bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
         lScene->GetRootNode()->AddChild(lNode);
         return lNode;
     };
-    EkzMesh* lMesh = EkzMesh::Create(lScene, "mesh");
-    lMesh->InitControlPoints(6);
-    for (int i = 0; i < 6; ++i)
-        lMesh->SetControlPointAt(EkzVector4(i % 3, i / 3, 0.0, 1.0), i);
-    const int kQuads[2][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}};
-    for (const auto& lQuad : kQuads)
-    {
-        lMesh->BeginPolygon();
-        for (int c = 0; c < 4; ++c)
-            lMesh->AddPolygon(lQuad[c]);
-        lMesh->EndPolygon();
-    }
+    EkzMesh* lMesh = SeedMesh(lScene, "mesh");
     lMesh->BuildMeshEdgeArray();
     lMesh->SetMeshSmoothness(EkzMesh::eFine);
-    EkzLayerElementNormal* lNormals = lMesh->CreateElementNormal();
-    lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
-    for (int i = 0; i < 6; ++i)
-        lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 1.0));
     EkzLayerElementUV* lUVs = lMesh->CreateElementUV("uv");
     lUVs->SetMappingMode(EkzLayerElement::eByPolygonVertex);
     lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
@@ -728,8 +770,7 @@ bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
     lColors->GetDirectArray().Add(EkzColor(1.0, 0.0, 0.0, 1.0));
     lColors->GetDirectArray().Add(EkzColor(0.0, 1.0, 0.0, 1.0));
     lMesh->GetLayer(1)->SetVertexColors(lColors);
-    EkzNode* lMeshNode = lAdd("mesh", lMesh);
-    lMeshNode->AddMaterial(EkzSurfacePhong::Create(lScene, "material"));
+    lMesh->GetNode()->AddMaterial(EkzSurfacePhong::Create(lScene, "material"));
     EkzLayeredTexture* lLayered = EkzLayeredTexture::Create(lScene, "layered");
     for (const char* lName : {"base", "detail"})
         lLayered->RootProperty.ConnectSrcObject(EkzFileTexture::Create(lScene, lName));
@@ -765,6 +806,492 @@ bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
 
     const bool lOk = ExportSeedForms(*lManager, *lScene, pFolder, "geometry", pWritten);
     lManager->Destroy();
+    return lOk;
+}
+
+EkzNode* SeedBone(EkzScene* pScene, const char* pName, double pX)
+{
+    EkzNode* lNode = EkzNode::Create(pScene, pName);
+    lNode->SetNodeAttribute(EkzNull::Create(pScene, pName));
+    lNode->LclTranslation.Set(EkzDouble3(pX, 1.0, 0.0));
+    pScene->GetRootNode()->AddChild(lNode);
+    return lNode;
+}
+
+// A target of pBase with point 4 moved up; extended targets also carry normals, colours and UVs
+// of their own, which are written as differences.
+EkzShape* SeedTarget(EkzScene* pScene, EkzMesh* pBase, const char* pName, bool pLegacy, bool pAbsolute)
+{
+    EkzShape* lShape = EkzShape::Create(pScene, pName);
+    lShape->SetLegacyStyle(pLegacy);
+    lShape->SetAbsoluteMode(pAbsolute);
+    lShape->InitControlPoints(pBase->GetControlPointsCount());
+    for (int i = 0; i < pBase->GetControlPointsCount(); ++i)
+        lShape->SetControlPointAt(pBase->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 4 ? 0.5 : 0.0, 0.0),
+                                  i);
+    EkzLayerElementNormal* lNormals = lShape->CreateElementNormal();
+    lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+    for (int i = 0; i < pBase->GetControlPointsCount(); ++i)
+        lNormals->GetDirectArray().Add(EkzVector4(0.0, i == 4 ? 0.6 : 0.0, i == 4 ? 0.8 : 1.0, 1.0));
+    if (!pLegacy)
+    {
+        EkzLayerElementVertexColor* lColors = lShape->CreateElementVertexColor();
+        lColors->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+        lColors->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        lColors->GetDirectArray().Add(EkzColor(1.0, 0.5, 0.0, 1.0));
+        lColors->GetDirectArray().Add(EkzColor(0.0, 0.0, 0.0, 0.0));
+        for (int v = 0; v < 8; ++v)
+            lColors->GetIndexArray().Add(v % 2);
+        EkzLayerElementUV* lUVs = lShape->CreateElementUV("map");
+        lUVs->SetMappingMode(EkzLayerElement::eByControlPoint);
+        for (int i = 0; i < pBase->GetControlPointsCount(); ++i)
+            lUVs->GetDirectArray().Add(EkzVector2(0.5 * (i % 3), i / 3 + (i == 4 ? 0.25 : 0.0)));
+    }
+    return lShape;
+}
+
+// Deformers for the reader target: a mesh with a blend skin (indices and blend weights) whose
+// clusters carry every matrix and mode, one with an associate model; a dual-quaternion skin on a
+// second mesh; a vertex-cache deformer with its cache; a blend shape whose first channel holds a
+// legacy and an extended target with full weights and whose second holds an absolute one; and a
+// weighted map between the meshes. Legacy shapes only up to 7400; 7100 keeps no blend shapes.
+bool WriteDeformerSeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzMesh* lMesh = SeedMesh(lScene, "body");
+    EkzMesh* lProxy = SeedMesh(lScene, "proxy");
+    EkzLayerElementVertexColor* lColors = lMesh->CreateElementVertexColor();
+    lColors->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lColors->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lColors->GetDirectArray().Add(EkzColor(0.2, 0.2, 0.2, 1.0));
+    for (int v = 0; v < 8; ++v)
+        lColors->GetIndexArray().Add(0);
+    EkzLayerElementUV* lUVs = lMesh->CreateElementUV("map");
+    lUVs->SetMappingMode(EkzLayerElement::eByControlPoint);
+    for (int i = 0; i < 6; ++i)
+        lUVs->GetDirectArray().Add(EkzVector2(0.5 * (i % 3), i / 3));
+
+    EkzSkin* lSkin = EkzSkin::Create(lScene, "skin");
+    lSkin->SetSkinningType(EkzSkin::eBlend);
+    lSkin->SetDeformAccuracy(25.0);
+    for (int i = 0; i < 6; ++i)
+        lSkin->AddControlPointIndex(i, 0.1 * (i + 1));
+    lMesh->AddDeformer(lSkin);
+    EkzNode* lAssociate = SeedBone(lScene, "associate", -1.0);
+    const EkzCluster::ELinkMode kModes[3] = {EkzCluster::eNormalize, EkzCluster::eAdditive,
+                                             EkzCluster::eTotalOne};
+    for (int c = 0; c < 3; ++c)
+    {
+        const std::string lName = "bone" + std::to_string(c);
+        EkzCluster* lCluster = EkzCluster::Create(lScene, lName.c_str());
+        lCluster->SetLink(SeedBone(lScene, lName.c_str(), c));
+        lCluster->SetLinkMode(kModes[c]);
+        lCluster->SetUserData("id", c == 1 ? "data" : "");
+        for (int i = 0; i < 4; ++i)
+            lCluster->AddControlPointIndex((i + c) % 6, 0.25 * (i + 1));
+        lCluster->SetTransformMatrix(
+            EkzAMatrix(EkzVector4(1.0, 2.0, 3.0), EkzVector4(10.0, 20.0, 30.0), EkzVector4(1.0, 1.0, 1.0)));
+        lCluster->SetTransformLinkMatrix(
+            EkzAMatrix(EkzVector4(c, 1.0, 0.0), EkzVector4(0.0, 15.0 * c, 0.0), EkzVector4(2.0, 2.0, 2.0)));
+        if (c == 1)
+        {
+            lCluster->SetAssociateModel(lAssociate);
+            lCluster->SetTransformAssociateModelMatrix(
+                EkzAMatrix(EkzVector4(-1.0, 0.0, 0.0), EkzVector4(), EkzVector4(1.0, 1.0, 1.0)));
+            lCluster->SetTransformParentMatrix(
+                EkzAMatrix(EkzVector4(0.0, 1.0, 0.0), EkzVector4(90.0, 0.0, 0.0), EkzVector4(1.0, 1.0, 1.0)));
+        }
+        lSkin->AddCluster(lCluster);
+    }
+    EkzSkin* lProxySkin = EkzSkin::Create(lScene, "proxyskin");
+    lProxySkin->SetSkinningType(EkzSkin::eDualQuaternion);
+    lProxy->AddDeformer(lProxySkin);
+    EkzCluster* lProxyCluster = EkzCluster::Create(lScene, "proxycluster");
+    lProxyCluster->SetLink(lAssociate);
+    lProxyCluster->AddControlPointIndex(2, 1.0);
+    lProxySkin->AddCluster(lProxyCluster);
+
+    EkzObject* lCacheDeformer = lManager->CreateNewObjectFromClassId(EkzVertexCacheDeformer::ClassId,
+                                                                     "cachedeformer", lScene, nullptr);
+    EkzObject* lCache = lManager->CreateNewObjectFromClassId(EkzCache::ClassId, "cache", lScene, nullptr);
+    if (lCacheDeformer && lCache)
+    {
+        lProxy->AddDeformer(static_cast<EkzDeformer*>(lCacheDeformer));
+        lCacheDeformer->RootProperty.ConnectSrcObject(lCache);
+    }
+
+    EkzBlendShape* lBlend = EkzBlendShape::Create(lScene, "Smile");
+    lMesh->AddDeformer(lBlend);
+    EkzBlendShapeChannel* lFirst = EkzBlendShapeChannel::Create(lScene, "Left");
+    lBlend->AddBlendShapeChannel(lFirst);
+    lFirst->DeformPercent.Set(40.0);
+    lFirst->AddTargetShape(SeedTarget(lScene, lMesh, "legacy", true, false), 30.0);
+    lFirst->AddTargetShape(SeedTarget(lScene, lMesh, "extended", false, false), 80.0);
+    EkzBlendShapeChannel* lSecond = EkzBlendShapeChannel::Create(lScene, "Right");
+    lBlend->AddBlendShapeChannel(lSecond);
+    lSecond->AddTargetShape(SeedTarget(lScene, lMesh, "absolute", false, true));
+
+    EkzGeometryWeightedMap* lMap = EkzGeometryWeightedMap::Create(lScene, "map");
+    EkzWeightedMapping lMapping(6, 6);
+    lMapping.Add(0, 1, 0.5);
+    lMapping.Add(0, 2, 0.25);
+    lMapping.Add(5, 3, 1.0);
+    lMap->SetValues(&lMapping);
+    lMap->RootProperty.ConnectSrcObject(lMesh);
+    lProxy->RootProperty.ConnectSrcObject(lMap);
+
+    const bool lOk = ExportSeedForms(*lManager, *lScene, pFolder, "deformers", pWritten, true);
+    lManager->Destroy();
+    return lOk;
+}
+
+// Shading for the reader target: Phong, Lambert and plain materials, a file texture with every
+// field, a layered texture over it and a procedural one with data, an implementation with a
+// binding table of each entry kind and a binding operator.
+bool WriteShadingSeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzNode* lNode = EkzNode::Create(lScene, "shaded");
+    lNode->SetNodeAttribute(SeedMesh(lScene, "shaded"));
+    lScene->GetRootNode()->AddChild(lNode);
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(lScene, "phong");
+    lPhong->Ambient.Set(EkzDouble3(0.2, 0.2, 0.2));
+    lPhong->AmbientFactor.Set(0.5);
+    lPhong->TransparentColor.Set(EkzDouble3(1.0, 1.0, 1.0));
+    lPhong->TransparencyFactor.Set(0.25);
+    lPhong->ReflectionFactor.Set(0.5);
+    lPhong->MultiLayer.Set(true);
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(lScene, "lambert");
+    lLambert->Diffuse.Set(EkzDouble3(0.25, 0.125, 0.5));
+    EkzSurfaceMaterial* lPlain = EkzSurfaceMaterial::Create(lScene, "plain");
+    lPlain->ShadingModel.Set("toon");
+    for (EkzSurfaceMaterial* lMaterial :
+         {static_cast<EkzSurfaceMaterial*>(lPhong), static_cast<EkzSurfaceMaterial*>(lLambert), lPlain})
+        lNode->AddMaterial(lMaterial);
+
+    EkzFileTexture* lFile = EkzFileTexture::Create(lScene, "file");
+    lFile->SetFileName("textures/brick.png");
+    lFile->SetRelativeFileName("textures/brick.png");
+    lFile->SetMediaName("brick");
+    lFile->SetUVTranslation(EkzVector2(0.25, 0.5));
+    lFile->SetUVScaling(EkzVector2(2.0, 3.0));
+    lFile->SetAlphaSource(EkzTexture::eBlack);
+    lFile->SetCropping(1, 2, 3, 4);
+    lPhong->Diffuse.ConnectSrcObject(lFile);
+    EkzLayeredTexture* lLayered = EkzLayeredTexture::Create(lScene, "layered");
+    lLayered->RootProperty.ConnectSrcObject(lFile);
+    lLayered->RootProperty.ConnectSrcObject(EkzFileTexture::Create(lScene, "detail"));
+    lLayered->SetTextureAlpha(1, 0.25);
+    lLambert->Diffuse.ConnectSrcObject(lLayered);
+    EkzProceduralTexture* lProcedural = EkzProceduralTexture::Create(lScene, "procedural");
+    const EkzBlob lBlob("noise 3 octaves", 15);
+    lProcedural->BlobProp.Set(&lBlob, eEkzBlob);
+    lLambert->Emissive.ConnectSrcObject(lProcedural);
+
+    EkzObject* lImplementation =
+        lManager->CreateNewObjectFromClassId(EkzImplementation::ClassId, "implementation", lScene, nullptr);
+    EkzBindingTable* lTable = EkzBindingTable::Create(lScene, "table");
+    const char* const kKinds[] = {"EkzUnknownEntry",  "EkzPropertyEntry", "EkzSemanticEntry",
+                                  "EkzOperatorEntry", "EkzConstantEntry", "EkzBindingsEntry"};
+    for (int k = 0; k < 6; ++k)
+    {
+        EkzBindingTableEntry& lEntry = lTable->AddNewEntry();
+        lEntry.SetSource(("source" + std::to_string(k)).c_str());
+        lEntry.SetEntryType(kKinds[k], true);
+        lEntry.SetDestination(("destination" + std::to_string(k)).c_str());
+        lEntry.SetEntryType(kKinds[5 - k], false);
+    }
+    if (lImplementation)
+    {
+        lImplementation->RootProperty.ConnectSrcObject(lTable);
+        lPhong->RootProperty.ConnectSrcObject(lImplementation);
+    }
+    EkzObject* lOperator =
+        lManager->CreateNewObjectFromClassId(EkzBindingOperator::ClassId, "operator", lScene, nullptr);
+    if (lOperator && lOperator->Is<EkzBindingOperator>())
+    {
+        EkzBindingTableEntry& lEntry = static_cast<EkzBindingOperator*>(lOperator)->AddNewEntry();
+        lEntry.SetSource("x");
+        lEntry.SetEntryType("EkzPropertyEntry", true);
+        lEntry.SetDestination("");
+    }
+
+    const bool lOk = ExportSeedForms(*lManager, *lScene, pFolder, "shading", pWritten, true);
+    lManager->Destroy();
+    return lOk;
+}
+
+// A three-double property record.
+void P3(EkzIO& pIO, const char* pName, double pX, double pY, double pZ)
+{
+    pIO.FieldWriteBegin("P");
+    for (const char* lText : {pName, "Vector3D", "Vector", ""})
+        pIO.FieldWriteS(lText);
+    pIO.FieldWriteD(pX);
+    pIO.FieldWriteD(pY);
+    pIO.FieldWriteD(pZ);
+    pIO.FieldWriteEnd();
+}
+
+template <class T> void ArrayField(EkzIO& pIO, const char* pName, const std::vector<T>& pValues)
+{
+    pIO.FieldWriteBegin(pName);
+    if constexpr (sizeof(T) == sizeof(double))
+        pIO.FieldWriteArrayD(static_cast<int>(pValues.size()), pValues.data());
+    else
+        pIO.FieldWriteArrayI(static_cast<int>(pValues.size()), pValues.data());
+    pIO.FieldWriteEnd();
+}
+
+void Record(EkzIO& pIO, const char* pType, long long pId, const char* pName, const char* pSubType,
+            const std::function<void(EkzIO&)>& pInner)
+{
+    pIO.FieldWriteBegin(pType);
+    pIO.FieldWriteLL(pId);
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pSubType);
+    pIO.FieldWriteBlockBegin();
+    pInner(pIO);
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void InlineShape(EkzIO& pIO, const char* pName, const std::vector<int>& pIndices, bool pNormals)
+{
+    pIO.FieldWriteBegin("Shape");
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteBlockBegin();
+    ArrayField(pIO, "Indexes", pIndices);
+    ArrayField(pIO, "Vertices", std::vector<double>(3 * pIndices.size() + 3, 0.25));
+    if (pNormals)
+        ArrayField(pIO, "Normals", std::vector<double>(3 * pIndices.size(), 0.5));
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+void Matrix(EkzIO& pIO, const char* pName, double pScale, double pShift)
+{
+    std::vector<double> lValues(16, 0.0);
+    for (int i = 0; i < 4; ++i)
+        lValues[5 * i] = i == 3 ? 1.0 : pScale;
+    lValues[12] = pShift;
+    ArrayField(pIO, pName, lValues);
+}
+
+void Link(EkzIO& pIO, const char* pBone, int pKind)
+{
+    pIO.FieldWriteBegin("Link");
+    pIO.FieldWriteS(pBone);
+    if (pKind > 0)
+    {
+        pIO.FieldWriteBlockBegin();
+        pIO.FieldWriteC("Mode", pKind == 1 ? "additive" : "Total1");
+        pIO.FieldWriteBegin("UserData");
+        pIO.FieldWriteC("id");
+        pIO.FieldWriteC("data");
+        pIO.FieldWriteEnd();
+        ArrayField(pIO, "Indexes", std::vector<int>{0, pKind == 1 ? -1 : 2, 7});
+        if (pKind == 1)
+            ArrayField(pIO, "Weights", std::vector<double>{0.5, 0.25});
+        Matrix(pIO, "Transform", 1.0, 0.5);
+        Matrix(pIO, "TransformLink", 2.0, pKind);
+        pIO.FieldWriteBegin("AssociateModel");
+        pIO.FieldWriteS("Model::associate");
+        pIO.FieldWriteBlockBegin();
+        Matrix(pIO, "Transform", 1.0, -1.0);
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+        Matrix(pIO, "TransformParent", 1.0, 3.0);
+        pIO.FieldWriteBlockEnd();
+    }
+    pIO.FieldWriteEnd();
+}
+
+// Older records written by hand into a 7100 file: a mesh with inline "Shape" fields (a bad index,
+// one without a block, a weight stored as a geometry property with a curve) and "Link" fields of
+// every kind; materials of "Version" 101 with single-value colours, shading models by name;
+// layered and file textures whose alphas the reader takes from the layers.
+void OldRecordsScene(EkzIO& pIO)
+{
+    Block(pIO, "Documents",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Count", 1);
+              DocumentRecord(pOut, 1000, "Scene", "Scene", 0);
+          });
+    Block(pIO, "References", [](EkzIO&) {});
+    Block(pIO, "Definitions",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 100);
+              for (const char* lType : {"Model", "Geometry", "Material", "Texture", "LayeredTexture",
+                                        "AnimationStack", "AnimationLayer", "AnimationCurveNode"})
+              {
+                  pOut.FieldWriteBegin("ObjectType");
+                  pOut.FieldWriteS(lType);
+                  pOut.FieldWriteBlockBegin();
+                  pOut.FieldWriteI("Count", 1);
+                  pOut.FieldWriteBlockEnd();
+                  pOut.FieldWriteEnd();
+              }
+          });
+    Block(pIO, "Objects",
+          [](EkzIO& pOut)
+          {
+              Record(pOut, "Model", 2, "Model::body", "Mesh",
+                     [](EkzIO& pM) { pM.FieldWriteI("Version", 232); });
+              for (long long lId : {3LL, 4LL, 5LL})
+                  Record(pOut, "Model", lId,
+                         lId == 5   ? "Model::associate"
+                         : lId == 3 ? "Model::bone0"
+                                    : "Model::bone1",
+                         "Null", [](EkzIO& pM) { pM.FieldWriteI("Version", 232); });
+              Record(pOut, "Geometry", 1, "Geometry::body", "Mesh",
+                     [](EkzIO& pG)
+                     {
+                         Block(pG, "Properties70",
+                               [](EkzIO& pP)
+                               { PropertyRecord(pP, "Smile.Left", "double", "Number", "A", 25.0); });
+                         std::vector<double> lPoints;
+                         for (int i = 0; i < 8; ++i)
+                             lPoints.insert(lPoints.end(), {double(i % 4), double(i / 4), 0.0});
+                         ArrayField(pG, "Vertices", lPoints);
+                         ArrayField(pG, "PolygonVertexIndex", std::vector<int>{0, 1, 5, ~4, 1, 2, 6, ~5});
+                         pG.FieldWriteI("GeometryVersion", 124);
+                         InlineShape(pG, "Shape::Smile.Left", {1, 5}, true);
+                         InlineShape(pG, "Right", {-3, 2, 99}, false);
+                         pG.FieldWriteS("Shape", "Smile.Empty");
+                         Link(pG, "Model::bone0", 1);
+                         Link(pG, "Model::bone1", 2);
+                         Link(pG, "Model::missing", 0);
+                     });
+              // Polygon vertex 12 names a point the mesh lacks: a strict read drops this one.
+              Record(pOut, "Geometry", 6, "Geometry::loose", "Mesh",
+                     [](EkzIO& pG)
+                     {
+                         ArrayField(pG, "Vertices", std::vector<double>(24, 1.0));
+                         ArrayField(pG, "PolygonVertexIndex", std::vector<int>{0, 1, 2, ~12});
+                         InlineShape(pG, "Loose.Up", {3}, true);
+                     });
+              Record(pOut, "Material", 10, "Material::oldphong", "Phong",
+                     [](EkzIO& pM)
+                     {
+                         pM.FieldWriteI("Version", 101);
+                         Block(pM, "Properties70",
+                               [](EkzIO& pP)
+                               {
+                                   P3(pP, "Emissive", 0.1, 0.0, 0.0);
+                                   P3(pP, "Ambient", 0.0, 0.2, 0.0);
+                                   P3(pP, "Diffuse", 0.25, 0.125, 0.5);
+                                   P3(pP, "Specular", 1.0, 1.0, 1.0);
+                                   PropertyRecord(pP, "Shininess", "double", "Number", "", 20.0);
+                                   PropertyRecord(pP, "Opacity", "double", "Number", "", 0.25);
+                                   PropertyRecord(pP, "Reflectivity", "double", "Number", "", 0.5);
+                               });
+                     });
+              Record(pOut, "Material", 11, "Material::oldlambert", "lambert",
+                     [](EkzIO& pM)
+                     {
+                         pM.FieldWriteI("Version", 100);
+                         Block(pM, "Properties70",
+                               [](EkzIO& pP)
+                               {
+                                   P3(pP, "Diffuse", 0.5, 0.5, 0.5);
+                                   PropertyRecord(pP, "Opacity", "double", "Number", "", 1.5);
+                                   PropertyRecord(pP, "Shininess", "double", "Number", "", 7.0);
+                               });
+                     });
+              Record(pOut, "Material", 12, "Material::blinn", "BLINN",
+                     [](EkzIO& pM)
+                     {
+                         pM.FieldWriteI("Version", 102);
+                         pM.FieldWriteI("MultiLayer", 1);
+                     });
+              Record(pOut, "Material", 13, "Material::byfield", "",
+                     [](EkzIO& pM)
+                     {
+                         pM.FieldWriteI("Version", 101);
+                         pM.FieldWriteC("ShadingModel", "toon");
+                     });
+              Record(pOut, "Material", 14, "Material::byclass", "EkzNode",
+                     [](EkzIO& pM) { pM.FieldWriteI("Version", 101); });
+              Record(pOut, "Texture", 20, "Texture::layer0", "",
+                     [](EkzIO& pT)
+                     {
+                         pT.FieldWriteC("Type", "TextureVideoClip");
+                         pT.FieldWriteI("Version", 202);
+                         pT.FieldWriteC("TextureName", "Texture::layer0");
+                         Block(pT, "Properties70",
+                               [](EkzIO& pP)
+                               { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 0.5); });
+                         pT.FieldWriteC("Media", "Video::layer0");
+                         pT.FieldWriteC("FileName", "missing/layer0.png");
+                         pT.FieldWriteC("RelativeFilename", "layer0.png");
+                         pT.FieldWriteBegin("ModelUVTranslation");
+                         pT.FieldWriteD(0.5);
+                         pT.FieldWriteD(0.25);
+                         pT.FieldWriteEnd();
+                         pT.FieldWriteC("Texture_Alpha_Source", "RGB_Intensity");
+                         pT.FieldWriteBegin("Cropping");
+                         for (int i = 1; i <= 4; ++i)
+                             pT.FieldWriteI(i);
+                         pT.FieldWriteEnd();
+                     });
+              Record(pOut, "Texture", 21, "Texture::layer1", "",
+                     [](EkzIO& pT)
+                     {
+                         Block(pT, "Properties70",
+                               [](EkzIO& pP)
+                               { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 1.5); });
+                     });
+              Record(pOut, "LayeredTexture", 22, "LayeredTexture::layered", "",
+                     [](EkzIO& pT)
+                     {
+                         pT.FieldWriteI("LayeredTexture", 100);
+                         ArrayField(pT, "BlendModes", std::vector<int>{3, 31, -1});
+                         ArrayField(pT, "Alphas", std::vector<double>{1.5, -0.2, 0.5, 0.75});
+                     });
+              Record(pOut, "AnimationStack", 30, "AnimStack::Take 001", "", [](EkzIO&) {});
+              Record(pOut, "AnimationLayer", 31, "AnimLayer::BaseLayer", "", [](EkzIO&) {});
+              Record(pOut, "AnimationCurveNode", 32, "AnimCurveNode::Smile.Left", "",
+                     [](EkzIO& pC)
+                     {
+                         Block(pC, "Properties70",
+                               [](EkzIO& pP)
+                               { PropertyRecord(pP, "d|Smile.Left", "double", "Number", "A", 25.0); });
+                     });
+          });
+    Block(pIO, "Connections",
+          [](EkzIO& pOut)
+          {
+              Connection(pOut, "OO", 1, 2);
+              for (long long lId : {2LL, 3LL, 4LL, 5LL})
+                  Connection(pOut, "OO", lId, 0);
+              for (long long lId : {10LL, 11LL, 12LL, 13LL, 14LL})
+                  Connection(pOut, "OO", lId, 2);
+              Connection(pOut, "OO", 20, 22);
+              Connection(pOut, "OO", 21, 22);
+              Connection(pOut, "OP", 22, 10, "DiffuseColor");
+              Connection(pOut, "OO", 31, 30);
+              Connection(pOut, "OO", 32, 31);
+              Connection(pOut, "OP", 32, 1, "Smile.Left");
+          });
+}
+
+bool WriteOldRecordSeeds(const std::string& pFolder, int& pWritten)
+{
+    bool lOk = true;
+    for (bool lBinary : {true, false})
+    {
+        const std::string lPath = pFolder + "/oldrecords-7100" + (lBinary ? "" : "-ascii") + ".ekz";
+        const bool lWritten = WriteHandMadeSeed(lPath, 7100, lBinary, OldRecordsScene);
+        if (!lWritten)
+            std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+        lOk = lWritten && lOk;
+        ++pWritten;
+    }
     return lOk;
 }
 
@@ -1152,7 +1679,9 @@ int main(int pArgc, char** pArgv)
             }
             ++lWritten;
         }
-    if (!WriteExportedSeeds(lFolder, lWritten) || !WriteGeometrySeeds(lFolder, lWritten))
+    if (!WriteExportedSeeds(lFolder, lWritten) || !WriteGeometrySeeds(lFolder, lWritten) ||
+        !WriteDeformerSeeds(lFolder, lWritten) || !WriteShadingSeeds(lFolder, lWritten) ||
+        !WriteOldRecordSeeds(lFolder, lWritten))
         return 1;
     if (!WriteColladaSeeds(lFolder, lWritten))
     {

@@ -93,32 +93,37 @@ int EkzReaderEkz7_Impl::ReadWeightedIndices(const char* pWeightsName, int*& pInd
     const int* lValues = mEkz->FieldReadArrayI(lCount);
     if (!lValues)
         lCount = 0;
-    // Negative indices name no control point: each goes with its weight.
-    std::vector<int> lKept;
+    // Negative indices name no control point: each goes with its weight. Only a list that holds
+    // some needs the slots kept, so the usual one is copied as it stands.
+    const int lKeptCount =
+        static_cast<int>(std::count_if(lValues, lValues + lCount, [](int pIndex) { return pIndex >= 0; }));
     std::vector<int> lSlots;
-    lKept.reserve(lCount);
-    for (int i = 0; i < lCount; ++i)
-        if (lValues[i] >= 0)
-        {
-            lKept.push_back(lValues[i]);
-            lSlots.push_back(i);
-        }
-    mEkz->FieldReadEnd();
-    const int lKeptCount = static_cast<int>(lKept.size());
+    if (lKeptCount < lCount)
+    {
+        lSlots.reserve(lKeptCount);
+        for (int i = 0; i < lCount; ++i)
+            if (lValues[i] >= 0)
+                lSlots.push_back(i);
+    }
     pSetCount(lKeptCount);
+    if (pIndices)
+        for (int i = 0; i < lKeptCount; ++i)
+            pIndices[i] = lValues[lSlots.empty() ? i : lSlots[i]];
+    mEkz->FieldReadEnd();
     if (lKeptCount < lCount)
         mStatus.SetCode(EkzStatus::eIndexOutOfRange,
                         "[%s] Bad value in array (Indexes) would cause an out of bounds access", pKind);
     if (!pIndices || lKeptCount == 0)
         return lKeptCount;
-    for (int i = 0; i < lKeptCount; ++i)
-        pIndices[i] = lKept[i];
     if (pWeights && mEkz->FieldReadBegin(pWeightsName))
     {
         int lWeightCount = 0;
         const double* lWeights = mEkz->FieldReadArrayD(lWeightCount);
         for (int i = 0; i < lKeptCount; ++i)
-            pWeights[i] = lWeights && lSlots[i] < lWeightCount ? lWeights[lSlots[i]] : 0.0;
+        {
+            const int lSlot = lSlots.empty() ? i : lSlots[i];
+            pWeights[i] = lWeights && lSlot < lWeightCount ? lWeights[lSlot] : 0.0;
+        }
         mEkz->FieldReadEnd();
     }
     return lKeptCount;

@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -39,32 +40,6 @@ bool SameNoCase(const char* pA, const char* pB)
 {
     return pA && strcasecmp(pA, pB) == 0;
 }
-
-// The items of a layer array, writable, for one copy; released when the view goes.
-template <class T> class WriteView
-{
-public:
-    WriteView(EkzLayerElementArrayTemplate<T>& pArray, int pCount) : mArray(pArray), mItems(nullptr)
-    {
-        if (pCount > 0 && pArray.Resize(pCount))
-            mItems = static_cast<T*>(pArray.GetLocked(EkzLayerElementArray::eReadWriteLock));
-    }
-    ~WriteView()
-    {
-        if (mItems)
-        {
-            void* lItems = mItems;
-            mArray.Release(&lItems);
-        }
-    }
-    WriteView(const WriteView&) = delete;
-    WriteView& operator=(const WriteView&) = delete;
-    T* Items() const { return mItems; }
-
-private:
-    EkzLayerElementArrayTemplate<T>& mArray;
-    T* mItems;
-};
 
 // Calls pSet with the first value of the field when the field is there.
 template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
@@ -772,7 +747,7 @@ int EkzReaderEkz7_Impl::ReadValues(const char* pName, EkzLayerElementArrayTempla
     const T* lValues = mEkz->FieldReadArray(lN, static_cast<const T*>(nullptr));
     if (lN > 0)
     {
-        WriteView<T> lView(pArray, lN);
+        EkzLayerArrayView<T> lView(pArray, lN);
         if (!lView.Items())
             lN = 0;
         else if constexpr (std::is_same<T, bool>::value)
@@ -839,7 +814,7 @@ int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeom
     }
     if (lCount > 0)
     {
-        WriteView<int> lView(pIndices, lCount);
+        EkzLayerArrayView<int> lView(pIndices, lCount);
         if (lView.Items())
             std::memcpy(lView.Items(), lValues, sizeof(int) * static_cast<size_t>(lCount));
     }
@@ -905,7 +880,7 @@ int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTempl
     const int lItems = lN / pWidth;
     if (lItems > 0)
     {
-        WriteView<Vector> lView(pArray, lItems);
+        EkzLayerArrayView<Vector> lView(pArray, lItems);
         Vector* lTo = lView.Items();
         for (int i = 0; lTo && i < lItems; ++i)
         {
@@ -936,7 +911,7 @@ void EkzReaderEkz7_Impl::ReadVectorElement(EkzGeometryBase& pGeometry,
         const double* lW = mEkz->FieldReadArrayD(lN);
         if (lN != lVectors && mStrict)
             ReportCount((lValues + "W").Buffer());
-        WriteView<EkzVector4> lView(pElement.GetDirectArray(), lVectors);
+        EkzLayerArrayView<EkzVector4> lView(pElement.GetDirectArray(), lVectors);
         for (int i = 0; lView.Items() && i < lVectors && i < lN; ++i)
             lView.Items()[i].mData[3] = lW[i];
         mEkz->FieldReadEnd();
@@ -1030,7 +1005,7 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
             // Older records hold flags; the element holds groups.
             const unsigned char* lFlags =
                 reinterpret_cast<const unsigned char*>(mEkz->FieldReadArrayB(lItems));
-            WriteView<int> lView(lDirect, lItems);
+            EkzLayerArrayView<int> lView(lDirect, lItems);
             for (int i = 0; lView.Items() && i < lItems; ++i)
                 lView.Items()[i] = lFlags[i] != 0 ? 1 : 0;
             mEkz->FieldReadEnd();

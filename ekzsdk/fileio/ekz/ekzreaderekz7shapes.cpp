@@ -1,6 +1,7 @@
 // Shape records of version-7 native files and the rebuild of full targets from them.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -12,6 +13,7 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -84,9 +86,14 @@ bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
     const double* lValues = mEkz->FieldReadArrayD(lCount);
     if (EkzLayerElementNormal* lNormals = LegacyShapeNormals(pShape))
     {
-        for (int i = 0; lValues && i + 2 < lCount; i += 3)
-            lNormals->GetDirectArray().Add(
-                EkzVector4(Small(lValues[i]), Small(lValues[i + 1]), Small(lValues[i + 2]), 0.0));
+        auto& lDirect = lNormals->GetDirectArray();
+        const int lOld = lDirect.GetCount();
+        const int lAdded = lValues && lCount / 3 <= INT_MAX - lOld ? lCount / 3 : 0;
+        // Sized once: targets carry a normal for each of up to millions of points.
+        EkzLayerArrayView<EkzVector4> lView(lDirect, lAdded > 0 ? lOld + lAdded : 0);
+        for (int i = 0; lView.Items() && i < lAdded; ++i)
+            lView.Items()[lOld + i] =
+                EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
     }
     mEkz->FieldReadEnd();
     return true;
@@ -156,35 +163,6 @@ bool SlotValues(EkzLayerElementNormal& pElement, int pSlots, std::vector<EkzVect
     }
     return true;
 }
-
-// The items of a vector array, locked for as long as the view lives; null and 0 when the
-// array holds none or cannot be locked.
-class LockedVectors
-{
-public:
-    LockedVectors(EkzLayerElementArrayTemplate<EkzVector4>& pArray, EkzLayerElementArray::ELockMode pMode)
-        : mArray(pArray)
-    {
-        mCount = pArray.GetCount();
-        mItems = mCount > 0 ? pArray.GetLocked(pMode) : nullptr;
-        if (!mItems)
-            mCount = 0;
-    }
-    ~LockedVectors()
-    {
-        if (mItems)
-            mArray.Release(&mItems);
-    }
-    LockedVectors(const LockedVectors&) = delete;
-    LockedVectors& operator=(const LockedVectors&) = delete;
-    EkzVector4* Items() const { return static_cast<EkzVector4*>(mItems); }
-    int Count() const { return mCount; }
-
-private:
-    EkzLayerElementArrayTemplate<EkzVector4>& mArray;
-    void* mItems = nullptr;
-    int mCount = 0;
-};
 
 EkzLayerElementNormal* LayerZeroNormals(EkzGeometryBase& pGeometry)
 {
@@ -297,7 +275,7 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzLayerElementNormal* pNormals, Ekz
     // whether that could be done.
     const bool lConformed = !lByPoint && lGenerated && lWork->ConformNormalsTo(&pBase);
     EkzLayerElementNormal* lWorkNormals = LayerZeroNormals(*lWork);
-    std::optional<LockedVectors> lGeneratedView;
+    std::optional<EkzLayerArrayView<EkzVector4>> lGeneratedView;
     if (lGenerated && lWorkNormals && lWorkNormals->GetReferenceMode() == EkzLayerElement::eDirect)
         lGeneratedView.emplace(lWorkNormals->GetDirectArray(), EkzLayerElementArray::eReadLock);
     const EkzVector4* lGeneratedValues =
@@ -316,7 +294,7 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzLayerElementNormal* pNormals, Ekz
     pNormals->GetDirectArray().Clear();
     if (!pNormals->GetDirectArray().Resize(lSlots, eNoFill))
         return;
-    LockedVectors lOut(pNormals->GetDirectArray(), EkzLayerElementArray::eReadWriteLock);
+    EkzLayerArrayView<EkzVector4> lOut(pNormals->GetDirectArray(), EkzLayerElementArray::eReadWriteLock);
     EkzVector4* lResult = lOut.Count() == lSlots ? lOut.Items() : nullptr;
     if (!lResult)
         return;

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -37,36 +38,6 @@ const char* CurveFormText(EkzNurbsCurve::EType pForm)
            : pForm == EkzNurbsCurve::eClosed ? "Closed"
                                              : "Open";
 }
-
-// The items of a layer array as the type they are stored as; released when the view goes.
-template <class T> class ReadView
-{
-public:
-    explicit ReadView(EkzLayerElementArrayTemplate<T>& pArray)
-        : mArray(pArray), mCount(pArray.GetCount()),
-          mItems(mCount > 0 ? static_cast<T*>(pArray.GetLocked(EkzLayerElementArray::eReadLock)) : nullptr)
-    {
-        if (!mItems)
-            mCount = 0;
-    }
-    ~ReadView()
-    {
-        if (mItems)
-        {
-            void* lItems = mItems;
-            mArray.Release(&lItems);
-        }
-    }
-    ReadView(const ReadView&) = delete;
-    ReadView& operator=(const ReadView&) = delete;
-    int Count() const { return mCount; }
-    const T* Items() const { return mItems; }
-
-private:
-    EkzLayerElementArrayTemplate<T>& mArray;
-    int mCount;
-    T* mItems;
-};
 
 // Vector components as plain doubles: the layer types hold nothing but their components.
 static_assert(sizeof(EkzVector4) == 4 * sizeof(double), "vector layout");
@@ -526,7 +497,7 @@ void EkzWriterEkz7_Impl::WriteElementTail()
 template <class T>
 void EkzWriterEkz7_Impl::WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray)
 {
-    ReadView<T> lView(pArray);
+    EkzLayerArrayView<T> lView(pArray, EkzLayerElementArray::eReadLock);
     if (lView.Count() <= 0)
         return;
     mFile->FieldWriteBegin(pName);
@@ -558,7 +529,7 @@ void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>&
                                             const char* pValues, const char* pWValues, const char* pIndex,
                                             int pVersion)
 {
-    ReadView<EkzVector4> lView(pElement.GetDirectArray());
+    EkzLayerArrayView<EkzVector4> lView(pElement.GetDirectArray(), EkzLayerElementArray::eReadLock);
     if (lView.Count() > 0)
     {
         mFile->FieldWriteBegin(pValues);
@@ -640,7 +611,7 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLaye
     {
         WriteElementHead(pElement, pRecord, pTypedIndex, 101);
         auto& lIndices = static_cast<EkzLayerElementMaterial&>(pElement).GetIndexArray();
-        ReadView<int> lView(lIndices);
+        EkzLayerArrayView<int> lView(lIndices, EkzLayerElementArray::eReadLock);
         const int lCount = pElement.GetMappingMode() == EkzLayerElement::eAllSame
                                ? (lView.Count() > 0 ? 1 : 0)
                                : lView.Count();
@@ -656,7 +627,7 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLaye
         WriteElementHead(pElement, pRecord, pTypedIndex, 101);
         auto& lColors = static_cast<EkzLayerElementVertexColor&>(pElement);
         {
-            ReadView<EkzColor> lView(lColors.GetDirectArray());
+            EkzLayerArrayView<EkzColor> lView(lColors.GetDirectArray(), EkzLayerElementArray::eReadLock);
             if (lView.Count() > 0)
                 WriteDoubles("Colors", lView.Count() * 4, &lView.Items()[0].mRed);
         }
@@ -669,7 +640,7 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLaye
         WriteElementHead(pElement, pRecord, pTypedIndex, 101);
         auto& lUVs = static_cast<EkzLayerElementUV&>(pElement);
         {
-            ReadView<EkzVector2> lView(lUVs.GetDirectArray());
+            EkzLayerArrayView<EkzVector2> lView(lUVs.GetDirectArray(), EkzLayerElementArray::eReadLock);
             if (lView.Count() > 0)
                 WriteDoubles("UV", lView.Count() * 2, lView.Items()[0].mData);
         }

@@ -2,11 +2,15 @@
 #define EKZ_BENCH_BENCHSUPPORT_H
 
 // Pieces several benchmarks share: documents written once to the temporary folder, the XML tree
-// parse they are measured against, field-layer property records and evaluation times.
+// parse they are measured against, field-layer property records, evaluation times, scenes
+// written by the exporter and the ratios of the counters.
 
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/scene/ekzscene.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -52,6 +56,21 @@ inline std::string WriteTempDocument(const char* pStem, const char* pExtension, 
     }
     sWritten->push_back(lPath);
     return lPath;
+}
+
+// Writes the scene to pPath in the native binary form.
+inline bool ExportScene(EkzManager* pManager, EkzScene* pScene, const std::string& pPath)
+{
+    EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
+    const bool lDone = lExporter->Initialize(pPath.c_str(), 0) && lExporter->Export(pScene);
+    lExporter->Destroy();
+    return lDone;
+}
+
+// pValue over pBase, or 0 where there is no base to measure against.
+inline double Ratio(double pValue, double pBase)
+{
+    return pBase > 0.0 ? pValue / pBase : 0.0;
 }
 
 inline xmlDoc* ReadTree(const std::string& pPath)

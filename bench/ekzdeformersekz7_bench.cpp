@@ -10,7 +10,6 @@
 // 4 over 1, show whether the rebuild grows linearly.
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -23,6 +22,7 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
+#include "benchsupport.h"
 #include "countinghooks.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +37,10 @@
 
 namespace
 {
+using EkzBench::ExportScene;
+using EkzBench::Ratio;
+using EkzBench::SystemTempFile;
+
 const int kSide = 1000;
 const int kPoints = kSide * kSide;
 const int kClusters = 16;
@@ -136,14 +140,6 @@ EkzScene* MakeScene(EkzManager* pManager, bool pSkin, int pTargets)
     return lScene;
 }
 
-bool Export(EkzManager* pManager, EkzScene* pScene, const std::string& pPath)
-{
-    EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
-    const bool lDone = lExporter->Initialize(pPath.c_str(), 0) && lExporter->Export(pScene);
-    lExporter->Destroy();
-    return lDone;
-}
-
 // What one read costs: the seconds and the processor seconds of the read itself (not the
 // destruction of what it made), the same from the reader's last progress step (its last
 // connection) to the end, which holds the scene check and the repairs after reading, the target
@@ -228,18 +224,12 @@ void FixLargeBlocks()
     (void)sFixed;
 }
 
-double Ratio(double pValue, double pBase)
-{
-    return pBase > 0.0 ? pValue / pBase : 0.0;
-}
-
 void BM_DeformedMeshAgainstPlainMesh(benchmark::State& pState)
 {
     InstallCountingHooks();
     FixLargeBlocks();
-    const std::string lFolder = EkzGetSystemTempPath().Buffer();
-    const std::string lPlainPath = lFolder + "ekzdeformersbench-plain.ekz";
-    const std::string lDeformedPath = lFolder + "ekzdeformersbench-deformed.ekz";
+    const std::string lPlainPath = SystemTempFile("ekzdeformersbench-plain.ekz");
+    const std::string lDeformedPath = SystemTempFile("ekzdeformersbench-deformed.ekz");
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lPlain = MakeScene(lManager, false, 0);
     EkzScene* lDeformed = MakeScene(lManager, true, 2);
@@ -249,9 +239,9 @@ void BM_DeformedMeshAgainstPlainMesh(benchmark::State& pState)
     for (auto _ : pState)
     {
         bool lOk =
-            Measure([&] { return Export(lManager, lPlain, lPlainPath); }, lPlainWrite, lPlainWritePeak);
+            Measure([&] { return ExportScene(lManager, lPlain, lPlainPath); }, lPlainWrite, lPlainWritePeak);
         lOk = lOk && MeasureRead(lPlainPath, lPlainRead, lPlainReadPeak);
-        lOk = lOk && Measure([&] { return Export(lManager, lDeformed, lDeformedPath); }, lWrite, lWritePeak);
+        lOk = lOk && Measure([&] { return ExportScene(lManager, lDeformed, lDeformedPath); }, lWrite, lWritePeak);
         lOk = lOk && MeasureRead(lDeformedPath, lRead, lReadPeak);
         if (!lOk)
         {
@@ -286,15 +276,14 @@ void BM_TargetRebuildGrowth(benchmark::State& pState)
 {
     InstallCountingHooks();
     FixLargeBlocks();
-    const std::string lFolder = EkzGetSystemTempPath().Buffer();
     const int kTargetCounts[] = {0, 1, 2, 4};
     std::vector<std::string> lPaths;
     bool lWritten = true;
     for (int lTargets : kTargetCounts)
     {
         EkzManager* lManager = EkzManager::Create();
-        lPaths.push_back(lFolder + "ekzdeformersbench-targets" + std::to_string(lTargets) + ".ekz");
-        lWritten = Export(lManager, MakeScene(lManager, false, lTargets), lPaths.back()) && lWritten;
+        lPaths.push_back(SystemTempFile("ekzdeformersbench-targets" + std::to_string(lTargets) + ".ekz"));
+        lWritten = ExportScene(lManager, MakeScene(lManager, false, lTargets), lPaths.back()) && lWritten;
         lManager->Destroy();
     }
     if (!lWritten)

@@ -7,7 +7,6 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -15,6 +14,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "benchsupport.h"
 #include "countinghooks.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +28,10 @@
 
 namespace
 {
+using EkzBench::ExportScene;
+using EkzBench::Ratio;
+using EkzBench::SystemTempFile;
+
 const int kGrid = 1000;
 const int kPoints = (kGrid + 1) * (kGrid + 1);
 const int kPolygons = kGrid * kGrid;
@@ -203,9 +207,8 @@ bool ReadDirect(const std::string& pPath, MeshArrays& pArrays)
 void BM_MeshAgainstFieldLayer(benchmark::State& pState)
 {
     InstallCountingHooks();
-    const std::string lFolder = EkzGetSystemTempPath().Buffer();
-    const std::string lScenePath = lFolder + "ekzgeometrybench-scene.ekz";
-    const std::string lDirectPath = lFolder + "ekzgeometrybench-direct.ekz";
+    const std::string lScenePath = SystemTempFile("ekzgeometrybench-scene.ekz");
+    const std::string lDirectPath = SystemTempFile("ekzgeometrybench-direct.ekz");
     const MeshArrays lArrays = MakeArrays();
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = MakeScene(lManager, lArrays);
@@ -222,16 +225,7 @@ void BM_MeshAgainstFieldLayer(benchmark::State& pState)
                              return ReadDirect(lDirectPath, lBack);
                          },
                          lDirectRead, lDirectReadPeak);
-        lOk = lOk && Measure(
-                         [&]
-                         {
-                             EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-                             const bool lDone =
-                                 lExporter->Initialize(lScenePath.c_str(), 0) && lExporter->Export(lScene);
-                             lExporter->Destroy();
-                             return lDone;
-                         },
-                         lWrite, lWritePeak);
+        lOk = lOk && Measure([&] { return ExportScene(lManager, lScene, lScenePath); }, lWrite, lWritePeak);
         lOk = lOk && Measure(
                          [&]
                          {
@@ -259,14 +253,14 @@ void BM_MeshAgainstFieldLayer(benchmark::State& pState)
     pState.counters["read_s"] = lRead / lRuns;
     pState.counters["field_write_s"] = lDirectWrite / lRuns;
     pState.counters["field_read_s"] = lDirectRead / lRuns;
-    pState.counters["write_over_field"] = lDirectWrite > 0.0 ? lWrite / lDirectWrite : 0.0;
-    pState.counters["read_over_field"] = lDirectRead > 0.0 ? lRead / lDirectRead : 0.0;
+    pState.counters["write_over_field"] = Ratio(lWrite, lDirectWrite);
+    pState.counters["read_over_field"] = Ratio(lRead, lDirectRead);
     pState.counters["write_peak_bytes"] = static_cast<double>(lWritePeak);
     pState.counters["read_peak_bytes"] = static_cast<double>(lReadPeak);
     pState.counters["write_peak_over_field"] =
-        lDirectWritePeak > 0 ? static_cast<double>(lWritePeak) / static_cast<double>(lDirectWritePeak) : 0.0;
+        Ratio(static_cast<double>(lWritePeak), static_cast<double>(lDirectWritePeak));
     pState.counters["read_peak_over_field"] =
-        lDirectReadPeak > 0 ? static_cast<double>(lReadPeak) / static_cast<double>(lDirectReadPeak) : 0.0;
+        Ratio(static_cast<double>(lReadPeak), static_cast<double>(lDirectReadPeak));
 }
 } // namespace
 

@@ -10,28 +10,20 @@
 
 #include "fileio/ekz/handfile.h"
 #include "fileio/ekz/scenefile.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-class EkzEkz7FileTextureTest : public ::testing::Test
+class EkzEkz7FileTextureTest : public scenefile::SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
-    }
-    void TearDown() override { mManager->Destroy(); }
-
     EkzFileTexture* MakeTexture(EkzDocument* pDocument, const char* pName)
     {
         EkzFileTexture* lTexture = EkzFileTexture::Create(pDocument, pName);
@@ -49,10 +41,8 @@ protected:
     std::string ReadBack(const std::string& pPath, bool pExtract)
     {
         EXPECT_TRUE(scenefile::Export(mManager, mScene, pPath, scenefile::kBinary));
-        EkzScene* lRead = scenefile::Import(
-            mManager, pPath,
-            [&](EkzIOSettings& pSettings)
-            { pSettings.SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|ExtractEmbeddedData", pExtract); });
+        EkzScene* lRead =
+            scenefile::Import(mManager, pPath, scenefile::Switch("ExtractEmbeddedData", pExtract));
         if (!lRead)
             return std::string();
         const EkzFileTexture* lTexture = scenefile::Find<EkzFileTexture>(lRead, "wood");
@@ -66,10 +56,6 @@ protected:
         EkzPathUtils::Create(EkzPathUtils::GetFolderName(pPath.c_str()).Buffer());
         std::ofstream(pPath, std::ios::binary) << "png";
     }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 } // namespace
 
@@ -146,10 +132,7 @@ void WriteTextureRecord(const std::string& pPath, EkzFileTexture& pTexture, EkzF
 
 std::vector<std::string> FieldsOf(const std::string& pPath)
 {
-    std::ifstream lIn(pPath, std::ios::binary);
-    std::stringstream lBuffer;
-    lBuffer << lIn.rdbuf();
-    const std::string lFile = lBuffer.str();
+    const std::string lFile = textedit::ReadText(pPath);
     const size_t lStart = lFile.find("Texture: 7");
     EXPECT_NE(lStart, std::string::npos);
     const std::string lText = lFile.substr(lStart, lFile.find("\n\t}", lStart) - lStart);

@@ -1,5 +1,4 @@
 // A skinned, blend-shaped, textured scene through a version-7 file and back.
-#include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -17,7 +16,7 @@
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include "fileio/ekz/scenefile.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +28,11 @@
 
 namespace
 {
+using scenefile::ExpectNear;
 using scenefile::Find;
 using scenefile::kASCII;
 using scenefile::kBinary;
-
-void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(pA[r][c], pB[r][c], 1e-9) << r << "," << c;
-}
+using textedit::ReadText;
 
 void ExpectSamePoints(const EkzGeometryBase& pA, const EkzGeometryBase& pB)
 {
@@ -160,14 +154,6 @@ std::string Describe(EkzScene* pScene)
     return lOut.str();
 }
 
-std::string ReadText(const std::string& pPath)
-{
-    std::ifstream lIn(pPath, std::ios::binary);
-    std::stringstream lBuffer;
-    lBuffer << lIn.rdbuf();
-    return lBuffer.str();
-}
-
 // The text with the first occurrence of each edit's old text after its anchor replaced.
 struct TextEdit
 {
@@ -190,23 +176,13 @@ std::string Edit(std::string pText, const std::vector<TextEdit>& pEdits)
     return pText;
 }
 
-class EkzEkz7SceneRoundTripTest : public ::testing::Test
+class EkzEkz7SceneRoundTripTest : public scenefile::SceneTest
 {
 protected:
     void SetUp() override
     {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
+        SceneTest::SetUp();
         BuildScene();
-    }
-    void TearDown() override { mManager->Destroy(); }
-
-    EkzNode* AddNode(const char* pName, EkzNodeAttribute* pAttribute)
-    {
-        EkzNode* lNode = EkzNode::Create(mScene, pName);
-        lNode->SetNodeAttribute(pAttribute);
-        mScene->GetRootNode()->AddChild(lNode);
-        return lNode;
     }
 
     // The corners of a box and its six faces.
@@ -337,11 +313,7 @@ protected:
 
     EkzScene* Import(const std::string& pPath, bool pRelaxed, EkzStatus* pStatus = nullptr)
     {
-        return scenefile::Import(
-            mManager, pPath,
-            [&](EkzIOSettings& pSettings)
-            { pSettings.SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck", pRelaxed); },
-            pStatus);
+        return scenefile::Import(mManager, pPath, scenefile::Switch("RelaxedEkzCheck", pRelaxed), pStatus);
     }
 
     void ExpectSameMesh(EkzScene* pRead, const char* pName)
@@ -496,10 +468,6 @@ protected:
         EXPECT_EQ(lTexture->GetCroppingRight(), lOriginal->GetCroppingRight());
         EXPECT_EQ(lTexture->GetCroppingBottom(), lOriginal->GetCroppingBottom());
     }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 } // namespace
 

@@ -1,8 +1,5 @@
 // Skins, clusters, blend-shape channels and weighted maps written and read back.
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
-#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -16,7 +13,7 @@
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
 #include "fileio/ekz/handfile.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/scenefile.h"
 #include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
@@ -29,47 +26,30 @@ using textedit::Edit;
 
 namespace
 {
-const int kBinary = 0;
-const int kASCII = 1;
+using scenefile::ExpectNear;
+using scenefile::Find;
+using scenefile::kASCII;
+using scenefile::kBinary;
 
-class EkzReaderEkz7DeformersTest : public ::testing::Test
+class EkzReaderEkz7DeformersTest : public scenefile::SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
-    }
-    void TearDown() override { mManager->Destroy(); }
-
     EkzMesh* MakeMesh(const char* pName, int pPoints)
     {
         EkzMesh* lMesh = EkzMesh::Create(mScene, pName);
         lMesh->InitControlPoints(pPoints);
         for (int i = 0; i < pPoints; ++i)
             lMesh->SetControlPointAt(EkzVector4(i, 2.0 * i, 0.5, 0.0), i);
-        EkzNode* lNode = EkzNode::Create(mScene, pName);
-        lNode->SetNodeAttribute(lMesh);
-        mScene->GetRootNode()->AddChild(lNode);
+        AddNode(pName, lMesh);
         return lMesh;
     }
 
-    EkzNode* MakeBone(const char* pName)
-    {
-        EkzNode* lNode = EkzNode::Create(mScene, pName);
-        lNode->SetNodeAttribute(EkzNull::Create(mScene, pName));
-        mScene->GetRootNode()->AddChild(lNode);
-        return lNode;
-    }
+    EkzNode* MakeBone(const char* pName) { return AddNode(pName, EkzNull::Create(mScene, pName)); }
 
+    // The writer's own version.
     bool Export(const std::string& pPath, int pFormat)
     {
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
-        const bool lWritten = lExporter->Export(mScene);
-        EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
-        lExporter->Destroy();
-        return lWritten;
+        return scenefile::Export(mManager, mScene, pPath, pFormat, nullptr);
     }
 
     EkzScene* Import(const std::string& pPath, std::string* pError = nullptr)
@@ -82,30 +62,6 @@ protected:
         lImporter->Destroy();
         return lOk ? lRead : nullptr;
     }
-
-    template <class T>
-    static T* Find(EkzScene* pScene, const char* pName)
-    {
-        const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
-        for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
-        {
-            EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-            if (std::string(lObject->GetName()) == pName)
-                return static_cast<T*>(lObject);
-        }
-        return nullptr;
-    }
-
-    static void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
-    {
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                EXPECT_NEAR(pA[r][c], pB[r][c], 1e-9) << r << "," << c;
-    }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 
 void BuildSkinned(EkzReaderEkz7DeformersTest* pTest, EkzScene* pScene, EkzMesh* pMesh, EkzNode* pBoneA,

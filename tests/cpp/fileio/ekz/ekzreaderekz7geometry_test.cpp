@@ -30,7 +30,8 @@
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/scenefile.h"
+#include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +44,13 @@
 
 namespace
 {
-const int kBinary = 0;
-const int kASCII = 1;
+using scenefile::kASCII;
+using scenefile::kBinary;
+using textedit::ReadText;
 
-class EkzReaderEkz7GeometryTest : public ::testing::Test
+class EkzReaderEkz7GeometryTest : public scenefile::SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
-    }
-    void TearDown() override { mManager->Destroy(); }
-
-    EkzNode* AddNode(const char* pName, EkzNodeAttribute* pAttribute)
-    {
-        EkzNode* lNode = EkzNode::Create(mScene, pName);
-        lNode->SetNodeAttribute(pAttribute);
-        mScene->GetRootNode()->AddChild(lNode);
-        return lNode;
-    }
-
     // A triangle and a quad over five points.
     EkzMesh* MakeMesh(const char* pName)
     {
@@ -135,14 +122,6 @@ protected:
         return Import(lPath, pRelaxed, pStatus);
     }
 
-    static std::string ReadText(const std::string& pPath)
-    {
-        std::ifstream lIn(pPath, std::ios::binary);
-        std::stringstream lText;
-        lText << lIn.rdbuf();
-        return lText.str();
-    }
-
     template <class T = EkzObject>
     static T* Find(EkzScene* pScene, const char* pName, const EkzClassId& pClass)
     {
@@ -155,10 +134,6 @@ protected:
         }
         return nullptr;
     }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

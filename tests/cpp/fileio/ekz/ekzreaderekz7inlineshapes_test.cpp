@@ -1,11 +1,7 @@
 // Shapes stored inside the geometry records of version-7100 files, and channel weights kept as
 // geometry properties by older files, moved back onto their channels on read.
-#include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekzexporter.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
@@ -20,7 +16,7 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include "fileio/ekz/handfile.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/scenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +25,13 @@
 
 namespace
 {
-const int kBinary = 0;
-const int kASCII = 1;
+using scenefile::Find;
+using scenefile::kASCII;
+using scenefile::kBinary;
 
-class EkzReaderEkz7InlineShapesTest : public ::testing::Test
+class EkzReaderEkz7InlineShapesTest : public scenefile::SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
-    }
-    void TearDown() override { mManager->Destroy(); }
 
     // Eight points over two quads, with normals by control point.
     EkzMesh* MakeMesh(const char* pName)
@@ -59,9 +50,7 @@ protected:
         lMesh->InitNormals(8);
         for (int i = 0; i < 8; ++i)
             lMesh->GetLayer(0)->GetNormals()->GetDirectArray().SetAt(i, EkzVector4(0.0, 0.0, 1.0, 0.0));
-        EkzNode* lNode = EkzNode::Create(mScene, pName);
-        lNode->SetNodeAttribute(lMesh);
-        mScene->GetRootNode()->AddChild(lNode);
+        AddNode(pName, lMesh);
         return lMesh;
     }
 
@@ -84,28 +73,12 @@ protected:
 
     bool Export(const std::string& pPath, int pFormat, const char* pVersion)
     {
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
-        lExporter->SetFileExportVersion(pVersion);
-        const bool lWritten = lExporter->Export(mScene);
-        EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
-        lExporter->Destroy();
-        return lWritten;
+        return scenefile::Export(mManager, mScene, pPath, pFormat, pVersion);
     }
 
     EkzScene* Import(const std::string& pPath, bool pShapes = true, EkzStatus* pStatus = nullptr)
     {
-        EkzScene* lRead = EkzScene::Create(mManager, "read");
-        EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "io");
-        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|Shape", pShapes);
-        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
-        const bool lOk = lImporter->Initialize(pPath.c_str(), -1, lSettings) && lImporter->Import(lRead);
-        EXPECT_TRUE(lOk) << lImporter->GetStatus().GetErrorString();
-        if (pStatus)
-            *pStatus = lImporter->GetStatus();
-        lImporter->Destroy();
-        lSettings->Destroy();
-        return lOk ? lRead : nullptr;
+        return scenefile::Import(mManager, pPath, scenefile::Switch("Shape", pShapes), pStatus);
     }
 
     template <class T> static std::vector<T*> All(EkzScene* pScene)
@@ -115,14 +88,6 @@ protected:
         for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
             lAll.push_back(static_cast<T*>(pScene->RootProperty.GetSrcObject(lCriteria, i)));
         return lAll;
-    }
-
-    template <class T> static T* Find(EkzScene* pScene, const char* pName)
-    {
-        for (T* lObject : All<T>(pScene))
-            if (std::string(lObject->GetName()) == pName)
-                return lObject;
-        return nullptr;
     }
 
     // The names of the nested "Shape" fields of the geometry record named pName.
@@ -180,10 +145,6 @@ protected:
             lValues.push_back(pCurve->KeyGetValue(i));
         return lValues;
     }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 
 TEST_F(EkzReaderEkz7InlineShapesTest, TargetsOfVersion7100FilesTravelInsideTheirGeometry)
@@ -220,9 +181,7 @@ TEST_F(EkzReaderEkz7InlineShapesTest, TargetsOfVersion7100FilesTravelInsideTheir
         lPatch->InitControlPoints(2, EkzPatch::eLinear, 2, EkzPatch::eLinear);
         for (int i = 0; i < 4; ++i)
             lPatch->SetControlPointAt(EkzVector4(i % 2, i / 2, 0.0, 1.0), i);
-        EkzNode* lPatchNode = EkzNode::Create(mScene, "sheet");
-        lPatchNode->SetNodeAttribute(lPatch);
-        mScene->GetRootNode()->AddChild(lPatchNode);
+        AddNode("sheet", lPatch);
         EkzBlendShape* lPatchBlend = EkzBlendShape::Create(mScene, "patchblend");
         lPatch->AddDeformer(lPatchBlend);
         EkzShape* lWave = AddChannel(lPatchBlend, "wave", "Wave.Up", 3, 0.25, 10.0);

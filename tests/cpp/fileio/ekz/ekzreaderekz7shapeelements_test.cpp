@@ -1,10 +1,5 @@
 // Layer elements of extended-form target shapes: written as differences from the base, rebuilt
 // in full on read.
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
-#include "ekzsdk/fileio/ekzexporter.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -13,19 +8,21 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/scenefile.h"
+#include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-const int kBinary = 0;
-const int kASCII = 1;
+using scenefile::Find;
+using scenefile::kASCII;
+using scenefile::kBinary;
+
 const int kPoints = 6;
 // Two quads over six points: 0 1 4 3 and 1 2 5 4.
 const int kPolygonVertices[8] = {0, 1, 4, 3, 1, 2, 5, 4};
@@ -130,13 +127,12 @@ void FillLayers(EkzGeometryBase& pGeometry)
     lSecond->SetNormals(lMore);
 }
 
-class EkzReaderEkz7ShapeElementsTest : public ::testing::Test
+class EkzReaderEkz7ShapeElementsTest : public scenefile::SceneTest
 {
 protected:
     void SetUp() override
     {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
+        SceneTest::SetUp();
         mMesh = EkzMesh::Create(mScene, "body");
         mMesh->InitControlPoints(kPoints);
         for (int i = 0; i < kPoints; ++i)
@@ -149,13 +145,10 @@ protected:
             mMesh->EndPolygon();
         }
         FillLayers(*mMesh);
-        EkzNode* lNode = EkzNode::Create(mScene, "body");
-        lNode->SetNodeAttribute(mMesh);
-        mScene->GetRootNode()->AddChild(lNode);
+        AddNode("body", mMesh);
         mBlend = EkzBlendShape::Create(mScene, "blend");
         mMesh->AddDeformer(mBlend);
     }
-    void TearDown() override { mManager->Destroy(); }
 
     // A full copy of the base on a channel of its own, in the extended form.
     EkzShape* AddTarget(const char* pName, bool pAbsolute)
@@ -216,50 +209,11 @@ protected:
         return lOut.str();
     }
 
-    bool Export(const std::string& pPath, int pFormat)
-    {
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
-        lExporter->SetFileExportVersion("EKZ202000");
-        const bool lWritten = lExporter->Export(mScene);
-        EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
-        lExporter->Destroy();
-        return lWritten;
-    }
+    bool Export(const std::string& pPath, int pFormat) { return scenefile::Export(mManager, mScene, pPath, pFormat); }
 
     EkzScene* Import(const std::string& pPath, bool pRelaxed = false, EkzStatus* pStatus = nullptr)
     {
-        EkzScene* lRead = EkzScene::Create(mManager, "read");
-        EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "io");
-        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck", pRelaxed);
-        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
-        const bool lOk = lImporter->Initialize(pPath.c_str(), -1, lSettings) && lImporter->Import(lRead);
-        EXPECT_TRUE(lOk) << lImporter->GetStatus().GetErrorString();
-        if (pStatus)
-            *pStatus = lImporter->GetStatus();
-        lImporter->Destroy();
-        lSettings->Destroy();
-        return lOk ? lRead : nullptr;
-    }
-
-    static std::string Text(const std::string& pPath)
-    {
-        std::ifstream lIn(pPath);
-        std::stringstream lBuffer;
-        lBuffer << lIn.rdbuf();
-        return lBuffer.str();
-    }
-
-    static EkzShape* FindShape(EkzScene* pScene, const char* pName)
-    {
-        const EkzCriteria lCriteria = EkzCriteria::ObjectType(EkzShape::ClassId);
-        for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
-        {
-            EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-            if (std::string(lObject->GetName()) == pName)
-                return static_cast<EkzShape*>(lObject);
-        }
-        return nullptr;
+        return scenefile::Import(mManager, pPath, scenefile::Switch("RelaxedEkzCheck", pRelaxed), pStatus);
     }
 
     // The target of that name in the file read back.
@@ -267,7 +221,7 @@ protected:
                          const char* pName = "smile")
     {
         EkzScene* lRead = Import(pPath, pRelaxed, pStatus);
-        EkzShape* lShape = lRead ? FindShape(lRead, pName) : nullptr;
+        EkzShape* lShape = lRead ? Find<EkzShape>(lRead, pName) : nullptr;
         EXPECT_NE(lShape, nullptr) << pName;
         return lShape;
     }
@@ -315,9 +269,6 @@ protected:
                     EkzLayerElement::eByControlPoint);
     }
 
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
     EkzMesh* mMesh = nullptr;
     EkzBlendShape* mBlend = nullptr;
 };
@@ -368,20 +319,20 @@ TEST_F(EkzReaderEkz7ShapeElementsTest, ElementsOfExtendedTargetsAreWrittenAsDiff
         EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSuccess) << lStatus.GetErrorString();
         {
             SCOPED_TRACE("relative");
-            ExpectRebuilt(*lRelative, FindShape(lRead, "smile"), 6);
+            ExpectRebuilt(*lRelative, Find<EkzShape>(lRead, "smile"), 6);
         }
         {
             SCOPED_TRACE("absolute");
             // Absolute values are stored as they are, the zero colour too.
-            ExpectRebuilt(*lAbsolute, FindShape(lRead, "wide"), -1);
+            ExpectRebuilt(*lAbsolute, Find<EkzShape>(lRead, "wide"), -1);
         }
         {
             SCOPED_TRACE("unchanged");
-            ExpectRebuilt(*lSame, FindShape(lRead, "same"), -1);
+            ExpectRebuilt(*lSame, Find<EkzShape>(lRead, "same"), -1);
         }
     }
 
-    const std::string lText = Text(mFolder.File("elementsascii.ekz"));
+    const std::string lText = textedit::ReadText(mFolder.File("elementsascii.ekz"));
     const std::string lSmile = ShapeRecord(lText, "smile");
     // Tangents as the base has them: every slot unchanged and no values at all.
     EXPECT_EQ(ArrayAfter(lSmile, "LayerElementTangent: 0", "TangentsIndex"), "a: -1,-1,-1,-1,-1,-1");
@@ -412,7 +363,7 @@ TEST_F(EkzReaderEkz7ShapeElementsTest, IndicesOfShapeElementsThatNameNothingAreS
     Change(*lShape);
     const std::string lPath = mFolder.File("badelements.ekz");
     ASSERT_TRUE(Export(lPath, kASCII));
-    const std::string lText = Text(lPath);
+    const std::string lText = textedit::ReadText(lPath);
     std::string lEdited = lText;
     // The shape's slot 4 names a difference it lacks and slot 6 one below -1; the base's slot 6
     // names a colour it lacks.

@@ -1,9 +1,4 @@
 // Legacy target shapes written and read back: their points and normals rebuilt against the base.
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
-#include "ekzsdk/fileio/ekzexporter.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -12,13 +7,12 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/scenefile.h"
 #include "fileio/ekz/textedit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,8 +23,9 @@ using textedit::ReadText;
 
 namespace
 {
-const int kBinary = 0;
-const int kASCII = 1;
+using scenefile::Find;
+using scenefile::kASCII;
+using scenefile::kBinary;
 
 // A unit cube, faces wound outwards: bottom, top, front, back, left, right. The left face
 // (0, 4, 7, 3) holds polygon vertices 16 to 19.
@@ -109,25 +104,16 @@ std::string ArrayLine(const std::string& pText, const std::string& pField, size_
     return pText.substr(lA, pText.find_first_of("\r\n", lA) - lA);
 }
 
-class EkzReaderEkz7ShapesTest : public ::testing::Test
+class EkzReaderEkz7ShapesTest : public scenefile::SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
-    }
-    void TearDown() override { mManager->Destroy(); }
-
     template <int P, int F>
     EkzMesh* MakeBase(const char* pName, const double (&pPoints)[P][3], const int (&pFaces)[F][4],
                       bool pByPoint)
     {
         EkzMesh* lMesh = EkzMesh::Create(mScene, pName);
         FillMesh(lMesh, pPoints, pFaces, pByPoint);
-        EkzNode* lNode = EkzNode::Create(mScene, pName);
-        lNode->SetNodeAttribute(lMesh);
-        mScene->GetRootNode()->AddChild(lNode);
+        AddNode(pName, lMesh);
         EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, (std::string(pName) + "Blend").c_str());
         lMesh->AddDeformer(lBlend);
         return lMesh;
@@ -155,14 +141,10 @@ protected:
         return lShape;
     }
 
+    // The writer's own version.
     bool Export(const std::string& pPath, int pFormat)
     {
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
-        const bool lWritten = lExporter->Export(mScene);
-        EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
-        lExporter->Destroy();
-        return lWritten;
+        return scenefile::Export(mManager, mScene, pPath, pFormat, nullptr);
     }
 
     // Reads into a new scene with the given import switches set.
@@ -170,30 +152,11 @@ protected:
                      const std::vector<std::pair<const char*, bool>>& pSwitches = {},
                      std::string* pError = nullptr)
     {
-        EkzScene* lRead = EkzScene::Create(mManager, "read");
-        EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "io");
-        for (const auto& lSwitch : pSwitches)
-            lSettings->SetBoolProp((std::string("Import|AdvOptGrp|FileFormat|Ekz|") + lSwitch.first).c_str(),
-                                   lSwitch.second);
-        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
-        const bool lOk = lImporter->Initialize(pPath.c_str(), -1, lSettings) && lImporter->Import(lRead);
+        EkzStatus lStatus;
+        EkzScene* lRead = scenefile::Import(mManager, pPath, scenefile::Switches(pSwitches), &lStatus);
         if (pError)
-            *pError = lImporter->GetStatus().GetErrorString();
-        lImporter->Destroy();
-        lSettings->Destroy();
-        return lOk ? lRead : nullptr;
-    }
-
-    template <class T> static T* Find(EkzScene* pScene, const char* pName)
-    {
-        const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
-        for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
-        {
-            EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-            if (std::string(lObject->GetName()) == pName)
-                return static_cast<T*>(lObject);
-        }
-        return nullptr;
+            *pError = lStatus.GetErrorString();
+        return lRead;
     }
 
     // The normals a mesh of the given points would generate.
@@ -215,10 +178,6 @@ protected:
             lIndices.insert(pShape->GetControlPointIndices()[i]);
         return lIndices;
     }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 
 const EkzVector4 kCornerMoved(-0.5, 0.0, 0.0, 0.0);

@@ -3,15 +3,21 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Whole scenes through the exporter and the importer, as an application uses them.
 namespace scenefile
@@ -33,12 +39,14 @@ template <class T> T* Find(EkzDocument* pDocument, const char* pName)
     return nullptr;
 }
 
+// Writes the scene as pVersion; a null pVersion leaves the writer's own.
 inline bool Export(EkzManager* pManager, EkzScene* pScene, const std::string& pPath, int pFormat,
                    const char* pVersion = "EKZ202000")
 {
     EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
     EXPECT_TRUE(lExporter->Initialize(pPath.c_str(), pFormat));
-    lExporter->SetFileExportVersion(pVersion);
+    if (pVersion)
+        lExporter->SetFileExportVersion(pVersion);
     const bool lWritten = lExporter->Export(pScene);
     EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
     lExporter->Destroy();
@@ -67,6 +75,54 @@ inline EkzScene* Import(EkzManager* pManager, const std::string& pPath,
     }
     return lRead;
 }
+
+inline void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(pA[r][c], pB[r][c], 1e-9) << r << "," << c;
+}
+
+// Import options that turn the native reader's switches, by name, on or off.
+inline std::function<void(EkzIOSettings&)> Switches(const std::vector<std::pair<const char*, bool>>& pSwitches)
+{
+    return [pSwitches](EkzIOSettings& pSettings)
+    {
+        for (const auto& lSwitch : pSwitches)
+            pSettings.SetBoolProp((std::string("Import|AdvOptGrp|FileFormat|Ekz|") + lSwitch.first).c_str(),
+                                  lSwitch.second);
+    };
+}
+
+inline std::function<void(EkzIOSettings&)> Switch(const char* pName, bool pOn)
+{
+    return Switches({{pName, pOn}});
+}
+
+// A manager with an empty scene, and a folder for the files, for each test.
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = EkzManager::Create();
+        mScene = EkzScene::Create(mManager, "scene");
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    // A node under the scene's root that holds pAttribute.
+    EkzNode* AddNode(const char* pName, EkzNodeAttribute* pAttribute)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, pName);
+        lNode->SetNodeAttribute(pAttribute);
+        mScene->GetRootNode()->AddChild(lNode);
+        return lNode;
+    }
+
+    TempFolder mFolder;
+    EkzManager* mManager = nullptr;
+    EkzScene* mScene = nullptr;
+};
 } // namespace scenefile
 
 #endif

@@ -241,7 +241,8 @@ void BM_DeformedMeshAgainstPlainMesh(benchmark::State& pState)
         bool lOk =
             Measure([&] { return ExportScene(lManager, lPlain, lPlainPath); }, lPlainWrite, lPlainWritePeak);
         lOk = lOk && MeasureRead(lPlainPath, lPlainRead, lPlainReadPeak);
-        lOk = lOk && Measure([&] { return ExportScene(lManager, lDeformed, lDeformedPath); }, lWrite, lWritePeak);
+        lOk = lOk &&
+              Measure([&] { return ExportScene(lManager, lDeformed, lDeformedPath); }, lWrite, lWritePeak);
         lOk = lOk && MeasureRead(lDeformedPath, lRead, lReadPeak);
         if (!lOk)
         {

@@ -209,7 +209,10 @@ protected:
         return lOut.str();
     }
 
-    bool Export(const std::string& pPath, int pFormat) { return scenefile::Export(mManager, mScene, pPath, pFormat); }
+    bool Export(const std::string& pPath, int pFormat)
+    {
+        return scenefile::Export(mManager, mScene, pPath, pFormat);
+    }
 
     EkzScene* Import(const std::string& pPath, bool pRelaxed = false, EkzStatus* pStatus = nullptr)
     {

@@ -84,7 +84,8 @@ inline void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
 }
 
 // Import options that turn the native reader's switches, by name, on or off.
-inline std::function<void(EkzIOSettings&)> Switches(const std::vector<std::pair<const char*, bool>>& pSwitches)
+inline std::function<void(EkzIOSettings&)>
+Switches(const std::vector<std::pair<const char*, bool>>& pSwitches)
 {
     return [pSwitches](EkzIOSettings& pSettings)
     {

@@ -634,7 +634,9 @@ TEST_F(EkzReaderEkz7GeometryTest, BadCountsAndIndicesRejectOnlyTheirObject)
             EXPECT_NE(Find(lRead, lName, EkzNode::ClassId), nullptr) << lName;
         }
         if (lCase.mGone)
+        {
             EXPECT_EQ(lStatus.GetCode(), lCase.mCode) << lStatus.GetErrorString();
+        }
 
         if (lCase.mRelaxed)
         {
@@ -843,7 +845,9 @@ TEST_F(EkzReaderEkz7GeometryTest, TheShadingModelPicksTheMaterialClass)
         ASSERT_NE(lCopy, nullptr);
         EXPECT_EQ(lCopy->GetRuntimeClassId(), lCase.mClass);
         if (lCase.mClass == EkzSurfaceMaterial::ClassId)
+        {
             EXPECT_STREQ(lCopy->ShadingModel.Get().Buffer(), "toon");
+        }
         lRead->Destroy();
     }
 }

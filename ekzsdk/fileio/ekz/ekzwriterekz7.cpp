@@ -103,12 +103,10 @@ long long EkzWriterEkz7_Impl::GetObjectId(const EkzObject* pObject)
         return -1;
     if (mScene && pObject == mScene->GetRootNode())
         return 0;
-    auto lFound = mObjectIds.find(pObject);
-    if (lFound != mObjectIds.end())
-        return lFound->second;
-    const long long lId = mNextObjectId++;
-    mObjectIds.emplace(pObject, lId);
-    return lId;
+    ObjectRecord& lRecord = mObjects[pObject];
+    if (lRecord.mId < 0)
+        lRecord.mId = mNextObjectId++;
+    return lRecord.mId;
 }
 
 void EkzWriterEkz7_Impl::SetCompressionOptions()
@@ -130,7 +128,9 @@ bool EkzWriterEkz7_Impl::WriteObjectProperties(EkzObject& pObject)
 {
     const KTypeDefinitionInfo* lInfo =
         mTypeDefinitions.GetDefinitionFromName(pObject.GetRuntimeClassId().GetEkzFileTypeName(true));
-    std::vector<int>& lConnected = mConnectedProperties[&pObject];
+    ObjectRecord& lRecord = mObjects[&pObject];
+    lRecord.mBlockOf = mWriteCount;
+    std::vector<int>& lConnected = lRecord.mConnected;
     lConnected.clear();
     if (mBlockWriter && &mBlockWriter->GetFile() != mFile)
         ResetBlockWriter();
@@ -191,18 +191,23 @@ EkzDocument* EkzWriterEkz7_Impl::DocumentOf(const EkzObject& pObject)
         size_t lMembers = 0;
         for (int d = 0; d < lDocuments.GetCount(); ++d)
             lMembers += SourcesOf(*lDocuments[d]).size();
-        mMembership.reserve(lMembers);
+        mObjects.reserve(mObjects.size() + lMembers);
         for (int d = 0; d < lDocuments.GetCount(); ++d)
             for (EkzObject* lObject : SourcesOf(*lDocuments[d]))
             {
-                auto lAt = mMembership.emplace(lObject, lDocuments[d]);
-                if (!lAt.second)
-                    lAt.first->second = nullptr;
+                ObjectRecord& lRecord = mObjects[lObject];
+                if (lRecord.mMemberOf != mWriteCount)
+                {
+                    lRecord.mMemberOf = mWriteCount;
+                    lRecord.mDocument = lDocuments[d];
+                }
+                else
+                    lRecord.mDocument = nullptr;
             }
     }
-    auto lFound = mMembership.find(&pObject);
-    if (lFound != mMembership.end() && lFound->second)
-        return lFound->second;
+    auto lFound = mObjects.find(&pObject);
+    if (lFound != mObjects.end() && lFound->second.mMemberOf == mWriteCount && lFound->second.mDocument)
+        return lFound->second.mDocument;
     return pObject.GetDocument();
 }
 
@@ -234,9 +239,8 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     mDocument = &pDocument;
     mDocumentSources.clear();
     mDocumentClasses.clear();
-    mMembership.clear();
+    ++mWriteCount;
     mMembershipBuilt = false;
-    mConnectedProperties.clear();
     ResetBlockWriter();
     mKeepStatus = false;
     EkzIO* lOwnFile = mFile;
@@ -249,7 +253,7 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     }
     SetCompressionOptions();
     // Every member is named at least once.
-    mObjectIds.reserve(SourcesOf(pDocument).size() + 16);
+    mObjects.reserve(SourcesOf(pDocument).size() + 16);
 
     bool lResult = false;
     if (WriteEkzHeader(pDocument))

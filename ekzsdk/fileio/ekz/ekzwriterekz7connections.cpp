@@ -156,11 +156,11 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObjec
 
     const EkzProperty& lRoot = pObject.RootProperty;
     std::vector<EkzProperty> lConnected;
-    auto lKnown = mConnectedProperties.find(&pObject);
-    if (lKnown != mConnectedProperties.end())
+    auto lKnown = mObjects.find(&pObject);
+    if (lKnown != mObjects.end() && lKnown->second.mBlockOf == mWriteCount)
     {
         // The property block's walk found them already.
-        for (int lId : lKnown->second)
+        for (int lId : lKnown->second.mConnected)
             lConnected.push_back(EkzProperty(EkzPropertyHandle(lRoot.GetPropertyHandle().GetPage(), lId)));
     }
     else

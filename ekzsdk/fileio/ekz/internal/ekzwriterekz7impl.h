@@ -401,14 +401,27 @@ private:
     // The source objects of the object's root, fetched into mRootSources when asked.
     std::vector<EkzObject*> RootSources(EkzObject& pObject, bool pFetch);
     EkzArray<EkzPropertyHandle> mRootSources;
-    // Members of exactly one written document; null for one that several documents hold.
-    std::unordered_map<const EkzObject*, EkzDocument*> mMembership;
     bool mMembershipBuilt = false;
 
     std::unordered_map<const EkzDocument*, std::vector<EkzObject*>> mDocumentSources;
-    // Of each object whose property block was written: the properties holding connections.
-    std::unordered_map<const EkzObject*, std::vector<int>> mConnectedProperties;
-    std::unordered_map<const EkzObject*, long long> mObjectIds;
+    // What the write knows of one object, in one entry: each record and connection asks for
+    // several of these, and one lookup then serves them all.
+    struct ObjectRecord
+    {
+        // -1 until the object is named; ids are kept from one write to the next.
+        long long mId = -1;
+        // The one written document holding it, null for one that several hold; valid only when
+        // mMemberOf is the running write.
+        EkzDocument* mDocument = nullptr;
+        unsigned mMemberOf = 0;
+        // The running write when its property block was written, with the properties holding
+        // connections that the block's walk found.
+        unsigned mBlockOf = 0;
+        std::vector<int> mConnected;
+    };
+    std::unordered_map<const EkzObject*, ObjectRecord> mObjects;
+    // Counts the writes, so that what one write learnt is not taken for the next one's.
+    unsigned mWriteCount = 1;
     // For the file of the running write.
     EkzPropertyBlockWriter* mBlockWriter = nullptr;
     void ResetBlockWriter();

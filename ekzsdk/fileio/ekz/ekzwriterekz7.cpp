@@ -97,6 +97,13 @@ EkzString EkzWriterEkz7_Impl::GetOption(const char* pName, const char* pDefault)
                        : EkzString(pDefault);
 }
 
+bool EkzWriterEkz7_Impl::WritesModels()
+{
+    if (mModelOption < 0)
+        mModelOption = GetOption("Model", true) ? 1 : 0;
+    return mModelOption == 1;
+}
+
 long long EkzWriterEkz7_Impl::GetObjectId(const EkzObject* pObject)
 {
     if (!pObject)
@@ -241,6 +248,7 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     mDocumentClasses.clear();
     ++mWriteCount;
     mMembershipBuilt = false;
+    mModelOption = -1;
     ResetBlockWriter();
     mKeepStatus = false;
     EkzIO* lOwnFile = mFile;

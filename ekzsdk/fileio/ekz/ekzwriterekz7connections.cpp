@@ -44,7 +44,7 @@ bool EkzWriterEkz7_Impl::WriteObjectToObject(EkzObject* pSource, EkzObject* pDes
 {
     if (!pSource || !pDestination || pSource == pDestination)
         return false;
-    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>() && !GetOption("Model", true))
+    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>() && !WritesModels())
         return true;
     if (!mFile->IsBinary())
         WriteCommentsForConnections(PrefixedName(pSource).Buffer(), PrefixedName(pDestination).Buffer());
@@ -124,7 +124,7 @@ bool EkzWriterEkz7_Impl::WritePropertyToProperty(const EkzProperty& pSource, con
     return true;
 }
 
-std::vector<EkzObject*> EkzWriterEkz7_Impl::RootSources(EkzObject& pObject, bool pFetch)
+const std::vector<EkzObject*>& EkzWriterEkz7_Impl::RootSources(EkzObject& pObject, bool pFetch)
 {
     // One unfiltered look at the root's sources serves both the objects and the properties.
     if (pFetch)
@@ -132,19 +132,19 @@ std::vector<EkzObject*> EkzWriterEkz7_Impl::RootSources(EkzObject& pObject, bool
         mRootSources.Clear();
         pObject.RootProperty.GetPropertyHandle().AppendSrcs(nullptr, mRootSources);
     }
-    std::vector<EkzObject*> lObjects;
+    mRootObjects.clear();
     for (int i = 0; i < mRootSources.GetCount(); ++i)
         if (mRootSources[i].IsRoot())
             if (EkzObject* lObject = EkzProperty(mRootSources[i]).GetEkzObject())
-                lObjects.push_back(lObject);
-    return lObjects;
+                mRootObjects.push_back(lObject);
+    return mRootObjects;
 }
 
 void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject)
 {
     if (!IsSavable(&pObject))
         return;
-    const std::vector<EkzObject*> lSourceObjects = RootSources(pObject, true);
+    const std::vector<EkzObject*>& lSourceObjects = RootSources(pObject, true);
     if (pObject.Is<EkzDocument>())
         WriteDocumentToDocument(&pDocument, static_cast<EkzDocument*>(&pObject));
     else
@@ -189,6 +189,11 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObjec
                 WriteObjectToProperty(pDocument, lSource, lProperty);
         }
     }
+    bool lPropertySources = false;
+    for (int i = 0; i < mRootSources.GetCount() && !lPropertySources; ++i)
+        lPropertySources = !mRootSources[i].IsRoot();
+    if (!lPropertySources)
+        return;
     // Copied: the writes below look at other objects' sources.
     const EkzArray<EkzPropertyHandle> lRootSources = mRootSources;
     for (int i = 0; i < lRootSources.GetCount(); ++i)
@@ -234,7 +239,7 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
                 }
             }
             for (int i = 0; i < lSources.GetCount(); ++i)
-                if (lDone.count(lSources[i]) == 0)
+                if (lDone.empty() || lDone.count(lSources[i]) == 0)
                     WriteObjectConnections(lDocument, *lSources[i]);
         }
         else

@@ -163,7 +163,7 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         return;
     if (!pAttribute->ContentIsLoaded())
         pAttribute->ContentLoad();
-    const bool lModel = GetOption("Model", true);
+    const bool lModel = WritesModels();
     const EkzNodeAttribute::EType lType = pAttribute->GetAttributeType();
     switch (lType)
     {

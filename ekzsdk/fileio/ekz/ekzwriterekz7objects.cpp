@@ -234,7 +234,9 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
         EkzScene& lScene = static_cast<EkzScene&>(*pDocument);
         if (!mCancelled)
             mWriter.PluginsWrite(*mFile, true);
-        if (GetOption("Model", true))
+        // Plug-ins may change the options.
+        mModelOption = -1;
+        if (WritesModels())
         {
             lPass("EkzNodeAttribute");
             if (!mCancelled)

@@ -295,6 +295,7 @@ public:
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
 
     bool IsCancelled() const { return mCancelled; }
+    bool WritesModels();
 
     EkzIO* mFile;
     EkzManager& mManager;
@@ -398,9 +399,13 @@ private:
         std::vector<int> mIndices;
     };
     std::unordered_map<const EkzDocument*, std::vector<ClassBucket>> mDocumentClasses;
-    // The source objects of the object's root, fetched into mRootSources when asked.
-    std::vector<EkzObject*> RootSources(EkzObject& pObject, bool pFetch);
+    // The source objects of the object's root, fetched into mRootSources when asked; the list
+    // lasts until the next call.
+    const std::vector<EkzObject*>& RootSources(EkzObject& pObject, bool pFetch);
     EkzArray<EkzPropertyHandle> mRootSources;
+    std::vector<EkzObject*> mRootObjects;
+    // The "Model" option, read once per write: every attribute and its connection ask for it.
+    int mModelOption = -1;
     bool mMembershipBuilt = false;
 
     std::unordered_map<const EkzDocument*, std::vector<EkzObject*>> mDocumentSources;

@@ -568,6 +568,14 @@ int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pE
     return lBest;
 }
 
+int EkzPropertyPage::GetNextLocalIdAndEntry(int pId, EkzPropertyEntry** pEntry) const
+{
+    const EntryMap::RecordType* lRecord = mEntryMap.UpperBound(pId < 0 ? 0 : pId);
+    if (pEntry)
+        *pEntry = lRecord ? lRecord->GetValue() : nullptr;
+    return lRecord ? lRecord->GetKey() : -1;
+}
+
 int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
 {
     for (const EntryMap::RecordType* lRecord = mEntryMap.UpperBound(pId); lRecord; lRecord = lRecord->Successor())

@@ -194,6 +194,9 @@ public:
     // by several pages the entry is the one farthest up the chain.
     int GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pEntry = nullptr) const;
 
+    // As GetMinimumPropertyIdAndEntry over this page's own entries only.
+    int GetNextLocalIdAndEntry(int pId, EkzPropertyEntry** pEntry) const;
+
     // The smallest id above pId whose entry in this page has a link record listing at least one
     // source, -1 when none. Link records are never inherited, so only this page's entries count.
     int GetNextLocalIdWithSrc(int pId) const;

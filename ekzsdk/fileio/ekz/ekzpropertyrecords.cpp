@@ -10,6 +10,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -585,18 +586,68 @@ int InheritedFlags(EkzPropertyPage& pPage, int pId, std::vector<int>* pCache)
     return lFlags;
 }
 
-void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>* pConnected, int& pWritten,
-                            std::vector<int>* pInherited)
+// The walk over the ids of the page and the pages above it, in id order. With the ids of the
+// pages above listed once for their class, only the page's own entries are looked up.
+class ChainWalk
 {
+public:
+    ChainWalk(const EkzPropertyPage& pPage, const EkzPropertyBlockWriter::ClassIds* pClass)
+        : mPage(pPage), mClass(pClass)
+    {
+        if (mClass)
+            mOwnId = mPage.GetNextLocalIdAndEntry(0, &mOwnEntry);
+    }
+
+    // The next id, -1 at the end; pTop is its entry farthest up the chain, pOwn the page's own
+    // entry or null.
+    int Next(EkzPropertyEntry*& pTop, EkzPropertyEntry*& pOwn)
+    {
+        if (!mClass)
+        {
+            mId = mPage.GetMinimumPropertyIdAndEntry(mId, &pTop);
+            EkzPropertyPage* lHolder = nullptr;
+            EkzPropertyEntry* lEntry = mId != -1 ? mPage.GetPropertyEntry(mId, &lHolder) : nullptr;
+            pOwn = lEntry && lHolder == &mPage ? lEntry : nullptr;
+            return mId;
+        }
+        const int lClassId = mAt < mClass->mIds.size() ? mClass->mIds[mAt] : -1;
+        if (lClassId == -1 && mOwnId == -1)
+            return -1;
+        const int lId = lClassId == -1 ? mOwnId : (mOwnId == -1 ? lClassId : std::min(lClassId, mOwnId));
+        pOwn = nullptr;
+        if (lId == mOwnId)
+        {
+            pOwn = mOwnEntry;
+            pTop = mOwnEntry;
+            mOwnId = mPage.GetNextLocalIdAndEntry(mOwnId, &mOwnEntry);
+        }
+        // On a tie the page farther up wins.
+        if (lId == lClassId)
+            pTop = mClass->mEntries[mAt++];
+        return lId;
+    }
+
+private:
+    const EkzPropertyPage& mPage;
+    const EkzPropertyBlockWriter::ClassIds* mClass;
+    int mId = 0;
+    size_t mAt = 0;
+    int mOwnId = -1;
+    EkzPropertyEntry* mOwnEntry = nullptr;
+};
+
+void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>* pConnected, int& pWritten,
+                            std::vector<int>* pInherited, const EkzPropertyBlockWriter::ClassIds* pClassIds)
+{
+    ChainWalk lWalk(pPage, pClassIds);
     EkzPropertyEntry* lNext = nullptr;
-    for (int lId = pPage.GetMinimumPropertyIdAndEntry(0, &lNext); lId != -1;
-         lId = pPage.GetMinimumPropertyIdAndEntry(lId, &lNext))
+    EkzPropertyEntry* lOwnEntry = nullptr;
+    for (int lId = lWalk.Next(lNext, lOwnEntry); lId != -1; lId = lWalk.Next(lNext, lOwnEntry))
     {
         if (!lNext || lNext->GetParentId() == -1)
             continue;
-        EkzPropertyPage* lHolder = nullptr;
-        const EkzPropertyEntry* lEntry = pPage.GetPropertyEntry(lId, &lHolder);
-        const bool lOwn = lEntry && lHolder == &pPage;
+        const EkzPropertyEntry* lEntry = lOwnEntry;
+        const bool lOwn = lEntry != nullptr;
         if (pConnected && lOwn && lEntry->GetConnect())
             pConnected->push_back(lId);
         const int lFlags = lOwn ? pPage.GetFlags(lId) : InheritedFlags(pPage, lId, pInherited);
@@ -609,23 +660,44 @@ void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>
 }
 
 int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
-               std::unordered_map<const void*, std::vector<int>>* pInherited);
+               std::unordered_map<const void*, std::vector<int>>* pInherited,
+               std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds>* pClassIds);
 } // namespace
 
 int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
 {
-    return WriteBlock(pIO, pObject, pOmitDefaults, pConnected, nullptr);
+    return WriteBlock(pIO, pObject, pOmitDefaults, pConnected, nullptr, nullptr);
 }
 
 int EkzPropertyBlockWriter::Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
 {
-    return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags);
+    return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags, &mClassIds);
 }
 
 namespace
 {
+const EkzPropertyBlockWriter::ClassIds* ClassIdsOf(const EkzPropertyPage& pClass,
+                                                   std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds>* pCache)
+{
+    if (!pCache)
+        return nullptr;
+    auto lFound = pCache->find(&pClass);
+    if (lFound != pCache->end())
+        return &lFound->second;
+    EkzPropertyBlockWriter::ClassIds& lIds = (*pCache)[&pClass];
+    EkzPropertyEntry* lEntry = nullptr;
+    for (int lId = pClass.GetMinimumPropertyIdAndEntry(0, &lEntry); lId != -1;
+         lId = pClass.GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    {
+        lIds.mIds.push_back(lId);
+        lIds.mEntries.push_back(lEntry);
+    }
+    return &lIds;
+}
+
 int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
-               std::unordered_map<const void*, std::vector<int>>* pInherited)
+               std::unordered_map<const void*, std::vector<int>>* pInherited,
+               std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds>* pClassIds)
 {
     EkzObject* lReferenced = pObject.GetReferenceTo();
     const EkzProperty& lRoot = pObject.RootProperty;
@@ -636,7 +708,8 @@ int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<i
         // Objects whose page stands on nothing else share nothing to learn.
         const EkzPropertyPage* lClass = lPage->GetInstanceOf();
         std::vector<int>* lInherited = pInherited && lClass ? &(*pInherited)[lClass] : nullptr;
-        WriteChangedProperties(pIO, *lPage, pConnected, lWritten, lInherited);
+        WriteChangedProperties(pIO, *lPage, pConnected, lWritten, lInherited,
+                               lClass ? ClassIdsOf(*lClass, pClassIds) : nullptr);
     }
     else
     {

@@ -12,6 +12,7 @@ class EkzManager;
 class EkzObject;
 class EkzProgress;
 class EkzProperty;
+class EkzPropertyEntry;
 class EkzStatus;
 
 // The properties of a version-7 record: a "Properties70" block holding one "P" record per
@@ -57,10 +58,18 @@ public:
     int Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected = nullptr);
     EkzIO& GetFile() const { return mIO; }
 
+    // The ids of a class page and the pages above it, in order, each with its entry farthest up.
+    struct ClassIds
+    {
+        std::vector<int> mIds;
+        std::vector<EkzPropertyEntry*> mEntries;
+    };
+
 private:
     EkzIO& mIO;
     // Of each class page: the flags by property id, -1 while not looked up.
     std::unordered_map<const void*, std::vector<int>> mInheritedFlags;
+    std::unordered_map<const void*, ClassIds> mClassIds;
 };
 
 // Reads "Properties70" blocks back onto objects, creating the properties they lack.

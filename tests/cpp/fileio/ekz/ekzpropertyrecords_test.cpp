@@ -509,3 +509,53 @@ TEST_F(EkzPropertyRecordsTest, TheReaderObjectReadsBlocksForItsPlugIns)
     }
     lImporter->Destroy();
 }
+
+TEST_F(EkzPropertyRecordsTest, TheBlockWriterWritesWhatTheSingleBlockDoesForEveryObjectOfAClass)
+{
+    // Objects of one class with own entries below, among and above the class's ids: the block
+    // writer learns the class's ids from the first and merges each object's own into them.
+    std::vector<EkzNode*> lNodes;
+    for (int i = 0; i < 4; ++i)
+        lNodes.push_back(Node(("n" + std::to_string(i)).c_str()));
+    lNodes[1]->LclTranslation.Set(EkzDouble3(1, 2, 3));
+    lNodes[1]->Visibility.ModifyFlag(F::eLockedAll, true);
+    lNodes[2]->LclRotation.ModifyFlag(F::eMutedMember2, true);
+    const double lExtra = 2.5;
+    User(lNodes[2], "Extra", EkzDoubleDT).Set(&lExtra, eEkzDouble);
+    User(lNodes[3], "First", EkzIntDT);
+    lNodes[3]->LclScaling.Set(EkzDouble3(2, 2, 2));
+    lNodes[3]->LclScaling.ConnectSrcObject(lNodes[0]);
+    User(lNodes[3], "Last", EkzStringDT);
+    for (const Form& lForm : kForms)
+    {
+        for (bool lOmit : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(lForm.mVersion) + (lForm.mBinary ? " binary" : " ascii") +
+                         (lOmit ? " omitting defaults" : ""));
+            std::vector<std::vector<int>> lSingle(lNodes.size()), lShared(lNodes.size());
+            auto lWrite = [&](bool pShared)
+            {
+                return WriteMemoryProject(
+                    [&](EkzIO& pIO)
+                    {
+                        EkzPropertyBlockWriter lWriter(pIO);
+                        for (size_t n = 0; n < lNodes.size(); ++n)
+                        {
+                            pIO.FieldWriteBegin("Obj");
+                            pIO.FieldWriteBlockBegin();
+                            if (pShared)
+                                lWriter.Write(*lNodes[n], lOmit, &lShared[n]);
+                            else
+                                EkzWritePropertyBlock(pIO, *lNodes[n], lOmit, &lSingle[n]);
+                            pIO.FieldWriteBlockEnd();
+                            pIO.FieldWriteEnd();
+                        }
+                    },
+                    lForm.mVersion, lForm.mBinary);
+            };
+            EXPECT_EQ(lWrite(true), lWrite(false));
+            EXPECT_EQ(lShared, lSingle);
+            EXPECT_FALSE(lSingle[3].empty());
+        }
+    }
+}

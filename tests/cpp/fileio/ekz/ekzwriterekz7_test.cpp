@@ -467,7 +467,9 @@ TEST_F(EkzWriterEkz7Test, DefinitionsCountTypesAndCarryTemplates)
         {
             lFile.mIO->FieldReadBegin("PropertyTemplate", 0);
             if (lName == "Model")
+            {
                 EXPECT_STREQ(lFile.mIO->FieldReadS(), "EkzNode");
+            }
             lFile.mIO->FieldReadEnd();
         }
         lFile.mIO->FieldReadBlockEnd();

@@ -165,7 +165,8 @@ template <class T> int AppendItems(EkzLayerElementArrayTemplate<T>& pArray, cons
         return -1;
     if (pSource.mCount == 0)
         return lOld;
-    if (!pArray.Resize(lOld + pSource.mCount, eZeroFill))
+    // Every new item is written below.
+    if (!pArray.Resize(lOld + pSource.mCount, eNoFill))
         return -1;
     void* lData = pArray.GetLocked(EkzLayerElementArray::eReadWriteLock, EkzLayerElementArrayTypeOf<T>::kType);
     if (!lData)
@@ -674,6 +675,8 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
     // there are: a source that feeds an element again is not read again.
     EkzMap<EkzString, EkzPair<int, int>> lBases;
     int lFirst = 0;
+    // The polygon arrays are sized once; without the room they grow as before.
+    pMesh.ReservePolygons(static_cast<int>(lTotal), static_cast<int>(lPolygonVertices));
     for (int g = 0; g < lList.mGroups.GetCount(); ++g)
     {
         PolygonGroup& lGroup = *lList.mGroups[g];

@@ -890,14 +890,92 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
     }
 }
 
+// How many of the eight bytes, first byte lowest, are digits before the first that is not; the
+// bytes less '0' in pDigits. Bytes after the first non-digit may be anything.
+inline int LeadingDigits(EkzUInt64 pBytes, EkzUInt64& pDigits)
+{
+    const EkzUInt64 kZeros = 0x3030303030303030ULL;
+    const EkzUInt64 kHigh = 0x8080808080808080ULL;
+    // A digit byte less '0' is 0 to 9: adding 0x76 leaves its high bit clear. A non-digit sets the
+    // high bit of the difference or of the sum; borrows and carries start only at a non-digit.
+    pDigits = pBytes - kZeros;
+    const EkzUInt64 lFlags = ((pDigits + 0x7676767676767676ULL) | pDigits) & kHigh;
+    return lFlags ? __builtin_ctzll(lFlags) / 8 : 8;
+}
+
+// The value of pCount (1 to 8) digit values, first digit in the lowest byte.
+inline EkzUInt64 DigitsValue(EkzUInt64 pDigits, int pCount)
+{
+    EkzUInt64 lValue = pDigits << (8 * (8 - pCount));
+    lValue = ((lValue & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+    lValue = ((lValue & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+    return ((lValue & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+// A short number, a sign, up to seven digits and up to seven fraction digits, eight bytes at a
+// time: the same mantissa and the same divisions as the digit loop below, without a branch per
+// digit. False, nothing read, for any other form or where fewer than eight bytes remain.
+inline bool ReadShortDouble(const char*& pAt, const char* pEnd, bool pNegative, double& pValue)
+{
+    const char* lAt = pAt;
+    if (pEnd - lAt < 8)
+        return false;
+    EkzUInt64 lBytes;
+    EkzUInt64 lDigits;
+    std::memcpy(&lBytes, lAt, 8);
+    const int lWhole = LeadingDigits(lBytes, lDigits);
+    if (lWhole == 0 || lWhole == 8)
+        return false;
+    EkzUInt64 lMantissa = DigitsValue(lDigits, lWhole);
+    lAt += lWhole;
+    int lFraction = 0;
+    if (*lAt == '.')
+    {
+        ++lAt;
+        if (pEnd - lAt < 8)
+            return false;
+        std::memcpy(&lBytes, lAt, 8);
+        lFraction = LeadingDigits(lBytes, lDigits);
+        if (lFraction == 8)
+            return false;
+        if (lFraction > 0)
+        {
+            static const EkzUInt64 kShift[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+            lMantissa = lMantissa * kShift[lFraction] + DigitsValue(lDigits, lFraction);
+            lAt += lFraction;
+        }
+    }
+    if (*lAt == 'e' || *lAt == 'E' || *lAt == '.')
+        return false;
+    double lValue = static_cast<double>(lMantissa);
+    if (pNegative)
+        lValue = -lValue;
+    // The divisions of ScaleByPowerOfTen for a fraction of 0 to 7 digits, in its order; a division
+    // by 1 changes no bit.
+    static const double kBy10[2] = {1.0, 10.0};
+    static const double kBy100[2] = {1.0, 100.0};
+    static const double kBy10000[2] = {1.0, 10000.0};
+    lValue = lValue / kBy10[lFraction & 1];
+    lValue = lValue / kBy100[(lFraction >> 1) & 1];
+    lValue = lValue / kBy10000[(lFraction >> 2) & 1];
+    pValue = lValue;
+    pAt = lAt;
+    return true;
+}
+
 // The common form of a number, a sign, at most 15 digits and a fraction, read with the same
 // arithmetic as the full syntax (every step below 2^53 is exact); any other form by the full one.
-inline bool ReadOneDouble(const char*& pAt, const char*, double& pValue)
+inline bool ReadOneDouble(const char*& pAt, const char* pEnd, double& pValue)
 {
     const char* lAt = pAt;
     bool lNegative = false;
     if (*lAt == '-' || *lAt == '+')
         lNegative = *lAt++ == '-';
+    if (ReadShortDouble(lAt, pEnd, lNegative, pValue))
+    {
+        pAt = lAt;
+        return true;
+    }
     EkzUInt64 lMantissa = 0;
     int lDigits = 0;
     int lFraction = 0;
@@ -920,28 +998,6 @@ inline bool ReadOneDouble(const char*& pAt, const char*, double& pValue)
         return true;
     }
     return FromString<double>(&pValue, pAt, &pAt);
-}
-
-// How many of the eight bytes, first byte lowest, are digits before the first that is not; the
-// bytes less '0' in pDigits. Bytes after the first non-digit may be anything.
-inline int LeadingDigits(EkzUInt64 pBytes, EkzUInt64& pDigits)
-{
-    const EkzUInt64 kZeros = 0x3030303030303030ULL;
-    const EkzUInt64 kHigh = 0x8080808080808080ULL;
-    // A digit byte less '0' is 0 to 9: adding 0x76 leaves its high bit clear. A non-digit sets the
-    // high bit of the difference or of the sum; borrows and carries start only at a non-digit.
-    pDigits = pBytes - kZeros;
-    const EkzUInt64 lFlags = ((pDigits + 0x7676767676767676ULL) | pDigits) & kHigh;
-    return lFlags ? __builtin_ctzll(lFlags) / 8 : 8;
-}
-
-// The value of pCount (1 to 8) digit values, first digit in the lowest byte.
-inline EkzUInt64 DigitsValue(EkzUInt64 pDigits, int pCount)
-{
-    EkzUInt64 lValue = pDigits << (8 * (8 - pCount));
-    lValue = ((lValue & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
-    lValue = ((lValue & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-    return ((lValue & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
 }
 
 inline bool ReadOneInt(const char*& pAt, const char* pEnd, int& pValue)

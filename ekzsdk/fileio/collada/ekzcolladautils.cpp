@@ -45,7 +45,8 @@ bool TagIs(const xmlNode* pNode, const char* pTag)
 
 inline bool IsSpace(char pChar)
 {
-    return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\v' || pChar == '\f' || pChar == '\r';
+    // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+    return pChar == ' ' || static_cast<unsigned char>(pChar - '\t') <= '\r' - '\t';
 }
 
 inline bool IsDigit(char pChar)
@@ -875,6 +876,8 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
     const char* const lEnd = pText + lLength;
     if (!ReserveFor(pText, lLength, pValues, pLimit))
         return false;
+    // No more than the limit, and never more than an int counts.
+    const EkzInt64 lMost = pLimit >= 0 ? std::min<EkzInt64>(pLimit, 0x7FFFFFFF) : 0x7FFFFFFF;
     const char* lAt = pText;
     for (;;)
     {
@@ -882,7 +885,7 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
             ++lAt;
         if (!*lAt)
             return true;
-        if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
+        if (pValues.GetCount() >= lMost)
             return false;
         T lValue = T();
         if (!pReadOne(lAt, lEnd, lValue) || !pValues.Add(lValue))
@@ -950,14 +953,8 @@ inline bool ReadShortDouble(const char*& pAt, const char* pEnd, bool pNegative, 
     double lValue = static_cast<double>(lMantissa);
     if (pNegative)
         lValue = -lValue;
-    // The divisions of ScaleByPowerOfTen for a fraction of 0 to 7 digits, in its order; a division
-    // by 1 changes no bit.
-    static const double kBy10[2] = {1.0, 10.0};
-    static const double kBy100[2] = {1.0, 100.0};
-    static const double kBy10000[2] = {1.0, 10000.0};
-    lValue = lValue / kBy10[lFraction & 1];
-    lValue = lValue / kBy100[(lFraction >> 1) & 1];
-    lValue = lValue / kBy10000[(lFraction >> 2) & 1];
+    if (lFraction)
+        lValue = ScaleByPowerOfTen(lValue, -lFraction);
     pValue = lValue;
     pAt = lAt;
     return true;

@@ -675,8 +675,6 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
     // there are: a source that feeds an element again is not read again.
     EkzMap<EkzString, EkzPair<int, int>> lBases;
     int lFirst = 0;
-    // The polygon arrays are sized once; without the room they grow as before.
-    pMesh.ReservePolygons(static_cast<int>(lTotal), static_cast<int>(lPolygonVertices));
     for (int g = 0; g < lList.mGroups.GetCount(); ++g)
     {
         PolygonGroup& lGroup = *lList.mGroups[g];

@@ -3,8 +3,6 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 
-#include <climits>
-
 EkzClassId EkzMesh::ClassId;
 
 EkzMesh::EkzMesh(EkzManager& pManager, const char* pName) : EkzGeometry(pManager, pName) {}
@@ -195,15 +193,6 @@ void EkzMesh::AddPolygon(int pIndex, int pTextureUVIndex)
 }
 
 void EkzMesh::EndPolygon() {}
-
-bool EkzMesh::ReservePolygons(int pPolygons, int pPolygonVertices)
-{
-    const long long lPolygons = static_cast<long long>(mPolygons.GetCount()) + pPolygons;
-    const long long lVertices = static_cast<long long>(mPolygonVertices.GetCount()) + pPolygonVertices;
-    if (pPolygons < 0 || pPolygonVertices < 0 || lPolygons > INT_MAX || lVertices > INT_MAX)
-        return false;
-    return mPolygons.Reserve(static_cast<int>(lPolygons)) && mPolygonVertices.Reserve(static_cast<int>(lVertices));
-}
 
 int EkzMesh::GetPolygonCount() const
 {

@@ -50,9 +50,6 @@ public:
     // Appends a polygon vertex to the last polygon; the index is not checked against the points.
     void AddPolygon(int pIndex, int pTextureUVIndex = -1);
     void EndPolygon();
-    // Room for pPolygons more polygons holding pPolygonVertices more vertices in all, so that
-    // building them does not move the arrays; false when the counts are negative or too large.
-    bool ReservePolygons(int pPolygons, int pPolygonVertices);
 
     int GetPolygonCount() const;
     // -1 when the index is negative or not below the count.

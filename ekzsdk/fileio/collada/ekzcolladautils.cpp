@@ -45,7 +45,8 @@ bool TagIs(const xmlNode* pNode, const char* pTag)
 
 inline bool IsSpace(char pChar)
 {
-    return pChar == ' ' || pChar == '\t' || pChar == '\n' || pChar == '\v' || pChar == '\f' || pChar == '\r';
+    // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+    return pChar == ' ' || static_cast<unsigned char>(pChar - '\t') <= '\r' - '\t';
 }
 
 inline bool IsDigit(char pChar)
@@ -875,6 +876,8 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
     const char* const lEnd = pText + lLength;
     if (!ReserveFor(pText, lLength, pValues, pLimit))
         return false;
+    // No more than the limit, and never more than an int counts.
+    const EkzInt64 lMost = pLimit >= 0 ? std::min<EkzInt64>(pLimit, 0x7FFFFFFF) : 0x7FFFFFFF;
     const char* lAt = pText;
     for (;;)
     {
@@ -882,44 +885,12 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
             ++lAt;
         if (!*lAt)
             return true;
-        if ((pLimit >= 0 && pValues.GetCount() >= pLimit) || pValues.GetCount() == 0x7FFFFFFF)
+        if (pValues.GetCount() >= lMost)
             return false;
         T lValue = T();
         if (!pReadOne(lAt, lEnd, lValue) || !pValues.Add(lValue))
             return false;
     }
-}
-
-// The common form of a number, a sign, at most 15 digits and a fraction, read with the same
-// arithmetic as the full syntax (every step below 2^53 is exact); any other form by the full one.
-inline bool ReadOneDouble(const char*& pAt, const char*, double& pValue)
-{
-    const char* lAt = pAt;
-    bool lNegative = false;
-    if (*lAt == '-' || *lAt == '+')
-        lNegative = *lAt++ == '-';
-    EkzUInt64 lMantissa = 0;
-    int lDigits = 0;
-    int lFraction = 0;
-    while (IsDigit(*lAt) && lDigits < 15)
-        lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
-    if (*lAt == '.' && lDigits > 0)
-    {
-        ++lAt;
-        while (IsDigit(*lAt) && lDigits < 15)
-            lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits, ++lFraction;
-    }
-    if (lDigits > 0 && !IsDigit(*lAt) && *lAt != 'e' && *lAt != 'E' && *lAt != '.')
-    {
-        pValue = static_cast<double>(lMantissa);
-        if (lNegative)
-            pValue = -pValue;
-        if (lFraction)
-            pValue = ScaleByPowerOfTen(pValue, -lFraction);
-        pAt = lAt;
-        return true;
-    }
-    return FromString<double>(&pValue, pAt, &pAt);
 }
 
 // How many of the eight bytes, first byte lowest, are digits before the first that is not; the
@@ -942,6 +913,88 @@ inline EkzUInt64 DigitsValue(EkzUInt64 pDigits, int pCount)
     lValue = ((lValue & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
     lValue = ((lValue & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
     return ((lValue & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+}
+
+// A short number, a sign, up to seven digits and up to seven fraction digits, eight bytes at a
+// time: the same mantissa and the same divisions as the digit loop below, without a branch per
+// digit. False, nothing read, for any other form or where fewer than eight bytes remain.
+inline bool ReadShortDouble(const char*& pAt, const char* pEnd, bool pNegative, double& pValue)
+{
+    const char* lAt = pAt;
+    if (pEnd - lAt < 8)
+        return false;
+    EkzUInt64 lBytes;
+    EkzUInt64 lDigits;
+    std::memcpy(&lBytes, lAt, 8);
+    const int lWhole = LeadingDigits(lBytes, lDigits);
+    if (lWhole == 0 || lWhole == 8)
+        return false;
+    EkzUInt64 lMantissa = DigitsValue(lDigits, lWhole);
+    lAt += lWhole;
+    int lFraction = 0;
+    if (*lAt == '.')
+    {
+        ++lAt;
+        if (pEnd - lAt < 8)
+            return false;
+        std::memcpy(&lBytes, lAt, 8);
+        lFraction = LeadingDigits(lBytes, lDigits);
+        if (lFraction == 8)
+            return false;
+        if (lFraction > 0)
+        {
+            static const EkzUInt64 kShift[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+            lMantissa = lMantissa * kShift[lFraction] + DigitsValue(lDigits, lFraction);
+            lAt += lFraction;
+        }
+    }
+    if (*lAt == 'e' || *lAt == 'E' || *lAt == '.')
+        return false;
+    double lValue = static_cast<double>(lMantissa);
+    if (pNegative)
+        lValue = -lValue;
+    if (lFraction)
+        lValue = ScaleByPowerOfTen(lValue, -lFraction);
+    pValue = lValue;
+    pAt = lAt;
+    return true;
+}
+
+// The common form of a number, a sign, at most 15 digits and a fraction, read with the same
+// arithmetic as the full syntax (every step below 2^53 is exact); any other form by the full one.
+inline bool ReadOneDouble(const char*& pAt, const char* pEnd, double& pValue)
+{
+    const char* lAt = pAt;
+    bool lNegative = false;
+    if (*lAt == '-' || *lAt == '+')
+        lNegative = *lAt++ == '-';
+    if (ReadShortDouble(lAt, pEnd, lNegative, pValue))
+    {
+        pAt = lAt;
+        return true;
+    }
+    EkzUInt64 lMantissa = 0;
+    int lDigits = 0;
+    int lFraction = 0;
+    while (IsDigit(*lAt) && lDigits < 15)
+        lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits;
+    if (*lAt == '.' && lDigits > 0)
+    {
+        ++lAt;
+        while (IsDigit(*lAt) && lDigits < 15)
+            lMantissa = lMantissa * 10 + static_cast<EkzUInt64>(*lAt++ - '0'), ++lDigits, ++lFraction;
+    }
+    if (lDigits > 0 && !IsDigit(*lAt) && *lAt != 'e' && *lAt != 'E' && *lAt != '.')
+    {
+        pValue = static_cast<double>(lMantissa);
+        if (lNegative)
+            pValue = -pValue;
+        if (lFraction)
+            pValue = ScaleByPowerOfTen(pValue, -lFraction);
+        pAt = lAt;
+        return true;
+    }
+    return FromString<double>(&pValue, pAt, &pAt);
 }
 
 inline bool ReadOneInt(const char*& pAt, const char* pEnd, int& pValue)

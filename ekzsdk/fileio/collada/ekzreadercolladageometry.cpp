@@ -165,7 +165,8 @@ template <class T> int AppendItems(EkzLayerElementArrayTemplate<T>& pArray, cons
         return -1;
     if (pSource.mCount == 0)
         return lOld;
-    if (!pArray.Resize(lOld + pSource.mCount, eZeroFill))
+    // Every new item is written below.
+    if (!pArray.Resize(lOld + pSource.mCount, eNoFill))
         return -1;
     void* lData = pArray.GetLocked(EkzLayerElementArray::eReadWriteLock, EkzLayerElementArrayTypeOf<T>::kType);
     if (!lData)

@@ -221,6 +221,57 @@ TEST(ColladaTextTest, NumberListsGiveTheSameBitsAsSingleNumbers)
         EXPECT_EQ(std::memcmp(&lRead.GetArray()[i], &lExpected[i], sizeof(double)), 0) << i << " " << lExpected[i];
 }
 
+TEST(ColladaTextTest, ShortNumbersGiveTheSameBitsAsSingleNumbersAtEveryLengthAndEnding)
+{
+    // Whole and fraction parts of 0 to 9 digits around the eight-byte reads, each sign, the forms
+    // that need the full syntax glued on, and every way the text can end right after a number.
+    const char* const kSeparators[] = {" ", "\n", "\t", "  \r\n", "-1", "e3 ", ".5 ", "E-2 ", "0000000 "};
+    const char* const kSigns[] = {"", "-", "+"};
+    unsigned lSeed = 99;
+    auto Digits = [&](int pCount) {
+        std::string lDigits;
+        for (int d = 0; d < pCount; ++d)
+        {
+            lSeed = lSeed * 1103515245u + 12345u;
+            lDigits += static_cast<char>('0' + (lSeed >> 16) % 10);
+        }
+        return lDigits;
+    };
+    std::string lText;
+    for (int lWhole = 0; lWhole <= 9; ++lWhole)
+        for (int lFraction = -1; lFraction <= 9; ++lFraction)
+            for (int i = 0; i < 12; ++i)
+            {
+                std::string lNumber = std::string(kSigns[i % 3]) + Digits(lWhole);
+                if (lFraction >= 0)
+                    lNumber += "." + Digits(lFraction);
+                if (lWhole == 0 && lFraction <= 0)
+                    lNumber += "7";
+                lText += lNumber + kSeparators[(i + lWhole + lFraction + 1) % 9];
+            }
+    for (size_t lCut = 0; lCut <= 16; ++lCut)
+    {
+        const std::string lTail = lText + "1.25" + std::string(lCut, '3');
+        std::vector<double> lExpected;
+        for (const char* lAt = lTail.c_str(); *lAt;)
+        {
+            while (*lAt == ' ' || (*lAt >= '\t' && *lAt <= '\r'))
+                ++lAt;
+            if (!*lAt)
+                break;
+            double lValue = 0.0;
+            ASSERT_TRUE(FromString<double>(&lValue, lAt, &lAt)) << lAt;
+            lExpected.push_back(lValue);
+        }
+        DAE_Values<double> lRead;
+        ASSERT_TRUE(DAE_ReadDoubles(lTail.c_str(), lRead)) << lCut;
+        ASSERT_EQ(lRead.GetCount(), static_cast<int>(lExpected.size())) << lCut;
+        for (int i = 0; i < lRead.GetCount(); ++i)
+            ASSERT_EQ(std::memcmp(&lRead.GetArray()[i], &lExpected[static_cast<size_t>(i)], sizeof(double)), 0)
+                << lCut << " " << i << " " << lExpected[static_cast<size_t>(i)];
+    }
+}
+
 TEST(ColladaTextTest, IntegerListsReadEveryLengthAndEnding)
 {
     // Every digit count from 1 to 11, each sign, and each kind of ending, also near the text's end.

@@ -853,7 +853,7 @@ namespace
 // Room for every number the rest of the text can hold (each takes a character and a separator),
 // within the limit.
 template <class T>
-bool ReserveFor(const char* pText, size_t pLength, DAE_Values<T>& pValues, EkzInt64 pLimit)
+bool ReserveFor(size_t pLength, DAE_Values<T>& pValues, EkzInt64 pLimit)
 {
     EkzInt64 lRoom = (static_cast<EkzInt64>(pLength) + 1) / 2;
     if (pLimit >= 0)
@@ -874,7 +874,7 @@ bool ReadList(const char* pText, DAE_Values<T>& pValues, EkzInt64 pLimit, ReadOn
         return true;
     const size_t lLength = std::strlen(pText);
     const char* const lEnd = pText + lLength;
-    if (!ReserveFor(pText, lLength, pValues, pLimit))
+    if (!ReserveFor(lLength, pValues, pLimit))
         return false;
     // No more than the limit, and never more than an int counts.
     const EkzInt64 lMost = pLimit >= 0 ? std::min<EkzInt64>(pLimit, 0x7FFFFFFF) : 0x7FFFFFFF;

@@ -303,7 +303,9 @@ TEST(ColladaTextTest, IntegerListsReadEveryLengthAndEnding)
         for (size_t i = 0; i < lExpected.size(); ++i)
             ASSERT_EQ(lRead[static_cast<int>(i)], lExpected[i]) << i;
         if (lCut > 0)
+        {
             EXPECT_EQ(lRead[static_cast<int>(lExpected.size())], std::stoll(std::string(lCut, '7')));
+        }
     }
     DAE_Values<int> lRead;
     EXPECT_FALSE(DAE_ReadInts("1234567x 1", lRead));

@@ -439,35 +439,21 @@ void EkzScene::FixInheritType(EkzNode* pNode)
 {
     if (!pNode)
         return;
-    // Depth first with a stack of its own: skeleton chains of old files run deep.
-    struct Frame
+    // With a stack of its own (skeleton chains of old files run deep), each node's children
+    // read once straight from its links; the order of the visit does not matter.
+    EkzArray<EkzObject*> lPending;
+    pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
+    while (lPending.GetCount() > 0)
     {
-        EkzNode* mNode;
-        int mNext;
-    };
-    EkzArray<Frame> lStack;
-    lStack.Add(Frame{pNode, 0});
-    while (lStack.GetCount() > 0)
-    {
-        const int lTop = lStack.GetCount() - 1;
-        EkzNode* lParent = lStack[lTop].mNode;
-        const int lChildIndex = lStack[lTop].mNext;
-        if (lChildIndex >= lParent->GetChildCount())
+        EkzNode* lChild = static_cast<EkzNode*>(lPending.RemoveLast());
+        if (lChild->mReadFromFile && lChild->GetSkeleton())
         {
-            lStack.RemoveLast();
-            continue;
+            EkzTransform::EInheritType lInheritType = EkzTransform::eInheritRrSs;
+            lChild->GetTransformationInheritType(lInheritType);
+            const EkzNode* lChildParent = lChild->GetParent();
+            if (lInheritType == EkzTransform::eInheritRrs && lChildParent && !lChildParent->GetSkeleton())
+                lChild->SetTransformationInheritType(EkzTransform::eInheritRSrs);
         }
-        ++lStack[lTop].mNext;
-        EkzNode* lChild = lParent->GetChild(lChildIndex);
-        if (!lChild)
-            continue;
-
-        EkzTransform::EInheritType lInheritType = EkzTransform::eInheritRrSs;
-        lChild->GetTransformationInheritType(lInheritType);
-        const EkzNode* lChildParent = lChild->GetParent();
-        if (lChild->mReadFromFile && lChild->GetSkeleton() && lInheritType == EkzTransform::eInheritRrs &&
-            lChildParent && !lChildParent->GetSkeleton())
-            lChild->SetTransformationInheritType(EkzTransform::eInheritRSrs);
-        lStack.Add(Frame{lChild, 0});
+        lChild->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
     }
 }

@@ -11,7 +11,7 @@
 
 EkzChainedFile::EkzChainedFile(EkzInt64 pStartOffset, EkzChainedFile* pNext, int pMode, bool pOwnsNext)
     : mStartOffset(pStartOffset), mNext(pNext), mMode(pMode), mFile(nullptr), mOwnsNext(pOwnsNext),
-      mOwnsFile(true)
+      mOwnsFile(true), mMeasuredSize(-1)
 {
 }
 
@@ -29,6 +29,7 @@ void EkzChainedFile::SetFile(EkzFile* pFile, bool pOwnsFile)
         EkzDelete(mFile);
     mFile = pFile;
     mOwnsFile = pOwnsFile;
+    mMeasuredSize = -1;
 }
 
 const EkzChainedFile* EkzChainedFile::GetLast() const
@@ -147,6 +148,7 @@ bool EkzChainedFile::Close()
     // A caller's file object stays open for its caller: the layer only lets go of it.
     else if (mFile)
         SetFile(nullptr, false);
+    mMeasuredSize = -1;
     mMode = eModeClosed;
     return lResult;
 }
@@ -248,12 +250,18 @@ EkzInt64 EkzChainedFile::GetSize()
     const EkzInt64 lSize = mFile->GetSize();
     if (lSize != 0 || !mFile->IsOpen())
         return lSize;
+    const bool lReadOnly = mFile->GetFileMode() == eReadOnly;
+    if (lReadOnly && mMeasuredSize >= 0)
+        return mMeasuredSize;
     // The buffered file reports no size of its own: measure it, keeping the position.
     const EkzInt64 lPosition = mFile->Tell();
     mFile->Seek(0, eEnd);
     const EkzInt64 lEnd = mFile->Tell();
     mFile->Seek(lPosition, eBegin);
-    return lEnd > 0 ? lEnd : 0;
+    const EkzInt64 lMeasured = lEnd > 0 ? lEnd : 0;
+    if (lReadOnly)
+        mMeasuredSize = lMeasured;
+    return lMeasured;
 }
 
 void EkzChainedFile::GetMemoryFileInfo(void** pMemPtr, size_t& pSize)

@@ -97,6 +97,9 @@ protected:
     EkzFile* mFile;
     bool mOwnsNext;
     bool mOwnsFile;
+    // The size of a read-only buffered file once measured (-1 before): measuring moves the
+    // file to its end and drops its buffer, and every level of a read asks for it.
+    EkzInt64 mMeasuredSize;
 };
 
 // A layer that computes the CRC-32 (polynomial 0x04C11DB7, most significant bit first, start

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_EKZ_EKZREADEREKZ7IMPL_H
 #define EKZSDK_FILEIO_EKZ_EKZREADEREKZ7IMPL_H
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmap.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,18 @@ class EkzStatisticsEkz;
 class EkzStatus;
 class EkzTakeInfo;
 class EkzThumbnail;
+
+// Standard containers of the reader allocate through the library's allocation hooks.
+template <typename T> struct ReaderAllocator
+{
+    using value_type = T;
+    ReaderAllocator() = default;
+    template <typename U> ReaderAllocator(const ReaderAllocator<U>&) {}
+    T* allocate(size_t pCount) { return static_cast<T*>(EkzMalloc(EkzAllocSize(pCount, sizeof(T)))); }
+    void deallocate(T* pMemory, size_t) { EkzFree(pMemory); }
+    template <typename U> bool operator==(const ReaderAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const ReaderAllocator<U>&) const { return false; }
+};
 
 // Takes from the names of a child document's objects the prefix of the document's name and
 // "::" that the write gave them, below the document first.
@@ -414,8 +428,13 @@ private:
     // The nodes of the object section, entered into the set in name order once the section is
     // read: one sorted insertion at a time would move the whole set for every node.
     std::vector<std::pair<std::string, EkzNode*>> mPendingNodeNames;
-    EkzMap<EkzInt64, EkzObject*> mIdMap;
-    EkzMap<EkzObject*, EkzInt64> mObjectMap;
+    // Hashed: every connection record looks up two ids. An id or object keeps its first entry.
+    std::unordered_map<EkzInt64, EkzObject*, std::hash<EkzInt64>, std::equal_to<EkzInt64>,
+                       ReaderAllocator<std::pair<const EkzInt64, EkzObject*>>>
+        mIdMap;
+    std::unordered_map<EkzObject*, EkzInt64, std::hash<EkzObject*>, std::equal_to<EkzObject*>,
+                       ReaderAllocator<std::pair<EkzObject* const, EkzInt64>>>
+        mObjectMap;
     EkzDocumentInfo* mHeaderDocumentInfo;
     bool mReadGlobalSettingsAtOpen;
     EkzGlobalSettings* mTempGlobalSettings;

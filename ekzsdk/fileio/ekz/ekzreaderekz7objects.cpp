@@ -175,26 +175,26 @@ bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, in
 
 void EkzReaderEkz7_Impl::AddObjectId(EkzInt64 pId, EkzObject* pObject)
 {
-    mIdMap.Insert(pId, pObject);
+    mIdMap.emplace(pId, pObject);
     if (pObject)
-        mObjectMap.Insert(pObject, pId);
+        mObjectMap.emplace(pObject, pId);
 }
 
 void EkzReaderEkz7_Impl::RemoveObjectId(EkzObject* pObject)
 {
-    const auto* lRecord = mObjectMap.Find(pObject);
-    if (!lRecord)
+    const auto lRecord = mObjectMap.find(pObject);
+    if (lRecord == mObjectMap.end())
         return;
-    mIdMap.Remove(lRecord->GetValue());
-    mObjectMap.Remove(pObject);
+    mIdMap.erase(lRecord->second);
+    mObjectMap.erase(lRecord);
 }
 
 EkzObject* EkzReaderEkz7_Impl::GetObjectFromId(EkzInt64 pId) const
 {
     if (pId == 0 && mScene)
         return mScene->GetRootNode();
-    const auto* lRecord = mIdMap.Find(pId);
-    return lRecord ? lRecord->GetValue() : nullptr;
+    const auto lRecord = mIdMap.find(pId);
+    return lRecord != mIdMap.end() ? lRecord->second : nullptr;
 }
 
 int EkzReaderEkz7_Impl::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
@@ -446,7 +446,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Material")
     {
-        if (!mIdMap.Find(pId))
+        if (mIdMap.find(pId) == mIdMap.end())
             Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType, pReferenced));
     }
     else if ((pType == "Deformer" || pType == "Pose") && !lScene)

@@ -147,8 +147,8 @@ void EkzReaderEkz7_Impl::FlushNodeNames()
 
 void EkzReaderEkz7_Impl::ClearIdMaps()
 {
-    mIdMap.Clear();
-    mObjectMap.Clear();
+    mIdMap.clear();
+    mObjectMap.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -207,6 +207,38 @@ TEST(EkzChainedFileTest, OpeningByPathChoosesAPlainOrABufferedFile)
     EXPECT_EQ(lLayer.GetMode(), EkzChainedFile::eModeWriting);
 }
 
+TEST(EkzChainedFileTest, ABufferedFileKeepsItsSizeOnlyWhileTheSameFileIsReadOnly)
+{
+    ScratchFolder lScratch;
+    const std::string lShort = lScratch.Write("short.bin", "abcd");
+    const std::string lLong = lScratch.Write("long.bin", "0123456789");
+    EkzChainedFile lLayer(0, nullptr, 0, false);
+
+    ASSERT_TRUE(lLayer.Open(lShort.c_str(), EkzFile::eReadOnly, true, 8));
+    char lByte = 0;
+    ASSERT_EQ(lLayer.Read(&lByte, 1), 1u);
+    // Asked again and again (every level of a read does), the size and the reading stay right.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lLayer.GetSize(), 4);
+    ASSERT_EQ(lLayer.Read(&lByte, 1), 1u);
+    EXPECT_EQ(lByte, 'b');
+    EXPECT_EQ(lLayer.Tell(), 2);
+
+    // Another file, or the same layer after a close, is measured anew.
+    ASSERT_TRUE(lLayer.Open(lLong.c_str(), EkzFile::eReadOnly, true, 8));
+    EXPECT_EQ(lLayer.GetSize(), 10);
+    lLayer.Close();
+    ASSERT_TRUE(lLayer.Open(lShort.c_str(), EkzFile::eReadOnly, true, 8));
+    EXPECT_EQ(lLayer.GetSize(), 4);
+
+    // A file being written grows: its size is never kept.
+    ASSERT_TRUE(lLayer.Open((lScratch / "growing.bin").c_str(), EkzFile::eCreateReadWrite, true, 8));
+    ASSERT_EQ(lLayer.Write("xy", 2), 2u);
+    EXPECT_EQ(lLayer.GetSize(), 2);
+    ASSERT_EQ(lLayer.Write("zw", 2), 2u);
+    EXPECT_EQ(lLayer.GetSize(), 4);
+}
+
 TEST(EkzChainedFileTest, AStreamOpensReadingOrWritingByItsModeText)
 {
     struct Case

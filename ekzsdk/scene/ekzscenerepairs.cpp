@@ -10,6 +10,7 @@
 #include "ekzsdk/scene/shading/ekztexture.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // Older files keep materials and textures in the layer elements of the geometries; the model
 // works with their connections to the nodes. These repairs bring one form in line with the
@@ -443,9 +444,13 @@ void EkzScene::FixInheritType(EkzNode* pNode)
     // read once straight from its links; the order of the visit does not matter.
     EkzArray<EkzObject*> lPending;
     pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
+    // Each node once: a node under two parents, or a loop a relaxed read lets through.
+    std::unordered_set<const EkzObject*> lVisited{pNode};
     while (lPending.GetCount() > 0)
     {
         EkzNode* lChild = static_cast<EkzNode*>(lPending.RemoveLast());
+        if (!lVisited.insert(lChild).second)
+            continue;
         if (lChild->mReadFromFile && lChild->GetSkeleton())
         {
             EkzTransform::EInheritType lInheritType = EkzTransform::eInheritRrSs;

@@ -1,13 +1,15 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
-#include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgeometrybase.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -24,32 +26,45 @@ bool EkzSceneCheckUtility::HasCycles() const
 {
     if (!mScene)
         return false;
-    // 1 while a parent chain from the node is being walked, 2 once it is known to end.
-    EkzMap<const EkzNode*, int> lState;
-    EkzArray<const EkzNode*> lChain;
+    // Every parent link counts, not only each node's first: raw connections can give a node
+    // two parents, and walks over children then go round through the second.
+    // 1 while a node's children are being walked, 2 once every path below it is known to end.
+    std::unordered_map<const EkzObject*, int> lState;
+    struct Frame
+    {
+        const EkzObject* mNode;
+        EkzArray<EkzObject*> mChildren;
+        int mNext;
+    };
+    std::vector<Frame> lStack;
     EkzArray<EkzObject*> lNodes;
     mScene->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzNode::ClassId), lNodes);
+    auto lEnter = [&](const EkzObject* pNode) {
+        lState[pNode] = 1;
+        lStack.push_back(Frame{pNode, EkzArray<EkzObject*>(), 0});
+        pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lStack.back().mChildren);
+    };
     for (int i = 0; i < lNodes.GetCount(); ++i)
     {
-        const EkzNode* lNode = static_cast<const EkzNode*>(lNodes[i]);
-        lChain.Clear();
-        bool lCycle = false;
-        while (lNode)
+        if (lState.count(lNodes[i]))
+            continue;
+        lEnter(lNodes[i]);
+        while (!lStack.empty())
         {
-            auto* lRecord = lState.Find(lNode);
-            if (lRecord)
+            Frame& lTop = lStack.back();
+            if (lTop.mNext >= lTop.mChildren.GetCount())
             {
-                lCycle = lRecord->GetValue() == 1;
-                break;
+                lState[lTop.mNode] = 2;
+                lStack.pop_back();
+                continue;
             }
-            lState.Insert(lNode, 1);
-            lChain.Add(lNode);
-            lNode = lNode->GetParent();
+            const EkzObject* lChild = lTop.mChildren[lTop.mNext++];
+            const auto lFound = lState.find(lChild);
+            if (lFound == lState.end())
+                lEnter(lChild);
+            else if (lFound->second == 1)
+                return true;
         }
-        if (lCycle)
-            return true;
-        for (int j = 0; j < lChain.GetCount(); ++j)
-            lState[lChain[j]] = 2;
     }
     return false;
 }

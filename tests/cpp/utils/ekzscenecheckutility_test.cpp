@@ -92,3 +92,24 @@ TEST_F(EkzSceneCheckUtilityTest, ANodeCycleFailsTheCycleCheckOnly)
     for (int i = 0; i < lDetails.GetCount(); ++i)
         EkzDelete(lDetails[i]);
 }
+
+TEST_F(EkzSceneCheckUtilityTest, ALoopThroughANodesSecondParentFailsTheCycleCheck)
+{
+    EkzNode* lA = EkzNode::Create(mScene, "A");
+    EkzNode* lB = EkzNode::Create(mScene, "B");
+    mScene->GetRootNode()->AddChild(lA);
+    lA->AddChild(lB);
+    EkzStatus lStatus;
+    EkzSceneCheckUtility lCheck(mScene, &lStatus);
+    // A diamond is no loop: a node under two parents that are not below it.
+    EkzNode* lC = EkzNode::Create(mScene, "C");
+    lB->AddChild(lC);
+    lA->RootProperty.ConnectSrcObject(lC);
+    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+
+    // Every first parent still leads to the root; the second one of A goes round.
+    lB->RootProperty.ConnectSrcObject(lA);
+    ASSERT_EQ(lA->GetParent(), mScene->GetRootNode());
+    EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSceneCheckFail);
+}

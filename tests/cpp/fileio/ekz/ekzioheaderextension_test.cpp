@@ -246,7 +246,9 @@ TEST(EkzIOHeaderExtensionTest, ReadingThresholdsAndDefaults)
         EXPECT_EQ(lOpened, lCase.mOpens) << lCase.mName;
         EXPECT_EQ(lStatus.GetCode(), lCase.mCode) << lCase.mName;
         if (lCase.mCode == EkzStatus::eFailure)
+        {
             EXPECT_STREQ(lStatus.GetErrorString(), "Encryption type is not supported");
+        }
         EXPECT_EQ(lReader.GetTCDefinition(), lCase.mTCDefinition == lStart ? lBefore : lCase.mTCDefinition)
             << lCase.mName;
         EXPECT_EQ(lRead.mCreationTimeStampPresent, lCase.mTimeStamp) << lCase.mName;

@@ -294,8 +294,6 @@ bool EkzPropertyEntry::IsEmpty() const
 // EkzPropertyPage: life
 
 EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
-    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
-      mKeptNamesGeneration(0)
 {
     Init(pInstanceOf);
     if (!pInstanceOf)
@@ -303,16 +301,12 @@ EkzPropertyPage::EkzPropertyPage(EkzPropertyPage* pInstanceOf)
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EEkzType pType)
-    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
-      mKeptNamesGeneration(0)
 {
     Init(nullptr);
     InitRoot(pName, pType, nullptr);
 }
 
 EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
-    : mRootEntry(nullptr), mDataPtr(nullptr), mIndexed(false), mInstanceOf(nullptr), mPropNextId(nullptr), mNamesFrom(nullptr), mNamesUpTo(0), mNamesHint(-1), mKeptNamesValid(false),
-      mKeptNamesGeneration(0)
 {
     Init(nullptr);
     InitRoot(pName, eEkzUndefined, pTypeInfo);

@@ -292,27 +292,27 @@ private:
 
     // First, beside each other: a walk over linked objects reads only these of each page.
     // The map's entry of the root, looked up with every link of the page's object.
-    EkzPropertyEntry* mRootEntry;
-    void* mDataPtr;
+    EkzPropertyEntry* mRootEntry = nullptr;
+    void* mDataPtr = nullptr;
     EntryMap mEntryMap;
     // A stand-alone page (a class page, which every instance reads through) also indexes its
     // entries by id; ids are dense from 0.
     EkzArray<EkzPropertyEntry*> mEntryIndex;
-    bool mIndexed;
-    EkzPropertyPage* mInstanceOf;
+    bool mIndexed = false;
+    EkzPropertyPage* mInstanceOf = nullptr;
     InstanceSet mInstances;
     EkzPair<EkzUInt32, NameMap> mNameMap;
-    EkzPropertyIdGenerator* mPropNextId;
+    EkzPropertyIdGenerator* mPropNextId = nullptr;
     // While the index is active: the page whose kept index stands for every inherited name,
     // and the first id given out after Begin (the index shows what existed then).
-    const EkzPropertyPage* mNamesFrom;
-    EkzInt32 mNamesUpTo;
+    const EkzPropertyPage* mNamesFrom = nullptr;
+    EkzInt32 mNamesUpTo = 0;
     mutable NameMap mKeptNames;
     mutable EkzArray<KeptName> mKeptOrder;
-    mutable EkzInt32 mNamesHint;
-    mutable bool mKeptNamesValid;
+    mutable EkzInt32 mNamesHint = -1;
+    mutable bool mKeptNamesValid = false;
     // The count of info replacements when the kept index was built: any later one may rename.
-    mutable EkzUInt64 mKeptNamesGeneration;
+    mutable EkzUInt64 mKeptNamesGeneration = 0;
 };
 
 template <>

@@ -438,7 +438,7 @@ void EkzImporter::GetImportOptionsInfo()
     mActiveAnimStackName = mIOSettings ? mIOSettings->GetStringProp(kCurrentTakeNameOption, "") : EkzString();
 }
 
-void EkzImporter::KeepTakeChoices(const EkzArray<EkzTakeInfo*>& pChosen)
+void EkzImporter::KeepTakeChoices(const std::vector<EkzTakeInfo>& pChosen)
 {
     EkzArray<EkzTakeInfo*>* lReaderTakes = mReader ? mReader->GetTakeInfo() : nullptr;
     EkzArray<EkzTakeInfo*>* lLists[2] = {&mTakeInfo, lReaderTakes};
@@ -447,14 +447,15 @@ void EkzImporter::KeepTakeChoices(const EkzArray<EkzTakeInfo*>& pChosen)
         for (int i = 0; lList && i < lList->GetCount(); ++i)
         {
             EkzTakeInfo* lTake = lList->GetAt(i);
-            for (int j = 0; lTake && j < pChosen.GetCount(); ++j)
+            for (size_t j = 0; lTake && j < pChosen.size(); ++j)
             {
-                if (pChosen[j]->mName != lTake->mName)
+                const EkzTakeInfo& lChoice = pChosen[j];
+                if (lChoice.mName != lTake->mName)
                     continue;
-                lTake->mSelect = pChosen[j]->mSelect;
-                lTake->mImportName = pChosen[j]->mImportName;
-                lTake->mImportOffset = pChosen[j]->mImportOffset;
-                lTake->mImportOffsetType = pChosen[j]->mImportOffsetType;
+                lTake->mSelect = lChoice.mSelect;
+                lTake->mImportName = lChoice.mImportName;
+                lTake->mImportOffset = lChoice.mImportOffset;
+                lTake->mImportOffsetType = lChoice.mImportOffsetType;
                 break;
             }
         }
@@ -525,13 +526,12 @@ bool EkzImporter::ImportProcess(EkzDocument* pDocument)
     if (IsEKZ())
     {
         // Reading the options again must not undo what the caller chose on the takes.
-        EkzArray<EkzTakeInfo*> lChosen;
+        std::vector<EkzTakeInfo> lChosen;
+        lChosen.reserve(static_cast<size_t>(mTakeInfo.GetCount()));
         for (int i = 0; i < mTakeInfo.GetCount(); ++i)
-            lChosen.Add(EkzNew<EkzTakeInfo>(*mTakeInfo[i]));
+            lChosen.push_back(*mTakeInfo[i]);
         GetImportOptions(eParseFile);
         KeepTakeChoices(lChosen);
-        for (int i = 0; i < lChosen.GetCount(); ++i)
-            EkzDelete(lChosen[i]);
     }
 
     const bool lResult = mReader->Read(pDocument);

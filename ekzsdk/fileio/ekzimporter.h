@@ -10,6 +10,8 @@
 #include "ekzsdk/fileio/ekzstatistics.h"
 #include "ekzsdk/scene/ekzaxissystem.h"
 
+#include <vector>
+
 class EkzDocument;
 class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
@@ -130,7 +132,7 @@ private:
     void ClearTakeInfos();
     // Gives the takes of the importer and of its reader the caller's choices on the takes of the
     // same name: selection, import name and offset.
-    void KeepTakeChoices(const EkzArray<EkzTakeInfo*>& pChosen);
+    void KeepTakeChoices(const std::vector<EkzTakeInfo>& pChosen);
     void DestroySceneInfo();
     void SetProgressTotal();
     bool ReadOptionsOnce();

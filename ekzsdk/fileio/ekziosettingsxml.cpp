@@ -34,6 +34,34 @@ bool IsEnumType(const EkzDataType& pType)
     return pType == EkzEnumDT || pType == EkzAliasDT;
 }
 
+// The "min" and "max" attributes of the limits the option has.
+void AddLimitAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, bool pInteger)
+{
+    const double lLimits[2] = {pProperty.GetMinLimit(), pProperty.GetMaxLimit()};
+    const bool lHas[2] = {pProperty.HasMinLimit(), pProperty.HasMaxLimit()};
+    const char* const lNames[2] = {"min", "max"};
+    char lText[128];
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!lHas[i])
+            continue;
+        if (pInteger)
+        {
+            // Truncated, and kept within int so that the conversion is defined.
+            const double lLimit = lLimits[i] != lLimits[i] ? 0.0
+                                  : lLimits[i] < INT_MIN   ? INT_MIN
+                                  : lLimits[i] > INT_MAX   ? INT_MAX
+                                                           : lLimits[i];
+            std::snprintf(lText, sizeof(lText), "%d", static_cast<int>(lLimit));
+        }
+        else
+        {
+            std::snprintf(lText, sizeof(lText), "%g", lLimits[i]);
+        }
+        pWriter.AddAttr(lNames[i], lText);
+    }
+}
+
 // The value attributes of one option, by the identity of its data type.
 void AddValueAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, const EkzDataType& pType)
 {
@@ -50,21 +78,7 @@ void AddValueAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, co
         pProperty.Get(&lValue, eEkzInt);
         std::snprintf(lText, sizeof(lText), "%d", lValue);
         pWriter.AddAttr("v", lText);
-        const double lLimits[2] = {pProperty.GetMinLimit(), pProperty.GetMaxLimit()};
-        const bool lHas[2] = {pProperty.HasMinLimit(), pProperty.HasMaxLimit()};
-        const char* const lNames[2] = {"min", "max"};
-        for (int i = 0; i < 2; ++i)
-        {
-            if (!lHas[i])
-                continue;
-            // Truncated, and kept within int so that the conversion is defined.
-            const double lLimit = lLimits[i] != lLimits[i] ? 0.0
-                                  : lLimits[i] < INT_MIN   ? INT_MIN
-                                  : lLimits[i] > INT_MAX   ? INT_MAX
-                                                           : lLimits[i];
-            std::snprintf(lText, sizeof(lText), "%d", static_cast<int>(lLimit));
-            pWriter.AddAttr(lNames[i], lText);
-        }
+        AddLimitAttributes(pWriter, pProperty, true);
     }
     else if (pType == EkzDoubleDT)
     {
@@ -72,16 +86,7 @@ void AddValueAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, co
         pProperty.Get(&lValue, eEkzDouble);
         std::snprintf(lText, sizeof(lText), "%g", lValue);
         pWriter.AddAttr("v", lText);
-        if (pProperty.HasMinLimit())
-        {
-            std::snprintf(lText, sizeof(lText), "%g", pProperty.GetMinLimit());
-            pWriter.AddAttr("min", lText);
-        }
-        if (pProperty.HasMaxLimit())
-        {
-            std::snprintf(lText, sizeof(lText), "%g", pProperty.GetMaxLimit());
-            pWriter.AddAttr("max", lText);
-        }
+        AddLimitAttributes(pWriter, pProperty, false);
     }
     else if (pType == EkzTimeDT)
     {

@@ -48,9 +48,9 @@ unsigned ReadNumber(const std::string& pText, size_t pAt)
 }
 } // namespace
 
-EkzRenamingStrategy::EkzRenamingStrategy(EDirection pDirection, bool pRemoveDuplicateSuffix)
-    : mDirection(pDirection), mClashSolverType(eSolveAllClashes),
-      mRemoveDuplicateSuffix(pRemoveDuplicateSuffix), mCaseSensitive(false), mReplaceNonAlphaNum(true),
+// Reading back always takes the duplicate suffix off: the flag changes nothing.
+EkzRenamingStrategy::EkzRenamingStrategy(EDirection pDirection, bool)
+    : mDirection(pDirection), mClashSolverType(eSolveAllClashes), mCaseSensitive(false), mReplaceNonAlphaNum(true),
       mFirstNotNum(false), mInNameSpaceSymbol(":"), mOutNameSpaceSymbol(":")
 {
 }

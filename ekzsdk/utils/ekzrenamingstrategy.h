@@ -84,7 +84,6 @@ private:
     std::vector<NameCell> mNames;
     std::unordered_map<std::string, size_t> mByName;
     std::unordered_map<std::string, size_t> mByLowerName;
-    bool mRemoveDuplicateSuffix;
     bool mCaseSensitive;
     bool mReplaceNonAlphaNum;
     bool mFirstNotNum;

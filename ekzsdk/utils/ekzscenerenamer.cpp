@@ -16,8 +16,6 @@
 #include "ekzsdk/scene/shading/ekztexture.h"
 #include "ekzsdk/utils/ekzrenamingstrategy.h"
 
-#include <memory>
-
 namespace
 {
 struct ModeSettings
@@ -86,26 +84,23 @@ void EkzSceneRenamer::ResolveNameClashing(bool pFromEKZ, bool pCaseSensitive, bo
 {
     if (!mScene)
         return;
-    std::unique_ptr<EkzRenamingStrategy> lStrategy(
-        new EkzRenamingStrategy(pFromEKZ ? EkzRenamingStrategy::eFromEKZ : EkzRenamingStrategy::eToEKZ));
-    lStrategy->SetCaseSensibility(pCaseSensitive);
-    lStrategy->SetInNameSpaceSymbol(pInSymbol);
-    lStrategy->SetOutNameSpaceSymbol(pOutSymbol);
-    lStrategy->SetReplaceNonAlphaNum(pReplaceNonAlphaNum);
-    lStrategy->SetFirstNotNum(pFirstNotNum);
-    mNodeRenamingStrategy = lStrategy.get();
+    EkzRenamingStrategy lStrategy(pFromEKZ ? EkzRenamingStrategy::eFromEKZ : EkzRenamingStrategy::eToEKZ);
+    lStrategy.SetCaseSensibility(pCaseSensitive);
+    lStrategy.SetInNameSpaceSymbol(pInSymbol);
+    lStrategy.SetOutNameSpaceSymbol(pOutSymbol);
+    lStrategy.SetReplaceNonAlphaNum(pReplaceNonAlphaNum);
+    lStrategy.SetFirstNotNum(pFirstNotNum);
     for (const EkzClassId* lClassId : gsRenamedClasses)
     {
         if (pFromEKZ)
         {
-            RenameClass(*mScene, *lStrategy, *lClassId);
+            RenameClass(*mScene, lStrategy, *lClassId);
             continue;
         }
         // Case clashes first, then exact duplicates; each change of type starts a fresh memory.
-        lStrategy->SetClashSolverType(EkzRenamingStrategy::eSolveCaseClashesOnly);
-        RenameClass(*mScene, *lStrategy, *lClassId);
-        lStrategy->SetClashSolverType(EkzRenamingStrategy::eSolveDuplicatesOnly);
-        RenameClass(*mScene, *lStrategy, *lClassId);
+        lStrategy.SetClashSolverType(EkzRenamingStrategy::eSolveCaseClashesOnly);
+        RenameClass(*mScene, lStrategy, *lClassId);
+        lStrategy.SetClashSolverType(EkzRenamingStrategy::eSolveDuplicatesOnly);
+        RenameClass(*mScene, lStrategy, *lClassId);
     }
-    mNodeRenamingStrategy = nullptr;
 }

@@ -2,7 +2,6 @@
 #define EKZSDK_UTILS_EKZSCENERENAMER_H
 
 class EkzScene;
-class EkzRenamingStrategy;
 
 // Renames a scene's objects for a conversion between the native naming and another application's
 // or format's. The scene is not owned and must outlive every RenameFor.
@@ -31,13 +30,9 @@ public:
         eEKZ_TO_DAE = 17
     };
 
-    explicit EkzSceneRenamer(EkzScene* pScene = nullptr) : mScene(pScene), mNodeRenamingStrategy(nullptr) {}
-    EkzSceneRenamer(const EkzSceneRenamer& pOther) : mScene(pOther.mScene), mNodeRenamingStrategy(nullptr) {}
-    EkzSceneRenamer& operator=(const EkzSceneRenamer& pOther)
-    {
-        mScene = pOther.mScene;
-        return *this;
-    }
+    explicit EkzSceneRenamer(EkzScene* pScene = nullptr) : mScene(pScene) {}
+    EkzSceneRenamer(const EkzSceneRenamer&) = default;
+    EkzSceneRenamer& operator=(const EkzSceneRenamer&) = default;
     virtual ~EkzSceneRenamer() = default;
 
     EkzScene* GetScene() const { return mScene; }
@@ -50,7 +45,6 @@ private:
                              const char* pInSymbol, const char* pOutSymbol);
 
     EkzScene* mScene;
-    EkzRenamingStrategy* mNodeRenamingStrategy;
 };
 
 #endif

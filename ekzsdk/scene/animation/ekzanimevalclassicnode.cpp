@@ -23,6 +23,11 @@ EkzVector4 StaticValue(const EkzPropertyT<EkzDouble3>& pProperty)
     return EkzVector4(lValue[0], lValue[1], lValue[2], 1.0);
 }
 
+// How translation, rotation and scaling blend, in that order.
+const EkzAnimEvalClassic::EBlendType kTransformBlends[3] = {EkzAnimEvalClassic::eBlendSimple,
+                                                          EkzAnimEvalClassic::eBlendRotation,
+                                                          EkzAnimEvalClassic::eBlendScaling};
+
 // Overwrites the vector's first components with the curve node's channel values.
 void TakeCurveNodeValues(EkzAnimCurveNode* pCurveNode, EkzVector4& pVector, const EkzTime& pTime)
 {
@@ -172,7 +177,6 @@ void EkzAnimEvalClassic::ComputeTRSLocal(EkzNodeEvalState* pResult, EkzNode* pNo
                     TakeCurveNodeValues(lActive[0].mNodes[p], lValues[p], pTime);
             }
         }
-        static const EBlendType sBlends[3] = {eBlendSimple, eBlendRotation, eBlendScaling};
         for (int i = 1; i < lActiveCount; ++i)
         {
             if (!lActive[i].mNodes[0] && !lActive[i].mNodes[1] && !lActive[i].mNodes[2])
@@ -183,7 +187,8 @@ void EkzAnimEvalClassic::ComputeTRSLocal(EkzNodeEvalState* pResult, EkzNode* pNo
             for (int p = 0; p < 3; ++p)
             {
                 if (lActive[i].mNodes[p])
-                    BlendCurveNode(lValues[p].mData, 3, lActive[i].mNodes[p], lSettings, pResult, pTime, sBlends[p]);
+                    BlendCurveNode(lValues[p].mData, 3, lActive[i].mNodes[p], lSettings, pResult, pTime,
+                                   kTransformBlends[p]);
             }
         }
     }
@@ -230,20 +235,17 @@ void EkzAnimEvalClassic::ComputeTRSAnimationLayer(EkzNodeEvalState* pResult, Ekz
 {
     if (!pNode || !pAnimLayer)
         return;
-    if (pBlend)
+    EkzProperty* lProperties[3] = {&pNode->LclTranslation, &pNode->LclRotation, &pNode->LclScaling};
+    EkzVector4* lVectors[3] = {&pLT, &pLR, &pLS};
+    for (int p = 0; p < 3; ++p)
     {
-        BlendPropertyEvalWithLayer(pLT.mData, 3, pNode->LclTranslation, pResult, pTime, pAnimLayer, eBlendSimple);
-        BlendPropertyEvalWithLayer(pLR.mData, 3, pNode->LclRotation, pResult, pTime, pAnimLayer, eBlendRotation);
-        BlendPropertyEvalWithLayer(pLS.mData, 3, pNode->LclScaling, pResult, pTime, pAnimLayer, eBlendScaling);
-        return;
+        if (pBlend)
+            BlendPropertyEvalWithLayer(lVectors[p]->mData, 3, *lProperties[p], pResult, pTime, pAnimLayer,
+                                       kTransformBlends[p]);
+        // The first layer sets the values: its weight and blend mode play no part.
+        else if (EkzAnimCurveNode* lNode = GetPropertyCurveNode(*lProperties[p], pAnimLayer))
+            TakeCurveNodeValues(lNode, *lVectors[p], pTime);
     }
-    // The first layer sets the values: its weight and blend mode play no part.
-    if (EkzAnimCurveNode* lNode = GetPropertyCurveNode(pNode->LclTranslation, pAnimLayer))
-        TakeCurveNodeValues(lNode, pLT, pTime);
-    if (EkzAnimCurveNode* lNode = GetPropertyCurveNode(pNode->LclRotation, pAnimLayer))
-        TakeCurveNodeValues(lNode, pLR, pTime);
-    if (EkzAnimCurveNode* lNode = GetPropertyCurveNode(pNode->LclScaling, pAnimLayer))
-        TakeCurveNodeValues(lNode, pLS, pTime);
 }
 
 void EkzAnimEvalClassic::ComputeGlobalTransform(EkzNodeEvalState* pResult, EkzNode* pNode, const EkzTime& pTime,

@@ -95,12 +95,12 @@ void Sample(BakedProperty& pBaked, EkzAnimEvaluator* pEvaluator, EkzLongLong pSt
         const EkzTime lTime(pStart + static_cast<EkzLongLong>(k) * pPeriod);
         if (lNode)
         {
-            const EkzVector4 lS = pEvaluator->GetNodeLocalScaling(lNode, lTime, EkzNode::eSourcePivot, false, false);
-            const EkzVector4 lR = pEvaluator->GetNodeLocalRotation(lNode, lTime, EkzNode::eSourcePivot, false, false);
-            const EkzVector4 lT =
-                pEvaluator->GetNodeLocalTranslation(lNode, lTime, EkzNode::eSourcePivot, false, false);
-            const EkzVector4& lValue =
-                pBaked.mKind == eSampleTranslation ? lT : (pBaked.mKind == eSampleRotation ? lR : lS);
+            const EkzVector4 lValue =
+                pBaked.mKind == eSampleTranslation
+                    ? pEvaluator->GetNodeLocalTranslation(lNode, lTime, EkzNode::eSourcePivot, false, false)
+                : pBaked.mKind == eSampleRotation
+                    ? pEvaluator->GetNodeLocalRotation(lNode, lTime, EkzNode::eSourcePivot, false, false)
+                    : pEvaluator->GetNodeLocalScaling(lNode, lTime, EkzNode::eSourcePivot, false, false);
             if (k == 0)
                 Allocate(pBaked, 4, pCount);
             for (int i = 0; i < 4; ++i)

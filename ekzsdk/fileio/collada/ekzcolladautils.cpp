@@ -219,6 +219,18 @@ void DAE_GetElementTag(const xmlNode* pElement, EkzString& pTag)
         pTag = pElement->name ? C(pElement->name) : "";
 }
 
+EkzString DAE_GetElementTag(const xmlNode* pElement)
+{
+    EkzString lTag;
+    DAE_GetElementTag(pElement, lTag);
+    return lTag;
+}
+
+bool DAE_IsElement(const xmlNode* pNode, const char* pTag)
+{
+    return IsElement(pNode) && TagIs(pNode, pTag);
+}
+
 template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue)
 {
     if (!pElement)

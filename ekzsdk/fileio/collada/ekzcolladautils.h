@@ -10,6 +10,8 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
+
 class EkzAMatrix;
 class EkzColor;
 class EkzManager;
@@ -90,6 +92,8 @@ void DAE_GetElementTag(const xmlNode* pElement, EkzString& pTag);
 EkzString DAE_GetElementTag(const xmlNode* pElement);
 // Whether pNode is an element named pTag.
 bool DAE_IsElement(const xmlNode* pNode, const char* pTag);
+// Whether pText is one of pList.
+bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pList);
 // Parses the element's text into the value; unchanged without element or text.
 template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue);
 

@@ -21,14 +21,6 @@
 
 namespace
 {
-bool OneOf(const EkzString& pText, std::initializer_list<const char*> pList)
-{
-    for (const char* lItem : pList)
-        if (pText == lItem)
-            return true;
-    return false;
-}
-
 const char kQuote[] = "\"";
 // Nodes nest at most this deep; the parser allows deeper documents.
 const int kMaxNodeDepth = 256;
@@ -263,7 +255,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                                            lProfile + kQuote + " in node element " + kQuote + lID + kQuote);
             }
         }
-        else if (OneOf(DAE_GetElementTag(lChild), {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
+        else if (DAE_IsOneOf(DAE_GetElementTag(lChild), {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
             continue;
         else
             AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
@@ -475,9 +467,9 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 lAccumulated = lMatrix * lAccumulated;
                 continue;
             }
-            const bool lPre = OneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
-            const bool lPost = OneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
-            const bool lAxis = OneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
+            const bool lPre = DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
+            const bool lPost = DAE_IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
+            const bool lAxis = DAE_IsOneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
             if (lPre || lPost || lAxis)
             {
                 const EkzVector4 lOld =

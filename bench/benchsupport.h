@@ -10,6 +10,8 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/scene/ekzscene.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +31,11 @@ namespace EkzBench
 inline std::string SystemTempFile(const std::string& pName)
 {
     return std::string(EkzGetSystemTempPath().Buffer()) + pName;
+}
+
+inline double Seconds(std::chrono::steady_clock::time_point pStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
 }
 
 // Writes pText to pStem-<process id>pExtension in $TMPDIR (else /tmp), removed again at exit;
@@ -67,10 +74,35 @@ inline bool ExportScene(EkzManager* pManager, EkzScene* pScene, const std::strin
     return lDone;
 }
 
+// Opens pPath for a version-7 binary file written through the field layer; options such as
+// compression are set on pIO before.
+inline bool CreateEkz7File(EkzIO& pIO, const std::string& pPath)
+{
+    pIO.Ekz7Support(true);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 7700;
+    return pIO.ProjectCreate(pPath.c_str(), nullptr, true, false, &lInfo);
+}
+
 // pValue over pBase, or 0 where there is no base to measure against.
 inline double Ratio(double pValue, double pBase)
 {
     return pBase > 0.0 ? pValue / pBase : 0.0;
+}
+
+// The counters of one pass (pWhat: "write", "read") against the same pass of the baseline
+// (pBase), both summed over the iterations: mean seconds, mean peaks of bytes held and ratios.
+inline void CountAgainstBase(benchmark::State& pState, const std::string& pWhat, const std::string& pBase,
+                             double pSeconds, double pBaseSeconds, long long pPeak, long long pBasePeak)
+{
+    const double lRuns = static_cast<double>(std::max<benchmark::IterationCount>(pState.iterations(), 1));
+    pState.counters[pWhat + "_s"] = pSeconds / lRuns;
+    pState.counters[pBase + "_" + pWhat + "_s"] = pBaseSeconds / lRuns;
+    pState.counters[pWhat + "_over_" + pBase] = Ratio(pSeconds, pBaseSeconds);
+    pState.counters[pWhat + "_peak_bytes"] = static_cast<double>(pPeak);
+    pState.counters[pBase + "_" + pWhat + "_peak_bytes"] = static_cast<double>(pBasePeak);
+    pState.counters[pWhat + "_peak_over_" + pBase] =
+        Ratio(static_cast<double>(pPeak), static_cast<double>(pBasePeak));
 }
 
 inline xmlDoc* ReadTree(const std::string& pPath)
@@ -86,8 +118,7 @@ inline double TreeParseSeconds(const std::string& pPath)
     {
         const auto lStart = std::chrono::steady_clock::now();
         xmlFreeDoc(ReadTree(pPath));
-        lBest =
-            std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
+        lBest = std::min(lBest, Seconds(lStart));
     }
     return lBest;
 }
@@ -100,6 +131,35 @@ inline void RunTreeParse(benchmark::State& pState, const std::string& pPath)
         benchmark::DoNotOptimize(lDocument);
         xmlFreeDoc(lDocument);
     }
+}
+
+// Imports pPath through the importer each iteration, each scene checked by pCheck outside the
+// timing, and reports "x_tree_parse": the best import over the best tree parse of the same file.
+template <class Check>
+void RunImportAgainstTreeParse(benchmark::State& pState, const std::string& pPath, const char* pExtension,
+                               Check&& pCheck)
+{
+    EkzManager* lManager = EkzManager::Create();
+    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension(pExtension);
+    const double lTreeParse = TreeParseSeconds(pPath);
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+        if (!lImporter->Initialize(pPath.c_str(), lFormat) || !lImporter->Import(lScene))
+            pState.SkipWithError("import failed");
+        lBest = std::min(lBest, Seconds(lStart));
+        pState.PauseTiming();
+        if (!pCheck(lScene))
+            pState.SkipWithError("unexpected scene");
+        lImporter->Destroy();
+        lScene->Destroy();
+        pState.ResumeTiming();
+    }
+    pState.counters["x_tree_parse"] = lBest / lTreeParse;
+    lManager->Destroy();
 }
 
 // An animatable three-double "P" record of the given name and values.

@@ -5,6 +5,8 @@
 // the measure of one piece of work's seconds and peak of bytes held.
 #include "ekzsdk/core/arch/ekzalloc.h"
 
+#include "benchsupport.h"
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -73,10 +75,7 @@ void InstallCountingHooks()
     EkzSetFreeHandler(CountingFree);
 }
 
-double Seconds(std::chrono::steady_clock::time_point pStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
-}
+using EkzBench::Seconds;
 
 // Runs pWork, adds its seconds and keeps its peak of bytes held above what was held before.
 template <class F> bool Measure(F&& pWork, double& pSeconds, long long& pPeak)

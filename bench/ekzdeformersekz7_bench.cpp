@@ -37,6 +37,7 @@
 
 namespace
 {
+using EkzBench::CountAgainstBase;
 using EkzBench::ExportScene;
 using EkzBench::Ratio;
 using EkzBench::SystemTempFile;
@@ -254,21 +255,8 @@ void BM_DeformedMeshAgainstPlainMesh(benchmark::State& pState)
     lManager->Destroy();
     std::remove(lPlainPath.c_str());
     std::remove(lDeformedPath.c_str());
-    const double lRuns = static_cast<double>(std::max<benchmark::IterationCount>(pState.iterations(), 1));
-    pState.counters["write_s"] = lWrite / lRuns;
-    pState.counters["read_s"] = lRead / lRuns;
-    pState.counters["plain_write_s"] = lPlainWrite / lRuns;
-    pState.counters["plain_read_s"] = lPlainRead / lRuns;
-    pState.counters["write_over_plain"] = Ratio(lWrite, lPlainWrite);
-    pState.counters["read_over_plain"] = Ratio(lRead, lPlainRead);
-    pState.counters["write_peak_bytes"] = static_cast<double>(lWritePeak);
-    pState.counters["read_peak_bytes"] = static_cast<double>(lReadPeak);
-    pState.counters["plain_write_peak_bytes"] = static_cast<double>(lPlainWritePeak);
-    pState.counters["plain_read_peak_bytes"] = static_cast<double>(lPlainReadPeak);
-    pState.counters["write_peak_over_plain"] =
-        Ratio(static_cast<double>(lWritePeak), static_cast<double>(lPlainWritePeak));
-    pState.counters["read_peak_over_plain"] =
-        Ratio(static_cast<double>(lReadPeak), static_cast<double>(lPlainReadPeak));
+    CountAgainstBase(pState, "write", "plain", lWrite, lPlainWrite, lWritePeak, lPlainWritePeak);
+    CountAgainstBase(pState, "read", "plain", lRead, lPlainRead, lReadPeak, lPlainReadPeak);
 }
 
 // Each file is read once an iteration and the best processor seconds of the iterations count:

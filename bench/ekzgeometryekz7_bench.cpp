@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,8 +27,9 @@
 
 namespace
 {
+using EkzBench::CountAgainstBase;
+using EkzBench::CreateEkz7File;
 using EkzBench::ExportScene;
-using EkzBench::Ratio;
 using EkzBench::SystemTempFile;
 
 const int kGrid = 1000;
@@ -140,13 +140,10 @@ bool WriteDirect(const std::string& pPath, const MeshArrays& pArrays)
 {
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    lIO.Ekz7Support(true);
     lIO.CompressArrays(true);
     lIO.CompressMinimumSize(1024);
     lIO.CompressLevel(1);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 7700;
-    if (!lIO.ProjectCreate(pPath.c_str(), nullptr, true, false, &lInfo))
+    if (!CreateEkz7File(lIO, pPath))
         return false;
     lIO.FieldWriteBegin("Objects");
     lIO.FieldWriteBlockBegin();
@@ -248,19 +245,8 @@ void BM_MeshAgainstFieldLayer(benchmark::State& pState)
     lManager->Destroy();
     std::remove(lScenePath.c_str());
     std::remove(lDirectPath.c_str());
-    const double lRuns = static_cast<double>(std::max<benchmark::IterationCount>(pState.iterations(), 1));
-    pState.counters["write_s"] = lWrite / lRuns;
-    pState.counters["read_s"] = lRead / lRuns;
-    pState.counters["field_write_s"] = lDirectWrite / lRuns;
-    pState.counters["field_read_s"] = lDirectRead / lRuns;
-    pState.counters["write_over_field"] = Ratio(lWrite, lDirectWrite);
-    pState.counters["read_over_field"] = Ratio(lRead, lDirectRead);
-    pState.counters["write_peak_bytes"] = static_cast<double>(lWritePeak);
-    pState.counters["read_peak_bytes"] = static_cast<double>(lReadPeak);
-    pState.counters["write_peak_over_field"] =
-        Ratio(static_cast<double>(lWritePeak), static_cast<double>(lDirectWritePeak));
-    pState.counters["read_peak_over_field"] =
-        Ratio(static_cast<double>(lReadPeak), static_cast<double>(lDirectReadPeak));
+    CountAgainstBase(pState, "write", "field", lWrite, lDirectWrite, lWritePeak, lDirectWritePeak);
+    CountAgainstBase(pState, "read", "field", lRead, lDirectRead, lReadPeak, lDirectReadPeak);
 }
 } // namespace
 

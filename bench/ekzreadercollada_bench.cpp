@@ -3,9 +3,6 @@
 // set against a tree parse of the same file (xmlReadFile) and a SAX pass over it that only sees
 // its text. The import includes its own tree parse, so the ratio to the tree parse is what the
 // conversion into the scene adds; the import reports it as "x_tree_parse" (best against best).
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -16,13 +13,9 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -140,31 +133,14 @@ void BM_SaxPass(benchmark::State& pState)
 
 void BM_ImportThroughImporter(benchmark::State& pState)
 {
-    const std::string& lPath = DocumentPath();
-    EkzManager* lManager = EkzManager::Create();
-    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
-    const double lTreeParse = EkzBench::TreeParseSeconds(lPath);
-    double lBest = 1e30;
-    for (auto _ : pState)
-    {
-        const auto lStart = std::chrono::steady_clock::now();
-        EkzScene* lScene = EkzScene::Create(lManager, "scene");
-        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-        if (!lImporter->Initialize(lPath.c_str(), lFormat) || !lImporter->Import(lScene))
-            pState.SkipWithError("import failed");
-        EkzNode* lNode = lScene->GetRootNode()->GetChild(0);
-        if (!lNode || !lNode->GetMesh() || lNode->GetMesh()->GetPolygonCount() != kTriangles)
-            pState.SkipWithError("unexpected scene");
-        lBest = std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
-        pState.PauseTiming();
-        lImporter->Destroy();
-        lScene->Destroy();
-        pState.ResumeTiming();
-    }
+    EkzBench::RunImportAgainstTreeParse(pState, DocumentPath(), "dae",
+                                        [](EkzScene* pScene)
+                                        {
+                                            EkzNode* lNode = pScene->GetRootNode()->GetChild(0);
+                                            return lNode && lNode->GetMesh() &&
+                                                   lNode->GetMesh()->GetPolygonCount() == kTriangles;
+                                        });
     pState.SetBytesProcessed(pState.iterations() * FileBytes());
-    // Best import over best tree parse of the same file, measured here.
-    pState.counters["x_tree_parse"] = lBest / lTreeParse;
-    lManager->Destroy();
 }
 } // namespace
 

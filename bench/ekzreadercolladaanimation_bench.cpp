@@ -2,9 +2,6 @@
 // channels (even nodes a translate.X and a rotateZ.ANGLE channel, odd nodes a matrix channel),
 // read through the importer and set against a tree parse of the same file (xmlReadFile). The
 // import includes its own tree parse; it reports "x_tree_parse" (best import over best parse).
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -16,13 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -117,34 +110,19 @@ void BM_AnimationTreeParse(benchmark::State& pState)
 
 void BM_AnimationImportThroughImporter(benchmark::State& pState)
 {
-    const std::string& lPath = DocumentPath();
-    EkzManager* lManager = EkzManager::Create();
-    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
-    const double lTreeParse = EkzBench::TreeParseSeconds(lPath);
-    double lBest = 1e30;
-    for (auto _ : pState)
-    {
-        const auto lStart = std::chrono::steady_clock::now();
-        EkzScene* lScene = EkzScene::Create(lManager, "scene");
-        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-        if (!lImporter->Initialize(lPath.c_str(), lFormat) || !lImporter->Import(lScene))
-            pState.SkipWithError("import failed");
-        lBest = std::min(lBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count());
-        pState.PauseTiming();
-        EkzNode* lNode = lScene->GetRootNode()->GetChildCount() == kNodes ? lScene->GetRootNode()->GetChild(1) : nullptr;
-        EkzObject* lStack = lScene->RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzAnimStack::ClassId), 0);
-        EkzAnimLayer* lLayer = lStack ? static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(
-                                            EkzCriteria::ObjectType(EkzAnimLayer::ClassId), 0))
-                                      : nullptr;
-        EkzAnimCurve* lCurve = lNode && lLayer ? lNode->LclTranslation.GetCurve(lLayer, "X") : nullptr;
-        if (!lCurve || lCurve->KeyGetCount() != kKeys)
-            pState.SkipWithError("unexpected scene");
-        lImporter->Destroy();
-        lScene->Destroy();
-        pState.ResumeTiming();
-    }
-    pState.counters["x_tree_parse"] = lBest / lTreeParse;
-    lManager->Destroy();
+    EkzBench::RunImportAgainstTreeParse(
+        pState, DocumentPath(), "dae",
+        [](EkzScene* pScene)
+        {
+            EkzNode* lNode =
+                pScene->GetRootNode()->GetChildCount() == kNodes ? pScene->GetRootNode()->GetChild(1) : nullptr;
+            EkzObject* lStack = pScene->RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzAnimStack::ClassId), 0);
+            EkzAnimLayer* lLayer = lStack ? static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(
+                                                EkzCriteria::ObjectType(EkzAnimLayer::ClassId), 0))
+                                          : nullptr;
+            EkzAnimCurve* lCurve = lNode && lLayer ? lNode->LclTranslation.GetCurve(lLayer, "X") : nullptr;
+            return lCurve && lCurve->KeyGetCount() == kKeys;
+        });
 }
 } // namespace
 

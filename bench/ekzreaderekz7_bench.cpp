@@ -16,12 +16,11 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 
+#include "benchsupport.h"
 #include "countinghooks.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,19 +63,6 @@ void ObjectType(EkzIO& pIO, const char* pType, int pCount)
     pIO.FieldWriteEnd();
 }
 
-void Vector3(EkzIO& pIO, const char* pName, double pX, double pY, double pZ)
-{
-    pIO.FieldWriteBegin("P");
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS("");
-    pIO.FieldWriteS("A");
-    pIO.FieldWriteD(pX);
-    pIO.FieldWriteD(pY);
-    pIO.FieldWriteD(pZ);
-    pIO.FieldWriteEnd();
-}
-
 void Model(EkzIO& pIO, long long pId, const char* pName)
 {
     pIO.FieldWriteBegin("Model");
@@ -87,8 +73,8 @@ void Model(EkzIO& pIO, long long pId, const char* pName)
     pIO.FieldWriteI("Version", 232);
     pIO.FieldWriteBegin("Properties70");
     pIO.FieldWriteBlockBegin();
-    Vector3(pIO, "Lcl Translation", static_cast<double>(pId), 1.0, 2.0);
-    Vector3(pIO, "Lcl Rotation", 0.0, static_cast<double>(pId % 360), 0.0);
+    EkzBench::WriteDouble3Record(pIO, "Lcl Translation", static_cast<double>(pId), 1.0, 2.0);
+    EkzBench::WriteDouble3Record(pIO, "Lcl Rotation", 0.0, static_cast<double>(pId % 360), 0.0);
     pIO.FieldWriteBlockEnd();
     pIO.FieldWriteEnd();
     pIO.FieldWriteBlockEnd();
@@ -206,8 +192,7 @@ bool ExportNodes(const std::string& pPath)
         lNodes[i]->LclTranslation.Set(EkzDouble3(i, 1.0, 2.0));
         (i < kFanOut ? lScene->GetRootNode() : lNodes[i / kFanOut - 1])->AddChild(lNodes[i]);
     }
-    EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-    const bool lWritten = lExporter->Initialize(pPath.c_str(), 0) && lExporter->Export(lScene);
+    const bool lWritten = EkzBench::ExportScene(lManager, lScene, pPath);
     lManager->Destroy();
     return lWritten;
 }
@@ -215,17 +200,13 @@ bool ExportNodes(const std::string& pPath)
 // Written once per run into the temporary folder; the path.
 std::string WriteFile(const FileCase& pCase)
 {
-    const std::string lPath =
-        std::string(EkzGetSystemTempPath().Buffer()) + "ekzreaderbench-" + pCase.mName + ".ekz";
+    const std::string lPath = EkzBench::SystemTempFile(std::string("ekzreaderbench-") + pCase.mName + ".ekz");
     if (!pCase.mObjects)
         return ExportNodes(lPath) ? lPath : std::string();
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    lIO.Ekz7Support(true);
     lIO.CompressArrays(false);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 7700;
-    if (!lIO.ProjectCreate(lPath.c_str(), nullptr, true, false, &lInfo))
+    if (!EkzBench::CreateEkz7File(lIO, lPath))
         return std::string();
     Block(lIO, "Documents", Documents, 0);
     Block(lIO, "Definitions", pCase.mDefinitions, 0);
@@ -300,33 +281,31 @@ void BM_ImportAgainstWalk(benchmark::State& pState)
     long long lWalkPeak = 0;
     for (auto _ : pState)
     {
-        const long long lWalkBefore = gsHeld.load();
-        gsPeak = lWalkBefore;
-        auto lStart = std::chrono::steady_clock::now();
-        {
-            EkzStatus lStatus;
-            EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-            lIO.Ekz7Support(true);
-            if (!lIO.ProjectOpen(lPath.c_str(), nullptr, false, true, nullptr))
+        const bool lWalked = Measure(
+            [&]
             {
-                pState.SkipWithError("the walk cannot open the file");
-                break;
-            }
-            Walk(lIO);
-            lIO.ProjectClose();
+                EkzStatus lStatus;
+                EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+                lIO.Ekz7Support(true);
+                if (!lIO.ProjectOpen(lPath.c_str(), nullptr, false, true, nullptr))
+                    return false;
+                Walk(lIO);
+                lIO.ProjectClose();
+                return true;
+            },
+            lWalk, lWalkPeak);
+        if (!lWalked)
+        {
+            pState.SkipWithError("the walk cannot open the file");
+            break;
         }
-        lWalk += Seconds(lStart);
-        lWalkPeak = std::max(lWalkPeak, gsPeak.load() - lWalkBefore);
 
         EkzManager* lManager = EkzManager::Create();
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         EkzImporter* lImporter = EkzImporter::Create(lManager, "");
-        const long long lBefore = gsHeld.load();
-        gsPeak = lBefore;
-        lStart = std::chrono::steady_clock::now();
-        const bool lRead = lImporter->Initialize(lPath.c_str(), -1, nullptr) && lImporter->Import(lScene);
-        lImport += Seconds(lStart);
-        lPeak = std::max(lPeak, gsPeak.load() - lBefore);
+        const bool lRead = Measure(
+            [&] { return lImporter->Initialize(lPath.c_str(), -1, nullptr) && lImporter->Import(lScene); }, lImport,
+            lPeak);
         if (!lRead)
         {
             pState.SkipWithError(lImporter->GetStatus().GetErrorString());
@@ -340,7 +319,7 @@ void BM_ImportAgainstWalk(benchmark::State& pState)
     const double lRuns = static_cast<double>(pState.iterations());
     pState.counters["walk_s"] = lWalk / lRuns;
     pState.counters["import_s"] = lImport / lRuns;
-    pState.counters["import_over_walk"] = lWalk > 0.0 ? lImport / lWalk : 0.0;
+    pState.counters["import_over_walk"] = EkzBench::Ratio(lImport, lWalk);
     pState.counters["peak_bytes"] = static_cast<double>(lPeak);
     pState.counters["walk_peak_bytes"] = static_cast<double>(lWalkPeak);
     if (lCase.mArrayBytes > 0)

@@ -84,10 +84,7 @@ void BM_FieldLayerNodeRecords(benchmark::State& pState)
     {
         EkzStatus lStatus;
         EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-        lIO.Ekz7Support(true);
-        EkzIOFileHeaderInfo lInfo;
-        lInfo.mFileVersion = 7700;
-        lIO.ProjectCreate(lPath.c_str(), nullptr, true, false, &lInfo);
+        EkzBench::CreateEkz7File(lIO, lPath);
         lIO.FieldWriteBegin("Objects");
         lIO.FieldWriteBlockBegin();
         for (int i = 0; i < kNodes; ++i)

@@ -13,6 +13,8 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,14 +27,11 @@ namespace
 const int kNodes = 100000;
 const int kFanOut = 10;
 
-double Seconds(std::chrono::steady_clock::time_point pStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
-}
+using EkzBench::Seconds;
 
 std::string TempPath(const char* pName)
 {
-    return std::string(EkzGetSystemTempPath().Buffer()) + "ekznodesbench-" + pName + ".ekz";
+    return EkzBench::SystemTempFile(std::string("ekznodesbench-") + pName + ".ekz");
 }
 
 void Begin(EkzIO& pIO, const char* pType, long long pId, const std::string& pName, const char* pSubType)
@@ -54,15 +53,7 @@ void Translation(EkzIO& pIO, double pX)
 {
     pIO.FieldWriteBegin("Properties70");
     pIO.FieldWriteBlockBegin();
-    pIO.FieldWriteBegin("P");
-    pIO.FieldWriteS("Lcl Translation");
-    pIO.FieldWriteS("Lcl Translation");
-    pIO.FieldWriteS("");
-    pIO.FieldWriteS("A");
-    pIO.FieldWriteD(pX);
-    pIO.FieldWriteD(1.0);
-    pIO.FieldWriteD(2.0);
-    pIO.FieldWriteEnd();
+    EkzBench::WriteDouble3Record(pIO, "Lcl Translation", pX, 1.0, 2.0);
     End(pIO);
 }
 
@@ -71,10 +62,7 @@ bool LoopWrite(const std::string& pPath)
 {
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    lIO.Ekz7Support(true);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 7700;
-    if (!lIO.ProjectCreate(pPath.c_str(), nullptr, true, false, &lInfo))
+    if (!EkzBench::CreateEkz7File(lIO, pPath))
         return false;
     lIO.FieldWriteBegin("Objects");
     lIO.FieldWriteBlockBegin();
@@ -220,10 +208,8 @@ void BM_NodeRecordsAgainstFieldLoop(benchmark::State& pState)
         EkzScene* lScene = BuildScene(lManager);
 
         auto lStart = std::chrono::steady_clock::now();
-        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-        if (!lExporter->Initialize(lExported.c_str(), 0) || !lExporter->Export(lScene))
+        if (!EkzBench::ExportScene(lManager, lScene, lExported))
             pState.SkipWithError("export failed");
-        lExporter->Destroy();
         lExport += Seconds(lStart);
 
         lStart = std::chrono::steady_clock::now();
@@ -250,8 +236,8 @@ void BM_NodeRecordsAgainstFieldLoop(benchmark::State& pState)
     pState.counters["loop_write_s"] = lWrite / lRuns;
     pState.counters["import_s"] = lImport / lRuns;
     pState.counters["loop_read_s"] = lRead / lRuns;
-    pState.counters["export_ratio"] = lWrite > 0.0 ? lExport / lWrite : 0.0;
-    pState.counters["import_ratio"] = lRead > 0.0 ? lImport / lRead : 0.0;
+    pState.counters["export_ratio"] = EkzBench::Ratio(lExport, lWrite);
+    pState.counters["import_ratio"] = EkzBench::Ratio(lImport, lRead);
     std::remove(lExported.c_str());
     std::remove(lLoop.c_str());
 }

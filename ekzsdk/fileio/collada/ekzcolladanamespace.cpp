@@ -3,20 +3,13 @@
 
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 
-#include <cstring>
-
 namespace
 {
 int AddChildren(const xmlNode* pElement, const char* pTag, EkzArray<xmlNode*>& pTo)
 {
-    int lCount = 0;
-    for (xmlNode* lChild = pElement ? pElement->children : nullptr; lChild; lChild = lChild->next)
-        if (lChild->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(lChild->name), pTag) == 0)
-        {
-            pTo.Add(lChild);
-            ++lCount;
-        }
-    return lCount;
+    const int lBefore = pTo.GetCount();
+    findChildrenByType(pElement, pTag, pTo);
+    return pTo.GetCount() - lBefore;
 }
 
 xmlNode* FindNewest(const EkzArray<xmlNode*>& pElements, const char* pAttribute, const char* pName)

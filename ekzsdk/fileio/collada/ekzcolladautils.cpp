@@ -219,6 +219,26 @@ void DAE_GetElementTag(const xmlNode* pElement, EkzString& pTag)
         pTag = pElement->name ? C(pElement->name) : "";
 }
 
+EkzString DAE_GetElementTag(const xmlNode* pElement)
+{
+    EkzString lTag;
+    DAE_GetElementTag(pElement, lTag);
+    return lTag;
+}
+
+bool DAE_IsElement(const xmlNode* pNode, const char* pTag)
+{
+    return IsElement(pNode) && TagIs(pNode, pTag);
+}
+
+bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pList)
+{
+    for (const char* lItem : pList)
+        if (pText == lItem)
+            return true;
+    return false;
+}
+
 template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue)
 {
     if (!pElement)
@@ -390,12 +410,6 @@ bool DAE_CheckCompatibility(const xmlNode* pNodeElement)
     if (!pNodeElement)
         return true;
     int lCounts[11] = {0};
-    auto In = [](const EkzString& pSid, std::initializer_list<const char*> pList) {
-        for (const char* lName : pList)
-            if (pSid == lName)
-                return true;
-        return false;
-    };
     for (const xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
     {
         if (!IsElement(lChild))
@@ -415,7 +429,7 @@ bool DAE_CheckCompatibility(const xmlNode* pNodeElement)
         int lCategory = -1;
         if (lTranslate)
         {
-            if (In(lSid, {"origin", "translate", "translation", "location", ""}))
+            if (DAE_IsOneOf(lSid, {"origin", "translate", "translation", "location", ""}))
                 lCategory = 0;
             else if (lSid == "rotatePivotTranslation")
                 lCategory = 1;
@@ -432,12 +446,12 @@ bool DAE_CheckCompatibility(const xmlNode* pNodeElement)
         }
         else
         {
-            if (In(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"}))
+            if (DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"}))
                 lCategory = 3;
-            else if (In(lSid, {"rotateX", "rotateY", "rotateZ", "RotX", "RotY", "RotZ", "rotation_x", "rotation_y",
+            else if (DAE_IsOneOf(lSid, {"rotateX", "rotateY", "rotateZ", "RotX", "RotY", "RotZ", "rotation_x", "rotation_y",
                                "rotation_z", "rotationX", "rotationY", "rotationZ", ""}))
                 lCategory = 4;
-            else if (In(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ", "rotateAxisX", "rotateAxisY",
+            else if (DAE_IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ", "rotateAxisX", "rotateAxisY",
                                "rotateAxisZ"}))
                 lCategory = 5;
         }

@@ -10,6 +10,8 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
+
 class EkzAMatrix;
 class EkzColor;
 class EkzManager;
@@ -86,6 +88,12 @@ EkzString DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAtt
 bool DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute, int& pValue);
 bool DAE_CompareAttributeValue(const xmlNode* pElement, const char* pAttribute, const char* pValue);
 void DAE_GetElementTag(const xmlNode* pElement, EkzString& pTag);
+// The element's tag; empty without an element.
+EkzString DAE_GetElementTag(const xmlNode* pElement);
+// Whether pNode is an element named pTag.
+bool DAE_IsElement(const xmlNode* pNode, const char* pTag);
+// Whether pText is one of pList.
+bool DAE_IsOneOf(const EkzString& pText, std::initializer_list<const char*> pList);
 // Parses the element's text into the value; unchanged without element or text.
 template <class T> void DAE_GetElementContent(const xmlNode* pElement, T& pValue);
 
@@ -113,6 +121,16 @@ void DAE_AddNotificationError(EkzManager* pManager, const EkzString& pText);
 void DAE_AddNotificationWarning(EkzManager* pManager, const EkzString& pText);
 // The unit of a "unit" element: 100 times its "meter" centimetres. A "meter" that is no finite
 // number above 0, and a missing element or attribute, mean one metre; pBadMeter tells the first.
+// Hands each child element of an extension's technique to pRead and warns of each it does not
+// take (pRead gives false), naming the extension pExtension.
+template <class Read>
+void DAE_ReadExtensionElements(EkzManager* pManager, const xmlNode* pTechnique, const char* pExtension, Read&& pRead)
+{
+    for (xmlNode* lChild = pTechnique ? pTechnique->children : nullptr; lChild; lChild = lChild->next)
+        if (lChild->type == XML_ELEMENT_NODE && !pRead(lChild))
+            DAE_AddNotificationWarning(pManager, EkzString("The unsupported element in ") + pExtension +
+                                                     " extension: \"" + DAE_GetElementTag(lChild) + "\"");
+}
 EkzSystemUnit DAE_ImportUnit(const xmlNode* pUnitElement, bool* pBadMeter = nullptr);
 bool DAE_CheckCompatibility(const xmlNode* pNodeElement);
 void IncreaseLclTranslationAnimation(EkzNode* pNode, const EkzDouble3& pOffset);

@@ -58,19 +58,6 @@ xmlDoc* ParseDocument(const char* pFileName)
     return lDocument;
 }
 
-bool TagIs(const xmlNode* pNode, const char* pTag)
-{
-    return pNode && pNode->type == XML_ELEMENT_NODE && pNode->name &&
-           std::strcmp(reinterpret_cast<const char*>(pNode->name), pTag) == 0;
-}
-
-EkzString TagOf(const xmlNode* pNode)
-{
-    EkzString lTag;
-    DAE_GetElementTag(pNode, lTag);
-    return lTag;
-}
-
 const char kQuote[] = "\"";
 
 // How deep instances of library items may chain.
@@ -87,8 +74,8 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mImageTraits("library_images", "image"), mGeometryTraits("library_geometries", "geometry"),
       mControllerTraits("library_controllers", "controller"), mLightTraits("library_lights", "light"),
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
-      mAnimationTraits("library_animations", "animation"), mInstanceDepth(0), mNodeDepth(0), mInstancedNodes(0),
-      mInstancedNodeLimit(0), mDisplayLayersKnown(false)
+      mAnimationTraits("library_animations", "animation"), mDisplayLayersKnown(false), mInstanceDepth(0),
+      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -263,7 +250,7 @@ bool EkzReaderCollada::ReadCollada(EkzScene* pScene, xmlNode* pColladaElement)
         EkzAnimStack* lStack = EkzAnimStack::Create(pScene, "Take 001");
         mDefaultAnimLayer = EkzAnimLayer::Create(lStack, "Layer0");
     }
-    if (!TagIs(pColladaElement, "COLLADA"))
+    if (!DAE_IsElement(pColladaElement, "COLLADA"))
         return false;
     CheckColladaVersion(DAE_GetElementAttributeValue(pColladaElement, "version"));
     pScene->GetGlobalSettings().SetAmbientColor(EkzColor(0.0, 0.0, 0.0, 1.0));
@@ -291,7 +278,7 @@ bool EkzReaderCollada::ImportAsset(xmlNode* pAssetElement, EkzGlobalSettings* pS
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
-        if (TagIs(lChild, "up_axis"))
+        if (DAE_IsElement(lChild, "up_axis"))
         {
             EkzString lText;
             DAE_GetElementContent(lChild, lText);
@@ -307,7 +294,7 @@ bool EkzReaderCollada::ImportAsset(xmlNode* pAssetElement, EkzGlobalSettings* pS
             if (pSettings)
                 pSettings->SetAxisSystem(lAxis);
         }
-        else if (TagIs(lChild, "unit"))
+        else if (DAE_IsElement(lChild, "unit"))
         {
             bool lBadMeter = false;
             const EkzSystemUnit lUnit = DAE_ImportUnit(lChild, &lBadMeter);
@@ -320,18 +307,18 @@ bool EkzReaderCollada::ImportAsset(xmlNode* pAssetElement, EkzGlobalSettings* pS
         }
         else if (!pInfo)
             continue;
-        else if (TagIs(lChild, "contributor"))
+        else if (DAE_IsElement(lChild, "contributor"))
         {
             DAE_GetElementContent(DAE_FindChildElementByTag(lChild, "author"), pInfo->mAuthor);
             DAE_GetElementContent(DAE_FindChildElementByTag(lChild, "comments"), pInfo->mComment);
         }
-        else if (TagIs(lChild, "title"))
+        else if (DAE_IsElement(lChild, "title"))
             DAE_GetElementContent(lChild, pInfo->mTitle);
-        else if (TagIs(lChild, "subject"))
+        else if (DAE_IsElement(lChild, "subject"))
             DAE_GetElementContent(lChild, pInfo->mSubject);
-        else if (TagIs(lChild, "keywords"))
+        else if (DAE_IsElement(lChild, "keywords"))
             DAE_GetElementContent(lChild, pInfo->mKeywords);
-        else if (TagIs(lChild, "revision"))
+        else if (DAE_IsElement(lChild, "revision"))
             DAE_GetElementContent(lChild, pInfo->mRevision);
     }
     return true;
@@ -461,12 +448,12 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
-        if (TagIs(lChild, "node"))
+        if (DAE_IsElement(lChild, "node"))
         {
             if (EkzNode* lNode = ImportNode(lChild))
                 pScene->GetRootNode()->AddChild(lNode);
         }
-        else if (TagIs(lChild, "extra"))
+        else if (DAE_IsElement(lChild, "extra"))
         {
             for (xmlNode* lTechnique = DAE_FindChildElementByTag(lChild, "technique"); lTechnique;
                  lTechnique = DAE_FindChildElementByTag(lChild, "technique", lTechnique))
@@ -483,13 +470,13 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
                                            lProfile + kQuote + " in visual_scene element " + kQuote + lID + kQuote);
             }
         }
-        else if (TagIs(lChild, "asset"))
+        else if (DAE_IsElement(lChild, "asset"))
         {
             if (xmlNode* lUnit = DAE_FindChildElementByTag(lChild, "unit"))
                 lLocalUnit = DAE_ImportUnit(lUnit);
         }
         else
-            AddNotificationError(EkzString("Structure ") + TagOf(lChild) + " unknown");
+            AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
     }
     for (auto lIt = mTargetIDs.Begin(); lIt != mTargetIDs.End(); ++lIt)
     {
@@ -505,54 +492,46 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
 
 bool EkzReaderCollada::ImportVisualSceneTrx3DExtension(xmlNode* pTechnique)
 {
-    for (xmlNode* lChild = pTechnique->children; lChild; lChild = lChild->next)
-    {
-        if (lChild->type != XML_ELEMENT_NODE)
-            continue;
-        if (TagIs(lChild, "frame_rate"))
-        {
-            double lRate = 0.0;
-            DAE_GetElementContent(lChild, lRate);
-            EkzTime::EMode lMode = EkzTime::ConvertFrameRateToTimeMode(lRate, 1e-8);
-            if (lMode == EkzTime::eDefaultMode || lMode == EkzTime::eCustom)
-            {
-                mScene->GetGlobalSettings().SetCustomFrameRate(lRate);
-                lMode = EkzTime::eCustom;
-            }
-            mScene->GetGlobalSettings().SetTimeMode(lMode);
-        }
-        else
-            AddNotificationWarning(EkzString("The unsupported element in visual_scene TRX3D extension: ") + kQuote +
-                                   TagOf(lChild) + kQuote);
-    }
+    DAE_ReadExtensionElements(&mManager, pTechnique, "visual_scene TRX3D",
+                              [&](xmlNode* pChild)
+                              {
+                                  if (!DAE_IsElement(pChild, "frame_rate"))
+                                      return false;
+                                  double lRate = 0.0;
+                                  DAE_GetElementContent(pChild, lRate);
+                                  EkzTime::EMode lMode = EkzTime::ConvertFrameRateToTimeMode(lRate, 1e-8);
+                                  if (lMode == EkzTime::eDefaultMode || lMode == EkzTime::eCustom)
+                                  {
+                                      mScene->GetGlobalSettings().SetCustomFrameRate(lRate);
+                                      lMode = EkzTime::eCustom;
+                                  }
+                                  mScene->GetGlobalSettings().SetTimeMode(lMode);
+                                  return true;
+                              });
     return true;
 }
 
 bool EkzReaderCollada::ImportVisualSceneFCOLLADAExtension(xmlNode* pTechnique)
 {
-    for (xmlNode* lChild = pTechnique->children; lChild; lChild = lChild->next)
-    {
-        if (lChild->type != XML_ELEMENT_NODE)
-            continue;
-        const bool lStart = TagIs(lChild, "start_time");
-        if (lStart || TagIs(lChild, "end_time"))
-        {
-            double lSeconds = 0.0;
-            DAE_GetElementContent(lChild, lSeconds);
-            EkzTimeSpan lSpan;
-            mScene->GetGlobalSettings().GetTimelineDefaultTimeSpan(lSpan);
-            EkzTime lTime;
-            lTime.SetSecondDouble(lSeconds);
-            if (lStart)
-                lSpan.SetStart(lTime);
-            else
-                lSpan.SetStop(lTime);
-            mScene->GetGlobalSettings().SetTimelineDefaultTimeSpan(lSpan);
-        }
-        else
-            AddNotificationWarning(EkzString("The unsupported element in visual_scene FCOLLADA extension: ") +
-                                   kQuote + TagOf(lChild) + kQuote);
-    }
+    DAE_ReadExtensionElements(&mManager, pTechnique, "visual_scene FCOLLADA",
+                              [&](xmlNode* pChild)
+                              {
+                                  const bool lStart = DAE_IsElement(pChild, "start_time");
+                                  if (!lStart && !DAE_IsElement(pChild, "end_time"))
+                                      return false;
+                                  double lSeconds = 0.0;
+                                  DAE_GetElementContent(pChild, lSeconds);
+                                  EkzTimeSpan lSpan;
+                                  mScene->GetGlobalSettings().GetTimelineDefaultTimeSpan(lSpan);
+                                  EkzTime lTime;
+                                  lTime.SetSecondDouble(lSeconds);
+                                  if (lStart)
+                                      lSpan.SetStart(lTime);
+                                  else
+                                      lSpan.SetStop(lTime);
+                                  mScene->GetGlobalSettings().SetTimelineDefaultTimeSpan(lSpan);
+                                  return true;
+                              });
     return true;
 }
 
@@ -578,30 +557,25 @@ EkzObject* EkzReaderCollada::GetDisplayLayer(const EkzString& pName)
 
 bool EkzReaderCollada::ImportVisualSceneTuvoExtension(xmlNode* pTechnique)
 {
-    for (xmlNode* lChild = pTechnique->children; lChild; lChild = lChild->next)
-    {
-        if (lChild->type != XML_ELEMENT_NODE)
-            continue;
-        if (!TagIs(lChild, "layer"))
-        {
-            AddNotificationWarning(EkzString("The unsupported element in visual_scene TUVO extension: ") + kQuote +
-                                   TagOf(lChild) + kQuote);
-            continue;
-        }
-        const EkzString lName = DAE_GetElementAttributeValue(lChild, "name");
-        if (lName.IsEmpty())
-            continue;
-        EkzDisplayLayer* lLayer = static_cast<EkzDisplayLayer*>(GetDisplayLayer(lName));
-        if (!lLayer)
-            continue;
-        ElementContentAccessor lText(lChild);
-        const char* lAt = lText.GetText();
-        EkzString lNodeID;
-        while (FromString<EkzString>(&lNodeID, lAt, &lAt))
-            if (const auto* lRecord = mIDToNodeMap.Find(lNodeID))
-                if (lRecord->GetValue())
-                    lLayer->AddMember(lRecord->GetValue());
-    }
+    DAE_ReadExtensionElements(&mManager, pTechnique, "visual_scene TUVO",
+                              [&](xmlNode* pChild)
+                              {
+                                  if (!DAE_IsElement(pChild, "layer"))
+                                      return false;
+                                  const EkzString lName = DAE_GetElementAttributeValue(pChild, "name");
+                                  EkzDisplayLayer* lLayer =
+                                      lName.IsEmpty() ? nullptr : static_cast<EkzDisplayLayer*>(GetDisplayLayer(lName));
+                                  if (!lLayer)
+                                      return true;
+                                  ElementContentAccessor lText(pChild);
+                                  const char* lAt = lText.GetText();
+                                  EkzString lNodeID;
+                                  while (FromString<EkzString>(&lNodeID, lAt, &lAt))
+                                      if (const auto* lRecord = mIDToNodeMap.Find(lNodeID))
+                                          if (lRecord->GetValue())
+                                              lLayer->AddMember(lRecord->GetValue());
+                                  return true;
+                              });
     return true;
 }
 
@@ -638,7 +612,7 @@ EkzObject* EkzReaderCollada::GetLibrary(const LibraryTypeTraits& pTraits, const 
     if (auto* lRecord = mLibraryMap.Find(pID))
         lData = &lRecord->GetValue();
     // The item must be of the library asked for: a node id must not import a geometry.
-    if (!lData || !TagIs(lData->mElement, pTraits.mElementTag))
+    if (!lData || !DAE_IsElement(lData->mElement, pTraits.mElementTag))
     {
         AddNotificationError(EkzString("No <") + pTraits.mElementTag + "> element with ID " + kQuote + pID + kQuote +
                              " exists.");

@@ -11,13 +11,6 @@ namespace
 {
 const char kQuote[] = "\"";
 
-EkzString Tag(const xmlNode* pElement)
-{
-    EkzString lTag;
-    DAE_GetElementTag(pElement, lTag);
-    return lTag;
-}
-
 double Number(const xmlNode* pElement)
 {
     double lValue = 0.0;
@@ -54,7 +47,7 @@ EkzObject* EkzReaderCollada::ImportCamera(xmlNode* pCameraElement)
         return nullptr;
     }
     ForEachElement(lCommon, [&](xmlNode* pProjection) {
-        const EkzString lProjection = Tag(pProjection);
+        const EkzString lProjection = DAE_GetElementTag(pProjection);
         if (lProjection == "orthographic")
             lCamera->ProjectionType.Set(EkzCamera::eOrthogonal);
         else
@@ -67,7 +60,7 @@ EkzObject* EkzReaderCollada::ImportCamera(xmlNode* pCameraElement)
         double lXFov = -1.0, lYFov = -1.0;
         double lLeft = 0.0, lRight = 0.0, lBottom = 0.0, lTop = 0.0;
         ForEachElement(pProjection, [&](xmlNode* pParameter) {
-            const EkzString lTag = Tag(pParameter);
+            const EkzString lTag = DAE_GetElementTag(pParameter);
             const double lValue = Number(pParameter);
             const EkzString lSid = DAE_GetElementAttributeValue(pParameter, "sid");
             if (lTag == "xfov" || lTag == "yfov")
@@ -123,7 +116,7 @@ EkzObject* EkzReaderCollada::ImportCamera(xmlNode* pCameraElement)
     for (xmlNode* lTechnique = DAE_FindChildElementByTag(lOptics, "technique"); lTechnique;
          lTechnique = DAE_FindChildElementByTag(lOptics, "technique", lTechnique))
         ForEachElement(lTechnique, [&](xmlNode* pParameter) {
-            const EkzString lTag = Tag(pParameter);
+            const EkzString lTag = DAE_GetElementTag(pParameter);
             const double lValue = Number(pParameter);
             if (lTag == "vertical_aperture")
                 lCamera->SetApertureHeight(lValue);
@@ -153,7 +146,7 @@ EkzObject* EkzReaderCollada::ImportLight(xmlNode* pLightElement)
     {
         if (lType->type != XML_ELEMENT_NODE)
             continue;
-        const EkzString lTypeTag = Tag(lType);
+        const EkzString lTypeTag = DAE_GetElementTag(lType);
         lLight = nullptr;
         if (lTypeTag == "directional" || lTypeTag == "point" || lTypeTag == "spot")
         {
@@ -169,7 +162,7 @@ EkzObject* EkzReaderCollada::ImportLight(xmlNode* pLightElement)
             return nullptr;
         }
         ForEachElement(lType, [&](xmlNode* pParameter) {
-            const EkzString lTag = Tag(pParameter);
+            const EkzString lTag = DAE_GetElementTag(pParameter);
             const EkzString lTarget = lID + "/" + DAE_GetElementAttributeValue(pParameter, "sid");
             if (lTag == "color")
             {
@@ -208,7 +201,7 @@ EkzObject* EkzReaderCollada::ImportLight(xmlNode* pLightElement)
     }
     if (xmlNode* lTechnique = getTechniqueNode(pLightElement, "TUVO"))
             ForEachElement(lTechnique, [&](xmlNode* pParameter) {
-                const EkzString lTag = Tag(pParameter);
+                const EkzString lTag = DAE_GetElementTag(pParameter);
                 if (lTag == "intensity")
                 {
                     if (lLight)

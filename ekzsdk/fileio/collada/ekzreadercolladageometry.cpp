@@ -21,17 +21,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace
 {
-bool TagIs(const xmlNode* pNode, const char* pTag)
-{
-    return pNode && pNode->type == XML_ELEMENT_NODE && pNode->name &&
-           std::strcmp(reinterpret_cast<const char*>(pNode->name), pTag) == 0;
-}
-
 // -1 when the attribute is missing, 0 when it is no integer, 1 when read.
 int ReadIntAttribute(const xmlNode* pElement, const char* pName, int& pValue)
 {
@@ -271,7 +264,7 @@ bool EkzReaderCollada::Corrupted(const EkzString& pGeometryID, const char* pWhat
 EkzGeometry* EkzReaderCollada::ImportGeometry(const EkzString& pID, const EkzDynamicArray<EkzString>& pMaterialSymbols)
 {
     auto* lRecord = mLibraryMap.Find(pID);
-    if (!lRecord || !TagIs(lRecord->GetValue().mElement, "geometry"))
+    if (!lRecord || !DAE_IsElement(lRecord->GetValue().mElement, "geometry"))
         return nullptr;
     if (EkzObject* lCached = lRecord->GetValue().mObject)
         return lCached->Is<EkzGeometry>() ? static_cast<EkzGeometry*>(lCached) : nullptr;
@@ -282,12 +275,12 @@ EkzGeometry* EkzReaderCollada::ImportGeometry(const EkzString& pID, const EkzDyn
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
-        if (TagIs(lChild, "mesh"))
+        if (DAE_IsElement(lChild, "mesh"))
         {
             // The record holds its object list across the import; the map does not move records.
             lResult = ImportMesh(lChild, pMaterialSymbols, lRecord->GetValue().mObjects);
         }
-        else if (TagIs(lChild, "asset"))
+        else if (DAE_IsElement(lChild, "asset"))
         {
             if (xmlNode* lUnit = DAE_FindChildElementByTag(lChild, "unit"))
             {
@@ -537,9 +530,9 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
     // Read and check every group before the mesh is touched.
     for (xmlNode* lChild = pMeshElement->children; lChild; lChild = lChild->next)
     {
-        const bool lTriangles = TagIs(lChild, "triangles");
-        const bool lPolylist = TagIs(lChild, "polylist");
-        if (!lTriangles && !lPolylist && !TagIs(lChild, "polygons"))
+        const bool lTriangles = DAE_IsElement(lChild, "triangles");
+        const bool lPolylist = DAE_IsElement(lChild, "polylist");
+        if (!lTriangles && !lPolylist && !DAE_IsElement(lChild, "polygons"))
             continue;
         PolygonGroup* lGroup = EkzNew<PolygonGroup>();
         lList.mGroups.Add(lGroup);
@@ -709,7 +702,7 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
                 pMesh.CreateLayer();
             const auto* lFound = lChildren.Find(lInput.mSource);
             xmlNode* lSource = lFound ? lFound->GetValue() : nullptr;
-            if (!lSource || !TagIs(lSource, "source"))
+            if (!lSource || !DAE_IsElement(lSource, "source"))
             {
                 AddNotificationError(EkzString("source \"") + lInput.mSource + "\" not found as <source> for <input>");
                 return false;

@@ -20,13 +20,6 @@ namespace
 {
 const char kQuote[] = "\"";
 
-EkzString Tag(const xmlNode* pElement)
-{
-    EkzString lTag;
-    DAE_GetElementTag(pElement, lTag);
-    return lTag;
-}
-
 xmlNode* FirstElement(const xmlNode* pParent)
 {
     for (xmlNode* lChild = pParent ? pParent->children : nullptr; lChild; lChild = lChild->next)
@@ -84,7 +77,7 @@ EkzObject* EkzReaderCollada::ImportEffect(xmlNode* pEffectElement)
     if (!lShading)
         return nullptr;
     const EkzString lName = DAE_GetElementAttributeValue(pEffectElement, "name");
-    const EkzString lShadingTag = Tag(lShading);
+    const EkzString lShadingTag = DAE_GetElementTag(lShading);
     EkzSurfaceLambert* lMaterial = nullptr;
     EkzSurfacePhong* lPhong = nullptr;
     if (strcasecmp(lShadingTag.Buffer(), "lambert") == 0)
@@ -101,7 +94,7 @@ EkzObject* EkzReaderCollada::ImportEffect(xmlNode* pEffectElement)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
-        const EkzString lTag = Tag(lChild);
+        const EkzString lTag = DAE_GetElementTag(lChild);
         if (lTag == "emission")
         {
             SetProperty(lChild, lMaterial->Emissive);
@@ -275,7 +268,7 @@ EkzObject* EkzReaderCollada::ImportTexture(xmlNode* pTextureElement)
         {
             if (lChild->type != XML_ELEMENT_NODE)
                 continue;
-            const EkzString lTag = Tag(lChild);
+            const EkzString lTag = DAE_GetElementTag(lChild);
             EkzString lText;
             DAE_GetElementContent(lChild, lText);
             if (lTag == "wrapU" || lTag == "wrapV")

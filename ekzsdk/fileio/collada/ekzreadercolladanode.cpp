@@ -18,31 +18,9 @@
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
-bool TagIs(const xmlNode* pNode, const char* pTag)
-{
-    return pNode && pNode->type == XML_ELEMENT_NODE && pNode->name &&
-           std::strcmp(reinterpret_cast<const char*>(pNode->name), pTag) == 0;
-}
-
-EkzString Tag(const xmlNode* pElement)
-{
-    EkzString lTag;
-    DAE_GetElementTag(pElement, lTag);
-    return lTag;
-}
-
-bool OneOf(const EkzString& pText, std::initializer_list<const char*> pList)
-{
-    for (const char* lItem : pList)
-        if (pText == lItem)
-            return true;
-    return false;
-}
-
 const char kQuote[] = "\"";
 // Nodes nest at most this deep; the parser allows deeper documents.
 const int kMaxNodeDepth = 256;
@@ -54,8 +32,8 @@ const double kPi = 3.14159265358979323846;
 bool InstancesOnlyACamera(const xmlNode* pNodeElement)
 {
     for (const xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
-        if (TagIs(lChild, "instance_geometry") || TagIs(lChild, "instance_controller") ||
-            TagIs(lChild, "instance_light") || TagIs(lChild, "instance_node") || TagIs(lChild, "node"))
+        if (DAE_IsElement(lChild, "instance_geometry") || DAE_IsElement(lChild, "instance_controller") ||
+            DAE_IsElement(lChild, "instance_light") || DAE_IsElement(lChild, "instance_node") || DAE_IsElement(lChild, "node"))
             return false;
     return true;
 }
@@ -113,9 +91,9 @@ EkzGeometry* EkzReaderCollada::ImportController(const EkzString& pID, const EkzD
         xmlNode* lElement = lRecord ? lRecord->GetValue().mElement : nullptr;
         if (!lElement)
             break;
-        if (TagIs(lElement, "geometry"))
+        if (DAE_IsElement(lElement, "geometry"))
             return ImportGeometry(lID, pMaterialSymbols);
-        if (!TagIs(lElement, "controller"))
+        if (!DAE_IsElement(lElement, "controller"))
             break;
         xmlNode* lDeformer = DAE_FindChildElementByTag(lElement, "skin");
         if (!lDeformer)
@@ -171,7 +149,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
         EkzString lFile;
-        if (TagIs(lChild, "instance_geometry"))
+        if (DAE_IsElement(lChild, "instance_geometry"))
         {
             EkzDynamicArray<EkzString> lSymbols;
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
@@ -190,7 +168,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                     lHolder->SetNodeAttribute(lGeometry);
             }
         }
-        else if (TagIs(lChild, "instance_controller"))
+        else if (DAE_IsElement(lChild, "instance_controller"))
         {
             EkzDynamicArray<EkzString> lSymbols;
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
@@ -200,7 +178,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                 lHolder->SetNodeAttribute(lGeometry);
             }
         }
-        else if (TagIs(lChild, "instance_light"))
+        else if (DAE_IsElement(lChild, "instance_light"))
         {
             EkzObject* lObject = GetLibrary(mLightTraits, DAE_GetIDFromUrlAttribute(lChild, lFile));
             if (lObject && lObject->Is<EkzLight>())
@@ -217,7 +195,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                 lHolder->SetNodeAttribute(lLight);
             }
         }
-        else if (TagIs(lChild, "instance_camera"))
+        else if (DAE_IsElement(lChild, "instance_camera"))
         {
             EkzObject* lObject = GetLibrary(mCameraTraits, DAE_GetIDFromUrlAttribute(lChild, lFile));
             if (lObject && lObject->Is<EkzCamera>())
@@ -242,12 +220,12 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                 lHolder->SetNodeAttribute(lCamera);
             }
         }
-        else if (TagIs(lChild, "node"))
+        else if (DAE_IsElement(lChild, "node"))
         {
             if (EkzNode* lChildNode = ImportNode(lChild))
                 lNode->AddChild(lChildNode);
         }
-        else if (TagIs(lChild, "instance_node"))
+        else if (DAE_IsElement(lChild, "instance_node"))
         {
             const EkzString lNodeID = DAE_GetIDFromUrlAttribute(lChild, lFile);
             if (lFile.IsEmpty())
@@ -260,7 +238,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                 AddNotificationWarning(EkzString("External file reference is not supported: ") + kQuote + lFile +
                                        "#" + lNodeID + kQuote);
         }
-        else if (TagIs(lChild, "extra"))
+        else if (DAE_IsElement(lChild, "extra"))
         {
             for (xmlNode* lTechnique = DAE_FindChildElementByTag(lChild, "technique"); lTechnique;
                  lTechnique = DAE_FindChildElementByTag(lChild, "technique", lTechnique))
@@ -277,10 +255,10 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                                            lProfile + kQuote + " in node element " + kQuote + lID + kQuote);
             }
         }
-        else if (OneOf(Tag(lChild), {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
+        else if (DAE_IsOneOf(DAE_GetElementTag(lChild), {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
             continue;
         else
-            AddNotificationError(EkzString("Structure ") + Tag(lChild) + " unknown");
+            AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
         // The node carries its first attribute; every further one gets a child node of its own.
         if (lHolder->GetNodeAttribute())
         {
@@ -317,62 +295,51 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
 
 bool EkzReaderCollada::ImportNodeFCOLLADAExtension(xmlNode* pTechnique, EkzNode* pNode)
 {
-    for (xmlNode* lItem = pTechnique->children; lItem; lItem = lItem->next)
-    {
-        if (lItem->type != XML_ELEMENT_NODE)
-            continue;
-        if (TagIs(lItem, "visibility"))
-        {
-            double lVisibility = 0.0;
-            DAE_GetElementContent(lItem, lVisibility);
-            pNode->Visibility.Set(lVisibility);
-        }
-        else
-            AddNotificationWarning(EkzString("The unsupported element in node FCOLLADA extension: ") + kQuote +
-                                   Tag(lItem) + kQuote);
-    }
+    DAE_ReadExtensionElements(&mManager, pTechnique, "node FCOLLADA",
+                              [&](xmlNode* pItem)
+                              {
+                                  if (!DAE_IsElement(pItem, "visibility"))
+                                      return false;
+                                  double lVisibility = 0.0;
+                                  DAE_GetElementContent(pItem, lVisibility);
+                                  pNode->Visibility.Set(lVisibility);
+                                  return true;
+                              });
     return true;
 }
 
 bool EkzReaderCollada::ImportNodeZRLExtension(xmlNode* pTechnique, EkzNode* pNode)
 {
-    for (xmlNode* lItem = pTechnique->children; lItem; lItem = lItem->next)
-    {
-        if (lItem->type != XML_ELEMENT_NODE)
-            continue;
-        if (TagIs(lItem, "KQ_Visibility"))
-        {
-            EkzString lValue;
-            DAE_GetElementContent(DAE_FindChildElementByAttribute(lItem, "sid", "visibility", ""), lValue);
-            if (lValue == "TRUE")
-                pNode->Visibility.Set(1.0);
-            else if (lValue == "FALSE")
-                pNode->Visibility.Set(0.0);
-        }
-        else
-            AddNotificationWarning(EkzString("The unsupported element in node ZRL extension: ") + kQuote + Tag(lItem) +
-                                   kQuote);
-    }
+    DAE_ReadExtensionElements(&mManager, pTechnique, "node ZRL",
+                              [&](xmlNode* pItem)
+                              {
+                                  if (!DAE_IsElement(pItem, "KQ_Visibility"))
+                                      return false;
+                                  EkzString lValue;
+                                  DAE_GetElementContent(
+                                      DAE_FindChildElementByAttribute(pItem, "sid", "visibility", ""), lValue);
+                                  if (lValue == "TRUE")
+                                      pNode->Visibility.Set(1.0);
+                                  else if (lValue == "FALSE")
+                                      pNode->Visibility.Set(0.0);
+                                  return true;
+                              });
     return true;
 }
 
 bool EkzReaderCollada::ImportNodeEKZExtension(xmlNode* pTechnique, EkzNode* pNode)
 {
-    for (xmlNode* lItem = pTechnique->children; lItem; lItem = lItem->next)
-    {
-        if (lItem->type != XML_ELEMENT_NODE)
-            continue;
-        if (TagIs(lItem, "target"))
-        {
-            EkzString lTarget;
-            DAE_GetElementContent(lItem, lTarget);
-            if (!lTarget.IsEmpty())
-                mTargetIDs[pNode] = lTarget.Mid(1);
-        }
-        else
-            AddNotificationWarning(EkzString("The unsupported element in node EKZ extension: ") + kQuote + Tag(lItem) +
-                                   kQuote);
-    }
+    DAE_ReadExtensionElements(&mManager, pTechnique, "node EKZ",
+                              [&](xmlNode* pItem)
+                              {
+                                  if (!DAE_IsElement(pItem, "target"))
+                                      return false;
+                                  EkzString lTarget;
+                                  DAE_GetElementContent(pItem, lTarget);
+                                  if (!lTarget.IsEmpty())
+                                      mTargetIDs[pNode] = lTarget.Mid(1);
+                                  return true;
+                              });
     return true;
 }
 
@@ -468,7 +435,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
-        const EkzString lTag = Tag(lChild);
+        const EkzString lTag = DAE_GetElementTag(lChild);
         const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
         if (lTag == "perspective" || lTag == "skew")
             AddNotificationWarning(EkzString("<") + lTag + "> is not supported.");
@@ -500,9 +467,9 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 lAccumulated = lMatrix * lAccumulated;
                 continue;
             }
-            const bool lPre = OneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
-            const bool lPost = OneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
-            const bool lAxis = OneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
+            const bool lPre = DAE_IsOneOf(lSid, {"jointOrientX", "jointOrientY", "jointOrientZ"});
+            const bool lPost = DAE_IsOneOf(lSid, {"post-rotationX", "post-rotationY", "post-rotationZ"});
+            const bool lAxis = DAE_IsOneOf(lSid, {"rotateAxisX", "rotateAxisY", "rotateAxisZ"});
             if (lPre || lPost || lAxis)
             {
                 const EkzVector4 lOld =

@@ -459,8 +459,7 @@ void PropertyRecord(EkzIO& pIO, const char* pName, const char* pType, const char
 void SceneObject(EkzIO& pIO, const char* pType, long long pId, const char* pName, const char* pSubType)
 {
     Object(pIO, pType, pId, pName, pSubType,
-           [](EkzIO& pOut)
-           {
+           [](EkzIO& pOut) {
                Properties(pOut,
                           [](EkzIO& pP) { PropertyRecord(pP, "Weight", "double", "Number", "AU", 2.5); });
            });
@@ -476,8 +475,8 @@ void ReaderScene(EkzIO& pIO)
           [](EkzIO& pOut)
           {
               pOut.FieldWriteI("Version", 1000);
-              Properties(pOut,
-                    [](EkzIO& pP) { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
+              Properties(pOut, [](EkzIO& pP)
+                         { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
           });
     Block(pIO, "Documents",
           [](EkzIO& pOut)
@@ -1103,9 +1102,8 @@ void OldRecordsScene(EkzIO& pIO)
               Record(pOut, "Geometry", 1, "Geometry::body", "Mesh",
                      [](EkzIO& pG)
                      {
-                         Properties(pG,
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "Smile.Left", "double", "Number", "A", 25.0); });
+                         Properties(pG, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "Smile.Left", "double", "Number", "A", 25.0); });
                          std::vector<double> lPoints;
                          for (int i = 0; i < 8; ++i)
                              lPoints.insert(lPoints.end(), {double(i % 4), double(i / 4), 0.0});
@@ -1132,28 +1130,28 @@ void OldRecordsScene(EkzIO& pIO)
                      {
                          pM.FieldWriteI("Version", 101);
                          Properties(pM,
-                               [](EkzIO& pP)
-                               {
-                                   P3(pP, "Emissive", 0.1, 0.0, 0.0);
-                                   P3(pP, "Ambient", 0.0, 0.2, 0.0);
-                                   P3(pP, "Diffuse", 0.25, 0.125, 0.5);
-                                   P3(pP, "Specular", 1.0, 1.0, 1.0);
-                                   PropertyRecord(pP, "Shininess", "double", "Number", "", 20.0);
-                                   PropertyRecord(pP, "Opacity", "double", "Number", "", 0.25);
-                                   PropertyRecord(pP, "Reflectivity", "double", "Number", "", 0.5);
-                               });
+                                    [](EkzIO& pP)
+                                    {
+                                        P3(pP, "Emissive", 0.1, 0.0, 0.0);
+                                        P3(pP, "Ambient", 0.0, 0.2, 0.0);
+                                        P3(pP, "Diffuse", 0.25, 0.125, 0.5);
+                                        P3(pP, "Specular", 1.0, 1.0, 1.0);
+                                        PropertyRecord(pP, "Shininess", "double", "Number", "", 20.0);
+                                        PropertyRecord(pP, "Opacity", "double", "Number", "", 0.25);
+                                        PropertyRecord(pP, "Reflectivity", "double", "Number", "", 0.5);
+                                    });
                      });
               Record(pOut, "Material", 11, "Material::oldlambert", "lambert",
                      [](EkzIO& pM)
                      {
                          pM.FieldWriteI("Version", 100);
                          Properties(pM,
-                               [](EkzIO& pP)
-                               {
-                                   P3(pP, "Diffuse", 0.5, 0.5, 0.5);
-                                   PropertyRecord(pP, "Opacity", "double", "Number", "", 1.5);
-                                   PropertyRecord(pP, "Shininess", "double", "Number", "", 7.0);
-                               });
+                                    [](EkzIO& pP)
+                                    {
+                                        P3(pP, "Diffuse", 0.5, 0.5, 0.5);
+                                        PropertyRecord(pP, "Opacity", "double", "Number", "", 1.5);
+                                        PropertyRecord(pP, "Shininess", "double", "Number", "", 7.0);
+                                    });
                      });
               Record(pOut, "Material", 12, "Material::blinn", "BLINN",
                      [](EkzIO& pM)
@@ -1175,9 +1173,8 @@ void OldRecordsScene(EkzIO& pIO)
                          pT.FieldWriteC("Type", "TextureVideoClip");
                          pT.FieldWriteI("Version", 202);
                          pT.FieldWriteC("TextureName", "Texture::layer0");
-                         Properties(pT,
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 0.5); });
+                         Properties(pT, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 0.5); });
                          pT.FieldWriteC("Media", "Video::layer0");
                          pT.FieldWriteC("FileName", "missing/layer0.png");
                          pT.FieldWriteC("RelativeFilename", "layer0.png");
@@ -1192,11 +1189,9 @@ void OldRecordsScene(EkzIO& pIO)
                          pT.FieldWriteEnd();
                      });
               Record(pOut, "Texture", 21, "Texture::layer1", "",
-                     [](EkzIO& pT)
-                     {
-                         Properties(pT,
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 1.5); });
+                     [](EkzIO& pT) {
+                         Properties(pT, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 1.5); });
                      });
               Record(pOut, "LayeredTexture", 22, "LayeredTexture::layered", "",
                      [](EkzIO& pT)
@@ -1208,11 +1203,9 @@ void OldRecordsScene(EkzIO& pIO)
               Record(pOut, "AnimationStack", 30, "AnimStack::Take 001", "", [](EkzIO&) {});
               Record(pOut, "AnimationLayer", 31, "AnimLayer::BaseLayer", "", [](EkzIO&) {});
               Record(pOut, "AnimationCurveNode", 32, "AnimCurveNode::Smile.Left", "",
-                     [](EkzIO& pC)
-                     {
-                         Properties(pC,
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "d|Smile.Left", "double", "Number", "A", 25.0); });
+                     [](EkzIO& pC) {
+                         Properties(pC, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "d|Smile.Left", "double", "Number", "A", 25.0); });
                      });
           });
     Block(pIO, "Connections",

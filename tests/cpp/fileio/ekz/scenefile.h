@@ -26,10 +26,10 @@ namespace scenefile
 const int kBinary = 0;
 const int kASCII = 1;
 
-// The object of that class and name among the document's sources.
-template <class T> T* Find(EkzDocument* pDocument, const char* pName)
+// The object of class pClass and that name among the document's sources, as a T.
+template <class T = EkzObject> T* Find(EkzDocument* pDocument, const char* pName, const EkzClassId& pClass)
 {
-    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
+    const EkzCriteria lCriteria = EkzCriteria::ObjectType(pClass);
     for (int i = 0; i < pDocument->RootProperty.GetSrcObjectCount(lCriteria); ++i)
     {
         EkzObject* lObject = pDocument->RootProperty.GetSrcObject(lCriteria, i);
@@ -37,6 +37,12 @@ template <class T> T* Find(EkzDocument* pDocument, const char* pName)
             return static_cast<T*>(lObject);
     }
     return nullptr;
+}
+
+// The object of that class and name among the document's sources.
+template <class T> T* Find(EkzDocument* pDocument, const char* pName)
+{
+    return Find<T>(pDocument, pName, T::ClassId);
 }
 
 // Writes the scene as pVersion; a null pVersion leaves the writer's own.

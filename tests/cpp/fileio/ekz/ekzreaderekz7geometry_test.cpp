@@ -44,6 +44,7 @@
 
 namespace
 {
+using scenefile::ExpectSameProperties;
 using scenefile::Find;
 using scenefile::kASCII;
 using scenefile::kBinary;
@@ -123,22 +124,6 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 // Comparisons, value by value
-
-void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy)
-{
-    for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
-         lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
-    {
-        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) ||
-            lFrom.GetPropertyDataType().GetType() == eEkzReference)
-            continue;
-        const EkzString lName = lFrom.GetHierarchicalName();
-        SCOPED_TRACE(lName.Buffer());
-        EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
-        ASSERT_TRUE(lTo.IsValid());
-        EXPECT_TRUE(lTo.CompareValue(lFrom));
-    }
-}
 
 template <class T>
 void ExpectSameArray(EkzLayerElementArrayTemplate<T>& pFrom, EkzLayerElementArrayTemplate<T>& pTo)

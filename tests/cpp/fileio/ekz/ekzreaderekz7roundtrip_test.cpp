@@ -22,6 +22,10 @@ namespace
 {
 typedef EkzPropertyFlags F;
 
+// The flags a property record carries in its flag letters.
+const int kLetterFlags = F::eAnimatable | F::eUserDefined | F::eHidden | F::eLockedAll | F::eMutedAll;
+
+using scenefile::ExpectSameProperties;
 using scenefile::Find;
 using scenefile::kASCII;
 using scenefile::kBinary;
@@ -101,25 +105,6 @@ protected:
         lImporter->Destroy();
         return lOk ? lRead : nullptr;
     }
-
-    // Every savable property of the original is on the copy with the same value and flags.
-    static void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy)
-    {
-        const int kLetterFlags = F::eAnimatable | F::eUserDefined | F::eHidden | F::eLockedAll | F::eMutedAll;
-        for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
-             lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
-        {
-            // A reference property's value is its connection.
-            if (lFrom.GetFlag(F::eNotSavable) || lFrom.GetPropertyDataType().GetType() == eEkzReference)
-                continue;
-            const EkzString lName = lFrom.GetHierarchicalName();
-            SCOPED_TRACE(lName.Buffer());
-            EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
-            ASSERT_TRUE(lTo.IsValid());
-            EXPECT_TRUE(lTo.CompareValue(lFrom));
-            EXPECT_EQ(lTo.GetFlags() & kLetterFlags, lFrom.GetFlags() & kLetterFlags);
-        }
-    }
 };
 } // namespace
 
@@ -150,7 +135,7 @@ TEST_F(EkzReaderEkz7RoundTripTest, AnExportedSceneReadsBackWithItsObjectsValuesF
             EXPECT_STREQ(lCopy->GetParent()->GetName(), lOriginal->GetParent()->GetName());
             ASSERT_NE(lCopy->GetNodeAttributeByIndex(0), nullptr);
             EXPECT_EQ(lCopy->GetNodeAttributeByIndex(0)->GetRuntimeClassId(), EkzNull::ClassId);
-            ExpectSameProperties(*lOriginal, *lCopy);
+            ExpectSameProperties(*lOriginal, *lCopy, kLetterFlags);
         }
         EkzNode* lParent = Find<EkzNode>(lRead, "Parent");
         EXPECT_EQ(lParent->GetParent(), lRead->GetRootNode());

@@ -89,6 +89,28 @@ inline void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
             EXPECT_NEAR(pA[r][c], pB[r][c], 1e-9) << r << "," << c;
 }
 
+// Every savable property of the original is on the copy with the same value, and with the same
+// flags among pFlags. A reference property's value is its connection and is passed over.
+inline void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy, int pFlags = 0)
+{
+    for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
+         lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
+    {
+        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) ||
+            lFrom.GetPropertyDataType().GetType() == eEkzReference)
+            continue;
+        const EkzString lName = lFrom.GetHierarchicalName();
+        SCOPED_TRACE(lName.Buffer());
+        EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
+        ASSERT_TRUE(lTo.IsValid());
+        EXPECT_TRUE(lTo.CompareValue(lFrom));
+        if (pFlags)
+        {
+            EXPECT_EQ(lTo.GetFlags() & pFlags, lFrom.GetFlags() & pFlags);
+        }
+    }
+}
+
 // Import options that turn the native reader's switches, by name, on or off.
 inline std::function<void(EkzIOSettings&)>
 Switches(const std::vector<std::pair<const char*, bool>>& pSwitches)

@@ -174,15 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     if (pSize < static_cast<size_t>(kHeaderSize))
         return 0;
-    const bool lLarge = (pData[0] & 1) != 0;
-    const bool lSwapped = (pData[0] & 2) != 0;
-    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
-
-    EkzStatus lStatus;
-    EkzIO lIO(lLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
-    lIO.Ekz7Support(true);
-    if (lIO.ProjectOpen(lFile.data(), lFile.size(), nullptr, false, true, nullptr))
-        ReadLevel(lIO, 0);
-    lIO.ProjectClose();
+    ReadNativeInput(pData, pSize, [](EkzIO& pIO) { ReadLevel(pIO, 0); });
     return 0;
 }

@@ -121,6 +121,33 @@ void ReadEveryKey(EkzAnimCurve& pCurve)
             pCurve.EvaluateIndex(lCount / 2.0) + pCurve.GetValue();
     (void)lSink;
 }
+
+// Reads record (pField, pInstance) as a curve, then again as an animation curve, and writes each again.
+void ReadCurveRecord(EkzIO& pIO, int pField, int pInstance, EkzManager& pManager, int pStoreVersion,
+                     bool pStoreLegacy)
+{
+    if (!pIO.FieldReadBegin(pField, pInstance) || !pIO.FieldReadIsBlock() || !pIO.FieldReadBlockBegin())
+        return;
+    KFCurve* lCurve = KFCurveCreate();
+    lCurve->EkzRetrieve(&pIO, false, true);
+    CheckSound(*lCurve);
+    Evaluate(*lCurve);
+    StoreAgain(*lCurve, pStoreVersion);
+    const int lKeyCount = lCurve->KeyGetCount();
+    lCurve->Destroy();
+    pIO.FieldReadBlockEnd();
+
+    if (!pIO.FieldReadBegin(pField, pInstance) || !pIO.FieldReadBlockBegin())
+        return;
+    EkzAnimCurve* lAnimCurve = EkzAnimCurve::Create(&pManager, "Fuzz");
+    lAnimCurve->Retrieve(&pIO);
+    Require(lAnimCurve->KeyGetCount() == lKeyCount);
+    CheckSound(*lAnimCurve->GetKFCurve());
+    ReadEveryKey(*lAnimCurve);
+    StoreAgain([&](EkzIO& pOut) { lAnimCurve->Store(&pOut, pStoreLegacy); });
+    lAnimCurve->Destroy();
+    pIO.FieldReadBlockEnd();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
@@ -130,49 +157,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     // Curves need a manager; it makes the engine's pools too and lives for the whole run.
     static ManagerHolder sHolder;
     EkzManager* lManager = sHolder.mManager;
-    const bool lLarge = (pData[0] & 1) != 0;
-    const bool lSwapped = (pData[0] & 2) != 0;
-    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
     // The store version of the rewrite comes from the input too.
     static const int kVersions[] = {4004, 4005, 4007, 4009};
     const int lStoreVersion = kVersions[(pData[1] >> 1) & 3];
-
-    EkzStatus lStatus;
-    EkzIO lIO(lLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
-    lIO.Ekz7Support(true);
-    if (lIO.ProjectOpen(lFile.data(), lFile.size(), nullptr, false, true, nullptr))
-    {
-        int lRecords = 0;
-        for (int f = 0; f < lIO.FieldGetCount() && lRecords < kMaxRecords; ++f)
-        {
-            const char* lName = lIO.FieldGetName(f);
-            const int lInstances = lName ? lIO.FieldGetInstanceCount(lName) : 0;
-            for (int i = 0; i < lInstances && lRecords < kMaxRecords; ++i, ++lRecords)
-            {
-                if (!lIO.FieldReadBegin(f, i) || !lIO.FieldReadIsBlock() || !lIO.FieldReadBlockBegin())
-                    continue;
-                KFCurve* lCurve = KFCurveCreate();
-                lCurve->EkzRetrieve(&lIO, false, true);
-                CheckSound(*lCurve);
-                Evaluate(*lCurve);
-                StoreAgain(*lCurve, lStoreVersion);
-                const int lKeyCount = lCurve->KeyGetCount();
-                lCurve->Destroy();
-                lIO.FieldReadBlockEnd();
-
-                if (!lIO.FieldReadBegin(f, i) || !lIO.FieldReadBlockBegin())
-                    continue;
-                EkzAnimCurve* lAnimCurve = EkzAnimCurve::Create(lManager, "Fuzz");
-                lAnimCurve->Retrieve(&lIO);
-                Require(lAnimCurve->KeyGetCount() == lKeyCount);
-                CheckSound(*lAnimCurve->GetKFCurve());
-                ReadEveryKey(*lAnimCurve);
-                StoreAgain([&](EkzIO& pIO) { lAnimCurve->Store(&pIO, (pData[1] & 1) != 0); });
-                lAnimCurve->Destroy();
-                lIO.FieldReadBlockEnd();
-            }
-        }
-    }
-    lIO.ProjectClose();
+    const bool lStoreLegacy = (pData[1] & 1) != 0;
+    ReadNativeInput(pData, pSize,
+                    [&](EkzIO& pIO)
+                    {
+                        ForEachTopRecord(
+                            pIO, kMaxRecords,
+                            [&](int f, int i)
+                            { ReadCurveRecord(pIO, f, i, *lManager, lStoreVersion, lStoreLegacy); });
+                    });
     return 0;
 }

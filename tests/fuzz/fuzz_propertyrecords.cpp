@@ -48,6 +48,24 @@ void WriteAgain(EkzObject& pObject, bool pOmitDefaults)
     lIO.ProjectClose(&lBytes, &lSize);
     EkzFree(lBytes);
 }
+
+// Reads record (pField, pInstance) onto a new plain object and a new node, and writes each again.
+void ReadPropertyRecord(EkzIO& pIO, int pField, int pInstance, EkzManager& pManager, EkzScene& pScene)
+{
+    EkzObject* lObject = EkzObject::Create(&pManager, "fuzz");
+    EkzNode* lNode = EkzNode::Create(&pScene, "fuzz");
+    for (EkzObject* lTarget : {lObject, static_cast<EkzObject*>(lNode)})
+    {
+        if (!pIO.FieldReadBegin(pField, pInstance) || !pIO.FieldReadIsBlock() || !pIO.FieldReadBlockBegin())
+            continue;
+        EkzStatus lReadStatus;
+        EkzPropertyRecordReader(pIO, pManager, lReadStatus).ReadPropertiesAndFlags(*lTarget);
+        pIO.FieldReadBlockEnd();
+        WriteAgain(*lTarget, lTarget == lNode);
+    }
+    lNode->Destroy();
+    lObject->Destroy();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
@@ -55,39 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     if (pSize < static_cast<size_t>(kHeaderSize))
         return 0;
     static ManagerHolder sHolder;
-    const bool lLarge = (pData[0] & 1) != 0;
-    const bool lSwapped = (pData[0] & 2) != 0;
-    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
-
-    EkzStatus lStatus;
-    EkzIO lIO(lLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
-    lIO.Ekz7Support(true);
-    if (lIO.ProjectOpen(lFile.data(), lFile.size(), nullptr, false, true, nullptr))
-    {
-        int lRecords = 0;
-        for (int f = 0; f < lIO.FieldGetCount() && lRecords < kMaxRecords; ++f)
-        {
-            const char* lName = lIO.FieldGetName(f);
-            const int lInstances = lName ? lIO.FieldGetInstanceCount(lName) : 0;
-            for (int i = 0; i < lInstances && lRecords < kMaxRecords; ++i, ++lRecords)
-            {
-                EkzObject* lObject = EkzObject::Create(sHolder.mManager, "fuzz");
-                EkzNode* lNode = EkzNode::Create(sHolder.mScene, "fuzz");
-                for (EkzObject* lTarget : {lObject, static_cast<EkzObject*>(lNode)})
-                {
-                    if (!lIO.FieldReadBegin(f, i) || !lIO.FieldReadIsBlock() || !lIO.FieldReadBlockBegin())
-                        continue;
-                    EkzStatus lReadStatus;
-                    EkzPropertyRecordReader(lIO, *sHolder.mManager, lReadStatus)
-                        .ReadPropertiesAndFlags(*lTarget);
-                    lIO.FieldReadBlockEnd();
-                    WriteAgain(*lTarget, lTarget == lNode);
-                }
-                lNode->Destroy();
-                lObject->Destroy();
-            }
-        }
-    }
-    lIO.ProjectClose();
+    ReadNativeInput(pData, pSize,
+                    [](EkzIO& pIO)
+                    {
+                        ForEachTopRecord(
+                            pIO, kMaxRecords,
+                            [&](int f, int i)
+                            { ReadPropertyRecord(pIO, f, i, *sHolder.mManager, *sHolder.mScene); });
+                    });
     return 0;
 }

@@ -1,6 +1,9 @@
 #ifndef EKZ_TESTS_FUZZ_FUZZHEADER_H
 #define EKZ_TESTS_FUZZ_FUZZHEADER_H
 
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +25,34 @@ inline std::vector<unsigned char> WithNativeHeader(const uint8_t* pData, size_t 
     for (int i = 0; i < 4; ++i)
         lFile[23 + i] = static_cast<unsigned char>(lVersion >> (8 * (pSwapped ? 3 - i : i)));
     return lFile;
+}
+
+// Opens the input as a binary native file, its first byte picking the record form (bit 0: 64-bit)
+// and the byte order (bit 1), and hands the opened file to pRead.
+template <class Read> void ReadNativeInput(const uint8_t* pData, size_t pSize, Read pRead)
+{
+    const bool lLarge = (pData[0] & 1) != 0;
+    const bool lSwapped = (pData[0] & 2) != 0;
+    std::vector<unsigned char> lFile = WithNativeHeader(pData, pSize, lLarge, lSwapped);
+    EkzStatus lStatus;
+    EkzIO lIO(lLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
+    lIO.Ekz7Support(true);
+    if (lIO.ProjectOpen(lFile.data(), lFile.size(), nullptr, false, true, nullptr))
+        pRead(lIO);
+    lIO.ProjectClose();
+}
+
+// Calls pVisit(field, instance) on the top-level records of an opened file, pMax of them at most.
+template <class Visit> void ForEachTopRecord(EkzIO& pIO, int pMax, Visit pVisit)
+{
+    int lRecords = 0;
+    for (int f = 0; f < pIO.FieldGetCount() && lRecords < pMax; ++f)
+    {
+        const char* lName = pIO.FieldGetName(f);
+        const int lInstances = lName ? pIO.FieldGetInstanceCount(lName) : 0;
+        for (int i = 0; i < lInstances && lRecords < pMax; ++i, ++lRecords)
+            pVisit(f, i);
+    }
 }
 
 #endif

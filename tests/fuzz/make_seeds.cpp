@@ -53,6 +53,8 @@
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "../cpp/fileio/ekz/handrecords.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +64,17 @@
 
 namespace
 {
+using handfile::Block;
+using handfile::Body;
+using handfile::Definitions;
+using handfile::DocumentRecord;
+using handfile::Object;
+using handfile::OO;
+using handfile::OP;
+using handfile::P;
+using handfile::Properties;
+using handfile::Template;
+
 const int kHeaderSize = 27;
 
 // Collects the deflated bytes of an array.
@@ -431,82 +444,39 @@ bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>&
     return lSaved && lClosed;
 }
 
-// Version-7 scenes for the reader target, laid out as the version-7 writer lays them out: scene
-// information in the header, global settings, documents, definitions with a property template,
-// objects of several kinds, connections and takes. Binary files in both record forms and an
-// ASCII file.
-void Block(EkzIO& pIO, const char* pName, const std::function<void(EkzIO&)>& pInner)
-{
-    pIO.FieldWriteBegin(pName);
-    pIO.FieldWriteBlockBegin();
-    pInner(pIO);
-    pIO.FieldWriteBlockEnd();
-    pIO.FieldWriteEnd();
-}
-
+// A number record; one flagged user-defined carries three values.
 void PropertyRecord(EkzIO& pIO, const char* pName, const char* pType, const char* pDataType,
                     const char* pFlags, double pValue)
 {
-    pIO.FieldWriteBegin("P");
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pType);
-    pIO.FieldWriteS(pDataType);
-    pIO.FieldWriteS(pFlags);
-    pIO.FieldWriteD(pValue);
-    if (std::strchr(pFlags, 'U'))
-    {
-        pIO.FieldWriteD(pValue);
-        pIO.FieldWriteD(pValue);
-    }
-    pIO.FieldWriteEnd();
+    P(pIO, pName, pType, pDataType, pFlags,
+      [&](EkzIO& pOut)
+      {
+          for (int i = std::strchr(pFlags, 'U') ? 3 : 1; i > 0; --i)
+              pOut.FieldWriteD(pValue);
+      });
 }
 
 void SceneObject(EkzIO& pIO, const char* pType, long long pId, const char* pName, const char* pSubType)
 {
-    pIO.FieldWriteBegin(pType);
-    pIO.FieldWriteLL(pId);
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pSubType);
-    pIO.FieldWriteBlockBegin();
-    pIO.FieldWriteI("Version", 100);
-    Block(pIO, "Properties70",
-          [](EkzIO& pOut) { PropertyRecord(pOut, "Weight", "double", "Number", "AU", 2.5); });
-    pIO.FieldWriteBlockEnd();
-    pIO.FieldWriteEnd();
+    Object(pIO, pType, pId, pName, pSubType,
+           [](EkzIO& pOut) {
+               Properties(pOut,
+                          [](EkzIO& pP) { PropertyRecord(pP, "Weight", "double", "Number", "AU", 2.5); });
+           });
 }
 
-void Connection(EkzIO& pIO, const char* pKind, long long pSrc, long long pDst,
-                const char* pProperty = nullptr)
-{
-    pIO.FieldWriteBegin("C");
-    pIO.FieldWriteS(pKind);
-    pIO.FieldWriteLL(pSrc);
-    pIO.FieldWriteLL(pDst);
-    if (pProperty)
-        pIO.FieldWriteS(pProperty);
-    pIO.FieldWriteEnd();
-}
-
-void DocumentRecord(EkzIO& pIO, long long pId, const char* pName, const char* pClass, long long pRoot)
-{
-    pIO.FieldWriteBegin("Document");
-    pIO.FieldWriteLL(pId);
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pClass);
-    pIO.FieldWriteBlockBegin();
-    pIO.FieldWriteLL("RootNode", pRoot);
-    pIO.FieldWriteBlockEnd();
-    pIO.FieldWriteEnd();
-}
-
+// Version-7 scenes for the reader target, laid out as the version-7 writer lays them out: scene
+// information in the header, global settings, documents, definitions with a property template,
+// objects of several kinds, connections and takes. Binary files in both record forms and an
+// ASCII file.
 void ReaderScene(EkzIO& pIO)
 {
     Block(pIO, "GlobalSettings",
           [](EkzIO& pOut)
           {
               pOut.FieldWriteI("Version", 1000);
-              Block(pOut, "Properties70",
-                    [](EkzIO& pP) { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
+              Properties(pOut, [](EkzIO& pP)
+                         { PropertyRecord(pP, "UnitScaleFactor", "double", "Number", "", 2.0); });
           });
     Block(pIO, "Documents",
           [](EkzIO& pOut)
@@ -519,37 +489,25 @@ void ReaderScene(EkzIO& pIO)
               }
           });
     Block(pIO, "References", [](EkzIO&) {});
-    Block(pIO, "Definitions",
-          [](EkzIO& pOut)
-          {
-              pOut.FieldWriteI("Version", 100);
-              const char* const lTypes[] = {
-                  "Model",          "NodeAttribute",  "Geometry",           "Material", "Deformer",
-                  "AnimationStack", "AnimationLayer", "AnimationCurveNode", "Pose",     "Custom"};
-              for (const char* lType : lTypes)
-              {
-                  pOut.FieldWriteBegin("ObjectType");
-                  pOut.FieldWriteS(lType);
-                  pOut.FieldWriteBlockBegin();
-                  pOut.FieldWriteI("Count", 1);
-                  if (std::strcmp(lType, "Model") == 0)
-                  {
-                      pOut.FieldWriteBegin("PropertyTemplate");
-                      pOut.FieldWriteS("EkzNode");
-                      pOut.FieldWriteBlockBegin();
-                      Block(pOut, "Properties70",
-                            [](EkzIO& pP)
-                            {
-                                PropertyRecord(pP, "Visibility", "Visibility", "", "A", 1.0);
-                                PropertyRecord(pP, "Extra", "double", "Number", "U", 4.0);
-                            });
-                      pOut.FieldWriteBlockEnd();
-                      pOut.FieldWriteEnd();
-                  }
-                  pOut.FieldWriteBlockEnd();
-                  pOut.FieldWriteEnd();
-              }
-          });
+    const Body lNodeTemplate = [](EkzIO& pOut)
+    {
+        Template(pOut, "EkzNode",
+                 [](EkzIO& pP)
+                 {
+                     PropertyRecord(pP, "Visibility", "Visibility", "", "A", 1.0);
+                     PropertyRecord(pP, "Extra", "double", "Number", "U", 4.0);
+                 });
+    };
+    Definitions(pIO, {{"Model", 1, lNodeTemplate},
+                      {"NodeAttribute", 1, Body()},
+                      {"Geometry", 1, Body()},
+                      {"Material", 1, Body()},
+                      {"Deformer", 1, Body()},
+                      {"AnimationStack", 1, Body()},
+                      {"AnimationLayer", 1, Body()},
+                      {"AnimationCurveNode", 1, Body()},
+                      {"Pose", 1, Body()},
+                      {"Custom", 1, Body()}});
     Block(pIO, "Objects",
           [](EkzIO& pOut)
           {
@@ -569,16 +527,16 @@ void ReaderScene(EkzIO& pIO)
     Block(pIO, "Connections",
           [](EkzIO& pOut)
           {
-              Connection(pOut, "OO", 1, 2);
-              Connection(pOut, "OO", 2, 0);
-              Connection(pOut, "OO", 4, 3);
-              Connection(pOut, "OO", 3, 2);
-              Connection(pOut, "OO", 5, 3);
-              Connection(pOut, "OO", 6, 4);
-              Connection(pOut, "OO", 8, 7);
-              Connection(pOut, "OO", 9, 8);
-              Connection(pOut, "OP", 9, 2, "Lcl Translation");
-              Connection(pOut, "OO", 12, 1001);
+              OO(pOut, 1, 2);
+              OO(pOut, 2, 0);
+              OO(pOut, 4, 3);
+              OO(pOut, 3, 2);
+              OO(pOut, 5, 3);
+              OO(pOut, 6, 4);
+              OO(pOut, 8, 7);
+              OO(pOut, 9, 8);
+              OP(pOut, 9, 2, "Lcl Translation");
+              OO(pOut, 12, 1001);
           });
     Block(pIO, "Takes",
           [](EkzIO& pOut)
@@ -1122,21 +1080,14 @@ void OldRecordsScene(EkzIO& pIO)
               DocumentRecord(pOut, 1000, "Scene", "Scene", 0);
           });
     Block(pIO, "References", [](EkzIO&) {});
-    Block(pIO, "Definitions",
-          [](EkzIO& pOut)
-          {
-              pOut.FieldWriteI("Version", 100);
-              for (const char* lType : {"Model", "Geometry", "Material", "Texture", "LayeredTexture",
-                                        "AnimationStack", "AnimationLayer", "AnimationCurveNode"})
-              {
-                  pOut.FieldWriteBegin("ObjectType");
-                  pOut.FieldWriteS(lType);
-                  pOut.FieldWriteBlockBegin();
-                  pOut.FieldWriteI("Count", 1);
-                  pOut.FieldWriteBlockEnd();
-                  pOut.FieldWriteEnd();
-              }
-          });
+    Definitions(pIO, {{"Model", 1, Body()},
+                      {"Geometry", 1, Body()},
+                      {"Material", 1, Body()},
+                      {"Texture", 1, Body()},
+                      {"LayeredTexture", 1, Body()},
+                      {"AnimationStack", 1, Body()},
+                      {"AnimationLayer", 1, Body()},
+                      {"AnimationCurveNode", 1, Body()}});
     Block(pIO, "Objects",
           [](EkzIO& pOut)
           {
@@ -1151,9 +1102,8 @@ void OldRecordsScene(EkzIO& pIO)
               Record(pOut, "Geometry", 1, "Geometry::body", "Mesh",
                      [](EkzIO& pG)
                      {
-                         Block(pG, "Properties70",
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "Smile.Left", "double", "Number", "A", 25.0); });
+                         Properties(pG, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "Smile.Left", "double", "Number", "A", 25.0); });
                          std::vector<double> lPoints;
                          for (int i = 0; i < 8; ++i)
                              lPoints.insert(lPoints.end(), {double(i % 4), double(i / 4), 0.0});
@@ -1179,29 +1129,29 @@ void OldRecordsScene(EkzIO& pIO)
                      [](EkzIO& pM)
                      {
                          pM.FieldWriteI("Version", 101);
-                         Block(pM, "Properties70",
-                               [](EkzIO& pP)
-                               {
-                                   P3(pP, "Emissive", 0.1, 0.0, 0.0);
-                                   P3(pP, "Ambient", 0.0, 0.2, 0.0);
-                                   P3(pP, "Diffuse", 0.25, 0.125, 0.5);
-                                   P3(pP, "Specular", 1.0, 1.0, 1.0);
-                                   PropertyRecord(pP, "Shininess", "double", "Number", "", 20.0);
-                                   PropertyRecord(pP, "Opacity", "double", "Number", "", 0.25);
-                                   PropertyRecord(pP, "Reflectivity", "double", "Number", "", 0.5);
-                               });
+                         Properties(pM,
+                                    [](EkzIO& pP)
+                                    {
+                                        P3(pP, "Emissive", 0.1, 0.0, 0.0);
+                                        P3(pP, "Ambient", 0.0, 0.2, 0.0);
+                                        P3(pP, "Diffuse", 0.25, 0.125, 0.5);
+                                        P3(pP, "Specular", 1.0, 1.0, 1.0);
+                                        PropertyRecord(pP, "Shininess", "double", "Number", "", 20.0);
+                                        PropertyRecord(pP, "Opacity", "double", "Number", "", 0.25);
+                                        PropertyRecord(pP, "Reflectivity", "double", "Number", "", 0.5);
+                                    });
                      });
               Record(pOut, "Material", 11, "Material::oldlambert", "lambert",
                      [](EkzIO& pM)
                      {
                          pM.FieldWriteI("Version", 100);
-                         Block(pM, "Properties70",
-                               [](EkzIO& pP)
-                               {
-                                   P3(pP, "Diffuse", 0.5, 0.5, 0.5);
-                                   PropertyRecord(pP, "Opacity", "double", "Number", "", 1.5);
-                                   PropertyRecord(pP, "Shininess", "double", "Number", "", 7.0);
-                               });
+                         Properties(pM,
+                                    [](EkzIO& pP)
+                                    {
+                                        P3(pP, "Diffuse", 0.5, 0.5, 0.5);
+                                        PropertyRecord(pP, "Opacity", "double", "Number", "", 1.5);
+                                        PropertyRecord(pP, "Shininess", "double", "Number", "", 7.0);
+                                    });
                      });
               Record(pOut, "Material", 12, "Material::blinn", "BLINN",
                      [](EkzIO& pM)
@@ -1223,9 +1173,8 @@ void OldRecordsScene(EkzIO& pIO)
                          pT.FieldWriteC("Type", "TextureVideoClip");
                          pT.FieldWriteI("Version", 202);
                          pT.FieldWriteC("TextureName", "Texture::layer0");
-                         Block(pT, "Properties70",
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 0.5); });
+                         Properties(pT, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 0.5); });
                          pT.FieldWriteC("Media", "Video::layer0");
                          pT.FieldWriteC("FileName", "missing/layer0.png");
                          pT.FieldWriteC("RelativeFilename", "layer0.png");
@@ -1240,11 +1189,9 @@ void OldRecordsScene(EkzIO& pIO)
                          pT.FieldWriteEnd();
                      });
               Record(pOut, "Texture", 21, "Texture::layer1", "",
-                     [](EkzIO& pT)
-                     {
-                         Block(pT, "Properties70",
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 1.5); });
+                     [](EkzIO& pT) {
+                         Properties(pT, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "Texture alpha", "double", "Number", "A", 1.5); });
                      });
               Record(pOut, "LayeredTexture", 22, "LayeredTexture::layered", "",
                      [](EkzIO& pT)
@@ -1256,27 +1203,25 @@ void OldRecordsScene(EkzIO& pIO)
               Record(pOut, "AnimationStack", 30, "AnimStack::Take 001", "", [](EkzIO&) {});
               Record(pOut, "AnimationLayer", 31, "AnimLayer::BaseLayer", "", [](EkzIO&) {});
               Record(pOut, "AnimationCurveNode", 32, "AnimCurveNode::Smile.Left", "",
-                     [](EkzIO& pC)
-                     {
-                         Block(pC, "Properties70",
-                               [](EkzIO& pP)
-                               { PropertyRecord(pP, "d|Smile.Left", "double", "Number", "A", 25.0); });
+                     [](EkzIO& pC) {
+                         Properties(pC, [](EkzIO& pP)
+                                    { PropertyRecord(pP, "d|Smile.Left", "double", "Number", "A", 25.0); });
                      });
           });
     Block(pIO, "Connections",
           [](EkzIO& pOut)
           {
-              Connection(pOut, "OO", 1, 2);
+              OO(pOut, 1, 2);
               for (long long lId : {2LL, 3LL, 4LL, 5LL})
-                  Connection(pOut, "OO", lId, 0);
+                  OO(pOut, lId, 0);
               for (long long lId : {10LL, 11LL, 12LL, 13LL, 14LL})
-                  Connection(pOut, "OO", lId, 2);
-              Connection(pOut, "OO", 20, 22);
-              Connection(pOut, "OO", 21, 22);
-              Connection(pOut, "OP", 22, 10, "DiffuseColor");
-              Connection(pOut, "OO", 31, 30);
-              Connection(pOut, "OO", 32, 31);
-              Connection(pOut, "OP", 32, 1, "Smile.Left");
+                  OO(pOut, lId, 2);
+              OO(pOut, 20, 22);
+              OO(pOut, 21, 22);
+              OP(pOut, 22, 10, "DiffuseColor");
+              OO(pOut, 31, 30);
+              OO(pOut, 32, 31);
+              OP(pOut, 32, 1, "Smile.Left");
           });
 }
 

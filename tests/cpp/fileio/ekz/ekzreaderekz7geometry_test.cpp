@@ -44,8 +44,11 @@
 
 namespace
 {
+using scenefile::ExpectSameProperties;
+using scenefile::Find;
 using scenefile::kASCII;
 using scenefile::kBinary;
+using textedit::Edit;
 using textedit::ReadText;
 
 class EkzReaderEkz7GeometryTest : public scenefile::SceneTest
@@ -113,47 +116,14 @@ protected:
     {
         const std::string lPath = mFolder.File("edited.ekz");
         EXPECT_TRUE(Export(lPath, kASCII));
-        std::string lText = ReadText(lPath);
-        const size_t lAt = lText.find(pFrom);
-        EXPECT_NE(lAt, std::string::npos) << pFrom;
-        if (lAt != std::string::npos)
-            lText.replace(lAt, pFrom.size(), pTo);
+        const std::string lText = Edit(ReadText(lPath), {{pFrom, pTo}});
         std::ofstream(lPath, std::ios::binary) << lText;
         return Import(lPath, pRelaxed, pStatus);
-    }
-
-    template <class T = EkzObject>
-    static T* Find(EkzScene* pScene, const char* pName, const EkzClassId& pClass)
-    {
-        const EkzCriteria lCriteria = EkzCriteria::ObjectType(pClass);
-        for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
-        {
-            EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-            if (std::string(lObject->GetName()) == pName)
-                return static_cast<T*>(lObject);
-        }
-        return nullptr;
     }
 };
 
 // ---------------------------------------------------------------------------------------------
 // Comparisons, value by value
-
-void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy)
-{
-    for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
-         lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
-    {
-        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) ||
-            lFrom.GetPropertyDataType().GetType() == eEkzReference)
-            continue;
-        const EkzString lName = lFrom.GetHierarchicalName();
-        SCOPED_TRACE(lName.Buffer());
-        EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
-        ASSERT_TRUE(lTo.IsValid());
-        EXPECT_TRUE(lTo.CompareValue(lFrom));
-    }
-}
 
 template <class T>
 void ExpectSameArray(EkzLayerElementArrayTemplate<T>& pFrom, EkzLayerElementArrayTemplate<T>& pTo)

@@ -12,7 +12,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/scenefile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +22,22 @@ namespace
 {
 typedef EkzPropertyFlags F;
 
-// The writer's entries in the registry: binary, then ASCII.
-const int kBinary = 0;
-const int kASCII = 1;
+// The flags a property record carries in its flag letters.
+const int kLetterFlags = F::eAnimatable | F::eUserDefined | F::eHidden | F::eLockedAll | F::eMutedAll;
 
-class EkzReaderEkz7RoundTripTest : public ::testing::Test
+using scenefile::ExpectSameProperties;
+using scenefile::Find;
+using scenefile::kASCII;
+using scenefile::kBinary;
+
+class EkzReaderEkz7RoundTripTest : public scenefile::SceneTest
 {
 protected:
     void SetUp() override
     {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
+        SceneTest::SetUp();
         BuildScene();
     }
-    void TearDown() override { mManager->Destroy(); }
 
     EkzProperty User(EkzObject* pObject, const char* pName, const EkzDataType& pType, bool pAnimatable)
     {
@@ -93,13 +95,7 @@ protected:
     EkzScene* RoundTrip(const char* pVersion, int pFormat, const char* pName)
     {
         const std::string lPath = mFolder.File(pName);
-        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        EXPECT_TRUE(lExporter->Initialize(lPath.c_str(), pFormat));
-        lExporter->SetFileExportVersion(pVersion);
-        const bool lWritten = lExporter->Export(mScene);
-        EXPECT_TRUE(lWritten) << lExporter->GetStatus().GetErrorString();
-        lExporter->Destroy();
-        if (!lWritten)
+        if (!scenefile::Export(mManager, mScene, lPath, pFormat, pVersion))
             return nullptr;
 
         EkzScene* lRead = EkzScene::Create(mManager, "read");
@@ -109,42 +105,6 @@ protected:
         lImporter->Destroy();
         return lOk ? lRead : nullptr;
     }
-
-    // The object of that name and class among the scene's objects.
-    static EkzObject* Find(EkzScene* pScene, const char* pName, const EkzClassId& pClass)
-    {
-        const EkzCriteria lCriteria = EkzCriteria::ObjectType(pClass);
-        for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
-        {
-            EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-            if (std::string(lObject->GetName()) == pName)
-                return lObject;
-        }
-        return nullptr;
-    }
-
-    // Every savable property of the original is on the copy with the same value and flags.
-    static void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy)
-    {
-        const int kLetterFlags = F::eAnimatable | F::eUserDefined | F::eHidden | F::eLockedAll | F::eMutedAll;
-        for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
-             lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
-        {
-            // A reference property's value is its connection.
-            if (lFrom.GetFlag(F::eNotSavable) || lFrom.GetPropertyDataType().GetType() == eEkzReference)
-                continue;
-            const EkzString lName = lFrom.GetHierarchicalName();
-            SCOPED_TRACE(lName.Buffer());
-            EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
-            ASSERT_TRUE(lTo.IsValid());
-            EXPECT_TRUE(lTo.CompareValue(lFrom));
-            EXPECT_EQ(lTo.GetFlags() & kLetterFlags, lFrom.GetFlags() & kLetterFlags);
-        }
-    }
-
-    TempFolder mFolder;
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 } // namespace
 
@@ -167,28 +127,28 @@ TEST_F(EkzReaderEkz7RoundTripTest, AnExportedSceneReadsBackWithItsObjectsValuesF
         for (const char* lName : {"Parent", "Child", "Sibling"})
         {
             SCOPED_TRACE(lName);
-            EkzNode* lOriginal = static_cast<EkzNode*>(Find(mScene, lName, EkzNode::ClassId));
-            EkzNode* lCopy = static_cast<EkzNode*>(Find(lRead, lName, EkzNode::ClassId));
+            EkzNode* lOriginal = Find<EkzNode>(mScene, lName);
+            EkzNode* lCopy = Find<EkzNode>(lRead, lName);
             ASSERT_NE(lCopy, nullptr);
             EXPECT_EQ(lCopy->GetRuntimeClassId(), lOriginal->GetRuntimeClassId());
             ASSERT_NE(lCopy->GetParent(), nullptr);
             EXPECT_STREQ(lCopy->GetParent()->GetName(), lOriginal->GetParent()->GetName());
             ASSERT_NE(lCopy->GetNodeAttributeByIndex(0), nullptr);
             EXPECT_EQ(lCopy->GetNodeAttributeByIndex(0)->GetRuntimeClassId(), EkzNull::ClassId);
-            ExpectSameProperties(*lOriginal, *lCopy);
+            ExpectSameProperties(*lOriginal, *lCopy, kLetterFlags);
         }
-        EkzNode* lParent = static_cast<EkzNode*>(Find(lRead, "Parent", EkzNode::ClassId));
+        EkzNode* lParent = Find<EkzNode>(lRead, "Parent");
         EXPECT_EQ(lParent->GetParent(), lRead->GetRootNode());
         EXPECT_EQ(lParent->GetChildCount(), 2);
         EkzProperty lSwitch = lParent->RootProperty.Find("Switch");
         ASSERT_EQ(lSwitch.GetEnumCount(), 2);
         EXPECT_STREQ(lSwitch.GetEnumValue(1), "On");
 
-        EkzAnimStack* lStack = static_cast<EkzAnimStack*>(Find(lRead, "Walk", EkzAnimStack::ClassId));
+        EkzAnimStack* lStack = Find<EkzAnimStack>(lRead, "Walk");
         ASSERT_NE(lStack, nullptr);
         ASSERT_EQ(lStack->GetMemberCount<EkzAnimLayer>(), 1);
         EXPECT_STREQ(lStack->GetMember<EkzAnimLayer>()->GetName(), "Layer");
-        EkzNode* lChild = static_cast<EkzNode*>(Find(lRead, "Child", EkzNode::ClassId));
+        EkzNode* lChild = Find<EkzNode>(lRead, "Child");
         EXPECT_EQ(
             lChild->LclTranslation.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)), 1);
         EXPECT_NE(lRead->GetTakeInfo("Walk"), nullptr);

@@ -26,10 +26,10 @@ namespace scenefile
 const int kBinary = 0;
 const int kASCII = 1;
 
-// The object of that class and name among the document's sources.
-template <class T> T* Find(EkzDocument* pDocument, const char* pName)
+// The object of class pClass and that name among the document's sources, as a T.
+template <class T = EkzObject> T* Find(EkzDocument* pDocument, const char* pName, const EkzClassId& pClass)
 {
-    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
+    const EkzCriteria lCriteria = EkzCriteria::ObjectType(pClass);
     for (int i = 0; i < pDocument->RootProperty.GetSrcObjectCount(lCriteria); ++i)
     {
         EkzObject* lObject = pDocument->RootProperty.GetSrcObject(lCriteria, i);
@@ -37,6 +37,12 @@ template <class T> T* Find(EkzDocument* pDocument, const char* pName)
             return static_cast<T*>(lObject);
     }
     return nullptr;
+}
+
+// The object of that class and name among the document's sources.
+template <class T> T* Find(EkzDocument* pDocument, const char* pName)
+{
+    return Find<T>(pDocument, pName, T::ClassId);
 }
 
 // Writes the scene as pVersion; a null pVersion leaves the writer's own.
@@ -81,6 +87,28 @@ inline void ExpectNear(const EkzAMatrix& pA, const EkzAMatrix& pB)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(pA[r][c], pB[r][c], 1e-9) << r << "," << c;
+}
+
+// Every savable property of the original is on the copy with the same value, and with the same
+// flags among pFlags. A reference property's value is its connection and is passed over.
+inline void ExpectSameProperties(EkzObject& pOriginal, EkzObject& pCopy, int pFlags = 0)
+{
+    for (EkzProperty lFrom = pOriginal.RootProperty.GetFirstDescendent(); lFrom.IsValid();
+         lFrom = pOriginal.RootProperty.GetNextDescendent(lFrom))
+    {
+        if (lFrom.GetFlag(EkzPropertyFlags::eNotSavable) ||
+            lFrom.GetPropertyDataType().GetType() == eEkzReference)
+            continue;
+        const EkzString lName = lFrom.GetHierarchicalName();
+        SCOPED_TRACE(lName.Buffer());
+        EkzProperty lTo = pCopy.RootProperty.FindHierarchical(lName.Buffer());
+        ASSERT_TRUE(lTo.IsValid());
+        EXPECT_TRUE(lTo.CompareValue(lFrom));
+        if (pFlags)
+        {
+            EXPECT_EQ(lTo.GetFlags() & pFlags, lFrom.GetFlags() & pFlags);
+        }
+    }
 }
 
 // Import options that turn the native reader's switches, by name, on or off.

@@ -535,6 +535,8 @@ TEST_F(EkzPropertyRecordsTest, TheBlockWriterWritesWhatTheSingleBlockDoesForEver
             std::vector<std::vector<int>> lSingle(lNodes.size()), lShared(lNodes.size());
             auto lWrite = [&](bool pShared)
             {
+                for (std::vector<int>& lIds : pShared ? lShared : lSingle)
+                    lIds.clear();
                 return WriteMemoryProject(
                     [&](EkzIO& pIO)
                     {
@@ -553,7 +555,16 @@ TEST_F(EkzPropertyRecordsTest, TheBlockWriterWritesWhatTheSingleBlockDoesForEver
                     },
                     lForm.mVersion, lForm.mBinary);
             };
-            EXPECT_EQ(lWrite(true), lWrite(false));
+            // The header holds the creation time to the second: the shared write is taken
+            // between two plain ones that fall in the same second.
+            Bytes lBefore, lBlock, lAfter;
+            for (int lTry = 0; lTry < 3 && (lTry == 0 || lBefore != lAfter); ++lTry)
+            {
+                lBefore = lWrite(false);
+                lBlock = lWrite(true);
+                lAfter = lWrite(false);
+            }
+            EXPECT_EQ(lBlock, lBefore);
             EXPECT_EQ(lShared, lSingle);
             EXPECT_FALSE(lSingle[3].empty());
         }

@@ -58,26 +58,20 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
         lSubType = "BlendShapeChannel";
     else if (pObject.Is<EkzGeometryWeightedMap>())
     {
-        const char* lType = pObject.GetTypeName();
-        pWritten = WriteObjectHeaderAndReferenceIfAny(pObject, "GeometryWeightedMap", lType ? lType : "");
+        pWritten = BeginRecord(pObject, "GeometryWeightedMap", pObject.GetTypeName());
         if (pWritten)
         {
-            mFile->FieldWriteBlockBegin();
             WriteGeometryWeightedMap(static_cast<EkzGeometryWeightedMap&>(pObject));
             mFile->FieldWriteBlockEnd();
+            mFile->FieldWriteEnd();
         }
-        mFile->FieldWriteEnd();
         return true;
     }
     else
         return false;
-    pWritten = WriteObjectHeaderAndReferenceIfAny(pObject, "Deformer", lSubType);
+    pWritten = BeginRecord(pObject, "Deformer", lSubType);
     if (!pWritten)
-    {
-        mFile->FieldWriteEnd();
         return true;
-    }
-    mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", pObject.Is<EkzSkin>() ? 101 : 100);
     WriteObjectPropertiesAndFlags(pObject);
     if (pObject.Is<EkzSkin>())
@@ -105,7 +99,7 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
 void EkzWriterEkz7_Impl::WriteSkinFields(EkzSkin& pSkin)
 {
     mFile->FieldWriteD("Link_DeformAcuracy", pSkin.GetDeformAccuracy());
-    if (EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) <= 201100)
+    if (ExportTarget() <= 201100)
         return;
     const EkzSkin::EType lType = pSkin.GetSkinningType();
     if (lType == EkzSkin::eLinear)
@@ -169,8 +163,7 @@ void EkzWriterEkz7_Impl::WriteAllGeometryWeightedMaps(EkzDocument* pDocument)
     {
         if (mCancelled)
             break;
-        if (lEntry.mObject && lEntry.mObject->Is<EkzGeometryWeightedMap>())
-            WriteEkzObject(*lEntry.mObject);
+        WriteEkzObject(*lEntry.mObject);
     }
 }
 

@@ -122,8 +122,7 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
     WriteEkzLayerElements(pGeometry, EkzLayerElement::eMaterial, lMap);
     WriteLayers(pGeometry, lMap);
     // Files of version 7100 hold no shape records: each channel's first target goes inline.
-    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&
-        EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) == 201100)
+    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() && ExportTarget() == 201100)
     {
         EkzGeometry& lGeometry = static_cast<EkzGeometry&>(pGeometry);
         const int lBlends = lGeometry.GetDeformerCount(EkzDeformer::eBlendShape);
@@ -453,7 +452,7 @@ bool EkzWriterEkz7_Impl::WriteLine(EkzLine& pLine)
 
 int EkzWriterEkz7_Impl::NormalRecordVersion() const
 {
-    return EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) > 201399 ? 102 : 101;
+    return ExportTarget() > 201399 ? 102 : 101;
 }
 
 bool EkzWriterEkz7_Impl::IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind)

@@ -1,3 +1,5 @@
+#include "ekzsdk/core/arch/ekzfilestatus.h"
+#include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -20,14 +22,13 @@ int RecordVersion(const EkzObject& pObject)
 {
     return pObject.Is<EkzNode>() ? 232 : 100;
 }
-
-// Only regular files are embedded: reading a pipe or a device could block or never end.
-bool IsRegularFile(const char* pPath)
-{
-    struct stat lStat;
-    return pPath && *pPath && stat(pPath, &lStat) == 0 && S_ISREG(lStat.st_mode);
-}
 } // namespace
+
+bool EkzIsEmbeddableFile(const char* pPath)
+{
+    EkzStatBuf lStat;
+    return pPath && *pPath && GetFileStat(&lStat, pPath) && S_ISREG(lStat.st_mode);
+}
 
 int EkzWriterEkz7_Impl::ComputeReferenceDepth(const EkzObject* pObject)
 {
@@ -96,6 +97,17 @@ bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, 
     return true;
 }
 
+bool EkzWriterEkz7_Impl::BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType)
+{
+    if (!WriteObjectHeaderAndReferenceIfAny(pObject, pTypeTag, pSubType ? pSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
+    return true;
+}
+
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
 {
     // The scene graph's records have writers of their own.
@@ -129,7 +141,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
         const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");
         if (lTemplatePath.IsValid())
             lTemplatePath.Get(&lPath, eEkzString);
-        if (IsRegularFile(lPath.Buffer()))
+        if (EkzIsEmbeddableFile(lPath.Buffer()))
         {
             mFile->FieldWriteBegin("Content");
             mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
@@ -151,9 +163,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObjects(EkzDocument* pDocument, const EkzClassI
     {
         if (mCancelled)
             break;
-        EkzObject* lObject = lEntry.mObject;
-        if (lObject && lObject->GetClassId().Is(pClassId) && lObject->GetObjectFlags(EkzObject::eSavable))
-            WriteEkzObject(*lObject);
+        if (lEntry.mObject->GetObjectFlags(EkzObject::eSavable))
+            WriteEkzObject(*lEntry.mObject);
     }
     return true;
 }
@@ -168,7 +179,7 @@ bool EkzWriterEkz7_Impl::WriteNodes(EkzScene& pScene, bool pAll)
     {
         if (mCancelled)
             break;
-        if (lEntry.mObject && lEntry.mObject->Is<EkzNode>() && !WriteEkzObject(*lEntry.mObject))
+        if (!WriteEkzObject(*lEntry.mObject))
             break;
     }
     return true;
@@ -200,8 +211,10 @@ void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
 {
     // Documents, animation stacks and layers, and selection sets are collections with records of
     // their own; exclusive collections go with the generic objects.
-    const char* const kOwnRecords[] = {"EkzDocument",   "EkzAnimStack",    "EkzAnimLayer",
-                                       "EkzAudioLayer", "EkzSelectionSet", "EkzCollectionExclusive"};
+    std::vector<EkzClassId> lOwnRecords;
+    for (const char* lClass : {"EkzDocument", "EkzAnimStack", "EkzAnimLayer", "EkzAudioLayer", "EkzSelectionSet",
+                               "EkzCollectionExclusive"})
+        lOwnRecords.push_back(mManager.FindClass(lClass));
     std::vector<KReferenceDepth> lObjects;
     CollectObjectsByDepth(pDocument, mManager.FindClass("EkzCollection"), lObjects, eCollectAll);
     for (const KReferenceDepth& lEntry : lObjects)
@@ -210,8 +223,8 @@ void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
             break;
         EkzObject* lObject = lEntry.mObject;
         bool lOwn = false;
-        for (const char* lClass : kOwnRecords)
-            lOwn = lOwn || lObject->GetClassId().Is(mManager.FindClass(lClass));
+        for (const EkzClassId& lClass : lOwnRecords)
+            lOwn = lOwn || lObject->GetClassId().Is(lClass);
         if (!lOwn && lObject->GetObjectFlags(EkzObject::eSavable))
             WriteEkzObject(*lObject);
     }

@@ -120,6 +120,9 @@ struct KReferenceDepth
 void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
                                const std::function<void()>& pProperties);
 
+// Only regular files are embedded: reading a pipe or a device could block or never end.
+bool EkzIsEmbeddableFile(const char* pPath);
+
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
 {
@@ -137,6 +140,9 @@ public:
 
     // The driver (ekzwriterekz7.cpp).
     bool Write(EkzDocument& pDocument, EkzIO* pFile);
+    // The header and the sections up to the objects; false at the first that fails, or when
+    // cancelled.
+    bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
     bool WriteEkzHeader(EkzDocument& pDocument);
     void WriteGlobalSettings(EkzDocument& pDocument);
@@ -176,6 +182,9 @@ public:
     // False, with the field left open, when the object refers to one the reference table does
     // not name.
     bool WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
+    // The header, a null subtype written empty, and the block opened; false (the field closed)
+    // when the header is refused.
+    bool BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
     void CollectObjectsByDepth(EkzDocument* pDocument, const EkzClassId& pClassId,
                                std::vector<KReferenceDepth>& pArray, ECollectPolicy pPolicy,
                                const EkzObject* pExcept = nullptr);
@@ -244,9 +253,6 @@ public:
     bool WriteEkzObject(EkzFileTexture& pTexture);
     bool WriteEkzObject(EkzLayeredTexture& pTexture);
     bool WriteEkzObject(EkzProceduralTexture& pTexture);
-    // The header with the object's subtype, and the block opened; false (the field closed) when
-    // the header is refused.
-    bool BeginTypedRecord(EkzObject& pObject, const char* pType);
     // Binding tables and binding operators share the layout.
     bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
     // The keys in the form of file version 7100.
@@ -295,6 +301,8 @@ public:
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
 
     bool IsCancelled() const { return mCancelled; }
+    // The target version value of the export, -1 for none.
+    int ExportTarget() const;
     bool WritesModels();
 
     EkzIO* mFile;

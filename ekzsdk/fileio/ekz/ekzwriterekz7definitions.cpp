@@ -9,6 +9,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <vector>
+
 namespace
 {
 // The classes that have a record writer of their own (their derived classes too).
@@ -62,15 +64,24 @@ const char* const kOwnWriters[] = {"EkzSurfaceMaterial",
 // Their settings are written where they belong, not as templates.
 const char* const kNoTemplate[] = {"EkzDocumentInfo", "EkzGlobalSettings", "EkzDocument"};
 
-template <size_t N>
-bool IsOneOf(EkzManager& pManager, const EkzClassId& pClassId, const char* const (&pNames)[N])
+// The classes of those names that are registered.
+template <size_t N> std::vector<EkzClassId> FindClasses(EkzManager& pManager, const char* const (&pNames)[N])
 {
+    std::vector<EkzClassId> lClasses;
     for (const char* lName : pNames)
     {
         const EkzClassId lClass = pManager.FindClass(lName);
-        if (lClass.IsValid() && pClassId.Is(lClass))
-            return true;
+        if (lClass.IsValid())
+            lClasses.push_back(lClass);
     }
+    return lClasses;
+}
+
+bool IsOneOf(const EkzClassId& pClassId, const std::vector<EkzClassId>& pClasses)
+{
+    for (const EkzClassId& lClass : pClasses)
+        if (pClassId.Is(lClass))
+            return true;
     return false;
 }
 
@@ -150,15 +161,17 @@ void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
 void EkzWriterEkz7_Impl::SetObjectWriteSupport()
 {
     const EkzClassId lExclusive = mManager.FindClass("EkzCollectionExclusive");
+    const std::vector<EkzClassId> lOwnWriters = FindClasses(mManager, kOwnWriters);
+    const std::vector<EkzClassId> lNoTemplate = FindClasses(mManager, kNoTemplate);
     for (int i = 0; i < mTypeDefinitions.GetDefinitionCount(); ++i)
     {
         KTypeDefinitionInfo* lInfo = mTypeDefinitions.GetDefinition(i);
         const EkzClassId& lClass = lInfo->mClassId;
         if (lExclusive.IsValid() && lClass.Is(lExclusive))
             lInfo->mGeneric = true;
-        else if (IsOneOf(mManager, lClass, kOwnWriters))
+        else if (IsOneOf(lClass, lOwnWriters))
             lInfo->mGeneric = false;
-        if (IsOneOf(mManager, lClass, kNoTemplate))
+        if (IsOneOf(lClass, lNoTemplate))
             lInfo->mTemplate = false;
     }
 }

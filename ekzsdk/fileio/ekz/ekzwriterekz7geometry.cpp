@@ -588,24 +588,23 @@ void EkzWriterEkz7_Impl::WriteUserDataElement(EkzLayerElementUserData& pElement)
 void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind,
                                               const char* pRecord, int pTypedIndex)
 {
-    const int lVectorVersion = NormalRecordVersion();
     switch (pKind)
     {
     case EkzLayerElement::eNormal:
-        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementNormal&>(pElement), "Normals", "NormalsW",
-                           "NormalsIndex", lVectorVersion);
-        break;
     case EkzLayerElement::eBiNormal:
-        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementBinormal&>(pElement), "Binormals", "BinormalsW",
-                           "BinormalsIndex", lVectorVersion);
-        break;
     case EkzLayerElement::eTangent:
-        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementTangent&>(pElement), "Tangents", "TangentsW",
-                           "TangentsIndex", lVectorVersion);
+    {
+        // The three directions share the layout; only their field names differ.
+        static const char* const kFields[3][3] = {{"Normals", "NormalsW", "NormalsIndex"},
+                                                  {"Binormals", "BinormalsW", "BinormalsIndex"},
+                                                  {"Tangents", "TangentsW", "TangentsIndex"}};
+        const char* const* lFields = kFields[pKind - EkzLayerElement::eNormal];
+        const int lVersion = NormalRecordVersion();
+        WriteElementHead(pElement, pRecord, pTypedIndex, lVersion);
+        WriteVectorElement(static_cast<EkzLayerElementTemplate<EkzVector4>&>(pElement), lFields[0],
+                           lFields[1], lFields[2], lVersion);
         break;
+    }
     case EkzLayerElement::eMaterial:
     {
         WriteElementHead(pElement, pRecord, pTypedIndex, 101);

@@ -212,8 +212,8 @@ void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
     // Documents, animation stacks and layers, and selection sets are collections with records of
     // their own; exclusive collections go with the generic objects.
     std::vector<EkzClassId> lOwnRecords;
-    for (const char* lClass : {"EkzDocument", "EkzAnimStack", "EkzAnimLayer", "EkzAudioLayer", "EkzSelectionSet",
-                               "EkzCollectionExclusive"})
+    for (const char* lClass : {"EkzDocument", "EkzAnimStack", "EkzAnimLayer", "EkzAudioLayer",
+                               "EkzSelectionSet", "EkzCollectionExclusive"})
         lOwnRecords.push_back(mManager.FindClass(lClass));
     std::vector<KReferenceDepth> lObjects;
     CollectObjectsByDepth(pDocument, mManager.FindClass("EkzCollection"), lObjects, eCollectAll);

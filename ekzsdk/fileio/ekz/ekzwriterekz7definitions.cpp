@@ -98,7 +98,7 @@ KTypeDefinition::~KTypeDefinition()
         EkzDelete(lInfo);
 }
 
-bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug)
+bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId)
 {
     if (!pName || !*pName)
         return false;
@@ -110,7 +110,6 @@ bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, b
         KTypeDefinitionInfo* lInfo = EkzNew<KTypeDefinitionInfo>();
         lInfo->mClassId = pClassId;
         lInfo->mName = pName;
-        lInfo->mRuntimePlug = pRuntimePlug;
         lInfo->mCount = 1;
         mInfos.push_back(lInfo);
         mByName.emplace(pName, lInfo);
@@ -122,7 +121,7 @@ bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, b
 bool KTypeDefinition::AddObject(const EkzObject& pObject)
 {
     const EkzClassId lClass = pObject.GetRuntimeClassId();
-    return AddObject(lClass.GetEkzFileTypeName(true), lClass, pObject.IsRuntimePlug());
+    return AddObject(lClass.GetEkzFileTypeName(true), lClass);
 }
 
 KTypeDefinitionInfo* KTypeDefinition::GetDefinition(int pIndex) const
@@ -152,7 +151,7 @@ void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
         if (lObject->Is<EkzDocument>())
             BuildObjectDefinition(static_cast<EkzDocument*>(lObject));
         else if (lCharacters && IsCharacter(*lObject))
-            mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId(), lObject->IsRuntimePlug());
+            mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId());
         else
             mTypeDefinitions.AddObject(*lObject);
     }

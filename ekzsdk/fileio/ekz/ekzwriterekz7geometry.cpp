@@ -145,8 +145,6 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
 
 bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
 {
-    if (!GetOption("Model", true))
-        return false;
     if (pAttribute.Is<EkzShape>())
         return WriteShape(static_cast<EkzShape&>(pAttribute), false);
     if (pAttribute.Is<EkzMesh>())

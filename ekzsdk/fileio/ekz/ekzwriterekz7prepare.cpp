@@ -257,7 +257,6 @@ void EkzWriterEkz7_Impl::RemoveLegacyLightAngles()
 
 void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
 {
-    mTarget = pTarget;
     if (InRange(pTarget, 201100))
     {
         ConvertShapePropertyToOldStyle(pScene);
@@ -440,5 +439,4 @@ void EkzWriterEkz7_Impl::PostprocessScene(EkzScene&)
             lProperty.ModifyFlag(F::eNotSavable, false);
     }
     mUnsupportedProperties.clear();
-    mTarget = -1;
 }

@@ -75,7 +75,6 @@ struct KTypeDefinitionInfo
 {
     EkzClassId mClassId;
     EkzString mName;
-    bool mRuntimePlug = false;
     int mCount = 0;
     // Written by the generic-object writer.
     bool mGeneric = true;
@@ -92,7 +91,7 @@ public:
     KTypeDefinition(const KTypeDefinition&) = delete;
     KTypeDefinition& operator=(const KTypeDefinition&) = delete;
 
-    bool AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug);
+    bool AddObject(const char* pName, const EkzClassId& pClassId);
     bool AddObject(const EkzObject& pObject);
     int GetDefinitionCount() const { return static_cast<int>(mInfos.size()); }
     KTypeDefinitionInfo* GetDefinition(int pIndex) const;
@@ -220,7 +219,8 @@ public:
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
     // Of each written element, the typed index it was written under.
     typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;
-    // The body of a geometry after its property block; false when it has none to write.
+    // The body of a geometry after its property block, in writes with the model option; false when
+    // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
     bool WriteMesh(EkzMesh& pMesh);
     bool WriteNurb(EkzNurbs& pNurbs);
@@ -300,7 +300,6 @@ public:
     void MakeNonSavableAndRemember(EkzObject* pObject);
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
 
-    bool IsCancelled() const { return mCancelled; }
     // The target version value of the export, -1 for none.
     int ExportTarget() const;
     bool WritesModels();
@@ -361,7 +360,6 @@ private:
     void RemoveLegacyLightAngles();
     void AddBaseLayers(EkzScene& pScene, bool pAudio);
 
-    int mTarget = -1;
     std::vector<UnsupportedProperty> mUnsupportedProperties;
     std::vector<EkzObject*> mRemembered;
     std::vector<EkzAnimLayer*> mCreatedLayers;

@@ -23,24 +23,6 @@ void WriteMatrix(EkzIO& pFile, const char* pName, const EkzAMatrix& pMatrix)
     pFile.FieldWriteArrayD(16, lValues);
     pFile.FieldWriteEnd();
 }
-
-void WriteArrayField(EkzIO& pFile, const char* pName, int pCount, const int* pValues)
-{
-    if (pCount <= 0 || !pValues)
-        return;
-    pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteArrayI(pCount, pValues);
-    pFile.FieldWriteEnd();
-}
-
-void WriteArrayField(EkzIO& pFile, const char* pName, int pCount, const double* pValues)
-{
-    if (pCount <= 0 || !pValues)
-        return;
-    pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteArrayD(pCount, pValues);
-    pFile.FieldWriteEnd();
-}
 } // namespace
 
 bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
@@ -89,7 +71,7 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
         const double* lFull = lChannel.GetTargetShapeFullWeights();
         for (int i = 0; lFull && i < lTargets && i < lHeld; ++i)
             lWeights[i] = lFull[i];
-        WriteArrayField(*mFile, "FullWeights", lTargets, lWeights.data());
+        WriteDoubles("FullWeights", lTargets, lWeights.data());
     }
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
@@ -109,9 +91,9 @@ void EkzWriterEkz7_Impl::WriteSkinFields(EkzSkin& pSkin)
     else if (lType == EkzSkin::eBlend)
         mFile->FieldWriteC("SkinningType", "Blend");
     const int lCount = pSkin.GetControlPointIndicesCount();
-    WriteArrayField(*mFile, "Indexes", lCount, pSkin.GetControlPointIndices());
+    WriteInts("Indexes", lCount, pSkin.GetControlPointIndices());
     if (lType == EkzSkin::eBlend)
-        WriteArrayField(*mFile, "BlendWeights", lCount, pSkin.GetControlPointBlendWeights());
+        WriteDoubles("BlendWeights", lCount, pSkin.GetControlPointBlendWeights());
 }
 
 void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
@@ -126,8 +108,8 @@ void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
     mFile->FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
     mFile->FieldWriteEnd();
     const int lCount = pCluster.GetControlPointIndicesCount();
-    WriteArrayField(*mFile, "Indexes", lCount, pCluster.GetControlPointIndices());
-    WriteArrayField(*mFile, "Weights", lCount, pCluster.GetControlPointWeights());
+    WriteInts("Indexes", lCount, pCluster.GetControlPointIndices());
+    WriteDoubles("Weights", lCount, pCluster.GetControlPointWeights());
     EkzAMatrix lTransform, lLink;
     pCluster.GetTransformMatrix(lTransform);
     pCluster.GetTransformLinkMatrix(lLink);

@@ -228,19 +228,13 @@ void EkzWriterEkz7_Impl::WriteMeshPolyVertexIndex(EkzMesh& pMesh)
         if (lEnd)
             lIndices[j] = -lIndices[j] - 1;
     }
-    mFile->FieldWriteBegin("PolygonVertexIndex");
-    mFile->FieldWriteArrayI(lCount, lIndices.data());
-    mFile->FieldWriteEnd();
+    WriteInts("PolygonVertexIndex", lCount, lIndices.data());
 }
 
 void EkzWriterEkz7_Impl::WriteMeshEdges(EkzMesh& pMesh)
 {
     const EkzArray<int>& lEdges = pMesh.GetMeshEdgeArray();
-    if (lEdges.GetCount() <= 0)
-        return;
-    mFile->FieldWriteBegin("Edges");
-    mFile->FieldWriteArrayI(lEdges.GetCount(), lEdges.GetArray());
-    mFile->FieldWriteEnd();
+    WriteInts("Edges", lEdges.GetCount(), lEdges.GetArray());
 }
 
 bool EkzWriterEkz7_Impl::WriteMesh(EkzMesh& pMesh)

@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace
@@ -59,21 +60,15 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
             if (!lInfo || !lInfo->mGeneric)
                 continue;
         }
-        const int lDepth = ComputeReferenceDepth(lObject);
-        // After the last entry of a depth not above this one: equal depths keep their order.
-        if (pArray.empty() || pArray.back().mDepth <= lDepth)
-            pArray.push_back({lObject, lDepth});
-        else
-        {
-            auto lAt = pArray.end();
-            while (lAt != pArray.begin() && (lAt - 1)->mDepth > lDepth)
-                --lAt;
-            pArray.insert(lAt, {lObject, lDepth});
-        }
+        pArray.push_back({lObject, ComputeReferenceDepth(lObject)});
     }
     for (EkzObject* lDocument : SourcesOf(*pDocument, EkzDocument::ClassId))
         if (lDocument != pDocument)
             CollectObjectsByDepth(static_cast<EkzDocument*>(lDocument), pClassId, pArray, pPolicy, pExcept);
+    // Equal depths keep their order: a document's objects before those of its sub-documents.
+    std::stable_sort(pArray.begin(), pArray.end(),
+                     [](const KReferenceDepth& pA, const KReferenceDepth& pB)
+                     { return pA.mDepth < pB.mDepth; });
 }
 
 bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag,

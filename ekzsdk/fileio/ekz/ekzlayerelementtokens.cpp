@@ -14,6 +14,8 @@ const char* const kBlendTokens[] = {
     "Lineardodge", "Lightercolor", "Softlight",  "Hardlight\t", "Vividlight", "Linearlight", "Pinlight",
     "Hardmix",     "Difference",   "Exclusion",  "Subtract",    "Divide",     "Hue",         "Saturation",
     "Color",       "Luminosity",   "Overlay",    "MaxBlend"};
+static_assert(sizeof(kBlendTokens) / sizeof(kBlendTokens[0]) == EkzLayerElementTexture::eBlendModeCount + 1,
+              "one token per blend mode and the count");
 
 bool Same(const char* pA, const char* pB)
 {
@@ -43,7 +45,7 @@ const char* GetReferenceModeToken(EkzLayerElement::EReferenceMode pMode)
 const char* GetBlendModeToken(EkzLayerElementTexture::EBlendMode pMode)
 {
     const int lMode = static_cast<int>(pMode);
-    return lMode >= 0 && lMode <= 31 ? kBlendTokens[lMode] : "Normal";
+    return lMode >= 0 && lMode <= EkzLayerElementTexture::eBlendModeCount ? kBlendTokens[lMode] : "Normal";
 }
 
 EkzLayerElement::EMappingMode ConvertMappingModeToken(const char* pToken)
@@ -73,10 +75,10 @@ EkzLayerElement::EReferenceMode ConvertReferenceModeToken(const char* pToken)
 EkzLayerElementTexture::EBlendMode ConvertBlendModeToken(const char* pToken)
 {
     // "Translucent" was never read back as itself; files rely on it reading as normal.
-    for (int i = 1; i <= 31; ++i)
+    for (int i = 1; i <= EkzLayerElementTexture::eBlendModeCount; ++i)
         if (Same(pToken, kBlendTokens[i]))
             return static_cast<EkzLayerElementTexture::EBlendMode>(i);
-    return static_cast<EkzLayerElementTexture::EBlendMode>(5);
+    return EkzLayerElementTexture::eNormal;
 }
 
 const char* GetLayerElementRecordName(EkzLayerElement::EType pKind)

@@ -19,6 +19,9 @@
 namespace
 {
 typedef EkzPropertyFlags Flags;
+// Of each class page, what the block writer learnt of it.
+typedef std::unordered_map<const void*, std::vector<int>> FlagsByClass;
+typedef std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds> IdsByClass;
 
 const int kLockedShift = 7;
 const int kMutedShift = 11;
@@ -659,25 +662,7 @@ void WriteChangedProperties(EkzIO& pIO, EkzPropertyPage& pPage, std::vector<int>
     }
 }
 
-int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
-               std::unordered_map<const void*, std::vector<int>>* pInherited,
-               std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds>* pClassIds);
-} // namespace
-
-int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
-{
-    return WriteBlock(pIO, pObject, pOmitDefaults, pConnected, nullptr, nullptr);
-}
-
-int EkzPropertyBlockWriter::Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
-{
-    return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags, &mClassIds);
-}
-
-namespace
-{
-const EkzPropertyBlockWriter::ClassIds* ClassIdsOf(const EkzPropertyPage& pClass,
-                                                   std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds>* pCache)
+const EkzPropertyBlockWriter::ClassIds* ClassIdsOf(const EkzPropertyPage& pClass, IdsByClass* pCache)
 {
     if (!pCache)
         return nullptr;
@@ -696,8 +681,7 @@ const EkzPropertyBlockWriter::ClassIds* ClassIdsOf(const EkzPropertyPage& pClass
 }
 
 int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
-               std::unordered_map<const void*, std::vector<int>>* pInherited,
-               std::unordered_map<const void*, EkzPropertyBlockWriter::ClassIds>* pClassIds)
+               FlagsByClass* pInherited, IdsByClass* pClassIds)
 {
     EkzObject* lReferenced = pObject.GetReferenceTo();
     const EkzProperty& lRoot = pObject.RootProperty;
@@ -742,6 +726,16 @@ int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<i
     return lWritten;
 }
 } // namespace
+
+int EkzWritePropertyBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
+{
+    return WriteBlock(pIO, pObject, pOmitDefaults, pConnected, nullptr, nullptr);
+}
+
+int EkzPropertyBlockWriter::Write(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected)
+{
+    return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags, &mClassIds);
+}
 
 EkzPropertyRecordReader::EkzPropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus)
     : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false)

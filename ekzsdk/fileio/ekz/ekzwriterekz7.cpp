@@ -104,6 +104,11 @@ bool EkzWriterEkz7_Impl::WritesModels()
     return mModelOption == 1;
 }
 
+int EkzWriterEkz7_Impl::ExportTarget() const
+{
+    return EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer());
+}
+
 long long EkzWriterEkz7_Impl::GetObjectId(const EkzObject* pObject)
 {
     if (!pObject)
@@ -263,53 +268,13 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     // Every member is named at least once.
     mObjects.reserve(SourcesOf(pDocument).size() + 16);
 
-    bool lResult = false;
-    if (WriteEkzHeader(pDocument))
+    bool lResult = WriteSections(pDocument);
+    WritePassword();
+    if (lResult)
     {
-        // External objects are collapsed by the references section, which has none to name yet.
-        const bool lDocumentsWritten = WriteDocumentsSection(pDocument);
-        if (!lDocumentsWritten)
-            WritePassword();
-        else if (!WriteReferenceSection(pDocument))
-            WritePassword();
-        else
-        {
-            WriteObjectDefinition(&pDocument);
-            if (mStatus.Error())
-            {
-                mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
-                WritePassword();
-            }
-            else
-            {
-                WriteObjectsSection(&pDocument);
-                if (mStatus.Error())
-                {
-                    // A record that refused its object says which; other failures are the disk's.
-                    if (!mKeepStatus)
-                        mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
-                    WritePassword();
-                }
-                else if (mCancelled)
-                    WritePassword();
-                else
-                {
-                    WritePassword();
-                    WriteObjectConnections(&pDocument);
-                    if (mStatus.Error())
-                        mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
-                    else
-                        lResult = true;
-                }
-            }
-        }
-    }
-    else
-        WritePassword();
-
-    if (lResult && mScene && GetOption("Animation", true))
-    {
-        WriteTakes(&pDocument);
+        WriteObjectConnections(&pDocument);
+        if (mScene && !mStatus.Error() && GetOption("Animation", true))
+            WriteTakes(&pDocument);
         if (mStatus.Error())
         {
             mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
@@ -321,6 +286,28 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     else
         mFile->ProjectCloseSection();
     return lResult;
+}
+
+bool EkzWriterEkz7_Impl::WriteSections(EkzDocument& pDocument)
+{
+    // External objects are collapsed by the references section, which has none to name yet.
+    if (!WriteEkzHeader(pDocument) || !WriteDocumentsSection(pDocument) || !WriteReferenceSection(pDocument))
+        return false;
+    WriteObjectDefinition(&pDocument);
+    if (mStatus.Error())
+    {
+        mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
+        return false;
+    }
+    WriteObjectsSection(&pDocument);
+    if (mStatus.Error())
+    {
+        // A record that refused its object says which; other failures are the disk's.
+        if (!mKeepStatus)
+            mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
+        return false;
+    }
+    return !mCancelled;
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzHeader(EkzDocument& pDocument)
@@ -528,9 +515,9 @@ EkzIO* EkzWriterEkz7::GetFile() const
     return mImpl->mFile;
 }
 
-bool EkzWriterEkz7::PrepareFile(int& pFileVersion)
+void EkzWriterEkz7::PrepareFile(int& pFileVersion)
 {
-    const int lTarget = EkzFileVersionStrToInt(mFileVersion.Buffer());
+    const int lTarget = mImpl->ExportTarget();
     bool lLarge = true;
     pFileVersion = FileVersionOf(lTarget, lLarge);
     if (lTarget == -1)
@@ -553,7 +540,6 @@ bool EkzWriterEkz7::PrepareFile(int& pFileVersion)
     mImpl->mFile->Ekz7Support(true);
     if (mImpl->mEmbeddedFileCallback)
         mImpl->mFile->SetEmbeddedFileCallback(mImpl->mEmbeddedFileCallback);
-    return true;
 }
 
 bool EkzWriterEkz7::FileCreate(const char* pFileName)
@@ -599,9 +585,9 @@ void EkzWriterEkz7::GetWriteOptions()
     if (!mIOSettings)
         return;
     // Embedding stays the caller's choice.
-    mIOSettings->SetBoolProp("Export|AdvOptGrp|Ekz|COLLAPSE EXTERNALS", true);
-    mIOSettings->SetBoolProp("Export|AdvOptGrp|Ekz|Compress_Arrays", true);
-    EkzProperty lSkipped = mIOSettings->GetProperty("Export|AdvOptGrp|Ekz|Embedded_Skipped_Properties");
+    mIOSettings->SetBoolProp(OptionPath("COLLAPSE EXTERNALS").Buffer(), true);
+    mIOSettings->SetBoolProp(OptionPath("Compress_Arrays").Buffer(), true);
+    EkzProperty lSkipped = mIOSettings->GetProperty(OptionPath("Embedded_Skipped_Properties").Buffer());
     if (!lSkipped.IsValid())
         return;
     lSkipped.DestroyChildren();
@@ -658,7 +644,7 @@ bool EkzWriterEkz7::Write(EkzDocument* pDocument, EkzIO* pFile)
 
 bool EkzWriterEkz7::PreprocessScene(EkzScene& pScene)
 {
-    mImpl->PreprocessScene(pScene, EkzFileVersionStrToInt(mFileVersion.Buffer()));
+    mImpl->PreprocessScene(pScene, mImpl->ExportTarget());
     return true;
 }
 

@@ -54,7 +54,7 @@ public:
 
 private:
     // The file object for the record form, made anew when the existing one has the other form.
-    bool PrepareFile(int& pFileVersion);
+    void PrepareFile(int& pFileVersion);
 
     EkzWriterEkz7_Impl* mImpl;
 };

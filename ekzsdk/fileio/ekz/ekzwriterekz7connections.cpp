@@ -214,39 +214,30 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
     for (int d = 0; d < lDocuments.GetCount(); ++d)
     {
         EkzDocument& lDocument = *lDocuments[d];
-        EkzArray<EkzObject*> lSources;
-        for (EkzObject* lObject : SourcesOf(lDocument))
-            lSources.Add(lObject);
+        // Entries of the source lists stay in place while other documents' lists are fetched.
+        const std::vector<EkzObject*>& lSources = SourcesOf(lDocument);
+        // Control-set plugs and characters first, as readers rebuild characters from them.
+        std::unordered_set<const EkzObject*> lDone;
         if (lDocument.Is<EkzScene>() && lCharacters)
         {
-            // Control-set plugs and characters first, as readers rebuild characters from them.
             EkzScene& lScene = static_cast<EkzScene&>(lDocument);
-            std::unordered_set<const EkzObject*> lDone;
             for (int i = 0; i < lScene.GetControlSetPlugCount(); ++i)
                 if (EkzControlSetPlug* lPlug = lScene.GetControlSetPlug(i))
                 {
                     WriteObjectConnections(lDocument, *lPlug);
                     lDone.insert(lPlug);
                 }
-            for (int i = 0; i < lSources.GetCount(); ++i)
-            {
-                EkzObject* lObject = lSources[i];
+            for (EkzObject* lObject : lSources)
                 if (lObject->Is<EkzConstraint>() && lDone.count(lObject) == 0 &&
                     static_cast<EkzConstraint*>(lObject)->GetConstraintType() == EkzConstraint::eCharacter)
                 {
                     WriteObjectConnections(lDocument, *lObject);
                     lDone.insert(lObject);
                 }
-            }
-            for (int i = 0; i < lSources.GetCount(); ++i)
-                if (lDone.empty() || lDone.count(lSources[i]) == 0)
-                    WriteObjectConnections(lDocument, *lSources[i]);
         }
-        else
-        {
-            for (int i = 0; i < lSources.GetCount(); ++i)
-                WriteObjectConnections(lDocument, *lSources[i]);
-        }
+        for (EkzObject* lObject : lSources)
+            if (lDone.empty() || lDone.count(lObject) == 0)
+                WriteObjectConnections(lDocument, *lObject);
     }
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();

@@ -9,6 +9,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <vector>
+
 namespace
 {
 // The classes that have a record writer of their own (their derived classes too).
@@ -62,15 +64,24 @@ const char* const kOwnWriters[] = {"EkzSurfaceMaterial",
 // Their settings are written where they belong, not as templates.
 const char* const kNoTemplate[] = {"EkzDocumentInfo", "EkzGlobalSettings", "EkzDocument"};
 
-template <size_t N>
-bool IsOneOf(EkzManager& pManager, const EkzClassId& pClassId, const char* const (&pNames)[N])
+// The classes of those names that are registered.
+template <size_t N> std::vector<EkzClassId> FindClasses(EkzManager& pManager, const char* const (&pNames)[N])
 {
+    std::vector<EkzClassId> lClasses;
     for (const char* lName : pNames)
     {
         const EkzClassId lClass = pManager.FindClass(lName);
-        if (lClass.IsValid() && pClassId.Is(lClass))
-            return true;
+        if (lClass.IsValid())
+            lClasses.push_back(lClass);
     }
+    return lClasses;
+}
+
+bool IsOneOf(const EkzClassId& pClassId, const std::vector<EkzClassId>& pClasses)
+{
+    for (const EkzClassId& lClass : pClasses)
+        if (pClassId.Is(lClass))
+            return true;
     return false;
 }
 
@@ -87,7 +98,7 @@ KTypeDefinition::~KTypeDefinition()
         EkzDelete(lInfo);
 }
 
-bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug)
+bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId)
 {
     if (!pName || !*pName)
         return false;
@@ -99,7 +110,6 @@ bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, b
         KTypeDefinitionInfo* lInfo = EkzNew<KTypeDefinitionInfo>();
         lInfo->mClassId = pClassId;
         lInfo->mName = pName;
-        lInfo->mRuntimePlug = pRuntimePlug;
         lInfo->mCount = 1;
         mInfos.push_back(lInfo);
         mByName.emplace(pName, lInfo);
@@ -111,7 +121,7 @@ bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId, b
 bool KTypeDefinition::AddObject(const EkzObject& pObject)
 {
     const EkzClassId lClass = pObject.GetRuntimeClassId();
-    return AddObject(lClass.GetEkzFileTypeName(true), lClass, pObject.IsRuntimePlug());
+    return AddObject(lClass.GetEkzFileTypeName(true), lClass);
 }
 
 KTypeDefinitionInfo* KTypeDefinition::GetDefinition(int pIndex) const
@@ -141,7 +151,7 @@ void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
         if (lObject->Is<EkzDocument>())
             BuildObjectDefinition(static_cast<EkzDocument*>(lObject));
         else if (lCharacters && IsCharacter(*lObject))
-            mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId(), lObject->IsRuntimePlug());
+            mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId());
         else
             mTypeDefinitions.AddObject(*lObject);
     }
@@ -150,15 +160,17 @@ void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
 void EkzWriterEkz7_Impl::SetObjectWriteSupport()
 {
     const EkzClassId lExclusive = mManager.FindClass("EkzCollectionExclusive");
+    const std::vector<EkzClassId> lOwnWriters = FindClasses(mManager, kOwnWriters);
+    const std::vector<EkzClassId> lNoTemplate = FindClasses(mManager, kNoTemplate);
     for (int i = 0; i < mTypeDefinitions.GetDefinitionCount(); ++i)
     {
         KTypeDefinitionInfo* lInfo = mTypeDefinitions.GetDefinition(i);
         const EkzClassId& lClass = lInfo->mClassId;
         if (lExclusive.IsValid() && lClass.Is(lExclusive))
             lInfo->mGeneric = true;
-        else if (IsOneOf(mManager, lClass, kOwnWriters))
+        else if (IsOneOf(lClass, lOwnWriters))
             lInfo->mGeneric = false;
-        if (IsOneOf(mManager, lClass, kNoTemplate))
+        if (IsOneOf(lClass, lNoTemplate))
             lInfo->mTemplate = false;
     }
 }

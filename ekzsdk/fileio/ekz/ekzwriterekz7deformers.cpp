@@ -23,24 +23,6 @@ void WriteMatrix(EkzIO& pFile, const char* pName, const EkzAMatrix& pMatrix)
     pFile.FieldWriteArrayD(16, lValues);
     pFile.FieldWriteEnd();
 }
-
-void WriteArrayField(EkzIO& pFile, const char* pName, int pCount, const int* pValues)
-{
-    if (pCount <= 0 || !pValues)
-        return;
-    pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteArrayI(pCount, pValues);
-    pFile.FieldWriteEnd();
-}
-
-void WriteArrayField(EkzIO& pFile, const char* pName, int pCount, const double* pValues)
-{
-    if (pCount <= 0 || !pValues)
-        return;
-    pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteArrayD(pCount, pValues);
-    pFile.FieldWriteEnd();
-}
 } // namespace
 
 bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
@@ -58,26 +40,20 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
         lSubType = "BlendShapeChannel";
     else if (pObject.Is<EkzGeometryWeightedMap>())
     {
-        const char* lType = pObject.GetTypeName();
-        pWritten = WriteObjectHeaderAndReferenceIfAny(pObject, "GeometryWeightedMap", lType ? lType : "");
+        pWritten = BeginRecord(pObject, "GeometryWeightedMap", pObject.GetTypeName());
         if (pWritten)
         {
-            mFile->FieldWriteBlockBegin();
             WriteGeometryWeightedMap(static_cast<EkzGeometryWeightedMap&>(pObject));
             mFile->FieldWriteBlockEnd();
+            mFile->FieldWriteEnd();
         }
-        mFile->FieldWriteEnd();
         return true;
     }
     else
         return false;
-    pWritten = WriteObjectHeaderAndReferenceIfAny(pObject, "Deformer", lSubType);
+    pWritten = BeginRecord(pObject, "Deformer", lSubType);
     if (!pWritten)
-    {
-        mFile->FieldWriteEnd();
         return true;
-    }
-    mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", pObject.Is<EkzSkin>() ? 101 : 100);
     WriteObjectPropertiesAndFlags(pObject);
     if (pObject.Is<EkzSkin>())
@@ -95,7 +71,7 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
         const double* lFull = lChannel.GetTargetShapeFullWeights();
         for (int i = 0; lFull && i < lTargets && i < lHeld; ++i)
             lWeights[i] = lFull[i];
-        WriteArrayField(*mFile, "FullWeights", lTargets, lWeights.data());
+        WriteDoubles("FullWeights", lTargets, lWeights.data());
     }
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
@@ -105,7 +81,7 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
 void EkzWriterEkz7_Impl::WriteSkinFields(EkzSkin& pSkin)
 {
     mFile->FieldWriteD("Link_DeformAcuracy", pSkin.GetDeformAccuracy());
-    if (EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) <= 201100)
+    if (ExportTarget() <= 201100)
         return;
     const EkzSkin::EType lType = pSkin.GetSkinningType();
     if (lType == EkzSkin::eLinear)
@@ -115,9 +91,9 @@ void EkzWriterEkz7_Impl::WriteSkinFields(EkzSkin& pSkin)
     else if (lType == EkzSkin::eBlend)
         mFile->FieldWriteC("SkinningType", "Blend");
     const int lCount = pSkin.GetControlPointIndicesCount();
-    WriteArrayField(*mFile, "Indexes", lCount, pSkin.GetControlPointIndices());
+    WriteInts("Indexes", lCount, pSkin.GetControlPointIndices());
     if (lType == EkzSkin::eBlend)
-        WriteArrayField(*mFile, "BlendWeights", lCount, pSkin.GetControlPointBlendWeights());
+        WriteDoubles("BlendWeights", lCount, pSkin.GetControlPointBlendWeights());
 }
 
 void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
@@ -132,8 +108,8 @@ void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
     mFile->FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
     mFile->FieldWriteEnd();
     const int lCount = pCluster.GetControlPointIndicesCount();
-    WriteArrayField(*mFile, "Indexes", lCount, pCluster.GetControlPointIndices());
-    WriteArrayField(*mFile, "Weights", lCount, pCluster.GetControlPointWeights());
+    WriteInts("Indexes", lCount, pCluster.GetControlPointIndices());
+    WriteDoubles("Weights", lCount, pCluster.GetControlPointWeights());
     EkzAMatrix lTransform, lLink;
     pCluster.GetTransformMatrix(lTransform);
     pCluster.GetTransformLinkMatrix(lLink);
@@ -169,8 +145,7 @@ void EkzWriterEkz7_Impl::WriteAllGeometryWeightedMaps(EkzDocument* pDocument)
     {
         if (mCancelled)
             break;
-        if (lEntry.mObject && lEntry.mObject->Is<EkzGeometryWeightedMap>())
-            WriteEkzObject(*lEntry.mObject);
+        WriteEkzObject(*lEntry.mObject);
     }
 }
 

@@ -122,8 +122,7 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
     WriteEkzLayerElements(pGeometry, EkzLayerElement::eMaterial, lMap);
     WriteLayers(pGeometry, lMap);
     // Files of version 7100 hold no shape records: each channel's first target goes inline.
-    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&
-        EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) == 201100)
+    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() && ExportTarget() == 201100)
     {
         EkzGeometry& lGeometry = static_cast<EkzGeometry&>(pGeometry);
         const int lBlends = lGeometry.GetDeformerCount(EkzDeformer::eBlendShape);
@@ -146,8 +145,6 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
 
 bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
 {
-    if (!GetOption("Model", true))
-        return false;
     if (pAttribute.Is<EkzShape>())
         return WriteShape(static_cast<EkzShape&>(pAttribute), false);
     if (pAttribute.Is<EkzMesh>())
@@ -231,19 +228,13 @@ void EkzWriterEkz7_Impl::WriteMeshPolyVertexIndex(EkzMesh& pMesh)
         if (lEnd)
             lIndices[j] = -lIndices[j] - 1;
     }
-    mFile->FieldWriteBegin("PolygonVertexIndex");
-    mFile->FieldWriteArrayI(lCount, lIndices.data());
-    mFile->FieldWriteEnd();
+    WriteInts("PolygonVertexIndex", lCount, lIndices.data());
 }
 
 void EkzWriterEkz7_Impl::WriteMeshEdges(EkzMesh& pMesh)
 {
     const EkzArray<int>& lEdges = pMesh.GetMeshEdgeArray();
-    if (lEdges.GetCount() <= 0)
-        return;
-    mFile->FieldWriteBegin("Edges");
-    mFile->FieldWriteArrayI(lEdges.GetCount(), lEdges.GetArray());
-    mFile->FieldWriteEnd();
+    WriteInts("Edges", lEdges.GetCount(), lEdges.GetArray());
 }
 
 bool EkzWriterEkz7_Impl::WriteMesh(EkzMesh& pMesh)
@@ -453,7 +444,7 @@ bool EkzWriterEkz7_Impl::WriteLine(EkzLine& pLine)
 
 int EkzWriterEkz7_Impl::NormalRecordVersion() const
 {
-    return EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) > 201399 ? 102 : 101;
+    return ExportTarget() > 201399 ? 102 : 101;
 }
 
 bool EkzWriterEkz7_Impl::IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind)
@@ -589,24 +580,23 @@ void EkzWriterEkz7_Impl::WriteUserDataElement(EkzLayerElementUserData& pElement)
 void EkzWriterEkz7_Impl::WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind,
                                               const char* pRecord, int pTypedIndex)
 {
-    const int lVectorVersion = NormalRecordVersion();
     switch (pKind)
     {
     case EkzLayerElement::eNormal:
-        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementNormal&>(pElement), "Normals", "NormalsW",
-                           "NormalsIndex", lVectorVersion);
-        break;
     case EkzLayerElement::eBiNormal:
-        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementBinormal&>(pElement), "Binormals", "BinormalsW",
-                           "BinormalsIndex", lVectorVersion);
-        break;
     case EkzLayerElement::eTangent:
-        WriteElementHead(pElement, pRecord, pTypedIndex, lVectorVersion);
-        WriteVectorElement(static_cast<EkzLayerElementTangent&>(pElement), "Tangents", "TangentsW",
-                           "TangentsIndex", lVectorVersion);
+    {
+        // The three directions share the layout; only their field names differ.
+        static const char* const kFields[3][3] = {{"Normals", "NormalsW", "NormalsIndex"},
+                                                  {"Binormals", "BinormalsW", "BinormalsIndex"},
+                                                  {"Tangents", "TangentsW", "TangentsIndex"}};
+        const char* const* lFields = kFields[pKind - EkzLayerElement::eNormal];
+        const int lVersion = NormalRecordVersion();
+        WriteElementHead(pElement, pRecord, pTypedIndex, lVersion);
+        WriteVectorElement(static_cast<EkzLayerElementTemplate<EkzVector4>&>(pElement), lFields[0],
+                           lFields[1], lFields[2], lVersion);
         break;
+    }
     case EkzLayerElement::eMaterial:
     {
         WriteElementHead(pElement, pRecord, pTypedIndex, 101);

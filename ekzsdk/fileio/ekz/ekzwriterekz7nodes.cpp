@@ -13,19 +13,10 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
-#include <sys/stat.h>
-
 namespace
 {
 const int kNodeVersion = 232;
 const int kGeometryVersion = 124;
-
-// Only regular files are embedded: reading a pipe or a device could block or never end.
-bool IsRegularFile(const char* pPath)
-{
-    struct stat lStat;
-    return pPath && *pPath && stat(pPath, &lStat) == 0 && S_ISREG(lStat.st_mode);
-}
 
 void WriteDouble3(EkzIO& pFile, const char* pName, const EkzDouble3& pValue)
 {
@@ -116,37 +107,26 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzGenericNode& pNode)
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzNodeAttribute& pAttribute)
 {
-    const EkzNodeAttribute::EType lType = pAttribute.GetAttributeType();
-    if (lType == EkzNodeAttribute::eUnknown)
-    {
-        const EkzClassId lClass = pAttribute.GetRuntimeClassId();
-        const char* lTag = lClass.GetEkzFileTypeName(false);
-        if (!WriteObjectHeaderAndReferenceIfAny(pAttribute, lTag && *lTag ? lTag : "NodeAttribute",
-                                                lClass.GetName()))
-        {
-            mFile->FieldWriteEnd();
-            return false;
-        }
-        mFile->FieldWriteBlockBegin();
-        WriteObjectPropertiesAndFlags(pAttribute);
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
-        return true;
-    }
+    const bool lKnown = pAttribute.GetAttributeType() != EkzNodeAttribute::eUnknown;
     const char* lTag = pAttribute.Is<EkzGeometryBase>() ? "Geometry" : "NodeAttribute";
     const char* lSubType = pAttribute.GetTypeName();
-    // Effectors share the root's type name, which would read back as a root.
-    if (pAttribute.Is<EkzSkeleton>() &&
-        static_cast<EkzSkeleton&>(pAttribute).GetSkeletonType() == EkzSkeleton::eEffector)
-        lSubType = "Effector";
-    if (!WriteObjectHeaderAndReferenceIfAny(pAttribute, lTag, lSubType ? lSubType : ""))
+    if (!lKnown)
     {
-        mFile->FieldWriteEnd();
-        return false;
+        // An attribute of no known kind is named by its class.
+        const EkzClassId lClass = pAttribute.GetRuntimeClassId();
+        const char* lClassTag = lClass.GetEkzFileTypeName(false);
+        lTag = lClassTag && *lClassTag ? lClassTag : "NodeAttribute";
+        lSubType = lClass.GetName();
     }
-    mFile->FieldWriteBlockBegin();
+    // Effectors share the root's type name, which would read back as a root.
+    else if (pAttribute.Is<EkzSkeleton>() &&
+             static_cast<EkzSkeleton&>(pAttribute).GetSkeletonType() == EkzSkeleton::eEffector)
+        lSubType = "Effector";
+    if (!BeginRecord(pAttribute, lTag, lSubType))
+        return false;
     WriteObjectPropertiesAndFlags(pAttribute);
-    WriteNodeAttribute(&pAttribute);
+    if (lKnown)
+        WriteNodeAttribute(&pAttribute);
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
     return true;
@@ -286,7 +266,7 @@ bool EkzWriterEkz7_Impl::WriteCameraStereo(EkzCameraStereo& pStereo)
     {
         const EkzString lFile = pStereo.PrecompFileName.Get();
         const EkzString lRelative = pStereo.RelativePrecompFileName.Get();
-        if (IsRegularFile(lFile.Buffer()))
+        if (EkzIsEmbeddableFile(lFile.Buffer()))
         {
             mFile->FieldWriteBegin("PrecompFileContent");
             mFile->FieldWriteEmbeddedFile(lFile.Buffer(), lRelative.Buffer(), EkzCameraStereo::ClassId);

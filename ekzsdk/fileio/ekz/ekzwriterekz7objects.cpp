@@ -1,3 +1,5 @@
+#include "ekzsdk/core/arch/ekzfilestatus.h"
+#include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -11,6 +13,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace
@@ -20,14 +23,13 @@ int RecordVersion(const EkzObject& pObject)
 {
     return pObject.Is<EkzNode>() ? 232 : 100;
 }
-
-// Only regular files are embedded: reading a pipe or a device could block or never end.
-bool IsRegularFile(const char* pPath)
-{
-    struct stat lStat;
-    return pPath && *pPath && stat(pPath, &lStat) == 0 && S_ISREG(lStat.st_mode);
-}
 } // namespace
+
+bool EkzIsEmbeddableFile(const char* pPath)
+{
+    EkzStatBuf lStat;
+    return pPath && *pPath && GetFileStat(&lStat, pPath) && S_ISREG(lStat.st_mode);
+}
 
 int EkzWriterEkz7_Impl::ComputeReferenceDepth(const EkzObject* pObject)
 {
@@ -58,21 +60,15 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
             if (!lInfo || !lInfo->mGeneric)
                 continue;
         }
-        const int lDepth = ComputeReferenceDepth(lObject);
-        // After the last entry of a depth not above this one: equal depths keep their order.
-        if (pArray.empty() || pArray.back().mDepth <= lDepth)
-            pArray.push_back({lObject, lDepth});
-        else
-        {
-            auto lAt = pArray.end();
-            while (lAt != pArray.begin() && (lAt - 1)->mDepth > lDepth)
-                --lAt;
-            pArray.insert(lAt, {lObject, lDepth});
-        }
+        pArray.push_back({lObject, ComputeReferenceDepth(lObject)});
     }
     for (EkzObject* lDocument : SourcesOf(*pDocument, EkzDocument::ClassId))
         if (lDocument != pDocument)
             CollectObjectsByDepth(static_cast<EkzDocument*>(lDocument), pClassId, pArray, pPolicy, pExcept);
+    // Equal depths keep their order: a document's objects before those of its sub-documents.
+    std::stable_sort(pArray.begin(), pArray.end(),
+                     [](const KReferenceDepth& pA, const KReferenceDepth& pB)
+                     { return pA.mDepth < pB.mDepth; });
 }
 
 bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag,
@@ -93,6 +89,17 @@ bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, 
         mFile->FieldWriteS("Doc");
         mFile->FieldWriteLL(GetObjectId(lDocument));
     }
+    return true;
+}
+
+bool EkzWriterEkz7_Impl::BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType)
+{
+    if (!WriteObjectHeaderAndReferenceIfAny(pObject, pTypeTag, pSubType ? pSubType : ""))
+    {
+        mFile->FieldWriteEnd();
+        return false;
+    }
+    mFile->FieldWriteBlockBegin();
     return true;
 }
 
@@ -129,7 +136,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
         const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");
         if (lTemplatePath.IsValid())
             lTemplatePath.Get(&lPath, eEkzString);
-        if (IsRegularFile(lPath.Buffer()))
+        if (EkzIsEmbeddableFile(lPath.Buffer()))
         {
             mFile->FieldWriteBegin("Content");
             mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
@@ -151,9 +158,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObjects(EkzDocument* pDocument, const EkzClassI
     {
         if (mCancelled)
             break;
-        EkzObject* lObject = lEntry.mObject;
-        if (lObject && lObject->GetClassId().Is(pClassId) && lObject->GetObjectFlags(EkzObject::eSavable))
-            WriteEkzObject(*lObject);
+        if (lEntry.mObject->GetObjectFlags(EkzObject::eSavable))
+            WriteEkzObject(*lEntry.mObject);
     }
     return true;
 }
@@ -168,7 +174,7 @@ bool EkzWriterEkz7_Impl::WriteNodes(EkzScene& pScene, bool pAll)
     {
         if (mCancelled)
             break;
-        if (lEntry.mObject && lEntry.mObject->Is<EkzNode>() && !WriteEkzObject(*lEntry.mObject))
+        if (!WriteEkzObject(*lEntry.mObject))
             break;
     }
     return true;
@@ -200,8 +206,10 @@ void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
 {
     // Documents, animation stacks and layers, and selection sets are collections with records of
     // their own; exclusive collections go with the generic objects.
-    const char* const kOwnRecords[] = {"EkzDocument",   "EkzAnimStack",    "EkzAnimLayer",
-                                       "EkzAudioLayer", "EkzSelectionSet", "EkzCollectionExclusive"};
+    std::vector<EkzClassId> lOwnRecords;
+    for (const char* lClass : {"EkzDocument", "EkzAnimStack", "EkzAnimLayer", "EkzAudioLayer",
+                               "EkzSelectionSet", "EkzCollectionExclusive"})
+        lOwnRecords.push_back(mManager.FindClass(lClass));
     std::vector<KReferenceDepth> lObjects;
     CollectObjectsByDepth(pDocument, mManager.FindClass("EkzCollection"), lObjects, eCollectAll);
     for (const KReferenceDepth& lEntry : lObjects)
@@ -210,8 +218,8 @@ void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
             break;
         EkzObject* lObject = lEntry.mObject;
         bool lOwn = false;
-        for (const char* lClass : kOwnRecords)
-            lOwn = lOwn || lObject->GetClassId().Is(mManager.FindClass(lClass));
+        for (const EkzClassId& lClass : lOwnRecords)
+            lOwn = lOwn || lObject->GetClassId().Is(lClass);
         if (!lOwn && lObject->GetObjectFlags(EkzObject::eSavable))
             WriteEkzObject(*lObject);
     }

@@ -81,9 +81,13 @@ std::vector<EkzObject*> SceneObjects(EkzScene& pScene)
     return lObjects;
 }
 
-std::vector<EkzAnimLayer*> SceneLayers(EkzScene& pScene)
+// Clears eSavable and adds the object to the list, unless it is null or already not savable.
+void ClearSavable(EkzObject* pObject, std::vector<EkzObject*>& pChanged)
 {
-    return SourcesOfClass<EkzAnimLayer>(pScene);
+    if (!pObject || !pObject->GetObjectFlags(EkzObject::eSavable))
+        return;
+    pObject->SetObjectFlags(EkzObject::eSavable, false);
+    pChanged.push_back(pObject);
 }
 } // namespace
 
@@ -104,18 +108,12 @@ void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, const char
 
 void EkzWriterEkz7_Impl::MakeNonSavableAndRemember(EkzObject* pObject)
 {
-    if (!pObject || !pObject->GetObjectFlags(EkzObject::eSavable))
-        return;
-    pObject->SetObjectFlags(EkzObject::eSavable, false);
-    mRemembered.push_back(pObject);
+    ClearSavable(pObject, mRemembered);
 }
 
 void EkzWriterEkz7_Impl::HideForVersion(EkzObject* pObject)
 {
-    if (!pObject || !pObject->GetObjectFlags(EkzObject::eSavable))
-        return;
-    pObject->SetObjectFlags(EkzObject::eSavable, false);
-    mHiddenForVersion.push_back(pObject);
+    ClearSavable(pObject, mHiddenForVersion);
 }
 
 void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
@@ -124,7 +122,7 @@ void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
     if (!lStack)
         return;
     EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
-    const std::vector<EkzAnimLayer*> lLayers = SceneLayers(pScene);
+    const std::vector<EkzAnimLayer*> lLayers = SourcesOfClass<EkzAnimLayer>(pScene);
     for (EkzGeometry* lGeometry : SourcesOfClass<EkzGeometry>(pScene))
     {
         const int lShapes = lGeometry->GetDeformerCount(EkzDeformer::eBlendShape);
@@ -226,7 +224,7 @@ void EkzWriterEkz7_Impl::AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight,
     lLegacy.ModifyFlag(F::eAnimatable, true);
     lLegacy.CopyValue(pCurrent);
     // The curve nodes made for the shared curves go again with the property.
-    for (EkzAnimLayer* lLayer : SceneLayers(pScene))
+    for (EkzAnimLayer* lLayer : SourcesOfClass<EkzAnimLayer>(pScene))
     {
         if (!lLegacy.GetCurveNode(lLayer, false) && pCurrent.GetCurveNode(lLayer, false))
             lRecord.mLayers.push_back(lLayer);
@@ -259,7 +257,6 @@ void EkzWriterEkz7_Impl::RemoveLegacyLightAngles()
 
 void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
 {
-    mTarget = pTarget;
     if (InRange(pTarget, 201100))
     {
         ConvertShapePropertyToOldStyle(pScene);
@@ -385,15 +382,12 @@ void EkzWriterEkz7_Impl::AddBaseLayers(EkzScene& pScene, bool pAudio)
     for (int i = 0; i < pScene.RootProperty.GetSrcObjectCount(lStacks); ++i)
     {
         EkzAnimStack* lStack = static_cast<EkzAnimStack*>(pScene.RootProperty.GetSrcObject(lStacks, i));
-        if (pAudio && lStack->GetMemberCount<EkzAudioLayer>() > 0 &&
-            std::find(mRemembered.begin(), mRemembered.end(), lStack) != mRemembered.end())
+        if (pAudio && lStack->GetMemberCount<EkzAudioLayer>() > 0)
             lForget(lStack);
         if (!lStack->GetObjectFlags(EkzObject::eSavable))
             continue;
         EkzAnimLayer* lFirst = lStack->GetMember<EkzAnimLayer>(0);
-        if (lFirst && lForget(lFirst))
-            continue;
-        if (lFirst && lFirst->GetObjectFlags(EkzObject::eSavable))
+        if (lFirst && (lForget(lFirst) || lFirst->GetObjectFlags(EkzObject::eSavable)))
             continue;
         EkzAnimLayer* lBase = EkzAnimLayer::Create(&pScene, "Base Layer");
         if (!lBase)
@@ -445,5 +439,4 @@ void EkzWriterEkz7_Impl::PostprocessScene(EkzScene&)
             lProperty.ModifyFlag(F::eNotSavable, false);
     }
     mUnsupportedProperties.clear();
-    mTarget = -1;
 }

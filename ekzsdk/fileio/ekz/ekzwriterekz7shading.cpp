@@ -199,16 +199,12 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
 {
-    if (!WriteObjectHeaderAndReferenceIfAny(pMaterial, "Material", ""))
-    {
-        mFile->FieldWriteEnd();
+    if (!BeginRecord(pMaterial, "Material", ""))
         return false;
-    }
     const EkzObject* lReference = pMaterial.GetReferenceTo();
     const EkzSurfaceMaterial* lOther = lReference && lReference->Is<EkzSurfaceMaterial>()
                                            ? static_cast<const EkzSurfaceMaterial*>(lReference)
                                            : nullptr;
-    mFile->FieldWriteBlockBegin();
     mFile->FieldWriteI("Version", 102);
     const EkzString lModel = pMaterial.ShadingModel.Get();
     if (!lOther || !(lOther->ShadingModel.Get() == lModel))
@@ -228,14 +224,10 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzAnimCurve& pCurve)
     // A curve without keys has nothing the file needs.
     if (pCurve.KeyGetCount() <= 0)
         return true;
-    if (!WriteObjectHeaderAndReferenceIfAny(pCurve, "AnimationCurve", ""))
-    {
-        mFile->FieldWriteEnd();
+    if (!BeginRecord(pCurve, "AnimationCurve", ""))
         return false;
-    }
-    mFile->FieldWriteBlockBegin();
     WriteObjectPropertiesAndFlags(pCurve);
-    const bool lLegacy = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) == 201100;
+    const bool lLegacy = ExportTarget() == 201100;
     if (!lLegacy)
         pCurve.Store(mFile, false);
     else
@@ -279,16 +271,11 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
 {
-    const char* lSubType = pTexture.GetTypeName();
-    if (!WriteObjectHeaderAndReferenceIfAny(pTexture, "Texture", lSubType ? lSubType : ""))
-    {
-        mFile->FieldWriteEnd();
+    if (!BeginRecord(pTexture, "Texture", pTexture.GetTypeName()))
         return false;
-    }
     EkzObject* lReferenced = pTexture.GetReferenceTo();
     EkzFileTexture* lReference =
         lReferenced && lReferenced->Is<EkzFileTexture>() ? static_cast<EkzFileTexture*>(lReferenced) : nullptr;
-    mFile->FieldWriteBlockBegin();
     EkzWriteFileTextureFields(*mFile, pTexture, lReference, [&] { WriteObjectPropertiesAndFlags(pTexture); });
     mFile->FieldWriteBlockEnd();
     mFile->FieldWriteEnd();
@@ -345,24 +332,12 @@ void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTe
     }
 }
 
-bool EkzWriterEkz7_Impl::BeginTypedRecord(EkzObject& pObject, const char* pType)
-{
-    const char* lSubType = pObject.GetTypeName();
-    if (!WriteObjectHeaderAndReferenceIfAny(pObject, pType, lSubType ? lSubType : ""))
-    {
-        mFile->FieldWriteEnd();
-        return false;
-    }
-    mFile->FieldWriteBlockBegin();
-    return true;
-}
-
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
 {
-    if (!BeginTypedRecord(pTexture, "LayeredTexture"))
+    if (!BeginRecord(pTexture, "LayeredTexture", pTexture.GetTypeName()))
         return false;
     // The oldest target keeps its alphas on the layer textures only.
-    const bool lAlphas = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer()) > 201100;
+    const bool lAlphas = ExportTarget() > 201100;
     mFile->FieldWriteI("LayeredTexture", lAlphas ? 101 : 100);
     WriteObjectPropertiesAndFlags(pTexture);
     const int lCount = pTexture.GetLayerRecordCount();
@@ -392,7 +367,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
 {
-    if (!BeginTypedRecord(pTexture, "ProceduralTexture"))
+    if (!BeginRecord(pTexture, "ProceduralTexture", pTexture.GetTypeName()))
         return false;
     // The procedural data is a property: it travels in the block.
     mFile->FieldWriteI("ProceduralTexture", 100);
@@ -404,7 +379,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
 
 bool EkzWriterEkz7_Impl::WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType)
 {
-    if (!BeginTypedRecord(pTable, pType))
+    if (!BeginRecord(pTable, pType, pTable.GetTypeName()))
         return false;
     mFile->FieldWriteI("Version", 100);
     WriteObjectPropertiesAndFlags(pTable);

@@ -156,7 +156,7 @@ bool EkzWriterEkz7_Impl::WriteShape(EkzShape& pShape, bool pInline)
     EkzGeometry* lBase = pShape.GetBaseGeometry();
     if (!lBase)
         return false;
-    const int lTarget = EkzFileVersionStrToInt(mWriter.GetFileExportVersion().Buffer());
+    const int lTarget = ExportTarget();
     const bool lLegacy = lTarget <= 201899 || pShape.IsLegacyStyle();
     const bool lAbsolute = !lLegacy && pShape.IsAbsoluteMode();
     EkzAMatrix lPivot;

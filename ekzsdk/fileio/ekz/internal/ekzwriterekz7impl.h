@@ -75,7 +75,6 @@ struct KTypeDefinitionInfo
 {
     EkzClassId mClassId;
     EkzString mName;
-    bool mRuntimePlug = false;
     int mCount = 0;
     // Written by the generic-object writer.
     bool mGeneric = true;
@@ -92,7 +91,7 @@ public:
     KTypeDefinition(const KTypeDefinition&) = delete;
     KTypeDefinition& operator=(const KTypeDefinition&) = delete;
 
-    bool AddObject(const char* pName, const EkzClassId& pClassId, bool pRuntimePlug);
+    bool AddObject(const char* pName, const EkzClassId& pClassId);
     bool AddObject(const EkzObject& pObject);
     int GetDefinitionCount() const { return static_cast<int>(mInfos.size()); }
     KTypeDefinitionInfo* GetDefinition(int pIndex) const;
@@ -120,6 +119,9 @@ struct KReferenceDepth
 void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
                                const std::function<void()>& pProperties);
 
+// Only regular files are embedded: reading a pipe or a device could block or never end.
+bool EkzIsEmbeddableFile(const char* pPath);
+
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
 {
@@ -137,6 +139,9 @@ public:
 
     // The driver (ekzwriterekz7.cpp).
     bool Write(EkzDocument& pDocument, EkzIO* pFile);
+    // The header and the sections up to the objects; false at the first that fails, or when
+    // cancelled.
+    bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
     bool WriteEkzHeader(EkzDocument& pDocument);
     void WriteGlobalSettings(EkzDocument& pDocument);
@@ -176,6 +181,9 @@ public:
     // False, with the field left open, when the object refers to one the reference table does
     // not name.
     bool WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
+    // The header, a null subtype written empty, and the block opened; false (the field closed)
+    // when the header is refused.
+    bool BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
     void CollectObjectsByDepth(EkzDocument* pDocument, const EkzClassId& pClassId,
                                std::vector<KReferenceDepth>& pArray, ECollectPolicy pPolicy,
                                const EkzObject* pExcept = nullptr);
@@ -211,7 +219,8 @@ public:
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
     // Of each written element, the typed index it was written under.
     typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;
-    // The body of a geometry after its property block; false when it has none to write.
+    // The body of a geometry after its property block, in writes with the model option; false when
+    // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
     bool WriteMesh(EkzMesh& pMesh);
     bool WriteNurb(EkzNurbs& pNurbs);
@@ -244,9 +253,6 @@ public:
     bool WriteEkzObject(EkzFileTexture& pTexture);
     bool WriteEkzObject(EkzLayeredTexture& pTexture);
     bool WriteEkzObject(EkzProceduralTexture& pTexture);
-    // The header with the object's subtype, and the block opened; false (the field closed) when
-    // the header is refused.
-    bool BeginTypedRecord(EkzObject& pObject, const char* pType);
     // Binding tables and binding operators share the layout.
     bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
     // The keys in the form of file version 7100.
@@ -294,7 +300,8 @@ public:
     void MakeNonSavableAndRemember(EkzObject* pObject);
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
 
-    bool IsCancelled() const { return mCancelled; }
+    // The target version value of the export, -1 for none.
+    int ExportTarget() const;
     bool WritesModels();
 
     EkzIO* mFile;
@@ -353,7 +360,6 @@ private:
     void RemoveLegacyLightAngles();
     void AddBaseLayers(EkzScene& pScene, bool pAudio);
 
-    int mTarget = -1;
     std::vector<UnsupportedProperty> mUnsupportedProperties;
     std::vector<EkzObject*> mRemembered;
     std::vector<EkzAnimLayer*> mCreatedLayers;

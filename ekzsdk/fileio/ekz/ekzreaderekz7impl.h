@@ -13,6 +13,8 @@
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
+#include <strings.h>
+
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -75,6 +77,12 @@ template <typename T> struct ReaderAllocator
     template <typename U> bool operator==(const ReaderAllocator<U>&) const { return true; }
     template <typename U> bool operator!=(const ReaderAllocator<U>&) const { return false; }
 };
+
+// Whether a token read from the file is the word given, in any case; a missing token is none.
+inline bool SameTokenNoCase(const char* pToken, const char* pWord)
+{
+    return pToken && strcasecmp(pToken, pWord) == 0;
+}
 
 // Takes from the names of a child document's objects the prefix of the document's name and
 // "::" that the write gave them, below the document first.
@@ -234,7 +242,7 @@ public:
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
     // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
-    bool ReadDeformerBody(EkzObject& pObject, bool& pRead);
+    bool ReadDeformerBody(EkzObject& pObject);
     void ReadSkin(EkzSkin& pSkin);
     void ReadCluster(EkzCluster& pCluster);
     // The cluster fields after "Version", also those of a legacy "Link".
@@ -322,7 +330,6 @@ public:
         mReadGlobalSettingsAtOpen = pGlobalSettings;
         mReadStatisticsAtOpen = pStatistics;
     }
-    int GetNodeNameCount() const { return mNodeNames.GetCount(); }
 
 private:
     // The import switches, read at the start of every read.
@@ -338,10 +345,14 @@ private:
         bool mConstraint = true;
     };
 
-    bool ValidatedVerdict(EkzObject& pObject);
     // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
     int ReadDimensions(const char* pKind, int& pU, int& pV);
-    void ReadSurfaceDisplay(int& pMode, int& pUStep, int& pVStep, bool& pHasMode);
+    // "SurfaceDisplay" and "Step" onto the surface; what is absent stays as it is.
+    template <class Surface> void ReadSurfaceDisplay(Surface& pSurface);
+    // An array that must hold pExpected items, copied to pTo; false (status set) when it does
+    // not fit. True without the field.
+    template <class T>
+    bool ReadExactArray(const char* pField, int pExpected, T* pTo, const char* pKind, const char* pText);
     template <class Surface>
     bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
                          int pNurbVersion);
@@ -391,8 +402,9 @@ private:
     // with its template.
     EkzObject* CreateOrClone(const EkzClassId& pClassId, const EkzString& pName, EkzObject* pReferenced,
                              bool* pCloned);
-    EkzObject* CreateRuntimeObject(EkzDocument* pDocument, const EkzClassId& pBase, const EkzString& pType,
-                                   const EkzString& pSubType, const EkzString& pName, EkzObject* pReferenced);
+    // The object of the definition class that the manager has for the record's kind, or null.
+    EkzObject* CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType, const EkzString& pSubType,
+                                   const EkzString& pName, EkzObject* pReferenced);
     void Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject);
     void ReadNodeShading(EkzNode& pNode);
     void ReadNodeCullingType(EkzNode& pNode);

@@ -208,8 +208,8 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     }
     else
     {
-        lObject = CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId, EkzString("NodeAttribute"),
-                                      pSubType, pName, pReferenced);
+        lObject = CreateRuntimeObject(EkzNodeAttribute::ClassId, EkzString("NodeAttribute"), pSubType, pName,
+                                      pReferenced);
     }
     if (!lObject)
         return nullptr;

@@ -391,6 +391,9 @@ private:
     bool GetBoolOption(const char* pPath, bool pDefault) const;
     int GetIntOption(const char* pPath, int pDefault) const;
     EkzString GetStringOption(const char* pPath, const char* pDefault) const;
+    // The open file's media folder, in the extraction folder set when there is one; empty
+    // without a file.
+    EkzString MediaDirectory(bool pCreate) const;
     void ReadSwitches();
     void ClearIdMaps();
     void SetCorrupted();

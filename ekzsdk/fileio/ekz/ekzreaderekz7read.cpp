@@ -39,8 +39,6 @@ void DestroyStrings(EkzArray<EkzString*>& pList)
 }
 } // namespace
 
-void FixDocumentNames(EkzDocument* pDocument);
-
 void EkzReaderEkz7_Impl::ReadSwitches()
 {
     auto lSwitch = [&](const char* pName)

@@ -289,7 +289,7 @@ void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
     {
         if (!mEkz->FieldReadBegin("Link", i))
             continue;
-        EkzCluster* lCluster = mScene ? EkzCluster::Create(mScene, "") : EkzCluster::Create(&mManager, "");
+        EkzCluster* lCluster = CreateInTarget<EkzCluster>("");
         if (lCluster)
             ReadLink(*lCluster);
         mEkz->FieldReadEnd();
@@ -303,7 +303,7 @@ void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
                         : nullptr;
             if (!lSkin)
             {
-                lSkin = mScene ? EkzSkin::Create(mScene, "") : EkzSkin::Create(&mManager, "");
+                lSkin = CreateInTarget<EkzSkin>("");
                 if (lSkin)
                 {
                     pGeometry.AddDeformer(lSkin);

@@ -395,6 +395,11 @@ private:
     // without a file.
     EkzString MediaDirectory(bool pCreate) const;
     void ReadSwitches();
+    // In the scene being read, or in the manager when the read has none.
+    template <class T> T* CreateInTarget(const char* pName)
+    {
+        return mScene ? T::Create(mScene, pName) : T::Create(&mManager, pName);
+    }
     void ClearIdMaps();
     void SetCorrupted();
     // One object record of the current level, already begun.

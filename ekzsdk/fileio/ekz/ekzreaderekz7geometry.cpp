@@ -1074,7 +1074,7 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
 
 bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
 {
-    std::vector<EkzLayerElement*> lLists[14];
+    std::vector<EkzLayerElement*> lLists[EkzLayerElement::eVisibility + 1];
     std::vector<EkzLayerElement*> lUVLists[kTextureChannelCount];
     ReadElementRecords(pGeometry, EkzLayerElement::eMaterial,
                        GetLayerElementRecordName(EkzLayerElement::eMaterial),
@@ -1085,10 +1085,9 @@ bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
         EkzLayerElement::eVertexColor,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
         EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
         EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
-    for (int i = 0; i < 11; ++i)
-        if (mSwitches.mLayerElement[i])
-            ReadElementRecords(pGeometry, kSwitched[i], GetLayerElementRecordName(kSwitched[i]),
-                               lLists[kSwitched[i]]);
+    for (const EkzLayerElement::EType lKind : kSwitched)
+        if (mSwitches.mLayerElement[lKind])
+            ReadElementRecords(pGeometry, lKind, GetLayerElementRecordName(lKind), lLists[lKind]);
     for (int c = 0; c < kTextureChannelCount; ++c)
         ReadElementRecords(pGeometry, EkzLayerElement::eUV, GetUVRecordName(c), lUVLists[c]);
 

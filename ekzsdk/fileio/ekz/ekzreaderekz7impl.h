@@ -15,7 +15,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -338,7 +340,9 @@ private:
         bool mAnimation = true;
         bool mAudio = true;
         bool mShape = true;
-        bool mLayerElement[11] = {true, true, true, true, true, true, true, true, true, true, true};
+        // By layer-element kind; kinds without a switch of their own stay on.
+        bool mLayerElement[EkzLayerElement::eVisibility + 1];
+        Switches() { std::fill(std::begin(mLayerElement), std::end(mLayerElement), true); }
         bool mCalculateLegacyShapeNormal = true;
         bool mLink = true;
         bool mExtractEmbeddedData = true;

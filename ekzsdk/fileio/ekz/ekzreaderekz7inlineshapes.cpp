@@ -138,7 +138,7 @@ bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
     }
 
     EkzLayerElementNormal* lNormals = nullptr;
-    if (mSwitches.mLayerElement[0] && mEkz->FieldReadBegin("Normals"))
+    if (mSwitches.mLayerElement[EkzLayerElement::eNormal] && mEkz->FieldReadBegin("Normals"))
     {
         int lValueCount = 0;
         const double* lValues = mEkz->FieldReadArrayD(lValueCount);

@@ -20,16 +20,6 @@ EkzPropertyFlags::EFlags FlagBit(int pBit)
 {
     return static_cast<EkzPropertyFlags::EFlags>(1 << pBit);
 }
-
-int FindType(const EkzArray<EkzString*>& pList, const char* pType)
-{
-    for (int i = 0; i < pList.GetCount(); ++i)
-    {
-        if (*pList[i] == pType)
-            return i;
-    }
-    return -1;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +260,7 @@ void EkzReaderEkz7_Impl::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
     static const char* const sBack[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
     for (const char* lType : sFront)
     {
-        const int lIndex = FindType(pTypeList, lType);
+        const int lIndex = FindString(lType, pTypeList);
         if (lIndex > 0)
         {
             EkzString* lEntry = pTypeList.RemoveAt(lIndex);
@@ -279,7 +269,7 @@ void EkzReaderEkz7_Impl::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
     }
     for (const char* lType : sBack)
     {
-        const int lIndex = FindType(pTypeList, lType);
+        const int lIndex = FindString(lType, pTypeList);
         if (lIndex >= 0 && lIndex < pTypeList.GetCount() - 1)
         {
             EkzString* lEntry = pTypeList.RemoveAt(lIndex);

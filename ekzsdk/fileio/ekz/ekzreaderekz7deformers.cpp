@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace
@@ -40,19 +39,14 @@ EkzAMatrix ToAffine(const EkzMatrix& pMatrix)
     return lAffine;
 }
 
-bool SameText(const char* pA, const char* pB)
-{
-    return pA && pB && strcasecmp(pA, pB) == 0;
-}
-
 // "Mode" (normalize unless named otherwise) and "UserData", alike in both forms of a cluster.
 void ReadClusterModeAndUserData(EkzIO& pFile, EkzCluster& pCluster)
 {
     EkzCluster::ELinkMode lMode = EkzCluster::eNormalize;
     const char* lText = pFile.FieldReadC("Mode", "");
-    if (SameText(lText, "Additive"))
+    if (SameTokenNoCase(lText, "Additive"))
         lMode = EkzCluster::eAdditive;
-    else if (SameText(lText, "Total1"))
+    else if (SameTokenNoCase(lText, "Total1"))
         lMode = EkzCluster::eTotalOne;
     pCluster.SetLinkMode(lMode);
     if (pFile.FieldReadBegin("UserData"))
@@ -65,9 +59,8 @@ void ReadClusterModeAndUserData(EkzIO& pFile, EkzCluster& pCluster)
 }
 } // namespace
 
-bool EkzReaderEkz7_Impl::ReadDeformerBody(EkzObject& pObject, bool& pRead)
+bool EkzReaderEkz7_Impl::ReadDeformerBody(EkzObject& pObject)
 {
-    pRead = true;
     if (pObject.Is<EkzSkin>())
         ReadSkin(static_cast<EkzSkin&>(pObject));
     else if (pObject.Is<EkzCluster>())
@@ -77,8 +70,8 @@ bool EkzReaderEkz7_Impl::ReadDeformerBody(EkzObject& pObject, bool& pRead)
     else if (pObject.Is<EkzGeometryWeightedMap>())
         ReadGeometryWeightedMap(static_cast<EkzGeometryWeightedMap&>(pObject));
     else
-        pRead = false;
-    return pRead;
+        return false;
+    return true;
 }
 
 int EkzReaderEkz7_Impl::ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
@@ -137,11 +130,11 @@ void EkzReaderEkz7_Impl::ReadSkin(EkzSkin& pSkin)
         return;
     EkzSkin::EType lType = EkzSkin::eRigid;
     const char* lText = mEkz->FieldReadC("SkinningType", "");
-    if (SameText(lText, "Linear"))
+    if (SameTokenNoCase(lText, "Linear"))
         lType = EkzSkin::eLinear;
-    else if (SameText(lText, "DualQuaternion"))
+    else if (SameTokenNoCase(lText, "DualQuaternion"))
         lType = EkzSkin::eDualQuaternion;
-    else if (SameText(lText, "Blend"))
+    else if (SameTokenNoCase(lText, "Blend"))
         lType = EkzSkin::eBlend;
     pSkin.SetSkinningType(lType);
     if (lType != EkzSkin::eBlend)
@@ -296,7 +289,7 @@ void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
     {
         if (!mEkz->FieldReadBegin("Link", i))
             continue;
-        EkzCluster* lCluster = mScene ? EkzCluster::Create(mScene, "") : EkzCluster::Create(&mManager, "");
+        EkzCluster* lCluster = CreateInTarget<EkzCluster>("");
         if (lCluster)
             ReadLink(*lCluster);
         mEkz->FieldReadEnd();
@@ -310,7 +303,7 @@ void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
                         : nullptr;
             if (!lSkin)
             {
-                lSkin = mScene ? EkzSkin::Create(mScene, "") : EkzSkin::Create(&mManager, "");
+                lSkin = CreateInTarget<EkzSkin>("");
                 if (lSkin)
                 {
                     pGeometry.AddDeformer(lSkin);

@@ -18,16 +18,6 @@
 
 namespace
 {
-// A child document of the document being read; the document hierarchy and references of the
-// file are not followed yet, so every child is a plain document below it.
-EkzDocument* CreateChildDocument(EkzDocument& pParent, const EkzString&, const EkzString& pName, bool)
-{
-    return EkzDocument::Create(&pParent, pName.Buffer());
-}
-} // namespace
-
-namespace
-{
 // Gives the objects of one document their names without the document's prefix.
 void FixOwnNames(EkzDocument& pDocument)
 {
@@ -101,7 +91,8 @@ bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)
                 continue;
             const EkzInt64 lId = mEkz->FieldReadLL();
             const EkzString lName = mEkz->FieldReadS();
-            const EkzString lClassName = mEkz->FieldReadS();
+            // The class name that follows is not used: see the children below.
+            mEkz->FieldReadS();
             if (mEkz->FieldReadBlockBegin())
             {
                 const EkzInt64 lRootId = mEkz->FieldReadLL("RootNode", -1);
@@ -117,7 +108,9 @@ bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)
                 }
                 else if (pDocument)
                 {
-                    lDocument = CreateChildDocument(*pDocument, lClassName, lName, lRootId != -1);
+                    // The file's document hierarchy and references are not followed yet: every
+                    // child is a plain document below the one being read.
+                    lDocument = EkzDocument::Create(pDocument, lName.Buffer());
                 }
                 if (lDocument)
                 {

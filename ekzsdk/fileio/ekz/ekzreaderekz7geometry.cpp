@@ -36,11 +36,6 @@ int DecodeEnd(int pValue)
     return pValue == INT_MIN ? INT_MAX - 1 : -pValue - 1;
 }
 
-bool SameNoCase(const char* pA, const char* pB)
-{
-    return pA && strcasecmp(pA, pB) == 0;
-}
-
 // Calls pSet with the first value of the field when the field is there.
 template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
 {
@@ -81,50 +76,6 @@ const char* IndexArrayName(EkzLayerElement::EType pKind)
     }
 }
 
-void SetLayerSlot(EkzLayer& pLayer, EkzLayerElement::EType pKind, EkzLayerElement* pElement)
-{
-    switch (pKind)
-    {
-    case EkzLayerElement::eNormal:
-        pLayer.SetNormals(static_cast<EkzLayerElementNormal*>(pElement));
-        break;
-    case EkzLayerElement::eBiNormal:
-        pLayer.SetBinormals(static_cast<EkzLayerElementBinormal*>(pElement));
-        break;
-    case EkzLayerElement::eTangent:
-        pLayer.SetTangents(static_cast<EkzLayerElementTangent*>(pElement));
-        break;
-    case EkzLayerElement::eMaterial:
-        pLayer.SetMaterials(static_cast<EkzLayerElementMaterial*>(pElement));
-        break;
-    case EkzLayerElement::ePolygonGroup:
-        pLayer.SetPolygonGroups(static_cast<EkzLayerElementPolygonGroup*>(pElement));
-        break;
-    case EkzLayerElement::eVertexColor:
-        pLayer.SetVertexColors(static_cast<EkzLayerElementVertexColor*>(pElement));
-        break;
-    case EkzLayerElement::eSmoothing:
-        pLayer.SetSmoothing(static_cast<EkzLayerElementSmoothing*>(pElement));
-        break;
-    case EkzLayerElement::eVertexCrease:
-        pLayer.SetVertexCrease(static_cast<EkzLayerElementCrease*>(pElement));
-        break;
-    case EkzLayerElement::eEdgeCrease:
-        pLayer.SetEdgeCrease(static_cast<EkzLayerElementCrease*>(pElement));
-        break;
-    case EkzLayerElement::eHole:
-        pLayer.SetHole(static_cast<EkzLayerElementHole*>(pElement));
-        break;
-    case EkzLayerElement::eUserData:
-        pLayer.SetUserData(static_cast<EkzLayerElementUserData*>(pElement));
-        break;
-    case EkzLayerElement::eVisibility:
-        pLayer.SetVisibility(static_cast<EkzLayerElementVisibility*>(pElement));
-        break;
-    default:
-        break;
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -186,15 +137,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         static_cast<EkzAnimCurve&>(pObject).Retrieve(mEkz);
         return true;
     }
-    bool lRead = false;
-    ReadDeformerBody(pObject, lRead);
-    return true;
-}
-
-bool EkzReaderEkz7_Impl::ValidatedVerdict(EkzObject&)
-{
-    // The scene check judges surfaces and curves with the whole scene once the read is done;
-    // it has no verdict on one object alone.
+    ReadDeformerBody(pObject);
     return true;
 }
 
@@ -332,23 +275,42 @@ int EkzReaderEkz7_Impl::ReadDimensions(const char* pKind, int& pU, int& pV)
     return 1;
 }
 
-void EkzReaderEkz7_Impl::ReadSurfaceDisplay(int& pMode, int& pUStep, int& pVStep, bool& pHasMode)
+template <class Surface> void EkzReaderEkz7_Impl::ReadSurfaceDisplay(Surface& pSurface)
 {
-    pHasMode = false;
+    int lUStep = pSurface.GetUStep(), lVStep = pSurface.GetVStep();
     if (mEkz->FieldReadBegin("SurfaceDisplay"))
     {
-        pMode = mEkz->FieldReadI();
-        pUStep = mEkz->FieldReadI();
-        pVStep = mEkz->FieldReadI();
-        pHasMode = true;
+        const int lMode = mEkz->FieldReadI();
+        lUStep = mEkz->FieldReadI();
+        lVStep = mEkz->FieldReadI();
         mEkz->FieldReadEnd();
+        if (lMode >= EkzGeometry::eRaw && lMode <= EkzGeometry::eHigh)
+            pSurface.SetSurfaceMode(static_cast<EkzGeometry::ESurfaceMode>(lMode));
     }
     if (mEkz->FieldReadBegin("Step"))
     {
-        pUStep = mEkz->FieldReadI();
-        pVStep = mEkz->FieldReadI();
+        lUStep = mEkz->FieldReadI();
+        lVStep = mEkz->FieldReadI();
         mEkz->FieldReadEnd();
     }
+    pSurface.SetStep(lUStep, lVStep);
+}
+
+template <class T>
+bool EkzReaderEkz7_Impl::ReadExactArray(const char* pField, int pExpected, T* pTo, const char* pKind,
+                                        const char* pText)
+{
+    if (!mEkz->FieldReadBegin(pField))
+        return true;
+    int lN = 0;
+    const T* lValues = mEkz->FieldReadArray(lN, static_cast<const T*>(nullptr));
+    const bool lFits = lN == pExpected && pTo;
+    if (lFits)
+        std::memcpy(pTo, lValues, sizeof(T) * static_cast<size_t>(lN));
+    else
+        mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (%s)", pKind, pText);
+    mEkz->FieldReadEnd();
+    return lFits;
 }
 
 template <class Surface>
@@ -370,11 +332,11 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
         for (int d = 0; d < 2; ++d)
         {
             const char* lForm = mEkz->FieldReadC();
-            if (SameNoCase(lForm, "Periodic"))
+            if (SameTokenNoCase(lForm, "Periodic"))
                 lTypes[d] = 0;
-            else if (SameNoCase(lForm, "Closed"))
+            else if (SameTokenNoCase(lForm, "Closed"))
                 lTypes[d] = !pOlder || pNurbVersion > 100 ? 1 : 0;
-            else if (SameNoCase(lForm, "Open"))
+            else if (SameTokenNoCase(lForm, "Open"))
                 lTypes[d] = 2;
             else
             {
@@ -386,12 +348,7 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
         }
         mEkz->FieldReadEnd();
     }
-    int lMode = 0, lUStep = pSurface.GetUStep(), lVStep = pSurface.GetVStep();
-    bool lHasMode = false;
-    ReadSurfaceDisplay(lMode, lUStep, lVStep, lHasMode);
-    if (lHasMode && lMode >= EkzGeometry::eRaw && lMode <= EkzGeometry::eHigh)
-        pSurface.SetSurfaceMode(static_cast<EkzGeometry::ESurfaceMode>(lMode));
-    pSurface.SetStep(lUStep, lVStep);
+    ReadSurfaceDisplay(pSurface);
 
     int lU = 0, lV = 0;
     if (ReadDimensions(pKind, lU, lV) < 0)
@@ -435,25 +392,13 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
     if (lHasPoints)
         mEkz->FieldReadEnd();
 
-    auto lReadKnots = [&](const char* pField, int pExpected, double* pTo, const char* pText)
-    {
-        if (!mEkz->FieldReadBegin(pField))
-            return;
-        int lN = 0;
-        const double* lKnots = mEkz->FieldReadArrayD(lN);
-        if (lN == pExpected && pTo)
-            std::memcpy(pTo, lKnots, sizeof(double) * static_cast<size_t>(lN));
-        else
-        {
-            mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (%s)",
-                            pOlder ? "Nurbs" : pKind, pText);
-            lOk = false;
-        }
-        mEkz->FieldReadEnd();
-    };
-    lReadKnots("KnotVectorU", pSurface.GetUKnotCount(), pSurface.GetUKnotVector(), "U Knot");
-    lReadKnots("KnotVectorV", pSurface.GetVKnotCount(), pSurface.GetVKnotVector(),
-               pOlder ? "V Knots" : "V Knot");
+    const char* lKind = pOlder ? "Nurbs" : pKind;
+    lOk =
+        ReadExactArray("KnotVectorU", pSurface.GetUKnotCount(), pSurface.GetUKnotVector(), lKind, "U Knot") &&
+        lOk;
+    lOk = ReadExactArray("KnotVectorV", pSurface.GetVKnotCount(), pSurface.GetVKnotVector(), lKind,
+                         pOlder ? "V Knots" : "V Knot") &&
+          lOk;
     return lOk;
 }
 
@@ -463,30 +408,17 @@ bool EkzReaderEkz7_Impl::ReadNurb(EkzNurbs& pNurbs)
     bool lOk = ReadSurfaceBody(pNurbs, "Nurb", "NurbOrder", true, lVersion);
     if (pNurbs.GetControlPointsCount() == pNurbs.GetUCount() * pNurbs.GetVCount())
     {
-        auto lReadMultiplicity = [&](const char* pField, int pExpected, int* pTo, const char* pText)
-        {
-            if (!mEkz->FieldReadBegin(pField))
-                return;
-            int lN = 0;
-            const int* lValues = mEkz->FieldReadArrayI(lN);
-            if (lN == pExpected && pTo)
-                std::memcpy(pTo, lValues, sizeof(int) * static_cast<size_t>(lN));
-            else
-            {
-                mStatus.SetCode(EkzStatus::eFailure, "[Nurbs] Bad number of elements in array (%s)", pText);
-                lOk = false;
-            }
-            mEkz->FieldReadEnd();
-        };
-        lReadMultiplicity("MultiplicityU", pNurbs.GetUCount(), pNurbs.GetUMultiplicityVector(),
-                          "Multiplicity U");
-        lReadMultiplicity("MultiplicityV", pNurbs.GetVCount(), pNurbs.GetVMultiplicityVector(),
-                          "Multiplicity V");
+        lOk = ReadExactArray("MultiplicityU", pNurbs.GetUCount(), pNurbs.GetUMultiplicityVector(), "Nurbs",
+                             "Multiplicity U") &&
+              lOk;
+        lOk = ReadExactArray("MultiplicityV", pNurbs.GetVCount(), pNurbs.GetVMultiplicityVector(), "Nurbs",
+                             "Multiplicity V") &&
+              lOk;
     }
     if (!lOk)
         return false;
     ReadLayerElements(pNurbs);
-    return ValidatedVerdict(pNurbs);
+    return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadNurbsSurface(EkzNurbsSurface& pSurface)
@@ -497,19 +429,19 @@ bool EkzReaderEkz7_Impl::ReadNurbsSurface(EkzNurbsSurface& pSurface)
     if (!lOk)
         return false;
     ReadLayerElements(pSurface);
-    return ValidatedVerdict(pSurface);
+    return true;
 }
 
 EkzPatch::EType EkzReaderEkz7_Impl::ReadPatchType()
 {
     const char* lType = mEkz->FieldReadC();
-    if (SameNoCase(lType, "Bezier"))
+    if (SameTokenNoCase(lType, "Bezier"))
         return EkzPatch::eBezier;
-    if (SameNoCase(lType, "BezierQuadric"))
+    if (SameTokenNoCase(lType, "BezierQuadric"))
         return EkzPatch::eBezierQuadric;
-    if (SameNoCase(lType, "Cardinal"))
+    if (SameTokenNoCase(lType, "Cardinal"))
         return EkzPatch::eCardinal;
-    if (SameNoCase(lType, "BSpline"))
+    if (SameTokenNoCase(lType, "BSpline"))
         return EkzPatch::eBSpline;
     return EkzPatch::eLinear;
 }
@@ -530,12 +462,7 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
         return false;
     if (lDimensions > 0)
         pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
-    int lMode = 0, lUStep = pPatch.GetUStep(), lVStep = pPatch.GetVStep();
-    bool lHasMode = false;
-    ReadSurfaceDisplay(lMode, lUStep, lVStep, lHasMode);
-    if (lHasMode && lMode >= EkzGeometry::eRaw && lMode <= EkzGeometry::eHigh)
-        pPatch.SetSurfaceMode(static_cast<EkzGeometry::ESurfaceMode>(lMode));
-    pPatch.SetStep(lUStep, lVStep);
+    ReadSurfaceDisplay(pPatch);
     ReadIfPresent(*mEkz, "Closed",
                   [&](EkzIO& pFile)
                   {
@@ -568,7 +495,7 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
     if (lHasPoints)
         mEkz->FieldReadEnd();
     ReadLayerElements(pPatch);
-    return ValidatedVerdict(pPatch);
+    return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
@@ -580,11 +507,11 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
     if (mEkz->FieldReadBegin("Form"))
     {
         const char* lForm = mEkz->FieldReadC();
-        if (SameNoCase(lForm, "Periodic"))
+        if (SameTokenNoCase(lForm, "Periodic"))
             lType = EkzNurbsCurve::ePeriodic;
-        else if (SameNoCase(lForm, "Closed"))
+        else if (SameTokenNoCase(lForm, "Closed"))
             lType = EkzNurbsCurve::eClosed;
-        else if (SameNoCase(lForm, "Open"))
+        else if (SameTokenNoCase(lForm, "Open"))
             lType = EkzNurbsCurve::eOpen;
         else
         {
@@ -646,7 +573,7 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
             return false;
         }
     }
-    return ValidatedVerdict(pCurve);
+    return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface)
@@ -1147,7 +1074,7 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
 
 bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
 {
-    std::vector<EkzLayerElement*> lLists[14];
+    std::vector<EkzLayerElement*> lLists[EkzLayerElement::eVisibility + 1];
     std::vector<EkzLayerElement*> lUVLists[kTextureChannelCount];
     ReadElementRecords(pGeometry, EkzLayerElement::eMaterial,
                        GetLayerElementRecordName(EkzLayerElement::eMaterial),
@@ -1158,10 +1085,9 @@ bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
         EkzLayerElement::eVertexColor,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
         EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
         EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
-    for (int i = 0; i < 11; ++i)
-        if (mSwitches.mLayerElement[i])
-            ReadElementRecords(pGeometry, kSwitched[i], GetLayerElementRecordName(kSwitched[i]),
-                               lLists[kSwitched[i]]);
+    for (const EkzLayerElement::EType lKind : kSwitched)
+        if (mSwitches.mLayerElement[lKind])
+            ReadElementRecords(pGeometry, lKind, GetLayerElementRecordName(lKind), lLists[lKind]);
     for (int c = 0; c < kTextureChannelCount; ++c)
         ReadElementRecords(pGeometry, EkzLayerElement::eUV, GetUVRecordName(c), lUVLists[c]);
 
@@ -1216,7 +1142,7 @@ void EkzReaderEkz7_Impl::ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& p
             }
         }
         if (lElement)
-            SetLayerSlot(pLayer, static_cast<EkzLayerElement::EType>(lKind), lElement);
+            pLayer.SetLayerElementOfType(lElement, static_cast<EkzLayerElement::EType>(lKind));
         return;
     }
     for (int c = 0; c < kTextureChannelCount; ++c)

@@ -13,7 +13,11 @@
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +79,12 @@ template <typename T> struct ReaderAllocator
     template <typename U> bool operator==(const ReaderAllocator<U>&) const { return true; }
     template <typename U> bool operator!=(const ReaderAllocator<U>&) const { return false; }
 };
+
+// Whether a token read from the file is the word given, in any case; a missing token is none.
+inline bool SameTokenNoCase(const char* pToken, const char* pWord)
+{
+    return pToken && strcasecmp(pToken, pWord) == 0;
+}
 
 // Takes from the names of a child document's objects the prefix of the document's name and
 // "::" that the write gave them, below the document first.
@@ -234,7 +244,7 @@ public:
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
     // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
-    bool ReadDeformerBody(EkzObject& pObject, bool& pRead);
+    bool ReadDeformerBody(EkzObject& pObject);
     void ReadSkin(EkzSkin& pSkin);
     void ReadCluster(EkzCluster& pCluster);
     // The cluster fields after "Version", also those of a legacy "Link".
@@ -322,7 +332,6 @@ public:
         mReadGlobalSettingsAtOpen = pGlobalSettings;
         mReadStatisticsAtOpen = pStatistics;
     }
-    int GetNodeNameCount() const { return mNodeNames.GetCount(); }
 
 private:
     // The import switches, read at the start of every read.
@@ -331,17 +340,23 @@ private:
         bool mAnimation = true;
         bool mAudio = true;
         bool mShape = true;
-        bool mLayerElement[11] = {true, true, true, true, true, true, true, true, true, true, true};
+        // By layer-element kind; kinds without a switch of their own stay on.
+        bool mLayerElement[EkzLayerElement::eVisibility + 1];
+        Switches() { std::fill(std::begin(mLayerElement), std::end(mLayerElement), true); }
         bool mCalculateLegacyShapeNormal = true;
         bool mLink = true;
         bool mExtractEmbeddedData = true;
         bool mConstraint = true;
     };
 
-    bool ValidatedVerdict(EkzObject& pObject);
     // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
     int ReadDimensions(const char* pKind, int& pU, int& pV);
-    void ReadSurfaceDisplay(int& pMode, int& pUStep, int& pVStep, bool& pHasMode);
+    // "SurfaceDisplay" and "Step" onto the surface; what is absent stays as it is.
+    template <class Surface> void ReadSurfaceDisplay(Surface& pSurface);
+    // An array that must hold pExpected items, copied to pTo; false (status set) when it does
+    // not fit. True without the field.
+    template <class T>
+    bool ReadExactArray(const char* pField, int pExpected, T* pTo, const char* pKind, const char* pText);
     template <class Surface>
     bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
                          int pNurbVersion);
@@ -380,7 +395,15 @@ private:
     bool GetBoolOption(const char* pPath, bool pDefault) const;
     int GetIntOption(const char* pPath, int pDefault) const;
     EkzString GetStringOption(const char* pPath, const char* pDefault) const;
+    // The open file's media folder, in the extraction folder set when there is one; empty
+    // without a file.
+    EkzString MediaDirectory(bool pCreate) const;
     void ReadSwitches();
+    // In the scene being read, or in the manager when the read has none.
+    template <class T> T* CreateInTarget(const char* pName)
+    {
+        return mScene ? T::Create(mScene, pName) : T::Create(&mManager, pName);
+    }
     void ClearIdMaps();
     void SetCorrupted();
     // One object record of the current level, already begun.
@@ -391,8 +414,9 @@ private:
     // with its template.
     EkzObject* CreateOrClone(const EkzClassId& pClassId, const EkzString& pName, EkzObject* pReferenced,
                              bool* pCloned);
-    EkzObject* CreateRuntimeObject(EkzDocument* pDocument, const EkzClassId& pBase, const EkzString& pType,
-                                   const EkzString& pSubType, const EkzString& pName, EkzObject* pReferenced);
+    // The object of the definition class that the manager has for the record's kind, or null.
+    EkzObject* CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType, const EkzString& pSubType,
+                                   const EkzString& pName, EkzObject* pReferenced);
     void Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject);
     void ReadNodeShading(EkzNode& pNode);
     void ReadNodeCullingType(EkzNode& pNode);

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -13,15 +14,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace
-{
-// In the scene being read, or in the manager when the read has none.
-template <class T> T* CreateInTarget(EkzScene* pScene, EkzManager& pManager, const EkzString& pName)
-{
-    return pScene ? T::Create(pScene, pName.Buffer()) : T::Create(&pManager, pName.Buffer());
-}
-} // namespace
 
 EkzLayerElementNormal* EkzReaderEkz7_Impl::LegacyShapeNormals(EkzShape& pShape)
 {
@@ -49,7 +41,7 @@ bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
     const int lCount = mEkz->FieldGetInstanceCount("Shape");
     if (lCount <= 0)
         return true;
-    EkzBlendShape* lBlend = CreateInTarget<EkzBlendShape>(mScene, mManager, EkzString());
+    EkzBlendShape* lBlend = CreateInTarget<EkzBlendShape>("");
     if (!lBlend)
         return false;
     bool lOk = true;
@@ -65,7 +57,7 @@ bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
         const EkzString lChannelName = lPoint >= 0 ? lName.Mid(static_cast<size_t>(lPoint) + 1) : lName;
         if (i == 0 && lPoint >= 0)
             lBlend->SetName(lName.Left(static_cast<size_t>(lPoint)).Buffer());
-        EkzShape* lShape = CreateInTarget<EkzShape>(mScene, mManager, lName);
+        EkzShape* lShape = CreateInTarget<EkzShape>(lName.Buffer());
         if (!lShape)
         {
             mEkz->FieldReadEnd();
@@ -74,7 +66,7 @@ bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
         }
         ReadShapeOld(*lShape, pGeometry);
         mEkz->FieldReadEnd();
-        EkzBlendShapeChannel* lChannel = CreateInTarget<EkzBlendShapeChannel>(mScene, mManager, lChannelName);
+        EkzBlendShapeChannel* lChannel = CreateInTarget<EkzBlendShapeChannel>(lChannelName.Buffer());
         if (!lChannel)
         {
             lShape->Destroy();
@@ -146,23 +138,20 @@ bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
     }
 
     EkzLayerElementNormal* lNormals = nullptr;
-    if (mSwitches.mLayerElement[0] && mEkz->FieldReadBegin("Normals"))
+    if (mSwitches.mLayerElement[EkzLayerElement::eNormal] && mEkz->FieldReadBegin("Normals"))
     {
         int lValueCount = 0;
         const double* lValues = mEkz->FieldReadArrayD(lValueCount);
         lNormals = LegacyShapeNormals(pShape);
         if (lNormals)
         {
-            EkzLayerElementArrayTemplate<EkzVector4>& lDirect = lNormals->GetDirectArray();
-            const int lFill = lValues ? std::min(lDirect.GetCount(), lValueCount / 3) : 0;
+            // Locked once: legacy shapes carry a normal for each of up to millions of points.
+            EkzLayerArrayView<EkzVector4> lDirect(lNormals->GetDirectArray(),
+                                                  EkzLayerElementArray::eReadWriteLock);
+            const int lFill = lValues ? std::min(lDirect.Count(), lValueCount / 3) : 0;
             for (int i = 0; i < lFill; ++i)
-            {
-                EkzVector4 lNormal = lDirect.GetAt(i);
-                lNormal[0] = lValues[3 * i];
-                lNormal[1] = lValues[3 * i + 1];
-                lNormal[2] = lValues[3 * i + 2];
-                lDirect.SetAt(i, lNormal);
-            }
+                for (int k = 0; k < 3; ++k)
+                    lDirect.Items()[i][k] = lValues[3 * i + k];
         }
         mEkz->FieldReadEnd();
     }

@@ -71,9 +71,6 @@ const AttributeRow kAttributeRows[] = {
     {"LimbNode", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eLimbNode},
 };
 
-const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-const char* const kExtractDataOption = "Import|AdvOptGrp|FileFormat|Ekz|ExtractEmbeddedData";
-
 // Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
 bool Read3D(EkzIO& pIO, const char* pName, double* pValues)
 {
@@ -208,8 +205,8 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     }
     else
     {
-        lObject = CreateRuntimeObject(nullptr, EkzNodeAttribute::ClassId, EkzString("NodeAttribute"),
-                                      pSubType, pName, pReferenced);
+        lObject = CreateRuntimeObject(EkzNodeAttribute::ClassId, EkzString("NodeAttribute"), pSubType, pName,
+                                      pReferenced);
     }
     if (!lObject)
         return nullptr;
@@ -422,14 +419,13 @@ void EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzScene& pScene)
 
 bool EkzReaderEkz7_Impl::ReadCameraStereoPrecomp(EkzCameraStereo& pStereo)
 {
-    if (!GetBoolOption(kExtractDataOption, true))
+    if (!mSwitches.mExtractEmbeddedData)
         return true;
     EkzString lFile = pStereo.PrecompFileName.Get();
     EkzString lRelative = pStereo.RelativePrecompFileName.Get();
     if (lFile.IsEmpty() || lRelative.IsEmpty() || !mEkz->FieldReadBegin("PrecompFileContent"))
         return true;
-    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
-    const EkzString lMedia = mEkz->GetMediaDirectory(true, lFolder.IsEmpty() ? nullptr : lFolder.Buffer());
+    const EkzString lMedia = MediaDirectory(true);
     // The extraction works on copies: the stereo camera keeps the names it was read with.
     mEkz->FieldReadEmbeddedFile(lFile, lRelative, lMedia.Buffer(), nullptr, EkzCameraStereo::ClassId);
     mEkz->FieldReadEnd();

@@ -257,9 +257,9 @@ EkzObject* EkzReaderEkz7_Impl::CreateOrClone(const EkzClassId& pClassId, const E
     return lObject;
 }
 
-EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassId& pBase,
-                                                   const EkzString& pType, const EkzString& pSubType,
-                                                   const EkzString& pName, EkzObject* pReferenced)
+EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType,
+                                                   const EkzString& pSubType, const EkzString& pName,
+                                                   EkzObject* pReferenced)
 {
     EkzClassId lClass;
     if (pBase == EkzGeometry::ClassId)
@@ -272,24 +272,7 @@ EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(EkzDocument*, const EkzClassI
         lClass = CheckRuntimeClass(static_cast<const EkzNodeAttribute*>(nullptr), pType, pSubType, mManager);
     else
         lClass = CheckRuntimeClass(pType, pSubType, mManager);
-    if (!lClass.IsValid())
-        return nullptr;
-    EkzObject* lObject = nullptr;
-    if (pReferenced)
-    {
-        if (!pReferenced->ContentIsLoaded() && pReferenced->ContentLoad() == 0)
-        {
-            lObject = pReferenced;
-        }
-        else if ((lObject = pReferenced->Clone(EkzObject::eReferenceClone)) != nullptr)
-        {
-            lObject->SetInitialName(pName.Buffer());
-            lObject->SetName(pName.Buffer());
-        }
-    }
-    if (!lObject)
-        lObject = mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
-    return lObject;
+    return lClass.IsValid() ? CreateOrClone(lClass, pName, pReferenced, nullptr) : nullptr;
 }
 
 void EkzReaderEkz7_Impl::MergeAndReadProperties(EkzObject& pObject)
@@ -404,8 +387,8 @@ bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzS
         if (lObject)
             lObject->Destroy();
     }
-    EkzObject* lObject = CreateRuntimeObject(pDocument, EkzConstraint::ClassId, EkzString("Constraint"),
-                                             pSubType, pName, pReferenced);
+    EkzObject* lObject =
+        CreateRuntimeObject(EkzConstraint::ClassId, EkzString("Constraint"), pSubType, pName, pReferenced);
     if (lObject)
     {
         MergeAndReadProperties(*lObject);
@@ -577,8 +560,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
                 lBase = EkzGeometry::ClassId;
             else if (pType == "Deformer")
                 lBase = EkzDeformer::ClassId;
-            if (EkzObject* lObject =
-                    CreateRuntimeObject(pDocument, lBase, pType, pSubType, pName, pReferenced))
+            if (EkzObject* lObject = CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
             {
                 MergeAndReadProperties(*lObject);
                 Register(pDocument, pId, lObject);

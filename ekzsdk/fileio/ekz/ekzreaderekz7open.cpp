@@ -29,6 +29,7 @@ const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Cou
 const char* const kTemplateOption = "Import|AdvOptGrp|FileFormat|Ekz|Template";
 const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kCurrentTakeOption = "Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name";
+const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 const char* const kNotOpened = "File not opened";
 // The node-name set grows by this many entries at a time: files hold up to millions of nodes.
 const int kNodeNameBlock = 4096;
@@ -172,6 +173,14 @@ int EkzReaderEkz7_Impl::GetIntOption(const char* pPath, int pDefault) const
 EkzString EkzReaderEkz7_Impl::GetStringOption(const char* pPath, const char* pDefault) const
 {
     return Settings() ? Settings()->GetStringProp(pPath, pDefault) : EkzString(pDefault);
+}
+
+EkzString EkzReaderEkz7_Impl::MediaDirectory(bool pCreate) const
+{
+    if (!mEkz)
+        return EkzString();
+    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
+    return mEkz->GetMediaDirectory(pCreate, lFolder.IsEmpty() ? nullptr : lFolder.Buffer());
 }
 
 // ---------------------------------------------------------------------------------------------

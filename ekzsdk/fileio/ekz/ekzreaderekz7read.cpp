@@ -24,10 +24,21 @@
 namespace
 {
 const char* const kSwitchPrefix = "Import|AdvOptGrp|FileFormat|Ekz|";
-const char* const kLayerElementSwitches[] = {
-    "LayerElementNormal",     "LayerElementBinormal",     "LayerElementTangent",  "LayerElementVertexColor",
-    "LayerElementPolygroup",  "LayerElementSmoothing",    "LayerElementUserData", "LayerElementVisibility",
-    "LayerElementEdgeCrease", "LayerElementVertexCrease", "LayerElementHole"};
+const struct
+{
+    EkzLayerElement::EType mKind;
+    const char* mName;
+} kLayerElementSwitches[] = {{EkzLayerElement::eNormal, "LayerElementNormal"},
+                             {EkzLayerElement::eBiNormal, "LayerElementBinormal"},
+                             {EkzLayerElement::eTangent, "LayerElementTangent"},
+                             {EkzLayerElement::eVertexColor, "LayerElementVertexColor"},
+                             {EkzLayerElement::ePolygonGroup, "LayerElementPolygroup"},
+                             {EkzLayerElement::eSmoothing, "LayerElementSmoothing"},
+                             {EkzLayerElement::eUserData, "LayerElementUserData"},
+                             {EkzLayerElement::eVisibility, "LayerElementVisibility"},
+                             {EkzLayerElement::eEdgeCrease, "LayerElementEdgeCrease"},
+                             {EkzLayerElement::eVertexCrease, "LayerElementVertexCrease"},
+                             {EkzLayerElement::eHole, "LayerElementHole"}};
 const char* const kPasswordOption = "Import|AdvOptGrp|FileFormat|Ekz|Password";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 
@@ -39,8 +50,6 @@ void DestroyStrings(EkzArray<EkzString*>& pList)
 }
 } // namespace
 
-void FixDocumentNames(EkzDocument* pDocument);
-
 void EkzReaderEkz7_Impl::ReadSwitches()
 {
     auto lSwitch = [&](const char* pName)
@@ -48,8 +57,8 @@ void EkzReaderEkz7_Impl::ReadSwitches()
     mSwitches.mAnimation = lSwitch("Animation");
     mSwitches.mAudio = lSwitch("Audio");
     mSwitches.mShape = lSwitch("Shape");
-    for (int i = 0; i < 11; ++i)
-        mSwitches.mLayerElement[i] = lSwitch(kLayerElementSwitches[i]);
+    for (const auto& lEntry : kLayerElementSwitches)
+        mSwitches.mLayerElement[lEntry.mKind] = lSwitch(lEntry.mName);
     mSwitches.mCalculateLegacyShapeNormal = lSwitch("CalculateLegacyShapeNormal");
     mSwitches.mLink = lSwitch("Link");
     mSwitches.mExtractEmbeddedData = lSwitch("ExtractEmbeddedData");

@@ -24,8 +24,6 @@
 namespace
 {
 const char* const kKeepProducerOption = "Import|AdvOptGrp|FileFormat|Ekz|KeepProducerCamSrcObj";
-const char* const kShapeOption = "Import|AdvOptGrp|FileFormat|Ekz|Shape";
-const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 
 } // namespace
 
@@ -173,7 +171,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     pScene.FixInheritType(pScene.GetRootNode());
     ReorderCameraSwitcherIndices(pScene);
     RebuildTrimRegions(pScene);
-    if (GetBoolOption(kShapeOption, true))
+    if (mSwitches.mShape)
         RebuildTargetShapes(pScene);
     RebuildLayeredTextureAlphas(pScene);
 
@@ -199,9 +197,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
 {
-    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
-    const EkzString lMedia =
-        mEkz ? mEkz->GetMediaDirectory(false, lFolder.IsEmpty() ? nullptr : lFolder.Buffer()) : EkzString();
+    const EkzString lMedia = MediaDirectory(false);
     if (!lMedia.IsEmpty())
     {
         EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();

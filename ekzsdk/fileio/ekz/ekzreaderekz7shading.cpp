@@ -14,32 +14,22 @@
 
 void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
 {
-    if (mEkz->FieldReadBegin("TextureName"))
+    // Calls pSet with the field's text when the field is there and holds one.
+    const auto lText = [&](const char* pName, auto pSet)
     {
+        if (!mEkz->FieldReadBegin(pName))
+            return;
         if (mEkz->FieldReadGetRemain() > 0)
-            pTexture.SetName(EkzObject::StripPrefix(mEkz->FieldReadC()).Buffer());
+            pSet(mEkz->FieldReadC());
         mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("FileName"))
-    {
-        if (mEkz->FieldReadGetRemain() > 0)
-            pTexture.SetFileName(mEkz->FieldReadC());
-        mEkz->FieldReadEnd();
-    }
-    if (mEkz->FieldReadBegin("RelativeFilename"))
-    {
-        if (mEkz->FieldReadGetRemain() > 0)
-            pTexture.SetRelativeFileName(mEkz->FieldReadC());
-        mEkz->FieldReadEnd();
-    }
+    };
+    lText("TextureName",
+          [&](const char* pText) { pTexture.SetName(EkzObject::StripPrefix(pText).Buffer()); });
+    lText("FileName", [&](const char* pText) { pTexture.SetFileName(pText); });
+    lText("RelativeFilename", [&](const char* pText) { pTexture.SetRelativeFileName(pText); });
     if (mSwitches.mExtractEmbeddedData && !mEkz->GetHaveEmbeddedFileCallback())
         RepairTextureFileName(pTexture);
-    if (mEkz->FieldReadBegin("Media"))
-    {
-        if (mEkz->FieldReadGetRemain() > 0)
-            pTexture.SetMediaName(EkzObject::StripPrefix(mEkz->FieldReadC()).Buffer());
-        mEkz->FieldReadEnd();
-    }
+    lText("Media", [&](const char* pText) { pTexture.SetMediaName(EkzObject::StripPrefix(pText).Buffer()); });
     const auto lPair = [&](const char* pName, EkzVector2& pTo)
     {
         if (!mEkz->FieldReadBegin(pName))

@@ -78,7 +78,7 @@ bool EkzReaderEkz7_Impl::ReadShapeControlPoints(EkzShape& pShape)
 
 bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
 {
-    if (!mSwitches.mLayerElement[0])
+    if (!mSwitches.mLayerElement[EkzLayerElement::eNormal])
         return true;
     if (!mEkz->FieldReadBegin("Normals"))
         return false;
@@ -381,7 +381,8 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
     if (lShapes.empty())
         return;
     LegacyNormalWork lWork(pScene.GetEkzManager());
-    const bool lNormalRebuild = mSwitches.mLayerElement[0] && mSwitches.mCalculateLegacyShapeNormal;
+    const bool lNormalRebuild =
+        mSwitches.mLayerElement[EkzLayerElement::eNormal] && mSwitches.mCalculateLegacyShapeNormal;
     bool lBad = false;
     bool lBadEdges = false;
     for (EkzShape* lShape : lShapes)

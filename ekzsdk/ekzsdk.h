@@ -133,7 +133,6 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"

@@ -2,7 +2,7 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
@@ -77,7 +77,7 @@ bool EkzReaderEkz7::Read(EkzDocument* pDocument, EkzIO* pEkzObject)
 
 void EkzReaderEkz7::PluginReadParameters(EkzObject& pParams)
 {
-    mImpl->ReadPropertiesAndFlags(pParams);
+    mImpl->GetContext().ReadPropertiesAndFlags(pParams);
 }
 
 bool EkzReaderEkz7::ReadPropertiesAndFlags(EkzIO& pIO, EkzObject& pObject)

@@ -1,6 +1,6 @@
 // The version-7 reader's Definitions section: the object types in reading order, the per-type
 // statistics, and the property template of each class.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -158,57 +158,57 @@ void ClassTemplateMap::Clear()
 
 template <typename Visit> void EkzReaderEkz7_Impl::ForEachObjectType(Visit pVisit)
 {
-    if (!mEkz->FieldReadBegin("Definitions"))
+    if (!mContext.mFile->FieldReadBegin("Definitions"))
         return;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
-        mEkz->FieldReadI("Version", 0);
-        const int lTypes = mEkz->FieldGetInstanceCount("ObjectType");
+        mContext.mFile->FieldReadI("Version", 0);
+        const int lTypes = mContext.mFile->FieldGetInstanceCount("ObjectType");
         for (int i = 0; i < lTypes; ++i)
         {
-            if (!mEkz->FieldReadBegin("ObjectType", i))
+            if (!mContext.mFile->FieldReadBegin("ObjectType", i))
                 continue;
-            EkzString lType = mEkz->FieldReadS();
+            EkzString lType = mContext.mFile->FieldReadS();
             pVisit(lType);
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
 }
 
 void EkzReaderEkz7_Impl::ReadPropertyTemplates()
 {
-    const int lTemplates = mEkz->FieldGetInstanceCount("PropertyTemplate");
+    const int lTemplates = mContext.mFile->FieldGetInstanceCount("PropertyTemplate");
     for (int j = 0; j < lTemplates; ++j)
     {
-        if (!mEkz->FieldReadBegin("PropertyTemplate", j))
+        if (!mContext.mFile->FieldReadBegin("PropertyTemplate", j))
             continue;
-        const EkzString lClassName = mEkz->FieldReadS();
-        const EkzClassId lClass = mManager.FindClass(lClassName.Buffer());
+        const EkzString lClassName = mContext.mFile->FieldReadS();
+        const EkzClassId lClass = mContext.mManager.FindClass(lClassName.Buffer());
         // Documents never have templates: their records are read by the documents section, not
         // merged.
-        if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && mEkz->FieldReadIsBlock())
+        if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && mContext.mFile->FieldReadIsBlock())
         {
             const EkzString lName = lClassName + "_TemplateObject";
-            if (EkzObject* lTemplate = mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
+            if (EkzObject* lTemplate = mContext.mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
             {
-                mManager.UnregisterObject(lTemplate);
-                if (mEkz->FieldReadBlockBegin())
+                mContext.mManager.UnregisterObject(lTemplate);
+                if (mContext.mFile->FieldReadBlockBegin())
                 {
-                    ReadProperties(*lTemplate);
-                    mEkz->FieldReadBlockEnd();
+                    mContext.ReadProperties(*lTemplate);
+                    mContext.mFile->FieldReadBlockEnd();
                 }
-                mTemplates.AddClassId(lClass, lTemplate);
+                mContext.mTemplates.AddClassId(lClass, lTemplate);
             }
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
 }
 
 bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*>& pTypeList)
 {
-    if (!mEkz)
+    if (!mContext.mFile)
         return true;
     // The types listed so far, looked up in a set: a file may list very many.
     std::set<std::string> lListed;
@@ -223,10 +223,10 @@ bool EkzReaderEkz7_Impl::ReadDefinitionSection(EkzDocument*, EkzArray<EkzString*
             if (!lListed.insert(pType.Buffer()).second)
                 return;
             pTypeList.Add(EkzNew<EkzString>(pType));
-            if (mEkz->FieldReadBlockBegin())
+            if (mContext.mFile->FieldReadBlockBegin())
             {
                 ReadPropertyTemplates();
-                mEkz->FieldReadBlockEnd();
+                mContext.mFile->FieldReadBlockEnd();
             }
         });
     return true;
@@ -236,21 +236,21 @@ void EkzReaderEkz7_Impl::ReadDefinitionSectionForStats()
 {
     if (!mStatistics)
         mStatistics = EkzNew<EkzStatisticsEkz>();
-    if (!mEkz || !mEkz->ProjectOpenMainSection())
+    if (!mContext.mFile || !mContext.mFile->ProjectOpenMainSection())
         return;
     ForEachObjectType(
         [&](EkzString& pType)
         {
             int lCount = 0;
-            if (mEkz->FieldReadBlockBegin())
+            if (mContext.mFile->FieldReadBlockBegin())
             {
-                lCount = mEkz->FieldReadI("Count", 0);
-                mEkz->FieldReadBlockEnd();
+                lCount = mContext.mFile->FieldReadI("Count", 0);
+                mContext.mFile->FieldReadBlockEnd();
             }
             mStatistics->AddItem(pType, lCount);
         });
-    mEkz->FieldReadResetPosition();
-    mEkz->ProjectCloseSection();
+    mContext.mFile->FieldReadResetPosition();
+    mContext.mFile->ProjectCloseSection();
 }
 
 void EkzReaderEkz7_Impl::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)

@@ -2,7 +2,7 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -77,13 +77,13 @@ bool EkzReaderEkz7_Impl::ReadDeformerBody(EkzObject& pObject)
 int EkzReaderEkz7_Impl::ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
                                             const std::function<void(int)>& pSetCount, const char* pKind)
 {
-    if (!mEkz->FieldReadBegin("Indexes"))
+    if (!mContext.mFile->FieldReadBegin("Indexes"))
     {
         pSetCount(0);
         return 0;
     }
     int lCount = 0;
-    const int* lValues = mEkz->FieldReadArrayI(lCount);
+    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
     if (!lValues)
         lCount = 0;
     // Negative indices name no control point: each goes with its weight. Only a list that holds
@@ -102,34 +102,35 @@ int EkzReaderEkz7_Impl::ReadWeightedIndices(const char* pWeightsName, int*& pInd
     if (pIndices)
         for (int i = 0; i < lKeptCount; ++i)
             pIndices[i] = lValues[lSlots.empty() ? i : lSlots[i]];
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     if (lKeptCount < lCount)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "[%s] Bad value in array (Indexes) would cause an out of bounds access", pKind);
+        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                 "[%s] Bad value in array (Indexes) would cause an out of bounds access",
+                                 pKind);
     if (!pIndices || lKeptCount == 0)
         return lKeptCount;
-    if (pWeights && mEkz->FieldReadBegin(pWeightsName))
+    if (pWeights && mContext.mFile->FieldReadBegin(pWeightsName))
     {
         int lWeightCount = 0;
-        const double* lWeights = mEkz->FieldReadArrayD(lWeightCount);
+        const double* lWeights = mContext.mFile->FieldReadArrayD(lWeightCount);
         for (int i = 0; i < lKeptCount; ++i)
         {
             const int lSlot = lSlots.empty() ? i : lSlots[i];
             pWeights[i] = lWeights && lSlot < lWeightCount ? lWeights[lSlot] : 0.0;
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     return lKeptCount;
 }
 
 void EkzReaderEkz7_Impl::ReadSkin(EkzSkin& pSkin)
 {
-    const int lVersion = mEkz->FieldReadI("Version", 100);
-    pSkin.SetDeformAccuracy(mEkz->FieldReadD("Link_DeformAcuracy", pSkin.GetDeformAccuracy()));
+    const int lVersion = mContext.mFile->FieldReadI("Version", 100);
+    pSkin.SetDeformAccuracy(mContext.mFile->FieldReadD("Link_DeformAcuracy", pSkin.GetDeformAccuracy()));
     if (lVersion <= 100)
         return;
     EkzSkin::EType lType = EkzSkin::eRigid;
-    const char* lText = mEkz->FieldReadC("SkinningType", "");
+    const char* lText = mContext.mFile->FieldReadC("SkinningType", "");
     if (SameTokenNoCase(lText, "Linear"))
         lType = EkzSkin::eLinear;
     else if (SameTokenNoCase(lText, "DualQuaternion"))
@@ -154,13 +155,13 @@ void EkzReaderEkz7_Impl::ReadSkin(EkzSkin& pSkin)
 
 void EkzReaderEkz7_Impl::ReadCluster(EkzCluster& pCluster)
 {
-    mEkz->FieldReadI("Version", 100);
+    mContext.mFile->FieldReadI("Version", 100);
     ReadClusterFields(pCluster);
 }
 
 void EkzReaderEkz7_Impl::ReadClusterFields(EkzCluster& pCluster)
 {
-    ReadClusterModeAndUserData(*mEkz, pCluster);
+    ReadClusterModeAndUserData(*mContext.mFile, pCluster);
     int* lIndices = nullptr;
     double* lWeights = nullptr;
     ReadWeightedIndices(
@@ -173,33 +174,33 @@ void EkzReaderEkz7_Impl::ReadClusterFields(EkzCluster& pCluster)
         },
         "Cluster");
     EkzMatrix lTransform, lLink;
-    ReadMatrix(*mEkz, "Transform", lTransform);
-    ReadMatrix(*mEkz, "TransformLink", lLink);
+    ReadMatrix(*mContext.mFile, "Transform", lTransform);
+    ReadMatrix(*mContext.mFile, "TransformLink", lLink);
     pCluster.SetTransformMatrix(ToAffine(lLink * lTransform));
     pCluster.SetTransformLinkMatrix(ToAffine(lLink));
-    if (mEkz->FieldReadBegin("AssociateModel"))
+    if (mContext.mFile->FieldReadBegin("AssociateModel"))
     {
-        if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+        if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
         {
             EkzMatrix lAssociate;
-            if (ReadMatrix(*mEkz, "Transform", lAssociate))
+            if (ReadMatrix(*mContext.mFile, "Transform", lAssociate))
                 pCluster.SetTransformAssociateModelMatrix(ToAffine(lLink * lAssociate));
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     EkzMatrix lParent;
-    if (ReadMatrix(*mEkz, "TransformParent", lParent))
+    if (ReadMatrix(*mContext.mFile, "TransformParent", lParent))
         pCluster.SetTransformParentMatrix(ToAffine(lParent));
 }
 
 void EkzReaderEkz7_Impl::ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel)
 {
-    mEkz->FieldReadI("Version", 100);
-    if (!mEkz->FieldReadBegin("FullWeights"))
+    mContext.mFile->FieldReadI("Version", 100);
+    if (!mContext.mFile->FieldReadBegin("FullWeights"))
         return;
     int lCount = 0;
-    const double* lValues = mEkz->FieldReadArrayD(lCount);
+    const double* lValues = mContext.mFile->FieldReadArrayD(lCount);
     if (lValues && lCount > 0)
     {
         // Targets connected later past these weights get 100.
@@ -208,21 +209,21 @@ void EkzReaderEkz7_Impl::ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel)
             for (int i = 0; i < lCount && i < pChannel.GetFullWeightsCount(); ++i)
                 lTo[i] = lValues[i];
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
 }
 
 void EkzReaderEkz7_Impl::ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
 {
-    mEkz->FieldReadI("Version", 100);
-    const int lSources = mEkz->FieldReadI("SourceCount", 0);
-    const int lDestinations = mEkz->FieldReadI("DestinationCount", 0);
-    const int lFields = mEkz->FieldGetInstanceCount("IndexMapping");
+    mContext.mFile->FieldReadI("Version", 100);
+    const int lSources = mContext.mFile->FieldReadI("SourceCount", 0);
+    const int lDestinations = mContext.mFile->FieldReadI("DestinationCount", 0);
+    const int lFields = mContext.mFile->FieldGetInstanceCount("IndexMapping");
     // Each relation takes at least two values in the file: no count may claim more than that.
     const int kLimit = 1 << 28;
     if (lSources < 0 || lDestinations < 0 || lSources > kLimit || lDestinations > kLimit)
     {
-        mStatus.SetCode(EkzStatus::eInvalidParameter,
-                        "[GeometryWeightedMap] Bad number of elements in array (SourceCount)");
+        mContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
+                                 "[GeometryWeightedMap] Bad number of elements in array (SourceCount)");
         return;
     }
     if (lSources == 0 && lDestinations == 0 && lFields == 0)
@@ -231,35 +232,35 @@ void EkzReaderEkz7_Impl::ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
     bool lBad = false;
     for (int f = 0; f < lFields; ++f)
     {
-        if (!mEkz->FieldReadBegin("IndexMapping", f))
+        if (!mContext.mFile->FieldReadBegin("IndexMapping", f))
             continue;
-        const int lSource = mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadI() : -1;
-        const int lPairs = mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadI() : -1;
+        const int lSource = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadI() : -1;
+        const int lPairs = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadI() : -1;
         const bool lFits = lSource >= 0 && lSource < lSources && lPairs >= 0 &&
-                           lPairs <= mEkz->FieldReadGetRemain() / 2;
+                           lPairs <= mContext.mFile->FieldReadGetRemain() / 2;
         for (int p = 0; lFits && p < lPairs; ++p)
         {
-            const int lDestination = mEkz->FieldReadI();
-            const double lWeight = mEkz->FieldReadD();
+            const int lDestination = mContext.mFile->FieldReadI();
+            const double lWeight = mContext.mFile->FieldReadD();
             if (lDestination >= 0 && lDestination < lDestinations)
                 lMapping.Add(lSource, lDestination, lWeight);
             else
                 lBad = true;
         }
         lBad = lBad || !lFits;
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     if (lBad)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "[GeometryWeightedMap] Bad value in array (IndexMapping) would cause an out of bounds access");
+        mContext.mStatus.SetCode(
+            EkzStatus::eIndexOutOfRange,
+            "[GeometryWeightedMap] Bad value in array (IndexMapping) would cause an out of bounds access");
     pMap.SetValues(&lMapping);
 }
 
 namespace
 {
 // The values of the open field one by one, at most pMax; for fields of the older form.
-template <class T, class Read>
-std::vector<T> ReadValuesOneByOne(EkzIO& pFile, int pMax, Read pRead)
+template <class T, class Read> std::vector<T> ReadValuesOneByOne(EkzIO& pFile, int pMax, Read pRead)
 {
     std::vector<T> lValues;
     const int lCount = pFile.FieldReadGetRemain();
@@ -283,16 +284,16 @@ bool ReadLegacyMatrix(EkzIO& pFile, const char* pName, EkzAMatrix& pMatrix)
 
 void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
 {
-    const int lCount = mEkz->FieldGetInstanceCount("Link");
+    const int lCount = mContext.mFile->FieldGetInstanceCount("Link");
     EkzSkin* lSkin = nullptr;
     for (int i = 0; i < lCount; ++i)
     {
-        if (!mEkz->FieldReadBegin("Link", i))
+        if (!mContext.mFile->FieldReadBegin("Link", i))
             continue;
-        EkzCluster* lCluster = CreateInTarget<EkzCluster>("");
+        EkzCluster* lCluster = mContext.CreateInTarget<EkzCluster>("");
         if (lCluster)
             ReadLink(*lCluster);
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         if (!lCluster)
             continue;
         if (!lSkin)
@@ -303,11 +304,11 @@ void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
                         : nullptr;
             if (!lSkin)
             {
-                lSkin = CreateInTarget<EkzSkin>("");
+                lSkin = mContext.CreateInTarget<EkzSkin>("");
                 if (lSkin)
                 {
                     pGeometry.AddDeformer(lSkin);
-                    mLegacyLinkSkins.push_back(lSkin);
+                    mContext.mLegacyLinkSkins.push_back(lSkin);
                 }
             }
         }
@@ -318,22 +319,23 @@ void EkzReaderEkz7_Impl::ReadGeometryLinks(EkzGeometry& pGeometry)
 
 void EkzReaderEkz7_Impl::ReadLink(EkzCluster& pCluster)
 {
-    pCluster.SetLinkName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
-    if (!mEkz->FieldReadIsBlock() || !mEkz->FieldReadBlockBegin())
+    pCluster.SetLinkName(mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadC() : "");
+    if (!mContext.mFile->FieldReadIsBlock() || !mContext.mFile->FieldReadBlockBegin())
         return;
-    ReadClusterModeAndUserData(*mEkz, pCluster);
+    ReadClusterModeAndUserData(*mContext.mFile, pCluster);
     std::vector<int> lIndices;
-    if (mEkz->FieldReadBegin("Indexes"))
+    if (mContext.mFile->FieldReadBegin("Indexes"))
     {
-        lIndices = ReadValuesOneByOne<int>(*mEkz, 1 << 30, [](EkzIO& pIn) { return pIn.FieldReadI(); });
-        mEkz->FieldReadEnd();
+        lIndices =
+            ReadValuesOneByOne<int>(*mContext.mFile, 1 << 30, [](EkzIO& pIn) { return pIn.FieldReadI(); });
+        mContext.mFile->FieldReadEnd();
     }
     std::vector<double> lWeights;
-    if (!lIndices.empty() && mEkz->FieldReadBegin("Weights"))
+    if (!lIndices.empty() && mContext.mFile->FieldReadBegin("Weights"))
     {
-        lWeights = ReadValuesOneByOne<double>(*mEkz, static_cast<int>(lIndices.size()),
+        lWeights = ReadValuesOneByOne<double>(*mContext.mFile, static_cast<int>(lIndices.size()),
                                               [](EkzIO& pIn) { return pIn.FieldReadD(); });
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     bool lBad = false;
     for (size_t i = 0; i < lIndices.size(); ++i)
@@ -344,39 +346,42 @@ void EkzReaderEkz7_Impl::ReadLink(EkzCluster& pCluster)
             pCluster.AddControlPointIndex(lIndices[i], i < lWeights.size() ? lWeights[i] : 0.0);
     }
     if (lBad)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "[Cluster] Bad value in array (Indexes) would cause an out of bounds access");
+        mContext.mStatus.SetCode(
+            EkzStatus::eIndexOutOfRange,
+            "[Cluster] Bad value in array (Indexes) would cause an out of bounds access");
     EkzAMatrix lTransform, lLink;
-    ReadLegacyMatrix(*mEkz, "Transform", lTransform);
-    if (ReadLegacyMatrix(*mEkz, "TransformLink", lLink))
+    ReadLegacyMatrix(*mContext.mFile, "Transform", lTransform);
+    if (ReadLegacyMatrix(*mContext.mFile, "TransformLink", lLink))
         pCluster.SetTransformLinkMatrix(lLink);
     pCluster.GetTransformLinkMatrix(lLink);
     pCluster.SetTransformMatrix(lLink * lTransform);
-    if (mEkz->FieldReadBegin("AssociateModel"))
+    if (mContext.mFile->FieldReadBegin("AssociateModel"))
     {
-        pCluster.SetAssociateModelName(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "");
-        if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+        pCluster.SetAssociateModelName(mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadC()
+                                                                                : "");
+        if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
         {
             EkzAMatrix lAssociate;
-            if (ReadLegacyMatrix(*mEkz, "Transform", lAssociate))
+            if (ReadLegacyMatrix(*mContext.mFile, "Transform", lAssociate))
                 pCluster.SetTransformAssociateModelMatrix(lLink * lAssociate);
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     EkzAMatrix lParent;
-    if (ReadLegacyMatrix(*mEkz, "TransformParent", lParent))
+    if (ReadLegacyMatrix(*mContext.mFile, "TransformParent", lParent))
         pCluster.SetTransformParentMatrix(lParent);
-    mEkz->FieldReadBlockEnd();
+    mContext.mFile->FieldReadBlockEnd();
 }
 
 void EkzReaderEkz7_Impl::MergeLegacyLinkSkins(EkzScene& pScene)
 {
-    if (mLegacyLinkSkins.empty())
+    if (mContext.mLegacyLinkSkins.empty())
         return;
     for (EkzSkin* lMade : SourcesOfClass<EkzSkin>(pScene))
     {
-        if (std::find(mLegacyLinkSkins.begin(), mLegacyLinkSkins.end(), lMade) == mLegacyLinkSkins.end())
+        if (std::find(mContext.mLegacyLinkSkins.begin(), mContext.mLegacyLinkSkins.end(), lMade) ==
+            mContext.mLegacyLinkSkins.end())
             continue;
         EkzGeometry* lGeometry = lMade->GetGeometry();
         if (!lGeometry)
@@ -402,5 +407,5 @@ void EkzReaderEkz7_Impl::MergeLegacyLinkSkins(EkzScene& pScene)
         lGeometry->RemoveDeformer(lMadeIndex);
         lMade->Destroy();
     }
-    mLegacyLinkSkins.clear();
+    mContext.mLegacyLinkSkins.clear();
 }

@@ -1,5 +1,5 @@
 // The version-7 reader's documents, scene information, thumbnails and global settings.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzset.h"
@@ -74,28 +74,29 @@ void FixDocumentNames(EkzDocument* pDocument)
 
 bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)
 {
-    if (!mEkz || !mEkz->FieldReadBegin("Documents"))
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Documents"))
         return true;
     bool lResult = true;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
-        if (mEkz->FieldReadI("Count", 0) <= 0)
+        if (mContext.mFile->FieldReadI("Count", 0) <= 0)
         {
-            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mEkz->GetFilename());
+            mContext.mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'",
+                                     mContext.mFile->GetFilename());
             lResult = false;
         }
-        const int lRecords = lResult ? mEkz->FieldGetInstanceCount("Document") : 0;
+        const int lRecords = lResult ? mContext.mFile->FieldGetInstanceCount("Document") : 0;
         for (int i = 0; i < lRecords && lResult; ++i)
         {
-            if (!mEkz->FieldReadBegin("Document", i))
+            if (!mContext.mFile->FieldReadBegin("Document", i))
                 continue;
-            const EkzInt64 lId = mEkz->FieldReadLL();
-            const EkzString lName = mEkz->FieldReadS();
+            const EkzInt64 lId = mContext.mFile->FieldReadLL();
+            const EkzString lName = mContext.mFile->FieldReadS();
             // The class name that follows is not used: see the children below.
-            mEkz->FieldReadS();
-            if (mEkz->FieldReadBlockBegin())
+            mContext.mFile->FieldReadS();
+            if (mContext.mFile->FieldReadBlockBegin())
             {
-                const EkzInt64 lRootId = mEkz->FieldReadLL("RootNode", -1);
+                const EkzInt64 lRootId = mContext.mFile->FieldReadLL("RootNode", -1);
                 EkzDocument* lDocument = nullptr;
                 if (i == 0)
                 {
@@ -114,10 +115,10 @@ bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)
                 }
                 if (lDocument)
                 {
-                    AddObjectId(lId, lDocument);
+                    mContext.AddObjectId(lId, lDocument);
                     if (lRootId != -1)
                         RegisterRootNodeId(lDocument, lRootId);
-                    ReadProperties(*lDocument);
+                    mContext.ReadProperties(*lDocument);
                     if (EkzDocumentInfo* lInfo = ReadDocumentInfo())
                         lDocument->SetDocumentInfo(lInfo);
                 }
@@ -125,13 +126,13 @@ bool EkzReaderEkz7_Impl::ReadDescriptionSection(EkzDocument* pDocument)
                 {
                     lResult = false;
                 }
-                mEkz->FieldReadBlockEnd();
+                mContext.mFile->FieldReadBlockEnd();
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return lResult;
 }
 
@@ -141,24 +142,24 @@ void EkzReaderEkz7_Impl::RegisterRootNodeId(EkzDocument* pDocument, EkzInt64 pId
         return;
     if (pDocument->GetClassId().Is(EkzScene::ClassId))
     {
-        AddObjectId(pId, static_cast<EkzScene*>(pDocument)->GetRootNode());
+        mContext.AddObjectId(pId, static_cast<EkzScene*>(pDocument)->GetRootNode());
         return;
     }
-    AddObjectId(pId, EkzNode::Create(pDocument, "RootNode"));
+    mContext.AddObjectId(pId, EkzNode::Create(pDocument, "RootNode"));
 }
 
 EkzDocumentInfo* EkzReaderEkz7_Impl::ReadDocumentInfo()
 {
-    if (!mEkz || !mEkz->FieldReadBegin("SceneInfo"))
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("SceneInfo"))
         return nullptr;
     EkzDocumentInfo* lInfo = nullptr;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
-        const EkzString lType = mEkz->FieldReadS("Type", "");
+        const EkzString lType = mContext.mFile->FieldReadS("Type", "");
         lInfo = ReadDocumentInfo(lType);
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return lInfo;
 }
 
@@ -166,64 +167,66 @@ EkzDocumentInfo* EkzReaderEkz7_Impl::ReadDocumentInfo(const EkzString& pType)
 {
     if (pType.CompareNoCase("UserData") != 0)
         return nullptr;
-    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(&mManager, "");
+    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
     if (!lInfo)
         return nullptr;
-    mEkz->FieldReadI("Version", 0);
+    mContext.mFile->FieldReadI("Version", 0);
     lInfo->SetSceneThumbnail(ReadThumbnail());
-    if (mEkz->FieldReadBegin("MetaData"))
+    if (mContext.mFile->FieldReadBegin("MetaData"))
     {
-        if (mEkz->FieldReadBlockBegin())
+        if (mContext.mFile->FieldReadBlockBegin())
         {
-            mEkz->FieldReadI("Version", 0);
-            lInfo->mTitle = mEkz->FieldReadS("Title", "");
-            lInfo->mSubject = mEkz->FieldReadS("Subject", "");
-            lInfo->mAuthor = mEkz->FieldReadS("Author", "");
-            lInfo->mKeywords = mEkz->FieldReadS("Keywords", "");
-            lInfo->mRevision = mEkz->FieldReadS("Revision", "");
-            lInfo->mComment = mEkz->FieldReadS("Comment", "");
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadI("Version", 0);
+            lInfo->mTitle = mContext.mFile->FieldReadS("Title", "");
+            lInfo->mSubject = mContext.mFile->FieldReadS("Subject", "");
+            lInfo->mAuthor = mContext.mFile->FieldReadS("Author", "");
+            lInfo->mKeywords = mContext.mFile->FieldReadS("Keywords", "");
+            lInfo->mRevision = mContext.mFile->FieldReadS("Revision", "");
+            lInfo->mComment = mContext.mFile->FieldReadS("Comment", "");
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
-    ReadProperties(*lInfo);
+    mContext.ReadProperties(*lInfo);
     return lInfo;
 }
 
 EkzThumbnail* EkzReaderEkz7_Impl::ReadThumbnail()
 {
-    if (!mEkz || !mEkz->FieldReadBegin("Thumbnail"))
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Thumbnail"))
         return nullptr;
-    EkzThumbnail* lThumbnail = EkzThumbnail::Create(&mManager, "");
+    EkzThumbnail* lThumbnail = EkzThumbnail::Create(&mContext.mManager, "");
     if (!lThumbnail)
     {
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         return nullptr;
     }
     bool lKeep = false;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
-        mEkz->FieldReadI("Version", 100);
+        mContext.mFile->FieldReadI("Version", 100);
         // A custom size takes its dimensions from the properties: they come first.
-        ReadProperties(*lThumbnail);
-        lThumbnail->SetDataFormat(static_cast<EkzThumbnail::EDataFormat>(mEkz->FieldReadI("Format", 0)));
-        lThumbnail->SetSize(static_cast<EkzThumbnail::EImageSize>(mEkz->FieldReadI("Size", 0)));
-        if (mEkz->FieldReadI("ImageEncoding", 0) == 0 && lThumbnail->GetSize() != EkzThumbnail::eNotSet)
+        mContext.ReadProperties(*lThumbnail);
+        lThumbnail->SetDataFormat(
+            static_cast<EkzThumbnail::EDataFormat>(mContext.mFile->FieldReadI("Format", 0)));
+        lThumbnail->SetSize(static_cast<EkzThumbnail::EImageSize>(mContext.mFile->FieldReadI("Size", 0)));
+        if (mContext.mFile->FieldReadI("ImageEncoding", 0) == 0 &&
+            lThumbnail->GetSize() != EkzThumbnail::eNotSet)
         {
-            if (mEkz->FieldReadBegin("ImageData"))
+            if (mContext.mFile->FieldReadBegin("ImageData"))
             {
                 int lCount = 0;
-                const unsigned char* lBytes = mEkz->FieldReadArrayBytes(lCount);
+                const unsigned char* lBytes = mContext.mFile->FieldReadArrayBytes(lCount);
                 // An image of another size than the thumbnail's is not taken.
                 if (lBytes && lCount == lThumbnail->GetSizeInBytes())
                     lThumbnail->SetThumbnailImage(lBytes);
-                mEkz->FieldReadEnd();
+                mContext.mFile->FieldReadEnd();
             }
             lKeep = true;
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     if (!lKeep)
     {
         lThumbnail->Destroy();
@@ -234,45 +237,46 @@ EkzThumbnail* EkzReaderEkz7_Impl::ReadThumbnail()
 
 bool EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings)
 {
-    mEkz->FieldReadI("Version", 1000);
-    ReadProperties(pSettings);
+    mContext.mFile->FieldReadI("Version", 1000);
+    mContext.ReadProperties(pSettings);
     return true;
 }
 
 void EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings, bool pAtOpen)
 {
-    if (!mEkz)
+    if (!mContext.mFile)
         return;
     if (!pAtOpen)
     {
-        if (mEkz->FieldReadBegin("GlobalSettings"))
+        if (mContext.mFile->FieldReadBegin("GlobalSettings"))
         {
-            if (mEkz->FieldReadBlockBegin())
+            if (mContext.mFile->FieldReadBlockBegin())
             {
                 ReadGlobalSettings(pSettings);
-                mEkz->FieldReadBlockEnd();
+                mContext.mFile->FieldReadBlockEnd();
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
         }
         return;
     }
-    if (!mEkz->ProjectOpenMainSection())
+    if (!mContext.mFile->ProjectOpenMainSection())
         return;
     int lMajor = 0, lMinor = 0, lRevision = 0;
-    EkzIO::ProjectConvertVersionNumber(mEkz->ProjectGetSectionVersion(0), lMajor, lMinor, lRevision);
+    EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
+                                       lRevision);
     // 7.0 files keep the settings among the objects.
     const bool lInObjects = lMinor == 0;
     bool lInside = !lInObjects;
-    if (lInObjects && mEkz->FieldReadBegin("Objects"))
-        lInside = mEkz->FieldReadBlockBegin();
+    if (lInObjects && mContext.mFile->FieldReadBegin("Objects"))
+        lInside = mContext.mFile->FieldReadBlockBegin();
     if (lInside)
     {
         ReadGlobalSettings(pSettings, false);
         if (lInObjects)
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadBlockEnd();
     }
     if (lInObjects)
-        mEkz->FieldReadEnd();
-    mEkz->FieldReadResetPosition();
-    mEkz->ProjectCloseSection();
+        mContext.mFile->FieldReadEnd();
+    mContext.mFile->FieldReadResetPosition();
+    mContext.mFile->ProjectCloseSection();
 }

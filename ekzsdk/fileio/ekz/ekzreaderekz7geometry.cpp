@@ -2,7 +2,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
@@ -84,11 +84,12 @@ const char* IndexArrayName(EkzLayerElement::EType pKind)
 bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
 {
     const bool lRead = ReadObjectBodyOnly(pObject);
-    if (lRead && mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
+    if (lRead && mContext.mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
         ReadGeometryLinks(static_cast<EkzGeometry&>(pObject));
     // Only a geometry that stays gets the shapes stored inside its record.
-    if (lRead && mSwitches.mShape &&
-        (pObject.Is<EkzMesh>() || pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() || pObject.Is<EkzPatch>()))
+    if (lRead && mContext.mSwitches.mShape &&
+        (pObject.Is<EkzMesh>() || pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() ||
+         pObject.Is<EkzPatch>()))
         ReadGeometryShapes(static_cast<EkzGeometry&>(pObject));
     return lRead;
 }
@@ -128,13 +129,13 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return ReadLine(static_cast<EkzLine&>(pObject));
     if (pObject.Is<EkzBoundary>())
     {
-        mEkz->FieldReadI("BoundaryVersion", 100);
+        mContext.mFile->FieldReadI("BoundaryVersion", 100);
         return true;
     }
     if (pObject.Is<EkzAnimCurve>())
     {
         // A keyframe block the curve cannot read leaves it as it is; the object stays.
-        static_cast<EkzAnimCurve&>(pObject).Retrieve(mEkz);
+        static_cast<EkzAnimCurve&>(pObject).Retrieve(mContext.mFile);
         return true;
     }
     ReadDeformerBody(pObject);
@@ -146,54 +147,54 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
 
 void EkzReaderEkz7_Impl::ReadMeshSmoothness(EkzMesh& pMesh)
 {
-    if (!mEkz->FieldReadBegin("Smoothness"))
+    if (!mContext.mFile->FieldReadBegin("Smoothness"))
         return;
-    const int lSmoothness = mEkz->FieldReadI();
-    mEkz->FieldReadEnd();
+    const int lSmoothness = mContext.mFile->FieldReadI();
+    mContext.mFile->FieldReadEnd();
     if (lSmoothness >= EkzMesh::eHull && lSmoothness <= EkzMesh::eFine)
         pMesh.SetMeshSmoothness(static_cast<EkzMesh::ESmoothness>(lSmoothness));
-    ReadIfPresent(*mEkz, "PreviewDivisionLevels",
+    ReadIfPresent(*mContext.mFile, "PreviewDivisionLevels",
                   [&](EkzIO& pFile) { pMesh.SetMeshPreviewDivisionLevels(pFile.FieldReadI()); });
-    ReadIfPresent(*mEkz, "RenderDivisionLevels",
+    ReadIfPresent(*mContext.mFile, "RenderDivisionLevels",
                   [&](EkzIO& pFile) { pMesh.SetMeshRenderDivisionLevels(pFile.FieldReadI()); });
-    ReadIfPresent(*mEkz, "DisplaySubdivisions",
+    ReadIfPresent(*mContext.mFile, "DisplaySubdivisions",
                   [&](EkzIO& pFile) { pMesh.SetDisplaySubdivisions(pFile.FieldReadB()); });
-    if (mEkz->FieldReadBegin("BoundaryRule"))
+    if (mContext.mFile->FieldReadBegin("BoundaryRule"))
     {
-        const int lRule = mEkz->FieldReadI();
+        const int lRule = mContext.mFile->FieldReadI();
         if (lRule >= EkzMesh::eLegacy && lRule <= EkzMesh::eCreaseEdge)
             pMesh.SetBoundaryRule(static_cast<EkzMesh::EBoundaryRule>(lRule));
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
-    ReadIfPresent(*mEkz, "PreserveBorders",
+    ReadIfPresent(*mContext.mFile, "PreserveBorders",
                   [&](EkzIO& pFile) { pMesh.SetPreserveBorders(pFile.FieldReadB()); });
-    ReadIfPresent(*mEkz, "PreserveHardEdges",
+    ReadIfPresent(*mContext.mFile, "PreserveHardEdges",
                   [&](EkzIO& pFile) { pMesh.SetPreserveHardEdges(pFile.FieldReadB()); });
-    ReadIfPresent(*mEkz, "PropagateEdgeHardness",
+    ReadIfPresent(*mContext.mFile, "PropagateEdgeHardness",
                   [&](EkzIO& pFile) { pMesh.SetPropagateEdgeHardness(pFile.FieldReadB()); });
 }
 
 void EkzReaderEkz7_Impl::ReadMeshVertices(EkzMesh& pMesh)
 {
-    if (!mEkz->FieldReadBegin("Vertices"))
+    if (!mContext.mFile->FieldReadBegin("Vertices"))
         return;
     int lCount = 0;
-    const double* lValues = mEkz->FieldReadArrayD(lCount);
+    const double* lValues = mContext.mFile->FieldReadArrayD(lCount);
     const int lPoints = lCount / 3;
     pMesh.InitControlPoints(lPoints);
     EkzVector4* lTo = pMesh.GetControlPoints();
     if (lTo && pMesh.GetControlPointsCount() == lPoints)
         for (int i = 0; i < lPoints; ++i)
             lTo[i] = EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 0.0);
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
 }
 
 bool EkzReaderEkz7_Impl::ReadMeshPolygonIndex(EkzMesh& pMesh)
 {
-    if (!mEkz->FieldReadBegin("PolygonVertexIndex"))
+    if (!mContext.mFile->FieldReadBegin("PolygonVertexIndex"))
         return true;
     int lCount = 0;
-    const int* lValues = mEkz->FieldReadArrayI(lCount);
+    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
     const int lPoints = pMesh.GetControlPointsCount();
     if (lCount >= 1)
     {
@@ -202,10 +203,10 @@ bool EkzReaderEkz7_Impl::ReadMeshPolygonIndex(EkzMesh& pMesh)
         {
             const int lValue = lValues[i];
             const int lIndex = lValue >= 0 ? lValue : DecodeEnd(lValue);
-            if (mStrict && lIndex >= lPoints)
+            if (mContext.mStrict && lIndex >= lPoints)
             {
-                mEkz->FieldReadEnd();
-                mStatus.SetCode(
+                mContext.mFile->FieldReadEnd();
+                mContext.mStatus.SetCode(
                     EkzStatus::eIndexOutOfRange,
                     "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
                 return false;
@@ -221,31 +222,31 @@ bool EkzReaderEkz7_Impl::ReadMeshPolygonIndex(EkzMesh& pMesh)
         if (lValues[lCount - 1] >= 0)
             pMesh.EndPolygon();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadMeshEdges(EkzMesh& pMesh)
 {
-    if (!mEkz->FieldReadBegin("Edges"))
+    if (!mContext.mFile->FieldReadBegin("Edges"))
         return true;
     int lCount = 0;
-    const int* lValues = mEkz->FieldReadArrayI(lCount);
+    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
     pMesh.SetMeshEdgeCount(lCount);
     bool lBad = false;
     for (int i = 0; i < lCount && i < pMesh.GetMeshEdgeArray().GetCount(); ++i)
         if (!pMesh.SetMeshEdgeAt(i, lValues[i]))
             lBad = true;
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     if (lBad)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "[Mesh] Bad value in array (Edges) would cause an out of bounds access");
+        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                 "[Mesh] Bad value in array (Edges) would cause an out of bounds access");
     return !lBad;
 }
 
 bool EkzReaderEkz7_Impl::ReadMesh(EkzMesh& pMesh)
 {
-    mEkz->FieldReadI("GeometryVersion", 0);
+    mContext.mFile->FieldReadI("GeometryVersion", 0);
     ReadMeshSmoothness(pMesh);
     ReadMeshVertices(pMesh);
     if (!ReadMeshPolygonIndex(pMesh))
@@ -261,15 +262,16 @@ bool EkzReaderEkz7_Impl::ReadMesh(EkzMesh& pMesh)
 int EkzReaderEkz7_Impl::ReadDimensions(const char* pKind, int& pU, int& pV)
 {
     pU = pV = 0;
-    if (!mEkz->FieldReadBegin("Dimensions"))
+    if (!mContext.mFile->FieldReadBegin("Dimensions"))
         return 0;
-    pU = mEkz->FieldReadI();
-    pV = mEkz->FieldReadI();
-    mEkz->FieldReadEnd();
+    pU = mContext.mFile->FieldReadI();
+    pV = mContext.mFile->FieldReadI();
+    mContext.mFile->FieldReadEnd();
     // Counts straight from the file: no grid is made for ones that cannot be.
     if (pU < 0 || pV < 0 || static_cast<long long>(pU) * pV > INT_MAX)
     {
-        mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (Dimensions)", pKind);
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (Dimensions)",
+                                 pKind);
         return -1;
     }
     return 1;
@@ -278,20 +280,20 @@ int EkzReaderEkz7_Impl::ReadDimensions(const char* pKind, int& pU, int& pV)
 template <class Surface> void EkzReaderEkz7_Impl::ReadSurfaceDisplay(Surface& pSurface)
 {
     int lUStep = pSurface.GetUStep(), lVStep = pSurface.GetVStep();
-    if (mEkz->FieldReadBegin("SurfaceDisplay"))
+    if (mContext.mFile->FieldReadBegin("SurfaceDisplay"))
     {
-        const int lMode = mEkz->FieldReadI();
-        lUStep = mEkz->FieldReadI();
-        lVStep = mEkz->FieldReadI();
-        mEkz->FieldReadEnd();
+        const int lMode = mContext.mFile->FieldReadI();
+        lUStep = mContext.mFile->FieldReadI();
+        lVStep = mContext.mFile->FieldReadI();
+        mContext.mFile->FieldReadEnd();
         if (lMode >= EkzGeometry::eRaw && lMode <= EkzGeometry::eHigh)
             pSurface.SetSurfaceMode(static_cast<EkzGeometry::ESurfaceMode>(lMode));
     }
-    if (mEkz->FieldReadBegin("Step"))
+    if (mContext.mFile->FieldReadBegin("Step"))
     {
-        lUStep = mEkz->FieldReadI();
-        lVStep = mEkz->FieldReadI();
-        mEkz->FieldReadEnd();
+        lUStep = mContext.mFile->FieldReadI();
+        lVStep = mContext.mFile->FieldReadI();
+        mContext.mFile->FieldReadEnd();
     }
     pSurface.SetStep(lUStep, lVStep);
 }
@@ -300,16 +302,17 @@ template <class T>
 bool EkzReaderEkz7_Impl::ReadExactArray(const char* pField, int pExpected, T* pTo, const char* pKind,
                                         const char* pText)
 {
-    if (!mEkz->FieldReadBegin(pField))
+    if (!mContext.mFile->FieldReadBegin(pField))
         return true;
     int lN = 0;
-    const T* lValues = mEkz->FieldReadArray(lN, static_cast<const T*>(nullptr));
+    const T* lValues = mContext.mFile->FieldReadArray(lN, static_cast<const T*>(nullptr));
     const bool lFits = lN == pExpected && pTo;
     if (lFits)
         std::memcpy(pTo, lValues, sizeof(T) * static_cast<size_t>(lN));
     else
-        mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (%s)", pKind, pText);
-    mEkz->FieldReadEnd();
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (%s)", pKind,
+                                 pText);
+    mContext.mFile->FieldReadEnd();
     return lFits;
 }
 
@@ -318,20 +321,20 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
                                          bool pOlder, int pNurbVersion)
 {
     bool lOk = true;
-    if (mEkz->FieldReadBegin(pOrderField))
+    if (mContext.mFile->FieldReadBegin(pOrderField))
     {
-        const int lU = mEkz->FieldReadI();
-        const int lV = mEkz->FieldReadI();
+        const int lU = mContext.mFile->FieldReadI();
+        const int lV = mContext.mFile->FieldReadI();
         pSurface.SetOrder(static_cast<unsigned int>(lU), static_cast<unsigned int>(lV));
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     // Without a form the older kind is periodic; the newer kind stays outside the three forms.
     int lTypes[2] = {pOlder ? 0 : 3, pOlder ? 0 : 3};
-    if (mEkz->FieldReadBegin("Form"))
+    if (mContext.mFile->FieldReadBegin("Form"))
     {
         for (int d = 0; d < 2; ++d)
         {
-            const char* lForm = mEkz->FieldReadC();
+            const char* lForm = mContext.mFile->FieldReadC();
             if (SameTokenNoCase(lForm, "Periodic"))
                 lTypes[d] = 0;
             else if (SameTokenNoCase(lForm, "Closed"))
@@ -340,13 +343,13 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
                 lTypes[d] = 2;
             else
             {
-                mStatus.SetCode(EkzStatus::eFailure, "[%s] Unknown %s Type",
-                                pOlder && d == 0 ? "Nurbs" : pKind, d == 0 ? "U" : "V");
+                mContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Unknown %s Type",
+                                         pOlder && d == 0 ? "Nurbs" : pKind, d == 0 ? "U" : "V");
                 lTypes[d] = pOlder ? 0 : 3;
                 lOk = false;
             }
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     ReadSurfaceDisplay(pSurface);
 
@@ -356,15 +359,15 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
     // The points must fill the grid exactly: checked before any grid is made.
     int lPointCount = 0;
     const double* lPoints = nullptr;
-    const bool lHasPoints = mEkz->FieldReadBegin("Points");
+    const bool lHasPoints = mContext.mFile->FieldReadBegin("Points");
     if (lHasPoints)
-        lPoints = mEkz->FieldReadArrayD(lPointCount);
+        lPoints = mContext.mFile->FieldReadArrayD(lPointCount);
     if (static_cast<long long>(lPointCount) != static_cast<long long>(lU) * lV * 4)
     {
         if (lHasPoints)
-            mEkz->FieldReadEnd();
-        mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (ControlPoints)",
-                        pOlder ? "Nurbs" : pKind);
+            mContext.mFile->FieldReadEnd();
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (ControlPoints)",
+                                 pOlder ? "Nurbs" : pKind);
         return false;
     }
     pSurface.InitControlPoints(lU, static_cast<typename Surface::EType>(lTypes[0]), lV,
@@ -374,9 +377,9 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
     if (lCount > 0 && (!lTo || pSurface.GetControlPointsCount() != lCount))
     {
         if (lHasPoints)
-            mEkz->FieldReadEnd();
-        mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (ControlPoints)",
-                        pOlder ? "Nurbs" : pKind);
+            mContext.mFile->FieldReadEnd();
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (ControlPoints)",
+                                 pOlder ? "Nurbs" : pKind);
         return false;
     }
     for (int i = 0; i < lCount; ++i)
@@ -384,13 +387,13 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
         lTo[i] = EkzVector4(lPoints[4 * i], lPoints[4 * i + 1], lPoints[4 * i + 2], lPoints[4 * i + 3]);
         if (lPoints[4 * i + 3] <= kMinimumWeight)
         {
-            mStatus.SetCode(EkzStatus::eFailure, "[%s] Invalid ControlPoint Weight component value",
-                            pOlder ? "Nurbs" : pKind);
+            mContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Invalid ControlPoint Weight component value",
+                                     pOlder ? "Nurbs" : pKind);
             lOk = false;
         }
     }
     if (lHasPoints)
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
 
     const char* lKind = pOlder ? "Nurbs" : pKind;
     lOk =
@@ -404,7 +407,7 @@ bool EkzReaderEkz7_Impl::ReadSurfaceBody(Surface& pSurface, const char* pKind, c
 
 bool EkzReaderEkz7_Impl::ReadNurb(EkzNurbs& pNurbs)
 {
-    const int lVersion = mEkz->FieldReadI("NurbVersion", 0);
+    const int lVersion = mContext.mFile->FieldReadI("NurbVersion", 0);
     bool lOk = ReadSurfaceBody(pNurbs, "Nurb", "NurbOrder", true, lVersion);
     if (pNurbs.GetControlPointsCount() == pNurbs.GetUCount() * pNurbs.GetVCount())
     {
@@ -423,9 +426,9 @@ bool EkzReaderEkz7_Impl::ReadNurb(EkzNurbs& pNurbs)
 
 bool EkzReaderEkz7_Impl::ReadNurbsSurface(EkzNurbsSurface& pSurface)
 {
-    mEkz->FieldReadI("NurbsSurfaceVersion", 100);
+    mContext.mFile->FieldReadI("NurbsSurfaceVersion", 100);
     const bool lOk = ReadSurfaceBody(pSurface, "NurbsSurface", "NurbsSurfaceOrder", false, 0);
-    pSurface.SetFlipNormals(mEkz->FieldReadI("FlipNormals", 0) != 0);
+    pSurface.SetFlipNormals(mContext.mFile->FieldReadI("FlipNormals", 0) != 0);
     if (!lOk)
         return false;
     ReadLayerElements(pSurface);
@@ -434,7 +437,7 @@ bool EkzReaderEkz7_Impl::ReadNurbsSurface(EkzNurbsSurface& pSurface)
 
 EkzPatch::EType EkzReaderEkz7_Impl::ReadPatchType()
 {
-    const char* lType = mEkz->FieldReadC();
+    const char* lType = mContext.mFile->FieldReadC();
     if (SameTokenNoCase(lType, "Bezier"))
         return EkzPatch::eBezier;
     if (SameTokenNoCase(lType, "BezierQuadric"))
@@ -448,13 +451,13 @@ EkzPatch::EType EkzReaderEkz7_Impl::ReadPatchType()
 
 bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
 {
-    mEkz->FieldReadI("PatchVersion", 100);
+    mContext.mFile->FieldReadI("PatchVersion", 100);
     EkzPatch::EType lU = EkzPatch::eLinear, lV = EkzPatch::eLinear;
-    if (mEkz->FieldReadBegin("PatchType"))
+    if (mContext.mFile->FieldReadBegin("PatchType"))
     {
         lU = ReadPatchType();
         lV = ReadPatchType();
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     int lUCount = 0, lVCount = 0;
     const int lDimensions = ReadDimensions("Patch", lUCount, lVCount);
@@ -463,19 +466,19 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
     if (lDimensions > 0)
         pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
     ReadSurfaceDisplay(pPatch);
-    ReadIfPresent(*mEkz, "Closed",
+    ReadIfPresent(*mContext.mFile, "Closed",
                   [&](EkzIO& pFile)
                   {
                       const bool lFirst = pFile.FieldReadB();
                       pPatch.SetClosed(lFirst, pFile.FieldReadB());
                   });
-    ReadIfPresent(*mEkz, "UCapped",
+    ReadIfPresent(*mContext.mFile, "UCapped",
                   [&](EkzIO& pFile)
                   {
                       const bool lFirst = pFile.FieldReadB();
                       pPatch.SetUCapped(lFirst, pFile.FieldReadB());
                   });
-    ReadIfPresent(*mEkz, "VCapped",
+    ReadIfPresent(*mContext.mFile, "VCapped",
                   [&](EkzIO& pFile)
                   {
                       const bool lFirst = pFile.FieldReadB();
@@ -485,28 +488,28 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
     const int lPoints = pPatch.GetControlPointsCount();
     int lN = 0;
     const double* lValues = nullptr;
-    const bool lHasPoints = mEkz->FieldReadBegin("Points");
+    const bool lHasPoints = mContext.mFile->FieldReadBegin("Points");
     if (lHasPoints)
-        lValues = mEkz->FieldReadArrayD(lN);
+        lValues = mContext.mFile->FieldReadArrayD(lN);
     const int lFromFile = std::min(lPoints, lN / 3);
     for (int i = 0; lTo && i < lPoints; ++i)
         lTo[i] = i < lFromFile ? EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 1.0)
                                : EkzVector4(0.0, 0.0, 0.0, 1.0);
     if (lHasPoints)
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     ReadLayerElements(pPatch);
     return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
 {
-    mEkz->FieldReadI("NurbsCurveVersion", 100);
-    pCurve.SetOrder(mEkz->FieldReadI("Order", pCurve.GetOrder()));
+    mContext.mFile->FieldReadI("NurbsCurveVersion", 100);
+    pCurve.SetOrder(mContext.mFile->FieldReadI("Order", pCurve.GetOrder()));
     int lType = 3;
     bool lFormFailed = false;
-    if (mEkz->FieldReadBegin("Form"))
+    if (mContext.mFile->FieldReadBegin("Form"))
     {
-        const char* lForm = mEkz->FieldReadC();
+        const char* lForm = mContext.mFile->FieldReadC();
         if (SameTokenNoCase(lForm, "Periodic"))
             lType = EkzNurbsCurve::ePeriodic;
         else if (SameTokenNoCase(lForm, "Closed"))
@@ -515,34 +518,34 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
             lType = EkzNurbsCurve::eOpen;
         else
         {
-            mStatus.SetCode(EkzStatus::eFailure, "[NurbsCurve] Unknown Type");
+            mContext.mStatus.SetCode(EkzStatus::eFailure, "[NurbsCurve] Unknown Type");
             lFormFailed = true;
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
-    const int lDimension = mEkz->FieldReadI("Dimension", pCurve.GetDimension());
+    const int lDimension = mContext.mFile->FieldReadI("Dimension", pCurve.GetDimension());
     if (lDimension == EkzNurbsCurve::e2D || lDimension == EkzNurbsCurve::e3D)
         pCurve.SetDimension(static_cast<EkzNurbsCurve::EDimension>(lDimension));
     if (lFormFailed)
         return false;
-    if (mEkz->FieldReadBegin("Points"))
+    if (mContext.mFile->FieldReadBegin("Points"))
     {
         int lN = 0;
-        const double* lValues = mEkz->FieldReadArrayD(lN);
+        const double* lValues = mContext.mFile->FieldReadArrayD(lN);
         if (lN % 4 != 0)
         {
-            mEkz->FieldReadEnd();
-            mStatus.SetCode(EkzStatus::eFailure,
-                            "[NurbsCurve] Bad number of elements in array (ControlPoints)");
+            mContext.mFile->FieldReadEnd();
+            mContext.mStatus.SetCode(EkzStatus::eFailure,
+                                     "[NurbsCurve] Bad number of elements in array (ControlPoints)");
             return false;
         }
         pCurve.InitControlPoints(lN / 4, static_cast<EkzNurbsCurve::EType>(lType));
         EkzVector4* lTo = pCurve.GetControlPoints();
         if (lN > 0 && (!lTo || pCurve.GetControlPointsCount() != lN / 4))
         {
-            mEkz->FieldReadEnd();
-            mStatus.SetCode(EkzStatus::eFailure,
-                            "[NurbsCurve] Bad number of elements in array (ControlPoints)");
+            mContext.mFile->FieldReadEnd();
+            mContext.mStatus.SetCode(EkzStatus::eFailure,
+                                     "[NurbsCurve] Bad number of elements in array (ControlPoints)");
             return false;
         }
         bool lWeightFailed = false;
@@ -551,25 +554,27 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
             lTo[i] = EkzVector4(lValues[4 * i], lValues[4 * i + 1], lValues[4 * i + 2], lValues[4 * i + 3]);
             lWeightFailed = lWeightFailed || lValues[4 * i + 3] <= kMinimumWeight;
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         if (lWeightFailed)
         {
-            mStatus.SetCode(EkzStatus::eFailure, "[NurbsCurve] Invalid ControlPoint Weight component value");
+            mContext.mStatus.SetCode(EkzStatus::eFailure,
+                                     "[NurbsCurve] Invalid ControlPoint Weight component value");
             return false;
         }
     }
-    if (mEkz->FieldReadBegin("KnotVector"))
+    if (mContext.mFile->FieldReadBegin("KnotVector"))
     {
         int lN = 0;
-        const double* lKnots = mEkz->FieldReadArrayD(lN);
+        const double* lKnots = mContext.mFile->FieldReadArrayD(lN);
         double* lTo = pCurve.GetKnotVector();
         const bool lFits = lN == pCurve.GetKnotCount() && (lN == 0 || lTo);
         if (lFits && lN > 0)
             std::memcpy(lTo, lKnots, sizeof(double) * static_cast<size_t>(lN));
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         if (!lFits)
         {
-            mStatus.SetCode(EkzStatus::eFailure, "[NurbsCurve] Bad number of elements in array (KnotVector)");
+            mContext.mStatus.SetCode(EkzStatus::eFailure,
+                                     "[NurbsCurve] Bad number of elements in array (KnotVector)");
             return false;
         }
     }
@@ -578,39 +583,40 @@ bool EkzReaderEkz7_Impl::ReadNurbsCurve(EkzNurbsCurve& pCurve)
 
 bool EkzReaderEkz7_Impl::ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface)
 {
-    mEkz->FieldReadI("TrimmedNurbVersion", 100);
-    if (!mEkz->FieldReadBegin("FlipNormals"))
+    mContext.mFile->FieldReadI("TrimmedNurbVersion", 100);
+    if (!mContext.mFile->FieldReadBegin("FlipNormals"))
         return false;
-    pSurface.SetFlipNormals(mEkz->FieldReadB());
-    mEkz->FieldReadEnd();
+    pSurface.SetFlipNormals(mContext.mFile->FieldReadB());
+    mContext.mFile->FieldReadEnd();
     ReadLayerElements(pSurface);
     return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadLine(EkzLine& pLine)
 {
-    mEkz->FieldReadI("LineVersion", 100);
-    if (mEkz->FieldReadBegin("Points"))
+    mContext.mFile->FieldReadI("LineVersion", 100);
+    if (mContext.mFile->FieldReadBegin("Points"))
     {
         int lN = 0;
-        const double* lValues = mEkz->FieldReadArrayD(lN);
+        const double* lValues = mContext.mFile->FieldReadArrayD(lN);
         if (lN % 3 != 0)
         {
-            mEkz->FieldReadEnd();
-            mStatus.SetCode(EkzStatus::eFailure, "[Line] Bad number of elements in array (ControlPoints)");
+            mContext.mFile->FieldReadEnd();
+            mContext.mStatus.SetCode(EkzStatus::eFailure,
+                                     "[Line] Bad number of elements in array (ControlPoints)");
             return false;
         }
         pLine.InitControlPoints(lN / 3);
         EkzVector4* lTo = pLine.GetControlPoints();
         for (int i = 0; lTo && i < lN / 3 && i < pLine.GetControlPointsCount(); ++i)
             lTo[i] = EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 0.0);
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     bool lOk = true;
-    if (mEkz->FieldReadBegin("PointsIndex"))
+    if (mContext.mFile->FieldReadBegin("PointsIndex"))
     {
         int lN = 0;
-        const int* lValues = mEkz->FieldReadArrayI(lN);
+        const int* lValues = mContext.mFile->FieldReadArrayI(lN);
         pLine.SetIndexArraySize(0);
         pLine.GetEndPointArray()->Clear();
         pLine.SetIndexArraySize(lN);
@@ -619,10 +625,11 @@ bool EkzReaderEkz7_Impl::ReadLine(EkzLine& pLine)
         for (int i = 0; lIndices && i < lN && i < lIndices->GetCount(); ++i)
         {
             const int lIndex = lValues[i] >= 0 ? lValues[i] : DecodeEnd(lValues[i]);
-            if (mStrict && lIndex >= lPoints)
+            if (mContext.mStrict && lIndex >= lPoints)
             {
-                mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                                "[Line] Bad value in array (IndexArray) would cause an out of bounds access");
+                mContext.mStatus.SetCode(
+                    EkzStatus::eIndexOutOfRange,
+                    "[Line] Bad value in array (IndexArray) would cause an out of bounds access");
                 lOk = false;
                 continue;
             }
@@ -631,7 +638,7 @@ bool EkzReaderEkz7_Impl::ReadLine(EkzLine& pLine)
             if (lValues[i] < 0)
                 pLine.AddEndPoint(i);
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     return lOk;
 }
@@ -651,27 +658,23 @@ int EkzReaderEkz7_Impl::ExpectedCount(const EkzGeometryBase* pGeometry, const Ek
 
 void EkzReaderEkz7_Impl::ReadElementHead(EkzLayerElement& pElement, int& pVersion, bool pNameAlways)
 {
-    pVersion = mEkz->FieldReadI("Version", 0);
+    pVersion = mContext.mFile->FieldReadI("Version", 0);
     if (pVersion > 100 || pNameAlways)
-        pElement.SetName(EkzObject::StripPrefix(mEkz->FieldReadS("Name", "")).Buffer());
-    pElement.SetMappingMode(ConvertMappingModeToken(mEkz->FieldReadC("MappingInformationType", "")));
-    pElement.SetReferenceMode(ConvertReferenceModeToken(mEkz->FieldReadC("ReferenceInformationType", "")));
-}
-
-void EkzReaderEkz7_Impl::ReportCount(const char* pArray)
-{
-    mStatus.SetCode(EkzStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (%s)",
-                    pArray);
+        pElement.SetName(EkzObject::StripPrefix(mContext.mFile->FieldReadS("Name", "")).Buffer());
+    pElement.SetMappingMode(
+        ConvertMappingModeToken(mContext.mFile->FieldReadC("MappingInformationType", "")));
+    pElement.SetReferenceMode(
+        ConvertReferenceModeToken(mContext.mFile->FieldReadC("ReferenceInformationType", "")));
 }
 
 template <class T>
 int EkzReaderEkz7_Impl::ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent)
 {
-    pPresent = mEkz->FieldReadBegin(pName);
+    pPresent = mContext.mFile->FieldReadBegin(pName);
     if (!pPresent)
         return 0;
     int lN = 0;
-    const T* lValues = mEkz->FieldReadArray(lN, static_cast<const T*>(nullptr));
+    const T* lValues = mContext.mFile->FieldReadArray(lN, static_cast<const T*>(nullptr));
     if (lN > 0)
     {
         EkzLayerArrayView<T> lView(pArray, lN);
@@ -689,7 +692,7 @@ int EkzReaderEkz7_Impl::ReadValues(const char* pName, EkzLayerElementArrayTempla
     }
     else
         pArray.Clear();
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return lN;
 }
 
@@ -698,7 +701,7 @@ int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeom
                                        int pDirectCount, EkzLayerElement::EType pKind)
 {
     bool lPresent = false;
-    if (!mStrict)
+    if (!mContext.mStrict)
         return ReadValues(pName, pIndices, lPresent);
     if (!IsCheckedGeometry(&pGeometry))
         return 0;
@@ -711,31 +714,31 @@ int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeom
                            ? -1
                            : 0;
     const int lUpper = lDirect ? lExpected : pDirectCount;
-    if (!mEkz->FieldReadBegin(pName))
+    if (!mContext.mFile->FieldReadBegin(pName))
         return 0;
     int lCount = 0;
-    const int* lValues = mEkz->FieldReadArrayI(lCount);
+    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
     const char* lArray = IndexArrayName(pKind);
     const bool lCountOk = lShape ? lCount >= lExpected : lCount == lExpected;
     if (!lCountOk && lArray)
-        ReportCount(lArray);
+        mContext.ReportCount(lArray);
     // Checked where they lie in the file: nothing out of bounds ever reaches the element.
     for (int i = 0; i < lCount; ++i)
     {
         if (lValues[i] < lLower || lValues[i] >= lUpper)
         {
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
             if (lArray)
-                mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                                "[LayerElement] Bad value in array (%s) would cause an out of bounds access",
-                                lArray);
+                mContext.mStatus.SetCode(
+                    EkzStatus::eIndexOutOfRange,
+                    "[LayerElement] Bad value in array (%s) would cause an out of bounds access", lArray);
             pElement.Clear();
             return 0;
         }
     }
     if (!lCountOk)
     {
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         pElement.Clear();
         return 0;
     }
@@ -745,7 +748,7 @@ int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeom
         if (lView.Items())
             std::memcpy(lView.Items(), lValues, sizeof(int) * static_cast<size_t>(lCount));
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return lCount;
 }
 
@@ -786,11 +789,11 @@ void EkzReaderEkz7_Impl::CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerEle
 {
     // A shape holds only its changed points until it is rebuilt: its direct arrays are checked
     // against its base then.
-    if (!mStrict || !IsCheckedGeometry(&pGeometry) || pGeometry.Is<EkzShape>())
+    if (!mContext.mStrict || !IsCheckedGeometry(&pGeometry) || pGeometry.Is<EkzShape>())
         return;
     if (pItems != ExpectedCount(&pGeometry, &pElement, pDirectCount))
     {
-        ReportCount(pText);
+        mContext.ReportCount(pText);
         pElement.Clear();
     }
 }
@@ -799,11 +802,11 @@ template <class Vector>
 int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray,
                                     int pWidth, bool& pPresent)
 {
-    pPresent = mEkz->FieldReadBegin(pName);
+    pPresent = mContext.mFile->FieldReadBegin(pName);
     if (!pPresent)
         return 0;
     int lN = 0;
-    const double* lValues = mEkz->FieldReadArrayD(lN);
+    const double* lValues = mContext.mFile->FieldReadArrayD(lN);
     const int lItems = lN / pWidth;
     if (lItems > 0)
     {
@@ -821,7 +824,7 @@ int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTempl
     }
     else
         pArray.Clear();
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return lItems;
 }
 
@@ -832,16 +835,17 @@ void EkzReaderEkz7_Impl::ReadVectorElement(EkzGeometryBase& pGeometry,
     const EkzString lValues(pValues);
     bool lPresent = false;
     const int lVectors = ReadVectors(pValues, pElement.GetDirectArray(), 3, lPresent);
-    if (pVersion > 101 && lPresent && lVectors > 0 && mEkz->FieldReadBegin((lValues + "W").Buffer()))
+    if (pVersion > 101 && lPresent && lVectors > 0 &&
+        mContext.mFile->FieldReadBegin((lValues + "W").Buffer()))
     {
         int lN = 0;
-        const double* lW = mEkz->FieldReadArrayD(lN);
-        if (lN != lVectors && mStrict)
-            ReportCount((lValues + "W").Buffer());
+        const double* lW = mContext.mFile->FieldReadArrayD(lN);
+        if (lN != lVectors && mContext.mStrict)
+            mContext.ReportCount((lValues + "W").Buffer());
         EkzLayerArrayView<EkzVector4> lView(pElement.GetDirectArray(), lVectors);
         for (int i = 0; lView.Items() && i < lVectors && i < lN; ++i)
             lView.Items()[i].mData[3] = lW[i];
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     if (lPresent)
         CheckValueCount(pGeometry, pElement, lVectors, pElement.GetDirectArray().GetCount(), pValues);
@@ -904,7 +908,7 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
         auto& lIndices = static_cast<EkzLayerElementMaterial&>(pElement).GetIndexArray();
         if (ReadValues("Materials", lIndices, lPresent) <= 0)
         {
-            mStatus.SetCode(
+            mContext.mStatus.SetCode(
                 EkzStatus::eInvalidParameter,
                 "[LayerElement] Bad value in array (Materials) would cause an out of bounds access");
             pElement.SetMappingMode(EkzLayerElement::eAllSame);
@@ -927,15 +931,15 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
         int lItems = 0;
         if (lVersion >= 102)
             lItems = ReadValues("Smoothing", lDirect, lPresent);
-        else if (mEkz->FieldReadBegin("Smoothing"))
+        else if (mContext.mFile->FieldReadBegin("Smoothing"))
         {
             // Older records hold flags; the element holds groups.
             const unsigned char* lFlags =
-                reinterpret_cast<const unsigned char*>(mEkz->FieldReadArrayB(lItems));
+                reinterpret_cast<const unsigned char*>(mContext.mFile->FieldReadArrayB(lItems));
             EkzLayerArrayView<int> lView(lDirect, lItems);
             for (int i = 0; lView.Items() && i < lItems; ++i)
                 lView.Items()[i] = lFlags[i] != 0 ? 1 : 0;
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
         }
         CheckValueCount(pGeometry, pElement, lItems, lDirect.GetCount(), "Smoothing");
         break;
@@ -971,41 +975,41 @@ void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerEle
 void EkzReaderEkz7_Impl::ReadElementRecords(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind,
                                             const char* pRecord, std::vector<EkzLayerElement*>& pList)
 {
-    for (int lInstance = 0; mEkz->FieldReadBegin(pRecord, lInstance); ++lInstance)
+    for (int lInstance = 0; mContext.mFile->FieldReadBegin(pRecord, lInstance); ++lInstance)
     {
         EkzLayerElement* lElement = pKind == EkzLayerElement::eUserData ? ReadUserDataRecord(pGeometry)
                                                                         : CreateElement(pGeometry, pKind);
-        if (lElement && pKind != EkzLayerElement::eUserData && mEkz->FieldReadBlockBegin())
+        if (lElement && pKind != EkzLayerElement::eUserData && mContext.mFile->FieldReadBlockBegin())
         {
             ReadElementBody(pGeometry, *lElement, pKind);
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         pList.push_back(lElement);
     }
 }
 
 EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeometry)
 {
-    if (!mEkz->FieldReadBlockBegin())
+    if (!mContext.mFile->FieldReadBlockBegin())
         return nullptr;
-    const int lId = mEkz->FieldReadI("UserDataId", 0);
+    const int lId = mContext.mFile->FieldReadI("UserDataId", 0);
     EkzArray<EkzDataType> lTypes;
     std::vector<EkzString> lNames;
     bool lSupported = true;
-    for (int j = 0; mEkz->FieldReadBegin("UserDataArray", j); ++j)
+    for (int j = 0; mContext.mFile->FieldReadBegin("UserDataArray", j); ++j)
     {
         EkzString lType;
-        if (mEkz->FieldReadBlockBegin())
+        if (mContext.mFile->FieldReadBlockBegin())
         {
-            lNames.emplace_back(mEkz->FieldReadS("UserDataName", ""));
-            lType = mEkz->FieldReadS("UserDataType", "");
-            mEkz->FieldReadBlockEnd();
+            lNames.emplace_back(mContext.mFile->FieldReadS("UserDataName", ""));
+            lType = mContext.mFile->FieldReadS("UserDataType", "");
+            mContext.mFile->FieldReadBlockEnd();
         }
         else
             lNames.emplace_back("");
-        mEkz->FieldReadEnd();
-        const EkzDataType& lDataType = mManager.GetDataTypeFromName(lType.Buffer());
+        mContext.mFile->FieldReadEnd();
+        const EkzDataType& lDataType = mContext.mManager.GetDataTypeFromName(lType.Buffer());
         const EEkzType lKind = lDataType.GetType();
         lSupported = lSupported &&
                      (lKind == eEkzBool || lKind == eEkzInt || lKind == eEkzFloat || lKind == eEkzDouble);
@@ -1024,12 +1028,12 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
         int lVersion = 0;
         ReadElementHead(*lElement, lVersion, false);
         const int lColumns = static_cast<int>(lNames.size());
-        for (int j = 0; j < lColumns && mEkz->FieldReadBegin("UserDataArray", j); ++j)
+        for (int j = 0; j < lColumns && mContext.mFile->FieldReadBegin("UserDataArray", j); ++j)
         {
             int lCount = 0;
             bool lPresent = false;
             void* lArray = lElement->GetDirectArrayVoid(j);
-            if (lArray && mEkz->FieldReadBlockBegin())
+            if (lArray && mContext.mFile->FieldReadBlockBegin())
             {
                 switch (lTypes[j].GetType())
                 {
@@ -1050,16 +1054,16 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
                         "UserData", *static_cast<EkzLayerElementArrayTemplate<double>*>(lArray), lPresent);
                     break;
                 }
-                mEkz->FieldReadBlockEnd();
+                mContext.mFile->FieldReadBlockEnd();
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
             const EkzLayerElement::EMappingMode lMapping = lElement->GetMappingMode();
-            if (mStrict && lArray && IsCheckedGeometry(&pGeometry) &&
+            if (mContext.mStrict && lArray && IsCheckedGeometry(&pGeometry) &&
                 lElement->GetReferenceMode() != EkzLayerElement::eIndexToDirect &&
                 lMapping != EkzLayerElement::eNone && lMapping != EkzLayerElement::eAllSame &&
                 lCount != EkzSceneCheckUtility::ExpectedNbItems(&pGeometry, lMapping))
             {
-                ReportCount("UserData");
+                mContext.ReportCount("UserData");
                 lCount = 0;
             }
             lElement->ResizeAllDirectArrays(lCount);
@@ -1068,7 +1072,7 @@ EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeomet
             ReadIndexArray("UserDataIndex", pGeometry, *lElement, lElement->GetIndexArray(),
                            lElement->GetArrayCount(0), EkzLayerElement::eUserData);
     }
-    mEkz->FieldReadBlockEnd();
+    mContext.mFile->FieldReadBlockEnd();
     return lElement;
 }
 
@@ -1086,36 +1090,36 @@ bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
         EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
         EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
     for (const EkzLayerElement::EType lKind : kSwitched)
-        if (mSwitches.mLayerElement[lKind])
+        if (mContext.mSwitches.mLayerElement[lKind])
             ReadElementRecords(pGeometry, lKind, GetLayerElementRecordName(lKind), lLists[lKind]);
     for (int c = 0; c < kTextureChannelCount; ++c)
         ReadElementRecords(pGeometry, EkzLayerElement::eUV, GetUVRecordName(c), lUVLists[c]);
 
-    for (int lInstance = 0; mEkz->FieldReadBegin("Layer", lInstance); ++lInstance)
+    for (int lInstance = 0; mContext.mFile->FieldReadBegin("Layer", lInstance); ++lInstance)
     {
-        const int lLayerNumber = mEkz->FieldReadI();
-        if (mEkz->FieldReadBlockBegin())
+        const int lLayerNumber = mContext.mFile->FieldReadI();
+        if (mContext.mFile->FieldReadBlockBegin())
         {
-            for (int k = 0; mEkz->FieldReadBegin("LayerElement", k); ++k)
+            for (int k = 0; mContext.mFile->FieldReadBegin("LayerElement", k); ++k)
             {
-                if (mEkz->FieldReadBlockBegin())
+                if (mContext.mFile->FieldReadBlockBegin())
                 {
                     if (lLayerNumber >= 0 && pGeometry.GetLayerCount() <= lLayerNumber)
                         pGeometry.CreateLayer();
-                    const EkzString lType = mEkz->FieldReadC("Type", "");
-                    const int lTyped = mEkz->FieldReadI("TypedIndex", 0);
-                    mEkz->FieldReadBlockEnd();
+                    const EkzString lType = mContext.mFile->FieldReadC("Type", "");
+                    const int lTyped = mContext.mFile->FieldReadI("TypedIndex", 0);
+                    mContext.mFile->FieldReadBlockEnd();
                     EkzLayer* lLayer = lLayerNumber >= 0 && lLayerNumber < pGeometry.GetLayerCount()
                                            ? pGeometry.GetLayer(lLayerNumber)
                                            : nullptr;
                     if (lLayer && lTyped >= 0)
                         ApplyLayerEntry(pGeometry, *lLayer, lType, lTyped, lLists, lUVLists);
                 }
-                mEkz->FieldReadEnd();
+                mContext.mFile->FieldReadEnd();
             }
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     return true;
 }

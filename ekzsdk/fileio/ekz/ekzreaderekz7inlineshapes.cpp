@@ -2,7 +2,7 @@
 // field becomes a target on a channel of its own, all channels on one blend shape.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -38,35 +38,35 @@ EkzLayerElementNormal* EkzReaderEkz7_Impl::LegacyShapeNormals(EkzShape& pShape)
 
 bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
 {
-    const int lCount = mEkz->FieldGetInstanceCount("Shape");
+    const int lCount = mContext.mFile->FieldGetInstanceCount("Shape");
     if (lCount <= 0)
         return true;
-    EkzBlendShape* lBlend = CreateInTarget<EkzBlendShape>("");
+    EkzBlendShape* lBlend = mContext.CreateInTarget<EkzBlendShape>("");
     if (!lBlend)
         return false;
     bool lOk = true;
     for (int i = 0; i < lCount && lOk; ++i)
     {
-        if (!mEkz->FieldReadBegin("Shape", i))
+        if (!mContext.mFile->FieldReadBegin("Shape", i))
             continue;
-        const EkzString lName =
-            EkzObject::StripPrefix(mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadS() : "");
+        const EkzString lName = EkzObject::StripPrefix(
+            mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "");
         // "Blend.Channel": the channel is named after the last point, the blend shape by the
         // first field's part before it.
         const int lPoint = lName.ReverseFind('.');
         const EkzString lChannelName = lPoint >= 0 ? lName.Mid(static_cast<size_t>(lPoint) + 1) : lName;
         if (i == 0 && lPoint >= 0)
             lBlend->SetName(lName.Left(static_cast<size_t>(lPoint)).Buffer());
-        EkzShape* lShape = CreateInTarget<EkzShape>(lName.Buffer());
+        EkzShape* lShape = mContext.CreateInTarget<EkzShape>(lName.Buffer());
         if (!lShape)
         {
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
             lOk = false;
             break;
         }
         ReadShapeOld(*lShape, pGeometry);
-        mEkz->FieldReadEnd();
-        EkzBlendShapeChannel* lChannel = CreateInTarget<EkzBlendShapeChannel>(lChannelName.Buffer());
+        mContext.mFile->FieldReadEnd();
+        EkzBlendShapeChannel* lChannel = mContext.CreateInTarget<EkzBlendShapeChannel>(lChannelName.Buffer());
         if (!lChannel)
         {
             lShape->Destroy();
@@ -90,15 +90,15 @@ bool EkzReaderEkz7_Impl::ReadGeometryShapes(EkzGeometry& pGeometry)
 
 bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
 {
-    if (!mEkz->FieldReadIsBlock() || !mEkz->FieldReadBlockBegin())
+    if (!mContext.mFile->FieldReadIsBlock() || !mContext.mFile->FieldReadBlockBegin())
         return true;
     int lCount = 0;
     // Positions whose index names no point of the geometry: kept, so that the values after
     // them stay with their own indices, but they change nothing.
     std::vector<int> lBad;
-    if (mEkz->FieldReadBegin("Indexes"))
+    if (mContext.mFile->FieldReadBegin("Indexes"))
     {
-        const int* lValues = mEkz->FieldReadArrayI(lCount);
+        const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
         if (!lValues || lCount < 0)
             lCount = 0;
         pShape.SetControlPointIndicesCount(lCount);
@@ -112,36 +112,37 @@ bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
             if (!lInside)
                 lBad.push_back(i);
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         if (!lBad.empty())
-            mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                            "Bad value in array (Shape) would cause an out of bounds access");
+            mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                     "Bad value in array (Shape) would cause an out of bounds access");
     }
     pShape.InitControlPoints(lCount);
     pShape.InitNormals(lCount);
 
-    if (mEkz->FieldReadBegin("Vertices"))
+    if (mContext.mFile->FieldReadBegin("Vertices"))
     {
         int lValueCount = 0;
-        const double* lValues = mEkz->FieldReadArrayD(lValueCount);
+        const double* lValues = mContext.mFile->FieldReadArrayD(lValueCount);
         int lPoints = lValues ? lValueCount / 3 : 0;
         if (lPoints > pShape.GetControlPointsCount())
         {
-            mStatus.SetCode(EkzStatus::eInvalidParameter,
-                            "[Shape] Bad number of elements in array (Control Points)");
+            mContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
+                                     "[Shape] Bad number of elements in array (Control Points)");
             lPoints = pShape.GetControlPointsCount();
         }
         EkzVector4* lTo = pShape.GetControlPoints();
         for (int i = 0; lTo && i < lPoints; ++i)
             lTo[i] = EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 0.0);
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
 
     EkzLayerElementNormal* lNormals = nullptr;
-    if (mSwitches.mLayerElement[EkzLayerElement::eNormal] && mEkz->FieldReadBegin("Normals"))
+    if (mContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] &&
+        mContext.mFile->FieldReadBegin("Normals"))
     {
         int lValueCount = 0;
-        const double* lValues = mEkz->FieldReadArrayD(lValueCount);
+        const double* lValues = mContext.mFile->FieldReadArrayD(lValueCount);
         lNormals = LegacyShapeNormals(pShape);
         if (lNormals)
         {
@@ -153,7 +154,7 @@ bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
                 for (int k = 0; k < 3; ++k)
                     lDirect.Items()[i][k] = lValues[3 * i + k];
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
 
     // A bad entry stands for point 0 without a change to it.
@@ -165,6 +166,6 @@ bool EkzReaderEkz7_Impl::ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry)
         if (lNormals && j < lNormals->GetDirectArray().GetCount())
             lNormals->GetDirectArray().SetAt(j, EkzVector4(0.0, 0.0, 0.0, 0.0));
     }
-    mEkz->FieldReadBlockEnd();
+    mContext.mFile->FieldReadBlockEnd();
     return true;
 }

@@ -1,6 +1,6 @@
 // The version-7 reader's records of the scene graph: nodes, node attributes with their older
 // forms, generic nodes, and the camera switcher's block and animated indices.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -95,75 +95,13 @@ EkzString CameraName(EkzCamera& pCamera)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Nodes
-
-void EkzReaderEkz7_Impl::ReadNodeShading(EkzNode& pNode)
-{
-    if (mEkz->FieldGetInstanceCount("Hidden") > 0)
-        mEkz->FieldReadB("Hidden", false);
-    EkzNode::EShadingMode lMode = EkzNode::eHardShading;
-    switch (mEkz->FieldReadCH("Shading", 0))
-    {
-    case 'W':
-        lMode = EkzNode::eWireFrame;
-        break;
-    case 'F':
-        lMode = EkzNode::eFlatShading;
-        break;
-    case 'Y':
-        lMode = EkzNode::eLightShading;
-        break;
-    case 'T':
-        lMode = EkzNode::eTextureShading;
-        break;
-    case 'U':
-        lMode = EkzNode::eFullShading;
-        break;
-    default:
-        break;
-    }
-    pNode.SetShadingMode(lMode);
-}
-
-void EkzReaderEkz7_Impl::ReadNodeCullingType(EkzNode& pNode)
-{
-    const EkzString lCulling = mEkz->FieldReadC("Culling", "");
-    if (lCulling == "CullingOnCCW")
-        pNode.mCullingType = EkzNode::eCullingOnCCW;
-    else if (lCulling == "CullingOnCW")
-        pNode.mCullingType = EkzNode::eCullingOnCW;
-    else
-        pNode.mCullingType = EkzNode::eCullingOff;
-}
-
-void EkzReaderEkz7_Impl::ReadNodeTarget(EkzNode& pNode)
-{
-    double lPost[3] = {0.0, 0.0, 0.0};
-    double lUp[3] = {0.0, 0.0, 0.0};
-    Read3D(*mEkz, "PostTargetRotation", lPost);
-    Read3D(*mEkz, "UpTargetRotation", lUp);
-    pNode.SetPostTargetRotation(EkzVector4(lPost[0], lPost[1], lPost[2]));
-    pNode.SetTargetUpVector(EkzVector4(lUp[0], lUp[1], lUp[2]));
-}
-
-bool EkzReaderEkz7_Impl::ReadNode(EkzNode& pNode)
-{
-    // Nodes of files before this record version need the inherit-type repair.
-    if (mEkz->FieldReadI("Version", 100) <= 231)
-        pNode.mReadFromFile = true;
-    ReadNodeShading(pNode);
-    ReadNodeCullingType(pNode);
-    ReadNodeTarget(pNode);
-    MergeAndReadProperties(pNode);
-    pNode.UpdatePivotsAndLimitsFromProperties();
-    return true;
-}
+// Generic nodes
 
 bool EkzReaderEkz7_Impl::ReadGenericNode(EkzGenericNode& pNode)
 {
-    mEkz->FieldReadI("Version", 0);
+    mContext.mFile->FieldReadI("Version", 0);
     // Generic nodes are made without their class's template.
-    ReadPropertiesAndFlags(pNode);
+    mContext.ReadPropertiesAndFlags(pNode);
     return true;
 }
 
@@ -190,11 +128,11 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
         EkzClassId lClass = *lRow->mClass;
         if (lClass == EkzLight::ClassId)
         {
-            const EkzClassId lDefinition = mManager.FindClass("HLVRLightDefinition");
+            const EkzClassId lDefinition = mContext.mManager.FindClass("HLVRLightDefinition");
             if (lDefinition.IsValid() && lDefinition.Is(EkzLight::ClassId))
                 lClass = lDefinition;
         }
-        lObject = CreateOrClone(lClass, pName, pReferenced, nullptr);
+        lObject = mContext.CreateOrClone(lClass, pName, pReferenced, nullptr);
         if (lObject && !lObject->GetClassId().Is(*lRow->mClass))
         {
             lObject->Destroy();
@@ -205,8 +143,8 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     }
     else
     {
-        lObject = CreateRuntimeObject(EkzNodeAttribute::ClassId, EkzString("NodeAttribute"), pSubType, pName,
-                                      pReferenced);
+        lObject = mContext.CreateRuntimeObject(EkzNodeAttribute::ClassId, EkzString("NodeAttribute"),
+                                               pSubType, pName, pReferenced);
     }
     if (!lObject)
         return nullptr;
@@ -214,7 +152,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     // The template first, so that what the kind's fields set wins over it; one property index
     // serves the template, the fields and the record.
     lObject->RootProperty.BeginCreateOrFindProperty();
-    mTemplates.MergeWithTemplate(lObject);
+    mContext.mTemplates.MergeWithTemplate(lObject);
     bool lKept = true;
     switch (lRow ? lRow->mStep : eNoStep)
     {
@@ -229,7 +167,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
         lKept = ReadCamera(*static_cast<EkzCamera*>(lObject));
         break;
     case eStereoStep:
-        mEkz->FieldReadI("Version", 100);
+        mContext.mFile->FieldReadI("Version", 100);
         break;
     case eSwitcherStep:
         lKept = ReadCameraSwitcher(*static_cast<EkzCameraSwitcher*>(lObject));
@@ -246,7 +184,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
         lObject->Destroy();
         return nullptr;
     }
-    ReadPropertiesAndFlags(*lObject);
+    mContext.ReadPropertiesAndFlags(*lObject);
     lObject->RootProperty.EndCreateOrFindProperty();
     if (lRow && lRow->mStep == eStereoStep)
         ReadCameraStereoPrecomp(*static_cast<EkzCameraStereo*>(lObject));
@@ -255,15 +193,15 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
 
 bool EkzReaderEkz7_Impl::ReadNull(EkzNull& pNull)
 {
-    if (mEkz->FieldReadBegin("Properties"))
+    if (mContext.mFile->FieldReadBegin("Properties"))
     {
-        if (mEkz->FieldReadBlockBegin())
+        if (mContext.mFile->FieldReadBlockBegin())
         {
-            if (mEkz->FieldGetInstanceCount("Size") > 0)
-                pNull.Size.Set(mEkz->FieldReadD("Size", pNull.Size.Get()));
-            mEkz->FieldReadBlockEnd();
+            if (mContext.mFile->FieldGetInstanceCount("Size") > 0)
+                pNull.Size.Set(mContext.mFile->FieldReadD("Size", pNull.Size.Get()));
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     return true;
 }
@@ -271,27 +209,27 @@ bool EkzReaderEkz7_Impl::ReadNull(EkzNull& pNull)
 void EkzReaderEkz7_Impl::ReadSkeletonLegacy(EkzSkeleton& pSkeleton)
 {
     const EkzSkeleton::EType lType = pSkeleton.GetSkeletonType();
-    if (lType == EkzSkeleton::eLimb && mEkz->FieldGetInstanceCount("LimbLength") > 0)
-        pSkeleton.LimbLength.Set(mEkz->FieldReadD("LimbLength", pSkeleton.LimbLength.Get()));
+    if (lType == EkzSkeleton::eLimb && mContext.mFile->FieldGetInstanceCount("LimbLength") > 0)
+        pSkeleton.LimbLength.Set(mContext.mFile->FieldReadD("LimbLength", pSkeleton.LimbLength.Get()));
     if (lType == EkzSkeleton::eEffector)
         return;
-    if (mEkz->FieldReadBegin("Properties"))
+    if (mContext.mFile->FieldReadBegin("Properties"))
     {
-        if (mEkz->FieldReadBlockBegin())
+        if (mContext.mFile->FieldReadBlockBegin())
         {
-            if (mEkz->FieldGetInstanceCount("Size") > 0)
-                pSkeleton.Size.Set(mEkz->FieldReadD("Size", pSkeleton.Size.Get()));
+            if (mContext.mFile->FieldGetInstanceCount("Size") > 0)
+                pSkeleton.Size.Set(mContext.mFile->FieldReadD("Size", pSkeleton.Size.Get()));
             double lColor[3] = {0.0, 0.0, 0.0};
-            if (lType != EkzSkeleton::eRoot && Read3D(*mEkz, "Color", lColor))
+            if (lType != EkzSkeleton::eRoot && Read3D(*mContext.mFile, "Color", lColor))
                 pSkeleton.SetLimbNodeColor(EkzColor(lColor[0], lColor[1], lColor[2], 1.0));
-            mEkz->FieldReadBlockEnd();
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
-    else if (lType == EkzSkeleton::eLimbNode && mEkz->FieldGetInstanceCount("Size") > 0)
+    else if (lType == EkzSkeleton::eLimbNode && mContext.mFile->FieldGetInstanceCount("Size") > 0)
     {
         // The oldest limb nodes stored their size in hundredths.
-        pSkeleton.Size.Set(mEkz->FieldReadD("Size", 0.0) * 100.0);
+        pSkeleton.Size.Set(mContext.mFile->FieldReadD("Size", 0.0) * 100.0);
     }
 }
 
@@ -299,62 +237,64 @@ bool EkzReaderEkz7_Impl::ReadMarker(EkzMarker& pMarker)
 {
     const EkzDouble3 lStart = pMarker.Color.Get();
     double lColor[3] = {lStart[0], lStart[1], lStart[2]};
-    if (mEkz->FieldReadBegin("Properties"))
+    if (mContext.mFile->FieldReadBegin("Properties"))
     {
-        if (mEkz->FieldReadBlockBegin())
+        if (mContext.mFile->FieldReadBlockBegin())
         {
-            pMarker.Look.Set(static_cast<EkzMarker::ELook>(mEkz->FieldReadI("Look", pMarker.Look.Get())));
-            pMarker.Size.Set(mEkz->FieldReadD("Size", pMarker.Size.Get()));
-            Read3D(*mEkz, "Color", lColor);
+            pMarker.Look.Set(
+                static_cast<EkzMarker::ELook>(mContext.mFile->FieldReadI("Look", pMarker.Look.Get())));
+            pMarker.Size.Set(mContext.mFile->FieldReadD("Size", pMarker.Size.Get()));
+            Read3D(*mContext.mFile, "Color", lColor);
             double lPivot[3] = {0.0, 0.0, 0.0};
-            if (Read3D(*mEkz, "IKPivot", lPivot))
+            if (Read3D(*mContext.mFile, "IKPivot", lPivot))
                 pMarker.IKPivot.Set(EkzDouble3(lPivot[0], lPivot[1], lPivot[2]));
-            pMarker.ShowLabel.Set(mEkz->FieldReadI("ShowLabel", pMarker.ShowLabel.Get() ? 1 : 0) != 0);
-            mEkz->FieldReadBlockEnd();
+            pMarker.ShowLabel.Set(mContext.mFile->FieldReadI("ShowLabel", pMarker.ShowLabel.Get() ? 1 : 0) !=
+                                  0);
+            mContext.mFile->FieldReadBlockEnd();
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     else
     {
         // The older channel form: the colour's components are the defaults of its channels.
-        const int lChannels = mEkz->FieldGetInstanceCount("Channel");
+        const int lChannels = mContext.mFile->FieldGetInstanceCount("Channel");
         for (int i = 0; i < lChannels; ++i)
         {
-            if (!mEkz->FieldReadBegin("Channel", i))
+            if (!mContext.mFile->FieldReadBegin("Channel", i))
                 continue;
-            const bool lIsColor = EkzObject::StripPrefix(mEkz->FieldReadS()) == "Color";
-            if (lIsColor && mEkz->FieldReadBlockBegin())
+            const bool lIsColor = EkzObject::StripPrefix(mContext.mFile->FieldReadS()) == "Color";
+            if (lIsColor && mContext.mFile->FieldReadBlockBegin())
             {
-                const int lParts = mEkz->FieldGetInstanceCount("Channel");
+                const int lParts = mContext.mFile->FieldGetInstanceCount("Channel");
                 for (int j = 0; j < lParts; ++j)
                 {
-                    if (!mEkz->FieldReadBegin("Channel", j))
+                    if (!mContext.mFile->FieldReadBegin("Channel", j))
                         continue;
-                    const EkzString lPart = mEkz->FieldReadS();
+                    const EkzString lPart = mContext.mFile->FieldReadS();
                     const int lIndex = lPart == "X" ? 0 : lPart == "Y" ? 1 : lPart == "Z" ? 2 : -1;
-                    if (lIndex >= 0 && mEkz->FieldReadBlockBegin())
+                    if (lIndex >= 0 && mContext.mFile->FieldReadBlockBegin())
                     {
-                        lColor[lIndex] = mEkz->FieldReadD("Default", lColor[lIndex]);
-                        mEkz->FieldReadBlockEnd();
+                        lColor[lIndex] = mContext.mFile->FieldReadD("Default", lColor[lIndex]);
+                        mContext.mFile->FieldReadBlockEnd();
                     }
-                    mEkz->FieldReadEnd();
+                    mContext.mFile->FieldReadEnd();
                 }
-                mEkz->FieldReadBlockEnd();
+                mContext.mFile->FieldReadBlockEnd();
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
             if (lIsColor)
                 break;
         }
-        mEkz->FieldReadResetPosition();
+        mContext.mFile->FieldReadResetPosition();
     }
     pMarker.Color.Set(EkzDouble3(lColor[0], lColor[1], lColor[2]));
 
     if (pMarker.GetType() == EkzMarker::eEffectorIK)
     {
-        pMarker.SetDefaultIKReachTranslation(mEkz->FieldReadD("IKReachTranslation", 0.0));
-        pMarker.SetDefaultIKReachRotation(mEkz->FieldReadD("IKReachRotation", 0.0));
-        pMarker.SetDefaultIKPull(mEkz->FieldReadD("IKPull", 0.0));
-        pMarker.SetDefaultIKPullHips(mEkz->FieldReadD("IKPullHips", 0.0));
+        pMarker.SetDefaultIKReachTranslation(mContext.mFile->FieldReadD("IKReachTranslation", 0.0));
+        pMarker.SetDefaultIKReachRotation(mContext.mFile->FieldReadD("IKReachRotation", 0.0));
+        pMarker.SetDefaultIKPull(mContext.mFile->FieldReadD("IKPull", 0.0));
+        pMarker.SetDefaultIKPullHips(mContext.mFile->FieldReadD("IKPullHips", 0.0));
         const struct
         {
             const char* mName;
@@ -374,61 +314,62 @@ bool EkzReaderEkz7_Impl::ReadMarker(EkzMarker& pMarker)
 
 bool EkzReaderEkz7_Impl::ReadCamera(EkzCamera& pCamera)
 {
-    mEkz->FieldReadI("Version", 0);
+    mContext.mFile->FieldReadI("Version", 0);
     double lValue[3] = {0.0, 0.0, 0.0};
-    if (Read3D(*mEkz, "Position", lValue))
+    if (Read3D(*mContext.mFile, "Position", lValue))
         pCamera.Position.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
-    if (Read3D(*mEkz, "Up", lValue))
+    if (Read3D(*mContext.mFile, "Up", lValue))
         pCamera.UpVector.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
-    if (Read3D(*mEkz, "LookAt", lValue))
+    if (Read3D(*mContext.mFile, "LookAt", lValue))
         pCamera.InterestPosition.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
-    pCamera.ShowInfoOnMoving.Set(mEkz->FieldReadB("ShowInfoOnMoving", true));
-    pCamera.ShowAudio.Set(mEkz->FieldReadB("ShowAudio", false));
+    pCamera.ShowInfoOnMoving.Set(mContext.mFile->FieldReadB("ShowInfoOnMoving", true));
+    pCamera.ShowAudio.Set(mContext.mFile->FieldReadB("ShowAudio", false));
     double lAudio[3] = {0.0, 1.0, 0.0};
-    Read3D(*mEkz, "AudioColor", lAudio);
+    Read3D(*mContext.mFile, "AudioColor", lAudio);
     pCamera.AudioColor.Set(EkzDouble3(lAudio[0], lAudio[1], lAudio[2]));
-    pCamera.OrthoZoom.Set(mEkz->FieldReadD("CameraOrthoZoom", 1.0));
+    pCamera.OrthoZoom.Set(mContext.mFile->FieldReadD("CameraOrthoZoom", 1.0));
     return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher)
 {
-    pSwitcher.SetDefaultCameraIndex(mEkz->FieldReadI("CameraId", 0));
+    pSwitcher.SetDefaultCameraIndex(mContext.mFile->FieldReadI("CameraId", 0));
     pSwitcher.ClearCameraNames();
-    if (mEkz->FieldReadBegin("CameraIndexName"))
+    if (mContext.mFile->FieldReadBegin("CameraIndexName"))
     {
-        while (mEkz->FieldReadGetRemain() > 0)
-            pSwitcher.AddCameraName(EkzObject::StripPrefix(mEkz->FieldReadS()).Buffer());
-        mEkz->FieldReadEnd();
+        while (mContext.mFile->FieldReadGetRemain() > 0)
+            pSwitcher.AddCameraName(EkzObject::StripPrefix(mContext.mFile->FieldReadS()).Buffer());
+        mContext.mFile->FieldReadEnd();
     }
     return true;
 }
 
 void EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzScene& pScene)
 {
-    if (!mEkz || !mEkz->FieldReadBegin("Switcher"))
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Switcher"))
         return;
     EkzCameraSwitcher* lSwitcher = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
-    if (lSwitcher && mEkz->FieldReadBlockBegin())
+    if (lSwitcher && mContext.mFile->FieldReadBlockBegin())
     {
         ReadCameraSwitcher(*lSwitcher);
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
 }
 
 bool EkzReaderEkz7_Impl::ReadCameraStereoPrecomp(EkzCameraStereo& pStereo)
 {
-    if (!mSwitches.mExtractEmbeddedData)
+    if (!mContext.mSwitches.mExtractEmbeddedData)
         return true;
     EkzString lFile = pStereo.PrecompFileName.Get();
     EkzString lRelative = pStereo.RelativePrecompFileName.Get();
-    if (lFile.IsEmpty() || lRelative.IsEmpty() || !mEkz->FieldReadBegin("PrecompFileContent"))
+    if (lFile.IsEmpty() || lRelative.IsEmpty() || !mContext.mFile->FieldReadBegin("PrecompFileContent"))
         return true;
-    const EkzString lMedia = MediaDirectory(true);
+    const EkzString lMedia = mContext.MediaDirectory(true);
     // The extraction works on copies: the stereo camera keeps the names it was read with.
-    mEkz->FieldReadEmbeddedFile(lFile, lRelative, lMedia.Buffer(), nullptr, EkzCameraStereo::ClassId);
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEmbeddedFile(lFile, lRelative, lMedia.Buffer(), nullptr,
+                                          EkzCameraStereo::ClassId);
+    mContext.mFile->FieldReadEnd();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The version-7 reader's Objects section: which class each record makes, the id maps, and the
 // Connections section that links the objects read.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -171,31 +172,7 @@ bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, in
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Id maps and string helpers
-
-void EkzReaderEkz7_Impl::AddObjectId(EkzInt64 pId, EkzObject* pObject)
-{
-    mIdMap.emplace(pId, pObject);
-    if (pObject)
-        mObjectMap.emplace(pObject, pId);
-}
-
-void EkzReaderEkz7_Impl::RemoveObjectId(EkzObject* pObject)
-{
-    const auto lRecord = mObjectMap.find(pObject);
-    if (lRecord == mObjectMap.end())
-        return;
-    mIdMap.erase(lRecord->second);
-    mObjectMap.erase(lRecord);
-}
-
-EkzObject* EkzReaderEkz7_Impl::GetObjectFromId(EkzInt64 pId) const
-{
-    if (pId == 0 && mScene)
-        return mScene->GetRootNode();
-    const auto lRecord = mIdMap.find(pId);
-    return lRecord != mIdMap.end() ? lRecord->second : nullptr;
-}
+// String helpers
 
 int EkzReaderEkz7_Impl::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
 {
@@ -224,84 +201,15 @@ EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int p
 // ---------------------------------------------------------------------------------------------
 // Object creation
 
-EkzObject* EkzReaderEkz7_Impl::CreateOrClone(const EkzClassId& pClassId, const EkzString& pName,
-                                             EkzObject* pReferenced, bool* pCloned)
-{
-    if (pCloned)
-        *pCloned = false;
-    EkzObject* lObject = nullptr;
-    if (IsOf(pReferenced, pClassId))
-    {
-        if (!pReferenced->ContentIsLoaded() && pReferenced->ContentLoad() == 0)
-        {
-            lObject = pReferenced;
-        }
-        else if (EkzObject* lClone = pReferenced->Clone(EkzObject::eReferenceClone))
-        {
-            if (IsOf(lClone, pClassId))
-            {
-                lClone->SetInitialName(pName.Buffer());
-                lClone->SetName(pName.Buffer());
-                if (pCloned)
-                    *pCloned = true;
-                lObject = lClone;
-            }
-            else
-            {
-                lClone->Destroy();
-            }
-        }
-    }
-    if (!lObject)
-        lObject = mManager.CreateNewObjectFromClassId(pClassId, pName.Buffer());
-    return lObject;
-}
-
-EkzObject* EkzReaderEkz7_Impl::CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType,
-                                                   const EkzString& pSubType, const EkzString& pName,
-                                                   EkzObject* pReferenced)
-{
-    EkzClassId lClass;
-    if (pBase == EkzGeometry::ClassId)
-        lClass = CheckRuntimeClass(static_cast<const EkzGeometry*>(nullptr), pType, pSubType, mManager);
-    else if (pBase == EkzDeformer::ClassId)
-        lClass = CheckRuntimeClass(static_cast<const EkzDeformer*>(nullptr), pType, pSubType, mManager);
-    else if (pBase == EkzConstraint::ClassId)
-        lClass = CheckRuntimeClass(static_cast<const EkzConstraint*>(nullptr), pType, pSubType, mManager);
-    else if (pBase == EkzNodeAttribute::ClassId)
-        lClass = CheckRuntimeClass(static_cast<const EkzNodeAttribute*>(nullptr), pType, pSubType, mManager);
-    else
-        lClass = CheckRuntimeClass(pType, pSubType, mManager);
-    return lClass.IsValid() ? CreateOrClone(lClass, pName, pReferenced, nullptr) : nullptr;
-}
-
-void EkzReaderEkz7_Impl::MergeAndReadProperties(EkzObject& pObject)
-{
-    // One index of the object's properties serves the template and the record.
-    pObject.RootProperty.BeginCreateOrFindProperty();
-    mTemplates.MergeWithTemplate(&pObject);
-    ReadPropertiesAndFlags(pObject);
-    pObject.RootProperty.EndCreateOrFindProperty();
-}
-
-void EkzReaderEkz7_Impl::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)
-{
-    if (!pObject)
-        return;
-    AddObjectId(pId, pObject);
-    if (pDocument && pObject != pDocument)
-        pDocument->RootProperty.ConnectSrcObject(pObject);
-}
-
 EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel,
                                                    EkzObject* pReferenced)
 {
-    const int lVersion = mEkz->FieldReadI("Version", 100);
+    const int lVersion = mContext.mFile->FieldReadI("Version", 100);
     EkzString lModel = pShadingModel;
     if (lModel.IsEmpty())
-        lModel = mEkz->FieldReadS("ShadingModel", "Phong");
+        lModel = mContext.mFile->FieldReadS("ShadingModel", "Phong");
     EkzObject* lObject = nullptr;
-    const EkzClassId lDefinition = mManager.FindClass("HLVRSurfaceMaterialDefinition");
+    const EkzClassId lDefinition = mContext.mManager.FindClass("HLVRSurfaceMaterialDefinition");
     if (IsOf(pReferenced, EkzSurfaceMaterial::ClassId))
     {
         lObject = pReferenced->Clone(EkzObject::eReferenceClone);
@@ -318,7 +226,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const
     }
     else if (lDefinition.IsValid())
     {
-        lObject = mManager.CreateNewObjectFromClassId(lDefinition, pName.Buffer());
+        lObject = mContext.mManager.CreateNewObjectFromClassId(lDefinition, pName.Buffer());
         if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
         {
             lObject->Destroy();
@@ -327,31 +235,31 @@ EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const
     }
     else if (lModel.CompareNoCase("Phong") == 0 || lModel.CompareNoCase("Blinn") == 0)
     {
-        lObject = mManager.CreateNewObjectFromClassId(EkzSurfacePhong::ClassId, pName.Buffer());
+        lObject = mContext.mManager.CreateNewObjectFromClassId(EkzSurfacePhong::ClassId, pName.Buffer());
     }
     else if (lModel.CompareNoCase("Lambert") == 0)
     {
-        lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, pName.Buffer());
+        lObject = mContext.mManager.CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, pName.Buffer());
     }
     else
     {
         // A model named after a material class of its own makes that class.
-        const EkzClassId lNamed = mManager.FindClass(lModel.Buffer());
+        const EkzClassId lNamed = mContext.mManager.FindClass(lModel.Buffer());
         if (lNamed.IsValid() && lNamed.Is(EkzSurfaceMaterial::ClassId))
-            lObject = mManager.CreateNewObjectFromClassId(lNamed, pName.Buffer());
-        else if ((lObject = mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId, pName.Buffer())) !=
-                 nullptr)
+            lObject = mContext.mManager.CreateNewObjectFromClassId(lNamed, pName.Buffer());
+        else if ((lObject = mContext.mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId,
+                                                                         pName.Buffer())) != nullptr)
             static_cast<EkzSurfaceMaterial*>(lObject)->ShadingModel.Set(lModel);
     }
     if (!lObject)
         return nullptr;
-    if (mEkz->FieldReadBegin("MultiLayer"))
+    if (mContext.mFile->FieldReadBegin("MultiLayer"))
     {
-        if (mEkz->FieldReadGetRemain() > 0)
-            static_cast<EkzSurfaceMaterial*>(lObject)->MultiLayer.Set(mEkz->FieldReadI() != 0);
-        mEkz->FieldReadEnd();
+        if (mContext.mFile->FieldReadGetRemain() > 0)
+            static_cast<EkzSurfaceMaterial*>(lObject)->MultiLayer.Set(mContext.mFile->FieldReadI() != 0);
+        mContext.mFile->FieldReadEnd();
     }
-    ReadPropertiesAndFlags(*lObject);
+    mContext.ReadPropertiesAndFlags(*lObject);
     if (IsOf(lObject, EkzSurfaceLambert::ClassId))
     {
         if (lVersion < 102)
@@ -369,30 +277,30 @@ bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzS
         EkzCharacter* lCharacter = EkzCharacter::Create(pDocument, pName.Buffer());
         if (lCharacter)
         {
-            ReadPropertiesAndFlags(*lCharacter);
-            AddObjectId(pId, lCharacter);
+            mContext.ReadPropertiesAndFlags(*lCharacter);
+            mContext.AddObjectId(pId, lCharacter);
         }
         return true;
     }
-    const EkzClassId lClass = mManager.FindEkzFileClass("Constraint", pSubType.Buffer());
+    const EkzClassId lClass = mContext.mManager.FindEkzFileClass("Constraint", pSubType.Buffer());
     if (lClass.IsValid() && lClass.Is(EkzConstraint::ClassId))
     {
-        EkzObject* lObject = mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
+        EkzObject* lObject = mContext.mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
         if (IsOf(lObject, EkzConstraint::ClassId))
         {
-            ReadPropertiesAndFlags(*lObject);
-            Register(pDocument, pId, lObject);
+            mContext.ReadPropertiesAndFlags(*lObject);
+            mContext.Register(pDocument, pId, lObject);
             return true;
         }
         if (lObject)
             lObject->Destroy();
     }
-    EkzObject* lObject =
-        CreateRuntimeObject(EkzConstraint::ClassId, EkzString("Constraint"), pSubType, pName, pReferenced);
+    EkzObject* lObject = mContext.CreateRuntimeObject(EkzConstraint::ClassId, EkzString("Constraint"),
+                                                      pSubType, pName, pReferenced);
     if (lObject)
     {
-        MergeAndReadProperties(*lObject);
-        Register(pDocument, pId, lObject);
+        mContext.MergeAndReadProperties(*lObject);
+        mContext.Register(pDocument, pId, lObject);
     }
     return true;
 }
@@ -400,15 +308,15 @@ bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzS
 bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
 {
-    const EkzStatus::EStatusCode lEarlier = mStatus.GetCode();
-    const EkzString lEarlierText = mStatus.GetErrorString();
+    const EkzStatus::EStatusCode lEarlier = mContext.mStatus.GetCode();
+    const EkzString lEarlierText = mContext.mStatus.GetErrorString();
     const bool lScene = IsScene(pDocument);
     EkzScene* lTargetScene = lScene ? static_cast<EkzScene*>(pDocument) : nullptr;
 
     bool lDone = true;
     if (pType == "PluginParameters")
     {
-        mReader.PluginsRead(pName.Buffer(), pSubType.Buffer());
+        mContext.mReader.PluginsRead(pName.Buffer(), pSubType.Buffer());
         lDone = false;
     }
     else if (pType == "SceneInfo")
@@ -416,21 +324,21 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Model")
     {
-        if (EkzObject* lNode = CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
+        if (EkzObject* lNode = mContext.CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
             mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
-            ReadNode(*static_cast<EkzNode*>(lNode));
-            Register(pDocument, pId, lNode);
+            EkzNodeRecord::Read(mContext, *static_cast<EkzNode*>(lNode));
+            mContext.Register(pDocument, pId, lNode);
         }
     }
     else if (pType == "NodeAttribute")
     {
-        Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pId, pReferenced));
+        mContext.Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pId, pReferenced));
     }
     else if (pType == "Material")
     {
-        if (mIdMap.find(pId) == mIdMap.end())
-            Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType, pReferenced));
+        if (!mContext.mIds.HasId(pId))
+            mContext.Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType, pReferenced));
     }
     else if ((pType == "Deformer" || pType == "Pose") && !lScene)
     {
@@ -442,26 +350,26 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             const int lIndex = lTargetScene->CreateCharacterPose(pName.Buffer());
             if (EkzCharacterPose* lPose = lIndex >= 0 ? lTargetScene->GetCharacterPose(lIndex) : nullptr)
             {
-                ReadPropertiesAndFlags(*lPose);
-                AddObjectId(pId, lPose);
+                mContext.ReadPropertiesAndFlags(*lPose);
+                mContext.AddObjectId(pId, lPose);
             }
         }
         else if (pSubType == "BindPose" || pSubType == "RestPose")
         {
-            if (EkzPose* lPose = EkzPose::Create(&mManager, pName.Buffer()))
+            if (EkzPose* lPose = EkzPose::Create(&mContext.mManager, pName.Buffer()))
             {
                 lPose->SetIsBindPose(pSubType == "BindPose");
-                ReadPropertiesAndFlags(*lPose);
-                Register(pDocument, pId, lPose);
+                mContext.ReadPropertiesAndFlags(*lPose);
+                mContext.Register(pDocument, pId, lPose);
             }
         }
     }
     else if (pType == "GenericNode")
     {
-        if (EkzGenericNode* lNode = EkzGenericNode::Create(&mManager, pName.Buffer()))
+        if (EkzGenericNode* lNode = EkzGenericNode::Create(&mContext.mManager, pName.Buffer()))
         {
             ReadGenericNode(*lNode);
-            Register(pDocument, pId, lNode);
+            mContext.Register(pDocument, pId, lNode);
         }
     }
     else if (pType == "Constraint")
@@ -474,9 +382,9 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
         {
             if (EkzControlSetPlug* lPlug = EkzControlSetPlug::Create(pDocument, pName.Buffer()))
             {
-                mEkz->FieldReadI("Version", 100);
-                ReadPropertiesAndFlags(*lPlug);
-                AddObjectId(pId, lPlug);
+                mContext.mFile->FieldReadI("Version", 100);
+                mContext.ReadPropertiesAndFlags(*lPlug);
+                mContext.AddObjectId(pId, lPlug);
             }
         }
     }
@@ -486,11 +394,12 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "SceneReference")
     {
-        EkzObject* lReference = CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
+        EkzObject* lReference =
+            mContext.CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
         if (lReference)
         {
-            MergeAndReadProperties(*lReference);
-            mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
+            mContext.MergeAndReadProperties(*lReference);
+            mContext.mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
         }
     }
     else
@@ -513,19 +422,19 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
                 lMake = lScene;
                 break;
             case eWithShape:
-                lMake = mSwitches.mShape;
+                lMake = mContext.mSwitches.mShape;
                 break;
             case eInSceneWithShape:
-                lMake = lScene && mSwitches.mShape;
+                lMake = lScene && mContext.mSwitches.mShape;
                 break;
             case eWithAnimation:
-                lMake = mSwitches.mAnimation;
+                lMake = mContext.mSwitches.mAnimation;
                 break;
             case eWithAudio:
-                lMake = mSwitches.mAudio;
+                lMake = mContext.mSwitches.mAudio;
                 break;
             case eWithAnimationOrAudio:
-                lMake = mSwitches.mAnimation || mSwitches.mAudio;
+                lMake = mContext.mSwitches.mAnimation || mContext.mSwitches.mAudio;
                 break;
             case eAlways:
                 break;
@@ -538,16 +447,16 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             EkzClassId lClass = *lRow.mClass;
             if (lRow.mRuntimeClass)
             {
-                const EkzClassId lDefinition = mManager.FindClass(lRow.mRuntimeClass);
+                const EkzClassId lDefinition = mContext.mManager.FindClass(lRow.mRuntimeClass);
                 if (lDefinition.IsValid() && lDefinition.Is(lClass))
                     lClass = lDefinition;
             }
-            if (EkzObject* lObject = CreateOrClone(lClass, pName, pReferenced, nullptr))
+            if (EkzObject* lObject = mContext.CreateOrClone(lClass, pName, pReferenced, nullptr))
             {
-                MergeAndReadProperties(*lObject);
+                mContext.MergeAndReadProperties(*lObject);
                 // A refused body costs the object only; its id names nothing.
                 if (ReadObjectBody(*lObject))
-                    Register(pDocument, pId, lObject);
+                    mContext.Register(pDocument, pId, lObject);
                 else
                     lObject->Destroy();
             }
@@ -560,95 +469,92 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
                 lBase = EkzGeometry::ClassId;
             else if (pType == "Deformer")
                 lBase = EkzDeformer::ClassId;
-            if (EkzObject* lObject = CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
+            if (EkzObject* lObject = mContext.CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
             {
-                MergeAndReadProperties(*lObject);
-                Register(pDocument, pId, lObject);
+                mContext.MergeAndReadProperties(*lObject);
+                mContext.Register(pDocument, pId, lObject);
             }
         }
     }
 
     // Reading one object never clears an earlier failure.
-    if (mStatus.GetCode() == EkzStatus::eSuccess && lEarlier != EkzStatus::eSuccess)
-        mStatus.SetCode(lEarlier, "%s", lEarlierText.Buffer());
+    if (mContext.mStatus.GetCode() == EkzStatus::eSuccess && lEarlier != EkzStatus::eSuccess)
+        mContext.mStatus.SetCode(lEarlier, "%s", lEarlierText.Buffer());
     return true;
-}
-
-void EkzReaderEkz7_Impl::SetCorrupted()
-{
-    mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mEkz ? mEkz->GetFilename() : "");
 }
 
 void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType)
 {
-    const EkzInt64 lId = mEkz->FieldReadLL();
-    const EkzString lName = EkzObject::StripPrefix(mEkz->FieldReadS());
-    const EkzString lSubType = mEkz->FieldReadS();
+    const EkzInt64 lId = mContext.mFile->FieldReadLL();
+    const EkzString lName = EkzObject::StripPrefix(mContext.mFile->FieldReadS());
+    const EkzString lSubType = mContext.mFile->FieldReadS();
     EkzString lReferenceName;
-    EkzString lDocTag = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadS()) : EkzString();
+    EkzString lDocTag =
+        mContext.mFile->FieldReadGetRemain() > 0 ? EkzString(mContext.mFile->FieldReadS()) : EkzString();
     if (lDocTag == "ReferenceTo")
     {
-        lReferenceName = mEkz->FieldReadS();
-        lDocTag = mEkz->FieldReadGetRemain() > 0 ? EkzString(mEkz->FieldReadS()) : EkzString();
+        lReferenceName = mContext.mFile->FieldReadS();
+        lDocTag =
+            mContext.mFile->FieldReadGetRemain() > 0 ? EkzString(mContext.mFile->FieldReadS()) : EkzString();
     }
-    else if (lDocTag != "Doc" && mEkz->FieldReadGetRemain() > 0)
+    else if (lDocTag != "Doc" && mContext.mFile->FieldReadGetRemain() > 0)
     {
-        lDocTag = mEkz->FieldReadS();
+        lDocTag = mContext.mFile->FieldReadS();
     }
     EkzDocument* lTarget = pDocument;
     if (lDocTag == "Doc")
     {
-        EkzObject* lOwner = GetObjectFromId(mEkz->FieldReadLL());
+        EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
         if (IsOf(lOwner, EkzDocument::ClassId))
             lTarget = static_cast<EkzDocument*>(lOwner);
     }
     // References are resolved once their section is read; until then a record stands alone.
     EkzObject* lReferenced = nullptr;
-    if (mEkz->FieldReadIsBlock() && mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
     {
         ReadObject(lTarget, pType, lSubType, lName, lId, lReferenced);
-        mEkz->FieldReadBlockEnd();
-        if (mProgress)
-            mAbort = mProgress->IsCanceled();
+        mContext.mFile->FieldReadBlockEnd();
+        if (mContext.mProgress.mHandler)
+            mContext.mProgress.mAbort = mContext.mProgress.mHandler->IsCanceled();
     }
 }
 
 bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList)
 {
     // Skins of an earlier read are no business of this one.
-    mLegacyLinkSkins.clear();
-    if (!mEkz || !mEkz->FieldReadBegin("Objects"))
-        return !mAbort;
-    if (mEkz->FieldReadBlockBegin())
+    mContext.mLegacyLinkSkins.clear();
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Objects"))
+        return !mContext.mProgress.mAbort;
+    if (mContext.mFile->FieldReadBlockBegin())
     {
         OrderTypeInfoSection(pTypeList);
-        for (int t = 0; t < pTypeList.GetCount() && !mAbort; ++t)
+        for (int t = 0; t < pTypeList.GetCount() && !mContext.mProgress.mAbort; ++t)
         {
             const EkzString lType = *pTypeList[t];
-            const int lCount = mEkz->FieldGetInstanceCount(lType.Buffer());
-            for (int i = 0; i < lCount && !mAbort; ++i)
+            const int lCount = mContext.mFile->FieldGetInstanceCount(lType.Buffer());
+            for (int i = 0; i < lCount && !mContext.mProgress.mAbort; ++i)
             {
-                if (!mEkz->FieldReadBegin(lType.Buffer(), i))
+                if (!mContext.mFile->FieldReadBegin(lType.Buffer(), i))
                     continue;
                 ReadObjectRecord(pDocument, lType);
-                mEkz->FieldReadEnd();
-                if (mStatus.GetCode() == EkzStatus::eInvalidFile)
+                mContext.mFile->FieldReadEnd();
+                if (mContext.mStatus.GetCode() == EkzStatus::eInvalidFile)
                 {
-                    SetCorrupted();
-                    mAbort = true;
+                    mContext.SetCorrupted();
+                    mContext.mProgress.mAbort = true;
                 }
             }
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    else if (mStatus.GetCode() == EkzStatus::eInvalidFile)
+    else if (mContext.mStatus.GetCode() == EkzStatus::eInvalidFile)
     {
-        SetCorrupted();
-        mAbort = true;
+        mContext.SetCorrupted();
+        mContext.mProgress.mAbort = true;
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     FlushNodeNames();
-    return !mAbort;
+    return !mContext.mProgress.mAbort;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -656,31 +562,32 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
 
 bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
 {
-    if (!mEkz || !mEkz->FieldReadBegin("Connections"))
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Connections"))
         return true;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
-        const int lCount = mEkz->FieldGetInstanceCount("C");
+        const int lCount = mContext.mFile->FieldGetInstanceCount("C");
         for (int i = 0; i < lCount; ++i)
         {
-            if (!mEkz->FieldReadBegin("C", i))
+            if (!mContext.mFile->FieldReadBegin("C", i))
                 continue;
-            if (mProgress && !mProgressPaused)
-                mProgress->Update(1.0f, "");
+            if (mContext.mProgress.mHandler && !mContext.mProgress.mPaused)
+                mContext.mProgress.mHandler->Update(1.0f, "");
             char lKind[32] = {0};
-            std::strncpy(lKind, mEkz->FieldReadS(), sizeof(lKind) - 1);
+            std::strncpy(lKind, mContext.mFile->FieldReadS(), sizeof(lKind) - 1);
 
             // A name is read only once its object was found.
-            auto lReadProperty = [&](EkzObject* pObject) {
-                return pObject ? pObject->RootProperty.FindHierarchical(mEkz->FieldReadS(), true)
+            auto lReadProperty = [&](EkzObject* pObject)
+            {
+                return pObject ? pObject->RootProperty.FindHierarchical(mContext.mFile->FieldReadS(), true)
                                : EkzProperty();
             };
             if (std::strcmp(lKind, "OO") == 0 || std::strcmp(lKind, "OD") == 0)
             {
-                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
-                EkzObject* lDst = lSrc ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
+                EkzObject* lDst = lSrc ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL()) : nullptr;
                 // A file may name documents in a circle; walks over the document tree must end.
-                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, mManager.GetDocumentCount()))
+                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, mContext.mManager.GetDocumentCount()))
                 {
                     // Repeats count only where they mean something: a texture used twice by a
                     // layered texture, a material in two slots of a node.
@@ -693,40 +600,44 @@ bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
             }
             else if (std::strcmp(lKind, "PO") == 0)
             {
-                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
+                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
                 EkzProperty lSrcProperty = lReadProperty(lSrc);
-                EkzObject* lDst = lSrcProperty.IsValid() ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                EkzObject* lDst = lSrcProperty.IsValid()
+                                      ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL())
+                                      : nullptr;
                 if (lDst && !lDst->RootProperty.IsConnectedSrcProperty(lSrcProperty))
                     lDst->RootProperty.ConnectSrcProperty(lSrcProperty);
             }
             else if (std::strcmp(lKind, "OP") == 0)
             {
-                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
-                EkzObject* lDst = lSrc ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
+                EkzObject* lDst = lSrc ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL()) : nullptr;
                 EkzProperty lDstProperty = lReadProperty(lDst);
                 if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(lSrc))
                     lDstProperty.ConnectSrcObject(lSrc);
             }
             else if (std::strcmp(lKind, "PP") == 0)
             {
-                EkzObject* lSrc = GetObjectFromId(mEkz->FieldReadLL());
+                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
                 EkzProperty lSrcProperty = lReadProperty(lSrc);
-                EkzObject* lDst = lSrcProperty.IsValid() ? GetObjectFromId(mEkz->FieldReadLL()) : nullptr;
+                EkzObject* lDst = lSrcProperty.IsValid()
+                                      ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL())
+                                      : nullptr;
                 EkzProperty lDstProperty = lReadProperty(lDst);
                 if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcProperty(lSrcProperty))
                     lDstProperty.ConnectSrcProperty(lSrcProperty);
             }
             else if (std::strcmp(lKind, "EP") == 0)
             {
-                EkzObject* lDst = GetObjectFromId(mEkz->FieldReadLL());
+                EkzObject* lDst = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
                 EkzProperty lDstProperty = lReadProperty(lDst);
                 if (pDocument && lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(pDocument))
                     lDstProperty.ConnectSrcObject(pDocument);
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return true;
 }

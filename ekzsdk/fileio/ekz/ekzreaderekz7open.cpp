@@ -1,6 +1,6 @@
 // The version-7 reader's life cycle, the opening of a file and what the file tells before a
 // read: version, settings, statistics, scene information, takes and the read options.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -29,7 +29,6 @@ const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Cou
 const char* const kTemplateOption = "Import|AdvOptGrp|FileFormat|Ekz|Template";
 const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kCurrentTakeOption = "Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name";
-const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 const char* const kNotOpened = "File not opened";
 // The node-name set grows by this many entries at a time: files hold up to millions of nodes.
 const int kNodeNameBlock = 4096;
@@ -92,33 +91,32 @@ EkzDocumentInfo* Ekz7FileHeaderInfo::TakeDocumentInfo()
 
 EkzReaderEkz7_Impl::EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader,
                                        EkzStatus& pStatus)
-    : mEkz(nullptr), mManager(pManager), mImporter(pImporter), mReader(pReader), mStatus(pStatus),
-      mNodeNames(kNodeNameBlock), mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false),
-      mTempGlobalSettings(nullptr), mReadStatisticsAtOpen(true), mStatistics(nullptr), mScene(nullptr),
-      mSceneInfo(nullptr), mProgress(nullptr), mProgressPaused(true), mAbort(false), mStrict(true),
-      mCheck(nullptr), mEmbeddedFileCallback(nullptr)
+    : mContext(pManager, pReader, pStatus), mImporter(pImporter), mNodeNames(kNodeNameBlock),
+      mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false), mTempGlobalSettings(nullptr),
+      mReadStatisticsAtOpen(true), mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr)
 {
     mNodeNames.SetCaseSensitive(true);
-    mTempGlobalSettings = EkzGlobalSettings::Create(&mManager, "TempGlobalSettings");
+    mTempGlobalSettings = EkzGlobalSettings::Create(&mContext.mManager, "TempGlobalSettings");
     if (EkzIOSettings* lSettings = pImporter.GetIOSettings())
-        mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
+        mContext.mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
 }
 
 EkzReaderEkz7_Impl::~EkzReaderEkz7_Impl()
 {
-    if (mEkz)
+    if (mContext.mFile)
         FileClose();
     EkzDelete(mStatistics);
     if (mTempGlobalSettings)
         mTempGlobalSettings->Destroy();
     if (mSceneInfo)
         mSceneInfo->Destroy();
-    EkzDelete(mCheck);
+    EkzDelete(mContext.mCheck);
+    mContext.mCheck = nullptr;
     DestroyTakes();
-    mTemplates.Clear();
+    mContext.mTemplates.Clear();
     if (mHeaderDocumentInfo)
         mHeaderDocumentInfo->Destroy();
-    ClearIdMaps();
+    mContext.mIds.Clear();
     ClearNodeNames();
 }
 
@@ -146,50 +144,13 @@ void EkzReaderEkz7_Impl::FlushNodeNames()
     mPendingNodeNames.clear();
 }
 
-void EkzReaderEkz7_Impl::ClearIdMaps()
-{
-    mIdMap.clear();
-    mObjectMap.clear();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Options
-
-EkzIOSettings* EkzReaderEkz7_Impl::Settings() const
-{
-    return mReader.GetIOSettings();
-}
-
-bool EkzReaderEkz7_Impl::GetBoolOption(const char* pPath, bool pDefault) const
-{
-    return Settings() ? Settings()->GetBoolProp(pPath, pDefault) : pDefault;
-}
-
-int EkzReaderEkz7_Impl::GetIntOption(const char* pPath, int pDefault) const
-{
-    return Settings() ? Settings()->GetIntProp(pPath, pDefault) : pDefault;
-}
-
-EkzString EkzReaderEkz7_Impl::GetStringOption(const char* pPath, const char* pDefault) const
-{
-    return Settings() ? Settings()->GetStringProp(pPath, pDefault) : EkzString(pDefault);
-}
-
-EkzString EkzReaderEkz7_Impl::MediaDirectory(bool pCreate) const
-{
-    if (!mEkz)
-        return EkzString();
-    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
-    return mEkz->GetMediaDirectory(pCreate, lFolder.IsEmpty() ? nullptr : lFolder.Buffer());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Opening
 
 EkzIO* EkzReaderEkz7_Impl::CreateFileObject(EkzIO::BinaryType pType)
 {
-    EkzIO* lIO = EkzIO::Create(pType, mStatus);
-    const int lCacheSize = GetIntOption(kCacheSizeOption, 8);
+    EkzIO* lIO = EkzIO::Create(pType, mContext.mStatus);
+    const int lCacheSize = mContext.GetIntOption(kCacheSizeOption, 8);
     lIO->CacheSize(lCacheSize < 0 ? 0u : static_cast<unsigned int>(lCacheSize));
     lIO->Ekz7Support(true);
     return lIO;
@@ -197,23 +158,23 @@ EkzIO* EkzReaderEkz7_Impl::CreateFileObject(EkzIO::BinaryType pType)
 
 void EkzReaderEkz7_Impl::DeleteFileObject()
 {
-    EkzDelete(mEkz);
-    mEkz = nullptr;
+    EkzDelete(mContext.mFile);
+    mContext.mFile = nullptr;
 }
 
 template <typename OpenFunc> bool EkzReaderEkz7_Impl::OpenBothForms(OpenFunc pOpen)
 {
-    if (!mEkz)
-        mEkz = CreateFileObject(EkzIO::BinaryLarge);
+    if (!mContext.mFile)
+        mContext.mFile = CreateFileObject(EkzIO::BinaryLarge);
     Ekz7FileHeaderInfo lHeaderInfo(*this);
-    if (!pOpen(*mEkz, lHeaderInfo))
+    if (!pOpen(*mContext.mFile, lHeaderInfo))
     {
         // Files up to 7.4 have 32-bit record headers.
         FileClose();
-        mStatus.Clear();
-        mEkz = CreateFileObject(EkzIO::BinaryNormal);
+        mContext.mStatus.Clear();
+        mContext.mFile = CreateFileObject(EkzIO::BinaryNormal);
         lHeaderInfo.Reset();
-        if (!pOpen(*mEkz, lHeaderInfo))
+        if (!pOpen(*mContext.mFile, lHeaderInfo))
         {
             DeleteFileObject();
             return false;
@@ -226,9 +187,9 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
 {
     // What the caller asked for before the file was opened is kept for it.
     if (!mExtractionFolder.IsEmpty())
-        mEkz->SetEmbeddingExtractionFolder(mExtractionFolder.Buffer());
+        mContext.mFile->SetEmbeddingExtractionFolder(mExtractionFolder.Buffer());
     if (mEmbeddedFileCallback)
-        mEkz->SetEmbeddedFileCallback(mEmbeddedFileCallback);
+        mContext.mFile->SetEmbeddedFileCallback(mEmbeddedFileCallback);
     if (EkzDocumentInfo* lInfo = pHeaderInfo.TakeDocumentInfo())
     {
         if (mHeaderDocumentInfo)
@@ -238,9 +199,9 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
     const EkzIODefaultRenderResolution& lResolution = pHeaderInfo.mDefaultRenderResolution;
     if (lResolution.mResolutionW != 0.0 && lResolution.mResolutionH != 0.0 &&
         !lResolution.mResolutionMode.IsEmpty())
-        mReader.SetDefaultRenderResolution(lResolution.mCameraName.Buffer(),
-                                           lResolution.mResolutionMode.Buffer(), lResolution.mResolutionW,
-                                           lResolution.mResolutionH);
+        mContext.mReader.SetDefaultRenderResolution(lResolution.mCameraName.Buffer(),
+                                                    lResolution.mResolutionMode.Buffer(),
+                                                    lResolution.mResolutionW, lResolution.mResolutionH);
     if (mReadGlobalSettingsAtOpen && mTempGlobalSettings)
         ReadGlobalSettings(*mTempGlobalSettings, true);
     if (mReadStatisticsAtOpen)
@@ -260,8 +221,9 @@ bool EkzReaderEkz7_Impl::FileOpen(const char* pFileName)
 {
     const EkzString lPath =
         EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
-    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
-                         { return pIO.ProjectOpen(lPath.Buffer(), &mReader, false, false, &pInfo); });
+    return OpenBothForms(
+        [&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+        { return pIO.ProjectOpen(lPath.Buffer(), &mContext.mReader, false, false, &pInfo); });
 }
 
 bool EkzReaderEkz7_Impl::FileOpen(EkzFile* pFile)
@@ -273,24 +235,25 @@ bool EkzReaderEkz7_Impl::FileOpen(EkzFile* pFile)
             // The second attempt reads from where the first one started.
             if (pFile && pFile->IsOpen())
                 pFile->Seek(lStart, EkzFile::eBegin);
-            return pIO.ProjectOpen(pFile, &mReader, false, false, &pInfo);
+            return pIO.ProjectOpen(pFile, &mContext.mReader, false, false, &pInfo);
         });
 }
 
 bool EkzReaderEkz7_Impl::FileOpen(EkzStream* pStream, void* pStreamData)
 {
-    return OpenBothForms([&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
-                         { return pIO.ProjectOpen(pStream, pStreamData, &mReader, false, false, &pInfo); });
+    return OpenBothForms(
+        [&](EkzIO& pIO, Ekz7FileHeaderInfo& pInfo)
+        { return pIO.ProjectOpen(pStream, pStreamData, &mContext.mReader, false, false, &pInfo); });
 }
 
 bool EkzReaderEkz7_Impl::FileClose()
 {
-    if (!mEkz)
+    if (!mContext.mFile)
     {
-        mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
+        mContext.mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
         return false;
     }
-    const bool lResult = mEkz->ProjectClose(nullptr, nullptr);
+    const bool lResult = mContext.mFile->ProjectClose(nullptr, nullptr);
     DeleteFileObject();
     return lResult;
 }
@@ -300,31 +263,32 @@ void EkzReaderEkz7_Impl::GetVersion(int& pMajor, int& pMinor, int& pRevision) co
     pMajor = 0;
     pMinor = 0;
     pRevision = 0;
-    if (mEkz)
-        EkzIO::ProjectConvertVersionNumber(mEkz->ProjectGetSectionVersion(0), pMajor, pMinor, pRevision);
+    if (mContext.mFile)
+        EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), pMajor, pMinor,
+                                           pRevision);
 }
 
 int EkzReaderEkz7_Impl::GetImportMode() const
 {
-    if (!mEkz)
+    if (!mContext.mFile)
         return 1;
-    if (mEkz->IsEncrypted())
+    if (mContext.mFile->IsEncrypted())
         return 2;
-    return mEkz->IsBinary() ? 1 : 0;
+    return mContext.mFile->IsBinary() ? 1 : 0;
 }
 
 void EkzReaderEkz7_Impl::SetEmbeddingExtractionFolder(const char* pFolder)
 {
     mExtractionFolder = pFolder ? pFolder : "";
-    if (mEkz)
-        mEkz->SetEmbeddingExtractionFolder(pFolder);
+    if (mContext.mFile)
+        mContext.mFile->SetEmbeddingExtractionFolder(pFolder);
 }
 
 void EkzReaderEkz7_Impl::SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallback)
 {
     mEmbeddedFileCallback = pCallback;
-    if (mEkz)
-        mEkz->SetEmbeddedFileCallback(pCallback);
+    if (mContext.mFile)
+        mContext.mFile->SetEmbeddedFileCallback(pCallback);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -332,12 +296,12 @@ void EkzReaderEkz7_Impl::SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallb
 
 bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
 {
-    EkzIO* lOwn = mEkz;
+    EkzIO* lOwn = mContext.mFile;
     if (pIO)
-        mEkz = pIO;
-    if (!mEkz)
+        mContext.mFile = pIO;
+    if (!mContext.mFile)
     {
-        mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
+        mContext.mStatus.SetCode(EkzStatus::eFailure, kNotOpened);
         return false;
     }
 
@@ -345,7 +309,7 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
     {
         if (mSceneInfo)
             mSceneInfo->Destroy();
-        mSceneInfo = EkzDocumentInfo::Create(&mManager, "");
+        mSceneInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
         if (mSceneInfo)
         {
             mSceneInfo->Copy(*mHeaderDocumentInfo);
@@ -354,13 +318,13 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
     }
 
     bool lResult = pParseFile;
-    if (mEkz->ProjectGetCurrentSection() == -1)
+    if (mContext.mFile->ProjectGetCurrentSection() == -1)
     {
         lResult = false;
-        if (pParseFile && mEkz->ProjectOpenMainSection())
+        if (pParseFile && mContext.mFile->ProjectOpenMainSection())
         {
             ReadOptionsInMainSection();
-            mEkz->ProjectCloseSection();
+            mContext.mFile->ProjectCloseSection();
             lResult = true;
         }
     }
@@ -368,36 +332,37 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
     {
         ReadOptionsInMainSection();
     }
-    mEkz = lOwn;
+    mContext.mFile = lOwn;
     return lResult;
 }
 
 void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
 {
-    mEkz->FieldReadResetPosition();
-    if (EkzIOSettings* lSettings = Settings())
+    mContext.mFile->FieldReadResetPosition();
+    if (EkzIOSettings* lSettings = mContext.Settings())
     {
-        lSettings->SetBoolProp(kPasswordEnableOption, mEkz->IsPasswordProtected());
-        const int lModels = mEkz->FieldGetInstanceCount("Model");
+        lSettings->SetBoolProp(kPasswordEnableOption, mContext.mFile->IsPasswordProtected());
+        const int lModels = mContext.mFile->FieldGetInstanceCount("Model");
         lSettings->SetIntProp(kModelCountOption, lModels);
-        const bool lBinary = mEkz->IsBinary();
+        const bool lBinary = mContext.mFile->IsBinary();
         for (int i = 0; i < lModels; ++i)
         {
-            if (!mEkz->FieldReadBegin("Model", i))
+            if (!mContext.mFile->FieldReadBegin("Model", i))
                 continue;
             // The first text value is the name: ids come before it.
             EkzString lName;
-            while (mEkz->FieldReadGetRemain() > 0)
+            while (mContext.mFile->FieldReadGetRemain() > 0)
             {
-                const bool lText = mEkz->FieldReadGetType() == 'S';
-                const char* lValue = lText ? mEkz->FieldReadS() : (mEkz->FieldReadLL(), nullptr);
+                const bool lText = mContext.mFile->FieldReadGetType() == 'S';
+                const char* lValue =
+                    lText ? mContext.mFile->FieldReadS() : (mContext.mFile->FieldReadLL(), nullptr);
                 if (lValue && (lBinary || !IsNumberText(lValue)))
                 {
                     lName = lValue;
                     break;
                 }
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
             const char* lLast = std::strrchr(lName.Buffer(), ':');
             if (std::strcmp(lLast ? lLast + 1 : lName.Buffer(), "~ekzexport~") == 0)
             {
@@ -405,10 +370,10 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
                 break;
             }
         }
-        lSettings->SetIntProp(kDeviceCountOption, mEkz->FieldGetInstanceCount("Device"));
+        lSettings->SetIntProp(kDeviceCountOption, mContext.mFile->FieldGetInstanceCount("Device"));
     }
     ReadTakeOptions();
-    mEkz->FieldReadResetPosition();
+    mContext.mFile->FieldReadResetPosition();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,7 +396,7 @@ bool EkzReaderEkz7_Impl::IsSafeTakeFile(const char* pRelativeName, EkzString& pF
         if (*lPart)
             ++lPart;
     }
-    const EkzString lFolder = mEkz ? EkzString(mEkz->GetFolder()) : EkzString();
+    const EkzString lFolder = mContext.mFile ? EkzString(mContext.mFile->GetFolder()) : EkzString();
     if (lFolder.IsEmpty())
         return false;
     pFullPath = EkzPathUtils::Bind(lFolder.Buffer(), pRelativeName, true);
@@ -449,29 +414,29 @@ void EkzReaderEkz7_Impl::ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake)
 void EkzReaderEkz7_Impl::ReadTakeOptions()
 {
     DestroyTakes();
-    if (Settings())
-        Settings()->SetStringProp(kCurrentTakeOption, "");
-    if (!mEkz || !mEkz->FieldReadBegin("Takes"))
+    if (mContext.Settings())
+        mContext.Settings()->SetStringProp(kCurrentTakeOption, "");
+    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Takes"))
         return;
 
     EkzString lCurrent;
     bool lFoundCurrent = false;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
-        lCurrent = mEkz->FieldReadS("Current", "");
-        const int lCount = mEkz->FieldGetInstanceCount("Take");
+        lCurrent = mContext.mFile->FieldReadS("Current", "");
+        const int lCount = mContext.mFile->FieldGetInstanceCount("Take");
         for (int i = 0; i < lCount; ++i)
         {
-            if (!mEkz->FieldReadBegin("Take", i))
+            if (!mContext.mFile->FieldReadBegin("Take", i))
                 continue;
             EkzTakeInfo* lTake = EkzNew<EkzTakeInfo>();
-            lTake->mName = mEkz->FieldReadS();
-            if (mEkz->FieldReadBlockBegin())
+            lTake->mName = mContext.mFile->FieldReadS();
+            if (mContext.mFile->FieldReadBlockBegin())
             {
-                if (mEkz->FieldReadBegin("FileName"))
+                if (mContext.mFile->FieldReadBegin("FileName"))
                 {
-                    const EkzString lSideName = mEkz->FieldReadS();
-                    mEkz->FieldReadEnd();
+                    const EkzString lSideName = mContext.mFile->FieldReadS();
+                    mContext.mFile->FieldReadEnd();
                     EkzString lPath;
                     bool lRead = false;
                     if (IsSafeTakeFile(lSideName.Buffer(), lPath))
@@ -479,7 +444,7 @@ void EkzReaderEkz7_Impl::ReadTakeOptions()
                         EkzStatus lSideStatus;
                         EkzIO* lSide = EkzIO::Create(EkzIO::BinaryNormal, lSideStatus);
                         lSide->Ekz7Support(true);
-                        if (lSide->ProjectOpenDirect(lPath.Buffer(), &mReader, false, true, nullptr))
+                        if (lSide->ProjectOpenDirect(lPath.Buffer(), &mContext.mReader, false, true, nullptr))
                         {
                             ReadTakeValues(*lSide, *lTake);
                             lSide->ProjectClose();
@@ -489,45 +454,25 @@ void EkzReaderEkz7_Impl::ReadTakeOptions()
                     }
                     // The take's own block holds the values whenever the side file is not used.
                     if (!lRead)
-                        ReadTakeValues(*mEkz, *lTake);
+                        ReadTakeValues(*mContext.mFile, *lTake);
                 }
                 else
                 {
-                    ReadTakeValues(*mEkz, *lTake);
+                    ReadTakeValues(*mContext.mFile, *lTake);
                 }
-                mEkz->FieldReadBlockEnd();
+                mContext.mFile->FieldReadBlockEnd();
             }
-            mEkz->FieldReadEnd();
+            mContext.mFile->FieldReadEnd();
             lTake->mImportName = lTake->mName;
             mTakeList.Add(lTake);
             if (lTake->mName == lCurrent)
                 lFoundCurrent = true;
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     if (!lFoundCurrent)
         lCurrent = mTakeList.GetCount() > 0 ? mTakeList[0]->mName : EkzString();
-    if (Settings())
-        Settings()->SetStringProp(kCurrentTakeOption, lCurrent);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Property blocks
-
-bool EkzReaderEkz7_Impl::ReadProperties(EkzObject& pObject)
-{
-    if (!mEkz)
-        return true;
-    return EkzPropertyRecordReader(*mEkz, mManager, mStatus).ReadProperties(pObject);
-}
-
-bool EkzReaderEkz7_Impl::ReadPropertiesAndFlags(EkzObject& pObject)
-{
-    if (!mEkz)
-        return true;
-    EkzPropertyRecordReader lReader(*mEkz, mManager, mStatus);
-    lReader.SetProgress(mProgress);
-    lReader.SetProgressPaused(mProgressPaused);
-    return lReader.ReadPropertiesAndFlags(pObject);
+    if (mContext.Settings())
+        mContext.Settings()->SetStringProp(kCurrentTakeOption, lCurrent);
 }

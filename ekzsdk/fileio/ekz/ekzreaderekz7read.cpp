@@ -1,6 +1,6 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -53,37 +53,37 @@ void DestroyStrings(EkzArray<EkzString*>& pList)
 void EkzReaderEkz7_Impl::ReadSwitches()
 {
     auto lSwitch = [&](const char* pName)
-    { return GetBoolOption((EkzString(kSwitchPrefix) + pName).Buffer(), true); };
-    mSwitches.mAnimation = lSwitch("Animation");
-    mSwitches.mAudio = lSwitch("Audio");
-    mSwitches.mShape = lSwitch("Shape");
+    { return mContext.GetBoolOption((EkzString(kSwitchPrefix) + pName).Buffer(), true); };
+    mContext.mSwitches.mAnimation = lSwitch("Animation");
+    mContext.mSwitches.mAudio = lSwitch("Audio");
+    mContext.mSwitches.mShape = lSwitch("Shape");
     for (const auto& lEntry : kLayerElementSwitches)
-        mSwitches.mLayerElement[lEntry.mKind] = lSwitch(lEntry.mName);
-    mSwitches.mCalculateLegacyShapeNormal = lSwitch("CalculateLegacyShapeNormal");
-    mSwitches.mLink = lSwitch("Link");
-    mSwitches.mExtractEmbeddedData = lSwitch("ExtractEmbeddedData");
-    mSwitches.mConstraint = lSwitch("Constraint");
+        mContext.mSwitches.mLayerElement[lEntry.mKind] = lSwitch(lEntry.mName);
+    mContext.mSwitches.mCalculateLegacyShapeNormal = lSwitch("CalculateLegacyShapeNormal");
+    mContext.mSwitches.mLink = lSwitch("Link");
+    mContext.mSwitches.mExtractEmbeddedData = lSwitch("ExtractEmbeddedData");
+    mContext.mSwitches.mConstraint = lSwitch("Constraint");
 }
 
 bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument)
 {
     if (!pDocument)
     {
-        mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
         return false;
     }
     EkzScene* lScene =
         pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
     if (lScene)
-        mReader.PluginsReadBegin(*lScene);
+        mContext.mReader.PluginsReadBegin(*lScene);
     bool lResult = false;
     {
         // Numbers in files are written with '.'.
         EkzScopedNumericLocale lLocale;
-        lResult = mReader.Read(pDocument, nullptr);
+        lResult = mContext.mReader.Read(pDocument, nullptr);
     }
     if (lScene)
-        mReader.PluginsReadEnd(*lScene);
+        mContext.mReader.PluginsReadEnd(*lScene);
     return lResult;
 }
 
@@ -91,52 +91,54 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
 {
     if (!pDocument)
     {
-        mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
         return false;
     }
-    mScene = pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
-    EkzDelete(mCheck);
-    mCheck = EkzNew<EkzSceneCheckUtility>(mScene, &mStatus);
+    mContext.mScene =
+        pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
+    EkzDelete(mContext.mCheck);
+    mContext.mCheck = EkzNew<EkzSceneCheckUtility>(mContext.mScene, &mContext.mStatus);
     ReadSwitches();
     EkzManager* lDocumentManager = pDocument->GetEkzManager();
     if (lDocumentManager)
         lDocumentManager->EmitPluginsEvent(EkzEventPreImport(pDocument));
     // Entries of an earlier read would name objects destroyed since.
-    mTemplates.Clear();
-    ClearIdMaps();
-    mAbort = false;
+    mContext.mTemplates.Clear();
+    mContext.mIds.Clear();
+    mContext.mProgress.mAbort = false;
 
-    EkzIO* lOwn = mEkz;
+    EkzIO* lOwn = mContext.mFile;
     if (pIO)
-        mEkz = pIO;
-    bool lOpen = mEkz != nullptr;
+        mContext.mFile = pIO;
+    bool lOpen = mContext.mFile != nullptr;
     if (!lOpen)
-        mStatus.SetCode(EkzStatus::eFailure, "File not opened");
-    EkzIO::EkzAutoResetXRefManager lXRef(mEkz, mManager.GetXRefManager());
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "File not opened");
+    EkzIO::EkzAutoResetXRefManager lXRef(mContext.mFile, mContext.mManager.GetXRefManager());
     if (lOpen)
     {
-        if (mEkz->ProjectGetCurrentSection() == -1)
+        if (mContext.mFile->ProjectGetCurrentSection() == -1)
         {
-            if (!mEkz->ProjectOpenMainSection())
+            if (!mContext.mFile->ProjectOpenMainSection())
             {
-                mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mEkz->GetFilename());
+                mContext.mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'",
+                                         mContext.mFile->GetFilename());
                 lOpen = false;
             }
         }
         else if (!pIO)
         {
-            mEkz->FieldReadResetPosition();
+            mContext.mFile->FieldReadResetPosition();
         }
-        if (lOpen && !pIO && mEkz->IsPasswordProtected() &&
-            !mEkz->CheckPassword(GetStringOption(kPasswordOption, "").Buffer()))
+        if (lOpen && !pIO && mContext.mFile->IsPasswordProtected() &&
+            !mContext.mFile->CheckPassword(mContext.GetStringOption(kPasswordOption, "").Buffer()))
         {
-            mStatus.SetCode(EkzStatus::ePasswordError, "Wrong password");
+            mContext.mStatus.SetCode(EkzStatus::ePasswordError, "Wrong password");
             lOpen = false;
         }
     }
 
-    if (mScene)
-        mScene->Clear();
+    if (mContext.mScene)
+        mContext.mScene->Clear();
     ClearNodeNames();
     if (mHeaderDocumentInfo)
     {
@@ -148,66 +150,67 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
     bool lResult = false;
     if (lOpen)
     {
-        if (mScene)
-            ReadGlobalSettings(mScene->GetGlobalSettings(), false);
+        if (mContext.mScene)
+            ReadGlobalSettings(mContext.mScene->GetGlobalSettings(), false);
         // References are not read yet: a file's references section is passed over.
         const bool lSections = ReadDescriptionSection(pDocument);
         if (lSections)
             ReadDefinitionSection(pDocument, lTypes);
-        if (mProgress)
-            mProgress->SetTotal(mProgress->GetTotal() * 1.15f);
+        if (mContext.mProgress.mHandler)
+            mContext.mProgress.mHandler->SetTotal(mContext.mProgress.mHandler->GetTotal() * 1.15f);
         bool lObjects = false;
         if (lSections)
         {
-            mProgressPaused = false;
-            mEkz->FieldReadResetPosition();
-            if (mScene)
+            mContext.mProgress.mPaused = false;
+            mContext.mFile->FieldReadResetPosition();
+            if (mContext.mScene)
             {
-                ReadCameraSwitcher(*mScene);
-                mEkz->FieldReadResetPosition();
+                ReadCameraSwitcher(*mContext.mScene);
+                mContext.mFile->FieldReadResetPosition();
             }
             lObjects = ReadObjectSection(pDocument, lTypes);
-            mProgressPaused = true;
+            mContext.mProgress.mPaused = true;
         }
         if (lObjects)
         {
-            mProgressPaused = false;
+            mContext.mProgress.mPaused = false;
             ReadConnectionSection(pDocument);
             bool lAnimation = true;
-            if (mSwitches.mAnimation && mTakeList.GetCount() > 0)
+            if (mContext.mSwitches.mAnimation && mTakeList.GetCount() > 0)
             {
                 lAnimation = ReadDocumentAnimation(pDocument);
-                if (lAnimation && mScene)
-                    SetCurveNodeLayerTypes(*mScene);
+                if (lAnimation && mContext.mScene)
+                    SetCurveNodeLayerTypes(*mContext.mScene);
             }
-            mProgressPaused = true;
+            mContext.mProgress.mPaused = true;
             if (lAnimation)
             {
                 lResult = true;
-                if (!GetBoolOption(kRelaxedOption, false))
+                if (!mContext.GetBoolOption(kRelaxedOption, false))
                 {
-                    if (!mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
+                    if (!mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
                         lResult = false;
                     else
-                        mCheck->Validate(EkzSceneCheckUtility::eCheckData, true);
+                        mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckData, true);
                 }
                 if (lResult)
                 {
-                    if (mScene)
-                        PostprocessScene(*mScene);
+                    if (mContext.mScene)
+                        PostprocessScene(*mContext.mScene);
                     PostprocessDocument(*pDocument);
-                    mEkz = lOwn;
+                    mContext.mFile = lOwn;
                     if (lDocumentManager)
                         lDocumentManager->EmitPluginsEvent(EkzEventPostImport(pDocument));
                 }
             }
         }
     }
-    mEkz = lOwn;
+    mContext.mFile = lOwn;
 
-    mScene = nullptr;
+    mContext.mScene = nullptr;
     // A corrupted record met anywhere fails a strict read.
-    if (lResult && !GetBoolOption(kRelaxedOption, false) && mStatus.GetCode() == EkzStatus::eInvalidFile)
+    if (lResult && !mContext.GetBoolOption(kRelaxedOption, false) &&
+        mContext.mStatus.GetCode() == EkzStatus::eInvalidFile)
         lResult = false;
     DestroyStrings(lTypes);
     return lResult;
@@ -218,11 +221,11 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
 
 bool EkzReaderEkz7_Impl::ReadDocumentAnimation(EkzDocument* pDocument)
 {
-    if (!pDocument || !pDocument->GetClassId().Is(EkzScene::ClassId) || !mEkz)
+    if (!pDocument || !pDocument->GetClassId().Is(EkzScene::ClassId) || !mContext.mFile)
         return true;
-    if (!mEkz->FieldReadBegin("Takes"))
+    if (!mContext.mFile->FieldReadBegin("Takes"))
         return true;
-    if (mEkz->FieldReadBlockBegin())
+    if (mContext.mFile->FieldReadBlockBegin())
     {
         // The first take info of each name decides for every record of that name.
         std::map<std::string, const EkzTakeInfo*> lByName;
@@ -231,20 +234,20 @@ bool EkzReaderEkz7_Impl::ReadDocumentAnimation(EkzDocument* pDocument)
             if (mTakeList[j])
                 lByName.emplace(mTakeList[j]->mName.Buffer(), mTakeList[j]);
         }
-        const int lCount = mEkz->FieldGetInstanceCount("Take");
+        const int lCount = mContext.mFile->FieldGetInstanceCount("Take");
         for (int i = 0; i < lCount; ++i)
         {
-            if (!mEkz->FieldReadBegin("Take", i))
+            if (!mContext.mFile->FieldReadBegin("Take", i))
                 continue;
-            const std::string lName = mEkz->FieldReadS();
-            mEkz->FieldReadEnd();
+            const std::string lName = mContext.mFile->FieldReadS();
+            mContext.mFile->FieldReadEnd();
             const auto lTake = lName.empty() ? lByName.end() : lByName.find(lName);
             if (lTake != lByName.end() && lTake->second->mSelect)
                 pDocument->SetTakeInfo(*lTake->second);
         }
-        mEkz->FieldReadBlockEnd();
+        mContext.mFile->FieldReadBlockEnd();
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return true;
 }
 

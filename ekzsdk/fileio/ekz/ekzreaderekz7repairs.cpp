@@ -1,6 +1,6 @@
 // What the version-7 reader does to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -59,7 +59,7 @@ std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint)
 
 void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
 {
-    const bool lKeep = GetBoolOption(kKeepProducerOption, false);
+    const bool lKeep = mContext.GetBoolOption(kKeepProducerOption, false);
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
     std::vector<EkzNode*> lMarked;
     for (int i = 0; i < mNodeNames.GetCount(); ++i)
@@ -80,7 +80,7 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
         {
             EkzCameraSwitcher* lPrevious = lSettings.GetCameraSwitcher();
             if (lPrevious && lPrevious != lAttribute && lPrevious->GetNode(0))
-                RemoveObjectId(lPrevious->GetNode(0));
+                mContext.RemoveObjectId(lPrevious->GetNode(0));
             lSettings.SetCameraSwitcher(static_cast<EkzCameraSwitcher*>(lAttribute));
         }
     }
@@ -95,7 +95,7 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
                 break;
             }
         }
-        RemoveObjectId(lNode);
+        mContext.RemoveObjectId(lNode);
         lNode->Destroy(false);
     }
 }
@@ -109,7 +109,7 @@ void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
 void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene& pScene)
 {
     // Files before 7.2 keep the layer alphas only on the layer textures.
-    const int lVersion = mEkz ? mEkz->GetFileVersionNumber() : 0;
+    const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
     if (lVersion / 1000 > 6 && (lVersion / 100) % 10 > 1)
         return;
     const EkzCriteria lTextures = EkzCriteria::ObjectType(EkzTexture::ClassId);
@@ -117,7 +117,8 @@ void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene& pScene)
     {
         for (int i = 0; i < lLayered->RootProperty.GetSrcObjectCount(lTextures); ++i)
         {
-            const EkzProperty lAlpha = lLayered->RootProperty.GetSrcObject(lTextures, i)->RootProperty.Find("Texture alpha");
+            const EkzProperty lAlpha =
+                lLayered->RootProperty.GetSrcObject(lTextures, i)->RootProperty.Find("Texture alpha");
             double lValue = -1.0;
             if (lAlpha.IsValid() && lAlpha.Get(&lValue, eEkzDouble))
                 lLayered->SetTextureAlpha(i, lValue);
@@ -171,11 +172,11 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     pScene.FixInheritType(pScene.GetRootNode());
     ReorderCameraSwitcherIndices(pScene);
     RebuildTrimRegions(pScene);
-    if (mSwitches.mShape)
+    if (mContext.mSwitches.mShape)
         RebuildTargetShapes(pScene);
     RebuildLayeredTextureAlphas(pScene);
 
-    const int lVersion = mEkz ? mEkz->GetFileVersionNumber() : 0;
+    const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
     if (lVersion <= 7200)
     {
         for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
@@ -197,13 +198,13 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
 {
-    const EkzString lMedia = MediaDirectory(false);
+    const EkzString lMedia = mContext.MediaDirectory(false);
     if (!lMedia.IsEmpty())
     {
         EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();
         if (!lInfo)
         {
-            lInfo = EkzDocumentInfo::Create(&mManager, "");
+            lInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
             pDocument.SetDocumentInfo(lInfo);
         }
         if (lInfo)

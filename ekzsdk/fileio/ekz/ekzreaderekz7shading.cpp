@@ -2,7 +2,7 @@
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
@@ -17,30 +17,30 @@ void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
     // Calls pSet with the field's text when the field is there and holds one.
     const auto lText = [&](const char* pName, auto pSet)
     {
-        if (!mEkz->FieldReadBegin(pName))
+        if (!mContext.mFile->FieldReadBegin(pName))
             return;
-        if (mEkz->FieldReadGetRemain() > 0)
-            pSet(mEkz->FieldReadC());
-        mEkz->FieldReadEnd();
+        if (mContext.mFile->FieldReadGetRemain() > 0)
+            pSet(mContext.mFile->FieldReadC());
+        mContext.mFile->FieldReadEnd();
     };
     lText("TextureName",
           [&](const char* pText) { pTexture.SetName(EkzObject::StripPrefix(pText).Buffer()); });
     lText("FileName", [&](const char* pText) { pTexture.SetFileName(pText); });
     lText("RelativeFilename", [&](const char* pText) { pTexture.SetRelativeFileName(pText); });
-    if (mSwitches.mExtractEmbeddedData && !mEkz->GetHaveEmbeddedFileCallback())
+    if (mContext.mSwitches.mExtractEmbeddedData && !mContext.mFile->GetHaveEmbeddedFileCallback())
         RepairTextureFileName(pTexture);
     lText("Media", [&](const char* pText) { pTexture.SetMediaName(EkzObject::StripPrefix(pText).Buffer()); });
     const auto lPair = [&](const char* pName, EkzVector2& pTo)
     {
-        if (!mEkz->FieldReadBegin(pName))
+        if (!mContext.mFile->FieldReadBegin(pName))
             return false;
-        const bool lFull = mEkz->FieldReadGetRemain() >= 2;
+        const bool lFull = mContext.mFile->FieldReadGetRemain() >= 2;
         if (lFull)
         {
-            const double lU = mEkz->FieldReadD();
-            pTo = EkzVector2(lU, mEkz->FieldReadD());
+            const double lU = mContext.mFile->FieldReadD();
+            pTo = EkzVector2(lU, mContext.mFile->FieldReadD());
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
         return lFull;
     };
     EkzVector2 lValue;
@@ -48,28 +48,28 @@ void EkzReaderEkz7_Impl::ReadFileTexture(EkzFileTexture& pTexture)
         pTexture.SetUVTranslation(lValue);
     if (lPair("ModelUVScaling", lValue))
         pTexture.SetUVScaling(lValue);
-    if (mEkz->FieldReadBegin("Texture_Alpha_Source"))
+    if (mContext.mFile->FieldReadBegin("Texture_Alpha_Source"))
     {
-        const char* lText = mEkz->FieldReadGetRemain() > 0 ? mEkz->FieldReadC() : "";
+        const char* lText = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadC() : "";
         EkzTexture::EAlphaSource lAlpha = EkzTexture::eNone;
         if (lText && std::strcmp(lText, "RGB_Intensity") == 0)
             lAlpha = EkzTexture::eRGBIntensity;
         else if (lText && std::strcmp(lText, "Alpha_Black") == 0)
             lAlpha = EkzTexture::eBlack;
         pTexture.SetAlphaSource(lAlpha);
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
-    if (mEkz->FieldReadBegin("Cropping"))
+    if (mContext.mFile->FieldReadBegin("Cropping"))
     {
-        if (mEkz->FieldReadGetRemain() >= 4)
+        if (mContext.mFile->FieldReadGetRemain() >= 4)
         {
-            const int lLeft = mEkz->FieldReadI();
-            const int lRight = mEkz->FieldReadI();
-            const int lTop = mEkz->FieldReadI();
-            const int lBottom = mEkz->FieldReadI();
+            const int lLeft = mContext.mFile->FieldReadI();
+            const int lRight = mContext.mFile->FieldReadI();
+            const int lTop = mContext.mFile->FieldReadI();
+            const int lBottom = mContext.mFile->FieldReadI();
             pTexture.SetCropping(lLeft, lTop, lRight, lBottom);
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
 }
 
@@ -82,9 +82,9 @@ void EkzReaderEkz7_Impl::RepairTextureFileName(EkzFileTexture& pTexture)
     // The names are only tested for existence, never opened. A file read from a stream has no
     // folder of its own to resolve them against.
     const char* lRelative = pTexture.GetRelativeFileName();
-    if (!lRelative || !*lRelative || !*mEkz->GetFilename())
+    if (!lRelative || !*lRelative || !*mContext.mFile->GetFilename())
         return;
-    const EkzString lCandidate = EkzPathUtils::Clean(mEkz->GetFullFilePath(lRelative));
+    const EkzString lCandidate = EkzPathUtils::Clean(mContext.mFile->GetFullFilePath(lRelative));
     if (lIsFile(lCandidate.Buffer()))
         pTexture.SetFileName(lCandidate.Buffer());
 }
@@ -92,33 +92,34 @@ void EkzReaderEkz7_Impl::RepairTextureFileName(EkzFileTexture& pTexture)
 void EkzReaderEkz7_Impl::ReadLayeredTexture(EkzLayeredTexture& pTexture)
 {
     int lCount = 0;
-    if (mEkz->FieldReadBegin("BlendModes"))
+    if (mContext.mFile->FieldReadBegin("BlendModes"))
     {
-        lCount = mEkz->FieldReadGetRemain();
+        lCount = mContext.mFile->FieldReadGetRemain();
         pTexture.SetLayerRecordCount(lCount);
         for (int i = 0; i < lCount; ++i)
         {
-            const int lMode = mEkz->FieldReadI();
+            const int lMode = mContext.mFile->FieldReadI();
             pTexture.SetTextureBlendMode(i, lMode >= 0 && lMode <= EkzLayeredTexture::eOverlay
                                                 ? static_cast<EkzLayeredTexture::EBlendMode>(lMode)
                                                 : EkzLayeredTexture::eNormal);
             pTexture.SetTextureAlpha(i, 1.0);
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     else
         pTexture.SetLayerRecordCount(0);
-    if (mEkz->FieldReadBegin("Alphas"))
+    if (mContext.mFile->FieldReadBegin("Alphas"))
     {
-        const int lValues = mEkz->FieldReadGetRemain();
+        const int lValues = mContext.mFile->FieldReadGetRemain();
         if (lValues > lCount)
-            mStatus.SetCode(EkzStatus::eInvalidParameter, "Invalid parameter while reading layered texture Alphas");
+            mContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
+                                     "Invalid parameter while reading layered texture Alphas");
         for (int i = 0; i < lValues && i < lCount; ++i)
         {
-            const double lAlpha = mEkz->FieldReadD();
+            const double lAlpha = mContext.mFile->FieldReadD();
             pTexture.SetTextureAlpha(i, std::isnan(lAlpha) ? 0.0 : std::min(1.0, std::max(0.0, lAlpha)));
         }
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
 }
 
@@ -184,16 +185,16 @@ void EkzReaderEkz7_Impl::DropLegacyMaterialColours(EkzObject& pMaterial)
 
 void EkzReaderEkz7_Impl::ReadBindingEntries(EkzBindingTableBase& pTable)
 {
-    const int lCount = mEkz->FieldGetInstanceCount("Entry");
+    const int lCount = mContext.mFile->FieldGetInstanceCount("Entry");
     for (int i = 0; i < lCount; ++i)
     {
-        if (!mEkz->FieldReadBegin("Entry", i))
+        if (!mContext.mFile->FieldReadBegin("Entry", i))
             break;
         // A short field leaves the sides it lacks empty.
         EkzString lTexts[4];
-        for (int k = 0; k < 4 && mEkz->FieldReadGetRemain() > 0; ++k)
+        for (int k = 0; k < 4 && mContext.mFile->FieldReadGetRemain() > 0; ++k)
         {
-            const char* lText = mEkz->FieldReadC();
+            const char* lText = mContext.mFile->FieldReadC();
             lTexts[k] = lText ? lText : "";
         }
         EkzBindingTableEntry& lEntry = pTable.AddNewEntry();
@@ -201,6 +202,6 @@ void EkzReaderEkz7_Impl::ReadBindingEntries(EkzBindingTableBase& pTable)
         lEntry.SetEntryType(lTexts[1].Buffer(), true);
         lEntry.SetDestination(lTexts[2].Buffer());
         lEntry.SetEntryType(lTexts[3].Buffer(), false);
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
 }

@@ -1,6 +1,6 @@
 // Layer elements of extended-form shapes: read as differences from the base geometry's elements,
 // rebuilt into full elements once the base is known.
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayervalues.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -145,7 +145,7 @@ void EkzReaderEkz7_Impl::CheckShapeElementCounts(EkzGeometry& pBase, EkzShape& p
             lBad = pCheck.mIndexText;
         if (!lBad)
             return;
-        ReportCount(lBad);
+        mContext.ReportCount(lBad);
         pElement->Clear();
     };
     for (int l = 0; l < pShape.GetLayerCount(); ++l)
@@ -174,10 +174,10 @@ void EkzReaderEkz7_Impl::RebuildTargetShapeAttributes(EkzGeometry& pBase, EkzSha
         // The UV sets of the other channels hold the shape's own values.
         lOk = ExpandShapeAttribute<EkzVector2>(EkzLayerElement::eUV, lBase, pShape) && lOk;
         if (!lOk)
-            mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                            "Bad value in array (Shape) would cause an out of bounds access");
+            mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                     "Bad value in array (Shape) would cause an out of bounds access");
     }
     // What stays as read must now fit the base it is used with.
-    if (mStrict)
+    if (mContext.mStrict)
         CheckShapeElementCounts(pBase, pShape);
 }

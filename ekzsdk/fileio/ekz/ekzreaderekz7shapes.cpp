@@ -1,6 +1,6 @@
 // Shape records of version-7 native files and the rebuild of full targets from them.
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -28,7 +28,7 @@ double Small(double pValue)
 
 bool EkzReaderEkz7_Impl::ReadShape(EkzShape& pShape)
 {
-    const int lVersion = mEkz->FieldReadI("Version", 100);
+    const int lVersion = mContext.mFile->FieldReadI("Version", 100);
     const bool lPoints = ReadShapeControlPoints(pShape);
     if (lVersion > 100)
     {
@@ -42,27 +42,28 @@ bool EkzReaderEkz7_Impl::ReadShape(EkzShape& pShape)
 bool EkzReaderEkz7_Impl::ReadShapeControlPoints(EkzShape& pShape)
 {
     int lCount = 0;
-    if (mEkz->FieldReadBegin("Indexes"))
+    if (mContext.mFile->FieldReadBegin("Indexes"))
     {
-        const int* lValues = mEkz->FieldReadArrayI(lCount);
+        const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
         if (!lValues)
             lCount = 0;
         pShape.SetControlPointIndicesCount(lCount);
         int* lTo = pShape.GetControlPointIndices();
         for (int i = 0; lTo && i < lCount && i < pShape.GetControlPointIndicesCount(); ++i)
             lTo[i] = lValues[i];
-        mEkz->FieldReadEnd();
+        mContext.mFile->FieldReadEnd();
     }
     pShape.InitControlPoints(lCount);
-    if (!mEkz->FieldReadBegin("Vertices"))
+    if (!mContext.mFile->FieldReadBegin("Vertices"))
         return true;
     int lValueCount = 0;
-    const double* lValues = mEkz->FieldReadArrayD(lValueCount);
+    const double* lValues = mContext.mFile->FieldReadArrayD(lValueCount);
     const int lPoints = lValues ? lValueCount / 3 : 0;
     bool lOk = true;
     if (lPoints > pShape.GetControlPointsCount())
     {
-        mStatus.SetCode(EkzStatus::eInvalidParameter, "Invalid parameter while reading shape vertices");
+        mContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
+                                 "Invalid parameter while reading shape vertices");
         lOk = false;
     }
     else
@@ -72,18 +73,18 @@ bool EkzReaderEkz7_Impl::ReadShapeControlPoints(EkzShape& pShape)
             lTo[i] =
                 EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return lOk;
 }
 
 bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
 {
-    if (!mSwitches.mLayerElement[EkzLayerElement::eNormal])
+    if (!mContext.mSwitches.mLayerElement[EkzLayerElement::eNormal])
         return true;
-    if (!mEkz->FieldReadBegin("Normals"))
+    if (!mContext.mFile->FieldReadBegin("Normals"))
         return false;
     int lCount = 0;
-    const double* lValues = mEkz->FieldReadArrayD(lCount);
+    const double* lValues = mContext.mFile->FieldReadArrayD(lCount);
     if (EkzLayerElementNormal* lNormals = LegacyShapeNormals(pShape))
     {
         auto& lDirect = lNormals->GetDirectArray();
@@ -95,7 +96,7 @@ bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
             lView.Items()[lOld + i] =
                 EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
     }
-    mEkz->FieldReadEnd();
+    mContext.mFile->FieldReadEnd();
     return true;
 }
 
@@ -381,8 +382,8 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
     if (lShapes.empty())
         return;
     LegacyNormalWork lWork(pScene.GetEkzManager());
-    const bool lNormalRebuild =
-        mSwitches.mLayerElement[EkzLayerElement::eNormal] && mSwitches.mCalculateLegacyShapeNormal;
+    const bool lNormalRebuild = mContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] &&
+                                mContext.mSwitches.mCalculateLegacyShapeNormal;
     bool lBad = false;
     bool lBadEdges = false;
     for (EkzShape* lShape : lShapes)
@@ -448,9 +449,9 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
         MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
     }
     if (lBadEdges)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "Bad value in array (EdgeVertices) would cause an out of bounds access");
+        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                 "Bad value in array (EdgeVertices) would cause an out of bounds access");
     if (lBad)
-        mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                        "Bad value in array (Shape) would cause an out of bounds access");
+        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                 "Bad value in array (Shape) would cause an out of bounds access");
 }

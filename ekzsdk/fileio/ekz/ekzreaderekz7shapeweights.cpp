@@ -1,7 +1,7 @@
 // Channel weights of older files: kept on the base geometry (or its node) as a property named
 // after the target shape, they move onto the channel's "DeformPercent" with their curves.
 #include "ekzsdk/core/ekzpropertydef.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -53,8 +53,8 @@ void MoveCurves(EkzAnimCurveNode& pFrom, EkzAnimCurveNode& pTo)
 }
 } // namespace
 
-void EkzReaderEkz7_Impl::MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
-                                            EkzGeometry& pBase)
+void EkzReaderEkz7_Impl::MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape,
+                                            EkzBlendShapeChannel& pChannel, EkzGeometry& pBase)
 {
     const EkzString lName = pShape.GetName();
     if (lName.IsEmpty())

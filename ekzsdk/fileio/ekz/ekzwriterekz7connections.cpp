@@ -36,23 +36,23 @@ EkzString PrefixedName(const EkzObject* pObject)
 
 void EkzWriterEkz7_Impl::WriteCommentsForConnections(const char* pFirst, const char* pSecond)
 {
-    mFile->WriteComments("");
-    mFile->WriteComments((EkzString(pFirst) + ", " + pSecond).Buffer());
+    mContext.mFile->WriteComments("");
+    mContext.mFile->WriteComments((EkzString(pFirst) + ", " + pSecond).Buffer());
 }
 
 bool EkzWriterEkz7_Impl::WriteObjectToObject(EkzObject* pSource, EkzObject* pDestination)
 {
     if (!pSource || !pDestination || pSource == pDestination)
         return false;
-    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>() && !WritesModels())
+    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>() && !mContext.WritesModels())
         return true;
-    if (!mFile->IsBinary())
+    if (!mContext.mFile->IsBinary())
         WriteCommentsForConnections(PrefixedName(pSource).Buffer(), PrefixedName(pDestination).Buffer());
-    mFile->FieldWriteBegin("C");
-    mFile->FieldWriteS("OO");
-    mFile->FieldWriteLL(GetObjectId(pSource));
-    mFile->FieldWriteLL(GetObjectId(pDestination));
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("C");
+    mContext.mFile->FieldWriteS("OO");
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(pSource));
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(pDestination));
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -72,16 +72,16 @@ bool EkzWriterEkz7_Impl::WriteObjectToProperty(EkzDocument& pDocument, EkzObject
         return false;
     EkzObject* lOwner = pDestination.GetEkzObject();
     const bool lFromDocument = pSource == &pDocument;
-    if (!mFile->IsBinary())
+    if (!mContext.mFile->IsBinary())
         WriteCommentsForConnections(lFromDocument ? "" : PrefixedName(pSource).Buffer(),
                                     PrefixedName(lOwner).Buffer());
-    mFile->FieldWriteBegin("C");
-    mFile->FieldWriteS(lFromDocument ? "EP" : "OP");
+    mContext.mFile->FieldWriteBegin("C");
+    mContext.mFile->FieldWriteS(lFromDocument ? "EP" : "OP");
     if (!lFromDocument)
-        mFile->FieldWriteLL(GetObjectId(pSource));
-    mFile->FieldWriteLL(GetObjectId(lOwner));
-    mFile->FieldWriteS(pDestination.GetHierarchicalName());
-    mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteLL(mContext.GetObjectId(pSource));
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(lOwner));
+    mContext.mFile->FieldWriteS(pDestination.GetHierarchicalName());
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -92,14 +92,14 @@ bool EkzWriterEkz7_Impl::WritePropertyToObject(const EkzProperty& pSource, EkzOb
     if (!pDestination)
         return false;
     EkzObject* lOwner = pSource.GetEkzObject();
-    if (!mFile->IsBinary())
+    if (!mContext.mFile->IsBinary())
         WriteCommentsForConnections(PrefixedName(lOwner).Buffer(), PrefixedName(pDestination).Buffer());
-    mFile->FieldWriteBegin("C");
-    mFile->FieldWriteS("PO");
-    mFile->FieldWriteLL(GetObjectId(lOwner));
-    mFile->FieldWriteS(pSource.GetHierarchicalName());
-    mFile->FieldWriteLL(GetObjectId(pDestination));
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("C");
+    mContext.mFile->FieldWriteS("PO");
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(lOwner));
+    mContext.mFile->FieldWriteS(pSource.GetHierarchicalName());
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(pDestination));
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -111,16 +111,16 @@ bool EkzWriterEkz7_Impl::WritePropertyToProperty(const EkzProperty& pSource, con
     EkzObject* lDestinationOwner = pDestination.GetEkzObject();
     if (!lSourceOwner || !lDestinationOwner)
         return false;
-    if (!mFile->IsBinary())
+    if (!mContext.mFile->IsBinary())
         WriteCommentsForConnections(PrefixedName(lSourceOwner).Buffer(),
                                     PrefixedName(lDestinationOwner).Buffer());
-    mFile->FieldWriteBegin("C");
-    mFile->FieldWriteS("PP");
-    mFile->FieldWriteLL(GetObjectId(lSourceOwner));
-    mFile->FieldWriteS(pSource.GetHierarchicalName());
-    mFile->FieldWriteLL(GetObjectId(lDestinationOwner));
-    mFile->FieldWriteS(pDestination.GetHierarchicalName());
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("C");
+    mContext.mFile->FieldWriteS("PP");
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(lSourceOwner));
+    mContext.mFile->FieldWriteS(pSource.GetHierarchicalName());
+    mContext.mFile->FieldWriteLL(mContext.GetObjectId(lDestinationOwner));
+    mContext.mFile->FieldWriteS(pDestination.GetHierarchicalName());
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -150,17 +150,16 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument& pDocument, EkzObjec
     else
     {
         for (EkzObject* lSource : lSourceObjects)
-            if (IsSavable(lSource) && DocumentOf(*lSource) == &pDocument)
+            if (IsSavable(lSource) && mContext.DocumentOf(*lSource) == &pDocument)
                 WriteObjectToObject(lSource, &pObject);
     }
 
     const EkzProperty& lRoot = pObject.RootProperty;
     std::vector<EkzProperty> lConnected;
-    auto lKnown = mObjects.find(&pObject);
-    if (lKnown != mObjects.end() && lKnown->second.mBlockOf == mWriteCount)
+    if (const std::vector<int>* lKnown = mContext.mIds.BlockConnections(pObject))
     {
         // The property block's walk found them already.
-        for (int lId : lKnown->second.mConnected)
+        for (int lId : *lKnown)
             lConnected.push_back(EkzProperty(EkzPropertyHandle(lRoot.GetPropertyHandle().GetPage(), lId)));
     }
     else
@@ -206,16 +205,16 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
     if (!pDocument)
         return;
     WriteSectionComments(" Object connections");
-    mFile->FieldWriteBegin("Connections");
-    mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteBegin("Connections");
+    mContext.mFile->FieldWriteBlockBegin();
     EkzArray<EkzDocument*> lDocuments;
-    CollectDocumentHiearchy(lDocuments, *pDocument);
-    const bool lCharacters = GetOption("Character", true);
+    EkzWriteIds::CollectDocumentHiearchy(lDocuments, *pDocument);
+    const bool lCharacters = mContext.GetOption("Character", true);
     for (int d = 0; d < lDocuments.GetCount(); ++d)
     {
         EkzDocument& lDocument = *lDocuments[d];
         // Entries of the source lists stay in place while other documents' lists are fetched.
-        const std::vector<EkzObject*>& lSources = SourcesOf(lDocument);
+        const std::vector<EkzObject*>& lSources = mContext.mIds.SourcesOf(lDocument);
         // Control-set plugs and characters first, as readers rebuild characters from them.
         std::unordered_set<const EkzObject*> lDone;
         if (lDocument.Is<EkzScene>() && lCharacters)
@@ -239,8 +238,8 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
             if (lDone.empty() || lDone.count(lObject) == 0)
                 WriteObjectConnections(lDocument, *lObject);
     }
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
 }
 
 void EkzWriterEkz7_Impl::WriteTakes(EkzDocument* pDocument)
@@ -248,12 +247,12 @@ void EkzWriterEkz7_Impl::WriteTakes(EkzDocument* pDocument)
     if (!pDocument || !pDocument->Is<EkzScene>())
         return;
     EkzScene& lScene = static_cast<EkzScene&>(*pDocument);
-    mFile->WriteComments("Takes section");
-    mFile->WriteComments(EkzString('-', 52).Buffer());
-    mFile->WriteComments("");
-    mFile->FieldWriteBegin("Takes");
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteS("Current", lScene.ActiveAnimStackName.Get());
+    mContext.mFile->WriteComments("Takes section");
+    mContext.mFile->WriteComments(EkzString('-', 52).Buffer());
+    mContext.mFile->WriteComments("");
+    mContext.mFile->FieldWriteBegin("Takes");
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteS("Current", lScene.ActiveAnimStackName.Get());
 
     EkzArray<EkzString*> lNames;
     lScene.FillAnimStackNameArray(lNames);
@@ -298,21 +297,22 @@ void EkzWriterEkz7_Impl::WriteTakes(EkzDocument* pDocument)
         for (int c = 0; c < static_cast<int>(lFileName.GetLen()); ++c)
             if (lFileName[c] == ' ' || lFileName[c] == '\t')
                 lFileName[c] = '_';
-        mFile->FieldWriteBegin("Take");
-        mFile->FieldWriteS(lName);
-        mFile->FieldWriteBlockBegin();
-        mFile->FieldWriteS("FileName", lFileName);
-        mFile->FieldWriteTS("LocalTime", lLocalSet ? lStack->GetLocalTimeSpan() : lRunning);
-        mFile->FieldWriteTS("ReferenceTime", lReferenceSet ? lStack->GetReferenceTimeSpan() : lRunning);
+        mContext.mFile->FieldWriteBegin("Take");
+        mContext.mFile->FieldWriteS(lName);
+        mContext.mFile->FieldWriteBlockBegin();
+        mContext.mFile->FieldWriteS("FileName", lFileName);
+        mContext.mFile->FieldWriteTS("LocalTime", lLocalSet ? lStack->GetLocalTimeSpan() : lRunning);
+        mContext.mFile->FieldWriteTS("ReferenceTime",
+                                     lReferenceSet ? lStack->GetReferenceTimeSpan() : lRunning);
         const EkzString lComments = lStack->Description.Get();
         if (!lComments.IsEmpty())
-            mFile->FieldWriteS("Comments", lComments);
+            mContext.mFile->FieldWriteS("Comments", lComments);
         WriteThumbnail(lThumbnail);
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
     for (int i = 0; i < lNames.GetCount(); ++i)
         EkzDelete(lNames[i]);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
 }

@@ -143,28 +143,28 @@ void EkzWriterEkz7_Impl::BuildObjectDefinition(EkzDocument* pDocument)
         return;
     const EkzObject* lRoot =
         pDocument->Is<EkzScene>() ? static_cast<EkzScene*>(pDocument)->GetRootNode() : nullptr;
-    const bool lCharacters = GetOption("Character", true);
-    for (EkzObject* lObject : SourcesOf(*pDocument))
+    const bool lCharacters = mContext.GetOption("Character", true);
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(*pDocument))
     {
         if (lObject == lRoot || !lObject->GetObjectFlags(EkzObject::eSavable))
             continue;
         if (lObject->Is<EkzDocument>())
             BuildObjectDefinition(static_cast<EkzDocument*>(lObject));
         else if (lCharacters && IsCharacter(*lObject))
-            mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId());
+            mContext.mTypeDefinitions.AddObject("Character", lObject->GetRuntimeClassId());
         else
-            mTypeDefinitions.AddObject(*lObject);
+            mContext.mTypeDefinitions.AddObject(*lObject);
     }
 }
 
 void EkzWriterEkz7_Impl::SetObjectWriteSupport()
 {
-    const EkzClassId lExclusive = mManager.FindClass("EkzCollectionExclusive");
-    const std::vector<EkzClassId> lOwnWriters = FindClasses(mManager, kOwnWriters);
-    const std::vector<EkzClassId> lNoTemplate = FindClasses(mManager, kNoTemplate);
-    for (int i = 0; i < mTypeDefinitions.GetDefinitionCount(); ++i)
+    const EkzClassId lExclusive = mContext.mManager.FindClass("EkzCollectionExclusive");
+    const std::vector<EkzClassId> lOwnWriters = FindClasses(mContext.mManager, kOwnWriters);
+    const std::vector<EkzClassId> lNoTemplate = FindClasses(mContext.mManager, kNoTemplate);
+    for (int i = 0; i < mContext.mTypeDefinitions.GetDefinitionCount(); ++i)
     {
-        KTypeDefinitionInfo* lInfo = mTypeDefinitions.GetDefinition(i);
+        KTypeDefinitionInfo* lInfo = mContext.mTypeDefinitions.GetDefinition(i);
         const EkzClassId& lClass = lInfo->mClassId;
         if (lExclusive.IsValid() && lClass.Is(lExclusive))
             lInfo->mGeneric = true;
@@ -179,42 +179,42 @@ void EkzWriterEkz7_Impl::WriteObjectDefinition(EkzDocument* pDocument)
 {
     if (!pDocument)
         return;
-    mDefinitionsPass = true;
+    mContext.mProgress.mDefinitionsPass = true;
     BuildObjectDefinition(pDocument);
-    if (mProgress)
-        mProgress->SetTotal(static_cast<float>(mTypeDefinitions.GetObjectCount()));
+    if (mContext.mProgress.mHandler)
+        mContext.mProgress.mHandler->SetTotal(static_cast<float>(mContext.mTypeDefinitions.GetObjectCount()));
     SetObjectWriteSupport();
 
-    const int lPlugins = mManager.GetPluginCount();
+    const int lPlugins = mContext.mManager.GetPluginCount();
     WriteSectionComments(" Object definitions");
-    mFile->FieldWriteBegin("Definitions");
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteI("Version", 100);
-    mFile->FieldWriteI("Count", mTypeDefinitions.GetObjectCount() + (lPlugins > 0 ? 1 : 0));
-    for (int i = 0; i < mTypeDefinitions.GetDefinitionCount(); ++i)
+    mContext.mFile->FieldWriteBegin("Definitions");
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteI("Version", 100);
+    mContext.mFile->FieldWriteI("Count", mContext.mTypeDefinitions.GetObjectCount() + (lPlugins > 0 ? 1 : 0));
+    for (int i = 0; i < mContext.mTypeDefinitions.GetDefinitionCount(); ++i)
     {
-        const KTypeDefinitionInfo* lInfo = mTypeDefinitions.GetDefinition(i);
-        mFile->FieldWriteBegin("ObjectType");
-        mFile->FieldWriteS(lInfo->mName);
-        mFile->FieldWriteBlockBegin();
-        mFile->FieldWriteI("Count", lInfo->mCount);
+        const KTypeDefinitionInfo* lInfo = mContext.mTypeDefinitions.GetDefinition(i);
+        mContext.mFile->FieldWriteBegin("ObjectType");
+        mContext.mFile->FieldWriteS(lInfo->mName);
+        mContext.mFile->FieldWriteBlockBegin();
+        mContext.mFile->FieldWriteI("Count", lInfo->mCount);
         if (lInfo->mTemplate)
             WritePropertyTemplate(lInfo->mClassId);
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
     if (lPlugins > 0)
     {
-        mFile->FieldWriteBegin("ObjectType");
-        mFile->FieldWriteS("PluginParameters");
-        mFile->FieldWriteBlockBegin();
-        mFile->FieldWriteI("Count", lPlugins);
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBegin("ObjectType");
+        mContext.mFile->FieldWriteS("PluginParameters");
+        mContext.mFile->FieldWriteBlockBegin();
+        mContext.mFile->FieldWriteI("Count", lPlugins);
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
-    mDefinitionsPass = false;
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
+    mContext.mProgress.mDefinitionsPass = false;
 }
 
 void EkzWriterEkz7_Impl::WritePropertyTemplate(const EkzClassId& pClassId)
@@ -226,15 +226,15 @@ void EkzWriterEkz7_Impl::WritePropertyTemplate(const EkzClassId& pClassId)
     const EkzProperty lFirst = lRoot.GetFirstDescendent();
     if (!lFirst.IsValid() || lFirst.GetFlag(EkzPropertyFlags::eNotSavable))
         return;
-    mFile->FieldWriteBegin("PropertyTemplate");
-    mFile->FieldWriteS(pClassId.GetName());
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteBegin("Properties70");
-    mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteBegin("PropertyTemplate");
+    mContext.mFile->FieldWriteS(pClassId.GetName());
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteBegin("Properties70");
+    mContext.mFile->FieldWriteBlockBegin();
     for (EkzProperty lProperty = lFirst; lProperty.IsValid(); lProperty = lRoot.GetNextDescendent(lProperty))
-        EkzWritePropertyRecord(*mFile, lProperty);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+        EkzWritePropertyRecord(*mContext.mFile, lProperty);
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
 }

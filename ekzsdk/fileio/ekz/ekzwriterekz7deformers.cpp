@@ -40,22 +40,22 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
         lSubType = "BlendShapeChannel";
     else if (pObject.Is<EkzGeometryWeightedMap>())
     {
-        pWritten = BeginRecord(pObject, "GeometryWeightedMap", pObject.GetTypeName());
+        pWritten = mContext.BeginRecord(pObject, "GeometryWeightedMap", pObject.GetTypeName());
         if (pWritten)
         {
             WriteGeometryWeightedMap(static_cast<EkzGeometryWeightedMap&>(pObject));
-            mFile->FieldWriteBlockEnd();
-            mFile->FieldWriteEnd();
+            mContext.mFile->FieldWriteBlockEnd();
+            mContext.mFile->FieldWriteEnd();
         }
         return true;
     }
     else
         return false;
-    pWritten = BeginRecord(pObject, "Deformer", lSubType);
+    pWritten = mContext.BeginRecord(pObject, "Deformer", lSubType);
     if (!pWritten)
         return true;
-    mFile->FieldWriteI("Version", pObject.Is<EkzSkin>() ? 101 : 100);
-    WriteObjectPropertiesAndFlags(pObject);
+    mContext.mFile->FieldWriteI("Version", pObject.Is<EkzSkin>() ? 101 : 100);
+    mContext.WriteObjectPropertiesAndFlags(pObject);
     if (pObject.Is<EkzSkin>())
         WriteSkinFields(static_cast<EkzSkin&>(pObject));
     else if (pObject.Is<EkzCluster>())
@@ -63,7 +63,7 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
     else if (pObject.Is<EkzBlendShapeChannel>())
     {
         EkzBlendShapeChannel& lChannel = static_cast<EkzBlendShapeChannel&>(pObject);
-        mFile->FieldWriteD("DeformPercent", lChannel.DeformPercent.Get());
+        mContext.mFile->FieldWriteD("DeformPercent", lChannel.DeformPercent.Get());
         // One weight per target: the channel keeps at least that many.
         const int lTargets = lChannel.GetTargetShapeCount();
         const int lHeld = lChannel.GetFullWeightsCount();
@@ -73,23 +73,23 @@ bool EkzWriterEkz7_Impl::WriteDeformerRecord(EkzObject& pObject, bool& pWritten)
             lWeights[i] = lFull[i];
         WriteDoubles("FullWeights", lTargets, lWeights.data());
     }
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
 void EkzWriterEkz7_Impl::WriteSkinFields(EkzSkin& pSkin)
 {
-    mFile->FieldWriteD("Link_DeformAcuracy", pSkin.GetDeformAccuracy());
-    if (ExportTarget() <= 201100)
+    mContext.mFile->FieldWriteD("Link_DeformAcuracy", pSkin.GetDeformAccuracy());
+    if (mContext.ExportTarget() <= 201100)
         return;
     const EkzSkin::EType lType = pSkin.GetSkinningType();
     if (lType == EkzSkin::eLinear)
-        mFile->FieldWriteC("SkinningType", "Linear");
+        mContext.mFile->FieldWriteC("SkinningType", "Linear");
     else if (lType == EkzSkin::eDualQuaternion)
-        mFile->FieldWriteC("SkinningType", "DualQuaternion");
+        mContext.mFile->FieldWriteC("SkinningType", "DualQuaternion");
     else if (lType == EkzSkin::eBlend)
-        mFile->FieldWriteC("SkinningType", "Blend");
+        mContext.mFile->FieldWriteC("SkinningType", "Blend");
     const int lCount = pSkin.GetControlPointIndicesCount();
     WriteInts("Indexes", lCount, pSkin.GetControlPointIndices());
     if (lType == EkzSkin::eBlend)
@@ -100,13 +100,13 @@ void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
 {
     const EkzCluster::ELinkMode lMode = pCluster.GetLinkMode();
     if (lMode == EkzCluster::eAdditive)
-        mFile->FieldWriteC("Mode", "Additive");
+        mContext.mFile->FieldWriteC("Mode", "Additive");
     else if (lMode == EkzCluster::eTotalOne)
-        mFile->FieldWriteC("Mode", "Total1");
-    mFile->FieldWriteBegin("UserData");
-    mFile->FieldWriteC(pCluster.GetUserDataID() ? pCluster.GetUserDataID() : "");
-    mFile->FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
-    mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteC("Mode", "Total1");
+    mContext.mFile->FieldWriteBegin("UserData");
+    mContext.mFile->FieldWriteC(pCluster.GetUserDataID() ? pCluster.GetUserDataID() : "");
+    mContext.mFile->FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
+    mContext.mFile->FieldWriteEnd();
     const int lCount = pCluster.GetControlPointIndicesCount();
     WriteInts("Indexes", lCount, pCluster.GetControlPointIndices());
     WriteDoubles("Weights", lCount, pCluster.GetControlPointWeights());
@@ -114,23 +114,23 @@ void EkzWriterEkz7_Impl::WriteClusterFields(EkzCluster& pCluster)
     pCluster.GetTransformMatrix(lTransform);
     pCluster.GetTransformLinkMatrix(lLink);
     const EkzAMatrix lInverse = lLink.Inverse();
-    WriteMatrix(*mFile, "Transform", lInverse * lTransform);
-    WriteMatrix(*mFile, "TransformLink", lLink);
+    WriteMatrix(*mContext.mFile, "Transform", lInverse * lTransform);
+    WriteMatrix(*mContext.mFile, "TransformLink", lLink);
     if (pCluster.GetAssociateModel())
     {
         EkzAMatrix lAssociate;
         pCluster.GetTransformAssociateModelMatrix(lAssociate);
-        mFile->FieldWriteBegin("AssociateModel");
-        mFile->FieldWriteBlockBegin();
-        WriteMatrix(*mFile, "Transform", lInverse * lAssociate);
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBegin("AssociateModel");
+        mContext.mFile->FieldWriteBlockBegin();
+        WriteMatrix(*mContext.mFile, "Transform", lInverse * lAssociate);
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
     if (pCluster.IsTransformParentSet())
     {
         EkzAMatrix lParent;
         pCluster.GetTransformParentMatrix(lParent);
-        WriteMatrix(*mFile, "TransformParent", lParent);
+        WriteMatrix(*mContext.mFile, "TransformParent", lParent);
     }
 }
 
@@ -143,7 +143,7 @@ void EkzWriterEkz7_Impl::WriteAllGeometryWeightedMaps(EkzDocument* pDocument)
     // Unlike the other kinds, a map goes into the file whatever its flags say.
     for (const KReferenceDepth& lEntry : lMaps)
     {
-        if (mCancelled)
+        if (mContext.mProgress.mCancelled)
             break;
         WriteEkzObject(*lEntry.mObject);
     }
@@ -151,27 +151,28 @@ void EkzWriterEkz7_Impl::WriteAllGeometryWeightedMaps(EkzDocument* pDocument)
 
 void EkzWriterEkz7_Impl::WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap)
 {
-    mFile->FieldWriteI("Version", 100);
+    mContext.mFile->FieldWriteI("Version", 100);
     const EkzWeightedMapping* lMapping = pMap.GetValues();
     const int lSources = lMapping ? lMapping->GetElementCount(EkzWeightedMapping::eSource) : 0;
-    mFile->FieldWriteI("SourceCount", lSources);
-    mFile->FieldWriteI("DestinationCount",
-                       lMapping ? lMapping->GetElementCount(EkzWeightedMapping::eDestination) : 0);
+    mContext.mFile->FieldWriteI("SourceCount", lSources);
+    mContext.mFile->FieldWriteI("DestinationCount",
+                                lMapping ? lMapping->GetElementCount(EkzWeightedMapping::eDestination) : 0);
     EkzWeightedMapping* lWritable = pMap.GetValues();
-    for (int s = 0; s < lSources && !mCancelled; ++s)
+    for (int s = 0; s < lSources && !mContext.mProgress.mCancelled; ++s)
     {
         const int lRelations = lMapping->GetRelationCount(EkzWeightedMapping::eSource, s);
         if (lRelations <= 0)
             continue;
-        mFile->FieldWriteBegin("IndexMapping");
-        mFile->FieldWriteI(s);
-        mFile->FieldWriteI(lRelations);
+        mContext.mFile->FieldWriteBegin("IndexMapping");
+        mContext.mFile->FieldWriteI(s);
+        mContext.mFile->FieldWriteI(lRelations);
         for (int r = 0; r < lRelations; ++r)
         {
-            const EkzWeightedMapping::Element& lElement = lWritable->GetRelation(EkzWeightedMapping::eSource, s, r);
-            mFile->FieldWriteI(lElement.mIndex);
-            mFile->FieldWriteD(lElement.mWeight);
+            const EkzWeightedMapping::Element& lElement =
+                lWritable->GetRelation(EkzWeightedMapping::eSource, s, r);
+            mContext.mFile->FieldWriteI(lElement.mIndex);
+            mContext.mFile->FieldWriteD(lElement.mWeight);
         }
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteEnd();
     }
 }

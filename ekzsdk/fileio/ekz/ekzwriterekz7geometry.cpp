@@ -68,11 +68,12 @@ void EkzWriterEkz7_Impl::WriteControlPoints(const char* pFieldName, int pCount, 
     if (pCount < 1 || !pPoints)
         return;
     const int lWidth = pHomogeneous ? 4 : 3;
-    mFile->FieldWriteBegin(pFieldName);
+    mContext.mFile->FieldWriteBegin(pFieldName);
     if (pPivot.IsIdentity(0.0))
     {
         // Straight from the points: each is four doubles.
-        mFile->FieldWriteArrayD(pCount, pPoints[0].mData, lWidth, static_cast<int>(sizeof(EkzVector4)));
+        mContext.mFile->FieldWriteArrayD(pCount, pPoints[0].mData, lWidth,
+                                         static_cast<int>(sizeof(EkzVector4)));
     }
     else
     {
@@ -87,9 +88,9 @@ void EkzWriterEkz7_Impl::WriteControlPoints(const char* pFieldName, int pCount, 
             if (pHomogeneous)
                 lAt[3] = pPoints[i].mData[3];
         }
-        mFile->FieldWriteArrayD(pCount, lValues.data(), lWidth);
+        mContext.mFile->FieldWriteArrayD(pCount, lValues.data(), lWidth);
     }
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteEnd();
 }
 
 void EkzWriterEkz7_Impl::WriteGeometryControlPoints(EkzGeometry& pGeometry, const char* pFieldName,
@@ -103,7 +104,7 @@ void EkzWriterEkz7_Impl::WriteGeometryControlPoints(EkzGeometry& pGeometry, cons
 
 bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
 {
-    mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
+    mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
     KElementMap lMap;
     lMap.reserve(20);
     if (pGeometry.GetAttributeType() == EkzNodeAttribute::eMesh)
@@ -122,13 +123,15 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
     WriteEkzLayerElements(pGeometry, EkzLayerElement::eMaterial, lMap);
     WriteLayers(pGeometry, lMap);
     // Files of version 7100 hold no shape records: each channel's first target goes inline.
-    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() && ExportTarget() == 201100)
+    if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&
+        mContext.ExportTarget() == 201100)
     {
         EkzGeometry& lGeometry = static_cast<EkzGeometry&>(pGeometry);
         const int lBlends = lGeometry.GetDeformerCount(EkzDeformer::eBlendShape);
         for (int b = 0; b < lBlends; ++b)
         {
-            EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(lGeometry.GetDeformer(b, EkzDeformer::eBlendShape));
+            EkzBlendShape* lBlend =
+                static_cast<EkzBlendShape*>(lGeometry.GetDeformer(b, EkzDeformer::eBlendShape));
             for (int c = 0; lBlend && c < lBlend->GetBlendShapeChannelCount(); ++c)
             {
                 EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
@@ -181,8 +184,9 @@ bool EkzWriterEkz7_Impl::CheckMeshWritable(EkzMesh& pMesh)
     if (!lProblem)
         return true;
     // The file cannot tell these apart from polygon ends: the mesh would read back as another.
-    mStatus.SetCode(EkzStatus::eFailure, "Mesh '%s' cannot be written: it has %s", pMesh.GetName(), lProblem);
-    mKeepStatus = true;
+    mContext.mStatus.SetCode(EkzStatus::eFailure, "Mesh '%s' cannot be written: it has %s", pMesh.GetName(),
+                             lProblem);
+    mContext.mKeepStatus = true;
     return false;
 }
 
@@ -190,14 +194,14 @@ void EkzWriterEkz7_Impl::WriteMeshSmoothness(EkzMesh& pMesh)
 {
     if (pMesh.GetMeshSmoothness() <= EkzMesh::eRough)
         return;
-    mFile->FieldWriteI("Smoothness", pMesh.GetMeshSmoothness());
-    mFile->FieldWriteI("PreviewDivisionLevels", pMesh.GetMeshPreviewDivisionLevels());
-    mFile->FieldWriteI("RenderDivisionLevels", pMesh.GetMeshRenderDivisionLevels());
-    mFile->FieldWriteB("DisplaySubdivisions", pMesh.GetDisplaySubdivisions());
-    mFile->FieldWriteI("BoundaryRule", pMesh.GetBoundaryRule());
-    mFile->FieldWriteB("PreserveBorders", pMesh.GetPreserveBorders());
-    mFile->FieldWriteB("PreserveHardEdges", pMesh.GetPreserveHardEdges());
-    mFile->FieldWriteB("PropagateEdgeHardness", pMesh.GetPropagateEdgeHardness());
+    mContext.mFile->FieldWriteI("Smoothness", pMesh.GetMeshSmoothness());
+    mContext.mFile->FieldWriteI("PreviewDivisionLevels", pMesh.GetMeshPreviewDivisionLevels());
+    mContext.mFile->FieldWriteI("RenderDivisionLevels", pMesh.GetMeshRenderDivisionLevels());
+    mContext.mFile->FieldWriteB("DisplaySubdivisions", pMesh.GetDisplaySubdivisions());
+    mContext.mFile->FieldWriteI("BoundaryRule", pMesh.GetBoundaryRule());
+    mContext.mFile->FieldWriteB("PreserveBorders", pMesh.GetPreserveBorders());
+    mContext.mFile->FieldWriteB("PreserveHardEdges", pMesh.GetPreserveHardEdges());
+    mContext.mFile->FieldWriteB("PropagateEdgeHardness", pMesh.GetPropagateEdgeHardness());
 }
 
 void EkzWriterEkz7_Impl::WriteMeshVertices(EkzMesh& pMesh)
@@ -253,36 +257,36 @@ bool EkzWriterEkz7_Impl::WriteMesh(EkzMesh& pMesh)
 
 template <class Surface> void EkzWriterEkz7_Impl::WriteSurfaceHead(Surface& pSurface, const char* pOrderField)
 {
-    mFile->FieldWriteBegin("SurfaceDisplay");
-    mFile->FieldWriteI(pSurface.GetSurfaceMode());
-    mFile->FieldWriteI(pSurface.GetUStep());
-    mFile->FieldWriteI(pSurface.GetVStep());
-    mFile->FieldWriteEnd();
-    WritePair(*mFile, pOrderField, pSurface.GetUOrder(), pSurface.GetVOrder());
-    WritePair(*mFile, "Dimensions", pSurface.GetUCount(), pSurface.GetVCount());
-    WritePair(*mFile, "Step", pSurface.GetUStep(), pSurface.GetVStep());
-    mFile->FieldWriteBegin("Form");
-    mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsUType()));
-    mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsVType()));
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("SurfaceDisplay");
+    mContext.mFile->FieldWriteI(pSurface.GetSurfaceMode());
+    mContext.mFile->FieldWriteI(pSurface.GetUStep());
+    mContext.mFile->FieldWriteI(pSurface.GetVStep());
+    mContext.mFile->FieldWriteEnd();
+    WritePair(*mContext.mFile, pOrderField, pSurface.GetUOrder(), pSurface.GetVOrder());
+    WritePair(*mContext.mFile, "Dimensions", pSurface.GetUCount(), pSurface.GetVCount());
+    WritePair(*mContext.mFile, "Step", pSurface.GetUStep(), pSurface.GetVStep());
+    mContext.mFile->FieldWriteBegin("Form");
+    mContext.mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsUType()));
+    mContext.mFile->FieldWriteC(SurfaceFormText(pSurface.GetNurbsVType()));
+    mContext.mFile->FieldWriteEnd();
 }
 
 void EkzWriterEkz7_Impl::WriteDoubles(const char* pFieldName, int pCount, const double* pValues)
 {
     if (pCount <= 0 || !pValues)
         return;
-    mFile->FieldWriteBegin(pFieldName);
-    mFile->FieldWriteArrayD(pCount, pValues);
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin(pFieldName);
+    mContext.mFile->FieldWriteArrayD(pCount, pValues);
+    mContext.mFile->FieldWriteEnd();
 }
 
 void EkzWriterEkz7_Impl::WriteInts(const char* pFieldName, int pCount, const int* pValues)
 {
     if (pCount <= 0 || !pValues)
         return;
-    mFile->FieldWriteBegin(pFieldName);
-    mFile->FieldWriteArrayI(pCount, pValues);
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin(pFieldName);
+    mContext.mFile->FieldWriteArrayI(pCount, pValues);
+    mContext.mFile->FieldWriteEnd();
 }
 
 bool EkzWriterEkz7_Impl::WriteNurb(EkzNurbs& pNurbs)
@@ -291,14 +295,14 @@ bool EkzWriterEkz7_Impl::WriteNurb(EkzNurbs& pNurbs)
     EkzNurbs* lCopy = nullptr;
     if (pNurbs.GetApplyFlipUV() || pNurbs.GetApplyFlipLinks())
     {
-        EkzGeometryConverter lConverter(&mManager);
+        EkzGeometryConverter lConverter(&mContext.mManager);
         lCopy = lConverter.FlipNurbs(&pNurbs, pNurbs.GetApplyFlipUV(), pNurbs.GetApplyFlipLinks());
         if (lCopy)
             lWritten = lCopy;
     }
     if (lWritten->GetControlPointsCount() >= 1)
     {
-        mFile->FieldWriteI("NurbVersion", 200);
+        mContext.mFile->FieldWriteI("NurbVersion", 200);
         WriteSurfaceHead(*lWritten, "NurbOrder");
         WriteGeometryControlPoints(*lWritten, "Points", true);
         WriteInts("MultiplicityU", lWritten->GetUCount(), lWritten->GetUMultiplicityVector());
@@ -318,7 +322,7 @@ bool EkzWriterEkz7_Impl::WriteNurbsSurface(EkzNurbsSurface& pSurface)
     EkzNurbsSurface* lCopy = nullptr;
     if (pSurface.GetApplyFlipUV() || pSurface.GetApplyFlipLinks())
     {
-        EkzGeometryConverter lConverter(&mManager);
+        EkzGeometryConverter lConverter(&mContext.mManager);
         lCopy =
             lConverter.FlipNurbsSurface(&pSurface, pSurface.GetApplyFlipUV(), pSurface.GetApplyFlipLinks());
         if (lCopy)
@@ -326,14 +330,14 @@ bool EkzWriterEkz7_Impl::WriteNurbsSurface(EkzNurbsSurface& pSurface)
     }
     if (lWritten->GetControlPointsCount() >= 1)
     {
-        mFile->FieldWriteC("Type", "NurbsSurface");
-        mFile->FieldWriteI("NurbsSurfaceVersion", 100);
+        mContext.mFile->FieldWriteC("Type", "NurbsSurface");
+        mContext.mFile->FieldWriteI("NurbsSurfaceVersion", 100);
         WriteSurfaceHead(*lWritten, "NurbsSurfaceOrder");
         WriteGeometryControlPoints(*lWritten, "Points", true);
         WriteDoubles("KnotVectorU", lWritten->GetUKnotCount(), lWritten->GetUKnotVector());
         WriteDoubles("KnotVectorV", lWritten->GetVKnotCount(), lWritten->GetVKnotVector());
         WriteGeometry(*lWritten);
-        mFile->FieldWriteI("FlipNormals", lWritten->GetFlipNormals() ? 1 : 0);
+        mContext.mFile->FieldWriteI("FlipNormals", lWritten->GetFlipNormals() ? 1 : 0);
     }
     if (lCopy)
         lCopy->Destroy(false);
@@ -344,28 +348,28 @@ void EkzWriterEkz7_Impl::WritePatchType(EkzPatch&, int pType)
 {
     static const char* const kTypes[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
     if (pType >= 0 && pType <= 4)
-        mFile->FieldWriteC(kTypes[pType]);
+        mContext.mFile->FieldWriteC(kTypes[pType]);
 }
 
 bool EkzWriterEkz7_Impl::WritePatch(EkzPatch& pPatch)
 {
     if (pPatch.GetControlPointsCount() < 1)
         return true;
-    mFile->FieldWriteI("PatchVersion", 100);
-    mFile->FieldWriteBegin("SurfaceDisplay");
-    mFile->FieldWriteI(pPatch.GetSurfaceMode());
-    mFile->FieldWriteI(pPatch.GetUStep());
-    mFile->FieldWriteI(pPatch.GetVStep());
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("PatchType");
+    mContext.mFile->FieldWriteI("PatchVersion", 100);
+    mContext.mFile->FieldWriteBegin("SurfaceDisplay");
+    mContext.mFile->FieldWriteI(pPatch.GetSurfaceMode());
+    mContext.mFile->FieldWriteI(pPatch.GetUStep());
+    mContext.mFile->FieldWriteI(pPatch.GetVStep());
+    mContext.mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("PatchType");
     WritePatchType(pPatch, pPatch.GetPatchUType());
     WritePatchType(pPatch, pPatch.GetPatchVType());
-    mFile->FieldWriteEnd();
-    WritePair(*mFile, "Dimensions", pPatch.GetUCount(), pPatch.GetVCount());
-    WritePair(*mFile, "Step", pPatch.GetUStep(), pPatch.GetVStep());
-    WritePair(*mFile, "Closed", pPatch.GetUClosed() ? 1 : 0, pPatch.GetVClosed() ? 1 : 0);
-    WritePair(*mFile, "UCapped", pPatch.GetUCappedBottom() ? 1 : 0, pPatch.GetUCappedTop() ? 1 : 0);
-    WritePair(*mFile, "VCapped", pPatch.GetVCappedBottom() ? 1 : 0, pPatch.GetVCappedTop() ? 1 : 0);
+    mContext.mFile->FieldWriteEnd();
+    WritePair(*mContext.mFile, "Dimensions", pPatch.GetUCount(), pPatch.GetVCount());
+    WritePair(*mContext.mFile, "Step", pPatch.GetUStep(), pPatch.GetVStep());
+    WritePair(*mContext.mFile, "Closed", pPatch.GetUClosed() ? 1 : 0, pPatch.GetVClosed() ? 1 : 0);
+    WritePair(*mContext.mFile, "UCapped", pPatch.GetUCappedBottom() ? 1 : 0, pPatch.GetUCappedTop() ? 1 : 0);
+    WritePair(*mContext.mFile, "VCapped", pPatch.GetVCappedBottom() ? 1 : 0, pPatch.GetVCappedTop() ? 1 : 0);
     WriteGeometryControlPoints(pPatch, "Points", false);
     WriteGeometry(pPatch);
     return true;
@@ -376,12 +380,12 @@ bool EkzWriterEkz7_Impl::WriteNurbsCurve(EkzNurbsCurve& pCurve)
     if (pCurve.GetControlPointsCount() < 1)
         return true;
     WriteGeometry(pCurve);
-    mFile->FieldWriteC("Type", "NurbsCurve");
-    mFile->FieldWriteI("NurbsCurveVersion", 100);
-    mFile->FieldWriteI("Order", pCurve.GetOrder());
-    mFile->FieldWriteI("Dimension", pCurve.GetDimension());
-    mFile->FieldWriteC("Form", CurveFormText(pCurve.GetType()));
-    mFile->FieldWriteB("Rational", pCurve.IsRational());
+    mContext.mFile->FieldWriteC("Type", "NurbsCurve");
+    mContext.mFile->FieldWriteI("NurbsCurveVersion", 100);
+    mContext.mFile->FieldWriteI("Order", pCurve.GetOrder());
+    mContext.mFile->FieldWriteI("Dimension", pCurve.GetDimension());
+    mContext.mFile->FieldWriteC("Form", CurveFormText(pCurve.GetType()));
+    mContext.mFile->FieldWriteB("Rational", pCurve.IsRational());
     WriteGeometryControlPoints(pCurve, "Points", true);
     WriteDoubles("KnotVector", pCurve.GetKnotCount(), pCurve.GetKnotVector());
     return true;
@@ -394,9 +398,9 @@ bool EkzWriterEkz7_Impl::WriteTrimNurbsSurface(EkzTrimNurbsSurface& pSurface)
     EkzBoundary* lFirst = pSurface.GetBoundary(0, 0);
     if (!lFirst || lFirst->GetCurveCount() < 1)
         return false;
-    mFile->FieldWriteI("TrimmedNurbVersion", 100);
-    mFile->FieldWriteC("Type", "TrimNurbsSurface");
-    mFile->FieldWriteB("FlipNormals", pSurface.GetFlipNormals());
+    mContext.mFile->FieldWriteI("TrimmedNurbVersion", 100);
+    mContext.mFile->FieldWriteC("Type", "TrimNurbsSurface");
+    mContext.mFile->FieldWriteB("FlipNormals", pSurface.GetFlipNormals());
     WriteGeometry(pSurface);
     return true;
 }
@@ -406,9 +410,9 @@ bool EkzWriterEkz7_Impl::WriteBoundary(EkzBoundary& pBoundary)
     if (pBoundary.GetCurveCount() < 1)
         return false;
     WriteGeometry(pBoundary);
-    mFile->FieldWriteC("Type", "Boundary");
-    mFile->FieldWriteI("BoundaryVersion", 100);
-    WriteObjectPropertiesAndFlags(pBoundary);
+    mContext.mFile->FieldWriteC("Type", "Boundary");
+    mContext.mFile->FieldWriteI("BoundaryVersion", 100);
+    mContext.WriteObjectPropertiesAndFlags(pBoundary);
     return true;
 }
 
@@ -417,8 +421,8 @@ bool EkzWriterEkz7_Impl::WriteLine(EkzLine& pLine)
     if (pLine.GetControlPointsCount() < 1)
         return true;
     WriteGeometry(pLine);
-    mFile->FieldWriteC("Type", "Line");
-    mFile->FieldWriteI("LineVersion", 100);
+    mContext.mFile->FieldWriteC("Type", "Line");
+    mContext.mFile->FieldWriteI("LineVersion", 100);
     WriteGeometryControlPoints(pLine, "Points", false);
     const int lSize = pLine.GetIndexArraySize();
     if (lSize > 0)
@@ -435,7 +439,7 @@ bool EkzWriterEkz7_Impl::WriteLine(EkzLine& pLine)
         }
         WriteInts("PointsIndex", lSize, lIndices.data());
     }
-    WriteObjectPropertiesAndFlags(pLine);
+    mContext.WriteObjectPropertiesAndFlags(pLine);
     return true;
 }
 
@@ -444,7 +448,7 @@ bool EkzWriterEkz7_Impl::WriteLine(EkzLine& pLine)
 
 int EkzWriterEkz7_Impl::NormalRecordVersion() const
 {
-    return ExportTarget() > 201399 ? 102 : 101;
+    return mContext.ExportTarget() > 201399 ? 102 : 101;
 }
 
 bool EkzWriterEkz7_Impl::IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind)
@@ -470,19 +474,20 @@ bool EkzWriterEkz7_Impl::IsElementWritten(const EkzLayerElement& pElement, EkzLa
 void EkzWriterEkz7_Impl::WriteElementHead(const EkzLayerElement& pElement, const char* pRecord,
                                           int pTypedIndex, int pVersion)
 {
-    mFile->FieldWriteBegin(pRecord);
-    mFile->FieldWriteI(pTypedIndex);
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteI("Version", pVersion);
-    mFile->FieldWriteS("Name", pElement.GetName());
-    mFile->FieldWriteC("MappingInformationType", GetMappingModeToken(pElement.GetMappingMode()));
-    mFile->FieldWriteC("ReferenceInformationType", GetReferenceModeToken(pElement.GetReferenceMode()));
+    mContext.mFile->FieldWriteBegin(pRecord);
+    mContext.mFile->FieldWriteI(pTypedIndex);
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteI("Version", pVersion);
+    mContext.mFile->FieldWriteS("Name", pElement.GetName());
+    mContext.mFile->FieldWriteC("MappingInformationType", GetMappingModeToken(pElement.GetMappingMode()));
+    mContext.mFile->FieldWriteC("ReferenceInformationType",
+                                GetReferenceModeToken(pElement.GetReferenceMode()));
 }
 
 void EkzWriterEkz7_Impl::WriteElementTail()
 {
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
 }
 
 template <class T>
@@ -491,29 +496,29 @@ void EkzWriterEkz7_Impl::WriteValueArray(const char* pName, EkzLayerElementArray
     EkzLayerArrayView<T> lView(pArray, EkzLayerElementArray::eReadLock);
     if (lView.Count() <= 0)
         return;
-    mFile->FieldWriteBegin(pName);
+    mContext.mFile->FieldWriteBegin(pName);
     WriteArrayValue(lView.Count(), lView.Items());
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteEnd();
 }
 
 void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const int* pValues)
 {
-    mFile->FieldWriteArrayI(pCount, pValues);
+    mContext.mFile->FieldWriteArrayI(pCount, pValues);
 }
 
 void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const double* pValues)
 {
-    mFile->FieldWriteArrayD(pCount, pValues);
+    mContext.mFile->FieldWriteArrayD(pCount, pValues);
 }
 
 void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const bool* pValues)
 {
-    mFile->FieldWriteArrayB(pCount, pValues);
+    mContext.mFile->FieldWriteArrayB(pCount, pValues);
 }
 
 void EkzWriterEkz7_Impl::WriteArrayValue(int pCount, const float* pValues)
 {
-    mFile->FieldWriteArrayF(pCount, pValues);
+    mContext.mFile->FieldWriteArrayF(pCount, pValues);
 }
 
 void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement,
@@ -523,16 +528,16 @@ void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>&
     EkzLayerArrayView<EkzVector4> lView(pElement.GetDirectArray(), EkzLayerElementArray::eReadLock);
     if (lView.Count() > 0)
     {
-        mFile->FieldWriteBegin(pValues);
-        mFile->FieldWriteArrayD(lView.Count(), lView.Items()[0].mData, 3,
-                                static_cast<int>(sizeof(EkzVector4)));
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBegin(pValues);
+        mContext.mFile->FieldWriteArrayD(lView.Count(), lView.Items()[0].mData, 3,
+                                         static_cast<int>(sizeof(EkzVector4)));
+        mContext.mFile->FieldWriteEnd();
         if (pVersion >= 102)
         {
-            mFile->FieldWriteBegin(pWValues);
-            mFile->FieldWriteArrayD(lView.Count(), &lView.Items()[0].mData[3], 1,
-                                    static_cast<int>(sizeof(EkzVector4)));
-            mFile->FieldWriteEnd();
+            mContext.mFile->FieldWriteBegin(pWValues);
+            mContext.mFile->FieldWriteArrayD(lView.Count(), &lView.Items()[0].mData[3], 1,
+                                             static_cast<int>(sizeof(EkzVector4)));
+            mContext.mFile->FieldWriteEnd();
         }
     }
     if (pElement.GetReferenceMode() != EkzLayerElement::eDirect)
@@ -541,17 +546,17 @@ void EkzWriterEkz7_Impl::WriteVectorElement(EkzLayerElementTemplate<EkzVector4>&
 
 void EkzWriterEkz7_Impl::WriteUserDataElement(EkzLayerElementUserData& pElement)
 {
-    mFile->FieldWriteI("UserDataId", pElement.GetId());
+    mContext.mFile->FieldWriteI("UserDataId", pElement.GetId());
     const int lColumns = pElement.GetDirectArrayCount();
     for (int i = 0; i < lColumns; ++i)
     {
         const EkzDataType& lType = pElement.GetDataType(i);
-        mFile->FieldWriteBegin("UserDataArray");
-        mFile->FieldWriteBlockBegin();
-        mFile->FieldWriteS("UserDataType", lType.GetName() ? lType.GetName() : "");
+        mContext.mFile->FieldWriteBegin("UserDataArray");
+        mContext.mFile->FieldWriteBlockBegin();
+        mContext.mFile->FieldWriteS("UserDataType", lType.GetName() ? lType.GetName() : "");
         // A column without a name is written with the empty name, not as a missing value.
         const char* lName = pElement.GetDataName(i);
-        mFile->FieldWriteS("UserDataName", lName ? lName : "");
+        mContext.mFile->FieldWriteS("UserDataName", lName ? lName : "");
         void* lArray = pElement.GetDirectArrayVoid(i);
         switch (lArray ? lType.GetType() : eEkzUndefined)
         {
@@ -570,8 +575,8 @@ void EkzWriterEkz7_Impl::WriteUserDataElement(EkzLayerElementUserData& pElement)
         default:
             break;
         }
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
     if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
         WriteValueArray("UserDataIndex", pElement.GetIndexArray());
@@ -710,12 +715,12 @@ void EkzWriterEkz7_Impl::WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, 
 
 void EkzWriterEkz7_Impl::WriteLayerEntry(const char* pType, int pTypedIndex)
 {
-    mFile->FieldWriteBegin("LayerElement");
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteC("Type", pType);
-    mFile->FieldWriteI("TypedIndex", pTypedIndex);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("LayerElement");
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteC("Type", pType);
+    mContext.mFile->FieldWriteI("TypedIndex", pTypedIndex);
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
 }
 
 void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap)
@@ -739,10 +744,10 @@ void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap&
                  lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), true) != nullptr);
         if (!lAny)
             continue;
-        mFile->FieldWriteBegin("Layer");
-        mFile->FieldWriteI(lNumber++);
-        mFile->FieldWriteBlockBegin();
-        mFile->FieldWriteI("Version", 100);
+        mContext.mFile->FieldWriteBegin("Layer");
+        mContext.mFile->FieldWriteI(lNumber++);
+        mContext.mFile->FieldWriteBlockBegin();
+        mContext.mFile->FieldWriteI("Version", 100);
         for (EkzLayerElement::EType lKind : kOrder)
         {
             EkzLayerElement* lElement = lLayer->GetLayerElementOfType(lKind);
@@ -768,7 +773,7 @@ void EkzWriterEkz7_Impl::WriteLayers(EkzLayerContainer& pContainer, KElementMap&
                     WriteLayerEntry(GetUVRecordName(lChannel), lFound->second);
             }
         }
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
 }

@@ -15,7 +15,6 @@
 
 namespace
 {
-const int kNodeVersion = 232;
 const int kGeometryVersion = 124;
 
 void WriteDouble3(EkzIO& pFile, const char* pName, const EkzDouble3& pValue)
@@ -26,79 +25,23 @@ void WriteDouble3(EkzIO& pFile, const char* pName, const EkzDouble3& pValue)
 
 void EkzWriterEkz7_Impl::WriteTypeFlags(const EkzStringList& pFlags)
 {
-    mFile->FieldWriteBegin("TypeFlags");
+    mContext.mFile->FieldWriteBegin("TypeFlags");
     for (int i = 0; i < pFlags.GetCount(); ++i)
-        mFile->FieldWriteC(pFlags.GetStringAt(i));
-    mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteC(pFlags.GetStringAt(i));
+    mContext.mFile->FieldWriteEnd();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Nodes
-
-void EkzWriterEkz7_Impl::WriteNodeShading(EkzNode& pNode)
-{
-    char lShading = 0;
-    switch (pNode.GetShadingMode())
-    {
-    case EkzNode::eWireFrame:
-        lShading = 'W';
-        break;
-    case EkzNode::eFlatShading:
-        lShading = 'F';
-        break;
-    case EkzNode::eLightShading:
-        lShading = 'Y';
-        break;
-    case EkzNode::eTextureShading:
-        lShading = 'T';
-        break;
-    case EkzNode::eFullShading:
-        lShading = 'U';
-        break;
-    default:
-        return;
-    }
-    mFile->FieldWriteCH("Shading", lShading);
-}
-
-void EkzWriterEkz7_Impl::WriteNodeCullingType(EkzNode& pNode)
-{
-    const char* lCulling = "CullingOff";
-    if (pNode.mCullingType == EkzNode::eCullingOnCCW)
-        lCulling = "CullingOnCCW";
-    else if (pNode.mCullingType == EkzNode::eCullingOnCW)
-        lCulling = "CullingOnCW";
-    mFile->FieldWriteC("Culling", lCulling);
-}
-
-void EkzWriterEkz7_Impl::WriteNodeParameters(EkzNode& pNode)
-{
-    mFile->FieldWriteI("Version", kNodeVersion);
-    pNode.UpdatePropertiesFromPivotsAndLimits();
-    WriteObjectPropertiesAndFlags(pNode);
-    WriteNodeShading(pNode);
-    WriteNodeCullingType(pNode);
-}
-
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzNode& pNode)
-{
-    // A refused header still gets its block: the reader skips what it cannot place.
-    WriteObjectHeaderAndReferenceIfAny(pNode, "Model", pNode.GetTypeName());
-    mFile->FieldWriteBlockBegin();
-    WriteNodeParameters(pNode);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
-    return true;
-}
+// Generic nodes
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzGenericNode& pNode)
 {
-    WriteObjectHeaderAndReferenceIfAny(pNode, "GenericNode", pNode.GetTypeName());
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteI("Version", 100);
-    WriteObjectPropertiesAndFlags(pNode);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.WriteObjectHeaderAndReferenceIfAny(pNode, "GenericNode", pNode.GetTypeName());
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteI("Version", 100);
+    mContext.WriteObjectPropertiesAndFlags(pNode);
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -122,13 +65,13 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzNodeAttribute& pAttribute)
     else if (pAttribute.Is<EkzSkeleton>() &&
              static_cast<EkzSkeleton&>(pAttribute).GetSkeletonType() == EkzSkeleton::eEffector)
         lSubType = "Effector";
-    if (!BeginRecord(pAttribute, lTag, lSubType))
+    if (!mContext.BeginRecord(pAttribute, lTag, lSubType))
         return false;
-    WriteObjectPropertiesAndFlags(pAttribute);
+    mContext.WriteObjectPropertiesAndFlags(pAttribute);
     if (lKnown)
         WriteNodeAttribute(&pAttribute);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -143,7 +86,7 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         return;
     if (!pAttribute->ContentIsLoaded())
         pAttribute->ContentLoad();
-    const bool lModel = WritesModels();
+    const bool lModel = mContext.WritesModels();
     const EkzNodeAttribute::EType lType = pAttribute->GetAttributeType();
     switch (lType)
     {
@@ -244,14 +187,14 @@ bool EkzWriterEkz7_Impl::WriteCamera(EkzCamera& pCamera)
     if (!lNode)
         return false;
     WriteNodeType(*lNode);
-    mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
-    WriteDouble3(*mFile, "Position", pCamera.Position.Get());
-    WriteDouble3(*mFile, "Up", pCamera.UpVector.Get());
-    WriteDouble3(*mFile, "LookAt", pCamera.InterestPosition.Get());
-    mFile->FieldWriteB("ShowInfoOnMoving", pCamera.ShowInfoOnMoving.Get());
-    mFile->FieldWriteB("ShowAudio", pCamera.ShowAudio.Get());
-    WriteDouble3(*mFile, "AudioColor", pCamera.AudioColor.Get());
-    mFile->FieldWriteD("CameraOrthoZoom", pCamera.OrthoZoom.Get());
+    mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
+    WriteDouble3(*mContext.mFile, "Position", pCamera.Position.Get());
+    WriteDouble3(*mContext.mFile, "Up", pCamera.UpVector.Get());
+    WriteDouble3(*mContext.mFile, "LookAt", pCamera.InterestPosition.Get());
+    mContext.mFile->FieldWriteB("ShowInfoOnMoving", pCamera.ShowInfoOnMoving.Get());
+    mContext.mFile->FieldWriteB("ShowAudio", pCamera.ShowAudio.Get());
+    WriteDouble3(*mContext.mFile, "AudioColor", pCamera.AudioColor.Get());
+    mContext.mFile->FieldWriteD("CameraOrthoZoom", pCamera.OrthoZoom.Get());
     return true;
 }
 
@@ -261,16 +204,17 @@ bool EkzWriterEkz7_Impl::WriteCameraStereo(EkzCameraStereo& pStereo)
     if (!lNode)
         return false;
     WriteNodeType(*lNode);
-    mFile->FieldWriteI("Version", 100);
-    if (GetOption("EMBEDDED", false))
+    mContext.mFile->FieldWriteI("Version", 100);
+    if (mContext.GetOption("EMBEDDED", false))
     {
         const EkzString lFile = pStereo.PrecompFileName.Get();
         const EkzString lRelative = pStereo.RelativePrecompFileName.Get();
         if (EkzIsEmbeddableFile(lFile.Buffer()))
         {
-            mFile->FieldWriteBegin("PrecompFileContent");
-            mFile->FieldWriteEmbeddedFile(lFile.Buffer(), lRelative.Buffer(), EkzCameraStereo::ClassId);
-            mFile->FieldWriteEnd();
+            mContext.mFile->FieldWriteBegin("PrecompFileContent");
+            mContext.mFile->FieldWriteEmbeddedFile(lFile.Buffer(), lRelative.Buffer(),
+                                                   EkzCameraStereo::ClassId);
+            mContext.mFile->FieldWriteEnd();
         }
     }
     if (EkzCamera* lLeft = pStereo.GetLeftCamera())
@@ -282,14 +226,14 @@ bool EkzWriterEkz7_Impl::WriteCameraStereo(EkzCameraStereo& pStereo)
 
 bool EkzWriterEkz7_Impl::WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher)
 {
-    mFile->FieldWriteI("Version", 101);
-    mFile->FieldWriteC("Name", "Model::Camera Switcher");
-    mFile->FieldWriteI("CameraId", pSwitcher.GetDefaultCameraIndex());
-    mFile->FieldWriteI("CameraName", 100);
-    mFile->FieldWriteBegin("CameraIndexName");
+    mContext.mFile->FieldWriteI("Version", 101);
+    mContext.mFile->FieldWriteC("Name", "Model::Camera Switcher");
+    mContext.mFile->FieldWriteI("CameraId", pSwitcher.GetDefaultCameraIndex());
+    mContext.mFile->FieldWriteI("CameraName", 100);
+    mContext.mFile->FieldWriteBegin("CameraIndexName");
     for (unsigned int i = 0; i < pSwitcher.GetCameraNameCount(); ++i)
-        mFile->FieldWriteC(pSwitcher.GetCameraName(i));
-    mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteC(pSwitcher.GetCameraName(i));
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -298,6 +242,6 @@ bool EkzWriterEkz7_Impl::WriteLight(EkzLight&)
     EkzStringList lFlags;
     lFlags.Add("Light", 0);
     WriteTypeFlags(lFlags);
-    mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
+    mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -25,12 +26,6 @@ int RecordVersion(const EkzObject& pObject)
 }
 } // namespace
 
-bool EkzIsEmbeddableFile(const char* pPath)
-{
-    EkzStatBuf lStat;
-    return pPath && *pPath && GetFileStat(&lStat, pPath) && S_ISREG(lStat.st_mode);
-}
-
 int EkzWriterEkz7_Impl::ComputeReferenceDepth(const EkzObject* pObject)
 {
     int lDepth = 0;
@@ -47,7 +42,7 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
 {
     if (!pDocument || !pClassId.IsValid())
         return;
-    for (EkzObject* lObject : SourcesOf(*pDocument, pClassId))
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(*pDocument, pClassId))
     {
         if (pPolicy == eCollectExcept && lObject == pExcept)
             continue;
@@ -55,14 +50,14 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
         {
             if (!lObject->GetObjectFlags(EkzObject::eSavable))
                 continue;
-            const KTypeDefinitionInfo* lInfo =
-                mTypeDefinitions.GetDefinitionFromName(lObject->GetRuntimeClassId().GetEkzFileTypeName(true));
+            const KTypeDefinitionInfo* lInfo = mContext.mTypeDefinitions.GetDefinitionFromName(
+                lObject->GetRuntimeClassId().GetEkzFileTypeName(true));
             if (!lInfo || !lInfo->mGeneric)
                 continue;
         }
         pArray.push_back({lObject, ComputeReferenceDepth(lObject)});
     }
-    for (EkzObject* lDocument : SourcesOf(*pDocument, EkzDocument::ClassId))
+    for (EkzObject* lDocument : mContext.mIds.SourcesOf(*pDocument, EkzDocument::ClassId))
         if (lDocument != pDocument)
             CollectObjectsByDepth(static_cast<EkzDocument*>(lDocument), pClassId, pArray, pPolicy, pExcept);
     // Equal depths keep their order: a document's objects before those of its sub-documents.
@@ -71,43 +66,11 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
                      { return pA.mDepth < pB.mDepth; });
 }
 
-bool EkzWriterEkz7_Impl::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag,
-                                                            const char* pSubType)
-{
-    if (!pTypeTag || !pSubType)
-        return false;
-    mFile->FieldWriteBegin(pTypeTag);
-    mFile->FieldWriteLL(GetObjectId(&pObject));
-    mFile->FieldWriteS(pObject.GetNameWithNameSpacePrefix());
-    mFile->FieldWriteS(pSubType);
-    // No reference table names the referenced objects yet.
-    if (pObject.GetReferenceTo())
-        return false;
-    EkzDocument* lDocument = DocumentOf(pObject);
-    if (lDocument && lDocument != mDocument)
-    {
-        mFile->FieldWriteS("Doc");
-        mFile->FieldWriteLL(GetObjectId(lDocument));
-    }
-    return true;
-}
-
-bool EkzWriterEkz7_Impl::BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType)
-{
-    if (!WriteObjectHeaderAndReferenceIfAny(pObject, pTypeTag, pSubType ? pSubType : ""))
-    {
-        mFile->FieldWriteEnd();
-        return false;
-    }
-    mFile->FieldWriteBlockBegin();
-    return true;
-}
-
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
 {
     // The scene graph's records have writers of their own.
     if (pObject.Is<EkzNode>())
-        return WriteEkzObject(static_cast<EkzNode&>(pObject));
+        return EkzNodeRecord::Write(mContext, static_cast<EkzNode&>(pObject));
     if (pObject.Is<EkzNodeAttribute>())
         return WriteEkzObject(static_cast<EkzNodeAttribute&>(pObject));
     if (pObject.Is<EkzGenericNode>())
@@ -119,18 +82,18 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     const char* lSubType = pObject.GetTypeName();
     if (!lTag || !*lTag)
         lTag = "Object";
-    const bool lHeader = WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
+    const bool lHeader = mContext.WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
     const bool lContainer = pObject.Is<EkzContainer>();
     if (!lHeader && lContainer)
     {
         // The container record stops at a refused header: the field is closed as it stands.
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteEnd();
         return false;
     }
-    mFile->FieldWriteBlockBegin();
-    mFile->FieldWriteI("Version", RecordVersion(pObject));
-    WriteObjectPropertiesAndFlags(pObject);
-    if (lContainer && GetOption("EMBEDDED", false))
+    mContext.mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteI("Version", RecordVersion(pObject));
+    mContext.WriteObjectPropertiesAndFlags(pObject);
+    if (lContainer && mContext.GetOption("EMBEDDED", false))
     {
         EkzString lPath;
         const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");
@@ -138,25 +101,25 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
             lTemplatePath.Get(&lPath, eEkzString);
         if (EkzIsEmbeddableFile(lPath.Buffer()))
         {
-            mFile->FieldWriteBegin("Content");
-            mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
-            mFile->FieldWriteEnd();
+            mContext.mFile->FieldWriteBegin("Content");
+            mContext.mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
+            mContext.mFile->FieldWriteEnd();
         }
     }
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObjects(EkzDocument* pDocument, const EkzClassId& pClassId)
 {
-    if (mCancelled || !pDocument)
+    if (mContext.mProgress.mCancelled || !pDocument)
         return false;
     std::vector<KReferenceDepth> lObjects;
     CollectObjectsByDepth(pDocument, pClassId, lObjects, eCollectAll);
     for (const KReferenceDepth& lEntry : lObjects)
     {
-        if (mCancelled)
+        if (mContext.mProgress.mCancelled)
             break;
         if (lEntry.mObject->GetObjectFlags(EkzObject::eSavable))
             WriteEkzObject(*lEntry.mObject);
@@ -172,7 +135,7 @@ bool EkzWriterEkz7_Impl::WriteNodes(EkzScene& pScene, bool pAll)
     CollectObjectsByDepth(&pScene, EkzNode::ClassId, lNodes, eCollectExcept, pScene.GetRootNode());
     for (const KReferenceDepth& lEntry : lNodes)
     {
-        if (mCancelled)
+        if (mContext.mProgress.mCancelled)
             break;
         if (!WriteEkzObject(*lEntry.mObject))
             break;
@@ -182,12 +145,12 @@ bool EkzWriterEkz7_Impl::WriteNodes(EkzScene& pScene, bool pAll)
 
 bool EkzWriterEkz7_Impl::WriteAnimObjects(EkzDocument* pDocument)
 {
-    if (mCancelled || !pDocument)
+    if (mContext.mProgress.mCancelled || !pDocument)
         return false;
     for (const char* lClass :
          {"EkzAnimStack", "EkzAnimCurve", "EkzAnimCurveNode", "EkzAnimLayer", "EkzAudioLayer", "EkzAudio"})
-        WriteEkzObjects(pDocument, mManager.FindClass(lClass));
-    return !mCancelled;
+        WriteEkzObjects(pDocument, mContext.mManager.FindClass(lClass));
+    return !mContext.mProgress.mCancelled;
 }
 
 void EkzWriterEkz7_Impl::WriteGenericObjects(EkzDocument* pDocument)
@@ -196,7 +159,7 @@ void EkzWriterEkz7_Impl::WriteGenericObjects(EkzDocument* pDocument)
     CollectObjectsByDepth(pDocument, EkzObject::ClassId, lObjects, eCollectGenericObject);
     for (const KReferenceDepth& lEntry : lObjects)
     {
-        if (mCancelled)
+        if (mContext.mProgress.mCancelled)
             break;
         WriteEkzObject(*lEntry.mObject);
     }
@@ -209,12 +172,12 @@ void EkzWriterEkz7_Impl::WriteCollections(EkzDocument* pDocument)
     std::vector<EkzClassId> lOwnRecords;
     for (const char* lClass : {"EkzDocument", "EkzAnimStack", "EkzAnimLayer", "EkzAudioLayer",
                                "EkzSelectionSet", "EkzCollectionExclusive"})
-        lOwnRecords.push_back(mManager.FindClass(lClass));
+        lOwnRecords.push_back(mContext.mManager.FindClass(lClass));
     std::vector<KReferenceDepth> lObjects;
-    CollectObjectsByDepth(pDocument, mManager.FindClass("EkzCollection"), lObjects, eCollectAll);
+    CollectObjectsByDepth(pDocument, mContext.mManager.FindClass("EkzCollection"), lObjects, eCollectAll);
     for (const KReferenceDepth& lEntry : lObjects)
     {
-        if (mCancelled)
+        if (mContext.mProgress.mCancelled)
             break;
         EkzObject* lObject = lEntry.mObject;
         bool lOwn = false;
@@ -230,27 +193,27 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
     if (!pDocument)
         return;
     WriteSectionComments(" Object properties");
-    mFile->FieldWriteBegin("Objects");
-    mFile->FieldWriteBlockBegin();
+    mContext.mFile->FieldWriteBegin("Objects");
+    mContext.mFile->FieldWriteBlockBegin();
     auto lPass = [&](const char* pClass)
     {
-        if (!mCancelled)
-            WriteEkzObjects(pDocument, mManager.FindClass(pClass));
+        if (!mContext.mProgress.mCancelled)
+            WriteEkzObjects(pDocument, mContext.mManager.FindClass(pClass));
     };
     if (pDocument->Is<EkzScene>())
     {
         EkzScene& lScene = static_cast<EkzScene&>(*pDocument);
-        if (!mCancelled)
-            mWriter.PluginsWrite(*mFile, true);
+        if (!mContext.mProgress.mCancelled)
+            mContext.mWriter.PluginsWrite(*mContext.mFile, true);
         // Plug-ins may change the options.
-        mModelOption = -1;
-        if (WritesModels())
+        mContext.mOptions.mModel = -1;
+        if (mContext.WritesModels())
         {
             lPass("EkzNodeAttribute");
-            if (!mCancelled)
+            if (!mContext.mProgress.mCancelled)
                 WriteAllGeometryWeightedMaps(pDocument);
         }
-        if (!mCancelled && lScene.GetRootNode())
+        if (!mContext.mProgress.mCancelled && lScene.GetRootNode())
             WriteNodes(lScene, false);
         for (const char* lClass :
              {"EkzGenericNode", "EkzPose", "EkzSurfaceMaterial", "EkzSkin", "EkzCluster",
@@ -258,7 +221,7 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
               "EkzCache", "EkzImplementation", "EkzBindingTable", "EkzBindingOperator", "EkzLayeredTexture",
               "EkzProceduralTexture"})
             lPass(lClass);
-        if (GetOption("Character", true))
+        if (mContext.GetOption("Character", true))
         {
             lPass("EkzCharacterPose");
             lPass("EkzControlSetPlug");
@@ -266,9 +229,9 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
         for (const char* lClass :
              {"EkzContainer", "EkzSelectionNode", "EkzSelectionSet", "EkzSceneReference"})
             lPass(lClass);
-        if (GetOption("Constraint", true) || GetOption("Character", true))
+        if (mContext.GetOption("Constraint", true) || mContext.GetOption("Character", true))
             lPass("EkzConstraint");
-        if (!mCancelled)
+        if (!mContext.mProgress.mCancelled)
             WriteAnimObjects(pDocument);
     }
     else
@@ -277,19 +240,20 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
              {"EkzSurfaceMaterial", "EkzVideo", "EkzFileTexture", "EkzImplementation", "EkzBindingTable",
               "EkzBindingOperator", "EkzLayeredTexture", "EkzProceduralTexture"})
             lPass(lClass);
-        if (!mCancelled)
+        if (!mContext.mProgress.mCancelled)
             WriteCollections(pDocument);
         for (const char* lClass : {"EkzThumbnail", "EkzNodeAttribute", "EkzNode"})
             lPass(lClass);
-        if (!mCancelled)
+        if (!mContext.mProgress.mCancelled)
             WriteAnimObjects(pDocument);
     }
     int lMajor = 0, lMinor = 0, lRevision = 0;
-    EkzIO::ProjectConvertVersionNumber(mFile->ProjectGetSectionVersion(0), lMajor, lMinor, lRevision);
-    if (lMinor == 0 && !mCancelled)
+    EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
+                                       lRevision);
+    if (lMinor == 0 && !mContext.mProgress.mCancelled)
         WriteGlobalSettings(*pDocument);
-    if (!mCancelled)
+    if (!mContext.mProgress.mCancelled)
         WriteGenericObjects(pDocument);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
 }

@@ -345,7 +345,7 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
         }
     }
 
-    const bool lAudio = GetOption("Audio", true);
+    const bool lAudio = mContext.GetOption("Audio", true);
     if (!lAudio)
     {
         for (EkzAudioLayer* lLayer : SourcesOfClass<EkzAudioLayer>(pScene))
@@ -353,7 +353,7 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
         for (EkzAudio* lClip : SourcesOfClass<EkzAudio>(pScene))
             MakeNonSavableAndRemember(lClip);
     }
-    if (!GetOption("Animation", true))
+    if (!mContext.GetOption("Animation", true))
     {
         for (EkzAnimStack* lObject : SourcesOfClass<EkzAnimStack>(pScene))
             MakeNonSavableAndRemember(lObject);

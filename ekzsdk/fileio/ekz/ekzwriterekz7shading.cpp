@@ -115,8 +115,8 @@ std::vector<LegacyProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, c
                 lOld.Get(&lEntry.mValue, eEkzDouble);
         }
         else
-            lEntry.mProperty =
-                EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT, lRow.mName, "", true);
+            lEntry.mProperty = EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT,
+                                                   lRow.mName, "", true);
         EkzProperty& lProperty = lEntry.mProperty;
         if (!lProperty.IsValid())
             continue;
@@ -199,23 +199,23 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
 {
-    if (!BeginRecord(pMaterial, "Material", ""))
+    if (!mContext.BeginRecord(pMaterial, "Material", ""))
         return false;
     const EkzObject* lReference = pMaterial.GetReferenceTo();
     const EkzSurfaceMaterial* lOther = lReference && lReference->Is<EkzSurfaceMaterial>()
                                            ? static_cast<const EkzSurfaceMaterial*>(lReference)
                                            : nullptr;
-    mFile->FieldWriteI("Version", 102);
+    mContext.mFile->FieldWriteI("Version", 102);
     const EkzString lModel = pMaterial.ShadingModel.Get();
     if (!lOther || !(lOther->ShadingModel.Get() == lModel))
-        mFile->FieldWriteC("ShadingModel", lModel.Lower().Buffer());
+        mContext.mFile->FieldWriteC("ShadingModel", lModel.Lower().Buffer());
     if (!lOther || lOther->MultiLayer.Get() != pMaterial.MultiLayer.Get())
-        mFile->FieldWriteB("MultiLayer", pMaterial.MultiLayer.Get());
+        mContext.mFile->FieldWriteB("MultiLayer", pMaterial.MultiLayer.Get());
     std::vector<LegacyProperty> lLegacy = AddLegacyProperties(pMaterial, lOther);
-    WriteObjectPropertiesAndFlags(pMaterial);
+    mContext.WriteObjectPropertiesAndFlags(pMaterial);
     RestoreLegacyProperties(lLegacy);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -224,16 +224,16 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzAnimCurve& pCurve)
     // A curve without keys has nothing the file needs.
     if (pCurve.KeyGetCount() <= 0)
         return true;
-    if (!BeginRecord(pCurve, "AnimationCurve", ""))
+    if (!mContext.BeginRecord(pCurve, "AnimationCurve", ""))
         return false;
-    WriteObjectPropertiesAndFlags(pCurve);
-    const bool lLegacy = ExportTarget() == 201100;
+    mContext.WriteObjectPropertiesAndFlags(pCurve);
+    const bool lLegacy = mContext.ExportTarget() == 201100;
     if (!lLegacy)
-        pCurve.Store(mFile, false);
+        pCurve.Store(mContext.mFile, false);
     else
         StoreLegacyCurve(pCurve);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -247,10 +247,10 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
     for (int k = 0; k < pCurve.KeyGetCount() && !lAny; ++k)
         lAny = lProgressive(pCurve, k);
     // The copy is made outside the scene: the write does not change the document it writes.
-    EkzAnimCurve* lCopy = lAny ? EkzAnimCurve::Create(&mManager, pCurve.GetName()) : nullptr;
+    EkzAnimCurve* lCopy = lAny ? EkzAnimCurve::Create(&mContext.mManager, pCurve.GetName()) : nullptr;
     if (!lCopy)
     {
-        pCurve.Store(mFile, true);
+        pCurve.Store(mContext.mFile, true);
         return;
     }
     lCopy->CopyFrom(pCurve);
@@ -265,20 +265,22 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
         lCopy->KeySetRightDerivative(k, pCurve.EvaluateRightDerivative(lTime));
     }
     lCopy->KeyModifyEnd();
-    lCopy->Store(mFile, true);
+    lCopy->Store(mContext.mFile, true);
     lCopy->Destroy();
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
 {
-    if (!BeginRecord(pTexture, "Texture", pTexture.GetTypeName()))
+    if (!mContext.BeginRecord(pTexture, "Texture", pTexture.GetTypeName()))
         return false;
     EkzObject* lReferenced = pTexture.GetReferenceTo();
-    EkzFileTexture* lReference =
-        lReferenced && lReferenced->Is<EkzFileTexture>() ? static_cast<EkzFileTexture*>(lReferenced) : nullptr;
-    EkzWriteFileTextureFields(*mFile, pTexture, lReference, [&] { WriteObjectPropertiesAndFlags(pTexture); });
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    EkzFileTexture* lReference = lReferenced && lReferenced->Is<EkzFileTexture>()
+                                     ? static_cast<EkzFileTexture*>(lReferenced)
+                                     : nullptr;
+    EkzWriteFileTextureFields(*mContext.mFile, pTexture, lReference,
+                              [&] { mContext.WriteObjectPropertiesAndFlags(pTexture); });
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
@@ -313,14 +315,17 @@ void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTe
     lText("TextureName", pTexture.GetNameWithNameSpacePrefix(), lTheirs.GetNameWithNameSpacePrefix());
     if (pProperties)
         pProperties();
-    lText("Media", EkzString("Video::") + pTexture.GetMediaName(), EkzString("Video::") + lTheirs.GetMediaName());
+    lText("Media", EkzString("Video::") + pTexture.GetMediaName(),
+          EkzString("Video::") + lTheirs.GetMediaName());
     lText("FileName", pTexture.GetFileName(), lTheirs.GetFileName());
     lText("RelativeFilename", pTexture.GetRelativeFileName(), lTheirs.GetRelativeFileName());
-    lPair("ModelUVTranslation", lMine.GetUVTranslation(), static_cast<const EkzFileTexture&>(lTheirs).GetUVTranslation());
+    lPair("ModelUVTranslation", lMine.GetUVTranslation(),
+          static_cast<const EkzFileTexture&>(lTheirs).GetUVTranslation());
     lPair("ModelUVScaling", lMine.GetUVScaling(), static_cast<const EkzFileTexture&>(lTheirs).GetUVScaling());
-    lText("Texture_Alpha_Source", lAlphaText(pTexture.GetAlphaSource()), lAlphaText(lTheirs.GetAlphaSource()));
-    const int lCropping[4] = {pTexture.GetCroppingLeft(), pTexture.GetCroppingRight(), pTexture.GetCroppingTop(),
-                              pTexture.GetCroppingBottom()};
+    lText("Texture_Alpha_Source", lAlphaText(pTexture.GetAlphaSource()),
+          lAlphaText(lTheirs.GetAlphaSource()));
+    const int lCropping[4] = {pTexture.GetCroppingLeft(), pTexture.GetCroppingRight(),
+                              pTexture.GetCroppingTop(), pTexture.GetCroppingBottom()};
     const int lOthers[4] = {lTheirs.GetCroppingLeft(), lTheirs.GetCroppingRight(), lTheirs.GetCroppingTop(),
                             lTheirs.GetCroppingBottom()};
     if (!pReference || std::memcmp(lCropping, lOthers, sizeof(lCropping)) != 0)
@@ -334,66 +339,66 @@ void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTe
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
 {
-    if (!BeginRecord(pTexture, "LayeredTexture", pTexture.GetTypeName()))
+    if (!mContext.BeginRecord(pTexture, "LayeredTexture", pTexture.GetTypeName()))
         return false;
     // The oldest target keeps its alphas on the layer textures only.
-    const bool lAlphas = ExportTarget() > 201100;
-    mFile->FieldWriteI("LayeredTexture", lAlphas ? 101 : 100);
-    WriteObjectPropertiesAndFlags(pTexture);
+    const bool lAlphas = mContext.ExportTarget() > 201100;
+    mContext.mFile->FieldWriteI("LayeredTexture", lAlphas ? 101 : 100);
+    mContext.WriteObjectPropertiesAndFlags(pTexture);
     const int lCount = pTexture.GetLayerRecordCount();
-    mFile->FieldWriteBegin("BlendModes");
+    mContext.mFile->FieldWriteBegin("BlendModes");
     for (int i = 0; i < lCount; ++i)
     {
         EkzLayeredTexture::EBlendMode lMode = EkzLayeredTexture::eNormal;
         pTexture.GetTextureBlendMode(i, lMode);
-        mFile->FieldWriteI(static_cast<int>(lMode));
+        mContext.mFile->FieldWriteI(static_cast<int>(lMode));
     }
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteEnd();
     if (lAlphas)
     {
-        mFile->FieldWriteBegin("Alphas");
+        mContext.mFile->FieldWriteBegin("Alphas");
         for (int i = 0; i < lCount; ++i)
         {
             double lAlpha = 1.0;
             pTexture.GetTextureAlpha(i, lAlpha);
-            mFile->FieldWriteD(lAlpha);
+            mContext.mFile->FieldWriteD(lAlpha);
         }
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteEnd();
     }
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
 {
-    if (!BeginRecord(pTexture, "ProceduralTexture", pTexture.GetTypeName()))
+    if (!mContext.BeginRecord(pTexture, "ProceduralTexture", pTexture.GetTypeName()))
         return false;
     // The procedural data is a property: it travels in the block.
-    mFile->FieldWriteI("ProceduralTexture", 100);
-    WriteObjectPropertiesAndFlags(pTexture);
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteI("ProceduralTexture", 100);
+    mContext.WriteObjectPropertiesAndFlags(pTexture);
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }
 
 bool EkzWriterEkz7_Impl::WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType)
 {
-    if (!BeginRecord(pTable, pType, pTable.GetTypeName()))
+    if (!mContext.BeginRecord(pTable, pType, pTable.GetTypeName()))
         return false;
-    mFile->FieldWriteI("Version", 100);
-    WriteObjectPropertiesAndFlags(pTable);
+    mContext.mFile->FieldWriteI("Version", 100);
+    mContext.WriteObjectPropertiesAndFlags(pTable);
     for (size_t i = 0; i < pTable.GetEntryCount(); ++i)
     {
         const EkzBindingTableEntry& lEntry = pTable.GetEntry(i);
-        mFile->FieldWriteBegin("Entry");
-        mFile->FieldWriteC(lEntry.GetSource());
-        mFile->FieldWriteC(lEntry.GetEntryType(true));
-        mFile->FieldWriteC(lEntry.GetDestination());
-        mFile->FieldWriteC(lEntry.GetEntryType(false));
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBegin("Entry");
+        mContext.mFile->FieldWriteC(lEntry.GetSource());
+        mContext.mFile->FieldWriteC(lEntry.GetEntryType(true));
+        mContext.mFile->FieldWriteC(lEntry.GetDestination());
+        mContext.mFile->FieldWriteC(lEntry.GetEntryType(false));
+        mContext.mFile->FieldWriteEnd();
     }
-    mFile->FieldWriteBlockEnd();
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBlockEnd();
+    mContext.mFile->FieldWriteEnd();
     return true;
 }

@@ -156,7 +156,7 @@ bool EkzWriterEkz7_Impl::WriteShape(EkzShape& pShape, bool pInline)
     EkzGeometry* lBase = pShape.GetBaseGeometry();
     if (!lBase)
         return false;
-    const int lTarget = ExportTarget();
+    const int lTarget = mContext.ExportTarget();
     const bool lLegacy = lTarget <= 201899 || pShape.IsLegacyStyle();
     const bool lAbsolute = !lLegacy && pShape.IsAbsoluteMode();
     EkzAMatrix lPivot;
@@ -208,26 +208,26 @@ bool EkzWriterEkz7_Impl::WriteShape(EkzShape& pShape, bool pInline)
 
     if (pInline)
     {
-        mFile->FieldWriteBegin("Shape");
-        mFile->FieldWriteS(pShape.GetName());
-        mFile->FieldWriteBlockBegin();
+        mContext.mFile->FieldWriteBegin("Shape");
+        mContext.mFile->FieldWriteS(pShape.GetName());
+        mContext.mFile->FieldWriteBlockBegin();
     }
     else
-        mFile->FieldWriteI("Version", lLegacy ? 100 : 101);
-    mFile->FieldWriteBegin("Indexes");
-    mFile->FieldWriteArrayI(static_cast<int>(lIndices.size()), lIndices.data());
-    mFile->FieldWriteEnd();
-    mFile->FieldWriteBegin("Vertices");
-    mFile->FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
-    mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteI("Version", lLegacy ? 100 : 101);
+    mContext.mFile->FieldWriteBegin("Indexes");
+    mContext.mFile->FieldWriteArrayI(static_cast<int>(lIndices.size()), lIndices.data());
+    mContext.mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("Vertices");
+    mContext.mFile->FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
+    mContext.mFile->FieldWriteEnd();
     if (lLegacy && lBase->Is<EkzMesh>())
         WriteShapeLegacyNormals(static_cast<EkzMesh&>(*lBase), pShape, lIndices, lPivot);
     else if (!lLegacy)
         WriteShapeAttributes(*lBase, pShape);
     if (pInline)
     {
-        mFile->FieldWriteBlockEnd();
-        mFile->FieldWriteEnd();
+        mContext.mFile->FieldWriteBlockEnd();
+        mContext.mFile->FieldWriteEnd();
     }
     return true;
 }
@@ -275,9 +275,9 @@ void EkzWriterEkz7_Impl::WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShap
         for (int i = 0; i < 3; ++i)
             lValues.push_back(lDifference[i]);
     }
-    mFile->FieldWriteBegin("Normals");
-    mFile->FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
-    mFile->FieldWriteEnd();
+    mContext.mFile->FieldWriteBegin("Normals");
+    mContext.mFile->FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
+    mContext.mFile->FieldWriteEnd();
 }
 
 bool EkzWriterEkz7_Impl::WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pShape)

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
 #include <functional>
@@ -70,42 +71,6 @@ class EkzScene;
 class EkzStatus;
 class EkzThumbnail;
 
-// One object type of the written document: how many objects it counts and how they are written.
-struct KTypeDefinitionInfo
-{
-    EkzClassId mClassId;
-    EkzString mName;
-    int mCount = 0;
-    // Written by the generic-object writer.
-    bool mGeneric = true;
-    // A property template is written, and records leave out what still holds its values.
-    bool mTemplate = true;
-};
-
-// The object types of a document, in the order they were first met.
-class KTypeDefinition
-{
-public:
-    KTypeDefinition() = default;
-    ~KTypeDefinition();
-    KTypeDefinition(const KTypeDefinition&) = delete;
-    KTypeDefinition& operator=(const KTypeDefinition&) = delete;
-
-    bool AddObject(const char* pName, const EkzClassId& pClassId);
-    bool AddObject(const EkzObject& pObject);
-    int GetDefinitionCount() const { return static_cast<int>(mInfos.size()); }
-    KTypeDefinitionInfo* GetDefinition(int pIndex) const;
-    int GetObjectCount() const { return mObjectCount; }
-    // Null for a name not met.
-    KTypeDefinitionInfo* GetDefinitionFromName(const char* pName) const;
-
-private:
-    // Owned.
-    std::vector<KTypeDefinitionInfo*> mInfos;
-    std::map<std::string, KTypeDefinitionInfo*> mByName;
-    int mObjectCount = 0;
-};
-
 // An object and the length of its chain of references.
 struct KReferenceDepth
 {
@@ -119,9 +84,6 @@ struct KReferenceDepth
 void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
                                const std::function<void()>& pProperties);
 
-// Only regular files are embedded: reading a pipe or a device could block or never end.
-bool EkzIsEmbeddableFile(const char* pPath);
-
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
 {
@@ -131,11 +93,6 @@ public:
     ~EkzWriterEkz7_Impl();
     EkzWriterEkz7_Impl(const EkzWriterEkz7_Impl&) = delete;
     EkzWriterEkz7_Impl& operator=(const EkzWriterEkz7_Impl&) = delete;
-
-    // Options under "Export|AdvOptGrp|Ekz|", with the default used when the tree lacks one.
-    bool GetOption(const char* pName, bool pDefault) const;
-    int GetOption(const char* pName, int pDefault) const;
-    EkzString GetOption(const char* pName, const char* pDefault) const;
 
     // The driver (ekzwriterekz7.cpp).
     bool Write(EkzDocument& pDocument, EkzIO* pFile);
@@ -148,21 +105,12 @@ public:
     void WriteGlobalSettings(EkzGlobalSettings& pSettings);
     bool WriteDocumentsSection(EkzDocument& pDocument);
     bool WriteDocumentDescription(EkzDocument& pDocument, bool pWithSceneInfo);
-    static void CollectDocumentHiearchy(EkzArray<EkzDocument*>& pDocuments, EkzDocument& pDocument);
     void WriteDocumentInfo(EkzDocumentInfo& pInfo);
     bool WriteThumbnail(EkzThumbnail* pThumbnail);
     void WritePassword();
     bool WriteReferenceSection(EkzDocument& pDocument);
     // An empty line, the title, a rule and an empty line, in ASCII files only.
     void WriteSectionComments(const char* pTitle);
-
-    // Property blocks (ekzwriterekz7.cpp).
-    bool WriteObjectProperties(EkzObject& pObject);
-    bool WriteObjectPropertiesAndFlags(EkzObject& pObject);
-
-    // The id that names the object in this write: 0 for the written scene's root node, else a
-    // number given in the order objects are first named, so that files never show addresses.
-    long long GetObjectId(const EkzObject* pObject);
 
     // Definitions (ekzwriterekz7definitions.cpp).
     void BuildObjectDefinition(EkzDocument* pDocument);
@@ -178,12 +126,6 @@ public:
         eCollectGenericObject
     };
     void WriteObjectsSection(EkzDocument* pDocument);
-    // False, with the field left open, when the object refers to one the reference table does
-    // not name.
-    bool WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
-    // The header, a null subtype written empty, and the block opened; false (the field closed)
-    // when the header is refused.
-    bool BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
     void CollectObjectsByDepth(EkzDocument* pDocument, const EkzClassId& pClassId,
                                std::vector<KReferenceDepth>& pArray, ECollectPolicy pPolicy,
                                const EkzObject* pExcept = nullptr);
@@ -197,13 +139,9 @@ public:
     bool WriteEkzObject(EkzObject& pObject);
 
     // Nodes, node attributes and generic nodes (ekzwriterekz7nodes.cpp).
-    bool WriteEkzObject(EkzNode& pNode);
     bool WriteEkzObject(EkzGenericNode& pNode);
     // False, writing nothing more, when the header is refused.
     bool WriteEkzObject(EkzNodeAttribute& pAttribute);
-    void WriteNodeParameters(EkzNode& pNode);
-    void WriteNodeShading(EkzNode& pNode);
-    void WriteNodeCullingType(EkzNode& pNode);
     // The body of a savable attribute; with none, the plain null body.
     void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
     bool WriteNull(EkzNull* pNull);
@@ -241,7 +179,8 @@ public:
     void WriteMeshEdges(EkzMesh& pMesh);
     // False, with the write's status naming the mesh, for a mesh the file cannot hold as it is.
     bool CheckMeshWritable(EkzMesh& pMesh);
-    void WriteEkzLayerElements(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind, KElementMap& pMap);
+    void WriteEkzLayerElements(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
+                               KElementMap& pMap);
     void WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
                                         KElementMap& pMap);
     void WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap);
@@ -300,27 +239,11 @@ public:
     void MakeNonSavableAndRemember(EkzObject* pObject);
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
 
-    // The target version value of the export, -1 for none.
-    int ExportTarget() const;
-    bool WritesModels();
-
-    EkzIO* mFile;
-    EkzManager& mManager;
-    EkzStatus& mStatus;
+    EkzWriteContext mContext;
     EkzExporter& mExporter;
-    EkzWriterEkz7& mWriter;
     EkzWriterEkz7::EExportMode mExportMode;
-    EkzIOSettings* mIOSettings;
-    KTypeDefinition mTypeDefinitions;
-    EkzScene* mScene;
-    EkzDocument* mDocument;
-    EkzProgress* mProgress;
     // Kept for the file of the next create when none is open yet.
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
-    bool mDefinitionsPass;
-    bool mCancelled;
-    // A status set by a record writer that the driver keeps instead of its own.
-    bool mKeepStatus = false;
 
 private:
     // What the preparation changed, kept to give it back.
@@ -356,7 +279,8 @@ private:
     // Clears eSavable for the target version and records it, unless it is already clear.
     void HideForVersion(EkzObject* pObject);
     void RevertShapePropertyConversion();
-    void AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName, EkzProperty& pCurrent);
+    void AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName,
+                             EkzProperty& pCurrent);
     void RemoveLegacyLightAngles();
     void AddBaseLayers(EkzScene& pScene, bool pAudio);
 
@@ -376,7 +300,8 @@ private:
     void WriteInts(const char* pFieldName, int pCount, const int* pValues);
     int NormalRecordVersion() const;
     static bool IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind);
-    void WriteElementHead(const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex, int pVersion);
+    void WriteElementHead(const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex,
+                          int pVersion);
     void WriteElementTail();
     void WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind, const char* pRecord,
                               int pTypedIndex);
@@ -392,51 +317,11 @@ private:
     // Written records per kind for the geometry being written.
     int mWrittenOfKind[31] = {};
 
-    // The document's source objects, fetched once per write: every pass filters the same list.
-    const std::vector<EkzObject*>& SourcesOf(EkzDocument& pDocument);
-    // Of the document's sources, those of the class or derived from it, in connection order.
-    std::vector<EkzObject*> SourcesOf(EkzDocument& pDocument, const EkzClassId& pClassId);
-    // The document the object belongs to, looked up among the written documents' members first.
-    EkzDocument* DocumentOf(const EkzObject& pObject);
-
-    struct ClassBucket
-    {
-        EkzClassId mClassId;
-        std::vector<int> mIndices;
-    };
-    std::unordered_map<const EkzDocument*, std::vector<ClassBucket>> mDocumentClasses;
     // The source objects of the object's root, fetched into mRootSources when asked; the list
     // lasts until the next call.
     const std::vector<EkzObject*>& RootSources(EkzObject& pObject, bool pFetch);
     EkzArray<EkzPropertyHandle> mRootSources;
     std::vector<EkzObject*> mRootObjects;
-    // The "Model" option, read once per write: every attribute and its connection ask for it.
-    int mModelOption = -1;
-    bool mMembershipBuilt = false;
-
-    std::unordered_map<const EkzDocument*, std::vector<EkzObject*>> mDocumentSources;
-    // What the write knows of one object, in one entry: each record and connection asks for
-    // several of these, and one lookup then serves them all.
-    struct ObjectRecord
-    {
-        // -1 until the object is named; ids are kept from one write to the next.
-        long long mId = -1;
-        // The one written document holding it, null for one that several hold; valid only when
-        // mMemberOf is the running write.
-        EkzDocument* mDocument = nullptr;
-        unsigned mMemberOf = 0;
-        // The running write when its property block was written, with the properties holding
-        // connections that the block's walk found.
-        unsigned mBlockOf = 0;
-        std::vector<int> mConnected;
-    };
-    std::unordered_map<const EkzObject*, ObjectRecord> mObjects;
-    // Counts the writes, so that what one write learnt is not taken for the next one's.
-    unsigned mWriteCount = 1;
-    // For the file of the running write.
-    EkzPropertyBlockWriter* mBlockWriter = nullptr;
-    void ResetBlockWriter();
-    long long mNextObjectId;
 };
 
 #endif

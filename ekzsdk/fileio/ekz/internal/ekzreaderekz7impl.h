@@ -1,5 +1,5 @@
-#ifndef EKZSDK_FILEIO_EKZ_EKZREADEREKZ7IMPL_H
-#define EKZSDK_FILEIO_EKZ_EKZREADEREKZ7IMPL_H
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZREADEREKZ7IMPL_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZREADEREKZ7IMPL_H
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekztypes.h"
@@ -10,6 +10,7 @@
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
@@ -68,79 +69,9 @@ class EkzStatus;
 class EkzTakeInfo;
 class EkzThumbnail;
 
-// Standard containers of the reader allocate through the library's allocation hooks.
-template <typename T> struct ReaderAllocator
-{
-    using value_type = T;
-    ReaderAllocator() = default;
-    template <typename U> ReaderAllocator(const ReaderAllocator<U>&) {}
-    T* allocate(size_t pCount) { return static_cast<T*>(EkzMalloc(EkzAllocSize(pCount, sizeof(T)))); }
-    void deallocate(T* pMemory, size_t) { EkzFree(pMemory); }
-    template <typename U> bool operator==(const ReaderAllocator<U>&) const { return true; }
-    template <typename U> bool operator!=(const ReaderAllocator<U>&) const { return false; }
-};
-
-// Whether a token read from the file is the word given, in any case; a missing token is none.
-inline bool SameTokenNoCase(const char* pToken, const char* pWord)
-{
-    return pToken && strcasecmp(pToken, pWord) == 0;
-}
-
 // Takes from the names of a child document's objects the prefix of the document's name and
 // "::" that the write gave them, below the document first.
 void FixDocumentNames(EkzDocument* pDocument);
-
-// The property template of each class read from the Definitions section: one object per class,
-// outside the manager's registry, whose overridden values and flags are given to every object of
-// exactly that class before its own record is read.
-class ClassTemplateMap
-{
-public:
-    ClassTemplateMap();
-    ~ClassTemplateMap();
-    ClassTemplateMap(const ClassTemplateMap&) = delete;
-    ClassTemplateMap& operator=(const ClassTemplateMap&) = delete;
-
-    // The map owns the template from here on; a class keeps its first template, and a second one
-    // (or one for a null class) is destroyed. False only for a null class.
-    bool AddClassId(EkzClassId pClassId, EkzObject* pTemplate);
-    // False when the object, its runtime class or that class's template is missing.
-    bool MergeWithTemplate(EkzObject* pObject) const;
-    static bool HasModifiedFlags(const EkzProperty& pProperty);
-    // Destroys every template.
-    void Clear();
-    int GetCount() const { return mMap.GetSize(); }
-    EkzObject* GetTemplate(const EkzClassId& pClassId) const;
-
-private:
-    struct CompareClassId
-    {
-        int operator()(const EkzClassId& pLeft, const EkzClassId& pRight) const
-        {
-            return pLeft.mClassInfo < pRight.mClassInfo ? -1 : (pRight.mClassInfo < pLeft.mClassInfo ? 1 : 0);
-        }
-    };
-    // One template property that overrides its value or a flag.
-    struct MergeItem
-    {
-        EkzProperty mFrom;
-        EkzString mName;
-        // Empty when the property lies directly below the template's root.
-        EkzString mParentName;
-        bool mSetValue;
-        EkzUInt32 mFlags;
-    };
-    struct Entry
-    {
-        EkzObject* mTemplate = nullptr;
-        // What the template gives, found once: the template is complete by its first merge.
-        bool mItemsKnown = false;
-        std::vector<MergeItem> mItems;
-    };
-    static void FindItems(Entry& pEntry);
-
-    EkzMap<EkzClassId, Entry*, CompareClassId> mMap;
-};
 
 // What a version-7 header tells beyond the field layer's part: the scene information that the
 // header extension carries.
@@ -175,7 +106,7 @@ public:
     bool FileOpen(EkzFile* pFile);
     bool FileOpen(EkzStream* pStream, void* pStreamData);
     bool FileClose();
-    bool IsFileOpen() const { return mEkz != nullptr; }
+    bool IsFileOpen() const { return mContext.mFile != nullptr; }
     bool GetReadOptions(EkzIO* pIO, bool pParseFile);
     void GetVersion(int& pMajor, int& pMinor, int& pRevision) const;
     int GetImportMode() const;
@@ -204,9 +135,6 @@ public:
     bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
     bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
-    void AddObjectId(EkzInt64 pId, EkzObject* pObject);
-    void RemoveObjectId(EkzObject* pObject);
-    EkzObject* GetObjectFromId(EkzInt64 pId) const;
     static int FindString(const EkzString& pString, EkzArray<EkzString*>& pList);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
 
@@ -218,7 +146,6 @@ public:
     static void AddMissingBaseLayers(EkzScene& pScene);
 
     // Nodes and node attributes (ekzreaderekz7nodes.cpp).
-    bool ReadNode(EkzNode& pNode);
     bool ReadGenericNode(EkzGenericNode& pNode);
     // Creates, names and fills the attribute; null when the record is dropped.
     EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
@@ -310,23 +237,21 @@ public:
     bool ReadLayerElements(EkzGeometryBase& pGeometry);
     // The count an element of the geometry must have: the direct count given for index-to-direct
     // elements, else the count of its mapping; -1 without geometry or element.
-    static int ExpectedCount(const EkzGeometryBase* pGeometry, const EkzLayerElement* pElement, int pDirectCount);
-
-    // Property records at the current level.
-    bool ReadProperties(EkzObject& pObject);
-    bool ReadPropertiesAndFlags(EkzObject& pObject);
+    static int ExpectedCount(const EkzGeometryBase* pGeometry, const EkzLayerElement* pElement,
+                             int pDirectCount);
 
     // State the tests and the public reader look at.
-    EkzIO* GetEkz() const { return mEkz; }
+    EkzIO* GetEkz() const { return mContext.mFile; }
+    EkzReadContext& GetContext() { return mContext; }
     EkzGlobalSettings* GetTempGlobalSettings() const { return mTempGlobalSettings; }
     EkzStatisticsEkz* GetStatistics() const { return mStatistics; }
     EkzDocumentInfo* GetSceneInfo() const { return mSceneInfo; }
     EkzArray<EkzTakeInfo*>& GetTakeList() { return mTakeList; }
-    const ClassTemplateMap& GetTemplates() const { return mTemplates; }
-    EkzManager& GetManager() const { return mManager; }
-    EkzStatus& GetStatus() const { return mStatus; }
-    void SetProgress(EkzProgress* pProgress) { mProgress = pProgress; }
-    bool IsStrict() const { return mStrict; }
+    const ClassTemplateMap& GetTemplates() const { return mContext.mTemplates; }
+    EkzManager& GetManager() const { return mContext.mManager; }
+    EkzStatus& GetStatus() const { return mContext.mStatus; }
+    void SetProgress(EkzProgress* pProgress) { mContext.mProgress.mHandler = pProgress; }
+    bool IsStrict() const { return mContext.mStrict; }
     void SetReadAtOpen(bool pGlobalSettings, bool pStatistics)
     {
         mReadGlobalSettingsAtOpen = pGlobalSettings;
@@ -334,21 +259,6 @@ public:
     }
 
 private:
-    // The import switches, read at the start of every read.
-    struct Switches
-    {
-        bool mAnimation = true;
-        bool mAudio = true;
-        bool mShape = true;
-        // By layer-element kind; kinds without a switch of their own stay on.
-        bool mLayerElement[EkzLayerElement::eVisibility + 1];
-        Switches() { std::fill(std::begin(mLayerElement), std::end(mLayerElement), true); }
-        bool mCalculateLegacyShapeNormal = true;
-        bool mLink = true;
-        bool mExtractEmbeddedData = true;
-        bool mConstraint = true;
-    };
-
     // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
     int ReadDimensions(const char* pKind, int& pU, int& pV);
     // "SurfaceDisplay" and "Step" onto the surface; what is absent stays as it is.
@@ -361,12 +271,14 @@ private:
     bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
                          int pNurbVersion);
     void ReadElementHead(EkzLayerElement& pElement, int& pVersion, bool pNameAlways);
-    void ReportCount(const char* pArray);
-    template <class T> int ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent);
+    template <class T>
+    int ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent);
     template <class Vector>
-    int ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray, int pWidth, bool& pPresent);
+    int ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray, int pWidth,
+                    bool& pPresent);
     int ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
-                       EkzLayerElementArrayTemplate<int>& pIndices, int pDirectCount, EkzLayerElement::EType pKind);
+                       EkzLayerElementArrayTemplate<int>& pIndices, int pDirectCount,
+                       EkzLayerElement::EType pKind);
     EkzLayerElement* CreateElement(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind);
     void CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, int pItems, int pDirectCount,
                          const char* pText);
@@ -390,37 +302,9 @@ private:
     template <typename Visit> void ForEachObjectType(Visit pVisit);
     // The "PropertyTemplate" records of the current level into the template map.
     void ReadPropertyTemplates();
-    // The reader's settings tree, which the importer may replace between calls.
-    EkzIOSettings* Settings() const;
-    bool GetBoolOption(const char* pPath, bool pDefault) const;
-    int GetIntOption(const char* pPath, int pDefault) const;
-    EkzString GetStringOption(const char* pPath, const char* pDefault) const;
-    // The open file's media folder, in the extraction folder set when there is one; empty
-    // without a file.
-    EkzString MediaDirectory(bool pCreate) const;
     void ReadSwitches();
-    // In the scene being read, or in the manager when the read has none.
-    template <class T> T* CreateInTarget(const char* pName)
-    {
-        return mScene ? T::Create(mScene, pName) : T::Create(&mManager, pName);
-    }
-    void ClearIdMaps();
-    void SetCorrupted();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
-    // The class's template, then the record's own properties.
-    void MergeAndReadProperties(EkzObject& pObject);
-    // The object of the class (or the referenced object, or its reference clone), not yet merged
-    // with its template.
-    EkzObject* CreateOrClone(const EkzClassId& pClassId, const EkzString& pName, EkzObject* pReferenced,
-                             bool* pCloned);
-    // The object of the definition class that the manager has for the record's kind, or null.
-    EkzObject* CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType, const EkzString& pSubType,
-                                   const EkzString& pName, EkzObject* pReferenced);
-    void Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject);
-    void ReadNodeShading(EkzNode& pNode);
-    void ReadNodeCullingType(EkzNode& pNode);
-    void ReadNodeTarget(EkzNode& pNode);
     void ReadSkeletonLegacy(EkzSkeleton& pSkeleton);
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
@@ -430,7 +314,8 @@ private:
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
     // A reference that is a surface material is cloned; other references are not used.
-    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel, EkzObject* pReferenced);
+    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel,
+                                   EkzObject* pReferenced);
     // Colours of materials older than version 102, in their single-value form, become the
     // colour and factor pairs (ekzreaderekz7shading.cpp).
     void ConvertLegacyMaterialColours(EkzObject& pMaterial);
@@ -443,39 +328,19 @@ private:
     void ClearNodeNames();
     void FlushNodeNames();
 
-    EkzIO* mEkz;
-    EkzManager& mManager;
+    EkzReadContext mContext;
     EkzImporter& mImporter;
-    EkzReaderEkz7& mReader;
-    EkzStatus& mStatus;
     EkzCharPtrSet mNodeNames;
     // The nodes of the object section, entered into the set in name order once the section is
     // read: one sorted insertion at a time would move the whole set for every node.
     std::vector<std::pair<std::string, EkzNode*>> mPendingNodeNames;
-    // Hashed: every connection record looks up two ids. An id or object keeps its first entry.
-    std::unordered_map<EkzInt64, EkzObject*, std::hash<EkzInt64>, std::equal_to<EkzInt64>,
-                       ReaderAllocator<std::pair<const EkzInt64, EkzObject*>>>
-        mIdMap;
-    std::unordered_map<EkzObject*, EkzInt64, std::hash<EkzObject*>, std::equal_to<EkzObject*>,
-                       ReaderAllocator<std::pair<EkzObject* const, EkzInt64>>>
-        mObjectMap;
     EkzDocumentInfo* mHeaderDocumentInfo;
     bool mReadGlobalSettingsAtOpen;
     EkzGlobalSettings* mTempGlobalSettings;
     bool mReadStatisticsAtOpen;
     EkzStatisticsEkz* mStatistics;
-    ClassTemplateMap mTemplates;
-    EkzScene* mScene;
     EkzArray<EkzTakeInfo*> mTakeList;
     EkzDocumentInfo* mSceneInfo;
-    EkzProgress* mProgress;
-    bool mProgressPaused;
-    bool mAbort;
-    bool mStrict;
-    // The skins made for legacy links of this read.
-    std::vector<EkzSkin*> mLegacyLinkSkins;
-    EkzSceneCheckUtility* mCheck;
-    Switches mSwitches;
     // Kept for a file opened later: the file object takes them on every open.
     EkzString mExtractionFolder;
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;

@@ -1,0 +1,210 @@
+// The state a version-7 record reads with, and the helpers records share.
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+#include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/utils/ekzscenecheckutility.h"
+
+namespace
+{
+const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+
+bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
+{
+    return pObject && pObject->GetClassId().Is(pClassId);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Ids
+
+void EkzReadIds::AddObjectId(EkzInt64 pId, EkzObject* pObject)
+{
+    mIdMap.emplace(pId, pObject);
+    if (pObject)
+        mObjectMap.emplace(pObject, pId);
+}
+
+void EkzReadIds::RemoveObjectId(EkzObject* pObject)
+{
+    const auto lRecord = mObjectMap.find(pObject);
+    if (lRecord == mObjectMap.end())
+        return;
+    mIdMap.erase(lRecord->second);
+    mObjectMap.erase(lRecord);
+}
+
+EkzObject* EkzReadIds::GetObjectFromId(EkzInt64 pId) const
+{
+    const auto lRecord = mIdMap.find(pId);
+    return lRecord != mIdMap.end() ? lRecord->second : nullptr;
+}
+
+void EkzReadIds::Clear()
+{
+    mIdMap.clear();
+    mObjectMap.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The context
+
+EkzReadContext::EkzReadContext(EkzManager& pManager, EkzReaderEkz7& pReader, EkzStatus& pStatus)
+    : mManager(pManager), mReader(pReader), mStatus(pStatus)
+{
+}
+
+EkzReadContext::~EkzReadContext()
+{
+    EkzDelete(mCheck);
+    mTemplates.Clear();
+}
+
+EkzObject* EkzReadContext::GetObjectFromId(EkzInt64 pId) const
+{
+    if (pId == 0 && mScene)
+        return mScene->GetRootNode();
+    return mIds.GetObjectFromId(pId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and their properties
+
+EkzObject* EkzReadContext::CreateOrClone(const EkzClassId& pClassId, const EkzString& pName,
+                                         EkzObject* pReferenced, bool* pCloned)
+{
+    if (pCloned)
+        *pCloned = false;
+    EkzObject* lObject = nullptr;
+    if (IsOf(pReferenced, pClassId))
+    {
+        if (!pReferenced->ContentIsLoaded() && pReferenced->ContentLoad() == 0)
+        {
+            lObject = pReferenced;
+        }
+        else if (EkzObject* lClone = pReferenced->Clone(EkzObject::eReferenceClone))
+        {
+            if (IsOf(lClone, pClassId))
+            {
+                lClone->SetInitialName(pName.Buffer());
+                lClone->SetName(pName.Buffer());
+                if (pCloned)
+                    *pCloned = true;
+                lObject = lClone;
+            }
+            else
+            {
+                lClone->Destroy();
+            }
+        }
+    }
+    if (!lObject)
+        lObject = mManager.CreateNewObjectFromClassId(pClassId, pName.Buffer());
+    return lObject;
+}
+
+EkzObject* EkzReadContext::CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType,
+                                               const EkzString& pSubType, const EkzString& pName,
+                                               EkzObject* pReferenced)
+{
+    EkzClassId lClass;
+    if (pBase == EkzGeometry::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzGeometry*>(nullptr), pType, pSubType, mManager);
+    else if (pBase == EkzDeformer::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzDeformer*>(nullptr), pType, pSubType, mManager);
+    else if (pBase == EkzConstraint::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzConstraint*>(nullptr), pType, pSubType, mManager);
+    else if (pBase == EkzNodeAttribute::ClassId)
+        lClass = CheckRuntimeClass(static_cast<const EkzNodeAttribute*>(nullptr), pType, pSubType, mManager);
+    else
+        lClass = CheckRuntimeClass(pType, pSubType, mManager);
+    return lClass.IsValid() ? CreateOrClone(lClass, pName, pReferenced, nullptr) : nullptr;
+}
+
+void EkzReadContext::MergeAndReadProperties(EkzObject& pObject)
+{
+    // One index of the object's properties serves the template and the record.
+    pObject.RootProperty.BeginCreateOrFindProperty();
+    mTemplates.MergeWithTemplate(&pObject);
+    ReadPropertiesAndFlags(pObject);
+    pObject.RootProperty.EndCreateOrFindProperty();
+}
+
+void EkzReadContext::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)
+{
+    if (!pObject)
+        return;
+    AddObjectId(pId, pObject);
+    if (pDocument && pObject != pDocument)
+        pDocument->RootProperty.ConnectSrcObject(pObject);
+}
+
+void EkzReadContext::SetCorrupted()
+{
+    mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFile ? mFile->GetFilename() : "");
+}
+
+void EkzReadContext::ReportCount(const char* pArray)
+{
+    mStatus.SetCode(EkzStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (%s)",
+                    pArray);
+}
+
+EkzIOSettings* EkzReadContext::Settings() const
+{
+    return mReader.GetIOSettings();
+}
+
+bool EkzReadContext::GetBoolOption(const char* pPath, bool pDefault) const
+{
+    return Settings() ? Settings()->GetBoolProp(pPath, pDefault) : pDefault;
+}
+
+int EkzReadContext::GetIntOption(const char* pPath, int pDefault) const
+{
+    return Settings() ? Settings()->GetIntProp(pPath, pDefault) : pDefault;
+}
+
+EkzString EkzReadContext::GetStringOption(const char* pPath, const char* pDefault) const
+{
+    return Settings() ? Settings()->GetStringProp(pPath, pDefault) : EkzString(pDefault);
+}
+
+EkzString EkzReadContext::MediaDirectory(bool pCreate) const
+{
+    if (!mFile)
+        return EkzString();
+    const EkzString lFolder = GetStringOption(kExtractFolderOption, "");
+    return mFile->GetMediaDirectory(pCreate, lFolder.IsEmpty() ? nullptr : lFolder.Buffer());
+}
+
+bool EkzReadContext::ReadProperties(EkzObject& pObject)
+{
+    if (!mFile)
+        return true;
+    return EkzPropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject);
+}
+
+bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
+{
+    if (!mFile)
+        return true;
+    EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
+    lReader.SetProgress(mProgress.mHandler);
+    lReader.SetProgressPaused(mProgress.mPaused);
+    return lReader.ReadPropertiesAndFlags(pObject);
+}

@@ -1,0 +1,140 @@
+// The node record of version-7 files, both directions.
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+namespace
+{
+// Files before this record version need the inherit-type repair.
+const int kNodeVersion = 232;
+
+// The letter of each shading mode; hard shading has none and is written as no field.
+const struct
+{
+    EkzNode::EShadingMode mMode;
+    char mLetter;
+} kShadingLetters[] = {{EkzNode::eWireFrame, 'W'},
+                       {EkzNode::eFlatShading, 'F'},
+                       {EkzNode::eLightShading, 'Y'},
+                       {EkzNode::eTextureShading, 'T'},
+                       {EkzNode::eFullShading, 'U'}};
+
+// The token of each culling type; a token not listed reads as no culling.
+const struct
+{
+    EkzNode::ECullingType mType;
+    const char* mToken;
+} kCullingTokens[] = {{EkzNode::eCullingOnCCW, EkzFields::kCullingOnCCW},
+                      {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW},
+                      {EkzNode::eCullingOff, EkzFields::kCullingOff}};
+
+// Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
+bool Read3D(EkzIO& pIO, const char* pName, double* pValues)
+{
+    if (pIO.FieldGetInstanceCount(pName) <= 0)
+        return false;
+    pIO.FieldRead3D(pName, pValues, pValues);
+    return true;
+}
+
+void ReadShading(EkzIO& pFile, EkzNode& pNode)
+{
+    if (pFile.FieldGetInstanceCount(EkzFields::kHidden) > 0)
+        pFile.FieldReadB(EkzFields::kHidden, false);
+    const char lLetter = pFile.FieldReadCH(EkzFields::kShading, 0);
+    EkzNode::EShadingMode lMode = EkzNode::eHardShading;
+    for (const auto& lEntry : kShadingLetters)
+    {
+        if (lEntry.mLetter == lLetter)
+        {
+            lMode = lEntry.mMode;
+            break;
+        }
+    }
+    pNode.SetShadingMode(lMode);
+}
+
+void WriteShading(EkzIO& pFile, EkzNode& pNode)
+{
+    const EkzNode::EShadingMode lMode = pNode.GetShadingMode();
+    for (const auto& lEntry : kShadingLetters)
+    {
+        if (lEntry.mMode == lMode)
+        {
+            pFile.FieldWriteCH(EkzFields::kShading, lEntry.mLetter);
+            return;
+        }
+    }
+}
+
+void ReadCulling(EkzIO& pFile, EkzNode& pNode)
+{
+    const EkzString lCulling = pFile.FieldReadC(EkzFields::kCulling, "");
+    pNode.mCullingType = EkzNode::eCullingOff;
+    for (const auto& lEntry : kCullingTokens)
+    {
+        if (lCulling == lEntry.mToken)
+        {
+            pNode.mCullingType = lEntry.mType;
+            break;
+        }
+    }
+}
+
+void WriteCulling(EkzIO& pFile, EkzNode& pNode)
+{
+    const char* lToken = EkzFields::kCullingOff;
+    for (const auto& lEntry : kCullingTokens)
+    {
+        if (lEntry.mType == pNode.mCullingType)
+        {
+            lToken = lEntry.mToken;
+            break;
+        }
+    }
+    pFile.FieldWriteC(EkzFields::kCulling, lToken);
+}
+
+// Read only: the writer keeps the target rotations in the property block.
+void ReadTarget(EkzIO& pFile, EkzNode& pNode)
+{
+    double lPost[3] = {0.0, 0.0, 0.0};
+    double lUp[3] = {0.0, 0.0, 0.0};
+    Read3D(pFile, EkzFields::kPostTargetRotation, lPost);
+    Read3D(pFile, EkzFields::kUpTargetRotation, lUp);
+    pNode.SetPostTargetRotation(EkzVector4(lPost[0], lPost[1], lPost[2]));
+    pNode.SetTargetUpVector(EkzVector4(lUp[0], lUp[1], lUp[2]));
+}
+} // namespace
+
+bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
+{
+    EkzIO& lFile = pContext.File();
+    if (lFile.FieldReadI(EkzFields::kVersion, 100) < kNodeVersion)
+        pNode.mReadFromFile = true;
+    ReadShading(lFile, pNode);
+    ReadCulling(lFile, pNode);
+    ReadTarget(lFile, pNode);
+    pContext.MergeAndReadProperties(pNode);
+    pNode.UpdatePivotsAndLimitsFromProperties();
+    return true;
+}
+
+bool EkzNodeRecord::Write(EkzWriteContext& pContext, EkzNode& pNode)
+{
+    EkzIO& lFile = pContext.File();
+    pContext.WriteObjectHeaderAndReferenceIfAny(pNode, EkzFields::kModel, pNode.GetTypeName());
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteI(EkzFields::kVersion, kNodeVersion);
+    pNode.UpdatePropertiesFromPivotsAndLimits();
+    pContext.WriteObjectPropertiesAndFlags(pNode);
+    WriteShading(lFile, pNode);
+    WriteCulling(lFile, pNode);
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+    return true;
+}

@@ -1,0 +1,165 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZREADCONTEXT_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZREADCONTEXT_H
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/fileio/ekz/internal/ekzclasstemplatemap.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class EkzDocument;
+class EkzIO;
+class EkzIOSettings;
+class EkzManager;
+class EkzObject;
+class EkzProgress;
+class EkzReaderEkz7;
+class EkzScene;
+class EkzSceneCheckUtility;
+class EkzSkin;
+class EkzStatus;
+
+// Standard containers of the reader allocate through the library's allocation hooks.
+template <typename T> struct ReaderAllocator
+{
+    using value_type = T;
+    ReaderAllocator() = default;
+    template <typename U> ReaderAllocator(const ReaderAllocator<U>&) {}
+    T* allocate(size_t pCount) { return static_cast<T*>(EkzMalloc(EkzAllocSize(pCount, sizeof(T)))); }
+    void deallocate(T* pMemory, size_t) { EkzFree(pMemory); }
+    template <typename U> bool operator==(const ReaderAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const ReaderAllocator<U>&) const { return false; }
+};
+
+// Whether a token read from the file is the word given, in any case; a missing token is none.
+inline bool SameTokenNoCase(const char* pToken, const char* pWord)
+{
+    return pToken && strcasecmp(pToken, pWord) == 0;
+}
+
+// The import switches, read once at the start of every read.
+struct EkzReadSwitches
+{
+    bool mAnimation = true;
+    bool mAudio = true;
+    bool mShape = true;
+    // By layer-element kind; kinds without a switch of their own stay on.
+    bool mLayerElement[EkzLayerElement::eVisibility + 1];
+    EkzReadSwitches() { std::fill(std::begin(mLayerElement), std::end(mLayerElement), true); }
+    bool mCalculateLegacyShapeNormal = true;
+    bool mLink = true;
+    bool mExtractEmbeddedData = true;
+    bool mConstraint = true;
+};
+
+// The progress handler of a read, whether its updates are paused, and whether the read stops.
+struct EkzReadProgress
+{
+    EkzProgress* mHandler = nullptr;
+    bool mPaused = true;
+    bool mAbort = false;
+};
+
+// The objects of a read by the ids their records give, and back. Hashed: every connection
+// record looks up two ids. An id or object keeps its first entry.
+class EkzReadIds
+{
+public:
+    void AddObjectId(EkzInt64 pId, EkzObject* pObject);
+    void RemoveObjectId(EkzObject* pObject);
+    // Null for an id no record gave.
+    EkzObject* GetObjectFromId(EkzInt64 pId) const;
+    bool HasId(EkzInt64 pId) const { return mIdMap.find(pId) != mIdMap.end(); }
+    void Clear();
+
+private:
+    std::unordered_map<EkzInt64, EkzObject*, std::hash<EkzInt64>, std::equal_to<EkzInt64>,
+                       ReaderAllocator<std::pair<const EkzInt64, EkzObject*>>>
+        mIdMap;
+    std::unordered_map<EkzObject*, EkzInt64, std::hash<EkzObject*>, std::equal_to<EkzObject*>,
+                       ReaderAllocator<std::pair<EkzObject* const, EkzInt64>>>
+        mObjectMap;
+};
+
+// What a record needs while it is read: the file, where objects go, the switches of this read,
+// the ids, the class templates, and the helpers records share. The reader owns one and hands it
+// to every record.
+class EkzReadContext
+{
+public:
+    EkzReadContext(EkzManager& pManager, EkzReaderEkz7& pReader, EkzStatus& pStatus);
+    ~EkzReadContext();
+    EkzReadContext(const EkzReadContext&) = delete;
+    EkzReadContext& operator=(const EkzReadContext&) = delete;
+
+    // The file being read; records are only read while there is one.
+    EkzIO& File() const { return *mFile; }
+
+    // Property records at the current level.
+    bool ReadProperties(EkzObject& pObject);
+    bool ReadPropertiesAndFlags(EkzObject& pObject);
+    // The class's template, then the record's own properties.
+    void MergeAndReadProperties(EkzObject& pObject);
+
+    // The object of the class (or the referenced object, or its reference clone), not yet merged
+    // with its template.
+    EkzObject* CreateOrClone(const EkzClassId& pClassId, const EkzString& pName, EkzObject* pReferenced,
+                             bool* pCloned);
+    // The object of the definition class that the manager has for the record's kind, or null.
+    EkzObject* CreateRuntimeObject(const EkzClassId& pBase, const EkzString& pType, const EkzString& pSubType,
+                                   const EkzString& pName, EkzObject* pReferenced);
+    // In the scene being read, or in the manager when the read has none.
+    template <class T> T* CreateInTarget(const char* pName)
+    {
+        return mScene ? T::Create(mScene, pName) : T::Create(&mManager, pName);
+    }
+    // The object under its id, and into the document unless it is the document.
+    void Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject);
+
+    void AddObjectId(EkzInt64 pId, EkzObject* pObject) { mIds.AddObjectId(pId, pObject); }
+    void RemoveObjectId(EkzObject* pObject) { mIds.RemoveObjectId(pObject); }
+    // Id 0 names the root node of the scene being read.
+    EkzObject* GetObjectFromId(EkzInt64 pId) const;
+
+    void SetCorrupted();
+    // A layer-element array whose count does not fit.
+    void ReportCount(const char* pArray);
+
+    // The reader's settings tree, which the importer may replace between calls.
+    EkzIOSettings* Settings() const;
+    bool GetBoolOption(const char* pPath, bool pDefault) const;
+    int GetIntOption(const char* pPath, int pDefault) const;
+    EkzString GetStringOption(const char* pPath, const char* pDefault) const;
+    // The open file's media folder, in the extraction folder set when there is one; empty
+    // without a file.
+    EkzString MediaDirectory(bool pCreate) const;
+    void ReadSwitches();
+
+    // Null between reads, or the file object the driver reads from.
+    EkzIO* mFile = nullptr;
+    EkzManager& mManager;
+    EkzReaderEkz7& mReader;
+    EkzStatus& mStatus;
+    // The scene being read, null when the read's document is not a scene.
+    EkzScene* mScene = nullptr;
+    EkzReadSwitches mSwitches;
+    EkzReadIds mIds;
+    ClassTemplateMap mTemplates;
+    EkzSceneCheckUtility* mCheck = nullptr;
+    EkzReadProgress mProgress;
+    bool mStrict = true;
+    // The skins made for legacy links of this read.
+    std::vector<EkzSkin*> mLegacyLinkSkins;
+};
+
+#endif

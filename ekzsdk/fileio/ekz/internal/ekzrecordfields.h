@@ -1,0 +1,83 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDFIELDS_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDFIELDS_H
+
+// The field names and tokens of the native records, each written once and used by both the
+// read and the write of its record. One section per object kind, in the order of the record
+// files; a name two kinds share stays in the first kind's section (or in the shared one).
+
+namespace EkzFields
+{
+// ---------------------------------------------------------------------------------------------
+// Shared by every record
+
+constexpr char kVersion[] = "Version";
+constexpr char kProperties[] = "Properties";
+constexpr char kTypeFlags[] = "TypeFlags";
+
+// ---------------------------------------------------------------------------------------------
+// Node
+
+constexpr char kModel[] = "Model";
+constexpr char kHidden[] = "Hidden";
+constexpr char kShading[] = "Shading";
+constexpr char kCulling[] = "Culling";
+constexpr char kCullingOff[] = "CullingOff";
+constexpr char kCullingOnCCW[] = "CullingOnCCW";
+constexpr char kCullingOnCW[] = "CullingOnCW";
+constexpr char kPostTargetRotation[] = "PostTargetRotation";
+constexpr char kUpTargetRotation[] = "UpTargetRotation";
+
+// ---------------------------------------------------------------------------------------------
+// Node attributes: null, marker, skeleton, generic node
+
+// ---------------------------------------------------------------------------------------------
+// Mesh and layer elements
+
+// ---------------------------------------------------------------------------------------------
+// NURBS
+
+// ---------------------------------------------------------------------------------------------
+// Patch and line
+
+// ---------------------------------------------------------------------------------------------
+// Camera, stereo camera and camera switcher
+
+// ---------------------------------------------------------------------------------------------
+// Light
+
+// ---------------------------------------------------------------------------------------------
+// Material
+
+// ---------------------------------------------------------------------------------------------
+// Texture and binding tables
+
+// ---------------------------------------------------------------------------------------------
+// Deformer and weighted map
+
+// ---------------------------------------------------------------------------------------------
+// Cluster
+
+// ---------------------------------------------------------------------------------------------
+// Blend shape and shape
+
+// ---------------------------------------------------------------------------------------------
+// Curve and curve node
+
+// ---------------------------------------------------------------------------------------------
+// Stack and layer
+
+// ---------------------------------------------------------------------------------------------
+// Take
+
+// ---------------------------------------------------------------------------------------------
+// Document and settings
+
+// ---------------------------------------------------------------------------------------------
+// Definitions and templates
+
+// ---------------------------------------------------------------------------------------------
+// Connections
+
+} // namespace EkzFields
+
+#endif

@@ -1,0 +1,17 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDNODE_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDNODE_H
+
+class EkzNode;
+class EkzReadContext;
+class EkzWriteContext;
+
+// The "Model" record of a node: its property block, with the shading and culling fields beside it.
+namespace EkzNodeRecord
+{
+// The record's block onto the node, its template merged first.
+bool Read(EkzReadContext& pContext, EkzNode& pNode);
+// The whole record; a refused header still gets its block, which the reader skips.
+bool Write(EkzWriteContext& pContext, EkzNode& pNode);
+} // namespace EkzNodeRecord
+
+#endif

@@ -95,17 +95,6 @@ EkzString CameraName(EkzCamera& pCamera)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Generic nodes
-
-bool EkzReaderEkz7_Impl::ReadGenericNode(EkzGenericNode& pNode)
-{
-    mContext.mFile->FieldReadI("Version", 0);
-    // Generic nodes are made without their class's template.
-    mContext.ReadPropertiesAndFlags(pNode);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Node attributes
 
 EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,

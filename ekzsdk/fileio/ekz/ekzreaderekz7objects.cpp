@@ -1,6 +1,7 @@
 // The version-7 reader's Objects section: which class each record makes, the id maps, and the
 // Connections section that links the objects read.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -368,7 +369,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     {
         if (EkzGenericNode* lNode = EkzGenericNode::Create(&mContext.mManager, pName.Buffer()))
         {
-            ReadGenericNode(*lNode);
+            EkzGenericNodeRecord::Read(mContext, *lNode);
             mContext.Register(pDocument, pId, lNode);
         }
     }

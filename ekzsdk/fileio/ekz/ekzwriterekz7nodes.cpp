@@ -32,20 +32,6 @@ void EkzWriterEkz7_Impl::WriteTypeFlags(const EkzStringList& pFlags)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Generic nodes
-
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzGenericNode& pNode)
-{
-    mContext.WriteObjectHeaderAndReferenceIfAny(pNode, "GenericNode", pNode.GetTypeName());
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", 100);
-    mContext.WriteObjectPropertiesAndFlags(pNode);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Node attributes
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzNodeAttribute& pAttribute)

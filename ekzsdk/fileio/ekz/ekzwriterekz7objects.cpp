@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/ekzcontainer.h"
@@ -74,7 +75,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     if (pObject.Is<EkzNodeAttribute>())
         return WriteEkzObject(static_cast<EkzNodeAttribute&>(pObject));
     if (pObject.Is<EkzGenericNode>())
-        return WriteEkzObject(static_cast<EkzGenericNode&>(pObject));
+        return EkzGenericNodeRecord::Write(mContext, static_cast<EkzGenericNode&>(pObject));
     bool lOwnWritten = false;
     if (WriteOwnRecord(pObject, lOwnWritten))
         return lOwnWritten;

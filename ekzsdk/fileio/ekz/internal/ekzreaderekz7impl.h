@@ -146,7 +146,6 @@ public:
     static void AddMissingBaseLayers(EkzScene& pScene);
 
     // Nodes and node attributes (ekzreaderekz7nodes.cpp).
-    bool ReadGenericNode(EkzGenericNode& pNode);
     // Creates, names and fills the attribute; null when the record is dropped.
     EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
                                  EkzObject* pReferenced);

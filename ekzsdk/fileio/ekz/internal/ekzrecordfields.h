@@ -30,6 +30,8 @@ constexpr char kUpTargetRotation[] = "UpTargetRotation";
 // ---------------------------------------------------------------------------------------------
 // Node attributes: null, marker, skeleton, generic node
 
+constexpr char kGenericNode[] = "GenericNode";
+
 // ---------------------------------------------------------------------------------------------
 // Mesh and layer elements
 

@@ -139,7 +139,6 @@ public:
     bool WriteEkzObject(EkzObject& pObject);
 
     // Nodes, node attributes and generic nodes (ekzwriterekz7nodes.cpp).
-    bool WriteEkzObject(EkzGenericNode& pNode);
     // False, writing nothing more, when the header is refused.
     bool WriteEkzObject(EkzNodeAttribute& pAttribute);
     // The body of a savable attribute; with none, the plain null body.

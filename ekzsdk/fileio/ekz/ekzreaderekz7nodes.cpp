@@ -1,6 +1,7 @@
 // The version-7 reader's records of the scene graph: nodes, node attributes with their older
 // forms, generic nodes, and the camera switcher's block and animated indices.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -146,7 +147,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     switch (lRow ? lRow->mStep : eNoStep)
     {
     case eNullStep:
-        lKept = ReadNull(*static_cast<EkzNull*>(lObject));
+        lKept = EkzNullRecord::Read(mContext, *static_cast<EkzNull*>(lObject));
         break;
     case eMarkerStep:
         static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
@@ -178,21 +179,6 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     if (lRow && lRow->mStep == eStereoStep)
         ReadCameraStereoPrecomp(*static_cast<EkzCameraStereo*>(lObject));
     return lObject;
-}
-
-bool EkzReaderEkz7_Impl::ReadNull(EkzNull& pNull)
-{
-    if (mContext.mFile->FieldReadBegin("Properties"))
-    {
-        if (mContext.mFile->FieldReadBlockBegin())
-        {
-            if (mContext.mFile->FieldGetInstanceCount("Size") > 0)
-                pNull.Size.Set(mContext.mFile->FieldReadD("Size", pNull.Size.Get()));
-            mContext.mFile->FieldReadBlockEnd();
-        }
-        mContext.mFile->FieldReadEnd();
-    }
-    return true;
 }
 
 void EkzReaderEkz7_Impl::ReadSkeletonLegacy(EkzSkeleton& pSkeleton)

@@ -1,6 +1,8 @@
 // The version-7 writer's records of the scene graph: nodes, their attributes and generic nodes.
 #include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzcamerastereo.h"
@@ -22,14 +24,6 @@ void WriteDouble3(EkzIO& pFile, const char* pName, const EkzDouble3& pValue)
     pFile.FieldWrite3D(pName, pValue.Buffer());
 }
 } // namespace
-
-void EkzWriterEkz7_Impl::WriteTypeFlags(const EkzStringList& pFlags)
-{
-    mContext.mFile->FieldWriteBegin("TypeFlags");
-    for (int i = 0; i < pFlags.GetCount(); ++i)
-        mContext.mFile->FieldWriteC(pFlags.GetStringAt(i));
-    mContext.mFile->FieldWriteEnd();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Node attributes
@@ -65,7 +59,7 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
 {
     if (!pAttribute)
     {
-        WriteNull(nullptr);
+        EkzNullRecord::WritePlain(mContext);
         return;
     }
     if (!pAttribute->GetObjectFlags(EkzObject::eSavable))
@@ -81,11 +75,11 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
     case EkzNodeAttribute::eCachedEffect:
         break;
     case EkzNodeAttribute::eNull:
-        WriteNull(static_cast<EkzNull*>(pAttribute));
+        EkzNullRecord::Write(mContext, *static_cast<EkzNull*>(pAttribute));
         break;
     case EkzNodeAttribute::eMarker:
         if (EkzNode* lNode = pAttribute->GetNode(0))
-            WriteNodeType(*lNode);
+            EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
         break;
     case EkzNodeAttribute::eSkeleton:
         WriteSkeleton(*static_cast<EkzSkeleton*>(pAttribute));
@@ -100,24 +94,24 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         if (lModel)
             WriteCameraStereo(*static_cast<EkzCameraStereo*>(pAttribute));
         else
-            WriteNull(nullptr);
+            EkzNullRecord::WritePlain(mContext);
         break;
     case EkzNodeAttribute::eCameraSwitcher:
         if (lModel)
             WriteCameraSwitcher(*static_cast<EkzCameraSwitcher*>(pAttribute));
         else
-            WriteNull(nullptr);
+            EkzNullRecord::WritePlain(mContext);
         break;
     case EkzNodeAttribute::eOpticalReference:
     case EkzNodeAttribute::eOpticalMarker:
     case EkzNodeAttribute::eSubDiv:
         if (!lModel)
-            WriteNull(nullptr);
+            EkzNullRecord::WritePlain(mContext);
         break;
     default:
         // Without the model option every geometry or shape is written as a plain null.
         if (!lModel)
-            WriteNull(nullptr);
+            EkzNullRecord::WritePlain(mContext);
         else if (pAttribute->Is<EkzGeometryBase>())
             WriteGeometryBody(*pAttribute);
         break;
@@ -126,31 +120,12 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         pAttribute->ContentUnload();
 }
 
-bool EkzWriterEkz7_Impl::WriteNull(EkzNull* pNull)
-{
-    if (!pNull)
-    {
-        EkzStringList lFlags;
-        lFlags.Add("Null", 0);
-        WriteTypeFlags(lFlags);
-        return true;
-    }
-    WriteTypeFlags(pNull->GetTypeFlags());
-    return true;
-}
-
-bool EkzWriterEkz7_Impl::WriteNodeType(EkzNode& pNode)
-{
-    WriteTypeFlags(pNode.GetTypeFlags());
-    return true;
-}
-
 bool EkzWriterEkz7_Impl::WriteSkeletonRoot(EkzSkeleton& pSkeleton)
 {
     EkzNode* lNode = pSkeleton.GetNode(0);
     if (!lNode)
         return false;
-    return WriteNodeType(*lNode);
+    return EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
 }
 
 bool EkzWriterEkz7_Impl::WriteSkeleton(EkzSkeleton& pSkeleton)
@@ -172,7 +147,7 @@ bool EkzWriterEkz7_Impl::WriteCamera(EkzCamera& pCamera)
     EkzNode* lNode = pCamera.GetNode(0);
     if (!lNode)
         return false;
-    WriteNodeType(*lNode);
+    EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
     mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
     WriteDouble3(*mContext.mFile, "Position", pCamera.Position.Get());
     WriteDouble3(*mContext.mFile, "Up", pCamera.UpVector.Get());
@@ -189,7 +164,7 @@ bool EkzWriterEkz7_Impl::WriteCameraStereo(EkzCameraStereo& pStereo)
     EkzNode* lNode = pStereo.GetNode(0);
     if (!lNode)
         return false;
-    WriteNodeType(*lNode);
+    EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
     mContext.mFile->FieldWriteI("Version", 100);
     if (mContext.GetOption("EMBEDDED", false))
     {
@@ -227,7 +202,7 @@ bool EkzWriterEkz7_Impl::WriteLight(EkzLight&)
 {
     EkzStringList lFlags;
     lFlags.Add("Light", 0);
-    WriteTypeFlags(lFlags);
+    EkzNodeAttributeRecord::WriteTypeFlags(mContext, lFlags);
     mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
     return true;
 }

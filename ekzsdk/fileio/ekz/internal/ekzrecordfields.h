@@ -30,6 +30,9 @@ constexpr char kUpTargetRotation[] = "UpTargetRotation";
 // ---------------------------------------------------------------------------------------------
 // Node attributes: null, marker, skeleton, generic node
 
+constexpr char kNodeAttribute[] = "NodeAttribute";
+constexpr char kNull[] = "Null";
+constexpr char kSize[] = "Size";
 constexpr char kGenericNode[] = "GenericNode";
 
 // ---------------------------------------------------------------------------------------------

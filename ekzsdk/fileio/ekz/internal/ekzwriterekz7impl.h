@@ -143,15 +143,12 @@ public:
     bool WriteEkzObject(EkzNodeAttribute& pAttribute);
     // The body of a savable attribute; with none, the plain null body.
     void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
-    bool WriteNull(EkzNull* pNull);
-    bool WriteNodeType(EkzNode& pNode);
     bool WriteSkeleton(EkzSkeleton& pSkeleton);
     bool WriteSkeletonRoot(EkzSkeleton& pSkeleton);
     bool WriteCamera(EkzCamera& pCamera);
     bool WriteCameraStereo(EkzCameraStereo& pStereo);
     bool WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
     bool WriteLight(EkzLight& pLight);
-    void WriteTypeFlags(const EkzStringList& pFlags);
 
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
     // Of each written element, the typed index it was written under.

@@ -147,10 +147,20 @@ struct ProbeSource
     }
 };
 
+// A trial only needs the version: the version-7 reader is kept from reading the main section
+// for statistics, which the reader chosen reads again when the importer opens the file.
+void ReadHeaderOnly(EkzReader&) {}
+
+void ReadHeaderOnly(EkzReaderEkz7& pTrial)
+{
+    pTrial.SetReadAtOpen(false, false);
+}
+
 template <class Reader> EkzReader* ProbeWith(ProbeSource& pSource, EkzManager& pManager, EkzImporter& pImporter,
                                             int pPluginID, EkzStatus& pTrialStatus, bool (*pAccepts)(int))
 {
     Reader* lTrial = EkzNew<Reader>(pManager, pImporter, pPluginID, pTrialStatus);
+    ReadHeaderOnly(*lTrial);
     int lMajor = -1;
     try
     {

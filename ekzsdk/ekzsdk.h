@@ -95,6 +95,7 @@
 #include "ekzsdk/fileio/ekzgloballightsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 #include "ekzsdk/fileio/ekzioworker.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekziosettingscommon.h"

@@ -273,6 +273,6 @@ void EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings, bool p
     }
     if (lInObjects)
         mEkz->FieldReadEnd();
-    mEkz->FieldReadResetPosition();
+    // Closing the section puts its top level back at the start.
     mEkz->ProjectCloseSection();
 }

@@ -199,10 +199,13 @@ void EkzReaderEkz7_Impl::DeleteFileObject()
 {
     EkzDelete(mEkz);
     mEkz = nullptr;
+    mFileOptions = FileOptions();
 }
 
 template <typename OpenFunc> bool EkzReaderEkz7_Impl::OpenBothForms(OpenFunc pOpen)
 {
+    // What the options pass read belongs to the file open before.
+    mFileOptions = FileOptions();
     if (!mEkz)
         mEkz = CreateFileObject(EkzIO::BinaryLarge);
     Ekz7FileHeaderInfo lHeaderInfo(*this);
@@ -353,34 +356,58 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
         }
     }
 
+    // Only the reader's own file keeps what its options pass read.
+    const bool lOwnFile = mEkz == lOwn;
     bool lResult = pParseFile;
     if (mEkz->ProjectGetCurrentSection() == -1)
     {
         lResult = false;
+        // The section opens at its start and its close puts it back there: no rewind is needed.
         if (pParseFile && mEkz->ProjectOpenMainSection())
         {
-            ReadOptionsInMainSection();
+            ReadOptionsInMainSection(lOwnFile);
             mEkz->ProjectCloseSection();
             lResult = true;
         }
     }
     else if (pParseFile)
     {
-        ReadOptionsInMainSection();
+        // An open section may be anywhere: the pass starts at its top and leaves it there.
+        if (!(lOwnFile && mFileOptions.mKnown && Settings()))
+            mEkz->FieldReadResetPosition();
+        ReadOptionsInMainSection(lOwnFile);
+        mEkz->FieldReadResetPosition();
     }
     mEkz = lOwn;
     return lResult;
 }
 
-void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
+void EkzReaderEkz7_Impl::ReadOptionsInMainSection(bool pOwnFile)
 {
-    mEkz->FieldReadResetPosition();
-    if (EkzIOSettings* lSettings = Settings())
+    EkzIOSettings* lSettings = Settings();
+    if (pOwnFile && mFileOptions.mKnown && lSettings)
     {
-        lSettings->SetBoolProp(kPasswordEnableOption, mEkz->IsPasswordProtected());
+        // The same file gives the same options: they are given again without a second pass.
+        lSettings->SetBoolProp(kPasswordEnableOption, mFileOptions.mPasswordProtected);
+        lSettings->SetIntProp(kModelCountOption, mFileOptions.mModelCount);
+        if (mFileOptions.mTemplate)
+            lSettings->SetBoolProp(kTemplateOption, true);
+        lSettings->SetIntProp(kDeviceCountOption, mFileOptions.mDeviceCount);
+        DestroyTakes();
+        lSettings->SetStringProp(kCurrentTakeOption, "");
+        for (const EkzTakeInfo& lTake : mFileOptions.mTakes)
+            mTakeList.Add(EkzNew<EkzTakeInfo>(lTake));
+        lSettings->SetStringProp(kCurrentTakeOption, mFileOptions.mCurrentTake);
+        return;
+    }
+    if (lSettings)
+    {
+        const bool lPassword = mEkz->IsPasswordProtected();
+        lSettings->SetBoolProp(kPasswordEnableOption, lPassword);
         const int lModels = mEkz->FieldGetInstanceCount("Model");
         lSettings->SetIntProp(kModelCountOption, lModels);
         const bool lBinary = mEkz->IsBinary();
+        bool lTemplate = false;
         for (int i = 0; i < lModels; ++i)
         {
             if (!mEkz->FieldReadBegin("Model", i))
@@ -402,13 +429,30 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
             if (std::strcmp(lLast ? lLast + 1 : lName.Buffer(), "~ekzexport~") == 0)
             {
                 lSettings->SetBoolProp(kTemplateOption, true);
+                lTemplate = true;
                 break;
             }
         }
-        lSettings->SetIntProp(kDeviceCountOption, mEkz->FieldGetInstanceCount("Device"));
+        const int lDevices = mEkz->FieldGetInstanceCount("Device");
+        lSettings->SetIntProp(kDeviceCountOption, lDevices);
+        if (pOwnFile)
+        {
+            mFileOptions.mPasswordProtected = lPassword;
+            mFileOptions.mModelCount = lModels;
+            mFileOptions.mTemplate = lTemplate;
+            mFileOptions.mDeviceCount = lDevices;
+        }
     }
     ReadTakeOptions();
-    mEkz->FieldReadResetPosition();
+    // Without a tree the settings part was not read: a later pass with a tree reads the file.
+    if (pOwnFile && lSettings)
+    {
+        mFileOptions.mTakes.clear();
+        for (int i = 0; i < mTakeList.GetCount(); ++i)
+            mFileOptions.mTakes.push_back(*mTakeList[i]);
+        mFileOptions.mCurrentTake = lSettings->GetStringProp(kCurrentTakeOption, "");
+        mFileOptions.mKnown = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

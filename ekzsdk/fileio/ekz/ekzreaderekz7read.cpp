@@ -160,11 +160,15 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         if (lSections)
         {
             mProgressPaused = false;
-            mEkz->FieldReadResetPosition();
+            // The reader's own file read its top level from the start and has not read the
+            // switcher or the objects yet; a caller's file object may have read anything before.
+            if (pIO)
+                mEkz->FieldReadResetPosition();
             if (mScene)
             {
                 ReadCameraSwitcher(*mScene);
-                mEkz->FieldReadResetPosition();
+                if (pIO)
+                    mEkz->FieldReadResetPosition();
             }
             lObjects = ReadObjectSection(pDocument, lTypes);
             mProgressPaused = true;

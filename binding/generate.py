@@ -1,8 +1,9 @@
 """Generates the C/C++ sources of the ekz module with sip-build.
 
-Usage: generate.py SOURCE_DIR OUTPUT_DIR PARTS
+Usage: generate.py SOURCE_DIR OUTPUT_DIR PARTS [SIP_FILE ...]
 
-sip-build works in a scratch folder; files are copied to OUTPUT_DIR only when their
+sip-build works in a scratch folder, a copy of SOURCE_DIR to which the given SIP files (those
+expanded from templates at build time) are added; files are copied to OUTPUT_DIR only when their
 contents changed, so an unchanged interface does not recompile the module. The
 concatenated wrapper code always comes as exactly PARTS files, so the build system
 can list them in advance.
@@ -112,10 +113,13 @@ def tidy(text, scratch):
 
 def main():
     source_dir, output_dir, parts = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    expanded = sys.argv[4:]
     os.makedirs(output_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "src")
         shutil.copytree(source_dir, work, ignore=shutil.ignore_patterns("__pycache__"))
+        for sip_file in expanded:
+            shutil.copy(sip_file, work)
         build = os.path.join(scratch, "gen")
         cmd = [sys.executable, "-c", "import sys; from sipbuild.tools.build import main; sys.exit(main())",
                "--no-compile", "--quiet", "--concatenate", str(parts), "--build-dir", build]

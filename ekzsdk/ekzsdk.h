@@ -33,6 +33,7 @@
 #include "ekzsdk/core/base/ekzmemorypool.h"
 #include "ekzsdk/core/base/ekzbase64.h"
 #include "ekzsdk/core/base/ekzheadarray.h"
+#include "ekzsdk/core/base/xmlHelper.h"
 
 // core/sync
 #include "ekzsdk/core/sync/ekzsync.h"
@@ -73,7 +74,6 @@
 #include "ekzsdk/core/math/ekztransforms.h"
 
 // scene/shading
-#include "ekzsdk/scene/shading/xmlHelper.h"
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
@@ -95,6 +95,7 @@
 #include "ekzsdk/fileio/ekzgloballightsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 #include "ekzsdk/fileio/ekzioworker.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekziosettingscommon.h"

@@ -14,6 +14,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
+#include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 #include "ekzsdk/fileio/ekzexporter.h"
@@ -147,10 +148,20 @@ struct ProbeSource
     }
 };
 
+// A trial only needs the version: the version-7 reader is kept from reading the main section
+// for statistics, which the reader chosen reads again when the importer opens the file.
+void ReadHeaderOnly(EkzReader&) {}
+
+void ReadHeaderOnly(EkzReaderEkz7& pTrial)
+{
+    pTrial.SetReadAtOpen(false, false);
+}
+
 template <class Reader> EkzReader* ProbeWith(ProbeSource& pSource, EkzManager& pManager, EkzImporter& pImporter,
                                             int pPluginID, EkzStatus& pTrialStatus, bool (*pAccepts)(int))
 {
     Reader* lTrial = EkzNew<Reader>(pManager, pImporter, pPluginID, pTrialStatus);
+    ReadHeaderOnly(*lTrial);
     int lMajor = -1;
     try
     {
@@ -517,12 +528,32 @@ const BuiltinWriter kBuiltinWriters[] = {
     {CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter, Fill_AdaptiveOptics_AOA_WriterIOSettings},
     {CreateSuperfluoMCDWriter, GetInfoSuperfluoMCDWriter, Fill_Superfluo_MCD_WriterIOSettings},
 };
+
+// The version-5 reader and writer, made for the one call.
+bool ReadNestedSceneOptions(EkzImporter& pImporter, EkzIO* pEkzObject)
+{
+    EkzReaderEkz5 lReader(*pImporter.GetEkzManager(), pImporter, pImporter.GetFileFormat(), pImporter.GetStatus());
+    return lReader.GetReadOptions(pEkzObject, true);
+}
+
+bool ReadNestedScene(EkzImporter& pImporter, EkzScene& pScene, EkzIO* pEkzObject)
+{
+    EkzReaderEkz5 lReader(*pImporter.GetEkzManager(), pImporter, pImporter.GetFileFormat(), pImporter.GetStatus());
+    return lReader.Read(pScene, pEkzObject);
+}
+
+bool WriteNestedScene(EkzExporter& pExporter, EkzDocument* pDocument, EkzIO* pEkzObject)
+{
+    EkzWriterEkz5 lWriter(*pExporter.GetEkzManager(), pExporter, pExporter.GetFileFormat(), pExporter.GetStatus());
+    return lWriter.Write(pDocument, pEkzObject);
+}
 } // namespace
 
 void EkzIOPluginRegistry::RegisterInternalIOPlugins()
 {
     mNativeReaderFormat = -1;
     mNativeWriterFormat = -1;
+    mNestedScene = NestedSceneFunctions{ReadNestedSceneOptions, ReadNestedScene, WriteNestedScene};
     mRegisteringInternal = true;
     int lFirst = -1;
     int lCount = 0;

@@ -51,9 +51,10 @@ void* GetInfoAdaptiveOpticsAOAWriter(EkzWriter::EInfoRequest pRequest, int pId);
 void* GetInfoSuperfluoMCDWriter(EkzWriter::EInfoRequest pRequest, int pId);
 void* GetInfoZIPWriter(EkzWriter::EInfoRequest pRequest, int pId);
 
-// Probes the importer's file name, file object or stream with trial readers that report into a
-// status of their own, and returns an unopened reader of the version found: 5 or less, 6, or 7
-// and 8; null when no trial accepts the source. Without any source, a version-7 reader.
+// Probes the importer's file name, file object or stream with trial readers that read only its
+// header and report into a status of their own, and returns an unopened reader of the version
+// found: 5 or less, 6, or 7 and 8; null when no trial accepts the source. Without any source, a
+// version-7 reader.
 EkzReader* CreateEKZReader(EkzManager& pManager, EkzImporter& pImporter, int pSubID, int pPluginID);
 EkzReader* CreateDraftelDXFReader(EkzManager& pManager, EkzImporter& pImporter, int pSubID, int pPluginID);
 EkzReader* CreateTavelOBJReader(EkzManager& pManager, EkzImporter& pImporter, int pSubID, int pPluginID);

@@ -5,8 +5,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzstream.h"
-#include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekzwriter.h"
@@ -305,8 +304,9 @@ bool EkzExporter::Export(EkzDocument* pDocument, EkzIO* pEkzObject)
         mStatus.SetCode(EkzStatus::eFailure, "File not created");
         return false;
     }
-    EkzWriterEkz5 lWriter(*lManager, *this, mFileFormat, mStatus);
+    const EkzIOPluginRegistry* lRegistry = lManager->GetIOPluginRegistry();
+    const auto lWrite = lRegistry ? lRegistry->GetNestedSceneFunctions().mWrite : nullptr;
     // What the writer said is kept; a failure it did not explain is the disk's.
     mStatus.Clear();
-    return lWriter.Write(pDocument, pEkzObject) || FailUnlessTold("Out of disk space");
+    return (lWrite && lWrite(*this, pDocument, pEkzObject)) || FailUnlessTold("Out of disk space");
 }

@@ -5,8 +5,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzstream.h"
-#include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekzreader.h"
@@ -499,10 +498,11 @@ bool EkzImporter::GetImportOptions(EkzIO* pEkzObject)
         mStatus.SetCode(EkzStatus::eFailure, "File not created");
         return false;
     }
-    EkzReaderEkz5 lReader(*lManager, *this, mFileFormat, mStatus);
+    const EkzIOPluginRegistry* lRegistry = lManager->GetIOPluginRegistry();
+    const auto lReadOptions = lRegistry ? lRegistry->GetNestedSceneFunctions().mReadOptions : nullptr;
     // What the reader said is kept.
     mStatus.Clear();
-    return lReader.GetReadOptions(pEkzObject, true) || FailUnlessTold("Unknown error");
+    return (lReadOptions && lReadOptions(*this, pEkzObject)) || FailUnlessTold("Unknown error");
 }
 
 // ---------------------------------------------------------------------------
@@ -590,9 +590,10 @@ bool EkzImporter::Import(EkzDocument* pDocument, EkzIO* pEkzObject)
         mStatus.SetCode(EkzStatus::eFailure, "File not created");
         return false;
     }
-    EkzReaderEkz5 lReader(*lManager, *this, mFileFormat, mStatus);
+    const EkzIOPluginRegistry* lRegistry = lManager->GetIOPluginRegistry();
+    const auto lRead = lRegistry ? lRegistry->GetNestedSceneFunctions().mRead : nullptr;
     mStatus.Clear();
     const bool lIsScene = pDocument && pDocument->GetClassId().Is(EkzScene::ClassId);
-    return (lIsScene && lReader.Read(*static_cast<EkzScene*>(pDocument), pEkzObject)) ||
+    return (lIsScene && lRead && lRead(*this, *static_cast<EkzScene*>(pDocument), pEkzObject)) ||
            FailUnlessTold("Unknown error");
 }

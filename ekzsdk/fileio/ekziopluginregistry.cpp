@@ -192,7 +192,8 @@ EkzIOPluginRegistry::WriterPluginEntry::WriterPluginEntry(
 }
 
 EkzIOPluginRegistry::EkzIOPluginRegistry()
-    : mNativeReaderFormat(-1), mNativeWriterFormat(-1), mRegisteringInternal(false)
+    : mNativeReaderFormat(-1), mNativeWriterFormat(-1), mNestedScene{nullptr, nullptr, nullptr},
+      mRegisteringInternal(false)
 {
     try
     {
@@ -208,7 +209,7 @@ EkzIOPluginRegistry::EkzIOPluginRegistry()
 
 EkzIOPluginRegistry::EkzIOPluginRegistry(const EkzIOPluginRegistry& pRegistry)
     : mNativeReaderFormat(pRegistry.mNativeReaderFormat), mNativeWriterFormat(pRegistry.mNativeWriterFormat),
-      mRegisteringInternal(false)
+      mNestedScene(pRegistry.mNestedScene), mRegisteringInternal(false)
 {
     try
     {

@@ -5,10 +5,13 @@
 #include "ekzsdk/fileio/ekzreader.h"
 #include "ekzsdk/fileio/ekzwriter.h"
 
+class EkzDocument;
 class EkzExporter;
 class EkzImporter;
+class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzScene;
 
 // The catalogue of the file formats that importers and exporters use, one per manager: a list of
 // reader entries and one of writer entries, where an entry's position is its format id. Entries are
@@ -48,6 +51,16 @@ public:
         int mBaseID;
         bool mIsEKZ;
         bool mIsInternalPlugin;
+    };
+
+    // The nested version-5 scenes that later native files hold, read and written at the position
+    // of a field-file object of the caller's by the native format, which registers them with the
+    // built-in formats. Each reports into the importer's or exporter's status.
+    struct NestedSceneFunctions
+    {
+        bool (*mReadOptions)(EkzImporter& pImporter, EkzIO* pEkzObject);
+        bool (*mRead)(EkzImporter& pImporter, EkzScene& pScene, EkzIO* pEkzObject);
+        bool (*mWrite)(EkzExporter& pExporter, EkzDocument* pDocument, EkzIO* pEkzObject);
     };
 
     // Registers the built-in formats.
@@ -104,6 +117,7 @@ public:
     const char** GetWritableVersions(int pFileFormat) const;
     int GetNativeReaderFormat() const { return mNativeReaderFormat; }
     int GetNativeWriterFormat() const { return mNativeWriterFormat; }
+    const NestedSceneFunctions& GetNestedSceneFunctions() const { return mNestedScene; }
 
     // Each entry's option filler in id order, once per entry.
     void FillIOSettingsForReadersRegistered(EkzIOSettings& pIOS);
@@ -122,6 +136,7 @@ private:
     EkzArray<WriterPluginEntry*> mWriters;
     int mNativeReaderFormat;
     int mNativeWriterFormat;
+    NestedSceneFunctions mNestedScene;
     bool mRegisteringInternal;
 };
 

@@ -4,9 +4,9 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 
 #include "ekzsdk/core/base/ekzfile.h"
+#include "ekzsdk/core/base/xmlHelper.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/scene/shading/xmlHelper.h"
 
 #include <libxml/tree.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzplugin.h"
-#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/utils/ekznodefinder.h"

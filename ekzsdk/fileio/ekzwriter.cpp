@@ -4,7 +4,6 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzplugin.h"
-#include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -113,36 +112,4 @@ void EkzWriter::PluginsWriteEnd(EkzScene& pScene)
     const EkzArray<const EkzPlugin*> lPlugins = mManager.GetPlugins();
     for (int i = 0; i < lPlugins.GetCount(); ++i)
         const_cast<EkzPlugin*>(lPlugins[i])->WriteEnd(pScene);
-}
-
-void EkzWriter::PluginsWrite(EkzIO& pIO, bool pWriteObjectId)
-{
-    const EkzArray<const EkzPlugin*> lPlugins = mManager.GetPlugins();
-    for (int i = 0; i < lPlugins.GetCount(); ++i)
-    {
-        EkzPlugin* lPlugin = const_cast<EkzPlugin*>(lPlugins[i]);
-        const EkzPluginDef& lDefinition = lPlugin->GetDefinition();
-        EkzObject* lParams = EkzObject::Create(&mManager, lDefinition.mName + " Parameters");
-        if (!lParams)
-            continue;
-        try
-        {
-            lPlugin->WriteParameters(*lParams);
-            pIO.FieldWriteBegin("PluginParameters");
-            if (pWriteObjectId)
-                pIO.FieldWriteLL(static_cast<long long>(lParams->GetUniqueID()));
-            pIO.FieldWriteC(lDefinition.mName);
-            pIO.FieldWriteC(lDefinition.mVersion);
-            pIO.FieldWriteBlockBegin();
-            PluginWriteParameters(*lParams);
-            pIO.FieldWriteBlockEnd();
-            pIO.FieldWriteEnd();
-        }
-        catch (...)
-        {
-            lParams->Destroy();
-            throw;
-        }
-        lParams->Destroy();
-    }
 }

@@ -20,7 +20,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/internal/ekzaxisconversionhelpers.h"
-#include "ekzsdk/utils/ekzrootnodeutility.h"
+#include "ekzsdk/scene/internal/ekzconversionroot.h"
 
 namespace
 {
@@ -58,7 +58,7 @@ void EkzAxisSystem::ConvertScene(EkzScene* pScene) const
 
 void EkzAxisSystem::ConvertScene(EkzScene* pScene, EkzNode* pEkzRoot) const
 {
-    if (!pScene || !pEkzRoot || !EkzRootNodeUtility::IsEkzRootNode(pEkzRoot))
+    if (!pScene || !pEkzRoot || !EkzIsConversionRoot(pEkzRoot))
         return;
     EkzGlobalSettings& lSettings = pScene->GetGlobalSettings();
     const EkzAxisSystem lFrom = lSettings.GetAxisSystem();

@@ -6,7 +6,6 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
-#include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
 namespace
 {
@@ -186,16 +185,16 @@ int EkzPose::Find(const EkzNameHandler& pNodeName, char pCompareWhat) const
     const bool lCurrent = (pCompareWhat & eCurrentNameComponent) != 0;
     if (!lInitial && !lCurrent)
         return -1;
-    const EkzString lWantedInitial = EkzRenamingStrategyUtils::NoPrefixName(pNodeName.GetInitialName());
-    const EkzString lWantedCurrent = EkzRenamingStrategyUtils::NoPrefixName(pNodeName.GetCurrentName());
+    const EkzString lWantedInitial = EkzObject::StripPrefix(pNodeName.GetInitialName());
+    const EkzString lWantedCurrent = EkzObject::StripPrefix(pNodeName.GetCurrentName());
     for (int i = 0; i < mPoseInfo.GetCount(); ++i)
     {
         const EkzNode* lNode = mPoseInfo[i]->mNode;
         if (!lNode)
             continue;
-        if (lInitial && EkzRenamingStrategyUtils::NoPrefixName(lNode->GetInitialName()) == lWantedInitial)
+        if (lInitial && EkzObject::StripPrefix(lNode->GetInitialName()) == lWantedInitial)
             return i;
-        if (lCurrent && EkzRenamingStrategyUtils::NoPrefixName(lNode->GetName()) == lWantedCurrent)
+        if (lCurrent && EkzObject::StripPrefix(lNode->GetName()) == lWantedCurrent)
             return i;
     }
     return -1;

@@ -101,7 +101,7 @@ public:
                                 EkzArray<EkzNode*>& pNotInBindPoseAncestors,
                                 EkzArray<EkzNode*>& pMatrixMismatch, double pMatrixCmpTolerance = 0.0001,
                                 EkzStatus* pStatus = nullptr);
-    // The same, reporting through the notification's bind-pose entries.
+    // The same, reporting through the notification's bind-pose entries (defined in utils).
     bool IsValidBindPoseVerbose(EkzNode* pRoot, EkzUserNotification* pUserNotification,
                                 double pMatrixCmpTolerance = 0.0001, EkzStatus* pStatus = nullptr);
 

@@ -9,10 +9,10 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
-#include "ekzsdk/utils/ekzusernotification.h"
 
 // A bind pose serves skinning below a root when every ancestor of its nodes and every skin link
 // is in it, and its matrices give back the relative matrix each cluster stored.
+// The check that reports through a user notification is defined beside the notification.
 
 namespace
 {
@@ -30,11 +30,6 @@ enum EProblem
 const char* const gsProblemMessages[eProblemCount] = {
     "Not all the parents are stored in this BindPose", "Not all the deformers are stored in this BindPose",
     "Not all the deformers parents are stored in this BindPose", "The relative matrices do not match"};
-
-const int gsProblemEntries[eProblemCount] = {EkzUserNotification::eBindPoseNotAllAncestorsNodes,
-                                             EkzUserNotification::eBindPoseNotAllDeformingNodes,
-                                             EkzUserNotification::eBindPoseNotAllAncestorsDefinitionNodes,
-                                             EkzUserNotification::eBindPoseRelativeMatrix};
 
 typedef EkzSet<const EkzNode*> NodeSet;
 
@@ -145,28 +140,6 @@ bool EkzPose::IsValidBindPoseVerbose(EkzNode* pRoot, EkzArray<EkzNode*>& pNotInP
     EkzArray<EkzNode*>* lLists[eProblemCount] = {&pNotInPose, &pNotInBindPoseLinks, &pNotInBindPoseAncestors,
                                                  &pMatrixMismatch};
     return ValidateBindPose(pRoot, pMatrixCmpTolerance, pStatus, lLists);
-}
-
-bool EkzPose::IsValidBindPoseVerbose(EkzNode* pRoot, EkzUserNotification* pUserNotification,
-                                     double pMatrixCmpTolerance, EkzStatus* pStatus)
-{
-    if (!pUserNotification)
-        return IsValidBindPose(pRoot, pMatrixCmpTolerance, pStatus);
-    EkzArray<EkzNode*> lFound[eProblemCount];
-    EkzArray<EkzNode*>* lLists[eProblemCount] = {&lFound[0], &lFound[1], &lFound[2], &lFound[3]};
-    const bool lResult = ValidateBindPose(pRoot, pMatrixCmpTolerance, pStatus, lLists);
-    if (!lResult && pStatus)
-    {
-        if (pStatus->GetCode() == EkzStatus::eFailure &&
-            EkzString(pStatus->GetErrorString()) == gsInvalidBindPose)
-            pUserNotification->AddDetail(EkzUserNotification::eBindPoseInvalidObject, EkzString(GetName()));
-        else if (pStatus->GetCode() == EkzStatus::eInvalidParameter)
-            pUserNotification->AddDetail(EkzUserNotification::eBindPoseInvalidRoot);
-    }
-    for (int k = 0; k < eProblemCount; ++k)
-        for (int i = 0; i < lFound[k].GetCount(); ++i)
-            pUserNotification->AddDetail(gsProblemEntries[k], lFound[k][i]);
-    return lResult;
 }
 
 bool EkzPose::ValidateBindPose(EkzNode* pRoot, double pTolerance, EkzStatus* pStatus,

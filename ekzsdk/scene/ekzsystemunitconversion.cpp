@@ -25,7 +25,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/internal/ekzaxisconversionhelpers.h"
-#include "ekzsdk/utils/ekzrootnodeutility.h"
+#include "ekzsdk/scene/internal/ekzconversionroot.h"
 
 #include <cmath>
 
@@ -121,7 +121,7 @@ void EkzSystemUnit::ConvertScene(EkzScene* pScene, const ConversionOptions& pOpt
 
 void EkzSystemUnit::ConvertScene(EkzScene* pScene, EkzNode* pEkzRoot, const ConversionOptions& pOptions) const
 {
-    if (!pScene || !pEkzRoot || !EkzRootNodeUtility::IsEkzRootNode(pEkzRoot))
+    if (!pScene || !pEkzRoot || !EkzIsConversionRoot(pEkzRoot))
         return;
     EkzGlobalSettings& lSettings = pScene->GetGlobalSettings();
     const EkzSystemUnit lOldUnit = lSettings.GetSystemUnit();

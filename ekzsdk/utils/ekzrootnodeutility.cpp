@@ -1,6 +1,7 @@
 #include "ekzsdk/utils/ekzrootnodeutility.h"
 
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/internal/ekzconversionroot.h"
 
 #include <cstring>
 
@@ -12,4 +13,10 @@ bool EkzRootNodeUtility::IsEkzRootNode(EkzNode* pNode)
         return false;
     const char* lName = pNode->GetName();
     return lName && strstr(lName, sEkzRootNodePrefix) != nullptr;
+}
+
+// The conversions of the scene ask through this, so that a prefix set here applies to them too.
+bool EkzIsConversionRoot(EkzNode* pNode)
+{
+    return EkzRootNodeUtility::IsEkzRootNode(pNode);
 }

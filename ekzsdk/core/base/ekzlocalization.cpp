@@ -7,8 +7,8 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/base/xmlHelper.h"
 #include "ekzsdk/core/sync/ekzsync.h"
-#include "ekzsdk/scene/shading/xmlHelper.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -9,6 +9,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 
 #include <cstddef>
 
@@ -23,39 +24,6 @@ class EkzReader;
 class EkzStream;
 class EkzWriter;
 class EkzXRefManager;
-
-// The camera resolution a file asks to be rendered with.
-class EkzIODefaultRenderResolution
-{
-public:
-    EkzIODefaultRenderResolution();
-    void Reset();
-
-    bool mIsOK;
-    EkzString mCameraName;
-    EkzString mResolutionMode;
-    double mResolutionW;
-    double mResolutionH;
-};
-
-// What a native file header holds: filled by the open operations, read by the create operations.
-class EkzIOFileHeaderInfo
-{
-public:
-    EkzIOFileHeaderInfo();
-    virtual ~EkzIOFileHeaderInfo();
-    virtual void Reset();
-    // Called once the header extension has been read, so that a reader can take more of it.
-    virtual bool ReadExtendedHeaderInformation(EkzIO* pIO);
-
-    EkzIODefaultRenderResolution mDefaultRenderResolution;
-    int mFileVersion;
-    bool mCreationTimeStampPresent;
-    EkzLocalTime mCreationTimeStamp;
-    EkzString mCreator;
-    bool mIOPlugin;
-    bool mPLE;
-};
 
 // The native file object: reads or writes one native file at a time, binary or ASCII, as a main
 // section of named fields followed by optional extension sections.

@@ -41,8 +41,13 @@ bool EkzReaderEkz7::FileOpen(EkzFile* pFile)
 
 bool EkzReaderEkz7::FileOpen(const char* pFileName, EFileOpenSpecialFlags pFlags)
 {
-    mImpl->SetReadAtOpen((pFlags & eParseForGlobalSettings) != 0, (pFlags & eParseForStatistics) != 0);
+    SetReadAtOpen((pFlags & eParseForGlobalSettings) != 0, (pFlags & eParseForStatistics) != 0);
     return FileOpen(pFileName);
+}
+
+void EkzReaderEkz7::SetReadAtOpen(bool pGlobalSettings, bool pStatistics)
+{
+    mImpl->SetReadAtOpen(pGlobalSettings, pStatistics);
 }
 
 bool EkzReaderEkz7::FileClose()

@@ -28,6 +28,9 @@ public:
     void PluginReadParameters(EkzObject& pParams) override;
     // Bit 0 reads the global settings at open, bit 1 the statistics.
     bool FileOpen(const char* pFileName, EFileOpenSpecialFlags pFlags) override;
+    // What the next opens read past the header, for every form of open: the global settings and
+    // the statistics (by default the statistics only).
+    void SetReadAtOpen(bool pGlobalSettings, bool pStatistics);
     bool GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits) override;
     bool GetStatistics(EkzStatistics* pStatistics) override;
     bool GetFrameRate(EkzTime::EMode& pTimeMode) override;

@@ -249,7 +249,7 @@ void EkzReaderEkz7_Impl::ReadDefinitionSectionForStats()
             }
             mStatistics->AddItem(pType, lCount);
         });
-    mContext.mFile->FieldReadResetPosition();
+    // Closing the section puts its top level back at the start.
     mContext.mFile->ProjectCloseSection();
 }
 

@@ -277,6 +277,6 @@ void EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings, bool p
     }
     if (lInObjects)
         mContext.mFile->FieldReadEnd();
-    mContext.mFile->FieldReadResetPosition();
+    // Closing the section puts its top level back at the start.
     mContext.mFile->ProjectCloseSection();
 }

@@ -160,10 +160,13 @@ void EkzReaderEkz7_Impl::DeleteFileObject()
 {
     EkzDelete(mContext.mFile);
     mContext.mFile = nullptr;
+    mFileOptions = FileOptions();
 }
 
 template <typename OpenFunc> bool EkzReaderEkz7_Impl::OpenBothForms(OpenFunc pOpen)
 {
+    // What the options pass read belongs to the file open before.
+    mFileOptions = FileOptions();
     if (!mContext.mFile)
         mContext.mFile = CreateFileObject(EkzIO::BinaryLarge);
     Ekz7FileHeaderInfo lHeaderInfo(*this);
@@ -317,34 +320,58 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
         }
     }
 
+    // Only the reader's own file keeps what its options pass read.
+    const bool lOwnFile = mContext.mFile == lOwn;
     bool lResult = pParseFile;
     if (mContext.mFile->ProjectGetCurrentSection() == -1)
     {
         lResult = false;
+        // The section opens at its start and its close puts it back there: no rewind is needed.
         if (pParseFile && mContext.mFile->ProjectOpenMainSection())
         {
-            ReadOptionsInMainSection();
+            ReadOptionsInMainSection(lOwnFile);
             mContext.mFile->ProjectCloseSection();
             lResult = true;
         }
     }
     else if (pParseFile)
     {
-        ReadOptionsInMainSection();
+        // An open section may be anywhere: the pass starts at its top and leaves it there.
+        if (!(lOwnFile && mFileOptions.mKnown && mContext.Settings()))
+            mContext.mFile->FieldReadResetPosition();
+        ReadOptionsInMainSection(lOwnFile);
+        mContext.mFile->FieldReadResetPosition();
     }
     mContext.mFile = lOwn;
     return lResult;
 }
 
-void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
+void EkzReaderEkz7_Impl::ReadOptionsInMainSection(bool pOwnFile)
 {
-    mContext.mFile->FieldReadResetPosition();
-    if (EkzIOSettings* lSettings = mContext.Settings())
+    EkzIOSettings* lSettings = mContext.Settings();
+    if (pOwnFile && mFileOptions.mKnown && lSettings)
     {
-        lSettings->SetBoolProp(kPasswordEnableOption, mContext.mFile->IsPasswordProtected());
+        // The same file gives the same options: they are given again without a second pass.
+        lSettings->SetBoolProp(kPasswordEnableOption, mFileOptions.mPasswordProtected);
+        lSettings->SetIntProp(kModelCountOption, mFileOptions.mModelCount);
+        if (mFileOptions.mTemplate)
+            lSettings->SetBoolProp(kTemplateOption, true);
+        lSettings->SetIntProp(kDeviceCountOption, mFileOptions.mDeviceCount);
+        DestroyTakes();
+        lSettings->SetStringProp(kCurrentTakeOption, "");
+        for (const EkzTakeInfo& lTake : mFileOptions.mTakes)
+            mTakeList.Add(EkzNew<EkzTakeInfo>(lTake));
+        lSettings->SetStringProp(kCurrentTakeOption, mFileOptions.mCurrentTake);
+        return;
+    }
+    if (lSettings)
+    {
+        const bool lPassword = mContext.mFile->IsPasswordProtected();
+        lSettings->SetBoolProp(kPasswordEnableOption, lPassword);
         const int lModels = mContext.mFile->FieldGetInstanceCount("Model");
         lSettings->SetIntProp(kModelCountOption, lModels);
         const bool lBinary = mContext.mFile->IsBinary();
+        bool lTemplate = false;
         for (int i = 0; i < lModels; ++i)
         {
             if (!mContext.mFile->FieldReadBegin("Model", i))
@@ -367,13 +394,30 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection()
             if (std::strcmp(lLast ? lLast + 1 : lName.Buffer(), "~ekzexport~") == 0)
             {
                 lSettings->SetBoolProp(kTemplateOption, true);
+                lTemplate = true;
                 break;
             }
         }
-        lSettings->SetIntProp(kDeviceCountOption, mContext.mFile->FieldGetInstanceCount("Device"));
+        const int lDevices = mContext.mFile->FieldGetInstanceCount("Device");
+        lSettings->SetIntProp(kDeviceCountOption, lDevices);
+        if (pOwnFile)
+        {
+            mFileOptions.mPasswordProtected = lPassword;
+            mFileOptions.mModelCount = lModels;
+            mFileOptions.mTemplate = lTemplate;
+            mFileOptions.mDeviceCount = lDevices;
+        }
     }
     ReadTakeOptions();
-    mContext.mFile->FieldReadResetPosition();
+    // Without a tree the settings part was not read: a later pass with a tree reads the file.
+    if (pOwnFile && lSettings)
+    {
+        mFileOptions.mTakes.clear();
+        for (int i = 0; i < mTakeList.GetCount(); ++i)
+            mFileOptions.mTakes.push_back(*mTakeList[i]);
+        mFileOptions.mCurrentTake = lSettings->GetStringProp(kCurrentTakeOption, "");
+        mFileOptions.mKnown = true;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -162,11 +162,15 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         if (lSections)
         {
             mContext.mProgress.mPaused = false;
-            mContext.mFile->FieldReadResetPosition();
+            // The reader's own file read its top level from the start and has not read the
+            // switcher or the objects yet; a caller's file object may have read anything before.
+            if (pIO)
+                mContext.mFile->FieldReadResetPosition();
             if (mContext.mScene)
             {
                 ReadCameraSwitcher(*mContext.mScene);
-                mContext.mFile->FieldReadResetPosition();
+                if (pIO)
+                    mContext.mFile->FieldReadResetPosition();
             }
             lObjects = ReadObjectSection(pDocument, lTypes);
             mContext.mProgress.mPaused = true;

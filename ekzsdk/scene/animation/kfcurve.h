@@ -412,6 +412,7 @@ public:
 
     // Curve records in native field files: keys as tokens up to version 4006, as arrays from
     // 4007. Reading reports damage on the file object's status and keeps what it could read.
+    // Defined with the native file format, in fileio.
     enum EkzStoreVersionID : int
     {
         V4004 = 4004,
@@ -526,7 +527,7 @@ private:
 // A new curve from the allocation hooks; release it with Destroy.
 KFCurve* KFCurveCreate();
 // Reads a curve record into pCurve (its keys cleared first) or into a new curve; null when the
-// record has no "Default" field.
+// record has no "Default" field. Defined with the curve record, in fileio.
 KFCurve* KFCurveCreate(EkzIO* pIO, KFCurve* pCurve, bool pOnlyDefaults = false, bool pColor = false);
 KFCurve* KFCurveCreate(EkzIO* pIO, bool pOnlyDefaults = false, bool pColor = false);
 

@@ -1,6 +1,6 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
-#include "ekzsdk/utils/ekzdeformationsevaluator.h"
+#include "ekzsdk/scene/geometry/internal/ekzmeshdeformation.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -59,20 +59,6 @@ void CopyPoints(const EkzMesh& pMesh, EkzArray<EkzVector4>& pPoints)
     for (int i = 0; i < pPoints.GetCount(); ++i)
         pPoints[i] = lSource[i];
 }
-
-// Shapes, then skins, in place; false when the mesh's deformations cannot be bound.
-bool Deform(EkzArray<EkzVector4>& pPoints, EkzNode* pNode, EkzMesh* pMesh, const EkzTime& pTime, bool pShapes)
-{
-    if (pPoints.GetCount() < pMesh->GetControlPointsCount())
-        return false;
-    EkzDeformationsEvaluator lEvaluator;
-    if (!lEvaluator.Init(pNode, pMesh))
-        return false;
-    if (pShapes)
-        lEvaluator.ComputeShapeDeformation(pPoints.GetArray(), pTime);
-    lEvaluator.ComputeSkinDeformation(pPoints.GetArray(), pTime, nullptr, nullptr);
-    return true;
-}
 } // namespace
 
 bool EkzTriangleIntersect(double& pT, const EkzVector4& pOrigin, const EkzVector4& pDirection,
@@ -126,7 +112,7 @@ void EkzComputeMeshDeformation(EkzArray<EkzVector4>& pPoints, EkzNode* pNode, Ek
         return;
     // Skinned points are in world space already; points that could not be deformed are
     // placed as a plain mesh's are.
-    if (lTimed && (lSkins || lShapes) && Deform(pPoints, pNode, pMesh, pTime, lShapes))
+    if (lTimed && (lSkins || lShapes) && EkzDeformMeshPoints(pPoints, pNode, pMesh, pTime, lShapes))
         return;
     const EkzAMatrix lPlacement = PlacementMatrix(*pNode, pTime);
     for (int i = 0; i < pPoints.GetCount(); ++i)
@@ -149,7 +135,7 @@ int EkzComputeBBoxFromDeformedMesh(EkzVector4& pBBoxMin, EkzVector4& pBBoxMax, c
     EkzArray<EkzVector4> lPoints;
     CopyPoints(*pMesh, lPoints);
     // A box that could not be deformed is the mesh's own, still to be placed.
-    if (!Deform(lPoints, pNode, pMesh, pTime, lShapes))
+    if (!EkzDeformMeshPoints(lPoints, pNode, pMesh, pTime, lShapes))
         return 0;
     for (int i = 0; i < lPoints.GetCount(); ++i)
         Widen(pBBoxMin, pBBoxMax, lPoints[i]);

@@ -64,6 +64,7 @@ public:
 
     // Appends `resolution` samples per distinct knot span, and one at the last knot walked;
     // the number appended. Nothing is sampled from a curve whose knot vector does not fit it.
+    // Defined in utils, beside the curve evaluator.
     int TessellateCurve(EkzArray<EkzVector4>& pPointArray, int pResolution);
     // The samples as one open segment of a new line of the curve's manager; null without one.
     EkzLine* TessellateCurve(int pResolution);

@@ -257,6 +257,18 @@ public:
     }
 
 private:
+    // What the options pass read from the open file.
+    struct FileOptions
+    {
+        bool mKnown = false;
+        bool mPasswordProtected = false;
+        int mModelCount = 0;
+        bool mTemplate = false;
+        int mDeviceCount = 0;
+        std::vector<EkzTakeInfo> mTakes;
+        EkzString mCurrentTake;
+    };
+
     // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
     int ReadDimensions(const char* pKind, int& pU, int& pV);
     // "SurfaceDisplay" and "Step" onto the surface; what is absent stays as it is.
@@ -294,7 +306,9 @@ private:
     bool FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo);
     // Tries both record forms with the open operation given.
     template <typename OpenFunc> bool OpenBothForms(OpenFunc pOpen);
-    void ReadOptionsInMainSection();
+    // The options pass over the main section, opened at its top; the reader's own file keeps what
+    // it read, so that asking again gives the same without reading the file again.
+    void ReadOptionsInMainSection(bool pOwnFile);
     // Calls pVisit with the type name of each "ObjectType" record of the Definitions section at
     // the current level, the record begun; pVisit may enter its block.
     template <typename Visit> void ForEachObjectType(Visit pVisit);
@@ -339,6 +353,7 @@ private:
     EkzStatisticsEkz* mStatistics;
     EkzArray<EkzTakeInfo*> mTakeList;
     EkzDocumentInfo* mSceneInfo;
+    FileOptions mFileOptions;
     // Kept for a file opened later: the file object takes them on every open.
     EkzString mExtractionFolder;
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;

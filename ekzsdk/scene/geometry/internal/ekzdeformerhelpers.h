@@ -4,7 +4,6 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
-#include "ekzsdk/utils/ekzclonemanager.h"
 
 // The steps the deep clones of the deformation objects share.
 namespace EkzDeepClone
@@ -55,16 +54,8 @@ template <class T> void CopyInClone(T& pClone, const T& pOriginal)
 }
 
 // Enters a sub-object and its clone in the caller's clone set, unless the set has it already.
-inline void Enter(void* pSet, EkzObject* pOriginal, EkzObject* pClone)
-{
-    EkzCloneManager::CloneSet* lSet = static_cast<EkzCloneManager::CloneSet*>(pSet);
-    if (!lSet || !pOriginal || lSet->Find(pOriginal))
-        return;
-    EkzCloneManager::CloneSetElement lElement(EkzCloneManager::sConnectToClone,
-                                              EkzCloneManager::sConnectToOriginal, EkzObject::eDeepClone);
-    lElement.mClone = pClone;
-    lSet->Insert(pOriginal, lElement);
-}
+// Defined beside the clone set, in utils.
+void Enter(void* pSet, EkzObject* pOriginal, EkzObject* pClone);
 
 // The deep clone of a sub-object when it is a T, else null.
 template <class T> T* SubClone(const EkzObject* pOriginal, EkzObject* pContainer, void* pSet)

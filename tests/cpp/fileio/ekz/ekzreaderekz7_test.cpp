@@ -328,6 +328,81 @@ TEST_F(EkzReaderEkz7Test, ReadOptionsCountModelsFindTemplatesAndListTakes)
     EXPECT_EQ(lTakes->GetAt(4)->mLocalTimeSpan.GetStart().Get(), 5);
 }
 
+TEST_F(EkzReaderEkz7Test, ReadOptionsAskedAgainGiveTheFileValuesOverWhatTheCallerChanged)
+{
+    // Two files that differ in every value the options pass gives.
+    struct FileCase
+    {
+        const char* mName;
+        int mModels;
+        int mDevices;
+        std::vector<const char*> mTakes;
+    };
+    const FileCase kFiles[] = {{"first.ekz", 3, 1, {"One", "Two"}}, {"second.ekz", 1, 2, {"Three"}}};
+    for (const FileCase& lCase : kFiles)
+        Write(Path(lCase.mName),
+              [&](EkzIO& pIO)
+              {
+                  Documents(pIO);
+                  for (int i = 0; i < lCase.mModels; ++i)
+                      Object(pIO, "Model", 1 + i, ("Model::M" + std::to_string(i)).c_str(), "Null");
+                  for (int i = 0; i < lCase.mDevices; ++i)
+                      Object(pIO, "Device", 10 + i, "Device::D", "");
+                  Block(pIO, "Takes",
+                        [&](EkzIO& pOut)
+                        {
+                            pOut.FieldWriteS("Current", lCase.mTakes.back());
+                            for (const char* lTake : lCase.mTakes)
+                            {
+                                pOut.FieldWriteBegin("Take");
+                                pOut.FieldWriteS(lTake);
+                                pOut.FieldWriteBlockBegin();
+                                pOut.FieldWriteS("Comments", lTake);
+                                pOut.FieldWriteBlockEnd();
+                                pOut.FieldWriteEnd();
+                            }
+                        });
+              });
+
+    const std::string kOptions = "Import|AdvOptGrp|FileFormat|Ekz|";
+    auto lOption = [&](const char* pName) { return kOptions + pName; };
+    EkzStatus lStatus;
+    mImporter->SetIOSettings(mSettings);
+    EkzReaderEkz7 lReader(*mManager, *mImporter, 0, lStatus);
+    for (const FileCase& lCase : kFiles)
+    {
+        SCOPED_TRACE(lCase.mName);
+        ASSERT_TRUE(lReader.FileOpen(Path(lCase.mName).c_str()));
+        for (int lAsk = 0; lAsk < 3; ++lAsk)
+        {
+            SCOPED_TRACE(lAsk);
+            ASSERT_TRUE(lReader.GetReadOptions(true)) << lStatus.GetErrorString();
+            EXPECT_EQ(mSettings->GetIntProp(lOption("Model_Count").c_str(), -1), lCase.mModels);
+            EXPECT_EQ(mSettings->GetIntProp(lOption("Device_Count").c_str(), -1), lCase.mDevices);
+            EXPECT_STREQ(mSettings->GetStringProp(lOption("Current_Take_Name").c_str(), "").Buffer(),
+                         lCase.mTakes.back());
+            EkzArray<EkzTakeInfo*>* lTakes = lReader.GetTakeInfo();
+            ASSERT_EQ(lTakes->GetCount(), static_cast<int>(lCase.mTakes.size()));
+            for (int i = 0; i < lTakes->GetCount(); ++i)
+            {
+                EkzTakeInfo& lTake = *lTakes->GetAt(i);
+                EXPECT_STREQ(lTake.mName.Buffer(), lCase.mTakes[i]);
+                EXPECT_STREQ(lTake.mImportName.Buffer(), lCase.mTakes[i]);
+                EXPECT_STREQ(lTake.mDescription.Buffer(), lCase.mTakes[i]);
+                EXPECT_TRUE(lTake.mSelect);
+                // What the caller changes is undone by the next question.
+                lTake.mSelect = false;
+                lTake.mImportName = "renamed";
+                lTake.mDescription = "changed";
+            }
+            mSettings->SetIntProp(lOption("Model_Count").c_str(), 99);
+            mSettings->SetIntProp(lOption("Device_Count").c_str(), 99);
+            mSettings->SetStringProp(lOption("Current_Take_Name").c_str(), "changed");
+        }
+        ASSERT_TRUE(lReader.FileClose());
+    }
+}
+
 TEST_F(EkzReaderEkz7Test, ADocumentsCountOfZeroIsACorruptedFile)
 {
     const std::string lPath = Path("zero.ekz");

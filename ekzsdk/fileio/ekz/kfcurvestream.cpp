@@ -1,5 +1,6 @@
 // Curve records in native field files: the writer of both key layouts, the token reader with its
-// old variants, the array reader, and the repair of damaged records.
+// old variants, the array reader, and the repair of damaged records. The curve declares these
+// entry points; the record is the file format's, so they are defined here.
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"

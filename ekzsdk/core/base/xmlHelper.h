@@ -1,5 +1,5 @@
-#ifndef EKZSDK_SCENE_SHADING_XMLHELPER_H
-#define EKZSDK_SCENE_SHADING_XMLHELPER_H
+#ifndef EKZSDK_CORE_BASE_XMLHELPER_H
+#define EKZSDK_CORE_BASE_XMLHELPER_H
 
 #include "ekzsdk/core/base/ekzstring.h"
 

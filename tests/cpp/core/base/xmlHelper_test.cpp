@@ -1,4 +1,4 @@
-#include "ekzsdk/scene/shading/xmlHelper.h"
+#include "ekzsdk/core/base/xmlHelper.h"
 
 #include <gtest/gtest.h>
 

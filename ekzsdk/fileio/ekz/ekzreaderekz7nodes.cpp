@@ -1,6 +1,7 @@
 // The version-7 reader's records of the scene graph: nodes, node attributes with their older
 // forms, generic nodes, and the camera switcher's block and animated indices.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -151,7 +152,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
         break;
     case eMarkerStep:
         static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
-        lKept = ReadMarker(*static_cast<EkzMarker*>(lObject));
+        lKept = EkzMarkerRecord::Read(mContext, *static_cast<EkzMarker*>(lObject));
         break;
     case eCameraStep:
         lKept = ReadCamera(*static_cast<EkzCamera*>(lObject));
@@ -206,85 +207,6 @@ void EkzReaderEkz7_Impl::ReadSkeletonLegacy(EkzSkeleton& pSkeleton)
         // The oldest limb nodes stored their size in hundredths.
         pSkeleton.Size.Set(mContext.mFile->FieldReadD("Size", 0.0) * 100.0);
     }
-}
-
-bool EkzReaderEkz7_Impl::ReadMarker(EkzMarker& pMarker)
-{
-    const EkzDouble3 lStart = pMarker.Color.Get();
-    double lColor[3] = {lStart[0], lStart[1], lStart[2]};
-    if (mContext.mFile->FieldReadBegin("Properties"))
-    {
-        if (mContext.mFile->FieldReadBlockBegin())
-        {
-            pMarker.Look.Set(
-                static_cast<EkzMarker::ELook>(mContext.mFile->FieldReadI("Look", pMarker.Look.Get())));
-            pMarker.Size.Set(mContext.mFile->FieldReadD("Size", pMarker.Size.Get()));
-            Read3D(*mContext.mFile, "Color", lColor);
-            double lPivot[3] = {0.0, 0.0, 0.0};
-            if (Read3D(*mContext.mFile, "IKPivot", lPivot))
-                pMarker.IKPivot.Set(EkzDouble3(lPivot[0], lPivot[1], lPivot[2]));
-            pMarker.ShowLabel.Set(mContext.mFile->FieldReadI("ShowLabel", pMarker.ShowLabel.Get() ? 1 : 0) !=
-                                  0);
-            mContext.mFile->FieldReadBlockEnd();
-        }
-        mContext.mFile->FieldReadEnd();
-    }
-    else
-    {
-        // The older channel form: the colour's components are the defaults of its channels.
-        const int lChannels = mContext.mFile->FieldGetInstanceCount("Channel");
-        for (int i = 0; i < lChannels; ++i)
-        {
-            if (!mContext.mFile->FieldReadBegin("Channel", i))
-                continue;
-            const bool lIsColor = EkzObject::StripPrefix(mContext.mFile->FieldReadS()) == "Color";
-            if (lIsColor && mContext.mFile->FieldReadBlockBegin())
-            {
-                const int lParts = mContext.mFile->FieldGetInstanceCount("Channel");
-                for (int j = 0; j < lParts; ++j)
-                {
-                    if (!mContext.mFile->FieldReadBegin("Channel", j))
-                        continue;
-                    const EkzString lPart = mContext.mFile->FieldReadS();
-                    const int lIndex = lPart == "X" ? 0 : lPart == "Y" ? 1 : lPart == "Z" ? 2 : -1;
-                    if (lIndex >= 0 && mContext.mFile->FieldReadBlockBegin())
-                    {
-                        lColor[lIndex] = mContext.mFile->FieldReadD("Default", lColor[lIndex]);
-                        mContext.mFile->FieldReadBlockEnd();
-                    }
-                    mContext.mFile->FieldReadEnd();
-                }
-                mContext.mFile->FieldReadBlockEnd();
-            }
-            mContext.mFile->FieldReadEnd();
-            if (lIsColor)
-                break;
-        }
-        mContext.mFile->FieldReadResetPosition();
-    }
-    pMarker.Color.Set(EkzDouble3(lColor[0], lColor[1], lColor[2]));
-
-    if (pMarker.GetType() == EkzMarker::eEffectorIK)
-    {
-        pMarker.SetDefaultIKReachTranslation(mContext.mFile->FieldReadD("IKReachTranslation", 0.0));
-        pMarker.SetDefaultIKReachRotation(mContext.mFile->FieldReadD("IKReachRotation", 0.0));
-        pMarker.SetDefaultIKPull(mContext.mFile->FieldReadD("IKPull", 0.0));
-        pMarker.SetDefaultIKPullHips(mContext.mFile->FieldReadD("IKPullHips", 0.0));
-        const struct
-        {
-            const char* mName;
-            const EkzDataType* mType;
-        } kIKProperties[] = {{"IK Reach Translation", &EkzIKReachTranslationDT},
-                             {"IK Reach Rotation", &EkzIKReachRotationDT},
-                             {"IK Pull", &EkzDoubleDT},
-                             {"IK Pull Hips", &EkzDoubleDT}};
-        for (const auto& lEntry : kIKProperties)
-        {
-            if (!pMarker.RootProperty.Find(lEntry.mName).IsValid())
-                EkzProperty::Create(&pMarker, *lEntry.mType, lEntry.mName);
-        }
-    }
-    return true;
 }
 
 bool EkzReaderEkz7_Impl::ReadCamera(EkzCamera& pCamera)

@@ -2,6 +2,7 @@
 #include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
@@ -78,8 +79,7 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         EkzNullRecord::Write(mContext, *static_cast<EkzNull*>(pAttribute));
         break;
     case EkzNodeAttribute::eMarker:
-        if (EkzNode* lNode = pAttribute->GetNode(0))
-            EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
+        EkzMarkerRecord::Write(mContext, *pAttribute);
         break;
     case EkzNodeAttribute::eSkeleton:
         WriteSkeleton(*static_cast<EkzSkeleton*>(pAttribute));

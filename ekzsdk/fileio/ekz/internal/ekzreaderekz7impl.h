@@ -149,7 +149,6 @@ public:
     // Creates, names and fills the attribute; null when the record is dropped.
     EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
                                  EkzObject* pReferenced);
-    bool ReadMarker(EkzMarker& pMarker);
     bool ReadCamera(EkzCamera& pCamera);
     bool ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher);
     bool ReadCameraStereoPrecomp(EkzCameraStereo& pStereo);

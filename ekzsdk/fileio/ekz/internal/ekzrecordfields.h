@@ -33,6 +33,16 @@ constexpr char kUpTargetRotation[] = "UpTargetRotation";
 constexpr char kNodeAttribute[] = "NodeAttribute";
 constexpr char kNull[] = "Null";
 constexpr char kSize[] = "Size";
+constexpr char kLook[] = "Look";
+constexpr char kColor[] = "Color";
+constexpr char kIKPivot[] = "IKPivot";
+constexpr char kShowLabel[] = "ShowLabel";
+constexpr char kChannel[] = "Channel";
+constexpr char kDefault[] = "Default";
+constexpr char kIKReachTranslation[] = "IKReachTranslation";
+constexpr char kIKReachRotation[] = "IKReachRotation";
+constexpr char kIKPull[] = "IKPull";
+constexpr char kIKPullHips[] = "IKPullHips";
 constexpr char kGenericNode[] = "GenericNode";
 
 // ---------------------------------------------------------------------------------------------

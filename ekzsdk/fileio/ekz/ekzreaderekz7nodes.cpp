@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordskeleton.h"
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -164,7 +165,7 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
         lKept = ReadCameraSwitcher(*static_cast<EkzCameraSwitcher*>(lObject));
         break;
     case eSkeletonStep:
-        ReadSkeletonLegacy(*static_cast<EkzSkeleton*>(lObject));
+        EkzSkeletonRecord::Read(mContext, *static_cast<EkzSkeleton*>(lObject));
         break;
     case eNoStep:
         break;
@@ -180,33 +181,6 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     if (lRow && lRow->mStep == eStereoStep)
         ReadCameraStereoPrecomp(*static_cast<EkzCameraStereo*>(lObject));
     return lObject;
-}
-
-void EkzReaderEkz7_Impl::ReadSkeletonLegacy(EkzSkeleton& pSkeleton)
-{
-    const EkzSkeleton::EType lType = pSkeleton.GetSkeletonType();
-    if (lType == EkzSkeleton::eLimb && mContext.mFile->FieldGetInstanceCount("LimbLength") > 0)
-        pSkeleton.LimbLength.Set(mContext.mFile->FieldReadD("LimbLength", pSkeleton.LimbLength.Get()));
-    if (lType == EkzSkeleton::eEffector)
-        return;
-    if (mContext.mFile->FieldReadBegin("Properties"))
-    {
-        if (mContext.mFile->FieldReadBlockBegin())
-        {
-            if (mContext.mFile->FieldGetInstanceCount("Size") > 0)
-                pSkeleton.Size.Set(mContext.mFile->FieldReadD("Size", pSkeleton.Size.Get()));
-            double lColor[3] = {0.0, 0.0, 0.0};
-            if (lType != EkzSkeleton::eRoot && Read3D(*mContext.mFile, "Color", lColor))
-                pSkeleton.SetLimbNodeColor(EkzColor(lColor[0], lColor[1], lColor[2], 1.0));
-            mContext.mFile->FieldReadBlockEnd();
-        }
-        mContext.mFile->FieldReadEnd();
-    }
-    else if (lType == EkzSkeleton::eLimbNode && mContext.mFile->FieldGetInstanceCount("Size") > 0)
-    {
-        // The oldest limb nodes stored their size in hundredths.
-        pSkeleton.Size.Set(mContext.mFile->FieldReadD("Size", 0.0) * 100.0);
-    }
 }
 
 bool EkzReaderEkz7_Impl::ReadCamera(EkzCamera& pCamera)

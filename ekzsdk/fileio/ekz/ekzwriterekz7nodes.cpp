@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordskeleton.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzcamerastereo.h"
@@ -82,7 +83,7 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         EkzMarkerRecord::Write(mContext, *pAttribute);
         break;
     case EkzNodeAttribute::eSkeleton:
-        WriteSkeleton(*static_cast<EkzSkeleton*>(pAttribute));
+        EkzSkeletonRecord::Write(mContext, *static_cast<EkzSkeleton*>(pAttribute));
         break;
     case EkzNodeAttribute::eCamera:
         WriteCamera(*static_cast<EkzCamera*>(pAttribute));
@@ -118,28 +119,6 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
     }
     if (lType != EkzNodeAttribute::eShape)
         pAttribute->ContentUnload();
-}
-
-bool EkzWriterEkz7_Impl::WriteSkeletonRoot(EkzSkeleton& pSkeleton)
-{
-    EkzNode* lNode = pSkeleton.GetNode(0);
-    if (!lNode)
-        return false;
-    return EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
-}
-
-bool EkzWriterEkz7_Impl::WriteSkeleton(EkzSkeleton& pSkeleton)
-{
-    switch (pSkeleton.GetSkeletonType())
-    {
-    case EkzSkeleton::eRoot:
-    case EkzSkeleton::eLimb:
-    case EkzSkeleton::eLimbNode:
-    case EkzSkeleton::eEffector:
-        return WriteSkeletonRoot(pSkeleton);
-    default:
-        return true;
-    }
 }
 
 bool EkzWriterEkz7_Impl::WriteCamera(EkzCamera& pCamera)

@@ -302,7 +302,6 @@ private:
     void ReadSwitches();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
-    void ReadSkeletonLegacy(EkzSkeleton& pSkeleton);
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);

@@ -43,6 +43,7 @@ constexpr char kIKReachTranslation[] = "IKReachTranslation";
 constexpr char kIKReachRotation[] = "IKReachRotation";
 constexpr char kIKPull[] = "IKPull";
 constexpr char kIKPullHips[] = "IKPullHips";
+constexpr char kLimbLength[] = "LimbLength";
 constexpr char kGenericNode[] = "GenericNode";
 
 // ---------------------------------------------------------------------------------------------

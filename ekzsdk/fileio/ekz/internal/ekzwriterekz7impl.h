@@ -143,8 +143,6 @@ public:
     bool WriteEkzObject(EkzNodeAttribute& pAttribute);
     // The body of a savable attribute; with none, the plain null body.
     void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
-    bool WriteSkeleton(EkzSkeleton& pSkeleton);
-    bool WriteSkeletonRoot(EkzSkeleton& pSkeleton);
     bool WriteCamera(EkzCamera& pCamera);
     bool WriteCameraStereo(EkzCameraStereo& pStereo);
     bool WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);

@@ -1,6 +1,7 @@
 // The version-7 reader's records of the scene graph: nodes, node attributes with their older
 // forms, generic nodes, and the camera switcher's block and animated indices.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordskeleton.h"
@@ -73,28 +74,6 @@ const AttributeRow kAttributeRows[] = {
     {"Limb", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eLimb},
     {"LimbNode", &EkzSkeleton::ClassId, eSkeletonStep, EkzSkeleton::eLimbNode},
 };
-
-// Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
-bool Read3D(EkzIO& pIO, const char* pName, double* pValues)
-{
-    if (pIO.FieldGetInstanceCount(pName) <= 0)
-        return false;
-    pIO.FieldRead3D(pName, pValues, pValues);
-    return true;
-}
-
-// The camera's name for the switcher: its own, or that of the first node that holds it.
-EkzString CameraName(EkzCamera& pCamera)
-{
-    EkzString lName = pCamera.GetName();
-    if (lName.IsEmpty())
-    {
-        const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
-        if (EkzObject* lNode = pCamera.RootProperty.GetDstObject(lNodes, 0))
-            lName = lNode->GetName();
-    }
-    return lName;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -156,13 +135,13 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
         lKept = EkzMarkerRecord::Read(mContext, *static_cast<EkzMarker*>(lObject));
         break;
     case eCameraStep:
-        lKept = ReadCamera(*static_cast<EkzCamera*>(lObject));
+        lKept = EkzCameraRecord::Read(mContext, *static_cast<EkzCamera*>(lObject));
         break;
     case eStereoStep:
-        mContext.mFile->FieldReadI("Version", 100);
+        EkzCameraStereoRecord::Read(mContext, *static_cast<EkzCameraStereo*>(lObject));
         break;
     case eSwitcherStep:
-        lKept = ReadCameraSwitcher(*static_cast<EkzCameraSwitcher*>(lObject));
+        lKept = EkzCameraSwitcherRecord::Read(mContext, *static_cast<EkzCameraSwitcher*>(lObject));
         break;
     case eSkeletonStep:
         EkzSkeletonRecord::Read(mContext, *static_cast<EkzSkeleton*>(lObject));
@@ -179,136 +158,6 @@ EkzObject* EkzReaderEkz7_Impl::ReadNodeAttribute(const EkzString& pSubType, cons
     mContext.ReadPropertiesAndFlags(*lObject);
     lObject->RootProperty.EndCreateOrFindProperty();
     if (lRow && lRow->mStep == eStereoStep)
-        ReadCameraStereoPrecomp(*static_cast<EkzCameraStereo*>(lObject));
+        EkzCameraStereoRecord::ReadContent(mContext, *static_cast<EkzCameraStereo*>(lObject));
     return lObject;
-}
-
-bool EkzReaderEkz7_Impl::ReadCamera(EkzCamera& pCamera)
-{
-    mContext.mFile->FieldReadI("Version", 0);
-    double lValue[3] = {0.0, 0.0, 0.0};
-    if (Read3D(*mContext.mFile, "Position", lValue))
-        pCamera.Position.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
-    if (Read3D(*mContext.mFile, "Up", lValue))
-        pCamera.UpVector.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
-    if (Read3D(*mContext.mFile, "LookAt", lValue))
-        pCamera.InterestPosition.Set(EkzDouble3(lValue[0], lValue[1], lValue[2]));
-    pCamera.ShowInfoOnMoving.Set(mContext.mFile->FieldReadB("ShowInfoOnMoving", true));
-    pCamera.ShowAudio.Set(mContext.mFile->FieldReadB("ShowAudio", false));
-    double lAudio[3] = {0.0, 1.0, 0.0};
-    Read3D(*mContext.mFile, "AudioColor", lAudio);
-    pCamera.AudioColor.Set(EkzDouble3(lAudio[0], lAudio[1], lAudio[2]));
-    pCamera.OrthoZoom.Set(mContext.mFile->FieldReadD("CameraOrthoZoom", 1.0));
-    return true;
-}
-
-bool EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher)
-{
-    pSwitcher.SetDefaultCameraIndex(mContext.mFile->FieldReadI("CameraId", 0));
-    pSwitcher.ClearCameraNames();
-    if (mContext.mFile->FieldReadBegin("CameraIndexName"))
-    {
-        while (mContext.mFile->FieldReadGetRemain() > 0)
-            pSwitcher.AddCameraName(EkzObject::StripPrefix(mContext.mFile->FieldReadS()).Buffer());
-        mContext.mFile->FieldReadEnd();
-    }
-    return true;
-}
-
-void EkzReaderEkz7_Impl::ReadCameraSwitcher(EkzScene& pScene)
-{
-    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Switcher"))
-        return;
-    EkzCameraSwitcher* lSwitcher = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
-    if (lSwitcher && mContext.mFile->FieldReadBlockBegin())
-    {
-        ReadCameraSwitcher(*lSwitcher);
-        mContext.mFile->FieldReadBlockEnd();
-    }
-    mContext.mFile->FieldReadEnd();
-}
-
-bool EkzReaderEkz7_Impl::ReadCameraStereoPrecomp(EkzCameraStereo& pStereo)
-{
-    if (!mContext.mSwitches.mExtractEmbeddedData)
-        return true;
-    EkzString lFile = pStereo.PrecompFileName.Get();
-    EkzString lRelative = pStereo.RelativePrecompFileName.Get();
-    if (lFile.IsEmpty() || lRelative.IsEmpty() || !mContext.mFile->FieldReadBegin("PrecompFileContent"))
-        return true;
-    const EkzString lMedia = mContext.MediaDirectory(true);
-    // The extraction works on copies: the stereo camera keeps the names it was read with.
-    mContext.mFile->FieldReadEmbeddedFile(lFile, lRelative, lMedia.Buffer(), nullptr,
-                                          EkzCameraStereo::ClassId);
-    mContext.mFile->FieldReadEnd();
-    return true;
-}
-
-void EkzReaderEkz7_Impl::ReorderCameraSwitcherIndices(EkzScene& pScene)
-{
-    EkzCameraSwitcher* lGlobal = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
-    EkzNode* lNode = lGlobal ? lGlobal->GetNode(0) : nullptr;
-    EkzNodeAttribute* lAttribute = lNode ? lNode->GetNodeAttribute() : nullptr;
-    if (!lAttribute || !lAttribute->Is<EkzCameraSwitcher>())
-        return;
-    EkzCameraSwitcher& lSwitcher = *static_cast<EkzCameraSwitcher*>(lAttribute);
-    const int lCount = static_cast<int>(lSwitcher.GetCameraNameCount());
-    if (lCount == 0)
-        return;
-
-    // Each stored position in the switcher's name list becomes the camera's position in the scene.
-    std::vector<EkzString> lCameraNames;
-    const EkzCriteria lCameras = EkzCriteria::ObjectType(EkzCamera::ClassId);
-    const int lCameraCount = pScene.RootProperty.GetSrcObjectCount(lCameras);
-    lCameraNames.reserve(static_cast<size_t>(lCameraCount));
-    for (int p = 0; p < lCameraCount; ++p)
-        lCameraNames.push_back(
-            CameraName(*static_cast<EkzCamera*>(pScene.RootProperty.GetSrcObject(lCameras, p))));
-    std::vector<int> lMap(static_cast<size_t>(lCount), -1);
-    for (int k = 0; k < lCount; ++k)
-    {
-        const EkzString lName = lSwitcher.GetCameraName(static_cast<unsigned int>(k));
-        for (int p = 0; p < lCameraCount; ++p)
-        {
-            if (lCameraNames[static_cast<size_t>(p)] == lName)
-            {
-                lMap[static_cast<size_t>(k)] = p + 1;
-                break;
-            }
-        }
-    }
-    auto lRemap = [&](int pValue, int& pOut)
-    {
-        if (pValue < 1 || pValue > lCount || lMap[static_cast<size_t>(pValue - 1)] == -1)
-            return false;
-        pOut = lMap[static_cast<size_t>(pValue - 1)];
-        return true;
-    };
-
-    const EkzCriteria lStacks = EkzCriteria::ObjectType(EkzAnimStack::ClassId);
-    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
-    for (int s = 0; s < pScene.RootProperty.GetSrcObjectCount(lStacks); ++s)
-    {
-        EkzObject* lStack = pScene.RootProperty.GetSrcObject(lStacks, s);
-        for (int l = 0; l < lStack->RootProperty.GetSrcObjectCount(lLayers); ++l)
-        {
-            EkzAnimLayer* lLayer = static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(lLayers, l));
-            EkzAnimCurveNode* lCurveNode = lSwitcher.CameraIndex.GetCurveNode(lLayer, false);
-            if (!lCurveNode)
-                continue;
-            int lValue = 0;
-            if (lRemap(static_cast<int>(lCurveNode->GetChannelValue<double>(0U, 0.0)), lValue))
-                lCurveNode->SetChannelValue<double>(0U, static_cast<double>(lValue));
-            EkzAnimCurve* lCurve = lCurveNode->GetCurve(0U);
-            if (!lCurve)
-                continue;
-            lCurve->KeyModifyBegin();
-            for (int i = 0; i < lCurve->KeyGetCount(); ++i)
-            {
-                if (lRemap(static_cast<int>(lCurve->KeyGetValue(i)), lValue))
-                    lCurve->KeySetValue(i, static_cast<float>(lValue));
-            }
-            lCurve->KeyModifyEnd();
-        }
-    }
 }

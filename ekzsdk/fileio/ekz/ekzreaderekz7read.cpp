@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -165,7 +166,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
             mContext.mFile->FieldReadResetPosition();
             if (mContext.mScene)
             {
-                ReadCameraSwitcher(*mContext.mScene);
+                EkzCameraSwitcherRecord::ReadSceneSwitcher(mContext, *mContext.mScene);
                 mContext.mFile->FieldReadResetPosition();
             }
             lObjects = ReadObjectSection(pDocument, lTypes);

@@ -2,6 +2,7 @@
 #include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordskeleton.h"
@@ -21,10 +22,6 @@ namespace
 {
 const int kGeometryVersion = 124;
 
-void WriteDouble3(EkzIO& pFile, const char* pName, const EkzDouble3& pValue)
-{
-    pFile.FieldWrite3D(pName, pValue.Buffer());
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -86,20 +83,20 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         EkzSkeletonRecord::Write(mContext, *static_cast<EkzSkeleton*>(pAttribute));
         break;
     case EkzNodeAttribute::eCamera:
-        WriteCamera(*static_cast<EkzCamera*>(pAttribute));
+        EkzCameraRecord::Write(mContext, *static_cast<EkzCamera*>(pAttribute));
         break;
     case EkzNodeAttribute::eLight:
         WriteLight(*static_cast<EkzLight*>(pAttribute));
         break;
     case EkzNodeAttribute::eCameraStereo:
         if (lModel)
-            WriteCameraStereo(*static_cast<EkzCameraStereo*>(pAttribute));
+            EkzCameraStereoRecord::Write(mContext, *static_cast<EkzCameraStereo*>(pAttribute));
         else
             EkzNullRecord::WritePlain(mContext);
         break;
     case EkzNodeAttribute::eCameraSwitcher:
         if (lModel)
-            WriteCameraSwitcher(*static_cast<EkzCameraSwitcher*>(pAttribute));
+            EkzCameraSwitcherRecord::Write(mContext, *static_cast<EkzCameraSwitcher*>(pAttribute));
         else
             EkzNullRecord::WritePlain(mContext);
         break;
@@ -119,62 +116,6 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
     }
     if (lType != EkzNodeAttribute::eShape)
         pAttribute->ContentUnload();
-}
-
-bool EkzWriterEkz7_Impl::WriteCamera(EkzCamera& pCamera)
-{
-    EkzNode* lNode = pCamera.GetNode(0);
-    if (!lNode)
-        return false;
-    EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
-    mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
-    WriteDouble3(*mContext.mFile, "Position", pCamera.Position.Get());
-    WriteDouble3(*mContext.mFile, "Up", pCamera.UpVector.Get());
-    WriteDouble3(*mContext.mFile, "LookAt", pCamera.InterestPosition.Get());
-    mContext.mFile->FieldWriteB("ShowInfoOnMoving", pCamera.ShowInfoOnMoving.Get());
-    mContext.mFile->FieldWriteB("ShowAudio", pCamera.ShowAudio.Get());
-    WriteDouble3(*mContext.mFile, "AudioColor", pCamera.AudioColor.Get());
-    mContext.mFile->FieldWriteD("CameraOrthoZoom", pCamera.OrthoZoom.Get());
-    return true;
-}
-
-bool EkzWriterEkz7_Impl::WriteCameraStereo(EkzCameraStereo& pStereo)
-{
-    EkzNode* lNode = pStereo.GetNode(0);
-    if (!lNode)
-        return false;
-    EkzNodeAttributeRecord::WriteNodeTypeFlags(mContext, *lNode);
-    mContext.mFile->FieldWriteI("Version", 100);
-    if (mContext.GetOption("EMBEDDED", false))
-    {
-        const EkzString lFile = pStereo.PrecompFileName.Get();
-        const EkzString lRelative = pStereo.RelativePrecompFileName.Get();
-        if (EkzIsEmbeddableFile(lFile.Buffer()))
-        {
-            mContext.mFile->FieldWriteBegin("PrecompFileContent");
-            mContext.mFile->FieldWriteEmbeddedFile(lFile.Buffer(), lRelative.Buffer(),
-                                                   EkzCameraStereo::ClassId);
-            mContext.mFile->FieldWriteEnd();
-        }
-    }
-    if (EkzCamera* lLeft = pStereo.GetLeftCamera())
-        WriteCamera(*lLeft);
-    if (EkzCamera* lRight = pStereo.GetRightCamera())
-        WriteCamera(*lRight);
-    return true;
-}
-
-bool EkzWriterEkz7_Impl::WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher)
-{
-    mContext.mFile->FieldWriteI("Version", 101);
-    mContext.mFile->FieldWriteC("Name", "Model::Camera Switcher");
-    mContext.mFile->FieldWriteI("CameraId", pSwitcher.GetDefaultCameraIndex());
-    mContext.mFile->FieldWriteI("CameraName", 100);
-    mContext.mFile->FieldWriteBegin("CameraIndexName");
-    for (unsigned int i = 0; i < pSwitcher.GetCameraNameCount(); ++i)
-        mContext.mFile->FieldWriteC(pSwitcher.GetCameraName(i));
-    mContext.mFile->FieldWriteEnd();
-    return true;
 }
 
 bool EkzWriterEkz7_Impl::WriteLight(EkzLight&)

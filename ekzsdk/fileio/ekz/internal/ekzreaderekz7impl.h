@@ -149,14 +149,6 @@ public:
     // Creates, names and fills the attribute; null when the record is dropped.
     EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
                                  EkzObject* pReferenced);
-    bool ReadCamera(EkzCamera& pCamera);
-    bool ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher);
-    bool ReadCameraStereoPrecomp(EkzCameraStereo& pStereo);
-    // The older scene-level "Switcher" block at the current level.
-    void ReadCameraSwitcher(EkzScene& pScene);
-    // Animated switcher indices from positions in the switcher's names to positions among the
-    // scene's cameras.
-    void ReorderCameraSwitcherIndices(EkzScene& pScene);
 
     // Repairs once the scene is read and checked (ekzreaderekz7repairs.cpp).
     void PostprocessScene(EkzScene& pScene);

@@ -58,6 +58,21 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Camera, stereo camera and camera switcher
 
+constexpr char kGeometryVersion[] = "GeometryVersion";
+constexpr char kPosition[] = "Position";
+constexpr char kUp[] = "Up";
+constexpr char kLookAt[] = "LookAt";
+constexpr char kShowInfoOnMoving[] = "ShowInfoOnMoving";
+constexpr char kShowAudio[] = "ShowAudio";
+constexpr char kAudioColor[] = "AudioColor";
+constexpr char kCameraOrthoZoom[] = "CameraOrthoZoom";
+constexpr char kPrecompFileContent[] = "PrecompFileContent";
+constexpr char kName[] = "Name";
+constexpr char kCameraId[] = "CameraId";
+constexpr char kCameraName[] = "CameraName";
+constexpr char kCameraIndexName[] = "CameraIndexName";
+constexpr char kSwitcher[] = "Switcher";
+
 // ---------------------------------------------------------------------------------------------
 // Light
 

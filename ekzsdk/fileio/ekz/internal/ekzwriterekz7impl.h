@@ -143,9 +143,6 @@ public:
     bool WriteEkzObject(EkzNodeAttribute& pAttribute);
     // The body of a savable attribute; with none, the plain null body.
     void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
-    bool WriteCamera(EkzCamera& pCamera);
-    bool WriteCameraStereo(EkzCameraStereo& pStereo);
-    bool WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
     bool WriteLight(EkzLight& pLight);
 
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).

@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlight.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordskeleton.h"
@@ -17,12 +18,6 @@
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
-
-namespace
-{
-const int kGeometryVersion = 124;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Node attributes
@@ -86,7 +81,7 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
         EkzCameraRecord::Write(mContext, *static_cast<EkzCamera*>(pAttribute));
         break;
     case EkzNodeAttribute::eLight:
-        WriteLight(*static_cast<EkzLight*>(pAttribute));
+        EkzLightRecord::Write(mContext, *static_cast<EkzLight*>(pAttribute));
         break;
     case EkzNodeAttribute::eCameraStereo:
         if (lModel)
@@ -116,13 +111,4 @@ void EkzWriterEkz7_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
     }
     if (lType != EkzNodeAttribute::eShape)
         pAttribute->ContentUnload();
-}
-
-bool EkzWriterEkz7_Impl::WriteLight(EkzLight&)
-{
-    EkzStringList lFlags;
-    lFlags.Add("Light", 0);
-    EkzNodeAttributeRecord::WriteTypeFlags(mContext, lFlags);
-    mContext.mFile->FieldWriteI("GeometryVersion", kGeometryVersion);
-    return true;
 }

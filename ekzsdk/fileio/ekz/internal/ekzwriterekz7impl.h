@@ -143,7 +143,6 @@ public:
     bool WriteEkzObject(EkzNodeAttribute& pAttribute);
     // The body of a savable attribute; with none, the plain null body.
     void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
-    bool WriteLight(EkzLight& pLight);
 
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
     // Of each written element, the typed index it was written under.

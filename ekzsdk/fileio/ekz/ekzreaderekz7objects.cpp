@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -334,7 +335,8 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "NodeAttribute")
     {
-        mContext.Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pId, pReferenced));
+        mContext.Register(pDocument, pId,
+                          EkzNodeAttributeRecord::Read(mContext, pSubType, pName, pId, pReferenced));
     }
     else if (pType == "Material")
     {

@@ -65,6 +65,7 @@ EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pMana
     : mContext(pWriter, pManager, pStatus, pExporter.GetIOSettings()), mExporter(pExporter),
       mExportMode(EkzWriterEkz7::eBINARY), mEmbeddedFileCallback(nullptr)
 {
+    mContext.mGeometryBody = [this](EkzNodeAttribute& pAttribute) { return WriteGeometryBody(pAttribute); };
 }
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()

@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -73,7 +74,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     if (pObject.Is<EkzNode>())
         return EkzNodeRecord::Write(mContext, static_cast<EkzNode&>(pObject));
     if (pObject.Is<EkzNodeAttribute>())
-        return WriteEkzObject(static_cast<EkzNodeAttribute&>(pObject));
+        return EkzNodeAttributeRecord::Write(mContext, static_cast<EkzNodeAttribute&>(pObject));
     if (pObject.Is<EkzGenericNode>())
         return EkzGenericNodeRecord::Write(mContext, static_cast<EkzGenericNode&>(pObject));
     bool lOwnWritten = false;

@@ -145,11 +145,6 @@ public:
     void SetCurveNodeLayerTypes(EkzScene& pScene);
     static void AddMissingBaseLayers(EkzScene& pScene);
 
-    // Nodes and node attributes (ekzreaderekz7nodes.cpp).
-    // Creates, names and fills the attribute; null when the record is dropped.
-    EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
-                                 EkzObject* pReferenced);
-
     // Repairs once the scene is read and checked (ekzreaderekz7repairs.cpp).
     void PostprocessScene(EkzScene& pScene);
     void PostprocessDocument(EkzDocument& pDocument);

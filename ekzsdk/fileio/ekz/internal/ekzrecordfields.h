@@ -31,6 +31,8 @@ constexpr char kUpTargetRotation[] = "UpTargetRotation";
 // Node attributes: null, marker, skeleton, generic node
 
 constexpr char kNodeAttribute[] = "NodeAttribute";
+constexpr char kGeometry[] = "Geometry";
+constexpr char kEffector[] = "Effector";
 constexpr char kNull[] = "Null";
 constexpr char kSize[] = "Size";
 constexpr char kLook[] = "Look";

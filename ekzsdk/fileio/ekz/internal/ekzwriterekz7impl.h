@@ -138,12 +138,6 @@ public:
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
 
-    // Nodes, node attributes and generic nodes (ekzwriterekz7nodes.cpp).
-    // False, writing nothing more, when the header is refused.
-    bool WriteEkzObject(EkzNodeAttribute& pAttribute);
-    // The body of a savable attribute; with none, the plain null body.
-    void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
-
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
     // Of each written element, the typed index it was written under.
     typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;

@@ -11,6 +11,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
@@ -150,8 +151,9 @@ public:
     void PostprocessDocument(EkzDocument& pDocument);
 
     // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
-    // The rest of an object's record after its property block; false when the object is refused.
-    bool ReadObjectBody(EkzObject& pObject);
+    // The rest of an object's record after its property block, by the body function of its row
+    // when it has one; false when the object is refused.
+    bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
     // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.

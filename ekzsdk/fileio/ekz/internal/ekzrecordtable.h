@@ -33,6 +33,23 @@ class EkzWriteContext;
 typedef bool (*EkzReadRecordFunction)(EkzReadContext& pContext, EkzObject& pObject);
 typedef bool (*EkzWriteRecordFunction)(EkzWriteContext& pContext, EkzObject& pObject);
 
+// When the reader makes the object of a row.
+enum EkzRecordCondition
+{
+    eRecordAlways,
+    // Only in a scene; elsewhere the later rows decide.
+    eRecordInScene,
+    // Only with the switch on; otherwise the record makes nothing.
+    eRecordWithShape,
+    eRecordInSceneWithShape,
+    eRecordWithAnimation,
+    eRecordWithAudio,
+    eRecordWithAnimationOrAudio,
+    // The reader makes the object its own way (the object section's first checks); the walk
+    // over the rows passes these by.
+    eRecordOwnCreation
+};
+
 // One record kind of the Objects section.
 struct EkzRecordRow
 {
@@ -41,10 +58,25 @@ struct EkzRecordRow
     const char* mSubType;
     // The class the reader makes and the writer's objects are of (or derive from).
     const EkzClassId* mClass;
-    // Null where one direction has no record of its own for the kind.
+    EkzRecordCondition mCondition;
+    // A definition class that replaces mClass when the manager knows it.
+    const char* mDefinitionClass;
+    // The body inside the record's block, after the template and the property block for the
+    // objects the walk makes; null for a kind with none, or whose body the reader still reads
+    // in its own code.
     EkzReadRecordFunction mRead;
+    // The whole record; null for a kind written by another row's record (attributes are all
+    // written by the node-attribute record), or still by the writer's own code.
     EkzWriteRecordFunction mWrite;
 };
+
+namespace EkzRecordTable
+{
+// The rows in order, pCount set to their number.
+const EkzRecordRow* GetRows(int& pCount);
+// The first row with a write function whose class the object is of; null for none.
+const EkzRecordRow* FindWriter(const EkzObject& pObject);
+} // namespace EkzRecordTable
 
 // A kind's function over its own class, as a table entry; the table's class check comes first.
 template <class T, bool (*Function)(EkzReadContext&, T&)>

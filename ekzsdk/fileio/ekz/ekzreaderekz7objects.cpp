@@ -263,7 +263,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     {
         if (EkzObject* lNode = mContext.CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
-            mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
+            mNodeNames.mPending.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
             EkzNodeRecord::Read(mContext, *static_cast<EkzNode*>(lNode));
             mContext.Register(pDocument, pId, lNode);
         }
@@ -496,7 +496,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
         mContext.mProgress.mAbort = true;
     }
     mContext.mFile->FieldReadEnd();
-    FlushNodeNames();
+    mNodeNames.Flush();
     return !mContext.mProgress.mAbort;
 }
 

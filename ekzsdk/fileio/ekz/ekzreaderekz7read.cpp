@@ -140,7 +140,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
 
     if (mContext.mScene)
         mContext.mScene->Clear();
-    ClearNodeNames();
+    mNodeNames.Clear();
     if (mHeaderDocumentInfo)
     {
         pDocument->SetDocumentInfo(mHeaderDocumentInfo);

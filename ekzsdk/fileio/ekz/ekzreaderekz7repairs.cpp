@@ -63,10 +63,10 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
     const bool lKeep = mContext.GetBoolOption(kKeepProducerOption, false);
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
     std::vector<EkzNode*> lMarked;
-    for (int i = 0; i < mNodeNames.GetCount(); ++i)
+    for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
     {
         const char* lName = nullptr;
-        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.GetFromIndex(i, &lName));
+        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i, &lName));
         if (!lNode || lNode->GetParent())
             continue;
         EkzNodeAttribute* lAttribute = lNode->GetNodeAttribute();
@@ -88,11 +88,11 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
     for (auto lAt = lMarked.rbegin(); lAt != lMarked.rend(); ++lAt)
     {
         EkzNode* lNode = *lAt;
-        for (int i = 0; i < mNodeNames.GetCount(); ++i)
+        for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
         {
-            if (reinterpret_cast<EkzNode*>(mNodeNames.GetFromIndex(i)) == lNode)
+            if (reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i)) == lNode)
             {
-                mNodeNames.RemoveFromIndex(i);
+                mNodeNames.mSet.RemoveFromIndex(i);
                 break;
             }
         }

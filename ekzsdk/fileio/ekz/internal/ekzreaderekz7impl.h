@@ -74,6 +74,19 @@ class EkzThumbnail;
 // "::" that the write gave them, below the document first.
 void FixDocumentNames(EkzDocument* pDocument);
 
+// The nodes of the object section by name, for the repairs that look nodes up by it.
+struct ReadNodeNames
+{
+    ReadNodeNames();
+    void Clear();
+    // The nodes met since the last flush enter the set in name order: one sorted insertion at a
+    // time would move the whole set for every node.
+    void Flush();
+
+    EkzCharPtrSet mSet;
+    std::vector<std::pair<std::string, EkzNode*>> mPending;
+};
+
 // What a version-7 header tells beyond the field layer's part: the scene information that the
 // header extension carries.
 class Ekz7FileHeaderInfo : public EkzIOFileHeaderInfo
@@ -310,15 +323,10 @@ private:
     // Whether a take's side file may be opened: a regular file inside the native file's folder.
     bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;
     void DestroyTakes();
-    void ClearNodeNames();
-    void FlushNodeNames();
 
     EkzReadContext mContext;
     EkzImporter& mImporter;
-    EkzCharPtrSet mNodeNames;
-    // The nodes of the object section, entered into the set in name order once the section is
-    // read: one sorted insertion at a time would move the whole set for every node.
-    std::vector<std::pair<std::string, EkzNode*>> mPendingNodeNames;
+    ReadNodeNames mNodeNames;
     EkzDocumentInfo* mHeaderDocumentInfo;
     bool mReadGlobalSettingsAtOpen;
     EkzGlobalSettings* mTempGlobalSettings;

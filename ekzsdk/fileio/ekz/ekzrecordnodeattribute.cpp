@@ -51,52 +51,52 @@ struct KindRow
     bool mModelOnly;
 };
 
-template <class T, bool (*Function)(EkzReadContext&, T&)> constexpr EkzReadRecordFunction R()
-{
-    return &EkzReadAs<T, Function>;
-}
-
-template <class T, bool (*Function)(EkzWriteContext&, T&)> constexpr EkzWriteRecordFunction W()
-{
-    return &EkzWriteAs<T, Function>;
-}
-
 const KindRow kKindRows[] = {
     {"CachedEffect", &EkzCachedEffect::ClassId, nullptr, 0, EkzNodeAttribute::eCachedEffect, nullptr, nullptr,
      nullptr, false},
     {"LodGroup", &EkzLODGroup::ClassId, nullptr, 0, EkzNodeAttribute::eLODGroup, nullptr, nullptr, nullptr,
      false},
-    {"Null", &EkzNull::ClassId, nullptr, 0, EkzNodeAttribute::eNull, R<EkzNull, EkzNullRecord::Read>(),
-     nullptr, W<EkzNull, EkzNullRecord::Write>(), false},
+    {"Null", &EkzNull::ClassId, nullptr, 0, EkzNodeAttribute::eNull, &EkzReadAs<EkzNull, EkzNullRecord::Read>,
+     nullptr, &EkzWriteAs<EkzNull, EkzNullRecord::Write>, false},
     {"Light", &EkzLight::ClassId, "HLVRLightDefinition", 0, EkzNodeAttribute::eLight,
-     R<EkzLight, EkzLightRecord::Read>(), nullptr, W<EkzLight, EkzLightRecord::Write>(), false},
+     &EkzReadAs<EkzLight, EkzLightRecord::Read>, nullptr, &EkzWriteAs<EkzLight, EkzLightRecord::Write>,
+     false},
     {"Camera", &EkzCamera::ClassId, nullptr, 0, EkzNodeAttribute::eCamera,
-     R<EkzCamera, EkzCameraRecord::Read>(), nullptr, W<EkzCamera, EkzCameraRecord::Write>(), false},
+     &EkzReadAs<EkzCamera, EkzCameraRecord::Read>, nullptr, &EkzWriteAs<EkzCamera, EkzCameraRecord::Write>,
+     false},
     {"CameraStereo", &EkzCameraStereo::ClassId, nullptr, 0, EkzNodeAttribute::eCameraStereo,
-     R<EkzCameraStereo, EkzCameraStereoRecord::Read>(),
-     R<EkzCameraStereo, EkzCameraStereoRecord::ReadContent>(),
-     W<EkzCameraStereo, EkzCameraStereoRecord::Write>(), true},
+     &EkzReadAs<EkzCameraStereo, EkzCameraStereoRecord::Read>,
+     &EkzReadAs<EkzCameraStereo, EkzCameraStereoRecord::ReadContent>,
+     &EkzWriteAs<EkzCameraStereo, EkzCameraStereoRecord::Write>, true},
     {"CameraSwitcher", &EkzCameraSwitcher::ClassId, nullptr, 0, EkzNodeAttribute::eCameraSwitcher,
-     R<EkzCameraSwitcher, EkzCameraSwitcherRecord::Read>(), nullptr,
-     W<EkzCameraSwitcher, EkzCameraSwitcherRecord::Write>(), true},
+     &EkzReadAs<EkzCameraSwitcher, EkzCameraSwitcherRecord::Read>, nullptr,
+     &EkzWriteAs<EkzCameraSwitcher, EkzCameraSwitcherRecord::Write>, true},
     {"Optical", &EkzOpticalReference::ClassId, nullptr, 0, EkzNodeAttribute::eOpticalReference, nullptr,
      nullptr, nullptr, true},
     {"Marker", &EkzMarker::ClassId, nullptr, EkzMarker::eStandard, EkzNodeAttribute::eMarker,
-     R<EkzMarker, EkzMarkerRecord::Read>(), nullptr, W<EkzNodeAttribute, EkzMarkerRecord::Write>(), false},
+     &EkzReadAs<EkzMarker, EkzMarkerRecord::Read>, nullptr,
+     &EkzWriteAs<EkzNodeAttribute, EkzMarkerRecord::Write>, false},
     {"OpticalMarker", &EkzMarker::ClassId, nullptr, EkzMarker::eOptical, EkzNodeAttribute::eMarker,
-     R<EkzMarker, EkzMarkerRecord::Read>(), nullptr, W<EkzNodeAttribute, EkzMarkerRecord::Write>(), false},
+     &EkzReadAs<EkzMarker, EkzMarkerRecord::Read>, nullptr,
+     &EkzWriteAs<EkzNodeAttribute, EkzMarkerRecord::Write>, false},
     {"IKEffector", &EkzMarker::ClassId, nullptr, EkzMarker::eEffectorIK, EkzNodeAttribute::eMarker,
-     R<EkzMarker, EkzMarkerRecord::Read>(), nullptr, W<EkzNodeAttribute, EkzMarkerRecord::Write>(), false},
+     &EkzReadAs<EkzMarker, EkzMarkerRecord::Read>, nullptr,
+     &EkzWriteAs<EkzNodeAttribute, EkzMarkerRecord::Write>, false},
     {"FKEffector", &EkzMarker::ClassId, nullptr, EkzMarker::eEffectorFK, EkzNodeAttribute::eMarker,
-     R<EkzMarker, EkzMarkerRecord::Read>(), nullptr, W<EkzNodeAttribute, EkzMarkerRecord::Write>(), false},
+     &EkzReadAs<EkzMarker, EkzMarkerRecord::Read>, nullptr,
+     &EkzWriteAs<EkzNodeAttribute, EkzMarkerRecord::Write>, false},
     {"Root", &EkzSkeleton::ClassId, nullptr, EkzSkeleton::eRoot, EkzNodeAttribute::eSkeleton,
-     R<EkzSkeleton, EkzSkeletonRecord::Read>(), nullptr, W<EkzSkeleton, EkzSkeletonRecord::Write>(), false},
+     &EkzReadAs<EkzSkeleton, EkzSkeletonRecord::Read>, nullptr,
+     &EkzWriteAs<EkzSkeleton, EkzSkeletonRecord::Write>, false},
     {"Effector", &EkzSkeleton::ClassId, nullptr, EkzSkeleton::eEffector, EkzNodeAttribute::eSkeleton,
-     R<EkzSkeleton, EkzSkeletonRecord::Read>(), nullptr, W<EkzSkeleton, EkzSkeletonRecord::Write>(), false},
+     &EkzReadAs<EkzSkeleton, EkzSkeletonRecord::Read>, nullptr,
+     &EkzWriteAs<EkzSkeleton, EkzSkeletonRecord::Write>, false},
     {"Limb", &EkzSkeleton::ClassId, nullptr, EkzSkeleton::eLimb, EkzNodeAttribute::eSkeleton,
-     R<EkzSkeleton, EkzSkeletonRecord::Read>(), nullptr, W<EkzSkeleton, EkzSkeletonRecord::Write>(), false},
+     &EkzReadAs<EkzSkeleton, EkzSkeletonRecord::Read>, nullptr,
+     &EkzWriteAs<EkzSkeleton, EkzSkeletonRecord::Write>, false},
     {"LimbNode", &EkzSkeleton::ClassId, nullptr, EkzSkeleton::eLimbNode, EkzNodeAttribute::eSkeleton,
-     R<EkzSkeleton, EkzSkeletonRecord::Read>(), nullptr, W<EkzSkeleton, EkzSkeletonRecord::Write>(), false},
+     &EkzReadAs<EkzSkeleton, EkzSkeletonRecord::Read>, nullptr,
+     &EkzWriteAs<EkzSkeleton, EkzSkeletonRecord::Write>, false},
     // Written only.
     {nullptr, nullptr, nullptr, 0, EkzNodeAttribute::eOpticalMarker, nullptr, nullptr, nullptr, true},
     {nullptr, nullptr, nullptr, 0, EkzNodeAttribute::eSubDiv, nullptr, nullptr, nullptr, true},

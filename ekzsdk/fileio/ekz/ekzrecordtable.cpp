@@ -56,24 +56,15 @@
 
 namespace
 {
-template <class T, bool (*Function)(EkzReadContext&, T&)> constexpr EkzReadRecordFunction R()
-{
-    return &EkzReadAs<T, Function>;
-}
-
-template <class T, bool (*Function)(EkzWriteContext&, T&)> constexpr EkzWriteRecordFunction W()
-{
-    return &EkzWriteAs<T, Function>;
-}
-
 const EkzRecordRow kRecordRows[] = {
     // Made by the reader's own checks.
     {EkzFields::kModel, nullptr, &EkzNode::ClassId, eRecordOwnCreation, nullptr,
-     R<EkzNode, EkzNodeRecord::Read>(), W<EkzNode, EkzNodeRecord::Write>()},
+     &EkzReadAs<EkzNode, EkzNodeRecord::Read>, &EkzWriteAs<EkzNode, EkzNodeRecord::Write>},
     {EkzFields::kNodeAttribute, nullptr, &EkzNodeAttribute::ClassId, eRecordOwnCreation, nullptr, nullptr,
-     W<EkzNodeAttribute, EkzNodeAttributeRecord::Write>()},
+     &EkzWriteAs<EkzNodeAttribute, EkzNodeAttributeRecord::Write>},
     {EkzFields::kGenericNode, nullptr, &EkzGenericNode::ClassId, eRecordOwnCreation, nullptr,
-     R<EkzGenericNode, EkzGenericNodeRecord::Read>(), W<EkzGenericNode, EkzGenericNodeRecord::Write>()},
+     &EkzReadAs<EkzGenericNode, EkzGenericNodeRecord::Read>,
+     &EkzWriteAs<EkzGenericNode, EkzGenericNodeRecord::Write>},
     {"Material", nullptr, &EkzSurfaceMaterial::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
     {"Pose", "CharacterPose", &EkzCharacterPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
     {"Pose", nullptr, &EkzPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},

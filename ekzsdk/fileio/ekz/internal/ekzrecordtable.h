@@ -2,7 +2,7 @@
 #define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDTABLE_H
 
 // The records of the Objects section, one row per kind, read by both the reader's object
-// dispatch and the writer's record dispatch.
+// walk and the writer's record dispatch.
 //
 // How a kind's record is laid out:
 // - internal/ekzrecord<kind>.h declares the kind's functions in a namespace of its own:
@@ -13,14 +13,19 @@
 //       }
 //   Read fills the object the reader made from the record's header, at the level of the
 //   record's block; Write writes the whole record, header included (its subtype and its
-//   document come from the object).
+//   document come from the object). A kind written inside another kind's record (an attribute's
+//   body) has a Write for that body only.
 // - ekzrecord<kind>.cpp holds both, side by side, over the names of internal/ekzrecordfields.h
-//   (the kind's section there) and, for values that map to tokens, one table in the file that
-//   both directions walk. Everything else a record needs comes from the context; a record keeps
-//   no state of its own. Split a kind by concern when its file passes about 800 lines.
-// - The kind gets a row in kRecordRows (ekzrecordtable.cpp): its type tag and subtype, its
-//   class, and its functions through EkzReadAs / EkzWriteAs. The rows are walked in order and
-//   the first that fits wins, so a derived class comes before its base.
+//   (the kind's section there); values that map to tokens get one table in the file that both
+//   directions walk. Everything else a record needs comes from the context; a record keeps no
+//   state of its own. Split a kind by concern when its file passes about 800 lines.
+// - The kind's row in kRecordRows (ekzrecordtable.cpp) gets its functions as
+//   &EkzReadAs<EkzMesh, EkzMeshRecord::Read> and &EkzWriteAs<EkzMesh, EkzMeshRecord::Write>.
+//   The reader walks the rows in order by type and subtype and reads the body with the row's
+//   function (its own code while the row has none); the writer takes the first row with a write
+//   function whose class the object is of. Keep a derived class before its base.
+// - Node-attribute kinds register in the kind table of ekzrecordnodeattribute.cpp instead: the
+//   attribute record writes their frame and dispatches on the attribute type.
 // - Another file version adds its own functions beside these (EkzNodeRecord6::Read, ...) with
 //   the same contexts, and a table of its own.
 

@@ -1,5 +1,6 @@
-// The version-7 reader's Objects section: which class each record makes, the id maps, and the
-// Connections section that links the objects read.
+// The version-7 reader's Objects section: which class each record makes (the record table's
+// rows, after the kinds made their own way), and the Connections section that links the objects
+// read.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"

@@ -1,5 +1,3 @@
-#include "ekzsdk/core/arch/ekzfilestatus.h"
-#include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
@@ -15,7 +13,6 @@
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace
 {

@@ -25,11 +25,8 @@
 #include <vector>
 
 class EkzBlendShapeChannel;
-class EkzCluster;
 class EkzDocument;
 class EkzGeometry;
-class EkzGeometryWeightedMap;
-class EkzSkin;
 class EkzFileTexture;
 class EkzLayeredTexture;
 class EkzBindingTableBase;
@@ -168,21 +165,6 @@ public:
     bool ReadObjectBody(EkzObject& pObject);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
-    // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
-    bool ReadDeformerBody(EkzObject& pObject);
-    void ReadSkin(EkzSkin& pSkin);
-    void ReadCluster(EkzCluster& pCluster);
-    // The cluster fields after "Version", also those of a legacy "Link".
-    void ReadClusterFields(EkzCluster& pCluster);
-    void ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel);
-    void ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
-    // The clusters of the older form, stored as "Link" fields in the geometry's block.
-    void ReadGeometryLinks(EkzGeometry& pGeometry);
-    void ReadLink(EkzCluster& pCluster);
-    // Once connections are read, the clusters of a skin made for links go to the geometry's own
-    // first skin, when it has one.
-    void MergeLegacyLinkSkins(EkzScene& pScene);
-
     // Shapes (ekzreaderekz7shapes.cpp): stored as read, one point per index, until the rebuild.
     bool ReadShape(EkzShape& pShape);
     bool ReadShapeControlPoints(EkzShape& pShape);
@@ -216,10 +198,6 @@ public:
     void DropLegacyMaterialColours(EkzObject& pMaterial);
     // The entry fields of binding tables and binding operators.
     void ReadBindingEntries(EkzBindingTableBase& pTable);
-    // "Indexes" and the weights beside them; negative indices are dropped with their weights and
-    // reported. The count kept.
-    int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
-                            const std::function<void(int)>& pSetCount, const char* pKind);
     bool ReadMesh(EkzMesh& pMesh);
     bool ReadNurb(EkzNurbs& pNurbs);
     bool ReadNurbsSurface(EkzNurbsSurface& pSurface);

@@ -46,9 +46,6 @@ class EkzNurbsCurve;
 class EkzNurbsSurface;
 class EkzPatch;
 class EkzSurfaceMaterial;
-class EkzCluster;
-class EkzGeometryWeightedMap;
-class EkzSkin;
 class EkzFileTexture;
 class EkzLayeredTexture;
 class EkzBindingTableBase;
@@ -195,13 +192,7 @@ public:
     // The record writer of the kinds above, when the object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
 
-    // Deformers and weighted maps (ekzwriterekz7deformers.cpp); false when the object is neither.
-    bool WriteDeformerRecord(EkzObject& pObject, bool& pWritten);
-    void WriteSkinFields(EkzSkin& pSkin);
-    void WriteClusterFields(EkzCluster& pCluster);
-    void WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
-
-    // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7deformers.cpp).
+    // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7objects.cpp).
     // Every weighted map of the document, whatever its flags.
     void WriteAllGeometryWeightedMaps(EkzDocument* pDocument);
 

@@ -6,6 +6,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -92,14 +94,14 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
     if (lRead && mContext.mSwitches.mShape &&
         (pObject.Is<EkzMesh>() || pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() ||
          pObject.Is<EkzPatch>()))
-        ReadGeometryShapes(static_cast<EkzGeometry&>(pObject));
+        EkzInlineShapeRecord::ReadGeometryShapes(mContext, static_cast<EkzGeometry&>(pObject));
     return lRead;
 }
 
 bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
 {
     if (pObject.Is<EkzShape>())
-        return ReadShape(static_cast<EkzShape&>(pObject));
+        return EkzShapeRecord::Read(mContext, static_cast<EkzShape&>(pObject));
     if (pObject.Is<EkzFileTexture>())
     {
         ReadFileTexture(static_cast<EkzFileTexture&>(pObject));

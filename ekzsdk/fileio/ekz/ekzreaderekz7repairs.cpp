@@ -2,6 +2,7 @@
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -174,7 +175,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     ReorderCameraSwitcherIndices(pScene);
     RebuildTrimRegions(pScene);
     if (mContext.mSwitches.mShape)
-        RebuildTargetShapes(pScene);
+        EkzShapeRecord::RebuildTargetShapes(mContext, pScene);
     RebuildLayeredTextureAlphas(pScene);
 
     const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;

@@ -65,6 +65,7 @@ EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pMana
     : mContext(pWriter, pManager, pStatus, pExporter.GetIOSettings()), mExporter(pExporter),
       mExportMode(EkzWriterEkz7::eBINARY), mEmbeddedFileCallback(nullptr)
 {
+    mContext.mImpl = this;
 }
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()

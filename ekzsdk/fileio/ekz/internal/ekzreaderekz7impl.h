@@ -24,13 +24,11 @@
 #include <utility>
 #include <vector>
 
-class EkzBlendShapeChannel;
 class EkzDocument;
 class EkzGeometry;
 class EkzFileTexture;
 class EkzLayeredTexture;
 class EkzBindingTableBase;
-class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
 class EkzLine;
@@ -165,29 +163,6 @@ public:
     bool ReadObjectBody(EkzObject& pObject);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
-    // Shapes (ekzreaderekz7shapes.cpp): stored as read, one point per index, until the rebuild.
-    bool ReadShape(EkzShape& pShape);
-    bool ReadShapeControlPoints(EkzShape& pShape);
-    bool ReadLegacyShapeAttributes(EkzShape& pShape);
-    // Layer elements of extended shapes, rebuilt from their differences once the base is known
-    // (ekzreaderekz7shapeelements.cpp); indices that name nothing are skipped and reported.
-    void RebuildTargetShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
-    // Direct arrays of a rebuilt shape against the counts its base needs: a shape holds only its
-    // changed points while it is read. A misfit is reported and emptied.
-    void CheckShapeElementCounts(EkzGeometry& pBase, EkzShape& pShape);
-
-    // Shapes stored inside the geometry record of version-7100 files
-    // (ekzreaderekz7inlineshapes.cpp): one blend shape for the geometry, a channel per shape.
-    bool ReadGeometryShapes(EkzGeometry& pGeometry);
-    bool ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry);
-    // The shape's layer-0 normals, made with their layer when missing, by control point and
-    // direct: the form in which both legacy forms store normal differences.
-    static EkzLayerElementNormal* LegacyShapeNormals(EkzShape& pShape);
-    // A channel weight older files keep as a geometry property named like the shape moves onto
-    // the channel's "DeformPercent", curves and all (ekzreaderekz7shapeweights.cpp).
-    void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
-                            EkzGeometry& pBase);
-
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);
     void ReadLayeredTexture(EkzLayeredTexture& pTexture);
@@ -299,7 +274,6 @@ private:
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);
-    void RebuildTargetShapes(EkzScene& pScene);
     void RebuildLayeredTextureAlphas(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);

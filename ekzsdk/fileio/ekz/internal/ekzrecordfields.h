@@ -98,6 +98,11 @@ constexpr char kBlendShape[] = "BlendShape";
 constexpr char kBlendShapeChannel[] = "BlendShapeChannel";
 constexpr char kDeformPercent[] = "DeformPercent";
 constexpr char kFullWeights[] = "FullWeights";
+// A target of the oldest form, inside its geometry's record.
+constexpr char kShape[] = "Shape";
+// A target's points and legacy normals, under the names of the geometry's own fields.
+constexpr char kShapeVertices[] = "Vertices";
+constexpr char kShapeNormals[] = "Normals";
 
 // ---------------------------------------------------------------------------------------------
 // Curve and curve node

@@ -21,6 +21,7 @@ class EkzPropertyBlockWriter;
 class EkzScene;
 class EkzStatus;
 class EkzWriterEkz7;
+class EkzWriterEkz7_Impl;
 
 // One object type of the written document: how many objects it counts and how they are written.
 struct KTypeDefinitionInfo
@@ -191,6 +192,9 @@ public:
     EkzWriteProgress mProgress;
     // A status set by a record writer that the driver keeps instead of its own.
     bool mKeepStatus = false;
+    // The writer that owns the context: the shape record writes its layer elements through the
+    // geometry writer's element and "Layer" writers.
+    EkzWriterEkz7_Impl* mImpl = nullptr;
 };
 
 #endif

@@ -50,7 +50,6 @@ class EkzFileTexture;
 class EkzLayeredTexture;
 class EkzBindingTableBase;
 class EkzProceduralTexture;
-class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
 template <typename T> class EkzLayerElementArrayTemplate;
@@ -195,14 +194,6 @@ public:
     // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7objects.cpp).
     // Every weighted map of the document, whatever its flags.
     void WriteAllGeometryWeightedMaps(EkzDocument* pDocument);
-
-    // Shapes (ekzwriterekz7shapes.cpp): the body of a shape record, or the nested "Shape" field.
-    bool WriteShape(EkzShape& pShape, bool pInline);
-    void WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape, const std::vector<int>& pIndices,
-                                 const EkzAMatrix& pPivot);
-    // Shapes of the extended form: their layer elements as differences from the base's, and their
-    // "Layer" blocks; true when a "Layer" block was written.
-    bool WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

@@ -4,6 +4,10 @@
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -85,19 +89,19 @@ bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject, EkzReadRecordFunctio
 {
     const bool lRead = pBody ? pBody(mContext, pObject) : ReadObjectBodyOnly(pObject);
     if (lRead && mContext.mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
-        ReadGeometryLinks(static_cast<EkzGeometry&>(pObject));
+        EkzClusterRecord::ReadGeometryLinks(mContext, static_cast<EkzGeometry&>(pObject));
     // Only a geometry that stays gets the shapes stored inside its record.
     if (lRead && mContext.mSwitches.mShape &&
         (pObject.Is<EkzMesh>() || pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() ||
          pObject.Is<EkzPatch>()))
-        ReadGeometryShapes(static_cast<EkzGeometry&>(pObject));
+        EkzInlineShapeRecord::ReadGeometryShapes(mContext, static_cast<EkzGeometry&>(pObject));
     return lRead;
 }
 
 bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
 {
     if (pObject.Is<EkzShape>())
-        return ReadShape(static_cast<EkzShape&>(pObject));
+        return EkzShapeRecord::Read(mContext, static_cast<EkzShape&>(pObject));
     if (pObject.Is<EkzFileTexture>())
     {
         ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
@@ -138,7 +142,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         static_cast<EkzAnimCurve&>(pObject).Retrieve(mContext.mFile);
         return true;
     }
-    ReadDeformerBody(pObject);
+    EkzDeformerRecord::ReadBody(mContext, pObject);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -167,14 +169,14 @@ void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 {
-    MergeLegacyLinkSkins(pScene);
+    EkzClusterRecord::MergeLegacyLinkSkins(mContext, pScene);
     AddMissingBaseLayers(pScene);
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());
     EkzCameraSwitcherRecord::ReorderIndices(pScene);
     RebuildTrimRegions(pScene);
     if (mContext.mSwitches.mShape)
-        RebuildTargetShapes(pScene);
+        EkzShapeRecord::RebuildTargetShapes(mContext, pScene);
     RebuildLayeredTextureAlphas(pScene);
 
     const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;

@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -136,7 +137,7 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
             {
                 EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
                 if (EkzShape* lShape = lChannel ? lChannel->GetTargetShape(0) : nullptr)
-                    WriteShape(*lShape, true);
+                    EkzShapeRecord::WriteInline(mContext, *lShape);
             }
         }
     }
@@ -149,7 +150,7 @@ bool EkzWriterEkz7_Impl::WriteGeometry(EkzGeometryBase& pGeometry)
 bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
 {
     if (pAttribute.Is<EkzShape>())
-        return WriteShape(static_cast<EkzShape&>(pAttribute), false);
+        return EkzShapeRecord::Write(mContext, static_cast<EkzShape&>(pAttribute));
     if (pAttribute.Is<EkzMesh>())
         return WriteMesh(static_cast<EkzMesh&>(pAttribute));
     if (pAttribute.Is<EkzNurbs>())

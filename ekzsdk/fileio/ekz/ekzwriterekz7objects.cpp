@@ -3,12 +3,14 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgenericnode.h"
 #include "ekzsdk/scene/geometry/ekzgeometrybase.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
@@ -70,6 +72,8 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
         return lRow->mWrite(mContext, pObject);
     bool lOwnWritten = false;
     if (WriteOwnRecord(pObject, lOwnWritten))
+        return lOwnWritten;
+    if (EkzDeformerRecord::WriteRecord(mContext, pObject, lOwnWritten))
         return lOwnWritten;
     const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
     const char* lSubType = pObject.GetTypeName();
@@ -151,6 +155,21 @@ void EkzWriterEkz7_Impl::WriteGenericObjects(EkzDocument* pDocument)
     std::vector<KReferenceDepth> lObjects;
     CollectObjectsByDepth(pDocument, EkzObject::ClassId, lObjects, eCollectGenericObject);
     for (const KReferenceDepth& lEntry : lObjects)
+    {
+        if (mContext.mProgress.mCancelled)
+            break;
+        WriteEkzObject(*lEntry.mObject);
+    }
+}
+
+void EkzWriterEkz7_Impl::WriteAllGeometryWeightedMaps(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    std::vector<KReferenceDepth> lMaps;
+    CollectObjectsByDepth(pDocument, EkzGeometryWeightedMap::ClassId, lMaps, eCollectAll);
+    // Unlike the other kinds, a map goes into the file whatever its flags say.
+    for (const KReferenceDepth& lEntry : lMaps)
     {
         if (mContext.mProgress.mCancelled)
             break;

@@ -194,7 +194,7 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         pWritten = WriteEkzObject(static_cast<EkzProceduralTexture&>(pObject));
         return true;
     }
-    return WriteDeformerRecord(pObject, pWritten);
+    return false;
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)

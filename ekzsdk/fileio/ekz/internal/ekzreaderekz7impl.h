@@ -25,16 +25,11 @@
 #include <utility>
 #include <vector>
 
-class EkzBlendShapeChannel;
-class EkzCluster;
 class EkzDocument;
 class EkzGeometry;
-class EkzGeometryWeightedMap;
-class EkzSkin;
 class EkzFileTexture;
 class EkzLayeredTexture;
 class EkzBindingTableBase;
-class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
 class EkzLine;
@@ -169,44 +164,6 @@ public:
     bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
-    // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
-    bool ReadDeformerBody(EkzObject& pObject);
-    void ReadSkin(EkzSkin& pSkin);
-    void ReadCluster(EkzCluster& pCluster);
-    // The cluster fields after "Version", also those of a legacy "Link".
-    void ReadClusterFields(EkzCluster& pCluster);
-    void ReadBlendShapeChannel(EkzBlendShapeChannel& pChannel);
-    void ReadGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
-    // The clusters of the older form, stored as "Link" fields in the geometry's block.
-    void ReadGeometryLinks(EkzGeometry& pGeometry);
-    void ReadLink(EkzCluster& pCluster);
-    // Once connections are read, the clusters of a skin made for links go to the geometry's own
-    // first skin, when it has one.
-    void MergeLegacyLinkSkins(EkzScene& pScene);
-
-    // Shapes (ekzreaderekz7shapes.cpp): stored as read, one point per index, until the rebuild.
-    bool ReadShape(EkzShape& pShape);
-    bool ReadShapeControlPoints(EkzShape& pShape);
-    bool ReadLegacyShapeAttributes(EkzShape& pShape);
-    // Layer elements of extended shapes, rebuilt from their differences once the base is known
-    // (ekzreaderekz7shapeelements.cpp); indices that name nothing are skipped and reported.
-    void RebuildTargetShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
-    // Direct arrays of a rebuilt shape against the counts its base needs: a shape holds only its
-    // changed points while it is read. A misfit is reported and emptied.
-    void CheckShapeElementCounts(EkzGeometry& pBase, EkzShape& pShape);
-
-    // Shapes stored inside the geometry record of version-7100 files
-    // (ekzreaderekz7inlineshapes.cpp): one blend shape for the geometry, a channel per shape.
-    bool ReadGeometryShapes(EkzGeometry& pGeometry);
-    bool ReadShapeOld(EkzShape& pShape, EkzGeometry& pGeometry);
-    // The shape's layer-0 normals, made with their layer when missing, by control point and
-    // direct: the form in which both legacy forms store normal differences.
-    static EkzLayerElementNormal* LegacyShapeNormals(EkzShape& pShape);
-    // A channel weight older files keep as a geometry property named like the shape moves onto
-    // the channel's "DeformPercent", curves and all (ekzreaderekz7shapeweights.cpp).
-    void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
-                            EkzGeometry& pBase);
-
     // Textures (ekzreaderekz7shading.cpp).
     void ReadFileTexture(EkzFileTexture& pTexture);
     void ReadLayeredTexture(EkzLayeredTexture& pTexture);
@@ -217,10 +174,6 @@ public:
     void DropLegacyMaterialColours(EkzObject& pMaterial);
     // The entry fields of binding tables and binding operators.
     void ReadBindingEntries(EkzBindingTableBase& pTable);
-    // "Indexes" and the weights beside them; negative indices are dropped with their weights and
-    // reported. The count kept.
-    int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
-                            const std::function<void(int)>& pSetCount, const char* pKind);
     bool ReadMesh(EkzMesh& pMesh);
     bool ReadNurb(EkzNurbs& pNurbs);
     bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
@@ -321,7 +274,6 @@ private:
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);
-    void RebuildTargetShapes(EkzScene& pScene);
     void RebuildLayeredTextureAlphas(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);

@@ -89,11 +89,50 @@ constexpr char kLight[] = "Light";
 // ---------------------------------------------------------------------------------------------
 // Deformer and weighted map
 
+constexpr char kDeformer[] = "Deformer";
+constexpr char kSkin[] = "Skin";
+constexpr char kVertexCacheDeformer[] = "VertexCacheDeformer";
+constexpr char kLinkDeformAccuracy[] = "Link_DeformAcuracy";
+constexpr char kSkinningType[] = "SkinningType";
+constexpr char kSkinningLinear[] = "Linear";
+constexpr char kSkinningDualQuaternion[] = "DualQuaternion";
+constexpr char kSkinningBlend[] = "Blend";
+constexpr char kIndexes[] = "Indexes";
+constexpr char kBlendWeights[] = "BlendWeights";
+constexpr char kGeometryWeightedMap[] = "GeometryWeightedMap";
+constexpr char kSourceCount[] = "SourceCount";
+constexpr char kDestinationCount[] = "DestinationCount";
+constexpr char kIndexMapping[] = "IndexMapping";
+
 // ---------------------------------------------------------------------------------------------
 // Cluster
 
+constexpr char kCluster[] = "Cluster";
+constexpr char kMode[] = "Mode";
+constexpr char kModeAdditive[] = "Additive";
+constexpr char kModeTotalOne[] = "Total1";
+// The cluster's own user data, not the layer element of that name.
+constexpr char kClusterUserData[] = "UserData";
+constexpr char kWeights[] = "Weights";
+constexpr char kTransform[] = "Transform";
+constexpr char kTransformLink[] = "TransformLink";
+constexpr char kAssociateModel[] = "AssociateModel";
+constexpr char kTransformParent[] = "TransformParent";
+// A cluster of the older form, inside its geometry's record.
+constexpr char kLink[] = "Link";
+
 // ---------------------------------------------------------------------------------------------
 // Blend shape and shape
+
+constexpr char kBlendShape[] = "BlendShape";
+constexpr char kBlendShapeChannel[] = "BlendShapeChannel";
+constexpr char kDeformPercent[] = "DeformPercent";
+constexpr char kFullWeights[] = "FullWeights";
+// A target of the oldest form, inside its geometry's record.
+constexpr char kShape[] = "Shape";
+// A target's points and legacy normals, under the names of the geometry's own fields.
+constexpr char kShapeVertices[] = "Vertices";
+constexpr char kShapeNormals[] = "Normals";
 
 // ---------------------------------------------------------------------------------------------
 // Curve and curve node

@@ -23,6 +23,7 @@ class EkzPropertyBlockWriter;
 class EkzScene;
 class EkzStatus;
 class EkzWriterEkz7;
+class EkzWriterEkz7_Impl;
 
 // One object type of the written document: how many objects it counts and how they are written.
 struct KTypeDefinitionInfo
@@ -196,6 +197,9 @@ public:
     // The body of a geometry inside its attribute record, written by the writer's own code
     // until the geometry records move beside the others.
     std::function<bool(EkzNodeAttribute&)> mGeometryBody;
+    // The writer that owns the context: the shape record writes its layer elements through the
+    // geometry writer's element and "Layer" writers.
+    EkzWriterEkz7_Impl* mImpl = nullptr;
 };
 
 #endif

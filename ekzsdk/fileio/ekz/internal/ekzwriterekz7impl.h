@@ -47,14 +47,10 @@ class EkzNurbsCurve;
 class EkzNurbsSurface;
 class EkzPatch;
 class EkzSurfaceMaterial;
-class EkzCluster;
-class EkzGeometryWeightedMap;
-class EkzSkin;
 class EkzFileTexture;
 class EkzLayeredTexture;
 class EkzBindingTableBase;
 class EkzProceduralTexture;
-class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
 template <typename T> class EkzLayerElementArrayTemplate;
@@ -184,23 +180,9 @@ public:
     // The record writer of the kinds above, when the object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
 
-    // Deformers and weighted maps (ekzwriterekz7deformers.cpp); false when the object is neither.
-    bool WriteDeformerRecord(EkzObject& pObject, bool& pWritten);
-    void WriteSkinFields(EkzSkin& pSkin);
-    void WriteClusterFields(EkzCluster& pCluster);
-    void WriteGeometryWeightedMap(EkzGeometryWeightedMap& pMap);
-
-    // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7deformers.cpp).
+    // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7objects.cpp).
     // Every weighted map of the document, whatever its flags.
     void WriteAllGeometryWeightedMaps(EkzDocument* pDocument);
-
-    // Shapes (ekzwriterekz7shapes.cpp): the body of a shape record, or the nested "Shape" field.
-    bool WriteShape(EkzShape& pShape, bool pInline);
-    void WriteShapeLegacyNormals(EkzMesh& pBase, EkzShape& pShape, const std::vector<int>& pIndices,
-                                 const EkzAMatrix& pPivot);
-    // Shapes of the extended form: their layer elements as differences from the base's, and their
-    // "Layer" blocks; true when a "Layer" block was written.
-    bool WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
     void WriteObjectConnections(EkzDocument* pDocument);

@@ -1,7 +1,13 @@
-// Shape records of version-7 native files and the rebuild of full targets from them.
-#include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+// The rebuild of full targets once a version-7 file is read: the points of each target on a
+// channel, then the normals of the legacy form, regenerated on a copy of the base mesh, or the
+// layer elements of the extended form.
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
+
+#include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshapeelements.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -13,92 +19,12 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
 
-namespace
-{
-double Small(double pValue)
-{
-    return std::fabs(pValue) <= 0.000001 ? 0.0 : pValue;
-}
-} // namespace
-
-bool EkzReaderEkz7_Impl::ReadShape(EkzShape& pShape)
-{
-    const int lVersion = mContext.mFile->FieldReadI("Version", 100);
-    const bool lPoints = ReadShapeControlPoints(pShape);
-    if (lVersion > 100)
-    {
-        const bool lElements = ReadLayerElements(pShape);
-        return lPoints || lElements;
-    }
-    const bool lNormals = ReadLegacyShapeAttributes(pShape);
-    return lPoints || lNormals;
-}
-
-bool EkzReaderEkz7_Impl::ReadShapeControlPoints(EkzShape& pShape)
-{
-    int lCount = 0;
-    if (mContext.mFile->FieldReadBegin("Indexes"))
-    {
-        const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
-        if (!lValues)
-            lCount = 0;
-        pShape.SetControlPointIndicesCount(lCount);
-        int* lTo = pShape.GetControlPointIndices();
-        for (int i = 0; lTo && i < lCount && i < pShape.GetControlPointIndicesCount(); ++i)
-            lTo[i] = lValues[i];
-        mContext.mFile->FieldReadEnd();
-    }
-    pShape.InitControlPoints(lCount);
-    if (!mContext.mFile->FieldReadBegin("Vertices"))
-        return true;
-    int lValueCount = 0;
-    const double* lValues = mContext.mFile->FieldReadArrayD(lValueCount);
-    const int lPoints = lValues ? lValueCount / 3 : 0;
-    bool lOk = true;
-    if (lPoints > pShape.GetControlPointsCount())
-    {
-        mContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
-                                 "Invalid parameter while reading shape vertices");
-        lOk = false;
-    }
-    else
-    {
-        EkzVector4* lTo = pShape.GetControlPoints();
-        for (int i = 0; lTo && i < lPoints; ++i)
-            lTo[i] =
-                EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
-    }
-    mContext.mFile->FieldReadEnd();
-    return lOk;
-}
-
-bool EkzReaderEkz7_Impl::ReadLegacyShapeAttributes(EkzShape& pShape)
-{
-    if (!mContext.mSwitches.mLayerElement[EkzLayerElement::eNormal])
-        return true;
-    if (!mContext.mFile->FieldReadBegin("Normals"))
-        return false;
-    int lCount = 0;
-    const double* lValues = mContext.mFile->FieldReadArrayD(lCount);
-    if (EkzLayerElementNormal* lNormals = LegacyShapeNormals(pShape))
-    {
-        auto& lDirect = lNormals->GetDirectArray();
-        const int lOld = lDirect.GetCount();
-        const int lAdded = lValues && lCount / 3 <= INT_MAX - lOld ? lCount / 3 : 0;
-        // Sized once: targets carry a normal for each of up to millions of points.
-        EkzLayerArrayView<EkzVector4> lView(lDirect, lAdded > 0 ? lOld + lAdded : 0);
-        for (int i = 0; lView.Items() && i < lAdded; ++i)
-            lView.Items()[lOld + i] =
-                EkzVector4(Small(lValues[3 * i]), Small(lValues[3 * i + 1]), Small(lValues[3 * i + 2]), 0.0);
-    }
-    mContext.mFile->FieldReadEnd();
-    return true;
-}
+using EkzShapeRecord::LegacyShapeNormals;
+using EkzShapeRecord::Small;
 
 namespace
 {
@@ -376,14 +302,14 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzLayerElementNormal* pNormals, Ekz
 }
 } // namespace
 
-void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
+void EkzShapeRecord::RebuildTargetShapes(EkzReadContext& pContext, EkzScene& pScene)
 {
     const std::vector<EkzShape*> lShapes = SourcesOfClass<EkzShape>(pScene);
     if (lShapes.empty())
         return;
     LegacyNormalWork lWork(pScene.GetEkzManager());
-    const bool lNormalRebuild = mContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] &&
-                                mContext.mSwitches.mCalculateLegacyShapeNormal;
+    const bool lNormalRebuild = pContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] &&
+                                pContext.mSwitches.mCalculateLegacyShapeNormal;
     bool lBad = false;
     bool lBadEdges = false;
     for (EkzShape* lShape : lShapes)
@@ -445,13 +371,13 @@ void EkzReaderEkz7_Impl::RebuildTargetShapes(EkzScene& pScene)
             }
         }
         else
-            RebuildTargetShapeAttributes(*lBase, *lShape);
-        MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
+            EkzShapeElementsRecord::RebuildTargetShapeAttributes(pContext, *lBase, *lShape);
+        EkzInlineShapeRecord::MigrateShapeWeight(pScene, *lShape, *lChannel, *lBase);
     }
     if (lBadEdges)
-        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+        pContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
                                  "Bad value in array (EdgeVertices) would cause an out of bounds access");
     if (lBad)
-        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+        pContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
                                  "Bad value in array (Shape) would cause an out of bounds access");
 }

@@ -1,0 +1,23 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDINLINESHAPE_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDINLINESHAPE_H
+
+class EkzBlendShapeChannel;
+class EkzGeometry;
+class EkzReadContext;
+class EkzScene;
+class EkzShape;
+
+// Shapes stored inside the geometry record of version-7100 files, and the channel weights those
+// files keep on the base geometry.
+namespace EkzInlineShapeRecord
+{
+// The nested "Shape" fields of the geometry's block: one blend shape for the geometry, a channel
+// per shape. False when an object could not be made.
+bool ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry);
+// A channel weight older files keep as a property of the base geometry (or its node) named like
+// the shape moves onto the channel's "DeformPercent", curves and all.
+void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
+                        EkzGeometry& pBase);
+} // namespace EkzInlineShapeRecord
+
+#endif

@@ -5,7 +5,6 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -142,7 +141,6 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         static_cast<EkzAnimCurve&>(pObject).Retrieve(mContext.mFile);
         return true;
     }
-    EkzDeformerRecord::ReadBody(mContext, pObject);
     return true;
 }
 

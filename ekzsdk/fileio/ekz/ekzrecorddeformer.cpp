@@ -8,7 +8,6 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -36,58 +35,16 @@ const struct
                        {EkzSkin::eDualQuaternion, EkzFields::kSkinningDualQuaternion},
                        {EkzSkin::eBlend, EkzFields::kSkinningBlend}};
 
-// Written only: the reader takes the deformer's properties alone.
-bool WriteVertexCacheDeformer(EkzWriteContext& pContext, EkzVertexCacheDeformer& pDeformer)
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// What the deformer records share
+
+bool EkzVertexCacheDeformerRecord::Write(EkzWriteContext& pContext, EkzVertexCacheDeformer& pDeformer)
 {
     if (!EkzDeformerRecord::Begin(pContext, pDeformer, EkzFields::kVertexCacheDeformer, kDeformerVersion))
         return false;
     EkzDeformerRecord::End(pContext);
-    return true;
-}
-
-// The kinds are disjoint: the order of the rows is that of the records' first writer.
-const EkzRecordRow kDeformerRows[] = {
-    {EkzFields::kDeformer, EkzFields::kSkin, &EkzSkin::ClassId, EkzReadAs<EkzSkin, EkzSkinRecord::Read>,
-     EkzWriteAs<EkzSkin, EkzSkinRecord::Write>},
-    {EkzFields::kDeformer, EkzFields::kCluster, &EkzCluster::ClassId,
-     EkzReadAs<EkzCluster, EkzClusterRecord::Read>, EkzWriteAs<EkzCluster, EkzClusterRecord::Write>},
-    {EkzFields::kDeformer, EkzFields::kVertexCacheDeformer, &EkzVertexCacheDeformer::ClassId, nullptr,
-     EkzWriteAs<EkzVertexCacheDeformer, WriteVertexCacheDeformer>},
-    {EkzFields::kDeformer, EkzFields::kBlendShape, &EkzBlendShape::ClassId, nullptr,
-     EkzWriteAs<EkzBlendShape, EkzBlendShapeRecord::Write>},
-    {EkzFields::kDeformer, EkzFields::kBlendShapeChannel, &EkzBlendShapeChannel::ClassId,
-     EkzReadAs<EkzBlendShapeChannel, EkzBlendShapeChannelRecord::Read>,
-     EkzWriteAs<EkzBlendShapeChannel, EkzBlendShapeChannelRecord::Write>},
-    {EkzFields::kGeometryWeightedMap, nullptr, &EkzGeometryWeightedMap::ClassId,
-     EkzReadAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Read>,
-     EkzWriteAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Write>},
-};
-
-const EkzRecordRow* FindRow(const EkzObject& pObject)
-{
-    const EkzClassId lClass = pObject.GetClassId();
-    for (const EkzRecordRow& lRow : kDeformerRows)
-        if (lClass.Is(*lRow.mClass))
-            return &lRow;
-    return nullptr;
-}
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Dispatch and what the deformer records share
-
-bool EkzDeformerRecord::ReadBody(EkzReadContext& pContext, EkzObject& pObject)
-{
-    const EkzRecordRow* lRow = FindRow(pObject);
-    return lRow && lRow->mRead && lRow->mRead(pContext, pObject);
-}
-
-bool EkzDeformerRecord::WriteRecord(EkzWriteContext& pContext, EkzObject& pObject, bool& pWritten)
-{
-    const EkzRecordRow* lRow = FindRow(pObject);
-    if (!lRow || !lRow->mWrite)
-        return false;
-    pWritten = lRow->mWrite(pContext, pObject);
     return true;
 }
 

@@ -3,10 +3,13 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -91,15 +94,20 @@ const EkzRecordRow kRecordRows[] = {
     {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Video", nullptr, &EkzVideo::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
-    {"Deformer", "Skin", &EkzSkin::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
-    {"Deformer", "Cluster", &EkzCluster::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
-    {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, eRecordInScene, nullptr, nullptr,
-     nullptr},
-    {"Deformer", "BlendShape", &EkzBlendShape::ClassId, eRecordInSceneWithShape, nullptr, nullptr, nullptr},
-    {"Deformer", "BlendShapeChannel", &EkzBlendShapeChannel::ClassId, eRecordInSceneWithShape, nullptr,
-     nullptr, nullptr},
-    {"GeometryWeightedMap", nullptr, &EkzGeometryWeightedMap::ClassId, eRecordAlways, nullptr, nullptr,
-     nullptr},
+    {EkzFields::kDeformer, EkzFields::kSkin, &EkzSkin::ClassId, eRecordInScene, nullptr,
+     &EkzReadAs<EkzSkin, EkzSkinRecord::Read>, &EkzWriteAs<EkzSkin, EkzSkinRecord::Write>},
+    {EkzFields::kDeformer, EkzFields::kCluster, &EkzCluster::ClassId, eRecordInScene, nullptr,
+     &EkzReadAs<EkzCluster, EkzClusterRecord::Read>, &EkzWriteAs<EkzCluster, EkzClusterRecord::Write>},
+    {EkzFields::kDeformer, EkzFields::kVertexCacheDeformer, &EkzVertexCacheDeformer::ClassId, eRecordInScene,
+     nullptr, nullptr, &EkzWriteAs<EkzVertexCacheDeformer, EkzVertexCacheDeformerRecord::Write>},
+    {EkzFields::kDeformer, EkzFields::kBlendShape, &EkzBlendShape::ClassId, eRecordInSceneWithShape, nullptr,
+     nullptr, &EkzWriteAs<EkzBlendShape, EkzBlendShapeRecord::Write>},
+    {EkzFields::kDeformer, EkzFields::kBlendShapeChannel, &EkzBlendShapeChannel::ClassId, eRecordInSceneWithShape,
+     nullptr, &EkzReadAs<EkzBlendShapeChannel, EkzBlendShapeChannelRecord::Read>,
+     &EkzWriteAs<EkzBlendShapeChannel, EkzBlendShapeChannelRecord::Write>},
+    {EkzFields::kGeometryWeightedMap, nullptr, &EkzGeometryWeightedMap::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Read>,
+     &EkzWriteAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Write>},
     {"Cache", nullptr, &EkzCache::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
     {"Implementation", nullptr, &EkzImplementation::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"BindingTable", nullptr, &EkzBindingTable::ClassId, eRecordAlways, nullptr, nullptr, nullptr},

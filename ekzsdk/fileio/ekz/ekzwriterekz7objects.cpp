@@ -3,7 +3,6 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -72,8 +71,6 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
         return lRow->mWrite(mContext, pObject);
     bool lOwnWritten = false;
     if (WriteOwnRecord(pObject, lOwnWritten))
-        return lOwnWritten;
-    if (EkzDeformerRecord::WriteRecord(mContext, pObject, lOwnWritten))
         return lOwnWritten;
     const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
     const char* lSubType = pObject.GetTypeName();

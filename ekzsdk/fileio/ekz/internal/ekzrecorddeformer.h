@@ -7,20 +7,14 @@ class EkzGeometryWeightedMap;
 class EkzObject;
 class EkzReadContext;
 class EkzSkin;
+class EkzVertexCacheDeformer;
 class EkzWriteContext;
 
 // The "Deformer" records (skins, clusters, blend shapes and their channels, vertex-cache
-// deformers) and the "GeometryWeightedMap" records beside them: one row of the record table a
-// kind, walked by both directions.
+// deformers) and the "GeometryWeightedMap" records beside them, each kind a row of the record
+// table; these are the parts they share.
 namespace EkzDeformerRecord
 {
-// The body of the object's record after its property block, by its kind's row; false when the
-// object is of none of these kinds or its kind has no body.
-bool ReadBody(EkzReadContext& pContext, EkzObject& pObject);
-// The whole record, by the object's kind's row; false when the object is of none of these
-// kinds. pWritten tells whether the record's header was taken.
-bool WriteRecord(EkzWriteContext& pContext, EkzObject& pObject, bool& pWritten);
-
 // What every deformer record starts with: the header, "Version" and the property block. False,
 // the field closed, when the header is refused.
 bool Begin(EkzWriteContext& pContext, EkzObject& pObject, const char* pSubType, int pVersion);
@@ -43,6 +37,12 @@ namespace EkzSkinRecord
 bool Read(EkzReadContext& pContext, EkzSkin& pSkin);
 bool Write(EkzWriteContext& pContext, EkzSkin& pSkin);
 } // namespace EkzSkinRecord
+
+// Written only: the reader takes the deformer's properties alone.
+namespace EkzVertexCacheDeformerRecord
+{
+bool Write(EkzWriteContext& pContext, EkzVertexCacheDeformer& pDeformer);
+} // namespace EkzVertexCacheDeformerRecord
 
 // The counts of a weighted map and one "IndexMapping" field a source with relations; no
 // property block.

@@ -6,7 +6,6 @@
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
-#include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,66 +120,6 @@ void EkzReaderEkz7_Impl::ReadLayeredTexture(EkzLayeredTexture& pTexture)
         }
         mContext.mFile->FieldReadEnd();
     }
-}
-
-void EkzReaderEkz7_Impl::ConvertLegacyMaterialColours(EkzObject& pMaterial)
-{
-    const auto lSet = [&](const char* pName, const void* pValue, EEkzType pType)
-    {
-        EkzProperty lProperty = pMaterial.RootProperty.Find(pName);
-        if (lProperty.IsValid())
-            lProperty.Set(pValue, pType);
-    };
-    const double lOne = 1.0;
-    const auto lColour = [&](const char* pLegacy, const char* pColour, const char* pFactor)
-    {
-        const EkzProperty lOld = pMaterial.RootProperty.Find(pLegacy);
-        EkzDouble3 lValue;
-        if (!lOld.IsValid() || !lOld.Get(&lValue, eEkzDouble3))
-            return;
-        lSet(pColour, &lValue, eEkzDouble3);
-        lSet(pFactor, &lOne, eEkzDouble);
-    };
-    const auto lNumber = [&](const char* pLegacy, double& pValue)
-    {
-        const EkzProperty lOld = pMaterial.RootProperty.Find(pLegacy);
-        return lOld.IsValid() && lOld.Get(&pValue, eEkzDouble);
-    };
-    lColour("Emissive", "EmissiveColor", "EmissiveFactor");
-    lColour("Ambient", "AmbientColor", "AmbientFactor");
-    lColour("Diffuse", "DiffuseColor", "DiffuseFactor");
-    double lValue = 0.0;
-    if (lNumber("Opacity", lValue))
-    {
-        const double lTransparency = 1.0 - lValue;
-        lSet("TransparencyFactor", &lTransparency, eEkzDouble);
-    }
-    if (!pMaterial.Is<EkzSurfacePhong>())
-        return;
-    lColour("Specular", "SpecularColor", "SpecularFactor");
-    if (lNumber("Shininess", lValue))
-        lSet("ShininessExponent", &lValue, eEkzDouble);
-    if (lNumber("Reflectivity", lValue))
-        lSet("ReflectionFactor", &lValue, eEkzDouble);
-}
-
-void EkzReaderEkz7_Impl::DropLegacyMaterialColours(EkzObject& pMaterial)
-{
-    // The writer derives these for older readers from the current colours; kept, they would go
-    // stale beside them. A property of the user's own under such a name stays.
-    static const char* const kLambert[] = {"Emissive", "Ambient", "Diffuse", "Opacity"};
-    static const char* const kPhong[] = {"Specular", "Shininess", "Reflectivity"};
-    const auto lDrop = [&](const char* pName)
-    {
-        EkzProperty lProperty = pMaterial.RootProperty.Find(pName);
-        if (lProperty.IsValid() && !lProperty.GetFlag(EkzPropertyFlags::eUserDefined))
-            lProperty.Destroy();
-    };
-    for (const char* lName : kLambert)
-        lDrop(lName);
-    if (pMaterial.Is<EkzSurfacePhong>())
-        for (const char* lName : kPhong)
-            lDrop(lName);
 }
 
 void EkzReaderEkz7_Impl::ReadBindingEntries(EkzBindingTableBase& pTable)

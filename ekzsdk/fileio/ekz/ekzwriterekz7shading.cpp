@@ -1,6 +1,8 @@
-// Surface-material and animation-curve records of version-7 native files.
+// Animation-curve and texture records of version-7 native files, and the dispatch to the records
+// of the shading and animation kinds.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
@@ -8,164 +10,16 @@
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
-#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
-#include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <cstring>
 #include <functional>
-#include <vector>
-
-namespace
-{
-// The colours in the older single-value form, kept beside the current ones for older readers.
-struct LegacyRow
-{
-    const char* mName;
-    bool mColor;
-    bool mPhongOnly;
-    const char* mInputs[2];
-};
-
-const LegacyRow kLegacyRows[] = {
-    {"Emissive", true, false, {"EmissiveColor", "EmissiveFactor"}},
-    {"Ambient", true, false, {"AmbientColor", "AmbientFactor"}},
-    {"Diffuse", true, false, {"DiffuseColor", "DiffuseFactor"}},
-    {"Specular", true, true, {"SpecularColor", "SpecularFactor"}},
-    {"Shininess", false, true, {"ShininessExponent", nullptr}},
-    {"Opacity", false, false, {"TransparentColor", "TransparencyFactor"}},
-    {"Reflectivity", false, true, {"ReflectionColor", "ReflectionFactor"}},
-};
-
-EkzDouble3 Color(const EkzObject& pObject, const char* pName)
-{
-    EkzDouble3 lValue(0.0, 0.0, 0.0);
-    const EkzProperty lProperty = pObject.RootProperty.Find(pName);
-    if (lProperty.IsValid())
-        lProperty.Get(&lValue, eEkzDouble3);
-    return lValue;
-}
-
-double Number(const EkzObject& pObject, const char* pName)
-{
-    double lValue = 0.0;
-    const EkzProperty lProperty = pObject.RootProperty.Find(pName);
-    if (lProperty.IsValid())
-        lProperty.Get(&lValue, eEkzDouble);
-    return lValue;
-}
-
-// Whether the referenced material holds exactly the inputs of the row (a NaN never matches).
-bool SameInputs(const EkzObject& pMaterial, const EkzObject& pOther, const LegacyRow& pRow)
-{
-    for (const char* lInput : pRow.mInputs)
-    {
-        if (!lInput)
-            continue;
-        const EkzProperty lMine = pMaterial.RootProperty.Find(lInput);
-        const EkzProperty lTheirs = pOther.RootProperty.Find(lInput);
-        if (!lMine.IsValid() || !lTheirs.IsValid())
-            return false;
-        if (lMine.GetPropertyDataType().GetType() == eEkzDouble3)
-        {
-            const EkzDouble3 lA = Color(pMaterial, lInput), lB = Color(pOther, lInput);
-            if (!(lA[0] == lB[0] && lA[1] == lB[1] && lA[2] == lB[2]))
-                return false;
-        }
-        else if (!(Number(pMaterial, lInput) == Number(pOther, lInput)))
-            return false;
-    }
-    return true;
-}
-
-// A legacy property set for the write: made by it, or one the material had with its value.
-struct LegacyProperty
-{
-    EkzProperty mProperty;
-    bool mMade;
-    EkzDouble3 mColor;
-    double mValue;
-};
-
-// Sets the legacy properties of the material for the write.
-std::vector<LegacyProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, const EkzObject* pReference)
-{
-    std::vector<LegacyProperty> lSet;
-    const bool lPhong = pMaterial.Is<EkzSurfacePhong>();
-    if (!lPhong && !pMaterial.Is<EkzSurfaceLambert>())
-        return lSet;
-    for (const LegacyRow& lRow : kLegacyRows)
-    {
-        if (lRow.mPhongOnly && !lPhong)
-            continue;
-        const bool lSameKind = pReference && (lRow.mPhongOnly ? pReference->Is<EkzSurfacePhong>()
-                                                              : pReference->Is<EkzSurfaceLambert>());
-        EkzProperty lOld = pMaterial.RootProperty.Find(lRow.mName);
-        // What the referenced material holds already is not repeated; a property of the
-        // material's own stays as it is.
-        if (lSameKind && SameInputs(pMaterial, *pReference, lRow))
-            continue;
-        LegacyProperty lEntry{EkzProperty(), !lOld.IsValid(), EkzDouble3(0.0, 0.0, 0.0), 0.0};
-        if (lOld.IsValid())
-        {
-            lEntry.mProperty = lOld;
-            if (lRow.mColor)
-                lOld.Get(&lEntry.mColor, eEkzDouble3);
-            else
-                lOld.Get(&lEntry.mValue, eEkzDouble);
-        }
-        else
-            lEntry.mProperty = EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT,
-                                                   lRow.mName, "", true);
-        EkzProperty& lProperty = lEntry.mProperty;
-        if (!lProperty.IsValid())
-            continue;
-        if (lRow.mColor)
-        {
-            const EkzDouble3 lColor = Color(pMaterial, lRow.mInputs[0]);
-            const double lFactor = Number(pMaterial, lRow.mInputs[1]);
-            const EkzDouble3 lValue(lColor[0] * lFactor, lColor[1] * lFactor, lColor[2] * lFactor);
-            lProperty.Set(&lValue, eEkzDouble3);
-        }
-        else
-        {
-            double lValue = 0.0;
-            if (lRow.mInputs[1])
-            {
-                const EkzDouble3 lColor = Color(pMaterial, lRow.mInputs[0]);
-                const double lMean = (lColor[0] + lColor[1] + lColor[2]) / 3.0;
-                const double lFactor = Number(pMaterial, lRow.mInputs[1]);
-                lValue = std::strcmp(lRow.mName, "Opacity") == 0 ? 1.0 - lMean * lFactor : lMean * lFactor;
-            }
-            else
-                lValue = Number(pMaterial, lRow.mInputs[0]);
-            lProperty.Set(&lValue, eEkzDouble);
-        }
-        lSet.push_back(lEntry);
-    }
-    return lSet;
-}
-
-// Destroys what the write made and gives the material's own properties their values back.
-void RestoreLegacyProperties(std::vector<LegacyProperty>& pSet)
-{
-    for (LegacyProperty& lEntry : pSet)
-    {
-        if (lEntry.mMade)
-            lEntry.mProperty.Destroy();
-        else if (lEntry.mProperty.GetPropertyDataType().GetType() == eEkzDouble3)
-            lEntry.mProperty.Set(&lEntry.mColor, eEkzDouble3);
-        else
-            lEntry.mProperty.Set(&lEntry.mValue, eEkzDouble);
-    }
-}
-} // namespace
 
 bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
 {
     if (pObject.Is<EkzSurfaceMaterial>())
     {
-        pWritten = WriteEkzObject(static_cast<EkzSurfaceMaterial&>(pObject));
+        pWritten = EkzSurfaceMaterialRecord::Write(mContext, static_cast<EkzSurfaceMaterial&>(pObject));
         return true;
     }
     if (pObject.Is<EkzAnimCurve>())
@@ -195,28 +49,6 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         return true;
     }
     return WriteDeformerRecord(pObject, pWritten);
-}
-
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzSurfaceMaterial& pMaterial)
-{
-    if (!mContext.BeginRecord(pMaterial, "Material", ""))
-        return false;
-    const EkzObject* lReference = pMaterial.GetReferenceTo();
-    const EkzSurfaceMaterial* lOther = lReference && lReference->Is<EkzSurfaceMaterial>()
-                                           ? static_cast<const EkzSurfaceMaterial*>(lReference)
-                                           : nullptr;
-    mContext.mFile->FieldWriteI("Version", 102);
-    const EkzString lModel = pMaterial.ShadingModel.Get();
-    if (!lOther || !(lOther->ShadingModel.Get() == lModel))
-        mContext.mFile->FieldWriteC("ShadingModel", lModel.Lower().Buffer());
-    if (!lOther || lOther->MultiLayer.Get() != pMaterial.MultiLayer.Get())
-        mContext.mFile->FieldWriteB("MultiLayer", pMaterial.MultiLayer.Get());
-    std::vector<LegacyProperty> lLegacy = AddLegacyProperties(pMaterial, lOther);
-    mContext.WriteObjectPropertiesAndFlags(pMaterial);
-    RestoreLegacyProperties(lLegacy);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzAnimCurve& pCurve)

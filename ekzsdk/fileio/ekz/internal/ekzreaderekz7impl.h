@@ -212,8 +212,6 @@ public:
     // Shading, second part (ekzreaderekz7shading.cpp): a texture file missing under its name but
     // found under its relative name beside the file being read takes that path.
     void RepairTextureFileName(EkzFileTexture& pTexture);
-    // The single-value colours of a Lambert or Phong material, once read, leave the material.
-    void DropLegacyMaterialColours(EkzObject& pMaterial);
     // The entry fields of binding tables and binding operators.
     void ReadBindingEntries(EkzBindingTableBase& pTable);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
@@ -325,12 +323,6 @@ private:
     void RebuildLayeredTextureAlphas(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
-    // A reference that is a surface material is cloned; other references are not used.
-    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel,
-                                   EkzObject* pReferenced);
-    // Colours of materials older than version 102, in their single-value form, become the
-    // colour and factor pairs (ekzreaderekz7shading.cpp).
-    void ConvertLegacyMaterialColours(EkzObject& pMaterial);
     bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
                               EkzInt64 pId, EkzObject* pReferenced);
     void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake);

@@ -53,6 +53,10 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Material
 
+constexpr char kMaterial[] = "Material";
+constexpr char kShadingModel[] = "ShadingModel";
+constexpr char kMultiLayer[] = "MultiLayer";
+
 // ---------------------------------------------------------------------------------------------
 // Texture and binding tables
 

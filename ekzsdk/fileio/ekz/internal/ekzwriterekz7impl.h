@@ -45,7 +45,6 @@ class EkzNurbs;
 class EkzNurbsCurve;
 class EkzNurbsSurface;
 class EkzPatch;
-class EkzSurfaceMaterial;
 class EkzCluster;
 class EkzGeometryWeightedMap;
 class EkzSkin;
@@ -183,7 +182,6 @@ public:
     void WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap);
 
     // Materials and curves (ekzwriterekz7shading.cpp).
-    bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
     bool WriteEkzObject(EkzAnimCurve& pCurve);
     bool WriteEkzObject(EkzFileTexture& pTexture);
     bool WriteEkzObject(EkzLayeredTexture& pTexture);

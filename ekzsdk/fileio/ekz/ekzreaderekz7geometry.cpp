@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -100,8 +101,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return ReadShape(static_cast<EkzShape&>(pObject));
     if (pObject.Is<EkzFileTexture>())
     {
-        ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
-        return true;
+        return EkzFileTextureRecord::Read(mContext, static_cast<EkzFileTexture&>(pObject));
     }
     if (pObject.Is<EkzBindingTableBase>())
     {
@@ -110,8 +110,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
     }
     if (pObject.Is<EkzLayeredTexture>())
     {
-        ReadLayeredTexture(static_cast<EkzLayeredTexture&>(pObject));
-        return true;
+        return EkzLayeredTextureRecord::Read(mContext, static_cast<EkzLayeredTexture&>(pObject));
     }
     if (pObject.Is<EkzMesh>())
         return ReadMesh(static_cast<EkzMesh&>(pObject));

@@ -1,6 +1,7 @@
 // What the version-7 reader does to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -19,7 +20,6 @@
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
-#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 
 namespace
 {
@@ -106,26 +106,6 @@ void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
         lSurface->RebuildRegions();
 }
 
-void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene& pScene)
-{
-    // Files before 7.2 keep the layer alphas only on the layer textures.
-    const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
-    if (lVersion / 1000 > 6 && (lVersion / 100) % 10 > 1)
-        return;
-    const EkzCriteria lTextures = EkzCriteria::ObjectType(EkzTexture::ClassId);
-    for (EkzLayeredTexture* lLayered : SourcesOfClass<EkzLayeredTexture>(pScene))
-    {
-        for (int i = 0; i < lLayered->RootProperty.GetSrcObjectCount(lTextures); ++i)
-        {
-            const EkzProperty lAlpha =
-                lLayered->RootProperty.GetSrcObject(lTextures, i)->RootProperty.Find("Texture alpha");
-            double lValue = -1.0;
-            if (lAlpha.IsValid() && lAlpha.Get(&lValue, eEkzDouble))
-                lLayered->SetTextureAlpha(i, lValue);
-        }
-    }
-}
-
 void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
 {
     for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
@@ -174,7 +154,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     RebuildTrimRegions(pScene);
     if (mContext.mSwitches.mShape)
         RebuildTargetShapes(pScene);
-    RebuildLayeredTextureAlphas(pScene);
+    EkzLayeredTextureRecord::RebuildAlphas(mContext, pScene);
 
     const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
     if (lVersion <= 7200)

@@ -1,8 +1,9 @@
-// Animation-curve and texture records of version-7 native files, and the dispatch to the records
+// Animation-curve and binding records of version-7 native files, and the dispatch to the records
 // of the shading and animation kinds.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
@@ -11,9 +12,6 @@
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
-
-#include <cstring>
-#include <functional>
 
 bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
 {
@@ -29,12 +27,12 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
     }
     if (pObject.Is<EkzFileTexture>())
     {
-        pWritten = WriteEkzObject(static_cast<EkzFileTexture&>(pObject));
+        pWritten = EkzFileTextureRecord::Write(mContext, static_cast<EkzFileTexture&>(pObject));
         return true;
     }
     if (pObject.Is<EkzLayeredTexture>())
     {
-        pWritten = WriteEkzObject(static_cast<EkzLayeredTexture&>(pObject));
+        pWritten = EkzLayeredTextureRecord::Write(mContext, static_cast<EkzLayeredTexture&>(pObject));
         return true;
     }
     if (pObject.Is<EkzBindingTable>() || pObject.Is<EkzBindingOperator>())
@@ -45,7 +43,7 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
     }
     if (pObject.Is<EkzProceduralTexture>())
     {
-        pWritten = WriteEkzObject(static_cast<EkzProceduralTexture&>(pObject));
+        pWritten = EkzProceduralTextureRecord::Write(mContext, static_cast<EkzProceduralTexture&>(pObject));
         return true;
     }
     return WriteDeformerRecord(pObject, pWritten);
@@ -99,119 +97,6 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
     lCopy->KeyModifyEnd();
     lCopy->Store(mContext.mFile, true);
     lCopy->Destroy();
-}
-
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzFileTexture& pTexture)
-{
-    if (!mContext.BeginRecord(pTexture, "Texture", pTexture.GetTypeName()))
-        return false;
-    EkzObject* lReferenced = pTexture.GetReferenceTo();
-    EkzFileTexture* lReference = lReferenced && lReferenced->Is<EkzFileTexture>()
-                                     ? static_cast<EkzFileTexture*>(lReferenced)
-                                     : nullptr;
-    EkzWriteFileTextureFields(*mContext.mFile, pTexture, lReference,
-                              [&] { mContext.WriteObjectPropertiesAndFlags(pTexture); });
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
-}
-
-void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
-                               const std::function<void()>& pProperties)
-{
-    // What the referenced texture holds already is left to the reading side to take from it.
-    const auto lText = [&](const char* pName, const EkzString& pValue, const EkzString& pTheirs)
-    {
-        if (!pReference || !(pValue == pTheirs))
-            pFile.FieldWriteC(pName, pValue.Buffer());
-    };
-    const auto lPair = [&](const char* pName, const EkzVector2& pValue, const EkzVector2& pTheirs)
-    {
-        if (pReference && pValue[0] == pTheirs[0] && pValue[1] == pTheirs[1])
-            return;
-        pFile.FieldWriteBegin(pName);
-        pFile.FieldWriteD(pValue[0]);
-        pFile.FieldWriteD(pValue[1]);
-        pFile.FieldWriteEnd();
-    };
-    const auto lAlphaText = [](EkzTexture::EAlphaSource pAlpha)
-    {
-        return EkzString(pAlpha == EkzTexture::eRGBIntensity ? "RGB_Intensity"
-                         : pAlpha == EkzTexture::eBlack      ? "Alpha_Black"
-                                                             : "None");
-    };
-    EkzFileTexture& lTheirs = pReference ? *pReference : pTexture;
-    const EkzFileTexture& lMine = pTexture;
-    lText("Type", pTexture.GetTextureType(), lTheirs.GetTextureType());
-    pFile.FieldWriteI("Version", 202);
-    lText("TextureName", pTexture.GetNameWithNameSpacePrefix(), lTheirs.GetNameWithNameSpacePrefix());
-    if (pProperties)
-        pProperties();
-    lText("Media", EkzString("Video::") + pTexture.GetMediaName(),
-          EkzString("Video::") + lTheirs.GetMediaName());
-    lText("FileName", pTexture.GetFileName(), lTheirs.GetFileName());
-    lText("RelativeFilename", pTexture.GetRelativeFileName(), lTheirs.GetRelativeFileName());
-    lPair("ModelUVTranslation", lMine.GetUVTranslation(),
-          static_cast<const EkzFileTexture&>(lTheirs).GetUVTranslation());
-    lPair("ModelUVScaling", lMine.GetUVScaling(), static_cast<const EkzFileTexture&>(lTheirs).GetUVScaling());
-    lText("Texture_Alpha_Source", lAlphaText(pTexture.GetAlphaSource()),
-          lAlphaText(lTheirs.GetAlphaSource()));
-    const int lCropping[4] = {pTexture.GetCroppingLeft(), pTexture.GetCroppingRight(),
-                              pTexture.GetCroppingTop(), pTexture.GetCroppingBottom()};
-    const int lOthers[4] = {lTheirs.GetCroppingLeft(), lTheirs.GetCroppingRight(), lTheirs.GetCroppingTop(),
-                            lTheirs.GetCroppingBottom()};
-    if (!pReference || std::memcmp(lCropping, lOthers, sizeof(lCropping)) != 0)
-    {
-        pFile.FieldWriteBegin("Cropping");
-        for (int lValue : lCropping)
-            pFile.FieldWriteI(lValue);
-        pFile.FieldWriteEnd();
-    }
-}
-
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzLayeredTexture& pTexture)
-{
-    if (!mContext.BeginRecord(pTexture, "LayeredTexture", pTexture.GetTypeName()))
-        return false;
-    // The oldest target keeps its alphas on the layer textures only.
-    const bool lAlphas = mContext.ExportTarget() > 201100;
-    mContext.mFile->FieldWriteI("LayeredTexture", lAlphas ? 101 : 100);
-    mContext.WriteObjectPropertiesAndFlags(pTexture);
-    const int lCount = pTexture.GetLayerRecordCount();
-    mContext.mFile->FieldWriteBegin("BlendModes");
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzLayeredTexture::EBlendMode lMode = EkzLayeredTexture::eNormal;
-        pTexture.GetTextureBlendMode(i, lMode);
-        mContext.mFile->FieldWriteI(static_cast<int>(lMode));
-    }
-    mContext.mFile->FieldWriteEnd();
-    if (lAlphas)
-    {
-        mContext.mFile->FieldWriteBegin("Alphas");
-        for (int i = 0; i < lCount; ++i)
-        {
-            double lAlpha = 1.0;
-            pTexture.GetTextureAlpha(i, lAlpha);
-            mContext.mFile->FieldWriteD(lAlpha);
-        }
-        mContext.mFile->FieldWriteEnd();
-    }
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
-}
-
-bool EkzWriterEkz7_Impl::WriteEkzObject(EkzProceduralTexture& pTexture)
-{
-    if (!mContext.BeginRecord(pTexture, "ProceduralTexture", pTexture.GetTypeName()))
-        return false;
-    // The procedural data is a property: it travels in the block.
-    mContext.mFile->FieldWriteI("ProceduralTexture", 100);
-    mContext.WriteObjectPropertiesAndFlags(pTexture);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
 }
 
 bool EkzWriterEkz7_Impl::WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType)

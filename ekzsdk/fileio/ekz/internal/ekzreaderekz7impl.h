@@ -30,8 +30,6 @@ class EkzDocument;
 class EkzGeometry;
 class EkzGeometryWeightedMap;
 class EkzSkin;
-class EkzFileTexture;
-class EkzLayeredTexture;
 class EkzBindingTableBase;
 class EkzShape;
 class EkzGeometryBase;
@@ -206,12 +204,6 @@ public:
     void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
                             EkzGeometry& pBase);
 
-    // Textures (ekzreaderekz7shading.cpp).
-    void ReadFileTexture(EkzFileTexture& pTexture);
-    void ReadLayeredTexture(EkzLayeredTexture& pTexture);
-    // Shading, second part (ekzreaderekz7shading.cpp): a texture file missing under its name but
-    // found under its relative name beside the file being read takes that path.
-    void RepairTextureFileName(EkzFileTexture& pTexture);
     // The entry fields of binding tables and binding operators.
     void ReadBindingEntries(EkzBindingTableBase& pTable);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
@@ -320,7 +312,6 @@ private:
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);
     void RebuildTargetShapes(EkzScene& pScene);
-    void RebuildLayeredTextureAlphas(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
     bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,

@@ -60,6 +60,25 @@ constexpr char kMultiLayer[] = "MultiLayer";
 // ---------------------------------------------------------------------------------------------
 // Texture and binding tables
 
+constexpr char kTexture[] = "Texture";
+constexpr char kTextureType[] = "Type";
+constexpr char kTextureName[] = "TextureName";
+constexpr char kMedia[] = "Media";
+constexpr char kFileName[] = "FileName";
+constexpr char kRelativeFilename[] = "RelativeFilename";
+constexpr char kModelUVTranslation[] = "ModelUVTranslation";
+constexpr char kModelUVScaling[] = "ModelUVScaling";
+constexpr char kTextureAlphaSource[] = "Texture_Alpha_Source";
+constexpr char kAlphaRGBIntensity[] = "RGB_Intensity";
+constexpr char kAlphaBlack[] = "Alpha_Black";
+constexpr char kAlphaNone[] = "None";
+constexpr char kCropping[] = "Cropping";
+// Both the record's type and the version field inside it.
+constexpr char kLayeredTexture[] = "LayeredTexture";
+constexpr char kBlendModes[] = "BlendModes";
+constexpr char kAlphas[] = "Alphas";
+constexpr char kProceduralTexture[] = "ProceduralTexture";
+
 // ---------------------------------------------------------------------------------------------
 // Deformer and weighted map
 

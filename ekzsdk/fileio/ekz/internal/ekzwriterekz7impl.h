@@ -48,10 +48,7 @@ class EkzPatch;
 class EkzCluster;
 class EkzGeometryWeightedMap;
 class EkzSkin;
-class EkzFileTexture;
-class EkzLayeredTexture;
 class EkzBindingTableBase;
-class EkzProceduralTexture;
 class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
@@ -76,12 +73,6 @@ struct KReferenceDepth
     EkzObject* mObject;
     int mDepth;
 };
-
-// Shading, second part (ekzwriterekz7shading.cpp): the fields of a file-texture record inside its
-// open block, each left out where the referenced texture, when given, holds the same value;
-// pProperties writes the property block in its place.
-void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
-                               const std::function<void()>& pProperties);
 
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
@@ -183,9 +174,6 @@ public:
 
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzAnimCurve& pCurve);
-    bool WriteEkzObject(EkzFileTexture& pTexture);
-    bool WriteEkzObject(EkzLayeredTexture& pTexture);
-    bool WriteEkzObject(EkzProceduralTexture& pTexture);
     // Binding tables and binding operators share the layout.
     bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
     // The keys in the form of file version 7100.

@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
@@ -105,8 +106,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
     }
     if (pObject.Is<EkzBindingTableBase>())
     {
-        ReadBindingEntries(static_cast<EkzBindingTableBase&>(pObject));
-        return true;
+        return EkzBindingTableRecord::Read(mContext, static_cast<EkzBindingTableBase&>(pObject));
     }
     if (pObject.Is<EkzLayeredTexture>())
     {

@@ -1,7 +1,8 @@
-// Animation-curve and binding records of version-7 native files, and the dispatch to the records
-// of the shading and animation kinds.
+// The animation-curve record of version-7 native files, and the dispatch to the records of the
+// shading and animation kinds.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
@@ -35,10 +36,14 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
         pWritten = EkzLayeredTextureRecord::Write(mContext, static_cast<EkzLayeredTexture&>(pObject));
         return true;
     }
-    if (pObject.Is<EkzBindingTable>() || pObject.Is<EkzBindingOperator>())
+    if (pObject.Is<EkzBindingTable>())
     {
-        pWritten = WriteBindingRecord(static_cast<EkzBindingTableBase&>(pObject),
-                                      pObject.Is<EkzBindingTable>() ? "BindingTable" : "BindingOperator");
+        pWritten = EkzBindingTableRecord::Write(mContext, static_cast<EkzBindingTable&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzBindingOperator>())
+    {
+        pWritten = EkzBindingOperatorRecord::Write(mContext, static_cast<EkzBindingOperator&>(pObject));
         return true;
     }
     if (pObject.Is<EkzProceduralTexture>())
@@ -97,25 +102,4 @@ void EkzWriterEkz7_Impl::StoreLegacyCurve(EkzAnimCurve& pCurve)
     lCopy->KeyModifyEnd();
     lCopy->Store(mContext.mFile, true);
     lCopy->Destroy();
-}
-
-bool EkzWriterEkz7_Impl::WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType)
-{
-    if (!mContext.BeginRecord(pTable, pType, pTable.GetTypeName()))
-        return false;
-    mContext.mFile->FieldWriteI("Version", 100);
-    mContext.WriteObjectPropertiesAndFlags(pTable);
-    for (size_t i = 0; i < pTable.GetEntryCount(); ++i)
-    {
-        const EkzBindingTableEntry& lEntry = pTable.GetEntry(i);
-        mContext.mFile->FieldWriteBegin("Entry");
-        mContext.mFile->FieldWriteC(lEntry.GetSource());
-        mContext.mFile->FieldWriteC(lEntry.GetEntryType(true));
-        mContext.mFile->FieldWriteC(lEntry.GetDestination());
-        mContext.mFile->FieldWriteC(lEntry.GetEntryType(false));
-        mContext.mFile->FieldWriteEnd();
-    }
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
 }

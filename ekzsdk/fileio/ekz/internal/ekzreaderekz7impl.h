@@ -30,7 +30,6 @@ class EkzDocument;
 class EkzGeometry;
 class EkzGeometryWeightedMap;
 class EkzSkin;
-class EkzBindingTableBase;
 class EkzShape;
 class EkzGeometryBase;
 class EkzLayer;
@@ -204,8 +203,6 @@ public:
     void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,
                             EkzGeometry& pBase);
 
-    // The entry fields of binding tables and binding operators.
-    void ReadBindingEntries(EkzBindingTableBase& pTable);
     // "Indexes" and the weights beside them; negative indices are dropped with their weights and
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,

@@ -78,6 +78,9 @@ constexpr char kLayeredTexture[] = "LayeredTexture";
 constexpr char kBlendModes[] = "BlendModes";
 constexpr char kAlphas[] = "Alphas";
 constexpr char kProceduralTexture[] = "ProceduralTexture";
+constexpr char kBindingTable[] = "BindingTable";
+constexpr char kBindingOperator[] = "BindingOperator";
+constexpr char kEntry[] = "Entry";
 
 // ---------------------------------------------------------------------------------------------
 // Deformer and weighted map

@@ -48,7 +48,6 @@ class EkzPatch;
 class EkzCluster;
 class EkzGeometryWeightedMap;
 class EkzSkin;
-class EkzBindingTableBase;
 class EkzShape;
 class EkzTrimNurbsSurface;
 class EkzVector4;
@@ -174,8 +173,6 @@ public:
 
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzAnimCurve& pCurve);
-    // Binding tables and binding operators share the layout.
-    bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
     // The keys in the form of file version 7100.
     void StoreLegacyCurve(EkzAnimCurve& pCurve);
     // The record writer of the kinds above, when the object is one of them; false otherwise.

@@ -5,6 +5,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcurve.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
@@ -132,11 +133,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return true;
     }
     if (pObject.Is<EkzAnimCurve>())
-    {
-        // A keyframe block the curve cannot read leaves it as it is; the object stays.
-        static_cast<EkzAnimCurve&>(pObject).Retrieve(mContext.mFile);
-        return true;
-    }
+        return EkzAnimCurveRecord::Read(mContext, static_cast<EkzAnimCurve&>(pObject));
     ReadDeformerBody(pObject);
     return true;
 }

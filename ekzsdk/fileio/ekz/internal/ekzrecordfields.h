@@ -94,6 +94,9 @@ constexpr char kEntry[] = "Entry";
 // ---------------------------------------------------------------------------------------------
 // Curve and curve node
 
+constexpr char kAnimationCurve[] = "AnimationCurve";
+constexpr char kAnimationCurveNode[] = "AnimationCurveNode";
+
 // ---------------------------------------------------------------------------------------------
 // Stack and layer
 

@@ -25,7 +25,6 @@ class EkzIO;
 class EkzIOSettings;
 class EkzManager;
 class EkzAMatrix;
-class EkzAnimCurve;
 class EkzAnimLayer;
 class EkzBoundary;
 class EkzCamera;
@@ -171,11 +170,8 @@ public:
     void WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap);
     void WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap);
 
-    // Materials and curves (ekzwriterekz7shading.cpp).
-    bool WriteEkzObject(EkzAnimCurve& pCurve);
-    // The keys in the form of file version 7100.
-    void StoreLegacyCurve(EkzAnimCurve& pCurve);
-    // The record writer of the kinds above, when the object is one of them; false otherwise.
+    // The record writer of the shading and animation kinds (ekzwriterekz7shading.cpp), when the
+    // object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
 
     // Deformers and weighted maps (ekzwriterekz7deformers.cpp); false when the object is neither.

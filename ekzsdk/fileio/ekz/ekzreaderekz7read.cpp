@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -10,9 +11,6 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekzprogress.h"
-#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
-#include "ekzsdk/scene/animation/ekzanimlayer.h"
-#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
@@ -184,7 +182,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
             {
                 lAnimation = ReadDocumentAnimation(pDocument);
                 if (lAnimation && mContext.mScene)
-                    SetCurveNodeLayerTypes(*mContext.mScene);
+                    EkzAnimLayerRecord::SetCurveNodeLayerTypes(*mContext.mScene);
             }
             mContext.mProgress.mPaused = true;
             if (lAnimation)
@@ -253,33 +251,4 @@ bool EkzReaderEkz7_Impl::ReadDocumentAnimation(EkzDocument* pDocument)
     }
     mContext.mFile->FieldReadEnd();
     return true;
-}
-
-void EkzReaderEkz7_Impl::SetCurveNodeLayerTypes(EkzScene& pScene)
-{
-    EkzArray<EkzObject*> lCurveNodes;
-    pScene.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId), lCurveNodes);
-    for (int i = 0; i < lCurveNodes.GetCount(); ++i)
-    {
-        EkzAnimCurveNode* lCurveNode = static_cast<EkzAnimCurveNode*>(lCurveNodes[i]);
-        if (lCurveNode->RootProperty.GetDstPropertyCount() != 1)
-            continue;
-        EkzProperty lProperty = lCurveNode->RootProperty.GetDstProperty(0);
-        lCurveNode->SetKFCurveNodeLayerType(lProperty);
-    }
-}
-
-void EkzReaderEkz7_Impl::AddMissingBaseLayers(EkzScene& pScene)
-{
-    EkzArray<EkzObject*> lStacks;
-    pScene.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzAnimStack::ClassId), lStacks);
-    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
-    for (int i = 0; i < lStacks.GetCount(); ++i)
-    {
-        EkzAnimStack* lStack = static_cast<EkzAnimStack*>(lStacks[i]);
-        if (lStack->RootProperty.GetSrcObjectCount(lLayers) > 0)
-            continue;
-        if (EkzAnimLayer* lLayer = EkzAnimLayer::Create(&pScene, "Base Layer"))
-            lStack->AddMember(lLayer);
-    }
 }

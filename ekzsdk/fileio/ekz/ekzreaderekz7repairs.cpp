@@ -1,6 +1,7 @@
 // What the version-7 reader does to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
@@ -8,8 +9,6 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
-#include "ekzsdk/scene/animation/ekzanimlayer.h"
-#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -147,7 +146,7 @@ void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 {
     MergeLegacyLinkSkins(pScene);
-    AddMissingBaseLayers(pScene);
+    EkzAnimStackRecord::AddMissingBaseLayers(pScene);
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());
     ReorderCameraSwitcherIndices(pScene);

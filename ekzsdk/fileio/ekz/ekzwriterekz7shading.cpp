@@ -1,4 +1,5 @@
 // The writer's dispatch to the records of the shading and animation kinds.
+#include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcurve.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
@@ -6,6 +7,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
@@ -53,6 +56,16 @@ bool EkzWriterEkz7_Impl::WriteOwnRecord(EkzObject& pObject, bool& pWritten)
     if (pObject.Is<EkzProceduralTexture>())
     {
         pWritten = EkzProceduralTextureRecord::Write(mContext, static_cast<EkzProceduralTexture&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzAnimStack>())
+    {
+        pWritten = EkzAnimStackRecord::Write(mContext, static_cast<EkzAnimStack&>(pObject));
+        return true;
+    }
+    if (pObject.Is<EkzAnimLayer>())
+    {
+        pWritten = EkzAnimLayerRecord::Write(mContext, static_cast<EkzAnimLayer&>(pObject));
         return true;
     }
     return WriteDeformerRecord(pObject, pWritten);

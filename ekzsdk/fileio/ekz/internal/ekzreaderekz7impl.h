@@ -139,8 +139,6 @@ public:
     bool ReadConnectionSection(EkzDocument* pDocument);
     void ReadTakeOptions();
     bool ReadDocumentAnimation(EkzDocument* pDocument);
-    void SetCurveNodeLayerTypes(EkzScene& pScene);
-    static void AddMissingBaseLayers(EkzScene& pScene);
 
     // Nodes and node attributes (ekzreaderekz7nodes.cpp).
     // Creates, names and fills the attribute; null when the record is dropped.

@@ -100,6 +100,9 @@ constexpr char kAnimationCurveNode[] = "AnimationCurveNode";
 // ---------------------------------------------------------------------------------------------
 // Stack and layer
 
+constexpr char kAnimationStack[] = "AnimationStack";
+constexpr char kAnimationLayer[] = "AnimationLayer";
+
 // ---------------------------------------------------------------------------------------------
 // Take
 

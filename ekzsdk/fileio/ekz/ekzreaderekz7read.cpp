@@ -2,22 +2,18 @@
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
-#include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
-
-#include <map>
-#include <string>
 
 namespace
 {
@@ -180,7 +176,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
             bool lAnimation = true;
             if (mContext.mSwitches.mAnimation && mTakeList.GetCount() > 0)
             {
-                lAnimation = ReadDocumentAnimation(pDocument);
+                lAnimation = EkzTakeRecord::ReadDocumentAnimation(mContext, pDocument, mTakeList);
                 if (lAnimation && mContext.mScene)
                     EkzAnimLayerRecord::SetCurveNodeLayerTypes(*mContext.mScene);
             }
@@ -216,39 +212,4 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         lResult = false;
     DestroyStrings(lTypes);
     return lResult;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Takes and animation
-
-bool EkzReaderEkz7_Impl::ReadDocumentAnimation(EkzDocument* pDocument)
-{
-    if (!pDocument || !pDocument->GetClassId().Is(EkzScene::ClassId) || !mContext.mFile)
-        return true;
-    if (!mContext.mFile->FieldReadBegin("Takes"))
-        return true;
-    if (mContext.mFile->FieldReadBlockBegin())
-    {
-        // The first take info of each name decides for every record of that name.
-        std::map<std::string, const EkzTakeInfo*> lByName;
-        for (int j = 0; j < mTakeList.GetCount(); ++j)
-        {
-            if (mTakeList[j])
-                lByName.emplace(mTakeList[j]->mName.Buffer(), mTakeList[j]);
-        }
-        const int lCount = mContext.mFile->FieldGetInstanceCount("Take");
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!mContext.mFile->FieldReadBegin("Take", i))
-                continue;
-            const std::string lName = mContext.mFile->FieldReadS();
-            mContext.mFile->FieldReadEnd();
-            const auto lTake = lName.empty() ? lByName.end() : lByName.find(lName);
-            if (lTake != lByName.end() && lTake->second->mSelect)
-                pDocument->SetTakeInfo(*lTake->second);
-        }
-        mContext.mFile->FieldReadBlockEnd();
-    }
-    mContext.mFile->FieldReadEnd();
-    return true;
 }

@@ -137,8 +137,6 @@ public:
 
     // Connections, takes.
     bool ReadConnectionSection(EkzDocument* pDocument);
-    void ReadTakeOptions();
-    bool ReadDocumentAnimation(EkzDocument* pDocument);
 
     // Nodes and node attributes (ekzreaderekz7nodes.cpp).
     // Creates, names and fills the attribute; null when the record is dropped.
@@ -311,10 +309,6 @@ private:
     void LinkProducerCameraPositions(EkzScene& pScene);
     bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
                               EkzInt64 pId, EkzObject* pReferenced);
-    void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake);
-    // Whether a take's side file may be opened: a regular file inside the native file's folder.
-    bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;
-    void DestroyTakes();
     void ClearNodeNames();
     void FlushNodeNames();
 

@@ -106,6 +106,13 @@ constexpr char kAnimationLayer[] = "AnimationLayer";
 // ---------------------------------------------------------------------------------------------
 // Take
 
+constexpr char kTakes[] = "Takes";
+constexpr char kTake[] = "Take";
+constexpr char kCurrent[] = "Current";
+constexpr char kLocalTime[] = "LocalTime";
+constexpr char kReferenceTime[] = "ReferenceTime";
+constexpr char kComments[] = "Comments";
+
 // ---------------------------------------------------------------------------------------------
 // Document and settings
 

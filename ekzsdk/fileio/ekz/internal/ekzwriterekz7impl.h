@@ -201,7 +201,6 @@ public:
     bool WritePropertyToObject(const EkzProperty& pSource, EkzObject* pDestination);
     bool WritePropertyToProperty(const EkzProperty& pSource, const EkzProperty& pDestination);
     void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
-    void WriteTakes(EkzDocument* pDocument);
 
     // Preparing the scene for the target version and giving it back (ekzwriterekz7prepare.cpp).
     // pTarget is the target version value, -1 for none.

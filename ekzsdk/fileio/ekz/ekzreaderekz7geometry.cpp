@@ -7,6 +7,9 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcurve.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -103,18 +106,15 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return EkzShapeRecord::Read(mContext, static_cast<EkzShape&>(pObject));
     if (pObject.Is<EkzFileTexture>())
     {
-        ReadFileTexture(static_cast<EkzFileTexture&>(pObject));
-        return true;
+        return EkzFileTextureRecord::Read(mContext, static_cast<EkzFileTexture&>(pObject));
     }
     if (pObject.Is<EkzBindingTableBase>())
     {
-        ReadBindingEntries(static_cast<EkzBindingTableBase&>(pObject));
-        return true;
+        return EkzBindingTableRecord::Read(mContext, static_cast<EkzBindingTableBase&>(pObject));
     }
     if (pObject.Is<EkzLayeredTexture>())
     {
-        ReadLayeredTexture(static_cast<EkzLayeredTexture&>(pObject));
-        return true;
+        return EkzLayeredTextureRecord::Read(mContext, static_cast<EkzLayeredTexture&>(pObject));
     }
     if (pObject.Is<EkzMesh>())
         return ReadMesh(static_cast<EkzMesh&>(pObject));
@@ -136,11 +136,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return true;
     }
     if (pObject.Is<EkzAnimCurve>())
-    {
-        // A keyframe block the curve cannot read leaves it as it is; the object stays.
-        static_cast<EkzAnimCurve&>(pObject).Retrieve(mContext.mFile);
-        return true;
-    }
+        return EkzAnimCurveRecord::Read(mContext, static_cast<EkzAnimCurve&>(pObject));
     return true;
 }
 

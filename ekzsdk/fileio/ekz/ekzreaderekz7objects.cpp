@@ -3,6 +3,7 @@
 // read.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
@@ -72,9 +73,7 @@
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
-#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
-#include "ekzsdk/scene/shading/ekzsurfacephong.h"
 #include "ekzsdk/scene/shading/ekztexture.h"
 
 #include <cstring>
@@ -138,74 +137,6 @@ EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int p
 
 // ---------------------------------------------------------------------------------------------
 // Object creation
-
-EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel,
-                                                   EkzObject* pReferenced)
-{
-    const int lVersion = mContext.mFile->FieldReadI("Version", 100);
-    EkzString lModel = pShadingModel;
-    if (lModel.IsEmpty())
-        lModel = mContext.mFile->FieldReadS("ShadingModel", "Phong");
-    EkzObject* lObject = nullptr;
-    const EkzClassId lDefinition = mContext.mManager.FindClass("HLVRSurfaceMaterialDefinition");
-    if (IsOf(pReferenced, EkzSurfaceMaterial::ClassId))
-    {
-        lObject = pReferenced->Clone(EkzObject::eReferenceClone);
-        if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
-        {
-            lObject->Destroy();
-            return nullptr;
-        }
-        if (lObject)
-        {
-            lObject->SetInitialName(pName.Buffer());
-            lObject->SetName(pName.Buffer());
-        }
-    }
-    else if (lDefinition.IsValid())
-    {
-        lObject = mContext.mManager.CreateNewObjectFromClassId(lDefinition, pName.Buffer());
-        if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
-        {
-            lObject->Destroy();
-            return nullptr;
-        }
-    }
-    else if (lModel.CompareNoCase("Phong") == 0 || lModel.CompareNoCase("Blinn") == 0)
-    {
-        lObject = mContext.mManager.CreateNewObjectFromClassId(EkzSurfacePhong::ClassId, pName.Buffer());
-    }
-    else if (lModel.CompareNoCase("Lambert") == 0)
-    {
-        lObject = mContext.mManager.CreateNewObjectFromClassId(EkzSurfaceLambert::ClassId, pName.Buffer());
-    }
-    else
-    {
-        // A model named after a material class of its own makes that class.
-        const EkzClassId lNamed = mContext.mManager.FindClass(lModel.Buffer());
-        if (lNamed.IsValid() && lNamed.Is(EkzSurfaceMaterial::ClassId))
-            lObject = mContext.mManager.CreateNewObjectFromClassId(lNamed, pName.Buffer());
-        else if ((lObject = mContext.mManager.CreateNewObjectFromClassId(EkzSurfaceMaterial::ClassId,
-                                                                         pName.Buffer())) != nullptr)
-            static_cast<EkzSurfaceMaterial*>(lObject)->ShadingModel.Set(lModel);
-    }
-    if (!lObject)
-        return nullptr;
-    if (mContext.mFile->FieldReadBegin("MultiLayer"))
-    {
-        if (mContext.mFile->FieldReadGetRemain() > 0)
-            static_cast<EkzSurfaceMaterial*>(lObject)->MultiLayer.Set(mContext.mFile->FieldReadI() != 0);
-        mContext.mFile->FieldReadEnd();
-    }
-    mContext.ReadPropertiesAndFlags(*lObject);
-    if (IsOf(lObject, EkzSurfaceLambert::ClassId))
-    {
-        if (lVersion < 102)
-            ConvertLegacyMaterialColours(*lObject);
-        DropLegacyMaterialColours(*lObject);
-    }
-    return lObject;
-}
 
 bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType,
                                               const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
@@ -277,7 +208,8 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     else if (pType == "Material")
     {
         if (!mContext.mIds.HasId(pId))
-            mContext.Register(pDocument, pId, ReadSurfaceMaterial(pName, pSubType, pReferenced));
+            mContext.Register(pDocument, pId,
+                              EkzSurfaceMaterialRecord::Read(mContext, pName, pSubType, pReferenced));
     }
     else if ((pType == "Deformer" || pType == "Pose") && !lScene)
     {

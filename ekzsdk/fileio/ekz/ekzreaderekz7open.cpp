@@ -1,6 +1,7 @@
 // The version-7 reader's life cycle, the opening of a file and what the file tells before a
 // read: version, settings, statistics, scene information, takes and the read options.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -28,7 +28,6 @@ const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Passw
 const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Count";
 const char* const kTemplateOption = "Import|AdvOptGrp|FileFormat|Ekz|Template";
 const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
-const char* const kCurrentTakeOption = "Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name";
 const char* const kNotOpened = "File not opened";
 // The node-name set grows by this many entries at a time: files hold up to millions of nodes.
 const int kNodeNameBlock = 4096;
@@ -111,19 +110,12 @@ EkzReaderEkz7_Impl::~EkzReaderEkz7_Impl()
         mSceneInfo->Destroy();
     EkzDelete(mContext.mCheck);
     mContext.mCheck = nullptr;
-    DestroyTakes();
+    EkzTakeRecord::Destroy(mTakeList);
     mContext.mTemplates.Clear();
     if (mHeaderDocumentInfo)
         mHeaderDocumentInfo->Destroy();
     mContext.mIds.Clear();
     mNodeNames.Clear();
-}
-
-void EkzReaderEkz7_Impl::DestroyTakes()
-{
-    for (int i = 0; i < mTakeList.GetCount(); ++i)
-        EkzDelete(mTakeList[i]);
-    mTakeList.Clear();
 }
 
 ReadNodeNames::ReadNodeNames() : mSet(kNodeNameBlock)
@@ -361,11 +353,11 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection(bool pOwnFile)
         if (mFileOptions.mTemplate)
             lSettings->SetBoolProp(kTemplateOption, true);
         lSettings->SetIntProp(kDeviceCountOption, mFileOptions.mDeviceCount);
-        DestroyTakes();
-        lSettings->SetStringProp(kCurrentTakeOption, "");
+        EkzTakeRecord::Destroy(mTakeList);
+        lSettings->SetStringProp(EkzTakeRecord::kCurrentTakeOption, "");
         for (const EkzTakeInfo& lTake : mFileOptions.mTakes)
             mTakeList.Add(EkzNew<EkzTakeInfo>(lTake));
-        lSettings->SetStringProp(kCurrentTakeOption, mFileOptions.mCurrentTake);
+        lSettings->SetStringProp(EkzTakeRecord::kCurrentTakeOption, mFileOptions.mCurrentTake);
         return;
     }
     if (lSettings)
@@ -412,115 +404,14 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection(bool pOwnFile)
             mFileOptions.mDeviceCount = lDevices;
         }
     }
-    ReadTakeOptions();
+    EkzTakeRecord::Read(mContext, mTakeList);
     // Without a tree the settings part was not read: a later pass with a tree reads the file.
     if (pOwnFile && lSettings)
     {
         mFileOptions.mTakes.clear();
         for (int i = 0; i < mTakeList.GetCount(); ++i)
             mFileOptions.mTakes.push_back(*mTakeList[i]);
-        mFileOptions.mCurrentTake = lSettings->GetStringProp(kCurrentTakeOption, "");
+        mFileOptions.mCurrentTake = lSettings->GetStringProp(EkzTakeRecord::kCurrentTakeOption, "");
         mFileOptions.mKnown = true;
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Takes
-
-bool EkzReaderEkz7_Impl::IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const
-{
-    // The name comes from the file: only a regular file beside the native file, or below it, is
-    // opened, never an absolute path, a way out of the folder or a device.
-    if (!pRelativeName || !*pRelativeName || pRelativeName[0] == '/' || pRelativeName[0] == '\\' ||
-        std::strchr(pRelativeName, ':'))
-        return false;
-    const char* lPart = pRelativeName;
-    while (*lPart)
-    {
-        const size_t lLength = std::strcspn(lPart, "/\\");
-        if (lLength == 2 && lPart[0] == '.' && lPart[1] == '.')
-            return false;
-        lPart += lLength;
-        if (*lPart)
-            ++lPart;
-    }
-    const EkzString lFolder = mContext.mFile ? EkzString(mContext.mFile->GetFolder()) : EkzString();
-    if (lFolder.IsEmpty())
-        return false;
-    pFullPath = EkzPathUtils::Bind(lFolder.Buffer(), pRelativeName, true);
-    struct stat lInfo;
-    return ::stat(pFullPath.Buffer(), &lInfo) == 0 && S_ISREG(lInfo.st_mode);
-}
-
-void EkzReaderEkz7_Impl::ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake)
-{
-    pTake.mDescription = pIO.FieldReadS("Comments", "");
-    pTake.mLocalTimeSpan = pIO.FieldReadTS("LocalTime");
-    pTake.mReferenceTimeSpan = pIO.FieldReadTS("ReferenceTime");
-}
-
-void EkzReaderEkz7_Impl::ReadTakeOptions()
-{
-    DestroyTakes();
-    if (mContext.Settings())
-        mContext.Settings()->SetStringProp(kCurrentTakeOption, "");
-    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Takes"))
-        return;
-
-    EkzString lCurrent;
-    bool lFoundCurrent = false;
-    if (mContext.mFile->FieldReadBlockBegin())
-    {
-        lCurrent = mContext.mFile->FieldReadS("Current", "");
-        const int lCount = mContext.mFile->FieldGetInstanceCount("Take");
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!mContext.mFile->FieldReadBegin("Take", i))
-                continue;
-            EkzTakeInfo* lTake = EkzNew<EkzTakeInfo>();
-            lTake->mName = mContext.mFile->FieldReadS();
-            if (mContext.mFile->FieldReadBlockBegin())
-            {
-                if (mContext.mFile->FieldReadBegin("FileName"))
-                {
-                    const EkzString lSideName = mContext.mFile->FieldReadS();
-                    mContext.mFile->FieldReadEnd();
-                    EkzString lPath;
-                    bool lRead = false;
-                    if (IsSafeTakeFile(lSideName.Buffer(), lPath))
-                    {
-                        EkzStatus lSideStatus;
-                        EkzIO* lSide = EkzIO::Create(EkzIO::BinaryNormal, lSideStatus);
-                        lSide->Ekz7Support(true);
-                        if (lSide->ProjectOpenDirect(lPath.Buffer(), &mContext.mReader, false, true, nullptr))
-                        {
-                            ReadTakeValues(*lSide, *lTake);
-                            lSide->ProjectClose();
-                            lRead = true;
-                        }
-                        EkzDelete(lSide);
-                    }
-                    // The take's own block holds the values whenever the side file is not used.
-                    if (!lRead)
-                        ReadTakeValues(*mContext.mFile, *lTake);
-                }
-                else
-                {
-                    ReadTakeValues(*mContext.mFile, *lTake);
-                }
-                mContext.mFile->FieldReadBlockEnd();
-            }
-            mContext.mFile->FieldReadEnd();
-            lTake->mImportName = lTake->mName;
-            mTakeList.Add(lTake);
-            if (lTake->mName == lCurrent)
-                lFoundCurrent = true;
-        }
-        mContext.mFile->FieldReadBlockEnd();
-    }
-    mContext.mFile->FieldReadEnd();
-    if (!lFoundCurrent)
-        lCurrent = mTakeList.GetCount() > 0 ? mTakeList[0]->mName : EkzString();
-    if (mContext.Settings())
-        mContext.Settings()->SetStringProp(kCurrentTakeOption, lCurrent);
 }

@@ -2,25 +2,19 @@
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekzprogress.h"
-#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
-#include "ekzsdk/scene/animation/ekzanimlayer.h"
-#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
-#include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
-
-#include <map>
-#include <string>
 
 namespace
 {
@@ -183,9 +177,9 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
             bool lAnimation = true;
             if (mContext.mSwitches.mAnimation && mTakeList.GetCount() > 0)
             {
-                lAnimation = ReadDocumentAnimation(pDocument);
+                lAnimation = EkzTakeRecord::ReadDocumentAnimation(mContext, pDocument, mTakeList);
                 if (lAnimation && mContext.mScene)
-                    SetCurveNodeLayerTypes(*mContext.mScene);
+                    EkzAnimLayerRecord::SetCurveNodeLayerTypes(*mContext.mScene);
             }
             mContext.mProgress.mPaused = true;
             if (lAnimation)
@@ -219,68 +213,4 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         lResult = false;
     DestroyStrings(lTypes);
     return lResult;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Takes and animation
-
-bool EkzReaderEkz7_Impl::ReadDocumentAnimation(EkzDocument* pDocument)
-{
-    if (!pDocument || !pDocument->GetClassId().Is(EkzScene::ClassId) || !mContext.mFile)
-        return true;
-    if (!mContext.mFile->FieldReadBegin("Takes"))
-        return true;
-    if (mContext.mFile->FieldReadBlockBegin())
-    {
-        // The first take info of each name decides for every record of that name.
-        std::map<std::string, const EkzTakeInfo*> lByName;
-        for (int j = 0; j < mTakeList.GetCount(); ++j)
-        {
-            if (mTakeList[j])
-                lByName.emplace(mTakeList[j]->mName.Buffer(), mTakeList[j]);
-        }
-        const int lCount = mContext.mFile->FieldGetInstanceCount("Take");
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!mContext.mFile->FieldReadBegin("Take", i))
-                continue;
-            const std::string lName = mContext.mFile->FieldReadS();
-            mContext.mFile->FieldReadEnd();
-            const auto lTake = lName.empty() ? lByName.end() : lByName.find(lName);
-            if (lTake != lByName.end() && lTake->second->mSelect)
-                pDocument->SetTakeInfo(*lTake->second);
-        }
-        mContext.mFile->FieldReadBlockEnd();
-    }
-    mContext.mFile->FieldReadEnd();
-    return true;
-}
-
-void EkzReaderEkz7_Impl::SetCurveNodeLayerTypes(EkzScene& pScene)
-{
-    EkzArray<EkzObject*> lCurveNodes;
-    pScene.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId), lCurveNodes);
-    for (int i = 0; i < lCurveNodes.GetCount(); ++i)
-    {
-        EkzAnimCurveNode* lCurveNode = static_cast<EkzAnimCurveNode*>(lCurveNodes[i]);
-        if (lCurveNode->RootProperty.GetDstPropertyCount() != 1)
-            continue;
-        EkzProperty lProperty = lCurveNode->RootProperty.GetDstProperty(0);
-        lCurveNode->SetKFCurveNodeLayerType(lProperty);
-    }
-}
-
-void EkzReaderEkz7_Impl::AddMissingBaseLayers(EkzScene& pScene)
-{
-    EkzArray<EkzObject*> lStacks;
-    pScene.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzAnimStack::ClassId), lStacks);
-    const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);
-    for (int i = 0; i < lStacks.GetCount(); ++i)
-    {
-        EkzAnimStack* lStack = static_cast<EkzAnimStack*>(lStacks[i]);
-        if (lStack->RootProperty.GetSrcObjectCount(lLayers) > 0)
-            continue;
-        if (EkzAnimLayer* lLayer = EkzAnimLayer::Create(&pScene, "Base Layer"))
-            lStack->AddMember(lLayer);
-    }
 }

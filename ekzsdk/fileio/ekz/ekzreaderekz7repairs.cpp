@@ -4,14 +4,14 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
-#include "ekzsdk/scene/animation/ekzanimlayer.h"
-#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -22,7 +22,6 @@
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
-#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 
 namespace
 {
@@ -109,26 +108,6 @@ void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
         lSurface->RebuildRegions();
 }
 
-void EkzReaderEkz7_Impl::RebuildLayeredTextureAlphas(EkzScene& pScene)
-{
-    // Files before 7.2 keep the layer alphas only on the layer textures.
-    const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
-    if (lVersion / 1000 > 6 && (lVersion / 100) % 10 > 1)
-        return;
-    const EkzCriteria lTextures = EkzCriteria::ObjectType(EkzTexture::ClassId);
-    for (EkzLayeredTexture* lLayered : SourcesOfClass<EkzLayeredTexture>(pScene))
-    {
-        for (int i = 0; i < lLayered->RootProperty.GetSrcObjectCount(lTextures); ++i)
-        {
-            const EkzProperty lAlpha =
-                lLayered->RootProperty.GetSrcObject(lTextures, i)->RootProperty.Find("Texture alpha");
-            double lValue = -1.0;
-            if (lAlpha.IsValid() && lAlpha.Get(&lValue, eEkzDouble))
-                lLayered->SetTextureAlpha(i, lValue);
-        }
-    }
-}
-
 void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
 {
     for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
@@ -170,14 +149,14 @@ void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 {
     EkzClusterRecord::MergeLegacyLinkSkins(mContext, pScene);
-    AddMissingBaseLayers(pScene);
+    EkzAnimStackRecord::AddMissingBaseLayers(pScene);
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());
     EkzCameraSwitcherRecord::ReorderIndices(pScene);
     RebuildTrimRegions(pScene);
     if (mContext.mSwitches.mShape)
         EkzShapeRecord::RebuildTargetShapes(mContext, pScene);
-    RebuildLayeredTextureAlphas(pScene);
+    EkzLayeredTextureRecord::RebuildAlphas(mContext, pScene);
 
     const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
     if (lVersion <= 7200)

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -111,7 +112,8 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     {
         WriteObjectConnections(&pDocument);
         if (mContext.mScene && !mContext.mStatus.Error() && mContext.GetOption("Animation", true))
-            WriteTakes(&pDocument);
+            EkzTakeRecord::Write(mContext, &pDocument,
+                                 [this](EkzThumbnail* pThumbnail) { return WriteThumbnail(pThumbnail); });
         if (mContext.mStatus.Error())
         {
             mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);

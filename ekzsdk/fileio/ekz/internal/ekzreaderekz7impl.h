@@ -27,9 +27,6 @@
 
 class EkzDocument;
 class EkzGeometry;
-class EkzFileTexture;
-class EkzLayeredTexture;
-class EkzBindingTableBase;
 class EkzGeometryBase;
 class EkzLayer;
 class EkzLine;
@@ -149,10 +146,6 @@ public:
 
     // Connections, takes.
     bool ReadConnectionSection(EkzDocument* pDocument);
-    void ReadTakeOptions();
-    bool ReadDocumentAnimation(EkzDocument* pDocument);
-    void SetCurveNodeLayerTypes(EkzScene& pScene);
-    static void AddMissingBaseLayers(EkzScene& pScene);
 
     // Repairs once the scene is read and checked (ekzreaderekz7repairs.cpp).
     void PostprocessScene(EkzScene& pScene);
@@ -164,16 +157,6 @@ public:
     bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
-    // Textures (ekzreaderekz7shading.cpp).
-    void ReadFileTexture(EkzFileTexture& pTexture);
-    void ReadLayeredTexture(EkzLayeredTexture& pTexture);
-    // Shading, second part (ekzreaderekz7shading.cpp): a texture file missing under its name but
-    // found under its relative name beside the file being read takes that path.
-    void RepairTextureFileName(EkzFileTexture& pTexture);
-    // The single-value colours of a Lambert or Phong material, once read, leave the material.
-    void DropLegacyMaterialColours(EkzObject& pMaterial);
-    // The entry fields of binding tables and binding operators.
-    void ReadBindingEntries(EkzBindingTableBase& pTable);
     bool ReadMesh(EkzMesh& pMesh);
     bool ReadNurb(EkzNurbs& pNurbs);
     bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
@@ -274,21 +257,10 @@ private:
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);
-    void RebuildLayeredTextureAlphas(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
-    // A reference that is a surface material is cloned; other references are not used.
-    EkzObject* ReadSurfaceMaterial(const EkzString& pName, const EkzString& pShadingModel,
-                                   EkzObject* pReferenced);
-    // Colours of materials older than version 102, in their single-value form, become the
-    // colour and factor pairs (ekzreaderekz7shading.cpp).
-    void ConvertLegacyMaterialColours(EkzObject& pMaterial);
     bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
                               EkzInt64 pId, EkzObject* pReferenced);
-    void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake);
-    // Whether a take's side file may be opened: a regular file inside the native file's folder.
-    bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;
-    void DestroyTakes();
 
     EkzReadContext mContext;
     EkzImporter& mImporter;

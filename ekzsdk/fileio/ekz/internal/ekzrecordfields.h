@@ -83,8 +83,34 @@ constexpr char kLight[] = "Light";
 // ---------------------------------------------------------------------------------------------
 // Material
 
+constexpr char kMaterial[] = "Material";
+constexpr char kShadingModel[] = "ShadingModel";
+constexpr char kMultiLayer[] = "MultiLayer";
+
 // ---------------------------------------------------------------------------------------------
 // Texture and binding tables
+
+constexpr char kTexture[] = "Texture";
+constexpr char kTextureType[] = "Type";
+constexpr char kTextureName[] = "TextureName";
+constexpr char kMedia[] = "Media";
+constexpr char kFileName[] = "FileName";
+constexpr char kRelativeFilename[] = "RelativeFilename";
+constexpr char kModelUVTranslation[] = "ModelUVTranslation";
+constexpr char kModelUVScaling[] = "ModelUVScaling";
+constexpr char kTextureAlphaSource[] = "Texture_Alpha_Source";
+constexpr char kAlphaRGBIntensity[] = "RGB_Intensity";
+constexpr char kAlphaBlack[] = "Alpha_Black";
+constexpr char kAlphaNone[] = "None";
+constexpr char kCropping[] = "Cropping";
+// Both the record's type and the version field inside it.
+constexpr char kLayeredTexture[] = "LayeredTexture";
+constexpr char kBlendModes[] = "BlendModes";
+constexpr char kAlphas[] = "Alphas";
+constexpr char kProceduralTexture[] = "ProceduralTexture";
+constexpr char kBindingTable[] = "BindingTable";
+constexpr char kBindingOperator[] = "BindingOperator";
+constexpr char kEntry[] = "Entry";
 
 // ---------------------------------------------------------------------------------------------
 // Deformer and weighted map
@@ -137,11 +163,24 @@ constexpr char kShapeNormals[] = "Normals";
 // ---------------------------------------------------------------------------------------------
 // Curve and curve node
 
+constexpr char kAnimationCurve[] = "AnimationCurve";
+constexpr char kAnimationCurveNode[] = "AnimationCurveNode";
+
 // ---------------------------------------------------------------------------------------------
 // Stack and layer
 
+constexpr char kAnimationStack[] = "AnimationStack";
+constexpr char kAnimationLayer[] = "AnimationLayer";
+
 // ---------------------------------------------------------------------------------------------
 // Take
+
+constexpr char kTakes[] = "Takes";
+constexpr char kTake[] = "Take";
+constexpr char kCurrent[] = "Current";
+constexpr char kLocalTime[] = "LocalTime";
+constexpr char kReferenceTime[] = "ReferenceTime";
+constexpr char kComments[] = "Comments";
 
 // ---------------------------------------------------------------------------------------------
 // Document and settings

@@ -26,7 +26,6 @@ class EkzIO;
 class EkzIOSettings;
 class EkzManager;
 class EkzAMatrix;
-class EkzAnimCurve;
 class EkzAnimLayer;
 class EkzBoundary;
 class EkzCamera;
@@ -46,11 +45,6 @@ class EkzNurbs;
 class EkzNurbsCurve;
 class EkzNurbsSurface;
 class EkzPatch;
-class EkzSurfaceMaterial;
-class EkzFileTexture;
-class EkzLayeredTexture;
-class EkzBindingTableBase;
-class EkzProceduralTexture;
 class EkzTrimNurbsSurface;
 class EkzVector4;
 template <typename T> class EkzLayerElementArrayTemplate;
@@ -74,12 +68,6 @@ struct KReferenceDepth
     EkzObject* mObject;
     int mDepth;
 };
-
-// Shading, second part (ekzwriterekz7shading.cpp): the fields of a file-texture record inside its
-// open block, each left out where the referenced texture, when given, holds the same value;
-// pProperties writes the property block in its place.
-void EkzWriteFileTextureFields(EkzIO& pFile, EkzFileTexture& pTexture, EkzFileTexture* pReference,
-                               const std::function<void()>& pProperties);
 
 // Everything a version-7 write holds between the create and the close.
 class EkzWriterEkz7_Impl
@@ -167,17 +155,8 @@ public:
     void WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap);
     void WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap);
 
-    // Materials and curves (ekzwriterekz7shading.cpp).
-    bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);
-    bool WriteEkzObject(EkzAnimCurve& pCurve);
-    bool WriteEkzObject(EkzFileTexture& pTexture);
-    bool WriteEkzObject(EkzLayeredTexture& pTexture);
-    bool WriteEkzObject(EkzProceduralTexture& pTexture);
-    // Binding tables and binding operators share the layout.
-    bool WriteBindingRecord(EkzBindingTableBase& pTable, const char* pType);
-    // The keys in the form of file version 7100.
-    void StoreLegacyCurve(EkzAnimCurve& pCurve);
-    // The record writer of the kinds above, when the object is one of them; false otherwise.
+    // The record writer of the shading and animation kinds (ekzwriterekz7shading.cpp), when the
+    // object is one of them; false otherwise.
     bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
 
     // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7objects.cpp).
@@ -193,7 +172,6 @@ public:
     bool WritePropertyToObject(const EkzProperty& pSource, EkzObject* pDestination);
     bool WritePropertyToProperty(const EkzProperty& pSource, const EkzProperty& pDestination);
     void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
-    void WriteTakes(EkzDocument* pDocument);
 
     EkzWriteContext mContext;
     EkzWriterEkz7Preparation mPreparation;

@@ -5,7 +5,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
-#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 
 #include "fileio/ekz/handfile.h"
@@ -121,7 +121,7 @@ void WriteTextureRecord(const std::string& pPath, EkzFileTexture& pTexture, EkzF
                         pOut.FieldWriteS("Texture::copy");
                         pOut.FieldWriteS("TextureVideoClip");
                         pOut.FieldWriteBlockBegin();
-                        EkzWriteFileTextureFields(pOut, pTexture, pReference,
+                        EkzFileTextureRecord::WriteFields(pOut, pTexture, pReference,
                                                   [&] { Properties(pOut, [](EkzIO&) {}); });
                         pOut.FieldWriteBlockEnd();
                         pOut.FieldWriteEnd();
@@ -183,7 +183,7 @@ TEST_F(EkzEkz7FileTextureTest, ATextureReferringToAnotherWritesOnlyWhatDiffersAn
     ASSERT_TRUE(lIO->FieldReadBegin("Texture"));
     ASSERT_TRUE(lIO->FieldReadBlockBegin());
     EkzFileTexture* lRead = static_cast<EkzFileTexture*>(lOriginal->Clone(EkzObject::eReferenceClone, mScene));
-    lReader.GetImpl().ReadFileTexture(*lRead);
+    EkzFileTextureRecord::Read(lReader.GetImpl().GetContext(), *lRead);
     lIO->FieldReadBlockEnd();
     lIO->FieldReadEnd();
     lIO->FieldReadBlockEnd();

@@ -153,6 +153,14 @@ void EkzReadContext::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* p
         pDocument->RootProperty.ConnectSrcObject(pObject);
 }
 
+bool EkzReadContext::Read3D(const char* pName, double* pValues) const
+{
+    if (mFile->FieldGetInstanceCount(pName) <= 0)
+        return false;
+    mFile->FieldRead3D(pName, pValues, pValues);
+    return true;
+}
+
 void EkzReadContext::SetCorrupted()
 {
     mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFile ? mFile->GetFilename() : "");

@@ -81,9 +81,9 @@ const char* IndexArrayName(EkzLayerElement::EType pKind)
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
-bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject)
+bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody)
 {
-    const bool lRead = ReadObjectBodyOnly(pObject);
+    const bool lRead = pBody ? pBody(mContext, pObject) : ReadObjectBodyOnly(pObject);
     if (lRead && mContext.mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
         ReadGeometryLinks(static_cast<EkzGeometry&>(pObject));
     // Only a geometry that stays gets the shapes stored inside its record.

@@ -1,8 +1,11 @@
-// The version-7 reader's Objects section: which class each record makes, the id maps, and the
-// Connections section that links the objects read.
+// The version-7 reader's Objects section: which class each record makes (the record table's
+// rows, after the kinds made their own way), and the Connections section that links the objects
+// read.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -78,72 +81,6 @@
 
 namespace
 {
-// When a row's object is made.
-enum ERowCondition
-{
-    eAlways,
-    // Only in a scene; elsewhere the later rows decide.
-    eInScene,
-    // Only with the switch on; otherwise the record makes nothing.
-    eWithShape,
-    eInSceneWithShape,
-    eWithAnimation,
-    eWithAudio,
-    eWithAnimationOrAudio
-};
-
-// A record whose object is made by its class (or cloned from the referenced object), given its
-// class's template, then filled by its kind's reader and registered in the target document.
-struct ObjectRow
-{
-    const char* mType;
-    // Null matches any subtype.
-    const char* mSubType;
-    const EkzClassId* mClass;
-    ERowCondition mCondition;
-    // A definition class that replaces mClass when the manager knows it.
-    const char* mRuntimeClass;
-};
-
-const ObjectRow kObjectRows[] = {
-    {"Geometry", "Mesh", &EkzMesh::ClassId, eAlways, nullptr},
-    {"Geometry", "Nurb", &EkzNurbs::ClassId, eAlways, nullptr},
-    {"Geometry", "NurbsSurface", &EkzNurbsSurface::ClassId, eAlways, nullptr},
-    {"Geometry", "Patch", &EkzPatch::ClassId, eAlways, nullptr},
-    {"Geometry", "NurbsCurve", &EkzNurbsCurve::ClassId, eAlways, nullptr},
-    {"Geometry", "TrimNurbsSurface", &EkzTrimNurbsSurface::ClassId, eAlways, nullptr},
-    {"Geometry", "Boundary", &EkzBoundary::ClassId, eAlways, nullptr},
-    {"Geometry", "Line", &EkzLine::ClassId, eAlways, nullptr},
-    {"Geometry", "Shape", &EkzShape::ClassId, eWithShape, nullptr},
-    {"Texture", nullptr, &EkzFileTexture::ClassId, eAlways, "HLVRTextureDefinition"},
-    {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eAlways, nullptr},
-    {"Video", nullptr, &EkzVideo::ClassId, eAlways, nullptr},
-    {"Container", nullptr, &EkzContainer::ClassId, eInScene, nullptr},
-    {"Deformer", "Skin", &EkzSkin::ClassId, eInScene, nullptr},
-    {"Deformer", "Cluster", &EkzCluster::ClassId, eInScene, nullptr},
-    {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, eInScene, nullptr},
-    {"Deformer", "BlendShape", &EkzBlendShape::ClassId, eInSceneWithShape, nullptr},
-    {"Deformer", "BlendShapeChannel", &EkzBlendShapeChannel::ClassId, eInSceneWithShape, nullptr},
-    {"GeometryWeightedMap", nullptr, &EkzGeometryWeightedMap::ClassId, eAlways, nullptr},
-    {"Cache", nullptr, &EkzCache::ClassId, eInScene, nullptr},
-    {"Implementation", nullptr, &EkzImplementation::ClassId, eAlways, nullptr},
-    {"BindingTable", nullptr, &EkzBindingTable::ClassId, eAlways, nullptr},
-    {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, eAlways, nullptr},
-    {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, eAlways, nullptr},
-    {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, eAlways, nullptr},
-    {"Collection", nullptr, &EkzCollection::ClassId, eAlways, nullptr},
-    {"Document", nullptr, &EkzDocument::ClassId, eAlways, nullptr},
-    {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, eAlways, nullptr},
-    {"ProceduralTexture", nullptr, &EkzProceduralTexture::ClassId, eAlways, nullptr},
-    {"ObjectMetaData", nullptr, &EkzObjectMetaData::ClassId, eAlways, nullptr},
-    {"AnimationStack", nullptr, &EkzAnimStack::ClassId, eWithAnimationOrAudio, nullptr},
-    {"AnimationLayer", nullptr, &EkzAnimLayer::ClassId, eWithAnimation, nullptr},
-    {"AnimationCurveNode", nullptr, &EkzAnimCurveNode::ClassId, eWithAnimation, nullptr},
-    {"AnimationCurve", nullptr, &EkzAnimCurve::ClassId, eWithAnimation, nullptr},
-    {"AudioLayer", nullptr, &EkzAudioLayer::ClassId, eWithAudio, nullptr},
-    {"Audio", nullptr, &EkzAudio::ClassId, eWithAudio, nullptr},
-};
-
 bool IsScene(const EkzDocument* pDocument)
 {
     return pDocument && pDocument->GetClassId().Is(EkzScene::ClassId);
@@ -327,14 +264,15 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     {
         if (EkzObject* lNode = mContext.CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
-            mPendingNodeNames.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
+            mNodeNames.mPending.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
             EkzNodeRecord::Read(mContext, *static_cast<EkzNode*>(lNode));
             mContext.Register(pDocument, pId, lNode);
         }
     }
     else if (pType == "NodeAttribute")
     {
-        mContext.Register(pDocument, pId, ReadNodeAttribute(pSubType, pName, pId, pReferenced));
+        mContext.Register(pDocument, pId,
+                          EkzNodeAttributeRecord::Read(mContext, pSubType, pName, pId, pReferenced));
     }
     else if (pType == "Material")
     {
@@ -410,45 +348,50 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
 
     if (!lDone)
     {
-        // The table rows, then the classes made at run time.
+        // The table's rows, then the classes made at run time.
         bool lMatched = false;
-        for (const ObjectRow& lRow : kObjectRows)
+        int lRowCount = 0;
+        const EkzRecordRow* lRows = EkzRecordTable::GetRows(lRowCount);
+        for (int r = 0; r < lRowCount; ++r)
         {
-            if (pType != lRow.mType || (lRow.mSubType && pSubType != lRow.mSubType))
+            const EkzRecordRow& lRow = lRows[r];
+            if (lRow.mCondition == eRecordOwnCreation || pType != lRow.mType ||
+                (lRow.mSubType && pSubType != lRow.mSubType))
                 continue;
             bool lMake = true;
             switch (lRow.mCondition)
             {
-            case eInScene:
+            case eRecordInScene:
                 lMake = lScene;
                 break;
-            case eWithShape:
+            case eRecordWithShape:
                 lMake = mContext.mSwitches.mShape;
                 break;
-            case eInSceneWithShape:
+            case eRecordInSceneWithShape:
                 lMake = lScene && mContext.mSwitches.mShape;
                 break;
-            case eWithAnimation:
+            case eRecordWithAnimation:
                 lMake = mContext.mSwitches.mAnimation;
                 break;
-            case eWithAudio:
+            case eRecordWithAudio:
                 lMake = mContext.mSwitches.mAudio;
                 break;
-            case eWithAnimationOrAudio:
+            case eRecordWithAnimationOrAudio:
                 lMake = mContext.mSwitches.mAnimation || mContext.mSwitches.mAudio;
                 break;
-            case eAlways:
+            case eRecordAlways:
+            case eRecordOwnCreation:
                 break;
             }
-            if (!lMake && (lRow.mCondition == eInScene || lRow.mCondition == eWithShape))
+            if (!lMake && (lRow.mCondition == eRecordInScene || lRow.mCondition == eRecordWithShape))
                 continue;
             lMatched = true;
             if (!lMake)
                 break;
             EkzClassId lClass = *lRow.mClass;
-            if (lRow.mRuntimeClass)
+            if (lRow.mDefinitionClass)
             {
-                const EkzClassId lDefinition = mContext.mManager.FindClass(lRow.mRuntimeClass);
+                const EkzClassId lDefinition = mContext.mManager.FindClass(lRow.mDefinitionClass);
                 if (lDefinition.IsValid() && lDefinition.Is(lClass))
                     lClass = lDefinition;
             }
@@ -456,7 +399,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             {
                 mContext.MergeAndReadProperties(*lObject);
                 // A refused body costs the object only; its id names nothing.
-                if (ReadObjectBody(*lObject))
+                if (ReadObjectBody(*lObject, lRow.mRead))
                     mContext.Register(pDocument, pId, lObject);
                 else
                     lObject->Destroy();
@@ -554,7 +497,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
         mContext.mProgress.mAbort = true;
     }
     mContext.mFile->FieldReadEnd();
-    FlushNodeNames();
+    mNodeNames.Flush();
     return !mContext.mProgress.mAbort;
 }
 

@@ -91,11 +91,10 @@ EkzDocumentInfo* Ekz7FileHeaderInfo::TakeDocumentInfo()
 
 EkzReaderEkz7_Impl::EkzReaderEkz7_Impl(EkzManager& pManager, EkzImporter& pImporter, EkzReaderEkz7& pReader,
                                        EkzStatus& pStatus)
-    : mContext(pManager, pReader, pStatus), mImporter(pImporter), mNodeNames(kNodeNameBlock),
-      mHeaderDocumentInfo(nullptr), mReadGlobalSettingsAtOpen(false), mTempGlobalSettings(nullptr),
-      mReadStatisticsAtOpen(true), mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr)
+    : mContext(pManager, pReader, pStatus), mImporter(pImporter), mHeaderDocumentInfo(nullptr),
+      mReadGlobalSettingsAtOpen(false), mTempGlobalSettings(nullptr), mReadStatisticsAtOpen(true),
+      mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr)
 {
-    mNodeNames.SetCaseSensitive(true);
     mTempGlobalSettings = EkzGlobalSettings::Create(&mContext.mManager, "TempGlobalSettings");
     if (EkzIOSettings* lSettings = pImporter.GetIOSettings())
         mContext.mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
@@ -117,7 +116,7 @@ EkzReaderEkz7_Impl::~EkzReaderEkz7_Impl()
     if (mHeaderDocumentInfo)
         mHeaderDocumentInfo->Destroy();
     mContext.mIds.Clear();
-    ClearNodeNames();
+    mNodeNames.Clear();
 }
 
 void EkzReaderEkz7_Impl::DestroyTakes()
@@ -127,21 +126,26 @@ void EkzReaderEkz7_Impl::DestroyTakes()
     mTakeList.Clear();
 }
 
-void EkzReaderEkz7_Impl::ClearNodeNames()
+ReadNodeNames::ReadNodeNames() : mSet(kNodeNameBlock)
 {
-    mNodeNames.Clear();
-    mPendingNodeNames.clear();
+    mSet.SetCaseSensitive(true);
 }
 
-void EkzReaderEkz7_Impl::FlushNodeNames()
+void ReadNodeNames::Clear()
+{
+    mSet.Clear();
+    mPending.clear();
+}
+
+void ReadNodeNames::Flush()
 {
     std::stable_sort(
-        mPendingNodeNames.begin(), mPendingNodeNames.end(),
+        mPending.begin(), mPending.end(),
         [](const std::pair<std::string, EkzNode*>& pLeft, const std::pair<std::string, EkzNode*>& pRight)
         { return std::strcmp(pLeft.first.c_str(), pRight.first.c_str()) < 0; });
-    for (const auto& lEntry : mPendingNodeNames)
-        mNodeNames.Add(lEntry.first.c_str(), reinterpret_cast<EkzHandle>(lEntry.second));
-    mPendingNodeNames.clear();
+    for (const auto& lEntry : mPending)
+        mSet.Add(lEntry.first.c_str(), reinterpret_cast<EkzHandle>(lEntry.second));
+    mPending.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -139,7 +140,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
 
     if (mContext.mScene)
         mContext.mScene->Clear();
-    ClearNodeNames();
+    mNodeNames.Clear();
     if (mHeaderDocumentInfo)
     {
         pDocument->SetDocumentInfo(mHeaderDocumentInfo);
@@ -168,7 +169,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
                 mContext.mFile->FieldReadResetPosition();
             if (mContext.mScene)
             {
-                ReadCameraSwitcher(*mContext.mScene);
+                EkzCameraSwitcherRecord::ReadSceneSwitcher(mContext, *mContext.mScene);
                 if (pIO)
                     mContext.mFile->FieldReadResetPosition();
             }

@@ -1,6 +1,7 @@
 // What the version-7 reader does to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -62,10 +63,10 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
     const bool lKeep = mContext.GetBoolOption(kKeepProducerOption, false);
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
     std::vector<EkzNode*> lMarked;
-    for (int i = 0; i < mNodeNames.GetCount(); ++i)
+    for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
     {
         const char* lName = nullptr;
-        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.GetFromIndex(i, &lName));
+        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i, &lName));
         if (!lNode || lNode->GetParent())
             continue;
         EkzNodeAttribute* lAttribute = lNode->GetNodeAttribute();
@@ -87,11 +88,11 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
     for (auto lAt = lMarked.rbegin(); lAt != lMarked.rend(); ++lAt)
     {
         EkzNode* lNode = *lAt;
-        for (int i = 0; i < mNodeNames.GetCount(); ++i)
+        for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
         {
-            if (reinterpret_cast<EkzNode*>(mNodeNames.GetFromIndex(i)) == lNode)
+            if (reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i)) == lNode)
             {
-                mNodeNames.RemoveFromIndex(i);
+                mNodeNames.mSet.RemoveFromIndex(i);
                 break;
             }
         }
@@ -170,7 +171,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     AddMissingBaseLayers(pScene);
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());
-    ReorderCameraSwitcherIndices(pScene);
+    EkzCameraSwitcherRecord::ReorderIndices(pScene);
     RebuildTrimRegions(pScene);
     if (mContext.mSwitches.mShape)
         RebuildTargetShapes(pScene);

@@ -32,15 +32,6 @@ const struct
                       {EkzNode::eCullingOnCW, EkzFields::kCullingOnCW},
                       {EkzNode::eCullingOff, EkzFields::kCullingOff}};
 
-// Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
-bool Read3D(EkzIO& pIO, const char* pName, double* pValues)
-{
-    if (pIO.FieldGetInstanceCount(pName) <= 0)
-        return false;
-    pIO.FieldRead3D(pName, pValues, pValues);
-    return true;
-}
-
 void ReadShading(EkzIO& pFile, EkzNode& pNode)
 {
     if (pFile.FieldGetInstanceCount(EkzFields::kHidden) > 0)
@@ -100,12 +91,12 @@ void WriteCulling(EkzIO& pFile, EkzNode& pNode)
 }
 
 // Read only: the writer keeps the target rotations in the property block.
-void ReadTarget(EkzIO& pFile, EkzNode& pNode)
+void ReadTarget(EkzReadContext& pContext, EkzNode& pNode)
 {
     double lPost[3] = {0.0, 0.0, 0.0};
     double lUp[3] = {0.0, 0.0, 0.0};
-    Read3D(pFile, EkzFields::kPostTargetRotation, lPost);
-    Read3D(pFile, EkzFields::kUpTargetRotation, lUp);
+    pContext.Read3D(EkzFields::kPostTargetRotation, lPost);
+    pContext.Read3D(EkzFields::kUpTargetRotation, lUp);
     pNode.SetPostTargetRotation(EkzVector4(lPost[0], lPost[1], lPost[2]));
     pNode.SetTargetUpVector(EkzVector4(lUp[0], lUp[1], lUp[2]));
 }
@@ -118,7 +109,7 @@ bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
         pNode.mReadFromFile = true;
     ReadShading(lFile, pNode);
     ReadCulling(lFile, pNode);
-    ReadTarget(lFile, pNode);
+    ReadTarget(pContext, pNode);
     pContext.MergeAndReadProperties(pNode);
     pNode.UpdatePivotsAndLimitsFromProperties();
     return true;

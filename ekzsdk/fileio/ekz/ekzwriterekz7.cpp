@@ -62,9 +62,10 @@ int FileVersionOf(int pTarget, bool& pLarge)
 
 EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pManager, EkzExporter& pExporter,
                                        EkzStatus& pStatus)
-    : mContext(pWriter, pManager, pStatus, pExporter.GetIOSettings()), mExporter(pExporter),
+    : mContext(pWriter, pManager, pStatus, pExporter.GetIOSettings()), mPreparation(mContext),
       mExportMode(EkzWriterEkz7::eBINARY), mEmbeddedFileCallback(nullptr)
 {
+    mContext.mGeometryBody = [this](EkzNodeAttribute& pAttribute) { return WriteGeometryBody(pAttribute); };
 }
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()
@@ -470,13 +471,13 @@ bool EkzWriterEkz7::Write(EkzDocument* pDocument, EkzIO* pFile)
 
 bool EkzWriterEkz7::PreprocessScene(EkzScene& pScene)
 {
-    mImpl->PreprocessScene(pScene, mImpl->mContext.ExportTarget());
+    mImpl->mPreparation.PreprocessScene(pScene, mImpl->mContext.ExportTarget());
     return true;
 }
 
 bool EkzWriterEkz7::PostprocessScene(EkzScene& pScene)
 {
-    mImpl->PostprocessScene(pScene);
+    mImpl->mPreparation.PostprocessScene(pScene);
     return true;
 }
 

@@ -1,11 +1,8 @@
-#include "ekzsdk/core/arch/ekzfilestatus.h"
-#include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -16,7 +13,6 @@
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace
 {
@@ -69,13 +65,9 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
 {
-    // The scene graph's records have writers of their own.
-    if (pObject.Is<EkzNode>())
-        return EkzNodeRecord::Write(mContext, static_cast<EkzNode&>(pObject));
-    if (pObject.Is<EkzNodeAttribute>())
-        return WriteEkzObject(static_cast<EkzNodeAttribute&>(pObject));
-    if (pObject.Is<EkzGenericNode>())
-        return EkzGenericNodeRecord::Write(mContext, static_cast<EkzGenericNode&>(pObject));
+    // The record of the object's kind, then the kinds the writer still writes itself.
+    if (const EkzRecordRow* lRow = EkzRecordTable::FindWriter(pObject))
+        return lRow->mWrite(mContext, pObject);
     bool lOwnWritten = false;
     if (WriteOwnRecord(pObject, lOwnWritten))
         return lOwnWritten;

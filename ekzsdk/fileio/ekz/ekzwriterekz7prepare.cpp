@@ -3,7 +3,8 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
-#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7prepare.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
@@ -91,7 +92,7 @@ void ClearSavable(EkzObject* pObject, std::vector<EkzObject*>& pChanged)
 }
 } // namespace
 
-void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, EkzProperty& pProperty)
+void EkzWriterEkz7Preparation::StoreUnsupportedProperty(EkzObject& pObject, EkzProperty& pProperty)
 {
     if (!pProperty.IsValid() || pProperty.GetFlag(F::eNotSavable))
         return;
@@ -99,24 +100,24 @@ void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, EkzPropert
     pProperty.ModifyFlag(F::eNotSavable, true);
 }
 
-void EkzWriterEkz7_Impl::StoreUnsupportedProperty(EkzObject& pObject, const char* pName)
+void EkzWriterEkz7Preparation::StoreUnsupportedProperty(EkzObject& pObject, const char* pName)
 {
     EkzProperty lProperty = pObject.RootProperty.Find(pName);
     if (lProperty.IsValid())
         StoreUnsupportedProperty(pObject, lProperty);
 }
 
-void EkzWriterEkz7_Impl::MakeNonSavableAndRemember(EkzObject* pObject)
+void EkzWriterEkz7Preparation::MakeNonSavableAndRemember(EkzObject* pObject)
 {
     ClearSavable(pObject, mRemembered);
 }
 
-void EkzWriterEkz7_Impl::HideForVersion(EkzObject* pObject)
+void EkzWriterEkz7Preparation::HideForVersion(EkzObject* pObject)
 {
     ClearSavable(pObject, mHiddenForVersion);
 }
 
-void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
+void EkzWriterEkz7Preparation::ConvertShapePropertyToOldStyle(EkzScene& pScene)
 {
     EkzAnimStack* lStack = pScene.GetMember<EkzAnimStack>(0);
     if (!lStack)
@@ -185,7 +186,7 @@ void EkzWriterEkz7_Impl::ConvertShapePropertyToOldStyle(EkzScene& pScene)
     }
 }
 
-void EkzWriterEkz7_Impl::RevertShapePropertyConversion()
+void EkzWriterEkz7Preparation::RevertShapePropertyConversion()
 {
     for (auto lAt = mShapeConversions.rbegin(); lAt != mShapeConversions.rend(); ++lAt)
     {
@@ -207,8 +208,8 @@ void EkzWriterEkz7_Impl::RevertShapePropertyConversion()
     mShapeConversions.clear();
 }
 
-void EkzWriterEkz7_Impl::AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName,
-                                             EkzProperty& pCurrent)
+void EkzWriterEkz7Preparation::AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight,
+                                                   const char* pLegacyName, EkzProperty& pCurrent)
 {
     LegacyAngle lRecord;
     lRecord.mLight = &pLight;
@@ -234,7 +235,7 @@ void EkzWriterEkz7_Impl::AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight,
     mLegacyAngles.push_back(lRecord);
 }
 
-void EkzWriterEkz7_Impl::RemoveLegacyLightAngles()
+void EkzWriterEkz7Preparation::RemoveLegacyLightAngles()
 {
     for (auto lAt = mLegacyAngles.rbegin(); lAt != mLegacyAngles.rend(); ++lAt)
     {
@@ -255,7 +256,7 @@ void EkzWriterEkz7_Impl::RemoveLegacyLightAngles()
     mLegacyAngles.clear();
 }
 
-void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
+void EkzWriterEkz7Preparation::PreprocessScene(EkzScene& pScene, int pTarget)
 {
     if (InRange(pTarget, 201100))
     {
@@ -367,7 +368,7 @@ void EkzWriterEkz7_Impl::PreprocessScene(EkzScene& pScene, int pTarget)
     AddBaseLayers(pScene, lAudio);
 }
 
-void EkzWriterEkz7_Impl::AddBaseLayers(EkzScene& pScene, bool pAudio)
+void EkzWriterEkz7Preparation::AddBaseLayers(EkzScene& pScene, bool pAudio)
 {
     auto lForget = [&](EkzObject* pObject)
     {
@@ -404,7 +405,7 @@ void EkzWriterEkz7_Impl::AddBaseLayers(EkzScene& pScene, bool pAudio)
     }
 }
 
-void EkzWriterEkz7_Impl::PostprocessScene(EkzScene&)
+void EkzWriterEkz7Preparation::PostprocessScene(EkzScene&)
 {
     for (EkzObject* lObject : mHiddenForVersion)
         lObject->SetObjectFlags(EkzObject::eSavable, true);

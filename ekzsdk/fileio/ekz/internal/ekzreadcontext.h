@@ -131,6 +131,9 @@ public:
     // Id 0 names the root node of the scene being read.
     EkzObject* GetObjectFromId(EkzInt64 pId) const;
 
+    // Three doubles of a field that is present; false, leaving pValues alone, when it is absent.
+    bool Read3D(const char* pName, double* pValues) const;
+
     void SetCorrupted();
     // A layer-element array whose count does not fit.
     void ReportCount(const char* pArray);

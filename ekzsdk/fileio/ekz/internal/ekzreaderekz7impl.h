@@ -11,6 +11,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 
@@ -72,6 +73,19 @@ class EkzThumbnail;
 // Takes from the names of a child document's objects the prefix of the document's name and
 // "::" that the write gave them, below the document first.
 void FixDocumentNames(EkzDocument* pDocument);
+
+// The nodes of the object section by name, for the repairs that look nodes up by it.
+struct ReadNodeNames
+{
+    ReadNodeNames();
+    void Clear();
+    // The nodes met since the last flush enter the set in name order: one sorted insertion at a
+    // time would move the whole set for every node.
+    void Flush();
+
+    EkzCharPtrSet mSet;
+    std::vector<std::pair<std::string, EkzNode*>> mPending;
+};
 
 // What a version-7 header tells beyond the field layer's part: the scene information that the
 // header extension carries.
@@ -145,27 +159,14 @@ public:
     void SetCurveNodeLayerTypes(EkzScene& pScene);
     static void AddMissingBaseLayers(EkzScene& pScene);
 
-    // Nodes and node attributes (ekzreaderekz7nodes.cpp).
-    // Creates, names and fills the attribute; null when the record is dropped.
-    EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
-                                 EkzObject* pReferenced);
-    bool ReadMarker(EkzMarker& pMarker);
-    bool ReadCamera(EkzCamera& pCamera);
-    bool ReadCameraSwitcher(EkzCameraSwitcher& pSwitcher);
-    bool ReadCameraStereoPrecomp(EkzCameraStereo& pStereo);
-    // The older scene-level "Switcher" block at the current level.
-    void ReadCameraSwitcher(EkzScene& pScene);
-    // Animated switcher indices from positions in the switcher's names to positions among the
-    // scene's cameras.
-    void ReorderCameraSwitcherIndices(EkzScene& pScene);
-
     // Repairs once the scene is read and checked (ekzreaderekz7repairs.cpp).
     void PostprocessScene(EkzScene& pScene);
     void PostprocessDocument(EkzDocument& pDocument);
 
     // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
-    // The rest of an object's record after its property block; false when the object is refused.
-    bool ReadObjectBody(EkzObject& pObject);
+    // The rest of an object's record after its property block, by the body function of its row
+    // when it has one; false when the object is refused.
+    bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
     // Deformers and weighted maps (ekzreaderekz7deformers.cpp); false when the object is neither.
@@ -317,7 +318,6 @@ private:
     void ReadSwitches();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
-    void ReadSkeletonLegacy(EkzSkeleton& pSkeleton);
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);
@@ -337,15 +337,10 @@ private:
     // Whether a take's side file may be opened: a regular file inside the native file's folder.
     bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;
     void DestroyTakes();
-    void ClearNodeNames();
-    void FlushNodeNames();
 
     EkzReadContext mContext;
     EkzImporter& mImporter;
-    EkzCharPtrSet mNodeNames;
-    // The nodes of the object section, entered into the set in name order once the section is
-    // read: one sorted insertion at a time would move the whole set for every node.
-    std::vector<std::pair<std::string, EkzNode*>> mPendingNodeNames;
+    ReadNodeNames mNodeNames;
     EkzDocumentInfo* mHeaderDocumentInfo;
     bool mReadGlobalSettingsAtOpen;
     EkzGlobalSettings* mTempGlobalSettings;

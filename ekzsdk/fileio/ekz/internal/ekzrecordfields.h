@@ -31,8 +31,21 @@ constexpr char kUpTargetRotation[] = "UpTargetRotation";
 // Node attributes: null, marker, skeleton, generic node
 
 constexpr char kNodeAttribute[] = "NodeAttribute";
+constexpr char kGeometry[] = "Geometry";
+constexpr char kEffector[] = "Effector";
 constexpr char kNull[] = "Null";
 constexpr char kSize[] = "Size";
+constexpr char kLook[] = "Look";
+constexpr char kColor[] = "Color";
+constexpr char kIKPivot[] = "IKPivot";
+constexpr char kShowLabel[] = "ShowLabel";
+constexpr char kChannel[] = "Channel";
+constexpr char kDefault[] = "Default";
+constexpr char kIKReachTranslation[] = "IKReachTranslation";
+constexpr char kIKReachRotation[] = "IKReachRotation";
+constexpr char kIKPull[] = "IKPull";
+constexpr char kIKPullHips[] = "IKPullHips";
+constexpr char kLimbLength[] = "LimbLength";
 constexpr char kGenericNode[] = "GenericNode";
 
 // ---------------------------------------------------------------------------------------------
@@ -47,8 +60,25 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Camera, stereo camera and camera switcher
 
+constexpr char kGeometryVersion[] = "GeometryVersion";
+constexpr char kPosition[] = "Position";
+constexpr char kUp[] = "Up";
+constexpr char kLookAt[] = "LookAt";
+constexpr char kShowInfoOnMoving[] = "ShowInfoOnMoving";
+constexpr char kShowAudio[] = "ShowAudio";
+constexpr char kAudioColor[] = "AudioColor";
+constexpr char kCameraOrthoZoom[] = "CameraOrthoZoom";
+constexpr char kPrecompFileContent[] = "PrecompFileContent";
+constexpr char kName[] = "Name";
+constexpr char kCameraId[] = "CameraId";
+constexpr char kCameraName[] = "CameraName";
+constexpr char kCameraIndexName[] = "CameraIndexName";
+constexpr char kSwitcher[] = "Switcher";
+
 // ---------------------------------------------------------------------------------------------
 // Light
+
+constexpr char kLight[] = "Light";
 
 // ---------------------------------------------------------------------------------------------
 // Material

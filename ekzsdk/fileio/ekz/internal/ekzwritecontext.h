@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzclassid.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@ class EkzDocument;
 class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzNodeAttribute;
 class EkzObject;
 class EkzProgress;
 class EkzPropertyBlockWriter;
@@ -191,6 +193,9 @@ public:
     EkzWriteProgress mProgress;
     // A status set by a record writer that the driver keeps instead of its own.
     bool mKeepStatus = false;
+    // The body of a geometry inside its attribute record, written by the writer's own code
+    // until the geometry records move beside the others.
+    std::function<bool(EkzNodeAttribute&)> mGeometryBody;
 };
 
 #endif

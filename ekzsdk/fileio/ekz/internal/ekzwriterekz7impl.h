@@ -8,6 +8,7 @@
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7prepare.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
 #include <functional>
@@ -138,18 +139,6 @@ public:
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
 
-    // Nodes, node attributes and generic nodes (ekzwriterekz7nodes.cpp).
-    // False, writing nothing more, when the header is refused.
-    bool WriteEkzObject(EkzNodeAttribute& pAttribute);
-    // The body of a savable attribute; with none, the plain null body.
-    void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
-    bool WriteSkeleton(EkzSkeleton& pSkeleton);
-    bool WriteSkeletonRoot(EkzSkeleton& pSkeleton);
-    bool WriteCamera(EkzCamera& pCamera);
-    bool WriteCameraStereo(EkzCameraStereo& pStereo);
-    bool WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
-    bool WriteLight(EkzLight& pLight);
-
     // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
     // Of each written element, the typed index it was written under.
     typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;
@@ -224,72 +213,13 @@ public:
     void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
     void WriteTakes(EkzDocument* pDocument);
 
-    // Preparing the scene for the target version and giving it back (ekzwriterekz7prepare.cpp).
-    // pTarget is the target version value, -1 for none.
-    void PreprocessScene(EkzScene& pScene, int pTarget);
-    void PostprocessScene(EkzScene& pScene);
-    // Sets eNotSavable on the property and records it, unless it is already not savable.
-    void StoreUnsupportedProperty(EkzObject& pObject, EkzProperty& pProperty);
-    void StoreUnsupportedProperty(EkzObject& pObject, const char* pName);
-    // Clears eSavable and records the object, unless it is null or already not savable.
-    void MakeNonSavableAndRemember(EkzObject* pObject);
-    void ConvertShapePropertyToOldStyle(EkzScene& pScene);
-
     EkzWriteContext mContext;
-    EkzExporter& mExporter;
+    EkzWriterEkz7Preparation mPreparation;
     EkzWriterEkz7::EExportMode mExportMode;
     // Kept for the file of the next create when none is open yet.
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
 
 private:
-    // What the preparation changed, kept to give it back.
-    struct UnsupportedProperty
-    {
-        EkzObject* mObject;
-        EkzString mName;
-    };
-    struct ShapeConversion
-    {
-        EkzGeometry* mGeometry = nullptr;
-        EkzString mName;
-        bool mCreated = false;
-        double mOldValue = 0.0;
-        // The layer whose curve was copied onto the geometry's property.
-        EkzAnimLayer* mLayer = nullptr;
-    };
-    struct LegacyAngle
-    {
-        EkzLight* mLight = nullptr;
-        EkzString mName;
-        bool mCreated = false;
-        double mOldValue = 0.0;
-        // The layers where the property's curve node was made for the shared curves.
-        std::vector<EkzAnimLayer*> mLayers;
-    };
-    struct ReversedConnection
-    {
-        EkzProperty mProperty;
-        EkzObject* mObject = nullptr;
-        std::vector<EkzObject*> mDestinations;
-    };
-    // Clears eSavable for the target version and records it, unless it is already clear.
-    void HideForVersion(EkzObject* pObject);
-    void RevertShapePropertyConversion();
-    void AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName,
-                             EkzProperty& pCurrent);
-    void RemoveLegacyLightAngles();
-    void AddBaseLayers(EkzScene& pScene, bool pAudio);
-
-    std::vector<UnsupportedProperty> mUnsupportedProperties;
-    std::vector<EkzObject*> mRemembered;
-    std::vector<EkzAnimLayer*> mCreatedLayers;
-    std::vector<EkzObject*> mHiddenForVersion;
-    // Lights changed from area lights; each writer keeps its own, so exports can run side by side.
-    std::vector<EkzLight*> mAreaLights;
-    std::vector<LegacyAngle> mLegacyAngles;
-    std::vector<EkzCharacter*> mLegacyCharacters;
-    std::vector<ReversedConnection> mReversedConnections;
-    std::vector<ShapeConversion> mShapeConversions;
     void WriteGeometryControlPoints(EkzGeometry& pGeometry, const char* pFieldName, bool pHomogeneous);
     template <class Surface> void WriteSurfaceHead(Surface& pSurface, const char* pOrderField);
     void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);

@@ -1,0 +1,139 @@
+// The records of the Objects section of version-7 files: one row per kind, in the order both
+// directions look them up.
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
+
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
+#include "ekzsdk/scene/ekzaudio.h"
+#include "ekzsdk/scene/ekzaudiolayer.h"
+#include "ekzsdk/scene/ekzcollection.h"
+#include "ekzsdk/scene/ekzcontainer.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzobjectmetadata.h"
+#include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/ekzscenereference.h"
+#include "ekzsdk/scene/ekzselectionnode.h"
+#include "ekzsdk/scene/ekzselectionset.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
+#include "ekzsdk/scene/ekzvideo.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzboundary.h"
+#include "ekzsdk/scene/geometry/ekzcache.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgenericnode.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
+#include "ekzsdk/scene/geometry/ekzline.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbscurve.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
+#include "ekzsdk/scene/shading/ekzbindingoperator.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzimplementation.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzproceduraltexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+
+namespace
+{
+const EkzRecordRow kRecordRows[] = {
+    // Made by the reader's own checks.
+    {EkzFields::kModel, nullptr, &EkzNode::ClassId, eRecordOwnCreation, nullptr,
+     &EkzReadAs<EkzNode, EkzNodeRecord::Read>, &EkzWriteAs<EkzNode, EkzNodeRecord::Write>},
+    {EkzFields::kNodeAttribute, nullptr, &EkzNodeAttribute::ClassId, eRecordOwnCreation, nullptr, nullptr,
+     &EkzWriteAs<EkzNodeAttribute, EkzNodeAttributeRecord::Write>},
+    {EkzFields::kGenericNode, nullptr, &EkzGenericNode::ClassId, eRecordOwnCreation, nullptr,
+     &EkzReadAs<EkzGenericNode, EkzGenericNodeRecord::Read>,
+     &EkzWriteAs<EkzGenericNode, EkzGenericNodeRecord::Write>},
+    {"Material", nullptr, &EkzSurfaceMaterial::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"Pose", "CharacterPose", &EkzCharacterPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"Pose", nullptr, &EkzPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"Constraint", nullptr, &EkzConstraint::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"ControlSetPlug", "ControlSetPlug", &EkzControlSetPlug::ClassId, eRecordOwnCreation, nullptr, nullptr,
+     nullptr},
+    {"GlobalSettings", nullptr, &EkzGlobalSettings::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"SceneReference", nullptr, &EkzSceneReference::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+
+    // Made by their class (or cloned from the referenced object), given their class's template
+    // and their property block, then their body.
+    {EkzFields::kGeometry, "Mesh", &EkzMesh::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, "Nurb", &EkzNurbs::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, "NurbsSurface", &EkzNurbsSurface::ClassId, eRecordAlways, nullptr, nullptr,
+     nullptr},
+    {EkzFields::kGeometry, "Patch", &EkzPatch::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, "NurbsCurve", &EkzNurbsCurve::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, "TrimNurbsSurface", &EkzTrimNurbsSurface::ClassId, eRecordAlways, nullptr, nullptr,
+     nullptr},
+    {EkzFields::kGeometry, "Boundary", &EkzBoundary::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, "Line", &EkzLine::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, "Shape", &EkzShape::ClassId, eRecordWithShape, nullptr, nullptr, nullptr},
+    {"Texture", nullptr, &EkzFileTexture::ClassId, eRecordAlways, "HLVRTextureDefinition", nullptr, nullptr},
+    {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"Video", nullptr, &EkzVideo::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Deformer", "Skin", &EkzSkin::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Deformer", "Cluster", &EkzCluster::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, eRecordInScene, nullptr, nullptr,
+     nullptr},
+    {"Deformer", "BlendShape", &EkzBlendShape::ClassId, eRecordInSceneWithShape, nullptr, nullptr, nullptr},
+    {"Deformer", "BlendShapeChannel", &EkzBlendShapeChannel::ClassId, eRecordInSceneWithShape, nullptr,
+     nullptr, nullptr},
+    {"GeometryWeightedMap", nullptr, &EkzGeometryWeightedMap::ClassId, eRecordAlways, nullptr, nullptr,
+     nullptr},
+    {"Cache", nullptr, &EkzCache::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Implementation", nullptr, &EkzImplementation::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"BindingTable", nullptr, &EkzBindingTable::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"Collection", nullptr, &EkzCollection::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"Document", nullptr, &EkzDocument::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"ProceduralTexture", nullptr, &EkzProceduralTexture::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"ObjectMetaData", nullptr, &EkzObjectMetaData::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"AnimationStack", nullptr, &EkzAnimStack::ClassId, eRecordWithAnimationOrAudio, nullptr, nullptr,
+     nullptr},
+    {"AnimationLayer", nullptr, &EkzAnimLayer::ClassId, eRecordWithAnimation, nullptr, nullptr, nullptr},
+    {"AnimationCurveNode", nullptr, &EkzAnimCurveNode::ClassId, eRecordWithAnimation, nullptr, nullptr,
+     nullptr},
+    {"AnimationCurve", nullptr, &EkzAnimCurve::ClassId, eRecordWithAnimation, nullptr, nullptr, nullptr},
+    {"AudioLayer", nullptr, &EkzAudioLayer::ClassId, eRecordWithAudio, nullptr, nullptr, nullptr},
+    {"Audio", nullptr, &EkzAudio::ClassId, eRecordWithAudio, nullptr, nullptr, nullptr},
+};
+} // namespace
+
+const EkzRecordRow* EkzRecordTable::GetRows(int& pCount)
+{
+    pCount = static_cast<int>(sizeof(kRecordRows) / sizeof(kRecordRows[0]));
+    return kRecordRows;
+}
+
+const EkzRecordRow* EkzRecordTable::FindWriter(const EkzObject& pObject)
+{
+    for (const EkzRecordRow& lRow : kRecordRows)
+    {
+        if (lRow.mWrite && pObject.GetClassId().Is(*lRow.mClass))
+            return &lRow;
+    }
+    return nullptr;
+}

@@ -1,13 +1,9 @@
-// Geometry bodies and their layer elements from version-7 native files.
-#include "ekzsdk/core/ekzmanager.h"
+// Geometry bodies from version-7 native files.
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
-#include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
-#include "ekzsdk/scene/geometry/ekzlayer.h"
-#include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
@@ -19,12 +15,9 @@
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
-#include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <climits>
-#include <type_traits>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -44,38 +37,6 @@ template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
     pSet(pFile);
     pFile.FieldReadEnd();
 }
-
-bool IsCheckedGeometry(const EkzGeometryBase* pGeometry)
-{
-    return pGeometry && (pGeometry->Is<EkzGeometry>() || pGeometry->Is<EkzShape>());
-}
-
-// Index texts by kind; kinds outside the table have none.
-const char* IndexArrayName(EkzLayerElement::EType pKind)
-{
-    switch (pKind)
-    {
-    case EkzLayerElement::eNormal:
-        return "NormalsIndex";
-    case EkzLayerElement::eBiNormal:
-        return "BinormalsIndex";
-    case EkzLayerElement::eTangent:
-        return "TangentsIndex";
-    case EkzLayerElement::eMaterial:
-        return "Materials";
-    case EkzLayerElement::ePolygonGroup:
-        return "PolygonGroup";
-    case EkzLayerElement::eUV:
-        return "UVIndex";
-    case EkzLayerElement::eVertexColor:
-        return "VertexColorsIndex";
-    case EkzLayerElement::eUserData:
-        return "UserData";
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -252,7 +213,7 @@ bool EkzReaderEkz7_Impl::ReadMesh(EkzMesh& pMesh)
     if (!ReadMeshPolygonIndex(pMesh))
         return false;
     ReadMeshEdges(pMesh);
-    ReadLayerElements(pMesh);
+    EkzLayerElementRecord::Read(mContext, pMesh);
     return true;
 }
 
@@ -420,7 +381,7 @@ bool EkzReaderEkz7_Impl::ReadNurb(EkzNurbs& pNurbs)
     }
     if (!lOk)
         return false;
-    ReadLayerElements(pNurbs);
+    EkzLayerElementRecord::Read(mContext, pNurbs);
     return true;
 }
 
@@ -431,7 +392,7 @@ bool EkzReaderEkz7_Impl::ReadNurbsSurface(EkzNurbsSurface& pSurface)
     pSurface.SetFlipNormals(mContext.mFile->FieldReadI("FlipNormals", 0) != 0);
     if (!lOk)
         return false;
-    ReadLayerElements(pSurface);
+    EkzLayerElementRecord::Read(mContext, pSurface);
     return true;
 }
 
@@ -497,7 +458,7 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
                                : EkzVector4(0.0, 0.0, 0.0, 1.0);
     if (lHasPoints)
         mContext.mFile->FieldReadEnd();
-    ReadLayerElements(pPatch);
+    EkzLayerElementRecord::Read(mContext, pPatch);
     return true;
 }
 
@@ -588,7 +549,7 @@ bool EkzReaderEkz7_Impl::ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface)
         return false;
     pSurface.SetFlipNormals(mContext.mFile->FieldReadB());
     mContext.mFile->FieldReadEnd();
-    ReadLayerElements(pSurface);
+    EkzLayerElementRecord::Read(mContext, pSurface);
     return true;
 }
 
@@ -641,534 +602,4 @@ bool EkzReaderEkz7_Impl::ReadLine(EkzLine& pLine)
         mContext.mFile->FieldReadEnd();
     }
     return lOk;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Layer elements
-
-int EkzReaderEkz7_Impl::ExpectedCount(const EkzGeometryBase* pGeometry, const EkzLayerElement* pElement,
-                                      int pDirectCount)
-{
-    if (!IsCheckedGeometry(pGeometry) || !pElement)
-        return -1;
-    if (pElement->GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-        return pDirectCount;
-    return EkzSceneCheckUtility::ExpectedNbItems(pGeometry, pElement->GetMappingMode());
-}
-
-void EkzReaderEkz7_Impl::ReadElementHead(EkzLayerElement& pElement, int& pVersion, bool pNameAlways)
-{
-    pVersion = mContext.mFile->FieldReadI("Version", 0);
-    if (pVersion > 100 || pNameAlways)
-        pElement.SetName(EkzObject::StripPrefix(mContext.mFile->FieldReadS("Name", "")).Buffer());
-    pElement.SetMappingMode(
-        ConvertMappingModeToken(mContext.mFile->FieldReadC("MappingInformationType", "")));
-    pElement.SetReferenceMode(
-        ConvertReferenceModeToken(mContext.mFile->FieldReadC("ReferenceInformationType", "")));
-}
-
-template <class T>
-int EkzReaderEkz7_Impl::ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent)
-{
-    pPresent = mContext.mFile->FieldReadBegin(pName);
-    if (!pPresent)
-        return 0;
-    int lN = 0;
-    const T* lValues = mContext.mFile->FieldReadArray(lN, static_cast<const T*>(nullptr));
-    if (lN > 0)
-    {
-        EkzLayerArrayView<T> lView(pArray, lN);
-        if (!lView.Items())
-            lN = 0;
-        else if constexpr (std::is_same<T, bool>::value)
-        {
-            // Flags are bytes in the file: any byte but 0 is set.
-            const unsigned char* lBytes = reinterpret_cast<const unsigned char*>(lValues);
-            for (int i = 0; i < lN; ++i)
-                lView.Items()[i] = lBytes[i] != 0;
-        }
-        else
-            std::memcpy(static_cast<void*>(lView.Items()), lValues, sizeof(T) * static_cast<size_t>(lN));
-    }
-    else
-        pArray.Clear();
-    mContext.mFile->FieldReadEnd();
-    return lN;
-}
-
-int EkzReaderEkz7_Impl::ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry,
-                                       EkzLayerElement& pElement, EkzLayerElementArrayTemplate<int>& pIndices,
-                                       int pDirectCount, EkzLayerElement::EType pKind)
-{
-    bool lPresent = false;
-    if (!mContext.mStrict)
-        return ReadValues(pName, pIndices, lPresent);
-    if (!IsCheckedGeometry(&pGeometry))
-        return 0;
-    const EkzLayerElement::EMappingMode lMapping = pElement.GetMappingMode();
-    const int lExpected = EkzSceneCheckUtility::ExpectedNbItems(&pGeometry, lMapping);
-    const bool lDirect = pElement.GetReferenceMode() == EkzLayerElement::eDirect;
-    const bool lShape = pGeometry.Is<EkzShape>() && !lDirect;
-    const int lLower = lShape || lMapping == EkzLayerElement::eByPolygonVertex ||
-                               lMapping == EkzLayerElement::eByPolygon || lMapping == EkzLayerElement::eByEdge
-                           ? -1
-                           : 0;
-    const int lUpper = lDirect ? lExpected : pDirectCount;
-    if (!mContext.mFile->FieldReadBegin(pName))
-        return 0;
-    int lCount = 0;
-    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
-    const char* lArray = IndexArrayName(pKind);
-    const bool lCountOk = lShape ? lCount >= lExpected : lCount == lExpected;
-    if (!lCountOk && lArray)
-        mContext.ReportCount(lArray);
-    // Checked where they lie in the file: nothing out of bounds ever reaches the element.
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (lValues[i] < lLower || lValues[i] >= lUpper)
-        {
-            mContext.mFile->FieldReadEnd();
-            if (lArray)
-                mContext.mStatus.SetCode(
-                    EkzStatus::eIndexOutOfRange,
-                    "[LayerElement] Bad value in array (%s) would cause an out of bounds access", lArray);
-            pElement.Clear();
-            return 0;
-        }
-    }
-    if (!lCountOk)
-    {
-        mContext.mFile->FieldReadEnd();
-        pElement.Clear();
-        return 0;
-    }
-    if (lCount > 0)
-    {
-        EkzLayerArrayView<int> lView(pIndices, lCount);
-        if (lView.Items())
-            std::memcpy(lView.Items(), lValues, sizeof(int) * static_cast<size_t>(lCount));
-    }
-    mContext.mFile->FieldReadEnd();
-    return lCount;
-}
-
-EkzLayerElement* EkzReaderEkz7_Impl::CreateElement(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind)
-{
-    switch (pKind)
-    {
-    case EkzLayerElement::eNormal:
-        return EkzLayerElementNormal::Create(&pGeometry, "");
-    case EkzLayerElement::eBiNormal:
-        return EkzLayerElementBinormal::Create(&pGeometry, "");
-    case EkzLayerElement::eTangent:
-        return EkzLayerElementTangent::Create(&pGeometry, "");
-    case EkzLayerElement::eMaterial:
-        return EkzLayerElementMaterial::Create(&pGeometry, "");
-    case EkzLayerElement::ePolygonGroup:
-        return EkzLayerElementPolygonGroup::Create(&pGeometry, "");
-    case EkzLayerElement::eUV:
-        return EkzLayerElementUV::Create(&pGeometry, "");
-    case EkzLayerElement::eVertexColor:
-        return EkzLayerElementVertexColor::Create(&pGeometry, "");
-    case EkzLayerElement::eSmoothing:
-        return EkzLayerElementSmoothing::Create(&pGeometry, "");
-    case EkzLayerElement::eVertexCrease:
-    case EkzLayerElement::eEdgeCrease:
-        return EkzLayerElementCrease::Create(&pGeometry, "");
-    case EkzLayerElement::eHole:
-        return EkzLayerElementHole::Create(&pGeometry, "");
-    case EkzLayerElement::eVisibility:
-        return EkzLayerElementVisibility::Create(&pGeometry, "");
-    default:
-        return nullptr;
-    }
-}
-
-void EkzReaderEkz7_Impl::CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, int pItems,
-                                         int pDirectCount, const char* pText)
-{
-    // A shape holds only its changed points until it is rebuilt: its direct arrays are checked
-    // against its base then.
-    if (!mContext.mStrict || !IsCheckedGeometry(&pGeometry) || pGeometry.Is<EkzShape>())
-        return;
-    if (pItems != ExpectedCount(&pGeometry, &pElement, pDirectCount))
-    {
-        mContext.ReportCount(pText);
-        pElement.Clear();
-    }
-}
-
-template <class Vector>
-int EkzReaderEkz7_Impl::ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray,
-                                    int pWidth, bool& pPresent)
-{
-    pPresent = mContext.mFile->FieldReadBegin(pName);
-    if (!pPresent)
-        return 0;
-    int lN = 0;
-    const double* lValues = mContext.mFile->FieldReadArrayD(lN);
-    const int lItems = lN / pWidth;
-    if (lItems > 0)
-    {
-        EkzLayerArrayView<Vector> lView(pArray, lItems);
-        Vector* lTo = lView.Items();
-        for (int i = 0; lTo && i < lItems; ++i)
-        {
-            double* lAt = reinterpret_cast<double*>(&lTo[i]);
-            for (int c = 0; c < pWidth; ++c)
-                lAt[c] = lValues[i * pWidth + c];
-            // Vectors of three components are directions: their w is 1.
-            if (pWidth == 3)
-                lAt[3] = 1.0;
-        }
-    }
-    else
-        pArray.Clear();
-    mContext.mFile->FieldReadEnd();
-    return lItems;
-}
-
-void EkzReaderEkz7_Impl::ReadVectorElement(EkzGeometryBase& pGeometry,
-                                           EkzLayerElementTemplate<EkzVector4>& pElement,
-                                           EkzLayerElement::EType pKind, int pVersion, const char* pValues)
-{
-    const EkzString lValues(pValues);
-    bool lPresent = false;
-    const int lVectors = ReadVectors(pValues, pElement.GetDirectArray(), 3, lPresent);
-    if (pVersion > 101 && lPresent && lVectors > 0 &&
-        mContext.mFile->FieldReadBegin((lValues + "W").Buffer()))
-    {
-        int lN = 0;
-        const double* lW = mContext.mFile->FieldReadArrayD(lN);
-        if (lN != lVectors && mContext.mStrict)
-            mContext.ReportCount((lValues + "W").Buffer());
-        EkzLayerArrayView<EkzVector4> lView(pElement.GetDirectArray(), lVectors);
-        for (int i = 0; lView.Items() && i < lVectors && i < lN; ++i)
-            lView.Items()[i].mData[3] = lW[i];
-        mContext.mFile->FieldReadEnd();
-    }
-    if (lPresent)
-        CheckValueCount(pGeometry, pElement, lVectors, pElement.GetDirectArray().GetCount(), pValues);
-    if (pElement.GetReferenceMode() != EkzLayerElement::eDirect)
-        ReadIndexArray((lValues + "Index").Buffer(), pGeometry, pElement, pElement.GetIndexArray(),
-                       pElement.GetDirectArray().GetCount(), pKind);
-}
-
-void EkzReaderEkz7_Impl::ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
-                                         EkzLayerElement::EType pKind)
-{
-    const bool lKeepsDirect = pKind == EkzLayerElement::eSmoothing ||
-                              pKind == EkzLayerElement::eVertexCrease ||
-                              pKind == EkzLayerElement::eEdgeCrease || pKind == EkzLayerElement::eHole;
-    int lVersion = 0;
-    ReadElementHead(pElement, lVersion,
-                    pKind == EkzLayerElement::eVertexCrease || pKind == EkzLayerElement::eEdgeCrease ||
-                        pKind == EkzLayerElement::eHole);
-    if (lKeepsDirect)
-        pElement.SetReferenceMode(EkzLayerElement::eDirect);
-    bool lPresent = false;
-    switch (pKind)
-    {
-    case EkzLayerElement::eNormal:
-        ReadVectorElement(pGeometry, static_cast<EkzLayerElementNormal&>(pElement), pKind, lVersion,
-                          "Normals");
-        break;
-    case EkzLayerElement::eBiNormal:
-        ReadVectorElement(pGeometry, static_cast<EkzLayerElementBinormal&>(pElement), pKind, lVersion,
-                          "Binormals");
-        break;
-    case EkzLayerElement::eTangent:
-        ReadVectorElement(pGeometry, static_cast<EkzLayerElementTangent&>(pElement), pKind, lVersion,
-                          "Tangents");
-        break;
-    case EkzLayerElement::eVertexColor:
-    {
-        auto& lColors = static_cast<EkzLayerElementVertexColor&>(pElement);
-        const int lItems = ReadVectors("Colors", lColors.GetDirectArray(), 4, lPresent);
-        if (lPresent)
-            CheckValueCount(pGeometry, pElement, lItems, lColors.GetDirectArray().GetCount(), "VertexColor");
-        if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-            ReadIndexArray("ColorIndex", pGeometry, pElement, lColors.GetIndexArray(),
-                           lColors.GetDirectArray().GetCount(), EkzLayerElement::eVertexColor);
-        break;
-    }
-    case EkzLayerElement::eUV:
-    {
-        auto& lUVs = static_cast<EkzLayerElementUV&>(pElement);
-        const int lItems = ReadVectors("UV", lUVs.GetDirectArray(), 2, lPresent);
-        if (lPresent)
-            CheckValueCount(pGeometry, pElement, lItems, lUVs.GetDirectArray().GetCount(), "UV");
-        if (pElement.GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-            ReadIndexArray("UVIndex", pGeometry, pElement, lUVs.GetIndexArray(),
-                           lUVs.GetDirectArray().GetCount(), EkzLayerElement::eUV);
-        break;
-    }
-    case EkzLayerElement::eMaterial:
-    {
-        auto& lIndices = static_cast<EkzLayerElementMaterial&>(pElement).GetIndexArray();
-        if (ReadValues("Materials", lIndices, lPresent) <= 0)
-        {
-            mContext.mStatus.SetCode(
-                EkzStatus::eInvalidParameter,
-                "[LayerElement] Bad value in array (Materials) would cause an out of bounds access");
-            pElement.SetMappingMode(EkzLayerElement::eAllSame);
-            pElement.SetReferenceMode(EkzLayerElement::eIndexToDirect);
-            lIndices.Clear();
-            lIndices.Add(-1);
-        }
-        break;
-    }
-    case EkzLayerElement::ePolygonGroup:
-    {
-        auto& lGroups = static_cast<EkzLayerElementPolygonGroup&>(pElement);
-        ReadIndexArray("PolygonGroup", pGeometry, pElement, lGroups.GetIndexArray(),
-                       lGroups.GetDirectArray().GetCount(), EkzLayerElement::ePolygonGroup);
-        break;
-    }
-    case EkzLayerElement::eSmoothing:
-    {
-        auto& lDirect = static_cast<EkzLayerElementSmoothing&>(pElement).GetDirectArray();
-        int lItems = 0;
-        if (lVersion >= 102)
-            lItems = ReadValues("Smoothing", lDirect, lPresent);
-        else if (mContext.mFile->FieldReadBegin("Smoothing"))
-        {
-            // Older records hold flags; the element holds groups.
-            const unsigned char* lFlags =
-                reinterpret_cast<const unsigned char*>(mContext.mFile->FieldReadArrayB(lItems));
-            EkzLayerArrayView<int> lView(lDirect, lItems);
-            for (int i = 0; lView.Items() && i < lItems; ++i)
-                lView.Items()[i] = lFlags[i] != 0 ? 1 : 0;
-            mContext.mFile->FieldReadEnd();
-        }
-        CheckValueCount(pGeometry, pElement, lItems, lDirect.GetCount(), "Smoothing");
-        break;
-    }
-    case EkzLayerElement::eVisibility:
-    {
-        auto& lDirect = static_cast<EkzLayerElementVisibility&>(pElement).GetDirectArray();
-        CheckValueCount(pGeometry, pElement, ReadValues("Visibility", lDirect, lPresent), lDirect.GetCount(),
-                        "Visibility");
-        break;
-    }
-    case EkzLayerElement::eVertexCrease:
-    case EkzLayerElement::eEdgeCrease:
-    {
-        auto& lDirect = static_cast<EkzLayerElementCrease&>(pElement).GetDirectArray();
-        const int lItems = ReadValues(pKind == EkzLayerElement::eVertexCrease ? "VertexCrease" : "EdgeCrease",
-                                      lDirect, lPresent);
-        CheckValueCount(pGeometry, pElement, lItems, lDirect.GetCount(), "Crease");
-        break;
-    }
-    case EkzLayerElement::eHole:
-    {
-        auto& lDirect = static_cast<EkzLayerElementHole&>(pElement).GetDirectArray();
-        CheckValueCount(pGeometry, pElement, ReadValues("Hole", lDirect, lPresent), lDirect.GetCount(),
-                        "Hole");
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void EkzReaderEkz7_Impl::ReadElementRecords(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind,
-                                            const char* pRecord, std::vector<EkzLayerElement*>& pList)
-{
-    for (int lInstance = 0; mContext.mFile->FieldReadBegin(pRecord, lInstance); ++lInstance)
-    {
-        EkzLayerElement* lElement = pKind == EkzLayerElement::eUserData ? ReadUserDataRecord(pGeometry)
-                                                                        : CreateElement(pGeometry, pKind);
-        if (lElement && pKind != EkzLayerElement::eUserData && mContext.mFile->FieldReadBlockBegin())
-        {
-            ReadElementBody(pGeometry, *lElement, pKind);
-            mContext.mFile->FieldReadBlockEnd();
-        }
-        mContext.mFile->FieldReadEnd();
-        pList.push_back(lElement);
-    }
-}
-
-EkzLayerElement* EkzReaderEkz7_Impl::ReadUserDataRecord(EkzGeometryBase& pGeometry)
-{
-    if (!mContext.mFile->FieldReadBlockBegin())
-        return nullptr;
-    const int lId = mContext.mFile->FieldReadI("UserDataId", 0);
-    EkzArray<EkzDataType> lTypes;
-    std::vector<EkzString> lNames;
-    bool lSupported = true;
-    for (int j = 0; mContext.mFile->FieldReadBegin("UserDataArray", j); ++j)
-    {
-        EkzString lType;
-        if (mContext.mFile->FieldReadBlockBegin())
-        {
-            lNames.emplace_back(mContext.mFile->FieldReadS("UserDataName", ""));
-            lType = mContext.mFile->FieldReadS("UserDataType", "");
-            mContext.mFile->FieldReadBlockEnd();
-        }
-        else
-            lNames.emplace_back("");
-        mContext.mFile->FieldReadEnd();
-        const EkzDataType& lDataType = mContext.mManager.GetDataTypeFromName(lType.Buffer());
-        const EEkzType lKind = lDataType.GetType();
-        lSupported = lSupported &&
-                     (lKind == eEkzBool || lKind == eEkzInt || lKind == eEkzFloat || lKind == eEkzDouble);
-        lTypes.Add(lDataType);
-    }
-    EkzLayerElementUserData* lElement = nullptr;
-    if (lSupported)
-    {
-        EkzArray<const char*> lNamePointers;
-        for (const EkzString& lName : lNames)
-            lNamePointers.Add(lName.Buffer());
-        lElement = EkzLayerElementUserData::Create(&pGeometry, "", lId, lTypes, lNamePointers);
-    }
-    if (lElement)
-    {
-        int lVersion = 0;
-        ReadElementHead(*lElement, lVersion, false);
-        const int lColumns = static_cast<int>(lNames.size());
-        for (int j = 0; j < lColumns && mContext.mFile->FieldReadBegin("UserDataArray", j); ++j)
-        {
-            int lCount = 0;
-            bool lPresent = false;
-            void* lArray = lElement->GetDirectArrayVoid(j);
-            if (lArray && mContext.mFile->FieldReadBlockBegin())
-            {
-                switch (lTypes[j].GetType())
-                {
-                case eEkzBool:
-                    lCount = ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<bool>*>(lArray),
-                                        lPresent);
-                    break;
-                case eEkzInt:
-                    lCount = ReadValues("UserData", *static_cast<EkzLayerElementArrayTemplate<int>*>(lArray),
-                                        lPresent);
-                    break;
-                case eEkzFloat:
-                    lCount = ReadValues("UserData",
-                                        *static_cast<EkzLayerElementArrayTemplate<float>*>(lArray), lPresent);
-                    break;
-                default:
-                    lCount = ReadValues(
-                        "UserData", *static_cast<EkzLayerElementArrayTemplate<double>*>(lArray), lPresent);
-                    break;
-                }
-                mContext.mFile->FieldReadBlockEnd();
-            }
-            mContext.mFile->FieldReadEnd();
-            const EkzLayerElement::EMappingMode lMapping = lElement->GetMappingMode();
-            if (mContext.mStrict && lArray && IsCheckedGeometry(&pGeometry) &&
-                lElement->GetReferenceMode() != EkzLayerElement::eIndexToDirect &&
-                lMapping != EkzLayerElement::eNone && lMapping != EkzLayerElement::eAllSame &&
-                lCount != EkzSceneCheckUtility::ExpectedNbItems(&pGeometry, lMapping))
-            {
-                mContext.ReportCount("UserData");
-                lCount = 0;
-            }
-            lElement->ResizeAllDirectArrays(lCount);
-        }
-        if (lElement->GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-            ReadIndexArray("UserDataIndex", pGeometry, *lElement, lElement->GetIndexArray(),
-                           lElement->GetArrayCount(0), EkzLayerElement::eUserData);
-    }
-    mContext.mFile->FieldReadBlockEnd();
-    return lElement;
-}
-
-bool EkzReaderEkz7_Impl::ReadLayerElements(EkzGeometryBase& pGeometry)
-{
-    std::vector<EkzLayerElement*> lLists[EkzLayerElement::eVisibility + 1];
-    std::vector<EkzLayerElement*> lUVLists[kTextureChannelCount];
-    ReadElementRecords(pGeometry, EkzLayerElement::eMaterial,
-                       GetLayerElementRecordName(EkzLayerElement::eMaterial),
-                       lLists[EkzLayerElement::eMaterial]);
-    // In the order of the import switches.
-    static const EkzLayerElement::EType kSwitched[] = {
-        EkzLayerElement::eNormal,       EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
-        EkzLayerElement::eVertexColor,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
-        EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
-        EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
-    for (const EkzLayerElement::EType lKind : kSwitched)
-        if (mContext.mSwitches.mLayerElement[lKind])
-            ReadElementRecords(pGeometry, lKind, GetLayerElementRecordName(lKind), lLists[lKind]);
-    for (int c = 0; c < kTextureChannelCount; ++c)
-        ReadElementRecords(pGeometry, EkzLayerElement::eUV, GetUVRecordName(c), lUVLists[c]);
-
-    for (int lInstance = 0; mContext.mFile->FieldReadBegin("Layer", lInstance); ++lInstance)
-    {
-        const int lLayerNumber = mContext.mFile->FieldReadI();
-        if (mContext.mFile->FieldReadBlockBegin())
-        {
-            for (int k = 0; mContext.mFile->FieldReadBegin("LayerElement", k); ++k)
-            {
-                if (mContext.mFile->FieldReadBlockBegin())
-                {
-                    if (lLayerNumber >= 0 && pGeometry.GetLayerCount() <= lLayerNumber)
-                        pGeometry.CreateLayer();
-                    const EkzString lType = mContext.mFile->FieldReadC("Type", "");
-                    const int lTyped = mContext.mFile->FieldReadI("TypedIndex", 0);
-                    mContext.mFile->FieldReadBlockEnd();
-                    EkzLayer* lLayer = lLayerNumber >= 0 && lLayerNumber < pGeometry.GetLayerCount()
-                                           ? pGeometry.GetLayer(lLayerNumber)
-                                           : nullptr;
-                    if (lLayer && lTyped >= 0)
-                        ApplyLayerEntry(pGeometry, *lLayer, lType, lTyped, lLists, lUVLists);
-                }
-                mContext.mFile->FieldReadEnd();
-            }
-            mContext.mFile->FieldReadBlockEnd();
-        }
-        mContext.mFile->FieldReadEnd();
-    }
-    return true;
-}
-
-void EkzReaderEkz7_Impl::ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzString& pType,
-                                         int pTyped, std::vector<EkzLayerElement*>* pLists,
-                                         std::vector<EkzLayerElement*>* pUVLists)
-{
-    const size_t lTyped = static_cast<size_t>(pTyped);
-    for (int lKind = EkzLayerElement::eNormal; lKind <= EkzLayerElement::eVisibility; ++lKind)
-    {
-        if (lKind == EkzLayerElement::eUV ||
-            pType != GetLayerElementRecordName(static_cast<EkzLayerElement::EType>(lKind)))
-            continue;
-        std::vector<EkzLayerElement*>& lList = pLists[lKind];
-        EkzLayerElement* lElement = lTyped < lList.size() ? lList[lTyped] : nullptr;
-        if (!lElement && lKind == EkzLayerElement::eMaterial && pTyped == 0 && lList.empty())
-        {
-            lElement = EkzLayerElementMaterial::Create(&pGeometry, "");
-            if (lElement)
-            {
-                lElement->SetMappingMode(EkzLayerElement::eAllSame);
-                lElement->SetReferenceMode(EkzLayerElement::eDirect);
-            }
-        }
-        if (lElement)
-            pLayer.SetLayerElementOfType(lElement, static_cast<EkzLayerElement::EType>(lKind));
-        return;
-    }
-    for (int c = 0; c < kTextureChannelCount; ++c)
-    {
-        const auto lKind = static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + c);
-        if (pType == GetTextureRecordName(c))
-        {
-            if (pTyped == 0)
-                if (EkzLayerElementTexture* lTexture = EkzLayerElementTexture::Create(&pGeometry, ""))
-                {
-                    lTexture->SetMappingMode(EkzLayerElement::eAllSame);
-                    lTexture->SetReferenceMode(EkzLayerElement::eDirect);
-                    pLayer.SetTextures(lKind, lTexture);
-                }
-            return;
-        }
-        if (pType == GetUVRecordName(c))
-        {
-            std::vector<EkzLayerElement*>& lList = pUVLists[c];
-            if (lTyped < lList.size() && lList[lTyped])
-                pLayer.SetUVs(static_cast<EkzLayerElementUV*>(lList[lTyped]), lKind);
-            return;
-        }
-    }
 }

@@ -2,6 +2,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -32,7 +33,7 @@ bool EkzReaderEkz7_Impl::ReadShape(EkzShape& pShape)
     const bool lPoints = ReadShapeControlPoints(pShape);
     if (lVersion > 100)
     {
-        const bool lElements = ReadLayerElements(pShape);
+        const bool lElements = EkzLayerElementRecord::Read(mContext, pShape);
         return lPoints || lElements;
     }
     const bool lNormals = ReadLegacyShapeAttributes(pShape);

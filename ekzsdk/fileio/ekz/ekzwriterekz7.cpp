@@ -66,6 +66,7 @@ EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pMana
       mExportMode(EkzWriterEkz7::eBINARY), mEmbeddedFileCallback(nullptr)
 {
     mContext.mGeometryBody = [this](EkzNodeAttribute& pAttribute) { return WriteGeometryBody(pAttribute); };
+    mContext.mInlineShape = [this](EkzShape& pShape) { return WriteShape(pShape, true); };
 }
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()

@@ -2,6 +2,7 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayervalues.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
@@ -300,11 +301,11 @@ bool EkzWriterEkz7_Impl::WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pSha
     ConvertLayerElementToDeltas<EkzColor>(EkzLayerElement::eVertexColor, pBase, lCopy, false, true);
     ConvertLayerElementToDeltas<EkzVector2>(EkzLayerElement::eUV, pBase, lCopy, false, false);
 
-    KElementMap lMap;
+    EkzLayerElementRecord::Written lMap;
     for (EkzLayerElement::EType lType : {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal,
                                          EkzLayerElement::eTangent, EkzLayerElement::eVertexColor})
-        WriteEkzLayerElements(lCopy, lType, lMap);
-    WriteEkzLayerElementUVs(lCopy, lMap);
+        EkzLayerElementRecord::WriteElements(mContext, lCopy, lType, lMap);
+    EkzLayerElementRecord::WriteUVs(mContext, lCopy, lMap);
 
     // The layers name only what was written above: the copy drops every other element first.
     std::vector<EkzLayerElement*> lUnwritten;
@@ -317,16 +318,16 @@ bool EkzWriterEkz7_Impl::WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pSha
             {
                 EkzLayerElement* lElement =
                     lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), lUV);
-                if (lElement && !lMap.count(lElement) &&
+                if (lElement && !lMap.mTypedIndex.count(lElement) &&
                     std::find(lUnwritten.begin(), lUnwritten.end(), lElement) == lUnwritten.end())
                     lUnwritten.push_back(lElement);
             }
     }
     for (EkzLayerElement* lElement : lUnwritten)
         lCopy.DestroyLayerElement(lElement);
-    const bool lLayers = !lMap.empty();
+    const bool lLayers = !lMap.mTypedIndex.empty();
     if (lLayers)
-        WriteLayers(lCopy, lMap);
+        EkzLayerElementRecord::WriteLayers(mContext, lCopy, lMap);
     lCopy.Destroy();
     return lLayers;
 }

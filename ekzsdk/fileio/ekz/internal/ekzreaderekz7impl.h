@@ -233,11 +233,6 @@ public:
     bool ReadMeshPolygonIndex(EkzMesh& pMesh);
     bool ReadMeshEdges(EkzMesh& pMesh);
     EkzPatch::EType ReadPatchType();
-    bool ReadLayerElements(EkzGeometryBase& pGeometry);
-    // The count an element of the geometry must have: the direct count given for index-to-direct
-    // elements, else the count of its mapping; -1 without geometry or element.
-    static int ExpectedCount(const EkzGeometryBase* pGeometry, const EkzLayerElement* pElement,
-                             int pDirectCount);
 
     // State the tests and the public reader look at.
     EkzIO* GetEkz() const { return mContext.mFile; }
@@ -281,26 +276,6 @@ private:
     template <class Surface>
     bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
                          int pNurbVersion);
-    void ReadElementHead(EkzLayerElement& pElement, int& pVersion, bool pNameAlways);
-    template <class T>
-    int ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent);
-    template <class Vector>
-    int ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray, int pWidth,
-                    bool& pPresent);
-    int ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
-                       EkzLayerElementArrayTemplate<int>& pIndices, int pDirectCount,
-                       EkzLayerElement::EType pKind);
-    EkzLayerElement* CreateElement(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind);
-    void CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, int pItems, int pDirectCount,
-                         const char* pText);
-    void ReadVectorElement(EkzGeometryBase& pGeometry, EkzLayerElementTemplate<EkzVector4>& pElement,
-                           EkzLayerElement::EType pKind, int pVersion, const char* pValues);
-    void ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, EkzLayerElement::EType pKind);
-    void ReadElementRecords(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind, const char* pRecord,
-                            std::vector<EkzLayerElement*>& pList);
-    EkzLayerElement* ReadUserDataRecord(EkzGeometryBase& pGeometry);
-    void ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzString& pType, int pTyped,
-                         std::vector<EkzLayerElement*>* pLists, std::vector<EkzLayerElement*>* pUVLists);
     EkzIO* CreateFileObject(EkzIO::BinaryType pType);
     void DeleteFileObject();
     // The steps shared by every open once a file object opened the file.

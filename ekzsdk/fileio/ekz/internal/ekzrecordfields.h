@@ -51,6 +51,42 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Mesh and layer elements
 
+// Layer elements: the head of every element record, then the arrays of each kind.
+constexpr char kMappingInformationType[] = "MappingInformationType";
+constexpr char kReferenceInformationType[] = "ReferenceInformationType";
+constexpr char kNormals[] = "Normals";
+constexpr char kNormalsW[] = "NormalsW";
+constexpr char kNormalsIndex[] = "NormalsIndex";
+constexpr char kBinormals[] = "Binormals";
+constexpr char kBinormalsW[] = "BinormalsW";
+constexpr char kBinormalsIndex[] = "BinormalsIndex";
+constexpr char kTangents[] = "Tangents";
+constexpr char kTangentsW[] = "TangentsW";
+constexpr char kTangentsIndex[] = "TangentsIndex";
+constexpr char kColors[] = "Colors";
+constexpr char kColorIndex[] = "ColorIndex";
+constexpr char kUV[] = "UV";
+constexpr char kUVIndex[] = "UVIndex";
+constexpr char kMaterials[] = "Materials";
+constexpr char kPolygonGroup[] = "PolygonGroup";
+constexpr char kSmoothing[] = "Smoothing";
+constexpr char kVisibility[] = "Visibility";
+constexpr char kVertexCrease[] = "VertexCrease";
+constexpr char kEdgeCrease[] = "EdgeCrease";
+constexpr char kHole[] = "Hole";
+constexpr char kUserDataId[] = "UserDataId";
+constexpr char kUserDataArray[] = "UserDataArray";
+constexpr char kUserDataName[] = "UserDataName";
+constexpr char kUserDataType[] = "UserDataType";
+constexpr char kUserData[] = "UserData";
+constexpr char kUserDataIndex[] = "UserDataIndex";
+
+// The "Layer" blocks: one entry per element the layer holds.
+constexpr char kLayer[] = "Layer";
+constexpr char kLayerElement[] = "LayerElement";
+constexpr char kType[] = "Type";
+constexpr char kTypedIndex[] = "TypedIndex";
+
 // ---------------------------------------------------------------------------------------------
 // NURBS
 

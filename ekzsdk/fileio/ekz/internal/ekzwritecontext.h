@@ -21,6 +21,7 @@ class EkzObject;
 class EkzProgress;
 class EkzPropertyBlockWriter;
 class EkzScene;
+class EkzShape;
 class EkzStatus;
 class EkzWriterEkz7;
 
@@ -196,6 +197,9 @@ public:
     // The body of a geometry inside its attribute record, written by the writer's own code
     // until the geometry records move beside the others.
     std::function<bool(EkzNodeAttribute&)> mGeometryBody;
+    // A shape nested in its geometry's body (files of version 7100), written by the writer's own
+    // code until the shape records move beside the geometry records.
+    std::function<bool(EkzShape&)> mInlineShape;
 };
 
 #endif

@@ -1,7 +1,9 @@
 // Geometry bodies from version-7 native files.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
@@ -16,27 +18,11 @@
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 
-#include <climits>
 #include <cstring>
 
 namespace
 {
 const double kMinimumWeight = 0.00001;
-
-// A closing entry v < 0 stands for |v| - 1, |v| saturating at the largest int.
-int DecodeEnd(int pValue)
-{
-    return pValue == INT_MIN ? INT_MAX - 1 : -pValue - 1;
-}
-
-// Calls pSet with the first value of the field when the field is there.
-template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
-{
-    if (!pFile.FieldReadBegin(pName))
-        return;
-    pSet(pFile);
-    pFile.FieldReadEnd();
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -75,7 +61,7 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return true;
     }
     if (pObject.Is<EkzMesh>())
-        return ReadMesh(static_cast<EkzMesh&>(pObject));
+        return EkzMeshRecord::Read(mContext, static_cast<EkzMesh&>(pObject));
     if (pObject.Is<EkzNurbs>())
         return ReadNurb(static_cast<EkzNurbs&>(pObject));
     if (pObject.Is<EkzNurbsSurface>())
@@ -100,120 +86,6 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         return true;
     }
     ReadDeformerBody(pObject);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Meshes
-
-void EkzReaderEkz7_Impl::ReadMeshSmoothness(EkzMesh& pMesh)
-{
-    if (!mContext.mFile->FieldReadBegin("Smoothness"))
-        return;
-    const int lSmoothness = mContext.mFile->FieldReadI();
-    mContext.mFile->FieldReadEnd();
-    if (lSmoothness >= EkzMesh::eHull && lSmoothness <= EkzMesh::eFine)
-        pMesh.SetMeshSmoothness(static_cast<EkzMesh::ESmoothness>(lSmoothness));
-    ReadIfPresent(*mContext.mFile, "PreviewDivisionLevels",
-                  [&](EkzIO& pFile) { pMesh.SetMeshPreviewDivisionLevels(pFile.FieldReadI()); });
-    ReadIfPresent(*mContext.mFile, "RenderDivisionLevels",
-                  [&](EkzIO& pFile) { pMesh.SetMeshRenderDivisionLevels(pFile.FieldReadI()); });
-    ReadIfPresent(*mContext.mFile, "DisplaySubdivisions",
-                  [&](EkzIO& pFile) { pMesh.SetDisplaySubdivisions(pFile.FieldReadB()); });
-    if (mContext.mFile->FieldReadBegin("BoundaryRule"))
-    {
-        const int lRule = mContext.mFile->FieldReadI();
-        if (lRule >= EkzMesh::eLegacy && lRule <= EkzMesh::eCreaseEdge)
-            pMesh.SetBoundaryRule(static_cast<EkzMesh::EBoundaryRule>(lRule));
-        mContext.mFile->FieldReadEnd();
-    }
-    ReadIfPresent(*mContext.mFile, "PreserveBorders",
-                  [&](EkzIO& pFile) { pMesh.SetPreserveBorders(pFile.FieldReadB()); });
-    ReadIfPresent(*mContext.mFile, "PreserveHardEdges",
-                  [&](EkzIO& pFile) { pMesh.SetPreserveHardEdges(pFile.FieldReadB()); });
-    ReadIfPresent(*mContext.mFile, "PropagateEdgeHardness",
-                  [&](EkzIO& pFile) { pMesh.SetPropagateEdgeHardness(pFile.FieldReadB()); });
-}
-
-void EkzReaderEkz7_Impl::ReadMeshVertices(EkzMesh& pMesh)
-{
-    if (!mContext.mFile->FieldReadBegin("Vertices"))
-        return;
-    int lCount = 0;
-    const double* lValues = mContext.mFile->FieldReadArrayD(lCount);
-    const int lPoints = lCount / 3;
-    pMesh.InitControlPoints(lPoints);
-    EkzVector4* lTo = pMesh.GetControlPoints();
-    if (lTo && pMesh.GetControlPointsCount() == lPoints)
-        for (int i = 0; i < lPoints; ++i)
-            lTo[i] = EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 0.0);
-    mContext.mFile->FieldReadEnd();
-}
-
-bool EkzReaderEkz7_Impl::ReadMeshPolygonIndex(EkzMesh& pMesh)
-{
-    if (!mContext.mFile->FieldReadBegin("PolygonVertexIndex"))
-        return true;
-    int lCount = 0;
-    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
-    const int lPoints = pMesh.GetControlPointsCount();
-    if (lCount >= 1)
-    {
-        pMesh.BeginPolygon(-1, -1, -1, true);
-        for (int i = 0; i < lCount; ++i)
-        {
-            const int lValue = lValues[i];
-            const int lIndex = lValue >= 0 ? lValue : DecodeEnd(lValue);
-            if (mContext.mStrict && lIndex >= lPoints)
-            {
-                mContext.mFile->FieldReadEnd();
-                mContext.mStatus.SetCode(
-                    EkzStatus::eIndexOutOfRange,
-                    "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
-                return false;
-            }
-            pMesh.AddPolygon(lIndex, -1);
-            if (lValue < 0)
-            {
-                pMesh.EndPolygon();
-                if (i + 1 < lCount)
-                    pMesh.BeginPolygon(-1, -1, -1, true);
-            }
-        }
-        if (lValues[lCount - 1] >= 0)
-            pMesh.EndPolygon();
-    }
-    mContext.mFile->FieldReadEnd();
-    return true;
-}
-
-bool EkzReaderEkz7_Impl::ReadMeshEdges(EkzMesh& pMesh)
-{
-    if (!mContext.mFile->FieldReadBegin("Edges"))
-        return true;
-    int lCount = 0;
-    const int* lValues = mContext.mFile->FieldReadArrayI(lCount);
-    pMesh.SetMeshEdgeCount(lCount);
-    bool lBad = false;
-    for (int i = 0; i < lCount && i < pMesh.GetMeshEdgeArray().GetCount(); ++i)
-        if (!pMesh.SetMeshEdgeAt(i, lValues[i]))
-            lBad = true;
-    mContext.mFile->FieldReadEnd();
-    if (lBad)
-        mContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                                 "[Mesh] Bad value in array (Edges) would cause an out of bounds access");
-    return !lBad;
-}
-
-bool EkzReaderEkz7_Impl::ReadMesh(EkzMesh& pMesh)
-{
-    mContext.mFile->FieldReadI("GeometryVersion", 0);
-    ReadMeshSmoothness(pMesh);
-    ReadMeshVertices(pMesh);
-    if (!ReadMeshPolygonIndex(pMesh))
-        return false;
-    ReadMeshEdges(pMesh);
-    EkzLayerElementRecord::Read(mContext, pMesh);
     return true;
 }
 
@@ -427,19 +299,19 @@ bool EkzReaderEkz7_Impl::ReadPatch(EkzPatch& pPatch)
     if (lDimensions > 0)
         pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
     ReadSurfaceDisplay(pPatch);
-    ReadIfPresent(*mContext.mFile, "Closed",
+    EkzGeometryRecord::ReadIfPresent(*mContext.mFile, "Closed",
                   [&](EkzIO& pFile)
                   {
                       const bool lFirst = pFile.FieldReadB();
                       pPatch.SetClosed(lFirst, pFile.FieldReadB());
                   });
-    ReadIfPresent(*mContext.mFile, "UCapped",
+    EkzGeometryRecord::ReadIfPresent(*mContext.mFile, "UCapped",
                   [&](EkzIO& pFile)
                   {
                       const bool lFirst = pFile.FieldReadB();
                       pPatch.SetUCapped(lFirst, pFile.FieldReadB());
                   });
-    ReadIfPresent(*mContext.mFile, "VCapped",
+    EkzGeometryRecord::ReadIfPresent(*mContext.mFile, "VCapped",
                   [&](EkzIO& pFile)
                   {
                       const bool lFirst = pFile.FieldReadB();
@@ -585,7 +457,7 @@ bool EkzReaderEkz7_Impl::ReadLine(EkzLine& pLine)
         const int lPoints = pLine.GetControlPointsCount();
         for (int i = 0; lIndices && i < lN && i < lIndices->GetCount(); ++i)
         {
-            const int lIndex = lValues[i] >= 0 ? lValues[i] : DecodeEnd(lValues[i]);
+            const int lIndex = lValues[i] >= 0 ? lValues[i] : EkzGeometryRecord::DecodeEnd(lValues[i]);
             if (mContext.mStrict && lIndex >= lPoints)
             {
                 mContext.mStatus.SetCode(

@@ -1,6 +1,7 @@
 // Geometry bodies in version-7 native files.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/scene/geometry/ekzboundary.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
@@ -48,7 +49,7 @@ bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
     if (pAttribute.Is<EkzShape>())
         return WriteShape(static_cast<EkzShape&>(pAttribute), false);
     if (pAttribute.Is<EkzMesh>())
-        return WriteMesh(static_cast<EkzMesh&>(pAttribute));
+        return EkzMeshRecord::Write(mContext, static_cast<EkzMesh&>(pAttribute));
     if (pAttribute.Is<EkzNurbs>())
         return WriteNurb(static_cast<EkzNurbs&>(pAttribute));
     if (pAttribute.Is<EkzNurbsSurface>())
@@ -64,92 +65,6 @@ bool EkzWriterEkz7_Impl::WriteGeometryBody(EkzNodeAttribute& pAttribute)
     if (pAttribute.Is<EkzLine>())
         return WriteLine(static_cast<EkzLine&>(pAttribute));
     return false;
-}
-
-bool EkzWriterEkz7_Impl::CheckMeshWritable(EkzMesh& pMesh)
-{
-    const int lPolygons = pMesh.GetPolygonCount();
-    const int lVertexCount = pMesh.GetPolygonVertexCount();
-    const int* lVertices = pMesh.GetPolygonVertices();
-    const char* lProblem = nullptr;
-    for (int i = 0; i < lPolygons && !lProblem; ++i)
-        if (pMesh.GetPolygonSize(i) < 1)
-            lProblem = "an empty polygon";
-    for (int i = 0; lVertices && i < lVertexCount && !lProblem; ++i)
-        if (lVertices[i] < 0)
-            lProblem = "a negative polygon-vertex index";
-    if (!lProblem)
-        return true;
-    // The file cannot tell these apart from polygon ends: the mesh would read back as another.
-    mContext.mStatus.SetCode(EkzStatus::eFailure, "Mesh '%s' cannot be written: it has %s", pMesh.GetName(),
-                             lProblem);
-    mContext.mKeepStatus = true;
-    return false;
-}
-
-void EkzWriterEkz7_Impl::WriteMeshSmoothness(EkzMesh& pMesh)
-{
-    if (pMesh.GetMeshSmoothness() <= EkzMesh::eRough)
-        return;
-    mContext.mFile->FieldWriteI("Smoothness", pMesh.GetMeshSmoothness());
-    mContext.mFile->FieldWriteI("PreviewDivisionLevels", pMesh.GetMeshPreviewDivisionLevels());
-    mContext.mFile->FieldWriteI("RenderDivisionLevels", pMesh.GetMeshRenderDivisionLevels());
-    mContext.mFile->FieldWriteB("DisplaySubdivisions", pMesh.GetDisplaySubdivisions());
-    mContext.mFile->FieldWriteI("BoundaryRule", pMesh.GetBoundaryRule());
-    mContext.mFile->FieldWriteB("PreserveBorders", pMesh.GetPreserveBorders());
-    mContext.mFile->FieldWriteB("PreserveHardEdges", pMesh.GetPreserveHardEdges());
-    mContext.mFile->FieldWriteB("PropagateEdgeHardness", pMesh.GetPropagateEdgeHardness());
-}
-
-void EkzWriterEkz7_Impl::WriteMeshVertices(EkzMesh& pMesh)
-{
-    EkzGeometryRecord::WriteGeometryControlPoints(mContext, pMesh, "Vertices", false);
-}
-
-void EkzWriterEkz7_Impl::WriteMeshPolyVertexIndex(EkzMesh& pMesh)
-{
-    const int lPolygons = pMesh.GetPolygonCount();
-    const int lCount = pMesh.GetPolygonVertexCount();
-    const int* lVertices = pMesh.GetPolygonVertices();
-    if (lPolygons <= 0 || lCount <= 0 || !lVertices)
-        return;
-    std::vector<int> lIndices(lVertices, lVertices + lCount);
-    int lNext = 1;
-    for (int j = 0; j < lCount; ++j)
-    {
-        bool lEnd;
-        if (lNext < lPolygons)
-        {
-            lEnd = j == pMesh.GetPolygonVertexIndex(lNext) - 1;
-            if (lEnd)
-                ++lNext;
-        }
-        else
-            lEnd = j == lCount - 1;
-        if (lEnd)
-            lIndices[j] = -lIndices[j] - 1;
-    }
-    WriteInts("PolygonVertexIndex", lCount, lIndices.data());
-}
-
-void EkzWriterEkz7_Impl::WriteMeshEdges(EkzMesh& pMesh)
-{
-    const EkzArray<int>& lEdges = pMesh.GetMeshEdgeArray();
-    WriteInts("Edges", lEdges.GetCount(), lEdges.GetArray());
-}
-
-bool EkzWriterEkz7_Impl::WriteMesh(EkzMesh& pMesh)
-{
-    if (pMesh.GetControlPointsCount() < 1)
-        return true;
-    if (!CheckMeshWritable(pMesh))
-        return false;
-    WriteMeshSmoothness(pMesh);
-    WriteMeshVertices(pMesh);
-    WriteMeshPolyVertexIndex(pMesh);
-    WriteMeshEdges(pMesh);
-    EkzGeometryRecord::WriteTail(mContext, pMesh);
-    return true;
 }
 
 template <class Surface> void EkzWriterEkz7_Impl::WriteSurfaceHead(Surface& pSurface, const char* pOrderField)

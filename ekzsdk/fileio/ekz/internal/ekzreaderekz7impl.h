@@ -221,17 +221,12 @@ public:
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
                             const std::function<void(int)>& pSetCount, const char* pKind);
-    bool ReadMesh(EkzMesh& pMesh);
     bool ReadNurb(EkzNurbs& pNurbs);
     bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
     bool ReadPatch(EkzPatch& pPatch);
     bool ReadNurbsCurve(EkzNurbsCurve& pCurve);
     bool ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
     bool ReadLine(EkzLine& pLine);
-    void ReadMeshSmoothness(EkzMesh& pMesh);
-    void ReadMeshVertices(EkzMesh& pMesh);
-    bool ReadMeshPolygonIndex(EkzMesh& pMesh);
-    bool ReadMeshEdges(EkzMesh& pMesh);
     EkzPatch::EType ReadPatchType();
 
     // State the tests and the public reader look at.

@@ -51,6 +51,18 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Mesh and layer elements
 
+constexpr char kSmoothness[] = "Smoothness";
+constexpr char kPreviewDivisionLevels[] = "PreviewDivisionLevels";
+constexpr char kRenderDivisionLevels[] = "RenderDivisionLevels";
+constexpr char kDisplaySubdivisions[] = "DisplaySubdivisions";
+constexpr char kBoundaryRule[] = "BoundaryRule";
+constexpr char kPreserveBorders[] = "PreserveBorders";
+constexpr char kPreserveHardEdges[] = "PreserveHardEdges";
+constexpr char kPropagateEdgeHardness[] = "PropagateEdgeHardness";
+constexpr char kVertices[] = "Vertices";
+constexpr char kPolygonVertexIndex[] = "PolygonVertexIndex";
+constexpr char kEdges[] = "Edges";
+
 // Layer elements: the head of every element record, then the arrays of each kind.
 constexpr char kMappingInformationType[] = "MappingInformationType";
 constexpr char kReferenceInformationType[] = "ReferenceInformationType";

@@ -143,7 +143,6 @@ public:
     // The body of a geometry after its property block, in writes with the model option; false when
     // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
-    bool WriteMesh(EkzMesh& pMesh);
     bool WriteNurb(EkzNurbs& pNurbs);
     bool WriteNurbsSurface(EkzNurbsSurface& pSurface);
     bool WritePatch(EkzPatch& pPatch);
@@ -152,12 +151,6 @@ public:
     bool WriteBoundary(EkzBoundary& pBoundary);
     bool WriteLine(EkzLine& pLine);
     void WritePatchType(EkzPatch& pPatch, int pType);
-    void WriteMeshSmoothness(EkzMesh& pMesh);
-    void WriteMeshVertices(EkzMesh& pMesh);
-    void WriteMeshPolyVertexIndex(EkzMesh& pMesh);
-    void WriteMeshEdges(EkzMesh& pMesh);
-    // False, with the write's status naming the mesh, for a mesh the file cannot hold as it is.
-    bool CheckMeshWritable(EkzMesh& pMesh);
 
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);

@@ -1,15 +1,18 @@
-// What the geometry bodies of version-7 files share: the tail every body writes, control points
-// and array fields.
+// What the geometry bodies of version-7 files share, both directions: the tail every body writes,
+// control points, and the surface fields of NURBS and patches.
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 
 #include "ekzsdk/core/math/ekzaffinematrix.h"
-#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 
@@ -19,6 +22,70 @@ namespace
 {
 const int kGeometryVersion = 124;
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Surface fields
+
+int EkzGeometryRecord::ReadDimensions(EkzReadContext& pContext, const char* pKind, int& pU, int& pV)
+{
+    EkzIO& lFile = pContext.File();
+    pU = pV = 0;
+    if (!lFile.FieldReadBegin(EkzFields::kDimensions))
+        return 0;
+    pU = lFile.FieldReadI();
+    pV = lFile.FieldReadI();
+    lFile.FieldReadEnd();
+    // Counts straight from the file: no grid is made for ones that cannot be.
+    if (pU < 0 || pV < 0 || static_cast<long long>(pU) * pV > INT_MAX)
+    {
+        pContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (Dimensions)",
+                                 pKind);
+        return -1;
+    }
+    return 1;
+}
+
+template <class Surface>
+void EkzGeometryRecord::ReadSurfaceDisplay(EkzReadContext& pContext, Surface& pSurface)
+{
+    EkzIO& lFile = pContext.File();
+    int lUStep = pSurface.GetUStep(), lVStep = pSurface.GetVStep();
+    if (lFile.FieldReadBegin(EkzFields::kSurfaceDisplay))
+    {
+        const int lMode = lFile.FieldReadI();
+        lUStep = lFile.FieldReadI();
+        lVStep = lFile.FieldReadI();
+        lFile.FieldReadEnd();
+        if (lMode >= EkzGeometry::eRaw && lMode <= EkzGeometry::eHigh)
+            pSurface.SetSurfaceMode(static_cast<EkzGeometry::ESurfaceMode>(lMode));
+    }
+    if (lFile.FieldReadBegin(EkzFields::kStep))
+    {
+        lUStep = lFile.FieldReadI();
+        lVStep = lFile.FieldReadI();
+        lFile.FieldReadEnd();
+    }
+    pSurface.SetStep(lUStep, lVStep);
+}
+
+template <class Surface>
+void EkzGeometryRecord::WriteSurfaceDisplay(EkzWriteContext& pContext, Surface& pSurface)
+{
+    EkzIO& lFile = pContext.File();
+    lFile.FieldWriteBegin(EkzFields::kSurfaceDisplay);
+    lFile.FieldWriteI(pSurface.GetSurfaceMode());
+    lFile.FieldWriteI(pSurface.GetUStep());
+    lFile.FieldWriteI(pSurface.GetVStep());
+    lFile.FieldWriteEnd();
+}
+
+// The surface kinds that have these fields.
+template void EkzGeometryRecord::ReadSurfaceDisplay(EkzReadContext&, EkzNurbs&);
+template void EkzGeometryRecord::ReadSurfaceDisplay(EkzReadContext&, EkzNurbsSurface&);
+template void EkzGeometryRecord::ReadSurfaceDisplay(EkzReadContext&, EkzPatch&);
+template void EkzGeometryRecord::WriteSurfaceDisplay(EkzWriteContext&, EkzNurbs&);
+template void EkzGeometryRecord::WriteSurfaceDisplay(EkzWriteContext&, EkzNurbsSurface&);
+template void EkzGeometryRecord::WriteSurfaceDisplay(EkzWriteContext&, EkzPatch&);
 
 // ---------------------------------------------------------------------------------------------
 // The tail of every body
@@ -107,5 +174,13 @@ void EkzGeometryRecord::WriteDoubles(EkzIO& pFile, const char* pFieldName, int p
         return;
     pFile.FieldWriteBegin(pFieldName);
     pFile.FieldWriteArrayD(pCount, pValues);
+    pFile.FieldWriteEnd();
+}
+
+void EkzGeometryRecord::WritePair(EkzIO& pFile, const char* pName, int pFirst, int pSecond)
+{
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteI(pFirst);
+    pFile.FieldWriteI(pSecond);
     pFile.FieldWriteEnd();
 }

@@ -221,11 +221,7 @@ public:
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
                             const std::function<void(int)>& pSetCount, const char* pKind);
-    bool ReadNurb(EkzNurbs& pNurbs);
-    bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
     bool ReadPatch(EkzPatch& pPatch);
-    bool ReadNurbsCurve(EkzNurbsCurve& pCurve);
-    bool ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
     bool ReadLine(EkzLine& pLine);
     EkzPatch::EType ReadPatchType();
 
@@ -260,17 +256,6 @@ private:
         EkzString mCurrentTake;
     };
 
-    // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
-    int ReadDimensions(const char* pKind, int& pU, int& pV);
-    // "SurfaceDisplay" and "Step" onto the surface; what is absent stays as it is.
-    template <class Surface> void ReadSurfaceDisplay(Surface& pSurface);
-    // An array that must hold pExpected items, copied to pTo; false (status set) when it does
-    // not fit. True without the field.
-    template <class T>
-    bool ReadExactArray(const char* pField, int pExpected, T* pTo, const char* pKind, const char* pText);
-    template <class Surface>
-    bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
-                         int pNurbVersion);
     EkzIO* CreateFileObject(EkzIO::BinaryType pType);
     void DeleteFileObject();
     // The steps shared by every open once a file object opened the file.

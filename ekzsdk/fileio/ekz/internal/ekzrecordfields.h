@@ -51,6 +51,16 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Mesh and layer elements
 
+// The subtype of each geometry kind's record; the body's "Type" field gives it again for some.
+constexpr char kMesh[] = "Mesh";
+constexpr char kNurb[] = "Nurb";
+constexpr char kNurbsSurface[] = "NurbsSurface";
+constexpr char kPatch[] = "Patch";
+constexpr char kNurbsCurve[] = "NurbsCurve";
+constexpr char kTrimNurbsSurface[] = "TrimNurbsSurface";
+constexpr char kBoundary[] = "Boundary";
+constexpr char kLine[] = "Line";
+
 constexpr char kSmoothness[] = "Smoothness";
 constexpr char kPreviewDivisionLevels[] = "PreviewDivisionLevels";
 constexpr char kRenderDivisionLevels[] = "RenderDivisionLevels";
@@ -101,6 +111,31 @@ constexpr char kTypedIndex[] = "TypedIndex";
 
 // ---------------------------------------------------------------------------------------------
 // NURBS
+
+constexpr char kNurbVersion[] = "NurbVersion";
+constexpr char kNurbOrder[] = "NurbOrder";
+constexpr char kNurbsSurfaceVersion[] = "NurbsSurfaceVersion";
+constexpr char kNurbsSurfaceOrder[] = "NurbsSurfaceOrder";
+constexpr char kSurfaceDisplay[] = "SurfaceDisplay";
+constexpr char kStep[] = "Step";
+constexpr char kDimensions[] = "Dimensions";
+constexpr char kForm[] = "Form";
+constexpr char kPeriodic[] = "Periodic";
+constexpr char kClosed[] = "Closed";
+constexpr char kOpen[] = "Open";
+constexpr char kPoints[] = "Points";
+constexpr char kKnotVectorU[] = "KnotVectorU";
+constexpr char kKnotVectorV[] = "KnotVectorV";
+constexpr char kMultiplicityU[] = "MultiplicityU";
+constexpr char kMultiplicityV[] = "MultiplicityV";
+constexpr char kFlipNormals[] = "FlipNormals";
+constexpr char kNurbsCurveVersion[] = "NurbsCurveVersion";
+constexpr char kOrder[] = "Order";
+constexpr char kDimension[] = "Dimension";
+constexpr char kRational[] = "Rational";
+constexpr char kKnotVector[] = "KnotVector";
+constexpr char kTrimmedNurbVersion[] = "TrimmedNurbVersion";
+constexpr char kBoundaryVersion[] = "BoundaryVersion";
 
 // ---------------------------------------------------------------------------------------------
 // Patch and line

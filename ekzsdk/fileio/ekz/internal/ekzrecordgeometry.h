@@ -8,6 +8,7 @@
 class EkzAMatrix;
 class EkzGeometry;
 class EkzGeometryBase;
+class EkzReadContext;
 class EkzVector4;
 class EkzWriteContext;
 
@@ -15,6 +16,9 @@ class EkzWriteContext;
 // elements and "Layer" blocks), control points, and the small fields several kinds have.
 namespace EkzGeometryRecord
 {
+// Control points with a weight at or below this are refused.
+constexpr double kMinimumWeight = 0.00001;
+
 // A closing entry v < 0 of a polygon or line index array stands for |v| - 1, |v| saturating at
 // the largest int.
 inline int DecodeEnd(int pValue)
@@ -30,6 +34,13 @@ template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
     pSet(pFile);
     pFile.FieldReadEnd();
 }
+
+// "Dimensions": 1 with the counts, 0 without the field, -1 (status set) for counts no grid can
+// have.
+int ReadDimensions(EkzReadContext& pContext, const char* pKind, int& pU, int& pV);
+// "SurfaceDisplay" and "Step" onto a NURBS, NURBS surface or patch; what is absent stays as it is.
+template <class Surface> void ReadSurfaceDisplay(EkzReadContext& pContext, Surface& pSurface);
+template <class Surface> void WriteSurfaceDisplay(EkzWriteContext& pContext, Surface& pSurface);
 
 // The tail of every geometry body: "GeometryVersion", the layer elements and the "Layer" blocks,
 // and in files of version 7100 the shapes nested in the geometry; true. (Read side: each kind's
@@ -47,6 +58,8 @@ void WriteGeometryControlPoints(EkzWriteContext& pContext, EkzGeometry& pGeometr
 // Array fields; nothing for an empty or missing array.
 void WriteInts(EkzIO& pFile, const char* pFieldName, int pCount, const int* pValues);
 void WriteDoubles(EkzIO& pFile, const char* pFieldName, int pCount, const double* pValues);
+// One field of two integer values.
+void WritePair(EkzIO& pFile, const char* pName, int pFirst, int pSecond);
 } // namespace EkzGeometryRecord
 
 #endif

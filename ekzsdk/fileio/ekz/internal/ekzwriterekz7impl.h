@@ -143,12 +143,7 @@ public:
     // The body of a geometry after its property block, in writes with the model option; false when
     // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
-    bool WriteNurb(EkzNurbs& pNurbs);
-    bool WriteNurbsSurface(EkzNurbsSurface& pSurface);
     bool WritePatch(EkzPatch& pPatch);
-    bool WriteNurbsCurve(EkzNurbsCurve& pCurve);
-    bool WriteTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
-    bool WriteBoundary(EkzBoundary& pBoundary);
     bool WriteLine(EkzLine& pLine);
     void WritePatchType(EkzPatch& pPatch, int pType);
 
@@ -201,7 +196,6 @@ public:
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
 
 private:
-    template <class Surface> void WriteSurfaceHead(Surface& pSurface, const char* pOrderField);
     void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);
     void WriteInts(const char* pFieldName, int pCount, const int* pValues);
 

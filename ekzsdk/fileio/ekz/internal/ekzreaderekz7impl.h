@@ -221,9 +221,6 @@ public:
     // reported. The count kept.
     int ReadWeightedIndices(const char* pWeightsName, int*& pIndices, double*& pWeights,
                             const std::function<void(int)>& pSetCount, const char* pKind);
-    bool ReadPatch(EkzPatch& pPatch);
-    bool ReadLine(EkzLine& pLine);
-    EkzPatch::EType ReadPatchType();
 
     // State the tests and the public reader look at.
     EkzIO* GetEkz() const { return mContext.mFile; }

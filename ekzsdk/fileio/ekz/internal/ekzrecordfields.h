@@ -140,6 +140,18 @@ constexpr char kBoundaryVersion[] = "BoundaryVersion";
 // ---------------------------------------------------------------------------------------------
 // Patch and line
 
+constexpr char kPatchVersion[] = "PatchVersion";
+constexpr char kPatchType[] = "PatchType";
+constexpr char kBezier[] = "Bezier";
+constexpr char kBezierQuadric[] = "BezierQuadric";
+constexpr char kCardinal[] = "Cardinal";
+constexpr char kBSpline[] = "BSpline";
+constexpr char kLinear[] = "Linear";
+constexpr char kUCapped[] = "UCapped";
+constexpr char kVCapped[] = "VCapped";
+constexpr char kLineVersion[] = "LineVersion";
+constexpr char kPointsIndex[] = "PointsIndex";
+
 // ---------------------------------------------------------------------------------------------
 // Camera, stereo camera and camera switcher
 

@@ -143,9 +143,6 @@ public:
     // The body of a geometry after its property block, in writes with the model option; false when
     // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
-    bool WritePatch(EkzPatch& pPatch);
-    bool WriteLine(EkzLine& pLine);
-    void WritePatchType(EkzPatch& pPatch, int pType);
 
     // Materials and curves (ekzwriterekz7shading.cpp).
     bool WriteEkzObject(EkzSurfaceMaterial& pMaterial);

@@ -1,22 +1,16 @@
-// Geometry bodies from version-7 native files.
+// What follows an object's property block in version-7 native files: the body of its kind, by the
+// record table's row or, for the kinds still read here, by its class.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordnurbs.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordpatchline.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
-#include "ekzsdk/scene/geometry/ekzboundary.h"
-#include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
-#include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzlayeredtexture.h"
-#include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 
 // ---------------------------------------------------------------------------------------------
 // Dispatch
@@ -53,22 +47,6 @@ bool EkzReaderEkz7_Impl::ReadObjectBodyOnly(EkzObject& pObject)
         ReadLayeredTexture(static_cast<EkzLayeredTexture&>(pObject));
         return true;
     }
-    if (pObject.Is<EkzMesh>())
-        return EkzMeshRecord::Read(mContext, static_cast<EkzMesh&>(pObject));
-    if (pObject.Is<EkzNurbs>())
-        return EkzNurbsRecord::Read(mContext, static_cast<EkzNurbs&>(pObject));
-    if (pObject.Is<EkzNurbsSurface>())
-        return EkzNurbsSurfaceRecord::Read(mContext, static_cast<EkzNurbsSurface&>(pObject));
-    if (pObject.Is<EkzPatch>())
-        return EkzPatchRecord::Read(mContext, static_cast<EkzPatch&>(pObject));
-    if (pObject.Is<EkzNurbsCurve>())
-        return EkzNurbsCurveRecord::Read(mContext, static_cast<EkzNurbsCurve&>(pObject));
-    if (pObject.Is<EkzTrimNurbsSurface>())
-        return EkzTrimNurbsSurfaceRecord::Read(mContext, static_cast<EkzTrimNurbsSurface&>(pObject));
-    if (pObject.Is<EkzLine>())
-        return EkzLineRecord::Read(mContext, static_cast<EkzLine&>(pObject));
-    if (pObject.Is<EkzBoundary>())
-        return EkzBoundaryRecord::Read(mContext, static_cast<EkzBoundary&>(pObject));
     if (pObject.Is<EkzAnimCurve>())
     {
         // A keyframe block the curve cannot read leaves it as it is; the object stays.

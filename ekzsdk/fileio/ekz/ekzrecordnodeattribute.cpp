@@ -144,7 +144,12 @@ void WriteBody(EkzWriteContext& pContext, EkzNodeAttribute& pAttribute)
         if (!lModel)
             EkzNullRecord::WritePlain(pContext);
         else if (pAttribute.Is<EkzGeometryBase>())
-            pContext.mGeometryBody(pAttribute);
+        {
+            if (const EkzRecordRow* lRow = EkzRecordTable::FindBodyWriter(pAttribute))
+                lRow->mWriteBody(pContext, pAttribute);
+            else
+                pContext.mGeometryBody(pAttribute);
+        }
     }
     if (lType != EkzNodeAttribute::eShape)
         pAttribute.ContentUnload();

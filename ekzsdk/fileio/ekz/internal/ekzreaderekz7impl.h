@@ -163,7 +163,7 @@ public:
     void PostprocessScene(EkzScene& pScene);
     void PostprocessDocument(EkzDocument& pDocument);
 
-    // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
+    // Object bodies (ekzreaderekz7geometry.cpp).
     // The rest of an object's record after its property block, by the body function of its row
     // when it has one; false when the object is refused.
     bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);

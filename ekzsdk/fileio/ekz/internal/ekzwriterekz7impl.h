@@ -139,7 +139,7 @@ public:
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
 
-    // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
+    // Geometry bodies without a record of their own yet (ekzwriterekz7geometry.cpp).
     // The body of a geometry after its property block, in writes with the model option; false when
     // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);

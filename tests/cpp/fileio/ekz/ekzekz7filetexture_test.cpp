@@ -108,27 +108,26 @@ namespace
 void WriteTextureRecord(const std::string& pPath, EkzFileTexture& pTexture, EkzFileTexture* pReference)
 {
     using namespace handfile;
-    Write(
-        pPath,
-        [&](EkzIO& pIO)
-        {
-            Documents(pIO);
-            Definitions(pIO, {{"Texture", 1, Body()}});
-            Block(pIO, "Objects",
-                  [&](EkzIO& pOut)
-                  {
-                      pOut.FieldWriteBegin("Texture");
-                      pOut.FieldWriteLL(7);
-                      pOut.FieldWriteS("Texture::copy");
-                      pOut.FieldWriteS("TextureVideoClip");
-                      pOut.FieldWriteBlockBegin();
-                      EkzWriteFileTextureFields(pOut, pTexture, pReference,
-                                                [&] { Properties(pOut, [](EkzIO&) {}); });
-                      pOut.FieldWriteBlockEnd();
-                      pOut.FieldWriteEnd();
-                  });
-        },
-        7700, false);
+    Write(pPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Texture", 1, Body()}});
+              Block(pIO, "Objects",
+                    [&](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteBegin("Texture");
+                        pOut.FieldWriteLL(7);
+                        pOut.FieldWriteS("Texture::copy");
+                        pOut.FieldWriteS("TextureVideoClip");
+                        pOut.FieldWriteBlockBegin();
+                        EkzWriteFileTextureFields(pOut, pTexture, pReference,
+                                                  [&] { Properties(pOut, [](EkzIO&) {}); });
+                        pOut.FieldWriteBlockEnd();
+                        pOut.FieldWriteEnd();
+                    });
+          },
+          7700, false);
 }
 
 std::vector<std::string> FieldsOf(const std::string& pPath)
@@ -138,9 +137,9 @@ std::vector<std::string> FieldsOf(const std::string& pPath)
     EXPECT_NE(lStart, std::string::npos);
     const std::string lText = lFile.substr(lStart, lFile.find("\n\t}", lStart) - lStart);
     std::vector<std::string> lFound;
-    for (const char* lField :
-         {"Type", "Version", "TextureName", "Properties70", "Media", "FileName", "RelativeFilename",
-          "ModelUVTranslation", "ModelUVScaling", "Texture_Alpha_Source", "Cropping"})
+    for (const char* lField : {"Type", "Version", "TextureName", "Properties70", "Media", "FileName",
+                               "RelativeFilename", "ModelUVTranslation", "ModelUVScaling", "Texture_Alpha_Source",
+                               "Cropping"})
         if (lText.find(std::string("\t") + lField + ": ") != std::string::npos)
             lFound.push_back(lField);
     return lFound;
@@ -151,8 +150,7 @@ TEST_F(EkzEkz7FileTextureTest, ATextureReferringToAnotherWritesOnlyWhatDiffersAn
 {
     EkzDocument* lLibrary = EkzDocument::Create(mManager, "library");
     EkzFileTexture* lOriginal = MakeTexture(lLibrary, "wood");
-    EkzFileTexture* lClone =
-        static_cast<EkzFileTexture*>(lOriginal->Clone(EkzObject::eReferenceClone, mScene));
+    EkzFileTexture* lClone = static_cast<EkzFileTexture*>(lOriginal->Clone(EkzObject::eReferenceClone, mScene));
     ASSERT_NE(lClone, nullptr);
     ASSERT_EQ(lClone->GetReferenceTo(), lOriginal);
     const std::string lPath = mFolder.File("reference.ekz");
@@ -169,9 +167,8 @@ TEST_F(EkzEkz7FileTextureTest, ATextureReferringToAnotherWritesOnlyWhatDiffersAn
     lClone->SetCropping(1, 2, 3, 0);
     lClone->SetAlphaSource(EkzTexture::eNone);
     WriteTextureRecord(lPath, *lClone, lOriginal);
-    EXPECT_EQ(FieldsOf(lPath),
-              (std::vector<std::string>{"Version", "Properties70", "RelativeFilename", "ModelUVScaling",
-                                        "Texture_Alpha_Source", "Cropping"}));
+    EXPECT_EQ(FieldsOf(lPath), (std::vector<std::string>{"Version", "Properties70", "RelativeFilename",
+                                                          "ModelUVScaling", "Texture_Alpha_Source", "Cropping"}));
 
     // The reading side starts from its own clone of the referenced texture and takes the rest.
     EkzStatus lStatus;
@@ -185,8 +182,7 @@ TEST_F(EkzEkz7FileTextureTest, ATextureReferringToAnotherWritesOnlyWhatDiffersAn
     ASSERT_TRUE(lIO->FieldReadBlockBegin());
     ASSERT_TRUE(lIO->FieldReadBegin("Texture"));
     ASSERT_TRUE(lIO->FieldReadBlockBegin());
-    EkzFileTexture* lRead =
-        static_cast<EkzFileTexture*>(lOriginal->Clone(EkzObject::eReferenceClone, mScene));
+    EkzFileTexture* lRead = static_cast<EkzFileTexture*>(lOriginal->Clone(EkzObject::eReferenceClone, mScene));
     lReader.GetImpl().ReadFileTexture(*lRead);
     lIO->FieldReadBlockEnd();
     lIO->FieldReadEnd();

@@ -194,8 +194,9 @@ public:
     EkzWriteProgress mProgress;
     // A status set by a record writer that the driver keeps instead of its own.
     bool mKeepStatus = false;
-    // The body of a geometry inside its attribute record, written by the writer's own code
-    // until the geometry records move beside the others.
+    // The body inside its attribute record of a geometry kind the record table has no body
+    // writer for (shapes), written by the writer's own code until its record moves beside the
+    // others.
     std::function<bool(EkzNodeAttribute&)> mGeometryBody;
     // A shape nested in its geometry's body (files of version 7100), written by the writer's own
     // code until the shape records move beside the geometry records.

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -118,21 +119,13 @@ int EkzDeformerRecord::ReadWeightedIndices(EkzReadContext& pContext, const char*
 void EkzDeformerRecord::WriteInts(EkzWriteContext& pContext, const char* pFieldName, int pCount,
                                   const int* pValues)
 {
-    if (pCount <= 0 || !pValues)
-        return;
-    pContext.File().FieldWriteBegin(pFieldName);
-    pContext.File().FieldWriteArrayI(pCount, pValues);
-    pContext.File().FieldWriteEnd();
+    EkzGeometryRecord::WriteInts(pContext.File(), pFieldName, pCount, pValues);
 }
 
 void EkzDeformerRecord::WriteDoubles(EkzWriteContext& pContext, const char* pFieldName, int pCount,
                                      const double* pValues)
 {
-    if (pCount <= 0 || !pValues)
-        return;
-    pContext.File().FieldWriteBegin(pFieldName);
-    pContext.File().FieldWriteArrayD(pCount, pValues);
-    pContext.File().FieldWriteEnd();
+    EkzGeometryRecord::WriteDoubles(pContext.File(), pFieldName, pCount, pValues);
 }
 
 // ---------------------------------------------------------------------------------------------

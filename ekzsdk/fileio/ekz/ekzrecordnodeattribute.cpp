@@ -8,6 +8,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordlight.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
@@ -144,7 +146,12 @@ void WriteBody(EkzWriteContext& pContext, EkzNodeAttribute& pAttribute)
         if (!lModel)
             EkzNullRecord::WritePlain(pContext);
         else if (pAttribute.Is<EkzGeometryBase>())
-            pContext.mGeometryBody(pAttribute);
+        {
+            if (const EkzRecordRow* lRow = EkzRecordTable::FindBodyWriter(pAttribute))
+                lRow->mWriteBody(pContext, pAttribute);
+            else if (pAttribute.Is<EkzShape>())
+                EkzShapeRecord::Write(pContext, static_cast<EkzShape&>(pAttribute));
+        }
     }
     if (lType != EkzNodeAttribute::eShape)
         pAttribute.ContentUnload();

@@ -11,6 +11,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshapeelements.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -180,7 +181,7 @@ bool EkzShapeRecord::Read(EkzReadContext& pContext, EkzShape& pShape)
     const bool lPoints = ReadShapeControlPoints(pContext, pShape);
     if (lVersion > kLegacyShapeVersion)
     {
-        const bool lElements = pContext.mReader.GetImpl().ReadLayerElements(pShape);
+        const bool lElements = EkzLayerElementRecord::Read(pContext, pShape);
         return lPoints || lElements;
     }
     const bool lNormals = ReadLegacyShapeAttributes(pContext, pShape);

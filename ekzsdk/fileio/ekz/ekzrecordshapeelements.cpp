@@ -8,7 +8,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzlayervalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
-#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
@@ -341,12 +341,11 @@ bool EkzShapeElementsRecord::WriteShapeAttributes(EkzWriteContext& pContext, Ekz
     ConvertLayerElementToDeltas<EkzColor>(EkzLayerElement::eVertexColor, pBase, lCopy, false, true);
     ConvertLayerElementToDeltas<EkzVector2>(EkzLayerElement::eUV, pBase, lCopy, false, false);
 
-    EkzWriterEkz7_Impl& lWriter = *pContext.mImpl;
-    EkzWriterEkz7_Impl::KElementMap lMap;
+    EkzLayerElementRecord::Written lMap;
     for (EkzLayerElement::EType lType : {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal,
                                          EkzLayerElement::eTangent, EkzLayerElement::eVertexColor})
-        lWriter.WriteEkzLayerElements(lCopy, lType, lMap);
-    lWriter.WriteEkzLayerElementUVs(lCopy, lMap);
+        EkzLayerElementRecord::WriteElements(pContext, lCopy, lType, lMap);
+    EkzLayerElementRecord::WriteUVs(pContext, lCopy, lMap);
 
     // The layers name only what was written above: the copy drops every other element first.
     std::vector<EkzLayerElement*> lUnwritten;
@@ -359,16 +358,16 @@ bool EkzShapeElementsRecord::WriteShapeAttributes(EkzWriteContext& pContext, Ekz
             {
                 EkzLayerElement* lElement =
                     lLayer->GetLayerElementOfType(static_cast<EkzLayerElement::EType>(lKind), lUV);
-                if (lElement && !lMap.count(lElement) &&
+                if (lElement && !lMap.mTypedIndex.count(lElement) &&
                     std::find(lUnwritten.begin(), lUnwritten.end(), lElement) == lUnwritten.end())
                     lUnwritten.push_back(lElement);
             }
     }
     for (EkzLayerElement* lElement : lUnwritten)
         lCopy.DestroyLayerElement(lElement);
-    const bool lLayers = !lMap.empty();
+    const bool lLayers = !lMap.mTypedIndex.empty();
     if (lLayers)
-        lWriter.WriteLayers(lCopy, lMap);
+        EkzLayerElementRecord::WriteLayers(pContext, lCopy, lMap);
     lCopy.Destroy();
     return lLayers;
 }

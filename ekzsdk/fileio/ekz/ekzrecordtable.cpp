@@ -7,8 +7,11 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnurbs.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordpatchline.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -79,16 +82,26 @@ const EkzRecordRow kRecordRows[] = {
 
     // Made by their class (or cloned from the referenced object), given their class's template
     // and their property block, then their body.
-    {EkzFields::kGeometry, "Mesh", &EkzMesh::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {EkzFields::kGeometry, "Nurb", &EkzNurbs::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {EkzFields::kGeometry, "NurbsSurface", &EkzNurbsSurface::ClassId, eRecordAlways, nullptr, nullptr,
-     nullptr},
-    {EkzFields::kGeometry, "Patch", &EkzPatch::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {EkzFields::kGeometry, "NurbsCurve", &EkzNurbsCurve::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {EkzFields::kGeometry, "TrimNurbsSurface", &EkzTrimNurbsSurface::ClassId, eRecordAlways, nullptr, nullptr,
-     nullptr},
-    {EkzFields::kGeometry, "Boundary", &EkzBoundary::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {EkzFields::kGeometry, "Line", &EkzLine::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {EkzFields::kGeometry, EkzFields::kMesh, &EkzMesh::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzMesh, EkzMeshRecord::Read>, nullptr, &EkzWriteAs<EkzMesh, EkzMeshRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kNurb, &EkzNurbs::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzNurbs, EkzNurbsRecord::Read>, nullptr, &EkzWriteAs<EkzNurbs, EkzNurbsRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kNurbsSurface, &EkzNurbsSurface::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzNurbsSurface, EkzNurbsSurfaceRecord::Read>, nullptr,
+     &EkzWriteAs<EkzNurbsSurface, EkzNurbsSurfaceRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kPatch, &EkzPatch::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzPatch, EkzPatchRecord::Read>, nullptr, &EkzWriteAs<EkzPatch, EkzPatchRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kNurbsCurve, &EkzNurbsCurve::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzNurbsCurve, EkzNurbsCurveRecord::Read>, nullptr,
+     &EkzWriteAs<EkzNurbsCurve, EkzNurbsCurveRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kTrimNurbsSurface, &EkzTrimNurbsSurface::ClassId, eRecordAlways,
+     nullptr, &EkzReadAs<EkzTrimNurbsSurface, EkzTrimNurbsSurfaceRecord::Read>, nullptr,
+     &EkzWriteAs<EkzTrimNurbsSurface, EkzTrimNurbsSurfaceRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kBoundary, &EkzBoundary::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzBoundary, EkzBoundaryRecord::Read>, nullptr,
+     &EkzWriteAs<EkzBoundary, EkzBoundaryRecord::Write>},
+    {EkzFields::kGeometry, EkzFields::kLine, &EkzLine::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzLine, EkzLineRecord::Read>, nullptr, &EkzWriteAs<EkzLine, EkzLineRecord::Write>},
     {EkzFields::kGeometry, "Shape", &EkzShape::ClassId, eRecordWithShape, nullptr, nullptr, nullptr},
     {"Texture", nullptr, &EkzFileTexture::ClassId, eRecordAlways, "HLVRTextureDefinition", nullptr, nullptr},
     {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
@@ -141,6 +154,16 @@ const EkzRecordRow* EkzRecordTable::FindWriter(const EkzObject& pObject)
     for (const EkzRecordRow& lRow : kRecordRows)
     {
         if (lRow.mWrite && pObject.GetClassId().Is(*lRow.mClass))
+            return &lRow;
+    }
+    return nullptr;
+}
+
+const EkzRecordRow* EkzRecordTable::FindBodyWriter(const EkzObject& pObject)
+{
+    for (const EkzRecordRow& lRow : kRecordRows)
+    {
+        if (lRow.mWriteBody && pObject.GetClassId().Is(*lRow.mClass))
             return &lRow;
     }
     return nullptr;

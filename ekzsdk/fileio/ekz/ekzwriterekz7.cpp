@@ -66,8 +66,6 @@ EkzWriterEkz7_Impl::EkzWriterEkz7_Impl(EkzWriterEkz7& pWriter, EkzManager& pMana
     : mContext(pWriter, pManager, pStatus, pExporter.GetIOSettings()), mPreparation(mContext),
       mExportMode(EkzWriterEkz7::eBINARY), mEmbeddedFileCallback(nullptr)
 {
-    mContext.mGeometryBody = [this](EkzNodeAttribute& pAttribute) { return WriteGeometryBody(pAttribute); };
-    mContext.mImpl = this;
 }
 
 EkzWriterEkz7_Impl::~EkzWriterEkz7_Impl()

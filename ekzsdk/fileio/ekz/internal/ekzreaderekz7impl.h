@@ -151,29 +151,12 @@ public:
     void PostprocessScene(EkzScene& pScene);
     void PostprocessDocument(EkzDocument& pDocument);
 
-    // Geometry bodies and layer elements (ekzreaderekz7geometry.cpp).
+    // Object bodies (ekzreaderekz7geometry.cpp).
     // The rest of an object's record after its property block, by the body function of its row
     // when it has one; false when the object is refused.
     bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);
     bool ReadObjectBodyOnly(EkzObject& pObject);
 
-    bool ReadMesh(EkzMesh& pMesh);
-    bool ReadNurb(EkzNurbs& pNurbs);
-    bool ReadNurbsSurface(EkzNurbsSurface& pSurface);
-    bool ReadPatch(EkzPatch& pPatch);
-    bool ReadNurbsCurve(EkzNurbsCurve& pCurve);
-    bool ReadTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
-    bool ReadLine(EkzLine& pLine);
-    void ReadMeshSmoothness(EkzMesh& pMesh);
-    void ReadMeshVertices(EkzMesh& pMesh);
-    bool ReadMeshPolygonIndex(EkzMesh& pMesh);
-    bool ReadMeshEdges(EkzMesh& pMesh);
-    EkzPatch::EType ReadPatchType();
-    bool ReadLayerElements(EkzGeometryBase& pGeometry);
-    // The count an element of the geometry must have: the direct count given for index-to-direct
-    // elements, else the count of its mapping; -1 without geometry or element.
-    static int ExpectedCount(const EkzGeometryBase* pGeometry, const EkzLayerElement* pElement,
-                             int pDirectCount);
 
     // State the tests and the public reader look at.
     EkzIO* GetEkz() const { return mContext.mFile; }
@@ -206,37 +189,6 @@ private:
         EkzString mCurrentTake;
     };
 
-    // 1 with the counts, 0 without the field, -1 (status set) for counts no grid can have.
-    int ReadDimensions(const char* pKind, int& pU, int& pV);
-    // "SurfaceDisplay" and "Step" onto the surface; what is absent stays as it is.
-    template <class Surface> void ReadSurfaceDisplay(Surface& pSurface);
-    // An array that must hold pExpected items, copied to pTo; false (status set) when it does
-    // not fit. True without the field.
-    template <class T>
-    bool ReadExactArray(const char* pField, int pExpected, T* pTo, const char* pKind, const char* pText);
-    template <class Surface>
-    bool ReadSurfaceBody(Surface& pSurface, const char* pKind, const char* pOrderField, bool pOlder,
-                         int pNurbVersion);
-    void ReadElementHead(EkzLayerElement& pElement, int& pVersion, bool pNameAlways);
-    template <class T>
-    int ReadValues(const char* pName, EkzLayerElementArrayTemplate<T>& pArray, bool& pPresent);
-    template <class Vector>
-    int ReadVectors(const char* pName, EkzLayerElementArrayTemplate<Vector>& pArray, int pWidth,
-                    bool& pPresent);
-    int ReadIndexArray(const char* pName, EkzGeometryBase& pGeometry, EkzLayerElement& pElement,
-                       EkzLayerElementArrayTemplate<int>& pIndices, int pDirectCount,
-                       EkzLayerElement::EType pKind);
-    EkzLayerElement* CreateElement(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind);
-    void CheckValueCount(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, int pItems, int pDirectCount,
-                         const char* pText);
-    void ReadVectorElement(EkzGeometryBase& pGeometry, EkzLayerElementTemplate<EkzVector4>& pElement,
-                           EkzLayerElement::EType pKind, int pVersion, const char* pValues);
-    void ReadElementBody(EkzGeometryBase& pGeometry, EkzLayerElement& pElement, EkzLayerElement::EType pKind);
-    void ReadElementRecords(EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind, const char* pRecord,
-                            std::vector<EkzLayerElement*>& pList);
-    EkzLayerElement* ReadUserDataRecord(EkzGeometryBase& pGeometry);
-    void ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzString& pType, int pTyped,
-                         std::vector<EkzLayerElement*>* pLists, std::vector<EkzLayerElement*>* pUVLists);
     EkzIO* CreateFileObject(EkzIO::BinaryType pType);
     void DeleteFileObject();
     // The steps shared by every open once a file object opened the file.

@@ -51,11 +51,106 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Mesh and layer elements
 
+// The subtype of each geometry kind's record; the body's "Type" field gives it again for some.
+constexpr char kMesh[] = "Mesh";
+constexpr char kNurb[] = "Nurb";
+constexpr char kNurbsSurface[] = "NurbsSurface";
+constexpr char kPatch[] = "Patch";
+constexpr char kNurbsCurve[] = "NurbsCurve";
+constexpr char kTrimNurbsSurface[] = "TrimNurbsSurface";
+constexpr char kBoundary[] = "Boundary";
+constexpr char kLine[] = "Line";
+
+constexpr char kSmoothness[] = "Smoothness";
+constexpr char kPreviewDivisionLevels[] = "PreviewDivisionLevels";
+constexpr char kRenderDivisionLevels[] = "RenderDivisionLevels";
+constexpr char kDisplaySubdivisions[] = "DisplaySubdivisions";
+constexpr char kBoundaryRule[] = "BoundaryRule";
+constexpr char kPreserveBorders[] = "PreserveBorders";
+constexpr char kPreserveHardEdges[] = "PreserveHardEdges";
+constexpr char kPropagateEdgeHardness[] = "PropagateEdgeHardness";
+constexpr char kVertices[] = "Vertices";
+constexpr char kPolygonVertexIndex[] = "PolygonVertexIndex";
+constexpr char kEdges[] = "Edges";
+
+// Layer elements: the head of every element record, then the arrays of each kind.
+constexpr char kMappingInformationType[] = "MappingInformationType";
+constexpr char kReferenceInformationType[] = "ReferenceInformationType";
+constexpr char kNormals[] = "Normals";
+constexpr char kNormalsW[] = "NormalsW";
+constexpr char kNormalsIndex[] = "NormalsIndex";
+constexpr char kBinormals[] = "Binormals";
+constexpr char kBinormalsW[] = "BinormalsW";
+constexpr char kBinormalsIndex[] = "BinormalsIndex";
+constexpr char kTangents[] = "Tangents";
+constexpr char kTangentsW[] = "TangentsW";
+constexpr char kTangentsIndex[] = "TangentsIndex";
+constexpr char kColors[] = "Colors";
+constexpr char kColorIndex[] = "ColorIndex";
+constexpr char kUV[] = "UV";
+constexpr char kUVIndex[] = "UVIndex";
+constexpr char kMaterials[] = "Materials";
+constexpr char kPolygonGroup[] = "PolygonGroup";
+constexpr char kSmoothing[] = "Smoothing";
+constexpr char kVisibility[] = "Visibility";
+constexpr char kVertexCrease[] = "VertexCrease";
+constexpr char kEdgeCrease[] = "EdgeCrease";
+constexpr char kHole[] = "Hole";
+constexpr char kUserDataId[] = "UserDataId";
+constexpr char kUserDataArray[] = "UserDataArray";
+constexpr char kUserDataName[] = "UserDataName";
+constexpr char kUserDataType[] = "UserDataType";
+constexpr char kUserData[] = "UserData";
+constexpr char kUserDataIndex[] = "UserDataIndex";
+
+// The "Layer" blocks: one entry per element the layer holds.
+constexpr char kLayer[] = "Layer";
+constexpr char kLayerElement[] = "LayerElement";
+constexpr char kType[] = "Type";
+constexpr char kTypedIndex[] = "TypedIndex";
+
 // ---------------------------------------------------------------------------------------------
 // NURBS
 
+constexpr char kNurbVersion[] = "NurbVersion";
+constexpr char kNurbOrder[] = "NurbOrder";
+constexpr char kNurbsSurfaceVersion[] = "NurbsSurfaceVersion";
+constexpr char kNurbsSurfaceOrder[] = "NurbsSurfaceOrder";
+constexpr char kSurfaceDisplay[] = "SurfaceDisplay";
+constexpr char kStep[] = "Step";
+constexpr char kDimensions[] = "Dimensions";
+constexpr char kForm[] = "Form";
+constexpr char kPeriodic[] = "Periodic";
+constexpr char kClosed[] = "Closed";
+constexpr char kOpen[] = "Open";
+constexpr char kPoints[] = "Points";
+constexpr char kKnotVectorU[] = "KnotVectorU";
+constexpr char kKnotVectorV[] = "KnotVectorV";
+constexpr char kMultiplicityU[] = "MultiplicityU";
+constexpr char kMultiplicityV[] = "MultiplicityV";
+constexpr char kFlipNormals[] = "FlipNormals";
+constexpr char kNurbsCurveVersion[] = "NurbsCurveVersion";
+constexpr char kOrder[] = "Order";
+constexpr char kDimension[] = "Dimension";
+constexpr char kRational[] = "Rational";
+constexpr char kKnotVector[] = "KnotVector";
+constexpr char kTrimmedNurbVersion[] = "TrimmedNurbVersion";
+constexpr char kBoundaryVersion[] = "BoundaryVersion";
+
 // ---------------------------------------------------------------------------------------------
 // Patch and line
+
+constexpr char kPatchVersion[] = "PatchVersion";
+constexpr char kPatchType[] = "PatchType";
+constexpr char kBezier[] = "Bezier";
+constexpr char kBezierQuadric[] = "BezierQuadric";
+constexpr char kCardinal[] = "Cardinal";
+constexpr char kBSpline[] = "BSpline";
+constexpr char kLinear[] = "Linear";
+constexpr char kUCapped[] = "UCapped";
+constexpr char kVCapped[] = "VCapped";
+constexpr char kLineVersion[] = "LineVersion";
+constexpr char kPointsIndex[] = "PointsIndex";
 
 // ---------------------------------------------------------------------------------------------
 // Camera, stereo camera and camera switcher

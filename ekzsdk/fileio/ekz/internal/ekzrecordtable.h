@@ -25,7 +25,9 @@
 //   function (its own code while the row has none); the writer takes the first row with a write
 //   function whose class the object is of. Keep a derived class before its base.
 // - Node-attribute kinds register in the kind table of ekzrecordnodeattribute.cpp instead: the
-//   attribute record writes their frame and dispatches on the attribute type.
+//   attribute record writes their frame and dispatches on the attribute type. Geometries, which
+//   have records of their own to read, keep their rows here with the body as mWriteBody: the
+//   attribute record finds it by class.
 // - Another file version adds its own functions beside these (EkzNodeRecord6::Read, ...) with
 //   the same contexts, and a table of its own.
 
@@ -73,6 +75,9 @@ struct EkzRecordRow
     // The whole record; null for a kind written by another row's record (attributes are all
     // written by the node-attribute record), or still by the writer's own code.
     EkzWriteRecordFunction mWrite;
+    // The body of a kind whose record another row writes (a geometry's, inside its attribute
+    // record), found by class; null for none.
+    EkzWriteRecordFunction mWriteBody = nullptr;
 };
 
 namespace EkzRecordTable
@@ -81,6 +86,8 @@ namespace EkzRecordTable
 const EkzRecordRow* GetRows(int& pCount);
 // The first row with a write function whose class the object is of; null for none.
 const EkzRecordRow* FindWriter(const EkzObject& pObject);
+// The first row with a body write function whose class the object is of; null for none.
+const EkzRecordRow* FindBodyWriter(const EkzObject& pObject);
 } // namespace EkzRecordTable
 
 // A kind's function over its own class, as a table entry; the table's class check comes first.

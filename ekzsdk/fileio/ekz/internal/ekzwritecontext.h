@@ -21,9 +21,9 @@ class EkzObject;
 class EkzProgress;
 class EkzPropertyBlockWriter;
 class EkzScene;
+class EkzShape;
 class EkzStatus;
 class EkzWriterEkz7;
-class EkzWriterEkz7_Impl;
 
 // One object type of the written document: how many objects it counts and how they are written.
 struct KTypeDefinitionInfo
@@ -194,12 +194,6 @@ public:
     EkzWriteProgress mProgress;
     // A status set by a record writer that the driver keeps instead of its own.
     bool mKeepStatus = false;
-    // The body of a geometry inside its attribute record, written by the writer's own code
-    // until the geometry records move beside the others.
-    std::function<bool(EkzNodeAttribute&)> mGeometryBody;
-    // The writer that owns the context: the shape record writes its layer elements through the
-    // geometry writer's element and "Layer" writers.
-    EkzWriterEkz7_Impl* mImpl = nullptr;
 };
 
 #endif

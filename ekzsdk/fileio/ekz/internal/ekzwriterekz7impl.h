@@ -123,37 +123,10 @@ public:
     // The record of one object: its header, "Version" and its property block.
     bool WriteEkzObject(EkzObject& pObject);
 
-    // Geometry bodies and layer elements (ekzwriterekz7geometry.cpp).
-    // Of each written element, the typed index it was written under.
-    typedef std::unordered_map<const EkzLayerElement*, int> KElementMap;
+    // Geometry bodies without a record of their own yet (ekzwriterekz7geometry.cpp).
     // The body of a geometry after its property block, in writes with the model option; false when
     // it has none to write.
     bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
-    bool WriteMesh(EkzMesh& pMesh);
-    bool WriteNurb(EkzNurbs& pNurbs);
-    bool WriteNurbsSurface(EkzNurbsSurface& pSurface);
-    bool WritePatch(EkzPatch& pPatch);
-    bool WriteNurbsCurve(EkzNurbsCurve& pCurve);
-    bool WriteTrimNurbsSurface(EkzTrimNurbsSurface& pSurface);
-    bool WriteBoundary(EkzBoundary& pBoundary);
-    bool WriteLine(EkzLine& pLine);
-    // The tail every geometry body has: version, layer elements and layers.
-    bool WriteGeometry(EkzGeometryBase& pGeometry);
-    void WriteControlPoints(const char* pFieldName, int pCount, const EkzVector4* pPoints,
-                            const EkzAMatrix& pPivot, bool pHomogeneous);
-    void WritePatchType(EkzPatch& pPatch, int pType);
-    void WriteMeshSmoothness(EkzMesh& pMesh);
-    void WriteMeshVertices(EkzMesh& pMesh);
-    void WriteMeshPolyVertexIndex(EkzMesh& pMesh);
-    void WriteMeshEdges(EkzMesh& pMesh);
-    // False, with the write's status naming the mesh, for a mesh the file cannot hold as it is.
-    bool CheckMeshWritable(EkzMesh& pMesh);
-    void WriteEkzLayerElements(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
-                               KElementMap& pMap);
-    void WriteEkzLayerElementUVsChannel(EkzLayerContainer& pContainer, EkzLayerElement::EType pKind,
-                                        KElementMap& pMap);
-    void WriteEkzLayerElementUVs(EkzLayerContainer& pContainer, KElementMap& pMap);
-    void WriteLayers(EkzLayerContainer& pContainer, KElementMap& pMap);
 
     // The record writer of the shading and animation kinds (ekzwriterekz7shading.cpp), when the
     // object is one of them; false otherwise.
@@ -180,28 +153,8 @@ public:
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
 
 private:
-    void WriteGeometryControlPoints(EkzGeometry& pGeometry, const char* pFieldName, bool pHomogeneous);
-    template <class Surface> void WriteSurfaceHead(Surface& pSurface, const char* pOrderField);
     void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);
     void WriteInts(const char* pFieldName, int pCount, const int* pValues);
-    int NormalRecordVersion() const;
-    static bool IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pKind);
-    void WriteElementHead(const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex,
-                          int pVersion);
-    void WriteElementTail();
-    void WriteEkzLayerElement(EkzLayerElement& pElement, EkzLayerElement::EType pKind, const char* pRecord,
-                              int pTypedIndex);
-    template <class T> void WriteValueArray(const char* pName, EkzLayerElementArrayTemplate<T>& pArray);
-    void WriteArrayValue(int pCount, const int* pValues);
-    void WriteArrayValue(int pCount, const double* pValues);
-    void WriteArrayValue(int pCount, const bool* pValues);
-    void WriteArrayValue(int pCount, const float* pValues);
-    void WriteVectorElement(EkzLayerElementTemplate<EkzVector4>& pElement, const char* pValues,
-                            const char* pWValues, const char* pIndex, int pVersion);
-    void WriteUserDataElement(EkzLayerElementUserData& pElement);
-    void WriteLayerEntry(const char* pType, int pTypedIndex);
-    // Written records per kind for the geometry being written.
-    int mWrittenOfKind[31] = {};
 
     // The source objects of the object's root, fetched into mRootSources when asked; the list
     // lasts until the next call.

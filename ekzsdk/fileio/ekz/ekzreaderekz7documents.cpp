@@ -1,4 +1,4 @@
-// The version-7 reader's documents, scene information, thumbnails and global settings.
+// The version-7 reader's documents, scene information and thumbnails.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -233,50 +233,4 @@ EkzThumbnail* EkzReaderEkz7_Impl::ReadThumbnail()
         return nullptr;
     }
     return lThumbnail;
-}
-
-bool EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings)
-{
-    mContext.mFile->FieldReadI("Version", 1000);
-    mContext.ReadProperties(pSettings);
-    return true;
-}
-
-void EkzReaderEkz7_Impl::ReadGlobalSettings(EkzGlobalSettings& pSettings, bool pAtOpen)
-{
-    if (!mContext.mFile)
-        return;
-    if (!pAtOpen)
-    {
-        if (mContext.mFile->FieldReadBegin("GlobalSettings"))
-        {
-            if (mContext.mFile->FieldReadBlockBegin())
-            {
-                ReadGlobalSettings(pSettings);
-                mContext.mFile->FieldReadBlockEnd();
-            }
-            mContext.mFile->FieldReadEnd();
-        }
-        return;
-    }
-    if (!mContext.mFile->ProjectOpenMainSection())
-        return;
-    int lMajor = 0, lMinor = 0, lRevision = 0;
-    EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
-                                       lRevision);
-    // 7.0 files keep the settings among the objects.
-    const bool lInObjects = lMinor == 0;
-    bool lInside = !lInObjects;
-    if (lInObjects && mContext.mFile->FieldReadBegin("Objects"))
-        lInside = mContext.mFile->FieldReadBlockBegin();
-    if (lInside)
-    {
-        ReadGlobalSettings(pSettings, false);
-        if (lInObjects)
-            mContext.mFile->FieldReadBlockEnd();
-    }
-    if (lInObjects)
-        mContext.mFile->FieldReadEnd();
-    // Closing the section puts its top level back at the start.
-    mContext.mFile->ProjectCloseSection();
 }

@@ -1,6 +1,7 @@
 // The version-7 reader's Objects section: which class each record makes, the id maps, and the
 // Connections section that links the objects read.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 
@@ -391,7 +392,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "GlobalSettings" && lScene)
     {
-        ReadGlobalSettings(lTargetScene->GetGlobalSettings());
+        EkzGlobalSettingsRecord::Read(mContext, lTargetScene->GetGlobalSettings());
     }
     else if (pType == "SceneReference")
     {

@@ -1,6 +1,7 @@
 // The version-7 reader's life cycle, the opening of a file and what the file tells before a
 // read: version, settings, statistics, scene information, takes and the read options.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -206,7 +207,7 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
                                                     lResolution.mResolutionMode.Buffer(),
                                                     lResolution.mResolutionW, lResolution.mResolutionH);
     if (mReadGlobalSettingsAtOpen && mTempGlobalSettings)
-        ReadGlobalSettings(*mTempGlobalSettings, true);
+        EkzGlobalSettingsRecord::ReadAtOpen(mContext, *mTempGlobalSettings);
     if (mReadStatisticsAtOpen)
         ReadDefinitionSectionForStats();
     if (EkzIOFileHeaderInfo* lImporterInfo = mImporter.GetFileHeaderInfo())

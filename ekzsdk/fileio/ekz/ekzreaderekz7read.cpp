@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -151,7 +152,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
     if (lOpen)
     {
         if (mContext.mScene)
-            ReadGlobalSettings(mContext.mScene->GetGlobalSettings(), false);
+            EkzGlobalSettingsRecord::ReadSection(mContext, mContext.mScene->GetGlobalSettings());
         // References are not read yet: a file's references section is passed over.
         const bool lSections = ReadDescriptionSection(pDocument);
         if (lSections)

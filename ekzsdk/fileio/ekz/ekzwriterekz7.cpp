@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -167,7 +168,7 @@ bool EkzWriterEkz7_Impl::WriteEkzHeader(EkzDocument& pDocument)
     EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
                                        lRevision);
     if (lMinor > 0 || lRevision > 0)
-        WriteGlobalSettings(pDocument);
+        EkzGlobalSettingsRecord::WriteOf(mContext, pDocument);
     if (mContext.mStatus.Error())
     {
         // A reason the file layer gave (an encryption it cannot do) is kept.
@@ -176,22 +177,6 @@ bool EkzWriterEkz7_Impl::WriteEkzHeader(EkzDocument& pDocument)
         return false;
     }
     return true;
-}
-
-void EkzWriterEkz7_Impl::WriteGlobalSettings(EkzDocument& pDocument)
-{
-    if (pDocument.Is<EkzScene>())
-        WriteGlobalSettings(static_cast<EkzScene&>(pDocument).GetGlobalSettings());
-}
-
-void EkzWriterEkz7_Impl::WriteGlobalSettings(EkzGlobalSettings& pSettings)
-{
-    mContext.mFile->FieldWriteBegin("GlobalSettings");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", 1000);
-    mContext.WriteObjectProperties(pSettings);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
 }
 
 bool EkzWriterEkz7_Impl::WriteDocumentsSection(EkzDocument& pDocument)

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -252,7 +253,7 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
     EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
                                        lRevision);
     if (lMinor == 0 && !mContext.mProgress.mCancelled)
-        WriteGlobalSettings(*pDocument);
+        EkzGlobalSettingsRecord::WriteOf(mContext, *pDocument);
     if (!mContext.mProgress.mCancelled)
         WriteGenericObjects(pDocument);
     mContext.mFile->FieldWriteBlockEnd();

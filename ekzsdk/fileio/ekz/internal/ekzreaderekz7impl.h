@@ -122,14 +122,12 @@ public:
     void ReadDefinitionSectionForStats();
     static void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
 
-    // Documents, scene information and settings.
+    // Documents and scene information.
     bool ReadDescriptionSection(EkzDocument* pDocument);
     void RegisterRootNodeId(EkzDocument* pDocument, EkzInt64 pId);
     EkzDocumentInfo* ReadDocumentInfo();
     EkzDocumentInfo* ReadDocumentInfo(const EkzString& pType);
     EkzThumbnail* ReadThumbnail();
-    bool ReadGlobalSettings(EkzGlobalSettings& pSettings);
-    void ReadGlobalSettings(EkzGlobalSettings& pSettings, bool pAtOpen);
 
     // Objects.
     bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);

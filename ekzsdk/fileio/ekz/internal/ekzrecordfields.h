@@ -77,6 +77,8 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Document and settings
 
+constexpr char kGlobalSettings[] = "GlobalSettings";
+
 // ---------------------------------------------------------------------------------------------
 // Definitions and templates
 

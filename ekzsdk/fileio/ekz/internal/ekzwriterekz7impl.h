@@ -101,8 +101,6 @@ public:
     bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
     bool WriteEkzHeader(EkzDocument& pDocument);
-    void WriteGlobalSettings(EkzDocument& pDocument);
-    void WriteGlobalSettings(EkzGlobalSettings& pSettings);
     bool WriteDocumentsSection(EkzDocument& pDocument);
     bool WriteDocumentDescription(EkzDocument& pDocument, bool pWithSceneInfo);
     void WriteDocumentInfo(EkzDocumentInfo& pInfo);

@@ -1,6 +1,7 @@
 // The version-7 reader's life cycle, the opening of a file and what the file tells before a
 // read: version, settings, statistics, scene information, takes and the read options.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -49,43 +50,6 @@ bool IsNumberText(const char* pText)
     return true;
 }
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Header information
-
-Ekz7FileHeaderInfo::Ekz7FileHeaderInfo(EkzReaderEkz7_Impl& pReader) : mReader(pReader), mDocumentInfo(nullptr)
-{
-}
-
-Ekz7FileHeaderInfo::~Ekz7FileHeaderInfo()
-{
-    if (mDocumentInfo)
-        mDocumentInfo->Destroy();
-}
-
-void Ekz7FileHeaderInfo::Reset()
-{
-    EkzIOFileHeaderInfo::Reset();
-    if (mDocumentInfo)
-        mDocumentInfo->Destroy();
-    mDocumentInfo = nullptr;
-}
-
-bool Ekz7FileHeaderInfo::ReadExtendedHeaderInformation(EkzIO*)
-{
-    EkzDocumentInfo* lInfo = mReader.ReadDocumentInfo();
-    if (mDocumentInfo)
-        mDocumentInfo->Destroy();
-    mDocumentInfo = lInfo;
-    return true;
-}
-
-EkzDocumentInfo* Ekz7FileHeaderInfo::TakeDocumentInfo()
-{
-    EkzDocumentInfo* lInfo = mDocumentInfo;
-    mDocumentInfo = nullptr;
-    return lInfo;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle
@@ -170,7 +134,7 @@ template <typename OpenFunc> bool EkzReaderEkz7_Impl::OpenBothForms(OpenFunc pOp
     mFileOptions = FileOptions();
     if (!mContext.mFile)
         mContext.mFile = CreateFileObject(EkzIO::BinaryLarge);
-    Ekz7FileHeaderInfo lHeaderInfo(*this);
+    Ekz7FileHeaderInfo lHeaderInfo(mContext);
     if (!pOpen(*mContext.mFile, lHeaderInfo))
     {
         // Files up to 7.4 have 32-bit record headers.

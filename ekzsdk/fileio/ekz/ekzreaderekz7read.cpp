@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -40,7 +41,6 @@ const struct
                              {EkzLayerElement::eEdgeCrease, "LayerElementEdgeCrease"},
                              {EkzLayerElement::eVertexCrease, "LayerElementVertexCrease"},
                              {EkzLayerElement::eHole, "LayerElementHole"}};
-const char* const kPasswordOption = "Import|AdvOptGrp|FileFormat|Ekz|Password";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 
 void DestroyStrings(EkzArray<EkzString*>& pList)
@@ -130,12 +130,8 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         {
             mContext.mFile->FieldReadResetPosition();
         }
-        if (lOpen && !pIO && mContext.mFile->IsPasswordProtected() &&
-            !mContext.mFile->CheckPassword(mContext.GetStringOption(kPasswordOption, "").Buffer()))
-        {
-            mContext.mStatus.SetCode(EkzStatus::ePasswordError, "Wrong password");
+        if (lOpen && !pIO && !EkzDocumentRecord::CheckPassword(mContext))
             lOpen = false;
-        }
     }
 
     if (mContext.mScene)
@@ -154,7 +150,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         if (mContext.mScene)
             EkzGlobalSettingsRecord::ReadSection(mContext, mContext.mScene->GetGlobalSettings());
         // References are not read yet: a file's references section is passed over.
-        const bool lSections = ReadDescriptionSection(pDocument);
+        const bool lSections = EkzDocumentRecord::ReadSection(mContext, pDocument);
         if (lSections)
             ReadDefinitionSection(pDocument, lTypes);
         if (mContext.mProgress.mHandler)

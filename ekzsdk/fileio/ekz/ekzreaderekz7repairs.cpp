@@ -1,6 +1,7 @@
 // What the version-7 reader does to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -210,5 +211,5 @@ void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
         if (lInfo)
             lInfo->EmbeddedUrl.Set(lMedia);
     }
-    FixDocumentNames(&pDocument);
+    EkzDocumentRecord::FixNames(&pDocument);
 }

@@ -1,6 +1,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -204,7 +205,7 @@ void EkzWriterEkz7_Impl::WriteObjectConnections(EkzDocument* pDocument)
 {
     if (!pDocument)
         return;
-    WriteSectionComments(" Object connections");
+    EkzDocumentRecord::WriteSectionComments(mContext, " Object connections");
     mContext.mFile->FieldWriteBegin("Connections");
     mContext.mFile->FieldWriteBlockBegin();
     EkzArray<EkzDocument*> lDocuments;
@@ -307,7 +308,7 @@ void EkzWriterEkz7_Impl::WriteTakes(EkzDocument* pDocument)
         const EkzString lComments = lStack->Description.Get();
         if (!lComments.IsEmpty())
             mContext.mFile->FieldWriteS("Comments", lComments);
-        WriteThumbnail(lThumbnail);
+        EkzThumbnailRecord::Write(mContext, lThumbnail);
         mContext.mFile->FieldWriteBlockEnd();
         mContext.mFile->FieldWriteEnd();
     }

@@ -2,6 +2,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
@@ -186,7 +187,7 @@ void EkzWriterEkz7_Impl::WriteObjectDefinition(EkzDocument* pDocument)
     SetObjectWriteSupport();
 
     const int lPlugins = mContext.mManager.GetPluginCount();
-    WriteSectionComments(" Object definitions");
+    EkzDocumentRecord::WriteSectionComments(mContext, " Object definitions");
     mContext.mFile->FieldWriteBegin("Definitions");
     mContext.mFile->FieldWriteBlockBegin();
     mContext.mFile->FieldWriteI("Version", 100);

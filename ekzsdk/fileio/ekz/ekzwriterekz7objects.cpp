@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -194,7 +195,7 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
 {
     if (!pDocument)
         return;
-    WriteSectionComments(" Object properties");
+    EkzDocumentRecord::WriteSectionComments(mContext, " Object properties");
     mContext.mFile->FieldWriteBegin("Objects");
     mContext.mFile->FieldWriteBlockBegin();
     auto lPass = [&](const char* pClass)

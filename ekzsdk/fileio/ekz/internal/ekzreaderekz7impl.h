@@ -44,6 +44,7 @@ class EkzNurbsSurface;
 class EkzTrimNurbsSurface;
 template <typename T> class EkzLayerElementArrayTemplate;
 template <class T> class EkzLayerElementTemplate;
+class Ekz7FileHeaderInfo;
 class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
 class EkzGlobalSettings;
@@ -68,28 +69,6 @@ class EkzStatisticsEkz;
 class EkzStatus;
 class EkzTakeInfo;
 class EkzThumbnail;
-
-// Takes from the names of a child document's objects the prefix of the document's name and
-// "::" that the write gave them, below the document first.
-void FixDocumentNames(EkzDocument* pDocument);
-
-// What a version-7 header tells beyond the field layer's part: the scene information that the
-// header extension carries.
-class Ekz7FileHeaderInfo : public EkzIOFileHeaderInfo
-{
-public:
-    explicit Ekz7FileHeaderInfo(class EkzReaderEkz7_Impl& pReader);
-    ~Ekz7FileHeaderInfo() override;
-    void Reset() override;
-    bool ReadExtendedHeaderInformation(EkzIO* pIO) override;
-
-    // Hands the document info over; the caller owns it.
-    EkzDocumentInfo* TakeDocumentInfo();
-
-private:
-    class EkzReaderEkz7_Impl& mReader;
-    EkzDocumentInfo* mDocumentInfo;
-};
 
 // The state and logic of one version-7 reader; the public reader is a shell around it.
 class EkzReaderEkz7_Impl
@@ -121,13 +100,6 @@ public:
     bool ReadDefinitionSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
     void ReadDefinitionSectionForStats();
     static void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
-
-    // Documents and scene information.
-    bool ReadDescriptionSection(EkzDocument* pDocument);
-    void RegisterRootNodeId(EkzDocument* pDocument, EkzInt64 pId);
-    EkzDocumentInfo* ReadDocumentInfo();
-    EkzDocumentInfo* ReadDocumentInfo(const EkzString& pType);
-    EkzThumbnail* ReadThumbnail();
 
     // Objects.
     bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);

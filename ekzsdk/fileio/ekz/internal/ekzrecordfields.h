@@ -77,7 +77,28 @@ constexpr char kGenericNode[] = "GenericNode";
 // ---------------------------------------------------------------------------------------------
 // Document and settings
 
+constexpr char kDocuments[] = "Documents";
+constexpr char kCount[] = "Count";
+constexpr char kDocument[] = "Document";
+constexpr char kRootNode[] = "RootNode";
+constexpr char kSceneInfo[] = "SceneInfo";
+// The name and subtype of the scene information record.
+constexpr char kSceneInfoName[] = "SceneInfo::GlobalInfo";
+constexpr char kSceneInfoType[] = "Type";
+constexpr char kSceneInfoUserData[] = "UserData";
+constexpr char kMetaData[] = "MetaData";
+constexpr char kTitle[] = "Title";
+constexpr char kSubject[] = "Subject";
+constexpr char kAuthor[] = "Author";
+constexpr char kKeywords[] = "Keywords";
+constexpr char kRevision[] = "Revision";
+constexpr char kComment[] = "Comment";
+constexpr char kThumbnail[] = "Thumbnail";
+constexpr char kFormat[] = "Format";
+constexpr char kImageEncoding[] = "ImageEncoding";
+constexpr char kImageData[] = "ImageData";
 constexpr char kGlobalSettings[] = "GlobalSettings";
+constexpr char kReferences[] = "References";
 
 // ---------------------------------------------------------------------------------------------
 // Definitions and templates

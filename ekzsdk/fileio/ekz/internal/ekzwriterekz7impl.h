@@ -100,16 +100,6 @@ public:
     // cancelled.
     bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
-    bool WriteEkzHeader(EkzDocument& pDocument);
-    bool WriteDocumentsSection(EkzDocument& pDocument);
-    bool WriteDocumentDescription(EkzDocument& pDocument, bool pWithSceneInfo);
-    void WriteDocumentInfo(EkzDocumentInfo& pInfo);
-    bool WriteThumbnail(EkzThumbnail* pThumbnail);
-    void WritePassword();
-    bool WriteReferenceSection(EkzDocument& pDocument);
-    // An empty line, the title, a rule and an empty line, in ASCII files only.
-    void WriteSectionComments(const char* pTitle);
-
     // Definitions (ekzwriterekz7definitions.cpp).
     void BuildObjectDefinition(EkzDocument* pDocument);
     void SetObjectWriteSupport();

@@ -1,6 +1,7 @@
 // The version-7 reader's Objects section: which class each record makes, the id maps, and the
 // Connections section that links the objects read.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
@@ -175,16 +176,6 @@ bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, in
 
 // ---------------------------------------------------------------------------------------------
 // String helpers
-
-int EkzReaderEkz7_Impl::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
-{
-    for (int i = 0; i < pList.GetCount(); ++i)
-    {
-        if (pList[i] && *pList[i] == pString)
-            return i;
-    }
-    return -1;
-}
 
 EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int pIndex,
                                                  const EkzString& pToken)
@@ -529,7 +520,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
         return !mContext.mProgress.mAbort;
     if (mContext.mFile->FieldReadBlockBegin())
     {
-        OrderTypeInfoSection(pTypeList);
+        EkzDefinitionsRecord::OrderTypeInfoSection(pTypeList);
         for (int t = 0; t < pTypeList.GetCount() && !mContext.mProgress.mAbort; ++t)
         {
             const EkzString lType = *pTypeList[t];

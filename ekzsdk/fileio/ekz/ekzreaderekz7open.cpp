@@ -1,6 +1,7 @@
 // The version-7 reader's life cycle, the opening of a file and what the file tells before a
 // read: version, settings, statistics, scene information, takes and the read options.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
@@ -173,7 +174,11 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
     if (mReadGlobalSettingsAtOpen && mTempGlobalSettings)
         EkzGlobalSettingsRecord::ReadAtOpen(mContext, *mTempGlobalSettings);
     if (mReadStatisticsAtOpen)
-        ReadDefinitionSectionForStats();
+    {
+        if (!mStatistics)
+            mStatistics = EkzNew<EkzStatisticsEkz>();
+        EkzDefinitionsRecord::ReadStatistics(mContext, *mStatistics);
+    }
     if (EkzIOFileHeaderInfo* lImporterInfo = mImporter.GetFileHeaderInfo())
     {
         lImporterInfo->mDefaultRenderResolution = pHeaderInfo.mDefaultRenderResolution;

@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
@@ -152,7 +153,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         // References are not read yet: a file's references section is passed over.
         const bool lSections = EkzDocumentRecord::ReadSection(mContext, pDocument);
         if (lSections)
-            ReadDefinitionSection(pDocument, lTypes);
+            EkzDefinitionsRecord::Read(mContext, lTypes);
         if (mContext.mProgress.mHandler)
             mContext.mProgress.mHandler->SetTotal(mContext.mProgress.mHandler->GetTotal() * 1.15f);
         bool lObjects = false;

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzexporter.h"
@@ -123,7 +124,7 @@ bool EkzWriterEkz7_Impl::WriteSections(EkzDocument& pDocument)
         !EkzDocumentRecord::WriteSection(mContext, pDocument) ||
         !EkzDocumentRecord::WriteReferences(mContext, pDocument))
         return false;
-    WriteObjectDefinition(&pDocument);
+    EkzDefinitionsRecord::Write(mContext, &pDocument);
     if (mContext.mStatus.Error())
     {
         mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);

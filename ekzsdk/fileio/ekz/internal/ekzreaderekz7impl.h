@@ -96,16 +96,10 @@ public:
     bool Read(EkzDocument* pDocument);
     bool Read(EkzDocument* pDocument, EkzIO* pIO);
 
-    // Definitions and templates.
-    bool ReadDefinitionSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
-    void ReadDefinitionSectionForStats();
-    static void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
-
     // Objects.
     bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
     bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
-    static int FindString(const EkzString& pString, EkzArray<EkzString*>& pList);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
 
     // Connections, takes.
@@ -279,11 +273,6 @@ private:
     // The options pass over the main section, opened at its top; the reader's own file keeps what
     // it read, so that asking again gives the same without reading the file again.
     void ReadOptionsInMainSection(bool pOwnFile);
-    // Calls pVisit with the type name of each "ObjectType" record of the Definitions section at
-    // the current level, the record begun; pVisit may enter its block.
-    template <typename Visit> void ForEachObjectType(Visit pVisit);
-    // The "PropertyTemplate" records of the current level into the template map.
-    void ReadPropertyTemplates();
     void ReadSwitches();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);

@@ -103,6 +103,15 @@ constexpr char kReferences[] = "References";
 // ---------------------------------------------------------------------------------------------
 // Definitions and templates
 
+constexpr char kDefinitions[] = "Definitions";
+constexpr char kObjectType[] = "ObjectType";
+constexpr char kPropertyTemplate[] = "PropertyTemplate";
+constexpr char kProperties70[] = "Properties70";
+constexpr char kPluginParameters[] = "PluginParameters";
+// Characters are counted under a type of their own and stored as constraint records.
+constexpr char kCharacter[] = "Character";
+constexpr char kConstraint[] = "Constraint";
+
 // ---------------------------------------------------------------------------------------------
 // Connections
 

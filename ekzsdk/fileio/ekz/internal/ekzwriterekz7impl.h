@@ -100,12 +100,6 @@ public:
     // cancelled.
     bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
-    // Definitions (ekzwriterekz7definitions.cpp).
-    void BuildObjectDefinition(EkzDocument* pDocument);
-    void SetObjectWriteSupport();
-    void WriteObjectDefinition(EkzDocument* pDocument);
-    void WritePropertyTemplate(const EkzClassId& pClassId);
-
     // The objects section (ekzwriterekz7objects.cpp).
     enum ECollectPolicy
     {

@@ -1,5 +1,4 @@
-// The version-7 reader's Objects section: which class each record makes, the id maps, and the
-// Connections section that links the objects read.
+// The version-7 reader's Objects section: which class each record makes, and the id maps.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
@@ -154,23 +153,6 @@ bool IsScene(const EkzDocument* pDocument)
 bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
 {
     return pObject && pObject->GetClassId().Is(pClassId);
-}
-
-// Whether connecting the document pSource to pDestination would put the document inside
-// itself: it is pDestination or one of the documents that hold it.
-bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, int pDocumentCount)
-{
-    if (!IsOf(pSource, EkzDocument::ClassId))
-        return false;
-    const EkzObject* lHolder = pDestination;
-    // Bounded by the documents that exist, should the holders already go round.
-    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
-    {
-        if (lHolder == pSource)
-            return true;
-        lHolder = lHolder->GetDocument();
-    }
-    return false;
 }
 } // namespace
 
@@ -548,89 +530,4 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
     mContext.mFile->FieldReadEnd();
     FlushNodeNames();
     return !mContext.mProgress.mAbort;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Connections
-
-bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
-{
-    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Connections"))
-        return true;
-    if (mContext.mFile->FieldReadBlockBegin())
-    {
-        const int lCount = mContext.mFile->FieldGetInstanceCount("C");
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!mContext.mFile->FieldReadBegin("C", i))
-                continue;
-            if (mContext.mProgress.mHandler && !mContext.mProgress.mPaused)
-                mContext.mProgress.mHandler->Update(1.0f, "");
-            char lKind[32] = {0};
-            std::strncpy(lKind, mContext.mFile->FieldReadS(), sizeof(lKind) - 1);
-
-            // A name is read only once its object was found.
-            auto lReadProperty = [&](EkzObject* pObject)
-            {
-                return pObject ? pObject->RootProperty.FindHierarchical(mContext.mFile->FieldReadS(), true)
-                               : EkzProperty();
-            };
-            if (std::strcmp(lKind, "OO") == 0 || std::strcmp(lKind, "OD") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzObject* lDst = lSrc ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL()) : nullptr;
-                // A file may name documents in a circle; walks over the document tree must end.
-                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, mContext.mManager.GetDocumentCount()))
-                {
-                    // Repeats count only where they mean something: a texture used twice by a
-                    // layered texture, a material in two slots of a node.
-                    const bool lRepeatable =
-                        (IsOf(lDst, EkzLayeredTexture::ClassId) && IsOf(lSrc, EkzTexture::ClassId)) ||
-                        (IsOf(lDst, EkzNode::ClassId) && IsOf(lSrc, EkzSurfaceMaterial::ClassId));
-                    if (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || lRepeatable)
-                        lDst->RootProperty.ConnectSrcObject(lSrc);
-                }
-            }
-            else if (std::strcmp(lKind, "PO") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzProperty lSrcProperty = lReadProperty(lSrc);
-                EkzObject* lDst = lSrcProperty.IsValid()
-                                      ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL())
-                                      : nullptr;
-                if (lDst && !lDst->RootProperty.IsConnectedSrcProperty(lSrcProperty))
-                    lDst->RootProperty.ConnectSrcProperty(lSrcProperty);
-            }
-            else if (std::strcmp(lKind, "OP") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzObject* lDst = lSrc ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL()) : nullptr;
-                EkzProperty lDstProperty = lReadProperty(lDst);
-                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(lSrc))
-                    lDstProperty.ConnectSrcObject(lSrc);
-            }
-            else if (std::strcmp(lKind, "PP") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzProperty lSrcProperty = lReadProperty(lSrc);
-                EkzObject* lDst = lSrcProperty.IsValid()
-                                      ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL())
-                                      : nullptr;
-                EkzProperty lDstProperty = lReadProperty(lDst);
-                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcProperty(lSrcProperty))
-                    lDstProperty.ConnectSrcProperty(lSrcProperty);
-            }
-            else if (std::strcmp(lKind, "EP") == 0)
-            {
-                EkzObject* lDst = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzProperty lDstProperty = lReadProperty(lDst);
-                if (pDocument && lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(pDocument))
-                    lDstProperty.ConnectSrcObject(pDocument);
-            }
-            mContext.mFile->FieldReadEnd();
-        }
-        mContext.mFile->FieldReadBlockEnd();
-    }
-    mContext.mFile->FieldReadEnd();
-    return true;
 }

@@ -1,6 +1,7 @@
 // The version-7 read driver: the order of the sections, the import switches, the checks at the
 // end, and the takes applied to the scene.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
@@ -176,7 +177,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         if (lObjects)
         {
             mContext.mProgress.mPaused = false;
-            ReadConnectionSection(pDocument);
+            EkzConnectionRecord::ReadSection(mContext, pDocument);
             bool lAnimation = true;
             if (mContext.mSwitches.mAnimation && mTakeList.GetCount() > 0)
             {

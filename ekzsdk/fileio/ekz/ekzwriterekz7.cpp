@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
@@ -101,7 +102,7 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     EkzDocumentRecord::WritePassword(mContext);
     if (lResult)
     {
-        WriteObjectConnections(&pDocument);
+        EkzConnectionRecord::WriteSection(mContext, &pDocument);
         if (mContext.mScene && !mContext.mStatus.Error() && mContext.GetOption("Animation", true))
             WriteTakes(&pDocument);
         if (mContext.mStatus.Error())

@@ -103,7 +103,6 @@ public:
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
 
     // Connections, takes.
-    bool ReadConnectionSection(EkzDocument* pDocument);
     void ReadTakeOptions();
     bool ReadDocumentAnimation(EkzDocument* pDocument);
     void SetCurveNodeLayerTypes(EkzScene& pScene);

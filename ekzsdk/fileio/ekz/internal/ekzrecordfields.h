@@ -115,6 +115,17 @@ constexpr char kConstraint[] = "Constraint";
 // ---------------------------------------------------------------------------------------------
 // Connections
 
+constexpr char kConnections[] = "Connections";
+constexpr char kConnection[] = "C";
+// The kinds of connection: object or property source, object or property destination; "OD" is
+// read as "OO", and "EP" connects the document to a property.
+constexpr char kObjectToObject[] = "OO";
+constexpr char kObjectToDocument[] = "OD";
+constexpr char kPropertyToObject[] = "PO";
+constexpr char kObjectToProperty[] = "OP";
+constexpr char kPropertyToProperty[] = "PP";
+constexpr char kDocumentToProperty[] = "EP";
+
 } // namespace EkzFields
 
 #endif

@@ -196,14 +196,6 @@ public:
     bool WriteShapeAttributes(EkzGeometry& pBase, EkzShape& pShape);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
-    void WriteObjectConnections(EkzDocument* pDocument);
-    void WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject);
-    bool WriteObjectToObject(EkzObject* pSource, EkzObject* pDestination);
-    bool WriteDocumentToDocument(EkzDocument* pDocument, EkzDocument* pSubDocument);
-    bool WriteObjectToProperty(EkzDocument& pDocument, EkzObject* pSource, const EkzProperty& pDestination);
-    bool WritePropertyToObject(const EkzProperty& pSource, EkzObject* pDestination);
-    bool WritePropertyToProperty(const EkzProperty& pSource, const EkzProperty& pDestination);
-    void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
     void WriteTakes(EkzDocument* pDocument);
 
     // Preparing the scene for the target version and giving it back (ekzwriterekz7prepare.cpp).
@@ -294,12 +286,6 @@ private:
     void WriteLayerEntry(const char* pType, int pTypedIndex);
     // Written records per kind for the geometry being written.
     int mWrittenOfKind[31] = {};
-
-    // The source objects of the object's root, fetched into mRootSources when asked; the list
-    // lasts until the next call.
-    const std::vector<EkzObject*>& RootSources(EkzObject& pObject, bool pFetch);
-    EkzArray<EkzPropertyHandle> mRootSources;
-    std::vector<EkzObject*> mRootObjects;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // The version-7 reader's Objects section: which class each record makes, and the id maps.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
@@ -244,42 +245,6 @@ EkzObject* EkzReaderEkz7_Impl::ReadSurfaceMaterial(const EkzString& pName, const
     return lObject;
 }
 
-bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType,
-                                              const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
-{
-    if (pSubType == "Character")
-    {
-        EkzCharacter* lCharacter = EkzCharacter::Create(pDocument, pName.Buffer());
-        if (lCharacter)
-        {
-            mContext.ReadPropertiesAndFlags(*lCharacter);
-            mContext.AddObjectId(pId, lCharacter);
-        }
-        return true;
-    }
-    const EkzClassId lClass = mContext.mManager.FindEkzFileClass("Constraint", pSubType.Buffer());
-    if (lClass.IsValid() && lClass.Is(EkzConstraint::ClassId))
-    {
-        EkzObject* lObject = mContext.mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
-        if (IsOf(lObject, EkzConstraint::ClassId))
-        {
-            mContext.ReadPropertiesAndFlags(*lObject);
-            mContext.Register(pDocument, pId, lObject);
-            return true;
-        }
-        if (lObject)
-            lObject->Destroy();
-    }
-    EkzObject* lObject = mContext.CreateRuntimeObject(EkzConstraint::ClassId, EkzString("Constraint"),
-                                                      pSubType, pName, pReferenced);
-    if (lObject)
-    {
-        mContext.MergeAndReadProperties(*lObject);
-        mContext.Register(pDocument, pId, lObject);
-    }
-    return true;
-}
-
 bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
 {
@@ -320,24 +285,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Pose")
     {
-        if (pSubType == "CharacterPose")
-        {
-            const int lIndex = lTargetScene->CreateCharacterPose(pName.Buffer());
-            if (EkzCharacterPose* lPose = lIndex >= 0 ? lTargetScene->GetCharacterPose(lIndex) : nullptr)
-            {
-                mContext.ReadPropertiesAndFlags(*lPose);
-                mContext.AddObjectId(pId, lPose);
-            }
-        }
-        else if (pSubType == "BindPose" || pSubType == "RestPose")
-        {
-            if (EkzPose* lPose = EkzPose::Create(&mContext.mManager, pName.Buffer()))
-            {
-                lPose->SetIsBindPose(pSubType == "BindPose");
-                mContext.ReadPropertiesAndFlags(*lPose);
-                mContext.Register(pDocument, pId, lPose);
-            }
-        }
+        EkzObjectRecord::ReadPose(mContext, *lTargetScene, pSubType, pName, pId);
     }
     else if (pType == "GenericNode")
     {
@@ -349,19 +297,11 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Constraint")
     {
-        ReadConstraintRecord(pDocument, pSubType, pName, pId, pReferenced);
+        EkzObjectRecord::ReadConstraint(mContext, pDocument, pSubType, pName, pId, pReferenced);
     }
     else if (pType == "ControlSetPlug" && lScene)
     {
-        if (pSubType == "ControlSetPlug")
-        {
-            if (EkzControlSetPlug* lPlug = EkzControlSetPlug::Create(pDocument, pName.Buffer()))
-            {
-                mContext.mFile->FieldReadI("Version", 100);
-                mContext.ReadPropertiesAndFlags(*lPlug);
-                mContext.AddObjectId(pId, lPlug);
-            }
-        }
+        EkzObjectRecord::ReadControlSetPlug(mContext, pDocument, pSubType, pName, pId);
     }
     else if (pType == "GlobalSettings" && lScene)
     {
@@ -369,13 +309,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "SceneReference")
     {
-        EkzObject* lReference =
-            mContext.CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
-        if (lReference)
-        {
-            mContext.MergeAndReadProperties(*lReference);
-            mContext.mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
-        }
+        EkzObjectRecord::ReadSceneReference(mContext, pName, pReferenced);
     }
     else
     {
@@ -438,18 +372,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             break;
         }
         if (!lMatched)
-        {
-            EkzClassId lBase = EkzObject::ClassId;
-            if (pType == "Geometry")
-                lBase = EkzGeometry::ClassId;
-            else if (pType == "Deformer")
-                lBase = EkzDeformer::ClassId;
-            if (EkzObject* lObject = mContext.CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
-            {
-                mContext.MergeAndReadProperties(*lObject);
-                mContext.Register(pDocument, pId, lObject);
-            }
-        }
+            EkzObjectRecord::ReadRuntimeObject(mContext, pDocument, pType, pSubType, pName, pId, pReferenced);
     }
 
     // Reading one object never clears an earlier failure.

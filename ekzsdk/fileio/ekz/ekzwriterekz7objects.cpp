@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
@@ -19,15 +20,6 @@
 
 #include <algorithm>
 #include <sys/stat.h>
-
-namespace
-{
-// The record version of each kind; the others have 100.
-int RecordVersion(const EkzObject& pObject)
-{
-    return pObject.Is<EkzNode>() ? 232 : 100;
-}
-} // namespace
 
 int EkzWriterEkz7_Impl::ComputeReferenceDepth(const EkzObject* pObject)
 {
@@ -81,37 +73,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     bool lOwnWritten = false;
     if (WriteOwnRecord(pObject, lOwnWritten))
         return lOwnWritten;
-    const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
-    const char* lSubType = pObject.GetTypeName();
-    if (!lTag || !*lTag)
-        lTag = "Object";
-    const bool lHeader = mContext.WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
-    const bool lContainer = pObject.Is<EkzContainer>();
-    if (!lHeader && lContainer)
-    {
-        // The container record stops at a refused header: the field is closed as it stands.
-        mContext.mFile->FieldWriteEnd();
-        return false;
-    }
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", RecordVersion(pObject));
-    mContext.WriteObjectPropertiesAndFlags(pObject);
-    if (lContainer && mContext.GetOption("EMBEDDED", false))
-    {
-        EkzString lPath;
-        const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");
-        if (lTemplatePath.IsValid())
-            lTemplatePath.Get(&lPath, eEkzString);
-        if (EkzIsEmbeddableFile(lPath.Buffer()))
-        {
-            mContext.mFile->FieldWriteBegin("Content");
-            mContext.mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
-            mContext.mFile->FieldWriteEnd();
-        }
-    }
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
+    return EkzObjectRecord::Write(mContext, pObject);
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObjects(EkzDocument* pDocument, const EkzClassId& pClassId)

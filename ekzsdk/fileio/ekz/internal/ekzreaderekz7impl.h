@@ -289,8 +289,6 @@ private:
     // Colours of materials older than version 102, in their single-value form, become the
     // colour and factor pairs (ekzreaderekz7shading.cpp).
     void ConvertLegacyMaterialColours(EkzObject& pMaterial);
-    bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
-                              EkzInt64 pId, EkzObject* pReferenced);
     void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake);
     // Whether a take's side file may be opened: a regular file inside the native file's folder.
     bool IsSafeTakeFile(const char* pRelativeName, EkzString& pFullPath) const;

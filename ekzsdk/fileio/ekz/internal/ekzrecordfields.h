@@ -126,6 +126,18 @@ constexpr char kObjectToProperty[] = "OP";
 constexpr char kPropertyToProperty[] = "PP";
 constexpr char kDocumentToProperty[] = "EP";
 
+// ---------------------------------------------------------------------------------------------
+// Generic objects: poses, control-set plugs, constraints and scene references among them
+
+constexpr char kObject[] = "Object";
+constexpr char kContent[] = "Content";
+constexpr char kPose[] = "Pose";
+constexpr char kCharacterPose[] = "CharacterPose";
+constexpr char kBindPose[] = "BindPose";
+constexpr char kRestPose[] = "RestPose";
+constexpr char kControlSetPlug[] = "ControlSetPlug";
+constexpr char kSceneReference[] = "SceneReference";
+
 } // namespace EkzFields
 
 #endif

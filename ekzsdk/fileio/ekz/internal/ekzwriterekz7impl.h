@@ -100,6 +100,7 @@ public:
     // cancelled.
     bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
+
     // The objects section (ekzwriterekz7objects.cpp).
     enum ECollectPolicy
     {

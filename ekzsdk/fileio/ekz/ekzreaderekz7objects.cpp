@@ -1,7 +1,9 @@
 // The version-7 reader's Objects section: which class each record makes (the record table's
-// rows, after the kinds made their own way), and the Connections section that links the objects
-// read.
+// rows, after the kinds made their own way).
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
@@ -89,37 +91,10 @@ bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
 {
     return pObject && pObject->GetClassId().Is(pClassId);
 }
-
-// Whether connecting the document pSource to pDestination would put the document inside
-// itself: it is pDestination or one of the documents that hold it.
-bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, int pDocumentCount)
-{
-    if (!IsOf(pSource, EkzDocument::ClassId))
-        return false;
-    const EkzObject* lHolder = pDestination;
-    // Bounded by the documents that exist, should the holders already go round.
-    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
-    {
-        if (lHolder == pSource)
-            return true;
-        lHolder = lHolder->GetDocument();
-    }
-    return false;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // String helpers
-
-int EkzReaderEkz7_Impl::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
-{
-    for (int i = 0; i < pList.GetCount(); ++i)
-    {
-        if (pList[i] && *pList[i] == pString)
-            return i;
-    }
-    return -1;
-}
 
 EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int pIndex,
                                                  const EkzString& pToken)
@@ -137,42 +112,6 @@ EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int p
 
 // ---------------------------------------------------------------------------------------------
 // Object creation
-
-bool EkzReaderEkz7_Impl::ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType,
-                                              const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
-{
-    if (pSubType == "Character")
-    {
-        EkzCharacter* lCharacter = EkzCharacter::Create(pDocument, pName.Buffer());
-        if (lCharacter)
-        {
-            mContext.ReadPropertiesAndFlags(*lCharacter);
-            mContext.AddObjectId(pId, lCharacter);
-        }
-        return true;
-    }
-    const EkzClassId lClass = mContext.mManager.FindEkzFileClass("Constraint", pSubType.Buffer());
-    if (lClass.IsValid() && lClass.Is(EkzConstraint::ClassId))
-    {
-        EkzObject* lObject = mContext.mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
-        if (IsOf(lObject, EkzConstraint::ClassId))
-        {
-            mContext.ReadPropertiesAndFlags(*lObject);
-            mContext.Register(pDocument, pId, lObject);
-            return true;
-        }
-        if (lObject)
-            lObject->Destroy();
-    }
-    EkzObject* lObject = mContext.CreateRuntimeObject(EkzConstraint::ClassId, EkzString("Constraint"),
-                                                      pSubType, pName, pReferenced);
-    if (lObject)
-    {
-        mContext.MergeAndReadProperties(*lObject);
-        mContext.Register(pDocument, pId, lObject);
-    }
-    return true;
-}
 
 bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
@@ -216,24 +155,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Pose")
     {
-        if (pSubType == "CharacterPose")
-        {
-            const int lIndex = lTargetScene->CreateCharacterPose(pName.Buffer());
-            if (EkzCharacterPose* lPose = lIndex >= 0 ? lTargetScene->GetCharacterPose(lIndex) : nullptr)
-            {
-                mContext.ReadPropertiesAndFlags(*lPose);
-                mContext.AddObjectId(pId, lPose);
-            }
-        }
-        else if (pSubType == "BindPose" || pSubType == "RestPose")
-        {
-            if (EkzPose* lPose = EkzPose::Create(&mContext.mManager, pName.Buffer()))
-            {
-                lPose->SetIsBindPose(pSubType == "BindPose");
-                mContext.ReadPropertiesAndFlags(*lPose);
-                mContext.Register(pDocument, pId, lPose);
-            }
-        }
+        EkzObjectRecord::ReadPose(mContext, *lTargetScene, pSubType, pName, pId);
     }
     else if (pType == "GenericNode")
     {
@@ -245,33 +167,19 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Constraint")
     {
-        ReadConstraintRecord(pDocument, pSubType, pName, pId, pReferenced);
+        EkzObjectRecord::ReadConstraint(mContext, pDocument, pSubType, pName, pId, pReferenced);
     }
     else if (pType == "ControlSetPlug" && lScene)
     {
-        if (pSubType == "ControlSetPlug")
-        {
-            if (EkzControlSetPlug* lPlug = EkzControlSetPlug::Create(pDocument, pName.Buffer()))
-            {
-                mContext.mFile->FieldReadI("Version", 100);
-                mContext.ReadPropertiesAndFlags(*lPlug);
-                mContext.AddObjectId(pId, lPlug);
-            }
-        }
+        EkzObjectRecord::ReadControlSetPlug(mContext, pDocument, pSubType, pName, pId);
     }
     else if (pType == "GlobalSettings" && lScene)
     {
-        ReadGlobalSettings(lTargetScene->GetGlobalSettings());
+        EkzGlobalSettingsRecord::Read(mContext, lTargetScene->GetGlobalSettings());
     }
     else if (pType == "SceneReference")
     {
-        EkzObject* lReference =
-            mContext.CreateOrClone(EkzSceneReference::ClassId, pName, pReferenced, nullptr);
-        if (lReference)
-        {
-            mContext.MergeAndReadProperties(*lReference);
-            mContext.mManager.AddReference(static_cast<EkzSceneReference*>(lReference));
-        }
+        EkzObjectRecord::ReadSceneReference(mContext, pName, pReferenced);
     }
     else
     {
@@ -339,18 +247,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
             break;
         }
         if (!lMatched)
-        {
-            EkzClassId lBase = EkzObject::ClassId;
-            if (pType == "Geometry")
-                lBase = EkzGeometry::ClassId;
-            else if (pType == "Deformer")
-                lBase = EkzDeformer::ClassId;
-            if (EkzObject* lObject = mContext.CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
-            {
-                mContext.MergeAndReadProperties(*lObject);
-                mContext.Register(pDocument, pId, lObject);
-            }
-        }
+            EkzObjectRecord::ReadRuntimeObject(mContext, pDocument, pType, pSubType, pName, pId, pReferenced);
     }
 
     // Reading one object never clears an earlier failure.
@@ -403,7 +300,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
         return !mContext.mProgress.mAbort;
     if (mContext.mFile->FieldReadBlockBegin())
     {
-        OrderTypeInfoSection(pTypeList);
+        EkzDefinitionsRecord::OrderTypeInfoSection(pTypeList);
         for (int t = 0; t < pTypeList.GetCount() && !mContext.mProgress.mAbort; ++t)
         {
             const EkzString lType = *pTypeList[t];
@@ -431,89 +328,4 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
     mContext.mFile->FieldReadEnd();
     mNodeNames.Flush();
     return !mContext.mProgress.mAbort;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Connections
-
-bool EkzReaderEkz7_Impl::ReadConnectionSection(EkzDocument* pDocument)
-{
-    if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Connections"))
-        return true;
-    if (mContext.mFile->FieldReadBlockBegin())
-    {
-        const int lCount = mContext.mFile->FieldGetInstanceCount("C");
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!mContext.mFile->FieldReadBegin("C", i))
-                continue;
-            if (mContext.mProgress.mHandler && !mContext.mProgress.mPaused)
-                mContext.mProgress.mHandler->Update(1.0f, "");
-            char lKind[32] = {0};
-            std::strncpy(lKind, mContext.mFile->FieldReadS(), sizeof(lKind) - 1);
-
-            // A name is read only once its object was found.
-            auto lReadProperty = [&](EkzObject* pObject)
-            {
-                return pObject ? pObject->RootProperty.FindHierarchical(mContext.mFile->FieldReadS(), true)
-                               : EkzProperty();
-            };
-            if (std::strcmp(lKind, "OO") == 0 || std::strcmp(lKind, "OD") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzObject* lDst = lSrc ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL()) : nullptr;
-                // A file may name documents in a circle; walks over the document tree must end.
-                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, mContext.mManager.GetDocumentCount()))
-                {
-                    // Repeats count only where they mean something: a texture used twice by a
-                    // layered texture, a material in two slots of a node.
-                    const bool lRepeatable =
-                        (IsOf(lDst, EkzLayeredTexture::ClassId) && IsOf(lSrc, EkzTexture::ClassId)) ||
-                        (IsOf(lDst, EkzNode::ClassId) && IsOf(lSrc, EkzSurfaceMaterial::ClassId));
-                    if (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || lRepeatable)
-                        lDst->RootProperty.ConnectSrcObject(lSrc);
-                }
-            }
-            else if (std::strcmp(lKind, "PO") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzProperty lSrcProperty = lReadProperty(lSrc);
-                EkzObject* lDst = lSrcProperty.IsValid()
-                                      ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL())
-                                      : nullptr;
-                if (lDst && !lDst->RootProperty.IsConnectedSrcProperty(lSrcProperty))
-                    lDst->RootProperty.ConnectSrcProperty(lSrcProperty);
-            }
-            else if (std::strcmp(lKind, "OP") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzObject* lDst = lSrc ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL()) : nullptr;
-                EkzProperty lDstProperty = lReadProperty(lDst);
-                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(lSrc))
-                    lDstProperty.ConnectSrcObject(lSrc);
-            }
-            else if (std::strcmp(lKind, "PP") == 0)
-            {
-                EkzObject* lSrc = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzProperty lSrcProperty = lReadProperty(lSrc);
-                EkzObject* lDst = lSrcProperty.IsValid()
-                                      ? mContext.GetObjectFromId(mContext.mFile->FieldReadLL())
-                                      : nullptr;
-                EkzProperty lDstProperty = lReadProperty(lDst);
-                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcProperty(lSrcProperty))
-                    lDstProperty.ConnectSrcProperty(lSrcProperty);
-            }
-            else if (std::strcmp(lKind, "EP") == 0)
-            {
-                EkzObject* lDst = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
-                EkzProperty lDstProperty = lReadProperty(lDst);
-                if (pDocument && lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(pDocument))
-                    lDstProperty.ConnectSrcObject(pDocument);
-            }
-            mContext.mFile->FieldReadEnd();
-        }
-        mContext.mFile->FieldReadBlockEnd();
-    }
-    mContext.mFile->FieldReadEnd();
-    return true;
 }

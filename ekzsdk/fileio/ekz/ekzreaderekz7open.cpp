@@ -2,6 +2,9 @@
 // read: version, settings, statistics, scene information, takes and the read options.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -47,43 +50,6 @@ bool IsNumberText(const char* pText)
     return true;
 }
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Header information
-
-Ekz7FileHeaderInfo::Ekz7FileHeaderInfo(EkzReaderEkz7_Impl& pReader) : mReader(pReader), mDocumentInfo(nullptr)
-{
-}
-
-Ekz7FileHeaderInfo::~Ekz7FileHeaderInfo()
-{
-    if (mDocumentInfo)
-        mDocumentInfo->Destroy();
-}
-
-void Ekz7FileHeaderInfo::Reset()
-{
-    EkzIOFileHeaderInfo::Reset();
-    if (mDocumentInfo)
-        mDocumentInfo->Destroy();
-    mDocumentInfo = nullptr;
-}
-
-bool Ekz7FileHeaderInfo::ReadExtendedHeaderInformation(EkzIO*)
-{
-    EkzDocumentInfo* lInfo = mReader.ReadDocumentInfo();
-    if (mDocumentInfo)
-        mDocumentInfo->Destroy();
-    mDocumentInfo = lInfo;
-    return true;
-}
-
-EkzDocumentInfo* Ekz7FileHeaderInfo::TakeDocumentInfo()
-{
-    EkzDocumentInfo* lInfo = mDocumentInfo;
-    mDocumentInfo = nullptr;
-    return lInfo;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle
@@ -165,7 +131,7 @@ template <typename OpenFunc> bool EkzReaderEkz7_Impl::OpenBothForms(OpenFunc pOp
     mFileOptions = FileOptions();
     if (!mContext.mFile)
         mContext.mFile = CreateFileObject(EkzIO::BinaryLarge);
-    Ekz7FileHeaderInfo lHeaderInfo(*this);
+    Ekz7FileHeaderInfo lHeaderInfo(mContext);
     if (!pOpen(*mContext.mFile, lHeaderInfo))
     {
         // Files up to 7.4 have 32-bit record headers.
@@ -202,9 +168,13 @@ bool EkzReaderEkz7_Impl::FinishOpen(Ekz7FileHeaderInfo& pHeaderInfo)
                                                     lResolution.mResolutionMode.Buffer(),
                                                     lResolution.mResolutionW, lResolution.mResolutionH);
     if (mReadGlobalSettingsAtOpen && mTempGlobalSettings)
-        ReadGlobalSettings(*mTempGlobalSettings, true);
+        EkzGlobalSettingsRecord::ReadAtOpen(mContext, *mTempGlobalSettings);
     if (mReadStatisticsAtOpen)
-        ReadDefinitionSectionForStats();
+    {
+        if (!mStatistics)
+            mStatistics = EkzNew<EkzStatisticsEkz>();
+        EkzDefinitionsRecord::ReadStatistics(mContext, *mStatistics);
+    }
     if (EkzIOFileHeaderInfo* lImporterInfo = mImporter.GetFileHeaderInfo())
     {
         lImporterInfo->mDefaultRenderResolution = pHeaderInfo.mDefaultRenderResolution;

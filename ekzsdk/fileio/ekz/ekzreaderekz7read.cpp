@@ -4,6 +4,10 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -34,7 +38,6 @@ const struct
                              {EkzLayerElement::eEdgeCrease, "LayerElementEdgeCrease"},
                              {EkzLayerElement::eVertexCrease, "LayerElementVertexCrease"},
                              {EkzLayerElement::eHole, "LayerElementHole"}};
-const char* const kPasswordOption = "Import|AdvOptGrp|FileFormat|Ekz|Password";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 
 void DestroyStrings(EkzArray<EkzString*>& pList)
@@ -124,12 +127,8 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         {
             mContext.mFile->FieldReadResetPosition();
         }
-        if (lOpen && !pIO && mContext.mFile->IsPasswordProtected() &&
-            !mContext.mFile->CheckPassword(mContext.GetStringOption(kPasswordOption, "").Buffer()))
-        {
-            mContext.mStatus.SetCode(EkzStatus::ePasswordError, "Wrong password");
+        if (lOpen && !pIO && !EkzDocumentRecord::CheckPassword(mContext))
             lOpen = false;
-        }
     }
 
     if (mContext.mScene)
@@ -146,11 +145,11 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
     if (lOpen)
     {
         if (mContext.mScene)
-            ReadGlobalSettings(mContext.mScene->GetGlobalSettings(), false);
+            EkzGlobalSettingsRecord::ReadSection(mContext, mContext.mScene->GetGlobalSettings());
         // References are not read yet: a file's references section is passed over.
-        const bool lSections = ReadDescriptionSection(pDocument);
+        const bool lSections = EkzDocumentRecord::ReadSection(mContext, pDocument);
         if (lSections)
-            ReadDefinitionSection(pDocument, lTypes);
+            EkzDefinitionsRecord::Read(mContext, lTypes);
         if (mContext.mProgress.mHandler)
             mContext.mProgress.mHandler->SetTotal(mContext.mProgress.mHandler->GetTotal() * 1.15f);
         bool lObjects = false;
@@ -173,7 +172,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         if (lObjects)
         {
             mContext.mProgress.mPaused = false;
-            ReadConnectionSection(pDocument);
+            EkzConnectionRecord::ReadSection(mContext, pDocument);
             bool lAnimation = true;
             if (mContext.mSwitches.mAnimation && mTakeList.GetCount() > 0)
             {

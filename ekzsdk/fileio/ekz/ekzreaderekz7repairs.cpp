@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/ekzmanager.h"
@@ -192,5 +193,5 @@ void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
         if (lInfo)
             lInfo->EmbeddedUrl.Set(lMedia);
     }
-    FixDocumentNames(&pDocument);
+    EkzDocumentRecord::FixNames(&pDocument);
 }

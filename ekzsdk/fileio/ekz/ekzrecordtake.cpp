@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -174,8 +175,7 @@ bool EkzTakeRecord::ReadDocumentAnimation(EkzReadContext& pContext, EkzDocument*
 // ---------------------------------------------------------------------------------------------
 // Write
 
-void EkzTakeRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument,
-                          const std::function<bool(EkzThumbnail*)>& pWriteThumbnail)
+void EkzTakeRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument)
 {
     if (!pDocument || !pDocument->Is<EkzScene>())
         return;
@@ -241,8 +241,7 @@ void EkzTakeRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument,
         const EkzString lComments = lStack->Description.Get();
         if (!lComments.IsEmpty())
             lFile.FieldWriteS(EkzFields::kComments, lComments);
-        if (pWriteThumbnail)
-            pWriteThumbnail(lThumbnail);
+        EkzThumbnailRecord::Write(pContext, lThumbnail);
         lFile.FieldWriteBlockEnd();
         lFile.FieldWriteEnd();
     }

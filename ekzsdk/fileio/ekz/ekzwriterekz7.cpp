@@ -8,6 +8,9 @@
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -81,14 +84,6 @@ void EkzWriterEkz7_Impl::SetCompressionOptions()
     mContext.mFile->CompressLevel(mContext.GetOption("Compress_Level", 1));
 }
 
-void EkzWriterEkz7_Impl::WriteSectionComments(const char* pTitle)
-{
-    mContext.mFile->WriteComments("");
-    mContext.mFile->WriteComments(pTitle);
-    mContext.mFile->WriteComments(EkzString('-', 66).Buffer());
-    mContext.mFile->WriteComments("");
-}
-
 bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
 {
     mContext.BeginWrite(pDocument);
@@ -105,13 +100,12 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
     mContext.mIds.Reserve(mContext.mIds.SourcesOf(pDocument).size() + 16);
 
     bool lResult = WriteSections(pDocument);
-    WritePassword();
+    EkzDocumentRecord::WritePassword(mContext);
     if (lResult)
     {
-        WriteObjectConnections(&pDocument);
+        EkzConnectionRecord::WriteSection(mContext, &pDocument);
         if (mContext.mScene && !mContext.mStatus.Error() && mContext.GetOption("Animation", true))
-            EkzTakeRecord::Write(mContext, &pDocument,
-                                 [this](EkzThumbnail* pThumbnail) { return WriteThumbnail(pThumbnail); });
+            EkzTakeRecord::Write(mContext, &pDocument);
         if (mContext.mStatus.Error())
         {
             mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
@@ -128,9 +122,11 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
 bool EkzWriterEkz7_Impl::WriteSections(EkzDocument& pDocument)
 {
     // External objects are collapsed by the references section, which has none to name yet.
-    if (!WriteEkzHeader(pDocument) || !WriteDocumentsSection(pDocument) || !WriteReferenceSection(pDocument))
+    if (!EkzDocumentRecord::WriteHeader(mContext, pDocument) ||
+        !EkzDocumentRecord::WriteSection(mContext, pDocument) ||
+        !EkzDocumentRecord::WriteReferences(mContext, pDocument))
         return false;
-    WriteObjectDefinition(&pDocument);
+    EkzDefinitionsRecord::Write(mContext, &pDocument);
     if (mContext.mStatus.Error())
     {
         mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
@@ -145,163 +141,6 @@ bool EkzWriterEkz7_Impl::WriteSections(EkzDocument& pDocument)
         return false;
     }
     return !mContext.mProgress.mCancelled;
-}
-
-bool EkzWriterEkz7_Impl::WriteEkzHeader(EkzDocument& pDocument)
-{
-    if (!mContext.mFile->ProjectWrite_BeginFileHeader())
-    {
-        if (mContext.mStatus.Error())
-            mContext.mStatus.SetCode(EkzStatus::eFailure, "File is corrupted (or invalid)");
-        return false;
-    }
-    // Only what the file layer writes itself: no camera resolution of the exporter's.
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mDefaultRenderResolution.mIsOK = false;
-    mContext.mFile->ProjectWrite_BeginExtendedHeader();
-    mContext.mFile->ProjectWrite_WriteExtendedHeader(&lInfo);
-    if (EkzDocumentInfo* lDocumentInfo = pDocument.GetDocumentInfo())
-        WriteDocumentInfo(*lDocumentInfo);
-    mContext.mFile->ProjectWrite_EndExtendedHeader();
-    mContext.mFile->ProjectWrite_EndFileHeader();
-
-    int lMajor = 0, lMinor = 0, lRevision = 0;
-    EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
-                                       lRevision);
-    if (lMinor > 0 || lRevision > 0)
-        WriteGlobalSettings(pDocument);
-    if (mContext.mStatus.Error())
-    {
-        // A reason the file layer gave (an encryption it cannot do) is kept.
-        if (!*mContext.mStatus.GetErrorString())
-            mContext.mStatus.SetCode(EkzStatus::eFailure, "File is corrupted (or invalid)");
-        return false;
-    }
-    return true;
-}
-
-void EkzWriterEkz7_Impl::WriteGlobalSettings(EkzDocument& pDocument)
-{
-    if (pDocument.Is<EkzScene>())
-        WriteGlobalSettings(static_cast<EkzScene&>(pDocument).GetGlobalSettings());
-}
-
-void EkzWriterEkz7_Impl::WriteGlobalSettings(EkzGlobalSettings& pSettings)
-{
-    mContext.mFile->FieldWriteBegin("GlobalSettings");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", 1000);
-    mContext.WriteObjectProperties(pSettings);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-}
-
-bool EkzWriterEkz7_Impl::WriteDocumentsSection(EkzDocument& pDocument)
-{
-    EkzArray<EkzDocument*> lDocuments;
-    EkzWriteIds::CollectDocumentHiearchy(lDocuments, pDocument);
-    WriteSectionComments(" Documents Description");
-    mContext.mFile->FieldWriteBegin("Documents");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Count", lDocuments.GetCount());
-    bool lResult = true;
-    for (int i = 0; i < lDocuments.GetCount() && lResult; ++i)
-        lResult = WriteDocumentDescription(*lDocuments[i], i > 0);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    if (mContext.mStatus.Error())
-    {
-        mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
-        return false;
-    }
-    return lResult;
-}
-
-bool EkzWriterEkz7_Impl::WriteDocumentDescription(EkzDocument& pDocument, bool pWithSceneInfo)
-{
-    mContext.mFile->FieldWriteBegin("Document");
-    mContext.mFile->FieldWriteLL(mContext.GetObjectId(&pDocument));
-    mContext.mFile->FieldWriteS(pDocument.GetName());
-    mContext.mFile->FieldWriteS(pDocument.GetRuntimeClassId().GetEkzFileTypeName(true));
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.WriteObjectProperties(pDocument);
-    if (pDocument.Is<EkzScene>())
-        mContext.mFile->FieldWriteLL("RootNode",
-                                     mContext.GetObjectId(static_cast<EkzScene&>(pDocument).GetRootNode()));
-    if (pWithSceneInfo)
-        if (EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo())
-            WriteDocumentInfo(*lInfo);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return !mContext.mStatus.Error();
-}
-
-void EkzWriterEkz7_Impl::WriteDocumentInfo(EkzDocumentInfo& pInfo)
-{
-    mContext.mFile->FieldWriteBegin("SceneInfo");
-    mContext.mFile->FieldWriteS("SceneInfo::GlobalInfo");
-    mContext.mFile->FieldWriteS("UserData");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteS("Type", "UserData");
-    mContext.mFile->FieldWriteI("Version", 100);
-    WriteThumbnail(pInfo.GetSceneThumbnail());
-    mContext.mFile->FieldWriteBegin("MetaData");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", 100);
-    mContext.mFile->FieldWriteS("Title", pInfo.mTitle);
-    mContext.mFile->FieldWriteS("Subject", pInfo.mSubject);
-    mContext.mFile->FieldWriteS("Author", pInfo.mAuthor);
-    mContext.mFile->FieldWriteS("Keywords", pInfo.mKeywords);
-    mContext.mFile->FieldWriteS("Revision", pInfo.mRevision);
-    mContext.mFile->FieldWriteS("Comment", pInfo.mComment);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    mContext.WriteObjectProperties(pInfo);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-}
-
-bool EkzWriterEkz7_Impl::WriteThumbnail(EkzThumbnail* pThumbnail)
-{
-    if (!pThumbnail || pThumbnail->GetSize() == EkzThumbnail::eNotSet)
-        return true;
-    const EkzLongLong lBytes = pThumbnail->GetSizeInBytes();
-    const EkzUChar* lImage = pThumbnail->GetThumbnailImage();
-    mContext.mFile->FieldWriteBegin("Thumbnail");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", 100);
-    mContext.mFile->FieldWriteI("Format", static_cast<int>(pThumbnail->GetDataFormat()));
-    mContext.mFile->FieldWriteI("Size", static_cast<int>(pThumbnail->GetSize()));
-    mContext.mFile->FieldWriteI("ImageEncoding", 0);
-    mContext.mFile->FieldWriteBegin("ImageData");
-    if (lImage && lBytes > 0 && lBytes <= 0x7FFFFFFF)
-        mContext.mFile->FieldWriteArrayBytes(static_cast<int>(lBytes), lImage);
-    else
-        mContext.mFile->FieldWriteArrayBytes(0, nullptr);
-    mContext.mFile->FieldWriteEnd();
-    mContext.WriteObjectProperties(*pThumbnail);
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return !mContext.mStatus.Error();
-}
-
-void EkzWriterEkz7_Impl::WritePassword()
-{
-    if (!mContext.GetOption("Password_Enable", true))
-        return;
-    const EkzString lPassword = mContext.GetOption("Password", "");
-    if (!lPassword.IsEmpty())
-        mContext.mFile->WritePassword(lPassword.Buffer());
-}
-
-bool EkzWriterEkz7_Impl::WriteReferenceSection(EkzDocument&)
-{
-    // No external objects are written yet: the section is there, and empty.
-    mContext.mFile->FieldWriteBegin("References");
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return !mContext.mStatus.Error();
 }
 
 // ---------------------------------------------------------------------------------------------

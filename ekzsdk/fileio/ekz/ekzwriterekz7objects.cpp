@@ -4,6 +4,9 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -14,15 +17,6 @@
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <algorithm>
-
-namespace
-{
-// The record version of each kind; the others have 100.
-int RecordVersion(const EkzObject& pObject)
-{
-    return pObject.Is<EkzNode>() ? 232 : 100;
-}
-} // namespace
 
 int EkzWriterEkz7_Impl::ComputeReferenceDepth(const EkzObject* pObject)
 {
@@ -72,37 +66,7 @@ bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
     bool lOwnWritten = false;
     if (WriteOwnRecord(pObject, lOwnWritten))
         return lOwnWritten;
-    const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
-    const char* lSubType = pObject.GetTypeName();
-    if (!lTag || !*lTag)
-        lTag = "Object";
-    const bool lHeader = mContext.WriteObjectHeaderAndReferenceIfAny(pObject, lTag, lSubType ? lSubType : "");
-    const bool lContainer = pObject.Is<EkzContainer>();
-    if (!lHeader && lContainer)
-    {
-        // The container record stops at a refused header: the field is closed as it stands.
-        mContext.mFile->FieldWriteEnd();
-        return false;
-    }
-    mContext.mFile->FieldWriteBlockBegin();
-    mContext.mFile->FieldWriteI("Version", RecordVersion(pObject));
-    mContext.WriteObjectPropertiesAndFlags(pObject);
-    if (lContainer && mContext.GetOption("EMBEDDED", false))
-    {
-        EkzString lPath;
-        const EkzProperty lTemplatePath = pObject.RootProperty.Find("templatePath");
-        if (lTemplatePath.IsValid())
-            lTemplatePath.Get(&lPath, eEkzString);
-        if (EkzIsEmbeddableFile(lPath.Buffer()))
-        {
-            mContext.mFile->FieldWriteBegin("Content");
-            mContext.mFile->FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pObject.GetClassId());
-            mContext.mFile->FieldWriteEnd();
-        }
-    }
-    mContext.mFile->FieldWriteBlockEnd();
-    mContext.mFile->FieldWriteEnd();
-    return true;
+    return EkzObjectRecord::Write(mContext, pObject);
 }
 
 bool EkzWriterEkz7_Impl::WriteEkzObjects(EkzDocument* pDocument, const EkzClassId& pClassId)
@@ -201,7 +165,7 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
 {
     if (!pDocument)
         return;
-    WriteSectionComments(" Object properties");
+    EkzDocumentRecord::WriteSectionComments(mContext, " Object properties");
     mContext.mFile->FieldWriteBegin("Objects");
     mContext.mFile->FieldWriteBlockBegin();
     auto lPass = [&](const char* pClass)
@@ -260,7 +224,7 @@ void EkzWriterEkz7_Impl::WriteObjectsSection(EkzDocument* pDocument)
     EkzIO::ProjectConvertVersionNumber(mContext.mFile->ProjectGetSectionVersion(0), lMajor, lMinor,
                                        lRevision);
     if (lMinor == 0 && !mContext.mProgress.mCancelled)
-        WriteGlobalSettings(*pDocument);
+        EkzGlobalSettingsRecord::WriteOf(mContext, *pDocument);
     if (!mContext.mProgress.mCancelled)
         WriteGenericObjects(pDocument);
     mContext.mFile->FieldWriteBlockEnd();

@@ -37,6 +37,7 @@ class EkzNurbsSurface;
 class EkzTrimNurbsSurface;
 template <typename T> class EkzLayerElementArrayTemplate;
 template <class T> class EkzLayerElementTemplate;
+class Ekz7FileHeaderInfo;
 class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
 class EkzGlobalSettings;
@@ -62,10 +63,6 @@ class EkzStatus;
 class EkzTakeInfo;
 class EkzThumbnail;
 
-// Takes from the names of a child document's objects the prefix of the document's name and
-// "::" that the write gave them, below the document first.
-void FixDocumentNames(EkzDocument* pDocument);
-
 // The nodes of the object section by name, for the repairs that look nodes up by it.
 struct ReadNodeNames
 {
@@ -77,24 +74,6 @@ struct ReadNodeNames
 
     EkzCharPtrSet mSet;
     std::vector<std::pair<std::string, EkzNode*>> mPending;
-};
-
-// What a version-7 header tells beyond the field layer's part: the scene information that the
-// header extension carries.
-class Ekz7FileHeaderInfo : public EkzIOFileHeaderInfo
-{
-public:
-    explicit Ekz7FileHeaderInfo(class EkzReaderEkz7_Impl& pReader);
-    ~Ekz7FileHeaderInfo() override;
-    void Reset() override;
-    bool ReadExtendedHeaderInformation(EkzIO* pIO) override;
-
-    // Hands the document info over; the caller owns it.
-    EkzDocumentInfo* TakeDocumentInfo();
-
-private:
-    class EkzReaderEkz7_Impl& mReader;
-    EkzDocumentInfo* mDocumentInfo;
 };
 
 // The state and logic of one version-7 reader; the public reader is a shell around it.
@@ -123,29 +102,13 @@ public:
     bool Read(EkzDocument* pDocument);
     bool Read(EkzDocument* pDocument, EkzIO* pIO);
 
-    // Definitions and templates.
-    bool ReadDefinitionSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
-    void ReadDefinitionSectionForStats();
-    static void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
-
-    // Documents, scene information and settings.
-    bool ReadDescriptionSection(EkzDocument* pDocument);
-    void RegisterRootNodeId(EkzDocument* pDocument, EkzInt64 pId);
-    EkzDocumentInfo* ReadDocumentInfo();
-    EkzDocumentInfo* ReadDocumentInfo(const EkzString& pType);
-    EkzThumbnail* ReadThumbnail();
-    bool ReadGlobalSettings(EkzGlobalSettings& pSettings);
-    void ReadGlobalSettings(EkzGlobalSettings& pSettings, bool pAtOpen);
-
     // Objects.
     bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
     bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
-    static int FindString(const EkzString& pString, EkzArray<EkzString*>& pList);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
 
     // Connections, takes.
-    bool ReadConnectionSection(EkzDocument* pDocument);
 
     // Repairs once the scene is read and checked (ekzreaderekz7repairs.cpp).
     void PostprocessScene(EkzScene& pScene);
@@ -198,11 +161,6 @@ private:
     // The options pass over the main section, opened at its top; the reader's own file keeps what
     // it read, so that asking again gives the same without reading the file again.
     void ReadOptionsInMainSection(bool pOwnFile);
-    // Calls pVisit with the type name of each "ObjectType" record of the Definitions section at
-    // the current level, the record begun; pVisit may enter its block.
-    template <typename Visit> void ForEachObjectType(Visit pVisit);
-    // The "PropertyTemplate" records of the current level into the template map.
-    void ReadPropertyTemplates();
     void ReadSwitches();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
@@ -211,8 +169,6 @@ private:
     void RebuildTrimRegions(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
-    bool ReadConstraintRecord(EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
-                              EkzInt64 pId, EkzObject* pReferenced);
 
     EkzReadContext mContext;
     EkzImporter& mImporter;

@@ -280,11 +280,66 @@ constexpr char kComments[] = "Comments";
 // ---------------------------------------------------------------------------------------------
 // Document and settings
 
+constexpr char kDocuments[] = "Documents";
+constexpr char kCount[] = "Count";
+constexpr char kDocument[] = "Document";
+constexpr char kRootNode[] = "RootNode";
+constexpr char kSceneInfo[] = "SceneInfo";
+// The name and subtype of the scene information record.
+constexpr char kSceneInfoName[] = "SceneInfo::GlobalInfo";
+constexpr char kSceneInfoType[] = "Type";
+constexpr char kSceneInfoUserData[] = "UserData";
+constexpr char kMetaData[] = "MetaData";
+constexpr char kTitle[] = "Title";
+constexpr char kSubject[] = "Subject";
+constexpr char kAuthor[] = "Author";
+constexpr char kKeywords[] = "Keywords";
+constexpr char kRevision[] = "Revision";
+constexpr char kComment[] = "Comment";
+constexpr char kThumbnail[] = "Thumbnail";
+constexpr char kFormat[] = "Format";
+constexpr char kImageEncoding[] = "ImageEncoding";
+constexpr char kImageData[] = "ImageData";
+constexpr char kGlobalSettings[] = "GlobalSettings";
+constexpr char kReferences[] = "References";
+
 // ---------------------------------------------------------------------------------------------
 // Definitions and templates
 
+constexpr char kDefinitions[] = "Definitions";
+constexpr char kObjectType[] = "ObjectType";
+constexpr char kPropertyTemplate[] = "PropertyTemplate";
+constexpr char kProperties70[] = "Properties70";
+constexpr char kPluginParameters[] = "PluginParameters";
+// Characters are counted under a type of their own and stored as constraint records.
+constexpr char kCharacter[] = "Character";
+constexpr char kConstraint[] = "Constraint";
+
 // ---------------------------------------------------------------------------------------------
 // Connections
+
+constexpr char kConnections[] = "Connections";
+constexpr char kConnection[] = "C";
+// The kinds of connection: object or property source, object or property destination; "OD" is
+// read as "OO", and "EP" connects the document to a property.
+constexpr char kObjectToObject[] = "OO";
+constexpr char kObjectToDocument[] = "OD";
+constexpr char kPropertyToObject[] = "PO";
+constexpr char kObjectToProperty[] = "OP";
+constexpr char kPropertyToProperty[] = "PP";
+constexpr char kDocumentToProperty[] = "EP";
+
+// ---------------------------------------------------------------------------------------------
+// Generic objects: poses, control-set plugs, constraints and scene references among them
+
+constexpr char kObject[] = "Object";
+constexpr char kContent[] = "Content";
+constexpr char kPose[] = "Pose";
+constexpr char kCharacterPose[] = "CharacterPose";
+constexpr char kBindPose[] = "BindPose";
+constexpr char kRestPose[] = "RestPose";
+constexpr char kControlSetPlug[] = "ControlSetPlug";
+constexpr char kSceneReference[] = "SceneReference";
 
 } // namespace EkzFields
 

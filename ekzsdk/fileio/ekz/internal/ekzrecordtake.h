@@ -3,12 +3,10 @@
 
 #include "ekzsdk/core/base/ekzarray.h"
 
-#include <functional>
 
 class EkzDocument;
 class EkzReadContext;
 class EkzTakeInfo;
-class EkzThumbnail;
 class EkzWriteContext;
 
 // The "Takes" section: the current take's name, and a "Take" record per animation stack with
@@ -26,10 +24,9 @@ bool ReadDocumentAnimation(EkzReadContext& pContext, EkzDocument* pDocument,
                            const EkzArray<EkzTakeInfo*>& pTakes);
 void Destroy(EkzArray<EkzTakeInfo*>& pTakes);
 
-// The section of a scene: a take per animation stack but the default one; pWriteThumbnail
-// writes the scene's thumbnail into each take.
-void Write(EkzWriteContext& pContext, EkzDocument* pDocument,
-           const std::function<bool(EkzThumbnail*)>& pWriteThumbnail);
+// The section of a scene: a take per animation stack but the default one, each with the
+// scene's thumbnail.
+void Write(EkzWriteContext& pContext, EkzDocument* pDocument);
 } // namespace EkzTakeRecord
 
 #endif

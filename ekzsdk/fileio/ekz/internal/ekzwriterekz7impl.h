@@ -85,23 +85,6 @@ public:
     // cancelled.
     bool WriteSections(EkzDocument& pDocument);
     void SetCompressionOptions();
-    bool WriteEkzHeader(EkzDocument& pDocument);
-    void WriteGlobalSettings(EkzDocument& pDocument);
-    void WriteGlobalSettings(EkzGlobalSettings& pSettings);
-    bool WriteDocumentsSection(EkzDocument& pDocument);
-    bool WriteDocumentDescription(EkzDocument& pDocument, bool pWithSceneInfo);
-    void WriteDocumentInfo(EkzDocumentInfo& pInfo);
-    bool WriteThumbnail(EkzThumbnail* pThumbnail);
-    void WritePassword();
-    bool WriteReferenceSection(EkzDocument& pDocument);
-    // An empty line, the title, a rule and an empty line, in ASCII files only.
-    void WriteSectionComments(const char* pTitle);
-
-    // Definitions (ekzwriterekz7definitions.cpp).
-    void BuildObjectDefinition(EkzDocument* pDocument);
-    void SetObjectWriteSupport();
-    void WriteObjectDefinition(EkzDocument* pDocument);
-    void WritePropertyTemplate(const EkzClassId& pClassId);
 
     // The objects section (ekzwriterekz7objects.cpp).
     enum ECollectPolicy
@@ -137,14 +120,6 @@ public:
     void WriteAllGeometryWeightedMaps(EkzDocument* pDocument);
 
     // Connections and takes (ekzwriterekz7connections.cpp).
-    void WriteObjectConnections(EkzDocument* pDocument);
-    void WriteObjectConnections(EkzDocument& pDocument, EkzObject& pObject);
-    bool WriteObjectToObject(EkzObject* pSource, EkzObject* pDestination);
-    bool WriteDocumentToDocument(EkzDocument* pDocument, EkzDocument* pSubDocument);
-    bool WriteObjectToProperty(EkzDocument& pDocument, EkzObject* pSource, const EkzProperty& pDestination);
-    bool WritePropertyToObject(const EkzProperty& pSource, EkzObject* pDestination);
-    bool WritePropertyToProperty(const EkzProperty& pSource, const EkzProperty& pDestination);
-    void WriteCommentsForConnections(const char* pFirst, const char* pSecond);
 
     EkzWriteContext mContext;
     EkzWriterEkz7Preparation mPreparation;
@@ -155,12 +130,6 @@ public:
 private:
     void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);
     void WriteInts(const char* pFieldName, int pCount, const int* pValues);
-
-    // The source objects of the object's root, fetched into mRootSources when asked; the list
-    // lasts until the next call.
-    const std::vector<EkzObject*>& RootSources(EkzObject& pObject, bool pFetch);
-    EkzArray<EkzPropertyHandle> mRootSources;
-    std::vector<EkzObject*> mRootObjects;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/ekzruntimeclass.h"
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzimporter.h"
@@ -1109,12 +1110,12 @@ TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
     }
 
     EkzArray<EkzString*> lList;
-    EXPECT_EQ(EkzReaderEkz7_Impl::FindString("a", lList), -1);
+    EXPECT_EQ(EkzDefinitionsRecord::FindString("a", lList), -1);
     for (const char* lType : {"Geometry", "Model", "Material", "Deformer", "Texture", "NodeAttribute",
                               "Constraint", "AnimationCurve"})
         lList.Add(EkzNew<EkzString>(lType));
-    EXPECT_EQ(EkzReaderEkz7_Impl::FindString("Material", lList), 2);
-    EkzReaderEkz7_Impl::OrderTypeInfoSection(lList);
+    EXPECT_EQ(EkzDefinitionsRecord::FindString("Material", lList), 2);
+    EkzDefinitionsRecord::OrderTypeInfoSection(lList);
     const char* const kOrder[] = {"NodeAttribute", "Model",    "Material",       "Texture",
                                   "Geometry",      "Deformer", "AnimationCurve", "Constraint"};
     ASSERT_EQ(lList.GetCount(), 8);

@@ -1,0 +1,375 @@
+// The Connections section of version-7 files, both directions.
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
+
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzpropertyhandle.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+#include "ekzsdk/scene/shading/ekztexture.h"
+
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
+{
+    return pObject && pObject->GetClassId().Is(pClassId);
+}
+
+// Whether connecting the document pSource to pDestination would put the document inside
+// itself: it is pDestination or one of the documents that hold it.
+bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, int pDocumentCount)
+{
+    if (!IsOf(pSource, EkzDocument::ClassId))
+        return false;
+    const EkzObject* lHolder = pDestination;
+    // Bounded by the documents that exist, should the holders already go round.
+    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
+    {
+        if (lHolder == pSource)
+            return true;
+        lHolder = lHolder->GetDocument();
+    }
+    return false;
+}
+
+bool IsSavable(const EkzObject* pObject)
+{
+    return pObject && pObject->GetObjectFlags(EkzObject::eSavable);
+}
+
+bool IsSavable(const EkzProperty& pProperty)
+{
+    return !pProperty.GetFlag(EkzPropertyFlags::eNotSavable);
+}
+
+EkzString PrefixedName(const EkzObject* pObject)
+{
+    return pObject ? pObject->GetNameWithNameSpacePrefix() : EkzString();
+}
+
+// The lists each object's connections are found with, kept for the whole section: every object
+// refills them rather than allocating its own.
+struct RootSourceLists
+{
+    EkzArray<EkzPropertyHandle> mSources;
+    std::vector<EkzObject*> mObjects;
+};
+
+void WriteCommentsForConnections(EkzWriteContext& pContext, const char* pFirst, const char* pSecond)
+{
+    pContext.File().WriteComments("");
+    pContext.File().WriteComments((EkzString(pFirst) + ", " + pSecond).Buffer());
+}
+
+bool WriteObjectToObject(EkzWriteContext& pContext, EkzObject* pSource, EkzObject* pDestination)
+{
+    if (!pSource || !pDestination || pSource == pDestination)
+        return false;
+    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>() && !pContext.WritesModels())
+        return true;
+    EkzIO& lFile = pContext.File();
+    if (!lFile.IsBinary())
+        WriteCommentsForConnections(pContext, PrefixedName(pSource).Buffer(),
+                                    PrefixedName(pDestination).Buffer());
+    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteS(EkzFields::kObjectToObject);
+    lFile.FieldWriteLL(pContext.GetObjectId(pSource));
+    lFile.FieldWriteLL(pContext.GetObjectId(pDestination));
+    lFile.FieldWriteEnd();
+    return true;
+}
+
+bool WriteDocumentToDocument(EkzWriteContext& pContext, EkzDocument* pDocument, EkzDocument* pSubDocument)
+{
+    if (!pDocument || !pSubDocument)
+        return false;
+    return WriteObjectToObject(pContext, pSubDocument, pDocument);
+}
+
+bool WriteObjectToProperty(EkzWriteContext& pContext, EkzDocument& pDocument, EkzObject* pSource,
+                           const EkzProperty& pDestination)
+{
+    if (!pDestination.IsValid())
+        return true;
+    if (!pSource)
+        return false;
+    EkzIO& lFile = pContext.File();
+    EkzObject* lOwner = pDestination.GetEkzObject();
+    const bool lFromDocument = pSource == &pDocument;
+    if (!lFile.IsBinary())
+        WriteCommentsForConnections(pContext, lFromDocument ? "" : PrefixedName(pSource).Buffer(),
+                                    PrefixedName(lOwner).Buffer());
+    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteS(lFromDocument ? EkzFields::kDocumentToProperty : EkzFields::kObjectToProperty);
+    if (!lFromDocument)
+        lFile.FieldWriteLL(pContext.GetObjectId(pSource));
+    lFile.FieldWriteLL(pContext.GetObjectId(lOwner));
+    lFile.FieldWriteS(pDestination.GetHierarchicalName());
+    lFile.FieldWriteEnd();
+    return true;
+}
+
+bool WritePropertyToObject(EkzWriteContext& pContext, const EkzProperty& pSource, EkzObject* pDestination)
+{
+    if (!pSource.IsValid())
+        return true;
+    if (!pDestination)
+        return false;
+    EkzIO& lFile = pContext.File();
+    EkzObject* lOwner = pSource.GetEkzObject();
+    if (!lFile.IsBinary())
+        WriteCommentsForConnections(pContext, PrefixedName(lOwner).Buffer(),
+                                    PrefixedName(pDestination).Buffer());
+    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteS(EkzFields::kPropertyToObject);
+    lFile.FieldWriteLL(pContext.GetObjectId(lOwner));
+    lFile.FieldWriteS(pSource.GetHierarchicalName());
+    lFile.FieldWriteLL(pContext.GetObjectId(pDestination));
+    lFile.FieldWriteEnd();
+    return true;
+}
+
+bool WritePropertyToProperty(EkzWriteContext& pContext, const EkzProperty& pSource,
+                             const EkzProperty& pDestination)
+{
+    if (!pSource.IsValid() || !pDestination.IsValid())
+        return true;
+    EkzObject* lSourceOwner = pSource.GetEkzObject();
+    EkzObject* lDestinationOwner = pDestination.GetEkzObject();
+    if (!lSourceOwner || !lDestinationOwner)
+        return false;
+    EkzIO& lFile = pContext.File();
+    if (!lFile.IsBinary())
+        WriteCommentsForConnections(pContext, PrefixedName(lSourceOwner).Buffer(),
+                                    PrefixedName(lDestinationOwner).Buffer());
+    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteS(EkzFields::kPropertyToProperty);
+    lFile.FieldWriteLL(pContext.GetObjectId(lSourceOwner));
+    lFile.FieldWriteS(pSource.GetHierarchicalName());
+    lFile.FieldWriteLL(pContext.GetObjectId(lDestinationOwner));
+    lFile.FieldWriteS(pDestination.GetHierarchicalName());
+    lFile.FieldWriteEnd();
+    return true;
+}
+
+// The source objects of the object's root, fetched into the lists when asked; the list lasts
+// until the next call.
+const std::vector<EkzObject*>& RootSources(RootSourceLists& pLists, EkzObject& pObject, bool pFetch)
+{
+    // One unfiltered look at the root's sources serves both the objects and the properties.
+    if (pFetch)
+    {
+        pLists.mSources.Clear();
+        pObject.RootProperty.GetPropertyHandle().AppendSrcs(nullptr, pLists.mSources);
+    }
+    pLists.mObjects.clear();
+    for (int i = 0; i < pLists.mSources.GetCount(); ++i)
+        if (pLists.mSources[i].IsRoot())
+            if (EkzObject* lObject = EkzProperty(pLists.mSources[i]).GetEkzObject())
+                pLists.mObjects.push_back(lObject);
+    return pLists.mObjects;
+}
+
+void WriteObjectConnections(EkzWriteContext& pContext, RootSourceLists& pLists, EkzDocument& pDocument,
+                            EkzObject& pObject)
+{
+    if (!IsSavable(&pObject))
+        return;
+    const std::vector<EkzObject*>& lSourceObjects = RootSources(pLists, pObject, true);
+    if (pObject.Is<EkzDocument>())
+        WriteDocumentToDocument(pContext, &pDocument, static_cast<EkzDocument*>(&pObject));
+    else
+    {
+        for (EkzObject* lSource : lSourceObjects)
+            if (IsSavable(lSource) && pContext.DocumentOf(*lSource) == &pDocument)
+                WriteObjectToObject(pContext, lSource, &pObject);
+    }
+
+    const EkzProperty& lRoot = pObject.RootProperty;
+    std::vector<EkzProperty> lConnected;
+    if (const std::vector<int>* lKnown = pContext.mIds.BlockConnections(pObject))
+    {
+        // The property block's walk found them already.
+        for (int lId : *lKnown)
+            lConnected.push_back(EkzProperty(EkzPropertyHandle(lRoot.GetPropertyHandle().GetPage(), lId)));
+    }
+    else
+    {
+        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = lRoot.GetNextDescendent(lProperty))
+            if (lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
+                lConnected.push_back(lProperty);
+    }
+    for (const EkzProperty& lProperty : lConnected)
+    {
+        if (!IsSavable(lProperty))
+            continue;
+        const int lProperties = lProperty.GetSrcPropertyCount();
+        for (int i = 0; i < lProperties; ++i)
+        {
+            const EkzProperty lSource = lProperty.GetSrcProperty(i);
+            if (IsSavable(lSource) && IsSavable(lSource.GetEkzObject()))
+                WritePropertyToProperty(pContext, lSource, lProperty);
+        }
+        const int lObjects = lProperty.GetSrcObjectCount();
+        for (int i = 0; i < lObjects; ++i)
+        {
+            EkzObject* lSource = lProperty.GetSrcObject(i);
+            if (IsSavable(lSource))
+                WriteObjectToProperty(pContext, pDocument, lSource, lProperty);
+        }
+    }
+    bool lPropertySources = false;
+    for (int i = 0; i < pLists.mSources.GetCount() && !lPropertySources; ++i)
+        lPropertySources = !pLists.mSources[i].IsRoot();
+    if (!lPropertySources)
+        return;
+    // Copied: the writes below look at other objects' sources.
+    const EkzArray<EkzPropertyHandle> lRootSources = pLists.mSources;
+    for (int i = 0; i < lRootSources.GetCount(); ++i)
+        if (!lRootSources[i].IsRoot() && IsSavable(EkzProperty(lRootSources[i])))
+            WritePropertyToObject(pContext, EkzProperty(lRootSources[i]), &pObject);
+}
+} // namespace
+
+bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDocument)
+{
+    if (!pContext.mFile || !pContext.mFile->FieldReadBegin(EkzFields::kConnections))
+        return true;
+    EkzIO& lFile = pContext.File();
+    if (lFile.FieldReadBlockBegin())
+    {
+        const int lCount = lFile.FieldGetInstanceCount(EkzFields::kConnection);
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (!lFile.FieldReadBegin(EkzFields::kConnection, i))
+                continue;
+            if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
+                pContext.mProgress.mHandler->Update(1.0f, "");
+            char lKind[32] = {0};
+            std::strncpy(lKind, lFile.FieldReadS(), sizeof(lKind) - 1);
+
+            // A name is read only once its object was found.
+            auto lReadProperty = [&](EkzObject* pObject) {
+                return pObject ? pObject->RootProperty.FindHierarchical(lFile.FieldReadS(), true)
+                               : EkzProperty();
+            };
+            if (std::strcmp(lKind, EkzFields::kObjectToObject) == 0 ||
+                std::strcmp(lKind, EkzFields::kObjectToDocument) == 0)
+            {
+                EkzObject* lSrc = pContext.GetObjectFromId(lFile.FieldReadLL());
+                EkzObject* lDst = lSrc ? pContext.GetObjectFromId(lFile.FieldReadLL()) : nullptr;
+                // A file may name documents in a circle; walks over the document tree must end.
+                if (lSrc && lDst && !WouldHoldItself(lSrc, lDst, pContext.mManager.GetDocumentCount()))
+                {
+                    // Repeats count only where they mean something: a texture used twice by a
+                    // layered texture, a material in two slots of a node.
+                    const bool lRepeatable =
+                        (IsOf(lDst, EkzLayeredTexture::ClassId) && IsOf(lSrc, EkzTexture::ClassId)) ||
+                        (IsOf(lDst, EkzNode::ClassId) && IsOf(lSrc, EkzSurfaceMaterial::ClassId));
+                    if (!lDst->RootProperty.IsConnectedSrcObject(lSrc) || lRepeatable)
+                        lDst->RootProperty.ConnectSrcObject(lSrc);
+                }
+            }
+            else if (std::strcmp(lKind, EkzFields::kPropertyToObject) == 0)
+            {
+                EkzObject* lSrc = pContext.GetObjectFromId(lFile.FieldReadLL());
+                EkzProperty lSrcProperty = lReadProperty(lSrc);
+                EkzObject* lDst =
+                    lSrcProperty.IsValid() ? pContext.GetObjectFromId(lFile.FieldReadLL()) : nullptr;
+                if (lDst && !lDst->RootProperty.IsConnectedSrcProperty(lSrcProperty))
+                    lDst->RootProperty.ConnectSrcProperty(lSrcProperty);
+            }
+            else if (std::strcmp(lKind, EkzFields::kObjectToProperty) == 0)
+            {
+                EkzObject* lSrc = pContext.GetObjectFromId(lFile.FieldReadLL());
+                EkzObject* lDst = lSrc ? pContext.GetObjectFromId(lFile.FieldReadLL()) : nullptr;
+                EkzProperty lDstProperty = lReadProperty(lDst);
+                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(lSrc))
+                    lDstProperty.ConnectSrcObject(lSrc);
+            }
+            else if (std::strcmp(lKind, EkzFields::kPropertyToProperty) == 0)
+            {
+                EkzObject* lSrc = pContext.GetObjectFromId(lFile.FieldReadLL());
+                EkzProperty lSrcProperty = lReadProperty(lSrc);
+                EkzObject* lDst =
+                    lSrcProperty.IsValid() ? pContext.GetObjectFromId(lFile.FieldReadLL()) : nullptr;
+                EkzProperty lDstProperty = lReadProperty(lDst);
+                if (lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcProperty(lSrcProperty))
+                    lDstProperty.ConnectSrcProperty(lSrcProperty);
+            }
+            else if (std::strcmp(lKind, EkzFields::kDocumentToProperty) == 0)
+            {
+                EkzObject* lDst = pContext.GetObjectFromId(lFile.FieldReadLL());
+                EkzProperty lDstProperty = lReadProperty(lDst);
+                if (pDocument && lDstProperty.IsValid() && !lDstProperty.IsConnectedSrcObject(pDocument))
+                    lDstProperty.ConnectSrcObject(pDocument);
+            }
+            lFile.FieldReadEnd();
+        }
+        lFile.FieldReadBlockEnd();
+    }
+    lFile.FieldReadEnd();
+    return true;
+}
+
+void EkzConnectionRecord::WriteSection(EkzWriteContext& pContext, EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    EkzIO& lFile = pContext.File();
+    EkzDocumentRecord::WriteSectionComments(pContext, " Object connections");
+    lFile.FieldWriteBegin(EkzFields::kConnections);
+    lFile.FieldWriteBlockBegin();
+    EkzArray<EkzDocument*> lDocuments;
+    EkzWriteIds::CollectDocumentHiearchy(lDocuments, *pDocument);
+    const bool lCharacters = pContext.GetOption("Character", true);
+    RootSourceLists lLists;
+    for (int d = 0; d < lDocuments.GetCount(); ++d)
+    {
+        EkzDocument& lDocument = *lDocuments[d];
+        // Entries of the source lists stay in place while other documents' lists are fetched.
+        const std::vector<EkzObject*>& lSources = pContext.mIds.SourcesOf(lDocument);
+        // Control-set plugs and characters first, as readers rebuild characters from them.
+        std::unordered_set<const EkzObject*> lDone;
+        if (lDocument.Is<EkzScene>() && lCharacters)
+        {
+            EkzScene& lScene = static_cast<EkzScene&>(lDocument);
+            for (int i = 0; i < lScene.GetControlSetPlugCount(); ++i)
+                if (EkzControlSetPlug* lPlug = lScene.GetControlSetPlug(i))
+                {
+                    WriteObjectConnections(pContext, lLists, lDocument, *lPlug);
+                    lDone.insert(lPlug);
+                }
+            for (EkzObject* lObject : lSources)
+                if (lObject->Is<EkzConstraint>() && lDone.count(lObject) == 0 &&
+                    static_cast<EkzConstraint*>(lObject)->GetConstraintType() == EkzConstraint::eCharacter)
+                {
+                    WriteObjectConnections(pContext, lLists, lDocument, *lObject);
+                    lDone.insert(lObject);
+                }
+        }
+        for (EkzObject* lObject : lSources)
+            if (lDone.empty() || lDone.count(lObject) == 0)
+                WriteObjectConnections(pContext, lLists, lDocument, *lObject);
+    }
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}

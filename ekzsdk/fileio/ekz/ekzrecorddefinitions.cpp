@@ -1,0 +1,536 @@
+// The Definitions section of version-7 files, both directions: the object types with their
+// counts, the property template of each class, and the class templates the reader keeps.
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
+#include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
+#include "ekzsdk/fileio/ekz/internal/ekzclasstemplatemap.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kDefinitionsVersion = 100;
+// The flag bits a template may override.
+const int kFlagBitCount = 23;
+
+EkzPropertyFlags::EFlags FlagBit(int pBit)
+{
+    return static_cast<EkzPropertyFlags::EFlags>(1 << pBit);
+}
+
+// The classes that have a record writer of their own (their derived classes too).
+const char* const kOwnWriters[] = {"EkzSurfaceMaterial",
+                                   "EkzVideo",
+                                   "EkzTexture",
+                                   "EkzImplementation",
+                                   "EkzBindingTable",
+                                   "EkzBindingOperator",
+                                   "EkzFileTexture",
+                                   "EkzLayeredTexture",
+                                   "EkzProceduralTexture",
+                                   "EkzCollection",
+                                   "EkzSelectionNode",
+                                   "EkzSelectionSet",
+                                   "EkzThumbnail",
+                                   "EkzCache",
+                                   "EkzDocument",
+                                   "EkzGeometry",
+                                   "EkzMesh",
+                                   "EkzNurbs",
+                                   "EkzPatch",
+                                   "EkzNurbsCurve",
+                                   "EkzBoundary",
+                                   "EkzNurbsSurface",
+                                   "EkzGeometryWeightedMap",
+                                   "EkzSkin",
+                                   "EkzBlendShape",
+                                   "EkzBlendShapeChannel",
+                                   "EkzCluster",
+                                   "EkzVertexCacheDeformer",
+                                   "EkzConstraint",
+                                   "EkzNode",
+                                   "EkzCharacter",
+                                   "EkzCharacterPose",
+                                   "EkzControlSetPlug",
+                                   "EkzPose",
+                                   "EkzNodeAttribute",
+                                   "EkzLayerContainer",
+                                   "EkzGenericNode",
+                                   "EkzGlobalSettings",
+                                   "EkzDocumentInfo",
+                                   "EkzAnimCurve",
+                                   "EkzAnimCurveNode",
+                                   "EkzAnimLayer",
+                                   "EkzAnimStack",
+                                   "EkzAudio",
+                                   "EkzAudioLayer",
+                                   "EkzContainer",
+                                   "EkzSceneReference"};
+// Their settings are written where they belong, not as templates.
+const char* const kNoTemplate[] = {"EkzDocumentInfo", "EkzGlobalSettings", "EkzDocument"};
+
+// The classes of those names that are registered.
+template <size_t N> std::vector<EkzClassId> FindClasses(EkzManager& pManager, const char* const (&pNames)[N])
+{
+    std::vector<EkzClassId> lClasses;
+    for (const char* lName : pNames)
+    {
+        const EkzClassId lClass = pManager.FindClass(lName);
+        if (lClass.IsValid())
+            lClasses.push_back(lClass);
+    }
+    return lClasses;
+}
+
+bool IsOneOf(const EkzClassId& pClassId, const std::vector<EkzClassId>& pClasses)
+{
+    for (const EkzClassId& lClass : pClasses)
+        if (pClassId.Is(lClass))
+            return true;
+    return false;
+}
+
+bool IsCharacter(const EkzObject& pObject)
+{
+    return pObject.Is<EkzConstraint>() &&
+           static_cast<const EkzConstraint&>(pObject).GetConstraintType() == EkzConstraint::eCharacter;
+}
+
+// Calls pVisit with the type name of each "ObjectType" record of the Definitions section at the
+// current level, the record begun; pVisit may enter its block.
+template <typename Visit> void ForEachObjectType(EkzIO& pFile, Visit pVisit)
+{
+    if (!pFile.FieldReadBegin(EkzFields::kDefinitions))
+        return;
+    if (pFile.FieldReadBlockBegin())
+    {
+        pFile.FieldReadI(EkzFields::kVersion, 0);
+        const int lTypes = pFile.FieldGetInstanceCount(EkzFields::kObjectType);
+        for (int i = 0; i < lTypes; ++i)
+        {
+            if (!pFile.FieldReadBegin(EkzFields::kObjectType, i))
+                continue;
+            EkzString lType = pFile.FieldReadS();
+            pVisit(lType);
+            pFile.FieldReadEnd();
+        }
+        pFile.FieldReadBlockEnd();
+    }
+    pFile.FieldReadEnd();
+}
+
+// The "PropertyTemplate" records of the current level into the context's template map.
+void ReadPropertyTemplates(EkzReadContext& pContext)
+{
+    EkzIO& lFile = pContext.File();
+    const int lTemplates = lFile.FieldGetInstanceCount(EkzFields::kPropertyTemplate);
+    for (int j = 0; j < lTemplates; ++j)
+    {
+        if (!lFile.FieldReadBegin(EkzFields::kPropertyTemplate, j))
+            continue;
+        const EkzString lClassName = lFile.FieldReadS();
+        const EkzClassId lClass = pContext.mManager.FindClass(lClassName.Buffer());
+        // Documents never have templates: their records are read by the documents section, not
+        // merged.
+        if (lClass.IsValid() && !lClass.Is(EkzDocument::ClassId) && lFile.FieldReadIsBlock())
+        {
+            const EkzString lName = lClassName + "_TemplateObject";
+            if (EkzObject* lTemplate = pContext.mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
+            {
+                pContext.mManager.UnregisterObject(lTemplate);
+                if (lFile.FieldReadBlockBegin())
+                {
+                    pContext.ReadProperties(*lTemplate);
+                    lFile.FieldReadBlockEnd();
+                }
+                pContext.mTemplates.AddClassId(lClass, lTemplate);
+            }
+        }
+        lFile.FieldReadEnd();
+    }
+}
+
+void BuildObjectDefinition(EkzWriteContext& pContext, EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    const EkzObject* lRoot =
+        pDocument->Is<EkzScene>() ? static_cast<EkzScene*>(pDocument)->GetRootNode() : nullptr;
+    const bool lCharacters = pContext.GetOption("Character", true);
+    for (EkzObject* lObject : pContext.mIds.SourcesOf(*pDocument))
+    {
+        if (lObject == lRoot || !lObject->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        if (lObject->Is<EkzDocument>())
+            BuildObjectDefinition(pContext, static_cast<EkzDocument*>(lObject));
+        else if (lCharacters && IsCharacter(*lObject))
+            pContext.mTypeDefinitions.AddObject(EkzFields::kCharacter, lObject->GetRuntimeClassId());
+        else
+            pContext.mTypeDefinitions.AddObject(*lObject);
+    }
+}
+
+void SetObjectWriteSupport(EkzWriteContext& pContext)
+{
+    const EkzClassId lExclusive = pContext.mManager.FindClass("EkzCollectionExclusive");
+    const std::vector<EkzClassId> lOwnWriters = FindClasses(pContext.mManager, kOwnWriters);
+    const std::vector<EkzClassId> lNoTemplate = FindClasses(pContext.mManager, kNoTemplate);
+    for (int i = 0; i < pContext.mTypeDefinitions.GetDefinitionCount(); ++i)
+    {
+        KTypeDefinitionInfo* lInfo = pContext.mTypeDefinitions.GetDefinition(i);
+        const EkzClassId& lClass = lInfo->mClassId;
+        if (lExclusive.IsValid() && lClass.Is(lExclusive))
+            lInfo->mGeneric = true;
+        else if (IsOneOf(lClass, lOwnWriters))
+            lInfo->mGeneric = false;
+        if (IsOneOf(lClass, lNoTemplate))
+            lInfo->mTemplate = false;
+    }
+}
+
+void WritePropertyTemplate(EkzWriteContext& pContext, const EkzClassId& pClassId)
+{
+    const EkzPropertyHandle* lHandle = pClassId.GetRootClassDefaultPropertyHandle();
+    if (!lHandle || !lHandle->Valid())
+        return;
+    const EkzProperty lRoot(*lHandle);
+    const EkzProperty lFirst = lRoot.GetFirstDescendent();
+    if (!lFirst.IsValid() || lFirst.GetFlag(EkzPropertyFlags::eNotSavable))
+        return;
+    EkzIO& lFile = pContext.File();
+    lFile.FieldWriteBegin(EkzFields::kPropertyTemplate);
+    lFile.FieldWriteS(pClassId.GetName());
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteBegin(EkzFields::kProperties70);
+    lFile.FieldWriteBlockBegin();
+    for (EkzProperty lProperty = lFirst; lProperty.IsValid(); lProperty = lRoot.GetNextDescendent(lProperty))
+        EkzWritePropertyRecord(lFile, lProperty);
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ClassTemplateMap
+
+ClassTemplateMap::ClassTemplateMap() {}
+
+ClassTemplateMap::~ClassTemplateMap()
+{
+    Clear();
+}
+
+bool ClassTemplateMap::AddClassId(EkzClassId pClassId, EkzObject* pTemplate)
+{
+    if (!pClassId.IsValid())
+    {
+        if (pTemplate)
+            pTemplate->Destroy(false);
+        return false;
+    }
+    if (mMap.Find(pClassId))
+    {
+        if (pTemplate)
+            pTemplate->Destroy(false);
+        return true;
+    }
+    Entry* lEntry = EkzNew<Entry>();
+    lEntry->mTemplate = pTemplate;
+    mMap.Insert(pClassId, lEntry);
+    return true;
+}
+
+EkzObject* ClassTemplateMap::GetTemplate(const EkzClassId& pClassId) const
+{
+    const auto* lRecord = mMap.Find(pClassId);
+    return lRecord ? lRecord->GetValue()->mTemplate : nullptr;
+}
+
+bool ClassTemplateMap::HasModifiedFlags(const EkzProperty& pProperty)
+{
+    for (int i = 0; i < kFlagBitCount; ++i)
+    {
+        if (pProperty.ModifiedFlag(FlagBit(i)))
+            return true;
+    }
+    return false;
+}
+
+void ClassTemplateMap::FindItems(Entry& pEntry)
+{
+    pEntry.mItemsKnown = true;
+    const EkzProperty& lRoot = pEntry.mTemplate->RootProperty;
+    for (EkzProperty lFrom = lRoot.GetFirstDescendent(); lFrom.IsValid();
+         lFrom = lRoot.GetNextDescendent(lFrom))
+    {
+        MergeItem lItem;
+        lItem.mSetValue = lFrom.GetValueInheritType() == EkzPropertyFlags::eOverride;
+        lItem.mFlags = 0;
+        for (int i = 0; i < kFlagBitCount; ++i)
+        {
+            if (lFrom.ModifiedFlag(FlagBit(i)))
+                lItem.mFlags |= 1u << i;
+        }
+        if (!lItem.mSetValue && lItem.mFlags == 0)
+            continue;
+        lItem.mFrom = lFrom;
+        lItem.mName = lFrom.GetHierarchicalName();
+        const EkzProperty lParent = lFrom.GetParent();
+        if (lParent.IsValid() && lParent != lRoot)
+            lItem.mParentName = lParent.GetHierarchicalName();
+        pEntry.mItems.push_back(lItem);
+    }
+}
+
+bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject) const
+{
+    if (!pObject)
+        return false;
+    const EkzClassId lClass = pObject->GetRuntimeClassId();
+    if (!lClass.IsValid())
+        return false;
+    const auto* lRecord = mMap.Find(lClass);
+    Entry* lEntry = lRecord ? lRecord->GetValue() : nullptr;
+    if (!lEntry || !lEntry->mTemplate)
+        return false;
+    if (!lEntry->mItemsKnown)
+        FindItems(*lEntry);
+    if (lEntry->mItems.empty())
+        return true;
+
+    EkzProperty& lRoot = pObject->RootProperty;
+    lRoot.BeginCreateOrFindProperty();
+    for (const MergeItem& lItem : lEntry->mItems)
+    {
+        const EkzProperty& lFrom = lItem.mFrom;
+        EkzProperty lTo = lRoot.FindHierarchical(lItem.mName.Buffer(), true);
+        if (lTo.IsValid())
+        {
+            if (lItem.mSetValue && !lTo.Modified())
+                lTo.CopyValue(lFrom);
+            for (int i = 0; lItem.mFlags && i < kFlagBitCount; ++i)
+            {
+                if ((lItem.mFlags & (1u << i)) && !lTo.ModifiedFlag(FlagBit(i)))
+                    lTo.ModifyFlag(FlagBit(i), lFrom.GetFlag(FlagBit(i)));
+            }
+            continue;
+        }
+        // A property only the template has, such as a user property.
+        EkzProperty lParent = lRoot;
+        if (!lItem.mParentName.IsEmpty())
+            lParent = lRoot.FindHierarchical(lItem.mParentName.Buffer(), true);
+        if (!lParent.IsValid())
+            continue;
+        EkzProperty lCreated = EkzProperty::CreateFrom(lParent, lFrom, false);
+        if (lCreated.IsValid())
+            lCreated.CopyValue(lFrom);
+    }
+    lRoot.EndCreateOrFindProperty();
+    return true;
+}
+
+void ClassTemplateMap::Clear()
+{
+    for (auto lIter = mMap.Begin(); lIter != mMap.End(); ++lIter)
+    {
+        Entry* lEntry = lIter->GetValue();
+        if (lEntry->mTemplate)
+            lEntry->mTemplate->Destroy(false);
+        EkzDelete(lEntry);
+    }
+    mMap.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// KTypeDefinition
+
+KTypeDefinition::~KTypeDefinition()
+{
+    for (KTypeDefinitionInfo* lInfo : mInfos)
+        EkzDelete(lInfo);
+}
+
+bool KTypeDefinition::AddObject(const char* pName, const EkzClassId& pClassId)
+{
+    if (!pName || !*pName)
+        return false;
+    auto lFound = mByName.find(pName);
+    if (lFound != mByName.end())
+        ++lFound->second->mCount;
+    else
+    {
+        KTypeDefinitionInfo* lInfo = EkzNew<KTypeDefinitionInfo>();
+        lInfo->mClassId = pClassId;
+        lInfo->mName = pName;
+        lInfo->mCount = 1;
+        mInfos.push_back(lInfo);
+        mByName.emplace(pName, lInfo);
+    }
+    ++mObjectCount;
+    return true;
+}
+
+bool KTypeDefinition::AddObject(const EkzObject& pObject)
+{
+    const EkzClassId lClass = pObject.GetRuntimeClassId();
+    return AddObject(lClass.GetEkzFileTypeName(true), lClass);
+}
+
+KTypeDefinitionInfo* KTypeDefinition::GetDefinition(int pIndex) const
+{
+    return pIndex >= 0 && pIndex < GetDefinitionCount() ? mInfos[static_cast<size_t>(pIndex)] : nullptr;
+}
+
+KTypeDefinitionInfo* KTypeDefinition::GetDefinitionFromName(const char* pName) const
+{
+    if (!pName)
+        return nullptr;
+    auto lFound = mByName.find(pName);
+    return lFound == mByName.end() ? nullptr : lFound->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Definitions
+
+bool EkzDefinitionsRecord::Read(EkzReadContext& pContext, EkzArray<EkzString*>& pTypeList)
+{
+    if (!pContext.mFile)
+        return true;
+    EkzIO& lFile = pContext.File();
+    // The types listed so far, looked up in a set: a file may list very many.
+    std::set<std::string> lListed;
+    for (int i = 0; i < pTypeList.GetCount(); ++i)
+        lListed.insert(pTypeList[i]->Buffer());
+    ForEachObjectType(lFile,
+                      [&](EkzString& pType)
+                      {
+                          // Characters are stored as constraint records.
+                          if (pType == EkzFields::kCharacter)
+                              pType = EkzFields::kConstraint;
+                          if (!lListed.insert(pType.Buffer()).second)
+                              return;
+                          pTypeList.Add(EkzNew<EkzString>(pType));
+                          if (lFile.FieldReadBlockBegin())
+                          {
+                              ReadPropertyTemplates(pContext);
+                              lFile.FieldReadBlockEnd();
+                          }
+                      });
+    return true;
+}
+
+void EkzDefinitionsRecord::ReadStatistics(EkzReadContext& pContext, EkzStatisticsEkz& pStatistics)
+{
+    if (!pContext.mFile || !pContext.mFile->ProjectOpenMainSection())
+        return;
+    EkzIO& lFile = pContext.File();
+    ForEachObjectType(lFile,
+                      [&](EkzString& pType)
+                      {
+                          int lCount = 0;
+                          if (lFile.FieldReadBlockBegin())
+                          {
+                              lCount = lFile.FieldReadI(EkzFields::kCount, 0);
+                              lFile.FieldReadBlockEnd();
+                          }
+                          pStatistics.AddItem(pType, lCount);
+                      });
+    // Closing the section puts its top level back at the start.
+    lFile.ProjectCloseSection();
+}
+
+int EkzDefinitionsRecord::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
+{
+    for (int i = 0; i < pList.GetCount(); ++i)
+    {
+        if (pList[i] && *pList[i] == pString)
+            return i;
+    }
+    return -1;
+}
+
+void EkzDefinitionsRecord::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
+{
+    static const char* const sFront[] = {"Video",    "Texture", "ProceduralTexture",
+                                         "Material", "Model",   "NodeAttribute"};
+    static const char* const sBack[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
+    for (const char* lType : sFront)
+    {
+        const int lIndex = FindString(lType, pTypeList);
+        if (lIndex > 0)
+        {
+            EkzString* lEntry = pTypeList.RemoveAt(lIndex);
+            pTypeList.InsertAt(0, lEntry);
+        }
+    }
+    for (const char* lType : sBack)
+    {
+        const int lIndex = FindString(lType, pTypeList);
+        if (lIndex >= 0 && lIndex < pTypeList.GetCount() - 1)
+        {
+            EkzString* lEntry = pTypeList.RemoveAt(lIndex);
+            pTypeList.Add(lEntry);
+        }
+    }
+}
+
+void EkzDefinitionsRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    pContext.mProgress.mDefinitionsPass = true;
+    BuildObjectDefinition(pContext, pDocument);
+    if (pContext.mProgress.mHandler)
+        pContext.mProgress.mHandler->SetTotal(static_cast<float>(pContext.mTypeDefinitions.GetObjectCount()));
+    SetObjectWriteSupport(pContext);
+
+    EkzIO& lFile = pContext.File();
+    const int lPlugins = pContext.mManager.GetPluginCount();
+    EkzDocumentRecord::WriteSectionComments(pContext, " Object definitions");
+    lFile.FieldWriteBegin(EkzFields::kDefinitions);
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteI(EkzFields::kVersion, kDefinitionsVersion);
+    lFile.FieldWriteI(EkzFields::kCount, pContext.mTypeDefinitions.GetObjectCount() + (lPlugins > 0 ? 1 : 0));
+    for (int i = 0; i < pContext.mTypeDefinitions.GetDefinitionCount(); ++i)
+    {
+        const KTypeDefinitionInfo* lInfo = pContext.mTypeDefinitions.GetDefinition(i);
+        lFile.FieldWriteBegin(EkzFields::kObjectType);
+        lFile.FieldWriteS(lInfo->mName);
+        lFile.FieldWriteBlockBegin();
+        lFile.FieldWriteI(EkzFields::kCount, lInfo->mCount);
+        if (lInfo->mTemplate)
+            WritePropertyTemplate(pContext, lInfo->mClassId);
+        lFile.FieldWriteBlockEnd();
+        lFile.FieldWriteEnd();
+    }
+    if (lPlugins > 0)
+    {
+        lFile.FieldWriteBegin(EkzFields::kObjectType);
+        lFile.FieldWriteS(EkzFields::kPluginParameters);
+        lFile.FieldWriteBlockBegin();
+        lFile.FieldWriteI(EkzFields::kCount, lPlugins);
+        lFile.FieldWriteBlockEnd();
+        lFile.FieldWriteEnd();
+    }
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+    pContext.mProgress.mDefinitionsPass = false;
+}

@@ -1,0 +1,20 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONNECTIONS_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONNECTIONS_H
+
+class EkzDocument;
+class EkzReadContext;
+class EkzWriteContext;
+
+// The "Connections" section: one "C" record per connection, its kind first, then the ids of the
+// objects and the names of the properties it links, source before destination.
+namespace EkzConnectionRecord
+{
+// Connects what the records name among the objects read; a record naming something unknown, or
+// one that would put a document inside itself, is passed by.
+bool ReadSection(EkzReadContext& pContext, EkzDocument* pDocument);
+// The connections of every savable object of the document and its sub-documents, control-set
+// plugs and characters first.
+void WriteSection(EkzWriteContext& pContext, EkzDocument* pDocument);
+} // namespace EkzConnectionRecord
+
+#endif

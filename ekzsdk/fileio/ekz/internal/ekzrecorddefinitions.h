@@ -1,0 +1,33 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDDEFINITIONS_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDDEFINITIONS_H
+
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
+
+class EkzDocument;
+class EkzReadContext;
+class EkzStatisticsEkz;
+class EkzWriteContext;
+
+// The "Definitions" section: an "ObjectType" record per type written, with its count and the
+// "PropertyTemplate" of its class, which the reader keeps in the context's class templates.
+namespace EkzDefinitionsRecord
+{
+// The types not listed yet are added to pTypeList in the file's order, characters as constraints,
+// and the templates of each type read.
+bool Read(EkzReadContext& pContext, EkzArray<EkzString*>& pTypeList);
+// The count of each type, from the main section, which is closed again, its top level back at
+// the start.
+void ReadStatistics(EkzReadContext& pContext, EkzStatisticsEkz& pStatistics);
+// The types in the order their records are read: what others refer to first, what refers to
+// others last.
+void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
+// The index of the first entry equal to pString; -1 for none.
+int FindString(const EkzString& pString, EkzArray<EkzString*>& pList);
+
+// Counts the savable objects of the document and its sub-documents by type into the context's
+// type definitions, finds how each type is written, and writes the section.
+void Write(EkzWriteContext& pContext, EkzDocument* pDocument);
+} // namespace EkzDefinitionsRecord
+
+#endif

@@ -17,9 +17,7 @@ const EkzClassId EkzNoParent::ClassId;
 } // namespace
 
 EkzClassRegistration::EkzClassRegistration(EkzManager& pManager)
-    : mManager(pManager)
-    , mNextRow(1)
-    , mLastStep(0)
+    : mManager(pManager), mNextRow(1), mLastStep(0)
 {
 }
 

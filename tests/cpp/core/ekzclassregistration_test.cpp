@@ -20,7 +20,7 @@ struct FakeRow
 };
 
 const FakeRow gsFakeTable[] = {
-    {'a', 1, false}, {'b', 2, false}, {'b', 3, true}, {'a', 4, false}, {'c', 5, false},
+    {'a', 1, false}, {'b', 2, false}, {'b', 3, true},  {'a', 4, false}, {'c', 5, false},
     {'a', 6, true},  {'c', 7, false}, {'b', 8, false}, {'b', 9, false},
 };
 
@@ -132,5 +132,6 @@ TEST_F(EkzClassRegistrationTest, FolderFunctionRegistersTheRunOfTheClassTableAtT
     // one until the classes are released.
     EXPECT_EQ(mManager->GetEkzClassCount(), lClassCount);
     EXPECT_TRUE(mManager->FindClass("EkzGeometryWeightedMap") == lWeightedMap);
+    EXPECT_TRUE(mManager->FindEkzFileClass("GeometryWeightedMap", nullptr) == lWeightedMap);
     EkzGeometryWeightedMap::ClassId = lWeightedMap;
 }

@@ -2,7 +2,7 @@
 
 // The one place where the object model calls up into the folders built on it: it names only
 // their registration functions, each defined beside the classes it registers. The manager's
-// other upward calls (EkzClassBinding) are defined in the folders' registration files too.
+// other upward calls (EkzClassBinding) are defined in the folders they bind.
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/internal/ekzclassregistration.h"
 

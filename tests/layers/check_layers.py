@@ -35,16 +35,24 @@ import os
 import re
 import sys
 
-# name, folders ("dir/**": the folder and everything below it; "dir/*": its own files only),
+# name, folders ("dir/**": the folder and everything below it; "dir/*": its own files only; a
+# path without either: that one file),
 # the layers it uses directly. The longest matching folder wins. The formats are added from the
 # folders found under ekzsdk/fileio.
 LAYERS = [
     ("arch", ["ekzsdk/core/arch/**"], []),
     ("sync", ["ekzsdk/core/sync/**"], ["arch"]),
-    ("base", ["ekzsdk/core/base/**"], ["arch", "sync"]),
+    # The file stream kept beside the object model is foundation.
+    ("base", ["ekzsdk/core/base/**", "ekzsdk/core/ekzstream.h", "ekzsdk/core/ekzstream.cpp"], ["arch", "sync"]),
     ("math", ["ekzsdk/core/math/**"], ["arch"]),
     ("core", ["ekzsdk/core/**"], ["base", "math"]),
-    ("scene", ["ekzsdk/scene/**"], ["core"]),
+    # The scene settings objects are scene classes that the design keeps in fileio.
+    (
+        "scene",
+        ["ekzsdk/scene/**"]
+        + [f"ekzsdk/fileio/ekzglobal{lKind}settings.{lSuffix}" for lKind in ("", "light", "camera") for lSuffix in ("h", "cpp")],
+        ["core"],
+    ),
     ("utils", ["ekzsdk/utils/**"], ["scene"]),
     ("fileio", ["ekzsdk/fileio/*", "ekzsdk/fileio/internal/**"], ["utils"]),
 ]
@@ -69,11 +77,26 @@ SHARED_INTERNAL = {
         ["ekzsdk/"],
         "the body of every folder's class registration function",
     ),
+    "ekzsdk/scene/internal/ekzconversionroot.h": (
+        ["ekzsdk/utils/"],
+        "a scene call declared by the scene and defined in utils: the test for a conversion root node",
+    ),
+    "ekzsdk/scene/geometry/internal/ekzmeshdeformation.h": (
+        ["ekzsdk/utils/"],
+        "a scene call declared by the geometry and defined in utils: the deformation step of the bounds",
+    ),
+    "ekzsdk/scene/geometry/internal/ekzdeformerhelpers.h": (
+        ["ekzsdk/utils/"],
+        "the deformers' clone entry, declared by the geometry and defined by the clone manager in utils",
+    ),
     "ekzsdk/core/arch/internal/ekzfilesystem.h": (
         ["ekzsdk/core/"],
         "the platform's file-system calls, private to the SDK, used by the core layers above arch",
     ),
 }
+
+# The one framework file that names the formats: the built-in formats table registers them.
+BUILTIN_FORMATS = "ekzsdk/fileio/ekzbuiltinformats.cpp"
 
 # The one place that calls the folders' registration functions.
 REGISTRATION_CALLER = "ekzsdk/core/ekzclassregistration.cpp"
@@ -119,8 +142,13 @@ class Layers:
         lBestLength = -1
         lFolder = os.path.dirname(pPath)
         for lName, lFolders, _ in self.mLayers:
+            # A file named on its own belongs to that layer, whatever its folder.
+            if pPath in lFolders:
+                return lName
             for lSpec in lFolders:
                 lBase, lKind = lSpec.rsplit("/", 1)
+                if lKind not in ("*", "**"):
+                    continue
                 lMatch = lFolder == lBase if lKind == "*" else (lFolder == lBase or lFolder.startswith(lBase + "/"))
                 if lMatch and len(lBase) > lBestLength:
                     lBest, lBestLength = lName, len(lBase)
@@ -259,7 +287,9 @@ def main():
                 lWhy = []
                 if lTarget is None:
                     lWhy.append(f"includes {lHeader}, which is in no layer")
-                elif not lLayers.MayUse(lLayer, lTarget):
+                elif not lLayers.MayUse(lLayer, lTarget) and not (
+                    lPath == BUILTIN_FORMATS and lTarget.startswith("format_")
+                ):
                     lWhy.append(f"includes {lHeader}: layer {lLayer} may not use layer {lTarget}")
                 if not InternalAllowed(lLayers, lPath, lHeader):
                     lWhy.append(f"includes {lHeader}, private to {InternalOwner(lHeader)}")

@@ -4,7 +4,9 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciiencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekziobinaryencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -144,17 +146,22 @@ EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
       mCompressMinimumSize(1024), mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700),
       mAccess(0), mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
       mEmbeddedFiles(20), mLoadedEmbeddedFile(false), mBeforeVersion6(false), mEmbeddedFileCallback(nullptr),
-      mWriteValueCounter(0), mASCIIContinuationIndent(4)
+      mWriteValueCounter(0), mBinaryEncoder(nullptr), mASCIIEncoder(nullptr), mEncoder(nullptr)
 {
     mStatus.Clear();
     mImpl = EkzIOInternalImpl::Create(mBinaryType);
     mImpl->SetStatus(&mStatus);
+    mBinaryEncoder = EkzNew<EkzIOBinaryEncoder>(*mImpl, mStatus);
+    mASCIIEncoder = EkzNew<EkzIOASCIIEncoder>(*mImpl, mStatus);
+    mEncoder = mASCIIEncoder;
     ProjectClear();
 }
 
 EkzIO::~EkzIO()
 {
     ProjectClose();
+    EkzDelete(mASCIIEncoder);
+    EkzDelete(mBinaryEncoder);
     EkzDelete(mImpl);
 }
 
@@ -220,7 +227,8 @@ void EkzIO::ProjectClearSection()
     mPasswordProtected = false;
     mStoredPassword = "";
     mWriteValueCounter = 0;
-    mASCIIContinuationIndent = 4;
+    mBinaryEncoder->ResetSection();
+    mASCIIEncoder->ResetSection();
     if (mImpl)
         mImpl->ResetWriteCounters();
 }
@@ -228,7 +236,7 @@ void EkzIO::ProjectClearSection()
 void EkzIO::ProjectClear()
 {
     mEmbedded = false;
-    mImpl->SetBinary(false);
+    SelectForm(false);
     mImpl->SetByteSwap(false);
     mEncrypted = false;
     mFileVersion = 7700;
@@ -331,7 +339,7 @@ bool EkzIO::ProjectCreate(void* pMemPtr, size_t pSize, EkzWriter* pWriter, bool 
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
     if (pFileHeaderInfo)
     {
@@ -356,7 +364,7 @@ bool EkzIO::ProjectCreateEmpty(const char* pName, EkzWriter* pWriter, int pVersi
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
 
     EkzString lPath(pName ? pName : "");
@@ -405,7 +413,7 @@ bool EkzIO::ProjectCreateEmpty(EkzStream* pStream, void* pStreamData, EkzWriter*
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
     mFileVersion = ValidateFileVersion(pVersion);
     mReader = nullptr;
@@ -426,7 +434,7 @@ bool EkzIO::ProjectCreateDirect(const char* pName, EkzWriter* pWriter, bool pBin
                                 EkzIOFileHeaderInfo* pFileHeaderInfo)
 {
     ProjectReset();
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
     if (pFileHeaderInfo)
     {
@@ -634,9 +642,9 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     }
 
     if (BinaryReadHeader())
-        mImpl->SetBinary(true);
+        SelectForm(true);
     else if (ASCIIReadHeader())
-        mImpl->SetBinary(false);
+        SelectForm(false);
     else if (pStrictHeader)
     {
         mStatus.SetCode(EkzStatus::eFailure, "File is corrupted: '%s'", mFileName.Buffer());
@@ -645,7 +653,7 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     else
     {
         mFileVersion = 1000;
-        mImpl->SetBinary(false);
+        SelectForm(false);
     }
 
     // A mismatch is quiet so that the caller can retry with the other record form.
@@ -809,12 +817,19 @@ bool EkzIO::ProjectCloseSection()
 // ---------------------------------------------------------------------------------------------
 // The record layer
 
-// The record layer owns the stream, form, byte order and line width; the file object reads them
-// from it.
+// The record layer owns the stream, byte order and line width; the file object reads them from
+// it. The form is the encoder's.
+
+void EkzIO::SelectForm(bool pBinary)
+{
+    // The record layer completes record headers of binary files only.
+    mImpl->SetBinary(pBinary);
+    mEncoder = pBinary ? mBinaryEncoder : mASCIIEncoder;
+}
 
 bool EkzIO::IsBinary() const
 {
-    return mImpl->IsBinary();
+    return mEncoder->IsBinary();
 }
 
 EkzChainedFile* EkzIO::GetTopStream() const
@@ -1065,17 +1080,5 @@ void EkzIO::WriteComments(const char* pText)
         mStatus.SetCode(EkzStatus::eFailure, "File not opened");
         return;
     }
-    if (IsBinary())
-        return;
-    const int lDepth = mImpl ? mImpl->GetASCIIDepth() : 0;
-    for (int i = 0; i < lDepth; ++i)
-        GetTopStream()->Write("\t", 1);
-    if (pText && pText[0] != '\0')
-    {
-        GetTopStream()->Write(";", 1);
-        GetTopStream()->Write(pText, std::strlen(pText));
-    }
-    GetTopStream()->Write("\n", 1);
-    if (GetTopStream()->GetLastError() != 0)
-        mStatus.SetCode(EkzStatus::eFailure);
+    mEncoder->Comment(pText);
 }

@@ -15,6 +15,7 @@
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "fileio/ekz/goldenscenes.h"
 #include "fileio/ekz/scenefile.h"
 #include "fileio/ekz/textedit.h"
 
@@ -182,128 +183,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        BuildScene();
-    }
-
-    // The corners of a box and its six faces.
-    EkzMesh* MakeBox(const char* pName)
-    {
-        EkzMesh* lMesh = EkzMesh::Create(mScene, pName);
-        lMesh->InitControlPoints(8);
-        for (int i = 0; i < 8; ++i)
-            lMesh->SetControlPointAt(EkzVector4(i & 1, (i >> 1) & 1, (i >> 2) & 1, 0.0), i);
-        const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-        for (const auto& lFace : kFaces)
-        {
-            lMesh->BeginPolygon();
-            for (int lIndex : lFace)
-                lMesh->AddPolygon(lIndex);
-            lMesh->EndPolygon();
-        }
-        AddNode(pName, lMesh);
-        return lMesh;
-    }
-
-    // A copy of the base with some points moved.
-    EkzShape* MakeTarget(const char* pName, EkzMesh* pBase, const std::vector<int>& pMoved, bool pLegacy,
-                         bool pAbsolute)
-    {
-        EkzShape* lShape = EkzShape::Create(mScene, pName);
-        lShape->InitControlPoints(8);
-        for (int i = 0; i < 8; ++i)
-            lShape->SetControlPointAt(pBase->GetControlPointAt(i), i);
-        for (int lIndex : pMoved)
-            lShape->SetControlPointAt(pBase->GetControlPointAt(lIndex) + EkzVector4(0.5, -0.25, 2.0 + lIndex, 0.0),
-                                      lIndex);
-        lShape->SetLegacyStyle(pLegacy);
-        lShape->SetAbsoluteMode(pAbsolute);
-        const EkzLayerElementNormal* lBase = pBase->GetLayer(0)->GetNormals();
-        if (pLegacy || !lBase)
-            return lShape;
-        EkzLayerElementNormal* lNormals = lShape->CreateElementNormal();
-        lNormals->SetMappingMode(lBase->GetMappingMode());
-        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
-        for (int i = 0; i < lBase->GetDirectArray().GetCount(); ++i)
-            lNormals->GetDirectArray().Add(lBase->GetDirectArray().GetAt(i) +
-                                           (i % 9 == 0 ? EkzVector4(0.5, 0.0, -0.25, 0.0) : EkzVector4()));
-        return lShape;
-    }
-
-    void BuildScene()
-    {
-        EkzMesh* lBody = MakeBox("body");
-        EkzLayerElementNormal* lNormals = lBody->CreateElementNormal();
-        lNormals->SetMappingMode(EkzLayerElement::eByPolygonVertex);
-        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
-        for (int i = 0; i < lBody->GetPolygonVertexCount(); ++i)
-            lNormals->GetDirectArray().Add(EkzVector4(0.0, (i / 4) % 2, 1.0, 0.0));
-        EkzMesh* lProxy = EkzMesh::Create(mScene, "proxy");
-        lProxy->InitControlPoints(4);
-        for (int i = 0; i < 4; ++i)
-            lProxy->SetControlPointAt(EkzVector4(i, 0.0, -i, 0.0), i);
-        AddNode("proxy", lProxy);
-        EkzNode* lBones[2] = {AddNode("boneA", EkzNull::Create(mScene, "boneA")),
-                              AddNode("boneB", EkzNull::Create(mScene, "boneB"))};
-
-        EkzSkin* lSkin = EkzSkin::Create(mScene, "skin");
-        lSkin->SetSkinningType(EkzSkin::eBlend);
-        lSkin->SetDeformAccuracy(30.0);
-        for (int i = 0; i < 8; ++i)
-            lSkin->AddControlPointIndex(i, 0.125 * i);
-        lBody->AddDeformer(lSkin);
-        for (int c = 0; c < 2; ++c)
-        {
-            EkzCluster* lCluster = EkzCluster::Create(mScene, c == 0 ? "clusterA" : "clusterB");
-            lCluster->SetLink(lBones[c]);
-            lCluster->SetLinkMode(c == 0 ? EkzCluster::eTotalOne : EkzCluster::eNormalize);
-            lCluster->SetUserData("tag", c == 0 ? "first" : "");
-            for (int i = 0; i < 4; ++i)
-                lCluster->AddControlPointIndex(i + 4 * c, 0.2 * (i + 1));
-            lCluster->SetTransformMatrix(EkzAMatrix(EkzVector4(1.0, -2.0, 0.5), EkzVector4(10.0, 20.0 * c, 30.0),
-                                                    EkzVector4(1.0, 2.0, 1.0)));
-            lCluster->SetTransformLinkMatrix(EkzAMatrix(EkzVector4(-4.0, 0.5, 3.0 * c),
-                                                        EkzVector4(15.0, 45.0, -60.0), EkzVector4(0.5, 0.5, 0.5)));
-            if (c == 1)
-                lCluster->SetTransformParentMatrix(
-                    EkzAMatrix(EkzVector4(0.0, 1.0, 0.0), EkzVector4(0.0, 0.0, 90.0), EkzVector4(1.0, 1.0, 1.0)));
-            lSkin->AddCluster(lCluster);
-        }
-
-        EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
-        lBody->AddDeformer(lBlend);
-        EkzBlendShapeChannel* lMix = EkzBlendShapeChannel::Create(mScene, "mix");
-        lBlend->AddBlendShapeChannel(lMix);
-        lMix->DeformPercent.Set(35.0);
-        lMix->AddTargetShape(MakeTarget("legacy", lBody, {1, 2, 4}, true, false), 40.0);
-        lMix->AddTargetShape(MakeTarget("extended", lBody, {5}, false, false), 100.0);
-        EkzBlendShapeChannel* lPose = EkzBlendShapeChannel::Create(mScene, "pose");
-        lBlend->AddBlendShapeChannel(lPose);
-        lPose->AddTargetShape(MakeTarget("absolute", lBody, {0, 7}, false, true), 100.0);
-
-        EkzGeometryWeightedMap* lMap = EkzGeometryWeightedMap::Create(mScene, "map");
-        EkzWeightedMapping lMapping(8, 4);
-        lMapping.Add(0, 1, 0.5);
-        lMapping.Add(0, 3, 0.25);
-        lMapping.Add(6, 2, 1.0);
-        lMap->SetValues(&lMapping);
-        lMap->RootProperty.ConnectSrcObject(lBody);
-        lProxy->RootProperty.ConnectSrcObject(lMap);
-
-        EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(mScene, "shiny");
-        lPhong->Diffuse.Set(EkzDouble3(0.75, 0.5, 0.25));
-        lPhong->DiffuseFactor.Set(0.5);
-        lPhong->Specular.Set(EkzDouble3(1.0, 0.875, 0.0));
-        lPhong->Shininess.Set(24.0);
-        Find<EkzNode>(mScene, "body")->AddMaterial(lPhong);
-        EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "wood");
-        lTexture->SetFileName("/textures/wood.png");
-        lTexture->SetRelativeFileName("textures/wood.png");
-        lTexture->SetMediaName("woodClip");
-        lTexture->SetUVTranslation(EkzVector2(0.25, -0.5));
-        lTexture->SetUVScaling(EkzVector2(2.0, 4.0));
-        lTexture->SetAlphaSource(EkzTexture::eRGBIntensity);
-        lTexture->SetCropping(1, 2, 3, 4);
-        lPhong->Diffuse.ConnectSrcObject(lTexture);
+        goldenscenes::BuildDeformedScene(mScene);
     }
 
     bool Export(const std::string& pPath, int pFormat, const char* pVersion = "EKZ202000")

@@ -128,7 +128,6 @@
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekzlayerelementtokens.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"

@@ -5,7 +5,7 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"

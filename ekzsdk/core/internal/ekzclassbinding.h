@@ -12,14 +12,16 @@ class EkzObject;
 class EkzSceneReference;
 
 // What the manager and the external-reference manager need of the classes built on the object
-// model, which the object model does not see. The class registration defines these, so that the
-// upward calls stay in one place; the few that belong to one class are defined beside it.
+// model, which the object model does not see. Each is defined in the folder of the classes it
+// binds, most in that folder's registration file (ekz<folder>registration.cpp); the others say
+// where below.
 namespace EkzClassBinding
 {
 // The process-wide state of the scene layers: set up by the first manager, released by the last.
 void AllocateGlobals();
 void FreeGlobals();
-// The libraries that the file formats opened, closed when the last manager goes.
+// The libraries that the file formats opened, closed when the last manager goes (defined beside
+// the format that opens one).
 void CloseLibraries();
 
 // Placed in blocks from the allocation hooks.
@@ -47,7 +49,8 @@ EkzObject* AsObject(EkzIOSettings* pSettings);
 void ResetEvaluator(EkzAnimEvaluator* pEvaluator);
 // Whether the document has its document info (defined beside the document).
 bool HasDocumentInfo(EkzDocument* pDocument);
-// The major, minor and revision numbers of a native file format version.
+// The major, minor and revision numbers of a native file format version (defined in the native
+// format's folder).
 void ConvertVersionNumber(int pVersion, int& pMajor, int& pMinor, int& pRevision);
 } // namespace EkzClassBinding
 

@@ -4,7 +4,9 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioasciiencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekziobinaryencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -103,17 +105,22 @@ EkzIO::EkzIO(BinaryType pBinaryType, EkzStatus& pStatus)
       mCompressMinimumSize(1024), mCompressLevel(3), mTCDefinition(EkzTCGetDefinition()), mFileVersion(7700),
       mAccess(0), mReader(nullptr), mWriter(nullptr), mXRefManager(nullptr), mPasswordProtected(false),
       mEmbeddedFiles(20), mLoadedEmbeddedFile(false), mBeforeVersion6(false), mEmbeddedFileCallback(nullptr),
-      mWriteValueCounter(0), mASCIIContinuationIndent(4)
+      mWriteValueCounter(0), mBinaryEncoder(nullptr), mASCIIEncoder(nullptr), mEncoder(nullptr)
 {
     mStatus.Clear();
     mImpl = EkzIOInternalImpl::Create(mBinaryType);
     mImpl->SetStatus(&mStatus);
+    mBinaryEncoder = EkzNew<EkzIOBinaryEncoder>(*mImpl, mStatus);
+    mASCIIEncoder = EkzNew<EkzIOASCIIEncoder>(*mImpl, mStatus);
+    mEncoder = mASCIIEncoder;
     ProjectClear();
 }
 
 EkzIO::~EkzIO()
 {
     ProjectClose();
+    EkzDelete(mASCIIEncoder);
+    EkzDelete(mBinaryEncoder);
     EkzDelete(mImpl);
 }
 
@@ -179,7 +186,8 @@ void EkzIO::ProjectClearSection()
     mPasswordProtected = false;
     mStoredPassword = "";
     mWriteValueCounter = 0;
-    mASCIIContinuationIndent = 4;
+    mBinaryEncoder->ResetSection();
+    mASCIIEncoder->ResetSection();
     if (mImpl)
         mImpl->ResetWriteCounters();
 }
@@ -187,7 +195,7 @@ void EkzIO::ProjectClearSection()
 void EkzIO::ProjectClear()
 {
     mEmbedded = false;
-    mImpl->SetBinary(false);
+    SelectForm(false);
     mImpl->SetByteSwap(false);
     mEncrypted = false;
     mFileVersion = 7700;
@@ -290,7 +298,7 @@ bool EkzIO::ProjectCreate(void* pMemPtr, size_t pSize, EkzWriter* pWriter, bool 
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
     if (pFileHeaderInfo)
     {
@@ -315,7 +323,7 @@ bool EkzIO::ProjectCreateEmpty(const char* pName, EkzWriter* pWriter, int pVersi
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
 
     EkzString lPath(pName ? pName : "");
@@ -364,7 +372,7 @@ bool EkzIO::ProjectCreateEmpty(EkzStream* pStream, void* pStreamData, EkzWriter*
 {
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
     mFileVersion = ValidateFileVersion(pVersion);
     mReader = nullptr;
@@ -385,7 +393,7 @@ bool EkzIO::ProjectCreateDirect(const char* pName, EkzWriter* pWriter, bool pBin
                                 EkzIOFileHeaderInfo* pFileHeaderInfo)
 {
     ProjectReset();
-    mImpl->SetBinary(pBinary);
+    SelectForm(pBinary);
     mEncrypted = pBinary && pEncrypted;
     if (pFileHeaderInfo)
     {
@@ -593,9 +601,9 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     }
 
     if (BinaryReadHeader())
-        mImpl->SetBinary(true);
+        SelectForm(true);
     else if (ASCIIReadHeader())
-        mImpl->SetBinary(false);
+        SelectForm(false);
     else if (pStrictHeader)
     {
         mStatus.SetCode(EkzStatus::eFailure, "File is corrupted: '%s'", mFileName.Buffer());
@@ -604,7 +612,7 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
     else
     {
         mFileVersion = 1000;
-        mImpl->SetBinary(false);
+        SelectForm(false);
     }
 
     // A mismatch is quiet so that the caller can retry with the other record form.
@@ -768,12 +776,19 @@ bool EkzIO::ProjectCloseSection()
 // ---------------------------------------------------------------------------------------------
 // The record layer
 
-// The record layer owns the stream, form, byte order and line width; the file object reads them
-// from it.
+// The record layer owns the stream, byte order and line width; the file object reads them from
+// it. The form is the encoder's.
+
+void EkzIO::SelectForm(bool pBinary)
+{
+    // The record layer completes record headers of binary files only.
+    mImpl->SetBinary(pBinary);
+    mEncoder = pBinary ? mBinaryEncoder : mASCIIEncoder;
+}
 
 bool EkzIO::IsBinary() const
 {
-    return mImpl->IsBinary();
+    return mEncoder->IsBinary();
 }
 
 EkzChainedFile* EkzIO::GetTopStream() const
@@ -1024,17 +1039,5 @@ void EkzIO::WriteComments(const char* pText)
         mStatus.SetCode(EkzStatus::eFailure, "File not opened");
         return;
     }
-    if (IsBinary())
-        return;
-    const int lDepth = mImpl ? mImpl->GetASCIIDepth() : 0;
-    for (int i = 0; i < lDepth; ++i)
-        GetTopStream()->Write("\t", 1);
-    if (pText && pText[0] != '\0')
-    {
-        GetTopStream()->Write(";", 1);
-        GetTopStream()->Write(pText, std::strlen(pText));
-    }
-    GetTopStream()->Write("\n", 1);
-    if (GetTopStream()->GetLastError() != 0)
-        mStatus.SetCode(EkzStatus::eFailure);
+    mEncoder->Comment(pText);
 }

@@ -16,6 +16,7 @@
 class EkzChainedFile;
 class EkzEmbeddedFileCallback;
 class EkzIO;
+class EkzIOFieldEncoder;
 class EkzIOFieldInstance;
 class EkzIOFieldList;
 class EkzIOInternalImpl;
@@ -438,25 +439,17 @@ private:
     bool CanWriteValue();
     void AfterIntegralWrite(bool pWritten);
     void AfterWrite(bool pWritten);
-    void FieldWriteIntegral(char pType, EkzUInt64 pBits, const char* pText);
+    // pBits holds the integer at the width of its value type pType.
+    void FieldWriteIntegral(char pType, EkzUInt64 pBits, bool pSigned);
     void WriteString(const char* pText);
     // Shared by every array operation; pWidth is the element width, pType the array code.
     void FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
                              int pStride, bool pUnsigned = false);
     bool FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry);
-    bool WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, const void* pValues, int pCount,
-                              int pValuesPerEntry, EkzInt64 pStride, bool pPacked);
-    // ASCII text of a value: the separator, the text, the column and the line wrap.
-    void ASCIIWriteValueText(const char* pText, size_t pLength, int pColumns);
-    void ASCIIWriteText(const char* pText, size_t pLength);
-    EkzString SetToValidFieldName(const char* pName) const;
-    // The ASCII form's own texts (ekzioascii*.cpp): tabs of the block depth plus pExtraLevels,
-    // one raw value as base64, one array as its block of element texts, and the parse of a
-    // section's top level.
-    void ASCIIWriteIndent(int pExtraLevels);
-    bool ASCIIWriteRawBlock(const void* pData, int pSize);
-    bool ASCIIFieldWriteArray(char pType, bool pUnsigned, int pCount, const void* pValues,
-                              int pValuesPerEntry, EkzInt64 pStride);
+    // The form of the file being read or written, binary or ASCII: the record layer's flag and
+    // the encoder of the field calls. Chosen when a file is created or opened, and on clearing.
+    void SelectForm(bool pBinary);
+    // The parse of an ASCII section's top level (ekzioasciireader.cpp).
     bool ASCIIParseSectionLevel(EkzInt64 pStart);
     // The occurrence being read: null without a level, a current field or an occurrence left.
     EkzIOFieldInstance* GetReadInstance() const;
@@ -496,8 +489,8 @@ private:
 
     BinaryType mBinaryType;
     EkzStatus& mStatus;
-    // The record layer; it owns the stream, the form (binary or ASCII), the byte order and the
-    // ASCII line width, which the file object reads from it.
+    // The record layer; it owns the stream, the byte order and the ASCII writing state (depth,
+    // column, line width), which the file object reads from it.
     InternalImpl* mImpl;
     EkzChainedFile* mBaseStream;
 
@@ -544,8 +537,10 @@ private:
 
     // 0 while no field is open, else 1 + the values written to the open field.
     int mWriteValueCounter;
-    // ASCII: the indentation a wrapped line starts with.
-    int mASCIIContinuationIndent;
+    // The encoders of both forms, made once; mEncoder is the one of the current form.
+    EkzIOFieldEncoder* mBinaryEncoder;
+    EkzIOFieldEncoder* mASCIIEncoder;
+    EkzIOFieldEncoder* mEncoder;
 };
 
 // The version a create writes for an asked one.

@@ -7,7 +7,7 @@
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include <cstdio>
 #include <cstdlib>

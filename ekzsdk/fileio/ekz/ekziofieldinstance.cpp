@@ -6,7 +6,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 
 #include <climits>

@@ -1,4 +1,4 @@
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
@@ -48,8 +48,8 @@ EkzIOInternalImpl::~EkzIOInternalImpl() {}
 EkzIOInternalImpl* EkzIOInternalImpl::Create(int pBinaryType)
 {
     if (pBinaryType == eBinaryNormal)
-        return EkzNew<InternalImpl32>();
-    return EkzNew<InternalImpl64>();
+        return EkzNew<EkzIORecordTable<EkzUInt32>>();
+    return EkzNew<EkzIORecordTable<EkzInt64>>();
 }
 
 EkzInt64 EkzIOInternalImpl::GetMaxRecordValue() const
@@ -541,87 +541,6 @@ bool EkzIOInternalImpl::WriteArray(char pType, EkzUInt32 pCount, int pEncoding, 
     }
     return AddValue(1u + kArrayHeaderSize + pDataLength);
 }
-
-// ---------------------------------------------------------------------------------------
-// InternalImpl32
-
-InternalImpl32::InternalImpl32()
-{
-    std::memset(mTable, 0, sizeof(mTable));
-}
-
-InternalImpl32::~InternalImpl32() {}
-
-#define EKZ_IMPL_TABLE(Class, Type)                                                                          \
-    void Class::SetThisField(int pLevel, EkzInt64 pValue)                                                    \
-    {                                                                                                        \
-        if (pLevel >= 0 && pLevel < kLevelCount)                                                             \
-            mTable[pLevel].mThisField = static_cast<Type>(pValue);                                           \
-    }                                                                                                        \
-    void Class::SetNextField(int pLevel, EkzInt64 pValue)                                                    \
-    {                                                                                                        \
-        if (pLevel >= 0 && pLevel < kLevelCount)                                                             \
-            mTable[pLevel].mNextField = static_cast<Type>(pValue);                                           \
-    }                                                                                                        \
-    void Class::SetValueCount(int pLevel, EkzInt64 pValue)                                                   \
-    {                                                                                                        \
-        if (pLevel >= 0 && pLevel < kLevelCount)                                                             \
-            mTable[pLevel].mValueCount = static_cast<Type>(pValue);                                          \
-    }                                                                                                        \
-    void Class::SetValueSize(int pLevel, EkzInt64 pValue)                                                    \
-    {                                                                                                        \
-        if (pLevel >= 0 && pLevel < kLevelCount)                                                             \
-            mTable[pLevel].mValueSize = static_cast<Type>(pValue);                                           \
-    }                                                                                                        \
-    EkzInt64 Class::GetThisField(int pLevel) const                                                           \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? static_cast<EkzInt64>(mTable[pLevel].mThisField) : 0; \
-    }                                                                                                        \
-    EkzInt64 Class::GetNextField(int pLevel) const                                                           \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? static_cast<EkzInt64>(mTable[pLevel].mNextField) : 0; \
-    }                                                                                                        \
-    EkzInt64 Class::GetValueCount(int pLevel) const                                                          \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? static_cast<EkzInt64>(mTable[pLevel].mValueCount)     \
-                                                     : 0;                                                    \
-    }                                                                                                        \
-    EkzInt64 Class::GetValueSize(int pLevel) const                                                           \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? static_cast<EkzInt64>(mTable[pLevel].mValueSize) : 0; \
-    }                                                                                                        \
-    void* Class::GetThisFieldPtr(int pLevel)                                                                 \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? &mTable[pLevel].mThisField : nullptr;                 \
-    }                                                                                                        \
-    void* Class::GetNextFieldPtr(int pLevel)                                                                 \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? &mTable[pLevel].mNextField : nullptr;                 \
-    }                                                                                                        \
-    void* Class::GetValueCountPtr(int pLevel)                                                                \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? &mTable[pLevel].mValueCount : nullptr;                \
-    }                                                                                                        \
-    void* Class::GetValueSizePtr(int pLevel)                                                                 \
-    {                                                                                                        \
-        return (pLevel >= 0 && pLevel < kLevelCount) ? &mTable[pLevel].mValueSize : nullptr;                 \
-    }
-
-EKZ_IMPL_TABLE(InternalImpl32, EkzUInt32)
-
-// ---------------------------------------------------------------------------------------
-// InternalImpl64
-
-InternalImpl64::InternalImpl64()
-{
-    std::memset(mTable, 0, sizeof(mTable));
-}
-
-InternalImpl64::~InternalImpl64() {}
-
-EKZ_IMPL_TABLE(InternalImpl64, EkzInt64)
-
-#undef EKZ_IMPL_TABLE
 
 void EkzIOInternalImpl::ReverseBytes(EkzUInt8* pBytes, int pWidth)
 {

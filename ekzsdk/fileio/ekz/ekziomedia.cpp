@@ -8,7 +8,8 @@
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekziofieldencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
 
 #include <cerrno>
@@ -164,18 +165,13 @@ bool EkzIO::FieldWriteEmbeddedFile(const char* pFileName, const char* pRelativeF
         lSource.Close();
         return false;
     }
-    if (IsBinary())
+    if (!mEncoder->WriteRawSize(static_cast<size_t>(lSize)))
     {
-        if (!mImpl->WriteValueRawSize(static_cast<size_t>(lSize)))
-        {
-            AfterWrite(false);
-            lSource.Close();
-            return false;
-        }
-        ++mWriteValueCounter;
+        AfterWrite(false);
+        lSource.Close();
+        return false;
     }
-    else
-        ++mWriteValueCounter;
+    ++mWriteValueCounter;
 
     std::vector<char> lBuffer;
     EkzInt64 lDone = 0;
@@ -197,22 +193,8 @@ bool EkzIO::FieldWriteEmbeddedFile(const char* pFileName, const char* pRelativeF
             }
             lData = lBuffer.data();
         }
-        if (IsBinary())
-        {
-            if (!mImpl->WriteRawBytes(lData, lPiece) && !mStatus.Error())
-                mStatus.SetCode(EkzStatus::eFailure);
-        }
-        else
-        {
-            // ASCII carries raw values of a bounded size: each chunk is a value of its own.
-            const int lChunk = GetFieldRMaxChunkSize();
-            for (size_t lAt = 0; lAt < lPiece && !mStatus.Error(); lAt += static_cast<size_t>(lChunk))
-            {
-                const size_t lLeft = lPiece - lAt;
-                FieldWriteR(static_cast<const char*>(lData) + lAt,
-                            static_cast<int>(lLeft < static_cast<size_t>(lChunk) ? lLeft : lChunk));
-            }
-        }
+        // ASCII carries raw values of a bounded size: each chunk is a value of its own.
+        mEncoder->WriteRawPiece(lData, lPiece, GetFieldRMaxChunkSize());
         lDone += static_cast<EkzInt64>(lPiece);
     }
     lSource.Close();
@@ -238,7 +220,7 @@ bool EkzIO::ExtractRawValues(const char* pTarget, bool pExclusive, bool& pLastEm
     const int lCount = lInstance ? lInstance->GetValueCount() : 0;
     for (int i = 0; i < lCount && lWritten; ++i)
     {
-        if (IsBinary() && lInstance->GetValueType(i) != InternalImpl::kTypeRaw)
+        if (!mEncoder->IsRawValue(lInstance->GetValueType(i)))
             continue;
         int lSize = 0;
         bool lFits = true;
@@ -283,7 +265,7 @@ bool EkzIO::FieldReadEmbeddedFile(EkzString& pFileName, EkzString& pRelativeFile
         const int lCount = lInstance ? lInstance->GetValueCount() : 0;
         for (int i = 0; i < lCount; ++i)
         {
-            if (IsBinary() && lInstance->GetValueType(i) != InternalImpl::kTypeRaw)
+            if (!mEncoder->IsRawValue(lInstance->GetValueType(i)))
                 continue;
             int lSize = 0;
             bool lFits = true;

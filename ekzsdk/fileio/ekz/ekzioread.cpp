@@ -3,8 +3,9 @@
 
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
+#include "ekzsdk/fileio/ekz/internal/ekziofieldencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include <cstring>
 
@@ -15,7 +16,8 @@ namespace
 {
 const char* const kRawChunkBroken = "Error decoding binary data chunk. The file may be corrupted.";
 
-// The element count a binary array value's header announces; 0 when there is no header.
+// The element count a binary array value's header announces; 0 when there is no header (an
+// ASCII value has none).
 EkzUInt32 AnnouncedArrayCount(const EkzIOFieldInstance* pInstance, int pIndex, bool pByteSwap)
 {
     const EkzIOFieldInstance::FieldInfo* lInfo = pInstance->GetFieldInfo();
@@ -258,11 +260,9 @@ void EkzIO::FieldRead4D(double* pValues)
 
 EkzTime EkzIO::FieldReadT()
 {
-    bool lTicks = false;
-    if (IsBinary())
-        lTicks = FieldReadGetType() == InternalImpl::kTypeLongLong;
-    else
-        lTicks = mCurrentSection != -1 && ProjectGetSectionVersion(mCurrentSection) > 2000;
+    // Without a current section the version is 0.
+    const bool lTicks =
+        mEncoder->IsTimeInTicks(FieldReadGetType(), ProjectGetSectionVersion(mCurrentSection));
     EkzTime lTime;
     if (lTicks)
     {
@@ -412,14 +412,14 @@ const T* EkzIO::FieldReadArrayImpl(int& pCount, char pCode,
     if (!lInstance)
         return ZeroElement<T>();
     const char lType = lInstance->GetValueType(lInstance->GetValuePosition());
-    if (!((!IsBinary() && lType == 'a') || lType == pCode))
+    if (!mEncoder->IsArrayOf(lType, pCode))
         return ZeroElement<T>();
     const int lIndex = TakeValue(lInstance);
     const EkzIOFieldArray<T> lArray = (lInstance->*pGetter)(lIndex, IsByteSwapped(), mCurrentReadLevel);
     if (lArray.mCount <= 0 || !lArray.mValues || reinterpret_cast<std::uintptr_t>(lArray.mValues) % 16 != 0)
     {
         // Elements announced but none to hand out: the array is damaged, the rest is not.
-        if (IsBinary() && AnnouncedArrayCount(lInstance, lIndex, IsByteSwapped()) > 0)
+        if (AnnouncedArrayCount(lInstance, lIndex, IsByteSwapped()) > 0)
             mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return ZeroElement<T>();
     }

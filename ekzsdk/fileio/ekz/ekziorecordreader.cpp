@@ -2,7 +2,7 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include <climits>
 #include <cstdint>

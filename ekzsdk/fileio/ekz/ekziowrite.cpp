@@ -1,16 +1,13 @@
-// The native file object's field writer: fields, blocks, values and arrays, binary and ASCII.
+// The native file object's field writer: fields, blocks, values and arrays. What both forms
+// share is here (the checks, the messages, the count of values); the encoder of the file's form
+// puts each field, block and value into the file.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 
-#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
-#include "ekzsdk/fileio/ekz/ekziofieldzlib.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
-#include "ekzsdk/fileio/ekz/internal/ekzioasciitext.h"
+#include "ekzsdk/fileio/ekz/internal/ekziofieldencoder.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
-#include <cstdio>
 #include <cstring>
-
-#include <zlib.h>
 
 // ---------------------------------------------------------------------------------------------
 // Field writing
@@ -29,89 +26,9 @@ const char* const kNoArrays =
 const char* const kEntrySize = "Write Array Error : Size must be at least one";
 const char* const kNegativeStride = "Write Array Error : Negative stride";
 const char* const kTooManyEntries = "Write Array Error : Attempt to write too many entries in the array";
-const char* const kCompressorFailed = "Error writing compressed array data";
-const char* const kCompressorStart = "Unable to initialize array compressor";
 const char* const kWriteError = "Write error";
 
 const long long kMaxArrayElements = 0x40000000ll;
-const int kMaxASCIIRaw7 = 2688;
-const int kMaxASCIIRaw = 762;
-// Byte-reversed elements are compressed this many at a time.
-const int kSwapBatch = 1024;
-
-// The three characters that ASCII strings and characters carry as escapes.
-const char* EscapeOf(char pChar)
-{
-    switch (pChar)
-    {
-    case '"':
-        return "&quot;";
-    case '\n':
-        return "&lf;";
-    case '\r':
-        return "&cr;";
-    default:
-        return nullptr;
-    }
-}
-
-// The ASCII text of a real value: its separator when it is a later value, then the shortest
-// text that reads back to the same bits.
-template <typename T> int RealText(T pValue, bool pLater, char* pOut)
-{
-    int lLength = 0;
-    if (pLater)
-        pOut[lLength++] = ',';
-    return lLength + EkzIOFormatNumber(pValue, pOut + lLength);
-}
-
-void ReverseBytes(unsigned char* pBytes, int pWidth)
-{
-    for (int i = 0, j = pWidth - 1; i < j; ++i, --j)
-    {
-        const unsigned char lByte = pBytes[i];
-        pBytes[i] = pBytes[j];
-        pBytes[j] = lByte;
-    }
-}
-
-// Collects a compressed stream in one block sized for the worst case, so no byte is copied twice.
-class ArrayStreamConsumer : public EkzIOFieldZlibConsumer
-{
-public:
-    explicit ArrayStreamConsumer(size_t pCapacity)
-        : mData(static_cast<char*>(EkzMalloc(pCapacity > 0 ? pCapacity : 1))), mCapacity(pCapacity)
-    {
-    }
-    ~ArrayStreamConsumer() override { EkzFree(mData); }
-    ArrayStreamConsumer(const ArrayStreamConsumer&) = delete;
-    ArrayStreamConsumer& operator=(const ArrayStreamConsumer&) = delete;
-
-    EkzInt64 Write(const void* pBuffer, EkzInt64 pLength) override
-    {
-        if (!pBuffer || pLength <= 0)
-            return 0;
-        const size_t lLength = static_cast<size_t>(pLength);
-        if (lLength > mCapacity - mFill)
-        {
-            size_t lGrown = mCapacity + mCapacity / 2;
-            if (lGrown < mFill + lLength)
-                lGrown = mFill + lLength;
-            mData = static_cast<char*>(EkzRealloc(mData, lGrown));
-            mCapacity = lGrown;
-        }
-        std::memcpy(mData + mFill, pBuffer, lLength);
-        mFill += lLength;
-        return pLength;
-    }
-    const char* GetData() const { return mData; }
-    size_t GetFill() const { return mFill; }
-
-private:
-    char* mData;
-    size_t mCapacity;
-    size_t mFill = 0;
-};
 } // namespace
 
 bool EkzIO::CanWrite() const
@@ -152,47 +69,6 @@ void EkzIO::AfterWrite(bool pWritten)
         ++mWriteValueCounter;
 }
 
-EkzString EkzIO::SetToValidFieldName(const char* pName) const
-{
-    const char* lName = pName ? pName : "";
-    const size_t lLength = std::strlen(lName);
-    // A bare empty name would hand the field's values to the field before it.
-    if (lLength == 0)
-        return EkzString("\"\"");
-    const bool lOpens = lName[0] == '"';
-    const bool lCloses = lLength > 1 && lName[lLength - 1] == '"';
-    if (lOpens && lCloses)
-        return EkzString(lName);
-    if (lOpens)
-        return EkzString(lName) + "\"";
-    if (lName[lLength - 1] == '"')
-        return EkzString("\"") + lName;
-    // Braces too: unquoted, they would open or close a block.
-    if (std::strpbrk(lName, "@:;, \t\n\r{}"))
-        return EkzString("\"") + lName + "\"";
-    return EkzString(lName);
-}
-
-void EkzIO::ASCIIWriteText(const char* pText, size_t pLength)
-{
-    if (pLength > 0 && GetTopStream()->Write(pText, pLength) != pLength)
-        mStatus.SetCode(EkzStatus::eFailure);
-}
-
-void EkzIO::ASCIIWriteValueText(const char* pText, size_t pLength, int pColumns)
-{
-    ASCIIWriteText(pText, pLength);
-    int lColumn = mImpl->GetASCIIColumn() + pColumns;
-    if (lColumn > GetASCIILineWidth())
-    {
-        ASCIIWriteText("\n", 1);
-        for (int i = 0; i < mASCIIContinuationIndent; ++i)
-            ASCIIWriteText(" ", 1);
-        lColumn = mASCIIContinuationIndent;
-    }
-    mImpl->SetASCIIColumn(lColumn);
-}
-
 void EkzIO::FieldWriteBegin(const char* pFieldName)
 {
     if (!CanWrite())
@@ -203,25 +79,11 @@ void EkzIO::FieldWriteBegin(const char* pFieldName)
         mWriteValueCounter = 1;
         return;
     }
-    if (IsBinary())
+    if (!mEncoder->FieldBegin(pFieldName))
     {
-        if (!mImpl->FieldWriteBegin(pFieldName))
-        {
-            if (!mStatus.Error())
-                mStatus.SetCode(EkzStatus::eFailure);
-            return;
-        }
-    }
-    else
-    {
-        const int lDepth = mImpl->GetASCIIDepth();
-        ASCIIWriteIndent(0);
-        const EkzString lName = SetToValidFieldName(pFieldName);
-        ASCIIWriteText(lName.Buffer(), lName.GetLen());
-        ASCIIWriteText(": ", 2);
-        mASCIIContinuationIndent = lDepth * lDepth + 4;
-        mImpl->SetASCIIColumn(mASCIIContinuationIndent);
-        mImpl->SetFieldValueCount(0);
+        if (!mStatus.Error())
+            mStatus.SetCode(EkzStatus::eFailure);
+        return;
     }
     mWriteValueCounter = 1;
 }
@@ -231,22 +93,15 @@ void EkzIO::FieldWriteEnd()
     if (!CanWrite())
         return;
     mWriteValueCounter = 0;
-    if (!IsBinary())
-        ASCIIWriteText("\n", 1);
+    mEncoder->FieldEnd();
 }
 
 void EkzIO::FieldWriteBlockBegin()
 {
     if (!CanWriteValue())
         return;
-    if (IsBinary())
-    {
-        if (!mImpl->BinaryBlockBegin())
-            return;
-    }
-    else
-        ASCIIWriteText(" {\n", 3);
-    mImpl->SetASCIIDepth(mImpl->GetASCIIDepth() + 1);
+    if (!mEncoder->BlockBegin())
+        return;
     mWriteValueCounter = 0;
 }
 
@@ -256,23 +111,8 @@ void EkzIO::FieldWriteBlockEnd()
 {
     if (!CanWrite())
         return;
-    const int lDepth = mImpl->GetASCIIDepth();
-    if (IsBinary())
-    {
-        if (!mImpl->BinaryBlockEnd())
-            return;
-        mImpl->SetASCIIDepth(lDepth > 0 ? lDepth - 1 : 0);
-    }
-    else
-    {
-        // Without an open block there is no brace to close.
-        if (lDepth <= 0)
-            return;
-        mImpl->SetASCIIDepth(lDepth - 1);
-        ASCIIWriteIndent(0);
-        ASCIIWriteText("}", 1);
-    }
-    mWriteValueCounter = 0;
+    if (mEncoder->BlockEnd())
+        mWriteValueCounter = 0;
 }
 
 void EkzIO::FieldWriteObjectBegin(const char* pName, const char* pValue, const char* pType)
@@ -290,54 +130,21 @@ void EkzIO::FieldWriteObjectEnd()
     FieldWriteEnd();
 }
 
-void EkzIO::FieldWriteIntegral(char pType, EkzUInt64 pBits, const char* pText)
+void EkzIO::FieldWriteIntegral(char pType, EkzUInt64 pBits, bool pSigned)
 {
     if (!CanWriteValue())
         return;
-    if (!IsBinary())
-    {
-        char lText[32];
-        int lLength = 0;
-        if (mWriteValueCounter > 1)
-            lText[lLength++] = ',';
-        const size_t lTextLength = std::strlen(pText);
-        std::memcpy(lText + lLength, pText, lTextLength);
-        lLength += static_cast<int>(lTextLength);
-        ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
-        AfterIntegralWrite(!mStatus.Error());
-        return;
-    }
-    bool lWritten = false;
-    switch (pType)
-    {
-    case InternalImpl::kTypeByte:
-        lWritten = mImpl->WriteValueByte(static_cast<EkzUInt8>(pBits));
-        break;
-    case InternalImpl::kTypeShort:
-        lWritten = mImpl->WriteValueShort(static_cast<EkzUInt16>(pBits));
-        break;
-    case InternalImpl::kTypeInt:
-        lWritten = mImpl->WriteValueInt(static_cast<EkzUInt32>(pBits));
-        break;
-    default:
-        lWritten = mImpl->WriteValueLongLong(pBits);
-        break;
-    }
-    AfterIntegralWrite(lWritten);
+    AfterIntegralWrite(mEncoder->WriteInteger(pType, pBits, pSigned, mWriteValueCounter > 1));
 }
 
 void EkzIO::FieldWriteI(int pValue)
 {
-    char lText[16];
-    std::snprintf(lText, sizeof(lText), "%d", pValue);
-    FieldWriteIntegral(InternalImpl::kTypeInt, static_cast<EkzUInt32>(pValue), lText);
+    FieldWriteIntegral(InternalImpl::kTypeInt, static_cast<EkzUInt32>(pValue), true);
 }
 
 void EkzIO::FieldWriteUI(unsigned int pValue)
 {
-    char lText[16];
-    std::snprintf(lText, sizeof(lText), "%u", pValue);
-    FieldWriteIntegral(InternalImpl::kTypeInt, pValue, lText);
+    FieldWriteIntegral(InternalImpl::kTypeInt, pValue, false);
 }
 
 void EkzIO::FieldWriteB(bool pValue)
@@ -347,108 +154,53 @@ void EkzIO::FieldWriteB(bool pValue)
 
 void EkzIO::FieldWriteLL(long long pValue)
 {
-    char lText[24];
-    std::snprintf(lText, sizeof(lText), "%lld", pValue);
-    FieldWriteIntegral(InternalImpl::kTypeLongLong, static_cast<EkzUInt64>(pValue), lText);
+    FieldWriteIntegral(InternalImpl::kTypeLongLong, static_cast<EkzUInt64>(pValue), true);
 }
 
 void EkzIO::FieldWriteULL(unsigned long long pValue)
 {
-    char lText[24];
-    std::snprintf(lText, sizeof(lText), "%llu", pValue);
-    FieldWriteIntegral(InternalImpl::kTypeLongLong, pValue, lText);
+    FieldWriteIntegral(InternalImpl::kTypeLongLong, pValue, false);
 }
 
 void EkzIO::FieldWriteByte(signed char pValue)
 {
-    char lText[8];
-    std::snprintf(lText, sizeof(lText), "%d", static_cast<int>(pValue));
-    FieldWriteIntegral(InternalImpl::kTypeByte, static_cast<EkzUInt8>(pValue), lText);
+    FieldWriteIntegral(InternalImpl::kTypeByte, static_cast<EkzUInt8>(pValue), true);
 }
 
 void EkzIO::FieldWriteUByte(unsigned char pValue)
 {
-    char lText[8];
-    std::snprintf(lText, sizeof(lText), "%u", static_cast<unsigned int>(pValue));
-    FieldWriteIntegral(InternalImpl::kTypeByte, pValue, lText);
+    FieldWriteIntegral(InternalImpl::kTypeByte, pValue, false);
 }
 
 void EkzIO::FieldWriteShort(short pValue)
 {
-    char lText[8];
-    std::snprintf(lText, sizeof(lText), "%hd", pValue);
-    FieldWriteIntegral(InternalImpl::kTypeShort, static_cast<EkzUInt16>(pValue), lText);
+    FieldWriteIntegral(InternalImpl::kTypeShort, static_cast<EkzUInt16>(pValue), true);
 }
 
 void EkzIO::FieldWriteUShort(unsigned short pValue)
 {
-    char lText[8];
-    std::snprintf(lText, sizeof(lText), "%hu", pValue);
-    FieldWriteIntegral(InternalImpl::kTypeShort, pValue, lText);
+    FieldWriteIntegral(InternalImpl::kTypeShort, pValue, false);
 }
 
 void EkzIO::FieldWriteCH(char pValue)
 {
     if (!CanWriteValue())
         return;
-    if (IsBinary())
-    {
-        AfterWrite(mImpl->WriteValueChar(pValue));
-        return;
-    }
-    char lText[8];
-    int lLength = 0;
-    if (mWriteValueCounter > 1)
-        lText[lLength++] = ',';
-    const char* lEscape = EscapeOf(pValue);
-    if (lEscape)
-    {
-        const size_t lEscapeLength = std::strlen(lEscape);
-        std::memcpy(lText + lLength, lEscape, lEscapeLength);
-        lLength += static_cast<int>(lEscapeLength);
-    }
-    else if (pValue == '\0' || std::strchr("@:,;{} \t\v\f", pValue))
-    {
-        // A character that ends a token, opens a block or starts a comment is read back only
-        // from a quoted text.
-        lText[lLength++] = '"';
-        lText[lLength++] = pValue;
-        lText[lLength++] = '"';
-    }
-    else
-        lText[lLength++] = pValue;
-    ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
-    AfterWrite(!mStatus.Error());
+    AfterWrite(mEncoder->WriteChar(pValue, mWriteValueCounter > 1));
 }
 
 void EkzIO::FieldWriteF(float pValue)
 {
     if (!CanWriteValue())
         return;
-    if (IsBinary())
-    {
-        AfterWrite(mImpl->WriteValueFloat(pValue));
-        return;
-    }
-    char lText[kEkzIOMaxNumberText + 1];
-    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
-    ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
-    AfterWrite(!mStatus.Error());
+    AfterWrite(mEncoder->WriteFloat(pValue, mWriteValueCounter > 1));
 }
 
 void EkzIO::FieldWriteD(double pValue)
 {
     if (!CanWriteValue())
         return;
-    if (IsBinary())
-    {
-        AfterWrite(mImpl->WriteValueDouble(pValue));
-        return;
-    }
-    char lText[kEkzIOMaxNumberText + 1];
-    const int lLength = RealText(pValue, mWriteValueCounter > 1, lText);
-    ASCIIWriteValueText(lText, static_cast<size_t>(lLength), lLength);
-    AfterWrite(!mStatus.Error());
+    AfterWrite(mEncoder->WriteDouble(pValue, mWriteValueCounter > 1));
 }
 
 void EkzIO::WriteString(const char* pText)
@@ -460,32 +212,7 @@ void EkzIO::WriteString(const char* pText)
         mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", kNullValue);
         return;
     }
-    if (IsBinary())
-    {
-        AfterWrite(mImpl->WriteValueString(pText));
-        return;
-    }
-    const size_t lLength = std::strlen(pText);
-    int lColumns = static_cast<int>(lLength) + 2;
-    if (mWriteValueCounter > 1)
-    {
-        ASCIIWriteText(", ", 2);
-        lColumns += 2;
-    }
-    ASCIIWriteText("\"", 1);
-    size_t lRun = 0;
-    for (size_t i = 0; i < lLength; ++i)
-    {
-        const char* lEscape = EscapeOf(pText[i]);
-        if (!lEscape)
-            continue;
-        ASCIIWriteText(pText + lRun, i - lRun);
-        ASCIIWriteText(lEscape, std::strlen(lEscape));
-        lRun = i + 1;
-    }
-    ASCIIWriteText(pText + lRun, lLength - lRun);
-    ASCIIWriteValueText("\"", 1, lColumns);
-    AfterWrite(!mStatus.Error());
+    AfterWrite(mEncoder->WriteString(pText, mWriteValueCounter > 1));
 }
 
 void EkzIO::FieldWriteC(const char* pValue)
@@ -571,9 +298,7 @@ void EkzIO::FieldWriteTS(EkzTimeSpan pTimeSpan)
 
 int EkzIO::GetFieldRMaxChunkSize() const
 {
-    if (IsBinary())
-        return 0x7FFFFFFF;
-    return mEkz7Support ? kMaxASCIIRaw7 : kMaxASCIIRaw;
+    return mEncoder->GetRawChunkLimit(mEkz7Support);
 }
 
 void EkzIO::FieldWriteR(const void* pData, int pSize)
@@ -585,15 +310,10 @@ void EkzIO::FieldWriteR(const void* pData, int pSize)
         mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", kNegativeRawSize);
         return;
     }
-    if (!IsBinary())
+    // Only the ASCII form has a limit an int can pass.
+    if (pSize > GetFieldRMaxChunkSize())
     {
-        if (pSize > GetFieldRMaxChunkSize())
-        {
-            mStatus.SetCode(EkzStatus::eFailure, "%s", kRawTooLarge);
-            return;
-        }
-        if (ASCIIWriteRawBlock(pData, pSize))
-            ++mWriteValueCounter;
+        mStatus.SetCode(EkzStatus::eFailure, "%s", kRawTooLarge);
         return;
     }
     if (!pData)
@@ -601,7 +321,7 @@ void EkzIO::FieldWriteR(const void* pData, int pSize)
         mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", kNullValue);
         return;
     }
-    AfterWrite(mImpl->WriteValueRaw(pData, static_cast<size_t>(pSize)));
+    AfterWrite(mEncoder->WriteRaw(pData, pSize, mWriteValueCounter > 1));
 }
 
 // Named forms: begin, value, end.
@@ -731,69 +451,6 @@ bool EkzIO::FieldWriteArrayValidate(int pCount, const void* pValues, int pValues
     return true;
 }
 
-bool EkzIO::WriteArrayCompressed(char pType, int pWidth, EkzUInt32 pElements, const void* pValues, int pCount,
-                                 int pValuesPerEntry, EkzInt64 pStride, bool pPacked)
-{
-    EkzIOFieldZlib lZlib;
-    lZlib.CompressionLevel(mCompressLevel);
-    EkzIOFieldZlib::EkzCookie* lCookie = lZlib.StartCompressBuffer();
-    if (!lCookie)
-    {
-        mStatus.SetCode(EkzStatus::eFailure, "%s", kCompressorStart);
-        return false;
-    }
-    const EkzUInt64 lRawSize = static_cast<EkzUInt64>(pElements) * static_cast<EkzUInt64>(pWidth);
-    ArrayStreamConsumer lConsumer(static_cast<size_t>(compressBound(static_cast<uLong>(lRawSize))));
-    EkzInt64 lHanded = 0;
-    bool lFailed = false;
-    if (pWidth == 1 || !IsByteSwapped())
-    {
-        // Packed data go in as one input of all elements; strided entries one entry at a time.
-        const EkzInt64 lChunk =
-            pPacked ? lZlib.CompressBufferChunk(lCookie, lConsumer, pValues, static_cast<int>(pElements), 1,
-                                                0, pWidth)
-                    : lZlib.CompressBufferChunk(lCookie, lConsumer, pValues, pCount, pValuesPerEntry,
-                                                static_cast<int>(pStride), pWidth);
-        lFailed = lChunk < 0;
-    }
-    else
-    {
-        // Reversed elements of all entries in order, one batch at a time.
-        unsigned char lBatch[kSwapBatch * 8];
-        const unsigned char* lValues = static_cast<const unsigned char*>(pValues);
-        int lFill = 0;
-        for (int lEntry = 0; lEntry < pCount && !lFailed; ++lEntry)
-        {
-            const unsigned char* lSource = lValues + lEntry * pStride;
-            for (int lValue = 0; lValue < pValuesPerEntry && !lFailed; ++lValue)
-            {
-                unsigned char* lTarget = lBatch + lFill * pWidth;
-                std::memcpy(lTarget, lSource + static_cast<EkzInt64>(lValue) * pWidth,
-                            static_cast<size_t>(pWidth));
-                ReverseBytes(lTarget, pWidth);
-                if (++lFill == kSwapBatch)
-                {
-                    lFailed = lZlib.CompressBufferChunk(lCookie, lConsumer, lBatch, lFill, 1, 0, pWidth) < 0;
-                    lFill = 0;
-                }
-            }
-        }
-        if (!lFailed && lFill > 0)
-            lFailed = lZlib.CompressBufferChunk(lCookie, lConsumer, lBatch, lFill, 1, 0, pWidth) < 0;
-    }
-    if (lFailed)
-        lZlib.EndCompressBuffer(lCookie);
-    else
-        lFailed = lZlib.EndCompressBuffer(lCookie, lConsumer) < 0;
-    lHanded = static_cast<EkzInt64>(lConsumer.GetFill());
-    // What came out is stored with its true length even when the stream broke off.
-    const bool lWritten =
-        mImpl->WriteValueArrayData(pType, pElements, 1, lConsumer.GetData(), static_cast<EkzUInt64>(lHanded));
-    if (lFailed)
-        mStatus.SetCode(EkzStatus::eFailure, "%s", kCompressorFailed);
-    return lWritten;
-}
-
 void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
                                 int pStride, bool pUnsigned)
 {
@@ -808,36 +465,10 @@ void EkzIO::FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* 
     }
     const EkzInt64 lEntrySize = static_cast<EkzInt64>(pValuesPerEntry) * pWidth;
     const bool lPacked = pStride == 0 || pStride == lEntrySize || pCount <= 1;
-    const EkzInt64 lStride = lPacked ? lEntrySize : pStride;
-    if (!IsBinary())
-    {
-        if (ASCIIFieldWriteArray(pType, pUnsigned, pCount, pValues, pValuesPerEntry, lStride))
-            ++mWriteValueCounter;
-        return;
-    }
-    const EkzUInt32 lElements = static_cast<EkzUInt32>(pCount) * static_cast<EkzUInt32>(pValuesPerEntry);
-    const EkzInt64 lRawSize = static_cast<EkzInt64>(lElements) * pWidth;
-    EkzIOFieldZlib lAdvisor;
-    const bool lCompress =
-        CompressArrays() && lRawSize >= mCompressMinimumSize &&
-        lAdvisor.IsCompressionRecommended(pValues, static_cast<int>(lElements), 1, 0, pWidth);
-    bool lWritten = false;
-    if (lCompress)
-        lWritten = WriteArrayCompressed(pType, pWidth, lElements, pValues, pCount, pValuesPerEntry, lStride,
-                                        lPacked);
-    else if (lPacked)
-        lWritten = mImpl->WriteValueArray(pType, pValues, lElements);
-    else
-    {
-        // The record layer takes packed elements: gather the entries first.
-        char* lPackedData = static_cast<char*>(EkzMalloc(static_cast<size_t>(lRawSize)));
-        const char* lSource = static_cast<const char*>(pValues);
-        for (int i = 0; i < pCount; ++i)
-            std::memcpy(lPackedData + i * lEntrySize, lSource + i * lStride, static_cast<size_t>(lEntrySize));
-        lWritten = mImpl->WriteValueArray(pType, lPackedData, lElements);
-        EkzFree(lPackedData);
-    }
-    if (lWritten)
+    const EkzIOArrayValue lArray = {
+        pType, pWidth, pUnsigned, pCount, pValues, pValuesPerEntry, lPacked ? lEntrySize : pStride, lPacked};
+    const EkzIOArrayCompression lCompression = {CompressArrays(), mCompressMinimumSize, mCompressLevel};
+    if (mEncoder->WriteArray(lArray, lCompression, mWriteValueCounter > 1))
         ++mWriteValueCounter;
     else if (!mStatus.Error())
         mStatus.SetCode(EkzStatus::eFailure);

@@ -6,7 +6,7 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekztimecode.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include <cctype>
 #include <cmath>

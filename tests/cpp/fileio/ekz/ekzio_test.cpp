@@ -4,7 +4,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 #include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "core/memorystream.h"
 #include "fileio/ekz/tempfolder.h"
@@ -883,6 +883,106 @@ TEST(EkzIOTest, AsciiFilesReadBackOnlyWithTheRecordFormAndSupportOfTheirVersion)
         Bytes lCopy = lText;
         EXPECT_FALSE(OpenBytes(lIO, lCopy));
         EXPECT_EQ(lStatus.GetCode(), EkzStatus::eInvalidFileVersion);
+    }
+}
+
+TEST(EkzIOTest, OneObjectWritesAndReadsEachFileInTheFormOfItsCreateOrOpen)
+{
+    // Every create and every open chooses the form: an object that has just had a file of the
+    // other form must neither write nor read the next one that way.
+    enum Target
+    {
+        kMemory,
+        kStream,
+        kPath,
+        kDirect,
+        kEmpty
+    };
+    const char* const kTargetNames[] = {"memory", "stream", "path", "direct", "empty"};
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("form.ekz");
+    EkzStatus lStatus;
+    EkzIO lWriter(EkzIO::BinaryLarge, lStatus);
+    lWriter.Ekz7Support(true);
+    EkzStatus lReadStatus;
+    EkzIO lReader(EkzIO::BinaryLarge, lReadStatus);
+    lReader.Ekz7Support(true);
+    const int lInts[3] = {4, -5, 6};
+    for (Target lTarget : {kMemory, kStream, kPath, kDirect, kEmpty})
+    {
+        for (bool lBinary : {true, false, true})
+        {
+            SCOPED_TRACE(std::string(kTargetNames[lTarget]) + (lBinary ? " binary" : " ASCII"));
+            MemoryStream lStream;
+            EkzIOFileHeaderInfo lInfo;
+            lInfo.mFileVersion = 7700;
+            bool lCreated = false;
+            switch (lTarget)
+            {
+            case kMemory:
+                lCreated = lWriter.ProjectCreate(EkzMalloc(1), 0, nullptr, lBinary, false, &lInfo);
+                break;
+            case kStream:
+                lCreated = lWriter.ProjectCreate(&lStream, nullptr, nullptr, lBinary, false, &lInfo);
+                break;
+            case kPath:
+                lCreated = lWriter.ProjectCreate(lPath.c_str(), nullptr, lBinary, false, &lInfo);
+                break;
+            case kDirect:
+                lCreated = lWriter.ProjectCreateDirect(lPath.c_str(), nullptr, lBinary, false, &lInfo);
+                break;
+            case kEmpty:
+                lCreated = lWriter.ProjectCreateEmpty(lPath.c_str(), nullptr, 7700, lBinary, false) &&
+                           lWriter.ProjectWriteHeader(&lInfo);
+                break;
+            }
+            ASSERT_TRUE(lCreated) << lStatus.GetErrorString();
+            EXPECT_EQ(lWriter.IsBinary(), lBinary);
+            lWriter.FieldWriteBegin("Values");
+            lWriter.FieldWriteI(7);
+            lWriter.FieldWriteT(EkzTime(123456789ll));
+            lWriter.FieldWriteArrayI(3, lInts);
+            lWriter.FieldWriteEnd();
+            void* lMemory = nullptr;
+            size_t lSize = 0;
+            lWriter.ProjectClose(&lMemory, &lSize);
+            ASSERT_TRUE(lStatus) << lStatus.GetErrorString();
+            Bytes lBytes;
+            if (lTarget == kMemory && lMemory)
+                lBytes.assign(static_cast<unsigned char*>(lMemory), static_cast<unsigned char*>(lMemory) + lSize);
+            else if (lTarget == kStream)
+                lBytes = ToBytes(lStream.mBytes);
+            else if (lTarget != kMemory)
+                lBytes = ReadFile(lPath);
+            EkzFree(lMemory);
+
+            ASSERT_GE(lBytes.size(), 27u);
+            EXPECT_EQ(std::memcmp(lBytes.data(), kMagic, 20) == 0, lBinary);
+            EXPECT_EQ(lBytes[0] == ';', !lBinary);
+            // A fresh object reads the file as the reference for the reused one.
+            EkzStatus lFreshStatus;
+            EkzIO lFresh(EkzIO::BinaryLarge, lFreshStatus);
+            lFresh.Ekz7Support(true);
+            ASSERT_TRUE(OpenBytes(lFresh, lBytes)) << lFreshStatus.GetErrorString();
+            ASSERT_TRUE(lFresh.FieldReadBegin("Values"));
+            lFresh.FieldReadI();
+            const EkzTime lExpected = lFresh.FieldReadT();
+
+            ASSERT_TRUE(OpenBytes(lReader, lBytes)) << lReadStatus.GetErrorString();
+            EXPECT_EQ(lReader.IsBinary(), lBinary);
+            ASSERT_TRUE(lReader.FieldReadBegin("Values"));
+            EXPECT_EQ(lReader.FieldReadI(), 7);
+            EXPECT_EQ(lReader.FieldReadT().Get(), lExpected.Get());
+            int lCount = 0;
+            const int* lRead = lReader.FieldReadArrayI(lCount);
+            ASSERT_EQ(lCount, 3);
+            EXPECT_EQ(lRead[0], 4);
+            EXPECT_EQ(lRead[1], -5);
+            EXPECT_EQ(lRead[2], 6);
+            lReader.FieldReadEnd();
+            lReader.ProjectClose();
+            EXPECT_TRUE(lReadStatus) << lReadStatus.GetErrorString();
+        }
     }
 }
 

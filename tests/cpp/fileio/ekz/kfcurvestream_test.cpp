@@ -3,7 +3,7 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/ekzioimpl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzioimpl.h"
 
 #include "scene/animation/kfcurvefixture.h"
 

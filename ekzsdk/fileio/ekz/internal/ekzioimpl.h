@@ -1,5 +1,5 @@
-#ifndef EKZSDK_FILEIO_EKZ_EKZIOIMPL_H
-#define EKZSDK_FILEIO_EKZ_EKZIOIMPL_H
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZIOIMPL_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZIOIMPL_H
 
 #include "ekzsdk/core/arch/ekztypes.h"
 
@@ -15,7 +15,7 @@ class EkzStatus;
 // placeholders and completed by seeking back once the record's extent is known.
 //
 // The two record forms differ only in the width W of the header integers (4 unsigned or 8
-// signed bytes), which is all the derived classes decide.
+// signed bytes), which is all the record table (EkzIORecordTable) decides.
 class EkzIOInternalImpl
 {
 public:
@@ -197,72 +197,83 @@ private:
     int mASCIILineWidth;
 };
 
-// Record integers of 4 unsigned bytes: files up to version 7400.
-class InternalImpl32 : public EkzIOInternalImpl
+// The record table of a form whose header integers are of type TOffset: EkzUInt32 (4 unsigned
+// bytes) for files up to version 7400, EkzInt64 (8 signed bytes) from version 7500 on. A value
+// stored is cut to the type, and read back at its sign.
+template <typename TOffset> class EkzIORecordTable final : public EkzIOInternalImpl
 {
 public:
-    InternalImpl32();
-    ~InternalImpl32() override;
+    EkzIORecordTable() : mTable() {}
 
-    void SetThisField(int pLevel, EkzInt64 pValue) override;
-    void SetNextField(int pLevel, EkzInt64 pValue) override;
-    void SetValueCount(int pLevel, EkzInt64 pValue) override;
-    void SetValueSize(int pLevel, EkzInt64 pValue) override;
-    EkzInt64 GetThisField(int pLevel) const override;
-    EkzInt64 GetNextField(int pLevel) const override;
-    EkzInt64 GetValueCount(int pLevel) const override;
-    EkzInt64 GetValueSize(int pLevel) const override;
-    void* GetThisFieldPtr(int pLevel) override;
-    void* GetNextFieldPtr(int pLevel) override;
-    void* GetValueCountPtr(int pLevel) override;
-    void* GetValueSizePtr(int pLevel) override;
-    int GetThisFieldSizeOf() const override { return 4; }
-    int GetNextFieldSizeOf() const override { return 4; }
-    int GetValueCountSizeOf() const override { return 4; }
-    int GetValueSizeSizeOf() const override { return 4; }
+    void SetThisField(int pLevel, EkzInt64 pValue) override
+    {
+        if (Holds(pLevel))
+            mTable[pLevel].mThisField = static_cast<TOffset>(pValue);
+    }
+    void SetNextField(int pLevel, EkzInt64 pValue) override
+    {
+        if (Holds(pLevel))
+            mTable[pLevel].mNextField = static_cast<TOffset>(pValue);
+    }
+    void SetValueCount(int pLevel, EkzInt64 pValue) override
+    {
+        if (Holds(pLevel))
+            mTable[pLevel].mValueCount = static_cast<TOffset>(pValue);
+    }
+    void SetValueSize(int pLevel, EkzInt64 pValue) override
+    {
+        if (Holds(pLevel))
+            mTable[pLevel].mValueSize = static_cast<TOffset>(pValue);
+    }
+    EkzInt64 GetThisField(int pLevel) const override
+    {
+        return Holds(pLevel) ? static_cast<EkzInt64>(mTable[pLevel].mThisField) : 0;
+    }
+    EkzInt64 GetNextField(int pLevel) const override
+    {
+        return Holds(pLevel) ? static_cast<EkzInt64>(mTable[pLevel].mNextField) : 0;
+    }
+    EkzInt64 GetValueCount(int pLevel) const override
+    {
+        return Holds(pLevel) ? static_cast<EkzInt64>(mTable[pLevel].mValueCount) : 0;
+    }
+    EkzInt64 GetValueSize(int pLevel) const override
+    {
+        return Holds(pLevel) ? static_cast<EkzInt64>(mTable[pLevel].mValueSize) : 0;
+    }
+    void* GetThisFieldPtr(int pLevel) override
+    {
+        return Holds(pLevel) ? &mTable[pLevel].mThisField : nullptr;
+    }
+    void* GetNextFieldPtr(int pLevel) override
+    {
+        return Holds(pLevel) ? &mTable[pLevel].mNextField : nullptr;
+    }
+    void* GetValueCountPtr(int pLevel) override
+    {
+        return Holds(pLevel) ? &mTable[pLevel].mValueCount : nullptr;
+    }
+    void* GetValueSizePtr(int pLevel) override
+    {
+        return Holds(pLevel) ? &mTable[pLevel].mValueSize : nullptr;
+    }
+    int GetThisFieldSizeOf() const override { return kWidth; }
+    int GetNextFieldSizeOf() const override { return kWidth; }
+    int GetValueCountSizeOf() const override { return kWidth; }
+    int GetValueSizeSizeOf() const override { return kWidth; }
 
 private:
+    static constexpr int kWidth = static_cast<int>(sizeof(TOffset));
+    static_assert(kWidth == 4 || kWidth == 8, "record integers are 4 or 8 bytes wide");
+
+    static bool Holds(int pLevel) { return pLevel >= 0 && pLevel < kLevelCount; }
+
     struct Entry
     {
-        EkzUInt32 mThisField;
-        EkzUInt32 mNextField;
-        EkzUInt32 mValueCount;
-        EkzUInt32 mValueSize;
-    };
-    Entry mTable[kLevelCount];
-};
-
-// Record integers of 8 signed bytes: files from version 7500 on.
-class InternalImpl64 : public EkzIOInternalImpl
-{
-public:
-    InternalImpl64();
-    ~InternalImpl64() override;
-
-    void SetThisField(int pLevel, EkzInt64 pValue) override;
-    void SetNextField(int pLevel, EkzInt64 pValue) override;
-    void SetValueCount(int pLevel, EkzInt64 pValue) override;
-    void SetValueSize(int pLevel, EkzInt64 pValue) override;
-    EkzInt64 GetThisField(int pLevel) const override;
-    EkzInt64 GetNextField(int pLevel) const override;
-    EkzInt64 GetValueCount(int pLevel) const override;
-    EkzInt64 GetValueSize(int pLevel) const override;
-    void* GetThisFieldPtr(int pLevel) override;
-    void* GetNextFieldPtr(int pLevel) override;
-    void* GetValueCountPtr(int pLevel) override;
-    void* GetValueSizePtr(int pLevel) override;
-    int GetThisFieldSizeOf() const override { return 8; }
-    int GetNextFieldSizeOf() const override { return 8; }
-    int GetValueCountSizeOf() const override { return 8; }
-    int GetValueSizeSizeOf() const override { return 8; }
-
-private:
-    struct Entry
-    {
-        EkzInt64 mThisField;
-        EkzInt64 mNextField;
-        EkzInt64 mValueCount;
-        EkzInt64 mValueSize;
+        TOffset mThisField;
+        TOffset mNextField;
+        TOffset mValueCount;
+        TOffset mValueSize;
     };
     Entry mTable[kLevelCount];
 };

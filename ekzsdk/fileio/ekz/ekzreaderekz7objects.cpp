@@ -1,6 +1,8 @@
 // The version-7 reader's Objects section: which class each record makes (the record table's
 // rows, after the kinds made their own way).
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
@@ -112,6 +114,20 @@ EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int p
 
 // ---------------------------------------------------------------------------------------------
 // Object creation
+
+bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody)
+{
+    const bool lRead = !pBody || pBody(mContext, pObject);
+    if (lRead && mContext.mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
+        EkzClusterRecord::ReadGeometryLinks(mContext, static_cast<EkzGeometry&>(pObject));
+    // Only a geometry that stays gets the shapes stored inside its record.
+    if (lRead && mContext.mSwitches.mShape &&
+        (pObject.Is<EkzMesh>() || pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() ||
+         pObject.Is<EkzPatch>()))
+        EkzInlineShapeRecord::ReadGeometryShapes(mContext, static_cast<EkzGeometry&>(pObject));
+    return lRead;
+}
+
 
 bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)

@@ -3,16 +3,21 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcurve.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnurbs.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordpatchline.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -71,7 +76,8 @@ const EkzRecordRow kRecordRows[] = {
     {EkzFields::kGenericNode, nullptr, &EkzGenericNode::ClassId, eRecordOwnCreation, nullptr,
      &EkzReadAs<EkzGenericNode, EkzGenericNodeRecord::Read>,
      &EkzWriteAs<EkzGenericNode, EkzGenericNodeRecord::Write>},
-    {"Material", nullptr, &EkzSurfaceMaterial::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"Material", nullptr, &EkzSurfaceMaterial::ClassId, eRecordOwnCreation, nullptr, nullptr,
+     &EkzWriteAs<EkzSurfaceMaterial, EkzSurfaceMaterialRecord::Write>},
     {"Pose", "CharacterPose", &EkzCharacterPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
     {"Pose", nullptr, &EkzPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
     {"Constraint", nullptr, &EkzConstraint::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
@@ -102,8 +108,10 @@ const EkzRecordRow kRecordRows[] = {
      &EkzWriteAs<EkzBoundary, EkzBoundaryRecord::Write>},
     {EkzFields::kGeometry, EkzFields::kLine, &EkzLine::ClassId, eRecordAlways, nullptr,
      &EkzReadAs<EkzLine, EkzLineRecord::Read>, nullptr, &EkzWriteAs<EkzLine, EkzLineRecord::Write>},
-    {EkzFields::kGeometry, "Shape", &EkzShape::ClassId, eRecordWithShape, nullptr, nullptr, nullptr},
-    {"Texture", nullptr, &EkzFileTexture::ClassId, eRecordAlways, "HLVRTextureDefinition", nullptr, nullptr},
+    {EkzFields::kGeometry, "Shape", &EkzShape::ClassId, eRecordWithShape, nullptr,
+     &EkzReadAs<EkzShape, EkzShapeRecord::Read>, nullptr, &EkzWriteAs<EkzShape, EkzShapeRecord::Write>},
+    {"Texture", nullptr, &EkzFileTexture::ClassId, eRecordAlways, "HLVRTextureDefinition",
+     &EkzReadAs<EkzFileTexture, EkzFileTextureRecord::Read>, &EkzWriteAs<EkzFileTexture, EkzFileTextureRecord::Write>},
     {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Video", nullptr, &EkzVideo::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
@@ -123,21 +131,30 @@ const EkzRecordRow kRecordRows[] = {
      &EkzWriteAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Write>},
     {"Cache", nullptr, &EkzCache::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
     {"Implementation", nullptr, &EkzImplementation::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"BindingTable", nullptr, &EkzBindingTable::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"BindingTable", nullptr, &EkzBindingTable::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzBindingTableBase, EkzBindingTableRecord::Read>,
+     &EkzWriteAs<EkzBindingTable, EkzBindingTableRecord::Write>},
+    {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzBindingOperator, EkzBindingOperatorRecord::Read>,
+     &EkzWriteAs<EkzBindingOperator, EkzBindingOperatorRecord::Write>},
     {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Collection", nullptr, &EkzCollection::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Document", nullptr, &EkzDocument::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"ProceduralTexture", nullptr, &EkzProceduralTexture::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzLayeredTexture, EkzLayeredTextureRecord::Read>,
+     &EkzWriteAs<EkzLayeredTexture, EkzLayeredTextureRecord::Write>},
+    {"ProceduralTexture", nullptr, &EkzProceduralTexture::ClassId, eRecordAlways, nullptr, nullptr,
+     &EkzWriteAs<EkzProceduralTexture, EkzProceduralTextureRecord::Write>},
     {"ObjectMetaData", nullptr, &EkzObjectMetaData::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"AnimationStack", nullptr, &EkzAnimStack::ClassId, eRecordWithAnimationOrAudio, nullptr, nullptr,
-     nullptr},
-    {"AnimationLayer", nullptr, &EkzAnimLayer::ClassId, eRecordWithAnimation, nullptr, nullptr, nullptr},
+     &EkzWriteAs<EkzAnimStack, EkzAnimStackRecord::Write>},
+    {"AnimationLayer", nullptr, &EkzAnimLayer::ClassId, eRecordWithAnimation, nullptr, nullptr,
+     &EkzWriteAs<EkzAnimLayer, EkzAnimLayerRecord::Write>},
     {"AnimationCurveNode", nullptr, &EkzAnimCurveNode::ClassId, eRecordWithAnimation, nullptr, nullptr,
-     nullptr},
-    {"AnimationCurve", nullptr, &EkzAnimCurve::ClassId, eRecordWithAnimation, nullptr, nullptr, nullptr},
+     &EkzWriteAs<EkzAnimCurveNode, EkzAnimCurveNodeRecord::Write>},
+    {"AnimationCurve", nullptr, &EkzAnimCurve::ClassId, eRecordWithAnimation, nullptr, &EkzReadAs<EkzAnimCurve, EkzAnimCurveRecord::Read>,
+     &EkzWriteAs<EkzAnimCurve, EkzAnimCurveRecord::Write>},
     {"AudioLayer", nullptr, &EkzAudioLayer::ClassId, eRecordWithAudio, nullptr, nullptr, nullptr},
     {"Audio", nullptr, &EkzAudio::ClassId, eRecordWithAudio, nullptr, nullptr, nullptr},
 };

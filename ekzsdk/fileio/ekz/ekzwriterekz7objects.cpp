@@ -60,12 +60,9 @@ void EkzWriterEkz7_Impl::CollectObjectsByDepth(EkzDocument* pDocument, const Ekz
 
 bool EkzWriterEkz7_Impl::WriteEkzObject(EkzObject& pObject)
 {
-    // The record of the object's kind, then the kinds the writer still writes itself.
+    // The record of the object's kind, else the generic object record.
     if (const EkzRecordRow* lRow = EkzRecordTable::FindWriter(pObject))
         return lRow->mWrite(mContext, pObject);
-    bool lOwnWritten = false;
-    if (WriteOwnRecord(pObject, lOwnWritten))
-        return lOwnWritten;
     return EkzObjectRecord::Write(mContext, pObject);
 }
 

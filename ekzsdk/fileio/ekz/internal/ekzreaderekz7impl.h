@@ -114,11 +114,10 @@ public:
     void PostprocessScene(EkzScene& pScene);
     void PostprocessDocument(EkzDocument& pDocument);
 
-    // Object bodies (ekzreaderekz7geometry.cpp).
     // The rest of an object's record after its property block, by the body function of its row
-    // when it has one; false when the object is refused.
+    // when it has one, then what older files keep inside a geometry's record (legacy links,
+    // inline shapes); false when the object is refused.
     bool ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody);
-    bool ReadObjectBodyOnly(EkzObject& pObject);
 
 
     // State the tests and the public reader look at.

@@ -107,19 +107,9 @@ public:
     bool WriteEkzObject(EkzObject& pObject);
 
     // Geometry bodies without a record of their own yet (ekzwriterekz7geometry.cpp).
-    // The body of a geometry after its property block, in writes with the model option; false when
-    // it has none to write.
-    bool WriteGeometryBody(EkzNodeAttribute& pAttribute);
-
-    // The record writer of the shading and animation kinds (ekzwriterekz7shading.cpp), when the
-    // object is one of them; false otherwise.
-    bool WriteOwnRecord(EkzObject& pObject, bool& pWritten);
-
-    // Shading and weighted maps, second part (ekzwriterekz7shading.cpp, ekzwriterekz7objects.cpp).
-    // Every weighted map of the document, whatever its flags.
+    // Every weighted map of the document, whatever its flags (ekzwriterekz7objects.cpp).
     void WriteAllGeometryWeightedMaps(EkzDocument* pDocument);
 
-    // Connections and takes (ekzwriterekz7connections.cpp).
 
     EkzWriteContext mContext;
     EkzWriterEkz7Preparation mPreparation;

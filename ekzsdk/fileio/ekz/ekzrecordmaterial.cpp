@@ -45,6 +45,20 @@ bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
     return pObject && pObject->GetClassId().Is(pClassId);
 }
 
+// The legacy rows that apply to the material on read: Lambert's rows, then Phong's for a Phong.
+template <class F> void ForEachLegacyRow(const EkzObject& pMaterial, F pVisit)
+{
+    const bool lPhong = pMaterial.Is<EkzSurfacePhong>();
+    for (const bool lPhongRows : {false, true})
+    {
+        if (lPhongRows && !lPhong)
+            return;
+        for (const LegacyRow& lRow : kLegacyRows)
+            if (lRow.mPhongOnly == lPhongRows)
+                pVisit(lRow);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Read
 
@@ -59,33 +73,26 @@ void ConvertLegacyColours(EkzObject& pMaterial)
             lProperty.Set(pValue, pType);
     };
     const double lOne = 1.0;
-    const bool lPhong = pMaterial.Is<EkzSurfacePhong>();
-    for (const bool lPhongRows : {false, true})
-    {
-        if (lPhongRows && !lPhong)
-            return;
-        for (const LegacyRow& lRow : kLegacyRows)
-        {
-            if (lRow.mPhongOnly != lPhongRows)
-                continue;
-            const EkzProperty lOld = pMaterial.RootProperty.Find(lRow.mName);
-            if (lRow.mColor)
-            {
-                EkzDouble3 lValue;
-                if (!lOld.IsValid() || !lOld.Get(&lValue, eEkzDouble3))
-                    continue;
-                lSet(lRow.mInputs[0], &lValue, eEkzDouble3);
-                lSet(lRow.mInputs[1], &lOne, eEkzDouble);
-                continue;
-            }
-            double lValue = 0.0;
-            if (!lOld.IsValid() || !lOld.Get(&lValue, eEkzDouble))
-                continue;
-            if (lRow.mInverted)
-                lValue = 1.0 - lValue;
-            lSet(lRow.mInputs[1] ? lRow.mInputs[1] : lRow.mInputs[0], &lValue, eEkzDouble);
-        }
-    }
+    ForEachLegacyRow(pMaterial,
+                     [&](const LegacyRow& pRow)
+                     {
+                         const EkzProperty lOld = pMaterial.RootProperty.Find(pRow.mName);
+                         if (pRow.mColor)
+                         {
+                             EkzDouble3 lValue;
+                             if (!lOld.IsValid() || !lOld.Get(&lValue, eEkzDouble3))
+                                 return;
+                             lSet(pRow.mInputs[0], &lValue, eEkzDouble3);
+                             lSet(pRow.mInputs[1], &lOne, eEkzDouble);
+                             return;
+                         }
+                         double lValue = 0.0;
+                         if (!lOld.IsValid() || !lOld.Get(&lValue, eEkzDouble))
+                             return;
+                         if (pRow.mInverted)
+                             lValue = 1.0 - lValue;
+                         lSet(pRow.mInputs[1] ? pRow.mInputs[1] : pRow.mInputs[0], &lValue, eEkzDouble);
+                     });
 }
 
 // The single-value colours of a Lambert or Phong material, once read, leave the material.
@@ -93,20 +100,13 @@ void DropLegacyColours(EkzObject& pMaterial)
 {
     // The writer derives these for older readers from the current colours; kept, they would go
     // stale beside them. A property of the user's own under such a name stays.
-    const bool lPhong = pMaterial.Is<EkzSurfacePhong>();
-    for (const bool lPhongRows : {false, true})
-    {
-        if (lPhongRows && !lPhong)
-            return;
-        for (const LegacyRow& lRow : kLegacyRows)
-        {
-            if (lRow.mPhongOnly != lPhongRows)
-                continue;
-            EkzProperty lProperty = pMaterial.RootProperty.Find(lRow.mName);
-            if (lProperty.IsValid() && !lProperty.GetFlag(EkzPropertyFlags::eUserDefined))
-                lProperty.Destroy();
-        }
-    }
+    ForEachLegacyRow(pMaterial,
+                     [&](const LegacyRow& pRow)
+                     {
+                         EkzProperty lProperty = pMaterial.RootProperty.Find(pRow.mName);
+                         if (lProperty.IsValid() && !lProperty.GetFlag(EkzPropertyFlags::eUserDefined))
+                             lProperty.Destroy();
+                     });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ void ReadClusterModeAndUserData(EkzIO& pFile, EkzCluster& pCluster)
         }
     }
     pCluster.SetLinkMode(lMode);
-    if (pFile.FieldReadBegin(EkzFields::kClusterUserData))
+    if (pFile.FieldReadBegin(EkzFields::kUserData))
     {
         const EkzString lId = pFile.FieldReadGetRemain() > 0 ? EkzString(pFile.FieldReadC()) : EkzString();
         const EkzString lData = pFile.FieldReadGetRemain() > 0 ? EkzString(pFile.FieldReadC()) : EkzString();
@@ -136,7 +136,7 @@ void WriteClusterFields(EkzWriteContext& pContext, EkzCluster& pCluster)
             break;
         }
     }
-    lFile.FieldWriteBegin(EkzFields::kClusterUserData);
+    lFile.FieldWriteBegin(EkzFields::kUserData);
     lFile.FieldWriteC(pCluster.GetUserDataID() ? pCluster.GetUserDataID() : "");
     lFile.FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
     lFile.FieldWriteEnd();

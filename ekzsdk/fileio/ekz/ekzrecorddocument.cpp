@@ -66,7 +66,7 @@ void RegisterRootNodeId(EkzReadContext& pContext, EkzDocument* pDocument, EkzInt
 
 EkzDocumentInfo* ReadDocumentInfo(EkzReadContext& pContext, const EkzString& pType)
 {
-    if (pType.CompareNoCase(EkzFields::kSceneInfoUserData) != 0)
+    if (pType.CompareNoCase(EkzFields::kUserData) != 0)
         return nullptr;
     EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(&pContext.mManager, "");
     if (!lInfo)
@@ -357,7 +357,7 @@ EkzDocumentInfo* EkzDocumentInfoRecord::Read(EkzReadContext& pContext)
     EkzDocumentInfo* lInfo = nullptr;
     if (lFile.FieldReadBlockBegin())
     {
-        const EkzString lType = lFile.FieldReadS(EkzFields::kSceneInfoType, "");
+        const EkzString lType = lFile.FieldReadS(EkzFields::kType, "");
         lInfo = ReadDocumentInfo(pContext, lType);
         lFile.FieldReadBlockEnd();
     }
@@ -370,9 +370,9 @@ void EkzDocumentInfoRecord::Write(EkzWriteContext& pContext, EkzDocumentInfo& pI
     EkzIO& lFile = pContext.File();
     lFile.FieldWriteBegin(EkzFields::kSceneInfo);
     lFile.FieldWriteS(EkzFields::kSceneInfoName);
-    lFile.FieldWriteS(EkzFields::kSceneInfoUserData);
+    lFile.FieldWriteS(EkzFields::kUserData);
     lFile.FieldWriteBlockBegin();
-    lFile.FieldWriteS(EkzFields::kSceneInfoType, EkzFields::kSceneInfoUserData);
+    lFile.FieldWriteS(EkzFields::kType, EkzFields::kUserData);
     lFile.FieldWriteI(EkzFields::kVersion, kDocumentInfoVersion);
     EkzThumbnailRecord::Write(pContext, pInfo.GetSceneThumbnail());
     lFile.FieldWriteBegin(EkzFields::kMetaData);

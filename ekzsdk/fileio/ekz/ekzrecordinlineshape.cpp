@@ -67,7 +67,7 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
     pShape.InitControlPoints(lCount);
     pShape.InitNormals(lCount);
 
-    if (lFile.FieldReadBegin(EkzFields::kShapeVertices))
+    if (lFile.FieldReadBegin(EkzFields::kVertices))
     {
         int lValueCount = 0;
         const double* lValues = lFile.FieldReadArrayD(lValueCount);
@@ -86,7 +86,7 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
 
     EkzLayerElementNormal* lNormals = nullptr;
     if (pContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] &&
-        lFile.FieldReadBegin(EkzFields::kShapeNormals))
+        lFile.FieldReadBegin(EkzFields::kNormals))
     {
         int lValueCount = 0;
         const double* lValues = lFile.FieldReadArrayD(lValueCount);

@@ -127,7 +127,7 @@ bool ReadShapeControlPoints(EkzReadContext& pContext, EkzShape& pShape)
         lFile.FieldReadEnd();
     }
     pShape.InitControlPoints(lCount);
-    if (!lFile.FieldReadBegin(EkzFields::kShapeVertices))
+    if (!lFile.FieldReadBegin(EkzFields::kVertices))
         return true;
     int lValueCount = 0;
     const double* lValues = lFile.FieldReadArrayD(lValueCount);
@@ -155,7 +155,7 @@ bool ReadLegacyShapeAttributes(EkzReadContext& pContext, EkzShape& pShape)
     if (!pContext.mSwitches.mLayerElement[EkzLayerElement::eNormal])
         return true;
     EkzIO& lFile = pContext.File();
-    if (!lFile.FieldReadBegin(EkzFields::kShapeNormals))
+    if (!lFile.FieldReadBegin(EkzFields::kNormals))
         return false;
     int lCount = 0;
     const double* lValues = lFile.FieldReadArrayD(lCount);
@@ -254,7 +254,7 @@ void WriteShapeLegacyNormals(EkzWriteContext& pContext, EkzMesh& pBase, EkzShape
             lValues.push_back(lDifference[i]);
     }
     EkzIO& lFile = pContext.File();
-    lFile.FieldWriteBegin(EkzFields::kShapeNormals);
+    lFile.FieldWriteBegin(EkzFields::kNormals);
     lFile.FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
     lFile.FieldWriteEnd();
 }
@@ -326,7 +326,7 @@ bool WriteShape(EkzWriteContext& pContext, EkzShape& pShape, bool pInline)
     lFile.FieldWriteBegin(EkzFields::kIndexes);
     lFile.FieldWriteArrayI(static_cast<int>(lIndices.size()), lIndices.data());
     lFile.FieldWriteEnd();
-    lFile.FieldWriteBegin(EkzFields::kShapeVertices);
+    lFile.FieldWriteBegin(EkzFields::kVertices);
     lFile.FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
     lFile.FieldWriteEnd();
     if (lLegacy && lBase->Is<EkzMesh>())

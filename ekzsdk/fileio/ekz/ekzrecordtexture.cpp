@@ -175,7 +175,7 @@ void EkzFileTextureRecord::WriteFields(EkzIO& pFile, EkzFileTexture& pTexture, E
     };
     EkzFileTexture& lTheirs = pReference ? *pReference : pTexture;
     const EkzFileTexture& lMine = pTexture;
-    lText(EkzFields::kTextureType, pTexture.GetTextureType(), lTheirs.GetTextureType());
+    lText(EkzFields::kType, pTexture.GetTextureType(), lTheirs.GetTextureType());
     pFile.FieldWriteI(EkzFields::kVersion, kFileTextureVersion);
     lText(EkzFields::kTextureName, pTexture.GetNameWithNameSpacePrefix(),
           lTheirs.GetNameWithNameSpacePrefix());

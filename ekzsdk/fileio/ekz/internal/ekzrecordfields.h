@@ -186,7 +186,6 @@ constexpr char kMultiLayer[] = "MultiLayer";
 // Texture and binding tables
 
 constexpr char kTexture[] = "Texture";
-constexpr char kTextureType[] = "Type";
 constexpr char kTextureName[] = "TextureName";
 constexpr char kMedia[] = "Media";
 constexpr char kFileName[] = "FileName";
@@ -233,7 +232,6 @@ constexpr char kMode[] = "Mode";
 constexpr char kModeAdditive[] = "Additive";
 constexpr char kModeTotalOne[] = "Total1";
 // The cluster's own user data, not the layer element of that name.
-constexpr char kClusterUserData[] = "UserData";
 constexpr char kWeights[] = "Weights";
 constexpr char kTransform[] = "Transform";
 constexpr char kTransformLink[] = "TransformLink";
@@ -252,8 +250,6 @@ constexpr char kFullWeights[] = "FullWeights";
 // A target of the oldest form, inside its geometry's record.
 constexpr char kShape[] = "Shape";
 // A target's points and legacy normals, under the names of the geometry's own fields.
-constexpr char kShapeVertices[] = "Vertices";
-constexpr char kShapeNormals[] = "Normals";
 
 // ---------------------------------------------------------------------------------------------
 // Curve and curve node
@@ -287,8 +283,6 @@ constexpr char kRootNode[] = "RootNode";
 constexpr char kSceneInfo[] = "SceneInfo";
 // The name and subtype of the scene information record.
 constexpr char kSceneInfoName[] = "SceneInfo::GlobalInfo";
-constexpr char kSceneInfoType[] = "Type";
-constexpr char kSceneInfoUserData[] = "UserData";
 constexpr char kMetaData[] = "MetaData";
 constexpr char kTitle[] = "Title";
 constexpr char kSubject[] = "Subject";

@@ -22,8 +22,9 @@
 // - The kind's row in kRecordRows (ekzrecordtable.cpp) gets its functions as
 //   &EkzReadAs<EkzMesh, EkzMeshRecord::Read> and &EkzWriteAs<EkzMesh, EkzMeshRecord::Write>.
 //   The reader walks the rows in order by type and subtype and reads the body with the row's
-//   function (its own code while the row has none); the writer takes the first row with a write
-//   function whose class the object is of. Keep a derived class before its base.
+//   function (a row without one has no body past its properties); the writer takes the first
+//   row with a write function whose class the object is of, else writes the generic object
+//   record. Keep a derived class before its base.
 // - Node-attribute kinds register in the kind table of ekzrecordnodeattribute.cpp instead: the
 //   attribute record writes their frame and dispatches on the attribute type. Geometries, which
 //   have records of their own to read, keep their rows here with the body as mWriteBody: the

@@ -33,6 +33,7 @@
 #include "ekzsdk/core/base/ekzmemorypool.h"
 #include "ekzsdk/core/base/ekzbase64.h"
 #include "ekzsdk/core/base/ekzheadarray.h"
+#include "ekzsdk/core/base/ekzregistryarray.h"
 #include "ekzsdk/core/base/xmlHelper.h"
 
 // core/sync

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -88,7 +89,27 @@ private:
 // ---------------------------------------------------------------------------------------------
 // EkzConnectionPoint::LinkList
 
-EkzConnectionPoint::LinkList::LinkList() : mItems(nullptr), mHead(0), mCount(0), mCapacity(0) {}
+namespace
+{
+// Shared by every list of every thread, so that no two states of any list ever carry one stamp.
+std::atomic<EkzUInt64> gsLinkListStamp(0);
+} // namespace
+
+EkzConnectionPoint::LinkList::LinkList()
+    : mItems(nullptr), mHead(0), mCount(0), mCapacity(0), mStamp(0), mCounted(false)
+{
+    Touch();
+}
+
+void EkzConnectionPoint::LinkList::Touch()
+{
+    mStamp = gsLinkListStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+EkzUInt64 EkzConnectionPoint::LinkList::GetLatestStamp()
+{
+    return gsLinkListStamp.load(std::memory_order_relaxed);
+}
 
 EkzConnectionPoint::LinkList::~LinkList()
 {
@@ -97,10 +118,19 @@ EkzConnectionPoint::LinkList::~LinkList()
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
+    const Connection* lItems = mItems + mHead;
+    if (!mCounted)
+    {
+        for (int i = 0; i < mCount; ++i)
+        {
+            if (lItems[i].mConnect == pConnect)
+                return i;
+        }
+        return -1;
+    }
     const CountMap::RecordType* lListed = mCounts.Find(pConnect);
     if (!lListed)
         return -1;
-    const Connection* lItems = mItems + mHead;
     if (lListed->GetValue() == 1)
     {
         // Listed once: searched from both ends, so a link near either end is found at once.
@@ -123,7 +153,24 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 
 bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
-    return mCounts.Find(pConnect) != nullptr;
+    return mCounted ? mCounts.Find(pConnect) != nullptr : Find(pConnect) != -1;
+}
+
+void EkzConnectionPoint::LinkList::CountAll()
+{
+    // Out of memory half way nothing is counted, and the list goes on without the counts.
+    try
+    {
+        const Connection* lItems = mItems + mHead;
+        for (int i = 0; i < mCount; ++i)
+            ++mCounts[lItems[i].mConnect];
+    }
+    catch (...)
+    {
+        mCounts.Clear();
+        throw;
+    }
+    mCounted = true;
 }
 
 void EkzConnectionPoint::LinkList::Reserve(int pCount)
@@ -160,8 +207,24 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     const bool lAtFront = mHead > 0 && lIndex < mCount / 2;
     if (!lAtFront)
         Reserve(mCount + 1);
-    // Counted before the entries move: out of memory the list stays as it was.
-    ++mCounts[pEntry.mConnect];
+    // Counted before the entries move: out of memory the list stays as it was. A short list is
+    // searched without counts, which would cost a block of their own for every link.
+    if (mCounted)
+        ++mCounts[pEntry.mConnect];
+    else if (mCount + 1 >= kCountFrom)
+    {
+        CountAll();
+        try
+        {
+            ++mCounts[pEntry.mConnect];
+        }
+        catch (...)
+        {
+            mCounts.Clear();
+            mCounted = false;
+            throw;
+        }
+    }
     if (lAtFront)
     {
         --mHead;
@@ -174,6 +237,7 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     }
     mItems[mHead + lIndex] = pEntry;
     ++mCount;
+    Touch();
     return lIndex;
 }
 
@@ -182,11 +246,9 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
     if (pIndex < 0 || pIndex >= mCount)
         return;
     Connection* lItems = mItems + mHead;
-    if (CountMap::RecordType* lListed = mCounts.Find(lItems[pIndex].mConnect))
-    {
-        if (--lListed->GetValue() <= 0)
-            mCounts.Remove(lItems[pIndex].mConnect);
-    }
+    CountMap::RecordType* lListed = mCounted ? mCounts.Find(lItems[pIndex].mConnect) : nullptr;
+    if (lListed && --lListed->GetValue() <= 0)
+        mCounts.Remove(lItems[pIndex].mConnect);
     if (pIndex < mCount / 2)
     {
         std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Connection));
@@ -199,6 +261,7 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
     }
     if (--mCount == 0)
         mHead = 0;
+    Touch();
 }
 
 void EkzConnectionPoint::LinkList::Clear()
@@ -209,6 +272,8 @@ void EkzConnectionPoint::LinkList::Clear()
     mCount = 0;
     mCapacity = 0;
     mCounts.Clear();
+    mCounted = false;
+    Touch();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,6 +356,7 @@ void EkzConnectionPoint::ConnectionList::MoveSrc(int pIndex, int pNewIndex)
     for (int i = pIndex; i != pNewIndex; i += lStep)
         mSrcList[i] = mSrcList[i + lStep];
     mSrcList[pNewIndex] = lEntry;
+    mSrcList.Touch();
 }
 
 void EkzConnectionPoint::ConnectionList::Clear()

@@ -89,8 +89,8 @@ public:
     };
 
     // One ordered list of links. A removal shifts the shorter side, so links leave either end
-    // in constant time; the links of each end point are counted, so that looking up an end point
-    // listed once or not at all never scans the whole list.
+    // in constant time; from a few links on, the links of each end point are counted, so that
+    // looking up an end point listed once or not at all never scans the whole list.
     class LinkList
     {
     public:
@@ -100,6 +100,12 @@ public:
         LinkList& operator=(const LinkList&) = delete;
 
         int GetCount() const { return mCount; }
+        // A number taken anew from one process-wide sequence whenever the list changes, so that
+        // a reader holding a copy of the list knows whether it is still the list's.
+        EkzUInt64 GetStamp() const { return mStamp; }
+        void Touch();
+        // The last stamp handed out to any list: while it stays, no list has changed.
+        static EkzUInt64 GetLatestStamp();
         const Connection& operator[](int pIndex) const { return mItems[mHead + pIndex]; }
         Connection& operator[](int pIndex) { return mItems[mHead + pIndex]; }
         // The first position of the end point, -1 when it is not listed.
@@ -113,12 +119,20 @@ public:
     private:
         typedef EkzMap<EkzConnectionPoint*, int, EkzLessCompare<EkzConnectionPoint*>, EkzBaseAllocator> CountMap;
 
+        // Lists at least this long count their end points; shorter ones are simply searched.
+        static const int kCountFrom = 16;
+
         void Reserve(int pCount);
+        // Counts every entry; out of memory nothing is counted.
+        void CountAll();
 
         Connection* mItems;
         int mHead;
         int mCount;
         int mCapacity;
+        EkzUInt64 mStamp;
+        // Whether mCounts holds the counts; once made they are kept until the list is cleared.
+        bool mCounted;
         CountMap mCounts;
     };
 
@@ -132,6 +146,7 @@ public:
         ConnectionList& operator=(const ConnectionList&) = delete;
 
         int GetSrcCount() const { return mSrcList.GetCount(); }
+        EkzUInt64 GetSrcStamp() const { return mSrcList.GetStamp(); }
         EkzConnectionPoint* GetSrc(int pIndex) const;
         EkzConnection::EType GetSrcType(int pIndex) const;
         int FindSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Find(pConnect); }
@@ -228,6 +243,8 @@ public:
     int FindDstIndexFromOwnerConnectIndex(EkzConnectionPoint* pOwner, int pOwnerIndex) const;
 
     int GetSrcCount() const { return mConnectionList.GetSrcCount(); }
+    // Changes whenever the sources change (see LinkList::GetStamp); never 0.
+    EkzUInt64 GetSrcStamp() const { return mConnectionList.GetSrcStamp(); }
     EkzConnectionPoint* GetSrc(int pIndex) const { return mConnectionList.GetSrc(pIndex); }
     EkzConnection::EType GetSrcType(int pIndex) const { return mConnectionList.GetSrcType(pIndex); }
     int FindSrc(EkzConnectionPoint* pConnect) const { return mConnectionList.FindSrc(pConnect); }

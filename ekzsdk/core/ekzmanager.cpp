@@ -75,7 +75,7 @@ template <class T> void FlushQueue(EkzArray<T*>& pArray, EkzArray<T*>& pQueue)
 }
 
 // How often the pointer is in the array.
-template <class A> int Occurrences(const A& pArray, const void* pPointer)
+template <class T> int Occurrences(const EkzArray<T*>& pArray, const void* pPointer)
 {
     int lCount = 0;
     const int lSize = pArray.GetCount();
@@ -89,7 +89,7 @@ template <class A> int Occurrences(const A& pArray, const void* pPointer)
 
 // The entries of pArray that the queue does not cancel, in array order: while the destroying-scene
 // depth is positive, a destroyed object stays listed until the flush, and must not be touched.
-template <class T> EkzArray<T*> LiveEntries(const EkzHeadArray<T*>& pArray, const EkzArray<T*>& pQueue)
+template <class T> EkzArray<T*> LiveEntries(const EkzRegistryArray<T*>& pArray, const EkzArray<T*>& pQueue)
 {
     EkzArray<T*> lLive;
     const int lCount = pArray.GetCount();
@@ -103,7 +103,7 @@ template <class T> EkzArray<T*> LiveEntries(const EkzHeadArray<T*>& pArray, cons
 }
 
 // The first entry of pArray that is alive, or null.
-template <class T> T* FirstLive(const EkzHeadArray<T*>& pArray, const EkzArray<T*>& pQueue)
+template <class T> T* FirstLive(const EkzRegistryArray<T*>& pArray, const EkzArray<T*>& pQueue)
 {
     if (pQueue.GetCount() == 0)
         return pArray.GetFirst();
@@ -421,8 +421,8 @@ void EkzManager::DecreaseDestroyingSceneFlag()
 {
     if (mDestroyingSceneDepth <= 0)
         return;
-    FlushQueue(mDocuments.Edit(), mQueuedDocuments);
-    FlushQueue(mObjects.Edit(), mQueuedObjects);
+    mDocuments.Edit([this](EkzArray<EkzDocument*>& pDocuments) { FlushQueue(pDocuments, mQueuedDocuments); });
+    mObjects.Edit([this](EkzArray<EkzObject*>& pObjects) { FlushQueue(pObjects, mQueuedObjects); });
     --mDestroyingSceneDepth;
 }
 
@@ -448,8 +448,8 @@ bool EkzManager::IsRegistered(const EkzObject* pObject) const
     if (!pObject)
         return false;
     // A queued entry cancels one listing of the same address.
-    return Occurrences(mObjects, pObject) > Occurrences(mQueuedObjects, pObject) ||
-           Occurrences(mDocuments, pObject) > Occurrences(mQueuedDocuments, pObject);
+    return mObjects.Occurrences(pObject) > Occurrences(mQueuedObjects, pObject) ||
+           mDocuments.Occurrences(pObject) > Occurrences(mQueuedDocuments, pObject);
 }
 
 void EkzManager::DestroyListed(const EkzArray<EkzObject*>& pObjects)

@@ -3,7 +3,7 @@
 
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
-#include "ekzsdk/core/base/ekzheadarray.h"
+#include "ekzsdk/core/base/ekzregistryarray.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstring.h"
@@ -222,8 +222,8 @@ private:
     // Lets the tests see the registry as it is.
     friend struct EkzManagerRegistryAccess;
 
-    EkzHeadArray<EkzObject*> mObjects;
-    EkzHeadArray<EkzDocument*> mDocuments;
+    EkzRegistryArray<EkzObject*> mObjects;
+    EkzRegistryArray<EkzDocument*> mDocuments;
     EkzIOSettings* mIOSettings;
     EkzIOPluginRegistry* mRegistry;
     EkzUserNotification* mUserNotification;

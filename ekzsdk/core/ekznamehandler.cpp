@@ -3,14 +3,24 @@
 #include "ekzsdk/core/arch/ekznew.h"
 
 EkzNameHandler::EkzNameHandler(const char* pInitialName)
-    : mInitialName(EkzOrEmpty(pInitialName)), mCurrentName(EkzOrEmpty(pInitialName))
+    : mInitialName(EkzOrEmpty(pInitialName)), mCurrentName(EkzOrEmpty(pInitialName)),
+      mInitialHash(HashName(pInitialName)), mCurrentHash(mInitialHash)
 {
 }
 
 EkzNameHandler::EkzNameHandler(const EkzNameHandler& pName)
     : mParentName(pName.mParentName), mInitialName(pName.mInitialName), mCurrentName(pName.mCurrentName),
-      mNameSpace(pName.mNameSpace)
+      mNameSpace(pName.mNameSpace), mInitialHash(pName.mInitialHash), mCurrentHash(pName.mCurrentHash)
 {
+}
+
+EkzUInt32 EkzNameHandler::HashName(const char* pName)
+{
+    // FNV-1a over the bytes; null hashes as the empty name.
+    EkzUInt32 lHash = 2166136261u;
+    for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(EkzOrEmpty(pName)); *lByte; ++lByte)
+        lHash = (lHash ^ *lByte) * 16777619u;
+    return lHash;
 }
 
 EkzNameHandler::~EkzNameHandler() {}
@@ -23,6 +33,8 @@ EkzNameHandler& EkzNameHandler::operator=(const EkzNameHandler& pName)
         mCurrentName = pName.mCurrentName;
         mParentName = pName.mParentName;
         mNameSpace = pName.mNameSpace;
+        mInitialHash = pName.mInitialHash;
+        mCurrentHash = pName.mCurrentHash;
     }
     return *this;
 }
@@ -52,12 +64,15 @@ void EkzNameHandler::SetInitialName(const char* pName)
     // Assigned through a copy: pName may be one of this record's own texts.
     const EkzString lName(EkzOrEmpty(pName));
     mInitialName = lName;
+    mInitialHash = HashName(lName.Buffer());
     mCurrentName = lName;
+    mCurrentHash = mInitialHash;
 }
 
 void EkzNameHandler::SetCurrentName(const char* pName)
 {
     mCurrentName = EkzString(EkzOrEmpty(pName));
+    mCurrentHash = HashName(mCurrentName.Buffer());
 }
 
 void EkzNameHandler::SetParentName(const char* pName)

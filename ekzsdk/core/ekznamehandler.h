@@ -32,6 +32,11 @@ public:
 
     // The current name differs from the initial one, byte by byte.
     bool IsRenamed() const;
+    // A hash of the initial or the current name, kept with it: names that differ mostly differ
+    // there, so a search by name looks at the text of a match only.
+    EkzUInt32 GetInitialNameHash() const { return mInitialHash; }
+    EkzUInt32 GetCurrentNameHash() const { return mCurrentHash; }
+    static EkzUInt32 HashName(const char* pName);
 
     // The namespace cut at every separator, innermost component first ("a:b:c" gives c, b, a);
     // empty components are kept and an empty namespace gives no element. The strings come from
@@ -43,6 +48,8 @@ private:
     EkzString mInitialName;
     EkzString mCurrentName;
     EkzString mNameSpace;
+    EkzUInt32 mInitialHash;
+    EkzUInt32 mCurrentHash;
 };
 
 #endif

@@ -138,6 +138,11 @@ public:
     // Names, all kept in the name record.
     void SetName(const char* pName);
     const char* GetName() const;
+    // The hash of the current (or the initial) name, as EkzNameHandler::HashName gives it.
+    EkzUInt32 GetNameHash(bool pInitial = false) const
+    {
+        return pInitial ? mName.GetInitialNameHash() : mName.GetCurrentNameHash();
+    }
     EkzString GetNameWithoutNameSpacePrefix() const;
     // Sets the initial and the current name.
     void SetInitialName(const char* pName);

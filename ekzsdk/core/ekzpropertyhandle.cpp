@@ -869,6 +869,12 @@ int EkzPropertyHandle::GetSrcCount(EkzConnectionPointFilter* pFilter) const
     return lPoint ? lPoint->GetSrcCount() : 0;
 }
 
+EkzUInt64 EkzPropertyHandle::GetSrcStamp() const
+{
+    EkzPropertyConnect* lConnect = LocalConnect(mPage, mId);
+    return lConnect ? lConnect->GetConnectionPoint()->GetSrcStamp() : 0;
+}
+
 EkzPropertyHandle EkzPropertyHandle::GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const
 {
     const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);

@@ -132,6 +132,8 @@ public:
     bool IsConnectedSrc(const EkzPropertyHandle& pSrc) const;
     bool IsConnectedDst(const EkzPropertyHandle& pDst) const;
     int GetSrcCount(EkzConnectionPointFilter* pFilter = nullptr) const;
+    // Changes whenever the sources of the handle's own link record change; 0 without a record.
+    EkzUInt64 GetSrcStamp() const;
     EkzPropertyHandle GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const;
     // Appends every source the filter accepts, in order: one view lookup for the whole list.
     void AppendSrcs(EkzConnectionPointFilter* pFilter, EkzArray<EkzPropertyHandle>& pSrcs) const;

@@ -107,6 +107,24 @@ EkzGeometry* EkzReaderCollada::ImportController(const EkzString& pID, const EkzD
     return nullptr;
 }
 
+namespace
+{
+// Whether an element after pElement among its siblings instances something a holder node would
+// carry. Each look-ahead stops at the next instance, so a node's elements are passed about once.
+bool HasLaterInstance(const xmlNode* pElement)
+{
+    for (const xmlNode* lNext = pElement->next; lNext; lNext = lNext->next)
+    {
+        if (lNext->type != XML_ELEMENT_NODE)
+            continue;
+        if (DAE_IsElement(lNext, "instance_geometry") || DAE_IsElement(lNext, "instance_controller") ||
+            DAE_IsElement(lNext, "instance_light") || DAE_IsElement(lNext, "instance_camera"))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
 {
     if (!pNodeElement)
@@ -259,18 +277,24 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
             continue;
         else
             AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
-        // The node carries its first attribute; every further one gets a child node of its own.
-        if (lHolder->GetNodeAttribute())
+        // The node carries its first attribute; every further one gets a child node of its own,
+        // made here, before the elements that follow add their own objects, so that the scene
+        // lists it in document order. Without a further instance there is nothing to hold.
+        if (lHolder && lHolder->GetNodeAttribute())
         {
             if (lHolder != lNode)
                 lNode->AddChild(lHolder);
-            lHolder = EkzNode::Create(mScene, "");
-            if (lLayer)
-                lLayer->AddMember(lHolder);
+            lHolder = nullptr;
+            if (HasLaterInstance(lChild))
+            {
+                lHolder = EkzNode::Create(mScene, "");
+                if (lLayer)
+                    lLayer->AddMember(lHolder);
+            }
         }
     }
     --mNodeDepth;
-    if (lHolder != lNode && !lHolder->GetNodeAttribute())
+    if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
     DAE_SetName(lNode, lName, lID);

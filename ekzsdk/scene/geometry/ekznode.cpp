@@ -336,7 +336,8 @@ EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
 // Life cycle.
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false),
+    : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false), mChildrenStamp(0),
+      mChildrenChecked(0),
       mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
 {
 }
@@ -656,32 +657,53 @@ EkzNode* EkzNode::RemoveChild(EkzNode* pNode)
     return pNode;
 }
 
+const EkzArray<EkzObject*>& EkzNode::Children() const
+{
+    // No list of any end point changed since the last look: the list stands without a look at
+    // the links, which a walk over a large tree would pay at every node.
+    const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
+    if (lLatest == mChildrenChecked)
+        return mChildren;
+    // Without a link record of its own the stamp is 0, as it is before the first listing, and
+    // the (empty) list stands.
+    const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+    if (lStamp != mChildrenStamp)
+    {
+        // Out of memory half way the stamps stay old, so the next reader lists them again.
+        mChildren.ResizeUninitialized(0, true);
+        RootProperty.AppendSrcObjectsOfClass(ClassId, mChildren);
+        mChildrenStamp = lStamp;
+    }
+    mChildrenChecked = lLatest;
+    return mChildren;
+}
+
 int EkzNode::GetChildCount(bool pRecursive) const
 {
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
     if (!pRecursive)
-        return RootProperty.GetSrcObjectCount(lNodes);
+        return Children().GetCount();
 
-    // Without recursion, so that a deep chain cannot exhaust the stack; each node's children
-    // are read straight from its links.
+    // Without recursion, so that a deep chain cannot exhaust the stack.
     int lTotal = 0;
-    EkzArray<EkzObject*> lPending;
-    RootProperty.AppendSrcObjectsOfClass(ClassId, lPending);
+    EkzArray<const EkzNode*> lPending;
+    lPending.Add(this);
     while (lPending.GetCount() > 0)
     {
-        const EkzNode* lNode = static_cast<const EkzNode*>(lPending.RemoveLast());
-        ++lTotal;
-        lNode->RootProperty.AppendSrcObjectsOfClass(ClassId, lPending);
+        const EkzArray<EkzObject*>& lChildren = lPending.RemoveLast()->Children();
+        const int lCount = lChildren.GetCount();
+        lTotal += lCount;
+        for (int i = 0; i < lCount; ++i)
+            lPending.Add(static_cast<const EkzNode*>(lChildren[i]));
     }
     return lTotal;
 }
 
 EkzNode* EkzNode::GetChild(int pIndex)
 {
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(ClassId);
-    if (pIndex < 0 || pIndex >= RootProperty.GetSrcObjectCount(lNodes))
+    const EkzArray<EkzObject*>& lChildren = Children();
+    if (pIndex < 0 || pIndex >= lChildren.GetCount())
         return nullptr;
-    return static_cast<EkzNode*>(RootProperty.GetSrcObject(lNodes, pIndex));
+    return static_cast<EkzNode*>(lChildren[pIndex]);
 }
 
 const EkzNode* EkzNode::GetChild(int pIndex) const
@@ -692,26 +714,50 @@ const EkzNode* EkzNode::GetChild(int pIndex) const
 EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
 {
     const char* lName = pName ? pName : "";
+    const EkzUInt32 lHash = EkzNameHandler::HashName(lName);
 
-    // Depth first and pre-order, with the walk's own stack: a node's children go on it last
-    // first, each list read straight from the node's links.
-    EkzArray<EkzObject*> lPending;
-    EkzArray<EkzObject*> lChildren;
-    RootProperty.AppendSrcObjectsOfClass(ClassId, lChildren);
-    for (;;)
+    // Depth first and pre-order, with the walk's own stack: each level holds a node's child list
+    // and the position of the next child to look at.
+    struct Level
     {
-        for (int i = lChildren.GetCount() - 1; i >= 0; --i)
-            lPending.Add(lChildren[i]);
-        lChildren.ResizeUninitialized(0, true);
-        if (lPending.GetCount() == 0)
-            return nullptr;
-        EkzNode* lChild = static_cast<EkzNode*>(lPending.RemoveLast());
-        const char* lChildName = pInitial ? lChild->GetInitialName() : lChild->GetName();
-        if (std::strcmp(lChildName ? lChildName : "", lName) == 0)
-            return lChild;
+        const EkzArray<EkzObject*>* mChildren;
+        int mNext;
+    };
+    EkzArray<Level> lLevels;
+    lLevels.Add(Level{&Children(), 0});
+    while (lLevels.GetCount() > 0)
+    {
+        Level& lLevel = lLevels[lLevels.GetCount() - 1];
+        if (lLevel.mNext >= lLevel.mChildren->GetCount())
+        {
+            lLevels.RemoveLast();
+            continue;
+        }
+        const EkzArray<EkzObject*>& lSiblings = *lLevel.mChildren;
+        // A large tree does not fit the caches: the siblings a few steps ahead are fetched
+        // while this one is looked at.
+        if (lLevel.mNext + 4 < lSiblings.GetCount())
+        {
+            const EkzNode* lAhead = static_cast<const EkzNode*>(lSiblings[lLevel.mNext + 4]);
+            __builtin_prefetch(lAhead);
+            __builtin_prefetch(&lAhead->mChildren);
+        }
+        EkzNode* lChild = static_cast<EkzNode*>(lSiblings[lLevel.mNext++]);
+        // The text is read only where the hashes agree.
+        if (lChild->GetNameHash(pInitial) == lHash)
+        {
+            const char* lChildName = pInitial ? lChild->GetInitialName() : lChild->GetName();
+            if (std::strcmp(lChildName ? lChildName : "", lName) == 0)
+                return lChild;
+        }
         if (pRecursive)
-            lChild->RootProperty.AppendSrcObjectsOfClass(ClassId, lChildren);
+        {
+            const EkzArray<EkzObject*>& lGrandChildren = lChild->Children();
+            if (lGrandChildren.GetCount() > 0)
+                lLevels.Add(Level{&lGrandChildren, 0});
+        }
     }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -516,10 +516,18 @@ private:
                         void (EkzTransform::*pTransformSetter)(const EkzVector4&), const EkzVector4& pVector);
     // Clears this node out of the character and control-set tables that refer to it.
     void ClearCharacterLinks();
+    // The child nodes in link order, listed again from the root property's sources whenever
+    // those changed since the last listing.
+    const EkzArray<EkzObject*>& Children() const;
 
     EkzTransform mTransform;
     Pivots mPivots;
     EkzArray<EkzString*> mChildrenNameList;
+    // The children as the root property's sources of the stamp held beside them last listed,
+    // and the latest stamp of all lists when they were last found current.
+    mutable EkzArray<EkzObject*> mChildren;
+    mutable EkzUInt64 mChildrenStamp;
+    mutable EkzUInt64 mChildrenChecked;
     EkzVector4 mPostTargetRotation;
     EkzVector4 mTargetUpVector;
     EShadingMode mShadingMode;

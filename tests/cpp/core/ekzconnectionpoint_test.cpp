@@ -1156,7 +1156,7 @@ TEST_F(ConnectionPoint, LinkCutShortByExhaustedMemoryLeavesNoListHalfLinked)
         EXPECT_EQ((std::vector<CP*>{&lX}), Destinations(*lW)) << lBudget;
     }
     // Every list of both ends and both views had to grow.
-    EXPECT_GE(lFailures, 8);
+    EXPECT_GE(lFailures, 4);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -225,6 +227,63 @@ TEST_F(EkzNodeTest, ChildrenAreOnlyTheNodeSourcesInConnectionOrder)
     EXPECT_EQ(ChildNames(lParent), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(lParent->FindChild("null"), nullptr);
     EXPECT_EQ(lParent->FindChild("material"), nullptr);
+}
+
+// The child list is read straight from the node, so every way the root property's sources can
+// change must show in it at once: each step edits the links and then reads the children, their
+// count, each by index and each by name, as the criteria query over the sources gives them.
+TEST_F(EkzNodeTest, ChildListFollowsEveryEditOfTheLinks)
+{
+    EkzNode* lParent = Node("parent");
+    EkzNode* lA = Node("a");
+    EkzNode* lB = Node("b");
+    EkzNode* lC = Node("c");
+    EkzNode* lOther = Node("other");
+    auto lPointOf = [](EkzObject* pObject)
+    {
+        return pObject->RootProperty.GetPropertyHandle()
+            .GetPage()
+            ->GetPropertyItem<EkzPropertyConnect>(0)
+            ->GetConnectionPoint();
+    };
+    ASSERT_TRUE(lParent->AddNodeAttribute(MakeNull(mManager, "first null")));
+    EkzConnectionPoint* lPoint = lPointOf(lParent);
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+    struct Step
+    {
+        const char* mWhat;
+        std::function<void()> mEdit;
+    };
+    const std::vector<Step> lSteps = {
+        {"first child", [&] { ASSERT_TRUE(lParent->AddChild(lA)); }},
+        {"second and third", [&] { lParent->AddChild(lB), lParent->AddChild(lC); }},
+        {"an attribute after them", [&] { lParent->AddNodeAttribute(MakeNull(mManager, "null")); }},
+        {"moved to the front", [&] { ASSERT_TRUE(lPoint->MoveSrcAt(lPoint->FindSrc(lPointOf(lC)), 0)); }},
+        {"swapped", [&] { ASSERT_TRUE(lPoint->SwapSrc(0, 2)); }},
+        {"taken by another parent", [&] { ASSERT_TRUE(lOther->AddChild(lB)); }},
+        {"renamed", [&] { lA->SetName("renamed"); }},
+        {"unlinked at the property", [&] { ASSERT_TRUE(lParent->RootProperty.DisconnectSrcObject(lC)); }},
+        {"linked at the property", [&] { ASSERT_TRUE(lParent->RootProperty.ConnectSrcObject(lC)); }},
+        {"destroyed", [&] { lA->Destroy(); }},
+        {"every source dropped", [&] { lParent->RootProperty.DisconnectAllSrcObject(); }},
+        {"back again", [&] { lParent->AddChild(lB), lParent->AddChild(lC); }},
+    };
+    for (const Step& lStep : lSteps)
+    {
+        lStep.mEdit();
+        const int lCount = lParent->RootProperty.GetSrcObjectCount(lNodes);
+        ASSERT_EQ(lCount, lParent->GetChildCount()) << lStep.mWhat;
+        ASSERT_EQ(lCount, lParent->GetChildCount(true)) << lStep.mWhat;
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzNode* lChild = static_cast<EkzNode*>(lParent->RootProperty.GetSrcObject(lNodes, i));
+            EXPECT_EQ(lChild, lParent->GetChild(i)) << lStep.mWhat << " at " << i;
+            EXPECT_EQ(lChild, lParent->FindChild(lChild->GetName(), false)) << lStep.mWhat;
+            EXPECT_EQ(lChild, lParent->FindChild(lChild->GetInitialName(), true, true)) << lStep.mWhat;
+        }
+        EXPECT_EQ(nullptr, lParent->GetChild(lCount)) << lStep.mWhat;
+        EXPECT_EQ(nullptr, lParent->FindChild("no such child")) << lStep.mWhat;
+    }
 }
 
 TEST_F(EkzNodeTest, AddChildMovesANodeFromItsFormerParent)

@@ -1,0 +1,121 @@
+// COLLADA import of many small instancing nodes, through our importer and through an open peer
+// importer in the same run, on the same generated file: 20,000 nodes below one group, each with a
+// translation and an instance of one small shared geometry (a cube of 12 triangles). Built only
+// where the peer library is installed (EKZ_BUILD_PEER_BENCH). "x_peer" is our best time over the
+// peer's best time.
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include "../benchsupport.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+const int kNodeCount = 20000;
+
+const std::string& DocumentPath()
+{
+    static const std::string sPath = []
+    {
+        std::string lText;
+        lText.reserve(static_cast<size_t>(kNodeCount) * 160 + 4096);
+        lText += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA "
+                 "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+                 "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n<library_geometries>"
+                 "<geometry id=\"cube\" name=\"Cube\"><mesh>\n"
+                 "<source id=\"pos\"><float_array id=\"pos-a\" count=\"24\">"
+                 "-1 -1 -1 1 -1 -1 1 1 -1 -1 1 -1 -1 -1 1 1 -1 1 1 1 1 -1 1 1</float_array>"
+                 "<technique_common><accessor source=\"#pos-a\" count=\"8\" stride=\"3\">"
+                 "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+                 "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
+                 "<vertices id=\"vtx\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>\n"
+                 "<triangles count=\"12\"><input semantic=\"VERTEX\" source=\"#vtx\" offset=\"0\"/><p>"
+                 "0 2 1 0 3 2 4 5 6 4 6 7 0 1 5 0 5 4 1 2 6 1 6 5 2 3 7 2 7 6 3 0 4 3 4 7"
+                 "</p></triangles>\n</mesh></geometry></library_geometries>\n"
+                 "<library_visual_scenes><visual_scene id=\"s\"><node id=\"group\" name=\"Group\">\n";
+        char lLine[256];
+        for (int i = 0; i < kNodeCount; ++i)
+        {
+            std::snprintf(lLine, sizeof(lLine),
+                          "<node id=\"n%d\" name=\"Box%d\"><translate>%d %d 0</translate>"
+                          "<instance_geometry url=\"#cube\"/></node>\n",
+                          i, i, (i % 200) * 3, (i / 200) * 3);
+            lText += lLine;
+        }
+        lText += "</node></visual_scene></library_visual_scenes>\n"
+                 "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
+        return EkzBench::WriteTempDocument("ekz-collada-instances-bench", ".dae", lText);
+    }();
+    return sPath;
+}
+
+double sOurBest = 0.0;
+double sPeerBest = 0.0;
+
+void SetRatio(benchmark::State& pState)
+{
+    if (sOurBest > 0.0 && sPeerBest > 0.0)
+        pState.counters["x_peer"] = sOurBest / sPeerBest;
+}
+
+void BM_PeerImport(benchmark::State& pState)
+{
+    const std::string& lPath = DocumentPath();
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        Assimp::Importer lImporter;
+        const aiScene* lScene = lImporter.ReadFile(lPath, 0);
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        if (!lScene || !lScene->mRootNode)
+            pState.SkipWithError("the peer import failed");
+        pState.PauseTiming();
+        lImporter.FreeScene();
+        pState.ResumeTiming();
+    }
+    sPeerBest = lBest;
+    pState.counters["best_ms"] = lBest * 1e3;
+    SetRatio(pState);
+}
+
+void BM_ImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = DocumentPath();
+    EkzManager* lManager = EkzManager::Create();
+    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+        if (!lImporter->Initialize(lPath.c_str(), lFormat) || !lImporter->Import(lScene))
+            pState.SkipWithError("import failed");
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        pState.PauseTiming();
+        EkzNode* lGroup = lScene->GetRootNode()->GetChild(0);
+        if (!lGroup || lGroup->GetChildCount() != kNodeCount || !lGroup->GetChild(0)->GetMesh())
+            pState.SkipWithError("unexpected scene");
+        lImporter->Destroy();
+        lScene->Destroy();
+        pState.ResumeTiming();
+    }
+    lManager->Destroy();
+    sOurBest = lBest;
+    pState.counters["best_ms"] = lBest * 1e3;
+    SetRatio(pState);
+}
+} // namespace
+
+BENCHMARK(BM_PeerImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);

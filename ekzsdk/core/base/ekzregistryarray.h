@@ -1,0 +1,313 @@
+#ifndef EKZSDK_CORE_BASE_EKZREGISTRYARRAY_H
+#define EKZSDK_CORE_BASE_EKZREGISTRYARRAY_H
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/base/ekzarray.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+// An ordered list of pointers as a registry keeps them: appending, removing the first entry of
+// an item and counting an item's entries take constant time whatever the list holds. A removal
+// leaves a hole, squeezed out once the holes outnumber the items or before a read by position,
+// so that the order of what is left never changes. An item listed twice is allowed; its later
+// entries are looked for from its first one.
+template <typename T> class EkzRegistryArray
+{
+public:
+    EkzRegistryArray() : mTable(nullptr), mTableSize(0), mKeys(0), mCount(0), mHead(0) {}
+    ~EkzRegistryArray() { Clear(); }
+    EkzRegistryArray(const EkzRegistryArray&) = delete;
+    EkzRegistryArray& operator=(const EkzRegistryArray&) = delete;
+
+    int GetCount() const { return mCount; }
+
+    // Positions count the items only, in list order.
+    T operator[](const int pIndex) const
+    {
+        if (pIndex < 0 || pIndex >= mCount)
+            return T();
+        Squeeze();
+        return mSlots[pIndex];
+    }
+
+    T GetFirst() const
+    {
+        if (mCount == 0)
+            return T();
+        while (!mSlots[mHead])
+            ++mHead;
+        return mSlots[mHead];
+    }
+
+    // The index of the append; null is not listed (-1). Out of memory the list stays as it was.
+    int Add(const T pItem)
+    {
+        if (!pItem)
+            return -1;
+        if (mSlots.GetCount() >= mSlots.GetCapacity())
+            mSlots.Reserve(mSlots.GetCapacity() < 8 ? 8 : mSlots.GetCapacity() * 2);
+        Entry* lEntry = Insert(pItem);
+        const int lSlot = mSlots.Add(pItem);
+        if (lEntry->mCount++ == 0)
+            lEntry->mFirst = lSlot;
+        return mCount++;
+    }
+
+    void AddArray(const EkzArray<T>& pArray)
+    {
+        const int lCount = pArray.GetCount();
+        for (int i = 0; i < lCount; ++i)
+            Add(pArray[i]);
+    }
+
+    // Removes the first entry of the item.
+    bool RemoveIt(const T pItem)
+    {
+        Entry* lEntry = Lookup(pItem);
+        if (!lEntry)
+            return false;
+        RemoveSlot(lEntry, lEntry->mFirst);
+        return true;
+    }
+
+    void RemoveAt(const int pIndex)
+    {
+        if (pIndex < 0 || pIndex >= mCount)
+            return;
+        Squeeze();
+        RemoveSlot(Lookup(mSlots[pIndex]), pIndex);
+    }
+
+    // The position of the first (last) entry of the item, -1 when it is not listed.
+    int Find(const T pItem) const
+    {
+        const Entry* lEntry = Lookup(pItem);
+        if (!lEntry)
+            return -1;
+        Squeeze();
+        return Lookup(pItem)->mFirst;
+    }
+
+    int FindReverse(const T pItem) const
+    {
+        if (!Lookup(pItem))
+            return -1;
+        Squeeze();
+        return mSlots.FindReverse(pItem);
+    }
+
+    // By address alone: the pointer is never followed, so it may be one of an object gone.
+    int Occurrences(const void* pAddress) const
+    {
+        if (!pAddress || mKeys == 0)
+            return 0;
+        const int lMask = mTableSize - 1;
+        for (int i = static_cast<int>(HashAddress(pAddress)) & lMask;; i = (i + 1) & lMask)
+        {
+            if (!mTable[i].mKey)
+                return 0;
+            if (static_cast<const void*>(mTable[i].mKey) == pAddress)
+                return mTable[i].mCount;
+        }
+    }
+
+    void Clear()
+    {
+        mSlots.Clear();
+        EkzFree(mTable);
+        mTable = nullptr;
+        mTableSize = 0;
+        mKeys = 0;
+        mCount = 0;
+        mHead = 0;
+    }
+
+    // The items in order, one after the other; null when there are none.
+    T* GetArray() const
+    {
+        if (mCount == 0)
+            return nullptr;
+        Squeeze();
+        return mSlots.GetArray();
+    }
+
+    // Hands the items in order to pEdit, which may reorder, drop or add entries (no nulls), and
+    // indexes them again afterwards.
+    template <typename Editor> void Edit(Editor pEdit)
+    {
+        Squeeze();
+        pEdit(mSlots);
+        if (mTable)
+            std::memset(static_cast<void*>(mTable), 0, static_cast<size_t>(mTableSize) * sizeof(Entry));
+        mKeys = 0;
+        mCount = 0;
+        mHead = 0;
+        const int lCount = mSlots.GetCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            Entry* lEntry = Insert(mSlots[i]);
+            if (lEntry->mCount++ == 0)
+                lEntry->mFirst = i;
+            ++mCount;
+        }
+    }
+
+private:
+    struct Entry
+    {
+        T mKey;
+        int mFirst;
+        int mCount;
+    };
+
+    static std::uint32_t Hash(const T pItem) { return HashAddress(static_cast<const void*>(pItem)); }
+
+    static std::uint32_t HashAddress(const void* pAddress)
+    {
+        std::uint64_t lValue = reinterpret_cast<std::uintptr_t>(pAddress);
+        lValue ^= lValue >> 33;
+        lValue *= 0xff51afd7ed558ccdULL;
+        lValue ^= lValue >> 33;
+        return static_cast<std::uint32_t>(lValue);
+    }
+
+    Entry* Lookup(const T pItem) const
+    {
+        if (!pItem || mKeys == 0)
+            return nullptr;
+        const int lMask = mTableSize - 1;
+        for (int i = static_cast<int>(Hash(pItem)) & lMask;; i = (i + 1) & lMask)
+        {
+            if (mTable[i].mKey == pItem)
+                return &mTable[i];
+            if (!mTable[i].mKey)
+                return nullptr;
+        }
+    }
+
+    // The entry of the item, made with a count of zero when it has none; the table grows first,
+    // so that out of memory nothing has changed.
+    Entry* Insert(const T pItem)
+    {
+        if ((mKeys + 1) * 2 > mTableSize)
+            Rehash(mTableSize < 16 ? 16 : mTableSize * 2);
+        const int lMask = mTableSize - 1;
+        int i = static_cast<int>(Hash(pItem)) & lMask;
+        while (mTable[i].mKey && mTable[i].mKey != pItem)
+            i = (i + 1) & lMask;
+        if (!mTable[i].mKey)
+        {
+            mTable[i].mKey = pItem;
+            mTable[i].mFirst = -1;
+            mTable[i].mCount = 0;
+            ++mKeys;
+        }
+        return &mTable[i];
+    }
+
+    void Rehash(const int pSize)
+    {
+        Entry* lTable = static_cast<Entry*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pSize), sizeof(Entry))));
+        std::memset(static_cast<void*>(lTable), 0, static_cast<size_t>(pSize) * sizeof(Entry));
+        Entry* lOld = mTable;
+        const int lOldSize = mTableSize;
+        mTable = lTable;
+        mTableSize = pSize;
+        mKeys = 0;
+        const int lMask = pSize - 1;
+        for (int k = 0; k < lOldSize; ++k)
+        {
+            if (!lOld[k].mKey)
+                continue;
+            int i = static_cast<int>(Hash(lOld[k].mKey)) & lMask;
+            while (mTable[i].mKey)
+                i = (i + 1) & lMask;
+            mTable[i] = lOld[k];
+            ++mKeys;
+        }
+        EkzFree(lOld);
+    }
+
+    // Takes the entry out of the table, moving up the entries of the same probe run behind it,
+    // so that no lookup ever passes a removed key.
+    void Erase(Entry* pEntry)
+    {
+        const int lMask = mTableSize - 1;
+        int i = static_cast<int>(pEntry - mTable);
+        for (int j = (i + 1) & lMask; mTable[j].mKey; j = (j + 1) & lMask)
+        {
+            const int lHome = static_cast<int>(Hash(mTable[j].mKey)) & lMask;
+            // The entry at j stays when its home lies cyclically in (i, j].
+            const bool lStays = i <= j ? (i < lHome && lHome <= j) : (i < lHome || lHome <= j);
+            if (lStays)
+                continue;
+            mTable[i] = mTable[j];
+            i = j;
+        }
+        mTable[i] = Entry{T(), -1, 0};
+        --mKeys;
+    }
+
+    void RemoveSlot(Entry* pEntry, const int pSlot)
+    {
+        mSlots[pSlot] = T();
+        --mCount;
+        if (--pEntry->mCount > 0 && pEntry->mFirst == pSlot)
+        {
+            const int lEnd = mSlots.GetCount();
+            int i = pSlot + 1;
+            while (i < lEnd && mSlots[i] != pEntry->mKey)
+                ++i;
+            pEntry->mFirst = i;
+        }
+        if (pEntry->mCount == 0)
+            Erase(pEntry);
+        if (mCount == 0)
+        {
+            // Nothing listed: the holes go at once.
+            mSlots.Clear();
+            mHead = 0;
+        }
+        else if (mSlots.GetCount() - mCount > mCount + 16)
+            Squeeze();
+    }
+
+    // Closes the holes in place, keeping the order, and sets each item's first slot again.
+    void Squeeze() const
+    {
+        const int lSlots = mSlots.GetCount();
+        if (lSlots == mCount)
+            return;
+        int lKept = 0;
+        for (int i = 0; i < lSlots; ++i)
+        {
+            if (mSlots[i])
+                mSlots[lKept++] = mSlots[i];
+        }
+        mSlots.ResizeUninitialized(lKept, true);
+        for (int i = lKept - 1; i >= 0; --i)
+            LookupKey(mSlots[i])->mFirst = i;
+        mHead = 0;
+    }
+
+    Entry* LookupKey(const T pItem) const
+    {
+        const int lMask = mTableSize - 1;
+        int i = static_cast<int>(Hash(pItem)) & lMask;
+        while (mTable[i].mKey != pItem)
+            i = (i + 1) & lMask;
+        return &mTable[i];
+    }
+
+    mutable EkzArray<T> mSlots;
+    Entry* mTable;
+    int mTableSize;
+    // Distinct items listed.
+    int mKeys;
+    int mCount;
+    mutable int mHead;
+};
+
+#endif

@@ -70,6 +70,8 @@ class EkzPropertyConnect
 public:
     // A new record from the allocation hooks, reference count 0.
     static EkzPropertyConnect* Create(EkzPropertyPage* pPage, int pId);
+    // A new record in storage its page keeps for it: at 0 it is taken down but not freed.
+    static EkzPropertyConnect* CreateIn(void* pStorage, EkzPropertyPage* pPage, int pId);
 
     void IncRef() { ++mRef; }
     // Destroys the record at 0: in wipe mode the links are forgotten first, without notifications.
@@ -84,6 +86,8 @@ public:
     EkzInt32 mId;
     EkzPropertyPage* mPage;
     EkzConnectionPoint mConnectionPoint;
+    // Made by CreateIn: the storage is the page's.
+    bool mInPlace;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
     ~EkzPropertyConnect();
@@ -154,7 +158,6 @@ class EkzPropertyPage
 public:
     typedef EkzPropertyFlags::EFlags EFlags;
     typedef EkzPropertyFlags::EInheritType EInheritType;
-    typedef EkzMap<EkzInt32, EkzPropertyEntry*, EkzLessCompare<EkzInt32>, EkzHungryAllocator> EntryMap;
     typedef EkzSet<EkzPropertyPage*> InstanceSet;
     typedef EkzMap<EkzPropertyNameKey, EkzInt32, EkzPropertyNameKeyCompare> NameMap;
 
@@ -218,9 +221,11 @@ public:
     void* GetDataPtr() const { return mDataPtr; }
     void SetDataPtr(void* pDataPtr) { mDataPtr = pDataPtr; }
     EkzPropertyPage* GetInstanceOf() const { return mInstanceOf; }
-    // The instance pages, in ascending address order.
-    const InstanceSet& GetInstances() const { return mInstances; }
-    InstanceSet& GetInstances() { return mInstances; }
+    // The instance pages, in ascending address order. The set is made when asked for: a class
+    // page with many instances keeps only a list through them.
+    const InstanceSet& GetInstances() const;
+    bool HasInstances() const { return mFirstInstance != nullptr; }
+    int GetInstanceCount() const { return mInstanceCount; }
 
     // Changes.
 
@@ -261,15 +266,33 @@ public:
 private:
     struct AddFrame;
 
+    // An entry of the page's own (the root's aside), in the list sorted by id.
+    struct LocalSlot
+    {
+        EkzInt32 mId;
+        EkzPropertyEntry* mEntry;
+    };
+    static const int kInlineSlots = 2;
+
     void Init(EkzPropertyPage* pInstanceOf);
     void InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     int AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
-    // Every change of the entry map goes through these two, which keep the root entry.
+    // Every change of the page's own entries goes through these two, which keep the root entry.
     bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
     void EraseEntry(int pId);
+    // The root's entry and end point take the storage the page keeps for them when it is free.
+    EkzPropertyEntry* NewEntry(int pId, int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                               EkzPropertyConnect* pConnect);
+    void DeleteEntry(EkzPropertyEntry* pEntry);
+    EkzPropertyConnect* NewConnect(int pId);
+    // The position of the first own entry whose id is above pId.
+    int UpperSlot(int pId) const;
+    // The largest id among the page's own entries, -1 when it has none.
+    int GetLastLocalId() const;
+    void UnlinkFromInstanceOf();
     // What a name index of this page holds: the root's name, then every named entry of the
     // chain by id, the entry farthest up the chain naming each id.
     // With pOrder, the keys are listed there in id order and the index maps to their positions.
@@ -291,16 +314,30 @@ private:
     void ReleaseAll();
 
     // First, beside each other: a walk over linked objects reads only these of each page.
-    // The map's entry of the root, looked up with every link of the page's object.
+    // The entry of the root, looked up with every link of the page's object.
     EkzPropertyEntry* mRootEntry = nullptr;
     void* mDataPtr = nullptr;
-    EntryMap mEntryMap;
+    // The page's own entries but the root's, sorted by id: the first few in the page itself,
+    // so that a fresh instance holds nothing and one with an override or two needs no block.
+    LocalSlot* mSlots = mInlineSlots;
+    EkzInt32 mSlotCount = 0;
+    EkzInt32 mSlotCapacity = kInlineSlots;
+    LocalSlot mInlineSlots[kInlineSlots];
     // A stand-alone page (a class page, which every instance reads through) also indexes its
     // entries by id; ids are dense from 0.
     EkzArray<EkzPropertyEntry*> mEntryIndex;
     bool mIndexed = false;
+    // Whether the storage below holds the root's entry, and whether it ever held its end point.
+    bool mRootEntryInPlace = false;
+    bool mRootConnectUsed = false;
     EkzPropertyPage* mInstanceOf = nullptr;
-    InstanceSet mInstances;
+    // The instances, linked through their own pages: adding or removing one allocates nothing.
+    EkzPropertyPage* mFirstInstance = nullptr;
+    EkzPropertyPage* mPrevInstance = nullptr;
+    EkzPropertyPage* mNextInstance = nullptr;
+    EkzInt32 mInstanceCount = 0;
+    // The set GetInstances answers, made on demand and dropped when the list changes.
+    mutable InstanceSet* mInstanceSet = nullptr;
     EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId = nullptr;
     // While the index is active: the page whose kept index stands for every inherited name,
@@ -313,6 +350,9 @@ private:
     mutable bool mKeptNamesValid = false;
     // The count of info replacements when the kept index was built: any later one may rename.
     mutable EkzUInt64 mKeptNamesGeneration = 0;
+    // Where the root's entry and its end point live when the page keeps them itself.
+    alignas(EkzPropertyEntry) unsigned char mRootEntryStorage[sizeof(EkzPropertyEntry)];
+    alignas(EkzPropertyConnect) unsigned char mRootConnectStorage[sizeof(EkzPropertyConnect)];
 };
 
 template <>

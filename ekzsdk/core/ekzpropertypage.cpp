@@ -152,13 +152,13 @@ EkzPropertyInfo* EkzPropertyInfo::CreateCopy(const EkzPropertyInfo& pInfo)
 
 EkzPropertyInfo::EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
     : mRef(0), mName(pName ? pName : ""), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
-      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr)
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false)
 {
 }
 
 EkzPropertyInfo::EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
     : mRef(0), mName(pName), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
-      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr)
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false)
 {
 }
 
@@ -383,6 +383,53 @@ EkzPropertyPage::~EkzPropertyPage()
     ReleaseAll();
     EkzDelete(mInstanceSet);
     mInstanceSet = nullptr;
+    DropBindings();
+}
+
+namespace
+{
+EkzUInt64 gsInfoChanges = 0;
+EkzUInt64 gsBoundInfoChanges = 0;
+} // namespace
+
+void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
+{
+    DropBindings();
+    mBindings = pBindings;
+    if (!mBindings)
+        return;
+    // Whatever the owners' construction read may be any description of the page.
+    if (mRootEntry && mRootEntry->mInfo)
+        mRootEntry->mInfo->mBound = true;
+    for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
+    {
+        if (EkzPropertyInfo* lInfo = mSlots[lSlot].mEntry->mInfo)
+            lInfo->mBound = true;
+    }
+    mBindings->mInfoChanges = gsBoundInfoChanges;
+}
+
+void EkzPropertyPage::FreeBindings()
+{
+    EkzDelete(mBindings);
+    mBindings = nullptr;
+}
+
+void EkzPropertyPage::NoteInfoChange(const EkzPropertyInfo* pInfo)
+{
+    ++gsInfoChanges;
+    if (pInfo && pInfo->mBound)
+        ++gsBoundInfoChanges;
+}
+
+EkzUInt64 EkzPropertyPage::GetInfoChangeCount()
+{
+    return gsInfoChanges;
+}
+
+EkzUInt64 EkzPropertyPage::GetBoundInfoChangeCount()
+{
+    return gsBoundInfoChanges;
 }
 
 const EkzPropertyPage::InstanceSet& EkzPropertyPage::GetInstances() const
@@ -428,6 +475,7 @@ void EkzPropertyPage::UnlinkFromInstanceOf()
 
 void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
 {
+    pInstance->DropBindings();
     const int lCount = GetPropertyEntryCount();
     for (int i = 0; i < lCount; ++i)
     {
@@ -866,6 +914,7 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
                                  EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter)
 {
     ItemHold lHold(pInfo, pValue, pConnect);
+    DropBindings();
     if (!mPropNextId)
         return -1;
     const int lId = mPropNextId->mNextId++;
@@ -957,6 +1006,7 @@ void EkzPropertyPage::RemoveEntry(int pId)
     EkzPropertyEntry* lEntry = GetLocalEntry(pId);
     if (!lEntry)
         return;
+    DropBindings();
     EraseEntry(pId);
     if (lEntry->mInfo)
         DropKeptNames();
@@ -965,6 +1015,8 @@ void EkzPropertyPage::RemoveEntry(int pId)
 
 EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritType pState)
 {
+    // The caller may write to what it is given.
+    DropBindings();
     EkzPropertyPage* lFound = nullptr;
     EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
     switch (pState)
@@ -997,6 +1049,7 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
 template <>
 EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int pId, EInheritType pState)
 {
+    DropBindings();
     EkzPropertyPage* lFound = nullptr;
     EkzPropertyValue* lValue = GetPropertyItem<EkzPropertyValue>(pId, &lFound);
     switch (pState)
@@ -1034,6 +1087,7 @@ EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int
 template <>
 EkzPropertyFlags* EkzPropertyPage::ChangePropertyItemState<EkzPropertyFlags>(int pId, EInheritType pState)
 {
+    DropBindings();
     EkzPropertyPage* lFound = nullptr;
     EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
     if (!lEntry)
@@ -1066,6 +1120,7 @@ EkzPropertyFlags* EkzPropertyPage::ChangePropertyItemState<EkzPropertyFlags>(int
 
 bool EkzPropertyPage::SetFlagsInheritType(EInheritType pState, EFlags pFlags, int pId)
 {
+    DropBindings();
     switch (pState)
     {
     case EkzPropertyFlags::eOverride:
@@ -1109,6 +1164,8 @@ bool EkzPropertyPage::ConnectSrc(int pDstId, EkzPropertyPage* pSrcPage, int pSrc
     // Nothing changes unless both ends exist.
     if (!pSrcPage || !GetPropertyEntry(pDstId) || !pSrcPage->GetPropertyEntry(pSrcId))
         return false;
+    DropBindings();
+    pSrcPage->DropBindings();
     EkzPropertyEntry* lDst = ChangePropertyEntryState(pDstId, EkzPropertyFlags::eOverride);
     EkzPropertyEntry* lSrc = pSrcPage->ChangePropertyEntryState(pSrcId, EkzPropertyFlags::eOverride);
     if (!lDst || !lSrc)
@@ -1126,6 +1183,8 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
     EkzPropertyPage* lParent = mInstanceOf;
     if (!lParent)
         return;
+    lParent->DropBindings();
+    DropBindings();
     lParent->DropKeptNames();
     DropKeptNames();
     const int lCount = GetPropertyEntryCount();

@@ -55,6 +55,8 @@ public:
     EkzConnectionPointFilter* mFilter;
     // Owned; created on the first enumeration operation.
     EkzStringList* mEnumList;
+    // Held by a class page whose bindings rely on it: changing it makes them stale.
+    bool mBound;
 
     EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
@@ -127,6 +129,30 @@ public:
     EkzPropertyConnect* mConnect;
     EkzInt32 mParentId;
     EkzPropertyFlags mFlags;
+};
+
+// Where the owners of a class page's instances keep handles on the class's fixed properties: a
+// new owner copies these ids instead of finding each property by name. Each binding is the
+// offset of a handle in the owner's record and what the handle holds; the key tells owner
+// layouts apart. Any change of the class page, or of a description it holds, that could change
+// what the finding gives makes the bindings stale.
+class EkzPropertyBindings
+{
+public:
+    struct Binding
+    {
+        EkzUInt32 mOffset;
+        EkzInt32 mId;
+        // The handle is on the owner's page; otherwise it has no page.
+        bool mOnPage;
+    };
+
+    EkzPropertyBindings() : mKey(nullptr), mInfoChanges(0) {}
+
+    const void* mKey;
+    // The count of changes of bound descriptions when the bindings were made.
+    EkzUInt64 mInfoChanges;
+    EkzArray<Binding> mBindings;
 };
 
 // The id counter shared by every page of an instance family.
@@ -263,6 +289,24 @@ public:
     void EndCreateOrFindProperty();
     bool IsNameIndexActive() const;
 
+    // Whether the page holds any entry of its own (an instance page may hold none).
+    bool HasLocalEntries() const { return mRootEntry != nullptr || mSlotCount > 0; }
+
+    // The bindings of the owners of this page's instances; null until set, and again after
+    // any change of the page. SetBindings takes them over and marks the page's descriptions.
+    const EkzPropertyBindings* GetBindings() const { return mBindings; }
+    void SetBindings(EkzPropertyBindings* pBindings);
+    void DropBindings()
+    {
+        if (mBindings)
+            FreeBindings();
+    }
+    // Every change of a description (label, user tag and data, limits, enumeration values) is
+    // counted here; those of marked descriptions are counted apart as well.
+    static void NoteInfoChange(const EkzPropertyInfo* pInfo);
+    static EkzUInt64 GetInfoChangeCount();
+    static EkzUInt64 GetBoundInfoChangeCount();
+
 private:
     struct AddFrame;
 
@@ -293,6 +337,7 @@ private:
     // The largest id among the page's own entries, -1 when it has none.
     int GetLastLocalId() const;
     void UnlinkFromInstanceOf();
+    void FreeBindings();
     // What a name index of this page holds: the root's name, then every named entry of the
     // chain by id, the entry farthest up the chain naming each id.
     // With pOrder, the keys are listed there in id order and the index maps to their positions.
@@ -338,6 +383,7 @@ private:
     EkzInt32 mInstanceCount = 0;
     // The set GetInstances answers, made on demand and dropped when the list changes.
     mutable InstanceSet* mInstanceSet = nullptr;
+    EkzPropertyBindings* mBindings = nullptr;
     EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId = nullptr;
     // While the index is active: the page whose kept index stands for every inherited name,

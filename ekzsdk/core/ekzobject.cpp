@@ -283,13 +283,15 @@ void EkzObject::Construct(const EkzObject* pFrom)
     EkzProperty lClassRoot = GetClassRootProperty();
     lClassId.ClassInstanceIncRef();
     const Allocation* lAllocation = sAllocation && sAllocation->mObject == this ? sAllocation : nullptr;
+    const auto lNewPage = [this](EkzPropertyPage* pInstanceOf)
+    { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf), 0)); };
 
     bool lForceSet = false;
     bool lOfClassPage = false;
     if (pFrom && lClassId.Is(pFrom->GetClassId()))
     {
         // A clone's page is an instance of its source's page.
-        RootProperty = EkzProperty(EkzPropertyHandle::Create(pFrom->RootProperty.mPropertyHandle));
+        RootProperty = lNewPage(pFrom->RootProperty.mPropertyHandle.GetPage());
         mObjectFlags = pFrom->mObjectFlags;
     }
     else if (lClassId.GetRootClassDefaultPropertyHandle())
@@ -301,13 +303,13 @@ void EkzObject::Construct(const EkzObject* pFrom)
             SetClassRootProperty(lClassRoot);
             lForceSet = true;
         }
-        RootProperty = EkzProperty(EkzPropertyHandle::Create(lClassRoot.mPropertyHandle));
+        RootProperty = lNewPage(lClassRoot.mPropertyHandle.GetPage());
         lOfClassPage = true;
     }
     else
     {
         // Without a class record there is no class page to share: the object keeps its own.
-        RootProperty = EkzProperty(EkzPropertyHandle::Create());
+        RootProperty = lNewPage(nullptr);
         lForceSet = true;
     }
 

@@ -10,6 +10,7 @@
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 
 #include <cstddef>
 #include <new>
@@ -25,8 +26,6 @@ class EkzImplementationFilter;
 class EkzPeripheral;
 class EkzStream;
 class EkzMessage;
-class EkzPropertyBindings;
-class EkzPropertyPage;
 
 // The base of every object of the scene model. Every property of an object lives below its
 // root property, in a page that inherits from its class's root page; every relation between
@@ -325,6 +324,9 @@ private:
     EkzInt32 mUserDataCount;
     // The object's entry among the destructions left to the outermost one, -1 when none.
     EkzInt32 mDeferredIndex;
+    // Where the object's property page lives: it is made by Construct and taken down by
+    // Destruct, so it never outlives the object and needs no block of its own.
+    alignas(EkzPropertyPage) unsigned char mPageStorage[sizeof(EkzPropertyPage)];
 
     static bool mWipeMode;
 };

@@ -152,7 +152,7 @@ bool EkzPropertyHandle::Destroy()
         return false;
     if (mId == 0)
     {
-        EkzDelete(mPage);
+        EkzPropertyPage::Destroy(mPage);
         *this = EkzPropertyHandle();
         return true;
     }

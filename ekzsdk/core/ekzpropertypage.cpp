@@ -364,6 +364,23 @@ void EkzPropertyPage::InitRoot(const char* pName, EEkzType pType, EkzPropertyPag
     }
 }
 
+EkzPropertyPage* EkzPropertyPage::CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf)
+{
+    EkzPropertyPage* lPage = new (pStorage) EkzPropertyPage(pInstanceOf);
+    lPage->mInPlace = true;
+    return lPage;
+}
+
+void EkzPropertyPage::Destroy(EkzPropertyPage* pPage)
+{
+    if (!pPage)
+        return;
+    if (pPage->mInPlace)
+        pPage->~EkzPropertyPage();
+    else
+        EkzDelete(pPage);
+}
+
 namespace
 {
 EkzPropertyPage::DestroyedHook gsDestroyedHook = nullptr;
@@ -647,15 +664,18 @@ void EkzPropertyPage::EraseEntry(int pId)
         mEntryIndex[pId] = nullptr;
 }
 
-EkzPropertyEntry* EkzPropertyPage::NewEntry(int pId, int pParentId, EkzPropertyInfo* pInfo,
-                                            EkzPropertyValue* pValue, EkzPropertyConnect* pConnect)
+EkzPropertyEntry* EkzPropertyPage::NewEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                                            EkzPropertyConnect* pConnect)
 {
-    if (pId == 0 && !mRootEntryInPlace)
+    for (int i = 0; i < kInlineEntries; ++i)
     {
-        EkzPropertyEntry* lEntry =
-            new (mRootEntryStorage) EkzPropertyEntry(pParentId, pInfo, pValue, pConnect);
-        mRootEntryInPlace = true;
-        return lEntry;
+        if (!mEntryInPlace[i])
+        {
+            EkzPropertyEntry* lEntry =
+                new (mEntryStorage[i].mBytes) EkzPropertyEntry(pParentId, pInfo, pValue, pConnect);
+            mEntryInPlace[i] = true;
+            return lEntry;
+        }
     }
     return EkzNew<EkzPropertyEntry>(pParentId, pInfo, pValue, pConnect);
 }
@@ -664,11 +684,14 @@ void EkzPropertyPage::DeleteEntry(EkzPropertyEntry* pEntry)
 {
     if (!pEntry)
         return;
-    if (static_cast<void*>(pEntry) == static_cast<void*>(mRootEntryStorage))
+    for (int i = 0; i < kInlineEntries; ++i)
     {
-        pEntry->~EkzPropertyEntry();
-        mRootEntryInPlace = false;
-        return;
+        if (static_cast<void*>(pEntry) == static_cast<void*>(mEntryStorage[i].mBytes))
+        {
+            pEntry->~EkzPropertyEntry();
+            mEntryInPlace[i] = false;
+            return;
+        }
     }
     EkzDelete(pEntry);
 }
@@ -918,7 +941,7 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     if (!mPropNextId)
         return -1;
     const int lId = mPropNextId->mNextId++;
-    EkzPropertyEntry* lEntry = NewEntry(lId, pParentId, pInfo, pValue, pConnect);
+    EkzPropertyEntry* lEntry = NewEntry(pParentId, pInfo, pValue, pConnect);
     lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
     {
@@ -1025,7 +1048,7 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
     {
         if (!lEntry || lFound == this)
             return lEntry;
-        EkzPropertyEntry* lLocal = NewEntry(pId, lEntry->mParentId, nullptr, nullptr, nullptr);
+        EkzPropertyEntry* lLocal = NewEntry(lEntry->mParentId, nullptr, nullptr, nullptr);
         try
         {
             InsertEntry(pId, lLocal);
@@ -1197,7 +1220,7 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
         EkzPropertyEntry* lParentEntry = lParent->ChangePropertyEntryState(i, EkzPropertyFlags::eOverride);
         if (!lParentEntry)
         {
-            lParentEntry = lParent->NewEntry(i, lEntry->mParentId, nullptr, nullptr, nullptr);
+            lParentEntry = lParent->NewEntry(lEntry->mParentId, nullptr, nullptr, nullptr);
             try
             {
                 lParent->InsertEntry(i, lParentEntry);

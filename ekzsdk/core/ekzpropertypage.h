@@ -197,6 +197,12 @@ public:
     // Detaches the instances (they keep copies of what they inherited, connections aside).
     ~EkzPropertyPage();
 
+    // An instance page of pInstanceOf (a stand-alone page for null) made in pStorage, which
+    // holds sizeof(EkzPropertyPage) bytes suitably aligned: the block of the page's owner.
+    static EkzPropertyPage* CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf);
+    // Takes the page down, and gives its memory back unless it was made in its owner's block.
+    static void Destroy(EkzPropertyPage* pPage);
+
     // Told of every page as its destruction starts, for holders of handles that live outside
     // the library (the Python module) and must learn when their handles dangle. Null by default.
     typedef void (*DestroyedHook)(EkzPropertyPage* pPage);
@@ -317,6 +323,7 @@ private:
         EkzPropertyEntry* mEntry;
     };
     static const int kInlineSlots = 2;
+    static const int kInlineEntries = 2;
 
     void Init(EkzPropertyPage* pInstanceOf);
     void InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
@@ -327,8 +334,9 @@ private:
     // Every change of the page's own entries goes through these two, which keep the root entry.
     bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
     void EraseEntry(int pId);
-    // The root's entry and end point take the storage the page keeps for them when it is free.
-    EkzPropertyEntry* NewEntry(int pId, int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+    // Entries take the storage the page keeps for a few when it is free; the root's end point
+    // takes the storage kept for it.
+    EkzPropertyEntry* NewEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
                                EkzPropertyConnect* pConnect);
     void DeleteEntry(EkzPropertyEntry* pEntry);
     EkzPropertyConnect* NewConnect(int pId);
@@ -372,8 +380,11 @@ private:
     // entries by id; ids are dense from 0.
     EkzArray<EkzPropertyEntry*> mEntryIndex;
     bool mIndexed = false;
-    // Whether the storage below holds the root's entry, and whether it ever held its end point.
-    bool mRootEntryInPlace = false;
+    // Made in its owner's block by CreateIn.
+    bool mInPlace = false;
+    // Which of the entry storages below are taken, and whether the root's end point ever took
+    // its storage.
+    bool mEntryInPlace[kInlineEntries] = {};
     bool mRootConnectUsed = false;
     EkzPropertyPage* mInstanceOf = nullptr;
     // The instances, linked through their own pages: adding or removing one allocates nothing.
@@ -396,8 +407,13 @@ private:
     mutable bool mKeptNamesValid = false;
     // The count of info replacements when the kept index was built: any later one may rename.
     mutable EkzUInt64 mKeptNamesGeneration = 0;
-    // Where the root's entry and its end point live when the page keeps them itself.
-    alignas(EkzPropertyEntry) unsigned char mRootEntryStorage[sizeof(EkzPropertyEntry)];
+    // Where the first entries (an object's root and one override, usually) and the root's end
+    // point live when the page keeps them itself.
+    struct EntryStorage
+    {
+        alignas(EkzPropertyEntry) unsigned char mBytes[sizeof(EkzPropertyEntry)];
+    };
+    EntryStorage mEntryStorage[kInlineEntries];
     alignas(EkzPropertyConnect) unsigned char mRootConnectStorage[sizeof(EkzPropertyConnect)];
 };
 

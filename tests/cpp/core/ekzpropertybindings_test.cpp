@@ -35,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +302,112 @@ TEST_F(EkzPropertyBindingsTest, AChangeOfTheClassIsSeenByTheNextConstruction)
         for (size_t i = 0; i < lOnce.size(); ++i)
             EXPECT_EQ(Describe(*lOnce[i]), Describe(*lEach[i])) << "earlier object " << i;
     }
+}
+
+namespace
+{
+// Fails the allocation numbered sFailAt (malloc, calloc and realloc counted) and keeps the
+// blocks alive, so that a test sees what a failure part-way leaves behind.
+struct FailingHooks
+{
+    static inline int sFailAt = -1;
+    static inline int sCount = 0;
+    static inline std::set<void*> sBlocks;
+
+    static bool Fail() { return sCount++ == sFailAt; }
+    static void* Malloc(size_t pSize)
+    {
+        if (Fail())
+            return nullptr;
+        void* lBlock = std::malloc(pSize ? pSize : 1);
+        sBlocks.insert(lBlock);
+        return lBlock;
+    }
+    static void* Calloc(size_t pCount, size_t pSize)
+    {
+        if (Fail())
+            return nullptr;
+        void* lBlock = std::calloc(pCount ? pCount : 1, pSize ? pSize : 1);
+        sBlocks.insert(lBlock);
+        return lBlock;
+    }
+    static void* Realloc(void* pBlock, size_t pSize)
+    {
+        if (Fail())
+            return nullptr;
+        void* lBlock = std::realloc(pBlock, pSize ? pSize : 1);
+        sBlocks.erase(pBlock);
+        sBlocks.insert(lBlock);
+        return lBlock;
+    }
+    static void Free(void* pBlock)
+    {
+        sBlocks.erase(pBlock);
+        std::free(pBlock);
+    }
+    static void Install(bool pFailing)
+    {
+        EkzSetMallocHandler(pFailing ? &Malloc : EkzGetDefaultMallocHandler());
+        EkzSetCallocHandler(pFailing ? &Calloc : EkzGetDefaultCallocHandler());
+        EkzSetReallocHandler(pFailing ? &Realloc : EkzGetDefaultReallocHandler());
+        EkzSetFreeHandler(pFailing ? &Free : EkzGetDefaultFreeHandler());
+    }
+};
+} // namespace
+
+TEST_F(EkzPropertyBindingsTest, ObjectsThatRunOutOfMemoryWhileMadeLeaveTheClassAsItWas)
+{
+    // The hooks see every block of the managers made from here on.
+    TearDown();
+    FailingHooks::Install(true);
+    // The second object records the bindings, the third is given them: failures strike both.
+    for (int lObjects = 1; lObjects <= 2; ++lObjects)
+    {
+        SCOPED_TRACE(lObjects);
+        int lFailAt = 0;
+        for (;; ++lFailAt)
+        {
+            SetUp();
+            const std::vector<Once*> lBefore = Make<Once>(lObjects);
+            const std::vector<Each*> lEach = Make<Each>(lObjects + 3);
+            const std::set<void*> lBlocks = FailingHooks::sBlocks;
+            FailingHooks::sCount = 0;
+            FailingHooks::sFailAt = lFailAt;
+            Once* lMade = nullptr;
+            try
+            {
+                lMade = Once::Create(*mManager, "Doomed");
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            FailingHooks::sFailAt = -1;
+            const bool lFailed = FailingHooks::sCount > lFailAt;
+            if (lMade)
+            {
+                // Only the shortcut was lost: the object is whole.
+                EXPECT_EQ(Describe(*lMade), Describe(*lEach[lObjects])) << "failing allocation " << lFailAt;
+            }
+            else
+            {
+                EXPECT_EQ(FailingHooks::sBlocks, lBlocks) << "failing allocation " << lFailAt;
+            }
+            // The next objects come out as they always would.
+            const std::vector<Once*> lAfter = Make<Once>(2);
+            EXPECT_EQ(Describe(*lAfter[0]), Describe(*lEach[lObjects + 1]))
+                << "failing allocation " << lFailAt;
+            EXPECT_EQ(Describe(*lAfter[1]), Describe(*lEach[lObjects + 2]))
+                << "failing allocation " << lFailAt;
+            TearDown();
+            if (!lFailed)
+                break;
+            ASSERT_LT(lFailAt, 1000);
+        }
+        // Every allocation of the object's making failed in turn.
+        EXPECT_GT(lFailAt, 2);
+    }
+    FailingHooks::Install(false);
+    SetUp();
 }
 
 TEST_F(EkzPropertyBindingsTest, ObjectsOfAnotherTypeRunTheirConstruction)

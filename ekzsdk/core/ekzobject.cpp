@@ -283,6 +283,7 @@ void EkzObject::Construct(const EkzObject* pFrom)
     EkzProperty lClassRoot = GetClassRootProperty();
     lClassId.ClassInstanceIncRef();
     const Allocation* lAllocation = sAllocation && sAllocation->mObject == this ? sAllocation : nullptr;
+    // The page is made in the object's own storage.
     const auto lNewPage = [this](EkzPropertyPage* pInstanceOf)
     { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf), 0)); };
 

@@ -19,6 +19,8 @@ namespace
 // measured by the allocator itself, so blocks made before the hooks were set count as well.
 std::atomic<long long> gsHeld{0};
 std::atomic<long long> gsPeak{0};
+// Calls that may hand out a block (malloc, calloc, realloc) since the hooks were set.
+std::atomic<long long> gsAllocations{0};
 
 void Held(long long pDelta)
 {
@@ -32,6 +34,7 @@ void Held(long long pDelta)
 void* CountingMalloc(size_t pSize)
 {
     void* lBlock = malloc(pSize);
+    ++gsAllocations;
     if (lBlock)
         Held(static_cast<long long>(malloc_usable_size(lBlock)));
     return lBlock;
@@ -40,6 +43,7 @@ void* CountingMalloc(size_t pSize)
 void* CountingCalloc(size_t pCount, size_t pSize)
 {
     void* lBlock = calloc(pCount, pSize);
+    ++gsAllocations;
     if (lBlock)
         Held(static_cast<long long>(malloc_usable_size(lBlock)));
     return lBlock;
@@ -48,6 +52,7 @@ void* CountingCalloc(size_t pCount, size_t pSize)
 void* CountingRealloc(void* pBlock, size_t pSize)
 {
     const long long lOld = pBlock ? static_cast<long long>(malloc_usable_size(pBlock)) : 0;
+    ++gsAllocations;
     void* lBlock = realloc(pBlock, pSize);
     if (lBlock)
         Held(static_cast<long long>(malloc_usable_size(lBlock)) - lOld);

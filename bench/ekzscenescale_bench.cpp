@@ -2,11 +2,15 @@
 // a tree of fan-out 10 below the root), one FindChild for a name that is not there (a walk over
 // the whole tree), and tearing the scene down by destroying its manager. The baseline is a
 // plain-struct tree with a std::unordered_map name index, built, walked and freed the same way.
-// Counters are per node, so the growth from the smallest to the largest size reads directly.
+// Counters are per node, so the growth from the smallest to the largest size reads directly. The
+// scene's bytes and allocations are counted through the SDK's allocation hooks: bytes held after
+// the build, allocation calls during it.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+
+#include "countinghooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,11 +54,6 @@ EkzNode* BuildScene(EkzManager* pManager, EkzScene* pScene, const std::vector<st
     return lRoot;
 }
 
-double Seconds(std::chrono::steady_clock::time_point pStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
-}
-
 // The counters of a build-and-teardown run, per node.
 void SetPerNodeCounters(benchmark::State& pState, int pCount, double pBuild, double pTeardown)
 {
@@ -67,17 +66,24 @@ void SetPerNodeCounters(benchmark::State& pState, int pCount, double pBuild, dou
 // a new scene with pState.range(0) nodes below its root, the manager's destruction takes it down.
 template <class Build> void TimeSceneBuild(benchmark::State& pState, Build pBuild)
 {
+    InstallCountingHooks();
     const int lCount = static_cast<int>(pState.range(0));
     const std::vector<std::string> lNames = MakeNames(lCount);
     double lBuild = 0.0;
     double lTeardown = 0.0;
+    long long lBytes = 0;
+    long long lAllocations = 0;
     for (auto _ : pState)
     {
         EkzManager* lManager = EkzManager::Create();
         EkzScene* lScene = EkzScene::Create(lManager, "Scene");
+        const long long lHeldBefore = gsHeld.load();
+        const long long lAllocationsBefore = gsAllocations.load();
         auto lStart = std::chrono::steady_clock::now();
         pBuild(lScene, lNames);
         lBuild += Seconds(lStart);
+        lBytes += gsHeld.load() - lHeldBefore;
+        lAllocations += gsAllocations.load() - lAllocationsBefore;
         if (lScene->GetRootNode()->GetChildCount(true) != lCount)
             pState.SkipWithError("the hierarchy is incomplete");
         lStart = std::chrono::steady_clock::now();
@@ -86,6 +92,9 @@ template <class Build> void TimeSceneBuild(benchmark::State& pState, Build pBuil
         pState.SetIterationTime(lBuild + lTeardown);
     }
     SetPerNodeCounters(pState, lCount, lBuild, lTeardown);
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["bytes_per_node"] = static_cast<double>(lBytes) / lNodes;
+    pState.counters["allocs_per_node"] = static_cast<double>(lAllocations) / lNodes;
 }
 
 void BM_SceneBuild(benchmark::State& pState)

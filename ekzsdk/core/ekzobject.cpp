@@ -1,8 +1,11 @@
 #include "ekzsdk/core/ekzobject.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzperipheral.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
 #include <climits>
 #include <cstring>
@@ -10,6 +13,48 @@
 
 EkzClassId EkzObject::ClassId;
 bool EkzObject::mWipeMode = false;
+const EkzObject::Allocation* EkzObject::sAllocation = nullptr;
+
+// ---------------------------------------------------------------------------
+// The property recorder.
+
+EkzPropertyRecorder* EkzPropertyRecorder::sCurrent = nullptr;
+bool EkzPropertyRecorder::sCheckEveryObject = false;
+int EkzPropertyRecorder::sMismatches = 0;
+
+EkzPropertyRecorder::EkzPropertyRecorder(const void* pBlock, size_t pSize)
+    : mOuter(sCurrent), mBlock(static_cast<const char*>(pBlock)), mSize(pBlock ? pSize : 0), mFailed(false)
+{
+    sCurrent = this;
+}
+
+EkzPropertyRecorder::~EkzPropertyRecorder()
+{
+    sCurrent = mOuter;
+}
+
+void EkzPropertyRecorder::Note(const EkzProperty* pProperty)
+{
+    const char* lAt = reinterpret_cast<const char*>(pProperty);
+    // Only the record's own members: temporaries and other objects' properties are no bindings.
+    if (mSize < sizeof(EkzProperty) || lAt < mBlock || lAt > mBlock + (mSize - sizeof(EkzProperty)))
+        return;
+    const EkzUInt32 lOffset = static_cast<EkzUInt32>(lAt - mBlock);
+    for (int i = mOffsets.GetCount() - 1; i >= 0; --i)
+    {
+        if (mOffsets[i] == lOffset)
+            return;
+    }
+    // An assignment never fails: out of memory the notes are only marked incomplete.
+    try
+    {
+        mOffsets.Add(lOffset);
+    }
+    catch (const std::bad_alloc&)
+    {
+        mFailed = true;
+    }
+}
 
 namespace
 {
@@ -140,6 +185,23 @@ void EkzObject::FinishAllocate(EkzObject* pObject, const EkzObject* pFrom)
     pObject->SetObjectFlags(eInitialized, true);
 }
 
+void EkzObject::FinishAllocate(EkzObject* pObject, const EkzObject* pFrom, const Allocation& pAllocation)
+{
+    // Objects made while this one is constructed stand in front of it until they are made.
+    const Allocation* lOuter = sAllocation;
+    sAllocation = &pAllocation;
+    try
+    {
+        FinishAllocate(pObject, pFrom);
+    }
+    catch (...)
+    {
+        sAllocation = lOuter;
+        throw;
+    }
+    sAllocation = lOuter;
+}
+
 void EkzObject::Destroy(bool pRecursive)
 {
     // An object on its way out, reached again through its own links, is not taken down twice.
@@ -220,12 +282,17 @@ void EkzObject::Construct(const EkzObject* pFrom)
     EkzClassId lClassId = GetClassId();
     EkzProperty lClassRoot = GetClassRootProperty();
     lClassId.ClassInstanceIncRef();
+    const Allocation* lAllocation = sAllocation && sAllocation->mObject == this ? sAllocation : nullptr;
+    // The page is made in the object's own storage.
+    const auto lNewPage = [this](EkzPropertyPage* pInstanceOf)
+    { return EkzProperty(EkzPropertyHandle(EkzPropertyPage::CreateIn(mPageStorage, pInstanceOf), 0)); };
 
     bool lForceSet = false;
+    bool lOfClassPage = false;
     if (pFrom && lClassId.Is(pFrom->GetClassId()))
     {
         // A clone's page is an instance of its source's page.
-        RootProperty = EkzProperty(EkzPropertyHandle::Create(pFrom->RootProperty.mPropertyHandle));
+        RootProperty = lNewPage(pFrom->RootProperty.mPropertyHandle.GetPage());
         mObjectFlags = pFrom->mObjectFlags;
     }
     else if (lClassId.GetRootClassDefaultPropertyHandle())
@@ -237,31 +304,130 @@ void EkzObject::Construct(const EkzObject* pFrom)
             SetClassRootProperty(lClassRoot);
             lForceSet = true;
         }
-        RootProperty = EkzProperty(EkzPropertyHandle::Create(lClassRoot.mPropertyHandle));
+        RootProperty = lNewPage(lClassRoot.mPropertyHandle.GetPage());
+        lOfClassPage = true;
     }
     else
     {
         // Without a class record there is no class page to share: the object keeps its own.
-        RootProperty = EkzProperty(EkzPropertyHandle::Create());
+        RootProperty = lNewPage(nullptr);
         lForceSet = true;
     }
 
     const EkzPropertyHandle& lRoot = RootProperty.mPropertyHandle;
     lRoot.SetPageDataPtr(this);
-    lRoot.BeginCreateOrFindProperty();
-    try
+
+    // A class that only binds its fixed properties binds them from the class page, once an
+    // object has found them all there. The first object of the class creates them instead.
+    EkzPropertyPage* lClassPage = nullptr;
+    if (lOfClassPage && !lForceSet && lAllocation && lAllocation->mConstruction == ePropertiesOnce)
+        lClassPage = lClassRoot.mPropertyHandle.GetPage();
+    if (lClassPage && !EkzPropertyRecorder::sCheckEveryObject && BindFromClass(*lAllocation, *lClassPage))
+        return;
+
+    const EkzUInt64 lInfoChanges = EkzPropertyPage::GetInfoChangeCount();
+    EkzPropertyBindings* lBindings = nullptr;
     {
-        ConstructProperties(lForceSet);
-    }
-    catch (...)
-    {
+        const EkzPropertyRecorder lRecorder(lClassPage ? lAllocation->mBlock : nullptr,
+                                            lAllocation ? lAllocation->mSize : 0);
+        lRoot.BeginCreateOrFindProperty();
+        try
+        {
+            ConstructProperties(lForceSet);
+        }
+        catch (...)
+        {
+            lRoot.EndCreateOrFindProperty();
+            throw;
+        }
         lRoot.EndCreateOrFindProperty();
-        throw;
+        // Changing a description is more than binding.
+        if (lClassPage && !lRecorder.HasFailed() && EkzPropertyPage::GetInfoChangeCount() == lInfoChanges)
+            lBindings = MakeBindings(*lAllocation, *lClassPage, lRecorder.GetOffsets());
     }
-    lRoot.EndCreateOrFindProperty();
 
     if (lForceSet && lClassRoot.IsValid())
         lRoot.PushPropertiesToParentInstance();
+
+    if (!lBindings)
+        return;
+    const EkzPropertyBindings* lHeld = lClassPage->GetBindings();
+    if (EkzPropertyRecorder::sCheckEveryObject && lHeld && lHeld->mKey == lBindings->mKey &&
+        lHeld->mInfoChanges == EkzPropertyPage::GetBoundInfoChangeCount())
+    {
+        // The bindings an object would have been given must be those its construction made.
+        bool lSame = lHeld->mBindings.GetCount() == lBindings->mBindings.GetCount();
+        for (int i = 0; lSame && i < lHeld->mBindings.GetCount(); ++i)
+        {
+            const EkzPropertyBindings::Binding& lA = lHeld->mBindings[i];
+            const EkzPropertyBindings::Binding& lB = lBindings->mBindings[i];
+            lSame = lA.mOffset == lB.mOffset && lA.mId == lB.mId && lA.mOnPage == lB.mOnPage;
+        }
+        if (!lSame)
+            ++EkzPropertyRecorder::sMismatches;
+        EkzDelete(lBindings);
+        return;
+    }
+    lClassPage->SetBindings(lBindings);
+}
+
+bool EkzObject::BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pClassPage)
+{
+    const EkzPropertyBindings* lBindings = pClassPage.GetBindings();
+    if (!lBindings || lBindings->mKey != pAllocation.mType ||
+        lBindings->mInfoChanges != EkzPropertyPage::GetBoundInfoChangeCount())
+        return false;
+    EkzPropertyPage* lPage = RootProperty.mPropertyHandle.GetPage();
+    char* lBlock = static_cast<char*>(pAllocation.mBlock);
+    const int lCount = lBindings->mBindings.GetCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzPropertyBindings::Binding& lBinding = lBindings->mBindings[i];
+        EkzProperty* lMember = reinterpret_cast<EkzProperty*>(lBlock + lBinding.mOffset);
+        lMember->mPropertyHandle = EkzPropertyHandle(lBinding.mOnPage ? lPage : nullptr, lBinding.mId);
+    }
+    return true;
+}
+
+EkzPropertyBindings* EkzObject::MakeBindings(const Allocation& pAllocation, const EkzPropertyPage& pClassPage,
+                                             const EkzArray<EkzUInt32>& pOffsets) const
+{
+    const EkzPropertyPage* lPage = RootProperty.mPropertyHandle.GetPage();
+    // Everything found in a class page that stands alone, and nothing made or changed here.
+    if (!lPage || lPage->GetInstanceOf() != &pClassPage || pClassPage.GetInstanceOf() ||
+        lPage->HasLocalEntries())
+        return nullptr;
+    const char* lBlock = static_cast<const char*>(pAllocation.mBlock);
+    EkzPropertyBindings* lBindings = nullptr;
+    try
+    {
+        lBindings = EkzNew<EkzPropertyBindings>();
+        lBindings->mKey = pAllocation.mType;
+        lBindings->mBindings.Reserve(pOffsets.GetCount());
+        for (int i = 0; i < pOffsets.GetCount(); ++i)
+        {
+            const EkzProperty* lMember = reinterpret_cast<const EkzProperty*>(lBlock + pOffsets[i]);
+            const EkzPropertyHandle& lHandle = lMember->mPropertyHandle;
+            const int lId = lHandle.GetId();
+            // A handle on another page, or on a property the class page lacks, is more than a
+            // binding of the class's properties.
+            const bool lOnPage = lHandle.GetPage() == lPage;
+            if ((!lOnPage && lHandle.GetPage()) || (lOnPage && lId > 0 && !pClassPage.GetPropertyEntry(lId)))
+            {
+                EkzDelete(lBindings);
+                return nullptr;
+            }
+            const EkzPropertyBindings::Binding lBinding = {pOffsets[i], lId, lOnPage};
+            lBindings->mBindings.Add(lBinding);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Only a shortcut: the next object runs the construction again.
+        EkzDelete(lBindings);
+        return nullptr;
+    }
+    return lBindings;
 }
 
 void EkzObject::ConstructProperties(bool) {}

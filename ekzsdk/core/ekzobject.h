@@ -10,8 +10,11 @@
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 
+#include <cstddef>
 #include <new>
+#include <typeinfo>
 
 class EkzManager;
 class EkzConnectEvent;
@@ -240,9 +243,33 @@ public:
 protected:
     EkzObject(EkzManager& pManager, const char* pName);
 
-    // The allocator of a class T: T must let EkzObject reach its constructor.
+    // What a class's ConstructProperties does for each object. Once: it only finds or creates the
+    // class's fixed properties and points property members of the object at them, whatever the
+    // object (no other member set, nothing of the object read); the members of an earlier object
+    // are then copied into later ones in place of running it. The class page's state is checked:
+    // a change there that the construction could see makes the next object run it again.
+    enum EPropertyConstruction
+    {
+        ePropertiesForEachObject,
+        ePropertiesOnce
+    };
+
+    // What an allocator knows of the object it made: its record and the type it was made as.
+    struct Allocation
+    {
+        const EkzObject* mObject;
+        void* mBlock;
+        size_t mSize;
+        const std::type_info* mType;
+        EPropertyConstruction mConstruction;
+    };
+
+    // The allocator of a class T: T must let EkzObject reach its constructor. pConstruction
+    // describes T's ConstructProperties with every override it calls; a class derived from T
+    // states its own.
     template <class T>
-    static T* AllocateObject(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
+    static T* AllocateObject(EkzManager& pManager, const char* pName, const EkzObject* pFrom,
+                             EPropertyConstruction pConstruction = ePropertiesForEachObject)
     {
         void* lBlock = EkzMalloc(sizeof(T));
         T* lObject = nullptr;
@@ -255,12 +282,14 @@ protected:
             EkzFree(lBlock);
             throw;
         }
-        FinishAllocate(lObject, pFrom);
+        const Allocation lAllocation = {lObject, lBlock, sizeof(T), &typeid(T), pConstruction};
+        FinishAllocate(lObject, pFrom, lAllocation);
         return lObject;
     }
     // Runs Construct on an object just constructed and flags it initialised; when Construct
     // fails the object is taken down and freed before the failure goes on.
     static void FinishAllocate(EkzObject* pObject, const EkzObject* pFrom);
+    static void FinishAllocate(EkzObject* pObject, const EkzObject* pFrom, const Allocation& pAllocation);
 
 private:
     EkzObject(const EkzObject&) = delete;
@@ -278,6 +307,17 @@ private:
     // recorded (out of memory).
     bool DeferDestroy(bool pRecursive);
 
+    // Gives the property members the class page's bindings for objects made as pAllocation's
+    // type; false, changing nothing, when there are none or they are stale.
+    bool BindFromClass(const Allocation& pAllocation, EkzPropertyPage& pClassPage);
+    // After a construction that ran with the class page's properties all found: the bindings it
+    // made, or null when anything shows it did more than bind (or the memory for them ran out).
+    EkzPropertyBindings* MakeBindings(const Allocation& pAllocation, const EkzPropertyPage& pClassPage,
+                                      const EkzArray<EkzUInt32>& pOffsets) const;
+
+    // The allocation of the object whose Construct runs, innermost first.
+    static const Allocation* sAllocation;
+
     EkzNameHandler mName;
     EkzClassId mRuntimeClassId;
     UserDataEntry* mUserData;
@@ -289,6 +329,9 @@ private:
     EkzInt32 mUserDataCount;
     // The object's entry among the destructions left to the outermost one, -1 when none.
     EkzInt32 mDeferredIndex;
+    // Where the object's property page lives: it is made by Construct and taken down by
+    // Destruct, so it never outlives the object and needs no block of its own.
+    alignas(EkzPropertyPage) unsigned char mPageStorage[sizeof(EkzPropertyPage)];
 
     static bool mWipeMode;
 };

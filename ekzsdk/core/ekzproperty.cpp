@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
 const char* EkzProperty::sHierarchicalSeparator = "|";
 
@@ -68,6 +69,7 @@ EkzProperty::~EkzProperty() {}
 
 EkzProperty& EkzProperty::operator=(const EkzProperty& pProperty)
 {
+    EkzPropertyRecorder::NoteAssigned(this);
     mPropertyHandle = pProperty.mPropertyHandle;
     return *this;
 }

@@ -152,7 +152,7 @@ bool EkzPropertyHandle::Destroy()
         return false;
     if (mId == 0)
     {
-        EkzDelete(mPage);
+        EkzPropertyPage::Destroy(mPage);
         *this = EkzPropertyHandle();
         return true;
     }
@@ -432,8 +432,19 @@ bool SetLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueInde
     const size_t lSize = EkzTypeSizeOf(lType);
     if (lSize == 0 || !CanHoldLimit(lType))
         return false;
-    if (lInfo->mMinMaxValue[pIndex])
-        return EkzTypeCopy(lInfo->mMinMaxValue[pIndex], lType, pValue, pValueType);
+    if (void* lLimit = lInfo->mMinMaxValue[pIndex])
+    {
+        // Limit types own no memory: their bytes tell whether anything changed.
+        EkzTypedValue lOld(lType);
+        if (!lOld.IsHeld())
+            return false;
+        std::memcpy(lOld.Data(), lLimit, lSize);
+        if (!EkzTypeCopy(lLimit, lType, pValue, pValueType))
+            return false;
+        if (std::memcmp(lOld.Data(), lLimit, lSize) != 0)
+            EkzPropertyPage::NoteInfoChange(lInfo);
+        return true;
+    }
     // A refused conversion must not leave a limit behind.
     void* lStorage = EkzMalloc(lSize);
     std::memset(lStorage, 0, lSize);
@@ -443,7 +454,13 @@ bool SetLimit(const EkzPropertyPage* pPage, int pId, EkzPropertyInfo::EValueInde
         return false;
     }
     lInfo->mMinMaxValue[pIndex] = lStorage;
+    EkzPropertyPage::NoteInfoChange(lInfo);
     return true;
+}
+
+bool SameText(const char* pLeft, const char* pRight)
+{
+    return std::strcmp(pLeft ? pLeft : kEmptyText, pRight ? pRight : kEmptyText) == 0;
 }
 } // namespace
 
@@ -479,6 +496,8 @@ bool EkzPropertyHandle::SetLabel(const char* pLabel) const
     EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
     if (!lInfo)
         return false;
+    if (!SameText(lInfo->mLabel, pLabel))
+        EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mLabel = pLabel;
     return true;
 }
@@ -494,6 +513,8 @@ bool EkzPropertyHandle::SetUserTag(int pUserTag) const
     EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
     if (!lInfo)
         return false;
+    if (lInfo->mUserTag != pUserTag)
+        EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mUserTag = pUserTag;
     return true;
 }
@@ -509,6 +530,8 @@ bool EkzPropertyHandle::SetUserData(void* pUserData) const
     EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
     if (!lInfo)
         return false;
+    if (lInfo->mUserData != pUserData)
+        EkzPropertyPage::NoteInfoChange(lInfo);
     lInfo->mUserData = pUserData;
     return true;
 }
@@ -543,7 +566,9 @@ int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
     const char* lName = pStringValue ? pStringValue : kEmptyText;
     if (lInfo->GetType() == eEkzEnum && lList->FindIndex(lName) != -1)
         return -1;
-    return lList->Add(lName);
+    const int lIndex = lList->Add(lName);
+    EkzPropertyPage::NoteInfoChange(lInfo);
+    return lIndex;
 }
 
 void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) const
@@ -556,6 +581,7 @@ void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) co
     if (lInfo->GetType() == eEkzEnum && lList->FindIndex(lName) != -1)
         return;
     lList->InsertAt(pIndex, lName);
+    EkzPropertyPage::NoteInfoChange(lInfo);
 }
 
 void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
@@ -568,14 +594,17 @@ void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
     if (lInfo->GetType() == eEkzEnum && lList->FindIndex(lName) != -1)
         return;
     lList->SetStringAt(pIndex, lName);
+    EkzPropertyPage::NoteInfoChange(lInfo);
 }
 
 void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
 {
-    EkzStringList* lList = EnumListOf(InfoOf(mPage, mId));
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;
     lList->RemoveAt(pIndex);
+    EkzPropertyPage::NoteInfoChange(lInfo);
 }
 
 // ---------------------------------------------------------------------------
@@ -683,6 +712,8 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
 {
     if (!mPage)
         return false;
+    // The flags of the page's own entry may change in place.
+    mPage->DropBindings();
     EkzPropertyPage* lHolder = nullptr;
     EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(mId, &lHolder);
     EkzPropertyPage* lParent = mPage->GetInstanceOf();

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzobject.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -151,13 +152,13 @@ EkzPropertyInfo* EkzPropertyInfo::CreateCopy(const EkzPropertyInfo& pInfo)
 
 EkzPropertyInfo::EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
     : mRef(0), mName(pName ? pName : ""), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
-      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr)
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false)
 {
 }
 
 EkzPropertyInfo::EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo)
     : mRef(0), mName(pName), mType(pType), mTypeInfo(pTypeInfo), mUserTag(0), mMinMaxValue(),
-      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr)
+      mUserData(nullptr), mFilter(nullptr), mEnumList(nullptr), mBound(false)
 {
 }
 
@@ -205,8 +206,15 @@ EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
     return EkzNew<EkzPropertyConnect>(pPage, pId);
 }
 
+EkzPropertyConnect* EkzPropertyConnect::CreateIn(void* pStorage, EkzPropertyPage* pPage, int pId)
+{
+    EkzPropertyConnect* lConnect = new (pStorage) EkzPropertyConnect(pPage, pId);
+    lConnect->mInPlace = true;
+    return lConnect;
+}
+
 EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
-    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this)
+    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this), mInPlace(false)
 {
 }
 
@@ -220,7 +228,10 @@ void EkzPropertyConnect::DecRef()
     // In wipe mode the far ends are being destroyed too: forget the links without telling them.
     if (EkzObject::GetWipeMode())
         mConnectionPoint.WipeConnectionList();
-    EkzDelete(this);
+    if (mInPlace)
+        this->~EkzPropertyConnect();
+    else
+        EkzDelete(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -314,11 +325,16 @@ EkzPropertyPage::EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo)
 
 void EkzPropertyPage::Init(EkzPropertyPage* pInstanceOf)
 {
-    mEntryMap.Reserve(32);
     if (pInstanceOf)
     {
-        pInstanceOf->mInstances.Insert(this);
         mInstanceOf = pInstanceOf;
+        mNextInstance = pInstanceOf->mFirstInstance;
+        if (mNextInstance)
+            mNextInstance->mPrevInstance = this;
+        pInstanceOf->mFirstInstance = this;
+        ++pInstanceOf->mInstanceCount;
+        EkzDelete(pInstanceOf->mInstanceSet);
+        pInstanceOf->mInstanceSet = nullptr;
         mPropNextId = pInstanceOf->mPropNextId;
         ++mPropNextId->mRef;
     }
@@ -348,6 +364,23 @@ void EkzPropertyPage::InitRoot(const char* pName, EEkzType pType, EkzPropertyPag
     }
 }
 
+EkzPropertyPage* EkzPropertyPage::CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf)
+{
+    EkzPropertyPage* lPage = new (pStorage) EkzPropertyPage(pInstanceOf);
+    lPage->mInPlace = true;
+    return lPage;
+}
+
+void EkzPropertyPage::Destroy(EkzPropertyPage* pPage)
+{
+    if (!pPage)
+        return;
+    if (pPage->mInPlace)
+        pPage->~EkzPropertyPage();
+    else
+        EkzDelete(pPage);
+}
+
 namespace
 {
 EkzPropertyPage::DestroyedHook gsDestroyedHook = nullptr;
@@ -362,13 +395,104 @@ EkzPropertyPage::~EkzPropertyPage()
 {
     if (gsDestroyedHook)
         gsDestroyedHook(this);
-    for (InstanceSet::Iterator lIt = mInstances.Begin(); lIt != mInstances.End(); ++lIt)
-        DetachInstance(lIt->GetKey());
+    while (mFirstInstance)
+        DetachInstance(mFirstInstance);
     ReleaseAll();
+    EkzDelete(mInstanceSet);
+    mInstanceSet = nullptr;
+    DropBindings();
+}
+
+namespace
+{
+EkzUInt64 gsInfoChanges = 0;
+EkzUInt64 gsBoundInfoChanges = 0;
+} // namespace
+
+void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
+{
+    DropBindings();
+    mBindings = pBindings;
+    if (!mBindings)
+        return;
+    // Whatever the owners' construction read may be any description of the page.
+    if (mRootEntry && mRootEntry->mInfo)
+        mRootEntry->mInfo->mBound = true;
+    for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
+    {
+        if (EkzPropertyInfo* lInfo = mSlots[lSlot].mEntry->mInfo)
+            lInfo->mBound = true;
+    }
+    mBindings->mInfoChanges = gsBoundInfoChanges;
+}
+
+void EkzPropertyPage::FreeBindings()
+{
+    EkzDelete(mBindings);
+    mBindings = nullptr;
+}
+
+void EkzPropertyPage::NoteInfoChange(const EkzPropertyInfo* pInfo)
+{
+    ++gsInfoChanges;
+    if (pInfo && pInfo->mBound)
+        ++gsBoundInfoChanges;
+}
+
+EkzUInt64 EkzPropertyPage::GetInfoChangeCount()
+{
+    return gsInfoChanges;
+}
+
+EkzUInt64 EkzPropertyPage::GetBoundInfoChangeCount()
+{
+    return gsBoundInfoChanges;
+}
+
+const EkzPropertyPage::InstanceSet& EkzPropertyPage::GetInstances() const
+{
+    static const InstanceSet sNone;
+    if (!mFirstInstance)
+        return sNone;
+    if (!mInstanceSet)
+    {
+        InstanceSet* lSet = EkzNew<InstanceSet>();
+        try
+        {
+            for (EkzPropertyPage* lPage = mFirstInstance; lPage; lPage = lPage->mNextInstance)
+                lSet->Insert(lPage);
+        }
+        catch (...)
+        {
+            EkzDelete(lSet);
+            throw;
+        }
+        mInstanceSet = lSet;
+    }
+    return *mInstanceSet;
+}
+
+void EkzPropertyPage::UnlinkFromInstanceOf()
+{
+    if (!mInstanceOf)
+        return;
+    if (mPrevInstance)
+        mPrevInstance->mNextInstance = mNextInstance;
+    else
+        mInstanceOf->mFirstInstance = mNextInstance;
+    if (mNextInstance)
+        mNextInstance->mPrevInstance = mPrevInstance;
+    --mInstanceOf->mInstanceCount;
+    EkzDelete(mInstanceOf->mInstanceSet);
+    mInstanceOf->mInstanceSet = nullptr;
+    mPrevInstance = nullptr;
+    mNextInstance = nullptr;
+    mInstanceOf = nullptr;
 }
 
 void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
 {
+    pInstance->DropBindings();
     const int lCount = GetPropertyEntryCount();
     for (int i = 0; i < lCount; ++i)
     {
@@ -391,7 +515,7 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
         lLocal->mFlags.SetFlags(EkzPropertyFlags::eAllFlags, lFlags);
         lLocal->mFlags.SetMask(EkzPropertyFlags::eAllFlags);
     }
-    pInstance->mInstanceOf = nullptr;
+    pInstance->UnlinkFromInstanceOf();
     // The instance names everything itself now: an index it borrowed from here becomes its own.
     if (pInstance->mNamesFrom == this)
     {
@@ -404,27 +528,29 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
 
 void EkzPropertyPage::ReleaseAll()
 {
-    // Each entry leaves the map before its items go, so nothing reached from a
-    // disconnection notification finds a freed entry.
-    while (EntryMap::RecordType* lRecord = mEntryMap.Minimum())
+    // Each entry leaves the page before its items go, so nothing reached from a
+    // disconnection notification finds a freed entry. The root goes first, as it always did.
+    if (EkzPropertyEntry* lRoot = mRootEntry)
     {
-        EkzPropertyEntry* lEntry = lRecord->GetValue();
-        const EkzInt32 lId = lRecord->GetKey();
-        EraseEntry(lId);
-        EkzDelete(lEntry);
+        EraseEntry(0);
+        DeleteEntry(lRoot);
     }
-    mEntryMap.Clear();
+    while (mSlotCount > 0)
+    {
+        EkzPropertyEntry* lEntry = mSlots[0].mEntry;
+        EraseEntry(mSlots[0].mId);
+        DeleteEntry(lEntry);
+    }
+    if (mSlots != mInlineSlots)
+        EkzFree(mSlots);
+    mSlots = mInlineSlots;
+    mSlotCapacity = kInlineSlots;
     mRootEntry = nullptr;
     mEntryIndex.Clear();
-    if (mInstanceOf)
-    {
-        mInstanceOf->mInstances.Remove(this);
-        mInstanceOf = nullptr;
-    }
+    UnlinkFromInstanceOf();
     if (mPropNextId && --mPropNextId->mRef == 0)
         EkzDelete(mPropNextId);
     mPropNextId = nullptr;
-    mInstances.Clear();
     mNameMap.mSecond.Clear();
     mNameMap.mFirst = 0;
     mNamesFrom = nullptr;
@@ -434,31 +560,85 @@ void EkzPropertyPage::ReleaseAll()
 // ---------------------------------------------------------------------------
 // EkzPropertyPage: lookups
 
+int EkzPropertyPage::UpperSlot(int pId) const
+{
+    // Ids mostly arrive in increasing order: look at the end first.
+    if (mSlotCount == 0 || mSlots[mSlotCount - 1].mId <= pId)
+        return mSlotCount;
+    int lLow = 0;
+    int lHigh = mSlotCount - 1;
+    while (lLow < lHigh)
+    {
+        const int lMiddle = lLow + (lHigh - lLow) / 2;
+        if (mSlots[lMiddle].mId <= pId)
+            lLow = lMiddle + 1;
+        else
+            lHigh = lMiddle;
+    }
+    return lLow;
+}
+
+int EkzPropertyPage::GetLastLocalId() const
+{
+    const int lRoot = mRootEntry ? 0 : -1;
+    return mSlotCount > 0 && mSlots[mSlotCount - 1].mId > lRoot ? mSlots[mSlotCount - 1].mId : lRoot;
+}
+
 EkzPropertyEntry* EkzPropertyPage::GetLocalEntry(int pId) const
 {
     if (pId == 0)
         return mRootEntry;
     if (mIndexed)
         return pId > 0 && pId < mEntryIndex.GetCount() ? mEntryIndex[pId] : nullptr;
-    const EntryMap::RecordType* lRecord = mEntryMap.Find(pId);
-    return lRecord ? lRecord->GetValue() : nullptr;
+    const int lSlot = UpperSlot(pId) - 1;
+    return lSlot >= 0 && mSlots[lSlot].mId == pId ? mSlots[lSlot].mEntry : nullptr;
 }
 
 bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
 {
+    if (pId == 0)
+    {
+        if (mRootEntry)
+            return false;
+    }
+    else if (GetLocalEntry(pId))
+        return false;
+    // Room first: out of memory neither the list nor the index changes.
     if (mIndexed && pId >= mEntryIndex.GetCount())
     {
-        // Room first: out of memory neither the map nor the index changes.
         const int lOld = mEntryIndex.GetCount();
         if (!mEntryIndex.Resize(pId + 1))
             throw std::bad_alloc();
         for (int i = lOld; i <= pId; ++i)
             mEntryIndex[i] = nullptr;
     }
-    if (!mEntryMap.Insert(pId, pEntry).mSecond)
-        return false;
     if (pId == 0)
+    {
         mRootEntry = pEntry;
+    }
+    else
+    {
+        if (mSlotCount == mSlotCapacity)
+        {
+            if (mSlotCapacity > INT_MAX / 2)
+                throw std::bad_alloc();
+            const int lCapacity = mSlotCapacity * 2;
+            LocalSlot* lSlots =
+                static_cast<LocalSlot*>(EkzMalloc(EkzAllocSize(lCapacity, sizeof(LocalSlot))));
+            std::memcpy(static_cast<void*>(lSlots), mSlots,
+                        sizeof(LocalSlot) * static_cast<size_t>(mSlotCount));
+            if (mSlots != mInlineSlots)
+                EkzFree(mSlots);
+            mSlots = lSlots;
+            mSlotCapacity = lCapacity;
+        }
+        const int lAt = UpperSlot(pId);
+        std::memmove(static_cast<void*>(mSlots + lAt + 1), mSlots + lAt,
+                     sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lAt));
+        mSlots[lAt].mId = pId;
+        mSlots[lAt].mEntry = pEntry;
+        ++mSlotCount;
+    }
     if (mIndexed)
         mEntryIndex[pId] = pEntry;
     return true;
@@ -466,11 +646,65 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
 
 void EkzPropertyPage::EraseEntry(int pId)
 {
-    mEntryMap.Remove(pId);
     if (pId == 0)
+    {
         mRootEntry = nullptr;
+    }
+    else
+    {
+        const int lSlot = UpperSlot(pId) - 1;
+        if (lSlot >= 0 && mSlots[lSlot].mId == pId)
+        {
+            std::memmove(static_cast<void*>(mSlots + lSlot), mSlots + lSlot + 1,
+                         sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lSlot - 1));
+            --mSlotCount;
+        }
+    }
     if (mIndexed && pId >= 0 && pId < mEntryIndex.GetCount())
         mEntryIndex[pId] = nullptr;
+}
+
+EkzPropertyEntry* EkzPropertyPage::NewEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                                            EkzPropertyConnect* pConnect)
+{
+    for (int i = 0; i < kInlineEntries; ++i)
+    {
+        if (!mEntryInPlace[i])
+        {
+            EkzPropertyEntry* lEntry =
+                new (mEntryStorage[i].mBytes) EkzPropertyEntry(pParentId, pInfo, pValue, pConnect);
+            mEntryInPlace[i] = true;
+            return lEntry;
+        }
+    }
+    return EkzNew<EkzPropertyEntry>(pParentId, pInfo, pValue, pConnect);
+}
+
+void EkzPropertyPage::DeleteEntry(EkzPropertyEntry* pEntry)
+{
+    if (!pEntry)
+        return;
+    for (int i = 0; i < kInlineEntries; ++i)
+    {
+        if (static_cast<void*>(pEntry) == static_cast<void*>(mEntryStorage[i].mBytes))
+        {
+            pEntry->~EkzPropertyEntry();
+            mEntryInPlace[i] = false;
+            return;
+        }
+    }
+    EkzDelete(pEntry);
+}
+
+EkzPropertyConnect* EkzPropertyPage::NewConnect(int pId)
+{
+    // Taken once: a record given up stays taken down in place, and a later one comes from the hooks.
+    if (pId == 0 && !mRootConnectUsed)
+    {
+        mRootConnectUsed = true;
+        return EkzPropertyConnect::CreateIn(mRootConnectStorage, this, 0);
+    }
+    return EkzPropertyConnect::Create(this, pId);
 }
 
 EkzPropertyEntry* EkzPropertyPage::GetPropertyEntry(int pId, EkzPropertyPage** pFoundIn) const
@@ -549,12 +783,12 @@ int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pE
     EkzPropertyEntry* lBestEntry = nullptr;
     for (const EkzPropertyPage* lPage = this; lPage; lPage = lPage->mInstanceOf)
     {
-        const EntryMap::RecordType* lRecord = lPage->mEntryMap.UpperBound(pId);
+        const int lSlot = lPage->UpperSlot(pId);
         // On a tie the page farther up wins.
-        if (lRecord && (lBest == -1 || lRecord->GetKey() <= lBest))
+        if (lSlot < lPage->mSlotCount && (lBest == -1 || lPage->mSlots[lSlot].mId <= lBest))
         {
-            lBest = lRecord->GetKey();
-            lBestEntry = lRecord->GetValue();
+            lBest = lPage->mSlots[lSlot].mId;
+            lBestEntry = lPage->mSlots[lSlot].mEntry;
         }
     }
     if (pEntry)
@@ -564,19 +798,26 @@ int EkzPropertyPage::GetMinimumPropertyIdAndEntry(int pId, EkzPropertyEntry** pE
 
 int EkzPropertyPage::GetNextLocalIdAndEntry(int pId, EkzPropertyEntry** pEntry) const
 {
-    const EntryMap::RecordType* lRecord = mEntryMap.UpperBound(pId < 0 ? 0 : pId);
+    const int lSlot = UpperSlot(pId < 0 ? 0 : pId);
+    const bool lFound = lSlot < mSlotCount;
     if (pEntry)
-        *pEntry = lRecord ? lRecord->GetValue() : nullptr;
-    return lRecord ? lRecord->GetKey() : -1;
+        *pEntry = lFound ? mSlots[lSlot].mEntry : nullptr;
+    return lFound ? mSlots[lSlot].mId : -1;
 }
 
 int EkzPropertyPage::GetNextLocalIdWithSrc(int pId) const
 {
-    for (const EntryMap::RecordType* lRecord = mEntryMap.UpperBound(pId); lRecord; lRecord = lRecord->Successor())
+    if (pId < 0 && mRootEntry)
     {
-        const EkzPropertyConnect* lConnect = lRecord->GetValue()->mConnect;
+        const EkzPropertyConnect* lConnect = mRootEntry->mConnect;
         if (lConnect && lConnect->mConnectionPoint.GetSrcCount() > 0)
-            return lRecord->GetKey();
+            return 0;
+    }
+    for (int lSlot = UpperSlot(pId); lSlot < mSlotCount; ++lSlot)
+    {
+        const EkzPropertyConnect* lConnect = mSlots[lSlot].mEntry->mConnect;
+        if (lConnect && lConnect->mConnectionPoint.GetSrcCount() > 0)
+            return mSlots[lSlot].mId;
     }
     return -1;
 }
@@ -586,9 +827,9 @@ int EkzPropertyPage::GetPropertyEntryCount() const
     int lCount = 0;
     for (const EkzPropertyPage* lPage = this; lPage; lPage = lPage->mInstanceOf)
     {
-        const EntryMap::RecordType* lRecord = lPage->mEntryMap.Maximum();
-        if (lRecord && lRecord->GetKey() + 1 > lCount)
-            lCount = lRecord->GetKey() + 1;
+        const int lLast = lPage->GetLastLocalId();
+        if (lLast + 1 > lCount)
+            lCount = lLast + 1;
     }
     return lCount;
 }
@@ -696,22 +937,23 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
                                  EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter)
 {
     ItemHold lHold(pInfo, pValue, pConnect);
+    DropBindings();
     if (!mPropNextId)
         return -1;
     const int lId = mPropNextId->mNextId++;
-    EkzPropertyEntry* lEntry = EkzNew<EkzPropertyEntry>(pParentId, pInfo, pValue, pConnect);
+    EkzPropertyEntry* lEntry = NewEntry(pParentId, pInfo, pValue, pConnect);
     lEntry->mFlags.ModifyFlags(EkzPropertyFlags::eAllFlags, false);
     try
     {
         if (!InsertEntry(lId, lEntry))
         {
-            EkzDelete(lEntry);
+            DeleteEntry(lEntry);
             return -1;
         }
     }
     catch (...)
     {
-        EkzDelete(lEntry);
+        DeleteEntry(lEntry);
         throw;
     }
 
@@ -787,14 +1029,17 @@ void EkzPropertyPage::RemoveEntry(int pId)
     EkzPropertyEntry* lEntry = GetLocalEntry(pId);
     if (!lEntry)
         return;
+    DropBindings();
     EraseEntry(pId);
     if (lEntry->mInfo)
         DropKeptNames();
-    EkzDelete(lEntry);
+    DeleteEntry(lEntry);
 }
 
 EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritType pState)
 {
+    // The caller may write to what it is given.
+    DropBindings();
     EkzPropertyPage* lFound = nullptr;
     EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
     switch (pState)
@@ -803,14 +1048,14 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
     {
         if (!lEntry || lFound == this)
             return lEntry;
-        EkzPropertyEntry* lLocal = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
+        EkzPropertyEntry* lLocal = NewEntry(lEntry->mParentId, nullptr, nullptr, nullptr);
         try
         {
             InsertEntry(pId, lLocal);
         }
         catch (...)
         {
-            EkzDelete(lLocal);
+            DeleteEntry(lLocal);
             throw;
         }
         return lLocal;
@@ -827,6 +1072,7 @@ EkzPropertyEntry* EkzPropertyPage::ChangePropertyEntryState(int pId, EInheritTyp
 template <>
 EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int pId, EInheritType pState)
 {
+    DropBindings();
     EkzPropertyPage* lFound = nullptr;
     EkzPropertyValue* lValue = GetPropertyItem<EkzPropertyValue>(pId, &lFound);
     switch (pState)
@@ -864,6 +1110,7 @@ EkzPropertyValue* EkzPropertyPage::ChangePropertyItemState<EkzPropertyValue>(int
 template <>
 EkzPropertyFlags* EkzPropertyPage::ChangePropertyItemState<EkzPropertyFlags>(int pId, EInheritType pState)
 {
+    DropBindings();
     EkzPropertyPage* lFound = nullptr;
     EkzPropertyEntry* lEntry = GetPropertyEntry(pId, &lFound);
     if (!lEntry)
@@ -896,6 +1143,7 @@ EkzPropertyFlags* EkzPropertyPage::ChangePropertyItemState<EkzPropertyFlags>(int
 
 bool EkzPropertyPage::SetFlagsInheritType(EInheritType pState, EFlags pFlags, int pId)
 {
+    DropBindings();
     switch (pState)
     {
     case EkzPropertyFlags::eOverride:
@@ -939,15 +1187,17 @@ bool EkzPropertyPage::ConnectSrc(int pDstId, EkzPropertyPage* pSrcPage, int pSrc
     // Nothing changes unless both ends exist.
     if (!pSrcPage || !GetPropertyEntry(pDstId) || !pSrcPage->GetPropertyEntry(pSrcId))
         return false;
+    DropBindings();
+    pSrcPage->DropBindings();
     EkzPropertyEntry* lDst = ChangePropertyEntryState(pDstId, EkzPropertyFlags::eOverride);
     EkzPropertyEntry* lSrc = pSrcPage->ChangePropertyEntryState(pSrcId, EkzPropertyFlags::eOverride);
     if (!lDst || !lSrc)
         return false;
     // Records are never inherited into a connection: each end uses its own page's.
     if (!lDst->mConnect)
-        lDst->SetConnect(EkzPropertyConnect::Create(this, pDstId));
+        lDst->SetConnect(NewConnect(pDstId));
     if (!lSrc->mConnect)
-        lSrc->SetConnect(EkzPropertyConnect::Create(pSrcPage, pSrcId));
+        lSrc->SetConnect(pSrcPage->NewConnect(pSrcId));
     return lDst->mConnect->mConnectionPoint.ConnectSrc(&lSrc->mConnect->mConnectionPoint, pType);
 }
 
@@ -956,6 +1206,8 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
     EkzPropertyPage* lParent = mInstanceOf;
     if (!lParent)
         return;
+    lParent->DropBindings();
+    DropBindings();
     lParent->DropKeptNames();
     DropKeptNames();
     const int lCount = GetPropertyEntryCount();
@@ -968,14 +1220,14 @@ void EkzPropertyPage::PushPropertiesToParentInstance()
         EkzPropertyEntry* lParentEntry = lParent->ChangePropertyEntryState(i, EkzPropertyFlags::eOverride);
         if (!lParentEntry)
         {
-            lParentEntry = EkzNew<EkzPropertyEntry>(lEntry->mParentId, nullptr, nullptr, nullptr);
+            lParentEntry = lParent->NewEntry(lEntry->mParentId, nullptr, nullptr, nullptr);
             try
             {
                 lParent->InsertEntry(i, lParentEntry);
             }
             catch (...)
             {
-                EkzDelete(lParentEntry);
+                lParent->DeleteEntry(lParentEntry);
                 throw;
             }
         }
@@ -1093,9 +1345,11 @@ void EkzPropertyPage::DropKeptNames()
 
 bool EkzPropertyPage::HasLocalNames() const
 {
-    for (const EntryMap::RecordType* lRecord = mEntryMap.Minimum(); lRecord; lRecord = lRecord->Successor())
+    if (mRootEntry && mRootEntry->mInfo)
+        return true;
+    for (int lSlot = 0; lSlot < mSlotCount; ++lSlot)
     {
-        if (lRecord->GetValue()->mInfo)
+        if (mSlots[lSlot].mEntry->mInfo)
             return true;
     }
     return false;

@@ -55,6 +55,8 @@ public:
     EkzConnectionPointFilter* mFilter;
     // Owned; created on the first enumeration operation.
     EkzStringList* mEnumList;
+    // Held by a class page whose bindings rely on it: changing it makes them stale.
+    bool mBound;
 
     EkzPropertyInfo(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
     EkzPropertyInfo(const EkzStringSymbol& pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
@@ -70,6 +72,8 @@ class EkzPropertyConnect
 public:
     // A new record from the allocation hooks, reference count 0.
     static EkzPropertyConnect* Create(EkzPropertyPage* pPage, int pId);
+    // A new record in storage its page keeps for it: at 0 it is taken down but not freed.
+    static EkzPropertyConnect* CreateIn(void* pStorage, EkzPropertyPage* pPage, int pId);
 
     void IncRef() { ++mRef; }
     // Destroys the record at 0: in wipe mode the links are forgotten first, without notifications.
@@ -84,6 +88,8 @@ public:
     EkzInt32 mId;
     EkzPropertyPage* mPage;
     EkzConnectionPoint mConnectionPoint;
+    // Made by CreateIn: the storage is the page's.
+    bool mInPlace;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
     ~EkzPropertyConnect();
@@ -125,6 +131,30 @@ public:
     EkzPropertyFlags mFlags;
 };
 
+// Where the owners of a class page's instances keep handles on the class's fixed properties: a
+// new owner copies these ids instead of finding each property by name. Each binding is the
+// offset of a handle in the owner's record and what the handle holds; the key tells owner
+// layouts apart. Any change of the class page, or of a description it holds, that could change
+// what the finding gives makes the bindings stale.
+class EkzPropertyBindings
+{
+public:
+    struct Binding
+    {
+        EkzUInt32 mOffset;
+        EkzInt32 mId;
+        // The handle is on the owner's page; otherwise it has no page.
+        bool mOnPage;
+    };
+
+    EkzPropertyBindings() : mKey(nullptr), mInfoChanges(0) {}
+
+    const void* mKey;
+    // The count of changes of bound descriptions when the bindings were made.
+    EkzUInt64 mInfoChanges;
+    EkzArray<Binding> mBindings;
+};
+
 // The id counter shared by every page of an instance family.
 class EkzPropertyIdGenerator
 {
@@ -154,7 +184,6 @@ class EkzPropertyPage
 public:
     typedef EkzPropertyFlags::EFlags EFlags;
     typedef EkzPropertyFlags::EInheritType EInheritType;
-    typedef EkzMap<EkzInt32, EkzPropertyEntry*, EkzLessCompare<EkzInt32>, EkzHungryAllocator> EntryMap;
     typedef EkzSet<EkzPropertyPage*> InstanceSet;
     typedef EkzMap<EkzPropertyNameKey, EkzInt32, EkzPropertyNameKeyCompare> NameMap;
 
@@ -167,6 +196,12 @@ public:
     EkzPropertyPage(const char* pName, EkzPropertyPage* pTypeInfo);
     // Detaches the instances (they keep copies of what they inherited, connections aside).
     ~EkzPropertyPage();
+
+    // An instance page of pInstanceOf (a stand-alone page for null) made in pStorage, which
+    // holds sizeof(EkzPropertyPage) bytes suitably aligned: the block of the page's owner.
+    static EkzPropertyPage* CreateIn(void* pStorage, EkzPropertyPage* pInstanceOf);
+    // Takes the page down, and gives its memory back unless it was made in its owner's block.
+    static void Destroy(EkzPropertyPage* pPage);
 
     // Told of every page as its destruction starts, for holders of handles that live outside
     // the library (the Python module) and must learn when their handles dangle. Null by default.
@@ -218,9 +253,11 @@ public:
     void* GetDataPtr() const { return mDataPtr; }
     void SetDataPtr(void* pDataPtr) { mDataPtr = pDataPtr; }
     EkzPropertyPage* GetInstanceOf() const { return mInstanceOf; }
-    // The instance pages, in ascending address order.
-    const InstanceSet& GetInstances() const { return mInstances; }
-    InstanceSet& GetInstances() { return mInstances; }
+    // The instance pages, in ascending address order. The set is made when asked for: a class
+    // page with many instances keeps only a list through them.
+    const InstanceSet& GetInstances() const;
+    bool HasInstances() const { return mFirstInstance != nullptr; }
+    int GetInstanceCount() const { return mInstanceCount; }
 
     // Changes.
 
@@ -258,8 +295,35 @@ public:
     void EndCreateOrFindProperty();
     bool IsNameIndexActive() const;
 
+    // Whether the page holds any entry of its own (an instance page may hold none).
+    bool HasLocalEntries() const { return mRootEntry != nullptr || mSlotCount > 0; }
+
+    // The bindings of the owners of this page's instances; null until set, and again after
+    // any change of the page. SetBindings takes them over and marks the page's descriptions.
+    const EkzPropertyBindings* GetBindings() const { return mBindings; }
+    void SetBindings(EkzPropertyBindings* pBindings);
+    void DropBindings()
+    {
+        if (mBindings)
+            FreeBindings();
+    }
+    // Every change of a description (label, user tag and data, limits, enumeration values) is
+    // counted here; those of marked descriptions are counted apart as well.
+    static void NoteInfoChange(const EkzPropertyInfo* pInfo);
+    static EkzUInt64 GetInfoChangeCount();
+    static EkzUInt64 GetBoundInfoChangeCount();
+
 private:
     struct AddFrame;
+
+    // An entry of the page's own (the root's aside), in the list sorted by id.
+    struct LocalSlot
+    {
+        EkzInt32 mId;
+        EkzPropertyEntry* mEntry;
+    };
+    static const int kInlineSlots = 2;
+    static const int kInlineEntries = 2;
 
     void Init(EkzPropertyPage* pInstanceOf);
     void InitRoot(const char* pName, EEkzType pType, EkzPropertyPage* pTypeInfo);
@@ -267,9 +331,21 @@ private:
                     EkzPropertyConnect* pConnect, bool pRecursive, const AddFrame* pOuter);
     void AddTypeChildren(int pId, EkzPropertyPage* pTypeInfo, const AddFrame* pOuter);
     EkzPropertyEntry* GetLocalEntry(int pId) const;
-    // Every change of the entry map goes through these two, which keep the root entry.
+    // Every change of the page's own entries goes through these two, which keep the root entry.
     bool InsertEntry(int pId, EkzPropertyEntry* pEntry);
     void EraseEntry(int pId);
+    // Entries take the storage the page keeps for a few when it is free; the root's end point
+    // takes the storage kept for it.
+    EkzPropertyEntry* NewEntry(int pParentId, EkzPropertyInfo* pInfo, EkzPropertyValue* pValue,
+                               EkzPropertyConnect* pConnect);
+    void DeleteEntry(EkzPropertyEntry* pEntry);
+    EkzPropertyConnect* NewConnect(int pId);
+    // The position of the first own entry whose id is above pId.
+    int UpperSlot(int pId) const;
+    // The largest id among the page's own entries, -1 when it has none.
+    int GetLastLocalId() const;
+    void UnlinkFromInstanceOf();
+    void FreeBindings();
     // What a name index of this page holds: the root's name, then every named entry of the
     // chain by id, the entry farthest up the chain naming each id.
     // With pOrder, the keys are listed there in id order and the index maps to their positions.
@@ -291,16 +367,34 @@ private:
     void ReleaseAll();
 
     // First, beside each other: a walk over linked objects reads only these of each page.
-    // The map's entry of the root, looked up with every link of the page's object.
+    // The entry of the root, looked up with every link of the page's object.
     EkzPropertyEntry* mRootEntry = nullptr;
     void* mDataPtr = nullptr;
-    EntryMap mEntryMap;
+    // The page's own entries but the root's, sorted by id: the first few in the page itself,
+    // so that a fresh instance holds nothing and one with an override or two needs no block.
+    LocalSlot* mSlots = mInlineSlots;
+    EkzInt32 mSlotCount = 0;
+    EkzInt32 mSlotCapacity = kInlineSlots;
+    LocalSlot mInlineSlots[kInlineSlots];
     // A stand-alone page (a class page, which every instance reads through) also indexes its
     // entries by id; ids are dense from 0.
     EkzArray<EkzPropertyEntry*> mEntryIndex;
     bool mIndexed = false;
+    // Made in its owner's block by CreateIn.
+    bool mInPlace = false;
+    // Which of the entry storages below are taken, and whether the root's end point ever took
+    // its storage.
+    bool mEntryInPlace[kInlineEntries] = {};
+    bool mRootConnectUsed = false;
     EkzPropertyPage* mInstanceOf = nullptr;
-    InstanceSet mInstances;
+    // The instances, linked through their own pages: adding or removing one allocates nothing.
+    EkzPropertyPage* mFirstInstance = nullptr;
+    EkzPropertyPage* mPrevInstance = nullptr;
+    EkzPropertyPage* mNextInstance = nullptr;
+    EkzInt32 mInstanceCount = 0;
+    // The set GetInstances answers, made on demand and dropped when the list changes.
+    mutable InstanceSet* mInstanceSet = nullptr;
+    EkzPropertyBindings* mBindings = nullptr;
     EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId = nullptr;
     // While the index is active: the page whose kept index stands for every inherited name,
@@ -313,6 +407,14 @@ private:
     mutable bool mKeptNamesValid = false;
     // The count of info replacements when the kept index was built: any later one may rename.
     mutable EkzUInt64 mKeptNamesGeneration = 0;
+    // Where the first entries (an object's root and one override, usually) and the root's end
+    // point live when the page keeps them itself.
+    struct EntryStorage
+    {
+        alignas(EkzPropertyEntry) unsigned char mBytes[sizeof(EkzPropertyEntry)];
+    };
+    EntryStorage mEntryStorage[kInlineEntries];
+    alignas(EkzPropertyConnect) unsigned char mRootConnectStorage[sizeof(EkzPropertyConnect)];
 };
 
 template <>

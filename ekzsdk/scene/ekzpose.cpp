@@ -67,7 +67,7 @@ EkzClassId EkzPose::GetClassId() const
 
 EkzObject* EkzPose::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzPose>(pManager, pName, pFrom);
+    return AllocateObject<EkzPose>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzPose* EkzPose::Create(EkzManager* pManager, const char* pName)

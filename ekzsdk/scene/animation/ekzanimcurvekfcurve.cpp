@@ -63,7 +63,7 @@ EkzClassId EkzAnimCurveKFCurve::GetClassId() const
 
 EkzObject* EkzAnimCurveKFCurve::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzAnimCurveKFCurve>(pManager, pName, pFrom);
+    return AllocateObject<EkzAnimCurveKFCurve>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzAnimCurveKFCurve* EkzAnimCurveKFCurve::Create(EkzManager* pManager, const char* pName)

@@ -63,7 +63,7 @@ EkzClassId EkzAnimCurveNode::GetClassId() const
 
 EkzObject* EkzAnimCurveNode::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzAnimCurveNode>(pManager, pName, pFrom);
+    return AllocateObject<EkzAnimCurveNode>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzAnimCurveNode* EkzAnimCurveNode::Create(EkzManager* pManager, const char* pName)

@@ -24,7 +24,7 @@ EkzClassId EkzAnimLayer::GetClassId() const
 
 EkzObject* EkzAnimLayer::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzAnimLayer>(pManager, pName, pFrom);
+    return AllocateObject<EkzAnimLayer>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzAnimLayer* EkzAnimLayer::Create(EkzManager* pManager, const char* pName)

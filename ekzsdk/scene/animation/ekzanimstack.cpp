@@ -44,7 +44,7 @@ EkzClassId EkzAnimStack::GetClassId() const
 
 EkzObject* EkzAnimStack::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzAnimStack>(pManager, pName, pFrom);
+    return AllocateObject<EkzAnimStack>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzAnimStack* EkzAnimStack::Create(EkzManager* pManager, const char* pName)

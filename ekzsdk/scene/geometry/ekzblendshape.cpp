@@ -19,7 +19,7 @@ EkzClassId EkzBlendShape::GetClassId() const
 
 EkzObject* EkzBlendShape::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzBlendShape>(pManager, pName, pFrom);
+    return AllocateObject<EkzBlendShape>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzBlendShape* EkzBlendShape::Create(EkzManager* pManager, const char* pName)

@@ -38,7 +38,7 @@ EkzClassId EkzBlendShapeChannel::GetClassId() const
 
 EkzObject* EkzBlendShapeChannel::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzBlendShapeChannel>(pManager, pName, pFrom);
+    return AllocateObject<EkzBlendShapeChannel>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzBlendShapeChannel* EkzBlendShapeChannel::Create(EkzManager* pManager, const char* pName)

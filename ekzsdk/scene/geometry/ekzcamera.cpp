@@ -128,7 +128,7 @@ EkzClassId EkzCamera::GetClassId() const
 
 EkzObject* EkzCamera::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzCamera>(pManager, pName, pFrom);
+    return AllocateObject<EkzCamera>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzCamera* EkzCamera::Create(EkzManager* pManager, const char* pName)

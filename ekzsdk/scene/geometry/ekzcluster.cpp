@@ -33,7 +33,7 @@ EkzClassId EkzCluster::GetClassId() const
 
 EkzObject* EkzCluster::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzCluster>(pManager, pName, pFrom);
+    return AllocateObject<EkzCluster>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzCluster* EkzCluster::Create(EkzManager* pManager, const char* pName)

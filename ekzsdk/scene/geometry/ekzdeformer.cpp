@@ -18,7 +18,7 @@ EkzClassId EkzDeformer::GetClassId() const
 
 EkzObject* EkzDeformer::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzDeformer>(pManager, pName, pFrom);
+    return AllocateObject<EkzDeformer>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzDeformer* EkzDeformer::Create(EkzManager* pManager, const char* pName)

@@ -22,7 +22,7 @@ EkzClassId EkzGeometry::GetClassId() const
 
 EkzObject* EkzGeometry::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzGeometry>(pManager, pName, pFrom);
+    return AllocateObject<EkzGeometry>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzGeometry* EkzGeometry::Create(EkzManager* pManager, const char* pName)

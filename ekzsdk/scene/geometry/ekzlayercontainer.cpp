@@ -40,7 +40,7 @@ EkzClassId EkzLayerContainer::GetClassId() const
 
 EkzObject* EkzLayerContainer::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzLayerContainer>(pManager, pName, pFrom);
+    return AllocateObject<EkzLayerContainer>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzLayerContainer* EkzLayerContainer::Create(EkzManager* pManager, const char* pName)

@@ -38,7 +38,7 @@ EkzClassId EkzLight::GetClassId() const
 
 EkzObject* EkzLight::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzLight>(pManager, pName, pFrom);
+    return AllocateObject<EkzLight>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzLight* EkzLight::Create(EkzManager* pManager, const char* pName)

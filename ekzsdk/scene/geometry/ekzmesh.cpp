@@ -19,7 +19,7 @@ EkzClassId EkzMesh::GetClassId() const
 
 EkzObject* EkzMesh::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzMesh>(pManager, pName, pFrom);
+    return AllocateObject<EkzMesh>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzMesh* EkzMesh::Create(EkzManager* pManager, const char* pName)

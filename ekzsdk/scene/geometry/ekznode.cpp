@@ -355,7 +355,7 @@ EkzClassId EkzNode::GetClassId() const
 
 EkzObject* EkzNode::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzNode>(pManager, pName, pFrom);
+    return AllocateObject<EkzNode>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzNode* EkzNode::Create(EkzManager* pManager, const char* pName)

@@ -21,7 +21,7 @@ EkzClassId EkzNodeAttribute::GetClassId() const
 
 EkzObject* EkzNodeAttribute::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzNodeAttribute>(pManager, pName, pFrom);
+    return AllocateObject<EkzNodeAttribute>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzNodeAttribute* EkzNodeAttribute::Create(EkzManager* pManager, const char* pName)

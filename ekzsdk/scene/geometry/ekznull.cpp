@@ -21,7 +21,7 @@ EkzClassId EkzNull::GetClassId() const
 
 EkzObject* EkzNull::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzNull>(pManager, pName, pFrom);
+    return AllocateObject<EkzNull>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzNull* EkzNull::Create(EkzManager* pManager, const char* pName)

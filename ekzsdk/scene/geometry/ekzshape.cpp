@@ -20,7 +20,7 @@ EkzClassId EkzShape::GetClassId() const
 
 EkzObject* EkzShape::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzShape>(pManager, pName, pFrom);
+    return AllocateObject<EkzShape>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzShape* EkzShape::Create(EkzManager* pManager, const char* pName)

@@ -34,7 +34,7 @@ EkzClassId EkzSkeleton::GetClassId() const
 
 EkzObject* EkzSkeleton::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzSkeleton>(pManager, pName, pFrom);
+    return AllocateObject<EkzSkeleton>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzSkeleton* EkzSkeleton::Create(EkzManager* pManager, const char* pName)

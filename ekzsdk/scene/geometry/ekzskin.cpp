@@ -24,7 +24,7 @@ EkzClassId EkzSkin::GetClassId() const
 
 EkzObject* EkzSkin::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzSkin>(pManager, pName, pFrom);
+    return AllocateObject<EkzSkin>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzSkin* EkzSkin::Create(EkzManager* pManager, const char* pName)

@@ -18,7 +18,7 @@ EkzClassId EkzSubDeformer::GetClassId() const
 
 EkzObject* EkzSubDeformer::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzSubDeformer>(pManager, pName, pFrom);
+    return AllocateObject<EkzSubDeformer>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzSubDeformer* EkzSubDeformer::Create(EkzManager* pManager, const char* pName)

@@ -20,7 +20,7 @@ EkzClassId EkzFileTexture::GetClassId() const
 
 EkzObject* EkzFileTexture::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzFileTexture>(pManager, pName, pFrom);
+    return AllocateObject<EkzFileTexture>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzFileTexture* EkzFileTexture::Create(EkzManager* pManager, const char* pName)

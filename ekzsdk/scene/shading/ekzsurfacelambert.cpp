@@ -25,7 +25,7 @@ EkzClassId EkzSurfaceLambert::GetClassId() const
 
 EkzObject* EkzSurfaceLambert::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzSurfaceLambert>(pManager, pName, pFrom);
+    return AllocateObject<EkzSurfaceLambert>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzSurfaceLambert* EkzSurfaceLambert::Create(EkzManager* pManager, const char* pName)

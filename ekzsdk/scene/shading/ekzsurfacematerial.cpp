@@ -18,7 +18,7 @@ EkzClassId EkzSurfaceMaterial::GetClassId() const
 
 EkzObject* EkzSurfaceMaterial::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzSurfaceMaterial>(pManager, pName, pFrom);
+    return AllocateObject<EkzSurfaceMaterial>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzSurfaceMaterial* EkzSurfaceMaterial::Create(EkzManager* pManager, const char* pName)

@@ -18,7 +18,7 @@ EkzClassId EkzSurfacePhong::GetClassId() const
 
 EkzObject* EkzSurfacePhong::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzSurfacePhong>(pManager, pName, pFrom);
+    return AllocateObject<EkzSurfacePhong>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzSurfacePhong* EkzSurfacePhong::Create(EkzManager* pManager, const char* pName)

@@ -57,7 +57,7 @@ EkzClassId EkzTexture::GetClassId() const
 
 EkzObject* EkzTexture::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
-    return AllocateObject<EkzTexture>(pManager, pName, pFrom);
+    return AllocateObject<EkzTexture>(pManager, pName, pFrom, ePropertiesOnce);
 }
 
 EkzTexture* EkzTexture::Create(EkzManager* pManager, const char* pName)

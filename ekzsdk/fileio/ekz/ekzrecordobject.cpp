@@ -23,9 +23,6 @@
 namespace
 {
 const int kControlSetPlugVersion = 100;
-// The type tags whose definition classes derive from a base of their own.
-const char* const kGeometry = "Geometry";
-const char* const kDeformer = "Deformer";
 
 bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
 {
@@ -93,9 +90,10 @@ bool EkzObjectRecord::ReadRuntimeObject(EkzReadContext& pContext, EkzDocument* p
                                         const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced)
 {
     EkzClassId lBase = EkzObject::ClassId;
-    if (pType == kGeometry)
+    // These type tags have definition classes that derive from a base of their own.
+    if (pType == EkzFields::kGeometry)
         lBase = EkzGeometry::ClassId;
-    else if (pType == kDeformer)
+    else if (pType == EkzFields::kDeformer)
         lBase = EkzDeformer::ClassId;
     if (EkzObject* lObject = pContext.CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
     {

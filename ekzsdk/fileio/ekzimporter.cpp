@@ -14,6 +14,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 
+#include <new>
+
 namespace
 {
 const char* const kCurrentTakeNameOption = "Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name";
@@ -166,7 +168,7 @@ bool EkzImporter::Initialize(const char* pFileName, int pFileFormat, EkzIOSettin
         pFileFormat = DetectReaderFileFormat(pFileName);
     mFileFormat = pFileFormat;
     EkzIOBase::Initialize(pFileName, pFileFormat, pIOSettings);
-    const bool lResult = FileOpen(static_cast<EkzFile*>(nullptr));
+    const bool lResult = RunReadStep([&] { return FileOpen(static_cast<EkzFile*>(nullptr)); }, true);
     if (lResult)
         SetProgressTotal();
     return lResult;
@@ -180,7 +182,7 @@ bool EkzImporter::Initialize(EkzFile* pFile, int, EkzIOSettings* pIOSettings)
     Reset();
     SetOrCreateIOSettings(pIOSettings, false);
     mFileFormat = 0;
-    const bool lResult = FileOpen(pFile);
+    const bool lResult = RunReadStep([&] { return FileOpen(pFile); }, true);
     if (lResult)
         SetProgressTotal();
     return lResult;
@@ -194,7 +196,7 @@ bool EkzImporter::Initialize(EkzStream* pStream, void* pStreamData, int pFileFor
     if (pStream && pFileFormat < 0)
         pFileFormat = pStream->GetReaderID();
     mFileFormat = pFileFormat;
-    const bool lResult = FileOpen(pStream, pStreamData);
+    const bool lResult = RunReadStep([&] { return FileOpen(pStream, pStreamData); }, true);
     if (lResult)
         SetProgressTotal();
     return lResult;
@@ -400,16 +402,21 @@ bool EkzImporter::GetDefaultRenderResolution(EkzString& pCamName, EkzString& pRe
 
 bool EkzImporter::GetImportOptions(EStreamOptionsGeneration pStreamOptionsGeneration)
 {
-    if (!mReader && !FileOpen(static_cast<EkzFile*>(nullptr)))
-        return false;
-    if (mReader->GetReadOptions(pStreamOptionsGeneration == eParseFile))
-    {
-        GetImportOptionsInfo();
-        return true;
-    }
-    if (pStreamOptionsGeneration == eParseFile)
-        mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
-    return false;
+    return RunReadStep(
+        [&]
+        {
+            if (!mReader && !FileOpen(static_cast<EkzFile*>(nullptr)))
+                return false;
+            if (mReader->GetReadOptions(pStreamOptionsGeneration == eParseFile))
+            {
+                GetImportOptionsInfo();
+                return true;
+            }
+            if (pStreamOptionsGeneration == eParseFile)
+                mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
+            return false;
+        },
+        false);
 }
 
 void EkzImporter::GetImportOptionsInfo()
@@ -513,10 +520,52 @@ void EkzImporter::SetEmbeddingExtractionFolder(const char* pExtractFolder)
     mEmbeddingExtractFolder = pExtractFolder ? pExtractFolder : "";
 }
 
+template <typename Step> bool EkzImporter::RunReadStep(Step pStep, bool pCloseOnFailure)
+{
+    try
+    {
+        return pStep();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // What the step made is gone with its unwinding; the reader, when there is one, names
+        // the object it had reached.
+        if (mReader)
+        {
+            mReader->ReportOutOfMemory(mFilename.Buffer());
+            if (&mReader->GetStatus() != &mStatus)
+                EkzReader::ReportOutOfMemory(mStatus, mReader->GetObjectBeingRead(), mFilename.Buffer());
+        }
+        else
+            EkzReader::ReportOutOfMemory(mStatus, nullptr, mFilename.Buffer());
+        if (pCloseOnFailure)
+            FileClose();
+        return false;
+    }
+}
+
 bool EkzImporter::ImportProcess(EkzDocument* pDocument)
+{
+    bool lUnwound = true;
+    const bool lResult = RunReadStep(
+        [&]
+        {
+            const bool lRead = ImportDocument(pDocument);
+            lUnwound = false;
+            return lRead;
+        },
+        false);
+    // A read that unwound still ends its progress.
+    if (lUnwound)
+        mProgress.Complete("");
+    return lResult;
+}
+
+bool EkzImporter::ImportDocument(EkzDocument* pDocument)
 {
     if (!mReader && !FileOpen(static_cast<EkzFile*>(nullptr)))
         return false;
+    mReader->SetObjectBeingRead(nullptr);
     mReader->SetProgressHandler(&mProgress);
     if (!mEmbeddingExtractFolder.IsEmpty())
         mReader->SetEmbeddingExtractionFolder(mEmbeddingExtractFolder.Buffer());
@@ -559,6 +608,7 @@ bool EkzImporter::ImportProcess(EkzDocument* pDocument)
 
 bool EkzImporter::ImportThread(void* pImporter, EkzDocument* pDocument)
 {
+    // The same road as a blocking import.
     return static_cast<EkzImporter*>(pImporter)->ImportProcess(pDocument);
 }
 

@@ -137,6 +137,11 @@ private:
     void SetProgressTotal();
     bool ReadOptionsOnce();
     static bool ImportThread(void* pImporter, EkzDocument* pDocument);
+    // Runs a step that reads the file. Running out of memory in it fails the step with
+    // eInsufficientMemory, on the calling thread and on the worker alike; a failed open is
+    // closed, as any other.
+    template <typename Step> bool RunReadStep(Step pStep, bool pCloseOnFailure);
+    bool ImportDocument(EkzDocument* pDocument);
 
     int mFileFormat;
     EkzReader* mReader;

@@ -162,6 +162,11 @@ const Row kDxfWriter[] = {
     Option(F, "Export|AdvOptGrp|Dxf", "Triangulate", EkzBoolDT, "Triangulate", true, kShown),
 };
 
+const Row kColladaReader[] = {
+    Group(F, "Import|AdvOptGrp", "Collada", "Collada", kShown, kUIHidden),
+    Option(F, "Import|AdvOptGrp|Collada", "MaxInstancedNodes", EkzIntDT, "Max Instanced Nodes", 1000000, kShown),
+};
+
 const Row kColladaWriter[] = {
     Group(F, "Export|AdvOptGrp", "Collada", "Collada", kShown, kUIHidden),
     Option(F, "Export|AdvOptGrp|Collada", "Triangulate", EkzBoolDT, "Triangulate", true, kShown),
@@ -317,7 +322,10 @@ void FillDxfWriterIOSettings(EkzIOSettings& pIOS)
     RunTable(pIOS, kDxfWriter);
 }
 
-void FillColladaReaderIOSettings(EkzIOSettings&) {}
+void FillColladaReaderIOSettings(EkzIOSettings& pIOS)
+{
+    RunTable(pIOS, kColladaReader);
+}
 
 void FillColladaWriterIOSettings(EkzIOSettings& pIOS)
 {

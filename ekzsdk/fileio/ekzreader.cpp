@@ -13,6 +13,7 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include <cstdio>
+#include <new>
 
 EkzReader::EkzReader(EkzManager& pManager, int pID, EkzStatus& pStatus)
     : mStatus(pStatus), mManager(pManager), mDefaultRenderResolution(nullptr), mPluginID(pID),
@@ -217,6 +218,33 @@ void EkzReader::SetDefaultRenderResolution(const char* pCamName, const char* pRe
     mDefaultRenderResolution->mResolutionW = pW;
     mDefaultRenderResolution->mResolutionH = pH;
     mDefaultRenderResolution->mIsOK = true;
+}
+
+void EkzReader::SetObjectBeingRead(const char* pName)
+{
+    mObjectBeingRead = pName ? pName : "";
+}
+
+void EkzReader::ReportOutOfMemory(const char* pFileName)
+{
+    ReportOutOfMemory(mStatus, mObjectBeingRead.Buffer(), pFileName);
+}
+
+void EkzReader::ReportOutOfMemory(EkzStatus& pStatus, const char* pObjectName, const char* pFileName)
+{
+    try
+    {
+        if (pObjectName && *pObjectName)
+            pStatus.SetCode(EkzStatus::eInsufficientMemory,
+                            "Insufficient memory while reading the object \"%s\"", pObjectName);
+        else
+            pStatus.SetCode(EkzStatus::eInsufficientMemory, "Insufficient memory while reading \"%s\"",
+                            pFileName ? pFileName : "");
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The code is set before the message is stored.
+    }
 }
 
 void EkzReader::PluginsReadBegin(EkzScene& pScene)

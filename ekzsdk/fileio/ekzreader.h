@@ -109,6 +109,17 @@ public:
     void PluginsRead(const char* pName, const char* pVersion);
     void PluginsReadEnd(EkzScene& pScene);
 
+    // The object of the file that the read has reached, which the message of a read that runs
+    // out of memory names; readers set it as they go, empty names none.
+    void SetObjectBeingRead(const char* pName);
+    const char* GetObjectBeingRead() const { return mObjectBeingRead.Buffer(); }
+    // After a read that ran out of memory: eInsufficientMemory, with a message naming the object
+    // being read, else pFileName. Never throws: when even the message finds no room, the code
+    // stands alone.
+    void ReportOutOfMemory(const char* pFileName);
+    // The same into any status, for callers that have no reader yet.
+    static void ReportOutOfMemory(EkzStatus& pStatus, const char* pObjectName, const char* pFileName);
+
     // Whether the base default of the operation ran at least once, which means the reader does not
     // offer it.
     bool UsesBaseDefault(EOptionalOperation pOperation) const { return (mBaseDefaultsRun & pOperation) != 0; }
@@ -136,6 +147,7 @@ protected:
 
 private:
     EkzString mTemporaryCopy;
+    EkzString mObjectBeingRead;
     mutable EkzUInt32 mBaseDefaultsRun;
 };
 

@@ -54,6 +54,7 @@
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include "../cpp/fileio/ekz/handrecords.h"
+#include "../cpp/fileio/hostilefiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1286,6 +1287,30 @@ std::string Geometry(const std::string& pGroups)
            pGroups + "</mesh></geometry>";
 }
 
+// The hostile files of the importer's test: claims beyond what their records hold, an array that
+// inflates to far more than it stores (24 MB here rather than the test's gigabyte, so that a
+// fuzzing run stays inside its memory limit) and library nodes that instance each other.
+bool WriteHostileSeeds(const std::string& pFolder, int& pWritten)
+{
+    const std::pair<const char*, std::function<bool(const std::string&)>> lSeeds[] = {
+        {"hostile-blob-7400.ekz", [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, true); }},
+        {"hostile-blob-7700.ekz", [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7700, true); }},
+        {"hostile-blob-ascii.ekz",
+         [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, false); }},
+        {"hostile-patch.ekz", hostilefile::WritePatchClaim},
+        {"hostile-inflate.ekz", [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath, 3 << 20); }},
+        {"hostile-fanout.dae",
+         [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }},
+    };
+    for (const auto& lSeed : lSeeds)
+    {
+        if (!lSeed.second(pFolder + "/" + lSeed.first))
+            return false;
+        ++pWritten;
+    }
+    return true;
+}
+
 bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
 {
     const std::string lInstance = "<node id=\"n\" name=\"N\" sid=\"n\"><instance_geometry url=\"#g\"><bind_material>"
@@ -1628,6 +1653,11 @@ int main(int pArgc, char** pArgv)
         !WriteDeformerSeeds(lFolder, lWritten) || !WriteShadingSeeds(lFolder, lWritten) ||
         !WriteOldRecordSeeds(lFolder, lWritten))
         return 1;
+    if (!WriteHostileSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the hostile seeds\n");
+        return 1;
+    }
     if (!WriteColladaSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the COLLADA seeds\n");

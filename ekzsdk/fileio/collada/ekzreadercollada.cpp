@@ -3,6 +3,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
@@ -75,7 +76,7 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mControllerTraits("library_controllers", "controller"), mLightTraits("library_lights", "light"),
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
       mAnimationTraits("library_animations", "animation"), mDisplayLayersKnown(false), mInstanceDepth(0),
-      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0)
+      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0), mInstancedNodeTotal(0), mInstancingStopped(false)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -351,6 +352,9 @@ void EkzReaderCollada::Preprocess(xmlNode* pColladaElement)
     RecursiveSearchElement(pColladaElement, "node", lNodes);
     mInstancedNodes = 0;
     mInstancedNodeLimit = kInstancedNodeBase + kInstancedNodesPerElement * lNodes.GetCount();
+    mInstancedNodeTotal = mIOSettings ? mIOSettings->GetIntProp(sMaxInstancedNodesOption, sMaxInstancedNodesDefault)
+                                      : sMaxInstancedNodesDefault;
+    mInstancingStopped = false;
     for (int i = 0; i < lSources.GetCount(); ++i)
     {
         const EkzString lID = DAE_GetElementAttributeValue(lSources[i], "id");

@@ -75,6 +75,11 @@ public:
     bool IsFileOpen() override;
     bool GetReadOptions(bool pParseFileAsNeeded = true) override;
     bool Read(EkzDocument* pDocument) override;
+
+    // The most nodes an import may make from instances, whatever the document holds; past it the
+    // import fails.
+    static constexpr const char* sMaxInstancedNodesOption = "Import|AdvOptGrp|Collada|MaxInstancedNodes";
+    static constexpr int sMaxInstancedNodesDefault = 1000000;
     bool GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits) override;
     EkzArray<EkzTakeInfo*>* GetTakeInfo() override;
 
@@ -187,9 +192,19 @@ private:
     int mInstanceDepth;
     int mNodeDepth;
     // Nodes made through instancing; each instance copies a subtree, so chains of instances can
-    // multiply the work without bound. The limit grows with the nodes the document holds.
+    // multiply the work without bound. The limit grows with the nodes the document holds; past
+    // it instances are skipped. Past the total an import may make at all (an option), the import
+    // fails.
     EkzInt64 mInstancedNodes;
     EkzInt64 mInstancedNodeLimit;
+    EkzInt64 mInstancedNodeTotal;
+    bool mInstancingStopped;
+
+    // Whether node instances are no longer followed.
+    bool InstancesCapped() const
+    {
+        return mInstancingStopped || (mInstanceDepth > 0 && mInstancedNodes > mInstancedNodeLimit);
+    }
 };
 
 #endif

@@ -127,8 +127,24 @@ bool HasLaterInstance(const xmlNode* pElement)
 
 EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
 {
-    if (!pNodeElement)
+    if (!pNodeElement || mInstancingStopped)
         return nullptr;
+    if (mInstanceDepth > 0 && ++mInstancedNodes > mInstancedNodeTotal)
+    {
+        mInstancingStopped = true;
+        mStatus.SetCode(EkzStatus::eFailure,
+                        "Instances make more than %lld nodes, the most an import may make (option \"%s\"); "
+                        "the import is stopped.",
+                        static_cast<long long>(mInstancedNodeTotal), sMaxInstancedNodesOption);
+        AddNotificationError(mStatus.GetErrorString());
+        return nullptr;
+    }
+    if (mInstanceDepth > 0 && mInstancedNodes > mInstancedNodeLimit)
+    {
+        if (mInstancedNodes == mInstancedNodeLimit + 1)
+            AddNotificationError("Library node instances make too many nodes; the remaining instances are skipped.");
+        return nullptr;
+    }
     const EkzString lName = DAE_GetElementAttributeValue(pNodeElement, "name");
     const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
     const EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
@@ -141,12 +157,6 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     {
         AddNotificationError(EkzString("Nodes nest too deep at the node ") + kQuote + lID + kQuote +
                              "; its subtree is skipped.");
-        return nullptr;
-    }
-    if (mInstanceDepth > 0 && ++mInstancedNodes > mInstancedNodeLimit)
-    {
-        if (mInstancedNodes == mInstancedNodeLimit + 1)
-            AddNotificationError("Library node instances make too many nodes; the remaining instances are skipped.");
         return nullptr;
     }
 
@@ -240,11 +250,16 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
         }
         else if (DAE_IsElement(lChild, "node"))
         {
+            if (InstancesCapped())
+                continue;
             if (EkzNode* lChildNode = ImportNode(lChild))
                 lNode->AddChild(lChildNode);
         }
         else if (DAE_IsElement(lChild, "instance_node"))
         {
+            // Once instances are capped, each further one costs only this test.
+            if (InstancesCapped())
+                continue;
             const EkzString lNodeID = DAE_GetIDFromUrlAttribute(lChild, lFile);
             if (lFile.IsEmpty())
             {

@@ -1,5 +1,6 @@
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 
@@ -27,32 +28,45 @@ bool EkzBinaryBlobReader::GetNextChunk(const char*& pData, int& pSize, int pMaxS
     return pSize > 0;
 }
 
-EkzBinaryBlobTarget::EkzBinaryBlobTarget() : mStored(0) {}
+EkzBinaryBlobTarget::EkzBinaryBlobTarget() : mBytes(nullptr), mStored(0), mCapacity(0), mAnnounced(0) {}
+
+EkzBinaryBlobTarget::~EkzBinaryBlobTarget()
+{
+    EkzFree(mBytes);
+}
 
 bool EkzBinaryBlobTarget::Initialize(int pSize)
 {
     if (pSize < 0)
         return false;
-    mBlob = EkzBlob(pSize);
+    // Nothing is sized from the count: it only bounds what the chunks may add.
     mStored = 0;
+    mAnnounced = pSize;
     return true;
 }
 
 bool EkzBinaryBlobTarget::AppendData(const char* pData, int pSize)
 {
-    if (pSize < 0 || pSize > mBlob.Size() - mStored)
+    if (pSize < 0 || pSize > mAnnounced - mStored)
         return false;
-    if (pSize > 0)
-        std::memcpy(static_cast<char*>(mBlob.Modify()) + mStored, pData, static_cast<size_t>(pSize));
+    if (pSize == 0)
+        return true;
+    if (pSize > mCapacity - mStored)
+    {
+        // Doubling keeps many small chunks linear; never beyond the announced size.
+        const long long lWanted = std::max(static_cast<long long>(mStored) + pSize, 2LL * mCapacity);
+        const int lCapacity = static_cast<int>(std::min(lWanted, static_cast<long long>(mAnnounced)));
+        mBytes = static_cast<char*>(EkzRealloc(mBytes, static_cast<size_t>(lCapacity)));
+        mCapacity = lCapacity;
+    }
+    std::memcpy(mBytes + mStored, pData, static_cast<size_t>(pSize));
     mStored += pSize;
     return true;
 }
 
 EkzBlob EkzBinaryBlobTarget::GetBlob() const
 {
-    if (mStored == mBlob.Size())
-        return mBlob;
-    return EkzBlob(mBlob.Access(), mStored);
+    return mStored > 0 ? EkzBlob(mBytes, mStored) : EkzBlob();
 }
 
 void EkzOutputBinaryBuffer(EkzIO& pIO, EkzBinaryDataReader& pReader)
@@ -95,8 +109,7 @@ bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus)
             const int lTake = std::min(lExpected, lSize);
             if (!lData || lSize <= 0 || !pTarget.AppendData(static_cast<const char*>(lData), lTake))
             {
-                pStatus.SetCode(EkzStatus::eFailure,
-                                "Error decoding binary data chunk. The file may be corrupted.");
+                EkzReportBinaryDataCorrupted(pStatus);
                 pIO.FieldReadEnd();
                 pIO.FieldReadBlockEnd();
                 return false;
@@ -107,4 +120,9 @@ bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus)
     }
     pIO.FieldReadBlockEnd();
     return true;
+}
+
+void EkzReportBinaryDataCorrupted(EkzStatus& pStatus)
+{
+    pStatus.SetCode(EkzStatus::eFailure, "Error decoding binary data chunk. The file may be corrupted.");
 }

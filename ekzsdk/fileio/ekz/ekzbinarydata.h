@@ -44,19 +44,27 @@ public:
     virtual bool AppendData(const char* pData, int pSize) = 0;
 };
 
-// Collects the bytes into a blob of the announced size.
+// Collects the bytes into a blob of at most the announced size. The blob grows with the bytes
+// really found, so a count that claims more than the record holds costs nothing.
 class EkzBinaryBlobTarget : public EkzBinaryTarget
 {
 public:
     EkzBinaryBlobTarget();
+    ~EkzBinaryBlobTarget() override;
+    EkzBinaryBlobTarget(const EkzBinaryBlobTarget&) = delete;
+    EkzBinaryBlobTarget& operator=(const EkzBinaryBlobTarget&) = delete;
     bool Initialize(int pSize) override;
     bool AppendData(const char* pData, int pSize) override;
     // Only the bytes really found: a record may hold fewer than it announces.
     EkzBlob GetBlob() const;
+    // Whether fewer bytes were found than announced.
+    bool IsShort() const { return mStored < mAnnounced; }
 
 private:
-    EkzBlob mBlob;
+    char* mBytes;
     int mStored;
+    int mCapacity;
+    int mAnnounced;
 };
 
 // Writes the count and the block of the binary data form into the field being written.
@@ -65,5 +73,8 @@ void EkzOutputBinaryBuffer(EkzIO& pIO, EkzBinaryDataReader& pReader);
 // Reads the binary data of the field just begun into the target; false, with the status set,
 // when the data cannot be decoded.
 bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus);
+
+// Sets eFailure with the message of binary data that is damaged.
+void EkzReportBinaryDataCorrupted(EkzStatus& pStatus);
 
 #endif

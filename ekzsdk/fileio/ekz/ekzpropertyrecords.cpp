@@ -379,7 +379,12 @@ void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStat
     {
         EkzBinaryBlobTarget lTarget;
         if (EkzReadBinaryData(pIO, lTarget, pStatus))
+        {
             SetAs(pProperty, lType, lTarget.GetBlob());
+            // The blob keeps the bytes found; a count beyond them is a damaged record.
+            if (lTarget.IsShort())
+                EkzReportBinaryDataCorrupted(pStatus);
+        }
         break;
     }
     case eEkzDistance:
@@ -737,6 +742,16 @@ int EkzPropertyBlockWriter::Write(EkzObject& pObject, bool pOmitDefaults, std::v
     return WriteBlock(mIO, pObject, pOmitDefaults, pConnected, &mInheritedFlags, &mClassIds);
 }
 
+EkzPropertyBatch::EkzPropertyBatch(EkzProperty& pProperty) : mProperty(pProperty)
+{
+    mProperty.BeginCreateOrFindProperty();
+}
+
+EkzPropertyBatch::~EkzPropertyBatch()
+{
+    mProperty.EndCreateOrFindProperty();
+}
+
 EkzPropertyRecordReader::EkzPropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus)
     : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false)
 {
@@ -759,15 +774,16 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         return true;
     }
     const int lCount = mIO.FieldGetInstanceCount("P");
-    pObject.RootProperty.BeginCreateOrFindProperty();
-    for (int i = 0; i < lCount; ++i)
     {
-        if (!mIO.FieldReadBegin("P", i))
-            break;
-        ReadRecord(pObject);
-        mIO.FieldReadEnd();
+        EkzPropertyBatch lBatch(pObject.RootProperty);
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (!mIO.FieldReadBegin("P", i))
+                break;
+            ReadRecord(pObject);
+            mIO.FieldReadEnd();
+        }
     }
-    pObject.RootProperty.EndCreateOrFindProperty();
     mIO.FieldReadBlockEnd();
     mIO.FieldReadEnd();
     return true;

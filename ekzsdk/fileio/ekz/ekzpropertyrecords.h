@@ -72,6 +72,20 @@ private:
     std::unordered_map<const void*, ClassIds> mClassIds;
 };
 
+// A batch of find-or-create operations on a property, closed on every exit of its scope, also
+// when a read unwinds.
+class EkzPropertyBatch
+{
+public:
+    explicit EkzPropertyBatch(EkzProperty& pProperty);
+    ~EkzPropertyBatch();
+    EkzPropertyBatch(const EkzPropertyBatch&) = delete;
+    EkzPropertyBatch& operator=(const EkzPropertyBatch&) = delete;
+
+private:
+    EkzProperty& mProperty;
+};
+
 // Reads "Properties70" blocks back onto objects, creating the properties they lack.
 class EkzPropertyRecordReader
 {

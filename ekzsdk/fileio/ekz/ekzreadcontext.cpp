@@ -138,10 +138,9 @@ EkzObject* EkzReadContext::CreateRuntimeObject(const EkzClassId& pBase, const Ek
 void EkzReadContext::MergeAndReadProperties(EkzObject& pObject)
 {
     // One index of the object's properties serves the template and the record.
-    pObject.RootProperty.BeginCreateOrFindProperty();
+    EkzPropertyBatch lBatch(pObject.RootProperty);
     mTemplates.MergeWithTemplate(&pObject);
     ReadPropertiesAndFlags(pObject);
-    pObject.RootProperty.EndCreateOrFindProperty();
 }
 
 void EkzReadContext::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)

@@ -275,7 +275,9 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
 void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType)
 {
     const EkzInt64 lId = mContext.mFile->FieldReadLL();
-    const EkzString lName = EkzObject::StripPrefix(mContext.mFile->FieldReadS());
+    const char* lFullName = mContext.mFile->FieldReadS();
+    mContext.mReader.SetObjectBeingRead(lFullName);
+    const EkzString lName = EkzObject::StripPrefix(lFullName);
     const EkzString lSubType = mContext.mFile->FieldReadS();
     EkzString lReferenceName;
     EkzString lDocTag =
@@ -308,7 +310,7 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
     }
 }
 
-bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList)
+bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<EkzString>& pTypeList)
 {
     // Skins of an earlier read are no business of this one.
     mContext.mLegacyLinkSkins.clear();
@@ -317,9 +319,9 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
     if (mContext.mFile->FieldReadBlockBegin())
     {
         EkzDefinitionsRecord::OrderTypeInfoSection(pTypeList);
-        for (int t = 0; t < pTypeList.GetCount() && !mContext.mProgress.mAbort; ++t)
+        for (size_t t = 0; t < pTypeList.size() && !mContext.mProgress.mAbort; ++t)
         {
-            const EkzString lType = *pTypeList[t];
+            const EkzString lType = pTypeList[t];
             const int lCount = mContext.mFile->FieldGetInstanceCount(lType.Buffer());
             for (int i = 0; i < lCount && !mContext.mProgress.mAbort; ++i)
             {
@@ -343,5 +345,7 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzS
     }
     mContext.mFile->FieldReadEnd();
     mNodeNames.Flush();
+    // What follows is no object's record.
+    mContext.mReader.SetObjectBeingRead(nullptr);
     return !mContext.mProgress.mAbort;
 }

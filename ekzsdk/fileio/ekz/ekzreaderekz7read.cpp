@@ -20,6 +20,9 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
+#include <new>
+#include <vector>
+
 namespace
 {
 const char* const kSwitchPrefix = "Import|AdvOptGrp|FileFormat|Ekz|";
@@ -39,13 +42,6 @@ const struct
                              {EkzLayerElement::eVertexCrease, "LayerElementVertexCrease"},
                              {EkzLayerElement::eHole, "LayerElementHole"}};
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
-
-void DestroyStrings(EkzArray<EkzString*>& pList)
-{
-    for (int i = 0; i < pList.GetCount(); ++i)
-        EkzDelete(pList[i]);
-    pList.Clear();
-}
 } // namespace
 
 void EkzReaderEkz7_Impl::ReadSwitches()
@@ -72,15 +68,23 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument)
     }
     EkzScene* lScene =
         pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
-    if (lScene)
-        mContext.mReader.PluginsReadBegin(*lScene);
     bool lResult = false;
+    bool lBegun = false;
+    try
     {
+        if (lScene)
+            mContext.mReader.PluginsReadBegin(*lScene);
+        lBegun = true;
         // Numbers in files are written with '.'.
         EkzScopedNumericLocale lLocale;
         lResult = mContext.mReader.Read(pDocument, nullptr);
     }
-    if (lScene)
+    catch (const std::bad_alloc&)
+    {
+        mContext.mReader.ReportOutOfMemory(mContext.mFile ? mContext.mFile->GetFilename() : "");
+    }
+    // The plug-ins hear the end of every read they heard begin, also of one that failed.
+    if (lScene && lBegun)
         mContext.mReader.PluginsReadEnd(*lScene);
     return lResult;
 }
@@ -92,6 +96,27 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         mContext.mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
         return false;
     }
+    EkzIO* lOwn = mContext.mFile;
+    bool lResult = false;
+    try
+    {
+        lResult = ReadDocument(pDocument, pIO);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The objects read so far stay, as after any other failed read; the reader's own state
+        // is put back.
+        mContext.mReader.ReportOutOfMemory(mContext.mFile ? mContext.mFile->GetFilename() : "");
+        mNodeNames.Clear();
+    }
+    mContext.mFile = lOwn;
+    mContext.mScene = nullptr;
+    mContext.mReader.SetObjectBeingRead(nullptr);
+    return lResult;
+}
+
+bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
+{
     mContext.mScene =
         pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
     EkzDelete(mContext.mCheck);
@@ -140,7 +165,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
         mHeaderDocumentInfo = nullptr;
     }
 
-    EkzArray<EkzString*> lTypes;
+    std::vector<EkzString> lTypes;
     bool lResult = false;
     if (lOpen)
     {
@@ -210,6 +235,5 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
     if (lResult && !mContext.GetBoolOption(kRelaxedOption, false) &&
         mContext.mStatus.GetCode() == EkzStatus::eInvalidFile)
         lResult = false;
-    DestroyStrings(lTypes);
     return lResult;
 }

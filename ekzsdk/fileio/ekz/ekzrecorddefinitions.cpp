@@ -19,6 +19,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -410,15 +411,15 @@ KTypeDefinitionInfo* KTypeDefinition::GetDefinitionFromName(const char* pName) c
 // ---------------------------------------------------------------------------------------------
 // Definitions
 
-bool EkzDefinitionsRecord::Read(EkzReadContext& pContext, EkzArray<EkzString*>& pTypeList)
+bool EkzDefinitionsRecord::Read(EkzReadContext& pContext, std::vector<EkzString>& pTypeList)
 {
     if (!pContext.mFile)
         return true;
     EkzIO& lFile = pContext.File();
     // The types listed so far, looked up in a set: a file may list very many.
     std::set<std::string> lListed;
-    for (int i = 0; i < pTypeList.GetCount(); ++i)
-        lListed.insert(pTypeList[i]->Buffer());
+    for (const EkzString& lType : pTypeList)
+        lListed.insert(lType.Buffer());
     ForEachObjectType(lFile,
                       [&](EkzString& pType)
                       {
@@ -427,7 +428,7 @@ bool EkzDefinitionsRecord::Read(EkzReadContext& pContext, EkzArray<EkzString*>& 
                               pType = EkzFields::kConstraint;
                           if (!lListed.insert(pType.Buffer()).second)
                               return;
-                          pTypeList.Add(EkzNew<EkzString>(pType));
+                          pTypeList.push_back(pType);
                           if (lFile.FieldReadBlockBegin())
                           {
                               ReadPropertyTemplates(pContext);
@@ -457,17 +458,17 @@ void EkzDefinitionsRecord::ReadStatistics(EkzReadContext& pContext, EkzStatistic
     lFile.ProjectCloseSection();
 }
 
-int EkzDefinitionsRecord::FindString(const EkzString& pString, EkzArray<EkzString*>& pList)
+int EkzDefinitionsRecord::FindString(const EkzString& pString, std::vector<EkzString>& pList)
 {
-    for (int i = 0; i < pList.GetCount(); ++i)
+    for (size_t i = 0; i < pList.size(); ++i)
     {
-        if (pList[i] && *pList[i] == pString)
-            return i;
+        if (pList[i] == pString)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
-void EkzDefinitionsRecord::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
+void EkzDefinitionsRecord::OrderTypeInfoSection(std::vector<EkzString>& pTypeList)
 {
     static const char* const sFront[] = {"Video",    "Texture", "ProceduralTexture",
                                          "Material", "Model",   "NodeAttribute"};
@@ -476,19 +477,13 @@ void EkzDefinitionsRecord::OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList)
     {
         const int lIndex = FindString(lType, pTypeList);
         if (lIndex > 0)
-        {
-            EkzString* lEntry = pTypeList.RemoveAt(lIndex);
-            pTypeList.InsertAt(0, lEntry);
-        }
+            std::rotate(pTypeList.begin(), pTypeList.begin() + lIndex, pTypeList.begin() + lIndex + 1);
     }
     for (const char* lType : sBack)
     {
         const int lIndex = FindString(lType, pTypeList);
-        if (lIndex >= 0 && lIndex < pTypeList.GetCount() - 1)
-        {
-            EkzString* lEntry = pTypeList.RemoveAt(lIndex);
-            pTypeList.Add(lEntry);
-        }
+        if (lIndex >= 0 && lIndex < static_cast<int>(pTypeList.size()) - 1)
+            std::rotate(pTypeList.begin() + lIndex, pTypeList.begin() + lIndex + 1, pTypeList.end());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzstringlist.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -193,21 +194,22 @@ EkzObject* EkzNodeAttributeRecord::Read(EkzReadContext& pContext, const EkzStrin
 
     // The template first, so that what the kind's fields set wins over it; one property index
     // serves the template, the fields and the record.
-    lObject->RootProperty.BeginCreateOrFindProperty();
-    pContext.mTemplates.MergeWithTemplate(lObject);
     bool lKept = true;
-    if (lRow && lRow->mClass == &EkzMarker::ClassId)
-        static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
-    if (lRow && lRow->mRead)
-        lKept = lRow->mRead(pContext, *lObject);
+    {
+        EkzPropertyBatch lBatch(lObject->RootProperty);
+        pContext.mTemplates.MergeWithTemplate(lObject);
+        if (lRow && lRow->mClass == &EkzMarker::ClassId)
+            static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));
+        if (lRow && lRow->mRead)
+            lKept = lRow->mRead(pContext, *lObject);
+        if (lKept)
+            pContext.ReadPropertiesAndFlags(*lObject);
+    }
     if (!lKept)
     {
-        lObject->RootProperty.EndCreateOrFindProperty();
         lObject->Destroy();
         return nullptr;
     }
-    pContext.ReadPropertiesAndFlags(*lObject);
-    lObject->RootProperty.EndCreateOrFindProperty();
     if (lRow && lRow->mReadContent)
         lRow->mReadContent(pContext, *lObject);
     return lObject;

@@ -1,6 +1,7 @@
 // The patch and line bodies of version-7 files, both directions.
 #include "ekzsdk/fileio/ekz/internal/ekzrecordpatchline.h"
 
+#include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -79,21 +80,29 @@ bool EkzPatchRecord::Read(EkzReadContext& pContext, EkzPatch& pPatch)
     const int lDimensions = EkzGeometryRecord::ReadDimensions(pContext, "Patch", lUCount, lVCount);
     if (lDimensions < 0)
         return false;
-    if (lDimensions > 0)
-        pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
     EkzGeometryRecord::ReadSurfaceDisplay(pContext, pPatch);
     ReadFlagPair(lFile, EkzFields::kClosed, [&](bool pU, bool pV) { pPatch.SetClosed(pU, pV); });
     ReadFlagPair(lFile, EkzFields::kUCapped,
                  [&](bool pBottom, bool pTop) { pPatch.SetUCapped(pBottom, pTop); });
     ReadFlagPair(lFile, EkzFields::kVCapped,
                  [&](bool pBottom, bool pTop) { pPatch.SetVCapped(pBottom, pTop); });
-    EkzVector4* lTo = pPatch.GetControlPoints();
-    const int lPoints = pPatch.GetControlPointsCount();
     int lN = 0;
     const double* lValues = nullptr;
     const bool lHasPoints = lFile.FieldReadBegin(EkzFields::kPoints);
     if (lHasPoints)
         lValues = lFile.FieldReadArrayD(lN);
+    // The grid is sized only for points the record holds: its dimensions alone are a claim.
+    if (lDimensions > 0 && static_cast<long long>(lUCount) * lVCount > lN / 3)
+    {
+        if (lHasPoints)
+            lFile.FieldReadEnd();
+        pContext.mStatus.SetCode(EkzStatus::eFailure, "[Patch] Bad number of elements in array (Points)");
+        return false;
+    }
+    if (lDimensions > 0)
+        pPatch.InitControlPoints(lUCount, lU, lVCount, lV);
+    EkzVector4* lTo = pPatch.GetControlPoints();
+    const int lPoints = pPatch.GetControlPointsCount();
     const int lFromFile = std::min(lPoints, lN / 3);
     for (int i = 0; lTo && i < lPoints; ++i)
         lTo[i] = i < lFromFile ? EkzVector4(lValues[3 * i], lValues[3 * i + 1], lValues[3 * i + 2], 1.0)

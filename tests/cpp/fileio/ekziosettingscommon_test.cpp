@@ -170,8 +170,8 @@ TEST_F(EkzCommonIOOptionsTest, GroupsListTheirChildrenInCreationOrder)
          {"MergeMode", "MergeModeDescription", "OneClickMerge", "OneClickMergeTexture", "Geometry",
           "Animation", "CameraGrp", "LightGrp", "Audio", "EmbedTexture"}},
         {"Import|IncludeGrp|Animation", {"ExtraGrp", "Deformation", "SamplingPanel", "CurveFilter"}},
-        // The DXF reader adds its group here.
-        {"Import|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat", "Dxf"}},
+        // The DXF and COLLADA readers add their groups here.
+        {"Import|AdvOptGrp", {"UnitsGrp", "AxisConvGrp", "UI", "Cache", "FileFormat", "Dxf", "Collada"}},
         {"Import|PlugInGrp",
          {"PlugInUIWidth", "PlugInUIHeight", "PlugInUIXpos", "PlugInUIYpos", "PresetSelected", "UILIndex",
           "PluginProductFamily"}},

@@ -155,12 +155,13 @@ TEST_F(EkzFormatOptionsTest, DxfAndColladaGroupsAreHiddenButTheirOptionsAreNot)
     EXPECT_EQ(Items("Import|AdvOptGrp|Dxf|ObjectDerivation"), lDerivation);
     EXPECT_EQ(mIOS->GetEnumProp("Import|AdvOptGrp|Dxf|ObjectDerivation", -1), 0);
     EXPECT_EQ(mIOS->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", 0.0), 30.0);
-    for (const char* lGroup : {"Import|AdvOptGrp|Dxf", "Export|AdvOptGrp|Dxf", "Export|AdvOptGrp|Collada"})
+    EXPECT_EQ(mIOS->GetIntProp("Import|AdvOptGrp|Collada|MaxInstancedNodes", 0), 1000000);
+    for (const char* lGroup : {"Import|AdvOptGrp|Dxf", "Export|AdvOptGrp|Dxf", "Import|AdvOptGrp|Collada",
+                               "Export|AdvOptGrp|Collada"})
         EXPECT_TRUE(Flag(lGroup, EkzPropertyFlags::eUIHidden)) << lGroup;
     for (const char* lOption : {"Import|AdvOptGrp|Dxf|WeldVertices", "Export|AdvOptGrp|Dxf|Deformation",
-                                "Export|AdvOptGrp|Collada|SingleMatrix"})
+                                "Import|AdvOptGrp|Collada|MaxInstancedNodes", "Export|AdvOptGrp|Collada|SingleMatrix"})
         EXPECT_FALSE(Flag(lOption, EkzPropertyFlags::eUIHidden)) << lOption;
-    EXPECT_FALSE(mIOS->GetProperty("Import|AdvOptGrp|Collada").IsValid());
 
     // A second filling gives the defaults again and keeps one copy of each item.
     mIOS->SetEnumProp("Import|AdvOptGrp|Dxf|ObjectDerivation", 2);

@@ -101,9 +101,11 @@ public:
     // The read driver.
     bool Read(EkzDocument* pDocument);
     bool Read(EkzDocument* pDocument, EkzIO* pIO);
+    // The sections in order; may unwind when memory runs out, which Read reports.
+    bool ReadDocument(EkzDocument* pDocument, EkzIO* pIO);
 
     // Objects.
-    bool ReadObjectSection(EkzDocument* pDocument, EkzArray<EkzString*>& pTypeList);
+    bool ReadObjectSection(EkzDocument* pDocument, std::vector<EkzString>& pTypeList);
     bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);

@@ -4,6 +4,8 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 
+#include <vector>
+
 class EkzDocument;
 class EkzReadContext;
 class EkzStatisticsEkz;
@@ -15,15 +17,15 @@ namespace EkzDefinitionsRecord
 {
 // The types not listed yet are added to pTypeList in the file's order, characters as constraints,
 // and the templates of each type read.
-bool Read(EkzReadContext& pContext, EkzArray<EkzString*>& pTypeList);
+bool Read(EkzReadContext& pContext, std::vector<EkzString>& pTypeList);
 // The count of each type, from the main section, which is closed again, its top level back at
 // the start.
 void ReadStatistics(EkzReadContext& pContext, EkzStatisticsEkz& pStatistics);
 // The types in the order their records are read: what others refer to first, what refers to
 // others last.
-void OrderTypeInfoSection(EkzArray<EkzString*>& pTypeList);
+void OrderTypeInfoSection(std::vector<EkzString>& pTypeList);
 // The index of the first entry equal to pString; -1 for none.
-int FindString(const EkzString& pString, EkzArray<EkzString*>& pList);
+int FindString(const EkzString& pString, std::vector<EkzString>& pList);
 
 // Counts the savable objects of the document and its sub-documents by type into the context's
 // type definitions, finds how each type is written, and writes the section.

@@ -1109,18 +1109,16 @@ TEST(EkzReaderEkz7Helpers, StringOperationsAndTypeOrder)
                      lCase.mExpected);
     }
 
-    EkzArray<EkzString*> lList;
+    std::vector<EkzString> lList;
     EXPECT_EQ(EkzDefinitionsRecord::FindString("a", lList), -1);
     for (const char* lType : {"Geometry", "Model", "Material", "Deformer", "Texture", "NodeAttribute",
                               "Constraint", "AnimationCurve"})
-        lList.Add(EkzNew<EkzString>(lType));
+        lList.emplace_back(lType);
     EXPECT_EQ(EkzDefinitionsRecord::FindString("Material", lList), 2);
     EkzDefinitionsRecord::OrderTypeInfoSection(lList);
     const char* const kOrder[] = {"NodeAttribute", "Model",    "Material",       "Texture",
                                   "Geometry",      "Deformer", "AnimationCurve", "Constraint"};
-    ASSERT_EQ(lList.GetCount(), 8);
+    ASSERT_EQ(lList.size(), 8u);
     for (int i = 0; i < 8; ++i)
-        EXPECT_STREQ(lList[i]->Buffer(), kOrder[i]);
-    for (int i = 0; i < lList.GetCount(); ++i)
-        EkzDelete(lList[i]);
+        EXPECT_STREQ(lList[i].Buffer(), kOrder[i]);
 }

@@ -583,6 +583,9 @@ TEST_F(EkzReaderEkz7GeometryTest, BadCountsAndIndicesRejectOnlyTheirObject)
         {"negative patch count", "Dimensions: 4,4", "Dimensions: -4,4", "Patch", false, EkzStatus::eFailure},
         {"patch grid beyond an int", "Dimensions: 4,4", "Dimensions: 65536,65536", "Patch", false,
          EkzStatus::eFailure},
+        // 16 million points claimed, 16 stored: nothing is sized from the claim.
+        {"patch grid beyond its points", "Dimensions: 4,4", "Dimensions: 4000,4000", "Patch", false,
+         EkzStatus::eFailure},
         {"surface grid beyond an int", "Dimensions: 3,3", "Dimensions: 2147483647,2", "Sheet", false,
          EkzStatus::eFailure},
         {"surface points short of the grid", "Dimensions: 3,3", "Dimensions: 3,4", "Sheet", false,

@@ -402,21 +402,21 @@ bool EkzImporter::GetDefaultRenderResolution(EkzString& pCamName, EkzString& pRe
 
 bool EkzImporter::GetImportOptions(EStreamOptionsGeneration pStreamOptionsGeneration)
 {
-    return RunReadStep(
-        [&]
-        {
-            if (!mReader && !FileOpen(static_cast<EkzFile*>(nullptr)))
-                return false;
-            if (mReader->GetReadOptions(pStreamOptionsGeneration == eParseFile))
-            {
-                GetImportOptionsInfo();
-                return true;
-            }
-            if (pStreamOptionsGeneration == eParseFile)
-                mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
-            return false;
-        },
-        false);
+    return RunReadStep([&] { return ReadImportOptions(pStreamOptionsGeneration); }, false);
+}
+
+bool EkzImporter::ReadImportOptions(EStreamOptionsGeneration pStreamOptionsGeneration)
+{
+    if (!mReader && !FileOpen(static_cast<EkzFile*>(nullptr)))
+        return false;
+    if (mReader->GetReadOptions(pStreamOptionsGeneration == eParseFile))
+    {
+        GetImportOptionsInfo();
+        return true;
+    }
+    if (pStreamOptionsGeneration == eParseFile)
+        mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
+    return false;
 }
 
 void EkzImporter::GetImportOptionsInfo()
@@ -579,7 +579,8 @@ bool EkzImporter::ImportDocument(EkzDocument* pDocument)
         lChosen.reserve(static_cast<size_t>(mTakeInfo.GetCount()));
         for (int i = 0; i < mTakeInfo.GetCount(); ++i)
             lChosen.push_back(*mTakeInfo[i]);
-        GetImportOptions(eParseFile);
+        // Running out of memory here fails the import, as anywhere in the read.
+        ReadImportOptions(eParseFile);
         KeepTakeChoices(lChosen);
     }
 

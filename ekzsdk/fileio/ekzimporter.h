@@ -142,6 +142,8 @@ private:
     // closed, as any other.
     template <typename Step> bool RunReadStep(Step pStep, bool pCloseOnFailure);
     bool ImportDocument(EkzDocument* pDocument);
+    // GetImportOptions without the catch, for the steps that have their own.
+    bool ReadImportOptions(EStreamOptionsGeneration pStreamOptionsGeneration);
 
     int mFileFormat;
     EkzReader* mReader;

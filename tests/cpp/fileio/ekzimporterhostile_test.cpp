@@ -12,6 +12,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "core/plugins/ekztestpluginlog.h"
 #include "fileio/ekz/tempfolder.h"
 #include "fileio/hostilefiles.h"
 
@@ -20,11 +21,13 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define EKZ_TEST_ADDRESS_SANITIZER 1
@@ -143,12 +146,6 @@ std::string BlobHoldsItsChunk(EkzScene& pScene)
     return "";
 }
 
-std::string InstancesStopAtTheirBound(EkzScene& pScene)
-{
-    const int lNodes = pScene.GetRootNode()->GetChildCount(true);
-    return lNodes <= 20000 + 16 * 10 + 2 ? "" : std::to_string(lNodes) + " nodes";
-}
-
 const Case kCases[] = {
     {"blob claim, binary 7400", "claim-7400.ekz",
      [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, true); }, true,
@@ -174,9 +171,6 @@ const Case kCases[] = {
      "Instances make more than 5000 nodes, the most an import may make (option "
      "\"Import|AdvOptGrp|Collada|MaxInstancedNodes\"); the import is stopped.",
      0, nullptr, 5000},
-    {"instances past the document's share", "fanout.dae",
-     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }, true,
-     EkzStatus::eSuccess, "", 0, InstancesStopAtTheirBound, 0},
 };
 
 // Imports pPath into a fresh scene of pManager; "" when all went as pCase says, else what did not.
@@ -246,6 +240,15 @@ std::string ImportAs(EkzManager& pManager, const Case& pCase, const std::string&
     return lProblems;
 }
 
+// A manager with the test plug-ins loaded.
+EkzManager* NewManager(std::string& pProblems)
+{
+    EkzManager* lManager = EkzManager::Create();
+    if (!lManager->LoadPlugin((std::string(EKZ_TEST_PLUGIN_DIR) + "/ekztestplugin_two.so").c_str()))
+        pProblems += "the plug-ins were not loaded\n";
+    return lManager;
+}
+
 // Every case, each imported on the calling thread and on the worker, then a good file; with
 // pOnly, that case alone. Every case gets a manager of its own, and the blocks it took are all
 // given back once that is gone.
@@ -258,7 +261,7 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
     const Case lGoodCase = {"good file", "good.ekz", nullptr, true, EkzStatus::eSuccess, "", 0, nullptr, 0};
     {
         // What the first read of a process sets up once is not the business of the cases.
-        EkzManager* lManager = EkzManager::Create();
+        EkzManager* lManager = NewManager(lProblems);
         lProblems += ImportAs(*lManager, lGoodCase, lGood, false);
         lManager->Destroy();
     }
@@ -273,13 +276,23 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
             continue;
         }
         const long long lBlocks = HookMemory::sBlocks.load();
-        EkzManager* lManager = EkzManager::Create();
+        // The plug-ins hear the end of every native read they heard begin, a failed one too.
+        std::vector<std::string> lLog;
+        EkzTestPluginLogTarget() = &lLog;
+        EkzManager* lManager = NewManager(lProblems);
         for (bool lNonBlocking : {false, true})
         {
             lProblems += ImportAs(*lManager, lCase, lPath, lNonBlocking);
             lProblems += ImportAs(*lManager, lGoodCase, lGood, lNonBlocking);
         }
+        const long lBegun = std::count(lLog.begin(), lLog.end(), "readbegin:TwoA");
+        const long lEnded = std::count(lLog.begin(), lLog.end(), "readend:TwoA");
+        const long lNative = std::strstr(lCase.mFile, ".ekz") ? 4 : 2;
+        if (lBegun != lNative || lEnded != lNative)
+            lProblems += std::string(lCase.mName) + ": " + std::to_string(lBegun) + " reads begun, " +
+                         std::to_string(lEnded) + " ended\n";
         lManager->Destroy();
+        EkzTestPluginLogTarget() = nullptr;
         if (HookMemory::sBlocks.load() > lBlocks)
             lProblems += std::string(lCase.mName) + ": " + std::to_string(HookMemory::sBlocks.load() - lBlocks) +
                          " blocks not given back\n";

@@ -2,8 +2,8 @@
 //   EKZ_TEST_PLUGIN_NAMES          the names of its plug-ins, blank-separated (none to four)
 //   EKZ_TEST_PLUGIN_FAILING        bit i set: plug-in i answers false when started
 //   EKZ_TEST_PLUGIN_UNREGISTRATION 0 to leave out the unregistration entry point
-// Its plug-ins record their start and stop, listen for the pre-import event on the emitter they
-// are started with, and record each one they receive.
+// Its plug-ins record their start and stop and the begin and end of each native read, listen for
+// the pre-import event on the emitter they are started with, and record each one they receive.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzplugin.h"
@@ -59,6 +59,9 @@ public:
     ~TestPlugin() override { Log("delete:" + Name()); }
 
     std::string Name() const { return GetDefinition().mName.Buffer(); }
+
+    void ReadBegin(EkzScene&) override { Log("readbegin:" + Name()); }
+    void ReadEnd(EkzScene&) override { Log("readend:" + Name()); }
 
 protected:
     bool OnInitialize() override

@@ -99,13 +99,197 @@ ENCODED_STRING_CHECKED = """        *ap = PyBytes_AS_STRING(bytes);
         return bytes;"""
 
 
-def tidy(text, scratch):
+# The runtime catches C++ exceptions only around the calls it writes itself, not around
+# hand-written code: every wrapper function runs inside a guard that turns an escaping exception
+# into a Python one (std::bad_alloc into MemoryError) instead of ending the process. The guard
+# also refuses a call on an object of a document that a background run is filling or writing.
+WRAPPER_DEFINITION = re.compile(r'^static (PyObject \*|void \*|int |void )'
+                                r'((?:meth|func|slot|init_type|varget|varset|assign)_\w+)'
+                                r'\(([^()]*)\)\n\{\n', re.M)
+TRAILING_NAME = re.compile(r'\s*\b\w+$')
+MANAGER_CALL = re.compile(r'_(Create|Destroy|Clone)$')
+
+
+def parameter_type(parameter):
+    """The type of a parameter, ending in "*" or a space, without its name."""
+    parameter = parameter.strip()
+    if not parameter.endswith("*") and " " in parameter:
+        parameter = TRAILING_NAME.sub("", parameter)
+    return parameter if parameter.endswith("*") else parameter + " "
+
+
+def guard_wrapper(match):
+    result, name, parameters = match.groups()
+    types = [parameter_type(p) for p in parameters.split(",")]
+    arguments = ["p%d" % i for i in range(len(types))]
+    if result == "void ":
+        # The caller looks for a pending Python error.
+        failure = "return;"
+    elif name.startswith("init_type_"):
+        # A null result without a parse error tells the runtime that an exception was raised.
+        failure = "Py_XDECREF(*%s); *%s = SIP_NULLPTR; return SIP_NULLPTR;" % (arguments[-1], arguments[-1])
+    elif result == "int ":
+        failure = "return -1;"
+    else:
+        failure = "return SIP_NULLPTR;"
+    # The Python objects the call works on: its self and its arguments.
+    kind = name.split("_", 1)[0] if not name.startswith("init_type_") else "init"
+    null = "SIP_NULLPTR"
+    touched = {
+        "meth": ("p0", "p1"), "func": (null, "p1"), "init": (null, "p1"), "varget": ("p1", null),
+        "varset": ("p2", "p1"), "assign": (null, null),
+        "slot": ("p0", "p1" if len(arguments) > 1 else null),
+    }[kind]
+    # Making and destroying objects changes their manager's registry, which no run may share.
+    manager_wide = "true" if kind == "init" or MANAGER_CALL.search(name) else "false"
+    unguarded = name + "_unguarded"
+    return ("static %s%s(%s);\n"
+            "static %s%s(%s)\n{\n    EKZ_PY_GUARDED(%s, %s, %s, %s(%s), %s)\n}\n"
+            "static %s%s(%s)\n{\n" % (
+                result, unguarded, parameters,
+                result, name, ", ".join("%s%s" % (t, a) for t, a in zip(types, arguments)),
+                touched[0], touched[1], manager_wide, unguarded, ", ".join(arguments), failure,
+                result, unguarded, parameters))
+
+
+# The runtime's delete frees whatever the wrapper points at. A class without a destructor to call
+# has an empty release function: all of them become one, by which delete tells that only the
+# wrapper goes; any other wrapper that Python does not own is refused.
+EMPTY_RELEASE = re.compile(r'extern "C" \{static void release_(\w+)\(void \*, int\);\}\n'
+                           r'static void release_\1\(void \*, int\)\n\{\n\}\n')
+NO_RELEASE = """/* The release of a class whose objects the library alone destroys. */
+void sipEkzNoRelease(void *addr, int state)
+{
+    (void)addr;
+    (void)state;
+}
+"""
+DELETE_CALL = """    if (checkPointer(addr, sw) < 0)
+        return NULL;
+
+    clear_wrapper(sw);
+
+    release(addr, (const sipTypeDef *)ctd, sw->sw_flags, NULL);"""
+DELETE_CALL_CHECKED = """    if (checkPointer(addr, sw) < 0)
+        return NULL;
+
+    if (!(sw->sw_flags & SIP_PY_OWNED) && ctd->ctd_release != sipEkzNoRelease)
+    {
+        PyErr_Format(PyExc_ValueError,
+                "delete() refused: the %s is the library's, not Python's",
+                Py_TYPE(sw)->tp_name);
+        return NULL;
+    }
+
+    clear_wrapper(sw);
+
+    release(addr, (const sipTypeDef *)ctd, sw->sw_flags, NULL);"""
+# An assignment may throw, and may make the destination designate something else: the module
+# hears of it.
+ASSIGN_CALL = """    assign_helper(dst_addr, 0, src_addr);
+"""
+ASSIGN_CALL_CHECKED = """    assign_helper(dst_addr, 0, src_addr);
+
+    if (PyErr_Occurred())
+        return NULL;
+
+    sipEkzAssigned(dst);
+"""
+RUNTIME_HOOKS = """/* The module's own hooks into the runtime. */
+void sipEkzNoRelease(void *addr, int state);
+void sipEkzAssigned(sipSimpleWrapper *dst);
+"""
+DELETE_FUNCTION = "static PyObject *callDtor(PyObject *self, PyObject *args);\n"
+
+
+def share_empty_releases(text):
+    for name in EMPTY_RELEASE.findall(text):
+        text = text.replace("    release_%s,\n" % name, "    sipEkzNoRelease,\n")
+    return EMPTY_RELEASE.sub("", text)
+
+
+def tidy_runtime(text):
+    for old, new in ((DELETE_CALL, DELETE_CALL_CHECKED), (ASSIGN_CALL, ASSIGN_CALL_CHECKED),
+                     (DELETE_FUNCTION, DELETE_FUNCTION + RUNTIME_HOOKS)):
+        if old not in text:
+            raise ValueError("the runtime's text changed: %s" % old.strip().splitlines()[0])
+        text = text.replace(old, new)
+    return text + "\n" + NO_RELEASE
+
+
+# An address the module hands out may hold a reference to what keeps its memory alive (a share
+# of a blob's bytes, the copy a locked view writes into); slices of it hold the same.
+VOIDPTR_PATCHES = [
+    ("""    void *voidptr;
+    Py_ssize_t size;
+    int rw;
+} sipVoidPtrObject;
+""", """    void *voidptr;
+    Py_ssize_t size;
+    int rw;
+    PyObject *owner;
+} sipVoidPtrObject;
+
+PyObject *sipEkzVoidPtrOwned(PyObject *voidptr, PyObject *owner);
+"""),
+    ("""    self->voidptr = voidptr;
+    self->size = size;
+    self->rw = rw;
+""", """    self->voidptr = voidptr;
+    self->size = size;
+    self->rw = rw;
+    self->owner = NULL;
+"""),
+    ("""        return make_voidptr((char *)v->voidptr + start, slicelength, v->rw);""",
+     """        return sipEkzVoidPtrOwned(make_voidptr((char *)v->voidptr + start, slicelength, v->rw), v->owner);"""),
+    ("""    0,                      /* tp_dealloc */""", """    sipEkzVoidPtr_dealloc,  /* tp_dealloc */"""),
+    ("""/* The type data structure. */
+PyTypeObject sipVoidPtr_Type = {""", """static void sipEkzVoidPtr_dealloc(PyObject *self)
+{
+    Py_XDECREF(((sipVoidPtrObject *)self)->owner);
+    Py_TYPE(self)->tp_free(self);
+}
+
+
+/* The type data structure. */
+PyTypeObject sipVoidPtr_Type = {"""),
+]
+VOIDPTR_OWNED = """
+
+/* Makes an address hold a reference to the owner of its memory; passes a null result through. */
+PyObject *sipEkzVoidPtrOwned(PyObject *voidptr, PyObject *owner)
+{
+    if (voidptr != NULL && owner != NULL && PyObject_TypeCheck(voidptr, &sipVoidPtr_Type))
+    {
+        sipVoidPtrObject *v = (sipVoidPtrObject *)voidptr;
+
+        Py_INCREF(owner);
+        Py_XSETREF(v->owner, owner);
+    }
+
+    return voidptr;
+}
+"""
+
+
+def tidy_voidptr(text):
+    for old, new in VOIDPTR_PATCHES:
+        if old not in text:
+            raise ValueError("the runtime's text changed: %s" % old.strip().splitlines()[0])
+        text = text.replace(old, new, 1)
+    return text + VOIDPTR_OWNED
+
+
+def tidy(text, scratch, wrappers=False):
     text = text.replace(ENUM_SCOPE_READ, ENUM_SCOPE_CHECKED)
     text = text.replace(NOT_INSTANTIABLE, NOT_INSTANTIABLE_TRUE)
     text = text.replace(ENCODED_STRING, ENCODED_STRING_CHECKED)
     text = text.replace(ABSTRACT_UNBOUND, ABSTRACT_UNBOUND_CHECKED)
     text = DOCSTRING.sub(plain_signatures, text)
     text = SETTER.sub(refuse_delete, text)
+    if wrappers:
+        text = share_empty_releases(text)
+        text = WRAPPER_DEFINITION.sub(guard_wrapper, text)
     # The scratch folder changes at every run: keep it out of the sources, so that an
     # unchanged interface leaves the files unchanged.
     return text.replace(scratch + os.sep, "")
@@ -139,7 +323,12 @@ def main():
                 with open(src, encoding="utf-8") as f:
                     text = f.read()
                 with open(src, "w", encoding="utf-8") as f:
-                    f.write(tidy(text, scratch))
+                    text = tidy(text, scratch, name.startswith("sipekzpart"))
+                    if name == "sip_core.c":
+                        text = tidy_runtime(text)
+                    elif name == "sip_voidptr.c":
+                        text = tidy_voidptr(text)
+                    f.write(text)
             dst = os.path.join(output_dir, name)
             if not os.path.exists(dst) or not filecmp.cmp(src, dst, shallow=False):
                 shutil.copyfile(src, dst)

@@ -110,6 +110,11 @@ bool EkzIOWorker::IsCurrentThread() const
     return tlsRunningWorker == this;
 }
 
+bool EkzIOWorker::IsAnyWorkerThread()
+{
+    return tlsRunningWorker != nullptr;
+}
+
 void EkzIOWorker::Forget()
 {
     EkzDelete(mThread);

@@ -36,6 +36,8 @@ public:
     void Stop();
     // Whether the caller runs on this worker's thread.
     bool IsCurrentThread() const;
+    // Whether the caller runs on the thread of any worker, inside its process.
+    static bool IsAnyWorkerThread();
 
 private:
     EkzIOWorker(const EkzIOWorker&) = delete;

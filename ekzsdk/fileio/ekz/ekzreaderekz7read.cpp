@@ -189,7 +189,7 @@ bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
                     if (!mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
                         lResult = false;
                     else
-                        mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckData, true);
+                        mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckOtherData, true);
                 }
                 if (lResult)
                 {

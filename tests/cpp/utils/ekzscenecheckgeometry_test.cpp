@@ -236,6 +236,10 @@ TEST_F(EkzSceneCheckGeometryTest, NurbsOrdersKnotsAndGridsDecideTheirData)
     EXPECT_TRUE(U::ValidateObjectData(lNurbs(24, 2, 24)));
     EXPECT_FALSE(U::ValidateObjectData(lNurbs(25, 2, 25)));
     EXPECT_FALSE(U::ValidateObjectData(lNurbs(4, 4, 0)));
+    // The grid must lie within the points.
+    EkzNurbs* lShort = lNurbs(4, 4, 4);
+    lShort->SetControlPointCount(15);
+    EXPECT_FALSE(U::ValidateObjectData(lShort));
     EXPECT_FALSE(U::ValidateObjectData(static_cast<const EkzNurbs*>(nullptr)));
     EXPECT_FALSE(U::ValidateObjectData(static_cast<const EkzNurbsSurface*>(nullptr)));
     EXPECT_FALSE(U::ValidateObjectData(static_cast<const EkzNurbsCurve*>(nullptr)));

@@ -6,6 +6,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekzselectionnode.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -123,6 +125,29 @@ template <class Surface> bool ValidateNurbs(const Surface* pSurface)
     // In 64 bits: a product past an int must not pass.
     const long long lGrid = static_cast<long long>(pSurface->GetUCount()) * pSurface->GetVCount();
     return lGrid <= lPoints && lValid;
+}
+
+// Visits every element of one kind, layer by layer, with its index among them; eUV stands for
+// the UV elements of every texture channel. One walk over the layers, however many there are.
+template <class F> void ForEachElement(EkzGeometryBase& pGeometry, EkzLayerElement::EType pType, F&& pVisit)
+{
+    int lIndex = 0;
+    for (int l = 0; l < pGeometry.GetLayerCount(); ++l)
+    {
+        EkzLayer* lLayer = pGeometry.GetLayer(l);
+        if (!lLayer)
+            continue;
+        if (pType != EkzLayerElement::eUV)
+        {
+            if (EkzLayerElement* lElement = lLayer->GetLayerElementOfType(pType))
+                pVisit(lElement, lIndex++);
+            continue;
+        }
+        for (int lChannel = EkzLayerElement::eTextureDiffuse; lChannel <= EkzLayerElement::eTextureDisplacementVector;
+             ++lChannel)
+            if (EkzLayerElementUV* lUVs = lLayer->GetUVs(static_cast<EkzLayerElement::EType>(lChannel)))
+                pVisit(lUVs, lIndex++);
+    }
 }
 
 // The mesh a selection node's object stands for, or null.
@@ -345,49 +370,53 @@ bool EkzSceneCheckUtility::LayersHaveInvalidData(EkzGeometryBase* pGeometry, con
     if (!pGeometry)
         return false;
     bool lResult = false;
-    // One pass of a kind: each element with its expected count and its restriction.
-    auto lKind = [&](auto pCount, auto pElement, const char* pName, const char* pText, int pRestriction)
+    // One kind: each element with its expected count and its restriction.
+    auto lKind = [&](auto* pKind, EkzLayerElement::EType pType, const char* pName, const char* pText,
+                     int pRestriction)
     {
-        for (int i = 0; i < pCount(); ++i)
-        {
-            auto* lElement = pElement(i);
-            if (!lElement)
-                continue;
-            const int lExpected = ExpectedNbItems(pGeometry, lElement->GetMappingMode());
-            lResult = CheckLayerElement(lElement, lExpected, pName, pLabel + Formatted(pText, i), pRestriction) ||
-                      lResult;
-        }
+        typedef std::remove_pointer_t<decltype(pKind)> Element;
+        ForEachElement(*pGeometry, pType,
+                       [&](EkzLayerElement* pElement, int pIndex)
+                       {
+                           Element* lElement = static_cast<Element*>(pElement);
+                           const int lExpected = ExpectedNbItems(pGeometry, lElement->GetMappingMode());
+                           lResult = CheckLayerElement(lElement, lExpected, pName, pLabel + Formatted(pText, pIndex),
+                                                       pRestriction) ||
+                                     lResult;
+                       });
     };
     if (pMaterialCount >= 0)
     {
-        for (int i = 0; i < pGeometry->GetElementMaterialCount(); ++i)
-            lResult = CheckLayerElement(pGeometry->GetElementMaterial(i), pMaterialCount, "material",
-                                        pLabel + Formatted("[LayerElementMaterial(%d)]: ", i), eIndexOnly,
-                                        pMaterialCount) ||
-                      lResult;
+        ForEachElement(*pGeometry, EkzLayerElement::eMaterial,
+                       [&](EkzLayerElement* pElement, int pIndex)
+                       {
+                           lResult = CheckLayerElement(static_cast<EkzLayerElementMaterial*>(pElement), pMaterialCount,
+                                                       "material",
+                                                       pLabel + Formatted("[LayerElementMaterial(%d)]: ", pIndex),
+                                                       eIndexOnly, pMaterialCount) ||
+                                     lResult;
+                       });
     }
-    EkzGeometryBase* lG = pGeometry;
-    lKind([&] { return lG->GetElementNormalCount(); }, [&](int i) { return lG->GetElementNormal(i); }, "normals",
+    lKind(static_cast<EkzLayerElementNormal*>(nullptr), EkzLayerElement::eNormal, "normals",
           "[LayerElementNormal(%d)]: ", eNoRestriction);
-    lKind([&] { return lG->GetElementVertexColorCount(); }, [&](int i) { return lG->GetElementVertexColor(i); },
-          "vertex color", "[LayerElementVertexColor(%d)]: ", eNoRestriction);
-    lKind([&] { return lG->GetElementUVCount(EkzLayerElement::eUnknown); },
-          [&](int i) { return lG->GetElementUV(i, EkzLayerElement::eUnknown); }, "uv", "[LayerElementUV(%d)]: ",
+    lKind(static_cast<EkzLayerElementVertexColor*>(nullptr), EkzLayerElement::eVertexColor, "vertex color",
+          "[LayerElementVertexColor(%d)]: ", eNoRestriction);
+    lKind(static_cast<EkzLayerElementUV*>(nullptr), EkzLayerElement::eUV, "uv", "[LayerElementUV(%d)]: ",
           eNoRestriction);
-    lKind([&] { return lG->GetElementTangentCount(); }, [&](int i) { return lG->GetElementTangent(i); }, "tangent",
+    lKind(static_cast<EkzLayerElementTangent*>(nullptr), EkzLayerElement::eTangent, "tangent",
           "[LayerElementTangent(%d)]: ", eNoRestriction);
-    lKind([&] { return lG->GetElementBinormalCount(); }, [&](int i) { return lG->GetElementBinormal(i); },
-          "binormal", "[LayerElementBinormal(%d)]: ", eNoRestriction);
-    lKind([&] { return lG->GetElementVisibilityCount(); }, [&](int i) { return lG->GetElementVisibility(i); },
-          "visibility", "[LayerElementVisibility(%d)]: ", eNoRestriction);
-    lKind([&] { return lG->GetElementSmoothingCount(); }, [&](int i) { return lG->GetElementSmoothing(i); },
-          "smoothing", "[LayerElementSmoothing(%d)]: ", eDirectOnly);
-    lKind([&] { return lG->GetElementVertexCreaseCount(); }, [&](int i) { return lG->GetElementVertexCrease(i); },
-          "vertexcrease", "[LayerElementVertexCrease(%d)]: ", eDirectOnly);
-    lKind([&] { return lG->GetElementEdgeCreaseCount(); }, [&](int i) { return lG->GetElementEdgeCrease(i); },
-          "edgecrease", "[LayerElementEdgeCrease(%d)]: ", eDirectOnly);
-    lKind([&] { return lG->GetElementHoleCount(); }, [&](int i) { return lG->GetElementHole(i); }, "hole",
-          "[LayerElementHole(%d)]: ", eDirectOnly);
+    lKind(static_cast<EkzLayerElementBinormal*>(nullptr), EkzLayerElement::eBiNormal, "binormal",
+          "[LayerElementBinormal(%d)]: ", eNoRestriction);
+    lKind(static_cast<EkzLayerElementVisibility*>(nullptr), EkzLayerElement::eVisibility, "visibility",
+          "[LayerElementVisibility(%d)]: ", eNoRestriction);
+    lKind(static_cast<EkzLayerElementSmoothing*>(nullptr), EkzLayerElement::eSmoothing, "smoothing",
+          "[LayerElementSmoothing(%d)]: ", eDirectOnly);
+    lKind(static_cast<EkzLayerElementCrease*>(nullptr), EkzLayerElement::eVertexCrease, "vertexcrease",
+          "[LayerElementVertexCrease(%d)]: ", eDirectOnly);
+    lKind(static_cast<EkzLayerElementCrease*>(nullptr), EkzLayerElement::eEdgeCrease, "edgecrease",
+          "[LayerElementEdgeCrease(%d)]: ", eDirectOnly);
+    lKind(static_cast<EkzLayerElementHole*>(nullptr), EkzLayerElement::eHole, "hole", "[LayerElementHole(%d)]: ",
+          eDirectOnly);
     return lResult;
 }
 
@@ -425,10 +454,15 @@ bool EkzSceneCheckUtility::MeshHaveInvalidData(int pMode, EkzGeometry* pGeometry
     }
     if (pMode & eCheckLayerElems)
     {
-        for (int i = 0; i < lMesh->GetElementPolygonGroupCount(); ++i)
-            lResult = CheckLayerElement(lMesh->GetElementPolygonGroup(i), lPolygons, "polygongroup",
-                                        lLabel + Formatted("[LayerElementPolygonGroup(%d)]: ", i), eNoRestriction) ||
-                      lResult;
+        ForEachElement(*lMesh, EkzLayerElement::ePolygonGroup,
+                       [&](EkzLayerElement* pElement, int pIndex)
+                       {
+                           lResult = CheckLayerElement(static_cast<EkzLayerElementPolygonGroup*>(pElement), lPolygons,
+                                                       "polygongroup",
+                                                       lLabel + Formatted("[LayerElementPolygonGroup(%d)]: ", pIndex),
+                                                       eNoRestriction) ||
+                                     lResult;
+                       });
     }
     return lResult;
 }
@@ -519,12 +553,17 @@ bool EkzSceneCheckUtility::GeometryHaveInvalidData(int pMode, EkzGeometry* pGeom
     if (!(pMode & eCheckSkin))
         return lResult;
     const int lPoints = pGeometry->GetControlPointsCount();
+    // Listed once each: a file may give a geometry any number of skins and clusters.
+    EkzArray<EkzObject*> lDeformers;
+    pGeometry->RootProperty.AppendSrcObjectsOfClass(EkzDeformer::ClassId, lDeformers);
+    std::vector<EkzSkin*> lSkins;
+    for (int d = 0; d < lDeformers.GetCount(); ++d)
+        if (static_cast<EkzDeformer*>(lDeformers[d])->GetDeformerType() == EkzDeformer::eSkin)
+            lSkins.push_back(static_cast<EkzSkin*>(lDeformers[d]));
     std::vector<EkzSkin*> lRemove;
-    for (int i = 0; i < pGeometry->GetDeformerCount(EkzDeformer::eSkin); ++i)
+    for (int i = 0; i < static_cast<int>(lSkins.size()); ++i)
     {
-        EkzSkin* lSkin = static_cast<EkzSkin*>(pGeometry->GetDeformer(i, EkzDeformer::eSkin));
-        if (!lSkin)
-            continue;
+        EkzSkin* lSkin = lSkins[static_cast<size_t>(i)];
         bool lBad = false;
         const unsigned int lType = static_cast<unsigned int>(lSkin->GetSkinningType());
         if (lType > EkzSkin::eBlend)
@@ -534,8 +573,10 @@ bool EkzSceneCheckUtility::GeometryHaveInvalidData(int pMode, EkzGeometry* pGeom
         }
         if (pMode & eCheckCluster)
         {
-            for (int j = 0; j < lSkin->GetClusterCount(); ++j)
-                lBad = ClusterHaveInvalidData(lSkin->GetCluster(j),
+            EkzArray<EkzObject*> lClusters;
+            lSkin->RootProperty.AppendSrcObjectsOfClass(EkzCluster::ClassId, lClusters);
+            for (int j = 0; j < lClusters.GetCount(); ++j)
+                lBad = ClusterHaveInvalidData(static_cast<EkzCluster*>(lClusters[j]),
                                               pLabel + Formatted("[Skin(%d) Cluster(%d)]: ", i, j), lPoints) ||
                        lBad;
         }

@@ -1,108 +1,288 @@
+// The scene-wide part of the scene check: the pass, the cycle walk, the animation and the
+// global-settings checks. The geometry checks are in ekzscenecheckgeometry.cpp.
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
-#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
-#include "ekzsdk/scene/geometry/ekzgeometrybase.h"
-#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
 const char* const kCycleMessage = "Cycle(s) detected in the scene graph";
-}
 
-EkzSceneCheckUtility::EkzSceneCheckUtility(EkzScene* pScene, EkzStatus* pStatus,
+// The scene's objects of one class, in index order.
+EkzArray<EkzObject*> SceneObjects(const EkzScene& pScene, const EkzClassId& pClassId)
+{
+    EkzArray<EkzObject*> lObjects;
+    pScene.RootProperty.AppendSrcObjectsOfClass(pClassId, lObjects);
+    return lObjects;
+}
+} // namespace
+
+EkzSceneCheckUtility::EkzSceneCheckUtility(const EkzScene* pScene, EkzStatus* pStatus,
                                            EkzArray<EkzString*>* pDetails)
-    : mScene(pScene), mStatus(pStatus), mDetails(pDetails)
+    : mScene(pScene), mStatus(pStatus), mDetails(pDetails), mCanTryToRecover(false)
 {
 }
 
-bool EkzSceneCheckUtility::HasCycles() const
+EkzSceneCheckUtility::~EkzSceneCheckUtility() = default;
+
+void EkzSceneCheckUtility::Report()
+{
+    // Names of the scene's objects are part of the text: never a format.
+    if (mStatus)
+        mStatus->SetCode(EkzStatus::eSceneCheckFail, "%s", mBuffer.Buffer());
+    if (mDetails)
+        mDetails->Add(EkzNew<EkzString>(mBuffer));
+}
+
+void EkzSceneCheckUtility::Report(const EkzString& pText)
+{
+    mBuffer = pText;
+    Report();
+}
+
+bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool pRepair)
+{
+    mCanTryToRecover = pRepair;
+    bool lResult = true;
+    if (pMode & eCheckCycles)
+        lResult = !HaveCycles();
+    // The selection-node bit lies outside the data mask; alone it still runs its check.
+    if (pMode & (eCkeckData | eSelectionNode))
+        lResult = !HaveInvalidData(pMode) && lResult;
+    return lResult;
+}
+
+bool EkzSceneCheckUtility::HaveCycles() const
 {
     if (!mScene)
         return false;
     // Every parent link counts, not only each node's first: raw connections can give a node
-    // two parents, and walks over children then go round through the second.
-    // 1 while a node's children are being walked, 2 once every path below it is known to end.
-    std::unordered_map<const EkzObject*, int> lState;
+    // two parents, and walks over children then go round through the second. The walk keeps its
+    // own stack, so that chains of any depth are checked.
+    enum : unsigned char
+    {
+        eOnPath = 1,
+        eFinished = 2
+    };
+    EkzArray<EkzObject*> lNodes = SceneObjects(*mScene, EkzNode::ClassId);
+    std::unordered_map<const EkzObject*, unsigned char> lState;
+    lState.reserve(static_cast<size_t>(lNodes.GetCount()) * 2);
     struct Frame
     {
         const EkzObject* mNode;
-        EkzArray<EkzObject*> mChildren;
+        int mBegin;
         int mNext;
+        int mEnd;
     };
     std::vector<Frame> lStack;
-    EkzArray<EkzObject*> lNodes;
-    mScene->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzNode::ClassId), lNodes);
-    auto lEnter = [&](const EkzObject* pNode) {
-        lState[pNode] = 1;
-        lStack.push_back(Frame{pNode, EkzArray<EkzObject*>(), 0});
-        pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lStack.back().mChildren);
-    };
-    for (int i = 0; i < lNodes.GetCount(); ++i)
+    // The children of every node on the path, one run after the other.
+    EkzArray<EkzObject*> lChildren;
+    auto lEnter = [&](const EkzObject* pNode)
     {
-        if (lState.count(lNodes[i]))
+        lState[pNode] = eOnPath;
+        const int lBegin = lChildren.GetCount();
+        pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lChildren);
+        lStack.push_back(Frame{pNode, lBegin, lBegin, lChildren.GetCount()});
+    };
+    bool lFound = false;
+    // The root first, then every node the root does not reach.
+    const EkzObject* lRoot = const_cast<EkzScene*>(mScene)->GetRootNode();
+    for (int i = -1; i < lNodes.GetCount() && !lFound; ++i)
+    {
+        const EkzObject* lStart = i < 0 ? lRoot : lNodes[i];
+        if (!lStart || lState.count(lStart))
             continue;
-        lEnter(lNodes[i]);
-        while (!lStack.empty())
+        lEnter(lStart);
+        while (!lStack.empty() && !lFound)
         {
             Frame& lTop = lStack.back();
-            if (lTop.mNext >= lTop.mChildren.GetCount())
+            if (lTop.mNext >= lTop.mEnd)
             {
-                lState[lTop.mNode] = 2;
+                lState[lTop.mNode] = eFinished;
+                lChildren.Resize(lTop.mBegin, true);
                 lStack.pop_back();
                 continue;
             }
-            const EkzObject* lChild = lTop.mChildren[lTop.mNext++];
-            const auto lFound = lState.find(lChild);
-            if (lFound == lState.end())
+            const EkzObject* lChild = lChildren[lTop.mNext++];
+            const auto lAt = lState.find(lChild);
+            if (lAt == lState.end())
                 lEnter(lChild);
-            else if (lFound->second == 1)
-                return true;
+            else if (lAt->second == eOnPath)
+                lFound = true;
         }
+        lStack.clear();
+        lChildren.Clear();
     }
-    return false;
+    if (lFound && mStatus)
+        mStatus->SetCode(EkzStatus::eSceneCheckFail, kCycleMessage);
+    return lFound;
 }
 
-bool EkzSceneCheckUtility::Validate(ECheckMode pMode, bool)
+bool EkzSceneCheckUtility::HaveInvalidData(int pMode)
 {
-    if ((pMode & eCheckCycles) && HasCycles())
-    {
-        if (mStatus)
-            mStatus->SetCode(EkzStatus::eSceneCheckFail, kCycleMessage);
-        if (mDetails)
-            mDetails->Add(EkzNew<EkzString>(kCycleMessage));
+    if (!mScene)
         return false;
-    }
-    return true;
-}
-
-int EkzSceneCheckUtility::ExpectedNbItems(const EkzGeometryBase* pGeometry,
-                                          EkzLayerElement::EMappingMode pMode)
-{
-    if (!pGeometry || pMode < EkzLayerElement::eNone || pMode > EkzLayerElement::eAllSame)
-        return 0;
-    if (pGeometry->GetClassId().Is(EkzMesh::ClassId))
+    bool lResult = false;
+    if (pMode & eCheckAnimationData)
     {
-        const EkzMesh* lMesh = static_cast<const EkzMesh*>(pGeometry);
-        switch (pMode)
+        lResult = AnimationHaveInvalidData(pMode);
+        if (!(pMode & (eCheckGeometryData | eSelectionNode)))
+            return GlobalSettingsHaveInvalidData() || lResult;
+    }
+    if (!(pMode & (eCheckAnimationData | eCheckGeometryData | eSelectionNode)))
+        return false;
+    if (pMode & eCheckGeometryData)
+    {
+        const EkzArray<EkzObject*> lGeometries = SceneObjects(*mScene, EkzGeometry::ClassId);
+        for (int i = 0; i < lGeometries.GetCount(); ++i)
         {
-        case EkzLayerElement::eByControlPoint:
-            return lMesh->GetControlPointsCount();
-        case EkzLayerElement::eByPolygonVertex:
-            return lMesh->GetPolygonVertexCount();
-        case EkzLayerElement::eByPolygon:
-            return lMesh->GetPolygonCount();
-        case EkzLayerElement::eByEdge:
-            return lMesh->GetMeshEdgeCount();
-        default:
-            return 1;
+            EkzGeometry* lGeometry = static_cast<EkzGeometry*>(lGeometries[i]);
+            EkzString lLabel;
+            if (const EkzNode* lNode = lGeometry->GetNode(0))
+                lLabel = lNode->GetName();
+            const int lNodes = lGeometry->GetNodeCount();
+            if (lNodes > 1)
+            {
+                lLabel += " (";
+                lLabel += lNodes;
+                lLabel += ") references";
+            }
+            if (lGeometry->GetName()[0] != '\0')
+                lLabel = lGeometry->GetName();
+            lResult = MeshHaveInvalidData(pMode, lGeometry, lLabel) || lResult;
+            lResult = NurbsHaveInvalidData(pMode, lGeometry, lLabel) || lResult;
+            lResult = LineHaveInvalidData(pMode, lGeometry, lLabel) || lResult;
         }
     }
-    return pMode == EkzLayerElement::eByControlPoint ? pGeometry->GetControlPointsCount() : 1;
+    if (pMode & eCheckShape)
+        lResult = ShapeHaveInvalidData() || lResult;
+    if (pMode & eSelectionNode)
+        lResult = SelectionNodeHaveInvalidData() || lResult;
+    if (pMode & eCheckAnimationData)
+        lResult = GlobalSettingsHaveInvalidData() || lResult;
+    return lResult;
+}
+
+bool EkzSceneCheckUtility::AnimationHaveInvalidData(int pMode)
+{
+    bool lResult = false;
+    if (pMode & eCheckAnimationEmptyLayers)
+        lResult = AnimationHaveEmptyLayers();
+    if (pMode & eCheckAnimatioCurveData)
+        lResult = AnimationHaveInvalidCurveData() || lResult;
+    return lResult;
+}
+
+bool EkzSceneCheckUtility::AnimationHaveEmptyLayers()
+{
+    if (!mScene)
+        return false;
+    const EkzArray<EkzObject*> lStacks = SceneObjects(*mScene, EkzAnimStack::ClassId);
+    bool lResult = false;
+    for (int s = 0; s < lStacks.GetCount(); ++s)
+    {
+        EkzArray<EkzObject*> lLayers;
+        lStacks[s]->RootProperty.AppendSrcObjectsOfClass(EkzAnimLayer::ClassId, lLayers);
+        if (lLayers.GetCount() < 2)
+            continue;
+        for (int l = 0; l < lLayers.GetCount(); ++l)
+        {
+            if (lLayers[l]->RootProperty.GetSrcObjectCount() > 0)
+                continue;
+            lResult = true;
+            if (mDetails)
+            {
+                char lText[1024];
+                std::snprintf(lText, sizeof(lText), "Empty AnimLayer %d on AnimStack(%d) [%s]", l, s,
+                              lStacks[s]->GetName());
+                mDetails->Add(EkzNew<EkzString>(lText));
+            }
+        }
+    }
+    return lResult;
+}
+
+bool EkzSceneCheckUtility::AnimationHaveInvalidCurveData()
+{
+    if (!mScene)
+        return false;
+    const EkzArray<EkzObject*> lCurves = SceneObjects(*mScene, EkzAnimCurve::ClassId);
+    bool lResult = false;
+    for (int c = 0; c < lCurves.GetCount(); ++c)
+    {
+        const EkzAnimCurve* lCurve = static_cast<const EkzAnimCurve*>(lCurves[c]);
+        const int lCount = lCurve->KeyGetCount();
+        if (lCount <= 0)
+            continue;
+        EkzString lLabel = "[Animation Curve (";
+        lLabel += c;
+        lLabel += ")]: ";
+        const char* lProblem = nullptr;
+        EkzTime lPrevious = lCurve->KeyGetTime(0);
+        for (int i = 0; i < lCount && !lProblem; ++i)
+        {
+            const EkzTime lTime = lCurve->KeyGetTime(i);
+            const int lInterpolation = lCurve->KeyGetInterpolation(i);
+            if (lTime < lPrevious)
+                lProblem = "Time value of key is not incremental";
+            else if (!(lInterpolation & 0xE))
+                lProblem = "Unknown Interpolation flag";
+            else if ((lInterpolation & EkzAnimCurveDef::eInterpolationCubic) &&
+                     !(lCurve->KeyGetTangentMode(i, false) & 0xF00))
+                lProblem = "Unknown TangentMode flag";
+            else
+                lPrevious = lTime;
+        }
+        if (!lProblem && lCount != 1 && (lCurve->KeyGetTime(lCount - 1) - lCurve->KeyGetTime(0)).Get() == 0)
+            lProblem = "Duration is zero";
+        if (lProblem)
+        {
+            Report(lLabel + lProblem);
+            lResult = true;
+        }
+    }
+    return lResult;
+}
+
+bool EkzSceneCheckUtility::GlobalSettingsHaveInvalidData()
+{
+    if (!mScene)
+        return false;
+    const EkzGlobalSettings& lSettings = mScene->GetGlobalSettings();
+    const struct
+    {
+        unsigned int mValue;
+        unsigned int mLast;
+        const char* mText;
+    } kChecks[] = {
+        {static_cast<unsigned int>(lSettings.GetTimeMode()), 18, "Invalid TimeMode value"},
+        {static_cast<unsigned int>(lSettings.GetTimeProtocol()), 2, "Invalid TimeProtocol value"},
+        {static_cast<unsigned int>(lSettings.GetSnapOnFrameMode()), 3, "Invalid SnapOnFrameMode value"},
+    };
+    bool lResult = false;
+    for (const auto& lCheck : kChecks)
+    {
+        if (lCheck.mValue <= lCheck.mLast)
+            continue;
+        EkzString lText = "[GlobalSettings]: ";
+        lText += lCheck.mText;
+        lText += "(";
+        lText += static_cast<int>(lCheck.mValue);
+        lText += ")";
+        Report(lText);
+        lResult = true;
+    }
+    return lResult;
 }

@@ -3,40 +3,126 @@
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
+class EkzCluster;
 class EkzGeometryBase;
+class EkzNurbs;
+class EkzNurbsCurve;
+class EkzNurbsSurface;
 class EkzScene;
 class EkzStatus;
 
-// Checks a scene after it was read. Only the node hierarchy is checked for cycles so far; the
-// data checks of the higher mode bits accept every scene.
+// Checks a scene for damage that would break later processing: cycles in the node hierarchy,
+// malformed animation curves, empty animation layers, out-of-range global settings, and bad
+// geometry, deformer, shape, selection and layer-element data. Every problem goes to the status
+// (eSceneCheckFail) and, as a new string, to the details; with repairs allowed, bad layer
+// elements are emptied and bad skins destroyed. Owns nothing of the scene.
 class EkzSceneCheckUtility
 {
 public:
     enum ECheckMode
     {
-        eCheckCycles = 1,
-        // Bits 16 to 19: the data checks.
-        eCheckData = 0xF0000
+        eCheckCycles = 0x1,
+        eCheckAnimationEmptyLayers = 0x2,
+        eCheckAnimatioCurveData = 0x4,
+        // Either animation bit also runs the global-settings check.
+        eCheckAnimationData = 0x6,
+        eCheckPolyVertex = 0x8,
+        // Any one of these bits switches on every layer-element check.
+        eCheckLayerElems = 0xFFF0,
+        eCheckSkin = 0x10000,
+        // Acted on only together with eCheckSkin.
+        eCheckCluster = 0x20000,
+        eCheckShape = 0x40000,
+        eSelectionNode = 0x80000,
+        eCheckGeometryData = 0x7FFF8,
+        // The native readers' data pass.
+        eCheckOtherData = 0xF0000,
+        eCkeckData = 0x7FFFE
     };
 
-    // Messages go to the status, and each one is also appended to the details when given.
-    EkzSceneCheckUtility(EkzScene* pScene, EkzStatus* pStatus, EkzArray<EkzString*>* pDetails = nullptr);
+    // The scene may be null, which makes every scene-wide check find nothing; the status and
+    // the details are optional. The strings appended to the details belong to their owner.
+    EkzSceneCheckUtility(const EkzScene* pScene, EkzStatus* pStatus, EkzArray<EkzString*>* pDetails = nullptr);
+    ~EkzSceneCheckUtility();
 
-    // True when the scene passes the checks the mode selects; repairs are never made yet. A cycle
-    // sets eSceneCheckFail with "Cycle(s) detected in the scene graph".
+    // True when the checks the mode selects find no problem that still stands. pRepair is kept
+    // for every later check, the per-geometry one included.
     bool Validate(ECheckMode pMode, bool pRepair);
-    bool HasCycles() const;
+    // True when some node is its own ancestor through any of its parents; sets the status only.
+    bool HaveCycles() const;
+    // True when a data check the mode selects finds a problem that still stands.
+    bool HaveInvalidData(int pMode);
 
-    // How many elements a layer element of that mapping holds on the geometry: 0 without a
+    // True when the mesh, NURBS and line checks find nothing on the geometry; false for null.
+    bool Validate(EkzGeometry* pGeometry, int pMode);
+
+    static bool ValidateMappingMode(EkzLayerElement::EMappingMode pMappingMode);
+    static bool ValidateReferenceMode(EkzLayerElement::EReferenceMode pReferenceMode);
+    static bool ValidateSurfaceMode(EkzGeometry::ESurfaceMode pSurfaceMode);
+    // How many values a layer element of that mapping needs on the geometry: 0 without a
     // geometry or for an unknown mode.
     static int ExpectedNbItems(const EkzGeometryBase* pGeometry, EkzLayerElement::EMappingMode pMode);
+    // Orders, knot counts and knot vectors consistent; a null object is invalid.
+    static bool ValidateObjectData(const EkzNurbs* pNurbs);
+    static bool ValidateObjectData(const EkzNurbsSurface* pSurface);
+    static bool ValidateObjectData(const EkzNurbsCurve* pCurve);
 
 private:
-    EkzScene* mScene;
+    EkzSceneCheckUtility();
+    EkzSceneCheckUtility(const EkzSceneCheckUtility&);
+    EkzSceneCheckUtility& operator=(const EkzSceneCheckUtility&);
+
+    // The reference mode a layer element may use.
+    enum
+    {
+        eNoRestriction = 0,
+        eDirectOnly = 1,
+        // Reported as not being eIndexToDirect.
+        eIndexOnly = 2
+    };
+
+    // mBuffer becomes the text, then goes to the status and the details.
+    void Report(const EkzString& pText);
+    void Report();
+
+    bool AnimationHaveInvalidData(int pMode);
+    bool AnimationHaveEmptyLayers();
+    bool AnimationHaveInvalidCurveData();
+    bool GlobalSettingsHaveInvalidData();
+
+    // These three return true when the value is valid, reporting it otherwise.
+    bool CheckMappingMode(EkzLayerElement::EMappingMode pMappingMode, const EkzString& pLabel);
+    bool CheckReferenceMode(EkzLayerElement::EReferenceMode pReferenceMode, const EkzString& pLabel);
+    bool CheckSurfaceMode(EkzGeometry::ESurfaceMode pSurfaceMode, const EkzString& pLabel);
+    template <class T> bool CheckSurfaceType(T pType, const EkzString& pLabel, const char* pAxis);
+
+    // The others return true for a problem that still stands.
+    bool MeshHaveInvalidData(int pMode, EkzGeometry* pGeometry, const EkzString& pLabel);
+    bool NurbsHaveInvalidData(int pMode, EkzGeometry* pGeometry, const EkzString& pLabel);
+    bool LineHaveInvalidData(int pMode, EkzGeometry* pGeometry, const EkzString& pLabel);
+    bool GeometryHaveInvalidData(int pMode, EkzGeometry* pGeometry, const EkzString& pLabel);
+    bool LayersHaveInvalidData(EkzGeometryBase* pGeometry, const EkzString& pLabel, int pMaterialCount);
+    bool ClusterHaveInvalidData(EkzCluster* pCluster, const EkzString& pLabel, int pControlPointCount);
+    bool ShapeHaveInvalidData();
+    bool SelectionNodeHaveInvalidData();
+
+    // pEmptyDirectBound bounds the indices of an eIndexToDirect element whose direct array is
+    // empty; -1 lets none but -1 through.
+    template <class T>
+    bool CheckLayerElement(EkzLayerElementTemplate<T>* pElement, int pExpected, const char* pName,
+                           const EkzString& pLabel, int pRestriction, int pEmptyDirectBound = 0);
+    template <class T> bool ResetLayerElement(EkzLayerElementTemplate<T>* pElement, EkzString& pMessage);
+    // Every one of the pCount values lies in 0 .. pUpper.
+    template <class T> static bool ValidateArray(const T* pArray, int pCount, T pUpper);
+
+    const EkzScene* mScene;
     EkzStatus* mStatus;
     EkzArray<EkzString*>* mDetails;
+    EkzString mBuffer;
+    bool mCanTryToRecover;
 };
 
 #endif

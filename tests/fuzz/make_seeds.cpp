@@ -22,6 +22,8 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
@@ -664,6 +666,15 @@ bool WriteExportedSeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+// A node under the root holding pAttribute.
+EkzNode* SeedNode(EkzScene* pScene, const char* pName, EkzNodeAttribute* pAttribute)
+{
+    EkzNode* lNode = EkzNode::Create(pScene, pName);
+    lNode->SetNodeAttribute(pAttribute);
+    pScene->GetRootNode()->AddChild(lNode);
+    return lNode;
+}
+
 // A mesh of two quads over six points with normals by control point, on a node of the same name.
 EkzMesh* SeedMesh(EkzScene* pScene, const char* pName)
 {
@@ -683,9 +694,7 @@ EkzMesh* SeedMesh(EkzScene* pScene, const char* pName)
     lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
     for (int i = 0; i < 6; ++i)
         lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 1.0));
-    EkzNode* lNode = EkzNode::Create(pScene, pName);
-    lNode->SetNodeAttribute(lMesh);
-    pScene->GetRootNode()->AddChild(lNode);
+    SeedNode(pScene, pName, lMesh);
     return lMesh;
 }
 
@@ -696,13 +705,7 @@ bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
-    auto lAdd = [&](const char* pName, EkzNodeAttribute* pAttribute)
-    {
-        EkzNode* lNode = EkzNode::Create(lScene, pName);
-        lNode->SetNodeAttribute(pAttribute);
-        lScene->GetRootNode()->AddChild(lNode);
-        return lNode;
-    };
+    auto lAdd = [&](const char* pName, EkzNodeAttribute* pAttribute) { return SeedNode(lScene, pName, pAttribute); };
     EkzMesh* lMesh = SeedMesh(lScene, "mesh");
     lMesh->BuildMeshEdgeArray();
     lMesh->SetMeshSmoothness(EkzMesh::eFine);
@@ -807,6 +810,102 @@ EkzShape* SeedTarget(EkzScene* pScene, EkzMesh* pBase, const char* pName, bool p
             lUVs->GetDirectArray().Add(EkzVector2(0.5 * (i % 3), i / 3 + (i == 4 ? 0.25 : 0.0)));
     }
     return lShape;
+}
+
+// Data the scene check reports after a strict read, each kind once: element indices past their
+// arrays, a smoothing element by index, a cluster index past the points and a cluster mode with
+// an associate model, a skin of unknown type, a shape index past its base, NURBS, surface and
+// curve orders past the limit, a line end past its indices, keys out of order and an unknown
+// time mode.
+bool WriteSceneCheckSeeds(const std::string& pFolder, int& pWritten)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    auto lAdd = [&](const char* pName, EkzNodeAttribute* pAttribute) { return SeedNode(lScene, pName, pAttribute); };
+    EkzMesh* lMesh = SeedMesh(lScene, "mesh");
+    EkzLayerElementUV* lUVs = lMesh->CreateElementUV("uv");
+    lUVs->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lUVs->GetDirectArray().Add(EkzVector2(0.0, 0.0));
+    for (int i = 0; i < 8; ++i)
+        lUVs->GetIndexArray().Add(i == 5 ? 3 : (i == 6 ? -2 : 0));
+    EkzLayerElementPolygonGroup* lGroups = lMesh->CreateElementPolygonGroup();
+    lGroups->SetMappingMode(EkzLayerElement::eByPolygon);
+    lGroups->SetReferenceMode(EkzLayerElement::eIndex);
+    lGroups->GetIndexArray().Add(0);
+    lGroups->GetIndexArray().Add(9);
+    EkzLayerElementSmoothing* lSmoothing = lMesh->CreateElementSmoothing();
+    lSmoothing->SetMappingMode(EkzLayerElement::eByPolygon);
+    lSmoothing->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lSmoothing->GetDirectArray().Add(1);
+    lSmoothing->GetIndexArray().Add(0);
+    lSmoothing->GetIndexArray().Add(0);
+    EkzNode* lBone = SeedBone(lScene, "bone", 1.0);
+    EkzSkin* lSkin = EkzSkin::Create(lScene, "skin");
+    lMesh->AddDeformer(lSkin);
+    EkzCluster* lCluster = EkzCluster::Create(lScene, "past");
+    lSkin->AddCluster(lCluster);
+    lCluster->SetLink(lBone);
+    lCluster->AddControlPointIndex(6, 1.0);
+    EkzCluster* lModel = EkzCluster::Create(lScene, "model");
+    lSkin->AddCluster(lModel);
+    lModel->SetLink(lBone);
+    lModel->SetLinkMode(EkzCluster::eNormalize);
+    lModel->SetAssociateModel(lBone);
+    lModel->AddControlPointIndex(0, 1.0);
+    EkzMesh* lOther = SeedMesh(lScene, "other");
+    EkzSkin* lUnknown = EkzSkin::Create(lScene, "unknown");
+    lUnknown->SetSkinningType(static_cast<EkzSkin::EType>(4));
+    lOther->AddDeformer(lUnknown);
+    EkzBlendShape* lBlend = EkzBlendShape::Create(lScene, "blend");
+    lOther->AddDeformer(lBlend);
+    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(lScene, "channel");
+    lBlend->AddBlendShapeChannel(lChannel);
+    EkzShape* lTarget = SeedTarget(lScene, lOther, "target", false, false);
+    for (int i = 0; i < 6; ++i)
+        lTarget->AddControlPointIndex(i == 3 ? 6 : i);
+    lChannel->AddTargetShape(lTarget);
+
+    EkzNurbs* lNurbs = EkzNurbs::Create(lScene, "nurb");
+    lNurbs->SetOrder(30, 4);
+    lNurbs->InitControlPoints(4, EkzNurbs::eOpen, 4, EkzNurbs::eOpen);
+    lAdd("nurb", lNurbs);
+    EkzNurbsSurface* lSurface = EkzNurbsSurface::Create(lScene, "surface");
+    lSurface->SetOrder(4, 25);
+    lSurface->InitControlPoints(4, EkzNurbsSurface::eOpen, 4, EkzNurbsSurface::eOpen);
+    lAdd("surface", lSurface);
+    EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(lScene, "curve");
+    lCurve->SetOrder(30);
+    lCurve->InitControlPoints(4, EkzNurbsCurve::eOpen);
+    for (int i = 0; i < 4; ++i)
+        lCurve->SetControlPointAt(EkzVector4(i, 0.0, 0.0, 1.0), i);
+    lAdd("curve", lCurve);
+    EkzLine* lLine = EkzLine::Create(lScene, "line");
+    lLine->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i)
+        lLine->AddPointIndex(i, false);
+    lLine->GetEndPointArray()->Add(3);
+    lAdd("line", lLine);
+
+    EkzAnimStack* lStack = EkzAnimStack::Create(lScene, "Take 001");
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(lScene, "Base Layer");
+    lStack->AddMember(lLayer);
+    lStack->AddMember(EkzAnimLayer::Create(lScene, "Empty Layer"));
+    EkzNode* lMoved = static_cast<EkzNode*>(lScene->GetRootNode()->GetChild(0));
+    lMoved->LclTranslation.GetCurveNode(lLayer, true);
+    if (EkzAnimCurve* lKeys = lMoved->LclTranslation.GetCurve(lLayer, "X", true))
+    {
+        lKeys->KeyModifyBegin();
+        for (int i = 0; i < 3; ++i)
+            lKeys->KeyAdd(EkzTime(i * 100));
+        lKeys->KeySet(2, EkzTime(50), 1.0f);
+        lKeys->KeyModifyEnd();
+    }
+    lScene->GetGlobalSettings().SetTimeMode(static_cast<EkzTime::EMode>(19));
+
+    const bool lOk = ExportSeedForms(*lManager, *lScene, pFolder, "scenecheck", pWritten);
+    lManager->Destroy();
+    return lOk;
 }
 
 // Deformers for the reader target: a mesh with a blend skin (indices and blend weights) whose
@@ -1651,7 +1750,7 @@ int main(int pArgc, char** pArgv)
         }
     if (!WriteExportedSeeds(lFolder, lWritten) || !WriteGeometrySeeds(lFolder, lWritten) ||
         !WriteDeformerSeeds(lFolder, lWritten) || !WriteShadingSeeds(lFolder, lWritten) ||
-        !WriteOldRecordSeeds(lFolder, lWritten))
+        !WriteOldRecordSeeds(lFolder, lWritten) || !WriteSceneCheckSeeds(lFolder, lWritten))
         return 1;
     if (!WriteHostileSeeds(lFolder, lWritten))
     {

@@ -79,6 +79,7 @@
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/scene/shading/ekztexture.h"
+#include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <cstring>
 
@@ -117,7 +118,12 @@ EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int p
 
 bool EkzReaderEkz7_Impl::ReadObjectBody(EkzObject& pObject, EkzReadRecordFunction pBody)
 {
-    const bool lRead = !pBody || pBody(mContext, pObject);
+    bool lRead = !pBody || pBody(mContext, pObject);
+    // A strict read keeps only surfaces and curves whose data the scene check accepts.
+    if (lRead && mContext.mStrict && mContext.mCheck &&
+        (pObject.Is<EkzNurbs>() || pObject.Is<EkzNurbsSurface>() || pObject.Is<EkzPatch>() ||
+         pObject.Is<EkzNurbsCurve>()))
+        lRead = mContext.mCheck->Validate(static_cast<EkzGeometry*>(&pObject), EkzSceneCheckUtility::eCheckOtherData);
     if (lRead && mContext.mSwitches.mLink && pObject.Is<EkzGeometry>() && !pObject.Is<EkzShape>())
         EkzClusterRecord::ReadGeometryLinks(mContext, static_cast<EkzGeometry&>(pObject));
     // Only a geometry that stays gets the shapes stored inside its record.

@@ -214,7 +214,7 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                     if (!mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
                         lResult = false;
                     else
-                        mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckData, true);
+                        mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckOtherData, true);
                 }
                 if (lResult)
                 {

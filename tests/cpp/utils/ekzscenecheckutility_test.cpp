@@ -1,8 +1,16 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
+#include "utils/scenechecktest.h"
+
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -10,20 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
-class EkzSceneCheckUtilityTest : public ::testing::Test
+class EkzSceneCheckUtilityTest : public SceneCheckTest
 {
-protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mScene = EkzScene::Create(mManager, "scene");
-    }
-    void TearDown() override { mManager->Destroy(); }
-
-    EkzManager* mManager = nullptr;
-    EkzScene* mScene = nullptr;
 };
 } // namespace
 
@@ -86,9 +87,10 @@ TEST_F(EkzSceneCheckUtilityTest, ANodeCycleFailsTheCycleCheckOnly)
     EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSceneCheckFail);
     EXPECT_STREQ(lStatus.GetErrorString(), "Cycle(s) detected in the scene graph");
-    ASSERT_EQ(lDetails.GetCount(), 1);
+    // The cycle check tells the status only.
+    ASSERT_EQ(lDetails.GetCount(), 0);
     // The data checks alone accept it.
-    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckData, true));
+    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckOtherData, true));
     for (int i = 0; i < lDetails.GetCount(); ++i)
         EkzDelete(lDetails[i]);
 }
@@ -112,4 +114,138 @@ TEST_F(EkzSceneCheckUtilityTest, ALoopThroughANodesSecondParentFailsTheCycleChec
     ASSERT_EQ(lA->GetParent(), mScene->GetRootNode());
     EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSceneCheckFail);
+}
+
+TEST_F(EkzSceneCheckUtilityTest, ChainsOfAnyDepthAreWalkedWithoutRecursion)
+{
+    // Deep enough to overflow a walk that recursed per level.
+    const int kDepth = 100000;
+    EkzNode* lParent = mScene->GetRootNode();
+    EkzNode* lTop = nullptr;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, "n");
+        lParent->AddChild(lNode);
+        lTop = lTop ? lTop : lNode;
+        lParent = lNode;
+    }
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+    EXPECT_TRUE(mStatus);
+
+    // The deepest node leads back to the top through a second parent link.
+    lParent->RootProperty.ConnectSrcObject(lTop);
+    EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+    EXPECT_EQ(mStatus.GetCode(), EkzStatus::eSceneCheckFail);
+    EXPECT_TRUE(Details().empty());
+}
+
+TEST_F(EkzSceneCheckUtilityTest, EmptyLayersGoToTheDetailsOnly)
+{
+    EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "Take %s");
+    EkzAnimLayer* lBase = EkzAnimLayer::Create(mScene, "Base");
+    EkzAnimLayer* lEmpty = EkzAnimLayer::Create(mScene, "Empty");
+    lStack->AddMember(lBase);
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+    // A stack of one layer has no empty layer.
+    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckAnimationEmptyLayers, false));
+
+    lStack->AddMember(lEmpty);
+    lBase->RootProperty.ConnectSrcObject(EkzAnimCurveNode::Create(mScene, "node"));
+    EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckAnimationEmptyLayers, false));
+    EXPECT_EQ(Details(), std::vector<std::string>{"Empty AnimLayer 1 on AnimStack(0) [Take %s]"});
+    EXPECT_TRUE(mStatus);
+}
+
+TEST_F(EkzSceneCheckUtilityTest, CurveKeysAreCheckedUpToTheirFirstProblem)
+{
+    typedef EkzAnimCurveDef D;
+    struct Case
+    {
+        const char* mCase;
+        std::vector<int> mTimes;
+        D::EInterpolationType mInterpolation;
+        D::ETangentMode mTangent;
+        const char* mProblem;
+    };
+    const D::ETangentMode kNoTangent = static_cast<D::ETangentMode>(0);
+    const Case kCases[] = {
+        {"ordered", {0, 10, 20}, D::eInterpolationCubic, D::eTangentAuto, nullptr},
+        {"equal times pass the order", {0, 0, 10}, D::eInterpolationLinear, D::eTangentAuto, nullptr},
+        {"one key", {5}, D::eInterpolationLinear, D::eTangentAuto, nullptr},
+        {"unordered", {0, 10, 5}, D::eInterpolationCubic, D::eTangentAuto, "Time value of key is not incremental"},
+        {"no interpolation", {0, 10}, static_cast<D::EInterpolationType>(0), D::eTangentAuto,
+         "Unknown Interpolation flag"},
+        {"cubic without tangent", {0, 10}, D::eInterpolationCubic, kNoTangent, "Unknown TangentMode flag"},
+        {"linear without tangent", {0, 10}, D::eInterpolationLinear, kNoTangent, nullptr},
+        {"no duration", {7, 7}, D::eInterpolationLinear, D::eTangentAuto, "Duration is zero"},
+    };
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mCase);
+        EkzAnimCurve* lCurve = EkzAnimCurve::Create(mScene, "curve");
+        EkzAnimCurve::Create(mScene, "empty");
+        lCurve->KeyModifyBegin();
+        for (size_t i = 0; i < lCase.mTimes.size(); ++i)
+            lCurve->KeyAdd(EkzTime(static_cast<EkzLongLong>(i) * 100));
+        for (size_t i = 0; i < lCase.mTimes.size(); ++i)
+        {
+            lCurve->KeySet(static_cast<int>(i), EkzTime(lCase.mTimes[i]), 1.0f, D::eInterpolationLinear);
+            lCurve->KeySetInterpolation(static_cast<int>(i), lCase.mInterpolation);
+            lCurve->KeySetTangentMode(static_cast<int>(i), lCase.mTangent);
+        }
+        lCurve->KeyModifyEnd();
+        // The curve checked is the first of the scene; the one without keys is skipped.
+        EkzStatus lStatus;
+        EkzSceneCheckUtility lCheck(mScene, &lStatus, &mDetails);
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckAnimatioCurveData, false), lCase.mProblem == nullptr);
+        const std::vector<std::string> lDetails = Details();
+        if (lCase.mProblem)
+        {
+            ASSERT_EQ(lDetails.size(), 1u);
+            EXPECT_EQ(lDetails[0], std::string("[Animation Curve (0)]: ") + lCase.mProblem);
+            EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSceneCheckFail);
+            EXPECT_EQ(lDetails[0], lStatus.GetErrorString());
+        }
+        else
+        {
+            EXPECT_TRUE(lDetails.empty());
+        }
+        while (EkzObject* lObject = mScene->RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzAnimCurve::ClassId)))
+            lObject->Destroy();
+    }
+}
+
+TEST_F(EkzSceneCheckUtilityTest, OutOfRangeGlobalSettingsAreEachReported)
+{
+    EkzGlobalSettings& lSettings = mScene->GetGlobalSettings();
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckAnimationData, false));
+    lSettings.SetTimeMode(static_cast<EkzTime::EMode>(19));
+    lSettings.SetTimeProtocol(static_cast<EkzTime::EProtocol>(3));
+    lSettings.SetSnapOnFrameMode(static_cast<EkzGlobalSettings::ESnapOnFrameMode>(4));
+    EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckAnimationData, false));
+    EXPECT_EQ(Details(), (std::vector<std::string>{"[GlobalSettings]: Invalid TimeMode value(19)",
+                                                   "[GlobalSettings]: Invalid TimeProtocol value(3)",
+                                                   "[GlobalSettings]: Invalid SnapOnFrameMode value(4)"}));
+    EXPECT_STREQ(mStatus.GetErrorString(), "[GlobalSettings]: Invalid SnapOnFrameMode value(4)");
+    // A negative value fails too.
+    lSettings.SetTimeMode(static_cast<EkzTime::EMode>(-1));
+    lSettings.SetTimeProtocol(static_cast<EkzTime::EProtocol>(0));
+    lSettings.SetSnapOnFrameMode(EkzGlobalSettings::eNoSnap);
+    EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckAnimationEmptyLayers, false));
+    EXPECT_EQ(Details(), std::vector<std::string>{"[GlobalSettings]: Invalid TimeMode value(-1)"});
+}
+
+TEST_F(EkzSceneCheckUtilityTest, ANullSceneOrAnEmptyModeChecksNothing)
+{
+    EkzSceneCheckUtility lNull(nullptr, &mStatus, &mDetails);
+    EXPECT_TRUE(lNull.Validate(static_cast<EkzSceneCheckUtility::ECheckMode>(0xFFFFF), true));
+    EXPECT_FALSE(lNull.HaveCycles());
+    EXPECT_TRUE(mStatus);
+    mScene->GetGlobalSettings().SetTimeMode(static_cast<EkzTime::EMode>(40));
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+    EXPECT_TRUE(lCheck.Validate(static_cast<EkzSceneCheckUtility::ECheckMode>(0), true));
+    EXPECT_TRUE(mStatus);
+    EXPECT_TRUE(Details().empty());
 }

@@ -433,9 +433,10 @@ TEST_F(EkzReaderEkz7DeformersTest, ShapeIndicesOutsideTheBaseAreSkippedByTheRebu
         std::ofstream lOut(lPath, std::ios::trunc);
         lOut << lEdited;
     }
-    std::string lError;
-    EkzScene* lRead = Import(lPath, &lError);
-    ASSERT_NE(lRead, nullptr) << lError;
+    // A relaxed read leaves the rebuild to pass over the stray indices.
+    EkzStatus lStatus;
+    EkzScene* lRead = scenefile::Import(mManager, lPath, scenefile::Switch("RelaxedEkzCheck", true), &lStatus);
+    ASSERT_NE(lRead, nullptr) << lStatus.GetErrorString();
     ASSERT_NE(Find<EkzMesh>(lRead, "body"), nullptr);
     EkzShape* lTarget = Find<EkzShape>(lRead, "target");
     ASSERT_NE(lTarget, nullptr);
@@ -446,4 +447,15 @@ TEST_F(EkzReaderEkz7DeformersTest, ShapeIndicesOutsideTheBaseAreSkippedByTheRebu
         // Only point 2 keeps its change; the other two indices name no point of the base.
         EXPECT_NEAR(lTarget->GetControlPointAt(i)[2], lBase[2] + (i == 2 ? 1.0 : 0.0), 1e-12) << i;
     }
+
+    // The scene check of a strict read empties the shape first: its rebuild is the base itself.
+    std::string lError;
+    lRead = Import(lPath, &lError);
+    ASSERT_NE(lRead, nullptr) << lError;
+    lTarget = Find<EkzShape>(lRead, "target");
+    ASSERT_NE(lTarget, nullptr);
+    ASSERT_EQ(lTarget->GetControlPointsCount(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(lTarget->GetControlPointAt(i)[2], lMesh->GetControlPointAt(i)[2], 1e-12) << i;
+    EXPECT_EQ(lError, "Shape(target) [EndPointIndex]: Bad value in index array");
 }

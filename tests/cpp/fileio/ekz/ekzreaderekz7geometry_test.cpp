@@ -122,6 +122,15 @@ protected:
     }
 };
 
+// Knots 0, 1, 2, ... in both directions: a strict read keeps only surfaces whose knots rise.
+void RisingKnots(EkzNurbsSurface* pSurface)
+{
+    for (int i = 0; i < pSurface->GetUKnotCount(); ++i)
+        pSurface->GetUKnotVector()[i] = i;
+    for (int i = 0; i < pSurface->GetVKnotCount(); ++i)
+        pSurface->GetVKnotVector()[i] = i;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Comparisons, value by value
 
@@ -318,6 +327,7 @@ TEST_F(EkzReaderEkz7GeometryTest, SurfacesCurvesPatchesAndLinesComeBackWithTheir
     for (int i = 0; i < 28; ++i)
         lSurface->SetControlPointAt(EkzVector4(i % 4, i / 4, 0.5 * i, 1.0 + i * 0.01), i);
     lSurface->SetFlipNormals(true);
+    RisingKnots(lSurface);
     AddNode("Sheet", lSurface);
 
     EkzNurbs* lFlipped = EkzNurbs::Create(mScene, "Flipped");
@@ -567,6 +577,7 @@ TEST_F(EkzReaderEkz7GeometryTest, BadCountsAndIndicesRejectOnlyTheirObject)
     lSurface->InitControlPoints(3, EkzNurbsSurface::eOpen, 3, EkzNurbsSurface::eOpen);
     for (int i = 0; i < 9; ++i)
         lSurface->SetControlPointAt(EkzVector4(i, 0.0, 0.0, 1.0), i);
+    RisingKnots(lSurface);
     AddNode("Sheet", lSurface);
     AddNode("Shape", MakeMesh("Shape"));
 

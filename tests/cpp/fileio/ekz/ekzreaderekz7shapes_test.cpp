@@ -354,7 +354,8 @@ TEST_F(EkzReaderEkz7ShapesTest, NormalsShorterThanTheIndicesChangeNothingPastThe
              << Edit(lText.substr(lShape), {{lCount, "Normals: *3"}, {lLine, lFirst}});
     }
     std::string lError;
-    EkzScene* lRead = Import(lPath, {}, &lError);
+    // Relaxed: the rebuild takes the differences that are there.
+    EkzScene* lRead = Import(lPath, {{"RelaxedEkzCheck", true}}, &lError);
     ASSERT_NE(lRead, nullptr) << lError;
     EkzShape* lTarget = Find<EkzShape>(lRead, "target");
     ASSERT_NE(lTarget, nullptr);
@@ -365,6 +366,16 @@ TEST_F(EkzReaderEkz7ShapesTest, NormalsShorterThanTheIndicesChangeNothingPastThe
     const std::vector<EkzVector4> lGenerated = Generated(kCubePoints, kCubeFaces, true, lMoves);
     for (int c = 1; c < 8; ++c)
         ExpectDirection(lNormals[c], lGenerated[c], "point " + std::to_string(c));
+
+    // Strict: the scene check empties the short element first, and every normal is generated.
+    lRead = Import(lPath, {}, &lError);
+    ASSERT_NE(lRead, nullptr) << lError;
+    lTarget = Find<EkzShape>(lRead, "target");
+    ASSERT_NE(lTarget, nullptr);
+    const std::vector<EkzVector4> lStrict = NormalValues(lTarget);
+    ASSERT_EQ(lStrict.size(), 8u);
+    for (int c = 0; c < 8; ++c)
+        ExpectDirection(lStrict[c], lGenerated[c], "point " + std::to_string(c));
 }
 
 TEST_F(EkzReaderEkz7ShapesTest, RelaxedFileWithPointsAndIndicesOutsideTheBaseImportsSafely)

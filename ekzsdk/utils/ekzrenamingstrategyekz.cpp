@@ -17,6 +17,8 @@
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
 #include <cctype>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -31,26 +33,35 @@ const EkzClassId* const gsEncodedClasses[] = {
 // stores the record back; pSkip(object, class) leaves an object out. The or of the results.
 template <class Skip, class Rename> bool WalkScene(EkzScene* pScene, Skip pSkip, Rename pRename)
 {
-    bool lChanged = false;
     if (!pScene)
         return false;
-    for (const EkzClassId* lClassId : gsEncodedClasses)
-    {
-        const EkzCriteria lCriteria = EkzCriteria::ObjectType(*lClassId);
-        // The count is taken again before each object: renaming may not, but a caller's
-        // listener could change the scene.
-        for (int i = 0; i < pScene->RootProperty.GetSrcObjectCount(lCriteria); ++i)
+    // One pass over the scene's objects sorts them by class, each class in connection order: the
+    // same lists a query per class gives, without a filtered lookup per object.
+    const size_t lClassCount = sizeof(gsEncodedClasses) / sizeof(gsEncodedClasses[0]);
+    std::vector<std::vector<EkzObject*>> lByClass(lClassCount);
+    const int lCount = pScene->RootProperty.GetSrcObjectCount();
+    for (int i = 0; i < lCount; ++i)
+        if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
         {
-            EkzObject* lObject = pScene->RootProperty.GetSrcObject(lCriteria, i);
-            if (!lObject || pSkip(*lObject, *lClassId))
-                continue;
-            EkzNameHandler lName(lObject->GetName());
-            lName.SetNameSpace(lObject->GetNameSpaceOnly().Buffer());
-            lChanged = pRename(lName) || lChanged;
-            lObject->SetName(lName.GetCurrentName());
-            lObject->SetNameSpace(lName.GetNameSpace());
+            const EkzClassId lClassId = lObject->GetClassId();
+            for (size_t c = 0; c < lClassCount; ++c)
+                if (lClassId.Is(*gsEncodedClasses[c]) && !pSkip(*lObject, *gsEncodedClasses[c]))
+                    lByClass[c].push_back(lObject);
         }
-    }
+    bool lChanged = false;
+    for (const std::vector<EkzObject*>& lObjects : lByClass)
+        for (EkzObject* lObject : lObjects)
+        {
+            const EkzString lNameSpace = lObject->GetNameSpaceOnly();
+            EkzNameHandler lName(lObject->GetName());
+            lName.SetNameSpace(lNameSpace.Buffer());
+            lChanged = pRename(lName) || lChanged;
+            // Only what changed is stored back.
+            if (std::strcmp(lName.GetCurrentName(), lObject->GetName()) != 0)
+                lObject->SetName(lName.GetCurrentName());
+            if (lNameSpace != lName.GetNameSpace())
+                lObject->SetNameSpace(lName.GetNameSpace());
+        }
     return lChanged;
 }
 

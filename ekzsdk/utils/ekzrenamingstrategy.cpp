@@ -1,8 +1,13 @@
 #include "ekzsdk/utils/ekzrenamingstrategy.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekznamehandler.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_set>
 
 namespace
 {
@@ -45,6 +50,60 @@ unsigned ReadNumber(const std::string& pText, size_t pAt)
     for (; pAt < pText.size() && pText[pAt] >= '0' && pText[pAt] <= '9'; ++pAt)
         lValue = lValue * 10u + static_cast<unsigned>(pText[pAt] - '0');
     return lValue;
+}
+
+// The position of the first whole namespace component equal to pComponent at or after pFrom:
+// it starts the name or follows a separator, and a separator follows it. npos when none.
+size_t FindComponent(const std::string& pName, const std::string& pComponent, size_t pFrom, char pSeparator)
+{
+    if (pComponent.empty() || !pSeparator)
+        return std::string::npos;
+    for (size_t lAt = pName.find(pComponent, pFrom); lAt != std::string::npos;
+         lAt = pName.find(pComponent, lAt + 1))
+    {
+        const size_t lEnd = lAt + pComponent.size();
+        if ((lAt == 0 || pName[lAt - 1] == pSeparator) && lEnd < pName.size() && pName[lEnd] == pSeparator)
+            return lAt;
+    }
+    return std::string::npos;
+}
+
+// The name's part before its last separator, empty when it has none.
+std::string NameSpaceOf(const std::string& pName, char pSeparator)
+{
+    const size_t lLast = pSeparator ? pName.rfind(pSeparator) : std::string::npos;
+    return lLast == std::string::npos ? std::string() : pName.substr(0, lLast);
+}
+
+void SetNodeName(EkzNode& pNode, const std::string& pName, char pSeparator)
+{
+    pNode.SetName(pName.c_str());
+    pNode.SetNameSpace(NameSpaceOf(pName, pSeparator).c_str());
+}
+
+void FreeStrings(EkzArray<EkzString*>& pStrings)
+{
+    for (int i = 0; i < pStrings.GetCount(); ++i)
+        EkzDelete(pStrings[i]);
+    pStrings.Clear();
+}
+
+// Visits the node and the nodes below it once each, parents before children and children in
+// their order, as a recursive walk would; pVisit returns whether to go below the node.
+template <class Visit> void WalkTree(EkzNode* pNode, Visit pVisit)
+{
+    std::vector<EkzNode*> lPending{pNode};
+    // A node under two parents, or a loop that a relaxed read let through, is visited once.
+    std::unordered_set<const EkzNode*> lVisited;
+    while (!lPending.empty())
+    {
+        EkzNode* lNode = lPending.back();
+        lPending.pop_back();
+        if (!lNode || !lVisited.insert(lNode).second || !pVisit(*lNode))
+            continue;
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            lPending.push_back(lNode->GetChild(i));
+    }
 }
 } // namespace
 
@@ -142,8 +201,14 @@ bool EkzRenamingStrategy::RenameToEKZ(EkzNameHandler& pName)
     {
         if (mClashSolverType != eSolveCaseClashesOnly)
         {
-            ++lSame->mInstanceCount;
-            lName = lSame->mName + "_ncl1_" + std::to_string(lSame->mInstanceCount);
+            // A number whose name was given out already is passed over: names come out unique.
+            std::string lNumbered;
+            do
+            {
+                ++lSame->mInstanceCount;
+                lNumbered = lSame->mName + "_ncl1_" + std::to_string(lSame->mInstanceCount);
+            } while (FindRecorded(lNumbered, false));
+            lName = lNumbered;
             lRenamed = true;
         }
     }
@@ -243,6 +308,200 @@ bool EkzRenamingStrategy::RenameFromEKZ(EkzNameHandler& pName)
     return lRenamed;
 }
 
+void EkzRenamingStrategy::GetParentsNameSpaceList(EkzNode* pNode, EkzArray<EkzString*>& pNameSpaceList)
+{
+    const char lSeparator = Separator();
+    std::unordered_set<const EkzNode*> lVisited;
+    for (EkzNode* lParent = pNode ? pNode->GetParent() : nullptr; lParent && lVisited.insert(lParent).second;
+         lParent = lParent->GetParent())
+    {
+        if (lParent->GetNameSpaceOnly().IsEmpty())
+            continue;
+        EkzArray<EkzString*> lComponents = lParent->GetNameSpaceArray(lSeparator);
+        for (int i = 0; i < lComponents.GetCount(); ++i)
+        {
+            bool lListed = false;
+            for (int j = 0; j < pNameSpaceList.GetCount() && !lListed; ++j)
+                lListed = *pNameSpaceList[j] == *lComponents[i];
+            if (!lListed)
+                pNameSpaceList.Add(EkzNew<EkzString>(*lComponents[i]));
+        }
+        FreeStrings(lComponents);
+    }
+}
+
+bool EkzRenamingStrategy::RenameNodeNameSpace(EkzNode* pNode, const std::vector<std::string>& pInherited)
+{
+    const char lSeparator = Separator();
+    EkzArray<EkzString*> lComponents;
+    bool lRenamed = false;
+    try
+    {
+        lComponents = pNode->GetNameSpaceArray(lSeparator);
+        // Only the components this node adds to its ancestors' namespaces count.
+        std::vector<std::string> lOwn;
+        for (int i = 0; i < lComponents.GetCount(); ++i)
+        {
+            const std::string lComponent = lComponents[i]->Buffer();
+            if (std::find(pInherited.begin(), pInherited.end(), lComponent) == pInherited.end())
+                lOwn.push_back(lComponent);
+        }
+        size_t lStart = lOwn.empty() ? 0 : lOwn[0].size();
+        for (size_t i = 0; i < lOwn.size(); ++i)
+        {
+            const std::string& lComponent = lOwn[i];
+            auto lMet = mNameSpaceByName.find(lComponent);
+            if (lMet == mNameSpaceByName.end())
+            {
+                mNameSpaceCells.push_back(NameCell{lComponent, 0});
+                mNameSpaceByName.emplace(lComponent, mNameSpaceCells.size() - 1);
+                continue;
+            }
+            if (i == 0)
+                continue;
+            NameCell& lCell = mNameSpaceCells[lMet->second];
+            ++lCell.mInstanceCount;
+            const std::string lNew = lComponent + "_NSclash" + std::to_string(lCell.mInstanceCount);
+            mNameSpaceCells.push_back(NameCell{lNew, 0});
+            mNameSpaceByName.emplace(lNew, mNameSpaceCells.size() - 1);
+            std::string lName = pNode->GetName();
+            const size_t lAt = FindComponent(lName, lComponent, lStart, lSeparator);
+            if (lAt != std::string::npos)
+                lName.replace(lAt, lComponent.size(), lNew);
+            SetNodeName(*pNode, lName, lSeparator);
+            lStart += lNew.size();
+            for (int c = 0; c < pNode->GetChildCount(); ++c)
+                PropagateNameSpaceChange(pNode->GetChild(c), lComponent.c_str(), lNew.c_str());
+            lRenamed = true;
+        }
+    }
+    catch (...)
+    {
+        FreeStrings(lComponents);
+        throw;
+    }
+    FreeStrings(lComponents);
+    return lRenamed;
+}
+
+bool EkzRenamingStrategy::RenameUnparentNameSpace(EkzNode* pNode, bool pIsRoot)
+{
+    if (!pNode)
+        return false;
+    if (pIsRoot)
+    {
+        mNameSpaceCells.clear();
+        mNameSpaceByName.clear();
+    }
+    // Each pending node comes with its ancestors' components, handed down from its parent and
+    // shared by siblings, so that no node walks up to the root.
+    typedef std::shared_ptr<const std::vector<std::string>> Components;
+    Components lTop;
+    {
+        EkzArray<EkzString*> lList;
+        GetParentsNameSpaceList(pNode, lList);
+        std::vector<std::string> lTexts;
+        for (int i = 0; i < lList.GetCount(); ++i)
+            lTexts.emplace_back(lList[i]->Buffer());
+        FreeStrings(lList);
+        lTop = std::make_shared<const std::vector<std::string>>(std::move(lTexts));
+    }
+    const char lSeparator = Separator();
+    std::vector<std::pair<EkzNode*, Components>> lPending{{pNode, lTop}};
+    std::unordered_set<const EkzNode*> lVisited;
+    bool lRenamed = false;
+    while (!lPending.empty())
+    {
+        EkzNode* lNode = lPending.back().first;
+        Components lInherited = std::move(lPending.back().second);
+        lPending.pop_back();
+        if (!lNode || !lVisited.insert(lNode).second)
+            continue;
+        lRenamed = RenameNodeNameSpace(lNode, *lInherited) || lRenamed;
+        if (lNode->GetChildCount() == 0)
+            continue;
+        // The children inherit this node's components as they stand now.
+        Components lForChildren = lInherited;
+        if (!lNode->GetNameSpaceOnly().IsEmpty())
+        {
+            EkzArray<EkzString*> lComponents = lNode->GetNameSpaceArray(lSeparator);
+            std::vector<std::string> lMore;
+            for (int i = 0; i < lComponents.GetCount(); ++i)
+            {
+                const std::string lComponent = lComponents[i]->Buffer();
+                if (std::find(lInherited->begin(), lInherited->end(), lComponent) == lInherited->end() &&
+                    std::find(lMore.begin(), lMore.end(), lComponent) == lMore.end())
+                    lMore.push_back(lComponent);
+            }
+            FreeStrings(lComponents);
+            if (!lMore.empty())
+            {
+                std::vector<std::string> lAll(lMore);
+                lAll.insert(lAll.end(), lInherited->begin(), lInherited->end());
+                lForChildren = std::make_shared<const std::vector<std::string>>(std::move(lAll));
+            }
+        }
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            lPending.emplace_back(lNode->GetChild(i), lForChildren);
+    }
+    if (pIsRoot)
+    {
+        mNameSpaceCells.clear();
+        mNameSpaceByName.clear();
+    }
+    return lRenamed;
+}
+
+bool EkzRenamingStrategy::PropagateNameSpaceChange(EkzNode* pNode, EkzString pOld, EkzString pNew)
+{
+    const char lSeparator = Separator();
+    const std::string lOld = pOld.Buffer();
+    const std::string lNew = pNew.Buffer();
+    bool lRenamed = false;
+    WalkTree(pNode,
+             [&](EkzNode& pVisited)
+             {
+                 std::string lName = pVisited.GetName();
+                 const size_t lAt = FindComponent(lName, lOld, 0, lSeparator);
+                 if (lAt != std::string::npos)
+                 {
+                     lName.replace(lAt, lOld.size(), lNew);
+                     lRenamed = true;
+                 }
+                 SetNodeName(pVisited, lName, lSeparator);
+                 return true;
+             });
+    return lRenamed;
+}
+
+bool EkzRenamingStrategy::RemoveImportNameSpaceClash(EkzNode* pNode)
+{
+    static const std::string kMark = "_NSclash";
+    const char lSeparator = Separator();
+    const std::string lSymbol = mOutNameSpaceSymbol.Buffer();
+    bool lRenamed = false;
+    WalkTree(pNode,
+             [&](EkzNode& pVisited)
+             {
+                 std::string lName = pVisited.GetName();
+                 const bool lMarked = lName.find(kMark) != std::string::npos;
+                 // Each turn takes out at least the mark itself, so the loop ends.
+                 for (size_t lAt = lName.find(kMark); lAt != std::string::npos; lAt = lName.find(kMark))
+                 {
+                     const size_t lRest = lName.find(lSymbol, lAt + kMark.size());
+                     // A mark with no symbol after it is not one this pass made: the node and
+                     // the nodes below it are left as they are.
+                     if (lRest == std::string::npos)
+                         return false;
+                     lName.erase(lAt, lRest - lAt);
+                     SetNodeName(pVisited, lName, lSeparator);
+                 }
+                 lRenamed = lRenamed || lMarked;
+                 return true;
+             });
+    return lRenamed;
+}
+
 EkzString& EkzRenamingStrategy::ReplaceNonAlphaNum(EkzString& pName, const char* pReplacement,
                                                    bool pKeepWhole)
 {
@@ -282,16 +541,23 @@ bool EkzRenamingStrategyNumber::Rename(EkzNameHandler& pName)
 {
     const std::string lName = pName.GetCurrentName();
     auto lFound = mByName.find(lName);
-    if (lFound != mByName.end())
+    std::string lGiven = lName;
+    const bool lSeenBefore = lFound != mByName.end();
+    if (lSeenBefore)
     {
-        NameCell& lSeen = mNames[lFound->second];
-        ++lSeen.mInstanceCount;
-        pName.SetCurrentName((lSeen.mName + std::to_string(lSeen.mInstanceCount)).c_str());
-        return true;
+        // The numbered name is recorded as well, and a number whose name is taken is passed
+        // over: "Cube", "Cube", "Cube1" give "Cube", "Cube1", "Cube11".
+        const size_t lSeen = lFound->second;
+        do
+        {
+            ++mNames[lSeen].mInstanceCount;
+            lGiven = mNames[lSeen].mName + std::to_string(mNames[lSeen].mInstanceCount);
+        } while (mByName.count(lGiven) != 0);
+        pName.SetCurrentName(lGiven.c_str());
     }
-    mNames.push_back(NameCell{lName, 0});
-    mByName.emplace(lName, mNames.size() - 1);
-    return false;
+    mNames.push_back(NameCell{lGiven, 0});
+    mByName.emplace(lGiven, mNames.size() - 1);
+    return lSeenBefore;
 }
 
 EkzRenamingStrategyInterface* EkzRenamingStrategyNumber::Clone()

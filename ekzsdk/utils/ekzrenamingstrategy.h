@@ -1,6 +1,7 @@
 #ifndef EKZSDK_UTILS_EKZRENAMINGSTRATEGY_H
 #define EKZSDK_UTILS_EKZRENAMINGSTRATEGY_H
 
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class EkzNameHandler;
+class EkzNode;
 
 // Turns one name record into another under fixed rules, remembering what it produced so that
 // names come out unique.
@@ -60,6 +62,20 @@ public:
     virtual void SetReplaceNonAlphaNum(bool pState);
     virtual void SetFirstNotNum(bool pState);
 
+    // Namespace passes over a node tree, run after the names themselves; each walks the tree
+    // below the node with a list of its own, so deep hierarchies cost no stack. A namespace
+    // component that a node adds to its ancestors' and that an earlier node added already is
+    // marked "_NSclash" and a number, in the node and below it. pIsRoot starts a fresh memory.
+    virtual bool RenameUnparentNameSpace(EkzNode* pNode, bool pIsRoot);
+    // Takes the "_NSclash" marks and their numbers out of the names below the node.
+    virtual bool RemoveImportNameSpaceClash(EkzNode* pNode);
+    // Appends, as new strings the caller owns, every distinct namespace component of the node's
+    // ancestors, nearest ancestor first.
+    virtual void GetParentsNameSpaceList(EkzNode* pNode, EkzArray<EkzString*>& pNameSpaceList);
+    // Replaces the namespace component pOld by pNew in the names of the node and below it;
+    // only whole components are replaced.
+    virtual bool PropagateNameSpaceChange(EkzNode* pNode, EkzString pOld, EkzString pNew);
+
     virtual bool RenameToEKZ(EkzNameHandler& pName);
     virtual bool RenameFromEKZ(EkzNameHandler& pName);
     // Bytes other than letters, digits and the separator become the replacement's first byte.
@@ -77,6 +93,9 @@ private:
     NameCell* FindRecorded(const std::string& pName, bool pIgnoreCase);
     void Record(const std::string& pName);
     char Separator() const;
+    // Steps of RenameUnparentNameSpace on one node, given its ancestors' namespace components;
+    // its children are left to the caller.
+    bool RenameNodeNameSpace(EkzNode* pNode, const std::vector<std::string>& pInherited);
 
     EDirection mDirection;
     EClashType mClashSolverType;
@@ -84,6 +103,9 @@ private:
     std::vector<NameCell> mNames;
     std::unordered_map<std::string, size_t> mByName;
     std::unordered_map<std::string, size_t> mByLowerName;
+    // The namespace components met by the current namespace pass, and the first of each text.
+    std::vector<NameCell> mNameSpaceCells;
+    std::unordered_map<std::string, size_t> mNameSpaceByName;
     bool mCaseSensitive;
     bool mReplaceNonAlphaNum;
     bool mFirstNotNum;
@@ -92,7 +114,8 @@ private:
     EkzString mOutNameSpaceSymbol;
 };
 
-// Numbers repeated names: the second "a" becomes "a1", the third "a2".
+// Numbers repeated names: the second "a" becomes "a1", the third "a2". The names it gives are
+// recorded too, so that every name it hands out is new to it.
 class EkzRenamingStrategyNumber : public EkzRenamingStrategyInterface
 {
 public:

@@ -1,11 +1,13 @@
 #include "ekzsdk/utils/ekzrenamingstrategybase.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekznamehandler.h"
+#include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
 EkzRenamingStrategyBase::EkzRenamingStrategyBase() : EkzRenamingStrategyBase(':') {}
 
 EkzRenamingStrategyBase::EkzRenamingStrategyBase(char pNameSpaceSeparator)
-    : mNameSeparator(pNameSpaceSeparator), mNameSet(20)
+    : mNameSeparator(pNameSpaceSeparator)
 {
 }
 
@@ -17,18 +19,48 @@ EkzRenamingStrategyBase::~EkzRenamingStrategyBase()
 
 void EkzRenamingStrategyBase::CleanUp()
 {
-    for (int i = 0; i < mNameSet.GetCount(); ++i)
-        EkzDelete(reinterpret_cast<NameCell*>(mNameSet.GetFromIndex(i)));
-    mNameSet.Clear();
+    mNameSet.clear();
+    for (NameCell* lCell : mNameCells)
+        EkzDelete(lCell);
+    mNameCells.clear();
 }
 
 EkzRenamingStrategyBase::NameCell* EkzRenamingStrategyBase::FindName(const char* pName)
 {
-    return reinterpret_cast<NameCell*>(mNameSet.Get(pName ? pName : ""));
+    auto lFound = mNameSet.find(pName ? pName : "");
+    return lFound == mNameSet.end() ? nullptr : lFound->second;
 }
 
 void EkzRenamingStrategyBase::RecordName(const char* pName)
 {
-    NameCell* lCell = EkzNew<NameCell>(pName ? pName : "");
-    mNameSet.Add(lCell->mName.Buffer(), reinterpret_cast<EkzHandle>(lCell));
+    // Listed before it is made, so that a record is freed with the others whatever fails.
+    mNameCells.push_back(nullptr);
+    mNameCells.back() = EkzNew<NameCell>(pName ? pName : "");
+    NameCell* lCell = mNameCells.back();
+    mNameSet.emplace(lCell->mName.Buffer(), lCell);
+}
+
+bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
+{
+    bool lNumbered = false;
+    if (NameCell* lCell = FindName(pName.GetCurrentName()))
+    {
+        // Passing over the numbers already taken keeps a name that looks numbered, such as
+        // "Cube_ncl1_1" met before a second "Cube", from being given out twice.
+        EkzString lName;
+        do
+        {
+            ++lCell->mInstanceCount;
+            lName = lCell->mName;
+            EkzRenamingStrategyUtils::EncodeDuplicate(lName, lCell->mInstanceCount);
+        } while (FindName(lName.Buffer()));
+        pName.SetCurrentName(lName.Buffer());
+        lNumbered = true;
+    }
+    const EkzString lCurrent = pName.GetCurrentName();
+    const int lLast = mNameSeparator ? lCurrent.ReverseFind(mNameSeparator) : -1;
+    if (lLast >= 0)
+        pName.SetNameSpace(lCurrent.Left(static_cast<size_t>(lLast)).Buffer());
+    RecordName(lCurrent.Buffer());
+    return lNumbered;
 }

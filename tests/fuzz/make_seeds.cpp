@@ -9,7 +9,8 @@
 // them, skins, clusters, blend shapes with legacy, extended and absolute targets, weighted maps
 // and every shading record, and a hand-made 7100 file of the older records (inline shapes, links,
 // single-value material colours). The COLLADA target's seeds are small documents: each polygon
-// group kind, lines and strips, units and axes, clips, library nodes and extensions.
+// group kind, lines and strips, units and axes, clips, library nodes and extensions. The names
+// target's seeds are lines of names as the encoders write them, with their marks.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -54,6 +55,9 @@
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
+#include "ekzsdk/core/ekznamehandler.h"
+#include "ekzsdk/utils/ekzrenamingstrategy.h"
+#include "ekzsdk/utils/ekzrenamingstrategyekz.h"
 
 #include "../cpp/fileio/ekz/handrecords.h"
 #include "../cpp/fileio/hostilefiles.h"
@@ -1669,6 +1673,46 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+// Names as the encoders write them, for the names target: a settings byte, then one name a line.
+bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
+{
+    std::vector<std::string> lEncoded;
+    EkzRenamingStrategyEkz6 lVersion6;
+    for (const char* lName : {"Cube", "Cube", "Scene", "ns:Cube", "Cube_ncl1_1", "Cube"})
+    {
+        EkzNameHandler lRecord(lName);
+        lVersion6.EncodeString(lRecord, false);
+        lEncoded.push_back(lRecord.GetCurrentName());
+    }
+    EkzRenamingStrategy lToNative(EkzRenamingStrategy::eToEKZ);
+    for (const char* lName : {"Arm", "arm", "ARM", "left arm-2", "a.b:Cube"})
+    {
+        EkzNameHandler lRecord(lName);
+        lToNative.Rename(lRecord);
+        lEncoded.push_back(lRecord.GetCurrentName());
+    }
+    const std::pair<const char*, std::vector<std::string>> lSeeds[] = {
+        {"encoded", lEncoded},
+        {"marks", {"Cube(12)", "Cube_ncl1_2_ncl2_ul1", "cube_ncl2_lu1", "Cube_ncl2_ul16", "_ncl1_2", "Cube_ncl2_",
+                   "EKZASC065EKZASC066", "EKZCHR000E9x"}},
+        {"namespaces", {"ns_NSclash1:Cube", "a_NSclash1:b_NSclash2:C", "Cube_NSclash1", "a:b:c:Leaf", "a::b", ":"}},
+    };
+    for (const auto& lSeed : lSeeds)
+        for (char lSettings : {'\x00', '\x55', '\x7f'})
+        {
+            std::string lBytes(1, lSettings);
+            for (const std::string& lName : lSeed.second)
+                lBytes += lName + "\n";
+            const std::string lPath = pFolder + "/namelist-" + lSeed.first + "-" + std::to_string(lSettings) + ".txt";
+            std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+            const bool lSaved = lFile && std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
+            if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+                return false;
+            ++pWritten;
+        }
+    return true;
+}
+
 int main(int pArgc, char** pArgv)
 {
     if (pArgc != 2)
@@ -1771,6 +1815,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteOptionSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the option-file seeds\n");
+        return 1;
+    }
+    if (!WriteNameSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the name seeds\n");
         return 1;
     }
     std::printf("%d seeds written\n", lWritten);

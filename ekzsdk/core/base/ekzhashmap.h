@@ -125,6 +125,19 @@ public:
         return lItem->mValue;
     }
 
+    // The value of the key's item, or null when the key has none; nothing is inserted.
+    Value* Find(const Key& pKey)
+    {
+        ListItem* lItem = FindItem(pKey);
+        return lItem ? &lItem->mValue : nullptr;
+    }
+    // The stored key equal to pKey (by the comparator), or null.
+    const Key* FindKey(const Key& pKey) const
+    {
+        const ListItem* lItem = FindItem(pKey);
+        return lItem ? &lItem->mKey : nullptr;
+    }
+
     // Destroys every item; the buckets stay.
     void Clear()
     {
@@ -149,6 +162,14 @@ public:
 
 private:
     static const int kBucketCount = 30;
+
+    ListItem* FindItem(const Key& pKey) const
+    {
+        for (ListItem* lItem = mBuckets[BucketOf(pKey)]; lItem; lItem = lItem->mNext)
+            if (Comparator()(lItem->mKey, pKey))
+                return lItem;
+        return nullptr;
+    }
 
     int BucketOf(const Key& pKey) const
     {

@@ -24,7 +24,6 @@ void EkzRenamingStrategyCollada::CleanUp()
 
 bool EkzRenamingStrategyCollada::EncodeString(EkzNameHandler& pName, bool pIsPropertyName)
 {
-    mNameSet.SetCaseSensitive(true);
     EkzString lName = pName.GetCurrentName();
     EkzRenamingStrategyUtils::EncodeNonAlpha(lName, true, kPermitted, true);
     pName.SetCurrentName(lName);

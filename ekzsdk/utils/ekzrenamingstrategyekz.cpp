@@ -1,0 +1,171 @@
+#include "ekzsdk/utils/ekzrenamingstrategyekz.h"
+
+#include "ekzsdk/core/ekznamehandler.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzvideo.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzsubdeformer.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+#include "ekzsdk/scene/shading/ekztexture.h"
+#include "ekzsdk/utils/ekzrenamingstrategyutils.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The classes whose objects have names in the file, in the order they are walked.
+const EkzClassId* const gsEncodedClasses[] = {
+    &EkzNode::ClassId,       &EkzNodeAttribute::ClassId, &EkzPose::ClassId,     &EkzGlobalSettings::ClassId,
+    &EkzSurfaceMaterial::ClassId, &EkzTexture::ClassId,  &EkzVideo::ClassId,    &EkzDeformer::ClassId,
+    &EkzSubDeformer::ClassId, &EkzConstraint::ClassId,
+};
+
+// Gives each named object of the scene to pRename(object, record made from its name) and
+// stores the record back; pSkip(object, class) leaves an object out. The or of the results.
+template <class Skip, class Rename> bool WalkScene(EkzScene* pScene, Skip pSkip, Rename pRename)
+{
+    if (!pScene)
+        return false;
+    // One pass over the scene's objects sorts them by class, each class in connection order: the
+    // same lists a query per class gives, without a filtered lookup per object.
+    const size_t lClassCount = sizeof(gsEncodedClasses) / sizeof(gsEncodedClasses[0]);
+    std::vector<std::vector<EkzObject*>> lByClass(lClassCount);
+    const int lCount = pScene->RootProperty.GetSrcObjectCount();
+    for (int i = 0; i < lCount; ++i)
+        if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
+        {
+            const EkzClassId lClassId = lObject->GetClassId();
+            for (size_t c = 0; c < lClassCount; ++c)
+                if (lClassId.Is(*gsEncodedClasses[c]) && !pSkip(*lObject, *gsEncodedClasses[c]))
+                    lByClass[c].push_back(lObject);
+        }
+    bool lChanged = false;
+    for (const std::vector<EkzObject*>& lObjects : lByClass)
+        for (EkzObject* lObject : lObjects)
+        {
+            const EkzString lNameSpace = lObject->GetNameSpaceOnly();
+            EkzNameHandler lName(lObject->GetName());
+            lName.SetNameSpace(lNameSpace.Buffer());
+            lChanged = pRename(lName) || lChanged;
+            // Only what changed is stored back.
+            if (std::strcmp(lName.GetCurrentName(), lObject->GetName()) != 0)
+                lObject->SetName(lName.GetCurrentName());
+            if (lNameSpace != lName.GetNameSpace())
+                lObject->SetNameSpace(lName.GetNameSpace());
+        }
+    return lChanged;
+}
+
+bool SkipNone(const EkzObject&, const EkzClassId&)
+{
+    return false;
+}
+
+// Shapes are stored under their blend-shape channels, not by name.
+bool SkipShapes(const EkzObject& pObject, const EkzClassId& pClassId)
+{
+    return &pClassId == &EkzNodeAttribute::ClassId && pObject.Is<EkzShape>();
+}
+
+// Both marks taken out, on a copy that replaces the name only when one was found.
+bool DecodeMarks(EkzNameHandler& pName)
+{
+    EkzString lName = pName.GetCurrentName();
+    const bool lDuplicate = EkzRenamingStrategyUtils::DecodeDuplicate(lName);
+    const bool lCase = EkzRenamingStrategyUtils::DecodeCaseInsensitive(lName);
+    if (lDuplicate || lCase)
+        pName.SetCurrentName(lName.Buffer());
+    return lDuplicate || lCase;
+}
+
+bool IsSceneName(const char* pName)
+{
+    static const char kScene[] = "SCENE";
+    size_t i = 0;
+    for (; pName[i] && i < sizeof(kScene) - 1; ++i)
+        if (std::toupper(static_cast<unsigned char>(pName[i])) != kScene[i])
+            return false;
+    return i == sizeof(kScene) - 1 && !pName[i];
+}
+} // namespace
+
+EkzRenamingStrategyEkz5::EkzRenamingStrategyEkz5() : EkzRenamingStrategyBase(':') {}
+
+EkzRenamingStrategyEkz5::~EkzRenamingStrategyEkz5()
+{
+    CleanUp();
+}
+
+void EkzRenamingStrategyEkz5::CleanUp()
+{
+    EkzRenamingStrategyBase::CleanUp();
+}
+
+bool EkzRenamingStrategyEkz5::EncodeString(EkzNameHandler& pName, bool)
+{
+    return NumberAndRecord(pName);
+}
+
+bool EkzRenamingStrategyEkz5::DecodeString(EkzNameHandler& pName)
+{
+    return DecodeMarks(pName);
+}
+
+bool EkzRenamingStrategyEkz5::EncodeScene(EkzScene* pScene)
+{
+    return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
+}
+
+bool EkzRenamingStrategyEkz5::DecodeScene(EkzScene* pScene)
+{
+    return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return DecodeString(pName); });
+}
+
+EkzRenamingStrategyEkz6::EkzRenamingStrategyEkz6() : EkzRenamingStrategyBase(':'), mSceneNameCount(1) {}
+
+EkzRenamingStrategyEkz6::~EkzRenamingStrategyEkz6()
+{
+    CleanUp();
+}
+
+void EkzRenamingStrategyEkz6::CleanUp()
+{
+    EkzRenamingStrategyBase::CleanUp();
+}
+
+bool EkzRenamingStrategyEkz6::EncodeString(EkzNameHandler& pName, bool pIsPropertyName)
+{
+    bool lRenamed = false;
+    if (!pIsPropertyName && IsSceneName(pName.GetCurrentName()))
+    {
+        EkzString lName = pName.GetCurrentName();
+        EkzRenamingStrategyUtils::EncodeDuplicate(lName, mSceneNameCount++);
+        pName.SetCurrentName(lName.Buffer());
+        lRenamed = true;
+    }
+    return NumberAndRecord(pName) || lRenamed;
+}
+
+bool EkzRenamingStrategyEkz6::DecodeString(EkzNameHandler& pName)
+{
+    return DecodeMarks(pName);
+}
+
+bool EkzRenamingStrategyEkz6::EncodeScene(EkzScene* pScene)
+{
+    return WalkScene(pScene, SkipShapes, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
+}
+
+bool EkzRenamingStrategyEkz6::DecodeScene(EkzScene* pScene)
+{
+    return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return DecodeString(pName); });
+}

@@ -36,17 +36,7 @@ void EkzLogFile::ReceiveLogMessage(EkzMessage* pMessage)
         return;
     char lText[1024] = "";
     lMessage->Format(lText, sizeof(lText));
-    char lStamp[20];
-    GetTimeStamp(lStamp, sizeof(lStamp));
-
-    EkzString lLine(lStamp);
-    lLine += ": ";
-    lLine += lMessage->GetMessagePrefix();
-    lLine += ": ";
-    lLine += lText;
-    lLine += "\n";
-    // A written "\n" in the text stands for a line break.
-    lLine.ReplaceAll("\\n", "\n");
+    const EkzString lLine = MakeLogLine(*lMessage, lText, true);
     std::fwrite(lLine.Buffer(), 1, lLine.GetLen(), mFile);
     std::fflush(mFile);
 }

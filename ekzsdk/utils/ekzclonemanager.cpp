@@ -147,7 +147,7 @@ bool ConnectSrcPropertyOnce(EkzProperty& pProperty, const EkzProperty& pSource)
 }
 } // namespace
 
-EkzCloneManager::EkzCloneManager() : mSameScene(false) {}
+EkzCloneManager::EkzCloneManager() : mSameScene(false), mListed(nullptr), mListedCount(0) {}
 
 EkzCloneManager::~EkzCloneManager() {}
 
@@ -231,21 +231,35 @@ void EkzCloneManager::AddDependents(CloneSet& pSet, const EkzObject* pObject, co
     }
 }
 
+void EkzCloneManager::IndexList(const ObjectList& pList)
+{
+    if (mListed != &pList || mListedCount > pList.GetCount())
+    {
+        mListedIndex.Clear();
+        mListed = &pList;
+        mListedCount = 0;
+    }
+    for (; mListedCount < pList.GetCount(); ++mListedCount)
+        mListedIndex.Insert(pList[mListedCount]);
+}
+
 void EkzCloneManager::LookForIndirectDependent(const EkzObject* pObject, CloneSet& pSet, ObjectList& pList)
 {
     if (!pObject)
         return;
+    IndexList(pList);
     const EkzProperty& lRoot = pObject->RootProperty;
     const int lCount = lRoot.GetDstPropertyCount();
     for (int i = 0; i < lCount; ++i)
     {
         EkzObject* lOwner = lRoot.GetDstProperty(i).GetEkzObject();
-        if (!lOwner || !lOwner->Is<EkzCharacter>() || pSet.Find(lOwner) || pList.Find(lOwner) >= 0)
+        if (!lOwner || !lOwner->Is<EkzCharacter>() || pSet.Find(lOwner) || mListedIndex.Find(lOwner))
             continue;
         EkzObject* lInput = static_cast<EkzCharacter*>(lOwner)->GetInputObject();
-        if (lInput && !pSet.Find(lInput) && pList.Find(lInput) < 0)
+        if (lInput && !pSet.Find(lInput) && !mListedIndex.Find(lInput))
             pList.Add(lInput);
         pList.Add(lOwner);
+        IndexList(pList);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmap.h"
+#include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzquery.h"
 
@@ -71,7 +72,14 @@ private:
     EkzCloneManager(const EkzCloneManager&) = delete;
     EkzCloneManager& operator=(const EkzCloneManager&) = delete;
 
+    // Indexes the entries of an indirect list added since the last call, so that membership
+    // tests cost log time; the lists handed in only grow during a job.
+    void IndexList(const ObjectList& pList);
+
     mutable bool mSameScene;
+    EkzSet<EkzObject*> mListedIndex;
+    const ObjectList* mListed;
+    int mListedCount;
 };
 
 #endif

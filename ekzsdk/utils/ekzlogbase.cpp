@@ -5,6 +5,7 @@
 #include "ekzsdk/utils/ekzlogmsg.h"
 
 #include <cstring>
+#include <string>
 
 EkzLogBase::EkzLogBase() : mLocalizationManager(EkzNew<EkzLocalizationManager>())
 {
@@ -26,10 +27,8 @@ const EkzLocalization* EkzLogBase::GetHostLocalization() const
 
 namespace
 {
-const char kContinuation[] = "\n  ";
-
 // Appends pText with every line break continued by two blanks.
-void AppendContinued(EkzString& pLine, const char* pText, bool pBackslashN)
+void AppendContinued(std::string& pLine, const char* pText, bool pBackslashN)
 {
     const char* lRun = pText;
     const char* p = pText;
@@ -37,15 +36,15 @@ void AppendContinued(EkzString& pLine, const char* pText, bool pBackslashN)
     {
         if (*p == '\n' || (pBackslashN && p[0] == '\\' && p[1] == 'n'))
         {
-            pLine.Append(lRun, static_cast<size_t>(p - lRun));
-            pLine += kContinuation;
+            pLine.append(lRun, static_cast<size_t>(p - lRun));
+            pLine += "\n  ";
             p += *p == '\n' ? 1 : 2;
             lRun = p;
         }
         else if (*p == '\r')
         {
             // A carriage return that a line feed follows is that line feed's; alone it is a break.
-            pLine.Append(lRun, static_cast<size_t>(p - lRun + 1));
+            pLine.append(lRun, static_cast<size_t>(p - lRun + 1));
             ++p;
             if (*p != '\n' && !(pBackslashN && p[0] == '\\' && p[1] == 'n'))
                 pLine += "  ";
@@ -56,21 +55,40 @@ void AppendContinued(EkzString& pLine, const char* pText, bool pBackslashN)
             ++p;
         }
     }
-    pLine.Append(lRun, static_cast<size_t>(p - lRun));
+    pLine.append(lRun, static_cast<size_t>(p - lRun));
 }
 } // namespace
 
-EkzString EkzLogBase::MakeLogLine(const EkzLogMsg& pMessage, const char* pText, bool pBackslashN)
+const EkzLogMsg* EkzLogBase::AsLogMessage(const EkzMessage* pMessage, EkzString& pPrefix)
+{
+    if (!pMessage)
+        return nullptr;
+    EkzString lClass;
+    if (!pMessage->Get(EkzMessage::sClassName, lClass) ||
+        !EkzMessage::IsClassText(lClass.Buffer(), EkzLogMsg::sClassName))
+        return nullptr;
+    // A plain message that only claims the class is not formatted.
+    const EkzLogMsg* lMessage = dynamic_cast<const EkzLogMsg*>(pMessage);
+    if (lMessage)
+        EkzLogMsg::CopyPrefixOfClass(lClass, pPrefix);
+    return lMessage;
+}
+
+void EkzLogBase::WriteLogLine(std::FILE* pStream, const char* pPrefix, const char* pText, bool pBackslashN)
 {
     char lStamp[20];
     GetTimeStamp(lStamp, sizeof(lStamp));
-    const EkzString lPrefix = pMessage.CopyMessagePrefix();
-    EkzString lLine;
+    const char* lPrefix = pPrefix ? pPrefix : "";
+    const char* lText = pText ? pText : "";
+    thread_local std::string tLine;
+    std::string& lLine = tLine;
+    lLine.clear();
     AppendContinued(lLine, lStamp, pBackslashN);
     lLine += ": ";
-    AppendContinued(lLine, lPrefix.Buffer(), pBackslashN);
+    AppendContinued(lLine, lPrefix, pBackslashN);
     lLine += ": ";
-    AppendContinued(lLine, pText ? pText : "", pBackslashN);
-    lLine += "\n";
-    return lLine;
+    AppendContinued(lLine, lText, pBackslashN);
+    lLine += '\n';
+    std::fwrite(lLine.data(), 1, lLine.size(), pStream);
+    std::fflush(pStream);
 }

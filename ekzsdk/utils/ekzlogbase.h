@@ -4,6 +4,8 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/utils/ekzmessage.h"
 
+#include <cstdio>
+
 class EkzLocalization;
 class EkzLocalizationManager;
 class EkzLogMsg;
@@ -24,10 +26,13 @@ protected:
     // never looked for in the working folder. Null without one.
     const EkzLocalization* GetHostLocalization() const;
 
-    // The log line: the time stamp, ": ", the prefix, ": ", the text and a line feed. Every line
-    // break inside it, and with pBackslashN every backslash followed by n, becomes a line feed
-    // followed by two blanks, so that nothing in a value can start a line that reads as an entry.
-    static EkzString MakeLogLine(const EkzLogMsg& pMessage, const char* pText, bool pBackslashN);
+    // The message as a log message, with the prefix of its class; null for any other message.
+    static const EkzLogMsg* AsLogMessage(const EkzMessage* pMessage, EkzString& pPrefix);
+    // Writes and flushes the log line in one piece: the time stamp, ": ", the prefix, ": ", the
+    // text and a line feed. Every line break inside it, and with pBackslashN every backslash
+    // followed by n, becomes a line feed followed by two blanks, so that nothing in a value can
+    // start a line that reads as an entry.
+    static void WriteLogLine(std::FILE* pStream, const char* pPrefix, const char* pText, bool pBackslashN);
 
 private:
     EkzLogBase(const EkzLogBase&) = delete;

@@ -10,17 +10,12 @@ EkzLogConsole::~EkzLogConsole() {}
 
 void EkzLogConsole::ReceiveLogMessage(EkzMessage* pMessage)
 {
-    if (!pMessage || !pMessage->IsClass(EkzLogMsg::sClassName))
-        return;
-    // A plain message that only claims the class is not formatted.
-    const EkzLogMsg* lMessage = dynamic_cast<const EkzLogMsg*>(pMessage);
+    EkzString lPrefix;
+    const EkzLogMsg* lMessage = AsLogMessage(pMessage, lPrefix);
     if (!lMessage)
         return;
     char lText[1024] = {};
     lMessage->Format(lText, sizeof(lText), GetHostLocalization());
-    if (!lText[0])
-        return;
-    const EkzString lLine = MakeLogLine(*lMessage, lText, false);
-    std::fwrite(lLine.Buffer(), 1, lLine.GetLen(), stderr);
-    std::fflush(stderr);
+    if (lText[0])
+        WriteLogLine(stderr, lPrefix.Buffer(), lText, false);
 }

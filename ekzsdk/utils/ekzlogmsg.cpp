@@ -182,11 +182,17 @@ const char* EkzLogMsg::GetMessagePrefix() const
 EkzString EkzLogMsg::CopyMessagePrefix() const
 {
     EkzString lClass;
-    if (!Get(EkzMessage::sClassName, lClass))
-        return EkzString(kDefaultPrefix);
+    EkzString lPrefix(kDefaultPrefix);
+    if (Get(EkzMessage::sClassName, lClass))
+        CopyPrefixOfClass(lClass, lPrefix);
+    return lPrefix;
+}
+
+void EkzLogMsg::CopyPrefixOfClass(const EkzString& pClassName, EkzString& pPrefix)
+{
     std::lock_guard<std::mutex> lLock(gPrefixLock);
-    const PrefixTable::RecordType* lRecord = sLogPrefixes.Find(lClass);
-    return EkzString(lRecord ? lRecord->GetValue().Buffer() : kDefaultPrefix);
+    const PrefixTable::RecordType* lRecord = sLogPrefixes.Find(pClassName);
+    pPrefix = lRecord ? lRecord->GetValue().Buffer() : kDefaultPrefix;
 }
 
 namespace
@@ -259,9 +265,22 @@ bool EkzLogMsg::Format(char* pBuffer, int pSize, const EkzLocalization* pLocaliz
             const char* lClose = std::strchr(p + 1, '}');
             if (lClose)
             {
-                const EkzString lName(p + 1, static_cast<size_t>(lClose - p - 1));
+                const size_t lNameLength = static_cast<size_t>(lClose - p - 1);
+                char lShortName[128];
+                EkzString lLongName;
+                const char* lName = lShortName;
+                if (lNameLength < sizeof(lShortName))
+                {
+                    std::memcpy(lShortName, p + 1, lNameLength);
+                    lShortName[lNameLength] = '\0';
+                }
+                else
+                {
+                    lLongName = EkzString(p + 1, lNameLength);
+                    lName = lLongName.Buffer();
+                }
                 EkzString lValue;
-                if (Get(lName.Buffer(), lValue))
+                if (Get(lName, lValue))
                 {
                     const char* lText = Translate(pLocalization, lValue.Buffer());
                     if (!lText)

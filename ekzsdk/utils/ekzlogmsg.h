@@ -72,6 +72,8 @@ public:
     virtual const char* GetMessagePrefix() const;
     // The same prefix, copied while the table is locked.
     EkzString CopyMessagePrefix() const;
+    // The prefix of a class name into pPrefix, copied while the table is locked.
+    static void CopyPrefixOfClass(const EkzString& pClassName, EkzString& pPrefix);
 
     // A later prefix for the same class name replaces the earlier one; null counts as empty.
     static void RegisterMessagePrefix(const char* pMessageClassName, const char* pPrefix);

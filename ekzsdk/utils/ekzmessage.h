@@ -52,6 +52,8 @@ public:
 
     // The whole class text, or one of its ':'-separated tokens, equals the name.
     bool IsClass(const char* pClassName) const;
+    // The same test on a class text read already; null counts as empty.
+    static bool IsClassText(const char* pClassText, const char* pClassName);
 
     // Base64 of the bytes; of a text, its bytes and a zero byte; of a number, its bytes in the
     // machine's order (a bool as one byte 0 or 1).
@@ -76,11 +78,25 @@ private:
     EkzMessage(const EkzMessage&) = delete;
     EkzMessage& operator=(const EkzMessage&) = delete;
 
+    // Where a field's name and stored value start in the text, and the value's length.
+    struct Field
+    {
+        int mName;
+        int mValue;
+        int mValueLength;
+    };
+
     // Inserts the stored value unless the name has one.
     EkzMessage& Store(const char* pFieldName, const void* pBytes, int pCount);
-    const EkzString* Find(const char* pFieldName) const;
+    // The first field whose name is not below the name, and whether it is the name's.
+    int LowerBound(const char* pFieldName, bool& pFound) const;
+    // The stored value of the field, null when there is none.
+    const char* FindValue(const char* pFieldName, int& pLength) const;
 
-    EkzMap<EkzString, EkzString, EkzStringCompare> mFields;
+    // A message holds a few fields and lives briefly: all names and values share one block,
+    // each followed by a zero byte, and the fields are kept in byte order of their names.
+    EkzArray<Field> mFields;
+    EkzArray<char> mText;
 };
 
 // Receives the messages of the emitters it is added to. It only borrows a message for the call.

@@ -225,3 +225,29 @@ TEST_F(EkzCloneManagerTest, TheSameSceneTestFollowsTheContainersDocuments)
         EXPECT_EQ(lManager.CheckIfCloneOnSameScene(mNode, mOther), lCase.mSame);
     }
 }
+
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+
+TEST_F(EkzCloneManagerTest, ACharacterLinkedToTheObjectIsListedOnceWithItsInput)
+{
+    EkzCharacter* lCharacter = EkzCharacter::Create(mScene, "character");
+    EkzCharacterLink lLink;
+    lLink.mNode = mNode;
+    ASSERT_TRUE(lCharacter->SetCharacterLink(EkzCharacter::eHips, lLink));
+    EkzNode* lInput = EkzNode::Create(mScene, "input");
+    ASSERT_TRUE(lCharacter->SourceObject.ConnectSrcObject(lInput));
+
+    EkzCloneManager lManager;
+    EkzCloneManager::CloneSet lSet;
+    EkzCloneManager::ObjectList lList;
+    lManager.LookForIndirectDependent(mNode, lSet, lList);
+    lManager.LookForIndirectDependent(mNode, lSet, lList);
+    ASSERT_EQ(lList.GetCount(), 2);
+    EXPECT_EQ(lList[0], lInput);
+    EXPECT_EQ(lList[1], lCharacter);
+    // A character in the set is not listed again.
+    EkzCloneManager::ObjectList lOther;
+    lSet.Insert(lCharacter, EkzCloneManager::CloneSetElement(0, 0, EkzObject::eDeepClone));
+    lManager.LookForIndirectDependent(mNode, lSet, lOther);
+    EXPECT_EQ(lOther.GetCount(), 0);
+}

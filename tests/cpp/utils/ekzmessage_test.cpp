@@ -140,7 +140,7 @@ TEST_F(EkzMessageEmitterTest, ListenersMayComeAndGoWhileAMessageIsDispatched)
 
 namespace
 {
-typedef LiveBlocks EkzMessageFieldsTest;
+typedef AllLiveBlocks EkzMessageFieldsTest;
 
 std::vector<unsigned char> Bytes(const void* pData, int pSize)
 {

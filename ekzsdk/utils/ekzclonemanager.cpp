@@ -1,10 +1,593 @@
 #include "ekzsdk/utils/ekzclonemanager.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzset.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayercontainer.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/internal/ekzdeformerhelpers.h"
+#include "ekzsdk/scene/internal/ekzclonesetaccess.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+#include "ekzsdk/scene/shading/ekztexture.h"
+#include "ekzsdk/utils/ekzdependencieshelper.h"
 
-EkzCloneManager::EkzCloneManager() {}
+namespace
+{
+typedef EkzSet<EkzObject*> ObjectIndex;
+
+bool HasDestinationOfClass(const EkzObject& pObject, const EkzClassId& pClassId)
+{
+    return pObject.RootProperty.GetDstObjectOfClass(pClassId, 0) != nullptr;
+}
+
+// The first blend shape of the channel is attached to a geometry.
+bool ChannelOnGeometry(const EkzObject& pChannel)
+{
+    const EkzObject* lBlendShape = pChannel.RootProperty.GetDstObjectOfClass(EkzBlendShape::ClassId, 0);
+    return lBlendShape && HasDestinationOfClass(*lBlendShape, EkzGeometry::ClassId);
+}
+
+// What an entry of the layer-element arrays becomes in the clone: the clone of its kind, or the
+// original when the set has none, so that a clone's polygons never lose their material.
+template <class T> T* Replacement(T* pOriginal, const EkzCloneManager::CloneSet& pSet)
+{
+    if (!pOriginal)
+        return nullptr;
+    const EkzCloneManager::CloneSet::RecordType* lEntry = pSet.Find(static_cast<EkzObject*>(pOriginal));
+    EkzObject* lClone = lEntry ? lEntry->GetValue().mClone : nullptr;
+    return lClone && lClone->Is<T>() ? static_cast<T*>(lClone) : pOriginal;
+}
+
+// Re-points the clone's direct array entry by entry; false when the arrays do not match.
+template <class T>
+bool RepointArray(const EkzLayerElementTemplate<T*>& pFrom, EkzLayerElementTemplate<T*>& pTo,
+                  const EkzCloneManager::CloneSet& pSet)
+{
+    EkzLayerElementArrayTemplate<T*>& lFrom = pFrom.GetDirectArray();
+    EkzLayerElementArrayTemplate<T*>& lTo = pTo.GetDirectArray();
+    const int lCount = lFrom.GetCount();
+    if (lTo.GetCount() != lCount)
+        return false;
+    void* lFromItems = lFrom.GetLocked(EkzLayerElementArray::eReadLock, lFrom.GetValueType());
+    if (!lFromItems)
+        return false;
+    void* lToItems = lTo.GetLocked(EkzLayerElementArray::eReadLock, lTo.GetValueType());
+    bool lDone = false;
+    // A view whose length changed on locking is not overwritten.
+    if (lToItems && lTo.GetCount() == lCount && lFrom.GetCount() == lCount)
+    {
+        T* const* lSource = static_cast<T* const*>(lFromItems);
+        T** lTarget = static_cast<T**>(lToItems);
+        for (int j = 0; j < lCount; ++j)
+            lTarget[j] = Replacement(lSource[j], pSet);
+        lDone = true;
+    }
+    if (lToItems)
+        lTo.Release(&lToItems, lTo.GetValueType());
+    lFrom.Release(&lFromItems, lFrom.GetValueType());
+    return lDone;
+}
+
+// The property of the clone that stands where the original's source property stands on its owner.
+EkzProperty Counterpart(const EkzProperty& pProperty, const EkzObject& pOwner, EkzObject& pOwnerClone)
+{
+    if (pProperty == pOwner.RootProperty)
+        return pOwnerClone.RootProperty;
+    return pOwnerClone.RootProperty.FindHierarchical(pProperty.GetHierarchicalName().Buffer());
+}
+
+const EkzPropertyFlags::EFlags kCopiedFlags[] = {
+    EkzPropertyFlags::eStatic,   EkzPropertyFlags::eAnimatable,  EkzPropertyFlags::eAnimated,
+    EkzPropertyFlags::eImported, EkzPropertyFlags::eUserDefined, EkzPropertyFlags::eNotSavable,
+    EkzPropertyFlags::eHidden};
+
+void CopyFlags(const EkzProperty& pFrom, EkzProperty& pTo)
+{
+    for (EkzPropertyFlags::EFlags lFlag : kCopiedFlags)
+    {
+        const bool lValue = pFrom.GetFlag(lFlag);
+        // Setting a flag that already holds the value would only add an override.
+        if (pTo.GetFlag(lFlag) != lValue)
+            pTo.ModifyFlag(lFlag, lValue);
+    }
+}
+
+EkzProperty NextInWalk(const EkzProperty& pRoot, const EkzProperty& pProperty)
+{
+    return pProperty == pRoot ? pRoot.GetFirstDescendent() : pRoot.GetNextDescendent(pProperty);
+}
+
+// One source of an original's property carried over: to its partner's clone when the policy
+// asks for clones and the set has one, else, when the policy asks for originals, to itself. A
+// partner in the set without a clone is a failure.
+template <class ToClone, class ToOriginal>
+bool LinkSource(EkzObject* pOwner, bool pToClone, bool pToOriginal, const EkzCloneManager::CloneSet& pSet,
+                ToClone&& pConnectClone, ToOriginal&& pConnectOriginal)
+{
+    bool lResult = true;
+    if (pToClone)
+    {
+        const EkzCloneManager::CloneSet::RecordType* lPartner = pOwner ? pSet.Find(pOwner) : nullptr;
+        if (lPartner && lPartner->GetValue().mClone)
+            return pConnectClone(*lPartner->GetValue().mClone);
+        if (lPartner)
+            lResult = false;
+    }
+    if (pToOriginal)
+        lResult = pConnectOriginal() && lResult;
+    return lResult;
+}
+
+// A link the clone has already counts as made.
+bool ConnectSrcObjectOnce(EkzProperty& pProperty, EkzObject* pObject)
+{
+    return pProperty.IsConnectedSrcObject(pObject) ||
+           pProperty.ConnectSrcObject(pObject, EkzConnection::eNone);
+}
+
+bool ConnectSrcPropertyOnce(EkzProperty& pProperty, const EkzProperty& pSource)
+{
+    if (!pSource.IsValid())
+        return false;
+    return pProperty.IsConnectedSrcProperty(pSource) || pProperty.ConnectSrcProperty(pSource);
+}
+} // namespace
+
+EkzCloneManager::EkzCloneManager() : mSameScene(false), mListed(nullptr), mListedCount(0) {}
 
 EkzCloneManager::~EkzCloneManager() {}
+
+bool EkzCloneManager::CheckIfCloneOnSameScene(const EkzObject* pObject, EkzObject* pContainer) const
+{
+    if (!pObject)
+        return true;
+    if (mSameScene)
+        return true;
+    mSameScene = !pContainer;
+    if (!pContainer)
+        return true;
+    const EkzObject* lTarget = pContainer->Is<EkzDocument>() ? pContainer : nullptr;
+    const EkzCriteria lDocuments = EkzCriteria::ObjectType(EkzDocument::ClassId);
+    const int lCount = pObject->RootProperty.GetDstObjectCount(lDocuments);
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzObject* lDocument = pObject->RootProperty.GetDstObject(lDocuments, i);
+        if (lTarget)
+        {
+            if (lDocument == lTarget)
+                return mSameScene = true;
+            continue;
+        }
+        const int lContainerCount = pContainer->RootProperty.GetDstObjectCount(lDocuments);
+        for (int j = 0; j < lContainerCount; ++j)
+        {
+            if (pContainer->RootProperty.GetDstObject(lDocuments, j) == lDocument)
+                return mSameScene = true;
+        }
+    }
+    return mSameScene;
+}
+
+bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
+{
+    if (!pObject)
+        return false;
+    if (pObject->Is<EkzDeformer>())
+        return HasDestinationOfClass(*pObject, EkzGeometry::ClassId);
+    if (pObject->Is<EkzCluster>())
+        return HasDestinationOfClass(*pObject, EkzDeformer::ClassId);
+    if (pObject->Is<EkzShape>())
+    {
+        const EkzCriteria lChannelType = EkzCriteria::ObjectType(EkzBlendShapeChannel::ClassId);
+        const int lCount = pObject->RootProperty.GetDstObjectCount(lChannelType);
+        for (int i = 0; i < lCount; ++i)
+        {
+            const EkzObject* lChannel = pObject->RootProperty.GetDstObject(lChannelType, i);
+            if (lChannel && ChannelOnGeometry(*lChannel))
+                return true;
+        }
+        return false;
+    }
+    if (pObject->Is<EkzBlendShapeChannel>())
+        return ChannelOnGeometry(*pObject);
+    return false;
+}
+
+void EkzCloneManager::AddDependents(CloneSet& pSet, const EkzObject* pObject, const CloneSetElement& pElement,
+                                    EkzCriteria pCriteria, int pDepth) const
+{
+    EkzDependenciesHelper::ObjectSet lObjects;
+    if (EkzDependenciesHelper().AddDependents(lObjects, pObject, pCriteria, pDepth) == 0)
+        return;
+    for (const EkzDependenciesHelper::ObjectSet::RecordType* lRecord = lObjects.Minimum(); lRecord;
+         lRecord = lRecord->Successor())
+    {
+        EkzObject* lObject = lRecord->GetKey();
+        // Across documents a curve node needs its layer and stack there as well.
+        if (!mSameScene && lObject->Is<EkzAnimCurveNode>())
+        {
+            if (EkzObject* lLayer = lObject->RootProperty.GetDstObjectOfClass(EkzAnimLayer::ClassId, 0))
+            {
+                pSet.Insert(lLayer, pElement);
+                if (EkzObject* lStack = lLayer->RootProperty.GetDstObjectOfClass(EkzAnimStack::ClassId, 0))
+                    pSet.Insert(lStack, pElement);
+            }
+        }
+        pSet.Insert(lObject, pElement);
+    }
+}
+
+void EkzCloneManager::IndexList(const ObjectList& pList)
+{
+    if (mListed != &pList || mListedCount > pList.GetCount())
+    {
+        mListedIndex.Clear();
+        mListed = &pList;
+        mListedCount = 0;
+    }
+    for (; mListedCount < pList.GetCount(); ++mListedCount)
+        mListedIndex.Insert(pList[mListedCount]);
+}
+
+void EkzCloneManager::LookForIndirectDependent(const EkzObject* pObject, CloneSet& pSet, ObjectList& pList)
+{
+    if (!pObject)
+        return;
+    IndexList(pList);
+    const EkzProperty& lRoot = pObject->RootProperty;
+    const int lCount = lRoot.GetDstPropertyCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lOwner = lRoot.GetDstProperty(i).GetEkzObject();
+        if (!lOwner || !lOwner->Is<EkzCharacter>() || pSet.Find(lOwner) || mListedIndex.Find(lOwner))
+            continue;
+        EkzObject* lInput = static_cast<EkzCharacter*>(lOwner)->GetInputObject();
+        if (lInput && !pSet.Find(lInput) && !mListedIndex.Find(lInput))
+            pList.Add(lInput);
+        pList.Add(lOwner);
+        IndexList(pList);
+    }
+}
+
+bool EkzCloneManager::Clone(CloneSet& pSet, EkzObject* pContainer) const
+{
+    if (pSet.Empty())
+        return true;
+    bool lResult = true;
+    // Clone operations may add entries meanwhile: the walk follows the successor links.
+    for (CloneSet::RecordType* lEntry = pSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        EkzObject* lKey = lEntry->GetKey();
+        if (!lKey)
+            continue;
+        if (!mSameScene)
+            CheckIfCloneOnSameScene(lKey, pContainer);
+        CloneSetElement& lElement = lEntry->GetValue();
+        if (!lElement.mClone)
+            lElement.mClone = lKey->Clone(lElement.mCloneType, pContainer, &pSet);
+        if (!lElement.mClone)
+            lResult = false;
+    }
+    for (CloneSet::RecordType* lEntry = pSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        lResult = ReAssignLayerElements(lEntry, pSet) && lResult;
+        lResult = CloneConnections(lEntry, pSet) && lResult;
+    }
+    return lResult;
+}
+
+bool EkzCloneManager::ReAssignLayerElements(CloneSet::RecordType* pEntry, const CloneSet& pSet) const
+{
+    if (!pEntry || !pEntry->GetKey() || !pEntry->GetValue().mClone)
+        return false;
+    CloneSetElement& lElement = pEntry->GetValue();
+    if (lElement.mLayerElementsDone)
+        return true;
+    EkzObject* lKey = pEntry->GetKey();
+    if (!lKey->Is<EkzLayerContainer>())
+        return true;
+    if (!lElement.mClone->Is<EkzLayerContainer>())
+        return false;
+    lElement.mLayerElementsDone = true;
+    const EkzLayerContainer& lFrom = *static_cast<const EkzLayerContainer*>(lKey);
+    EkzLayerContainer& lTo = *static_cast<EkzLayerContainer*>(lElement.mClone);
+
+    const int lMaterialLayers = lFrom.GetLayerCount(EkzLayerElement::eMaterial);
+    for (int i = 0; i < lMaterialLayers; ++i)
+    {
+        const EkzLayer* lFromLayer = lFrom.GetLayer(i, EkzLayerElement::eMaterial);
+        const EkzLayerElementMaterial* lFromElement = lFromLayer ? lFromLayer->GetMaterials() : nullptr;
+        if (!lFromElement || lFromElement->GetDirectArray().GetCount() == 0)
+            continue;
+        EkzLayer* lToLayer = lTo.GetLayer(i, EkzLayerElement::eMaterial);
+        EkzLayerElementMaterial* lToElement = lToLayer ? lToLayer->GetMaterials() : nullptr;
+        if (!lToElement || !RepointArray(*lFromElement, *lToElement, pSet))
+            return false;
+    }
+
+    const int lLayers = lFrom.GetLayerCount();
+    for (int i = 0; i < lLayers; ++i)
+    {
+        const EkzLayer* lFromLayer = lFrom.GetLayer(i);
+        if (!lFromLayer)
+            continue;
+        EkzLayer* lToLayer = lTo.GetLayer(i);
+        if (!lToLayer)
+            return false;
+        for (int lType = EkzLayerElement::sTypeTextureStartIndex;
+             lType <= EkzLayerElement::sTypeTextureEndIndex; ++lType)
+        {
+            const EkzLayerElement::EType lChannel = static_cast<EkzLayerElement::EType>(lType);
+            const EkzLayerElementTexture* lFromElement = lFromLayer->GetTextures(lChannel);
+            if (!lFromElement)
+                continue;
+            EkzLayerElementTexture* lToElement = lToLayer->GetTextures(lChannel);
+            if (!lToElement)
+                return false;
+            if (lFromElement->GetDirectArray().GetCount() == 0)
+                continue;
+            if (!RepointArray(*lFromElement, *lToElement, pSet))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const CloneSet& pSet) const
+{
+    if (!pEntry || !pEntry->GetKey() || !pEntry->GetValue().mClone)
+        return false;
+    CloneSetElement& lElement = pEntry->GetValue();
+    if (lElement.mSourcePolicy == 0 && lElement.mExternalDestinationPolicy == 0)
+        return true;
+    if (lElement.mConnectionsDone)
+        return true;
+    lElement.mConnectionsDone = true;
+
+    const bool lToClone = (lElement.mSourcePolicy & sConnectToClone) != 0;
+    const bool lToOriginal = (lElement.mSourcePolicy & sConnectToOriginal) != 0;
+    const bool lExternal = (lElement.mExternalDestinationPolicy & sConnectToOriginal) != 0;
+    const EkzObject& lKey = *pEntry->GetKey();
+    EkzObject& lCloneObject = *lElement.mClone;
+    const EkzProperty& lFromRoot = lKey.RootProperty;
+    const EkzProperty& lToRoot = lCloneObject.RootProperty;
+    const EkzCriteria lAnyObject = EkzCriteria::ObjectType(EkzObject::ClassId);
+    bool lResult = true;
+    EkzArray<EkzObject*> lSources;
+    for (EkzProperty lFrom = lFromRoot, lTo = lToRoot; lFrom.IsValid() && lTo.IsValid();
+         lFrom = NextInWalk(lFromRoot, lFrom), lTo = NextInWalk(lToRoot, lTo))
+    {
+        // Names are compared only where there is something to connect.
+        const bool lHasSources = lFrom.GetSrcCount() > 0;
+        const bool lHasDestinations = lExternal && lFrom.GetDstCount() > 0;
+        if ((lHasSources || lHasDestinations) && lFrom.GetHierarchicalName() == lTo.GetHierarchicalName())
+        {
+            if (lHasSources)
+            {
+                lSources.Clear();
+                lFrom.AppendSrcObjects(lAnyObject, lSources);
+                for (int i = 0; i < lSources.GetCount(); ++i)
+                {
+                    EkzObject* lSource = lSources[i];
+                    if (!lSource || NeedToBeExcluded(lSource))
+                        continue;
+                    lResult = LinkSource(
+                                  lSource, lToClone, lToOriginal, pSet,
+                                  [&](EkzObject& pPartnerClone)
+                                  { return ConnectSrcObjectOnce(lTo, &pPartnerClone); },
+                                  [&]() { return ConnectSrcObjectOnce(lTo, lSource); }) &&
+                              lResult;
+                }
+                const int lSourceProperties = lFrom.GetSrcPropertyCount();
+                for (int i = 0; i < lSourceProperties; ++i)
+                {
+                    const EkzProperty lSource = lFrom.GetSrcProperty(i);
+                    if (!lSource.IsValid())
+                        continue;
+                    EkzObject* lOwner = lSource.GetEkzObject();
+                    lResult = LinkSource(
+                                  lOwner, lToClone, lToOriginal, pSet,
+                                  [&](EkzObject& pPartnerClone) {
+                                      return ConnectSrcPropertyOnce(
+                                          lTo, Counterpart(lSource, *lOwner, pPartnerClone));
+                                  },
+                                  [&]() { return ConnectSrcPropertyOnce(lTo, lSource); }) &&
+                              lResult;
+                }
+            }
+            if (lHasDestinations)
+            {
+                ObjectIndex lCurrent;
+                const int lCurrentCount = lTo.GetDstObjectCount();
+                for (int i = 0; i < lCurrentCount; ++i)
+                    lCurrent.Insert(lTo.GetDstObject(i));
+                ObjectIndex lClonedPartners;
+                const EkzObject* lSceneRoot = nullptr;
+                const int lCount = lFrom.GetDstObjectCount();
+                for (int i = 0; i < lCount; ++i)
+                {
+                    EkzObject* lDestination = lFrom.GetDstObject(i);
+                    if (!lDestination || NeedToBeExcluded(lDestination))
+                        continue;
+                    // A clone joins its own scene, never the original's or its root node.
+                    if (lDestination->Is<EkzScene>())
+                    {
+                        lSceneRoot = static_cast<EkzScene*>(lDestination)->GetRootNode();
+                        continue;
+                    }
+                    if (lDestination == lSceneRoot || lCurrent.Find(lDestination))
+                        continue;
+                    if (const CloneSet::RecordType* lPartner = pSet.Find(lDestination))
+                    {
+                        // The partner's clone gets the link from its own step.
+                        if (lPartner->GetValue().mClone)
+                            lClonedPartners.Insert(lPartner->GetValue().mClone);
+                        continue;
+                    }
+                    if (lClonedPartners.Find(lDestination))
+                        continue;
+                    lResult = lTo.ConnectDstObject(lDestination, EkzConnection::eNone) && lResult;
+                }
+                const int lPropertyCount = lFrom.GetDstPropertyCount();
+                for (int i = 0; i < lPropertyCount; ++i)
+                {
+                    const EkzProperty lDestination = lFrom.GetDstProperty(i);
+                    if (!lDestination.IsValid())
+                        continue;
+                    EkzObject* lOwner = lDestination.GetEkzObject();
+                    if (lOwner && (NeedToBeExcluded(lOwner) || pSet.Find(lOwner)))
+                        continue;
+                    if (lTo.FindDstProperty(lDestination.GetName().Buffer(), 0).IsValid())
+                        continue;
+                    lResult = lTo.ConnectDstProperty(lDestination) && lResult;
+                }
+            }
+        }
+        if (lResult)
+            CopyFlags(lFrom, lTo);
+    }
+    return lResult;
+}
+
+EkzObject* EkzCloneManager::Clone(const EkzObject* pObject, CloneSet* pSet, EkzObject* pContainer)
+{
+    if (!pObject)
+        return nullptr;
+    EkzCloneManager lManager;
+    lManager.CheckIfCloneOnSameScene(pObject, pContainer);
+    CloneSet lLocalSet;
+    CloneSet& lSet = pSet ? *pSet : lLocalSet;
+    const CloneSetElement lElement(sConnectToClone, sConnectToOriginal, EkzObject::eDeepClone);
+    const EkzCriteria lEveryObject = EkzCriteria::ObjectType(EkzObject::ClassId);
+    EkzObject* lObject = const_cast<EkzObject*>(pObject);
+
+    lManager.AddDependents(lSet, pObject, lElement, lEveryObject, sMaximumCloneDepth);
+    lSet.Insert(lObject, lElement);
+    ObjectList lExcluded;
+    ObjectList lIndirect;
+    for (CloneSet::RecordType* lEntry = lSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        if (lManager.NeedToBeExcluded(lEntry->GetKey()))
+            lExcluded.Add(lEntry->GetKey());
+        else
+            lManager.LookForIndirectDependent(lEntry->GetKey(), lSet, lIndirect);
+    }
+    for (int i = 0; i < lIndirect.GetCount(); ++i)
+    {
+        lManager.AddDependents(lSet, lIndirect[i], lElement, lEveryObject, sMaximumCloneDepth);
+        lSet.Insert(lIndirect[i], lElement);
+    }
+    for (int i = 0; i < lExcluded.GetCount(); ++i)
+        lSet.Remove(lExcluded[i]);
+
+    // Clones that a caller recorded are the caller's; the others are this call's to take back.
+    ObjectIndex lPreset;
+    for (const CloneSet::RecordType* lEntry = lSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        if (lEntry->GetValue().mClone)
+            lPreset.Insert(lEntry->GetKey());
+    }
+    if (lManager.Clone(lSet, pContainer))
+    {
+        const CloneSet::RecordType* lEntry = lSet.Find(lObject);
+        return lEntry && lEntry->GetValue().mClone ? lEntry->GetValue().mClone : lObject;
+    }
+
+    // A failed job leaves no half-linked clones behind.
+    ObjectList lMade;
+    EkzArray<EkzUInt64> lMadeIds;
+    ObjectIndex lMadeIndex;
+    for (CloneSet::RecordType* lEntry = lSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        CloneSetElement& lMadeElement = lEntry->GetValue();
+        if (lMadeElement.mClone && !lPreset.Find(lEntry->GetKey()))
+        {
+            if (lMadeIndex.Insert(lMadeElement.mClone).mSecond)
+            {
+                lMade.Add(lMadeElement.mClone);
+                lMadeIds.Add(lMadeElement.mClone->GetUniqueID());
+            }
+            lMadeElement.mClone = nullptr;
+        }
+    }
+    EkzManager* lObjectManager = pObject->GetEkzManager();
+    for (int i = 0; i < lMade.GetCount(); ++i)
+    {
+        // Destroying one clone may take down others that it owns.
+        if (lObjectManager && lObjectManager->IsLiveObject(lMade[i], lMadeIds[i]))
+            lMade[i]->Destroy();
+    }
+    return lObject;
+}
+
+EkzObject* EkzCloneManager::Clone(const EkzObject* pObject, EkzObject* pContainer)
+{
+    if (!pObject)
+        return nullptr;
+    return Clone(pObject, nullptr, pContainer);
+}
+
+// The clone operations of the scene classes reach the clone set through these.
+void* EkzCloneSetAccess::NewSet()
+{
+    return EkzNew<EkzCloneManager::CloneSet>();
+}
+
+void EkzCloneSetAccess::FreeSet(void* pSet)
+{
+    EkzDelete(static_cast<EkzCloneManager::CloneSet*>(pSet));
+}
+
+bool EkzCloneSetAccess::FindEntry(void* pSet, const EkzObject* pObject, EkzObject*& pClone,
+                                  EkzObject::ECloneType& pCloneType)
+{
+    EkzCloneManager::CloneSet* lSet = static_cast<EkzCloneManager::CloneSet*>(pSet);
+    EkzCloneManager::CloneSet::RecordType* lEntry =
+        lSet && pObject ? lSet->Find(const_cast<EkzObject*>(pObject)) : nullptr;
+    if (!lEntry)
+        return false;
+    pClone = lEntry->GetValue().mClone;
+    pCloneType = lEntry->GetValue().mCloneType;
+    return true;
+}
+
+void EkzCloneSetAccess::SetClone(void* pSet, const EkzObject* pObject, EkzObject* pClone)
+{
+    EkzCloneManager::CloneSet* lSet = static_cast<EkzCloneManager::CloneSet*>(pSet);
+    EkzCloneManager::CloneSet::RecordType* lEntry =
+        lSet && pObject ? lSet->Find(const_cast<EkzObject*>(pObject)) : nullptr;
+    if (lEntry)
+        lEntry->GetValue().mClone = pClone;
+}
+
+void EkzCloneSetAccess::EnterDone(void* pSet, EkzObject* pOriginal, EkzObject* pClone)
+{
+    EkzCloneManager::CloneSet* lSet = static_cast<EkzCloneManager::CloneSet*>(pSet);
+    if (!lSet || !pOriginal)
+        return;
+    EkzCloneManager::CloneSetElement lElement(0, 0, EkzObject::eDeepClone);
+    lElement.mClone = pClone;
+    lSet->Insert(pOriginal, lElement);
+}
+
+EkzObject* EkzCloneSetAccess::CloneWithDependents(const EkzObject* pObject, void* pSet, EkzObject* pContainer)
+{
+    return EkzCloneManager::Clone(pObject, static_cast<EkzCloneManager::CloneSet*>(pSet), pContainer);
+}
 
 // The deep clones of the deformation objects fill the clone set through this.
 void EkzDeepClone::Enter(void* pSet, EkzObject* pOriginal, EkzObject* pClone)

@@ -28,25 +28,11 @@ void EkzLogFile::CloseFile()
 
 void EkzLogFile::ReceiveLogMessage(EkzMessage* pMessage)
 {
-    if (!mFile || !pMessage || !pMessage->IsClass(EkzLogMsg::sClassName))
-        return;
-    // A plain message that only claims the class is not formatted.
-    const EkzLogMsg* lMessage = dynamic_cast<const EkzLogMsg*>(pMessage);
+    EkzString lPrefix;
+    const EkzLogMsg* lMessage = mFile ? AsLogMessage(pMessage, lPrefix) : nullptr;
     if (!lMessage)
         return;
     char lText[1024] = "";
     lMessage->Format(lText, sizeof(lText));
-    char lStamp[20];
-    GetTimeStamp(lStamp, sizeof(lStamp));
-
-    EkzString lLine(lStamp);
-    lLine += ": ";
-    lLine += lMessage->GetMessagePrefix();
-    lLine += ": ";
-    lLine += lText;
-    lLine += "\n";
-    // A written "\n" in the text stands for a line break.
-    lLine.ReplaceAll("\\n", "\n");
-    std::fwrite(lLine.Buffer(), 1, lLine.GetLen(), mFile);
-    std::fflush(mFile);
+    WriteLogLine(mFile, lPrefix.Buffer(), lText, true);
 }

@@ -2,14 +2,14 @@
 #define EKZSDK_UTILS_EKZLOGFILE_H
 
 #include "ekzsdk/core/base/ekzstring.h"
-#include "ekzsdk/utils/ekzmessage.h"
+#include "ekzsdk/utils/ekzlogbase.h"
 
 #include <cstdio>
 
-// Writes every log message it receives as one line of a file: the time stamp, ": ", the class's
-// prefix, ": ", the text and a line break, flushed at once. Other messages are ignored, and so is
+// Writes every log message it receives as one log line of a file, untranslated, flushed at once;
+// a backslash followed by n in the line is a line break. Other messages are ignored, and so is
 // everything while no file is open.
-class EkzLogFile : public EkzMessageListener
+class EkzLogFile : public EkzLogBase
 {
 public:
     // The name is not used.

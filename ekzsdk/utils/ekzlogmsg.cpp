@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 const char EkzLogMsg::sClassName[] = "EkzLogMsg";
@@ -17,9 +18,23 @@ const char EkzLogMsg::sProgressClassName[] = "EkzLogMsg:Progress";
 const char EkzLogMsg::sBeginOperationClassName[] = "EkzLogMsg:BeginOp";
 const char EkzLogMsg::sEndOperationClassName[] = "EkzLogMsg:EndOp";
 const char EkzLogMsg::sJournalInformationClassName[] = "EkzLogMsg:Journal";
+const char EkzLogMsg::sEkzOOPCrashErrorClassName[] = "EkzLogMsg:EkzOOPRendererCrash";
+const char EkzLogMsg::sInsufficientDiskErrorClassName[] = "EkzLogMsg:InsufficientDisk";
+const char EkzLogMsg::sInsufficientMemoryErrorClassName[] = "EkzLogMsg:InsufficientMemory";
+const char EkzLogMsg::sInvalidImageFilesClassName[] = "EkzLogMsg:InvalidImages";
+const char EkzLogMsg::sPluginErrorClassName[] = "EkzLogMsg:PluginError";
 
 const char EkzLogMsg::sRawMessageName[] = "EkzLogMsgRawMessage";
 const char EkzLogMsg::sIDName[] = "EkzLogMsgID";
+const char EkzLogMsg::sMessageCode[] = "EkzLogMsgMessageCode";
+
+namespace
+{
+const char kDefaultPrefix[] = "LOG";
+
+// Constant-initialised, so it exists before any manager fills the table and after the last one.
+std::mutex gPrefixLock;
+} // namespace
 
 EkzLogMsg::EkzLogMsg() {}
 
@@ -41,13 +56,12 @@ EkzLogMsg* EkzLogMsg::Create(const char* pClassName)
     }
 }
 
-EkzLogMsg* EkzLogMsg::CreateWithText(const char* pClassName, const char* pText, const char* pID)
+template <class Fill> EkzLogMsg* EkzLogMsg::CreateFilled(const char* pClassName, Fill&& pFill)
 {
     EkzLogMsg* lMessage = Create(pClassName);
     try
     {
-        lMessage->Add(sRawMessageName, pText);
-        lMessage->Add(sIDName, pID);
+        pFill(*lMessage);
     }
     catch (...)
     {
@@ -55,6 +69,12 @@ EkzLogMsg* EkzLogMsg::CreateWithText(const char* pClassName, const char* pText, 
         throw;
     }
     return lMessage;
+}
+
+EkzLogMsg* EkzLogMsg::CreateWithText(const char* pClassName, const char* pText, const char* pID)
+{
+    return CreateFilled(pClassName,
+                        [&](EkzLogMsg& pMessage) { pMessage.Add(sRawMessageName, pText).Add(sIDName, pID); });
 }
 
 EkzLogMsg* EkzLogMsg::CreateDebugLogMsg(const char* pText, const char* pID)
@@ -87,14 +107,92 @@ EkzLogMsg* EkzLogMsg::CreateErrorLogMsg(const EkzStatus& pStatus, const char* pI
     return CreateWithText(sErrorClassName, pStatus.GetErrorString(), pID);
 }
 
+EkzLogMsg* EkzLogMsg::CreateEkzOOPCrashErrorLogMsg(const char* pText, const char* pID)
+{
+    return CreateWithText(sEkzOOPCrashErrorClassName, pText, pID);
+}
+
+EkzLogMsg* EkzLogMsg::CreateInsufficientDiskErrorLogMsg(const char* pText, const char* pID)
+{
+    return CreateWithText(sInsufficientDiskErrorClassName, pText, pID);
+}
+
+EkzLogMsg* EkzLogMsg::CreateInsufficientMemoryErrorLogMsg(const char* pText, const char* pID)
+{
+    return CreateWithText(sInsufficientMemoryErrorClassName, pText, pID);
+}
+
+EkzLogMsg* EkzLogMsg::CreateEndOperationLogMsg(const char* pText, const char* pID)
+{
+    return CreateWithText(sEndOperationClassName, pText, pID);
+}
+
+EkzLogMsg* EkzLogMsg::CreateJournalLogMsg(const char* pText, const char* pID)
+{
+    return CreateWithText(sJournalInformationClassName, pText, pID);
+}
+
+EkzLogMsg* EkzLogMsg::CreateInvalidImageFilesLogMsg(const char* pText, const char* pID)
+{
+    return CreateWithText(sInvalidImageFilesClassName, pText, pID);
+}
+
+EkzLogMsg* EkzLogMsg::CreateProgressLogMsg(const char* pText, double pProgress, const char* pID)
+{
+    return CreateFilled(sProgressClassName,
+                        [&](EkzLogMsg& pMessage) {
+                            pMessage.Add("progress", pProgress).Add(sRawMessageName, pText).Add(sIDName, pID);
+                        });
+}
+
+EkzLogMsg* EkzLogMsg::CreateBeginOperationLogMsg(const char* pText, const char* pID, double pGranularity,
+                                                 double pInitialCompleteness)
+{
+    return CreateFilled(sBeginOperationClassName,
+                        [&](EkzLogMsg& pMessage)
+                        {
+                            pMessage.Add("granularity", pGranularity)
+                                .Add("initial_completeness", pInitialCompleteness)
+                                .Add(sRawMessageName, pText)
+                                .Add(sIDName, pID);
+                        });
+}
+
+EkzLogMsg* EkzLogMsg::CreatePluginErrorLogMsg(const char* pText, int pCode, const char* pID)
+{
+    return CreateFilled(sPluginErrorClassName, [&](EkzLogMsg& pMessage)
+                        { pMessage.Add(sRawMessageName, pText).Add(sMessageCode, pCode).Add(sIDName, pID); });
+}
+
+EkzString EkzLogMsg::GetClassName() const
+{
+    return EkzString("EkzLogMsg");
+}
+
 const char* EkzLogMsg::GetMessagePrefix() const
 {
-    static const char sDefaultPrefix[] = "LOG";
     EkzString lClass;
     if (!Get(EkzMessage::sClassName, lClass))
-        return sDefaultPrefix;
+        return kDefaultPrefix;
+    std::lock_guard<std::mutex> lLock(gPrefixLock);
     const PrefixTable::RecordType* lRecord = sLogPrefixes.Find(lClass);
-    return lRecord ? lRecord->GetValue().Buffer() : sDefaultPrefix;
+    return lRecord ? lRecord->GetValue().Buffer() : kDefaultPrefix;
+}
+
+EkzString EkzLogMsg::CopyMessagePrefix() const
+{
+    EkzString lClass;
+    EkzString lPrefix(kDefaultPrefix);
+    if (Get(EkzMessage::sClassName, lClass))
+        CopyPrefixOfClass(lClass, lPrefix);
+    return lPrefix;
+}
+
+void EkzLogMsg::CopyPrefixOfClass(const EkzString& pClassName, EkzString& pPrefix)
+{
+    std::lock_guard<std::mutex> lLock(gPrefixLock);
+    const PrefixTable::RecordType* lRecord = sLogPrefixes.Find(pClassName);
+    pPrefix = lRecord ? lRecord->GetValue().Buffer() : kDefaultPrefix;
 }
 
 namespace
@@ -149,6 +247,9 @@ bool EkzLogMsg::Format(char* pBuffer, int pSize, const EkzLocalization* pLocaliz
             lTemplate = lByText;
     }
 
+    // A "{" opens a placeholder only before the last "}": known once, so that many unclosed
+    // braces cost no rescans.
+    const char* lLastClose = std::strrchr(lTemplate, '}');
     BoundedWriter lOut{pBuffer, pSize, 0};
     bool lRoom = true;
     for (const char* p = lTemplate; *p && lRoom;)
@@ -159,14 +260,27 @@ bool EkzLogMsg::Format(char* pBuffer, int pSize, const EkzLocalization* pLocaliz
             p += 2;
             continue;
         }
-        if (*p == '{')
+        if (*p == '{' && lLastClose && p < lLastClose)
         {
             const char* lClose = std::strchr(p + 1, '}');
             if (lClose)
             {
-                const EkzString lName(p + 1, static_cast<size_t>(lClose - p - 1));
+                const size_t lNameLength = static_cast<size_t>(lClose - p - 1);
+                char lShortName[128];
+                EkzString lLongName;
+                const char* lName = lShortName;
+                if (lNameLength < sizeof(lShortName))
+                {
+                    std::memcpy(lShortName, p + 1, lNameLength);
+                    lShortName[lNameLength] = '\0';
+                }
+                else
+                {
+                    lLongName = EkzString(p + 1, lNameLength);
+                    lName = lLongName.Buffer();
+                }
                 EkzString lValue;
-                if (Get(lName.Buffer(), lValue))
+                if (Get(lName, lValue))
                 {
                     const char* lText = Translate(pLocalization, lValue.Buffer());
                     if (!lText)
@@ -198,13 +312,18 @@ EkzLogMsg::PrefixTable EkzLogMsg::sLogPrefixes;
 
 void EkzLogMsg::RegisterMessagePrefix(const char* pMessageClassName, const char* pPrefix)
 {
-    sLogPrefixes[EkzString(pMessageClassName)] = EkzString(pPrefix);
+    // The texts are made before the lock: nothing that can run out of memory holds it long.
+    const EkzString lName(pMessageClassName);
+    const EkzString lPrefix(pPrefix);
+    std::lock_guard<std::mutex> lLock(gPrefixLock);
+    sLogPrefixes[lName] = lPrefix;
 }
 
 void EkzLogMsg::UnregisterMessagePrefix(const char* pMessageClassName)
 {
     // Releasing must not allocate: look the entry up by its text instead of making a key.
     const char* lName = pMessageClassName ? pMessageClassName : "";
+    std::lock_guard<std::mutex> lLock(gPrefixLock);
     for (PrefixTable::RecordType* lRecord = sLogPrefixes.Minimum(); lRecord; lRecord = lRecord->Successor())
     {
         if (std::strcmp(lRecord->GetKey().Buffer(), lName) == 0)

@@ -1713,6 +1713,44 @@ bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
     return true;
 }
 
+// Log message templates: byte 0 the buffer size, then the template, an id and pairs of field name
+// and value, split at zero bytes.
+bool WriteLogFormatSeeds(const std::string& pFolder, int& pWritten)
+{
+    const std::vector<std::string> lSeeds[] = {
+        {"\x3f", "Copy of {file} failed ({code})", "", "file", "a.png"},
+        {"\x0f", "{}", "", "", "empty name"},
+        {"\x0f", "{a{b}", "id", "a{b", "nested"},
+        {"\x3f", "open { never closed"},
+        {"\x3f", "\\{file} \\}", "", "file", "x"},
+        {"\x3f", "\\\\{file}", "", "file", "x"},
+        {"\x04", "abcde"},
+        {"\x40", "x"},
+        {"\x03", "{file} tail", "", "file", "a.png"},
+        {"\x3f", "disk full"},
+        {"\x3f", "at {progress} of {granularity}", "greet", "greet", "Bonjour {who}", "who", "line\nbreak"},
+        {"\x3f", "YWIA", "", "AQAAAA==", "Y==="},
+    };
+    int lIndex = 0;
+    for (const std::vector<std::string>& lSeed : lSeeds)
+    {
+        std::string lBytes;
+        for (size_t i = 0; i < lSeed.size(); ++i)
+        {
+            if (i > 1)
+                lBytes.push_back('\0');
+            lBytes += lSeed[i];
+        }
+        const std::string lPath = pFolder + "/logformat-" + std::to_string(lIndex++) + ".bin";
+        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+        const bool lSaved = lFile && std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
+        if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+            return false;
+        ++pWritten;
+    }
+    return true;
+}
+
 int main(int pArgc, char** pArgv)
 {
     if (pArgc != 2)
@@ -1820,6 +1858,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteNameSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the name seeds\n");
+        return 1;
+    }
+    if (!WriteLogFormatSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the log-format seeds\n");
         return 1;
     }
     std::printf("%d seeds written\n", lWritten);

@@ -89,6 +89,10 @@ SHARED_INTERNAL = {
         ["ekzsdk/utils/"],
         "the deformers' clone entry, declared by the geometry and defined by the clone manager in utils",
     ),
+    "ekzsdk/scene/internal/ekzclonesetaccess.h": (
+        ["ekzsdk/utils/"],
+        "the clone set as the scene's clone operations see it, declared by the scene, defined by the clone manager in utils",
+    ),
     "ekzsdk/core/arch/internal/ekzfilesystem.h": (
         ["ekzsdk/core/"],
         "the platform's file-system calls, private to the SDK, used by the core layers above arch",

@@ -6,6 +6,7 @@
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/internal/ekzclonesetaccess.h"
 
 #include <cstdio>
 
@@ -409,37 +410,69 @@ EkzObject& EkzCharacter::Copy(const EkzObject& pObject)
 
 namespace
 {
-// Deep copies of rig nodes into the container, each node copied once however many roles it plays.
+// Clones of the rig nodes for a character's clone, each node cloned once however many roles it
+// plays. Within a caller's cloning job the job's set decides; on its own the character clones
+// each node with what it is made of, through one set of its own, so that nodes of one hierarchy
+// end up in one cloned hierarchy and the character itself is not cloned again on the way.
 class NodeCloner
 {
 public:
-    explicit NodeCloner(EkzObject* pContainer) : mContainer(pContainer) {}
+    NodeCloner(const EkzCharacter& pOriginal, EkzCharacter& pClone, EkzObject* pContainer, void* pSet)
+        : mOriginal(pOriginal), mClone(pClone), mContainer(pContainer), mSet(pSet), mOwnSet(nullptr)
+    {
+    }
+    ~NodeCloner() { EkzCloneSetAccess::FreeSet(mOwnSet); }
 
     // Null when the clone gives no node.
     EkzNode* Resolve(EkzNode* pNode)
     {
         if (!pNode)
             return nullptr;
-        for (int i = 0; i < mSources.GetCount(); ++i)
-        {
-            if (mSources[i] == pNode)
-                return mClones[i];
-        }
-        EkzObject* lObject = pNode->Clone(EkzObject::eDeepClone, mContainer, nullptr);
-        EkzNode* lClone = nullptr;
-        if (lObject && lObject->Is<EkzNode>())
-            lClone = static_cast<EkzNode*>(lObject);
-        else if (lObject)
-            lObject->Destroy();
-        mSources.Add(pNode);
-        mClones.Add(lClone);
-        return lClone;
+        return mSet ? ResolveInSet(pNode) : ResolveOnOwn(pNode);
     }
 
 private:
+    NodeCloner(const NodeCloner&) = delete;
+    NodeCloner& operator=(const NodeCloner&) = delete;
+
+    static EkzNode* AsNode(EkzObject* pObject)
+    {
+        return pObject && pObject->Is<EkzNode>() ? static_cast<EkzNode*>(pObject) : nullptr;
+    }
+
+    EkzNode* ResolveInSet(EkzNode* pNode)
+    {
+        EkzObject* lRecorded = nullptr;
+        EkzObject::ECloneType lType = EkzObject::eDeepClone;
+        if (!EkzCloneSetAccess::FindEntry(mSet, pNode, lRecorded, lType))
+            return nullptr;
+        if (EkzNode* lNode = AsNode(lRecorded))
+            return lNode;
+        EkzObject* lObject = pNode->Clone(lType, mContainer, mSet);
+        EkzNode* lClone = AsNode(lObject);
+        if (lObject && !lClone)
+            lObject->Destroy();
+        EkzCloneSetAccess::SetClone(mSet, pNode, lClone);
+        return lClone;
+    }
+
+    EkzNode* ResolveOnOwn(EkzNode* pNode)
+    {
+        if (!mOwnSet)
+        {
+            mOwnSet = EkzCloneSetAccess::NewSet();
+            EkzCloneSetAccess::EnterDone(mOwnSet, const_cast<EkzCharacter*>(&mOriginal), &mClone);
+        }
+        EkzObject* lObject = EkzCloneSetAccess::CloneWithDependents(pNode, mOwnSet, mContainer);
+        // The node itself back means it could not be cloned: the clone never links the original.
+        return lObject == pNode ? nullptr : AsNode(lObject);
+    }
+
+    const EkzCharacter& mOriginal;
+    EkzCharacter& mClone;
     EkzObject* mContainer;
-    EkzArray<EkzNode*> mSources;
-    EkzArray<EkzNode*> mClones;
+    void* mSet;
+    void* mOwnSet;
 };
 } // namespace
 
@@ -447,16 +480,23 @@ EkzObject* EkzCharacter::Clone(ECloneType pCloneType, EkzObject* pContainer, voi
 {
     if (pCloneType != eDeepClone)
         return EkzConstraint::Clone(pCloneType, pContainer, pSet);
+    EkzObject* lRecorded = nullptr;
+    ECloneType lRecordedType = eDeepClone;
+    const bool lInSet = pSet && EkzCloneSetAccess::FindEntry(pSet, this, lRecorded, lRecordedType);
+    if (lInSet && lRecorded && lRecorded->Is<EkzCharacter>())
+        return lRecorded;
     EkzCharacter* lClone = NewDeepCloneTarget(*this, pContainer);
     if (!lClone)
         return nullptr;
     lClone->Copy(*this);
+    if (lInSet)
+        EkzCloneSetAccess::SetClone(pSet, this, lClone);
     if (!mControlSet || !lClone->mControlSet)
         return lClone;
 
     const EkzControlSet& lFromSet = *mControlSet;
     EkzControlSet& lToSet = *lClone->mControlSet;
-    NodeCloner lCloner(pContainer);
+    NodeCloner lCloner(*this, *lClone, pContainer, pSet);
     for (int i = 0; i < eNodeIdCount; ++i)
     {
         EkzControlSetLink lLink;

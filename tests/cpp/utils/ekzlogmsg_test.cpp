@@ -199,8 +199,9 @@ TEST(EkzLogFileTest, LinesCarryStampPrefixAndTextAndOnlyLogMessagesAreWritten)
     std::stringstream lText;
     lText << lFile.rdbuf();
     const std::string lLine = lText.str();
-    ASSERT_EQ(lLine.size(), 19u + std::strlen(": WARNING: disk full\nsecond line\n"));
-    EXPECT_EQ(lLine.substr(19), ": WARNING: disk full\nsecond line\n");
+    // The written line break goes on in a line of its own entry.
+    ASSERT_EQ(lLine.size(), 19u + std::strlen(": WARNING: disk full\n  second line\n"));
+    EXPECT_EQ(lLine.substr(19), ": WARNING: disk full\n  second line\n");
     EXPECT_EQ(lLine[4], '-');
     EXPECT_EQ(lLine[13], ':');
     struct stat lStat;
@@ -221,4 +222,107 @@ TEST(EkzLogFileTest, LinesCarryStampPrefixAndTextAndOnlyLogMessagesAreWritten)
     lLog.CloseFile();
     lManager->Destroy();
     std::system(("rm -rf '" + lFolder + "'").c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kinds, creators and localized formatting.
+
+#include "ekzsdk/core/base/ekzlocalization.h"
+
+namespace
+{
+std::string Formatted(const EkzLogMsg& pMessage, const EkzLocalization* pLocalization = nullptr)
+{
+    char lBuffer[256];
+    std::memset(lBuffer, '#', sizeof(lBuffer));
+    pMessage.Format(lBuffer, sizeof(lBuffer), pLocalization);
+    lBuffer[sizeof(lBuffer) - 1] = '\0';
+    return lBuffer;
+}
+} // namespace
+
+TEST(EkzLogMsgKindsTest, EveryCreatorGivesItsClassAndNumbersReachThePlaceholders)
+{
+    struct Case
+    {
+        EkzLogMsg* mMessage;
+        const char* mClass;
+        const char* mText;
+    };
+    const Case lCases[] = {
+        {EkzLogMsg::CreateDebugLogMsg("t", nullptr), "EkzLogMsg:Debug", "t"},
+        {EkzLogMsg::CreateFatalLogMsg("t", "id"), "EkzLogMsg:Fatal", "t"},
+        {EkzLogMsg::CreateEkzOOPCrashErrorLogMsg("t", nullptr), "EkzLogMsg:EkzOOPRendererCrash", "t"},
+        {EkzLogMsg::CreateInsufficientDiskErrorLogMsg("t", nullptr), "EkzLogMsg:InsufficientDisk", "t"},
+        {EkzLogMsg::CreateInsufficientMemoryErrorLogMsg("t", nullptr), "EkzLogMsg:InsufficientMemory", "t"},
+        {EkzLogMsg::CreateEndOperationLogMsg("t", nullptr), "EkzLogMsg:EndOp", "t"},
+        {EkzLogMsg::CreateJournalLogMsg("t", nullptr), "EkzLogMsg:Journal", "t"},
+        {EkzLogMsg::CreateInvalidImageFilesLogMsg("t", nullptr), "EkzLogMsg:InvalidImages", "t"},
+        {EkzLogMsg::CreateProgressLogMsg("at {progress}", 0.25, nullptr), "EkzLogMsg:Progress", "at 0.25"},
+        {EkzLogMsg::CreateBeginOperationLogMsg("{granularity}/{initial_completeness}", nullptr, 10.0, 0.5),
+         "EkzLogMsg:BeginOp", "10/0.5"},
+        {EkzLogMsg::CreatePluginErrorLogMsg("code {EkzLogMsgMessageCode}", -42, nullptr),
+         "EkzLogMsg:PluginError", "code -42"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        EkzString lClass;
+        ASSERT_TRUE(lCase.mMessage->Get(EkzMessage::sClassName, lClass));
+        EXPECT_STREQ(lClass.Buffer(), lCase.mClass);
+        EXPECT_TRUE(lCase.mMessage->IsClass(EkzLogMsg::sClassName)) << lCase.mClass;
+        EXPECT_STREQ(lCase.mMessage->GetClassName().Buffer(), "EkzLogMsg");
+        EXPECT_EQ(Formatted(*lCase.mMessage), lCase.mText) << lCase.mClass;
+        EkzString lID("unset");
+        EXPECT_TRUE(lCase.mMessage->Get(EkzLogMsg::sIDName, lID));
+        lCase.mMessage->Destroy();
+    }
+    EXPECT_STREQ(EkzLogMsg::sMessageCode, "EkzLogMsgMessageCode");
+}
+
+TEST(EkzLogMsgKindsTest, TheManagersDefaultPrefixesAndAHostsOwn)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzLogMsg* lInfo = EkzLogMsg::CreateInfoLogMsg("x", nullptr);
+    EkzLogMsg* lPlugin = EkzLogMsg::CreatePluginErrorLogMsg("x", 1, nullptr);
+    EkzLogMsg* lPlain = EkzLogMsg::Create(nullptr);
+    EXPECT_STREQ(lInfo->GetMessagePrefix(), "INFO");
+    EXPECT_STREQ(lPlugin->GetMessagePrefix(), "LOG");
+    EXPECT_STREQ(lPlain->CopyMessagePrefix().Buffer(), "LOG");
+    EkzLogMsg::RegisterMessagePrefix(EkzLogMsg::sPluginErrorClassName, "PLUGIN");
+    EXPECT_STREQ(lPlugin->CopyMessagePrefix().Buffer(), "PLUGIN");
+    EkzLogMsg::UnregisterMessagePrefix(EkzLogMsg::sPluginErrorClassName);
+    lInfo->Destroy();
+    lPlugin->Destroy();
+    lPlain->Destroy();
+    lManager->Destroy();
+}
+
+TEST(EkzLogMsgKindsTest, ALocalizationReplacesTheTemplateByIdThenByTextAndTranslatesValues)
+{
+    EkzLocalization lLocalization("fr");
+    lLocalization.AddLocalizedMessage("greet", nullptr, "Bonjour {who}");
+    lLocalization.AddLocalizedMessage("Hello {who}", nullptr, "Salut {who}");
+    lLocalization.AddLocalizedMessage("world", nullptr, "monde");
+    struct Case
+    {
+        const char* mRaw;
+        const char* mID;
+        const char* mText;
+    };
+    const Case lCases[] = {{"Hello {who}", "greet", "Bonjour monde"},
+                           {"Hello {who}", "unknown", "Salut monde"},
+                           {"Bye {who}", nullptr, "Bye monde"}};
+    for (const Case& lCase : lCases)
+    {
+        EkzLogMsg* lMessage = EkzLogMsg::CreateInfoLogMsg(lCase.mRaw, lCase.mID);
+        lMessage->Add("who", "world");
+        EXPECT_EQ(Formatted(*lMessage, &lLocalization), lCase.mText) << lCase.mRaw;
+        lMessage->Destroy();
+    }
+    // No raw text: nothing, even when the id has a translation.
+    EkzLogMsg* lEmpty = EkzLogMsg::CreateInfoLogMsg(nullptr, "greet");
+    char lBuffer[8] = "keep";
+    EXPECT_FALSE(lEmpty->Format(lBuffer, sizeof(lBuffer), &lLocalization));
+    EXPECT_STREQ(lBuffer, "keep");
+    lEmpty->Destroy();
 }

@@ -1,6 +1,7 @@
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -503,6 +504,40 @@ TEST_F(EkzCharacterTest, DeepCloneClonesTheRigNodesOnceButNotTheSlotNodes)
     EXPECT_EQ(BackRefs(lAux), (std::vector<BackRef>{{lClone, 3, EkzEffector::eHips, 2}}));
     EXPECT_EQ(BackRefs(lReadLink.mNode), (std::vector<BackRef>{{lClone, 1, EkzCharacter::eHips, 0},
                                                                {lClone, 2, EkzEffector::eHips, 0}}));
+}
+
+TEST_F(EkzCharacterTest, DeepCloneBringsRigNodesWithTheirHierarchyAndNoSecondCharacter)
+{
+    // Hips with a child leg, both in the control set; the hips also hold the slot.
+    ASSERT_TRUE(mNode->AddChild(mOther));
+    ASSERT_TRUE(mCharacter->SetCharacterLink(EkzCharacter::eHips, Link(mNode)));
+    EkzControlSet& lSet = mCharacter->GetControlSet();
+    EkzControlSetLink lHips;
+    lHips.mNode = mNode;
+    ASSERT_TRUE(lSet.SetControlSetLink(EkzCharacter::eHips, lHips));
+    EkzControlSetLink lLeg;
+    lLeg.mNode = mOther;
+    ASSERT_TRUE(lSet.SetControlSetLink(EkzCharacter::eLeftHip, lLeg));
+
+    EkzObject* lContainer = EkzObject::Create(mManager, "container");
+    EkzObject* lObject = mCharacter->Clone(EkzObject::eDeepClone, lContainer);
+    ASSERT_NE(lObject, nullptr);
+    EkzCharacter* lClone = static_cast<EkzCharacter*>(lObject);
+    EkzControlSetLink lReadHips;
+    EkzControlSetLink lReadLeg;
+    ASSERT_TRUE(lClone->GetControlSet().GetControlSetLink(EkzCharacter::eHips, &lReadHips));
+    ASSERT_TRUE(lClone->GetControlSet().GetControlSetLink(EkzCharacter::eLeftHip, &lReadLeg));
+    ASSERT_NE(lReadHips.mNode, nullptr);
+    ASSERT_NE(lReadLeg.mNode, nullptr);
+    EXPECT_NE(lReadHips.mNode, mNode);
+    EXPECT_NE(lReadLeg.mNode, mOther);
+    // The leg's clone is the one under the hips' clone, not a second copy.
+    ASSERT_EQ(lReadHips.mNode->GetChildCount(), 1);
+    EXPECT_EQ(lReadHips.mNode->GetChild(0), lReadLeg.mNode);
+    EXPECT_EQ(mNode->GetChildCount(), 1);
+    const EkzCriteria lCharacters = EkzCriteria::ObjectType(EkzCharacter::ClassId);
+    EXPECT_EQ(lContainer->RootProperty.GetSrcObjectCount(lCharacters), 1);
+    EXPECT_EQ(lContainer->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzNode::ClassId)), 2);
 }
 
 TEST_F(EkzCharacterTest, OrderCodesAreDoubledOrdersAndUnknownsFallBack)

@@ -1,0 +1,54 @@
+#include "ekzsdk/utils/ekzdependencieshelper.h"
+
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzproperty.h"
+
+namespace
+{
+const int kMaximumDepth = 255;
+
+// The criteria's query accepts the property; a criteria without a query accepts everything.
+bool Accepts(const EkzCriteria& pCriteria, const EkzProperty& pProperty)
+{
+    const EkzQuery* lQuery = pCriteria.GetQuery();
+    return !lQuery || lQuery->IsValid(pProperty);
+}
+} // namespace
+
+int EkzDependenciesHelper::AddDependents(ObjectSet& pSet, const EkzObject* pObject, EkzCriteria pCriteria,
+                                         int pDepth) const
+{
+    // The depth bounds the recursion as well.
+    if (pDepth < 1 || pDepth > kMaximumDepth || !pObject)
+        return 0;
+    const int lBefore = pSet.GetSize();
+    const EkzProperty& lRoot = pObject->RootProperty;
+    EkzArray<EkzObject*> lSources;
+    for (EkzProperty lProperty = lRoot; lProperty.IsValid();
+         lProperty = lProperty == lRoot ? lRoot.GetFirstDescendent() : lRoot.GetNextDescendent(lProperty))
+    {
+        // Most properties have no sources: skip them without building a filtered view.
+        if (lProperty.GetSrcCount() == 0)
+            continue;
+        lSources.Clear();
+        lProperty.AppendSrcObjects(pCriteria, lSources);
+        for (int i = 0; i < lSources.GetCount(); ++i)
+        {
+            EkzObject* lSource = lSources[i];
+            if (!lSource || !pSet.Insert(lSource).mSecond)
+                continue;
+            AddDependents(pSet, lSource, pCriteria, pDepth - 1);
+        }
+        const int lPropertyCount = lProperty.GetSrcPropertyCount();
+        for (int i = 0; i < lPropertyCount; ++i)
+        {
+            EkzObject* lOwner = lProperty.GetSrcProperty(i).GetEkzObject();
+            if (!lOwner || pSet.Find(lOwner) || !Accepts(pCriteria, lOwner->RootProperty))
+                continue;
+            pSet.Insert(lOwner);
+            AddDependents(pSet, lOwner, pCriteria, pDepth - 1);
+        }
+    }
+    return pSet.GetSize() - lBefore;
+}

@@ -24,7 +24,8 @@ public:
     static EkzCluster* Create(EkzObject* pContainer, const char* pName);
 
     // Read by the deformation evaluator to combine the weights of a skin's clusters.
-    enum ELinkMode
+    // Held as an int: a value off the list stays what it is, for the scene check to report.
+    enum ELinkMode : int
     {
         eNormalize = 0,
         eAdditive = 1,

@@ -26,7 +26,8 @@ public:
     static EkzGeometry* Create(EkzObject* pContainer, const char* pName);
 
     // The surface display mode of the NURBS, NURBS surface and patch classes.
-    enum ESurfaceMode
+    // Held as an int: a value off the list stays what it is, for the scene check to report.
+    enum ESurfaceMode : int
     {
         eRaw = 0,
         eLowNoNormals = 1,

@@ -75,7 +75,8 @@ public:
     // The material channel data types themselves, valid once the first manager made them.
     static const EkzDataType* const sTextureDataTypes[sTypeTextureCount];
 
-    enum EMappingMode
+    // Held as an int: a value off the list stays what it is, for the scene check to report.
+    enum EMappingMode : int
     {
         eNone = 0,
         eByControlPoint = 1,
@@ -85,7 +86,7 @@ public:
         eAllSame = 5
     };
 
-    enum EReferenceMode
+    enum EReferenceMode : int
     {
         eDirect = 0,
         eIndex = 1,

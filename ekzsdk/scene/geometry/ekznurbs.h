@@ -16,7 +16,8 @@ public:
     // Connected to the container as its source; null without a container or its manager.
     static EkzNurbs* Create(EkzObject* pContainer, const char* pName);
 
-    enum EType
+    // Held as an int: a value off the list stays what it is, for the scene check to report.
+    enum EType : int
     {
         ePeriodic = 0,
         eClosed = 1,

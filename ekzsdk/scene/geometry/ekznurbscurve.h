@@ -25,7 +25,8 @@ public:
         e2D = 2,
         e3D = 3
     };
-    enum EType
+    // Held as an int: a value off the list stays what it is, for the scene check to report.
+    enum EType : int
     {
         eOpen = 0,
         eClosed = 1,

@@ -21,7 +21,8 @@ public:
     static EkzNurbsSurface* Create(EkzObject* pContainer, const char* pName);
 
     // The reverse of the curve's numbering.
-    enum EType
+    // Held as an int: a value off the list stays what it is, for the scene check to report.
+    enum EType : int
     {
         ePeriodic = 0,
         eClosed = 1,

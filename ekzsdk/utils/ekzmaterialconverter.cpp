@@ -355,7 +355,11 @@ EkzSurfaceMaterial* EkzMaterialConverter::GetMaterial(int pPolygon, EkzLayer* pL
     {
     case EkzLayerElement::eIndexToDirect:
     {
-        const int lIndex = lElement->GetIndexArray().GetAt(pPolygon);
+        // A polygon past the index array has no material.
+        EkzLayerElementArrayTemplate<int>& lIndices = lElement->GetIndexArray();
+        if (pPolygon < 0 || pPolygon >= lIndices.GetCount())
+            return nullptr;
+        const int lIndex = lIndices.GetAt(pPolygon);
         if (lIndex != -1)
             return pNode->GetMaterial(lIndex);
         if (!mDefaultMaterial)

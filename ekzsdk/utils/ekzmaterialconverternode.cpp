@@ -109,7 +109,6 @@ bool HeldOnlyByScenes(EkzLayeredTexture& pTexture)
                pTexture.RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzScene::ClassId)) &&
            pTexture.RootProperty.GetDstPropertyCount() == 0;
 }
-} // namespace
 
 // The conversion of one geometry of a node.
 class EkzMaterialConverterGeometry
@@ -457,8 +456,6 @@ private:
     std::unordered_set<EkzLayeredTexture*> mDiscardedSet;
 };
 
-namespace
-{
 bool IsConvertibleGeometry(EkzNodeAttribute* pAttribute)
 {
     return pAttribute && pAttribute->Is<EkzGeometry>() && pAttribute->GetAttributeType() != EkzNodeAttribute::eSubDiv;

@@ -76,6 +76,13 @@ bool SkipShapes(const EkzObject& pObject, const EkzClassId& pClassId)
     return &pClassId == &EkzNodeAttribute::ClassId && pObject.Is<EkzShape>();
 }
 
+// Only a name holding a duplicate or case mark can change when read back.
+bool HasNoMark(const EkzObject& pObject, const EkzClassId&)
+{
+    const char* lName = pObject.GetName();
+    return !std::strstr(lName, "_ncl1_") && !std::strstr(lName, "_ncl2_") && !std::strchr(lName, ')');
+}
+
 // Both marks taken out, on a copy that replaces the name only when one was found.
 bool DecodeMarks(EkzNameHandler& pName)
 {
@@ -122,12 +129,14 @@ bool EkzRenamingStrategyEkz5::DecodeString(EkzNameHandler& pName)
 
 bool EkzRenamingStrategyEkz5::EncodeScene(EkzScene* pScene)
 {
+    if (pScene)
+        ReserveNames(pScene->RootProperty.GetSrcObjectCount());
     return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
 }
 
 bool EkzRenamingStrategyEkz5::DecodeScene(EkzScene* pScene)
 {
-    return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return DecodeString(pName); });
+    return WalkScene(pScene, HasNoMark, [this](EkzNameHandler& pName) { return DecodeString(pName); });
 }
 
 EkzRenamingStrategyEkz6::EkzRenamingStrategyEkz6() : EkzRenamingStrategyBase(':'), mSceneNameCount(1) {}
@@ -162,10 +171,12 @@ bool EkzRenamingStrategyEkz6::DecodeString(EkzNameHandler& pName)
 
 bool EkzRenamingStrategyEkz6::EncodeScene(EkzScene* pScene)
 {
+    if (pScene)
+        ReserveNames(pScene->RootProperty.GetSrcObjectCount());
     return WalkScene(pScene, SkipShapes, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
 }
 
 bool EkzRenamingStrategyEkz6::DecodeScene(EkzScene* pScene)
 {
-    return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return DecodeString(pName); });
+    return WalkScene(pScene, HasNoMark, [this](EkzNameHandler& pName) { return DecodeString(pName); });
 }

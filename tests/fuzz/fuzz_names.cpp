@@ -25,10 +25,12 @@ void Require(bool pCondition)
         __builtin_trap();
 }
 
-struct ManagerHolder
+// One scene for the whole run; each input's nodes are destroyed after it.
+struct SceneHolder
 {
     EkzManager* mManager = EkzManager::Create();
-    ~ManagerHolder() { mManager->Destroy(); }
+    EkzScene* mScene = EkzScene::Create(mManager, "names");
+    ~SceneHolder() { mManager->Destroy(); }
 };
 
 // A decoder that finds nothing to take out leaves the name as it was.
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     if (pSize == 0)
         return 0;
-    static ManagerHolder sHolder;
+    static SceneHolder sHolder;
     const uint8_t lSettings = pData[0];
     std::vector<std::string> lNames;
     const char* lText = reinterpret_cast<const char*>(pData + 1);
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
         (void)lLength;
     }
 
-    EkzScene* lScene = EkzScene::Create(sHolder.mManager, "names");
+    EkzScene* lScene = sHolder.mScene;
     EkzNode* lParent = lScene->GetRootNode();
     EkzNode* lTop = nullptr;
     for (const std::string& lName : lNames)
@@ -91,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     lFrom.RemoveImportNameSpaceClash(lScene->GetRootNode());
     if (lTop && (lSettings & 64))
         lFrom.RenameUnparentNameSpace(lTop, true);
-    lScene->Destroy(true);
+    if (lTop)
+        lTop->Destroy(true);
     return 0;
 }

@@ -404,3 +404,76 @@ TEST_F(EkzMaterialConverterTest, NestedLayeredTexturesFlattenWithoutLooping)
     EXPECT_EQ(lList[0].mFirst, lT1);
     EXPECT_EQ(lList[1].mFirst, lT2);
 }
+
+TEST_F(EkzMaterialConverterTest, UVSetsAreNamedAndLeaveTheChannelSlots)
+{
+    EkzMesh* lMesh = TexturedMesh("Box", 2);
+    EkzLayerElementUV* lDiffuse = EkzLayerElementUV::Create(lMesh, "");
+    EkzLayerElementUV* lBump = EkzLayerElementUV::Create(lMesh, "");
+    lMesh->GetLayer(0)->SetUVs(lDiffuse, EkzLayerElement::eTextureDiffuse);
+    lMesh->GetLayer(0)->SetUVs(lBump, EkzLayerElement::eTextureBump);
+    EkzTexture* lA = Texture("A");
+    EkzTexture* lB = Texture("B");
+    Material("M");
+    Materials(lMesh, {0, 0});
+    Textures(lMesh, 0, EkzLayerElement::eTextureDiffuse, {lA}, {0, 0});
+    Textures(lMesh, 0, EkzLayerElement::eTextureBump, {lB}, {0, 0});
+    EkzMaterialConverter lConverter(*mManager);
+    EXPECT_TRUE(lConverter.ConnectTexturesToMaterials(*mScene));
+    EXPECT_STREQ(lDiffuse->GetName(), "UVSet0");
+    EXPECT_STREQ(lBump->GetName(), "UVSet1");
+    EXPECT_EQ(lA->UVSet.Get(), "UVSet0");
+    EXPECT_EQ(lB->UVSet.Get(), "UVSet1");
+    // The bump channel's UV set moves to the diffuse slot of a new layer.
+    ASSERT_EQ(lMesh->GetLayerCount(), 2);
+    EXPECT_EQ(lMesh->GetLayer(0)->GetUVs(EkzLayerElement::eTextureBump), nullptr);
+    EXPECT_EQ(lMesh->GetLayer(1)->GetUVs(EkzLayerElement::eTextureDiffuse), lBump);
+    EXPECT_EQ(ChannelTexture(mNode->GetMaterial(0), "Bump"), lB);
+}
+
+TEST_F(EkzMaterialConverterTest, NodesWithTheSameConfigurationShareOneVariant)
+{
+    EkzTexture* lA = Texture("A");
+    EkzSurfaceMaterial* lShared = InScene<EkzSurfaceLambert>("Shared");
+    std::vector<EkzNode*> lNodes;
+    for (const char* lName : {"One", "Two"})
+    {
+        EkzMesh* lMesh = TexturedMesh(lName, 1);
+        mNode->AddMaterial(lShared);
+        Materials(lMesh, {0});
+        Textures(lMesh, 0, EkzLayerElement::eTextureDiffuse, {lA}, {0});
+        Textures(lMesh, 0, EkzLayerElement::eTextureSpecular, {lA}, {0});
+        lNodes.push_back(mNode);
+    }
+    EkzMaterialConverter lConverter(*mManager);
+    EXPECT_TRUE(lConverter.ConnectTexturesToMaterials(*mScene));
+    ASSERT_EQ(lNodes[0]->GetMaterialCount(), 1);
+    EkzSurfaceMaterial* lVariant = lNodes[0]->GetMaterial(0);
+    EXPECT_EQ(lNodes[1]->GetMaterial(0), lVariant);
+    EXPECT_NE(lVariant, lShared);
+    EXPECT_TRUE(lVariant->Is<EkzSurfaceLambert>());
+    EXPECT_EQ(ChannelTexture(lVariant), lA);
+    // A Lambert has no specular channel to take the texture.
+    EXPECT_FALSE(lVariant->RootProperty.Find("SpecularColor").IsValid());
+    // The shared source is gone once no node uses it.
+    EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzSurfaceMaterial::ClassId)), 1);
+}
+
+TEST_F(EkzMaterialConverterTest, ConvertedNodesAndMeshesWithoutLayersStayAsTheyAre)
+{
+    EkzMesh* lBare = TexturedMesh("Bare", 2);
+    lBare->ClearLayers();
+    EkzMaterialConverter lConverter(*mManager);
+    EXPECT_TRUE(lConverter.ConnectTexturesToMaterials(mNode));
+    EXPECT_EQ(lBare->GetLayerCount(), 0);
+
+    EkzMesh* lMesh = TexturedMesh("Box", 2);
+    Material("M");
+    Materials(lMesh, {0, 0});
+    Textures(lMesh, 0, EkzLayerElement::eTextureDiffuse, {Texture("A")}, {0, 0});
+    EXPECT_TRUE(lConverter.ConnectTexturesToMaterials(mNode));
+    EkzSurfaceMaterial* lConverted = mNode->GetMaterial(0);
+    EXPECT_TRUE(lConverter.ConnectTexturesToMaterials(mNode));
+    EXPECT_EQ(mNode->GetMaterialCount(), 1);
+    EXPECT_EQ(mNode->GetMaterial(0), lConverted);
+}

@@ -164,3 +164,21 @@ TEST(EkzHashMap, EachItemIsOneBlockFromTheHooks)
     }
     EkzSetMallocHandler(EkzGetDefaultMallocHandler());
 }
+
+TEST(EkzHashMap, FindLooksUpWithoutInserting)
+{
+    EkzHashMap<EkzString, int, SumHash> lMap(4);
+    EXPECT_EQ(lMap.Find("ab"), nullptr);
+    EXPECT_EQ(lMap.FindKey("ab"), nullptr);
+    lMap["ab"] = 3;
+    // "ba" has the same sum, so the same bucket, but is another key.
+    EXPECT_EQ(lMap.Find("ba"), nullptr);
+    ASSERT_NE(lMap.Find("ab"), nullptr);
+    EXPECT_EQ(*lMap.Find("ab"), 3);
+    ASSERT_NE(lMap.FindKey("ab"), nullptr);
+    EXPECT_EQ(*lMap.FindKey("ab"), "ab");
+    int lCount = 0;
+    for (auto lItem = lMap.Begin(); lItem != lMap.End(); ++lItem)
+        ++lCount;
+    EXPECT_EQ(lCount, 1);
+}

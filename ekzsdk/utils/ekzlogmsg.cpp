@@ -232,18 +232,20 @@ bool EkzLogMsg::Format(char* pBuffer, int pSize, const EkzLocalization* pLocaliz
 {
     if (!pBuffer || pSize <= 0)
         return false;
-    EkzString lRaw;
-    if (!Get(sRawMessageName, lRaw) || lRaw.IsEmpty())
+    char lRawBuffer[1024];
+    EkzString lRawOverflow;
+    const char* lRaw = GetText(sRawMessageName, lRawBuffer, sizeof(lRawBuffer), lRawOverflow);
+    if (!lRaw || !*lRaw)
         return false;
 
-    const char* lTemplate = lRaw.Buffer();
+    const char* lTemplate = lRaw;
     if (pLocalization)
     {
         EkzString lID;
         Get(sIDName, lID);
         if (const char* lByID = Translate(pLocalization, lID.Buffer()))
             lTemplate = lByID;
-        else if (const char* lByText = Translate(pLocalization, lRaw.Buffer()))
+        else if (const char* lByText = Translate(pLocalization, lRaw))
             lTemplate = lByText;
     }
 
@@ -279,12 +281,13 @@ bool EkzLogMsg::Format(char* pBuffer, int pSize, const EkzLocalization* pLocaliz
                     lLongName = EkzString(p + 1, lNameLength);
                     lName = lLongName.Buffer();
                 }
-                EkzString lValue;
-                if (Get(lName, lValue))
+                char lValueBuffer[512];
+                EkzString lValueOverflow;
+                if (const char* lValue = GetText(lName, lValueBuffer, sizeof(lValueBuffer), lValueOverflow))
                 {
-                    const char* lText = Translate(pLocalization, lValue.Buffer());
+                    const char* lText = Translate(pLocalization, lValue);
                     if (!lText)
-                        lText = lValue.Buffer();
+                        lText = lValue;
                     lRoom = lOut.Put(lText, std::strlen(lText));
                 }
                 else

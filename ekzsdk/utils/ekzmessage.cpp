@@ -275,6 +275,25 @@ bool EkzMessage::Get(const char* pFieldName, EkzString& pValue) const
     return true;
 }
 
+const char* EkzMessage::GetText(const char* pFieldName, char* pBuffer, size_t pSize,
+                                EkzString& pOverflow) const
+{
+    int lLength = 0;
+    const char* lStored = FindValue(pFieldName, lLength);
+    if (!lStored)
+        return nullptr;
+    if (!pBuffer || pSize < static_cast<size_t>(lLength) + 1)
+    {
+        pOverflow = DecodeText(lStored, static_cast<size_t>(lLength));
+        return pOverflow.Buffer();
+    }
+    unsigned char* lBytes = reinterpret_cast<unsigned char*>(pBuffer);
+    const int lCount = DecodeInto(lStored, static_cast<size_t>(lLength), lBytes, pSize);
+    // Decoded bytes take at most three quarters of the text: the terminator fits.
+    pBuffer[lCount] = '\0';
+    return pBuffer;
+}
+
 bool EkzMessage::Get(const char* pFieldName, int& pValue) const
 {
     EkzString lText;

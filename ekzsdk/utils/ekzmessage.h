@@ -74,6 +74,11 @@ public:
     void Unserialize(const char* pText, double& pValue) const;
     void Unserialize(const char* pText, bool& pValue) const;
 
+protected:
+    // The text of a field, decoded into the buffer when it fits there, else into pOverflow; null
+    // when the message has no such field. Spares readers that only look at a text a string.
+    const char* GetText(const char* pFieldName, char* pBuffer, size_t pSize, EkzString& pOverflow) const;
+
 private:
     EkzMessage(const EkzMessage&) = delete;
     EkzMessage& operator=(const EkzMessage&) = delete;

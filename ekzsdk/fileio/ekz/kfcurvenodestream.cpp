@@ -307,28 +307,38 @@ bool KFCurveNode::EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults, bool pCrea
         return true;
     };
 
+    // Every way out of a record closes what it opened and links its node as it must be: a
+    // layer node only where its id keeps the chain in order.
+    const auto lLeave = [&]()
+    {
+        const Frame lFrame = lStack.back();
+        lStack.pop_back();
+        if (lFrame.mEntered)
+            pIO->FieldReadBlockEnd();
+        if (lFrame.mKind == eTop)
+            return;
+        pIO->FieldReadEnd();
+        if (lFrame.mKind == eChild)
+            JoinObjectLayer(lFrame.mNode, lFrame.mNode->mParent);
+        else
+            KeepLayerOrder(lStack.back().mNode, lFrame.mNode);
+    };
+
     while (!lStack.empty())
     {
         Frame& lFrame = lStack.back();
         KFCurveNode* lNode = lFrame.mNode;
         if (lAbort)
         {
-            if (lFrame.mEntered)
-                pIO->FieldReadBlockEnd();
-            if (lFrame.mKind != eTop)
-                pIO->FieldReadEnd();
-            lStack.pop_back();
+            lLeave();
             continue;
         }
         if (lFrame.mPhase == eEnter)
         {
             if (!pIO->FieldReadBlockBegin())
             {
-                if (lFrame.mKind == eTop)
-                    lResult = false;
-                else
-                    pIO->FieldReadEnd();
-                lStack.pop_back();
+                lResult = lResult && lFrame.mKind != eTop;
+                lLeave();
                 continue;
             }
             lFrame.mEntered = true;
@@ -385,19 +395,9 @@ bool KFCurveNode::EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults, bool pCrea
             if (KFCurveNode* lWarp = KFCurve_FindTWFromNickNumber(lNick))
                 TakeSharedTimeWarp(WarpHolder(lNode), lWarp);
         pIO->FieldReadBlockEnd();
+        lFrame.mEntered = false;
         lNode->CorrectLayerType(pIO->ProjectGetCurrentSectionVersion());
-        const Kind lKind = lFrame.mKind;
-        lStack.pop_back();
-        if (lKind == eChild)
-        {
-            pIO->FieldReadEnd();
-            JoinObjectLayer(lNode, lNode->mParent);
-        }
-        else if (lKind == eLayerRecord)
-        {
-            pIO->FieldReadEnd();
-            KeepLayerOrder(lStack.back().mNode, lNode);
-        }
+        lLeave();
     }
     return lResult;
 }

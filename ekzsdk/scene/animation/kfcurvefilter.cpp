@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -111,26 +112,65 @@ void KFCurveFilter::Reset()
 // ---------------------------------------------------------------------------------------------
 // Constant key reducer
 
+namespace
+{
+// Whether one key lies in the band with flat automatic tangents; keys outside pStartKey..pStopKey
+// do not count against it. pIndexOf maps the curve's current indices to stored ones.
+template <typename IndexOf>
+bool KeyInBand(KFCurve& pCurve, int pIndex, int pStartKey, int pStopKey, float pLow, float pHigh,
+               bool pKeepNotPureAuto, IndexOf pIndexOf)
+{
+    if (pIndex < pStartKey || pIndex > pStopKey)
+        return true;
+    const int lKey = pIndexOf(pIndex);
+    const KPriFCurveKey* lStored = pCurve.InternalPriKeyGetPtr(lKey);
+    const KPriFCurveKeyAttr* lAttr = lStored->mAttr;
+    if (lAttr && (lAttr->mFlags & KFCURVE_INTERPOLATION_CUBIC))
+    {
+        if (pKeepNotPureAuto
+                ? !pCurve.IsKeyInterpolationPureCubicAuto(lKey)
+                : (pCurve.KeyGetLeftAuto(lKey, false) != 0.0f || pCurve.KeyGetRightAuto(lKey, false) != 0.0f))
+            return false;
+    }
+    return lStored->mValue >= pLow && lStored->mValue <= pHigh;
+}
+
+// The band test of a key and the two on each side of it.
+template <typename IndexOf>
+bool IsKeyConstantAt(KFCurve& pCurve, int pIndex, int pStartKey, int pStopKey, float pLow, float pHigh,
+                     bool pKeepNotPureAuto, IndexOf pIndexOf)
+{
+    for (int k = pIndex + 2; k >= pIndex - 2; --k)
+        if (!KeyInBand(pCurve, k, pStartKey, pStopKey, pLow, pHigh, pKeepNotPureAuto, pIndexOf))
+            return false;
+    return true;
+}
+
+struct Run
+{
+    int mFirst;
+    int mLast;
+};
+
+// The runs were found from the highest down; the curve takes them lowest first.
+void RemoveRuns(KFCurve& pCurve, const std::vector<Run>& pRuns)
+{
+    std::vector<int> lRanges;
+    lRanges.reserve(pRuns.size() * 2);
+    for (auto lRun = pRuns.rbegin(); lRun != pRuns.rend(); ++lRun)
+    {
+        lRanges.push_back(lRun->mFirst);
+        lRanges.push_back(lRun->mLast);
+    }
+    pCurve.DeleteRanges(lRanges.data(), static_cast<int>(pRuns.size()));
+}
+} // namespace
+
 bool IsKeyConstant(KFCurve& pCurve, int pIndex, int pStartKey, int pStopKey, float pLow, float pHigh,
                    bool pKeepNotPureAuto)
 {
-    for (int k = pIndex + 2; k >= pIndex - 2; --k)
-    {
-        if (k < pStartKey || k > pStopKey)
-            continue;
-        const KPriFCurveKeyAttr* lAttr = pCurve.KeyGetAttr(k);
-        if (lAttr && (lAttr->mFlags & KFCURVE_INTERPOLATION_CUBIC))
-        {
-            if (pKeepNotPureAuto
-                    ? !pCurve.IsKeyInterpolationPureCubicAuto(k)
-                    : (pCurve.KeyGetLeftAuto(k, false) != 0.0f || pCurve.KeyGetRightAuto(k, false) != 0.0f))
-                return false;
-        }
-        const float lValue = pCurve.KeyGetValue(k);
-        if (!(lValue >= pLow && lValue <= pHigh))
-            return false;
-    }
-    return true;
+    return IsKeyConstantAt(pCurve, pIndex, pStartKey, pStopKey, pLow, pHigh, pKeepNotPureAuto,
+                           [](int pKey) { return pKey; });
 }
 
 KFCurveFilterConstantKeyReducer::KFCurveFilterConstantKeyReducer() : KFCurveFilter("Constant Key Reducer")
@@ -158,9 +198,13 @@ void KFCurveFilterConstantKeyReducer::Reset()
     KFCurveFilter::Reset();
 }
 
+// The scan runs on the curve as the removals so far leave it, without moving a key: removals
+// always lie above the scan, so every index up to mUntouched is still the key's own, and above
+// it only the two lowest keys kept are ever looked at. The runs go in one pass at the end.
 bool KFCurveFilterConstantKeyReducer::Apply(KFCurve& pCurve)
 {
-    if (pCurve.KeyGetCount() <= 0)
+    const int lCount = pCurve.KeyGetCount();
+    if (lCount <= 0)
         return Fail(kNoKeyToFilter);
     const int lStart = GetStartKey(pCurve);
     int lStop = GetStopKey(pCurve);
@@ -173,16 +217,32 @@ bool KFCurveFilterConstantKeyReducer::Apply(KFCurve& pCurve)
         lLow = lStart + 1;
         lHigh = lStop - 1;
     }
+    int lUntouched = lCount - 1;
+    // Kept keys above lUntouched, the lowest last.
+    std::vector<int> lKeptAbove;
+    const auto lIndexOf = [&](int pCurrent)
+    {
+        if (pCurrent <= lUntouched)
+            return pCurrent;
+        const size_t lOffset = static_cast<size_t>(pCurrent - lUntouched - 1);
+        return lOffset < lKeptAbove.size() ? lKeptAbove[lKeptAbove.size() - 1 - lOffset] : lCount;
+    };
+    std::vector<Run> lRuns;
     int k = lHigh;
     while (k >= lLow)
     {
         const double lCentre = pCurve.KeyGetValue(k);
         const float lBandLow = static_cast<float>(lCentre - mValueTolerance);
         const float lBandHigh = static_cast<float>(lCentre + mValueTolerance);
+        // Once key m is flat, key m - 1 is flat when the one key entering its window is in the band.
         int m = k;
-        while (m >= lLow &&
-               IsKeyConstant(pCurve, m, lStart, lStop, lBandLow, lBandHigh, mKeepNotPureAutoKeys))
+        if (IsKeyConstantAt(pCurve, m, lStart, lStop, lBandLow, lBandHigh, mKeepNotPureAutoKeys, lIndexOf))
+        {
             --m;
+            while (m >= lLow && KeyInBand(pCurve, m - 2, lStart, lStop, lBandLow, lBandHigh,
+                                          mKeepNotPureAutoKeys, lIndexOf))
+                --m;
+        }
         const int lRun = k - m;
         if (lRun == 0)
         {
@@ -190,26 +250,33 @@ bool KFCurveFilterConstantKeyReducer::Apply(KFCurve& pCurve)
             continue;
         }
         const int lLowest = m + 1;
-        if (lRun < pCurve.KeyGetCount())
+        if (lRuns.empty() && lRun == lCount)
         {
-            pCurve.Delete(lLowest, lLowest + lRun - 1);
+            // The whole curve is flat.
+            if (mKeepOneKey)
+            {
+                pCurve.Delete(lStart + 1, lStop);
+            }
+            else
+            {
+                const float lFirst = pCurve.KeyGetValue(0);
+                pCurve.KeyClear();
+                pCurve.SetValue(lFirst);
+            }
+            return true;
         }
-        else if (mKeepOneKey)
-        {
-            pCurve.Delete(lStart + 1, lStop);
-        }
-        else
-        {
-            const float lFirst = pCurve.KeyGetValue(0);
-            pCurve.KeyClear();
-            pCurve.SetValue(lFirst);
-        }
+        for (int lKept = lUntouched; lKept > k; --lKept)
+            lKeptAbove.push_back(lKept);
+        lUntouched = lLowest - 1;
+        lRuns.push_back({lLowest, k});
         lStop -= lRun;
         if (m < lLow)
             break;
         // The key that failed is not a band centre either.
         k = lLowest - 2;
     }
+    if (!lRuns.empty())
+        RemoveRuns(pCurve, lRuns);
     return true;
 }
 

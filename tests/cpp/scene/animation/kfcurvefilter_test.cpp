@@ -96,6 +96,8 @@ TEST_F(KFCurveFilterTest, ReducerRemovesFlatStretches)
         {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, true, false, {5}},
         {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, false, true, {5, 5}},
         {{1, 2, 3, 4}, false, false, {1, 2, 3, 4}},
+        // Two stretches: the keys kept after the upper one bound the lower one's test.
+        {{0, 0, 0, 0, 0, 0, 1, 5, 5, 5, 5, 5, 5}, false, false, {0, 0, 1, 5, 5}},
     };
     for (const Case& lCase : lCases)
     {

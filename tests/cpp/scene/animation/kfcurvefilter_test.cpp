@@ -246,4 +246,36 @@ TEST_F(KFCurveFilterTest, GimbalKillerAddsNoKeysAroundANonFiniteKey)
         EXPECT_LE(lNode->Get(2)->FCurveGet()->KeyGetCount(), 3);
     }
 }
+TEST_F(KFCurveFilterTest, RotationFiltersRunOnThreeLooseCurves)
+{
+    KFCurve* lCurves[3] = {Curve({{0, 0}, {1, 0}}), Curve({{0, 0}, {1, 0}}), Curve({{0, 170}, {1, -170}})};
+    KFCurveFilterUnroll lUnroll;
+    EXPECT_TRUE(lUnroll.Apply(lCurves, 3));
+    EXPECT_FLOAT_EQ(lCurves[2]->KeyGetValue(1), 190.0f);
+    EXPECT_FALSE(lUnroll.Apply(lCurves, 2));
+    KFCurveFilterGimbleKiller lKiller;
+    EXPECT_TRUE(lKiller.Apply(lCurves, 3));
+    EXPECT_EQ(lCurves[2]->KeyGetCount(), lCurves[0]->KeyGetCount());
+    EXPECT_GT(lCurves[2]->KeyGetCount(), 2);
+    for (KFCurve* lCurve : lCurves)
+        lCurve->Destroy();
+}
+
+TEST_F(KFCurveFilterTest, GlobalReducerTakesTheThresholdsOfTheOptions)
+{
+    // Keys 1e-4 apart: flat for the rotation option (0.0005), not for the translation one (5e-13).
+    for (const char* lName : {"T", "R"})
+    {
+        KFCurveNode* lNode = Own(KFCurveNodeCreate(lName, nullptr, 0, 0));
+        KFCurveNode* lChannel = KFCurveNodeCreate("X", nullptr, 0, 0);
+        KFCurve* lCurve = KFCurveCreate();
+        for (int i = 0; i < 5; ++i)
+            Key(lCurve, i, 1.0f + 1e-4f * i);
+        lChannel->FCurveSet(lCurve, true);
+        lNode->Add(lChannel);
+        KFCURVE_ApplyConstantKeyReducer(lNode, EKZSDK_TIME_MINUS_INFINITE, EKZSDK_TIME_INFINITE);
+        // Keep-one-key is on by default.
+        EXPECT_EQ(lCurve->KeyGetCount(), lName[0] == 'T' ? 5 : 1) << lName;
+    }
+}
 } // namespace

@@ -34,6 +34,19 @@ protected:
         return lNode;
     }
 
+    // A node with one channel "X" of five keys 1e-4 apart in value.
+    KFCurveNode* NearlyFlat(const char* pName)
+    {
+        KFCurveNode* lNode = Own(KFCurveNodeCreate(pName, nullptr, 0, 0));
+        KFCurveNode* lChannel = KFCurveNodeCreate("X", nullptr, 0, 0);
+        KFCurve* lCurve = KFCurveCreate();
+        for (int i = 0; i < 5; ++i)
+            Key(lCurve, i, 1.0f + 1e-4f * i);
+        lChannel->FCurveSet(lCurve, true);
+        lNode->Add(lChannel);
+        return lNode;
+    }
+
     static std::vector<float> Values(KFCurve* pCurve)
     {
         std::vector<float> lValues;
@@ -133,13 +146,8 @@ TEST_F(KFCurveFilterTest, ReducerChoosesItsToleranceByName)
     const Case lCases[] = {{"T", 5}, {"Lcl Scaling", 0}, {"R", 0}, {"Visibility", 0}};
     for (const Case& lCase : lCases)
     {
-        KFCurveNode* lNode = Own(KFCurveNodeCreate(lCase.mName, nullptr, 0, 0));
-        KFCurveNode* lChannel = KFCurveNodeCreate("X", nullptr, 0, 0);
-        KFCurve* lCurve = KFCurveCreate();
-        for (int i = 0; i < 5; ++i)
-            Key(lCurve, i, 1.0f + 1e-4f * i);
-        lChannel->FCurveSet(lCurve, true);
-        lNode->Add(lChannel);
+        KFCurveNode* lNode = NearlyFlat(lCase.mName);
+        KFCurve* lCurve = lNode->Get(0)->FCurveGet();
         KFCurveFilterConstantKeyReducer lReducer;
         lReducer.Apply(*lNode, true);
         EXPECT_EQ(lCurve->KeyGetCount(), lCase.mLeft) << lCase.mName;
@@ -266,13 +274,8 @@ TEST_F(KFCurveFilterTest, GlobalReducerTakesTheThresholdsOfTheOptions)
     // Keys 1e-4 apart: flat for the rotation option (0.0005), not for the translation one (5e-13).
     for (const char* lName : {"T", "R"})
     {
-        KFCurveNode* lNode = Own(KFCurveNodeCreate(lName, nullptr, 0, 0));
-        KFCurveNode* lChannel = KFCurveNodeCreate("X", nullptr, 0, 0);
-        KFCurve* lCurve = KFCurveCreate();
-        for (int i = 0; i < 5; ++i)
-            Key(lCurve, i, 1.0f + 1e-4f * i);
-        lChannel->FCurveSet(lCurve, true);
-        lNode->Add(lChannel);
+        KFCurveNode* lNode = NearlyFlat(lName);
+        KFCurve* lCurve = lNode->Get(0)->FCurveGet();
         KFCURVE_ApplyConstantKeyReducer(lNode, EKZSDK_TIME_MINUS_INFINITE, EKZSDK_TIME_INFINITE);
         // Keep-one-key is on by default.
         EXPECT_EQ(lCurve->KeyGetCount(), lName[0] == 'T' ? 5 : 1) << lName;

@@ -66,6 +66,9 @@ void BM_ThreeCurveRecordsWriteAndRead(benchmark::State& pState)
         void* lBytes = EkzBench::WriteMemoryFile(
             [&](EkzIO& pIO)
             {
+                // The same nesting as the node's: one block holding the three records.
+                pIO.FieldWriteBegin("Curves");
+                pIO.FieldWriteBlockBegin();
                 for (int c = 0; c < 3; ++c)
                 {
                     pIO.FieldWriteBegin(kNames[c]);
@@ -74,12 +77,16 @@ void BM_ThreeCurveRecordsWriteAndRead(benchmark::State& pState)
                     pIO.FieldWriteBlockEnd();
                     pIO.FieldWriteEnd();
                 }
+                pIO.FieldWriteBlockEnd();
+                pIO.FieldWriteEnd();
             },
             lSize);
         KFCurve* lRead[3] = {};
         EkzBench::ReadMemoryFile(lBytes, lSize,
                                  [&](EkzIO& pIO)
                                  {
+                                     if (!pIO.FieldReadBegin("Curves") || !pIO.FieldReadBlockBegin())
+                                         return;
                                      for (int c = 0; c < 3; ++c)
                                          if (pIO.FieldReadBegin(kNames[c]) && pIO.FieldReadBlockBegin())
                                          {
@@ -87,6 +94,8 @@ void BM_ThreeCurveRecordsWriteAndRead(benchmark::State& pState)
                                              pIO.FieldReadBlockEnd();
                                              pIO.FieldReadEnd();
                                          }
+                                     pIO.FieldReadBlockEnd();
+                                     pIO.FieldReadEnd();
                                  });
         benchmark::DoNotOptimize(lRead[2]->KeyGetValue(kKeyCount - 1));
         for (KFCurve* lCurve : lRead)

@@ -17,10 +17,14 @@ EkzVector4 Triple(const double* pValues)
 }
 
 // Room for every value a node reads or writes: its channels, its own curve and the four of a
-// quaternion.
+// quaternion, in every layer of its chain (a chain read from a file need not keep one shape).
 int ValueRoom(const KFCurveNode& pNode)
 {
-    return std::max({4, pNode.GetCount() + 1, pNode.GeneralEvaluateValueCount()});
+    int lRoom = 4;
+    for (const KFCurveNode* lNode = &pNode; lNode; lNode = lNode->LayerGet())
+        lRoom = std::max({lRoom, lNode->GetCount() + 1, lNode->GeneralEvaluateValueCount(),
+                          lNode->SpecificLayerValueCount(lNode->GetLayerID())});
+    return lRoom;
 }
 
 // The layer's own value at a time, written one per channel, or the neutral value when the layer

@@ -143,4 +143,20 @@ TEST_F(KFCurveNodeCandidateTest, StateRestoresCandidatesOfEveryChildAndDropsNewL
     EXPECT_EQ(lNode->Get(4)->FCurveGet()->CandidateGetTime(), Seconds(3));
     EXPECT_FLOAT_EQ(static_cast<float>(lNode->Get(4)->FCurveGet()->CandidateGet()), 7.5f);
 }
+TEST_F(KFCurveNodeCandidateTest, ALayerOfAnotherShapeStaysInsideTheWorkingValues)
+{
+    // A chain read from a file may hold a layer with more channels than its base.
+    KFCurveNode* lNode = TwoLayers(KFCL_ADD, {3}, {1});
+    KFCurveNode* lLayer = lNode->LayerGet();
+    for (int i = 0; i < 20; ++i)
+        lLayer->Add(Channel("U", 2.0f));
+    double lValues[] = {10};
+    lNode->CandidateSet(Seconds(1), lValues, 1);
+    double lOut[4] = {};
+    lNode->ComputeCandidateForLayer(lOut, lValues, Seconds(1), 0);
+    // The unkeyed channel took 7 in layer 1 at once, so the base is left 3.
+    EXPECT_DOUBLE_EQ(lOut[0], 3.0);
+    EXPECT_TRUE(lNode->CandidateKey(nullptr, 1, nullptr, false, KFCURVE_INTERPOLATION_LINEAR, 0, 0, false,
+                                    Seconds(1)));
+}
 } // namespace

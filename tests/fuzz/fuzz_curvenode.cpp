@@ -49,6 +49,13 @@ struct Engine
         mSet.Add(1, static_cast<EkzHandle>(reinterpret_cast<uintptr_t>(mWarps[0])));
         mSet.Add(3, static_cast<EkzHandle>(reinterpret_cast<uintptr_t>(mWarps[1])));
     }
+    // The warps go before the manager takes the engine's pools with it.
+    ~Engine()
+    {
+        for (KFCurveNode* lWarp : mWarps)
+            lWarp->Destroy();
+        mManager->Destroy();
+    }
 };
 
 // Every curve of the tree keeps its keys in order; no walk of the tree goes deeper than the

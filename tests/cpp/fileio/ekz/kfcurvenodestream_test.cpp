@@ -200,6 +200,8 @@ TEST_F(KFCurveNodeStreamTest, ChannelsFindExistingChildren)
             pIO.FieldWriteBegin("Channel");
             pIO.FieldWriteC("Top");
             pIO.FieldWriteBlockBegin();
+            // A curve of a node that has children is not kept.
+            pIO.FieldWriteD("Default", 1.0);
             lT->EkzStore(&pIO, false, true);
             lSuffix->EkzStore(&pIO);
             pIO.FieldWriteBlockEnd();
@@ -214,6 +216,7 @@ TEST_F(KFCurveNodeStreamTest, ChannelsFindExistingChildren)
     Reader lReader(lBytes);
     ASSERT_TRUE(lTarget->EkzRetrieve(&lReader.mIO));
     ASSERT_EQ(lTarget->GetCount(), 2);
+    EXPECT_EQ(lTarget->FCurveGet(), nullptr);
     ASSERT_NE(lTargetT->FCurveGet(), nullptr);
     EXPECT_EQ(lTargetT->FCurveGet()->KeyGetValue(0), 4.0f);
     EXPECT_EQ(lTargetT->GetLayerType(), KFCL_ADD);

@@ -9,6 +9,8 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+#include "memoryfile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -18,45 +20,6 @@ namespace
 {
 const int kKeyCount = 1000000;
 const EkzLongLong kFrame = 141120000 / 30;
-
-struct Globals
-{
-    Globals() { KFCurve::AllocateGlobals(); }
-    ~Globals() { KFCurve::FreeGlobals(); }
-};
-
-void EnsureGlobals()
-{
-    static Globals sGlobals;
-}
-
-// Writes a binary file in memory; the bytes are the caller's to free.
-void* WriteFile(const std::function<void(EkzIO&)>& pWrite, size_t& pSize)
-{
-    EkzStatus lStatus;
-    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    lIO.Ekz7Support(true);
-    lIO.CompressArrays(false);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 7700;
-    void* lBytes = nullptr;
-    pSize = 0;
-    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
-        return nullptr;
-    pWrite(lIO);
-    lIO.ProjectClose(&lBytes, &pSize);
-    return lBytes;
-}
-
-void ReadFile(void* pBytes, size_t pSize, const std::function<void(EkzIO&)>& pRead)
-{
-    EkzStatus lStatus;
-    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    lIO.Ekz7Support(true);
-    if (lIO.ProjectOpen(pBytes, pSize, nullptr, false, true, nullptr))
-        pRead(lIO);
-    lIO.ProjectClose();
-}
 
 KFCurve* MakeCurve()
 {
@@ -69,17 +32,17 @@ KFCurve* MakeCurve()
 
 void BM_CurveRecordWriteAndRead(benchmark::State& pState)
 {
-    EnsureGlobals();
+    EkzBench::EnsureCurvePools();
     const int lDefinition = EkzTCGetDefinition();
     EkzTCSetDefinition(pState.range(0) ? 127 : 0);
     KFCurve* lCurve = MakeCurve();
     for (auto _ : pState)
     {
         size_t lSize = 0;
-        void* lBytes =
-            WriteFile([&](EkzIO& pIO) { lCurve->EkzStore(&pIO, false, true, KFCurve::V4009); }, lSize);
+        void* lBytes = EkzBench::WriteMemoryFile(
+            [&](EkzIO& pIO) { lCurve->EkzStore(&pIO, false, true, KFCurve::V4009); }, lSize);
         KFCurve* lRead = KFCurveCreate();
-        ReadFile(lBytes, lSize, [&](EkzIO& pIO) { lRead->EkzRetrieve(&pIO, false, true); });
+        EkzBench::ReadMemoryFile(lBytes, lSize, [&](EkzIO& pIO) { lRead->EkzRetrieve(&pIO, false, true); });
         benchmark::DoNotOptimize(lRead->KeyGetValue(kKeyCount - 1));
         lRead->Destroy();
         EkzFree(lBytes);
@@ -102,7 +65,7 @@ void BM_TwoArraysWriteAndRead(benchmark::State& pState)
     for (auto _ : pState)
     {
         size_t lSize = 0;
-        void* lBytes = WriteFile(
+        void* lBytes = EkzBench::WriteMemoryFile(
             [&](EkzIO& pIO)
             {
                 pIO.FieldWriteBegin("KeyTime");
@@ -115,21 +78,21 @@ void BM_TwoArraysWriteAndRead(benchmark::State& pState)
             lSize);
         std::vector<long long> lReadTimes;
         std::vector<float> lReadValues;
-        ReadFile(lBytes, lSize,
-                 [&](EkzIO& pIO)
-                 {
-                     int lCount = 0;
-                     if (pIO.FieldReadBegin("KeyTime"))
-                     {
-                         const long long* lData = pIO.FieldReadArrayLL(lCount);
-                         lReadTimes.assign(lData, lData + lCount);
-                     }
-                     if (pIO.FieldReadBegin("KeyValueFloat"))
-                     {
-                         const float* lData = pIO.FieldReadArrayF(lCount);
-                         lReadValues.assign(lData, lData + lCount);
-                     }
-                 });
+        EkzBench::ReadMemoryFile(lBytes, lSize,
+                                 [&](EkzIO& pIO)
+                                 {
+                                     int lCount = 0;
+                                     if (pIO.FieldReadBegin("KeyTime"))
+                                     {
+                                         const long long* lData = pIO.FieldReadArrayLL(lCount);
+                                         lReadTimes.assign(lData, lData + lCount);
+                                     }
+                                     if (pIO.FieldReadBegin("KeyValueFloat"))
+                                     {
+                                         const float* lData = pIO.FieldReadArrayF(lCount);
+                                         lReadValues.assign(lData, lData + lCount);
+                                     }
+                                 });
         benchmark::DoNotOptimize(lReadValues.back());
         EkzFree(lBytes);
     }

@@ -184,6 +184,7 @@
 #include "ekzsdk/scene/animation/ekzanimutilities.h"
 #include "ekzsdk/scene/animation/kdatatypes.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/animation/kfcurvefilter.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/animation/kfcurvepool.h"

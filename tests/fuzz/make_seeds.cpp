@@ -1,7 +1,8 @@
 // Writes the seed corpus of the record-walk target into the folder given: small binary native
 // bodies made by the record writer in both record forms and both byte orders, with every value
 // type, nested blocks, raw and compressed arrays; whole files made by the file object for
-// the header-extension target; and curve records for the curve target. Each file starts
+// the header-extension target; curve records for the curve target; and take nodes for the curve
+// node target, binary and ASCII. Each file starts
 // with a 27-byte stand-in for the file header whose first byte is the target's selector
 // (bit 0 the 64-bit form, bit 1 swapped bytes). The ASCII level target's seeds are whole
 // ASCII files made by the file object; the native reader target's are whole version-7 files,
@@ -27,7 +28,10 @@
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/core/base/ekzmultimap.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/animation/kfcurveglobal.h"
+#include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
@@ -361,6 +365,77 @@ bool WriteCurveSeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>& pBody, bool pBinary = false);
+
+// Take nodes for the curve-node target: a rotation with a layer and a time warp (nick 3 of the
+// set the target installs), translation and scaling under short names, a channel with a
+// parenthesised suffix and a quaternion rotation; each in a binary and an ASCII file.
+KFCurveNode* SeedChannel(const char* pName, float pValue, int pKeys)
+{
+    KFCurveNode* lNode = KFCurveNodeCreate(pName, KDataTypeNumber::DataType, 0, 0);
+    KFCurve* lCurve = KFCurveCreate();
+    lCurve->SetValue(pValue);
+    for (int i = 0; i < pKeys; ++i)
+    {
+        EkzTime lTime;
+        lTime.SetSecondDouble(i * 0.25);
+        lCurve->KeyAppendFast(lTime, pValue + static_cast<float>((i * 37) % 11) * 20.0f - 100.0f);
+    }
+    lNode->FCurveSet(lCurve, true);
+    return lNode;
+}
+
+KFCurveNode* SeedCompound(const char* pName, KDataType* pType, int pLayerType, int pChannels, int pKeys)
+{
+    KFCurveNode* lNode = KFCurveNodeCreate(pName, pType, pLayerType, 0);
+    static const char* const kNames[] = {"X", "Y", "Z", "W"};
+    for (int i = 0; i < pChannels; ++i)
+        lNode->Add(SeedChannel(kNames[i], static_cast<float>(i), pKeys));
+    return lNode;
+}
+
+bool WriteCurveNodeSeeds(const std::string& pFolder, int& pWritten)
+{
+    KFCurve::AllocateGlobals();
+    KFCurveNode* lWarp = SeedChannel("Warp", 0.0f, 3);
+    EkzMultiMap lSet(4);
+    lSet.Add(3, static_cast<EkzHandle>(reinterpret_cast<uintptr_t>(lWarp)));
+    KFCurve_SetTWSet(&lSet);
+
+    std::vector<std::pair<std::string, KFCurveNode*>> lNodes;
+    KFCurveNode* lRotation = SeedCompound("R", KDataTypeLclRotation::DataType, KFCL_EULER_XYZ, 3, 6);
+    KFCurveNode* lLayer = lRotation->LayerCreate(2, true);
+    lLayer->Get(1)->FCurveGet()->KeyAppendFast(EkzTime(0), 45.0f);
+    lRotation->TimeWarpSet(lWarp);
+    lNodes.push_back({"rotation", lRotation});
+    KFCurveNode* lTransform = KFCurveNodeCreate("Transform", nullptr, 0, 0);
+    lTransform->Add(SeedCompound("Lcl Translation", KDataTypeLclTranslation::DataType, KFCL_ADD, 3, 4));
+    lTransform->Add(SeedCompound("Lcl Scaling", KDataTypeLclScaling::DataType, KFCL_MULT, 3, 2));
+    KFCurveNode* lSuffix = SeedChannel("Roll (degrees)", 2.0f, 3);
+    lSuffix->SetTimeWarpName("Roll");
+    lTransform->Add(lSuffix);
+    lNodes.push_back({"transform", lTransform});
+    lNodes.push_back({"quaternion", SeedCompound("R", KDataTypeLclRotation::DataType, KFCL_QUAT, 4, 3)});
+
+    bool lOk = true;
+    for (const auto& lNode : lNodes)
+        for (bool lBinary : {true, false})
+        {
+            const std::string lPath = pFolder + "/curvenode-" + lNode.first + (lBinary ? ".bin" : ".txt");
+            const bool lShortNames = lNode.first == "transform";
+            lOk = WriteAsciiSeed(
+                      lPath, [&](EkzIO& pIO) { lNode.second->EkzStore(&pIO, false, lShortNames); }, lBinary) &&
+                  lOk;
+            ++pWritten;
+        }
+    KFCurve_SetTWSet(nullptr);
+    // The rotation held the warp: it goes with it.
+    for (const auto& lNode : lNodes)
+        lNode.second->Destroy();
+    KFCurve::FreeGlobals();
+    return lOk;
+}
+
 // ASCII files: every value kind, arrays of each element type, raw chunks, nested blocks and
 // comments, written by the file object.
 void AsciiValues(EkzIO& pIO)
@@ -430,20 +505,23 @@ void AsciiBlocks(EkzIO& pIO)
     pIO.FieldWriteI("", 2);
 }
 
-bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>& pBody)
+// A whole version-7700 file whose top level pBody writes; a binary one gets the 64-bit selector.
+bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>& pBody, bool pBinary)
 {
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
     lIO.Ekz7Support(true);
     EkzIOFileHeaderInfo lInfo;
     lInfo.mFileVersion = 7700;
-    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, false, false, &lInfo))
+    if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, pBinary, false, &lInfo))
         return false;
     pBody(lIO);
     void* lResult = nullptr;
     size_t lSize = 0;
     const bool lWritten = static_cast<bool>(lStatus);
     lIO.ProjectClose(&lResult, &lSize);
+    if (pBinary && lResult && lSize > static_cast<size_t>(kHeaderSize))
+        static_cast<char*>(lResult)[0] = 1;
     std::FILE* lFile = lWritten && lResult ? std::fopen(pPath.c_str(), "wb") : nullptr;
     const bool lSaved = lFile && std::fwrite(lResult, 1, lSize, lFile) == lSize;
     const bool lClosed = lFile && std::fclose(lFile) == 0;
@@ -1796,6 +1874,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteCurveSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the curve seeds\n");
+        return 1;
+    }
+    if (!WriteCurveNodeSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the curve node seeds\n");
         return 1;
     }
     if (!WritePropertySeeds(lFolder, lWritten))

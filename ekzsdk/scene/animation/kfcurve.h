@@ -401,6 +401,10 @@ public:
     bool KeyMoveOf(bool pSelectedOnly, EkzTime pDeltaTime, float pDeltaValue);
     bool KeyRemove(int pIndex);
     bool Delete(int pStartIndex, int pStopIndex);
+    // Removes several ranges of keys in one pass: pRanges holds pCount pairs of first and last
+    // index, ascending, disjoint and not adjacent, inside the keys. Each key after a range keeps
+    // the left tangent it had before any range went. False when the ranges are not so.
+    bool DeleteRanges(const int* pRanges, int pCount);
     bool Delete(EkzTime pStart, EkzTime pStop, bool pInclusive);
     void ExtractKeysIndex(EkzArray<int>& pIndices, int pStartIndex, int pStopIndex, double pMinValue,
                           double pMaxValue);

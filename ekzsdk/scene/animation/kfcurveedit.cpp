@@ -440,6 +440,79 @@ bool KFCurve::Delete(int pStartIndex, int pStopIndex)
     return true;
 }
 
+bool KFCurve::DeleteRanges(const int* pRanges, int pCount)
+{
+    if (!pRanges || pCount <= 0)
+        return pCount == 0;
+    int lRemoved = 0;
+    for (int r = 0; r < pCount; ++r)
+    {
+        const int lFirst = pRanges[2 * r];
+        const int lLast = pRanges[2 * r + 1];
+        const int lFloor = r > 0 ? pRanges[2 * r - 1] + 2 : 0;
+        if (lFirst < lFloor || lLast < lFirst || lLast >= mKeyCount)
+            return false;
+        lRemoved += lLast - lFirst + 1;
+    }
+    if (lRemoved == mKeyCount)
+        return Delete(0, mKeyCount - 1);
+    CandidateClear();
+    KeyModifyBegin();
+    // The left side of the key after a range is described by the last key of the range.
+    EkzArray<KFCurveTangeantInfo> lNextLeft;
+    EkzArray<bool> lSameLeft;
+    for (int r = 0; r < pCount; ++r)
+    {
+        const int lFirst = pRanges[2 * r];
+        const int lLast = pRanges[2 * r + 1];
+        const KPriFCurveKeyAttr* lBefore = lFirst > 0 ? InternalPriKeyGetPtr(lFirst - 1)->mAttr : nullptr;
+        const KPriFCurveKeyAttr* lEnd = InternalPriKeyGetPtr(lLast)->mAttr;
+        lSameLeft.Add(lBefore && lEnd && (lBefore == lEnd || lBefore->IsEqual(*lEnd)));
+        lNextLeft.Add(lLast + 1 < mKeyCount ? KeyGetLeftDerivativeInfo(lLast + 1) : KFCurveTangeantInfo());
+    }
+    int lTo = pRanges[0];
+    for (int r = 0; r < pCount; ++r)
+    {
+        const int lFirst = pRanges[2 * r];
+        const int lLast = pRanges[2 * r + 1];
+        for (int k = lFirst; k <= lLast; ++k)
+        {
+            KPriFCurveKey* lKey = InternalPriKeyGetPtr(k);
+            ReleaseAttr(lKey->mAttr);
+            lKey->mAttr = nullptr;
+        }
+        const int lEnd = r + 1 < pCount ? pRanges[2 * r + 2] : mKeyCount;
+        for (int k = lLast + 1; k < lEnd; ++k)
+            *InternalPriKeyGetPtr(lTo++) = *InternalPriKeyGetPtr(k);
+    }
+    const int lNewCount = mKeyCount - lRemoved;
+    const int lEnd = (mLastBlock + 1) * KEY_BLOCK_COUNT;
+    for (int k = lNewCount; k < lEnd; ++k)
+        ZeroSlot(InternalPriKeyGetPtr(k));
+    // Blocks wholly past the new count go back.
+    while (mLastBlock > (lNewCount - 1) / KEY_BLOCK_COUNT)
+    {
+        WatchFree(mBlockTable[mLastBlock], KEY_BLOCK_SIZE);
+        mBlockTable[mLastBlock] = nullptr;
+        --mLastBlock;
+    }
+    mKeyCount = lNewCount;
+    int lShift = 0;
+    for (int r = 0; r < pCount; ++r)
+    {
+        const int lFirst = pRanges[2 * r] - lShift;
+        // A key before the range that stores what the range's last key stored leaves the left
+        // side as it was.
+        if (lFirst < mKeyCount && !lSameLeft.GetAt(r))
+            KeySetLeftDerivativeInfo(lFirst, lNextLeft.GetAt(r), false);
+        lShift += pRanges[2 * r + 1] - pRanges[2 * r] + 1;
+    }
+    CallbackAddEvent(kEventKeyRemoved, pRanges[0]);
+    CallbackAddEvent(kEventKeyRemoved, pRanges[2 * pCount - 1]);
+    KeyModifyEnd();
+    return true;
+}
+
 bool KFCurve::Delete(EkzTime pStart, EkzTime pStop, bool pInclusive)
 {
     if (mKeyCount <= 0)

@@ -1,7 +1,62 @@
 #ifndef EKZSDK_SCENE_ANIMATION_KFCURVEGLOBAL_H
 #define EKZSDK_SCENE_ANIMATION_KFCURVEGLOBAL_H
 
+#include "ekzsdk/core/base/ekztime.h"
+
+class EkzMultiMap;
 class KFCurve;
+class KFCurveNode;
+
+// Process-wide options of plotting and of the clean-up filters run after it. Each is read and
+// written whole (atomically), so a worker thread never sees a torn value; the setters store
+// without any check.
+EkzTime KFCURVE_GetPlotPeriod();
+void KFCURVE_SetPlotPeriod(EkzTime pPeriod);
+// 1 runs the gimbal-flip filter, 2 the Euler unroll filter, anything else no filter.
+int KFCURVE_GetRotationFilterToApply();
+void KFCURVE_SetRotationFilterToApply(int pFilter);
+double KFCURVE_GetRotationFilterUnrollQuality();
+void KFCURVE_SetRotationFilterUnrollQuality(double pQuality);
+bool KFCURVE_GetRotationFilterUnrollTestForPath();
+void KFCURVE_SetRotationFilterUnrollTestForPath(bool pTestForPath);
+bool KFCURVE_GetUseConstantKeyReducer();
+void KFCURVE_SetUseConstantKeyReducer(bool pUse);
+double KFCURVE_GetUseConstantKeyReducerTranslationThreshold();
+void KFCURVE_SetUseConstantKeyReducerTranslationThreshold(double pThreshold);
+double KFCURVE_GetUseConstantKeyReducerRotationThreshold();
+void KFCURVE_SetUseConstantKeyReducerRotationThreshold(double pThreshold);
+double KFCURVE_GetUseConstantKeyReducerScalingThreshold();
+void KFCURVE_SetUseConstantKeyReducerScalingThreshold(double pThreshold);
+double KFCURVE_GetUseConstantKeyReducerDefaultThreshold();
+void KFCURVE_SetUseConstantKeyReducerDefaultThreshold(double pThreshold);
+bool KFCURVE_GetUseConstantKeyReducerOnDevices();
+void KFCURVE_SetUseConstantKeyReducerOnDevices(bool pUse);
+bool KFCURVE_GetConstantKeyReducerKeepOneKey();
+void KFCURVE_SetConstantKeyReducerKeepOneKey(bool pKeepOneKey);
+bool KFCURVE_GetPlotOnFrame();
+void KFCURVE_SetPlotOnFrame(bool pOnFrame);
+bool KFCURVE_GetPlotTranslationOnRootOnly();
+void KFCURVE_SetPlotTranslationOnRootOnly(bool pRootOnly);
+bool KFCURVE_GetPreciseTimeDiscontinuities();
+void KFCURVE_SetPreciseTimeDiscontinuities(bool pPrecise);
+
+// The chosen rotation filter, or the constant key reducer with the options above, run on the
+// node tree between the two times.
+void KFCURVE_ApplyRotationFilter(KFCurveNode* pNode, EkzTime pStart, EkzTime pStop);
+void KFCURVE_ApplyConstantKeyReducer(KFCurveNode* pNode, EkzTime pStart, EkzTime pStop);
+
+// The time-warp set: nick numbers (the low 32 bits of each key) to time-warp nodes. The set is
+// the installing thread's own, so that imports on several threads never read each other's;
+// the installer keeps the map alive while nodes are stored or read, and uninstalls it (null)
+// before destroying it.
+void KFCurve_SetTWSet(EkzMultiMap* pSet);
+EkzMultiMap* KFCurve_GetTWSet();
+KFCurveNode* KFCurve_FindTWFromNickNumber(int pNickNumber);
+// False, with pNickNumber untouched, when the node is not registered.
+bool KFCurve_FindNickNumberFromTW(int& pNickNumber, KFCurveNode* pTimeWarp);
+
+// True when the tree has keys and every key's interpolation shares a bit with the mask.
+bool KFCURVE_IsAllSameInterpolation(KFCurveNode* pNode, unsigned int pInterpolationMask, bool pWithLayers);
 
 // Tangent conversions. Slopes are in value units per second of curve time. The auto parameter of
 // a key side is +100 for the chord on its own side, -100 for the chord on the other side and 0 for

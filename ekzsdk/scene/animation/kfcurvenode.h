@@ -10,6 +10,7 @@
 #include "ekzsdk/scene/animation/kdatatypes.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+class EkzIO;
 class KFCurveNode;
 
 // How the layers of a node combine.
@@ -56,6 +57,30 @@ struct KFCurveNodeEvent
         mEventCount = 0;
         mData = nullptr;
     }
+};
+
+// A snapshot of the candidates of a node, its children and its layer chain; it owns the
+// states below it.
+struct KFCurveNodeCandidateState
+{
+    KFCurveNodeCandidateState();
+    ~KFCurveNodeCandidateState();
+    KFCurveNodeCandidateState(const KFCurveNodeCandidateState&) = delete;
+    KFCurveNodeCandidateState& operator=(const KFCurveNodeCandidateState&) = delete;
+    // Destroys the child and next-layer states.
+    void ClearLinks();
+
+    int mSpecificMethod;
+    int mTotalMethod;
+    double mTotalValue[4];
+    EkzTime mTotalTime;
+    double mCurveCandidateValue;
+    double mCurveValue;
+    EkzTime mCurveCandidateTime;
+    // One state per child, every child of the node.
+    EkzArray<KFCurveNodeCandidateState*> mChildren;
+    KFCurveNodeCandidateState* mNextLayer;
+    int mLayerID;
 };
 
 typedef void (*KFCurveNodeCallback)(KFCurveNode* pNode, KFCurveNodeEvent* pEvent, void* pObject);
@@ -296,6 +321,81 @@ public:
     bool CandidateClear(int pLayerId = 0, bool pClearSubLayers = true);
     void CandidateClearSubLayers();
 
+    // Candidates (kfcurvenodecandidate.cpp). Value arrays hold one value per channel; each call
+    // returns the position past the values it read or wrote.
+    void CandidateGetTotalCandidate(double* pValues, EkzTime& pTime) const;
+    double* CandidateGet(double* pValues, int pUnused = 0) const;
+    double* CandidateGetWithTime(double* pValues, EkzTime& pTime) const;
+    double* CandidateSet(EkzTime pTime, double* pValues, int pLayerId = 0, int pChildIndex = -1);
+    double* CandidateSetSpecificLayer(EkzTime pTime, double* pValues, int pLayerId = 0);
+    void FromTotalCandidateToSpecificCandidate(int pLayerId);
+    // Null when the layer does not exist (the neutral values are written then).
+    double* CandidateGetSpecificLayer(double* pValues, EkzTime& pTime, int pLayerId = 0);
+    // The values the layer must take so that every layer together gives pTotal at pTime. A
+    // quaternion node reads and writes quaternion components.
+    double* ComputeCandidateForLayer(double* pValues, double* pTotal, EkzTime pTime, int pLayerId,
+                                     int* pLast = nullptr);
+    double* CandidateEvaluateSpecificLayer(double* pValues, EkzTime pTime, int pLayerId,
+                                           int* pLast = nullptr);
+    bool CandidateKey(int* pLast = nullptr, int pLayerId = 0, bool* pMask = nullptr, bool pNeutral = false,
+                      int pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
+                      int pTangentMode = KFCURVE_TANGEANT_AUTO, int pContinuity = 0,
+                      bool pTangentOverride = true, EkzTime pTime = EKZSDK_TIME_INFINITE,
+                      double pIndexTolerance = 0.0);
+    bool CandidateKeySpecificLayer(int* pLast = nullptr, int pLayerId = 0, bool* pMask = nullptr,
+                                   int pInterpolation = KFCURVE_INTERPOLATION_CUBIC,
+                                   int pTangentMode = KFCURVE_TANGEANT_AUTO, int pContinuity = 0,
+                                   bool pTangentOverride = true, EkzTime pTime = EKZSDK_TIME_INFINITE,
+                                   double pIndexTolerance = 0.0);
+    void GetCandidateState(KFCurveNodeCandidateState& pState) const;
+    void SetCandidateState(const KFCurveNodeCandidateState& pState, bool pRemoveLayers = false);
+
+    // Keys across the channels (kfcurvenodekeys.cpp). A mask gives flag 0 to the node's own curve
+    // and flag i to child i, which receives the mask advanced by i; null means every flag set.
+    int KeyGetCount(bool pLayers = false) const;
+    // 0 for an index outside the children.
+    int KeyGetCountOnChild(int pChildIndex) const;
+    void KeyGetCount(int& pCurveCount, int& pTotalCount, int& pMinCount, int& pMaxCount) const;
+    void GetCurveWithFirstKey(KFCurve*& pCurve, bool* pMask = nullptr, bool pLayers = false) const;
+    void GetCurveWithLastKey(KFCurve*& pCurve, bool* pMask = nullptr, bool pLayers = false) const;
+    EkzTime GetFirstKeyTime(bool* pMask = nullptr, bool pLayers = false) const;
+    EkzTime GetLastKeyTime(bool* pMask = nullptr, bool pLayers = false) const;
+    EkzTime GetPrevKeyTime(EkzTime pTime, bool* pMask = nullptr) const;
+    EkzTime GetNextKeyTime(EkzTime pTime, bool* pMask = nullptr, bool pLayers = false) const;
+    // 2 when every curve examined has a key at the time (or none was examined), 1 when some have,
+    // 0 when none has.
+    int IsKey(EkzTime& pTime, int* pLast = nullptr, bool* pMask = nullptr, double pKeyIndexTolerance = 0.0,
+              double pMin = -1.7976931348623157e308, double pMax = 1.7976931348623157e308);
+    bool DeleteKey(EkzTime& pTime, bool* pMask = nullptr, double pKeyIndexTolerance = 0.0);
+    double* KeyAdd(EkzTime pTime, double* pValues);
+    double* KeyAppend(EkzTime pTime, double* pValues, bool pCheckForContinuousRotation = false);
+    bool GetAnimationIntervalRecursive(EkzTime& pStart, EkzTime& pStop) const;
+    void GetTimeSpan(EkzTime& pStart, EkzTime& pStop) const;
+    bool GetAnimationInterval(EkzTime& pStart, EkzTime& pStop) const;
+    void Delete(EkzTime pStart, EkzTime pStop);
+    void Replace(KFCurveNode* pSource, EkzTime pStart = EKZSDK_TIME_MINUS_INFINITE,
+                 EkzTime pStop = EKZSDK_TIME_INFINITE, bool pUseExactGivenSpan = false,
+                 bool pKeyStartEndOnNoKey = true, EkzTime pTimeSpanOffset = EkzTime(0));
+    void ReplaceForQuaternion(KFCurveNode* pSource, EkzTime pStart, EkzTime pStop, double pScaleStart,
+                              double pScaleStop, bool pUseExactGivenSpan = false,
+                              bool pKeyStartEndOnNoKey = true, EkzTime pTimeSpanOffset = EkzTime(0));
+    bool GetContinuousOffset(EkzVector4& pOffset, EkzVector4 pValue, EkzVector4 pReference) const;
+    void GetContinuousRotation(EkzVector4& pResult, EkzVector4 pCurrent, EkzTime pTime);
+    bool LookLikeSampledData(EkzTime pThresholdPeriod) const;
+
+    // Node records in native field files (the take-node block). Defined with the file format,
+    // in fileio; reading reports damage on the file object's status.
+    bool EkzStore(EkzIO* pIO, bool pOnlyDefaults = false, bool pReplaceLclTRSName = false,
+                  bool pSkipTimeWarpName = false, const char* pFieldName = "Channel", bool pColor = true,
+                  KFCurve::EkzStoreVersionID pVersion = KFCurve::V4009);
+    bool EkzRetrieve(EkzIO* pIO, bool pOnlyDefaults = false, bool pCreateIfNotFound = true,
+                     bool pColor = false);
+    bool EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults = false, bool pCreateIfNotFound = true,
+                             bool pColor = false);
+    bool EkzTimeWarpNameRetrieve(EkzIO* pIO);
+    bool EkzLayerAndTimeWarpRetrieve(EkzIO* pIO, bool pOnlyDefaults = false, bool pCreateIfNotFound = true,
+                                     bool pColor = false);
+
 private:
     void SetBit(EkzUInt32 pBit, bool pOn)
     {
@@ -318,6 +418,15 @@ private:
     // Three angles from X, Y and Z evaluated each by itself.
     void EulerChannels(double* pValues, EkzTime pTime, int* pLast, bool pUseCandidates);
     KFCurveNode* FindSpecificLayer(int& pLayerId);
+    void KeyGetCountRecursive(int& pCurveCount, int& pTotalCount, int& pMinCount, int& pMaxCount) const;
+    void IsKeyRecursive(EkzTime& pTime, int& pCurves, int& pKeys, int* pLast, bool* pMask, double pTolerance,
+                        double pMin, double pMax);
+    // The time through this node's warp, unchanged without one.
+    EkzTime WarpedTime(EkzTime pTime);
+    // The layer type a node read from a file takes from its name, data type and section version.
+    void CorrectLayerType(int pSectionVersion);
+    // Euler angles of a quaternion node's total as quaternion components.
+    void TotalAsQuaternion(const double* pAngles, double* pComponents) const;
 
     struct CallbackRecord;
     struct Segment;
@@ -353,6 +462,15 @@ KFCurveNode* KFCurveNodeCreate(const char* pName, KDataType* pDataType, int pLay
 KFCurveNode* KFCurveNodeCreate(const char* pName, const char* pTimeWarpName, const char* pTypeName,
                                int pLayerType = 0, int pLayerId = 0);
 KFCurveNode* KFCurveNodeCreate(KFCurveNode* pTemplate);
+// Reads the next "Channel" record of the current block into an existing child of pParent or
+// into a new node; null when no record is left. Defined with the file format, in fileio.
+KFCurveNode* KFCurveNodeCreate(EkzIO* pIO, KFCurveNode* pParent, bool pOnlyDefaults = false,
+                               bool pCreateIfNotFound = true, bool pColor = false);
+// The top-level way to read a stored node.
+KFCurveNode* KFCurveNodeCreate(EkzIO* pIO, bool pOnlyDefaults = false, bool pColor = false);
+// Reads the "LayerChannel" record that follows, as the next layer of pNode; null when none.
+KFCurveNode* KFCurveNodeLayerCreate(EkzIO* pIO, KFCurveNode* pNode, bool pOnlyDefaults = false);
+
 // A node for the data type with one child per member, without curves.
 KFCurveNode* FCurveNodeCreateFromDataType(KDataType* pDataType, const char* pName);
 

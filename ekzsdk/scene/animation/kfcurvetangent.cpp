@@ -4,6 +4,7 @@
 #include "ekzsdk/scene/animation/internal/kfcurveprivate.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
 
+#include <atomic>
 #include <cmath>
 
 using namespace KFCurvePrivate;
@@ -13,7 +14,8 @@ using namespace KFCurvePrivate;
 
 namespace
 {
-bool gsTCB4051EvalMode = false;
+// Read on every TCB derivative, possibly on a worker thread while another sets it.
+std::atomic<bool> gsTCB4051EvalMode(false);
 
 const float kOneThird = 1.0f / 3.0f;
 const int kEventAttr = KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther;
@@ -45,12 +47,12 @@ const KPriFCurveKeyAttr KFCurvePrivate::sgDefaultAttrWords = MakeDefaultAttr();
 
 bool KFCURVE_GetTCB4051EvalMode()
 {
-    return gsTCB4051EvalMode;
+    return gsTCB4051EvalMode.load(std::memory_order_relaxed);
 }
 
 void KFCURVE_SetTCB4051EvalMode(bool pEnable)
 {
-    gsTCB4051EvalMode = pEnable;
+    gsTCB4051EvalMode.store(pEnable, std::memory_order_relaxed);
 }
 
 const KPriFCurveKeyAttr& KFCurve::AttrOf(int pIndex) const
@@ -210,7 +212,7 @@ float KFCurve::KeyGetLeftDerivative(int pIndex) const
         }
         case KFCURVE_TANGEANT_TCB:
             // The last key's right derivative is its left one: it keeps the left formula.
-            if (gsTCB4051EvalMode && !lLast)
+            if (gsTCB4051EvalMode.load(std::memory_order_relaxed) && !lLast)
                 return KeyGetRightDerivative(pIndex);
             return TCBLeft(pIndex, pIndex);
         default:

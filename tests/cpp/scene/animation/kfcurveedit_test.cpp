@@ -371,3 +371,42 @@ TEST_F(KFCurveEditTest, ExtractKeysByValue)
     mCurve->ExtractKeysIndex(lIndices, 8, 100, 0.0, 100.0);
     EXPECT_EQ(lIndices.GetCount(), 6);
 }
+
+TEST_F(KFCurveEditTest, DeleteRangesRemovesEveryRangeInOnePass)
+{
+    // Cubic user and weighted keys around the ranges, so that the left sides kept matter.
+    KFCurveTangeantInfo lLeftOfThree;
+    const int lFlags[] = {0x408, 0x1000C08, 0x2108, 0x4, 0x408, 0x408, 0x3000408, 0x2, 0x408, 0x2108, 0x408, 0x408};
+    for (int i = 0; i < 12; ++i)
+        Append(i, static_cast<float>(i * i % 7), lFlags[i], 0.1f * i, -0.2f * i, static_cast<EkzInt16>(1000 + 300 * i),
+               static_cast<EkzInt16>(5000 - 200 * i));
+    lLeftOfThree = mCurve->KeyGetLeftDerivativeInfo(3);
+    KFCurve* lExpected = mCurve->Copy();
+    lExpected->Delete(8, 9);
+    lExpected->Delete(4, 5);
+    lExpected->Delete(1, 2);
+    const int lRanges[] = {1, 2, 4, 5, 8, 9};
+    ASSERT_TRUE(mCurve->DeleteRanges(lRanges, 3));
+    ASSERT_EQ(mCurve->KeyGetCount(), lExpected->KeyGetCount());
+    for (int i = 0; i < mCurve->KeyGetCount(); ++i)
+    {
+        EXPECT_EQ(mCurve->KeyGetTime(i), lExpected->KeyGetTime(i));
+        EXPECT_EQ(mCurve->KeyGetValue(i), lExpected->KeyGetValue(i));
+        // Flags and weights as the removals one by one leave them; a slope stored for a left side
+        // is the one the curve had before any removal, not one computed after the upper ranges went.
+        EXPECT_EQ(mCurve->KeyGetAttr(i)->mFlags, lExpected->KeyGetAttr(i)->mFlags) << i;
+        EXPECT_EQ(mCurve->KeyGetAttr(i)->mData[2], lExpected->KeyGetAttr(i)->mData[2]) << i;
+        EXPECT_EQ(mCurve->KeyGetAttr(i)->mData[3], lExpected->KeyGetAttr(i)->mData[3]) << i;
+    }
+    EXPECT_TRUE(mCurve->CheckCurve());
+    EXPECT_FLOAT_EQ(mCurve->KeyGetAttr(0)->mData[1], lLeftOfThree.mDerivative);
+    lExpected->Destroy();
+
+    // Ranges out of order, touching or outside the keys change nothing.
+    const int lBad[][4] = {{3, 4, 1, 2}, {1, 2, 3, 4}, {5, 20, 0, 0}, {-1, 0, 0, 0}};
+    for (const auto& lRange : lBad)
+    {
+        EXPECT_FALSE(mCurve->DeleteRanges(lRange, lRange[2] ? 2 : 1));
+        EXPECT_EQ(mCurve->KeyGetCount(), 6);
+    }
+}

@@ -1298,6 +1298,7 @@ bool WriteHostileSeeds(const std::string& pFolder, int& pWritten)
         {"hostile-blob-ascii.ekz",
          [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, false); }},
         {"hostile-patch.ekz", hostilefile::WritePatchClaim},
+        {"hostile-map.ekz", hostilefile::WriteWeightedMapClaim},
         {"hostile-inflate.ekz", [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath, 3 << 20); }},
         {"hostile-fanout.dae",
          [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }},

@@ -126,6 +126,27 @@ inline bool WritePatchClaim(const std::string& pPath)
                        NodeWithGeometry);
 }
 
+// A weighted map whose counts claim 2^28 sources and destinations, with one relation.
+inline bool WriteWeightedMapClaim(const std::string& pPath)
+{
+    return WriteNative(pPath, 7700, true, {{"Model", 1, Body()}, {"GeometryWeightedMap", 1, Body()}},
+                       [](EkzIO& pOut)
+                       {
+                           handfile::Object(pOut, "GeometryWeightedMap", 12, "GeometryWeightedMap::Claim", "",
+                                            [](EkzIO& pIn)
+                                            {
+                                                pIn.FieldWriteI("SourceCount", 1 << 28);
+                                                pIn.FieldWriteI("DestinationCount", 1 << 28);
+                                                pIn.FieldWriteBegin("IndexMapping");
+                                                pIn.FieldWriteI(0);
+                                                pIn.FieldWriteI(1);
+                                                pIn.FieldWriteI(0);
+                                                pIn.FieldWriteD(1.0);
+                                                pIn.FieldWriteEnd();
+                                            });
+                       });
+}
+
 // The zlib stream of pBytes zero bytes, made a megabyte at a time.
 inline std::vector<char> DeflatedZeros(unsigned long long pBytes)
 {

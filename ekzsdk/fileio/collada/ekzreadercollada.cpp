@@ -637,6 +637,8 @@ EkzObject* EkzReaderCollada::GetLibrary(const LibraryTypeTraits& pTraits, const 
         return nullptr;
     }
     xmlNode* lElement = lData->mElement;
+    // Named by the message of an import that runs out of memory.
+    SetObjectBeingRead((pTraits.mElementTag + " " + pID).Buffer());
     mImportsUnderWay.Insert(pID);
     ++mInstanceDepth;
     EkzObject* lObject = nullptr;

@@ -147,6 +147,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     }
     const EkzString lName = DAE_GetElementAttributeValue(pNodeElement, "name");
     const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
+    SetObjectBeingRead((EkzString("node ") + lID).Buffer());
     const EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
     const EkzString lLayerName = DAE_GetElementAttributeValue(pNodeElement, "layer");
     // Only a node that shows one of the default views is left out; a node of that name carrying

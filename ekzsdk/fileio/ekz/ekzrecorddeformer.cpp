@@ -214,8 +214,8 @@ bool EkzGeometryWeightedMapRecord::Read(EkzReadContext& pContext, EkzGeometryWei
     const int lDestinations = lFile.FieldReadI(EkzFields::kDestinationCount, 0);
     const int lFields = lFile.FieldGetInstanceCount(EkzFields::kIndexMapping);
     // The tables get a slot for every element counted, before any relation is read. The elements
-    // are the points of geometries in the same file, which take more than a byte each even when
-    // compressed as far as zlib goes: no count may claim more than that.
+    // are the points of geometries in the same file, which take a share of its bytes even when
+    // compressed as far as zlib goes: no count may claim more points than the file can hold.
     EkzInt64 lLimit = 1 << 28;
     if (EkzChainedFile* lStream = lFile.GetTopStream())
     {

@@ -22,6 +22,7 @@
 #include <libxml/parserInternals.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -155,9 +156,11 @@ bool EkzReaderCollada::FileOpen(const char* pFileName)
                 lData.mAnimations.Insert(DAE_GetIDFromUrlAttribute(lInstance, lFile));
             }
             mAnimationClips.PushBack(lData);
-            EkzTakeInfo* lTake = EkzNew<EkzTakeInfo>();
+            std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lTake(EkzNew<EkzTakeInfo>(),
+                                                                      &EkzDelete<EkzTakeInfo>);
             lTake->mName = lData.mID;
-            mTakeInfos.Add(lTake);
+            mTakeInfos.Add(lTake.get());
+            lTake.release();
         }
     return !mStatus.Error();
 }

@@ -432,7 +432,7 @@ void EkzImporter::GetImportOptionsInfo()
                 continue;
             // The copy is the list's once added; until then it is this loop's.
             std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lCopy(EkzNew<EkzTakeInfo>(*lTake),
-                                                                      &EkzDelete<EkzTakeInfo>);
+                                                                       &EkzDelete<EkzTakeInfo>);
             mTakeInfo.Add(lCopy.get());
             lCopy.release();
         }

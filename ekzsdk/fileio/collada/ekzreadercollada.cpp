@@ -77,7 +77,8 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mControllerTraits("library_controllers", "controller"), mLightTraits("library_lights", "light"),
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
       mAnimationTraits("library_animations", "animation"), mDisplayLayersKnown(false), mInstanceDepth(0),
-      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0), mInstancedNodeTotal(0), mInstancingStopped(false)
+      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0), mInstancedNodeTotal(0),
+      mInstancingStopped(false)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -157,7 +158,7 @@ bool EkzReaderCollada::FileOpen(const char* pFileName)
             }
             mAnimationClips.PushBack(lData);
             std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lTake(EkzNew<EkzTakeInfo>(),
-                                                                      &EkzDelete<EkzTakeInfo>);
+                                                                       &EkzDelete<EkzTakeInfo>);
             lTake->mName = lData.mID;
             mTakeInfos.Add(lTake.get());
             lTake.release();
@@ -355,8 +356,9 @@ void EkzReaderCollada::Preprocess(xmlNode* pColladaElement)
     RecursiveSearchElement(pColladaElement, "node", lNodes);
     mInstancedNodes = 0;
     mInstancedNodeLimit = kInstancedNodeBase + kInstancedNodesPerElement * lNodes.GetCount();
-    mInstancedNodeTotal = mIOSettings ? mIOSettings->GetIntProp(sMaxInstancedNodesOption, sMaxInstancedNodesDefault)
-                                      : sMaxInstancedNodesDefault;
+    mInstancedNodeTotal = mIOSettings
+                              ? mIOSettings->GetIntProp(sMaxInstancedNodesOption, sMaxInstancedNodesDefault)
+                              : sMaxInstancedNodesDefault;
     mInstancingStopped = false;
     for (int i = 0; i < lSources.GetCount(); ++i)
     {

@@ -537,7 +537,7 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
             continue;
         // The list owns each group, and each group its inputs, once added.
         std::unique_ptr<PolygonGroup, void (*)(PolygonGroup*)> lMade(EkzNew<PolygonGroup>(),
-                                                                    &EkzDelete<PolygonGroup>);
+                                                                     &EkzDelete<PolygonGroup>);
         lList.mGroups.Add(lMade.get());
         PolygonGroup* lGroup = lMade.release();
         lGroup->mElement = lChild;
@@ -554,7 +554,7 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
              lInput = DAE_FindChildElementByTag(lChild, "input", lInput))
         {
             std::unique_ptr<GroupInput, void (*)(GroupInput*)> lMadeInput(EkzNew<GroupInput>(),
-                                                                         &EkzDelete<GroupInput>);
+                                                                          &EkzDelete<GroupInput>);
             lGroup->mInputs.Add(lMadeInput.get());
             GroupInput* lInfo = lMadeInput.release();
             lInfo->mSemantic = DAE_GetElementAttributeValue(lInput, "semantic");

@@ -142,7 +142,8 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     if (mInstanceDepth > 0 && mInstancedNodes > mInstancedNodeLimit)
     {
         if (mInstancedNodes == mInstancedNodeLimit + 1)
-            AddNotificationError("Library node instances make too many nodes; the remaining instances are skipped.");
+            AddNotificationError(
+                "Library node instances make too many nodes; the remaining instances are skipped.");
         return nullptr;
     }
     const EkzString lName = DAE_GetElementAttributeValue(pNodeElement, "name");

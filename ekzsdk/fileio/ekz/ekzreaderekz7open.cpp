@@ -329,7 +329,7 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection(bool pOwnFile)
         for (const EkzTakeInfo& lTake : mFileOptions.mTakes)
         {
             std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lCopy(EkzNew<EkzTakeInfo>(lTake),
-                                                                      &EkzDelete<EkzTakeInfo>);
+                                                                       &EkzDelete<EkzTakeInfo>);
             mTakeList.Add(lCopy.get());
             lCopy.release();
         }

@@ -93,7 +93,7 @@ void EkzTakeRecord::Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTake
                 continue;
             // Owned here until the list takes it: a read that unwinds leaves nothing behind.
             std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lTake(EkzNew<EkzTakeInfo>(),
-                                                                      &EkzDelete<EkzTakeInfo>);
+                                                                       &EkzDelete<EkzTakeInfo>);
             lTake->mName = lFile.FieldReadS();
             if (lFile.FieldReadBlockBegin())
             {

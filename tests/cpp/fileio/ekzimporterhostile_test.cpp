@@ -177,26 +177,27 @@ const Case kCases[] = {
      10 * kMegabyte, nullptr, 0, 0},
     {"a gigabyte inflated from a megabyte", "inflate.ekz",
      [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath); }, false,
-     EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"Geometry::Big\"", 0, nullptr,
-     0, 0},
+     EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"Geometry::Big\"", 0,
+     nullptr, 0, 0},
     {"instances past the total", "fanout.dae",
-     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }, false,
-     EkzStatus::eFailure,
+     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); },
+     false, EkzStatus::eFailure,
      "Instances make more than 5000 nodes, the most an import may make (option "
      "\"Import|AdvOptGrp|Collada|MaxInstancedNodes\"); the import is stopped.",
      0, nullptr, 5000, 0},
     // Which node meets the ceiling depends on the allocator's block sizes.
     {"COLLADA nodes past 20 MB", "fanout.dae",
-     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }, false,
-     EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"node *", 0, nullptr, 0,
-     20 * kMegabyte},
+     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); },
+     false, EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"node *", 0,
+     nullptr, 0, 20 * kMegabyte},
 };
 
 // Imports pPath into a fresh scene of pManager; "" when all went as pCase says, else what did not.
 std::string ImportAs(EkzManager& pManager, const Case& pCase, const std::string& pPath, bool pNonBlocking)
 {
     std::string lProblems;
-    auto lProblem = [&](const std::string& pText) { lProblems += std::string(pCase.mName) + ": " + pText + "\n"; };
+    auto lProblem = [&](const std::string& pText)
+    { lProblems += std::string(pCase.mName) + ": " + pText + "\n"; };
 
     // An object of the process's own from before the import.
     EkzScene* lEarlier = EkzScene::Create(&pManager, "Earlier");
@@ -281,7 +282,8 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
     const std::string lGood = pFolder.File("good.ekz");
     if (!hostilefile::WriteNative(lGood, 7700, true, {{"Model", 1, handfile::Body()}}, [](EkzIO&) {}))
         return "the good file was not written\n";
-    const Case lGoodCase = {"good file", "good.ekz", nullptr, true, EkzStatus::eSuccess, "", 0, nullptr, 0, 0};
+    const Case lGoodCase = {"good file", "good.ekz", nullptr, true, EkzStatus::eSuccess,
+                            "",          0,          nullptr, 0,    0};
     {
         // What the first read of a process sets up once is not the business of the cases.
         EkzManager* lManager = NewManager(lProblems);
@@ -317,8 +319,8 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
         lManager->Destroy();
         EkzTestPluginLogTarget() = nullptr;
         if (HookMemory::sBlocks.load() > lBlocks)
-            lProblems += std::string(lCase.mName) + ": " + std::to_string(HookMemory::sBlocks.load() - lBlocks) +
-                         " blocks not given back\n";
+            lProblems += std::string(lCase.mName) + ": " +
+                         std::to_string(HookMemory::sBlocks.load() - lBlocks) + " blocks not given back\n";
         EkzPathUtils::Delete(lPath.c_str());
     }
     return lProblems;

@@ -14,6 +14,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 
+#include <memory>
 #include <new>
 
 namespace
@@ -426,8 +427,14 @@ void EkzImporter::GetImportOptionsInfo()
     {
         for (int i = 0; i < lTakes->GetCount(); ++i)
         {
-            if (const EkzTakeInfo* lTake = lTakes->GetAt(i))
-                mTakeInfo.Add(EkzNew<EkzTakeInfo>(*lTake));
+            const EkzTakeInfo* lTake = lTakes->GetAt(i);
+            if (!lTake)
+                continue;
+            // The copy is the list's once added; until then it is this loop's.
+            std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lCopy(EkzNew<EkzTakeInfo>(*lTake),
+                                                                       &EkzDelete<EkzTakeInfo>);
+            mTakeInfo.Add(lCopy.get());
+            lCopy.release();
         }
     }
     DestroySceneInfo();

@@ -1474,14 +1474,18 @@ std::string Geometry(const std::string& pGroups)
 bool WriteHostileSeeds(const std::string& pFolder, int& pWritten)
 {
     const std::pair<const char*, std::function<bool(const std::string&)>> lSeeds[] = {
-        {"hostile-blob-7400.ekz", [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, true); }},
-        {"hostile-blob-7700.ekz", [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7700, true); }},
+        {"hostile-blob-7400.ekz",
+         [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, true); }},
+        {"hostile-blob-7700.ekz",
+         [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7700, true); }},
         {"hostile-blob-ascii.ekz",
          [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, false); }},
         {"hostile-patch.ekz", hostilefile::WritePatchClaim},
-        {"hostile-inflate.ekz", [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath, 3 << 20); }},
-        {"hostile-fanout.dae",
-         [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }},
+        {"hostile-map.ekz", hostilefile::WriteWeightedMapClaim},
+        {"hostile-inflate.ekz",
+         [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath, 3 << 20); }},
+        {"hostile-fanout.dae", [](const std::string& pPath)
+         { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }},
     };
     for (const auto& lSeed : lSeeds)
     {

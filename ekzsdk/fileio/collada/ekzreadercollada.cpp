@@ -3,12 +3,12 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/core/base/ekzstatus.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 #include "ekzsdk/fileio/collada/ekzrenamingstrategycollada.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzaxissystem.h"
@@ -22,6 +22,7 @@
 #include <libxml/parserInternals.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -76,7 +77,8 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mControllerTraits("library_controllers", "controller"), mLightTraits("library_lights", "light"),
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
       mAnimationTraits("library_animations", "animation"), mDisplayLayersKnown(false), mInstanceDepth(0),
-      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0), mInstancedNodeTotal(0), mInstancingStopped(false)
+      mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0), mInstancedNodeTotal(0),
+      mInstancingStopped(false)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -155,9 +157,11 @@ bool EkzReaderCollada::FileOpen(const char* pFileName)
                 lData.mAnimations.Insert(DAE_GetIDFromUrlAttribute(lInstance, lFile));
             }
             mAnimationClips.PushBack(lData);
-            EkzTakeInfo* lTake = EkzNew<EkzTakeInfo>();
+            std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lTake(EkzNew<EkzTakeInfo>(),
+                                                                       &EkzDelete<EkzTakeInfo>);
             lTake->mName = lData.mID;
-            mTakeInfos.Add(lTake);
+            mTakeInfos.Add(lTake.get());
+            lTake.release();
         }
     return !mStatus.Error();
 }
@@ -352,8 +356,9 @@ void EkzReaderCollada::Preprocess(xmlNode* pColladaElement)
     RecursiveSearchElement(pColladaElement, "node", lNodes);
     mInstancedNodes = 0;
     mInstancedNodeLimit = kInstancedNodeBase + kInstancedNodesPerElement * lNodes.GetCount();
-    mInstancedNodeTotal = mIOSettings ? mIOSettings->GetIntProp(sMaxInstancedNodesOption, sMaxInstancedNodesDefault)
-                                      : sMaxInstancedNodesDefault;
+    mInstancedNodeTotal = mIOSettings
+                              ? mIOSettings->GetIntProp(sMaxInstancedNodesOption, sMaxInstancedNodesDefault)
+                              : sMaxInstancedNodesDefault;
     mInstancingStopped = false;
     for (int i = 0; i < lSources.GetCount(); ++i)
     {
@@ -637,6 +642,8 @@ EkzObject* EkzReaderCollada::GetLibrary(const LibraryTypeTraits& pTraits, const 
         return nullptr;
     }
     xmlNode* lElement = lData->mElement;
+    // Named by the message of an import that runs out of memory.
+    SetObjectBeingRead((pTraits.mElementTag + " " + pID).Buffer());
     mImportsUnderWay.Insert(pID);
     ++mInstanceDepth;
     EkzObject* lObject = nullptr;

@@ -75,13 +75,13 @@ public:
     bool IsFileOpen() override;
     bool GetReadOptions(bool pParseFileAsNeeded = true) override;
     bool Read(EkzDocument* pDocument) override;
+    bool GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits) override;
+    EkzArray<EkzTakeInfo*>* GetTakeInfo() override;
 
     // The most nodes an import may make from instances, whatever the document holds; past it the
     // import fails.
     static constexpr const char* sMaxInstancedNodesOption = "Import|AdvOptGrp|Collada|MaxInstancedNodes";
     static constexpr int sMaxInstancedNodesDefault = 1000000;
-    bool GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits) override;
-    EkzArray<EkzTakeInfo*>* GetTakeInfo() override;
 
     // Used by the content importers.
     void AddNotificationError(const EkzString& pText);

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -534,8 +535,11 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
         const bool lPolylist = DAE_IsElement(lChild, "polylist");
         if (!lTriangles && !lPolylist && !DAE_IsElement(lChild, "polygons"))
             continue;
-        PolygonGroup* lGroup = EkzNew<PolygonGroup>();
-        lList.mGroups.Add(lGroup);
+        // The list owns each group, and each group its inputs, once added.
+        std::unique_ptr<PolygonGroup, void (*)(PolygonGroup*)> lMade(EkzNew<PolygonGroup>(),
+                                                                     &EkzDelete<PolygonGroup>);
+        lList.mGroups.Add(lMade.get());
+        PolygonGroup* lGroup = lMade.release();
         lGroup->mElement = lChild;
         lGroup->mKind = lTriangles ? eTriangles : lPolylist ? ePolylist : ePolygons;
         const int lHasCount = ReadIntAttribute(lChild, "count", lGroup->mCount);
@@ -549,8 +553,10 @@ bool EkzReaderCollada::ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh,
         for (xmlNode* lInput = DAE_FindChildElementByTag(lChild, "input"); lInput;
              lInput = DAE_FindChildElementByTag(lChild, "input", lInput))
         {
-            GroupInput* lInfo = EkzNew<GroupInput>();
-            lGroup->mInputs.Add(lInfo);
+            std::unique_ptr<GroupInput, void (*)(GroupInput*)> lMadeInput(EkzNew<GroupInput>(),
+                                                                          &EkzDelete<GroupInput>);
+            lGroup->mInputs.Add(lMadeInput.get());
+            GroupInput* lInfo = lMadeInput.release();
             lInfo->mSemantic = DAE_GetElementAttributeValue(lInput, "semantic");
             if (ReadIntAttribute(lInput, "offset", lInfo->mOffset) == 0 || lInfo->mOffset < 0)
                 return Corrupted(lID, "an input offset is no integer of 0 or more");

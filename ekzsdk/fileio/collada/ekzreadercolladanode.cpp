@@ -142,11 +142,13 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     if (mInstanceDepth > 0 && mInstancedNodes > mInstancedNodeLimit)
     {
         if (mInstancedNodes == mInstancedNodeLimit + 1)
-            AddNotificationError("Library node instances make too many nodes; the remaining instances are skipped.");
+            AddNotificationError(
+                "Library node instances make too many nodes; the remaining instances are skipped.");
         return nullptr;
     }
     const EkzString lName = DAE_GetElementAttributeValue(pNodeElement, "name");
     const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
+    SetObjectBeingRead((EkzString("node ") + lID).Buffer());
     const EkzString lSid = DAE_GetElementAttributeValue(pNodeElement, "sid");
     const EkzString lLayerName = DAE_GetElementAttributeValue(pNodeElement, "layer");
     // Only a node that shows one of the default views is left out; a node of that name carrying

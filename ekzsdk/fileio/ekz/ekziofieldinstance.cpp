@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 namespace
@@ -250,11 +251,12 @@ void EkzIOFieldInstance::AddValue(const char* pText, int pLength)
     const size_t lLength = pLength < 0 ? std::strlen(pText) : static_cast<size_t>(pLength);
     if (!mInfo->mASCIITexts)
         mInfo->mASCIITexts = EkzNew<EkzArray<char*>>();
-    char* lCopy = static_cast<char*>(EkzMalloc(lLength + 1));
-    std::memcpy(lCopy, pText, lLength);
-    lCopy[lLength] = '\0';
-    if (mInfo->mASCIITexts->Add(lCopy) < 0)
-        EkzFree(lCopy);
+    // The list owns the copy once added; a list that cannot grow lets it go.
+    std::unique_ptr<char, void (*)(void*)> lCopy(static_cast<char*>(EkzMalloc(lLength + 1)), &EkzFree);
+    std::memcpy(lCopy.get(), pText, lLength);
+    lCopy.get()[lLength] = '\0';
+    if (mInfo->mASCIITexts->Add(lCopy.get()) >= 0)
+        lCopy.release();
 }
 
 int EkzIOFieldInstance::GetValueCount() const

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -168,8 +169,12 @@ void EkzIOFieldList::AddDistinctNames()
     const int lCount = mReader->GetRecordCount();
     if (lCount <= 1)
         return;
-    EkzCharPtrSet::Pair* lNames = static_cast<EkzCharPtrSet::Pair*>(
-        EkzMalloc(EkzAllocSize(static_cast<size_t>(lCount), sizeof(EkzCharPtrSet::Pair))));
+    // Freed on every exit, also when a field below cannot be added.
+    std::unique_ptr<EkzCharPtrSet::Pair, void (*)(void*)> lBlock(
+        static_cast<EkzCharPtrSet::Pair*>(
+            EkzMalloc(EkzAllocSize(static_cast<size_t>(lCount), sizeof(EkzCharPtrSet::Pair)))),
+        &EkzFree);
+    EkzCharPtrSet::Pair* lNames = lBlock.get();
     for (int i = 0; i < lCount; ++i)
     {
         lNames[i].mName = const_cast<char*>(mReader->GetRecord(i)->mName);
@@ -181,9 +186,8 @@ void EkzIOFieldList::AddDistinctNames()
         if (i > 0 && CompareSCharPtrSet(&lNames[i - 1], &lNames[i]) == 0)
             continue;
         if (!FindField(lNames[i].mName))
-            mFields.Add(lNames[i].mName, reinterpret_cast<EkzHandle>(EkzNew<EkzIOField>()));
+            NewField(lNames[i].mName);
     }
-    EkzFree(lNames);
 }
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)
@@ -285,6 +289,14 @@ const char* EkzIOFieldList::GetFieldName(int pIndex)
     return lName;
 }
 
+EkzIOField* EkzIOFieldList::NewField(const char* pName)
+{
+    // The list owns the field once it is listed; a list that cannot grow lets it go.
+    std::unique_ptr<EkzIOField, void (*)(EkzIOField*)> lField(EkzNew<EkzIOField>(), &EkzDelete<EkzIOField>);
+    mFields.Add(pName, reinterpret_cast<EkzHandle>(lField.get()));
+    return lField.release();
+}
+
 EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
 {
     int lIndex = -1;
@@ -302,10 +314,7 @@ EkzIOField* EkzIOFieldList::AddField(const char* pName)
         pName = "";
     EkzIOField* lField = FindField(pName);
     if (!lField)
-    {
-        lField = EkzNew<EkzIOField>();
-        mFields.Add(pName, reinterpret_cast<EkzHandle>(lField));
-    }
+        lField = NewField(pName);
     lField->AddInstance();
     return lField;
 }

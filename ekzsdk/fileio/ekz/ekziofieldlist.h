@@ -120,6 +120,8 @@ public:
     static EkzInt64 PeakFieldName(const char* pText, size_t pLength, size_t pIndex);
 
 private:
+    // A new field under the name, owned by the list.
+    EkzIOField* NewField(const char* pName);
     bool BinaryParse();
     bool BinarySetPositionToFirstBlock(const char* pName, EkzInt64& pPosition);
     bool AsciiParse();

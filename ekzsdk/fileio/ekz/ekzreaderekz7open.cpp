@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -326,7 +327,12 @@ void EkzReaderEkz7_Impl::ReadOptionsInMainSection(bool pOwnFile)
         EkzTakeRecord::Destroy(mTakeList);
         lSettings->SetStringProp(EkzTakeRecord::kCurrentTakeOption, "");
         for (const EkzTakeInfo& lTake : mFileOptions.mTakes)
-            mTakeList.Add(EkzNew<EkzTakeInfo>(lTake));
+        {
+            std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lCopy(EkzNew<EkzTakeInfo>(lTake),
+                                                                       &EkzDelete<EkzTakeInfo>);
+            mTakeList.Add(lCopy.get());
+            lCopy.release();
+        }
         lSettings->SetStringProp(EkzTakeRecord::kCurrentTakeOption, mFileOptions.mCurrentTake);
         return;
     }

@@ -20,6 +20,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -253,9 +254,22 @@ bool ClassTemplateMap::AddClassId(EkzClassId pClassId, EkzObject* pTemplate)
             pTemplate->Destroy(false);
         return true;
     }
-    Entry* lEntry = EkzNew<Entry>();
-    lEntry->mTemplate = pTemplate;
-    mMap.Insert(pClassId, lEntry);
+    // The map owns the entry, and the entry the template, once inserted; until then both are
+    // let go here when memory runs out.
+    Entry* lEntry = nullptr;
+    try
+    {
+        lEntry = EkzNew<Entry>();
+        lEntry->mTemplate = pTemplate;
+        mMap.Insert(pClassId, lEntry);
+    }
+    catch (const std::bad_alloc&)
+    {
+        EkzDelete(lEntry);
+        if (pTemplate)
+            pTemplate->Destroy(false);
+        throw;
+    }
     return true;
 }
 

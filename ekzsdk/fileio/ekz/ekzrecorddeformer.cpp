@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
@@ -26,6 +27,9 @@ const int kDeformerVersion = 100;
 // Files before this record version hold only the skin's accuracy.
 const int kSkinVersion = 101;
 const int kWeightedMapVersion = 100;
+// A point of three doubles deflates to no less than 24 / 1032 bytes: at most about 43 points a
+// byte, rounded up.
+const EkzInt64 kWeightedMapElementsPerByte = 64;
 
 // The token of each skinning type; rigid skins have none and write no field.
 const struct
@@ -209,9 +213,17 @@ bool EkzGeometryWeightedMapRecord::Read(EkzReadContext& pContext, EkzGeometryWei
     const int lSources = lFile.FieldReadI(EkzFields::kSourceCount, 0);
     const int lDestinations = lFile.FieldReadI(EkzFields::kDestinationCount, 0);
     const int lFields = lFile.FieldGetInstanceCount(EkzFields::kIndexMapping);
-    // Each relation takes at least two values in the file: no count may claim more than that.
-    const int kLimit = 1 << 28;
-    if (lSources < 0 || lDestinations < 0 || lSources > kLimit || lDestinations > kLimit)
+    // The tables get a slot for every element counted, before any relation is read. The elements
+    // are the points of geometries in the same file, which take a share of its bytes even when
+    // compressed as far as zlib goes: no count may claim more points than the file can hold.
+    EkzInt64 lLimit = 1 << 28;
+    if (EkzChainedFile* lStream = lFile.GetTopStream())
+    {
+        const EkzInt64 lBytes = lStream->GetSize();
+        if (lBytes >= 0)
+            lLimit = std::min(lLimit, kWeightedMapElementsPerByte * lBytes);
+    }
+    if (lSources < 0 || lDestinations < 0 || lSources > lLimit || lDestinations > lLimit)
     {
         pContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
                                  "[GeometryWeightedMap] Bad number of elements in array (SourceCount)");

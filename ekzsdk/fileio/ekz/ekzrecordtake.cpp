@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -90,7 +91,9 @@ void EkzTakeRecord::Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTake
         {
             if (!lFile.FieldReadBegin(EkzFields::kTake, i))
                 continue;
-            EkzTakeInfo* lTake = EkzNew<EkzTakeInfo>();
+            // Owned here until the list takes it: a read that unwinds leaves nothing behind.
+            std::unique_ptr<EkzTakeInfo, void (*)(EkzTakeInfo*)> lTake(EkzNew<EkzTakeInfo>(),
+                                                                       &EkzDelete<EkzTakeInfo>);
             lTake->mName = lFile.FieldReadS();
             if (lFile.FieldReadBlockBegin())
             {
@@ -103,7 +106,8 @@ void EkzTakeRecord::Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTake
                     if (IsSafeTakeFile(&lFile, lSideName.Buffer(), lPath))
                     {
                         EkzStatus lSideStatus;
-                        EkzIO* lSide = EkzIO::Create(EkzIO::BinaryNormal, lSideStatus);
+                        std::unique_ptr<EkzIO, void (*)(EkzIO*)> lSide(
+                            EkzIO::Create(EkzIO::BinaryNormal, lSideStatus), &EkzDelete<EkzIO>);
                         lSide->Ekz7Support(true);
                         if (lSide->ProjectOpenDirect(lPath.Buffer(), &pContext.mReader, false, true, nullptr))
                         {
@@ -111,7 +115,6 @@ void EkzTakeRecord::Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTake
                             lSide->ProjectClose();
                             lRead = true;
                         }
-                        EkzDelete(lSide);
                     }
                     // The take's own block holds the values whenever the side file is not used.
                     if (!lRead)
@@ -125,8 +128,9 @@ void EkzTakeRecord::Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTake
             }
             lFile.FieldReadEnd();
             lTake->mImportName = lTake->mName;
-            pTakes.Add(lTake);
-            if (lTake->mName == lCurrent)
+            pTakes.Add(lTake.get());
+            EkzTakeInfo* lAdded = lTake.release();
+            if (lAdded->mName == lCurrent)
                 lFoundCurrent = true;
         }
         lFile.FieldReadBlockEnd();

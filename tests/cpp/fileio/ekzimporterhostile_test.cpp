@@ -130,7 +130,18 @@ struct Case
     std::function<std::string(EkzScene&)> mCheck;
     // The COLLADA option of the most nodes made from instances; 0 leaves the default.
     int mMaxInstancedNodes;
+    // Bytes the hooks let the import add before they refuse; 0 keeps the test's ceiling.
+    long long mCeiling;
 };
+
+// The message, or its start when the expected one ends in '*'.
+bool SameMessage(const char* pMessage, const char* pExpected)
+{
+    const size_t lLength = std::strlen(pExpected);
+    if (lLength > 0 && pExpected[lLength - 1] == '*')
+        return std::strncmp(pMessage, pExpected, lLength - 1) == 0;
+    return std::strcmp(pMessage, pExpected) == 0;
+}
 
 std::string BlobHoldsItsChunk(EkzScene& pScene)
 {
@@ -150,34 +161,43 @@ const Case kCases[] = {
     {"blob claim, binary 7400", "claim-7400.ekz",
      [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, true); }, true,
      EkzStatus::eFailure, "Error decoding binary data chunk. The file may be corrupted.", 10 * kMegabyte,
-     BlobHoldsItsChunk, 0},
+     BlobHoldsItsChunk, 0, 0},
     {"blob claim, binary 7700", "claim-7700.ekz",
      [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7700, true); }, true,
      EkzStatus::eFailure, "Error decoding binary data chunk. The file may be corrupted.", 10 * kMegabyte,
-     BlobHoldsItsChunk, 0},
+     BlobHoldsItsChunk, 0, 0},
     {"blob claim, ASCII", "claim-ascii.ekz",
      [](const std::string& pPath) { return hostilefile::WriteBlobClaim(pPath, 7400, false); }, true,
      EkzStatus::eFailure, "Error decoding binary data chunk. The file may be corrupted.", 10 * kMegabyte,
-     BlobHoldsItsChunk, 0},
+     BlobHoldsItsChunk, 0, 0},
     {"patch grid beyond its points", "patch.ekz", hostilefile::WritePatchClaim, true, EkzStatus::eFailure,
-     "[Patch] Bad number of elements in array (Points)", 10 * kMegabyte, nullptr, 0},
+     "[Patch] Bad number of elements in array (Points)", 10 * kMegabyte, nullptr, 0, 0},
+    {"weighted map counts beyond the file", "map.ekz", hostilefile::WriteWeightedMapClaim, true,
+     EkzStatus::eInvalidParameter, "[GeometryWeightedMap] Bad number of elements in array (SourceCount)",
+     10 * kMegabyte, nullptr, 0, 0},
     {"a gigabyte inflated from a megabyte", "inflate.ekz",
      [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath); }, false,
-     EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"Geometry::Big\"", 0, nullptr,
-     0},
+     EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"Geometry::Big\"", 0,
+     nullptr, 0, 0},
     {"instances past the total", "fanout.dae",
-     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }, false,
-     EkzStatus::eFailure,
+     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); },
+     false, EkzStatus::eFailure,
      "Instances make more than 5000 nodes, the most an import may make (option "
      "\"Import|AdvOptGrp|Collada|MaxInstancedNodes\"); the import is stopped.",
-     0, nullptr, 5000},
+     0, nullptr, 5000, 0},
+    // Which node meets the ceiling depends on the allocator's block sizes.
+    {"COLLADA nodes past 20 MB", "fanout.dae",
+     [](const std::string& pPath) { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); },
+     false, EkzStatus::eInsufficientMemory, "Insufficient memory while reading the object \"node *", 0,
+     nullptr, 0, 20 * kMegabyte},
 };
 
 // Imports pPath into a fresh scene of pManager; "" when all went as pCase says, else what did not.
 std::string ImportAs(EkzManager& pManager, const Case& pCase, const std::string& pPath, bool pNonBlocking)
 {
     std::string lProblems;
-    auto lProblem = [&](const std::string& pText) { lProblems += std::string(pCase.mName) + ": " + pText + "\n"; };
+    auto lProblem = [&](const std::string& pText)
+    { lProblems += std::string(pCase.mName) + ": " + pText + "\n"; };
 
     // An object of the process's own from before the import.
     EkzScene* lEarlier = EkzScene::Create(&pManager, "Earlier");
@@ -192,6 +212,9 @@ std::string ImportAs(EkzManager& pManager, const Case& pCase, const std::string&
     EkzScene* lScene = EkzScene::Create(&pManager, "Read");
     const long long lStart = HookMemory::sInUse.load();
     HookMemory::sPeak = lStart;
+    const long long lCeiling = HookMemory::sCeiling.load();
+    if (pCase.mCeiling > 0)
+        HookMemory::sCeiling = lStart + pCase.mCeiling;
     bool lImported = false;
     if (!lImporter->Initialize(pPath.c_str(), -1, lSettings))
         lProblem(std::string("not opened: ") + lImporter->GetStatus().GetErrorString());
@@ -205,11 +228,12 @@ std::string ImportAs(EkzManager& pManager, const Case& pCase, const std::string&
     else
         lProblem("the worker did not start");
     const long long lAdded = HookMemory::sPeak.load() - lStart;
+    HookMemory::sCeiling = lCeiling;
 
     const EkzStatus& lStatus = lImporter->GetStatus();
     if (lImported != pCase.mImports)
         lProblem(std::string("imported: ") + (lImported ? "yes" : "no") + ", " + lStatus.GetErrorString());
-    if (lStatus.GetCode() != pCase.mCode || std::strcmp(lStatus.GetErrorString(), pCase.mMessage) != 0)
+    if (lStatus.GetCode() != pCase.mCode || !SameMessage(lStatus.GetErrorString(), pCase.mMessage))
         lProblem("status " + std::to_string(lStatus.GetCode()) + " \"" + lStatus.GetErrorString() + "\"");
     if (pCase.mMostAdded > 0 && lAdded > pCase.mMostAdded)
         lProblem("added " + std::to_string(lAdded / kMegabyte) + " MB");
@@ -258,7 +282,8 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
     const std::string lGood = pFolder.File("good.ekz");
     if (!hostilefile::WriteNative(lGood, 7700, true, {{"Model", 1, handfile::Body()}}, [](EkzIO&) {}))
         return "the good file was not written\n";
-    const Case lGoodCase = {"good file", "good.ekz", nullptr, true, EkzStatus::eSuccess, "", 0, nullptr, 0};
+    const Case lGoodCase = {"good file", "good.ekz", nullptr, true, EkzStatus::eSuccess,
+                            "",          0,          nullptr, 0,    0};
     {
         // What the first read of a process sets up once is not the business of the cases.
         EkzManager* lManager = NewManager(lProblems);
@@ -294,8 +319,8 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
         lManager->Destroy();
         EkzTestPluginLogTarget() = nullptr;
         if (HookMemory::sBlocks.load() > lBlocks)
-            lProblems += std::string(lCase.mName) + ": " + std::to_string(HookMemory::sBlocks.load() - lBlocks) +
-                         " blocks not given back\n";
+            lProblems += std::string(lCase.mName) + ": " +
+                         std::to_string(HookMemory::sBlocks.load() - lBlocks) + " blocks not given back\n";
         EkzPathUtils::Delete(lPath.c_str());
     }
     return lProblems;

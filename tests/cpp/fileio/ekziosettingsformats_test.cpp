@@ -159,8 +159,9 @@ TEST_F(EkzFormatOptionsTest, DxfAndColladaGroupsAreHiddenButTheirOptionsAreNot)
     for (const char* lGroup : {"Import|AdvOptGrp|Dxf", "Export|AdvOptGrp|Dxf", "Import|AdvOptGrp|Collada",
                                "Export|AdvOptGrp|Collada"})
         EXPECT_TRUE(Flag(lGroup, EkzPropertyFlags::eUIHidden)) << lGroup;
-    for (const char* lOption : {"Import|AdvOptGrp|Dxf|WeldVertices", "Export|AdvOptGrp|Dxf|Deformation",
-                                "Import|AdvOptGrp|Collada|MaxInstancedNodes", "Export|AdvOptGrp|Collada|SingleMatrix"})
+    for (const char* lOption :
+         {"Import|AdvOptGrp|Dxf|WeldVertices", "Export|AdvOptGrp|Dxf|Deformation",
+          "Import|AdvOptGrp|Collada|MaxInstancedNodes", "Export|AdvOptGrp|Collada|SingleMatrix"})
         EXPECT_FALSE(Flag(lOption, EkzPropertyFlags::eUIHidden)) << lOption;
 
     // A second filling gives the defaults again and keeps one copy of each item.

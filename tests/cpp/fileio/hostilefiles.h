@@ -49,8 +49,8 @@ inline bool WriteNative(const std::string& pPath, int pVersion, bool pBinary,
                     {
                         handfile::Object(pOut, "Model", 10, "Model::Before", "Null",
                                          [](EkzIO& pIn) {
-                                             handfile::Properties(
-                                                 pIn, [](EkzIO& pP) { handfile::PDouble(pP, "Kept", 1.5); });
+                                             handfile::Properties(pIn, [](EkzIO& pP)
+                                                                  { handfile::PDouble(pP, "Kept", 1.5); });
                                          });
                         pObjects(pOut);
                     });
@@ -68,31 +68,30 @@ inline bool WriteNative(const std::string& pPath, int pVersion, bool pBinary,
 // A node whose blob property claims 2^31 - 1 bytes and whose one chunk holds three.
 inline bool WriteBlobClaim(const std::string& pPath, int pVersion, bool pBinary)
 {
-    return WriteNative(pPath, pVersion, pBinary, {{"Model", 2, Body()}},
-                       [](EkzIO& pOut)
-                       {
-                           handfile::Object(
-                               pOut, "Model", 11, "Model::Claim", "Null",
-                               [](EkzIO& pIn)
-                               {
-                                   handfile::Properties(
-                                       pIn,
-                                       [](EkzIO& pP)
-                                       {
-                                           handfile::P(pP, "BlobClaim", "Blob", "", "U",
-                                                       [](EkzIO& pV)
-                                                       {
-                                                           pV.FieldWriteI(2147483647);
-                                                           pV.FieldWriteBlockBegin();
-                                                           pV.FieldWriteBegin("BinaryData");
-                                                           pV.FieldWriteR("abc", 3);
-                                                           pV.FieldWriteEnd();
-                                                           pV.FieldWriteBlockEnd();
-                                                       });
-                                       });
-                               });
-                       },
-                       [](EkzIO& pOut) { handfile::OO(pOut, 11, 0); });
+    return WriteNative(
+        pPath, pVersion, pBinary, {{"Model", 2, Body()}},
+        [](EkzIO& pOut)
+        {
+            handfile::Object(pOut, "Model", 11, "Model::Claim", "Null",
+                             [](EkzIO& pIn)
+                             {
+                                 handfile::Properties(pIn,
+                                                      [](EkzIO& pP)
+                                                      {
+                                                          handfile::P(pP, "BlobClaim", "Blob", "", "U",
+                                                                      [](EkzIO& pV)
+                                                                      {
+                                                                          pV.FieldWriteI(2147483647);
+                                                                          pV.FieldWriteBlockBegin();
+                                                                          pV.FieldWriteBegin("BinaryData");
+                                                                          pV.FieldWriteR("abc", 3);
+                                                                          pV.FieldWriteEnd();
+                                                                          pV.FieldWriteBlockEnd();
+                                                                      });
+                                                      });
+                             });
+        },
+        [](EkzIO& pOut) { handfile::OO(pOut, 11, 0); });
 }
 
 // A node and its geometry (ids 11 and 12) joined to the scene.
@@ -105,25 +104,47 @@ inline void NodeWithGeometry(EkzIO& pOut)
 // A patch whose dimensions claim a grid of 4000 by 4000 points and whose record holds 16.
 inline bool WritePatchClaim(const std::string& pPath)
 {
-    return WriteNative(pPath, 7700, true, {{"Model", 2, Body()}, {"Geometry", 1, Body()}},
+    return WriteNative(
+        pPath, 7700, true, {{"Model", 2, Body()}, {"Geometry", 1, Body()}},
+        [](EkzIO& pOut)
+        {
+            handfile::Object(pOut, "Model", 11, "Model::Claim", "Patch");
+            handfile::Object(pOut, "Geometry", 12, "Geometry::Claim", "Patch",
+                             [](EkzIO& pIn)
+                             {
+                                 pIn.FieldWriteS("Type", "Patch");
+                                 pIn.FieldWriteBegin("Dimensions");
+                                 pIn.FieldWriteI(4000);
+                                 pIn.FieldWriteI(4000);
+                                 pIn.FieldWriteEnd();
+                                 const std::vector<double> lPoints(48, 1.0);
+                                 pIn.FieldWriteBegin("Points");
+                                 pIn.FieldWriteArrayD(48, lPoints.data());
+                                 pIn.FieldWriteEnd();
+                             });
+        },
+        NodeWithGeometry);
+}
+
+// A weighted map whose counts claim 2^28 sources and destinations, with one relation.
+inline bool WriteWeightedMapClaim(const std::string& pPath)
+{
+    return WriteNative(pPath, 7700, true, {{"Model", 1, Body()}, {"GeometryWeightedMap", 1, Body()}},
                        [](EkzIO& pOut)
                        {
-                           handfile::Object(pOut, "Model", 11, "Model::Claim", "Patch");
-                           handfile::Object(pOut, "Geometry", 12, "Geometry::Claim", "Patch",
+                           handfile::Object(pOut, "GeometryWeightedMap", 12, "GeometryWeightedMap::Claim", "",
                                             [](EkzIO& pIn)
                                             {
-                                                pIn.FieldWriteS("Type", "Patch");
-                                                pIn.FieldWriteBegin("Dimensions");
-                                                pIn.FieldWriteI(4000);
-                                                pIn.FieldWriteI(4000);
-                                                pIn.FieldWriteEnd();
-                                                const std::vector<double> lPoints(48, 1.0);
-                                                pIn.FieldWriteBegin("Points");
-                                                pIn.FieldWriteArrayD(48, lPoints.data());
+                                                pIn.FieldWriteI("SourceCount", 1 << 28);
+                                                pIn.FieldWriteI("DestinationCount", 1 << 28);
+                                                pIn.FieldWriteBegin("IndexMapping");
+                                                pIn.FieldWriteI(0);
+                                                pIn.FieldWriteI(1);
+                                                pIn.FieldWriteI(0);
+                                                pIn.FieldWriteD(1.0);
                                                 pIn.FieldWriteEnd();
                                             });
-                       },
-                       NodeWithGeometry);
+                       });
 }
 
 // The zlib stream of pBytes zero bytes, made a megabyte at a time.
@@ -168,25 +189,26 @@ inline bool WriteInflatingMesh(const std::string& pPath, int pCount = 134217726)
         lDeflated = DeflatedZeros(static_cast<unsigned long long>(pCount) * sizeof(double));
     if (lDeflated.empty())
         return false;
-    return WriteNative(pPath, 7700, true, {{"Model", 2, Body()}, {"Geometry", 1, Body()}},
-                       [&](EkzIO& pOut)
-                       {
-                           handfile::Object(pOut, "Model", 11, "Model::Big", "Mesh");
-                           handfile::Object(pOut, "Geometry", 12, "Geometry::Big", "Mesh",
-                                            [&](EkzIO& pIn)
-                                            {
-                                                pIn.FieldWriteBegin("Vertices");
-                                                pIn.GetInternalImpl()->WriteValueArrayData(
-                                                    'd', static_cast<EkzUInt32>(pCount), 1, lDeflated.data(),
-                                                    lDeflated.size());
-                                                pIn.FieldWriteEnd();
-                                                const int lPolygon[] = {0, 1, -3};
-                                                pIn.FieldWriteBegin("PolygonVertexIndex");
-                                                pIn.FieldWriteArrayI(3, lPolygon);
-                                                pIn.FieldWriteEnd();
-                                            });
-                       },
-                       NodeWithGeometry);
+    return WriteNative(
+        pPath, 7700, true, {{"Model", 2, Body()}, {"Geometry", 1, Body()}},
+        [&](EkzIO& pOut)
+        {
+            handfile::Object(pOut, "Model", 11, "Model::Big", "Mesh");
+            handfile::Object(pOut, "Geometry", 12, "Geometry::Big", "Mesh",
+                             [&](EkzIO& pIn)
+                             {
+                                 pIn.FieldWriteBegin("Vertices");
+                                 pIn.GetInternalImpl()->WriteValueArrayData(
+                                     'd', static_cast<EkzUInt32>(pCount), 1, lDeflated.data(),
+                                     lDeflated.size());
+                                 pIn.FieldWriteEnd();
+                                 const int lPolygon[] = {0, 1, -3};
+                                 pIn.FieldWriteBegin("PolygonVertexIndex");
+                                 pIn.FieldWriteArrayI(3, lPolygon);
+                                 pIn.FieldWriteEnd();
+                             });
+        },
+        NodeWithGeometry);
 }
 
 // A COLLADA document whose library nodes instance the next level pFanOut times, pLevels deep:

@@ -101,6 +101,24 @@ def test_the_address_of_a_temporary_blob_keeps_its_bytes():
     """) == ["True", "True", "True", "True"]
 
 
+def test_an_item_address_keeps_its_storage_past_the_next_call():
+    assert run_words("""
+        import gc, struct
+        import ekz
+        T = ekz.EEkzType
+        array = ekz.EkzLayerElementArray(T.eEkzDouble)
+        for i in range(3):
+            array.Add(struct.pack("d", i + 0.5), T.eEkzDouble)
+        first = array.GetAt(0, T.eEkzDouble)[1]
+        last = array.RemoveLast(T.eEkzDouble)
+        later = [array.GetAt(i % 2, T.eEkzDouble)[1] for i in range(1000)]
+        del later
+        gc.collect()
+        filler = [bytearray(8) for _ in range(10000)]
+        print(struct.unpack("d", first.asstring(8))[0], struct.unpack("d", last.asstring(8))[0])
+    """) == ["0.5", "2.5"]
+
+
 def test_a_property_handle_assigned_another_reports_the_other_object_deleted():
     assert run_words("""
         import ekz

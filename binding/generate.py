@@ -108,6 +108,10 @@ WRAPPER_DEFINITION = re.compile(r'^static (PyObject \*|void \*|int |void )'
                                 r'\(([^()]*)\)\n\{\n', re.M)
 TRAILING_NAME = re.compile(r'\s*\b\w+$')
 MANAGER_CALL = re.compile(r'_(Create|Destroy|Clone)$')
+# What a script may call on an importer or exporter while its run is busy: the poll and the
+# progress, and the calls that wait for the run or refuse a second one.
+RUNNER_CALL = re.compile(r'^meth_Ekz(Importer|Exporter)_(IsImporting|IsExporting|GetProgress|Initialize|Destroy|'
+                         r'Import|Export)$')
 
 
 def parameter_type(parameter):
@@ -141,14 +145,15 @@ def guard_wrapper(match):
         "slot": ("p0", "p1" if len(arguments) > 1 else null),
     }[kind]
     # Making and destroying objects changes their manager's registry, which no run may share.
-    manager_wide = "true" if kind == "init" or MANAGER_CALL.search(name) else "false"
+    flags = " | ".join(flag for flag, on in (("EKZ_PY_MANAGER_WIDE", kind == "init" or MANAGER_CALL.search(name)),
+                                             ("EKZ_PY_RUNNER_MAY_CALL", RUNNER_CALL.search(name))) if on) or "0"
     unguarded = name + "_unguarded"
     return ("static %s%s(%s);\n"
             "static %s%s(%s)\n{\n    EKZ_PY_GUARDED(%s, %s, %s, %s(%s), %s)\n}\n"
             "static %s%s(%s)\n{\n" % (
                 result, unguarded, parameters,
                 result, name, ", ".join("%s%s" % (t, a) for t, a in zip(types, arguments)),
-                touched[0], touched[1], manager_wide, unguarded, ", ".join(arguments), failure,
+                touched[0], touched[1], flags, unguarded, ", ".join(arguments), failure,
                 result, unguarded, parameters))
 
 

@@ -101,6 +101,24 @@ def test_the_address_of_a_temporary_blob_keeps_its_bytes():
     """) == ["True", "True", "True", "True"]
 
 
+def test_an_item_address_keeps_its_storage_past_the_next_call():
+    assert run_words("""
+        import gc, struct
+        import ekz
+        T = ekz.EEkzType
+        array = ekz.EkzLayerElementArray(T.eEkzDouble)
+        for i in range(3):
+            array.Add(struct.pack("d", i + 0.5), T.eEkzDouble)
+        first = array.GetAt(0, T.eEkzDouble)[1]
+        last = array.RemoveLast(T.eEkzDouble)
+        later = [array.GetAt(i % 2, T.eEkzDouble)[1] for i in range(1000)]
+        del later
+        gc.collect()
+        filler = [bytearray(8) for _ in range(10000)]
+        print(struct.unpack("d", first.asstring(8))[0], struct.unpack("d", last.asstring(8))[0])
+    """) == ["0.5", "2.5"]
+
+
 def test_a_property_handle_assigned_another_reports_the_other_object_deleted():
     assert run_words("""
         import ekz
@@ -175,6 +193,20 @@ def test_clone_takes_no_made_up_clone_set(clone_set):
     """ % clone_set) == ["TypeError", "EkzMesh"]
 
 
+def scene_file(path, nodes):
+    """Code that writes a scene of that many nodes to the file and leaves path, manager and scene."""
+    return textwrap.dedent("""
+        import ekz
+        path = %r
+        manager = ekz.EkzManager.Create()
+        scene = ekz.EkzScene.Create(manager, "scene")
+        for k in range(%d):
+            scene.GetRootNode().AddChild(ekz.EkzNode.Create(scene, "n%%d" %% k))
+        exporter = ekz.EkzExporter.Create(manager, "")
+        assert exporter.Initialize(path)
+    """) % (str(path), nodes)
+
+
 @pytest.mark.parametrize("touch", [
     "target.Destroy()",
     "root.AddChild(ekz.EkzNode.Create(target, 'extra'))",
@@ -184,22 +216,15 @@ def test_clone_takes_no_made_up_clone_set(clone_set):
     "ekz.EkzExporter.Create(manager, '').Export(target, True)",
 ])
 def test_a_document_in_a_background_import_refuses_changes_until_the_end_is_polled(touch, tmp_path):
-    path = str(tmp_path / "scene.ekz")
-    words = run_words(textwrap.dedent("""
-        import ekz
-        manager = ekz.EkzManager.Create()
-        scene = ekz.EkzScene.Create(manager, "scene")
-        for k in range(2000):
-            scene.GetRootNode().AddChild(ekz.EkzNode.Create(scene, "n%%d" %% k))
-        exporter = ekz.EkzExporter.Create(manager, "")
-        assert exporter.Initialize(%r) and exporter.Export(scene)
+    assert run_words(scene_file(tmp_path / "scene.ekz", 2000) + textwrap.dedent("""
+        assert exporter.Export(scene)
         target = ekz.EkzScene.Create(manager, "target")
         other = ekz.EkzScene.Create(manager, "other")
         root = target.GetRootNode()
         second = ekz.EkzImporter.Create(manager, "")
-        assert second.Initialize(%r)
+        assert second.Initialize(path)
         importer = ekz.EkzImporter.Create(manager, "")
-        assert importer.Initialize(%r)
+        assert importer.Initialize(path)
         assert importer.Import(target, True)
         refused = 0
         for _ in range(20):
@@ -207,26 +232,22 @@ def test_a_document_in_a_background_import_refuses_changes_until_the_end_is_poll
                 %s
             except RuntimeError:
                 refused += 1
-        # Reading the importer's own state is no change of the document.
-        print(refused, importer.GetStatus().GetCode() == ekz.EkzStatus.EStatusCode.eSuccess)
+        # Of the busy importer only the poll and the calls that wait are open.
+        try:
+            importer.GetStatus()
+        except RuntimeError:
+            refused += 1
+        print(refused)
         while importer.IsImporting()[0]:
             pass
         print(target.GetRootNode().GetChildCount())
         manager.Destroy()
-    """) % (path, path, path, touch))
-    assert words == ["20", "True", "2000"]
+    """) % touch) == ["21", "2000"]
 
 
 def test_a_document_in_a_background_export_is_refused_and_free_again_after_the_poll(tmp_path):
-    path = str(tmp_path / "scene.ekz")
-    assert run_words("""
-        import ekz
-        manager = ekz.EkzManager.Create()
-        scene = ekz.EkzScene.Create(manager, "scene")
-        for k in range(2000):
-            scene.GetRootNode().AddChild(ekz.EkzNode.Create(scene, "n%%d" %% k))
-        exporter = ekz.EkzExporter.Create(manager, "")
-        assert exporter.Initialize(%r) and exporter.Export(scene, True)
+    assert run_words(scene_file(tmp_path / "scene.ekz", 2000) + textwrap.dedent("""
+        assert exporter.Export(scene, True)
         try:
             scene.Destroy()
         except RuntimeError:
@@ -237,4 +258,17 @@ def test_a_document_in_a_background_export_is_refused_and_free_again_after_the_p
         print(scene.GetRootNode().GetChildCount())
         scene.Destroy()
         manager.Destroy()
-    """ % path) == ["RuntimeError", "2001"]
+    """)) == ["RuntimeError", "2001"]
+
+
+def test_a_script_that_ends_during_a_background_import_ends_cleanly(tmp_path):
+    result = run_python(scene_file(tmp_path / "scene.ekz", 20000) + textwrap.dedent("""
+        assert exporter.Export(scene)
+        importer = ekz.EkzImporter.Create(manager, "")
+        assert importer.Initialize(path)
+        target = ekz.EkzScene.Create(manager, "target")
+        assert importer.Import(target, True)
+        # The uncaught error ends the script while the worker runs.
+        target.Destroy()
+    """), timeout=30)
+    assert result.returncode == 1 and result.stderr.rstrip().endswith("reports the end"), result.stderr

@@ -1041,21 +1041,64 @@ bool EkzProperty::HasSrcObjectOfClass(const EkzClassId& pClassId) const
     return false;
 }
 
-EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+namespace
 {
-    // Past a few links the filtered view is cheaper: its lists are indexed directly.
-    const int kDirectLimit = 16;
-    const EkzConnectionPoint* lPoint = pIndex >= 0 ? OwnPoint(mPropertyHandle) : nullptr;
-    const int lCount = lPoint ? lPoint->GetDstCount() : 0;
+// Past this many links the filtered view is cheaper: its lists are indexed directly.
+const int kDirectLimit = 16;
+} // namespace
+
+int EkzProperty::GetSrcObjectCountOfClass(const EkzClassId& pClassId) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
     if (lCount > kDirectLimit)
-        return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex);
+        return GetSrcObjectCount(EkzCriteria::ObjectType(pClassId));
+    int lObjects = 0;
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lObject = ObjectOfClass(lPoint->GetDst(i), pClassId);
+        if (ObjectOfClass(lPoint->GetSrc(i), pClassId))
+            ++lObjects;
+    }
+    return lObjects;
+}
+
+namespace
+{
+// The pIndex-th end of the class on one side of the point, read straight from a short list;
+// pViaView answers for a long one.
+template <typename Count, typename At, typename ViaView>
+EkzObject* NthOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId, int pIndex, Count pCount,
+                      At pAt, ViaView pViaView)
+{
+    const int lCount = pPoint && pIndex >= 0 ? pCount(pPoint) : 0;
+    if (lCount > kDirectLimit)
+        return pViaView();
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lObject = ObjectOfClass(pAt(pPoint, i), pClassId);
         if (lObject && pIndex-- == 0)
             return lObject;
     }
     return nullptr;
+}
+} // namespace
+
+EkzObject* EkzProperty::GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+{
+    return NthOfClass(
+        OwnPoint(mPropertyHandle), pClassId, pIndex,
+        [](const EkzConnectionPoint* pEnd) { return pEnd->GetSrcCount(); },
+        [](const EkzConnectionPoint* pEnd, int pAt) { return pEnd->GetSrc(pAt); },
+        [&]() { return GetSrcObject(EkzCriteria::ObjectType(pClassId), pIndex); });
+}
+
+EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+{
+    return NthOfClass(
+        OwnPoint(mPropertyHandle), pClassId, pIndex,
+        [](const EkzConnectionPoint* pEnd) { return pEnd->GetDstCount(); },
+        [](const EkzConnectionPoint* pEnd, int pAt) { return pEnd->GetDst(pAt); },
+        [&]() { return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex); });
 }
 
 int EkzProperty::GetSrcCountDirect() const

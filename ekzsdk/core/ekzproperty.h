@@ -265,6 +265,10 @@ public:
     bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
     // As GetDstObject with ObjectType(pClassId); a short list is read straight from the links.
     EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
+    // As GetSrcObjectCount and GetSrcObject with ObjectType(pClassId); a short list is read
+    // straight from the links and costs no filtered view.
+    int GetSrcObjectCountOfClass(const EkzClassId& pClassId) const;
+    EkzObject* GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // The number of sources of any kind, counted without a filtered view.
     int GetSrcCountDirect() const;
     EkzObject* FindSrcObject(const char* pName, int pStartIndex = 0) const;

@@ -1045,25 +1045,7 @@ namespace
 {
 // Past this many links the filtered view is cheaper: its lists are indexed directly.
 const int kDirectLimit = 16;
-} // namespace
 
-int EkzProperty::GetSrcObjectCountOfClass(const EkzClassId& pClassId) const
-{
-    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
-    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
-    if (lCount > kDirectLimit)
-        return GetSrcObjectCount(EkzCriteria::ObjectType(pClassId));
-    int lObjects = 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (ObjectOfClass(lPoint->GetSrc(i), pClassId))
-            ++lObjects;
-    }
-    return lObjects;
-}
-
-namespace
-{
 // The pIndex-th end of the class on one side of the point, read straight from a short list;
 // pViaView answers for a long one.
 template <typename Count, typename At, typename ViaView>
@@ -1081,24 +1063,68 @@ EkzObject* NthOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClass
     }
     return nullptr;
 }
+
+// The number of ends of the class on one side of the point, counted straight from a short list;
+// pViaView answers for a long one.
+template <typename Count, typename At, typename ViaView>
+int CountOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId, Count pCount, At pAt,
+                 ViaView pViaView)
+{
+    const int lCount = pPoint ? pCount(pPoint) : 0;
+    if (lCount > kDirectLimit)
+        return pViaView();
+    int lObjects = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (ObjectOfClass(pAt(pPoint, i), pClassId))
+            ++lObjects;
+    }
+    return lObjects;
+}
+
+int SrcCount(const EkzConnectionPoint* pEnd)
+{
+    return pEnd->GetSrcCount();
+}
+
+EkzConnectionPoint* SrcAt(const EkzConnectionPoint* pEnd, int pAt)
+{
+    return pEnd->GetSrc(pAt);
+}
+
+int DstCount(const EkzConnectionPoint* pEnd)
+{
+    return pEnd->GetDstCount();
+}
+
+EkzConnectionPoint* DstAt(const EkzConnectionPoint* pEnd, int pAt)
+{
+    return pEnd->GetDst(pAt);
+}
 } // namespace
+
+int EkzProperty::GetSrcObjectCountOfClass(const EkzClassId& pClassId) const
+{
+    return CountOfClass(OwnPoint(mPropertyHandle), pClassId, SrcCount, SrcAt,
+                        [&]() { return GetSrcObjectCount(EkzCriteria::ObjectType(pClassId)); });
+}
+
+int EkzProperty::GetDstObjectCountOfClass(const EkzClassId& pClassId) const
+{
+    return CountOfClass(OwnPoint(mPropertyHandle), pClassId, DstCount, DstAt,
+                        [&]() { return GetDstObjectCount(EkzCriteria::ObjectType(pClassId)); });
+}
 
 EkzObject* EkzProperty::GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex) const
 {
-    return NthOfClass(
-        OwnPoint(mPropertyHandle), pClassId, pIndex,
-        [](const EkzConnectionPoint* pEnd) { return pEnd->GetSrcCount(); },
-        [](const EkzConnectionPoint* pEnd, int pAt) { return pEnd->GetSrc(pAt); },
-        [&]() { return GetSrcObject(EkzCriteria::ObjectType(pClassId), pIndex); });
+    return NthOfClass(OwnPoint(mPropertyHandle), pClassId, pIndex, SrcCount, SrcAt,
+                      [&]() { return GetSrcObject(EkzCriteria::ObjectType(pClassId), pIndex); });
 }
 
 EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
 {
-    return NthOfClass(
-        OwnPoint(mPropertyHandle), pClassId, pIndex,
-        [](const EkzConnectionPoint* pEnd) { return pEnd->GetDstCount(); },
-        [](const EkzConnectionPoint* pEnd, int pAt) { return pEnd->GetDst(pAt); },
-        [&]() { return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex); });
+    return NthOfClass(OwnPoint(mPropertyHandle), pClassId, pIndex, DstCount, DstAt,
+                      [&]() { return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex); });
 }
 
 int EkzProperty::GetSrcCountDirect() const

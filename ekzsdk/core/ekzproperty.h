@@ -263,7 +263,9 @@ public:
     void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
     // Whether any source is an object of the class, read straight from the links.
     bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
-    // As GetDstObject with ObjectType(pClassId); a short list is read straight from the links.
+    // As GetDstObjectCount and GetDstObject with ObjectType(pClassId); a short list is read
+    // straight from the links.
+    int GetDstObjectCountOfClass(const EkzClassId& pClassId) const;
     EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // As GetSrcObjectCount and GetSrcObject with ObjectType(pClassId); a short list is read
     // straight from the links and costs no filtered view.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -96,7 +97,8 @@ std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
 EkzConnectionPoint::LinkList::LinkList()
-    : mItems(nullptr), mHead(0), mCount(0), mCapacity(0), mStamp(0), mCounted(false)
+    : mItems(mInline), mHead(0), mCount(0), mCapacity(kInlineCount), mStamp(0), mCounts(nullptr),
+      mCountSlots(0), mCountUsed(0)
 {
     Touch();
 }
@@ -116,10 +118,114 @@ EkzConnectionPoint::LinkList::~LinkList()
     Clear();
 }
 
+namespace
+{
+// Spreads the bits of an end point's address over the table; the low bits of an address carry
+// its alignment, not its identity.
+size_t SlotHash(const EkzConnectionPoint* pConnect)
+{
+    const EkzUInt64 lKey = static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pConnect));
+    return static_cast<size_t>((lKey ^ (lKey >> 29)) * 0x9E3779B97F4A7C15ull >> 32);
+}
+} // namespace
+
+EkzConnectionPoint::LinkList::CountSlot*
+EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
+{
+    const size_t lMask = static_cast<size_t>(mCountSlots) - 1;
+    size_t i = SlotHash(pConnect) & lMask;
+    while (mCounts[i].mConnect && mCounts[i].mConnect != pConnect)
+        i = (i + 1) & lMask;
+    return mCounts + i;
+}
+
+EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::NewCountTable(int pSlots)
+{
+    CountSlot* lTable =
+        static_cast<CountSlot*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pSlots), sizeof(CountSlot))));
+    if (!lTable)
+        throw std::bad_alloc();
+    for (int i = 0; i < pSlots; ++i)
+        lTable[i] = CountSlot{nullptr, 0};
+    return lTable;
+}
+
+void EkzConnectionPoint::LinkList::ReserveCount()
+{
+    if (mCounts && (mCountUsed + 1) * 2 <= mCountSlots)
+        return;
+    int lSlots = mCountSlots > 0 ? mCountSlots : 16;
+    while ((mCountUsed + 1) * 2 > lSlots)
+    {
+        if (lSlots > INT_MAX / 2)
+            throw std::bad_alloc();
+        lSlots *= 2;
+    }
+    CountSlot* lNew = NewCountTable(lSlots);
+    CountSlot* lOld = mCounts;
+    const int lOldSlots = mCountSlots;
+    mCounts = lNew;
+    mCountSlots = lSlots;
+    for (int i = 0; i < lOldSlots; ++i)
+    {
+        if (lOld[i].mConnect)
+            *FindSlot(lOld[i].mConnect) = lOld[i];
+    }
+    EkzFree(lOld);
+}
+
+void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
+{
+    // Room was made beforehand: this cannot fail.
+    CountSlot* lSlot = FindSlot(pConnect);
+    if (!lSlot->mConnect)
+    {
+        lSlot->mConnect = pConnect;
+        lSlot->mCount = 0;
+        ++mCountUsed;
+    }
+    ++lSlot->mCount;
+}
+
+void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
+{
+    CountSlot* lSlot = FindSlot(pConnect);
+    if (!lSlot->mConnect || --lSlot->mCount > 0)
+        return;
+    // Linear probing without tombstones: the entries after the hole that belong before it move up.
+    const size_t lMask = static_cast<size_t>(mCountSlots) - 1;
+    size_t lHole = static_cast<size_t>(lSlot - mCounts);
+    size_t i = lHole;
+    for (;;)
+    {
+        i = (i + 1) & lMask;
+        if (!mCounts[i].mConnect)
+            break;
+        const size_t lHome = SlotHash(mCounts[i].mConnect) & lMask;
+        // Whether the entry's home lies cyclically in (lHole, i]: then it stays.
+        const bool lStays = lHole <= i ? (lHole < lHome && lHome <= i) : (lHole < lHome || lHome <= i);
+        if (!lStays)
+        {
+            mCounts[lHole] = mCounts[i];
+            lHole = i;
+        }
+    }
+    mCounts[lHole] = CountSlot{nullptr, 0};
+    --mCountUsed;
+}
+
+void EkzConnectionPoint::LinkList::FreeCounts()
+{
+    EkzFree(mCounts);
+    mCounts = nullptr;
+    mCountSlots = 0;
+    mCountUsed = 0;
+}
+
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 {
     const Connection* lItems = mItems + mHead;
-    if (!mCounted)
+    if (!mCounts)
     {
         for (int i = 0; i < mCount; ++i)
         {
@@ -128,10 +234,10 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
         }
         return -1;
     }
-    const CountMap::RecordType* lListed = mCounts.Find(pConnect);
-    if (!lListed)
+    const CountSlot* lListed = FindSlot(pConnect);
+    if (!lListed->mConnect)
         return -1;
-    if (lListed->GetValue() == 1)
+    if (lListed->mCount == 1)
     {
         // Listed once: searched from both ends, so a link near either end is found at once.
         for (int i = 0, j = mCount - 1; i <= j; ++i, --j)
@@ -153,24 +259,21 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 
 bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
-    return mCounted ? mCounts.Find(pConnect) != nullptr : Find(pConnect) != -1;
+    return mCounts ? FindSlot(pConnect)->mConnect != nullptr : Find(pConnect) != -1;
 }
 
 void EkzConnectionPoint::LinkList::CountAll()
 {
-    // Out of memory half way nothing is counted, and the list goes on without the counts.
-    try
-    {
-        const Connection* lItems = mItems + mHead;
-        for (int i = 0; i < mCount; ++i)
-            ++mCounts[lItems[i].mConnect];
-    }
-    catch (...)
-    {
-        mCounts.Clear();
-        throw;
-    }
-    mCounted = true;
+    // Out of memory nothing is counted, and the list goes on without the counts.
+    int lSlots = 16;
+    while (lSlots < 2 * (mCount + 1))
+        lSlots *= 2;
+    mCounts = NewCountTable(lSlots);
+    mCountSlots = lSlots;
+    mCountUsed = 0;
+    const Connection* lItems = mItems + mHead;
+    for (int i = 0; i < mCount; ++i)
+        AddCount(lItems[i].mConnect);
 }
 
 void EkzConnectionPoint::LinkList::Reserve(int pCount)
@@ -186,7 +289,7 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     }
     if (mCapacity > INT_MAX / 2)
         throw std::bad_alloc();
-    int lCapacity = mCapacity < 1 ? 1 : mCapacity * 2;
+    int lCapacity = mCapacity * 2;
     if (lCapacity < pCount)
         lCapacity = pCount;
     Connection* lItems =
@@ -195,7 +298,8 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
         throw std::bad_alloc();
     if (mCount > 0)
         std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
-    EkzFree(mItems);
+    if (mItems != mInline)
+        EkzFree(mItems);
     mItems = lItems;
     mHead = 0;
     mCapacity = lCapacity;
@@ -208,22 +312,16 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     if (!lAtFront)
         Reserve(mCount + 1);
     // Counted before the entries move: out of memory the list stays as it was. A short list is
-    // searched without counts, which would cost a block of their own for every link.
-    if (mCounted)
-        ++mCounts[pEntry.mConnect];
+    // searched without counts, which would cost a table of their own for every list.
+    if (mCounts)
+    {
+        ReserveCount();
+        AddCount(pEntry.mConnect);
+    }
     else if (mCount + 1 >= kCountFrom)
     {
         CountAll();
-        try
-        {
-            ++mCounts[pEntry.mConnect];
-        }
-        catch (...)
-        {
-            mCounts.Clear();
-            mCounted = false;
-            throw;
-        }
+        AddCount(pEntry.mConnect);
     }
     if (lAtFront)
     {
@@ -246,9 +344,8 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
     if (pIndex < 0 || pIndex >= mCount)
         return;
     Connection* lItems = mItems + mHead;
-    CountMap::RecordType* lListed = mCounted ? mCounts.Find(lItems[pIndex].mConnect) : nullptr;
-    if (lListed && --lListed->GetValue() <= 0)
-        mCounts.Remove(lItems[pIndex].mConnect);
+    if (mCounts)
+        RemoveCount(lItems[pIndex].mConnect);
     if (pIndex < mCount / 2)
     {
         std::memmove(lItems + 1, lItems, static_cast<size_t>(pIndex) * sizeof(Connection));
@@ -266,13 +363,13 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 
 void EkzConnectionPoint::LinkList::Clear()
 {
-    EkzFree(mItems);
-    mItems = nullptr;
+    if (mItems != mInline)
+        EkzFree(mItems);
+    mItems = mInline;
     mHead = 0;
     mCount = 0;
-    mCapacity = 0;
-    mCounts.Clear();
-    mCounted = false;
+    mCapacity = kInlineCount;
+    FreeCounts();
     Touch();
 }
 

@@ -90,7 +90,8 @@ public:
 
     // One ordered list of links. A removal shifts the shorter side, so links leave either end
     // in constant time; from a few links on, the links of each end point are counted, so that
-    // looking up an end point listed once or not at all never scans the whole list.
+    // looking up an end point listed once or not at all never scans the whole list. The first
+    // link is held in the list itself: most end points have one or none on a side.
     class LinkList
     {
     public:
@@ -117,23 +118,41 @@ public:
         void Clear();
 
     private:
-        typedef EkzMap<EkzConnectionPoint*, int, EkzLessCompare<EkzConnectionPoint*>, EkzBaseAllocator> CountMap;
+        // One end point and how often it is listed; an empty slot has no end point.
+        struct CountSlot
+        {
+            EkzConnectionPoint* mConnect;
+            int mCount;
+        };
 
         // Lists at least this long count their end points; shorter ones are simply searched.
         static const int kCountFrom = 16;
+        static const int kInlineCount = 1;
 
         void Reserve(int pCount);
         // Counts every entry; out of memory nothing is counted.
         void CountAll();
+        // A table of empty slots; throws out of memory.
+        static CountSlot* NewCountTable(int pSlots);
+        // Makes room in the count table for one more end point; out of memory it stays as it was.
+        void ReserveCount();
+        // The slot of the end point, or the empty slot where it would go.
+        CountSlot* FindSlot(EkzConnectionPoint* pConnect) const;
+        void AddCount(EkzConnectionPoint* pConnect);
+        void RemoveCount(EkzConnectionPoint* pConnect);
+        void FreeCounts();
 
         Connection* mItems;
         int mHead;
         int mCount;
         int mCapacity;
         EkzUInt64 mStamp;
-        // Whether mCounts holds the counts; once made they are kept until the list is cleared.
-        bool mCounted;
-        CountMap mCounts;
+        // An open-addressing table (a power of two of slots, at most half full), null while
+        // the list is not counted; once made it is kept until the list is cleared.
+        CountSlot* mCounts;
+        int mCountSlots;
+        int mCountUsed;
+        Connection mInline[kInlineCount];
     };
 
     // The two ordered lists of an end point, edited without notifications or checks.

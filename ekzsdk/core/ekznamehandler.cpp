@@ -2,15 +2,18 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 
+#include <cstring>
+
 EkzNameHandler::EkzNameHandler(const char* pInitialName)
-    : mInitialName(EkzOrEmpty(pInitialName)), mCurrentName(EkzOrEmpty(pInitialName)),
-      mInitialHash(HashName(pInitialName)), mCurrentHash(mInitialHash)
+    : mInitialName(EkzOrEmpty(pInitialName)), mInitialHash(HashName(pInitialName)),
+      mCurrentHash(mInitialHash), mRenamed(false)
 {
 }
 
 EkzNameHandler::EkzNameHandler(const EkzNameHandler& pName)
     : mParentName(pName.mParentName), mInitialName(pName.mInitialName), mCurrentName(pName.mCurrentName),
-      mNameSpace(pName.mNameSpace), mInitialHash(pName.mInitialHash), mCurrentHash(pName.mCurrentHash)
+      mNameSpace(pName.mNameSpace), mInitialHash(pName.mInitialHash), mCurrentHash(pName.mCurrentHash),
+      mRenamed(pName.mRenamed)
 {
 }
 
@@ -18,7 +21,8 @@ EkzUInt32 EkzNameHandler::HashName(const char* pName)
 {
     // FNV-1a over the bytes; null hashes as the empty name.
     EkzUInt32 lHash = 2166136261u;
-    for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(EkzOrEmpty(pName)); *lByte; ++lByte)
+    for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(EkzOrEmpty(pName)); *lByte;
+         ++lByte)
         lHash = (lHash ^ *lByte) * 16777619u;
     return lHash;
 }
@@ -35,6 +39,7 @@ EkzNameHandler& EkzNameHandler::operator=(const EkzNameHandler& pName)
         mNameSpace = pName.mNameSpace;
         mInitialHash = pName.mInitialHash;
         mCurrentHash = pName.mCurrentHash;
+        mRenamed = pName.mRenamed;
     }
     return *this;
 }
@@ -46,7 +51,7 @@ const char* EkzNameHandler::GetInitialName() const
 
 const char* EkzNameHandler::GetCurrentName() const
 {
-    return mCurrentName.Buffer();
+    return mRenamed ? mCurrentName.Buffer() : mInitialName.Buffer();
 }
 
 const char* EkzNameHandler::GetParentName() const
@@ -65,14 +70,25 @@ void EkzNameHandler::SetInitialName(const char* pName)
     const EkzString lName(EkzOrEmpty(pName));
     mInitialName = lName;
     mInitialHash = HashName(lName.Buffer());
-    mCurrentName = lName;
+    mCurrentName = EkzString();
     mCurrentHash = mInitialHash;
+    mRenamed = false;
 }
 
 void EkzNameHandler::SetCurrentName(const char* pName)
 {
-    mCurrentName = EkzString(EkzOrEmpty(pName));
+    // Compared before anything is freed: pName may be one of this record's own texts.
+    const char* lName = EkzOrEmpty(pName);
+    if (std::strcmp(lName, mInitialName.Buffer()) == 0)
+    {
+        mCurrentName = EkzString();
+        mCurrentHash = mInitialHash;
+        mRenamed = false;
+        return;
+    }
+    mCurrentName = EkzString(lName);
     mCurrentHash = HashName(mCurrentName.Buffer());
+    mRenamed = true;
 }
 
 void EkzNameHandler::SetParentName(const char* pName)
@@ -87,7 +103,7 @@ void EkzNameHandler::SetNameSpace(const char* pNameSpace)
 
 bool EkzNameHandler::IsRenamed() const
 {
-    return mInitialName != mCurrentName;
+    return mRenamed;
 }
 
 namespace

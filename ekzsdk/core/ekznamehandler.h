@@ -46,10 +46,13 @@ public:
 private:
     EkzString mParentName;
     EkzString mInitialName;
+    // Empty while the current name is the initial one: most objects are never renamed, and
+    // their name is then held once.
     EkzString mCurrentName;
     EkzString mNameSpace;
     EkzUInt32 mInitialHash;
     EkzUInt32 mCurrentHash;
+    bool mRenamed;
 };
 
 #endif

@@ -1041,21 +1041,90 @@ bool EkzProperty::HasSrcObjectOfClass(const EkzClassId& pClassId) const
     return false;
 }
 
-EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+namespace
 {
-    // Past a few links the filtered view is cheaper: its lists are indexed directly.
-    const int kDirectLimit = 16;
-    const EkzConnectionPoint* lPoint = pIndex >= 0 ? OwnPoint(mPropertyHandle) : nullptr;
-    const int lCount = lPoint ? lPoint->GetDstCount() : 0;
+// Past this many links the filtered view is cheaper: its lists are indexed directly.
+const int kDirectLimit = 16;
+
+// The pIndex-th end of the class on one side of the point, read straight from a short list;
+// pViaView answers for a long one.
+template <typename Count, typename At, typename ViaView>
+EkzObject* NthOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId, int pIndex, Count pCount,
+                      At pAt, ViaView pViaView)
+{
+    const int lCount = pPoint && pIndex >= 0 ? pCount(pPoint) : 0;
     if (lCount > kDirectLimit)
-        return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex);
+        return pViaView();
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lObject = ObjectOfClass(lPoint->GetDst(i), pClassId);
+        EkzObject* lObject = ObjectOfClass(pAt(pPoint, i), pClassId);
         if (lObject && pIndex-- == 0)
             return lObject;
     }
     return nullptr;
+}
+
+// The number of ends of the class on one side of the point, counted straight from a short list;
+// pViaView answers for a long one.
+template <typename Count, typename At, typename ViaView>
+int CountOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId, Count pCount, At pAt,
+                 ViaView pViaView)
+{
+    const int lCount = pPoint ? pCount(pPoint) : 0;
+    if (lCount > kDirectLimit)
+        return pViaView();
+    int lObjects = 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (ObjectOfClass(pAt(pPoint, i), pClassId))
+            ++lObjects;
+    }
+    return lObjects;
+}
+
+int SrcCount(const EkzConnectionPoint* pEnd)
+{
+    return pEnd->GetSrcCount();
+}
+
+EkzConnectionPoint* SrcAt(const EkzConnectionPoint* pEnd, int pAt)
+{
+    return pEnd->GetSrc(pAt);
+}
+
+int DstCount(const EkzConnectionPoint* pEnd)
+{
+    return pEnd->GetDstCount();
+}
+
+EkzConnectionPoint* DstAt(const EkzConnectionPoint* pEnd, int pAt)
+{
+    return pEnd->GetDst(pAt);
+}
+} // namespace
+
+int EkzProperty::GetSrcObjectCountOfClass(const EkzClassId& pClassId) const
+{
+    return CountOfClass(OwnPoint(mPropertyHandle), pClassId, SrcCount, SrcAt,
+                        [&]() { return GetSrcObjectCount(EkzCriteria::ObjectType(pClassId)); });
+}
+
+int EkzProperty::GetDstObjectCountOfClass(const EkzClassId& pClassId) const
+{
+    return CountOfClass(OwnPoint(mPropertyHandle), pClassId, DstCount, DstAt,
+                        [&]() { return GetDstObjectCount(EkzCriteria::ObjectType(pClassId)); });
+}
+
+EkzObject* EkzProperty::GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+{
+    return NthOfClass(OwnPoint(mPropertyHandle), pClassId, pIndex, SrcCount, SrcAt,
+                      [&]() { return GetSrcObject(EkzCriteria::ObjectType(pClassId), pIndex); });
+}
+
+EkzObject* EkzProperty::GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex) const
+{
+    return NthOfClass(OwnPoint(mPropertyHandle), pClassId, pIndex, DstCount, DstAt,
+                      [&]() { return GetDstObject(EkzCriteria::ObjectType(pClassId), pIndex); });
 }
 
 int EkzProperty::GetSrcCountDirect() const

@@ -263,8 +263,14 @@ public:
     void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
     // Whether any source is an object of the class, read straight from the links.
     bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
-    // As GetDstObject with ObjectType(pClassId); a short list is read straight from the links.
+    // As GetDstObjectCount and GetDstObject with ObjectType(pClassId); a short list is read
+    // straight from the links.
+    int GetDstObjectCountOfClass(const EkzClassId& pClassId) const;
     EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
+    // As GetSrcObjectCount and GetSrcObject with ObjectType(pClassId); a short list is read
+    // straight from the links and costs no filtered view.
+    int GetSrcObjectCountOfClass(const EkzClassId& pClassId) const;
+    EkzObject* GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // The number of sources of any kind, counted without a filtered view.
     int GetSrcCountDirect() const;
     EkzObject* FindSrcObject(const char* pName, int pStartIndex = 0) const;

@@ -311,7 +311,8 @@ EkzPropertyHandle EkzPropertyHandle::GetNextDescendentWithSrc(const EkzPropertyH
 {
     if (!mPage || mId == -1 || pHandle.mId == -1)
         return EkzPropertyHandle();
-    for (int lId = mPage->GetNextLocalIdWithSrc(pHandle.mId); lId != -1; lId = mPage->GetNextLocalIdWithSrc(lId))
+    for (int lId = mPage->GetNextLocalIdWithSrc(pHandle.mId); lId != -1;
+         lId = mPage->GetNextLocalIdWithSrc(lId))
     {
         const EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(lId);
         if (!lEntry || lEntry->GetParentId() == -1)
@@ -912,8 +913,23 @@ EkzPropertyHandle EkzPropertyHandle::GetSrc(EkzConnectionPointFilter* pFilter, i
     return lPoint ? HandleOf(lPoint->GetSrc(pIndex)) : EkzPropertyHandle();
 }
 
-void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter, EkzArray<EkzPropertyHandle>& pSrcs) const
+void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
+                                   EkzArray<EkzPropertyHandle>& pSrcs) const
 {
+    // A short list is filtered as it is read, as its view would be filled: a walk over many
+    // objects then builds no view for each.
+    const int kDirectLimit = 16;
+    EkzPropertyConnect* lConnect = pFilter ? LocalConnect(mPage, mId) : nullptr;
+    EkzConnectionPoint* lOwn = lConnect ? lConnect->GetConnectionPoint() : nullptr;
+    if (lOwn && lOwn->GetSrcCount() <= kDirectLimit && !lOwn->SubConnectFind(pFilter))
+    {
+        for (int i = 0; i < lOwn->GetSrcCount(); ++i)
+        {
+            if (pFilter->IsValidConnection(lOwn->GetSrc(i), lOwn->GetSrcType(i)))
+                pSrcs.Add(HandleOf(lOwn->GetSrc(i)));
+        }
+        return;
+    }
     const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
     const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
     for (int i = 0; i < lCount; ++i)

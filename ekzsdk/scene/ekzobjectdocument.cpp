@@ -56,11 +56,11 @@ void JoinSource(EkzObject* pSource, EkzDocument* pDocument)
 void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
 {
     const EkzProperty& lRootProperty = pObject.RootProperty;
-    // A new object has no sources yet: its first document costs no filtered view.
-    const int lCount = lRootProperty.GetSrcCountDirect() > 0 ? lRootProperty.GetSrcObjectCount() : 0;
+    // A short list is read straight from the links: joining costs no filtered view.
+    const int lCount = lRootProperty.GetSrcObjectCountOfClass(EkzObject::ClassId);
     for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lSource = lRootProperty.GetSrcObject(i);
+        EkzObject* lSource = lRootProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
         if (lSource && !lSource->GetDocument())
             JoinSource(lSource, pDocument);
     }
@@ -71,10 +71,10 @@ void JoinSources(const EkzObject& pObject, EkzDocument* pDocument)
          lHandle = lRoot.GetNextDescendentWithSrc(lHandle))
     {
         const EkzProperty lProperty(lHandle);
-        const int lSourceCount = lProperty.GetSrcObjectCount();
+        const int lSourceCount = lProperty.GetSrcObjectCountOfClass(EkzObject::ClassId);
         for (int i = 0; i < lSourceCount; ++i)
         {
-            EkzObject* lSource = lProperty.GetSrcObject(i);
+            EkzObject* lSource = lProperty.GetSrcObjectOfClass(EkzObject::ClassId, i);
             if (lSource && !lSource->GetDocument())
                 JoinSource(lSource, pDocument);
         }

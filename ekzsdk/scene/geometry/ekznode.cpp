@@ -865,15 +865,13 @@ bool EkzNode::RemoveMaterial(EkzSurfaceMaterial* pMaterial)
 
 int EkzNode::GetMaterialCount() const
 {
-    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzSurfaceMaterial::ClassId));
+    return RootProperty.GetSrcObjectCountOfClass(EkzSurfaceMaterial::ClassId);
 }
 
 EkzSurfaceMaterial* EkzNode::GetMaterial(int pIndex) const
 {
-    const EkzCriteria lMaterials = EkzCriteria::ObjectType(EkzSurfaceMaterial::ClassId);
-    if (pIndex < 0 || pIndex >= RootProperty.GetSrcObjectCount(lMaterials))
-        return nullptr;
-    return static_cast<EkzSurfaceMaterial*>(RootProperty.GetSrcObject(lMaterials, pIndex));
+    return static_cast<EkzSurfaceMaterial*>(
+        RootProperty.GetSrcObjectOfClass(EkzSurfaceMaterial::ClassId, pIndex));
 }
 
 void EkzNode::RemoveAllMaterials()
@@ -901,15 +899,13 @@ int EkzNode::GetMaterialIndex(const char* pName) const
 
 int EkzNode::GetNodeAttributeCount() const
 {
-    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzNodeAttribute::ClassId));
+    return RootProperty.GetSrcObjectCountOfClass(EkzNodeAttribute::ClassId);
 }
 
 EkzNodeAttribute* EkzNode::GetNodeAttributeByIndex(int pIndex)
 {
-    const EkzCriteria lAttributes = EkzCriteria::ObjectType(EkzNodeAttribute::ClassId);
-    if (pIndex < 0 || pIndex >= RootProperty.GetSrcObjectCount(lAttributes))
-        return nullptr;
-    return static_cast<EkzNodeAttribute*>(RootProperty.GetSrcObject(lAttributes, pIndex));
+    return static_cast<EkzNodeAttribute*>(
+        RootProperty.GetSrcObjectOfClass(EkzNodeAttribute::ClassId, pIndex));
 }
 
 const EkzNodeAttribute* EkzNode::GetNodeAttributeByIndex(int pIndex) const

@@ -46,15 +46,12 @@ void EkzNodeAttribute::ConstructProperties(bool pForceSet)
 
 int EkzNodeAttribute::GetNodeCount() const
 {
-    return RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzNode::ClassId));
+    return RootProperty.GetDstObjectCountOfClass(EkzNode::ClassId);
 }
 
 EkzNode* EkzNodeAttribute::GetNode(int pIndex) const
 {
-    if (pIndex < 0 || pIndex >= GetNodeCount())
-        return nullptr;
-    return static_cast<EkzNode*>(
-        RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzNode::ClassId), pIndex));
+    return static_cast<EkzNode*>(RootProperty.GetDstObjectOfClass(EkzNode::ClassId, pIndex));
 }
 
 EkzNodeAttribute::EType EkzNodeAttribute::GetAttributeType() const

@@ -403,8 +403,8 @@ TEST_F(EkzPropertyBindingsTest, ObjectsThatRunOutOfMemoryWhileMadeLeaveTheClassA
                 break;
             ASSERT_LT(lFailAt, 1000);
         }
-        // Every allocation of the object's making failed in turn.
-        EXPECT_GT(lFailAt, 2);
+        // Every allocation of the object's making failed in turn: at least its block and its name.
+        EXPECT_GE(lFailAt, 2);
     }
     FailingHooks::Install(false);
     SetUp();

@@ -426,8 +426,10 @@ void EkzConnectionPoint::ForgetOneWayDst(EkzConnectionPoint* pDst)
         for (int lIndex = lView->FindSrc(this); lIndex != -1; lIndex = lView->FindSrc(this))
             lView->mConnectionList.RemoveSrcAt(lIndex);
     }
-    while (mOneWayDsts.RemoveIt(pDst))
+    for (int i = mOneWayDsts.GetCount() - 1; i >= 0; --i)
     {
+        if (mOneWayDsts[i] == pDst)
+            mOneWayDsts.RemoveAt(i);
     }
 }
 

@@ -314,7 +314,14 @@ EkzObject::InUseScope::~InUseScope()
     while (!mOuter && sAtEnd.GetCount() > 0)
     {
         const AtEndCall lCall = sAtEnd.RemoveFirst();
-        lCall.mFunction(lCall.mData);
+        try
+        {
+            lCall.mFunction(lCall.mData);
+        }
+        catch (...)
+        {
+            // Out of memory what the call would have taken down stays.
+        }
     }
     // Asked of the outermost scope that names it, which no inner use outlives.
     if (mManagerDestroyAsked && mManager && !Names(mManager))
@@ -334,7 +341,8 @@ bool EkzObject::InUseScope::Names(const void* pAddress)
 {
     for (const InUseScope* lScope = sInUse; lScope; lScope = lScope->mOuter)
     {
-        if (lScope->mObjects[0] == pAddress || lScope->mObjects[1] == pAddress || lScope->mManager == pAddress)
+        if (lScope->mObjects[0] == pAddress || lScope->mObjects[1] == pAddress ||
+            lScope->mManager == pAddress)
             return true;
     }
     return false;

@@ -102,7 +102,8 @@ void EkzDocument::Construct(const EkzObject* pFrom)
     // manager's own clean-up cannot destroy it under the document.
     EkzManager* lManager = GetEkzManager();
     if (lManager)
-        AdoptDocumentInfo(static_cast<EkzDocumentInfo*>(EkzDocumentInfo::ClassId.Create(*lManager, "", nullptr)));
+        AdoptDocumentInfo(
+            static_cast<EkzDocumentInfo*>(EkzDocumentInfo::ClassId.Create(*lManager, "", nullptr)));
 
     if (pFrom && pFrom->GetClassId().Is(EkzDocument::ClassId) && mDocumentInfo)
     {

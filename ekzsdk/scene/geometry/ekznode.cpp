@@ -327,8 +327,7 @@ EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false), mChildrenStamp(0),
-      mChildrenChecked(0), mWalked(0),
-      mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
+      mChildrenChecked(0), mWalked(0), mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
 {
 }
 
@@ -731,7 +730,8 @@ bool EkzNode::IsSelfOrAbove(const EkzNode* pNode) const
             return true;
         for (int i = 0;; ++i)
         {
-            const EkzNode* lParent = static_cast<const EkzNode*>(lNode->RootProperty.GetDstObjectOfClass(ClassId, i));
+            const EkzNode* lParent =
+                static_cast<const EkzNode*>(lNode->RootProperty.GetDstObjectOfClass(ClassId, i));
             if (!lParent)
                 break;
             if (lParent->MarkWalked(lWalk))
@@ -749,7 +749,8 @@ bool EkzNode::ChildLinkWouldLoop(const EkzObject* pParent, const EkzObject* pChi
     const EkzNode* lChild = static_cast<const EkzNode*>(pChild);
     // Only a node with children can be above another: a new leaf goes below a deep chain
     // without a look up.
-    return lChild == lParent || (lChild->RootProperty.HasSrcObjectOfClass(ClassId) && lParent->IsSelfOrAbove(lChild));
+    return lChild == lParent ||
+           (lChild->RootProperty.HasSrcObjectOfClass(ClassId) && lParent->IsSelfOrAbove(lChild));
 }
 
 EkzNode* EkzNode::GetChild(int pIndex)

@@ -597,8 +597,8 @@ TEST_F(EkzPeripheralTest, WhatAPeripheralDestroysGoesOnceTheUnloadIsDone)
         {
             SCOPED_TRACE(std::to_string(lGone) + (lThroughDocument ? " through the document" : ""));
             EkzManager* lManager = EkzManager::Create();
-            EkzDocument* lDocument =
-                static_cast<EkzDocument*>(lManager->CreateNewObjectFromClassId(EkzDocument::ClassId, "Document"));
+            EkzDocument* lDocument = static_cast<EkzDocument*>(
+                lManager->CreateNewObjectFromClassId(EkzDocument::ClassId, "Document"));
             ContentObject* lObject = static_cast<ContentObject*>(
                 lManager->CreateNewObjectFromClassId(ContentObject::ClassId, "Mesh", lDocument));
             ASSERT_TRUE(lDocument && lObject);

@@ -245,8 +245,7 @@ void EkzObject::Release(bool pRecursive)
     this->~EkzObject();
     EkzFree(lBlock);
 
-    // What is deferred waits for the outermost destruction, and for the end of every use.
-    if (sDestroyDepth != 0 || sInUse)
+    if (sDestroyDepth != 0)
         return;
     DrainDeferred();
 }
@@ -263,7 +262,8 @@ void EkzObject::DrainDeferred()
         for (int i = 0; i < sDeferred.GetCount(); ++i)
         {
             const DeferredDestroy lEntry = sDeferred[i];
-            if (!lEntry.mObject)
+            // One that a library call still uses waits for the end of that use.
+            if (!lEntry.mObject || (sInUse && InUseScope::Names(lEntry.mObject)))
                 continue;
             lEntry.mObject->mDeferredIndex = -1;
             sDeferred[i].mObject = nullptr;
@@ -282,7 +282,16 @@ void EkzObject::DrainDeferred()
         sDraining = false;
         throw;
     }
-    sDeferred.Clear();
+    // What waits stays listed, in its order.
+    for (int i = sDeferred.GetCount() - 1; i >= 0; --i)
+    {
+        if (!sDeferred[i].mObject)
+            sDeferred.RemoveAt(i);
+    }
+    for (int i = 0; i < sDeferred.GetCount(); ++i)
+        sDeferred[i].mObject->mDeferredIndex = i;
+    if (sDeferred.GetCount() == 0)
+        sDeferred.Clear();
     sDraining = false;
 }
 
@@ -323,6 +332,9 @@ EkzObject::InUseScope::~InUseScope()
             // Out of memory what the call would have taken down stays.
         }
     }
+    // The list keeps no block between uses.
+    if (!mOuter)
+        sAtEnd.Clear();
     // Asked of the outermost scope that names it, which no inner use outlives.
     if (mManagerDestroyAsked && mManager && !Names(mManager))
     {

@@ -489,6 +489,7 @@ void EkzConnectionPoint::Destroy()
 void EkzConnectionPoint::WipeConnectionList()
 {
     mConnectionList.Clear();
+    mOneWayDsts.Clear();
     SubConnectRemoveAll();
 }
 
@@ -499,8 +500,34 @@ void EkzConnectionPoint::InternalClear()
     {
         DisconnectAllSrc();
         DisconnectAllDst();
+        // One-way links are listed at the far end only: without this they would name a freed point.
+        while (mOneWayDsts.GetCount() > 0)
+        {
+            const int lCount = mOneWayDsts.GetCount();
+            EkzConnectionPoint* lDst = mOneWayDsts.GetLast();
+            DisconnectConnect(this, lDst);
+            if (mOneWayDsts.GetCount() == lCount && mOneWayDsts.GetLast() == lDst)
+                ForgetOneWayDst(lDst);
+        }
     }
     SubConnectRemoveAll();
+}
+
+void EkzConnectionPoint::ForgetOneWayDst(EkzConnectionPoint* pDst)
+{
+    for (int lIndex = pDst->FindSrc(this); lIndex != -1; lIndex = pDst->FindSrc(this))
+        pDst->mConnectionList.RemoveSrcAt(lIndex);
+    for (int i = 0; i < pDst->GetSubConnectCount(); ++i)
+    {
+        EkzConnectionPoint* lView = pDst->GetSubConnect(i);
+        for (int lIndex = lView->FindSrc(this); lIndex != -1; lIndex = lView->FindSrc(this))
+            lView->mConnectionList.RemoveSrcAt(lIndex);
+    }
+    for (int i = mOneWayDsts.GetCount() - 1; i >= 0; --i)
+    {
+        if (mOneWayDsts[i] == pDst)
+            mOneWayDsts.RemoveAt(i);
+    }
 }
 
 void EkzConnectionPoint::DetachFromOwner()
@@ -793,6 +820,8 @@ bool EkzConnectionPoint::InternalConnectBefore(EkzConnectionPoint* pSrc, EkzConn
                 pSrc->GetSubConnect(i)->mConnectionList.InsertDstAt(lSrcViews[i], pDst, pType);
             lSrcViewsDone = i + 1;
         }
+        if (lOneWay)
+            pSrc->mOneWayDsts.Add(pDst);
     }
     catch (...)
     {
@@ -904,7 +933,11 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
         lSrcViews[i] = pSrc->GetSubConnect(i)->FindDst(pDst);
 
     if (lSrcIndex != -1)
+    {
+        if (pDst->GetSrcType(lSrcIndex) & EkzConnection::eUnidirectional)
+            pSrc->mOneWayDsts.RemoveIt(pDst);
         pDst->mConnectionList.RemoveSrcAt(lSrcIndex);
+    }
     if (lDstIndex != -1)
         pSrc->mConnectionList.RemoveDstAt(lDstIndex);
     for (int i = 0; i < lDstViews.GetCount(); ++i)

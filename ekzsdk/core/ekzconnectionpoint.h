@@ -298,12 +298,17 @@ private:
     class IndexTable;
 
     void DetachFromOwner();
+    // Takes out of pDst the one-way links from this point that a disconnection could not remove.
+    void ForgetOneWayDst(EkzConnectionPoint* pDst);
 
     void* mUserData;
     EkzConnectionPoint* mOwner;
     EkzConnectionPointFilter* mFilter;
     ConnectionList mConnectionList;
     EkzArray<EkzConnectionPoint*> mSubConnectList;
+    // The ends holding a one-way link from this point, once per link: such a link is listed at
+    // its destination only, and must still leave it when this point goes.
+    EkzArray<EkzConnectionPoint*> mOneWayDsts;
     EkzUInt32 mFlags;
 };
 

@@ -164,6 +164,9 @@ EkzManager* EkzManager::Create()
 
 void EkzManager::Destroy()
 {
+    // A library call still uses the manager or its objects: it goes when the call is done.
+    if (EkzObject::InUseScope::DeferManagerDestroy(this))
+        return;
     void* lBlock = dynamic_cast<void*>(this);
     this->~EkzManager();
     EkzFree(lBlock);

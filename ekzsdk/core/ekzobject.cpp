@@ -5,6 +5,7 @@
 #include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/core/internal/ekzclassbinding.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
 #include <climits>
@@ -83,6 +84,15 @@ struct DeferredDestroy
 // Emptied by the outermost destruction; an entry whose object went meanwhile is null.
 EkzArray<DeferredDestroy> sDeferred;
 bool sDraining = false;
+
+// The innermost in-use scope of the thread, and the calls left to the end of the outermost.
+thread_local EkzObject::InUseScope* sInUse = nullptr;
+struct AtEndCall
+{
+    void (*mFunction)(void*);
+    void* mData;
+};
+thread_local EkzArray<AtEndCall> sAtEnd;
 
 bool IsBeingDestroyed(const EkzObject* pObject)
 {
@@ -207,6 +217,13 @@ void EkzObject::Destroy(bool pRecursive)
     // An object on its way out, reached again through its own links, is not taken down twice.
     if (IsBeingDestroyed(this))
         return;
+    // A library call still uses it: it goes when the call is done.
+    if (sInUse && InUseScope::Names(this))
+    {
+        if (!DeferDestroy(pRecursive))
+            throw std::bad_alloc();
+        return;
+    }
     if (mManager)
         mManager->UnregisterObject(this);
     Release(pRecursive);
@@ -228,7 +245,14 @@ void EkzObject::Release(bool pRecursive)
     this->~EkzObject();
     EkzFree(lBlock);
 
-    if (sDestroyDepth != 0 || sDraining || sDeferred.GetCount() == 0)
+    if (sDestroyDepth != 0)
+        return;
+    DrainDeferred();
+}
+
+void EkzObject::DrainDeferred()
+{
+    if (sDraining || sDeferred.GetCount() == 0)
         return;
     // The outermost destruction takes down what deeper ones left, in the order they left it;
     // each may leave more.
@@ -238,7 +262,8 @@ void EkzObject::Release(bool pRecursive)
         for (int i = 0; i < sDeferred.GetCount(); ++i)
         {
             const DeferredDestroy lEntry = sDeferred[i];
-            if (!lEntry.mObject)
+            // One that a library call still uses waits for the end of that use.
+            if (!lEntry.mObject || (sInUse && InUseScope::Names(lEntry.mObject)))
                 continue;
             lEntry.mObject->mDeferredIndex = -1;
             sDeferred[i].mObject = nullptr;
@@ -257,8 +282,109 @@ void EkzObject::Release(bool pRecursive)
         sDraining = false;
         throw;
     }
-    sDeferred.Clear();
+    // What waits stays listed, in its order.
+    for (int i = sDeferred.GetCount() - 1; i >= 0; --i)
+    {
+        if (!sDeferred[i].mObject)
+            sDeferred.RemoveAt(i);
+    }
+    for (int i = 0; i < sDeferred.GetCount(); ++i)
+        sDeferred[i].mObject->mDeferredIndex = i;
+    if (sDeferred.GetCount() == 0)
+        sDeferred.Clear();
     sDraining = false;
+}
+
+// ---------------------------------------------------------------------------
+// Objects in use.
+
+EkzObject::InUseScope::InUseScope(EkzObject* pObject, EkzObject* pOther)
+    : mObjects{pObject, pOther}, mManager(pObject ? pObject->GetEkzManager() : nullptr),
+      mManagerDestroyAsked(false), mOuter(sInUse)
+{
+    sInUse = this;
+}
+
+EkzObject::InUseScope::~InUseScope()
+{
+    sInUse = mOuter;
+    if (!mOuter && sDestroyDepth == 0)
+    {
+        try
+        {
+            DrainDeferred();
+        }
+        catch (...)
+        {
+            // Out of memory the objects stay alive; a destructor must not throw.
+        }
+    }
+    // Each call may open scopes of its own and leave more.
+    while (!mOuter && sAtEnd.GetCount() > 0)
+    {
+        const AtEndCall lCall = sAtEnd.RemoveFirst();
+        try
+        {
+            lCall.mFunction(lCall.mData);
+        }
+        catch (...)
+        {
+            // Out of memory what the call would have taken down stays.
+        }
+    }
+    // The list keeps no block between uses.
+    if (!mOuter)
+        sAtEnd.Clear();
+    // Asked of the outermost scope that names it, which no inner use outlives.
+    if (mManagerDestroyAsked && mManager && !Names(mManager))
+    {
+        try
+        {
+            mManager->Destroy();
+        }
+        catch (...)
+        {
+            // Out of memory the manager stays; a destructor must not throw.
+        }
+    }
+}
+
+bool EkzObject::InUseScope::Names(const void* pAddress)
+{
+    for (const InUseScope* lScope = sInUse; lScope; lScope = lScope->mOuter)
+    {
+        if (lScope->mObjects[0] == pAddress || lScope->mObjects[1] == pAddress ||
+            lScope->mManager == pAddress)
+            return true;
+    }
+    return false;
+}
+
+bool EkzObject::InUseScope::AtEnd(void (*pFunction)(void*), void* pData)
+{
+    if (!sInUse)
+        return false;
+    for (int i = 0; i < sAtEnd.GetCount(); ++i)
+    {
+        if (sAtEnd[i].mFunction == pFunction && sAtEnd[i].mData == pData)
+            return true;
+    }
+    sAtEnd.Add(AtEndCall{pFunction, pData});
+    return true;
+}
+
+bool EkzObject::InUseScope::DeferManagerDestroy(EkzManager* pManager)
+{
+    InUseScope* lOutermost = nullptr;
+    for (InUseScope* lScope = sInUse; lScope; lScope = lScope->mOuter)
+    {
+        if (lScope->mManager == pManager)
+            lOutermost = lScope;
+    }
+    if (!lOutermost)
+        return false;
+    lOutermost->mManagerDestroyAsked = true;
+    return true;
 }
 
 bool EkzObject::DeferDestroy(bool pRecursive)
@@ -876,6 +1002,8 @@ void EkzObject::ContentClear() {}
 
 int EkzObject::ContentUnload()
 {
+    // The peripheral may destroy this object, its document or the manager.
+    const InUseScope lUse(this, EkzClassBinding::AsObject(GetDocument()));
     EkzPeripheral* lPeripheral = GetPeripheral();
     if (!lPeripheral)
         return 0;
@@ -896,6 +1024,7 @@ int EkzObject::ContentUnload()
 
 int EkzObject::ContentLoad()
 {
+    const InUseScope lUse(this, EkzClassBinding::AsObject(GetDocument()));
     EkzPeripheral* lPeripheral = GetPeripheral();
     if (!lPeripheral)
         return 0;

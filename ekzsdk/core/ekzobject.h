@@ -123,6 +123,33 @@ public:
     // manager's ownership rule allows die with it.
     void Destroy(bool pRecursive = false);
 
+    // Marks what a library call is using while it calls out to code that may destroy it (a
+    // peripheral, an overridden hook): while the scope lasts on this thread, destroying the
+    // objects named or their manager waits until the outermost such scope ends.
+    class InUseScope
+    {
+    public:
+        explicit InUseScope(EkzObject* pObject, EkzObject* pOther = nullptr);
+        ~InUseScope();
+        InUseScope(const InUseScope&) = delete;
+        InUseScope& operator=(const InUseScope&) = delete;
+
+        // Whether a scope of this thread names the manager; its destruction is then left to
+        // the outermost scope, and true is answered.
+        static bool DeferManagerDestroy(EkzManager* pManager);
+        // Whether a scope of this thread names the object or manager at that address.
+        static bool Names(const void* pAddress);
+        // Leaves the call to the end of the outermost scope (once for a pair given twice); false,
+        // and nothing is kept, when no scope is open on this thread. Throws out of memory.
+        static bool AtEnd(void (*pFunction)(void*), void* pData);
+
+    private:
+        EkzObject* mObjects[2];
+        EkzManager* mManager;
+        bool mManagerDestroyAsked;
+        InUseScope* mOuter;
+    };
+
     // While on, destruction neither destroys sources nor undoes connections.
     static void SetWipeMode(bool pState);
     static bool GetWipeMode();
@@ -306,6 +333,8 @@ private:
     // Leaves the object to the outermost destruction under way; false when that cannot be
     // recorded (out of memory).
     bool DeferDestroy(bool pRecursive);
+    // Destroys what was deferred, unless a drain runs already.
+    static void DrainDeferred();
 
     // Gives the property members the class page's bindings for objects made as pAllocation's
     // type; false, changing nothing, when there are none or they are stale.

@@ -67,7 +67,7 @@ void EkzExporter::Construct(const EkzObject* pFrom)
 void EkzExporter::Destruct(bool pRecursive)
 {
     Reset();
-    if (!mIOSettingsIsCallerOwned && mIOSettings)
+    if (!mIOSettingsIsCallerOwned && mIOSettings && !IsIOSettingsGone(mIOSettings))
         mIOSettings->Destroy();
     mIOSettings = nullptr;
     mIOSettingsIsCallerOwned = true;
@@ -81,7 +81,14 @@ void EkzExporter::SetOrCreateIOSettings(EkzIOSettings* pIOSettings, bool pAllowN
 {
     // The tree may be in use by a running export.
     mWorker.Wait();
+    // A tree the caller destroyed meanwhile is only forgotten.
+    if (IsIOSettingsGone(mIOSettings))
+    {
+        mIOSettings = nullptr;
+        mIOSettingsIsCallerOwned = true;
+    }
     EkzIOSettings* lGone = ReplaceIOSettings(mIOSettings, mIOSettingsIsCallerOwned, pIOSettings, pAllowNull);
+    NoteIOSettings(mIOSettings);
     if (mWriter)
         mWriter->SetIOSettings(mIOSettings);
     if (lGone)
@@ -112,6 +119,8 @@ void EkzExporter::FileClose()
 
 bool EkzExporter::Initialize(const char* pFileName, int pFileFormat, EkzIOSettings* pIOSettings)
 {
+    // Overridden hooks may destroy the exporter or the manager meanwhile.
+    const InUseScope lUse(this);
     Reset();
     SetOrCreateIOSettings(pIOSettings, false);
     if (pFileFormat < 0)
@@ -123,6 +132,7 @@ bool EkzExporter::Initialize(const char* pFileName, int pFileFormat, EkzIOSettin
 bool EkzExporter::Initialize(EkzStream* pStream, void* pStreamData, int pFileFormat,
                              EkzIOSettings* pIOSettings)
 {
+    const InUseScope lUse(this);
     Reset();
     SetOrCreateIOSettings(pIOSettings, false);
     if (pStream && pFileFormat < 0)
@@ -177,6 +187,9 @@ bool EkzExporter::IsEKZ()
 
 bool EkzExporter::CreateWriter()
 {
+    // A writer made before the tree went reads it as well.
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     if (!mWriter)
     {
         if (EkzManager* lManager = GetEkzManager())
@@ -199,6 +212,8 @@ void EkzExporter::TakeWriterFailure()
 
 bool EkzExporter::GetExportOptions()
 {
+    // Overridden hooks may destroy the exporter or the manager meanwhile.
+    const InUseScope lUse(this);
     if (!CreateWriter())
     {
         mStatus.SetCode(EkzStatus::eFailure, "File not created");
@@ -241,6 +256,8 @@ bool EkzExporter::FileCreate()
 
 bool EkzExporter::ExportProcess(EkzDocument* pDocument)
 {
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     if (!FileCreate())
     {
         // A writer that could not create the stream's file goes as after every export.
@@ -284,7 +301,11 @@ bool EkzExporter::Export(EkzDocument* pDocument, bool pNonBlocking)
         return false;
     mProgress.Reset();
     if (!pNonBlocking)
+    {
+        // Overridden hooks (the file name, a writer's steps) may destroy either, or the manager.
+        const InUseScope lUse(this, pDocument);
         return ExportProcess(pDocument);
+    }
     if (mWorker.Start(&EkzExporter::ExportThread, this, pDocument, mStatus))
         return true;
     mStatus.SetCode(EkzStatus::eFailure, "The export thread could not be started");
@@ -298,6 +319,8 @@ bool EkzExporter::IsExporting(bool& pExportResult)
 
 bool EkzExporter::Export(EkzDocument* pDocument, EkzIO* pEkzObject)
 {
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     EkzManager* lManager = GetEkzManager();
     if (!pEkzObject || !lManager)
     {
@@ -308,5 +331,6 @@ bool EkzExporter::Export(EkzDocument* pDocument, EkzIO* pEkzObject)
     const auto lWrite = lRegistry ? lRegistry->GetNestedSceneFunctions().mWrite : nullptr;
     // What the writer said is kept; a failure it did not explain is the disk's.
     mStatus.Clear();
+    const InUseScope lUse(this, pDocument);
     return (lWrite && lWrite(*this, pDocument, pEkzObject)) || FailUnlessTold("Out of disk space");
 }

@@ -38,7 +38,8 @@ public:
     // (or null) before an owned one is destroyed.
     virtual void SetOrCreateIOSettings(EkzIOSettings* pIOSettings, bool pAllowNull);
     void SetIOSettings(EkzIOSettings* pIOSettings) { SetOrCreateIOSettings(pIOSettings, true); }
-    EkzIOSettings* GetIOSettings() const { return mIOSettings; }
+    // Null once the caller destroyed the tree it gave.
+    EkzIOSettings* GetIOSettings() const { return IsIOSettingsGone(mIOSettings) ? nullptr : mIOSettings; }
 
     bool SetFileExportVersion(EkzString pVersion,
                               EkzSceneRenamer::ERenamingMode pRenamingMode = EkzSceneRenamer::eNone);

@@ -69,7 +69,7 @@ void EkzImporter::Destruct(bool pRecursive)
     Reset();
     EkzDelete(mHeaderInfo);
     mHeaderInfo = nullptr;
-    if (!mIOSettingsIsCallerOwned && mIOSettings)
+    if (!mIOSettingsIsCallerOwned && mIOSettings && !IsIOSettingsGone(mIOSettings))
         mIOSettings->Destroy();
     mIOSettings = nullptr;
     mIOSettingsIsCallerOwned = true;
@@ -85,7 +85,14 @@ void EkzImporter::SetOrCreateIOSettings(EkzIOSettings* pIOSettings, bool pAllowN
 {
     // The tree may be in use by a running import.
     mWorker.Wait();
+    // A tree the caller destroyed meanwhile is only forgotten.
+    if (IsIOSettingsGone(mIOSettings))
+    {
+        mIOSettings = nullptr;
+        mIOSettingsIsCallerOwned = true;
+    }
     EkzIOSettings* lGone = ReplaceIOSettings(mIOSettings, mIOSettingsIsCallerOwned, pIOSettings, pAllowNull);
+    NoteIOSettings(mIOSettings);
     // The reader must never keep a tree that is about to go.
     if (mReader)
         mReader->SetIOSettings(mIOSettings);
@@ -163,6 +170,8 @@ void EkzImporter::SetProgressTotal()
 
 bool EkzImporter::Initialize(const char* pFileName, int pFileFormat, EkzIOSettings* pIOSettings)
 {
+    // Overridden hooks may destroy the importer or the manager meanwhile.
+    const InUseScope lUse(this);
     Reset();
     SetOrCreateIOSettings(pIOSettings, false);
     if (pFileFormat < 0)
@@ -177,6 +186,8 @@ bool EkzImporter::Initialize(const char* pFileName, int pFileFormat, EkzIOSettin
 
 bool EkzImporter::Initialize(EkzFile* pFile, int, EkzIOSettings* pIOSettings)
 {
+    // Overridden hooks may destroy the importer or the manager meanwhile.
+    const InUseScope lUse(this);
     // The file given again must not be deleted by the close below.
     if (pFile && pFile == mFile)
         mFile = nullptr;
@@ -192,6 +203,7 @@ bool EkzImporter::Initialize(EkzFile* pFile, int, EkzIOSettings* pIOSettings)
 bool EkzImporter::Initialize(EkzStream* pStream, void* pStreamData, int pFileFormat,
                              EkzIOSettings* pIOSettings)
 {
+    const InUseScope lUse(this);
     Reset();
     SetOrCreateIOSettings(pIOSettings, false);
     if (pStream && pFileFormat < 0)
@@ -403,6 +415,10 @@ bool EkzImporter::GetDefaultRenderResolution(EkzString& pCamName, EkzString& pRe
 
 bool EkzImporter::GetImportOptions(EStreamOptionsGeneration pStreamOptionsGeneration)
 {
+    // Overridden hooks may destroy the importer or the manager meanwhile.
+    const InUseScope lUse(this);
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     return RunReadStep([&] { return ReadImportOptions(pStreamOptionsGeneration); }, false);
 }
 
@@ -506,6 +522,10 @@ EkzDocumentInfo* EkzImporter::GetSceneInfo()
 
 bool EkzImporter::GetImportOptions(EkzIO* pEkzObject)
 {
+    // Overridden hooks may destroy the importer or the manager meanwhile.
+    const InUseScope lUse(this);
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     EkzManager* lManager = GetEkzManager();
     if (!pEkzObject || !lManager)
     {
@@ -553,6 +573,8 @@ template <typename Step> bool EkzImporter::RunReadStep(Step pStep, bool pCloseOn
 
 bool EkzImporter::ImportProcess(EkzDocument* pDocument)
 {
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     bool lUnwound = true;
     const bool lResult = RunReadStep(
         [&]
@@ -626,7 +648,11 @@ bool EkzImporter::Import(EkzDocument* pDocument, bool pNonBlocking)
     if (mWorker.IsBusy())
         return false;
     if (!pNonBlocking)
+    {
+        // Overridden hooks (the file name, a reader's steps) may destroy either, or the manager.
+        const InUseScope lUse(this, pDocument);
         return ImportProcess(pDocument);
+    }
     // Cleared before the start: from then on only the worker writes the status.
     mStatus.Clear();
     if (mWorker.Start(&EkzImporter::ImportThread, this, pDocument, mStatus))
@@ -642,6 +668,8 @@ bool EkzImporter::IsImporting(bool& pImportResult)
 
 bool EkzImporter::Import(EkzDocument* pDocument, EkzIO* pEkzObject)
 {
+    if (RefuseGoneIOSettings(mIOSettings))
+        return false;
     EkzManager* lManager = GetEkzManager();
     if (!pEkzObject || !lManager)
     {
@@ -652,6 +680,7 @@ bool EkzImporter::Import(EkzDocument* pDocument, EkzIO* pEkzObject)
     const auto lRead = lRegistry ? lRegistry->GetNestedSceneFunctions().mRead : nullptr;
     mStatus.Clear();
     const bool lIsScene = pDocument && pDocument->GetClassId().Is(EkzScene::ClassId);
+    const InUseScope lUse(this, pDocument);
     return (lIsScene && lRead && lRead(*this, *static_cast<EkzScene*>(pDocument), pEkzObject)) ||
            FailUnlessTold("Unknown error");
 }

@@ -57,7 +57,8 @@ public:
     // new tree (or null) before an owned one is destroyed.
     virtual void SetOrCreateIOSettings(EkzIOSettings* pIOSettings, bool pAllowNull);
     void SetIOSettings(EkzIOSettings* pIOSettings) { SetOrCreateIOSettings(pIOSettings, true); }
-    EkzIOSettings* GetIOSettings() const { return mIOSettings; }
+    // Null once the caller destroyed the tree it gave.
+    EkzIOSettings* GetIOSettings() const { return IsIOSettingsGone(mIOSettings) ? nullptr : mIOSettings; }
 
     void ParseForGlobalSettings(bool pState) { mParseForGlobalSettings = pState; }
     void ParseForStatistics(bool pState) { mParseForStatistics = pState; }

@@ -6,7 +6,10 @@
 
 EkzClassId EkzIOBase::ClassId;
 
-EkzIOBase::EkzIOBase(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+EkzIOBase::EkzIOBase(EkzManager& pManager, const char* pName)
+    : EkzObject(pManager, pName), mIOSettingsId(0), mIOSettingsCheckable(false)
+{
+}
 
 EkzClassId EkzIOBase::GetClassId() const
 {
@@ -100,6 +103,26 @@ EkzIOSettings* EkzIOBase::ReplaceIOSettings(EkzIOSettings*& pCurrent, bool& pCal
         pCallerOwned = pCurrent == nullptr;
     }
     return nullptr;
+}
+
+void EkzIOBase::NoteIOSettings(const EkzIOSettings* pIOSettings)
+{
+    mIOSettingsId = pIOSettings ? pIOSettings->GetUniqueID() : 0;
+    mIOSettingsCheckable = pIOSettings && GetEkzManager() && pIOSettings->GetEkzManager() == GetEkzManager();
+}
+
+bool EkzIOBase::IsIOSettingsGone(const EkzIOSettings* pIOSettings) const
+{
+    // Only the address is compared: the tree itself may be freed.
+    return pIOSettings && mIOSettingsCheckable && !GetEkzManager()->IsLiveObject(pIOSettings, mIOSettingsId);
+}
+
+bool EkzIOBase::RefuseGoneIOSettings(const EkzIOSettings* pIOSettings)
+{
+    if (!IsIOSettingsGone(pIOSettings))
+        return false;
+    mStatus.SetCode(EkzStatus::eFailure, "The IO settings given were destroyed");
+    return true;
 }
 
 void EkzIOBase::TakePluginFailure(const EkzStatus& pPluginStatus, bool pCanceled)

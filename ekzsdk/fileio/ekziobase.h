@@ -41,6 +41,14 @@ protected:
     EkzIOSettings* ReplaceIOSettings(EkzIOSettings*& pCurrent, bool& pCallerOwned, EkzIOSettings* pIOSettings,
                                      bool pAllowNull);
 
+    // Notes the tree now held, so that its destruction by the caller can be told later.
+    void NoteIOSettings(const EkzIOSettings* pIOSettings);
+    // Whether the held tree was destroyed since it was noted (an object made at its address
+    // since is not it). A tree of another manager cannot be told: it counts as there.
+    bool IsIOSettingsGone(const EkzIOSettings* pIOSettings) const;
+    // True, with a failure status, when the held tree is gone: nothing may read it.
+    bool RefuseGoneIOSettings(const EkzIOSettings* pIOSettings);
+
     // After a plug-in failed: the status it reported into becomes this one, and a failure it
     // did not explain is told as canceled or as unknown, never as a success.
     void TakePluginFailure(const EkzStatus& pPluginStatus, bool pCanceled);
@@ -51,6 +59,9 @@ protected:
     EkzString mFilename;
 
 private:
+    EkzUInt64 mIOSettingsId;
+    bool mIOSettingsCheckable;
+
     // The allocator constructs through the root class.
     friend class EkzObject;
 };

@@ -102,8 +102,8 @@ void EkzDocument::Construct(const EkzObject* pFrom)
     // manager's own clean-up cannot destroy it under the document.
     EkzManager* lManager = GetEkzManager();
     if (lManager)
-        mDocumentInfo =
-            static_cast<EkzDocumentInfo*>(EkzDocumentInfo::ClassId.Create(*lManager, "", nullptr));
+        AdoptDocumentInfo(
+            static_cast<EkzDocumentInfo*>(EkzDocumentInfo::ClassId.Create(*lManager, "", nullptr)));
 
     if (pFrom && pFrom->GetClassId().Is(EkzDocument::ClassId) && mDocumentInfo)
     {
@@ -259,10 +259,31 @@ EkzDocumentInfo* EkzDocument::GetDocumentInfo() const
 void EkzDocument::SetDocumentInfo(EkzDocumentInfo* pDocumentInfo)
 {
     EkzDocumentInfo* lOld = mDocumentInfo;
-    mDocumentInfo = pDocumentInfo;
     // Giving the document its own info again must not destroy it.
-    if (lOld && lOld != pDocumentInfo)
+    if (lOld == pDocumentInfo)
+        return;
+    if (lOld)
+        lOld->mOwnerDocument = nullptr;
+    mDocumentInfo = nullptr;
+    AdoptDocumentInfo(pDocumentInfo);
+    if (lOld)
         lOld->Destroy(false);
+}
+
+void EkzDocument::AdoptDocumentInfo(EkzDocumentInfo* pDocumentInfo)
+{
+    if (pDocumentInfo && pDocumentInfo->mOwnerDocument && pDocumentInfo->mOwnerDocument != this)
+        pDocumentInfo->mOwnerDocument->mDocumentInfo = nullptr;
+    mDocumentInfo = pDocumentInfo;
+    if (pDocumentInfo)
+        pDocumentInfo->mOwnerDocument = this;
+}
+
+void EkzDocument::ForgetDocumentInfo(EkzDocumentInfo* pDocumentInfo)
+{
+    if (mDocumentInfo == pDocumentInfo)
+        mDocumentInfo = nullptr;
+    pDocumentInfo->mOwnerDocument = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -293,6 +314,8 @@ int EkzDocument::MoveContent(bool pLoad, EkzStatus* pStatus)
         return 0;
     }
 
+    // The peripheral may destroy members, the document or the manager.
+    const InUseScope lUse(this);
     int lMoved = 0;
     for (int i = 0; i < lCount; ++i)
     {

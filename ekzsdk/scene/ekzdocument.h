@@ -88,7 +88,8 @@ public:
     // Made with the document and destroyed with it; null once taken away.
     EkzDocumentInfo* GetDocumentInfo() const;
     // Destroys the current info and keeps the one given (null allowed), which becomes the
-    // document's own; nothing is connected.
+    // document's own; an info that another document held is taken from it. The info and the
+    // document know each other until either goes, so neither keeps a freed one.
     void SetDocumentInfo(EkzDocumentInfo* pDocumentInfo);
 
     // Off-loads (or loads again) every member's content through the peripheral: the number of
@@ -132,6 +133,12 @@ protected:
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+
+    // Told by an info on its way out.
+    friend class EkzDocumentInfo;
+    void ForgetDocumentInfo(EkzDocumentInfo* pDocumentInfo);
+    // Makes the info this document's, taking it from the document that held it.
+    void AdoptDocumentInfo(EkzDocumentInfo* pDocumentInfo);
 
     // The member walk of UnloadContent and LoadContent.
     int MoveContent(bool pLoad, EkzStatus* pStatus);

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
 
 EkzClassId EkzDocumentInfo::ClassId;
@@ -30,7 +31,10 @@ void ClearDateTime(EkzProperty& pProperty)
 }
 } // namespace
 
-EkzDocumentInfo::EkzDocumentInfo(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+EkzDocumentInfo::EkzDocumentInfo(EkzManager& pManager, const char* pName)
+    : EkzObject(pManager, pName), mOwnerDocument(nullptr)
+{
+}
 
 EkzDocumentInfo::~EkzDocumentInfo() {}
 
@@ -97,6 +101,9 @@ void EkzDocumentInfo::ConstructProperties(bool pForceSet)
 
 void EkzDocumentInfo::Destruct(bool pRecursive)
 {
+    // Destroyed by anyone but its document: the document is left without an info.
+    if (mOwnerDocument)
+        mOwnerDocument->ForgetDocumentInfo(this);
     // What Clear does, without what would allocate on the way out (marking values as this
     // object's own, filtered walks): the values go with the page anyway. While the manager
     // wipes everything the thumbnail may be gone already: its link is left alone then, like

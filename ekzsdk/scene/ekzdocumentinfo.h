@@ -5,6 +5,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 
+class EkzDocument;
 class EkzThumbnail;
 
 // The descriptive metadata of a document: title and the other plain texts, the URLs of the
@@ -75,6 +76,12 @@ protected:
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+    // The document keeps the back link in step with its own.
+    friend class EkzDocument;
+
+    // The document whose info this is, or null: told when the info goes, so that it never
+    // keeps a freed info.
+    EkzDocument* mOwnerDocument;
 
     // Drops every source of "SceneThumbnail" and marks the link as this info's own.
     void ClearSceneThumbnail();

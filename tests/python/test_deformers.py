@@ -126,6 +126,18 @@ def test_full_weights_never_outnumber_the_targets(scene):
     assert loose.GetTargetShapeFullWeights() == []
 
 
+@pytest.mark.parametrize("read_between", [False, True])
+def test_full_weights_do_not_depend_on_a_read_between_two_counts(scene, read_between):
+    channel = ekz.EkzBlendShapeChannel.Create(scene, "channel")
+    for name in ("a", "b"):
+        channel.AddTargetShape(ekz.EkzShape.Create(scene, name), 40.0)
+    channel.SetFullWeightsCount(0)
+    if read_between:
+        channel.GetTargetShapeFullWeights()
+    channel.SetFullWeightsCount(3)
+    assert channel.GetTargetShapeFullWeights() == [100.0, 100.0]
+
+
 def test_deform_percent_takes_only_its_own_channels_property(scene):
     channel, other = ekz.EkzBlendShapeChannel.Create(scene, "a"), ekz.EkzBlendShapeChannel.Create(scene, "b")
     channel.DeformPercent = channel.DeformPercent

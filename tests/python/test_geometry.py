@@ -108,6 +108,15 @@ def test_elements_by_type_across_layers(cube):
     assert cube.GetElementUV("none") is None and cube.GetElementUV(None) is None
 
 
+def test_removing_no_element_matches_the_first_layer_without_one(cube):
+    # The cube's one layer holds normals but no binormals.
+    assert cube.RemoveElementNormal(None) is False
+    assert cube.RemoveElementBinormal(None) is True
+    normals = cube.GetElementNormal()
+    assert cube.RemoveElementNormal(normals) is True and cube.RemoveElementNormal(None) is True
+    assert cube.GetElementNormalCount() == 0
+
+
 def test_the_virtual_operations_run_the_base_through_the_class(cube):
     assert ekz.EkzGeometryBase.GetControlPointsCount(cube) == cube.GetControlPointsCount() == 8
     assert cube.GetClassId().GetName() == "EkzMesh"

@@ -110,6 +110,10 @@ def test_object_arrays_hold_pointers_and_none(mgr):
         textures.Add(ekz.EkzSurfaceMaterial.Create(mgr, "other"))
 
 
+def test_the_lock_status_class_is_constructible():
+    assert isinstance(ekz.LockAccessStatus(), ekz.LockAccessStatus)
+
+
 def test_a_write_locked_array_has_no_items_to_subscript():
     array = int_array(4, 5)
     assert array.ReadWriteLock() is True

@@ -143,12 +143,11 @@ int EkzBlendShapeChannel::GetTargetShapeIndex(const EkzShape* pShape) const
 
 double* EkzBlendShapeChannel::GetTargetShapeFullWeights() const
 {
-    // Shortened by SetFullWeightsCount below the targets: the missing ones weigh 100 again.
-    PadFullWeights();
+    // Padded whenever the count or the targets change: a read never changes what is held.
     return mFullWeights.GetArray();
 }
 
-void EkzBlendShapeChannel::PadFullWeights() const
+void EkzBlendShapeChannel::PadFullWeights()
 {
     const int lTargets = GetTargetShapeCount();
     while (mFullWeights.GetCount() < lTargets)
@@ -157,7 +156,6 @@ void EkzBlendShapeChannel::PadFullWeights() const
 
 int EkzBlendShapeChannel::GetFullWeightsCount() const
 {
-    PadFullWeights();
     return mFullWeights.GetCount();
 }
 
@@ -166,12 +164,14 @@ void EkzBlendShapeChannel::SetFullWeightsCount(int pCount)
     if (pCount < 0 || (pCount == mFullWeights.GetCount() && pCount == mFullWeights.GetCapacity()))
         return;
     if (pCount == 0)
-    {
         mFullWeights.Clear();
-        return;
+    else
+    {
+        mFullWeights.Resize(pCount);
+        mFullWeights.Compact();
     }
-    mFullWeights.Resize(pCount);
-    mFullWeights.Compact();
+    // Shortened below the targets: the missing ones weigh 100 again.
+    PadFullWeights();
 }
 
 void EkzBlendShapeChannel::Reset()
@@ -184,6 +184,8 @@ void EkzBlendShapeChannel::Reset()
         if (!lShape || !RootProperty.DisconnectSrcObject(lShape))
             break;
     }
+    // A target that stayed keeps a weight.
+    PadFullWeights();
 }
 
 EkzShape* EkzBlendShapeChannel::ShapeAt(const EkzProperty* pEnd) const

@@ -74,8 +74,9 @@ private:
     EkzShape* ShapeAt(const EkzProperty* pEnd) const;
 
     // Missing entries, up to the target count, become 100.
-    void PadFullWeights() const;
+    void PadFullWeights();
 
+    // Mutable only to hand out a writable pointer from the const getter.
     mutable EkzArray<double> mFullWeights;
     // Set while AddTargetShape connects, whose weight is already stored.
     bool mAddingTarget = false;

@@ -360,8 +360,7 @@ EkzLayerElement* EkzGeometryBase::CreateElementOfType(EkzLayerElement::EType pTy
 
 bool EkzGeometryBase::RemoveElementOfType(const EkzLayerElement* pElement, EkzLayerElement::EType pType)
 {
-    if (!pElement)
-        return false;
+    // A null element matches the first layer without one of the type.
     for (int i = 0; i < GetLayerCount(); ++i)
     {
         EkzLayer* lLayer = GetLayer(i);

@@ -1,5 +1,6 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -44,22 +45,11 @@ EkzDouble3 ToDouble3(const EkzVector4& pVector)
     return EkzDouble3(pVector[0], pVector[1], pVector[2]);
 }
 
-// Whether following the parents from pNode comes back to a node already passed.
-bool ParentChainLoops(const EkzNode* pNode)
+// A number no walk over nodes had before: nodes marked with it are passed already.
+EkzUInt64 NewWalk()
 {
-    const EkzNode* lSlow = pNode;
-    const EkzNode* lFast = pNode;
-    while (lFast)
-    {
-        lFast = lFast->GetParent();
-        if (!lFast)
-            return false;
-        lFast = lFast->GetParent();
-        lSlow = lSlow->GetParent();
-        if (lFast && lFast == lSlow)
-            return true;
-    }
-    return false;
+    static std::atomic<EkzUInt64> sWalks(0);
+    return sWalks.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // The three properties of one limit, in the order the node writes them.
@@ -337,8 +327,7 @@ EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false), mChildrenStamp(0),
-      mChildrenChecked(0),
-      mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
+      mChildrenChecked(0), mWalked(0), mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
 {
 }
 
@@ -634,16 +623,8 @@ bool EkzNode::AddChild(EkzNode* pNode)
         return false;
     // A node below itself would make every walk of the tree go round for ever. Only a node with
     // children can be an ancestor: a new leaf goes below a deep chain without walking it.
-    if (pNode->RootProperty.HasSrcObjectOfClass(ClassId))
-    {
-        if (ParentChainLoops(this))
-            return false;
-        for (const EkzNode* lAncestor = this; lAncestor; lAncestor = lAncestor->GetParent())
-        {
-            if (lAncestor == pNode)
-                return false;
-        }
-    }
+    if (ChildLinkWouldLoop(this, pNode))
+        return false;
     EkzNode* lParent = pNode->GetParent();
     if (lParent)
         lParent->RootProperty.DisconnectSrcObject(pNode);
@@ -684,6 +665,8 @@ int EkzNode::GetChildCount(bool pRecursive) const
         return Children().GetCount();
 
     // Without recursion, so that a deep chain cannot exhaust the stack.
+    const EkzUInt64 lWalk = NewWalk();
+    MarkWalked(lWalk);
     int lTotal = 0;
     EkzArray<const EkzNode*> lPending;
     lPending.Add(this);
@@ -691,11 +674,83 @@ int EkzNode::GetChildCount(bool pRecursive) const
     {
         const EkzArray<EkzObject*>& lChildren = lPending.RemoveLast()->Children();
         const int lCount = lChildren.GetCount();
-        lTotal += lCount;
         for (int i = 0; i < lCount; ++i)
-            lPending.Add(static_cast<const EkzNode*>(lChildren[i]));
+        {
+            const EkzNode* lChild = static_cast<const EkzNode*>(lChildren[i]);
+            if (lChild->MarkWalked(lWalk))
+            {
+                ++lTotal;
+                lPending.Add(lChild);
+            }
+        }
     }
     return lTotal;
+}
+
+bool EkzNode::MarkWalked(EkzUInt64 pWalk) const
+{
+    if (mWalked == pWalk)
+        return false;
+    mWalked = pWalk;
+    return true;
+}
+
+void EkzNode::CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes)
+{
+    if (!pStart)
+        return;
+    const EkzUInt64 lWalk = NewWalk();
+    pStart->MarkWalked(lWalk);
+    EkzArray<EkzNode*> lPending;
+    lPending.Add(pStart);
+    while (lPending.GetCount() > 0)
+    {
+        EkzNode* lNode = lPending.RemoveLast();
+        pNodes.Add(lNode);
+        const EkzArray<EkzObject*>& lChildren = lNode->Children();
+        for (int i = lChildren.GetCount() - 1; i >= 0; --i)
+        {
+            EkzNode* lChild = static_cast<EkzNode*>(lChildren[i]);
+            if (lChild->MarkWalked(lWalk))
+                lPending.Add(lChild);
+        }
+    }
+}
+
+bool EkzNode::IsSelfOrAbove(const EkzNode* pNode) const
+{
+    const EkzUInt64 lWalk = NewWalk();
+    MarkWalked(lWalk);
+    EkzArray<const EkzNode*> lPending;
+    lPending.Add(this);
+    while (lPending.GetCount() > 0)
+    {
+        const EkzNode* lNode = lPending.RemoveLast();
+        if (lNode == pNode)
+            return true;
+        for (int i = 0;; ++i)
+        {
+            const EkzNode* lParent =
+                static_cast<const EkzNode*>(lNode->RootProperty.GetDstObjectOfClass(ClassId, i));
+            if (!lParent)
+                break;
+            if (lParent->MarkWalked(lWalk))
+                lPending.Add(lParent);
+        }
+    }
+    return false;
+}
+
+bool EkzNode::ChildLinkWouldLoop(const EkzObject* pParent, const EkzObject* pChild)
+{
+    if (!pParent || !pChild || !pParent->Is<EkzNode>() || !pChild->Is<EkzNode>())
+        return false;
+    const EkzNode* lParent = static_cast<const EkzNode*>(pParent);
+    const EkzNode* lChild = static_cast<const EkzNode*>(pChild);
+    // Only a node with children can be above another: a new leaf goes below a deep chain
+    // without a look up.
+    return lChild == lParent ||
+           (lChild->RootProperty.HasSrcObjectOfClass(ClassId) && lParent->IsSelfOrAbove(lChild));
 }
 
 EkzNode* EkzNode::GetChild(int pIndex)
@@ -723,6 +778,8 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
         const EkzArray<EkzObject*>* mChildren;
         int mNext;
     };
+    const EkzUInt64 lWalk = NewWalk();
+    MarkWalked(lWalk);
     EkzArray<Level> lLevels;
     lLevels.Add(Level{&Children(), 0});
     while (lLevels.GetCount() > 0)
@@ -743,6 +800,8 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
             __builtin_prefetch(&lAhead->mChildren);
         }
         EkzNode* lChild = static_cast<EkzNode*>(lSiblings[lLevel.mNext++]);
+        if (!lChild->MarkWalked(lWalk))
+            continue;
         // The text is read only where the hashes agree.
         if (lChild->GetNameHash(pInitial) == lHash)
         {
@@ -1417,17 +1476,12 @@ void EkzNode::GetPivotState(EPivotSet pPivotSet, EPivotState& pPivotState) const
 
 void SetPivotStateRecursive(EkzNode* pNode, EkzNode::EPivotSet pPivotSet, EkzNode::EPivotState pPivotState)
 {
-    // Without recursion, so that a deep chain cannot exhaust the stack.
-    EkzArray<EkzNode*> lPending;
-    if (pNode)
-        lPending.Add(pNode);
-    while (lPending.GetCount() > 0)
-    {
-        EkzNode* lNode = lPending.RemoveLast();
-        lNode->SetPivotState(pPivotSet, pPivotState);
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-            lPending.Add(lNode->GetChild(i));
-    }
+    // Listed first, without recursion: a deep chain cannot exhaust the stack, and a node below
+    // two parents is set once.
+    EkzArray<EkzNode*> lNodes;
+    EkzNode::CollectBelow(pNode, lNodes);
+    for (int i = 0; i < lNodes.GetCount(); ++i)
+        lNodes[i]->SetPivotState(pPivotSet, pPivotState);
 }
 
 void EkzNode::PivotSetToKSTransform(EPivotSet pPivotSet)
@@ -1521,15 +1575,15 @@ void EkzNode::UpdatePropertiesFromPivotsAndLimits()
 
 void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
 {
-    // Pre-order without recursion, so that a deep chain cannot exhaust the stack.
-    EkzArray<EkzNode*> lPending;
-    if (pNode)
-        lPending.Add(pNode);
+    // Pre-order, listed first without recursion: a deep chain cannot exhaust the stack, and the
+    // property notifications below cannot disturb the walk.
+    EkzArray<EkzNode*> lNodes;
+    CollectBelow(pNode, lNodes);
     const EkzDouble3 lZero(0.0, 0.0, 0.0);
     const EkzDouble3 lOne(1.0, 1.0, 1.0);
-    while (lPending.GetCount() > 0)
+    for (int lAt = 0; lAt < lNodes.GetCount(); ++lAt)
     {
-        EkzNode* lNode = lPending.RemoveLast();
+        EkzNode* lNode = lNodes[lAt];
         const NodeLimitProperties lLimits(*lNode);
         for (int i = 0; i < 3; ++i)
         {
@@ -1545,8 +1599,6 @@ void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
             lChannel.mMin->Set(lValue);
         }
         lNode->UpdatePivotsAndLimitsFromProperties();
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-            lPending.Add(lNode->GetChild(i));
     }
 }
 

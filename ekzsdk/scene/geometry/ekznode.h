@@ -190,8 +190,15 @@ public:
     bool AddChild(EkzNode* pNode);
     // Returns the node given.
     EkzNode* RemoveChild(EkzNode* pNode);
-    // With pRecursive, every descendant.
+    // With pRecursive, every descendant, each once.
     int GetChildCount(bool pRecursive = false) const;
+    // Whether linking pChild as a child of pParent would put a node below itself (both nodes,
+    // the child the parent or above it through any of its parents). AddChild refuses such a
+    // link; a plain connection still makes it, as a file may, for the scene check to report.
+    static bool ChildLinkWouldLoop(const EkzObject* pParent, const EkzObject* pChild);
+    // Appends pStart and every node below it, each once and in pre-order, whatever the links
+    // between them (a node below two parents, or links that loop).
+    static void CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes);
     // Null outside 0 to count-1.
     EkzNode* GetChild(int pIndex);
     const EkzNode* GetChild(int pIndex) const;
@@ -519,6 +526,10 @@ private:
     // The child nodes in link order, listed again from the root property's sources whenever
     // those changed since the last listing.
     const EkzArray<EkzObject*>& Children() const;
+    // Whether pNode is this node or any node above it, through every parent it has.
+    bool IsSelfOrAbove(const EkzNode* pNode) const;
+    // Marks the node for the walk of that mark; false when it was marked for it already.
+    bool MarkWalked(EkzUInt64 pWalk) const;
 
     EkzTransform mTransform;
     Pivots mPivots;
@@ -528,6 +539,9 @@ private:
     mutable EkzArray<EkzObject*> mChildren;
     mutable EkzUInt64 mChildrenStamp;
     mutable EkzUInt64 mChildrenChecked;
+    // The last walk that passed this node: a walk meets a node linked below two parents, or a
+    // loop, only once. Beside the children, which every walk reads anyway.
+    mutable EkzUInt64 mWalked;
     EkzVector4 mPostTargetRotation;
     EkzVector4 mTargetUpVector;
     EShadingMode mShadingMode;

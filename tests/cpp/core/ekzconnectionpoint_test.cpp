@@ -349,6 +349,41 @@ TEST_F(ConnectionPoint, OneWayLinkIsRecordedOnTheDestinationOnly)
         EXPECT_EQ(&lD, lEvent.mReceiver) << lEvent;
 }
 
+TEST_F(ConnectionPoint, AOneWayLinkLeavesItsDestinationWhenEitherEndGoes)
+{
+    const EkzConnection::EType lOneWay = Type(EkzConnection::eUnidirectional | EkzConnection::eDefault);
+    MemberFilter& lAll = Filter(1, {}, true);
+    for (const bool lSourceGoes : {true, false})
+    {
+        SCOPED_TRACE(lSourceGoes);
+        CP* lS = EkzNew<CP>(nullptr);
+        CP* lD = EkzNew<CP>(nullptr);
+        CP lOther;
+        CP* lDstView = lD->SubConnectGetOrCreate(&lAll);
+        ASSERT_TRUE(lD->ConnectSrc(lS, lOneWay));
+        // Linked twice, and once the other way: each link is dropped on its own.
+        ASSERT_TRUE(lD->ConnectSrc(lS, lOneWay));
+        ASSERT_TRUE(lD->ConnectSrc(&lOther, EkzConnection::eDefault));
+        ASSERT_EQ(3, lDstView->GetSrcCount());
+        EXPECT_TRUE(lD->DisconnectSrcAt(0));
+        EXPECT_EQ((std::vector<CP*>{lS, &lOther}), Sources(*lD));
+        if (lSourceGoes)
+        {
+            lS->Destroy();
+            EXPECT_EQ((std::vector<CP*>{&lOther}), Sources(*lD));
+            EXPECT_EQ((std::vector<CP*>{&lOther}), Sources(*lDstView));
+            lD->Destroy();
+        }
+        else
+        {
+            // The source must not reach the gone destination when it goes in turn.
+            lD->Destroy();
+            lS->Destroy();
+        }
+        EXPECT_EQ(0, lOther.GetDstCount());
+    }
+}
+
 TEST_F(ConnectionPoint, PositionedLinksGoBeforeTheIndexOrAtTheEnd)
 {
     CP lD, lA, lB, lC, lE;

@@ -11,6 +11,7 @@
 #include "ekzsdk/scene/shading/ekzimplementationfilter.h"
 #include "ekzsdk/utils/ekzmessage.h"
 
+#include "core/destructionprobe.h"
 #include "core/ekztestobject.h"
 
 #include <gtest/gtest.h>
@@ -1256,4 +1257,43 @@ TEST_F(EkzObjectTest, ObjectsRefusingTheDocumentDoNotPassItOn)
     mManager->Clear();
     mManager->Internal_UnregisterEkzClass(EkzLonerObject::ClassId);
     EkzLonerObject::ClassId = EkzClassId();
+}
+
+namespace
+{
+void MarkCalled(void* pCalls)
+{
+    ++*static_cast<int*>(pCalls);
+}
+} // namespace
+
+TEST_F(EkzObjectTest, AnObjectInUseGoesWhenTheOutermostUseEndsAndOthersAtOnce)
+{
+    bool lUsedGone = false;
+    bool lOtherGone = false;
+    int lCalls = 0;
+    T* lUsed = Make("used");
+    T* lOther = Make("other");
+    lUsed->AddListener(*EkzNew<DestructionProbe>(&lUsedGone));
+    lOther->AddListener(*EkzNew<DestructionProbe>(&lOtherGone));
+    {
+        const EkzObject::InUseScope lOuter(lUsed);
+        {
+            const EkzObject::InUseScope lInner(lUsed);
+            lUsed->Destroy();
+            lUsed->Destroy();
+            lOther->Destroy();
+            EXPECT_TRUE(lOtherGone);
+        }
+        EXPECT_FALSE(lUsedGone);
+        EXPECT_STREQ(lUsed->GetName(), "used");
+        // A call left to the end runs once, after the objects went.
+        EXPECT_TRUE(EkzObject::InUseScope::AtEnd(&MarkCalled, &lCalls));
+        EXPECT_TRUE(EkzObject::InUseScope::AtEnd(&MarkCalled, &lCalls));
+    }
+    EXPECT_TRUE(lUsedGone);
+    EXPECT_EQ(lCalls, 1);
+    // Outside any use nothing waits.
+    EXPECT_FALSE(EkzObject::InUseScope::AtEnd(&MarkCalled, &lCalls));
+    EXPECT_FALSE(EkzObject::InUseScope::DeferManagerDestroy(mManager));
 }

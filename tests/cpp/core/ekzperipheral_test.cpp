@@ -8,6 +8,7 @@
 #include "ekzsdk/scene/ekzdocument.h"
 
 #include "core/base/scratchfolder.h"
+#include "core/destructionprobe.h"
 #include "core/liveblocks.h"
 
 #include <gtest/gtest.h>
@@ -550,6 +551,81 @@ TEST_F(EkzPeripheralTest, ADocumentsPeripheralCarriesItsMembersContent)
     EXPECT_EQ(lObject->ContentUnload(), 1);
     EXPECT_EQ(lObject->ContentLoad(), 0);
     EXPECT_EQ(lObject->mContent, "");
+}
+
+namespace
+{
+// Destroys, when asked to unload, what a caller's own peripheral may: the object, its document
+// or the manager.
+class DestroyingPeripheral : public EkzPeripheral
+{
+public:
+    void Reset() override {}
+    bool UnloadContentOf(EkzObject*) override
+    {
+        for (EkzObject* lObject : mObjects)
+            lObject->Destroy();
+        mObjects.clear();
+        if (mManager)
+            mManager->Destroy();
+        mManager = nullptr;
+        return true;
+    }
+    bool LoadContentOf(EkzObject*) override { return true; }
+    bool CanUnloadContentOf(EkzObject*) override { return true; }
+    bool CanLoadContentOf(EkzObject*) override { return true; }
+    void InitializeConnectionsOf(EkzObject*) override {}
+    void UninitializeConnectionsOf(EkzObject*) override {}
+
+    std::vector<EkzObject*> mObjects;
+    EkzManager* mManager = nullptr;
+};
+} // namespace
+
+TEST_F(EkzPeripheralTest, WhatAPeripheralDestroysGoesOnceTheUnloadIsDone)
+{
+    enum EGone
+    {
+        eObject,
+        eDocument,
+        eBoth,
+        eManager
+    };
+    for (const EGone lGone : {eObject, eDocument, eBoth, eManager})
+    {
+        for (const bool lThroughDocument : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(lGone) + (lThroughDocument ? " through the document" : ""));
+            EkzManager* lManager = EkzManager::Create();
+            EkzDocument* lDocument = static_cast<EkzDocument*>(
+                lManager->CreateNewObjectFromClassId(EkzDocument::ClassId, "Document"));
+            ContentObject* lObject = static_cast<ContentObject*>(
+                lManager->CreateNewObjectFromClassId(ContentObject::ClassId, "Mesh", lDocument));
+            ASSERT_TRUE(lDocument && lObject);
+            lObject->mContent = "points";
+            bool lObjectGone = false;
+            bool lDocumentGone = false;
+            lObject->AddListener(*EkzNew<DestructionProbe>(&lObjectGone));
+            lDocument->AddListener(*EkzNew<DestructionProbe>(&lDocumentGone));
+            DestroyingPeripheral lPeripheral;
+            lDocument->SetPeripheral(&lPeripheral);
+            if (lGone == eObject || lGone == eBoth)
+                lPeripheral.mObjects.push_back(lObject);
+            if (lGone == eDocument || lGone == eBoth)
+                lPeripheral.mObjects.push_back(lDocument);
+            if (lGone == eManager)
+                lPeripheral.mManager = lManager;
+
+            // The unload ends on the live object, which then goes.
+            EXPECT_EQ(lThroughDocument ? lDocument->UnloadContent() : lObject->ContentUnload(), 1);
+            EXPECT_EQ(lObjectGone, lGone != eDocument);
+            EXPECT_EQ(lDocumentGone, lGone != eObject);
+            if (lGone == eDocument)
+                EXPECT_EQ(lObject->mContent, "");
+            if (lGone != eManager)
+                lManager->Destroy();
+        }
+    }
 }
 
 TEST(EkzTempFileStreamTest, TheStreamWritesReadsAndDiscardsItsFile)

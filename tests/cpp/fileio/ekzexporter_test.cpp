@@ -301,6 +301,31 @@ TEST_F(EkzExporterTest, ATreeThatIsReplacedIsHandedToTheWriterAndACallersTreeSur
     EXPECT_EQ(std::remove((lUnknown + ".ekz").c_str()), 0);
 }
 
+TEST_F(EkzExporterTest, ATreeDestroyedByTheCallerIsNeverReadAgain)
+{
+    RegisterTextFormat(*mManager, mReaderID, mWriterID);
+    for (const bool lOwnTree : {false, true})
+    {
+        SCOPED_TRACE(lOwnTree);
+        EkzIOSettings* lGiven = lOwnTree ? nullptr : EkzIOSettings::Create(mManager, "given");
+        ASSERT_TRUE(mExporter->Initialize(mTarget.c_str(), -1, lGiven));
+        // The writer made now holds the tree as well.
+        ASSERT_TRUE(mExporter->GetExportOptions());
+        mExporter->GetIOSettings()->Destroy();
+        EXPECT_EQ(mExporter->GetIOSettings(), nullptr);
+        EXPECT_FALSE(mExporter->GetExportOptions());
+        EXPECT_FALSE(mExporter->Export(mScene));
+        EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure);
+        EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "The IO settings given were destroyed");
+    }
+    // A new tree mends it; the exporter never destroys the gone one again.
+    ASSERT_TRUE(mExporter->Initialize(mTarget.c_str()));
+    EXPECT_TRUE(mExporter->Export(mScene)) << mExporter->GetStatus().GetErrorString();
+    mExporter->GetIOSettings()->Destroy();
+    mExporter->Destroy();
+    mExporter = nullptr;
+}
+
 TEST_F(EkzExporterTest, NestedVersionFiveScenesAreNotWrittenYet)
 {
     EXPECT_FALSE(mExporter->Export(mScene, static_cast<EkzIO*>(nullptr)));

@@ -218,6 +218,37 @@ TEST_F(EkzDocumentTest, TheInfoBelongsToTheDocumentAloneAndGoesWithIt)
     lDocument->Destroy();
 }
 
+TEST_F(EkzDocumentTest, ADocumentNeverKeepsAnInfoThatWentAway)
+{
+    // Destroyed by its holder's caller.
+    EkzDocument* lFirst = NewDocument("First");
+    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(mManager, "Info");
+    lFirst->SetDocumentInfo(lInfo);
+    lInfo->Destroy();
+    EXPECT_EQ(lFirst->GetDocumentInfo(), nullptr);
+
+    // Given to a second document, which goes: the first no longer holds it.
+    lInfo = EkzDocumentInfo::Create(mManager, "Info");
+    lFirst->SetDocumentInfo(lInfo);
+    EkzDocument* lSecond = NewDocument("Second");
+    lSecond->SetDocumentInfo(lInfo);
+    EXPECT_EQ(lFirst->GetDocumentInfo(), nullptr);
+    EXPECT_EQ(lSecond->GetDocumentInfo(), lInfo);
+    lSecond->Destroy();
+    EXPECT_EQ(lFirst->GetDocumentInfo(), nullptr);
+
+    // Taken from another document, which goes: the taker keeps it.
+    EkzDocument* lThird = NewDocument("Third");
+    lInfo = lThird->GetDocumentInfo();
+    lInfo->mTitle = "third";
+    lFirst->SetDocumentInfo(lInfo);
+    EXPECT_EQ(lThird->GetDocumentInfo(), nullptr);
+    lThird->Destroy();
+    ASSERT_EQ(lFirst->GetDocumentInfo(), lInfo);
+    EXPECT_EQ(lInfo->mTitle, "third");
+    lFirst->Destroy();
+}
+
 TEST_F(EkzDocumentTest, ACloneGetsACopyOfTheSourcesInfo)
 {
     EkzDocument* lSource = NewDocument("Scene");

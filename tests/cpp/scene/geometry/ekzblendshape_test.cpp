@@ -88,6 +88,17 @@ TEST_F(EkzBlendShapeTest, SetFullWeightsCountResizesWithoutLeavingTargetsUnweigh
     lChannel->SetFullWeightsCount(0);
     // Two targets are read through the pointer: both must be there.
     EXPECT_EQ(Weights(*lChannel), (std::vector<double>{100.0, 100.0}));
+
+    // What is held does not depend on whether it was read between two counts.
+    for (const bool lRead : {false, true})
+    {
+        SCOPED_TRACE(lRead);
+        lChannel->SetFullWeightsCount(0);
+        if (lRead)
+            Weights(*lChannel);
+        lChannel->SetFullWeightsCount(3);
+        EXPECT_EQ(Weights(*lChannel), (std::vector<double>{100.0, 100.0, 0.0}));
+    }
 }
 
 TEST_F(EkzBlendShapeTest, ResetDetachesWithoutDestroying)

@@ -352,6 +352,50 @@ TEST_F(EkzNodeTest, AddChildRefusesANodeThatWouldBecomeItsOwnAncestor)
     EXPECT_EQ(ChildNames(lA), (std::vector<std::string>{"b", "c"}));
 }
 
+TEST_F(EkzNodeTest, WalksMeetEveryNodeOnceWhateverTheLinks)
+{
+    EkzNode* lA = Node("a");
+    EkzNode* lB = Node("b");
+    EkzNode* lC = Node("c");
+    lA->AddChild(lB);
+    lB->AddChild(lC);
+    EXPECT_TRUE(EkzNode::ChildLinkWouldLoop(lC, lA));
+    EXPECT_TRUE(EkzNode::ChildLinkWouldLoop(lB, lB));
+    EXPECT_FALSE(EkzNode::ChildLinkWouldLoop(lA, lC));
+    EXPECT_FALSE(EkzNode::ChildLinkWouldLoop(lC, nullptr));
+
+    // A node below two parents is one node to every walk.
+    EkzNode* lD = Node("d");
+    EkzNode* lE = Node("e");
+    lA->AddChild(lD);
+    ASSERT_TRUE(lC->RootProperty.ConnectSrcObject(lE));
+    ASSERT_TRUE(lD->RootProperty.ConnectSrcObject(lE));
+    EXPECT_EQ(lA->GetChildCount(true), 4);
+    EXPECT_EQ(lA->FindChild("e"), lE);
+    EXPECT_EQ(lA->FindChild("none"), nullptr);
+    EkzArray<EkzNode*> lBelow;
+    EkzNode::CollectBelow(lA, lBelow);
+    std::vector<std::string> lNames;
+    for (int i = 0; i < lBelow.GetCount(); ++i)
+        lNames.push_back(lBelow[i]->GetName());
+    EXPECT_EQ(lNames, (std::vector<std::string>{"a", "b", "c", "e", "d"}));
+    // Above e through its second parent too.
+    EXPECT_TRUE(EkzNode::ChildLinkWouldLoop(lE, lD));
+    EXPECT_FALSE(lE->AddChild(lA));
+
+    // A plain link closes a loop, as a file may: the walks still end.
+    ASSERT_TRUE(lE->RootProperty.ConnectSrcObject(lA));
+    EXPECT_EQ(lA->GetChildCount(true), 4);
+    EXPECT_EQ(lE->GetChildCount(true), 4);
+    EXPECT_EQ(lE->FindChild("none"), nullptr);
+    EXPECT_EQ(lE->FindChild("d"), lD);
+    lBelow.Clear();
+    EkzNode::CollectBelow(lE, lBelow);
+    EXPECT_EQ(lBelow.GetCount(), 5);
+    EkzNode::ResetLimitsRecursive(lE);
+    SetPivotStateRecursive(lE, EkzNode::eSourcePivot, EkzNode::ePivotActive);
+}
+
 TEST_F(EkzNodeTest, RemoveChildDisconnectsAndReturnsTheGivenPointer)
 {
     EkzNode* lParent = Node("parent");

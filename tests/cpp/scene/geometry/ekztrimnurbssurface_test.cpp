@@ -363,6 +363,9 @@ TEST_F(EkzTrimNurbsSurfaceTest, ResetDestroysTheBoundariesOfTheRegions)
     EkzBoundary* lLoop = Loop(mManager, kSquare);
     lLoop->ClearCurves();
     EXPECT_EQ(lLoop->GetCurveCount(), 0);
+    // Its probe writes into this frame: it must not go with the manager, after the frame.
+    lOutside->Destroy();
+    EXPECT_TRUE(lOutsideGone);
 }
 
 TEST_F(EkzTrimNurbsSurfaceTest, ControlPointsAreTheSurfaces)

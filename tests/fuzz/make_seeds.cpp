@@ -1550,6 +1550,16 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWritten)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+    const bool lSaved = lFile && std::fwrite(pBytes.data(), 1, pBytes.size(), lFile) == pBytes.size();
+    if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+        return false;
+    ++pWritten;
+    return true;
+}
+
 // Names as the encoders write them, for the names target: a settings byte, then one name a line.
 bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
 {
@@ -1581,11 +1591,8 @@ bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
             for (const std::string& lName : lSeed.second)
                 lBytes += lName + "\n";
             const std::string lPath = pFolder + "/namelist-" + lSeed.first + "-" + std::to_string(lSettings) + ".txt";
-            std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-            const bool lSaved = lFile && std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
-            if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+            if (!WriteTextSeed(lPath, lBytes, pWritten))
                 return false;
-            ++pWritten;
         }
     return true;
 }
@@ -1604,12 +1611,8 @@ bool WriteRenamerSeeds(const std::string& pFolder, int& pWritten)
         std::string lBytes;
         for (const auto& lNode : lSeed.second)
             lBytes += std::string(1, lNode.first) + lNode.second + "\n";
-        const std::string lPath = pFolder + "/renamer-" + lSeed.first + ".txt";
-        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-        const bool lSaved = lFile && std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
-        if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+        if (!WriteTextSeed(pFolder + "/renamer-" + lSeed.first + ".txt", lBytes, pWritten))
             return false;
-        ++pWritten;
     }
     return true;
 }

@@ -4,54 +4,20 @@
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/utils/ekzscenerenamer.h"
 
+#include "utils/nametree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace
-{
-// Nodes made in order, each below the root or below an earlier node, with its namespace.
-struct Tree
-{
-    struct Entry
-    {
-        const char* mName;
-        const char* mNameSpace;
-        int mParent;
-    };
-    explicit Tree(const std::vector<Entry>& pEntries)
-        : mManager(EkzManager::Create()), mScene(EkzScene::Create(mManager, "scene"))
-    {
-        for (const Entry& lEntry : pEntries)
-        {
-            EkzNode* lNode = EkzNode::Create(mScene, lEntry.mName);
-            lNode->SetNameSpace(lEntry.mNameSpace);
-            (lEntry.mParent < 0 ? mScene->GetRootNode() : mNodes[lEntry.mParent])->AddChild(lNode);
-            mNodes.push_back(lNode);
-        }
-    }
-    ~Tree() { mManager->Destroy(); }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> lNames;
-        for (EkzNode* lNode : mNodes)
-            lNames.push_back(lNode->GetName());
-        return lNames;
-    }
-
-    EkzManager* mManager;
-    EkzScene* mScene;
-    std::vector<EkzNode*> mNodes;
-};
-} // namespace
 
 TEST(EkzSceneRenamer, EachModeRenamesAsItsRowSays)
 {
     struct Case
     {
         EkzSceneRenamer::ERenamingMode mMode;
-        std::vector<Tree::Entry> mNodes;
+        std::vector<NameTree::Entry> mNodes;
         std::vector<std::string> mExpected;
     };
     const Case lCases[] = {
@@ -72,7 +38,7 @@ TEST(EkzSceneRenamer, EachModeRenamesAsItsRowSays)
     };
     for (const Case& lCase : lCases)
     {
-        Tree lTree(lCase.mNodes);
+        NameTree lTree(lCase.mNodes);
         EkzSceneRenamer(lTree.mScene).RenameFor(lCase.mMode);
         EXPECT_EQ(lTree.Names(), lCase.mExpected) << "mode " << lCase.mMode;
     }
@@ -80,7 +46,7 @@ TEST(EkzSceneRenamer, EachModeRenamesAsItsRowSays)
 
 TEST(EkzSceneRenamer, NamesAreUniqueWithinOneClassOnly)
 {
-    Tree lTree({{"Blue", "", -1}});
+    NameTree lTree({{"Blue", "", -1}});
     EkzSurfaceMaterial* lMaterial = EkzSurfaceMaterial::Create(lTree.mScene, "Blue");
     EkzSceneRenamer(lTree.mScene).RenameFor(EkzSceneRenamer::eTUVO_TO_EKZ_KS70);
     EXPECT_STREQ(lTree.mNodes[0]->GetName(), "Blue");
@@ -89,24 +55,24 @@ TEST(EkzSceneRenamer, NamesAreUniqueWithinOneClassOnly)
 
 TEST(EkzSceneRenamer, ClashingNameSpacesAreMarkedAndUnmarked)
 {
-    Tree lTree({{"a:M", "a", -1}, {"a:b:N", "a:b", -1}, {"a:b:C", "a:b", 1}});
+    NameTree lTree({{"a:M", "a", -1}, {"a:b:N", "a:b", -1}, {"a:b:C", "a:b", 1}});
     EkzSceneRenamer lRenamer(lTree.mScene);
     lRenamer.RenameFor(EkzSceneRenamer::eTUVO_TO_EKZ5);
     EXPECT_EQ(lTree.Names(), (std::vector<std::string>{"a:M", "a:b:N", "a_NSclash1:b:C"}));
     EXPECT_STREQ(lTree.mNodes[2]->GetNameSpaceOnly().Buffer(), "a_NSclash1:b");
 
     // The pass towards the other application takes the marks out.
-    Tree lMarked({{"ns_NSclash1:Cube", "ns_NSclash1", -1}});
+    NameTree lMarked({{"ns_NSclash1:Cube", "ns_NSclash1", -1}});
     EkzSceneRenamer(lMarked.mScene).RenameFor(EkzSceneRenamer::eEKZ_TO_TUVO);
     EXPECT_EQ(lMarked.Names(), (std::vector<std::string>{"ns:Cube"}));
 }
 
 TEST(EkzSceneRenamer, ADeepChainOfNameSpacesCostsNoStack)
 {
-    std::vector<Tree::Entry> lEntries;
+    std::vector<NameTree::Entry> lEntries;
     for (int i = 0; i < 100000; ++i)
         lEntries.push_back({i % 2 ? "a:b:N" : "a:M", i % 2 ? "a:b" : "a", i - 1});
-    Tree lTree(lEntries);
+    NameTree lTree(lEntries);
     EkzSceneRenamer(lTree.mScene).RenameFor(EkzSceneRenamer::eTUVO_TO_EKZ5);
     EkzSceneRenamer(lTree.mScene).RenameFor(EkzSceneRenamer::eEKZ_TO_TUVO);
     EXPECT_EQ(lTree.mNodes.size(), 100000u);

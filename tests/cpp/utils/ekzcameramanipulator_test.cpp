@@ -1,8 +1,13 @@
 #include "ekzsdk/utils/ekzcameramanipulator.h"
 
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +56,23 @@ protected:
         return lManipulator;
     }
     EkzVector4 Position() const { return mManipulator->GetCameraPosition(); }
+    // A shown triangle in the plane z = 0 around (10, 0, 0).
+    EkzNode* Triangle()
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, "triangle");
+        mScene->GetRootNode()->AddChild(lNode);
+        EkzMesh* lMesh = EkzMesh::Create(mScene, "mesh");
+        lMesh->InitControlPoints(3);
+        lMesh->SetControlPointAt(EkzVector4(8, -2, 0), 0);
+        lMesh->SetControlPointAt(EkzVector4(12, -2, 0), 1);
+        lMesh->SetControlPointAt(EkzVector4(10, 2, 0), 2);
+        lMesh->BeginPolygon();
+        for (int v = 0; v < 3; ++v)
+            lMesh->AddPolygon(v);
+        lMesh->EndPolygon();
+        lNode->SetNodeAttribute(lMesh);
+        return lNode;
+    }
 
     EkzManager* mManager = nullptr;
     EkzScene* mScene = nullptr;
@@ -176,4 +198,66 @@ TEST_F(EkzCameraManipulatorTest, RestoreGivesTheCameraBackItsPlacement)
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(mCameraNode->LclRotation.Get()[i], 0.0, 1e-12);
     EXPECT_NEAR(mCamera->InterestPosition.Get()[0], 0.0, 1e-12);
+}
+
+TEST_F(EkzCameraManipulatorTest, ACameraBelowAnAnimatedParentIsRefused)
+{
+    EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "stack");
+    lStack->AddMember(EkzAnimLayer::Create(mScene, "layer"));
+    EkzNode* lParent = EkzNode::Create(mScene, "parent");
+    mScene->GetRootNode()->AddChild(lParent);
+    EkzAnimCurveNode* lCurves = lParent->LclTranslation.GetCurveNode(true);
+    ASSERT_NE(lCurves, nullptr);
+    EkzAnimCurve* lCurve = lCurves->CreateCurve("T", 0u);
+    ASSERT_NE(lCurve, nullptr);
+    lCurve->KeyAdd(Seconds(1.0));
+    EkzNode* lChild = EkzNode::Create(mScene, "child");
+    lParent->AddChild(lChild);
+    EXPECT_TRUE(NodeIsAnimated(lChild));
+    EXPECT_FALSE(NodeIsAnimated(mCameraNode));
+    EXPECT_FALSE(NodeIsAnimated(nullptr));
+
+    EkzCamera* lAnimated = EkzCamera::Create(mScene, "animated");
+    lChild->SetNodeAttribute(lAnimated);
+    mManipulator->Camera.Set(lAnimated);
+    EXPECT_EQ(mManipulator->GetCamera(), nullptr);
+}
+
+TEST_F(EkzCameraManipulatorTest, FramingBringsTheShownNodesIntoViewAndTheTargetUpAlong)
+{
+    EkzNode* lUp = EkzNode::Create(mScene, "up");
+    mScene->GetRootNode()->AddChild(lUp);
+    lUp->LclTranslation.Set(EkzDouble3(0, 5, 10));
+    mCameraNode->SetTargetUp(lUp);
+    EkzCameraManipulator* lManipulator = Manipulator();
+    lManipulator->Smooth.Set(false);
+    Triangle();
+    mCameraNode->Show.Set(false);
+    lUp->Show.Set(false);
+
+    ASSERT_TRUE(lManipulator->FrameAll(EkzTime(0)));
+    lManipulator->Update(EkzTime(0));
+    const EkzVector4 lLookAt = lManipulator->GetCameraLookAtPosition();
+    const EkzVector4 lFirst = lManipulator->GetCameraPosition();
+    EXPECT_NEAR(lLookAt[0], 10.0, 1e-9);
+    EXPECT_NEAR(lLookAt[1], 0.0, 1e-9);
+    // The view keeps its direction; the target-up node moves with the camera.
+    EXPECT_NEAR(lFirst[0], 10.0, 1e-9);
+    EXPECT_GT(lFirst[2], 0.0);
+    const EkzVector4 lUpAt = lManipulator->GetCameraTargetUpPosition();
+    EXPECT_NEAR(lUpAt[0] - lFirst[0], 0.0, 1e-9);
+    EXPECT_NEAR(lUpAt[1] - lFirst[1], 5.0, 1e-9);
+    // Framing again finds the same place.
+    ASSERT_TRUE(lManipulator->FrameAll(EkzTime(0)));
+    lManipulator->Update(EkzTime(0));
+    EXPECT_NEAR(Distance(lManipulator->GetCameraPosition(), lFirst), 0.0, 1e-9);
+
+    // The middle of the view looks at the triangle's surface; off it nothing is hit.
+    lManipulator->FrameScreenPosition(50, 50, false, EkzTime(0));
+    lManipulator->Update(EkzTime(0));
+    EXPECT_NEAR(lManipulator->GetCameraLookAtPosition()[2], 0.0, 1e-6);
+    const EkzVector4 lBefore = lManipulator->GetCameraPosition();
+    lManipulator->FrameScreenPosition(0, 0, false, EkzTime(0));
+    lManipulator->Update(EkzTime(0));
+    EXPECT_NEAR(Distance(lManipulator->GetCameraPosition(), lBefore), 0.0, 1e-9);
 }

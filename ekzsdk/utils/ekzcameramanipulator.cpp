@@ -416,7 +416,8 @@ EkzVector4 LimitDolly(const EkzVector4& pPosition, const EkzVector4& pLookAt, co
 void EkzCameraManipulator::Notify(float pX, float pY, float pZ)
 {
     EkzCamera* lCamera = GetCamera();
-    if (!lCamera || mCurrentAction == eNone)
+    // Actions outside the known ones were accepted by Begin and move nothing.
+    if (!lCamera || mCurrentAction < eOrbit || mCurrentAction > ePanDolly)
         return;
     float lDx = pX - mLastPosition[0];
     float lDy = pY - mLastPosition[1];
@@ -444,18 +445,17 @@ void EkzCameraManipulator::Notify(float pX, float pY, float pZ)
             mTargetUp = mTargetLookAt + Rotate(lTurn, mTargetUp - mTargetLookAt);
         mTargetRotation = lTurn * mTargetRotation;
     }
-    else if (mCurrentAction >= eDolly && mCurrentAction <= ePanDolly)
+    else
     {
         const double lDistance = (mTargetLookAt - mTargetPosition).Length();
         lForward *= std::min(std::max(lDistance / 1000.0, 0.01), 1000.0);
         if (!lOrtho)
         {
-            // Without a viewport width a pointer unit has no length in the scene.
-            const double lWidth = ViewportWidth.Get();
-            if (!(lWidth > 0.0) || !std::isfinite(lWidth))
+            // Without a viewport a pointer unit has no length in the scene.
+            if (!HasViewport())
                 return;
-            lSide *= lDistance / lWidth;
-            lUp *= lDistance / lWidth;
+            lSide *= lDistance / ViewportWidth.Get();
+            lUp *= lDistance / ViewportWidth.Get();
         }
         if (mCurrentAction == eDolly)
         {
@@ -588,10 +588,18 @@ void EkzCameraManipulator::Update(const EkzTime& pTime)
 
 // Framing.
 
+bool EkzCameraManipulator::HasViewport() const
+{
+    const float lWidth = ViewportWidth.Get();
+    const float lHeight = ViewportHeight.Get();
+    return lWidth > 0.0f && lHeight > 0.0f && std::isfinite(lWidth) && std::isfinite(lHeight);
+}
+
 bool EkzCameraManipulator::ViewAngles(EkzCamera& pCamera, const EkzTime& pTime, double& pHalfAngle,
                                       double& pAspect) const
 {
-    const double lFocal = pCamera.FocalLength.EvaluateValue(pTime);
+    // Forced: a value the viewer has just set must not come back from the evaluator's cache.
+    const double lFocal = pCamera.FocalLength.EvaluateValue(pTime, true);
     pHalfAngle = pCamera.ComputeFieldOfView(lFocal) * 0.008726646259971648;
     pAspect = pCamera.FilmAspectRatio.Get();
     const double lTangent = std::tan(pHalfAngle);
@@ -625,8 +633,8 @@ EkzVector4 EkzCameraManipulator::ComputePositionToFitBBoxInFrustum(const EkzVect
     // Dividing by a view that has no angle would put the camera at an infinite distance.
     if (!ViewAngles(*lCamera, pTime, lHalfAngle, lAspect))
         return pEye;
-    const double lNear = lCamera->NearPlane.EvaluateValue(pTime);
-    const double lFar = lCamera->FarPlane.EvaluateValue(pTime);
+    const double lNear = lCamera->NearPlane.EvaluateValue(pTime, true);
+    const double lFar = lCamera->FarPlane.EvaluateValue(pTime, true);
 
     const EkzAMatrix lInverse = pRotation.Inverse();
     const EkzVector4 lDc = Rotate(lInverse, lDirection);
@@ -671,7 +679,7 @@ bool EkzCameraManipulator::FrameObjects(bool pSelected, const EkzTime& pTime)
         return false;
     double lHalfAngle = 0.0;
     double lAspect = 0.0;
-    if (!ViewAngles(*lCamera, pTime, lHalfAngle, lAspect))
+    if (!HasViewport() || !ViewAngles(*lCamera, pTime, lHalfAngle, lAspect))
         return false;
     EkzVector4 lMin;
     EkzVector4 lMax;
@@ -704,10 +712,10 @@ void EkzCameraManipulator::FrameScreenPosition(float pX, float pY, bool pCullBac
     EkzCamera* lCamera = GetCamera();
     if (!lScene || !lCamera)
         return;
+    if (!HasViewport())
+        return;
     const float lWidth = ViewportWidth.Get();
     const float lHeight = ViewportHeight.Get();
-    if (!(lWidth > 0.0f) || !(lHeight > 0.0f) || !std::isfinite(lWidth) || !std::isfinite(lHeight))
-        return;
     std::vector<EkzNode*> lCandidates;
     EkzNode* lRoot = lScene->GetRootNode();
     for (int i = 0; i < lScene->GetNodeCount(); ++i)

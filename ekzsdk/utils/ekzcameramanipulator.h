@@ -113,6 +113,8 @@ private:
     // false when either gives no usable view.
     bool ViewAngles(EkzCamera& pCamera, const EkzTime& pTime, double& pHalfAngle, double& pAspect) const;
     void RestoreInitialPlacement();
+    // Both viewport sizes positive and finite.
+    bool HasViewport() const;
 
     EAction mCurrentAction;
     float mBeginPosition[3];

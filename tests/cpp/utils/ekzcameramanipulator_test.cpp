@@ -149,8 +149,14 @@ TEST_F(EkzCameraManipulatorTest, NoViewportOrNoFieldOfViewLeavesTheTargetAlone)
     mManipulator->Update(EkzTime(0));
     EXPECT_NEAR(Distance(Position(), EkzVector4(0, 0, 10, 1)), 0.0, 1e-12);
 
-    // No shown node to frame, then no field of view to frame with.
+    // No viewport, no shown node to frame, then no field of view to frame with.
+    Triangle();
     EXPECT_FALSE(mManipulator->FrameAll());
+    mManipulator->ViewportWidth.Set(100.0f);
+    mCameraNode->Show.Set(false);
+    mScene->GetRootNode()->GetChild(1)->Show.Set(false);
+    EXPECT_FALSE(mManipulator->FrameAll());
+    mScene->GetRootNode()->GetChild(1)->Show.Set(true);
     mCamera->FocalLength.Set(0.0);
     EXPECT_FALSE(mManipulator->FrameAll());
     mManipulator->Update(EkzTime(0));

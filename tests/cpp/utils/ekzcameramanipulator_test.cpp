@@ -178,6 +178,10 @@ TEST_F(EkzCameraManipulatorTest, FittingABoxDependsOnTheCamera)
     EXPECT_GT(lWide[0], 1.0);
     EXPECT_EQ(lWide[1], 0.0);
     EXPECT_EQ(lWide[2], 0.0);
+    mCamera->FocalLength.Set(mCamera->FocalLength.Get() * 4);
+    const EkzVector4 lNarrow = mManipulator->ComputePositionToFitBBoxInFrustum(lMin, lMax, lCenter, lCenter,
+                                                                               EkzAMatrix(), EkzTime(0));
+    EXPECT_GT(lNarrow[0], lWide[0]);
 }
 
 TEST_F(EkzCameraManipulatorTest, OrthographicCamerasPanInsteadOfOrbitingAndKeepAZoomFloor)

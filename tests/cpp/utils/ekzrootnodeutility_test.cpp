@@ -116,6 +116,14 @@ TEST_F(EkzRootNodeUtilityTest, ARemovedRootLeavesItsChildrenWhereTheyWere)
         ExpectNear(Where("A"), lA, 1e-6, lCase.mWhat);
         ExpectNear(Where("B"), lB, 1e-6, lCase.mWhat);
         ExpectNear(Where("Tip"), lTip, 1e-6, lCase.mWhat);
+        if (lCase.mRotation[0] == -90)
+        {
+            // Converted from Z-up and from hundredths of a centimetre.
+            const EkzDouble3 lLocal = mScene->GetRootNode()->GetChild(2)->LclTranslation.Get();
+            EXPECT_NEAR(lLocal[0], 1.0, 1e-9);
+            EXPECT_NEAR(lLocal[1], 3.0, 1e-9);
+            EXPECT_NEAR(lLocal[2], -2.0, 1e-9);
+        }
         mScene->GetRootNode()->GetChild(2)->Destroy(true);
         mScene->GetRootNode()->GetChild(1)->Destroy(true);
     }

@@ -40,6 +40,14 @@ void EkzRenamingStrategyBase::RecordName(const char* pName)
     mNameSet.emplace(lCell->mName.Buffer(), lCell);
 }
 
+void EkzRenamingStrategyBase::ReserveNames(int pCount)
+{
+    if (pCount <= 0)
+        return;
+    mNameCells.reserve(mNameCells.size() + static_cast<size_t>(pCount));
+    mNameSet.reserve(mNameSet.size() + static_cast<size_t>(pCount));
+}
+
 bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
 {
     bool lNumbered = false;

@@ -47,6 +47,8 @@ protected:
     // record.
     void RecordName(const char* pName);
     int GetNameCount() const { return static_cast<int>(mNameCells.size()); }
+    // Room for pCount more names, so that a walk recording them never rehashes.
+    void ReserveNames(int pCount);
     // The native encoders' rule: a name given out already gets "_ncl1_" and the next number of
     // its record that gives a name not given out yet; the name is then recorded, and a name
     // holding the separator takes the part before the last one as its namespace. True when

@@ -129,6 +129,8 @@ bool EkzRenamingStrategyEkz5::DecodeString(EkzNameHandler& pName)
 
 bool EkzRenamingStrategyEkz5::EncodeScene(EkzScene* pScene)
 {
+    if (pScene)
+        ReserveNames(pScene->RootProperty.GetSrcObjectCount());
     return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
 }
 
@@ -169,6 +171,8 @@ bool EkzRenamingStrategyEkz6::DecodeString(EkzNameHandler& pName)
 
 bool EkzRenamingStrategyEkz6::EncodeScene(EkzScene* pScene)
 {
+    if (pScene)
+        ReserveNames(pScene->RootProperty.GetSrcObjectCount());
     return WalkScene(pScene, SkipShapes, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
 }
 

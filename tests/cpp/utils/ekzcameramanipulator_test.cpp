@@ -226,6 +226,13 @@ TEST_F(EkzCameraManipulatorTest, ACameraBelowAnAnimatedParentIsRefused)
     EXPECT_TRUE(NodeIsAnimated(lChild));
     EXPECT_FALSE(NodeIsAnimated(mCameraNode));
     EXPECT_FALSE(NodeIsAnimated(nullptr));
+    // Parents made circular, as a file can make them, end the climb.
+    EkzNode* lA = EkzNode::Create(mScene, "a");
+    EkzNode* lB = EkzNode::Create(mScene, "b");
+    lA->AddChild(lB);
+    lB->RootProperty.ConnectSrcObject(lA);
+    ASSERT_EQ(lA->GetParent(), lB);
+    EXPECT_FALSE(NodeIsAnimated(lB));
 
     EkzCamera* lAnimated = EkzCamera::Create(mScene, "animated");
     lChild->SetNodeAttribute(lAnimated);

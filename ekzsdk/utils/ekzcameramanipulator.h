@@ -109,7 +109,7 @@ private:
     // The allocator constructs through the root class.
     friend class EkzObject;
 
-    // Perspective: the camera's field of view, halved, in radians, and its film aspect ratio;
+    // The camera's field of view, halved, in radians, and its film aspect ratio;
     // false when either gives no usable view.
     bool ViewAngles(EkzCamera& pCamera, const EkzTime& pTime, double& pHalfAngle, double& pAspect) const;
     void RestoreInitialPlacement();

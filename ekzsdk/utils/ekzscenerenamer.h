@@ -1,6 +1,9 @@
 #ifndef EKZSDK_UTILS_EKZSCENERENAMER_H
 #define EKZSDK_UTILS_EKZSCENERENAMER_H
 
+#include "ekzsdk/core/base/ekzstring.h"
+
+class EkzRenamingStrategyInterface;
 class EkzScene;
 
 // Renames a scene's objects for a conversion between the native naming and another application's
@@ -30,7 +33,7 @@ public:
         eEKZ_TO_DAE = 17
     };
 
-    explicit EkzSceneRenamer(EkzScene* pScene = nullptr) : mScene(pScene) {}
+    explicit EkzSceneRenamer(EkzScene* pScene = nullptr) : mNodeRenamingStrategy(nullptr), mScene(pScene) {}
     EkzSceneRenamer(const EkzSceneRenamer&) = default;
     EkzSceneRenamer& operator=(const EkzSceneRenamer&) = default;
     virtual ~EkzSceneRenamer() = default;
@@ -40,10 +43,16 @@ public:
     // Nothing for the modes that keep names and for a renamer without a scene.
     void RenameFor(ERenamingMode pMode);
 
-private:
-    void ResolveNameClashing(bool pFromEKZ, bool pCaseSensitive, bool pReplaceNonAlphaNum, bool pFirstNotNum,
-                             const char* pInSymbol, const char* pOutSymbol);
+    // Renames the objects of the renamed classes, then runs the namespace passes over the node
+    // tree: marks of clashing namespaces added when pRenameUnparentNameSpaces, taken out when
+    // pRemoveNameSpaceClashes. pUnused has no effect.
+    void ResolveNameClashing(bool pFromEKZ, bool pUnused, bool pCaseSensitive, bool pReplaceNonAlphaNum,
+                             bool pFirstNotNum, EkzString pInSymbol, EkzString pOutSymbol,
+                             bool pRenameUnparentNameSpaces, bool pRemoveNameSpaceClashes);
 
+private:
+    // The strategy of the rename under way; null between renames.
+    EkzRenamingStrategyInterface* mNodeRenamingStrategy;
     EkzScene* mScene;
 };
 

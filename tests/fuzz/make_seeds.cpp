@@ -11,7 +11,8 @@
 // and every shading record, and a hand-made 7100 file of the older records (inline shapes, links,
 // single-value material colours). The COLLADA target's seeds are small documents: each polygon
 // group kind, lines and strips, units and axes, clips, library nodes and extensions. The names
-// target's seeds are lines of names as the encoders write them, with their marks.
+// target's seeds are lines of names as the encoders write them, with their marks; the renamer
+// target's are small trees of names with namespace, duplicate and case marks.
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/arch/ekzalloc.h"
@@ -1755,6 +1756,16 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
+bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWritten)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+    const bool lSaved = lFile && std::fwrite(pBytes.data(), 1, pBytes.size(), lFile) == pBytes.size();
+    if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+        return false;
+    ++pWritten;
+    return true;
+}
+
 // Names as the encoders write them, for the names target: a settings byte, then one name a line.
 bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
 {
@@ -1786,11 +1797,8 @@ bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
             for (const std::string& lName : lSeed.second)
                 lBytes += lName + "\n";
             const std::string lPath = pFolder + "/namelist-" + lSeed.first + "-" + std::to_string(lSettings) + ".txt";
-            std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-            const bool lSaved = lFile && std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
-            if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+            if (!WriteTextSeed(lPath, lBytes, pWritten))
                 return false;
-            ++pWritten;
         }
     return true;
 }
@@ -1824,11 +1832,28 @@ bool WriteLogFormatSeeds(const std::string& pFolder, int& pWritten)
             lBytes += lSeed[i];
         }
         const std::string lPath = pFolder + "/logformat-" + std::to_string(lIndex++) + ".bin";
-        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-        const bool lSaved = lFile && std::fwrite(lBytes.data(), 1, lBytes.size(), lFile) == lBytes.size();
-        if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+        if (!WriteTextSeed(lPath, lBytes, pWritten))
             return false;
-        ++pWritten;
+    }
+    return true;
+}
+
+// Trees of named nodes for the renamer target: one node a line, a parent byte, then the name.
+bool WriteRenamerSeeds(const std::string& pFolder, int& pWritten)
+{
+    // The parent byte: 0 the scene's root, n the n-th node before.
+    const std::pair<const char*, std::vector<std::pair<char, const char*>>> lSeeds[] = {
+        {"nsclash", {{0, "a:M"}, {0, "a:b:N"}, {2, "a:b:C"}, {0, "ns_NSclash1:Cube"}, {4, "a_NSclash2:b_NSclash1:D"}}},
+        {"duplicates", {{0, "Arm"}, {0, "arm"}, {0, "Arm"}, {1, "Arm_ncl1_1"}, {1, "Arm_ncl1_"}, {5, "left arm-2"}}},
+        {"cases", {{0, "Arm_ncl2_ul1"}, {1, "arm_ncl2_"}, {2, "ARM_ncl2_uuu7"}, {0, "2arm"}, {0, "rig.Arm"}, {5, ":"}}},
+    };
+    for (const auto& lSeed : lSeeds)
+    {
+        std::string lBytes;
+        for (const auto& lNode : lSeed.second)
+            lBytes += std::string(1, lNode.first) + lNode.second + "\n";
+        if (!WriteTextSeed(pFolder + "/renamer-" + lSeed.first + ".txt", lBytes, pWritten))
+            return false;
     }
     return true;
 }
@@ -1940,6 +1965,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteOptionSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the option-file seeds\n");
+        return 1;
+    }
+    if (!WriteRenamerSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the renamer seeds\n");
         return 1;
     }
     if (!WriteNameSeeds(lFolder, lWritten))

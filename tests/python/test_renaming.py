@@ -103,3 +103,19 @@ def test_the_class_own_clone_runs_when_called_through_the_class():
     clone = ekz.EkzRenamingStrategyNumber.Clone(Other())
     assert type(clone) is not Other and ekz.ispyowned(clone)
     assert _rename(clone, "a") == (False, "a") and _rename(clone, "a") == (True, "a1")
+
+
+def test_the_scene_renamer_marks_and_unmarks_clashing_namespaces(mgr):
+    scene = ekz.EkzScene.Create(mgr, "S")
+    root = scene.GetRootNode()
+    made = []
+    for name, parent in (("a:M", None), ("a:b:N", None), ("a:b:C", 1)):
+        node = ekz.EkzNode.Create(scene, name)
+        node.SetNameSpace(name.rsplit(":", 1)[0])
+        (root if parent is None else made[parent]).AddChild(node)
+        made.append(node)
+    Mode = ekz.EkzSceneRenamer.ERenamingMode
+    ekz.EkzSceneRenamer(scene).RenameFor(Mode.eTUVO_TO_EKZ5)
+    assert [n.GetName() for n in made] == ["a:M", "a:b:N", "a_NSclash1:b:C"]
+    ekz.EkzSceneRenamer(scene).RenameFor(Mode.eEKZ_TO_TUVO)
+    assert made[2].GetName() == "a:b:C"

@@ -6,6 +6,8 @@
 #include "ekzsdk/utils/ekzrenamingstrategy.h"
 #include "ekzsdk/utils/ekzscenerenamer.h"
 
+#include "utils/nametree.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -135,36 +137,6 @@ TEST(EkzRenamingStrategy, DuplicateNumbersPassOverNamesGivenAlready)
     EXPECT_EQ(Renamed(lOther, "Cube"), "Cube_ncl1_2");
 }
 
-namespace
-{
-// A scene whose nodes are given by (name, namespace, parent index; -1 for the root).
-struct NameTree
-{
-    struct Entry
-    {
-        const char* mName;
-        const char* mNameSpace;
-        int mParent;
-    };
-
-    explicit NameTree(const std::vector<Entry>& pEntries)
-        : mManager(EkzManager::Create()), mScene(EkzScene::Create(mManager, "scene"))
-    {
-        for (const Entry& lEntry : pEntries)
-        {
-            EkzNode* lNode = EkzNode::Create(mScene, lEntry.mName);
-            lNode->SetNameSpace(lEntry.mNameSpace);
-            (lEntry.mParent < 0 ? mScene->GetRootNode() : mNodes[lEntry.mParent])->AddChild(lNode);
-            mNodes.push_back(lNode);
-        }
-    }
-    ~NameTree() { mManager->Destroy(); }
-
-    EkzManager* mManager;
-    EkzScene* mScene;
-    std::vector<EkzNode*> mNodes;
-};
-} // namespace
 
 TEST(EkzRenamingStrategy, UnparentedNameSpaceClashesAreMarkedBelowTheNode)
 {

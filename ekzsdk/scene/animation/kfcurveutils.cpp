@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using KFCurvePrivate::InterpOf;
@@ -388,12 +389,28 @@ void KFCurveUtils::Resample(KFCurve& pSource, KFCurve& pTarget, EkzTime& pStart,
     pTarget.KeyModifyBegin();
     int lHint = 0;
     EkzTime lTime = pStart;
-    for (int i = 0; i < lCount; ++i)
+    // Keys of the default settings share the default attribute as they are appended.
+    const KFCurveKey lSample = BuiltKey(lTime, 0.0f, lFlags);
+    KPriFCurveKeyAttr lWords = {};
+    lWords.mFlags = lSample.mFlags;
+    std::memcpy(lWords.mData, lSample.mData, sizeof(lWords.mData));
+    if (lWords.IsEqual(KFCurvePrivate::sgDefaultAttrWords))
     {
-        KFCurveKey lKey = BuiltKey(lTime, pSource.Evaluate(lTime, &lHint), lFlags);
-        pTarget.KeySet(i, lKey);
-        lTime = EkzTime(lTime.Get() + pPeriod.Get());
+        for (int i = 0; i < lCount; ++i)
+        {
+            pTarget.KeyAppendFast(lTime, pSource.Evaluate(lTime, &lHint));
+            lTime = EkzTime(lTime.Get() + pPeriod.Get());
+        }
+        pTarget.CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, 0);
+        pTarget.CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, lCount - 1);
     }
+    else
+        for (int i = 0; i < lCount; ++i)
+        {
+            KFCurveKey lKey = BuiltKey(lTime, pSource.Evaluate(lTime, &lHint), lFlags);
+            pTarget.KeySet(i, lKey);
+            lTime = EkzTime(lTime.Get() + pPeriod.Get());
+        }
     if (lStopKey)
     {
         KFCurveKey lKey = BuiltKey(pStop, pSource.Evaluate(pStop, &lHint), lFlags);

@@ -157,6 +157,13 @@ TEST_F(KFCurveUtilsTest, ResampleGridAndStopKey)
         KFCurveUtils::Resample(*lSource, *lTarget, lStart, lStop, lPeriod, KFCURVE_INTERPOLATION_LINEAR, 0,
                                lCase.mStopKey);
         EXPECT_EQ(Times(lTarget), lCase.mTimes);
+        // Automatic cubic samples share the default attribute: same grid and values.
+        KFCurve* lAuto = Make({});
+        KFCurveUtils::Resample(*lSource, *lAuto, lStart, lStop, lPeriod, KFCURVE_INTERPOLATION_CUBIC,
+                               KFCURVE_TANGEANT_AUTO, lCase.mStopKey);
+        EXPECT_EQ(Times(lAuto), lCase.mTimes);
+        EXPECT_EQ(lAuto->KeyGet(1).mFlags, kCubicAuto | KFCURVE_GENERIC_TIME_INDEPENDENT);
+        EXPECT_FLOAT_EQ(lAuto->KeyGetValue(1), lTarget->KeyGetValue(1));
         KFCurve* lCharacter = Make({});
         KFCurveUtils::Resample(*lSource, *lCharacter, lStart, lStop, lPeriod, lCase.mStopKey);
         EXPECT_EQ(Times(lCharacter), lCase.mTimes);

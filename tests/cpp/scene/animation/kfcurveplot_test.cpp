@@ -40,6 +40,20 @@ protected:
         return lBase;
     }
 
+    // The value layer pLayerId needs at time 0 for the target, the chain split around it.
+    static std::vector<double> Solve(KFCurveNode* pNode, int pLayerId, std::vector<double> pTarget,
+                                     std::vector<double> pPrevious)
+    {
+        EkzArray<KFCurveNode*, 16> lBelow;
+        EkzArray<KFCurveNode*, 16> lAbove;
+        KFCurve_PrepareForSolving(pNode, nullptr, pLayerId, lBelow, lAbove);
+        std::vector<double> lResult(4, 0.0);
+        int lHint = 0;
+        KFCurve_CandidateSolveInLayers(pNode, lResult.data(), pTarget.data(), EkzTime(0), lBelow, lAbove, pLayerId,
+                                       &lHint, pPrevious.data());
+        return lResult;
+    }
+
     static std::vector<int> Ids(KFCurveNode* pNode)
     {
         std::vector<int> lIds;
@@ -132,31 +146,14 @@ TEST_F(KFCurvePlotTest, SolvingSplitsTheChainAroundTheLayer)
     KFCurveNode* lSolve = Chain({0, 1, 2});
     SetChannels(lSolve, {1, 0, 0});
     SetChannels(lSolve->LayerGet(2), {4, 0, 0});
-    EkzArray<KFCurveNode*, 16> lSolveBelow;
-    EkzArray<KFCurveNode*, 16> lSolveAbove;
-    KFCurve_PrepareForSolving(lSolve, nullptr, 1, lSolveBelow, lSolveAbove);
-    double lTarget[4] = {10, 0, 0, 0};
-    double lPrevious[4] = {0, 0, 0, 1};
-    double lResult[4] = {0, 0, 0, 0};
-    int lHint = 0;
-    KFCurve_CandidateSolveInLayers(lSolve, lResult, lTarget, EkzTime(0), lSolveBelow, lSolveAbove, 1, &lHint,
-                                   lPrevious);
-    EXPECT_EQ(lResult[0], 5);
+    EXPECT_EQ(Solve(lSolve, 1, {10, 0, 0, 0}, {0, 0, 0, 1})[0], 5);
 }
 
 TEST_F(KFCurvePlotTest, MultiplicativeSolveOverAZeroLayerKeepsThePreviousValue)
 {
     KFCurveNode* lNode = Own(Compound("S", KFCL_MULT, {0, 2, 3}));
     SetChannels(lNode->LayerCreate(1, true), {1, 1, 1});
-    EkzArray<KFCurveNode*, 16> lBelow;
-    EkzArray<KFCurveNode*, 16> lAbove;
-    KFCurve_PrepareForSolving(lNode, nullptr, 1, lBelow, lAbove);
-    double lTarget[4] = {6, 6, 6, 0};
-    double lPrevious[4] = {7, 7, 7, 1};
-    double lResult[4] = {0, 0, 0, 0};
-    int lHint = 0;
-    KFCurve_CandidateSolveInLayers(lNode, lResult, lTarget, EkzTime(0), lBelow, lAbove, 1, &lHint, lPrevious);
-    EXPECT_EQ(std::vector<double>(lResult, lResult + 3), (std::vector<double>{7, 3, 2}));
+    EXPECT_EQ(Solve(lNode, 1, {6, 6, 6, 0}, {7, 7, 7, 1}), (std::vector<double>{7, 3, 2, 0}));
 }
 
 TEST_F(KFCurvePlotTest, AxisAlignment)

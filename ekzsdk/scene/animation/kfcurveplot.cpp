@@ -297,8 +297,9 @@ void KFCurve_PlotInLayers(KFCurveNode* pNode, EkzArray<int, 16>* pLayerIds, int 
             EkzTime lEvalTime = lTime;
             if (lTimeWarp)
             {
-                lTimeWarp->Evaluate(lWarp.Data(), lTime, &lWarpHint);
-                lEvalTime.SetSecondDouble(lWarp[0]);
+                // A warp that writes nothing leaves the time alone.
+                if (lTimeWarp->Evaluate(lWarp.Data(), lTime, &lWarpHint) > lWarp.Data())
+                    lEvalTime.SetSecondDouble(lWarp[0]);
             }
             if (pSolveNode)
             {

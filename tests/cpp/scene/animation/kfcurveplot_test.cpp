@@ -387,6 +387,44 @@ TEST_F(KFCurvePlotTest, OutputNodeTakesTheCurvesAloneAndLayersStay)
     EXPECT_FLOAT_EQ(lNode->LayerGet(1)->Get(0)->FCurveGet()->GetValue(), 1.0f);
 }
 
+TEST_F(KFCurvePlotTest, TimeWarpAndResetOnly)
+{
+    KFCurveNode* lNode = Own(Channel("V", 0));
+    Key(lNode->FCurveGet(), 0.0, 0.0f);
+    Key(lNode->FCurveGet(), 4.0, 4.0f);
+    KFCurveNode* lLayer = lNode->LayerCreate(1, true);
+    Key(lLayer->FCurveGet(), 0.0, 1.0f);
+    Key(lLayer->FCurveGet(), 4.0, 1.0f);
+    // The warp doubles time.
+    KFCurveNode* lWarp = KFCurveNodeCreate("Warp", nullptr, 0, 0);
+    lWarp->FCurveSet(Curve({{0.0, 0.0f}, {10.0, 20.0f}}), true);
+    lNode->TimeWarpSet(lWarp);
+    KFCurveNode* lOutput = Own(Channel("V", 0));
+    KFCurve_PlotInLayers(lNode, nullptr, 0, 0, EkzTime(0), EkzTime(kSecond), EkzTime(kSecond / 2), lOutput, nullptr,
+                         true, nullptr);
+    EXPECT_FLOAT_EQ(lOutput->FCurveGet()->KeyGetValue(1), 2.0f);
+    KFCurve_PlotInLayers(lNode, nullptr, 0, 0, EkzTime(0), EkzTime(kSecond), EkzTime(kSecond / 2), lOutput, nullptr,
+                         false, nullptr);
+    EXPECT_FLOAT_EQ(lOutput->FCurveGet()->KeyGetValue(1), 1.5f);
+    lNode->TimeWarpSet(nullptr);
+
+    // Flags 6: the listed layers are reset to neutral over the span, none is removed.
+    KFCurveNode* lChain = Own(Compound("T", KFCL_ADD, {0, 0, 0}));
+    KFCurveNode* lTop = lChain->LayerCreate(1, true);
+    Key(lTop->Get(0)->FCurveGet(), 0.0, 5.0f);
+    Key(lTop->Get(0)->FCurveGet(), 2.0, 5.0f);
+    Key(lTop->Get(0)->FCurveGet(), 4.0, 5.0f);
+    EkzArray<int, 16> lIds;
+    lIds.Add(1);
+    KFCurveNode* lBaked = Own(Compound("T", KFCL_ADD, {0, 0, 0}));
+    KFCurve_PlotInLayers(lChain, &lIds, 0, KFCURVE_PLOT_RESET_LAYERS | KFCURVE_PLOT_REMOVE_LAYERS, Seconds(1),
+                         Seconds(3), EkzTime(kSecond), lBaked, nullptr, false, nullptr);
+    EXPECT_EQ(Ids(lChain), (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(lBaked->Get(0)->FCurveGet()->KeyGetValue(0), 5.0f);
+    EXPECT_NEAR(lTop->Get(0)->FCurveGet()->Evaluate(Seconds(2)), 0.0, 1e-6);
+    EXPECT_FLOAT_EQ(lTop->Get(0)->FCurveGet()->Evaluate(Seconds(4)), 5.0f);
+}
+
 TEST_F(KFCurvePlotTest, PlotThatWouldNotEndChangesNothing)
 {
     KFCurveNode* lNode = Chain({0, 1});

@@ -40,6 +40,14 @@ EkzProperty NextInWalk(const EkzObject& pObject, const EkzProperty& pProperty, b
     return pObject.RootProperty.GetNextDescendent(pProperty);
 }
 
+// The next property of the walk that has a source of its own: the marking only follows sources,
+// and most properties have none.
+EkzProperty NextWithSource(const EkzObject& pObject, const EkzProperty& pProperty)
+{
+    const EkzPropertyHandle& lRoot = pObject.RootProperty.GetPropertyHandle();
+    return EkzProperty(lRoot.GetNextDescendentWithSrc(pProperty.GetPropertyHandle()));
+}
+
 // Cuts each destination link of the object, last first, whose owner is (or is not) marked; the
 // owners met are added to pOwners.
 void CutDestinations(EkzObject& pObject, const MarkedSet& pMarked, bool pCutMarked, EkzSet<EkzObject*>& pOwners)
@@ -164,7 +172,7 @@ void EkzMarkObject(EkzObject* pObject, EkzMap<EkzObject*, int>& pCountMap, EkzSe
         }
         if (lTop.mSource >= lTop.mProperty.GetSrcCount())
         {
-            lTop.mProperty = NextInWalk(*lTop.mObject, lTop.mProperty, false);
+            lTop.mProperty = NextWithSource(*lTop.mObject, lTop.mProperty);
             lTop.mSource = 0;
             continue;
         }

@@ -113,6 +113,32 @@ public:
     // has the take's name.
     bool SetTakeInfo(const EkzTakeInfo& pTakeInfo);
 
+    // -----------------------------------------------------------------------------------------
+    // Nesting and references (ekzdocumentreferences.cpp). Each walk visits a document once, so a
+    // nesting cycle ends it.
+
+    // The names, without namespace, of the enclosing documents from the outermost one down to
+    // this one, joined by "::".
+    EkzString GetPathToRootDocument() const;
+    // The chain from the outermost document down to this one; pFirst empties the array first.
+    void GetDocumentPathToRootDocument(EkzArray<EkzDocument*>& pDocuments, bool pFirst = true) const;
+    // Through the reference relation of objects (a reference takes its values from the object it
+    // refers to); member documents count with their members. Each empties the array, lists
+    // without duplicates in the order found and answers the count.
+    // The documents holding objects that this document's objects refer to.
+    int GetReferencedDocuments(EkzArray<EkzDocument*>& pDocuments) const;
+    // The documents whose objects refer to objects of this document.
+    int GetReferencingDocuments(EkzArray<EkzDocument*>& pDocuments) const;
+    // The objects of pOther that this document's objects refer to; 0 for null.
+    int GetReferencedObjects(const EkzDocument* pOther, EkzArray<EkzObject*>& pObjects) const;
+    // The objects of pOther that refer to objects of this document; 0 for null.
+    int GetReferencingObjects(const EkzDocument* pOther, EkzArray<EkzObject*>& pObjects) const;
+
+    // Gives the media that older data names only by file (file textures, light gobos, binding
+    // table descriptions) a video clip where the model expects one. Nothing is opened or checked
+    // on disk (ekzdocumentvideos.cpp).
+    void ConnectVideos();
+
     // The sources are the root members.
     EkzPropertyT<EkzObject*> Roots;
     // Only created and copied here: the scene resolves it.
@@ -146,5 +172,11 @@ private:
     EkzPeripheral* mPeripheral;
     EkzDocumentInfo* mDocumentInfo;
 };
+
+// Connects to pObject a new video of pVideoName (pFallbackName when empty) for the file, unless a
+// video is connected to it already; nothing for a null file name. The video is no member of any
+// document.
+void ConnectVideoToNodeUsing(EkzObject* pObject, const char* pFileName, const char* pRelativeFileName,
+                             const char* pVideoName, const char* pFallbackName, EkzManager* pManager);
 
 #endif

@@ -3,7 +3,9 @@
 
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
+#include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/core/math/ekzvector4.h"
@@ -50,6 +52,17 @@ public:
     // objects, and builds the fixed content again: settings back to their defaults, a new
     // "GlobalSettings" object, no take info, no document info.
     void Clear() override;
+    // A new scene of this name with the document data and settings copied and deep clones of
+    // every object the scene holds (its own "GlobalSettings" and evaluator aside, which the new
+    // scene has). The clone type is not used. pSet, a clone set of the clone manager, afterwards
+    // holds the scene's objects with their clones. Null, with nothing made left behind, when an
+    // object cannot be cloned.
+    EkzObject* Clone(ECloneType pCloneType = eDeepClone, EkzObject* pContainer = nullptr,
+                     void* pSet = nullptr) const override;
+    // Destroys the scene and every object that belongs only to it in one sweep, wipe mode on;
+    // objects that also serve others survive without any link to what died. The scene is freed:
+    // it must not be used afterwards. Not for use while other threads create or connect objects.
+    void ForceKill();
 
     // The node "RootNode"; null once it has been destroyed or taken out of the scene, until the
     // next Clear makes a new one.
@@ -212,5 +225,15 @@ private:
 // Drops the table's reference to each of its time-warp sets, freeing a set nobody else holds,
 // and leaves the table empty.
 void DecreaseTimeWarpSetReferencesAndUpdate(EkzCharPtrSet& pTimeWarpSets);
+
+// The forced destruction's marking: the object goes into the marked set and array (once), and
+// so, in turn, does every object whose counted destination links all come from marked objects.
+// The count map holds, for each object met but not marked, how many of its destination links
+// are not known to come from marked objects.
+void EkzMarkObject(EkzObject* pObject, EkzMap<EkzObject*, int>& pCountMap, EkzSet<EkzObject*>& pMarkedSet,
+                   EkzArray<EkzObject*>& pMarkedArray);
+// Marks the scene and its sources with what belongs only to them, and cuts every link between a
+// marked object and a survivor. The array is filled with the marked objects, the scene first.
+void EkzCleanUpConnectionsAtDestructionBoundary(EkzScene* pScene, EkzArray<EkzObject*>& pMarkedArray);
 
 #endif

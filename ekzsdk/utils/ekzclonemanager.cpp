@@ -145,6 +145,44 @@ bool ConnectSrcPropertyOnce(EkzProperty& pProperty, const EkzProperty& pSource)
         return false;
     return pProperty.IsConnectedSrcProperty(pSource) || pProperty.ConnectSrcProperty(pSource);
 }
+// Clones that a caller recorded are the caller's; the others are the job's to take back.
+ObjectIndex RecordedClones(const EkzCloneManager::CloneSet& pSet)
+{
+    ObjectIndex lPreset;
+    for (const EkzCloneManager::CloneSet::RecordType* lEntry = pSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        if (lEntry->GetValue().mClone)
+            lPreset.Insert(lEntry->GetKey());
+    }
+    return lPreset;
+}
+
+// A failed job leaves no half-linked clones behind.
+void TakeBackClones(EkzCloneManager::CloneSet& pSet, const ObjectIndex& pPreset, EkzManager* pManager)
+{
+    EkzCloneManager::ObjectList lMade;
+    EkzArray<EkzUInt64> lMadeIds;
+    ObjectIndex lMadeIndex;
+    for (EkzCloneManager::CloneSet::RecordType* lEntry = pSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+    {
+        EkzCloneManager::CloneSetElement& lMadeElement = lEntry->GetValue();
+        if (lMadeElement.mClone && !pPreset.Find(lEntry->GetKey()))
+        {
+            if (lMadeIndex.Insert(lMadeElement.mClone).mSecond)
+            {
+                lMade.Add(lMadeElement.mClone);
+                lMadeIds.Add(lMadeElement.mClone->GetUniqueID());
+            }
+            lMadeElement.mClone = nullptr;
+        }
+    }
+    for (int i = 0; i < lMade.GetCount(); ++i)
+    {
+        // Destroying one clone may take down others that it owns.
+        if (pManager && pManager->IsLiveObject(lMade[i], lMadeIds[i]))
+            lMade[i]->Destroy();
+    }
+}
 } // namespace
 
 EkzCloneManager::EkzCloneManager() : mSameScene(false), mListed(nullptr), mListedCount(0) {}
@@ -494,43 +532,13 @@ EkzObject* EkzCloneManager::Clone(const EkzObject* pObject, CloneSet* pSet, EkzO
     for (int i = 0; i < lExcluded.GetCount(); ++i)
         lSet.Remove(lExcluded[i]);
 
-    // Clones that a caller recorded are the caller's; the others are this call's to take back.
-    ObjectIndex lPreset;
-    for (const CloneSet::RecordType* lEntry = lSet.Minimum(); lEntry; lEntry = lEntry->Successor())
-    {
-        if (lEntry->GetValue().mClone)
-            lPreset.Insert(lEntry->GetKey());
-    }
+    const ObjectIndex lPreset = RecordedClones(lSet);
     if (lManager.Clone(lSet, pContainer))
     {
         const CloneSet::RecordType* lEntry = lSet.Find(lObject);
         return lEntry && lEntry->GetValue().mClone ? lEntry->GetValue().mClone : lObject;
     }
-
-    // A failed job leaves no half-linked clones behind.
-    ObjectList lMade;
-    EkzArray<EkzUInt64> lMadeIds;
-    ObjectIndex lMadeIndex;
-    for (CloneSet::RecordType* lEntry = lSet.Minimum(); lEntry; lEntry = lEntry->Successor())
-    {
-        CloneSetElement& lMadeElement = lEntry->GetValue();
-        if (lMadeElement.mClone && !lPreset.Find(lEntry->GetKey()))
-        {
-            if (lMadeIndex.Insert(lMadeElement.mClone).mSecond)
-            {
-                lMade.Add(lMadeElement.mClone);
-                lMadeIds.Add(lMadeElement.mClone->GetUniqueID());
-            }
-            lMadeElement.mClone = nullptr;
-        }
-    }
-    EkzManager* lObjectManager = pObject->GetEkzManager();
-    for (int i = 0; i < lMade.GetCount(); ++i)
-    {
-        // Destroying one clone may take down others that it owns.
-        if (lObjectManager && lObjectManager->IsLiveObject(lMade[i], lMadeIds[i]))
-            lMade[i]->Destroy();
-    }
+    TakeBackClones(lSet, lPreset, pObject->GetEkzManager());
     return lObject;
 }
 
@@ -599,4 +607,58 @@ void EkzDeepClone::Enter(void* pSet, EkzObject* pOriginal, EkzObject* pClone)
                                               EkzCloneManager::sConnectToOriginal, EkzObject::eDeepClone);
     lElement.mClone = pClone;
     lSet->Insert(pOriginal, lElement);
+}
+
+bool EkzCloneSetAccess::CloneSceneContent(const EkzObject* pScene, const EkzObject* const* pSkipped,
+                                          int pSkippedCount, EkzObject* pNewScene, void* pSet,
+                                          const EkzObject* pFind, EkzObject*& pFound)
+{
+    pFound = nullptr;
+    if (!pScene || !pNewScene)
+        return false;
+    EkzCloneManager lManager;
+    EkzCloneManager::CloneSet lLocalSet;
+    EkzCloneManager::CloneSet& lSet = pSet ? *static_cast<EkzCloneManager::CloneSet*>(pSet) : lLocalSet;
+    const EkzCloneManager::CloneSetElement lElement(EkzCloneManager::sConnectToClone, 0, EkzObject::eDeepClone);
+    const EkzCriteria lEveryObject = EkzCriteria::ObjectType(EkzObject::ClassId);
+    EkzCloneManager::ObjectList lExcluded;
+    EkzCloneManager::ObjectList lIndirect;
+
+    EkzArray<EkzObject*> lSources;
+    pScene->RootProperty.AppendSrcObjects(lEveryObject, lSources);
+    for (int i = 0; i < lSources.GetCount(); ++i)
+    {
+        EkzObject* lSource = lSources[i];
+        bool lSkip = !lSource;
+        for (int j = 0; !lSkip && j < pSkippedCount; ++j)
+            lSkip = pSkipped[j] == lSource;
+        if (lSkip)
+            continue;
+        if (lManager.NeedToBeExcluded(lSource))
+            lExcluded.Add(lSource);
+        else
+            lManager.LookForIndirectDependent(lSource, lSet, lIndirect);
+        if (lSet.Find(lSource))
+            continue;
+        lManager.AddDependents(lSet, lSource, lElement, lEveryObject, EkzCloneManager::sMaximumCloneDepth);
+        lSet.Insert(lSource, lElement);
+    }
+    for (int i = 0; i < lExcluded.GetCount(); ++i)
+        lSet.Remove(lExcluded[i]);
+    for (int i = 0; i < lIndirect.GetCount(); ++i)
+    {
+        lManager.AddDependents(lSet, lIndirect[i], lElement, lEveryObject, EkzCloneManager::sMaximumCloneDepth);
+        lSet.Insert(lIndirect[i], lElement);
+    }
+
+    const ObjectIndex lPreset = RecordedClones(lSet);
+    if (!lManager.Clone(lSet, pNewScene))
+    {
+        TakeBackClones(lSet, lPreset, pScene->GetEkzManager());
+        return false;
+    }
+    const EkzCloneManager::CloneSet::RecordType* lEntry =
+        pFind ? lSet.Find(const_cast<EkzObject*>(pFind)) : nullptr;
+    pFound = lEntry ? lEntry->GetValue().mClone : nullptr;
+    return true;
 }

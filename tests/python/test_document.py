@@ -207,21 +207,24 @@ def test_scene_clear_keeps_root_and_settings_and_deletes_the_rest(mgr):
 
 def test_references_between_documents(mgr):
     a, b, c = (ekz.EkzDocument.Create(mgr, name) for name in "ABC")
-    node = Node.Create(a, "n")
+    # A reference clone in one document takes its values from the object in another.
     material = ekz.EkzSurfaceMaterial.Create(b, "mat")
-    node.ConnectSrcObject(material)
+    ref = material.Clone(ekz.EkzObject.ECloneType.eReferenceClone, a)
+    assert ref.IsAReferenceTo() and ref.GetDocument() == a
     # Found through a member document too.
     sub = ekz.EkzDocument.Create(a, "sub")
-    Node.Create(sub, "deep").ConnectSrcObject(Node.Create(c, "far"))
+    Node.Create(c, "far").Clone(ekz.EkzObject.ECloneType.eReferenceClone, sub)
+    # A plain connection is no reference.
+    Node.Create(a, "n").ConnectSrcObject(ekz.EkzSurfaceMaterial.Create(c, "linked"))
     docs, objects = ekz.EkzDocumentArray(), ekz.EkzObjectArray()
-    assert a.GetReferencedDocuments(docs) == 2 and sorted(d.GetName() for d in docs) == ["B", "C"]
+    assert a.GetReferencedDocuments(docs) == 2 and [d.GetName() for d in docs] == ["B", "C"]
     assert b.GetReferencingDocuments(docs) == 1 and docs[0] == a
-    assert a.GetReferencedObjects(b, objects) == 1 and objects[0] == material
-    assert b.GetReferencingObjects(a, objects) == 1 and objects[0] == node
+    assert a.GetReferencedObjects(b, objects) == 1 and objects[0].GetUniqueID() == material.GetUniqueID()
+    assert b.GetReferencingObjects(a, objects) == 1 and objects[0].GetUniqueID() == ref.GetUniqueID()
     assert a.GetReferencedObjects(None, objects) == 0 and objects.GetCount() == 0
-    assert b.GetReferencedDocuments(docs) == 0
-    material.Destroy()
-    assert a.GetReferencedDocuments(docs) == 1
+    assert b.GetReferencedDocuments(docs) == 0 and docs.GetCount() == 0
+    ref.Destroy()
+    assert a.GetReferencedDocuments(docs) == 1 and docs[0] == c
     with pytest.raises(TypeError):
         a.GetReferencedDocuments(None)
     a.ConnectVideos()

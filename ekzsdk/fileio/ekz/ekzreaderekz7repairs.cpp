@@ -158,6 +158,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     if (mContext.mSwitches.mShape)
         EkzShapeRecord::RebuildTargetShapes(mContext, pScene);
     EkzLayeredTextureRecord::RebuildAlphas(mContext, pScene);
+    EkzFileTextureRecord::RepairFileNames(mContext, pScene);
 
     const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
     if (lVersion <= 7200)

@@ -277,6 +277,15 @@ bool EkzLayeredTextureRecord::Write(EkzWriteContext& pContext, EkzLayeredTexture
     return true;
 }
 
+void EkzFileTextureRecord::RepairFileNames(EkzReadContext& pContext, EkzScene& pScene)
+{
+    EkzIO* lFile = pContext.mFile;
+    if (!lFile || !pContext.mSwitches.mExtractEmbeddedData || lFile->GetHaveEmbeddedFileCallback())
+        return;
+    for (EkzFileTexture* lTexture : SourcesOfClass<EkzFileTexture>(pScene))
+        RepairTextureFileName(*lFile, *lTexture);
+}
+
 void EkzLayeredTextureRecord::RebuildAlphas(EkzReadContext& pContext, EkzScene& pScene)
 {
     const int lVersion = pContext.mFile ? pContext.mFile->GetFileVersionNumber() : 0;

@@ -23,9 +23,12 @@
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -80,6 +83,33 @@ std::vector<EkzObject*> SceneObjects(EkzScene& pScene)
     for (int i = 0; i < lCount; ++i)
         lObjects.push_back(pScene.RootProperty.GetSrcObject(i));
     return lObjects;
+}
+
+// The clips connected where the video repair puts them: on file textures and nodes, on the
+// description of binding tables, and among the scene's sources.
+std::set<EkzObject*> MediaVideos(EkzScene& pScene)
+{
+    std::set<EkzObject*> lVideos;
+    auto lAdd = [&lVideos](const EkzProperty& pProperty) {
+        if (!pProperty.IsValid())
+            return;
+        const int lCount = pProperty.GetSrcObjectCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzObject* lSource = pProperty.GetSrcObject(i);
+            if (lSource && lSource->Is<EkzVideo>())
+                lVideos.insert(lSource);
+        }
+    };
+    lAdd(pScene.RootProperty);
+    for (EkzObject* lObject : SceneObjects(pScene))
+    {
+        if (lObject->Is<EkzFileTexture>() || lObject->Is<EkzNode>())
+            lAdd(lObject->RootProperty);
+        else if (lObject->Is<EkzBindingTable>())
+            lAdd(lObject->RootProperty.Find("DescAbsoluteURL"));
+    }
+    return lVideos;
 }
 
 // Clears eSavable and adds the object to the list, unless it is null or already not savable.
@@ -256,8 +286,36 @@ void EkzWriterEkz7Preparation::RemoveLegacyLightAngles()
     mLegacyAngles.clear();
 }
 
+void EkzWriterEkz7Preparation::MakeLegacyVideos(EkzScene& pScene)
+{
+    const std::set<EkzObject*> lBefore = MediaVideos(pScene);
+    for (EkzObject* lObject : SceneObjects(pScene))
+    {
+        if (!lObject->Is<EkzFileTexture>())
+            continue;
+        EkzFileTexture* lTexture = static_cast<EkzFileTexture*>(lObject);
+        TextureNames lNames;
+        lNames.mTexture = lTexture;
+        lNames.mFileName = lTexture->GetFileName();
+        lNames.mRelativeFileName = lTexture->GetRelativeFileName();
+        lNames.mMediaName = lTexture->GetMediaName();
+        mTextureNames.push_back(lNames);
+    }
+    pScene.ConnectVideos();
+    for (EkzObject* lVideo : MediaVideos(pScene))
+    {
+        if (lBefore.count(lVideo))
+            continue;
+        // Written only as members of the scene.
+        if (!pScene.RootProperty.IsConnectedSrcObject(lVideo))
+            pScene.RootProperty.ConnectSrcObject(lVideo);
+        mMadeVideos.push_back(lVideo);
+    }
+}
+
 void EkzWriterEkz7Preparation::PreprocessScene(EkzScene& pScene, int pTarget)
 {
+    MakeLegacyVideos(pScene);
     if (InRange(pTarget, 201100))
     {
         ConvertShapePropertyToOldStyle(pScene);
@@ -440,4 +498,17 @@ void EkzWriterEkz7Preparation::PostprocessScene(EkzScene&)
             lProperty.ModifyFlag(F::eNotSavable, false);
     }
     mUnsupportedProperties.clear();
+
+    // Writing leaves the scene as it found it.
+    for (EkzObject* lVideo : mMadeVideos)
+        lVideo->Destroy(false);
+    mMadeVideos.clear();
+    for (const TextureNames& lNames : mTextureNames)
+    {
+        EkzFileTexture* lTexture = static_cast<EkzFileTexture*>(lNames.mTexture);
+        lTexture->SetFileName(lNames.mFileName.Buffer());
+        lTexture->SetRelativeFileName(lNames.mRelativeFileName.Buffer());
+        lTexture->SetMediaName(lNames.mMediaName.Buffer());
+    }
+    mTextureNames.clear();
 }

@@ -115,7 +115,8 @@ EkzEuler::EOrder EkzCharacterLink::ToEkzEOrder(int pOrder)
 EkzClassId EkzCharacter::ClassId;
 
 EkzCharacter::EkzCharacter(EkzManager& pManager, const char* pName)
-    : EkzConstraint(pManager, pName), mVersion(kConstructVersion), mControlSet(nullptr)
+    : EkzConstraint(pManager, pName), mVersion(kConstructVersion), mControlSet(nullptr),
+      mLegacySaves(0), mVersionBeforeSave(kConstructVersion)
 {
 }
 
@@ -170,12 +171,15 @@ void EkzCharacter::ConstructProperties(bool pForceSet)
     Actor.StaticInit(this, "Actor", EkzReferenceObjectDT, nullptr, pForceSet);
     Character.StaticInit(this, "Character", EkzReferenceObjectDT, nullptr, pForceSet);
     ControlSet.StaticInit(this, "ControlSet", EkzReferenceObjectDT, nullptr, pForceSet);
+    ConstructSolverProperties(pForceSet);
 }
 
 void EkzCharacter::Construct(const EkzObject* pFrom)
 {
     EkzConstraint::Construct(pFrom);
     mVersion = kConstructVersion;
+    mLegacySaves = 0;
+    mVersionBeforeSave = kConstructVersion;
     for (int i = 0; i < eNodeIdCount; ++i)
         mSlotLinks[i].Reset();
 

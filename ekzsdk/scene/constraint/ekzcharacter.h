@@ -437,10 +437,13 @@ public:
     // A double becomes 100 minus itself and a bool its negation, with the curves of every layer
     // of the character's scene; false for an invalid property.
     bool InverseProperty(EkzProperty& pProperty);
-    // Records the version and puts the four roll parameters in their legacy meaning.
+    // Records the version and puts the four roll parameters in their legacy meaning, as files
+    // hold them.
     void SetValuesForLegacySave(int pVersion);
     // Brings legacy values back to the current meaning; the character is then current.
     void SetValuesFromLegacyLoad();
+    // Undoes exactly the last save: its inversion and its version. Without one pending, as
+    // SetValuesFromLegacyLoad.
     void RestoreValuesFromLegacySave();
 
     // False for an id outside 0 to 240. The node formerly in the slot loses its back reference,
@@ -502,9 +505,21 @@ private:
     // The allocator constructs through the root class.
     friend class EkzObject;
 
+    // The solver properties after the object references, from their table
+    // (ekzcharacterproperties.cpp).
+    void ConstructSolverProperties(bool pForceSet);
+    void InvertLegacyRolls();
+
     EkzCharacterLink mSlotLinks[eNodeIdCount];
     EkzControlSet* mControlSet;
+    // Saves since the last restore or load: the restore undoes their inversions and gives the
+    // version from before them back.
+    int mLegacySaves;
+    int mVersionBeforeSave;
 };
+
+// The number of solver properties a character has after its five object references.
+int EkzCharacterSolverPropertyCount();
 
 // One element of a body-slot group table.
 struct CharacterGroupElement

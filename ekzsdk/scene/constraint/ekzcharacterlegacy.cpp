@@ -76,9 +76,8 @@ bool EkzCharacter::InverseProperty(EkzProperty& pProperty)
     return true;
 }
 
-void EkzCharacter::SetValuesForLegacySave(int pVersion)
+void EkzCharacter::InvertLegacyRolls()
 {
-    mVersion = pVersion;
     for (const char* lName : kLegacyRolls)
     {
         EkzProperty lProperty = RootProperty.Find(lName);
@@ -86,20 +85,34 @@ void EkzCharacter::SetValuesForLegacySave(int pVersion)
     }
 }
 
+void EkzCharacter::SetValuesForLegacySave(int pVersion)
+{
+    // Files hold the rolls in the legacy meaning whatever the version recorded.
+    if (mLegacySaves == 0)
+        mVersionBeforeSave = mVersion;
+    mVersion = pVersion;
+    InvertLegacyRolls();
+    ++mLegacySaves;
+}
+
 void EkzCharacter::SetValuesFromLegacyLoad()
 {
+    mLegacySaves = 0;
     if (IsLegacy())
-    {
-        for (const char* lName : kLegacyRolls)
-        {
-            EkzProperty lProperty = RootProperty.Find(lName);
-            InverseProperty(lProperty);
-        }
-    }
+        InvertLegacyRolls();
     mVersion = kCurrentVersion;
 }
 
 void EkzCharacter::RestoreValuesFromLegacySave()
 {
-    SetValuesFromLegacyLoad();
+    if (mLegacySaves == 0)
+    {
+        SetValuesFromLegacyLoad();
+        return;
+    }
+    // Two saves in a row inverted twice.
+    if (mLegacySaves % 2 != 0)
+        InvertLegacyRolls();
+    mVersion = mVersionBeforeSave;
+    mLegacySaves = 0;
 }

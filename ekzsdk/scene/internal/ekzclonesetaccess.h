@@ -19,6 +19,12 @@ void EnterDone(void* pSet, EkzObject* pOriginal, EkzObject* pClone);
 // The clone of the object made with its dependents through the set (null for a temporary one);
 // the object itself when it cannot be cloned.
 EkzObject* CloneWithDependents(const EkzObject* pObject, void* pSet, EkzObject* pContainer);
+// Clones every source of pScene (but pSkipped, null entries allowed) with its dependents into
+// pNewScene, through pSet or a temporary set. On failure no clone made here is left behind and
+// the caller's entries get their former clones back. pFind's clone (null when none) is given
+// back in pFound. False on failure.
+bool CloneSceneContent(const EkzObject* pScene, const EkzObject* const* pSkipped, int pSkippedCount,
+                       EkzObject* pNewScene, void* pSet, const EkzObject* pFind, EkzObject*& pFound);
 } // namespace EkzCloneSetAccess
 
 #endif

@@ -19,6 +19,9 @@ namespace EkzFileTextureRecord
 // its relative name beside the file being read takes that path, when embedded data is extracted
 // and no callback takes the files.
 bool Read(EkzReadContext& pContext, EkzFileTexture& pTexture);
+// The same repair once the connections are made: a clip written with a texture hands the texture
+// its stored names again when it is connected.
+void RepairFileNames(EkzReadContext& pContext, EkzScene& pScene);
 // The whole record; false, with the field closed, when the header is refused.
 bool Write(EkzWriteContext& pContext, EkzFileTexture& pTexture);
 // The fields of the record inside its open block, each left out where the referenced texture,

@@ -32,6 +32,9 @@ public:
     // Clears eSavable and records the object, unless it is null or already not savable.
     void MakeNonSavableAndRemember(EkzObject* pObject);
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
+    // Runs the document's video repair and keeps the clips it made as scene members until the
+    // postprocessing destroys them.
+    void MakeLegacyVideos(EkzScene& pScene);
 
 private:
     // What the preparation changed, kept to give it back.
@@ -80,6 +83,17 @@ private:
     std::vector<EkzLight*> mAreaLights;
     std::vector<LegacyAngle> mLegacyAngles;
     std::vector<EkzCharacter*> mLegacyCharacters;
+    // The clips made for media named only by file; written with the scene, destroyed after.
+    std::vector<EkzObject*> mMadeVideos;
+    // Connecting a clip to a file texture hands it the clip's names: given back after the write.
+    struct TextureNames
+    {
+        EkzObject* mTexture = nullptr;
+        EkzString mFileName;
+        EkzString mRelativeFileName;
+        EkzString mMediaName;
+    };
+    std::vector<TextureNames> mTextureNames;
     std::vector<ReversedConnection> mReversedConnections;
     std::vector<ShapeConversion> mShapeConversions;
     // For the export options.

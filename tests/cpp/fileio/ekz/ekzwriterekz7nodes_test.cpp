@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
@@ -25,6 +26,7 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 
 #include "fileio/ekz/tempfolder.h"
 
@@ -734,3 +736,45 @@ TEST_F(EkzWriterEkz7TargetTest, ConstrainedObjectsTravelInTheOlderDirectionAndCo
     }
 }
 } // namespace
+
+namespace
+{
+// The first video among the object's sources, or null.
+EkzVideo* VideoOf(const EkzObject* pObject)
+{
+    return pObject ? static_cast<EkzVideo*>(
+                         pObject->RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzVideo::ClassId), 0))
+                   : nullptr;
+}
+} // namespace
+
+TEST_F(EkzWriterEkz7TargetTest, MediaNamedByFileAreWrittenWithClipsAndTheSceneStaysAsItWas)
+{
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "tex");
+    lTexture->SetFileName("a.png");
+    EkzLight* lLight = Attach("GoboNode", EkzLight::Create(mScene, "GoboLight"));
+    lLight->FileName.Set(EkzString("/g/gobo.tif"));
+    const auto lBefore = Snapshot();
+    const int lSources = mScene->RootProperty.GetSrcObjectCount();
+
+    const std::string lPath = mFolder.File("videos.ekz");
+    ASSERT_TRUE(Export(lPath, nullptr));
+    ExpectSceneUnchanged(lBefore);
+    EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(), lSources);
+    EXPECT_EQ(VideoOf(lTexture), nullptr);
+    EXPECT_EQ(VideoOf(FindNode(mScene, "GoboNode")), nullptr);
+
+    EkzScene* lRead = Import(lPath);
+    ASSERT_NE(lRead, nullptr);
+    EXPECT_EQ(lRead->GetVideoCount(), 2);
+    EkzObject* lReadTexture =
+        lRead->RootProperty.FindSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId), "tex");
+    EkzVideo* lTextureClip = VideoOf(lReadTexture);
+    ASSERT_NE(lTextureClip, nullptr);
+    EXPECT_EQ(lTextureClip->GetFileName(), EkzString("a.png"));
+    EkzVideo* lGobo = VideoOf(FindNode(lRead, "GoboNode"));
+    ASSERT_NE(lGobo, nullptr);
+    EXPECT_STREQ(lGobo->GetName(), "gobo.tif");
+    EXPECT_EQ(lGobo->GetFileName(), EkzString("/g/gobo.tif"));
+    EXPECT_EQ(VideoOf(FindNode(lRead, "GoboNode")->GetLight()), nullptr);
+}

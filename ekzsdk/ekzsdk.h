@@ -189,6 +189,7 @@
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/animation/kfcurvepool.h"
+#include "ekzsdk/scene/animation/kfcurveutils.h"
 
 // scene/constraint
 #include "ekzsdk/scene/constraint/ekzcharacter.h"

@@ -63,6 +63,10 @@ inline EkzInt16 VelocityToFixed(float pVelocity)
     return static_cast<EkzInt16>(
         static_cast<EkzUInt16>(static_cast<EkzUInt32>(static_cast<EkzInt32>(lScaled))));
 }
+
+// Flags of key i become pFlags, its attribute made private first, the change reported as a key
+// event; nothing when they are already so.
+void ChangeKeyFlags(KFCurve& pCurve, int pIndex, int pFlags);
 } // namespace KFCurvePrivate
 
 #endif

@@ -206,4 +206,46 @@ void BM_KeySyncSetUnion(benchmark::State& pState)
         lCurve->Destroy();
 }
 BENCHMARK(BM_KeySyncSetUnion)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A curve keyed every 1/24 s, resampled at 1/30 s over all its keys.
+EkzAnimCurve* FilmCurve(int pCount)
+{
+    return MakeCurve(pCount, kSecond / 24, 0, [](int i) { return static_cast<float>((i * 7) % 23); });
+}
+
+template <class Resample> void ResampleRun(benchmark::State& pState, Resample pResample)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    int lKeys = 0;
+    for (auto _ : pState)
+    {
+        pState.PauseTiming();
+        EkzAnimCurve* lCurve = FilmCurve(lCount);
+        pState.ResumeTiming();
+        pResample(*lCurve);
+        lKeys = lCurve->KeyGetCount();
+        pState.PauseTiming();
+        lCurve->Destroy();
+        pState.ResumeTiming();
+    }
+    pState.counters["keys"] = lKeys;
+}
+
+void BM_ResampleFilter(benchmark::State& pState)
+{
+    ResampleRun(pState,
+                [](EkzAnimCurve& pCurve)
+                {
+                    EkzAnimCurveFilterResample lResample;
+                    lResample.SetPeriodTime(EkzTime(kFrame));
+                    lResample.Apply(pCurve);
+                });
+}
+BENCHMARK(BM_ResampleFilter)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ResampleUtilities(benchmark::State& pState)
+{
+    ResampleRun(pState, [](EkzAnimCurve& pCurve) { EkzAnimUtilities::Resample(pCurve, EkzTime(kFrame)); });
+}
+BENCHMARK(BM_ResampleUtilities)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace

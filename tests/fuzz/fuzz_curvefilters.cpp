@@ -152,6 +152,21 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
     lShift->SetScale(pSettings[3] / 32.0);
     lFilters.emplace_back(lShift);
 
+    auto* lReducer = new EkzAnimCurveFilterKeyReducer;
+    lReducer->SetPrecision(pSettings[1] / 256.0);
+    lReducer->SetKeySync(pSettings[0] & 8);
+    lFilters.emplace_back(lReducer);
+
+    // The period keeps the samples few whatever the span.
+    auto* lResample = new EkzAnimCurveFilterResample;
+    const double lPeriod = std::max((1.0 + pSettings[3]) / 240.0, lSpan / kMaxSamples);
+    EkzTime lPeriodTime;
+    lPeriodTime.SetSecondDouble(std::min(lPeriod, 1e9));
+    lResample->SetPeriodTime(lPeriodTime);
+    lResample->SetKeysOnFrame(pSettings[0] & 16);
+    lResample->SetIntelligentMode(pSettings[0] & 32);
+    lFilters.emplace_back(lResample);
+
     for (auto& lFilter : lFilters)
     {
         lFilter->SetStartTime(pStart);

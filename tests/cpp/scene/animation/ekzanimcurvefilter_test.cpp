@@ -416,3 +416,150 @@ TEST_F(EkzAnimCurveFilterTest, TimeShiftAndScale)
     EXPECT_TRUE(lFilter.Apply(lArray, 1, &mStatus));
     EXPECT_FALSE(mStatus.Error());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Key reducer
+
+TEST_F(EkzAnimCurveFilterTest, KeyReducerFitsOneSegmentWhereItCan)
+{
+    EkzAnimCurve* lLine = Curve({{0.0, 0.0f}, {1.0, 1.0f}, {2.0, 2.0f}, {3.0, 3.0f}, {4.0, 4.0f}});
+    EkzAnimCurveFilterKeyReducer lReducer;
+    lReducer.SetPrecision(0.01);
+    ASSERT_TRUE(lReducer.Apply(*lLine, &mStatus));
+    EXPECT_EQ(Times(lLine), TimesOf({0.0, 4.0}));
+    EXPECT_EQ(lLine->KeyGetTangentMode(0), D::eTangentUser);
+    EXPECT_EQ(lLine->KeyGetTangentMode(1), D::eTangentAuto);
+    for (int t = 0; t <= 40; ++t)
+        EXPECT_NEAR(lLine->Evaluate(Seconds(t / 10.0)), t / 10.0, 0.01) << t;
+
+    // Precision 0 keeps every key that the fit misses; keys outside the span stay as they were.
+    EkzAnimCurve* lZigzag = Curve({{0.0, 0.0f}, {1.0, 1.0f}, {2.0, 0.0f}, {3.0, 1.0f}, {4.0, 0.0f}, {5.0, 1.0f}});
+    lReducer.SetPrecision(0.0);
+    lReducer.SetStopTime(Seconds(4.0));
+    ASSERT_TRUE(lReducer.Apply(*lZigzag));
+    EXPECT_EQ(Times(lZigzag), TimesOf({0.0, 1.0, 2.0, 3.0, 4.0, 5.0}));
+    EXPECT_EQ(Values(lZigzag), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(lZigzag->KeyGetInterpolation(5), D::eInterpolationLinear);
+    EXPECT_EQ(lZigzag->KeyGetInterpolation(1), D::eInterpolationCubic);
+}
+
+TEST_F(EkzAnimCurveFilterTest, KeyReducerRefusals)
+{
+    EkzAnimCurveFilterKeyReducer lReducer;
+    EkzAnimCurve* lOne = Curve({{0.0, 1.0f}});
+    EXPECT_FALSE(lReducer.Apply(*lOne, &mStatus));
+    EXPECT_EQ(Message(mStatus), "No key were changed by filter");
+    EkzAnimCurve* lArray[] = {lOne};
+    EXPECT_TRUE(lReducer.Apply(lArray, 1, &mStatus));
+    EXPECT_FALSE(lReducer.Apply(lArray, 0, &mStatus));
+    EkzAnimCurve* lTwo = Curve({{1.0, 1.0f}, {2.0, 3.0f}});
+    for (double lEdge : {0.5, 2.5})
+    {
+        lReducer.SetStartTime(Seconds(lEdge));
+        lReducer.SetStopTime(Seconds(lEdge < 1.0 ? lEdge : 3.0));
+        EXPECT_FALSE(lReducer.Apply(*lTwo, &mStatus));
+        EXPECT_EQ(Message(mStatus), "Invalid Time Span. No key were changed by filter");
+    }
+    EkzAnimCurve* lHoles[] = {lTwo, nullptr};
+    EXPECT_FALSE(lReducer.Apply(lHoles, 2, &mStatus));
+    EXPECT_TRUE(mStatus.Error());
+
+    // With key sync the array's answer is the synchroniser's.
+    lReducer.Reset();
+    lReducer.SetKeySync(true);
+    EkzAnimCurve* lPair[] = {Curve({{0.0, 0.0f}, {1.0, 1.0f}, {2.0, 5.0f}}), Curve({{0.5, 0.0f}, {3.0, 1.0f}})};
+    EXPECT_TRUE(lReducer.Apply(lPair, 2, &mStatus));
+    EXPECT_EQ(Times(lPair[0]), Times(lPair[1]));
+    EXPECT_TRUE(lReducer.GetKeySync());
+}
+
+// A curve that needs every one of its keys refines as deep as it needs without recursion.
+TEST_F(EkzAnimCurveFilterTest, KeyReducerKeepsEveryKeyOfALongNoisyCurve)
+{
+    const int kCount = 1000000;
+    EkzAnimCurve* lCurve = EkzAnimCurve::Create(mScene, "");
+    lCurve->ResizeKeyBuffer(kCount);
+    lCurve->KeyModifyBegin();
+    uint32_t lState = 12345;
+    for (int i = 0; i < kCount; ++i)
+    {
+        lState = lState * 1664525u + 1013904223u;
+        lCurve->KeySet(i, EkzTime(EkzLongLong(4704000) * i), static_cast<float>(lState >> 8) / 65536.0f,
+                       D::eInterpolationLinear);
+    }
+    lCurve->KeyModifyEnd();
+    EkzAnimCurveFilterKeyReducer lReducer;
+    lReducer.SetPrecision(0.0);
+    ASSERT_TRUE(lReducer.Apply(*lCurve));
+    EXPECT_EQ(lCurve->KeyGetCount(), kCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resample
+
+TEST_F(EkzAnimCurveFilterTest, ResampleWithinTheSpan)
+{
+    struct Row
+    {
+        double mStart;
+        double mPeriod;
+        bool mOnFrame;
+        std::vector<EkzLongLong> mTimes;
+    };
+    std::vector<EkzLongLong> lEvery24;
+    for (int i = 0; i <= 24; ++i)
+        lEvery24.push_back(EkzLongLong(5880000) * i);
+    std::vector<EkzLongLong> lFromHalf = {0};
+    for (int i = 12; i <= 24; ++i)
+        lFromHalf.push_back(EkzLongLong(5880000) * i);
+    const Row lRows[] = {
+        {-1.0, 1.0 / 24.0, false, lEvery24},
+        {0.5, 1.0 / 24.0, false, lFromHalf},
+    };
+    for (const Row& lRow : lRows)
+    {
+        EkzAnimCurve* lCurve = Curve({{0.0, 0.0f}, {1.0, 24.0f}});
+        EkzAnimCurveFilterResample lResample;
+        lResample.SetPeriodTime(Seconds(lRow.mPeriod));
+        if (lRow.mStart >= 0.0)
+            lResample.SetStartTime(Seconds(lRow.mStart));
+        ASSERT_TRUE(lResample.Apply(*lCurve, &mStatus));
+        EXPECT_EQ(Times(lCurve), lRow.mTimes) << lRow.mStart;
+        for (int i = 0; i < lCurve->KeyGetCount(); ++i)
+            EXPECT_NEAR(lCurve->KeyGetValue(i), lCurve->KeyGetTime(i).GetSecondDouble() * 24.0, 1e-4);
+    }
+    // Keys on frame: a start above one period moves up to the next multiple.
+    for (double lStart : {0.5, 1.5})
+    {
+        EkzAnimCurve* lCurve = Curve({{0.0, 0.0f}, {1.0, 1.0f}, {2.0, 2.0f}, {3.0, 3.0f}, {4.0, 4.0f}});
+        EkzAnimCurveFilterResample lResample;
+        lResample.SetPeriodTime(Seconds(1.0));
+        lResample.SetKeysOnFrame(true);
+        lResample.SetStartTime(Seconds(lStart));
+        ASSERT_TRUE(lResample.Apply(*lCurve));
+        EXPECT_EQ(Times(lCurve), lStart < 1.0 ? TimesOf({0.0, 0.5, 1.5, 2.5, 3.5, 4.0})
+                                              : TimesOf({0.0, 1.0, 2.0, 3.0, 4.0}));
+    }
+}
+
+TEST_F(EkzAnimCurveFilterTest, ResampleRefusals)
+{
+    EkzAnimCurveFilterResample lResample;
+    EXPECT_EQ(lResample.GetPeriodTime().Get(), EkzTime::GetOneFrameValue());
+    EkzAnimCurve* lCurve = Curve({{0.0, 0.0f}, {1.0, 1.0f}});
+    lResample.SetPeriodTime(EkzTime(0));
+    EXPECT_FALSE(lResample.Apply(*lCurve, &mStatus));
+    EXPECT_EQ(Message(mStatus), "Bad period");
+    lResample.SetPeriodTime(EkzTime(1));
+    EXPECT_FALSE(lResample.Apply(*Curve({}), &mStatus));
+    EXPECT_EQ(Message(mStatus), "Bad interval");
+    // More samples than a curve holds, and a start past the stop.
+    lResample.SetStopTime(EkzTime(INT64_MAX - 1));
+    EXPECT_FALSE(lResample.Apply(*lCurve, &mStatus));
+    EXPECT_EQ(Message(mStatus), "Bad interval");
+    lResample.SetStartTime(Seconds(2.0));
+    lResample.SetStopTime(Seconds(1.0));
+    EXPECT_FALSE(lResample.Apply(*lCurve, &mStatus));
+    EXPECT_EQ(Message(mStatus), "Bad interval");
+    EXPECT_EQ(Times(lCurve), TimesOf({0.0, 1.0}));
+}

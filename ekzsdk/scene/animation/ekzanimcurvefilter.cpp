@@ -165,6 +165,12 @@ bool NodeLevel(EkzAnimCurveFilter& pFilter, EkzAnimCurveNode& pNode, EkzStatus* 
 }
 } // namespace
 
+bool EkzAnimCurveFilter::GetContinuousOffset(EkzRotationOrder& pOrder, EkzVector4& pOffset, EkzVector4& pPrevious,
+                                             EkzVector4& pCurrent)
+{
+    return KFCurveNode::GetContinuousOffset(pOrder, pOffset, pPrevious, pCurrent);
+}
+
 bool EkzAnimCurveFilter::NeedApply(EkzAnimStack* pAnimStack, EkzStatus* pStatus)
 {
     return StackLevel(*this, nullptr, pAnimStack, pStatus, true);

@@ -9,6 +9,8 @@ class EkzAnimCurveNode;
 class EkzAnimStack;
 class EkzIOSettings;
 class EkzObject;
+class EkzRotationOrder;
+class EkzVector4;
 class KFCurve;
 
 // Rewrites the keys of animation curves in place within a time span, unbounded by default.
@@ -48,6 +50,10 @@ public:
 
     // The engine records of the non-null curves, in order; pResult has room for pCount.
     static void GetKFCurvesFromAnimCurve(EkzAnimCurve** pSrc, int pSrcCount, KFCurve** pDst, int& pDstCount);
+    // The whole turns, in degrees, between two Euler rotations; true when pCurrent lies nearer the
+    // other solution of pPrevious.
+    static bool GetContinuousOffset(EkzRotationOrder& pOrder, EkzVector4& pOffset, EkzVector4& pPrevious,
+                                    EkzVector4& pCurrent);
 
 protected:
     // Clears a given status; with a message, fails it too. Always false with a message.

@@ -1,5 +1,6 @@
 #include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
 
+#include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
@@ -122,6 +123,18 @@ TEST_F(EkzAnimCurveFilterTest, SpanKeysAndBaseDescent)
     EXPECT_EQ(lRecords[0], lCurve->GetKFCurve());
     EkzAnimCurveFilter::GetKFCurvesFromAnimCurve(nullptr, 2, lRecords, lCount);
     EXPECT_EQ(lCount, 1);
+}
+
+TEST_F(EkzAnimCurveFilterTest, ContinuousOffset)
+{
+    EkzRotationOrder lOrder(EkzEuler::eOrderXYZ);
+    EkzVector4 lOffset;
+    EkzVector4 lPrevious(0, 0, 0, 0);
+    EkzVector4 lCurrent(350, 0, 0, 0);
+    EXPECT_FALSE(EkzAnimCurveFilter::GetContinuousOffset(lOrder, lOffset, lPrevious, lCurrent));
+    EXPECT_EQ(lOffset[0], 360.0);
+    EXPECT_EQ(lOffset[1], 0.0);
+    EXPECT_EQ(lOffset[2], 0.0);
 }
 
 // ---------------------------------------------------------------------------------------------

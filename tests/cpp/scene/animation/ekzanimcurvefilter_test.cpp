@@ -179,6 +179,27 @@ TEST_F(EkzAnimCurveFilterTest, KeySyncGivesCommonTimesWithoutChangingShapes)
     }
 }
 
+TEST_F(EkzAnimCurveFilterTest, KeySyncKeepsCubicShapes)
+{
+    EkzAnimCurve* lCubic = EkzAnimCurve::Create(mScene, "");
+    EkzAnimCurve* lBefore = EkzAnimCurve::Create(mScene, "");
+    for (EkzAnimCurve* lCurve : {lCubic, lBefore})
+    {
+        UserKey(lCurve, 0.0, 0.0f, 5.0f, -2.0f);
+        UserKey(lCurve, 1.0, 3.0f, -2.0f, 1.0f);
+        UserKey(lCurve, 2.0, 1.0f, 1.0f, 0.0f);
+    }
+    EkzAnimCurve* lCurves[] = {lCubic, Curve({{0.25, 1.0f}, {0.5, 2.0f}, {1.75, 0.0f}})};
+    EkzAnimCurveFilterKeySync lSync;
+    ASSERT_TRUE(lSync.Apply(lCurves, 2));
+    EXPECT_EQ(Times(lCubic), TimesOf({0.0, 0.25, 0.5, 1.0, 1.75, 2.0}));
+    for (int t = 0; t <= 100; ++t)
+    {
+        const EkzTime lTime = Seconds(2.0 * t / 100.0);
+        EXPECT_NEAR(lCubic->Evaluate(lTime), lBefore->Evaluate(lTime), 1e-4) << t;
+    }
+}
+
 TEST_F(EkzAnimCurveFilterTest, KeySyncTakesAKeyOneTickAfterAnother)
 {
     EkzAnimCurve* lA = Curve({{0.0, 0.0f}, {1.0, 10.0f}});

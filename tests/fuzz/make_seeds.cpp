@@ -257,7 +257,10 @@ bool WriteFileSeed(const std::string& pPath, int pVersion, int pFlags)
 
 // Curve records for the curve target: native files made by the file object, each record in the
 // block of a top-level field, byte 0 set to the target's selector.
-bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<void(EkzIO&)>& pBody)
+// A file of one "Curve" record per body; pParameters, when given, overwrite the header stand-in
+// from its third byte on (targets read their settings there).
+bool WriteCurvesSeed(const std::string& pPath, bool pLarge, const std::vector<std::function<void(EkzIO&)>>& pBodies,
+                     const std::vector<unsigned char>& pParameters = {})
 {
     EkzStatus lStatus;
     EkzIO lIO(pLarge ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
@@ -266,11 +269,14 @@ bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<v
     lInfo.mFileVersion = pLarge ? 7700 : 7400;
     if (!lIO.ProjectCreate(EkzMalloc(1), 0, nullptr, true, false, &lInfo))
         return false;
-    lIO.FieldWriteBegin("Curve");
-    lIO.FieldWriteBlockBegin();
-    pBody(lIO);
-    lIO.FieldWriteBlockEnd();
-    lIO.FieldWriteEnd();
+    for (const auto& lBody : pBodies)
+    {
+        lIO.FieldWriteBegin("Curve");
+        lIO.FieldWriteBlockBegin();
+        lBody(lIO);
+        lIO.FieldWriteBlockEnd();
+        lIO.FieldWriteEnd();
+    }
     void* lBytes = nullptr;
     size_t lSize = 0;
     lIO.ProjectClose(&lBytes, &lSize);
@@ -279,6 +285,8 @@ bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<v
     if (lWritten)
     {
         static_cast<char*>(lBytes)[0] = pLarge ? 1 : 0;
+        for (size_t i = 0; i < pParameters.size() && i + 2 < static_cast<size_t>(kHeaderSize); ++i)
+            static_cast<unsigned char*>(lBytes)[i + 2] = pParameters[i];
         std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
         lWritten = lFile && std::fwrite(lBytes, 1, lSize, lFile) == lSize;
         if (lFile)
@@ -286,6 +294,11 @@ bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<v
     }
     EkzFree(lBytes);
     return lWritten;
+}
+
+bool WriteCurveSeed(const std::string& pPath, bool pLarge, const std::function<void(EkzIO&)>& pBody)
+{
+    return WriteCurvesSeed(pPath, pLarge, {pBody});
 }
 
 // A curve with every interpolation and tangent mode, weights, velocities and extrapolations.
@@ -367,6 +380,69 @@ bool WriteCurveSeeds(const std::string& pFolder, int& pWritten)
 }
 
 bool WriteAsciiSeed(const std::string& pPath, const std::function<void(EkzIO&)>& pBody, bool pBinary = false);
+
+// Three curve records per file for the filters: none, one or many keys (every interpolation and
+// tangent mode, a nearly flat stretch, keys at offset times), over an unbounded span and a short
+// one.
+bool WriteCurveFilterSeeds(const std::string& pFolder, int& pWritten)
+{
+    KFCurve::AllocateGlobals();
+    std::vector<KFCurve*> lCurves;
+    const auto lKeyed = [&](std::initializer_list<std::pair<double, float>> pKeys, int pFlags)
+    {
+        KFCurve* lCurve = KFCurveCreate();
+        for (const auto& lPair : pKeys)
+        {
+            KFCurveKey lKey;
+            EkzTime lTime;
+            lTime.SetSecondDouble(lPair.first);
+            lKey.mTime = lTime;
+            lKey.mValue = lPair.second;
+            lKey.mFlags = pFlags;
+            lKey.mData[2] = KPriFCurveKeyAttr::MakeHalves(3333, 3333);
+            lCurve->KeyAdd(lTime, lKey);
+        }
+        lCurves.push_back(lCurve);
+        return lCurve;
+    };
+    KFCurve* lEvery = KFCurveCreate();
+    FillCurve(*lEvery);
+    lCurves.push_back(lEvery);
+    const std::pair<const char*, std::vector<KFCurve*>> lSets[] = {
+        {"empty", {lKeyed({}, 0x4), lKeyed({}, 0x4), lKeyed({}, 0x4)}},
+        {"one", {lKeyed({{0.0, 1.0f}}, 0x4), lKeyed({{0.5, 2.0f}}, 0x2108), lKeyed({{1.0, -1.0f}}, 0x2)}},
+        {"many",
+         {lEvery, lKeyed({{0.0, 1.0f}, {0.5, 1.005f}, {1.0, 1.0f}, {1.5, 1.0f}, {2.0, 1.004f}, {3.0, 5.0f}}, 0x4),
+          lKeyed({{0.25, 1.0f}, {0.75, 2.0f}, {1.25, 1.5f}, {2.25, 0.5f}}, 0x2108)}},
+    };
+    // Start and stop in ticks (0: unbounded), then the filters' four setting bytes.
+    std::vector<unsigned char> lUnbounded(20, 0);
+    lUnbounded[16] = 5;
+    lUnbounded[17] = 4;
+    lUnbounded[18] = 96;
+    lUnbounded[19] = 64;
+    std::vector<unsigned char> lShort = lUnbounded;
+    const EkzLongLong lSpan[] = {141120000 / 4, 141120000 * 2};
+    std::memcpy(lShort.data(), &lSpan[0], 8);
+    std::memcpy(lShort.data() + 8, &lSpan[1], 8);
+    lShort[18] = 144;
+    bool lOk = true;
+    for (const auto& lSet : lSets)
+        for (bool lShortSpan : {false, true})
+        {
+            std::vector<std::function<void(EkzIO&)>> lBodies;
+            for (KFCurve* lCurve : lSet.second)
+                lBodies.push_back([lCurve](EkzIO& pIO) { lCurve->EkzStore(&pIO, false, true, KFCurve::V4009); });
+            const std::string lPath =
+                pFolder + "/curvefilters-" + lSet.first + (lShortSpan ? "-span" : "") + ".bin";
+            lOk = WriteCurvesSeed(lPath, true, lBodies, lShortSpan ? lShort : lUnbounded) && lOk;
+            ++pWritten;
+        }
+    for (KFCurve* lCurve : lCurves)
+        lCurve->Destroy();
+    KFCurve::FreeGlobals();
+    return lOk;
+}
 
 // Take nodes for the curve-node target: a rotation with a layer and a time warp (nick 3 of the
 // set the target installs), translation and scaling under short names, a channel with a
@@ -1903,6 +1979,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteCurveSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the curve seeds\n");
+        return 1;
+    }
+    if (!WriteCurveFilterSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the curve filter seeds\n");
         return 1;
     }
     if (!WriteCurveNodeSeeds(lFolder, lWritten))

@@ -11,6 +11,7 @@
 #include "ekzsdk/scene/animation/kfcurve.h"
 
 class EkzIO;
+class EkzRotationOrder;
 class KFCurveNode;
 
 // How the layers of a node combine.
@@ -380,6 +381,9 @@ public:
                               double pScaleStop, bool pUseExactGivenSpan = false,
                               bool pKeyStartEndOnNoKey = true, EkzTime pTimeSpanOffset = EkzTime(0));
     bool GetContinuousOffset(EkzVector4& pOffset, EkzVector4 pValue, EkzVector4 pReference) const;
+    // The same in a given rotation order.
+    static bool GetContinuousOffset(EkzRotationOrder& pOrder, EkzVector4& pOffset, const EkzVector4& pValue,
+                                    const EkzVector4& pReference);
     void GetContinuousRotation(EkzVector4& pResult, EkzVector4 pCurrent, EkzTime pTime);
     bool LookLikeSampledData(EkzTime pThresholdPeriod) const;
 

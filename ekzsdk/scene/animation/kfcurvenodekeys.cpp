@@ -439,8 +439,14 @@ void KFCurveNode::ReplaceForQuaternion(KFCurveNode* pSource, EkzTime pStart, Ekz
 bool KFCurveNode::GetContinuousOffset(EkzVector4& pOffset, EkzVector4 pValue, EkzVector4 pReference) const
 {
     EkzRotationOrder lOrder(GetRotationOrder());
+    return GetContinuousOffset(lOrder, pOffset, pValue, pReference);
+}
+
+bool KFCurveNode::GetContinuousOffset(EkzRotationOrder& pOrder, EkzVector4& pOffset, const EkzVector4& pValue,
+                                      const EkzVector4& pReference)
+{
     EkzVector4 lScratch;
-    const bool lFlipped = lOrder.V2VRef(lScratch, pValue, pReference);
+    const bool lFlipped = pOrder.V2VRef(lScratch, pValue, pReference);
     EkzVector4 lBase = pValue;
     if (lFlipped)
         lBase = EkzVector4(pValue[0] + 180.0, 180.0 - pValue[1], pValue[2] + 180.0, 0.0);

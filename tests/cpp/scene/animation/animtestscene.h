@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // A scene with one current stack holding one layer, and a node under the root.
 class AnimTestScene : public ::testing::Test
 {
@@ -32,6 +34,20 @@ protected:
         EkzTime lTime;
         lTime.SetSecondDouble(pSeconds);
         return lTime;
+    }
+    static std::vector<EkzLongLong> Times(EkzAnimCurve* pCurve)
+    {
+        std::vector<EkzLongLong> lTimes;
+        for (int i = 0; i < pCurve->KeyGetCount(); ++i)
+            lTimes.push_back(pCurve->KeyGetTime(i).Get());
+        return lTimes;
+    }
+    static std::vector<EkzLongLong> TimesOf(std::initializer_list<double> pSeconds)
+    {
+        std::vector<EkzLongLong> lTimes;
+        for (double lSecond : pSeconds)
+            lTimes.push_back(Seconds(lSecond).Get());
+        return lTimes;
     }
     // A curve of the scene with keys (time in seconds, value), linear between them.
     EkzAnimCurve* Curve(std::initializer_list<std::pair<double, float>> pKeys)

@@ -17,20 +17,6 @@ class EkzAnimUtilitiesTest : public AnimTestScene
 {
 protected:
     EkzAnimCurve* Empty() { return EkzAnimCurve::Create(mScene, ""); }
-    static std::vector<EkzLongLong> Times(EkzAnimCurve* pCurve)
-    {
-        std::vector<EkzLongLong> lTimes;
-        for (int i = 0; i < pCurve->KeyGetCount(); ++i)
-            lTimes.push_back(pCurve->KeyGetTime(i).Get());
-        return lTimes;
-    }
-    static std::vector<EkzLongLong> TimesOf(std::initializer_list<double> pSeconds)
-    {
-        std::vector<EkzLongLong> lTimes;
-        for (double lSecond : pSeconds)
-            lTimes.push_back(Seconds(lSecond).Get());
-        return lTimes;
-    }
 };
 } // namespace
 

@@ -1,0 +1,225 @@
+// Fuzz target: the animation curve filters on curves read from hostile curve records. The first
+// three top-level records become the X, Y and Z curves of a node's translation in a scene; every
+// filter then runs at every level (stack, object, curve node, array, curve) over a span taken
+// from the input, and the curves are checked after each run. The first 27 bytes stand for the
+// file header as for the other native targets; bytes 2 to 17 hold the span, bytes 18 to 21 the
+// filters' settings.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include "fuzzheader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kHeaderSize = 27;
+// Samples a resampling filter may make per curve: the span and period come from the input.
+const double kMaxSamples = 20000.0;
+
+void Require(bool pCondition)
+{
+    if (!pCondition)
+        __builtin_trap();
+}
+
+// Strictly increasing key times and a value at every key.
+void CheckCurve(EkzAnimCurve& pCurve)
+{
+    KFCurve* lRecord = pCurve.GetKFCurve();
+    Require(lRecord && lRecord->CheckCurve());
+    const int lCount = pCurve.KeyGetCount();
+    for (int i = 1; i < lCount; ++i)
+        Require(pCurve.KeyGetTime(i - 1) < pCurve.KeyGetTime(i));
+    volatile float lSink = lCount > 0 ? pCurve.Evaluate(pCurve.KeyGetTime(lCount / 2)) : pCurve.Evaluate(0);
+    (void)lSink;
+}
+
+EkzLongLong Read64(const uint8_t* pData)
+{
+    uint64_t lValue = 0;
+    std::memcpy(&lValue, pData, sizeof(lValue));
+    return static_cast<EkzLongLong>(lValue);
+}
+
+struct Scene
+{
+    Scene()
+    {
+        mManager = EkzManager::Create();
+        mScene = EkzScene::Create(mManager, "scene");
+        mStack = EkzAnimStack::Create(mScene, "stack");
+        mLayer = EkzAnimLayer::Create(mStack, "base");
+        mNode = EkzNode::Create(mScene, "node");
+        mScene->GetRootNode()->AddChild(mNode);
+        mCurveNode = mNode->LclTranslation.GetCurveNode(mLayer, true);
+    }
+    ~Scene() { mManager->Destroy(); }
+
+    EkzManager* mManager;
+    EkzScene* mScene;
+    EkzAnimStack* mStack;
+    EkzAnimLayer* mLayer;
+    EkzNode* mNode;
+    EkzAnimCurveNode* mCurveNode;
+    EkzAnimCurve* mCurves[3] = {nullptr, nullptr, nullptr};
+};
+
+// The longest span of keys among the curves, in seconds (at least one tick's worth).
+double KeySpanSeconds(Scene& pScene, EkzTime pStart, EkzTime pStop)
+{
+    double lSpan = 1.0 / 141120000.0;
+    for (EkzAnimCurve* lCurve : pScene.mCurves)
+    {
+        const int lCount = lCurve->KeyGetCount();
+        if (lCount <= 0)
+            continue;
+        const EkzTime lFirst = pStart == EKZSDK_TIME_MINUS_INFINITE ? lCurve->KeyGetTime(0) : pStart;
+        const EkzTime lLast = pStop == EKZSDK_TIME_INFINITE ? lCurve->KeyGetTime(lCount - 1) : pStop;
+        lSpan = std::max(lSpan, (static_cast<double>(lLast.Get()) - static_cast<double>(lFirst.Get())) / 141120000.0);
+    }
+    return lSpan;
+}
+
+void RunLevels(EkzAnimCurveFilter& pFilter, Scene& pScene)
+{
+    EkzStatus lStatus;
+    for (int lLevel = 0; lLevel < 5; ++lLevel)
+    {
+        switch (lLevel)
+        {
+        case 0:
+            pFilter.NeedApply(pScene.mStack, &lStatus);
+            pFilter.Apply(pScene.mStack, &lStatus);
+            break;
+        case 1:
+            pFilter.NeedApply(pScene.mNode, pScene.mStack, &lStatus);
+            pFilter.Apply(pScene.mNode, pScene.mStack, &lStatus);
+            break;
+        case 2:
+            pFilter.NeedApply(*pScene.mCurveNode, &lStatus);
+            pFilter.Apply(*pScene.mCurveNode, &lStatus);
+            break;
+        case 3:
+            pFilter.NeedApply(pScene.mCurves, 3, &lStatus);
+            pFilter.Apply(pScene.mCurves, 3, &lStatus);
+            break;
+        default:
+            for (EkzAnimCurve* lCurve : pScene.mCurves)
+            {
+                pFilter.NeedApply(*lCurve, &lStatus);
+                pFilter.Apply(*lCurve, &lStatus);
+            }
+        }
+        for (EkzAnimCurve* lCurve : pScene.mCurves)
+            CheckCurve(*lCurve);
+    }
+}
+
+void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime pStop)
+{
+    const double lSpan = KeySpanSeconds(pScene, pStart, pStop);
+    std::vector<std::unique_ptr<EkzAnimCurveFilter>> lFilters;
+
+    auto* lConstant = new EkzAnimCurveFilterConstantKeyReducer;
+    lConstant->SetKeepOneKey(pSettings[0] & 1);
+    lConstant->SetKeepFirstAndLastKeys(pSettings[0] & 2);
+    lConstant->SetKeepNotPureAutoKeys(pSettings[0] & 4);
+    lConstant->SetValueTolerance(pSettings[1] / 64.0);
+    lFilters.emplace_back(lConstant);
+    lFilters.emplace_back(new EkzAnimCurveFilterKeySync);
+
+    auto* lScale = new EkzAnimCurveFilterScale;
+    lScale->SetScale((static_cast<int>(pSettings[2]) - 128) / 16.0);
+    lFilters.emplace_back(lScale);
+
+    auto* lShift = new EkzAnimCurveFilterTSS;
+    EkzTime lShiftBy;
+    lShiftBy.SetSecondDouble(static_cast<int8_t>(pSettings[1]) / 4.0);
+    lShift->SetShift(lShiftBy);
+    lShift->SetScale(pSettings[3] / 32.0);
+    lFilters.emplace_back(lShift);
+
+    auto* lReducer = new EkzAnimCurveFilterKeyReducer;
+    lReducer->SetPrecision(pSettings[1] / 256.0);
+    lReducer->SetKeySync(pSettings[0] & 8);
+    lFilters.emplace_back(lReducer);
+
+    // The period keeps the samples few whatever the span.
+    auto* lResample = new EkzAnimCurveFilterResample;
+    const double lPeriod = std::max((1.0 + pSettings[3]) / 240.0, lSpan / kMaxSamples);
+    EkzTime lPeriodTime;
+    lPeriodTime.SetSecondDouble(std::min(lPeriod, 1e9));
+    lResample->SetPeriodTime(lPeriodTime);
+    lResample->SetKeysOnFrame(pSettings[0] & 16);
+    lResample->SetIntelligentMode(pSettings[0] & 32);
+    lFilters.emplace_back(lResample);
+
+    for (auto& lFilter : lFilters)
+    {
+        lFilter->SetStartTime(pStart);
+        lFilter->SetStopTime(pStop);
+        RunLevels(*lFilter, pScene);
+    }
+
+    // The parent's scaling is the second curve; the rate keeps the samples few.
+    EkzAnimCurveFilterScaleCompensate lCompensate;
+    const double lRate = std::min(1.0 + pSettings[3], kMaxSamples / lSpan);
+    EkzAnimCurve* lPair[] = {pScene.mCurves[0], pScene.mCurves[1]};
+    lCompensate.ApplyAtRate(lPair, 2, lRate);
+    lCompensate.ApplyAtRate(lPair, 2, -lRate);
+    RunLevels(lCompensate, pScene);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
+{
+    if (pSize < static_cast<size_t>(kHeaderSize))
+        return 0;
+    Scene lScene;
+    ReadNativeInput(pData, pSize,
+                    [&](EkzIO& pIO)
+                    {
+                        int lRead = 0;
+                        ForEachTopRecord(pIO, 3,
+                                         [&](int f, int i)
+                                         {
+                                             if (!pIO.FieldReadBegin(f, i) || !pIO.FieldReadBlockBegin())
+                                                 return;
+                                             EkzAnimCurve* lCurve =
+                                                 lScene.mCurveNode->CreateCurve(lScene.mCurveNode->GetName(), static_cast<unsigned int>(lRead));
+                                             if (lCurve)
+                                             {
+                                                 lCurve->Retrieve(&pIO);
+                                                 lScene.mCurves[lRead++] = lCurve;
+                                             }
+                                             pIO.FieldReadBlockEnd();
+                                         });
+                    });
+    for (int c = 0; c < 3; ++c)
+        if (!lScene.mCurves[c])
+            lScene.mCurves[c] = lScene.mCurveNode->CreateCurve(lScene.mCurveNode->GetName(), static_cast<unsigned int>(c));
+    for (EkzAnimCurve* lCurve : lScene.mCurves)
+    {
+        Require(lCurve != nullptr);
+        CheckCurve(*lCurve);
+    }
+    // Zero bytes leave an end of the span unbounded.
+    const EkzLongLong lStart = Read64(pData + 2);
+    const EkzLongLong lStop = Read64(pData + 10);
+    RunFilters(lScene, pData + 18, lStart == 0 ? EKZSDK_TIME_MINUS_INFINITE : EkzTime(lStart),
+               lStop == 0 ? EKZSDK_TIME_INFINITE : EkzTime(lStop));
+    return 0;
+}

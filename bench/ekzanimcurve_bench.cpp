@@ -7,6 +7,8 @@
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+#include "randomkeys.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,18 +24,6 @@ const int kRandomCount = 1000000;
 const int kFillCount = 1000000;
 const EkzLongLong kFrame = 141120000 / 30;
 
-struct Random
-{
-    uint64_t mState = 0x9E3779B97F4A7C15ull;
-    uint64_t Next()
-    {
-        mState ^= mState << 13;
-        mState ^= mState >> 7;
-        mState ^= mState << 17;
-        return mState;
-    }
-    float Unit() { return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24); }
-};
 
 struct Data
 {

@@ -5,6 +5,8 @@
 // slopes; a second curve of automatic keys computes its tangents while it evaluates.
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+#include "randomkeys.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,18 +32,6 @@ void EnsureGlobals()
 }
 
 // A small deterministic generator, so that both sides see the same numbers.
-struct Random
-{
-    uint64_t mState = 0x9E3779B97F4A7C15ull;
-    uint64_t Next()
-    {
-        mState ^= mState << 13;
-        mState ^= mState >> 7;
-        mState ^= mState << 17;
-        return mState;
-    }
-    float Unit() { return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24); }
-};
 
 struct PlainKey
 {

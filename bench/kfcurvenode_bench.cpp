@@ -5,6 +5,8 @@
 // against the six curves through KFCurve::Evaluate with the layer added by hand.
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 
+#include "randomkeys.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,34 +18,10 @@ const int kKeyCount = 1000;
 const int kTimeCount = 1000000;
 const EkzLongLong kFrame = 141120000 / 30;
 
-struct Random
-{
-    uint64_t mState = 0x9E3779B97F4A7C15ull;
-    float Unit()
-    {
-        mState ^= mState << 13;
-        mState ^= mState >> 7;
-        mState ^= mState << 17;
-        return static_cast<float>(mState >> 40) / static_cast<float>(1 << 24);
-    }
-};
 
 void Fill(KFCurve* pCurve, Random& pRandom)
 {
-    pCurve->ResizeKeyBuffer(kKeyCount);
-    pCurve->KeyModifyBegin();
-    for (int i = 0; i < kKeyCount; ++i)
-    {
-        KFCurveKey lKey;
-        lKey.mTime = EkzTime(kFrame * i);
-        lKey.mValue = pRandom.Unit() * 10.0f;
-        lKey.mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_USER;
-        lKey.mData[0] = pRandom.Unit() * 4.0f - 2.0f;
-        lKey.mData[1] = pRandom.Unit() * 4.0f - 2.0f;
-        lKey.mData[2] = KPriFCurveKeyAttr::MakeHalves(3333, 3333);
-        pCurve->KeySet(i, lKey);
-    }
-    pCurve->KeyModifyEnd();
+    FillRandomCubicKeys(pCurve, pRandom, kKeyCount, [](int i) { return EkzTime(kFrame * i); });
 }
 
 struct Data

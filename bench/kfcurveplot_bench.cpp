@@ -7,6 +7,8 @@
 #include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/animation/kfcurveutils.h"
 
+#include "randomkeys.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,34 +24,10 @@ const EkzLongLong kPeriod = kSecond / 30;
 const int kResampleKeys = 1000;
 const int kSampleCount = 1000000;
 
-struct Random
-{
-    uint64_t mState = 0x9E3779B97F4A7C15ull;
-    float Unit()
-    {
-        mState ^= mState << 13;
-        mState ^= mState >> 7;
-        mState ^= mState << 17;
-        return static_cast<float>(mState >> 40) / static_cast<float>(1 << 24);
-    }
-};
 
 void Fill(KFCurve* pCurve, Random& pRandom, int pKeys, EkzLongLong pSpan)
 {
-    pCurve->ResizeKeyBuffer(pKeys);
-    pCurve->KeyModifyBegin();
-    for (int i = 0; i < pKeys; ++i)
-    {
-        KFCurveKey lKey;
-        lKey.mTime = EkzTime(pSpan * i / (pKeys - 1));
-        lKey.mValue = pRandom.Unit() * 10.0f;
-        lKey.mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_USER;
-        lKey.mData[0] = pRandom.Unit() * 4.0f - 2.0f;
-        lKey.mData[1] = pRandom.Unit() * 4.0f - 2.0f;
-        lKey.mData[2] = KPriFCurveKeyAttr::MakeHalves(3333, 3333);
-        pCurve->KeySet(i, lKey);
-    }
-    pCurve->KeyModifyEnd();
+    FillRandomCubicKeys(pCurve, pRandom, pKeys, [&](int i) { return EkzTime(pSpan * i / (pKeys - 1)); });
 }
 
 struct Data

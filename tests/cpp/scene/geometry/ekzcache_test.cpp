@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,4 +317,48 @@ TEST_F(EkzCacheTest, ACloneSharesNoOpenFile)
     EXPECT_TRUE(lClone->OpenFileForRead());
     lCache->Destroy();
     EXPECT_TRUE(lClone->IsOpen());
+}
+
+namespace
+{
+size_t& LargestRequest()
+{
+    static size_t sLargest = 0;
+    return sLargest;
+}
+
+void* RecordingMalloc(size_t pSize)
+{
+    LargestRequest() = std::max(LargestRequest(), pSize);
+    return std::malloc(pSize ? pSize : 1);
+}
+
+void* RecordingRealloc(void* pBlock, size_t pSize)
+{
+    LargestRequest() = std::max(LargestRequest(), pSize);
+    return std::realloc(pBlock, pSize ? pSize : 1);
+}
+} // namespace
+
+// A header claiming 2^30 points in a 100-byte file asks for no block of that size.
+TEST_F(EkzCacheTest, AHugeHeaderInASmallFileAllocatesNothingForIt)
+{
+    EkzCache* lCache = MakeCache(mFolder.Write("huge.pc2", Header(1, 1 << 30, 0.0f, 1.0f, 1) + std::string(68, '\0')));
+    ASSERT_TRUE(lCache->OpenFileForRead());
+    EXPECT_EQ(lCache->GetPointCount(), 3ull << 30);
+    EkzSetMallocHandler(RecordingMalloc);
+    EkzSetReallocHandler(RecordingRealloc);
+    LargestRequest() = 0;
+    std::vector<double> lFrame(3);
+    EkzStatus lStatus;
+    const bool lRead = lCache->Read(0, lFrame.data(), 1u << 30, &lStatus);
+    float* lFloats = nullptr;
+    unsigned int lCount = 0;
+    const bool lReadAtTime = lCache->Read(&lFloats, lCount, EkzTime(0));
+    const size_t lLargest = LargestRequest();
+    RestoreDefaultAllocationHooks();
+    EXPECT_FALSE(lRead);
+    EXPECT_STREQ(lStatus.GetErrorString(), "Error reading sample data");
+    EXPECT_FALSE(lReadAtTime);
+    EXPECT_LT(lLargest, 1u << 20);
 }

@@ -97,6 +97,8 @@ EkzCache::EkzCache(EkzManager& pManager, const char* pName)
 EkzCache::~EkzCache()
 {
     ReleaseOpenFiles();
+    if (mData)
+        EkzFree(mData->mConvertBuffer);
     EkzDelete(mData);
     FreeReadBuffers();
 }

@@ -1740,6 +1740,42 @@ bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
     return true;
 }
 
+// PC2 files as the cache object writes them: a few point and sample counts, and one cut short.
+bool WriteCacheSeeds(const std::string& pFolder, int& pWritten)
+{
+    struct Shape
+    {
+        const char* mName;
+        unsigned int mPoints;
+        unsigned int mSamples;
+        double mStart;
+        unsigned int mWrite;
+    };
+    const Shape kShapes[] = {{"ten-by-five", 10, 5, 1.0, 5}, {"one", 1, 1, 0.0, 1}, {"late-start", 4, 3, -12.5, 3},
+                             {"short", 6, 4, 0.0, 2}};
+    EkzManager* lManager = EkzManager::Create();
+    bool lOk = true;
+    for (const Shape& lShape : kShapes)
+    {
+        const std::string lPath = pFolder + "/cache-" + lShape.mName + ".pc2";
+        EkzCache* lCache = EkzCache::Create(lManager, "cache");
+        lCache->SetCacheFileName("", lPath.c_str());
+        lCache->SetCacheFileFormat(EkzCache::eGantrixPointCacheV2);
+        lOk = lCache->OpenFileForWrite(lShape.mStart, 24.0, lShape.mSamples, lShape.mPoints) && lOk;
+        std::vector<double> lValues(lShape.mPoints * 3);
+        for (unsigned int f = 0; f < lShape.mWrite; ++f)
+        {
+            for (size_t i = 0; i < lValues.size(); ++i)
+                lValues[i] = f * 10.0 + static_cast<double>(i) / 4.0;
+            lOk = lCache->Write(f, lValues.data()) && lOk;
+        }
+        lCache->CloseFile();
+        ++pWritten;
+    }
+    lManager->Destroy();
+    return lOk;
+}
+
 // Option files of a fresh tree, whole and by branch, with an option of each written type.
 bool WriteOptionSeeds(const std::string& pFolder, int& pWritten)
 {
@@ -2043,6 +2079,11 @@ int main(int pArgc, char** pArgv)
         return 1;
     }
     ++lWritten;
+    if (!WriteCacheSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the cache seeds\n");
+        return 1;
+    }
     if (!WriteOptionSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the option-file seeds\n");

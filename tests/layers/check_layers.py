@@ -93,6 +93,10 @@ SHARED_INTERNAL = {
         ["ekzsdk/utils/"],
         "the clone set as the scene's clone operations see it, declared by the scene, defined by the clone manager in utils",
     ),
+    "ekzsdk/scene/geometry/internal/ekzcachefiles.h": (
+        ["ekzsdk/fileio/alembic/", "components/hx/hxCache/"],
+        "the cache object's files, declared by the geometry and served by the Alembic import and the point-cache library",
+    ),
     "ekzsdk/core/arch/internal/ekzfilesystem.h": (
         ["ekzsdk/core/"],
         "the platform's file-system calls, private to the SDK, used by the core layers above arch",

@@ -11,6 +11,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
@@ -18,11 +19,13 @@
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcache.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
 
 namespace
 {
@@ -131,6 +134,47 @@ void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
     }
 }
 
+void EkzReaderEkz7_Impl::SetVertexCacheChannelTypes(EkzScene& pScene)
+{
+    struct Kind
+    {
+        const char* mContains;
+        const char* mExcludes;
+        EkzVertexCacheDeformer::ECacheChannelType mType;
+    };
+    static const Kind kKinds[] = {{"position", nullptr, EkzVertexCacheDeformer::ePositions},
+                                  {"normal", "binormal", EkzVertexCacheDeformer::eNormals},
+                                  {"uv", nullptr, EkzVertexCacheDeformer::eUVs},
+                                  {"tangent", nullptr, EkzVertexCacheDeformer::eTangents},
+                                  {"binormal", nullptr, EkzVertexCacheDeformer::eBinormals}};
+    // Relative cache names are the file's: they resolve against the folder it was read from.
+    const EkzString lFolder =
+        mContext.mFile ? EkzPathUtils::GetFolderName(mContext.mFile->GetFilename()) : EkzString("");
+    for (EkzVertexCacheDeformer* lDeformer : SourcesOfClass<EkzVertexCacheDeformer>(pScene))
+    {
+        EkzCache* lCache = lDeformer->GetCache();
+        // A cache the caller already has open is left as it is: the repair only reads.
+        if (!lCache || lCache->IsOpen() || !lCache->OpenFileForReadFrom(lFolder.Buffer()))
+            continue;
+        const int lChannel = lCache->GetChannelIndex(lDeformer->Channel.Get().Buffer());
+        EkzString lInterpretation;
+        if (lCache->GetChannelInterpretation(lChannel, lInterpretation))
+        {
+            const EkzString lLower = lInterpretation.Lower();
+            for (const Kind& lKind : kKinds)
+            {
+                const bool lMatch =
+                    lLower.Find(lKind.mContains) >= 0 && (!lKind.mExcludes || lLower.Find(lKind.mExcludes) < 0);
+                if (!lMatch || lDeformer->Type.Get() == lKind.mType)
+                    continue;
+                lDeformer->Type.Set(lKind.mType);
+                break;
+            }
+        }
+        lCache->CloseFile();
+    }
+}
+
 void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
 {
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
@@ -177,6 +221,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     }
     if (lVersion <= 7400)
         ReverseConstraintConnections(pScene);
+    SetVertexCacheChannelTypes(pScene);
     LinkProducerCameraPositions(pScene);
 }
 

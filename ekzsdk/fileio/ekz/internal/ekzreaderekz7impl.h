@@ -169,6 +169,8 @@ private:
     void MoveProducerCameras(EkzScene& pScene);
     void RebuildTrimRegions(EkzScene& pScene);
     void ReverseConstraintConnections(EkzScene& pScene);
+    // Each vertex-cache deformer learns the kind of its channel from its cache.
+    void SetVertexCacheChannelTypes(EkzScene& pScene);
     void LinkProducerCameraPositions(EkzScene& pScene);
 
     EkzReadContext mContext;

@@ -91,7 +91,6 @@ void BM_AddOpChainAgainstHand(benchmark::State& pState)
                 lThird->FreeEvaluationResult(lType, lValue);
             }
         lOperatorSeconds += EkzBench::Seconds(lStart);
-        benchmark::DoNotOptimize(lSum);
 
         double lHandSum = 0.0;
         lStart = std::chrono::steady_clock::now();
@@ -106,7 +105,6 @@ void BM_AddOpChainAgainstHand(benchmark::State& pState)
                 lHandSum += ((lA + lB1) + lB2) + lB3;
             }
         lHandSeconds += EkzBench::Seconds(lStart);
-        benchmark::DoNotOptimize(lHandSum);
         if (lSum != lHandSum)
             pState.SkipWithError("the chain and the hand sums differ");
     }

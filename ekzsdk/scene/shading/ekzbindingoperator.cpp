@@ -58,6 +58,48 @@ EkzProperty BoundProperty(const EkzBindingOperator& pOperator, const EkzObject* 
     }
     return IsReadable(lProperty) ? lProperty : EkzProperty();
 }
+
+// Types whose value fits in eight bytes and needs no construction.
+bool IsPlainNumber(EEkzType pType)
+{
+    switch (pType)
+    {
+    case eEkzChar:
+    case eEkzUChar:
+    case eEkzShort:
+    case eEkzUShort:
+    case eEkzUInt:
+    case eEkzBool:
+    case eEkzInt:
+    case eEkzEnum:
+    case eEkzEnumM:
+    case eEkzFloat:
+    case eEkzDouble: return true;
+    default: return false;
+    }
+}
+
+// Leaves pResult as it was for a type that does not convert.
+void ToFloat(EEkzType pType, const void* pValue, float& pResult)
+{
+    switch (pType)
+    {
+    case eEkzChar: pResult = static_cast<float>(*static_cast<const signed char*>(pValue)); break;
+    case eEkzUChar:
+    case eEkzBool: pResult = static_cast<float>(*static_cast<const unsigned char*>(pValue)); break;
+    case eEkzShort: pResult = static_cast<float>(*static_cast<const short*>(pValue)); break;
+    case eEkzUShort: pResult = static_cast<float>(*static_cast<const unsigned short*>(pValue)); break;
+    case eEkzUInt: pResult = static_cast<float>(*static_cast<const unsigned int*>(pValue)); break;
+    case eEkzHalfFloat: pResult = static_cast<const EkzHalfFloat*>(pValue)->value(); break;
+    case eEkzInt:
+    case eEkzEnum:
+    case eEkzEnumM: pResult = static_cast<float>(*static_cast<const int*>(pValue)); break;
+    case eEkzFloat: pResult = *static_cast<const float*>(pValue); break;
+    case eEkzDouble: pResult = static_cast<float>(*static_cast<const double*>(pValue)); break;
+    case eEkzDistance: pResult = static_cast<const EkzDistance*>(pValue)->internalValue(); break;
+    default: break;
+    }
+}
 } // namespace
 
 // Marks an operator busy for one evaluation; a second entry while busy is a cycle.
@@ -200,27 +242,29 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
 bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEntryDestinationName,
                                        float* pResult) const
 {
+    const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
+    if (!lEntry || !pResult)
+        return false;
+    if (std::strcmp(lEntry->GetEntryType(true), kOperatorEntry) != 0)
+    {
+        // Plain numbers are read in place: no value to allocate for the commonest inputs.
+        const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry);
+        if (!lProperty.IsValid())
+            return false;
+        const EEkzType lType = lProperty.GetPropertyDataType().GetType();
+        if (IsPlainNumber(lType))
+        {
+            alignas(8) unsigned char lValue[8] = {};
+            lProperty.Get(lValue, lType);
+            ToFloat(lType, lValue, *pResult);
+            return true;
+        }
+    }
     EEkzType lType = eEkzUndefined;
     void* lValue = nullptr;
-    if (!pResult || !EvaluateEntry(pObject, pEntryDestinationName, &lType, &lValue))
+    if (!EvaluateEntry(pObject, pEntryDestinationName, &lType, &lValue))
         return false;
-    switch (lType)
-    {
-    case eEkzChar: *pResult = static_cast<float>(*static_cast<const signed char*>(lValue)); break;
-    case eEkzUChar:
-    case eEkzBool: *pResult = static_cast<float>(*static_cast<const unsigned char*>(lValue)); break;
-    case eEkzShort: *pResult = static_cast<float>(*static_cast<const short*>(lValue)); break;
-    case eEkzUShort: *pResult = static_cast<float>(*static_cast<const unsigned short*>(lValue)); break;
-    case eEkzUInt: *pResult = static_cast<float>(*static_cast<const unsigned int*>(lValue)); break;
-    case eEkzHalfFloat: *pResult = static_cast<const EkzHalfFloat*>(lValue)->value(); break;
-    case eEkzInt:
-    case eEkzEnum:
-    case eEkzEnumM: *pResult = static_cast<float>(*static_cast<const int*>(lValue)); break;
-    case eEkzFloat: *pResult = *static_cast<const float*>(lValue); break;
-    case eEkzDouble: *pResult = static_cast<float>(*static_cast<const double*>(lValue)); break;
-    case eEkzDistance: *pResult = static_cast<const EkzDistance*>(lValue)->internalValue(); break;
-    default: break;
-    }
+    ToFloat(lType, lValue, *pResult);
     FreeEvaluationResult(lType, lValue);
     return true;
 }

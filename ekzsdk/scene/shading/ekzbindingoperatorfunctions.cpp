@@ -114,28 +114,6 @@ void ToInt(const RawInput& pIn, int& pValue)
     }
 }
 
-// Float conversion of a raw value, with the same rules as the operator's float inputs.
-void ToFloat(const RawInput& pIn, float& pValue)
-{
-    switch (pIn.Type())
-    {
-    case eEkzChar: pValue = pIn.As<signed char>(); break;
-    case eEkzUChar:
-    case eEkzBool: pValue = pIn.As<unsigned char>(); break;
-    case eEkzShort: pValue = pIn.As<short>(); break;
-    case eEkzUShort: pValue = pIn.As<unsigned short>(); break;
-    case eEkzUInt: pValue = static_cast<float>(pIn.As<unsigned int>()); break;
-    case eEkzHalfFloat: pValue = static_cast<const EkzHalfFloat*>(pIn.Value())->value(); break;
-    case eEkzInt:
-    case eEkzEnum:
-    case eEkzEnumM: pValue = static_cast<float>(pIn.As<int>()); break;
-    case eEkzFloat: pValue = pIn.As<float>(); break;
-    case eEkzDouble: pValue = static_cast<float>(pIn.As<double>()); break;
-    case eEkzDistance: pValue = static_cast<const EkzDistance*>(pIn.Value())->internalValue(); break;
-    default: break;
-    }
-}
-
 void ToVector3(const RawInput& pIn, double pValue[3])
 {
     double lScalar = 0.0;
@@ -552,13 +530,8 @@ bool EkzSphericalToCartesianBOF::Evaluate(const Op* pOperator, const EkzObject* 
     bool lYUp = false;
     const bool lHasRho = pOperator->EvaluateEntry(pObject, "rho", &lRho);
     const bool lHasTheta = pOperator->EvaluateEntry(pObject, "theta", &lTheta);
-    bool lHasPhi, lHasYUp;
-    {
-        const RawInput lIn(pOperator, pObject, "phi");
-        lHasPhi = lIn.Ok();
-        if (lHasPhi)
-            ToFloat(lIn, lPhi);
-    }
+    const bool lHasPhi = pOperator->EvaluateEntry(pObject, "phi", &lPhi);
+    bool lHasYUp;
     {
         const RawInput lIn(pOperator, pObject, "YUp");
         lHasYUp = lIn.Ok();

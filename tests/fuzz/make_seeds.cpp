@@ -1520,6 +1520,17 @@ bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
     return lStatus.GetCode() == EkzStatus::eSuccess;
 }
 
+// Writes one seed file of the given bytes and counts it.
+bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWritten)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+    const bool lSaved = lFile && std::fwrite(pBytes.data(), 1, pBytes.size(), lFile) == pBytes.size();
+    if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+        return false;
+    ++pWritten;
+    return true;
+}
+
 // A COLLADA document around nodes, geometry and further libraries.
 std::string Collada(const std::string& pNodes, const std::string& pGeometries, const std::string& pHead = "",
                     const std::string& pLibraries = "")
@@ -1730,12 +1741,39 @@ bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
     };
     for (const auto& lSeed : lSeeds)
     {
-        const std::string lPath = pFolder + "/collada-" + lSeed.first + ".dae";
-        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-        const bool lSaved = lFile && std::fwrite(lSeed.second.data(), 1, lSeed.second.size(), lFile) == lSeed.second.size();
-        if (!lFile || std::fclose(lFile) != 0 || !lSaved)
+        if (!WriteTextSeed(pFolder + "/collada-" + lSeed.first + ".dae", lSeed.second, pWritten))
             return false;
-        ++pWritten;
+    }
+    return true;
+}
+
+// Implementation description files: every element kind, attributes missing, a nested
+// operator chain, and a document that declares an entity (refused).
+bool WriteImplementationSeeds(const std::string& pFolder, int& pWritten)
+{
+    const std::pair<const char*, std::string> lSeeds[] = {
+        {"all",
+         "<?xml version=\"1.0\"?>\n<implementation render=\"preview\">"
+         "<language name=\"CGFX\" version=\"1.5\"/><api name=\"PreviewColorAPI\" version=\"2\"/>"
+         "<root_bindings name=\"main\"/><constants><float name=\"f\" val=\"1.5\"/>"
+         "<integer name=\"i\" val=\"7\"/><boolean name=\"b\" val=\"true\"/><string name=\"s\" val=\"t\"/>"
+         "<color name=\"c\" valR=\"1\" valG=\"0.5\" valB=\"0\"/><other/></constants>"
+         "<bindings name=\"main\" target=\"shader\"><map_interface destination=\"TEXCOORD1\" source=\"Diffuse\"/>"
+         "<map_bindings destination=\"sub\" source=\"other\"/><map_operator destination=\"x\" source=\"op\"/>"
+         "<map_constant destination=\"k\" source=\"f\"/><desc val=\"a.xml|b.xml\" tag=\"d\"/>"
+         "<code val=\"a.fx\" tag=\"c\"/></bindings><bindings/>"
+         "<operator name=\"op\" function=\"AddOp\"><map_interface destination=\"X\" source=\"Diffuse\"/>"
+         "<map_constant destination=\"Y\" source=\"f\"/><map_operator destination=\"Z\" source=\"op\"/>"
+         "<map_bindings destination=\"W\" source=\"main\"/></operator><operator/></implementation>\n"},
+        {"empty", "<?xml version=\"1.0\"?><implementation/>"},
+        {"entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE i [<!ENTITY e \"api\">]><i><api name=\"&e;\"/></i>"},
+        {"broken", "<?xml version=\"1.0\"?><implementation render=\"x\"><bindings name=\"m\">"},
+    };
+    for (const auto& lSeed : lSeeds)
+    {
+        if (!WriteTextSeed(pFolder + "/implementation-" + lSeed.first + ".xml", lSeed.second, pWritten))
+            return false;
     }
     return true;
 }
@@ -1868,15 +1906,6 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
-bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWritten)
-{
-    std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
-    const bool lSaved = lFile && std::fwrite(pBytes.data(), 1, pBytes.size(), lFile) == pBytes.size();
-    if (!lFile || std::fclose(lFile) != 0 || !lSaved)
-        return false;
-    ++pWritten;
-    return true;
-}
 
 // Names as the encoders write them, for the names target: a settings byte, then one name a line.
 bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
@@ -2071,6 +2100,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteColladaSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the COLLADA seeds\n");
+        return 1;
+    }
+    if (!WriteImplementationSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the implementation seeds\n");
         return 1;
     }
     if (!WriteAreaSeed(lFolder + "/area.bin"))

@@ -1,5 +1,6 @@
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
 
+#include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 
 EkzClassId EkzBindingTable::ClassId;
@@ -30,4 +31,17 @@ EkzBindingTable* EkzBindingTable::Create(EkzObject* pContainer, const char* pNam
         return nullptr;
     return static_cast<EkzBindingTable*>(
         pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+}
+
+void EkzBindingTable::ConstructProperties(bool pForceSet)
+{
+    EkzBindingTableBase::ConstructProperties(pForceSet);
+    TargetName.StaticInit(this, sTargetName, EkzStringDT, EkzString(sDefaultTargetName), pForceSet);
+    TargetType.StaticInit(this, sTargetType, EkzStringDT, EkzString(sDefaultTargetType), pForceSet);
+    CodeAbsoluteURL.StaticInit(this, sCodeAbsoluteURL, EkzXRefUrlDT, EkzString(sDefaultCodeAbsoluteURL), pForceSet);
+    CodeRelativeURL.StaticInit(this, sCodeRelativeURL, EkzXRefUrlDT, EkzString(sDefaultCodeRelativeURL), pForceSet);
+    CodeTAG.StaticInit(this, sCodeTAG, EkzStringDT, EkzString(sDefaultCodeTAG), pForceSet);
+    DescAbsoluteURL.StaticInit(this, sDescAbsoluteURL, EkzXRefUrlDT, EkzString(sDefaultDescAbsoluteURL), pForceSet);
+    DescRelativeURL.StaticInit(this, sDescRelativeURL, EkzXRefUrlDT, EkzString(sDefaultDescRelativeURL), pForceSet);
+    DescTAG.StaticInit(this, sDescTAG, EkzStringDT, EkzString(sDefaultDescTAG), pForceSet);
 }

@@ -37,7 +37,7 @@ const EkzBindingTableEntry& EkzBindingTableBase::GetEntry(size_t pIndex) const
 
 namespace
 {
-const EkzBindingTableEntry* FindEntry(const std::vector<EkzBindingTableEntry>& pEntries, const char* pText,
+const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pEntries, const char* pText,
                                       bool pSource)
 {
     const char* lText = pText ? pText : "";

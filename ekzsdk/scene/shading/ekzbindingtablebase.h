@@ -4,7 +4,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/scene/shading/ekzbindingtableentry.h"
 
-#include <vector>
+#include <deque>
 
 // An ordered list of binding entries, owned by value; entries are only ever appended.
 class EkzBindingTableBase : public EkzObject
@@ -15,7 +15,7 @@ public:
     // Abstract: never assigned, so the class makes no objects.
     static EkzObjectCreateProc Allocate;
 
-    // Valid until the next entry is added.
+    // Entries never move, so the reference stays valid while the table lives.
     EkzBindingTableEntry& AddNewEntry();
     size_t GetEntryCount() const;
     // The index must be below the entry count.
@@ -32,7 +32,8 @@ protected:
     EkzBindingTableBase(EkzManager& pManager, const char* pName);
 
 private:
-    std::vector<EkzBindingTableEntry> mEntryArray;
+    // A deque keeps entries in place as the table grows.
+    std::deque<EkzBindingTableEntry> mEntryArray;
 };
 
 #endif

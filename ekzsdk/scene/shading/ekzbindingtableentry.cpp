@@ -1,12 +1,9 @@
 #include "ekzsdk/scene/shading/ekzbindingtableentry.h"
 
-namespace
-{
-const char* const kUnknownEntry = "EkzUnknownEntry";
-}
+#include <cstring>
 
 EkzBindingTableEntry::EkzBindingTableEntry()
-    : mSourceType(kUnknownEntry), mDestinationType(kUnknownEntry), mData(nullptr)
+    : mSourceType(EkzEntryView::sEntryType), mDestinationType(EkzEntryView::sEntryType), mData(nullptr)
 {
 }
 
@@ -38,4 +35,52 @@ void EkzBindingTableEntry::SetEntryType(const char* pType, bool pSourceSide)
 const char* EkzBindingTableEntry::GetEntryType(bool pSourceSide) const
 {
     return (pSourceSide ? mSourceType : mDestinationType).Buffer();
+}
+
+EkzEntryView::EkzEntryView(EkzBindingTableEntry* pEntry, bool pAsSource, bool pCreate)
+    : mOnSourceSide(pAsSource), mViewedEntry(pEntry)
+{
+    if (pCreate)
+        Create();
+}
+
+bool EkzEntryView::IsValid() const
+{
+    return mViewedEntry && std::strcmp(mViewedEntry->GetEntryType(mOnSourceSide), EntryType()) == 0;
+}
+
+bool EkzEntryView::Create()
+{
+    if (!mViewedEntry)
+        return false;
+    mViewedEntry->SetEntryType(EntryType(), mOnSourceSide);
+    return true;
+}
+
+const char* EkzEntryView::EntryType() const
+{
+    return sEntryType;
+}
+
+const char* EkzEntryView::GetText() const
+{
+    if (!IsValid())
+        return "";
+    return mOnSourceSide ? mViewedEntry->GetSource() : mViewedEntry->GetDestination();
+}
+
+void EkzEntryView::SetText(const char* pText)
+{
+    if (!IsValid())
+        return;
+    if (mOnSourceSide)
+        mViewedEntry->SetSource(pText);
+    else
+        mViewedEntry->SetDestination(pText);
+}
+
+void EkzEntryView::CreateIfNeeded(bool pCreate)
+{
+    if (pCreate && !IsValid())
+        Create();
 }

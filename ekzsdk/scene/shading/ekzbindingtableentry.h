@@ -31,4 +31,32 @@ public:
     void* mData;
 };
 
+// A typed lens over one side of one entry: it writes and tests the side's entry-type name.
+// The view never owns the entry and must not outlive it.
+class EkzEntryView
+{
+public:
+    static constexpr const char* sEntryType = "EkzUnknownEntry";
+
+    // With pCreate the viewed side takes this kind's name.
+    EkzEntryView(EkzBindingTableEntry* pEntry, bool pAsSource, bool pCreate);
+    virtual ~EkzEntryView() {}
+
+    // An entry whose viewed side already bears this kind's name.
+    virtual bool IsValid() const;
+    virtual bool Create();
+    virtual const char* EntryType() const;
+
+protected:
+    // The viewed side's text, empty when the view is not valid.
+    const char* GetText() const;
+    // Writes only through a valid view.
+    void SetText(const char* pText);
+    // The derived views type the side once their own EntryType is reachable.
+    void CreateIfNeeded(bool pCreate);
+
+    bool mOnSourceSide;
+    EkzBindingTableEntry* mViewedEntry;
+};
+
 #endif

@@ -1,8 +1,57 @@
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 
+#include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/shading/ekzbindingoperator.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
+
+#include <atomic>
+
 EkzClassId EkzImplementation::ClassId;
 
+namespace
+{
+// Shared by every implementation and never reset; atomic so that threads building their own
+// implementations never hand out a number twice.
+std::atomic<int> gTableCounter(1);
+std::atomic<int> gOperatorCounter(1);
+
+EkzString NumberedName(const char* pTargetName, std::atomic<int>& pCounter)
+{
+    EkzString lName(pTargetName ? pTargetName : "");
+    lName += " ";
+    lName += pCounter.fetch_add(1);
+    return lName;
+}
+
+template <class T, class SELF> T* NthSource(SELF* pSelf, int pIndex)
+{
+    if (pIndex < 0)
+        return nullptr;
+    return static_cast<T*>(pSelf->RootProperty.GetSrcObject(EkzCriteria::ObjectType(T::ClassId), pIndex));
+}
+
+template <class T, class SELF>
+T* FindByProperty(SELF* pSelf, const char* pText, EkzPropertyT<EkzString> T::*pMember)
+{
+    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
+    const int lCount = pSelf->RootProperty.GetSrcObjectCount(lCriteria);
+    const char* lText = pText ? pText : "";
+    for (int i = 0; i < lCount; ++i)
+    {
+        T* lObject = static_cast<T*>(pSelf->RootProperty.GetSrcObject(lCriteria, i));
+        if (lObject && (lObject->*pMember).Get() == lText)
+            return lObject;
+    }
+    return nullptr;
+}
+} // namespace
+
 EkzImplementation::EkzImplementation(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+
+EkzImplementation::~EkzImplementation() {}
 
 EkzClassId EkzImplementation::GetClassId() const
 {
@@ -12,4 +61,116 @@ EkzClassId EkzImplementation::GetClassId() const
 EkzObject* EkzImplementation::Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom)
 {
     return AllocateObject<EkzImplementation>(pManager, pName, pFrom);
+}
+
+EkzImplementation* EkzImplementation::Create(EkzManager* pManager, const char* pName)
+{
+    return pManager ? static_cast<EkzImplementation*>(pManager->CreateNewObjectFromClassId(ClassId, pName))
+                    : nullptr;
+}
+
+EkzImplementation* EkzImplementation::Create(EkzObject* pContainer, const char* pName)
+{
+    if (!pContainer || !pContainer->GetEkzManager())
+        return nullptr;
+    return static_cast<EkzImplementation*>(
+        pContainer->GetEkzManager()->CreateNewObjectFromClassId(ClassId, pName, pContainer));
+}
+
+void EkzImplementation::ConstructProperties(bool pForceSet)
+{
+    EkzObject::ConstructProperties(pForceSet);
+    Language.StaticInit(this, sLanguage, EkzStringDT, EkzString(sDefaultLanguage), pForceSet);
+    LanguageVersion.StaticInit(this, sLanguageVersion, EkzStringDT, EkzString(sDefaultLanguageVersion), pForceSet);
+    RenderAPI.StaticInit(this, sRenderAPI, EkzStringDT, EkzString(sDefaultRenderAPI), pForceSet);
+    RenderAPIVersion.StaticInit(this, sRenderAPIVersion, EkzStringDT, EkzString(sDefaultRenderAPIVersion),
+                                pForceSet);
+    RootBindingName.StaticInit(this, sRootBindingName, EkzStringDT, EkzString(sDefaultRootBindingName), pForceSet);
+    EkzProperty::Create(this, EkzCompoundDT, sConstants, "", true);
+}
+
+EkzBindingTable* EkzImplementation::AddNewTable(const char* pTargetName, const char* pTargetType)
+{
+    const EkzString lName = NumberedName(pTargetName, gTableCounter);
+    EkzDocument* lDocument = GetDocument();
+    EkzBindingTable* lTable = lDocument ? EkzBindingTable::Create(lDocument, lName.Buffer())
+                                        : EkzBindingTable::Create(GetEkzManager(), lName.Buffer());
+    if (!lTable)
+        return nullptr;
+    lTable->TargetName.Set(EkzString(pTargetName ? pTargetName : ""));
+    lTable->TargetType.Set(EkzString(pTargetType ? pTargetType : ""));
+    RootProperty.ConnectSrcObject(lTable);
+    return lTable;
+}
+
+int EkzImplementation::GetTableCount() const
+{
+    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzBindingTable::ClassId));
+}
+
+EkzBindingTable* EkzImplementation::GetTable(int pIndex)
+{
+    return NthSource<EkzBindingTable>(this, pIndex);
+}
+
+const EkzBindingTable* EkzImplementation::GetTable(int pIndex) const
+{
+    return NthSource<EkzBindingTable>(this, pIndex);
+}
+
+EkzBindingTable* EkzImplementation::GetTableByTargetName(const char* pName)
+{
+    return FindByProperty<EkzBindingTable>(this, pName, &EkzBindingTable::TargetName);
+}
+
+const EkzBindingTable* EkzImplementation::GetTableByTargetName(const char* pName) const
+{
+    return FindByProperty<EkzBindingTable>(this, pName, &EkzBindingTable::TargetName);
+}
+
+EkzBindingTable* EkzImplementation::GetTableByTargetType(const char* pType)
+{
+    return FindByProperty<EkzBindingTable>(this, pType, &EkzBindingTable::TargetType);
+}
+
+const EkzBindingTable* EkzImplementation::GetTableByTargetType(const char* pType) const
+{
+    return FindByProperty<EkzBindingTable>(this, pType, &EkzBindingTable::TargetType);
+}
+
+EkzBindingTable* EkzImplementation::GetRootTable()
+{
+    return GetTableByTargetName(RootBindingName.Get().Buffer());
+}
+
+const EkzBindingTable* EkzImplementation::GetRootTable() const
+{
+    return GetTableByTargetName(RootBindingName.Get().Buffer());
+}
+
+EkzBindingOperator* EkzImplementation::AddNewBindingOperator(const char* pTargetName, const char* pFunctionName)
+{
+    const EkzString lName = NumberedName(pTargetName, gOperatorCounter);
+    EkzBindingOperator* lOperator = EkzBindingOperator::Create(GetEkzManager(), lName.Buffer());
+    if (!lOperator)
+        return nullptr;
+    lOperator->FunctionName.Set(EkzString(pFunctionName ? pFunctionName : ""));
+    lOperator->TargetName.Set(EkzString(pTargetName ? pTargetName : ""));
+    RootProperty.ConnectSrcObject(lOperator);
+    return lOperator;
+}
+
+int EkzImplementation::GetBindingOperatorCount() const
+{
+    return RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzBindingOperator::ClassId));
+}
+
+const EkzBindingOperator* EkzImplementation::GetOperatorByTargetName(const char* pName) const
+{
+    return FindByProperty<EkzBindingOperator>(this, pName, &EkzBindingOperator::TargetName);
+}
+
+EkzProperty EkzImplementation::GetConstants() const
+{
+    return RootProperty.Find(sConstants);
 }

@@ -2,8 +2,14 @@
 #define EKZSDK_SCENE_SHADING_EKZIMPLEMENTATION_H
 
 #include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/core/ekzproperty.h"
 
-// Completed with the shading subsystem; for now its class handle and allocator only.
+class EkzBindingOperator;
+class EkzBindingTable;
+
+// A renderer-specific implementation of a shading object: a shading language and a rendering
+// API, named constants, and the binding tables and operators (sources of its root property)
+// that feed the renderer's parameters from the scene.
 class EkzImplementation : public EkzObject
 {
 public:
@@ -11,8 +17,59 @@ public:
     EkzClassId GetClassId() const override;
     static EkzObject* Allocate(EkzManager& pManager, const char* pName, const EkzObject* pFrom);
 
+    static EkzImplementation* Create(EkzManager* pManager, const char* pName);
+    // Connected to the container; null without a container or its manager.
+    static EkzImplementation* Create(EkzObject* pContainer, const char* pName);
+
+    static constexpr const char* sLanguage = "ShaderLanguage";
+    static constexpr const char* sLanguageVersion = "ShaderLanguageVersion";
+    static constexpr const char* sRenderAPI = "RenderAPI";
+    static constexpr const char* sRenderAPIVersion = "RenderAPIVersion";
+    static constexpr const char* sRootBindingName = "RootBindingName";
+    static constexpr const char* sConstants = "Constants";
+
+    static constexpr const char* sDefaultLanguage = "MentalRaySL";
+    static constexpr const char* sDefaultLanguageVersion = "";
+    static constexpr const char* sDefaultRenderAPI = "MentalRay";
+    static constexpr const char* sDefaultRenderAPIVersion = "";
+    static constexpr const char* sDefaultRootBindingName = "";
+
+    // The render name the description file gave.
+    EkzString RenderName;
+    EkzPropertyT<EkzString> Language;
+    EkzPropertyT<EkzString> LanguageVersion;
+    EkzPropertyT<EkzString> RenderAPI;
+    EkzPropertyT<EkzString> RenderAPIVersion;
+    EkzPropertyT<EkzString> RootBindingName;
+
+    // A new table named after its target and a process-wide number ("main 1"), made in the
+    // implementation's document when it has one.
+    EkzBindingTable* AddNewTable(const char* pTargetName, const char* pTargetType);
+    int GetTableCount() const;
+    // Null for an index out of range.
+    EkzBindingTable* GetTable(int pIndex);
+    const EkzBindingTable* GetTable(int pIndex) const;
+    // The first table whose property is exactly the text, or null.
+    EkzBindingTable* GetTableByTargetName(const char* pName);
+    const EkzBindingTable* GetTableByTargetName(const char* pName) const;
+    EkzBindingTable* GetTableByTargetType(const char* pType);
+    const EkzBindingTable* GetTableByTargetType(const char* pType) const;
+    // The table named by "RootBindingName".
+    EkzBindingTable* GetRootTable();
+    const EkzBindingTable* GetRootTable() const;
+
+    // Numbered like the tables, on a counter of its own; always made in the manager.
+    EkzBindingOperator* AddNewBindingOperator(const char* pTargetName, const char* pFunctionName);
+    int GetBindingOperatorCount() const;
+    const EkzBindingOperator* GetOperatorByTargetName(const char* pName) const;
+
+    // The compound of named constants; invalid when absent.
+    EkzProperty GetConstants() const;
+
 protected:
     EkzImplementation(EkzManager& pManager, const char* pName);
+    ~EkzImplementation() override;
+    void ConstructProperties(bool pForceSet) override;
 
 private:
     // The allocator constructs through the root class.

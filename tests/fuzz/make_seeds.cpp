@@ -1906,7 +1906,6 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
-
 // Names as the encoders write them, for the names target: a settings byte, then one name a line.
 bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
 {

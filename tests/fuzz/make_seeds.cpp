@@ -1778,6 +1778,25 @@ bool WriteImplementationSeeds(const std::string& pFolder, int& pWritten)
     return true;
 }
 
+// Shader files: quoted, angled, self, nested, unterminated and absolute includes.
+bool WriteShaderSeeds(const std::string& pFolder, int& pWritten)
+{
+    const std::pair<const char*, std::string> lSeeds[] = {
+        {"quoted", "#include \"common.fx\"\nfloat4 main();\n"},
+        {"angled", "#include <common.fx>\nfloat4 main();\n"},
+        {"self", "#include \"shade.fx\"\n#include \"shade.fx\"\n"},
+        {"nested", "#include \"common.fx\"\n#include <other.fx>\n#include \"common.fx\"\n"},
+        {"unterminated", "#include \"common.fx\n#include <other.fx"},
+        {"absolute", "#include \"/etc/passwd\"\n#include <../common.fx>\n#include \"missing.fx\"\n"},
+    };
+    for (const auto& lSeed : lSeeds)
+    {
+        if (!WriteTextSeed(pFolder + "/shader-" + lSeed.first + ".fx", lSeed.second, pWritten))
+            return false;
+    }
+    return true;
+}
+
 // PC2 files as the cache object writes them: a few point and sample counts, and one cut short.
 bool WriteCacheSeeds(const std::string& pFolder, int& pWritten)
 {
@@ -2104,6 +2123,11 @@ int main(int pArgc, char** pArgv)
     if (!WriteImplementationSeeds(lFolder, lWritten))
     {
         std::fprintf(stderr, "cannot write the implementation seeds\n");
+        return 1;
+    }
+    if (!WriteShaderSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the shader seeds\n");
         return 1;
     }
     if (!WriteAreaSeed(lFolder + "/area.bin"))

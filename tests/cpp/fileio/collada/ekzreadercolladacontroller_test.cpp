@@ -16,6 +16,7 @@
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -258,5 +259,38 @@ TEST_F(ColladaControllerTest, ACgfxEffectGivesAMaterialWithAnImplementationAndAn
     EkzDouble3 lTint;
     ASSERT_TRUE(lMaterial->RootProperty.Find("tint").Get(&lTint, eEkzDouble3));
     EXPECT_EQ(lTint, EkzDouble3(1.0, 0.5, 0.0));
+}
+} // namespace
+
+namespace
+{
+// A skinned model of a folder of shared test models, named by EKZ_COLLADA_MODELS when installed.
+TEST_F(ColladaControllerTest, TheSkinnedBoxOfTheTestModelsHasOneClusterWeightingEveryPoint)
+{
+    const char* lFolder = std::getenv("EKZ_COLLADA_MODELS");
+    const std::string lPath = std::string(lFolder ? lFolder : "") + "/box_nested_animation.dae";
+    if (!lFolder || access(lPath.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "the test models are not installed";
+    const char* kPath = lPath.c_str();
+    const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+    ASSERT_TRUE(mImporter->Initialize(kPath, lFormat) && mImporter->Import(mScene)) << Error();
+    EkzSkin* lSkin = nullptr;
+    EkzNode* lHolder = nullptr;
+    for (int i = 0; i < mScene->GetNodeCount() && !lSkin; ++i)
+        if ((lSkin = SkinOf(mScene->GetNode(i))))
+            lHolder = mScene->GetNode(i);
+    ASSERT_NE(lSkin, nullptr);
+    ASSERT_EQ(lSkin->GetClusterCount(), 1);
+    EkzCluster* lCluster = lSkin->GetCluster(0);
+    EXPECT_STREQ(lCluster->GetName(), "Bone");
+    EXPECT_NE(lCluster->GetLink(), nullptr);
+    ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(lCluster->GetControlPointWeights()[i], 1.0);
+    bool lPoseFound = false;
+    for (int i = 0; i < mScene->GetPoseCount(); ++i)
+        lPoseFound = lPoseFound || (mScene->GetPose(i)->IsBindPose() &&
+                                    std::string(mScene->GetPose(i)->GetName()) == lHolder->GetName());
+    EXPECT_TRUE(lPoseFound);
 }
 } // namespace

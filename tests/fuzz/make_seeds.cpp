@@ -1584,6 +1584,19 @@ bool WriteHostileSeeds(const std::string& pFolder, int& pWritten)
     return true;
 }
 
+// A skin of geometry "g" on joint "j" with the given vertex weight inputs.
+std::string ColladaSkin(const std::string& pInputs)
+{
+    return "<library_controllers><controller id=\"sk\"><skin source=\"#g\"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 "
+           "0 1 0 0 0 0 1</bind_shape_matrix><source id=\"sj\"><Name_array id=\"sja\" count=\"1\">j"
+           "</Name_array></source><source id=\"sw\"><float_array id=\"swa\" count=\"2\">1 0.5</float_array>"
+           "</source><source id=\"si\"><float_array id=\"sia\" count=\"16\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"
+           "</float_array></source><joints><input semantic=\"JOINT\" source=\"#sj\"/><input "
+           "semantic=\"INV_BIND_MATRIX\" source=\"#si\"/></joints><vertex_weights count=\"3\">" +
+           pInputs + "<vcount>1 2 0</vcount><v>0 0 0 1 -1 0</v></vertex_weights></skin></controller>"
+                     "</library_controllers>";
+}
+
 bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
 {
     const std::string lInstance = "<node id=\"n\" name=\"N\" sid=\"n\"><instance_geometry url=\"#g\"><bind_material>"
@@ -1738,6 +1751,44 @@ bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
                  "<library_controllers><controller id=\"skin\"><skin source=\"#g\"/></controller><controller "
                  "id=\"morph\"><morph source=\"#skin\"/></controller><controller id=\"loop\"><skin "
                  "source=\"#loop\"/></controller></library_controllers>")},
+        {"skin", Collada("<node id=\"j\" sid=\"j\" type=\"JOINT\"/><node id=\"k\"><instance_controller "
+                         "url=\"#sk\"/></node>",
+                         Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                  "<p>0 1 2</p></triangles>"),
+                         "", ColladaSkin("<input semantic=\"JOINT\" source=\"#sj\" offset=\"0\"/><input "
+                                         "semantic=\"WEIGHT\" source=\"#sw\" offset=\"1\"/>"))},
+        {"skin-offsets", Collada("<node id=\"j\" sid=\"j\" type=\"JOINT\"/><node id=\"k\"><instance_controller "
+                                 "url=\"#sk\"/></node>",
+                                 Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                          "offset=\"0\"/><p>0 1 2</p></triangles>"),
+                                 "", ColladaSkin("<input semantic=\"WEIGHT\" source=\"#sw\" offset=\"0\"/><input "
+                                                 "semantic=\"JOINT\" source=\"#sj\" offset=\"1\"/>"))},
+        {"morph", Collada("<node id=\"k\"><instance_controller url=\"#mo\"/></node>",
+                          Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                   "<p>0 1 2</p></triangles>"),
+                          "",
+                          "<library_controllers><controller id=\"mo\"><morph source=\"#g\"><source id=\"mt\">"
+                          "<IDREF_array id=\"mta\" count=\"2\">g g</IDREF_array></source><source id=\"mw\">"
+                          "<float_array id=\"mwa\" count=\"2\">0.25 1</float_array></source><targets><input "
+                          "semantic=\"MORPH_TARGET\" source=\"#mt\"/><input semantic=\"MORPH_WEIGHT\" "
+                          "source=\"#mw\"/></targets></morph></controller></library_controllers>")},
+        {"chain-cycles", Collada("<node id=\"k\"><instance_controller url=\"#p\"/><instance_controller "
+                                 "url=\"#self\"/></node>",
+                                 "", "",
+                                 "<library_controllers><controller id=\"p\"><skin source=\"#q\"/></controller>"
+                                 "<controller id=\"q\"><morph source=\"#p\"/></controller><controller "
+                                 "id=\"self\"><skin source=\"#self\"/></controller></library_controllers>")},
+        {"cgfx", Collada(lInstance, Geometry("<triangles count=\"1\" material=\"A\"><input semantic=\"VERTEX\" "
+                                             "source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"),
+                         "",
+                         "<library_effects><effect id=\"fx\"><extra type=\"import\"><technique "
+                         "profile=\"NVIDIA_FXCOMPOSER\"><import url=\"../fx.cgfx\" profile=\"CGFX\"/></technique>"
+                         "</extra></effect></library_effects><library_materials><material id=\"a\"><instance_effect "
+                         "url=\"#fx\"><setparam ref=\"k\"><float>0.5</float></setparam><setparam ref=\"n\"><int>3"
+                         "</int></setparam><setparam ref=\"m\"><float4x4>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</float4x4>"
+                         "</setparam><setparam ref=\"s\"><string>x</string></setparam><setparam ref=\"t\"><surface "
+                         "type=\"2D\"><init_from>img</init_from></surface></setparam></instance_effect></material>"
+                         "</library_materials>")},
     };
     for (const auto& lSeed : lSeeds)
     {

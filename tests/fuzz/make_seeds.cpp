@@ -66,6 +66,7 @@
 
 #include "../cpp/fileio/ekz/handrecords.h"
 #include "../cpp/fileio/hostilefiles.h"
+#include "seedwriters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1520,7 +1521,8 @@ bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
     return lStatus.GetCode() == EkzStatus::eSuccess;
 }
 
-// Writes one seed file of the given bytes and counts it.
+} // namespace
+
 bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWritten)
 {
     std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
@@ -1530,6 +1532,9 @@ bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWr
     ++pWritten;
     return true;
 }
+
+namespace
+{
 
 // A COLLADA document around nodes, geometry and further libraries.
 std::string Collada(const std::string& pNodes, const std::string& pGeometries, const std::string& pHead = "",
@@ -2068,6 +2073,21 @@ bool WriteRenamerSeeds(const std::string& pFolder, int& pWritten)
     return true;
 }
 
+namespace
+{
+std::vector<std::pair<const char*, EkzSeedWriter>>& SeedWriters()
+{
+    static std::vector<std::pair<const char*, EkzSeedWriter>> sWriters;
+    return sWriters;
+}
+} // namespace
+
+bool RegisterSeedWriter(const char* pWhat, EkzSeedWriter pWriter)
+{
+    SeedWriters().emplace_back(pWhat, pWriter);
+    return true;
+}
+
 int main(int pArgc, char** pArgv)
 {
     if (pArgc != 2)
@@ -2212,6 +2232,12 @@ int main(int pArgc, char** pArgv)
         std::fprintf(stderr, "cannot write the log-format seeds\n");
         return 1;
     }
+    for (const auto& lWriter : SeedWriters())
+        if (!lWriter.second(lFolder, lWritten))
+        {
+            std::fprintf(stderr, "cannot write the %s seeds\n", lWriter.first);
+            return 1;
+        }
     std::printf("%d seeds written\n", lWritten);
     return 0;
 }

@@ -11,6 +11,11 @@
 #include <cstring>
 #include <new>
 
+#ifdef __linux__
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace
 {
 const char* ModeLetters(EkzFile::EMode pMode)
@@ -888,10 +893,51 @@ bool EkzFileUtils::Copy(const char* pDestination, const char* pSource)
         std::fclose(lSource);
         return false;
     }
-    const size_t kChunk = 1048576;
+#ifdef __linux__
+    // The kernel copies without the bytes passing through here; a file system that cannot
+    // (another device, an old kernel) refuses at the first call and the loop below copies.
+    // Files that report no size (those of /proc) are read the ordinary way.
+    if (S_ISREG(lSourceStat.st_mode) && lSourceStat.st_size > 0)
+    {
+        const int lIn = fileno(lSource);
+        const int lOut = fileno(lDestination);
+        bool lKernelCopies = true;
+        bool lFirst = true;
+        for (;;)
+        {
+            const ssize_t lCopied = copy_file_range(lIn, nullptr, lOut, nullptr, 1 << 30, 0);
+            if (lCopied > 0)
+            {
+                lFirst = false;
+                continue;
+            }
+            if (lCopied < 0 && lFirst && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                                          errno == EOPNOTSUPP || errno == EBADF))
+                lKernelCopies = false;
+            else if (lCopied < 0)
+            {
+                std::fclose(lSource);
+                std::fclose(lDestination);
+                return false;
+            }
+            break;
+        }
+        if (lKernelCopies)
+        {
+            std::fclose(lSource);
+            return std::fclose(lDestination) == 0;
+        }
+    }
+#endif
+    // A buffer no larger than the file: most copied files are small, and a megabyte for each
+    // comes from the system every time.
+    const size_t kLargest = 1048576;
+    const EkzInt64 lSize = static_cast<EkzInt64>(lSourceStat.st_size);
+    const size_t kChunk = lSize >= 0 && lSize < static_cast<EkzInt64>(kLargest) ?
+                              std::max<size_t>(static_cast<size_t>(lSize) + 1, 4096) : kLargest;
     char* lBuffer = static_cast<char*>(EkzMalloc(kChunk));
-    bool lComplete = true;
-    for (;;)
+    bool lComplete = lBuffer != nullptr;
+    while (lComplete)
     {
         const size_t lRead = std::fread(lBuffer, 1, kChunk, lSource);
         if (lRead == 0)

@@ -738,6 +738,10 @@ TEST(EkzFileUtils, CopyDuplicatesLargeFilesExactly)
     const std::string lCopy = lScratch / "copy";
     EXPECT_TRUE(EkzFileUtils::Copy(lCopy.c_str(), lSource.c_str()));
     EXPECT_EQ(ScratchFolder::ReadAll(lCopy), lBytes);
+    // A longer file in the destination's place leaves none of its tail behind.
+    const std::string lShort = lScratch.Write("short", "abc");
+    EXPECT_TRUE(EkzFileUtils::Copy(lCopy.c_str(), lShort.c_str()));
+    EXPECT_EQ(ScratchFolder::ReadAll(lCopy), "abc");
 
     const std::string lEmpty = lScratch.Write("empty", "");
     EXPECT_TRUE(EkzFileUtils::Copy((lScratch / "empty-copy").c_str(), lEmpty.c_str()));

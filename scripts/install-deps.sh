@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dev python3-pytest sip-tools python3-sipbuild
   locales
+  # An open peer importer and its COLLADA test models, for outside checks of the reader.
+  libassimp-dev assimp-testmodels
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

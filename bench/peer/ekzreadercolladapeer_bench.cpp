@@ -2,12 +2,13 @@
 // importer in the same run, on the same generated file: 20,000 nodes below one group, each with a
 // translation and an instance of one small shared geometry (a cube of 12 triangles). Built only
 // where the peer library is installed (EKZ_BUILD_PEER_BENCH). "x_peer" is our best time over the
-// peer's best time.
+// peer's best time. The same again for the skinned mesh of the skin benchmark.
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include "../benchsupport.h"
+#include "../colladaskindocument.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -58,39 +59,46 @@ const std::string& DocumentPath()
     return sPath;
 }
 
-double sOurBest = 0.0;
-double sPeerBest = 0.0;
-
-void SetRatio(benchmark::State& pState)
+// Best seconds of each side, per document.
+struct Bests
 {
-    if (sOurBest > 0.0 && sPeerBest > 0.0)
-        pState.counters["x_peer"] = sOurBest / sPeerBest;
+    double mOurs = 0.0;
+    double mPeer = 0.0;
+};
+Bests sInstances;
+Bests sSkin;
+
+void SetRatio(benchmark::State& pState, const Bests& pBests)
+{
+    if (pBests.mOurs > 0.0 && pBests.mPeer > 0.0)
+        pState.counters["x_peer"] = pBests.mOurs / pBests.mPeer;
 }
 
-void BM_PeerImport(benchmark::State& pState)
+void RunPeer(benchmark::State& pState, const std::string& pPath, Bests& pBests)
 {
-    const std::string& lPath = DocumentPath();
     double lBest = 1e30;
     for (auto _ : pState)
     {
         const auto lStart = std::chrono::steady_clock::now();
         Assimp::Importer lImporter;
-        const aiScene* lScene = lImporter.ReadFile(lPath, 0);
+        const aiScene* lScene = lImporter.ReadFile(pPath, 0);
         lBest = std::min(lBest, EkzBench::Seconds(lStart));
         if (!lScene || !lScene->mRootNode)
-            pState.SkipWithError("the peer import failed");
+        {
+            pState.SkipWithError(lImporter.GetErrorString());
+            break;
+        }
         pState.PauseTiming();
         lImporter.FreeScene();
         pState.ResumeTiming();
     }
-    sPeerBest = lBest;
+    pBests.mPeer = lBest;
     pState.counters["best_ms"] = lBest * 1e3;
-    SetRatio(pState);
+    SetRatio(pState, pBests);
 }
 
-void BM_ImportThroughImporter(benchmark::State& pState)
+void RunOurs(benchmark::State& pState, const std::string& pPath, bool (*pCheck)(EkzScene*), Bests& pBests)
 {
-    const std::string& lPath = DocumentPath();
     EkzManager* lManager = EkzManager::Create();
     const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
     double lBest = 1e30;
@@ -99,23 +107,60 @@ void BM_ImportThroughImporter(benchmark::State& pState)
         const auto lStart = std::chrono::steady_clock::now();
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-        if (!lImporter->Initialize(lPath.c_str(), lFormat) || !lImporter->Import(lScene))
-            pState.SkipWithError("import failed");
+        const bool lImported = lImporter->Initialize(pPath.c_str(), lFormat) && lImporter->Import(lScene);
         lBest = std::min(lBest, EkzBench::Seconds(lStart));
         pState.PauseTiming();
-        EkzNode* lGroup = lScene->GetRootNode()->GetChild(0);
-        if (!lGroup || lGroup->GetChildCount() != kNodeCount || !lGroup->GetChild(0)->GetMesh())
-            pState.SkipWithError("unexpected scene");
+        const bool lExpected = lImported && pCheck(lScene);
         lImporter->Destroy();
         lScene->Destroy();
         pState.ResumeTiming();
+        if (!lExpected)
+        {
+            pState.SkipWithError(lImported ? "unexpected scene" : "import failed");
+            break;
+        }
     }
     lManager->Destroy();
-    sOurBest = lBest;
+    pBests.mOurs = lBest;
     pState.counters["best_ms"] = lBest * 1e3;
-    SetRatio(pState);
+    SetRatio(pState, pBests);
+}
+
+void BM_PeerImport(benchmark::State& pState)
+{
+    RunPeer(pState, DocumentPath(), sInstances);
+}
+
+void BM_ImportThroughImporter(benchmark::State& pState)
+{
+    RunOurs(pState, DocumentPath(),
+            [](EkzScene* pScene)
+            {
+                EkzNode* lGroup = pScene->GetRootNode()->GetChild(0);
+                return lGroup && lGroup->GetChildCount() == kNodeCount && lGroup->GetChild(0)->GetMesh();
+            },
+            sInstances);
+}
+
+void BM_SkinPeerImport(benchmark::State& pState)
+{
+    RunPeer(pState, EkzBench::SkinDocumentPath(), sSkin);
+}
+
+void BM_SkinImportThroughImporter(benchmark::State& pState)
+{
+    RunOurs(pState, EkzBench::SkinDocumentPath(),
+            [](EkzScene* pScene)
+            {
+                EkzNode* lBody = pScene->FindNodeByName("Body");
+                EkzGeometry* lGeometry = lBody ? lBody->GetGeometry() : nullptr;
+                return lGeometry && lGeometry->GetDeformerCount(EkzDeformer::eSkin) == 1;
+            },
+            sSkin);
 }
 } // namespace
 
 BENCHMARK(BM_PeerImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SkinPeerImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SkinImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);

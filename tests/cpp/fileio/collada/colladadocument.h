@@ -6,6 +6,9 @@
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +31,35 @@ inline std::string ColladaDocument(const std::string& pNodes, const std::string&
            "<library_visual_scenes><visual_scene id=\"Scene\" name=\"Scene\">" + pNodes +
            "</visual_scene></library_visual_scenes>\n"
            "<scene><instance_visual_scene url=\"#Scene\"/></scene>\n</COLLADA>\n";
+}
+
+// A model of the shared COLLADA test models (a Debian package), or of the folder EKZ_COLLADA_MODELS
+// names; empty when neither has it.
+inline std::string ColladaTestModel(const char* pName)
+{
+    const char* lFolder = std::getenv("EKZ_COLLADA_MODELS");
+#ifdef EKZ_TEST_MODELS_DIR
+    if (!lFolder)
+        lFolder = EKZ_TEST_MODELS_DIR;
+#endif
+    const std::string lPath = std::string(lFolder ? lFolder : "") + "/" + pName;
+    return lFolder && access(lPath.c_str(), R_OK) == 0 ? lPath : std::string();
+}
+
+// The first node of a scene whose geometry a skin deforms, and that skin.
+inline EkzNode* FirstSkinnedNode(EkzScene* pScene, EkzSkin** pSkin)
+{
+    for (int i = 0; i < pScene->GetNodeCount(); ++i)
+    {
+        EkzGeometry* lGeometry = pScene->GetNode(i)->GetGeometry();
+        if (lGeometry && lGeometry->GetDeformerCount(EkzDeformer::eSkin) > 0)
+        {
+            *pSkin = static_cast<EkzSkin*>(lGeometry->GetDeformer(0, EkzDeformer::eSkin));
+            return pScene->GetNode(i);
+        }
+    }
+    *pSkin = nullptr;
+    return nullptr;
 }
 
 // A float source of pCount items of pStride values.

@@ -264,21 +264,29 @@ TEST_F(ColladaControllerTest, ACgfxEffectGivesAMaterialWithAnImplementationAndAn
 
 namespace
 {
-// A skinned model of a folder of shared test models, named by EKZ_COLLADA_MODELS when installed.
-TEST_F(ColladaControllerTest, TheSkinnedBoxOfTheTestModelsHasOneClusterWeightingEveryPoint)
+class ColladaTestModelTest : public ColladaControllerTest
 {
-    const char* lFolder = std::getenv("EKZ_COLLADA_MODELS");
-    const std::string lPath = std::string(lFolder ? lFolder : "") + "/box_nested_animation.dae";
-    if (!lFolder || access(lPath.c_str(), R_OK) != 0)
-        GTEST_SKIP() << "the test models are not installed";
-    const char* kPath = lPath.c_str();
-    const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
-    ASSERT_TRUE(mImporter->Initialize(kPath, lFormat) && mImporter->Import(mScene)) << Error();
-    EkzSkin* lSkin = nullptr;
+protected:
+    // Imports a shared test model; the skinned node and its skin, or false (skipping) when the
+    // models are not installed.
+    bool ImportModel(const char* pName, EkzNode*& pHolder, EkzSkin*& pSkin)
+    {
+        const std::string lPath = ColladaTestModel(pName);
+        if (lPath.empty())
+            return false;
+        const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+        EXPECT_TRUE(mImporter->Initialize(lPath.c_str(), lFormat) && mImporter->Import(mScene)) << Error();
+        pHolder = FirstSkinnedNode(mScene, &pSkin);
+        return true;
+    }
+};
+
+TEST_F(ColladaTestModelTest, TheSkinnedBoxHasOneClusterWeightingEveryPoint)
+{
     EkzNode* lHolder = nullptr;
-    for (int i = 0; i < mScene->GetNodeCount() && !lSkin; ++i)
-        if ((lSkin = SkinOf(mScene->GetNode(i))))
-            lHolder = mScene->GetNode(i);
+    EkzSkin* lSkin = nullptr;
+    if (!ImportModel("box_nested_animation.dae", lHolder, lSkin))
+        GTEST_SKIP() << "the test models are not installed";
     ASSERT_NE(lSkin, nullptr);
     ASSERT_EQ(lSkin->GetClusterCount(), 1);
     EkzCluster* lCluster = lSkin->GetCluster(0);
@@ -292,5 +300,30 @@ TEST_F(ColladaControllerTest, TheSkinnedBoxOfTheTestModelsHasOneClusterWeighting
         lPoseFound = lPoseFound || (mScene->GetPose(i)->IsBindPose() &&
                                     std::string(mScene->GetPose(i)->GetName()) == lHolder->GetName());
     EXPECT_TRUE(lPoseFound);
+}
+
+// Five joints over 72 points, 112 joint-weight pairs, its blank-padded matrices read as numbers.
+TEST_F(ColladaTestModelTest, TheAnimationClipsModelKeepsEveryPairOfItsSkin)
+{
+    EkzNode* lHolder = nullptr;
+    EkzSkin* lSkin = nullptr;
+    if (!ImportModel("library_animation_clips.dae", lHolder, lSkin))
+        GTEST_SKIP() << "the test models are not installed";
+    ASSERT_NE(lSkin, nullptr);
+    EXPECT_EQ(lHolder->GetMesh()->GetControlPointsCount(), 72);
+    ASSERT_EQ(lSkin->GetClusterCount(), 5);
+    int lPairs = 0;
+    for (int i = 0; i < lSkin->GetClusterCount(); ++i)
+    {
+        EkzCluster* lCluster = lSkin->GetCluster(i);
+        EXPECT_NE(lCluster->GetLink(), nullptr) << lCluster->GetName();
+        lPairs += lCluster->GetControlPointIndicesCount();
+        for (int j = 0; j < lCluster->GetControlPointIndicesCount(); ++j)
+        {
+            EXPECT_GE(lCluster->GetControlPointIndices()[j], 0);
+            EXPECT_LT(lCluster->GetControlPointIndices()[j], 72);
+        }
+    }
+    EXPECT_EQ(lPairs, 112);
 }
 } // namespace

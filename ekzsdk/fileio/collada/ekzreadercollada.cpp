@@ -111,6 +111,8 @@ void EkzReaderCollada::FreeDocument()
         xmlFreeDoc(mXmlDocument);
     mXmlDocument = nullptr;
     mColladaElement = nullptr;
+    // The skins waiting for their joints point into the tree just freed.
+    mSkinElements.Clear();
 }
 
 bool EkzReaderCollada::FileOpen(const char* pFileName)

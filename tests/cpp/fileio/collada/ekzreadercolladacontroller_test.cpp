@@ -3,6 +3,7 @@
 #include "colladadocument.h"
 
 #include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/fileio/collada/ekzreadercollada.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -142,6 +143,26 @@ TEST_F(ColladaControllerTest, AVertexPastTheControlPointsAndASingularMatrixAreDr
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 EXPECT_TRUE(std::isfinite(lPose->GetMatrix(i).mData[r].mData[c]));
+}
+
+// One reader over two files: the second read builds no skin the first file's tree described.
+TEST_F(ColladaControllerTest, AReaderReadingAgainKeepsNoSkinOfTheFileBefore)
+{
+    const std::string lWeights =
+        "<vertex_weights count=\"1\"><input semantic=\"JOINT\" source=\"#skin-joints\" offset=\"0\"/><input "
+        "semantic=\"WEIGHT\" source=\"#skin-w\" offset=\"1\"/><vcount>1</vcount><v>0 0</v></vertex_weights>";
+    const std::string lSkinned = Write(ColladaDocument(
+        std::string(kJointNodes) + "<node id=\"a\" name=\"A\"><instance_controller url=\"#skin\"/></node>",
+        kGeometries, "", Skin(lWeights)));
+    const std::string lPlain = Write(ColladaDocument("<node id=\"p\" name=\"P\"/>"));
+    EkzStatus lStatus;
+    EkzReaderCollada lReader(*mManager, 0, lStatus);
+    EkzScene* lSecond = EkzScene::Create(mManager, "second");
+    ASSERT_TRUE(lReader.FileOpen(lSkinned.c_str()) && lReader.Read(mScene));
+    ASSERT_NE(SkinOf(Node("A")), nullptr);
+    ASSERT_TRUE(lReader.FileOpen(lPlain.c_str()) && lReader.Read(lSecond));
+    EXPECT_EQ(lSecond->GetMemberCount(EkzSkin::ClassId), 0);
+    EXPECT_NE(lSecond->FindNodeByName("P"), nullptr);
 }
 
 TEST_F(ColladaControllerTest, CountsThatDisagreeWithTheTextFailTheRead)

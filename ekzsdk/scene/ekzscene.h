@@ -11,7 +11,9 @@
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
+class EkzAnimCurveFilterConstantKeyReducer;
 class EkzAnimEvaluator;
 class EkzAnimStack;
 class EkzCharacter;
@@ -22,6 +24,7 @@ class EkzGeometry;
 class EkzGlobalCameraSettings;
 class EkzGlobalLightSettings;
 class EkzGlobalSettings;
+class EkzIOSettings;
 class EkzLayerContainer;
 class EkzNode;
 class EkzPose;
@@ -194,6 +197,35 @@ public:
     // Marked skeleton nodes below the node (not the node itself) under a parent that is no
     // skeleton take eInheritRSrs in place of eInheritRrs.
     void FixInheritType(EkzNode* pNode);
+
+    // -----------------------------------------------------------------------------------------
+    // Scale compensation and attribute conversions.
+
+    // What the scale compensation takes from the import options: the unit scale, the rate at
+    // which compensated curves are resampled, and the reducer run on them afterwards (a default
+    // one when null).
+    struct ScaleCompensateOptions
+    {
+        double mUnitScale = 1.0;
+        double mSamplingRate = 30.0;
+        EkzAnimCurveFilterConstantKeyReducer* mKeyReducer = nullptr;
+    };
+
+    // Bottom-up below and including the node: each node of inherit type eInheritRrs under a
+    // parent that is not the root node takes eInheritRSrs, its local scaling and scaling curves
+    // divided by its parent's. A node is converted whole or not at all; an animation stack
+    // without a layer is passed over. The option form reads the unit scale, the sampling rate
+    // and the constant-key reducer's settings from the import options.
+    void UpdateScaleCompensate(EkzNode* pNode, EkzIOSettings& pIOSettings);
+    void UpdateScaleCompensate(EkzNode* pNode, const ScaleCompensateOptions& pOptions);
+    // Over the nodes of the scene whose default attribute is of the kind: NURBS surfaces become
+    // NURBS; per-polygon-vertex normals are generated again per control point; NURBS curves are
+    // taken off their nodes (not destroyed).
+    void ConvertNurbsSurfaceToNurbs();
+    void ConvertMeshNormals();
+    void ConvertNurbsCurvesToNulls();
+    // The class of a node-attribute kind; the node-attribute class for any unknown kind.
+    static EkzClassId ConvertAttributeTypeToClassID(EkzNodeAttribute::EType pAttributeType);
 
     // Forgets the members that leave the scene.
     bool ConnectNotify(const EkzConnectEvent& pEvent) override;

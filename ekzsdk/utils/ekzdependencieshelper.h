@@ -13,6 +13,9 @@ class EkzDependenciesHelper
 public:
     typedef EkzSet<EkzObject*, EkzLessCompare<EkzObject*>, EkzBaseAllocator> ObjectSet;
 
+    // The deepest walk AddDependents takes.
+    static constexpr int sMaximumDepth = 255;
+
     // The set is also the visited set: an object in it is neither counted nor expanded again.
     // Returns how many objects this call added; the object itself is not added unless a cycle
     // leads back to it. A depth outside 1 to 255, or a null object, adds nothing.

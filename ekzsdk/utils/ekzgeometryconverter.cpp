@@ -1,5 +1,6 @@
 #include "ekzsdk/utils/ekzgeometryconverter.h"
 
+#include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
 
@@ -75,4 +76,42 @@ EkzNurbs* EkzGeometryConverter::FlipNurbs(EkzNurbs* pNurbs, bool pSwapUV, bool)
 EkzNurbsSurface* EkzGeometryConverter::FlipNurbsSurface(EkzNurbsSurface* pNurbs, bool pSwapUV, bool)
 {
     return MakeFlipped(mManager, pNurbs, pSwapUV);
+}
+
+bool EkzGeometryConverter::ConvertNurbsSurfaceToNurbsInPlace(EkzNode* pNode)
+{
+    EkzNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
+    if (!mManager || !lAttribute || lAttribute->GetAttributeType() != EkzNodeAttribute::eNurbsSurface)
+        return false;
+    EkzNurbsSurface* lSurface = static_cast<EkzNurbsSurface*>(lAttribute);
+    EkzNurbs* lNurbs = EkzNurbs::Create(mManager, lSurface->GetName());
+    if (!lNurbs)
+        return false;
+    // Knot counts follow the orders: the orders go first. Both classes number the forms alike.
+    lNurbs->SetOrder(lSurface->GetUOrder(), lSurface->GetVOrder());
+    lNurbs->InitControlPoints(lSurface->GetUCount(), static_cast<EkzNurbs::EType>(lSurface->GetNurbsUType()),
+                              lSurface->GetVCount(), static_cast<EkzNurbs::EType>(lSurface->GetNurbsVType()));
+    lNurbs->SetStep(lSurface->GetUStep(), lSurface->GetVStep());
+    const EkzVector4* lPoints = lSurface->GetControlPoints();
+    const int lCount = std::min(lSurface->GetControlPointsCount(), lNurbs->GetControlPointsCount());
+    for (int i = 0; lPoints && i < lCount; ++i)
+        lNurbs->SetControlPointAt(lPoints[i], i);
+    if (lSurface->GetUKnotVector() && lNurbs->GetUKnotVector())
+        std::copy_n(lSurface->GetUKnotVector(), std::min(lSurface->GetUKnotCount(), lNurbs->GetUKnotCount()),
+                    lNurbs->GetUKnotVector());
+    if (lSurface->GetVKnotVector() && lNurbs->GetVKnotVector())
+        std::copy_n(lSurface->GetVKnotVector(), std::min(lSurface->GetVKnotCount(), lNurbs->GetVKnotCount()),
+                    lNurbs->GetVKnotVector());
+    lNurbs->SetSurfaceMode(lSurface->GetSurfaceMode());
+    // The new attribute belongs where the surface did.
+    for (int i = 0; i < lSurface->RootProperty.GetDstObjectCount(); ++i)
+    {
+        EkzObject* lOwner = lSurface->RootProperty.GetDstObject(i);
+        if (lOwner && !lOwner->Is<EkzNode>())
+            lOwner->RootProperty.ConnectSrcObject(lNurbs);
+    }
+    EkzNodeAttribute* lFormer = pNode->SetNodeAttribute(lNurbs);
+    if (lFormer == lSurface && lSurface->GetNodeCount() == 0)
+        lSurface->Destroy();
+    return true;
 }

@@ -403,6 +403,18 @@ public:
         eGroupIdCount = 13
     };
 
+    // The unit of a solver parameter.
+    enum EPropertyUnit : int
+    {
+        ePropertyNoUnit = 0,
+        ePropertyPercent = 1,
+        ePropertySecond = 2,
+        ePropertyCentimeter = 3,
+        ePropertyDegree = 4,
+        ePropertyEnum = 5,
+        ePropertyReal = 6
+    };
+
     enum EInputType : int
     {
         eInputActor = 0,
@@ -484,6 +496,20 @@ public:
     // to the character becomes its input.
     bool ConnectNotify(const EkzConnectEvent& pEvent) override;
 
+    // The character properties that hold a solver parameter (ekzcharacterpropertybridge.cpp).
+    // The out texts are the table's own; a parameter without a mode or a value property gives
+    // null there. The first row of exactly that name is read; nothing is written for a name of
+    // no row, a null name, or a row outside 0 to GetPropertyInfoCount() - 1.
+    void GetEkzCharacterPropertyFromVQSProperty(const char*& pEkzCharacterPropertyName,
+                                                const char*& pEkzCharacterPropertyModeName,
+                                                EPropertyUnit& pUnit, int& pPropertyIndex,
+                                                const char* pVQSPropertyName) const;
+    // The solver mode name is the character's mode property name: both share it.
+    void GetPropertyInfo(const char*& pEkzCharacterPropertyName, const char*& pEkzCharacterPropertyModeName,
+                         EPropertyUnit& pUnit, int& pPropertyIndex, const char*& pVQSPropertyName,
+                         const char*& pVQSPropertyModeName, int pPropertyInfoIndex) const;
+    static int GetPropertyInfoCount();
+
     // The character's object references.
     EkzPropertyT<EkzObject*> SourceObject;
     EkzPropertyT<EkzObject*> DestinationObject;
@@ -520,6 +546,20 @@ private:
 
 // The number of solver properties a character has after its five object references.
 int EkzCharacterSolverPropertyCount();
+
+// One solver parameter: its name, the character properties of its mode and value (null when it
+// has none), the component of the value property, and its unit.
+struct EkzCharacterPropertyInfo
+{
+    const char* mVQSPropertyName;
+    const char* mEkzCharacterPropertyModeName;
+    const char* mEkzCharacterPropertyName;
+    int mIndex;
+    EkzCharacter::EPropertyUnit mUnit;
+};
+
+extern const EkzCharacterPropertyInfo gVQS2EkzCharacterPropertyBridge[];
+extern const int gVQS2EkzCharacterPropertyBridgeSize;
 
 // One element of a body-slot group table.
 struct CharacterGroupElement

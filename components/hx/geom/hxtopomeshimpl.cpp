@@ -162,7 +162,8 @@ Ed* TopoMeshImpl::findEdge(const Vx* a, const Vx* b)
 
 Vx* TopoMeshImpl::subdivideFace(Fc* f, const hxLinear::Point& p)
 {
-    std::vector<Ed*> lCycle;
+    std::vector<Ed*>& lCycle = cycleScratch;
+    lCycle.clear();
     Ed* e = f->edge;
     do
     {
@@ -171,7 +172,10 @@ Vx* TopoMeshImpl::subdivideFace(Fc* f, const hxLinear::Point& p)
     } while (e != f->edge);
     Vx* v = allocVertex(p);
     const std::size_t n = lCycle.size();
-    std::vector<Ed*> lToCentre(n), lFromCentre(n);
+    std::vector<Ed*>& lToCentre = inScratch;
+    std::vector<Ed*>& lFromCentre = outScratch;
+    lToCentre.resize(n);
+    lFromCentre.resize(n);
     for (std::size_t i = 0; i < n; ++i)
     {
         Ed* lSide = lCycle[i];
@@ -371,7 +375,8 @@ void TopoMeshImpl::deleteFace(Fc* f)
 {
     if (!f)
         return;
-    std::vector<Ed*> lCycle;
+    std::vector<Ed*>& lCycle = cycleScratch;
+    lCycle.clear();
     Ed* e = f->edge;
     if (e)
         do

@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <set>
+#include <algorithm>
 
 namespace hxTess
 {
@@ -489,7 +489,8 @@ bool Tess2dConstrainedTriangulate::triangulateMeshFace(TopoMeshFace& pFace, Topo
 bool Tess2dConstrainedTriangulate::invalidateOutsideFaces(const std::vector<int>& pPolygon,
                                                           const std::vector<int>& pLoopSizes)
 {
-    std::set<TopoMeshFace> lOutside;
+    // Deleted in the order of their records' addresses, each once.
+    std::vector<TopoMeshFace> lOutside;
     std::size_t lOffset = 0;
     for (int lSize : pLoopSizes)
     {
@@ -511,15 +512,18 @@ bool Tess2dConstrainedTriangulate::invalidateOutsideFaces(const std::vector<int>
             TopoMeshEdge e = lIn.twin();
             for (int lSteps = 0; e && e != lOut && lSteps <= mesh->numEdges(); ++lSteps)
             {
-                lOutside.insert(e.face());
+                lOutside.push_back(e.face());
                 e = e.prev().twin();
                 if (e == lIn.twin())
                     break;
             }
         }
     }
+    std::sort(lOutside.begin(), lOutside.end());
+    lOutside.erase(std::unique(lOutside.begin(), lOutside.end()), lOutside.end());
     for (TopoMeshFace f : lOutside)
-        mesh->deleteFace(f);
+        if (f)
+            mesh->deleteFace(f);
     return true;
 }
 

@@ -71,6 +71,12 @@ public:
     std::int32_t edgeCount = 0;
 
 private:
+    // Work lists reused by the operations that do not call one another, so that the many small
+    // edits of a triangulation cost no heap calls.
+    std::vector<Ed*> cycleScratch;
+    std::vector<Ed*> inScratch;
+    std::vector<Ed*> outScratch;
+
     // Splits f between the origins of its edges eu and ew: f keeps u->w and the part from w round
     // to u, a new face gets w->u and the part from u to w; returns u->w.
     Ed* split(Fc* f, Ed* eu, Ed* ew);

@@ -248,3 +248,85 @@ TEST(hxTopoMeshTest, CopiesKeepOrderAndLooseVertices)
     EXPECT_EQ(lAssigned.numEdges(), 6);
     EXPECT_EQ(Broken(lAssigned), "");
 }
+
+TEST(hxTopoMeshTest, FurtherEditsKeepTheMeshWhole)
+{
+    {
+        Square s;
+        // A new vertex beside the boundary edge 0->1: the edge moves into a new triangle.
+        const TopoMeshEdge lSide = s.mMesh.findEdge(s.v[0], s.v[1]);
+        const TopoMeshVertex lBeside = s.mMesh.subdivideFace(s.mLower, lSide, Point(0.5, 0.2, 0));
+        ASSERT_TRUE(lBeside);
+        EXPECT_EQ(lSide.face().numVertices(), 3);
+        EXPECT_EQ(s.mLower.numVertices(), 4);
+        EXPECT_EQ(lBeside.valence(), 2);
+        EXPECT_EQ(Broken(s.mMesh), "");
+        EXPECT_FALSE(s.mMesh.subdivideFace(s.mUpper, lSide, Point(0, 0, 0)));
+
+        const TopoMeshFace lPart = s.mMesh.splitFace(s.mLower.adjacent(lBeside), s.mLower.adjacent(s.v[2]));
+        ASSERT_TRUE(lPart);
+        EXPECT_EQ(lPart.numVertices() + s.mLower.numVertices(), 6);
+        EXPECT_EQ(Broken(s.mMesh), "");
+    }
+    {
+        Square s;
+        // Cutting the diagonal apart gives 0 and 2 a twin each at the same points.
+        s.mMesh.splitEdge(s.mMesh.findEdge(s.v[0], s.v[2]));
+        EXPECT_EQ(s.mMesh.numVertices(), 6);
+        EXPECT_EQ(TwinPairs(s.mMesh), 0);
+        EXPECT_EQ(Broken(s.mMesh), "");
+        // Joining the two cut edges again merges the copies back.
+        TopoMeshEdge lCut[2];
+        int k = 0;
+        for (TopoMeshEdge e = s.mMesh.firstEdge(); e; e = e.listNext())
+            if (e.origin().point() != e.end().point() && hxLinear::distance(e.origin().point(), e.end().point()) > 1.2)
+                lCut[k++] = e;
+        ASSERT_EQ(k, 2);
+        s.mMesh.mergeVertices(lCut[0], lCut[1]);
+        EXPECT_EQ(s.mMesh.numVertices(), 4);
+        EXPECT_EQ(TwinPairs(s.mMesh), 1);
+        EXPECT_EQ(Broken(s.mMesh), "");
+    }
+    {
+        Square s;
+        const TopoMeshVertex lCopy = s.mMesh.splitVertex(s.v[0], s.mMesh.findEdge(s.v[0], s.v[2]));
+        ASSERT_TRUE(lCopy);
+        EXPECT_EQ(lCopy.point(), s.v[0].point());
+        EXPECT_EQ(s.v[0].valence(), 1);
+        EXPECT_EQ(lCopy.valence(), 1);
+        EXPECT_EQ(s.v[0].edge().end(), s.v[2]);
+        EXPECT_EQ(Broken(s.mMesh), "");
+    }
+    {
+        // A vertex in the middle of a long side of two quads goes, and the quads become triangles.
+        TopoMesh lMesh;
+        TopoMeshVertex v[6];
+        const Point lCorners[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int i = 0; i < 6; ++i)
+            v[i] = lMesh.allocVertex(lCorners[i]);
+        lMesh.allocQuad(v[0], v[1], v[4], v[5]);
+        lMesh.allocQuad(v[1], v[2], v[3], v[4]);
+        TopoMeshVertex lMiddle = lMesh.subdivideEdge(lMesh.findEdge(v[1], v[4]), Point(1, 0.5, 0));
+        EXPECT_EQ(lMiddle.valence(), 2);
+        lMesh.deleteValenceTwoVertex(lMiddle);
+        EXPECT_EQ(lMesh.numVertices(), 6);
+        EXPECT_EQ(lMesh.numEdges(), 8);
+        EXPECT_EQ(TwinPairs(lMesh), 1);
+        EXPECT_EQ(Broken(lMesh), "");
+        // A boundary vertex of valence 1 between two edges of one quad.
+        lMesh.deleteValenceTwoVertex(v[0]);
+        EXPECT_EQ(lMesh.numVertices(), 5);
+        EXPECT_EQ(Broken(lMesh), "");
+
+        TopoMeshEdge lPrev, lNext;
+        TopoMeshBoundaryIterator::getPrevNextEdges(v[2], lPrev, lNext);
+        ASSERT_TRUE(lNext);
+        ASSERT_TRUE(lPrev);
+        EXPECT_EQ(lNext.origin(), v[2]);
+        EXPECT_EQ(lPrev.end(), v[2]);
+        TopoMeshBoundaryIterator lBoundary;
+        lBoundary.reset(v[2], true);
+        EXPECT_EQ(lBoundary.start(), lNext);
+        EXPECT_TRUE(lBoundary.flag());
+    }
+}

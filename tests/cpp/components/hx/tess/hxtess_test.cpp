@@ -272,3 +272,29 @@ TEST(hxTessTest, LargeStarPolygon)
     const double lArea = PolygonArea(lPoints, lLoop);
     EXPECT_NEAR(CheckedArea(lPoints, lTriangles, true) / lArea, 1.0, 1e-9);
 }
+
+TEST(hxTessTest, MeshQueriesOfARun)
+{
+    const std::vector<Point2> lPoints = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {1, 0.5}};
+    const std::vector<int> lLoop = {0, 1, 2, 3, 0};
+    Tess2dConstrainedTriangulate lTess;
+    std::vector<int> lTriangles;
+    ASSERT_TRUE(lTess.triangulate(lPoints, 0, lLoop, {5}, true, lTriangles));
+    EXPECT_EQ(lTriangles.size(), 12u);
+    const hxGeom::TopoMesh& lMesh = *lTess.getMesh();
+    EXPECT_TRUE(lTess.isMeshTriangular());
+    int lConstraints = 0, lConvex = 0;
+    for (hxGeom::TopoMeshEdge e = lMesh.firstEdge(); e; e = e.listNext())
+    {
+        lConstraints += lTess.isEdgeAConstraint(e, lLoop, {5}) ? 1 : 0;
+        if (e.twin())
+            lConvex += lTess.isEdgeAndTwinConvexQuad(e) ? 1 : 0;
+    }
+    // The four sides, once per direction that exists.
+    EXPECT_EQ(lConstraints, 4);
+    // The four spokes of the middle point, each seen from both sides.
+    EXPECT_EQ(lConvex, 8);
+    hxGeom::TopoMeshVertex lFirst = lMesh.firstVertex();
+    EXPECT_TRUE(lTess.isVertexInMesh(lFirst));
+    EXPECT_EQ(lTess.outgoingEdgesCount(lFirst), lFirst.valence());
+}

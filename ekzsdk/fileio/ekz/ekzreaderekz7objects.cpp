@@ -305,8 +305,18 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
         if (IsOf(lOwner, EkzDocument::ClassId))
             lTarget = static_cast<EkzDocument*>(lOwner);
     }
-    // References are resolved once their section is read; until then a record stands alone.
+    // An external reference names the object resolved in a loaded document, an internal one the
+    // object read earlier under its id.
     EkzObject* lReferenced = nullptr;
+    if (!lReferenceName.IsEmpty())
+    {
+        EkzString lObjectName;
+        long long lReferencedId = -1;
+        bool lExternal = false;
+        EkzObject* lResolved = nullptr;
+        if (mReferences.GetReferenceResolution(lReferenceName, lObjectName, lReferencedId, lExternal, lResolved))
+            lReferenced = lExternal ? lResolved : mContext.GetObjectFromId(lReferencedId);
+    }
     if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
     {
         ReadObject(lTarget, pType, lSubType, lName, lId, lReferenced);

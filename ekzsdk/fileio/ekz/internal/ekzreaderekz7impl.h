@@ -11,6 +11,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
@@ -182,6 +183,8 @@ private:
     bool mReadStatisticsAtOpen;
     EkzStatisticsEkz* mStatistics;
     EkzArray<EkzTakeInfo*> mTakeList;
+    // The references section of the read, resolved against the manager's documents.
+    KTypeReadReferences mReferences;
     EkzDocumentInfo* mSceneInfo;
     FileOptions mFileOptions;
     // Kept for a file opened later: the file object takes them on every open.

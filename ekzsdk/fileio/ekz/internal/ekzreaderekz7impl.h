@@ -110,6 +110,8 @@ public:
     bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
+    // A reference clone of a geometry or shape drops what it copied before its record is read.
+    static void ResetClonedGeometry(EkzObject& pObject);
 
     // Connections, takes.
 

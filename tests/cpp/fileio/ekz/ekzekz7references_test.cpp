@@ -7,6 +7,8 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include "fileio/ekz/tempfolder.h"
@@ -168,4 +170,31 @@ TEST_F(EkzEkz7ReferencesTest, ReferenceNamesRunAcrossDocumentsInTheASCIIForm)
                               "\"Reference_3\", \"External\"", " Document References"})
         EXPECT_NE(lText.find(lName), std::string::npos) << lName;
     ExpectWrittenSceneUnchanged();
+}
+
+TEST_F(EkzEkz7ReferencesTest, AClonedGeometryKeepsOnlyWhatItsRecordHolds)
+{
+    EkzMesh* lOriginal = EkzMesh::Create(mExt, "G");
+    lOriginal->InitControlPoints(4);
+    lOriginal->BeginPolygon();
+    for (int i = 0; i < 4; ++i)
+        lOriginal->AddPolygon(i);
+    lOriginal->EndPolygon();
+    EkzObject* lClone = lOriginal->Clone(EkzObject::eReferenceClone, mScene);
+    EkzNode* lNode = EkzNode::Create(mScene, "holder");
+    lNode->SetNodeAttribute(static_cast<EkzNodeAttribute*>(lClone));
+    mScene->GetRootNode()->AddChild(lNode);
+    ASSERT_TRUE(Export(false));
+    EkzStatus lStatus;
+    bool lOk = false;
+    EkzScene* lRead = Import(lStatus, lOk);
+    ASSERT_TRUE(lOk) << lStatus.GetErrorString();
+    EkzObject* lMesh = nullptr;
+    for (int i = 0; i < lRead->RootProperty.GetSrcObjectCount(); ++i)
+        if (lRead->RootProperty.GetSrcObject(i)->Is<EkzMesh>())
+            lMesh = lRead->RootProperty.GetSrcObject(i);
+    ASSERT_NE(lMesh, nullptr);
+    EXPECT_EQ(lMesh->GetReferenceTo(), lOriginal);
+    EXPECT_EQ(static_cast<EkzMesh*>(lMesh)->GetPolygonCount(), 1);
+    EXPECT_EQ(static_cast<EkzMesh*>(lMesh)->GetControlPointsCount(), 4);
 }

@@ -160,3 +160,19 @@ TEST(EkzEncryptedFileTest, PositionsStayAbsoluteAcrossBlocksAndTheEndIsWholeBloc
     EkzDelete(lReader);
     EkzFree(lBlock);
 }
+
+TEST(EkzEncryptedFileTest, FormattedTextLongerThanTheFormatBufferIsWrittenWhole)
+{
+    EncryptedMemory lFile;
+    const std::string lLong(20000, 'w');
+    EXPECT_TRUE(lFile.mLayer->WriteFormat("%s!", lLong.c_str()));
+    const std::vector<EkzUInt8> lBytes = lFile.Finish();
+    void* lBlock = nullptr;
+    EkzEncryptedFile* lReader = EncryptedMemory::ReaderOf(lBytes, lBlock);
+    std::string lRead(20016, '\0');
+    EXPECT_EQ(lReader->Read(&lRead[0], lRead.size()), 20016u);
+    EXPECT_EQ(lRead.substr(0, 20001), lLong + "!");
+    lReader->Close();
+    EkzDelete(lReader);
+    EkzFree(lBlock);
+}

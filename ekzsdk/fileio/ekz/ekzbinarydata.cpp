@@ -2,7 +2,11 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
+#include "ekzsdk/fileio/ekz/ekziofieldlist.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 
 #include "ekzsdk/core/base/ekzutils.h"
 
@@ -10,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <strings.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -273,6 +278,95 @@ void EkzOutputBinaryBuffer(EkzIO& pIO, EkzBinaryDataReader& pReader)
     pIO.FieldWriteBlockEnd();
 }
 
+namespace
+{
+// Binary files: the raw values of the block's "BinaryData" records go from the file to the target
+// a piece at a time, so that a file embedded whole never sits in memory whole. 0 on success, 1
+// for a block that cannot be entered, 2 for damaged data.
+int StreamBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, int pExpected)
+{
+    EkzIOFieldList* lLevel = pIO.GetCurrentReadLevel();
+    EkzIOField* lField = lLevel ? lLevel->GetCurrentField() : nullptr;
+    EkzIOFieldInstance* lInstance = lField ? lField->GetReadCurrent() : nullptr;
+    EkzChainedFile* lStream = pIO.GetTopStream();
+    if (!lInstance || !lStream || lInstance->GetExtensionPosition() <= 0)
+        return 1;
+    const bool lSwap = lLevel->GetByteSwap();
+    EkzIORecordReader lReader(lStream, static_cast<int>(lLevel->GetBinaryType()), lSwap);
+    const EkzInt64 lSaved = lStream->Tell();
+    const EkzInt64 lFileSize = lStream->GetSize();
+    // Through the allocation hooks, so that hosts see the one piece this costs.
+    char* lPiece = nullptr;
+    size_t lPieceSize = 0;
+    int lExpected = pExpected;
+    int lResult = 0;
+    EkzInt64 lPosition = lInstance->GetExtensionPosition();
+    // Positions only grow, so the walk ends.
+    while (lExpected > 0 && lResult == 0)
+    {
+        EkzIORecordHeader lHeader;
+        if (!lReader.ReadHeader(lPosition, lHeader))
+        {
+            lResult = 2;
+            break;
+        }
+        if (lHeader.IsNull())
+            break;
+        if (lHeader.mNextField <= lPosition || (lFileSize > 0 && lHeader.mNextField > lFileSize) ||
+            lHeader.mValueSize < 0 || lHeader.mValuePosition + lHeader.mValueSize > lHeader.mNextField)
+        {
+            lResult = 2;
+            break;
+        }
+        if (strcasecmp(lHeader.mName, "BinaryData") == 0)
+        {
+            EkzInt64 lAt = lHeader.mValuePosition;
+            const EkzInt64 lEnd = lHeader.mValuePosition + lHeader.mValueSize;
+            for (EkzInt64 v = 0; v < lHeader.mValueCount && lExpected > 0; ++v)
+            {
+                EkzUInt8 lHead[5];
+                lStream->Seek(lAt);
+                if (lEnd - lAt < 5 || lStream->Read(lHead, 5) != 5 || lHead[0] != 'R')
+                {
+                    lResult = 2;
+                    break;
+                }
+                const EkzInt64 lLength = static_cast<EkzInt64>(EkzIOValueCursor::Load(lHead + 1, 4, lSwap));
+                if (lLength <= 0 || lLength > lEnd - lAt - 5)
+                {
+                    lResult = 2;
+                    break;
+                }
+                EkzInt64 lTake = std::min<EkzInt64>(lLength, lExpected);
+                lExpected -= static_cast<int>(lTake);
+                while (lTake > 0)
+                {
+                    const size_t lCount = static_cast<size_t>(std::min<EkzInt64>(lTake, EkzBinaryFileReader::kBufferSize));
+                    if (lPieceSize < lCount)
+                    {
+                        EkzFree(lPiece);
+                        lPiece = static_cast<char*>(EkzMalloc(lCount));
+                        lPieceSize = lCount;
+                    }
+                    if (lStream->Read(lPiece, lCount) != lCount ||
+                        !pTarget.AppendData(lPiece, static_cast<int>(lCount)))
+                    {
+                        lResult = 2;
+                        break;
+                    }
+                    lTake -= static_cast<EkzInt64>(lCount);
+                }
+                lAt += 5 + lLength;
+            }
+        }
+        lPosition = lHeader.mNextField;
+    }
+    EkzFree(lPiece);
+    lStream->Seek(lSaved);
+    return lResult;
+}
+} // namespace
+
 bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus)
 {
     int lExpected = pIO.FieldReadI();
@@ -280,6 +374,13 @@ bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus)
     {
         pStatus.SetCode(EkzStatus::eFailure, "Error decoding binary data chunk. Cannot write data.");
         return false;
+    }
+    if (pIO.IsBinary())
+    {
+        const int lStreamed = StreamBinaryData(pIO, pTarget, lExpected);
+        if (lStreamed == 2)
+            EkzReportBinaryDataCorrupted(pStatus);
+        return lStreamed == 0;
     }
     if (!pIO.FieldReadBlockBegin())
         return false;

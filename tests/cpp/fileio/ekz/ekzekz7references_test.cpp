@@ -11,6 +11,9 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "ekzsdk/utils/ekzusernotification.h"
+
+#include "fileio/ekz/handfile.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +200,69 @@ TEST_F(EkzEkz7ReferencesTest, AClonedGeometryKeepsOnlyWhatItsRecordHolds)
     EXPECT_EQ(lMesh->GetReferenceTo(), lOriginal);
     EXPECT_EQ(static_cast<EkzMesh*>(lMesh)->GetPolygonCount(), 1);
     EXPECT_EQ(static_cast<EkzMesh*>(lMesh)->GetControlPointsCount(), 4);
+}
+
+TEST(EkzEkz7ReferenceReadTest, AReferenceToAnObjectOfAnotherClassIsReadWithoutItAndWarned)
+{
+    using namespace handfile;
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("odd.ekz");
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Block(pIO, "References",
+                    [](EkzIO& pBlock)
+                    {
+                        pBlock.FieldWriteBegin("Reference");
+                        pBlock.FieldWriteS("Reference_1");
+                        pBlock.FieldWriteS("Internal");
+                        pBlock.FieldWriteBlockBegin();
+                        pBlock.FieldWriteBegin("Object");
+                        pBlock.FieldWriteLL(2);
+                        pBlock.FieldWriteS("NodeAttribute::Attr");
+                        pBlock.FieldWriteEnd();
+                        pBlock.FieldWriteBlockEnd();
+                        pBlock.FieldWriteEnd();
+                    });
+              Definitions(pIO, {{"NodeAttribute", 1, Body()}, {"Model", 1, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "NodeAttribute", 2, "NodeAttribute::Attr", "Null");
+                        pOut.FieldWriteBegin("Model");
+                        pOut.FieldWriteLL(1);
+                        pOut.FieldWriteS("Model::Odd");
+                        pOut.FieldWriteS("Null");
+                        pOut.FieldWriteS("ReferenceTo");
+                        pOut.FieldWriteS("Reference_1");
+                        pOut.FieldWriteBlockBegin();
+                        pOut.FieldWriteI("Version", 232);
+                        pOut.FieldWriteBlockEnd();
+                        pOut.FieldWriteEnd();
+                    });
+              Block(pIO, "Connections", [](EkzIO& pOut) { OO(pOut, 1, 0); });
+          });
+    EkzManager* lManager = EkzManager::Create();
+    // Made, initialised and handed to the manager.
+    EkzUserNotification* lNotification = EkzUserNotification::Create(lManager, "", "");
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+    EXPECT_TRUE(lImporter->Initialize(lPath.c_str(), -1) && lImporter->Import(lScene))
+        << lImporter->GetStatus().GetErrorString();
+    lImporter->Destroy();
+    EkzObject* lOdd = FindIn(lScene, "Odd");
+    ASSERT_NE(lOdd, nullptr);
+    EXPECT_EQ(lOdd->GetReferenceTo(), nullptr);
+    bool lWarned = false;
+    for (int i = 0; i < lNotification->GetNbDetails(); ++i)
+    {
+        EkzAccumulatorEntry* lEntry = nullptr;
+        lNotification->GetDetail(i, lEntry);
+        if (lEntry)
+            for (int d = 0; d < lEntry->GetDetailsCount(); ++d)
+                lWarned = lWarned || std::string(lEntry->GetDetail(d)->Buffer()).find("another class") != std::string::npos;
+    }
+    EXPECT_TRUE(lWarned);
+    lManager->Destroy();
 }

@@ -163,21 +163,12 @@ bool WriteProtectionSeeds(const std::string& pFolder, int& pWritten)
                                           Path(pBlock, lNested);
                                           pBlock.FieldWriteBlockEnd();
                                           pBlock.FieldWriteEnd();
-                                          for (const char* lKind : {"Internal", "External"})
-                                          {
-                                              pBlock.FieldWriteBegin("Reference");
-                                              pBlock.FieldWriteS(lKind[0] == 'I' ? "Reference_1" : "Reference_2");
-                                              pBlock.FieldWriteS(lKind);
-                                              pBlock.FieldWriteBlockBegin();
-                                              pBlock.FieldWriteBegin("Object");
-                                              if (lKind[0] == 'I')
-                                                  pBlock.FieldWriteLL(1);
-                                              pBlock.FieldWriteS("Model::Holder");
-                                              pBlock.FieldWriteEnd();
-                                              Path(pBlock, lNested);
-                                              pBlock.FieldWriteBlockEnd();
-                                              pBlock.FieldWriteEnd();
-                                          }
+                                          const handfile::Body lPath = [lNested](EkzIO& pRecord)
+                                          { Path(pRecord, lNested); };
+                                          handfile::Reference(pBlock, "Reference_1", "Internal", 1, "Model::Holder",
+                                                              lPath);
+                                          handfile::Reference(pBlock, "Reference_2", "External", -1,
+                                                              "Model::Holder", lPath);
                                       });
                             }) &&
               lOk;

@@ -213,18 +213,7 @@ TEST(EkzEkz7ReferenceReadTest, AReferenceToAnObjectOfAnotherClassIsReadWithoutIt
               Documents(pIO);
               Block(pIO, "References",
                     [](EkzIO& pBlock)
-                    {
-                        pBlock.FieldWriteBegin("Reference");
-                        pBlock.FieldWriteS("Reference_1");
-                        pBlock.FieldWriteS("Internal");
-                        pBlock.FieldWriteBlockBegin();
-                        pBlock.FieldWriteBegin("Object");
-                        pBlock.FieldWriteLL(2);
-                        pBlock.FieldWriteS("NodeAttribute::Attr");
-                        pBlock.FieldWriteEnd();
-                        pBlock.FieldWriteBlockEnd();
-                        pBlock.FieldWriteEnd();
-                    });
+                    { Reference(pBlock, "Reference_1", "Internal", 2, "NodeAttribute::Attr", Body()); });
               Definitions(pIO, {{"NodeAttribute", 1, Body()}, {"Model", 1, Body()}});
               Block(pIO, "Objects",
                     [](EkzIO& pOut)
@@ -264,5 +253,65 @@ TEST(EkzEkz7ReferenceReadTest, AReferenceToAnObjectOfAnotherClassIsReadWithoutIt
                 lWarned = lWarned || std::string(lEntry->GetDetail(d)->Buffer()).find("another class") != std::string::npos;
     }
     EXPECT_TRUE(lWarned);
+    lManager->Destroy();
+}
+
+TEST(EkzEkz7ReferenceReadTest, TheOlderDocumentPathResolvesAndEndsAtADocumentWithoutBlock)
+{
+    using namespace handfile;
+    TempFolder lFolder;
+    const std::string lPath = lFolder.File("older.ekz");
+    // "Ext" holds "Sub", whose "Document" record has no block: the path is Ext::Sub.
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Block(pIO, "References",
+                    [](EkzIO& pBlock)
+                    {
+                        const Body lPath = [](EkzIO& pRecord)
+                        {
+                            pRecord.FieldWriteBegin("Document");
+                            pRecord.FieldWriteS("Ext");
+                            pRecord.FieldWriteBlockBegin();
+                            pRecord.FieldWriteS("Document", "Sub");
+                            pRecord.FieldWriteBlockEnd();
+                            pRecord.FieldWriteEnd();
+                        };
+                        Reference(pBlock, "Reference_1", "External", -1, "Material::M1", lPath);
+                        Reference(pBlock, "Reference_2", "external", 7, "Material::M1", lPath);
+                    });
+              Definitions(pIO, {{"Material", 1, Body()}});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteBegin("Material");
+                        pOut.FieldWriteLL(3);
+                        pOut.FieldWriteS("Material::C");
+                        pOut.FieldWriteS("");
+                        pOut.FieldWriteS("ReferenceTo");
+                        pOut.FieldWriteS("Reference_1");
+                        pOut.FieldWriteBlockBegin();
+                        pOut.FieldWriteI("Version", 102);
+                        pOut.FieldWriteS("ShadingModel", "phong");
+                        pOut.FieldWriteBlockEnd();
+                        pOut.FieldWriteEnd();
+                    });
+              Block(pIO, "Connections", [](EkzIO& pOut) { OO(pOut, 3, 0); });
+          });
+    EkzManager* lManager = EkzManager::Create();
+    EkzDocument* lExt = EkzDocument::Create(lManager, "Ext");
+    EkzDocument* lSub = EkzDocument::Create(lExt, "Sub");
+    EkzObject* lM1 = EkzSurfacePhong::Create(lSub, "M1");
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+    EXPECT_TRUE(lImporter->Initialize(lPath.c_str(), -1) && lImporter->Import(lScene));
+    // The second reference reads as internal (its kind is no "External" in letter case) and its
+    // id names nothing: only externals count as unresolved.
+    EXPECT_TRUE(lImporter->GetStatus()) << lImporter->GetStatus().GetErrorString();
+    lImporter->Destroy();
+    EkzObject* lC = FindIn(lScene, "C");
+    ASSERT_NE(lC, nullptr);
+    EXPECT_EQ(lC->GetReferenceTo(), lM1);
     lManager->Destroy();
 }

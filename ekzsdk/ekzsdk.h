@@ -131,6 +131,7 @@
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzencryptedfile.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"

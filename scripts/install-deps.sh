@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  zlib1g-dev libxml2-dev libxml2-utils libminizip-dev libimath-dev
+  zlib1g-dev libxml2-dev libxml2-utils libminizip-dev libimath-dev nettle-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dev python3-pytest sip-tools python3-sipbuild
   locales

@@ -66,7 +66,8 @@ const Row kEkzReader[] = {
     Option(F, EKZ_R, "ExtractEmbeddedData", EkzBoolDT, "ExtractEmbeddedData", true, kHidden),
     Option(F, EKZ_R, "CalculateLegacyShapeNormal", EkzBoolDT, "CalculateLegacyShapeNormal", true, kHidden),
     Option(F, EKZ_R, "Password_Enable", EkzBoolDT, "Password Enable", false, kHidden),
-    Option(F, EKZ_R, "Password", EkzStringDT, "Password", "", kHidden),
+    // A password is never written to an option file.
+    Option(F, EKZ_R, "Password", EkzStringDT, "Password", "", kHidden, kNotSavable),
     Option(F, EKZ_R, "Model_Count", EkzIntDT, "Model Count", 0, kHidden),
     Option(F, EKZ_R, "Device_Count", EkzIntDT, "Device Count", 0, kHidden),
     Option(F, EKZ_R, "Character_Count", EkzIntDT, "Character Count", 0, kHidden),
@@ -98,7 +99,8 @@ const Row kEkzWriter[] = {
     Option(F, EKZ_W, "Constraint", EkzBoolDT, "Constraint", true, kHidden),
     Option(F, EKZ_W, "EMBEDDED", EkzBoolDT, "Embedded", false, kHidden),
     Option(F, EKZ_W, "Password_Enable", EkzBoolDT, "Password Enable", false, kHidden),
-    Option(F, EKZ_W, "Password", EkzStringDT, "Password", "", kHidden),
+    // A password is never written to an option file.
+    Option(F, EKZ_W, "Password", EkzStringDT, "Password", "", kHidden, kNotSavable),
     Option(F, EKZ_W, "COLLAPSE EXTERNALS", EkzBoolDT, "Collapse Externals", true, kHidden),
     Option(F, EKZ_W, "Compress_Arrays", EkzBoolDT, "Compress Arrays", true, kHidden),
     Option(F, EKZ_W, "Compress_Level", EkzIntDT, "Compress Level", 1, kHidden),

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_EKZ_EKZBINARYDATA_H
 #define EKZSDK_FILEIO_EKZ_EKZBINARYDATA_H
 
+#include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 
 class EkzIO;
@@ -34,6 +35,40 @@ private:
     int mPosition;
 };
 
+// Streams a file on disk through a buffer of at most 512 KiB, never loading it whole. Only a
+// regular file below 2 GiB is served; a file whose size changes while it is read ends the read
+// with an error, so that no record claims bytes it does not hold.
+class EkzBinaryFileReader : public EkzBinaryDataReader
+{
+public:
+    static constexpr int kBufferSize = 524288;
+
+    // Opens the file for reading; IsOpen tells whether it can be served.
+    explicit EkzBinaryFileReader(const char* pPath);
+    ~EkzBinaryFileReader() override;
+    EkzBinaryFileReader(const EkzBinaryFileReader&) = delete;
+    EkzBinaryFileReader& operator=(const EkzBinaryFileReader&) = delete;
+    bool IsOpen() const { return mFd >= 0; }
+    int GetSize() override { return mSize; }
+    bool GetNextChunk(const char*& pData, int& pSize, int pMaxSize) override;
+    // A read error, or the file grew or shrank since it was opened.
+    bool Failed() const { return mFailed; }
+    // The bytes of the last refill, for the tests of its sizing.
+    int GetBufferedSize() const { return mBuffered; }
+
+private:
+    bool Refill(int pMaxSize);
+
+    int mFd;
+    int mSize;
+    int mPosition;
+    char* mBuffer;
+    int mBuffered;
+    // File position of the buffer's first byte.
+    int mBufferStart;
+    bool mFailed;
+};
+
 // Where the bytes of a binary data record go.
 class EkzBinaryTarget
 {
@@ -65,6 +100,34 @@ private:
     int mStored;
     int mCapacity;
     int mAnnounced;
+};
+
+// Writes the bytes into a new file, created exclusively and through no link: an existing file
+// is never overwritten. Only a file this target made is ever deleted by it.
+class EkzBinaryFileTarget : public EkzBinaryTarget
+{
+public:
+    explicit EkzBinaryFileTarget(const char* pPath);
+    ~EkzBinaryFileTarget() override;
+    EkzBinaryFileTarget(const EkzBinaryFileTarget&) = delete;
+    EkzBinaryFileTarget& operator=(const EkzBinaryFileTarget&) = delete;
+    // Creates the file (its folder with missing parents first); false when it exists or cannot
+    // be made.
+    bool Create();
+    // Creates the file unless Create did already.
+    bool Initialize(int pSize) override;
+    bool AppendData(const char* pData, int pSize) override;
+    // Closes the file; true when every byte reached it.
+    bool Finish();
+    // Removes the file when this target created it.
+    void DeleteCreated();
+    bool Created() const { return mCreated; }
+
+private:
+    EkzString mPath;
+    int mFd;
+    bool mCreated;
+    bool mFailed;
 };
 
 // Writes the count and the block of the binary data form into the field being written.

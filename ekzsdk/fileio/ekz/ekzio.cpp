@@ -3,6 +3,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
+#include "ekzsdk/fileio/ekz/ekzencryptedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
 #include "ekzsdk/fileio/ekz/internal/ekzioasciiencoder.h"
 #include "ekzsdk/fileio/ekz/internal/ekziobinaryencoder.h"
@@ -184,7 +185,7 @@ void EkzIO::ProjectClearSection()
     mCurrentSection = -1;
     mSectionMode = 0;
     mPasswordProtected = false;
-    mStoredPassword = "";
+    ClearStoredPassword();
     mWriteValueCounter = 0;
     mBinaryEncoder->ResetSection();
     mASCIIEncoder->ResetSection();
@@ -238,23 +239,16 @@ bool EkzIO::ProjectClose(void** pMemPtr, size_t* pSize)
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Stubs of the later layers, with neutral results
-
-bool EkzIO::WritePassword(const char*)
+bool EkzIO::SelectEncryption(bool pBinary, bool pEncrypted)
 {
-    return false;
-}
-
-bool EkzIO::CheckPassword(const char*)
-{
-    return !mPasswordProtected;
-}
-
-void EkzIO::BinaryReadSectionPassword()
-{
-    mPasswordProtected = false;
-    mStoredPassword = "";
+    mEncrypted = pBinary && pEncrypted;
+    // An ASCII file has no encrypted form: writing it in clear would betray the caller.
+    if (pEncrypted && !pBinary)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "An ASCII file cannot be encrypted");
+        return false;
+    }
+    return true;
 }
 
 bool EkzIO::CheckCRC()
@@ -299,7 +293,8 @@ bool EkzIO::ProjectCreate(void* pMemPtr, size_t pSize, EkzWriter* pWriter, bool 
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
     SelectForm(pBinary);
-    mEncrypted = pBinary && pEncrypted;
+    if (!SelectEncryption(pBinary, pEncrypted))
+        return false;
     if (pFileHeaderInfo)
     {
         pFileHeaderInfo->mFileVersion = ValidateFileVersion(pFileHeaderInfo->mFileVersion);
@@ -324,7 +319,8 @@ bool EkzIO::ProjectCreateEmpty(const char* pName, EkzWriter* pWriter, int pVersi
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
     SelectForm(pBinary);
-    mEncrypted = pBinary && pEncrypted;
+    if (!SelectEncryption(pBinary, pEncrypted))
+        return false;
 
     EkzString lPath(pName ? pName : "");
     const EkzString lExtension = EkzPathUtils::GetExtensionName(lPath.Buffer());
@@ -373,7 +369,8 @@ bool EkzIO::ProjectCreateEmpty(EkzStream* pStream, void* pStreamData, EkzWriter*
     ProjectReset();
     EkzGetCurrentLocalTime(mCreationTime);
     SelectForm(pBinary);
-    mEncrypted = pBinary && pEncrypted;
+    if (!SelectEncryption(pBinary, pEncrypted))
+        return false;
     mFileVersion = ValidateFileVersion(pVersion);
     mReader = nullptr;
     mWriter = pWriter;
@@ -394,7 +391,8 @@ bool EkzIO::ProjectCreateDirect(const char* pName, EkzWriter* pWriter, bool pBin
 {
     ProjectReset();
     SelectForm(pBinary);
-    mEncrypted = pBinary && pEncrypted;
+    if (!SelectEncryption(pBinary, pEncrypted))
+        return false;
     if (pFileHeaderInfo)
     {
         pFileHeaderInfo->mFileVersion = ValidateFileVersion(pFileHeaderInfo->mFileVersion);
@@ -651,13 +649,26 @@ bool EkzIO::ProjectReadHeader(bool pStrictHeader, bool pCheckCRC, bool pOpenMain
 
     if (mEncrypted)
     {
+        if (!IsBinary())
+        {
+            mStatus.SetCode(EkzStatus::eFailure, "Encryption type is not supported");
+            return false;
+        }
         if (pCheckCRC && !CheckCRC())
             return false;
-        EkzUInt8 lKey[16];
-        if (!ReadEncryptionKey(lKey))
+        // A checked file ends with its 4-byte CRC, behind the blocks.
+        const EkzInt64 lTrailer = pCheckCRC ? 4 : 0;
+        EkzUInt8 lKey[kKeySize];
+        const bool lKeyRead = ReadEncryptionKey(lKey);
+        if (lKeyRead)
+            ChainEncryptedStream(lKey, false);
+        std::memset(lKey, 0, sizeof(lKey));
+        // The body is whole blocks: anything else was cut or appended to.
+        const EkzInt64 lStart = GetTopStream()->GetStartOffset();
+        const EkzInt64 lSize = (mBaseStream ? mBaseStream->GetSize() : 0) - lTrailer;
+        if (!lKeyRead || lSize < lStart || (lSize - lStart) % EkzEncryptedFile::kBlockSize != 0)
         {
-            if (!mStatus.Error())
-                mStatus.SetCode(EkzStatus::eFailure, "Encryption type is not supported");
+            mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
             return false;
         }
     }
@@ -851,12 +862,16 @@ bool EkzIO::ProjectWrite_EndFileHeader()
         RecordCloseTopLevel();
         if (mImpl)
             mImpl->SetThisField(0, 0);
-        // An encrypted body needs the key block and the encrypting stream: without them the
-        // file is refused rather than written in clear under an encrypted name.
-        EkzUInt8 lKey[16];
-        if (!WriteEncryptionKey(lKey))
+        // Everything after the key block goes through the encrypting layer.
+        EkzUInt8 lKey[kKeySize];
+        const bool lKeyWritten = WriteEncryptionKey(lKey);
+        if (lKeyWritten)
+            ChainEncryptedStream(lKey, true);
+        std::memset(lKey, 0, sizeof(lKey));
+        if (!lKeyWritten)
         {
-            mStatus.SetCode(EkzStatus::eFailure, "Encryption type is not supported");
+            if (!mStatus.Error())
+                mStatus.SetCode(EkzStatus::eFailure, "Unable to write the encryption key");
             return false;
         }
     }
@@ -920,20 +935,6 @@ bool EkzIO::ASCIIReadSectionPosition()
     mSectionOffsets.Add(GetTopStream()->Tell());
     mSectionVersions.Add(mFileVersion);
     return true;
-}
-
-bool EkzIO::WriteEncryptionKey(EkzUInt8* pKey)
-{
-    if (pKey)
-        std::memset(pKey, 0, 16);
-    return false;
-}
-
-bool EkzIO::ReadEncryptionKey(EkzUInt8* pKey)
-{
-    if (pKey)
-        std::memset(pKey, 0, 16);
-    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

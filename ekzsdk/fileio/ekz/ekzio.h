@@ -205,7 +205,25 @@ public:
     bool ProjectWrite_EndExtendedHeader();
     bool ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileHeaderInfo* pFileHeaderInfo);
 
-    // Passwords and the CRC of a whole file.
+    // The constants of password records and key blocks, alike for writing and reading: the
+    // 5-byte key text and the mask byte of the password scrambling, and the offset of the 16-byte
+    // key inside the 160-byte key block. One setting for the library, the built-in values unless
+    // changed; readers and writers use the values current when they run.
+    struct ProtectionSettings
+    {
+        EkzUInt8 mPasswordKey[5];
+        EkzUInt8 mPasswordMask;
+        int mKeyOffset;
+    };
+    static constexpr int kKeyBlockSize = 160;
+    static constexpr int kKeySize = 16;
+    static ProtectionSettings GetDefaultProtectionSettings();
+    static ProtectionSettings GetProtectionSettings();
+    // False, changing nothing, for a key offset that leaves no 16 bytes in the key block.
+    static bool SetProtectionSettings(const ProtectionSettings& pSettings);
+
+    // Passwords and the CRC of a whole file. A password is kept only scrambled and is compared
+    // in constant time; clear copies are wiped.
     bool WritePassword(const char* pPassword);
     // The 16-byte key of the key block of an encrypted file.
     bool WriteEncryptionKey(EkzUInt8* pKey);
@@ -213,6 +231,10 @@ public:
     bool CheckPassword(const char* pPassword);
     void BinaryReadSectionPassword();
     bool CheckCRC();
+    // Scrambling of a password record: pOut receives max(1, pLength) bytes, which is returned.
+    // Unscrambling gives as many bytes as it is given, less the one byte of the empty text.
+    static size_t EncryptPasswordV1(const char* pText, size_t pLength, char* pOut);
+    static size_t DecryptPasswordV1(const char* pScrambled, size_t pLength, char* pOut);
 
     // Embedded files, media folders and paths relative to the file. Extraction goes to the
     // media folder beside the file ("<path>.ekm/"); returned texts that are const char* stay
@@ -486,6 +508,12 @@ private:
     // after a write error (which the status keeps).
     void FinishWrittenSection();
     void DeleteTopStream();
+    // Puts the encrypting layer on top of the stream, from the current position on.
+    void ChainEncryptedStream(const EkzUInt8* pKey, bool pWriting);
+    void ClearStoredPassword();
+    // Sets the encryption of a file being created; false, with the status, for ASCII.
+    bool SelectEncryption(bool pBinary, bool pEncrypted);
+    void StorePassword(const char* pScrambled, size_t pLength);
 
     BinaryType mBinaryType;
     EkzStatus& mStatus;
@@ -529,7 +557,8 @@ private:
     const EkzXRefManager* mXRefManager;
     EkzLocalTime mCreationTime;
     bool mPasswordProtected;
-    EkzString mStoredPassword;
+    // The scrambled password record, kept by length: a scrambled byte may be 0.
+    EkzArray<char> mStoredPassword;
     EkzCharPtrSet mEmbeddedFiles;
     bool mLoadedEmbeddedFile;
     bool mBeforeVersion6;

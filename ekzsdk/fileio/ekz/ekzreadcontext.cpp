@@ -18,6 +18,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
+#include "ekzsdk/utils/ekzusernotification.h"
 
 namespace
 {
@@ -110,6 +111,20 @@ EkzObject* EkzReadContext::CreateOrClone(const EkzClassId& pClassId, const EkzSt
             {
                 lClone->Destroy();
             }
+        }
+    }
+    else if (pReferenced)
+    {
+        // A record cannot take its values from an object of another class: it is read alone.
+        if (EkzUserNotification* lNotification = mManager.GetUserNotification())
+        {
+            lNotification->AddEntry(EkzUserNotification::eFileIONotify, "File IO",
+                                    "Warnings met while reading or writing files.",
+                                    EkzAccumulatorEntry::eWarning);
+            lNotification->AddDetail(EkzUserNotification::eFileIONotify,
+                                     EkzString("The object '") + pName + "' refers to '" +
+                                         pReferenced->GetName() +
+                                         "', an object of another class; it is read without that reference.");
         }
     }
     if (!lObject)

@@ -97,6 +97,28 @@ bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Reference clones
+
+namespace
+{
+template <class T> bool ResetAs(EkzObject& pObject)
+{
+    if (!pObject.Is<T>())
+        return false;
+    static_cast<T&>(pObject).Reset();
+    return true;
+}
+} // namespace
+
+void EkzReaderEkz7_Impl::ResetClonedGeometry(EkzObject& pObject)
+{
+    // The record's data replaces what the clone copied; derived classes are asked first.
+    ResetAs<EkzTrimNurbsSurface>(pObject) || ResetAs<EkzNurbsSurface>(pObject) || ResetAs<EkzNurbsCurve>(pObject) ||
+        ResetAs<EkzNurbs>(pObject) || ResetAs<EkzPatch>(pObject) || ResetAs<EkzBoundary>(pObject) ||
+        ResetAs<EkzLine>(pObject) || ResetAs<EkzMesh>(pObject) || ResetAs<EkzShape>(pObject);
+}
+
+// ---------------------------------------------------------------------------------------------
 // String helpers
 
 EkzString EkzReaderEkz7_Impl::ReplaceStringToken(const EkzString& pString, int pIndex,
@@ -257,8 +279,11 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
                 if (lDefinition.IsValid() && lDefinition.Is(lClass))
                     lClass = lDefinition;
             }
-            if (EkzObject* lObject = mContext.CreateOrClone(lClass, pName, pReferenced, nullptr))
+            bool lCloned = false;
+            if (EkzObject* lObject = mContext.CreateOrClone(lClass, pName, pReferenced, &lCloned))
             {
+                if (lCloned)
+                    ResetClonedGeometry(*lObject);
                 mContext.MergeAndReadProperties(*lObject);
                 // A refused body costs the object only; its id names nothing.
                 if (ReadObjectBody(*lObject, lRow.mRead))
@@ -305,8 +330,18 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
         if (IsOf(lOwner, EkzDocument::ClassId))
             lTarget = static_cast<EkzDocument*>(lOwner);
     }
-    // References are resolved once their section is read; until then a record stands alone.
+    // An external reference names the object resolved in a loaded document, an internal one the
+    // object read earlier under its id.
     EkzObject* lReferenced = nullptr;
+    if (!lReferenceName.IsEmpty())
+    {
+        EkzString lObjectName;
+        long long lReferencedId = -1;
+        bool lExternal = false;
+        EkzObject* lResolved = nullptr;
+        if (mReferences.GetReferenceResolution(lReferenceName, lObjectName, lReferencedId, lExternal, lResolved))
+            lReferenced = lExternal ? lResolved : mContext.GetObjectFromId(lReferencedId);
+    }
     if (mContext.mFile->FieldReadIsBlock() && mContext.mFile->FieldReadBlockBegin())
     {
         ReadObject(lTarget, pType, lSubType, lName, lId, lReferenced);

@@ -7,6 +7,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordembedding.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -171,8 +173,12 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
     {
         if (mContext.mScene)
             EkzGlobalSettingsRecord::ReadSection(mContext, mContext.mScene->GetGlobalSettings());
-        // References are not read yet: a file's references section is passed over.
         const bool lSections = EkzDocumentRecord::ReadSection(mContext, pDocument);
+        if (lSections)
+        {
+            EkzReferencesRecord::Read(mContext, *pDocument, mReferences);
+            EkzReferencesRecord::Resolve(mContext, *pDocument, mReferences);
+        }
         if (lSections)
             EkzDefinitionsRecord::Read(mContext, lTypes);
         if (mContext.mProgress.mHandler)
@@ -206,6 +212,10 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                     EkzAnimLayerRecord::SetCurveNodeLayerTypes(*mContext.mScene);
             }
             mContext.mProgress.mPaused = true;
+            // Embedded files are extracted whatever an earlier step left in the status: only a
+            // failure of the extraction itself fails the read.
+            if (lAnimation && !EkzEmbeddingRecord::Read(mContext, *pDocument))
+                lAnimation = false;
             if (lAnimation)
             {
                 lResult = true;

@@ -306,21 +306,26 @@ bool EkzDocumentRecord::WriteHeader(EkzWriteContext& pContext, EkzDocument& pDoc
     return true;
 }
 
-bool EkzDocumentRecord::WriteReferences(EkzWriteContext& pContext, EkzDocument&)
+namespace
 {
-    EkzIO& lFile = pContext.File();
-    lFile.FieldWriteBegin(EkzFields::kReferences);
-    lFile.FieldWriteBlockBegin();
-    lFile.FieldWriteBlockEnd();
-    lFile.FieldWriteEnd();
-    return !pContext.mStatus.Error();
+// The copy of a password taken from the options does not outlive its use.
+void WipeText(EkzString& pText)
+{
+    volatile char* lBytes = pText.Buffer();
+    for (size_t i = 0, lLen = pText.GetLen(); i < lLen; ++i)
+        lBytes[i] = 0;
 }
+} // namespace
 
 bool EkzDocumentRecord::CheckPassword(EkzReadContext& pContext)
 {
     EkzIO& lFile = pContext.File();
-    if (lFile.IsPasswordProtected() &&
-        !lFile.CheckPassword(pContext.GetStringOption(kPasswordOption, "").Buffer()))
+    if (!lFile.IsPasswordProtected())
+        return true;
+    EkzString lPassword = pContext.GetStringOption(kPasswordOption, "");
+    const bool lMatch = lFile.CheckPassword(lPassword.Buffer());
+    WipeText(lPassword);
+    if (!lMatch)
     {
         pContext.mStatus.SetCode(EkzStatus::ePasswordError, "Wrong password");
         return false;
@@ -328,13 +333,24 @@ bool EkzDocumentRecord::CheckPassword(EkzReadContext& pContext)
     return true;
 }
 
+bool EkzDocumentRecord::WantsPassword(EkzWriteContext& pContext)
+{
+    if (!pContext.GetOption("Password_Enable", true))
+        return false;
+    EkzString lPassword = pContext.GetOption("Password", "");
+    const bool lWanted = !lPassword.IsEmpty();
+    WipeText(lPassword);
+    return lWanted;
+}
+
 void EkzDocumentRecord::WritePassword(EkzWriteContext& pContext)
 {
     if (!pContext.GetOption("Password_Enable", true))
         return;
-    const EkzString lPassword = pContext.GetOption("Password", "");
+    EkzString lPassword = pContext.GetOption("Password", "");
     if (!lPassword.IsEmpty())
         pContext.File().WritePassword(lPassword.Buffer());
+    WipeText(lPassword);
 }
 
 void EkzDocumentRecord::WriteSectionComments(EkzWriteContext& pContext, const char* pTitle)

@@ -36,6 +36,30 @@ bool EkzIsEmbeddableFile(const char* pPath)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Reference names
+
+void KTypeWriteReferences::AddReference(const EkzObject* pObject, const EkzString& pName)
+{
+    mFirst.emplace(pObject, mNames.size());
+    mNames.emplace_back(pObject, pName);
+}
+
+bool KTypeWriteReferences::GetReferenceName(const EkzObject* pObject, EkzString& pName) const
+{
+    const auto lFound = mFirst.find(pObject);
+    if (lFound == mFirst.end())
+        return false;
+    pName = mNames[lFound->second].second;
+    return true;
+}
+
+void KTypeWriteReferences::Clear()
+{
+    mNames.clear();
+    mFirst.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Objects of the writes
 
 void EkzWriteIds::BeginWrite()
@@ -43,6 +67,13 @@ void EkzWriteIds::BeginWrite()
     mDocumentSources.clear();
     mDocumentClasses.clear();
     ++mWriteCount;
+    mMembershipBuilt = false;
+}
+
+void EkzWriteIds::ForgetDocumentSources()
+{
+    mDocumentSources.clear();
+    mDocumentClasses.clear();
     mMembershipBuilt = false;
 }
 
@@ -275,9 +306,15 @@ bool EkzWriteContext::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, con
     mFile->FieldWriteLL(GetObjectId(&pObject));
     mFile->FieldWriteS(pObject.GetNameWithNameSpacePrefix());
     mFile->FieldWriteS(pSubType);
-    // No reference table names the referenced objects yet.
-    if (pObject.GetReferenceTo())
-        return false;
+    // A reference clone is written relative to the object the references section named.
+    if (const EkzObject* lReferenced = pObject.GetReferenceTo())
+    {
+        EkzString lName;
+        if (!mReferences.GetReferenceName(lReferenced, lName))
+            return false;
+        mFile->FieldWriteS("ReferenceTo");
+        mFile->FieldWriteS(lName);
+    }
     EkzDocument* lDocument = DocumentOf(pObject);
     if (lDocument && lDocument != mDocument)
     {

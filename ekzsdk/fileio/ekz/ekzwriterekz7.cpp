@@ -11,6 +11,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -96,6 +97,14 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
         return false;
     }
     SetCompressionOptions();
+    // An ASCII file cannot hold a password record: a file without the protection asked for
+    // is not written.
+    if (!pFile && !mContext.mFile->IsBinary() && EkzDocumentRecord::WantsPassword(mContext))
+    {
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "An ASCII file cannot be password protected");
+        mContext.mFile->ProjectCloseSection();
+        return false;
+    }
     // Every member is named at least once.
     mContext.mIds.Reserve(mContext.mIds.SourcesOf(pDocument).size() + 16);
 
@@ -112,6 +121,11 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
             lResult = false;
         }
     }
+    if (mCollapse.GetMovedCount() > 0)
+    {
+        mCollapse.Restore();
+        mContext.mIds.ForgetDocumentSources();
+    }
     if (pFile)
         mContext.mFile = lOwnFile;
     else
@@ -121,10 +135,19 @@ bool EkzWriterEkz7_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
 
 bool EkzWriterEkz7_Impl::WriteSections(EkzDocument& pDocument)
 {
-    // External objects are collapsed by the references section, which has none to name yet.
-    if (!EkzDocumentRecord::WriteHeader(mContext, pDocument) ||
-        !EkzDocumentRecord::WriteSection(mContext, pDocument) ||
-        !EkzDocumentRecord::WriteReferences(mContext, pDocument))
+    if (!EkzDocumentRecord::WriteHeader(mContext, pDocument))
+        return false;
+    // Objects referred to from outside the document are written with it, in mirrors of their
+    // documents; Write puts them back.
+    if (mContext.GetOption("COLLAPSE EXTERNALS", true))
+    {
+        const bool lCollapsed = mCollapse.Collapse(pDocument);
+        mContext.mIds.ForgetDocumentSources();
+        if (!lCollapsed)
+            return false;
+    }
+    if (!EkzDocumentRecord::WriteSection(mContext, pDocument) ||
+        !EkzReferencesRecord::Write(mContext, pDocument))
         return false;
     EkzDefinitionsRecord::Write(mContext, &pDocument);
     if (mContext.mStatus.Error())

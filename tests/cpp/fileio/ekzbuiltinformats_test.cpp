@@ -59,16 +59,14 @@ struct WriterRow
     const char* mFailure;
 };
 
-// The version-7 writer writes binary and ASCII files; the encrypted form needs the encrypting
-// stream, which this build does not have.
+// The version-7 writer writes binary, ASCII and encrypted files.
 const char* const kNative7 = nullptr;
-const char* const kEncrypted7 = "Encryption type is not supported";
 const char* const kNative6 = "The version-6 native writer is not available in this build";
 
 const WriterRow kWriters[] = {
     {"ekz", "EKZ binary (*.ekz)", "EKZ202000", kNative7},
     {"ekz", "EKZ ascii (*.ekz)", "EKZ202000", kNative7},
-    {"ekz", "EKZ encrypted (*.ekz)", "EKZ202000", kEncrypted7},
+    {"ekz", "EKZ encrypted (*.ekz)", "EKZ202000", kNative7},
     {"ekz", "EKZ 6.0 binary (*.ekz)", "EKZ201000", kNative6},
     {"ekz", "EKZ 6.0 ascii (*.ekz)", "EKZ201000", kNative6},
     {"ekz", "EKZ 6.0 encrypted (*.ekz)", "EKZ201000", kNative6},
@@ -310,14 +308,6 @@ TEST_F(EkzBuiltinFormatsTest, ExportingThroughEveryEntryFailsWithAStatus)
         if (!kWriters[i].mFailure)
             continue;
         ASSERT_TRUE(mExporter->Initialize(lPath.c_str(), i)) << i;
-        if (kWriters[i].mFailure == kEncrypted7)
-        {
-            // The file is created and the header begun before the encryption is refused.
-            EXPECT_FALSE(mExporter->Export(lScene));
-            EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), kEncrypted7);
-            EXPECT_EQ(std::remove((lPath + ".ekz").c_str()), 0);
-            continue;
-        }
         EXPECT_FALSE(mExporter->Export(lScene)) << i;
         EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure) << i;
         EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created") << i;

@@ -11,6 +11,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtable.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
@@ -109,6 +110,8 @@ public:
     bool ReadObject(EkzDocument* pDocument, const EkzString& pType, const EkzString& pSubType,
                     const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
     static EkzString ReplaceStringToken(const EkzString& pString, int pIndex, const EkzString& pToken);
+    // A reference clone of a geometry or shape drops what it copied before its record is read.
+    static void ResetClonedGeometry(EkzObject& pObject);
 
     // Connections, takes.
 
@@ -182,6 +185,8 @@ private:
     bool mReadStatisticsAtOpen;
     EkzStatisticsEkz* mStatistics;
     EkzArray<EkzTakeInfo*> mTakeList;
+    // The references section of the read, resolved against the manager's documents.
+    KTypeReadReferences mReferences;
     EkzDocumentInfo* mSceneInfo;
     FileOptions mFileOptions;
     // Kept for a file opened later: the file object takes them on every open.

@@ -40,11 +40,11 @@ bool WriteSection(EkzWriteContext& pContext, EkzDocument& pDocument);
 // The file header with the document's scene information in its extension, then the global
 // settings of files past 7.0.
 bool WriteHeader(EkzWriteContext& pContext, EkzDocument& pDocument);
-// No external objects are written yet: the section is there, and empty. The reader passes it by.
-bool WriteReferences(EkzWriteContext& pContext, EkzDocument& pDocument);
 // False, with the status set, for a protected file whose password the options do not give.
 bool CheckPassword(EkzReadContext& pContext);
 void WritePassword(EkzWriteContext& pContext);
+// Whether the export options ask for a password record.
+bool WantsPassword(EkzWriteContext& pContext);
 // An empty line, the title, a rule and an empty line, in ASCII files only.
 void WriteSectionComments(EkzWriteContext& pContext, const char* pTitle);
 // Takes from the names of a child document's objects the prefix of the document's name and

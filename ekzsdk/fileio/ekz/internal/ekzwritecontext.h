@@ -72,6 +72,9 @@ class EkzWriteIds
 public:
     // A new write: what an earlier one learnt of documents and blocks no longer holds.
     void BeginWrite();
+    // The documents' members changed (objects collapsed into the written document): their lists
+    // are made again.
+    void ForgetDocumentSources();
     void Reserve(size_t pCount);
     // The object's number, given in the order objects are first named.
     long long IdOf(const EkzObject& pObject);
@@ -136,6 +139,21 @@ struct EkzWriteProgress
     bool mCancelled = false;
 };
 
+// The reference names of one write, each with the object it names, in the order given; the
+// first name given to an object is its name.
+class KTypeWriteReferences
+{
+public:
+    void AddReference(const EkzObject* pObject, const EkzString& pName);
+    bool GetReferenceName(const EkzObject* pObject, EkzString& pName) const;
+    int GetCount() const { return static_cast<int>(mNames.size()); }
+    void Clear();
+
+private:
+    std::vector<std::pair<const EkzObject*, EkzString>> mNames;
+    std::unordered_map<const EkzObject*, size_t> mFirst;
+};
+
 // What a record needs while it is written: the file, the options, the ids and documents of the
 // objects, the property-block writer and the write's status. The writer owns one and hands it to
 // every record.
@@ -194,6 +212,8 @@ public:
     EkzWriteProgress mProgress;
     // A status set by a record writer that the driver keeps instead of its own.
     bool mKeepStatus = false;
+    // The names the references section gave the referenced objects of the running write.
+    KTypeWriteReferences mReferences;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7prepare.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
@@ -116,6 +117,8 @@ public:
     EkzWriterEkz7::EExportMode mExportMode;
     // Kept for the file of the next create when none is open yet.
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+    // External objects moved into the written document for the time of a write.
+    EkzExternalCollapse mCollapse;
 
 private:
     void WriteDoubles(const char* pFieldName, int pCount, const double* pValues);

@@ -668,16 +668,27 @@ TEST(EkzIOTest, AnAdoptedFileGivesTheAccessOfItsMode)
     }
 }
 
-TEST(EkzIOTest, EncryptedCreateIsRefusedRatherThanWrittenInClear)
+TEST(EkzIOTest, EncryptedCreateWritesItsBodyThroughTheEncryptingLayer)
 {
     MemoryStream lStream;
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-    EXPECT_FALSE(lIO.ProjectCreate(&lStream, nullptr, nullptr, true, true));
-    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+    EXPECT_TRUE(lIO.ProjectCreate(&lStream, nullptr, nullptr, true, true));
+    EXPECT_TRUE(lStatus);
     EXPECT_TRUE(lIO.IsEncrypted());
     EXPECT_TRUE(lIO.ProjectClose());
     EXPECT_FALSE(lIO.IsEncrypted());
+}
+
+TEST(EkzIOTest, AnASCIIFileCannotBeCreatedEncrypted)
+{
+    MemoryStream lStream;
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+    EXPECT_FALSE(lIO.ProjectCreate(&lStream, nullptr, nullptr, false, true));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+    EXPECT_STREQ(lStatus.GetErrorString(), "An ASCII file cannot be encrypted");
+    EXPECT_TRUE(lStream.mBytes.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -147,6 +147,26 @@ inline void OP(EkzIO& pIO, long long pSrc, long long pDst, const char* pProperty
     pIO.FieldWriteS(pProperty);
     pIO.FieldWriteEnd();
 }
+// One "Reference" record of the references section: its name and kind, its "Object" (with the
+// id first when pId is not negative), then what pPath writes (the document path).
+inline void Reference(EkzIO& pIO, const char* pName, const char* pKind, long long pId, const char* pObject,
+                      const Body& pPath)
+{
+    pIO.FieldWriteBegin("Reference");
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pKind);
+    pIO.FieldWriteBlockBegin();
+    pIO.FieldWriteBegin("Object");
+    if (pId >= 0)
+        pIO.FieldWriteLL(pId);
+    pIO.FieldWriteS(pObject);
+    pIO.FieldWriteEnd();
+    if (pPath)
+        pPath(pIO);
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
 } // namespace handfile
 
 #endif

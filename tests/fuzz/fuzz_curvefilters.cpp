@@ -167,6 +167,18 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
     lResample->SetIntelligentMode(pSettings[0] & 32);
     lFilters.emplace_back(lResample);
 
+    // The rotation filters, with an order and their switches from the bytes.
+    auto* lUnroll = new EkzAnimCurveFilterUnroll;
+    if (pSettings[2] & 1)
+        lUnroll->SetRotationOrder(static_cast<EkzEuler::EOrder>(pSettings[2] % 7));
+    lUnroll->SetForceAutoTangents(pSettings[0] & 64);
+    lUnroll->SetTestForPath(pSettings[0] & 128);
+    lUnroll->SetQualityTolerance(pSettings[3] / 128.0);
+    lFilters.emplace_back(lUnroll);
+    auto* lKiller = new EkzAnimCurveFilterGimbleKiller;
+    lKiller->SetApplyKeySyncFilter(pSettings[3] & 1);
+    lFilters.emplace_back(lKiller);
+
     for (auto& lFilter : lFilters)
     {
         lFilter->SetStartTime(pStart);

@@ -113,6 +113,7 @@
 #include "ekzsdk/fileio/ekzwriter.h"
 #include "ekzsdk/fileio/ekzbuiltinformats.h"
 #include "ekzsdk/fileio/ekziosettingsformats.h"
+#include "ekzsdk/fileio/ekziosettingsxml.h"
 #include "ekzsdk/fileio/ekzunavailableformat.h"
 #include "ekzsdk/fileio/3ds/ekz3ds.h"
 #include "ekzsdk/fileio/alembic/ekzalembicreader.h"

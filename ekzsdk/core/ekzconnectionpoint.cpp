@@ -499,6 +499,12 @@ void EkzConnectionPoint::InternalClear()
     if (!IsSubConnectPoint())
     {
         DisconnectAllSrc();
+        // A source whose one-way link this point could not refuse must not go on naming it.
+        for (int i = 0; i < GetSrcCount(); ++i)
+        {
+            if ((GetSrcType(i) & EkzConnection::eUnidirectional) && GetSrc(i))
+                GetSrc(i)->mOneWayDsts.RemoveIt(this);
+        }
         DisconnectAllDst();
         // One-way links are listed at the far end only: without this they would name a freed point.
         while (mOneWayDsts.GetCount() > 0)
@@ -878,10 +884,12 @@ bool EkzConnectionPoint::DisconnectConnect(EkzConnectionPoint* pSrc, EkzConnecti
     }
     if (!pSrc || !pDst)
         return false;
-    if (!pDst->IsValidSrc(pSrc) || !pSrc->IsValidDst(pDst))
+    int lSrcIndex = pDst->FindSrc(pSrc);
+    // A one-way link never asked the source end when it was made: its undoing does not either.
+    const bool lOneWay = lSrcIndex != -1 && (pDst->GetSrcType(lSrcIndex) & EkzConnection::eUnidirectional);
+    if (!pDst->IsValidSrc(pSrc) || (!lOneWay && !pSrc->IsValidDst(pDst)))
         return false;
 
-    int lSrcIndex = pDst->FindSrc(pSrc);
     int lDstIndex = pSrc->FindDst(pDst);
     if (lSrcIndex == -1 && lDstIndex == -1)
         return false;

@@ -5,8 +5,10 @@
 #include "ekzsdk/core/ekzpropertypage.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <strings.h>
 
 EkzClassId EkzIOSettings::ClassId;
@@ -720,6 +722,23 @@ bool EkzIOSettings::SetLanguageLabel(EkzProperty& pProp, const EkzString& pLabel
 
 EkzString EkzIOSettings::GetUserMyDocumentDir() const
 {
+    // Relative values are ignored: a preset must not land wherever the process happens to run.
+    struct Base
+    {
+        const char* mVariable;
+        const char* mBelow;
+    };
+    const Base lBases[] = {{"XDG_CONFIG_HOME", "/ekz"}, {"HOME", "/.config/ekz"}};
+    for (const Base& lBase : lBases)
+    {
+        const char* lValue = std::getenv(lBase.mVariable);
+        if (!lValue || lValue[0] != '/')
+            continue;
+        std::string lFolder(lValue);
+        while (!lFolder.empty() && lFolder.back() == '/')
+            lFolder.pop_back();
+        return EkzString((lFolder + lBase.mBelow).c_str());
+    }
     return EkzString();
 }
 

@@ -96,6 +96,11 @@ public:
     virtual bool WriteXMLFile(const EkzString& pFile);
     // The branch at the path; false when the path names no option.
     bool WriteXmlPropToFile(const EkzString& pFile, const EkzString& pPropPath);
+    // Per-user option files: the sub-folder and the name below GetUserMyDocumentDir. An absolute
+    // sub-folder or name, or one climbing with "..", is refused, and so is a missing base.
+    bool WriteXmlPropToMyDocument(const EkzString& pSubDir, const EkzString& pFileName,
+                                  const EkzString& pPropPath);
+    bool ReadXmlPropFromMyDocument(const EkzString& pSubDir, const EkzString& pFileName);
 
     // Lookup: invalid when any name on the path is missing (names compare exactly).
     EkzProperty GetProperty(const char* pPath) const;
@@ -163,7 +168,8 @@ public:
     // Label 0 and the option's own label; false without a record.
     bool SetLanguageLabel(EkzProperty& pProp, const EkzString& pLabel);
 
-    // The base folder of the per-user option files: empty.
+    // The base folder of the per-user option files, without a trailing separator:
+    // $XDG_CONFIG_HOME/ekz, else $HOME/.config/ekz; empty when neither names an absolute folder.
     EkzString GetUserMyDocumentDir() const;
     // Null outside 0 to 2.
     static const char* GetFileMergeDescription(int pIndex);

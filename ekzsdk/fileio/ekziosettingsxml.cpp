@@ -1,6 +1,9 @@
 // XML option files of the IO-settings tree: one element per savable option, named after it, whose
 // attributes hold its interface flags, label, data type and value. Reading applies a file to the
 // options that exist and creates none.
+#include "ekzsdk/fileio/ekziosettingsxml.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 
 #include "ekzsdk/core/base/ekzfile.h"
@@ -17,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <algorithm>
 #include <strings.h>
 
 namespace
@@ -34,8 +39,22 @@ bool IsEnumType(const EkzDataType& pType)
     return pType == EkzEnumDT || pType == EkzAliasDT;
 }
 
+// The shortest "%g"-style text that reads back as the same double: "%g" itself where it does
+// (30, 9e-05), more digits only where six would lose the value.
+void FormatDouble(double pValue, char* pText, size_t pSize)
+{
+    for (int lDigits = 6; lDigits <= 17; ++lDigits)
+    {
+        std::snprintf(pText, pSize, "%.*g", lDigits, pValue);
+        if (std::strtod(pText, nullptr) == pValue)
+            return;
+    }
+    // NaN never compares equal; "%g" is what reads back for it.
+    std::snprintf(pText, pSize, "%g", pValue);
+}
+
 // The "min" and "max" attributes of the limits the option has.
-void AddLimitAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, bool pInteger)
+template <class Sink> void AddLimitAttributes(Sink& pWriter, const EkzProperty& pProperty, bool pInteger)
 {
     const double lLimits[2] = {pProperty.GetMinLimit(), pProperty.GetMaxLimit()};
     const bool lHas[2] = {pProperty.HasMinLimit(), pProperty.HasMaxLimit()};
@@ -56,14 +75,15 @@ void AddLimitAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, bo
         }
         else
         {
-            std::snprintf(lText, sizeof(lText), "%g", lLimits[i]);
+            FormatDouble(lLimits[i], lText, sizeof(lText));
         }
         pWriter.AddAttr(lNames[i], lText);
     }
 }
 
 // The value attributes of one option, by the identity of its data type.
-void AddValueAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, const EkzDataType& pType)
+template <class Sink>
+void AddValueAttributes(Sink& pWriter, const EkzProperty& pProperty, const EkzDataType& pType)
 {
     char lText[128];
     if (pType == EkzBoolDT)
@@ -84,7 +104,7 @@ void AddValueAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, co
     {
         double lValue = 0.0;
         pProperty.Get(&lValue, eEkzDouble);
-        std::snprintf(lText, sizeof(lText), "%g", lValue);
+        FormatDouble(lValue, lText, sizeof(lText));
         pWriter.AddAttr("v", lText);
         AddLimitAttributes(pWriter, pProperty, false);
     }
@@ -123,21 +143,9 @@ void AddValueAttributes(EasyXmlWriter& pWriter, const EkzProperty& pProperty, co
     }
 }
 
-// The option's element and, below it, those of its savable children. A name that is no XML name
-// fails the whole write: the file would not read back.
-void AddOption(EasyXmlWriter& pWriter, const EkzProperty& pProperty, int pDepth)
+// Every attribute of one option's element, in the order files carry them.
+template <class Sink> void AddOptionAttributes(Sink& pWriter, const EkzProperty& pProperty)
 {
-    if (!pProperty.IsValid() || pProperty.GetFlag(EkzPropertyFlags::eNotSavable) || !pWriter.IsGood())
-        return;
-    const char* lName = pProperty.GetNameAsCStr();
-    if (!lName || pDepth > kMaxDepth || xmlValidateName(reinterpret_cast<const xmlChar*>(lName), 0) != 0)
-    {
-        // No element can be started without a name: the writer refuses from here on.
-        pWriter.StartElement(nullptr);
-        return;
-    }
-    if (!pWriter.StartElement(lName))
-        return;
     const EkzDataType lType = pProperty.GetPropertyDataType();
     const bool lGroup = pProperty.GetFlag(EkzPropertyFlags::eUIGroup);
     const bool lBoolGroup = pProperty.GetFlag(EkzPropertyFlags::eUIBoolGroup);
@@ -157,6 +165,34 @@ void AddOption(EasyXmlWriter& pWriter, const EkzProperty& pProperty, int pDepth)
         pWriter.AddAttr("dt", lTypeName ? lTypeName : "");
         AddValueAttributes(pWriter, pProperty, lType);
     }
+}
+
+// Attributes straight onto a libxml2 element.
+struct NodeSink
+{
+    _xmlNode* mNode;
+    bool AddAttr(const char* pName, const char* pValue)
+    {
+        return AddAttributeToXmlNode(mNode, pName, pValue) != nullptr;
+    }
+};
+
+// The option's element and, below it, those of its savable children. A name that is no XML name
+// fails the whole write: the file would not read back.
+void AddOption(EasyXmlWriter& pWriter, const EkzProperty& pProperty, int pDepth)
+{
+    if (!pProperty.IsValid() || pProperty.GetFlag(EkzPropertyFlags::eNotSavable) || !pWriter.IsGood())
+        return;
+    const char* lName = pProperty.GetNameAsCStr();
+    if (!lName || pDepth > kMaxDepth || xmlValidateName(reinterpret_cast<const xmlChar*>(lName), 0) != 0)
+    {
+        // No element can be started without a name: the writer refuses from here on.
+        pWriter.StartElement(nullptr);
+        return;
+    }
+    if (!pWriter.StartElement(lName))
+        return;
+    AddOptionAttributes(pWriter, pProperty);
     for (EkzProperty lChild = pProperty.GetChild(); lChild.IsValid(); lChild = lChild.GetSibling())
         AddOption(pWriter, lChild, pDepth + 1);
     pWriter.EndElement();
@@ -361,8 +397,10 @@ void ReadValue(EkzManager* pManager, xmlNode* pNode, EkzProperty& pProperty)
 } // namespace
 
 // One element and its sub-tree onto the parent's child of the same name; an element that names
-// no option is skipped with everything below it.
-static void ApplyElement(EkzIOSettings& pIOS, xmlNode* pNode, const EkzProperty& pParent, int pDepth)
+// no option, or a option that is not savable, is skipped with everything below it: what is never
+// written is never read either, so a hand-made file cannot reach the host-only options.
+static void ApplyElement(EkzManager* pManager, EkzIOSettings* pIOS, xmlNode* pNode,
+                         const EkzProperty& pParent, int pDepth)
 {
     if (!pNode || pNode->type != XML_ELEMENT_NODE || !pNode->name || !pParent.IsValid() || pDepth > kMaxDepth)
         return;
@@ -373,18 +411,168 @@ static void ApplyElement(EkzIOSettings& pIOS, xmlNode* pNode, const EkzProperty&
         if (lName && std::strcmp(lName, Text(pNode->name)) == 0)
             break;
     }
-    if (!lProperty.IsValid())
+    if (!lProperty.IsValid() || lProperty.GetFlag(EkzPropertyFlags::eNotSavable))
         return;
     if (xmlChar* lLabel = Attribute(pNode, "lbENU"))
     {
-        if (EkzIOPropInfo* lInfo = pIOS.GetPropInfo(lProperty))
+        if (EkzIOPropInfo* lInfo = pIOS ? pIOS->GetPropInfo(lProperty) : nullptr)
             lInfo->mLabels.SetStringAt(0, Text(lLabel));
         xmlFree(lLabel);
     }
     ReadFlags(pNode, lProperty);
-    ReadValue(pIOS.GetEkzManager(), pNode, lProperty);
+    ReadValue(pManager, pNode, lProperty);
     for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next)
-        ApplyElement(pIOS, lChild, lProperty, pDepth + 1);
+        ApplyElement(pManager, pIOS, lChild, lProperty, pDepth + 1);
+}
+
+namespace
+{
+bool IsNodeName(const char* pName)
+{
+    return pName && *pName && !std::strchr(pName, ' ');
+}
+
+const xmlChar* Xml(const char* pText)
+{
+    return reinterpret_cast<const xmlChar*>(pText);
+}
+
+EkzString* NewString(const xmlChar* pText)
+{
+    return EkzNew<EkzString>(Text(pText));
+}
+
+// Absolute names and names climbing out with ".." could reach any file of the user's.
+bool StaysBelow(const char* pPath)
+{
+    if (!pPath || pPath[0] == '/')
+        return false;
+    std::string lRest(pPath);
+    size_t lStart = 0;
+    while (lStart <= lRest.size())
+    {
+        const size_t lEnd = std::min(lRest.find('/', lStart), lRest.size());
+        if (lRest.compare(lStart, lEnd - lStart, "..") == 0)
+            return false;
+        lStart = lEnd + 1;
+    }
+    return true;
+}
+
+// The base folder, the sub-folder when given and the name, one separator between each.
+bool UserFile(const EkzIOSettings& pIOS, const EkzString& pSubDir, const EkzString& pFileName,
+              std::string& pFolder, std::string& pFile)
+{
+    const EkzString lBase = pIOS.GetUserMyDocumentDir();
+    if (lBase.IsEmpty() || pFileName.IsEmpty() || !StaysBelow(pSubDir.Buffer()) ||
+        !StaysBelow(pFileName.Buffer()))
+        return false;
+    pFolder = lBase.Buffer();
+    std::string lSub(pSubDir.Buffer());
+    while (!lSub.empty() && lSub.back() == '/')
+        lSub.pop_back();
+    if (!lSub.empty())
+        pFolder += "/" + lSub;
+    pFile = pFolder + "/" + pFileName.Buffer();
+    return true;
+}
+} // namespace
+
+xmlAttr* AddAttributeToXmlNode(xmlNode* pNode, const char* pName, const char* pValue)
+{
+    if (!pNode || !IsNodeName(pName))
+        return nullptr;
+    return xmlNewProp(pNode, Xml(pName), pValue ? Xml(pValue) : nullptr);
+}
+
+EkzString* GetAttributeFromXmlNode(xmlNode* pNode, const char* pName)
+{
+    if (!pNode || !pName)
+        return nullptr;
+    xmlChar* lValue = Attribute(pNode, pName);
+    if (!lValue)
+        return nullptr;
+    EkzString* lString = NewString(lValue);
+    xmlFree(lValue);
+    return lString;
+}
+
+xmlNode* AddChildXmlNode(xmlNode* pNode, const char* pName, const char* pText)
+{
+    if (!pNode || !IsNodeName(pName))
+        return nullptr;
+    return xmlNewTextChild(pNode, nullptr, Xml(pName), pText ? Xml(pText) : nullptr);
+}
+
+xmlNode* GetChildXmlNode(xmlNode* pNode, const char* pName)
+{
+    if (!pNode || !IsNodeName(pName))
+        return nullptr;
+    for (xmlNode* lChild = pNode->children; lChild; lChild = lChild->next)
+    {
+        if (lChild->name && xmlStrcmp(lChild->name, Xml(pName)) == 0)
+            return lChild;
+    }
+    return nullptr;
+}
+
+EkzString* GetInnerTextXmlNode(xmlNode* pNode)
+{
+    if (!pNode || !pNode->children || pNode->children->type != XML_TEXT_NODE)
+        return nullptr;
+    return NewString(pNode->children->content ? pNode->children->content : Xml(""));
+}
+
+xmlNode* GetXMLNode(EkzManager*, const EkzProperty& pProperty)
+{
+    const char* lName = pProperty.IsValid() ? pProperty.GetNameAsCStr() : nullptr;
+    if (!IsNodeName(lName))
+        return nullptr;
+    xmlNode* lNode = xmlNewNode(nullptr, Xml(lName));
+    if (!lNode)
+        return nullptr;
+    NodeSink lSink{lNode};
+    AddOptionAttributes(lSink, pProperty);
+    return lNode;
+}
+
+void AddXMLProp(EkzManager* pManager, const EkzProperty& pProperty, xmlNode* pParent, xmlDoc* pDocument)
+{
+    if (!pProperty.IsValid() || pProperty.GetFlag(EkzPropertyFlags::eNotSavable) || (!pParent && !pDocument))
+        return;
+    // Options below a not savable one are never visited, so a stack of pending children is all
+    // the walk keeps; the option tree is the program's own, its depth bounded by what it built.
+    struct Pending
+    {
+        EkzProperty mProperty;
+        xmlNode* mParent;
+    };
+    std::vector<Pending> lStack{{pProperty, pParent}};
+    while (!lStack.empty())
+    {
+        const Pending lNext = lStack.back();
+        lStack.pop_back();
+        xmlNode* lNode = GetXMLNode(pManager, lNext.mProperty);
+        if (!lNode)
+            continue;
+        if (lNext.mParent)
+            xmlAddChild(lNext.mParent, lNode);
+        else
+            xmlDocSetRootElement(pDocument, lNode);
+        std::vector<Pending> lChildren;
+        for (EkzProperty lChild = lNext.mProperty.GetChild(); lChild.IsValid(); lChild = lChild.GetSibling())
+        {
+            if (!lChild.GetFlag(EkzPropertyFlags::eNotSavable))
+                lChildren.push_back({lChild, lNode});
+        }
+        lStack.insert(lStack.end(), lChildren.rbegin(), lChildren.rend());
+    }
+}
+
+void CreatePropRecursive(EkzManager* pManager, EkzIOSettings* pIOS, xmlNode* pNode,
+                         const EkzProperty& pParent)
+{
+    ApplyElement(pManager, pIOS, pNode, pParent, 1);
 }
 
 bool EkzIOSettings::WriteXMLFile(const EkzString& pFile)
@@ -395,6 +583,27 @@ bool EkzIOSettings::WriteXMLFile(const EkzString& pFile)
 bool EkzIOSettings::WriteXmlPropToFile(const EkzString& pFile, const EkzString& pPropPath)
 {
     return WriteBranch(GetProperty(pPropPath.Buffer()), pFile.Buffer());
+}
+
+bool EkzIOSettings::WriteXmlPropToMyDocument(const EkzString& pSubDir, const EkzString& pFileName,
+                                             const EkzString& pPropPath)
+{
+    std::string lFolder, lFile;
+    const EkzProperty lStart = GetProperty(pPropPath.Buffer());
+    if (!lStart.IsValid() || !UserFile(*this, pSubDir, pFileName, lFolder, lFile))
+        return false;
+    // The name may carry folders of its own.
+    std::error_code lError;
+    std::filesystem::create_directories(std::filesystem::path(lFile).parent_path(), lError);
+    return WriteBranch(lStart, lFile.c_str());
+}
+
+bool EkzIOSettings::ReadXmlPropFromMyDocument(const EkzString& pSubDir, const EkzString& pFileName)
+{
+    std::string lFolder, lFile;
+    if (!UserFile(*this, pSubDir, pFileName, lFolder, lFile))
+        return false;
+    return ReadXMLFile(lFile.c_str());
 }
 
 bool EkzIOSettings::ReadXMLFile(const EkzString& pFile)
@@ -409,7 +618,7 @@ bool EkzIOSettings::ReadXMLFile(const EkzString& pFile)
     if (!lRoot)
         return false;
     EkzProperty lStart = GetProperty(Text(lRoot->name));
-    if (lStart.IsValid())
+    if (lStart.IsValid() && !lStart.GetFlag(EkzPropertyFlags::eNotSavable))
     {
         if (xmlChar* lLabel = Attribute(lRoot, "lbENU"))
         {
@@ -418,7 +627,7 @@ bool EkzIOSettings::ReadXMLFile(const EkzString& pFile)
             xmlFree(lLabel);
         }
         for (xmlNode* lChild = lRoot->children; lChild; lChild = lChild->next)
-            ApplyElement(*this, lChild, lStart, 1);
+            ApplyElement(GetEkzManager(), this, lChild, lStart, 1);
     }
     XmlHelper::freeXmlDoc(lRoot);
     return true;

@@ -17,12 +17,18 @@ public:
     static EkzLibrary* Create(EkzManager* pManager, const char* pName);
     static EkzLibrary* Create(EkzObject* pContainer, const char* pName);
 
+    // Whether the library is one the system provides, whose assets need no copy of their own.
+    bool IsSystemLibrary() const { return mSystemLibrary; }
+    void SetSystemLibrary(bool pSystemLibrary) { mSystemLibrary = pSystemLibrary; }
+
 protected:
     EkzLibrary(EkzManager& pManager, const char* pName);
 
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+
+    bool mSystemLibrary = false;
 };
 
 #endif

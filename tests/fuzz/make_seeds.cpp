@@ -66,6 +66,7 @@
 
 #include "../cpp/fileio/ekz/handrecords.h"
 #include "../cpp/fileio/hostilefiles.h"
+#include "seedwriters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1520,7 +1521,8 @@ bool WriteSeed(const std::string& pPath, int pForm, bool pSwap,
     return lStatus.GetCode() == EkzStatus::eSuccess;
 }
 
-// Writes one seed file of the given bytes and counts it.
+} // namespace
+
 bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWritten)
 {
     std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
@@ -1530,6 +1532,9 @@ bool WriteTextSeed(const std::string& pPath, const std::string& pBytes, int& pWr
     ++pWritten;
     return true;
 }
+
+namespace
+{
 
 // A COLLADA document around nodes, geometry and further libraries.
 std::string Collada(const std::string& pNodes, const std::string& pGeometries, const std::string& pHead = "",
@@ -1582,6 +1587,19 @@ bool WriteHostileSeeds(const std::string& pFolder, int& pWritten)
         ++pWritten;
     }
     return true;
+}
+
+// A skin of geometry "g" on joint "j" with the given vertex weight inputs.
+std::string ColladaSkin(const std::string& pInputs)
+{
+    return "<library_controllers><controller id=\"sk\"><skin source=\"#g\"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 "
+           "0 1 0 0 0 0 1</bind_shape_matrix><source id=\"sj\"><Name_array id=\"sja\" count=\"1\">j"
+           "</Name_array></source><source id=\"sw\"><float_array id=\"swa\" count=\"2\">1 0.5</float_array>"
+           "</source><source id=\"si\"><float_array id=\"sia\" count=\"16\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"
+           "</float_array></source><joints><input semantic=\"JOINT\" source=\"#sj\"/><input "
+           "semantic=\"INV_BIND_MATRIX\" source=\"#si\"/></joints><vertex_weights count=\"3\">" +
+           pInputs + "<vcount>1 2 0</vcount><v>0 0 0 1 -1 0</v></vertex_weights></skin></controller>"
+                     "</library_controllers>";
 }
 
 bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
@@ -1738,6 +1756,44 @@ bool WriteColladaSeeds(const std::string& pFolder, int& pWritten)
                  "<library_controllers><controller id=\"skin\"><skin source=\"#g\"/></controller><controller "
                  "id=\"morph\"><morph source=\"#skin\"/></controller><controller id=\"loop\"><skin "
                  "source=\"#loop\"/></controller></library_controllers>")},
+        {"skin", Collada("<node id=\"j\" sid=\"j\" type=\"JOINT\"/><node id=\"k\"><instance_controller "
+                         "url=\"#sk\"/></node>",
+                         Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                  "<p>0 1 2</p></triangles>"),
+                         "", ColladaSkin("<input semantic=\"JOINT\" source=\"#sj\" offset=\"0\"/><input "
+                                         "semantic=\"WEIGHT\" source=\"#sw\" offset=\"1\"/>"))},
+        {"skin-offsets", Collada("<node id=\"j\" sid=\"j\" type=\"JOINT\"/><node id=\"k\"><instance_controller "
+                                 "url=\"#sk\"/></node>",
+                                 Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                          "offset=\"0\"/><p>0 1 2</p></triangles>"),
+                                 "", ColladaSkin("<input semantic=\"WEIGHT\" source=\"#sw\" offset=\"0\"/><input "
+                                                 "semantic=\"JOINT\" source=\"#sj\" offset=\"1\"/>"))},
+        {"morph", Collada("<node id=\"k\"><instance_controller url=\"#mo\"/></node>",
+                          Geometry("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                   "<p>0 1 2</p></triangles>"),
+                          "",
+                          "<library_controllers><controller id=\"mo\"><morph source=\"#g\"><source id=\"mt\">"
+                          "<IDREF_array id=\"mta\" count=\"2\">g g</IDREF_array></source><source id=\"mw\">"
+                          "<float_array id=\"mwa\" count=\"2\">0.25 1</float_array></source><targets><input "
+                          "semantic=\"MORPH_TARGET\" source=\"#mt\"/><input semantic=\"MORPH_WEIGHT\" "
+                          "source=\"#mw\"/></targets></morph></controller></library_controllers>")},
+        {"chain-cycles", Collada("<node id=\"k\"><instance_controller url=\"#p\"/><instance_controller "
+                                 "url=\"#self\"/></node>",
+                                 "", "",
+                                 "<library_controllers><controller id=\"p\"><skin source=\"#q\"/></controller>"
+                                 "<controller id=\"q\"><morph source=\"#p\"/></controller><controller "
+                                 "id=\"self\"><skin source=\"#self\"/></controller></library_controllers>")},
+        {"cgfx", Collada(lInstance, Geometry("<triangles count=\"1\" material=\"A\"><input semantic=\"VERTEX\" "
+                                             "source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"),
+                         "",
+                         "<library_effects><effect id=\"fx\"><extra type=\"import\"><technique "
+                         "profile=\"NVIDIA_FXCOMPOSER\"><import url=\"../fx.cgfx\" profile=\"CGFX\"/></technique>"
+                         "</extra></effect></library_effects><library_materials><material id=\"a\"><instance_effect "
+                         "url=\"#fx\"><setparam ref=\"k\"><float>0.5</float></setparam><setparam ref=\"n\"><int>3"
+                         "</int></setparam><setparam ref=\"m\"><float4x4>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</float4x4>"
+                         "</setparam><setparam ref=\"s\"><string>x</string></setparam><setparam ref=\"t\"><surface "
+                         "type=\"2D\"><init_from>img</init_from></surface></setparam></instance_effect></material>"
+                         "</library_materials>")},
     };
     for (const auto& lSeed : lSeeds)
     {
@@ -1773,6 +1829,25 @@ bool WriteImplementationSeeds(const std::string& pFolder, int& pWritten)
     for (const auto& lSeed : lSeeds)
     {
         if (!WriteTextSeed(pFolder + "/implementation-" + lSeed.first + ".xml", lSeed.second, pWritten))
+            return false;
+    }
+    return true;
+}
+
+// Shader files: quoted, angled, self, nested, unterminated and absolute includes.
+bool WriteShaderSeeds(const std::string& pFolder, int& pWritten)
+{
+    const std::pair<const char*, std::string> lSeeds[] = {
+        {"quoted", "#include \"common.fx\"\nfloat4 main();\n"},
+        {"angled", "#include <common.fx>\nfloat4 main();\n"},
+        {"self", "#include \"shade.fx\"\n#include \"shade.fx\"\n"},
+        {"nested", "#include \"common.fx\"\n#include <other.fx>\n#include \"common.fx\"\n"},
+        {"unterminated", "#include \"common.fx\n#include <other.fx"},
+        {"absolute", "#include \"/etc/passwd\"\n#include <../common.fx>\n#include \"missing.fx\"\n"},
+    };
+    for (const auto& lSeed : lSeeds)
+    {
+        if (!WriteTextSeed(pFolder + "/shader-" + lSeed.first + ".fx", lSeed.second, pWritten))
             return false;
     }
     return true;
@@ -1906,7 +1981,6 @@ bool WritePropertySeeds(const std::string& pFolder, int& pWritten)
     return lOk;
 }
 
-
 // Names as the encoders write them, for the names target: a settings byte, then one name a line.
 bool WriteNameSeeds(const std::string& pFolder, int& pWritten)
 {
@@ -1996,6 +2070,21 @@ bool WriteRenamerSeeds(const std::string& pFolder, int& pWritten)
         if (!WriteTextSeed(pFolder + "/renamer-" + lSeed.first + ".txt", lBytes, pWritten))
             return false;
     }
+    return true;
+}
+
+namespace
+{
+std::vector<std::pair<const char*, EkzSeedWriter>>& SeedWriters()
+{
+    static std::vector<std::pair<const char*, EkzSeedWriter>> sWriters;
+    return sWriters;
+}
+} // namespace
+
+bool RegisterSeedWriter(const char* pWhat, EkzSeedWriter pWriter)
+{
+    SeedWriters().emplace_back(pWhat, pWriter);
     return true;
 }
 
@@ -2107,6 +2196,11 @@ int main(int pArgc, char** pArgv)
         std::fprintf(stderr, "cannot write the implementation seeds\n");
         return 1;
     }
+    if (!WriteShaderSeeds(lFolder, lWritten))
+    {
+        std::fprintf(stderr, "cannot write the shader seeds\n");
+        return 1;
+    }
     if (!WriteAreaSeed(lFolder + "/area.bin"))
     {
         std::fprintf(stderr, "cannot write the value-area seed\n");
@@ -2138,6 +2232,12 @@ int main(int pArgc, char** pArgv)
         std::fprintf(stderr, "cannot write the log-format seeds\n");
         return 1;
     }
+    for (const auto& lWriter : SeedWriters())
+        if (!lWriter.second(lFolder, lWritten))
+        {
+            std::fprintf(stderr, "cannot write the %s seeds\n", lWriter.first);
+            return 1;
+        }
     std::printf("%d seeds written\n", lWritten);
     return 0;
 }

@@ -487,6 +487,9 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
         else
             AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
     }
+    // Skins are built once every joint node exists.
+    for (auto lIt = mSkinElements.Begin(); lIt != mSkinElements.End(); ++lIt)
+        ImportSkin(lIt->GetValue());
     for (auto lIt = mTargetIDs.Begin(); lIt != mTargetIDs.End(); ++lIt)
     {
         EkzNode* lTarget = mIDToNodeMap[lIt->GetValue()];

@@ -111,8 +111,11 @@ public:
     bool ImportNodeFCOLLADAExtension(xmlNode* pTechnique, EkzNode* pNode);
     bool ImportNodeZRLExtension(xmlNode* pTechnique, EkzNode* pNode);
     bool ImportNodeEKZExtension(xmlNode* pTechnique, EkzNode* pNode);
-    // Controllers stand for their source geometry until skins and morphs are imported.
+    // Controllers: the geometry a controller finally deforms, shared by its instances. Skins are
+    // recorded and built by ImportSkin once the node tree exists; morphs are built at once.
     EkzGeometry* ImportController(const EkzString& pID, const EkzDynamicArray<EkzString>& pMaterialSymbols);
+    EkzGeometry* ImportMorph(xmlNode* pMorphElement, const EkzDynamicArray<EkzString>& pMaterialSymbols);
+    bool ImportSkin(xmlNode* pSkinElement);
 
     // Animation by channel target.
     bool ImportMatrixAnimation(EkzNode* pNode, const EkzString& pTarget);
@@ -125,6 +128,9 @@ public:
     // Effects, materials, textures and images.
     EkzObject* ImportEffect(xmlNode* pEffectElement);
     EkzObject* ImportEffectNVidiaExtension(xmlNode* pTechnique);
+    // A dynamic property of the object from one typed value ("int", "float", "float3", "float4x4",
+    // "string", "surface"); other tags make none.
+    void ImportPropertyValue(EkzObject* pObject, const EkzString& pName, xmlNode* pValueElement);
     bool ImportTransparent(xmlNode* pShadingElement, EkzSurfaceLambert* pMaterial);
     void SetProperty(xmlNode* pParameterElement, EkzProperty& pProperty);
     EkzObject* ImportMaterial(xmlNode* pMaterialElement);
@@ -149,7 +155,9 @@ private:
     void FreeDocument();
     void DropDocumentInfo();
     // Geometry failures that stop the read: an error naming the geometry and eFailure.
-    bool Corrupted(const EkzString& pGeometryID, const char* pWhat);
+    bool Corrupted(const EkzString& pGeometryID, const char* pWhat, const char* pKind = "geometry");
+    // Adds a blend shape with a channel per target to the geometry the morph deforms.
+    void AddMorphTargets(xmlNode* pMorphElement, EkzGeometry* pGeometry);
     // Adds the values of a polygon group input's source to the element's direct array (once per
     // source) and gives where they start; -1 when the source is corrupted.
     template <class T>

@@ -255,9 +255,9 @@ bool AppendIndices(EkzLayerElementArrayTemplate<int>& pArray, const int* pValues
 }
 } // namespace
 
-bool EkzReaderCollada::Corrupted(const EkzString& pGeometryID, const char* pWhat)
+bool EkzReaderCollada::Corrupted(const EkzString& pGeometryID, const char* pWhat, const char* pKind)
 {
-    AddNotificationError(EkzString("Corrupted data in geometry \"") + pGeometryID + "\": " + pWhat + ".");
+    AddNotificationError(EkzString("Corrupted data in ") + pKind + " \"" + pGeometryID + "\": " + pWhat + ".");
     mStatus.SetCode(EkzStatus::eFailure, "Corrupted data structure");
     return false;
 }

@@ -9,7 +9,11 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzimplementation.h"
+#include "ekzsdk/scene/shading/ekzpropertyentryview.h"
+#include "ekzsdk/scene/shading/ekzsemanticentryview.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
@@ -143,11 +147,119 @@ EkzObject* EkzReaderCollada::ImportEffect(xmlNode* pEffectElement)
 
 EkzObject* EkzReaderCollada::ImportEffectNVidiaExtension(xmlNode* pTechnique)
 {
-    if (!DAE_FindChildElementByTag(pTechnique, "import"))
+    xmlNode* lImport = DAE_FindChildElementByTag(pTechnique, "import");
+    if (!lImport)
         return nullptr;
-    AddNotificationWarning("A CGFX effect is imported as a plain material: shader implementations are not imported "
-                           "yet.");
-    return EkzSurfaceMaterial::Create(mScene, "");
+    EkzSurfaceMaterial* lMaterial = EkzSurfaceMaterial::Create(mScene, "");
+    EkzImplementation* lImplementation = EkzImplementation::Create(mScene, "");
+    lMaterial->AddImplementation(lImplementation);
+    lMaterial->SetDefaultImplementation(lImplementation);
+    lImplementation->RenderAPI.Set("OpenGL");
+    lImplementation->RenderAPIVersion.Set("1.5");
+    lImplementation->Language.Set("CGFX");
+    lImplementation->LanguageVersion.Set("1.5");
+    lImplementation->RootBindingName.Set("root");
+    EkzBindingTable* lTable = lImplementation->AddNewTable("root", "shader");
+    // The shader file is only named, never opened here.
+    const EkzString lUrl = DAE_GetElementAttributeValue(lImport, "url");
+    if (lTable && !lUrl.IsEmpty())
+    {
+        const bool lClimbs = std::string(lUrl.Buffer()).find("..") != std::string::npos;
+        if (!EkzPathUtils::IsRelative(lUrl.Buffer()))
+        {
+            lTable->DescAbsoluteURL.Set(lUrl);
+            AddNotificationWarning(EkzString("The shader of a CGFX effect is named by an absolute path, kept as ") +
+                                   kQuote + lUrl + kQuote);
+        }
+        else
+        {
+            lTable->DescRelativeURL.Set(
+                EkzPathUtils::Bind(EkzPathUtils::GetFolderName(mFileName.Buffer()).Buffer(), lUrl.Buffer(), true));
+            if (lClimbs)
+                AddNotificationWarning(EkzString("The shader of a CGFX effect lies outside the document's folder, "
+                                                 "kept as ") +
+                                       kQuote + lUrl + kQuote);
+        }
+    }
+    for (int i = 0; lTable && i < mNamespace.GetParamModificationCount(); ++i)
+    {
+        xmlNode* lSetParam = mNamespace.GetParamModification(i);
+        EkzBindingTableEntry& lEntry = lTable->AddNewEntry();
+        const EkzString lRef = DAE_GetElementAttributeValue(lSetParam, "ref");
+        for (xmlNode* lChild = lSetParam ? lSetParam->children : nullptr; lChild; lChild = lChild->next)
+        {
+            if (lChild->type != XML_ELEMENT_NODE)
+                continue;
+            ImportPropertyValue(lMaterial, lRef, lChild);
+            EkzPropertyEntryView(&lEntry, true, true).SetProperty(lRef.Buffer());
+            EkzSemanticEntryView(&lEntry, false, true).SetSemantic(lRef.Buffer());
+        }
+    }
+    return lMaterial;
+}
+
+void EkzReaderCollada::ImportPropertyValue(EkzObject* pObject, const EkzString& pName, xmlNode* pValueElement)
+{
+    if (!pObject || !pValueElement)
+        return;
+    const EkzString lTag = DAE_GetElementTag(pValueElement);
+    const char* lName = pName.Buffer();
+    ElementContentAccessor lText(pValueElement);
+    if (lTag == "int")
+    {
+        int lValue = 0;
+        if (!FromString<int>(&lValue, lText.GetText()))
+            lValue = 0;
+        EkzProperty::Create(pObject, EkzIntDT, lName, lName).Set(&lValue, eEkzInt);
+    }
+    else if (lTag == "float")
+    {
+        double lRead = 0.0;
+        if (!FromString<double>(&lRead, lText.GetText()))
+            lRead = 0.0;
+        const float lValue = static_cast<float>(lRead);
+        EkzProperty::Create(pObject, EkzFloatDT, lName, lName).Set(&lValue, eEkzFloat);
+    }
+    else if (lTag == "float3")
+    {
+        EkzDouble3 lValue(0.0, 0.0, 0.0);
+        const char* lAt = lText.GetText();
+        for (int k = 0; k < 3 && lAt; ++k)
+        {
+            double lNumber = 0.0;
+            const char* lNext = lAt;
+            if (!FromString<double>(&lNumber, lAt, &lNext))
+                break;
+            lValue[k] = lNumber;
+            lAt = lNext;
+        }
+        EkzProperty::Create(pObject, EkzDouble3DT, lName, lName).Set(&lValue, eEkzDouble3);
+    }
+    else if (lTag == "float4x4")
+    {
+        EkzAMatrix lValue;
+        if (!FromString<EkzAMatrix>(&lValue, lText.GetText()))
+            lValue = EkzAMatrix();
+        const EkzDouble4x4 lMatrix = lValue;
+        EkzProperty::Create(pObject, EkzTransformMatrixDT, lName, lName).Set(&lMatrix, eEkzDouble4x4);
+    }
+    else if (lTag == "string")
+    {
+        const EkzString lValue = lText.GetText() ? lText.GetText() : "";
+        EkzProperty::Create(pObject, EkzStringDT, lName, lName).Set(&lValue, eEkzString);
+    }
+    else if (lTag == "surface")
+    {
+        EkzProperty lProperty = EkzProperty::Create(pObject, EkzDouble3DT, lName, lName);
+        ElementContentAccessor lImageText(DAE_FindChildElementByTag(pValueElement, "init_from"));
+        EkzString lImageID;
+        if (FromString<EkzString>(&lImageID, lImageText.GetText()) && !lImageID.IsEmpty())
+        {
+            EkzObject* lTexture = GetLibrary(mImageTraits, lImageID);
+            if (lTexture && lTexture->Is<EkzFileTexture>() && lProperty.IsValid())
+                lProperty.ConnectSrcObject(lTexture);
+        }
+    }
 }
 
 bool EkzReaderCollada::ImportTransparent(xmlNode* pShadingElement, EkzSurfaceLambert* pMaterial)

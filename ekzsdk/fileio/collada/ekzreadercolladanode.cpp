@@ -24,8 +24,6 @@ namespace
 const char kQuote[] = "\"";
 // Nodes nest at most this deep; the parser allows deeper documents.
 const int kMaxNodeDepth = 256;
-// Controllers built on controllers are followed this far to their geometry.
-const int kMaxControllerChain = 64;
 const double kPi = 3.14159265358979323846;
 
 // The default views of some tools: nodes that instance nothing but, perhaps, a camera.
@@ -78,33 +76,6 @@ bool EkzReaderCollada::IsNodeExportable(const EkzString& pID)
             return false;
         }
     return true;
-}
-
-EkzGeometry* EkzReaderCollada::ImportController(const EkzString& pID, const EkzDynamicArray<EkzString>& pMaterialSymbols)
-{
-    AddNotificationWarning(EkzString("Controller ") + kQuote + pID + kQuote +
-                           " is read as its source geometry: skins and morphs are not imported yet.");
-    EkzString lID = pID;
-    for (int lStep = 0; lStep < kMaxControllerChain; ++lStep)
-    {
-        const auto* lRecord = mLibraryMap.Find(lID);
-        xmlNode* lElement = lRecord ? lRecord->GetValue().mElement : nullptr;
-        if (!lElement)
-            break;
-        if (DAE_IsElement(lElement, "geometry"))
-            return ImportGeometry(lID, pMaterialSymbols);
-        if (!DAE_IsElement(lElement, "controller"))
-            break;
-        xmlNode* lDeformer = DAE_FindChildElementByTag(lElement, "skin");
-        if (!lDeformer)
-            lDeformer = DAE_FindChildElementByTag(lElement, "morph");
-        EkzString lSource = DAE_GetElementAttributeValue(lDeformer, "source");
-        if (lSource.IsEmpty() || lSource[0] != '#')
-            break;
-        lID = lSource.Mid(1);
-    }
-    AddNotificationError(EkzString("The controller ") + kQuote + pID + kQuote + " leads to no geometry.");
-    return nullptr;
 }
 
 namespace

@@ -299,7 +299,7 @@ TEST_F(EkzIOSettingsTest, RecordsAreTheTreesOwnAndHostDataIsLeftAlone)
                  "Updates only animation on matching objects in the scene.");
     EXPECT_EQ(EkzIOSettings::GetFileMergeDescription(3), nullptr);
     EXPECT_EQ(EkzIOSettings::GetFileMergeDescription(-1), nullptr);
-    EXPECT_TRUE(mIOS->GetUserMyDocumentDir().IsEmpty());
+    // The per-user folder itself is covered with the option files.
 }
 
 TEST_F(EkzIOSettingsTest, TreesStayCompleteAndIndependent)

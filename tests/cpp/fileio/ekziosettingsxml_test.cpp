@@ -1,6 +1,7 @@
 // XML option files of the IO-settings tree: round trips of whole trees and branches, what is left
 // out, how each attribute reads back, and the files that read as nothing.
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekziosettingsxml.h"
 
 #include "core/base/scratchfolder.h"
 #include "ekzsdk/core/base/ekzfile.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/tree.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -107,13 +111,13 @@ TEST_F(EkzIOSettingsXmlTest, OptionsThatAreNotSavableAreLeftOutWithTheirBranch)
     for (const char* lLeftOut : {"<FirstTimeRunNotice", "<Cache ", "<CacheSize", "<AxisConvGrp"})
         EXPECT_EQ(lText.find(lLeftOut), std::string::npos) << lLeftOut;
 
-    // Reading does not ask about savability.
+    // Reading skips what writing leaves out, sub-trees included.
     mOther->SetIntProp(kCacheSize, 5);
     const std::string lCache =
         mFolder.Write("cache.xml", "<IOSRoot><Import><AdvOptGrp><Cache><CacheSize dt=\"Integer\" v=\"77\"/>"
                                    "</Cache></AdvOptGrp></Import></IOSRoot>");
     ASSERT_TRUE(mOther->ReadXMLFile(lCache.c_str()));
-    EXPECT_EQ(mOther->GetIntProp(kCacheSize, 0), 77);
+    EXPECT_EQ(mOther->GetIntProp(kCacheSize, 0), 5);
 }
 
 TEST_F(EkzIOSettingsXmlTest, BranchIsWrittenUnderItsOwnNameAndReadOntoThatBranch)
@@ -254,5 +258,169 @@ TEST_F(EkzIOSettingsXmlTest, WriteThatCouldNotReadBackFails)
     EXPECT_FALSE(mIOS->WriteXMLFile(""));
     EXPECT_TRUE(lText->WriteXmlPropToFile(lPath.c_str(), "Export"));
     EXPECT_FALSE(lText->WriteXMLFile((mFolder / "no/such/folder.xml").c_str()));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* pName, const char* pValue) : mName(pName)
+    {
+        const char* lOld = std::getenv(pName);
+        mHad = lOld != nullptr;
+        if (lOld)
+            mOld = lOld;
+        if (pValue)
+            setenv(pName, pValue, 1);
+        else
+            unsetenv(pName);
+    }
+    ~ScopedEnv()
+    {
+        if (mHad)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHad = false;
+};
+
+// What xmllint says of a file; true when it is missing from the machine.
+bool PassesXmllint(const std::string& pPath)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        return true;
+    return std::system(("xmllint --noout '" + pPath + "' 2>/dev/null").c_str()) == 0;
+}
+
+TEST_F(EkzIOSettingsXmlTest, PresetsGoBelowThePerUserFolderAndReadBack)
+{
+    const std::string lHome = mFolder / "home";
+    const std::string lConfig = mFolder / "config";
+    ScopedEnv lHomeEnv("HOME", lHome.c_str());
+    ScopedEnv lConfigEnv("XDG_CONFIG_HOME", lConfig.c_str());
+    EXPECT_STREQ(mIOS->GetUserMyDocumentDir().Buffer(), (lConfig + "/ekz").c_str());
+
+    mIOS->SetBoolProp(kAnimation, false);
+    ASSERT_TRUE(mIOS->WriteXmlPropToMyDocument("presets", "a.xml", "Import"));
+    const std::string lFile = lConfig + "/ekz/presets/a.xml";
+    ASSERT_TRUE(EkzFileUtils::Exist(lFile.c_str()));
+    EXPECT_TRUE(PassesXmllint(lFile));
+    ASSERT_TRUE(mOther->ReadXmlPropFromMyDocument("presets", "a.xml"));
+    EXPECT_FALSE(mOther->GetBoolProp(kAnimation, true));
+
+    // A not savable option in the preset changes nothing.
+    mOther->SetIntProp(kCacheSize, 5);
+    mFolder.Write(
+        "config/ekz/presets/a.xml",
+        "<Import><AdvOptGrp><Cache><CacheSize dt=\"Integer\" v=\"77\"/></Cache></AdvOptGrp></Import>");
+    ASSERT_TRUE(mOther->ReadXmlPropFromMyDocument("presets", "a.xml"));
+    EXPECT_EQ(mOther->GetIntProp(kCacheSize, 0), 5);
+
+    // Without the configuration variable the home folder holds them; a trailing separator is
+    // not doubled.
+    {
+        ScopedEnv lNoConfig("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv lSlashed("HOME", (lHome + "/").c_str());
+        EXPECT_STREQ(mIOS->GetUserMyDocumentDir().Buffer(), (lHome + "/.config/ekz").c_str());
+        ASSERT_TRUE(mIOS->WriteXmlPropToMyDocument("", "b.xml", "Import"));
+        EXPECT_TRUE(EkzFileUtils::Exist((lHome + "/.config/ekz/b.xml").c_str()));
+    }
+    {
+        ScopedEnv lRelative("XDG_CONFIG_HOME", "relative");
+        ScopedEnv lNoHome("HOME", nullptr);
+        EXPECT_TRUE(mIOS->GetUserMyDocumentDir().IsEmpty());
+        EXPECT_FALSE(mIOS->WriteXmlPropToMyDocument("presets", "a.xml", "Import"));
+        EXPECT_FALSE(mIOS->ReadXmlPropFromMyDocument("presets", "a.xml"));
+    }
+}
+
+TEST_F(EkzIOSettingsXmlTest, PerUserNamesThatLeaveTheFolderAreRefused)
+{
+    ScopedEnv lConfigEnv("XDG_CONFIG_HOME", (mFolder / "config").c_str());
+    struct Case
+    {
+        const char* mSubDir;
+        const char* mName;
+    };
+    const Case lCases[] = {{"/abs", "a.xml"},    {"presets", "/abs.xml"}, {"..", "a.xml"},
+                           {"p/../..", "a.xml"}, {"presets", "../a.xml"}, {"presets", ""},
+                           {"presets", "x/.."}};
+    for (const Case& lCase : lCases)
+    {
+        EXPECT_FALSE(mIOS->WriteXmlPropToMyDocument(lCase.mSubDir, lCase.mName, "Import"))
+            << lCase.mSubDir << " " << lCase.mName;
+        EXPECT_FALSE(mIOS->ReadXmlPropFromMyDocument(lCase.mSubDir, lCase.mName));
+    }
+    EXPECT_FALSE(std::filesystem::exists(mFolder / "abs.xml"));
+    EXPECT_FALSE(std::filesystem::exists(mFolder / "a.xml"));
+    // Names merely containing dots are names.
+    EXPECT_TRUE(mIOS->WriteXmlPropToMyDocument("p..q", "..a.xml", "Import"));
+    EXPECT_FALSE(mIOS->WriteXmlPropToMyDocument("presets", "a.xml", "Import|NoSuchGroup"));
+}
+
+TEST_F(EkzIOSettingsXmlTest, DoublesReadBackExactly)
+{
+    AddOwnOptions(mIOS);
+    AddOwnOptions(mOther);
+    const std::string lPath = mFolder / "doubles.xml";
+    const double lCases[] = {1.0 / 3.0, 0.1, 1e300, -2.5e-310, 123456789.0};
+    for (const double lValue : lCases)
+    {
+        mIOS->SetDoubleProp("Import|Mine|Scale", lValue);
+        ASSERT_TRUE(mIOS->WriteXmlPropToFile(lPath.c_str(), "Import"));
+        ASSERT_TRUE(mOther->ReadXMLFile(lPath.c_str()));
+        EXPECT_EQ(mOther->GetDoubleProp("Import|Mine|Scale", 0.0), lValue);
+    }
+    EXPECT_TRUE(PassesXmllint(lPath));
+    const std::string lAll = mFolder / "all.xml";
+    ASSERT_TRUE(mIOS->WriteXMLFile(lAll.c_str()));
+    EXPECT_TRUE(PassesXmllint(lAll));
+}
+
+TEST_F(EkzIOSettingsXmlTest, NodeHelpersRefuseWhatNoElementCanCarry)
+{
+    xmlDoc* lDocument = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlNode* lRoot = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("Root"));
+    xmlDocSetRootElement(lDocument, lRoot);
+
+    EXPECT_NE(AddAttributeToXmlNode(lRoot, "a", "1"), nullptr);
+    EXPECT_NE(AddAttributeToXmlNode(lRoot, "empty", nullptr), nullptr);
+    EXPECT_EQ(AddAttributeToXmlNode(lRoot, "a b", "1"), nullptr);
+    EXPECT_EQ(AddAttributeToXmlNode(nullptr, "a", "1"), nullptr);
+    EXPECT_EQ(AddAttributeToXmlNode(lRoot, nullptr, "1"), nullptr);
+    EkzString* lValue = GetAttributeFromXmlNode(lRoot, "a");
+    ASSERT_NE(lValue, nullptr);
+    EXPECT_STREQ(lValue->Buffer(), "1");
+    EkzDelete(lValue);
+    EXPECT_EQ(GetAttributeFromXmlNode(lRoot, "missing"), nullptr);
+
+    xmlNode* lChild = AddChildXmlNode(lRoot, "Child", "text & more");
+    ASSERT_NE(lChild, nullptr);
+    EXPECT_EQ(AddChildXmlNode(lRoot, "Bad child"), nullptr);
+    EXPECT_EQ(GetChildXmlNode(lRoot, "Child"), lChild);
+    EXPECT_EQ(GetChildXmlNode(lRoot, "Other"), nullptr);
+    EkzString* lText = GetInnerTextXmlNode(lChild);
+    ASSERT_NE(lText, nullptr);
+    EXPECT_STREQ(lText->Buffer(), "text & more");
+    EkzDelete(lText);
+    EXPECT_EQ(GetInnerTextXmlNode(lRoot), nullptr);
+    xmlFreeDoc(lDocument);
+
+    // The tree written through the node operations reads back like the file written whole.
+    mIOS->SetBoolProp(kAnimation, false);
+    xmlDoc* lOptions = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    AddXMLProp(mManager, mIOS->GetProperty("Import"), nullptr, lOptions);
+    xmlNode* lImport = xmlDocGetRootElement(lOptions);
+    ASSERT_NE(lImport, nullptr);
+    EXPECT_EQ(GetChildXmlNode(GetChildXmlNode(lImport, "AdvOptGrp"), "Cache"), nullptr);
+    for (xmlNode* lNode = lImport->children; lNode; lNode = lNode->next)
+        CreatePropRecursive(mManager, mOther, lNode, mOther->GetProperty("Import"));
+    EXPECT_FALSE(mOther->GetBoolProp(kAnimation, true));
+    xmlFreeDoc(lOptions);
 }
 } // namespace

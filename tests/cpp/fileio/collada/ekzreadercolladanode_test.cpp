@@ -298,11 +298,9 @@ TEST_F(ColladaNodeTest, ControllersStandForTheirSourceGeometryThroughChains)
                                "<node id=\"x\"><instance_controller url=\"#loop\"/></node>";
     ASSERT_TRUE(Import(ColladaDocument(lNodes, kTriangle, "", lLibraries))) << Error();
     EXPECT_NE(Top(0)->GetMesh(), nullptr);
-    EXPECT_TRUE(HasMessage("Warning: Controller \"morph\" is read as its source geometry: skins and morphs are not "
-                           "imported yet."));
     // A controller that leads back to itself attaches nothing, and the read goes on.
     EXPECT_EQ(Top(1)->GetMesh(), nullptr);
-    EXPECT_TRUE(HasMessage("ERROR: The controller \"loop\" leads to no geometry."));
+    EXPECT_TRUE(HasMessage("ERROR: The controller \"loop\" is met again inside its own import; it is skipped."));
 }
 
 TEST_F(ColladaNodeTest, AMatrixChannelThatDoesNotConvertFailsTheRead)

@@ -272,7 +272,7 @@ TEST_F(EkzCacheTest, RatesAndTimesPerFrame)
 TEST_F(EkzCacheTest, KindsWithoutTheirLibraryFailAsDescribed)
 {
     EkzStatus lStatus;
-    const std::string lXml = mFolder.Write("desc.xml", "<Autodesk_Cache_File/>");
+    const std::string lXml = mFolder.Write("desc.xml", "<Halvoran_Cache_File/>");
     EkzCache* lTuvo = MakeCache(lXml, EkzCache::eTuvoCache);
     EXPECT_FALSE(lTuvo->OpenFileForRead(&lStatus));
     EXPECT_FALSE(lTuvo->OpenFileForWrite(EkzCache::eTCOneFile, 24.0, "pts", EkzCache::eTCX,

@@ -136,51 +136,129 @@ void MC::SetDestMatrix(EMatrixIndex pIndex, const EkzAMatrix& pMatrix)
     mDest->SetMatrix(pIndex, pMatrix);
 }
 
+namespace
+{
+// The total transform of one sample under a cell; true when a pivot or the scale offset moves
+// the translation.
+bool Compose(EkzAMatrix& pGlobal, const MC::Cell& pCell, const EkzAMatrix& pTranslation, const EkzAMatrix& pRotation,
+             const EkzAMatrix& pScaling)
+{
+    bool lMoves = false;
+    pGlobal = pCell.mMatrix[MC::ePreGlobal];
+    MultIf(pGlobal, pCell, MC::ePreTranslate);
+    pGlobal = pGlobal * pTranslation;
+    MultIf(pGlobal, pCell, MC::ePostTranslate);
+
+    if (!pCell.mIsIdentity[MC::eScaleOffset])
+    {
+        EkzAMatrix lX;
+        if (!pCell.mIsIdentity[MC::ePreRotate])
+            lX = pCell.mMatrix[MC::ePreRotate];
+        else if (!pCell.mIsIdentity[MC::eInactivePre])
+            lX = pCell.mMatrix[MC::eInactivePre];
+        lX = lX * pRotation;
+        if (!pCell.mIsIdentity[MC::ePostRotate])
+            lX = lX * pCell.mMatrix[MC::ePostRotate];
+        else
+            MultIf(lX, pCell, MC::eInactivePost);
+        lX = lX * pCell.mMatrix[MC::eScaleOffset];
+        pGlobal = pGlobal * Translation(lX.GetT());
+        lMoves = true;
+    }
+
+    MultIf(pGlobal, pCell, MC::eRotationPivot);
+    MultIf(pGlobal, pCell, MC::ePreRotate);
+    pGlobal = pGlobal * pRotation;
+    MultIf(pGlobal, pCell, MC::ePostRotate);
+    if (!pCell.mIsIdentity[MC::eRotationPivot])
+    {
+        pGlobal = pGlobal * pCell.mMatrix[MC::eRotationPivot].Inverse();
+        lMoves = true;
+    }
+
+    MultIf(pGlobal, pCell, MC::eScalingPivot);
+    MultIf(pGlobal, pCell, MC::ePreScale);
+    pGlobal = pGlobal * pScaling;
+    MultIf(pGlobal, pCell, MC::ePostScale);
+    if (!pCell.mIsIdentity[MC::eScalingPivot])
+    {
+        pGlobal = pGlobal * pCell.mMatrix[MC::eScalingPivot].Inverse();
+        lMoves = true;
+    }
+    MultIf(pGlobal, pCell, MC::ePostGlobal);
+    return lMoves;
+}
+
+// pMatrix times the inverse of the cell's matrix, when that counts.
+void MultInverseIf(EkzAMatrix& pMatrix, const MC::Cell& pCell, MC::EMatrixIndex pIndex)
+{
+    if (!pCell.mIsIdentity[pIndex])
+        pMatrix = pMatrix * pCell.mMatrix[pIndex].Inverse();
+}
+} // namespace
+
+// The fixed factors a destination cell puts around the translation, the rotation and the
+// scaling of the composition, inverted once for all the samples of a conversion.
+struct MC::DestFactors
+{
+    explicit DestFactors(const Cell& pCell) : mCell(pCell)
+    {
+        EkzAMatrix lFront = pCell.mMatrix[ePreGlobal];
+        MultIf(lFront, pCell, ePreTranslate);
+        EkzAMatrix lHead = lFront;
+        MultIf(lHead, pCell, ePostTranslate);
+        MultIf(lHead, pCell, eRotationPivot);
+        MultIf(lHead, pCell, ePreRotate);
+        EkzAMatrix lMiddle;
+        MultIf(lMiddle, pCell, ePostRotate);
+        MultInverseIf(lMiddle, pCell, eRotationPivot);
+        MultIf(lMiddle, pCell, eScalingPivot);
+        MultIf(lMiddle, pCell, ePreScale);
+        EkzAMatrix lTail;
+        MultIf(lTail, pCell, ePostScale);
+        MultInverseIf(lTail, pCell, eScalingPivot);
+        MultIf(lTail, pCell, ePostGlobal);
+        mFrontInv = lFront.Inverse();
+        mHeadInv = lHead.Inverse();
+        mMiddleInv = lMiddle.Inverse();
+        mTailInv = lTail.Inverse();
+    }
+
+    // S and the rotation matrix: the product between the head and the tail is R M S, M fixed.
+    void ScalingAndRotation(const EkzAMatrix& pGlobal, EkzVector4& pScaling, EkzAMatrix& pRotation) const
+    {
+        const EkzAMatrix lRMS = mHeadInv * pGlobal * mTailInv;
+        pScaling = lRMS.GetS();
+        EkzAMatrix lS;
+        lS.SetS(pScaling);
+        pRotation.SetR((lRMS * lS.Inverse() * mMiddleInv).GetR());
+    }
+
+    // The translation is what is left once the rest of the composition is known; no inverse of
+    // the scaling, so a node scaled to nothing keeps its place.
+    EkzVector4 Translation(const EkzAMatrix& pGlobal, const EkzAMatrix& pRotation, const EkzVector4& pScaling) const
+    {
+        EkzAMatrix lS;
+        lS.SetS(pScaling);
+        EkzAMatrix lRest;
+        Compose(lRest, mCell, EkzAMatrix(), pRotation, lS);
+        const EkzVector4 lWith = (mFrontInv * pGlobal).GetT();
+        const EkzVector4 lWithout = (mFrontInv * lRest).GetT();
+        return EkzVector4(lWith[0] - lWithout[0], lWith[1] - lWithout[1], lWith[2] - lWithout[2], 0.0);
+    }
+
+    const Cell& mCell;
+    EkzAMatrix mFrontInv;
+    EkzAMatrix mHeadInv;
+    EkzAMatrix mMiddleInv;
+    EkzAMatrix mTailInv;
+};
+
 void MC::ComputeTotalMatrix(EkzAMatrix& pGlobal, const Cell& pCell, const EkzAMatrix& pTranslation,
                             const EkzAMatrix& pRotation, const EkzAMatrix& pScaling)
 {
-    pGlobal = pCell.mMatrix[ePreGlobal];
-    MultIf(pGlobal, pCell, ePreTranslate);
-    pGlobal = pGlobal * pTranslation;
-    MultIf(pGlobal, pCell, ePostTranslate);
-
-    if (!pCell.mIsIdentity[eScaleOffset])
-    {
-        EkzAMatrix lX;
-        if (!pCell.mIsIdentity[ePreRotate])
-            lX = pCell.mMatrix[ePreRotate];
-        else if (!pCell.mIsIdentity[eInactivePre])
-            lX = pCell.mMatrix[eInactivePre];
-        lX = lX * pRotation;
-        if (!pCell.mIsIdentity[ePostRotate])
-            lX = lX * pCell.mMatrix[ePostRotate];
-        else
-            MultIf(lX, pCell, eInactivePost);
-        lX = lX * pCell.mMatrix[eScaleOffset];
-        pGlobal = pGlobal * Translation(lX.GetT());
+    if (Compose(pGlobal, pCell, pTranslation, pRotation, pScaling))
         mResampleTranslation = true;
-    }
-
-    MultIf(pGlobal, pCell, eRotationPivot);
-    MultIf(pGlobal, pCell, ePreRotate);
-    pGlobal = pGlobal * pRotation;
-    MultIf(pGlobal, pCell, ePostRotate);
-    if (!pCell.mIsIdentity[eRotationPivot])
-    {
-        pGlobal = pGlobal * pCell.mMatrix[eRotationPivot].Inverse();
-        mResampleTranslation = true;
-    }
-
-    MultIf(pGlobal, pCell, eScalingPivot);
-    MultIf(pGlobal, pCell, ePreScale);
-    pGlobal = pGlobal * pScaling;
-    MultIf(pGlobal, pCell, ePostScale);
-    if (!pCell.mIsIdentity[eScalingPivot])
-    {
-        pGlobal = pGlobal * pCell.mMatrix[eScalingPivot].Inverse();
-        mResampleTranslation = true;
-    }
-    MultIf(pGlobal, pCell, ePostGlobal);
 }
 
 void MC::ExtractTransforms(EkzVector4& pScaling, EkzVector4& pRotation, EkzVector4& pTranslation,
@@ -196,43 +274,14 @@ void MC::ExtractTransforms(EkzVector4& pScaling, EkzVector4& pRotation, EkzVecto
         pTranslation = lN.GetT();
         return;
     }
-    EkzAMatrix lA;
-    MultIf(lA, pCell, ePreGlobal);
-    MultIf(lA, pCell, ePreTranslate);
-    lA = lA * pGlobal;
-    MultIf(lA, pCell, ePostGlobal);
-    MultIf(lA, pCell, ePostScale);
-
-    EkzAMatrix lB;
-    MultIf(lB, pCell, ePostTranslate);
-    MultIf(lB, pCell, ePreRotate);
-    MultIf(lB, pCell, ePostRotate);
-    MultIf(lB, pCell, ePreScale);
-    const EkzAMatrix lK = lB.Inverse() * lA;
-    pScaling = lK.GetS();
-    EkzAMatrix lW = lK.Inverse();
-
-    EkzAMatrix lWS = lW;
-    MultIf(lWS, pCell, ePreScale);
-    MultIf(lWS, pCell, ePostRotate);
-    lA = lA * lWS;
-
-    EkzAMatrix lF;
-    if (!pCell.mIsIdentity[ePreRotate])
-        lF.SetR(pCell.mMatrix[ePreRotate].GetR());
-    if (!pCell.mIsIdentity[ePostTranslate])
-        lF.SetR(pCell.mMatrix[ePostTranslate].GetR());
-    EkzAMatrix lRA;
-    lRA.SetR(lA.GetR());
-    lF = lF.Inverse() * lRA;
-    pRotation = lF.GetR();
-    lW = lF.Inverse();
-
-    EkzAMatrix lQ = pCell.mIsIdentity[ePostTranslate] ? EkzAMatrix() : pCell.mMatrix[ePostTranslate];
-    if (!pCell.mIsIdentity[ePreRotate])
-        lQ = pCell.mMatrix[ePreRotate] * lQ;
-    lA = lA * (lW * lQ);
-    pTranslation = lA.GetT();
+    // The cell comes inverted: the composition is undone with its matrices as they were set.
+    Cell lSet = pCell;
+    lSet.InverseMatrices();
+    const DestFactors lFactors(lSet);
+    EkzAMatrix lRotation;
+    lFactors.ScalingAndRotation(pGlobal, pScaling, lRotation);
+    pRotation = lRotation.GetR();
+    pTranslation = lFactors.Translation(pGlobal, lRotation, pScaling);
 }
 
 bool MC::MatricesEquivalence(const EkzAMatrix* pA, const EkzAMatrix* pB)
@@ -257,25 +306,6 @@ const char* const kNullCurve = "A curve to be filtered is missing";
 
 // Below this a scaling component hides the node: its rotation cannot be read back.
 const double kHiddenScale = 1e-12;
-
-// Inverts the destination cell for the length of a conversion, and back whatever way it ends.
-class InvertedCell
-{
-public:
-    explicit InvertedCell(MC::Cell& pCell) : mCell(&pCell) { mCell->InverseMatrices(); }
-    ~InvertedCell() { Restore(); }
-    InvertedCell(const InvertedCell&) = delete;
-    InvertedCell& operator=(const InvertedCell&) = delete;
-    void Restore()
-    {
-        if (mCell)
-            mCell->InverseMatrices();
-        mCell = nullptr;
-    }
-
-private:
-    MC::Cell* mCell;
-};
 
 EkzVector4 Clamped(const EkzVector4& pValue, const EkzLimits& pLimits, bool pUse)
 {
@@ -385,8 +415,8 @@ bool HasKeys(EkzAnimCurve* const* pCurves, int pCount)
 }
 } // namespace
 
-void MC::ConvertSample(EkzVector4& pT, EkzVector4& pR, EkzVector4& pS, const EkzVector4& pPrevT,
-                       const EkzVector4& pPrevR, const EkzVector4& pPrevS)
+void MC::ConvertSample(const DestFactors* pFactors, EkzVector4& pT, EkzVector4& pR, EkzVector4& pS,
+                       const EkzVector4& pPrevT, const EkzVector4& pPrevR, const EkzVector4& pPrevS)
 {
     EkzAMatrix lMS;
     lMS.SetS(pS);
@@ -395,7 +425,17 @@ void MC::ConvertSample(EkzVector4& pT, EkzVector4& pR, EkzVector4& pS, const Ekz
     const EkzAMatrix lMT = Translation(pT);
     EkzAMatrix lGlobal;
     ComputeTotalMatrix(lGlobal, *mSource, lMT, lMR, lMS);
-    ExtractTransforms(pS, pR, pT, lGlobal, *mDest);
+    if (!pFactors)
+        ExtractTransforms(pS, pR, pT, lGlobal, *mDest);
+    else
+    {
+        EkzAMatrix lRM;
+        pFactors->ScalingAndRotation(lGlobal, pS, lRM);
+        if (Hidden(pS))
+            mDestOrder->V2M(lRM, pPrevR);
+        pT = pFactors->Translation(lGlobal, lRM, pS);
+        pR = lRM.GetR();
+    }
     if (mDestOrder->GetOrder() != EkzEuler::eOrderXYZ)
     {
         EkzAMatrix lRM;
@@ -456,12 +496,15 @@ bool MC::DoConvert(EkzAnimCurve** pCurve, double* pT, double* pR, double* pS, Ek
             return Fail(pStatus, kNotEnough);
     }
 
+    // Without a destination setup the plain decomposition does.
+    const DestFactors lFactors(*mDest);
+    const DestFactors* const lDest = mDest->mAllIdentity ? nullptr : &lFactors;
     const EkzVector4 lZero(0.0, 0.0, 0.0, 0.0);
     const EkzVector4 lOne(1.0, 1.0, 1.0, 0.0);
     EkzVector4 lOutS = Clamped(EkzVector4(pS[0], pS[1], pS[2], 0.0), mScalingLimits, true);
     EkzVector4 lOutR = Clamped(EkzVector4(pR[0], pR[1], pR[2], 0.0), mRotationLimits, true);
     EkzVector4 lOutT = Clamped(EkzVector4(pT[0], pT[1], pT[2], 0.0), mTranslationLimits, mResampleTranslation);
-    ConvertSample(lOutT, lOutR, lOutS, lZero, lZero, lOne);
+    ConvertSample(lDest, lOutT, lOutR, lOutS, lZero, lZero, lOne);
 
     if (HasKeys(pCurve, 9))
     {
@@ -519,7 +562,7 @@ bool MC::DoConvert(EkzAnimCurve** pCurve, double* pT, double* pR, double* pS, Ek
             EkzVector4 lT = Clamped(Evaluated(lSrcT, lHints + 9, lTime), mTranslationLimits, mResampleTranslation);
             FillInterpAndTangent(lTime, lSrcT, lHints, lInterp, lTangent);
 
-            ConvertSample(lT, lR, lS, lPrevT, lPrevR, lPrevS);
+            ConvertSample(lDest, lT, lR, lS, lPrevT, lPrevR, lPrevS);
             SetDestCurves(lDstT, i, lTime, lT, lInterp, lTangent);
             SetDestCurves(lDstR, i, lTime, lR, lInterp + 3, lTangent + 3);
             SetDestCurves(lDstS, i, lTime, lS, lInterp + 6, lTangent + 6);
@@ -634,7 +677,6 @@ bool MC::Apply(EkzAnimCurveNode* pT, EkzAnimCurveNode* pR, EkzAnimCurveNode* pS,
         Fail(pStatus, kNoKeyChanged);
     else
     {
-        InvertedCell lInverted(*mDest);
         double lValues[9];
         for (int n = 0; n < 3; ++n)
             for (unsigned int c = 0; c < 3; ++c)
@@ -647,7 +689,6 @@ bool MC::Apply(EkzAnimCurveNode* pT, EkzAnimCurveNode* pR, EkzAnimCurveNode* pS,
         if (pR->GetQuaternionInterpolation() != 0)
             mRotationCurveNode = pR;
         lResult = DoConvert(lCurves, lValues, lValues + 3, lValues + 6, pStatus);
-        lInverted.Restore();
         if (lResult)
         {
             for (int n = 0; n < 3; ++n)

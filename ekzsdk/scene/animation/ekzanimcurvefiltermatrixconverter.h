@@ -107,7 +107,8 @@ public:
     // pivot or scale offset moves the translation.
     void ComputeTotalMatrix(EkzAMatrix& pGlobal, const Cell& pCell, const EkzAMatrix& pTranslation,
                             const EkzAMatrix& pRotation, const EkzAMatrix& pScaling);
-    // T, R (XYZ) and S of a total transform against a destination cell, its matrices inverted.
+    // T, R (XYZ) and S of a total transform against a destination cell given with its matrices
+    // inverted: the composition under that cell's matrices is undone exactly.
     static void ExtractTransforms(EkzVector4& pScaling, EkzVector4& pRotation, EkzVector4& pTranslation,
                                   const EkzAMatrix& pGlobal, const Cell& pCell);
     static bool MatricesEquivalence(const EkzAMatrix* pA, const EkzAMatrix* pB);
@@ -124,8 +125,9 @@ private:
     // One sample's S, R and T (R in the destination order) from its source values. Components
     // that come out not finite take the previous sample's, and so does the rotation of a node
     // scaled to nothing.
-    void ConvertSample(EkzVector4& pT, EkzVector4& pR, EkzVector4& pS, const EkzVector4& pPrevT,
-                       const EkzVector4& pPrevR, const EkzVector4& pPrevS);
+    struct DestFactors;
+    void ConvertSample(const DestFactors* pFactors, EkzVector4& pT, EkzVector4& pR, EkzVector4& pS,
+                       const EkzVector4& pPrevT, const EkzVector4& pPrevR, const EkzVector4& pPrevS);
 
     Cell* mSource;
     Cell* mDest;

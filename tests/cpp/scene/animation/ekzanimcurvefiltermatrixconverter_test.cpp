@@ -182,30 +182,52 @@ protected:
 } // namespace
 
 // The check example through the nodes: the pivot moves into the translation curves, and at 31
-// times the new T R S gives the old T P R P^-1 S.
+// times the new T R S gives the old T P R P^-1 S. Taken to another pivot instead, the new curves
+// composed under that pivot give the same motion.
 TEST_F(EkzMatrixConverterNodeTest, RotationPivotIsBakedIntoTheCurves)
 {
-    Key(mR, 2, {{0.0, 0.0f}, {1.0, 90.0f}});
-    MC lConverter;
-    Configure(lConverter, true);
-    // The reducer drops keys that stay within its band at the two ends: exactness needs it off.
-    lConverter.SetApplyConstantKeyReducer(false);
-    const EkzAMatrix lPivot = Translation(1.0, 0.0, 0.0);
-    lConverter.SetSourceMatrix(MC::eRotationPivot, lPivot);
-    EXPECT_TRUE(lConverter.NeedApply(mT, mR, mS, &mStatus));
-    ASSERT_TRUE(lConverter.Apply(mT, mR, mS, &mStatus)) << mStatus.GetErrorString();
-    EkzAMatrix lStored;
-    lConverter.GetSourceMatrix(MC::eRotationPivot, lStored);
-    ExpectMatrixNear(lStored, lPivot, 0.0);
-    ASSERT_NE(mT->GetCurve(0u), nullptr);
-    for (int i = 0; i <= 30; ++i)
+    for (bool lToOtherPivot : {false, true})
     {
-        SCOPED_TRACE(i);
-        const EkzTime lTime = Seconds(i / 30.0);
-        EkzAMatrix lNew;
-        lNew.SetTRS(Values(mT, lTime, 0.0), Values(mR, lTime, 0.0), Values(mS, lTime, 1.0));
-        const EkzAMatrix lOld = lPivot * Rotation(0.0, 0.0, 90.0 * i / 30.0) * lPivot.Inverse();
-        ExpectMatrixNear(lNew, lOld, 1e-6);
+        SCOPED_TRACE(lToOtherPivot);
+        EkzAnimCurve* lZ = Key(mR, 2, {{0.0, 0.0f}, {1.0, 90.0f}});
+        MC lConverter;
+        Configure(lConverter, true);
+        // The reducer drops keys that stay within its band at the two ends: exactness needs it off.
+        lConverter.SetApplyConstantKeyReducer(false);
+        const EkzAMatrix lPivot = Translation(1.0, 0.0, 0.0);
+        lConverter.SetSourceMatrix(MC::eRotationPivot, lPivot);
+        if (lToOtherPivot)
+            lConverter.SetDestMatrix(MC::eRotationPivot, Translation(0.0, 2.0, 0.5));
+        EXPECT_TRUE(lConverter.NeedApply(mT, mR, mS, &mStatus));
+        ASSERT_TRUE(lConverter.Apply(mT, mR, mS, &mStatus)) << mStatus.GetErrorString();
+        EkzAMatrix lStored;
+        lConverter.GetSourceMatrix(MC::eRotationPivot, lStored);
+        ExpectMatrixNear(lStored, lPivot, 0.0);
+        ASSERT_NE(mT->GetCurve(0u), nullptr);
+        for (int i = 0; i <= 30; ++i)
+        {
+            SCOPED_TRACE(i);
+            const EkzTime lTime = Seconds(i / 30.0);
+            EkzAMatrix lNew;
+            EkzAMatrix lR;
+            lR.SetR(Values(mR, lTime, 0.0));
+            EkzAMatrix lS;
+            lS.SetS(Values(mS, lTime, 1.0));
+            lConverter.ComputeTotalMatrix(lNew, lConverter.GetDestCell(), Translation(0.0, 0.0, 0.0), lR, lS);
+            const EkzVector4 lT = Values(mT, lTime, 0.0);
+            lNew = Translation(lT[0], lT[1], lT[2]) * lNew;
+            const EkzAMatrix lOld = lPivot * Rotation(0.0, 0.0, 90.0 * i / 30.0) * lPivot.Inverse();
+            ExpectMatrixNear(lNew, lOld, 1e-6);
+        }
+        for (EkzAnimCurveNode* lNode : {mT, mR, mS})
+            for (unsigned int c = 0; c < 3; ++c)
+                if (EkzAnimCurve* lCurve = lNode->GetCurve(c))
+                {
+                    lNode->DisconnectFromChannel(lCurve, c);
+                    if (lCurve != lZ)
+                        lCurve->Destroy();
+                }
+        lZ->Destroy();
     }
 }
 
@@ -373,4 +395,47 @@ TEST_F(EkzMatrixConverterNodeTest, NineCurvesWithValues)
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(lValues[i], lExpected[i], 1e-9) << i;
     EXPECT_TRUE(lConverter.Apply(lCurves, 9, &mStatus));
+}
+
+// Extracting against the very setup a sample was composed with gives the sample back.
+TEST(EkzAnimCurveFilterMatrixConverterTest, ExtractionUndoesTheComposition)
+{
+    struct Case
+    {
+        const char* mName;
+        MC::EMatrixIndex mIndex[2];
+        EkzAMatrix mMatrix[2];
+    };
+    const Case lCases[] = {
+        {"pre-rotation", {MC::ePreRotate, MC::ePreRotate}, {Rotation(0.0, 0.0, 30.0), Rotation(0.0, 0.0, 30.0)}},
+        {"post-rotation", {MC::ePostRotate, MC::ePostRotate}, {Rotation(10.0, 0.0, 0.0), Rotation(10.0, 0.0, 0.0)}},
+        {"rotation pivot", {MC::eRotationPivot, MC::eRotationPivot},
+         {Translation(1.0, 2.0, 0.0), Translation(1.0, 2.0, 0.0)}},
+        {"scaling pivot and offset", {MC::eScalingPivot, MC::ePostTranslate},
+         {Translation(0.0, 2.0, 1.0), Translation(3.0, 0.0, 0.0)}},
+        {"pivot and pre-rotation", {MC::eRotationPivot, MC::ePreRotate},
+         {Translation(1.0, 0.0, 0.0), Rotation(0.0, 45.0, 0.0)}},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        MC lConverter;
+        for (int m = 0; m < 2; ++m)
+        {
+            lConverter.SetSourceMatrix(lCase.mIndex[m], lCase.mMatrix[m]);
+            lConverter.SetDestMatrix(lCase.mIndex[m], lCase.mMatrix[m]);
+        }
+        EkzAMatrix lGlobal;
+        lConverter.ComputeTotalMatrix(lGlobal, lConverter.GetSourceCell(), Translation(0.5, -1.0, 2.0),
+                                      Rotation(20.0, -30.0, 40.0), Scaling(1.0, 2.0, 3.0));
+        lConverter.GetDestCell().InverseMatrices();
+        EkzVector4 lS, lR, lT;
+        MC::ExtractTransforms(lS, lR, lT, lGlobal, lConverter.GetDestCell());
+        const EkzVector4 lExpected[3] = {EkzVector4(1.0, 2.0, 3.0, 0.0), EkzVector4(20.0, -30.0, 40.0, 0.0),
+                                         EkzVector4(0.5, -1.0, 2.0, 0.0)};
+        const EkzVector4* lGot[3] = {&lS, &lR, &lT};
+        for (int v = 0; v < 3; ++v)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR((*lGot[v])[c], lExpected[v][c], 1e-9) << v << "," << c;
+    }
 }

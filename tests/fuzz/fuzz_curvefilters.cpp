@@ -204,9 +204,11 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
         RunLevels(*lFilter, pScene);
     }
 
-    // The parent's scaling is the second curve; the rate keeps the samples few.
+    // The parent's scaling is the second curve; the rate keeps the samples few over the keys as
+    // the filters above left them (time scaling may have spread them), all of them: it has no span.
     EkzAnimCurveFilterScaleCompensate lCompensate;
-    const double lRate = std::min(1.0 + pSettings[3], kMaxSamples / lSpan);
+    const double lKeySpan = KeySpanSeconds(pScene, EKZSDK_TIME_MINUS_INFINITE, EKZSDK_TIME_INFINITE);
+    const double lRate = std::min(1.0 + pSettings[3], kMaxSamples / lKeySpan);
     EkzAnimCurve* lPair[] = {pScene.mCurves[0], pScene.mCurves[1]};
     lCompensate.ApplyAtRate(lPair, 2, lRate);
     lCompensate.ApplyAtRate(lPair, 2, -lRate);

@@ -339,8 +339,10 @@ EkzTime Advance(EkzTime pTime, EkzTime pPeriod)
     return EkzTime(pTime.Get() + pPeriod.Get());
 }
 
-// The interpolation and tangent mode a sample at pTime takes from three curves.
-void FillInterpAndTangent(EkzTime pTime, EkzAnimCurve* const* pCurves, int* pHints,
+// The interpolation and tangent mode a sample at pTime takes from three curves: those of the key
+// at or before it. Samples come in time order, so pKeys holds each curve's key reached so far
+// (-1 before the first).
+void FillInterpAndTangent(EkzTime pTime, EkzAnimCurve* const* pCurves, int* pKeys,
                           EkzAnimCurveDef::EInterpolationType* pInterp, EkzAnimCurveDef::ETangentMode* pTangent)
 {
     typedef EkzAnimCurveDef D;
@@ -350,12 +352,11 @@ void FillInterpAndTangent(EkzTime pTime, EkzAnimCurve* const* pCurves, int* pHin
         pTangent[c] = D::eTangentAuto;
         EkzAnimCurve& lCurve = *pCurves[c];
         const int lCount = lCurve.KeyGetCount();
-        if (lCount <= 0)
+        int& k = pKeys[c];
+        while (k + 1 < lCount && lCurve.KeyGetTime(k + 1) <= pTime)
+            ++k;
+        if (k < 0)
             continue;
-        const double lIndex = lCurve.KeyFind(pTime, &pHints[c]);
-        if (!std::isfinite(lIndex) || lIndex < 0.0)
-            continue;
-        const int k = static_cast<int>(std::min(lIndex, static_cast<double>(lCount - 1)));
         pInterp[c] = lCurve.KeyGetInterpolation(k);
         const int lMode = lCurve.KeyGetTangentMode(k, false);
         const int lBase = lMode & ~D::eTangentGenericBreak;
@@ -532,7 +533,10 @@ bool MC::DoConvert(EkzAnimCurve** pCurve, double* pT, double* pR, double* pS, Ek
         EkzAnimCurve* const* lDstT = lWork;
         EkzAnimCurve* const* lDstR = lWork + 3;
         EkzAnimCurve* const* lDstS = lWork + 6;
-        int lHints[18] = {};
+        // The key each source curve has reached, then the evaluation hints.
+        int lHints[18];
+        std::fill(lHints, lHints + 9, -1);
+        std::fill(lHints + 9, lHints + 18, 0);
         EkzAnimCurveDef::EInterpolationType lInterp[9];
         EkzAnimCurveDef::ETangentMode lTangent[9];
         for (int c = 0; c < 9; ++c)
@@ -564,16 +568,13 @@ bool MC::DoConvert(EkzAnimCurve** pCurve, double* pT, double* pR, double* pS, Ek
 
             ConvertSample(lDest, lT, lR, lS, lPrevT, lPrevR, lPrevS);
             SetDestCurves(lDstT, i, lTime, lT, lInterp, lTangent);
-            SetDestCurves(lDstR, i, lTime, lR, lInterp + 3, lTangent + 3);
             SetDestCurves(lDstS, i, lTime, lS, lInterp + 6, lTangent + 6);
 
             // The angles as the curves hold them, brought next to the previous sample's.
-            const EkzVector4 lWritten(lDstR[0]->KeyGetValue(i), lDstR[1]->KeyGetValue(i), lDstR[2]->KeyGetValue(i),
+            const EkzVector4 lWritten(static_cast<float>(lR[0]), static_cast<float>(lR[1]), static_cast<float>(lR[2]),
                                       0.0);
             mDestOrder->V2VRef(lR, lWritten, lPrevR);
-            for (int c = 0; c < 3; ++c)
-                lDstR[c]->KeySetValue(i, static_cast<float>(lR[c]));
-
+            SetDestCurves(lDstR, i, lTime, lR, lInterp + 3, lTangent + 3);
             if (i == 0)
             {
                 lOutT = lT;

@@ -88,6 +88,8 @@ void EkzAnimCurveKFCurve::Construct(const EkzObject* pFrom)
 {
     EkzAnimCurveBase::Construct(pFrom);
     mKFCurve = KFCurveCreate();
+    if (mKFCurve)
+        mKFCurve->SetHeldByAnimCurve(true);
 }
 
 void EkzAnimCurveKFCurve::Destruct(bool pRecursive)
@@ -101,6 +103,8 @@ void EkzAnimCurveKFCurve::SetKFCurve(KFCurve* pKFCurve)
     if (mKFCurve && mKFCurve != pKFCurve)
         mKFCurve->Destroy();
     mKFCurve = pKFCurve;
+    if (mKFCurve)
+        mKFCurve->SetHeldByAnimCurve(true);
 }
 
 EkzObject& EkzAnimCurveKFCurve::Copy(const EkzObject& pObject)

@@ -112,6 +112,8 @@ public:
     // Empties the mirror; records belonging to curves are left alone.
     void ResetKFCurveNode();
     void ReleaseKFCurveNode();
+    // The legacy node as it stands, layers and time warp included, without rebuilding it.
+    KFCurveNode* GetCachedKFCurveNode() const { return mKFCurveNode; }
     void SetKFCurveNodeLayerType(EkzProperty& pProperty);
     int GetKFCurveNodeLayerType() const { return mKFCurveNodeLayerType; }
     // Engine default values into the channels; the channel count.

@@ -192,7 +192,9 @@ public:
         eCallbackEnabled = 1,
         eOptimizeEnabled = 2,
         eLockedByLayer = 4,
-        eLockedByProperty = 8
+        eLockedByProperty = 8,
+        // The record belongs to an animation curve: legacy nodes that share it must not free it.
+        eHeldByAnimCurve = 16
     };
 
     KFCurve();
@@ -312,6 +314,8 @@ public:
     bool IsLockedByProperty() const { return (mFlags & eLockedByProperty) != 0; }
     void SetLockedByLayer(bool pLocked) { SetFlag(mFlags, eLockedByLayer, pLocked); }
     void SetLockedByProperty(bool pLocked) { SetFlag(mFlags, eLockedByProperty, pLocked); }
+    bool IsHeldByAnimCurve() const { return (mFlags & eHeldByAnimCurve) != 0; }
+    void SetHeldByAnimCurve(bool pHeld) { SetFlag(mFlags, eHeldByAnimCurve, pHeld); }
 
     // Candidate: a pending value at a time.
     bool CandidateSet(EkzTime pTime, double pValue);

@@ -382,11 +382,10 @@ void KFCurveNode::Clear()
             Delete(i);
     }
     mNodes.Clear();
-    if (mFCurve)
-    {
+    // A record an animation curve holds is that curve's to free, never a node's.
+    if (mFCurve && !mFCurve->IsHeldByAnimCurve())
         mFCurve->Destroy();
-        mFCurve = nullptr;
-    }
+    mFCurve = nullptr;
     Release(mLayer);
     mObjectLayer = this;
     Release(mTimeWarp);
@@ -402,7 +401,8 @@ KFCurve* KFCurveNode::FCurveSet(KFCurve* pCurve, bool pDestroyOldCurve)
     KFCurve* lOld = mFCurve;
     if (pDestroyOldCurve && lOld)
     {
-        lOld->Destroy();
+        if (!lOld->IsHeldByAnimCurve())
+            lOld->Destroy();
         lOld = nullptr;
     }
     mFCurve = pCurve;

@@ -22,6 +22,8 @@ public:
     // The first source, or null.
     EkzObject* GetSelectionObject() const;
 
+    // The selected object itself is in the set.
+    bool mIsTheNodeInSet = false;
     EkzArray<int> mVertexIndexArray;
     EkzArray<int> mEdgeIndexArray;
     EkzArray<int> mPolygonIndexArray;

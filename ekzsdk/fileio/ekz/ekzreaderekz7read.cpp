@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmedia.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -192,6 +193,8 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                     mContext.mFile->FieldReadResetPosition();
             }
             lObjects = ReadObjectSection(pDocument, lTypes);
+            if (lObjects)
+                EkzMediaRecord::ReadMedia(mContext, pDocument);
             mContext.mProgress.mPaused = true;
         }
         if (lObjects)

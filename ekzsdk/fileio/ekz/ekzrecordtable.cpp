@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcontainer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordpose.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordselection.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcurve.h"
@@ -123,7 +124,8 @@ const EkzRecordRow kRecordRows[] = {
      &EkzReadAs<EkzThumbnail, EkzThumbnailRecord::Read>, &EkzWriteAs<EkzThumbnail, EkzThumbnailRecord::Write>},
     {"Video", nullptr, &EkzVideo::ClassId, eRecordAlways, nullptr, &EkzReadAs<EkzVideo, EkzVideoRecord::Read>,
      &EkzWriteAs<EkzVideo, EkzVideoRecord::Write>},
-    {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr,
+     &EkzReadAs<EkzObject, EkzContainerRecord::Read>, nullptr},
     {EkzFields::kDeformer, EkzFields::kSkin, &EkzSkin::ClassId, eRecordInScene, nullptr,
      &EkzReadAs<EkzSkin, EkzSkinRecord::Read>, &EkzWriteAs<EkzSkin, EkzSkinRecord::Write>},
     {EkzFields::kDeformer, EkzFields::kCluster, &EkzCluster::ClassId, eRecordInScene, nullptr,

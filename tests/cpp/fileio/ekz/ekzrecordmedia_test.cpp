@@ -8,22 +8,14 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include "fileio/ekz/scenefile.h"
+#include "fileio/ekz/textedit.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace
 {
 using namespace scenefile;
-
-std::string ReadBytes(const std::string& pPath)
-{
-    std::ifstream lIn(pPath, std::ios::binary);
-    std::stringstream lBuffer;
-    lBuffer << lIn.rdbuf();
-    return lBuffer.str();
-}
 
 class EkzRecordMediaTest : public SceneTest
 {
@@ -153,10 +145,10 @@ TEST_F(EkzRecordMediaTest, EmbeddingPutsRealFilesInAndReportsMissingOnes)
     std::remove(mFolder.File("real.mov").c_str());
     EkzScene* lRead = Import(mManager, lPath, {});
     ASSERT_TRUE(lRead);
-    EXPECT_EQ(ReadBytes(mFolder.File("embedded.ekm/real.mov")), lBytes);
+    EXPECT_EQ(textedit::ReadText(mFolder.File("embedded.ekm/real.mov")), lBytes);
     EkzVideo* lBack = Find<EkzVideo>(lRead, "Real");
     ASSERT_TRUE(lBack);
-    EXPECT_EQ(ReadBytes(lBack->GetFileName().Buffer()), lBytes);
+    EXPECT_EQ(textedit::ReadText(lBack->GetFileName().Buffer()), lBytes);
     EXPECT_TRUE(Find<EkzVideo>(lRead, "Missing"));
     EXPECT_TRUE(Find<EkzAudio>(lRead, "Sound"));
     lRead->Destroy();

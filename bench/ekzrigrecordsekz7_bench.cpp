@@ -29,7 +29,6 @@ const int kPoses = 1000;
 const int kPoseNodes = 1000;
 const int kIndices = 1000000;
 
-
 void Begin(EkzIO& pIO, const char* pType, long long pId, const std::string& pName, const char* pSubType)
 {
     pIO.FieldWriteBegin(pType);
@@ -52,8 +51,8 @@ EkzMatrix MatrixOf(int pNode)
     return lMatrix;
 }
 
-const char* const kOffsetFields[12] = {"TOFFSETX", "TOFFSETY", "TOFFSETZ", "ROFFSETX",
-                                       "ROFFSETY", "ROFFSETZ", "SOFFSETX", "SOFFSETY",
+const char* const kOffsetFields[12] = {"TOFFSETX", "TOFFSETY",       "TOFFSETZ",       "ROFFSETX",
+                                       "ROFFSETY", "ROFFSETZ",       "SOFFSETX",       "SOFFSETY",
                                        "SOFFSETZ", "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"};
 
 // The records the exporter writes for the scene's poses, character and selection node, written
@@ -136,42 +135,58 @@ bool LoopRead(const std::string& pPath)
     lIO.Ekz7Support(true);
     if (!lIO.ProjectOpen(pPath.c_str(), nullptr, false, true))
         return false;
-    WalkBlock(lIO, "Objects", 0, [&] {
-        for (int p = 0; p < lIO.FieldGetInstanceCount("Pose"); ++p)
-            WalkBlock(lIO, "Pose", p, [&] {
-                gsSink = gsSink + lIO.FieldReadC("Type", "")[0] + lIO.FieldReadI("Version", 0);
-                const int lCount = lIO.FieldReadI("NbPoseNodes", 0);
-                for (int n = 0; n < lCount; ++n)
-                    WalkBlock(lIO, "PoseNode", n, [&] {
-                        gsSink = gsSink + lIO.FieldReadLL("Node", 0);
-                        if (lIO.FieldReadBegin("Matrix"))
-                        {
-                            int lValues = 0;
-                            const double* lMatrix = lIO.FieldReadArrayD(lValues);
-                            gsSink = gsSink + static_cast<long long>(lMatrix && lValues == 16 ? lMatrix[12] : 0);
-                            lIO.FieldReadEnd();
-                        }
-                        gsSink = gsSink + lIO.FieldReadI("Local", 0);
-                    });
-            });
-        WalkBlock(lIO, "Constraint", 0, [&] {
-            for (int s = 0; s < lIO.FieldGetInstanceCount("LINK"); ++s)
-                WalkBlock(lIO, "LINK", s, [&] {
-                    for (const char* lField : kOffsetFields)
-                        gsSink = gsSink + static_cast<long long>(lIO.FieldReadD(lField, 0.0));
-                });
+    WalkBlock(
+        lIO, "Objects", 0,
+        [&]
+        {
+            for (int p = 0; p < lIO.FieldGetInstanceCount("Pose"); ++p)
+                WalkBlock(lIO, "Pose", p,
+                          [&]
+                          {
+                              gsSink = gsSink + lIO.FieldReadC("Type", "")[0] + lIO.FieldReadI("Version", 0);
+                              const int lCount = lIO.FieldReadI("NbPoseNodes", 0);
+                              for (int n = 0; n < lCount; ++n)
+                                  WalkBlock(lIO, "PoseNode", n,
+                                            [&]
+                                            {
+                                                gsSink = gsSink + lIO.FieldReadLL("Node", 0);
+                                                if (lIO.FieldReadBegin("Matrix"))
+                                                {
+                                                    int lValues = 0;
+                                                    const double* lMatrix = lIO.FieldReadArrayD(lValues);
+                                                    gsSink = gsSink +
+                                                             static_cast<long long>(
+                                                                 lMatrix && lValues == 16 ? lMatrix[12] : 0);
+                                                    lIO.FieldReadEnd();
+                                                }
+                                                gsSink = gsSink + lIO.FieldReadI("Local", 0);
+                                            });
+                          });
+            WalkBlock(lIO, "Constraint", 0,
+                      [&]
+                      {
+                          for (int s = 0; s < lIO.FieldGetInstanceCount("LINK"); ++s)
+                              WalkBlock(lIO, "LINK", s,
+                                        [&]
+                                        {
+                                            for (const char* lField : kOffsetFields)
+                                                gsSink = gsSink +
+                                                         static_cast<long long>(lIO.FieldReadD(lField, 0.0));
+                                        });
+                      });
+            WalkBlock(lIO, "SelectionNode", 0,
+                      [&]
+                      {
+                          gsSink = gsSink + lIO.FieldReadI("IsTheNodeInSet", 0);
+                          if (lIO.FieldReadBegin("VertexIndexArray"))
+                          {
+                              const int lCount = lIO.FieldReadGetRemain();
+                              for (int i = 0; i < lCount; ++i)
+                                  gsSink = gsSink + lIO.FieldReadI();
+                              lIO.FieldReadEnd();
+                          }
+                      });
         });
-        WalkBlock(lIO, "SelectionNode", 0, [&] {
-            gsSink = gsSink + lIO.FieldReadI("IsTheNodeInSet", 0);
-            if (lIO.FieldReadBegin("VertexIndexArray"))
-            {
-                const int lCount = lIO.FieldReadGetRemain();
-                for (int i = 0; i < lCount; ++i)
-                    gsSink = gsSink + lIO.FieldReadI();
-                lIO.FieldReadEnd();
-            }
-        });
-    });
     lIO.ProjectClose();
     return true;
 }

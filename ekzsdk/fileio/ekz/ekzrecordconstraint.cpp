@@ -39,12 +39,11 @@ struct GroupField
     const char* mField;
     C::EGroupId mGroup;
 };
-const GroupField kGroups[] = {{"BASE", C::eGroupBase},         {"AUXILIARY", C::eGroupAuxiliary},
-                              {"SPINE", C::eGroupSpine},       {"NECK", C::eGroupNeck},
-                              {"ROLL", C::eGroupRoll},         {"SPECIAL", C::eGroupSpecial},
-                              {"LEFTHAND", C::eGroupLeftHand}, {"RIGHTHAND", C::eGroupRightHand},
-                              {"LEFTFOOT", C::eGroupLeftFoot}, {"RIGHTFOOT", C::eGroupRightFoot},
-                              {"PROPS", C::eGroupProps}};
+const GroupField kGroups[] = {
+    {"BASE", C::eGroupBase},           {"AUXILIARY", C::eGroupAuxiliary}, {"SPINE", C::eGroupSpine},
+    {"NECK", C::eGroupNeck},           {"ROLL", C::eGroupRoll},           {"SPECIAL", C::eGroupSpecial},
+    {"LEFTHAND", C::eGroupLeftHand},   {"RIGHTHAND", C::eGroupRightHand}, {"LEFTFOOT", C::eGroupLeftFoot},
+    {"RIGHTFOOT", C::eGroupRightFoot}, {"PROPS", C::eGroupProps}};
 
 // The four offsets of a link, each with its three fields, its default and its slot property.
 struct OffsetFields
@@ -54,14 +53,22 @@ struct OffsetFields
     EkzVector4 EkzCharacterLink::*mOffset;
     EkzProperty EkzCharacterLink::*mProperty;
 };
-const OffsetFields kOffsets[] = {
-    {{"TOFFSETX", "TOFFSETY", "TOFFSETZ"}, 0.0, &EkzCharacterLink::mOffsetT, &EkzCharacterLink::mPropertyOffsetT},
-    {{"ROFFSETX", "ROFFSETY", "ROFFSETZ"}, 0.0, &EkzCharacterLink::mOffsetR, &EkzCharacterLink::mPropertyOffsetR},
-    {{"SOFFSETX", "SOFFSETY", "SOFFSETZ"}, 1.0, &EkzCharacterLink::mOffsetS, &EkzCharacterLink::mPropertyOffsetS},
-    {{"PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"},
-     0.0,
-     &EkzCharacterLink::mParentROffset,
-     &EkzCharacterLink::mPropertyParentOffsetR}};
+const OffsetFields kOffsets[] = {{{"TOFFSETX", "TOFFSETY", "TOFFSETZ"},
+                                  0.0,
+                                  &EkzCharacterLink::mOffsetT,
+                                  &EkzCharacterLink::mPropertyOffsetT},
+                                 {{"ROFFSETX", "ROFFSETY", "ROFFSETZ"},
+                                  0.0,
+                                  &EkzCharacterLink::mOffsetR,
+                                  &EkzCharacterLink::mPropertyOffsetR},
+                                 {{"SOFFSETX", "SOFFSETY", "SOFFSETZ"},
+                                  1.0,
+                                  &EkzCharacterLink::mOffsetS,
+                                  &EkzCharacterLink::mPropertyOffsetS},
+                                 {{"PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"},
+                                  0.0,
+                                  &EkzCharacterLink::mParentROffset,
+                                  &EkzCharacterLink::mPropertyParentOffsetR}};
 
 const char* const kMinEnable[3] = {"XMINENABLE", "YMINENABLE", "ZMINENABLE"};
 const char* const kMaxEnable[3] = {"XMAXENABLE", "YMAXENABLE", "ZMAXENABLE"};
@@ -167,7 +174,7 @@ void ReadLink(EkzReadContext& pContext, EkzCharacter& pCharacter, C::ENodeId pSl
             lValue[c] = lFile.FieldReadD(lOffset.mFields[c], lOffset.mDefault);
         EkzProperty& lProperty = lLink->*lOffset.mProperty;
         if (lProperty.IsValid())
-            {
+        {
             const EkzDouble3 lAsDouble3 = ToDouble3(lValue);
             lProperty.Set(&lAsDouble3, eEkzDouble3);
         }
@@ -306,8 +313,8 @@ bool EkzConstraintRecord::Read(EkzReadContext& pContext, EkzDocument* pDocument,
     }
     if (!lObject)
     {
-        lObject = pContext.CreateRuntimeObject(EkzConstraint::ClassId, EkzString(EkzFields::kConstraint), pSubType,
-                                               pName, pReferenced);
+        lObject = pContext.CreateRuntimeObject(EkzConstraint::ClassId, EkzString(EkzFields::kConstraint),
+                                               pSubType, pName, pReferenced);
         if (lObject)
             EkzObjectRecord::Read(pContext, *lObject);
     }
@@ -321,13 +328,14 @@ bool EkzConstraintRecord::Read(EkzReadContext& pContext, EkzDocument* pDocument,
 
 bool EkzConstraintRecord::Write(EkzWriteContext& pContext, EkzConstraint& pConstraint)
 {
-    const bool lCharacter = pConstraint.GetConstraintType() == EkzConstraint::eCharacter &&
-                            pConstraint.Is<EkzCharacter>();
+    const bool lCharacter =
+        pConstraint.GetConstraintType() == EkzConstraint::eCharacter && pConstraint.Is<EkzCharacter>();
     // Characters and the other constraints each have an option of their own.
     if (!pContext.GetOption(lCharacter ? "Character" : "Constraint", true))
         return true;
     const char* lType = pConstraint.GetTypeName();
-    if (!pContext.BeginRecord(pConstraint, EkzObjectRecord::TypeTag(pConstraint, EkzFields::kConstraint), lType))
+    if (!pContext.BeginRecord(pConstraint, EkzObjectRecord::TypeTag(pConstraint, EkzFields::kConstraint),
+                              lType))
         return false;
     EkzIO& lFile = pContext.File();
     lFile.FieldWriteC(EkzFields::kType, lType ? lType : "");
@@ -355,7 +363,7 @@ void EkzConstraintRecord::ReadCharacterBody(EkzReadContext& pContext, EkzCharact
     {
         EkzProperty lProperty = pCharacter.RootProperty.Find(lLock.mProperty);
         if (lProperty.IsValid())
-            {
+        {
             const bool lValue = lFile.FieldReadB(lLock.mField, false);
             lProperty.Set(&lValue, eEkzBool);
         }
@@ -420,8 +428,8 @@ void EkzConstraintRecord::WriteCharacterBody(EkzWriteContext& pContext, EkzChara
 // ---------------------------------------------------------------------------------------------
 // Control-set plug
 
-bool EkzControlSetPlugRecord::Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType,
-                                   const EkzString& pName, EkzInt64 pId)
+bool EkzControlSetPlugRecord::Read(EkzReadContext& pContext, EkzDocument* pDocument,
+                                   const EkzString& pSubType, const EkzString& pName, EkzInt64 pId)
 {
     if (pSubType != EkzFields::kControlSetPlug)
         return true;

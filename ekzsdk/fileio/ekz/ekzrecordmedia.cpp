@@ -86,7 +86,8 @@ bool ReadClip(EkzReadContext& pContext, EkzMediaClip& pClip, EkzString pFileName
         ExtractContent(pContext, pFileName, pRelative, pClassId);
     pClip.SetFileName(pFileName.Buffer());
     pClip.SetRelativeFileName(pRelative.Buffer());
-    if (lExtract && !lFile.GetHaveEmbeddedFileCallback() && !EkzFileUtils::Exist(pClip.GetFileName().Buffer()))
+    if (lExtract && !lFile.GetHaveEmbeddedFileCallback() &&
+        !EkzFileUtils::Exist(pClip.GetFileName().Buffer()))
     {
         const EkzString lFound = BesideReadFile(lFile, pClip.GetRelativeFileName());
         if (!lFound.IsEmpty())
@@ -139,7 +140,8 @@ bool WriteContent(EkzWriteContext& pContext, const EkzString& pFileName, const E
     const EkzString lResolved = EkzPathUtils::Clean(EkzPathUtils::Resolve(lName.Buffer()).Buffer());
     if (!lFile.GetHaveEmbeddedFileCallback() && !lFolder.IsEmpty() &&
         std::strncmp(lResolved.Buffer(), (lFolder + "/").Buffer(), lFolder.GetLen() + 1) != 0)
-        EkzRecordNotify::Warning(pContext.mManager, EkzString("Embedded from outside the file's folder: ") + lName);
+        EkzRecordNotify::Warning(pContext.mManager,
+                                 EkzString("Embedded from outside the file's folder: ") + lName);
     lFile.FieldWriteBegin(EkzFields::kContent);
     lFile.FieldWriteEmbeddedFile(lName.Buffer(), pRelative.Buffer(), pClassId);
     lFile.FieldWriteEnd();
@@ -229,19 +231,22 @@ bool EkzThumbnailRecord::Read(EkzReadContext& pContext, EkzThumbnail& pThumbnail
 {
     EkzIO& lFile = pContext.File();
     if (lFile.FieldGetInstanceCount(EkzFields::kFormat) > 0)
-        pThumbnail.SetDataFormat(static_cast<EkzThumbnail::EDataFormat>(lFile.FieldReadI(EkzFields::kFormat, 0)));
+        pThumbnail.SetDataFormat(
+            static_cast<EkzThumbnail::EDataFormat>(lFile.FieldReadI(EkzFields::kFormat, 0)));
     if (lFile.FieldGetInstanceCount(EkzFields::kSize) > 0)
         pThumbnail.SetSize(static_cast<EkzThumbnail::EImageSize>(lFile.FieldReadI(EkzFields::kSize, 0)));
     const EkzLongLong lBytes = pThumbnail.GetSizeInBytes();
-    if (pThumbnail.GetSize() == EkzThumbnail::eNotSet || lBytes <= 0 || !lFile.FieldReadBegin(EkzFields::kImageData))
+    if (pThumbnail.GetSize() == EkzThumbnail::eNotSet || lBytes <= 0 ||
+        !lFile.FieldReadBegin(EkzFields::kImageData))
         return true;
     int lCount = 0;
     const unsigned char* lImage = lFile.FieldReadArrayBytes(lCount);
     if (lImage && lCount == lBytes)
         pThumbnail.SetThumbnailImage(lImage);
     else
-        EkzRecordNotify::Warning(pContext.mManager, EkzString("Thumbnail '") + pThumbnail.GetName() +
-                                                        "': its image data does not match its size and is left out.");
+        EkzRecordNotify::Warning(pContext.mManager,
+                                 EkzString("Thumbnail '") + pThumbnail.GetName() +
+                                     "': its image data does not match its size and is left out.");
     lFile.FieldReadEnd();
     return true;
 }
@@ -250,18 +255,21 @@ bool EkzThumbnailRecord::Write(EkzWriteContext& pContext, EkzThumbnail& pThumbna
 {
     if (pThumbnail.GetSize() == EkzThumbnail::eNotSet)
         return false;
-    if (!pContext.BeginRecord(pThumbnail, EkzObjectRecord::TypeTag(pThumbnail, EkzFields::kThumbnail), pThumbnail.GetTypeName()))
+    if (!pContext.BeginRecord(pThumbnail, EkzObjectRecord::TypeTag(pThumbnail, EkzFields::kThumbnail),
+                              pThumbnail.GetTypeName()))
         return false;
     EkzIO& lFile = pContext.File();
     const EkzLongLong lBytes = pThumbnail.GetSizeInBytes();
     const EkzObject* lReferenced = pThumbnail.GetReferenceTo();
-    const EkzThumbnail* lOther =
-        lReferenced && lReferenced->Is<EkzThumbnail>() ? static_cast<const EkzThumbnail*>(lReferenced) : nullptr;
-    const bool lSame = lOther && lOther->GetDataFormat() == pThumbnail.GetDataFormat() &&
-                       lOther->GetSize() == pThumbnail.GetSize() && lOther->GetSizeInBytes() == lBytes &&
-                       (lBytes <= 0 || (lOther->GetThumbnailImage() && pThumbnail.GetThumbnailImage() &&
-                                        std::memcmp(lOther->GetThumbnailImage(), pThumbnail.GetThumbnailImage(),
-                                                    static_cast<size_t>(lBytes)) == 0));
+    const EkzThumbnail* lOther = lReferenced && lReferenced->Is<EkzThumbnail>()
+                                     ? static_cast<const EkzThumbnail*>(lReferenced)
+                                     : nullptr;
+    const bool lSame =
+        lOther && lOther->GetDataFormat() == pThumbnail.GetDataFormat() &&
+        lOther->GetSize() == pThumbnail.GetSize() && lOther->GetSizeInBytes() == lBytes &&
+        (lBytes <= 0 || (lOther->GetThumbnailImage() && pThumbnail.GetThumbnailImage() &&
+                         std::memcmp(lOther->GetThumbnailImage(), pThumbnail.GetThumbnailImage(),
+                                     static_cast<size_t>(lBytes)) == 0));
     lFile.FieldWriteI(EkzFields::kVersion, kThumbnailVersion);
     if (!lSame)
     {

@@ -10,13 +10,14 @@ void EkzRecordNotify::Warning(EkzManager& pManager, const EkzString& pDetail)
     EkzUserNotification* lNotification = pManager.GetUserNotification();
     if (!lNotification)
         return;
-    lNotification->AddEntry(EkzUserNotification::eFileIONotify, "Native file", "A native file record was not complete.",
-                            EkzAccumulatorEntry::eWarning);
+    lNotification->AddEntry(EkzUserNotification::eFileIONotify, "Native file",
+                            "A native file record was not complete.", EkzAccumulatorEntry::eWarning);
     lNotification->AddDetail(EkzUserNotification::eFileIONotify, pDetail);
 }
 
 void EkzRecordNotify::MissingMedia(EkzManager& pManager, const char* pFileName)
 {
     if (EkzUserNotification* lNotification = pManager.GetUserNotification())
-        lNotification->AddDetail(EkzUserNotification::eEmbedMediaNotify, EkzString(pFileName ? pFileName : ""));
+        lNotification->AddDetail(EkzUserNotification::eEmbedMediaNotify,
+                                 EkzString(pFileName ? pFileName : ""));
 }

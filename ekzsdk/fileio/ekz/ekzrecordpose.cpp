@@ -66,7 +66,10 @@ private:
 class BeforeVersion6Scope
 {
 public:
-    BeforeVersion6Scope(EkzIO& pFile) : mFile(pFile), mSaved(pFile.IsBeforeVersion6()) { mFile.SetIsBeforeVersion6(true); }
+    BeforeVersion6Scope(EkzIO& pFile) : mFile(pFile), mSaved(pFile.IsBeforeVersion6())
+    {
+        mFile.SetIsBeforeVersion6(true);
+    }
     ~BeforeVersion6Scope() { mFile.SetIsBeforeVersion6(mSaved); }
     BeforeVersion6Scope(const BeforeVersion6Scope&) = delete;
     BeforeVersion6Scope& operator=(const BeforeVersion6Scope&) = delete;
@@ -76,16 +79,18 @@ private:
     bool mSaved;
 };
 
-const char* const kNestedExportOptions[] = {"Model",     "Material", "Texture",         "Shape",   "Gobo",
-                                            "Pivot",     "Animation", "Global_Settings", "EMBEDDED"};
+const char* const kNestedExportOptions[] = {"Model", "Material",  "Texture",         "Shape",   "Gobo",
+                                            "Pivot", "Animation", "Global_Settings", "EMBEDDED"};
 const char* const kNestedImportOptions[] = {"Model", "Material", "Texture",   "Shape",
                                             "Gobo",  "Pivot",    "Animation", "Global_Settings"};
 
 // A nested scene that cannot be stored costs the pose its scene only; the user is told why.
-void WarnNestedScene(EkzManager& pManager, const char* pWhat, const EkzString& pPose, const EkzStatus& pStatus)
+void WarnNestedScene(EkzManager& pManager, const char* pWhat, const EkzString& pPose,
+                     const EkzStatus& pStatus)
 {
-    EkzRecordNotify::Warning(pManager, EkzString("Character pose '") + pPose + "': its nested pose scene could not be " +
-                                           pWhat + ": " + pStatus.GetErrorString());
+    EkzRecordNotify::Warning(pManager, EkzString("Character pose '") + pPose +
+                                           "': its nested pose scene could not be " + pWhat + ": " +
+                                           pStatus.GetErrorString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,9 +124,10 @@ bool ReadPoseNodes(EkzReadContext& pContext, EkzPose& pPose)
                 }
                 else
                 {
-                    EkzRecordNotify::Warning(pContext.mManager, EkzString("Pose '") + pPose.GetName() +
-                                                                    "': a pose node's matrix does not hold 16 "
-                                                                    "values; the identity is used.");
+                    EkzRecordNotify::Warning(pContext.mManager,
+                                             EkzString("Pose '") + pPose.GetName() +
+                                                 "': a pose node's matrix does not hold 16 "
+                                                 "values; the identity is used.");
                 }
                 lFile.FieldReadEnd();
             }
@@ -215,8 +221,9 @@ bool ReadNestedPoseScene(EkzReadContext& pContext, EkzCharacterPose& pPose)
     lImporter->SetIOSettings(pContext.Settings());
     bool lRead = false;
     {
-        NestedSceneOptions lOptions(pContext.Settings(), "Import|AdvOptGrp|FileFormat|Ekz|", kNestedImportOptions,
-                                    static_cast<int>(sizeof(kNestedImportOptions) / sizeof(kNestedImportOptions[0])));
+        NestedSceneOptions lOptions(
+            pContext.Settings(), "Import|AdvOptGrp|FileFormat|Ekz|", kNestedImportOptions,
+            static_cast<int>(sizeof(kNestedImportOptions) / sizeof(kNestedImportOptions[0])));
         BeforeVersion6Scope lFlag(pContext.File());
         lRead = lImporter->Import(pPose.GetPoseScene(), &pContext.File());
     }
@@ -309,8 +316,9 @@ bool WriteNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose)
     bool lWritten = false;
     {
         BeforeVersion6Scope lFlag(pContext.File());
-        NestedSceneOptions lOptions(pContext.mOptions.mSettings, "Export|AdvOptGrp|Ekz|", kNestedExportOptions,
-                                    static_cast<int>(sizeof(kNestedExportOptions) / sizeof(kNestedExportOptions[0])));
+        NestedSceneOptions lOptions(
+            pContext.mOptions.mSettings, "Export|AdvOptGrp|Ekz|", kNestedExportOptions,
+            static_cast<int>(sizeof(kNestedExportOptions) / sizeof(kNestedExportOptions[0])));
         lWritten = lExporter->Export(pPose.GetPoseScene(), &pContext.File());
     }
     // The pose scene's own failure is not the file's: the write goes on with an empty scene.

@@ -59,7 +59,8 @@ bool EkzSelectionNodeRecord::Write(EkzWriteContext& pContext, EkzSelectionNode& 
     lFile.FieldWriteI(kSelectionNode, kSelectionNodeVersion);
     pContext.WriteObjectPropertiesAndFlags(pNode);
     const EkzObject* lSelected = pNode.GetSelectionObject();
-    lFile.FieldWriteC(EkzFields::kNode, (EkzString(kModelPrefix) + (lSelected ? lSelected : &pNode)->GetName()).Buffer());
+    lFile.FieldWriteC(EkzFields::kNode,
+                      (EkzString(kModelPrefix) + (lSelected ? lSelected : &pNode)->GetName()).Buffer());
     lFile.FieldWriteB(kIsTheNodeInSet, pNode.mIsTheNodeInSet);
     for (const IndexField& lField : kIndexFields)
     {

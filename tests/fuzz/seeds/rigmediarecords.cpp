@@ -65,8 +65,8 @@ void BuildRigScene(EkzManager& pManager, EkzScene& pScene)
     lPicked->SetSelectionObject(lHips);
     lPicked->mVertexIndexArray.Add(3);
     lPicked->mVertexIndexArray.Add(7);
-    if (EkzSelectionSet* lSet =
-            static_cast<EkzSelectionSet*>(pManager.CreateNewObjectFromClassId(EkzSelectionSet::ClassId, "Set")))
+    if (EkzSelectionSet* lSet = static_cast<EkzSelectionSet*>(
+            pManager.CreateNewObjectFromClassId(EkzSelectionSet::ClassId, "Set")))
     {
         pScene.RootProperty.ConnectSrcObject(lSet);
         lSet->AddMember(lPicked);
@@ -96,7 +96,8 @@ std::string ReadAll(const std::string& pPath)
 }
 
 // The text with the first occurrence, at or after pFrom, of pOld replaced.
-std::string Replace(std::string pText, const std::string& pFrom, const std::string& pOld, const std::string& pNew)
+std::string Replace(std::string pText, const std::string& pFrom, const std::string& pOld,
+                    const std::string& pNew)
 {
     const size_t lStart = pText.find(pFrom);
     const size_t lAt = pText.find(pOld, lStart == std::string::npos ? 0 : lStart);
@@ -115,7 +116,8 @@ bool WriteRigMediaSeeds(const std::string& pFolder, int& pWritten)
         const char* mVersion;
         int mFormat;
         const char* mName;
-    } kForms[] = {{"EKZ201400", 0, "/rig-7400.ekz"}, {"EKZ202000", 0, "/rig-7700.ekz"},
+    } kForms[] = {{"EKZ201400", 0, "/rig-7400.ekz"},
+                  {"EKZ202000", 0, "/rig-7700.ekz"},
                   {"EKZ202000", 1, "/rig-ascii.ekz"}};
     bool lOk = true;
     for (const auto& lForm : kForms)
@@ -125,7 +127,8 @@ bool WriteRigMediaSeeds(const std::string& pFolder, int& pWritten)
         const bool lWritten = lExporter->Initialize(lPath.c_str(), lForm.mFormat) &&
                               (lExporter->SetFileExportVersion(lForm.mVersion), lExporter->Export(lScene));
         if (!lWritten)
-            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(), lExporter->GetStatus().GetErrorString());
+            std::fprintf(stderr, "cannot export %s: %s\n", lPath.c_str(),
+                         lExporter->GetStatus().GetErrorString());
         lOk = lWritten && lOk;
         lExporter->Destroy();
         ++pWritten;
@@ -137,9 +140,8 @@ bool WriteRigMediaSeeds(const std::string& pFolder, int& pWritten)
     const std::string lText = ReadAll(pFolder + "/rig-ascii.ekz");
     const std::vector<std::pair<std::string, std::string>> kVariants = {
         {"rig-posecount.ekz", Replace(lText, "\"BindPose\"", "NbPoseNodes: 2", "NbPoseNodes: 2147483647")},
-        {"rig-matrix9.ekz",
-         Replace(Replace(lText, "\"BindPose\"", "*16 {", "*9 {"), "\"BindPose\"", "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1",
-                 "a: 1,0,0,0,0,1,0,0,0")},
+        {"rig-matrix9.ekz", Replace(Replace(lText, "\"BindPose\"", "*16 {", "*9 {"), "\"BindPose\"",
+                                    "a: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", "a: 1,0,0,0,0,1,0,0,0")},
         {"rig-templatename.ekz", Replace(lText, "Container:", "\"rig.box\"", "\"a./x\"")}};
     for (const auto& lVariant : kVariants)
         lOk = WriteTextSeed(pFolder + "/" + lVariant.first, lVariant.second, pWritten) && lOk;

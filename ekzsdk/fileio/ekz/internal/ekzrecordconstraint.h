@@ -19,8 +19,8 @@ namespace EkzConstraintRecord
 {
 // Makes and reads the record's object: a character always, another constraint only with the
 // constraint switch on (the manager's class for the subtype, else its definition class).
-bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType,
-          const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
+bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
+          EkzInt64 pId, EkzObject* pReferenced);
 // The whole record; false when the header is refused.
 bool Write(EkzWriteContext& pContext, EkzConstraint& pConstraint);
 
@@ -35,8 +35,8 @@ void WriteCharacterBody(EkzWriteContext& pContext, EkzCharacter& pCharacter, con
 namespace EkzControlSetPlugRecord
 {
 // Plugs of a scene, subtype "ControlSetPlug"; other subtypes make nothing.
-bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType,
-          const EkzString& pName, EkzInt64 pId);
+bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
+          EkzInt64 pId);
 bool Write(EkzWriteContext& pContext, EkzControlSetPlug& pPlug);
 } // namespace EkzControlSetPlugRecord
 

@@ -32,7 +32,8 @@ protected:
         EkzIOSettings* lSettings = EkzIOSettings::Create(mManager, "out");
         lSettings->SetBoolProp("Export|AdvOptGrp|Ekz|EMBEDDED", pEmbedded);
         EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-        const bool lDone = lExporter->Initialize(pPath.c_str(), pFormat, lSettings) && lExporter->Export(mScene);
+        const bool lDone =
+            lExporter->Initialize(pPath.c_str(), pFormat, lSettings) && lExporter->Export(mScene);
         EXPECT_TRUE(lDone) << lExporter->GetStatus().GetErrorString();
         lExporter->Destroy();
         lSettings->Destroy();
@@ -133,7 +134,8 @@ TEST_F(EkzRecordMediaTest, EmbeddingPutsRealFilesInAndReportsMissingOnes)
     EkzVideo* lReal = EkzVideo::Create(mScene, "Real");
     lReal->SetFileName(mFolder.File("real.mov").c_str());
     lReal->SetRelativeFileName("real.mov");
-    EkzAudio* lSound = static_cast<EkzAudio*>(mManager->CreateNewObjectFromClassId(EkzAudio::ClassId, "Sound"));
+    EkzAudio* lSound =
+        static_cast<EkzAudio*>(mManager->CreateNewObjectFromClassId(EkzAudio::ClassId, "Sound"));
     ASSERT_TRUE(lSound);
     mScene->RootProperty.ConnectSrcObject(lSound);
     lSound->SetFileName(mFolder.File("missing.wav").c_str());

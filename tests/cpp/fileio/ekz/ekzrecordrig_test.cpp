@@ -110,7 +110,8 @@ protected:
     }
 
     // The scene as pVersion in pFormat, read back.
-    EkzScene* RoundTrip(const char* pVersion, int pFormat, const std::function<void(EkzIOSettings&)>& pOptions = {})
+    EkzScene* RoundTrip(const char* pVersion, int pFormat,
+                        const std::function<void(EkzIOSettings&)>& pOptions = {})
     {
         const std::string lPath = mFolder.File("rig.ekz");
         if (!Export(mManager, mScene, lPath, pFormat, pVersion))
@@ -126,7 +127,8 @@ TEST_F(EkzRecordRigTest, EveryRigKindReadsBackEqualRecordByRecord)
         const char* mVersion;
         int mFormat;
     };
-    for (const Form& lForm : {Form{"EKZ202000", kBinary}, Form{"EKZ202000", kASCII}, Form{"EKZ201400", kBinary}})
+    for (const Form& lForm :
+         {Form{"EKZ202000", kBinary}, Form{"EKZ202000", kASCII}, Form{"EKZ201400", kBinary}})
     {
         SCOPED_TRACE(std::string(lForm.mVersion) + (lForm.mFormat == kASCII ? " ASCII" : " binary"));
         EkzScene* lRead = RoundTrip(lForm.mVersion, lForm.mFormat);
@@ -160,8 +162,8 @@ TEST_F(EkzRecordRigTest, EveryRigKindReadsBackEqualRecordByRecord)
         EXPECT_FALSE(lHips.mRLimits.GetMaxXActive());
         EXPECT_DOUBLE_EQ(lHips.mRLimits.GetMin()[2], -30.0);
         EXPECT_DOUBLE_EQ(lHips.mRLimits.GetMax()[1], 20.0);
-        for (const auto& lTemplate : {std::make_pair(C::eWaist, "WaistTemplate"),
-                                      std::make_pair(C::eLeftFloor, "FloorTemplate")})
+        for (const auto& lTemplate :
+             {std::make_pair(C::eWaist, "WaistTemplate"), std::make_pair(C::eLeftFloor, "FloorTemplate")})
         {
             EkzCharacterLink lLink;
             ASSERT_TRUE(lHero->GetCharacterLink(lTemplate.first, &lLink)) << lTemplate.second;
@@ -203,7 +205,8 @@ TEST_F(EkzRecordRigTest, EveryRigKindReadsBackEqualRecordByRecord)
         EXPECT_DOUBLE_EQ(lPoseHips->GetChild(0)->LclRotation.Get()[2], 15.0);
         ASSERT_TRUE(lStance->GetCharacter());
         // The inline pose keeps the slot's offsets; its node is not named by the file.
-        ExpectSameVector(lStance->GetCharacter()->GetCharacterLinkPtr(C::eHips)->mOffsetT, EkzVector4(7, 8, 9));
+        ExpectSameVector(lStance->GetCharacter()->GetCharacterLinkPtr(C::eHips)->mOffsetT,
+                         EkzVector4(7, 8, 9));
         lRead->Destroy();
     }
 }
@@ -241,11 +244,12 @@ TEST_F(EkzRecordRigTest, BadPoseCountsAndMatricesCostOnlyThemselves)
     // The bind pose claims 2^31 - 1 nodes and its first matrix holds 9 values.
     const size_t lBind = lText.find("\"BindPose\"");
     ASSERT_NE(lBind, std::string::npos);
-    std::string lEdited = lText.substr(0, lBind) +
-                          textedit::Edit(lText.substr(lBind), {{"NbPoseNodes: 2", "NbPoseNodes: 2147483647"},
-                                                               {"*16 {", "*9 {"},
-                                                               {"a: 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
-                                                                "a: 1,2,3,4,5,6,7,8,9"}});
+    std::string lEdited =
+        lText.substr(0, lBind) +
+        textedit::Edit(lText.substr(lBind),
+                       {{"NbPoseNodes: 2", "NbPoseNodes: 2147483647"},
+                        {"*16 {", "*9 {"},
+                        {"a: 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "a: 1,2,3,4,5,6,7,8,9"}});
     {
         std::ofstream lOut(lPath, std::ios::binary | std::ios::trunc);
         lOut << lEdited;

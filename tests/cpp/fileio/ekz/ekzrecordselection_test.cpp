@@ -77,6 +77,7 @@ TEST_F(EkzRecordSelectionTest, TheRecordsNameTheSelectedObjectAndTheMembers)
         EXPECT_NE(lText.find(lLine), std::string::npos) << lLine;
     EXPECT_EQ(lText.find("EdgeIndexArray"), std::string::npos);
     const size_t lMembers = lText.find("NbMembers");
-    EXPECT_LT(lText.find("Member: \"SelectionNode::Picked\"", lMembers), lText.find("Member: \"Model::First\"", lMembers));
+    EXPECT_LT(lText.find("Member: \"SelectionNode::Picked\"", lMembers),
+              lText.find("Member: \"Model::First\"", lMembers));
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 #include "ekzsdk/scene/constraint/ekzconstraintaim.h"
+#include "ekzsdk/scene/constraint/ekzconstraintparent.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/utils/ekzusernotification.h"
@@ -287,6 +288,35 @@ TEST_F(EkzRecordRigTest, OlderTargetsNestThePoseSceneAndKeepEverythingElse)
     ASSERT_EQ(lRead->GetCharacterPoseCount(), 1);
     ASSERT_TRUE(lRead->GetCharacterPose(0)->GetRootNode());
     EXPECT_EQ(lRead->GetCharacterPose(0)->GetRootNode()->GetChildCount(), 0);
+    lRead->Destroy();
+}
+TEST_F(EkzRecordRigTest, AVersion101ParentConstraintTakesItsFirstSourcesOffsetsFromTheOffsetField)
+{
+    EkzConstraintParent* lParent = EkzConstraintParent::Create(mScene, "Follow");
+    EkzNode* lTarget = FindNode(mScene, "Target");
+    lParent->SetConstrainedObject(FindNode(mScene, "Aimed"));
+    lParent->AddConstraintSource(lTarget);
+    ASSERT_TRUE(lParent->GetRotationOffsetProperty(lTarget).IsValid());
+    ASSERT_TRUE(lParent->GetTranslationOffsetProperty(lTarget).IsValid());
+    const std::string lPath = mFolder.File("parent.ekz");
+    ASSERT_TRUE(Export(mManager, mScene, lPath, kASCII));
+    const std::string lText = textedit::ReadText(lPath);
+    const size_t lRecord = lText.find("\"Parent-Child\" {");
+    ASSERT_NE(lRecord, std::string::npos);
+    const size_t lBody = lText.find('{', lRecord) + 1;
+    std::string lEdited =
+        lText.substr(0, lBody) + "\n\t\tVersion: 101\n\t\tOffset: 10,20,30,1,2,3" + lText.substr(lBody);
+    {
+        std::ofstream lOut(lPath, std::ios::binary | std::ios::trunc);
+        lOut << lEdited;
+    }
+    EkzScene* lRead = Import(mManager, lPath, {});
+    ASSERT_TRUE(lRead);
+    EkzConstraintParent* lBack = Find<EkzConstraintParent>(lRead, "Follow");
+    ASSERT_TRUE(lBack);
+    EkzObject* lSource = FindNode(lRead, "Target");
+    ExpectSameVector(lBack->GetRotationOffset(lSource), EkzVector4(10, 20, 30));
+    ExpectSameVector(lBack->GetTranslationOffset(lSource), EkzVector4(1, 2, 3));
     lRead->Destroy();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnotify.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
@@ -104,18 +105,22 @@ void ReadLegacyParentOffsets(EkzReadContext& pContext, EkzConstraint& pConstrain
             continue;
         if (!lFile.FieldReadBegin(EkzFields::kOffset))
             return;
-        double lRotation[3] = {0.0, 0.0, 0.0};
-        lFile.FieldRead3D(lRotation);
-        const EkzDouble3 lValue(lRotation[0], lRotation[1], lRotation[2]);
-        lAt.Set(&lValue, eEkzDouble3);
+        // Three values an offset: one the field cannot fill is left as it is.
         const EkzString lPrefix(lName.Buffer(), static_cast<size_t>(lFound - lName.Buffer()));
         EkzProperty lTranslation = pConstraint.RootProperty.Find((lPrefix + ".Offset T").Buffer());
-        if (lTranslation.IsValid())
+        const int lWanted = lTranslation.IsValid() ? 6 : 3;
+        if (lFile.FieldReadGetRemain() < lWanted)
+            EkzRecordNotify::Warning(pContext.mManager,
+                                     EkzString("Constraint '") + pConstraint.GetName() +
+                                         "': its offsets are short; what is missing is skipped.");
+        for (EkzProperty* lOffset : {&lAt, &lTranslation})
         {
-            double lValues[3] = {0.0, 0.0, 0.0};
-            lFile.FieldRead3D(lValues);
-            const EkzDouble3 lValue(lValues[0], lValues[1], lValues[2]);
-            lTranslation.Set(&lValue, eEkzDouble3);
+            if (!lOffset->IsValid() || lFile.FieldReadGetRemain() < 3)
+                break;
+            EkzDouble3 lValue;
+            for (int c = 0; c < 3; ++c)
+                lValue[c] = lFile.FieldReadD();
+            lOffset->Set(&lValue, eEkzDouble3);
         }
         lFile.FieldReadEnd();
         return;

@@ -304,19 +304,30 @@ TEST_F(EkzRecordRigTest, AVersion101ParentConstraintTakesItsFirstSourcesOffsetsF
     const size_t lRecord = lText.find("\"Parent-Child\" {");
     ASSERT_NE(lRecord, std::string::npos);
     const size_t lBody = lText.find('{', lRecord) + 1;
-    std::string lEdited =
-        lText.substr(0, lBody) + "\n\t\tVersion: 101\n\t\tOffset: 10,20,30,1,2,3" + lText.substr(lBody);
+    struct Case
     {
-        std::ofstream lOut(lPath, std::ios::binary | std::ios::trunc);
-        lOut << lEdited;
+        const char* mOffset;
+        EkzVector4 mRotation;
+        EkzVector4 mTranslation;
+    };
+    // A field too short for the translation leaves it as it was.
+    for (const Case& lCase : {Case{"10,20,30,1,2,3", EkzVector4(10, 20, 30), EkzVector4(1, 2, 3)},
+                              Case{"10,20,30,1", EkzVector4(10, 20, 30), EkzVector4(0, 0, 0)}})
+    {
+        SCOPED_TRACE(lCase.mOffset);
+        {
+            std::ofstream lOut(lPath, std::ios::binary | std::ios::trunc);
+            lOut << lText.substr(0, lBody) << "\n\t\tVersion: 101\n\t\tOffset: " << lCase.mOffset
+                 << lText.substr(lBody);
+        }
+        EkzScene* lRead = Import(mManager, lPath, {});
+        ASSERT_TRUE(lRead);
+        EkzConstraintParent* lBack = Find<EkzConstraintParent>(lRead, "Follow");
+        ASSERT_TRUE(lBack);
+        EkzObject* lSource = FindNode(lRead, "Target");
+        ExpectSameVector(lBack->GetRotationOffset(lSource), lCase.mRotation);
+        ExpectSameVector(lBack->GetTranslationOffset(lSource), lCase.mTranslation);
+        lRead->Destroy();
     }
-    EkzScene* lRead = Import(mManager, lPath, {});
-    ASSERT_TRUE(lRead);
-    EkzConstraintParent* lBack = Find<EkzConstraintParent>(lRead, "Follow");
-    ASSERT_TRUE(lBack);
-    EkzObject* lSource = FindNode(lRead, "Target");
-    ExpectSameVector(lBack->GetRotationOffset(lSource), EkzVector4(10, 20, 30));
-    ExpectSameVector(lBack->GetTranslationOffset(lSource), EkzVector4(1, 2, 3));
-    lRead->Destroy();
 }
 } // namespace

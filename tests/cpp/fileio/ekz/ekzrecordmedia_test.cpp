@@ -49,7 +49,7 @@ protected:
     EkzUserNotification* mNotes = nullptr;
 };
 
-TEST_F(EkzRecordMediaTest, AVideoAThumbnailAndACacheReadBackEqual)
+TEST_F(EkzRecordMediaTest, AVideoAndACacheReadBackEqual)
 {
     EkzVideo* lVideo = EkzVideo::Create(mScene, "Clip");
     lVideo->SetFileName("/nowhere/clip.mov");
@@ -167,20 +167,24 @@ TEST_F(EkzRecordMediaTest, ThumbnailsKeepTheirImageAndThoseWithoutASizeAreLeftOu
     for (int i = 0; i < 12288; ++i)
         lThumbnail->GetThumbnailImage()[i] = static_cast<EkzUChar>(i * 7);
     EkzThumbnail::Create(lDocument, "Unset");
-    const std::string lPath = mFolder.File("thumb.ekz");
-    EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
-    ASSERT_TRUE(lExporter->Initialize(lPath.c_str(), kBinary));
-    ASSERT_TRUE(lExporter->Export(lDocument)) << lExporter->GetStatus().GetErrorString();
-    lExporter->Destroy();
-    EkzScene* lRead = Import(mManager, lPath, {});
-    ASSERT_TRUE(lRead);
-    EkzThumbnail* lBack = Find<EkzThumbnail>(lRead, "Thumb");
-    ASSERT_TRUE(lBack);
-    EXPECT_FALSE(Find<EkzThumbnail>(lRead, "Unset"));
-    EXPECT_EQ(lBack->GetSize(), EkzThumbnail::e64x64);
-    ASSERT_EQ(lBack->GetSizeInBytes(), 12288);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(lBack->GetThumbnailImage()), 12288),
-              std::string(reinterpret_cast<const char*>(lThumbnail->GetThumbnailImage()), 12288));
-    lRead->Destroy();
+    for (int lFormat : {kBinary, kASCII})
+    {
+        SCOPED_TRACE(lFormat);
+        const std::string lPath = mFolder.File(lFormat == kBinary ? "thumb.ekz" : "thumb-ascii.ekz");
+        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
+        ASSERT_TRUE(lExporter->Initialize(lPath.c_str(), lFormat));
+        ASSERT_TRUE(lExporter->Export(lDocument)) << lExporter->GetStatus().GetErrorString();
+        lExporter->Destroy();
+        EkzScene* lRead = Import(mManager, lPath, {});
+        ASSERT_TRUE(lRead);
+        EkzThumbnail* lBack = Find<EkzThumbnail>(lRead, "Thumb");
+        ASSERT_TRUE(lBack);
+        EXPECT_FALSE(Find<EkzThumbnail>(lRead, "Unset"));
+        EXPECT_EQ(lBack->GetSize(), EkzThumbnail::e64x64);
+        ASSERT_EQ(lBack->GetSizeInBytes(), 12288);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(lBack->GetThumbnailImage()), 12288),
+                  std::string(reinterpret_cast<const char*>(lThumbnail->GetThumbnailImage()), 12288));
+        lRead->Destroy();
+    }
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -174,6 +175,57 @@ inline void WriteDouble3Record(EkzIO& pIO, const char* pName, double pX, double 
     pIO.FieldWriteD(pY);
     pIO.FieldWriteD(pZ);
     pIO.FieldWriteEnd();
+}
+
+// Each iteration builds a scene in a new manager, exports it and imports it back, and writes and
+// reads the same records through the field layer (pLoopWrite, pLoopRead) on a file of their own.
+// Counters: the mean seconds of each pass and the ratios export / loop write, import / loop read.
+inline void RunAgainstFieldLoop(benchmark::State& pState, const std::string& pStem,
+                                const std::function<EkzScene*(EkzManager*)>& pBuild,
+                                const std::function<bool(const std::string&)>& pLoopWrite,
+                                const std::function<bool(const std::string&)>& pLoopRead)
+{
+    const std::string lExported = SystemTempFile(pStem + "-exported.ekz");
+    const std::string lLoop = SystemTempFile(pStem + "-loop.ekz");
+    double lExport = 0.0, lImport = 0.0, lWrite = 0.0, lRead = 0.0;
+    for (auto _ : pState)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = pBuild(lManager);
+
+        auto lStart = std::chrono::steady_clock::now();
+        if (!ExportScene(lManager, lScene, lExported))
+            pState.SkipWithError("export failed");
+        lExport += Seconds(lStart);
+
+        lStart = std::chrono::steady_clock::now();
+        if (!pLoopWrite(lLoop))
+            pState.SkipWithError("loop write failed");
+        lWrite += Seconds(lStart);
+
+        EkzScene* lRead2 = EkzScene::Create(lManager, "read");
+        lStart = std::chrono::steady_clock::now();
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+        if (!lImporter->Initialize(lExported.c_str(), -1) || !lImporter->Import(lRead2))
+            pState.SkipWithError("import failed");
+        lImporter->Destroy();
+        lImport += Seconds(lStart);
+
+        lStart = std::chrono::steady_clock::now();
+        if (!pLoopRead(lLoop))
+            pState.SkipWithError("loop read failed");
+        lRead += Seconds(lStart);
+        lManager->Destroy();
+    }
+    const double lRuns = static_cast<double>(pState.iterations());
+    pState.counters["export_s"] = lExport / lRuns;
+    pState.counters["loop_write_s"] = lWrite / lRuns;
+    pState.counters["import_s"] = lImport / lRuns;
+    pState.counters["loop_read_s"] = lRead / lRuns;
+    pState.counters["export_ratio"] = Ratio(lExport, lWrite);
+    pState.counters["import_ratio"] = Ratio(lImport, lRead);
+    std::remove(lExported.c_str());
+    std::remove(lLoop.c_str());
 }
 
 // pTimeCount increasing times from 0 across the span of pKeyCount keys pFrame apart.

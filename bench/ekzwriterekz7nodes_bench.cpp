@@ -27,12 +27,6 @@ namespace
 const int kNodes = 100000;
 const int kFanOut = 10;
 
-using EkzBench::Seconds;
-
-std::string TempPath(const char* pName)
-{
-    return EkzBench::SystemTempFile(std::string("ekznodesbench-") + pName + ".ekz");
-}
 
 void Begin(EkzIO& pIO, const char* pType, long long pId, const std::string& pName, const char* pSubType)
 {
@@ -199,47 +193,7 @@ EkzScene* BuildScene(EkzManager* pManager)
 
 void BM_NodeRecordsAgainstFieldLoop(benchmark::State& pState)
 {
-    const std::string lExported = TempPath("exported");
-    const std::string lLoop = TempPath("loop");
-    double lExport = 0.0, lImport = 0.0, lWrite = 0.0, lRead = 0.0;
-    for (auto _ : pState)
-    {
-        EkzManager* lManager = EkzManager::Create();
-        EkzScene* lScene = BuildScene(lManager);
-
-        auto lStart = std::chrono::steady_clock::now();
-        if (!EkzBench::ExportScene(lManager, lScene, lExported))
-            pState.SkipWithError("export failed");
-        lExport += Seconds(lStart);
-
-        lStart = std::chrono::steady_clock::now();
-        if (!LoopWrite(lLoop))
-            pState.SkipWithError("loop write failed");
-        lWrite += Seconds(lStart);
-
-        EkzScene* lRead2 = EkzScene::Create(lManager, "read");
-        lStart = std::chrono::steady_clock::now();
-        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-        if (!lImporter->Initialize(lExported.c_str(), -1) || !lImporter->Import(lRead2))
-            pState.SkipWithError("import failed");
-        lImporter->Destroy();
-        lImport += Seconds(lStart);
-
-        lStart = std::chrono::steady_clock::now();
-        if (!LoopRead(lLoop))
-            pState.SkipWithError("loop read failed");
-        lRead += Seconds(lStart);
-        lManager->Destroy();
-    }
-    const double lRuns = static_cast<double>(pState.iterations());
-    pState.counters["export_s"] = lExport / lRuns;
-    pState.counters["loop_write_s"] = lWrite / lRuns;
-    pState.counters["import_s"] = lImport / lRuns;
-    pState.counters["loop_read_s"] = lRead / lRuns;
-    pState.counters["export_ratio"] = EkzBench::Ratio(lExport, lWrite);
-    pState.counters["import_ratio"] = EkzBench::Ratio(lImport, lRead);
-    std::remove(lExported.c_str());
-    std::remove(lLoop.c_str());
+    EkzBench::RunAgainstFieldLoop(pState, "ekznodesbench", BuildScene, LoopWrite, LoopRead);
 }
 BENCHMARK(BM_NodeRecordsAgainstFieldLoop)->Iterations(2)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 
 namespace
 {
@@ -72,9 +73,8 @@ bool EkzIO::ProjectWrite_WriteExtendedHeader(EkzIOFileHeaderInfo* pFileHeaderInf
 
     FieldWriteS("Creator", FileCreator(false));
 
-    // Every writer this layer can be handed is one of the system's own, so none is flagged as
-    // a plug-in.
-    const bool lPlugin = false;
+    // A writer loaded from a plug-in library says so in the file.
+    const bool lPlugin = mWriter && !mWriter->IsGenuine();
     if (mWriter && (lLayout == 1004 || lPlugin))
     {
         FieldWriteBegin("OtherFlags");

@@ -2,6 +2,8 @@
 // rows, after the kinds made their own way).
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordpose.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
@@ -199,7 +201,7 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Pose")
     {
-        EkzObjectRecord::ReadPose(mContext, *lTargetScene, pSubType, pName, pId);
+        EkzPoseRecord::Read(mContext, *lTargetScene, pSubType, pName, pId);
     }
     else if (pType == "GenericNode")
     {
@@ -211,11 +213,11 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
     }
     else if (pType == "Constraint")
     {
-        EkzObjectRecord::ReadConstraint(mContext, pDocument, pSubType, pName, pId, pReferenced);
+        EkzConstraintRecord::Read(mContext, pDocument, pSubType, pName, pId, pReferenced);
     }
     else if (pType == "ControlSetPlug" && lScene)
     {
-        EkzObjectRecord::ReadControlSetPlug(mContext, pDocument, pSubType, pName, pId);
+        EkzControlSetPlugRecord::Read(mContext, pDocument, pSubType, pName, pId);
     }
     else if (pType == "GlobalSettings" && lScene)
     {

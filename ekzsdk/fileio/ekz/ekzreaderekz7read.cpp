@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordembedding.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmedia.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 
@@ -198,6 +199,8 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                     mContext.mFile->FieldReadResetPosition();
             }
             lObjects = ReadObjectSection(pDocument, lTypes);
+            if (lObjects)
+                EkzMediaRecord::ReadMedia(mContext, pDocument);
             mContext.mProgress.mPaused = true;
         }
         if (lObjects)

@@ -5,21 +5,26 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
 
 namespace
 {
 const int kStackVersion = 100;
 const int kLayerVersion = 100;
+const int kLastStackThumbnailTarget = 201400;
 
 // Under the name of the object's class, as every record of a class that the manager may derive
 // at run time; pTag when the class has none.
-void WriteRecord(EkzWriteContext& pContext, EkzObject& pObject, const char* pTag, int pVersion)
+void WriteRecord(EkzWriteContext& pContext, EkzObject& pObject, const char* pTag, int pVersion,
+                 EkzThumbnail* pThumbnail = nullptr)
 {
     const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
     const char* lSubType = pObject.GetTypeName();
@@ -29,6 +34,11 @@ void WriteRecord(EkzWriteContext& pContext, EkzObject& pObject, const char* pTag
     lFile.FieldWriteBlockBegin();
     lFile.FieldWriteI(EkzFields::kVersion, pVersion);
     pContext.WriteObjectPropertiesAndFlags(pObject);
+    if (pThumbnail)
+    {
+        pContext.WriteObjectProperties(*pThumbnail);
+        EkzThumbnailRecord::Write(pContext, pThumbnail);
+    }
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
 }
@@ -39,7 +49,13 @@ void WriteRecord(EkzWriteContext& pContext, EkzObject& pObject, const char* pTag
 
 bool EkzAnimStackRecord::Write(EkzWriteContext& pContext, EkzAnimStack& pStack)
 {
-    WriteRecord(pContext, pStack, EkzFields::kAnimationStack, kStackVersion);
+    // Targets up to 201400 keep the scene's thumbnail in the stack's block too.
+    EkzDocumentInfo* lInfo = pContext.mScene ? pContext.mScene->GetDocumentInfo() : nullptr;
+    EkzThumbnail* lThumbnail = lInfo && pContext.ExportTarget() <= kLastStackThumbnailTarget &&
+                                       pContext.ExportTarget() != -1
+                                   ? lInfo->GetSceneThumbnail()
+                                   : nullptr;
+    WriteRecord(pContext, pStack, EkzFields::kAnimationStack, kStackVersion, lThumbnail);
     return true;
 }
 

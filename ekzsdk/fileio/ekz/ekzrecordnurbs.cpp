@@ -330,6 +330,7 @@ bool EkzNurbsCurveRecord::Read(EkzReadContext& pContext, EkzNurbsCurve& pCurve)
     const int lDimension = lFile.FieldReadI(EkzFields::kDimension, pCurve.GetDimension());
     if (lDimension == EkzNurbsCurve::e2D || lDimension == EkzNurbsCurve::e3D)
         pCurve.SetDimension(static_cast<EkzNurbsCurve::EDimension>(lDimension));
+    pCurve.SetRational(lFile.FieldReadB(EkzFields::kRational, pCurve.GetRational()));
     if (lFormFailed)
         return false;
     if (lFile.FieldReadBegin(EkzFields::kPoints))

@@ -7,13 +7,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
-#include "ekzsdk/scene/constraint/ekzcharacter.h"
-#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
-#include "ekzsdk/scene/constraint/ekzconstraint.h"
-#include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzdocument.h"
-#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekzscenereference.h"
 #include "ekzsdk/scene/geometry/ekzdeformer.h"
@@ -22,13 +17,6 @@
 
 namespace
 {
-const int kControlSetPlugVersion = 100;
-
-bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
-{
-    return pObject && pObject->GetClassId().Is(pClassId);
-}
-
 // The record version of each kind; the others have 100.
 int RecordVersion(const EkzObject& pObject)
 {
@@ -53,6 +41,12 @@ void WriteContainerContent(EkzWriteContext& pContext, EkzObject& pContainer)
     }
 }
 } // namespace
+
+const char* EkzObjectRecord::TypeTag(const EkzObject& pObject, const char* pTag)
+{
+    const char* lTag = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
+    return lTag && *lTag ? lTag : pTag;
+}
 
 bool EkzObjectRecord::Read(EkzReadContext& pContext, EkzObject& pObject)
 {
@@ -96,82 +90,6 @@ bool EkzObjectRecord::ReadRuntimeObject(EkzReadContext& pContext, EkzDocument* p
     else if (pType == EkzFields::kDeformer)
         lBase = EkzDeformer::ClassId;
     if (EkzObject* lObject = pContext.CreateRuntimeObject(lBase, pType, pSubType, pName, pReferenced))
-    {
-        Read(pContext, *lObject);
-        pContext.Register(pDocument, pId, lObject);
-    }
-    return true;
-}
-
-bool EkzObjectRecord::ReadPose(EkzReadContext& pContext, EkzScene& pScene, const EkzString& pSubType,
-                               const EkzString& pName, EkzInt64 pId)
-{
-    if (pSubType == EkzFields::kCharacterPose)
-    {
-        const int lIndex = pScene.CreateCharacterPose(pName.Buffer());
-        if (EkzCharacterPose* lPose = lIndex >= 0 ? pScene.GetCharacterPose(lIndex) : nullptr)
-        {
-            pContext.ReadPropertiesAndFlags(*lPose);
-            pContext.AddObjectId(pId, lPose);
-        }
-    }
-    else if (pSubType == EkzFields::kBindPose || pSubType == EkzFields::kRestPose)
-    {
-        if (EkzPose* lPose = EkzPose::Create(&pContext.mManager, pName.Buffer()))
-        {
-            lPose->SetIsBindPose(pSubType == EkzFields::kBindPose);
-            pContext.ReadPropertiesAndFlags(*lPose);
-            pContext.Register(&pScene, pId, lPose);
-        }
-    }
-    return true;
-}
-
-bool EkzObjectRecord::ReadControlSetPlug(EkzReadContext& pContext, EkzDocument* pDocument,
-                                         const EkzString& pSubType, const EkzString& pName, EkzInt64 pId)
-{
-    if (pSubType == EkzFields::kControlSetPlug)
-    {
-        if (EkzControlSetPlug* lPlug = EkzControlSetPlug::Create(pDocument, pName.Buffer()))
-        {
-            pContext.File().FieldReadI(EkzFields::kVersion, kControlSetPlugVersion);
-            pContext.ReadPropertiesAndFlags(*lPlug);
-            pContext.AddObjectId(pId, lPlug);
-        }
-    }
-    return true;
-}
-
-bool EkzObjectRecord::ReadConstraint(EkzReadContext& pContext, EkzDocument* pDocument,
-                                     const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
-                                     EkzObject* pReferenced)
-{
-    if (pSubType == EkzFields::kCharacter)
-    {
-        EkzCharacter* lCharacter = EkzCharacter::Create(pDocument, pName.Buffer());
-        if (lCharacter)
-        {
-            pContext.ReadPropertiesAndFlags(*lCharacter);
-            pContext.AddObjectId(pId, lCharacter);
-        }
-        return true;
-    }
-    const EkzClassId lClass = pContext.mManager.FindEkzFileClass(EkzFields::kConstraint, pSubType.Buffer());
-    if (lClass.IsValid() && lClass.Is(EkzConstraint::ClassId))
-    {
-        EkzObject* lObject = pContext.mManager.CreateNewObjectFromClassId(lClass, pName.Buffer());
-        if (IsOf(lObject, EkzConstraint::ClassId))
-        {
-            pContext.ReadPropertiesAndFlags(*lObject);
-            pContext.Register(pDocument, pId, lObject);
-            return true;
-        }
-        if (lObject)
-            lObject->Destroy();
-    }
-    EkzObject* lObject = pContext.CreateRuntimeObject(
-        EkzConstraint::ClassId, EkzString(EkzFields::kConstraint), pSubType, pName, pReferenced);
-    if (lObject)
     {
         Read(pContext, *lObject);
         pContext.Register(pDocument, pId, lObject);

@@ -6,11 +6,16 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcontainer.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordpose.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordselection.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcurve.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgenericnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordmedia.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
@@ -78,11 +83,14 @@ const EkzRecordRow kRecordRows[] = {
      &EkzWriteAs<EkzGenericNode, EkzGenericNodeRecord::Write>},
     {"Material", nullptr, &EkzSurfaceMaterial::ClassId, eRecordOwnCreation, nullptr, nullptr,
      &EkzWriteAs<EkzSurfaceMaterial, EkzSurfaceMaterialRecord::Write>},
-    {"Pose", "CharacterPose", &EkzCharacterPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
-    {"Pose", nullptr, &EkzPose::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
-    {"Constraint", nullptr, &EkzConstraint::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
+    {"Pose", "CharacterPose", &EkzCharacterPose::ClassId, eRecordOwnCreation, nullptr, nullptr,
+     &EkzWriteAs<EkzCharacterPose, EkzCharacterPoseRecord::Write>},
+    {"Pose", nullptr, &EkzPose::ClassId, eRecordOwnCreation, nullptr, nullptr,
+     &EkzWriteAs<EkzPose, EkzPoseRecord::Write>},
+    {"Constraint", nullptr, &EkzConstraint::ClassId, eRecordOwnCreation, nullptr, nullptr,
+     &EkzWriteAs<EkzConstraint, EkzConstraintRecord::Write>},
     {"ControlSetPlug", "ControlSetPlug", &EkzControlSetPlug::ClassId, eRecordOwnCreation, nullptr, nullptr,
-     nullptr},
+     &EkzWriteAs<EkzControlSetPlug, EkzControlSetPlugRecord::Write>},
     {"GlobalSettings", nullptr, &EkzGlobalSettings::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
     {"SceneReference", nullptr, &EkzSceneReference::ClassId, eRecordOwnCreation, nullptr, nullptr, nullptr},
 
@@ -112,9 +120,12 @@ const EkzRecordRow kRecordRows[] = {
      &EkzReadAs<EkzShape, EkzShapeRecord::Read>, nullptr, &EkzWriteAs<EkzShape, EkzShapeRecord::Write>},
     {"Texture", nullptr, &EkzFileTexture::ClassId, eRecordAlways, "HLVRTextureDefinition",
      &EkzReadAs<EkzFileTexture, EkzFileTextureRecord::Read>, &EkzWriteAs<EkzFileTexture, EkzFileTextureRecord::Write>},
-    {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"Video", nullptr, &EkzVideo::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Thumbnail", nullptr, &EkzThumbnail::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzThumbnail, EkzThumbnailRecord::Read>, &EkzWriteAs<EkzThumbnail, EkzThumbnailRecord::Write>},
+    {"Video", nullptr, &EkzVideo::ClassId, eRecordAlways, nullptr, &EkzReadAs<EkzVideo, EkzVideoRecord::Read>,
+     &EkzWriteAs<EkzVideo, EkzVideoRecord::Write>},
+    {"Container", nullptr, &EkzContainer::ClassId, eRecordInScene, nullptr,
+     &EkzReadAs<EkzObject, EkzContainerRecord::Read>, nullptr},
     {EkzFields::kDeformer, EkzFields::kSkin, &EkzSkin::ClassId, eRecordInScene, nullptr,
      &EkzReadAs<EkzSkin, EkzSkinRecord::Read>, &EkzWriteAs<EkzSkin, EkzSkinRecord::Write>},
     {EkzFields::kDeformer, EkzFields::kCluster, &EkzCluster::ClassId, eRecordInScene, nullptr,
@@ -129,7 +140,8 @@ const EkzRecordRow kRecordRows[] = {
     {EkzFields::kGeometryWeightedMap, nullptr, &EkzGeometryWeightedMap::ClassId, eRecordAlways, nullptr,
      &EkzReadAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Read>,
      &EkzWriteAs<EkzGeometryWeightedMap, EkzGeometryWeightedMapRecord::Write>},
-    {"Cache", nullptr, &EkzCache::ClassId, eRecordInScene, nullptr, nullptr, nullptr},
+    {"Cache", nullptr, &EkzCache::ClassId, eRecordInScene, nullptr, &EkzReadAs<EkzCache, EkzCacheRecord::Read>,
+     nullptr},
     {"Implementation", nullptr, &EkzImplementation::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"BindingTable", nullptr, &EkzBindingTable::ClassId, eRecordAlways, nullptr,
      &EkzReadAs<EkzBindingTableBase, EkzBindingTableRecord::Read>,
@@ -137,8 +149,11 @@ const EkzRecordRow kRecordRows[] = {
     {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, eRecordAlways, nullptr,
      &EkzReadAs<EkzBindingOperator, EkzBindingOperatorRecord::Read>,
      &EkzWriteAs<EkzBindingOperator, EkzBindingOperatorRecord::Write>},
-    {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
-    {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
+    {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, eRecordAlways, nullptr,
+     &EkzReadAs<EkzSelectionNode, EkzSelectionNodeRecord::Read>,
+     &EkzWriteAs<EkzSelectionNode, EkzSelectionNodeRecord::Write>},
+    {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, eRecordAlways, nullptr, nullptr,
+     &EkzWriteAs<EkzSelectionSet, EkzSelectionSetRecord::Write>},
     {"Collection", nullptr, &EkzCollection::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"Document", nullptr, &EkzDocument::ClassId, eRecordAlways, nullptr, nullptr, nullptr},
     {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, eRecordAlways, nullptr,
@@ -156,7 +171,8 @@ const EkzRecordRow kRecordRows[] = {
     {"AnimationCurve", nullptr, &EkzAnimCurve::ClassId, eRecordWithAnimation, nullptr, &EkzReadAs<EkzAnimCurve, EkzAnimCurveRecord::Read>,
      &EkzWriteAs<EkzAnimCurve, EkzAnimCurveRecord::Write>},
     {"AudioLayer", nullptr, &EkzAudioLayer::ClassId, eRecordWithAudio, nullptr, nullptr, nullptr},
-    {"Audio", nullptr, &EkzAudio::ClassId, eRecordWithAudio, nullptr, nullptr, nullptr},
+    {"Audio", nullptr, &EkzAudio::ClassId, eRecordWithAudio, nullptr, &EkzReadAs<EkzAudio, EkzAudioRecord::Read>,
+     &EkzWriteAs<EkzAudio, EkzAudioRecord::Write>},
 };
 } // namespace
 

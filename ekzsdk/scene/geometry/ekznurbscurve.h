@@ -75,7 +75,10 @@ public:
 
     EkzObject& Copy(const EkzObject& pObject) override;
 
-    // The value of the file's "Rational" field; nothing here reads it.
+    // The value of the file's "Rational" field, as the reader found it; IsRational answers from
+    // the weights.
+    void SetRational(bool pRational) { mIsRational = pRational; }
+    bool GetRational() const { return mIsRational; }
     bool mIsRational = true;
 
 protected:

@@ -324,6 +324,30 @@ constexpr char kPropertyToProperty[] = "PP";
 constexpr char kDocumentToProperty[] = "EP";
 
 // ---------------------------------------------------------------------------------------------
+// Constraints, characters, control-set plugs and poses
+
+constexpr char kCharacterize[] = "CHARACTERIZE";
+constexpr char kLockXForm[] = "LOCK_XFORM";
+constexpr char kLockPick[] = "LOCK_PICK";
+constexpr char kCharacterLink[] = "LINK";
+constexpr char kLinkName[] = "NAME";
+constexpr char kRotationSpace[] = "ROTATIONSPACE";
+constexpr char kPre[] = "PRE";
+constexpr char kPost[] = "POST";
+constexpr char kAxisLen[] = "AXISLEN";
+constexpr char kRotationOrder[] = "ORDER";
+constexpr char kMin[] = "MIN";
+constexpr char kMax[] = "MAX";
+constexpr char kOffset[] = "Offset";
+constexpr char kNbPoseNodes[] = "NbPoseNodes";
+constexpr char kPoseNode[] = "PoseNode";
+constexpr char kNode[] = "Node";
+constexpr char kParent[] = "Parent";
+constexpr char kMatrix[] = "Matrix";
+constexpr char kLocal[] = "Local";
+constexpr char kPoseScene[] = "PoseScene";
+
+// ---------------------------------------------------------------------------------------------
 // Generic objects: poses, control-set plugs, constraints and scene references among them
 
 constexpr char kObject[] = "Object";

@@ -11,8 +11,7 @@ class EkzString;
 class EkzWriteContext;
 
 // The record of an object without one of its own: its header, "Version" and its property block.
-// Poses, control-set plugs, constraints and scene references are written this way; each is
-// made its own way when read. The header itself is the contexts' (BeginRecord,
+// Scene references are written this way, and made their own way when read. The header itself is the contexts' (BeginRecord,
 // WriteObjectHeaderAndReferenceIfAny on writing; the object section's walk on reading).
 namespace EkzObjectRecord
 {
@@ -27,16 +26,9 @@ bool Write(EkzWriteContext& pContext, EkzObject& pObject);
 bool ReadRuntimeObject(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pType,
                        const EkzString& pSubType, const EkzString& pName, EkzInt64 pId,
                        EkzObject* pReferenced);
-// "Pose" records of a scene: character poses, and bind or rest poses; other subtypes make nothing.
-bool ReadPose(EkzReadContext& pContext, EkzScene& pScene, const EkzString& pSubType, const EkzString& pName,
-              EkzInt64 pId);
-// "ControlSetPlug" records of a scene; other subtypes make nothing.
-bool ReadControlSetPlug(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType,
-                        const EkzString& pName, EkzInt64 pId);
-// "Constraint" records: characters, the constraint classes of the manager, then its definition
-// classes.
-bool ReadConstraint(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType,
-                    const EkzString& pName, EkzInt64 pId, EkzObject* pReferenced);
+// The header tag of the object's run-time class, asking its parents, so that classes the
+// manager derives at run time keep their own; pTag when none has one.
+const char* TypeTag(const EkzObject& pObject, const char* pTag);
 // "SceneReference" records go to the manager's references, not to a document.
 bool ReadSceneReference(EkzReadContext& pContext, const EkzString& pName, EkzObject* pReferenced);
 } // namespace EkzObjectRecord

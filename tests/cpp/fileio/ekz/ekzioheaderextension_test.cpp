@@ -4,6 +4,9 @@
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
 #include "ekzsdk/fileio/ekz/ekziofieldlist.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 #include "core/memorystream.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,21 @@ bool Has(const std::vector<std::string>& pNames, const char* pName)
     return false;
 }
 
+// A writer that writes nothing, under the plug-in id it is given.
+class PlainWriter : public EkzWriter
+{
+public:
+    PlainWriter(EkzManager& pManager, int pID, EkzStatus& pStatus) : EkzWriter(pManager, pID, pStatus) {}
+    bool FileCreate(const char*) override { return true; }
+    using EkzWriter::FileCreate;
+    bool FileClose() override { return true; }
+    bool IsFileOpen() override { return false; }
+    void GetWriteOptions() override {}
+    bool Write(EkzDocument*) override { return true; }
+    bool PreprocessScene(EkzScene&) override { return true; }
+    bool PostprocessScene(EkzScene&) override { return true; }
+};
+
 struct Opened
 {
     Opened(Bytes& pBytes, int pVersion, EkzIOFileHeaderInfo* pInfo) : mIO(FormOf(pVersion), mStatus)
@@ -156,14 +174,31 @@ TEST(EkzIOHeaderExtensionTest, AResolutionWithoutModeIsNotWritten)
 
 TEST(EkzIOHeaderExtensionTest, OtherFlagsFollowTheLayoutVersionWhenAWriterIsAttached)
 {
-    // Only the pointer is kept: a stand-in object serves.
-    int lStandIn = 0;
-    EkzWriter* lWriter = reinterpret_cast<EkzWriter*>(&lStandIn);
-    Bytes l7700 = WriteFile(7700, lWriter, nullptr);
+    // A writer of the registry's own formats is genuine; one under an id the registry does not
+    // hold stands for a plug-in's.
+    EkzManager* lManager = EkzManager::Create();
+    EkzStatus lStatus;
+    const int lNative = lManager->GetIOPluginRegistry()->GetNativeWriterFormat();
+    PlainWriter lGenuine(*lManager, lNative, lStatus);
+    PlainWriter lPlugin(*lManager, 10000, lStatus);
+    Bytes l7700 = WriteFile(7700, &lGenuine, nullptr);
     EXPECT_TRUE(Has(BlockNames(l7700, 7700), "OtherFlags"));
     EXPECT_EQ(BlockNames(l7700, 7700, "OtherFlags"), std::vector<std::string>{"TCDefinition"});
-    Bytes l7500 = WriteFile(7500, lWriter, nullptr);
+    Bytes l7500 = WriteFile(7500, &lGenuine, nullptr);
     EXPECT_FALSE(Has(BlockNames(l7500, 7500), "OtherFlags"));
+
+    l7700 = WriteFile(7700, &lPlugin, nullptr);
+    EXPECT_EQ(BlockNames(l7700, 7700, "OtherFlags"), (std::vector<std::string>{"FlagIOPlugin", "TCDefinition"}));
+    l7500 = WriteFile(7500, &lPlugin, nullptr);
+    EXPECT_EQ(BlockNames(l7500, 7500, "OtherFlags"), std::vector<std::string>{"FlagIOPlugin"});
+    for (auto* lBytes : {&l7700, &l7500})
+    {
+        EkzIOFileHeaderInfo lRead;
+        Opened lOpen(*lBytes, lBytes == &l7700 ? 7700 : 7500, &lRead);
+        ASSERT_TRUE(lOpen.mOpened) << lOpen.mStatus.GetErrorString();
+        EXPECT_TRUE(lRead.mIOPlugin);
+    }
+    lManager->Destroy();
 }
 
 TEST(EkzIOHeaderExtensionTest, ReadingThresholdsAndDefaults)

@@ -1,0 +1,43 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONSTRAINT_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONSTRAINT_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+
+class EkzCharacter;
+class EkzConstraint;
+class EkzControlSetPlug;
+class EkzDocument;
+class EkzObject;
+class EkzReadContext;
+class EkzScene;
+class EkzString;
+class EkzWriteContext;
+
+// The "Constraint" record: "Type", "MultiLayer", a character's "Version", the property block
+// and, for a character, the body of its slot links.
+namespace EkzConstraintRecord
+{
+// Makes and reads the record's object: a character always, another constraint only with the
+// constraint switch on (the manager's class for the subtype, else its definition class).
+bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
+          EkzInt64 pId, EkzObject* pReferenced);
+// The whole record; false when the header is refused.
+bool Write(EkzWriteContext& pContext, EkzConstraint& pConstraint);
+
+// A character's body past its property block: locks, single slots and groups. A link record
+// fills its slot whatever the slot holds: the node comes later, from the connections.
+void ReadCharacterBody(EkzReadContext& pContext, EkzCharacter& pCharacter);
+// The body, each link written when its node is in pScene or it has a template name.
+void WriteCharacterBody(EkzWriteContext& pContext, EkzCharacter& pCharacter, const EkzScene* pScene);
+} // namespace EkzConstraintRecord
+
+// The "ControlSetPlug" record: "Type", "MultiLayer" and the property block.
+namespace EkzControlSetPlugRecord
+{
+// Plugs of a scene, subtype "ControlSetPlug"; other subtypes make nothing.
+bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSubType, const EkzString& pName,
+          EkzInt64 pId);
+bool Write(EkzWriteContext& pContext, EkzControlSetPlug& pPlug);
+} // namespace EkzControlSetPlugRecord
+
+#endif

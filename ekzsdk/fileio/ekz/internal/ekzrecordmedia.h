@@ -1,0 +1,50 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDMEDIA_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDMEDIA_H
+
+class EkzAudio;
+class EkzCache;
+class EkzDocument;
+class EkzReadContext;
+class EkzThumbnail;
+class EkzVideo;
+class EkzWriteContext;
+
+// The media records: video and audio clips, which may carry their file as "Content", thumbnails
+// with their image bytes, and caches, whose file names are properties. A clip or cache whose
+// file is gone is pointed at its relative name when that names a regular file inside the folder
+// of the file being read; a read from memory or a stream resolves nothing.
+namespace EkzVideoRecord
+{
+bool Read(EkzReadContext& pContext, EkzVideo& pVideo);
+// The whole record; the clip keeps its names. A file to embed that is not there is reported to
+// the user notification and leaves the record without "Content".
+bool Write(EkzWriteContext& pContext, EkzVideo& pVideo);
+} // namespace EkzVideoRecord
+
+namespace EkzAudioRecord
+{
+bool Read(EkzReadContext& pContext, EkzAudio& pAudio);
+bool Write(EkzWriteContext& pContext, EkzAudio& pAudio);
+} // namespace EkzAudioRecord
+
+namespace EkzThumbnailRecord
+{
+// "ImageData" fills the image only when it holds exactly the bytes of the size read.
+bool Read(EkzReadContext& pContext, EkzThumbnail& pThumbnail);
+// No record for a thumbnail without a size.
+bool Write(EkzWriteContext& pContext, EkzThumbnail& pThumbnail);
+} // namespace EkzThumbnailRecord
+
+namespace EkzCacheRecord
+{
+bool Read(EkzReadContext& pContext, EkzCache& pCache);
+} // namespace EkzCacheRecord
+
+namespace EkzMediaRecord
+{
+// After the objects: media names of textures, cameras and light gobos are looked up in the
+// read's table of renamed media, which this reader never fills.
+bool ReadMedia(EkzReadContext& pContext, EkzDocument* pDocument);
+} // namespace EkzMediaRecord
+
+#endif

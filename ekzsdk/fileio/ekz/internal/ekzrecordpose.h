@@ -1,0 +1,29 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDPOSE_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDPOSE_H
+
+#include "ekzsdk/core/arch/ekztypes.h"
+
+class EkzCharacterPose;
+class EkzPose;
+class EkzReadContext;
+class EkzScene;
+class EkzString;
+class EkzWriteContext;
+
+// The "Pose" records: bind and rest poses with one "PoseNode" per entry, and character poses,
+// whose "PoseScene" is a nested version-5 scene up to file version 7299 and inline from 7300.
+namespace EkzPoseRecord
+{
+// Makes and reads a pose of the scene by subtype; other subtypes make nothing.
+bool Read(EkzReadContext& pContext, EkzScene& pScene, const EkzString& pSubType, const EkzString& pName,
+          EkzInt64 pId);
+// The whole record; false when the header is refused.
+bool Write(EkzWriteContext& pContext, EkzPose& pPose);
+} // namespace EkzPoseRecord
+
+namespace EkzCharacterPoseRecord
+{
+bool Write(EkzWriteContext& pContext, EkzCharacterPose& pPose);
+} // namespace EkzCharacterPoseRecord
+
+#endif

@@ -15,14 +15,28 @@
 class EkzAnimEvaluator;
 class EkzAnimLayer;
 class EkzAnimStack;
+class EkzCachedEffect;
 class EkzCamera;
+class EkzCameraStereo;
+class EkzCameraSwitcher;
 class EkzCharacter;
 class EkzGeometry;
 class EkzLight;
+class EkzLine;
+class EkzLODGroup;
+class EkzMarker;
 class EkzMesh;
 class EkzNodeAttribute;
+class EkzNull;
+class EkzNurbs;
+class EkzNurbsCurve;
+class EkzNurbsSurface;
+class EkzOpticalReference;
+class EkzPatch;
 class EkzSkeleton;
+class EkzSubDiv;
 class EkzSurfaceMaterial;
+class EkzTrimNurbsSurface;
 
 // The element of the scene graph. Children, parent, attributes, materials and targets are all
 // connections of the node's root property: children are its sources of the node class, the parent
@@ -262,13 +276,29 @@ public:
     // A deep clone with clones of its targets and attributes; children are not cloned.
     EkzNode* DeepCloneWithNodeAttributes();
 
-    // The default attribute when it is of that kind, else null.
-    EkzGeometry* GetGeometry() const;
-    EkzCamera* GetCamera() const;
-    EkzLight* GetLight() const;
+    // The default attribute when it reports that kind and is of that class, else null.
+    EkzNull* GetNull() const;
+    EkzMarker* GetMarker() const;
     EkzSkeleton* GetSkeleton() const;
-    // The default attribute when it is a mesh, else the first mesh attribute; null without one.
+    EkzCamera* GetCamera() const;
+    EkzCameraStereo* GetCameraStereo() const;
+    EkzCameraSwitcher* GetCameraSwitcher() const;
+    EkzLight* GetLight() const;
+    EkzOpticalReference* GetOpticalReference() const;
+    EkzLODGroup* GetLodGroup() const;
+    EkzCachedEffect* GetCachedEffect() const;
+    // The default attribute when it is a geometry of one of the geometry kinds (a shape is not).
+    EkzGeometry* GetGeometry() const;
+    // The default geometry when it is of that kind, else the first attribute of that kind; null
+    // when there is none or the one found is not of that class.
     EkzMesh* GetMesh() const;
+    EkzNurbs* GetNurbs() const;
+    EkzPatch* GetPatch() const;
+    EkzNurbsCurve* GetNurbsCurve() const;
+    EkzTrimNurbsSurface* GetTrimNurbsSurface() const;
+    EkzNurbsSurface* GetNurbsSurface() const;
+    EkzSubDiv* GetSubdiv() const;
+    EkzLine* GetLine() const;
 
     // The default attribute's; "Null" without one.
     const char* GetTypeName() const override;

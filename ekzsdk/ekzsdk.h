@@ -180,6 +180,7 @@
 #include "ekzsdk/scene/animation/ekzanimcurvebase.h"
 #include "ekzsdk/scene/animation/ekzanimcurvedef.h"
 #include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
+#include "ekzsdk/scene/animation/ekzanimcurvefiltermatrixconverter.h"
 #include "ekzsdk/scene/animation/ekzanimcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvekfcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvekfcurvekey.h"

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvedef.h"
+#include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
 #include "ekzsdk/scene/animation/ekzanimcurvekey.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/ekzaxissystem.h"
@@ -33,9 +34,19 @@ EkzDouble3 ReadDouble3(const EkzProperty& pProperty)
     return lValue;
 }
 
-// The Euler unroll filter is not part of the system yet: the re-keyed curves stay as they were
-// written, each key the converted angles of that time.
-void UnrollEulerCurves(EkzAnimCurveNode&) {}
+// The converted angles of each key time are one solution among equivalent ones: bring every key
+// next to the one before it so that the curves do not jump by whole turns or flip between keys.
+// The array level takes any rotation property, XYZ as the conversion writes it.
+void UnrollEulerCurves(EkzAnimCurveNode& pCurveNode)
+{
+    EkzAnimCurve* lCurves[3];
+    for (unsigned k = 0; k < 3; ++k)
+        if (!(lCurves[k] = pCurveNode.GetCurve(k)))
+            return;
+    EkzAnimCurveFilterUnroll lUnroll;
+    lUnroll.SetRotationOrder(EkzEuler::eOrderXYZ);
+    lUnroll.Apply(lCurves, 3);
+}
 } // namespace
 
 void MultCurve(EkzAnimCurve* pCurve, float pFactor)

@@ -1,13 +1,15 @@
 // Fuzz target: the animation curve filters on curves read from hostile curve records. The first
-// three top-level records become the X, Y and Z curves of a node's translation in a scene; every
-// filter then runs at every level (stack, object, curve node, array, curve) over a span taken
-// from the input, and the curves are checked after each run. The first 27 bytes stand for the
-// file header as for the other native targets; bytes 2 to 17 hold the span, bytes 18 to 21 the
-// filters' settings.
+// three top-level records become the X, Y and Z curves of a node's translation in a scene, the
+// next six those of its rotation and scaling; every filter then runs at every level (stack,
+// object, curve node, array, curve) over a span taken from the input, and the curves are checked
+// after each run. The matrix converter then runs on the nine curves and on the three curve nodes.
+// The first 27 bytes stand for the file header as for the other native targets; bytes 2 to 17
+// hold the span, bytes 18 to 21 the filters' settings, bytes 22 to 26 the matrix converter's.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
+#include "ekzsdk/scene/animation/ekzanimcurvefiltermatrixconverter.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -65,6 +67,19 @@ struct Scene
         mNode = EkzNode::Create(mScene, "node");
         mScene->GetRootNode()->AddChild(mNode);
         mCurveNode = mNode->LclTranslation.GetCurveNode(mLayer, true);
+        mNodes[0] = mCurveNode;
+        mNodes[1] = mNode->LclRotation.GetCurveNode(mLayer, true);
+        mNodes[2] = mNode->LclScaling.GetCurveNode(mLayer, true);
+    }
+    void CheckAll()
+    {
+        for (EkzAnimCurveNode* lNode : mNodes)
+            for (unsigned int c = 0; c < lNode->GetChannelsCount(); ++c)
+            {
+                Require(std::isfinite(lNode->GetChannelValue<double>(c, 0.0)));
+                for (int i = 0; i < lNode->GetCurveCount(c); ++i)
+                    CheckCurve(*lNode->GetCurve(c, static_cast<unsigned int>(i)));
+            }
     }
     ~Scene() { mManager->Destroy(); }
 
@@ -75,13 +90,16 @@ struct Scene
     EkzNode* mNode;
     EkzAnimCurveNode* mCurveNode;
     EkzAnimCurve* mCurves[3] = {nullptr, nullptr, nullptr};
+    EkzAnimCurveNode* mNodes[3] = {nullptr, nullptr, nullptr};
+    // Translation, rotation and scaling curves, in the converter's order.
+    EkzAnimCurve* mAll[9] = {};
 };
 
 // The longest span of keys among the curves, in seconds (at least one tick's worth).
 double KeySpanSeconds(Scene& pScene, EkzTime pStart, EkzTime pStop)
 {
     double lSpan = 1.0 / 141120000.0;
-    for (EkzAnimCurve* lCurve : pScene.mCurves)
+    for (EkzAnimCurve* lCurve : pScene.mAll)
     {
         const int lCount = lCurve->KeyGetCount();
         if (lCount <= 0)
@@ -167,6 +185,18 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
     lResample->SetIntelligentMode(pSettings[0] & 32);
     lFilters.emplace_back(lResample);
 
+    // The rotation filters, with an order and their switches from the bytes.
+    auto* lUnroll = new EkzAnimCurveFilterUnroll;
+    if (pSettings[2] & 1)
+        lUnroll->SetRotationOrder(static_cast<EkzEuler::EOrder>(pSettings[2] % 7));
+    lUnroll->SetForceAutoTangents(pSettings[0] & 64);
+    lUnroll->SetTestForPath(pSettings[0] & 128);
+    lUnroll->SetQualityTolerance(pSettings[3] / 128.0);
+    lFilters.emplace_back(lUnroll);
+    auto* lKiller = new EkzAnimCurveFilterGimbleKiller;
+    lKiller->SetApplyKeySyncFilter(pSettings[3] & 1);
+    lFilters.emplace_back(lKiller);
+
     for (auto& lFilter : lFilters)
     {
         lFilter->SetStartTime(pStart);
@@ -182,6 +212,59 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
     lCompensate.ApplyAtRate(lPair, 2, -lRate);
     RunLevels(lCompensate, pScene);
 }
+
+EkzAMatrix FixedMatrix(uint8_t pAmount, uint8_t pAngle)
+{
+    EkzAMatrix lMatrix;
+    lMatrix.SetR(EkzVector4(pAngle * 1.5, -pAngle / 3.0, pAngle, 0.0));
+    lMatrix.SetT(EkzVector4(1.0 + pAmount / 16.0, -pAmount / 32.0, 0.5, 1.0));
+    return lMatrix;
+}
+
+// The matrix converter between two setups of one fixed matrix each, orders and switches from the
+// bytes, on the nine curves and then on the three nodes.
+void RunMatrixConverter(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime pStop)
+{
+    const double lSpan = KeySpanSeconds(pScene, pStart, pStop);
+    EkzAnimCurveFilterMatrixConverter lConverter;
+    lConverter.SetStartTime(pStart);
+    lConverter.SetStopTime(pStop);
+    typedef EkzAnimCurveFilterMatrixConverter MC;
+    lConverter.SetSourceMatrix(static_cast<MC::EMatrixIndex>(pSettings[0] % 13), FixedMatrix(pSettings[2], pSettings[3]));
+    lConverter.SetDestMatrix(static_cast<MC::EMatrixIndex>(pSettings[1] % 13), FixedMatrix(pSettings[3], pSettings[2]));
+    lConverter.SetSrcRotateOrder(static_cast<EkzEuler::EOrder>(pSettings[0] / 13 % 6));
+    lConverter.SetDestRotateOrder(static_cast<EkzEuler::EOrder>(pSettings[1] / 13 % 6));
+    const uint8_t lFlags = pSettings[4];
+    lConverter.SetForceApply(lFlags & 1);
+    lConverter.SetApplyUnroll(!(lFlags & 2));
+    lConverter.SetApplyConstantKeyReducer(!(lFlags & 4));
+    lConverter.SetGenerateLastKeyExactlyAtEndTime(!(lFlags & 8));
+    lConverter.SetResamplingOnFrameRateMultiple(!(lFlags & 16));
+    lConverter.SetResampleTranslation(!(lFlags & 32));
+    EkzLimits lLimits;
+    lLimits.SetActive(lFlags & 64);
+    lLimits.SetMinActive(true, false, true);
+    lLimits.SetMin(EkzDouble3(-pSettings[2], 0.0, 0.0));
+    lConverter.SetRotationLimits(lLimits);
+    // The period keeps the samples few whatever the span.
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(std::min(std::max((1.0 + pSettings[2]) / 240.0, lSpan / kMaxSamples), 1e9));
+    lConverter.SetResamplingPeriod(lPeriod);
+    if (lFlags & 128)
+        pScene.mNodes[1]->SetQuaternionInterpolation(pSettings[3] % 5);
+
+    EkzStatus lStatus;
+    double lValues[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+    lConverter.Apply(pScene.mAll, lValues, &lStatus);
+    for (double lValue : lValues)
+        Require(std::isfinite(lValue));
+    pScene.CheckAll();
+    lConverter.Apply(pScene.mAll, 9, &lStatus);
+    pScene.CheckAll();
+    lConverter.NeedApply(pScene.mNodes[0], pScene.mNodes[1], pScene.mNodes[2], &lStatus);
+    lConverter.Apply(pScene.mNodes[0], pScene.mNodes[1], pScene.mNodes[2], &lStatus);
+    pScene.CheckAll();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
@@ -193,33 +276,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
                     [&](EkzIO& pIO)
                     {
                         int lRead = 0;
-                        ForEachTopRecord(pIO, 3,
+                        ForEachTopRecord(pIO, 9,
                                          [&](int f, int i)
                                          {
                                              if (!pIO.FieldReadBegin(f, i) || !pIO.FieldReadBlockBegin())
                                                  return;
+                                             EkzAnimCurveNode* lNode = lScene.mNodes[lRead / 3];
                                              EkzAnimCurve* lCurve =
-                                                 lScene.mCurveNode->CreateCurve(lScene.mCurveNode->GetName(), static_cast<unsigned int>(lRead));
+                                                 lNode->CreateCurve(lNode->GetName(), static_cast<unsigned int>(lRead % 3));
                                              if (lCurve)
                                              {
                                                  lCurve->Retrieve(&pIO);
-                                                 lScene.mCurves[lRead++] = lCurve;
+                                                 lScene.mAll[lRead++] = lCurve;
                                              }
                                              pIO.FieldReadBlockEnd();
                                          });
                     });
-    for (int c = 0; c < 3; ++c)
-        if (!lScene.mCurves[c])
-            lScene.mCurves[c] = lScene.mCurveNode->CreateCurve(lScene.mCurveNode->GetName(), static_cast<unsigned int>(c));
-    for (EkzAnimCurve* lCurve : lScene.mCurves)
+    for (int c = 0; c < 9; ++c)
     {
-        Require(lCurve != nullptr);
-        CheckCurve(*lCurve);
+        EkzAnimCurveNode* lNode = lScene.mNodes[c / 3];
+        if (!lScene.mAll[c])
+            lScene.mAll[c] = lNode->CreateCurve(lNode->GetName(), static_cast<unsigned int>(c % 3));
+        Require(lScene.mAll[c] != nullptr);
+        CheckCurve(*lScene.mAll[c]);
+        if (c < 3)
+            lScene.mCurves[c] = lScene.mAll[c];
     }
+
     // Zero bytes leave an end of the span unbounded.
     const EkzLongLong lStart = Read64(pData + 2);
     const EkzLongLong lStop = Read64(pData + 10);
-    RunFilters(lScene, pData + 18, lStart == 0 ? EKZSDK_TIME_MINUS_INFINITE : EkzTime(lStart),
-               lStop == 0 ? EKZSDK_TIME_INFINITE : EkzTime(lStop));
+    const EkzTime lFrom = lStart == 0 ? EKZSDK_TIME_MINUS_INFINITE : EkzTime(lStart);
+    const EkzTime lTo = lStop == 0 ? EKZSDK_TIME_INFINITE : EkzTime(lStop);
+    RunFilters(lScene, pData + 18, lFrom, lTo);
+    RunMatrixConverter(lScene, pData + 22, lFrom, lTo);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/math/ekzmath.h"
 
 class EkzAnimCurve;
 class EkzAnimCurveNode;
@@ -246,6 +247,92 @@ public:
 private:
     EkzTime mShift;
     double mScale;
+};
+
+// Makes the three Euler curves of a rotation continuous: each key's triple becomes the equivalent
+// one nearest the key before it. Only values change; no key is added.
+class EkzAnimCurveFilterUnroll : public EkzAnimCurveFilter
+{
+public:
+    EkzAnimCurveFilterUnroll();
+
+    const char* GetName() const override;
+    bool NeedApply(EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool NeedApply(EkzObject*, EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool NeedApply(EkzAnimCurveNode& pCurveNode, EkzStatus* pStatus = nullptr) override;
+    bool NeedApply(EkzAnimCurve** pCurve, int pCount, EkzStatus* pStatus = nullptr) override;
+    bool NeedApply(EkzAnimCurve&, EkzStatus* = nullptr) override { return false; }
+    bool Apply(EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool Apply(EkzObject*, EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool Apply(EkzAnimCurveNode& pCurveNode, EkzStatus* pStatus = nullptr) override;
+    bool Apply(EkzAnimCurve** pCurve, int pCount, EkzStatus* pStatus = nullptr) override;
+    bool Apply(EkzAnimCurve&, EkzStatus* = nullptr) override { return false; }
+    // Also takes the engine's process-wide quality and path-test settings again.
+    void Reset() override;
+
+    double GetQualityTolerance() const { return mQualityTolerance; }
+    void SetQualityTolerance(double pTolerance) { mQualityTolerance = pTolerance; }
+    bool GetTestForPath() const { return mTestForPath; }
+    void SetTestForPath(bool pTest) { mTestForPath = pTest; }
+    bool GetForceAutoTangents() const { return mForceAutoTangents; }
+    void SetForceAutoTangents(bool pForce) { mForceAutoTangents = pForce; }
+    // From then on a curve node's own order is not taken, until Reset.
+    void SetRotationOrder(EkzEuler::EOrder pOrder);
+    // Near 1 when the Euler step is as short as the rotation it stands for, near 0 on a detour;
+    // 100 for equal triples.
+    double InterpolationQualityFactor(EkzVector4& pA, EkzVector4& pB);
+
+private:
+    // The node's legacy layer type into mLayerType; false, with the message, when not animated.
+    bool ReadLayerType(EkzAnimCurveNode& pCurveNode, EkzStatus* pStatus, bool pTakeOrder);
+
+    double mQualityTolerance;
+    bool mTestForPath;
+    bool mForceAutoTangents;
+    EkzEuler::EOrder mRotationOrder;
+    bool mOrderGiven;
+    int mLayerType;
+};
+
+// Removes gimbal flips from the Euler curves of a rotation (or the four curves of a quaternion
+// one): keys are brought next to the key before them, and where two keys are still far apart in
+// rotation, keys are inserted along the shortest rotation between them.
+class EkzAnimCurveFilterGimbleKiller : public EkzAnimCurveFilter
+{
+public:
+    // Keys inserted between two given keys at most: a half turn needs about 21.
+    static const int kMaxInsertedKeys = 64;
+
+    EkzAnimCurveFilterGimbleKiller();
+    ~EkzAnimCurveFilterGimbleKiller() override;
+
+    const char* GetName() const override;
+    bool NeedApply(EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool NeedApply(EkzObject*, EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool NeedApply(EkzAnimCurveNode& pCurveNode, EkzStatus* pStatus = nullptr) override;
+    bool NeedApply(EkzAnimCurve** pCurve, int pCount, EkzStatus* pStatus = nullptr) override;
+    bool NeedApply(EkzAnimCurve&, EkzStatus* = nullptr) override { return false; }
+    bool Apply(EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool Apply(EkzObject*, EkzAnimStack*, EkzStatus* = nullptr) override { return false; }
+    bool Apply(EkzAnimCurveNode& pCurveNode, EkzStatus* pStatus = nullptr) override;
+    // Refuses, changing nothing, curves without common key times once key sync had its turn, and
+    // keys that are not finite.
+    bool Apply(EkzAnimCurve** pCurve, int pCount, EkzStatus* pStatus = nullptr) override;
+    bool Apply(EkzAnimCurve&, EkzStatus* = nullptr) override { return false; }
+    // The rotation order stays.
+    void Reset() override;
+
+    bool GetApplyKeySyncFilter() const { return mApplyKeySync; }
+    void SetApplyKeySyncFilter(bool pApply) { mApplyKeySync = pApply; }
+
+private:
+    int RequiredCurves() const { return mLayerType == 4 ? 4 : 3; }
+    // The node's legacy layer type (and with pTakeOrder its rotation order); false when refused.
+    bool ReadNode(EkzAnimCurveNode& pCurveNode, EkzStatus* pStatus, bool pTakeOrder);
+
+    EkzRotationOrder* mRotationOrder;
+    bool mApplyKeySync;
+    int mLayerType;
 };
 
 #endif

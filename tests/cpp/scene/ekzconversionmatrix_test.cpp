@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -222,6 +223,28 @@ TEST_F(EkzConversionMatrixTest, RotationCurvesThatTradePlacesAreReKeyedAtEveryKe
     EXPECT_EQ(lY->KeyGetValue(0), -20.0f);
     EXPECT_EQ(lY->KeyGetCount(), 1);
     EXPECT_EQ(lInPlace->GetCurve(2), nullptr);
+}
+
+// The re-keyed angles are unrolled: a 20-degree turn past the half turn stays a 20-degree step on
+// the new channels instead of jumping to the other end of the range.
+TEST_F(EkzConversionMatrixTest, ReKeyedRotationCurvesAreContinuous)
+{
+    EkzAnimCurveNode* lCurveNode = mNode->LclRotation.GetCurveNode(mLayer, true);
+    Keyed(lCurveNode, 0, {{0, 170.0f}, {1, 190.0f}});
+    Keyed(lCurveNode, 1, {{0, 0.0f}});
+    Keyed(lCurveNode, 2, {{0, 0.0f}});
+    EkzConversionMatrix(EkzAxisSystem::Kinestra, EkzAxisSystem::TuvoZUp)
+        .ConvertRotationProperty(mNode->LclRotation);
+    double lSquared = 0.0;
+    for (unsigned k = 0; k < 3; ++k)
+    {
+        EkzAnimCurve* lCurve = lCurveNode->GetCurve(k);
+        ASSERT_NE(lCurve, nullptr) << k;
+        ASSERT_EQ(lCurve->KeyGetCount(), 2) << k;
+        const double lStep = lCurve->KeyGetValue(1) - lCurve->KeyGetValue(0);
+        lSquared += lStep * lStep;
+    }
+    EXPECT_NEAR(std::sqrt(lSquared), 20.0, 1e-3);
 }
 
 TEST_F(EkzConversionMatrixTest, MultCurveNegatesOnlyForANegativeFactor)

@@ -127,6 +127,10 @@ def test_attributes(mgr):
     assert node.SetDefaultNodeAttributeIndex(1) and node.GetCamera() is camera
     # A mesh that is not the default is still found.
     assert node.GetMesh() is mesh
+    # So is a NURBS curve behind a camera default, which is no geometry itself.
+    curve = ekz.EkzNurbsCurve.Create(mgr, "curve")
+    assert node.AddNodeAttribute(curve) and node.GetNurbsCurve() is curve and node.GetGeometry() is None
+    assert node.RemoveNodeAttribute(curve) is curve
     # Every attribute but the previous default is destroyed; their Python objects say so.
     light = node.GetNodeAttributeByIndex(2)
     replacement = ekz.EkzNull.Create(mgr, "replacement")

@@ -3,8 +3,8 @@
 // nodes at the same period, in the same run. Every node (10 children per node) has a rotation
 // pivot, a rotation offset and 100-key translation, rotation and scaling curves, one key a frame;
 // the baseline's curves sit in a second layer so that the bake samples every one of them.
-// 1,000 and 10,000 nodes show the growth: the conversion grows linearly, the bake faster (about
-// 5 s and 9 minutes on one core), so each size runs once. Both scenes are built again, untimed,
+// 1,000 and 10,000 nodes show the growth: the conversion grows linearly, the bake somewhat faster
+// (about 3 s and 50 s on one core), so each size runs once. Both scenes are built again, untimed,
 // for each run.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"

@@ -127,6 +127,10 @@ def test_attributes(mgr):
     assert node.SetDefaultNodeAttributeIndex(1) and node.GetCamera() is camera
     # A mesh that is not the default is still found.
     assert node.GetMesh() is mesh
+    # So is a NURBS curve behind a camera default, which is no geometry itself.
+    curve = ekz.EkzNurbsCurve.Create(mgr, "curve")
+    assert node.AddNodeAttribute(curve) and node.GetNurbsCurve() is curve and node.GetGeometry() is None
+    assert node.RemoveNodeAttribute(curve) is curve
     # Every attribute but the previous default is destroyed; their Python objects say so.
     light = node.GetNodeAttributeByIndex(2)
     replacement = ekz.EkzNull.Create(mgr, "replacement")
@@ -253,10 +257,27 @@ def test_reset_pivot_set_reaches_every_descendant(mgr):
         node.SetRotationOrder(DST, ekz.EEkzRotationOrder.eEulerZYX)
     parent.ResetPivotSet(DST)
     for node in (parent, child):
-        assert tuple(node.GetRotationPivot(DST)) == (0, 0, 0, 1)
+        assert tuple(node.GetRotationPivot(DST)) == (0, 0, 0, 0)
         assert tuple(node.GetGeometricScaling(DST)) == (1, 1, 1, 1)
         assert node.GetRotationOrder(DST) is ekz.EEkzRotationOrder.eEulerXYZ
+    # Outside a scene the conversion has no stacks to work on and changes nothing.
     parent.ConvertPivotAnimationRecursive(None, DST, 24.0)
+
+
+@pytest.mark.parametrize("rate, moved", [(24.0, True), (0.0, False), (math.nan, False), (-1.0, False)])
+def test_converting_the_pivot_animation_moves_the_rotation_offset_into_the_translation(mgr, rate, moved):
+    scene = ekz.EkzScene.Create(mgr, "scene")
+    parent, child = Node.Create(scene, "p"), Node.Create(scene, "c")
+    scene.GetRootNode().AddChild(parent)
+    parent.AddChild(child)
+    for node in (parent, child):
+        node.SetRotationOffset(SRC, ekz.EkzVector4(5, 0, 0, 0))
+        node.SetPivotState(SRC, Node.EPivotState.ePivotActive)
+        node.LclTranslation.Set(ekz.EkzDouble3(1, 2, 3))
+    parent.ResetPivotSet(DST)
+    parent.ConvertPivotAnimationRecursive(None, DST, rate)
+    for node in (parent, child):
+        assert tuple(node.LclTranslation.Get()) == ((6, 2, 3) if moved else (1, 2, 3))
 
 
 # Every method that takes a pivot set, with the arguments after it.

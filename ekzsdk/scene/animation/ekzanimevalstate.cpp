@@ -37,14 +37,14 @@ EkzUInt64 OwnerIdOf(const EkzProperty& pProperty)
 EkzNodeEvalState::EkzNodeEvalState(EkzNode* pNode)
     : mEvaluated(false), mLocalTranslation(0.0, 0.0, 0.0, 0.0), mLocalRotation(0.0, 0.0, 0.0, 0.0),
       mLocalScaling(0.0, 0.0, 0.0, 0.0), mNodeTransform(pNode ? &pNode->GetTransform() : nullptr),
-      mOwnerId(pNode ? pNode->GetUniqueID() : 0), mChainMark(0)
+      mOwnerId(pNode ? pNode->GetUniqueID() : 0), mChainMark(0), mHandedOutAt(0)
 {
     mLocalTransform.SetIdentity();
     mGlobalTransform.SetIdentity();
 }
 
 EkzPropertyEvalState::EkzPropertyEvalState(EkzProperty& pProperty)
-    : mCurrentValue(nullptr), mOwnerId(OwnerIdOf(pProperty))
+    : mCurrentValue(nullptr), mOwnerId(OwnerIdOf(pProperty)), mHandedOutAt(0)
 {
     if (pProperty.IsValid())
         mCurrentValue = EkzPropertyValue::Create(nullptr, pProperty.GetPropertyDataType().GetType());
@@ -71,7 +71,7 @@ EkzAnimCurveNode* FindAnimCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimL
     return nullptr;
 }
 
-EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE)
+EkzAnimEvalState::EkzAnimEvalState() : mCurrentTime(EKZSDK_TIME_INFINITE), mMoves(1)
 {
     std::lock_guard<std::mutex> lLock(LiveMutex());
     LiveStates().push_back(this);
@@ -112,10 +112,15 @@ void EkzAnimEvalState::ForgetEverywhere(const EkzObject* pObject)
 void EkzAnimEvalState::Begin(const EkzTime& pTime)
 {
     mCurrentTime = pTime;
-    for (NodeMap::Iterator lIt = mNodeStates.Begin(); lIt != mNodeStates.End(); ++lIt)
-        lIt->GetValue()->mEvaluated = false;
-    for (PropertyMap::Iterator lIt = mPropertyStates.Begin(); lIt != mPropertyStates.End(); ++lIt)
-        lIt->GetValue()->mEvaluated = false;
+    for (const EkzNode* lNode : mHandedOutNodes)
+        if (NodeMap::RecordType* lRecord = mNodeStates.Find(lNode))
+            lRecord->GetValue()->mEvaluated = false;
+    for (const EkzProperty& lProperty : mHandedOutProperties)
+        if (PropertyMap::RecordType* lRecord = mPropertyStates.Find(lProperty))
+            lRecord->GetValue()->mEvaluated = false;
+    mHandedOutNodes.clear();
+    mHandedOutProperties.clear();
+    ++mMoves;
 }
 
 // The key's record; a new one when there is none, or when the recorded owner is gone and
@@ -150,12 +155,25 @@ typename Map::ValueType EkzAnimEvalState::FindOrMake(Map& pMap, const Key& pKey,
 
 EkzNodeEvalState* EkzAnimEvalState::GetNodeEvalState(EkzNode* pNode)
 {
-    return FindOrMake(mNodeStates, static_cast<const EkzNode*>(pNode), pNode, pNode ? pNode->GetUniqueID() : 0);
+    EkzNodeEvalState* lState =
+        FindOrMake(mNodeStates, static_cast<const EkzNode*>(pNode), pNode, pNode ? pNode->GetUniqueID() : 0);
+    if (lState->mHandedOutAt != mMoves)
+    {
+        mHandedOutNodes.push_back(pNode);
+        lState->mHandedOutAt = mMoves;
+    }
+    return lState;
 }
 
 EkzPropertyEvalState* EkzAnimEvalState::GetPropertyEvalState(EkzProperty& pProperty)
 {
-    return FindOrMake(mPropertyStates, pProperty, pProperty, OwnerIdOf(pProperty));
+    EkzPropertyEvalState* lState = FindOrMake(mPropertyStates, pProperty, pProperty, OwnerIdOf(pProperty));
+    if (lState->mHandedOutAt != mMoves)
+    {
+        mHandedOutProperties.push_back(pProperty);
+        lState->mHandedOutAt = mMoves;
+    }
+    return lState;
 }
 
 EkzAnimCurveNode* EkzAnimEvalState::GetPropertyCurveNode(EkzProperty& pProperty, EkzAnimLayer* pAnimLayer)
@@ -220,6 +238,8 @@ void EkzAnimEvalState::Flush(EkzProperty& pProperty)
 void EkzAnimEvalState::Reset()
 {
     mCurrentTime = EKZSDK_TIME_INFINITE;
+    mHandedOutNodes.clear();
+    mHandedOutProperties.clear();
     EkzMapDelete(mNodeStates);
     EkzMapDelete(mPropertyStates);
     EkzMapDelete(mCurveNodeLookup);

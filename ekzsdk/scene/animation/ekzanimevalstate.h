@@ -8,6 +8,8 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 
+#include <vector>
+
 class EkzAnimCurveNode;
 class EkzAnimLayer;
 class EkzNode;
@@ -44,6 +46,8 @@ private:
     EkzUInt64 mOwnerId;
     // The walk of the parent chain that last passed the node, so that a loop is seen at once.
     EkzUInt64 mChainMark;
+    // The time of the cache (its count of moves) at which the record was last handed out.
+    EkzUInt64 mHandedOutAt;
 };
 
 // A property's evaluated value, in the property's own type; null for an invalid property.
@@ -60,6 +64,7 @@ public:
 private:
     friend class EkzAnimEvalState;
     EkzUInt64 mOwnerId;
+    EkzUInt64 mHandedOutAt;
 };
 
 // The first curve node among the property's sources that is a member of the layer.
@@ -117,6 +122,12 @@ private:
     typedef EkzMap<EkzProperty, LayerLookup*> LookupMap;
 
     EkzTime mCurrentTime;
+    // Records are evaluated only after being handed out, so a move to another time makes stale
+    // the ones handed out since the last move, not every record: a pass over many objects, one
+    // time each, stays linear.
+    EkzUInt64 mMoves;
+    std::vector<const EkzNode*> mHandedOutNodes;
+    std::vector<EkzProperty> mHandedOutProperties;
     NodeMap mNodeStates;
     PropertyMap mPropertyStates;
     LookupMap mCurveNodeLookup;

@@ -2,6 +2,7 @@
 #define EKZSDK_SCENE_GEOMETRY_EKZNODE_H
 
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/base/ekztime.h"
@@ -12,17 +13,32 @@
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 
+class EkzAnimCurveFilterMatrixConverter;
 class EkzAnimEvaluator;
 class EkzAnimLayer;
 class EkzAnimStack;
+class EkzCachedEffect;
 class EkzCamera;
+class EkzCameraStereo;
+class EkzCameraSwitcher;
 class EkzCharacter;
 class EkzGeometry;
 class EkzLight;
+class EkzLine;
+class EkzLODGroup;
+class EkzMarker;
 class EkzMesh;
 class EkzNodeAttribute;
+class EkzNull;
+class EkzNurbs;
+class EkzNurbsCurve;
+class EkzNurbsSurface;
+class EkzOpticalReference;
+class EkzPatch;
 class EkzSkeleton;
+class EkzSubDiv;
 class EkzSurfaceMaterial;
+class EkzTrimNurbsSurface;
 
 // The element of the scene graph. Children, parent, attributes, materials and targets are all
 // connections of the node's root property: children are its sources of the node class, the parent
@@ -262,13 +278,29 @@ public:
     // A deep clone with clones of its targets and attributes; children are not cloned.
     EkzNode* DeepCloneWithNodeAttributes();
 
-    // The default attribute when it is of that kind, else null.
-    EkzGeometry* GetGeometry() const;
-    EkzCamera* GetCamera() const;
-    EkzLight* GetLight() const;
+    // The default attribute when it reports that kind and is of that class, else null.
+    EkzNull* GetNull() const;
+    EkzMarker* GetMarker() const;
     EkzSkeleton* GetSkeleton() const;
-    // The default attribute when it is a mesh, else the first mesh attribute; null without one.
+    EkzCamera* GetCamera() const;
+    EkzCameraStereo* GetCameraStereo() const;
+    EkzCameraSwitcher* GetCameraSwitcher() const;
+    EkzLight* GetLight() const;
+    EkzOpticalReference* GetOpticalReference() const;
+    EkzLODGroup* GetLodGroup() const;
+    EkzCachedEffect* GetCachedEffect() const;
+    // The default attribute when it is a geometry of one of the geometry kinds (a shape is not).
+    EkzGeometry* GetGeometry() const;
+    // The default geometry when it is of that kind, else the first attribute of that kind; null
+    // when there is none or the one found is not of that class.
     EkzMesh* GetMesh() const;
+    EkzNurbs* GetNurbs() const;
+    EkzPatch* GetPatch() const;
+    EkzNurbsCurve* GetNurbsCurve() const;
+    EkzTrimNurbsSurface* GetTrimNurbsSurface() const;
+    EkzNurbsSurface* GetNurbsSurface() const;
+    EkzSubDiv* GetSubdiv() const;
+    EkzLine* GetLine() const;
 
     // The default attribute's; "Null" without one.
     const char* GetTypeName() const override;
@@ -341,6 +373,44 @@ public:
     void UpdatePropertiesFromPivotsAndLimits();
     // Clears the limit properties of the node and its descendants and takes them into the limits.
     static void ResetLimitsRecursive(EkzNode* pNode);
+
+    // -----------------------------------------------------------------------------------------
+    // Pivot conversion: re-expresses the subtree so that the values of one pivot set become
+    // those of the other while every node moves and every mesh deforms as before; the difference
+    // goes into the local T, R and S curves and values, the geometry and the skin binding.
+
+    // Moves rotation pivots into rotation offsets (unless pToNodeCenter), converts the animation
+    // of every stack of the scene to an identity destination set, then makes the source set
+    // identity too. Nothing changes outside a scene or for a rate that is not finite above 0.
+    void ResetPivotSetAndConvertAnimation(double pFrameRate, bool pKeyReduce, bool pToNodeCenter,
+                                          bool pForceResetLimits);
+    // The set to the identity layout on the node and every node below it.
+    void ResetPivotSet(EPivotSet pPivotSet);
+    // From the other set to pConversionTarget on the node and every node below it, in pre-order;
+    // a null stack stands for every stack of the node's scene. A geometry shared by several
+    // nodes is moved once.
+    void ConvertPivotAnimationRecursive(EkzAnimStack* pAnimStack, EPivotSet pConversionTarget, double pFrameRate,
+                                        bool pKeyReduce = true);
+    // The walk of the call above, with the identities of the geometries converted so far.
+    void ConvertPivotAnimationRecurseLoop(EkzAnimStack* pAnimStack, EPivotSet pConversionTarget, double pFrameRate,
+                                          bool pKeyReduce, EkzSet<EkzUInt64>& pConvertedGeometries);
+    // This node alone. Nothing changes outside a scene or for a rate that is not finite above 0.
+    void ConvertPivotAnimation(EkzAnimStack* pAnimStack, EPivotSet pConversionTarget, double pFrameRate,
+                               bool pKeyReduce, EkzSet<EkzUInt64>& pConvertedGeometries);
+    // Configures the converter for the change from one set to the other (and moves the
+    // geometric transforms into the geometry); true when the curves must be resampled.
+    bool ConvertPivotAnimation_SetupMatrixConverter(EkzAnimCurveFilterMatrixConverter& pConverter,
+                                                    const EPivotSet& pSrcSet, const EPivotSet& pDstSet,
+                                                    double pFrameRate, bool pKeyReduce,
+                                                    EkzSet<EkzUInt64>& pConvertedGeometries);
+    // The difference of the geometric transforms into the node's geometry, once per geometry
+    // shared by several nodes.
+    void ConvertPivotAnimation_ApplyGeometryPivot(const EPivotSet& pSrcSet, const EPivotSet& pDstSet,
+                                                  EkzSet<EkzUInt64>& pConvertedGeometries);
+    // Moves the source set's rotation pivots and scaling offsets of the nodes below into their
+    // rotation offsets, scaling pivots and geometry, with the clusters and bind poses that
+    // follow them; the node of the call keeps its own unless it has a parent.
+    void SetRotationPivotAsCenterRecursive(EkzVector4 pParentOffset = EkzVector4());
 
     // The transform the node is evaluated with; it mirrors the source pivot set and holds the
     // limits and the inherit type.

@@ -146,13 +146,18 @@ int SetId(F* pFile, int32_t pId, uint64_t pSize)
     const ContextOf<F>* lParent = lContext->parent;
     lContext->id = pId;
     lContext->size = static_cast<typename Form<F>::Signed>(pSize);
-    FLseterror(0);
+    SetError(0);
     lContext->flags &= ~FL_ENTRYMASK;
     lContext->align = lParent ? lParent->align : 1;
     char lText[4];
     PutBig(reinterpret_cast<unsigned char*>(lText), static_cast<uint32_t>(pId), 4);
+    // Most identifiers name plain entries: the family letters are compared only when the first
+    // one could start a family.
+    const bool lMaybeFamily = lText[0] == 'F' || lText[0] == 'C' || lText[0] == 'L' || lText[0] == 'P';
     for (const Family& lFamily : kFamilies)
     {
+        if (!lMaybeFamily)
+            break;
         if (std::memcmp(lText, lFamily.mLetters, 3) != 0)
             continue;
         if (lFamily.mBits == 0x1820000 && !lParent)
@@ -194,7 +199,7 @@ int SkipToEndMarker(F* pFile)
     ContextOf<F>* lContext = pFile->ctx;
     const int64_t lAligned = RoundUp(lContext->count, lContext->align);
     if (lAligned > lContext->count && Seek(pFile, lAligned - lContext->count, 1) != 0)
-        return FLerror();
+        return gError;
     unsigned char lWord[8];
     while (Read(pFile, lWord, 4) == 4)
     {
@@ -362,7 +367,7 @@ int BgnGet(F* pFile, int32_t* pId, uint64_t* pSize)
         unsigned char lType[4];
         if (Get(pFile, lType, 4) != 4)
         {
-            lResult = FLerror();
+            lResult = gError;
             ClearEntry<F>(lContext);
             return lResult ? lResult : SetError(FL_NODATA);
         }
@@ -444,7 +449,7 @@ int BgnPut(F* pFile, int32_t pId, uint64_t pSize)
     lContext->count = 0;
     if (Write(pFile, lHeader, Form<F>::kHeader) != static_cast<size_t>(Form<F>::kHeader))
     {
-        lResult = FLerror();
+        lResult = gError;
         return lResult ? lResult : SetError(FL_SYSTEM);
     }
     lContext->flags |= FL_WRITING;
@@ -468,18 +473,18 @@ int EndPut(F* pFile)
             lResult = SetError(FL_BADSIZE);
         const int64_t lPad = RoundUp(lContext->size, lContext->align) - lContext->size;
         if (lResult == 0 && lPad > 0 && Write(pFile, kZeros, lPad) != static_cast<size_t>(lPad))
-            lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+            lResult = gError ? gError : SetError(FL_SYSTEM);
     }
     else
     {
+        // Padded to the entry's alignment, as a reader skips it; a further multiple of 4 or 8
+        // would put stray bytes before the next header of a 2-byte aligned group.
         int64_t lPadded = lCount;
-        if (Form<F>::kHeader == 8)
-            lPadded = RoundUp(RoundUp(lCount, lContext->align), 3);
-        else if (!(lContext->flags & FL_ISGROUP))
-            lPadded = RoundUp(RoundUp(lCount, lContext->align), 7);
+        if (Form<F>::kHeader == 8 || !(lContext->flags & FL_ISGROUP))
+            lPadded = RoundUp(lCount, lContext->align);
         const int64_t lPad = lPadded - lCount;
         if (lPad > 0 && Write(pFile, kZeros, lPad) != static_cast<size_t>(lPad))
-            lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+            lResult = gError ? gError : SetError(FL_SYSTEM);
         const int lFieldSize = sizeof(typename Form<F>::Unsigned);
         if (lResult == 0 && SizeField<F>(lContext) == Form<F>::kOpenSeekable)
         {
@@ -496,7 +501,7 @@ int EndPut(F* pFile)
             unsigned char lMarker[16];
             MakeHeader<F>(lMarker, kEOVC, Form<F>::kTopBit);
             if (Write(pFile, lMarker, Form<F>::kHeader) != static_cast<size_t>(Form<F>::kHeader))
-                lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+                lResult = gError ? gError : SetError(FL_SYSTEM);
         }
     }
     lContext->size = 0;
@@ -515,7 +520,7 @@ int BgnRGroup(F* pFile, int32_t* pId, uint32_t* pType)
             return FL_NOTGROUP;
         if (lResult == FL_NODATA && !lContext->parent)
         {
-            FLseterror(0);
+            SetError(0);
             return FL_END;
         }
         if (lResult != FL_GROUP)
@@ -565,7 +570,7 @@ int BgnWGroup(F* pFile, int32_t pId, uint32_t pType)
     unsigned char lType[4];
     PutBig(lType, pType, 4);
     if (Put(pFile, lType, 4) != 4)
-        return FLerror() ? FLerror() : SetError(FL_SYSTEM);
+        return gError ? gError : SetError(FL_SYSTEM);
     pFile->ctx->type = pType;
     ContextOf<F>* lContext = pFile->ctx;
     NewContext(pFile);
@@ -590,7 +595,7 @@ int EndWGroup(F* pFile)
             unsigned char lEnd[16];
             MakeHeader<F>(lEnd, kGEND, 0);
             if (Write(pFile, lEnd, Form<F>::kHeader) != static_cast<size_t>(Form<F>::kHeader))
-                lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+                lResult = gError ? gError : SetError(FL_SYSTEM);
         }
         FreeContext(pFile);
         const int lEnded = EndPut(pFile);
@@ -667,7 +672,7 @@ int EndWrite(F* pFile, uint64_t pCount)
     if (pCount > 0 && !pFile->wnd)
         return SetError(FL_BADSIZE);
     if (Write(pFile, pFile->wnd, pCount) != pCount)
-        return FLerror() ? FLerror() : SetError(FL_SYSTEM);
+        return gError ? gError : SetError(FL_SYSTEM);
     return 0;
 }
 

@@ -8,7 +8,6 @@
 
 namespace
 {
-int sError = 0;
 int sOsError = 0;
 
 // The link words of nodes and list headers are reached as pointers of one type, so that a list
@@ -108,20 +107,14 @@ void* NewBlock(size_t pCount, _FLlist* pKey, bool pClear)
 }
 } // namespace
 
-int flimpl::SetError(int pCode)
-{
-    sError = pCode;
-    return pCode;
-}
-
 int FLerror()
 {
-    return sError;
+    return flimpl::gError;
 }
 
 int FLseterror(int pCode)
 {
-    sError = pCode;
+    flimpl::gError = pCode;
     return pCode;
 }
 
@@ -134,8 +127,8 @@ int FLsetoserror(int pNumber)
 {
     sOsError = pNumber;
     errno = pNumber;
-    sError = pNumber == 0 ? 0 : FL_SYSTEM;
-    return sError;
+    flimpl::gError = pNumber == 0 ? 0 : FL_SYSTEM;
+    return flimpl::gError;
 }
 
 void FLpushoserror()

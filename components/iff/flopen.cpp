@@ -134,6 +134,9 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
     if (!pFile->dir || !pFile->base)
         return SetError(FL_NOMEMORY);
     fcntl(fileno(lStream), F_SETFD, FD_CLOEXEC);
+    // Entries are read a header and a block at a time: a larger stream buffer saves system calls.
+    if ((lMode & FL_READ) && !(lKind & FL_STREAM))
+        setvbuf(lStream, nullptr, _IOFBF, 1 << 16);
     if ((lMode & FL_READ) && !(lKind & FL_TERMINAL))
     {
         unsigned char lProbe[2];

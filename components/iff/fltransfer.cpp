@@ -16,6 +16,8 @@ namespace
 {
 int sDelay = 0;
 
+// The library is used by one thread at a time (its own state is unguarded), so the stream's
+// lock is not taken for every small transfer.
 FILE* Stream(void* pStream)
 {
     return static_cast<FILE*>(pStream);
@@ -195,12 +197,23 @@ size_t Read(F* pFile, void* pBuffer, size_t pCount)
     else if ((lContext->flags & FL_LASTWRITE) && !Reposition(pFile, lContext->pos))
         return 0;
     lContext->flags = (lContext->flags & ~FL_LASTWRITE) | FL_LASTREAD;
-    FLpushoserror();
     FILE* lStream = Stream(pFile->stream);
+    // Most reads are satisfied at once; only a short one goes through the retries.
+    if (lDone == 0)
+    {
+        lDone = fread_unlocked(lBuffer, 1, pCount, lStream);
+        if (lDone == pCount)
+        {
+            lContext->pos += static_cast<typename Form<F>::Signed>(lDone);
+            RaiseLength(pFile);
+            return lDone;
+        }
+    }
+    FLpushoserror();
     int lTries = sDelay;
     while (lDone < pCount)
     {
-        const size_t lRead = fread(lBuffer + lDone, 1, pCount - lDone, lStream);
+        const size_t lRead = fread_unlocked(lBuffer + lDone, 1, pCount - lDone, lStream);
         lDone += lRead;
         if (lRead > 0)
             lTries = sDelay;
@@ -313,7 +326,7 @@ int Seek(F* pFile, int64_t pOffset, int pWhence)
             unsigned char lBlock[256];
             const size_t lAsk = static_cast<size_t>(lTarget - lPos);
             if (Read(pFile, lBlock, lAsk) != lAsk)
-                lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+                lResult = gError ? gError : SetError(FL_SYSTEM);
         }
     }
     if (HoldsEntry(lContext->flags))
@@ -336,13 +349,13 @@ size_t Get(F* pFile, void* pBuffer, size_t pCount)
             pCount = lLeft > 0 ? static_cast<size_t>(lLeft) : 0;
         }
     }
-    const int lBefore = FLerror();
-    FLseterror(0);
+    const int lBefore = gError;
+    SetError(0);
     const size_t lGot = Read(pFile, pBuffer, pCount);
-    if (FLerror() != 0)
+    if (gError != 0)
         lRecorded = true;
     else
-        FLseterror(lBefore);
+        SetError(lBefore);
     lContext->count += static_cast<typename Form<F>::Signed>(lGot);
     if (lGot < pCount && !lRecorded)
         SetError(lGot == 0 ? FL_NODATA : ((lContext->flags & FL_STREAM) ? FL_SHORTSTREAM : FL_SHORTREAD));
@@ -499,10 +512,10 @@ void* GetChunk(F* pFile, int32_t* pId, U* pSize, bool pOwned)
         *pId = lId;
     if (pSize)
         *pSize = static_cast<U>(lSize);
-    const int lError = FLerror();
+    const int lError = gError;
     EndGet(pFile);
     if (!lData)
-        FLseterror(lError);
+        SetError(lError);
     return lData;
 }
 
@@ -515,7 +528,7 @@ int PutChunk(F* pFile, int32_t pId, uint64_t pCount, const void* pBytes)
     if (lResult != 0)
         return lResult;
     if (Put(pFile, pBytes, pCount) != pCount)
-        lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+        lResult = gError ? gError : SetError(FL_SYSTEM);
     const int lEnded = EndPut(pFile);
     return lResult != 0 ? SetError(lResult) : lEnded;
 }
@@ -529,7 +542,7 @@ int PutChunkTyped(F* pFile, int32_t pId, uint64_t pCount, const void* pBytes, ui
     if (lResult != 0)
         return lResult;
     if (Put(pFile, &pType, 4) != 4 || Put(pFile, pBytes, pCount - 4) != pCount - 4)
-        lResult = FLerror() ? FLerror() : SetError(FL_SYSTEM);
+        lResult = gError ? gError : SetError(FL_SYSTEM);
     const int lEnded = EndPut(pFile);
     return lResult != 0 ? SetError(lResult) : lEnded;
 }
@@ -568,11 +581,11 @@ int Puts(F* pFile, const char* pText)
     if (HoldsEntry(pFile->ctx->flags))
     {
         if (Put(pFile, pText, lLength + 1) != lLength + 1)
-            return FLerror() ? FLerror() : SetError(FL_SYSTEM);
+            return gError ? gError : SetError(FL_SYSTEM);
     }
     else if (Write(pFile, pText, lLength) != lLength)
     {
-        return FLerror() ? FLerror() : SetError(FL_SYSTEM);
+        return gError ? gError : SetError(FL_SYSTEM);
     }
     return 0;
 }

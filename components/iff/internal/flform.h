@@ -100,7 +100,14 @@ inline bool AddPosition(int64_t pBase, int64_t pDelta, int64_t& pResult)
     return pResult >= 0 && pResult <= Form<F>::kMax;
 }
 
-int SetError(int pCode);
+// The process-wide error number, reached inline on every transfer.
+inline int gError = 0;
+
+inline int SetError(int pCode)
+{
+    gError = pCode;
+    return pCode;
+}
 
 // Steps shared between the sources, instantiated for both forms.
 template <class F>

@@ -201,6 +201,17 @@ size_t Read(F* pFile, void* pBuffer, size_t pCount)
     // Most reads are satisfied at once; only a short one goes through the retries.
     if (lDone == 0)
     {
+#ifdef __GLIBC__
+        // Small reads are copied straight out of the stream's buffer when it holds them.
+        if (lStream->_IO_read_end - lStream->_IO_read_ptr >= static_cast<ptrdiff_t>(pCount))
+        {
+            std::memcpy(lBuffer, lStream->_IO_read_ptr, pCount);
+            lStream->_IO_read_ptr += pCount;
+            lContext->pos += static_cast<typename Form<F>::Signed>(pCount);
+            RaiseLength(pFile);
+            return pCount;
+        }
+#endif
         lDone = fread_unlocked(lBuffer, 1, pCount, lStream);
         if (lDone == pCount)
         {

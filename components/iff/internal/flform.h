@@ -69,12 +69,41 @@ inline int64_t RoundUp(int64_t pValue, int64_t pMask)
 
 inline void PutBig(unsigned char* pTo, uint64_t pValue, int pBytes)
 {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (pBytes == 4)
+    {
+        const uint32_t lWord = __builtin_bswap32(static_cast<uint32_t>(pValue));
+        std::memcpy(pTo, &lWord, 4);
+        return;
+    }
+    if (pBytes == 8)
+    {
+        const uint64_t lWord = __builtin_bswap64(pValue);
+        std::memcpy(pTo, &lWord, 8);
+        return;
+    }
+#endif
     for (int i = pBytes - 1; i >= 0; --i, pValue >>= 8)
         pTo[i] = static_cast<unsigned char>(pValue & 0xFF);
 }
 
 inline uint64_t GetBig(const unsigned char* pFrom, int pBytes)
 {
+    // Headers are decoded on every entry: the two field widths take the machine's byte swap.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (pBytes == 4)
+    {
+        uint32_t lWord;
+        std::memcpy(&lWord, pFrom, 4);
+        return __builtin_bswap32(lWord);
+    }
+    if (pBytes == 8)
+    {
+        uint64_t lWord;
+        std::memcpy(&lWord, pFrom, 8);
+        return __builtin_bswap64(lWord);
+    }
+#endif
     uint64_t lValue = 0;
     for (int i = 0; i < pBytes; ++i)
         lValue = (lValue << 8) | pFrom[i];

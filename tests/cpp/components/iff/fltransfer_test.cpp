@@ -1,8 +1,11 @@
 #include "iff/flib.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/base/scratchfolder.h"
 
@@ -224,4 +227,34 @@ TEST(FLTransferTest, BlockWindowsWriteWholeEntries)
     EXPECT_EQ(std::string("FOR4") + Big(32, 4) + "CACH" + "DATA" + Big(3, 4) + "xyz" + std::string(1, '\0') + "TYPD"
                   + Big(6, 4) + std::string(4, '\0') + "hi" + std::string(2, '\0'),
               ScratchFolder::ReadAll(lPath));
+}
+
+TEST(FLTransferTest, StreamsGiveBackBytesAndOnlyMoveForward)
+{
+    ScratchFolder lFolder;
+    const std::string lPath = lFolder / "pipe";
+    ASSERT_EQ(0, mkfifo(lPath.c_str(), 0600));
+    std::thread lWriter([&lPath] {
+        std::FILE* lOut = std::fopen(lPath.c_str(), "w");
+        if (lOut)
+        {
+            std::fputs("abcdefghij", lOut);
+            std::fclose(lOut);
+        }
+    });
+    _FLfile* lFile = FLopen(lPath.c_str(), "r");
+    ASSERT_NE(nullptr, lFile);
+    char lBuffer[8] = {};
+    EXPECT_EQ(3u, FLread(lFile, lBuffer, 3));
+    EXPECT_EQ("abc", std::string(lBuffer, 3));
+    EXPECT_EQ(3u, FLunread(lFile, lBuffer, 3));
+    EXPECT_EQ(5u, FLread(lFile, lBuffer, 5));
+    EXPECT_EQ("abcde", std::string(lBuffer, 5));
+    EXPECT_EQ(FL_BACKWARD, FLseek(lFile, -1, 1));
+    EXPECT_EQ(FL_STREAMEND, FLseek(lFile, 1, 2));
+    EXPECT_EQ(0, FLseek(lFile, 2, 1));
+    EXPECT_EQ(3u, FLread(lFile, lBuffer, 8));
+    EXPECT_EQ("hij", std::string(lBuffer, 3));
+    EXPECT_EQ(0, FLclose(lFile));
+    lWriter.join();
 }

@@ -55,6 +55,8 @@ LAYERS = [
     ),
     ("utils", ["ekzsdk/utils/**"], ["scene"]),
     ("fileio", ["ekzsdk/fileio/*", "ekzsdk/fileio/internal/**"], ["utils"]),
+    # The point-cache components' IFF library stands on nothing of the SDK.
+    ("iff", ["components/iff/**"], []),
 ]
 FORMATS_FOLDER = "ekzsdk/fileio"
 # Above every format.
@@ -130,7 +132,7 @@ class Layers:
                 lFormatNames.append(lName)
                 self.mLayers.append((lName, [FORMATS_FOLDER + "/" + lEntry + "/**"], ["fileio"]))
         for lName, lFolders in TOP_LAYERS:
-            self.mLayers.append((lName, lFolders, list(lFormatNames)))
+            self.mLayers.append((lName, lFolders, list(lFormatNames) + (["iff"] if lName == "components" else [])))
         self.mUses = {lName: set(lUses) for lName, _, lUses in self.mLayers}
         self.mReach = {lName: self.Reach(lName) for lName in self.mUses}
 

@@ -522,7 +522,12 @@ TEST_F(TriangulateTest, ReplaceMovesEveryNodeToTheNewMesh)
                       lTarget->GetLayer(0)->GetNormals()->GetDirectArray().GetAt(lPoint));
         }
         if (!lReplace)
+        {
             EXPECT_EQ(lFirst->GetNodeAttributeByIndex(0), lQuad);
+            // The quad's own target keeps its four normals.
+            EXPECT_NE(lNewTarget, lTarget);
+            EXPECT_EQ(lTarget->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 4);
+        }
     }
 }
 

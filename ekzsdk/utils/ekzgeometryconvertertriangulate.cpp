@@ -308,16 +308,9 @@ void CutPolygon(const EkzVector4* pPoints, const std::vector<int>& pCorners, std
             else
                 lCovered[static_cast<size_t>(lOutput[k])] = 1;
         }
+        // The corners name distinct points (the mesh was checked), so each position must appear.
         for (int i = 0; i < lCount && lAccepted; ++i)
-        {
-            if (lCovered[static_cast<size_t>(i)])
-                continue;
-            // Another position may name the same point.
-            bool lSame = false;
-            for (int j = 0; j < lCount && !lSame; ++j)
-                lSame = lCovered[static_cast<size_t>(j)] && pCorners[static_cast<size_t>(j)] == pCorners[static_cast<size_t>(i)];
-            lAccepted = lSame;
-        }
+            lAccepted = lCovered[static_cast<size_t>(i)] != 0;
     }
     if (lAccepted)
     {

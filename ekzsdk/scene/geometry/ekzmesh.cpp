@@ -10,6 +10,7 @@ EkzMesh::EkzMesh(EkzManager& pManager, const char* pName) : EkzGeometry(pManager
 EkzMesh::~EkzMesh()
 {
     FreeEdgeCaches();
+    delete mPreTriangulation;
 }
 
 EkzClassId EkzMesh::GetClassId() const
@@ -66,6 +67,25 @@ void EkzMesh::Reset()
     ClearLayers();
     FreeEdgeCaches();
     mSubdivision = Subdivision();
+    delete mPreTriangulation;
+    mPreTriangulation = nullptr;
+}
+
+void EkzMesh::ClearPolygonArrays()
+{
+    mPolygons.Clear();
+    mPolygonVertices.Clear();
+    FreeEdgeCaches();
+}
+
+void EkzMesh::SetPreTriangulation(const EkzMesh& pSource)
+{
+    PreTriangulation* lRecord = new PreTriangulation;
+    lRecord->mPolygons = pSource.mPolygons;
+    lRecord->mPolygonVertices = pSource.mPolygonVertices;
+    lRecord->mControlPointCount = pSource.GetControlPointsCount();
+    delete mPreTriangulation;
+    mPreTriangulation = lRecord;
 }
 
 void EkzMesh::Compact()

@@ -114,8 +114,26 @@ public:
     bool SetPolyHoleInfo(int pFaceIndex, bool pIsHole);
     bool SetPolyHoleInfoArray(EkzArray<bool>* pHoleArray);
 
-    // Back to the default state: no polygon, point, edge or layer; default subdivision settings.
+    // Back to the default state: no polygon, point, edge or layer; default subdivision settings;
+    // no pre-triangulation record.
     void Reset();
+
+    // Empties the polygon records and polygon vertices, for a rebuild of the topology over the
+    // same control points; layers and edges are left as they are.
+    void ClearPolygonArrays();
+
+    // The topology a triangulated mesh was made from: the source's polygon records, polygon
+    // vertices and control-point count. Owned by the mesh, freed by Reset.
+    struct PreTriangulation
+    {
+        EkzArray<PolygonDef> mPolygons;
+        EkzArray<int> mPolygonVertices;
+        int mControlPointCount = 0;
+    };
+    // Null when the mesh was not made by a triangulation.
+    const PreTriangulation* GetPreTriangulation() const { return mPreTriangulation; }
+    // Records pSource's topology, replacing any earlier record.
+    void SetPreTriangulation(const EkzMesh& pSource);
 
     // UV, material and texture indices of layer 0 (ekzmeshuv.cpp).
 
@@ -433,6 +451,7 @@ private:
     EkzArray<PolygonDef> mPolygons;
     EkzArray<int> mPolygonVertices;
     EkzArray<int> mEdgeArray;
+    PreTriangulation* mPreTriangulation = nullptr;
 
     struct Subdivision
     {

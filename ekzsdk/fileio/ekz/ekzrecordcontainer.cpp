@@ -1,13 +1,19 @@
 // The container record of version-7 files on reading: its embedded template files.
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcontainer.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/scene/ekzcontainer.h"
+#include "ekzsdk/scene/ekzcontainertemplate.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -29,6 +35,48 @@ EkzString EkzContainerRecord::TemplatePath(EkzIO& pFile, const EkzString& pTempl
     return lEnd == '/' || lEnd == '\\' ? lFolder + pFileName : lFolder + "/" + pFileName;
 }
 
+namespace
+{
+// A template file is read only when it and every folder from it up to the templates folder are
+// what they seem: a regular file under real folders, no link anywhere on the way. The name gave
+// one folder per part but the last, under the templates folder.
+bool IsTemplateFileInPlace(const EkzString& pPath, const EkzString& pTemplateName)
+{
+    struct stat lStat;
+    if (lstat(pPath.Buffer(), &lStat) != 0 || !S_ISREG(lStat.st_mode))
+        return false;
+    std::string lFolder(pPath.Buffer(), pPath.GetLen());
+    int lLevels = 1;
+    for (const char* p = pTemplateName.Buffer(); *p; ++p)
+        lLevels += *p == '.' ? 1 : 0;
+    for (int i = 0; i < lLevels; ++i)
+    {
+        const size_t lSlash = lFolder.find_last_of('/');
+        if (lSlash == std::string::npos || lSlash == 0)
+            return false;
+        lFolder.resize(lSlash);
+        if (lstat(lFolder.c_str(), &lStat) != 0 || !S_ISDIR(lStat.st_mode))
+            return false;
+    }
+    return true;
+}
+
+// Extracts the open "Content" field as the template of that name; the path is empty, and nothing
+// is written, for a name the template folder refuses.
+EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const EkzClassId& pClassId)
+{
+    EkzString lFileName;
+    const EkzString lPath = EkzContainerRecord::TemplatePath(pFile, pTemplateName, true, lFileName);
+    if (!lPath.IsEmpty())
+    {
+        EkzString lRelative = lFileName;
+        const EkzString lFolder(lPath.Buffer(), lPath.GetLen() - lFileName.GetLen());
+        pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), nullptr, pClassId);
+    }
+    return lPath;
+}
+} // namespace
+
 bool EkzContainerRecord::Read(EkzReadContext& pContext, EkzObject& pContainer)
 {
     EkzIO& lFile = pContext.File();
@@ -38,14 +86,27 @@ bool EkzContainerRecord::Read(EkzReadContext& pContext, EkzObject& pContainer)
     const EkzProperty lTemplateName = pContainer.RootProperty.Find(kTemplateName);
     if (lTemplateName.IsValid())
         lTemplateName.Get(&lName, eEkzString);
-    EkzString lFileName;
-    const EkzString lPath = TemplatePath(lFile, lName, true, lFileName);
-    if (!lPath.IsEmpty())
-    {
-        EkzString lRelative = lFileName;
-        const EkzString lFolder(lPath.Buffer(), lPath.GetLen() - lFileName.GetLen());
-        lFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), nullptr, EkzContainer::ClassId);
-    }
+    const EkzString lPath = ExtractTemplate(lFile, lName, EkzContainer::ClassId);
     lFile.FieldReadEnd();
+
+    EkzContainerTemplate* lTemplate =
+        pContainer.Is<EkzContainer>() ? static_cast<EkzContainer&>(pContainer).GetContainerTemplate() : nullptr;
+    if (lPath.IsEmpty() || !lTemplate)
+        return true;
+    // A file that could not be extracted still names where the template belongs; only a file in
+    // place is parsed for the templates it extends.
+    lTemplate->ContainerTemplatePath.Set(lPath);
+    EkzArray<EkzString*> lExtended;
+    if (IsTemplateFileInPlace(lPath, lName))
+        lTemplate->ParseTemplateFile(lPath.Buffer(), lExtended);
+    // Each extended template has the next "Content", in the order the file names them; a refused
+    // name still takes its field, so that the later ones keep their own.
+    for (int i = 0; i < lExtended.GetCount() && lFile.FieldReadBegin(EkzFields::kContent); ++i)
+    {
+        ExtractTemplate(lFile, *lExtended.GetAt(i), EkzContainer::ClassId);
+        lFile.FieldReadEnd();
+    }
+    for (int i = 0; i < lExtended.GetCount(); ++i)
+        EkzDelete(lExtended.GetAt(i));
     return true;
 }

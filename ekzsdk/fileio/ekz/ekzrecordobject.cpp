@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/ekzcontainer.h"
+#include "ekzsdk/scene/ekzcontainertemplate.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekzscenereference.h"
@@ -23,7 +24,17 @@ int RecordVersion(const EkzObject& pObject)
     return pObject.Is<EkzNode>() ? 232 : 100;
 }
 
-// A container's template file goes into the record when the options embed files.
+// One "Content" field holding the file.
+void WriteContent(EkzIO& pFile, const char* pPath, const EkzClassId& pClassId)
+{
+    pFile.FieldWriteBegin(EkzFields::kContent);
+    pFile.FieldWriteEmbeddedFile(pPath, pPath, pClassId);
+    pFile.FieldWriteEnd();
+}
+
+// A container's template file goes into the record when the options embed files, followed by the
+// templates it extends. A reader pairs the fields with the names in the first file by their order,
+// so nothing follows a file that is missing: a later field would pass for it.
 void WriteContainerContent(EkzWriteContext& pContext, EkzObject& pContainer)
 {
     if (!pContext.GetOption("EMBEDDED", false))
@@ -32,12 +43,19 @@ void WriteContainerContent(EkzWriteContext& pContext, EkzObject& pContainer)
     const EkzProperty lTemplatePath = pContainer.RootProperty.Find("templatePath");
     if (lTemplatePath.IsValid())
         lTemplatePath.Get(&lPath, eEkzString);
-    if (EkzIsEmbeddableFile(lPath.Buffer()))
+    if (!EkzIsEmbeddableFile(lPath.Buffer()))
+        return;
+    EkzIO& lFile = pContext.File();
+    WriteContent(lFile, lPath.Buffer(), pContainer.GetClassId());
+    const EkzContainerTemplate* lTemplate =
+        pContainer.Is<EkzContainer>() ? static_cast<EkzContainer&>(pContainer).GetContainerTemplate() : nullptr;
+    const int lCount = lTemplate ? lTemplate->GetExtendTemplateCount() : 0;
+    for (int i = 0; i < lCount; ++i)
     {
-        EkzIO& lFile = pContext.File();
-        lFile.FieldWriteBegin(EkzFields::kContent);
-        lFile.FieldWriteEmbeddedFile(lPath.Buffer(), lPath.Buffer(), pContainer.GetClassId());
-        lFile.FieldWriteEnd();
+        const char* lExtended = lTemplate->GetExtendTemplatePathAt(i);
+        if (!EkzIsEmbeddableFile(lExtended))
+            break;
+        WriteContent(lFile, lExtended, EkzContainerTemplate::ClassId);
     }
 }
 } // namespace

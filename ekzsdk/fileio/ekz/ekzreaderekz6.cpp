@@ -31,6 +31,8 @@ namespace
 const char* const kCacheSizeOption = "Import|AdvOptGrp|Cache|CacheSize";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Password_Enable";
+const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Count";
+const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kNotOpened = "File not opened";
 const char* const kDocumentField = "Document";
 } // namespace
@@ -247,16 +249,48 @@ bool EkzReaderEkz6::GetReadOptions(bool pParseFileAsNeeded)
 
 bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
 {
-    EkzIO* lFile = pEkzObject ? pEkzObject : mContext->mFile;
-    if (!lFile)
+    EkzIO* lOwn = mContext->mFile;
+    if (pEkzObject)
+        mContext->mFile = pEkzObject;
+    if (!mContext->mFile)
     {
         GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
         return false;
     }
-    // Reading never writes to the file: the options come from what the file holds.
+    bool lResult = pParseFileAsNeeded;
+    if (mContext->mFile->ProjectGetCurrentSection() == -1)
+    {
+        lResult = false;
+        // The section opens at its start and its close puts it back there.
+        if (pParseFileAsNeeded && mContext->mFile->ProjectOpenMainSection())
+        {
+            ReadOptionsInMainSection();
+            mContext->mFile->ProjectCloseSection();
+            lResult = true;
+        }
+    }
+    else if (pParseFileAsNeeded)
+    {
+        mContext->mFile->FieldReadResetPosition();
+        ReadOptionsInMainSection();
+        mContext->mFile->FieldReadResetPosition();
+    }
+    mContext->mFile = lOwn;
+    return lResult;
+}
+
+void EkzReaderEkz6::ReadOptionsInMainSection()
+{
+    // Reading never writes to the file: without a summary the options come from the main
+    // section alone.
+    EkzIO& lFile = mContext->File();
     if (EkzIOSettings* lSettings = mContext->Settings())
-        lSettings->SetBoolProp(kPasswordEnableOption, lFile->IsPasswordProtected());
-    return pParseFileAsNeeded;
+    {
+        lSettings->SetBoolProp(kPasswordEnableOption, lFile.IsPasswordProtected());
+        lSettings->SetIntProp(kModelCountOption, lFile.FieldGetInstanceCount("Model"));
+        lSettings->SetIntProp(kDeviceCountOption, lFile.FieldGetInstanceCount("Device"));
+    }
+    EkzTakeRecord::Read(*mContext, mTakeInfos);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ private:
     void CreateFileObject();
     // The steps every form of open shares once the file object opened the file.
     bool FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo, bool pResolution);
+    // Options and takes from the main section, open at its top.
+    void ReadOptionsInMainSection();
     bool ReadDriver(EkzDocument* pDocument, EkzIO* pIO);
 
     EkzImporter& mImporter;

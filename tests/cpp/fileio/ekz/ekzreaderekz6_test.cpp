@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/ekzstatistics.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekztakeinfo.h"
 
 #include "fileio/ekz/handfile.h"
 #include "fileio/ekz/tempfolder.h"
@@ -133,4 +134,44 @@ TEST_F(EkzReaderEkz6Test, TheImporterChoosesTheVersion6ReaderForA6100File)
     EXPECT_EQ(lMajor, 6);
     ASSERT_TRUE(mImporter->Import(mScene)) << mImporter->GetStatus().GetErrorString();
     EXPECT_STREQ(mScene->GetName(), "Six");
+}
+
+TEST_F(EkzReaderEkz6Test, TakesListedWithTheFirstCurrentAndNoSideFileOutsideTheFolderOpened)
+{
+    const std::string lPath = Path("takes.ekz");
+    // A side file that is missing, and one named through "..": each take reads its own block.
+    Write(
+        lPath,
+        [](EkzIO& pIO)
+        {
+            Block(pIO, "Takes",
+                  [](EkzIO& pOut)
+                  {
+                      pOut.FieldWriteS("Current", "NoSuchTake");
+                      for (const char* lName : {"First", "Outside"})
+                      {
+                          pOut.FieldWriteBegin("Take");
+                          pOut.FieldWriteS(lName);
+                          pOut.FieldWriteBlockBegin();
+                          pOut.FieldWriteS("FileName", lName == std::string("First") ? "nothing.ekz"
+                                                                                      : "../Beside.ekz");
+                          pOut.FieldWriteS("Comments", "from the block");
+                          pOut.FieldWriteBlockEnd();
+                          pOut.FieldWriteEnd();
+                      }
+                  });
+        },
+        6100);
+    EkzStatus lStatus;
+    EkzReaderEkz6 lReader(*mManager, *mImporter, 0, lStatus);
+    lReader.SetIOSettings(mSettings);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str())) << lStatus.GetErrorString();
+    ASSERT_TRUE(lReader.GetReadOptions(true));
+    EkzArray<EkzTakeInfo*>& lTakes = *lReader.GetTakeInfo();
+    ASSERT_EQ(lTakes.GetCount(), 2);
+    EXPECT_STREQ(lTakes[0]->mDescription.Buffer(), "from the block");
+    EXPECT_STREQ(lTakes[1]->mDescription.Buffer(), "from the block");
+    EXPECT_STREQ(mSettings->GetStringProp("Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name", "").Buffer(),
+                 "First");
+    EXPECT_FALSE(mSettings->GetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|Password_Enable", true));
 }

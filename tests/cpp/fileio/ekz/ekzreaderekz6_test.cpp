@@ -136,10 +136,11 @@ TEST_F(EkzReaderEkz6Test, TheImporterChoosesTheVersion6ReaderForA6100File)
     EXPECT_STREQ(mScene->GetName(), "Six");
 }
 
-TEST_F(EkzReaderEkz6Test, TakesListedWithTheFirstCurrentAndNoSideFileOutsideTheFolderOpened)
+TEST_F(EkzReaderEkz6Test, TakesListedWithTheFirstCurrentAndOnlySideFilesInsideTheFolderOpened)
 {
     const std::string lPath = Path("takes.ekz");
-    // A side file that is missing, and one named through "..": each take reads its own block.
+    // A side file beside the file gives its take's values; one named through ".." is not opened.
+    Write(Path("side.ekz"), [](EkzIO& pIO) { pIO.FieldWriteS("Comments", "from the side file"); }, 6100);
     Write(
         lPath,
         [](EkzIO& pIO)
@@ -153,7 +154,7 @@ TEST_F(EkzReaderEkz6Test, TakesListedWithTheFirstCurrentAndNoSideFileOutsideTheF
                           pOut.FieldWriteBegin("Take");
                           pOut.FieldWriteS(lName);
                           pOut.FieldWriteBlockBegin();
-                          pOut.FieldWriteS("FileName", lName == std::string("First") ? "nothing.ekz"
+                          pOut.FieldWriteS("FileName", lName == std::string("First") ? "side.ekz"
                                                                                       : "../Beside.ekz");
                           pOut.FieldWriteS("Comments", "from the block");
                           pOut.FieldWriteBlockEnd();
@@ -169,7 +170,7 @@ TEST_F(EkzReaderEkz6Test, TakesListedWithTheFirstCurrentAndNoSideFileOutsideTheF
     ASSERT_TRUE(lReader.GetReadOptions(true));
     EkzArray<EkzTakeInfo*>& lTakes = *lReader.GetTakeInfo();
     ASSERT_EQ(lTakes.GetCount(), 2);
-    EXPECT_STREQ(lTakes[0]->mDescription.Buffer(), "from the block");
+    EXPECT_STREQ(lTakes[0]->mDescription.Buffer(), "from the side file");
     EXPECT_STREQ(lTakes[1]->mDescription.Buffer(), "from the block");
     EXPECT_STREQ(mSettings->GetStringProp("Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name", "").Buffer(),
                  "First");

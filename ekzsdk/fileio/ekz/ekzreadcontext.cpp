@@ -19,6 +19,8 @@
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
+#include <new>
+
 namespace
 {
 const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
@@ -63,7 +65,7 @@ void EkzReadIds::Clear()
 // ---------------------------------------------------------------------------------------------
 // The context
 
-EkzReadContext::EkzReadContext(EkzManager& pManager, EkzReaderEkz7& pReader, EkzStatus& pStatus)
+EkzReadContext::EkzReadContext(EkzManager& pManager, EkzReader& pReader, EkzStatus& pStatus)
     : mManager(pManager), mReader(pReader), mStatus(pStatus)
 {
 }
@@ -214,4 +216,32 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
     lReader.SetProgress(mProgress.mHandler);
     lReader.SetProgressPaused(mProgress.mPaused);
     return lReader.ReadPropertiesAndFlags(pObject);
+}
+
+bool EkzReadContext::ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead)
+{
+    if (!pDocument)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    EkzScene* lScene =
+        pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
+    bool lResult = false;
+    bool lBegun = false;
+    try
+    {
+        if (lScene)
+            mReader.PluginsReadBegin(*lScene);
+        lBegun = true;
+        lResult = pRead();
+    }
+    catch (const std::bad_alloc&)
+    {
+        mReader.ReportOutOfMemory(mFile ? mFile->GetFilename() : "");
+    }
+    // The plug-ins hear the end of every read they heard begin, also of one that failed.
+    if (lScene && lBegun)
+        mReader.PluginsReadEnd(*lScene);
+    return lResult;
 }

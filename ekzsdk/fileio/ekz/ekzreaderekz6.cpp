@@ -1,18 +1,417 @@
+// The version-6 reader: opening a file, what it tells before a read, and the read driver. The
+// records themselves are the version-7 reader's, reached through the same read context.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
+#include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
+
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzevent.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/utils/ekzscenecheckutility.h"
+
+#include <new>
+
+namespace
+{
+const char* const kCacheSizeOption = "Import|AdvOptGrp|Cache|CacheSize";
+const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
+const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Password_Enable";
+const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Count";
+const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
+const char* const kNotOpened = "File not opened";
+const char* const kDocumentField = "Document";
+} // namespace
 
 EkzReaderEkz6::EkzReaderEkz6(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "version-6 native"), mImporter(pImporter)
+    : EkzReader(pManager, pID, pStatus), mImporter(pImporter), mContext(nullptr), mParseGlobalSettings(false),
+      mAxisSystem(EkzAxisSystem::TuvoYUp), mSystemUnit(EkzSystemUnit::cm), mFrameRate(EkzTime::eDefaultMode),
+      mParseStatistics(true), mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr)
 {
+    mContext = EkzNew<EkzReadContext>(pManager, *this, pStatus);
     SetIOSettings(mImporter.GetIOSettings());
+    if (EkzIOSettings* lSettings = mImporter.GetIOSettings())
+        mContext->mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
 }
 
-EkzReaderEkz6::~EkzReaderEkz6() {}
+EkzReaderEkz6::~EkzReaderEkz6()
+{
+    EkzDelete(mStatistics);
+    if (mContext->mFile)
+        FileClose();
+    if (mSceneInfo)
+        mSceneInfo->Destroy();
+    EkzDelete(mContext->mCheck);
+    mContext->mCheck = nullptr;
+    EkzTakeRecord::Destroy(mTakeInfos);
+    EkzDelete(mContext);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void EkzReaderEkz6::CreateFileObject()
+{
+    if (mContext->mFile)
+        return;
+    // Version-6 files have 32-bit record headers.
+    mContext->mFile = EkzIO::Create(EkzIO::BinaryNormal, GetStatus());
+    const int lCacheSize = mContext->GetIntOption(kCacheSizeOption, 8);
+    mContext->mFile->CacheSize(lCacheSize < 0 ? 0u : static_cast<unsigned int>(lCacheSize));
+}
+
+bool EkzReaderEkz6::FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo, bool pResolution)
+{
+    if (!pOpened)
+        return false;
+    // What the caller asked for before the file was opened is kept for it.
+    if (!mExtractionFolder.IsEmpty())
+        mContext->mFile->SetEmbeddingExtractionFolder(mExtractionFolder.Buffer());
+    if (mEmbeddedFileCallback)
+        mContext->mFile->SetEmbeddedFileCallback(mEmbeddedFileCallback);
+    const EkzIODefaultRenderResolution& lResolution = pHeaderInfo.mDefaultRenderResolution;
+    if (pResolution && lResolution.mResolutionW != 0.0 && lResolution.mResolutionH != 0.0 &&
+        !lResolution.mResolutionMode.IsEmpty())
+        SetDefaultRenderResolution(lResolution.mCameraName.Buffer(), lResolution.mResolutionMode.Buffer(),
+                                   lResolution.mResolutionW, lResolution.mResolutionH);
+    if (mParseStatistics)
+    {
+        if (!mStatistics)
+            mStatistics = EkzNew<EkzStatisticsEkz>();
+        mStatistics->Reset();
+        EkzDefinitionsRecord::ReadStatistics(*mContext, *mStatistics);
+    }
+    return true;
+}
+
+bool EkzReaderEkz6::FileOpen(const char* pFileName, EFileOpenSpecialFlags pFlags)
+{
+    mParseGlobalSettings = (pFlags & eParseForGlobalSettings) != 0;
+    mParseStatistics = (pFlags & eParseForStatistics) != 0;
+    return FileOpen(pFileName);
+}
+
+bool EkzReaderEkz6::FileOpen(const char* pFileName)
+{
+    SetDefaultRenderResolution("", "", 0.0, 0.0);
+    CreateFileObject();
+    const EkzString lPath = EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
+    EkzIOFileHeaderInfo lLocal;
+    EkzIOFileHeaderInfo* lInfo = mImporter.GetFileHeaderInfo() ? mImporter.GetFileHeaderInfo() : &lLocal;
+    const bool lOpened = mContext->mFile->ProjectOpen(lPath.Buffer(), this, false, false, lInfo);
+    return FinishOpen(lOpened, *lInfo, true);
+}
+
+bool EkzReaderEkz6::FileOpen(EkzFile* pFile)
+{
+    CreateFileObject();
+    EkzIOFileHeaderInfo lLocal;
+    EkzIOFileHeaderInfo* lInfo = mImporter.GetFileHeaderInfo() ? mImporter.GetFileHeaderInfo() : &lLocal;
+    return FinishOpen(mContext->mFile->ProjectOpen(pFile, this, false, false, lInfo), *lInfo, false);
+}
+
+bool EkzReaderEkz6::FileOpen(EkzStream* pStream, void* pStreamData)
+{
+    CreateFileObject();
+    EkzIOFileHeaderInfo lLocal;
+    EkzIOFileHeaderInfo* lInfo = mImporter.GetFileHeaderInfo() ? mImporter.GetFileHeaderInfo() : &lLocal;
+    return FinishOpen(mContext->mFile->ProjectOpen(pStream, pStreamData, this, false, false, lInfo), *lInfo,
+                      false);
+}
+
+bool EkzReaderEkz6::FileClose()
+{
+    if (!mContext->mFile)
+    {
+        GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
+        return false;
+    }
+    const bool lResult = mContext->mFile->ProjectClose(nullptr, nullptr);
+    EkzDelete(mContext->mFile);
+    mContext->mFile = nullptr;
+    return lResult;
+}
+
+bool EkzReaderEkz6::IsFileOpen()
+{
+    return mContext->mFile != nullptr;
+}
 
 void EkzReaderEkz6::GetVersion(int& pMajor, int& pMinor, int& pRevision)
 {
     pMajor = 0;
     pMinor = 0;
     pRevision = 0;
+    if (mContext->mFile)
+        EkzIO::ProjectConvertVersionNumber(mContext->mFile->ProjectGetSectionVersion(0), pMajor, pMinor,
+                                           pRevision);
+}
+
+int EkzReaderEkz6::GetImportMode() const
+{
+    if (!mContext->mFile)
+        return 1;
+    if (mContext->mFile->IsEncrypted())
+        return 2;
+    return mContext->mFile->IsBinary() ? 1 : 0;
+}
+
+bool EkzReaderEkz6::GetAxisInfo(EkzAxisSystem* pAxisSystem, EkzSystemUnit* pSystemUnits)
+{
+    if (!pAxisSystem || !pSystemUnits)
+        return false;
+    *pAxisSystem = mAxisSystem;
+    *pSystemUnits = mSystemUnit;
+    return true;
+}
+
+bool EkzReaderEkz6::GetFrameRate(EkzTime::EMode& pTimeMode)
+{
+    if (mFrameRate == EkzTime::eDefaultMode)
+        return false;
+    pTimeMode = mFrameRate;
+    return true;
+}
+
+bool EkzReaderEkz6::GetStatistics(EkzStatistics* pStatistics)
+{
+    if (!pStatistics)
+        return false;
+    if (mStatistics)
+    {
+        *pStatistics = *mStatistics;
+        return true;
+    }
+    pStatistics->Reset();
+    return false;
+}
+
+EkzDocumentInfo* EkzReaderEkz6::GetSceneInfo()
+{
+    return mSceneInfo;
+}
+
+EkzArray<EkzTakeInfo*>* EkzReaderEkz6::GetTakeInfo()
+{
+    return &mTakeInfos;
+}
+
+void EkzReaderEkz6::SetProgressHandler(EkzProgress* pProgress)
+{
+    mContext->mProgress.mHandler = pProgress;
+}
+
+void EkzReaderEkz6::SetEmbeddingExtractionFolder(const char* pExtractFolder)
+{
+    mExtractionFolder = pExtractFolder ? pExtractFolder : "";
+    if (mContext->mFile)
+        mContext->mFile->SetEmbeddingExtractionFolder(pExtractFolder);
+}
+
+void EkzReaderEkz6::SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallback)
+{
+    mEmbeddedFileCallback = pCallback;
+    if (mContext->mFile)
+        mContext->mFile->SetEmbeddedFileCallback(pCallback);
+}
+
+bool EkzReaderEkz6::SupportsStreams() const
+{
+    return true;
+}
+
+void EkzReaderEkz6::PluginReadParameters(EkzObject& pParams)
+{
+    mContext->ReadProperties(pParams);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read options
+
+bool EkzReaderEkz6::GetReadOptions(bool pParseFileAsNeeded)
+{
+    return GetReadOptions(nullptr, pParseFileAsNeeded);
+}
+
+bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
+{
+    EkzIO* lOwn = mContext->mFile;
+    if (pEkzObject)
+        mContext->mFile = pEkzObject;
+    if (!mContext->mFile)
+    {
+        GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
+        return false;
+    }
+    bool lResult = pParseFileAsNeeded;
+    if (mContext->mFile->ProjectGetCurrentSection() == -1)
+    {
+        lResult = false;
+        // The section opens at its start and its close puts it back there.
+        if (pParseFileAsNeeded && mContext->mFile->ProjectOpenMainSection())
+        {
+            ReadOptionsInMainSection();
+            mContext->mFile->ProjectCloseSection();
+            lResult = true;
+        }
+    }
+    else if (pParseFileAsNeeded)
+    {
+        mContext->mFile->FieldReadResetPosition();
+        ReadOptionsInMainSection();
+        mContext->mFile->FieldReadResetPosition();
+    }
+    mContext->mFile = lOwn;
+    return lResult;
+}
+
+void EkzReaderEkz6::ReadOptionsInMainSection()
+{
+    // Reading never writes to the file: without a summary the options come from the main
+    // section alone.
+    EkzIO& lFile = mContext->File();
+    if (EkzIOSettings* lSettings = mContext->Settings())
+    {
+        lSettings->SetBoolProp(kPasswordEnableOption, lFile.IsPasswordProtected());
+        lSettings->SetIntProp(kModelCountOption, lFile.FieldGetInstanceCount("Model"));
+        lSettings->SetIntProp(kDeviceCountOption, lFile.FieldGetInstanceCount("Device"));
+    }
+    EkzTakeRecord::Read(*mContext, mTakeInfos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool EkzReaderEkz6::Read(EkzDocument* pDocument)
+{
+    return mContext->ReadWithPlugins(pDocument, [&]() { return Read(pDocument, nullptr); });
+}
+
+bool EkzReaderEkz6::Read(EkzDocument* pDocument, EkzIO* pEkzObject)
+{
+    if (!pDocument)
+    {
+        GetStatus().SetCode(EkzStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    EkzIO* lOwn = mContext->mFile;
+    bool lResult = false;
+    try
+    {
+        // Numbers in files are written with '.'; only this thread is switched.
+        EkzScopedNumericLocale lLocale;
+        lResult = ReadDriver(pDocument, pEkzObject);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ReportOutOfMemory(mContext->mFile ? mContext->mFile->GetFilename() : "");
+    }
+    mContext->mFile = lOwn;
+    mContext->mScene = nullptr;
+    SetObjectBeingRead(nullptr);
+    return lResult;
+}
+
+bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
+{
+    mContext->ReadSwitches();
+    EkzManager* lDocumentManager = pDocument->GetEkzManager();
+    if (lDocumentManager)
+        lDocumentManager->EmitPluginsEvent(EkzEventPreImport(pDocument));
+    // Entries of an earlier read would name objects destroyed since.
+    mContext->mTemplates.Clear();
+    mContext->mIds.Clear();
+    mContext->mProgress.mAbort = false;
+
+    EkzIO* lOwn = mContext->mFile;
+    if (pIO)
+        mContext->mFile = pIO;
+    bool lOpen = mContext->mFile != nullptr;
+    if (!lOpen)
+        GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
+    EkzIO::EkzAutoResetXRefManager lXRef(mContext->mFile, mManager.GetXRefManager());
+    if (lOpen)
+    {
+        if (mContext->mFile->ProjectGetCurrentSection() == -1)
+        {
+            if (!mContext->mFile->ProjectOpenMainSection())
+            {
+                GetStatus().SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'",
+                                    mContext->mFile->GetFilename());
+                lOpen = false;
+            }
+        }
+        else if (!pIO)
+        {
+            mContext->mFile->FieldReadResetPosition();
+        }
+        // A nested read through a caller's file object checks no password.
+        if (lOpen && !pIO && !EkzDocumentRecord::CheckPassword(*mContext))
+            lOpen = false;
+    }
+
+    mContext->mScene =
+        pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
+    if (mContext->mScene)
+    {
+        mContext->mScene->Clear();
+        EkzDelete(mContext->mCheck);
+        mContext->mCheck = nullptr;
+        mContext->mCheck = EkzNew<EkzSceneCheckUtility>(mContext->mScene, &GetStatus());
+    }
+
+    bool lResult = false;
+    if (lOpen)
+    {
+        EkzIO& lFile = mContext->File();
+        if (lFile.FieldReadBegin(kDocumentField))
+        {
+            if (lFile.FieldReadBlockBegin())
+            {
+                const EkzString lName = lFile.FieldReadS(EkzFields::kName, "");
+                pDocument->SetInitialName(lName.Buffer());
+                pDocument->SetName(lName.Buffer());
+                lFile.FieldReadBlockEnd();
+            }
+            lFile.FieldReadEnd();
+        }
+        if (mContext->mProgress.mHandler)
+            mContext->mProgress.mHandler->SetTotal(mContext->mProgress.mHandler->GetTotal() * 1.15f);
+        lResult = true;
+        if (!mContext->GetBoolOption(kRelaxedOption, false) && mContext->mCheck)
+        {
+            if (!mContext->mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
+                lResult = false;
+            else
+                mContext->mCheck->Validate(EkzSceneCheckUtility::eCheckOtherData, true);
+        }
+    }
+
+    // The tail runs on every path once the document is known.
+    EkzDocumentRecord::StoreMediaDirectory(*mContext, *pDocument);
+    if (lResult)
+        EkzDocumentRecord::FixNames(pDocument);
+    mContext->mFile = lOwn;
+    if (lResult && lDocumentManager)
+        lDocumentManager->EmitPluginsEvent(EkzEventPostImport(pDocument));
+    mContext->mScene = nullptr;
+    // A corrupted record met anywhere fails a strict read.
+    if (lResult && !mContext->GetBoolOption(kRelaxedOption, false) &&
+        GetStatus().GetCode() == EkzStatus::eInvalidFile)
+        lResult = false;
+    return lResult;
 }

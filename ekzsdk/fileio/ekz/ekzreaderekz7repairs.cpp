@@ -227,17 +227,6 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
 
 void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
 {
-    const EkzString lMedia = mContext.MediaDirectory(false);
-    if (!lMedia.IsEmpty())
-    {
-        EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();
-        if (!lInfo)
-        {
-            lInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
-            pDocument.SetDocumentInfo(lInfo);
-        }
-        if (lInfo)
-            lInfo->EmbeddedUrl.Set(lMedia);
-    }
+    EkzDocumentRecord::StoreMediaDirectory(mContext, pDocument);
     EkzDocumentRecord::FixNames(&pDocument);
 }

@@ -316,6 +316,21 @@ bool EkzDocumentRecord::WriteReferences(EkzWriteContext& pContext, EkzDocument&)
     return !pContext.mStatus.Error();
 }
 
+void EkzDocumentRecord::StoreMediaDirectory(EkzReadContext& pContext, EkzDocument& pDocument)
+{
+    const EkzString lMedia = pContext.MediaDirectory(false);
+    if (lMedia.IsEmpty())
+        return;
+    EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();
+    if (!lInfo)
+    {
+        lInfo = EkzDocumentInfo::Create(&pContext.mManager, "");
+        pDocument.SetDocumentInfo(lInfo);
+    }
+    if (lInfo)
+        lInfo->EmbeddedUrl.Set(lMedia);
+}
+
 bool EkzDocumentRecord::CheckPassword(EkzReadContext& pContext)
 {
     EkzIO& lFile = pContext.File();

@@ -23,7 +23,7 @@ class EkzIOSettings;
 class EkzManager;
 class EkzObject;
 class EkzProgress;
-class EkzReaderEkz7;
+class EkzReader;
 class EkzScene;
 class EkzSceneCheckUtility;
 class EkzSkin;
@@ -97,13 +97,17 @@ private:
 class EkzReadContext
 {
 public:
-    EkzReadContext(EkzManager& pManager, EkzReaderEkz7& pReader, EkzStatus& pStatus);
+    EkzReadContext(EkzManager& pManager, EkzReader& pReader, EkzStatus& pStatus);
     ~EkzReadContext();
     EkzReadContext(const EkzReadContext&) = delete;
     EkzReadContext& operator=(const EkzReadContext&) = delete;
 
     // The file being read; records are only read while there is one.
     EkzIO& File() const { return *mFile; }
+
+    // A read of the document by pRead between the scene plug-ins' begin and end; a null
+    // document fails with the status set, memory running out is reported.
+    bool ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead);
 
     // Property records at the current level.
     bool ReadProperties(EkzObject& pObject);
@@ -151,7 +155,8 @@ public:
     // Null between reads, or the file object the driver reads from.
     EkzIO* mFile = nullptr;
     EkzManager& mManager;
-    EkzReaderEkz7& mReader;
+    // The version-6 and version-7 readers share the records.
+    EkzReader& mReader;
     EkzStatus& mStatus;
     // The scene being read, null when the read's document is not a scene.
     EkzScene* mScene = nullptr;

@@ -162,7 +162,6 @@ private:
     // The options pass over the main section, opened at its top; the reader's own file keeps what
     // it read, so that asking again gives the same without reading the file again.
     void ReadOptionsInMainSection(bool pOwnFile);
-    void ReadSwitches();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
     // Repair steps.

@@ -42,6 +42,9 @@ bool WriteSection(EkzWriteContext& pContext, EkzDocument& pDocument);
 bool WriteHeader(EkzWriteContext& pContext, EkzDocument& pDocument);
 // No external objects are written yet: the section is there, and empty. The reader passes it by.
 bool WriteReferences(EkzWriteContext& pContext, EkzDocument& pDocument);
+// The open file's media folder into the document's "DocumentEmbeddedUrl", giving the document a
+// scene information when it has none; nothing without a folder.
+void StoreMediaDirectory(EkzReadContext& pContext, EkzDocument& pDocument);
 // False, with the status set, for a protected file whose password the options do not give.
 bool CheckPassword(EkzReadContext& pContext);
 void WritePassword(EkzWriteContext& pContext);

@@ -205,6 +205,8 @@ bool EkzReadContext::ReadProperties(EkzObject& pObject)
 {
     if (!mFile)
         return true;
+    if (mVersion6)
+        return Ekz6PropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject, true);
     return EkzPropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject);
 }
 
@@ -212,6 +214,13 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
 {
     if (!mFile)
         return true;
+    if (mVersion6)
+    {
+        Ekz6PropertyRecordReader lReader(*mFile, mManager, mStatus);
+        lReader.SetProgress(mProgress.mHandler);
+        lReader.SetProgressPaused(mProgress.mPaused);
+        return lReader.ReadPropertiesAndFlags(pObject, true);
+    }
     EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
     lReader.SetProgress(mProgress.mHandler);
     lReader.SetProgressPaused(mProgress.mPaused);

@@ -2,10 +2,12 @@
 // records themselves are the version-7 reader's, reached through the same read context.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
+#include "ekzsdk/fileio/ekz/internal/ekz6typereadreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -22,6 +24,9 @@
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/utils/ekzmaterialconverter.h"
+#include "ekzsdk/utils/ekzrenamingstrategyekz.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <new>
@@ -34,15 +39,18 @@ const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Passw
 const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Count";
 const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kNotOpened = "File not opened";
-const char* const kDocumentField = "Document";
+const char* const kGlobalSettingsOption = "Import|AdvOptGrp|FileFormat|Ekz|Global_Settings";
+const char* const kSceneRoot = "Model::Scene";
 } // namespace
 
 EkzReaderEkz6::EkzReaderEkz6(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus)
     : EkzReader(pManager, pID, pStatus), mImporter(pImporter), mContext(nullptr), mParseGlobalSettings(false),
       mAxisSystem(EkzAxisSystem::TuvoYUp), mSystemUnit(EkzSystemUnit::cm), mFrameRate(EkzTime::eDefaultMode),
-      mParseStatistics(true), mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr)
+      mParseStatistics(true), mStatistics(nullptr), mSceneInfo(nullptr), mEmbeddedFileCallback(nullptr),
+      mNextId(1)
 {
     mContext = EkzNew<EkzReadContext>(pManager, *this, pStatus);
+    mContext->mVersion6 = true;
     SetIOSettings(mImporter.GetIOSettings());
     if (EkzIOSettings* lSettings = mImporter.GetIOSettings())
         mContext->mStrict = !lSettings->GetBoolProp(kRelaxedOption, false);
@@ -88,13 +96,10 @@ bool EkzReaderEkz6::FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderI
         !lResolution.mResolutionMode.IsEmpty())
         SetDefaultRenderResolution(lResolution.mCameraName.Buffer(), lResolution.mResolutionMode.Buffer(),
                                    lResolution.mResolutionW, lResolution.mResolutionH);
+    if (mParseGlobalSettings)
+        ReadGlobalSettingsAtOpen();
     if (mParseStatistics)
-    {
-        if (!mStatistics)
-            mStatistics = EkzNew<EkzStatisticsEkz>();
-        mStatistics->Reset();
-        EkzDefinitionsRecord::ReadStatistics(*mContext, *mStatistics);
-    }
+        ReadStatisticsAtOpen();
     return true;
 }
 
@@ -236,61 +241,8 @@ bool EkzReaderEkz6::SupportsStreams() const
 
 void EkzReaderEkz6::PluginReadParameters(EkzObject& pParams)
 {
-    mContext->ReadProperties(pParams);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Read options
-
-bool EkzReaderEkz6::GetReadOptions(bool pParseFileAsNeeded)
-{
-    return GetReadOptions(nullptr, pParseFileAsNeeded);
-}
-
-bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
-{
-    EkzIO* lOwn = mContext->mFile;
-    if (pEkzObject)
-        mContext->mFile = pEkzObject;
-    if (!mContext->mFile)
-    {
-        GetStatus().SetCode(EkzStatus::eFailure, kNotOpened);
-        return false;
-    }
-    bool lResult = pParseFileAsNeeded;
-    if (mContext->mFile->ProjectGetCurrentSection() == -1)
-    {
-        lResult = false;
-        // The section opens at its start and its close puts it back there.
-        if (pParseFileAsNeeded && mContext->mFile->ProjectOpenMainSection())
-        {
-            ReadOptionsInMainSection();
-            mContext->mFile->ProjectCloseSection();
-            lResult = true;
-        }
-    }
-    else if (pParseFileAsNeeded)
-    {
-        mContext->mFile->FieldReadResetPosition();
-        ReadOptionsInMainSection();
-        mContext->mFile->FieldReadResetPosition();
-    }
-    mContext->mFile = lOwn;
-    return lResult;
-}
-
-void EkzReaderEkz6::ReadOptionsInMainSection()
-{
-    // Reading never writes to the file: without a summary the options come from the main
-    // section alone.
-    EkzIO& lFile = mContext->File();
-    if (EkzIOSettings* lSettings = mContext->Settings())
-    {
-        lSettings->SetBoolProp(kPasswordEnableOption, lFile.IsPasswordProtected());
-        lSettings->SetIntProp(kModelCountOption, lFile.FieldGetInstanceCount("Model"));
-        lSettings->SetIntProp(kDeviceCountOption, lFile.FieldGetInstanceCount("Device"));
-    }
-    EkzTakeRecord::Read(*mContext, mTakeInfos);
+    if (mContext->mFile)
+        ReadProperties(pParams, *mContext->mFile, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,6 +287,8 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
     // Entries of an earlier read would name objects destroyed since.
     mContext->mTemplates.Clear();
     mContext->mIds.Clear();
+    mObjects.clear();
+    mNextId = 1;
     mContext->mProgress.mAbort = false;
 
     EkzIO* lOwn = mContext->mFile;
@@ -366,6 +320,7 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
 
     mContext->mScene =
         pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
+    mNodes.clear();
     if (mContext->mScene)
     {
         mContext->mScene->Clear();
@@ -378,19 +333,31 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
     if (lOpen)
     {
         EkzIO& lFile = mContext->File();
-        if (lFile.FieldReadBegin(kDocumentField))
-        {
-            if (lFile.FieldReadBlockBegin())
-            {
-                const EkzString lName = lFile.FieldReadS(EkzFields::kName, "");
-                pDocument->SetInitialName(lName.Buffer());
-                pDocument->SetName(lName.Buffer());
-                lFile.FieldReadBlockEnd();
-            }
-            lFile.FieldReadEnd();
-        }
+        Ekz6TypeReadReferences lReferences;
+        std::vector<EkzString> lTypes;
+        ReadDescriptionSection(*pDocument);
+        ReadReferenceSection(*pDocument, lReferences);
+        ResolveReferences(*pDocument, lReferences);
+        ReadDefinitionSection(lTypes);
+        lFile.FieldReadResetPosition();
         if (mContext->mProgress.mHandler)
             mContext->mProgress.mHandler->SetTotal(mContext->mProgress.mHandler->GetTotal() * 1.15f);
+
+        mContext->mProgress.mPaused = false;
+        ReadObjectSection(*pDocument, lTypes, lReferences);
+        mContext->mProgress.mPaused = true;
+        if (mContext->mScene && mContext->mScene->GetRootNode())
+        {
+            // Connections that name the scene's root reach the root node.
+            UnmapObject(kSceneRoot);
+            MapObject(kSceneRoot, mContext->mScene->GetRootNode());
+        }
+        if (mContext->mScene && mContext->GetBoolOption(kGlobalSettingsOption, true))
+            ReadVersion5Section(*mContext->mScene);
+        mContext->mProgress.mPaused = false;
+        ReadConnectionSection(*pDocument);
+        mContext->mProgress.mPaused = true;
+
         lResult = true;
         if (!mContext->GetBoolOption(kRelaxedOption, false) && mContext->mCheck)
         {
@@ -399,6 +366,8 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
             else
                 mContext->mCheck->Validate(EkzSceneCheckUtility::eCheckOtherData, true);
         }
+        if (lResult && mContext->mScene)
+            FixScene(*mContext->mScene);
     }
 
     // The tail runs on every path once the document is known.
@@ -414,4 +383,32 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
         GetStatus().GetCode() == EkzStatus::eInvalidFile)
         lResult = false;
     return lResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections other readers fill in: what the sections above need of them.
+
+bool EkzReaderEkz6::ReadGlobalSettings(EkzGlobalSettings& pSettings)
+{
+    return EkzGlobalSettingsRecord::Read(*mContext, pSettings);
+}
+
+void EkzReaderEkz6::ReadVersion5Section(EkzScene&)
+{
+}
+
+void EkzReaderEkz6::ReadConnectionSection(EkzDocument&)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repairs
+
+void EkzReaderEkz6::FixScene(EkzScene& pScene)
+{
+    pScene.ReindexMaterialConnections();
+    pScene.BuildTextureLayersDirectArray();
+    pScene.FixInheritType(pScene.GetRootNode());
+    EkzMaterialConverter(mManager).ConnectTexturesToMaterials(pScene);
+    EkzRenamingStrategyEkz6().DecodeScene(&pScene);
 }

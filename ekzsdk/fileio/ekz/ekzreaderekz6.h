@@ -1,17 +1,27 @@
 #ifndef EKZSDK_FILEIO_EKZ_EKZREADEREKZ6_H
 #define EKZSDK_FILEIO_EKZ_EKZREADEREKZ6_H
 
+#include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzsystemunit.h"
 #include "ekzsdk/fileio/ekzreader.h"
 #include "ekzsdk/scene/ekzaxissystem.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class Ekz6TypeReadReferences;
 class EkzDocumentInfo;
+class EkzNode;
 class EkzIO;
+class EkzGlobalSettings;
 class EkzImporter;
 class EkzIOFileHeaderInfo;
 class EkzReadContext;
+class EkzScene;
 class EkzStatisticsEkz;
 class EkzTakeInfo;
 
@@ -56,13 +66,52 @@ public:
     // 2 for an encrypted file, else 1 binary, 0 ASCII.
     int GetImportMode() const;
 
+    // The property block at the reading position of pIO onto the object; false, reading
+    // nothing, when there is none. Without pAttributeRecords, records of a node's attribute are
+    // passed over.
+    bool ReadProperties(EkzObject& pObject, EkzIO& pIO, bool pAttributeRecords);
+    // The same after one progress step, while the object section or connections are read.
+    bool ReadPropertiesAndFlags(EkzObject& pObject, EkzIO& pIO, bool pAttributeRecords);
+    // The object the last read made under its full file name ("Type::Name"), or null.
+    EkzObject* FindObject(const char* pFullName) const;
+    // The objects of the object section by full name, for the sections read after it.
+    void MapObject(const EkzString& pFullName, EkzObject* pObject);
+    void UnmapObject(const EkzString& pFullName);
+
 private:
     void CreateFileObject();
     // The steps every form of open shares once the file object opened the file.
     bool FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo, bool pResolution);
     // Options and takes from the main section, open at its top.
     void ReadOptionsInMainSection();
+    // Options, scene information and takes from the "Summary" block of the last extension
+    // section holding one; false, changing nothing, when none does.
+    bool ReadOptionsFromExtensionSection(int& pSection);
+    // Axes, unit and frame rate from the object section's global settings.
+    void ReadGlobalSettingsAtOpen();
+    void ReadStatisticsAtOpen();
     bool ReadDriver(EkzDocument* pDocument, EkzIO* pIO);
+    // The sections of a read, in the driver's order.
+    void ReadDescriptionSection(EkzDocument& pDocument);
+    void ReadReferenceSection(EkzDocument& pDocument, Ekz6TypeReadReferences& pReferences);
+    void ResolveReferences(EkzDocument& pDocument, Ekz6TypeReadReferences& pReferences);
+    void ReadDefinitionSection(std::vector<EkzString>& pTypes);
+    void ReadObjectSection(EkzDocument& pDocument, const std::vector<EkzString>& pTypes,
+                           Ekz6TypeReadReferences& pReferences);
+    // One object's block; an earlier failure of the status outlives it.
+    void ReadObject(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
+                    const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced);
+    // The block of an object of a standard kind, its properties included; false refuses it.
+    bool ReadKind(EkzObject& pObject);
+    // The kinds of the dispatch that are made their own way; false for a kind that is not.
+    bool ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
+                     const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced);
+    // Global settings, the "Version5" block and connections: what other sections need of them.
+    bool ReadGlobalSettings(EkzGlobalSettings& pSettings);
+    void ReadVersion5Section(EkzScene& pScene);
+    void ReadConnectionSection(EkzDocument& pDocument);
+    // The repairs of a scene once it is read and checked.
+    void FixScene(EkzScene& pScene);
 
     EkzImporter& mImporter;
     EkzReadContext* mContext;
@@ -77,6 +126,12 @@ private:
     // Kept for a file opened later: the file object takes them on every open.
     EkzString mExtractionFolder;
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+    // The "Model" objects of a read in reading order, with their names.
+    std::vector<std::pair<EkzString, EkzNode*>> mNodes;
+    std::unordered_map<std::string, EkzObject*> mObjects;
+    // Objects are also entered under ids of their own, so that the records both readers share
+    // find them.
+    EkzInt64 mNextId;
 };
 
 #endif

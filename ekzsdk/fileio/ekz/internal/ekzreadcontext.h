@@ -109,7 +109,8 @@ public:
     // document fails with the status set, memory running out is reported.
     bool ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead);
 
-    // Property records at the current level.
+    // Property records at the current level, in the form of the file being read; a version-6
+    // block is read with the records that belong to a node's attribute.
     bool ReadProperties(EkzObject& pObject);
     bool ReadPropertiesAndFlags(EkzObject& pObject);
     // The class's template, then the record's own properties.
@@ -166,6 +167,8 @@ public:
     EkzSceneCheckUtility* mCheck = nullptr;
     EkzReadProgress mProgress;
     bool mStrict = true;
+    // Version-6 files: property blocks of "Property" records, thumbnails of one int per byte.
+    bool mVersion6 = false;
     // The skins made for legacy links of this read.
     std::vector<EkzSkin*> mLegacyLinkSkins;
 };

@@ -1,0 +1,426 @@
+// The version-6 reader's objects: the property records of their blocks in both block forms, the
+// templates merged into them, the classes made for unknown kinds, and references to objects of
+// other documents.
+#include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
+
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzobjectmetadata.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include "fileio/ekz/handfile.h"
+#include "fileio/ekz/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace handfile;
+
+namespace
+{
+typedef EkzPropertyFlags Flags;
+
+template <typename T> T Value(const EkzProperty& pProperty)
+{
+    T lValue = T();
+    pProperty.Get(&lValue, EkzPropertyValueType<T>::sType);
+    return lValue;
+}
+
+// One "Property" record; pDataType is written only in "Properties70" blocks.
+void Property(EkzIO& pIO, bool p70, const char* pName, const char* pType, const char* pDataType,
+              const char* pFlags, const Body& pValues = Body())
+{
+    pIO.FieldWriteBegin("Property");
+    pIO.FieldWriteS(pName);
+    pIO.FieldWriteS(pType);
+    if (p70)
+        pIO.FieldWriteS(pDataType);
+    pIO.FieldWriteS(pFlags);
+    if (pValues)
+        pValues(pIO);
+    pIO.FieldWriteEnd();
+}
+
+void Properties6(EkzIO& pIO, bool p70, const Body& pRecords)
+{
+    Block(pIO, p70 ? "Properties70" : "Properties60", pRecords);
+}
+
+// A version-6 object field: full name, subtype, optionally a reference, then its block.
+void Object6(EkzIO& pIO, const char* pType, const char* pFullName, const char* pSubType, const Body& pInner,
+             const char* pReference = nullptr)
+{
+    pIO.FieldWriteBegin(pType);
+    pIO.FieldWriteS(pFullName);
+    pIO.FieldWriteS(pSubType);
+    if (pReference)
+    {
+        pIO.FieldWriteS("ReferenceTo");
+        pIO.FieldWriteS(pReference);
+    }
+    pIO.FieldWriteBlockBegin();
+    if (pInner)
+        pInner(pIO);
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+}
+
+class EkzReaderEkz6ObjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = EkzManager::Create();
+        mSettings = EkzIOSettings::Create(mManager, IOSROOT);
+        mScene = EkzScene::Create(mManager, "scene");
+        mImporter = EkzImporter::Create(mManager, "");
+        mImporter->SetIOSettings(mSettings);
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    // Writes the file and reads it into the scene through a version-6 reader.
+    bool ReadFile(const Body& pBody, bool pBinary = true, EkzDocument* pDocument = nullptr)
+    {
+        const std::string lPath = mFolder.File(pBinary ? "objects.ekz" : "objects-ascii.ekz");
+        Write(lPath, pBody, 6100, pBinary);
+        EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
+        lReader.SetIOSettings(mSettings);
+        if (!lReader.FileOpen(lPath.c_str()))
+            return false;
+        return lReader.Read(pDocument ? pDocument : mScene);
+    }
+
+    EkzObject* Source(const char* pName, EkzDocument* pDocument = nullptr) const
+    {
+        EkzDocument* lDocument = pDocument ? pDocument : mScene;
+        for (int i = 0; i < lDocument->RootProperty.GetSrcObjectCount(); ++i)
+        {
+            EkzObject* lObject = lDocument->RootProperty.GetSrcObject(i);
+            if (lObject && std::strcmp(lObject->GetName(), pName) == 0)
+                return lObject;
+        }
+        return nullptr;
+    }
+
+    TempFolder mFolder;
+    EkzStatus mStatus;
+    EkzManager* mManager = nullptr;
+    EkzIOSettings* mSettings = nullptr;
+    EkzScene* mScene = nullptr;
+    EkzImporter* mImporter = nullptr;
+};
+
+// Every value type of the records, written the way a version-6 writer writes it.
+void ValueRecords(EkzIO& pIO, bool p70)
+{
+    Property(pIO, p70, "MyDouble", "double", "Number", "AU",
+             [](EkzIO& pOut)
+             {
+                 pOut.FieldWriteD(2.5);
+                 pOut.FieldWriteD(1.0);
+                 pOut.FieldWriteD(3.0);
+             });
+    Property(pIO, p70, "MyInt", "int", "Integer", "U", [](EkzIO& pOut) { pOut.FieldWriteI(7); });
+    Property(pIO, p70, "MyBool", "bool", "Bool", "", [](EkzIO& pOut) { pOut.FieldWriteB(true); });
+    Property(pIO, p70, "MyVector", "Vector3D", "Vector", "A+H",
+             [](EkzIO& pOut) { pOut.FieldWrite3D(std::vector<double>{1, 2, 3}.data()); });
+    Property(pIO, p70, "MyString", "KString", "", "", [](EkzIO& pOut) { pOut.FieldWriteS("text"); });
+    Property(pIO, p70, "MyEnum", "enum", "Enum", "U",
+             [](EkzIO& pOut)
+             {
+                 pOut.FieldWriteI(1);
+                 pOut.FieldWriteS("a~~c");
+             });
+    Property(pIO, p70, "MyTime", "KTime", "Time", "",
+             [](EkzIO& pOut) { pOut.FieldWriteT(EkzTime(EkzLongLong(46186158000))); });
+    Property(pIO, p70, "MyFloat", "float", "Float", "", [](EkzIO& pOut) { pOut.FieldWriteF(1.5f); });
+    Property(pIO, p70, "MyULongLong", "ULongLong", "", "",
+             [](EkzIO& pOut) { pOut.FieldWriteULL(1ULL << 40); });
+    Property(pIO, p70, "MyMatrix", "matrix4x4", "Matrix", "",
+             [](EkzIO& pOut)
+             {
+                 for (int i = 0; i < 16; ++i)
+                     pOut.FieldWriteD(i);
+             });
+    Property(pIO, p70, "MyDistance", "Distance", "", "",
+             [](EkzIO& pOut)
+             {
+                 pOut.FieldWriteF(2.0f);
+                 pOut.FieldWriteS("cm");
+             });
+    Property(pIO, p70, "MyBlob", "Blob", "", "",
+             [](EkzIO& pOut)
+             {
+                 pOut.FieldWriteI(3);
+                 pOut.FieldWriteBlockBegin();
+                 pOut.FieldWriteBegin("BinaryData");
+                 pOut.FieldWriteR("xyz", 3);
+                 pOut.FieldWriteEnd();
+                 pOut.FieldWriteBlockEnd();
+             });
+    Property(pIO, p70, "MyAction", "Action", "", "", [](EkzIO& pOut) { pOut.FieldWriteB(true); });
+    Property(pIO, p70, "MyCompound", "Compound", "", "");
+    Property(pIO, p70, "MyCompound|Child", "double", "Number", "", [](EkzIO& pOut) { pOut.FieldWriteD(4.0); });
+    Property(pIO, p70, "Nowhere|Child", "double", "Number", "", [](EkzIO& pOut) { pOut.FieldWriteD(5.0); });
+    Property(pIO, p70, "MyUnknown", "NoSuchType", "", "", [](EkzIO& pOut) { pOut.FieldWriteD(6.0); });
+}
+} // namespace
+
+TEST_F(EkzReaderEkz6ObjectsTest, EveryValueTypeReadsBackWithFlagsLimitsAndItemsInBothFormsAndBlocks)
+{
+    for (bool lBinary : {true, false})
+    {
+        for (bool l70 : {false, true})
+        {
+            SCOPED_TRACE(std::string(lBinary ? "binary" : "ascii") + (l70 ? " 70" : " 60"));
+            ASSERT_TRUE(ReadFile(
+                [&](EkzIO& pIO)
+                {
+                    Definitions(pIO, {{"ObjectMetaData", 1, Body()}});
+                    Block(pIO, "Objects",
+                          [&](EkzIO& pOut)
+                          {
+                              Object6(pOut, "ObjectMetaData", "ObjectMetaData::Meta", "",
+                                      [&](EkzIO& pIn) { Properties6(pIn, l70, [&](EkzIO& p) { ValueRecords(p, l70); }); });
+                          });
+                },
+                lBinary))
+                << mStatus.GetErrorString();
+            EkzObject* lMeta = Source("Meta");
+            ASSERT_NE(lMeta, nullptr);
+            ASSERT_TRUE(lMeta->Is<EkzObjectMetaData>());
+            const EkzProperty& lRoot = lMeta->RootProperty;
+
+            EkzProperty lDouble = lRoot.Find("MyDouble");
+            ASSERT_TRUE(lDouble.IsValid());
+            EXPECT_EQ(Value<double>(lDouble), 2.5);
+            EXPECT_TRUE(lDouble.GetFlag(Flags::eAnimatable));
+            EXPECT_TRUE(lDouble.GetFlag(Flags::eUserDefined));
+            EXPECT_TRUE(lDouble.GetFlag(Flags::eImported));
+            EXPECT_FALSE(lDouble.GetFlag(Flags::eHidden));
+            EXPECT_EQ(lDouble.GetMinLimit(), 1.0);
+            EXPECT_EQ(lDouble.GetMaxLimit(), 3.0);
+
+            // A user property stored without a limit pair gets no limits.
+            EkzProperty lInt = lRoot.Find("MyInt");
+            EXPECT_EQ(Value<int>(lInt), 7);
+            EXPECT_FALSE(lInt.HasMinLimit());
+            EXPECT_FALSE(lInt.HasMaxLimit());
+
+            EXPECT_TRUE(Value<bool>(lRoot.Find("MyBool")));
+            EkzProperty lVector = lRoot.Find("MyVector");
+            EXPECT_EQ(Value<EkzDouble3>(lVector)[2], 3.0);
+            EXPECT_TRUE(lVector.GetFlag(Flags::eAnimated));
+            EXPECT_TRUE(lVector.GetFlag(Flags::eHidden));
+            EXPECT_FALSE(lVector.GetFlag(Flags::eUserDefined));
+            EXPECT_STREQ(Value<EkzString>(lRoot.Find("MyString")).Buffer(), "text");
+
+            EkzProperty lEnum = lRoot.Find("MyEnum");
+            ASSERT_EQ(lEnum.GetEnumCount(), 3);
+            EXPECT_STREQ(lEnum.GetEnumValue(0), "a");
+            EXPECT_STREQ(lEnum.GetEnumValue(1), "");
+            EXPECT_STREQ(lEnum.GetEnumValue(2), "c");
+            EXPECT_EQ(Value<int>(lEnum), 1);
+
+            EXPECT_EQ(Value<EkzTime>(lRoot.Find("MyTime")).Get(), 46186158000LL);
+            EXPECT_EQ(Value<float>(lRoot.Find("MyFloat")), 1.5f);
+            EXPECT_EQ(Value<unsigned long long>(lRoot.Find("MyULongLong")), 1ULL << 40);
+            EXPECT_EQ(Value<EkzDouble4x4>(lRoot.Find("MyMatrix"))[3][2], 14.0);
+            EXPECT_EQ(Value<EkzDistance>(lRoot.Find("MyDistance")).value(), 2.0f);
+            const EkzBlob lBlob = Value<EkzBlob>(lRoot.Find("MyBlob"));
+            ASSERT_EQ(lBlob.Size(), 3);
+            EXPECT_EQ(std::memcmp(lBlob.Access(), "xyz", 3), 0);
+            // Action and compound records carry no value; the property is still made.
+            EXPECT_TRUE(lRoot.Find("MyAction").IsValid());
+            EXPECT_EQ(Value<double>(lRoot.FindHierarchical("MyCompound|Child")), 4.0);
+            // Without its compound the whole name is one property below the root.
+            EXPECT_EQ(Value<double>(lRoot.Find("Nowhere|Child")), 5.0);
+            EXPECT_FALSE(lRoot.Find("MyUnknown").IsValid());
+        }
+    }
+}
+
+TEST_F(EkzReaderEkz6ObjectsTest, TemplatesGiveWhatTheBlocksDoNotAndItemsAreNotListedTwice)
+{
+    ASSERT_TRUE(ReadFile(
+        [](EkzIO& pIO)
+        {
+            Definitions(
+                pIO, {{"Model", 2,
+                       [](EkzIO& pOut)
+                       {
+                           pOut.FieldWriteBegin("PropertyTemplate");
+                           pOut.FieldWriteS("EkzNode");
+                           pOut.FieldWriteBlockBegin();
+                           Properties6(pOut, false,
+                                       [](EkzIO& pRecords)
+                                       {
+                                           Property(pRecords, false, "Lcl Translation", "Lcl Translation", "",
+                                                    "A",
+                                                    [](EkzIO& pValues)
+                                                    { pValues.FieldWrite3D(std::vector<double>{7, 8, 9}.data()); });
+                                           Property(pRecords, false, "Choice", "enum", "", "U",
+                                                    [](EkzIO& pValues)
+                                                    {
+                                                        pValues.FieldWriteI(0);
+                                                        pValues.FieldWriteS("x~y");
+                                                    });
+                                       });
+                           pOut.FieldWriteBlockEnd();
+                           pOut.FieldWriteEnd();
+                       }}});
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Object6(pOut, "Model", "Model::Stored", "Null",
+                              [](EkzIO& pIn)
+                              {
+                                  Properties6(pIn, false,
+                                              [](EkzIO& pRecords)
+                                              {
+                                                  Property(pRecords, false, "Lcl Translation", "Lcl Translation",
+                                                           "", "A",
+                                                           [](EkzIO& pValues) {
+                                                               pValues.FieldWrite3D(
+                                                                   std::vector<double>{1, 2, 3}.data());
+                                                           });
+                                                  Property(pRecords, false, "Choice", "enum", "", "U",
+                                                           [](EkzIO& pValues)
+                                                           {
+                                                               pValues.FieldWriteI(1);
+                                                               pValues.FieldWriteS("x~y");
+                                                           });
+                                              });
+                              });
+                      Object6(pOut, "Model", "Model::Bare", "Null", [](EkzIO& pIn) { Properties6(pIn, false, Body([](EkzIO&) {})); });
+                  });
+        }))
+        << mStatus.GetErrorString();
+    EkzNode* lStored = static_cast<EkzNode*>(Source("Stored"));
+    EkzNode* lBare = static_cast<EkzNode*>(Source("Bare"));
+    ASSERT_NE(lStored, nullptr);
+    ASSERT_NE(lBare, nullptr);
+    EXPECT_EQ(lStored->LclTranslation.Get()[0], 1.0);
+    EXPECT_EQ(lBare->LclTranslation.Get()[0], 7.0);
+    EXPECT_EQ(lBare->LclTranslation.Get()[2], 9.0);
+    const EkzProperty lChoice = lStored->RootProperty.Find("Choice");
+    EXPECT_EQ(lChoice.GetEnumCount(), 2);
+    EXPECT_EQ(Value<int>(lChoice), 1);
+    EXPECT_EQ(lBare->RootProperty.Find("Choice").GetEnumCount(), 2);
+}
+
+TEST_F(EkzReaderEkz6ObjectsTest, UnknownKindsBecomeOneRuntimeClassAndKnownKindsTheirClass)
+{
+    EkzDocument* lDocument = EkzDocument::Create(mManager, "plain");
+    for (EkzDocument* lTarget : {static_cast<EkzDocument*>(mScene), lDocument})
+    {
+        SCOPED_TRACE(lTarget->GetName());
+        ASSERT_TRUE(ReadFile(
+            [](EkzIO& pIO)
+            {
+                Definitions(pIO, {{"Foo", 2, Body()},
+                                  {"Foo", 0, Body()},
+                                  {"Geometry", 2, Body()},
+                                  {"Deformer", 1, Body()},
+                                  {"Character", 1, Body()}});
+                Block(pIO, "Objects",
+                      [](EkzIO& pOut)
+                      {
+                          for (const char* lName : {"Foo::One", "Foo::Two"})
+                              Object6(pOut, "Foo", lName, "Bar",
+                                      [](EkzIO& pIn)
+                                      {
+                                          Properties6(pIn, false,
+                                                      [](EkzIO& pRecords)
+                                                      {
+                                                          Property(pRecords, false, "Weight", "double", "", "U",
+                                                                   [](EkzIO& pValues) { pValues.FieldWriteD(3.0); });
+                                                      });
+                                      });
+                          Object6(pOut, "Geometry", "Geometry::Mesh", "Mesh", Body());
+                          Object6(pOut, "Geometry", "Geometry::Odd", "NoSuchGeometry", Body());
+                          Object6(pOut, "Deformer", "Deformer::Skin", "Skin", Body());
+                      });
+            },
+            true, lTarget))
+            << mStatus.GetErrorString();
+        EkzObject* lOne = Source("One", lTarget);
+        EkzObject* lTwo = Source("Two", lTarget);
+        ASSERT_NE(lOne, nullptr);
+        ASSERT_NE(lTwo, nullptr);
+        EXPECT_STREQ(lOne->GetRuntimeClassId().GetName(), "Foo_Bar");
+        EXPECT_TRUE(lOne->GetRuntimeClassId() == lTwo->GetRuntimeClassId());
+        EXPECT_EQ(Value<double>(lOne->RootProperty.Find("Weight")), 3.0);
+
+        int lMeshes = 0;
+        for (int i = 0; i < lTarget->RootProperty.GetSrcObjectCount(); ++i)
+            lMeshes += lTarget->RootProperty.GetSrcObject(i)->Is<EkzMesh>() ? 1 : 0;
+        EXPECT_EQ(lMeshes, 1);
+        EkzObject* lOdd = Source("Odd", lTarget);
+        ASSERT_NE(lOdd, nullptr);
+        EXPECT_TRUE(lOdd->Is<EkzGeometry>());
+        EXPECT_STREQ(lOdd->GetRuntimeClassId().GetName(), "Geometry_NoSuchGeometry");
+        // Deformers belong to scenes only.
+        EXPECT_EQ(Source("Skin", lTarget) != nullptr, lTarget == mScene);
+    }
+}
+
+TEST_F(EkzReaderEkz6ObjectsTest, AResolvedExternalReferenceIsClonedAndAnUnresolvedOneIsReported)
+{
+    EkzScene* lLibrary = EkzScene::Create(mManager, "Lib");
+    EkzObjectMetaData* lThing = EkzObjectMetaData::Create(lLibrary, "Thing");
+    EkzProperty lColour = EkzProperty::Create(lThing, EkzDoubleDT, "Shade");
+    const double lShade = 0.25;
+    lColour.Set(&lShade, eEkzDouble);
+    // A reference to an object of the document "Lib", and an object built from it.
+    auto lFile = [](const char* pObject)
+    {
+        return [pObject](EkzIO& pIO)
+        {
+            Block(pIO, "References",
+                  [pObject](EkzIO& pOut)
+                  {
+                      pOut.FieldWriteBegin("Reference");
+                      pOut.FieldWriteS("R1");
+                      pOut.FieldWriteS("External");
+                      pOut.FieldWriteBlockBegin();
+                      pOut.FieldWriteS("Object", pObject);
+                      pOut.FieldWriteBegin("Document");
+                      pOut.FieldWriteS("Lib");
+                      pOut.FieldWriteBlockBegin();
+                      pOut.FieldWriteBlockEnd();
+                      pOut.FieldWriteEnd();
+                      pOut.FieldWriteBlockEnd();
+                      pOut.FieldWriteEnd();
+                  });
+            Definitions(pIO, {{"ObjectMetaData", 1, Body()}});
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Object6(pOut, "ObjectMetaData", "ObjectMetaData::Copy", "",
+                              [](EkzIO& pIn) { Properties6(pIn, false, Body([](EkzIO&) {})); }, "R1");
+                  });
+        };
+    };
+    ASSERT_TRUE(ReadFile(lFile("ObjectMetaData::Thing"))) << mStatus.GetErrorString();
+    EkzObject* lCopy = Source("Copy");
+    ASSERT_NE(lCopy, nullptr);
+    EXPECT_EQ(lCopy->GetReferenceTo(), lThing);
+    EXPECT_EQ(Value<double>(lCopy->RootProperty.Find("Shade")), 0.25);
+    EXPECT_TRUE(mStatus) << mStatus.GetErrorString();
+
+    ASSERT_TRUE(ReadFile(lFile("ObjectMetaData::Missing")));
+    EXPECT_EQ(mStatus.GetCode(), EkzStatus::eFailure);
+    EXPECT_STREQ(mStatus.GetErrorString(), "Unresolved external references");
+    ASSERT_NE(Source("Copy"), nullptr);
+    EXPECT_EQ(Source("Copy")->GetReferenceTo(), nullptr);
+}

@@ -5,6 +5,7 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekzstatistics.h"
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 
@@ -41,6 +42,15 @@ protected:
     EkzImporter* mImporter = nullptr;
 };
 
+void ExpectItem(const EkzStatistics& pStatistics, int pIndex, const char* pName, int pCount)
+{
+    EkzString lName;
+    int lCount = 0;
+    ASSERT_TRUE(pStatistics.GetItemPair(pIndex, lName, lCount));
+    EXPECT_STREQ(lName.Buffer(), pName);
+    EXPECT_EQ(lCount, pCount);
+}
+
 // A version-6 file: its document block, then definitions with a count per type.
 void Version6File(const std::string& pPath, bool pBinary)
 {
@@ -75,11 +85,7 @@ TEST_F(EkzReaderEkz6Test, OpensBinaryAndAsciiAndReportsVersionAndStatistics)
         EkzStatistics lStatistics;
         ASSERT_TRUE(lReader.GetStatistics(&lStatistics));
         ASSERT_EQ(lStatistics.GetNbItems(), 2);
-        EkzString lName;
-        int lCount = 0;
-        ASSERT_TRUE(lStatistics.GetItemPair(1, lName, lCount));
-        EXPECT_STREQ(lName.Buffer(), "Geometry");
-        EXPECT_EQ(lCount, 1);
+        ExpectItem(lStatistics, 1, "Geometry", 1);
         EXPECT_FALSE(lReader.GetStatistics(nullptr));
 
         // Nothing read at open: the preset axes and unit, no frame rate.
@@ -175,4 +181,176 @@ TEST_F(EkzReaderEkz6Test, TakesListedWithTheFirstCurrentAndOnlySideFilesInsideTh
     EXPECT_STREQ(mSettings->GetStringProp("Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name", "").Buffer(),
                  "First");
     EXPECT_FALSE(mSettings->GetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|Password_Enable", true));
+}
+
+namespace
+{
+// Reads a whole file into bytes, to see that a read left it as it was.
+std::string FileBytes(const std::string& pPath)
+{
+    std::string lBytes;
+    FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return lBytes;
+    char lBuffer[4096];
+    size_t lRead = 0;
+    while ((lRead = std::fread(lBuffer, 1, sizeof(lBuffer), lFile)) > 0)
+        lBytes.append(lBuffer, lRead);
+    std::fclose(lFile);
+    return lBytes;
+}
+
+// A "Summary" block: options, scene information with a title, and two takes.
+void Summary(EkzIO& pIO)
+{
+    Block(pIO, "Summary",
+          [](EkzIO& pOut)
+          {
+              pOut.FieldWriteI("Version", 101);
+              pOut.FieldWriteB("Template", true);
+              pOut.FieldWriteB("PasswordProtection", false);
+              Block(pOut, "ContentCount",
+                    [](EkzIO& pCounts)
+                    {
+                        pCounts.FieldWriteS("Version", "100");
+                        pCounts.FieldWriteI("Model", 4);
+                        pCounts.FieldWriteI("Media", 2);
+                    });
+              Block(pOut, "SceneInfo",
+                    [](EkzIO& pInfo)
+                    {
+                        pInfo.FieldWriteS("Type", "userdata");
+                        Block(pInfo, "MetaData", [](EkzIO& pMeta) { pMeta.FieldWriteS("Title", "From the summary"); });
+                    });
+              Block(pOut, "Takes",
+                    [](EkzIO& pTakes)
+                    {
+                        pTakes.FieldWriteS("Current", "Second");
+                        for (const char* lName : {"First", "Second"})
+                        {
+                            pTakes.FieldWriteBegin("Take");
+                            pTakes.FieldWriteS(lName);
+                            pTakes.FieldWriteBlockBegin();
+                            pTakes.FieldWriteS("Comments", lName);
+                            pTakes.FieldWriteBlockEnd();
+                            pTakes.FieldWriteEnd();
+                        }
+                    });
+          });
+}
+} // namespace
+
+TEST_F(EkzReaderEkz6Test, ASummaryGivesOptionsSceneInformationTakesAndCounts)
+{
+    const std::string lPath = Path("summary.ekz");
+    Write(
+        lPath,
+        [](EkzIO& pIO)
+        {
+            Definitions(pIO, {{"Model", 4, Body()}});
+            pIO.FieldWriteS("Model", "Model::Main");
+        },
+        6100, true, Body(), Summary);
+    EkzStatus lStatus;
+    EkzReaderEkz6 lReader(*mManager, *mImporter, 0, lStatus);
+    lReader.SetIOSettings(mSettings);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str())) << lStatus.GetErrorString();
+    // The counts of the summary join those of the definitions, once each.
+    EkzStatistics lStatistics;
+    ASSERT_TRUE(lReader.GetStatistics(&lStatistics));
+    ASSERT_EQ(lStatistics.GetNbItems(), 2);
+    ExpectItem(lStatistics, 1, "Media", 2);
+
+    ASSERT_TRUE(lReader.GetReadOptions(true));
+    EXPECT_TRUE(mSettings->GetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|Template", false));
+    EXPECT_EQ(mSettings->GetIntProp("Import|AdvOptGrp|FileFormat|Ekz|Model_Count", 0), 4);
+    EXPECT_STREQ(mSettings->GetStringProp("Import|AdvOptGrp|FileFormat|Ekz|Current_Take_Name", "").Buffer(),
+                 "Second");
+    ASSERT_NE(lReader.GetSceneInfo(), nullptr);
+    EXPECT_STREQ(lReader.GetSceneInfo()->mTitle.Buffer(), "From the summary");
+    ASSERT_EQ(lReader.GetTakeInfo()->GetCount(), 2);
+    EXPECT_STREQ((*lReader.GetTakeInfo())[1]->mDescription.Buffer(), "Second");
+}
+
+TEST_F(EkzReaderEkz6Test, WithoutASummaryTheMainSectionGivesTheOptionsAndTheFileIsNotWritten)
+{
+    const std::string lPath = Path("nosummary.ekz");
+    Write(
+        lPath,
+        [](EkzIO& pIO)
+        {
+            pIO.FieldWriteS("Model", "Model::~ekzexport~");
+            pIO.FieldWriteS("Model", "Model::Other");
+            pIO.FieldWriteS("Device", "Device::One");
+        },
+        6100);
+    const std::string lBefore = FileBytes(lPath);
+    EkzStatus lStatus;
+    EkzReaderEkz6 lReader(*mManager, *mImporter, 0, lStatus);
+    lReader.SetIOSettings(mSettings);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str())) << lStatus.GetErrorString();
+    ASSERT_TRUE(lReader.GetReadOptions(true));
+    EXPECT_TRUE(mSettings->GetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|Template", false));
+    EXPECT_EQ(mSettings->GetIntProp("Import|AdvOptGrp|FileFormat|Ekz|Model_Count", 0), 2);
+    EXPECT_EQ(mSettings->GetIntProp("Import|AdvOptGrp|FileFormat|Ekz|Device_Count", 0), 1);
+    EXPECT_EQ(lReader.GetSceneInfo(), nullptr);
+    EXPECT_TRUE(lReader.FileClose());
+    EXPECT_EQ(FileBytes(lPath), lBefore);
+    EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
+}
+
+TEST_F(EkzReaderEkz6Test, OpeningForTheGlobalSettingsReportsAxesUnitAndFrameRate)
+{
+    const std::string lPath = Path("settings.ekz");
+    Write(
+        lPath,
+        [](EkzIO& pIO)
+        {
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Block(pOut, "GlobalSettings",
+                            [](EkzIO& pSettings)
+                            {
+                                pSettings.FieldWriteI("Version", 1000);
+                                Block(pSettings, "Properties60",
+                                      [](EkzIO& pRecords)
+                                      {
+                                          auto lInt = [&](const char* pName, const char* pType, int pValue)
+                                          {
+                                              pRecords.FieldWriteBegin("Property");
+                                              pRecords.FieldWriteS(pName);
+                                              pRecords.FieldWriteS(pType);
+                                              pRecords.FieldWriteS("");
+                                              pRecords.FieldWriteI(pValue);
+                                              pRecords.FieldWriteEnd();
+                                          };
+                                          lInt("UpAxis", "int", 2);
+                                          lInt("TimeMode", "enum", EkzTime::eFrames24);
+                                          pRecords.FieldWriteBegin("Property");
+                                          pRecords.FieldWriteS("UnitScaleFactor");
+                                          pRecords.FieldWriteS("double");
+                                          pRecords.FieldWriteS("");
+                                          pRecords.FieldWriteD(100.0);
+                                          pRecords.FieldWriteEnd();
+                                      });
+                            });
+                  });
+        },
+        6100, false);
+    EkzStatus lStatus;
+    EkzReaderEkz6 lReader(*mManager, *mImporter, 0, lStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str(), EkzReader::eParseForGlobalSettings)) << lStatus.GetErrorString();
+    EkzTime::EMode lMode = EkzTime::eDefaultMode;
+    ASSERT_TRUE(lReader.GetFrameRate(lMode));
+    EXPECT_EQ(lMode, EkzTime::eFrames24);
+    EkzAxisSystem lAxis;
+    EkzSystemUnit lUnit;
+    ASSERT_TRUE(lReader.GetAxisInfo(&lAxis, &lUnit));
+    int lSign = 0;
+    EXPECT_EQ(lAxis.GetUpVector(lSign), EkzAxisSystem::eZAxis);
+    EXPECT_EQ(lUnit.GetScaleFactor(), 100.0);
+    // Opened with these flags alone, no counts are read.
+    EkzStatistics lStatistics;
+    EXPECT_FALSE(lReader.GetStatistics(&lStatistics));
 }

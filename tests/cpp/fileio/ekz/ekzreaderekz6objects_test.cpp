@@ -5,6 +5,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzobjectmetadata.h"
@@ -14,6 +15,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include "fileio/ekz/handfile.h"
+#include "fileio/ekz/handrecords6.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -33,45 +35,6 @@ template <typename T> T Value(const EkzProperty& pProperty)
     T lValue = T();
     pProperty.Get(&lValue, EkzPropertyValueType<T>::sType);
     return lValue;
-}
-
-// One "Property" record; pDataType is written only in "Properties70" blocks.
-void Property(EkzIO& pIO, bool p70, const char* pName, const char* pType, const char* pDataType,
-              const char* pFlags, const Body& pValues = Body())
-{
-    pIO.FieldWriteBegin("Property");
-    pIO.FieldWriteS(pName);
-    pIO.FieldWriteS(pType);
-    if (p70)
-        pIO.FieldWriteS(pDataType);
-    pIO.FieldWriteS(pFlags);
-    if (pValues)
-        pValues(pIO);
-    pIO.FieldWriteEnd();
-}
-
-void Properties6(EkzIO& pIO, bool p70, const Body& pRecords)
-{
-    Block(pIO, p70 ? "Properties70" : "Properties60", pRecords);
-}
-
-// A version-6 object field: full name, subtype, optionally a reference, then its block.
-void Object6(EkzIO& pIO, const char* pType, const char* pFullName, const char* pSubType, const Body& pInner,
-             const char* pReference = nullptr)
-{
-    pIO.FieldWriteBegin(pType);
-    pIO.FieldWriteS(pFullName);
-    pIO.FieldWriteS(pSubType);
-    if (pReference)
-    {
-        pIO.FieldWriteS("ReferenceTo");
-        pIO.FieldWriteS(pReference);
-    }
-    pIO.FieldWriteBlockBegin();
-    if (pInner)
-        pInner(pIO);
-    pIO.FieldWriteBlockEnd();
-    pIO.FieldWriteEnd();
 }
 
 class EkzReaderEkz6ObjectsTest : public ::testing::Test
@@ -423,4 +386,69 @@ TEST_F(EkzReaderEkz6ObjectsTest, AResolvedExternalReferenceIsClonedAndAnUnresolv
     EXPECT_STREQ(mStatus.GetErrorString(), "Unresolved external references");
     ASSERT_NE(Source("Copy"), nullptr);
     EXPECT_EQ(Source("Copy")->GetReferenceTo(), nullptr);
+}
+
+TEST_F(EkzReaderEkz6ObjectsTest, AttributeRecordsReachTheNodesAttributeAndBadBlobsKeepTheOldValue)
+{
+    const std::string lPath = mFolder.File("records.ekz");
+    auto lBlob = [](EkzIO& pIO, const char* pName, int pCount, int pStored)
+    {
+        Property(pIO, false, pName, "Blob", "", "",
+                 [=](EkzIO& pOut)
+                 {
+                     pOut.FieldWriteI(pCount);
+                     pOut.FieldWriteBlockBegin();
+                     pOut.FieldWriteBegin("BinaryData");
+                     pOut.FieldWriteR("abcdef", pStored);
+                     pOut.FieldWriteEnd();
+                     pOut.FieldWriteBlockEnd();
+                 });
+    };
+    Write(
+        lPath,
+        [&](EkzIO& pIO)
+        {
+            Properties6(pIO, false,
+                        [&](EkzIO& pOut)
+                        {
+                            // "N" goes to the attribute; a name only the attribute has goes there too.
+                            Property(pOut, false, "Tag", "double", "", "N", [](EkzIO& p) { p.FieldWriteD(1.0); });
+                            Property(pOut, false, "Only", "double", "", "", [](EkzIO& p) { p.FieldWriteD(2.0); });
+                            lBlob(pOut, "Short", 6, 3);
+                            lBlob(pOut, "Empty", 0, 0);
+                        });
+        },
+        6100);
+    for (bool lAttributeRecords : {true, false})
+    {
+        SCOPED_TRACE(lAttributeRecords);
+        EkzNode* lNode = EkzNode::Create(mManager, "node");
+        EkzMesh* lMesh = EkzMesh::Create(mManager, "mesh");
+        lNode->SetNodeAttribute(lMesh);
+        const double lOnly = 0.0;
+        EkzProperty::Create(lMesh, EkzDoubleDT, "Only").Set(&lOnly, eEkzDouble);
+        const EkzBlob lOld("old", 3);
+        for (const char* lName : {"Short", "Empty"})
+            EkzProperty::Create(lNode, EkzBlobDT, lName).Set(&lOld, eEkzBlob);
+
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+        ASSERT_TRUE(lIO.ProjectOpen(lPath.c_str(), nullptr, false, true, nullptr)) << lStatus.GetErrorString();
+        EXPECT_TRUE(Ekz6PropertyRecordReader(lIO, *mManager, lStatus).ReadProperties(*lNode, lAttributeRecords));
+        EXPECT_EQ(lMesh->RootProperty.Find("Tag").IsValid(), lAttributeRecords);
+        EXPECT_FALSE(lNode->RootProperty.Find("Tag").IsValid());
+        EXPECT_EQ(Value<double>(lMesh->RootProperty.Find("Only")), 2.0);
+        EXPECT_FALSE(lNode->RootProperty.Find("Only").IsValid());
+        for (const char* lName : {"Short", "Empty"})
+        {
+            const EkzBlob lBlobRead = Value<EkzBlob>(lNode->RootProperty.Find(lName));
+            ASSERT_EQ(lBlobRead.Size(), 3) << lName;
+            EXPECT_EQ(std::memcmp(lBlobRead.Access(), "old", 3), 0) << lName;
+        }
+        EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+        EXPECT_STREQ(lStatus.GetErrorString(), "Error decoding binary data chunk. The file may be corrupted.");
+        // No property block at the reading position: nothing is read.
+        EXPECT_FALSE(Ekz6PropertyRecordReader(lIO, *mManager, lStatus).ReadProperties(*lNode, true));
+        lIO.ProjectClose();
+    }
 }

@@ -4,11 +4,15 @@
 
 #include "ekzsdk/fileio/ekz/internal/ekz6typereadreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadrepairs.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -406,9 +410,41 @@ void EkzReaderEkz6::ReadConnectionSection(EkzDocument&)
 
 void EkzReaderEkz6::FixScene(EkzScene& pScene)
 {
+    std::vector<std::pair<const char*, EkzNode*>> lNodes;
+    lNodes.reserve(mNodes.size());
+    for (const auto& lEntry : mNodes)
+        lNodes.emplace_back(lEntry.first.Buffer(), lEntry.second);
+    std::vector<EkzNode*> lGone;
+    EkzReadRepairs::MoveProducerCameras(*mContext, pScene, lNodes,
+                                        [&](EkzNode& pNode, bool pDestroyed)
+                                        {
+                                            UnmapObject(pNode.GetNameWithNameSpacePrefix());
+                                            if (pDestroyed)
+                                                lGone.push_back(&pNode);
+                                        });
+    // The names in use above belong to the list: the nodes leave it once all were offered.
+    for (EkzNode* lNode : lGone)
+    {
+        for (auto lAt = mNodes.begin(); lAt != mNodes.end(); ++lAt)
+        {
+            if (lAt->second == lNode)
+            {
+                mNodes.erase(lAt);
+                break;
+            }
+        }
+    }
     pScene.ReindexMaterialConnections();
     pScene.BuildTextureLayersDirectArray();
     pScene.FixInheritType(pScene.GetRootNode());
+    EkzCameraSwitcherRecord::ReorderIndices(pScene);
+    EkzReadRepairs::RebuildTrimRegions(pScene);
+    if (mContext->mSwitches.mShape)
+        EkzShapeRecord::RebuildTargetShapes(*mContext, pScene);
     EkzMaterialConverter(mManager).ConnectTexturesToMaterials(pScene);
+    EkzLayeredTextureRecord::RebuildAlphas(*mContext, pScene);
     EkzRenamingStrategyEkz6().DecodeScene(&pScene);
+    EkzReadRepairs::ConvertLegacyLightsAndCharacters(pScene);
+    EkzReadRepairs::ReverseConstraintConnections(pScene);
+    EkzReadRepairs::LinkProducerCameraPositions(pScene);
 }

@@ -166,11 +166,8 @@ private:
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
-    void RebuildTrimRegions(EkzScene& pScene);
-    void ReverseConstraintConnections(EkzScene& pScene);
     // Each vertex-cache deformer learns the kind of its channel from its cache.
     void SetVertexCacheChannelTypes(EkzScene& pScene);
-    void LinkProducerCameraPositions(EkzScene& pScene);
 
     EkzReadContext mContext;
     EkzImporter& mImporter;

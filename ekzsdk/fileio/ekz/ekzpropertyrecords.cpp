@@ -930,13 +930,16 @@ bool Ekz6PropertyRecordReader::ReadProperties(EkzObject& pObject, bool pAttribut
     if (mIO.FieldReadBlockBegin())
     {
         const int lCount = mIO.FieldGetInstanceCount("Property");
+        // A node's record may name what its attribute holds.
+        EkzObject* lNodeAttribute =
+            pObject.Is<EkzNode>() ? static_cast<EkzNode&>(pObject).GetNodeAttribute() : nullptr;
         {
             EkzPropertyBatch lBatch(pObject.RootProperty);
             for (int i = 0; i < lCount; ++i)
             {
                 if (!mIO.FieldReadBegin("Property", i))
                     break;
-                ReadRecord(pObject, lWithDataTypeName, pAttributeRecords);
+                ReadRecord(pObject, lNodeAttribute, lWithDataTypeName, pAttributeRecords);
                 mIO.FieldReadEnd();
             }
         }
@@ -946,13 +949,15 @@ bool Ekz6PropertyRecordReader::ReadProperties(EkzObject& pObject, bool pAttribut
     return true;
 }
 
-void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, bool pWithDataTypeName, bool pAttributeRecords)
+void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, EkzObject* pNodeAttribute, bool pWithDataTypeName,
+                                          bool pAttributeRecords)
 {
+    EkzObject* lNodeAttribute = pNodeAttribute;
     const EkzString lName = ReadName(mIO);
     const EkzString lTypeName = ReadName(mIO);
     const EkzString lDataTypeName(pWithDataTypeName ? mIO.FieldReadS() : "");
-    const EkzString lLetters(mIO.FieldReadS());
-    const bool lAttribute = lLetters.Find('N') >= 0;
+    const char* lLetters = mIO.FieldReadS();
+    const bool lAttribute = std::strchr(lLetters, 'N') != nullptr;
     int lRead = 0;
     const struct
     {
@@ -962,7 +967,7 @@ void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, bool pWithDataType
                     {'H', Flags::eHidden}};
     for (const auto& lLetter : kLetters)
     {
-        if (lLetters.Find(lLetter.mLetter) >= 0)
+        if (std::strchr(lLetters, lLetter.mLetter))
             lRead |= lLetter.mFlag;
     }
     if (lAttribute && !pAttributeRecords)
@@ -971,9 +976,6 @@ void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, bool pWithDataType
     if (!lDataType.Valid() || lName.IsEmpty())
         return;
 
-    // A node's record may name what its attribute holds.
-    EkzNodeAttribute* lNodeAttribute =
-        pObject.Is<EkzNode>() ? static_cast<EkzNode&>(pObject).GetNodeAttribute() : nullptr;
     EkzObject* lTarget = lAttribute && lNodeAttribute ? lNodeAttribute : &pObject;
     EkzProperty lProperty = lTarget->RootProperty.FindHierarchical(lName.Buffer());
     if (!lProperty.IsValid() && !lAttribute && lNodeAttribute)

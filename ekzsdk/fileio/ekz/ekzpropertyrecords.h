@@ -130,7 +130,7 @@ public:
     bool ReadPropertiesAndFlags(EkzObject& pObject, bool pAttributeRecords);
 
 private:
-    void ReadRecord(EkzObject& pObject, bool pWithDataTypeName, bool pAttributeRecords);
+    void ReadRecord(EkzObject& pObject, EkzObject* pNodeAttribute, bool pWithDataTypeName, bool pAttributeRecords);
 
     EkzIO& mIO;
     EkzManager& mManager;

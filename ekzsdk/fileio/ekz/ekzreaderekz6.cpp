@@ -45,6 +45,7 @@ const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_C
 const char* const kNotOpened = "File not opened";
 const char* const kGlobalSettingsOption = "Import|AdvOptGrp|FileFormat|Ekz|Global_Settings";
 const char* const kSceneRoot = "Model::Scene";
+const char* const kAnimationOption = "Import|AdvOptGrp|FileFormat|Ekz|Animation";
 } // namespace
 
 EkzReaderEkz6::EkzReaderEkz6(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus)
@@ -363,7 +364,9 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
         mContext->mProgress.mPaused = true;
 
         lResult = true;
-        if (!mContext->GetBoolOption(kRelaxedOption, false) && mContext->mCheck)
+        if (mContext->GetBoolOption(kAnimationOption, true) && mTakeInfos.GetCount() > 0)
+            lResult = ReadTakesAndAnimation(*pDocument);
+        if (lResult && !mContext->GetBoolOption(kRelaxedOption, false) && mContext->mCheck)
         {
             if (!mContext->mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
                 lResult = false;
@@ -403,6 +406,11 @@ void EkzReaderEkz6::ReadVersion5Section(EkzScene&)
 
 void EkzReaderEkz6::ReadConnectionSection(EkzDocument&)
 {
+}
+
+bool EkzReaderEkz6::ReadTakesAndAnimation(EkzDocument&)
+{
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,10 +106,13 @@ private:
     // The kinds of the dispatch that are made their own way; false for a kind that is not.
     bool ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
                      const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced);
-    // Global settings, the "Version5" block and connections: what other sections need of them.
+    // Global settings, the "Version5" block, connections and animation: what other sections need
+    // of them.
     bool ReadGlobalSettings(EkzGlobalSettings& pSettings);
     void ReadVersion5Section(EkzScene& pScene);
     void ReadConnectionSection(EkzDocument& pDocument);
+    // The animation of the takes listed; false fails the read.
+    bool ReadTakesAndAnimation(EkzDocument& pDocument);
     // The repairs of a scene once it is read and checked.
     void FixScene(EkzScene& pScene);
 

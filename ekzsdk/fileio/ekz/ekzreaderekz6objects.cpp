@@ -189,7 +189,6 @@ void EkzReaderEkz6::MapObject(const EkzString& pFullName, EkzObject* pObject)
         return;
     // The first object of a name keeps it, as the records that follow name the first.
     mObjects.emplace(pFullName.Buffer(), pObject);
-    mContext->AddObjectId(mNextId++, pObject);
 }
 
 void EkzReaderEkz6::UnmapObject(const EkzString& pFullName)
@@ -197,6 +196,7 @@ void EkzReaderEkz6::UnmapObject(const EkzString& pFullName)
     const auto lEntry = mObjects.find(pFullName.Buffer());
     if (lEntry == mObjects.end())
         return;
+    // The records both readers share may have entered it under an id too.
     mContext->RemoveObjectId(lEntry->second);
     mObjects.erase(lEntry);
 }

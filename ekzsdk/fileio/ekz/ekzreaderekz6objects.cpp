@@ -433,7 +433,7 @@ bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, 
     }
     else if (pType == EkzFields::kSceneInfo)
     {
-        if (EkzDocumentInfo* lInfo = EkzDocumentInfoRecord::Read(*mContext))
+        if (EkzDocumentInfo* lInfo = EkzDocumentInfoRecord::ReadBlock(*mContext, pSubType))
             pDocument.SetDocumentInfo(lInfo);
     }
     else if (pType == EkzFields::kModel)

@@ -7,6 +7,7 @@ class EkzDocument;
 class EkzDocumentInfo;
 class EkzIO;
 class EkzReadContext;
+class EkzString;
 class EkzThumbnail;
 class EkzWriteContext;
 
@@ -60,6 +61,8 @@ namespace EkzDocumentInfoRecord
 {
 // The record at the current level; null without one, or for a type other than user data.
 EkzDocumentInfo* Read(EkzReadContext& pContext);
+// The record's block, already entered, for a record of that type (user data in any case).
+EkzDocumentInfo* ReadBlock(EkzReadContext& pContext, const EkzString& pType);
 void Write(EkzWriteContext& pContext, EkzDocumentInfo& pInfo);
 } // namespace EkzDocumentInfoRecord
 

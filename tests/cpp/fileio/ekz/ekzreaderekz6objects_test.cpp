@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzobjectmetadata.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
@@ -294,7 +295,8 @@ TEST_F(EkzReaderEkz6ObjectsTest, UnknownKindsBecomeOneRuntimeClassAndKnownKindsT
                                   {"Foo", 0, Body()},
                                   {"Geometry", 2, Body()},
                                   {"Deformer", 1, Body()},
-                                  {"Character", 1, Body()}});
+                                  {"Character", 1, Body()},
+                                  {"SceneInfo", 1, Body()}});
                 Block(pIO, "Objects",
                       [](EkzIO& pOut)
                       {
@@ -312,6 +314,12 @@ TEST_F(EkzReaderEkz6ObjectsTest, UnknownKindsBecomeOneRuntimeClassAndKnownKindsT
                           Object6(pOut, "Geometry", "Geometry::Mesh", "Mesh", Body());
                           Object6(pOut, "Geometry", "Geometry::Odd", "NoSuchGeometry", Body());
                           Object6(pOut, "Deformer", "Deformer::Skin", "Skin", Body());
+                          Object6(pOut, "SceneInfo", "SceneInfo::GlobalInfo", "UserData",
+                                  [](EkzIO& pIn)
+                                  {
+                                      Block(pIn, "MetaData",
+                                            [](EkzIO& pMeta) { pMeta.FieldWriteS("Author", "someone"); });
+                                  });
                       });
             },
             true, lTarget))
@@ -334,6 +342,8 @@ TEST_F(EkzReaderEkz6ObjectsTest, UnknownKindsBecomeOneRuntimeClassAndKnownKindsT
         EXPECT_STREQ(lOdd->GetRuntimeClassId().GetName(), "Geometry_NoSuchGeometry");
         // Deformers belong to scenes only.
         EXPECT_EQ(Source("Skin", lTarget) != nullptr, lTarget == mScene);
+        ASSERT_NE(lTarget->GetDocumentInfo(), nullptr);
+        EXPECT_STREQ(lTarget->GetDocumentInfo()->mAuthor.Buffer(), "someone");
     }
 }
 

@@ -136,6 +136,34 @@ void ValueRecords(EkzIO& pIO, bool p70)
     Property(pIO, p70, "MyCompound|Child", "double", "Number", "", [](EkzIO& pOut) { pOut.FieldWriteD(4.0); });
     Property(pIO, p70, "Nowhere|Child", "double", "Number", "", [](EkzIO& pOut) { pOut.FieldWriteD(5.0); });
     Property(pIO, p70, "MyUnknown", "NoSuchType", "", "", [](EkzIO& pOut) { pOut.FieldWriteD(6.0); });
+    // The integer kinds with their limit pairs, in the value's own kind.
+    Property(pIO, p70, "MyByte", "Byte", "", "U",
+             [](EkzIO& pOut)
+             {
+                 pOut.FieldWriteByte(-5);
+                 pOut.FieldWriteByte(-10);
+                 pOut.FieldWriteByte(10);
+             });
+    Property(pIO, p70, "MyUByte", "UByte", "", "", [](EkzIO& pOut) { pOut.FieldWriteUByte(200); });
+    Property(pIO, p70, "MyShort", "Short", "", "", [](EkzIO& pOut) { pOut.FieldWriteShort(-3000); });
+    Property(pIO, p70, "MyUShort", "UShort", "", "", [](EkzIO& pOut) { pOut.FieldWriteUShort(60000); });
+    Property(pIO, p70, "MyUInteger", "UInteger", "", "", [](EkzIO& pOut) { pOut.FieldWriteUI(4000000000u); });
+    Property(pIO, p70, "MyLongLong", "LongLong", "", "", [](EkzIO& pOut) { pOut.FieldWriteLL(-(1LL << 40)); });
+    Property(pIO, p70, "MyHalf", "HalfFloat", "", "", [](EkzIO& pOut) { pOut.FieldWriteF(0.5f); });
+    Property(pIO, p70, "MyVector2", "Vector2D", "", "",
+             [](EkzIO& pOut)
+             {
+                 pOut.FieldWriteD(8.0);
+                 pOut.FieldWriteD(9.0);
+             });
+    Property(pIO, p70, "MyColour", "ColorRGBA", "", "",
+             [](EkzIO& pOut)
+             {
+                 for (double lValue : {0.1, 0.2, 0.3, 0.4})
+                     pOut.FieldWriteD(lValue);
+             });
+    Property(pIO, p70, "MyDate", "DateTime", "", "",
+             [](EkzIO& pOut) { pOut.FieldWriteS(EkzDateTime(2, 3, 2004, 5, 6, 7).toString().Buffer()); });
 }
 } // namespace
 
@@ -209,6 +237,19 @@ TEST_F(EkzReaderEkz6ObjectsTest, EveryValueTypeReadsBackWithFlagsLimitsAndItemsI
             // Without its compound the whole name is one property below the root.
             EXPECT_EQ(Value<double>(lRoot.Find("Nowhere|Child")), 5.0);
             EXPECT_FALSE(lRoot.Find("MyUnknown").IsValid());
+            EkzProperty lByte = lRoot.Find("MyByte");
+            EXPECT_EQ(Value<signed char>(lByte), -5);
+            EXPECT_EQ(lByte.GetMinLimit(), -10.0);
+            EXPECT_EQ(lByte.GetMaxLimit(), 10.0);
+            EXPECT_EQ(Value<unsigned char>(lRoot.Find("MyUByte")), 200);
+            EXPECT_EQ(Value<short>(lRoot.Find("MyShort")), -3000);
+            EXPECT_EQ(Value<unsigned short>(lRoot.Find("MyUShort")), 60000);
+            EXPECT_EQ(Value<unsigned int>(lRoot.Find("MyUInteger")), 4000000000u);
+            EXPECT_EQ(Value<long long>(lRoot.Find("MyLongLong")), -(1LL << 40));
+            EXPECT_EQ(Value<EkzHalfFloat>(lRoot.Find("MyHalf")).value(), 0.5f);
+            EXPECT_EQ(Value<EkzDouble2>(lRoot.Find("MyVector2"))[1], 9.0);
+            EXPECT_EQ(Value<EkzDouble4>(lRoot.Find("MyColour"))[3], 0.4);
+            EXPECT_TRUE(Value<EkzDateTime>(lRoot.Find("MyDate")) == EkzDateTime(2, 3, 2004, 5, 6, 7));
         }
     }
 }

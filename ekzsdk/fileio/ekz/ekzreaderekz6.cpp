@@ -344,6 +344,8 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
         ReadReferenceSection(*pDocument, lReferences);
         ResolveReferences(*pDocument, lReferences);
         ReadDefinitionSection(lTypes);
+        if (mContext->mScene)
+            EkzCameraSwitcherRecord::ReadSceneSwitcher(*mContext, *mContext->mScene);
         lFile.FieldReadResetPosition();
         if (mContext->mProgress.mHandler)
             mContext->mProgress.mHandler->SetTotal(mContext->mProgress.mHandler->GetTotal() * 1.15f);

@@ -270,6 +270,13 @@ TEST_F(EkzReaderEkz6Test, ASummaryGivesOptionsSceneInformationTakesAndCounts)
     EXPECT_STREQ(lReader.GetSceneInfo()->mTitle.Buffer(), "From the summary");
     ASSERT_EQ(lReader.GetTakeInfo()->GetCount(), 2);
     EXPECT_STREQ((*lReader.GetTakeInfo())[1]->mDescription.Buffer(), "Second");
+    lReader.FileClose();
+
+    // Through the importer the scene gets the scene information.
+    ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), -1, mSettings)) << mImporter->GetStatus().GetErrorString();
+    ASSERT_TRUE(mImporter->Import(mScene)) << mImporter->GetStatus().GetErrorString();
+    ASSERT_NE(mScene->GetDocumentInfo(), nullptr);
+    EXPECT_STREQ(mScene->GetDocumentInfo()->mTitle.Buffer(), "From the summary");
 }
 
 TEST_F(EkzReaderEkz6Test, WithoutASummaryTheMainSectionGivesTheOptionsAndTheFileIsNotWritten)

@@ -282,6 +282,20 @@ TEST_F(EkzReaderEkz6ObjectsTest, TemplatesGiveWhatTheBlocksDoNotAndItemsAreNotLi
                                        });
                            pOut.FieldWriteBlockEnd();
                            pOut.FieldWriteEnd();
+                           // A second template of the class is not used.
+                           pOut.FieldWriteBegin("PropertyTemplate");
+                           pOut.FieldWriteS("EkzNode");
+                           pOut.FieldWriteBlockBegin();
+                           Properties6(pOut, false,
+                                       [](EkzIO& pRecords)
+                                       {
+                                           Property(pRecords, false, "Lcl Translation", "Lcl Translation", "",
+                                                    "A",
+                                                    [](EkzIO& pValues)
+                                                    { pValues.FieldWrite3D(std::vector<double>{4, 5, 6}.data()); });
+                                       });
+                           pOut.FieldWriteBlockEnd();
+                           pOut.FieldWriteEnd();
                        }}});
             Block(pIO, "Objects",
                   [](EkzIO& pOut)

@@ -6,6 +6,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnamedconnections.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordversion5settings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -22,6 +24,7 @@
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <new>
@@ -35,6 +38,7 @@ const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Cou
 const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kNotOpened = "File not opened";
 const char* const kDocumentField = "Document";
+const char* const kGlobalSettingsOption = "Import|AdvOptGrp|FileFormat|Ekz|Global_Settings";
 } // namespace
 
 EkzReaderEkz6::EkzReaderEkz6(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus)
@@ -335,6 +339,7 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
     // Entries of an earlier read would name objects destroyed since.
     mContext->mTemplates.Clear();
     mContext->mIds.Clear();
+    mContext->mNames.Clear();
     mContext->mProgress.mAbort = false;
 
     EkzIO* lOwn = mContext->mFile;
@@ -391,6 +396,14 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
         }
         if (mContext->mProgress.mHandler)
             mContext->mProgress.mHandler->SetTotal(mContext->mProgress.mHandler->GetTotal() * 1.15f);
+        if (mContext->mScene && mContext->mScene->GetRootNode())
+            mContext->mNames.Set("Model::Scene", mContext->mScene->GetRootNode());
+        if (mContext->mScene && mContext->GetBoolOption(kGlobalSettingsOption, true))
+            EkzVersion5SettingsRecord::ReadVersion5Block(*mContext, *mContext->mScene,
+                                                         EkzVersion5SettingsRecord::eVersion6);
+        mContext->mProgress.mPaused = false;
+        EkzNamedConnectionRecord::ReadSection6(*mContext, pDocument);
+        mContext->mProgress.mPaused = true;
         lResult = true;
         if (!mContext->GetBoolOption(kRelaxedOption, false) && mContext->mCheck)
         {

@@ -380,6 +380,11 @@ EkzDocumentInfo* EkzDocumentInfoRecord::Read(EkzReadContext& pContext)
     return lInfo;
 }
 
+EkzDocumentInfo* EkzDocumentInfoRecord::ReadBlock(EkzReadContext& pContext, const EkzString& pType)
+{
+    return pContext.mFile ? ReadDocumentInfo(pContext, pType) : nullptr;
+}
+
 void EkzDocumentInfoRecord::Write(EkzWriteContext& pContext, EkzDocumentInfo& pInfo)
 {
     EkzIO& lFile = pContext.File();

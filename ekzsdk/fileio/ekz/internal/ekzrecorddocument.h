@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekziofileheaderinfo.h"
 
 class EkzDocument;
+class EkzString;
 class EkzDocumentInfo;
 class EkzIO;
 class EkzReadContext;
@@ -60,6 +61,8 @@ namespace EkzDocumentInfoRecord
 {
 // The record at the current level; null without one, or for a type other than user data.
 EkzDocumentInfo* Read(EkzReadContext& pContext);
+// The fields of the record's block, entered already, for a record of type pType.
+EkzDocumentInfo* ReadBlock(EkzReadContext& pContext, const EkzString& pType);
 void Write(EkzWriteContext& pContext, EkzDocumentInfo& pInfo);
 } // namespace EkzDocumentInfoRecord
 

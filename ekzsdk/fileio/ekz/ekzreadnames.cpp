@@ -28,6 +28,7 @@ EkzObject* EkzReadNames::Find(const char* pFullName) const
 {
     if (!pFullName || !*pFullName)
         return nullptr;
-    const auto lEntry = mMap.find(Name(pFullName));
+    mKey.assign(pFullName);
+    const auto lEntry = mMap.find(mKey);
     return lEntry != mMap.end() ? lEntry->second : nullptr;
 }

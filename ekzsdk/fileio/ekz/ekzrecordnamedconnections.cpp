@@ -110,10 +110,11 @@ bool EkzNamedConnectionRecord::ReadSection6(EkzReadContext& pContext, EkzDocumen
         EkzIO& lFile = pContext.File();
         if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
             pContext.mProgress.mHandler->Update(1.0f, "");
-        // Each name is read only while the record still names known things.
-        auto lObject = [&]() { return lNames.Find(EkzString(lFile.FieldReadC()).Buffer()); };
+        // Each name is read only while the record still names known things, and used before the
+        // next value is read.
+        auto lObject = [&]() { return lNames.Find(lFile.FieldReadC()); };
         auto lProperty = [&](EkzObject* pObject) {
-            return pObject->RootProperty.FindHierarchical(EkzString(lFile.FieldReadC()).Buffer(), true);
+            return pObject->RootProperty.FindHierarchical(lFile.FieldReadC(), true);
         };
         Link lLink;
         const char* lKind = pKind.Buffer();
@@ -176,10 +177,10 @@ bool EkzNamedConnectionRecord::ReadSection5(EkzReadContext& pContext)
     const int lDocuments = pContext.mManager.GetDocumentCount();
     ReadRecords(pContext, [&](const EkzString& pKind) {
         EkzIO& lFile = pContext.File();
-        auto lObject = [&]() { return lNames.Find(EkzString(lFile.FieldReadC()).Buffer()); };
+        auto lObject = [&]() { return lNames.Find(lFile.FieldReadC()); };
         // Among the object's own properties, by their whole name.
         auto lProperty = [&](EkzObject* pObject) {
-            return EkzProperty(pObject->RootProperty.GetPropertyHandle().Find(EkzString(lFile.FieldReadC()).Buffer(), true));
+            return EkzProperty(pObject->RootProperty.GetPropertyHandle().Find(lFile.FieldReadC(), true));
         };
         Link lLink;
         const char* lKind = pKind.Buffer();

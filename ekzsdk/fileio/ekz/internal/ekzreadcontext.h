@@ -115,6 +115,8 @@ private:
     std::unordered_map<Name, EkzObject*, Hash, std::equal_to<Name>,
                        ReaderAllocator<std::pair<const Name, EkzObject*>>>
         mMap;
+    // The name looked up, kept so that a lookup allocates nothing once it is long enough.
+    mutable Name mKey;
 };
 
 // What a record needs while it is read: the file, where objects go, the switches of this read,

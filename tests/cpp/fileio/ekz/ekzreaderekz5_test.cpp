@@ -351,3 +351,60 @@ TEST_F(EkzReaderEkz5Test, NodesMadeTheirOwnAncestorsFailTheStrictReadAndARelaxed
         EXPECT_EQ(lReader.Read(mScene), lRelaxed) << lStatus.GetErrorString();
     }
 }
+
+TEST_F(EkzReaderEkz5Test, ASummarySectionGivesTheOptionsTakesAndSceneInformation)
+{
+    const std::string lPath = Path("summary.ekz");
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              OldModel(pIO, "Model::A");
+              ASSERT_TRUE(pIO.ProjectCloseSection());
+              ASSERT_TRUE(pIO.ProjectCreateExtensionSection(false));
+              Block(pIO, "Summary",
+                    [](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteI("Version", 101);
+                        pOut.FieldWriteB("Template", true);
+                        Block(pOut, "ContentCount",
+                              [](EkzIO& pIn)
+                              {
+                                  pIn.FieldWriteS("Version", "100");
+                                  pIn.FieldWriteI("Model", 7);
+                                  pIn.FieldWriteI("Media", 2);
+                              });
+                        Field(
+                            pOut, "SceneInfo", [](EkzIO& pValue) { pValue.FieldWriteS("SceneInfo::GlobalInfo"); },
+                            [](EkzIO& pIn)
+                            {
+                                pIn.FieldWriteS("Type", "userdata");
+                                Block(pIn, "MetaData", [](EkzIO& pMeta) { pMeta.FieldWriteS("Title", "From summary"); });
+                            });
+                        Block(pOut, "Takes",
+                              [](EkzIO& pIn)
+                              {
+                                  pIn.FieldWriteS("Current", "Second");
+                                  for (const char* lTake : {"First", "Second"})
+                                      Field(pIn, "Take", [&](EkzIO& pValue) { pValue.FieldWriteS(lTake); });
+                              });
+                    });
+          },
+          5800);
+    EkzStatus lStatus;
+    EkzReaderEkz5 lReader(*mManager, *mImporter, 0, lStatus);
+    lReader.SetIOSettings(mSettings);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str())) << lStatus.GetErrorString();
+    ASSERT_TRUE(lReader.GetReadOptions(false));
+    EXPECT_EQ(Option("Model_Count"), 7);
+    EXPECT_EQ(Option("Media_Count"), 2);
+    EXPECT_EQ(Option("Device_Count"), 0);
+    EXPECT_TRUE(mSettings->GetBoolProp((std::string(kPrefix) + "Template").c_str(), false));
+    ASSERT_NE(lReader.GetSceneInfo(), nullptr);
+    EXPECT_STREQ(lReader.GetSceneInfo()->mTitle.Buffer(), "From summary");
+    ASSERT_EQ(lReader.GetTakeInfo()->GetCount(), 2);
+    EXPECT_STREQ(mSettings->GetStringProp((std::string(kPrefix) + "Current_Take_Name").c_str(), "").Buffer(),
+                 "Second");
+    // The main section is read as the old layout all the same.
+    ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
+    EXPECT_NE(mScene->GetRootNode()->FindChild("A"), nullptr);
+}

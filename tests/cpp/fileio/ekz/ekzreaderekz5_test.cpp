@@ -10,6 +10,7 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -285,6 +286,10 @@ TEST_F(EkzReaderEkz5Test, ANestedSceneReadsInPlaceAndTheFileGoesOnAfterIt)
     ASSERT_TRUE(lIO.FieldReadBegin("PoseScene"));
     ASSERT_TRUE(lIO.FieldReadBlockBegin());
     lIO.SetIsBeforeVersion6(true);
+    // The options of the nested scene are those of the block.
+    mImporter->SetIOSettings(mSettings);
+    ASSERT_TRUE(mImporter->GetImportOptions(&lIO)) << mImporter->GetStatus().GetErrorString();
+    EXPECT_EQ(Option("Model_Count"), 2);
     EkzScene* lPose = EkzScene::Create(mManager, "pose");
     ASSERT_TRUE(mImporter->Import(lPose, &lIO)) << mImporter->GetStatus().GetErrorString();
     EXPECT_NE(lPose->GetRootNode()->FindChild("Hips"), nullptr);
@@ -407,4 +412,36 @@ TEST_F(EkzReaderEkz5Test, ASummarySectionGivesTheOptionsTakesAndSceneInformation
     // The main section is read as the old layout all the same.
     ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
     EXPECT_NE(mScene->GetRootNode()->FindChild("A"), nullptr);
+}
+
+TEST_F(EkzReaderEkz5Test, SceneInformationAmongTheObjectsBecomesTheScenesAndPosesAreMade)
+{
+    const std::string lPath = Path("info.ekz");
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              Definitions(pIO, {"SceneInfo", "Pose", "ControlSetPlug"});
+              Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "SceneInfo", "SceneInfo::GlobalInfo", "UserData",
+                               [](EkzIO& pIn)
+                               { Block(pIn, "MetaData", [](EkzIO& pMeta) { pMeta.FieldWriteS("Author", "Someone"); }); });
+                        Object(pOut, "Pose", "Pose::Bind", "BindPose");
+                        Object(pOut, "Pose", "Pose::Rest", "RestPose");
+                        Object(pOut, "Pose", "Pose::Other", "OtherPose");
+                        Object(pOut, "ControlSetPlug", "ControlSetPlug::Plug", "ControlSetPlug");
+                    });
+          },
+          5800);
+    EkzStatus lStatus;
+    EkzReaderEkz5 lReader(*mManager, *mImporter, 0, lStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+    ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
+    ASSERT_NE(mScene->GetDocumentInfo(), nullptr);
+    EXPECT_STREQ(mScene->GetDocumentInfo()->mAuthor.Buffer(), "Someone");
+    ASSERT_EQ(mScene->GetPoseCount(), 2);
+    EXPECT_TRUE(mScene->GetPose(0)->IsBindPose());
+    EXPECT_FALSE(mScene->GetPose(1)->IsBindPose());
+    EXPECT_EQ(mScene->GetControlSetPlugCount(), 1);
 }

@@ -106,8 +106,6 @@ TEST_F(Version5SettingsTest, MissingAndHostileFieldsKeepDefaults)
                             [](EkzIO& pIn)
                             {
                                 pIn.FieldWriteI("SnapOnFrames", -3);
-                                // A count far beyond the entries costs nothing.
-                                pIn.FieldWriteI("Count", 0x7fffffff);
                             });
                       Block(pOut, "RendererSetting",
                             [](EkzIO& pIn) { pIn.FieldWriteS("DefaultCamera", "Model::NoSuchCamera"); });
@@ -123,6 +121,32 @@ TEST_F(Version5SettingsTest, MissingAndHostileFieldsKeepDefaults)
     EXPECT_EQ(lSpan.GetStart().Get(), 0);
     EXPECT_EQ(lSpan.GetStop().Get(), 141120000LL);
     EXPECT_EQ(mScene->GetGlobalSettings().GetSnapOnFrameMode(), EkzGlobalSettings::eNoSnap);
+}
+
+TEST_F(Version5SettingsTest, AShadowPlaneCountFarBeyondTheEntriesReadsThoseThere)
+{
+    Read6(
+        [](EkzIO& pIO)
+        {
+            Block(pIO, "Version5",
+                  [](EkzIO& pOut)
+                  {
+                      Block(pOut, "ShadowPlanes",
+                            [](EkzIO& pIn)
+                            {
+                                pIn.FieldWriteI("Count", 0x7fffffff);
+                                pIn.FieldWriteBegin("Plane");
+                                const double lValues[6] = {1.0, 2.0, 3.0, 0.0, 0.0, 1.0};
+                                pIn.FieldWriteDn(lValues, 6);
+                                pIn.FieldWriteB(true);
+                                pIn.FieldWriteEnd();
+                                pIn.FieldWriteB("UseShadow", true);
+                            });
+                  });
+        });
+    const EkzGlobalLightSettings& lLight = mScene->GetGlobalLightSettings();
+    ASSERT_EQ(lLight.GetShadowPlaneCount(), 1);
+    EXPECT_TRUE(lLight.GetShadowEnable());
 }
 
 TEST(Version5SettingsNames, ProducerCamerasLoseTheirNodePrefix)

@@ -131,6 +131,13 @@ TEST_F(EkzReaderEkz5Test, OldLayoutNodesTakeTheirPropertiesAndUserProperties)
     const EkzProperty lTint = lA->RootProperty.Find("Tint (Color)");
     ASSERT_TRUE(lTint.IsValid());
     EXPECT_TRUE(std::isinf(lTint.GetMaxLimit()) || !lTint.HasMaxLimit());
+
+    const EkzProperty lShade = lA->RootProperty.Find("Shade (Color)");
+    ASSERT_TRUE(lShade.IsValid());
+    EkzDouble3 lColor;
+    ASSERT_TRUE(lShade.Get(&lColor, eEkzDouble3));
+    EXPECT_DOUBLE_EQ(lColor[1], 0.5);
+    EXPECT_DOUBLE_EQ(lColor[2], 0.25);
 }
 
 TEST_F(EkzReaderEkz5Test, LaterLayoutObjectsAreDispatchedAndConnectedByName)
@@ -444,4 +451,37 @@ TEST_F(EkzReaderEkz5Test, SceneInformationAmongTheObjectsBecomesTheScenesAndPose
     EXPECT_TRUE(mScene->GetPose(0)->IsBindPose());
     EXPECT_FALSE(mScene->GetPose(1)->IsBindPose());
     EXPECT_EQ(mScene->GetControlSetPlugCount(), 1);
+}
+
+TEST_F(EkzReaderEkz5Test, OldLayoutSettingsAtTheTopLevelLeaveTheSettingsObjectsCameraAlone)
+{
+    const std::string lPath = Path("oldsettings.ekz");
+    Write(lPath,
+          [](EkzIO& pIO)
+          {
+              OldModel(pIO, "Model::A");
+              Block(pIO, "FogOptions", [](EkzIO& pOut) { pOut.FieldWriteB("FlogEnable", true); });
+              Block(pIO, "RendererSetting",
+                    [](EkzIO& pOut) { pOut.FieldWriteS("DefaultCamera", "Model::Producer Front"); });
+              Block(pIO, "Settings",
+                    [](EkzIO& pOut)
+                    {
+                        pOut.FieldWriteC("FrameRate", "0.0");
+                        pOut.FieldWriteI("TimeMode", 3);
+                        pOut.FieldWriteLL("TimeLineStopTime", 5 * 141120000LL);
+                    });
+          },
+          5800);
+    const EkzString lCamera = mScene->GetGlobalSettings().GetDefaultCamera();
+    EkzStatus lStatus;
+    EkzReaderEkz5 lReader(*mManager, *mImporter, 0, lStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+    ASSERT_TRUE(lReader.Read(mScene)) << lStatus.GetErrorString();
+    EXPECT_TRUE(mScene->GetGlobalLightSettings().GetFogEnable());
+    EXPECT_STREQ(mScene->GetGlobalCameraSettings().GetDefaultCamera(), "Producer Front");
+    EXPECT_STREQ(mScene->GetGlobalSettings().GetDefaultCamera().Buffer(), lCamera.Buffer());
+    EXPECT_EQ(mScene->GetGlobalSettings().GetTimeMode(), EkzGetTimeModeFromOldValue(3));
+    EkzTimeSpan lSpan;
+    mScene->GetGlobalSettings().GetTimelineDefaultTimeSpan(lSpan);
+    EXPECT_NE(lSpan.GetStop().Get(), 5 * 141120000LL);
 }

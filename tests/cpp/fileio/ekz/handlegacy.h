@@ -81,6 +81,19 @@ inline void Object(EkzIO& pIO, const char* pType, const char* pFullName, const c
         });
 }
 
+// A node's "UserProperty" block; three values, or none for a property without "Value".
+inline void UserProperty(EkzIO& pIO, const char* pName, const char* pType, std::initializer_list<double> pValue)
+{
+    Block(pIO, "UserProperty",
+          [&](EkzIO& pIn)
+          {
+              pIn.FieldWriteS("Name", pName);
+              pIn.FieldWriteS("Type", pType);
+              if (pValue.size() == 3)
+                  pIn.FieldWrite3D("Value", pValue.begin());
+          });
+}
+
 // A "Version5" block with fog, three counted shadow planes of which two are there, two time
 // markers and the top producer camera as the default camera.
 inline void Version5Settings(EkzIO& pIO)
@@ -170,20 +183,9 @@ inline void OldLayoutScene(EkzIO& pIO)
                            pIn.FieldWriteD("Value", 0.5);
                            pIn.FieldWriteD("Min", 0.0);
                        });
-                 Block(pOut, "UserProperty",
-                       [](EkzIO& pIn)
-                       {
-                           pIn.FieldWriteS("Name", "Aim");
-                           pIn.FieldWriteS("Type", "Vector");
-                           const double lValue[3] = {4.0, 5.0, 6.0};
-                           pIn.FieldWrite3D("Value", lValue);
-                       });
-                 Block(pOut, "UserProperty",
-                       [](EkzIO& pIn)
-                       {
-                           pIn.FieldWriteS("Name", "Tint");
-                           pIn.FieldWriteS("Type", "Color");
-                       });
+                 UserProperty(pOut, "Aim", "Vector", {4.0, 5.0, 6.0});
+                 UserProperty(pOut, "Tint", "Color", {});
+                 UserProperty(pOut, "Shade", "Color", {1.0, 0.5, 0.25});
              });
     OldModel(pIO, "Model::B",
              [](EkzIO& pOut)

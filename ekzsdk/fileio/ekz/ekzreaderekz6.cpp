@@ -9,10 +9,12 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnamedconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordversion5settings.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -292,7 +294,7 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
     // Entries of an earlier read would name objects destroyed since.
     mContext->mTemplates.Clear();
     mContext->mIds.Clear();
-    mObjects.clear();
+    mContext->mNames.Clear();
     mNextId = 1;
     mContext->mProgress.mAbort = false;
 
@@ -402,12 +404,14 @@ bool EkzReaderEkz6::ReadGlobalSettings(EkzGlobalSettings& pSettings)
     return EkzGlobalSettingsRecord::Read(*mContext, pSettings);
 }
 
-void EkzReaderEkz6::ReadVersion5Section(EkzScene&)
+void EkzReaderEkz6::ReadVersion5Section(EkzScene& pScene)
 {
+    EkzVersion5SettingsRecord::ReadVersion5Block(*mContext, pScene, EkzVersion5SettingsRecord::eVersion6);
 }
 
-void EkzReaderEkz6::ReadConnectionSection(EkzDocument&)
+void EkzReaderEkz6::ReadConnectionSection(EkzDocument& pDocument)
 {
+    EkzNamedConnectionRecord::ReadSection6(*mContext, &pDocument);
 }
 
 bool EkzReaderEkz6::ReadTakesAndAnimation(EkzDocument&)

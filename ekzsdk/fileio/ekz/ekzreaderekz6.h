@@ -8,8 +8,6 @@
 #include "ekzsdk/fileio/ekzreader.h"
 #include "ekzsdk/scene/ekzaxissystem.h"
 
-#include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +72,8 @@ public:
     bool ReadPropertiesAndFlags(EkzObject& pObject, EkzIO& pIO, bool pAttributeRecords);
     // The object the last read made under its full file name ("Type::Name"), or null.
     EkzObject* FindObject(const char* pFullName) const;
-    // The objects of the object section by full name, for the sections read after it.
+    // The objects of the object section by full name, for the sections read after it; the
+    // read context's names, which connection records look up.
     void MapObject(const EkzString& pFullName, EkzObject* pObject);
     void UnmapObject(const EkzString& pFullName);
 
@@ -84,9 +83,6 @@ private:
     bool FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo, bool pResolution);
     // Options and takes from the main section, open at its top.
     void ReadOptionsInMainSection();
-    // Options, scene information and takes from the "Summary" block of the last extension
-    // section holding one; false, changing nothing, when none does.
-    bool ReadOptionsFromExtensionSection(int& pSection);
     // Axes, unit and frame rate from the object section's global settings.
     void ReadGlobalSettingsAtOpen();
     void ReadStatisticsAtOpen();
@@ -131,7 +127,6 @@ private:
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
     // The "Model" objects of a read in reading order, with their names.
     std::vector<std::pair<EkzString, EkzNode*>> mNodes;
-    std::unordered_map<std::string, EkzObject*> mObjects;
     // Objects are also entered under ids of their own, so that the records both readers share
     // find them.
     EkzInt64 mNextId;

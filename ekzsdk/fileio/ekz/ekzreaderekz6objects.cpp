@@ -179,26 +179,23 @@ bool EkzReaderEkz6::ReadPropertiesAndFlags(EkzObject& pObject, EkzIO& pIO, bool 
 
 EkzObject* EkzReaderEkz6::FindObject(const char* pFullName) const
 {
-    const auto lEntry = mObjects.find(pFullName ? pFullName : "");
-    return lEntry != mObjects.end() ? lEntry->second : nullptr;
+    return mContext->mNames.Find(pFullName);
 }
 
 void EkzReaderEkz6::MapObject(const EkzString& pFullName, EkzObject* pObject)
 {
-    if (!pObject)
-        return;
     // The first object of a name keeps it, as the records that follow name the first.
-    mObjects.emplace(pFullName.Buffer(), pObject);
+    mContext->mNames.Add(pFullName.Buffer(), pObject);
 }
 
 void EkzReaderEkz6::UnmapObject(const EkzString& pFullName)
 {
-    const auto lEntry = mObjects.find(pFullName.Buffer());
-    if (lEntry == mObjects.end())
+    EkzObject* lObject = mContext->mNames.Find(pFullName.Buffer());
+    if (!lObject)
         return;
     // The records both readers share may have entered it under an id too.
-    mContext->RemoveObjectId(lEntry->second);
-    mObjects.erase(lEntry);
+    mContext->RemoveObjectId(lObject);
+    mContext->mNames.Set(pFullName.Buffer(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,7 +404,7 @@ void EkzReaderEkz6::ReadObject(EkzDocument& pDocument, const EkzString& pType, c
             const EkzInt64 lId = mNextId++;
             EkzObjectRecord::ReadRuntimeObject(*mContext, &pDocument, pType, pSubType, pName, lId, pReferenced);
             if (EkzObject* lObject = mContext->mIds.GetObjectFromId(lId))
-                mObjects.emplace(pFullName.Buffer(), lObject);
+                MapObject(pFullName, lObject);
         }
     }
     // Reading one object never clears an earlier failure.
@@ -425,7 +422,7 @@ bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, 
     auto lMapShared = [&]()
     {
         if (EkzObject* lObject = mContext->mIds.GetObjectFromId(lId))
-            mObjects.emplace(pFullName.Buffer(), lObject);
+            MapObject(pFullName, lObject);
     };
     if (pType == "PluginParameters")
     {

@@ -4,9 +4,9 @@
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsummary.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -16,7 +16,6 @@
 #include "ekzsdk/fileio/ekz/ekzstatisticsekz.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekziosettings.h"
-#include "ekzsdk/scene/ekzdocumentinfo.h"
 
 #include <cstring>
 
@@ -25,10 +24,7 @@ namespace
 const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Password_Enable";
 const char* const kTemplateOption = "Import|AdvOptGrp|FileFormat|Ekz|Template";
 const char* const kNotOpened = "File not opened";
-const char* const kSummary = "Summary";
-const char* const kContentCount = "ContentCount";
 const char* const kTemplateMarker = "~ekzexport~";
-const int kSummaryVersion = 100;
 
 // The counts of the summary, the options they go to and their names among the statistics.
 const struct
@@ -74,8 +70,7 @@ bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
     bool lResult = pParseFileAsNeeded;
     if (mContext->mFile->ProjectGetCurrentSection() == -1)
     {
-        int lSection = -1;
-        lResult = ReadOptionsFromExtensionSection(lSection);
+        lResult = EkzSummaryRecord::Read(*mContext, mTakeInfos, mSceneInfo);
         // The section opens at its start and its close puts it back there. Reading never writes
         // to the file: without a summary the options come from the main section alone.
         if (!lResult && pParseFileAsNeeded && mContext->mFile->ProjectOpenMainSection())
@@ -121,57 +116,6 @@ void EkzReaderEkz6::ReadOptionsInMainSection()
     EkzTakeRecord::Read(*mContext, mTakeInfos);
 }
 
-bool EkzReaderEkz6::ReadOptionsFromExtensionSection(int& pSection)
-{
-    EkzIO& lFile = mContext->File();
-    // The last summary written is the one that counts.
-    for (int i = lFile.ProjectGetExtensionSectionCount() - 1; i >= 0; --i)
-    {
-        if (!lFile.ProjectOpenExtensionSection(i))
-            continue;
-        if (!lFile.FieldReadBegin(kSummary))
-        {
-            lFile.ProjectCloseSection();
-            continue;
-        }
-        if (lFile.FieldReadBlockBegin())
-        {
-            const int lVersion = lFile.FieldReadI(EkzFields::kVersion, kSummaryVersion);
-            EkzIOSettings* lSettings = mContext->Settings();
-            if (lSettings)
-            {
-                lSettings->SetBoolProp(kTemplateOption, lFile.FieldReadB("Template", false));
-                lSettings->SetBoolProp(kPasswordEnableOption, lFile.FieldReadB("PasswordProtection", false));
-            }
-            const bool lHasCounts = lFile.FieldReadBegin(kContentCount);
-            const bool lCounts = lHasCounts && lFile.FieldReadBlockBegin();
-            for (const auto& lCount : kCounts)
-            {
-                const int lValue = lCounts ? lFile.FieldReadI(lCount.mField, 0) : 0;
-                if (lSettings)
-                    lSettings->SetIntProp(lCount.mOption, lValue);
-            }
-            if (lCounts)
-                lFile.FieldReadBlockEnd();
-            if (lHasCounts)
-                lFile.FieldReadEnd();
-            if (lVersion > kSummaryVersion)
-            {
-                if (mSceneInfo)
-                    mSceneInfo->Destroy();
-                mSceneInfo = EkzDocumentInfoRecord::Read(*mContext);
-            }
-            EkzTakeRecord::Read(*mContext, mTakeInfos);
-            lFile.FieldReadBlockEnd();
-        }
-        lFile.FieldReadEnd();
-        lFile.ProjectCloseSection();
-        pSection = i;
-        return true;
-    }
-    return false;
-}
-
 void EkzReaderEkz6::ReadGlobalSettingsAtOpen()
 {
     EkzGlobalSettings* lSettings = EkzGlobalSettings::Create(&mManager, "TempGlobalSettings");
@@ -190,8 +134,7 @@ void EkzReaderEkz6::ReadStatisticsAtOpen()
         mStatistics = EkzNew<EkzStatisticsEkz>();
     mStatistics->Reset();
     EkzDefinitionsRecord::ReadStatistics(*mContext, *mStatistics);
-    int lSection = -1;
-    if (!ReadOptionsFromExtensionSection(lSection) || !mContext->Settings())
+    if (!EkzSummaryRecord::Read(*mContext, mTakeInfos, mSceneInfo) || !mContext->Settings())
         return;
     for (const auto& lCount : kCounts)
     {

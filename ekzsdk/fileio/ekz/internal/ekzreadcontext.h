@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -91,6 +92,33 @@ private:
         mObjectMap;
 };
 
+// The objects of a version-5 or version-6 read by the full names their records give (type,
+// "::", name): connection and take records name objects this way. Hashed, as every connection
+// record looks up two names. A name keeps its first object unless it is set again.
+class EkzReadNames
+{
+public:
+    void Add(const char* pFullName, EkzObject* pObject);
+    // Replaces what the name gave; a null object removes the name.
+    void Set(const char* pFullName, EkzObject* pObject);
+    // Null for a name no record gave.
+    EkzObject* Find(const char* pFullName) const;
+    int GetCount() const { return static_cast<int>(mMap.size()); }
+    void Clear() { mMap.clear(); }
+
+private:
+    using Name = std::basic_string<char, std::char_traits<char>, ReaderAllocator<char>>;
+    struct Hash
+    {
+        size_t operator()(const Name& pName) const;
+    };
+    std::unordered_map<Name, EkzObject*, Hash, std::equal_to<Name>,
+                       ReaderAllocator<std::pair<const Name, EkzObject*>>>
+        mMap;
+    // The name looked up, kept so that a lookup allocates nothing once it is long enough.
+    mutable Name mKey;
+};
+
 // What a record needs while it is read: the file, where objects go, the switches of this read,
 // the ids, the class templates, and the helpers records share. The reader owns one and hands it
 // to every record.
@@ -163,6 +191,8 @@ public:
     EkzScene* mScene = nullptr;
     EkzReadSwitches mSwitches;
     EkzReadIds mIds;
+    // Version-5 and version-6 files name objects instead.
+    EkzReadNames mNames;
     ClassTemplateMap mTemplates;
     EkzSceneCheckUtility* mCheck = nullptr;
     EkzReadProgress mProgress;

@@ -61,7 +61,8 @@ namespace EkzDocumentInfoRecord
 {
 // The record at the current level; null without one, or for a type other than user data.
 EkzDocumentInfo* Read(EkzReadContext& pContext);
-// The record's block, already entered, for a record of that type (user data in any case).
+// The fields of the record's block, entered already, for a record of type pType; null for a
+// type other than user data.
 EkzDocumentInfo* ReadBlock(EkzReadContext& pContext, const EkzString& pType);
 void Write(EkzWriteContext& pContext, EkzDocumentInfo& pInfo);
 } // namespace EkzDocumentInfoRecord

@@ -10,7 +10,6 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnamedconnections.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtexture.h"
@@ -401,7 +400,8 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
 
 bool EkzReaderEkz6::ReadGlobalSettings(EkzGlobalSettings& pSettings)
 {
-    return EkzGlobalSettingsRecord::Read(*mContext, pSettings);
+    // The object's properties with their flags, one progress step like every other object.
+    return EkzVersion5SettingsRecord::ReadGlobalSettings(*mContext, pSettings);
 }
 
 void EkzReaderEkz6::ReadVersion5Section(EkzScene& pScene)

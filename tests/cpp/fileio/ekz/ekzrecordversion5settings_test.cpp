@@ -10,6 +10,7 @@
 
 #include "fileio/ekz/handfile.h"
 #include "fileio/ekz/handlegacy.h"
+#include "fileio/ekz/handrecords6.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,46 @@ TEST_F(Version5SettingsTest, AShadowPlaneCountFarBeyondTheEntriesReadsThoseThere
     const EkzGlobalLightSettings& lLight = mScene->GetGlobalLightSettings();
     ASSERT_EQ(lLight.GetShadowPlaneCount(), 1);
     EXPECT_TRUE(lLight.GetShadowEnable());
+}
+
+TEST_F(Version5SettingsTest, TheGlobalSettingsObjectGivesItsRecordsAndTheVersion5BlockComesAfterIt)
+{
+    Read6(
+        [](EkzIO& pIO)
+        {
+            handfile::Definitions(pIO, {{"GlobalSettings", 1, handfile::Body()}});
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Block(pOut, "GlobalSettings",
+                            [](EkzIO& pSettings)
+                            {
+                                pSettings.FieldWriteI("Version", 1000);
+                                handfile::Properties6(
+                                    pSettings, false,
+                                    [](EkzIO& pRecords)
+                                    {
+                                        handfile::Property(pRecords, false, "UpAxis", "int", "", "H",
+                                                           [](EkzIO& pValue) { pValue.FieldWriteI(2); });
+                                        handfile::Property(pRecords, false, "UnitScaleFactor", "double", "", "",
+                                                           [](EkzIO& pValue) { pValue.FieldWriteD(100.0); });
+                                        handfile::Property(
+                                            pRecords, false, "TimeMode", "enum", "", "",
+                                            [](EkzIO& pValue) { pValue.FieldWriteI(EkzTime::eFrames30); });
+                                    });
+                            });
+                  });
+            Block(pIO, "Version5",
+                  [](EkzIO& pOut)
+                  { Block(pOut, "Settings", [](EkzIO& pIn) { pIn.FieldWriteC("FrameRate", "24"); }); });
+        });
+    EkzGlobalSettings& lSettings = mScene->GetGlobalSettings();
+    int lSign = 0;
+    EXPECT_EQ(lSettings.GetAxisSystem().GetUpVector(lSign), EkzAxisSystem::eZAxis);
+    EXPECT_TRUE(lSettings.RootProperty.Find("UpAxis").GetFlag(EkzPropertyFlags::eHidden));
+    EXPECT_EQ(lSettings.GetSystemUnit().GetScaleFactor(), 100.0);
+    // The older form of the same settings is read last.
+    EXPECT_EQ(lSettings.GetTimeMode(), EkzTime::eFrames24);
 }
 
 TEST(Version5SettingsNames, ProducerCamerasLoseTheirNodePrefix)

@@ -13,6 +13,7 @@
 
 #include "fileio/ekz/handfile.h"
 #include "fileio/ekz/handlegacy.h"
+#include "fileio/ekz/handrecords6.h"
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,61 @@ TEST_F(NamedConnectionsTest, ADocumentIsNeverPutInsideItself)
     EXPECT_FALSE(lA->RootProperty.IsConnectedSrcObject(mScene));
     Read([](EkzIO& pIO) { Connect(pIO, {"OO", "Scene::Self", "Model::A"}); }, 5);
     EXPECT_FALSE(lA->RootProperty.IsConnectedSrcObject(mScene));
+}
+
+// The reader's own objects, made from a 6100 file's object section, are the ones its
+// "Connect" records find by their full names.
+TEST_F(NamedConnectionsTest, AVersion6FileConnectsTheObjectsItsObjectSectionMade)
+{
+    const std::string lPath = mFolder.File("six.ekz");
+    handfile::Write(
+        lPath,
+        [](EkzIO& pIO)
+        {
+            handfile::Definitions(pIO, {{"Model", 3, handfile::Body()},
+                                        {"Geometry", 1, handfile::Body()},
+                                        {"Deformer", 1, handfile::Body()}});
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      handfile::Object6(pOut, "Model", "Model::A", "Null", handfile::Body());
+                      handfile::Object6(pOut, "Model", "Model::B", "Null", handfile::Body());
+                      handfile::Object6(pOut, "Model", "Model::MeshNode", "Mesh", handfile::Body());
+                      handfile::Object6(pOut, "Geometry", "Geometry::mesh", "Mesh", handfile::Body());
+                      handfile::Object6(pOut, "Deformer", "Deformer::Skin", "Skin", handfile::Body());
+                  });
+            Block(pIO, "Connections",
+                  [](EkzIO& pOut)
+                  {
+                      Connect(pOut, {"OO", "Model::A", "Model::Scene"});
+                      Connect(pOut, {"OO", "Model::B", "Model::A"});
+                      Connect(pOut, {"OO", "Model::MeshNode", "Model::Scene"});
+                      Connect(pOut, {"OO", "Geometry::mesh", "Model::MeshNode"});
+                      Connect(pOut, {"OO", "Deformer::Skin", "Model::MeshNode"});
+                      Connect(pOut, {"PP", "Model::A", "Lcl Translation", "Model::B", "Lcl Translation"});
+                      Connect(pOut, {"EP", "x", "Model::B", "Show"});
+                  });
+        },
+        6100);
+    EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str())) << mStatus.GetErrorString();
+    ASSERT_TRUE(lReader.Read(mScene)) << mStatus.GetErrorString();
+
+    EkzNode* lRoot = mScene->GetRootNode();
+    ASSERT_EQ(lRoot->GetChildCount(), 2);
+    EkzNode* lA = lRoot->GetChild(0);
+    EkzNode* lMeshNode = lRoot->GetChild(1);
+    EXPECT_STREQ(lA->GetName(), "A");
+    ASSERT_EQ(lA->GetChildCount(), 1);
+    EkzNode* lB = lA->GetChild(0);
+    EXPECT_STREQ(lB->GetName(), "B");
+    EkzMesh* lMesh = lMeshNode->GetMesh();
+    ASSERT_NE(lMesh, nullptr);
+    ASSERT_EQ(lMesh->GetDeformerCount(), 1);
+    EXPECT_STREQ(lMesh->GetDeformer(0)->GetName(), "Skin");
+    EXPECT_FALSE(lMeshNode->RootProperty.IsConnectedSrcObject(lMesh->GetDeformer(0)));
+    EXPECT_TRUE(lB->LclTranslation.IsConnectedSrcProperty(lA->LclTranslation));
+    EXPECT_TRUE(lB->Show.IsConnectedSrcObject(mScene));
 }
 
 TEST_F(NamedConnectionsTest, Version5RecordsKeepTheirDestinationsAndSkipOtherKinds)

@@ -517,3 +517,25 @@ TEST_F(EkzReaderEkz6ObjectsTest, AttributeRecordsReachTheNodesAttributeAndBadBlo
         lIO.ProjectClose();
     }
 }
+
+TEST(EkzReaderEkz6ModelTest, AnEmptyModelSubtypeMeansACameraSwitcherByNameElseAMesh)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mSubType;
+        const char* mExpected;
+    };
+    const Case kCases[] = {
+        {"Camera Switcher", "", "CameraSwitcher"},
+        {"camera switcher", "", "Mesh"},
+        {"Camera Switcher 1", "", "Mesh"},
+        {"box", "", "Mesh"},
+        {"Camera Switcher", "Null", "Null"},
+        {"box", "Camera", "Camera"},
+    };
+    for (const Case& lCase : kCases)
+        EXPECT_STREQ(EkzReaderEkz6::ModelSubType(lCase.mName, lCase.mSubType).Buffer(), lCase.mExpected)
+            << lCase.mName << " / " << lCase.mSubType;
+}
+

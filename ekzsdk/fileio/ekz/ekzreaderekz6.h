@@ -78,6 +78,11 @@ public:
     void MapObject(const EkzString& pFullName, EkzObject* pObject);
     void UnmapObject(const EkzString& pFullName);
 
+    // The media pass a read runs after the objects: the document's texture file names cleaned
+    // and, where they have none, given names relative to the open file's folder; in a scene the
+    // media names of cameras and lights become the file names of the first texture of that media.
+    bool ReadMedia(EkzDocument& pDocument);
+
     // The subtype a "Model" object is read with: files that leave it empty mean a camera
     // switcher for the object named so, else a mesh node.
     static EkzString ModelSubType(const EkzString& pName, const EkzString& pSubType);

@@ -47,6 +47,7 @@ const char* const kNotOpened = "File not opened";
 const char* const kGlobalSettingsOption = "Import|AdvOptGrp|FileFormat|Ekz|Global_Settings";
 const char* const kSceneRoot = "Model::Scene";
 const char* const kAnimationOption = "Import|AdvOptGrp|FileFormat|Ekz|Animation";
+const char* const kTextureOption = "Import|AdvOptGrp|FileFormat|Ekz|Texture";
 } // namespace
 
 EkzReaderEkz6::EkzReaderEkz6(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus)
@@ -360,6 +361,8 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
             UnmapObject(kSceneRoot);
             MapObject(kSceneRoot, mContext->mScene->GetRootNode());
         }
+        if (mContext->GetBoolOption(kTextureOption, true))
+            ReadMedia(*pDocument);
         if (mContext->mScene && mContext->GetBoolOption(kGlobalSettingsOption, true))
             ReadVersion5Section(*mContext->mScene);
         mContext->mProgress.mPaused = false;

@@ -77,7 +77,20 @@ public:
     void MapObject(const EkzString& pFullName, EkzObject* pObject);
     void UnmapObject(const EkzString& pFullName);
 
+    // The media pass a read runs after the objects: the document's texture file names cleaned
+    // and, where they have none, given names relative to the open file's folder; in a scene the
+    // media names of cameras and lights become the file names of the first texture of that media.
+    bool ReadMedia(EkzDocument& pDocument);
+
+    // The subtype a "Model" object is read with: files that leave it empty mean a camera
+    // switcher for the object named so, else a mesh node.
+    static EkzString ModelSubType(const EkzString& pName, const EkzString& pSubType);
+
 private:
+    // A kind of the object section made the standard way, with the reader of its block.
+    struct StandardRow;
+    static const StandardRow* FindStandardRow(const EkzString& pType, const EkzString& pSubType);
+
     void CreateFileObject();
     // The steps every form of open shares once the file object opened the file.
     bool FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo, bool pResolution);
@@ -96,12 +109,45 @@ private:
                            Ekz6TypeReadReferences& pReferences);
     // One object's block; an earlier failure of the status outlives it.
     void ReadObject(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
-                    const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced);
+                    const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced,
+                    Ekz6TypeReadReferences& pReferences);
     // The block of an object of a standard kind, its properties included; false refuses it.
     bool ReadKind(EkzObject& pObject);
+    // The readers of each kind's block, given the object the dispatch made for it; for now they
+    // read its properties.
+    bool ReadNode(EkzNode& pNode, const EkzString& pSubType, Ekz6TypeReadReferences& pReferences);
+    // Makes the attribute of a "NodeAttribute" object, merged with its template; null for none.
+    EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
+                                 const EkzString& pFullName, EkzObject* pReferenced);
+    bool ReadMesh(EkzObject& pMesh);
+    bool ReadSubdiv(EkzObject& pSubdiv);
+    bool ReadNurb(EkzObject& pNurbs);
+    bool ReadNurbsSurface(EkzObject& pSurface);
+    bool ReadPatch(EkzObject& pPatch);
+    bool ReadNurbsCurve(EkzObject& pCurve);
+    bool ReadTrimNurbsSurface(EkzObject& pSurface);
+    bool ReadBoundary(EkzObject& pBoundary);
+    bool ReadFileTexture(EkzObject& pTexture);
+    bool ReadThumbnail(EkzObject& pThumbnail);
+    bool ReadVideo(EkzObject& pVideo);
+    bool ReadSkin(EkzObject& pSkin);
+    bool ReadCluster(EkzObject& pCluster);
+    bool ReadVertexCacheDeformer(EkzObject& pDeformer);
+    bool ReadContainer(EkzObject& pContainer);
+    bool ReadGenericNode(EkzObject& pNode);
+    bool ReadCache(EkzObject& pCache);
+    bool ReadImplementation(EkzObject& pImplementation);
+    bool ReadBindingTable(EkzObject& pTable);
+    bool ReadBindingOperator(EkzObject& pOperator);
+    bool ReadSelectionNode(EkzObject& pNode);
+    bool ReadSelectionSet(EkzObject& pSet);
+    bool ReadCollection(EkzObject& pCollection);
+    bool ReadDocument(EkzObject& pDocument);
+    bool ReadLayeredTexture(EkzObject& pTexture);
     // The kinds of the dispatch that are made their own way; false for a kind that is not.
     bool ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
-                     const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced);
+                     const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced,
+                     Ekz6TypeReadReferences& pReferences);
     // Global settings, the "Version5" block, connections and animation: what other sections need
     // of them.
     bool ReadGlobalSettings(EkzGlobalSettings& pSettings);

@@ -70,60 +70,6 @@ template <class T> void ResetAs(EkzObject& pObject)
     static_cast<T&>(pObject).Reset();
 }
 
-// The kinds made the standard way: the class (or the referenced object's clone), its template,
-// its kind's reader, the object map and the document. Kinds of a scene only are made in other
-// documents as objects of runtime classes, deformers not at all.
-struct StandardRow
-{
-    const char* mType;
-    // Null for any subtype.
-    const char* mSubType;
-    const EkzClassId* mClass;
-    bool mSceneOnly;
-    // Geometry goes to the scene's geometry and is destroyed when its reader refuses it; a clone
-    // of a referenced geometry is emptied first, since the file holds it whole again.
-    bool mGeometry;
-    void (*mReset)(EkzObject&);
-};
-
-const StandardRow kStandardRows[] = {
-    {"Geometry", "Mesh", &EkzMesh::ClassId, false, true, &ResetAs<EkzMesh>},
-    {"Geometry", "Subdiv", &EkzSubDiv::ClassId, false, true, nullptr},
-    {"Geometry", "Nurb", &EkzNurbs::ClassId, false, true, &ResetAs<EkzNurbs>},
-    {"Geometry", "NurbsSurface", &EkzNurbsSurface::ClassId, false, true, &ResetAs<EkzNurbsSurface>},
-    {"Geometry", "Patch", &EkzPatch::ClassId, false, true, &ResetAs<EkzPatch>},
-    {"Geometry", "NurbsCurve", &EkzNurbsCurve::ClassId, false, true, &ResetAs<EkzNurbsCurve>},
-    {"Geometry", "TrimNurbsSurface", &EkzTrimNurbsSurface::ClassId, false, true, &ResetAs<EkzTrimNurbsSurface>},
-    {"Geometry", "Boundary", &EkzBoundary::ClassId, false, true, &ResetAs<EkzBoundary>},
-    {"Texture", nullptr, &EkzFileTexture::ClassId, false, false, nullptr},
-    {"Thumbnail", nullptr, &EkzThumbnail::ClassId, false, false, nullptr},
-    {"Video", nullptr, &EkzVideo::ClassId, false, false, nullptr},
-    {"Deformer", "Skin", &EkzSkin::ClassId, true, false, nullptr},
-    {"Deformer", "Cluster", &EkzCluster::ClassId, true, false, nullptr},
-    {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, true, false, nullptr},
-    {"Container", nullptr, &EkzContainer::ClassId, true, false, nullptr},
-    {"Cache", nullptr, &EkzCache::ClassId, true, false, nullptr},
-    {"Implementation", nullptr, &EkzImplementation::ClassId, false, false, nullptr},
-    {"BindingTable", nullptr, &EkzBindingTable::ClassId, false, false, nullptr},
-    {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, false, false, nullptr},
-    {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, false, false, nullptr},
-    {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, false, false, nullptr},
-    {"Collection", nullptr, &EkzCollection::ClassId, false, false, nullptr},
-    {"Document", nullptr, &EkzDocument::ClassId, false, false, nullptr},
-    {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, false, false, nullptr},
-    {"ObjectMetaData", nullptr, &EkzObjectMetaData::ClassId, false, false, nullptr},
-};
-
-const StandardRow* FindStandardRow(const EkzString& pType, const EkzString& pSubType)
-{
-    for (const StandardRow& lRow : kStandardRows)
-    {
-        if (pType == lRow.mType && (!lRow.mSubType || pSubType == lRow.mSubType))
-            return &lRow;
-    }
-    return nullptr;
-}
-
 // The names of the nested "Document" fields at the current level, from the root down.
 std::vector<EkzString> ReadDocumentNames(EkzIO& pFile)
 {
@@ -302,11 +248,73 @@ void EkzReaderEkz6::ReadDefinitionSection(std::vector<EkzString>& pTypes)
 // ---------------------------------------------------------------------------------------------
 // Objects
 
-bool EkzReaderEkz6::ReadKind(EkzObject& pObject)
+// The kinds made the standard way: the class (or the referenced object's clone), its template,
+// its kind's reader, the object map and the document. Kinds of a scene only are made in other
+// documents as objects of runtime classes, deformers not at all.
+struct EkzReaderEkz6::StandardRow
 {
-    // The kinds' own fields are not read yet: every kind keeps the properties of its block.
-    ReadPropertiesAndFlags(pObject, mContext->File(), true);
-    return true;
+    const char* mType;
+    // Null for any subtype.
+    const char* mSubType;
+    const EkzClassId* mClass;
+    bool mSceneOnly;
+    // Geometry goes to the scene's geometry and is destroyed when its reader refuses it; a clone
+    // of a referenced geometry is emptied first, since the file holds it whole again.
+    bool mGeometry;
+    void (*mReset)(EkzObject&);
+    bool (EkzReaderEkz6::*mReader)(EkzObject&);
+};
+
+const EkzReaderEkz6::StandardRow* EkzReaderEkz6::FindStandardRow(const EkzString& pType,
+                                                                 const EkzString& pSubType)
+{
+    static const StandardRow kRows[] = {
+        {"Geometry", "Mesh", &EkzMesh::ClassId, false, true, &ResetAs<EkzMesh>, &EkzReaderEkz6::ReadMesh},
+        {"Geometry", "Subdiv", &EkzSubDiv::ClassId, false, true, nullptr, &EkzReaderEkz6::ReadSubdiv},
+        {"Geometry", "Nurb", &EkzNurbs::ClassId, false, true, &ResetAs<EkzNurbs>, &EkzReaderEkz6::ReadNurb},
+        {"Geometry", "NurbsSurface", &EkzNurbsSurface::ClassId, false, true, &ResetAs<EkzNurbsSurface>,
+         &EkzReaderEkz6::ReadNurbsSurface},
+        {"Geometry", "Patch", &EkzPatch::ClassId, false, true, &ResetAs<EkzPatch>, &EkzReaderEkz6::ReadPatch},
+        {"Geometry", "NurbsCurve", &EkzNurbsCurve::ClassId, false, true, &ResetAs<EkzNurbsCurve>,
+         &EkzReaderEkz6::ReadNurbsCurve},
+        {"Geometry", "TrimNurbsSurface", &EkzTrimNurbsSurface::ClassId, false, true,
+         &ResetAs<EkzTrimNurbsSurface>, &EkzReaderEkz6::ReadTrimNurbsSurface},
+        {"Geometry", "Boundary", &EkzBoundary::ClassId, false, true, &ResetAs<EkzBoundary>,
+         &EkzReaderEkz6::ReadBoundary},
+        {"Texture", nullptr, &EkzFileTexture::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadFileTexture},
+        {"Thumbnail", nullptr, &EkzThumbnail::ClassId, false, false, nullptr, &EkzReaderEkz6::ReadThumbnail},
+        {"Video", nullptr, &EkzVideo::ClassId, false, false, nullptr, &EkzReaderEkz6::ReadVideo},
+        {"Deformer", "Skin", &EkzSkin::ClassId, true, false, nullptr, &EkzReaderEkz6::ReadSkin},
+        {"Deformer", "Cluster", &EkzCluster::ClassId, true, false, nullptr, &EkzReaderEkz6::ReadCluster},
+        {"Deformer", "VertexCacheDeformer", &EkzVertexCacheDeformer::ClassId, true, false, nullptr,
+         &EkzReaderEkz6::ReadVertexCacheDeformer},
+        {"Container", nullptr, &EkzContainer::ClassId, true, false, nullptr, &EkzReaderEkz6::ReadContainer},
+        {"Cache", nullptr, &EkzCache::ClassId, true, false, nullptr, &EkzReaderEkz6::ReadCache},
+        {"Implementation", nullptr, &EkzImplementation::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadImplementation},
+        {"BindingTable", nullptr, &EkzBindingTable::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadBindingTable},
+        {"BindingOperator", nullptr, &EkzBindingOperator::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadBindingOperator},
+        {"SelectionNode", nullptr, &EkzSelectionNode::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadSelectionNode},
+        {"Collection", "SelectionSet", &EkzSelectionSet::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadSelectionSet},
+        {"Collection", nullptr, &EkzCollection::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadCollection},
+        {"Document", nullptr, &EkzDocument::ClassId, false, false, nullptr, &EkzReaderEkz6::ReadDocument},
+        {"LayeredTexture", nullptr, &EkzLayeredTexture::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadLayeredTexture},
+        {"ObjectMetaData", nullptr, &EkzObjectMetaData::ClassId, false, false, nullptr,
+         &EkzReaderEkz6::ReadKind},
+    };
+    for (const StandardRow& lRow : kRows)
+    {
+        if (pType == lRow.mType && (!lRow.mSubType || pSubType == lRow.mSubType))
+            return &lRow;
+    }
+    return nullptr;
 }
 
 void EkzReaderEkz6::ReadObjectSection(EkzDocument& pDocument, const std::vector<EkzString>& pTypes,
@@ -339,7 +347,7 @@ void EkzReaderEkz6::ReadObjectSection(EkzDocument& pDocument, const std::vector<
                 }
                 if (lFile.FieldReadIsBlock() && lFile.FieldReadBlockBegin())
                 {
-                    ReadObject(pDocument, lType, lSubType, lName, lFullName, lReferenced);
+                    ReadObject(pDocument, lType, lSubType, lName, lFullName, lReferenced, pReferences);
                     lFile.FieldReadBlockEnd();
                 }
                 lFile.FieldReadEnd();
@@ -352,11 +360,12 @@ void EkzReaderEkz6::ReadObjectSection(EkzDocument& pDocument, const std::vector<
 }
 
 void EkzReaderEkz6::ReadObject(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
-                               const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced)
+                               const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced,
+                               Ekz6TypeReadReferences& pReferences)
 {
     EkzStatus& lStatus = GetStatus();
     const EkzStatus lEarlier = lStatus;
-    if (!ReadOwnKind(pDocument, pType, pSubType, pName, pFullName, pReferenced))
+    if (!ReadOwnKind(pDocument, pType, pSubType, pName, pFullName, pReferenced, pReferences))
     {
         const StandardRow* lRow = FindStandardRow(pType, pSubType);
         const bool lScene = mContext->mScene != nullptr;
@@ -381,9 +390,7 @@ void EkzReaderEkz6::ReadObject(EkzDocument& pDocument, const EkzString& pType, c
                 if (lCloned && lRow->mReset)
                     lRow->mReset(*lObject);
                 mContext->mTemplates.MergeWithTemplate(lObject);
-                if (lRow->mClass == &EkzDocument::ClassId || lRow->mClass == &EkzCollection::ClassId)
-                    mContext->File().FieldReadI(EkzFields::kVersion, 100);
-                const bool lRead = ReadKind(*lObject);
+                const bool lRead = (this->*lRow->mReader)(*lObject);
                 if (lRow->mGeometry && !lRead)
                 {
                     lObject->Destroy();
@@ -413,7 +420,8 @@ void EkzReaderEkz6::ReadObject(EkzDocument& pDocument, const EkzString& pType, c
 }
 
 bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, const EkzString& pSubType,
-                                const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced)
+                                const EkzString& pName, const EkzString& pFullName, EkzObject* pReferenced,
+                                Ekz6TypeReadReferences& pReferences)
 {
     EkzScene* lScene = mContext->mScene;
     EkzIO& lFile = mContext->File();
@@ -439,18 +447,15 @@ bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, 
         if (!lNode)
             return true;
         mContext->mTemplates.MergeWithTemplate(lNode);
-        // The node's attribute is not built from its block yet: its records are passed over.
-        ReadPropertiesAndFlags(*lNode, lFile, false);
+        ReadNode(static_cast<EkzNode&>(*lNode), ModelSubType(pName, pSubType), pReferences);
         mNodes.emplace_back(pName, static_cast<EkzNode*>(lNode));
         MapObject(pFullName, lNode);
         pDocument.RootProperty.ConnectSrcObject(lNode);
     }
     else if (pType == "NodeAttribute")
     {
-        if (EkzObject* lAttribute =
-                mContext->CreateRuntimeObject(EkzNodeAttribute::ClassId, pType, pSubType, pName, pReferenced))
+        if (EkzObject* lAttribute = ReadNodeAttribute(pSubType, pName, pFullName, pReferenced))
         {
-            mContext->mTemplates.MergeWithTemplate(lAttribute);
             ReadPropertiesAndFlags(*lAttribute, lFile, true);
             MapObject(pFullName, lAttribute);
             pDocument.RootProperty.ConnectSrcObject(lAttribute);
@@ -480,7 +485,7 @@ bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, 
     {
         if (EkzGenericNode* lNode = EkzGenericNode::Create(&mManager, pName.Buffer()))
         {
-            ReadPropertiesAndFlags(*lNode, lFile, true);
+            ReadGenericNode(*lNode);
             lScene->AddGenericNode(lNode);
             MapObject(pFullName, lNode);
         }

@@ -11,9 +11,12 @@
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzobjectmetadata.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 
 #include "fileio/ekz/handfile.h"
 #include "fileio/ekz/handrecords6.h"
@@ -516,4 +519,75 @@ TEST_F(EkzReaderEkz6ObjectsTest, AttributeRecordsReachTheNodesAttributeAndBadBlo
         EXPECT_FALSE(Ekz6PropertyRecordReader(lIO, *mManager, lStatus).ReadProperties(*lNode, true));
         lIO.ProjectClose();
     }
+}
+
+TEST(EkzReaderEkz6ModelTest, AnEmptyModelSubtypeMeansACameraSwitcherByNameElseAMesh)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mSubType;
+        const char* mExpected;
+    };
+    const Case kCases[] = {
+        {"Camera Switcher", "", "CameraSwitcher"},
+        {"camera switcher", "", "Mesh"},
+        {"Camera Switcher 1", "", "Mesh"},
+        {"box", "", "Mesh"},
+        {"Camera Switcher", "Null", "Null"},
+        {"box", "Camera", "Camera"},
+    };
+    for (const Case& lCase : kCases)
+        EXPECT_STREQ(EkzReaderEkz6::ModelSubType(lCase.mName, lCase.mSubType).Buffer(), lCase.mExpected)
+            << lCase.mName << " / " << lCase.mSubType;
+}
+
+TEST_F(EkzReaderEkz6ObjectsTest, TheMediaPassCleansTextureNamesAndGivesCamerasAndLightsTheFirstTexturesFile)
+{
+    const std::string lPath = mFolder.File("media.ekz");
+    Write(lPath, [](EkzIO&) {}, 6100, true);
+    EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
+    ASSERT_TRUE(lReader.FileOpen(lPath.c_str()));
+
+    struct Texture
+    {
+        const char* mName;
+        std::string mFile;
+        const char* mRelative;
+        const char* mMedia;
+    };
+    const Texture kTextures[] = {
+        {"first", mFolder.File("maps/./a/../wood.png"), "", "wood"},
+        {"second", mFolder.File("other.png"), "kept/other.png", "wood"},
+        {"nameless", "", "", "none"},
+    };
+    std::vector<EkzFileTexture*> lTextures;
+    for (const Texture& lCase : kTextures)
+    {
+        EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, lCase.mName);
+        lTexture->SetFileName(lCase.mFile.c_str());
+        lTexture->SetRelativeFileName(lCase.mRelative);
+        lTexture->SetMediaName(lCase.mMedia);
+        lTextures.push_back(lTexture);
+    }
+    EkzCamera* lCamera = EkzCamera::Create(mScene, "camera");
+    lCamera->SetBackgroundMediaName("wood");
+    lCamera->SetForegroundMediaName("unknown");
+    lCamera->SetForegroundFileName("front.png");
+    EkzLight* lLight = EkzLight::Create(mScene, "light");
+    lLight->FileName.Set(EkzString("wood"));
+    EkzLight* lOther = EkzLight::Create(mScene, "other light");
+    lOther->FileName.Set(EkzString("unknown"));
+
+    EXPECT_TRUE(lReader.ReadMedia(*mScene));
+    const std::string lWood = mFolder.File("maps/wood.png");
+    EXPECT_EQ(lTextures[0]->GetFileName(), lWood);
+    EXPECT_STREQ(lTextures[0]->GetRelativeFileName(), "maps/wood.png");
+    EXPECT_STREQ(lTextures[1]->GetRelativeFileName(), "kept/other.png");
+    EXPECT_STREQ(lTextures[2]->GetFileName(), "");
+    EXPECT_STREQ(lTextures[2]->GetRelativeFileName(), "");
+    EXPECT_EQ(lCamera->GetBackgroundFileName(), lWood);
+    EXPECT_STREQ(lCamera->GetForegroundFileName(), "front.png");
+    EXPECT_EQ(lLight->FileName.Get(), EkzString(lWood.c_str()));
+    EXPECT_EQ(lOther->FileName.Get(), EkzString("unknown"));
 }

@@ -269,34 +269,35 @@ void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
     }
 }
 
+// The items of a "~"-separated list, in order; a last '~' gives no further item.
+void SetEnumItems(EkzProperty& pProperty, const EkzString& pText, bool pKeepEmpty)
+{
+    std::vector<EkzString> lItems;
+    const char* lStart = pText.Buffer();
+    while (*lStart)
+    {
+        const char* lEnd = std::strchr(lStart, '~');
+        const size_t lLength = lEnd ? static_cast<size_t>(lEnd - lStart) : std::strlen(lStart);
+        if (lLength > 0 || pKeepEmpty)
+            lItems.emplace_back(lStart, lLength);
+        if (!lEnd)
+            break;
+        lStart = lEnd + 1;
+    }
+    std::vector<const char*> lNames;
+    lNames.reserve(lItems.size());
+    for (const EkzString& lItem : lItems)
+        lNames.push_back(lItem.Buffer());
+    // All at once: a hostile list of many items must not cost a scan of the list per item.
+    pProperty.SetEnumValues(lNames.data(), static_cast<int>(lNames.size()));
+}
+
 // The names of a user enumeration: those already in place are kept, the others set or added.
 void ReadEnumNames(EkzIO& pIO, EkzProperty& pProperty)
 {
     if (pIO.FieldReadGetRemain() < 1)
         return;
-    const EkzString lText(pIO.FieldReadS());
-    int lIndex = 0;
-    const char* lStart = lText.Buffer();
-    while (*lStart)
-    {
-        const char* lEnd = std::strchr(lStart, '~');
-        const size_t lLength = lEnd ? static_cast<size_t>(lEnd - lStart) : std::strlen(lStart);
-        if (lLength > 0)
-        {
-            const EkzString lName(lStart, lLength);
-            if (lIndex < pProperty.GetEnumCount())
-            {
-                if (std::strcmp(pProperty.GetEnumValue(lIndex), lName.Buffer()) != 0)
-                    pProperty.SetEnumValue(lIndex, lName.Buffer());
-            }
-            else
-                pProperty.AddEnumValue(lName.Buffer());
-            ++lIndex;
-        }
-        if (!lEnd)
-            break;
-        lStart = lEnd + 1;
-    }
+    SetEnumItems(pProperty, EkzString(pIO.FieldReadS()), false);
 }
 
 // Version-6 items replace those in place: a template and a record that both list them must not
@@ -310,16 +311,7 @@ void ReplaceEnumNames(EkzIO& pIO, EkzProperty& pProperty)
         return;
     for (int i = pProperty.GetEnumCount() - 1; i >= 0; --i)
         pProperty.RemoveEnumValue(i);
-    const char* lStart = lText.Buffer();
-    while (*lStart)
-    {
-        const char* lEnd = std::strchr(lStart, '~');
-        const size_t lLength = lEnd ? static_cast<size_t>(lEnd - lStart) : std::strlen(lStart);
-        pProperty.AddEnumValue(EkzString(lStart, lLength).Buffer());
-        if (!lEnd)
-            break;
-        lStart = lEnd + 1;
-    }
+    SetEnumItems(pProperty, lText, true);
 }
 
 // A version-6 blob keeps the property's value unless all of its bytes are there.

@@ -157,9 +157,55 @@ bool WriteSeed(const std::string& pPath, bool pBinary, bool p70)
     return lWritten;
 }
 
+// One user enumeration of many distinct items: refusing duplicates by a scan of the list per item
+// would make its read quadratic.
+bool WriteLongItemsSeed(const std::string& pPath)
+{
+    std::string lItems;
+    for (int i = 0; i < 50000; ++i)
+    {
+        if (i > 0)
+            lItems += '~';
+        lItems += std::to_string(i);
+    }
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 6100;
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 6100, true, false) || !lIO.ProjectWrite_BeginFileHeader())
+        return false;
+    lIO.ProjectWrite_BeginExtendedHeader();
+    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    lIO.ProjectWrite_EndExtendedHeader();
+    lIO.ProjectWrite_EndFileHeader();
+    Definitions(lIO, {{"Model", 1, Body()}});
+    Block(lIO, "Objects",
+          [&](EkzIO& pOut)
+          {
+              Object6(pOut, "Model", "Model::Items", "Null",
+                      [&](EkzIO& pInner)
+                      {
+                          Properties6(pInner, false,
+                                      [&](EkzIO& pRecords)
+                                      {
+                                          Property(pRecords, false, "Choice", "enum", "", "U",
+                                                   [&](EkzIO& pValues)
+                                                   {
+                                                       pValues.FieldWriteI(1);
+                                                       pValues.FieldWriteS(lItems.c_str());
+                                                   });
+                                      });
+                      });
+          });
+    const bool lWritten = static_cast<bool>(lStatus);
+    lIO.ProjectClose();
+    return lWritten;
+}
+
 bool WriteVersion6Seeds(const std::string& pFolder, int& pWritten)
 {
-    bool lOk = true;
+    bool lOk = WriteLongItemsSeed(pFolder + "/version6-6100-long-items.ekz");
+    ++pWritten;
     for (bool lBinary : {true, false})
     {
         for (bool l70 : {false, true})

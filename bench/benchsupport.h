@@ -164,6 +164,57 @@ void RunImportAgainstTreeParse(benchmark::State& pState, const std::string& pPat
 }
 
 // An animatable three-double "P" record of the given name and values.
+// Where the walk leaves what it read, so that the reads are not optimised away.
+inline volatile long long gsWalkSink;
+
+// The field layer's own walk of a file, the baseline of the native readers: every value of the
+// current level, every array, every nested level.
+inline void WalkFields(EkzIO& pIO)
+{
+    const int lFields = pIO.FieldGetCount();
+    for (int f = 0; f < lFields; ++f)
+    {
+        const int lInstances = pIO.FieldGetInstanceCount(pIO.FieldGetName(f));
+        for (int i = 0; i < lInstances; ++i)
+        {
+            if (!pIO.FieldReadBegin(f, i))
+                continue;
+            const int lValues = pIO.FieldReadGetCount();
+            for (int v = 0; v < lValues; ++v)
+            {
+                int lCount = 0;
+                switch (pIO.FieldReadGetType())
+                {
+                case 'd':
+                    gsWalkSink = gsWalkSink + static_cast<long long>(pIO.FieldReadArrayD(lCount)[0]) + lCount;
+                    break;
+                case 'i':
+                    gsWalkSink = gsWalkSink + pIO.FieldReadArrayI(lCount)[0] + lCount;
+                    break;
+                case 'S':
+                    gsWalkSink = gsWalkSink + pIO.FieldReadS()[0];
+                    break;
+                case 'L':
+                    gsWalkSink = gsWalkSink + pIO.FieldReadLL();
+                    break;
+                case 'D':
+                    gsWalkSink = gsWalkSink + static_cast<long long>(pIO.FieldReadD());
+                    break;
+                default:
+                    gsWalkSink = gsWalkSink + pIO.FieldReadI();
+                    break;
+                }
+            }
+            if (pIO.FieldReadIsBlock() && pIO.FieldReadBlockBegin())
+            {
+                WalkFields(pIO);
+                pIO.FieldReadBlockEnd();
+            }
+            pIO.FieldReadEnd();
+        }
+    }
+}
+
 inline void WriteDouble3Record(EkzIO& pIO, const char* pName, double pX, double pY, double pZ)
 {
     pIO.FieldWriteBegin("P");

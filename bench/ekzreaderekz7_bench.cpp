@@ -216,55 +216,6 @@ std::string WriteFile(const FileCase& pCase)
     return lStatus ? lPath : std::string();
 }
 
-volatile long long gsSink;
-
-// Every value of the current level, every array, every nested level.
-void Walk(EkzIO& pIO)
-{
-    const int lFields = pIO.FieldGetCount();
-    for (int f = 0; f < lFields; ++f)
-    {
-        const int lInstances = pIO.FieldGetInstanceCount(pIO.FieldGetName(f));
-        for (int i = 0; i < lInstances; ++i)
-        {
-            if (!pIO.FieldReadBegin(f, i))
-                continue;
-            const int lValues = pIO.FieldReadGetCount();
-            for (int v = 0; v < lValues; ++v)
-            {
-                int lCount = 0;
-                switch (pIO.FieldReadGetType())
-                {
-                case 'd':
-                    gsSink = gsSink + static_cast<long long>(pIO.FieldReadArrayD(lCount)[0]) + lCount;
-                    break;
-                case 'i':
-                    gsSink = gsSink + pIO.FieldReadArrayI(lCount)[0] + lCount;
-                    break;
-                case 'S':
-                    gsSink = gsSink + pIO.FieldReadS()[0];
-                    break;
-                case 'L':
-                    gsSink = gsSink + pIO.FieldReadLL();
-                    break;
-                case 'D':
-                    gsSink = gsSink + static_cast<long long>(pIO.FieldReadD());
-                    break;
-                default:
-                    gsSink = gsSink + pIO.FieldReadI();
-                    break;
-                }
-            }
-            if (pIO.FieldReadIsBlock() && pIO.FieldReadBlockBegin())
-            {
-                Walk(pIO);
-                pIO.FieldReadBlockEnd();
-            }
-            pIO.FieldReadEnd();
-        }
-    }
-}
-
 void BM_ImportAgainstWalk(benchmark::State& pState)
 {
     InstallCountingHooks();
@@ -289,7 +240,7 @@ void BM_ImportAgainstWalk(benchmark::State& pState)
                 lIO.Ekz7Support(true);
                 if (!lIO.ProjectOpen(lPath.c_str(), nullptr, false, true, nullptr))
                     return false;
-                Walk(lIO);
+                EkzBench::WalkFields(lIO);
                 lIO.ProjectClose();
                 return true;
             },

@@ -355,6 +355,11 @@ const char* EkzProperty::GetEnumValue(int pIndex) const
     return mPropertyHandle.GetEnumValue(pIndex);
 }
 
+void EkzProperty::SetEnumValues(const char* const* pValues, int pCount)
+{
+    mPropertyHandle.SetEnumValues(pValues, pCount);
+}
+
 // ---------------------------------------------------------------------------
 // Values.
 

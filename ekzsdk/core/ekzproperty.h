@@ -138,6 +138,8 @@ public:
     void SetEnumValue(int pIndex, const char* pStringValue);
     void RemoveEnumValue(int pIndex);
     const char* GetEnumValue(int pIndex) const;
+    // As EkzPropertyHandle::SetEnumValues.
+    void SetEnumValues(const char* const* pValues, int pCount);
 
     // Values, converted to and from the property's type.
     bool Set(const void* pValue, const EEkzType& pValueType, bool pCheckValueEquality = true);

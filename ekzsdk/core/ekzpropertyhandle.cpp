@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -596,6 +598,41 @@ void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
         return;
     lList->SetStringAt(pIndex, lName);
     EkzPropertyPage::NoteInfoChange(lInfo);
+}
+
+void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) const
+{
+    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzStringList* lList = EnumListOf(lInfo);
+    if (!lList || !pValues)
+        return;
+    // Only plain enumerations refuse an item already listed; the index counts each text held.
+    const bool lUnique = lInfo->GetType() == eEkzEnum;
+    std::unordered_map<std::string, int> lHeld;
+    if (lUnique)
+    {
+        lHeld.reserve(static_cast<size_t>(lList->GetCount()) + static_cast<size_t>(pCount > 0 ? pCount : 0));
+        for (int i = 0; i < lList->GetCount(); ++i)
+            ++lHeld[lList->GetStringAt(i)];
+    }
+    for (int i = 0; i < pCount; ++i)
+    {
+        const char* lName = pValues[i] ? pValues[i] : kEmptyText;
+        if (lUnique)
+        {
+            int& lCount = lHeld[lName];
+            if (lCount > 0)
+                continue;
+            ++lCount;
+            if (i < lList->GetCount())
+                --lHeld[lList->GetStringAt(i)];
+        }
+        if (i < lList->GetCount())
+            lList->SetStringAt(i, lName);
+        else
+            lList->Add(lName);
+        EkzPropertyPage::NoteInfoChange(lInfo);
+    }
 }
 
 void EkzPropertyHandle::RemoveEnumValue(int pIndex) const

@@ -94,6 +94,10 @@ public:
     void InsertEnumValue(int pIndex, const char* pStringValue) const;
     void SetEnumValue(int pIndex, const char* pStringValue) const;
     void RemoveEnumValue(int pIndex) const;
+    // Value i goes to item i as SetEnumValue would put it, past the list's end it is added as
+    // AddEnumValue would add it; duplicates are found through one hashed index of the list, so a
+    // long list costs linear time rather than a scan per value.
+    void SetEnumValues(const char* const* pValues, int pCount) const;
 
     // Limits, converted to and from the property's type; values never consult them.
     bool HasMin() const;

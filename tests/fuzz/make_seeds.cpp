@@ -1488,14 +1488,19 @@ void OldRecordsScene(EkzIO& pIO)
 bool WriteOldRecordSeeds(const std::string& pFolder, int& pWritten)
 {
     bool lOk = true;
-    for (bool lBinary : {true, false})
+    // Version 6 files share these records; the version-6 reader starts from them.
+    for (int lVersion : {7100, 6100})
     {
-        const std::string lPath = pFolder + "/oldrecords-7100" + (lBinary ? "" : "-ascii") + ".ekz";
-        const bool lWritten = WriteHandMadeSeed(lPath, 7100, lBinary, OldRecordsScene);
-        if (!lWritten)
-            std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
-        lOk = lWritten && lOk;
-        ++pWritten;
+        for (bool lBinary : {true, false})
+        {
+            const std::string lPath =
+                pFolder + "/oldrecords-" + std::to_string(lVersion) + (lBinary ? "" : "-ascii") + ".ekz";
+            const bool lWritten = WriteHandMadeSeed(lPath, lVersion, lBinary, OldRecordsScene);
+            if (!lWritten)
+                std::fprintf(stderr, "cannot write %s\n", lPath.c_str());
+            lOk = lWritten && lOk;
+            ++pWritten;
+        }
     }
     return lOk;
 }

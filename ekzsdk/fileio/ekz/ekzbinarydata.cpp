@@ -369,7 +369,13 @@ int StreamBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, int pExpected)
 
 bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus)
 {
-    int lExpected = pIO.FieldReadI();
+    const int lExpected = pIO.FieldReadI();
+    return EkzReadBinaryData(pIO, lExpected, pTarget, pStatus);
+}
+
+bool EkzReadBinaryData(EkzIO& pIO, int pExpected, EkzBinaryTarget& pTarget, EkzStatus& pStatus)
+{
+    int lExpected = pExpected;
     if (!pTarget.Initialize(lExpected))
     {
         pStatus.SetCode(EkzStatus::eFailure, "Error decoding binary data chunk. Cannot write data.");

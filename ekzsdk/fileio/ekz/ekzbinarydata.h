@@ -136,6 +136,8 @@ void EkzOutputBinaryBuffer(EkzIO& pIO, EkzBinaryDataReader& pReader);
 // Reads the binary data of the field just begun into the target; false, with the status set,
 // when the data cannot be decoded.
 bool EkzReadBinaryData(EkzIO& pIO, EkzBinaryTarget& pTarget, EkzStatus& pStatus);
+// The same once the byte count was read.
+bool EkzReadBinaryData(EkzIO& pIO, int pExpected, EkzBinaryTarget& pTarget, EkzStatus& pStatus);
 
 // Sets eFailure with the message of binary data that is damaged.
 void EkzReportBinaryDataCorrupted(EkzStatus& pStatus);

@@ -9,6 +9,8 @@
 #include "ekzsdk/fileio/ekz/ekzbinarydata.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,37 +269,69 @@ void ReadDoubles(EkzIO& pIO, EkzProperty& pProperty, EEkzType pKind, int pCount)
     }
 }
 
+// The items of a "~"-separated list, in order; a last '~' gives no further item.
+void SetEnumItems(EkzProperty& pProperty, const EkzString& pText, bool pKeepEmpty)
+{
+    std::vector<EkzString> lItems;
+    const char* lStart = pText.Buffer();
+    while (*lStart)
+    {
+        const char* lEnd = std::strchr(lStart, '~');
+        const size_t lLength = lEnd ? static_cast<size_t>(lEnd - lStart) : std::strlen(lStart);
+        if (lLength > 0 || pKeepEmpty)
+            lItems.emplace_back(lStart, lLength);
+        if (!lEnd)
+            break;
+        lStart = lEnd + 1;
+    }
+    std::vector<const char*> lNames;
+    lNames.reserve(lItems.size());
+    for (const EkzString& lItem : lItems)
+        lNames.push_back(lItem.Buffer());
+    // All at once: a hostile list of many items must not cost a scan of the list per item.
+    pProperty.SetEnumValues(lNames.data(), static_cast<int>(lNames.size()));
+}
+
 // The names of a user enumeration: those already in place are kept, the others set or added.
 void ReadEnumNames(EkzIO& pIO, EkzProperty& pProperty)
 {
     if (pIO.FieldReadGetRemain() < 1)
         return;
-    const EkzString lText(pIO.FieldReadS());
-    int lIndex = 0;
-    const char* lStart = lText.Buffer();
-    while (*lStart)
-    {
-        const char* lEnd = std::strchr(lStart, '~');
-        const size_t lLength = lEnd ? static_cast<size_t>(lEnd - lStart) : std::strlen(lStart);
-        if (lLength > 0)
-        {
-            const EkzString lName(lStart, lLength);
-            if (lIndex < pProperty.GetEnumCount())
-            {
-                if (std::strcmp(pProperty.GetEnumValue(lIndex), lName.Buffer()) != 0)
-                    pProperty.SetEnumValue(lIndex, lName.Buffer());
-            }
-            else
-                pProperty.AddEnumValue(lName.Buffer());
-            ++lIndex;
-        }
-        if (!lEnd)
-            break;
-        lStart = lEnd + 1;
-    }
+    SetEnumItems(pProperty, EkzString(pIO.FieldReadS()), false);
 }
 
-void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStatus)
+// Version-6 items replace those in place: a template and a record that both list them must not
+// leave them twice. Two adjacent '~' give an empty item; a last '~' gives none.
+void ReplaceEnumNames(EkzIO& pIO, EkzProperty& pProperty)
+{
+    if (pIO.FieldReadGetRemain() < 1)
+        return;
+    const EkzString lText(pIO.FieldReadS());
+    if (lText.IsEmpty())
+        return;
+    for (int i = pProperty.GetEnumCount() - 1; i >= 0; --i)
+        pProperty.RemoveEnumValue(i);
+    SetEnumItems(pProperty, lText, true);
+}
+
+// A version-6 blob keeps the property's value unless all of its bytes are there.
+void ReadVersion6Blob(EkzIO& pIO, EkzProperty& pProperty, EkzStatus& pStatus)
+{
+    const int lExpected = pIO.FieldReadI();
+    if (lExpected < 1)
+        return;
+    EkzBinaryBlobTarget lTarget;
+    if (!EkzReadBinaryData(pIO, lExpected, lTarget, pStatus))
+        return;
+    if (lTarget.IsShort())
+    {
+        EkzReportBinaryDataCorrupted(pStatus);
+        return;
+    }
+    SetAs(pProperty, eEkzBlob, lTarget.GetBlob());
+}
+
+void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStatus, bool pVersion6)
 {
     const EEkzType lType = pProperty.GetPropertyDataType().GetType();
     switch (lType)
@@ -363,7 +397,10 @@ void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStat
         SetAs(pProperty, eEkzInt, lValue);
         if (pUser)
         {
-            ReadEnumNames(pIO, pProperty);
+            if (pVersion6)
+                ReplaceEnumNames(pIO, pProperty);
+            else
+                ReadEnumNames(pIO, pProperty);
             // Again, now that the names are there.
             SetAs(pProperty, eEkzInt, lValue);
         }
@@ -377,6 +414,11 @@ void ReadValues(EkzIO& pIO, EkzProperty& pProperty, bool pUser, EkzStatus& pStat
         break;
     case eEkzBlob:
     {
+        if (pVersion6)
+        {
+            ReadVersion6Blob(pIO, pProperty, pStatus);
+            break;
+        }
         EkzBinaryBlobTarget lTarget;
         if (EkzReadBinaryData(pIO, lTarget, pStatus))
         {
@@ -436,6 +478,42 @@ void SetMemberBits(EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
     pProperty.ModifyFlag(static_cast<Flags::EFlags>(pMask), false);
     if (pRead & pMask)
         pProperty.ModifyFlag(static_cast<Flags::EFlags>(pRead & pMask), true);
+}
+// The data type a record names: its data-type name when that is known, else its type name.
+EkzDataType RecordDataType(EkzManager& pManager, const EkzString& pTypeName, const EkzString& pDataTypeName)
+{
+    EkzDataType lDataType;
+    if (!pDataTypeName.IsEmpty())
+        lDataType = pManager.GetDataTypeFromName(pDataTypeName.Buffer());
+    if (!lDataType.Valid())
+        lDataType = pManager.GetDataTypeFromName(pTypeName.Buffer());
+    return lDataType;
+}
+
+// The property a record names that the object lacks, below its parent when the name has one,
+// flagged imported. A name whose parent is missing makes nothing, or, with pWholeName, one
+// property of the whole name below the root.
+EkzProperty CreateRecordProperty(EkzObject& pObject, const EkzDataType& pDataType, const EkzString& pName,
+                                 bool pWholeName)
+{
+    EkzProperty lProperty;
+    const int lSeparator = pName.ReverseFind(*EkzProperty::sHierarchicalSeparator);
+    if (lSeparator >= 0)
+    {
+        const EkzProperty lParent = pObject.RootProperty.FindHierarchical(pName.Left(lSeparator).Buffer());
+        // A child needs a name of its own.
+        if (lParent.IsValid() && static_cast<size_t>(lSeparator) + 1 < pName.GetLen())
+            lProperty = EkzProperty::Create(lParent, pDataType, pName.Mid(lSeparator + 1).Buffer(), "", false);
+        else if (!lParent.IsValid() && pWholeName)
+            lProperty = EkzProperty::Create(&pObject, pDataType, pName.Buffer(), "", false);
+    }
+    else
+    {
+        lProperty = EkzProperty::Create(&pObject, pDataType, pName.Buffer(), "", false);
+    }
+    if (lProperty.IsValid())
+        lProperty.ModifyFlag(Flags::eImported, true);
+    return lProperty;
 }
 } // namespace
 
@@ -796,34 +874,15 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
     const EkzString lDataTypeName(mIO.FieldReadS());
     const int lRead = EkzParsePropertyFlagLetters(mIO.FieldReadS());
 
-    EkzDataType lDataType;
-    if (!lDataTypeName.IsEmpty())
-        lDataType = mManager.GetDataTypeFromName(lDataTypeName.Buffer());
-    if (!lDataType.Valid())
-        lDataType = mManager.GetDataTypeFromName(lTypeName.Buffer());
+    const EkzDataType lDataType = RecordDataType(mManager, lTypeName, lDataTypeName);
     if (!lDataType.Valid() || lName.IsEmpty())
         return;
 
     EkzProperty lProperty = pObject.RootProperty.FindHierarchical(lName.Buffer());
     if (!lProperty.IsValid())
-    {
-        const int lSeparator = lName.ReverseFind(*EkzProperty::sHierarchicalSeparator);
-        if (lSeparator >= 0)
-        {
-            const EkzProperty lParent =
-                pObject.RootProperty.FindHierarchical(lName.Left(lSeparator).Buffer());
-            // A child needs a parent and a name of its own.
-            if (!lParent.IsValid() || static_cast<size_t>(lSeparator) + 1 >= lName.GetLen())
-                return;
-            lProperty =
-                EkzProperty::Create(lParent, lDataType, lName.Mid(lSeparator + 1).Buffer(), "", false);
-        }
-        else
-            lProperty = EkzProperty::Create(&pObject, lDataType, lName.Buffer(), "", false);
-        if (!lProperty.IsValid())
-            return;
-        lProperty.ModifyFlag(Flags::eImported, true);
-    }
+        lProperty = CreateRecordProperty(pObject, lDataType, lName, false);
+    if (!lProperty.IsValid())
+        return;
 
     const int lCurrent = lProperty.GetFlags();
     for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})
@@ -833,5 +892,102 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
 
     if (lDataType == EkzEventDT || lDataType == EkzActionDT || lDataType == EkzCompoundDT)
         return;
-    ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus);
+    ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Version-6 records
+
+Ekz6PropertyRecordReader::Ekz6PropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus)
+    : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false)
+{
+}
+
+bool Ekz6PropertyRecordReader::ReadPropertiesAndFlags(EkzObject& pObject, bool pAttributeRecords)
+{
+    if (mProgress && !mProgressPaused)
+        mProgress->Update(1.0f, pObject.GetName());
+    return ReadProperties(pObject, pAttributeRecords);
+}
+
+bool Ekz6PropertyRecordReader::ReadProperties(EkzObject& pObject, bool pAttributeRecords)
+{
+    bool lWithDataTypeName = true;
+    if (!mIO.FieldReadBegin("Properties70"))
+    {
+        if (!mIO.FieldReadBegin("Properties60"))
+            return false;
+        lWithDataTypeName = false;
+    }
+    if (mIO.FieldReadBlockBegin())
+    {
+        const int lCount = mIO.FieldGetInstanceCount("Property");
+        // A node's record may name what its attribute holds.
+        EkzObject* lNodeAttribute =
+            pObject.Is<EkzNode>() ? static_cast<EkzNode&>(pObject).GetNodeAttribute() : nullptr;
+        {
+            EkzPropertyBatch lBatch(pObject.RootProperty);
+            for (int i = 0; i < lCount; ++i)
+            {
+                if (!mIO.FieldReadBegin("Property", i))
+                    break;
+                ReadRecord(pObject, lNodeAttribute, lWithDataTypeName, pAttributeRecords);
+                mIO.FieldReadEnd();
+            }
+        }
+        mIO.FieldReadBlockEnd();
+    }
+    mIO.FieldReadEnd();
+    return true;
+}
+
+void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, EkzObject* pNodeAttribute, bool pWithDataTypeName,
+                                          bool pAttributeRecords)
+{
+    EkzObject* lNodeAttribute = pNodeAttribute;
+    const EkzString lName = ReadName(mIO);
+    const EkzString lTypeName = ReadName(mIO);
+    const EkzString lDataTypeName(pWithDataTypeName ? mIO.FieldReadS() : "");
+    const char* lLetters = mIO.FieldReadS();
+    const bool lAttribute = std::strchr(lLetters, 'N') != nullptr;
+    int lRead = 0;
+    const struct
+    {
+        char mLetter;
+        Flags::EFlags mFlag;
+    } kLetters[] = {{'A', Flags::eAnimatable}, {'U', Flags::eUserDefined}, {'+', Flags::eAnimated},
+                    {'H', Flags::eHidden}};
+    for (const auto& lLetter : kLetters)
+    {
+        if (std::strchr(lLetters, lLetter.mLetter))
+            lRead |= lLetter.mFlag;
+    }
+    if (lAttribute && !pAttributeRecords)
+        return;
+    const EkzDataType lDataType = RecordDataType(mManager, lTypeName, lDataTypeName);
+    if (!lDataType.Valid() || lName.IsEmpty())
+        return;
+
+    EkzObject* lTarget = lAttribute && lNodeAttribute ? lNodeAttribute : &pObject;
+    EkzProperty lProperty = lTarget->RootProperty.FindHierarchical(lName.Buffer());
+    if (!lProperty.IsValid() && !lAttribute && lNodeAttribute)
+    {
+        lProperty = lNodeAttribute->RootProperty.FindHierarchical(lName.Buffer());
+        if (lProperty.IsValid())
+            lTarget = lNodeAttribute;
+    }
+    if (!lProperty.IsValid())
+        lProperty = CreateRecordProperty(*lTarget, lDataType, lName, true);
+    if (!lProperty.IsValid())
+        return;
+
+    for (const auto& lLetter : kLetters)
+    {
+        const bool lSet = (lRead & lLetter.mFlag) != 0;
+        if (lProperty.GetFlag(lLetter.mFlag) != lSet)
+            lProperty.ModifyFlag(lLetter.mFlag, lSet);
+    }
+    if (lDataType.Is(EkzEventDT) || lDataType.Is(EkzActionDT) || lDataType.Is(EkzCompoundDT))
+        return;
+    ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus, true);
 }

@@ -111,4 +111,32 @@ private:
     bool mProgressPaused;
 };
 
+// Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of
+// "Property" records, each with its name, type name (and, in "Properties70" blocks, data-type
+// name), flag letters, value, and for user properties the limits or enumeration items. A record
+// marked "N" belongs to the attribute that a node's own record carries.
+class Ekz6PropertyRecordReader
+{
+public:
+    Ekz6PropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus);
+
+    void SetProgress(EkzProgress* pProgress) { mProgress = pProgress; }
+    void SetProgressPaused(bool pPaused) { mProgressPaused = pPaused; }
+
+    // False, reading nothing, when the field at the reading position is no property block.
+    // Without pAttributeRecords, records marked "N" are passed over.
+    bool ReadProperties(EkzObject& pObject, bool pAttributeRecords);
+    // The same, after one progress step named after the object unless paused.
+    bool ReadPropertiesAndFlags(EkzObject& pObject, bool pAttributeRecords);
+
+private:
+    void ReadRecord(EkzObject& pObject, EkzObject* pNodeAttribute, bool pWithDataTypeName, bool pAttributeRecords);
+
+    EkzIO& mIO;
+    EkzManager& mManager;
+    EkzStatus& mStatus;
+    EkzProgress* mProgress;
+    bool mProgressPaused;
+};
+
 #endif

@@ -20,6 +20,8 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
+#include <new>
+
 namespace
 {
 const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
@@ -64,7 +66,7 @@ void EkzReadIds::Clear()
 // ---------------------------------------------------------------------------------------------
 // The context
 
-EkzReadContext::EkzReadContext(EkzManager& pManager, EkzReaderEkz7& pReader, EkzStatus& pStatus)
+EkzReadContext::EkzReadContext(EkzManager& pManager, EkzReader& pReader, EkzStatus& pStatus)
     : mManager(pManager), mReader(pReader), mStatus(pStatus)
 {
 }
@@ -218,6 +220,8 @@ bool EkzReadContext::ReadProperties(EkzObject& pObject)
 {
     if (!mFile)
         return true;
+    if (mVersion6)
+        return Ekz6PropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject, true);
     return EkzPropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject);
 }
 
@@ -225,8 +229,43 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
 {
     if (!mFile)
         return true;
+    if (mVersion6)
+    {
+        Ekz6PropertyRecordReader lReader(*mFile, mManager, mStatus);
+        lReader.SetProgress(mProgress.mHandler);
+        lReader.SetProgressPaused(mProgress.mPaused);
+        return lReader.ReadPropertiesAndFlags(pObject, true);
+    }
     EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
     lReader.SetProgress(mProgress.mHandler);
     lReader.SetProgressPaused(mProgress.mPaused);
     return lReader.ReadPropertiesAndFlags(pObject);
+}
+
+bool EkzReadContext::ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead)
+{
+    if (!pDocument)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    EkzScene* lScene =
+        pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
+    bool lResult = false;
+    bool lBegun = false;
+    try
+    {
+        if (lScene)
+            mReader.PluginsReadBegin(*lScene);
+        lBegun = true;
+        lResult = pRead();
+    }
+    catch (const std::bad_alloc&)
+    {
+        mReader.ReportOutOfMemory(mFile ? mFile->GetFilename() : "");
+    }
+    // The plug-ins hear the end of every read they heard begin, also of one that failed.
+    if (lScene && lBegun)
+        mReader.PluginsReadEnd(*lScene);
+    return lResult;
 }

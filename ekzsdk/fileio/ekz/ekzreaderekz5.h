@@ -1,32 +1,110 @@
 #ifndef EKZSDK_FILEIO_EKZ_EKZREADEREKZ5_H
 #define EKZSDK_FILEIO_EKZ_EKZREADEREKZ5_H
 
-#include "ekzsdk/fileio/ekzunavailableformat.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/fileio/ekzreader.h"
 
+#include <vector>
+
+class EkzDocumentInfo;
 class EkzIO;
 class EkzImporter;
+class EkzIOFileHeaderInfo;
+class EkzNode;
+class EkzObject;
+class EkzReadContext;
 class EkzScene;
+class EkzTakeInfo;
 
-// The reader of version-5 native files and of the nested version-5 scenes that later versions
-// store character poses in. Not available yet: every open and read fails and says so.
-class EkzReaderEkz5 : public EkzReaderUnavailable
+// The reader of version-5 native files, of both layouts of 5.8.0, and of the nested version-5
+// scenes in which later versions store character poses. The plug-in registry also opens every
+// native file with it first to learn the file's version.
+class EkzReaderEkz5 : public EkzReader
 {
 public:
     // Reports into the status and takes the importer's settings tree; nothing is opened.
     EkzReaderEkz5(EkzManager& pManager, EkzImporter& pImporter, int pID, EkzStatus& pStatus);
     ~EkzReaderEkz5() override;
+    EkzReaderEkz5(const EkzReaderEkz5&) = delete;
+    EkzReaderEkz5& operator=(const EkzReaderEkz5&) = delete;
 
+    // Of section 0 of the opened file; zeros while none is open.
     void GetVersion(int& pMajor, int& pMinor, int& pRevision) override;
+    bool FileOpen(const char* pFileName) override;
+    bool FileOpen(EkzStream* pStream, void* pStreamData) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool pParseFileAsNeeded = true) override;
+    // Only a scene can be read.
+    bool Read(EkzDocument* pDocument) override;
+    // The flags change nothing for this reader.
+    bool FileOpen(const char* pFileName, EFileOpenSpecialFlags pFlags) override;
+    EkzDocumentInfo* GetSceneInfo() override;
+    EkzArray<EkzTakeInfo*>* GetTakeInfo() override;
+    void SetProgressHandler(EkzProgress* pProgress) override;
+    // Kept for a file opened later as well.
+    void SetEmbeddingExtractionFolder(const char* pExtractFolder) override;
+    void SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallback) override;
+    bool SupportsStreams() const override;
+    bool FileOpen(EkzFile* pFile) override;
 
-    using EkzReaderUnavailable::GetReadOptions;
-    using EkzReaderUnavailable::Read;
-    // The import options of the nested scene at the field-file object's position.
-    bool GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded = true);
-    // The nested scene at the field-file object's position, into the scene.
-    bool Read(EkzScene& pScene, EkzIO* pEkzObject);
+    // The flag changes nothing.
+    virtual bool FileOpen(const char* pFileName, bool pIgnored);
+    // With a file object given, its options are read in place of the reader's own file's.
+    virtual bool GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded = true);
+    // With a file object given, the scene is read from it, at its current position when a
+    // section of it is open (a nested scene), and the reader's own file is not touched.
+    virtual bool Read(EkzScene& pScene, EkzIO* pEkzObject);
+
+    // 2 for an encrypted file, else 1 binary, 0 ASCII.
+    int GetImportMode() const;
+    // Marks the file object as holding the old layout (a top-level "Model" list) from its
+    // version; for 5.8.0 from the main section, opened for the test when pOpenMainSection.
+    void SetIsBeforeVersion6WithMainSection(bool pOpenMainSection);
+    // True for a file without a password, else the file object's check of pPassword.
+    bool ReadPassword(const char* pPassword);
+
+    // The version-5 property block and user properties of an object, in files of the old
+    // layout; nothing for others. Always true.
+    bool ReadProperties(EkzObject& pObject);
+    bool ReadUserProperties(EkzNode& pNode);
+
+    // Index of the first element equal to pString, -1 when none.
+    static int FindString(const EkzString& pString, const std::vector<EkzString>& pStrings);
 
 private:
+    void CreateFileObject();
+    bool FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo);
+    // Options and takes from the main section, open at any position.
+    void ReadOptionsInMainSection();
+    void ReadGenericSectionOptions();
+    bool ReadOptionsFromSummary();
+    bool ReadDriver(EkzScene& pScene, EkzIO* pIO);
+    void ClearScene(EkzScene& pScene);
+
+    // Definitions and objects of the later layout, the "Model" list of the old one.
+    void ReadDefinitionSection(std::vector<EkzString>& pTypes);
+    void ReadObjectSection(EkzScene& pScene, const std::vector<EkzString>& pTypes);
+    void ReadObject(EkzScene& pScene, const EkzString& pType, const EkzString& pSubType, const EkzString& pName,
+                    const EkzString& pFullName);
+    void ReadModelList(EkzScene& pScene);
+    void ReadSceneGenericPersistenceSection(EkzScene& pScene);
+    // Kind readers; those of kinds this reader does not read yet pass the block by.
+    bool ReadNode(EkzNode& pNode);
+    void ReadObjectBlock(EkzObject& pObject);
+    void ReadGlobalSettings(EkzScene& pScene);
+    void ReadConnectionSection();
+    void RepairScene(EkzScene& pScene);
+
     EkzImporter& mImporter;
+    EkzReadContext* mContext;
+    // Nodes in reading order.
+    EkzArray<EkzNode*> mNodes;
+    EkzArray<EkzTakeInfo*> mTakeInfos;
+    EkzDocumentInfo* mSceneInfo;
+    EkzString mExtractionFolder;
+    EkzEmbeddedFileCallback* mEmbeddedFileCallback;
 };
 
 #endif

@@ -47,49 +47,32 @@ const struct
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 } // namespace
 
-void EkzReaderEkz7_Impl::ReadSwitches()
+// Both native readers take their switches here.
+void EkzReadContext::ReadSwitches()
 {
     auto lSwitch = [&](const char* pName)
-    { return mContext.GetBoolOption((EkzString(kSwitchPrefix) + pName).Buffer(), true); };
-    mContext.mSwitches.mAnimation = lSwitch("Animation");
-    mContext.mSwitches.mAudio = lSwitch("Audio");
-    mContext.mSwitches.mShape = lSwitch("Shape");
+    { return GetBoolOption((EkzString(kSwitchPrefix) + pName).Buffer(), true); };
+    mSwitches.mAnimation = lSwitch("Animation");
+    mSwitches.mAudio = lSwitch("Audio");
+    mSwitches.mShape = lSwitch("Shape");
     for (const auto& lEntry : kLayerElementSwitches)
-        mContext.mSwitches.mLayerElement[lEntry.mKind] = lSwitch(lEntry.mName);
-    mContext.mSwitches.mCalculateLegacyShapeNormal = lSwitch("CalculateLegacyShapeNormal");
-    mContext.mSwitches.mLink = lSwitch("Link");
-    mContext.mSwitches.mExtractEmbeddedData = lSwitch("ExtractEmbeddedData");
-    mContext.mSwitches.mConstraint = lSwitch("Constraint");
+        mSwitches.mLayerElement[lEntry.mKind] = lSwitch(lEntry.mName);
+    mSwitches.mCalculateLegacyShapeNormal = lSwitch("CalculateLegacyShapeNormal");
+    mSwitches.mLink = lSwitch("Link");
+    mSwitches.mExtractEmbeddedData = lSwitch("ExtractEmbeddedData");
+    mSwitches.mConstraint = lSwitch("Constraint");
 }
 
 bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument)
 {
-    if (!pDocument)
-    {
-        mContext.mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
-        return false;
-    }
-    EkzScene* lScene =
-        pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
-    bool lResult = false;
-    bool lBegun = false;
-    try
-    {
-        if (lScene)
-            mContext.mReader.PluginsReadBegin(*lScene);
-        lBegun = true;
-        // Numbers in files are written with '.'.
-        EkzScopedNumericLocale lLocale;
-        lResult = mContext.mReader.Read(pDocument, nullptr);
-    }
-    catch (const std::bad_alloc&)
-    {
-        mContext.mReader.ReportOutOfMemory(mContext.mFile ? mContext.mFile->GetFilename() : "");
-    }
-    // The plug-ins hear the end of every read they heard begin, also of one that failed.
-    if (lScene && lBegun)
-        mContext.mReader.PluginsReadEnd(*lScene);
-    return lResult;
+    return mContext.ReadWithPlugins(pDocument,
+                                    [&]()
+                                    {
+                                        // Numbers in files are written with '.'.
+                                        EkzScopedNumericLocale lLocale;
+                                        return static_cast<EkzReaderEkz7&>(mContext.mReader).Read(pDocument,
+                                                                                                   nullptr);
+                                    });
 }
 
 bool EkzReaderEkz7_Impl::Read(EkzDocument* pDocument, EkzIO* pIO)
@@ -124,7 +107,7 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
         pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
     EkzDelete(mContext.mCheck);
     mContext.mCheck = EkzNew<EkzSceneCheckUtility>(mContext.mScene, &mContext.mStatus);
-    ReadSwitches();
+    mContext.ReadSwitches();
     EkzManager* lDocumentManager = pDocument->GetEkzManager();
     if (lDocumentManager)
         lDocumentManager->EmitPluginsEvent(EkzEventPreImport(pDocument));

@@ -1,6 +1,7 @@
-// What the version-7 reader does to a scene once it is read and checked: producer cameras become
+// What the native readers do to a scene once it is read and checked: producer cameras become
 // the global camera settings' cameras again, and values of older files get their current form.
 #include "ekzsdk/fileio/ekz/internal/ekzreaderekz7impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzreadrepairs.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
@@ -63,15 +64,16 @@ std::vector<EkzProperty> ConstrainedObjectProperties(EkzConstraint& pConstraint)
     return lProperties;
 }
 
-void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
+void EkzReadRepairs::MoveProducerCameras(EkzReadContext& pContext, EkzScene& pScene,
+                                         const std::vector<std::pair<const char*, EkzNode*>>& pNodes,
+                                         const ForgetNode& pForget)
 {
-    const bool lKeep = mContext.GetBoolOption(kKeepProducerOption, false);
+    const bool lKeep = pContext.GetBoolOption(kKeepProducerOption, false);
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
     std::vector<EkzNode*> lMarked;
-    for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
+    for (const auto& lEntry : pNodes)
     {
-        const char* lName = nullptr;
-        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i, &lName));
+        EkzNode* lNode = lEntry.second;
         if (!lNode || lNode->GetParent())
             continue;
         EkzNodeAttribute* lAttribute = lNode->GetNodeAttribute();
@@ -79,20 +81,44 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
             continue;
         if (lAttribute->GetClassId().Is(EkzCamera::ClassId) && !lAttribute->Is<EkzCameraSwitcher>())
         {
-            if (lSettings.CopyProducerCamera(lName, static_cast<EkzCamera*>(lAttribute), lKeep))
+            if (lSettings.CopyProducerCamera(lEntry.first, static_cast<EkzCamera*>(lAttribute), lKeep))
                 lMarked.push_back(lNode);
         }
         else if (lAttribute->Is<EkzCameraSwitcher>())
         {
             EkzCameraSwitcher* lPrevious = lSettings.GetCameraSwitcher();
             if (lPrevious && lPrevious != lAttribute && lPrevious->GetNode(0))
-                mContext.RemoveObjectId(lPrevious->GetNode(0));
+                pForget(*lPrevious->GetNode(0), false);
             lSettings.SetCameraSwitcher(static_cast<EkzCameraSwitcher*>(lAttribute));
         }
     }
     for (auto lAt = lMarked.rbegin(); lAt != lMarked.rend(); ++lAt)
     {
-        EkzNode* lNode = *lAt;
+        pForget(**lAt, true);
+        (*lAt)->Destroy(false);
+    }
+}
+
+void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
+{
+    std::vector<std::pair<const char*, EkzNode*>> lNodes;
+    for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
+    {
+        const char* lName = nullptr;
+        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i, &lName));
+        lNodes.emplace_back(lName, lNode);
+    }
+    // The set is not changed while its names are in use: the nodes destroyed leave it afterwards.
+    std::vector<EkzNode*> lGone;
+    EkzReadRepairs::MoveProducerCameras(mContext, pScene, lNodes,
+                                        [&](EkzNode& pNode, bool pDestroyed)
+                                        {
+                                            mContext.RemoveObjectId(&pNode);
+                                            if (pDestroyed)
+                                                lGone.push_back(&pNode);
+                                        });
+    for (EkzNode* lNode : lGone)
+    {
         for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
         {
             if (reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i)) == lNode)
@@ -101,18 +127,16 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
                 break;
             }
         }
-        mContext.RemoveObjectId(lNode);
-        lNode->Destroy(false);
     }
 }
 
-void EkzReaderEkz7_Impl::RebuildTrimRegions(EkzScene& pScene)
+void EkzReadRepairs::RebuildTrimRegions(EkzScene& pScene)
 {
     for (EkzTrimNurbsSurface* lSurface : SourcesOfClass<EkzTrimNurbsSurface>(pScene))
         lSurface->RebuildRegions();
 }
 
-void EkzReaderEkz7_Impl::ReverseConstraintConnections(EkzScene& pScene)
+void EkzReadRepairs::ReverseConstraintConnections(EkzScene& pScene)
 {
     for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
     {
@@ -175,7 +199,7 @@ void EkzReaderEkz7_Impl::SetVertexCacheChannelTypes(EkzScene& pScene)
     }
 }
 
-void EkzReaderEkz7_Impl::LinkProducerCameraPositions(EkzScene& pScene)
+void EkzReadRepairs::LinkProducerCameraPositions(EkzScene& pScene)
 {
     EkzGlobalCameraSettings& lSettings = pScene.GetGlobalCameraSettings();
     EkzCamera* const lCameras[] = {
@@ -198,7 +222,7 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     MoveProducerCameras(pScene);
     pScene.FixInheritType(pScene.GetRootNode());
     EkzCameraSwitcherRecord::ReorderIndices(pScene);
-    RebuildTrimRegions(pScene);
+    EkzReadRepairs::RebuildTrimRegions(pScene);
     if (mContext.mSwitches.mShape)
         EkzShapeRecord::RebuildTargetShapes(mContext, pScene);
     EkzLayeredTextureRecord::RebuildAlphas(mContext, pScene);
@@ -207,37 +231,31 @@ void EkzReaderEkz7_Impl::PostprocessScene(EkzScene& pScene)
     const int lVersion = mContext.mFile ? mContext.mFile->GetFileVersionNumber() : 0;
     if (lVersion <= 7200)
     {
-        for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
-        {
-            const EkzProperty lHotSpot = lLight->RootProperty.Find("HotSpot");
-            if (lHotSpot.IsValid() && !lLight->InnerAngle.Modified())
-                lLight->InnerAngle.CopyValue(lHotSpot);
-            const EkzProperty lCone = lLight->RootProperty.Find("Cone angle");
-            if (lCone.IsValid() && !lLight->OuterAngle.Modified())
-                lLight->OuterAngle.CopyValue(lCone);
-        }
-        for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
-            lCharacter->SetValuesFromLegacyLoad();
+        EkzReadRepairs::ConvertLegacyLightsAndCharacters(pScene);
     }
     if (lVersion <= 7400)
-        ReverseConstraintConnections(pScene);
+        EkzReadRepairs::ReverseConstraintConnections(pScene);
     SetVertexCacheChannelTypes(pScene);
-    LinkProducerCameraPositions(pScene);
+    EkzReadRepairs::LinkProducerCameraPositions(pScene);
+}
+
+void EkzReadRepairs::ConvertLegacyLightsAndCharacters(EkzScene& pScene)
+{
+    for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
+    {
+        const EkzProperty lHotSpot = lLight->RootProperty.Find("HotSpot");
+        if (lHotSpot.IsValid() && !lLight->InnerAngle.Modified())
+            lLight->InnerAngle.CopyValue(lHotSpot);
+        const EkzProperty lCone = lLight->RootProperty.Find("Cone angle");
+        if (lCone.IsValid() && !lLight->OuterAngle.Modified())
+            lLight->OuterAngle.CopyValue(lCone);
+    }
+    for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
+        lCharacter->SetValuesFromLegacyLoad();
 }
 
 void EkzReaderEkz7_Impl::PostprocessDocument(EkzDocument& pDocument)
 {
-    const EkzString lMedia = mContext.MediaDirectory(false);
-    if (!lMedia.IsEmpty())
-    {
-        EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();
-        if (!lInfo)
-        {
-            lInfo = EkzDocumentInfo::Create(&mContext.mManager, "");
-            pDocument.SetDocumentInfo(lInfo);
-        }
-        if (lInfo)
-            lInfo->EmbeddedUrl.Set(lMedia);
-    }
+    EkzDocumentRecord::StoreMediaDirectory(mContext, pDocument);
     EkzDocumentRecord::FixNames(&pDocument);
 }

@@ -32,23 +32,6 @@ bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
     return pObject && pObject->GetClassId().Is(pClassId);
 }
 
-// Whether connecting the document pSource to pDestination would put the document inside
-// itself: it is pDestination or one of the documents that hold it.
-bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, int pDocumentCount)
-{
-    if (!IsOf(pSource, EkzDocument::ClassId))
-        return false;
-    const EkzObject* lHolder = pDestination;
-    // Bounded by the documents that exist, should the holders already go round.
-    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
-    {
-        if (lHolder == pSource)
-            return true;
-        lHolder = lHolder->GetDocument();
-    }
-    return false;
-}
-
 bool IsSavable(const EkzObject* pObject)
 {
     return pObject && pObject->GetObjectFlags(EkzObject::eSavable);
@@ -248,6 +231,22 @@ void WriteObjectConnections(EkzWriteContext& pContext, RootSourceLists& pLists, 
             WritePropertyToObject(pContext, EkzProperty(lRootSources[i]), &pObject);
 }
 } // namespace
+
+bool EkzConnectionRecord::WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination,
+                                          int pDocumentCount)
+{
+    if (!IsOf(pSource, EkzDocument::ClassId))
+        return false;
+    const EkzObject* lHolder = pDestination;
+    // Bounded by the documents that exist, should the holders already go round.
+    for (int i = 0; lHolder && i <= pDocumentCount + 1; ++i)
+    {
+        if (lHolder == pSource)
+            return true;
+        lHolder = lHolder->GetDocument();
+    }
+    return false;
+}
 
 bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDocument)
 {

@@ -156,12 +156,17 @@ void ReadPropertyTemplates(EkzReadContext& pContext)
             if (EkzObject* lTemplate = pContext.mManager.CreateNewObjectFromClassId(lClass, lName.Buffer()))
             {
                 pContext.mManager.UnregisterObject(lTemplate);
+                bool lRead = false;
                 if (lFile.FieldReadBlockBegin())
                 {
-                    pContext.ReadProperties(*lTemplate);
+                    lRead = pContext.ReadProperties(*lTemplate);
                     lFile.FieldReadBlockEnd();
                 }
-                pContext.mTemplates.AddClassId(lClass, lTemplate);
+                // A version-6 template without a property block is not kept.
+                if (lRead || !pContext.mVersion6)
+                    pContext.mTemplates.AddClassId(lClass, lTemplate);
+                else
+                    lTemplate->Destroy(false);
             }
         }
         lFile.FieldReadEnd();

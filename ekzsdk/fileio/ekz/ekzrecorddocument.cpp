@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -91,6 +92,18 @@ EkzDocumentInfo* ReadDocumentInfo(EkzReadContext& pContext, const EkzString& pTy
     }
     pContext.ReadProperties(*lInfo);
     return lInfo;
+}
+
+// Version-6 images hold one int value per byte.
+void ReadImageBytes(EkzIO& pFile, EkzThumbnail& pThumbnail)
+{
+    const EkzLongLong lSize = pThumbnail.GetSizeInBytes();
+    if (lSize <= 0 || pFile.FieldReadGetCount() != lSize)
+        return;
+    std::vector<unsigned char> lBytes(static_cast<size_t>(lSize));
+    for (unsigned char& lByte : lBytes)
+        lByte = static_cast<unsigned char>(pFile.FieldReadI());
+    pThumbnail.SetThumbnailImage(lBytes.data());
 }
 
 bool WriteDocumentDescription(EkzWriteContext& pContext, EkzDocument& pDocument, bool pWithSceneInfo)
@@ -317,6 +330,21 @@ void WipeText(EkzString& pText)
 }
 } // namespace
 
+void EkzDocumentRecord::StoreMediaDirectory(EkzReadContext& pContext, EkzDocument& pDocument)
+{
+    const EkzString lMedia = pContext.MediaDirectory(false);
+    if (lMedia.IsEmpty())
+        return;
+    EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo();
+    if (!lInfo)
+    {
+        lInfo = EkzDocumentInfo::Create(&pContext.mManager, "");
+        pDocument.SetDocumentInfo(lInfo);
+    }
+    if (lInfo)
+        lInfo->EmbeddedUrl.Set(lMedia);
+}
+
 bool EkzDocumentRecord::CheckPassword(EkzReadContext& pContext)
 {
     EkzIO& lFile = pContext.File();
@@ -381,6 +409,11 @@ EkzDocumentInfo* EkzDocumentInfoRecord::Read(EkzReadContext& pContext)
     return lInfo;
 }
 
+EkzDocumentInfo* EkzDocumentInfoRecord::ReadBlock(EkzReadContext& pContext, const EkzString& pType)
+{
+    return pContext.mFile ? ReadDocumentInfo(pContext, pType) : nullptr;
+}
+
 void EkzDocumentInfoRecord::Write(EkzWriteContext& pContext, EkzDocumentInfo& pInfo)
 {
     EkzIO& lFile = pContext.File();
@@ -435,11 +468,16 @@ EkzThumbnail* EkzThumbnailRecord::Read(EkzReadContext& pContext)
         {
             if (lFile.FieldReadBegin(EkzFields::kImageData))
             {
-                int lCount = 0;
-                const unsigned char* lBytes = lFile.FieldReadArrayBytes(lCount);
                 // An image of another size than the thumbnail's is not taken.
-                if (lBytes && lCount == lThumbnail->GetSizeInBytes())
-                    lThumbnail->SetThumbnailImage(lBytes);
+                if (pContext.mVersion6)
+                    ReadImageBytes(lFile, *lThumbnail);
+                else
+                {
+                    int lCount = 0;
+                    const unsigned char* lBytes = lFile.FieldReadArrayBytes(lCount);
+                    if (lBytes && lCount == lThumbnail->GetSizeInBytes())
+                        lThumbnail->SetThumbnailImage(lBytes);
+                }
                 lFile.FieldReadEnd();
             }
             lKeep = true;

@@ -65,8 +65,8 @@ void EkzGlobalSettingsRecord::ReadAtOpen(EkzReadContext& pContext, EkzGlobalSett
         return;
     int lMajor = 0, lMinor = 0, lRevision = 0;
     EkzIO::ProjectConvertVersionNumber(lFile.ProjectGetSectionVersion(0), lMajor, lMinor, lRevision);
-    // 7.0 files keep the settings among the objects.
-    const bool lInObjects = lMinor == 0;
+    // Version-6 and 7.0 files keep the settings among the objects.
+    const bool lInObjects = lMinor == 0 || pContext.mVersion6;
     bool lInside = !lInObjects;
     if (lInObjects && lFile.FieldReadBegin(kObjects))
         lInside = lFile.FieldReadBlockBegin();

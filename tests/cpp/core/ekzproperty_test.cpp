@@ -308,6 +308,59 @@ TEST_F(EkzPropertyTest, EnumerationNamesAreThePropertysList)
     EXPECT_EQ(mA->Weight.GetEnumValue(0), nullptr);
 }
 
+TEST_F(EkzPropertyTest, SetEnumValuesPlacesEachValueAsSetOrAddWouldOneByOne)
+{
+    struct Case
+    {
+        std::vector<const char*> mBefore;
+        std::vector<const char*> mValues;
+    };
+    const Case kCases[] = {
+        {{}, {"a", "b", "a", "", "c", ""}},
+        {{"x", "y", "z"}, {"y", "q", "z", "w", "q", "w", "v"}},
+        {{"x", "y"}, {"x", "y"}},
+        {{"x", "y"}, {"y", "x"}},
+        {{"x"}, {}},
+    };
+    // A string list keeps duplicates, an enumeration refuses them.
+    for (const EkzDataType* lType : {&EkzEnumDT, &EkzStringListDT})
+        for (const Case& lCase : kCases)
+        {
+            Loose lPage;
+            EkzProperty lBulk = EkzProperty::Create(lPage.mRoot, *lType, "Bulk");
+            EkzProperty lOneByOne = EkzProperty::Create(lPage.mRoot, *lType, "OneByOne");
+            for (const char* lItem : lCase.mBefore)
+            {
+                lBulk.AddEnumValue(lItem);
+                lOneByOne.AddEnumValue(lItem);
+            }
+            lBulk.SetEnumValues(lCase.mValues.data(), static_cast<int>(lCase.mValues.size()));
+            for (size_t i = 0; i < lCase.mValues.size(); ++i)
+            {
+                const int lIndex = static_cast<int>(i);
+                if (lIndex < lOneByOne.GetEnumCount())
+                    lOneByOne.SetEnumValue(lIndex, lCase.mValues[i]);
+                else
+                    lOneByOne.AddEnumValue(lCase.mValues[i]);
+            }
+            ASSERT_EQ(lBulk.GetEnumCount(), lOneByOne.GetEnumCount())
+                << lType->GetName() << lCase.mValues.size();
+            for (int i = 0; i < lBulk.GetEnumCount(); ++i)
+                EXPECT_STREQ(lBulk.GetEnumValue(i), lOneByOne.GetEnumValue(i)) << i;
+        }
+    // The outcome of the first case, spelled out: duplicates are refused, one empty item kept.
+    Loose lPage;
+    EkzProperty lEnum = EkzProperty::Create(lPage.mRoot, EkzEnumDT, "Enum");
+    const char* const kValues[] = {"a", "b", "a", "", "c", ""};
+    lEnum.SetEnumValues(kValues, 6);
+    ASSERT_EQ(lEnum.GetEnumCount(), 4);
+    EXPECT_STREQ(lEnum.GetEnumValue(2), "");
+    EXPECT_STREQ(lEnum.GetEnumValue(3), "c");
+    // Other types keep no names.
+    EXPECT_NO_FATAL_FAILURE(mA->Weight.SetEnumValues(kValues, 6));
+    EXPECT_EQ(mA->Weight.GetEnumValue(0), nullptr);
+}
+
 TEST_F(EkzPropertyTest, CopyValueNeedsTheSameStorageType)
 {
     Loose lPage;

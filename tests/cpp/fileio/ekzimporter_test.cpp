@@ -482,7 +482,7 @@ TEST_F(EkzImporterTest, StreamsNeedAReaderThatReadsThem)
     EXPECT_EQ(mImporter->GetStream(), &lStream);
 }
 
-TEST_F(EkzImporterTest, NestedVersionFiveScenesAreNotReadYet)
+TEST_F(EkzImporterTest, NestedVersionFiveScenesNeedAnOpenFileObject)
 {
     EkzScene* lScene = EkzScene::Create(mManager, "scene");
     EXPECT_FALSE(mImporter->GetImportOptions(static_cast<EkzIO*>(nullptr)));
@@ -490,13 +490,12 @@ TEST_F(EkzImporterTest, NestedVersionFiveScenesAreNotReadYet)
     EXPECT_FALSE(mImporter->Import(lScene, static_cast<EkzIO*>(nullptr)));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "File not created");
 
+    // A file object with no file open has no main section to read from (the scene read through
+    // one is told in the version-5 reader's tests).
     EkzStatus lIOStatus;
     EkzIO* lIO = EkzIO::Create(EkzIO::BinaryNormal, lIOStatus);
-    EXPECT_FALSE(mImporter->Import(lScene, lIO));
-    EXPECT_EQ(mImporter->GetStatus().GetCode(), EkzStatus::eFailure);
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Version-5 native files are not available yet");
     EXPECT_FALSE(mImporter->GetImportOptions(lIO));
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Version-5 native files are not available yet");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Unknown error");
     EkzDocument* lNotAScene = EkzDocument::Create(mManager, "document");
     EXPECT_FALSE(mImporter->Import(lNotAScene, lIO));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Unknown error");
@@ -507,10 +506,10 @@ TEST_F(EkzImporterTest, NestedVersionFiveScenesAreNotReadYet)
     mImporter->SetIOSettings(lTree);
     EkzReaderEkz5 lReader(*mManager, *mImporter, 3, lStatus);
     EXPECT_EQ(lReader.GetIOSettings(), lTree);
-    EXPECT_FALSE(lReader.FileOpen(mPath.c_str()));
-    EXPECT_STREQ(lStatus.GetErrorString(), "Version-5 native files are not available yet");
     EXPECT_FALSE(lReader.GetReadOptions(static_cast<EkzIO*>(nullptr)));
     EXPECT_STREQ(lStatus.GetErrorString(), "File not opened");
+    EXPECT_FALSE(lReader.FileOpen(mPath.c_str()));
+    EXPECT_FALSE(lStatus);
     mImporter->SetIOSettings(nullptr);
     lTree->Destroy();
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ class EkzIOSettings;
 class EkzManager;
 class EkzObject;
 class EkzProgress;
-class EkzReaderEkz7;
+class EkzReader;
 class EkzScene;
 class EkzSceneCheckUtility;
 class EkzSkin;
@@ -91,13 +92,40 @@ private:
         mObjectMap;
 };
 
+// The objects of a version-5 or version-6 read by the full names their records give (type,
+// "::", name): connection and take records name objects this way. Hashed, as every connection
+// record looks up two names. A name keeps its first object unless it is set again.
+class EkzReadNames
+{
+public:
+    void Add(const char* pFullName, EkzObject* pObject);
+    // Replaces what the name gave; a null object removes the name.
+    void Set(const char* pFullName, EkzObject* pObject);
+    // Null for a name no record gave.
+    EkzObject* Find(const char* pFullName) const;
+    int GetCount() const { return static_cast<int>(mMap.size()); }
+    void Clear() { mMap.clear(); }
+
+private:
+    using Name = std::basic_string<char, std::char_traits<char>, ReaderAllocator<char>>;
+    struct Hash
+    {
+        size_t operator()(const Name& pName) const;
+    };
+    std::unordered_map<Name, EkzObject*, Hash, std::equal_to<Name>,
+                       ReaderAllocator<std::pair<const Name, EkzObject*>>>
+        mMap;
+    // The name looked up, kept so that a lookup allocates nothing once it is long enough.
+    mutable Name mKey;
+};
+
 // What a record needs while it is read: the file, where objects go, the switches of this read,
 // the ids, the class templates, and the helpers records share. The reader owns one and hands it
 // to every record.
 class EkzReadContext
 {
 public:
-    EkzReadContext(EkzManager& pManager, EkzReaderEkz7& pReader, EkzStatus& pStatus);
+    EkzReadContext(EkzManager& pManager, EkzReader& pReader, EkzStatus& pStatus);
     ~EkzReadContext();
     EkzReadContext(const EkzReadContext&) = delete;
     EkzReadContext& operator=(const EkzReadContext&) = delete;
@@ -105,7 +133,12 @@ public:
     // The file being read; records are only read while there is one.
     EkzIO& File() const { return *mFile; }
 
-    // Property records at the current level.
+    // A read of the document by pRead between the scene plug-ins' begin and end; a null
+    // document fails with the status set, memory running out is reported.
+    bool ReadWithPlugins(EkzDocument* pDocument, const std::function<bool()>& pRead);
+
+    // Property records at the current level, in the form of the file being read; a version-6
+    // block is read with the records that belong to a node's attribute.
     bool ReadProperties(EkzObject& pObject);
     bool ReadPropertiesAndFlags(EkzObject& pObject);
     // The class's template, then the record's own properties.
@@ -151,16 +184,21 @@ public:
     // Null between reads, or the file object the driver reads from.
     EkzIO* mFile = nullptr;
     EkzManager& mManager;
-    EkzReaderEkz7& mReader;
+    // The version-6 and version-7 readers share the records.
+    EkzReader& mReader;
     EkzStatus& mStatus;
     // The scene being read, null when the read's document is not a scene.
     EkzScene* mScene = nullptr;
     EkzReadSwitches mSwitches;
     EkzReadIds mIds;
+    // Version-5 and version-6 files name objects instead.
+    EkzReadNames mNames;
     ClassTemplateMap mTemplates;
     EkzSceneCheckUtility* mCheck = nullptr;
     EkzReadProgress mProgress;
     bool mStrict = true;
+    // Version-6 files: property blocks of "Property" records, thumbnails of one int per byte.
+    bool mVersion6 = false;
     // The skins made for legacy links of this read.
     std::vector<EkzSkin*> mLegacyLinkSkins;
 };

@@ -165,16 +165,12 @@ private:
     // The options pass over the main section, opened at its top; the reader's own file keeps what
     // it read, so that asking again gives the same without reading the file again.
     void ReadOptionsInMainSection(bool pOwnFile);
-    void ReadSwitches();
     // One object record of the current level, already begun.
     void ReadObjectRecord(EkzDocument* pDocument, const EkzString& pType);
     // Repair steps.
     void MoveProducerCameras(EkzScene& pScene);
-    void RebuildTrimRegions(EkzScene& pScene);
-    void ReverseConstraintConnections(EkzScene& pScene);
     // Each vertex-cache deformer learns the kind of its channel from its cache.
     void SetVertexCacheChannelTypes(EkzScene& pScene);
-    void LinkProducerCameraPositions(EkzScene& pScene);
 
     EkzReadContext mContext;
     EkzImporter& mImporter;

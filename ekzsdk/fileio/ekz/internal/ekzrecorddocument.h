@@ -7,6 +7,7 @@ class EkzDocument;
 class EkzDocumentInfo;
 class EkzIO;
 class EkzReadContext;
+class EkzString;
 class EkzThumbnail;
 class EkzWriteContext;
 
@@ -40,6 +41,9 @@ bool WriteSection(EkzWriteContext& pContext, EkzDocument& pDocument);
 // The file header with the document's scene information in its extension, then the global
 // settings of files past 7.0.
 bool WriteHeader(EkzWriteContext& pContext, EkzDocument& pDocument);
+// The open file's media folder into the document's "DocumentEmbeddedUrl", giving the document a
+// scene information when it has none; nothing without a folder.
+void StoreMediaDirectory(EkzReadContext& pContext, EkzDocument& pDocument);
 // False, with the status set, for a protected file whose password the options do not give.
 bool CheckPassword(EkzReadContext& pContext);
 void WritePassword(EkzWriteContext& pContext);
@@ -57,6 +61,9 @@ namespace EkzDocumentInfoRecord
 {
 // The record at the current level; null without one, or for a type other than user data.
 EkzDocumentInfo* Read(EkzReadContext& pContext);
+// The fields of the record's block, entered already, for a record of type pType; null for a
+// type other than user data.
+EkzDocumentInfo* ReadBlock(EkzReadContext& pContext, const EkzString& pType);
 void Write(EkzWriteContext& pContext, EkzDocumentInfo& pInfo);
 } // namespace EkzDocumentInfoRecord
 

@@ -13,9 +13,10 @@
 namespace handfile
 {
 // Writes the file; pHeader adds records at the end of the header extension (the scene
-// information). The record form follows the version (64-bit from 7500).
+// information), pExtension an extension section after the main one (binary files only). The
+// record form follows the version (64-bit from 7500).
 inline void Write(const std::string& pPath, const Body& pBody, int pVersion = 7700, bool pBinary = true,
-                  const Body& pHeader = Body())
+                  const Body& pHeader = Body(), const Body& pExtension = Body())
 {
     EkzStatus lStatus;
     EkzIO lIO(pVersion >= 7500 ? EkzIO::BinaryLarge : EkzIO::BinaryNormal, lStatus);
@@ -32,6 +33,12 @@ inline void Write(const std::string& pPath, const Body& pBody, int pVersion = 77
     lIO.ProjectWrite_EndExtendedHeader();
     ASSERT_TRUE(lIO.ProjectWrite_EndFileHeader());
     pBody(lIO);
+    if (pExtension)
+    {
+        EXPECT_TRUE(lIO.ProjectCloseSection());
+        EXPECT_TRUE(lIO.ProjectCreateExtensionSection(false));
+        pExtension(lIO);
+    }
     EXPECT_TRUE(lStatus) << lStatus.GetErrorString();
     lIO.ProjectClose();
 }

@@ -5,11 +5,13 @@
 
 #include "ekzsdk/fileio/ekz/internal/ekz6typereadreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmaterial.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordpose.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzevent.h"
@@ -478,7 +480,7 @@ bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, 
     }
     else if (pType == "Pose")
     {
-        EkzObjectRecord::ReadPose(*mContext, *lScene, pSubType, pName, lId);
+        EkzPoseRecord::Read(*mContext, *lScene, pSubType, pName, lId);
         lMapShared();
     }
     else if (pType == "GenericNode" && lScene)
@@ -492,12 +494,12 @@ bool EkzReaderEkz6::ReadOwnKind(EkzDocument& pDocument, const EkzString& pType, 
     }
     else if (pType == EkzFields::kConstraint && lScene)
     {
-        EkzObjectRecord::ReadConstraint(*mContext, &pDocument, pSubType, pName, lId, pReferenced);
+        EkzConstraintRecord::Read(*mContext, &pDocument, pSubType, pName, lId, pReferenced);
         lMapShared();
     }
     else if (pType == "ControlSetPlug" && lScene)
     {
-        EkzObjectRecord::ReadControlSetPlug(*mContext, &pDocument, pSubType, pName, lId);
+        EkzControlSetPlugRecord::Read(*mContext, &pDocument, pSubType, pName, lId);
         lMapShared();
     }
     else if (pType == EkzFields::kGlobalSettings && lScene)

@@ -65,7 +65,6 @@ const char* const kReferenceTo = "ReferenceTo";
 const char* const kFilePathUrl = "FilePathUrl";
 const char* const kReference = "Reference";
 const char* const kExternal = "External";
-const char* const kSceneRoot = "Model::Scene";
 
 template <class T> void ResetAs(EkzObject& pObject)
 {

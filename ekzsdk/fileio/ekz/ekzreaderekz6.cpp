@@ -328,6 +328,7 @@ bool EkzReaderEkz6::ReadDriver(EkzDocument* pDocument, EkzIO* pIO)
     mContext->mScene =
         pDocument->GetClassId().Is(EkzScene::ClassId) ? static_cast<EkzScene*>(pDocument) : nullptr;
     mNodes.clear();
+    mCameraViews.clear();
     if (mContext->mScene)
     {
         mContext->mScene->Clear();
@@ -456,6 +457,7 @@ void EkzReaderEkz6::FixScene(EkzScene& pScene)
     pScene.FixInheritType(pScene.GetRootNode());
     EkzCameraSwitcherRecord::ReorderIndices(pScene);
     EkzReadRepairs::RebuildTrimRegions(pScene);
+    SetSubdivision(pScene);
     if (mContext->mSwitches.mShape)
         EkzShapeRecord::RebuildTargetShapes(*mContext, pScene);
     EkzMaterialConverter(mManager).ConnectTexturesToMaterials(pScene);

@@ -15,6 +15,7 @@ class Ekz6TypeReadReferences;
 class EkzDocumentInfo;
 class EkzNode;
 class EkzIO;
+class EkzGeometry;
 class EkzGlobalSettings;
 class EkzImporter;
 class EkzIOFileHeaderInfo;
@@ -119,6 +120,30 @@ private:
     // Makes the attribute of a "NodeAttribute" object, merged with its template; null for none.
     EkzObject* ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
                                  const EkzString& pFullName, EkzObject* pReferenced);
+    // The node's attribute: an object read before under "NodeAttributeName", or one made from
+    // the node's own block (pHere set: the block's attribute records are its properties).
+    bool ReadNodeAttribute(EkzNode& pNode, const EkzString& pSubType, bool& pHere,
+                           Ekz6TypeReadReferences& pReferences);
+    // After the node's properties: same-named values of the node onto its attribute, a stereo
+    // camera's embedded file, and a producer camera's view from its camera block.
+    void FinishNodeAttribute(EkzNode& pNode);
+    // The attribute bodies of the kinds whose version-6 form differs from the version-7 one.
+    bool ReadLight(EkzObject& pLight);
+    bool ReadCamera(EkzObject& pCamera);
+    // The geometry bodies, without the property block, for attributes made inside a node's block.
+    bool ReadMeshBody(EkzObject& pMesh);
+    bool ReadNurbBody(EkzObject& pNurbs);
+    bool ReadPatchBody(EkzObject& pPatch);
+    // What the geometry bodies read after their own fields; layer elements and links are read by
+    // the readers of those kinds, which for now read nothing.
+    bool ReadLayerElements(EkzGeometry& pGeometry);
+    bool ReadGeometryLinks(EkzGeometry& pGeometry);
+    bool ReadGeometryShapes(EkzGeometry& pGeometry);
+    // Layer elements, links and shapes of a geometry body that was read; then, in a strict read,
+    // the scene check's verdict for surfaces and curves.
+    bool FinishGeometry(EkzGeometry& pGeometry, bool pRead, bool pValidate);
+    // Subdivision surfaces take the further meshes of their node as base and finest levels.
+    static void SetSubdivision(EkzScene& pScene);
     bool ReadMesh(EkzObject& pMesh);
     bool ReadSubdiv(EkzObject& pSubdiv);
     bool ReadNurb(EkzObject& pNurbs);
@@ -173,6 +198,14 @@ private:
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
     // The "Model" objects of a read in reading order, with their names.
     std::vector<std::pair<EkzString, EkzNode*>> mNodes;
+    // What each camera block of the read set its camera's view to, for producer cameras.
+    struct CameraView
+    {
+        const EkzObject* mCamera;
+        // Position, up vector and interest position.
+        double mView[3][3];
+    };
+    std::vector<CameraView> mCameraViews;
     // Objects are also entered under ids of their own, so that the records both readers share
     // find them.
     EkzInt64 mNextId;

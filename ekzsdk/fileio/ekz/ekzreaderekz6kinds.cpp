@@ -28,63 +28,6 @@ bool EkzReaderEkz6::ReadKind(EkzObject& pObject)
     return true;
 }
 
-bool EkzReaderEkz6::ReadNode(EkzNode& pNode, const EkzString&, Ekz6TypeReadReferences&)
-{
-    // The node's attribute is not built from its block yet: its records are passed over.
-    ReadPropertiesAndFlags(pNode, mContext->File(), false);
-    return true;
-}
-
-EkzObject* EkzReaderEkz6::ReadNodeAttribute(const EkzString& pSubType, const EkzString& pName,
-                                            const EkzString&, EkzObject* pReferenced)
-{
-    EkzObject* lAttribute = mContext->CreateRuntimeObject(EkzNodeAttribute::ClassId, "NodeAttribute",
-                                                          pSubType, pName, pReferenced);
-    if (lAttribute)
-        mContext->mTemplates.MergeWithTemplate(lAttribute);
-    return lAttribute;
-}
-
-bool EkzReaderEkz6::ReadMesh(EkzObject& pMesh)
-{
-    return ReadKind(pMesh);
-}
-
-bool EkzReaderEkz6::ReadSubdiv(EkzObject& pSubdiv)
-{
-    return ReadKind(pSubdiv);
-}
-
-bool EkzReaderEkz6::ReadNurb(EkzObject& pNurbs)
-{
-    return ReadKind(pNurbs);
-}
-
-bool EkzReaderEkz6::ReadNurbsSurface(EkzObject& pSurface)
-{
-    return ReadKind(pSurface);
-}
-
-bool EkzReaderEkz6::ReadPatch(EkzObject& pPatch)
-{
-    return ReadKind(pPatch);
-}
-
-bool EkzReaderEkz6::ReadNurbsCurve(EkzObject& pCurve)
-{
-    return ReadKind(pCurve);
-}
-
-bool EkzReaderEkz6::ReadTrimNurbsSurface(EkzObject& pSurface)
-{
-    return ReadKind(pSurface);
-}
-
-bool EkzReaderEkz6::ReadBoundary(EkzObject& pBoundary)
-{
-    return ReadKind(pBoundary);
-}
-
 bool EkzReaderEkz6::ReadFileTexture(EkzObject& pTexture)
 {
     return ReadKind(pTexture);

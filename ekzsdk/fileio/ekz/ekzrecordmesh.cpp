@@ -191,7 +191,7 @@ void WriteMeshEdges(EkzIO& pFile, EkzMesh& pMesh)
 }
 } // namespace
 
-bool EkzMeshRecord::Read(EkzReadContext& pContext, EkzMesh& pMesh)
+bool EkzMeshRecord::ReadBody(EkzReadContext& pContext, EkzMesh& pMesh)
 {
     EkzIO& lFile = pContext.File();
     lFile.FieldReadI(EkzFields::kGeometryVersion, 0);
@@ -200,6 +200,13 @@ bool EkzMeshRecord::Read(EkzReadContext& pContext, EkzMesh& pMesh)
     if (!ReadMeshPolygonIndex(pContext, pMesh))
         return false;
     ReadMeshEdges(pContext, pMesh);
+    return true;
+}
+
+bool EkzMeshRecord::Read(EkzReadContext& pContext, EkzMesh& pMesh)
+{
+    if (!ReadBody(pContext, pMesh))
+        return false;
     EkzLayerElementRecord::Read(pContext, pMesh);
     return true;
 }

@@ -102,7 +102,7 @@ void ReadTarget(EkzReadContext& pContext, EkzNode& pNode)
 }
 } // namespace
 
-bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
+void EkzNodeRecord::ReadHead(EkzReadContext& pContext, EkzNode& pNode)
 {
     EkzIO& lFile = pContext.File();
     if (lFile.FieldReadI(EkzFields::kVersion, 100) < kNodeVersion)
@@ -110,6 +110,11 @@ bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
     ReadShading(lFile, pNode);
     ReadCulling(lFile, pNode);
     ReadTarget(pContext, pNode);
+}
+
+bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
+{
+    ReadHead(pContext, pNode);
     pContext.MergeAndReadProperties(pNode);
     pNode.UpdatePivotsAndLimitsFromProperties();
     return true;

@@ -15,6 +15,7 @@
 #include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
 #include "ekzsdk/utils/ekzgeometryconverter.h"
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -78,20 +79,20 @@ const char* CurveFormText(EkzNurbsCurve::EType pForm)
 // ---------------------------------------------------------------------------------------------
 // Read
 
-// An array that must hold pExpected items, copied to pTo; false (status set) when it does not
-// fit. True without the field.
+// An array that must hold pExpected items (with pAtLeast, at least that many, the first ones
+// used), copied to pTo; false (status set) when it does not fit. True without the field.
 template <class T>
 bool ReadExactArray(EkzReadContext& pContext, const char* pField, int pExpected, T* pTo, const char* pKind,
-                    const char* pText)
+                    const char* pText, bool pAtLeast = false)
 {
     EkzIO& lFile = pContext.File();
     if (!lFile.FieldReadBegin(pField))
         return true;
     int lN = 0;
     const T* lValues = lFile.FieldReadArray(lN, static_cast<const T*>(nullptr));
-    const bool lFits = lN == pExpected && pTo;
+    const bool lFits = (lN == pExpected || (pAtLeast && lN > pExpected)) && pTo;
     if (lFits)
-        std::memcpy(pTo, lValues, sizeof(T) * static_cast<size_t>(lN));
+        std::memcpy(pTo, lValues, sizeof(T) * static_cast<size_t>(pExpected));
     else
         pContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (%s)", pKind,
                                  pText);
@@ -100,10 +101,11 @@ bool ReadExactArray(EkzReadContext& pContext, const char* pField, int pExpected,
 }
 
 // Orders, forms, display, the grid of weighted points and the knots of the two surface kinds;
-// pOlder for the older NURBS, whose messages name it "Nurbs".
+// pOlder for the older NURBS, whose messages name it "Nurbs"; pLongerKnots accepts knot vectors
+// longer than the surface needs.
 template <class Surface>
 bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pKind, const char* pOrderField,
-                     bool pOlder, int pNurbVersion)
+                     bool pOlder, int pNurbVersion, bool pLongerKnots = false)
 {
     EkzIO& lFile = pContext.File();
     bool lOk = true;
@@ -182,10 +184,11 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
 
     const char* lKind = pOlder ? "Nurbs" : pKind;
     lOk = ReadExactArray(pContext, EkzFields::kKnotVectorU, pSurface.GetUKnotCount(),
-                         pSurface.GetUKnotVector(), lKind, "U Knot") &&
+                         pSurface.GetUKnotVector(), lKind, "U Knot", pLongerKnots) &&
           lOk;
     lOk = ReadExactArray(pContext, EkzFields::kKnotVectorV, pSurface.GetVKnotCount(),
-                         pSurface.GetVKnotVector(), lKind, pOlder ? "V Knots" : "V Knot") &&
+                         pSurface.GetVKnotVector(), lKind, pOlder && !pLongerKnots ? "V Knots" : "V Knot",
+                         pLongerKnots) &&
           lOk;
     return lOk;
 }
@@ -211,10 +214,13 @@ void WriteSurfaceHead(EkzWriteContext& pContext, Surface& pSurface, const char* 
 // ---------------------------------------------------------------------------------------------
 // NURBS
 
-bool EkzNurbsRecord::Read(EkzReadContext& pContext, EkzNurbs& pNurbs)
+bool EkzNurbsRecord::ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool pVersion6)
 {
-    const int lVersion = pContext.File().FieldReadI(EkzFields::kNurbVersion, 0);
-    bool lOk = ReadSurfaceBody(pContext, pNurbs, "Nurb", EkzFields::kNurbOrder, true, lVersion);
+    int lVersion = pContext.File().FieldReadI(EkzFields::kNurbVersion, 0);
+    // Version-6 files always mean closed by closed.
+    if (pVersion6)
+        lVersion = INT_MAX;
+    bool lOk = ReadSurfaceBody(pContext, pNurbs, "Nurb", EkzFields::kNurbOrder, true, lVersion, pVersion6);
     if (pNurbs.GetControlPointsCount() == pNurbs.GetUCount() * pNurbs.GetVCount())
     {
         lOk = ReadExactArray(pContext, EkzFields::kMultiplicityU, pNurbs.GetUCount(),
@@ -224,7 +230,12 @@ bool EkzNurbsRecord::Read(EkzReadContext& pContext, EkzNurbs& pNurbs)
                              pNurbs.GetVMultiplicityVector(), "Nurbs", "Multiplicity V") &&
               lOk;
     }
-    if (!lOk)
+    return lOk;
+}
+
+bool EkzNurbsRecord::Read(EkzReadContext& pContext, EkzNurbs& pNurbs)
+{
+    if (!ReadBody(pContext, pNurbs, false))
         return false;
     EkzLayerElementRecord::Read(pContext, pNurbs);
     return true;
@@ -263,14 +274,19 @@ bool EkzNurbsRecord::Write(EkzWriteContext& pContext, EkzNurbs& pNurbs)
 // ---------------------------------------------------------------------------------------------
 // NURBS surface
 
-bool EkzNurbsSurfaceRecord::Read(EkzReadContext& pContext, EkzNurbsSurface& pSurface)
+bool EkzNurbsSurfaceRecord::ReadBody(EkzReadContext& pContext, EkzNurbsSurface& pSurface)
 {
     EkzIO& lFile = pContext.File();
     lFile.FieldReadI(EkzFields::kNurbsSurfaceVersion, 100);
     const bool lOk =
         ReadSurfaceBody(pContext, pSurface, "NurbsSurface", EkzFields::kNurbsSurfaceOrder, false, 0);
     pSurface.SetFlipNormals(lFile.FieldReadI(EkzFields::kFlipNormals, 0) != 0);
-    if (!lOk)
+    return lOk;
+}
+
+bool EkzNurbsSurfaceRecord::Read(EkzReadContext& pContext, EkzNurbsSurface& pSurface)
+{
+    if (!ReadBody(pContext, pSurface))
         return false;
     EkzLayerElementRecord::Read(pContext, pSurface);
     return true;
@@ -406,7 +422,7 @@ bool EkzNurbsCurveRecord::Write(EkzWriteContext& pContext, EkzNurbsCurve& pCurve
 // ---------------------------------------------------------------------------------------------
 // Trimmed surface and boundary
 
-bool EkzTrimNurbsSurfaceRecord::Read(EkzReadContext& pContext, EkzTrimNurbsSurface& pSurface)
+bool EkzTrimNurbsSurfaceRecord::ReadBody(EkzReadContext& pContext, EkzTrimNurbsSurface& pSurface)
 {
     EkzIO& lFile = pContext.File();
     lFile.FieldReadI(EkzFields::kTrimmedNurbVersion, 100);
@@ -414,6 +430,13 @@ bool EkzTrimNurbsSurfaceRecord::Read(EkzReadContext& pContext, EkzTrimNurbsSurfa
         return false;
     pSurface.SetFlipNormals(lFile.FieldReadB());
     lFile.FieldReadEnd();
+    return true;
+}
+
+bool EkzTrimNurbsSurfaceRecord::Read(EkzReadContext& pContext, EkzTrimNurbsSurface& pSurface)
+{
+    if (!ReadBody(pContext, pSurface))
+        return false;
     EkzLayerElementRecord::Read(pContext, pSurface);
     return true;
 }

@@ -65,7 +65,7 @@ template <class Set> void ReadFlagPair(EkzIO& pFile, const char* pName, Set&& pS
 // ---------------------------------------------------------------------------------------------
 // Patch
 
-bool EkzPatchRecord::Read(EkzReadContext& pContext, EkzPatch& pPatch)
+bool EkzPatchRecord::ReadBody(EkzReadContext& pContext, EkzPatch& pPatch)
 {
     EkzIO& lFile = pContext.File();
     lFile.FieldReadI(EkzFields::kPatchVersion, 100);
@@ -109,6 +109,13 @@ bool EkzPatchRecord::Read(EkzReadContext& pContext, EkzPatch& pPatch)
                                : EkzVector4(0.0, 0.0, 0.0, 1.0);
     if (lHasPoints)
         lFile.FieldReadEnd();
+    return true;
+}
+
+bool EkzPatchRecord::Read(EkzReadContext& pContext, EkzPatch& pPatch)
+{
+    if (!ReadBody(pContext, pPatch))
+        return false;
     EkzLayerElementRecord::Read(pContext, pPatch);
     return true;
 }

@@ -8,6 +8,9 @@ class EkzWriteContext;
 // The "Model" record of a node: its property block, with the shading and culling fields beside it.
 namespace EkzNodeRecord
 {
+// The fields before the property block: the version (older records get the inherit-type
+// repair), shading, culling and the target rotations.
+void ReadHead(EkzReadContext& pContext, EkzNode& pNode);
 // The record's block onto the node, its template merged first.
 bool Read(EkzReadContext& pContext, EkzNode& pNode);
 // The whole record; a refused header still gets its block, which the reader skips.

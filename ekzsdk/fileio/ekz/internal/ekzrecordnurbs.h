@@ -18,6 +18,9 @@ class EkzWriteContext;
 namespace EkzNurbsRecord
 {
 bool Read(EkzReadContext& pContext, EkzNurbs& pNurbs);
+// The same without the layer elements; pVersion6 reads the version-6 form, where closed always
+// means closed and knot vectors may be longer than the surface needs.
+bool ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool pVersion6);
 // A NURBS to flip is written from a flipped copy.
 bool Write(EkzWriteContext& pContext, EkzNurbs& pNurbs);
 } // namespace EkzNurbsRecord
@@ -25,6 +28,8 @@ bool Write(EkzWriteContext& pContext, EkzNurbs& pNurbs);
 namespace EkzNurbsSurfaceRecord
 {
 bool Read(EkzReadContext& pContext, EkzNurbsSurface& pSurface);
+// The same without the layer elements.
+bool ReadBody(EkzReadContext& pContext, EkzNurbsSurface& pSurface);
 // A surface to flip is written from a flipped copy.
 bool Write(EkzWriteContext& pContext, EkzNurbsSurface& pSurface);
 } // namespace EkzNurbsSurfaceRecord
@@ -40,6 +45,8 @@ namespace EkzTrimNurbsSurfaceRecord
 {
 // False without "FlipNormals".
 bool Read(EkzReadContext& pContext, EkzTrimNurbsSurface& pSurface);
+// The same without the layer elements.
+bool ReadBody(EkzReadContext& pContext, EkzTrimNurbsSurface& pSurface);
 bool Write(EkzWriteContext& pContext, EkzTrimNurbsSurface& pSurface);
 } // namespace EkzTrimNurbsSurfaceRecord
 

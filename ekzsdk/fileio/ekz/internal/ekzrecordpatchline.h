@@ -12,6 +12,8 @@ namespace EkzPatchRecord
 {
 // False (status set) for dimensions no grid can have.
 bool Read(EkzReadContext& pContext, EkzPatch& pPatch);
+// The same without the layer elements.
+bool ReadBody(EkzReadContext& pContext, EkzPatch& pPatch);
 // Nothing for a patch without points.
 bool Write(EkzWriteContext& pContext, EkzPatch& pPatch);
 } // namespace EkzPatchRecord

@@ -68,11 +68,14 @@ void Mesh(EkzIO& pIO)
     pIO.FieldWriteS("Geometry::Grid");
     pIO.FieldWriteS("Mesh");
     pIO.FieldWriteBlockBegin();
+    // Version-6 files have no array values: each list is a field of single values.
     pIO.FieldWriteBegin("Vertices");
-    pIO.FieldWriteArrayD(static_cast<int>(lPoints.size()), lPoints.data());
+    for (double lValue : lPoints)
+        pIO.FieldWriteD(lValue);
     pIO.FieldWriteEnd();
     pIO.FieldWriteBegin("PolygonVertexIndex");
-    pIO.FieldWriteArrayI(static_cast<int>(lIndices.size()), lIndices.data());
+    for (int lValue : lIndices)
+        pIO.FieldWriteI(lValue);
     pIO.FieldWriteEnd();
     pIO.FieldWriteBlockEnd();
     pIO.FieldWriteEnd();

@@ -10,6 +10,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -45,7 +46,8 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
     std::vector<int> lBad;
     if (lFile.FieldReadBegin(EkzFields::kIndexes))
     {
-        const int* lValues = lFile.FieldReadArrayI(lCount);
+        std::vector<int> lStore;
+        const int* lValues = EkzGeometryRecord::ReadArray(lFile, lCount, lStore);
         if (!lValues || lCount < 0)
             lCount = 0;
         pShape.SetControlPointIndicesCount(lCount);
@@ -70,7 +72,8 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
     if (lFile.FieldReadBegin(EkzFields::kVertices))
     {
         int lValueCount = 0;
-        const double* lValues = lFile.FieldReadArrayD(lValueCount);
+        std::vector<double> lStore;
+        const double* lValues = EkzGeometryRecord::ReadArray(lFile, lValueCount, lStore);
         int lPoints = lValues ? lValueCount / 3 : 0;
         if (lPoints > pShape.GetControlPointsCount())
         {
@@ -89,7 +92,8 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
         lFile.FieldReadBegin(EkzFields::kNormals))
     {
         int lValueCount = 0;
-        const double* lValues = lFile.FieldReadArrayD(lValueCount);
+        std::vector<double> lStore;
+        const double* lValues = EkzGeometryRecord::ReadArray(lFile, lValueCount, lStore);
         lNormals = EkzShapeRecord::LegacyShapeNormals(pShape);
         if (lNormals)
         {

@@ -53,7 +53,8 @@ void ReadMeshVertices(EkzIO& pFile, EkzMesh& pMesh)
     if (!pFile.FieldReadBegin(EkzFields::kVertices))
         return;
     int lCount = 0;
-    const double* lValues = pFile.FieldReadArrayD(lCount);
+    std::vector<double> lStore;
+    const double* lValues = EkzGeometryRecord::ReadArray(pFile, lCount, lStore);
     const int lPoints = lCount / 3;
     pMesh.InitControlPoints(lPoints);
     EkzVector4* lTo = pMesh.GetControlPoints();
@@ -69,7 +70,8 @@ bool ReadMeshPolygonIndex(EkzReadContext& pContext, EkzMesh& pMesh)
     if (!lFile.FieldReadBegin(EkzFields::kPolygonVertexIndex))
         return true;
     int lCount = 0;
-    const int* lValues = lFile.FieldReadArrayI(lCount);
+    std::vector<int> lStore;
+    const int* lValues = EkzGeometryRecord::ReadArray(lFile, lCount, lStore);
     const int lPoints = pMesh.GetControlPointsCount();
     if (lCount >= 1)
     {
@@ -107,7 +109,8 @@ bool ReadMeshEdges(EkzReadContext& pContext, EkzMesh& pMesh)
     if (!lFile.FieldReadBegin(EkzFields::kEdges))
         return true;
     int lCount = 0;
-    const int* lValues = lFile.FieldReadArrayI(lCount);
+    std::vector<int> lStore;
+    const int* lValues = EkzGeometryRecord::ReadArray(lFile, lCount, lStore);
     pMesh.SetMeshEdgeCount(lCount);
     bool lBad = false;
     for (int i = 0; i < lCount && i < pMesh.GetMeshEdgeArray().GetCount(); ++i)

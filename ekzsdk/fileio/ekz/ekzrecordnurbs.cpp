@@ -89,7 +89,8 @@ bool ReadExactArray(EkzReadContext& pContext, const char* pField, int pExpected,
     if (!lFile.FieldReadBegin(pField))
         return true;
     int lN = 0;
-    const T* lValues = lFile.FieldReadArray(lN, static_cast<const T*>(nullptr));
+    std::vector<T> lStore;
+    const T* lValues = EkzGeometryRecord::ReadArray(lFile, lN, lStore);
     const bool lFits = (lN == pExpected || (pAtLeast && lN > pExpected)) && pTo;
     if (lFits)
         std::memcpy(pTo, lValues, sizeof(T) * static_cast<size_t>(pExpected));
@@ -146,9 +147,10 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
     // The points must fill the grid exactly: checked before any grid is made.
     int lPointCount = 0;
     const double* lPoints = nullptr;
+    std::vector<double> lStore;
     const bool lHasPoints = lFile.FieldReadBegin(EkzFields::kPoints);
     if (lHasPoints)
-        lPoints = lFile.FieldReadArrayD(lPointCount);
+        lPoints = EkzGeometryRecord::ReadArray(lFile, lPointCount, lStore);
     if (static_cast<long long>(lPointCount) != static_cast<long long>(lU) * lV * 4)
     {
         if (lHasPoints)
@@ -352,7 +354,8 @@ bool EkzNurbsCurveRecord::Read(EkzReadContext& pContext, EkzNurbsCurve& pCurve)
     if (lFile.FieldReadBegin(EkzFields::kPoints))
     {
         int lN = 0;
-        const double* lValues = lFile.FieldReadArrayD(lN);
+        std::vector<double> lStore;
+        const double* lValues = EkzGeometryRecord::ReadArray(lFile, lN, lStore);
         if (lN % 4 != 0)
         {
             lFile.FieldReadEnd();
@@ -386,7 +389,8 @@ bool EkzNurbsCurveRecord::Read(EkzReadContext& pContext, EkzNurbsCurve& pCurve)
     if (lFile.FieldReadBegin(EkzFields::kKnotVector))
     {
         int lN = 0;
-        const double* lKnots = lFile.FieldReadArrayD(lN);
+        std::vector<double> lStore;
+        const double* lKnots = EkzGeometryRecord::ReadArray(lFile, lN, lStore);
         double* lTo = pCurve.GetKnotVector();
         const bool lFits = lN == pCurve.GetKnotCount() && (lN == 0 || lTo);
         if (lFits && lN > 0)

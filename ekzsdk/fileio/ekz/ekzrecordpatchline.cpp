@@ -88,9 +88,10 @@ bool EkzPatchRecord::ReadBody(EkzReadContext& pContext, EkzPatch& pPatch)
                  [&](bool pBottom, bool pTop) { pPatch.SetVCapped(pBottom, pTop); });
     int lN = 0;
     const double* lValues = nullptr;
+    std::vector<double> lStore;
     const bool lHasPoints = lFile.FieldReadBegin(EkzFields::kPoints);
     if (lHasPoints)
-        lValues = lFile.FieldReadArrayD(lN);
+        lValues = EkzGeometryRecord::ReadArray(lFile, lN, lStore);
     // The grid is sized only for points the record holds: its dimensions alone are a claim.
     if (lDimensions > 0 && static_cast<long long>(lUCount) * lVCount > lN / 3)
     {

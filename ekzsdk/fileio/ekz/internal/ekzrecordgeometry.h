@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 
 #include <climits>
+#include <vector>
 
 class EkzAMatrix;
 class EkzGeometry;
@@ -33,6 +34,22 @@ template <class F> void ReadIfPresent(EkzIO& pFile, const char* pName, F&& pSet)
         return;
     pSet(pFile);
     pFile.FieldReadEnd();
+}
+
+// The values of the current field as one array. An array value is used where it lies; files
+// before version 7 have no array values and list single values instead, which are gathered into
+// pStore (as many as the field holds). pCount 0 without values.
+template <class T> const T* ReadArray(EkzIO& pFile, int& pCount, std::vector<T>& pStore)
+{
+    const T* lValues = pFile.FieldReadArray(pCount, static_cast<const T*>(nullptr));
+    const int lRemain = pCount > 0 ? 0 : pFile.FieldReadGetRemain();
+    if (lRemain <= 0)
+        return lValues;
+    pStore.resize(static_cast<size_t>(lRemain));
+    for (T& lValue : pStore)
+        lValue = static_cast<T>(sizeof(T) == sizeof(double) ? pFile.FieldReadD() : pFile.FieldReadI());
+    pCount = lRemain;
+    return pStore.data();
 }
 
 // "Dimensions": 1 with the counts, 0 without the field, -1 (status set) for counts no grid can

@@ -489,3 +489,38 @@ TEST_F(EkzReaderEkz6NodesTest, NurbFormsAndKnotsAndSubdivisionLevelsFromTheNode)
     EXPECT_EQ(lLadder->GetBaseMesh(), Find<EkzMesh>("Coarse"));
     EXPECT_EQ(lLadder->GetFinestMesh(), Find<EkzMesh>("Fine"));
 }
+
+TEST_F(EkzReaderEkz6NodesTest, WeightsOnTheNodeMoveButNeverAPropertyOfTheNodesOwnClass)
+{
+    ASSERT_TRUE(ReadObjects({{"Model", 1, Body()}},
+                            [](EkzIO& pIO)
+                            {
+                                Object6(pIO, "Model", "Model::Face", "Mesh",
+                                        [](EkzIO& pIn)
+                                        {
+                                            QuadMesh(pIn);
+                                            Shape(pIn, "Geometry::Face.Smile", {1}, {0, 0, 1});
+                                            Shape(pIn, "Geometry::Visibility", {2}, {0, 0, 1});
+                                            Properties6(pIn, false,
+                                                        [](EkzIO& p)
+                                                        {
+                                                            Property(p, false, "Face.Smile", "double", "", "AU",
+                                                                     [](EkzIO& v) { v.FieldWriteD(60.0); });
+                                                        });
+                                        });
+                            }))
+        << mStatus.GetErrorString();
+    EkzNode* lNode = Find<EkzNode>("Face");
+    ASSERT_NE(lNode, nullptr);
+    ASSERT_NE(lNode->GetMesh(), nullptr);
+    EkzMesh& lMesh = *lNode->GetMesh();
+    EXPECT_EQ(lMesh.GetPolygonCount(), 2);
+    ASSERT_EQ(lMesh.GetDeformerCount(EkzDeformer::eBlendShape), 1);
+    EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(lMesh.GetDeformer(0, EkzDeformer::eBlendShape));
+    ASSERT_EQ(lBlend->GetBlendShapeChannelCount(), 2);
+    EXPECT_EQ(lBlend->GetBlendShapeChannel(0)->DeformPercent.Get(), 60.0);
+    EXPECT_FALSE(lNode->RootProperty.Find("Face.Smile").IsValid());
+    // A shape named like a property of the node's class leaves that property alone.
+    EXPECT_STREQ(lBlend->GetBlendShapeChannel(1)->GetName(), "Visibility");
+    EXPECT_TRUE(lNode->RootProperty.Find("Visibility").IsValid());
+}

@@ -15,17 +15,20 @@ inline void Double3(EkzIO& pIO, const char* pName, double pX, double pY, double 
     pIO.FieldWrite3D(pName, lValue);
 }
 
+// Version-6 files have no array values: a list is a field of single values.
 inline void Ints(EkzIO& pIO, const char* pName, const std::vector<int>& pValues)
 {
     pIO.FieldWriteBegin(pName);
-    pIO.FieldWriteArrayI(static_cast<int>(pValues.size()), pValues.data());
+    for (int lValue : pValues)
+        pIO.FieldWriteI(lValue);
     pIO.FieldWriteEnd();
 }
 
 inline void Doubles(EkzIO& pIO, const char* pName, const std::vector<double>& pValues)
 {
     pIO.FieldWriteBegin(pName);
-    pIO.FieldWriteArrayD(static_cast<int>(pValues.size()), pValues.data());
+    for (double lValue : pValues)
+        pIO.FieldWriteD(lValue);
     pIO.FieldWriteEnd();
 }
 

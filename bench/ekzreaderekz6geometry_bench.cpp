@@ -204,7 +204,10 @@ void BM_Version6NullAndSkeletonNodesAgainstWalk(benchmark::State& pState)
 }
 } // namespace
 
-BENCHMARK(BM_Version6MillionQuadMeshAgainstWalk)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Version6MillionQuadMeshAgainstWalk)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version6NullAndSkeletonNodesAgainstWalk)
     ->UseManualTime()
     ->Iterations(3)

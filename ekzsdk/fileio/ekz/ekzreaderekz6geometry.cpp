@@ -149,7 +149,8 @@ bool EkzReaderEkz6::ReadSubdiv(EkzObject& pSubdiv)
     }
     lSubdiv.InitSubdivLevel(lLevels, EkzSubDiv::eCatmullClark, EkzSubDiv::ePower2);
     lSubdiv.SetCurrentLevel(lFile.FieldReadI("CurrentLevel", 0));
-    lSubdiv.SetDisplaySmoothness(static_cast<EkzSubDiv::EDisplaySmoothness>(lFile.FieldReadI(EkzFields::kSmoothness, 0)));
+    lSubdiv.SetDisplaySmoothness(
+        static_cast<EkzSubDiv::EDisplaySmoothness>(lFile.FieldReadI(EkzFields::kSmoothness, 0)));
     return ReadKind(pSubdiv);
 }
 

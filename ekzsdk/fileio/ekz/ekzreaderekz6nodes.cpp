@@ -128,7 +128,8 @@ bool EkzReaderEkz6::ReadNodeAttribute(EkzNode& pNode, const EkzString& pSubType,
             EkzString lObjectName;
             bool lExternal = false;
             EkzObject* lResolved = nullptr;
-            if (pReferences.GetReferenceResolution(lReferenceName.Buffer(), lObjectName, lExternal, lResolved))
+            if (pReferences.GetReferenceResolution(lReferenceName.Buffer(), lObjectName, lExternal,
+                                                   lResolved))
                 lReferenced = lExternal ? lResolved : FindObject(lObjectName.Buffer());
         }
     }
@@ -162,11 +163,14 @@ EkzObject* EkzReaderEkz6::ReadNodeAttribute(const EkzString& pSubType, const Ekz
         {"LimbNode", &EkzSkeleton::ClassId, nullptr, EkzSkeleton::eLimbNode, nullptr,
          &EkzReadAs<EkzSkeleton, EkzSkeletonRecord::Read>, nullptr},
         {"Effector", &EkzSkeleton::ClassId, nullptr, EkzSkeleton::eEffector, nullptr, nullptr, nullptr},
-        {"Nurb", &EkzNurbs::ClassId, nullptr, 0, &ResetClone<EkzNurbs>, nullptr, &EkzReaderEkz6::ReadNurbBody},
-        {"Patch", &EkzPatch::ClassId, nullptr, 0, &ResetClone<EkzPatch>, nullptr, &EkzReaderEkz6::ReadPatchBody},
+        {"Nurb", &EkzNurbs::ClassId, nullptr, 0, &ResetClone<EkzNurbs>, nullptr,
+         &EkzReaderEkz6::ReadNurbBody},
+        {"Patch", &EkzPatch::ClassId, nullptr, 0, &ResetClone<EkzPatch>, nullptr,
+         &EkzReaderEkz6::ReadPatchBody},
         {"Mesh", &EkzMesh::ClassId, nullptr, 0, &ResetClone<EkzMesh>, nullptr, &EkzReaderEkz6::ReadMeshBody},
         {"Light", &EkzLight::ClassId, "HLVRLightDefinition", 0, nullptr, nullptr, &EkzReaderEkz6::ReadLight},
-        {"Camera", &EkzCamera::ClassId, nullptr, 0, &ResetClone<EkzCamera>, nullptr, &EkzReaderEkz6::ReadCamera},
+        {"Camera", &EkzCamera::ClassId, nullptr, 0, &ResetClone<EkzCamera>, nullptr,
+         &EkzReaderEkz6::ReadCamera},
         {"CameraStereo", &EkzCameraStereo::ClassId, nullptr, 0, &ResetClone<EkzCameraStereo>,
          &EkzReadAs<EkzCameraStereo, EkzCameraStereoRecord::Read>, nullptr},
         {"CameraSwitcher", &EkzCameraSwitcher::ClassId, nullptr, 0, nullptr,
@@ -312,8 +316,9 @@ bool EkzReaderEkz6::ReadLight(EkzObject& pLight)
         lLight.Fog.Set(lFile.FieldReadD("Fog", 0.0));
     }
     const int lType = lFile.FieldReadI("LightType", EkzLight::ePoint);
-    lLight.LightType.Set(lType >= EkzLight::ePoint && lType <= EkzLight::eVolume ? static_cast<EkzLight::EType>(lType)
-                                                                                  : EkzLight::ePoint);
+    lLight.LightType.Set(lType >= EkzLight::ePoint && lType <= EkzLight::eVolume
+                             ? static_cast<EkzLight::EType>(lType)
+                             : EkzLight::ePoint);
     lLight.CastLight.Set(lFile.FieldReadB("CastLight", true));
     return true;
 }

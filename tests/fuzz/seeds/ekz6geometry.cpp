@@ -97,7 +97,9 @@ void Nodes(EkzIO& pIO)
                             [](EkzIO& pOut)
                             {
                                 Property(pOut, false, "Position", "Vector3D", "", "",
-                                         [](EkzIO& pValues) { pValues.FieldWrite3D(std::vector<double>{4, 5, 6}.data()); });
+                                         [](EkzIO& pValues) {
+                                             pValues.FieldWrite3D(std::vector<double>{4, 5, 6}.data());
+                                         });
                             });
             });
     Object6(pIO, "Model", "Model::Camera Switcher", "",
@@ -185,7 +187,8 @@ void Geometry(EkzIO& pIO)
                 Doubles(pIn, "KnotVectorV", {0, 0, 1, 1});
                 pIn.FieldWriteI("FlipNormals", 1);
             });
-    Object6(pIO, "Geometry", "Geometry::NegativePatch", "Patch", [](EkzIO& pIn) { Pair(pIn, "Dimensions", -1, 3); });
+    Object6(pIO, "Geometry", "Geometry::NegativePatch", "Patch",
+            [](EkzIO& pIn) { Pair(pIn, "Dimensions", -1, 3); });
     Object6(pIO, "Geometry", "Geometry::HugePatch", "Patch",
             [](EkzIO& pIn) { Pair(pIn, "Dimensions", 2147483647, 2147483647); });
     Object6(pIO, "Geometry", "Geometry::HugeNurb", "Nurb",
@@ -205,7 +208,8 @@ void Geometry(EkzIO& pIO)
             });
     Object6(pIO, "Geometry", "Geometry::Trimmed", "TrimNurbsSurface",
             [](EkzIO& pIn) { pIn.FieldWriteB("FlipNormals", true); });
-    Object6(pIO, "Geometry", "Geometry::Edge", "Boundary", [](EkzIO& pIn) { pIn.FieldWriteI("BoundaryVersion", 100); });
+    Object6(pIO, "Geometry", "Geometry::Edge", "Boundary",
+            [](EkzIO& pIn) { pIn.FieldWriteI("BoundaryVersion", 100); });
 }
 
 bool WriteSeed(const std::string& pPath, bool pBinary)
@@ -214,7 +218,8 @@ bool WriteSeed(const std::string& pPath, bool pBinary)
     EkzIO lIO(EkzIO::BinaryNormal, lStatus);
     EkzIOFileHeaderInfo lInfo;
     lInfo.mFileVersion = 6100;
-    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 6100, pBinary, false) || !lIO.ProjectWrite_BeginFileHeader())
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 6100, pBinary, false) ||
+        !lIO.ProjectWrite_BeginFileHeader())
         return false;
     lIO.ProjectWrite_BeginExtendedHeader();
     lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
@@ -250,7 +255,9 @@ bool WriteGeometrySeeds(const std::string& pFolder, int& pWritten)
     bool lOk = true;
     for (bool lBinary : {true, false})
     {
-        lOk = WriteSeed(pFolder + "/version6-6100-nodes-geometry" + (lBinary ? "" : "-ascii") + ".ekz", lBinary) && lOk;
+        lOk = WriteSeed(pFolder + "/version6-6100-nodes-geometry" + (lBinary ? "" : "-ascii") + ".ekz",
+                        lBinary) &&
+              lOk;
         ++pWritten;
     }
     return lOk;

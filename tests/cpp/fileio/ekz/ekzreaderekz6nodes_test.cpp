@@ -51,9 +51,10 @@ protected:
     void TearDown() override { mManager->Destroy(); }
 
     // The objects (types listed in that order), then the connections, read into the scene.
-    bool ReadObjects(std::initializer_list<Type> pTypes, const Body& pObjects, const Body& pConnections = Body())
+    bool ReadObjects(std::initializer_list<Type> pTypes, const Body& pObjects,
+                     const Body& pConnections = Body(), bool pBinary = true)
     {
-        const std::string lPath = mFolder.File("nodes.ekz");
+        const std::string lPath = mFolder.File(pBinary ? "nodes.ekz" : "nodes-ascii.ekz");
         Write(
             lPath,
             [&](EkzIO& pIO)
@@ -63,7 +64,7 @@ protected:
                 if (pConnections)
                     Block(pIO, "Connections", pConnections);
             },
-            6100, true);
+            6100, pBinary);
         mStatus.SetCode(EkzStatus::eSuccess);
         EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
         lReader.SetIOSettings(mSettings);
@@ -99,62 +100,62 @@ EkzDouble3 D3(const EkzPropertyT<EkzDouble3>& pProperty)
 
 TEST_F(EkzReaderEkz6NodesTest, ModelBlocksGiveTheirNodeFieldsAndAttributeFields)
 {
-    ASSERT_TRUE(ReadObjects(
-        {{"Model", 6, Body()}},
-        [](EkzIO& pIO)
-        {
-            Object6(pIO, "Model", "Model::Limb", "LimbNode",
-                    [](EkzIO& pIn)
-                    {
-                        pIn.FieldWriteCH("Shading", 'Z');
-                        pIn.FieldWriteC("Culling", "cullingoncw");
-                        pIn.FieldWriteD("Size", 0.3);
-                    });
-            Object6(pIO, "Model", "Model::Dummy", "Null",
-                    [](EkzIO& pIn)
-                    {
-                        pIn.FieldWriteI("Version", 232);
-                        pIn.FieldWriteCH("Shading", 'W');
-                        pIn.FieldWriteC("Culling", "CullingOnCW");
-                        Double3(pIn, "PostTargetRotation", 1, 2, 3);
-                        Block(pIn, "Properties", [](EkzIO& p) { p.FieldWriteD("Size", 7.0); });
-                    });
-            Object6(pIO, "Model", "Model::Effector", "IKEffector",
-                    [](EkzIO& pIn)
-                    {
-                        // The older colour form: the channels' defaults.
-                        pIn.FieldWriteBegin("Channel");
-                        pIn.FieldWriteS("Color");
-                        pIn.FieldWriteBlockBegin();
-                        for (const char* lPart : {"X", "Z"})
-                        {
-                            pIn.FieldWriteBegin("Channel");
-                            pIn.FieldWriteS(lPart);
-                            pIn.FieldWriteBlockBegin();
-                            pIn.FieldWriteD("Default", 0.25);
-                            pIn.FieldWriteBlockEnd();
-                            pIn.FieldWriteEnd();
-                        }
-                        pIn.FieldWriteBlockEnd();
-                        pIn.FieldWriteEnd();
-                        pIn.FieldWriteD("IKReachTranslation", 0.5);
-                    });
-            Object6(pIO, "Model", "Model::OldLight", "Light",
-                    [](EkzIO& pIn)
-                    {
-                        pIn.FieldWriteI("LightTypeVersion", 201);
-                        pIn.FieldWriteD("Intensity", 50.0);
-                    });
-            Object6(pIO, "Model", "Model::NewLight", "Light",
-                    [](EkzIO& pIn)
-                    {
-                        pIn.FieldWriteI("LightTypeVersion", 202);
-                        pIn.FieldWriteD("ConeAngle", 30.0);
-                        pIn.FieldWriteI("LightType", 2);
-                    });
-            Object6(pIO, "Model", "Model::View", "Camera",
-                    [](EkzIO& pIn) { Double3(pIn, "Position", 7, 8, 9); });
-        }))
+    ASSERT_TRUE(ReadObjects({{"Model", 6, Body()}},
+                            [](EkzIO& pIO)
+                            {
+                                Object6(pIO, "Model", "Model::Limb", "LimbNode",
+                                        [](EkzIO& pIn)
+                                        {
+                                            pIn.FieldWriteCH("Shading", 'Z');
+                                            pIn.FieldWriteC("Culling", "cullingoncw");
+                                            pIn.FieldWriteD("Size", 0.3);
+                                        });
+                                Object6(pIO, "Model", "Model::Dummy", "Null",
+                                        [](EkzIO& pIn)
+                                        {
+                                            pIn.FieldWriteI("Version", 232);
+                                            pIn.FieldWriteCH("Shading", 'W');
+                                            pIn.FieldWriteC("Culling", "CullingOnCW");
+                                            Double3(pIn, "PostTargetRotation", 1, 2, 3);
+                                            Block(pIn, "Properties",
+                                                  [](EkzIO& p) { p.FieldWriteD("Size", 7.0); });
+                                        });
+                                Object6(pIO, "Model", "Model::Effector", "IKEffector",
+                                        [](EkzIO& pIn)
+                                        {
+                                            // The older colour form: the channels' defaults.
+                                            pIn.FieldWriteBegin("Channel");
+                                            pIn.FieldWriteS("Color");
+                                            pIn.FieldWriteBlockBegin();
+                                            for (const char* lPart : {"X", "Z"})
+                                            {
+                                                pIn.FieldWriteBegin("Channel");
+                                                pIn.FieldWriteS(lPart);
+                                                pIn.FieldWriteBlockBegin();
+                                                pIn.FieldWriteD("Default", 0.25);
+                                                pIn.FieldWriteBlockEnd();
+                                                pIn.FieldWriteEnd();
+                                            }
+                                            pIn.FieldWriteBlockEnd();
+                                            pIn.FieldWriteEnd();
+                                            pIn.FieldWriteD("IKReachTranslation", 0.5);
+                                        });
+                                Object6(pIO, "Model", "Model::OldLight", "Light",
+                                        [](EkzIO& pIn)
+                                        {
+                                            pIn.FieldWriteI("LightTypeVersion", 201);
+                                            pIn.FieldWriteD("Intensity", 50.0);
+                                        });
+                                Object6(pIO, "Model", "Model::NewLight", "Light",
+                                        [](EkzIO& pIn)
+                                        {
+                                            pIn.FieldWriteI("LightTypeVersion", 202);
+                                            pIn.FieldWriteD("ConeAngle", 30.0);
+                                            pIn.FieldWriteI("LightType", 2);
+                                        });
+                                Object6(pIO, "Model", "Model::View", "Camera",
+                                        [](EkzIO& pIn) { Double3(pIn, "Position", 7, 8, 9); });
+                            }))
         << mStatus.GetErrorString();
 
     EkzNode* lLimb = Find<EkzNode>("Limb");
@@ -221,7 +222,9 @@ TEST_F(EkzReaderEkz6NodesTest, ProducerCameraTakesTheViewOfItsOwnCameraBlock)
                         [](EkzIO& p)
                         {
                             Property(p, false, "Position", "Vector3D", "", "",
-                                     [](EkzIO& v) { v.FieldWrite3D(std::vector<double>{4, 5, 6}.data()); });
+                                     [](EkzIO& v) {
+                                         v.FieldWrite3D(std::vector<double>{4, 5, 6}.data());
+                                     });
                         });
         };
         ASSERT_TRUE(ReadObjects(
@@ -238,7 +241,8 @@ TEST_F(EkzReaderEkz6NodesTest, ProducerCameraTakesTheViewOfItsOwnCameraBlock)
                                 lProperties(pIn);
                             });
                     Object6(pIO, "Model", "Model::Producer Top", "Camera",
-                            [](EkzIO& pIn) { pIn.FieldWriteC("NodeAttributeName", "NodeAttribute::TopCamera"); });
+                            [](EkzIO& pIn)
+                            { pIn.FieldWriteC("NodeAttributeName", "NodeAttribute::TopCamera"); });
                 }
                 else
                 {
@@ -288,69 +292,75 @@ TEST_F(EkzReaderEkz6NodesTest, AnAttributeReadAsItsOwnObjectBecomesTheNodesAttri
 
 TEST_F(EkzReaderEkz6NodesTest, MeshPolygonsAndShapesBecomeOneBlendShapeWithAChannelPerShape)
 {
-    ASSERT_TRUE(ReadObjects({{"Geometry", 1, Body()}},
-                            [](EkzIO& pIO)
-                            {
-                                Object6(pIO, "Geometry", "Geometry::Head", "Mesh",
-                                        [](EkzIO& pIn)
-                                        {
-                                            QuadMesh(pIn);
-                                            Shape(pIn, "Geometry::Head.Smile", {1}, {0, 0, 1});
-                                            Shape(pIn, "Geometry::Head.Frown", {2, 3}, {0, 0, -1, 0, 0, -2});
-                                            Properties6(pIn, false,
-                                                        [](EkzIO& p)
-                                                        {
-                                                            Property(p, false, "Head.Smile", "double", "", "AU",
-                                                                     [](EkzIO& v) { v.FieldWriteD(40.0); });
-                                                        });
-                                        });
-                            }))
-        << mStatus.GetErrorString();
-    EkzMesh* lMesh = Find<EkzMesh>("Head");
-    ASSERT_NE(lMesh, nullptr);
-    ASSERT_EQ(lMesh->GetPolygonCount(), 2);
-    ASSERT_EQ(lMesh->GetPolygonSize(0), 4);
-    ASSERT_EQ(lMesh->GetPolygonSize(1), 3);
-    const int lExpected[] = {0, 1, 2, 3, 2, 3, 0};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(lMesh->GetPolygonVertices()[i], lExpected[i]) << i;
-
-    ASSERT_EQ(lMesh->GetDeformerCount(EkzDeformer::eBlendShape), 1);
-    EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(lMesh->GetDeformer(0, EkzDeformer::eBlendShape));
-    EXPECT_STREQ(lBlend->GetName(), "Head");
-    ASSERT_EQ(lBlend->GetBlendShapeChannelCount(), 2);
-    const char* const kChannels[] = {"Smile", "Frown"};
-    for (int c = 0; c < 2; ++c)
+    for (bool lBinary : {true, false})
     {
-        EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
-        EXPECT_STREQ(lChannel->GetName(), kChannels[c]);
-        ASSERT_EQ(lChannel->GetTargetShapeCount(), 1);
-        EXPECT_EQ(lChannel->GetTargetShapeFullWeights()[0], 100.0);
+        SCOPED_TRACE(lBinary);
+        ASSERT_TRUE(ReadObjects(
+            {{"Geometry", 1, Body()}},
+            [](EkzIO& pIO)
+            {
+                Object6(pIO, "Geometry", "Geometry::Head", "Mesh",
+                        [](EkzIO& pIn)
+                        {
+                            QuadMesh(pIn);
+                            Shape(pIn, "Geometry::Head.Smile", {1}, {0, 0, 1});
+                            Shape(pIn, "Geometry::Head.Frown", {2, 3}, {0, 0, -1, 0, 0, -2});
+                            Properties6(pIn, false,
+                                        [](EkzIO& p) {
+                                            Property(p, false, "Head.Smile", "double", "", "AU",
+                                                     [](EkzIO& v) { v.FieldWriteD(40.0); });
+                                        });
+                        });
+            },
+            Body(), lBinary))
+            << mStatus.GetErrorString();
+        EkzMesh* lMesh = Find<EkzMesh>("Head");
+        ASSERT_NE(lMesh, nullptr);
+        ASSERT_EQ(lMesh->GetPolygonCount(), 2);
+        ASSERT_EQ(lMesh->GetPolygonSize(0), 4);
+        ASSERT_EQ(lMesh->GetPolygonSize(1), 3);
+        const int lExpected[] = {0, 1, 2, 3, 2, 3, 0};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(lMesh->GetPolygonVertices()[i], lExpected[i]) << i;
+
+        ASSERT_EQ(lMesh->GetDeformerCount(EkzDeformer::eBlendShape), 1);
+        EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(lMesh->GetDeformer(0, EkzDeformer::eBlendShape));
+        EXPECT_STREQ(lBlend->GetName(), "Head");
+        ASSERT_EQ(lBlend->GetBlendShapeChannelCount(), 2);
+        const char* const kChannels[] = {"Smile", "Frown"};
+        for (int c = 0; c < 2; ++c)
+        {
+            EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
+            EXPECT_STREQ(lChannel->GetName(), kChannels[c]);
+            ASSERT_EQ(lChannel->GetTargetShapeCount(), 1);
+            EXPECT_EQ(lChannel->GetTargetShapeFullWeights()[0], 100.0);
+        }
+        // The targets are whole after the read: the base's points with the offsets added.
+        EkzShape* lFrown = lBlend->GetBlendShapeChannel(1)->GetTargetShape(0);
+        EXPECT_STREQ(lFrown->GetName(), "Head.Frown");
+        ASSERT_EQ(lFrown->GetControlPointsCount(), 4);
+        EXPECT_EQ(lFrown->GetControlPoints()[3][2], -2.0);
+        EXPECT_EQ(lFrown->GetControlPoints()[1][0], 1.0);
+        // The old weight property moved onto the channel.
+        EkzBlendShapeChannel* lSmile = lBlend->GetBlendShapeChannel(0);
+        EXPECT_EQ(lSmile->DeformPercent.Get(), 40.0);
+        EXPECT_FALSE(lMesh->RootProperty.Find("Head.Smile").IsValid());
     }
-    // The targets are whole after the read: the base's points with the offsets added.
-    EkzShape* lFrown = lBlend->GetBlendShapeChannel(1)->GetTargetShape(0);
-    EXPECT_STREQ(lFrown->GetName(), "Head.Frown");
-    ASSERT_EQ(lFrown->GetControlPointsCount(), 4);
-    EXPECT_EQ(lFrown->GetControlPoints()[3][2], -2.0);
-    EXPECT_EQ(lFrown->GetControlPoints()[1][0], 1.0);
-    // The old weight property moved onto the channel.
-    EkzBlendShapeChannel* lSmile = lBlend->GetBlendShapeChannel(0);
-    EXPECT_EQ(lSmile->DeformPercent.Get(), 40.0);
-    EXPECT_FALSE(lMesh->RootProperty.Find("Head.Smile").IsValid());
 }
 
 TEST_F(EkzReaderEkz6NodesTest, BadShapeIndicesAreSkippedWithTheirOffsets)
 {
-    ASSERT_TRUE(ReadObjects({{"Geometry", 1, Body()}},
-                            [](EkzIO& pIO)
-                            {
-                                Object6(pIO, "Geometry", "Geometry::Base", "Mesh",
-                                        [](EkzIO& pIn)
-                                        {
-                                            QuadMesh(pIn);
-                                            Shape(pIn, "Geometry::Base.Bad", {5, -1, 1}, {9, 9, 9, 9, 9, 9, 0, 1, 0});
-                                        });
-                            }))
+    ASSERT_TRUE(
+        ReadObjects({{"Geometry", 1, Body()}},
+                    [](EkzIO& pIO)
+                    {
+                        Object6(pIO, "Geometry", "Geometry::Base", "Mesh",
+                                [](EkzIO& pIn)
+                                {
+                                    QuadMesh(pIn);
+                                    Shape(pIn, "Geometry::Base.Bad", {5, -1, 1}, {9, 9, 9, 9, 9, 9, 0, 1, 0});
+                                });
+                    }))
         << mStatus.GetErrorString();
     EXPECT_EQ(mStatus.GetCode(), EkzStatus::eIndexOutOfRange);
     EXPECT_NE(std::strstr(mStatus.GetErrorString(), "Bad value in array (Shape)"), nullptr);
@@ -428,8 +438,8 @@ TEST_F(EkzReaderEkz6NodesTest, HostileCountsRefuseTheirObjectBeforeAllocating)
     {
         SCOPED_TRACE(lCase.mName);
         const std::string lFullName = std::string("Geometry::") + lCase.mName;
-        ReadObjects({{"Geometry", 1, Body()}},
-                    [&](EkzIO& pIO) { Object6(pIO, "Geometry", lFullName.c_str(), lCase.mSubType, lCase.mFields); });
+        ReadObjects({{"Geometry", 1, Body()}}, [&](EkzIO& pIO)
+                    { Object6(pIO, "Geometry", lFullName.c_str(), lCase.mSubType, lCase.mFields); });
         EXPECT_EQ(Find<EkzGeometry>(lCase.mName) != nullptr, lCase.mKept);
         mScene->Clear();
     }
@@ -502,9 +512,9 @@ TEST_F(EkzReaderEkz6NodesTest, WeightsOnTheNodeMoveButNeverAPropertyOfTheNodesOw
                                             Shape(pIn, "Geometry::Face.Smile", {1}, {0, 0, 1});
                                             Shape(pIn, "Geometry::Visibility", {2}, {0, 0, 1});
                                             Properties6(pIn, false,
-                                                        [](EkzIO& p)
-                                                        {
-                                                            Property(p, false, "Face.Smile", "double", "", "AU",
+                                                        [](EkzIO& p) {
+                                                            Property(p, false, "Face.Smile", "double", "",
+                                                                     "AU",
                                                                      [](EkzIO& v) { v.FieldWriteD(60.0); });
                                                         });
                                         });

@@ -12,6 +12,8 @@
 #include <utime.h>
 #include <vector>
 
+#include "core/base/scratchfolder.h"
+
 #include <gtest/gtest.h>
 
 using hxOS::File;
@@ -26,9 +28,8 @@ class hxFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char lTemplate[] = "/tmp/hxfiletest-XXXXXX";
-        ASSERT_NE(::mkdtemp(lTemplate), nullptr);
-        mFolder = lTemplate;
+        mFolder = mScratch.Path();
+        ASSERT_FALSE(mFolder.empty());
     }
     void TearDown() override
     {
@@ -52,6 +53,7 @@ protected:
         lTimes.actime = lTimes.modtime = std::time(nullptr) - pDays * 86400;
         ::utime(path(pName).c_str(), &lTimes);
     }
+    ScratchFolder mScratch;
     std::string mFolder;
 };
 } // namespace

@@ -12,6 +12,8 @@ packages=(
   locales
   # An open peer importer and its COLLADA test models, for outside checks of the reader.
   libassimp-dev assimp-testmodels
+  # Only scripts/gen-hash-tables.sh reads it, to write the hash tables once.
+  libcrypto++-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

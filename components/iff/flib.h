@@ -201,6 +201,13 @@ _FLfile* FLsopen(const char* pName, const char* pMode, size_t pRecordSize);
 int FLclose(_FLfile* pFile);
 int FLqclose(_FLfile* pFile);
 _FLfile8* FLopen8(const char* pName, const char* pMode);
+// Creator and type are accepted and not used.
+_FLfile* FLopenCreatorType(const char* pName, const char* pMode, int pCreator, int pType);
+_FLfile8* FLopenCreatorType8(const char* pName, const char* pMode, int pCreator, int pType);
+// Closes the file (when given) and opens the name again with the mode; an absent name keeps the
+// file's own.
+_FLfile* FLreopen(const char* pName, const char* pMode, _FLfile* pFile);
+_FLfile8* FLreopen8(const char* pName, const char* pMode, _FLfile8* pFile);
 _FLfile8* FLsopen8(const char* pName, const char* pMode, size_t pRecordSize);
 int FLclose8(_FLfile8* pFile);
 int FLqclose8(_FLfile8* pFile);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <type_traits>
 
 using namespace flimpl;
@@ -259,6 +260,29 @@ _FLfile* FLopen(const char* pName, const char* pMode) { return Sopen<_FLfile>(pN
 _FLfile8* FLopen8(const char* pName, const char* pMode) { return Sopen<_FLfile8>(pName, pMode, sizeof(_FLfile8)); }
 _FLfile* FLsopen(const char* pName, const char* pMode, size_t pRecordSize) { return Sopen<_FLfile>(pName, pMode, pRecordSize); }
 _FLfile8* FLsopen8(const char* pName, const char* pMode, size_t pRecordSize) { return Sopen<_FLfile8>(pName, pMode, pRecordSize); }
+_FLfile* FLopenCreatorType(const char* pName, const char* pMode, int, int) { return FLopen(pName, pMode); }
+_FLfile8* FLopenCreatorType8(const char* pName, const char* pMode, int, int) { return FLopen8(pName, pMode); }
+
+namespace
+{
+template <class F>
+F* Reopen(const char* pName, const char* pMode, F* pFile)
+{
+    // The name may be the record's own, which closing releases.
+    std::string lName = pName ? pName : (pFile && pFile->node.name ? pFile->node.name : "");
+    if (pFile)
+        Close(pFile, true);
+    if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
+    {
+        SetError(FL_BADARGS);
+        return nullptr;
+    }
+    return Sopen<F>(lName.c_str(), pMode, sizeof(F));
+}
+} // namespace
+
+_FLfile* FLreopen(const char* pName, const char* pMode, _FLfile* pFile) { return Reopen(pName, pMode, pFile); }
+_FLfile8* FLreopen8(const char* pName, const char* pMode, _FLfile8* pFile) { return Reopen(pName, pMode, pFile); }
 int FLclose(_FLfile* pFile) { return Close(pFile, true); }
 int FLclose8(_FLfile8* pFile) { return Close(pFile, true); }
 int FLqclose(_FLfile* pFile) { return Close(pFile, false); }

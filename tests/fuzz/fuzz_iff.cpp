@@ -1,7 +1,8 @@
 // Fuzz target: the input written as a file and walked as an IFF file of each form: every group
 // entered and left, every plain entry read whole (alternately shared and owned), then the file
-// closed. The walk is a loop over the nesting, as a reader of deep files has to be.
+// closed; then parsed by the object classes with a reading callback. The walk is a loop over the nesting, as a reader of deep files has to be.
 #include "iff/flib.h"
+#include "iff/hxIffFile.h"
 
 #include <unistd.h>
 
@@ -88,6 +89,29 @@ struct Api
     void* (*mReadChunk)(F*, int32_t*, U*);
     int (*mClose)(F*);
 };
+// Reads every leaf it is handed, so a handler's reads meet the damaged parts too.
+class ReadingCallback : public hxIffParserCallback
+{
+public:
+    int iffVLeafMethod1(hxIffFile* pFile, const hxIffTag&, uint64_t pSize) override
+    {
+        if (pSize > 0 && pSize <= 4096)
+            pFile->sharedGet(static_cast<uint32_t>(pSize));
+        return 0;
+    }
+};
+
+template <class File>
+void Parse(const char* pPath)
+{
+    File lFile;
+    if (!lFile.open(pPath, "r"))
+        return;
+    ReadingCallback lCallback;
+    lCallback.setMethodsToUse(1);
+    lFile.fCallback = &lCallback;
+    lFile.parseKernel();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
@@ -105,5 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
                                                    FLendrgroup8, FLgetchunk8, FLreadchunk8, FLclose8};
     Walk<_FLfile, uint32_t>(sScratch.mPath.c_str(), kFour);
     Walk<_FLfile8, uint64_t>(sScratch.mPath.c_str(), kEight);
+    Parse<hxIffFile4>(sScratch.mPath.c_str());
+    Parse<hxIffFile8>(sScratch.mPath.c_str());
     return 0;
 }

@@ -532,3 +532,86 @@ TEST(EkzAlembicGeometryUtilsTest, BufferOnlyGrows)
     EXPECT_EQ(lUtils.GetBuffer(), lBuffer);
     EXPECT_EQ(lUtils.GetBufferSize(), 40u);
 }
+
+TEST_F(EkzAlembicReaderTest, NetworkOrderDecidesMaterialsAndTextures)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<NodeSpec> mNodes;
+        int mLamberts;     // materials in the scene (Phong counts as Lambert)
+        int mTextures;     // file textures in the scene
+        int mDiffuseLinks; // textures on the returned material's diffuse colour
+        bool mReturnsPhong;
+    };
+    const NodeSpec kFile{"file1", "file", {}, {{"fileTextureName", "a.png"}}, {}};
+    const NodeSpec kLambertColor{"lam", "lambert", {}, {}, {"color", "file1.outColor"}};
+    const NodeSpec kLambertBump{"lam", "lambert", {}, {}, {"bump", "file1.outColor"}};
+    const NodeSpec kPhong{"ph", "phong", {{"cosinePower", {12.0f}}}, {}, {}};
+    const Case kCases[] = {
+        {"file before lambert", {kFile, kLambertColor}, 1, 1, 1, false},
+        {"lambert before file", {kLambertColor, kFile}, 1, 0, 0, false},
+        {"an input that connects nothing", {kFile, kLambertBump}, 1, 1, 0, false},
+        {"lambert then phong", {kLambertColor, kPhong}, 2, 0, 0, true},
+        {"no shading node", {kFile}, 0, 0, 0, false},
+    };
+    for (const Case& lCase : kCases)
+    {
+        Archive lArchive;
+        Object& lMaterial = lArchive.mTop.Add(Material("mat", lCase.mNodes));
+        // Children of a material hang under the material's parent.
+        lMaterial.Add(Xform("under", {{0.0, 0.0, 0.0}}));
+        MeshSpec lMesh;
+        lMesh.mPoints = {{0, 0, 0, 1, 0, 0, 0, 1, 0}};
+        lMesh.mFaceIndices = {0, 1, 2};
+        lMesh.mFaceCounts = {3};
+        Object& lShape = lArchive.mTop.Add(PolyMesh("shape", lMesh));
+        // A name that no converted material bears changes nothing.
+        lShape.mProperties.Add(Leaf(Property::kScalar, ".material.assign", kString, 1, {PackStrings({"/nothing"})}));
+        EkzScene* lScene = EkzScene::Create(mManager, lCase.mName);
+        EkzAlembicReader lReader(*mManager, 5);
+        ASSERT_TRUE(lReader.FileOpen(Write("network.abc", lArchive).c_str())) << lCase.mName;
+        ASSERT_TRUE(lReader.Read(lScene)) << lCase.mName;
+        EXPECT_EQ(lScene->GetMemberCount<EkzSurfaceLambert>(), lCase.mLamberts) << lCase.mName;
+        EXPECT_EQ(lScene->GetMemberCount<EkzFileTexture>(), lCase.mTextures) << lCase.mName;
+        ASSERT_EQ(lScene->GetRootNode()->GetChildCount(), 2) << lCase.mName;
+        EXPECT_STREQ(lScene->GetRootNode()->GetChild(0)->GetName(), "under") << lCase.mName;
+        EXPECT_EQ(lScene->GetRootNode()->GetChild(1)->GetMaterialCount(), 0) << lCase.mName;
+        if (lCase.mLamberts == 0)
+            continue;
+        EkzSurfaceLambert* lFirst = lScene->GetMember<EkzSurfaceLambert>(0);
+        EXPECT_EQ(lFirst->Diffuse.GetSrcObjectCountOfClass(EkzFileTexture::ClassId), lCase.mDiffuseLinks)
+            << lCase.mName;
+        if (lCase.mReturnsPhong)
+        {
+            EkzSurfacePhong* lPhong = static_cast<EkzSurfacePhong*>(lScene->GetMember<EkzSurfaceLambert>(1));
+            ASSERT_TRUE(lPhong->Is<EkzSurfacePhong>());
+            EXPECT_EQ(lPhong->Shininess.Get(), 12.0);
+        }
+    }
+}
+
+TEST_F(EkzAlembicReaderTest, HalfPrecisionPointsAreNoReadableChannel)
+{
+    Archive lArchive;
+    Object lMesh = PolyMesh("m", [] {
+        MeshSpec lSpec;
+        lSpec.mPoints = {{0, 0, 0, 1, 0, 0, 0, 1, 0}};
+        lSpec.mFaceIndices = {0, 1, 2};
+        lSpec.mFaceCounts = {3};
+        return lSpec;
+    }());
+    // 16-bit points in two samples: a channel sized for the floats it would write, never read.
+    Property* lP = lMesh.mProperties.Find(".geom")->Find("P");
+    lP->mPod = kFloat16;
+    lP->mSamples = {Bytes(18, 0), Bytes(18, 1)};
+    lArchive.mTop.Add(lMesh);
+    AlembicInterface lInterface(true);
+    ASSERT_TRUE(lInterface.Open(Write("half.abc", lArchive).c_str(), 1));
+    unsigned int lId = 0;
+    ASSERT_TRUE(lInterface.GetChannelIdFromName("/m[P]", lId));
+    EXPECT_EQ(lInterface.GetChannelTypeSize(lId), 12u);
+    EXPECT_EQ(lInterface.GetChannelBufferLength(lId), 0u);
+    float lValues[9];
+    EXPECT_FALSE(lInterface.GetChannelBuffer(lId, lValues, 3, EkzTime()));
+}

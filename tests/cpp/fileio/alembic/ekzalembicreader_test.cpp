@@ -225,6 +225,11 @@ TEST_F(EkzAlembicReaderTest, ChannelsResolveByNameAndStayNeutralOtherwise)
     AlembicInterface lInterface(true);
     ASSERT_TRUE(lInterface.Open(lPath.c_str(), 1));
     EXPECT_TRUE(lInterface.Open(lPath.c_str(), 1));
+    AlembicInfo lInfo;
+    ASSERT_TRUE(lInterface.GetMetaData(lInfo));
+    EXPECT_STREQ(lInfo.mApplicationWriter.Buffer(), "ekz tests");
+    EXPECT_STREQ(lInfo.mDateWritten.Buffer(), "today");
+    EXPECT_EQ(lInfo.mAlembicApiVersion, 10709u);
     EkzString lName;
     EXPECT_EQ(lInterface.GetNumChannels(), 0u);
     EXPECT_EQ(lInterface.GetChannelTypeSize(0), 0u);

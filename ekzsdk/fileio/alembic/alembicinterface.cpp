@@ -1,68 +1,396 @@
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/internal/ekzclassbinding.h"
+#include "ekzsdk/fileio/alembic/internal/ekzalembicgeometryutils.h"
+#include "ekzsdk/fileio/alembic/internal/ekzalembicmaterialutils.h"
+#include "ekzsdk/fileio/alembic/internal/ekzalembicobject.h"
+#include "ekzsdk/fileio/alembic/internal/ekzalembicxformutils.h"
+#include "ekzsdk/fileio/alembic/internal/ekzabcschemas.h"
+#include "ekzsdk/fileio/ekzprogress.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcache.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzvertexcachedeformer.h"
 #include "ekzsdk/scene/geometry/internal/ekzcachefiles.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 
-AlembicInterface::AlembicInterface(bool pForCache) : mForCache(pForCache) {}
+#include <cstdlib>
+#include <cstring>
 
-AlembicInterface::~AlembicInterface() {}
+namespace
+{
+std::string LastComponent(const std::string& pPath)
+{
+    const size_t lSlash = pPath.find_last_of('/');
+    return lSlash == std::string::npos ? pPath : pPath.substr(lSlash + 1);
+}
+
+const char* const kCoreSuffix[] = {" (HDF5)", " (Ogawa)", " (Layer)", " (Unknown)"};
+} // namespace
+
+AlembicInterface::AlembicInterface(bool pKeepHierarchy)
+    : mArchive(nullptr), mMaterialUtils(nullptr), mGeometryUtils(nullptr)
+{
+    Init(nullptr, pKeepHierarchy);
+}
+
+AlembicInterface::AlembicInterface(EkzStatus* pStatus, bool pKeepHierarchy)
+    : mArchive(nullptr), mMaterialUtils(nullptr), mGeometryUtils(nullptr)
+{
+    Init(pStatus, pKeepHierarchy);
+}
+
+void AlembicInterface::Init(EkzStatus* pStatus, bool pKeepHierarchy)
+{
+    mStatus = pStatus;
+    mKeepHierarchy = pKeepHierarchy;
+    mProgress = nullptr;
+    Clear();
+}
+
+void AlembicInterface::Clear()
+{
+    for (EkzAlembicObject* lObject : mObjects)
+        EkzDelete(lObject);
+    for (Channels* lChannels : mChannels)
+        EkzDelete(lChannels);
+    mObjects.clear();
+    mChannels.clear();
+    mChannelIds.clear();
+    mNameToIndex.clear();
+    mIndexToName.clear();
+    mArchiveToIndex.clear();
+    mObjectToNode.clear();
+    EkzDelete(mMaterialUtils);
+    EkzDelete(mGeometryUtils);
+    EkzDelete(mArchive);
+    mArchive = EkzNew<EkzAbcArchive>();
+    mMaterialUtils = EkzNew<EkzAlembicMaterialUtils>();
+    mGeometryUtils = EkzNew<EkzAlembicGeometryUtils>();
+    mCoreType = eUnknown;
+    mFileName = "";
+    mRootNode = nullptr;
+    mCache = nullptr;
+    mNoVertexCache = true;
+    mCurrentObject = -1;
+    mInfo = AlembicInfo();
+}
+
+AlembicInterface::~AlembicInterface()
+{
+    for (EkzAlembicObject* lObject : mObjects)
+        EkzDelete(lObject);
+    for (Channels* lChannels : mChannels)
+        EkzDelete(lChannels);
+    EkzDelete(mMaterialUtils);
+    EkzDelete(mGeometryUtils);
+    EkzDelete(mArchive);
+}
 
 void AlembicInterface::CloseLibrary() {}
 
-bool AlembicInterface::Open(const char*, int)
+bool AlembicInterface::Open(const char* pPath, int)
 {
-    return false;
+    if (!pPath || !*pPath)
+        return false;
+    if (IsFileOpen() && mFileName == pPath)
+        return true;
+    // Another path starts afresh: nothing of an earlier archive stays behind.
+    Clear();
+    if (!mArchive->Open(pPath))
+    {
+        mCoreType = eUnknown;
+        if (mStatus)
+            mStatus->SetCode(EkzStatus::eFailure, "Invalid or unsupported Alembic archive%s", kCoreSuffix[mCoreType]);
+        return false;
+    }
+    mCoreType = eOgawa;
+    mFileName = pPath;
+    const std::string& lMeta = mArchive->GetMetaData();
+    mInfo.mApplicationWriter = EkzAbcMetaDataGet(lMeta, "_ai_Application").c_str();
+    mInfo.mAlembicVersion = EkzAbcMetaDataGet(lMeta, "_ai_AlembicVersion").c_str();
+    mInfo.mAlembicApiVersion = static_cast<unsigned int>(mArchive->GetLibraryVersion());
+    mInfo.mDateWritten = EkzAbcMetaDataGet(lMeta, "_ai_DateWritten").c_str();
+    mInfo.mUserDescription = EkzAbcMetaDataGet(lMeta, "_ai_Description").c_str();
+    FillMaps();
+    return true;
 }
 
-unsigned int AlembicInterface::GetNumChannels()
+bool AlembicInterface::IsFileOpen() const
 {
-    return 0;
+    return mArchive && mArchive->IsValid();
 }
 
-bool AlembicInterface::GetChannelName(unsigned int, EkzString&)
+void AlembicInterface::SetProgress(EkzProgress* pProgress)
 {
-    return false;
+    if (pProgress)
+        mProgress = pProgress;
 }
 
-bool AlembicInterface::GetChannelIdFromName(const char*, unsigned int&)
+bool AlembicInterface::GetMetaData(AlembicInfo& pInfo) const
 {
-    return false;
+    pInfo = mInfo;
+    return true;
 }
 
-unsigned int AlembicInterface::GetChannelNumSamples(unsigned int)
+bool AlembicInterface::IsMaterial(int pObject) const
 {
-    return 0;
+    return EkzAbcSchemaCompound(*mArchive, pObject, eAbcMaterial) >= 0;
 }
 
-bool AlembicInterface::GetChannelStartEnd(unsigned int, EkzTime&, EkzTime&)
+bool AlembicInterface::IsXForm(int pObject) const
 {
-    return false;
+    return EkzAbcSchemaCompound(*mArchive, pObject, eAbcXform) >= 0;
 }
 
-unsigned int AlembicInterface::GetChannelTypeSize(unsigned int)
+bool AlembicInterface::IsGeometry(int pObject) const
 {
-    return 0;
+    const EkzAbcSchema lSchema = EkzAbcMatchSchema(*mArchive, pObject);
+    return lSchema == eAbcPolyMesh || lSchema == eAbcCurves || lSchema == eAbcSubD || lSchema == eAbcNuPatch;
 }
 
-unsigned int AlembicInterface::GetChannelDataLength(unsigned int)
+bool AlembicInterface::IsHandled(int pObject) const
 {
-    return 0;
+    return IsMaterial(pObject) || IsGeometry(pObject) || (mKeepHierarchy && IsXForm(pObject));
 }
 
-unsigned int AlembicInterface::GetChannelBufferLength(unsigned int)
+bool AlembicInterface::GetObj(int pObject, EkzAlembicObject*& pWrapper) const
 {
-    return 0;
+    const auto lFound = mArchiveToIndex.find(pObject);
+    if (lFound == mArchiveToIndex.end())
+        return false;
+    pWrapper = mObjects[static_cast<size_t>(lFound->second)];
+    return true;
 }
 
-bool AlembicInterface::GetChannelTypeIsFloat(unsigned int)
+bool AlembicInterface::GetObjByIndex(int pIndex, int& pObject) const
 {
-    return false;
+    if (pIndex < 0 || pIndex >= GetObjectCount() || mObjects[static_cast<size_t>(pIndex)]->GetPtr() < 0)
+        return false;
+    pObject = mObjects[static_cast<size_t>(pIndex)]->GetPtr();
+    return true;
 }
 
-bool AlembicInterface::GetChannelBuffer(unsigned int, float*, unsigned int, const EkzTime&)
+EkzAlembicObject* AlembicInterface::GetWrapper(int pIndex) const
 {
-    return false;
+    return pIndex >= 0 && pIndex < GetObjectCount() ? mObjects[static_cast<size_t>(pIndex)] : nullptr;
+}
+
+const AlembicInterface::Channels* AlembicInterface::GetChannels(int pIndex) const
+{
+    return pIndex >= 0 && pIndex < static_cast<int>(mChannels.size()) ? mChannels[static_cast<size_t>(pIndex)]
+                                                                       : nullptr;
+}
+
+void AlembicInterface::FillMaps()
+{
+    // Depth-first pre-order with a stack of its own: the archive may nest deeply.
+    const std::vector<EkzAbcObject>& lObjects = mArchive->GetObjects();
+    std::vector<int> lStack(lObjects[0].mChildren.rbegin(), lObjects[0].mChildren.rend());
+    int lCounter = 0;
+    while (!lStack.empty())
+    {
+        const int lObject = lStack.back();
+        lStack.pop_back();
+        if (IsHandled(lObject))
+        {
+            mObjects.push_back(EkzNew<EkzAlembicObject>(*mArchive, lObject));
+            const std::string& lName = lObjects[static_cast<size_t>(lObject)].mFullName;
+            mNameToIndex.emplace(lName, lCounter);
+            mIndexToName.emplace(lCounter, lName);
+            mArchiveToIndex.emplace(lObject, lCounter);
+            ++lCounter;
+        }
+        const std::vector<int>& lChildren = lObjects[static_cast<size_t>(lObject)].mChildren;
+        lStack.insert(lStack.end(), lChildren.rbegin(), lChildren.rend());
+    }
+    mChannels.assign(mObjects.size(), nullptr);
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        mChannels[i] = EkzNew<Channels>();
+        mChannels[i]->mOwner = this;
+        mChannels[i]->AddChannels(mObjects[i]);
+    }
+}
+
+bool AlembicInterface::ImportInto(EkzScene* pScene)
+{
+    if (!pScene || !IsFileOpen())
+        return false;
+    mRootNode = pScene->GetRootNode();
+    const std::string lFile = LastComponent(mFileName.Buffer());
+    mCache = EkzCache::Create(pScene, (lFile + "Cache").c_str());
+    if (mCache)
+    {
+        mCache->SetCacheFileName(lFile.c_str(), mFileName.Buffer());
+        mCache->SetCacheFileFormat(EkzCache::eAlembicCache);
+    }
+    const std::vector<int>& lTop = mArchive->GetObject(0).mChildren;
+    if (mProgress)
+        mProgress->SetTotal(static_cast<float>(lTop.size() + mObjects.size() * (mKeepHierarchy ? 2 : 1) + 1));
+    for (int lChild : lTop)
+    {
+        Process(lChild, mRootNode, pScene);
+        if (mProgress)
+            mProgress->Update(1.0f);
+    }
+    if (mNoVertexCache && mCache)
+    {
+        mCache->Destroy();
+        mCache = nullptr;
+    }
+    EkzTime lStart = EKZSDK_TIME_INFINITE;
+    EkzTime lEnd = EKZSDK_TIME_MINUS_INFINITE;
+    for (EkzAlembicObject* lWrapper : mObjects)
+    {
+        const EkzTime lFirst = lWrapper->GetStartTime();
+        const EkzTime lLast = lWrapper->GetEndTime();
+        if (lFirst.Get() < lStart.Get())
+            lStart = lFirst;
+        if (lLast.Get() > lEnd.Get())
+            lEnd = lLast;
+        MakeMaterialConnections(lWrapper);
+        if (mProgress)
+            mProgress->Update(1.0f);
+    }
+    EkzAnimStack* lStack = EkzAnimStack::Create(pScene, lFile.c_str());
+    EkzAnimLayer* lLayer = nullptr;
+    if (lStack)
+    {
+        lStack->SetLocalTimeSpan(EkzTimeSpan(lStart, lEnd));
+        lStack->SetReferenceTimeSpan(EkzTimeSpan(lStart, lEnd));
+        lLayer = EkzAnimLayer::Create(lStack, "BaseLayer");
+    }
+    if (mKeepHierarchy)
+        for (EkzAlembicObject* lWrapper : mObjects)
+        {
+            const auto lNode = mObjectToNode.find(lWrapper);
+            if (lNode != mObjectToNode.end() && IsXForm(lWrapper->GetPtr()))
+                EkzAlembicXFormUtils::ConvertSampleToKey(lStart, lEnd, *mArchive, lWrapper->GetPtr(), lNode->second,
+                                                         lLayer);
+            if (mProgress)
+                mProgress->Update(1.0f);
+        }
+    return true;
+}
+
+bool AlembicInterface::Process(int pObject, EkzNode* pParent, EkzScene* pScene)
+{
+    struct Pending
+    {
+        int mObject;
+        EkzNode* mParent;
+    };
+    std::vector<Pending> lStack = {{pObject, pParent}};
+    while (!lStack.empty())
+    {
+        const Pending lEntry = lStack.back();
+        lStack.pop_back();
+        EkzAlembicObject* lWrapper = nullptr;
+        GetObj(lEntry.mObject, lWrapper);
+        EkzObject* lConverted = ConvertObject(lEntry.mObject, lEntry.mParent, pScene);
+        if (lWrapper && lConverted)
+            lWrapper->mSceneObject = lConverted;
+        EkzNode* lParent = lEntry.mParent;
+        if (!IsMaterial(lEntry.mObject) && lConverted && mKeepHierarchy && lConverted->Is<EkzNode>())
+            lParent = static_cast<EkzNode*>(lConverted);
+        const std::vector<int>& lChildren = mArchive->GetObject(lEntry.mObject).mChildren;
+        for (auto lChild = lChildren.rbegin(); lChild != lChildren.rend(); ++lChild)
+            lStack.push_back({*lChild, lParent});
+    }
+    return true;
+}
+
+EkzObject* AlembicInterface::ConvertObject(int pObject, EkzNode* pParent, EkzScene* pScene)
+{
+    if (!IsHandled(pObject))
+        return nullptr;
+    if (IsMaterial(pObject))
+        return mMaterialUtils->CreateMaterial(*mArchive, pObject, pScene, 0.0);
+    EkzAlembicObject* lWrapper = nullptr;
+    if (!pParent || !GetObj(pObject, lWrapper))
+        return nullptr;
+    EkzNode* lNode = EkzNode::Create(pScene, mArchive->GetObject(pObject).mName.c_str());
+    if (!lNode)
+        return nullptr;
+    pParent->AddChild(lNode);
+    if (mKeepHierarchy)
+    {
+        EkzAlembicXFormUtils::SetTransform(lNode, *mArchive, pObject, 0.0);
+        mObjectToNode.emplace(lWrapper, lNode);
+    }
+    EkzMesh* lMesh = nullptr;
+    if (EkzAbcMatchSchema(*mArchive, pObject) == eAbcPolyMesh)
+    {
+        lMesh = mGeometryUtils->CreateMesh(*mArchive, pObject, pScene, !mKeepHierarchy, 0.0);
+        if (lMesh)
+            lNode->SetNodeAttribute(lMesh);
+    }
+    if (lMesh && mCache && lWrapper->IsAnimated())
+    {
+        mNoVertexCache = false;
+        CreateDeformers(pObject, lWrapper, lNode, pScene);
+    }
+    return lNode;
+}
+
+void AlembicInterface::CreateDeformers(int pObject, EkzAlembicObject* pWrapper, EkzNode* pNode, EkzScene* pScene)
+{
+    EkzGeometry* lGeometry = pNode->GetGeometry();
+    const EkzAbcObject& lObject = mArchive->GetObject(pObject);
+    for (EkzAlembicObject::EKind lKind : {EkzAlembicObject::eScalar, EkzAlembicObject::eArray})
+        for (int i = 0; i < pWrapper->GetPropertyCount(lKind); ++i)
+        {
+            const EkzAbcProperty& lProperty = mArchive->GetProperty(pWrapper->GetProperty(lKind, i));
+            if (lProperty.IsConstant() || lProperty.mNumSamples <= 1 || lProperty.mName == ".selfBnds")
+                continue;
+            EkzVertexCacheDeformer* lDeformer = EkzVertexCacheDeformer::Create(pScene, lObject.mName.c_str());
+            if (!lDeformer)
+                continue;
+            lDeformer->SetCache(mCache);
+            lDeformer->Active.Set(true);
+            lDeformer->Channel.Set(EkzString((lObject.mFullName + "[" + lProperty.mName + "]").c_str()));
+            EkzVertexCacheDeformer::ECacheChannelType lType = EkzVertexCacheDeformer::eUserDefined;
+            if (lProperty.mName == "P")
+                lType = EkzVertexCacheDeformer::ePositions;
+            else if (lProperty.mName == "N")
+                lType = EkzVertexCacheDeformer::eNormals;
+            else if (lProperty.mName == "U")
+                lType = EkzVertexCacheDeformer::eUVs;
+            lDeformer->Type.Set(lType);
+            if (lGeometry)
+                lGeometry->AddDeformer(lDeformer);
+        }
+}
+
+void AlembicInterface::MakeMaterialConnections(EkzAlembicObject* pWrapper)
+{
+    const int lAssign = pWrapper->FindProperty(EkzAlembicObject::eScalar, ".material.assign");
+    std::vector<std::string> lTexts;
+    if (lAssign < 0 || !mArchive->ReadStrings(lAssign, 0, lTexts) || lTexts.size() != 1)
+        return;
+    EkzSurfaceMaterial* lMaterial = mMaterialUtils->Find(lTexts[0].c_str());
+    if (!lMaterial || !pWrapper->mSceneObject || !pWrapper->mSceneObject->Is<EkzNode>())
+        return;
+    EkzNode* lNode = static_cast<EkzNode*>(pWrapper->mSceneObject);
+    lNode->AddMaterial(lMaterial);
+    EkzGeometry* lGeometry = lNode->GetGeometry();
+    if (!lGeometry)
+        return;
+    EkzLayerElementMaterial* lElement = lGeometry->GetElementMaterial(0);
+    if (!lElement)
+        lElement = lGeometry->CreateElementMaterial();
+    if (!lElement)
+        return;
+    lElement->SetMappingMode(EkzLayerElement::eAllSame);
+    lElement->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lElement->GetIndexArray().Add(0);
 }
 
 // The only format that opens a library of its own.

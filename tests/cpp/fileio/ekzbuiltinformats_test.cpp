@@ -38,7 +38,7 @@ const ReaderRow kReaders[] = {
     {"obj", "Tavel OBJ (*.obj)", "The OBJ reader is not available in this build"},
     {"3ds", "Quarrow 3DS (*.3ds)", "The 3DS reader is not available in this build"},
     {"dae", "Collada DAE (*.dae)", "Unable to parse xml/dae file"},
-    {"abc", "Alembic ABC (*.abc)", "The Alembic reader is not available in this build"},
+    {"abc", "Alembic ABC (*.abc)", "Invalid or unsupported Alembic archive (Unknown)"},
     {"bvh", "Biovision BVH (*.bvh)", "The BVH reader is not available in this build"},
     {"htr", "Motion Analysis HTR (*.htr)", "The HTR reader is not available in this build"},
     {"trc", "Motion Analysis TRC (*.trc)", "The TRC reader is not available in this build"},
@@ -259,7 +259,7 @@ TEST_F(EkzBuiltinFormatsTest, CreatorsHandTheReaderTheImportersStatusSettingsAnd
     EXPECT_FALSE(lAbc->FileOpen("x.abc"));
     EXPECT_TRUE(mImporter->GetStatus());
     EXPECT_STREQ(static_cast<EkzAlembicReader*>(lAbc)->GetOwnStatus().GetErrorString(),
-                 "The Alembic reader is not available in this build");
+                 "Invalid or unsupported Alembic archive (Unknown)");
     EkzDelete(lAbc);
 }
 

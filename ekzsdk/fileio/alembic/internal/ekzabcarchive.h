@@ -1,0 +1,154 @@
+#ifndef EKZSDK_FILEIO_ALEMBIC_INTERNAL_EKZABCARCHIVE_H
+#define EKZSDK_FILEIO_ALEMBIC_INTERNAL_EKZABCARCHIVE_H
+
+#include "ekzsdk/fileio/alembic/internal/ekzogawafile.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// The plain-old-data types of properties, in their stored numbering.
+enum EkzAbcPod
+{
+    eAbcBool = 0,
+    eAbcUint8,
+    eAbcInt8,
+    eAbcUint16,
+    eAbcInt16,
+    eAbcUint32,
+    eAbcInt32,
+    eAbcUint64,
+    eAbcInt64,
+    eAbcFloat16,
+    eAbcFloat32,
+    eAbcFloat64,
+    eAbcString,
+    eAbcWstring,
+    eAbcPodCount
+};
+
+// Bytes of one component as stored (strings: the size of the library's text value).
+unsigned int EkzAbcPodBytes(int pPod);
+// Bytes of one stored component in a sample (strings are stored as 8- or 32-bit units).
+unsigned int EkzAbcPodStoredBytes(int pPod);
+
+// "key=value;key=value" texts of objects and properties.
+std::string EkzAbcMetaDataGet(const std::string& pMetaData, const char* pKey);
+
+// How the samples of a property are spread in time.
+struct EkzAbcTimeSampling
+{
+    enum EKind
+    {
+        eUniform,
+        eCyclic,
+        eAcyclic
+    };
+    static double AcyclicTimePerCycle();
+
+    EKind mKind = eUniform;
+    double mTimePerCycle = 1.0;
+    std::vector<double> mTimes = {0.0};
+
+    // An acyclic sampling ends at its last stored time; no index throws.
+    double GetSampleTime(uint64_t pIndex) const;
+    // Index of the sample nearest to the time among pCount samples (0 when there are none).
+    uint64_t GetNearIndex(double pSeconds, uint64_t pCount) const;
+    // Last sample at or before the time, first at or after it (clamped to the samples).
+    uint64_t GetFloorIndex(double pSeconds, uint64_t pCount) const;
+    uint64_t GetCeilIndex(double pSeconds, uint64_t pCount) const;
+};
+
+struct EkzAbcProperty
+{
+    enum EType
+    {
+        eCompound = 0,
+        eScalar = 1,
+        eArray = 2
+    };
+    std::string mName;
+    std::string mMetaData;
+    int mType = eCompound;
+    int mPod = eAbcFloat32;
+    unsigned int mExtent = 1;
+    uint32_t mNumSamples = 0;
+    uint32_t mFirstChanged = 0;
+    uint32_t mLastChanged = 0;
+    uint32_t mTimeSampling = 0;
+    int mParent = -1;
+    // Compounds: the indices of their properties in order; others: their sample references.
+    std::vector<int> mChildren;
+    std::vector<uint64_t> mSamples;
+
+    bool IsConstant() const { return mNumSamples <= 1 || (mFirstChanged == 0 && mLastChanged == 0); }
+    // Which stored sample serves the sample index (clamped to the samples).
+    uint64_t StoredIndex(uint64_t pIndex) const;
+};
+
+struct EkzAbcObject
+{
+    std::string mName;
+    std::string mFullName;
+    std::string mMetaData;
+    int mParent = -1;
+    std::vector<int> mChildren;
+    // The top compound of the object's properties, or -1.
+    int mProperties = -1;
+};
+
+// One open archive: the whole object and property tree is read and checked at open; sample
+// bytes are read on demand, each read checked against what the header promised.
+class EkzAbcArchive
+{
+public:
+    static const int kMaxDepth = 1024;
+
+    EkzAbcArchive();
+    bool Open(const char* pPath);
+    bool IsValid() const { return mValid; }
+
+    const std::vector<EkzAbcObject>& GetObjects() const { return mObjects; }
+    const EkzAbcObject& GetObject(int pIndex) const { return mObjects[static_cast<size_t>(pIndex)]; }
+    const EkzAbcProperty& GetProperty(int pIndex) const { return mProperties[static_cast<size_t>(pIndex)]; }
+    int GetPropertyCount() const { return static_cast<int>(mProperties.size()); }
+    const EkzAbcTimeSampling& GetTimeSampling(uint32_t pIndex) const;
+    const std::string& GetMetaData() const { return mMetaData; }
+    int32_t GetLibraryVersion() const { return mLibraryVersion; }
+
+    // The child property of a compound by name, or -1.
+    int FindProperty(int pCompound, const std::string& pName) const;
+    // The payload of a stored sample: at most pLimit bytes, past the 16-byte key.
+    bool ReadSampleBytes(int pProperty, uint64_t pIndex, std::vector<uint8_t>& pBytes, uint64_t pLimit) const;
+    // The element count of an array sample, checked against its bytes, without reading them.
+    bool GetArraySampleSize(int pProperty, uint64_t pIndex, uint64_t& pElements) const;
+    // Reads an array sample of exactly pElements elements into pOut (pElements * extent * pod bytes).
+    bool ReadArraySample(int pProperty, uint64_t pIndex, void* pOut, uint64_t pElements) const;
+    // The decoded texts of a string or wide-string scalar sample.
+    bool ReadStrings(int pProperty, uint64_t pIndex, std::vector<std::string>& pTexts) const;
+    bool ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const;
+    // A scalar or array sample's components as doubles (numbers only).
+    bool ReadNumbers(int pProperty, uint64_t pIndex, std::vector<double>& pValues) const;
+
+private:
+    bool Fail();
+    bool ReadIndexedMetaData(uint64_t pReference);
+    bool ReadTimeSamplings(uint64_t pReference);
+    bool ReadObjects(uint64_t pTopGroup);
+    bool ReadPropertyTree(uint64_t pGroup, int pObject, std::unordered_set<uint64_t>& pSeen);
+    bool ReadUnseenGroup(uint64_t pGroup, std::unordered_set<uint64_t>& pSeen, std::vector<uint64_t>& pChildren) const;
+    bool ResolveMetaData(uint32_t pIndex, std::string& pText) const;
+    bool ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const;
+
+    EkzOgawaFile mFile;
+    bool mValid;
+    int32_t mLibraryVersion;
+    std::string mMetaData;
+    std::vector<std::string> mIndexedMetaData;
+    std::vector<EkzAbcTimeSampling> mTimeSamplings;
+    std::vector<EkzAbcObject> mObjects;
+    std::vector<EkzAbcProperty> mProperties;
+};
+
+#endif

@@ -1,0 +1,92 @@
+// Fuzz target: the input written as an ".abc" file, imported into a scene by the Alembic reader;
+// then the cache object's interface opens it too and reads every channel of each mesh at two
+// times. One manager serves every input; each import gets a scene of its own.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/alembic/alembicinterface.h"
+#include "ekzsdk/fileio/alembic/ekzalembicreader.h"
+#include "ekzsdk/fileio/alembic/internal/ekzabcarchive.h"
+#include "ekzsdk/scene/ekzscene.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Channel reads are sized by the archive; larger ones are skipped rather than allocated.
+const unsigned int kMaxElements = 1u << 20;
+
+struct Context
+{
+    Context()
+    {
+        const char* lFolder = std::getenv("TMPDIR");
+        mPath = std::string(lFolder && *lFolder ? lFolder : P_tmpdir) + "/ekz-fuzz-alembic-" +
+                std::to_string(getpid()) + ".abc";
+        mManager = EkzManager::Create();
+    }
+    ~Context()
+    {
+        mManager->Destroy();
+        std::remove(mPath.c_str());
+    }
+    std::string mPath;
+    EkzManager* mManager = nullptr;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
+{
+    static Context sContext;
+    std::FILE* lFile = std::fopen(sContext.mPath.c_str(), "wb");
+    if (!lFile)
+        return 0;
+    const bool lWritten = std::fwrite(pData, 1, pSize, lFile) == pSize;
+    if (std::fclose(lFile) != 0 || !lWritten)
+        return 0;
+
+    EkzScene* lScene = EkzScene::Create(sContext.mManager, "scene");
+    {
+        EkzAlembicReader lReader(*sContext.mManager, 5);
+        if (lReader.FileOpen(sContext.mPath.c_str()))
+            lReader.Read(lScene);
+    }
+    lScene->Destroy(true);
+
+    AlembicInterface lInterface(true);
+    if (!lInterface.Open(sContext.mPath.c_str(), 1))
+        return 0;
+    std::vector<float> lBuffer;
+    for (int i = 0; i < lInterface.GetObjectCount() && i < 64; ++i)
+    {
+        const AlembicInterface::Channels* lChannels = lInterface.GetChannels(i);
+        if (!lChannels)
+            continue;
+        for (const AlembicInterface::Channels::PropertyInfo& lInfo : lChannels->mProperties)
+        {
+            EkzAlembicObject* lWrapper = lInterface.GetWrapper(i);
+            unsigned int lId = 0;
+            int lArchiveObject = -1;
+            if (!lWrapper || !lInterface.GetObjByIndex(i, lArchiveObject))
+                continue;
+            const std::string lName = lInterface.GetArchive().GetObject(lArchiveObject).mFullName + "[" +
+                                      lInfo.mName.Buffer() + "]";
+            if (!lInterface.GetChannelIdFromName(lName.c_str(), lId))
+                continue;
+            const unsigned int lLength = lInterface.GetChannelBufferLength(lId);
+            const unsigned int lComponents = lInterface.GetChannelDataLength(lId);
+            EkzTime lStart, lEnd;
+            lInterface.GetChannelStartEnd(lId, lStart, lEnd);
+            lInterface.GetChannelNumSamples(lId);
+            if (lLength == 0 || lLength > kMaxElements || lComponents == 0 || lComponents > 3)
+                continue;
+            lBuffer.assign(static_cast<size_t>(lLength) * lComponents, 0.0f);
+            lInterface.GetChannelBuffer(lId, lBuffer.data(), lLength, lStart);
+            lInterface.GetChannelBuffer(lId, lBuffer.data(), lLength, lEnd);
+        }
+    }
+    return 0;
+}

@@ -155,6 +155,15 @@ TEST_F(EkzReaderEkz6ShadingTest, MaterialsTakeTheirShadingModelAndOlderColoursCo
     EXPECT_DOUBLE_EQ(lNew->TransparencyFactor.Get(), EkzSurfacePhong::Create(mManager, "x")->TransparencyFactor.Get());
 }
 
+TEST_F(EkzReaderEkz6ShadingTest, AHostMaterialClassThatIsNoSurfaceMaterialLeavesTheChoiceToTheModel)
+{
+    mManager->Internal_RegisterEkzClass("HLVRSurfaceMaterialDefinition", EkzObject::ClassId);
+    ASSERT_TRUE(ReadObjects("Material",
+                            [](EkzIO& pIO) { Object6(pIO, "Material", "Material::hosted", "Lambert", Body()); }))
+        << mStatus.GetErrorString();
+    EXPECT_NE(Source<EkzSurfaceLambert>("hosted"), nullptr);
+}
+
 TEST_F(EkzReaderEkz6ShadingTest, TexturesReadNamesPlacementAlphaSourceAndCroppingInFileOrder)
 {
     ASSERT_TRUE(ReadObjects("Texture",

@@ -317,6 +317,51 @@ TEST_F(EkzReaderEkz6TakesTest, LayersTimeWarpsAndLayerNamesBuildTheStackAndTheTa
               true);
 }
 
+TEST_F(EkzReaderEkz6TakesTest, StoredLayerNodesGiveCurveNodesOnLayersMadeAsTheStackLacksThem)
+{
+    WriteTakes(
+        [](EkzIO& pIO)
+        {
+            Take(pIO, "take",
+                 [](EkzIO& pTake)
+                 {
+                     CubeEntry(pTake,
+                               [](EkzIO& pCube)
+                               {
+                                   // A base curve and two layers of their own keys.
+                                   KFCurveNode* lNode = EkzNew<KFCurveNode>("Visibility", "Visibility", nullptr, 0, 0);
+                                   lNode->FCurveSet(handtakes6::Curve(Keys{EkzTime(0), 2, 1.0f}), true);
+                                   KFCurveNode* lAbove = lNode;
+                                   for (int k = 1; k <= 2; ++k)
+                                   {
+                                       KFCurveNode* lLayer =
+                                           EkzNew<KFCurveNode>("Visibility", "Visibility", nullptr, 0, k);
+                                       lLayer->FCurveSet(handtakes6::Curve(Keys{EkzTime(0), 2 + k, 0.0f}), true);
+                                       lAbove->LayerSet(lLayer);
+                                       lAbove = lLayer;
+                                   }
+                                   lNode->EkzStore(&pCube, false, false, true, "Channel", true, KFCurve::V4005);
+                                   lNode->Destroy();
+                               });
+                 });
+        });
+    ASSERT_TRUE(Read()) << mStatus.GetErrorString();
+    EkzAnimStack* lStack = Stack("take");
+    ASSERT_NE(lStack, nullptr);
+    for (int k = 0; k <= 2; ++k)
+    {
+        SCOPED_TRACE(k);
+        EkzAnimLayer* lLayer = Layer(lStack, k);
+        ASSERT_NE(lLayer, nullptr);
+        if (k > 0)
+            EXPECT_EQ(lLayer->GetName(), "Layer" + std::to_string(k));
+        EkzAnimCurveNode* lCurveNode = Cube()->Visibility.GetCurveNode(lLayer);
+        ASSERT_NE(lCurveNode, nullptr);
+        ASSERT_NE(lCurveNode->GetCurve(0u), nullptr);
+        EXPECT_EQ(lCurveNode->GetCurve(0u)->KeyGetCount(), 2 + k);
+    }
+}
+
 TEST_F(EkzReaderEkz6TakesTest, ASideFileHoldsTheTakeAndAMissingOneLeavesItToTheTakesBlock)
 {
     WriteTakes(

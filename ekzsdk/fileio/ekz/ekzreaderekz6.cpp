@@ -418,9 +418,9 @@ void EkzReaderEkz6::ReadConnectionSection(EkzDocument& pDocument)
     EkzNamedConnectionRecord::ReadSection6(*mContext, &pDocument);
 }
 
-bool EkzReaderEkz6::ReadTakesAndAnimation(EkzDocument&)
+bool EkzReaderEkz6::ReadTakesAndAnimation(EkzDocument& pDocument)
 {
-    return true;
+    return ReadDocumentAnimation(pDocument);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,18 +94,6 @@ EkzDocumentInfo* ReadDocumentInfo(EkzReadContext& pContext, const EkzString& pTy
     return lInfo;
 }
 
-// Version-6 images hold one int value per byte.
-void ReadImageBytes(EkzIO& pFile, EkzThumbnail& pThumbnail)
-{
-    const EkzLongLong lSize = pThumbnail.GetSizeInBytes();
-    if (lSize <= 0 || pFile.FieldReadGetCount() != lSize)
-        return;
-    std::vector<unsigned char> lBytes(static_cast<size_t>(lSize));
-    for (unsigned char& lByte : lBytes)
-        lByte = static_cast<unsigned char>(pFile.FieldReadI());
-    pThumbnail.SetThumbnailImage(lBytes.data());
-}
-
 bool WriteDocumentDescription(EkzWriteContext& pContext, EkzDocument& pDocument, bool pWithSceneInfo)
 {
     EkzIO& lFile = pContext.File();
@@ -443,6 +431,18 @@ void EkzDocumentInfoRecord::Write(EkzWriteContext& pContext, EkzDocumentInfo& pI
 // ---------------------------------------------------------------------------------------------
 // Thumbnails
 
+bool EkzThumbnailRecord::ReadVersion6ImageBytes(EkzIO& pFile, EkzThumbnail& pThumbnail)
+{
+    const EkzLongLong lSize = pThumbnail.GetSizeInBytes();
+    if (lSize <= 0 || pFile.FieldReadGetCount() != lSize)
+        return false;
+    std::vector<unsigned char> lBytes(static_cast<size_t>(lSize));
+    for (unsigned char& lByte : lBytes)
+        lByte = static_cast<unsigned char>(pFile.FieldReadI());
+    pThumbnail.SetThumbnailImage(lBytes.data());
+    return true;
+}
+
 EkzThumbnail* EkzThumbnailRecord::Read(EkzReadContext& pContext)
 {
     if (!pContext.mFile || !pContext.mFile->FieldReadBegin(EkzFields::kThumbnail))
@@ -470,7 +470,7 @@ EkzThumbnail* EkzThumbnailRecord::Read(EkzReadContext& pContext)
             {
                 // An image of another size than the thumbnail's is not taken.
                 if (pContext.mVersion6)
-                    ReadImageBytes(lFile, *lThumbnail);
+                    ReadVersion6ImageBytes(lFile, *lThumbnail);
                 else
                 {
                     int lCount = 0;

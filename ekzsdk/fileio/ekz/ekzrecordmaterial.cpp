@@ -261,8 +261,9 @@ EkzObject* EkzSurfaceMaterialRecord::Read(EkzReadContext& pContext, const EkzStr
             lObject->SetName(pName.Buffer());
         }
     }
-    else if (lDefinition.IsValid())
+    else if (lDefinition.IsValid() && lDefinition.Is(EkzSurfaceMaterial::ClassId))
     {
+        // A host's class that is no surface material has nothing to fill: the model decides.
         lObject = lManager.CreateNewObjectFromClassId(lDefinition, pName.Buffer());
         if (lObject && !IsOf(lObject, EkzSurfaceMaterial::ClassId))
         {

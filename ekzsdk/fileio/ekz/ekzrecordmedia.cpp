@@ -8,6 +8,7 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordobject.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnotify.h"
@@ -43,57 +44,6 @@ EkzString ReadFolder(EkzIO& pFile)
         return EkzString();
     EkzString lFolder = EkzPathUtils::GetFolderName(EkzPathUtils::Resolve(lName).Buffer());
     return EkzPathUtils::IsRelative(lFolder.Buffer()) ? EkzString() : lFolder;
-}
-
-// The relative name beside the file being read, when that is a regular file inside its folder;
-// empty otherwise. Names are only tested, never opened.
-EkzString BesideReadFile(EkzIO& pFile, const EkzString& pRelative)
-{
-    if (pRelative.IsEmpty() || !EkzPathUtils::IsRelative(pRelative.Buffer()))
-        return EkzString();
-    const EkzString lFolder = ReadFolder(pFile);
-    if (lFolder.IsEmpty())
-        return EkzString();
-    const EkzString lCandidate = EkzPathUtils::Clean((lFolder + "/" + pRelative).Buffer());
-    const std::string lInside = std::string(EkzPathUtils::Clean(lFolder.Buffer()).Buffer()) + "/";
-    if (std::strncmp(lCandidate.Buffer(), lInside.c_str(), lInside.size()) != 0)
-        return EkzString();
-    return EkzIsEmbeddableFile(lCandidate.Buffer()) ? lCandidate : EkzString();
-}
-
-// Extracts the record's "Content" into the media folder; F and R may change to the extracted
-// file's names.
-void ExtractContent(EkzReadContext& pContext, EkzString& pFileName, EkzString& pRelative,
-                    const EkzClassId& pClassId)
-{
-    EkzIO& lFile = pContext.File();
-    if (!lFile.FieldReadBegin(EkzFields::kContent))
-        return;
-    const EkzString lFolder = pContext.MediaDirectory(!lFile.GetHaveEmbeddedFileCallback());
-    lFile.FieldReadEmbeddedFile(pFileName, pRelative, lFolder.Buffer(), nullptr, pClassId);
-    lFile.FieldReadEnd();
-}
-
-// The clip steps shared by video and audio, past the clip's property block.
-bool ReadClip(EkzReadContext& pContext, EkzMediaClip& pClip, EkzString pFileName, EkzString pRelative,
-              const EkzClassId& pClassId)
-{
-    EkzIO& lFile = pContext.File();
-    pClip.SetOriginalFormat(true);
-    pClip.SetOriginalFilename(pFileName.Buffer());
-    const bool lExtract = pContext.mSwitches.mExtractEmbeddedData;
-    if (lExtract)
-        ExtractContent(pContext, pFileName, pRelative, pClassId);
-    pClip.SetFileName(pFileName.Buffer());
-    pClip.SetRelativeFileName(pRelative.Buffer());
-    if (lExtract && !lFile.GetHaveEmbeddedFileCallback() &&
-        !EkzFileUtils::Exist(pClip.GetFileName().Buffer()))
-    {
-        const EkzString lFound = BesideReadFile(lFile, pClip.GetRelativeFileName());
-        if (!lFound.IsEmpty())
-            pClip.SetFileName(lFound.Buffer());
-    }
-    return !pFileName.IsEmpty();
 }
 
 // The clip's relative name as the record holds it: the one the clip was given, else its file
@@ -150,6 +100,54 @@ bool WriteContent(EkzWriteContext& pContext, const EkzString& pFileName, const E
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Clip files, shared by the readers of every version
+
+EkzString EkzMediaRecord::BesideReadFile(EkzIO& pFile, const EkzString& pRelative)
+{
+    if (pRelative.IsEmpty() || !EkzPathUtils::IsRelative(pRelative.Buffer()))
+        return EkzString();
+    const EkzString lFolder = ReadFolder(pFile);
+    if (lFolder.IsEmpty())
+        return EkzString();
+    const EkzString lCandidate = EkzPathUtils::Clean((lFolder + "/" + pRelative).Buffer());
+    const std::string lInside = std::string(EkzPathUtils::Clean(lFolder.Buffer()).Buffer()) + "/";
+    if (std::strncmp(lCandidate.Buffer(), lInside.c_str(), lInside.size()) != 0)
+        return EkzString();
+    return EkzIsEmbeddableFile(lCandidate.Buffer()) ? lCandidate : EkzString();
+}
+
+bool EkzMediaRecord::ExtractContent(EkzReadContext& pContext, EkzString& pFileName, EkzString& pRelative,
+                                    const EkzClassId& pClassId)
+{
+    EkzIO& lFile = pContext.File();
+    if (!lFile.FieldReadBegin(EkzFields::kContent))
+        return false;
+    const EkzString lFolder = pContext.MediaDirectory(!lFile.GetHaveEmbeddedFileCallback());
+    const bool lDone = lFile.FieldReadEmbeddedFile(pFileName, pRelative, lFolder.Buffer(), nullptr, pClassId);
+    lFile.FieldReadEnd();
+    return lDone;
+}
+
+bool EkzMediaRecord::ReadClipFiles(EkzReadContext& pContext, EkzMediaClip& pClip, EkzString pFileName,
+                                   EkzString pRelative, const EkzClassId& pClassId)
+{
+    EkzIO& lFile = pContext.File();
+    const bool lExtract = pContext.mSwitches.mExtractEmbeddedData;
+    if (lExtract)
+        ExtractContent(pContext, pFileName, pRelative, pClassId);
+    pClip.SetFileName(pFileName.Buffer());
+    pClip.SetRelativeFileName(pRelative.Buffer());
+    if (lExtract && !lFile.GetHaveEmbeddedFileCallback() &&
+        !EkzFileUtils::Exist(pClip.GetFileName().Buffer()))
+    {
+        const EkzString lFound = BesideReadFile(lFile, pClip.GetRelativeFileName());
+        if (!lFound.IsEmpty())
+            pClip.SetFileName(lFound.Buffer());
+    }
+    return !pFileName.IsEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Video
 
 bool EkzVideoRecord::Read(EkzReadContext& pContext, EkzVideo& pVideo)
@@ -160,8 +158,10 @@ bool EkzVideoRecord::Read(EkzReadContext& pContext, EkzVideo& pVideo)
         return true;
     EkzIO& lFile = pContext.File();
     pVideo.ImageTextureSetMipMap(lFile.FieldReadB(kUseMipMap, false));
-    ReadClip(pContext, pVideo, pVideo.GetFileName(), EkzString(lFile.FieldReadC(kRelativeFilename, "")),
-             EkzVideo::ClassId);
+    pVideo.SetOriginalFormat(true);
+    pVideo.SetOriginalFilename(pVideo.GetFileName().Buffer());
+    EkzMediaRecord::ReadClipFiles(pContext, pVideo, pVideo.GetFileName(),
+                                  EkzString(lFile.FieldReadC(kRelativeFilename, "")), EkzVideo::ClassId);
     // What the file names is the clip's business: the record stays whatever it found.
     return true;
 }
@@ -203,7 +203,10 @@ bool EkzAudioRecord::Read(EkzReadContext& pContext, EkzAudio& pAudio)
     const EkzObject* lReferenced = pAudio.GetReferenceTo();
     if (lReferenced && lReferenced->Is<EkzAudio>())
         return true;
-    ReadClip(pContext, pAudio, pAudio.GetFileName(), pAudio.GetRelativeFileName(), EkzAudio::ClassId);
+    pAudio.SetOriginalFormat(true);
+    pAudio.SetOriginalFilename(pAudio.GetFileName().Buffer());
+    EkzMediaRecord::ReadClipFiles(pContext, pAudio, pAudio.GetFileName(), pAudio.GetRelativeFileName(),
+                                  EkzAudio::ClassId);
     return true;
 }
 
@@ -239,11 +242,21 @@ bool EkzThumbnailRecord::Read(EkzReadContext& pContext, EkzThumbnail& pThumbnail
     if (pThumbnail.GetSize() == EkzThumbnail::eNotSet || lBytes <= 0 ||
         !lFile.FieldReadBegin(EkzFields::kImageData))
         return true;
-    int lCount = 0;
-    const unsigned char* lImage = lFile.FieldReadArrayBytes(lCount);
-    if (lImage && lCount == lBytes)
-        pThumbnail.SetThumbnailImage(lImage);
+    bool lTaken = false;
+    if (pContext.mVersion6)
+    {
+        // Version-6 images hold one int value per byte.
+        lTaken = EkzThumbnailRecord::ReadVersion6ImageBytes(lFile, pThumbnail);
+    }
     else
+    {
+        int lCount = 0;
+        const unsigned char* lImage = lFile.FieldReadArrayBytes(lCount);
+        lTaken = lImage && lCount == lBytes;
+        if (lTaken)
+            pThumbnail.SetThumbnailImage(lImage);
+    }
+    if (!lTaken)
         EkzRecordNotify::Warning(pContext.mManager,
                                  EkzString("Thumbnail '") + pThumbnail.GetName() +
                                      "': its image data does not match its size and is left out.");
@@ -299,7 +312,7 @@ bool EkzCacheRecord::Read(EkzReadContext& pContext, EkzCache& pCache)
     pCache.GetCacheFileName(lRelative, lAbsolute);
     if (EkzFileUtils::Exist(lAbsolute.Buffer()))
         return true;
-    const EkzString lFound = BesideReadFile(pContext.File(), lRelative);
+    const EkzString lFound = EkzMediaRecord::BesideReadFile(pContext.File(), lRelative);
     if (!lFound.IsEmpty())
         pCache.SetCacheFileName(lRelative.Buffer(), lFound.Buffer());
     return true;

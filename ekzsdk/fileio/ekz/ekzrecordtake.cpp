@@ -26,10 +26,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace
-{
-// Whether a take's side file may be opened: a regular file inside the native file's folder.
-bool IsSafeTakeFile(const EkzIO* pFile, const char* pRelativeName, EkzString& pFullPath)
+bool EkzTakeRecord::IsSafeTakeFile(const EkzIO* pFile, const char* pRelativeName, EkzString& pFullPath)
 {
     // The name comes from the file: only a regular file beside the native file, or below it, is
     // opened, never an absolute path, a way out of the folder or a device.
@@ -53,6 +50,9 @@ bool IsSafeTakeFile(const EkzIO* pFile, const char* pRelativeName, EkzString& pF
     struct stat lInfo;
     return ::stat(pFullPath.Buffer(), &lInfo) == 0 && S_ISREG(lInfo.st_mode);
 }
+
+namespace
+{
 
 void ReadTakeValues(EkzIO& pIO, EkzTakeInfo& pTake)
 {

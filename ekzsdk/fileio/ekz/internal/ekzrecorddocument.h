@@ -72,6 +72,9 @@ namespace EkzThumbnailRecord
 {
 // The record at the current level; null without one, or without an image size.
 EkzThumbnail* Read(EkzReadContext& pContext);
+// The "ImageData" field being read in the version-6 form, one int per byte, into the image;
+// false, leaving the image, unless it holds exactly the thumbnail's byte count.
+bool ReadVersion6ImageBytes(EkzIO& pFile, EkzThumbnail& pThumbnail);
 // Nothing for a null thumbnail or one without a size; false when the write failed.
 bool Write(EkzWriteContext& pContext, EkzThumbnail* pThumbnail);
 } // namespace EkzThumbnailRecord

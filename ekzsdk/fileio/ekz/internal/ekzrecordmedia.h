@@ -1,9 +1,14 @@
 #ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDMEDIA_H
 #define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDMEDIA_H
 
+#include "ekzsdk/core/base/ekzstring.h"
+
 class EkzAudio;
 class EkzCache;
+class EkzClassId;
 class EkzDocument;
+class EkzIO;
+class EkzMediaClip;
 class EkzReadContext;
 class EkzThumbnail;
 class EkzVideo;
@@ -42,6 +47,19 @@ bool Read(EkzReadContext& pContext, EkzCache& pCache);
 
 namespace EkzMediaRecord
 {
+// The relative name beside the file being read, when it names a regular file inside that
+// file's folder; empty otherwise, and always for a read from memory or a stream.
+EkzString BesideReadFile(EkzIO& pFile, const EkzString& pRelative);
+// The open block's "Content" extracted by the field layer into the media folder, or handed to
+// the callback; the names become the extracted file's. False when there is none or it failed.
+bool ExtractContent(EkzReadContext& pContext, EkzString& pFileName, EkzString& pRelative,
+                    const EkzClassId& pClassId);
+// A clip's file names past its property block: the content extracted when embedded data is,
+// and a missing file looked for beside the file being read when no callback takes the files.
+// True when the name taken, after extraction, is not empty.
+bool ReadClipFiles(EkzReadContext& pContext, EkzMediaClip& pClip, EkzString pFileName, EkzString pRelative,
+                   const EkzClassId& pClassId);
+
 // After the objects: media names of textures, cameras and light gobos are looked up in the
 // read's table of renamed media, which this reader never fills.
 bool ReadMedia(EkzReadContext& pContext, EkzDocument* pDocument);

@@ -5,7 +5,9 @@
 
 
 class EkzDocument;
+class EkzIO;
 class EkzReadContext;
+class EkzString;
 class EkzTakeInfo;
 class EkzWriteContext;
 
@@ -23,6 +25,9 @@ void Read(EkzReadContext& pContext, EkzArray<EkzTakeInfo*>& pTakes);
 bool ReadDocumentAnimation(EkzReadContext& pContext, EkzDocument* pDocument,
                            const EkzArray<EkzTakeInfo*>& pTakes);
 void Destroy(EkzArray<EkzTakeInfo*>& pTakes);
+// Whether a take's side file named in the file may be opened: a relative name of a regular file
+// inside the native file's folder, never a way out of it; pFullPath is its path.
+bool IsSafeTakeFile(const EkzIO* pFile, const char* pRelativeName, EkzString& pFullPath);
 
 // The section of a scene: a take per animation stack but the default one, each with the
 // scene's thumbnail.

@@ -1,5 +1,5 @@
-// The version-6 reader's readers of each object kind. The kinds' own fields are not read yet:
-// each keeps the properties of its block, so that nothing a file stores is lost on the way.
+// The version-6 reader's readers of each object kind that has no file of its own: each reads its
+// block's properties and then its own fields through the record shared with version 7.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekz6typereadreferences.h"

@@ -17,6 +17,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -486,8 +487,20 @@ bool EkzFileBiovision::ReadFrames()
 
     // Every value takes two bytes at least ("0 "): more frames than the rest of the file holds
     // cannot be there, and must not size the key buffers.
+    const EkzInt64 lRemaining = GetRemainingBytes();
     const EkzInt64 lPerFrame = 2 * static_cast<EkzInt64>(mTotalChannelCount > 0 ? mTotalChannelCount : 1);
-    const EkzInt64 lRoom = (GetRemainingBytes() + 1) / lPerFrame;
+    EkzInt64 lRoom = (lRemaining + 1) / lPerFrame;
+    // Joints without channels are keyed all the same: the keys, too, stay in proportion to the
+    // file, beyond a floor that any real capture stays under.
+    EkzInt64 lKeysPerFrame = 0;
+    for (int j = 0; j < mJoints.GetCount(); ++j)
+        if (!mJoints[j]->mIsEndSite)
+            lKeysPerFrame += mJoints[j]->mChannelCount == 6 ? 6 : 3;
+    if (lKeysPerFrame > 0)
+    {
+        const EkzInt64 lKeyBudget = std::max<EkzInt64>(lRemaining * sKeysPerByte, sKeyFloor);
+        lRoom = std::min(lRoom, lKeyBudget / lKeysPerFrame);
+    }
     const int lReadable = static_cast<EkzInt64>(lCount) > lRoom ? static_cast<int>(lRoom) : lCount;
 
     for (int j = 0; j < mJoints.GetCount(); ++j)

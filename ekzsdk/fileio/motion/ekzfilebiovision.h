@@ -52,6 +52,10 @@ class EkzFileBiovision : public EkzTextFile
 public:
     // Deeper joints are damaged data.
     static const int sMaxDepth = 1024;
+    // The most keys a read writes: this many per byte of frame text, or the floor when that is
+    // more. A file claiming more frames than that is damaged.
+    static const int sKeysPerByte = 8;
+    static const int sKeyFloor = 1024 * 1024;
 
     explicit EkzFileBiovision(bool pVerbose);
     ~EkzFileBiovision() override;

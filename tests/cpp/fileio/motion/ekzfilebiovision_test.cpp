@@ -308,3 +308,17 @@ TEST_F(EkzFileBiovisionTest, WithTheReducerOnConstantChannelsKeepTheirValueWitho
         EXPECT_NEAR(lCurveNode->GetChannelValue<double>(i, 0.0), kSpine[i], 1e-4) << i;
     }
 }
+
+TEST_F(EkzFileBiovisionTest, JointsWithoutChannelsCannotMultiplyTheKeysBeyondTheFile)
+{
+    // Every joint is keyed on every frame line, even one without channels: 1,000 such joints
+    // over 6,000 one-letter lines would make 18,000,000 keys from 50 KB.
+    std::string lText = "HIERARCHY\nROOT R\n{\nOFFSET 0 0 0\nCHANNELS 0\n";
+    for (int i = 0; i < 1000; ++i)
+        lText += "JOINT J" + std::to_string(i) + "\n{\nOFFSET 0 1 0\nCHANNELS 0\n}\n";
+    lText += "}\nMOTION\nFrames: 6000\nFrame Time: 0.04\n";
+    for (int i = 0; i < 6000; ++i)
+        lText += "x\n";
+    EXPECT_EQ(ImportText(lText), nullptr);
+    EXPECT_EQ(mMessage, "File is corrupted (or invalid)");
+}

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     std::FILE* lFile = std::fopen(sContext.mPath.c_str(), "wb");
     if (!lFile)
         return 0;
-    const bool lWritten = std::fwrite(pData, 1, pSize, lFile) == pSize;
+    // An empty input may come without bytes at all.
+    const bool lWritten = pSize == 0 || std::fwrite(pData, 1, pSize, lFile) == pSize;
     if (std::fclose(lFile) != 0 || !lWritten)
         return 0;
 

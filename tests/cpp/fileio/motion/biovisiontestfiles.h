@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Hips with six channels, Spine with three and an end site; two frames at 30 per second.
 inline std::string WalkBvh()
@@ -44,9 +46,19 @@ inline std::string WalkBvh()
            "4 5 6 0 0 0 30 10 20\n";
 }
 
+// A folder of this process: tests run at once in processes of their own write files of the same
+// names, and the take is named after the file.
+inline std::string TestFolder()
+{
+    // Made again whenever asked: each test removes it when it ends.
+    const std::string lFolder = std::string(::testing::TempDir()) + "ekz-bvh-" + std::to_string(getpid()) + "/";
+    mkdir(lFolder.c_str(), 0700);
+    return lFolder;
+}
+
 inline std::string WriteBvhFile(const std::string& pName, const std::string& pContent)
 {
-    const std::string lPath = std::string(::testing::TempDir()) + pName;
+    const std::string lPath = TestFolder() + pName;
     std::ofstream(lPath, std::ios::binary) << pContent;
     return lPath;
 }
@@ -80,6 +92,7 @@ protected:
         mManager->Destroy();
         for (const std::string& lPath : mFiles)
             std::remove(lPath.c_str());
+        rmdir(TestFolder().c_str());
     }
 
     std::string File(const std::string& pName, const std::string& pContent)

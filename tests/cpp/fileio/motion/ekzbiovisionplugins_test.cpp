@@ -20,7 +20,7 @@ protected:
     // Exports the scene as BVH; the file's text, or "" with mMessage set.
     std::string Export(EkzScene* pScene, int pFrameCount)
     {
-        const std::string lPath = std::string(::testing::TempDir()) + "ekz-bvh-export.bvh";
+        const std::string lPath = TestFolder() + "ekz-bvh-export.bvh";
         mFiles.push_back(lPath);
         std::remove(lPath.c_str());
         mSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", pFrameCount);

@@ -265,7 +265,7 @@ TEST_F(EkzFileBiovisionTest, TheOptionScanReadsOnlyTheMotionHeader)
 
 TEST_F(EkzFileBiovisionTest, PrintedSectionsFollowTheChannelWords)
 {
-    const std::string lPath = std::string(::testing::TempDir()) + "ekz-bvh-print.bvh";
+    const std::string lPath = TestFolder() + "ekz-bvh-print.bvh";
     mFiles.push_back(lPath);
     {
         EkzFileBiovision lFile(false);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -16,7 +17,8 @@ const char* const kAsfDelimiters = " \t, ()\r\n";
 
 std::string WriteFile(const char* pName, const std::string& pContent)
 {
-    const std::string lPath = std::string(::testing::TempDir()) + pName;
+    // Tests run at once in processes of their own.
+    const std::string lPath = std::string(::testing::TempDir()) + std::to_string(getpid()) + "-" + pName;
     std::ofstream(lPath, std::ios::binary) << pContent;
     return lPath;
 }
@@ -218,7 +220,7 @@ TEST(EkzTextFile, MessagesCarryTheFormatAndLineAndOnlyErrorAnswersTrue)
 
 TEST(EkzTextFile, PrintIndentsTwoSpacesALevel)
 {
-    const std::string lPath = std::string(::testing::TempDir()) + "ekz-textfile-print.txt";
+    const std::string lPath = std::string(::testing::TempDir()) + std::to_string(getpid()) + "-ekz-textfile-print.txt";
     {
         EkzTextFile lFile("ASF", kAsfDelimiters, "#", true, false);
         EXPECT_EQ(lFile.Print(0, "%d", 1), -1);

@@ -23,7 +23,7 @@ TEST_F(BiovisionPeer, ThePeerReadsTheWrittenJointsAndOneRotationKeyPerFrame)
     EkzScene* lScene = ImportText(WalkBvh());
     ASSERT_NE(lScene, nullptr) << mMessage;
     lScene->GetRootNode()->GetChild(0)->GetChild(0)->SetSelected(true);
-    const std::string lPath = std::string(::testing::TempDir()) + "ekz-bvh-peer.bvh";
+    const std::string lPath = TestFolder() + "ekz-bvh-peer.bvh";
     mFiles.push_back(lPath);
     mSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 2);
     mSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);

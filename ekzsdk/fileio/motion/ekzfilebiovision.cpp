@@ -110,7 +110,7 @@ void EkzBVHJoint::SetFrame(const double* pValues)
         EkzVector4 lAngles;
         lAngles[lChannel - 3] = pValues[k];
         EkzAMatrix lAxis;
-        lAxis.SetR(lAngles);
+        lAxis.SetROnly(lAngles);
         lRotation = lRotation * lAxis;
     }
     mRotation = lRotation.GetR();

@@ -3,7 +3,6 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzstring.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -20,9 +19,11 @@ const int kLineBufferGrowth = 10239;
 // A longer line is not read: the file counts as ending there.
 const int kMaxLineBufferSize = 1 << 30;
 
+// Keyword and set characters are ASCII: folding them needs no locale (and is called for every
+// character of every value).
 inline int Lower(char pCharacter)
 {
-    return std::tolower(static_cast<unsigned char>(pCharacter));
+    return pCharacter >= 'A' && pCharacter <= 'Z' ? pCharacter - 'A' + 'a' : static_cast<unsigned char>(pCharacter);
 }
 } // namespace
 
@@ -185,7 +186,7 @@ bool EkzTextFile::Find(const char* pSet, char pCharacter) const
     if (!pSet || pCharacter == '\0')
         return false;
     for (const char* lSet = pSet; *lSet; ++lSet)
-        if (pCharacter == Lower(*lSet))
+        if (pCharacter == static_cast<char>(Lower(*lSet)))
             return true;
     return false;
 }
@@ -293,8 +294,12 @@ bool EkzTextFile::GetDouble(double& pValue, double pScale)
 {
     if (!mCursor)
         return false;
-    const bool lMinus = mExactInfinity ? std::strcmp(mCursor, "-inf") == 0 : strcasecmp(mCursor, "-inf") == 0;
-    const bool lPlus = !lMinus && (mExactInfinity ? std::strcmp(mCursor, "inf") == 0 : strcasecmp(mCursor, "inf") == 0);
+    // Only a text starting like an infinity word is compared with one.
+    const bool lMaybe = mCursor[0] == '-' || Lower(mCursor[0]) == 'i';
+    const bool lMinus =
+        lMaybe && (mExactInfinity ? std::strcmp(mCursor, "-inf") == 0 : strcasecmp(mCursor, "-inf") == 0);
+    const bool lPlus =
+        lMaybe && !lMinus && (mExactInfinity ? std::strcmp(mCursor, "inf") == 0 : strcasecmp(mCursor, "inf") == 0);
     if (lMinus || lPlus)
     {
         pValue = lMinus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

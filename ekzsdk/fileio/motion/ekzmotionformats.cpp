@@ -67,6 +67,25 @@ EkzNode* CopySkeleton(EkzNode* pRoot, EkzCloneManager::CloneSet& pSet)
     pSet.Insert(pRoot, lElement);
     lManager.AddDependents(pSet, pRoot, lElement, SkeletonParts(), EkzCloneManager::sMaximumCloneDepth);
     const bool lCloned = lManager.Clone(pSet, lScene);
+    // Cloning copies properties; the pivot sets' states and their limits-only rotation space
+    // are not properties, and without them the conversion would apply pre- and post-rotations
+    // that the original only uses for its limits.
+    for (const EkzCloneManager::CloneSet::RecordType* lRecord = pSet.Minimum(); lRecord; lRecord = lRecord->Successor())
+    {
+        EkzObject* lOriginal = lRecord->GetKey();
+        EkzObject* lClone = lRecord->GetValue().mClone;
+        if (!lClone || lClone == lOriginal || !lOriginal->Is<EkzNode>() || !lClone->Is<EkzNode>())
+            continue;
+        for (EkzNode::EPivotSet lSet : {EkzNode::eSourcePivot, EkzNode::eDestinationPivot})
+        {
+            EkzNode* lFrom = static_cast<EkzNode*>(lOriginal);
+            EkzNode* lTo = static_cast<EkzNode*>(lClone);
+            lTo->SetUseRotationSpaceForLimitOnly(lSet, lFrom->GetUseRotationSpaceForLimitOnly(lSet));
+            EkzNode::EPivotState lState = EkzNode::ePivotActive;
+            lFrom->GetPivotState(lSet, lState);
+            lTo->SetPivotState(lSet, lState);
+        }
+    }
     const EkzCloneManager::CloneSet::RecordType* lRecord = pSet.Find(pRoot);
     EkzObject* lClone = lRecord ? lRecord->GetValue().mClone : nullptr;
     EkzNode* lCopy = lCloned && lClone && lClone != pRoot && lClone->Is<EkzNode>() ? static_cast<EkzNode*>(lClone) : nullptr;

@@ -192,9 +192,9 @@ TEST_F(EkzBiovisionPluginsTest, AnExportedWalkReadsBackAndLeavesTheSceneAsItWas)
     const float kHipsX[2] = {1.0f, 4.0f};
     for (int k = 0; k < 2; ++k)
         EXPECT_NEAR(Curve(lHips, false, 0)->KeyGetValue(k), kHipsX[k], 1e-4);
-    // The pivot conversion bakes the spine's pre- and post-rotation (0, 0, 90) into its curves:
-    // the written rotation is the keyed one turned a quarter round Z, (-20, 10, 30).
-    const double kSpine[3] = {-20.0, 10.0, 30.0};
+    // The spine's pre- and post-rotation (0, 0, 90) serve its limits only: the copy keeps them
+    // so, and the conversion leaves the rotation keys as they were.
+    const double kSpine[3] = {10.627584, 19.683498, 33.616442};
     for (unsigned i = 0; i < 3; ++i)
     {
         ASSERT_EQ(Curve(lBackSpine, true, i)->KeyGetCount(), 2) << i;

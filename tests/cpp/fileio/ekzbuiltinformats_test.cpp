@@ -30,6 +30,8 @@ struct ReaderRow
     const char* mDescription;
     // What an import through the entry reports; null for the native reader's probe.
     const char* mFailure;
+    // The reader opens any file: the import, not the initialisation, fails.
+    bool mOpensAnyFile = false;
 };
 
 const ReaderRow kReaders[] = {
@@ -39,7 +41,7 @@ const ReaderRow kReaders[] = {
     {"3ds", "Quarrow 3DS (*.3ds)", "The 3DS reader is not available in this build"},
     {"dae", "Collada DAE (*.dae)", "Unable to parse xml/dae file"},
     {"abc", "Alembic ABC (*.abc)", "Invalid or unsupported Alembic archive (Unknown)"},
-    {"bvh", "Biovision BVH (*.bvh)", "The BVH reader is not available in this build"},
+    {"bvh", "Biovision BVH (*.bvh)", "File is corrupted (or invalid)", true},
     {"htr", "Motion Analysis HTR (*.htr)", "The HTR reader is not available in this build"},
     {"trc", "Motion Analysis TRC (*.trc)", "The TRC reader is not available in this build"},
     {"asf", "Acclaim ASF (*.asf)", "The ASF reader is not available in this build"},
@@ -73,7 +75,8 @@ const WriterRow kWriters[] = {
     {"dxf", "Draftel DXF (*.dxf)", nullptr, "The DXF writer is not available in this build"},
     {"obj", "Tavel OBJ (*.obj)", nullptr, "The OBJ writer is not available in this build"},
     {"dae", "Collada DAE (*.dae)", nullptr, "The COLLADA writer is not available in this build"},
-    {"bvh", "Biovision BVH (*.bvh)", nullptr, "The BVH writer is not available in this build"},
+    // Writes any scene it finds a skeleton in.
+    {"bvh", "Biovision BVH (*.bvh)", nullptr, nullptr},
     {"htr", "Motion Analysis HTR (*.htr)", nullptr, "The HTR writer is not available in this build"},
     {"trc", "Motion Analysis TRC (*.trc)", nullptr, "The TRC writer is not available in this build"},
     {"asf", "Acclaim ASF (*.asf)", nullptr, "The ASF writer is not available in this build"},
@@ -269,6 +272,13 @@ TEST_F(EkzBuiltinFormatsTest, ImportingThroughEveryEntryFailsWithItsReason)
     EkzScene* lScene = EkzScene::Create(mManager, "scene");
     for (int i = 0; i < kReaderCount; ++i)
     {
+        if (kReaders[i].mOpensAnyFile)
+        {
+            ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), i)) << i;
+            EXPECT_FALSE(mImporter->Import(lScene)) << i;
+            EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), kReaders[i].mFailure) << i;
+            continue;
+        }
         EXPECT_FALSE(mImporter->Initialize(lPath.c_str(), i)) << i;
         // The native probe fails cleanly: one reason, none of the trials' texts.
         const char* lExpected = kReaders[i].mFailure ? kReaders[i].mFailure

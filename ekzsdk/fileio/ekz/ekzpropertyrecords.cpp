@@ -1049,7 +1049,13 @@ void Ekz6WritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty, bool pPro
     const char* lDataTypeName = lDataType.GetName();
     const char* lTypeName = (lFlags & Flags::eAnimatable) ? lDataTypeName : Ekz6TypeName(lDataType);
     pIO.FieldWriteBegin("Property");
-    pIO.FieldWriteS(pProperty.GetHierarchicalName());
+    // A child of the root is named by its own name: no text to build.
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    const EkzPropertyHandle lParent = lHandle.GetParent();
+    if (!lParent.Valid() || lParent.IsRoot())
+        pIO.FieldWriteS(lHandle.GetName());
+    else
+        pIO.FieldWriteS(pProperty.GetHierarchicalName());
     pIO.FieldWriteS(lTypeName);
     if (pProperties70)
         pIO.FieldWriteS(strcasecmp(lDataTypeName, lTypeName) != 0 ? lDataTypeName : "");

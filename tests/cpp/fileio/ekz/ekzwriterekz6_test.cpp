@@ -10,11 +10,14 @@
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/ekzcollection.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/utils/ekzembeddedfilecallback.h"
 
 #include "fileio/ekz/scenefile.h"
 
@@ -486,7 +489,9 @@ TEST_F(EkzWriterEkz6Test, FailuresStopTheWriteAndSayWhy)
     EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not opened");
     mExporter->GetStatus().Clear();
     // A callback given before the create is the file's.
+    lWriter->SetEmbeddedFileCallback(EkzEmbeddedFileCallback::Create(mManager, "callback"));
     ASSERT_TRUE(lWriter->FileCreate(mFolder.File("a.ekz").c_str()));
+    EXPECT_TRUE(lWriter->GetFile()->GetHaveEmbeddedFileCallback());
     ASSERT_TRUE(lWriter->Write(mScene));
     EXPECT_TRUE(lWriter->FileClose());
     EXPECT_FALSE(lWriter->FileClose());
@@ -630,4 +635,80 @@ TEST_F(EkzWriterEkz6Test, TheSummaryCountsModelsMarksTemplatesAndListsSelectedTa
     EXPECT_TRUE(mSettings->GetBoolProp("Export|AdvOptGrp|Ekz|Template", false));
     ASSERT_TRUE(lFile.Enter("Takes"));
     EXPECT_EQ(lFile.mIO->FieldGetInstanceCount("Take"), 0);
+}
+
+TEST_F(EkzWriterEkz6Test, TheTemplateTargetLeavesOutDefaultsUnlessTheirLettersChanged)
+{
+    EkzNode* lNode = AddNode("n", EkzCamera::Create(mScene, "cam"));
+    // At its default value but hidden: the record keeps the letter.
+    lNode->RootProperty.Find("Visibility").ModifyFlag(F::eHidden, true);
+    lNode->LclTranslation.Set(EkzDouble3(1, 2, 3));
+    {
+        File6 lFile(Export("EKZ200900v7", kASCII6));
+        EXPECT_EQ(lFile.Record("Model", "Model::n", "Lcl Translation"),
+                  "Lcl Translation|Lcl Translation||A|1|2|3");
+        EXPECT_NE(lFile.Record("Model", "Model::n", "Visibility"), "");
+        EXPECT_EQ(lFile.Record("Model", "Model::n", "Lcl Scaling"), "");
+    }
+    // Without templates every property is there, the camera's marked "N" after the node's.
+    File6 lFile(Export("EKZ201000", kASCII6));
+    EXPECT_EQ(lFile.Record("Model", "Model::n", "Lcl Scaling"), "Lcl Scaling|Lcl Scaling|A|1|1|1");
+    const std::string lCamera = lFile.Record("Model", "Model::n", "FieldOfView");
+    EXPECT_NE(lCamera.find("|AN|"), std::string::npos) << lCamera;
+}
+
+TEST_F(EkzWriterEkz6Test, TheEncryptedEntryFailsAsTheVersion7OneDoes)
+{
+    AddNode("a", nullptr);
+    std::string lMessages[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string lPath = mFolder.File(i == 0 ? "e6.ekz" : "e7.ekz");
+        ASSERT_TRUE(mExporter->Initialize(lPath.c_str(), i == 0 ? kEncrypted6 : 2, mSettings));
+        mExporter->SetFileExportVersion(i == 0 ? "EKZ201000" : "EKZ202000");
+        const bool lWritten = mExporter->Export(mScene);
+        lMessages[i] = lWritten ? "written" : mExporter->GetStatus().GetErrorString();
+    }
+    EXPECT_EQ(lMessages[0], lMessages[1]);
+}
+
+TEST_F(EkzWriterEkz6Test, CharactersAreCountedAsCharactersWhileTheOptionIsOn)
+{
+    ASSERT_GE(mScene->CreateCharacter("hero"), 0);
+    const char* lOwnName = mScene->GetCharacter(0)->GetRuntimeClassId().GetEkzFileTypeName(true);
+    for (bool lOn : {true, false})
+    {
+        SCOPED_TRACE(lOn);
+        mSettings->SetBoolProp("Export|AdvOptGrp|Ekz|Character", lOn);
+        File6 lFile(Export("EKZ201000", kASCII6));
+        ASSERT_TRUE(lFile.Enter("Definitions"));
+        const Names lTypes = lFile.FirstValues("ObjectType");
+        const std::string lExpected = lOn ? "Character" : lOwnName;
+        EXPECT_NE(std::find(lTypes.begin(), lTypes.end(), lExpected), lTypes.end())
+            << ::testing::PrintToString(lTypes);
+        lFile.Leave();
+        // The record goes under the name its kind is counted by.
+        ASSERT_TRUE(lFile.Enter("Objects"));
+        EXPECT_EQ(lFile.FirstValues(lExpected.c_str()).size(), 1u);
+    }
+}
+
+TEST_F(EkzWriterEkz6Test, ADocumentThatIsNotASceneListsCollectionsAndHasNoSceneSections)
+{
+    EkzDocument* lDocument = EkzDocument::Create(mManager, "doc");
+    EkzCollection* lSet = EkzCollection::Create(lDocument, "set");
+    EkzObject* lMember = EkzNull::Create(lDocument, "member");
+    lSet->AddMember(lMember);
+    for (int lFormat : {kBinary6, kASCII6})
+    {
+        File6 lFile(Export("EKZ201000", lFormat, lDocument));
+        ASSERT_TRUE(lFile.mOpened);
+        const Names lTop = lFile.TopLevel();
+        EXPECT_EQ(std::find(lTop.begin(), lTop.end(), "Version5"), lTop.end());
+        EXPECT_EQ(std::find(lTop.begin(), lTop.end(), "Takes"), lTop.end());
+        EXPECT_EQ(lFile.mIO->ProjectGetExtensionSectionCount(), 0);
+        ASSERT_TRUE(lFile.Enter("Objects"));
+        EXPECT_EQ(lFile.FirstValues("Collection"), Names{"Collection::set"});
+        EXPECT_EQ(lFile.FirstValues("NodeAttribute"), Names{"NodeAttribute::member"});
+    }
 }

@@ -19,6 +19,7 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
 
+#include "core/memorystream.h"
 #include "fileio/ekz/scenefile.h"
 
 #include <gtest/gtest.h>
@@ -711,4 +712,23 @@ TEST_F(EkzWriterEkz6Test, ADocumentThatIsNotASceneListsCollectionsAndHasNoSceneS
         EXPECT_EQ(lFile.FirstValues("Collection"), Names{"Collection::set"});
         EXPECT_EQ(lFile.FirstValues("NodeAttribute"), Names{"NodeAttribute::member"});
     }
+}
+
+TEST_F(EkzWriterEkz6Test, AFileThatStopsTakingBytesFailsTheWriteAtThatSection)
+{
+    for (int i = 0; i < 50; ++i)
+        AddNode(("n" + std::to_string(i)).c_str(), nullptr);
+    mSettings->SetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0);
+    std::unique_ptr<EkzWriterEkz6> lWriter(Writer(kBinary6));
+    ASSERT_TRUE(lWriter);
+    lWriter->SetIOSettings(mSettings);
+    MemoryStream lStream;
+    lStream.mWriteLimit = 4096;
+    ASSERT_TRUE(lWriter->FileCreate(&lStream, nullptr));
+    EXPECT_FALSE(lWriter->Write(mScene));
+    EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure);
+    EXPECT_STRNE(mExporter->GetStatus().GetErrorString(), "");
+    // Nothing past the failed section was asked for.
+    EXPECT_EQ(lStream.mBytes.find("Version5"), std::string::npos);
+    lWriter->FileClose();
 }

@@ -29,6 +29,7 @@ const int kFileVersion = 6100;
 const char* const kDefaultTarget = "EKZ201000";
 const char* const kTemplateTarget = "EKZ200900v7";
 const char* const kOutOfDiskSpace = "Out of disk space";
+const char* const kNoReason = "Unknown error";
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -53,7 +54,9 @@ bool EkzWriterEkz6_Impl::SectionSucceeded()
 {
     if (!mContext.mStatus.Error())
         return true;
-    if (!*mContext.mStatus.GetErrorString())
+    // A code set without a reason carries its standard text only.
+    const char* lReason = mContext.mStatus.GetErrorString();
+    if (!*lReason || std::strcmp(lReason, kNoReason) == 0)
         mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
     return false;
 }

@@ -727,7 +727,8 @@ TEST_F(EkzWriterEkz6Test, AFileThatStopsTakingBytesFailsTheWriteAtThatSection)
     ASSERT_TRUE(lWriter->FileCreate(&lStream, nullptr));
     EXPECT_FALSE(lWriter->Write(mScene));
     EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure);
-    EXPECT_STRNE(mExporter->GetStatus().GetErrorString(), "");
+    // The field layer gives no reason of its own.
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Out of disk space");
     // Nothing past the failed section was asked for.
     EXPECT_EQ(lStream.mBytes.find("Version5"), std::string::npos);
     lWriter->FileClose();

@@ -763,6 +763,37 @@ const EkzPropertyBlockWriter::ClassIds* ClassIdsOf(const EkzPropertyPage& pClass
     return &lIds;
 }
 
+// The walk of an object's block, for both record forms: pVisit gets every property in
+// depth-first order but those not savable, those whose value equals the same-named property of
+// the object referred to, and, with pOmitDefaults, those holding their default value unless
+// pKeepDefault says the record carries more than the value.
+template <typename KeepDefault, typename Visit>
+void WalkBlockProperties(EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
+                         KeepDefault pKeepDefault, Visit pVisit)
+{
+    const EkzObject* lReferenced = pObject.GetReferenceTo();
+    const EkzProperty& lRoot = pObject.RootProperty;
+    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+         lProperty = lRoot.GetNextDescendent(lProperty))
+    {
+        if (pConnected && lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
+            pConnected->push_back(lProperty.GetPropertyHandle().GetId());
+        const EkzPropertyFlags::EFlags lFlags = lProperty.GetFlags();
+        if (lFlags & Flags::eNotSavable)
+            continue;
+        if (lReferenced)
+        {
+            const EkzProperty lOther =
+                lReferenced->RootProperty.FindHierarchical(lProperty.GetHierarchicalName().Buffer());
+            if (lOther.IsValid() && SameValue(lProperty, lOther))
+                continue;
+        }
+        if (pOmitDefaults && !pKeepDefault(lProperty, lFlags) && EkzProperty::HasDefaultValue(lProperty))
+            continue;
+        pVisit(lProperty);
+    }
+}
+
 int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<int>* pConnected,
                FlagsByClass* pInherited, IdsByClass* pClassIds)
 {
@@ -780,26 +811,12 @@ int WriteBlock(EkzIO& pIO, EkzObject& pObject, bool pOmitDefaults, std::vector<i
     }
     else
     {
-        for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
-             lProperty = lRoot.GetNextDescendent(lProperty))
-        {
-            if (pConnected && lProperty.GetPropertyHandle().GetSrcCount(nullptr) > 0)
-                pConnected->push_back(lProperty.GetPropertyHandle().GetId());
-            const EkzPropertyFlags::EFlags lFlags = lProperty.GetFlags();
-            if (lFlags & Flags::eNotSavable)
-                continue;
-            if (lReferenced)
-            {
-                const EkzProperty lOther =
-                    lReferenced->RootProperty.FindHierarchical(lProperty.GetHierarchicalName().Buffer());
-                if (lOther.IsValid() && SameValue(lProperty, lOther))
-                    continue;
-            }
-            if (pOmitDefaults && (lFlags & (Flags::eLockedAll | Flags::eMutedAll)) == 0 &&
-                EkzProperty::HasDefaultValue(lProperty))
-                continue;
-            WriteRecordInBlock(pIO, lProperty, lWritten);
-        }
+        // Locked or muted members travel in the letters only: such a property stays.
+        WalkBlockProperties(
+            pObject, pOmitDefaults, pConnected,
+            [](const EkzProperty&, EkzPropertyFlags::EFlags pFlags)
+            { return (pFlags & (Flags::eLockedAll | Flags::eMutedAll)) != 0; },
+            [&](const EkzProperty& pProperty) { WriteRecordInBlock(pIO, pProperty, lWritten); });
     }
     if (lWritten > 0)
     {
@@ -990,4 +1007,88 @@ void Ekz6PropertyRecordReader::ReadRecord(EkzObject& pObject, EkzObject* pNodeAt
     if (lDataType.Is(EkzEventDT) || lDataType.Is(EkzActionDT) || lDataType.Is(EkzCompoundDT))
         return;
     ReadValues(mIO, lProperty, (lRead & Flags::eUserDefined) != 0, mStatus, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Version-6 records, written
+
+namespace
+{
+// The type name of a record whose property is not animatable. A boolean of a data type the
+// table does not name would get the action type's name, whose value no reader takes.
+const char* Ekz6TypeName(const EkzDataType& pDataType)
+{
+    const char* lName = EkzGetDataTypeNameForIO(pDataType);
+    if (pDataType.GetType() == eEkzBool && pDataType != EkzActionDT && std::strcmp(lName, "Action") == 0)
+        return "bool";
+    return lName;
+}
+
+// The letters a version-6 record carries, the flags they stand for.
+const int kEkz6LetterFlags =
+    EkzPropertyFlags::eAnimatable | EkzPropertyFlags::eAnimated | EkzPropertyFlags::eUserDefined | EkzPropertyFlags::eHidden;
+
+// A property whose letters differ from its class's keeps its record even at its default value.
+bool Ekz6LettersChanged(const EkzProperty& pProperty, EkzPropertyFlags::EFlags)
+{
+    for (int lFlag : {Flags::eAnimatable, Flags::eAnimated, Flags::eUserDefined, Flags::eHidden})
+        if (pProperty.ModifiedFlag(static_cast<Flags::EFlags>(lFlag)))
+            return true;
+    return false;
+}
+} // namespace
+
+void Ekz6WritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty, bool pProperties70, bool pAttribute)
+{
+    if (!pProperty.IsValid())
+        return;
+    const EkzPropertyFlags::EFlags lFlags = pProperty.GetFlags();
+    if (lFlags & Flags::eNotSavable)
+        return;
+    const EkzDataType lDataType = pProperty.GetPropertyDataType();
+    const char* lDataTypeName = lDataType.GetName();
+    const char* lTypeName = (lFlags & Flags::eAnimatable) ? lDataTypeName : Ekz6TypeName(lDataType);
+    pIO.FieldWriteBegin("Property");
+    // A child of the root is named by its own name: no text to build.
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    const EkzPropertyHandle lParent = lHandle.GetParent();
+    if (!lParent.Valid() || lParent.IsRoot())
+        pIO.FieldWriteS(lHandle.GetName());
+    else
+        pIO.FieldWriteS(pProperty.GetHierarchicalName());
+    pIO.FieldWriteS(lTypeName);
+    if (pProperties70)
+        pIO.FieldWriteS(strcasecmp(lDataTypeName, lTypeName) != 0 ? lDataTypeName : "");
+    char lLetters[8];
+    int lLength = FlagLetters(lFlags & kEkz6LetterFlags, lLetters);
+    if (pAttribute)
+        lLetters[lLength++] = 'N';
+    lLetters[lLength] = 0;
+    pIO.FieldWriteS(lLetters);
+    WriteValues(pIO, pProperty, lFlags, lDataType.GetType());
+    pIO.FieldWriteEnd();
+}
+
+int Ekz6WritePropertyBlock(EkzIO& pIO, EkzObject& pObject, EkzObject* pAttribute, bool pProperties70,
+                           bool pOmitDefaults)
+{
+    pIO.FieldWriteBegin(pProperties70 ? "Properties70" : "Properties60");
+    pIO.FieldWriteBlockBegin();
+    int lWritten = 0;
+    WalkBlockProperties(pObject, pOmitDefaults, nullptr, Ekz6LettersChanged,
+                        [&](const EkzProperty& pProperty)
+                        {
+                            Ekz6WritePropertyRecord(pIO, pProperty, pProperties70, false);
+                            ++lWritten;
+                        });
+    if (pAttribute && pAttribute != &pObject)
+        WalkBlockProperties(*pAttribute, pOmitDefaults, nullptr, Ekz6LettersChanged,
+                            [&](const EkzProperty& pProperty)
+                            {
+                                Ekz6WritePropertyRecord(pIO, pProperty, pProperties70, true);
+                                ++lWritten;
+                            });
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+    return lWritten;
 }

@@ -139,4 +139,15 @@ private:
     bool mProgressPaused;
 };
 
+// Version-6 writing. One "Property" record: its hierarchical name, its type name (the data
+// type's registered name when animatable), in "Properties70" blocks the data type's name unless
+// it equals the type name, the letters A, +, U, H and, with pAttribute, N, and the values as the
+// version-7 record has them. Nothing for an invalid property or one that is not savable.
+void Ekz6WritePropertyRecord(EkzIO& pIO, const EkzProperty& pProperty, bool pProperties70, bool pAttribute);
+// The object's block, always written, then the records of pAttribute marked "N" (a node's
+// attribute that has no object of its own). Left out: what the version-7 block leaves out, with
+// pOmitDefaults a default value only when its letters were not changed. The records written.
+int Ekz6WritePropertyBlock(EkzIO& pIO, EkzObject& pObject, EkzObject* pAttribute, bool pProperties70,
+                           bool pOmitDefaults);
+
 #endif

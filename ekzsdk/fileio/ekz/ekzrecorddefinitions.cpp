@@ -16,8 +16,10 @@
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <algorithm>
 #include <new>
@@ -211,7 +213,10 @@ void SetObjectWriteSupport(EkzWriteContext& pContext)
     }
 }
 
-void WritePropertyTemplate(EkzWriteContext& pContext, const EkzClassId& pClassId)
+// The class's "PropertyTemplate" with every property of its default root, each through
+// pRecord; nothing for a class whose first property is not savable.
+template <typename Record>
+void WriteTemplateOf(EkzWriteContext& pContext, const EkzClassId& pClassId, const char* pBlock, Record pRecord)
 {
     const EkzPropertyHandle* lHandle = pClassId.GetRootClassDefaultPropertyHandle();
     if (!lHandle || !lHandle->Valid())
@@ -224,14 +229,20 @@ void WritePropertyTemplate(EkzWriteContext& pContext, const EkzClassId& pClassId
     lFile.FieldWriteBegin(EkzFields::kPropertyTemplate);
     lFile.FieldWriteS(pClassId.GetName());
     lFile.FieldWriteBlockBegin();
-    lFile.FieldWriteBegin(EkzFields::kProperties70);
+    lFile.FieldWriteBegin(pBlock);
     lFile.FieldWriteBlockBegin();
     for (EkzProperty lProperty = lFirst; lProperty.IsValid(); lProperty = lRoot.GetNextDescendent(lProperty))
-        EkzWritePropertyRecord(lFile, lProperty);
+        pRecord(lFile, lProperty);
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
+}
+
+void WritePropertyTemplate(EkzWriteContext& pContext, const EkzClassId& pClassId)
+{
+    WriteTemplateOf(pContext, pClassId, EkzFields::kProperties70,
+                    [](EkzIO& pFile, const EkzProperty& pProperty) { EkzWritePropertyRecord(pFile, pProperty); });
 }
 } // namespace
 
@@ -427,6 +438,25 @@ KTypeDefinitionInfo* KTypeDefinition::GetDefinitionFromName(const char* pName) c
     return lFound == mByName.end() ? nullptr : lFound->second;
 }
 
+void KTypeDefinition::MoveDefinition(const char* pName, int pPosition)
+{
+    KTypeDefinitionInfo* lInfo = GetDefinitionFromName(pName);
+    if (!lInfo)
+        return;
+    mInfos.erase(std::find(mInfos.begin(), mInfos.end(), lInfo));
+    const size_t lAt = pPosition < 0 ? mInfos.size() : std::min(static_cast<size_t>(pPosition), mInfos.size());
+    mInfos.insert(mInfos.begin() + static_cast<std::ptrdiff_t>(lAt), lInfo);
+}
+
+void KTypeDefinition::Clear()
+{
+    for (KTypeDefinitionInfo* lInfo : mInfos)
+        EkzDelete(lInfo);
+    mInfos.clear();
+    mByName.clear();
+    mObjectCount = 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Definitions
 
@@ -506,16 +536,12 @@ void EkzDefinitionsRecord::OrderTypeInfoSection(std::vector<EkzString>& pTypeLis
     }
 }
 
-void EkzDefinitionsRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument)
+namespace
 {
-    if (!pDocument)
-        return;
-    pContext.mProgress.mDefinitionsPass = true;
-    BuildObjectDefinition(pContext, pDocument);
-    if (pContext.mProgress.mHandler)
-        pContext.mProgress.mHandler->SetTotal(static_cast<float>(pContext.mTypeDefinitions.GetObjectCount()));
-    SetObjectWriteSupport(pContext);
-
+// The section of the built definitions, both forms: an "ObjectType" per kind with its count and
+// what pTemplate writes of it, then one for the plug-ins' parameters when there are plug-ins.
+template <typename Template> void WriteSection(EkzWriteContext& pContext, Template pTemplate)
+{
     EkzIO& lFile = pContext.File();
     const int lPlugins = pContext.mManager.GetPluginCount();
     EkzDocumentRecord::WriteSectionComments(pContext, " Object definitions");
@@ -531,7 +557,7 @@ void EkzDefinitionsRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocume
         lFile.FieldWriteBlockBegin();
         lFile.FieldWriteI(EkzFields::kCount, lInfo->mCount);
         if (lInfo->mTemplate)
-            WritePropertyTemplate(pContext, lInfo->mClassId);
+            pTemplate(*lInfo);
         lFile.FieldWriteBlockEnd();
         lFile.FieldWriteEnd();
     }
@@ -546,5 +572,125 @@ void EkzDefinitionsRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocume
     }
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
+}
+} // namespace
+
+void EkzDefinitionsRecord::Write(EkzWriteContext& pContext, EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return;
+    pContext.mProgress.mDefinitionsPass = true;
+    BuildObjectDefinition(pContext, pDocument);
+    if (pContext.mProgress.mHandler)
+        pContext.mProgress.mHandler->SetTotal(static_cast<float>(pContext.mTypeDefinitions.GetObjectCount()));
+    SetObjectWriteSupport(pContext);
+    WriteSection(pContext,
+                 [&](const KTypeDefinitionInfo& pInfo) { WritePropertyTemplate(pContext, pInfo.mClassId); });
     pContext.mProgress.mDefinitionsPass = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Version-6 definitions, written
+
+namespace
+{
+// The classes a dedicated writer of the version-6 objects section writes (their derived classes
+// too); the others go with the generic objects.
+const char* const kOwnWriters6[] = {
+    "EkzSurfaceMaterial", "EkzVideo",       "EkzTexture",        "EkzImplementation",   "EkzBindingTable",
+    "EkzBindingOperator", "EkzLayeredTexture", "EkzCollection",   "EkzThumbnail",        "EkzCache",
+    "EkzDocument",        "EkzGeometry",    "EkzMesh",           "EkzNurbs",            "EkzPatch",
+    "EkzNurbsCurve",      "EkzBoundary",    "EkzNurbsSurface",   "EkzGeometryWeightedMap", "EkzSkin",
+    "EkzCluster",         "EkzVertexCacheDeformer", "EkzConstraint", "EkzNode",         "EkzCharacter",
+    "EkzCharacterPose",   "EkzControlSetPlug", "EkzPose",        "EkzNodeAttribute",    "EkzLayerContainer",
+    "EkzGenericNode",     "EkzGlobalSettings", "EkzContainer",   "EkzSelectionNode"};
+
+void BuildObjectDefinition6(EkzWriteContext& pContext, EkzDocument& pDocument)
+{
+    KTypeDefinition& lDefinitions = pContext.mTypeDefinitions;
+    if (EkzDocumentInfo* lInfo = pDocument.GetDocumentInfo())
+        lDefinitions.AddObject(*lInfo);
+    const EkzObject* lRoot = pDocument.Is<EkzScene>() ? static_cast<EkzScene&>(pDocument).GetRootNode() : nullptr;
+    const bool lCharacters = pContext.GetOption("Character", true);
+    for (EkzObject* lObject : pContext.mIds.SourcesOf(pDocument))
+    {
+        if (lObject == lRoot || !lObject->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        // An attribute its node's record carries has no entry of its own.
+        if (lObject->Is<EkzNodeAttribute>() &&
+            static_cast<EkzNodeAttribute*>(lObject)->GetNodeCount() > 0 &&
+            !EkzWriteContext::IsStorableNodeAttribute(lObject))
+            continue;
+        if (lCharacters && IsCharacter(*lObject))
+            lDefinitions.AddObject(EkzFields::kCharacter, lObject->GetRuntimeClassId());
+        else
+            lDefinitions.AddObject(*lObject);
+    }
+    // Fixed indexes: a missing kind leaves its place to the next one.
+    const char* const kFront[] = {"Model", "Material", "Texture", "Video"};
+    for (int i = 0; i < 4; ++i)
+        lDefinitions.MoveDefinition(kFront[i], i);
+    for (const char* lType : {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"})
+        lDefinitions.MoveDefinition(lType, -1);
+}
+
+void SetObjectWriteSupport6(EkzWriteContext& pContext)
+{
+    const EkzClassId lExclusive = pContext.mManager.FindClass("EkzCollectionExclusive");
+    const std::vector<EkzClassId> lOwnWriters = FindClasses(pContext.mManager, kOwnWriters6);
+    for (int i = 0; i < pContext.mTypeDefinitions.GetDefinitionCount(); ++i)
+    {
+        KTypeDefinitionInfo* lInfo = pContext.mTypeDefinitions.GetDefinition(i);
+        const EkzClassId& lClass = lInfo->mClassId;
+        lInfo->mGeneric = (lExclusive.IsValid() && lClass.Is(lExclusive)) || !IsOneOf(lClass, lOwnWriters);
+        lInfo->mTemplate = pContext.mVersion6.mTemplates;
+    }
+}
+
+void WritePropertyTemplate6(EkzWriteContext& pContext, const EkzClassId& pClassId)
+{
+    const bool lAttribute = pClassId.Is(EkzNodeAttribute::ClassId);
+    const bool l70 = pContext.mVersion6.mProperties70;
+    WriteTemplateOf(pContext, pClassId, l70 ? EkzFields::kProperties70 : "Properties60",
+                    [&](EkzIO& pFile, const EkzProperty& pProperty)
+                    { Ekz6WritePropertyRecord(pFile, pProperty, l70, lAttribute); });
+}
+
+// The templates of the attribute classes whose objects node records carry, each class once.
+void WriteAttributeTemplates6(EkzWriteContext& pContext, EkzDocument& pDocument)
+{
+    std::vector<EkzClassId> lMet;
+    for (EkzObject* lObject : pContext.mIds.SourcesOf(pDocument, EkzNodeAttribute::ClassId))
+    {
+        const bool lOwnObject = static_cast<EkzNodeAttribute*>(lObject)->GetNodeCount() == 0 ||
+                                EkzWriteContext::IsStorableNodeAttribute(lObject);
+        const EkzClassId lClass = lObject->GetRuntimeClassId();
+        if (lOwnObject || std::find(lMet.begin(), lMet.end(), lClass) != lMet.end())
+            continue;
+        lMet.push_back(lClass);
+        WritePropertyTemplate6(pContext, lClass);
+    }
+}
+} // namespace
+
+void EkzDefinitionsRecord::Write6(EkzWriteContext& pContext, EkzDocument& pDocument)
+{
+    pContext.mTypeDefinitions.Clear();
+    BuildObjectDefinition6(pContext, pDocument);
+    if (pContext.mProgress.mHandler)
+        pContext.mProgress.mHandler->SetTotal(static_cast<float>(pContext.mTypeDefinitions.GetObjectCount()));
+    SetObjectWriteSupport6(pContext);
+
+    // The attribute templates follow the first node template, once.
+    bool lAttributeTemplates = false;
+    WriteSection(pContext,
+                 [&](const KTypeDefinitionInfo& pInfo)
+                 {
+                     WritePropertyTemplate6(pContext, pInfo.mClassId);
+                     if (pInfo.mClassId.Is(EkzNode::ClassId) && !lAttributeTemplates)
+                     {
+                         lAttributeTemplates = true;
+                         WriteAttributeTemplates6(pContext, pDocument);
+                     }
+                 });
 }

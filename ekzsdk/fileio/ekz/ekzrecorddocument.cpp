@@ -507,7 +507,13 @@ bool EkzThumbnailRecord::Write(EkzWriteContext& pContext, EkzThumbnail* pThumbna
     lFile.FieldWriteI(EkzFields::kSize, static_cast<int>(pThumbnail->GetSize()));
     lFile.FieldWriteI(EkzFields::kImageEncoding, 0);
     lFile.FieldWriteBegin(EkzFields::kImageData);
-    if (lImage && lBytes > 0 && lBytes <= 0x7FFFFFFF)
+    if (pContext.mVersion6.mOn)
+    {
+        // Version-6 files have no arrays: one int value per byte.
+        for (EkzLongLong i = 0; lImage && i < lBytes; ++i)
+            lFile.FieldWriteI(static_cast<int>(lImage[i]));
+    }
+    else if (lImage && lBytes > 0 && lBytes <= 0x7FFFFFFF)
         lFile.FieldWriteArrayBytes(static_cast<int>(lBytes), lImage);
     else
         lFile.FieldWriteArrayBytes(0, nullptr);

@@ -35,6 +35,33 @@ void WriteDocumentPath(EkzIO& pFile, const EkzDocument& pDocument)
     pFile.FieldWriteEnd();
 }
 
+// Version-6 files nest one "Document" field per document of the chain, the innermost with an
+// empty block.
+void WriteNestedDocuments(EkzIO& pFile, const EkzDocument& pDocument)
+{
+    EkzArray<EkzDocument*> lChain;
+    pDocument.GetDocumentPathToRootDocument(lChain);
+    for (int i = 0; i < lChain.GetCount(); ++i)
+    {
+        pFile.FieldWriteBegin(EkzFields::kDocument);
+        pFile.FieldWriteS(lChain[i]->GetNameOnly());
+        pFile.FieldWriteBlockBegin();
+    }
+    for (int i = 0; i < lChain.GetCount(); ++i)
+    {
+        pFile.FieldWriteBlockEnd();
+        pFile.FieldWriteEnd();
+    }
+}
+
+void WriteChain(EkzWriteContext& pContext, const EkzDocument& pDocument)
+{
+    if (pContext.mVersion6.mOn)
+        WriteNestedDocuments(pContext.File(), pDocument);
+    else
+        WriteDocumentPath(pContext.File(), pDocument);
+}
+
 bool OnChainToRoot(const EkzDocument& pDocument, const EkzDocument* pWanted)
 {
     EkzArray<EkzDocument*> lChain;
@@ -77,7 +104,7 @@ bool EkzReferencesRecord::Write(EkzWriteContext& pContext, EkzDocument& pDocumen
         lFile.FieldWriteS(lFile.GetRelativeFilePath(EkzPathUtils::Resolve(lUrl.Buffer()).Buffer()));
         lFile.FieldWriteBlockBegin();
         lFile.FieldWriteS("ObjectType", FileTypeOf(*lReferenced));
-        WriteDocumentPath(lFile, *lReferenced);
+        WriteChain(pContext, *lReferenced);
         lFile.FieldWriteBlockEnd();
         lFile.FieldWriteEnd();
     }
@@ -98,11 +125,16 @@ bool EkzReferencesRecord::Write(EkzWriteContext& pContext, EkzDocument& pDocumen
             lFile.FieldWriteS(lInternal ? "Internal" : "External");
             lFile.FieldWriteBlockBegin();
             lFile.FieldWriteBegin("Object");
-            if (lInternal)
+            if (lInternal && !pContext.mVersion6.mOn)
                 lFile.FieldWriteLL(pContext.GetObjectId(lObject));
             lFile.FieldWriteS(lObject->GetNameWithNameSpacePrefix());
+            if (pContext.mVersion6.mOn)
+            {
+                lFile.FieldWriteBlockBegin();
+                lFile.FieldWriteBlockEnd();
+            }
             lFile.FieldWriteEnd();
-            WriteDocumentPath(lFile, *lReferenced);
+            WriteChain(pContext, *lReferenced);
             lFile.FieldWriteBlockEnd();
             lFile.FieldWriteEnd();
         }
@@ -111,7 +143,9 @@ bool EkzReferencesRecord::Write(EkzWriteContext& pContext, EkzDocument& pDocumen
     lFile.FieldWriteEnd();
     if (pContext.mStatus.Error())
     {
-        pContext.mStatus.SetCode(EkzStatus::eFailure, "out of disk space");
+        // The version-6 driver words the failure itself.
+        if (!pContext.mVersion6.mOn)
+            pContext.mStatus.SetCode(EkzStatus::eFailure, "out of disk space");
         return false;
     }
     return true;

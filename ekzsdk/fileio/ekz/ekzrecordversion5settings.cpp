@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekzgloballightsettings.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -226,4 +227,109 @@ bool EkzVersion5SettingsRecord::ReadGlobalSettings(EkzReadContext& pContext, Ekz
     pContext.File().FieldReadI("Version", 1000);
     pContext.ReadPropertiesAndFlags(pSettings);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace
+{
+void WriteColor(EkzIO& pFile, const char* pName, const EkzColor& pColor, double pAlpha)
+{
+    const double lValues[4] = {pColor.mRed, pColor.mGreen, pColor.mBlue, pAlpha};
+    pFile.FieldWrite4D(pName, lValues);
+}
+} // namespace
+
+void EkzVersion5SettingsRecord::WriteLightSettings(EkzWriteContext& pContext, EkzScene& pScene)
+{
+    EkzIO& lFile = pContext.File();
+    const EkzColor lAmbient = pScene.GetGlobalSettings().GetAmbientColor();
+    lFile.FieldWriteBegin(kAmbientRenderSettings);
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteI("Version", 101);
+    WriteColor(lFile, kAmbientLightColor, lAmbient, lAmbient.mAlpha);
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+
+    EkzGlobalLightSettings& lLight = pScene.GetGlobalLightSettings();
+    lFile.FieldWriteBegin(kFogOptions);
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteI("FlogEnable", lLight.GetFogEnable() ? 1 : 0);
+    lFile.FieldWriteI("FogMode", static_cast<int>(lLight.GetFogMode()));
+    lFile.FieldWriteD("FogDensity", lLight.GetFogDensity());
+    lFile.FieldWriteD("FogStart", lLight.GetFogStart());
+    lFile.FieldWriteD("FogEnd", lLight.GetFogEnd());
+    // Fog is opaque: its fourth value is always 1.
+    WriteColor(lFile, "FogColor", lLight.GetFogColor(), 1.0);
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+
+    const int lPlanes = lLight.GetShadowPlaneCount();
+    if (lPlanes <= 0)
+        return;
+    lFile.FieldWriteBegin(kShadowPlanes);
+    lFile.FieldWriteBlockBegin();
+    lFile.WriteComments("Shadow Planes Section ");
+    lFile.WriteComments(EkzString('-', 52).Buffer());
+    lFile.FieldWriteI("Version", 108);
+    lFile.FieldWriteI("Count", lPlanes);
+    for (int i = 0; i < lPlanes; ++i)
+    {
+        const EkzGlobalLightSettings::ShadowPlane* lPlane = lLight.GetShadowPlane(i);
+        if (!lPlane)
+            continue;
+        lFile.FieldWriteBegin(kPlane);
+        for (int j = 0; j < 3; ++j)
+            lFile.FieldWriteD(lPlane->mOrigin[j]);
+        for (int j = 0; j < 3; ++j)
+            lFile.FieldWriteD(lPlane->mNormal[j]);
+        lFile.FieldWriteI(lPlane->mEnable ? 1 : 0);
+        lFile.FieldWriteEnd();
+    }
+    lFile.FieldWriteI("UseShadow", lLight.GetShadowEnable() ? 1 : 0);
+    lFile.FieldWriteD("ShadowIntensity", lLight.GetShadowIntensity());
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+
+void EkzVersion5SettingsRecord::WriteTimeSettings(EkzWriteContext& pContext, EkzScene& pScene)
+{
+    EkzIO& lFile = pContext.File();
+    const EkzGlobalSettings& lSettings = pScene.GetGlobalSettings();
+    lFile.FieldWriteBegin(kSettings);
+    lFile.FieldWriteBlockBegin();
+    // The short name always: a reader then never falls back to the old time mode value.
+    lFile.FieldWriteS("FrameRate", EkzGetGlobalFrameRateString(lSettings.GetTimeMode()));
+    lFile.FieldWriteI("TimeFormat", static_cast<int>(lSettings.GetTimeProtocol()));
+    lFile.FieldWriteI("SnapOnFrames", static_cast<int>(lSettings.GetSnapOnFrameMode()));
+    lFile.FieldWriteI("ReferenceTimeIndex", lSettings.GetCurrentTimeMarker());
+    for (int i = 0; i < lSettings.GetTimeMarkerCount(); ++i)
+    {
+        const EkzGlobalSettings::TimeMarker lMarker = lSettings.GetTimeMarker(i);
+        lFile.FieldWriteBegin(kTimeMarker);
+        lFile.FieldWriteS(lMarker.mName);
+        lFile.FieldWriteBlockBegin();
+        lFile.FieldWriteT("Time", lMarker.mTime);
+        lFile.FieldWriteI("Loop", lMarker.mLoop ? 1 : 0);
+        lFile.FieldWriteBlockEnd();
+        lFile.FieldWriteEnd();
+    }
+    EkzTimeSpan lSpan;
+    lSettings.GetTimelineDefaultTimeSpan(lSpan);
+    lFile.FieldWriteLL("TimeLineStartTime", lSpan.GetStart().Get());
+    lFile.FieldWriteLL("TimeLineStopTime", lSpan.GetStop().Get());
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+
+void EkzVersion5SettingsRecord::WriteCameraSettings(EkzWriteContext& pContext, EkzScene& pScene)
+{
+    EkzIO& lFile = pContext.File();
+    lFile.FieldWriteBegin(kRendererSetting);
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteS("DefaultCamera", pScene.GetGlobalSettings().GetDefaultCamera());
+    lFile.FieldWriteI("DefaultViewingMode", static_cast<int>(pScene.GetGlobalCameraSettings().GetDefaultViewingMode()));
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
 }

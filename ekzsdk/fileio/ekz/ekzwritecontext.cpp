@@ -9,12 +9,16 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
-#include "ekzsdk/fileio/ekz/ekzwriterekz7.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -204,7 +208,7 @@ void EkzWriteIds::CollectDocumentHiearchy(EkzArray<EkzDocument*>& pDocuments, Ek
 // ---------------------------------------------------------------------------------------------
 // The context
 
-EkzWriteContext::EkzWriteContext(EkzWriterEkz7& pWriter, EkzManager& pManager, EkzStatus& pStatus,
+EkzWriteContext::EkzWriteContext(EkzWriter& pWriter, EkzManager& pManager, EkzStatus& pStatus,
                                  EkzIOSettings* pSettings)
     : mManager(pManager), mStatus(pStatus), mWriter(pWriter)
 {
@@ -276,6 +280,12 @@ void EkzWriteContext::ResetBlockWriter()
 
 bool EkzWriteContext::WriteObjectProperties(EkzObject& pObject)
 {
+    if (mVersion6.mOn)
+    {
+        Ekz6WritePropertyBlock(*mFile, pObject, InlineAttributeOf(pObject), mVersion6.mProperties70,
+                               mVersion6.mTemplates);
+        return true;
+    }
     const KTypeDefinitionInfo* lInfo =
         mTypeDefinitions.GetDefinitionFromName(pObject.GetRuntimeClassId().GetEkzFileTypeName(true));
     std::vector<int>& lConnected = mIds.BeginBlock(pObject);
@@ -302,6 +312,8 @@ bool EkzWriteContext::WriteObjectHeaderAndReferenceIfAny(EkzObject& pObject, con
 {
     if (!pTypeTag || !pSubType)
         return false;
+    if (mVersion6.mOn)
+        return WriteVersion6Header(pObject, pTypeTag, pSubType);
     mFile->FieldWriteBegin(pTypeTag);
     mFile->FieldWriteLL(GetObjectId(&pObject));
     mFile->FieldWriteS(pObject.GetNameWithNameSpacePrefix());
@@ -332,5 +344,38 @@ bool EkzWriteContext::BeginRecord(EkzObject& pObject, const char* pTypeTag, cons
         return false;
     }
     mFile->FieldWriteBlockBegin();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Version-6 forms
+
+bool EkzWriteContext::IsStorableNodeAttribute(const EkzObject* pObject)
+{
+    return pObject && pObject->Is<EkzNodeAttribute>() && pObject->Is<EkzGeometry>() && !pObject->Is<EkzMesh>() &&
+           !pObject->Is<EkzPatch>() && !pObject->Is<EkzNurbs>();
+}
+
+EkzObject* EkzWriteContext::InlineAttributeOf(EkzObject& pObject)
+{
+    if (!pObject.Is<EkzNode>())
+        return nullptr;
+    EkzObject* lAttribute = pObject.RootProperty.GetSrcObjectOfClass(EkzNodeAttribute::ClassId, 0);
+    return lAttribute && lAttribute != &pObject && !IsStorableNodeAttribute(lAttribute) ? lAttribute : nullptr;
+}
+
+bool EkzWriteContext::WriteVersion6Header(EkzObject& pObject, const char* pTypeTag, const char* pSubType)
+{
+    mFile->FieldWriteBegin(pTypeTag);
+    mFile->FieldWriteS(pObject.GetNameWithNameSpacePrefix());
+    mFile->FieldWriteS(pSubType);
+    const EkzObject* lReferenced = pObject.GetReferenceTo();
+    if (!lReferenced)
+        return true;
+    EkzString lName;
+    if (!mReferences.GetReferenceName(lReferenced, lName))
+        return false;
+    mFile->FieldWriteS("ReferenceTo");
+    mFile->FieldWriteS(lName);
     return true;
 }

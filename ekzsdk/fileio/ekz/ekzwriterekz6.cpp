@@ -1,11 +1,370 @@
+// The version-6 writer: the plug-in surface, the file creation and the write driver. The
+// records are the version-7 writer's, written through the same context in their version-6 form.
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/core/ekzevent.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordversion5settings.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz6impl.h"
 #include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzscene.h"
 
-EkzWriterEkz6::EkzWriterEkz6(EkzManager& pManager, EkzExporter& pExporter, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "version-6 native"), mExporter(pExporter), mExportMode(eBINARY)
+#include <cstring>
+
+namespace
 {
-    SetIOSettings(mExporter.GetIOSettings());
+const int kFileVersion = 6100;
+const char* const kDefaultTarget = "EKZ201000";
+const char* const kTemplateTarget = "EKZ200900v7";
+const char* const kOutOfDiskSpace = "Out of disk space";
+const char* const kNoReason = "Unknown error";
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The implementation object
+
+EkzWriterEkz6_Impl::EkzWriterEkz6_Impl(EkzWriterEkz6& pWriter, EkzManager& pManager, EkzExporter& pExporter,
+                                       EkzStatus& pStatus)
+    : mContext(pWriter, pManager, pStatus, pExporter.GetIOSettings()), mExporter(pExporter),
+      mExportMode(EkzWriterEkz6::eBINARY), mEmbeddedFileCallback(nullptr), mFlattened(nullptr),
+      mPasswordWritten(false)
+{
+    mContext.mVersion6.mOn = true;
 }
 
-EkzWriterEkz6::~EkzWriterEkz6() {}
+EkzWriterEkz6_Impl::~EkzWriterEkz6_Impl()
+{
+    UnFlattenDocument();
+    EkzDelete(mContext.mFile);
+}
+
+bool EkzWriterEkz6_Impl::SectionSucceeded()
+{
+    if (!mContext.mStatus.Error())
+        return true;
+    // A code set without a reason carries its standard text only.
+    const char* lReason = mContext.mStatus.GetErrorString();
+    if (!*lReason || std::strcmp(lReason, kNoReason) == 0)
+        mContext.mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
+    return false;
+}
+
+bool EkzWriterEkz6_Impl::Write(EkzDocument& pDocument, EkzIO* pFile)
+{
+    mContext.BeginWrite(pDocument);
+    mPasswordWritten = false;
+    EkzIO* lOwnFile = mContext.mFile;
+    if (pFile)
+        mContext.mFile = pFile;
+    else if (!mContext.mFile)
+    {
+        mContext.mStatus.SetCode(EkzStatus::eFailure, "File not created");
+        return false;
+    }
+    FlattenDocument(pDocument);
+    bool lResult = false;
+    try
+    {
+        lResult = WriteSections(pDocument, pFile == nullptr);
+    }
+    catch (...)
+    {
+        UnFlattenDocument();
+        mContext.mFile = lOwnFile;
+        throw;
+    }
+    UnFlattenDocument();
+    mContext.mTypeDefinitions.Clear();
+    mContext.mReferences.Clear();
+    mContext.mFile = lOwnFile;
+    return lResult;
+}
+
+bool EkzWriterEkz6_Impl::WriteSections(EkzDocument& pDocument, bool pOwnFile)
+{
+    EkzScene* lScene = mContext.mScene;
+    bool lOk = WriteDescriptionSection(pDocument) && EkzReferencesRecord::Write(mContext, pDocument) &&
+               SectionSucceeded();
+    if (lOk)
+    {
+        EkzDefinitionsRecord::Write6(mContext, pDocument);
+        lOk = SectionSucceeded();
+    }
+    if (lOk)
+    {
+        WriteObjectProperties(pDocument);
+        lOk = SectionSucceeded();
+    }
+    lOk = lOk && WritePassword() && SectionSucceeded();
+    if (lOk)
+    {
+        // Relations are not written yet: the section is there, empty.
+        WriteEmptySection(" Object connections", "Connections");
+        lOk = SectionSucceeded();
+    }
+    if (lOk && lScene && mContext.GetOption("Animation", true))
+    {
+        WriteEmptySection(" Takes section", EkzFields::kTakes);
+        lOk = SectionSucceeded();
+    }
+    if (lOk && lScene && mContext.GetOption("Global_Settings", true))
+    {
+        WriteVersion5Section(*lScene);
+        lOk = SectionSucceeded();
+    }
+    if (pOwnFile)
+    {
+        // What was written reads back: the main section is closed whatever failed.
+        mContext.mFile->ProjectCloseSection();
+        if (lOk && lScene && mContext.mFile->IsBinary())
+        {
+            WriteExtensionSection(*lScene, 0);
+            lOk = SectionSucceeded();
+        }
+    }
+    return lOk;
+}
+
+bool EkzWriterEkz6_Impl::WriteDescriptionSection(EkzDocument& pDocument)
+{
+    EkzIO& lFile = mContext.File();
+    EkzDocumentRecord::WriteSectionComments(mContext, " Document Description");
+    lFile.FieldWriteBegin(EkzFields::kDocument);
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteS(EkzFields::kName, pDocument.GetName());
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+    return SectionSucceeded();
+}
+
+bool EkzWriterEkz6_Impl::WritePassword()
+{
+    mPasswordWritten = false;
+    if (!EkzDocumentRecord::WantsPassword(mContext))
+        return true;
+    EkzDocumentRecord::WritePassword(mContext);
+    // A file the protection asked for cannot hold is not passed off as protected.
+    if (!mContext.File().IsPasswordProtected())
+    {
+        if (!mContext.mStatus.Error())
+            mContext.mStatus.SetCode(EkzStatus::eFailure, "Password protection is not available");
+        return false;
+    }
+    mPasswordWritten = true;
+    return true;
+}
+
+void EkzWriterEkz6_Impl::WriteEmptySection(const char* pTitle, const char* pField)
+{
+    EkzIO& lFile = mContext.File();
+    EkzDocumentRecord::WriteSectionComments(mContext, pTitle);
+    lFile.FieldWriteBegin(pField);
+    lFile.FieldWriteBlockBegin();
+    // The takes name the current one even when none is written.
+    if (std::strcmp(pField, EkzFields::kTakes) == 0 && mContext.mDocument)
+        lFile.FieldWriteS(EkzFields::kCurrent, mContext.mDocument->ActiveAnimStackName.Get());
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+
+void EkzWriterEkz6_Impl::WriteVersion5Section(EkzScene& pScene)
+{
+    EkzIO& lFile = mContext.File();
+    lFile.WriteComments("Version 5 settings");
+    lFile.WriteComments(EkzString('-', 66).Buffer());
+    lFile.WriteComments("");
+    lFile.FieldWriteBegin("Version5");
+    lFile.FieldWriteBlockBegin();
+    EkzVersion5SettingsRecord::WriteLightSettings(mContext, pScene);
+    EkzVersion5SettingsRecord::WriteTimeSettings(mContext, pScene);
+    EkzVersion5SettingsRecord::WriteCameraSettings(mContext, pScene);
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The public writer
+
+EkzWriterEkz6::EkzWriterEkz6(EkzManager& pManager, EkzExporter& pExporter, int pID, EkzStatus& pStatus)
+    : EkzWriter(pManager, pID, pStatus), mImpl(EkzNew<EkzWriterEkz6_Impl>(*this, pManager, pExporter, pStatus))
+{
+    SetIOSettings(pExporter.GetIOSettings());
+}
+
+EkzWriterEkz6::~EkzWriterEkz6()
+{
+    if (IsFileOpen())
+        FileClose();
+    EkzDelete(mImpl);
+}
+
+void EkzWriterEkz6::SetExportMode(EExportMode pMode)
+{
+    mImpl->mExportMode = pMode;
+}
+
+EkzWriterEkz6::EExportMode EkzWriterEkz6::GetExportMode() const
+{
+    return mImpl->mExportMode;
+}
+
+EkzIO* EkzWriterEkz6::GetFile() const
+{
+    return mImpl->mContext.mFile;
+}
+
+void EkzWriterEkz6::PrepareFile()
+{
+    EkzWriteContext& lContext = mImpl->mContext;
+    if (!lContext.mFile)
+    {
+        lContext.mFile = EkzIO::Create(EkzIO::BinaryNormal, mStatus);
+        const int lCache = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 8) : 8;
+        lContext.mFile->CacheSize(static_cast<unsigned int>(lCache < 0 ? 0 : lCache));
+    }
+    if (mImpl->mEmbeddedFileCallback)
+        lContext.mFile->SetEmbeddedFileCallback(mImpl->mEmbeddedFileCallback);
+    if (EkzIOFileHeaderInfo* lInfo = mImpl->mExporter.GetFileHeaderInfo())
+    {
+        lInfo->mCreationTimeStampPresent = false;
+        lInfo->mFileVersion = kFileVersion;
+    }
+}
+
+bool EkzWriterEkz6::FileCreate(const char* pFileName)
+{
+    PrepareFile();
+    EkzIOFileHeaderInfo lLocal;
+    lLocal.mFileVersion = kFileVersion;
+    EkzIOFileHeaderInfo* lInfo = mImpl->mExporter.GetFileHeaderInfo() ? mImpl->mExporter.GetFileHeaderInfo() : &lLocal;
+    const EkzString lPath =
+        EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
+    const bool lBinary = mImpl->mExportMode != eASCII;
+    return mImpl->mContext.mFile->ProjectCreate(pFileName && *pFileName ? lPath.Buffer() : "", this, lBinary,
+                                                mImpl->mExportMode == eENCRYPTED, lInfo);
+}
+
+bool EkzWriterEkz6::FileCreate(EkzStream* pStream, void* pStreamData)
+{
+    PrepareFile();
+    EkzIOFileHeaderInfo lLocal;
+    lLocal.mFileVersion = kFileVersion;
+    EkzIOFileHeaderInfo* lInfo = mImpl->mExporter.GetFileHeaderInfo() ? mImpl->mExporter.GetFileHeaderInfo() : &lLocal;
+    const bool lBinary = mImpl->mExportMode != eASCII;
+    return mImpl->mContext.mFile->ProjectCreate(pStream, pStreamData, this, lBinary, mImpl->mExportMode == eENCRYPTED,
+                                                lInfo);
+}
+
+bool EkzWriterEkz6::FileClose()
+{
+    if (!mImpl->mContext.mFile)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "File not opened");
+        return false;
+    }
+    const bool lResult = mImpl->mContext.mFile->ProjectClose();
+    EkzDelete(mImpl->mContext.mFile);
+    mImpl->mContext.mFile = nullptr;
+    return lResult;
+}
+
+bool EkzWriterEkz6::IsFileOpen()
+{
+    return mImpl->mContext.mFile != nullptr;
+}
+
+void EkzWriterEkz6::GetWriteOptions() {}
+
+bool EkzWriterEkz6::Write(EkzDocument* pDocument)
+{
+    if (!pDocument)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    // Numbers in files are written with '.'; only this thread is switched.
+    EkzScopedNumericLocale lLocale;
+    EkzScene* lScene = pDocument->Is<EkzScene>() ? static_cast<EkzScene*>(pDocument) : nullptr;
+    if (mFileVersion.IsEmpty())
+        mFileVersion = kDefaultTarget;
+    const bool lTemplates = mFileVersion == kTemplateTarget;
+    mImpl->mContext.mVersion6.mProperties70 = lTemplates;
+    mImpl->mContext.mVersion6.mTemplates = lTemplates;
+    mManager.EmitPluginsEvent(EkzEventPreExport(pDocument));
+    if (lScene)
+    {
+        PreprocessScene(*lScene);
+        PluginsWriteBegin(*lScene);
+    }
+    const bool lResult = Write(pDocument, nullptr);
+    if (lScene)
+    {
+        PluginsWriteEnd(*lScene);
+        PostprocessScene(*lScene);
+    }
+    mManager.EmitPluginsEvent(EkzEventPostExport(pDocument));
+    mImpl->mContext.mScene = nullptr;
+    mImpl->mContext.mDocument = nullptr;
+    return lResult;
+}
+
+bool EkzWriterEkz6::Write(EkzDocument* pDocument, EkzIO* pFile)
+{
+    if (!pDocument)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    return mImpl->Write(*pDocument, pFile);
+}
+
+bool EkzWriterEkz6::PreprocessScene(EkzScene&)
+{
+    return true;
+}
+
+bool EkzWriterEkz6::PostprocessScene(EkzScene&)
+{
+    return true;
+}
+
+void EkzWriterEkz6::PluginWriteParameters(EkzObject& pParams)
+{
+    if (mImpl->mContext.mFile)
+        mImpl->mContext.WriteObjectPropertiesAndFlags(pParams);
+}
+
+void EkzWriterEkz6::SetProgressHandler(EkzProgress* pProgress)
+{
+    mImpl->mContext.mProgress.mHandler = pProgress;
+}
+
+void EkzWriterEkz6::SetEmbeddedFileCallback(EkzEmbeddedFileCallback* pCallback)
+{
+    mImpl->mEmbeddedFileCallback = pCallback;
+    if (mImpl->mContext.mFile)
+        mImpl->mContext.mFile->SetEmbeddedFileCallback(pCallback);
+}
+
+bool EkzWriterEkz6::SupportsStreams() const
+{
+    return true;
+}
+
+void EkzWriterEkz6::SetIOSettings(EkzIOSettings* pIOSettings)
+{
+    EkzWriter::SetIOSettings(pIOSettings);
+    mImpl->mContext.mOptions.mSettings = pIOSettings;
+}

@@ -61,9 +61,9 @@ struct WriterRow
     const char* mFailure;
 };
 
-// The version-7 writer writes binary, ASCII and encrypted files.
+// The version-7 and version-6 writers write binary, ASCII and encrypted files.
 const char* const kNative7 = nullptr;
-const char* const kNative6 = "The version-6 native writer is not available in this build";
+const char* const kNative6 = nullptr;
 
 const WriterRow kWriters[] = {
     {"ekz", "EKZ binary (*.ekz)", "EKZ202000", kNative7},

@@ -30,6 +30,12 @@ int FindString(const EkzString& pString, std::vector<EkzString>& pList);
 // Counts the savable objects of the document and its sub-documents by type into the context's
 // type definitions, finds how each type is written, and writes the section.
 void Write(EkzWriteContext& pContext, EkzDocument* pDocument);
+// The version-6 section of the flattened document: the scene information first, no entry for
+// the scene's root node or for an attribute its node's record carries, characters under
+// "Character" while that option is on, "Model", "Material", "Texture", "Video" at the first
+// indexes and "Constraint" and the timeline kinds last; with the context's templates, each
+// kind's template, node templates followed by those of the attributes nodes carry.
+void Write6(EkzWriteContext& pContext, EkzDocument& pDocument);
 } // namespace EkzDefinitionsRecord
 
 #endif

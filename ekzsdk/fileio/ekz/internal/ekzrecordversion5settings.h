@@ -6,6 +6,7 @@
 class EkzGlobalSettings;
 class EkzReadContext;
 class EkzScene;
+class EkzWriteContext;
 
 // The scene-wide settings in the field form of version-5 files, which version-6 files repeat in
 // their "Version5" block: the light settings ("AmbientRenderSettings", "FogOptions",
@@ -37,6 +38,15 @@ bool ReadGlobalSettings(EkzReadContext& pContext, EkzGlobalSettings& pSettings);
 // A producer camera or the camera switcher named as a node ("Model::" and the name) is named by
 // itself; the version-5 form knows no bottom producer camera.
 EkzString ConvertCameraName(const EkzString& pName, EForm pForm);
+
+// The version-6 writer's "Version5" block content, read back by the readers above: ambient
+// colour (the settings object's), fog, and shadow planes only when there are any.
+void WriteLightSettings(EkzWriteContext& pContext, EkzScene& pScene);
+// The frame rate as the time mode's short name, protocol, snapping, current marker, the markers
+// and the timeline span in ticks.
+void WriteTimeSettings(EkzWriteContext& pContext, EkzScene& pScene);
+// The default camera of the settings object and the viewing mode of the camera settings.
+void WriteCameraSettings(EkzWriteContext& pContext, EkzScene& pScene);
 } // namespace EkzVersion5SettingsRecord
 
 #endif

@@ -23,7 +23,7 @@ class EkzPropertyBlockWriter;
 class EkzScene;
 class EkzShape;
 class EkzStatus;
-class EkzWriterEkz7;
+class EkzWriter;
 
 // One object type of the written document: how many objects it counts and how they are written.
 struct KTypeDefinitionInfo
@@ -53,6 +53,10 @@ public:
     int GetObjectCount() const { return mObjectCount; }
     // Null for a name not met.
     KTypeDefinitionInfo* GetDefinitionFromName(const char* pName) const;
+    // The entry of that name taken out and put at the index, or at the end for an index past it
+    // or below 0; nothing for a name not met.
+    void MoveDefinition(const char* pName, int pPosition);
+    void Clear();
 
 private:
     // Owned.
@@ -160,8 +164,7 @@ private:
 class EkzWriteContext
 {
 public:
-    EkzWriteContext(EkzWriterEkz7& pWriter, EkzManager& pManager, EkzStatus& pStatus,
-                    EkzIOSettings* pSettings);
+    EkzWriteContext(EkzWriter& pWriter, EkzManager& pManager, EkzStatus& pStatus, EkzIOSettings* pSettings);
     ~EkzWriteContext();
     EkzWriteContext(const EkzWriteContext&) = delete;
     EkzWriteContext& operator=(const EkzWriteContext&) = delete;
@@ -196,12 +199,15 @@ public:
     // The header, a null subtype written empty, and the block opened; false (the field closed)
     // when the header is refused.
     bool BeginRecord(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
+    // The version-6 header: full name with namespace, subtype, and "ReferenceTo" with the name
+    // of the object referred to.
+    bool WriteVersion6Header(EkzObject& pObject, const char* pTypeTag, const char* pSubType);
 
     // Null between creates.
     EkzIO* mFile = nullptr;
     EkzManager& mManager;
     EkzStatus& mStatus;
-    EkzWriterEkz7& mWriter;
+    EkzWriter& mWriter;
     EkzWriteOptions mOptions;
     EkzWriteIds mIds;
     KTypeDefinition mTypeDefinitions;
@@ -214,6 +220,22 @@ public:
     bool mKeepStatus = false;
     // The names the references section gave the referenced objects of the running write.
     KTypeWriteReferences mReferences;
+    // The version-6 forms of the records: "Properties60" blocks (or "Properties70" ones with
+    // property templates, which leave out what holds its default value), headers without ids,
+    // thumbnails of one int value per byte.
+    struct Version6
+    {
+        bool mOn = false;
+        bool mProperties70 = false;
+        bool mTemplates = false;
+    } mVersion6;
+
+    // A node attribute that a version-6 file keeps as an object of its own rather than in its
+    // node's record: a geometry other than a mesh, a NURBS or a patch.
+    static bool IsStorableNodeAttribute(const EkzObject* pObject);
+    // The attribute whose properties a version-6 node record carries: the node's first, unless
+    // it is kept on its own; null for other objects.
+    static EkzObject* InlineAttributeOf(EkzObject& pObject);
 };
 
 #endif

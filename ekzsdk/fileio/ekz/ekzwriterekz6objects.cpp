@@ -1,0 +1,216 @@
+// The version-6 objects section: which objects are written, in which order, and the records of
+// the kinds that have no writer of their own yet (header, "Version" and properties).
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzobject.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz6impl.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/ekzcollection.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgeometrybase.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const int kModelVersion = 232;
+const int kDocumentVersion = 100;
+
+// The "Version" of the least record of each kind, by field name; 100 for the others.
+int KindVersion(const char* pFieldName)
+{
+    static const struct
+    {
+        const char* mName;
+        int mVersion;
+    } kVersions[] = {{"Material", 102}, {"Texture", 202}, {"Geometry", 124}, {"Model", kModelVersion}};
+    for (const auto& lRow : kVersions)
+        if (std::strcmp(lRow.mName, pFieldName) == 0)
+            return lRow.mVersion;
+    return 100;
+}
+
+bool IsCharacter(const EkzObject& pObject)
+{
+    return pObject.Is<EkzConstraint>() &&
+           static_cast<const EkzConstraint&>(pObject).GetConstraintType() == EkzConstraint::eCharacter;
+}
+} // namespace
+
+const char* EkzWriterEkz6_Impl::FieldNameOf(const EkzObject& pObject)
+{
+    // As the definitions count it.
+    if (IsCharacter(pObject) && mContext.GetOption("Character", true))
+        return EkzFields::kCharacter;
+    const char* lName = pObject.GetRuntimeClassId().GetEkzFileTypeName(true);
+    return lName ? lName : "";
+}
+
+bool EkzWriterEkz6_Impl::WriteKindRecord(EkzObject& pObject, const char* pFieldName, int pVersion)
+{
+    EkzIO& lFile = mContext.File();
+    const char* lSubType = pObject.GetTypeName();
+    if (!mContext.WriteObjectHeaderAndReferenceIfAny(pObject, pFieldName, lSubType ? lSubType : ""))
+    {
+        lFile.FieldWriteEnd();
+        return false;
+    }
+    lFile.FieldWriteBlockBegin();
+    if (pVersion > 0)
+        lFile.FieldWriteI(EkzFields::kVersion, pVersion);
+    mContext.WriteObjectPropertiesAndFlags(pObject);
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+    return true;
+}
+
+void EkzWriterEkz6_Impl::WriteKind(EkzDocument& pDocument, const char* pClassName)
+{
+    const EkzClassId lClass = mContext.mManager.FindClass(pClassName);
+    if (!lClass.IsValid())
+        return;
+    // What refers to others comes after what it refers to.
+    std::vector<KReferenceDepth> lObjects;
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, lClass))
+        lObjects.push_back({lObject, EkzWriterEkz7_Impl::ComputeReferenceDepth(lObject)});
+    std::stable_sort(lObjects.begin(), lObjects.end(),
+                     [](const KReferenceDepth& pA, const KReferenceDepth& pB) { return pA.mDepth < pB.mDepth; });
+    for (const KReferenceDepth& lEntry : lObjects)
+    {
+        if (!lEntry.mObject->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        const char* lField = FieldNameOf(*lEntry.mObject);
+        WriteKindRecord(*lEntry.mObject, lField, KindVersion(lField));
+    }
+}
+
+bool EkzWriterEkz6_Impl::WriteDocuments(EkzDocument& pDocument)
+{
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, EkzDocument::ClassId))
+        if (lObject != &pDocument)
+            WriteDocument(static_cast<EkzDocument&>(*lObject));
+    return true;
+}
+
+bool EkzWriterEkz6_Impl::WriteDocument(EkzDocument& pDocument)
+{
+    return WriteKindRecord(pDocument, EkzFields::kDocument, kDocumentVersion);
+}
+
+bool EkzWriterEkz6_Impl::WriteCollections(EkzDocument& pDocument)
+{
+    // Only plain collections: the derived kinds have records of their own or are generic.
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, EkzCollection::ClassId))
+        if (lObject->GetRuntimeClassId() == EkzCollection::ClassId && lObject->GetObjectFlags(EkzObject::eSavable))
+            WriteKindRecord(*lObject, "Collection", kDocumentVersion);
+    return true;
+}
+
+void EkzWriterEkz6_Impl::WriteNodes(EkzDocument& pDocument, const EkzObject* pExcept)
+{
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, EkzNode::ClassId))
+        if (lObject != pExcept && lObject->GetObjectFlags(EkzObject::eSavable))
+            WriteKindRecord(*lObject, EkzFields::kModel, kModelVersion);
+}
+
+void EkzWriterEkz6_Impl::WriteNodeAttributes(EkzDocument& pDocument)
+{
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, EkzNodeAttribute::ClassId))
+    {
+        EkzNodeAttribute& lAttribute = static_cast<EkzNodeAttribute&>(*lObject);
+        // Those their node's record carries have no record of their own.
+        if (lAttribute.GetNodeCount() > 0 && !EkzWriteContext::IsStorableNodeAttribute(lObject))
+            continue;
+        if (lAttribute.GetAttributeType() == EkzNodeAttribute::eShape || !lObject->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        WriteKindRecord(*lObject, lObject->Is<EkzGeometryBase>() ? "Geometry" : "NodeAttribute", 0);
+    }
+}
+
+void EkzWriterEkz6_Impl::WriteGenericObjects(EkzDocument& pDocument)
+{
+    for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument))
+    {
+        if (!lObject->GetObjectFlags(EkzObject::eSavable))
+            continue;
+        const char* lField = FieldNameOf(*lObject);
+        const KTypeDefinitionInfo* lInfo = mContext.mTypeDefinitions.GetDefinitionFromName(lField);
+        if (lInfo && lInfo->mGeneric)
+            WriteKindRecord(*lObject, lField, 0);
+    }
+}
+
+void EkzWriterEkz6_Impl::WriteSceneInfo(EkzDocumentInfo* pInfo)
+{
+    if (pInfo)
+        EkzDocumentInfoRecord::Write(mContext, *pInfo);
+}
+
+void EkzWriterEkz6_Impl::WriteGlobalSettings(EkzGlobalSettings& pSettings)
+{
+    // The version-7 record: a version and the properties.
+    EkzGlobalSettingsRecord::Write(mContext, pSettings);
+}
+
+void EkzWriterEkz6_Impl::WriteObjectProperties(EkzDocument& pDocument)
+{
+    EkzIO& lFile = mContext.File();
+    EkzDocumentRecord::WriteSectionComments(mContext, " Object properties");
+    lFile.FieldWriteBegin("Objects");
+    lFile.FieldWriteBlockBegin();
+    // Each object written in this section is one step of the progress.
+    mContext.mProgress.mDefinitionsPass = false;
+    WriteDocuments(pDocument);
+    if (pDocument.Is<EkzScene>())
+    {
+        EkzScene& lScene = static_cast<EkzScene&>(pDocument);
+        mContext.mWriter.PluginsWrite(lFile, false);
+        if (lScene.GetRootNode())
+            WriteNodes(lScene, lScene.GetRootNode());
+        if (mContext.GetOption("Model", true))
+        {
+            WriteNodeAttributes(lScene);
+            WriteKind(lScene, "EkzGeometryWeightedMap");
+        }
+        WriteKind(lScene, "EkzGenericNode");
+        WriteKind(lScene, "EkzContainer");
+        WriteSceneInfo(lScene.GetDocumentInfo());
+        for (const char* lClass : {"EkzPose", "EkzSelectionNode", "EkzSelectionSet", "EkzSurfaceMaterial", "EkzSkin",
+                                   "EkzCluster", "EkzVertexCacheDeformer", "EkzVideo", "EkzTexture", "EkzCache",
+                                   "EkzImplementation", "EkzBindingTable", "EkzBindingOperator"})
+            WriteKind(lScene, lClass);
+        if (mContext.GetOption("Character", true))
+        {
+            WriteKind(lScene, "EkzCharacterPose");
+            WriteKind(lScene, "EkzControlSetPlug");
+        }
+        if (mContext.GetOption("Constraint", true) || mContext.GetOption("Character", true))
+            WriteKind(lScene, "EkzConstraint");
+        WriteGlobalSettings(lScene.GetGlobalSettings());
+    }
+    else
+    {
+        WriteSceneInfo(pDocument.GetDocumentInfo());
+        for (const char* lClass : {"EkzSurfaceMaterial", "EkzVideo", "EkzTexture", "EkzImplementation",
+                                   "EkzBindingTable", "EkzBindingOperator"})
+            WriteKind(pDocument, lClass);
+        WriteCollections(pDocument);
+        WriteKind(pDocument, "EkzThumbnail");
+        WriteNodes(pDocument, nullptr);
+        WriteNodeAttributes(pDocument);
+    }
+    WriteGenericObjects(pDocument);
+    mContext.mProgress.mDefinitionsPass = true;
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}

@@ -1,0 +1,109 @@
+#ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ6IMPL_H
+#define EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ6IMPL_H
+
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+
+#include <vector>
+
+class EkzDocument;
+class EkzDocumentInfo;
+class EkzEmbeddedFileCallback;
+class EkzExporter;
+class EkzGlobalSettings;
+class EkzObject;
+class EkzScene;
+class EkzThumbnail;
+
+// The reference names of a version-6 write are those of the version-7 records.
+typedef KTypeWriteReferences Ekz6TypeWriteReferences;
+// The object kinds of a version-6 write, with their counts and how each is written.
+typedef KTypeDefinition Ekz6TypeDefinition;
+
+// The objects a write moved from sub-documents into the written document, with what puts each
+// back: its document, its names and its place among the document's members.
+class Ekz6TypeObjectHierarchy
+{
+public:
+    struct Info
+    {
+        EkzObject* mObject = nullptr;
+        EkzDocument* mDocument = nullptr;
+        // The name without namespace, as the path name is made of it.
+        EkzString mOriginalName;
+        EkzString mName;
+        EkzString mInitialName;
+        EkzString mRootPathName;
+    };
+
+    void AddObject(const Info& pInfo) { mInfos.push_back(pInfo); }
+    int GetCount() const { return static_cast<int>(mInfos.size()); }
+    const Info& Get(int pIndex) const { return mInfos[static_cast<size_t>(pIndex)]; }
+    EkzObject* GetObject(int pIndex) const { return Get(pIndex).mObject; }
+    EkzDocument* GetObjectDocument(int pIndex) const { return Get(pIndex).mDocument; }
+    const EkzString& GetObjectOriginalName(int pIndex) const { return Get(pIndex).mOriginalName; }
+    const EkzString& GetObjectRootPathName(int pIndex) const { return Get(pIndex).mRootPathName; }
+    void Clear() { mInfos.clear(); }
+
+private:
+    std::vector<Info> mInfos;
+};
+
+// Everything a version-6 write holds between the create and the close.
+class EkzWriterEkz6_Impl
+{
+public:
+    EkzWriterEkz6_Impl(EkzWriterEkz6& pWriter, EkzManager& pManager, EkzExporter& pExporter, EkzStatus& pStatus);
+    ~EkzWriterEkz6_Impl();
+    EkzWriterEkz6_Impl(const EkzWriterEkz6_Impl&) = delete;
+    EkzWriterEkz6_Impl& operator=(const EkzWriterEkz6_Impl&) = delete;
+
+    // The driver (ekzwriterekz6.cpp): false at the first section that fails.
+    bool Write(EkzDocument& pDocument, EkzIO* pFile);
+    bool WriteSections(EkzDocument& pDocument, bool pOwnFile);
+    // False with the status set when the file failed; a failure without a reason of its own is
+    // told as "Out of disk space".
+    bool SectionSucceeded();
+    bool WriteDescriptionSection(EkzDocument& pDocument);
+    bool WritePassword();
+    void WriteVersion5Section(EkzScene& pScene);
+    void WriteEmptySection(const char* pTitle, const char* pField);
+
+    // The objects section (ekzwriterekz6objects.cpp).
+    void WriteObjectProperties(EkzDocument& pDocument);
+    bool WriteDocuments(EkzDocument& pDocument);
+    bool WriteDocument(EkzDocument& pDocument);
+    bool WriteCollections(EkzDocument& pDocument);
+    void WriteNodes(EkzDocument& pDocument, const EkzObject* pExcept);
+    void WriteNodeAttributes(EkzDocument& pDocument);
+    void WriteGenericObjects(EkzDocument& pDocument);
+    // The objects of the class (and derived), by reference depth, each as a record of the kind.
+    void WriteKind(EkzDocument& pDocument, const char* pClassName);
+    // The field an object is written under: the name its kind has in the definitions.
+    const char* FieldNameOf(const EkzObject& pObject);
+    // The least record of a kind: its header, "Version" and its properties.
+    bool WriteKindRecord(EkzObject& pObject, const char* pFieldName, int pVersion);
+    void WriteSceneInfo(EkzDocumentInfo* pInfo);
+    void WriteGlobalSettings(EkzGlobalSettings& pSettings);
+
+    // The flattened hierarchy (ekzwriterekz6hierarchy.cpp): the objects of the sub-documents,
+    // at every depth, become members of the written document named by their path below it.
+    void FlattenDocument(EkzDocument& pDocument);
+    void UnFlattenDocument();
+
+    // The extension section (ekzwriterekz6summary.cpp); false when it cannot be opened.
+    bool WriteExtensionSection(EkzScene& pScene, int pMediaCount);
+
+    EkzWriteContext mContext;
+    EkzExporter& mExporter;
+    EkzWriterEkz6::EExportMode mExportMode;
+    // Kept for the file of the next create when none is open yet.
+    EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+    Ekz6TypeObjectHierarchy mHierarchy;
+    EkzDocument* mFlattened;
+    // Whether the running write stored a password record.
+    bool mPasswordWritten;
+};
+
+#endif

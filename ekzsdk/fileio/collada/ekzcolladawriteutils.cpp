@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,17 +56,79 @@ xmlNode* AddValue(xmlNode* pParent, const char* pName, const char* pValueTag, co
 
 EkzString DAE_DoubleToText(double pValue)
 {
-    char lBuffer[64];
-    std::snprintf(lBuffer, sizeof(lBuffer), "%f", pValue);
-    if (!std::isfinite(pValue) || std::strtod(lBuffer, nullptr) == pValue)
-        return EkzString(lBuffer);
-    for (int lDigits = 1; lDigits <= 17; ++lDigits)
+    std::string lText;
+    DAE_AppendDouble(lText, pValue);
+    return EkzString(lText.c_str());
+}
+
+void DAE_AppendDouble(std::string& pText, double pValue)
+{
+    if (std::isnan(pValue))
     {
-        std::snprintf(lBuffer, sizeof(lBuffer), "%.*g", lDigits, pValue);
-        if (std::strtod(lBuffer, nullptr) == pValue)
-            break;
+        pText += "NaN";
+        return;
     }
-    return EkzString(lBuffer);
+    if (std::isinf(pValue))
+    {
+        pText += pValue < 0.0 ? "-INF" : "INF";
+        return;
+    }
+    char lBuffer[64];
+    // Most values are whole millionths: their "%f" text comes straight from the integer, and it
+    // reads back to the same value when the millionths divide back to it.
+    if (std::fabs(pValue) < 1e9)
+    {
+        const double lScaled = std::nearbyint(pValue * 1e6);
+        if (lScaled / 1e6 == pValue)
+        {
+            long long lMillionths = static_cast<long long>(lScaled);
+            char* lAt = lBuffer;
+            if (std::signbit(pValue))
+                *lAt++ = '-';
+            if (lMillionths < 0)
+                lMillionths = -lMillionths;
+            lAt = std::to_chars(lAt, lBuffer + 40, lMillionths / 1000000).ptr;
+            *lAt++ = '.';
+            long long lFraction = lMillionths % 1000000;
+            for (int d = 5; d >= 0; --d)
+            {
+                lAt[d] = static_cast<char>('0' + lFraction % 10);
+                lFraction /= 10;
+            }
+            pText.append(lBuffer, static_cast<size_t>(lAt + 6 - lBuffer));
+            return;
+        }
+    }
+    // Else the "%f" text when it reads back to the same value, else the shortest text that does
+    // (so small and large values keep their digits). Neither depends on the numeric locale.
+    std::to_chars_result lFixed = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue, std::chars_format::fixed, 6);
+    if (lFixed.ec == std::errc())
+    {
+        double lBack = 0.0;
+        std::from_chars(lBuffer, lFixed.ptr, lBack);
+        if (lBack == pValue)
+        {
+            pText.append(lBuffer, static_cast<size_t>(lFixed.ptr - lBuffer));
+            return;
+        }
+    }
+    const std::to_chars_result lShortest = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue);
+    pText.append(lBuffer, static_cast<size_t>(lShortest.ptr - lBuffer));
+}
+
+void DAE_AppendInt(std::string& pText, long long pValue)
+{
+    char lBuffer[24];
+    const std::to_chars_result lEnd = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue);
+    pText.append(lBuffer, static_cast<size_t>(lEnd.ptr - lBuffer));
+}
+
+xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, const std::string& pText)
+{
+    xmlNode* lElement = xmlNewChild(pParent, nullptr, X(pName), nullptr);
+    if (lElement && !pText.empty())
+        xmlNodeAddContentLen(lElement, X(pText.data()), static_cast<int>(pText.size()));
+    return lElement;
 }
 
 xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName)

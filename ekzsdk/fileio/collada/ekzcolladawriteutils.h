@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <string>
+
 class EkzColor;
 class EkzVector4;
 
@@ -21,8 +23,13 @@ enum DAE_Flow
 };
 
 // A double as text: printf's "%f" when that reads back to the same value, else the shortest form
-// that does (so small and large values keep their digits).
+// that does (so small and large values keep their digits); infinities and NaN as "INF", "-INF"
+// and "NaN". Whatever the numeric locale.
 EkzString DAE_DoubleToText(double pValue);
+void DAE_AppendDouble(std::string& pText, double pValue);
+void DAE_AppendInt(std::string& pText, long long pValue);
+// A child element holding the text as it is (no entity references are read in it).
+xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, const std::string& pText);
 
 xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName);
 xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName, const EkzString& pText);

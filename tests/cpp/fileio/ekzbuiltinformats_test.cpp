@@ -72,7 +72,7 @@ const WriterRow kWriters[] = {
     {"ekz", "EKZ 6.0 encrypted (*.ekz)", "EKZ201000", kNative6},
     {"dxf", "Draftel DXF (*.dxf)", nullptr, "The DXF writer is not available in this build"},
     {"obj", "Tavel OBJ (*.obj)", nullptr, "The OBJ writer is not available in this build"},
-    {"dae", "Collada DAE (*.dae)", nullptr, "The COLLADA writer is not available in this build"},
+    {"dae", "Collada DAE (*.dae)", nullptr, nullptr},
     {"bvh", "Biovision BVH (*.bvh)", nullptr, "The BVH writer is not available in this build"},
     {"htr", "Motion Analysis HTR (*.htr)", nullptr, "The HTR writer is not available in this build"},
     {"trc", "Motion Analysis TRC (*.trc)", nullptr, "The TRC writer is not available in this build"},

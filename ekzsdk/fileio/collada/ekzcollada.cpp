@@ -132,6 +132,7 @@ bool EkzWriterCollada::Write(EkzDocument* pDocument)
 
     ReleaseDocument();
     mUsedIds.clear();
+    mNextSuffix.clear();
     mEncodedNames.clear();
     mObjectIds.clear();
     mWritten.clear();
@@ -216,8 +217,14 @@ EkzString EkzWriterCollada::UniqueId(const EkzString& pBase)
 {
     std::string lBase = pBase.IsEmpty() ? std::string("unnamed") : std::string(pBase.Buffer());
     std::string lId = lBase;
-    for (int n = 1; mUsedIds.count(lId); ++n)
-        lId = lBase + "_ncl1_" + std::to_string(n);
+    if (mUsedIds.count(lId))
+    {
+        // Numbering goes on from the last number given to the base, so many equal names stay cheap.
+        int& lNext = mNextSuffix[lBase];
+        do
+            lId = lBase + "_ncl1_" + std::to_string(++lNext);
+        while (mUsedIds.count(lId));
+    }
     mUsedIds.insert(lId);
     return EkzString(lId.c_str());
 }

@@ -124,6 +124,7 @@ private:
     EkzTime mSamplingPeriod;
 
     std::set<std::string> mUsedIds;
+    std::map<std::string, int> mNextSuffix;
     std::map<const EkzObject*, EkzString> mEncodedNames;
     std::map<std::pair<const EkzObject*, std::string>, EkzString> mObjectIds;
     // Elements written once per object (cameras, lights, materials, effects, images).

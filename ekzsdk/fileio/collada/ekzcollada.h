@@ -98,8 +98,12 @@ public:
 private:
     // Frees what the write made and was not linked into a document.
     void ReleaseDocument();
+
+public:
+    // The write fails with eFailure and the message; false.
     bool Fail(const char* pMessage);
 
+private:
     EkzString mFileName;
     // The file beside the target that the document is saved to before it is renamed.
     EkzString mPartName;

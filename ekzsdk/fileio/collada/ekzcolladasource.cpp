@@ -13,7 +13,7 @@ EkzString arrayOfType(const EkzString& pType)
     return "";
 }
 
-xmlNode* createChildArray(xmlNode* pParent, const EkzString& pType, const std::string& pText, const EkzString& pID,
+xmlNode* createChildArray(xmlNode* pParent, const EkzString& pType, DAE_TextBuffer& pText, const EkzString& pID,
                           long long pCount)
 {
     const EkzString lTag = arrayOfType(pType);

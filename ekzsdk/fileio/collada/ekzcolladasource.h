@@ -17,7 +17,7 @@ class EkzAMatrix;
 // "IDREF_array"; empty for any other type (written as "array" with a "type").
 EkzString arrayOfType(const EkzString& pType);
 // The array element with the text, "id" and "count".
-xmlNode* createChildArray(xmlNode* pParent, const EkzString& pType, const std::string& pText, const EkzString& pID,
+xmlNode* createChildArray(xmlNode* pParent, const EkzString& pType, DAE_TextBuffer& pText, const EkzString& pID,
                           long long pCount);
 // "accessor" with "source", "count", "stride" (when not 1) and one "param" per name (unnamed when
 // the list is empty), each of the type.
@@ -26,7 +26,7 @@ xmlNode* DAE_ExportAccessor14(xmlNode* pTechnique, const EkzString& pSourceRef, 
 // The matrix's 16 values row by row as COLLADA reads them (the stored matrix column by column).
 EkzString matrixToString(const EkzAMatrix& pMatrix);
 
-// A float source of pCount items of pStride components named by pParams: pItem(i, out) gives item
+// A float source (null when its text ran out of memory) of pCount items of pStride components named by pParams: pItem(i, out) gives item
 // i's components. Each item is written on a line of its own; the text is built once and handed
 // over whole, so large arrays cost one copy.
 template <class F>
@@ -35,9 +35,9 @@ xmlNode* DAE_ExportFloatSource(xmlNode* pParent, const EkzString& pID, long long
 {
     xmlNode* lSource = DAE_AddChildElement(pParent, "source");
     DAE_AddAttribute(lSource, "id", pID);
-    std::string lText;
-    lText.reserve(static_cast<size_t>(pCount * pStride * 10 + 2));
-    lText += '\n';
+    DAE_TextBuffer lText;
+    lText.Reserve(static_cast<size_t>(pCount * pStride * 10 + 2));
+    lText.Append('\n');
     double lValues[16];
     for (long long i = 0; i < pCount; ++i)
     {
@@ -45,11 +45,13 @@ xmlNode* DAE_ExportFloatSource(xmlNode* pParent, const EkzString& pID, long long
         for (int c = 0; c < pStride; ++c)
         {
             if (c > 0)
-                lText += ' ';
-            DAE_AppendDouble(lText, lValues[c]);
+                lText.Append(' ');
+            lText.AppendDouble(lValues[c]);
         }
-        lText += '\n';
+        lText.Append('\n');
     }
+    if (lText.mFailed)
+        return nullptr;
     const EkzString lArrayID = pID + "-array";
     createChildArray(lSource, "float", lText, lArrayID, pCount * pStride);
     xmlNode* lTechnique = DAE_AddChildElement(lSource, "technique_common");

@@ -62,14 +62,10 @@ struct ElementInput
     bool mWarnedRange = false;
 };
 
-template <class T>
-bool ReadElement(EkzLayerElementTemplate<T>* pElement, ElementInput& pInput, std::vector<T>& pValues)
+// The element's modes and index array.
+template <class T> void ReadModes(EkzLayerElementTemplate<T>* pElement, ElementInput& pInput, int pDirectCount)
 {
-    ArrayReader<T> lDirect(pElement->GetDirectArray());
-    if (lDirect.Count() == 0)
-        return false;
-    pValues.assign(lDirect.Items(), lDirect.Items() + lDirect.Count());
-    pInput.mDirectCount = lDirect.Count();
+    pInput.mDirectCount = pDirectCount;
     pInput.mMapping = pElement->GetMappingMode();
     pInput.mIndexed = pElement->GetReferenceMode() != EkzLayerElement::eDirect;
     if (pInput.mIndexed)
@@ -78,7 +74,6 @@ bool ReadElement(EkzLayerElementTemplate<T>* pElement, ElementInput& pInput, std
         pInput.mIndices.assign(lIndex.Items(), lIndex.Items() + lIndex.Count());
     }
     pInput.mInVertices = pInput.mMapping == EkzLayerElement::eByControlPoint && !pInput.mIndexed;
-    return true;
 }
 
 const char* const kXYZ[] = {"X", "Y", "Z"};
@@ -105,20 +100,24 @@ void Components(const EkzColor& pValue, double* pOut)
     pOut[3] = pValue.mAlpha;
 }
 
-// The element's direct values as a source; false when it has none.
+// The element's direct values as a source, read in place; false when it has none or its text
+// ran out of memory (pFailed).
 template <class T>
 bool ExportElementSource(xmlNode* pMeshElement, EkzLayerElementTemplate<T>* pElement, ElementInput& pInput,
-                         const char* pSemantic, int pSet, const EkzString& pId, int pStride, const char* const* pParams)
+                         const char* pSemantic, int pSet, const EkzString& pId, int pStride, const char* const* pParams,
+                         bool& pFailed)
 {
-    std::vector<T> lValues;
-    if (!ReadElement(pElement, pInput, lValues))
+    ArrayReader<T> lDirect(pElement->GetDirectArray());
+    if (lDirect.Count() == 0)
         return false;
+    ReadModes(pElement, pInput, lDirect.Count());
     pInput.mSemantic = pSemantic;
     pInput.mSet = pSet;
     pInput.mSourceId = pId;
-    DAE_ExportFloatSource(pMeshElement, pId, static_cast<long long>(lValues.size()), pStride, pParams,
-                          [&](long long v, double* pOut) { Components(lValues[static_cast<size_t>(v)], pOut); });
-    return true;
+    const T* lItems = lDirect.Items();
+    pFailed = !DAE_ExportFloatSource(pMeshElement, pId, lDirect.Count(), pStride, pParams,
+                                     [&](long long v, double* pOut) { Components(lItems[v], pOut); });
+    return !pFailed;
 }
 
 // The mesh that is written: a triangulated copy that leaves the scene as it was, or the mesh.
@@ -239,10 +238,13 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
     const int lPointCount = pMesh->GetControlPointsCount();
     const EkzVector4* lPoints = pMesh->GetControlPoints();
     const EkzString lPositionId = UniqueId(lBase + "-POSITION");
-    DAE_ExportFloatSource(lMeshElement, lPositionId, lPointCount, 3, kXYZ, [&](long long i, double* pOut) {
-        for (int c = 0; c < 3; ++c)
-            pOut[c] = lPoints[i][c];
-    });
+    if (!DAE_ExportFloatSource(lMeshElement, lPositionId, lPointCount, 3, kXYZ,
+                               [&](long long i, double* pOut) { Components(lPoints[i], pOut); }))
+    {
+        xmlFreeNode(lMeshElement);
+        Fail("Out of memory");
+        return nullptr;
+    }
 
     // Layer elements, normals of all layers first, then texture coordinates, then colours.
     std::vector<ElementInput> lInputs;
@@ -252,16 +254,22 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
         {
             EkzLayer* lLayer = pMesh->GetLayer(i);
             ElementInput lInput;
-            bool lWritten = false;
+            bool lWritten = false, lFailed = false;
             if (lKind == 0 && lLayer->GetNormals())
                 lWritten = ExportElementSource(lMeshElement, lLayer->GetNormals(), lInput, "NORMAL", -1,
-                                               UniqueId(lBase + "-Normal" + i), 3, kXYZ);
+                                               UniqueId(lBase + "-Normal" + i), 3, kXYZ, lFailed);
             else if (lKind == 1 && lLayer->GetUVs())
                 lWritten = ExportElementSource(lMeshElement, lLayer->GetUVs(), lInput, "TEXCOORD", i,
-                                               UniqueId(lBase + "-UV" + i), 2, kST);
+                                               UniqueId(lBase + "-UV" + i), 2, kST, lFailed);
             else if (lKind == 2 && lLayer->GetVertexColors())
                 lWritten = ExportElementSource(lMeshElement, lLayer->GetVertexColors(), lInput, "COLOR", i,
-                                               UniqueId(lBase + "-VERTEX_COLOR" + i), 4, kRGBA);
+                                               UniqueId(lBase + "-VERTEX_COLOR" + i), 4, kRGBA, lFailed);
+            if (lFailed)
+            {
+                xmlFreeNode(lMeshElement);
+                Fail("Out of memory");
+                return nullptr;
+            }
             if (!lWritten)
                 continue;
             if (lInput.mMapping == EkzLayerElement::eByEdge || lInput.mMapping == EkzLayerElement::eNone)
@@ -334,9 +342,9 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
         for (const ElementInput& lInput : lInputs)
             if (!lInput.mInVertices)
                 DAE_AddInput14(lPrimitive, lInput.mSemantic, lInput.mSourceId.Buffer(), ++lOffset, lInput.mSet);
-        std::string lCounts;
-        std::string lText;
-        lText.reserve(lChosen.size() * static_cast<size_t>(3 * (lOffset + 1) * 7));
+        DAE_TextBuffer lCounts;
+        DAE_TextBuffer lText;
+        lText.Reserve(lChosen.size() * static_cast<size_t>(3 * (lOffset + 1) * 7));
         for (int p : lChosen)
         {
             const int lSize = pMesh->GetPolygonSize(p);
@@ -349,8 +357,8 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
             }
             if (!lTriangles)
             {
-                DAE_AppendInt(lCounts, lSize);
-                lCounts += ' ';
+                lCounts.AppendInt(lSize);
+                lCounts.Append(' ');
             }
             for (int k = 0; k < lSize; ++k)
             {
@@ -365,8 +373,8 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
                     mWriteOk = false;
                     break;
                 }
-                lText += ' ';
-                DAE_AppendInt(lText, lPoint);
+                lText.Append(' ');
+                lText.AppendInt(lPoint);
                 for (const ElementInput& lConst : lInputs)
                 {
                     if (lConst.mInVertices)
@@ -399,8 +407,8 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
                         lInput.mWarnedRange = true;
                         lItem = 0;
                     }
-                    lText += ' ';
-                    DAE_AppendInt(lText, lItem);
+                    lText.Append(' ');
+                    lText.AppendInt(lItem);
                 }
             }
             if (!mWriteOk)
@@ -408,6 +416,11 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
         }
         if (!mWriteOk)
             break;
+        if (lText.mFailed || lCounts.mFailed)
+        {
+            Fail("Out of memory");
+            break;
+        }
         if (!lTriangles)
             DAE_AddTextChild(lPrimitive, "vcount", lCounts);
         DAE_AddTextChild(lPrimitive, "p", lText);

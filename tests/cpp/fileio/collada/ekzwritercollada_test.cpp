@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -387,4 +388,93 @@ TEST(ColladaNumberText, NumbersKeepTheirValueAndNonFiniteOnesReadBack)
     // Values that are no whole millionths keep every digit.
     for (double lValue : {0.123456789, 1.0 / 3.0, 1e300, -7.000000001, 5e-324})
         EXPECT_EQ(std::strtod(DAE_DoubleToText(lValue).Buffer(), nullptr), lValue) << lValue;
+}
+
+namespace
+{
+struct MappingCase
+{
+    EkzLayerElement::EMappingMode mMapping;
+    EkzLayerElement::EReferenceMode mReference;
+    // The direct values' x, and the index array (empty when direct).
+    std::vector<double> mValues;
+    std::vector<int> mIndices;
+    // Per polygon vertex of the two triangles (0 1 2, 2 1 3) the x read back; empty when dropped.
+    std::vector<double> mExpected;
+};
+} // namespace
+
+TEST_F(ColladaImportTest, NormalsOfEveryMappingAreIndexedPerPolygonVertexOrDroppedWithAWarning)
+{
+    const MappingCase kCases[] = {
+        {EkzLayerElement::eByControlPoint, EkzLayerElement::eDirect, {0, 1, 2, 3}, {}, {0, 1, 2, 2, 1, 3}},
+        {EkzLayerElement::eByControlPoint, EkzLayerElement::eIndexToDirect, {5, 6}, {1, 0, 1, 0}, {6, 5, 6, 6, 5, 5}},
+        {EkzLayerElement::eByPolygon, EkzLayerElement::eDirect, {7, 8}, {}, {7, 7, 7, 8, 8, 8}},
+        {EkzLayerElement::eByPolygon, EkzLayerElement::eIndexToDirect, {7, 8}, {1, 0}, {8, 8, 8, 7, 7, 7}},
+        {EkzLayerElement::eAllSame, EkzLayerElement::eIndexToDirect, {3, 4}, {1}, {4, 4, 4, 4, 4, 4}},
+        {EkzLayerElement::eByEdge, EkzLayerElement::eDirect, {1, 2, 3, 4, 5}, {}, {}},
+    };
+    int lCase = 0;
+    for (const MappingCase& lMapping : kCases)
+    {
+        EkzScene* lScene = EkzScene::Create(mManager, "mapping");
+        EkzMesh* lMesh = EkzMesh::Create(lScene, "m");
+        lMesh->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            lMesh->SetControlPointAt(EkzVector4(i % 2, i / 2, 0), i);
+        for (const auto& lTriangle : {std::vector<int>{0, 1, 2}, std::vector<int>{2, 1, 3}})
+        {
+            lMesh->BeginPolygon(-1, -1, -1, false);
+            for (int lPoint : lTriangle)
+                lMesh->AddPolygon(lPoint);
+            lMesh->EndPolygon();
+        }
+        lMesh->CreateLayer();
+        EkzLayerElementNormal* lNormals = EkzLayerElementNormal::Create(lMesh, "");
+        lNormals->SetMappingMode(lMapping.mMapping);
+        lNormals->SetReferenceMode(lMapping.mReference);
+        for (double lX : lMapping.mValues)
+            lNormals->GetDirectArray().Add(EkzVector4(lX, 0, 1));
+        for (int lIndex : lMapping.mIndices)
+            lNormals->GetIndexArray().Add(lIndex);
+        lMesh->GetLayer(0)->SetNormals(lNormals);
+        EkzNode* lNode = EkzNode::Create(lScene, "n");
+        lNode->SetNodeAttribute(lMesh);
+        lScene->GetRootNode()->AddChild(lNode);
+        const std::string lPath = Write("", ("mapping" + std::to_string(lCase) + ".dae").c_str());
+        ASSERT_TRUE(ExportCollada(mManager, lScene, lPath, true)) << lCase;
+
+        EkzScene* lRead = EkzScene::Create(mManager, "read");
+        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+        const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), lFormat) && lImporter->Import(lRead)) << lCase;
+        lImporter->Destroy();
+        EkzNode* lReadNode = FindNode(lRead, "n");
+        ASSERT_TRUE(lReadNode && lReadNode->GetMesh()) << lCase;
+        EkzMesh* lReadMesh = lReadNode->GetMesh();
+        const EkzLayer* lLayer = lReadMesh->GetLayerCount() > 0 ? lReadMesh->GetLayer(0) : nullptr;
+        const EkzLayerElementNormal* lReadNormals = lLayer ? lLayer->GetNormals() : nullptr;
+        if (lMapping.mExpected.empty())
+        {
+            EXPECT_EQ(lReadNormals, nullptr) << lCase;
+            EXPECT_TRUE(HasMessage("Warning: layer element type not supported for NORMAL: 4 (node n)")) << lCase;
+        }
+        else
+        {
+            ASSERT_NE(lReadNormals, nullptr) << lCase;
+            for (int v = 0; v < 6; ++v)
+            {
+                int lItem = v;
+                if (lReadNormals->GetMappingMode() == EkzLayerElement::eByControlPoint)
+                    lItem = lReadMesh->GetPolygonVertices()[v];
+                if (lReadNormals->GetReferenceMode() != EkzLayerElement::eDirect)
+                    lItem = lReadNormals->GetIndexArray().GetAt(lItem);
+                EXPECT_EQ(lReadNormals->GetDirectArray().GetAt(lItem)[0], lMapping.mExpected[static_cast<size_t>(v)])
+                    << lCase << " " << v;
+            }
+        }
+        lRead->Destroy();
+        lScene->Destroy();
+        ++lCase;
+    }
 }

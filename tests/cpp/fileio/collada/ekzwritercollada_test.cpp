@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/collada/ekzcollada.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 #include "ekzsdk/fileio/collada/ekzcolladawriteutils.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <libxml/parser.h>
@@ -477,4 +478,50 @@ TEST_F(ColladaImportTest, NormalsOfEveryMappingAreIndexedPerPolygonVertexOrDropp
         lScene->Destroy();
         ++lCase;
     }
+}
+
+TEST_F(ColladaImportTest, EffectsTakeTheShadingElementOfTheirMaterialAndOnlyItsParameters)
+{
+    EkzScene* lScene = EkzScene::Create(mManager, "effects");
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(lScene, "Matte");
+    lLambert->Diffuse.Set(EkzDouble3(0.5, 0.5, 0.5));
+    EkzSurfaceMaterial* lConstant = EkzSurfaceMaterial::Create(lScene, "Flat");
+    lConstant->ShadingModel.Set("constant");
+    EkzProperty lDiffuse = EkzProperty::Create(lConstant, EkzDouble3DT, "DiffuseColor");
+    EkzFileTexture* lTexture = EkzFileTexture::Create(lScene, "Unused");
+    lTexture->SetFileName("unused.png");
+    lDiffuse.ConnectSrcObject(lTexture);
+    EkzMesh* lMesh = EkzMesh::Create(lScene, "m");
+    lMesh->InitControlPoints(3);
+    lMesh->BeginPolygon(-1, -1, -1, false);
+    for (int lPoint : {0, 1, 2})
+        lMesh->AddPolygon(lPoint);
+    lMesh->EndPolygon();
+    lMesh->CreateLayer();
+    EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(lMesh, "");
+    lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lMaterials->GetIndexArray().Add(0);
+    lMesh->GetLayer(0)->SetMaterials(lMaterials);
+    EkzNode* lNode = EkzNode::Create(lScene, "n");
+    lNode->SetNodeAttribute(lMesh);
+    lNode->AddMaterial(lLambert);
+    lNode->AddMaterial(lConstant);
+    lScene->GetRootNode()->AddChild(lNode);
+    const std::string lPath = Write("", "effects.dae");
+    ASSERT_TRUE(ExportCollada(mManager, lScene, lPath, true));
+    const std::string lText = ReadFile(lPath);
+    const size_t lLambertAt = lText.find("<lambert>");
+    const size_t lConstantAt = lText.find("<constant");
+    ASSERT_NE(lLambertAt, std::string::npos);
+    ASSERT_NE(lConstantAt, std::string::npos);
+    const std::string lLambertText = lText.substr(lLambertAt, lText.find("</lambert>") - lLambertAt);
+    EXPECT_EQ(lLambertText.find("<specular>"), std::string::npos);
+    EXPECT_NE(lLambertText.find("<color sid=\"diffuse\">0.500000 0.500000 0.500000 1.000000</color>"),
+              std::string::npos);
+    EXPECT_NE(lLambertText.find("<transparent opaque=\"RGB_ZERO\">"), std::string::npos);
+    EXPECT_EQ(lText.find("<texture "), std::string::npos);
+    EXPECT_EQ(lText.find("<library_images>"), std::string::npos);
+    EXPECT_TRUE(HasMessage("Warning: The constant effect of material Flat has no diffuse: its texture is not "
+                           "written."));
 }

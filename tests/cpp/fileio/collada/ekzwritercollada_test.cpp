@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -88,6 +89,21 @@ EkzNode* FindNode(EkzScene* pScene, const char* pName)
         if (std::string(pScene->GetNode(i)->GetName()) == pName)
             return pScene->GetNode(i);
     return nullptr;
+}
+
+// A node of the scene's root holding a mesh of pPoints control points and one polygon.
+EkzNode* PolygonNode(EkzScene* pScene, const char* pName, int pPoints, std::initializer_list<int> pPolygon)
+{
+    EkzMesh* lMesh = EkzMesh::Create(pScene, "m");
+    lMesh->InitControlPoints(pPoints);
+    lMesh->BeginPolygon(-1, -1, -1, false);
+    for (int lPoint : pPolygon)
+        lMesh->AddPolygon(lPoint);
+    lMesh->EndPolygon();
+    EkzNode* lNode = EkzNode::Create(pScene, pName);
+    lNode->SetNodeAttribute(lMesh);
+    pScene->GetRootNode()->AddChild(lNode);
+    return lNode;
 }
 
 class ColladaExportTest : public ColladaImportTest, public ::testing::WithParamInterface<bool>
@@ -267,15 +283,7 @@ TEST_F(ColladaImportTest, AWriteWithoutAFileFailsAndAFailedWriteKeepsTheOldFile)
     // A polygon vertex outside the points.
     const std::string lPath = Write("old content", "old.dae");
     EkzScene* lScene = EkzScene::Create(mManager, "bad");
-    EkzMesh* lMesh = EkzMesh::Create(lScene, "m");
-    lMesh->InitControlPoints(3);
-    lMesh->BeginPolygon(-1, -1, -1, false);
-    for (int lPoint : {0, 1, 7})
-        lMesh->AddPolygon(lPoint);
-    lMesh->EndPolygon();
-    EkzNode* lNode = EkzNode::Create(lScene, "Broken");
-    lNode->SetNodeAttribute(lMesh);
-    lScene->GetRootNode()->AddChild(lNode);
+    PolygonNode(lScene, "Broken", 3, {0, 1, 7});
     EXPECT_FALSE(ExportCollada(mManager, lScene, lPath, false));
     EXPECT_EQ(ReadFile(lPath), "old content");
     EXPECT_EQ(access((lPath + ".part").c_str(), F_OK), -1);
@@ -491,23 +499,16 @@ TEST_F(ColladaImportTest, EffectsTakeTheShadingElementOfTheirMaterialAndOnlyItsP
     EkzFileTexture* lTexture = EkzFileTexture::Create(lScene, "Unused");
     lTexture->SetFileName("unused.png");
     lDiffuse.ConnectSrcObject(lTexture);
-    EkzMesh* lMesh = EkzMesh::Create(lScene, "m");
-    lMesh->InitControlPoints(3);
-    lMesh->BeginPolygon(-1, -1, -1, false);
-    for (int lPoint : {0, 1, 2})
-        lMesh->AddPolygon(lPoint);
-    lMesh->EndPolygon();
+    EkzNode* lNode = PolygonNode(lScene, "n", 3, {0, 1, 2});
+    EkzMesh* lMesh = lNode->GetMesh();
     lMesh->CreateLayer();
     EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(lMesh, "");
     lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
     lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
     lMaterials->GetIndexArray().Add(0);
     lMesh->GetLayer(0)->SetMaterials(lMaterials);
-    EkzNode* lNode = EkzNode::Create(lScene, "n");
-    lNode->SetNodeAttribute(lMesh);
     lNode->AddMaterial(lLambert);
     lNode->AddMaterial(lConstant);
-    lScene->GetRootNode()->AddChild(lNode);
     const std::string lPath = Write("", "effects.dae");
     ASSERT_TRUE(ExportCollada(mManager, lScene, lPath, true));
     const std::string lText = ReadFile(lPath);

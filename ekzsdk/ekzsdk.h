@@ -120,6 +120,7 @@
 #include "ekzsdk/fileio/collada/ekzcollada.h"
 #include "ekzsdk/fileio/collada/ekzcolladaanimation.h"
 #include "ekzsdk/fileio/collada/ekzcolladanamespace.h"
+#include "ekzsdk/fileio/collada/ekzcolladasource.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 #include "ekzsdk/fileio/collada/ekzcolladawriteutils.h"
 #include "ekzsdk/fileio/collada/ekzreadercollada.h"

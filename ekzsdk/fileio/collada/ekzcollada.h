@@ -1,16 +1,139 @@
 #ifndef EKZSDK_FILEIO_COLLADA_EKZCOLLADA_H
 #define EKZSDK_FILEIO_COLLADA_EKZCOLLADA_H
 
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/fileio/collada/ekzreadercollada.h"
-#include "ekzsdk/fileio/ekzunavailableformat.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 
-// The writer of COLLADA files. Not available yet: it is registered, created and given its options,
-// and every create and write fails and says so.
-class EkzWriterCollada : public EkzWriterUnavailable
+#include <libxml/tree.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+class EkzAMatrix;
+class EkzDocumentInfo;
+class EkzFileTexture;
+class EkzMesh;
+class EkzNode;
+class EkzObject;
+class EkzScene;
+class EkzSurfaceMaterial;
+
+// Writes a scene as a COLLADA 1.4.1 document (".dae"): the asset, the visual scene with one
+// local matrix per node, meshes with their layer elements and material groups, materials and
+// effects with file textures, cameras and lights. The whole document is built as a tree, saved
+// beside the target and renamed over it only once complete, so a failed write keeps the old file.
+// The caller's scene is left as it was: ids are made on the side, triangulated copies are
+// destroyed after use, and no process-wide state (the numeric locale) is touched.
+class EkzWriterCollada : public EkzWriter
 {
 public:
     EkzWriterCollada(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterCollada() override;
+
+    using EkzWriter::FileCreate;
+    bool FileCreate(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    bool Write(EkzDocument* pDocument) override;
+    // Nothing to prepare: the export reads the scene as it is. True.
+    bool PreprocessScene(EkzScene& pScene) override;
+    bool PostprocessScene(EkzScene& pScene) override;
+
+    static constexpr const char* sTriangulateOption = "Export|AdvOptGrp|Collada|Triangulate";
+    static constexpr const char* sSingleMatrixOption = "Export|AdvOptGrp|Collada|SingleMatrix";
+    static constexpr const char* sFrameRateOption = "Export|AdvOptGrp|Collada|FrameRate";
+
+    void AddNotificationError(const EkzString& pText);
+    void AddNotificationWarning(const EkzString& pText);
+
+    // Ids: every id of a document is a unique NCName. The base is made legal, then suffixed
+    // "_ncl1_" and a number while taken.
+    EkzString UniqueId(const EkzString& pBase);
+    // An object's name made a legal NCName (empty for an empty name); cached per object.
+    const EkzString& EncodedName(const EkzObject* pObject);
+    // The id of an object's element of one kind (the suffix tells the kind); made once.
+    const EkzString& ObjectId(const EkzObject* pObject, const char* pSuffix, const char* pFallback = "unnamed");
+
+    // Document frame.
+    xmlNode* ExportAsset(xmlNode* pRoot, EkzDocumentInfo* pInfo);
+    xmlNode* ExportScene(EkzScene* pScene);
+    void ExportSceneAmbient(xmlNode* pVisualScene);
+    bool ExportLibraries(xmlNode* pAsset);
+
+    // Nodes: name, id, sid, the local matrix and the attribute's instance.
+    xmlNode* ExportNode(xmlNode* pParent, EkzNode* pNode);
+    bool ExportNodeRecursive(xmlNode* pParent, EkzNode* pNode);
+    bool ExportNodeAttribute(xmlNode* pElement, EkzNode* pNode);
+    EkzAMatrix LocalMatrix(EkzNode* pNode);
+
+    // Meshes.
+    // The geometry in the library and its instance, with the material binding, in the node's
+    // element; a triangulated copy is written when the option asks for one.
+    xmlNode* CreateMeshLibrary(xmlNode* pNodeElement, EkzNode* pNode, EkzMesh* pMesh);
+    // The "mesh" element, null when the mesh cannot be written (the status tells why).
+    xmlNode* ExportMesh(EkzNode* pNode, EkzMesh* pMesh);
+
+    // Materials, effects and images.
+    xmlNode* ExportMaterial(EkzSurfaceMaterial* pMaterial);
+    xmlNode* ExportEffect(EkzSurfaceMaterial* pMaterial, const EkzString& pEffectId);
+    EkzString ExportImage(EkzFileTexture* pTexture);
+
+    // Cameras and lights; a shared attribute is written once.
+    xmlNode* CreateCameraLibrary(EkzNode* pNode);
+    xmlNode* CreateLightLibrary(EkzNode* pNode);
+    xmlNode* ExportCamera(EkzNode* pNode);
+    // Null node: the scene's ambient light.
+    xmlNode* ExportLight(EkzNode* pNode);
+
+    // Library elements, made on first use, linked into the document by ExportLibraries.
+    xmlNode* Library(xmlNode*& pLibrary, const char* pTag);
+    // The element of a camera or light attribute: written by pExport on first use, then reused.
+    xmlNode* LibraryEntry(const EkzObject* pAttribute, xmlNode*& pLibrary, const char* pTag,
+                          xmlNode* (EkzWriterCollada::*pExport)(EkzNode*), EkzNode* pNode);
+
+private:
+    // Frees what the write made and was not linked into a document.
+    void ReleaseDocument();
+
+public:
+    // The write fails with eFailure and the message; false.
+    bool Fail(const char* pMessage);
+
+private:
+    EkzString mFileName;
+    // The file beside the target that the document is saved to before it is renamed.
+    EkzString mPartName;
+    bool mFileOpen;
+    bool mWriteOk;
+    xmlDoc* mXmlDocument;
+    xmlNode* mRoot;
+    EkzScene* mScene;
+
+    xmlNode* mLibraryAnimations;
+    xmlNode* mLibraryCameras;
+    xmlNode* mLibraryControllers;
+    xmlNode* mLibraryGeometries;
+    xmlNode* mLibraryImages;
+    xmlNode* mLibraryLights;
+    xmlNode* mLibraryMaterials;
+    xmlNode* mLibraryEffects;
+    xmlNode* mLibraryVisualScenes;
+
+    bool mTriangulate;
+    bool mSingleMatrix;
+    EkzTime mSamplingPeriod;
+
+    std::set<std::string> mUsedIds;
+    std::map<std::string, int> mNextSuffix;
+    std::map<const EkzObject*, EkzString> mEncodedNames;
+    std::map<std::pair<const EkzObject*, std::string>, EkzString> mObjectIds;
+    // Elements written once per object (cameras, lights, materials, effects, images).
+    std::map<const EkzObject*, xmlNode*> mWritten;
+    std::map<const EkzObject*, EkzString> mImageIds;
 };
 
 #endif

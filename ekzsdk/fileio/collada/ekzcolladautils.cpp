@@ -556,6 +556,18 @@ template <> bool FromString<double>(double* pValue, const char* pText, const cha
             if (lExponent > -kExponentClamp && Digit(*lAt))
                 --lExponent;
     }
+    else if ((lAt[0] == 'I' && lAt[1] == 'N' && lAt[2] == 'F') || (lAt[0] == 'N' && lAt[1] == 'a' && lAt[2] == 'N'))
+    {
+        // The writer's texts of the values without digits.
+        const bool lInfinite = lAt[0] == 'I';
+        if (pValue)
+            *pValue = lInfinite ? (lNegative ? -std::numeric_limits<double>::infinity()
+                                             : std::numeric_limits<double>::infinity())
+                                : std::numeric_limits<double>::quiet_NaN();
+        if (pEnd)
+            *pEnd = lAt + 3;
+        return true;
+    }
     else
     {
         if (pValue)

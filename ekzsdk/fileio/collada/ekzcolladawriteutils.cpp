@@ -4,9 +4,12 @@
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 
 namespace
 {
@@ -55,17 +58,160 @@ xmlNode* AddValue(xmlNode* pParent, const char* pName, const char* pValueTag, co
 
 EkzString DAE_DoubleToText(double pValue)
 {
-    char lBuffer[64];
-    std::snprintf(lBuffer, sizeof(lBuffer), "%f", pValue);
-    if (!std::isfinite(pValue) || std::strtod(lBuffer, nullptr) == pValue)
-        return EkzString(lBuffer);
-    for (int lDigits = 1; lDigits <= 17; ++lDigits)
+    std::string lText;
+    DAE_AppendDouble(lText, pValue);
+    return EkzString(lText.c_str());
+}
+
+int DAE_FormatDouble(char* pOut, double pValue)
+{
+    if (std::isnan(pValue))
     {
-        std::snprintf(lBuffer, sizeof(lBuffer), "%.*g", lDigits, pValue);
-        if (std::strtod(lBuffer, nullptr) == pValue)
-            break;
+        std::memcpy(pOut, "NaN", 3);
+        return 3;
     }
-    return EkzString(lBuffer);
+    if (std::isinf(pValue))
+    {
+        std::memcpy(pOut, pValue < 0.0 ? "-INF" : "INF", pValue < 0.0 ? 4 : 3);
+        return pValue < 0.0 ? 4 : 3;
+    }
+    // Most values are whole millionths: their "%f" text comes straight from the integer, and it
+    // reads back to the same value when the millionths divide back to it.
+    if (std::fabs(pValue) < 1e9)
+    {
+        const double lScaled = std::nearbyint(pValue * 1e6);
+        if (lScaled / 1e6 == pValue)
+        {
+            long long lMillionths = static_cast<long long>(lScaled);
+            char* lAt = pOut;
+            if (std::signbit(pValue))
+                *lAt++ = '-';
+            if (lMillionths < 0)
+                lMillionths = -lMillionths;
+            lAt = std::to_chars(lAt, pOut + 40, lMillionths / 1000000).ptr;
+            *lAt++ = '.';
+            long long lFraction = lMillionths % 1000000;
+            for (int d = 5; d >= 0; --d)
+            {
+                lAt[d] = static_cast<char>('0' + lFraction % 10);
+                lFraction /= 10;
+            }
+            return static_cast<int>(lAt + 6 - pOut);
+        }
+    }
+    // Else the shortest text that reads back to the value, padded to the "%f" form when it has
+    // no more than six decimals (then that form reads back too). Neither depends on the locale.
+    char* const lEnd = std::to_chars(pOut, pOut + 48, pValue).ptr;
+    const int lLength = static_cast<int>(lEnd - pOut);
+    const char* lExponent = static_cast<const char*>(std::memchr(pOut, 'e', static_cast<size_t>(lLength)));
+    if (!lExponent)
+    {
+        const char* lPoint = static_cast<const char*>(std::memchr(pOut, '.', static_cast<size_t>(lLength)));
+        const int lDecimals = lPoint ? static_cast<int>(lEnd - lPoint - 1) : -1;
+        if (lDecimals > 6)
+            return lLength;
+        char* lAt = lEnd;
+        if (lDecimals < 0)
+            *lAt++ = '.';
+        for (int d = lDecimals < 0 ? 0 : lDecimals; d < 6; ++d)
+            *lAt++ = '0';
+        return static_cast<int>(lAt - pOut);
+    }
+    // Large values: their "%f" text when it reads back.
+    char lFixed[400];
+    const std::to_chars_result lText = std::to_chars(lFixed, lFixed + sizeof(lFixed), pValue, std::chars_format::fixed, 6);
+    if (lExponent[1] != '-' && lText.ec == std::errc() && lText.ptr - lFixed <= 48)
+    {
+        double lBack = 0.0;
+        std::from_chars(lFixed, lText.ptr, lBack);
+        if (lBack == pValue)
+        {
+            std::memcpy(pOut, lFixed, static_cast<size_t>(lText.ptr - lFixed));
+            return static_cast<int>(lText.ptr - lFixed);
+        }
+    }
+    return lLength;
+}
+
+void DAE_AppendDouble(std::string& pText, double pValue)
+{
+    char lBuffer[64];
+    pText.append(lBuffer, static_cast<size_t>(DAE_FormatDouble(lBuffer, pValue)));
+}
+
+DAE_TextBuffer::~DAE_TextBuffer()
+{
+    if (mText)
+        xmlFree(mText);
+}
+
+bool DAE_TextBuffer::Reserve(size_t pMore)
+{
+    if (mLength + pMore + 1 <= mCapacity)
+        return true;
+    const size_t lCapacity = std::max(mCapacity * 2, mLength + pMore + 1 + 4096);
+    xmlChar* lText = static_cast<xmlChar*>(mText ? xmlRealloc(mText, lCapacity) : xmlMalloc(lCapacity));
+    if (!lText)
+    {
+        mFailed = true;
+        return false;
+    }
+    mText = lText;
+    mCapacity = lCapacity;
+    return true;
+}
+
+void DAE_TextBuffer::Append(char pCharacter)
+{
+    if (Reserve(1))
+        mText[mLength++] = static_cast<xmlChar>(pCharacter);
+}
+
+void DAE_TextBuffer::AppendDouble(double pValue)
+{
+    if (Reserve(64))
+        mLength += static_cast<size_t>(DAE_FormatDouble(reinterpret_cast<char*>(mText) + mLength, pValue));
+}
+
+void DAE_TextBuffer::AppendInt(long long pValue)
+{
+    if (Reserve(24))
+        mLength += static_cast<size_t>(
+            std::to_chars(reinterpret_cast<char*>(mText) + mLength, reinterpret_cast<char*>(mText) + mLength + 24, pValue)
+                .ptr -
+            (reinterpret_cast<char*>(mText) + mLength));
+}
+
+xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, DAE_TextBuffer& pText)
+{
+    xmlNode* lElement = xmlNewChild(pParent, nullptr, X(pName), nullptr);
+    if (!lElement || pText.mFailed || pText.mLength == 0)
+        return lElement;
+    // The text node takes the buffer over: the tree frees it with the allocator that made it.
+    xmlNode* lText = xmlNewText(nullptr);
+    if (!lText)
+        return lElement;
+    pText.mText[pText.mLength] = 0;
+    lText->content = pText.mText;
+    pText.mText = nullptr;
+    pText.mLength = pText.mCapacity = 0;
+    xmlAddChild(lElement, lText);
+    return lElement;
+}
+
+void DAE_AppendInt(std::string& pText, long long pValue)
+{
+    char lBuffer[24];
+    const std::to_chars_result lEnd = std::to_chars(lBuffer, lBuffer + sizeof(lBuffer), pValue);
+    pText.append(lBuffer, static_cast<size_t>(lEnd.ptr - lBuffer));
+}
+
+xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, const std::string& pText)
+{
+    xmlNode* lElement = xmlNewChild(pParent, nullptr, X(pName), nullptr);
+    if (lElement && !pText.empty())
+        xmlNodeAddContentLen(lElement, X(pText.data()), static_cast<int>(pText.size()));
+    return lElement;
 }
 
 xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName)

@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <string>
+
 class EkzColor;
 class EkzVector4;
 
@@ -21,8 +23,39 @@ enum DAE_Flow
 };
 
 // A double as text: printf's "%f" when that reads back to the same value, else the shortest form
-// that does (so small and large values keep their digits).
+// that does (so small and large values keep their digits); infinities and NaN as "INF", "-INF"
+// and "NaN". Whatever the numeric locale.
 EkzString DAE_DoubleToText(double pValue);
+void DAE_AppendDouble(std::string& pText, double pValue);
+// The same text into pOut (64 bytes at least); its length.
+int DAE_FormatDouble(char* pOut, double pValue);
+
+// A text grown in the XML library's own memory, handed to the tree without a copy: arrays of
+// positions, normals and indices are the largest part of a document.
+struct DAE_TextBuffer
+{
+    DAE_TextBuffer() = default;
+    ~DAE_TextBuffer();
+    DAE_TextBuffer(const DAE_TextBuffer&) = delete;
+    DAE_TextBuffer& operator=(const DAE_TextBuffer&) = delete;
+    // Room for pMore more bytes and the end mark; false (and the text marked failed) when
+    // memory runs out.
+    bool Reserve(size_t pMore);
+    void Append(char pCharacter);
+    void AppendDouble(double pValue);
+    void AppendInt(long long pValue);
+
+    xmlChar* mText = nullptr;
+    size_t mLength = 0;
+    size_t mCapacity = 0;
+    bool mFailed = false;
+};
+void DAE_AppendInt(std::string& pText, long long pValue);
+// A child element holding the text as it is (no entity references are read in it).
+xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, const std::string& pText);
+// The same, taking the buffer's text over (the buffer is empty afterwards). A failed buffer adds
+// the element without text.
+xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, DAE_TextBuffer& pText);
 
 xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName);
 xmlNode* DAE_AddChildElement(xmlNode* pParent, const char* pName, const EkzString& pText);

@@ -422,8 +422,9 @@ EkzObject* EkzReaderCollada::ImportImage(xmlNode* pImageElement)
     DAE_GetElementContent(lInit, lText);
     std::string lPath = DecodePercentEncoding(lText).Buffer();
     size_t lAt = lPath.find("file:///");
+    // "file:///C:/..." names a drive; "file:///home/..." an absolute path, whose "/" stays.
     if (lAt != std::string::npos)
-        lPath.erase(lAt, 8);
+        lPath.erase(lAt, lPath.size() > lAt + 9 && (lPath[lAt + 9] == ':' || lPath[lAt + 9] == '|') ? 8 : 7);
     else if ((lAt = lPath.find("file://")) != std::string::npos)
         lPath.erase(lAt, 7);
     if ((lAt = lPath.find('|')) != std::string::npos)

@@ -74,7 +74,7 @@ const WriterRow kWriters[] = {
     {"ekz", "EKZ 6.0 encrypted (*.ekz)", "EKZ201000", kNative6},
     {"dxf", "Draftel DXF (*.dxf)", nullptr, "The DXF writer is not available in this build"},
     {"obj", "Tavel OBJ (*.obj)", nullptr, "The OBJ writer is not available in this build"},
-    {"dae", "Collada DAE (*.dae)", nullptr, "The COLLADA writer is not available in this build"},
+    {"dae", "Collada DAE (*.dae)", nullptr, nullptr},
     // Writes any scene it finds a skeleton in.
     {"bvh", "Biovision BVH (*.bvh)", nullptr, nullptr},
     {"htr", "Motion Analysis HTR (*.htr)", nullptr, "The HTR writer is not available in this build"},

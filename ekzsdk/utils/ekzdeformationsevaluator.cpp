@@ -14,7 +14,8 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -79,9 +80,10 @@ void EkzDeformationsEvaluator::Cleanup()
     mShapePoints.clear();
     mLinearPoints.clear();
     mDualQuaternionPoints.clear();
-    mPointMatrices.clear();
     mPointWeights.clear();
     mPointDualQuaternions.clear();
+    mInfluenceStart.clear();
+    mInfluencePrint = 0;
     mInitialized = false;
     mNode = nullptr;
     mMesh = nullptr;
@@ -112,7 +114,6 @@ bool EkzDeformationsEvaluator::Init(const EkzNode* pNode, const EkzMesh* pMesh)
     {
         mLinearPoints.resize(lCount);
         mDualQuaternionPoints.resize(lCount);
-        mPointMatrices.assign(lCount, EkzAMatrix());
         mPointWeights.assign(lCount, 0.0);
         mPointDualQuaternions.assign(lCount, EkzDualQuaternion());
     }
@@ -204,82 +205,146 @@ EkzCluster::ELinkMode FirstLinkMode(EkzMesh* pMesh)
     return lCluster ? lCluster->GetLinkMode() : EkzCluster::eNormalize;
 }
 
-// Calls pApply (cluster index, vertex transform, point, weight) for every influence of every
-// linked cluster of every skin; indices outside the points and zero weights are skipped.
-template <class Apply> void ForEachInfluence(EkzMesh* pMesh, int pPointCount, Apply pApply,
-                                             const std::function<EkzAMatrix(EkzCluster*)>& pTransform)
+} // namespace
+
+void EkzDeformationsEvaluator::BuildInfluences(const EkzTime& pTime, const EkzAMatrix& pGlobal,
+                                               const EkzPose* pPose)
 {
-    for (int s = 0; s < pMesh->GetDeformerCount(EkzDeformer::eSkin); ++s)
+    // Each point's influences in cluster order, so every point is blended in one go instead of
+    // each cluster sweeping all the points.
+    mClusterTransforms.clear();
+    mFirstOfSkin.clear();
+    std::vector<EkzCluster*> lClusters;
+    for (int s = 0; s < mMesh->GetDeformerCount(EkzDeformer::eSkin); ++s)
     {
-        EkzSkin* lSkin = static_cast<EkzSkin*>(pMesh->GetDeformer(s, EkzDeformer::eSkin));
+        EkzSkin* lSkin = static_cast<EkzSkin*>(mMesh->GetDeformer(s, EkzDeformer::eSkin));
         for (int c = 0; lSkin && c < lSkin->GetClusterCount(); ++c)
         {
             EkzCluster* lCluster = lSkin->GetCluster(c);
             if (!lCluster || !lCluster->GetLink())
                 continue;
-            const EkzAMatrix lM = pTransform(lCluster);
-            const int* lIndices = lCluster->GetControlPointIndices();
-            const double* lWeights = lCluster->GetControlPointWeights();
-            for (int k = 0; lIndices && lWeights && k < lCluster->GetControlPointIndicesCount(); ++k)
-                if (lIndices[k] >= 0 && lIndices[k] < pPointCount && lWeights[k] != 0.0)
-                    pApply(c, lM, static_cast<size_t>(lIndices[k]), lWeights[k]);
+            EkzAMatrix lM;
+            ComputeClusterDeformation(pTime, pGlobal, lCluster, lM, pPose);
+            mClusterTransforms.push_back(lM);
+            mFirstOfSkin.push_back(c == 0 ? 1 : 0);
+            lClusters.push_back(lCluster);
         }
     }
+    // The table is kept while the clusters hold the same influences: a sequential fingerprint
+    // of their arrays is far cheaper than the scatter that rebuilds it.
+    unsigned long long lPrint = 1469598103934665603ull ^ static_cast<unsigned long long>(mPointCount);
+    auto lMix = [&](unsigned long long pValue) { lPrint = (lPrint ^ pValue) * 1099511628211ull; };
+    for (EkzCluster* lCluster : lClusters)
+    {
+        const int lCount = lCluster->GetControlPointIndicesCount();
+        const int* lIndices = lCluster->GetControlPointIndices();
+        const double* lWeights = lCluster->GetControlPointWeights();
+        lMix(reinterpret_cast<uintptr_t>(lCluster));
+        lMix(static_cast<unsigned long long>(lCount));
+        unsigned long long lSum = 0;
+        for (int k = 0; lIndices && lWeights && k < lCount; ++k)
+        {
+            unsigned long long lBits;
+            std::memcpy(&lBits, &lWeights[k], sizeof(lBits));
+            lSum = (lSum + static_cast<unsigned int>(lIndices[k])) * 31 + lBits;
+        }
+        lMix(lSum);
+    }
+    if (lPrint == mInfluencePrint && mInfluenceStart.size() == static_cast<size_t>(mPointCount) + 1)
+        return;
+    mInfluencePrint = lPrint;
+    const size_t lPoints = static_cast<size_t>(mPointCount);
+    mInfluenceStart.assign(lPoints + 1, 0);
+    auto lEach = [&](auto pApply)
+    {
+        for (size_t c = 0; c < lClusters.size(); ++c)
+        {
+            const int* lIndices = lClusters[c]->GetControlPointIndices();
+            const double* lWeights = lClusters[c]->GetControlPointWeights();
+            const int lCount = lClusters[c]->GetControlPointIndicesCount();
+            for (int k = 0; lIndices && lWeights && k < lCount; ++k)
+                if (lIndices[k] >= 0 && lIndices[k] < mPointCount && lWeights[k] != 0.0)
+                    pApply(c, static_cast<size_t>(lIndices[k]), lWeights[k]);
+        }
+    };
+    lEach([&](size_t, size_t i, double) { ++mInfluenceStart[i + 1]; });
+    for (size_t i = 0; i < lPoints; ++i)
+        mInfluenceStart[i + 1] += mInfluenceStart[i];
+    const size_t lTotal = static_cast<size_t>(mInfluenceStart[lPoints]);
+    mInfluenceCluster.resize(lTotal);
+    mInfluenceWeight.resize(lTotal);
+    std::vector<int> lNext(mInfluenceStart.begin(), mInfluenceStart.end() - 1);
+    lEach(
+        [&](size_t c, size_t i, double w)
+        {
+            const size_t n = static_cast<size_t>(lNext[i]++);
+            mInfluenceCluster[n] = static_cast<int>(c);
+            mInfluenceWeight[n] = w;
+        });
 }
-} // namespace
 
 void EkzDeformationsEvaluator::ComputeLinearDeformation(EkzVector4* pPoints, const EkzTime& pTime,
                                                         const EkzAMatrix& pGlobal, const EkzPose* pPose)
 {
     const EkzCluster::ELinkMode lMode = FirstLinkMode(mMesh);
-    EkzAMatrix lZero;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            lZero.Double44()[r][c] = 0.0;
-    mPointMatrices.assign(static_cast<size_t>(mPointCount), lMode == EkzCluster::eAdditive ? EkzAMatrix() : lZero);
-    mPointWeights.assign(static_cast<size_t>(mPointCount), 0.0);
-    const auto lTransform = [&](EkzCluster* pCluster)
+    BuildInfluences(pTime, pGlobal, pPose);
+    // The twelve entries a point's move reads (three columns of the four rows), per cluster.
+    std::vector<double> lEntries;
+    for (const EkzAMatrix& lM : mClusterTransforms)
+        for (int r = 0; r < 4; ++r)
+            for (int q = 0; q < 3; ++q)
+                lEntries.push_back(lM.Double44()[r][q]);
+    for (int p = 0; p < mPointCount; ++p)
     {
-        EkzAMatrix lM;
-        ComputeClusterDeformation(pTime, pGlobal, pCluster, lM, pPose);
-        return lM;
-    };
-    ForEachInfluence(
-        mMesh, mPointCount,
-        [&](int, const EkzAMatrix& pM, size_t i, double w)
+        const size_t i = static_cast<size_t>(p);
+        const int lFirst = mInfluenceStart[i];
+        const int lEnd = mInfluenceStart[i + 1];
+        if (lFirst == lEnd)
+            continue;
+        // The point's blended matrix and summed weight, kept only while the point is moved.
+        double lSum[12] = {};
+        double lWeight = 0.0;
+        if (lMode == EkzCluster::eAdditive)
         {
-            EkzAMatrix lW = pM;
-            for (int r = 0; r < 4; ++r)
-                for (int q = 0; q < 4; ++q)
-                    lW.Double44()[r][q] *= w;
-            EkzAMatrix& lPoint = mPointMatrices[i];
-            if (lMode == EkzCluster::eAdditive)
+            EkzAMatrix lPoint;
+            for (int n = lFirst; n < lEnd; ++n)
             {
+                const double w = mInfluenceWeight[static_cast<size_t>(n)];
+                EkzAMatrix lW = mClusterTransforms[static_cast<size_t>(mInfluenceCluster[static_cast<size_t>(n)])];
+                for (int r = 0; r < 4; ++r)
+                    for (int q = 0; q < 4; ++q)
+                        lW.Double44()[r][q] *= w;
                 for (int d = 0; d < 4; ++d)
                     lW.Double44()[d][d] += 1.0 - w;
                 lPoint = lW * lPoint;
-                mPointWeights[i] = 1.0;
             }
-            else
+            lWeight = 1.0;
+            for (int r = 0; r < 4; ++r)
+                for (int q = 0; q < 3; ++q)
+                    lSum[3 * r + q] = lPoint.Double44()[r][q];
+        }
+        else
+            for (int n = lFirst; n < lEnd; ++n)
             {
-                for (int r = 0; r < 4; ++r)
-                    for (int q = 0; q < 4; ++q)
-                        lPoint.Double44()[r][q] += lW.Double44()[r][q];
-                mPointWeights[i] += w;
+                const double w = mInfluenceWeight[static_cast<size_t>(n)];
+                const double* lM = &lEntries[12 * static_cast<size_t>(mInfluenceCluster[static_cast<size_t>(n)])];
+                for (int e = 0; e < 12; ++e)
+                    lSum[e] += lM[e] * w;
+                lWeight += w;
             }
-        },
-        lTransform);
-    for (int i = 0; i < mPointCount; ++i)
-    {
-        const double lWeight = mPointWeights[static_cast<size_t>(i)];
         if (lWeight == 0.0)
             continue;
-        EkzVector4 lP = mPointMatrices[static_cast<size_t>(i)].MultT(pPoints[i]);
+        // As the affine matrix moves a point: x, y, z through the rows plus the translation.
+        const EkzVector4& lIn = pPoints[p];
+        EkzVector4 lP;
+        for (int c = 0; c < 3; ++c)
+            lP[c] = lIn[0] * lSum[c] + lIn[1] * lSum[3 + c] + lIn[2] * lSum[6 + c] + lSum[9 + c];
+        lP[3] = lIn[3];
         if (lMode == EkzCluster::eNormalize)
-            lP = lP * (1.0 / lWeight);
+            lP = lP / lWeight;
         else if (lMode == EkzCluster::eTotalOne)
-            lP = lP + pPoints[i] * (1.0 - lWeight);
-        pPoints[i] = lP;
+            lP = lP + lIn * (1.0 - lWeight);
+        pPoints[p] = lP;
     }
 }
 
@@ -289,36 +354,39 @@ void EkzDeformationsEvaluator::ComputeDualQuaternionDeformation(EkzVector4* pPoi
     const EkzCluster::ELinkMode lMode = FirstLinkMode(mMesh);
     mPointDualQuaternions.assign(static_cast<size_t>(mPointCount), EkzDualQuaternion());
     mPointWeights.assign(static_cast<size_t>(mPointCount), 0.0);
-    const auto lTransform = [&](EkzCluster* pCluster)
+    BuildInfluences(pTime, pGlobal, pPose);
+    std::vector<EkzDualQuaternion> lClusterQuaternions;
+    for (const EkzAMatrix& lM : mClusterTransforms)
     {
-        EkzAMatrix lM;
-        ComputeClusterDeformation(pTime, pGlobal, pCluster, lM, pPose);
-        return lM;
-    };
-    ForEachInfluence(
-        mMesh, mPointCount,
-        [&](int c, const EkzAMatrix& pM, size_t i, double w)
+        EkzQuaternion lQ = lM.GetQ();
+        lQ.Normalize();
+        lClusterQuaternions.emplace_back(lQ, lM.GetT());
+    }
+    for (int p = 0; p < mPointCount; ++p)
+    {
+        const size_t i = static_cast<size_t>(p);
+        EkzDualQuaternion& lPoint = mPointDualQuaternions[i];
+        for (int n = mInfluenceStart[i]; n < mInfluenceStart[i + 1]; ++n)
         {
-            EkzQuaternion lQ = pM.GetQ();
-            lQ.Normalize();
-            const EkzDualQuaternion lDQ(lQ, pM.GetT());
+            const double w = mInfluenceWeight[static_cast<size_t>(n)];
+            const size_t c = static_cast<size_t>(mInfluenceCluster[static_cast<size_t>(n)]);
+            const EkzDualQuaternion& lDQ = lClusterQuaternions[c];
             const EkzDualQuaternion lD = lDQ * w;
-            EkzDualQuaternion& lPoint = mPointDualQuaternions[i];
             if (lMode == EkzCluster::eAdditive)
             {
                 lPoint = lD;
                 mPointWeights[i] = 1.0;
-                return;
+                continue;
             }
-            if (c == 0)
+            if (mFirstOfSkin[c])
                 lPoint = lD;
             else if (lPoint.GetFirstQuaternion().DotProduct(lDQ.GetFirstQuaternion()) >= 0)
                 lPoint += lD;
             else
                 lPoint -= lD;
             mPointWeights[i] += w;
-        },
-        lTransform);
+        }
+    }
     for (int i = 0; i < mPointCount; ++i)
     {
         const double lWeight = mPointWeights[static_cast<size_t>(i)];
@@ -329,7 +397,7 @@ void EkzDeformationsEvaluator::ComputeDualQuaternionDeformation(EkzVector4* pPoi
         EkzVector4 lInput = pPoints[i];
         EkzVector4 lP = lDQ.Deform(lInput);
         if (lMode == EkzCluster::eNormalize)
-            lP = lP * (1.0 / lWeight);
+            lP = lP / lWeight;
         else if (lMode == EkzCluster::eTotalOne)
             lP = lP + pPoints[i] * (1.0 - lWeight);
         pPoints[i] = lP;
@@ -339,7 +407,7 @@ void EkzDeformationsEvaluator::ComputeDualQuaternionDeformation(EkzVector4* pPoi
 bool EkzDeformationsEvaluator::ComputeSkinDeformation(EkzVector4* pVertexArray, const EkzTime& pTime,
                                                       EkzAMatrix* pGX, const EkzPose* pPose)
 {
-    if (!Bound() || !pVertexArray || mPointMatrices.size() != static_cast<size_t>(mPointCount))
+    if (!Bound() || !pVertexArray || mPointWeights.size() != static_cast<size_t>(mPointCount))
         return false;
     EkzSkin* lSkin = static_cast<EkzSkin*>(mMesh->GetDeformer(0, EkzDeformer::eSkin));
     if (!lSkin)

@@ -40,6 +40,8 @@ private:
                                   const EkzPose* pPose);
     void ComputeDualQuaternionDeformation(EkzVector4* pPoints, const EkzTime& pTime, const EkzAMatrix& pGlobal,
                                           const EkzPose* pPose);
+    // The linked clusters' vertex transforms and every point's influences on them.
+    void BuildInfluences(const EkzTime& pTime, const EkzAMatrix& pGlobal, const EkzPose* pPose);
     void Cleanup();
     bool Bound() const;
 
@@ -51,9 +53,14 @@ private:
     std::vector<EkzVector4> mShapePoints;
     std::vector<EkzVector4> mLinearPoints;
     std::vector<EkzVector4> mDualQuaternionPoints;
-    std::vector<EkzAMatrix> mPointMatrices;
     std::vector<double> mPointWeights;
     std::vector<EkzDualQuaternion> mPointDualQuaternions;
+    std::vector<EkzAMatrix> mClusterTransforms;
+    std::vector<unsigned char> mFirstOfSkin;
+    std::vector<int> mInfluenceStart;
+    std::vector<int> mInfluenceCluster;
+    std::vector<double> mInfluenceWeight;
+    unsigned long long mInfluencePrint = 0;
 };
 
 #endif

@@ -376,8 +376,8 @@ void EkzSurfaceEvaluator::EvaluateSurfaceExactNormal()
 {
     const unsigned int lX = GetCurvePointCountX();
     const unsigned int lY = GetCurvePointCountY();
-    if (lX == 0 || lY == 0 || !mSource || !mDestination || !mDestinationNormals ||
-        mProducts.empty() || mUTangents.size() < static_cast<size_t>(lX) * lY * 4)
+    if (lX == 0 || lY == 0 || !mSource || !mDestination || !mDestinationNormals || mU.mValues.empty() ||
+        mV.mValues.empty() || mUTangents.size() < static_cast<size_t>(lX) * lY * 4)
         return;
     const unsigned int lSamplesU = mU.mStep * mU.mAfterStep;
     const unsigned int lSamplesV = mV.mStep * mV.mAfterStep;
@@ -385,7 +385,14 @@ void EkzSurfaceEvaluator::EvaluateSurfaceExactNormal()
                                                 : (mU.mCount - mU.mOrder) / mU.mAfterStep + 1;
     const unsigned int lSegmentsV = mV.Closed() ? (mV.mCount - mV.mOrder) / mV.mAfterStep + mV.mOrder
                                                 : (mV.mCount - mV.mOrder) / mV.mAfterStep + 1;
-    const size_t lRowBlocks = static_cast<size_t>(lSamplesU) + 1;
+    // The tensor product taken one direction at a time: each grid row first blends the control
+    // rows of its V window into one row of points and one of V derivatives, then each grid point
+    // blends four of those. Same terms as the sixteen products, a quarter of the work.
+    const double lScaleU = 0.5 / lSamplesU;
+    const double lScaleV = 0.5 / lSamplesV;
+    const size_t lColumns = mU.mCount;
+    mRowPoints.resize(lColumns * 3);
+    mRowDerivatives.resize(lColumns * 3);
     size_t lGrid = 0;
     const size_t lGridEnd = static_cast<size_t>(lX) * lY;
     for (unsigned int t = 0; t < lSegmentsV; ++t)
@@ -398,45 +405,68 @@ void EkzSurfaceEvaluator::EvaluateSurfaceExactNormal()
         for (unsigned int j = 0; j < lSamplesJ; ++j)
         {
             const unsigned int lAEnd = j == 0 ? 3 : 4;
+            const double* lBV = &mV.mValues[4 * j];
+            const double* lDV = &mV.mDerivatives[4 * j];
+            for (size_t c = 0; c < lColumns; ++c)
+            {
+                double lP[3] = {0, 0, 0};
+                double lD[3] = {0, 0, 0};
+                for (unsigned int a = 0; a < lAEnd; ++a)
+                {
+                    const double* lC = ControlPoint(lRows[a], static_cast<unsigned int>(c));
+                    const double lDa = lScaleV * lDV[a];
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        lP[k] += lBV[a] * lC[k];
+                        lD[k] += lDa * lC[k];
+                    }
+                }
+                for (int k = 0; k < 3; ++k)
+                {
+                    mRowPoints[3 * c + k] = lP[k];
+                    mRowDerivatives[3 * c + k] = lD[k];
+                }
+            }
             for (unsigned int s = 0; s < lSegmentsU; ++s)
             {
                 const unsigned int lColumnStart = s * mU.mAfterStep;
-                unsigned int lColumns[4];
+                const double* lQ[4];
+                const double* lQd[4];
                 for (unsigned int b = 0; b < 4; ++b)
-                    lColumns[b] = (lColumnStart + b) % mU.mCount;
+                {
+                    const size_t lColumn = (lColumnStart + b) % mU.mCount;
+                    lQ[b] = &mRowPoints[3 * lColumn];
+                    lQd[b] = &mRowDerivatives[3 * lColumn];
+                }
                 const unsigned int lSamplesI = s + 1 == lSegmentsU && !mU.Closed() ? lSamplesU + 1 : lSamplesU;
                 for (unsigned int i = 0; i < lSamplesI; ++i)
                 {
                     if (lGrid >= lGridEnd)
                         return;
                     const unsigned int lBEnd = i == 0 ? 3 : 4;
-                    const size_t lBlock = (j * lRowBlocks + i) * 16;
-                    const double* lB = &mProducts[lBlock];
-                    const double* lBU = &mUProducts[lBlock];
-                    const double* lBV = &mVProducts[lBlock];
-                    double lP[3] = {0, 0, 0};
-                    double lTU[3] = {0, 0, 0};
-                    double lTV[3] = {0, 0, 0};
-                    for (unsigned int a = 0; a < lAEnd; ++a)
-                        for (unsigned int b = 0; b < lBEnd; ++b)
-                        {
-                            const double* lC = ControlPoint(lRows[a], lColumns[b]);
-                            const unsigned int k = 4 * a + b;
-                            for (int c = 0; c < 3; ++c)
-                            {
-                                lP[c] += lB[k] * lC[c];
-                                lTU[c] += lBU[k] * lC[c];
-                                lTV[c] += lBV[k] * lC[c];
-                            }
-                        }
+                    const double* lBU = &mU.mValues[4 * i];
+                    const double* lDU = &mU.mDerivatives[4 * i];
                     double* lOut = mDestination + 4 * lGrid;
                     double* lU = &mUTangents[4 * lGrid];
                     double* lV = &mVTangents[4 * lGrid];
-                    for (int c = 0; c < 3; ++c)
+                    double lP[3] = {0, 0, 0};
+                    double lTU[3] = {0, 0, 0};
+                    double lTV[3] = {0, 0, 0};
+                    for (unsigned int b = 0; b < lBEnd; ++b)
                     {
-                        lOut[c] = lP[c];
-                        lU[c] = lTU[c];
-                        lV[c] = lTV[c];
+                        const double lDb = lScaleU * lDU[b];
+                        for (int k = 0; k < 3; ++k)
+                        {
+                            lP[k] += lBU[b] * lQ[b][k];
+                            lTU[k] += lDb * lQ[b][k];
+                            lTV[k] += lBU[b] * lQd[b][k];
+                        }
+                    }
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        lOut[k] = lP[k];
+                        lU[k] = lTU[k];
+                        lV[k] = lTV[k];
                     }
                     Cross(lV, lU, mDestinationNormals + 4 * lGrid);
                     ++lGrid;

@@ -134,6 +134,9 @@ protected:
     double* mSource = nullptr;
     std::vector<double> mUTangents;
     std::vector<double> mVTangents;
+    // One grid row's blend of its V window, per control column: points and V derivatives.
+    std::vector<double> mRowPoints;
+    std::vector<double> mRowDerivatives;
     bool mTablesDirty = true;
     bool mCapsDirty = true;
     bool mBottomCapU = false;

@@ -13,6 +13,8 @@
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
+#include "skinbenchdata.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,36 +22,7 @@
 
 namespace
 {
-const int kClusters = 16;
-const int kPoints = 1000000;
-const int kInfluences = 4;
-
-// The cluster of a point's k-th influence and its weight.
-int ClusterOf(int pPoint, int pInfluence)
-{
-    return (pPoint + pInfluence * 5) % kClusters;
-}
-
-double WeightOf(int pInfluence)
-{
-    return 0.1 + 0.1 * pInfluence; // 0.1 + 0.2 + 0.3 + 0.4 = 1
-}
-
-EkzAMatrix ClusterMatrix(int pCluster)
-{
-    EkzAMatrix lMatrix;
-    lMatrix.SetTRS(EkzVector4(pCluster, 0.5 * pCluster, 0.0), EkzVector4(0.0, 0.0, 10.0 * pCluster),
-                   EkzVector4(1.0, 1.0, 1.0));
-    return lMatrix;
-}
-
-std::vector<EkzVector4> GridPoints()
-{
-    std::vector<EkzVector4> lPoints(kPoints);
-    for (int i = 0; i < kPoints; ++i)
-        lPoints[i] = EkzVector4(i % 1000, i / 1000, 0.0);
-    return lPoints;
-}
+using namespace SkinBenchData;
 
 void Blend(const EkzAMatrix& pMatrix, const EkzVector4& pPoint, double pWeight, EkzVector4& pOut)
 {

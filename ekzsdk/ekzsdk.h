@@ -292,5 +292,6 @@
 #include "ekzsdk/utils/ekzusernotification.h"
 #include "ekzsdk/utils/ekzrootnodeutility.h"
 #include "ekzsdk/utils/ekzscenerenamer.h"
+#include "ekzsdk/utils/ekzsurfaceevaluator.h"
 
 #endif

@@ -12,80 +12,177 @@
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-// Copies the grid of pFrom into pTo with U and V traded. pTo's counts are already swapped.
-template <class Surface> void TransposeInto(const Surface& pFrom, Surface& pTo)
+template <class Surface> void SwapKnots(Surface& pCopy, const Surface& pFrom)
 {
-    const int lU = pFrom.GetUCount();
-    const int lV = pFrom.GetVCount();
-    const EkzVector4* lPoints = pFrom.GetControlPoints();
-    if (!lPoints || pTo.GetControlPointsCount() != lU * lV)
-        return;
-    for (int v = 0; v < lV; ++v)
-        for (int u = 0; u < lU; ++u)
-            pTo.SetControlPointAt(lPoints[v * lU + u], u * lV + v);
+    if (pFrom.GetVKnotVector() && pCopy.GetUKnotVector())
+        std::copy_n(pFrom.GetVKnotVector(), std::min(pFrom.GetVKnotCount(), pCopy.GetUKnotCount()),
+                    pCopy.GetUKnotVector());
+    if (pFrom.GetUKnotVector() && pCopy.GetVKnotVector())
+        std::copy_n(pFrom.GetUKnotVector(), std::min(pFrom.GetUKnotCount(), pCopy.GetVKnotCount()),
+                    pCopy.GetVKnotVector());
 }
 
-template <class Surface> void CopyKnots(const Surface& pFrom, Surface& pTo)
+void SwapMultiplicities(EkzNurbs& pCopy, const EkzNurbs& pFrom)
 {
-    if (pFrom.GetVKnotVector() && pTo.GetUKnotVector())
-        std::copy_n(pFrom.GetVKnotVector(), std::min(pFrom.GetVKnotCount(), pTo.GetUKnotCount()),
-                    pTo.GetUKnotVector());
-    if (pFrom.GetUKnotVector() && pTo.GetVKnotVector())
-        std::copy_n(pFrom.GetUKnotVector(), std::min(pFrom.GetUKnotCount(), pTo.GetVKnotCount()),
-                    pTo.GetVKnotVector());
+    int* lTo = pCopy.GetUMultiplicityVector();
+    const int* lFrom = pFrom.GetVMultiplicityVector();
+    if (lTo && lFrom)
+        std::copy_n(lFrom, std::min(pFrom.GetVCount(), pCopy.GetUCount()), lTo);
+    lTo = pCopy.GetVMultiplicityVector();
+    lFrom = pFrom.GetUMultiplicityVector();
+    if (lTo && lFrom)
+        std::copy_n(lFrom, std::min(pFrom.GetUCount(), pCopy.GetVCount()), lTo);
 }
 
-template <class Surface> Surface* MakeFlipped(EkzManager* pManager, Surface* pSurface, bool pSwapUV)
+void SwapMultiplicities(EkzNurbsSurface&, const EkzNurbsSurface&) {}
+
+// Cluster indices of the grid (pU by pV, U fastest) renumbered for the transposed grid; indices
+// outside the grid are dropped.
+void FlipClusters(EkzGeometry& pGeometry, int pU, int pV)
+{
+    const long long lGrid = static_cast<long long>(pU) * pV;
+    for (int s = 0; s < pGeometry.GetDeformerCount(EkzDeformer::eSkin); ++s)
+    {
+        EkzSkin* lSkin = static_cast<EkzSkin*>(pGeometry.GetDeformer(s, EkzDeformer::eSkin));
+        for (int c = 0; lSkin && c < lSkin->GetClusterCount(); ++c)
+        {
+            EkzCluster* lCluster = lSkin->GetCluster(c);
+            const int* lIndices = lCluster ? lCluster->GetControlPointIndices() : nullptr;
+            const double* lWeights = lCluster ? lCluster->GetControlPointWeights() : nullptr;
+            if (!lIndices || !lWeights)
+                continue;
+            std::vector<std::pair<int, double>> lKept;
+            for (int k = 0; k < lCluster->GetControlPointIndicesCount(); ++k)
+                if (lIndices[k] >= 0 && lIndices[k] < lGrid)
+                    lKept.emplace_back(lIndices[k] / pU + pV * (lIndices[k] % pU), lWeights[k]);
+            lCluster->SetControlPointIWCount(0);
+            for (const auto& lPair : lKept)
+                lCluster->AddControlPointIndex(lPair.first, lPair.second);
+        }
+    }
+}
+
+// Calls pApply on every target shape of every channel of every blend shape.
+template <class Apply> void ForEachShape(EkzGeometry& pGeometry, Apply pApply)
+{
+    for (int b = 0; b < pGeometry.GetDeformerCount(EkzDeformer::eBlendShape); ++b)
+    {
+        EkzBlendShape* lShape = static_cast<EkzBlendShape*>(pGeometry.GetDeformer(b, EkzDeformer::eBlendShape));
+        for (int c = 0; lShape && c < lShape->GetBlendShapeChannelCount(); ++c)
+        {
+            EkzBlendShapeChannel* lChannel = lShape->GetBlendShapeChannel(c);
+            for (int k = 0; lChannel && k < lChannel->GetTargetShapeCount(); ++k)
+                if (EkzShape* lTarget = lChannel->GetTargetShape(k))
+                    pApply(*lTarget);
+        }
+    }
+}
+
+template <class Surface>
+Surface* MakeFlipped(const EkzGeometryConverter& pConverter, EkzManager* pManager, Surface* pSurface, bool pSwapUV,
+                     bool pClusters, const char* pName)
 {
     if (!pManager || !pSurface)
         return nullptr;
-    Surface* lCopy = Surface::Create(pManager, pSurface->GetName());
+    Surface* lCopy = Surface::Create(pManager, pName);
     if (!lCopy)
         return nullptr;
     lCopy->Copy(*pSurface);
     // The copy is what gets written: it carries no request to flip again.
     lCopy->SetApplyFlipUV(false);
     lCopy->SetApplyFlipLinks(false);
-    if (!pSwapUV)
+    if (!pSwapUV && !pClusters)
         return lCopy;
-    // Knot counts follow the orders: the orders go first.
-    lCopy->SetOrder(pSurface->GetVOrder(), pSurface->GetUOrder());
-    lCopy->InitControlPoints(pSurface->GetVCount(), pSurface->GetNurbsVType(), pSurface->GetUCount(),
-                             pSurface->GetNurbsUType());
-    lCopy->SetStep(pSurface->GetVStep(), pSurface->GetUStep());
-    TransposeInto(*pSurface, *lCopy);
-    CopyKnots(*pSurface, *lCopy);
+    const int lU = pSurface->GetUCount();
+    const int lV = pSurface->GetVCount();
+    if (pSwapUV)
+    {
+        // Knot counts follow the orders: the orders go first.
+        lCopy->SetOrder(pSurface->GetVOrder(), pSurface->GetUOrder());
+        lCopy->InitControlPoints(lV, pSurface->GetNurbsVType(), lU, pSurface->GetNurbsUType());
+        lCopy->SetStep(pSurface->GetVStep(), pSurface->GetUStep());
+        const EkzVector4* lPoints = pSurface->GetControlPoints();
+        if (lPoints && pSurface->GetControlPointsCount() == static_cast<long long>(lU) * lV &&
+            lCopy->GetControlPointsCount() == pSurface->GetControlPointsCount())
+            for (int v = 0; v < lV; ++v)
+                for (int u = 0; u < lU; ++u)
+                    lCopy->SetControlPointAt(lPoints[v * lU + u], u * lV + v);
+        SwapKnots(*lCopy, *pSurface);
+        SwapMultiplicities(*lCopy, *pSurface);
+    }
+    if (pClusters)
+        FlipClusters(*lCopy, lU, lV);
+    const int lA = lCopy->GetUCount();
+    const int lB = lCopy->GetVCount();
+    ForEachShape(*lCopy, [&](EkzShape& pShape) { pConverter.FlipControlPoints(&pShape, lA, lB); });
     return lCopy;
 }
 } // namespace
 
-EkzNurbs* EkzGeometryConverter::FlipNurbs(EkzNurbs* pNurbs, bool pSwapUV, bool)
+EkzNurbs* EkzGeometryConverter::FlipNurbs(EkzNurbs* pNurbs, bool pSwapUV, bool pSwapClusters)
 {
-    EkzNurbs* lCopy = MakeFlipped(mManager, pNurbs, pSwapUV);
-    if (lCopy && pSwapUV)
-    {
-        int* lTo = lCopy->GetUMultiplicityVector();
-        const int* lFrom = pNurbs->GetVMultiplicityVector();
-        if (lTo && lFrom)
-            std::copy_n(lFrom, std::min(pNurbs->GetVCount(), lCopy->GetUCount()), lTo);
-        lTo = lCopy->GetVMultiplicityVector();
-        lFrom = pNurbs->GetUMultiplicityVector();
-        if (lTo && lFrom)
-            std::copy_n(lFrom, std::min(pNurbs->GetUCount(), lCopy->GetVCount()), lTo);
-    }
+    return MakeFlipped(*this, mManager, pNurbs, pSwapUV, pSwapClusters, "");
+}
+
+EkzNurbsSurface* EkzGeometryConverter::FlipNurbsSurface(EkzNurbsSurface* pNurbs, bool pSwapUV, bool pSwapClusters)
+{
+    if (!pNurbs || !EkzSceneCheckUtility::ValidateObjectData(pNurbs))
+        return nullptr;
+    EkzNurbsSurface* lCopy = MakeFlipped(*this, mManager, pNurbs, pSwapUV, pSwapClusters, pNurbs->GetName());
+    if (!lCopy)
+        return nullptr;
+    if (pSwapUV || pSwapClusters)
+        for (int i = 0; i < lCopy->GetCurveOnSurfaceCount(); ++i)
+        {
+            EkzNode* lNode = lCopy->GetCurveOnSurface(i);
+            EkzNurbsCurve* lCurve = lNode ? lNode->GetNurbsCurve() : nullptr;
+            // Only the copy's own curves: one shared with the source stays as it is.
+            bool lShared = false;
+            for (int j = 0; lCurve && j < pNurbs->GetCurveOnSurfaceCount(); ++j)
+            {
+                const EkzNode* lSource = pNurbs->GetCurveOnSurface(j);
+                lShared = lShared || lSource == lNode || (lSource && lSource->GetNurbsCurve() == lCurve);
+            }
+            if (!lShared)
+                FlipNurbsCurve(lCurve);
+        }
     return lCopy;
 }
 
-EkzNurbsSurface* EkzGeometryConverter::FlipNurbsSurface(EkzNurbsSurface* pNurbs, bool pSwapUV, bool)
+EkzNurbsCurve* EkzGeometryConverter::FlipNurbsCurve(EkzNurbsCurve* pCurve) const
 {
-    return MakeFlipped(mManager, pNurbs, pSwapUV);
+    if (!pCurve || pCurve->GetDimension() != EkzNurbsCurve::e2D)
+        return nullptr;
+    EkzVector4* lPoints = pCurve->GetControlPoints();
+    for (int i = 0; lPoints && i < pCurve->GetControlPointsCount(); ++i)
+        std::swap(lPoints[i][0], lPoints[i][1]);
+    return nullptr;
+}
+
+void EkzGeometryConverter::FlipControlPoints(EkzGeometryBase* pGeometry, int pA, int pB) const
+{
+    if (!pGeometry || pA <= 0 || pB <= 0)
+        return;
+    const long long lGrid = static_cast<long long>(pA) * pB;
+    EkzVector4* lPoints = pGeometry->GetControlPoints();
+    if (!lPoints || pGeometry->GetControlPointsCount() < lGrid)
+        return;
+    std::vector<EkzVector4> lOld(lPoints, lPoints + lGrid);
+    for (int i = 0; i < pB; ++i)
+        for (int j = 0; j < pA; ++j)
+            lPoints[static_cast<size_t>(i) * pA + j] = lOld[static_cast<size_t>(j) * pB + i];
 }
 
 bool EkzGeometryConverter::ConvertNurbsSurfaceToNurbsInPlace(EkzNode* pNode)

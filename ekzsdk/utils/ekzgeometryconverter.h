@@ -1,6 +1,8 @@
 #ifndef EKZSDK_UTILS_EKZGEOMETRYCONVERTER_H
 #define EKZSDK_UTILS_EKZGEOMETRYCONVERTER_H
 
+#include "ekzsdk/core/base/ekzarray.h"
+
 class EkzGeometry;
 class EkzGeometryBase;
 class EkzLayerContainer;
@@ -12,6 +14,11 @@ class EkzNodeAttribute;
 class EkzNurbs;
 class EkzNurbsSurface;
 class EkzScene;
+class EkzCluster;
+class EkzNurbsCurve;
+class EkzPatch;
+class EkzSurfaceEvaluator;
+class EkzWeightedMapping;
 
 // Conversions between geometry forms, bound to the manager that owns what they make. The
 // converter owns nothing; results are false or null on failure, with nothing reported.
@@ -71,6 +78,60 @@ private:
     static void InitializeWeightInNormals(EkzLayerContainer* pContainer);
 
     EkzManager* mManager;
+
+public:
+    // Surface conversions: new objects in the converter's manager, unattached; null when the
+    // source cannot be converted (quadric Bezier and cardinal patch directions, invalid surfaces).
+    EkzNurbs* ConvertPatchToNurbs(EkzPatch* pPatch);
+    EkzNurbsSurface* ConvertPatchToNurbsSurface(EkzPatch* pPatch);
+    EkzNurbsSurface* ConvertNurbsToNurbsSurface(EkzNurbs* pNurbs);
+    EkzNurbs* ConvertNurbsSurfaceToNurbs(EkzNurbsSurface* pNurbs);
+    // The node's attribute of the source kind replaced by its conversion, with the blend-shape
+    // animation carried over; false, nothing changed, for another kind or a failed conversion.
+    bool ConvertPatchToNurbsInPlace(EkzNode* pNode);
+    bool ConvertPatchToNurbsSurfaceInPlace(EkzNode* pNode);
+    bool ConvertNurbsToNurbsSurfaceInPlace(EkzNode* pNode);
+    // Exchanges x and y of a curve in surface parameter space; always null.
+    EkzNurbsCurve* FlipNurbsCurve(EkzNurbsCurve* pCurve) const;
+    // Transposes the first pA * pB control points (rows of pB points become rows of pA); a
+    // geometry with fewer points is left alone.
+    void FlipControlPoints(EkzGeometryBase* pGeometry, int pA, int pB) const;
+    EkzNurbs* CreateNurbsFromPatch(EkzPatch* pPatch);
+    EkzNurbsSurface* CreateNurbsSurfaceFromPatch(EkzPatch* pPatch);
+    // Every blend-shape target point or normal whose w is 0 or less gets w 1.
+    void CheckForZeroWeightInShape(EkzGeometry* pGeometry);
+
+    // Puts the new attribute in place of the node's default one in every node using it, then
+    // destroys the old one; nothing without a default attribute.
+    void ReplaceNodeAttribute(EkzNode* pNode, EkzNodeAttribute* pNewAttribute);
+    // Blend-shape animation carried to the new geometry, which then replaces the node's.
+    bool CopyAnimationCurves(EkzNode* pNode, EkzGeometry* pNewGeometry);
+    // The first skin of the source moved onto the destination through a control-point mapping
+    // (source points to destination points); the destination's own skins are destroyed.
+    void ConvertClusters(EkzGeometry* pSource, EkzGeometry* pDestination, EkzWeightedMapping* pMapping);
+    void ConvertClusters(const EkzArray<EkzCluster*>& pClusters, int pSourceCount, EkzArray<EkzCluster*>& pNewClusters,
+                         int pDestinationCount, EkzWeightedMapping* pMapping);
+    void ConvertCluster(int pIndex, EkzWeightedMapping* pClusterToSource, EkzWeightedMapping* pMapping,
+                        EkzCluster* pNewCluster);
+    void BuildClusterToSourceMapping(const EkzArray<EkzCluster*>& pClusters, EkzWeightedMapping* pMapping);
+    // The blend shapes of the source moved onto the destination through a mapping, or each
+    // target evaluated by the surface evaluator of the destination's grid.
+    void ConvertShapes(EkzGeometry* pSource, EkzGeometry* pDestination, EkzWeightedMapping* pMapping);
+    void ConvertShapes(EkzGeometry* pSource, EkzGeometry* pDestination, EkzSurfaceEvaluator* pEvaluator, int pCountU,
+                       int pCountV);
+
+    // Surface triangulation: grids of points with normals, UVs, skins and blend shapes.
+    EkzMesh* TriangulatePatchInternal(const EkzPatch* pPatch);
+    EkzMesh* TriangulateNurbsInternal(const EkzNurbs* pNurbs);
+    EkzMesh* CreateMeshFromParametricSurface(const EkzGeometry* pGeometry);
+    void TriangulateContinuousSurface(EkzMesh* pMesh, EkzSurfaceEvaluator* pEvaluator, unsigned int pCountX,
+                                      unsigned int pCountY, bool pWinding);
+
+private:
+    // Evaluates the surface into the mesh's points and normals and carries its deformers over;
+    // false when the evaluator has no grid.
+    bool FillMeshFromSurface(EkzGeometry* pSurface, EkzMesh* pMesh, EkzSurfaceEvaluator* pEvaluator, int pCountU,
+                             int pCountV);
 };
 
 #endif

@@ -8,6 +8,9 @@
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
 #include "hx/linear/hxlineartypes.h"
@@ -574,10 +577,19 @@ EkzNodeAttribute* EkzGeometryConverter::Triangulate(EkzNodeAttribute* pAttribute
         break;
     }
     case EkzNodeAttribute::eNurbs:
+        lNew = TriangulateNurbsInternal(static_cast<EkzNurbs*>(pAttribute));
+        break;
     case EkzNodeAttribute::ePatch:
+        lNew = TriangulatePatchInternal(static_cast<EkzPatch*>(pAttribute));
+        break;
     case EkzNodeAttribute::eNurbsSurface:
-        // Surface triangulation is not available yet: a failed triangulation.
-        return nullptr;
+        if (EkzNurbs* lNurbs = ConvertNurbsSurfaceToNurbs(static_cast<EkzNurbsSurface*>(pAttribute)))
+        {
+            lNew = TriangulateNurbsInternal(lNurbs);
+            // The intermediate surface served only this triangulation.
+            DestroyWithDeformers(lNurbs);
+        }
+        break;
     default:
         return pAttribute;
     }

@@ -8,25 +8,6 @@
 
 namespace
 {
-// The span s in [degree, m] with knots[s] <= u < knots[s + 1]; the end of the range belongs to
-// span m. Parameters outside the range fall into the nearest end span.
-int FindSpan(int pM, int pDegree, double pU, const double* pKnots)
-{
-    if (pU == pKnots[pM + 1])
-        return pM;
-    int lLow = pDegree;
-    int lHigh = pM + 1;
-    while (lHigh - lLow > 1)
-    {
-        const int lMid = lLow + (lHigh - lLow) / 2;
-        if (pU < pKnots[lMid])
-            lHigh = lMid;
-        else
-            lLow = lMid;
-    }
-    return lLow;
-}
-
 // The degree + 1 non-zero basis values at u in span s; a term with a zero denominator counts
 // as zero.
 void BasisValues(int pSpan, int pDegree, double pU, const double* pKnots, double* pBasis, double* pLeft,
@@ -48,7 +29,48 @@ void BasisValues(int pSpan, int pDegree, double pU, const double* pKnots, double
         pBasis[j] = lSaved;
     }
 }
+
+// The end of an open or closed curve is its last point, whatever the clamping gives; only at
+// the end itself, so the rest of the last span keeps its true values.
+void EndFix(int pM, int pForm, int pDegree, int pSpan, double pU, const double* pKnots, double* pBasis)
+{
+    if (pSpan == pM && pForm != 2 && pU == pKnots[pM + 1])
+        pBasis[pDegree] = 1.0;
+}
 } // namespace
+
+int EkzNurbsCurveEvaluator::FindSpan(int pM, int pDegree, double pU, const double* pKnots) const
+{
+    if (pU == pKnots[pM + 1])
+        return pM;
+    int lLow = pDegree;
+    int lHigh = pM + 1;
+    int lMid = lLow + (lHigh - lLow) / 2;
+    for (;;)
+    {
+        if (pU < pKnots[lMid])
+            lHigh = lMid;
+        else if (pU < pKnots[lMid + 1])
+            return lMid;
+        else
+            lLow = lMid;
+        lMid = lLow + (lHigh - lLow) / 2;
+        if (lHigh - lLow <= 1)
+            return lMid;
+    }
+}
+
+void EkzNurbsCurveEvaluator::GetBasisFunction(int pM, int pForm, int pDegree, int pSpan, double pU,
+                                              const double* pKnots, double* pBasis) const
+{
+    if (pDegree < 0 || !pKnots || !pBasis)
+        return;
+    EkzArray<double> lWork;
+    lWork.Resize(2 * (pDegree + 1));
+    double* lLeft = lWork.GetArray();
+    BasisValues(pSpan, pDegree, pU, pKnots, pBasis, lLeft, lLeft + (pDegree + 1));
+    EndFix(pM, pForm, pDegree, pSpan, pU, pKnots, pBasis);
+}
 
 void EkzNurbsCurveEvaluator::EvaluateCurvePoint(int pM, int pN, int pForm, int pDegree, double pU,
                                                 const double* pKnots, EkzVector4* pControlPoints,
@@ -60,7 +82,6 @@ void EkzNurbsCurveEvaluator::EvaluateCurvePoint(int pM, int pN, int pForm, int p
     if (pDegree < 0 || pDegree > kMaxDegree || pN < 1 || pM < pDegree || pM > INT_MAX - kMaxDegree - 2 ||
         !pKnots || !pControlPoints)
         return;
-    const bool lAtEnd = pU == pKnots[pM + 1];
     const int lSpan = FindSpan(pM, pDegree, pU, pKnots);
 
     // Three work rows of degree + 1 values, on the stack for the usual degrees.
@@ -76,9 +97,7 @@ void EkzNurbsCurveEvaluator::EvaluateCurvePoint(int pM, int pN, int pForm, int p
     double* lLeft = lBasis + (pDegree + 1);
     double* lRight = lLeft + (pDegree + 1);
     BasisValues(lSpan, pDegree, pU, pKnots, lBasis, lLeft, lRight);
-    // The end of an open or closed curve is its last point, whatever the clamping gives.
-    if (lAtEnd && lSpan == pM && pForm != 2)
-        lBasis[pDegree] = 1.0;
+    EndFix(pM, pForm, pDegree, lSpan, pU, pKnots, lBasis);
 
     double lX = 0.0;
     double lY = 0.0;

@@ -63,11 +63,14 @@ public:
     int AM(EkzSurfaceMaterial* pMaterial, unsigned int pLayer, EkzNode* pNode = nullptr,
            bool pUseLayer = false);
 
+    // The layers replaced by copies of the other's (the geometry converters carry them to a
+    // new geometry of another kind).
+    void CopyLayers(const EkzLayerContainer* pLayerContainer);
+
 protected:
     EkzLayerContainer(EkzManager& pManager, const char* pName);
     ~EkzLayerContainer() override;
     void Destruct(bool pRecursive) override;
-    void CopyLayers(const EkzLayerContainer* pLayerContainer);
 
 private:
     // The allocator constructs through the root class.

@@ -38,6 +38,9 @@ void CopyShapeCurves(EkzScene* pScene, EkzGeometry* pSource, EkzGeometry* pDesti
 // Destroys the geometry's blend shapes and channels with their curve nodes; with pDestroyCurves
 // also the curves left unused. Target shapes stay in the manager.
 void DestroyShapes(EkzGeometry* pGeometry, bool pDestroyCurves);
+// Destroys a working geometry with the skins, clusters, blend shapes, channels and targets
+// nothing else uses.
+void DestroyWithDeformers(EkzGeometry* pGeometry);
 } // namespace EkzGeometryConverterImpl
 
 #endif

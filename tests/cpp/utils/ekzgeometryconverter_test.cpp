@@ -475,7 +475,7 @@ TEST_F(TriangulateTest, RefusedMeshesAreLeftAlone)
     EkzMesh* lEmpty = EkzMesh::Create(mScene, "empty");
     AddPolygons(lEmpty, {{0, 1, 2, 3}});
     EXPECT_EQ(lConverter.Triangulate(lEmpty, false), nullptr);
-    // Triangle meshes and other kinds need no work; surfaces are not triangulated yet.
+    // Triangle meshes and other kinds need no work; an empty NURBS is no valid surface.
     EkzMesh* lTriangles = Mesh("tri", 3, {{0, 1, 2}});
     EXPECT_EQ(lConverter.Triangulate(lTriangles, true), lTriangles);
     EkzCamera* lCamera = EkzCamera::Create(mScene, "cam");

@@ -56,7 +56,7 @@ EkzWriterEkz5::EkzWriterEkz5(EkzManager& pManager, EkzExporter& pExporter, int p
       mExporter(pExporter),
       mExportMode(eBINARY),
       mMediaCount(0),
-      mPrepared(false)
+      mScratchScene(nullptr)
 {
     SetIOSettings(mExporter.GetIOSettings());
 }
@@ -308,7 +308,6 @@ bool EkzWriterEkz5::PreprocessScene(EkzScene& pScene)
     RestoreScene();
     if (mFileVersion != kTargetVersion)
         return false;
-    mPrepared = true;
     const std::vector<EkzNode*> lNodes = NodesFrom(pScene.GetRootNode());
     // Every transform property gets a curve node in the current stack's first layer, so that
     // the takes list each node's T, R and S; those made here go again afterwards.
@@ -383,7 +382,6 @@ void EkzWriterEkz5::RestoreScene()
     for (auto lCurveNode = mForcedCurveNodes.rbegin(); lCurveNode != mForcedCurveNodes.rend(); ++lCurveNode)
         (*lCurveNode)->Destroy();
     mForcedCurveNodes.clear();
-    mPrepared = false;
 }
 
 void RemoveTypeIdentifierFromName(EkzString& pName)

@@ -156,7 +156,8 @@ private:
     std::vector<NameRecord> mNames;
     std::vector<PivotRecord> mPivots;
     std::vector<EkzAnimCurveNode*> mForcedCurveNodes;
-    bool mPrepared;
+    // Holds the default channels' curve nodes while the node blocks are written.
+    EkzScene* mScratchScene;
 };
 
 // Cuts one type suffix " (Bool)", " (Number)", " (Color)", " (Integer)" or " (Vector)", the

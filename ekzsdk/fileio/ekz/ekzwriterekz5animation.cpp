@@ -233,6 +233,10 @@ int EkzWriterEkz5::WriteTakeNode(EkzObject& pObject, EkzAnimLayer* pLayer, const
     for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
          lProperty = lRoot.GetNextDescendent(lProperty))
     {
+        // Only an animated property has a curve node among its sources; asking the evaluator
+        // about each of the others would only fill its cache.
+        if (lProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)) == 0)
+            continue;
         EkzAnimCurveNode* lCurveNode = lProperty.GetCurveNode(pLayer, false);
         if (!lCurveNode)
             continue;

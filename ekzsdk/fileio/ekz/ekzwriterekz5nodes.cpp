@@ -148,8 +148,14 @@ int EkzWriterEkz5::WriteNode(EkzNode* pNode)
 {
     // The given node itself has no block: the scene's root stands for the file.
     const std::vector<EkzNode*> lNodes = EkzWriterEkz5Walk::NodesFrom(pNode);
+    // The default channels' curve nodes are made in a scene of their own, destroyed with it:
+    // the written scene's lists of objects never see them.
+    mScratchScene = lNodes.size() > 1 ? EkzScene::Create(&mManager, "") : nullptr;
     for (size_t i = 1; i < lNodes.size(); ++i)
         WriteNode(*lNodes[i]);
+    if (mScratchScene)
+        mScratchScene->Destroy();
+    mScratchScene = nullptr;
     return 1;
 }
 
@@ -336,9 +342,9 @@ void EkzWriterEkz5::WriteProperties(EkzObject* pObject)
 
 int EkzWriterEkz5::WriteNodeDefaultAttributes(EkzNode& pNode)
 {
-    EkzScene* lScene = pNode.GetScene();
-    if (!lScene)
+    if (!pNode.GetScene())
         return 0;
+    EkzScene* lScene = mScratchScene ? mScratchScene : pNode.GetScene();
     KFCurveNode* lTemp = KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr));
     KFCurveNode* lTransform = KFCurveNodeCreate("Transform", static_cast<KDataType*>(nullptr));
     lTemp->Add(lTransform);

@@ -18,6 +18,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -586,4 +587,19 @@ TEST_F(EkzWriterEkz5Test, AHundredThousandDeepChainIsWritten)
     bool lResult = false;
     const EkzStatus lStatus = WriteFile(mFolder.File("chain.ekz"), EkzWriterEkz5::eBINARY, &lResult);
     EXPECT_TRUE(lResult) << lStatus.GetErrorString();
+}
+
+TEST_F(EkzWriterEkz5Test, ASwitcherThatNoNodeUsesIsPassedOverInTheTakes)
+{
+    AddNode("mover");
+    AddStack("Walk");
+    EkzCameraSwitcher* lSwitcher = EkzCameraSwitcher::Create(mScene, "switcher");
+    mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
+    const std::string lText = WriteASCII();
+    const size_t lAt = lText.find("Take: \"Walk\"");
+    ASSERT_NE(lAt, std::string::npos) << lText;
+    const std::string lTake = lText.substr(lAt);
+    EXPECT_TRUE(InOrder(lTake, {"LocalTime: 0,", "Model: \"Model::mover\"", ";Textures animation"})) << lTake;
+    // The one model take node is the node's; the switcher has none.
+    EXPECT_EQ(lTake.find("Model: ", lTake.find("Model: \"Model::mover\"") + 1), std::string::npos);
 }

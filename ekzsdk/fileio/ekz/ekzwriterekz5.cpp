@@ -1,25 +1,404 @@
+// The version-5 write driver: file creation and closing, the order of the sections with their
+// failure exits, the preparation for the version-5 target and its undoing, the password record.
 #include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/base/ekzutils.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/utils/ekzrenamingstrategyekz.h"
+
+#include <cstring>
+#include <new>
+
+using EkzWriterEkz5Walk::FreeNames;
+using EkzWriterEkz5Walk::NodesFrom;
+
+namespace
+{
+const char* const kOptionRoot = "Export|AdvOptGrp|Ekz|";
+const char* const kTargetVersion = "EKZ53_KS55";
+const char* const kOutOfDiskSpace = "Out of disk space";
+const int kFileVersion = 5800;
+const int kDefaultCacheSize = 8;
+
+// The document as a scene; null, with the reason in the status, for anything else.
+EkzScene* SceneOrFail(EkzDocument* pDocument, EkzStatus& pStatus)
+{
+    if (!pDocument)
+    {
+        pStatus.SetCode(EkzStatus::eFailure, "Invalid document handle");
+        return nullptr;
+    }
+    if (!pDocument->GetClassId().Is(EkzScene::ClassId))
+    {
+        pStatus.SetCode(EkzStatus::eFailure, "Document not supported");
+        return nullptr;
+    }
+    return static_cast<EkzScene*>(pDocument);
+}
+
+} // namespace
 
 EkzWriterEkz5::EkzWriterEkz5(EkzManager& pManager, EkzExporter& pExporter, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus,
-                           EkzUnavailableText{"Version-5 native files are not available yet"}),
-      mExporter(pExporter)
+    : EkzWriter(pManager, pID, pStatus),
+      mFileObject(nullptr),
+      mExporter(pExporter),
+      mExportMode(eBINARY),
+      mMediaCount(0),
+      mScratchScene(nullptr)
 {
     SetIOSettings(mExporter.GetIOSettings());
 }
 
-EkzWriterEkz5::~EkzWriterEkz5() {}
-
-bool EkzWriterEkz5::Write(EkzDocument* pDocument, EkzIO*)
+EkzWriterEkz5::~EkzWriterEkz5()
 {
-    if (!pDocument || !pDocument->GetClassId().Is(EkzScene::ClassId))
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzWriterEkz5::GetOption(const char* pName, bool pDefault) const
+{
+    return mIOSettings ? mIOSettings->GetBoolProp((EkzString(kOptionRoot) + pName).Buffer(), pDefault) : pDefault;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+EkzIOFileHeaderInfo* EkzWriterEkz5::PrepareFileObject()
+{
+    if (!mFileObject)
     {
-        mStatus.SetCode(EkzStatus::eFailure, "Not a scene");
+        mFileObject = EkzIO::Create(EkzIO::BinaryNormal, mStatus);
+        const int lCache = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", kDefaultCacheSize)
+                                       : kDefaultCacheSize;
+        mFileObject->CacheSize(static_cast<unsigned int>(lCache));
+        mFileObject->SetIsBeforeVersion6(true);
+    }
+    EkzIOFileHeaderInfo* lHeader = mExporter.GetFileHeaderInfo();
+    if (lHeader)
+    {
+        lHeader->mFileVersion = kFileVersion;
+        lHeader->mCreationTimeStampPresent = false;
+    }
+    return lHeader;
+}
+
+bool EkzWriterEkz5::FileCreate(const char* pFileName)
+{
+    EkzIOFileHeaderInfo* lHeader = PrepareFileObject();
+    const EkzString lPath = EkzPathUtils::Bind(EkzGetCurrentWorkPath().Buffer(), pFileName ? pFileName : "", true);
+    return mFileObject->ProjectCreate(lPath.Buffer(), this, mExportMode != eASCII, mExportMode == eENCRYPTED,
+                                      lHeader);
+}
+
+bool EkzWriterEkz5::FileCreate(EkzStream* pStream, void* pStreamData)
+{
+    EkzIOFileHeaderInfo* lHeader = PrepareFileObject();
+    return mFileObject->ProjectCreate(pStream, pStreamData, this, mExportMode != eASCII,
+                                      mExportMode == eENCRYPTED, lHeader);
+}
+
+bool EkzWriterEkz5::FileClose()
+{
+    if (!mFileObject)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "File not opened");
         return false;
     }
-    return NotAvailable();
+    const bool lResult = mFileObject->ProjectClose();
+    EkzDelete(mFileObject);
+    mFileObject = nullptr;
+    return lResult;
+}
+
+bool EkzWriterEkz5::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+void EkzWriterEkz5::GetWriteOptions() {}
+
+bool EkzWriterEkz5::SupportsStreams() const
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+bool EkzWriterEkz5::Write(EkzDocument* pDocument)
+{
+    EkzScene* lScene = SceneOrFail(pDocument, mStatus);
+    if (!lScene)
+        return false;
+    // Numbers are written with '.'; only this thread is switched.
+    EkzScopedNumericLocale lLocale;
+    bool lResult = false;
+    try
+    {
+        PreprocessScene(*lScene);
+        lResult = Write(pDocument, nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        PostprocessScene(*lScene);
+        throw;
+    }
+    PostprocessScene(*lScene);
+    return lResult;
+}
+
+bool EkzWriterEkz5::Failed()
+{
+    return mStatus.GetCode() != EkzStatus::eSuccess;
+}
+
+bool EkzWriterEkz5::Write(EkzDocument* pDocument, EkzIO* pEkzObject)
+{
+    EkzScene* lScene = SceneOrFail(pDocument, mStatus);
+    if (!lScene)
+        return false;
+    mMediaCount = 0;
+    EkzIO* lSaved = mFileObject;
+    if (pEkzObject)
+    {
+        mFileObject = pEkzObject;
+    }
+    else if (!mFileObject)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "File not created");
+        return false;
+    }
+    bool lResult = false;
+    try
+    {
+        lResult = WriteSections(*lScene, pEkzObject == nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ClearAnimatedChannels();
+        if (pEkzObject)
+            mFileObject = lSaved;
+        throw;
+    }
+    if (pEkzObject)
+        mFileObject = lSaved;
+    return lResult;
+}
+
+bool EkzWriterEkz5::WriteSections(EkzScene& pScene, bool pStandalone)
+{
+    ConvertShapeNames(pScene, true);
+    bool lResult = true;
+    bool lFirstRun = true;
+    do
+    {
+        if (GetOption("Texture", true))
+            WriteMedia(pScene, GetOption("EMBEDDED", false), mMediaCount);
+        if (Failed())
+            break;
+        WriteCameraSwitcher(pScene);
+        if (Failed())
+            break;
+        FindAnimatedChannels(pScene);
+        // The default channels make and destroy curve nodes, each looked for in the
+        // evaluator's cache of lookups: emptied first, the node blocks stay linear.
+        pScene.GetAnimationEvaluator()->Reset();
+        WriteNode(pScene.GetRootNode());
+        if (Failed())
+            break;
+        WritePassword();
+        if (Failed())
+            break;
+        if (GetOption("Animation", true))
+            WriteAnimation(pScene);
+        if (Failed())
+            break;
+        ClearAnimatedChannels();
+        lFirstRun = false;
+
+        if (GetOption("Gobo", true))
+            WriteGobo(pScene);
+        if (Failed())
+            break;
+        // Characters, poses, constraints and the global settings have no version-5 blocks yet.
+    } while (false);
+    if (Failed())
+    {
+        // A message the field-file layer left names the fault better than the disk.
+        if (!mStatus.GetErrorString() || !*mStatus.GetErrorString())
+            mStatus.SetCode(EkzStatus::eFailure, kOutOfDiskSpace);
+        else
+            mStatus.SetCode(EkzStatus::eFailure, "%s", EkzString(mStatus.GetErrorString()).Buffer());
+        if (lFirstRun)
+            ClearAnimatedChannels();
+        lResult = false;
+    }
+    if (pStandalone)
+    {
+        mFileObject->ProjectCloseSection();
+        // The extension section has no version-5 block yet.
+    }
+    ConvertShapeNames(pScene, false);
+    return lResult;
+}
+
+void EkzWriterEkz5::ConvertShapeNames(EkzScene& pScene, bool pToVersion5)
+{
+    EkzArray<EkzString*> lStacks;
+    pScene.FillAnimStackNameArray(lStacks);
+    for (EkzNode* lNode : NodesFrom(pScene.GetRootNode()))
+    {
+        EkzGeometry* lGeometry = lNode->GetGeometry();
+        if (!lGeometry)
+            continue;
+        if (pToVersion5)
+            lGeometry->ClearTemporaryShapeNames();
+        for (int i = 0; i < lStacks.GetCount(); ++i)
+        {
+            if (pToVersion5)
+                lGeometry->ConvertShapeNamesToV5Format(*lStacks[i]);
+            else
+                lGeometry->RevertShapeNamesToV6Format(*lStacks[i]);
+        }
+        if (!pToVersion5)
+            lGeometry->ClearTemporaryShapeNames();
+    }
+    FreeNames(lStacks);
+}
+
+void EkzWriterEkz5::WritePassword()
+{
+    const EkzString lPassword =
+        mIOSettings ? mIOSettings->GetStringProp((EkzString(kOptionRoot) + "Password").Buffer(), "") : EkzString();
+    if (GetOption("Password_Enable", true) && !lPassword.IsEmpty())
+        mFileObject->WritePassword(lPassword.Buffer());
+}
+
+int EkzWriterEkz5::FindString(const EkzString& pString, const EkzArray<EkzString*>& pStrings)
+{
+    for (int i = 0; i < pStrings.GetCount(); ++i)
+        if (pStrings[i] && *pStrings[i] == pString)
+            return i;
+    return -1;
+}
+
+EkzString EkzWriterEkz5::GetMediaName(const EkzObject* pObject) const
+{
+    const auto lFound = mMediaNames.find(pObject);
+    return lFound == mMediaNames.end() ? EkzString() : lFound->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparing the scene
+
+bool EkzWriterEkz5::PreprocessScene(EkzScene& pScene)
+{
+    RestoreScene();
+    if (mFileVersion != kTargetVersion)
+        return false;
+    const std::vector<EkzNode*> lNodes = NodesFrom(pScene.GetRootNode());
+    // Every transform property gets a curve node in the current stack's first layer, so that
+    // the takes list each node's T, R and S; those made here go again afterwards.
+    for (EkzNode* lNode : lNodes)
+    {
+        EkzProperty* lProperties[] = {&lNode->LclTranslation, &lNode->LclRotation, &lNode->LclScaling};
+        for (EkzProperty* lProperty : lProperties)
+            if (!lProperty->GetCurveNode(false))
+                if (EkzAnimCurveNode* lMade = lProperty->GetCurveNode(true))
+                    mForcedCurveNodes.push_back(lMade);
+    }
+    // Both pivot sets active.
+    for (EkzNode* lNode : lNodes)
+    {
+        EkzNode::EPivotState lSource = EkzNode::ePivotActive;
+        EkzNode::EPivotState lDestination = EkzNode::ePivotActive;
+        lNode->GetPivotState(EkzNode::eSourcePivot, lSource);
+        lNode->GetPivotState(EkzNode::eDestinationPivot, lDestination);
+        mPivots.push_back(PivotRecord{lNode, lSource, lDestination});
+        lNode->SetPivotState(EkzNode::eSourcePivot, EkzNode::ePivotActive);
+        lNode->SetPivotState(EkzNode::eDestinationPivot, EkzNode::ePivotActive);
+    }
+    // Pivots are not baked into the animation and NURBS surfaces are not converted yet: the
+    // version-5 blocks of both are still to come.
+
+    // Names the version-5 reader decodes again; kept to be given back.
+    const int lCount = pScene.RootProperty.GetSrcObjectCount();
+    mNames.reserve(static_cast<size_t>(lCount));
+    for (int i = 0; i < lCount; ++i)
+        if (EkzObject* lObject = pScene.RootProperty.GetSrcObject(i))
+            mNames.push_back(NameRecord{lObject, lObject->GetName(), lObject->GetNameSpaceOnly()});
+    EkzRenamingStrategyEkz5 lEncoder;
+    lEncoder.EncodeScene(&pScene);
+    return false;
+}
+
+bool EkzWriterEkz5::PostprocessScene(EkzScene&)
+{
+    RestoreScene();
+    return mFileVersion == kTargetVersion;
+}
+
+void EkzWriterEkz5::RestoreScene()
+{
+    for (const NameRecord& lRecord : mNames)
+    {
+        if (std::strcmp(lRecord.mObject->GetName(), lRecord.mName.Buffer()) != 0)
+            lRecord.mObject->SetName(lRecord.mName.Buffer());
+        if (lRecord.mObject->GetNameSpaceOnly() != lRecord.mNameSpace)
+            lRecord.mObject->SetNameSpace(lRecord.mNameSpace);
+    }
+    mNames.clear();
+    for (const PivotRecord& lRecord : mPivots)
+    {
+        // The node's own call refuses the reference state, so both places are set directly.
+        EkzNode::Pivots& lPivots = lRecord.mNode->GetPivots();
+        const int lStates[2] = {lRecord.mSource, lRecord.mDestination};
+        for (int lSet = 0; lSet < 2; ++lSet)
+        {
+            lPivots.mPivotState[lSet] = static_cast<EkzNode::EPivotState>(lStates[lSet]);
+            if (lPivots.mPivot[lSet])
+                lPivots.mPivot[lSet]->mPivotState = static_cast<EkzNode::EPivotState>(lStates[lSet]);
+        }
+    }
+    mPivots.clear();
+    // Every curve node destroyed is looked for in the evaluator's cache of property lookups,
+    // which the takes filled: emptied first, the destruction stays linear.
+    if (!mForcedCurveNodes.empty())
+        if (EkzScene* lScene = mForcedCurveNodes.front()->GetScene())
+            lScene->GetAnimationEvaluator()->Reset();
+    // Last made first: each is then found at the end of its containers' lists.
+    for (auto lCurveNode = mForcedCurveNodes.rbegin(); lCurveNode != mForcedCurveNodes.rend(); ++lCurveNode)
+        (*lCurveNode)->Destroy();
+    mForcedCurveNodes.clear();
+}
+
+void RemoveTypeIdentifierFromName(EkzString& pName)
+{
+    // The names of the Bool, Number, Color, Integer and Vector data types, as files spell them
+    // whether or not a manager has registered the types yet.
+    const char* const lTypes[] = {"Bool", "Number", "Color", "Integer", "Vector"};
+    const size_t lLength = std::strlen(pName.Buffer());
+    for (const char* lType : lTypes)
+    {
+        const EkzString lSuffix = EkzString(" (") + lType + ")";
+        const size_t lSuffixLength = std::strlen(lSuffix.Buffer());
+        if (lLength >= lSuffixLength &&
+            std::strcmp(pName.Buffer() + lLength - lSuffixLength, lSuffix.Buffer()) == 0)
+        {
+            pName = EkzString(pName.Buffer(), lLength - lSuffixLength);
+            return;
+        }
+    }
 }

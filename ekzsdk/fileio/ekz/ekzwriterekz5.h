@@ -1,27 +1,167 @@
 #ifndef EKZSDK_FILEIO_EKZ_EKZWRITEREKZ5_H
 #define EKZSDK_FILEIO_EKZ_EKZWRITEREKZ5_H
 
-#include "ekzsdk/fileio/ekzunavailableformat.h"
+#include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/fileio/ekzwriter.h"
 
+#include <map>
+#include <vector>
+
+class EkzAnimCurveNode;
+class EkzAnimLayer;
 class EkzExporter;
 class EkzIO;
+class EkzIOFileHeaderInfo;
+class EkzNode;
+class EkzObject;
+class EkzScene;
+class EkzSurfaceMaterial;
+class EkzTexture;
+class KFCurveNode;
 
-// The writer of version-5 native files and of the nested version-5 scenes that later versions
-// store character poses in. Not available yet: every create and write fails and says so.
-class EkzWriterEkz5 : public EkzWriterUnavailable
+// The writer of version-5 native files (file version 5800) and of the nested version-5 scenes
+// that later versions store character poses in. A write leaves the scene as it found it: what
+// the version-5 layout needs computed (media names, take spans) lives in the writer only, and
+// what the preparation for the version-5 target changes is given back afterwards.
+class EkzWriterEkz5 : public EkzWriter
 {
 public:
-    // Reports into the status and takes the exporter's settings tree.
+    enum EExportMode
+    {
+        eASCII,
+        eBINARY,
+        eENCRYPTED
+    };
+
+    // Animated-channel flags of a texture and of a material, found before the node blocks.
+    struct TextureChannels
+    {
+        bool mTranslation = false;
+        bool mRotation = false;
+        bool mScaling = false;
+        bool mAlpha = false;
+    };
+    struct MaterialChannels
+    {
+        bool mAmbient = false;
+        bool mDiffuse = false;
+        bool mSpecular = false;
+        bool mEmissive = false;
+        bool mOpacity = false;
+        bool mShininess = false;
+        bool mReflectivity = false;
+    };
+
+    // Reports into the status and takes the exporter's settings tree; binary until told otherwise.
     EkzWriterEkz5(EkzManager& pManager, EkzExporter& pExporter, int pID, EkzStatus& pStatus);
     ~EkzWriterEkz5() override;
 
-    using EkzWriterUnavailable::Write;
-    // The scene as a nested version-5 scene into the field-file object; false for a null
-    // document or one that is not a scene.
-    bool Write(EkzDocument* pDocument, EkzIO* pEkzObject);
+    void SetExportMode(EExportMode pMode) { mExportMode = pMode; }
+    EExportMode GetExportMode() const { return mExportMode; }
+
+    bool FileCreate(const char* pFileName) override;
+    bool FileCreate(EkzStream* pStream, void* pStreamData) override;
+    bool FileClose() override;
+    // Whether the writer holds a field-file object, open or not.
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    // Standalone: prepares the scene, writes it into the created file and gives it back.
+    bool Write(EkzDocument* pDocument) override;
+    // Prepares the scene for the "EKZ53_KS55" target; always false. The changes are recorded
+    // and undone by PostprocessScene.
+    bool PreprocessScene(EkzScene& pScene) override;
+    // Gives back what PreprocessScene changed; true for the "EKZ53_KS55" target.
+    bool PostprocessScene(EkzScene& pScene) override;
+    bool SupportsStreams() const override;
+
+    // The main write sequence: with a file object, the scene goes into it where it stands (a
+    // nested scene) and the file stays the caller's; with null, into the created file.
+    virtual bool Write(EkzDocument* pDocument, EkzIO* pEkzObject);
+
+    // Index of the first element equal to pString (case-sensitive), -1 when none.
+    static int FindString(const EkzString& pString, const EkzArray<EkzString*>& pStrings);
+
+    // What the last write computed for its media: the media name given to a texture or camera,
+    // empty when none. Valid until the next write.
+    EkzString GetMediaName(const EkzObject* pObject) const;
+    int GetMediaCount() const { return mMediaCount; }
+    // The records of the last write's channel search; only between the search and the end of
+    // the node blocks.
+    const TextureChannels* GetTextureChannels(const EkzTexture* pTexture) const;
+    const MaterialChannels* GetMaterialChannels(const EkzSurfaceMaterial* pMaterial) const;
 
 private:
+    // Steps of the main sequence.
+    EkzIOFileHeaderInfo* PrepareFileObject();
+    // Shape names to the version-5 form for each stack before the blocks, and back after.
+    void ConvertShapeNames(EkzScene& pScene, bool pToVersion5);
+    bool WriteSections(EkzScene& pScene, bool pStandalone);
+    bool Failed();
+    bool GetOption(const char* pName, bool pDefault) const;
+    void WritePassword();
+
+    // Media and gobos.
+    bool WriteMedia(EkzScene& pScene, bool pEmbedded, int& pMediaCount);
+    bool WriteMediaClip(const EkzString& pFileName, bool pEmbedded);
+    void WriteDefaultMedia();
+    void WriteGobo(EkzScene& pScene);
+    void WriteGoboSection(EkzScene& pScene);
+
+    // Node blocks.
+    int WriteNode(EkzNode* pNode);
+    int WriteNode(EkzNode& pNode);
+    void WriteNodeLimits(EkzNode& pNode);
+    void WriteNodeTarget(EkzNode& pNode);
+    void WriteNodeAttribute(EkzNode& pNode);
+    void WriteNull(EkzObject* pNull);
+    void WriteProperties(EkzObject* pObject);
+    int WriteNodeDefaultAttributes(EkzNode& pNode);
+    void WriteCameraSwitcher(EkzScene& pScene);
+
+    // Animation.
+    void FindAnimatedChannels(EkzScene& pScene);
+    void ClearAnimatedChannels();
+    int WriteNodeAnimatedProperties(EkzNode& pNode);
+    int WriteTakeNode(EkzObject& pObject, EkzAnimLayer* pLayer, const char* pFieldName, bool pMaterial);
+    void WriteTakeNode(KFCurveNode* pTree, bool pMaterial);
+    int WriteAnimation(EkzNode& pNode, EkzAnimLayer* pLayer);
+    int WriteAnimation(EkzScene& pScene);
+    // Curve-engine records: the store version this file asks for, and a tree stored as
+    // "Channel" fields.
+    int CurveStoreVersion() const;
+
+    // What the preparation changed, given back after the write.
+    struct NameRecord
+    {
+        EkzObject* mObject;
+        EkzString mName;
+        EkzString mNameSpace;
+    };
+    struct PivotRecord
+    {
+        EkzNode* mNode;
+        int mSource;
+        int mDestination;
+    };
+    void RestoreScene();
+
+    EkzIO* mFileObject;
     EkzExporter& mExporter;
+    EExportMode mExportMode;
+    int mMediaCount;
+    std::map<const EkzObject*, EkzString> mMediaNames;
+    std::map<const EkzObject*, TextureChannels> mTextureChannels;
+    std::map<const EkzObject*, MaterialChannels> mMaterialChannels;
+    std::vector<NameRecord> mNames;
+    std::vector<PivotRecord> mPivots;
+    std::vector<EkzAnimCurveNode*> mForcedCurveNodes;
+    // Holds the default channels' curve nodes while the node blocks are written.
+    EkzScene* mScratchScene;
 };
+
+// Cuts one type suffix " (Bool)", " (Number)", " (Color)", " (Integer)" or " (Vector)", the
+// first that ends the name, from a user-property name.
+void RemoveTypeIdentifierFromName(EkzString& pName);
 
 #endif

@@ -326,7 +326,7 @@ TEST_F(EkzExporterTest, ATreeDestroyedByTheCallerIsNeverReadAgain)
     mExporter = nullptr;
 }
 
-TEST_F(EkzExporterTest, NestedVersionFiveScenesAreNotWrittenYet)
+TEST_F(EkzExporterTest, NestedVersionFiveScenesNeedAFileAndAScene)
 {
     EXPECT_FALSE(mExporter->Export(mScene, static_cast<EkzIO*>(nullptr)));
     EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created");
@@ -334,18 +334,15 @@ TEST_F(EkzExporterTest, NestedVersionFiveScenesAreNotWrittenYet)
     EkzStatus lIOStatus;
     EkzIO* lIO = EkzIO::Create(EkzIO::BinaryNormal, lIOStatus);
     EXPECT_TRUE(mExporter->GetExportOptions(lIO));
-    EXPECT_FALSE(mExporter->Export(mScene, lIO));
-    EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure);
-    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Version-5 native files are not available yet");
     EkzDocument* lNotAScene = EkzDocument::Create(mManager, "document");
     EXPECT_FALSE(mExporter->Export(lNotAScene, lIO));
-    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Not a scene");
+    EXPECT_EQ(mExporter->GetStatus().GetCode(), EkzStatus::eFailure);
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Document not supported");
 
     EkzStatus lStatus;
     EkzWriterEkz5 lWriter(*mManager, *mExporter, 2, lStatus);
     EXPECT_EQ(lWriter.GetIOSettings(), mExporter->GetIOSettings());
-    EXPECT_FALSE(lWriter.FileCreate(mTarget.c_str()));
-    EXPECT_STREQ(lStatus.GetErrorString(), "Version-5 native files are not available yet");
+    EXPECT_FALSE(lWriter.IsFileOpen());
     EkzDelete(lIO);
     lNotAScene->Destroy();
 }

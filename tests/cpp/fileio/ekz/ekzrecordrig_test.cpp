@@ -286,8 +286,11 @@ TEST_F(EkzRecordRigTest, OlderTargetsNestThePoseSceneAndKeepEverythingElse)
     ASSERT_TRUE(lRead);
     EXPECT_TRUE(Find<EkzCharacter>(lRead, "Hero"));
     ASSERT_EQ(lRead->GetCharacterPoseCount(), 1);
-    ASSERT_TRUE(lRead->GetCharacterPose(0)->GetRootNode());
-    EXPECT_EQ(lRead->GetCharacterPose(0)->GetRootNode()->GetChildCount(), 0);
+    EkzNode* lPoseRoot = lRead->GetCharacterPose(0)->GetRootNode();
+    ASSERT_TRUE(lPoseRoot);
+    // The nested scene holds the pose's nodes; the version-5 reader puts each under the root.
+    ASSERT_EQ(lPoseRoot->GetChildCount(true), 2);
+    EXPECT_STREQ(lPoseRoot->GetChild(0)->GetName(), "PHips");
     lRead->Destroy();
 }
 TEST_F(EkzRecordRigTest, AVersion101ParentConstraintTakesItsFirstSourcesOffsetsFromTheOffsetField)

@@ -1,0 +1,605 @@
+// The version-5 writer: file layout, failure exits, node blocks, media, gobos and takes, the
+// scene a write leaves behind, and what the version-5 reader reads back.
+#include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
+
+#include "ekzsdk/core/base/ekzstatus.h"
+#include "ekzsdk/core/ekzdatatypes.h"
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekzglobalcamerasettings.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekztakeinfo.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacephong.h"
+
+#include "fileio/ekz/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kOption = "Export|AdvOptGrp|Ekz|";
+const int kChain = 100000;
+
+std::string ReadText(const std::string& pPath)
+{
+    std::ifstream lIn(pPath, std::ios::binary);
+    std::stringstream lText;
+    lText << lIn.rdbuf();
+    return lText.str();
+}
+
+// The position of each text in the file, in order; npos where one is missing or out of order.
+std::vector<size_t> Positions(const std::string& pText, const std::vector<std::string>& pParts)
+{
+    std::vector<size_t> lPositions;
+    size_t lAt = 0;
+    for (const std::string& lPart : pParts)
+    {
+        lAt = lAt == std::string::npos ? lAt : pText.find(lPart, lAt);
+        lPositions.push_back(lAt);
+    }
+    return lPositions;
+}
+
+bool InOrder(const std::string& pText, const std::vector<std::string>& pParts)
+{
+    for (size_t lAt : Positions(pText, pParts))
+        if (lAt == std::string::npos)
+            return false;
+    return true;
+}
+
+// What a write must leave as it was: each scene object's class, name, namespace and property
+// values, its connections, and the pivot states of nodes.
+std::string SceneState(EkzScene& pScene)
+{
+    std::string lState;
+    const int lCount = pScene.RootProperty.GetSrcObjectCount();
+    lState += "objects " + std::to_string(lCount) + "\n";
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzObject* lObject = pScene.RootProperty.GetSrcObject(i);
+        lState += std::string(lObject->GetClassId().GetName()) + " " + lObject->GetName() + " [" +
+                  lObject->GetNameSpaceOnly().Buffer() + "] " + std::to_string(lObject->RootProperty.GetSrcObjectCount()) + "\n";
+        for (EkzProperty lAt = lObject->RootProperty.GetFirstDescendent(); lAt.IsValid();
+             lAt = lObject->RootProperty.GetNextDescendent(lAt))
+        {
+            EkzString lText;
+            lAt.Get(&lText, eEkzString);
+            lState += std::string("  ") + lAt.GetNameAsCStr() + "=" + lText.Buffer() + " <" +
+                      std::to_string(lAt.GetSrcObjectCount()) + "\n";
+        }
+        if (lObject->Is<EkzNode>())
+        {
+            EkzNode* lNode = static_cast<EkzNode*>(lObject);
+            EkzNode::EPivotState lSource, lDestination;
+            lNode->GetPivotState(EkzNode::eSourcePivot, lSource);
+            lNode->GetPivotState(EkzNode::eDestinationPivot, lDestination);
+            lState += "  pivots " + std::to_string(lSource) + std::to_string(lDestination) + "\n";
+        }
+    }
+    EkzArray<EkzString*> lNames;
+    pScene.FillAnimStackNameArray(lNames);
+    for (int i = 0; i < lNames.GetCount(); ++i)
+    {
+        const EkzTakeInfo* lTake = pScene.GetTakeInfo(lNames[i]->Buffer());
+        lState += std::string("take ") + lNames[i]->Buffer() + (lTake ? " info" : " none") + "\n";
+        EkzDelete(lNames[i]);
+    }
+    return lState;
+}
+
+class EkzWriterEkz5Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = EkzManager::Create();
+        mSettings = EkzIOSettings::Create(mManager, IOSROOT);
+        mExporter = EkzExporter::Create(mManager, "exporter");
+        mExporter->SetIOSettings(mSettings);
+        mScene = EkzScene::Create(mManager, "scene");
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    void SetOption(const char* pName, bool pValue) { mSettings->SetBoolProp((std::string(kOption) + pName).c_str(), pValue); }
+
+    // A standalone write for the version-5 target; the status of the writer.
+    EkzStatus WriteFile(const std::string& pPath, EkzWriterEkz5::EExportMode pMode, bool* pResult = nullptr)
+    {
+        EkzStatus lStatus;
+        EkzWriterEkz5 lWriter(*mManager, *mExporter, 0, lStatus);
+        lWriter.SetFileExportVersion("EKZ53_KS55");
+        lWriter.SetExportMode(pMode);
+        EXPECT_TRUE(lWriter.FileCreate(pPath.c_str())) << lStatus.GetErrorString();
+        const bool lResult = lWriter.Write(mScene);
+        if (pResult)
+            *pResult = lResult;
+        else
+            EXPECT_TRUE(lResult) << lStatus.GetErrorString();
+        EkzStatus lWritten = lStatus;
+        EXPECT_TRUE(lWriter.FileClose());
+        return lWritten;
+    }
+    std::string WriteASCII(const char* pName = "scene.ekz")
+    {
+        const std::string lPath = mFolder.File(pName);
+        WriteFile(lPath, EkzWriterEkz5::eASCII);
+        return ReadText(lPath);
+    }
+
+    EkzNode* AddNode(const char* pName, EkzNode* pParent = nullptr)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, pName);
+        (pParent ? pParent : mScene->GetRootNode())->AddChild(lNode);
+        return lNode;
+    }
+    EkzAnimLayer* AddStack(const char* pName)
+    {
+        EkzAnimStack* lStack = EkzAnimStack::Create(mScene, pName);
+        return EkzAnimLayer::Create(lStack, "Base");
+    }
+    static void Key(EkzAnimCurve* pCurve, double pSeconds, float pValue)
+    {
+        EkzTime lTime;
+        lTime.SetSecondDouble(pSeconds);
+        pCurve->KeyModifyBegin();
+        pCurve->KeySet(pCurve->KeyAdd(lTime), lTime, pValue);
+        pCurve->KeyModifyEnd();
+    }
+
+    TempFolder mFolder;
+    EkzManager* mManager = nullptr;
+    EkzIOSettings* mSettings = nullptr;
+    EkzExporter* mExporter = nullptr;
+    EkzScene* mScene = nullptr;
+};
+} // namespace
+
+TEST(EkzWriterEkz5Names, TypeSuffixesAreCutOnceFromTheEnd)
+{
+    const char* const lCases[][2] = {{"Weight (Number)", "Weight"},
+                                     {"Weight (Number) (Bool)", "Weight (Number)"},
+                                     {"Weight(Number)", "Weight(Number)"},
+                                     {"On (Bool)", "On"},
+                                     {"Tint (Color)", "Tint"},
+                                     {"Count (Integer)", "Count"},
+                                     {"Aim (Vector)", "Aim"},
+                                     {" (Number)", ""},
+                                     {"Plain", "Plain"}};
+    for (const auto& lCase : lCases)
+    {
+        EkzString lName(lCase[0]);
+        RemoveTypeIdentifierFromName(lName);
+        EXPECT_STREQ(lName.Buffer(), lCase[1]) << lCase[0];
+    }
+}
+
+TEST_F(EkzWriterEkz5Test, AnEmptySceneWritesMediaTakesAndGobosOnly)
+{
+    const std::string lText = WriteASCII();
+    EXPECT_TRUE(InOrder(lText, {"EKZVersion: 5800", "Media: ", "Video: ", "}", "Takes: ", "Current: ", "}",
+                                "GoboManager: "}))
+        << lText;
+    for (const char* lAbsent : {"Switcher:", "Model:", "NodeId:", "CHARACTER:", "Constraints:", "Take: "})
+        EXPECT_EQ(lText.find(lAbsent), std::string::npos) << lAbsent;
+    EXPECT_NE(lText.find(";Takes and animation section"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, BothEntriesRefuseWhatIsNotAScene)
+{
+    EkzStatus lStatus;
+    EkzWriterEkz5 lWriter(*mManager, *mExporter, 0, lStatus);
+    EXPECT_EQ(lWriter.GetIOSettings(), mSettings);
+    EXPECT_TRUE(lWriter.SupportsStreams());
+    EXPECT_FALSE(lWriter.IsFileOpen());
+    EkzDocument* lDocument = EkzDocument::Create(mManager, "document");
+    EkzStatus lIOStatus;
+    EkzIO* lIO = EkzIO::Create(EkzIO::BinaryNormal, lIOStatus);
+    struct Case
+    {
+        EkzDocument* mDocument;
+        EkzIO* mFile;
+        const char* mMessage;
+    };
+    const Case lCases[] = {{nullptr, nullptr, "Invalid document handle"}, {lDocument, nullptr, "Document not supported"},
+                           {nullptr, lIO, "Invalid document handle"},     {lDocument, lIO, "Document not supported"},
+                           {mScene, nullptr, "File not created"}};
+    for (const Case& lCase : lCases)
+    {
+        lStatus.Clear();
+        const bool lResult = lCase.mFile ? lWriter.Write(lCase.mDocument, lCase.mFile)
+                             : lCase.mDocument == mScene ? lWriter.Write(lCase.mDocument, nullptr)
+                                                         : lWriter.Write(lCase.mDocument);
+        EXPECT_FALSE(lResult) << lCase.mMessage;
+        EXPECT_STREQ(lStatus.GetErrorString(), lCase.mMessage);
+    }
+    lStatus.Clear();
+    EXPECT_FALSE(lWriter.FileClose());
+    EXPECT_STREQ(lStatus.GetErrorString(), "File not opened");
+    EkzDelete(lIO);
+}
+
+TEST_F(EkzWriterEkz5Test, APasswordGoesOnlyIntoBinaryFiles)
+{
+    mSettings->SetStringProp((std::string(kOption) + "Password").c_str(), "secret");
+    SetOption("Password_Enable", true);
+    const std::string lASCII = mFolder.File("ascii.ekz");
+    const std::string lBinary = mFolder.File("binary.ekz");
+    WriteFile(lASCII, EkzWriterEkz5::eASCII);
+    WriteFile(lBinary, EkzWriterEkz5::eBINARY);
+    EXPECT_EQ(ReadText(lASCII).find("NodeId"), std::string::npos);
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+    ASSERT_TRUE(lIO.ProjectOpen(lBinary.c_str(), nullptr)) << lStatus.GetErrorString();
+    EXPECT_EQ(lIO.FieldGetInstanceCount("NodeId"), 1);
+    EXPECT_TRUE(lIO.CheckPassword("secret"));
+    lIO.ProjectClose();
+}
+
+TEST_F(EkzWriterEkz5Test, AFailureSkipsTheLaterSectionsAndKeepsItsMessage)
+{
+    AddStack("Walk");
+    EkzStatus lStatus;
+    EkzWriterEkz5 lWriter(*mManager, *mExporter, 0, lStatus);
+    lWriter.SetExportMode(EkzWriterEkz5::eASCII);
+    const std::string lPath = mFolder.File("failed.ekz");
+    ASSERT_TRUE(lWriter.FileCreate(lPath.c_str()));
+    // A fault met before the sections are tested stands for one a section met.
+    lStatus.SetCode(EkzStatus::eFailure, "Disk went away");
+    EXPECT_FALSE(lWriter.Write(mScene));
+    EXPECT_STREQ(lStatus.GetErrorString(), "Disk went away");
+    EXPECT_EQ(lWriter.GetTextureChannels(nullptr), nullptr);
+    lStatus.Clear();
+    EXPECT_TRUE(lWriter.FileClose());
+    const std::string lText = ReadText(lPath);
+    EXPECT_EQ(lText.find("Takes: "), std::string::npos);
+    EXPECT_EQ(lText.find("GoboManager: "), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, ANestedWriteGoesIntoTheCallersFileAndLeavesItOpen)
+{
+    AddNode("posed");
+    const std::string lPath = mFolder.File("outer.ekz");
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+    ASSERT_TRUE(lIO.ProjectCreate(lPath.c_str(), nullptr, false, false));
+    lIO.FieldWriteBegin("PoseScene");
+    lIO.FieldWriteBlockBegin();
+    lIO.SetIsBeforeVersion6(true);
+    SetOption("Animation", false);
+    EXPECT_TRUE(mExporter->Export(mScene, &lIO)) << mExporter->GetStatus().GetErrorString();
+    lIO.FieldWriteBlockEnd();
+    lIO.FieldWriteEnd();
+    lIO.FieldWriteC("After", "yes");
+    EXPECT_TRUE(lIO.ProjectClose());
+    const std::string lText = ReadText(lPath);
+    EXPECT_TRUE(InOrder(lText, {"PoseScene: ", "Media: ", "Model: \"Model::posed\"", "GoboManager: ", "After: "}))
+        << lText;
+    EXPECT_EQ(lText.find("Takes: "), std::string::npos);
+
+    // A writer with a file of its own writes the nested scene elsewhere and keeps its own.
+    EkzStatus lOwnStatus;
+    EkzWriterEkz5 lWriter(*mManager, *mExporter, 0, lOwnStatus);
+    lWriter.SetExportMode(EkzWriterEkz5::eASCII);
+    ASSERT_TRUE(lWriter.FileCreate(mFolder.File("own.ekz").c_str()));
+    EkzIO lOther(EkzIO::BinaryNormal, lStatus);
+    ASSERT_TRUE(lOther.ProjectCreate(mFolder.File("other.ekz").c_str(), nullptr, false, false));
+    EXPECT_TRUE(lWriter.Write(mScene, &lOther));
+    EXPECT_TRUE(lWriter.IsFileOpen());
+    EXPECT_TRUE(lOther.ProjectClose());
+    EXPECT_TRUE(lWriter.Write(mScene));
+    EXPECT_TRUE(lWriter.FileClose());
+    EXPECT_NE(ReadText(mFolder.File("other.ekz")).find("Model::posed"), std::string::npos);
+    EXPECT_NE(ReadText(mFolder.File("own.ekz")).find("Model::posed"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, NodeBlocksCarryDisplayLimitsTargetsAndChildren)
+{
+    EkzNode* lParent = AddNode("parent");
+    EkzNode* lChild = AddNode("child", lParent);
+    EkzNode* lSecond = AddNode("second", lParent);
+    EkzNode* lTarget = AddNode("target");
+    lParent->SetVisibility(false);
+    lParent->SetShadingMode(EkzNode::eFlatShading);
+    lParent->mCullingType = EkzNode::eCullingOnCW;
+    lChild->SetShadingMode(EkzNode::eHardShading);
+    EkzLimitsUtilities lLimits(lParent);
+    lLimits.SetAuto(EkzLimitsUtilities::eTranslation, false);
+    lLimits.SetMin(EkzLimitsUtilities::eTranslation, EkzVector4(0.0, 2.0, 0.0));
+    lParent->SetTarget(lTarget);
+    lParent->SetPostTargetRotation(EkzVector4(0.0, 90.0, 0.0));
+    lSecond->SetTarget(lTarget);
+    lSecond->SetTargetUp(lTarget);
+    EkzProperty lWeight = EkzProperty::Create(lChild, EkzDoubleDT, "Weight (Number)", "Heft");
+    lWeight.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+    lWeight.SetMinLimit(-1.0);
+
+    const std::string lText = WriteASCII();
+    const size_t lParentAt = lText.find("\nModel: \"Model::parent\"");
+    const size_t lChildAt = lText.find("\nModel: \"Model::child\"");
+    const size_t lSecondAt = lText.find("\nModel: \"Model::second\"");
+    const size_t lTargetAt = lText.find("\nModel: \"Model::target\"");
+    ASSERT_NE(lParentAt, std::string::npos) << lText;
+    // Depth first in child order: the parent, its children, then the next top node.
+    EXPECT_LT(lParentAt, lChildAt);
+    EXPECT_LT(lChildAt, lSecondAt);
+    EXPECT_LT(lSecondAt, lTargetAt);
+    const std::string lParentBlock = lText.substr(lParentAt, lChildAt - lParentAt);
+    EXPECT_TRUE(InOrder(lParentBlock, {"Version: 194", "MultiLayer: 0", "MultiTake: 0", "Hidden: \"True\"",
+                                       "Shading: F", "Culling: \"CullingOnCW\"", "Limits: ", "TAuto: 0", "RAuto: 1",
+                                       "SAuto: 1", "TEnable: 0", "TYDefault: 2", "TYMin: 2", "}", "LookAtModel: \"Model::target\"",
+                                       "PostTargetRotation: 0,90,0", "AnimatedProperty: ", "Animated: ",
+                                       "Type: \"Null\"", "TypeFlags: \"Null\"", "Size: 100", "Channel: \"Transform\"",
+                                       "Children: \"Model::child\", \"Model::second\""}))
+        << lParentBlock;
+    for (const char* lAbsent : {"TXMin", "TZMin", "RXMin", "SXMax", "UpTargetRotation", "UpVectorModel"})
+        EXPECT_EQ(lParentBlock.find(lAbsent), std::string::npos) << lAbsent;
+    const std::string lChildBlock = lText.substr(lChildAt, lSecondAt - lChildAt);
+    EXPECT_EQ(lChildBlock.find("Hidden"), std::string::npos);
+    EXPECT_EQ(lChildBlock.find("Shading"), std::string::npos);
+    EXPECT_EQ(lChildBlock.find("Children"), std::string::npos);
+    EXPECT_TRUE(InOrder(lChildBlock, {"Culling: \"CullingOff\"", "Limits: ", "TAuto: 1", "RAuto: 1", "SAuto: 1", "}",
+                                      "\"Lcl Scaling\", \"Weight\"", "UserProperty: ", "Name: \"Weight\"",
+                                      "Type: \"Number\"", "Label: \"Heft\"", "Min: -1"}))
+        << lChildBlock;
+    EXPECT_EQ(lChildBlock.find("Max: "), std::string::npos);
+    const std::string lSecondBlock = lText.substr(lSecondAt, lTargetAt - lSecondAt);
+    EXPECT_TRUE(InOrder(lSecondBlock, {"LookAtModel: \"Model::target\"", "UpVectorModel: \"Model::target\""}));
+    EXPECT_EQ(lSecondBlock.find("PostTargetRotation"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, MediaNamesAreMadeOncePerFileAndShared)
+{
+    EkzFileTexture* lWood = EkzFileTexture::Create(mScene, "wood");
+    lWood->SetFileName("a/wood.png");
+    EkzFileTexture* lOtherWood = EkzFileTexture::Create(mScene, "otherwood");
+    lOtherWood->SetFileName("b/wood.png");
+    EkzFileTexture* lSame = EkzFileTexture::Create(mScene, "same");
+    lSame->SetFileName("a/wood.png");
+    EkzFileTexture* lEmpty = EkzFileTexture::Create(mScene, "empty");
+    EkzCamera* lCamera = EkzCamera::Create(mScene, "camera");
+    lCamera->SetBackgroundFileName("sky.png");
+    AddNode("cameraman")->SetNodeAttribute(lCamera);
+    const std::string lBefore = SceneState(*mScene);
+
+    EkzStatus lStatus;
+    EkzWriterEkz5 lWriter(*mManager, *mExporter, 0, lStatus);
+    lWriter.SetExportMode(EkzWriterEkz5::eASCII);
+    const std::string lPath = mFolder.File("media.ekz");
+    ASSERT_TRUE(lWriter.FileCreate(lPath.c_str()));
+    ASSERT_TRUE(lWriter.Write(mScene));
+    EXPECT_STREQ(lWriter.GetMediaName(lWood).Buffer(), "wood");
+    EXPECT_STREQ(lWriter.GetMediaName(lOtherWood).Buffer(), "wood1");
+    EXPECT_STREQ(lWriter.GetMediaName(lSame).Buffer(), "wood");
+    EXPECT_STREQ(lWriter.GetMediaName(lEmpty).Buffer(), "");
+    EXPECT_STREQ(lWriter.GetMediaName(lCamera).Buffer(), "sky.png");
+    EXPECT_EQ(lWriter.GetMediaCount(), 3);
+    EXPECT_TRUE(lWriter.FileClose());
+    // The names are the file's, never stored into the scene.
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    EXPECT_STREQ(lWood->GetMediaName().Buffer(), "");
+
+    const std::string lText = ReadText(lPath);
+    EXPECT_TRUE(InOrder(lText, {"Media: ", "Video: ", "Video: \"wood\"", "Type: \"Clip\"", "Filename: \"a/wood.png\"",
+                                "RelativeFilename: ", "Video: \"wood1\"", "Video: \"sky.png\"", "Takes: "}))
+        << lText;
+    EXPECT_EQ(lText.find("Content"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, OnlyRegularFilesBesideTheFileOrNamedAbsolutelyAreEmbedded)
+{
+    {
+        std::ofstream lPicture(mFolder.File("beside.png"), std::ios::binary);
+        lPicture << "PICTURE";
+    }
+    EkzFileTexture::Create(mScene, "beside")->SetFileName("beside.png");
+    EkzFileTexture::Create(mScene, "missing")->SetFileName("missing.png");
+    EkzFileTexture::Create(mScene, "folder")->SetFileName(mFolder.File("sub").c_str());
+    EkzPathUtils::Create(mFolder.File("sub").c_str());
+    SetOption("EMBEDDED", true);
+    const std::string lPath = mFolder.File("embedded.ekz");
+    WriteFile(lPath, EkzWriterEkz5::eBINARY);
+
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+    ASSERT_TRUE(lIO.ProjectOpen(lPath.c_str(), nullptr)) << lStatus.GetErrorString();
+    ASSERT_TRUE(lIO.FieldReadBegin("Media"));
+    ASSERT_TRUE(lIO.FieldReadBlockBegin());
+    ASSERT_TRUE(lIO.FieldReadBegin("Video"));
+    ASSERT_TRUE(lIO.FieldReadBlockBegin());
+    ASSERT_EQ(lIO.FieldGetInstanceCount("Video"), 3);
+    const char* const lNames[] = {"beside", "missing", "sub"};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(lIO.FieldReadBegin("Video", i));
+        EXPECT_STREQ(lIO.FieldReadC(), lNames[i]);
+        ASSERT_TRUE(lIO.FieldReadBlockBegin());
+        EXPECT_EQ(lIO.FieldGetInstanceCount("Content"), i == 0 ? 1 : 0) << lNames[i];
+        EXPECT_EQ(lIO.FieldGetInstanceCount("OriginalFilename"), i == 0 ? 1 : 0) << lNames[i];
+        EXPECT_EQ(lIO.FieldGetInstanceCount("Filename"), 1);
+        lIO.FieldReadBlockEnd();
+        lIO.FieldReadEnd();
+    }
+    lIO.ProjectClose();
+}
+
+TEST_F(EkzWriterEkz5Test, GobosAreSharedByImageAndFlags)
+{
+    const char* const lImages[] = {"X", "Y", "X", "Z"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EkzLight* lLight = EkzLight::Create(mScene, ("light" + std::to_string(i)).c_str());
+        lLight->FileName.Set(EkzString(lImages[i]));
+        // The last light lights nothing: it has no node to name.
+        if (i < 3)
+            AddNode(("lamp" + std::to_string(i)).c_str())->SetNodeAttribute(lLight);
+    }
+    const std::string lText = WriteASCII();
+    const size_t lAt = lText.find("GoboManager: ");
+    ASSERT_NE(lAt, std::string::npos);
+    const std::string lGobos = lText.substr(lAt);
+    EXPECT_TRUE(InOrder(lGobos, {"Gobo: ", "Version: 250", "GoboName: \"gobo-1\"", "GoboPath: \"Y\"",
+                                 "DrawComponent: 1,1,0", "Gobo: ", "GoboName: \"gobo-0\"", "GoboPath: \"X\"",
+                                 "LightGobo: \"Model::lamp0\", \"gobo-0\"", "LightGobo: \"Model::lamp1\", \"gobo-1\"",
+                                 "LightGobo: \"Model::lamp2\", \"gobo-0\""}))
+        << lGobos;
+    EXPECT_EQ(lGobos.find("gobo-2"), std::string::npos);
+    EXPECT_EQ(lGobos.find("gobo-3"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, TakesHoldTheFirstLayersCurvesAndComputedSpans)
+{
+    EkzNode* lNode = AddNode("mover");
+    AddStack("Default");
+    EkzAnimLayer* lWalk = AddStack("Run Fast/1");
+    EkzAnimLayer* lSecondLayer = EkzAnimLayer::Create(static_cast<EkzAnimStack*>(lWalk->RootProperty.GetDstObject(0)), "Over");
+    Key(lNode->LclTranslation.GetCurve(lWalk, "X", true), 0.0, 1.0f);
+    Key(lNode->LclTranslation.GetCurve(lWalk, "X", true), 2.0, 5.0f);
+    Key(lNode->LclRotation.GetCurve(lSecondLayer, "Y", true), 3.0, 7.0f);
+    EkzAnimStack::Create(mScene, "NoLayer");
+    AddStack("Told");
+    EkzTakeInfo lInfo;
+    lInfo.mName = "Told";
+    lInfo.mDescription = "told take";
+    EkzTime lTen;
+    lTen.SetSecondDouble(10.0);
+    lInfo.mLocalTimeSpan.Set(EkzTime(0), lTen);
+    mScene->SetTakeInfo(lInfo);
+    mScene->ActiveAnimStackName.Set(EkzString("Told"));
+    const std::string lBefore = SceneState(*mScene);
+
+    const std::string lText = WriteASCII();
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    EXPECT_EQ(lText.find("Take: \"Default\""), std::string::npos);
+    EXPECT_EQ(lText.find("Take: \"NoLayer\""), std::string::npos);
+    const size_t lRunAt = lText.find("Take: \"Run Fast/1\"");
+    const size_t lToldAt = lText.find("Take: \"Told\"");
+    ASSERT_NE(lRunAt, std::string::npos) << lText;
+    ASSERT_NE(lToldAt, std::string::npos) << lText;
+    const std::string lRun = lText.substr(lRunAt, lToldAt - lRunAt);
+    EXPECT_TRUE(InOrder(lText, {"Takes: ", "Current: \"Told\""}));
+    EXPECT_TRUE(InOrder(lRun, {"FileName: \"Run_Fast_1.tak\"", "LocalTime: 0,", "ReferenceTime: 0,",
+                               "Model: \"Model::mover\"", "Version: 1.1", "Channel: \"T\"", "Channel: \"X\""}))
+        << lRun;
+    // Only the first layer is written.
+    EXPECT_EQ(lRun.find("Channel: \"R\""), std::string::npos);
+    EXPECT_EQ(lRun.find("Comments"), std::string::npos);
+    const std::string lTold = lText.substr(lToldAt);
+    EXPECT_TRUE(InOrder(lTold, {"LocalTime: 0,", "ReferenceTime: 0,", "Comments: \"told take\""})) << lTold;
+}
+
+TEST_F(EkzWriterEkz5Test, AWriteGivesTheSceneBackAsItFoundIt)
+{
+    AddNode("twin");
+    AddNode("twin");
+    EkzNode* lChild = AddNode("twin", mScene->GetRootNode()->GetChild(0));
+    AddStack("Walk");
+    EkzSurfacePhong* lMaterial = EkzSurfacePhong::Create(mScene, "shiny");
+    EkzAnimLayer* lLayer = AddStack("Shine");
+    // The take nodes scale the curve node named "Shininess".
+    EkzProperty lShininess = EkzProperty::Create(lMaterial, EkzDoubleDT, "Shininess");
+    lShininess.ModifyFlag(EkzPropertyFlags::eAnimatable, true);
+    EkzAnimCurve* lCurve = lShininess.GetCurve(lLayer, true);
+    ASSERT_NE(lCurve, nullptr);
+    Key(lCurve, 0.0, 0.3f);
+    Key(lCurve, 1.0, 0.7f);
+    lChild->SetPivotState(EkzNode::eSourcePivot, EkzNode::ePivotActive);
+    const std::string lBefore = SceneState(*mScene);
+    const std::string lText = WriteASCII();
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    EXPECT_EQ(lCurve->KeyGetValue(0), 0.3f);
+    EXPECT_EQ(lCurve->KeyGetValue(1), 0.7f);
+    // Duplicates are numbered in the file.
+    EXPECT_NE(lText.find("Model::twin_ncl1_"), std::string::npos) << lText;
+    EXPECT_TRUE(InOrder(lText, {"Take: \"Shine\"", "Material: \"Material::shiny\"", "Channel: \"Shininess\"",
+                                "KeyCount: 2", "Key: 0,30.0000019"}))
+        << lText;
+    // A second write finds the same scene and writes the same file.
+    EXPECT_EQ(WriteASCII("again.ekz").substr(400), lText.substr(400));
+}
+
+TEST_F(EkzWriterEkz5Test, TheVersionFiveReaderReadsNamesAndUserPropertiesBack)
+{
+    AddNode("first");
+    AddNode("first");
+    EkzNode* lThird = AddNode("third");
+    EkzProperty lWeight = EkzProperty::Create(lThird, EkzDoubleDT, "Weight (Number)", "Heft");
+    lWeight.ModifyFlag(EkzPropertyFlags::eUserDefined, true);
+    lWeight.SetMinLimit(-2.0);
+    lWeight.SetMaxLimit(3.0);
+    for (int lMode : {EkzWriterEkz5::eASCII, EkzWriterEkz5::eBINARY})
+    {
+        const std::string lPath = mFolder.File(("back" + std::to_string(lMode) + ".ekz").c_str());
+        WriteFile(lPath, static_cast<EkzWriterEkz5::EExportMode>(lMode));
+        EkzScene* lRead = EkzScene::Create(mManager, "read");
+        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), -1, mSettings)) << lImporter->GetStatus().GetErrorString();
+        ASSERT_TRUE(lImporter->Import(lRead)) << lImporter->GetStatus().GetErrorString();
+        lImporter->Destroy();
+        EkzNode* lRoot = lRead->GetRootNode();
+        ASSERT_EQ(lRoot->GetChildCount(), 3);
+        EXPECT_STREQ(lRoot->GetChild(0)->GetName(), "first");
+        EXPECT_STREQ(lRoot->GetChild(1)->GetName(), "first");
+        EXPECT_STREQ(lRoot->GetChild(2)->GetName(), "third");
+        const EkzProperty lBack = lRoot->GetChild(2)->RootProperty.Find("Weight (Number)");
+        ASSERT_TRUE(lBack.IsValid());
+        EXPECT_TRUE(lBack.GetFlag(EkzPropertyFlags::eUserDefined));
+        EXPECT_STREQ(lBack.GetLabel(false).Buffer(), "Heft");
+        EXPECT_EQ(lBack.GetPropertyDataType(), EkzDoubleDT);
+        EXPECT_EQ(lBack.GetMinLimit(), -2.0);
+        EXPECT_EQ(lBack.GetMaxLimit(), 3.0);
+        lRead->Destroy();
+    }
+}
+
+TEST_F(EkzWriterEkz5Test, AHundredThousandDeepChainIsWritten)
+{
+    EkzNode* lParent = mScene->GetRootNode();
+    for (int i = 0; i < kChain; ++i)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, "link");
+        lParent->AddChild(lNode);
+        lParent = lNode;
+    }
+    AddStack("Walk");
+    SetOption("Model", true);
+    bool lResult = false;
+    const EkzStatus lStatus = WriteFile(mFolder.File("chain.ekz"), EkzWriterEkz5::eBINARY, &lResult);
+    EXPECT_TRUE(lResult) << lStatus.GetErrorString();
+}
+
+TEST_F(EkzWriterEkz5Test, ASwitcherThatNoNodeUsesIsPassedOverInTheTakes)
+{
+    AddNode("mover");
+    AddStack("Walk");
+    EkzCameraSwitcher* lSwitcher = EkzCameraSwitcher::Create(mScene, "switcher");
+    mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
+    const std::string lText = WriteASCII();
+    const size_t lAt = lText.find("Take: \"Walk\"");
+    ASSERT_NE(lAt, std::string::npos) << lText;
+    const std::string lTake = lText.substr(lAt);
+    EXPECT_TRUE(InOrder(lTake, {"LocalTime: 0,", "Model: \"Model::mover\"", ";Textures animation"})) << lTake;
+    // The one model take node is the node's; the switcher has none.
+    EXPECT_EQ(lTake.find("Model: ", lTake.find("Model: \"Model::mover\"") + 1), std::string::npos);
+}

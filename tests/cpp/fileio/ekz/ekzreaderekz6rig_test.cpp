@@ -1,0 +1,123 @@
+// The version-6 reader's rig objects: characters with their slot links, and bind poses whose
+// entries name their nodes by full name.
+#include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
+
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include "fileio/ekz/handfile.h"
+#include "fileio/ekz/handgeometry6.h"
+#include "fileio/ekz/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace handfile;
+
+namespace
+{
+class EkzReaderEkz6RigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = EkzManager::Create();
+        mSettings = EkzIOSettings::Create(mManager, IOSROOT);
+        mScene = EkzScene::Create(mManager, "scene");
+        mImporter = EkzImporter::Create(mManager, "");
+        mImporter->SetIOSettings(mSettings);
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    bool ReadObjects(std::initializer_list<Type> pTypes, const Body& pObjects)
+    {
+        const std::string lPath = mFolder.File("rig.ekz");
+        Write(
+            lPath,
+            [&](EkzIO& pIO)
+            {
+                Definitions(pIO, pTypes);
+                Block(pIO, "Objects", pObjects);
+            },
+            6100, true);
+        mStatus.SetCode(EkzStatus::eSuccess);
+        EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
+        lReader.SetIOSettings(mSettings);
+        return lReader.FileOpen(lPath.c_str()) && lReader.Read(mScene);
+    }
+
+    TempFolder mFolder;
+    EkzStatus mStatus;
+    EkzManager* mManager = nullptr;
+    EkzIOSettings* mSettings = nullptr;
+    EkzScene* mScene = nullptr;
+    EkzImporter* mImporter = nullptr;
+};
+} // namespace
+
+// A named "LINK" sets the slot it names, whatever group block holds it.
+TEST_F(EkzReaderEkz6RigTest, ANamedLinkSetsItsSlot)
+{
+    ASSERT_TRUE(ReadObjects({{"Constraint", 1, Body()}},
+                            [](EkzIO& pIO)
+                            {
+                                Object6(pIO, "Constraint", "Constraint::Rig", "Character",
+                                        [](EkzIO& pIn)
+                                        {
+                                            pIn.FieldWriteC("Type", "Character");
+                                            Block(pIn, "SPINE",
+                                                  [](EkzIO& pGroup)
+                                                  {
+                                                      pGroup.FieldWriteBegin("LINK");
+                                                      pGroup.FieldWriteC("Hips");
+                                                      pGroup.FieldWriteBlockBegin();
+                                                      pGroup.FieldWriteC("NAME", "Pelvis");
+                                                      pGroup.FieldWriteD("TOFFSETY", 2.5);
+                                                      pGroup.FieldWriteBlockEnd();
+                                                      pGroup.FieldWriteEnd();
+                                                  });
+                                        });
+                            }));
+    ASSERT_EQ(mScene->GetCharacterCount(), 1);
+    EkzCharacterLink lLink;
+    ASSERT_TRUE(mScene->GetCharacter(0)->GetCharacterLink(EkzCharacter::eHips, &lLink));
+    EXPECT_STREQ(lLink.mTemplateName.Buffer(), "Pelvis");
+    EXPECT_EQ(lLink.mOffsetT[1], 2.5);
+}
+
+// Entries name their node by full name and hold their matrix as 16 single values; the count
+// is the file's word, so only the entries there are read.
+TEST_F(EkzReaderEkz6RigTest, BindPoseEntriesFindTheirNodeByName)
+{
+    ASSERT_TRUE(ReadObjects({{"Model", 1, Body()}, {"Pose", 1, Body()}},
+                            [](EkzIO& pIO)
+                            {
+                                Object6(pIO, "Model", "Model::Hips", "LimbNode", Body());
+                                Object6(pIO, "Pose", "Pose::Bind", "BindPose",
+                                        [](EkzIO& pIn)
+                                        {
+                                            pIn.FieldWriteC("Type", "BindPose");
+                                            pIn.FieldWriteI("NbPoseNodes", 3);
+                                            for (const char* lNode : {"Model::Hips", "Model::Nobody"})
+                                                Block(pIn, "PoseNode",
+                                                      [&](EkzIO& pEntry)
+                                                      {
+                                                          pEntry.FieldWriteC("Node", lNode);
+                                                          Doubles(pEntry, "Matrix",
+                                                                  {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1});
+                                                      });
+                                        });
+                            }));
+    ASSERT_EQ(mScene->GetPoseCount(), 1);
+    EkzPose* lPose = mScene->GetPose(0);
+    EXPECT_TRUE(lPose->IsBindPose());
+    ASSERT_EQ(lPose->GetCount(), 1);
+    EXPECT_STREQ(lPose->GetNode(0)->GetName(), "Hips");
+    EXPECT_EQ(lPose->GetMatrix(0)[3][1], 5.0);
+}

@@ -2,75 +2,23 @@
 // kept as "Link" fields in a geometry's block.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
-#include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
-#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
-#include "fileio/ekz/handfile.h"
-#include "fileio/ekz/handgeometry6.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/reader6fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 using namespace handfile;
 
 namespace
 {
-class EkzReaderEkz6DeformersTest : public ::testing::Test
+class EkzReaderEkz6DeformersTest : public EkzReader6Fixture
 {
-protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mSettings = EkzIOSettings::Create(mManager, IOSROOT);
-        mScene = EkzScene::Create(mManager, "scene");
-        mImporter = EkzImporter::Create(mManager, "");
-        mImporter->SetIOSettings(mSettings);
-    }
-    void TearDown() override { mManager->Destroy(); }
-
-    bool ReadObjects(std::initializer_list<Type> pTypes, const Body& pObjects)
-    {
-        const std::string lPath = mFolder.File("deformers.ekz");
-        Write(
-            lPath,
-            [&](EkzIO& pIO)
-            {
-                Definitions(pIO, pTypes);
-                Block(pIO, "Objects", pObjects);
-            },
-            6100, true);
-        mStatus.SetCode(EkzStatus::eSuccess);
-        EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
-        lReader.SetIOSettings(mSettings);
-        return lReader.FileOpen(lPath.c_str()) && lReader.Read(mScene);
-    }
-
-    template <class T> T* Find(const char* pName) const
-    {
-        for (int i = 0; i < mScene->RootProperty.GetSrcObjectCount(); ++i)
-        {
-            EkzObject* lObject = mScene->RootProperty.GetSrcObject(i);
-            if (lObject && lObject->Is<T>() && std::strcmp(lObject->GetName(), pName) == 0)
-                return static_cast<T*>(lObject);
-        }
-        return nullptr;
-    }
-
-    TempFolder mFolder;
-    EkzStatus mStatus;
-    EkzManager* mManager = nullptr;
-    EkzIOSettings* mSettings = nullptr;
-    EkzScene* mScene = nullptr;
-    EkzImporter* mImporter = nullptr;
 };
 
 const std::vector<double> kLink = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};

@@ -2,21 +2,14 @@
 // index checks, texture records, and the "Layer" blocks that put elements into layers.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
-#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include "fileio/ekz/handfile.h"
-#include "fileio/ekz/handgeometry6.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/reader6fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 using namespace handfile;
@@ -25,19 +18,9 @@ namespace
 {
 const char kRelaxed[] = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
 
-class EkzReaderEkz6LayersTest : public ::testing::Test
+class EkzReaderEkz6LayersTest : public EkzReader6Fixture
 {
 protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mSettings = EkzIOSettings::Create(mManager, IOSROOT);
-        mScene = EkzScene::Create(mManager, "scene");
-        mImporter = EkzImporter::Create(mManager, "");
-        mImporter->SetIOSettings(mSettings);
-    }
-    void TearDown() override { mManager->Destroy(); }
-
     // A mesh of one quad over four points with the fields given after its polygons, a node's
     // or alone (a mesh no node uses keeps no materials; one that is used keeps no texture ids
     // naming none of its textures); null when the read refused it.
@@ -45,49 +28,24 @@ protected:
     {
         mSettings->SetBoolProp(kRelaxed, pRelaxed);
         mScene->Clear();
-        const std::string lPath = mFolder.File("layers.ekz");
-        Write(
-            lPath,
-            [&](EkzIO& pIO)
-            {
-                Definitions(pIO, {{pUsed ? "Model" : "Geometry", 1, Body()}});
-                Block(pIO, "Objects",
-                      [&](EkzIO& pObjects)
-                      {
-                          Object6(pObjects, pUsed ? "Model" : "Geometry", pUsed ? "Model::Quad" : "Geometry::Quad", "Mesh",
-                                  [&](EkzIO& pIn)
-                                  {
-                                      Doubles(pIn, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
-                                      Ints(pIn, "PolygonVertexIndex", {0, 1, 2, -4});
-                                      pFields(pIn);
-                                  });
-                      });
-            },
-            6100, true);
-        mStatus.SetCode(EkzStatus::eSuccess);
-        EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
-        lReader.SetIOSettings(mSettings);
-        if (!lReader.FileOpen(lPath.c_str()) || !lReader.Read(mScene))
+        const char* lType = pUsed ? "Model" : "Geometry";
+        const std::string lName = std::string(lType) + "::Quad";
+        if (!ReadObjects({{lType, 1, Body()}},
+                         [&](EkzIO& pObjects)
+                         {
+                             Object6(pObjects, lType, lName.c_str(), "Mesh",
+                                     [&](EkzIO& pIn)
+                                     {
+                                         Doubles(pIn, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+                                         Ints(pIn, "PolygonVertexIndex", {0, 1, 2, -4});
+                                         pFields(pIn);
+                                     });
+                         }))
             return nullptr;
-        for (int i = 0; i < mScene->RootProperty.GetSrcObjectCount(); ++i)
-        {
-            EkzObject* lObject = mScene->RootProperty.GetSrcObject(i);
-            if (!lObject || std::strcmp(lObject->GetName(), "Quad") != 0)
-                continue;
-            if (lObject->Is<EkzNode>())
-                return static_cast<EkzNode*>(lObject)->GetMesh();
-            if (lObject->Is<EkzMesh>())
-                return static_cast<EkzMesh*>(lObject);
-        }
-        return nullptr;
+        if (EkzNode* lNode = Find<EkzNode>("Quad"))
+            return lNode->GetMesh();
+        return Find<EkzMesh>("Quad");
     }
-
-    TempFolder mFolder;
-    EkzStatus mStatus;
-    EkzManager* mManager = nullptr;
-    EkzIOSettings* mSettings = nullptr;
-    EkzScene* mScene = nullptr;
-    EkzImporter* mImporter = nullptr;
 };
 
 // An element block: its number, then what pInner writes inside.

@@ -2,17 +2,11 @@
 // entries name their nodes by full name.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
-#include "ekzsdk/core/ekzmanager.h"
-#include "ekzsdk/fileio/ekzimporter.h"
-#include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/ekzpose.h"
-#include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include "fileio/ekz/handfile.h"
-#include "fileio/ekz/handgeometry6.h"
-#include "fileio/ekz/tempfolder.h"
+#include "fileio/ekz/reader6fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,42 +16,8 @@ using namespace handfile;
 
 namespace
 {
-class EkzReaderEkz6RigTest : public ::testing::Test
+class EkzReaderEkz6RigTest : public EkzReader6Fixture
 {
-protected:
-    void SetUp() override
-    {
-        mManager = EkzManager::Create();
-        mSettings = EkzIOSettings::Create(mManager, IOSROOT);
-        mScene = EkzScene::Create(mManager, "scene");
-        mImporter = EkzImporter::Create(mManager, "");
-        mImporter->SetIOSettings(mSettings);
-    }
-    void TearDown() override { mManager->Destroy(); }
-
-    bool ReadObjects(std::initializer_list<Type> pTypes, const Body& pObjects)
-    {
-        const std::string lPath = mFolder.File("rig.ekz");
-        Write(
-            lPath,
-            [&](EkzIO& pIO)
-            {
-                Definitions(pIO, pTypes);
-                Block(pIO, "Objects", pObjects);
-            },
-            6100, true);
-        mStatus.SetCode(EkzStatus::eSuccess);
-        EkzReaderEkz6 lReader(*mManager, *mImporter, 0, mStatus);
-        lReader.SetIOSettings(mSettings);
-        return lReader.FileOpen(lPath.c_str()) && lReader.Read(mScene);
-    }
-
-    TempFolder mFolder;
-    EkzStatus mStatus;
-    EkzManager* mManager = nullptr;
-    EkzIOSettings* mSettings = nullptr;
-    EkzScene* mScene = nullptr;
-    EkzImporter* mImporter = nullptr;
 };
 } // namespace
 

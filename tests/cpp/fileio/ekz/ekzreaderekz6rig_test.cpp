@@ -1,11 +1,13 @@
-// The version-6 reader's rig objects: characters with their slot links, and bind poses whose
-// entries name their nodes by full name.
+// The version-6 reader's rig objects: characters with their slot links, bind poses whose
+// entries name their nodes by full name, and character poses with their nested scene.
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include "fileio/ekz/handlegacy.h"
 #include "fileio/ekz/reader6fixture.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +82,35 @@ TEST_F(EkzReaderEkz6RigTest, BindPoseEntriesFindTheirNodeByName)
     ASSERT_EQ(lPose->GetCount(), 1);
     EXPECT_STREQ(lPose->GetNode(0)->GetName(), "Hips");
     EXPECT_EQ(lPose->GetMatrix(0)[3][1], 5.0);
+}
+
+// A character pose holds a version-5 scene of its own: it is read in place, and the objects
+// after it are read too.
+TEST_F(EkzReaderEkz6RigTest, ACharacterPoseReadsItsNestedSceneAndTheFileGoesOn)
+{
+    const char* const kModelOption = "Import|AdvOptGrp|FileFormat|Ekz|Model";
+    mSettings->SetBoolProp(kModelOption, true);
+    ASSERT_TRUE(ReadObjects({{"Pose", 1, Body()}, {"Model", 1, Body()}},
+                            [](EkzIO& pIO)
+                            {
+                                Object6(pIO, "Pose", "Pose::Stance", "CharacterPose",
+                                        [](EkzIO& pIn)
+                                        {
+                                            Block(pIn, "PoseScene",
+                                                  [](EkzIO& pScene)
+                                                  {
+                                                      handlegacy::OldModel(pScene, "Model::Hips");
+                                                      handlegacy::OldModel(pScene, "Model::Spine");
+                                                  });
+                                        });
+                                Object6(pIO, "Model", "Model::After", "Null", Body());
+                            }));
+    ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
+    EkzScene* lPoseScene = mScene->GetCharacterPose(0)->GetPoseScene();
+    ASSERT_NE(lPoseScene, nullptr);
+    EXPECT_NE(lPoseScene->GetRootNode()->FindChild("Hips"), nullptr);
+    EXPECT_NE(lPoseScene->GetRootNode()->FindChild("Spine"), nullptr);
+    EXPECT_NE(Find<EkzNode>("After"), nullptr);
+    // The options the nested read switched off are as they were.
+    EXPECT_TRUE(mSettings->GetBoolProp(kModelOption, false));
 }

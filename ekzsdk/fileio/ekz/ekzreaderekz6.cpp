@@ -6,6 +6,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadrepairs.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -428,6 +429,7 @@ bool EkzReaderEkz6::ReadTakesAndAnimation(EkzDocument& pDocument)
 
 void EkzReaderEkz6::FixScene(EkzScene& pScene)
 {
+    EkzClusterRecord::MergeLegacyLinkSkins(*mContext, pScene);
     std::vector<std::pair<const char*, EkzNode*>> lNodes;
     lNodes.reserve(mNodes.size());
     for (const auto& lEntry : mNodes)

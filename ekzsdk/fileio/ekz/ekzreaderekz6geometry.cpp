@@ -4,8 +4,10 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordinlineshape.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmesh.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnurbs.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordpatchline.h"
@@ -34,13 +36,15 @@ const int kMaxSubdivLevels = 32;
 // ---------------------------------------------------------------------------------------------
 // What every body reads after its own fields
 
-bool EkzReaderEkz6::ReadLayerElements(EkzGeometry&)
+bool EkzReaderEkz6::ReadLayerElements(EkzGeometry& pGeometry)
 {
-    return true;
+    return EkzLayerElementRecord::ReadVersion6(*mContext, pGeometry);
 }
 
-bool EkzReaderEkz6::ReadGeometryLinks(EkzGeometry&)
+bool EkzReaderEkz6::ReadGeometryLinks(EkzGeometry& pGeometry)
 {
+    // The skin made for them joins the geometry's own once connections are read (FixScene).
+    EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry);
     return true;
 }
 

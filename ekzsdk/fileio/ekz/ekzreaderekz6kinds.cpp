@@ -4,6 +4,8 @@
 
 #include "ekzsdk/fileio/ekz/internal/ekz6typereadreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcluster.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzrecordbindingtable.h"
@@ -14,8 +16,10 @@
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/geometry/ekzcache.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
@@ -79,16 +83,21 @@ bool EkzReaderEkz6::ReadVideo(EkzObject& pVideo)
 
 bool EkzReaderEkz6::ReadSkin(EkzObject& pSkin)
 {
+    // Fields are found by name: the property block may stand before or after them.
+    EkzSkinRecord::Read(*mContext, static_cast<EkzSkin&>(pSkin));
     return ReadKind(pSkin);
 }
 
 bool EkzReaderEkz6::ReadCluster(EkzObject& pCluster)
 {
+    EkzClusterRecord::Read(*mContext, static_cast<EkzCluster&>(pCluster));
     return ReadKind(pCluster);
 }
 
 bool EkzReaderEkz6::ReadVertexCacheDeformer(EkzObject& pDeformer)
 {
+    // Everything the deformer holds is in its properties; its cache comes by connection.
+    mContext->File().FieldReadI(EkzFields::kVersion, 100);
     return ReadKind(pDeformer);
 }
 

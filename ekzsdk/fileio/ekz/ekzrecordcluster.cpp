@@ -9,6 +9,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -37,7 +38,8 @@ bool ReadMatrix(EkzIO& pFile, const char* pName, EkzMatrix& pMatrix)
     if (!pFile.FieldReadBegin(pName))
         return false;
     int lCount = 0;
-    const double* lValues = pFile.FieldReadArrayD(lCount);
+    std::vector<double> lStore;
+    const double* lValues = EkzGeometryRecord::ReadArray(pFile, lCount, lStore);
     for (int i = 0; i < 16; ++i)
         pMatrix[i / 4][i % 4] = lValues && i < lCount ? lValues[i] : 0.0;
     pFile.FieldReadEnd();

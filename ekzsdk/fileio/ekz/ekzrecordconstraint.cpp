@@ -22,6 +22,7 @@ namespace
 typedef EkzCharacter C;
 
 const int kLegacyParentOffsetVersion = 101;
+const int kFirstVersion7 = 7000;
 
 // The single slots and the groups of a character body, in file order.
 struct SlotField
@@ -215,23 +216,24 @@ void ReadGroup(EkzReadContext& pContext, EkzCharacter& pCharacter, C::EGroupId p
     bool lNamed = false;
     if (lLinks > 0 && lFile.FieldReadBegin(EkzFields::kCharacterLink, 0))
         lNamed = !LinkName(lFile.FieldReadC()).IsEmpty();
-    const int lElements = C::GetCharacterGroupCount(pGroup);
+    // Version-6 files name slots of the groups before a link's own as well: the name decides.
+    const bool lAnyEarlierGroup = lFile.GetFileVersionNumber() < kFirstVersion7;
     for (int k = 0; k < lLinks; ++k)
     {
         if (!lFile.FieldReadBegin(EkzFields::kCharacterLink, k))
             continue;
         int lIndex = k;
+        C::EGroupId lFoundGroup = pGroup;
         if (lNamed)
         {
-            C::EGroupId lFoundGroup = pGroup;
             if (!C::FindCharacterGroupIndexByName(LinkName(lFile.FieldReadC()).Buffer(), true, lFoundGroup,
                                                   lIndex) ||
-                lFoundGroup != pGroup)
+                (lFoundGroup != pGroup && !lAnyEarlierGroup))
                 lIndex = -1;
         }
-        if (lIndex >= 0 && lIndex < lElements && lFile.FieldReadBlockBegin())
+        if (lIndex >= 0 && lIndex < C::GetCharacterGroupCount(lFoundGroup) && lFile.FieldReadBlockBegin())
         {
-            ReadLink(pContext, pCharacter, C::GetCharacterGroupElementByIndex(pGroup, lIndex));
+            ReadLink(pContext, pCharacter, C::GetCharacterGroupElementByIndex(lFoundGroup, lIndex));
             lFile.FieldReadBlockEnd();
         }
         lFile.FieldReadEnd();

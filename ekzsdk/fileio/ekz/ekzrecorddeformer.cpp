@@ -80,7 +80,8 @@ int EkzDeformerRecord::ReadWeightedIndices(EkzReadContext& pContext, const char*
         return 0;
     }
     int lCount = 0;
-    const int* lValues = lFile.FieldReadArrayI(lCount);
+    std::vector<int> lStore;
+    const int* lValues = EkzGeometryRecord::ReadArray(lFile, lCount, lStore);
     if (!lValues)
         lCount = 0;
     // Negative indices name no control point: each goes with its weight. Only a list that holds
@@ -109,7 +110,8 @@ int EkzDeformerRecord::ReadWeightedIndices(EkzReadContext& pContext, const char*
     if (pWeights && lFile.FieldReadBegin(pWeightsName))
     {
         int lWeightCount = 0;
-        const double* lWeights = lFile.FieldReadArrayD(lWeightCount);
+        std::vector<double> lWeightStore;
+        const double* lWeights = EkzGeometryRecord::ReadArray(lFile, lWeightCount, lWeightStore);
         for (int i = 0; i < lKeptCount; ++i)
         {
             const int lSlot = lSlots.empty() ? i : lSlots[i];

@@ -22,9 +22,10 @@ bool IsTextureChannel(int pKind)
 }
 
 // One entry of a "Layer" block onto the layer: the element of the type named, by its typed index
-// among the records read of its kind.
+// among the records read of its kind. Without texture lists, textures are made afresh.
 void ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzString& pType, int pTyped,
-                     std::vector<EkzLayerElement*>* pLists, std::vector<EkzLayerElement*>* pUVLists)
+                     std::vector<EkzLayerElement*>* pLists, std::vector<EkzLayerElement*>* pUVLists,
+                     std::vector<EkzLayerElement*>* pTextureLists)
 {
     const size_t lTyped = static_cast<size_t>(pTyped);
     for (int lKind = EkzLayerElement::eNormal; lKind <= EkzLayerElement::eVisibility; ++lKind)
@@ -52,7 +53,9 @@ void ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzStri
         const auto lKind = static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + c);
         if (pType == GetTextureRecordName(c))
         {
-            if (pTyped == 0)
+            if (pTextureLists && lTyped < pTextureLists[c].size())
+                pLayer.SetTextures(lKind, static_cast<EkzLayerElementTexture*>(pTextureLists[c][lTyped]));
+            else if (pTyped == 0)
                 if (EkzLayerElementTexture* lTexture = EkzLayerElementTexture::Create(&pGeometry, ""))
                 {
                     lTexture->SetMappingMode(EkzLayerElement::eAllSame);
@@ -69,6 +72,74 @@ void ApplyLayerEntry(EkzGeometryBase& pGeometry, EkzLayer& pLayer, const EkzStri
             return;
         }
     }
+}
+
+// The element records of a body and its "Layer" blocks. Version-6 bodies also hold texture
+// records, and their layers are made up to a block's number before its first entry.
+bool ReadContainer(EkzReadContext& pContext, EkzGeometryBase& pGeometry, bool pVersion6)
+{
+    EkzIO& lFile = pContext.File();
+    std::vector<EkzLayerElement*> lLists[EkzLayerElement::eVisibility + 1];
+    std::vector<EkzLayerElement*> lUVLists[kTextureChannelCount];
+    std::vector<EkzLayerElement*> lTextureLists[kTextureChannelCount];
+    EkzLayerElementRecord::ReadRecords(pContext, pGeometry, EkzLayerElement::eMaterial,
+                                       GetLayerElementRecordName(EkzLayerElement::eMaterial),
+                                       lLists[EkzLayerElement::eMaterial]);
+    // In the order of the import switches.
+    static const EkzLayerElement::EType kSwitched[] = {
+        EkzLayerElement::eNormal,       EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
+        EkzLayerElement::eVertexColor,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
+        EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
+        EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
+    for (const EkzLayerElement::EType lKind : kSwitched)
+        if (pContext.mSwitches.mLayerElement[lKind])
+            EkzLayerElementRecord::ReadRecords(pContext, pGeometry, lKind, GetLayerElementRecordName(lKind),
+                                               lLists[lKind]);
+    for (int c = 0; c < kTextureChannelCount; ++c)
+    {
+        if (pVersion6)
+            EkzLayerElementRecord::ReadRecords(
+                pContext, pGeometry, static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + c),
+                GetTextureRecordName(c), lTextureLists[c]);
+        EkzLayerElementRecord::ReadRecords(pContext, pGeometry, EkzLayerElement::eUV, GetUVRecordName(c),
+                                           lUVLists[c]);
+    }
+
+    for (int lInstance = 0; lFile.FieldReadBegin(EkzFields::kLayer, lInstance); ++lInstance)
+    {
+        const int lLayerNumber = lFile.FieldReadI();
+        if (lFile.FieldReadBlockBegin())
+        {
+            // A number past the layers there and the block's entries is not made: hostile files
+            // would make layers without end.
+            if (pVersion6 && lLayerNumber >= 0 &&
+                lLayerNumber <= pGeometry.GetLayerCount() + lFile.FieldGetInstanceCount(EkzFields::kLayerElement))
+                while (pGeometry.GetLayerCount() < lLayerNumber)
+                    if (pGeometry.CreateLayer() < 0)
+                        break;
+            for (int k = 0; lFile.FieldReadBegin(EkzFields::kLayerElement, k); ++k)
+            {
+                if (lFile.FieldReadBlockBegin())
+                {
+                    if (lLayerNumber >= 0 && pGeometry.GetLayerCount() <= lLayerNumber)
+                        pGeometry.CreateLayer();
+                    const EkzString lType = lFile.FieldReadC(EkzFields::kType, "");
+                    const int lTyped = lFile.FieldReadI(EkzFields::kTypedIndex, 0);
+                    lFile.FieldReadBlockEnd();
+                    EkzLayer* lLayer = lLayerNumber >= 0 && lLayerNumber < pGeometry.GetLayerCount()
+                                           ? pGeometry.GetLayer(lLayerNumber)
+                                           : nullptr;
+                    if (lLayer && lTyped >= 0)
+                        ApplyLayerEntry(pGeometry, *lLayer, lType, lTyped, lLists, lUVLists,
+                                        pVersion6 ? lTextureLists : nullptr);
+                }
+                lFile.FieldReadEnd();
+            }
+            lFile.FieldReadBlockEnd();
+        }
+        lFile.FieldReadEnd();
+    }
+    return true;
 }
 
 void WriteLayerEntry(EkzIO& pFile, const char* pType, int pTypedIndex)
@@ -95,62 +166,34 @@ void EkzLayerElementRecord::ReadRecords(EkzReadContext& pContext, EkzGeometryBas
         EkzLayerElement* lElement = pKind == EkzLayerElement::eUserData
                                         ? ReadUserDataRecord(pContext, pGeometry)
                                         : CreateElement(pGeometry, pKind);
+        bool lBody = false;
         if (lElement && pKind != EkzLayerElement::eUserData && lFile.FieldReadBlockBegin())
         {
             ReadElementBody(pContext, pGeometry, *lElement, pKind);
             lFile.FieldReadBlockEnd();
+            lBody = true;
         }
         lFile.FieldReadEnd();
+        // A texture record names its textures by id: one without ids is no element.
+        if (lElement && IsTextureChannel(pKind) &&
+            (!lBody || lElement->GetReferenceMode() == EkzLayerElement::eDirect ||
+             static_cast<EkzLayerElementTexture*>(lElement)->GetIndexArray().GetCount() == 0))
+        {
+            lElement->Destroy();
+            continue;
+        }
         pList.push_back(lElement);
     }
 }
 
 bool EkzLayerElementRecord::Read(EkzReadContext& pContext, EkzGeometryBase& pGeometry)
 {
-    EkzIO& lFile = pContext.File();
-    std::vector<EkzLayerElement*> lLists[EkzLayerElement::eVisibility + 1];
-    std::vector<EkzLayerElement*> lUVLists[kTextureChannelCount];
-    ReadRecords(pContext, pGeometry, EkzLayerElement::eMaterial,
-                GetLayerElementRecordName(EkzLayerElement::eMaterial), lLists[EkzLayerElement::eMaterial]);
-    // In the order of the import switches.
-    static const EkzLayerElement::EType kSwitched[] = {
-        EkzLayerElement::eNormal,       EkzLayerElement::eBiNormal,     EkzLayerElement::eTangent,
-        EkzLayerElement::eVertexColor,  EkzLayerElement::ePolygonGroup, EkzLayerElement::eSmoothing,
-        EkzLayerElement::eUserData,     EkzLayerElement::eVisibility,   EkzLayerElement::eEdgeCrease,
-        EkzLayerElement::eVertexCrease, EkzLayerElement::eHole};
-    for (const EkzLayerElement::EType lKind : kSwitched)
-        if (pContext.mSwitches.mLayerElement[lKind])
-            ReadRecords(pContext, pGeometry, lKind, GetLayerElementRecordName(lKind), lLists[lKind]);
-    for (int c = 0; c < kTextureChannelCount; ++c)
-        ReadRecords(pContext, pGeometry, EkzLayerElement::eUV, GetUVRecordName(c), lUVLists[c]);
+    return ReadContainer(pContext, pGeometry, false);
+}
 
-    for (int lInstance = 0; lFile.FieldReadBegin(EkzFields::kLayer, lInstance); ++lInstance)
-    {
-        const int lLayerNumber = lFile.FieldReadI();
-        if (lFile.FieldReadBlockBegin())
-        {
-            for (int k = 0; lFile.FieldReadBegin(EkzFields::kLayerElement, k); ++k)
-            {
-                if (lFile.FieldReadBlockBegin())
-                {
-                    if (lLayerNumber >= 0 && pGeometry.GetLayerCount() <= lLayerNumber)
-                        pGeometry.CreateLayer();
-                    const EkzString lType = lFile.FieldReadC(EkzFields::kType, "");
-                    const int lTyped = lFile.FieldReadI(EkzFields::kTypedIndex, 0);
-                    lFile.FieldReadBlockEnd();
-                    EkzLayer* lLayer = lLayerNumber >= 0 && lLayerNumber < pGeometry.GetLayerCount()
-                                           ? pGeometry.GetLayer(lLayerNumber)
-                                           : nullptr;
-                    if (lLayer && lTyped >= 0)
-                        ApplyLayerEntry(pGeometry, *lLayer, lType, lTyped, lLists, lUVLists);
-                }
-                lFile.FieldReadEnd();
-            }
-            lFile.FieldReadBlockEnd();
-        }
-        lFile.FieldReadEnd();
-    }
-    return true;
+bool EkzLayerElementRecord::ReadVersion6(EkzReadContext& pContext, EkzGeometryBase& pGeometry)
+{
+    return ReadContainer(pContext, pGeometry, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -42,6 +43,11 @@ const VectorFields kVectorFields[3] = {
 const VectorFields& FieldsOf(EkzLayerElement::EType pKind)
 {
     return kVectorFields[pKind - EkzLayerElement::eNormal];
+}
+
+bool IsTextureKind(EkzLayerElement::EType pKind)
+{
+    return pKind >= EkzLayerElement::eTextureDiffuse && pKind <= EkzLayerElement::eTextureDisplacementVector;
 }
 
 bool IsCheckedGeometry(const EkzGeometryBase* pGeometry)
@@ -71,7 +77,8 @@ const char* IndexArrayName(EkzLayerElement::EType pKind)
     case EkzLayerElement::eUserData:
         return EkzFields::kUserData;
     default:
-        return nullptr;
+        // Every channel's ids are reported alike.
+        return IsTextureKind(pKind) ? "Texture" : nullptr;
     }
 }
 
@@ -96,23 +103,34 @@ int ReadValues(EkzIO& pFile, const char* pName, EkzLayerElementArrayTemplate<T>&
     if (!pPresent)
         return 0;
     int lN = 0;
-    const T* lValues = pFile.FieldReadArray(lN, static_cast<const T*>(nullptr));
-    if (lN > 0)
+    if constexpr (std::is_same<T, bool>::value)
     {
-        EkzLayerArrayView<T> lView(pArray, lN);
-        if (!lView.Items())
-            lN = 0;
-        else if constexpr (std::is_same<T, bool>::value)
+        std::vector<unsigned char> lStore;
+        // Flags are bytes in the file: any byte but 0 is set.
+        const unsigned char* lBytes = EkzGeometryRecord::ReadFlagArray(pFile, lN, lStore);
+        lN = lBytes ? lN : 0;
+        if (lN > 0)
         {
-            // Flags are bytes in the file: any byte but 0 is set.
-            const unsigned char* lBytes = reinterpret_cast<const unsigned char*>(lValues);
+            EkzLayerArrayView<T> lView(pArray, lN);
+            lN = lView.Items() ? lN : 0;
             for (int i = 0; i < lN; ++i)
                 lView.Items()[i] = lBytes[i] != 0;
         }
-        else
-            std::memcpy(static_cast<void*>(lView.Items()), lValues, sizeof(T) * static_cast<size_t>(lN));
     }
     else
+    {
+        std::vector<T> lStore;
+        const T* lValues = EkzGeometryRecord::ReadArray(pFile, lN, lStore);
+        lN = lValues ? lN : 0;
+        if (lN > 0)
+        {
+            EkzLayerArrayView<T> lView(pArray, lN);
+            lN = lView.Items() ? lN : 0;
+            if (lN > 0)
+                std::memcpy(static_cast<void*>(lView.Items()), lValues, sizeof(T) * static_cast<size_t>(lN));
+        }
+    }
+    if (lN <= 0)
         pArray.Clear();
     pFile.FieldReadEnd();
     return lN;
@@ -136,11 +154,21 @@ int ReadIndexArray(EkzReadContext& pContext, const char* pName, EkzGeometryBase&
                                lMapping == EkzLayerElement::eByPolygon || lMapping == EkzLayerElement::eByEdge
                            ? -1
                            : 0;
-    const int lUpper = lDirect ? lExpected : pDirectCount;
+    // Polygon groups are group numbers and texture ids of one texture for all may name any
+    // texture: neither points into the element's own values.
+    int lUpper = lDirect ? lExpected : pDirectCount;
+    if (pKind == EkzLayerElement::ePolygonGroup ||
+        (IsTextureKind(pKind) && lMapping == EkzLayerElement::eAllSame))
+        lUpper = std::numeric_limits<int>::max();
+    else if (IsTextureKind(pKind))
+        lUpper = lExpected;
     if (!lFile.FieldReadBegin(pName))
         return 0;
     int lCount = 0;
-    const int* lValues = lFile.FieldReadArrayI(lCount);
+    std::vector<int> lStore;
+    const int* lValues = EkzGeometryRecord::ReadArray(lFile, lCount, lStore);
+    if (!lValues)
+        lCount = 0;
     const char* lArray = IndexArrayName(pKind);
     const bool lCountOk = lShape ? lCount >= lExpected : lCount == lExpected;
     if (!lCountOk && lArray)
@@ -197,8 +225,9 @@ int ReadVectors(EkzIO& pFile, const char* pName, EkzLayerElementArrayTemplate<Ve
     if (!pPresent)
         return 0;
     int lN = 0;
-    const double* lValues = pFile.FieldReadArrayD(lN);
-    const int lItems = lN / pWidth;
+    std::vector<double> lStore;
+    const double* lValues = EkzGeometryRecord::ReadArray(pFile, lN, lStore);
+    const int lItems = lValues ? lN / pWidth : 0;
     if (lItems > 0)
     {
         EkzLayerArrayView<Vector> lView(pArray, lItems);
@@ -230,7 +259,10 @@ void ReadVectorElement(EkzReadContext& pContext, EkzGeometryBase& pGeometry,
     if (pVersion > 101 && lPresent && lVectors > 0 && lFile.FieldReadBegin(lFields.mW))
     {
         int lN = 0;
-        const double* lW = lFile.FieldReadArrayD(lN);
+        std::vector<double> lStore;
+        const double* lW = EkzGeometryRecord::ReadArray(lFile, lN, lStore);
+        if (!lW)
+            lN = 0;
         if (lN != lVectors && pContext.mStrict)
             pContext.ReportCount(lFields.mW);
         EkzLayerArrayView<EkzVector4> lView(pElement.GetDirectArray(), lVectors);
@@ -244,6 +276,20 @@ void ReadVectorElement(EkzReadContext& pContext, EkzGeometryBase& pGeometry,
     if (pElement.GetReferenceMode() != EkzLayerElement::eDirect)
         ReadIndexArray(pContext, lFields.mIndex, pGeometry, pElement, pElement.GetIndexArray(),
                        pElement.GetDirectArray().GetCount(), pKind);
+}
+
+// Texture records name their textures by id; the textures themselves come from connections.
+void ReadTextureElement(EkzReadContext& pContext, EkzGeometryBase& pGeometry, EkzLayerElementTexture& pElement,
+                        EkzLayerElement::EType pKind)
+{
+    EkzIO& lFile = pContext.File();
+    const char* lBlend = lFile.FieldReadC("BlendMode", "");
+    // Texture records are the only ones that keep "Translucent" as itself.
+    pElement.SetBlendMode(std::strcmp(lBlend, "Translucent") == 0 ? EkzLayerElementTexture::eTranslucent
+                                                                   : ConvertBlendModeToken(lBlend));
+    pElement.SetAlpha(lFile.FieldReadD("TextureAlpha", 0.0));
+    if (pElement.GetReferenceMode() != EkzLayerElement::eDirect)
+        ReadIndexArray(pContext, "TextureId", pGeometry, pElement, pElement.GetIndexArray(), 0, pKind);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,7 +457,7 @@ EkzLayerElement* EkzLayerElementRecord::CreateElement(EkzGeometryBase& pGeometry
     case EkzLayerElement::eVisibility:
         return EkzLayerElementVisibility::Create(&pGeometry, "");
     default:
-        return nullptr;
+        return IsTextureKind(pKind) ? EkzLayerElementTexture::Create(&pGeometry, "") : nullptr;
     }
 }
 
@@ -429,6 +475,11 @@ void EkzLayerElementRecord::ReadElementBody(EkzReadContext& pContext, EkzGeometr
     if (lKeepsDirect)
         pElement.SetReferenceMode(EkzLayerElement::eDirect);
     bool lPresent = false;
+    if (IsTextureKind(pKind))
+    {
+        ReadTextureElement(pContext, pGeometry, static_cast<EkzLayerElementTexture&>(pElement), pKind);
+        return;
+    }
     switch (pKind)
     {
     case EkzLayerElement::eNormal:
@@ -497,8 +548,10 @@ void EkzLayerElementRecord::ReadElementBody(EkzReadContext& pContext, EkzGeometr
         else if (lFile.FieldReadBegin(EkzFields::kSmoothing))
         {
             // Older records hold flags; the element holds groups.
-            const unsigned char* lFlags =
-                reinterpret_cast<const unsigned char*>(lFile.FieldReadArrayB(lItems));
+            std::vector<unsigned char> lStore;
+            const unsigned char* lFlags = EkzGeometryRecord::ReadFlagArray(lFile, lItems, lStore);
+            if (!lFlags)
+                lItems = 0;
             EkzLayerArrayView<int> lView(lDirect, lItems);
             for (int i = 0; lView.Items() && i < lItems; ++i)
                 lView.Items()[i] = lFlags[i] != 0 ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnotify.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekzexporter.h"
@@ -31,6 +32,8 @@ const int kPoseVersion = 100;
 // The last file version whose character poses are nested version-5 scenes.
 const int kLastNestedPoseVersion = 7299;
 const int kMatrixValues = 16;
+// The first file version whose objects are named by id.
+const int kFirstIdVersion = 7000;
 
 const char* const kPoseNodeProperties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
 
@@ -104,18 +107,25 @@ bool ReadPoseNodes(EkzReadContext& pContext, EkzPose& pPose)
     const int lPresent = lFile.FieldGetInstanceCount(EkzFields::kPoseNode);
     const int lRead = lCount < lPresent ? lCount : lPresent;
     const bool lRest = !pPose.IsBindPose();
+    const bool lByName = lFile.GetFileVersionNumber() < kFirstIdVersion;
     for (int i = 0; i < lRead; ++i)
     {
         if (!lFile.FieldReadBegin(EkzFields::kPoseNode, i))
             continue;
         if (lFile.FieldReadBlockBegin())
         {
-            const EkzInt64 lId = lFile.FieldReadLL(EkzFields::kNode, 0);
+            // Version-6 entries name their node by full name, later ones by id.
+            EkzObject* lObject = nullptr;
+            if (lByName)
+                lObject = pContext.mNames.Find(lFile.FieldReadC(EkzFields::kNode, ""));
+            else if (const EkzInt64 lId = lFile.FieldReadLL(EkzFields::kNode, 0); lId != -1)
+                lObject = pContext.GetObjectFromId(lId);
             EkzMatrix lMatrix;
             if (lFile.FieldReadBegin(EkzFields::kMatrix))
             {
                 int lValues = 0;
-                const double* lData = lFile.FieldReadArrayD(lValues);
+                std::vector<double> lStore;
+                const double* lData = EkzGeometryRecord::ReadArray(lFile, lValues, lStore);
                 if (lData && lValues == kMatrixValues)
                 {
                     for (int r = 0; r < 4; ++r)
@@ -132,7 +142,6 @@ bool ReadPoseNodes(EkzReadContext& pContext, EkzPose& pPose)
                 lFile.FieldReadEnd();
             }
             const bool lLocal = lRest && lFile.FieldReadI(EkzFields::kLocal, 0) != 0;
-            EkzObject* lObject = lId != -1 ? pContext.GetObjectFromId(lId) : nullptr;
             if (lObject && lObject->Is<EkzNode>())
                 pPose.Add(static_cast<EkzNode*>(lObject), lMatrix, lLocal, true);
             lFile.FieldReadBlockEnd();

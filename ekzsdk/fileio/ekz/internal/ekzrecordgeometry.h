@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 
 #include <climits>
+#include <type_traits>
 #include <vector>
 
 class EkzAMatrix;
@@ -47,7 +48,21 @@ template <class T> const T* ReadArray(EkzIO& pFile, int& pCount, std::vector<T>&
         return lValues;
     pStore.resize(static_cast<size_t>(lRemain));
     for (T& lValue : pStore)
-        lValue = static_cast<T>(sizeof(T) == sizeof(double) ? pFile.FieldReadD() : pFile.FieldReadI());
+        lValue = static_cast<T>(std::is_floating_point<T>::value ? pFile.FieldReadD() : pFile.FieldReadI());
+    pCount = lRemain;
+    return pStore.data();
+}
+
+// The same for flags, as bytes: any but 0 is set.
+inline const unsigned char* ReadFlagArray(EkzIO& pFile, int& pCount, std::vector<unsigned char>& pStore)
+{
+    const bool* lValues = pFile.FieldReadArrayB(pCount);
+    const int lRemain = pCount > 0 ? 0 : pFile.FieldReadGetRemain();
+    if (lRemain <= 0)
+        return reinterpret_cast<const unsigned char*>(lValues);
+    pStore.resize(static_cast<size_t>(lRemain));
+    for (unsigned char& lValue : pStore)
+        lValue = pFile.FieldReadI() != 0 ? 1 : 0;
     pCount = lRemain;
     return pStore.data();
 }

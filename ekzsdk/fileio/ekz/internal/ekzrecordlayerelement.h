@@ -32,6 +32,9 @@ struct Written
 // Every element record of the body, kinds switched off by the import skipped, then the "Layer"
 // blocks onto the geometry's layers; true.
 bool Read(EkzReadContext& pContext, EkzGeometryBase& pGeometry);
+// The same for a version-6 body: each texture channel's records (those naming no texture left
+// out) before its UVs, and each "Layer" block's layers made up to its number first.
+bool ReadVersion6(EkzReadContext& pContext, EkzGeometryBase& pGeometry);
 // The records of one kind ("LayerElementNormal", ...) into pList, one entry per record, null for
 // a record that made no element.
 void ReadRecords(EkzReadContext& pContext, EkzGeometryBase& pGeometry, EkzLayerElement::EType pKind,

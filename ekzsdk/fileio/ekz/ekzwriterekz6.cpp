@@ -9,6 +9,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -110,8 +111,10 @@ bool EkzWriterEkz6_Impl::WriteSections(EkzDocument& pDocument, bool pOwnFile)
     lOk = lOk && WritePassword() && SectionSucceeded();
     if (lOk)
     {
-        // Relations are not written yet: the section is there, empty.
-        WriteEmptySection(" Object connections", "Connections");
+        std::vector<std::pair<EkzObject*, EkzDocument*>> lMoved;
+        for (int i = 0; i < mHierarchy.GetCount(); ++i)
+            lMoved.emplace_back(mHierarchy.GetObject(i), mHierarchy.GetObjectDocument(i));
+        EkzConnectionRecord::WriteSection6(mContext, pDocument, lMoved);
         lOk = SectionSucceeded();
     }
     if (lOk && lScene && mContext.GetOption("Animation", true))

@@ -96,9 +96,10 @@ bool EkzGeometryRecord::WriteTail(EkzWriteContext& pContext, EkzGeometryBase& pG
 {
     pContext.File().FieldWriteI(EkzFields::kGeometryVersion, kGeometryVersion);
     EkzLayerElementRecord::Write(pContext, pGeometry);
-    // Files of version 7100 hold no shape records: each channel's first target goes inline.
+    // Files of version 7100 and version-6 files hold no shape records: each channel's first
+    // target goes inline.
     if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&
-        pContext.ExportTarget() == 201100)
+        (pContext.ExportTarget() == 201100 || pContext.mVersion6.mOn))
     {
         EkzGeometry& lGeometry = static_cast<EkzGeometry&>(pGeometry);
         const int lBlends = lGeometry.GetDeformerCount(EkzDeformer::eBlendShape);

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
@@ -19,6 +20,7 @@
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgeometrybase.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
@@ -304,7 +306,9 @@ void EkzWriterEkz6_Impl::WriteObjectProperties(EkzDocument& pDocument)
         if (mContext.GetOption("Model", true))
         {
             WriteNodeAttributes(lScene);
-            WriteKind(lScene, "EkzGeometryWeightedMap");
+            // Every map, whatever its flags, as the version-7 writer does.
+            for (EkzObject* lMap : mContext.mIds.SourcesOf(lScene, EkzGeometryWeightedMap::ClassId))
+                EkzGeometryWeightedMapRecord::Write(mContext, static_cast<EkzGeometryWeightedMap&>(*lMap));
         }
         WriteKind(lScene, "EkzGenericNode");
         WriteKind(lScene, "EkzContainer");

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
@@ -23,12 +24,15 @@
 #include "ekzsdk/scene/ekzscene.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
 const int kFileVersion = 6100;
 const char* const kDefaultTarget = "EKZ201000";
 const char* const kTemplateTarget = "EKZ200900v7";
+// The target version value of "EKZ201000".
+const int kLatestTargetValue = 201000;
 const char* const kOutOfDiskSpace = "Out of disk space";
 const char* const kNoReason = "Unknown error";
 } // namespace
@@ -333,14 +337,35 @@ bool EkzWriterEkz6::Write(EkzDocument* pDocument, EkzIO* pFile)
     return mImpl->Write(*pDocument, pFile);
 }
 
-bool EkzWriterEkz6::PreprocessScene(EkzScene&)
+bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
 {
+    // Every version-6 target is older than what the version-7 preparation adapts the scene for;
+    // the target without a number is the latest of them.
+    const int lTarget = mImpl->mContext.ExportTarget();
+    mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
+    // Animation goes into the takes, not among the objects.
+    for (const char* lClass :
+         {"EkzAnimStack", "EkzAnimLayer", "EkzAnimCurveNode", "EkzAnimCurve", "EkzAudioLayer", "EkzAudio"})
+    {
+        const EkzClassId lClassId = mManager.FindClass(lClass);
+        if (!lClassId.IsValid())
+            continue;
+        const EkzCriteria lCriteria = EkzCriteria::ObjectType(lClassId);
+        std::vector<EkzObject*> lObjects;
+        for (int i = 0; i < pScene.RootProperty.GetSrcObjectCount(lCriteria); ++i)
+            lObjects.push_back(pScene.RootProperty.GetSrcObject(lCriteria, i));
+        for (EkzObject* lObject : lObjects)
+            mImpl->mPreparation.MakeNonSavableAndRemember(lObject);
+    }
     return true;
 }
 
-bool EkzWriterEkz6::PostprocessScene(EkzScene&)
+bool EkzWriterEkz6::PostprocessScene(EkzScene& pScene)
 {
-    return true;
+    // Gives back exactly what the preparation changed, object by object.
+    mImpl->mPreparation.PostprocessScene(pScene);
+    const int lTarget = mImpl->mContext.ExportTarget();
+    return lTarget <= kLatestTargetValue && (lTarget > 0 ? lTarget : kFileVersion) < 200900;
 }
 
 void EkzWriterEkz6::PluginWriteParameters(EkzObject& pParams)

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7prepare.h"
 
 #include <vector>
 
@@ -115,6 +116,8 @@ public:
     bool mPasswordWritten;
     // The node whose record is being written while its inline attribute is; null otherwise.
     EkzNode* mCurrentNode = nullptr;
+    // What the preparation changed in the scene, given back after the write; the writer's own.
+    EkzWriterEkz7Preparation mPreparation{mContext};
 };
 
 #endif

@@ -420,8 +420,18 @@ void EkzConnectionRecord::WriteSection6(EkzWriteContext& pContext, EkzDocument& 
     lFile.FieldWriteBlockBegin();
     EkzScene* lScene = pDocument.Is<EkzScene>() ? static_cast<EkzScene*>(&pDocument) : nullptr;
     EkzNode* lRoot = lScene ? lScene->GetRootNode() : nullptr;
-    // Records name the root "Model::Scene", which readers take for the root node.
-    const EkzString lRootName = lRoot ? EkzString(lRoot->GetName()) : EkzString();
+    // Records name the root "Model::Scene", which readers take for the root node; its own name
+    // comes back however the section ends.
+    struct RootName
+    {
+        EkzNode* mRoot;
+        EkzString mName;
+        ~RootName()
+        {
+            if (mRoot)
+                mRoot->SetName(mName.Buffer());
+        }
+    } lRootName{lRoot, lRoot ? EkzString(lRoot->GetName()) : EkzString()};
     if (lRoot)
         lRoot->SetName("Scene");
     RootSourceLists lLists;
@@ -447,8 +457,6 @@ void EkzConnectionRecord::WriteSection6(EkzWriteContext& pContext, EkzDocument& 
                 WriteObjectConnections(pContext, lLists, pDocument, *lObject);
         }
     }
-    if (lRoot)
-        lRoot->SetName(lRootName.Buffer());
     for (const std::pair<EkzObject*, EkzDocument*>& lMoved : pMoved)
     {
         if (!lMoved.first || !lMoved.second || lMoved.second == &pDocument)

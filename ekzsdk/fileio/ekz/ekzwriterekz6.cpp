@@ -22,6 +22,11 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzsubdeformer.h"
 
 #include <cstring>
 #include <vector>
@@ -343,6 +348,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
     // the target without a number is the latest of them.
     const int lTarget = mImpl->mContext.ExportTarget();
     mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
+    mImpl->NameUnnamedObjects(pScene);
     // Animation goes into the takes, not among the objects.
     for (const char* lClass :
          {"EkzAnimStack", "EkzAnimLayer", "EkzAnimCurveNode", "EkzAnimCurve", "EkzAudioLayer", "EkzAudio"})
@@ -363,6 +369,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
 bool EkzWriterEkz6::PostprocessScene(EkzScene& pScene)
 {
     // Gives back exactly what the preparation changed, object by object.
+    mImpl->RestoreNames();
     mImpl->mPreparation.PostprocessScene(pScene);
     const int lTarget = mImpl->mContext.ExportTarget();
     return lTarget <= kLatestTargetValue && (lTarget > 0 ? lTarget : kFileVersion) < 200900;
@@ -395,4 +402,63 @@ void EkzWriterEkz6::SetIOSettings(EkzIOSettings* pIOSettings)
 {
     EkzWriter::SetIOSettings(pIOSettings);
     mImpl->mContext.mOptions.mSettings = pIOSettings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names for the write
+
+void EkzWriterEkz6_Impl::NameUnnamedObjects(EkzScene& pScene)
+{
+    RestoreNames();
+    auto lGive = [this](EkzObject& pObject, const EkzString& pName)
+    {
+        mGivenNames.push_back({&pObject, pObject.GetName(), pObject.GetInitialName()});
+        pObject.SetInitialName(pName.Buffer());
+        pObject.SetName(pName.Buffer());
+    };
+    EkzArray<EkzObject*> lAttributes;
+    pScene.RootProperty.AppendSrcObjectsOfClass(EkzNodeAttribute::ClassId, lAttributes);
+    for (int i = 0; i < lAttributes.GetCount(); ++i)
+    {
+        EkzNodeAttribute& lAttribute = static_cast<EkzNodeAttribute&>(*lAttributes[i]);
+        if (*lAttribute.GetName())
+            continue;
+        EkzNode* lNode = lAttribute.GetNode(0);
+        lGive(lAttribute, lNode ? EkzString(lNode->GetName()) : EkzString("NodeAttribute ") + EkzString(i));
+    }
+    EkzArray<EkzObject*> lDeformers;
+    pScene.RootProperty.AppendSrcObjectsOfClass(EkzDeformer::ClassId, lDeformers);
+    for (int i = 0; i < lDeformers.GetCount(); ++i)
+    {
+        EkzDeformer& lDeformer = static_cast<EkzDeformer&>(*lDeformers[i]);
+        EkzObject* lGeometry = lDeformer.RootProperty.GetDstObjectOfClass(EkzGeometry::ClassId);
+        EkzObject* lNode =
+            lGeometry ? lGeometry->RootProperty.GetDstObjectOfClass(EkzNode::ClassId) : nullptr;
+        if (*lDeformer.GetName() || !lNode)
+            continue;
+        const char* lPrefix = lDeformer.GetDeformerType() == EkzDeformer::eSkin          ? "Skin "
+                              : lDeformer.GetDeformerType() == EkzDeformer::eVertexCache ? "VertexCache "
+                                                                                         : " ";
+        lGive(lDeformer, EkzString(lPrefix) + lNode->GetName());
+    }
+    EkzArray<EkzObject*> lSubDeformers;
+    pScene.RootProperty.AppendSrcObjectsOfClass(EkzSubDeformer::ClassId, lSubDeformers);
+    for (int i = 0; i < lSubDeformers.GetCount(); ++i)
+    {
+        EkzObject* lObject = lSubDeformers[i];
+        // A cluster's link is its first source.
+        EkzObject* lLink = lObject->RootProperty.GetSrcObject(0);
+        if (!*lObject->GetName() && lLink && lLink->Is<EkzNode>())
+            lGive(*lObject, EkzString("Cluster ") + lLink->GetName());
+    }
+}
+
+void EkzWriterEkz6_Impl::RestoreNames()
+{
+    for (auto lAt = mGivenNames.rbegin(); lAt != mGivenNames.rend(); ++lAt)
+    {
+        lAt->mObject->SetInitialName(lAt->mInitialName.Buffer());
+        lAt->mObject->SetName(lAt->mName.Buffer());
+    }
+    mGivenNames.clear();
 }

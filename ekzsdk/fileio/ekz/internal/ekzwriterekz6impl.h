@@ -118,6 +118,17 @@ public:
     EkzNode* mCurrentNode = nullptr;
     // What the preparation changed in the scene, given back after the write; the writer's own.
     EkzWriterEkz7Preparation mPreparation{mContext};
+    // Names for the unnamed attributes, deformers and sub-deformers, which files refer to by
+    // name; each object's own names come back after the write.
+    void NameUnnamedObjects(EkzScene& pScene);
+    void RestoreNames();
+    struct GivenName
+    {
+        EkzObject* mObject;
+        EkzString mName;
+        EkzString mInitialName;
+    };
+    std::vector<GivenName> mGivenNames;
 };
 
 #endif

@@ -9,6 +9,9 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 
 #include "fileio/ekz/scenefile.h"
 
@@ -89,4 +92,20 @@ TEST_F(EkzWriterEkz6PrepareTest, AnimationFlagsComeBackObjectByObject)
     EXPECT_TRUE(lLayer->GetObjectFlags(EkzObject::eSavable));
     EXPECT_TRUE(lKept->GetObjectFlags(EkzObject::eSavable));
     EXPECT_FALSE(lHidden->GetObjectFlags(EkzObject::eSavable));
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, UnnamedObjectsAreNamedForTheFileAndGetTheirNamesBack)
+{
+    EkzMesh* lMesh = EkzMesh::Create(mScene, "");
+    AddNode("Arm", lMesh);
+    EkzSkin* lSkin = EkzSkin::Create(mScene, "");
+    lMesh->AddDeformer(lSkin);
+    EkzNull* lLoose = EkzNull::Create(mScene, "");
+    const std::string lText = Text(Export("EKZ201000", kASCII6));
+    EXPECT_NE(lText.find("NodeAttributeName: \"Geometry::Arm\""), std::string::npos);
+    EXPECT_NE(lText.find("Skin Arm"), std::string::npos);
+    EXPECT_NE(lText.find("NodeAttribute 1"), std::string::npos);
+    EXPECT_STREQ(lMesh->GetName(), "");
+    EXPECT_STREQ(lSkin->GetName(), "");
+    EXPECT_STREQ(lLoose->GetName(), "");
 }

@@ -122,7 +122,8 @@ bool EkzCameraStereoRecord::Write(EkzWriteContext& pContext, EkzCameraStereo& pS
         return false;
     EkzNodeAttributeRecord::WriteNodeTypeFlags(pContext, *lNode);
     lFile.FieldWriteI(EkzFields::kVersion, kStereoVersion);
-    if (pContext.GetOption("EMBEDDED", false))
+    // Version-6 files embed only in binary form.
+    if (pContext.GetOption("EMBEDDED", false) && (!pContext.mVersion6.mOn || lFile.IsBinary()))
     {
         const EkzString lName = pStereo.PrecompFileName.Get();
         const EkzString lRelative = pStereo.RelativePrecompFileName.Get();

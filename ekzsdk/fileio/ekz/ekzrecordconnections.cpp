@@ -55,6 +55,30 @@ struct RootSourceLists
     std::vector<EkzObject*> mObjects;
 };
 
+const char* ConnectionField(const EkzWriteContext& pContext)
+{
+    return pContext.mVersion6.mOn ? "Connect" : EkzFields::kConnection;
+}
+
+// Version-6 records name objects by their full names, version-7 ones by their ids.
+void WriteObjectField(EkzWriteContext& pContext, const EkzObject* pObject)
+{
+    if (pContext.mVersion6.mOn)
+        pContext.File().FieldWriteS(PrefixedName(pObject));
+    else
+        pContext.File().FieldWriteLL(pContext.GetObjectId(pObject));
+}
+
+// The node a version-6 file writes in place of an attribute its node's record carries.
+EkzObject* Version6Holder(EkzWriteContext& pContext, EkzObject* pObject)
+{
+    if (!pContext.mVersion6.mOn || !pObject || !pObject->Is<EkzNodeAttribute>() ||
+        EkzWriteContext::IsStorableNodeAttribute(pObject))
+        return pObject;
+    EkzNode* lNode = static_cast<EkzNodeAttribute*>(pObject)->GetNode(0);
+    return lNode ? lNode : pObject;
+}
+
 void WriteCommentsForConnections(EkzWriteContext& pContext, const char* pFirst, const char* pSecond)
 {
     pContext.File().WriteComments("");
@@ -65,16 +89,25 @@ bool WriteObjectToObject(EkzWriteContext& pContext, EkzObject* pSource, EkzObjec
 {
     if (!pSource || !pDestination || pSource == pDestination)
         return false;
-    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>() && !pContext.WritesModels())
-        return true;
+    if (pSource->Is<EkzNodeAttribute>() && pDestination->Is<EkzNode>())
+    {
+        if (!pContext.mVersion6.mOn && !pContext.WritesModels())
+            return true;
+        // Version 6: an attribute inside its node's record needs no link to it.
+        EkzNode* lNode = static_cast<EkzNodeAttribute*>(pSource)->GetNode(0);
+        if (pContext.mVersion6.mOn && lNode && !lNode->GetSubdiv() &&
+            (!pContext.WritesModels() || !EkzWriteContext::IsStorableNodeAttribute(pSource)))
+            return true;
+    }
+    pDestination = Version6Holder(pContext, pDestination);
     EkzIO& lFile = pContext.File();
     if (!lFile.IsBinary())
         WriteCommentsForConnections(pContext, PrefixedName(pSource).Buffer(),
                                     PrefixedName(pDestination).Buffer());
-    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteBegin(ConnectionField(pContext));
     lFile.FieldWriteS(EkzFields::kObjectToObject);
-    lFile.FieldWriteLL(pContext.GetObjectId(pSource));
-    lFile.FieldWriteLL(pContext.GetObjectId(pDestination));
+    WriteObjectField(pContext, pSource);
+    WriteObjectField(pContext, pDestination);
     lFile.FieldWriteEnd();
     return true;
 }
@@ -99,11 +132,12 @@ bool WriteObjectToProperty(EkzWriteContext& pContext, EkzDocument& pDocument, Ek
     if (!lFile.IsBinary())
         WriteCommentsForConnections(pContext, lFromDocument ? "" : PrefixedName(pSource).Buffer(),
                                     PrefixedName(lOwner).Buffer());
-    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteBegin(ConnectionField(pContext));
     lFile.FieldWriteS(lFromDocument ? EkzFields::kDocumentToProperty : EkzFields::kObjectToProperty);
-    if (!lFromDocument)
-        lFile.FieldWriteLL(pContext.GetObjectId(pSource));
-    lFile.FieldWriteLL(pContext.GetObjectId(lOwner));
+    // Version-6 records name the document too.
+    if (!lFromDocument || pContext.mVersion6.mOn)
+        WriteObjectField(pContext, pSource);
+    WriteObjectField(pContext, lOwner);
     lFile.FieldWriteS(pDestination.GetHierarchicalName());
     lFile.FieldWriteEnd();
     return true;
@@ -115,16 +149,19 @@ bool WritePropertyToObject(EkzWriteContext& pContext, const EkzProperty& pSource
         return true;
     if (!pDestination)
         return false;
+    if (pContext.mVersion6.mOn && pDestination->Is<EkzNodeAttribute>())
+        if (EkzNode* lNode = static_cast<EkzNodeAttribute*>(pDestination)->GetNode(0))
+            pDestination = lNode;
     EkzIO& lFile = pContext.File();
     EkzObject* lOwner = pSource.GetEkzObject();
     if (!lFile.IsBinary())
         WriteCommentsForConnections(pContext, PrefixedName(lOwner).Buffer(),
                                     PrefixedName(pDestination).Buffer());
-    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteBegin(ConnectionField(pContext));
     lFile.FieldWriteS(EkzFields::kPropertyToObject);
-    lFile.FieldWriteLL(pContext.GetObjectId(lOwner));
+    WriteObjectField(pContext, lOwner);
     lFile.FieldWriteS(pSource.GetHierarchicalName());
-    lFile.FieldWriteLL(pContext.GetObjectId(pDestination));
+    WriteObjectField(pContext, pDestination);
     lFile.FieldWriteEnd();
     return true;
 }
@@ -142,11 +179,11 @@ bool WritePropertyToProperty(EkzWriteContext& pContext, const EkzProperty& pSour
     if (!lFile.IsBinary())
         WriteCommentsForConnections(pContext, PrefixedName(lSourceOwner).Buffer(),
                                     PrefixedName(lDestinationOwner).Buffer());
-    lFile.FieldWriteBegin(EkzFields::kConnection);
+    lFile.FieldWriteBegin(ConnectionField(pContext));
     lFile.FieldWriteS(EkzFields::kPropertyToProperty);
-    lFile.FieldWriteLL(pContext.GetObjectId(lSourceOwner));
+    WriteObjectField(pContext, lSourceOwner);
     lFile.FieldWriteS(pSource.GetHierarchicalName());
-    lFile.FieldWriteLL(pContext.GetObjectId(lDestinationOwner));
+    WriteObjectField(pContext, lDestinationOwner);
     lFile.FieldWriteS(pDestination.GetHierarchicalName());
     lFile.FieldWriteEnd();
     return true;
@@ -176,7 +213,8 @@ void WriteObjectConnections(EkzWriteContext& pContext, RootSourceLists& pLists, 
     if (!IsSavable(&pObject))
         return;
     const std::vector<EkzObject*>& lSourceObjects = RootSources(pLists, pObject, true);
-    if (pObject.Is<EkzDocument>())
+    // A version-6 file holds one document: sub-documents are named by "OD" records instead.
+    if (pObject.Is<EkzDocument>() && !pContext.mVersion6.mOn)
         WriteDocumentToDocument(pContext, &pDocument, static_cast<EkzDocument*>(&pObject));
     else
     {
@@ -368,6 +406,66 @@ void EkzConnectionRecord::WriteSection(EkzWriteContext& pContext, EkzDocument* p
         for (EkzObject* lObject : lSources)
             if (lDone.empty() || lDone.count(lObject) == 0)
                 WriteObjectConnections(pContext, lLists, lDocument, *lObject);
+    }
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+
+void EkzConnectionRecord::WriteSection6(EkzWriteContext& pContext, EkzDocument& pDocument,
+                                        const std::vector<std::pair<EkzObject*, EkzDocument*>>& pMoved)
+{
+    EkzIO& lFile = pContext.File();
+    EkzDocumentRecord::WriteSectionComments(pContext, " Object connections");
+    lFile.FieldWriteBegin(EkzFields::kConnections);
+    lFile.FieldWriteBlockBegin();
+    EkzScene* lScene = pDocument.Is<EkzScene>() ? static_cast<EkzScene*>(&pDocument) : nullptr;
+    EkzNode* lRoot = lScene ? lScene->GetRootNode() : nullptr;
+    // Records name the root "Model::Scene", which readers take for the root node; its own name
+    // comes back however the section ends.
+    struct RootName
+    {
+        EkzNode* mRoot;
+        EkzString mName;
+        ~RootName()
+        {
+            if (mRoot)
+                mRoot->SetName(mName.Buffer());
+        }
+    } lRootName{lRoot, lRoot ? EkzString(lRoot->GetName()) : EkzString()};
+    if (lRoot)
+        lRoot->SetName("Scene");
+    RootSourceLists lLists;
+    const std::vector<EkzObject*> lSources = pContext.mIds.SourcesOf(pDocument);
+    for (EkzObject* lObject : lSources)
+        if (!lObject->Is<EkzControlSetPlug>() && !lObject->Is<EkzConstraint>())
+            WriteObjectConnections(pContext, lLists, pDocument, *lObject);
+    if (lScene)
+    {
+        const bool lCharacters = pContext.GetOption("Character", true);
+        const bool lConstraints = pContext.GetOption("Constraint", true);
+        if (lCharacters)
+            for (int i = 0; i < lScene->GetControlSetPlugCount(); ++i)
+                if (EkzControlSetPlug* lPlug = lScene->GetControlSetPlug(i))
+                    WriteObjectConnections(pContext, lLists, pDocument, *lPlug);
+        for (EkzObject* lObject : lSources)
+        {
+            if (!lObject->Is<EkzConstraint>())
+                continue;
+            const bool lCharacter =
+                static_cast<EkzConstraint*>(lObject)->GetConstraintType() == EkzConstraint::eCharacter;
+            if (lCharacter ? lCharacters : lConstraints)
+                WriteObjectConnections(pContext, lLists, pDocument, *lObject);
+        }
+    }
+    for (const std::pair<EkzObject*, EkzDocument*>& lMoved : pMoved)
+    {
+        if (!lMoved.first || !lMoved.second || lMoved.second == &pDocument)
+            continue;
+        lFile.FieldWriteBegin(ConnectionField(pContext));
+        lFile.FieldWriteS(EkzFields::kObjectToDocument);
+        lFile.FieldWriteS(PrefixedName(lMoved.first));
+        lFile.FieldWriteS(PrefixedName(lMoved.second));
+        lFile.FieldWriteEnd();
     }
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();

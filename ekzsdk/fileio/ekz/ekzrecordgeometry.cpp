@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordvalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -95,9 +96,10 @@ bool EkzGeometryRecord::WriteTail(EkzWriteContext& pContext, EkzGeometryBase& pG
 {
     pContext.File().FieldWriteI(EkzFields::kGeometryVersion, kGeometryVersion);
     EkzLayerElementRecord::Write(pContext, pGeometry);
-    // Files of version 7100 hold no shape records: each channel's first target goes inline.
+    // Files of version 7100 and version-6 files hold no shape records: each channel's first
+    // target goes inline.
     if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&
-        pContext.ExportTarget() == 201100)
+        (pContext.ExportTarget() == 201100 || pContext.mVersion6.mOn))
     {
         EkzGeometry& lGeometry = static_cast<EkzGeometry&>(pGeometry);
         const int lBlends = lGeometry.GetDeformerCount(EkzDeformer::eBlendShape);
@@ -131,7 +133,8 @@ void EkzGeometryRecord::WriteControlPoints(EkzWriteContext& pContext, const char
     if (pPivot.IsIdentity(0.0))
     {
         // Straight from the points: each is four doubles.
-        lFile.FieldWriteArrayD(pCount, pPoints[0].mData, lWidth, static_cast<int>(sizeof(EkzVector4)));
+        EkzRecordValues::WriteD(lFile, pCount, pPoints[0].mData, lWidth,
+                                static_cast<int>(sizeof(EkzVector4)));
     }
     else
     {
@@ -146,7 +149,7 @@ void EkzGeometryRecord::WriteControlPoints(EkzWriteContext& pContext, const char
             if (pHomogeneous)
                 lAt[3] = pPoints[i].mData[3];
         }
-        lFile.FieldWriteArrayD(pCount, lValues.data(), lWidth);
+        EkzRecordValues::WriteD(lFile, pCount, lValues.data(), lWidth);
     }
     lFile.FieldWriteEnd();
 }
@@ -165,7 +168,7 @@ void EkzGeometryRecord::WriteInts(EkzIO& pFile, const char* pFieldName, int pCou
     if (pCount <= 0 || !pValues)
         return;
     pFile.FieldWriteBegin(pFieldName);
-    pFile.FieldWriteArrayI(pCount, pValues);
+    EkzRecordValues::WriteI(pFile, pCount, pValues);
     pFile.FieldWriteEnd();
 }
 
@@ -174,7 +177,7 @@ void EkzGeometryRecord::WriteDoubles(EkzIO& pFile, const char* pFieldName, int p
     if (pCount <= 0 || !pValues)
         return;
     pFile.FieldWriteBegin(pFieldName);
-    pFile.FieldWriteArrayD(pCount, pValues);
+    EkzRecordValues::WriteD(pFile, pCount, pValues);
     pFile.FieldWriteEnd();
 }
 

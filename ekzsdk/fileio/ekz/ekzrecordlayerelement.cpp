@@ -9,6 +9,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordvalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
@@ -321,22 +322,22 @@ void WriteElementTail(EkzIO& pFile)
 
 void WriteArrayValue(EkzIO& pFile, int pCount, const int* pValues)
 {
-    pFile.FieldWriteArrayI(pCount, pValues);
+    EkzRecordValues::WriteI(pFile, pCount, pValues);
 }
 
 void WriteArrayValue(EkzIO& pFile, int pCount, const double* pValues)
 {
-    pFile.FieldWriteArrayD(pCount, pValues);
+    EkzRecordValues::WriteD(pFile, pCount, pValues);
 }
 
 void WriteArrayValue(EkzIO& pFile, int pCount, const bool* pValues)
 {
-    pFile.FieldWriteArrayB(pCount, pValues);
+    EkzRecordValues::WriteB(pFile, pCount, pValues);
 }
 
 void WriteArrayValue(EkzIO& pFile, int pCount, const float* pValues)
 {
-    pFile.FieldWriteArrayF(pCount, pValues);
+    EkzRecordValues::WriteF(pFile, pCount, pValues);
 }
 
 template <class T>
@@ -357,14 +358,14 @@ void WriteVectorElement(EkzIO& pFile, EkzLayerElementTemplate<EkzVector4>& pElem
     if (lView.Count() > 0)
     {
         pFile.FieldWriteBegin(pFields.mValues);
-        pFile.FieldWriteArrayD(lView.Count(), lView.Items()[0].mData, 3,
-                               static_cast<int>(sizeof(EkzVector4)));
+        EkzRecordValues::WriteD(pFile, lView.Count(), lView.Items()[0].mData, 3,
+                                static_cast<int>(sizeof(EkzVector4)));
         pFile.FieldWriteEnd();
         if (pVersion >= 102)
         {
             pFile.FieldWriteBegin(pFields.mW);
-            pFile.FieldWriteArrayD(lView.Count(), &lView.Items()[0].mData[3], 1,
-                                   static_cast<int>(sizeof(EkzVector4)));
+            EkzRecordValues::WriteD(pFile, lView.Count(), &lView.Items()[0].mData[3], 1,
+                                    static_cast<int>(sizeof(EkzVector4)));
             pFile.FieldWriteEnd();
         }
     }

@@ -134,3 +134,9 @@ bool EkzNodeRecord::Write(EkzWriteContext& pContext, EkzNode& pNode)
     lFile.FieldWriteEnd();
     return true;
 }
+
+void EkzNodeRecord::WriteShadingAndCulling(EkzWriteContext& pContext, EkzNode& pNode)
+{
+    WriteShading(pContext.File(), pNode);
+    WriteCulling(pContext.File(), pNode);
+}

@@ -257,3 +257,8 @@ bool EkzNodeAttributeRecord::WriteNodeTypeFlags(EkzWriteContext& pContext, EkzNo
     WriteTypeFlags(pContext, pNode.GetTypeFlags());
     return true;
 }
+
+void EkzNodeAttributeRecord::WriteKindBody(EkzWriteContext& pContext, EkzNodeAttribute& pAttribute)
+{
+    WriteBody(pContext, pAttribute);
+}

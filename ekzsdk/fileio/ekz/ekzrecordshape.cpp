@@ -13,6 +13,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordlayerelement.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordshapeelements.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordvalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -255,7 +256,7 @@ void WriteShapeLegacyNormals(EkzWriteContext& pContext, EkzMesh& pBase, EkzShape
     }
     EkzIO& lFile = pContext.File();
     lFile.FieldWriteBegin(EkzFields::kNormals);
-    lFile.FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
+    EkzRecordValues::WriteD(lFile, static_cast<int>(lValues.size()), lValues.data());
     lFile.FieldWriteEnd();
 }
 
@@ -324,10 +325,10 @@ bool WriteShape(EkzWriteContext& pContext, EkzShape& pShape, bool pInline)
     else
         lFile.FieldWriteI(EkzFields::kVersion, lLegacy ? kLegacyShapeVersion : kShapeVersion);
     lFile.FieldWriteBegin(EkzFields::kIndexes);
-    lFile.FieldWriteArrayI(static_cast<int>(lIndices.size()), lIndices.data());
+    EkzRecordValues::WriteI(lFile, static_cast<int>(lIndices.size()), lIndices.data());
     lFile.FieldWriteEnd();
     lFile.FieldWriteBegin(EkzFields::kVertices);
-    lFile.FieldWriteArrayD(static_cast<int>(lValues.size()), lValues.data());
+    EkzRecordValues::WriteD(lFile, static_cast<int>(lValues.size()), lValues.data());
     lFile.FieldWriteEnd();
     if (lLegacy && lBase->Is<EkzMesh>())
         WriteShapeLegacyNormals(pContext, static_cast<EkzMesh&>(*lBase), pShape, lIndices, lPivot);

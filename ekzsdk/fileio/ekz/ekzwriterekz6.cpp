@@ -7,8 +7,10 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconnections.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddefinitions.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -20,14 +22,22 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzdeformer.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznodeattribute.h"
+#include "ekzsdk/scene/geometry/ekzsubdeformer.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
 const int kFileVersion = 6100;
 const char* const kDefaultTarget = "EKZ201000";
 const char* const kTemplateTarget = "EKZ200900v7";
+// The target version value of "EKZ201000".
+const int kLatestTargetValue = 201000;
 const char* const kOutOfDiskSpace = "Out of disk space";
 const char* const kNoReason = "Unknown error";
 } // namespace
@@ -110,8 +120,10 @@ bool EkzWriterEkz6_Impl::WriteSections(EkzDocument& pDocument, bool pOwnFile)
     lOk = lOk && WritePassword() && SectionSucceeded();
     if (lOk)
     {
-        // Relations are not written yet: the section is there, empty.
-        WriteEmptySection(" Object connections", "Connections");
+        std::vector<std::pair<EkzObject*, EkzDocument*>> lMoved;
+        for (int i = 0; i < mHierarchy.GetCount(); ++i)
+            lMoved.emplace_back(mHierarchy.GetObject(i), mHierarchy.GetObjectDocument(i));
+        EkzConnectionRecord::WriteSection6(mContext, pDocument, lMoved);
         lOk = SectionSucceeded();
     }
     if (lOk && lScene && mContext.GetOption("Animation", true))
@@ -330,14 +342,37 @@ bool EkzWriterEkz6::Write(EkzDocument* pDocument, EkzIO* pFile)
     return mImpl->Write(*pDocument, pFile);
 }
 
-bool EkzWriterEkz6::PreprocessScene(EkzScene&)
+bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
 {
+    // Every version-6 target is older than what the version-7 preparation adapts the scene for;
+    // the target without a number is the latest of them.
+    const int lTarget = mImpl->mContext.ExportTarget();
+    mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
+    mImpl->NameUnnamedObjects(pScene);
+    // Animation goes into the takes, not among the objects.
+    for (const char* lClass :
+         {"EkzAnimStack", "EkzAnimLayer", "EkzAnimCurveNode", "EkzAnimCurve", "EkzAudioLayer", "EkzAudio"})
+    {
+        const EkzClassId lClassId = mManager.FindClass(lClass);
+        if (!lClassId.IsValid())
+            continue;
+        const EkzCriteria lCriteria = EkzCriteria::ObjectType(lClassId);
+        std::vector<EkzObject*> lObjects;
+        for (int i = 0; i < pScene.RootProperty.GetSrcObjectCount(lCriteria); ++i)
+            lObjects.push_back(pScene.RootProperty.GetSrcObject(lCriteria, i));
+        for (EkzObject* lObject : lObjects)
+            mImpl->mPreparation.MakeNonSavableAndRemember(lObject);
+    }
     return true;
 }
 
-bool EkzWriterEkz6::PostprocessScene(EkzScene&)
+bool EkzWriterEkz6::PostprocessScene(EkzScene& pScene)
 {
-    return true;
+    // Gives back exactly what the preparation changed, object by object.
+    mImpl->RestoreNames();
+    mImpl->mPreparation.PostprocessScene(pScene);
+    const int lTarget = mImpl->mContext.ExportTarget();
+    return lTarget <= kLatestTargetValue && (lTarget > 0 ? lTarget : kFileVersion) < 200900;
 }
 
 void EkzWriterEkz6::PluginWriteParameters(EkzObject& pParams)
@@ -367,4 +402,63 @@ void EkzWriterEkz6::SetIOSettings(EkzIOSettings* pIOSettings)
 {
     EkzWriter::SetIOSettings(pIOSettings);
     mImpl->mContext.mOptions.mSettings = pIOSettings;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names for the write
+
+void EkzWriterEkz6_Impl::NameUnnamedObjects(EkzScene& pScene)
+{
+    RestoreNames();
+    auto lGive = [this](EkzObject& pObject, const EkzString& pName)
+    {
+        mGivenNames.push_back({&pObject, pObject.GetName(), pObject.GetInitialName()});
+        pObject.SetInitialName(pName.Buffer());
+        pObject.SetName(pName.Buffer());
+    };
+    EkzArray<EkzObject*> lAttributes;
+    pScene.RootProperty.AppendSrcObjectsOfClass(EkzNodeAttribute::ClassId, lAttributes);
+    for (int i = 0; i < lAttributes.GetCount(); ++i)
+    {
+        EkzNodeAttribute& lAttribute = static_cast<EkzNodeAttribute&>(*lAttributes[i]);
+        if (*lAttribute.GetName())
+            continue;
+        EkzNode* lNode = lAttribute.GetNode(0);
+        lGive(lAttribute, lNode ? EkzString(lNode->GetName()) : EkzString("NodeAttribute ") + EkzString(i));
+    }
+    EkzArray<EkzObject*> lDeformers;
+    pScene.RootProperty.AppendSrcObjectsOfClass(EkzDeformer::ClassId, lDeformers);
+    for (int i = 0; i < lDeformers.GetCount(); ++i)
+    {
+        EkzDeformer& lDeformer = static_cast<EkzDeformer&>(*lDeformers[i]);
+        EkzObject* lGeometry = lDeformer.RootProperty.GetDstObjectOfClass(EkzGeometry::ClassId);
+        EkzObject* lNode =
+            lGeometry ? lGeometry->RootProperty.GetDstObjectOfClass(EkzNode::ClassId) : nullptr;
+        if (*lDeformer.GetName() || !lNode)
+            continue;
+        const char* lPrefix = lDeformer.GetDeformerType() == EkzDeformer::eSkin          ? "Skin "
+                              : lDeformer.GetDeformerType() == EkzDeformer::eVertexCache ? "VertexCache "
+                                                                                         : " ";
+        lGive(lDeformer, EkzString(lPrefix) + lNode->GetName());
+    }
+    EkzArray<EkzObject*> lSubDeformers;
+    pScene.RootProperty.AppendSrcObjectsOfClass(EkzSubDeformer::ClassId, lSubDeformers);
+    for (int i = 0; i < lSubDeformers.GetCount(); ++i)
+    {
+        EkzObject* lObject = lSubDeformers[i];
+        // A cluster's link is its first source.
+        EkzObject* lLink = lObject->RootProperty.GetSrcObject(0);
+        if (!*lObject->GetName() && lLink && lLink->Is<EkzNode>())
+            lGive(*lObject, EkzString("Cluster ") + lLink->GetName());
+    }
+}
+
+void EkzWriterEkz6_Impl::RestoreNames()
+{
+    for (auto lAt = mGivenNames.rbegin(); lAt != mGivenNames.rend(); ++lAt)
+    {
+        lAt->mObject->SetInitialName(lAt->mInitialName.Buffer());
+        lAt->mObject->SetName(lAt->mName.Buffer());
+    }
+    mGivenNames.clear();
 }

@@ -40,7 +40,10 @@ public:
     // The sections into the writer's own file, or into pFile when given, whose section the
     // caller ends. False, with the status saying why, at the first section that fails.
     virtual bool Write(EkzDocument* pDocument, EkzIO* pFile);
-    // Nothing to prepare yet.
+    // Adapts the scene to what version 6 holds (shapes' old-style weights, area lights as point
+    // lights with the old cone angles, legacy character values, animation kept out of the
+    // objects, ...); the postprocessing gives back exactly what was changed and answers whether
+    // the target is older than "EKZ200900".
     bool PreprocessScene(EkzScene& pScene) override;
     bool PostprocessScene(EkzScene& pScene) override;
     void PluginWriteParameters(EkzObject& pParams) override;

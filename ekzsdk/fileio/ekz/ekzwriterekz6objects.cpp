@@ -1,10 +1,15 @@
-// The version-6 objects section: which objects are written, in which order, and the records of
-// the kinds that have no writer of their own yet (header, "Version" and properties).
+// The version-6 objects section: which objects are written, in which order; nodes with their
+// inline attributes and the attributes kept on their own; and the records of the kinds that have
+// no writer of their own yet (header, "Version" and properties).
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnodeattribute.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz6impl.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7impl.h"
@@ -15,6 +20,7 @@
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgeometrybase.h"
+#include "ekzsdk/scene/geometry/ekzgeometryweightedmap.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
@@ -38,6 +44,42 @@ int KindVersion(const char* pFieldName)
         if (std::strcmp(lRow.mName, pFieldName) == 0)
             return lRow.mVersion;
     return 100;
+}
+
+const char* const kMultiTake = "MultiTake";
+const char* const kNodeAttributeName = "NodeAttributeName";
+const char* const kNodeAttributeRefTo = "NodeAttributeRefTo";
+
+// Whether the record of an attribute of the type gets its fields and its name: kinds without
+// fields in files get neither, and without the model option only the kinds that are not models
+// keep theirs.
+bool NamedByItsRecord(EkzNodeAttribute::EType pType, bool pModel)
+{
+    typedef EkzNodeAttribute A;
+    switch (pType)
+    {
+    case A::eNull:
+    case A::eMarker:
+    case A::eSkeleton:
+    case A::eCamera:
+    case A::eLight:
+    case A::eLODGroup:
+        return true;
+    case A::eMesh:
+    case A::eNurbs:
+    case A::ePatch:
+    case A::eNurbsCurve:
+    case A::eTrimNurbsSurface:
+    case A::eBoundary:
+    case A::eNurbsSurface:
+    case A::eSubDiv:
+    case A::eCameraStereo:
+    case A::eCameraSwitcher:
+    case A::eShape:
+        return pModel;
+    default:
+        return false;
+    }
 }
 
 bool IsCharacter(const EkzObject& pObject)
@@ -118,9 +160,75 @@ bool EkzWriterEkz6_Impl::WriteCollections(EkzDocument& pDocument)
 
 void EkzWriterEkz6_Impl::WriteNodes(EkzDocument& pDocument, const EkzObject* pExcept)
 {
+    if (pDocument.Is<EkzScene>())
+    {
+        EkzScene& lScene = static_cast<EkzScene&>(pDocument);
+        for (int i = 0; i < lScene.GetNodeCount(); ++i)
+            if (EkzNode* lNode = lScene.GetNode(i))
+                if (lNode != pExcept)
+                    WriteNode(*lNode);
+        return;
+    }
     for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, EkzNode::ClassId))
-        if (lObject != pExcept && lObject->GetObjectFlags(EkzObject::eSavable))
-            WriteKindRecord(*lObject, EkzFields::kModel, kModelVersion);
+        if (lObject != pExcept)
+            WriteNode(static_cast<EkzNode&>(*lObject));
+}
+
+void EkzWriterEkz6_Impl::WriteNode(EkzNode& pNode)
+{
+    if (!pNode.GetObjectFlags(EkzObject::eSavable))
+        return;
+    EkzIO& lFile = mContext.File();
+    if (!mContext.WriteObjectHeaderAndReferenceIfAny(pNode, EkzFields::kModel, pNode.GetTypeName()))
+    {
+        lFile.FieldWriteEnd();
+        return;
+    }
+    lFile.FieldWriteBlockBegin();
+    lFile.FieldWriteI(EkzFields::kVersion, kModelVersion);
+    pNode.UpdatePropertiesFromPivotsAndLimits();
+    // The block carries the properties of the inline attribute too.
+    mContext.WriteObjectPropertiesAndFlags(pNode);
+    lFile.FieldWriteB(EkzFields::kMultiLayer, false);
+    lFile.FieldWriteI(kMultiTake, 0);
+    EkzNodeRecord::WriteShadingAndCulling(mContext, pNode);
+    EkzNodeAttribute* lAttribute = pNode.GetNodeAttribute();
+    if (!EkzWriteContext::IsStorableNodeAttribute(lAttribute))
+    {
+        mCurrentNode = &pNode;
+        WriteNodeAttribute(lAttribute);
+        mCurrentNode = nullptr;
+    }
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+}
+
+void EkzWriterEkz6_Impl::WriteNodeAttribute(EkzNodeAttribute* pAttribute)
+{
+    if (!pAttribute)
+    {
+        EkzNullRecord::WritePlain(mContext);
+        return;
+    }
+    if (!pAttribute->GetObjectFlags(EkzObject::eSavable))
+        return;
+    const EkzNodeAttribute::EType lType = pAttribute->GetAttributeType();
+    const bool lModel = mContext.WritesModels();
+    if (!NamedByItsRecord(lType, lModel))
+    {
+        // A kind the file has no fields for stands as a plain null.
+        if (!lModel && lType != EkzNodeAttribute::eLODGroup)
+            EkzNullRecord::WritePlain(mContext);
+        return;
+    }
+    // Loads the content for the time of the fields and unloads it after, shapes excepted.
+    EkzNodeAttributeRecord::WriteKindBody(mContext, *pAttribute);
+    EkzIO& lFile = mContext.File();
+    lFile.FieldWriteS(kNodeAttributeName, pAttribute->GetNameWithNameSpacePrefix());
+    EkzString lReference;
+    if (const EkzObject* lReferenced = pAttribute->GetReferenceTo())
+        if (mContext.mReferences.GetReferenceName(lReferenced, lReference))
+            lFile.FieldWriteS(kNodeAttributeRefTo, lReference);
 }
 
 void EkzWriterEkz6_Impl::WriteNodeAttributes(EkzDocument& pDocument)
@@ -128,12 +236,30 @@ void EkzWriterEkz6_Impl::WriteNodeAttributes(EkzDocument& pDocument)
     for (EkzObject* lObject : mContext.mIds.SourcesOf(pDocument, EkzNodeAttribute::ClassId))
     {
         EkzNodeAttribute& lAttribute = static_cast<EkzNodeAttribute&>(*lObject);
-        // Those their node's record carries have no record of their own.
-        if (lAttribute.GetNodeCount() > 0 && !EkzWriteContext::IsStorableNodeAttribute(lObject))
+        // Those their node's record carries have no record of their own; a node whose default
+        // attribute is a subdivision carries none.
+        EkzNode* lNode = lAttribute.GetNode(0);
+        if (lNode && !EkzWriteContext::IsStorableNodeAttribute(lObject))
+        {
+            const EkzNodeAttribute* lDefault = lNode->GetNodeAttribute();
+            if (!lDefault || lDefault->GetAttributeType() != EkzNodeAttribute::eSubDiv)
+                continue;
+        }
+        if (lAttribute.GetAttributeType() == EkzNodeAttribute::eShape)
             continue;
-        if (lAttribute.GetAttributeType() == EkzNodeAttribute::eShape || !lObject->GetObjectFlags(EkzObject::eSavable))
+        EkzIO& lFile = mContext.File();
+        const char* lTag = lObject->Is<EkzGeometryBase>() ? EkzFields::kGeometry : EkzFields::kNodeAttribute;
+        const char* lSubType = lAttribute.GetTypeName();
+        if (!mContext.WriteObjectHeaderAndReferenceIfAny(lAttribute, lTag, lSubType ? lSubType : ""))
+        {
+            lFile.FieldWriteEnd();
             continue;
-        WriteKindRecord(*lObject, lObject->Is<EkzGeometryBase>() ? "Geometry" : "NodeAttribute", 0);
+        }
+        lFile.FieldWriteBlockBegin();
+        mContext.WriteObjectPropertiesAndFlags(lAttribute);
+        WriteNodeAttribute(&lAttribute);
+        lFile.FieldWriteBlockEnd();
+        lFile.FieldWriteEnd();
     }
 }
 
@@ -180,7 +306,9 @@ void EkzWriterEkz6_Impl::WriteObjectProperties(EkzDocument& pDocument)
         if (mContext.GetOption("Model", true))
         {
             WriteNodeAttributes(lScene);
-            WriteKind(lScene, "EkzGeometryWeightedMap");
+            // Every map, whatever its flags, as the version-7 writer does.
+            for (EkzObject* lMap : mContext.mIds.SourcesOf(lScene, EkzGeometryWeightedMap::ClassId))
+                EkzGeometryWeightedMapRecord::Write(mContext, static_cast<EkzGeometryWeightedMap&>(*lMap));
         }
         WriteKind(lScene, "EkzGenericNode");
         WriteKind(lScene, "EkzContainer");

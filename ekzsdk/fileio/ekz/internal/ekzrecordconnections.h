@@ -1,6 +1,9 @@
 #ifndef EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONNECTIONS_H
 #define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONNECTIONS_H
 
+#include <utility>
+#include <vector>
+
 class EkzDocument;
 class EkzObject;
 class EkzReadContext;
@@ -19,6 +22,12 @@ bool WouldHoldItself(const EkzObject* pSource, const EkzObject* pDestination, in
 // The connections of every savable object of the document and its sub-documents, control-set
 // plugs and characters first.
 void WriteSection(EkzWriteContext& pContext, EkzDocument* pDocument);
+// The version-6 section: records naming objects by their full names (the scene's root as
+// "Model::Scene"), no link from an attribute to the node whose record carries it, characters
+// and constraints last as their options say, then an "OD" record for each object moved in from
+// a sub-document.
+void WriteSection6(EkzWriteContext& pContext, EkzDocument& pDocument,
+                   const std::vector<std::pair<EkzObject*, EkzDocument*>>& pMoved);
 } // namespace EkzConnectionRecord
 
 #endif

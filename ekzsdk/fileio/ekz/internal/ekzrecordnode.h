@@ -15,6 +15,8 @@ void ReadHead(EkzReadContext& pContext, EkzNode& pNode);
 bool Read(EkzReadContext& pContext, EkzNode& pNode);
 // The whole record; a refused header still gets its block, which the reader skips.
 bool Write(EkzWriteContext& pContext, EkzNode& pNode);
+// "Shading" (none for hard shading) and "Culling", as the record writes them.
+void WriteShadingAndCulling(EkzWriteContext& pContext, EkzNode& pNode);
 } // namespace EkzNodeRecord
 
 #endif

@@ -29,6 +29,9 @@ bool Write(EkzWriteContext& pContext, EkzNodeAttribute& pAttribute);
 void WriteTypeFlags(EkzWriteContext& pContext, const EkzStringList& pFlags);
 // The type flags of the node that holds the attribute; true.
 bool WriteNodeTypeFlags(EkzWriteContext& pContext, EkzNode& pNode);
+// The fields of the attribute's kind after its property block (nothing for an attribute that is
+// not savable), its content loaded for the time of it.
+void WriteKindBody(EkzWriteContext& pContext, EkzNodeAttribute& pAttribute);
 } // namespace EkzNodeAttributeRecord
 
 #endif

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz7prepare.h"
 
 #include <vector>
 
@@ -12,6 +13,8 @@ class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
 class EkzExporter;
 class EkzGlobalSettings;
+class EkzNode;
+class EkzNodeAttribute;
 class EkzObject;
 class EkzScene;
 class EkzThumbnail;
@@ -75,8 +78,15 @@ public:
     bool WriteDocuments(EkzDocument& pDocument);
     bool WriteDocument(EkzDocument& pDocument);
     bool WriteCollections(EkzDocument& pDocument);
+    // A scene's nodes in its node order, another document's in connection order; pExcept left out.
     void WriteNodes(EkzDocument& pDocument, const EkzObject* pExcept);
+    // The "Model" record: the node's fields and properties, then its default attribute inline
+    // unless that one is kept as an object of its own.
+    void WriteNode(EkzNode& pNode);
+    // The attributes no node's record carries, each as a record of its own.
     void WriteNodeAttributes(EkzDocument& pDocument);
+    // The fields of an attribute inside a record; a null attribute is a plain null.
+    void WriteNodeAttribute(EkzNodeAttribute* pAttribute);
     void WriteGenericObjects(EkzDocument& pDocument);
     // The objects of the class (and derived), by reference depth, each as a record of the kind.
     void WriteKind(EkzDocument& pDocument, const char* pClassName);
@@ -104,6 +114,21 @@ public:
     EkzDocument* mFlattened;
     // Whether the running write stored a password record.
     bool mPasswordWritten;
+    // The node whose record is being written while its inline attribute is; null otherwise.
+    EkzNode* mCurrentNode = nullptr;
+    // What the preparation changed in the scene, given back after the write; the writer's own.
+    EkzWriterEkz7Preparation mPreparation{mContext};
+    // Names for the unnamed attributes, deformers and sub-deformers, which files refer to by
+    // name; each object's own names come back after the write.
+    void NameUnnamedObjects(EkzScene& pScene);
+    void RestoreNames();
+    struct GivenName
+    {
+        EkzObject* mObject;
+        EkzString mName;
+        EkzString mInitialName;
+    };
+    std::vector<GivenName> mGivenNames;
 };
 
 #endif

@@ -9,8 +9,15 @@
 #include <vector>
 
 class EkzAnimCurveNode;
+class EkzCamera;
+class EkzCameraSwitcher;
+class EkzLight;
+class EkzMesh;
+class EkzOpticalReference;
+class EkzSkeleton;
 class EkzAnimLayer;
 class EkzExporter;
+class EkzGeometry;
 class EkzIO;
 class EkzIOFileHeaderInfo;
 class EkzNode;
@@ -111,6 +118,8 @@ private:
     // Node blocks.
     int WriteNode(EkzNode* pNode);
     int WriteNode(EkzNode& pNode);
+    // The fields from "Version" to the node's "Properties" block, attribute included.
+    int WriteNodeParameters(EkzNode& pNode);
     void WriteNodeLimits(EkzNode& pNode);
     void WriteNodeTarget(EkzNode& pNode);
     void WriteNodeAttribute(EkzNode& pNode);
@@ -118,6 +127,39 @@ private:
     void WriteProperties(EkzObject* pObject);
     int WriteNodeDefaultAttributes(EkzNode& pNode);
     void WriteCameraSwitcher(EkzScene& pScene);
+
+    // Node attributes.
+    int WriteMarker(EkzNode& pNode);
+    int WriteOpticalReference(EkzOpticalReference& pReference);
+    // pProducer: the global camera settings' form, without the leading "Type".
+    int WriteCamera(EkzCamera& pCamera, bool pProducer);
+    int WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
+    int WriteLight(EkzLight& pLight);
+    // 0, writing nothing, for a type outside root, limb, limb node and effector.
+    int WriteSkeleton(EkzSkeleton& pSkeleton);
+    int WriteSkeletonRoot(EkzSkeleton& pSkeleton);
+    int WriteSkeletonLimb(EkzSkeleton& pSkeleton);
+    int WriteSkeletonLimbNode(EkzSkeleton& pSkeleton);
+    int WriteSkeletonEffector(EkzSkeleton& pSkeleton);
+
+    // Geometry.
+    // Nothing for a mesh without control points.
+    int WriteMesh(EkzMesh& pMesh);
+    // The sections every geometry carries: materials, textures, links, shapes, geometry layers.
+    int WriteGeometry(EkzGeometry& pGeometry);
+    int WriteMeshVertices(EkzMesh& pMesh);
+    int WriteMeshNormals(EkzMesh& pMesh);
+    int WriteMeshMaterial(EkzMesh& pMesh);
+    int WriteMeshTexture(EkzMesh& pMesh);
+    int WriteMeshPolyVertexIndex(EkzMesh& pMesh);
+    int WriteMeshPolyGroupIndex(EkzMesh& pMesh);
+    int WriteMeshGeometryUVInfo(EkzMesh& pMesh);
+    // 0, writing nothing, when the colours do not match the mesh.
+    int WriteMeshVertexColors(EkzMesh& pMesh);
+    // The logical and of the texture layers' results.
+    int WriteGeometryLayer(EkzGeometry& pGeometry);
+    // 0, writing nothing, for an element the version-5 form cannot express.
+    int WriteGeometryTextureLayer(EkzGeometry& pGeometry, int pLayer);
 
     // Animation.
     void FindAnimatedChannels(EkzScene& pScene);

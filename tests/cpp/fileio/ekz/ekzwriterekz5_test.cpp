@@ -22,7 +22,10 @@
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekzopticalreference.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
@@ -602,4 +605,149 @@ TEST_F(EkzWriterEkz5Test, ASwitcherThatNoNodeUsesIsPassedOverInTheTakes)
     EXPECT_TRUE(InOrder(lTake, {"LocalTime: 0,", "Model: \"Model::mover\"", ";Textures animation"})) << lTake;
     // The one model take node is the node's; the switcher has none.
     EXPECT_EQ(lTake.find("Model: ", lTake.find("Model: \"Model::mover\"") + 1), std::string::npos);
+}
+
+namespace
+{
+// The text of one "Model" block: from its header to the next one, or to the end.
+std::string ModelBlock(const std::string& pText, const char* pName)
+{
+    const size_t lAt = pText.find(std::string("\nModel: \"Model::") + pName + "\"");
+    if (lAt == std::string::npos)
+        return std::string();
+    const size_t lNext = pText.find("\nModel: ", lAt + 1);
+    return pText.substr(lAt, lNext == std::string::npos ? std::string::npos : lNext - lAt);
+}
+} // namespace
+
+TEST_F(EkzWriterEkz5Test, AttributesWriteTheirKindsBlocks)
+{
+    EkzNode* lMarkerNode = AddNode("marker");
+    EkzMarker* lMarker = EkzMarker::Create(mScene, "markerAttr");
+    lMarker->Size.Set(7.0);
+    lMarkerNode->SetNodeAttribute(lMarker);
+    EkzNode* lOddNode = AddNode("odd");
+    EkzMarker* lOdd = EkzMarker::Create(mScene, "oddAttr");
+    lOdd->SetType(static_cast<EkzMarker::EType>(9));
+    lOddNode->SetNodeAttribute(lOdd);
+    EkzNode* lIKNode = AddNode("ik");
+    EkzMarker* lIK = EkzMarker::Create(mScene, "ikAttr");
+    lIK->SetType(EkzMarker::eEffectorIK);
+    lIK->SetDefaultIKReachRotation(0.25);
+    lIKNode->SetNodeAttribute(lIK);
+    EkzNode* lOpticalNode = AddNode("optical");
+    lOpticalNode->SetNodeAttribute(EkzOpticalReference::Create(mScene, "opticalAttr"));
+    EkzNode* lLightNode = AddNode("light");
+    EkzLight* lLight = EkzLight::Create(mScene, "lightAttr");
+    lLight->Intensity.Set(42.0);
+    lLight->OuterAngle.Set(30.0);
+    lLightNode->SetNodeAttribute(lLight);
+    const EkzSkeleton::EType lSkeletonTypes[] = {EkzSkeleton::eRoot, EkzSkeleton::eLimb, EkzSkeleton::eLimbNode,
+                                                 EkzSkeleton::eEffector};
+    const char* const lSkeletonNames[] = {"root", "limb", "limbNode", "effector"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EkzSkeleton* lSkeleton = EkzSkeleton::Create(mScene, lSkeletonNames[i]);
+        lSkeleton->SetSkeletonType(lSkeletonTypes[i]);
+        lSkeleton->Size.Set(3.0);
+        lSkeleton->LimbLength.Set(0.5);
+        AddNode(lSkeletonNames[i])->SetNodeAttribute(lSkeleton);
+    }
+    AddNode("bare");
+
+    const std::string lText = WriteASCII();
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "marker"),
+                        {"Type: \"Marker\"", "TypeFlags: \"Marker\"", "Properties: ", "Version: 100", "Look: ",
+                         "Size: 7", "Color: ", "ShowLabel: ", "}", "Channel: \"Color\"", "Channel: \"X\"",
+                         "Default: ", "Channel: \"Y\"", "Channel: \"Z\""}))
+        << ModelBlock(lText, "marker");
+    const std::string lOddBlock = ModelBlock(lText, "odd");
+    EXPECT_EQ(lOddBlock.find("Type: \""), std::string::npos) << lOddBlock;
+    EXPECT_TRUE(InOrder(lOddBlock, {"TypeFlags: \"Marker\"", "Size: ", "Channel: \"Color\""}));
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "ik"), {"Type: \"IKEffector\"", "ShowLabel: ", "IKReachTranslation: 0",
+                                                  "IKReachRotation: 0.25", "Channel: \"Color\""}))
+        << ModelBlock(lText, "ik");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "optical"), {"Type: \"Optical\"", "TypeFlags: \"Marker\""}));
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "light"),
+                        {"Type: \"Light\"", "TypeFlags: \"Light\"", "GeometryVersion: 123", "LightTypeVersion: 202",
+                         "LightType: ", "CastLight: ", "Color: ", "Intensity: 42", "ConeAngle: 30", "Fog: "}))
+        << ModelBlock(lText, "light");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "root"), {"Type: \"Root\"", "TypeFlags: \"Null\", \"Skeleton\", \"Root\"",
+                                                    "Properties: ", "Version: 100", "Size: 3", "}"}))
+        << ModelBlock(lText, "root");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "effector"), {"Type: \"Root\"", "Size: 3"}));
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "limb"), {"Type: \"Limb\"", "TypeFlags: \"Skeleton\"", "LimbLength: 0.5",
+                                                    "Properties: ", "Size: 3", "Color: "}))
+        << ModelBlock(lText, "limb");
+    const std::string lLimbNode = ModelBlock(lText, "limbNode");
+    EXPECT_TRUE(InOrder(lLimbNode, {"Type: \"LimbNode\"", "TypeFlags: \"Skeleton\"", "Size: 3", "Color: "}));
+    EXPECT_EQ(lLimbNode.substr(0, lLimbNode.find("Channel: ")).find("LimbLength"), std::string::npos);
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "bare"), {"Type: \"Null\"", "TypeFlags: \"Null\"", "Size: 100"}));
+}
+
+TEST_F(EkzWriterEkz5Test, AnAnimatedIKReachIsLeftToTheTakes)
+{
+    EkzNode* lNode = AddNode("ik");
+    EkzMarker* lIK = EkzMarker::Create(mScene, "ikAttr");
+    lIK->SetType(EkzMarker::eEffectorIK);
+    lNode->SetNodeAttribute(lIK);
+    EkzAnimLayer* lLayer = AddStack("Reach");
+    EkzProperty lReach = lIK->GetIKReachTranslation();
+    ASSERT_TRUE(lReach.IsValid());
+    EkzAnimCurve* lCurve = lReach.GetCurve(lLayer, true);
+    ASSERT_NE(lCurve, nullptr);
+    Key(lCurve, 0.0, 1.0f);
+    const std::string lBlock = ModelBlock(WriteASCII(), "ik");
+    EXPECT_EQ(lBlock.find("IKReachTranslation"), std::string::npos) << lBlock;
+    EXPECT_NE(lBlock.find("IKReachRotation"), std::string::npos) << lBlock;
+}
+
+TEST_F(EkzWriterEkz5Test, CamerasWriteTheirBlockAndTheSwitcherListsThem)
+{
+    EkzNode* lNode = AddNode("shot");
+    EkzCamera* lCamera = EkzCamera::Create(mScene, "shotCam");
+    lCamera->SetFormat(EkzCamera::e128x128);
+    lCamera->BackPlateFitImage.Set(true);
+    lCamera->BackPlateCrop.Set(true);
+    lCamera->BackPlateCenter.Set(false);
+    lCamera->BackPlateKeepRatio.Set(false);
+    lNode->SetNodeAttribute(lCamera);
+    // A camera that no node uses still gets its block's "Name", empty.
+    EkzCamera::Create(mScene, "loose");
+    EkzNode* lSwitcherNode = AddNode("switcherNode");
+    EkzCameraSwitcher* lSwitcher = EkzCameraSwitcher::Create(mScene, "switcher");
+    lSwitcherNode->SetNodeAttribute(lSwitcher);
+    mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
+
+    const std::string lText = WriteASCII();
+    const size_t lSwitcherAt = lText.find("\nSwitcher: ");
+    ASSERT_NE(lSwitcherAt, std::string::npos) << lText;
+    EXPECT_LT(lSwitcherAt, lText.find("\nModel: "));
+    EXPECT_TRUE(InOrder(lText.substr(lSwitcherAt), {"Version: 194", "AnimationMode: \"Global\"",
+                                                    "Name: \"Camera Switcher\"", "CameraId: ", "CameraName: 100",
+                                                    "CameraIndexName: \"NodeAttribute::shotCam\", "
+                                                    "\"NodeAttribute::loose\"",
+                                                    "\nModel: "}))
+        << lText;
+    const std::string lBlock = ModelBlock(lText, "shot");
+    EXPECT_TRUE(InOrder(lBlock, {"Type: \"Camera\"", "TypeFlags: \"Camera\"", "Version: 220", "Name: \"Model::shot\"",
+                                 "Position: ", "Up: ", "LookAt: ", "Roll: ", "TurnTable: ", "Type: ",
+                                 "FormatName: \"Custom\"", "AspectType: ", "PixelRatio: ", "NearPlane: ",
+                                 "CameraLock: ", "ApertureFormat: ", "CameraAperture: ", "SqueezeRatio: ",
+                                 "FocalLength: ", "Aperture: ", "OpticalCenterYProperty: ", "ViewFrustumPlane: ",
+                                 "DisplayMode: 9", "ViewLookAt: ", "ShowAudio: ", "BackGroundColor: ",
+                                 "FrameColor: ", "CameraAndLens: ", "DepthOfField: ", "Antialiasing: ",
+                                 "OverSampling: ", "UseOverSamplingTime: "}))
+        << lBlock;
+    EXPECT_EQ(lBlock.find("Media: "), std::string::npos);
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "switcherNode"), {"AnimationMode: \"Global\"", "CameraName: 100"}));
+}
+
+TEST_F(EkzWriterEkz5Test, ASceneWithoutCamerasWritesNoSwitcherBlock)
+{
+    EkzNode* lNode = AddNode("switcherNode");
+    EkzCameraSwitcher* lSwitcher = EkzCameraSwitcher::Create(mScene, "switcher");
+    lNode->SetNodeAttribute(lSwitcher);
+    mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
+    EXPECT_EQ(WriteASCII().find("Switcher: "), std::string::npos);
 }

@@ -22,7 +22,10 @@
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
@@ -750,4 +753,129 @@ TEST_F(EkzWriterEkz5Test, ASceneWithoutCamerasWritesNoSwitcherBlock)
     lNode->SetNodeAttribute(lSwitcher);
     mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
     EXPECT_EQ(WriteASCII().find("Switcher: "), std::string::npos);
+}
+
+namespace
+{
+// A quad and a triangle over five points, polygon-vertex array 0 1 2 3 3 2 4, groups 0 and 1.
+EkzMesh* AddQuadAndTriangle(EkzScene* pScene, EkzNode* pNode)
+{
+    EkzMesh* lMesh = EkzMesh::Create(pScene, "mesh");
+    lMesh->InitControlPoints(5);
+    for (int i = 0; i < 5; ++i)
+        lMesh->SetControlPointAt(EkzVector4(i, 2.0 * i, 0.5), i);
+    const int lPolygons[2][4] = {{0, 1, 2, 3}, {3, 2, 4, -1}};
+    for (int p = 0; p < 2; ++p)
+    {
+        lMesh->BeginPolygon(-1, -1, p, false);
+        for (int v = 0; v < 4 && lPolygons[p][v] >= 0; ++v)
+            lMesh->AddPolygon(lPolygons[p][v]);
+        lMesh->EndPolygon();
+    }
+    pNode->SetNodeAttribute(lMesh);
+    return lMesh;
+}
+} // namespace
+
+TEST_F(EkzWriterEkz5Test, AMeshWritesPointsPolygonsGroupsAndMaterials)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    for (const char* lName : {"red", "green", "blue"})
+        lNode->AddMaterial(EkzSurfacePhong::Create(mScene, lName));
+    if (lMesh->GetLayer(0) == nullptr)
+        lMesh->CreateLayer();
+    EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(lMesh, "");
+    lMaterials->SetMappingMode(EkzLayerElement::eByPolygon);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    // One index for two polygons: the second position has none and gets 0.
+    lMaterials->GetIndexArray().Add(2);
+    lMesh->GetLayer(0)->SetMaterials(lMaterials);
+    EkzLayerElementVertexColor* lColors = EkzLayerElementVertexColor::Create(lMesh, "");
+    lColors->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lColors->SetReferenceMode(EkzLayerElement::eDirect);
+    lColors->GetDirectArray().Add(EkzColor(1.0, 0.0, 0.0));
+    lMesh->GetLayer(0)->SetVertexColors(lColors);
+    const std::string lBefore = SceneState(*mScene);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    EXPECT_TRUE(InOrder(lBlock, {"GeometryVersion: 123", "Vertices: 0,0,0.5,1,2,0.5,2,4,0.5,3,6,0.5,4,8,0.5",
+                                 "MaterialAssignation: \"ByPolygon\"", "Materials: 2,0",
+                                 "PolygonVertexIndex: 0,1,2,-4,3,2,-5", "PolygonGroup: 0,1", "GeometryUVInfo: ",
+                                 "Version: 240", "MappingInformationType: \"NoMappingInformation\""}))
+        << lBlock;
+    // Fewer colours than points: no colour block.
+    EXPECT_EQ(lBlock.find("VertexColorInfo"), std::string::npos);
+    EXPECT_EQ(lBlock.find("Normals: "), std::string::npos);
+    EXPECT_EQ(lBlock.find("TextureMode"), std::string::npos);
+    EXPECT_EQ(lBlock.find("GeometryLayer"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, AMeshWritesUVsColoursAndFurtherTextureLayers)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    lNode->AddMaterial(EkzSurfacePhong::Create(mScene, "only"));
+    lMesh->InitTextureUV(0);
+    lMesh->InitTextureUVIndices(EkzLayerElement::eByPolygonVertex);
+    lMesh->AddTextureUV(EkzVector2(0.0, 0.0));
+    lMesh->AddTextureUV(EkzVector2(1.0, 1.0));
+    for (int lIndex : {0, 1, 1, 0, 0, 1, 1})
+        lMesh->GetLayer(0)->GetUVs()->GetIndexArray().Add(lIndex);
+    EkzLayerElementVertexColor* lColors = EkzLayerElementVertexColor::Create(lMesh, "");
+    lColors->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lColors->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lColors->GetDirectArray().Add(EkzColor(0.5, 0.25, 0.0, 1.0));
+    for (int i = 0; i < 7; ++i)
+        lColors->GetIndexArray().Add(0);
+    lMesh->GetLayer(0)->SetVertexColors(lColors);
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "tex");
+    for (int lLayer = 0; lLayer < 2; ++lLayer)
+    {
+        while (lMesh->GetLayerCount() <= lLayer)
+            lMesh->CreateLayer();
+        EkzLayerElementTexture* lTextures = EkzLayerElementTexture::Create(lMesh, "");
+        lTextures->SetMappingMode(EkzLayerElement::eByPolygon);
+        lTextures->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        lTextures->GetDirectArray().Add(lTexture);
+        // The second index equals the texture count: written as 0.
+        lTextures->GetIndexArray().Add(0);
+        lTextures->GetIndexArray().Add(1);
+        lMesh->GetLayer(lLayer)->SetTextures(EkzLayerElement::eTextureDiffuse, lTextures);
+    }
+    // A second-layer UV element by polygon cannot be written: it goes unmapped.
+    EkzLayerElementUV* lPolygonUVs = EkzLayerElementUV::Create(lMesh, "");
+    lPolygonUVs->SetMappingMode(EkzLayerElement::eByPolygon);
+    lPolygonUVs->GetDirectArray().Add(EkzVector2(0.5, 0.5));
+    lMesh->GetLayer(1)->SetUVs(lPolygonUVs, EkzLayerElement::eTextureDiffuse);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_TRUE(InOrder(lBlock, {"GeometryLayer: ", "LayerIndex: 0", "LayerTextureInfo: ", "TextureBlendMode: ",
+                                 "TextureMode: 6", "TextureIdCount: 2", "TextureId: 0,0", "UVMode: 0", "}", "}",
+                                 "GeometryVersion: 123", "MaterialAssignation: \"AllSame\"", "Materials: 0",
+                                 "TextureMode: \"ByPolygon\"", "TextureId: 0,1", "PolygonVertexIndex: ",
+                                 "MappingInformationType: \"ByPolygon\"", "TextureUV: 0,0,1,1",
+                                 "TextureUVVerticeIndex: 0,1,1,0,0,1,1", "VertexColorInfo: ", "Version: 100",
+                                 "MappingInformationType: \"ByPolygonVertex\"", "Colors: 0.5,0.25,0,1",
+                                 "ColorIndex: 0,0,0,0,0,0,0"}))
+        << lBlock;
+    EXPECT_EQ(lBlock.find("UVCount"), std::string::npos);
+    EXPECT_EQ(lPolygonUVs->GetMappingMode(), EkzLayerElement::eByPolygon);
+}
+
+TEST_F(EkzWriterEkz5Test, AMeshWithoutPointsWritesNoGeometry)
+{
+    EkzNode* lNode = AddNode("empty");
+    lNode->SetNodeAttribute(EkzMesh::Create(mScene, "none"));
+    EkzNode* lOff = AddNode("off");
+    AddQuadAndTriangle(mScene, lOff);
+    const std::string lEmpty = ModelBlock(WriteASCII("on.ekz"), "empty");
+    EXPECT_EQ(lEmpty.find("GeometryVersion"), std::string::npos) << lEmpty;
+    EXPECT_EQ(lEmpty.find("TypeFlags"), std::string::npos) << lEmpty;
+    SetOption("Model", false);
+    const std::string lText = WriteASCII("off.ekz");
+    // With the model option off a mesh stands as a null.
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "off"), {"Type: \"Null\"", "Size: 100"}));
+    EXPECT_EQ(ModelBlock(lText, "off").find("Vertices"), std::string::npos);
 }

@@ -13,6 +13,8 @@ class EkzCamera;
 class EkzCameraSwitcher;
 class EkzLight;
 class EkzMesh;
+class EkzNurbs;
+class EkzPatch;
 class EkzOpticalReference;
 class EkzSkeleton;
 class EkzAnimLayer;
@@ -156,6 +158,11 @@ private:
     int WriteMeshGeometryUVInfo(EkzMesh& pMesh);
     // 0, writing nothing, when the colours do not match the mesh.
     int WriteMeshVertexColors(EkzMesh& pMesh);
+    // From a flipped copy when the NURBS asks for flipping; the copy goes again.
+    int WriteNurb(EkzNurbs& pNurbs);
+    int WritePatch(EkzPatch& pPatch);
+    // One patch-type value into the open field; nothing for a type outside the five.
+    int WritePatchType(EkzPatch& pPatch, int pType);
     // The logical and of the texture layers' results.
     int WriteGeometryLayer(EkzGeometry& pGeometry);
     // 0, writing nothing, for an element the version-5 form cannot express.

@@ -1,5 +1,6 @@
-// The version-5 geometry fields of a mesh: points, normals, material assignation, texture mode,
-// polygon-vertex indices, polygon groups, UVs, vertex colours and the further texture layers.
+// The version-5 geometry fields: a mesh's points, normals, material assignation, texture mode,
+// polygon-vertex indices, polygon groups, UVs, vertex colours and further texture layers; the
+// NURBS and patch fields.
 #include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 
 #include "ekzsdk/core/math/ekzaffinematrix.h"
@@ -10,7 +11,11 @@
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/utils/ekzgeometryconverter.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -27,17 +32,6 @@ int NodeMaterialCount(const EkzGeometry& pGeometry)
 const EkzLayer* FirstLayer(const EkzGeometry& pGeometry, ELayer::EType pType)
 {
     return pGeometry.GetLayer(0, pType);
-}
-
-// The diffuse texture elements, in layer order.
-std::vector<const EkzLayerElementTexture*> DiffuseTextureElements(const EkzGeometry& pGeometry)
-{
-    std::vector<const EkzLayerElementTexture*> lElements;
-    for (int i = 0; i < pGeometry.GetLayerCount(); ++i)
-        if (const EkzLayer* lLayer = pGeometry.GetLayer(i))
-            if (const EkzLayerElementTexture* lTextures = lLayer->GetTextures(ELayer::eTextureDiffuse))
-                lElements.push_back(lTextures);
-    return lElements;
 }
 
 // The layers holding a diffuse texture element, in layer order.
@@ -407,5 +401,131 @@ int EkzWriterEkz5::WriteGeometryTextureLayer(EkzGeometry& pGeometry, int pLayer)
     }
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
+    return 1;
+}
+
+namespace
+{
+// The transformed X, Y and Z of every control point, with the untransformed weight when asked.
+void WritePoints(EkzIO& pFile, const EkzGeometry& pGeometry, bool pWeights)
+{
+    EkzAMatrix lPivot;
+    pGeometry.GetPivot(lPivot);
+    const int lCount = pGeometry.GetControlPointsCount();
+    const EkzVector4* lPoints = pGeometry.GetControlPoints();
+    pFile.FieldWriteBegin("Points");
+    for (int i = 0; lPoints && i < lCount; ++i)
+    {
+        const EkzVector4 lPoint = lPivot.MultT(lPoints[i]);
+        pFile.FieldWriteD(lPoint[0]);
+        pFile.FieldWriteD(lPoint[1]);
+        pFile.FieldWriteD(lPoint[2]);
+        if (pWeights)
+            pFile.FieldWriteD(lPoints[i][3]);
+    }
+    pFile.FieldWriteEnd();
+}
+
+void WritePair(EkzIO& pFile, const char* pName, int pFirst, int pSecond)
+{
+    pFile.FieldWriteBegin(pName);
+    pFile.FieldWriteI(pFirst);
+    pFile.FieldWriteI(pSecond);
+    pFile.FieldWriteEnd();
+}
+
+// pCount values of an array that may not be there: a missing one gives an empty field.
+template <typename T> void WriteVector(EkzIO& pFile, const char* pName, const T* pValues, int pCount)
+{
+    pFile.FieldWriteBegin(pName);
+    for (int i = 0; pValues && i < pCount; ++i)
+    {
+        if constexpr (std::is_same<T, double>::value)
+            pFile.FieldWriteD(pValues[i]);
+        else
+            pFile.FieldWriteI(pValues[i]);
+    }
+    pFile.FieldWriteEnd();
+}
+
+const char* FormName(EkzNurbs::EType pType)
+{
+    return pType == EkzNurbs::ePeriodic ? "Periodic" : pType == EkzNurbs::eClosed ? "Closed" : "Open";
+}
+} // namespace
+
+int EkzWriterEkz5::WriteNurb(EkzNurbs& pNurbs)
+{
+    EkzNurbs* lFlipped = nullptr;
+    if (pNurbs.GetApplyFlipUV() || pNurbs.GetApplyFlipLinks())
+    {
+        EkzGeometryConverter lConverter(&mManager);
+        lFlipped = lConverter.FlipNurbs(&pNurbs, pNurbs.GetApplyFlipUV(), pNurbs.GetApplyFlipLinks());
+    }
+    EkzNurbs& lNurbs = lFlipped ? *lFlipped : pNurbs;
+    if (lNurbs.GetControlPointsCount() > 0)
+    {
+        EkzIO& lFile = *mFileObject;
+        lFile.FieldWriteC("Type", "Nurb");
+        WriteGeometry(lNurbs);
+        // With 100 the version-5 reader takes "Closed" for periodic.
+        const bool lClosed = lNurbs.GetNurbsUType() == EkzNurbs::eClosed || lNurbs.GetNurbsVType() == EkzNurbs::eClosed;
+        lFile.FieldWriteI("NurbVersion", lClosed ? 101 : 100);
+        lFile.FieldWriteBegin("SurfaceDisplay");
+        lFile.FieldWriteI(static_cast<int>(lNurbs.GetSurfaceMode()));
+        lFile.FieldWriteI(lNurbs.GetUStep());
+        lFile.FieldWriteI(lNurbs.GetVStep());
+        lFile.FieldWriteEnd();
+        WritePair(lFile, "NurbOrder", lNurbs.GetUOrder(), lNurbs.GetVOrder());
+        WritePair(lFile, "Dimensions", lNurbs.GetUCount(), lNurbs.GetVCount());
+        WritePair(lFile, "Step", lNurbs.GetUStep(), lNurbs.GetVStep());
+        lFile.FieldWriteBegin("Form");
+        lFile.FieldWriteC(FormName(lNurbs.GetNurbsUType()));
+        lFile.FieldWriteC(FormName(lNurbs.GetNurbsVType()));
+        lFile.FieldWriteEnd();
+        WritePoints(lFile, lNurbs, true);
+        WriteVector(lFile, "MultiplicityU", lNurbs.GetUMultiplicityVector(), lNurbs.GetUCount());
+        WriteVector(lFile, "MultiplicityV", lNurbs.GetVMultiplicityVector(), lNurbs.GetVCount());
+        WriteVector(lFile, "KnotVectorU", lNurbs.GetUKnotVector(), lNurbs.GetUKnotCount());
+        WriteVector(lFile, "KnotVectorV", lNurbs.GetVKnotVector(), lNurbs.GetVKnotCount());
+        lFile.FieldWriteI("Materials", NodeMaterialCount(lNurbs));
+    }
+    if (lFlipped)
+        lFlipped->Destroy();
+    return 1;
+}
+
+int EkzWriterEkz5::WritePatchType(EkzPatch&, int pType)
+{
+    static const char* const kTypes[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
+    if (pType >= 0 && pType < 5)
+        mFileObject->FieldWriteC(kTypes[pType]);
+    return 1;
+}
+
+int EkzWriterEkz5::WritePatch(EkzPatch& pPatch)
+{
+    if (pPatch.GetControlPointsCount() == 0)
+        return 1;
+    EkzIO& lFile = *mFileObject;
+    lFile.FieldWriteC("Type", "Patch");
+    WriteGeometry(pPatch);
+    lFile.FieldWriteI("PatchVersion", 100);
+    lFile.FieldWriteBegin("SurfaceDisplay");
+    lFile.FieldWriteI(static_cast<int>(pPatch.GetSurfaceMode()));
+    lFile.FieldWriteI(pPatch.GetUStep());
+    lFile.FieldWriteI(pPatch.GetVStep());
+    lFile.FieldWriteEnd();
+    lFile.FieldWriteBegin("PatchType");
+    WritePatchType(pPatch, static_cast<int>(pPatch.GetPatchUType()));
+    WritePatchType(pPatch, static_cast<int>(pPatch.GetPatchVType()));
+    lFile.FieldWriteEnd();
+    WritePair(lFile, "Dimensions", pPatch.GetUCount(), pPatch.GetVCount());
+    WritePair(lFile, "Step", pPatch.GetUStep(), pPatch.GetVStep());
+    WritePair(lFile, "Closed", pPatch.GetUClosed() ? 1 : 0, pPatch.GetVClosed() ? 1 : 0);
+    WritePair(lFile, "UCapped", pPatch.GetUCappedBottom() ? 1 : 0, pPatch.GetUCappedTop() ? 1 : 0);
+    WritePair(lFile, "VCapped", pPatch.GetVCappedBottom() ? 1 : 0, pPatch.GetVCappedTop() ? 1 : 0);
+    WritePoints(lFile, pPatch, false);
+    lFile.FieldWriteI("Materials", NodeMaterialCount(pPatch));
     return 1;
 }

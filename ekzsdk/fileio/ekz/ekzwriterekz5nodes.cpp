@@ -18,6 +18,8 @@
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
@@ -345,10 +347,17 @@ void EkzWriterEkz5::WriteNodeAttribute(EkzNode& pNode)
         else
             WriteNull(nullptr);
         break;
-    // NURBS and patch blocks are still to come; they stand as nulls meanwhile.
     case EkzNodeAttribute::eNurbs:
+        if (lModels && lAttribute->Is<EkzNurbs>())
+            WriteNurb(*static_cast<EkzNurbs*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::ePatch:
-        WriteNull(nullptr);
+        if (lModels && lAttribute->Is<EkzPatch>())
+            WritePatch(*static_cast<EkzPatch*>(lAttribute));
+        else
+            WriteNull(nullptr);
         break;
     default:
         if (!lModels)

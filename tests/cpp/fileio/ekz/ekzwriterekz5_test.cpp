@@ -27,6 +27,8 @@
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
@@ -878,4 +880,44 @@ TEST_F(EkzWriterEkz5Test, AMeshWithoutPointsWritesNoGeometry)
     // With the model option off a mesh stands as a null.
     EXPECT_TRUE(InOrder(ModelBlock(lText, "off"), {"Type: \"Null\"", "Size: 100"}));
     EXPECT_EQ(ModelBlock(lText, "off").find("Vertices"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, NurbsAndPatchesWriteTheirSurfaceFields)
+{
+    EkzNode* lOpenNode = AddNode("open");
+    EkzNurbs* lOpen = EkzNurbs::Create(mScene, "openSurface");
+    lOpen->SetOrder(2, 2);
+    lOpen->InitControlPoints(2, EkzNurbs::eOpen, 2, EkzNurbs::eOpen);
+    for (int i = 0; i < 4; ++i)
+        lOpen->SetControlPointAt(EkzVector4(i, 0.0, 1.0, 0.5), i);
+    lOpenNode->SetNodeAttribute(lOpen);
+    EkzNode* lClosedNode = AddNode("closed");
+    EkzNurbs* lClosed = EkzNurbs::Create(mScene, "closedSurface");
+    lClosed->SetOrder(2, 2);
+    lClosed->InitControlPoints(3, EkzNurbs::eClosed, 2, EkzNurbs::eOpen);
+    for (int i = 0; i < 6; ++i)
+        lClosed->SetControlPointAt(EkzVector4(i, 1.0, 0.0, 1.0), i);
+    lClosedNode->SetNodeAttribute(lClosed);
+    EkzNode* lPatchNode = AddNode("patch");
+    EkzPatch* lPatch = EkzPatch::Create(mScene, "patchSurface");
+    lPatch->InitControlPoints(2, EkzPatch::eLinear, 2, EkzPatch::eBezier);
+    for (int i = 0; i < 4; ++i)
+        lPatch->SetControlPointAt(EkzVector4(i, 2.0, 3.0), i);
+    lPatchNode->SetNodeAttribute(lPatch);
+
+    const std::string lText = WriteASCII();
+    const std::string lOpenBlock = ModelBlock(lText, "open");
+    EXPECT_TRUE(InOrder(lOpenBlock, {"Type: \"Nurb\"", "NurbVersion: 100", "SurfaceDisplay: ", "NurbOrder: 2,2",
+                                     "Dimensions: 2,2", "Step: ", "Form: \"Open\", \"Open\"",
+                                     "Points: 0,0,1,0.5,1,0,1,0.5,2,0,1,0.5,3,0,1,0.5", "MultiplicityU: ",
+                                     "MultiplicityV: ", "KnotVectorU: ", "KnotVectorV: ", "Materials: 0"}))
+        << lOpenBlock;
+    // A closed direction needs the version that reads "Closed" as closed.
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "closed"), {"NurbVersion: 101", "Form: \"Closed\", \"Open\""}))
+        << ModelBlock(lText, "closed");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "patch"),
+                        {"Type: \"Patch\"", "PatchVersion: 100", "SurfaceDisplay: ", "PatchType: \"Linear\", \"Bezier\"",
+                         "Dimensions: 2,2", "Step: ", "Closed: 0,0", "UCapped: 0,0", "VCapped: 0,0",
+                         "Points: 0,2,3,1,2,3,2,2,3,3,2,3", "Materials: 0"}))
+        << ModelBlock(lText, "patch");
 }

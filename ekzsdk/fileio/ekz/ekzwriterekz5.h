@@ -3,6 +3,7 @@
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/fileio/ekzwriter.h"
 
 #include <map>
@@ -19,6 +20,7 @@ class EkzOpticalReference;
 class EkzSkeleton;
 class EkzAnimLayer;
 class EkzExporter;
+class EkzFileTexture;
 class EkzGeometry;
 class EkzIO;
 class EkzIOFileHeaderInfo;
@@ -163,6 +165,9 @@ private:
     int WritePatch(EkzPatch& pPatch);
     // One patch-type value into the open field; nothing for a type outside the five.
     int WritePatchType(EkzPatch& pPatch, int pType);
+    // Materials and textures.
+    int WriteSurfaceMaterial(EkzSurfaceMaterial& pMaterial);
+    int WriteTexture(EkzFileTexture& pTexture);
     // The logical and of the texture layers' results.
     int WriteGeometryLayer(EkzGeometry& pGeometry);
     // 0, writing nothing, for an element the version-5 form cannot express.
@@ -212,5 +217,11 @@ private:
 // Cuts one type suffix " (Bool)", " (Number)", " (Color)", " (Integer)" or " (Vector)", the
 // first that ends the name, from a user-property name.
 void RemoveTypeIdentifierFromName(EkzString& pName);
+
+// The version-5 values of a material: the shading model, premultiplied ambient, diffuse,
+// specular and emissive colours, shininess, alpha and reflectivity.
+void ExtractMaterialValues(const EkzSurfaceMaterial& pMaterial, EkzString& pShadingModel, EkzDouble3& pAmbient,
+                           EkzDouble3& pDiffuse, EkzDouble3& pSpecular, EkzDouble3& pEmissive, double& pShininess,
+                           double& pAlpha, double& pReflectivity);
 
 #endif

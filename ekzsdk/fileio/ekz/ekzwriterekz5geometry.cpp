@@ -13,6 +13,8 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/utils/ekzgeometryconverter.h"
 
 #include <type_traits>
@@ -76,7 +78,19 @@ int EkzWriterEkz5::WriteMesh(EkzMesh& pMesh)
 
 int EkzWriterEkz5::WriteGeometry(EkzGeometry& pGeometry)
 {
-    // Material, texture, link and shape blocks come before the geometry layers.
+    if (EkzNode* lNode = pGeometry.GetNode())
+        for (int i = 0; i < lNode->GetMaterialCount(); ++i)
+            if (EkzSurfaceMaterial* lMaterial = lNode->GetMaterial(i))
+                WriteSurfaceMaterial(*lMaterial);
+    // Only file textures have a version-5 block.
+    for (int lLayer = 0; lLayer < pGeometry.GetLayerCount(); ++lLayer)
+        for (int i = 0; i < pGeometry.GTC(static_cast<unsigned int>(lLayer), ELayer::eTextureDiffuse); ++i)
+        {
+            EkzTexture* lTexture = pGeometry.GT(i, static_cast<unsigned int>(lLayer), ELayer::eTextureDiffuse);
+            if (lTexture && lTexture->Is<EkzFileTexture>())
+                WriteTexture(*static_cast<EkzFileTexture*>(lTexture));
+        }
+    // Link and shape blocks come before the geometry layers.
     WriteGeometryLayer(pGeometry);
     return 1;
 }

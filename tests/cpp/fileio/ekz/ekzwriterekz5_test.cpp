@@ -32,6 +32,7 @@
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include "fileio/ekz/tempfolder.h"
@@ -920,4 +921,79 @@ TEST_F(EkzWriterEkz5Test, NurbsAndPatchesWriteTheirSurfaceFields)
                          "Dimensions: 2,2", "Step: ", "Closed: 0,0", "UCapped: 0,0", "VCapped: 0,0",
                          "Points: 0,2,3,1,2,3,2,2,3,3,2,3", "Materials: 0"}))
         << ModelBlock(lText, "patch");
+}
+
+TEST(EkzWriterEkz5Materials, ValuesArePremultipliedAndAlphaComesFromTransparency)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(lManager, "phong");
+    lPhong->Diffuse.Set(EkzDouble3(1.0, 0.5, 0.0));
+    lPhong->DiffuseFactor.Set(0.5);
+    lPhong->TransparentColor.Set(EkzDouble3(0.3, 0.6, 0.9));
+    lPhong->TransparencyFactor.Set(0.5);
+    lPhong->Shininess.Set(12.0);
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(lManager, "lambert");
+    const double lFive = 5.0;
+    EkzProperty::Create(lLambert, EkzDoubleDT, "ShininessExponent").Set(&lFive, eEkzDouble);
+    EkzSurfaceMaterial* lOther = EkzSurfaceMaterial::Create(lManager, "other");
+    const double lQuarter = 0.25;
+    const EkzDouble3 lAmbientColor(0.2, 0.4, 0.6);
+    EkzProperty::Create(lOther, EkzDoubleDT, "TransparencyFactor").Set(&lQuarter, eEkzDouble);
+    EkzProperty::Create(lOther, EkzDouble3DT, "AmbientColor").Set(&lAmbientColor, eEkzDouble3);
+    EkzSurfaceMaterial* lBare = EkzSurfaceMaterial::Create(lManager, "bare");
+
+    EkzString lShading;
+    EkzDouble3 lAmbient, lDiffuse, lSpecular, lEmissive;
+    double lShininess = -1.0, lAlpha = -1.0, lReflectivity = -1.0;
+    ExtractMaterialValues(*lPhong, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lDiffuse[0], 0.5);
+    EXPECT_DOUBLE_EQ(lDiffuse[1], 0.25);
+    EXPECT_DOUBLE_EQ(lDiffuse[2], 0.0);
+    EXPECT_NEAR(lAlpha, 0.7, 1e-12);
+    EXPECT_DOUBLE_EQ(lShininess, 12.0);
+    ExtractMaterialValues(*lLambert, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lShininess, 0.0);
+    EXPECT_DOUBLE_EQ(lSpecular[0] + lSpecular[1] + lSpecular[2], 0.0);
+    ExtractMaterialValues(*lOther, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lAlpha, 0.75);
+    EXPECT_DOUBLE_EQ(lAmbient[1], 0.4);
+    ExtractMaterialValues(*lBare, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lAlpha, 1.0);
+    lManager->Destroy();
+}
+
+TEST_F(EkzWriterEkz5Test, AGeometryCarriesItsMaterialAndFileTextureBlocks)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(mScene, "paint");
+    lPhong->ShadingModel.Set(EkzString("Phong"));
+    lPhong->Diffuse.Set(EkzDouble3(1.0, 0.5, 0.0));
+    lPhong->DiffuseFactor.Set(0.5);
+    lNode->AddMaterial(lPhong);
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "wood");
+    lTexture->SetFileName("wood.png");
+    lTexture->SetMappingType(EkzTexture::eUV);
+    if (lMesh->GetLayerCount() == 0)
+        lMesh->CreateLayer();
+    EkzLayerElementTexture* lTextures = EkzLayerElementTexture::Create(lMesh, "");
+    lTextures->SetMappingMode(EkzLayerElement::eAllSame);
+    lTextures->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lTextures->GetDirectArray().Add(lTexture);
+    lTextures->GetIndexArray().Add(0);
+    lMesh->GetLayer(0)->SetTextures(EkzLayerElement::eTextureDiffuse, lTextures);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_TRUE(InOrder(lBlock, {"Material: \"Material::paint\"", "Version: 100", "ShadingModel: \"phong\"",
+                                 "Ambient: ", "Diffuse: 0.5,0.25,0", "Specular: ", "Emissive: ", "Shininess: ",
+                                 "Alpha: 1", "Reflectivity: ", "}", "Texture: \"Texture::wood\"",
+                                 "Type: \"TextureVideoClip\"", "Version: 202", "TextureName: \"Texture::wood\"",
+                                 "Media: \"wood\"", "Translation: ", "Scaling: ", "ModelUVTranslation: ",
+                                 "ModelUVScaling: ", "Rotation: ", "TextureAlpha: ", "Texture_Alpha_Source: ",
+                                 "Cropping: 0,0,0,0", "Texture_Mapping_Type: \"UV\"",
+                                 "Texture_Planar_Mapping_Normal: ", "SwapUV: 0", "MaterialMode: ",
+                                 "TextureUse: \"Standard\"", "WrapU: ", "WrapV: ", "BlendMode: ", "}",
+                                 "GeometryVersion: 123", "TextureMode: \"ByModel\""}))
+        << lBlock;
+    EXPECT_EQ(lBlock.find("AnimatedProperty: \"Diffuse"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/fileio/ekzwriter.h"
 
@@ -21,6 +22,8 @@ class EkzSkeleton;
 class EkzAnimLayer;
 class EkzExporter;
 class EkzFileTexture;
+class EkzCluster;
+class EkzShape;
 class EkzGeometry;
 class EkzIO;
 class EkzIOFileHeaderInfo;
@@ -92,6 +95,9 @@ public:
 
     // Index of the first element equal to pString (case-sensitive), -1 when none.
     static int FindString(const EkzString& pString, const EkzArray<EkzString*>& pStrings);
+    // Appends, in increasing order, each index at which the shape's X, Y or Z differs.
+    static void FindShapeValidIndices(const EkzArray<EkzVector4>& pBase, const EkzArray<EkzVector4>& pShape,
+                                      EkzArray<int>& pIndices);
 
     // What the last write computed for its media: the media name given to a texture or camera,
     // empty when none. Valid until the next write.
@@ -165,6 +171,11 @@ private:
     int WritePatch(EkzPatch& pPatch);
     // One patch-type value into the open field; nothing for a type outside the five.
     int WritePatchType(EkzPatch& pPatch, int pType);
+    // Skin links and shapes.
+    // 0, writing nothing, for a cluster without a link node.
+    int WriteLink(EkzCluster& pCluster);
+    int WriteShape(EkzShape& pShape, EkzString pName, EkzGeometry& pGeometry);
+
     // Materials and textures.
     int WriteSurfaceMaterial(EkzSurfaceMaterial& pMaterial);
     int WriteTexture(EkzFileTexture& pTexture);

@@ -6,7 +6,12 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
@@ -90,7 +95,15 @@ int EkzWriterEkz5::WriteGeometry(EkzGeometry& pGeometry)
             if (lTexture && lTexture->Is<EkzFileTexture>())
                 WriteTexture(*static_cast<EkzFileTexture*>(lTexture));
         }
-    // Link and shape blocks come before the geometry layers.
+    if (EkzSkin* lSkin = static_cast<EkzSkin*>(pGeometry.GetDeformer(0, EkzDeformer::eSkin)))
+        for (int i = 0; i < lSkin->GetClusterCount(); ++i)
+            if (EkzCluster* lCluster = lSkin->GetCluster(i))
+                WriteLink(*lCluster);
+    if (EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(pGeometry.GetDeformer(0, EkzDeformer::eBlendShape)))
+        for (int i = 0; i < lBlend->GetBlendShapeChannelCount(); ++i)
+            if (EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(i))
+                if (EkzShape* lShape = lChannel->GetTargetShapeCount() > 0 ? lChannel->GetTargetShape(0) : nullptr)
+                    WriteShape(*lShape, EkzString(lShape->GetName()), pGeometry);
     WriteGeometryLayer(pGeometry);
     return 1;
 }

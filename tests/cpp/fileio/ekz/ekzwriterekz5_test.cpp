@@ -17,7 +17,10 @@
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
@@ -29,6 +32,8 @@
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
@@ -39,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -996,4 +1002,69 @@ TEST_F(EkzWriterEkz5Test, AGeometryCarriesItsMaterialAndFileTextureBlocks)
                                  "GeometryVersion: 123", "TextureMode: \"ByModel\""}))
         << lBlock;
     EXPECT_EQ(lBlock.find("AnimatedProperty: \"Diffuse"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, ClustersWriteLinksRelativeToTheirLinkAndShapesAsOffsets)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    EkzNode* lBone = AddNode("bone");
+    EkzSkin* lSkin = EkzSkin::Create(mScene, "skin");
+    EkzCluster* lTotal = EkzCluster::Create(mScene, "total");
+    lTotal->SetLink(lBone);
+    lTotal->SetLinkMode(EkzCluster::eTotalOne);
+    lTotal->AddControlPointIndex(1, 0.5);
+    lTotal->AddControlPointIndex(3, 0.25);
+    EkzAMatrix lTransform;
+    lTransform.SetT(EkzVector4(1.0, 2.0, 3.0));
+    lTotal->SetTransformMatrix(lTransform);
+    EkzCluster* lNormalize = EkzCluster::Create(mScene, "normalize");
+    lNormalize->SetLink(lBone);
+    lNormalize->SetLinkMode(EkzCluster::eNormalize);
+    EkzCluster* lUnlinked = EkzCluster::Create(mScene, "unlinked");
+    for (EkzCluster* lCluster : {lTotal, lNormalize, lUnlinked})
+        lSkin->AddCluster(lCluster);
+    lMesh->AddDeformer(lSkin);
+    // The link was renamed after it was recorded: written under its current name.
+    lBone->SetName("renamed");
+    const EkzString lRecorded = lTotal->GetLinkName();
+
+    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
+    EkzShape* lShape = EkzShape::Create(mScene, "smile");
+    lShape->InitControlPoints(5);
+    for (int i = 0; i < 5; ++i)
+        lShape->SetControlPointAt(lMesh->GetControlPoints()[i] + (i == 2 || i == 4 ? 1.0 : 0.0), i);
+    lChannel->AddTargetShape(lShape);
+    lBlend->AddBlendShapeChannel(lChannel);
+    lMesh->AddDeformer(lBlend);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_TRUE(InOrder(lBlock, {"Link: \"renamed\"", "Mode: \"Total1\"", "UserData: ", "Indexes: 1,3",
+                                 "Weights: 0.5,0.25", "Transform: 1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1", "TransformLink: ",
+                                 "}", "Link: \"renamed\"", "UserData: ", "}", "Shape: \"smile\"", "Indexes: 2,4",
+                                 "Vertices: 1,1,1,1,1,1", "Normals: 0,0,0,0,0,0", "}", "GeometryVersion: 123"}))
+        << lBlock;
+    const size_t lSecondLink = lBlock.find("Link: ", lBlock.find("Link: ") + 1);
+    EXPECT_EQ(lBlock.substr(lSecondLink, lBlock.find("Shape: ") - lSecondLink).find("Mode: "), std::string::npos);
+    EXPECT_EQ(lBlock.find("AssociateModel"), std::string::npos);
+    EXPECT_EQ(lBlock.find("TransformParent"), std::string::npos);
+    EXPECT_STREQ(lTotal->GetLinkName(), lRecorded.Buffer());
+}
+
+TEST(EkzWriterEkz5Shapes, ValidIndicesAreThoseWhosePointsDiffer)
+{
+    EkzArray<EkzVector4> lBase, lShape;
+    for (int i = 0; i < 6; ++i)
+    {
+        lBase.Add(EkzVector4(i, 0.0, 0.0));
+        lShape.Add(EkzVector4(i + (i == 2 || i == 5 ? 1.0 : 0.0), 0.0, 0.0));
+    }
+    lShape[3][1] = std::nan("");
+    EkzArray<int> lIndices;
+    EkzWriterEkz5::FindShapeValidIndices(lBase, lShape, lIndices);
+    ASSERT_EQ(lIndices.GetCount(), 3);
+    EXPECT_EQ(lIndices[0], 2);
+    EXPECT_EQ(lIndices[1], 3);
+    EXPECT_EQ(lIndices[2], 5);
 }

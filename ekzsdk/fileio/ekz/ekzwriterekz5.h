@@ -171,6 +171,14 @@ private:
     int WritePatch(EkzPatch& pPatch);
     // One patch-type value into the open field; nothing for a type outside the five.
     int WritePatchType(EkzPatch& pPatch, int pType);
+    // Scene-wide sections.
+    void WriteGlobalLightSettings(EkzScene& pScene);
+    void WriteAmbientColor(EkzScene& pScene);
+    void WriteFogOption(EkzScene& pScene);
+    // Only when the scene has a shadow plane.
+    void WriteShadowPlane(EkzScene& pScene);
+    void WriteShadowPlaneSection(EkzScene& pScene);
+
     // Skin links and shapes.
     // 0, writing nothing, for a cluster without a link node.
     int WriteLink(EkzCluster& pCluster);

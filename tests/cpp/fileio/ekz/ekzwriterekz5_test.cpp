@@ -9,6 +9,8 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
+#include "ekzsdk/fileio/ekzgloballightsettings.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -1067,4 +1069,31 @@ TEST(EkzWriterEkz5Shapes, ValidIndicesAreThoseWhosePointsDiffer)
     EXPECT_EQ(lIndices[0], 2);
     EXPECT_EQ(lIndices[1], 3);
     EXPECT_EQ(lIndices[2], 5);
+}
+
+TEST_F(EkzWriterEkz5Test, GlobalLightSettingsComeLastInTheMainSection)
+{
+    mScene->GetGlobalSettings().SetAmbientColor(EkzColor(0.1, 0.2, 0.3, 0.5));
+    EkzGlobalLightSettings& lLights = mScene->GetGlobalLightSettings();
+    lLights.SetFogEnable(true);
+    lLights.SetFogDensity(0.25);
+    const std::string lNoPlanes = WriteASCII("noplanes.ekz");
+    EXPECT_TRUE(InOrder(lNoPlanes, {"GoboManager: ", "AmbientRenderSettings: ", "Version: 101",
+                                    "AmbientLightColor: 0.1,0.2,0.3,", "FogOptions: ", "FlogEnable: 1",
+                                    "FogMode: ", "FogDensity: 0.25", "FogStart: ", "FogEnd: ", "FogColor: "}))
+        << lNoPlanes.substr(lNoPlanes.find("GoboManager"));
+    for (const char* lAbsent : {"ShadowPlanes", "UseShadow", "ShadowIntensity"})
+        EXPECT_EQ(lNoPlanes.find(lAbsent), std::string::npos) << lAbsent;
+
+    EkzGlobalLightSettings::ShadowPlane lPlane;
+    lPlane.mEnable = false;
+    lPlane.mOrigin = EkzVector4(1.0, 2.0, 3.0);
+    lLights.AddShadowPlane(lPlane);
+    lLights.SetShadowIntensity(0.5);
+    const std::string lText = WriteASCII("planes.ekz");
+    EXPECT_TRUE(InOrder(lText, {"FogOptions: ", "ShadowPlanes: ", "Version: 108", "Count: 1", "Plane: 1,2,3,0,1,0,0",
+                                "UseShadow: ", "ShadowIntensity: 0.5"}))
+        << lText;
+    SetOption("Global_Settings", false);
+    EXPECT_EQ(WriteASCII("off.ekz").find("AmbientRenderSettings"), std::string::npos);
 }

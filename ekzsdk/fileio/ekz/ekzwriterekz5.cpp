@@ -232,7 +232,12 @@ bool EkzWriterEkz5::WriteSections(EkzScene& pScene, bool pStandalone)
             WriteGobo(pScene);
         if (Failed())
             break;
-        // Characters, poses, constraints and the global settings have no version-5 blocks yet.
+        // Characters, poses, constraints, the camera and time settings and the scene
+        // information have no version-5 blocks yet.
+        if (GetOption("Global_Settings", true))
+            WriteGlobalLightSettings(pScene);
+        if (Failed())
+            break;
     } while (false);
     if (Failed())
     {

@@ -3,14 +3,28 @@
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/fileio/ekzwriter.h"
 
 #include <map>
 #include <vector>
 
 class EkzAnimCurveNode;
+class EkzCamera;
+class EkzCameraSwitcher;
+class EkzLight;
+class EkzMesh;
+class EkzNurbs;
+class EkzPatch;
+class EkzOpticalReference;
+class EkzSkeleton;
 class EkzAnimLayer;
 class EkzExporter;
+class EkzFileTexture;
+class EkzCluster;
+class EkzShape;
+class EkzGeometry;
 class EkzIO;
 class EkzIOFileHeaderInfo;
 class EkzNode;
@@ -81,6 +95,9 @@ public:
 
     // Index of the first element equal to pString (case-sensitive), -1 when none.
     static int FindString(const EkzString& pString, const EkzArray<EkzString*>& pStrings);
+    // Appends, in increasing order, each index at which the shape's X, Y or Z differs.
+    static void FindShapeValidIndices(const EkzArray<EkzVector4>& pBase, const EkzArray<EkzVector4>& pShape,
+                                      EkzArray<int>& pIndices);
 
     // What the last write computed for its media: the media name given to a texture or camera,
     // empty when none. Valid until the next write.
@@ -111,6 +128,8 @@ private:
     // Node blocks.
     int WriteNode(EkzNode* pNode);
     int WriteNode(EkzNode& pNode);
+    // The fields from "Version" to the node's "Properties" block, attribute included.
+    int WriteNodeParameters(EkzNode& pNode);
     void WriteNodeLimits(EkzNode& pNode);
     void WriteNodeTarget(EkzNode& pNode);
     void WriteNodeAttribute(EkzNode& pNode);
@@ -118,6 +137,60 @@ private:
     void WriteProperties(EkzObject* pObject);
     int WriteNodeDefaultAttributes(EkzNode& pNode);
     void WriteCameraSwitcher(EkzScene& pScene);
+
+    // Node attributes.
+    int WriteMarker(EkzNode& pNode);
+    int WriteOpticalReference(EkzOpticalReference& pReference);
+    // pProducer: the global camera settings' form, without the leading "Type".
+    int WriteCamera(EkzCamera& pCamera, bool pProducer);
+    int WriteCameraSwitcher(EkzCameraSwitcher& pSwitcher);
+    int WriteLight(EkzLight& pLight);
+    // 0, writing nothing, for a type outside root, limb, limb node and effector.
+    int WriteSkeleton(EkzSkeleton& pSkeleton);
+    int WriteSkeletonRoot(EkzSkeleton& pSkeleton);
+    int WriteSkeletonLimb(EkzSkeleton& pSkeleton);
+    int WriteSkeletonLimbNode(EkzSkeleton& pSkeleton);
+    int WriteSkeletonEffector(EkzSkeleton& pSkeleton);
+
+    // Geometry.
+    // Nothing for a mesh without control points.
+    int WriteMesh(EkzMesh& pMesh);
+    // The sections every geometry carries: materials, textures, links, shapes, geometry layers.
+    int WriteGeometry(EkzGeometry& pGeometry);
+    int WriteMeshVertices(EkzMesh& pMesh);
+    int WriteMeshNormals(EkzMesh& pMesh);
+    int WriteMeshMaterial(EkzMesh& pMesh);
+    int WriteMeshTexture(EkzMesh& pMesh);
+    int WriteMeshPolyVertexIndex(EkzMesh& pMesh);
+    int WriteMeshPolyGroupIndex(EkzMesh& pMesh);
+    int WriteMeshGeometryUVInfo(EkzMesh& pMesh);
+    // 0, writing nothing, when the colours do not match the mesh.
+    int WriteMeshVertexColors(EkzMesh& pMesh);
+    // From a flipped copy when the NURBS asks for flipping; the copy goes again.
+    int WriteNurb(EkzNurbs& pNurbs);
+    int WritePatch(EkzPatch& pPatch);
+    // One patch-type value into the open field; nothing for a type outside the five.
+    int WritePatchType(EkzPatch& pPatch, int pType);
+    // Scene-wide sections.
+    void WriteGlobalLightSettings(EkzScene& pScene);
+    void WriteAmbientColor(EkzScene& pScene);
+    void WriteFogOption(EkzScene& pScene);
+    // Only when the scene has a shadow plane.
+    void WriteShadowPlane(EkzScene& pScene);
+    void WriteShadowPlaneSection(EkzScene& pScene);
+
+    // Skin links and shapes.
+    // 0, writing nothing, for a cluster without a link node.
+    int WriteLink(EkzCluster& pCluster);
+    int WriteShape(EkzShape& pShape, EkzString pName, EkzGeometry& pGeometry);
+
+    // Materials and textures.
+    int WriteSurfaceMaterial(EkzSurfaceMaterial& pMaterial);
+    int WriteTexture(EkzFileTexture& pTexture);
+    // The logical and of the texture layers' results.
+    int WriteGeometryLayer(EkzGeometry& pGeometry);
+    // 0, writing nothing, for an element the version-5 form cannot express.
+    int WriteGeometryTextureLayer(EkzGeometry& pGeometry, int pLayer);
 
     // Animation.
     void FindAnimatedChannels(EkzScene& pScene);
@@ -163,5 +236,11 @@ private:
 // Cuts one type suffix " (Bool)", " (Number)", " (Color)", " (Integer)" or " (Vector)", the
 // first that ends the name, from a user-property name.
 void RemoveTypeIdentifierFromName(EkzString& pName);
+
+// The version-5 values of a material: the shading model, premultiplied ambient, diffuse,
+// specular and emissive colours, shininess, alpha and reflectivity.
+void ExtractMaterialValues(const EkzSurfaceMaterial& pMaterial, EkzString& pShadingModel, EkzDouble3& pAmbient,
+                           EkzDouble3& pDiffuse, EkzDouble3& pSpecular, EkzDouble3& pEmissive, double& pShininess,
+                           double& pAlpha, double& pReflectivity);
 
 #endif

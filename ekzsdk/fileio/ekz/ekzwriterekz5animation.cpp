@@ -24,6 +24,8 @@
 #include <cfloat>
 #include <string>
 
+using EkzWriterEkz5Walk::IsChannelAnimated;
+
 namespace
 {
 const char* const kDashes = "----------------------------------------------------";
@@ -36,31 +38,6 @@ bool IsVectorAnimated(EkzObject* pObject, const char* pProperty)
         if (EkzAnimUtilities::IsChannelAnimated(pObject, pProperty, lChannel))
             return true;
     return false;
-}
-
-// A property of the key data type whose first curve node has a curve on some channel.
-bool IsChannelAnimated(EkzObject* pObject, KDataType* pType)
-{
-    if (!pObject || !pType)
-        return false;
-    const EkzString lTypeName = pType->GetName();
-    pObject->RootProperty.BeginCreateOrFindProperty();
-    bool lAnimated = false;
-    const EkzProperty lRoot = pObject->RootProperty;
-    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid() && !lAnimated;
-         lProperty = lRoot.GetNextDescendent(lProperty))
-    {
-        if (lTypeName != lProperty.GetPropertyDataType().GetName())
-            continue;
-        EkzObject* lSource = lProperty.GetSrcObject(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId), 0);
-        EkzAnimCurveNode* lCurveNode = static_cast<EkzAnimCurveNode*>(lSource);
-        if (!lCurveNode)
-            continue;
-        for (unsigned int c = 0; c < lCurveNode->GetChannelsCount() && !lAnimated; ++c)
-            lAnimated = lCurveNode->GetCurve(c, 0) != nullptr;
-    }
-    pObject->RootProperty.EndCreateOrFindProperty();
-    return lAnimated;
 }
 
 void Comment(EkzIO& pFile, const char* pText, bool pBlankLine)
@@ -86,6 +63,31 @@ bool IsZero(const EkzTimeSpan& pSpan)
     return pSpan.GetStart().Get() == 0 && pSpan.GetStop().Get() == 0;
 }
 } // namespace
+
+// A property of the key data type whose first curve node has a curve on some channel.
+bool EkzWriterEkz5Walk::IsChannelAnimated(EkzObject* pObject, KDataType* pType)
+{
+    if (!pObject || !pType)
+        return false;
+    const EkzString lTypeName = pType->GetName();
+    pObject->RootProperty.BeginCreateOrFindProperty();
+    bool lAnimated = false;
+    const EkzProperty lRoot = pObject->RootProperty;
+    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid() && !lAnimated;
+         lProperty = lRoot.GetNextDescendent(lProperty))
+    {
+        if (lTypeName != lProperty.GetPropertyDataType().GetName())
+            continue;
+        EkzObject* lSource = lProperty.GetSrcObject(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId), 0);
+        EkzAnimCurveNode* lCurveNode = static_cast<EkzAnimCurveNode*>(lSource);
+        if (!lCurveNode)
+            continue;
+        for (unsigned int c = 0; c < lCurveNode->GetChannelsCount() && !lAnimated; ++c)
+            lAnimated = lCurveNode->GetCurve(c, 0) != nullptr;
+    }
+    pObject->RootProperty.EndCreateOrFindProperty();
+    return lAnimated;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Animated channels

@@ -13,6 +13,15 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekzopticalreference.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
 
 #include <cmath>
 
@@ -165,6 +174,25 @@ int EkzWriterEkz5::WriteNode(EkzNode& pNode)
     lFile.FieldWriteBegin("Model");
     lFile.FieldWriteS(pNode.GetNameWithNameSpacePrefix());
     lFile.FieldWriteBlockBegin();
+    WriteNodeParameters(pNode);
+    WriteNodeDefaultAttributes(pNode);
+    const int lChildCount = pNode.GetChildCount();
+    if (lChildCount > 0)
+    {
+        lFile.FieldWriteBegin("Children");
+        for (int i = 0; i < lChildCount; ++i)
+            if (EkzNode* lChild = pNode.GetChild(i))
+                lFile.FieldWriteS(lChild->GetNameWithNameSpacePrefix());
+        lFile.FieldWriteEnd();
+    }
+    lFile.FieldWriteBlockEnd();
+    lFile.FieldWriteEnd();
+    return 1;
+}
+
+int EkzWriterEkz5::WriteNodeParameters(EkzNode& pNode)
+{
+    EkzIO& lFile = *mFileObject;
     lFile.FieldWriteI("Version", 194);
     lFile.FieldWriteI("MultiLayer", 0);
     lFile.FieldWriteI("MultiTake", 0);
@@ -187,18 +215,6 @@ int EkzWriterEkz5::WriteNode(EkzNode& pNode)
         pNode.UpdatePropertiesFromPivotsAndLimits();
         WriteProperties(&pNode);
     }
-    WriteNodeDefaultAttributes(pNode);
-    const int lChildCount = pNode.GetChildCount();
-    if (lChildCount > 0)
-    {
-        lFile.FieldWriteBegin("Children");
-        for (int i = 0; i < lChildCount; ++i)
-            if (EkzNode* lChild = pNode.GetChild(i))
-                lFile.FieldWriteS(lChild->GetNameWithNameSpacePrefix());
-        lFile.FieldWriteEnd();
-    }
-    lFile.FieldWriteBlockEnd();
-    lFile.FieldWriteEnd();
     return 1;
 }
 
@@ -289,19 +305,59 @@ void EkzWriterEkz5::WriteNodeAttribute(EkzNode& pNode)
     case EkzNodeAttribute::eNull:
         WriteNull(lAttribute->Is<EkzNull>() ? lAttribute : nullptr);
         break;
-    // The blocks of these kinds are still to come; they stand as nulls meanwhile.
     case EkzNodeAttribute::eMarker:
+        if (lAttribute->Is<EkzMarker>())
+            WriteMarker(pNode);
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::eSkeleton:
+        if (lAttribute->Is<EkzSkeleton>())
+            WriteSkeleton(*static_cast<EkzSkeleton*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::eCamera:
+        if (lAttribute->Is<EkzCamera>())
+            WriteCamera(*static_cast<EkzCamera*>(lAttribute), false);
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::eCameraSwitcher:
+        if (lAttribute->Is<EkzCameraSwitcher>())
+            WriteCameraSwitcher(*static_cast<EkzCameraSwitcher*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::eLight:
+        if (lAttribute->Is<EkzLight>())
+            WriteLight(*static_cast<EkzLight*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::eOpticalReference:
-        WriteNull(nullptr);
+        if (lAttribute->Is<EkzOpticalReference>())
+            WriteOpticalReference(*static_cast<EkzOpticalReference*>(lAttribute));
+        else
+            WriteNull(nullptr);
         break;
     case EkzNodeAttribute::eMesh:
+        if (lModels && lAttribute->Is<EkzMesh>())
+            WriteMesh(*static_cast<EkzMesh*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::eNurbs:
+        if (lModels && lAttribute->Is<EkzNurbs>())
+            WriteNurb(*static_cast<EkzNurbs*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::ePatch:
-        WriteNull(nullptr);
+        if (lModels && lAttribute->Is<EkzPatch>())
+            WritePatch(*static_cast<EkzPatch*>(lAttribute));
+        else
+            WriteNull(nullptr);
         break;
     default:
         if (!lModels)
@@ -387,9 +443,4 @@ int EkzWriterEkz5::WriteNodeDefaultAttributes(EkzNode& pNode)
         (*lCurveNode)->Destroy();
     }
     return 1;
-}
-
-void EkzWriterEkz5::WriteCameraSwitcher(EkzScene&)
-{
-    // The "Switcher" block comes with the camera blocks.
 }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class KDataType;
+
 // Walks of the version-5 writer, kept off the call stack: a chain of any depth is written.
 namespace EkzWriterEkz5Walk
 {
@@ -37,6 +39,9 @@ inline void FreeNames(EkzArray<EkzString*>& pNames)
         EkzDelete(pNames[i]);
     pNames.Clear();
 }
+
+// Some property of the object with that key data type has a curve node holding a curve.
+bool IsChannelAnimated(EkzObject* pObject, KDataType* pType);
 } // namespace EkzWriterEkz5Walk
 
 #endif

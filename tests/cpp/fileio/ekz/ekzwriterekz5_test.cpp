@@ -9,6 +9,8 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
+#include "ekzsdk/fileio/ekzgloballightsettings.h"
+#include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -17,19 +19,34 @@
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekzpatch.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/geometry/ekzopticalreference.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include "fileio/ekz/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -602,4 +619,481 @@ TEST_F(EkzWriterEkz5Test, ASwitcherThatNoNodeUsesIsPassedOverInTheTakes)
     EXPECT_TRUE(InOrder(lTake, {"LocalTime: 0,", "Model: \"Model::mover\"", ";Textures animation"})) << lTake;
     // The one model take node is the node's; the switcher has none.
     EXPECT_EQ(lTake.find("Model: ", lTake.find("Model: \"Model::mover\"") + 1), std::string::npos);
+}
+
+namespace
+{
+// The text of one "Model" block: from its header to the next one, or to the end.
+std::string ModelBlock(const std::string& pText, const char* pName)
+{
+    const size_t lAt = pText.find(std::string("\nModel: \"Model::") + pName + "\"");
+    if (lAt == std::string::npos)
+        return std::string();
+    const size_t lNext = pText.find("\nModel: ", lAt + 1);
+    return pText.substr(lAt, lNext == std::string::npos ? std::string::npos : lNext - lAt);
+}
+} // namespace
+
+TEST_F(EkzWriterEkz5Test, AttributesWriteTheirKindsBlocks)
+{
+    EkzNode* lMarkerNode = AddNode("marker");
+    EkzMarker* lMarker = EkzMarker::Create(mScene, "markerAttr");
+    lMarker->Size.Set(7.0);
+    lMarkerNode->SetNodeAttribute(lMarker);
+    EkzNode* lOddNode = AddNode("odd");
+    EkzMarker* lOdd = EkzMarker::Create(mScene, "oddAttr");
+    lOdd->SetType(static_cast<EkzMarker::EType>(9));
+    lOddNode->SetNodeAttribute(lOdd);
+    EkzNode* lIKNode = AddNode("ik");
+    EkzMarker* lIK = EkzMarker::Create(mScene, "ikAttr");
+    lIK->SetType(EkzMarker::eEffectorIK);
+    lIK->SetDefaultIKReachRotation(0.25);
+    lIKNode->SetNodeAttribute(lIK);
+    EkzNode* lOpticalNode = AddNode("optical");
+    lOpticalNode->SetNodeAttribute(EkzOpticalReference::Create(mScene, "opticalAttr"));
+    EkzNode* lLightNode = AddNode("light");
+    EkzLight* lLight = EkzLight::Create(mScene, "lightAttr");
+    lLight->Intensity.Set(42.0);
+    lLight->OuterAngle.Set(30.0);
+    lLightNode->SetNodeAttribute(lLight);
+    const EkzSkeleton::EType lSkeletonTypes[] = {EkzSkeleton::eRoot, EkzSkeleton::eLimb, EkzSkeleton::eLimbNode,
+                                                 EkzSkeleton::eEffector};
+    const char* const lSkeletonNames[] = {"root", "limb", "limbNode", "effector"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EkzSkeleton* lSkeleton = EkzSkeleton::Create(mScene, lSkeletonNames[i]);
+        lSkeleton->SetSkeletonType(lSkeletonTypes[i]);
+        lSkeleton->Size.Set(3.0);
+        lSkeleton->LimbLength.Set(0.5);
+        AddNode(lSkeletonNames[i])->SetNodeAttribute(lSkeleton);
+    }
+    AddNode("bare");
+
+    const std::string lText = WriteASCII();
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "marker"),
+                        {"Type: \"Marker\"", "TypeFlags: \"Marker\"", "Properties: ", "Version: 100", "Look: ",
+                         "Size: 7", "Color: ", "ShowLabel: ", "}", "Channel: \"Color\"", "Channel: \"X\"",
+                         "Default: ", "Channel: \"Y\"", "Channel: \"Z\""}))
+        << ModelBlock(lText, "marker");
+    const std::string lOddBlock = ModelBlock(lText, "odd");
+    EXPECT_EQ(lOddBlock.find("Type: \""), std::string::npos) << lOddBlock;
+    EXPECT_TRUE(InOrder(lOddBlock, {"TypeFlags: \"Marker\"", "Size: ", "Channel: \"Color\""}));
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "ik"), {"Type: \"IKEffector\"", "ShowLabel: ", "IKReachTranslation: 0",
+                                                  "IKReachRotation: 0.25", "Channel: \"Color\""}))
+        << ModelBlock(lText, "ik");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "optical"), {"Type: \"Optical\"", "TypeFlags: \"Marker\""}));
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "light"),
+                        {"Type: \"Light\"", "TypeFlags: \"Light\"", "GeometryVersion: 123", "LightTypeVersion: 202",
+                         "LightType: ", "CastLight: ", "Color: ", "Intensity: 42", "ConeAngle: 30", "Fog: "}))
+        << ModelBlock(lText, "light");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "root"), {"Type: \"Root\"", "TypeFlags: \"Null\", \"Skeleton\", \"Root\"",
+                                                    "Properties: ", "Version: 100", "Size: 3", "}"}))
+        << ModelBlock(lText, "root");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "effector"), {"Type: \"Root\"", "Size: 3"}));
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "limb"), {"Type: \"Limb\"", "TypeFlags: \"Skeleton\"", "LimbLength: 0.5",
+                                                    "Properties: ", "Size: 3", "Color: "}))
+        << ModelBlock(lText, "limb");
+    const std::string lLimbNode = ModelBlock(lText, "limbNode");
+    EXPECT_TRUE(InOrder(lLimbNode, {"Type: \"LimbNode\"", "TypeFlags: \"Skeleton\"", "Size: 3", "Color: "}));
+    EXPECT_EQ(lLimbNode.substr(0, lLimbNode.find("Channel: ")).find("LimbLength"), std::string::npos);
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "bare"), {"Type: \"Null\"", "TypeFlags: \"Null\"", "Size: 100"}));
+}
+
+TEST_F(EkzWriterEkz5Test, AnAnimatedIKReachIsLeftToTheTakes)
+{
+    EkzNode* lNode = AddNode("ik");
+    EkzMarker* lIK = EkzMarker::Create(mScene, "ikAttr");
+    lIK->SetType(EkzMarker::eEffectorIK);
+    lNode->SetNodeAttribute(lIK);
+    EkzAnimLayer* lLayer = AddStack("Reach");
+    EkzProperty lReach = lIK->GetIKReachTranslation();
+    ASSERT_TRUE(lReach.IsValid());
+    EkzAnimCurve* lCurve = lReach.GetCurve(lLayer, true);
+    ASSERT_NE(lCurve, nullptr);
+    Key(lCurve, 0.0, 1.0f);
+    const std::string lBlock = ModelBlock(WriteASCII(), "ik");
+    EXPECT_EQ(lBlock.find("IKReachTranslation"), std::string::npos) << lBlock;
+    EXPECT_NE(lBlock.find("IKReachRotation"), std::string::npos) << lBlock;
+}
+
+TEST_F(EkzWriterEkz5Test, CamerasWriteTheirBlockAndTheSwitcherListsThem)
+{
+    EkzNode* lNode = AddNode("shot");
+    EkzCamera* lCamera = EkzCamera::Create(mScene, "shotCam");
+    lCamera->SetFormat(EkzCamera::e128x128);
+    lCamera->BackPlateFitImage.Set(true);
+    lCamera->BackPlateCrop.Set(true);
+    lCamera->BackPlateCenter.Set(false);
+    lCamera->BackPlateKeepRatio.Set(false);
+    lNode->SetNodeAttribute(lCamera);
+    // A camera that no node uses still gets its block's "Name", empty.
+    EkzCamera::Create(mScene, "loose");
+    EkzNode* lSwitcherNode = AddNode("switcherNode");
+    EkzCameraSwitcher* lSwitcher = EkzCameraSwitcher::Create(mScene, "switcher");
+    lSwitcherNode->SetNodeAttribute(lSwitcher);
+    mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
+
+    const std::string lText = WriteASCII();
+    const size_t lSwitcherAt = lText.find("\nSwitcher: ");
+    ASSERT_NE(lSwitcherAt, std::string::npos) << lText;
+    EXPECT_LT(lSwitcherAt, lText.find("\nModel: "));
+    EXPECT_TRUE(InOrder(lText.substr(lSwitcherAt), {"Version: 194", "AnimationMode: \"Global\"",
+                                                    "Name: \"Camera Switcher\"", "CameraId: ", "CameraName: 100",
+                                                    "CameraIndexName: \"NodeAttribute::shotCam\", "
+                                                    "\"NodeAttribute::loose\"",
+                                                    "\nModel: "}))
+        << lText;
+    const std::string lBlock = ModelBlock(lText, "shot");
+    EXPECT_TRUE(InOrder(lBlock, {"Type: \"Camera\"", "TypeFlags: \"Camera\"", "Version: 220", "Name: \"Model::shot\"",
+                                 "Position: ", "Up: ", "LookAt: ", "Roll: ", "TurnTable: ", "Type: ",
+                                 "FormatName: \"Custom\"", "AspectType: ", "PixelRatio: ", "NearPlane: ",
+                                 "CameraLock: ", "ApertureFormat: ", "CameraAperture: ", "SqueezeRatio: ",
+                                 "FocalLength: ", "Aperture: ", "OpticalCenterYProperty: ", "ViewFrustumPlane: ",
+                                 "DisplayMode: 9", "ViewLookAt: ", "ShowAudio: ", "BackGroundColor: ",
+                                 "FrameColor: ", "CameraAndLens: ", "DepthOfField: ", "Antialiasing: ",
+                                 "OverSampling: ", "UseOverSamplingTime: "}))
+        << lBlock;
+    EXPECT_EQ(lBlock.find("Media: "), std::string::npos);
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "switcherNode"), {"AnimationMode: \"Global\"", "CameraName: 100"}));
+}
+
+TEST_F(EkzWriterEkz5Test, ASceneWithoutCamerasWritesNoSwitcherBlock)
+{
+    EkzNode* lNode = AddNode("switcherNode");
+    EkzCameraSwitcher* lSwitcher = EkzCameraSwitcher::Create(mScene, "switcher");
+    lNode->SetNodeAttribute(lSwitcher);
+    mScene->GetGlobalCameraSettings().SetCameraSwitcher(lSwitcher);
+    EXPECT_EQ(WriteASCII().find("Switcher: "), std::string::npos);
+}
+
+namespace
+{
+// A quad and a triangle over five points, polygon-vertex array 0 1 2 3 3 2 4, groups 0 and 1.
+EkzMesh* AddQuadAndTriangle(EkzScene* pScene, EkzNode* pNode)
+{
+    EkzMesh* lMesh = EkzMesh::Create(pScene, "mesh");
+    lMesh->InitControlPoints(5);
+    for (int i = 0; i < 5; ++i)
+        lMesh->SetControlPointAt(EkzVector4(i, 2.0 * i, 0.5), i);
+    const int lPolygons[2][4] = {{0, 1, 2, 3}, {3, 2, 4, -1}};
+    for (int p = 0; p < 2; ++p)
+    {
+        lMesh->BeginPolygon(-1, -1, p, false);
+        for (int v = 0; v < 4 && lPolygons[p][v] >= 0; ++v)
+            lMesh->AddPolygon(lPolygons[p][v]);
+        lMesh->EndPolygon();
+    }
+    pNode->SetNodeAttribute(lMesh);
+    return lMesh;
+}
+} // namespace
+
+TEST_F(EkzWriterEkz5Test, AMeshWritesPointsPolygonsGroupsAndMaterials)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    for (const char* lName : {"red", "green", "blue"})
+        lNode->AddMaterial(EkzSurfacePhong::Create(mScene, lName));
+    if (lMesh->GetLayer(0) == nullptr)
+        lMesh->CreateLayer();
+    EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(lMesh, "");
+    lMaterials->SetMappingMode(EkzLayerElement::eByPolygon);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    // One index for two polygons: the second position has none and gets 0.
+    lMaterials->GetIndexArray().Add(2);
+    lMesh->GetLayer(0)->SetMaterials(lMaterials);
+    EkzLayerElementVertexColor* lColors = EkzLayerElementVertexColor::Create(lMesh, "");
+    lColors->SetMappingMode(EkzLayerElement::eByControlPoint);
+    lColors->SetReferenceMode(EkzLayerElement::eDirect);
+    lColors->GetDirectArray().Add(EkzColor(1.0, 0.0, 0.0));
+    lMesh->GetLayer(0)->SetVertexColors(lColors);
+    const std::string lBefore = SceneState(*mScene);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    EXPECT_TRUE(InOrder(lBlock, {"GeometryVersion: 123", "Vertices: 0,0,0.5,1,2,0.5,2,4,0.5,3,6,0.5,4,8,0.5",
+                                 "MaterialAssignation: \"ByPolygon\"", "Materials: 2,0",
+                                 "PolygonVertexIndex: 0,1,2,-4,3,2,-5", "PolygonGroup: 0,1", "GeometryUVInfo: ",
+                                 "Version: 240", "MappingInformationType: \"NoMappingInformation\""}))
+        << lBlock;
+    // Fewer colours than points: no colour block.
+    EXPECT_EQ(lBlock.find("VertexColorInfo"), std::string::npos);
+    EXPECT_EQ(lBlock.find("Normals: "), std::string::npos);
+    EXPECT_EQ(lBlock.find("TextureMode"), std::string::npos);
+    EXPECT_EQ(lBlock.find("GeometryLayer"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, AMeshWritesUVsColoursAndFurtherTextureLayers)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    lNode->AddMaterial(EkzSurfacePhong::Create(mScene, "only"));
+    lMesh->InitTextureUV(0);
+    lMesh->InitTextureUVIndices(EkzLayerElement::eByPolygonVertex);
+    lMesh->AddTextureUV(EkzVector2(0.0, 0.0));
+    lMesh->AddTextureUV(EkzVector2(1.0, 1.0));
+    for (int lIndex : {0, 1, 1, 0, 0, 1, 1})
+        lMesh->GetLayer(0)->GetUVs()->GetIndexArray().Add(lIndex);
+    EkzLayerElementVertexColor* lColors = EkzLayerElementVertexColor::Create(lMesh, "");
+    lColors->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+    lColors->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lColors->GetDirectArray().Add(EkzColor(0.5, 0.25, 0.0, 1.0));
+    for (int i = 0; i < 7; ++i)
+        lColors->GetIndexArray().Add(0);
+    lMesh->GetLayer(0)->SetVertexColors(lColors);
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "tex");
+    for (int lLayer = 0; lLayer < 2; ++lLayer)
+    {
+        while (lMesh->GetLayerCount() <= lLayer)
+            lMesh->CreateLayer();
+        EkzLayerElementTexture* lTextures = EkzLayerElementTexture::Create(lMesh, "");
+        lTextures->SetMappingMode(EkzLayerElement::eByPolygon);
+        lTextures->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        lTextures->GetDirectArray().Add(lTexture);
+        // The second index equals the texture count: written as 0.
+        lTextures->GetIndexArray().Add(0);
+        lTextures->GetIndexArray().Add(1);
+        lMesh->GetLayer(lLayer)->SetTextures(EkzLayerElement::eTextureDiffuse, lTextures);
+    }
+    // A second-layer UV element by polygon cannot be written: it goes unmapped.
+    EkzLayerElementUV* lPolygonUVs = EkzLayerElementUV::Create(lMesh, "");
+    lPolygonUVs->SetMappingMode(EkzLayerElement::eByPolygon);
+    lPolygonUVs->GetDirectArray().Add(EkzVector2(0.5, 0.5));
+    lMesh->GetLayer(1)->SetUVs(lPolygonUVs, EkzLayerElement::eTextureDiffuse);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_TRUE(InOrder(lBlock, {"GeometryLayer: ", "LayerIndex: 0", "LayerTextureInfo: ", "TextureBlendMode: ",
+                                 "TextureMode: 6", "TextureIdCount: 2", "TextureId: 0,0", "UVMode: 0", "}", "}",
+                                 "GeometryVersion: 123", "MaterialAssignation: \"AllSame\"", "Materials: 0",
+                                 "TextureMode: \"ByPolygon\"", "TextureId: 0,1", "PolygonVertexIndex: ",
+                                 "MappingInformationType: \"ByPolygon\"", "TextureUV: 0,0,1,1",
+                                 "TextureUVVerticeIndex: 0,1,1,0,0,1,1", "VertexColorInfo: ", "Version: 100",
+                                 "MappingInformationType: \"ByPolygonVertex\"", "Colors: 0.5,0.25,0,1",
+                                 "ColorIndex: 0,0,0,0,0,0,0"}))
+        << lBlock;
+    EXPECT_EQ(lBlock.find("UVCount"), std::string::npos);
+    EXPECT_EQ(lPolygonUVs->GetMappingMode(), EkzLayerElement::eByPolygon);
+}
+
+TEST_F(EkzWriterEkz5Test, AMeshWithoutPointsWritesNoGeometry)
+{
+    EkzNode* lNode = AddNode("empty");
+    lNode->SetNodeAttribute(EkzMesh::Create(mScene, "none"));
+    EkzNode* lOff = AddNode("off");
+    AddQuadAndTriangle(mScene, lOff);
+    const std::string lEmpty = ModelBlock(WriteASCII("on.ekz"), "empty");
+    EXPECT_EQ(lEmpty.find("GeometryVersion"), std::string::npos) << lEmpty;
+    EXPECT_EQ(lEmpty.find("TypeFlags"), std::string::npos) << lEmpty;
+    SetOption("Model", false);
+    const std::string lText = WriteASCII("off.ekz");
+    // With the model option off a mesh stands as a null.
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "off"), {"Type: \"Null\"", "Size: 100"}));
+    EXPECT_EQ(ModelBlock(lText, "off").find("Vertices"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, NurbsAndPatchesWriteTheirSurfaceFields)
+{
+    EkzNode* lOpenNode = AddNode("open");
+    EkzNurbs* lOpen = EkzNurbs::Create(mScene, "openSurface");
+    lOpen->SetOrder(2, 2);
+    lOpen->InitControlPoints(2, EkzNurbs::eOpen, 2, EkzNurbs::eOpen);
+    for (int i = 0; i < 4; ++i)
+        lOpen->SetControlPointAt(EkzVector4(i, 0.0, 1.0, 0.5), i);
+    lOpenNode->SetNodeAttribute(lOpen);
+    EkzNode* lClosedNode = AddNode("closed");
+    EkzNurbs* lClosed = EkzNurbs::Create(mScene, "closedSurface");
+    lClosed->SetOrder(2, 2);
+    lClosed->InitControlPoints(3, EkzNurbs::eClosed, 2, EkzNurbs::eOpen);
+    for (int i = 0; i < 6; ++i)
+        lClosed->SetControlPointAt(EkzVector4(i, 1.0, 0.0, 1.0), i);
+    lClosedNode->SetNodeAttribute(lClosed);
+    EkzNode* lPatchNode = AddNode("patch");
+    EkzPatch* lPatch = EkzPatch::Create(mScene, "patchSurface");
+    lPatch->InitControlPoints(2, EkzPatch::eLinear, 2, EkzPatch::eBezier);
+    for (int i = 0; i < 4; ++i)
+        lPatch->SetControlPointAt(EkzVector4(i, 2.0, 3.0), i);
+    lPatchNode->SetNodeAttribute(lPatch);
+
+    const std::string lText = WriteASCII();
+    const std::string lOpenBlock = ModelBlock(lText, "open");
+    EXPECT_TRUE(InOrder(lOpenBlock, {"Type: \"Nurb\"", "NurbVersion: 100", "SurfaceDisplay: ", "NurbOrder: 2,2",
+                                     "Dimensions: 2,2", "Step: ", "Form: \"Open\", \"Open\"",
+                                     "Points: 0,0,1,0.5,1,0,1,0.5,2,0,1,0.5,3,0,1,0.5", "MultiplicityU: ",
+                                     "MultiplicityV: ", "KnotVectorU: ", "KnotVectorV: ", "Materials: 0"}))
+        << lOpenBlock;
+    // A closed direction needs the version that reads "Closed" as closed.
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "closed"), {"NurbVersion: 101", "Form: \"Closed\", \"Open\""}))
+        << ModelBlock(lText, "closed");
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "patch"),
+                        {"Type: \"Patch\"", "PatchVersion: 100", "SurfaceDisplay: ", "PatchType: \"Linear\", \"Bezier\"",
+                         "Dimensions: 2,2", "Step: ", "Closed: 0,0", "UCapped: 0,0", "VCapped: 0,0",
+                         "Points: 0,2,3,1,2,3,2,2,3,3,2,3", "Materials: 0"}))
+        << ModelBlock(lText, "patch");
+}
+
+TEST(EkzWriterEkz5Materials, ValuesArePremultipliedAndAlphaComesFromTransparency)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(lManager, "phong");
+    lPhong->Diffuse.Set(EkzDouble3(1.0, 0.5, 0.0));
+    lPhong->DiffuseFactor.Set(0.5);
+    lPhong->TransparentColor.Set(EkzDouble3(0.3, 0.6, 0.9));
+    lPhong->TransparencyFactor.Set(0.5);
+    lPhong->Shininess.Set(12.0);
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(lManager, "lambert");
+    const double lFive = 5.0;
+    EkzProperty::Create(lLambert, EkzDoubleDT, "ShininessExponent").Set(&lFive, eEkzDouble);
+    EkzSurfaceMaterial* lOther = EkzSurfaceMaterial::Create(lManager, "other");
+    const double lQuarter = 0.25;
+    const EkzDouble3 lAmbientColor(0.2, 0.4, 0.6);
+    EkzProperty::Create(lOther, EkzDoubleDT, "TransparencyFactor").Set(&lQuarter, eEkzDouble);
+    EkzProperty::Create(lOther, EkzDouble3DT, "AmbientColor").Set(&lAmbientColor, eEkzDouble3);
+    EkzSurfaceMaterial* lBare = EkzSurfaceMaterial::Create(lManager, "bare");
+
+    EkzString lShading;
+    EkzDouble3 lAmbient, lDiffuse, lSpecular, lEmissive;
+    double lShininess = -1.0, lAlpha = -1.0, lReflectivity = -1.0;
+    ExtractMaterialValues(*lPhong, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lDiffuse[0], 0.5);
+    EXPECT_DOUBLE_EQ(lDiffuse[1], 0.25);
+    EXPECT_DOUBLE_EQ(lDiffuse[2], 0.0);
+    EXPECT_NEAR(lAlpha, 0.7, 1e-12);
+    EXPECT_DOUBLE_EQ(lShininess, 12.0);
+    ExtractMaterialValues(*lLambert, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lShininess, 0.0);
+    EXPECT_DOUBLE_EQ(lSpecular[0] + lSpecular[1] + lSpecular[2], 0.0);
+    ExtractMaterialValues(*lOther, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lAlpha, 0.75);
+    EXPECT_DOUBLE_EQ(lAmbient[1], 0.4);
+    ExtractMaterialValues(*lBare, lShading, lAmbient, lDiffuse, lSpecular, lEmissive, lShininess, lAlpha, lReflectivity);
+    EXPECT_DOUBLE_EQ(lAlpha, 1.0);
+    lManager->Destroy();
+}
+
+TEST_F(EkzWriterEkz5Test, AGeometryCarriesItsMaterialAndFileTextureBlocks)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    EkzSurfacePhong* lPhong = EkzSurfacePhong::Create(mScene, "paint");
+    lPhong->ShadingModel.Set(EkzString("Phong"));
+    lPhong->Diffuse.Set(EkzDouble3(1.0, 0.5, 0.0));
+    lPhong->DiffuseFactor.Set(0.5);
+    lNode->AddMaterial(lPhong);
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "wood");
+    lTexture->SetFileName("wood.png");
+    lTexture->SetMappingType(EkzTexture::eUV);
+    if (lMesh->GetLayerCount() == 0)
+        lMesh->CreateLayer();
+    EkzLayerElementTexture* lTextures = EkzLayerElementTexture::Create(lMesh, "");
+    lTextures->SetMappingMode(EkzLayerElement::eAllSame);
+    lTextures->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lTextures->GetDirectArray().Add(lTexture);
+    lTextures->GetIndexArray().Add(0);
+    lMesh->GetLayer(0)->SetTextures(EkzLayerElement::eTextureDiffuse, lTextures);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_TRUE(InOrder(lBlock, {"Material: \"Material::paint\"", "Version: 100", "ShadingModel: \"phong\"",
+                                 "Ambient: ", "Diffuse: 0.5,0.25,0", "Specular: ", "Emissive: ", "Shininess: ",
+                                 "Alpha: 1", "Reflectivity: ", "}", "Texture: \"Texture::wood\"",
+                                 "Type: \"TextureVideoClip\"", "Version: 202", "TextureName: \"Texture::wood\"",
+                                 "Media: \"wood\"", "Translation: ", "Scaling: ", "ModelUVTranslation: ",
+                                 "ModelUVScaling: ", "Rotation: ", "TextureAlpha: ", "Texture_Alpha_Source: ",
+                                 "Cropping: 0,0,0,0", "Texture_Mapping_Type: \"UV\"",
+                                 "Texture_Planar_Mapping_Normal: ", "SwapUV: 0", "MaterialMode: ",
+                                 "TextureUse: \"Standard\"", "WrapU: ", "WrapV: ", "BlendMode: ", "}",
+                                 "GeometryVersion: 123", "TextureMode: \"ByModel\""}))
+        << lBlock;
+    EXPECT_EQ(lBlock.find("AnimatedProperty: \"Diffuse"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, ClustersWriteLinksRelativeToTheirLinkAndShapesAsOffsets)
+{
+    EkzNode* lNode = AddNode("mesh");
+    EkzMesh* lMesh = AddQuadAndTriangle(mScene, lNode);
+    EkzNode* lBone = AddNode("bone");
+    EkzSkin* lSkin = EkzSkin::Create(mScene, "skin");
+    EkzCluster* lTotal = EkzCluster::Create(mScene, "total");
+    lTotal->SetLink(lBone);
+    lTotal->SetLinkMode(EkzCluster::eTotalOne);
+    lTotal->AddControlPointIndex(1, 0.5);
+    lTotal->AddControlPointIndex(3, 0.25);
+    EkzAMatrix lTransform;
+    lTransform.SetT(EkzVector4(1.0, 2.0, 3.0));
+    lTotal->SetTransformMatrix(lTransform);
+    EkzCluster* lNormalize = EkzCluster::Create(mScene, "normalize");
+    lNormalize->SetLink(lBone);
+    lNormalize->SetLinkMode(EkzCluster::eNormalize);
+    EkzCluster* lUnlinked = EkzCluster::Create(mScene, "unlinked");
+    for (EkzCluster* lCluster : {lTotal, lNormalize, lUnlinked})
+        lSkin->AddCluster(lCluster);
+    lMesh->AddDeformer(lSkin);
+    // The link was renamed after it was recorded: written under its current name.
+    lBone->SetName("renamed");
+    const EkzString lRecorded = lTotal->GetLinkName();
+
+    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
+    EkzShape* lShape = EkzShape::Create(mScene, "smile");
+    lShape->InitControlPoints(5);
+    for (int i = 0; i < 5; ++i)
+        lShape->SetControlPointAt(lMesh->GetControlPoints()[i] + (i == 2 || i == 4 ? 1.0 : 0.0), i);
+    lChannel->AddTargetShape(lShape);
+    lBlend->AddBlendShapeChannel(lChannel);
+    lMesh->AddDeformer(lBlend);
+
+    const std::string lBlock = ModelBlock(WriteASCII(), "mesh");
+    EXPECT_TRUE(InOrder(lBlock, {"Link: \"renamed\"", "Mode: \"Total1\"", "UserData: ", "Indexes: 1,3",
+                                 "Weights: 0.5,0.25", "Transform: 1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1", "TransformLink: ",
+                                 "}", "Link: \"renamed\"", "UserData: ", "}", "Shape: \"smile\"", "Indexes: 2,4",
+                                 "Vertices: 1,1,1,1,1,1", "Normals: 0,0,0,0,0,0", "}", "GeometryVersion: 123"}))
+        << lBlock;
+    const size_t lSecondLink = lBlock.find("Link: ", lBlock.find("Link: ") + 1);
+    EXPECT_EQ(lBlock.substr(lSecondLink, lBlock.find("Shape: ") - lSecondLink).find("Mode: "), std::string::npos);
+    EXPECT_EQ(lBlock.find("AssociateModel"), std::string::npos);
+    EXPECT_EQ(lBlock.find("TransformParent"), std::string::npos);
+    EXPECT_STREQ(lTotal->GetLinkName(), lRecorded.Buffer());
+}
+
+TEST(EkzWriterEkz5Shapes, ValidIndicesAreThoseWhosePointsDiffer)
+{
+    EkzArray<EkzVector4> lBase, lShape;
+    for (int i = 0; i < 6; ++i)
+    {
+        lBase.Add(EkzVector4(i, 0.0, 0.0));
+        lShape.Add(EkzVector4(i + (i == 2 || i == 5 ? 1.0 : 0.0), 0.0, 0.0));
+    }
+    lShape[3][1] = std::nan("");
+    EkzArray<int> lIndices;
+    EkzWriterEkz5::FindShapeValidIndices(lBase, lShape, lIndices);
+    ASSERT_EQ(lIndices.GetCount(), 3);
+    EXPECT_EQ(lIndices[0], 2);
+    EXPECT_EQ(lIndices[1], 3);
+    EXPECT_EQ(lIndices[2], 5);
+}
+
+TEST_F(EkzWriterEkz5Test, GlobalLightSettingsComeLastInTheMainSection)
+{
+    mScene->GetGlobalSettings().SetAmbientColor(EkzColor(0.1, 0.2, 0.3, 0.5));
+    EkzGlobalLightSettings& lLights = mScene->GetGlobalLightSettings();
+    lLights.SetFogEnable(true);
+    lLights.SetFogDensity(0.25);
+    const std::string lNoPlanes = WriteASCII("noplanes.ekz");
+    EXPECT_TRUE(InOrder(lNoPlanes, {"GoboManager: ", "AmbientRenderSettings: ", "Version: 101",
+                                    "AmbientLightColor: 0.1,0.2,0.3,", "FogOptions: ", "FlogEnable: 1",
+                                    "FogMode: ", "FogDensity: 0.25", "FogStart: ", "FogEnd: ", "FogColor: "}))
+        << lNoPlanes.substr(lNoPlanes.find("GoboManager"));
+    for (const char* lAbsent : {"ShadowPlanes", "UseShadow", "ShadowIntensity"})
+        EXPECT_EQ(lNoPlanes.find(lAbsent), std::string::npos) << lAbsent;
+
+    EkzGlobalLightSettings::ShadowPlane lPlane;
+    lPlane.mEnable = false;
+    lPlane.mOrigin = EkzVector4(1.0, 2.0, 3.0);
+    lLights.AddShadowPlane(lPlane);
+    lLights.SetShadowIntensity(0.5);
+    const std::string lText = WriteASCII("planes.ekz");
+    EXPECT_TRUE(InOrder(lText, {"FogOptions: ", "ShadowPlanes: ", "Version: 108", "Count: 1", "Plane: 1,2,3,0,1,0,0",
+                                "UseShadow: ", "ShadowIntensity: 0.5"}))
+        << lText;
+    SetOption("Global_Settings", false);
+    EXPECT_EQ(WriteASCII("off.ekz").find("AmbientRenderSettings"), std::string::npos);
 }

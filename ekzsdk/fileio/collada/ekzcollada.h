@@ -97,6 +97,9 @@ public:
     xmlNode* ExportShapeGeometry(xmlNode* pBaseGeometry, EkzMesh* pMesh, EkzShape* pShape);
     // The blend-shape channels of the geometry that have a first target, with that target.
     static std::vector<std::pair<EkzBlendShapeChannel*, EkzShape*>> MorphChannels(EkzGeometry* pGeometry);
+    // Animation, decomposed form: every node's transform and visibility curves of two keys or
+    // more, in an "animation" of the node's own.
+    void ExportAnimation(EkzNode* pRoot);
     // NURBS and patches: written as a triangulated copy, transform-only when that fails.
     bool ExportSurface(xmlNode* pNodeElement, EkzNode* pNode, EkzGeometry* pSurface);
 

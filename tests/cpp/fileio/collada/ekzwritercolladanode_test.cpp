@@ -253,3 +253,56 @@ TEST_F(ColladaNodeExportTest, EveryNodeReadsBackAtItsGlobalPlacementInBothForms)
         }
     }
 }
+
+TEST_F(ColladaNodeExportTest, TransformAndVisibilityCurvesAreWrittenInTheNodesAnimationAndReadBack)
+{
+    EkzScene* lScene = EkzScene::Create(mManager, "animated");
+    EkzNode* lBox = EkzNode::Create(lScene, "Box");
+    lScene->GetRootNode()->AddChild(lBox);
+    const EkzString lId("BoxId");
+    EkzProperty::Create(lBox, EkzStringDT, "COLLADA_ID", "", true).Set(&lId, eEkzString);
+    EkzNode* lStill = EkzNode::Create(lScene, "Still");
+    lScene->GetRootNode()->AddChild(lStill);
+    EkzAnimLayer* lLayer = EkzAnimLayer::Create(EkzAnimStack::Create(lScene, "stack"), "layer");
+    const auto lKeys = [&](EkzAnimCurve* pCurve, int pCount)
+    {
+        pCurve->KeyModifyBegin();
+        for (int i = 0; i < pCount; ++i)
+        {
+            EkzTime lTime;
+            lTime.SetSecondDouble(i);
+            pCurve->KeySetValue(pCurve->KeyAdd(lTime), 2.0f * i);
+        }
+        pCurve->KeyModifyEnd();
+    };
+    lKeys(lBox->LclTranslation.GetCurve(lLayer, "X", true), 2);
+    lKeys(lBox->LclRotation.GetCurve(lLayer, "Z", true), 3);
+    lKeys(lBox->Visibility.GetCurve(lLayer, true), 2);
+    // One key makes the node animated but is no curve to write.
+    lKeys(lStill->LclTranslation.GetCurve(lLayer, "Y", true), 1);
+    const std::string lPath = Write("", "animated.dae");
+    ASSERT_TRUE(Export(lScene, lPath, false));
+    const std::string lText = ReadText(lPath);
+    EXPECT_TRUE(InOrder(lText, {"<library_animations>", "<animation id=\"BoxId-anim\" name=\"Box\">",
+                                "target=\"BoxId/translate.X\"", "target=\"BoxId/rotateZ.ANGLE\"",
+                                "target=\"BoxId/visibility\"", "</library_animations>"}))
+        << lText;
+    EXPECT_EQ(lText.find("Still-anim"), std::string::npos);
+    EXPECT_NE(lText.find("<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>"), std::string::npos);
+
+    EkzScene* lRead = EkzScene::Create(mManager, "read");
+    const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+    ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), lFormat) && mImporter->Import(lRead)) << Error();
+    EkzNode* lBack = lRead->FindNodeByName("Box");
+    ASSERT_NE(lBack, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzTime lTime;
+        lTime.SetSecondDouble(0.5 * i);
+        const EkzAMatrix lWant = lBox->EvaluateGlobalTransform(lTime);
+        const EkzAMatrix lGot = lBack->EvaluateGlobalTransform(lTime);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(lGot.Get(r, c), lWant.Get(r, c), 1e-9) << i << " " << r << c;
+    }
+}

@@ -6,12 +6,17 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzquaternion.h"
+#include "ekzsdk/fileio/collada/ekzcolladaanimation.h"
 #include "ekzsdk/fileio/collada/ekzcolladasource.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 #include "ekzsdk/fileio/collada/ekzcolladawriteutils.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/ekzdisplaylayer.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
@@ -19,6 +24,8 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -127,8 +134,6 @@ bool EkzWriterCollada::Write(EkzDocument* pDocument)
     if (!(lFrameRate > 0.0))
         lFrameRate = 30.0;
     mSamplingPeriod.SetSecondDouble(1.0 / lFrameRate);
-    if (!mSingleMatrix)
-        AddNotificationWarning("Decomposed transforms are not written yet: every node gets one matrix.");
 
     ReleaseDocument();
     mUsedIds.clear();
@@ -157,6 +162,10 @@ bool EkzWriterCollada::Write(EkzDocument* pDocument)
         else
             mWriteOk = false;
     }
+    if (mWriteOk && !mSingleMatrix)
+        ExportAnimation(lScene->GetRootNode());
+    else if (mWriteOk)
+        AddNotificationWarning("Animation is written for decomposed transforms only: no animation is saved.");
     if (mWriteOk)
         mWriteOk = ExportLibraries(lAsset);
     if (mWriteOk && GetStatus().Error())
@@ -393,9 +402,43 @@ bool EkzWriterCollada::ExportLibraries(xmlNode* pAsset)
 // ---------------------------------------------------------------------------
 // Nodes.
 
+namespace
+{
+bool NotZero(double pValue)
+{
+    return std::fabs(pValue) >= 1e-6;
+}
+
+bool NotZero(const EkzVector4& pVector)
+{
+    return NotZero(pVector[0]) || NotZero(pVector[1]) || NotZero(pVector[2]);
+}
+
+bool NotValue(const EkzVector4& pVector, double pValue)
+{
+    return NotZero(pVector[0] - pValue) || NotZero(pVector[1] - pValue) || NotZero(pVector[2] - pValue);
+}
+
+EkzString Vector3Text(const EkzVector4& pVector)
+{
+    return DAE_DoubleToText(pVector[0]) + " " + DAE_DoubleToText(pVector[1]) + " " + DAE_DoubleToText(pVector[2]);
+}
+
+xmlNode* AddTransformElement(xmlNode* pElement, const char* pTag, const char* pSid, const EkzString& pText)
+{
+    xmlNode* lChild = DAE_AddChildElement(pElement, pTag, pText);
+    if (lChild && pSid)
+        DAE_AddAttribute(lChild, "sid", pSid);
+    return lChild;
+}
+
+const char* const kAxisTexts[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
+} // namespace
+
 bool EkzWriterCollada::ExportNodeRecursive(xmlNode* pParent, EkzNode* pNode)
 {
     // A walk of its own rather than a call per level: files may nest nodes deeply.
+    mNodeExtras.clear();
     std::vector<std::pair<xmlNode*, EkzNode*>> lPending{{pParent, pNode}};
     while (!lPending.empty() && mWriteOk)
     {
@@ -412,6 +455,13 @@ bool EkzWriterCollada::ExportNodeRecursive(xmlNode* pParent, EkzNode* pNode)
         for (int i = lAt.second->GetChildCount() - 1; i >= 0; --i)
             lPending.emplace_back(lElement, lAt.second->GetChild(i));
     }
+    // The schema puts a node's extra after its child nodes.
+    for (const auto& lExtra : mNodeExtras)
+    {
+        xmlUnlinkNode(lExtra.second);
+        xmlAddChild(lExtra.first, lExtra.second);
+    }
+    mNodeExtras.clear();
     return mWriteOk;
 }
 
@@ -421,39 +471,206 @@ xmlNode* EkzWriterCollada::ExportNode(xmlNode* pParent, EkzNode* pNode)
     if (!lElement)
         return nullptr;
     const EkzString& lName = EncodedName(pNode);
-    EkzString lId;
+    const EkzString lId = NodeId(pNode);
+    if (!lName.IsEmpty())
+        DAE_AddAttribute(lElement, "name", lName);
+    DAE_AddAttribute(lElement, "id", lId);
+    if (EkzScene* lScene = pNode->GetScene())
+    {
+        const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzDisplayLayer::ClassId);
+        for (int i = 0; i < lScene->RootProperty.GetSrcObjectCount(lLayers); ++i)
+        {
+            EkzDisplayLayer* lLayer = static_cast<EkzDisplayLayer*>(lScene->RootProperty.GetSrcObject(lLayers, i));
+            if (lLayer && lLayer->IsMember(pNode))
+            {
+                EkzString lLayerName = lLayer->GetName();
+                // The attribute is a list of NCNames.
+                EkzRenamingStrategyUtils::EncodeNonAlpha(lLayerName, true, "-_.", true);
+                if (!lLayerName.IsEmpty())
+                    DAE_AddAttribute(lElement, "layer", lLayerName);
+                break;
+            }
+        }
+    }
+    DAE_AddAttribute(lElement, "sid", lName.IsEmpty() ? lId : lName);
+    ExportTransform(lElement, pNode);
+
+    // The geometric transform moves the attribute only: it goes into a child node of its own.
+    xmlNode* lAttributeElement = lElement;
+    const EkzVector4 lGeoT = pNode->GetGeometricTranslation(EkzNode::eSourcePivot);
+    const EkzVector4 lGeoR = pNode->GetGeometricRotation(EkzNode::eSourcePivot);
+    const EkzVector4 lGeoS = pNode->GetGeometricScaling(EkzNode::eSourcePivot);
+    if (NotZero(lGeoT) || NotZero(lGeoR) || NotValue(lGeoS, 1.0))
+    {
+        xmlNode* lPivot = DAE_AddChildElement(lElement, "node");
+        if (!lPivot)
+            return lElement;
+        const EkzString lPivotName = (lName.IsEmpty() ? lId : lName) + "-Pivot";
+        DAE_AddAttribute(lPivot, "id", UniqueId(lPivotName));
+        DAE_AddAttribute(lPivot, "name", lPivotName);
+        AddTransformElement(lPivot, "translate", nullptr, Vector3Text(lGeoT));
+        EkzQuaternion lQ;
+        lQ.ComposeSphericalXYZ(lGeoR);
+        const double lW = std::max(-1.0, std::min(1.0, lQ[3]));
+        const double lAngle = 2.0 * std::acos(lW) * 57.29577951308232;
+        const double lLength = std::sqrt(lQ[0] * lQ[0] + lQ[1] * lQ[1] + lQ[2] * lQ[2]);
+        EkzVector4 lAxis(0.0, 0.0, 0.0);
+        if (lLength > 9.999999974752427e-07)
+            lAxis = EkzVector4(static_cast<float>(lQ[0] / lLength), static_cast<float>(lQ[1] / lLength),
+                               static_cast<float>(lQ[2] / lLength));
+        AddTransformElement(lPivot, "rotate", nullptr, Vector3Text(lAxis) + " " + DAE_DoubleToText(lAngle));
+        if (NotValue(lGeoS, 1.0))
+            AddTransformElement(lPivot, "scale", nullptr, Vector3Text(lGeoS));
+        lAttributeElement = lPivot;
+    }
+
+    mWriteOk = ExportNodeAttribute(lAttributeElement, pNode);
+    if (mWriteOk)
+    {
+        xmlNode* lExtra = DAE_AddChildElement(lElement, "extra");
+        xmlNode* lFc = DAE_AddTechnique(lExtra, "FCOLLADA");
+        DAE_AddChildElement(lFc, "visibility", pNode->Visibility.Get());
+        if (EkzNode* lTarget = pNode->GetTarget())
+        {
+            xmlNode* lEkz = DAE_AddTechnique(lExtra, "EKZ");
+            DAE_AddChildElement(lEkz, "target", EkzString("#") + NodeId(lTarget));
+        }
+        if (lExtra)
+            mNodeExtras.emplace_back(lElement, lExtra);
+    }
+    return lElement;
+}
+
+const EkzString& EkzWriterCollada::NodeId(EkzNode* pNode)
+{
+    const auto lKey = std::make_pair(static_cast<const EkzObject*>(pNode), std::string("#node"));
+    auto lFound = mObjectIds.find(lKey);
+    if (lFound != mObjectIds.end())
+        return lFound->second;
     const EkzProperty lColladaId = pNode->RootProperty.Find("COLLADA_ID", true);
     EkzString lText;
     if (lColladaId.IsValid() && lColladaId.GetPropertyDataType().GetType() == eEkzString &&
         lColladaId.Get(&lText, eEkzString) && !lText.IsEmpty())
     {
         EkzRenamingStrategyUtils::EncodeNonAlpha(lText, true, "-_.", true);
-        lId = UniqueId(lText);
+        return mObjectIds.emplace(lKey, UniqueId(lText)).first->second;
     }
-    else
-        lId = ObjectId(pNode, "", "node");
-    if (!lName.IsEmpty())
-        DAE_AddAttribute(lElement, "name", lName);
-    DAE_AddAttribute(lElement, "id", lId);
-    DAE_AddAttribute(lElement, "sid", lId);
-    xmlNode* lMatrix = DAE_AddChildElement(lElement, "matrix", matrixToString(LocalMatrix(pNode)));
-    DAE_AddAttribute(lMatrix, "sid", "matrix");
-    mWriteOk = ExportNodeAttribute(lElement, pNode);
-    return lElement;
+    return mObjectIds.emplace(lKey, ObjectId(pNode, "", "node")).first->second;
+}
+
+EkzVector4 EkzWriterCollada::ViewTurn(EkzNode* pNode)
+{
+    EkzNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+    if (lAttribute && lAttribute->GetAttributeType() == EkzNodeAttribute::eCamera)
+        return EkzVector4(0.0, 90.0, 0.0);
+    if (lAttribute && lAttribute->GetAttributeType() == EkzNodeAttribute::eLight)
+    {
+        const EkzLight::EType lType = static_cast<EkzLight*>(lAttribute)->LightType.Get();
+        if (lType == EkzLight::eSpot || lType == EkzLight::eDirectional)
+            return EkzVector4(90.0, 0.0, 0.0);
+    }
+    return EkzVector4(0.0, 0.0, 0.0);
+}
+
+bool EkzWriterCollada::IsAnimated(EkzProperty& pProperty, int pChannel)
+{
+    EkzAnimCurveNode* lCurveNode = pProperty.IsValid() ? pProperty.GetCurveNode(false) : nullptr;
+    if (!lCurveNode)
+        return false;
+    const int lChannels = static_cast<int>(lCurveNode->GetChannelsCount());
+    for (int c = 0; c < lChannels; ++c)
+    {
+        if (pChannel >= 0 && c != pChannel)
+            continue;
+        for (int i = 0; i < lCurveNode->GetCurveCount(static_cast<unsigned int>(c)); ++i)
+        {
+            EkzAnimCurve* lCurve = lCurveNode->GetCurve(static_cast<unsigned int>(c), static_cast<unsigned int>(i));
+            if (lCurve && lCurve->KeyGetCount() > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool EkzWriterCollada::ExportTransform(xmlNode* pElement, EkzNode* pNode)
+{
+    // A skinned mesh is placed by its controller's bind-shape matrix.
+    if (SkinClusterCount(pNode->GetMesh()) > 0)
+        return true;
+    if (mSingleMatrix)
+    {
+        xmlNode* lMatrix = DAE_AddChildElement(pElement, "matrix", matrixToString(LocalMatrix(pNode)));
+        DAE_AddAttribute(lMatrix, "sid", "matrix");
+        return true;
+    }
+    const EkzNode::EPivotSet lSet = EkzNode::eSourcePivot;
+    const EkzDouble3 t3 = pNode->LclTranslation.Get(), r3 = pNode->LclRotation.Get(), s3 = pNode->LclScaling.Get();
+    const EkzVector4 lT(t3[0], t3[1], t3[2]), lR(r3[0], r3[1], r3[2]), lS(s3[0], s3[1], s3[2]);
+    const EkzVector4 lRotationPivot = pNode->GetRotationPivot(lSet), lScalingPivot = pNode->GetScalingPivot(lSet);
+    const EkzVector4 lRotationOffset = pNode->GetRotationOffset(lSet), lScalingOffset = pNode->GetScalingOffset(lSet);
+    EkzVector4 lPre(0.0, 0.0, 0.0), lPost(0.0, 0.0, 0.0);
+    if (!pNode->GetUseRotationSpaceForLimitOnly(lSet))
+    {
+        lPre = pNode->GetPreRotation(lSet);
+        lPost = pNode->GetPostRotation(lSet);
+    }
+    // Cameras and lights of the file look down -Z; the turn joins the post-rotation.
+    const EkzVector4 lTurn = ViewTurn(pNode);
+    lPost = EkzVector4(lPost[0] + lTurn[0], lPost[1] + lTurn[1], lPost[2] + lTurn[2]);
+
+    if (NotZero(lT) || IsAnimated(pNode->LclTranslation))
+        AddTransformElement(pElement, "translate", "translate", Vector3Text(lT));
+    if (NotZero(lRotationOffset))
+        AddTransformElement(pElement, "translate", "rotatePivotTranslation", Vector3Text(lRotationOffset));
+    if (NotZero(lRotationPivot))
+        AddTransformElement(pElement, "translate", "rotatePivot", Vector3Text(lRotationPivot));
+    const auto lRotations = [&](const EkzVector4& pAngles, const char* const pSids[3])
+    {
+        for (int lAxis = 2; lAxis >= 0; --lAxis)
+            if (NotZero(pAngles[lAxis]))
+                AddTransformElement(pElement, "rotate", pSids[lAxis],
+                                    EkzString(kAxisTexts[lAxis]) + DAE_DoubleToText(pAngles[lAxis]));
+    };
+    static const char* const kPreSids[3] = {"jointOrientX", "jointOrientY", "jointOrientZ"};
+    lRotations(lPre, kPreSids);
+
+    EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
+    pNode->GetRotationOrder(lSet, lOrder);
+    // Document order of the axes: the one applied last comes first.
+    int lAxes[3] = {2, 1, 0};
+    switch (lOrder)
+    {
+    case EkzEuler::eOrderXZY: lAxes[0] = 1; lAxes[1] = 2; lAxes[2] = 0; break;
+    case EkzEuler::eOrderYZX: lAxes[0] = 0; lAxes[1] = 2; lAxes[2] = 1; break;
+    case EkzEuler::eOrderYXZ: lAxes[0] = 2; lAxes[1] = 0; lAxes[2] = 1; break;
+    case EkzEuler::eOrderZXY: lAxes[0] = 1; lAxes[1] = 0; lAxes[2] = 2; break;
+    case EkzEuler::eOrderZYX: lAxes[0] = 0; lAxes[1] = 1; lAxes[2] = 2; break;
+    default: break;
+    }
+    static const char* const kRotateSids[3] = {"rotateX", "rotateY", "rotateZ"};
+    for (int lAxis : lAxes)
+        if (NotZero(lR[lAxis]) || lOrder != EkzEuler::eOrderXYZ || IsAnimated(pNode->LclRotation, lAxis))
+            AddTransformElement(pElement, "rotate", kRotateSids[lAxis],
+                                EkzString(kAxisTexts[lAxis]) + DAE_DoubleToText(lR[lAxis]));
+
+    static const char* const kPostSids[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
+    lRotations(lPost, kPostSids);
+    if (NotZero(lRotationPivot))
+        AddTransformElement(pElement, "translate", "rotatePivotInverse", Vector3Text(lRotationPivot * -1.0));
+    if (NotZero(lScalingOffset))
+        AddTransformElement(pElement, "translate", "scalePivotTranslation", Vector3Text(lScalingOffset));
+    if (NotZero(lScalingPivot))
+        AddTransformElement(pElement, "translate", "scalePivot", Vector3Text(lScalingPivot));
+    if (NotValue(lS, 1.0) || IsAnimated(pNode->LclScaling))
+        AddTransformElement(pElement, "scale", "scale", Vector3Text(lS));
+    if (NotZero(lScalingPivot))
+        AddTransformElement(pElement, "translate", "scalePivotInverse", Vector3Text(lScalingPivot * -1.0));
+    return true;
 }
 
 EkzAMatrix EkzWriterCollada::LocalMatrix(EkzNode* pNode)
 {
-    EkzNodeAttribute* lAttribute = pNode->GetNodeAttribute();
-    EkzVector4 lExtra;
-    if (lAttribute && lAttribute->GetAttributeType() == EkzNodeAttribute::eCamera)
-        lExtra = EkzVector4(0.0, 90.0, 0.0);
-    else if (lAttribute && lAttribute->GetAttributeType() == EkzNodeAttribute::eLight)
-    {
-        const EkzLight::EType lType = static_cast<EkzLight*>(lAttribute)->LightType.Get();
-        if (lType == EkzLight::eSpot || lType == EkzLight::eDirectional)
-            lExtra = EkzVector4(90.0, 0.0, 0.0);
-    }
+    const EkzVector4 lExtra = ViewTurn(pNode);
     EkzTime lZero;
     const EkzAMatrix lLocal = pNode->EvaluateLocalTransform(lZero, EkzNode::eSourcePivot, false, true);
     if (lExtra[0] == 0.0 && lExtra[1] == 0.0)
@@ -517,11 +734,76 @@ bool EkzWriterCollada::ExportNodeAttribute(xmlNode* pElement, EkzNode* pNode)
         return CreateMeshLibrary(pElement, pNode, lMesh) != nullptr;
     }
     case EkzNodeAttribute::eNurbs:
+    case EkzNodeAttribute::eNurbsSurface:
     case EkzNodeAttribute::ePatch:
-        AddNotificationWarning(EkzString("Nurbs and Patches not supported by COLLADA. ") + lTransformOnly);
-        return true;
+        AddNotificationWarning(EkzString("Nurbs and Patches not supported by COLLADA. Node '") + pNode->GetName() +
+                               "' will be triangulated.");
+        return ExportSurface(pElement, pNode, static_cast<EkzGeometry*>(lAttribute));
     default:
         AddNotificationWarning(EkzString("Unknown type. ") + lTransformOnly);
         return true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Animation.
+
+void EkzWriterCollada::ExportAnimation(EkzNode* pRoot)
+{
+    struct Row
+    {
+        const char* mProperty;
+        const char* mChannel;
+        const char* mTarget;
+    };
+    static const Row kRows[] = {{"Lcl Translation", "X", "translate.X"}, {"Lcl Translation", "Y", "translate.Y"},
+                                {"Lcl Translation", "Z", "translate.Z"}, {"Lcl Rotation", "X", "rotateX.ANGLE"},
+                                {"Lcl Rotation", "Y", "rotateY.ANGLE"},  {"Lcl Rotation", "Z", "rotateZ.ANGLE"},
+                                {"Lcl Scaling", "X", "scale.X"},         {"Lcl Scaling", "Y", "scale.Y"},
+                                {"Lcl Scaling", "Z", "scale.Z"},         {"Visibility", nullptr, "visibility"}};
+    // A walk of its own: the node tree may be deep.
+    std::vector<EkzNode*> lPending;
+    for (int i = pRoot ? pRoot->GetChildCount() - 1 : -1; i >= 0; --i)
+        lPending.push_back(pRoot->GetChild(i));
+    while (!lPending.empty())
+    {
+        EkzNode* lNode = lPending.back();
+        lPending.pop_back();
+        if (!lNode)
+            continue;
+        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
+            lPending.push_back(lNode->GetChild(i));
+        // A skinned mesh writes no transform, so its transform curves have nothing to drive.
+        const bool lPlaced = SkinClusterCount(lNode->GetMesh()) == 0;
+        // The node's channels go into an animation of its own, written only when it holds one.
+        xmlNode* lNodeAnimation = nullptr;
+        for (const Row& lRow : kRows)
+        {
+            if (!lPlaced && lRow.mChannel)
+                continue;
+            EkzProperty lProperty = lNode->RootProperty.Find(lRow.mProperty, true);
+            EkzAnimCurveNode* lCurveNode = lProperty.IsValid() ? lProperty.GetCurveNode(false) : nullptr;
+            if (!lCurveNode)
+                continue;
+            const unsigned int lChannel = lRow.mChannel ? static_cast<unsigned int>(lRow.mChannel[0] - 'X') : 0u;
+            if (lChannel >= lCurveNode->GetChannelsCount())
+                continue;
+            EkzAnimCurve* lCurve = lCurveNode->GetCurve(lChannel);
+            if (!lCurve || lCurve->KeyGetCount() < 2)
+                continue;
+            AnimationElement lElement;
+            if (!lElement.FromEKZ(lCurve, 1.0))
+                continue;
+            if (!lNodeAnimation)
+            {
+                lNodeAnimation = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("animation"));
+                xmlAddChild(Library(mLibraryAnimations, "library_animations"), lNodeAnimation);
+                DAE_AddAttribute(lNodeAnimation, "id", UniqueId(NodeId(lNode) + "-anim"));
+                if (!EncodedName(lNode).IsEmpty())
+                    DAE_AddAttribute(lNodeAnimation, "name", EncodedName(lNode));
+            }
+            // The target names the node's written id.
+            lElement.ToCOLLADA(lNodeAnimation, NodeId(lNode).Buffer(), lRow.mTarget);
+        }
     }
 }

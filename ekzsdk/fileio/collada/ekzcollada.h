@@ -11,10 +11,17 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class EkzAMatrix;
 class EkzDocumentInfo;
 class EkzFileTexture;
+class EkzBlendShapeChannel;
+class EkzGeometry;
+class EkzShape;
+class EkzProperty;
+class EkzVector4;
 class EkzMesh;
 class EkzNode;
 class EkzObject;
@@ -64,11 +71,37 @@ public:
     void ExportSceneAmbient(xmlNode* pVisualScene);
     bool ExportLibraries(xmlNode* pAsset);
 
-    // Nodes: name, id, sid, the local matrix and the attribute's instance.
+    // Nodes: name, id, layer, sid, the transform (one matrix, or translate, rotate and scale
+    // elements with fixed sids), the geometric "-Pivot" child, the attribute's instance and the
+    // visibility and target extra, which goes after the child nodes.
     xmlNode* ExportNode(xmlNode* pParent, EkzNode* pNode);
     bool ExportNodeRecursive(xmlNode* pParent, EkzNode* pNode);
     bool ExportNodeAttribute(xmlNode* pElement, EkzNode* pNode);
+    bool ExportTransform(xmlNode* pElement, EkzNode* pNode);
     EkzAMatrix LocalMatrix(EkzNode* pNode);
+    // The node's element id: its "COLLADA_ID" when it has one, else made from its name; made once.
+    const EkzString& NodeId(EkzNode* pNode);
+    // The rotation that turns a camera or light of the scene into COLLADA's looking down -Z, as
+    // a post-rotation (degrees); zero for other nodes.
+    static EkzVector4 ViewTurn(EkzNode* pNode);
+    // A key on one channel of the property's curve node (any channel when pChannel is negative).
+    static bool IsAnimated(EkzProperty& pProperty, int pChannel = -1);
+    // Controllers. The clusters of all skins of the geometry.
+    static int SkinClusterCount(EkzGeometry* pGeometry);
+    // The skin controller of the mesh over pSkinSource (a geometry or morph id); its id, empty
+    // when it could not be written.
+    EkzString ExportController(EkzNode* pNode, EkzMesh* pMesh, const EkzString& pSkinSource);
+    // The morph controller of the mesh over its written geometry, its targets written as copies
+    // of that geometry with the targets' positions; its id, empty when it could not be written.
+    EkzString ExportControllerShape(EkzNode* pNode, EkzMesh* pMesh, xmlNode* pGeometry);
+    xmlNode* ExportShapeGeometry(xmlNode* pBaseGeometry, EkzMesh* pMesh, EkzShape* pShape);
+    // The blend-shape channels of the geometry that have a first target, with that target.
+    static std::vector<std::pair<EkzBlendShapeChannel*, EkzShape*>> MorphChannels(EkzGeometry* pGeometry);
+    // Animation, decomposed form: every node's transform and visibility curves of two keys or
+    // more, in an "animation" of the node's own.
+    void ExportAnimation(EkzNode* pRoot);
+    // NURBS and patches: written as a triangulated copy, transform-only when that fails.
+    bool ExportSurface(xmlNode* pNodeElement, EkzNode* pNode, EkzGeometry* pSurface);
 
     // Meshes.
     // The geometry in the library and its instance, with the material binding, in the node's
@@ -134,6 +167,8 @@ private:
     // Elements written once per object (cameras, lights, materials, effects, images).
     std::map<const EkzObject*, xmlNode*> mWritten;
     std::map<const EkzObject*, EkzString> mImageIds;
+    // Node elements and their extra, moved behind the child nodes once the tree is written.
+    std::vector<std::pair<xmlNode*, xmlNode*>> mNodeExtras;
 };
 
 #endif

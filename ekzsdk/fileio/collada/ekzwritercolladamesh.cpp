@@ -121,10 +121,11 @@ bool ExportElementSource(xmlNode* pMeshElement, EkzLayerElementTemplate<T>* pEle
 }
 
 // The mesh that is written: a triangulated copy that leaves the scene as it was, or the mesh.
+// Surfaces (NURBS, patches) are written through such a copy as well.
 class TriangulatedCopy
 {
 public:
-    TriangulatedCopy(EkzManager& pManager, EkzMesh* pMesh) : mSource(pMesh), mCopy(nullptr)
+    TriangulatedCopy(EkzManager& pManager, EkzGeometry* pMesh) : mSource(pMesh), mCopy(nullptr)
     {
         const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
         for (int i = 0; i < pMesh->RootProperty.GetDstObjectCount(lNodes); ++i)
@@ -150,22 +151,32 @@ public:
             lUser.first->RemoveNodeAttribute(mCopy);
             lUser.first->DefaultAttributeIndex.Set(lUser.second);
         }
-        // The copy's deformers are clones of the source's; they go with it.
+        // The copy's own deformers go with it; one the source still uses stays. They leave the
+        // copy before it goes, so nothing reaches an object destroyed before.
         std::vector<EkzDeformer*> lClones;
-        for (int i = 0; i < mCopy->GetDeformerCount(); ++i)
-            if (EkzDeformer* lDeformer = mCopy->GetDeformer(i))
+        while (mCopy->GetDeformerCount() > 0)
+        {
+            EkzDeformer* lDeformer = mCopy->RemoveDeformer(0);
+            if (!lDeformer)
+                break;
+            if (lDeformer->RootProperty.GetDstObjectCount() == 0)
                 lClones.push_back(lDeformer);
+        }
         mCopy->Destroy();
         for (EkzDeformer* lDeformer : lClones)
             lDeformer->Destroy();
     }
     TriangulatedCopy(const TriangulatedCopy&) = delete;
     TriangulatedCopy& operator=(const TriangulatedCopy&) = delete;
-    EkzMesh* Get() const { return mCopy ? mCopy : mSource; }
-    bool Failed() const { return !mCopy && !mSource->IsTriangleMesh(); }
+    EkzMesh* Get() const { return mCopy ? mCopy : SourceMesh(); }
+    bool Failed() const { return !mCopy && !(SourceMesh() && SourceMesh()->IsTriangleMesh()); }
 
 private:
-    EkzMesh* mSource;
+    EkzMesh* SourceMesh() const
+    {
+        return mSource->GetAttributeType() == EkzNodeAttribute::eMesh ? static_cast<EkzMesh*>(mSource) : nullptr;
+    }
+    EkzGeometry* mSource;
     EkzMesh* mCopy;
     std::vector<std::pair<EkzNode*, int>> mUsers;
 };
@@ -201,8 +212,18 @@ xmlNode* EkzWriterCollada::CreateMeshLibrary(xmlNode* pNodeElement, EkzNode* pNo
     xmlAddChild(lGeometry, lMeshElement);
 
     // The instance with its material binding; the materials' ids are the primitives' symbols.
-    xmlNode* lInstance = DAE_AddChildElement(pNodeElement, "instance_geometry");
-    DAE_AddAttribute(lInstance, "url", EkzString("#") + lId);
+    // A skin applies to the morphed mesh when there is one; the skin controller comes first.
+    xmlNode* lInstance = nullptr;
+    const bool lMorphed = !MorphChannels(lMesh).empty();
+    EkzString lController = lMorphed ? ObjectId(pNode, "-lib-morph", "mesh") : lId;
+    if (SkinClusterCount(lMesh) > 0)
+        lController = ExportController(pNode, lMesh, lController);
+    if (lMorphed && !lController.IsEmpty() && ExportControllerShape(pNode, lMesh, lGeometry).IsEmpty())
+        lController = EkzString();
+    if (lController.IsEmpty())
+        return nullptr;
+    lInstance = DAE_AddChildElement(pNodeElement, lController == lId ? "instance_geometry" : "instance_controller");
+    DAE_AddAttribute(lInstance, "url", EkzString("#") + lController);
     const EkzLayer* lLayer0 = lMesh->GetLayer(0);
     const int lMaterials = lLayer0 && lLayer0->GetMaterials() ? pNode->GetMaterialCount() : 0;
     if (lMaterials > 0)
@@ -439,4 +460,17 @@ xmlNode* EkzWriterCollada::ExportMesh(EkzNode* pNode, EkzMesh* pMesh)
                 return nullptr;
             }
     return lMeshElement;
+}
+
+bool EkzWriterCollada::ExportSurface(xmlNode* pNodeElement, EkzNode* pNode, EkzGeometry* pSurface)
+{
+    TriangulatedCopy lTriangulated(mManager, pSurface);
+    EkzMesh* lMesh = lTriangulated.Get();
+    if (!lMesh)
+    {
+        AddNotificationWarning(EkzString("Could not triangulate the surface of node '") + pNode->GetName() +
+                               "': only its transform data will be saved.");
+        return true;
+    }
+    return CreateMeshLibrary(pNodeElement, pNode, lMesh) != nullptr;
 }

@@ -440,23 +440,33 @@ int FLsystem(const char* pCommand)
 
 namespace
 {
+int Close(_FLfile* pFile) { return FLclose(pFile); }
+int Close(_FLfile8* pFile) { return FLclose8(pFile); }
+_FLfile* Reopen(const char* pName, const char* pMode, _FLfile* pFile) { return FLreopen(pName, pMode, pFile); }
+_FLfile8* Reopen(const char* pName, const char* pMode, _FLfile8* pFile) { return FLreopen8(pName, pMode, pFile); }
+_FLfile* Open(const char* pName, const char* pMode, _FLfile*) { return FLopen(pName, pMode); }
+_FLfile8* Open(const char* pName, const char* pMode, _FLfile8*) { return FLopen8(pName, pMode); }
+
 // A pipe to or from a command, without a shell: in 'r' modes the caller reads the command's
 // output, in 'w' modes what the caller writes is the command's input. The command is waited for
 // when the file is closed.
+// A given record is reused for the pipe (its content is not connected); a failure closes it.
 template <class F>
-F* Popen(const char* pCommand, const char* pMode, F* (*pOpen)(const char*, const char*))
+F* Popen(const char* pCommand, const char* pMode, F* pFile)
 {
-    if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
-    {
-        SetError(FL_BADARGS);
-        return nullptr;
-    }
     Arguments lArguments;
-    if (!PrepareArguments(pCommand, lArguments))
-        return nullptr;
-    if (!FLfindcmd(pCommand))
+    int lRefusal = 0;
+    if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
+        lRefusal = SetError(FL_BADARGS);
+    else if (!PrepareArguments(pCommand, lArguments))
+        lRefusal = FL_BADARGS;
+    else if (!FLfindcmd(pCommand))
+        lRefusal = SetError(FL_NOCOMMAND);
+    if (lRefusal != 0)
     {
-        SetError(FL_NOCOMMAND);
+        if (pFile)
+            Close(pFile);
+        SetError(lRefusal);
         return nullptr;
     }
     int lPipe[2];
@@ -479,13 +489,18 @@ F* Popen(const char* pCommand, const char* pMode, F* (*pOpen)(const char*, const
     close(lGiven);
     if (lChild < 0)
     {
-        FLsetoserror(errno ? errno : EAGAIN);
+        const int lError = errno ? errno : EAGAIN;
         close(lKept);
+        if (pFile)
+            Close(pFile);
+        FLsetoserror(lError);
         return nullptr;
     }
-    // The record opens the kept end by its descriptor name, as any other stream.
+    // The record opens the kept end by its descriptor name, as any other stream; it keeps the
+    // name of the file it was, or takes the command's.
+    const std::string lResultName = pFile && pFile->node.name ? pFile->node.name : pCommand;
     const std::string lName = "/dev/fd/" + std::to_string(lKept);
-    F* lFile = pOpen(lName.c_str(), lReading ? "r" : "w");
+    F* lFile = pFile ? Reopen(lName.c_str(), lReading ? "r" : "w", pFile) : Open(lName.c_str(), lReading ? "r" : "w", pFile);
     const int lError = FLerror();
     close(lKept);
     if (!lFile)
@@ -497,11 +512,13 @@ F* Popen(const char* pCommand, const char* pMode, F* (*pOpen)(const char*, const
         SetError(lError ? lError : FL_SYSTEM);
         return nullptr;
     }
-    FLrenamenode(&lFile->node, pCommand);
+    FLrenamenode(&lFile->node, lResultName.c_str());
     lFile->pid = static_cast<int32_t>(lChild);
     return lFile;
 }
 } // namespace
 
-_FLfile* FLpopen(const char* pCommand, const char* pMode) { return Popen<_FLfile>(pCommand, pMode, FLopen); }
-_FLfile8* FLpopen8(const char* pCommand, const char* pMode) { return Popen<_FLfile8>(pCommand, pMode, FLopen8); }
+_FLfile* FLpopen(const char* pCommand, const char* pMode) { return Popen<_FLfile>(pCommand, pMode, nullptr); }
+_FLfile8* FLpopen8(const char* pCommand, const char* pMode) { return Popen<_FLfile8>(pCommand, pMode, nullptr); }
+_FLfile* FLpfilter(const char* pCommand, const char* pMode, _FLfile* pFile) { return Popen(pCommand, pMode, pFile); }
+_FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile) { return Popen(pCommand, pMode, pFile); }

@@ -406,5 +406,8 @@ void FLcatchsigcld(int pOn);
 // waited for at close. A command not found along PATH is error 43 and starts no process.
 _FLfile* FLpopen(const char* pCommand, const char* pMode);
 _FLfile8* FLpopen8(const char* pCommand, const char* pMode);
+// The same on a given record, which is reused for the pipe (its content is not connected).
+_FLfile* FLpfilter(const char* pCommand, const char* pMode, _FLfile* pFile);
+_FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile);
 
 #endif

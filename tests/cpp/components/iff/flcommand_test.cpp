@@ -149,3 +149,24 @@ TEST(FLCommandTest, PipesToAndFromCommands)
     // A command that writes nothing makes the connection fail.
     EXPECT_EQ(nullptr, FLpopen("true", "r"));
 }
+
+TEST(FLCommandTest, FilterReusesTheRecordAndKeepsItsName)
+{
+    ScratchFolder lFolder;
+    const std::string lPath = lFolder.Write("in.txt", "from the command");
+    const std::string lOther = lFolder.Write("other.txt", "the file itself");
+    _FLfile* lFile = FLopen(lOther.c_str(), "r");
+    ASSERT_NE(nullptr, lFile);
+    _FLfile* lPiped = FLpfilter(("cat " + lPath).c_str(), "r", lFile);
+    ASSERT_EQ(lFile, lPiped);
+    EXPECT_EQ(lOther, std::string(lPiped->node.name));
+    char lText[32] = {};
+    EXPECT_EQ(16u, FLread(lPiped, lText, sizeof(lText)));
+    EXPECT_STREQ("from the command", lText);
+    EXPECT_EQ(0, FLclose(lPiped));
+    // A command that is not found closes the record it was given.
+    _FLfile* lClosed = FLopen(lOther.c_str(), "r");
+    ASSERT_NE(nullptr, lClosed);
+    EXPECT_EQ(nullptr, FLpfilter("no-such-program-x", "r", lClosed));
+    EXPECT_EQ(FL_NOCOMMAND, FLerror());
+}

@@ -643,7 +643,15 @@ void* BgnWrite(F* pFile, uint64_t pCount)
     }
     pFile->wndsize = static_cast<typename Form<F>::Signed>(pCount);
     if (pFile->ctx->flags & FL_MEMORY)
+    {
+        // The caller writes the whole window in place: it must lie inside the file.
+        if (GrowImage(pFile, static_cast<int64_t>(pFile->ctx->pos) + static_cast<int64_t>(pCount)) != 0)
+        {
+            pFile->wndsize = 0;
+            return nullptr;
+        }
         return static_cast<char*>(pFile->stream) + pFile->ctx->pos;
+    }
     pFile->wnd = FLgrow(pFile->wnd, pCount + 8, &pFile->mkey);
     if (!pFile->wnd)
         pFile->wndsize = 0;
@@ -662,9 +670,8 @@ int EndWrite(F* pFile, uint64_t pCount)
         pCount = static_cast<uint64_t>(pFile->wndsize);
     if (pFile->ctx->flags & FL_MEMORY)
     {
-        // Images are never grown past the extent they were mapped with.
-        if (static_cast<int64_t>(pCount) > static_cast<int64_t>(pFile->limit) - pFile->ctx->pos)
-            return SetError(FL_NOROOM);
+        if (GrowImage(pFile, static_cast<int64_t>(pFile->ctx->pos) + static_cast<int64_t>(pCount)) != 0)
+            return FL_NOROOM;
         pFile->ctx->pos += static_cast<typename Form<F>::Signed>(pCount);
         pFile->length = pFile->ctx->pos;
         return 0;
@@ -749,8 +756,9 @@ void* InsBytes(F* pFile, int64_t pCount)
     char* lImage = static_cast<char*>(pFile->stream);
     const int64_t lPos = lContext->pos;
     const int64_t lLength = pFile->length;
-    // The image never grows past its extent, and never loses more bytes than follow.
-    if ((pCount > 0 && pCount > static_cast<int64_t>(pFile->limit) - lLength) || (pCount < 0 && -pCount > lLength - lPos))
+    // The image never grows past its window, and never loses more bytes than follow.
+    if ((pCount > 0 && (pCount > Form<F>::kMax - lLength || GrowImage(pFile, lLength + pCount) != 0))
+        || (pCount < 0 && -pCount > lLength - lPos))
     {
         SetError(FL_NOROOM);
         return nullptr;

@@ -366,4 +366,48 @@ char* FLgetext(const char* pName, char* pBase, char* pExtension, char* pFrame);
 int FLcheckext(const char* pName, const char* pExtension);
 void FLtmpname(char* pBuffer, const char* pPrefix);
 
+// Opening configuration, flushing, the write buffer and empty files.
+void FLconfig(int pKind, int pValue);
+int FLflush(_FLfile* pFile);
+int FLflush8(_FLfile8* pFile);
+void FLinitializeBuffer(_FLfile* pFile, int32_t pCapacity);
+void FLinitializeBuffer8(_FLfile8* pFile, int32_t pCapacity);
+int FLcreateIFFFile(const char* pName);
+
+// Search paths: folders for data files, the command path, driver folders, the work folder.
+struct FLpath
+{
+    _FLlist folders;
+    int32_t flags;
+};
+FLpath* FLbuildpath(const char* pText);
+void FLaddpath(const char* pText);
+void FLsetpath(const char* pText);
+void FLswitchpath(FLpath* pPath);
+FLpath* FLswappath(FLpath* pPath);
+void FLfreepath(FLpath* pPath);
+void FLsetreorder(int pOn);
+const char* FLfindfile(const char* pName, const char* pMode);
+const char* FLfindcmd(const char* pCommand);
+const char* FLfinddriver(const char* pName);
+void FLmakepath(char* pBuffer, const char* pName);
+int ACCESS(const char* pPath, int pMode);
+void FLsetwork(const char* pWork, const char* pProject);
+const char* FLgetwork(const char** pProject);
+
+// Commands run by argument list only, never through a shell; one holding a shell character is
+// refused (error 24). A child whose program cannot start exits with status 127.
+int FLexec(const char* pCommand);
+int FLspawn(const char* pCommand, int pIgnored);
+int FLsystem(const char* pCommand);
+int FLfdwrite(int pDescriptor, const void* pBytes, int pCount);
+void FLcatchsigcld(int pOn);
+// A new record on a pipe to ('w') or from ('r') a command run by argument list; the command is
+// waited for at close. A command not found along PATH is error 43 and starts no process.
+_FLfile* FLpopen(const char* pCommand, const char* pMode);
+_FLfile8* FLpopen8(const char* pCommand, const char* pMode);
+// The same on a given record, which is reused for the pipe (its content is not connected).
+_FLfile* FLpfilter(const char* pCommand, const char* pMode, _FLfile* pFile);
+_FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile);
+
 #endif

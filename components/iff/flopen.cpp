@@ -3,13 +3,16 @@
 #include "iff/internal/flform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -19,6 +22,33 @@ using namespace flimpl;
 namespace
 {
 constexpr int32_t kWriteBufferSize = 5 * 1024 * 1024;
+constexpr int64_t kWindow = int64_t(128) * 1024 * 1024;
+
+// Configuration bits: how streams opened "r+" are handled, memory-backed reading, no probing.
+enum : uint32_t
+{
+    kCopyNone = 0x2,
+    kCopyStdio = 0x4,
+    kMapReading = 0x8,
+    kNoProbe = 0x10,
+    kCompress = 0x20
+};
+uint32_t sFlags = 0;
+
+// A mapped image: its descriptor (kept so that an image written past its end can grow its file
+// first) and the extent of the mapping.
+struct Image
+{
+    int descriptor;
+    int64_t mapped;
+    bool writable;
+};
+
+std::map<const void*, Image>& Images()
+{
+    static std::map<const void*, Image> sImages;
+    return sImages;
+}
 
 // The open records of the 8-byte form, so that a walk of the shared list reads each by its form.
 std::set<const void*>& WideFiles()
@@ -74,16 +104,129 @@ void Release(F* pFile)
     std::free(pFile);
 }
 
+// A new local temporary file, removed from its folder at once so that it leaves nothing behind.
+int LocalTemporary()
+{
+    char lName[FL_MAXNAME + 1];
+    FLtmpname(lName, "floc");
+    if (!lName[0])
+        return -1;
+    const int lDescriptor = open(lName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (lDescriptor < 0)
+    {
+        FLsetoserror(errno);
+        return -1;
+    }
+    unlink(lName);
+    return lDescriptor;
+}
+
+// Maps a file as the record's image. A writable image gets the whole window (or its size when
+// larger) and keeps its descriptor; the file itself is grown before any write past its end.
+template <class F>
+int MapImage(F* pFile, int pDescriptor, int64_t pSize, bool pWritable)
+{
+    int64_t lExtent = pWritable ? (pSize > kWindow ? pSize : kWindow) : (pSize > 0 ? pSize : 1);
+    if (lExtent > Form<F>::kMax)
+        lExtent = Form<F>::kMax;
+    void* lAddress = mmap(nullptr, static_cast<size_t>(lExtent), pWritable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
+                          pDescriptor, 0);
+    if (lAddress == MAP_FAILED)
+        return FLsetoserror(errno ? errno : ENOMEM);
+    pFile->stream = lAddress;
+    Images()[pFile] = Image{pWritable ? pDescriptor : -1, lExtent, pWritable};
+    return 0;
+}
+
+// Copies a stream into a local temporary file in blocks; the count copied, or -1.
+template <class F>
+int64_t CopyStream(F* pFile, int pDescriptor)
+{
+    char lBlock[16384];
+    int64_t lTotal = 0;
+    for (;;)
+    {
+        const size_t lGot = Read(pFile, lBlock, sizeof(lBlock));
+        if (lGot == 0)
+            break;
+        if (FLfdwrite(pDescriptor, lBlock, static_cast<int>(lGot)) != static_cast<int>(lGot))
+        {
+            SetError(lTotal == 0 ? FL_SHORTSTREAM : FL_SYSTEM);
+            return -1;
+        }
+        lTotal += static_cast<int64_t>(lGot);
+        if (lTotal > Form<F>::kMax - static_cast<int64_t>(sizeof(lBlock)))
+            break;
+    }
+    if (lTotal == 0)
+        SetError(FL_SHORTSTREAM);
+    return lTotal == 0 ? -1 : lTotal;
+}
+
 template <class F>
 int CloseUnderlying(F* pFile)
 {
     FLclearlist(&pFile->marks);
     int lResult = 0;
-    if (pFile->stream)
+    auto& lRoot = pFile->root;
+    if (pFile->stream && pFile->copyto && !(lRoot.flags & FL_MEMORY))
+    {
+        // What was written to the local copy of a "w+" stream goes to that stream now.
+        FILE* lStream = static_cast<FILE*>(pFile->stream);
+        fflush(lStream);
+        const int lFrom = fileno(lStream);
+        const int lTo = fileno(pFile->copyto);
+        fflush(pFile->copyto);
+        char lBlock[4096];
+        int64_t lOffset = 0;
+        for (;;)
+        {
+            const ssize_t lGot = pread(lFrom, lBlock, sizeof(lBlock), lOffset);
+            if (lGot < 0 && errno == EINTR)
+                continue;
+            if (lGot <= 0)
+                break;
+            lOffset += lGot;
+            if (FLfdwrite(lTo, lBlock, static_cast<int>(lGot)) != static_cast<int>(lGot))
+            {
+                lResult = FL_SYSTEM;
+                break;
+            }
+        }
+        if (lTo > 2)
+            fclose(pFile->copyto);
+        pFile->copyto = nullptr;
+    }
+    if (pFile->stream && (lRoot.flags & FL_MEMORY))
+    {
+        auto lImage = Images().find(pFile);
+        if (lImage != Images().end())
+        {
+            const Image lInfo = lImage->second;
+            Images().erase(lImage);
+            // A writable image cuts its file to the content, which growing may have passed.
+            if (lInfo.writable && !(lRoot.flags & FL_LOCALCOPY) && ftruncate(lInfo.descriptor, pFile->length) != 0)
+                lResult = FLsetoserror(errno);
+            if (munmap(pFile->stream, static_cast<size_t>(lInfo.mapped)) != 0)
+                lResult = FLsetoserror(errno);
+            if (lInfo.descriptor >= 0)
+                close(lInfo.descriptor);
+        }
+        pFile->stream = nullptr;
+    }
+    else if (pFile->stream)
     {
         if (fclose(static_cast<FILE*>(pFile->stream)) != 0)
             lResult = FLsetoserror(errno ? errno : EIO);
         pFile->stream = nullptr;
+    }
+    if (pFile->pid > 0)
+    {
+        int lStatus = 0;
+        while (waitpid(pFile->pid, &lStatus, 0) < 0 && errno == EINTR)
+        {
+        }
+        pFile->pid = 0;
     }
     std::free(pFile->dir);
     pFile->dir = nullptr;
@@ -94,8 +237,27 @@ template <class F>
 int OpenStep(F* pFile, const char* pName, const char* pMode)
 {
     FLsetoserror(0);
-    const uint32_t lMode = pMode[0] == 'r' ? FL_READ : FL_WRITE;
-    FILE* lStream = std::fopen(pName, pMode);
+    const bool lReading = pMode[0] == 'r';
+    const uint32_t lMode = lReading ? FL_READ : FL_WRITE;
+    const bool lUpdate = lReading && pMode[1] == '+';
+    const bool lMapped = lReading && (sFlags & kMapReading);
+    std::string lFolder;
+    if (lReading)
+    {
+        const char* lFound = FLfindfile(pName, pMode);
+        struct stat lFolderStatus;
+        if (!lFound && stat(pName, &lFolderStatus) == 0 && S_ISDIR(lFolderStatus.st_mode))
+            return SetError(FL_BADKIND);
+        if (!lFound)
+            return FLerror() ? FLerror() : FLsetoserror(ENOENT);
+        lFolder = lFound;
+    }
+    const std::string lPath = lFolder + pName;
+    // A FIFO opened for update would make us one of its writers, so it would never end: one that
+    // is to be copied is opened for reading only.
+    struct stat lBefore;
+    const bool lCopiedFifo = lUpdate && !(sFlags & kCopyNone) && stat(lPath.c_str(), &lBefore) == 0 && S_ISFIFO(lBefore.st_mode);
+    FILE* lStream = std::fopen(lPath.c_str(), lCopiedFifo ? "r" : pMode);
     if (!lStream)
         return FLsetoserror(errno ? errno : ENOENT);
     struct stat lStatus;
@@ -106,7 +268,8 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
         return FLsetoserror(lError ? lError : EIO);
     }
     uint32_t lKind = 0;
-    if (S_ISDIR(lStatus.st_mode))
+    if (S_ISDIR(lStatus.st_mode) || (!S_ISREG(lStatus.st_mode) && !S_ISCHR(lStatus.st_mode) && !S_ISSOCK(lStatus.st_mode)
+                                     && !S_ISFIFO(lStatus.st_mode) && !S_ISBLK(lStatus.st_mode) && (lStatus.st_mode & S_IFMT)))
     {
         fclose(lStream);
         return SetError(FL_BADKIND);
@@ -117,10 +280,26 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
         lKind = FL_STREAM | FL_SOCKET;
     else if (!S_ISREG(lStatus.st_mode))
         lKind = FL_STREAM;
-    pFile->stream = lStream;
-    pFile->node.type = static_cast<uint32_t>(lStatus.st_ino);
     // A regular file larger than the form's positions is read up to its last one.
     const int64_t lSize = lStatus.st_size < Form<F>::kMax ? static_cast<int64_t>(lStatus.st_size) : Form<F>::kMax;
+    pFile->node.type = static_cast<uint32_t>(lStatus.st_ino);
+    if (lMapped && !(lKind & FL_STREAM))
+    {
+        const int lDescriptor = lUpdate ? dup(fileno(lStream)) : fileno(lStream);
+        const int lMapResult = lDescriptor < 0 ? FLsetoserror(errno) : MapImage(pFile, lDescriptor, lSize, lUpdate);
+        if (lMapResult != 0 && lUpdate && lDescriptor >= 0)
+            close(lDescriptor);
+        fclose(lStream);
+        if (lMapResult != 0)
+            return lMapResult;
+        if (lUpdate)
+            fcntl(lDescriptor, F_SETFD, FD_CLOEXEC);
+        lKind |= FL_MEMORY | (lUpdate ? static_cast<uint32_t>(FL_UPDATE) : 0u);
+    }
+    else
+    {
+        pFile->stream = lStream;
+    }
     pFile->limit = pFile->length = static_cast<typename Form<F>::Signed>((lKind & FL_STREAM) ? -16 : lSize);
     auto& lRoot = pFile->root;
     lRoot.id = 0;
@@ -130,15 +309,60 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
     lRoot.pos = 0;
     lRoot.align = 1;
     lRoot.flags = lMode | lKind | FL_LASTWRITE | FL_LASTREAD;
-    pFile->dir = CopyText("");
+    std::free(pFile->dir);
+    std::free(pFile->base);
+    pFile->dir = CopyText(lFolder.c_str());
     pFile->base = CopyText(pName);
     if (!pFile->dir || !pFile->base)
         return SetError(FL_NOMEMORY);
-    fcntl(fileno(lStream), F_SETFD, FD_CLOEXEC);
+    if (lUpdate && (lKind & FL_STREAM) && !(sFlags & kCopyNone))
+    {
+        // A stream cannot be read back or rewritten: an update works on a local copy of it.
+        const int lDescriptor = LocalTemporary();
+        if (lDescriptor < 0)
+            return FLerror() ? FLerror() : SetError(FL_SYSTEM);
+        const int64_t lCopied = CopyStream(pFile, lDescriptor);
+        int lResult = 0;
+        if (lCopied < 0)
+            lResult = FLerror();
+        else if (sFlags & kCopyStdio)
+        {
+            FILE* lCopy = fdopen(lDescriptor, "r+");
+            if (!lCopy)
+                lResult = FLsetoserror(errno);
+            else
+            {
+                fclose(static_cast<FILE*>(pFile->stream));
+                pFile->stream = lCopy;
+            }
+        }
+        else
+        {
+            FILE* lOld = static_cast<FILE*>(pFile->stream);
+            lResult = MapImage(pFile, lDescriptor, lCopied, true);
+            if (lResult == 0)
+            {
+                fclose(lOld);
+                lRoot.flags |= FL_MEMORY | FL_UPDATE;
+            }
+        }
+        if (lResult != 0)
+        {
+            close(lDescriptor);
+            return lResult;
+        }
+        pFile->limit = pFile->length = static_cast<typename Form<F>::Signed>(lCopied);
+        lRoot.pos = 0;
+        pFile->unlen = 0;
+        lRoot.flags = (lRoot.flags & ~(FL_STREAM | FL_SOCKET | FL_TERMINAL)) | FL_WRITE | FL_LOCALCOPY | FL_LASTREAD | FL_LASTWRITE;
+        lKind = lRoot.flags;
+    }
+    if (!(lRoot.flags & FL_MEMORY))
+        fcntl(fileno(static_cast<FILE*>(pFile->stream)), F_SETFD, FD_CLOEXEC);
     // Entries are read a header and a block at a time: a larger stream buffer saves system calls.
-    if ((lMode & FL_READ) && !(lKind & FL_STREAM))
-        setvbuf(lStream, nullptr, _IOFBF, 1 << 16);
-    if ((lMode & FL_READ) && !(lKind & FL_TERMINAL))
+    if ((lMode & FL_READ) && !(lRoot.flags & (FL_STREAM | FL_MEMORY)))
+        setvbuf(static_cast<FILE*>(pFile->stream), nullptr, _IOFBF, 1 << 16);
+    if ((lMode & FL_READ) && !(lRoot.flags & FL_TERMINAL) && !(sFlags & kNoProbe))
     {
         unsigned char lProbe[2];
         const size_t lRead = Read(pFile, lProbe, 2);
@@ -146,7 +370,36 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
             return FLsetoserror(EPIPE);
         Unread(pFile, lProbe, lRead);
     }
+    if (!lReading && pMode[1] == '+' && (lRoot.flags & FL_STREAM))
+    {
+        // A stream cannot be read back: the file is written locally and delivered at close.
+        const int lDescriptor = LocalTemporary();
+        FILE* lLocal = lDescriptor < 0 ? nullptr : fdopen(lDescriptor, "w+");
+        if (!lLocal)
+        {
+            if (lDescriptor >= 0)
+                close(lDescriptor);
+            return FLerror() ? FLerror() : FLsetoserror(errno);
+        }
+        pFile->copyto = static_cast<FILE*>(pFile->stream);
+        pFile->stream = lLocal;
+        pFile->limit = pFile->length = 0;
+        lRoot.flags &= ~(FL_STREAM | FL_SOCKET | FL_TERMINAL);
+    }
     return 0;
+}
+
+// Runs the open step; a failure releases the record and keeps the step's error.
+template <class F>
+F* OpenOrRelease(F* pFile, const char* pName, const char* pMode)
+{
+    if (OpenStep(pFile, pName, pMode) == 0)
+        return pFile;
+    const int lError = FLerror();
+    CloseUnderlying(pFile);
+    Release(pFile);
+    SetError(lError);
+    return nullptr;
 }
 
 template <class F>
@@ -175,17 +428,11 @@ F* Sopen(const char* pName, const char* pMode, size_t pRecordSize)
         WideFiles().insert(lFile);
     if (pMode[0] == 'w')
         InitializeBuffer(lFile, kWriteBufferSize);
-    if (OpenStep(lFile, pName, pMode) != 0)
-    {
-        const int lError = FLerror();
-        if (lFile->stream)
-            fclose(static_cast<FILE*>(lFile->stream));
-        Release(lFile);
-        SetError(lError);
-        return nullptr;
-    }
-    return lFile;
+    return OpenOrRelease(lFile, pName, pMode);
 }
+
+template <class F>
+int Flush(F* pFile);
 
 template <class F>
 int Close(F* pFile, bool pFinish)
@@ -212,13 +459,7 @@ int Close(F* pFile, bool pFinish)
         }
     }
     FlushBuffer(pFile);
-    auto& lRoot = pFile->root;
-    if (pFile->stream && !(lRoot.flags & FL_MEMORY) && (lRoot.flags & (FL_LASTREAD | FL_LASTWRITE)))
-    {
-        lRoot.flags &= ~(FL_LASTREAD | FL_LASTWRITE);
-        if (fflush(static_cast<FILE*>(pFile->stream)) != 0)
-            FLsetoserror(errno ? errno : EIO);
-    }
+    Flush(pFile);
     InitializeBuffer(pFile, 0);
     ReleaseContexts(pFile);
     const int lResult = CloseUnderlying(pFile);
@@ -268,16 +509,55 @@ namespace
 template <class F>
 F* Reopen(const char* pName, const char* pMode, F* pFile)
 {
-    // The name may be the record's own, which closing releases.
-    std::string lName = pName ? pName : (pFile && pFile->node.name ? pFile->node.name : "");
-    if (pFile)
-        Close(pFile, true);
+    if (!pFile || pFile->copyto)
+    {
+        // The name may be the record's own, which closing releases.
+        std::string lName = pName ? pName : (pFile && pFile->node.name ? pFile->node.name : "");
+        if (pFile)
+            Close(pFile, true);
+        return Sopen<F>(pName || pFile ? lName.c_str() : nullptr, pMode, sizeof(F));
+    }
     if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
     {
+        Close(pFile, true);
         SetError(FL_BADARGS);
         return nullptr;
     }
-    return Sopen<F>(lName.c_str(), pMode, sizeof(F));
+    auto& lRoot = pFile->root;
+    if (HoldsEntry(pFile->ctx->flags) && (lRoot.flags & FL_WRITE))
+    {
+        while (EndPut(pFile) == 0 && pFile->ctx != &pFile->root && EndWGroup(pFile) == 0)
+        {
+        }
+    }
+    ReleaseContexts(pFile);
+    const uint32_t lDirection = pMode[0] == 'r' ? FL_READ : FL_WRITE;
+    const bool lSameName = !pName || (pFile->node.name && std::strcmp(pName, pFile->node.name) == 0);
+    if (!(lRoot.flags & FL_STREAM) && (lRoot.flags & lDirection) && std::strcmp(pMode, "r") == 0 && lSameName)
+    {
+        if (Seek(pFile, 0, 0) != 0)
+        {
+            Close(pFile, true);
+            return nullptr;
+        }
+        lRoot.id = 0;
+        lRoot.size = 0;
+        lRoot.type = 0;
+        lRoot.count = 0;
+        // The root holds no entry any more, so the next read starts with a header.
+        lRoot.flags &= ~(FL_ENTRYMASK | FL_WRITING | FL_HEADERREAD);
+        return pFile;
+    }
+    FlushBuffer(pFile);
+    CloseUnderlying(pFile);
+    if (pName)
+        FLrenamenode(&pFile->node, pName);
+    pFile->node.type = pMode[0] == 'r' ? 1u : 2u;
+    pFile->unlen = 0;
+    if (pMode[0] == 'w' && pFile->wcap == 0)
+        InitializeBuffer(pFile, kWriteBufferSize);
+    const std::string lName = pFile->node.name ? pFile->node.name : "";
+    return OpenOrRelease(pFile, lName.c_str(), pMode);
 }
 } // namespace
 
@@ -323,3 +603,89 @@ int FLjmpmark(_FLfile* pFile, int32_t pId) { return JumpMark(pFile, pId); }
 int FLjmpmark8(_FLfile8* pFile, int32_t pId) { return JumpMark(pFile, pId); }
 void FLclearmarks(_FLfile* pFile) { FLclearlist(&pFile->marks); }
 void FLclearmarks8(_FLfile8* pFile) { FLclearlist(&pFile->marks); }
+
+namespace
+{
+template <class F>
+int Flush(F* pFile)
+{
+    if (!pFile)
+        return 0;
+    auto& lRoot = pFile->root;
+    if (!pFile->stream || (lRoot.flags & FL_MEMORY) || !(lRoot.flags & (FL_LASTREAD | FL_LASTWRITE)))
+        return 0;
+    lRoot.flags &= ~(FL_LASTREAD | FL_LASTWRITE);
+    if (fflush(static_cast<FILE*>(pFile->stream)) != 0)
+        return FLsetoserror(errno ? errno : EIO);
+    return 0;
+}
+} // namespace
+
+namespace flimpl
+{
+template <class F>
+int GrowImage(F* pFile, int64_t pEnd)
+{
+    auto lImage = Images().find(pFile);
+    if (lImage == Images().end() || !lImage->second.writable || pEnd < 0 || pEnd > lImage->second.mapped)
+        return SetError(FL_NOROOM);
+    if (pEnd <= static_cast<int64_t>(pFile->limit))
+        return 0;
+    // Touching the mapping past the file's end would fault: the file grows first.
+    if (ftruncate(lImage->second.descriptor, pEnd) != 0)
+    {
+        FLsetoserror(errno ? errno : ENOSPC);
+        return SetError(FL_NOROOM);
+    }
+    pFile->limit = static_cast<typename Form<F>::Signed>(pEnd);
+    return 0;
+}
+template int GrowImage<_FLfile>(_FLfile*, int64_t);
+template int GrowImage<_FLfile8>(_FLfile8*, int64_t);
+} // namespace flimpl
+
+int FLflush(_FLfile* pFile) { return Flush(pFile); }
+int FLflush8(_FLfile8* pFile) { return Flush(pFile); }
+void FLinitializeBuffer(_FLfile* pFile, int32_t pCapacity)
+{
+    if (pFile)
+        InitializeBuffer(pFile, pCapacity);
+}
+void FLinitializeBuffer8(_FLfile8* pFile, int32_t pCapacity)
+{
+    if (pFile)
+        InitializeBuffer(pFile, pCapacity);
+}
+
+int FLcreateIFFFile(const char* pName)
+{
+    if (!pName || !pName[0])
+        return 0;
+    const int lDescriptor = open(pName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (lDescriptor < 0)
+        return 0;
+    close(lDescriptor);
+    return 1;
+}
+
+void FLconfig(int pKind, int pValue)
+{
+    switch (pKind)
+    {
+    case 1:
+        sFlags &= ~(kCopyNone | kCopyStdio);
+        sFlags |= pValue == 0 ? kCopyNone : (pValue == 2 ? kCopyStdio : 0u);
+        break;
+    case 2:
+        sFlags = pValue ? (sFlags | kMapReading) : (sFlags & ~kMapReading);
+        break;
+    case 3:
+        sFlags = pValue ? (sFlags | kCompress) : (sFlags & ~kCompress);
+        break;
+    case 4:
+        sFlags = pValue ? (sFlags & ~kNoProbe) : (sFlags | kNoProbe);
+        break;
+    default:
+        break;
+    }
+}

@@ -264,12 +264,9 @@ size_t Write(F* pFile, const void* pBytes, size_t pCount)
     size_t lDone = 0;
     if (lContext->flags & FL_MEMORY)
     {
-        // An image never grows past the extent it was mapped with.
-        if (static_cast<int64_t>(pCount) > static_cast<int64_t>(pFile->limit) - lContext->pos)
-        {
-            SetError(FL_NOROOM);
+        // An image grows its file up to its window, never past it.
+        if (GrowImage(pFile, static_cast<int64_t>(lContext->pos) + static_cast<int64_t>(pCount)) != 0)
             return 0;
-        }
         std::memcpy(static_cast<char*>(pFile->stream) + lContext->pos, pBytes, pCount);
         lContext->pos += static_cast<typename Form<F>::Signed>(pCount);
         lDone = pCount;

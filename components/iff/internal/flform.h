@@ -171,6 +171,9 @@ template <class F>
 void FreeContext(F* pFile);
 template <class F>
 void ReleaseContexts(F* pFile);
+// Makes the bytes of a memory image up to the end given writable, growing its file; else error 13.
+template <class F>
+int GrowImage(F* pFile, int64_t pEnd);
 } // namespace flimpl
 
 #endif

@@ -1,0 +1,524 @@
+// Search paths for data files, commands and drivers, the work folder, and running commands.
+#include "iff/flib.h"
+#include "iff/internal/flform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace flimpl;
+
+namespace
+{
+FLpath* sPath = nullptr;
+FLpath* sCommandPath = nullptr;
+bool sReorder = false;
+std::string sFound;
+
+// A command is only ever split into words: these characters would need a shell.
+constexpr const char* kShellCharacters = ";!$*?`&(){}~\\\"'<>|";
+
+FLpath* NewPath(int32_t pFlags)
+{
+    FLpath* lPath = static_cast<FLpath*>(std::calloc(1, sizeof(FLpath)));
+    if (!lPath)
+    {
+        SetError(FL_NOMEMORY);
+        return nullptr;
+    }
+    FLinitlist(&lPath->folders);
+    lPath->flags = pFlags;
+    return lPath;
+}
+
+bool IsFolder(const std::string& pPath)
+{
+    struct stat lStatus;
+    return stat(pPath.c_str(), &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+}
+
+// Adds the folders of a text, split at blanks, tabs and colons, each ending in one slash.
+void AddFolders(FLpath* pPath, const char* pText)
+{
+    if (!pPath || !pText)
+        return;
+    const std::string lText(pText, strnlen(pText, 4095));
+    size_t lStart = 0;
+    while (lStart < lText.size())
+    {
+        const size_t lEnd = lText.find_first_of(" \t:", lStart);
+        std::string lFolder = lText.substr(lStart, lEnd == std::string::npos ? std::string::npos : lEnd - lStart);
+        lStart = lEnd == std::string::npos ? lText.size() : lEnd + 1;
+        if (lFolder.empty())
+            continue;
+        if (lFolder.size() > 4096)
+        {
+            FLsetoserror(ENAMETOOLONG);
+            continue;
+        }
+        while (lFolder.size() > 1 && lFolder.back() == '/')
+            lFolder.pop_back();
+        if (lFolder != "/")
+            lFolder += '/';
+        if (_FLnode* lNode = FLnewnode(lFolder.c_str(), 0, sizeof(_FLnode)))
+            FLtailnode(&pPath->folders, lNode);
+    }
+}
+
+void ReleaseUnlessOwned(FLpath* pPath)
+{
+    if (pPath && !(pPath->flags & 0x1))
+        FLfreepath(pPath);
+}
+
+bool Accessible(const std::string& pPath, int pAccess)
+{
+    return access(pPath.c_str(), pAccess) == 0 && !IsFolder(pPath);
+}
+
+bool Unsearched(const char* pName)
+{
+    return pName[0] == '/' || std::strncmp(pName, "./", 2) == 0 || std::strncmp(pName, "..", 2) == 0;
+}
+
+// Splits the first 511 characters of a command at blanks and tabs; false when the command holds
+// a shell character or no word.
+bool SplitCommand(const char* pCommand, std::vector<std::string>& pWords)
+{
+    if (!pCommand)
+        return false;
+    const std::string lText(pCommand, strnlen(pCommand, 511));
+    if (lText.find_first_of(kShellCharacters) != std::string::npos)
+        return false;
+    size_t lStart = 0;
+    while (lStart < lText.size() && pWords.size() < 256)
+    {
+        const size_t lBegin = lText.find_first_not_of(" \t", lStart);
+        if (lBegin == std::string::npos)
+            break;
+        const size_t lEnd = lText.find_first_of(" \t", lBegin);
+        pWords.push_back(lText.substr(lBegin, lEnd == std::string::npos ? std::string::npos : lEnd - lBegin));
+        lStart = lEnd == std::string::npos ? lText.size() : lEnd;
+    }
+    return !pWords.empty();
+}
+
+// In the child: only descriptor set-up has happened; nothing but exec runs here.
+[[noreturn]] void ExecChild(char* const* pArguments)
+{
+    execvp(pArguments[0], pArguments);
+    _exit(127);
+}
+
+struct Arguments
+{
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+};
+
+bool PrepareArguments(const char* pCommand, Arguments& pArguments)
+{
+    if (!SplitCommand(pCommand, pArguments.words))
+    {
+        SetError(FL_BADARGS);
+        return false;
+    }
+    for (std::string& lWord : pArguments.words)
+        pArguments.pointers.push_back(&lWord[0]);
+    pArguments.pointers.push_back(nullptr);
+    return true;
+}
+} // namespace
+
+FLpath* FLbuildpath(const char* pText)
+{
+    FLpath* lPath = NewPath(0x1);
+    AddFolders(lPath, pText);
+    return lPath;
+}
+
+void FLaddpath(const char* pText)
+{
+    if (!sPath)
+        sPath = NewPath(0);
+    AddFolders(sPath, pText);
+}
+
+void FLsetpath(const char* pText)
+{
+    ReleaseUnlessOwned(sPath);
+    sPath = NewPath(0);
+    AddFolders(sPath, pText);
+}
+
+void FLswitchpath(FLpath* pPath)
+{
+    if (pPath != sPath)
+        ReleaseUnlessOwned(sPath);
+    sPath = pPath;
+}
+
+FLpath* FLswappath(FLpath* pPath)
+{
+    FLpath* lPrevious = sPath;
+    sPath = pPath;
+    return lPrevious;
+}
+
+void FLfreepath(FLpath* pPath)
+{
+    if (!pPath)
+        return;
+    if (pPath == sPath)
+        sPath = nullptr;
+    FLclearlist(&pPath->folders);
+    std::free(pPath);
+}
+
+void FLsetreorder(int pOn) { sReorder = pOn != 0; }
+
+int ACCESS(const char* pPath, int pMode) { return pPath ? access(pPath, pMode) : -1; }
+
+const char* FLfindfile(const char* pName, const char* pMode)
+{
+    if (!pName || !pName[0])
+    {
+        SetError(FL_BADNAME);
+        return nullptr;
+    }
+    if (!pMode || pMode[0] != 'r')
+    {
+        SetError(FL_BADARGS);
+        return nullptr;
+    }
+    const int lAccess = pMode[1] == '+' ? (R_OK | W_OK) : R_OK;
+    if (sPath && !Unsearched(pName))
+    {
+        bool lRefused = false;
+        _FLlist& lFolders = sPath->folders;
+        for (_FLnode* lNode = lFolders.head; lNode && lNode->next;)
+        {
+            _FLnode* lNext = lNode->next;
+            if (lNode->type == 0)
+            {
+                // A folder is checked once: a missing one, a non-folder or a repeat is dropped.
+                struct stat lStatus;
+                bool lKeep = stat(lNode->name, &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
+                const uint32_t lInode = static_cast<uint32_t>(lStatus.st_ino) ? static_cast<uint32_t>(lStatus.st_ino) : 1u;
+                for (_FLnode* lOther = lFolders.head; lKeep && lOther != lNode; lOther = lOther->next)
+                    lKeep = lOther->type != lInode;
+                if (!lKeep)
+                {
+                    FLfreenode(lNode);
+                    lNode = lNext;
+                    continue;
+                }
+                lNode->type = lInode;
+            }
+            errno = 0;
+            if (Accessible(std::string(lNode->name) + pName, lAccess))
+            {
+                FLsetoserror(0);
+                if (sReorder && lNode != lFolders.head)
+                {
+                    FLdelnode(lNode);
+                    FLheadnode(&lFolders, lNode);
+                }
+                return lNode->name;
+            }
+            lRefused = lRefused || errno == EPERM;
+            lNode = lNext;
+        }
+        if (lRefused)
+            FLsetoserror(EPERM);
+        else
+            FLsetoserror(errno ? errno : ENOENT);
+        return nullptr;
+    }
+    errno = 0;
+    if (Accessible(pName, lAccess))
+    {
+        FLsetoserror(0);
+        return "";
+    }
+    FLsetoserror(errno ? errno : EISDIR);
+    return nullptr;
+}
+
+const char* FLfindcmd(const char* pCommand)
+{
+    if (!pCommand)
+        return nullptr;
+    const std::string lText(pCommand, strnlen(pCommand, 511));
+    const size_t lBegin = lText.find_first_not_of(" \t");
+    if (lBegin == std::string::npos)
+        return nullptr;
+    const std::string lWord = lText.substr(lBegin, lText.find_first_of(" \t", lBegin) - lBegin);
+    if (lWord.find('/') != std::string::npos)
+    {
+        // A named path is taken as it stands, but only an absolute one.
+        if (lWord[0] != '/' || access(lWord.c_str(), X_OK) != 0 || IsFolder(lWord))
+            return nullptr;
+        sFound.clear();
+        return sFound.c_str();
+    }
+    if (!sCommandPath)
+    {
+        sCommandPath = NewPath(0x1);
+        if (!sCommandPath)
+            return nullptr;
+        // Only absolute folders: an empty or relative entry would search the working folder.
+        const char* lPath = std::getenv("PATH");
+        std::string lAbsolute;
+        const std::string lText2 = lPath ? lPath : "";
+        size_t lStart = 0;
+        while (lStart <= lText2.size())
+        {
+            const size_t lEnd = lText2.find(':', lStart);
+            const std::string lEntry = lText2.substr(lStart, lEnd == std::string::npos ? std::string::npos : lEnd - lStart);
+            if (!lEntry.empty() && lEntry[0] == '/')
+                lAbsolute += lEntry + ":";
+            if (lEnd == std::string::npos)
+                break;
+            lStart = lEnd + 1;
+        }
+        AddFolders(sCommandPath, lAbsolute.c_str());
+    }
+    FLpath* lPrevious = FLswappath(sCommandPath);
+    const char* lFolder = FLfindfile(lWord.c_str(), "r");
+    FLswappath(lPrevious);
+    if (!lFolder || access((std::string(lFolder) + lWord).c_str(), X_OK) != 0)
+        return nullptr;
+    return lFolder;
+}
+
+void FLmakepath(char* pBuffer, const char* pName)
+{
+    if (!pBuffer)
+        return;
+    const std::string lName = pName ? pName : "";
+    const char* lHome = std::getenv("HOME");
+    const char* lFlib = std::getenv("FLIB");
+    const char* lLib = std::getenv("FLIBDATA");
+    const std::string lHomeText = lHome ? lHome : "";
+    const std::string lWork = FLgetwork(nullptr);
+    const std::string lList[] = {lHomeText + "/.flib/" + lName,
+                                 lHomeText + "/.fldata/" + lName,
+                                 lWork + "/flib/" + lName,
+                                 lWork + "/fldata/" + lName,
+                                 std::string(lFlib ? lFlib : "") + "/" + lName,
+                                 std::string(lLib ? lLib : "") + "/" + lName,
+                                 "/usr/lib/flib/" + lName,
+                                 "/usr/lib/fldata/" + lName,
+                                 "/usr/local/flib/lib/" + lName,
+                                 "/usr/local/fldata/lib/" + lName};
+    // No working folder and no relative folder: a driver is never picked up from where we stand.
+    std::string lText;
+    for (const std::string& lFolder : lList)
+    {
+        if (lFolder.empty() || lFolder[0] != '/')
+            continue;
+        if (!lText.empty())
+            lText += ' ';
+        lText += lFolder;
+    }
+    if (lText.size() > FL_MAXNAME)
+        lText.resize(FL_MAXNAME);
+    std::memcpy(pBuffer, lText.c_str(), lText.size() + 1);
+}
+
+const char* FLfinddriver(const char* pName)
+{
+    if (!pName || !pName[0])
+        return nullptr;
+    char lBuffer[FL_MAXNAME + 1];
+    FLmakepath(lBuffer, "drivers");
+    FLpath* lPath = FLbuildpath(lBuffer);
+    if (!lPath)
+        return nullptr;
+    FLpath* lPrevious = FLswappath(lPath);
+    const char* lFolder = FLfindfile(pName, "r");
+    const bool lRuns = lFolder && access((std::string(lFolder) + pName).c_str(), X_OK) == 0;
+    sFound = lRuns ? lFolder : "";
+    FLswappath(lPrevious);
+    FLfreepath(lPath);
+    return lRuns ? sFound.c_str() : nullptr;
+}
+
+void FLsetwork(const char* pWork, const char* pProject)
+{
+    if (pWork)
+        setenv("GRAPH", pWork, 1);
+    if (pProject)
+        setenv("PROJ", pProject, 1);
+}
+
+const char* FLgetwork(const char** pProject)
+{
+    // Taken from the environment each time, so that FLsetwork is seen at once.
+    static std::string sWork;
+    static std::string sProject;
+    const char* lWork = std::getenv("GRAPH");
+    sWork = lWork ? lWork : "/usr/users/graph";
+    if (pProject)
+    {
+        const char* lProject = std::getenv("PROJ");
+        sProject = lProject ? lProject : ".";
+        *pProject = sProject.c_str();
+    }
+    return sWork.c_str();
+}
+
+int FLfdwrite(int pDescriptor, const void* pBytes, int pCount)
+{
+    const char* lBytes = static_cast<const char*>(pBytes);
+    int lDone = 0;
+    while (lDone < pCount)
+    {
+        const ssize_t lWritten = write(pDescriptor, lBytes + lDone, static_cast<size_t>(pCount - lDone));
+        if (lWritten < 0 && errno == EINTR)
+            continue;
+        if (lWritten <= 0)
+        {
+            FLsetoserror(errno ? errno : EIO);
+            break;
+        }
+        lDone += static_cast<int>(lWritten);
+    }
+    return lDone;
+}
+
+void FLcatchsigcld(int) {}
+
+int FLexec(const char* pCommand)
+{
+    Arguments lArguments;
+    if (!PrepareArguments(pCommand, lArguments))
+        return FL_BADARGS;
+    execvp(lArguments.pointers[0], lArguments.pointers.data());
+    FLsetoserror(errno ? errno : ENOENT);
+    return FL_SYSTEM;
+}
+
+int FLspawn(const char* pCommand, int)
+{
+    Arguments lArguments;
+    if (!PrepareArguments(pCommand, lArguments))
+        return -1;
+    const pid_t lChild = fork();
+    if (lChild == 0)
+        ExecChild(lArguments.pointers.data());
+    if (lChild < 0)
+    {
+        FLsetoserror(errno ? errno : EAGAIN);
+        return -1;
+    }
+    return static_cast<int>(lChild);
+}
+
+int FLsystem(const char* pCommand)
+{
+    const int lChild = FLspawn(pCommand, 0);
+    if (lChild < 0)
+        return -1;
+    int lStatus = 0;
+    while (waitpid(lChild, &lStatus, 0) < 0)
+    {
+        if (errno != EINTR)
+            return FLsetoserror(errno), -1;
+    }
+    return lStatus;
+}
+
+namespace
+{
+int Close(_FLfile* pFile) { return FLclose(pFile); }
+int Close(_FLfile8* pFile) { return FLclose8(pFile); }
+_FLfile* Reopen(const char* pName, const char* pMode, _FLfile* pFile) { return FLreopen(pName, pMode, pFile); }
+_FLfile8* Reopen(const char* pName, const char* pMode, _FLfile8* pFile) { return FLreopen8(pName, pMode, pFile); }
+_FLfile* Open(const char* pName, const char* pMode, _FLfile*) { return FLopen(pName, pMode); }
+_FLfile8* Open(const char* pName, const char* pMode, _FLfile8*) { return FLopen8(pName, pMode); }
+
+// A pipe to or from a command, without a shell: in 'r' modes the caller reads the command's
+// output, in 'w' modes what the caller writes is the command's input. The command is waited for
+// when the file is closed.
+// A given record is reused for the pipe (its content is not connected); a failure closes it.
+template <class F>
+F* Popen(const char* pCommand, const char* pMode, F* pFile)
+{
+    Arguments lArguments;
+    int lRefusal = 0;
+    if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
+        lRefusal = SetError(FL_BADARGS);
+    else if (!PrepareArguments(pCommand, lArguments))
+        lRefusal = FL_BADARGS;
+    else if (!FLfindcmd(pCommand))
+        lRefusal = SetError(FL_NOCOMMAND);
+    if (lRefusal != 0)
+    {
+        if (pFile)
+            Close(pFile);
+        SetError(lRefusal);
+        return nullptr;
+    }
+    int lPipe[2];
+    if (pipe2(lPipe, O_CLOEXEC) != 0)
+    {
+        FLsetoserror(errno);
+        return nullptr;
+    }
+    const bool lReading = pMode[0] == 'r';
+    const int lKept = lReading ? lPipe[0] : lPipe[1];
+    const int lGiven = lReading ? lPipe[1] : lPipe[0];
+    const pid_t lChild = fork();
+    if (lChild == 0)
+    {
+        // Descriptor set-up and exec only: the parent may run threads.
+        if (dup2(lGiven, lReading ? 1 : 0) < 0)
+            _exit(127);
+        ExecChild(lArguments.pointers.data());
+    }
+    close(lGiven);
+    if (lChild < 0)
+    {
+        const int lError = errno ? errno : EAGAIN;
+        close(lKept);
+        if (pFile)
+            Close(pFile);
+        FLsetoserror(lError);
+        return nullptr;
+    }
+    // The record opens the kept end by its descriptor name, as any other stream; it keeps the
+    // name of the file it was, or takes the command's.
+    const std::string lResultName = pFile && pFile->node.name ? pFile->node.name : pCommand;
+    const std::string lName = "/dev/fd/" + std::to_string(lKept);
+    F* lFile = pFile ? Reopen(lName.c_str(), lReading ? "r" : "w", pFile) : Open(lName.c_str(), lReading ? "r" : "w", pFile);
+    const int lError = FLerror();
+    close(lKept);
+    if (!lFile)
+    {
+        int lStatus = 0;
+        while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR)
+        {
+        }
+        SetError(lError ? lError : FL_SYSTEM);
+        return nullptr;
+    }
+    FLrenamenode(&lFile->node, lResultName.c_str());
+    lFile->pid = static_cast<int32_t>(lChild);
+    return lFile;
+}
+} // namespace
+
+_FLfile* FLpopen(const char* pCommand, const char* pMode) { return Popen<_FLfile>(pCommand, pMode, nullptr); }
+_FLfile8* FLpopen8(const char* pCommand, const char* pMode) { return Popen<_FLfile8>(pCommand, pMode, nullptr); }
+_FLfile* FLpfilter(const char* pCommand, const char* pMode, _FLfile* pFile) { return Popen(pCommand, pMode, pFile); }
+_FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile) { return Popen(pCommand, pMode, pFile); }

@@ -19,6 +19,7 @@ class EkzNurbsCurve;
 class EkzPatch;
 class EkzSurfaceEvaluator;
 class EkzWeightedMapping;
+class EkzVector4;
 
 // Conversions between geometry forms, bound to the manager that owns what they make. The
 // converter owns nothing; results are false or null on failure, with nothing reported.
@@ -132,6 +133,94 @@ private:
     // false when the evaluator has no grid.
     bool FillMeshFromSurface(EkzGeometry* pSurface, EkzMesh* pMesh, EkzSurfaceEvaluator* pEvaluator, int pCountU,
                              int pCountV);
+
+public:
+    // How the destination mesh's control points derive from the source's (a mesh, NURBS, NURBS
+    // surface or patch), added to a mapping made with the two control-point counts; the source's
+    // first skin and its blend shapes then move onto the destination through it. pRescale reads
+    // the mesh UVs over the unit square rather than the surface's parameter range. False, the
+    // mapping unchanged, when the kinds or counts do not fit.
+    bool ComputeGeometryControlPointsWeightedMapping(EkzGeometry* pSource, EkzGeometry* pDestination,
+                                                     EkzWeightedMapping* pMapping, bool pRescale = false);
+
+private:
+    // Each mesh point takes the B-spline basis weights at the parameter its first diffuse UV gives.
+    bool ComputeNurbsToMeshControlPointsWeightedMapping(EkzNurbsSurface* pNurbs, EkzMesh* pMesh,
+                                                        EkzWeightedMapping* pMapping, bool pRescale, bool pSwap);
+    bool ComputePatchToMeshControlPointsWeightedMapping(EkzPatch* pPatch, EkzMesh* pMesh, EkzWeightedMapping* pMapping,
+                                                        bool pRescale);
+
+public:
+    // One new mesh per material the polygons use (named after the first node, "_Material" and the
+    // slot), attached to the mesh's nodes, with its polygons, compacted control points, layer
+    // values, skins and blend shapes; polygons whose material is outside the node's share one
+    // extra slot. With pReplace the mesh is removed from its nodes and destroyed. False only when
+    // the mesh has no node or geometry, or more than one layer holds materials.
+    bool SplitMeshPerMaterial(EkzMesh* pMesh, bool pReplace);
+    // Every mesh of the scene, listed first; true when every split was.
+    bool SplitMeshesPerMaterial(EkzScene* pScene, bool pReplace);
+
+private:
+    // Empty elements like the source's normals, vertex colours and UVs in every layer, and a
+    // single-material element.
+    bool CreateAndCopyLayerElement(EkzMesh* pDestination, EkzMesh* pSource);
+    // Appends the values of one source polygon vertex (or, with pEnd, of the polygon).
+    bool SetLayerElements(EkzMesh* pDestination, EkzMesh* pSource, int pPolygon, int pVertex, int pLoop, bool pReused,
+                          bool pEnd);
+
+public:
+    // A new node of the scene (under no parent) with one mesh holding the listed nodes' meshes in
+    // world space: points, polygons and edges renumbered, skin clusters joined by bone, materials
+    // gathered, and the layer elements all meshes agree on. Null, nothing made, for an empty list,
+    // a node without a mesh or a polygon vertex outside its mesh.
+    EkzNode* MergeMeshes(const EkzArray<EkzNode*>& pNodes, const char* pName, EkzScene* pScene);
+
+    // The tessellated mesh of the node's NURBS or patch, at the factor times its steps, attached
+    // beside it as an alternate geometry with its skin and shapes carried over. False for another
+    // kind, a factor of 0 or less, or a grid of more points than an int counts.
+    bool AddTriangulatedMeshGeometry(EkzNode* pNode, int pStepFactor);
+
+private:
+    // Skin, shapes and shape animation moved from the source onto the destination through the
+    // weighted map pairing them; false, nothing changed, when no such map pairs the two.
+    bool ConvertGeometryAnimation(EkzNode* pNode, EkzGeometry* pSource, EkzGeometry* pDestination);
+    // Attaches the alternate to the node beside the source and, with a mapping, pairs the two by a
+    // weighted map holding a copy of it; a pairing that cannot be connected detaches the alternate.
+    bool AddAlternateGeometry(EkzNode* pNode, EkzGeometry* pSource, EkzGeometry* pAlternate,
+                              EkzWeightedMapping* pMapping, bool pConvertAnimation);
+
+public:
+    // Every polygon vertex gets a control point of its own, so that normals per polygon vertex
+    // become normals per control point; blend-shape targets, skin clusters and the other per-point
+    // elements follow. False, nothing changed, without normals of one value per polygon vertex, a
+    // target of another size, or a polygon vertex outside the points.
+    bool EmulateNormalsByPolygonVertex(EkzMesh* pMesh);
+    // Puts the root's children under a new node "Re-center Root Node" translating the scene's
+    // bounding-box centre to the origin, when the centre is at least pThreshold away.
+    bool RecenterSceneToWorldCenter(EkzScene* pScene, double pThreshold);
+    // Degenerate polygons removed from every mesh of the scene; a mesh left without a usable
+    // polygon is destroyed. pNodes, when given, lists the nodes whose mesh changed.
+    void RemoveBadPolygonsFromMeshes(EkzScene* pScene, EkzArray<EkzNode*>* pNodes = nullptr);
+
+private:
+    // Point i becomes the old point polygon vertex i used (zero for one outside the points).
+    static void DuplicateControlPoints(EkzArray<EkzVector4>& pPoints, const EkzArray<int>& pVertices);
 };
+
+// Each destination point projected along its normal onto the nearest source triangle, with
+// barycentric weights; points that hit nothing borrow their neighbours' relations. False, the
+// mapping unchanged, for a source that is not all triangles, missing or short normals, or a
+// mapping of other sizes.
+bool ComputeMeshToMeshControlPointsWeightedMapping(EkzMesh* pSource, EkzMesh* pDestination,
+                                                   EkzWeightedMapping* pMapping);
+// Line (origin, direction) against triangle (P, Q, R), both ways along the line: 1 on a hit with
+// its parameter t and barycentric u (towards Q) and v (towards R), 0 otherwise.
+int intersect_triangle(double* pOrigin, double* pDirection, double* pP, double* pQ, double* pR, double* pT,
+                       double* pU, double* pV);
+// The weights of P, Q and R where the line crosses the triangle; false, outputs untouched, on a miss.
+bool ComputeBarycentricWeight(EkzVector4* pPoint, EkzVector4* pDirection, EkzVector4* pP, EkzVector4* pQ,
+                              EkzVector4* pR, double* pWeightP, double* pWeightQ, double* pWeightR);
+// The pOrder B-spline basis values at pX on span pSpan: pValues[k] belongs to point pSpan - k.
+void BasisFunctions(double pX, int pSpan, double* pKnots, int pOrder, double* pValues);
 
 #endif

@@ -1,6 +1,7 @@
 // Fuzz target: bytes become a mesh (points, polygons whose vertices may name missing points,
 // layer elements of any mapping, reference and length, edges, a blend shape with target normals);
-// both triangulations and the smoothing conversions run on it. Every run must end, and every
+// both triangulations, the smoothing conversions, the split per material, the merge with a second
+// node, the normal emulation and the bad-polygon removal run on it. Every run must end, and every
 // result must name only points, polygon vertices and values that exist.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -10,6 +11,7 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/utils/ekzgeometryconverter.h"
 
 #include <cstdint>
@@ -72,6 +74,14 @@ void CheckMesh(const EkzMesh* pMesh)
     for (int e = 0; e < pMesh->GetMeshEdgeCount(); ++e)
         Require(pMesh->GetMeshEdgeArray().GetAt(e) >= 0 && pMesh->GetMeshEdgeArray().GetAt(e) < pMesh->GetPolygonVertexCount());
 }
+// Every polygon vertex names an existing point.
+void CheckVertices(const EkzMesh* pMesh)
+{
+    if (!pMesh)
+        return;
+    for (int v = 0; v < pMesh->GetPolygonVertexCount(); ++v)
+        Require(pMesh->GetPolygonVertices()[v] >= 0 && pMesh->GetPolygonVertices()[v] < pMesh->GetControlPointsCount());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
@@ -132,6 +142,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     lConverter.ComputeEdgeSmoothingFromPolygonSmoothing(lMesh);
     lConverter.ComputeEdgeSmoothingFromNormals(lMesh);
     lConverter.ComputePolygonSmoothingFromEdgeSmoothing(lMesh);
+    if (lFlags & 8)
+        for (int m = 0; m < 2; ++m)
+            lNode->AddMaterial(EkzSurfaceLambert::Create(lScene, "m"));
+    lConverter.SplitMeshPerMaterial(lMesh, false);
+    for (int i = 0; i < lNode->GetNodeAttributeCount(); ++i)
+        if (lNode->GetNodeAttributeByIndex(i) != lMesh)
+            CheckVertices(static_cast<EkzMesh*>(lNode->GetNodeAttributeByIndex(i)));
+    EkzNode* lCopy = EkzNode::Create(lScene, "copy");
+    lScene->GetRootNode()->AddChild(lCopy);
+    lCopy->SetNodeAttribute(lMesh);
+    EkzArray<EkzNode*> lPair;
+    lPair.Add(lNode);
+    lPair.Add(lCopy);
+    if (EkzNode* lMerged = lConverter.MergeMeshes(lPair, "merged", lScene))
+        CheckVertices(lMerged->GetMesh());
+    if (lConverter.EmulateNormalsByPolygonVertex(lMesh))
+        CheckVertices(lMesh);
+    lConverter.RemoveBadPolygonsFromMeshes(lScene);
     lConverter.Triangulate(lScene, true, (lFlags & 4) != 0);
     lManager->Destroy();
     return 0;

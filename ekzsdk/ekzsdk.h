@@ -133,6 +133,7 @@
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"
 #include "ekzsdk/fileio/motion/ekzuniquenameobjectlist.h"
 #include "ekzsdk/fileio/motion/ekzviconloaderbase.h"
+#include "ekzsdk/fileio/motion/ekzviconparameter.h"
 #include "ekzsdk/fileio/obj/ekzobj.h"
 #include "ekzsdk/fileio/zip/ekzreaderzip.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"

@@ -38,6 +38,17 @@ bool PutCountedByte(KOScope& pScope, int pValue)
     return PutCounted(pScope, &lByte, 1);
 }
 
+// Names longer than the 32-byte field are cut to it.
+void CopyName(char* pField, const char* pName)
+{
+    size_t lLength = 0;
+    while (pName && lLength < 31 && pName[lLength])
+        ++lLength;
+    if (lLength)
+        std::memcpy(pField, pName, lLength);
+    pField[lLength] = '\0';
+}
+
 bool PutCountedWord(KOScope& pScope, unsigned short pValue)
 {
     pScope.mCount += 2;
@@ -281,12 +292,10 @@ KViconTag* KViconArray::WriteTag(KOScope& pScope, short pValue)
 KViconParameter::KViconParameter(EkzViconLoaderBase& pLoader, signed char pNameLength, signed char pId)
     : mName{}, mLocked(pNameLength < 0 ? 1 : 0), mId(pId), mValue(nullptr), mDescription(nullptr), mOwnership(3)
 {
-    // Names longer than the field are cut to it.
     const int lLength = pNameLength < 0 ? -static_cast<int>(pNameLength) : pNameLength;
     char lName[129];
     pLoader.GetString(lName, lLength);
-    std::strncpy(mName, lName, 31);
-    mName[31] = '\0';
+    CopyName(mName, lName);
     unsigned short lNext = 0;
     if (!pLoader.GetShort(lNext))
         return;
@@ -301,8 +310,7 @@ KViconParameter::KViconParameter(const char* pName, signed char pId, bool pLocke
     : mName{}, mLocked(pLocked ? 1 : 0), mId(pId), mValue(pValue), mDescription(const_cast<char*>(pDescription)),
       mOwnership(0)
 {
-    if (pName)
-        std::strncpy(mName, pName, 31);
+    CopyName(mName, pName);
 }
 
 KViconParameter::~KViconParameter()

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/motion/ekzfilebiovision.h"
+#include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
@@ -36,6 +37,28 @@ bool Fail(EkzStatus& pStatus, const char* pMessage)
 {
     pStatus.SetCode(EkzStatus::eFailure, "%s", pMessage);
     return false;
+}
+
+const char* const kExportGapsAsValid = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionGapsAsValidData";
+
+// A marker file object opened in the mode, or null (and nothing left) when it does not open.
+template <class T> IEkzFileMotionBase* OpenMotionFile(const char* pFileName, const char* pMode, EkzIOSettings* pSettings)
+{
+    T* lFile = EkzNew<T>();
+    lFile->mIOSettings = pSettings;
+    if (!lFile->Open(pFileName, pMode))
+    {
+        EkzDelete(lFile);
+        return nullptr;
+    }
+    return lFile;
+}
+
+void DestroyMotionFile(IEkzFileMotionBase*& pFile)
+{
+    if (pFile)
+        EkzDelete(pFile);
+    pFile = nullptr;
 }
 
 EkzFileBiovision* NewBiovisionFile(EkzIOSettings* pIOSettings)
@@ -475,19 +498,59 @@ EkzWriterMotionAnalysisHtr::EkzWriterMotionAnalysisHtr(EkzManager& pManager, int
 
 EkzWriterMotionAnalysisHtr::~EkzWriterMotionAnalysisHtr() {}
 
+// ---------------------------------------------------------------------------------------------
+// TRC reader and writer
+
 EkzReaderMotionAnalysisTrc::EkzReaderMotionAnalysisTrc(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "TRC")
+    : EkzReaderMotionBase(pManager, pID, pStatus)
 {
+    mDescription = "Motion Analysis TRC File Importer";
+    mFormatName = "TRC";
 }
 
-EkzReaderMotionAnalysisTrc::~EkzReaderMotionAnalysisTrc() {}
+EkzReaderMotionAnalysisTrc::~EkzReaderMotionAnalysisTrc()
+{
+    DestroyMotionFile(mFileObject);
+}
+
+IEkzFileMotionBase* EkzReaderMotionAnalysisTrc::CreateFileObject(const char* pFileName)
+{
+    return OpenMotionFile<EkzFileMotionAnalysisTrc>(pFileName, "r", GetIOSettings());
+}
+
+void EkzReaderMotionAnalysisTrc::SetReadOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionAsOpticalSegments", true);
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionSetOccludedToLastValidPos", true);
+    }
+}
 
 EkzWriterMotionAnalysisTrc::EkzWriterMotionAnalysisTrc(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "TRC")
+    : EkzWriterMotionBase(pManager, pID, pStatus)
 {
+    mDescription = "Motion Analysis TRC File Exporter";
 }
 
-EkzWriterMotionAnalysisTrc::~EkzWriterMotionAnalysisTrc() {}
+EkzWriterMotionAnalysisTrc::~EkzWriterMotionAnalysisTrc()
+{
+    DestroyMotionFile(mFileObject);
+}
+
+IEkzFileMotionBase* EkzWriterMotionAnalysisTrc::CreateFileObject(const char* pFileName)
+{
+    return OpenMotionFile<EkzFileMotionAnalysisTrc>(pFileName, "w", GetIOSettings());
+}
+
+void EkzWriterMotionAnalysisTrc::SetWriteOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->SetBoolProp(kExportGapsAsValid, false);
+        lSettings->SetBoolProp(kExportFromGlobal, false);
+    }
+}
 
 EkzReaderAcclaimAsf::EkzReaderAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
     : EkzReaderUnavailable(pManager, pID, pStatus, "ASF")

@@ -4,6 +4,7 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/ekzunavailableformat.h"
+#include "ekzsdk/fileio/motion/ekzmotionbase.h"
 
 // The readers and writers of the motion-capture formats. Those not available yet are registered, created and given
 // their options, and every open, create, read and write fails and says so.
@@ -76,18 +77,26 @@ public:
     ~EkzWriterMotionAnalysisHtr() override;
 };
 
-class EkzReaderMotionAnalysisTrc : public EkzReaderUnavailable
+// Reads a TRC file's markers under "TRC:optical", keyed per frame.
+class EkzReaderMotionAnalysisTrc : public EkzReaderMotionBase
 {
 public:
     EkzReaderMotionAnalysisTrc(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderMotionAnalysisTrc() override;
+
+    IEkzFileMotionBase* CreateFileObject(const char* pFileName) override;
+    void SetReadOptions() override;
 };
 
-class EkzWriterMotionAnalysisTrc : public EkzWriterUnavailable
+// Writes the selected nodes' global positions and occlusion as TRC, in millimetres.
+class EkzWriterMotionAnalysisTrc : public EkzWriterMotionBase
 {
 public:
     EkzWriterMotionAnalysisTrc(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterMotionAnalysisTrc() override;
+
+    IEkzFileMotionBase* CreateFileObject(const char* pFileName) override;
+    void SetWriteOptions() override;
 };
 
 class EkzReaderAcclaimAsf : public EkzReaderUnavailable

@@ -43,7 +43,7 @@ const ReaderRow kReaders[] = {
     {"abc", "Alembic ABC (*.abc)", "Invalid or unsupported Alembic archive (Unknown)"},
     {"bvh", "Biovision BVH (*.bvh)", "File is corrupted (or invalid)", true},
     {"htr", "Motion Analysis HTR (*.htr)", "The HTR reader is not available in this build"},
-    {"trc", "Motion Analysis TRC (*.trc)", "The TRC reader is not available in this build"},
+    {"trc", "Motion Analysis TRC (*.trc)", "File is corrupted (or invalid)", true},
     {"asf", "Acclaim ASF (*.asf)", "The ASF reader is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", "The AMC reader is not available in this build"},
     {"c3d", "Vicon C3D (*.c3d)", "The C3D reader is not available in this build"},
@@ -78,7 +78,7 @@ const WriterRow kWriters[] = {
     // Writes any scene it finds a skeleton in.
     {"bvh", "Biovision BVH (*.bvh)", nullptr, nullptr},
     {"htr", "Motion Analysis HTR (*.htr)", nullptr, "The HTR writer is not available in this build"},
-    {"trc", "Motion Analysis TRC (*.trc)", nullptr, "The TRC writer is not available in this build"},
+    {"trc", "Motion Analysis TRC (*.trc)", nullptr, nullptr},
     {"asf", "Acclaim ASF (*.asf)", nullptr, "The ASF writer is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", nullptr, "The AMC writer is not available in this build"},
     {"c3d", "Vicon C3D (*.c3d)", nullptr, "The C3D writer is not available in this build"},

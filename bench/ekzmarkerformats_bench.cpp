@@ -1,0 +1,253 @@
+// Marker import and export against hand-written loops, same run. Import: a TRC file of 100
+// markers over 10,000 frames through the importer, against an fread of the file, a strtod pass
+// over its numbers and the same keys set with KeySet on the same curves ("x_handloop"). Export:
+// the writer against sampling the same global positions by hand and an fwrite of the same text
+// ("x_handloop").
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+
+#include "benchsupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kMarkers = 100;
+const int kFrames = 10000;
+const char* const kChannels[3] = {"X", "Y", "Z"};
+
+const std::string& TrcPath()
+{
+    static const std::string sPath = []
+    {
+        std::string lText = "PathFileType\t4\t(X/Y/Z)\tbench\t\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\t"
+                            "OrigDataRate\tOrigDataStartFrame\tOrigNumFrames\t\n30.00\t30.00\t" +
+                            std::to_string(kFrames) + "\t" + std::to_string(kMarkers) + "\tmm\t30.00\t1\t" +
+                            std::to_string(kFrames) + "\t\nFrame#\tTime\t";
+        for (int m = 0; m < kMarkers; ++m)
+            lText += "M" + std::to_string(m) + "\t\t\t";
+        lText += "\n\t\t";
+        for (int m = 1; m <= kMarkers; ++m)
+            lText += "X" + std::to_string(m) + "\tY" + std::to_string(m) + "\tZ" + std::to_string(m) + "\t";
+        lText += "\n\n";
+        char lNumber[48];
+        for (int f = 0; f < kFrames; ++f)
+        {
+            std::snprintf(lNumber, sizeof(lNumber), "%d\t%.3f", f + 1, f / 30.0);
+            lText += lNumber;
+            for (int c = 0; c < 3 * kMarkers; ++c)
+            {
+                std::snprintf(lNumber, sizeof(lNumber), "\t%.5f", 400.0 * std::sin(0.01 * f + 0.37 * c));
+                lText += lNumber;
+            }
+            lText += " \n";
+        }
+        return EkzBench::WriteTempDocument("ekz-trc-bench", ".trc", lText);
+    }();
+    return sPath;
+}
+
+// Curves of one marker set, as the reader makes them.
+std::vector<EkzAnimCurve*> MakeCurves(EkzManager* pManager, EkzScene* pScene)
+{
+    pScene->CreateAnimStack("bench");
+    EkzAnimLayer* lLayer = pScene->GetMember<EkzAnimStack>(0)->GetMember<EkzAnimLayer>(0);
+    std::vector<EkzAnimCurve*> lCurves;
+    for (int m = 0; m < kMarkers; ++m)
+    {
+        EkzNode* lNode = EkzNode::Create(pManager, ("M" + std::to_string(m)).c_str());
+        EkzMarker* lMarker = EkzMarker::Create(pManager, "");
+        lMarker->SetType(EkzMarker::eOptical);
+        lNode->SetNodeAttribute(lMarker);
+        pScene->GetRootNode()->AddChild(lNode);
+        lNode->LclTranslation.GetCurveNode(lLayer, true);
+        for (int c = 0; c < 3; ++c)
+            lCurves.push_back(lNode->LclTranslation.GetCurve(lLayer, kChannels[c], true));
+        EkzProperty lOcclusion = lMarker->GetOcclusion();
+        lOcclusion.GetCurveNode(lLayer, true);
+        lCurves.push_back(lOcclusion.GetCurve(lLayer, true));
+    }
+    return lCurves;
+}
+
+// The file read, its numbers converted and keyed by hand.
+void HandImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return;
+    std::fseek(lFile, 0, SEEK_END);
+    const long lSize = std::ftell(lFile);
+    std::fseek(lFile, 0, SEEK_SET);
+    std::vector<char> lBytes(static_cast<size_t>(lSize) + 1);
+    const size_t lRead = std::fread(lBytes.data(), 1, static_cast<size_t>(lSize), lFile);
+    std::fclose(lFile);
+    lBytes[lRead] = '\0';
+    for (EkzAnimCurve* lCurve : pCurves)
+    {
+        lCurve->ResizeKeyBuffer(kFrames);
+        lCurve->KeyModifyBegin();
+    }
+    char* lText = lBytes.data();
+    for (int i = 0; i < 5; ++i)
+        lText = std::strchr(lText, '\n') + 1;
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (int f = 0; f < kFrames; ++f)
+    {
+        lText = std::strchr(lText, '\n') + 1;
+        std::strtol(lText, &lText, 10);
+        std::strtod(lText, &lText);
+        const EkzTime lTime = lPeriod * f;
+        for (int m = 0; m < kMarkers; ++m)
+        {
+            for (int c = 0; c < 3; ++c)
+                pCurves[static_cast<size_t>(4 * m + c)]->KeySet(f, lTime, static_cast<float>(0.1 * std::strtod(lText, &lText)));
+            pCurves[static_cast<size_t>(4 * m + 3)]->KeySet(f, lTime, 0.0f, EkzAnimCurveDef::eInterpolationConstant);
+        }
+    }
+    for (EkzAnimCurve* lCurve : pCurves)
+        lCurve->KeyModifyEnd();
+}
+
+double HandImportSeconds(const std::string& pPath)
+{
+    double lBest = 1e30;
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        std::vector<EkzAnimCurve*> lCurves = MakeCurves(lManager, lScene);
+        const auto lStart = std::chrono::steady_clock::now();
+        HandImport(pPath, lCurves);
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        lManager->Destroy();
+    }
+    return lBest;
+}
+
+void BM_TrcImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = TrcPath();
+    const double lBaseline = HandImportSeconds(lPath);
+    EkzManager* lManager = EkzManager::Create();
+    EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
+    lSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
+    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
+    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+        const auto lStart = std::chrono::steady_clock::now();
+        if (!lImporter->Initialize(lPath.c_str(), lFormat, lSettings) || !lImporter->Import(lScene))
+            pState.SkipWithError("import failed");
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        pState.PauseTiming();
+        if (lScene->GetRootNode()->GetChildCount(true) != kMarkers + 1)
+            pState.SkipWithError("unexpected scene");
+        lImporter->Destroy();
+        lScene->Destroy();
+        pState.ResumeTiming();
+    }
+    pState.counters["x_handloop"] = lBest / lBaseline;
+    lManager->Destroy();
+}
+
+// A scene of animated markers, all selected.
+EkzScene* MarkerScene(EkzManager* pManager)
+{
+    EkzScene* lScene = EkzScene::Create(pManager, "scene");
+    std::vector<EkzAnimCurve*> lCurves = MakeCurves(pManager, lScene);
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (size_t i = 0; i < lCurves.size(); ++i)
+    {
+        lCurves[i]->KeyModifyBegin();
+        for (int f = 0; f < kFrames; f += 10)
+        {
+            const int lKey = lCurves[i]->KeyAdd(lPeriod * f);
+            lCurves[i]->KeySet(lKey, lPeriod * f, i % 4 == 3 ? 0.0f : static_cast<float>(40.0 * std::sin(0.1 * f + i)));
+        }
+        lCurves[i]->KeyModifyEnd();
+    }
+    for (int m = 0; m < kMarkers; ++m)
+        lScene->GetRootNode()->GetChild(m)->SetSelected(true);
+    return lScene;
+}
+
+double HandExportSeconds(EkzScene* pScene, const std::string& pPath)
+{
+    double lBest = 1e30;
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        std::FILE* lFile = std::fopen(pPath.c_str(), "wb");
+        char lLine[64];
+        for (int f = 0; f < kFrames; ++f)
+        {
+            const EkzTime lTime = lPeriod * f;
+            int lLength = std::snprintf(lLine, sizeof(lLine), "%d\t%.3f", f + 1, lTime.GetSecondDouble());
+            std::fwrite(lLine, 1, static_cast<size_t>(lLength), lFile);
+            for (int m = 0; m < kMarkers; ++m)
+            {
+                const EkzVector4 lT = pScene->GetRootNode()->GetChild(m)->EvaluateGlobalTransform(lTime).GetT();
+                lLength = std::snprintf(lLine, sizeof(lLine), "\t%.5f\t%.5f\t%.5f", lT[0] * 10.0, lT[1] * 10.0,
+                                        lT[2] * 10.0);
+                std::fwrite(lLine, 1, static_cast<size_t>(lLength), lFile);
+            }
+            std::fwrite(" \n", 1, 2, lFile);
+        }
+        std::fclose(lFile);
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+    }
+    return lBest;
+}
+
+void BM_TrcExportThroughExporter(benchmark::State& pState)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = MarkerScene(lManager);
+    const std::string lPath = EkzBench::SystemTempFile("ekz-trc-bench-out.trc");
+    const double lBaseline = HandExportSeconds(lScene, lPath);
+    EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
+    lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
+    lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
+    lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
+    const int lFormat = lManager->GetIOPluginRegistry()->FindWriterIDByExtension("trc");
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+        const auto lStart = std::chrono::steady_clock::now();
+        if (!lExporter->Initialize(lPath.c_str(), lFormat, lSettings) || !lExporter->Export(lScene))
+            pState.SkipWithError("export failed");
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        lExporter->Destroy();
+    }
+    pState.counters["x_handloop"] = lBest / lBaseline;
+    std::remove(lPath.c_str());
+    lManager->Destroy();
+}
+} // namespace
+
+BENCHMARK(BM_TrcImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TrcExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);

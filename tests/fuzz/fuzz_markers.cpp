@@ -1,0 +1,76 @@
+// Fuzz target: the input imported as a ".trc" file when its first byte is P (as a TRC header
+// starts), else as a ".c3d" file, through the importer into a scene. The readers open files by
+// name, so the bytes go to a file of this process first. One manager and one settings tree serve
+// every input; each input gets a scene, an importer and notifications of its own, all gone before
+// the next, so that an input behaves the same whatever ran before it.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/utils/ekzusernotification.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+struct Context
+{
+    Context()
+    {
+        std::error_code lError;
+        const std::string lBase =
+            (std::filesystem::temp_directory_path(lError) / ("ekz-fuzz-markers-" + std::to_string(getpid()))).string();
+        mPaths[0] = lBase + ".trc";
+        mPaths[1] = lBase + ".c3d";
+        mManager = EkzManager::Create();
+        mSettings = EkzIOSettings::Create(mManager, "IOSRoot");
+        mFormats[0] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
+        mFormats[1] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("c3d");
+    }
+    ~Context()
+    {
+        mManager->Destroy();
+        std::remove(mPaths[0].c_str());
+        std::remove(mPaths[1].c_str());
+    }
+    std::string mPaths[2];
+    EkzManager* mManager = nullptr;
+    EkzIOSettings* mSettings = nullptr;
+    int mFormats[2] = {-1, -1};
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
+{
+    static Context sContext;
+    const int lKind = pSize > 0 && (pData[0] == 'P' || pData[0] == 'p') ? 0 : 1;
+    const std::string& lPath = sContext.mPaths[lKind];
+    std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+    if (!lFile)
+        return 0;
+    // An empty input may come without bytes at all.
+    const bool lWritten = pSize == 0 || std::fwrite(pData, 1, pSize, lFile) == pSize;
+    if (std::fclose(lFile) != 0 || !lWritten)
+        return 0;
+
+    EkzManager* lManager = sContext.mManager;
+    // The reader keeps the file's rate and frame count in the options: each input starts afresh.
+    sContext.mSettings->mImportInfo.Reset(EkzIOInfo::eImport);
+    // Every frame the header names is read.
+    sContext.mSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 1 << 30);
+    // Messages are collected too: a damaged file must cost nothing more than its import.
+    EkzUserNotification::Create(lManager, "", "");
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+    if (lImporter->Initialize(lPath.c_str(), sContext.mFormats[lKind], sContext.mSettings))
+        lImporter->Import(lScene);
+    lImporter->Destroy();
+    lScene->Destroy();
+    EkzUserNotification::Destroy(lManager);
+    return 0;
+}

@@ -117,13 +117,14 @@ bool hxCacheFileIffIO::open(const hxString::IString& pPath)
         else
             mIff.reset(new hxIffFile8);
     }
-    const char* lMode = mAccess == eWrite ? "w" : (mAccess == eUpdate ? "r+" : "r");
-    if (!mIff->open(lName, lMode) || !mIff->isActive())
+    // The file layer opens for reading or for writing anew only: an update would read the file
+    // and drop every record appended, so it is refused rather than reported as done.
+    if (mAccess == eUpdate)
+        return false;
+    if (!mIff->open(lName, mAccess == eWrite ? "w" : "r") || !mIff->isActive())
         return false;
     mDepth = 0;
     mWriteFailed = false;
-    if (mAccess == eUpdate)
-        mIff->seek(0, SEEK_END);
     return mAccess == eRead ? readHeader() : true;
 }
 
@@ -156,6 +157,12 @@ bool hxCacheFileIffIO::rewind()
 hxString::IString hxCacheFileIffIO::extension() const
 {
     return hxString::IString(mFormat.str() == L"tcx" ? L"tcx" : L"tc");
+}
+
+bool hxCacheFileIffIO::writable() const
+{
+    // A file opened for reading takes no writes; the file layer would drop them unreported.
+    return isValid() && mAccess != eRead;
 }
 
 bool hxCacheFileIffIO::fileSizeAllows(uint64_t pBytes) const
@@ -259,7 +266,7 @@ bool hxCacheFileIffIO::writeHeader(const hxString::IString& pVersion, int pStart
 
 bool hxCacheFileIffIO::writeTag(const hxIffTag& pTag)
 {
-    if (!isValid())
+    if (!writable())
         return false;
     if (mIff->beginWriteGroup(mIff->getTag(hxIffFile::kForm), pTag) != 0)
     {
@@ -276,7 +283,7 @@ bool hxCacheFileIffIO::beginWriteChunk()
 
 bool hxCacheFileIffIO::endWriteChunk()
 {
-    if (!isValid())
+    if (!writable())
         return false;
     if (mIff->endWriteGroup() != 0 || mIff->fileError())
     {
@@ -377,7 +384,7 @@ bool hxCacheFileIffIO::findTime(int pTime, int& pFound)
 
 bool hxCacheFileIffIO::writeInt32WithTag(const hxIffTag& pTag, int pValue)
 {
-    if (!isValid())
+    if (!writable())
         return false;
     unsigned char lBytes[4];
     PutBig32(lBytes, static_cast<uint32_t>(pValue));
@@ -412,7 +419,7 @@ int hxCacheFileIffIO::readInt32()
 
 bool hxCacheFileIffIO::writebool(bool pValue)
 {
-    if (!isValid())
+    if (!writable())
         return false;
     const char lLetter = pValue ? 'T' : 'F';
     if (mIff->putChunk(hxBoolTag, 1, &lLetter) != 0)
@@ -440,7 +447,7 @@ bool hxCacheFileIffIO::readbool(bool& pValue)
 
 bool hxCacheFileIffIO::writeIstring(const hxIffTag& pTag, const hxString::IString& pText)
 {
-    if (!isValid())
+    if (!writable())
         return false;
     bool lOk = true;
     const char* lText = pText.asUTF8(&lOk);
@@ -527,7 +534,7 @@ unsigned int hxCacheFileIffIO::readArraySize()
 bool hxCacheFileIffIO::writeArray(const hxIffTag& pTag, const void* pValues, uint64_t pCount, std::size_t pElement,
                                   std::size_t pUnit)
 {
-    if (!isValid() || (!pValues && pCount > 0))
+    if (!writable() || (!pValues && pCount > 0))
         return false;
     // Both factors are below 2^32 and 24: the product fits; a 4-byte size field holds less.
     const uint64_t lBytes = pCount * pElement;

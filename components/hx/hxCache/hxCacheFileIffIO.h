@@ -90,6 +90,7 @@ private:
     bool enterGroup(hxIffTag& pType);
     void leaveGroup();
     bool fileSizeAllows(uint64_t pBytes) const;
+    bool writable() const;
 
     std::unique_ptr<hxIffFile> mIff;
     hxString::IString mPath;

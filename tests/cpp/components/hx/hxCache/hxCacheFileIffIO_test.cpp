@@ -80,6 +80,7 @@ TEST(hxCacheFileIffIOTest, BothFlavoursWriteAndReadRecords)
         EXPECT_FALSE(lIn.findTime(600, lFound));
         EXPECT_FALSE(lIn.findTime(100, lFound));
 
+        EXPECT_FALSE(lIn.writeTime(1));
         ASSERT_TRUE(lIn.rewind());
         ASSERT_TRUE(lIn.beginReadChunk());
         int lTime = 0;
@@ -114,6 +115,10 @@ TEST(hxCacheFileIffIOTest, OpeningAndSniffing)
     EXPECT_FALSE(lSniffing.open(Wide(lFolder.Write("junk.tc", "junk"))));
     EXPECT_EQ(lSniffing.sizeBytes(), 8);
     EXPECT_FALSE(lSniffing.open(Wide(lFour)));
+    // Appending is not offered by the file layer: refused, not reported as done.
+    hxCacheFileIffIO lUpdate(hxCacheFileIO::eUpdate, Wide("tcc"));
+    EXPECT_FALSE(lUpdate.open(Wide(lFour)));
+    EXPECT_FALSE(lUpdate.beginWriteChunk());
 
     struct Case
     {

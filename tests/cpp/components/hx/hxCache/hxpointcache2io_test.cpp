@@ -64,6 +64,7 @@ TEST(hxPointCache2IOTest, SamplesAreWrittenInOrderAndReadAtTheirOffsets)
         ASSERT_TRUE(lIO.beginWriteData(2, 3, 1.0f, 0.5f));
         std::vector<float> lSample(6);
         EXPECT_FALSE(lIO.writeSample(1, lSample.data()));
+        EXPECT_FALSE(lIO.writeSample(-1, lSample.data()));
         for (int s = 0; s < 3; ++s)
         {
             for (int i = 0; i < 6; ++i)

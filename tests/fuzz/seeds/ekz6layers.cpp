@@ -229,7 +229,7 @@ void Rig(EkzIO& pIO)
                           });
                 });
     Object6(pIO, "Pose", "Pose::Character", "CharacterPose",
-            [](EkzIO& p) { Block(p, "PoseScene", [](EkzIO& pIn) { pIn.FieldWriteI("FBXHeaderVersion", 1003); }); });
+            [](EkzIO& p) { Block(p, "PoseScene", [](EkzIO& pIn) { pIn.FieldWriteI("EKZHeaderVersion", 1003); }); });
     Object6(pIO, "Model", "Model::After", "Null", Body());
 }
 

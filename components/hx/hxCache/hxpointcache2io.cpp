@@ -120,7 +120,11 @@ bool hxPointCache2IO::readHeader()
     mStartFrame = Take<float>(lHeader + 20);
     mSampleRate = Take<float>(lHeader + 24);
     mSampleCount = Take<int32_t>(lHeader + 28);
-    return mVersion == 1 && mPointCount > 0 && mSampleRate > 0.0f && mSampleCount > 0;
+    if (mVersion != 1 || mPointCount <= 0 || !(mSampleRate > 0.0f) || mSampleCount <= 0)
+        return false;
+    // A header whose first sample is not in the file is refused, so that no caller sizes a
+    // buffer from a point count the file cannot hold.
+    return hasSample(0);
 }
 
 bool hxPointCache2IO::hasSample(unsigned int pIndex) const

@@ -50,6 +50,11 @@ TEST(hxPointCache2IOTest, HeadersAreCheckedFieldByField)
             << lCase.mName;
     }
     hxPointCache2IO lIO;
+    // A point count the file cannot hold one sample of is refused before anyone sizes a buffer.
+    EXPECT_FALSE(lIO.initialize(lFolder.Write("c.pc2", Header(1, 100000000, 0.0f, 1.0f, 1) + std::string(24, '\0')).c_str(),
+                                hxPointCache2IO::eRead));
+    EXPECT_FALSE(lIO.initialize(lFolder.Write("c.pc2", Header(1, 2, 0.0f, 1.0f, 3) + std::string(23, '\0')).c_str(),
+                                hxPointCache2IO::eRead));
     EXPECT_FALSE(lIO.initialize("", hxPointCache2IO::eRead));
     EXPECT_FALSE(lIO.initialize(lFolder.Path().c_str(), hxPointCache2IO::eRead));
 }

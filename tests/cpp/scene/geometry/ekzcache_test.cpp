@@ -180,7 +180,8 @@ TEST_F(EkzCacheTest, HostilePC2HeadersFailWithoutAllocating)
     };
     const std::string lHuge = Header(1, 1 << 30, 0.0f, 1.0f, 1) + std::string(68, '\0');
     const std::vector<Case> lCases = {
-        {"huge.pc2", lHuge, true},
+        // Its first sample does not fit in the file: refused at open.
+        {"huge.pc2", lHuge, false},
         {"manysamples.pc2", Header(1, 2, 0.0f, 1.0f, 0x7fffffff) + std::string(24, '\0'), true},
         {"version2.pc2", Header(2, 2, 0.0f, 1.0f, 1) + std::string(24, '\0'), false},
         {"nopoints.pc2", Header(1, 0, 0.0f, 1.0f, 1), false},
@@ -206,7 +207,7 @@ TEST_F(EkzCacheTest, HostilePC2HeadersFailWithoutAllocating)
         lTime.SetFrame(1);
         EXPECT_FALSE(lCache->Read(&lFloats, lCount, lTime)) << lCase.mName;
     }
-    EXPECT_EQ(MakeCache(mFolder.Write("big.pc2", lHuge))->OpenFileForRead(), true);
+    EXPECT_EQ(MakeCache(mFolder.Write("big.pc2", lHuge))->OpenFileForRead(), false);
 }
 
 TEST_F(EkzCacheTest, OnlyRegularFilesAreOpenedOrReplaced)
@@ -340,15 +341,15 @@ void* RecordingRealloc(void* pBlock, size_t pSize)
 }
 } // namespace
 
-// A header claiming 2^30 points in a 100-byte file asks for no block of that size.
+// A header claiming 2^30 points in a 100-byte file is refused at open and asks for no block of
+// that size on the way.
 TEST_F(EkzCacheTest, AHugeHeaderInASmallFileAllocatesNothingForIt)
 {
     EkzCache* lCache = MakeCache(mFolder.Write("huge.pc2", Header(1, 1 << 30, 0.0f, 1.0f, 1) + std::string(68, '\0')));
-    ASSERT_TRUE(lCache->OpenFileForRead());
-    EXPECT_EQ(lCache->GetPointCount(), 3ull << 30);
     EkzSetMallocHandler(RecordingMalloc);
     EkzSetReallocHandler(RecordingRealloc);
     LargestRequest() = 0;
+    const bool lOpened = lCache->OpenFileForRead();
     std::vector<double> lFrame(3);
     EkzStatus lStatus;
     const bool lRead = lCache->Read(0, lFrame.data(), 1u << 30, &lStatus);
@@ -357,8 +358,8 @@ TEST_F(EkzCacheTest, AHugeHeaderInASmallFileAllocatesNothingForIt)
     const bool lReadAtTime = lCache->Read(&lFloats, lCount, EkzTime(0));
     const size_t lLargest = LargestRequest();
     RestoreDefaultAllocationHooks();
+    EXPECT_FALSE(lOpened);
     EXPECT_FALSE(lRead);
-    EXPECT_STREQ(lStatus.GetErrorString(), "Error reading sample data");
     EXPECT_FALSE(lReadAtTime);
     EXPECT_LT(lLargest, 1u << 20);
 }

@@ -22,7 +22,10 @@ bool Replay(const std::filesystem::path& pPath)
     }
     const std::vector<char> lBytes((std::istreambuf_iterator<char>(lStream)),
                                    std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(lBytes.data()), lBytes.size());
+    // An empty input still comes at a valid address, as the fuzzing engine gives it.
+    static const uint8_t kNothing = 0;
+    const uint8_t* lData = lBytes.empty() ? &kNothing : reinterpret_cast<const uint8_t*>(lBytes.data());
+    LLVMFuzzerTestOneInput(lData, lBytes.size());
     return true;
 }
 } // namespace

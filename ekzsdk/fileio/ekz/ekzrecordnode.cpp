@@ -7,6 +7,8 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <cstring>
+
 namespace
 {
 // Files before this record version need the inherit-type repair.
@@ -79,9 +81,13 @@ void ReadCulling(EkzIO& pFile, EkzNode& pNode)
 void WriteCulling(EkzIO& pFile, EkzNode& pNode)
 {
     const char* lToken = EkzFields::kCullingOff;
+    // Taken as its number: a value outside the enumeration writes the default.
+    int lCulling = 0;
+    static_assert(sizeof(lCulling) == sizeof(pNode.mCullingType), "culling type is an int");
+    std::memcpy(&lCulling, &pNode.mCullingType, sizeof(lCulling));
     for (const auto& lEntry : kCullingTokens)
     {
-        if (lEntry.mType == pNode.mCullingType)
+        if (static_cast<int>(lEntry.mType) == lCulling)
         {
             lToken = lEntry.mToken;
             break;

@@ -231,6 +231,13 @@ protected:
     EkzIOSettings* mSettings = nullptr;
 };
 
+// Writers come from the plug-in registry's allocator and go back through it.
+struct WriterDelete
+{
+    void operator()(EkzWriterEkz6* pWriter) const { EkzDelete(pWriter); }
+};
+using WriterPtr = std::unique_ptr<EkzWriterEkz6, WriterDelete>;
+
 const Names kBinaryTopLevel = {"EKZHeaderExtension", "CreationTime", "Creator",   "Document",
                                "References",         "Definitions",  "Objects",   "Connections",
                                "Takes",              "Version5"};
@@ -478,7 +485,7 @@ TEST_F(EkzWriterEkz6SceneTest, RecordsCarryTypeNamesLettersLimitsAndItems)
 TEST_F(EkzWriterEkz6Test, FailuresStopTheWriteAndSayWhy)
 {
     AddNode("a", nullptr);
-    std::unique_ptr<EkzWriterEkz6> lWriter(Writer(kBinary6));
+    WriterPtr lWriter(Writer(kBinary6));
     ASSERT_TRUE(lWriter);
     EXPECT_FALSE(lWriter->Write(nullptr));
     EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Invalid document handle");
@@ -719,7 +726,7 @@ TEST_F(EkzWriterEkz6Test, AFileThatStopsTakingBytesFailsTheWriteAtThatSection)
     for (int i = 0; i < 50; ++i)
         AddNode(("n" + std::to_string(i)).c_str(), nullptr);
     mSettings->SetIntProp("Export|AdvOptGrp|Cache|CacheSize", 0);
-    std::unique_ptr<EkzWriterEkz6> lWriter(Writer(kBinary6));
+    WriterPtr lWriter(Writer(kBinary6));
     ASSERT_TRUE(lWriter);
     lWriter->SetIOSettings(mSettings);
     MemoryStream lStream;

@@ -663,26 +663,38 @@ int hxIffFileForm<F>::putChunk(const hxIffTag& pTag, uint32_t n, const void* b)
     return PutChunk(fFile, static_cast<int32_t>(pTag.value()), n, b);
 }
 
+namespace
+{
+// Takes a typed chunk's type off its data: the address after the type, or none (error 16) when
+// the chunk is too short to hold one. An owned block is freed when refused.
+void* SplitType(void* pData, uint32_t pSize, bool pOwned, hxIffTag& pTag, const hxIffTag& pChunkTag,
+                uint32_t& pOutSize, hxIffTag& pType)
+{
+    if (!pData)
+        return nullptr;
+    if (pSize < 4)
+    {
+        if (pOwned)
+            FLfree(pData);
+        FLseterror(FL_BADSIZE);
+        return nullptr;
+    }
+    uint32_t lType = 0;
+    std::memcpy(&lType, pData, 4);
+    pTag = pChunkTag;
+    pType.setValue(lType);
+    pOutSize = pSize - 4;
+    return static_cast<unsigned char*>(pData) + 4;
+}
+} // namespace
+
 template <class F>
 void* hxIffFileForm<F>::getTypedChunk(hxIffTag& pTag, uint32_t& pSize, hxIffTag& pType)
 {
     hxIffTag lTag;
     uint32_t lSize = 0;
-    unsigned char* p = static_cast<unsigned char*>(getChunk(lTag, lSize));
-    if (!p)
-        return nullptr;
-    // A typed chunk holds at least its type.
-    if (lSize < 4)
-    {
-        FLseterror(FL_BADSIZE);
-        return nullptr;
-    }
-    uint32_t lType = 0;
-    std::memcpy(&lType, p, 4);
-    pTag = lTag;
-    pType.setValue(lType);
-    pSize = lSize - 4;
-    return p + 4;
+    void* p = getChunk(lTag, lSize);
+    return SplitType(p, lSize, false, pTag, lTag, pSize, pType);
 }
 
 template <class F>
@@ -690,21 +702,8 @@ void* hxIffFileForm<F>::readTypedChunk(hxIffTag& pTag, uint32_t& pSize, hxIffTag
 {
     hxIffTag lTag;
     uint32_t lSize = 0;
-    unsigned char* p = static_cast<unsigned char*>(readChunk(lTag, lSize));
-    if (!p)
-        return nullptr;
-    if (lSize < 4)
-    {
-        FLfree(p);
-        FLseterror(FL_BADSIZE);
-        return nullptr;
-    }
-    uint32_t lType = 0;
-    std::memcpy(&lType, p, 4);
-    pTag = lTag;
-    pType.setValue(lType);
-    pSize = lSize - 4;
-    return p + 4;
+    void* p = readChunk(lTag, lSize);
+    return SplitType(p, lSize, true, pTag, lTag, pSize, pType);
 }
 
 template <class F>

@@ -175,34 +175,16 @@ int cleanupTempDirectory()
 }
 } // namespace hxOS
 
-namespace
-{
-template <class T>
-T* mallocText(const T* pText, std::size_t pUnits)
-{
-    T* lCopy = static_cast<T*>(std::malloc((pUnits + 1) * sizeof(T)));
-    if (lCopy)
-    {
-        std::memcpy(lCopy, pText, pUnits * sizeof(T));
-        lCopy[pUnits] = 0;
-    }
-    return lCopy;
-}
-} // namespace
-
 extern "C"
 {
     char* hxOS_GetTemporaryDirectory()
     {
-        const hxString::IString lPath = hxOS::getTempDirectory().path();
-        const char* lText = lPath.asMultibyte(hxString::kLocale);
-        return mallocText(lText, std::strlen(lText));
+        return hxOS::getTempDirectory().path().copyAsMultibyte(hxString::kLocale);
     }
 
     wchar_t* hxOS_GetTemporaryDirectoryW()
     {
-        const hxString::IString lPath = hxOS::getTempDirectory().path();
-        return mallocText(lPath.asWChar(), lPath.length());
+        return hxOS::getTempDirectory().path().copyAsWChar();
     }
 
     char* hxOS_CreateTemporaryFileName(const char* pExtension)
@@ -211,8 +193,7 @@ extern "C"
             hxOS::createTmpFilename(hxString::IString(pExtension, hxString::kLocale)).path();
         if (lName.length() == 0)
             return nullptr;
-        const char* lText = lName.asMultibyte(hxString::kLocale);
-        return mallocText(lText, std::strlen(lText));
+        return lName.copyAsMultibyte(hxString::kLocale);
     }
 
     wchar_t* hxOS_CreateTemporaryFileNameW(const wchar_t* pExtension)
@@ -220,6 +201,6 @@ extern "C"
         const hxString::IString lName = hxOS::createTmpFilename(hxString::IString(pExtension)).path();
         if (lName.length() == 0)
             return nullptr;
-        return mallocText(lName.asWChar(), lName.length());
+        return lName.copyAsWChar();
     }
 }

@@ -14,7 +14,14 @@ using namespace ekzabctest;
 
 namespace
 {
-std::string WriteBytes(const std::string& pName, const Bytes& pBytes)
+// A written archive removed with the test, so runs leave nothing behind.
+struct TempFile
+{
+    std::string mPath;
+    ~TempFile() { std::remove(mPath.c_str()); }
+};
+
+TempFile WriteBytes(const std::string& pName, const Bytes& pBytes)
 {
     const std::string lPath = ::testing::TempDir() + "/" + std::to_string(getpid()) + "-" + pName;
     std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
@@ -23,7 +30,7 @@ std::string WriteBytes(const std::string& pName, const Bytes& pBytes)
         std::fwrite(pBytes.data(), 1, pBytes.size(), lFile);
         std::fclose(lFile);
     }
-    return lPath;
+    return TempFile{lPath};
 }
 
 Archive TwoLevels()
@@ -46,7 +53,8 @@ Archive TwoLevels()
 TEST(EkzAbcArchiveTest, ReadsTheTreePropertiesAndSamplings)
 {
     Archive lWriter = TwoLevels();
-    const std::string lPath = WriteBytes("tree.abc", lWriter.Write());
+    const TempFile lTemp = WriteBytes("tree.abc", lWriter.Write());
+    const std::string& lPath = lTemp.mPath;
     EkzAbcArchive lArchive;
     ASSERT_TRUE(lArchive.Open(lPath.c_str()));
     ASSERT_EQ(lArchive.GetObjects().size(), 3u);
@@ -89,7 +97,8 @@ TEST(EkzAbcArchiveTest, RepeatedSamplesAreStoredOnceAndServeEveryIndex)
                                   Pack(std::vector<int32_t>{9})}));
     lObject.mProperties.Add(Leaf(Property::kScalar, "c", kInt32, 1,
                                  {Pack(std::vector<int32_t>{3}), Pack(std::vector<int32_t>{3})}));
-    const std::string lPath = WriteBytes("repeat.abc", lWriter.Write());
+    const TempFile lTemp = WriteBytes("repeat.abc", lWriter.Write());
+    const std::string& lPath = lTemp.mPath;
     EkzAbcArchive lArchive;
     ASSERT_TRUE(lArchive.Open(lPath.c_str()));
     const int lS = lArchive.FindProperty(lArchive.GetObject(1).mProperties, "s");
@@ -170,7 +179,8 @@ TEST(EkzAbcArchiveTest, DamagedArchivesAreRefused)
 
     for (const Case& lCase : lCases)
     {
-        const std::string lPath = WriteBytes("damaged.abc", lCase.mBytes);
+        const TempFile lTemp = WriteBytes("damaged.abc", lCase.mBytes);
+        const std::string& lPath = lTemp.mPath;
         EkzAbcArchive lArchive;
         EXPECT_FALSE(lArchive.Open(lPath.c_str())) << lCase.mName;
         EXPECT_FALSE(lArchive.IsValid()) << lCase.mName;
@@ -192,7 +202,8 @@ TEST(EkzAbcArchiveTest, DeepNestingIsReadWithoutRecursionUpToItsLimit)
             lChain = std::move(lParent);
         }
         lWriter.mTop.mChildren.push_back(std::move(lChain));
-        const std::string lPath = WriteBytes("deep.abc", lWriter.Write());
+        const TempFile lTemp = WriteBytes("deep.abc", lWriter.Write());
+        const std::string& lPath = lTemp.mPath;
         EkzAbcArchive lArchive;
         EXPECT_EQ(lArchive.Open(lPath.c_str()), lDepth <= EkzAbcArchive::kMaxDepth) << lDepth;
     }

@@ -3,6 +3,8 @@
 #include "iff/internal/flform.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace flimpl;
@@ -447,6 +451,26 @@ _FLfile8* Reopen(const char* pName, const char* pMode, _FLfile8* pFile) { return
 _FLfile* Open(const char* pName, const char* pMode, _FLfile*) { return FLopen(pName, pMode); }
 _FLfile8* Open(const char* pName, const char* pMode, _FLfile8*) { return FLopen8(pName, pMode); }
 
+// A mode of 'r' or 'w' and a command that runs by argument list and is found along PATH; a
+// refusal closes the given record and starts nothing.
+template <class F>
+bool Admit(const char* pCommand, const char* pMode, Arguments& pArguments, F* pFile)
+{
+    int lRefusal = 0;
+    if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
+        lRefusal = SetError(FL_BADARGS);
+    else if (!PrepareArguments(pCommand, pArguments))
+        lRefusal = FL_BADARGS;
+    else if (!FLfindcmd(pCommand))
+        lRefusal = SetError(FL_NOCOMMAND);
+    if (lRefusal == 0)
+        return true;
+    if (pFile)
+        Close(pFile);
+    SetError(lRefusal);
+    return false;
+}
+
 // A pipe to or from a command, without a shell: in 'r' modes the caller reads the command's
 // output, in 'w' modes what the caller writes is the command's input. The command is waited for
 // when the file is closed.
@@ -455,20 +479,8 @@ template <class F>
 F* Popen(const char* pCommand, const char* pMode, F* pFile)
 {
     Arguments lArguments;
-    int lRefusal = 0;
-    if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
-        lRefusal = SetError(FL_BADARGS);
-    else if (!PrepareArguments(pCommand, lArguments))
-        lRefusal = FL_BADARGS;
-    else if (!FLfindcmd(pCommand))
-        lRefusal = SetError(FL_NOCOMMAND);
-    if (lRefusal != 0)
-    {
-        if (pFile)
-            Close(pFile);
-        SetError(lRefusal);
+    if (!Admit(pCommand, pMode, lArguments, pFile))
         return nullptr;
-    }
     int lPipe[2];
     if (pipe2(lPipe, O_CLOEXEC) != 0)
     {
@@ -522,3 +534,216 @@ _FLfile* FLpopen(const char* pCommand, const char* pMode) { return Popen<_FLfile
 _FLfile8* FLpopen8(const char* pCommand, const char* pMode) { return Popen<_FLfile8>(pCommand, pMode, nullptr); }
 _FLfile* FLpfilter(const char* pCommand, const char* pMode, _FLfile* pFile) { return Popen(pCommand, pMode, pFile); }
 _FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile) { return Popen(pCommand, pMode, pFile); }
+
+namespace
+{
+size_t Read(_FLfile* pFile, void* pBuffer, size_t pCount) { return FLread(pFile, pBuffer, pCount); }
+size_t Read(_FLfile8* pFile, void* pBuffer, size_t pCount) { return FLread8(pFile, pBuffer, pCount); }
+
+void CloseBoth(int* pPipe)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (pPipe[i] >= 0)
+            close(pPipe[i]);
+        pPipe[i] = -1;
+    }
+}
+
+// Writes its own copy of the content into the pipe and closes it. A command that stops reading
+// early ends the feed: the broken pipe is an error here, not a signal to the process.
+void Feed(std::string pContent, int pDescriptor)
+{
+    sigset_t lPipeSignal;
+    sigemptyset(&lPipeSignal);
+    sigaddset(&lPipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &lPipeSignal, nullptr);
+    size_t lDone = 0;
+    while (lDone < pContent.size())
+    {
+        const ssize_t lWritten = write(pDescriptor, pContent.data() + lDone, pContent.size() - lDone);
+        if (lWritten < 0 && errno == EINTR)
+            continue;
+        if (lWritten <= 0)
+            break;
+        lDone += static_cast<size_t>(lWritten);
+    }
+    close(pDescriptor);
+    // A signal raised by a write of this thread stays with this thread; take it away.
+    const timespec lNoWait = {0, 0};
+    while (sigtimedwait(&lPipeSignal, nullptr, &lNoWait) > 0)
+    {
+    }
+}
+
+// The file's content for a command to read: a regular file's descriptor from its start, or else
+// a copy of what remains from its position, fed by a thread (the record is reused for the pipe,
+// so the feeder cannot read it later).
+template <class F>
+bool TakeInput(F* pFile, int& pDescriptor, std::string& pContent, bool& pFeed)
+{
+    pDescriptor = -1;
+    pFeed = false;
+    FILE* lStream = static_cast<FILE*>(pFile->stream);
+    if (lStream && !pFile->copyto && !(pFile->root.flags & FL_MEMORY))
+    {
+        struct stat lStatus;
+        const int lOwn = fileno(lStream);
+        if (lOwn >= 0 && fstat(lOwn, &lStatus) == 0 && S_ISREG(lStatus.st_mode))
+        {
+            pDescriptor = fcntl(lOwn, F_DUPFD_CLOEXEC, 3);
+            if (pDescriptor < 0 || lseek(pDescriptor, 0, SEEK_SET) != 0)
+                return false;
+            return true;
+        }
+    }
+    char lBlock[4096];
+    for (;;)
+    {
+        const size_t lGot = Read(pFile, lBlock, sizeof(lBlock));
+        if (lGot == 0)
+            break;
+        pContent.append(lBlock, lGot);
+    }
+    pFeed = true;
+    return true;
+}
+
+// Where the command's output goes: the descriptor of the file, or of the stream a local copy
+// stands for (which the record then forgets, so that closing it writes nothing after the
+// command's output).
+template <class F>
+int TakeOutput(F* pFile)
+{
+    FILE* lTarget = pFile->copyto ? pFile->copyto : static_cast<FILE*>(pFile->stream);
+    if (!lTarget || (pFile->root.flags & FL_MEMORY))
+        return -1;
+    fflush(lTarget);
+    const int lDescriptor = fcntl(fileno(lTarget), F_DUPFD_CLOEXEC, 3);
+    if (pFile->copyto && lDescriptor >= 0)
+    {
+        if (fileno(pFile->copyto) > 2)
+            fclose(pFile->copyto);
+        pFile->copyto = nullptr;
+    }
+    return lDescriptor;
+}
+
+// Connects a file to a command run by argument list: in 'r' modes the caller reads the command's
+// output computed from the file's content, in 'w' modes what the caller writes goes through the
+// command into the file. The record is reused for the pipe; the command is waited for at close.
+template <class F>
+F* Filter(const char* pCommand, const char* pMode, F* pFile)
+{
+    if (!pFile)
+        return Popen<F>(pCommand, pMode, nullptr);
+    Arguments lArguments;
+    if (!Admit(pCommand, pMode, lArguments, pFile))
+        return nullptr;
+    const bool lReading = pMode[0] == 'r';
+    const std::string lResultName = pFile->node.name ? pFile->node.name : pCommand;
+    int lConnected = -1;
+    std::string lContent;
+    bool lFeed = false;
+    int lFeedPipe[2] = {-1, -1};
+    int lPipe[2] = {-1, -1};
+    bool lOk = lReading ? TakeInput(pFile, lConnected, lContent, lFeed) : (lConnected = TakeOutput(pFile)) >= 0;
+    if (lOk && lFeed)
+    {
+        lOk = pipe2(lFeedPipe, O_CLOEXEC) == 0;
+        lConnected = lFeedPipe[0];
+    }
+    lOk = lOk && pipe2(lPipe, O_CLOEXEC) == 0;
+    const int lError = errno ? errno : EIO;
+    const auto Fail = [&](int pError) -> F* {
+        if (lFeedPipe[0] < 0 && lConnected >= 0)
+            close(lConnected);
+        CloseBoth(lFeedPipe);
+        CloseBoth(lPipe);
+        Close(pFile);
+        FLsetoserror(pError);
+        SetError(FL_SYSTEM);
+        return nullptr;
+    };
+    if (!lOk)
+        return Fail(lError);
+    const int lKept = lReading ? lPipe[0] : lPipe[1];
+    const int lGiven = lReading ? lPipe[1] : lPipe[0];
+    F* lFile = pFile;
+    if (!lReading)
+    {
+        // The record goes over to the pipe before the command runs, so nothing of the file's old
+        // stream is written after the command's output.
+        const std::string lName = "/dev/fd/" + std::to_string(lKept);
+        lFile = Reopen(lName.c_str(), "w", pFile);
+        if (!lFile)
+        {
+            const int lReopenError = FLerror();
+            close(lConnected);
+            CloseBoth(lPipe);
+            SetError(lReopenError ? lReopenError : FL_SYSTEM);
+            return nullptr;
+        }
+    }
+    const pid_t lChild = fork();
+    if (lChild == 0)
+    {
+        // Descriptor set-up and exec only: the parent runs threads.
+        if (dup2(lReading ? lConnected : lGiven, 0) < 0 || dup2(lReading ? lGiven : lConnected, 1) < 0)
+            _exit(127);
+        ExecChild(lArguments.pointers.data());
+    }
+    const int lForkError = errno ? errno : EAGAIN;
+    close(lGiven);
+    if (lReading && lFeed)
+        close(lFeedPipe[0]);
+    else
+        close(lConnected);
+    lFeedPipe[0] = -1;
+    if (lChild < 0)
+    {
+        if (lFeedPipe[1] >= 0)
+            close(lFeedPipe[1]);
+        close(lKept);
+        Close(lFile);
+        FLsetoserror(lForkError);
+        SetError(FL_SYSTEM);
+        return nullptr;
+    }
+    if (lFeed)
+    {
+        try
+        {
+            std::thread(Feed, std::move(lContent), lFeedPipe[1]).detach();
+        }
+        catch (const std::system_error&)
+        {
+            close(lFeedPipe[1]);
+        }
+    }
+    if (lReading)
+    {
+        const std::string lName = "/dev/fd/" + std::to_string(lKept);
+        lFile = Reopen(lName.c_str(), "r", pFile);
+        close(lKept);
+        if (!lFile)
+        {
+            const int lReopenError = FLerror();
+            int lStatus = 0;
+            while (waitpid(lChild, &lStatus, 0) < 0 && errno == EINTR)
+            {
+            }
+            SetError(lReopenError ? lReopenError : FL_SYSTEM);
+            return nullptr;
+        }
+    }
+    else
+        close(lKept);
+    FLrenamenode(&lFile->node, lResultName.c_str());
+    lFile->pid = static_cast<int32_t>(lChild);
+    return lFile;
+}
+} // namespace
+
+_FLfile* FLfilter(const char* pCommand, const char* pMode, _FLfile* pFile) { return Filter(pCommand, pMode, pFile); }
+_FLfile8* FLfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile) { return Filter(pCommand, pMode, pFile); }

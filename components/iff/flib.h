@@ -409,5 +409,10 @@ _FLfile8* FLpopen8(const char* pCommand, const char* pMode);
 // The same on a given record, which is reused for the pipe (its content is not connected).
 _FLfile* FLpfilter(const char* pCommand, const char* pMode, _FLfile* pFile);
 _FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile);
+// Connects a file to a command: in 'r' modes the result reads the command's output computed from
+// the file's content; in 'w' modes what is written goes through the command into the file. The
+// record is reused; a failure closes it (error 24, 43 or 40). Without a file, as FLpopen.
+_FLfile* FLfilter(const char* pCommand, const char* pMode, _FLfile* pFile);
+_FLfile8* FLfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile);
 
 #endif

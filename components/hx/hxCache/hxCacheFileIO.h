@@ -56,6 +56,12 @@ public:
     virtual bool handlesDescription() const { return false; }
     virtual bool readDescription(hxCacheFileAccessor*) { return false; }
     virtual bool writeDescription(hxCacheFileAccessor*) { return false; }
+    // The next data chunk as pCount elements of the channel type pType, in a new unsigned char[]
+    // block; null when the chunk is another or its size is not the count's. Nothing is allocated
+    // before the chunk's size matched.
+    virtual unsigned char* readNewArray(int, unsigned int) { return nullptr; }
+    // Passes over the next chunk of the current record.
+    virtual bool skipNextChunk() { return false; }
 
     int startTime() const { return mStartTime; }
     int endTime() const { return mEndTime; }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include "hx/hxCache/hxCacheChannel.h"
 
 const hxIffTag hxCacheTag('C', 'A', 'C', 'H');
 const hxIffTag hxVersionTag('V', 'R', 'S', 'N');
@@ -110,6 +113,7 @@ bool hxCacheFileIffIO::open(const hxString::IString& pPath)
     const char* lName = pPath.asMultibyte(hxString::kLocale, &lOk);
     if (!lOk || !lName || !*lName)
         return false;
+    const bool lGuessed = !mIff;
     if (!mIff)
     {
         if (StartsWithFor4(lName))
@@ -122,7 +126,12 @@ bool hxCacheFileIffIO::open(const hxString::IString& pPath)
     if (mAccess == eUpdate)
         return false;
     if (!mIff->open(lName, mAccess == eWrite ? "w" : "r") || !mIff->isActive())
+    {
+        // A file that did not open told nothing of the flavour; the next one is sniffed again.
+        if (lGuessed)
+            mIff.reset();
         return false;
+    }
     mDepth = 0;
     mWriteFailed = false;
     return mAccess == eRead ? readHeader() : true;
@@ -630,4 +639,49 @@ bool hxCacheFileIffIO::writeFloatVectorArray(const float* pValues, unsigned int 
 bool hxCacheFileIffIO::readFloatVectorArray(float* pValues, unsigned int pCount)
 {
     return readArray(hxFloatVectorArrayTag, pValues, pCount, 12, 4);
+}
+
+unsigned char* hxCacheFileIffIO::readNewArray(int pType, unsigned int pCount)
+{
+    static const struct
+    {
+        const hxIffTag* mTag;
+        std::size_t mElement;
+        std::size_t mUnit;
+    } kTypes[] = {{&hxDoubleArrayTag, 8, 8}, {&hxDoubleVectorArrayTag, 24, 8}, {&hxIntArrayTag, 4, 4},
+                  {&hxFloatArrayTag, 4, 4}, {&hxFloatVectorArrayTag, 12, 4}};
+    if (pType < hxCacheData::eDoubleArray || pType > hxCacheData::eFloatVectorArray)
+        return nullptr;
+    const auto& lType = kTypes[pType - hxCacheData::eDoubleArray];
+    hxIffTag lTag;
+    uint32_t lSize = 0;
+    bool lGroup = false;
+    if (!nextChunk(lTag, lSize, lGroup))
+        return nullptr;
+    if (lGroup || lTag != *lType.mTag || lSize != static_cast<uint64_t>(pCount) * lType.mElement)
+    {
+        skipChunk(lGroup);
+        return nullptr;
+    }
+    unsigned char* lArray = new (std::nothrow) unsigned char[lSize ? lSize : 1];
+    if (lArray && mIff->get(lArray, lSize) != lSize)
+    {
+        delete[] lArray;
+        lArray = nullptr;
+    }
+    mIff->endGet();
+    if (lArray)
+        SwapUnits(lArray, lSize, lType.mUnit);
+    return lArray;
+}
+
+bool hxCacheFileIffIO::skipNextChunk()
+{
+    hxIffTag lTag;
+    uint32_t lSize = 0;
+    bool lGroup = false;
+    if (!nextChunk(lTag, lSize, lGroup))
+        return false;
+    skipChunk(lGroup);
+    return true;
 }

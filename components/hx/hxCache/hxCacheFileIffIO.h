@@ -62,6 +62,8 @@ public:
     bool readChannelName(hxString::IString& pName) override;
     bool rewind() override;
     hxString::IString extension() const override;
+    unsigned char* readNewArray(int pType, unsigned int pCount) override;
+    bool skipNextChunk() override;
 
     bool writeIstring(const hxIffTag& pTag, const hxString::IString& pText);
     bool readIstring(const hxIffTag& pTag, hxString::IString& pText);

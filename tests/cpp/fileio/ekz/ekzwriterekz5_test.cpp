@@ -1530,3 +1530,42 @@ TEST_F(EkzWriterEkz5Test, ANurbsSurfaceIsWrittenAsItsEquivalentNurbsAndStaysInTh
     SetOption("Model", false);
     EXPECT_TRUE(InOrder(ModelBlock(WriteASCII("nomodels.ekz"), "surface"), {"Type: \"Null\""}));
 }
+
+TEST_F(EkzWriterEkz5Test, ANewerSlotIsWrittenOnlyWithALinkAndThenWithItsOffsetsOnce)
+{
+    // The first group element newer than the forced ones.
+    EkzCharacter::EGroupId lGroup = EkzCharacter::eGroupBase;
+    int lIndex = -1;
+    for (int g = 0; g < EkzCharacter::eGroupIdCount && lIndex < 0; ++g)
+        for (int i = 0; i < EkzCharacter::GetCharacterGroupCount(static_cast<EkzCharacter::EGroupId>(g)); ++i)
+            if (EkzCharacter::GetCharacterGroupVersionByIndex(static_cast<EkzCharacter::EGroupId>(g), i) > 4000)
+            {
+                lGroup = static_cast<EkzCharacter::EGroupId>(g);
+                lIndex = i;
+                break;
+            }
+    ASSERT_GE(lIndex, 0);
+    const std::string lHeader = std::string("LINK: \"") + EkzCharacter::GetCharacterGroupNameByIndex(lGroup, lIndex) + "\"";
+    EkzCharacter* lCharacter = mScene->GetCharacter(mScene->CreateCharacter("hero"));
+    ASSERT_NE(lCharacter, nullptr);
+    EXPECT_EQ(WriteASCII("unlinked.ekz").find(lHeader), std::string::npos);
+
+    EkzCharacterLink lLink;
+    lLink.mNode = AddNode("newer");
+    lLink.mOffsetS = EkzVector4(2.0, 2.0, 2.0, 1.0);
+    ASSERT_TRUE(lCharacter->SetCharacterLink(EkzCharacter::GetCharacterGroupElementByIndex(lGroup, lIndex), lLink));
+    // A control-set link to a node of another scene names no model.
+    EkzScene* lOther = EkzScene::Create(mManager, "other");
+    EkzControlSetLink lControl;
+    lControl.mNode = EkzNode::Create(lOther, "elsewhere");
+    lControl.mTemplateName = "Hips";
+    lCharacter->GetControlSet().SetControlSetLink(EkzCharacter::eHips, lControl);
+    const std::string lText = WriteASCII();
+    const std::string lBlock = Block(lText, lHeader);
+    EXPECT_TRUE(InOrder(lBlock, {"MODEL: \"Model::newer\"", "SOFFSETX: 2"})) << lBlock;
+    EXPECT_EQ(Count(lBlock, "TOFFSETX: "), 1u) << lBlock;
+    const std::string lControlSet = Block(lText, "KS_CONTROLSET: ");
+    EXPECT_TRUE(InOrder(lControlSet, {"BASE: ", "LINK: ", "NAME: \"Hips\""})) << lControlSet.substr(0, 500);
+    EXPECT_EQ(lControlSet.find("elsewhere"), std::string::npos);
+    EXPECT_EQ(lControlSet.find("OFFSET"), std::string::npos);
+}

@@ -170,6 +170,8 @@ bool EkzWriterEkz5::Write(EkzDocument* pDocument, EkzIO* pEkzObject)
     if (!lScene)
         return false;
     mMediaCount = 0;
+    if (!pEkzObject)
+        mPasswordWritten = false;
     EkzIO* lSaved = mFileObject;
     if (pEkzObject)
     {
@@ -232,10 +234,23 @@ bool EkzWriterEkz5::WriteSections(EkzScene& pScene, bool pStandalone)
             WriteGobo(pScene);
         if (Failed())
             break;
-        // Characters, poses, constraints, the camera and time settings and the scene
-        // information have no version-5 blocks yet.
+        const bool lCharacters = GetOption("Character", true);
+        if (lCharacters)
+            WriteCharacter(pScene);
+        if (Failed())
+            break;
+        WriteSceneGenericPersistenceSection(pScene);
+        if (Failed())
+            break;
+        if (lCharacters)
+            WriteConstraint(pScene);
+        if (Failed())
+            break;
         if (GetOption("Global_Settings", true))
+        {
             WriteGlobalLightSettings(pScene);
+            WriteGlobalCameraAndTimeSettings(pScene);
+        }
         if (Failed())
             break;
     } while (false);
@@ -253,7 +268,8 @@ bool EkzWriterEkz5::WriteSections(EkzScene& pScene, bool pStandalone)
     if (pStandalone)
     {
         mFileObject->ProjectCloseSection();
-        // The extension section has no version-5 block yet.
+        // ASCII files have none: the field-file layer refuses it.
+        WriteExtensionSection(pScene, mMediaCount);
     }
     ConvertShapeNames(pScene, false);
     return lResult;
@@ -288,7 +304,7 @@ void EkzWriterEkz5::WritePassword()
     const EkzString lPassword =
         mIOSettings ? mIOSettings->GetStringProp((EkzString(kOptionRoot) + "Password").Buffer(), "") : EkzString();
     if (GetOption("Password_Enable", true) && !lPassword.IsEmpty())
-        mFileObject->WritePassword(lPassword.Buffer());
+        mPasswordWritten = mFileObject->WritePassword(lPassword.Buffer()) || mPasswordWritten;
 }
 
 int EkzWriterEkz5::FindString(const EkzString& pString, const EkzArray<EkzString*>& pStrings)
@@ -335,8 +351,8 @@ bool EkzWriterEkz5::PreprocessScene(EkzScene& pScene)
         lNode->SetPivotState(EkzNode::eSourcePivot, EkzNode::ePivotActive);
         lNode->SetPivotState(EkzNode::eDestinationPivot, EkzNode::ePivotActive);
     }
-    // Pivots are not baked into the animation and NURBS surfaces are not converted yet: the
-    // version-5 blocks of both are still to come.
+    // Pivots are not baked into the animation; NURBS surfaces are written through converted
+    // copies, so the scene keeps them.
 
     // Names the version-5 reader decodes again; kept to be given back.
     const int lCount = pScene.RootProperty.GetSrcObjectCount();

@@ -13,9 +13,16 @@
 class EkzAnimCurveNode;
 class EkzCamera;
 class EkzCameraSwitcher;
+class EkzCharacter;
+class EkzCharacterPose;
+class EkzControlSet;
+class EkzDocumentInfo;
+class EkzPose;
+class EkzThumbnail;
 class EkzLight;
 class EkzMesh;
 class EkzNurbs;
+class EkzNurbsSurface;
 class EkzPatch;
 class EkzOpticalReference;
 class EkzSkeleton;
@@ -219,6 +226,42 @@ private:
     };
     void RestoreScene();
 
+    // The display fields of a node block, with the visibility and shading given.
+    void WriteNodeDisplay(EkzNode& pNode, bool pVisible, int pShading);
+
+    // Renderer, camera and time settings, generic persistence, scene information, summary.
+    void WriteGlobalCameraAndTimeSettings(EkzScene& pScene);
+    // The block of one producer camera, written as hidden wireframe without changing its node.
+    void WriteProducerCamera(EkzCamera& pCamera, const char* pName);
+    void WriteSceneGenericPersistenceSection(EkzScene& pScene);
+    void WriteSceneInfo(EkzDocumentInfo* pInfo);
+    bool WriteThumbnail(EkzThumbnail* pThumbnail);
+    bool WriteExtensionSection(EkzScene& pScene, int pMediaCount);
+
+    // Characters, control sets, poses and constraints.
+    void WriteCharacter(EkzScene& pScene);
+    void WriteCharacter(EkzScene& pScene, int pIndex);
+    void WriteCharacterLink(EkzCharacter& pCharacter, int pSlot, EkzScene& pScene, bool pForce);
+    void WriteCharacterLinkGroup(EkzCharacter& pCharacter, int pGroup, EkzScene& pScene, bool pForce);
+    void WriteFilterSet(EkzCharacter& pCharacter);
+    void WriteControlSet(EkzControlSet& pControlSet, EkzScene& pScene, bool pForce);
+    void WriteControlSetLink(EkzControlSet& pControlSet, int pSlot, EkzScene& pScene);
+    void WriteControlSetLinkGroup(EkzControlSet& pControlSet, int pGroup, EkzScene& pScene, bool pForce);
+    void WriteEffector(EkzControlSet& pControlSet, int pEffector, EkzScene& pScene);
+    void WriteEffectorAux(EkzControlSet& pControlSet, int pEffector, EkzScene& pScene);
+    void WriteConstraint(EkzScene& pScene);
+    void WritePose(EkzScene& pScene);
+    void WritePose(EkzPose& pPose);
+    // False, writing nothing, for a scene without character poses.
+    bool WriteCharacterPose(EkzScene& pScene);
+    // False, with the nested write's message in the status, when the pose scene failed.
+    bool WriteCharacterPose(EkzCharacterPose& pPose);
+
+    // NURBS surfaces: written through a converted copy that stands for the node's geometry.
+    int WriteNurbsSurface(EkzNode& pNode, EkzNurbsSurface& pSurface);
+    // The geometry's node, or the node a copy being written stands for.
+    EkzNode* GeometryNode(const EkzGeometry& pGeometry) const;
+
     EkzIO* mFileObject;
     EkzExporter& mExporter;
     EExportMode mExportMode;
@@ -231,6 +274,9 @@ private:
     std::vector<EkzAnimCurveNode*> mForcedCurveNodes;
     // Holds the default channels' curve nodes while the node blocks are written.
     EkzScene* mScratchScene;
+    EkzNode* mCopyNode = nullptr;
+    // Whether this write's password record went into the file: the summary claims no more.
+    bool mPasswordWritten = false;
 };
 
 // Cuts one type suffix " (Bool)", " (Number)", " (Color)", " (Integer)" or " (Vector)", the

@@ -29,10 +29,9 @@ namespace
 {
 using ELayer = EkzLayerElement;
 
-int NodeMaterialCount(const EkzGeometry& pGeometry)
+int NodeMaterialCount(const EkzNode* pNode)
 {
-    const EkzNode* lNode = pGeometry.GetNode();
-    return lNode ? lNode->GetMaterialCount() : 0;
+    return pNode ? pNode->GetMaterialCount() : 0;
 }
 
 // The element of that type in the first layer holding one; null when none does.
@@ -83,7 +82,7 @@ int EkzWriterEkz5::WriteMesh(EkzMesh& pMesh)
 
 int EkzWriterEkz5::WriteGeometry(EkzGeometry& pGeometry)
 {
-    if (EkzNode* lNode = pGeometry.GetNode())
+    if (EkzNode* lNode = GeometryNode(pGeometry))
         for (int i = 0; i < lNode->GetMaterialCount(); ++i)
             if (EkzSurfaceMaterial* lMaterial = lNode->GetMaterial(i))
                 WriteSurfaceMaterial(*lMaterial);
@@ -167,7 +166,7 @@ int EkzWriterEkz5::WriteMeshMaterial(EkzMesh& pMesh)
     }
     EkzIO& lFile = *mFileObject;
     lFile.FieldWriteC("MaterialAssignation", lAssignation);
-    const int lMaterials = NodeMaterialCount(pMesh);
+    const int lMaterials = NodeMaterialCount(GeometryNode(pMesh));
     const bool lIndexed = lElement && (lElement->GetReferenceMode() == ELayer::eIndex ||
                                        lElement->GetReferenceMode() == ELayer::eIndexToDirect);
     EkzLayerElementArrayTemplate<int>* lIndices = nullptr;
@@ -490,6 +489,10 @@ int EkzWriterEkz5::WriteNurb(EkzNurbs& pNurbs)
         lFlipped = lConverter.FlipNurbs(&pNurbs, pNurbs.GetApplyFlipUV(), pNurbs.GetApplyFlipLinks());
     }
     EkzNurbs& lNurbs = lFlipped ? *lFlipped : pNurbs;
+    // A flipped copy has no node of its own: the materials are the original's node's.
+    EkzNode* lSavedCopy = mCopyNode;
+    if (lFlipped)
+        mCopyNode = GeometryNode(pNurbs);
     if (lNurbs.GetControlPointsCount() > 0)
     {
         EkzIO& lFile = *mFileObject;
@@ -515,8 +518,9 @@ int EkzWriterEkz5::WriteNurb(EkzNurbs& pNurbs)
         WriteVector(lFile, "MultiplicityV", lNurbs.GetVMultiplicityVector(), lNurbs.GetVCount());
         WriteVector(lFile, "KnotVectorU", lNurbs.GetUKnotVector(), lNurbs.GetUKnotCount());
         WriteVector(lFile, "KnotVectorV", lNurbs.GetVKnotVector(), lNurbs.GetVKnotCount());
-        lFile.FieldWriteI("Materials", NodeMaterialCount(lNurbs));
+        lFile.FieldWriteI("Materials", NodeMaterialCount(GeometryNode(lNurbs)));
     }
+    mCopyNode = lSavedCopy;
     if (lFlipped)
         lFlipped->Destroy();
     return 1;
@@ -553,6 +557,39 @@ int EkzWriterEkz5::WritePatch(EkzPatch& pPatch)
     WritePair(lFile, "UCapped", pPatch.GetUCappedBottom() ? 1 : 0, pPatch.GetUCappedTop() ? 1 : 0);
     WritePair(lFile, "VCapped", pPatch.GetVCappedBottom() ? 1 : 0, pPatch.GetVCappedTop() ? 1 : 0);
     WritePoints(lFile, pPatch, false);
-    lFile.FieldWriteI("Materials", NodeMaterialCount(pPatch));
+    lFile.FieldWriteI("Materials", NodeMaterialCount(GeometryNode(pPatch)));
+    return 1;
+}
+
+EkzNode* EkzWriterEkz5::GeometryNode(const EkzGeometry& pGeometry) const
+{
+    EkzNode* lNode = pGeometry.GetNode();
+    return lNode ? lNode : mCopyNode;
+}
+
+int EkzWriterEkz5::WriteNurbsSurface(EkzNode& pNode, EkzNurbsSurface& pSurface)
+{
+    // The surface is written as the "Nurb" block of its equivalent NURBS; the node keeps it.
+    EkzGeometryConverter lConverter(&mManager);
+    EkzNurbs* lNurbs = lConverter.ConvertNurbsSurfaceToNurbs(&pSurface);
+    if (!lNurbs)
+    {
+        WriteNull(nullptr);
+        return 0;
+    }
+    EkzNode* lSaved = mCopyNode;
+    mCopyNode = &pNode;
+    try
+    {
+        WriteNurb(*lNurbs);
+    }
+    catch (...)
+    {
+        mCopyNode = lSaved;
+        lNurbs->Destroy();
+        throw;
+    }
+    mCopyNode = lSaved;
+    lNurbs->Destroy();
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
@@ -196,16 +197,7 @@ int EkzWriterEkz5::WriteNodeParameters(EkzNode& pNode)
     lFile.FieldWriteI("Version", 194);
     lFile.FieldWriteI("MultiLayer", 0);
     lFile.FieldWriteI("MultiTake", 0);
-    if (!pNode.GetVisibility())
-        lFile.FieldWriteC("Hidden", "True");
-    static const char kShading[] = {0, 'W', 'F', 'Y', 'T', 'U'};
-    const int lShading = static_cast<int>(pNode.GetShadingMode());
-    if (lShading > 0 && lShading < static_cast<int>(sizeof(kShading)))
-        lFile.FieldWriteCH("Shading", kShading[lShading]);
-    const char* lCulling = pNode.mCullingType == EkzNode::eCullingOnCCW  ? "CullingOnCCW"
-                           : pNode.mCullingType == EkzNode::eCullingOnCW ? "CullingOnCW"
-                                                                          : "CullingOff";
-    lFile.FieldWriteC("Culling", lCulling);
+    WriteNodeDisplay(pNode, pNode.GetVisibility(), static_cast<int>(pNode.GetShadingMode()));
     WriteNodeLimits(pNode);
     WriteNodeTarget(pNode);
     WriteNodeAnimatedProperties(pNode);
@@ -353,6 +345,12 @@ void EkzWriterEkz5::WriteNodeAttribute(EkzNode& pNode)
         else
             WriteNull(nullptr);
         break;
+    case EkzNodeAttribute::eNurbsSurface:
+        if (lModels && lAttribute->Is<EkzNurbsSurface>())
+            WriteNurbsSurface(pNode, *static_cast<EkzNurbsSurface*>(lAttribute));
+        else
+            WriteNull(nullptr);
+        break;
     case EkzNodeAttribute::ePatch:
         if (lModels && lAttribute->Is<EkzPatch>())
             WritePatch(*static_cast<EkzPatch*>(lAttribute));
@@ -443,4 +441,18 @@ int EkzWriterEkz5::WriteNodeDefaultAttributes(EkzNode& pNode)
         (*lCurveNode)->Destroy();
     }
     return 1;
+}
+
+void EkzWriterEkz5::WriteNodeDisplay(EkzNode& pNode, bool pVisible, int pShading)
+{
+    EkzIO& lFile = *mFileObject;
+    if (!pVisible)
+        lFile.FieldWriteC("Hidden", "True");
+    static const char kShading[] = {0, 'W', 'F', 'Y', 'T', 'U'};
+    if (pShading > 0 && pShading < static_cast<int>(sizeof(kShading)))
+        lFile.FieldWriteCH("Shading", kShading[pShading]);
+    const char* lCulling = pNode.mCullingType == EkzNode::eCullingOnCCW  ? "CullingOnCCW"
+                           : pNode.mCullingType == EkzNode::eCullingOnCW ? "CullingOnCW"
+                                                                          : "CullingOff";
+    lFile.FieldWriteC("Culling", lCulling);
 }

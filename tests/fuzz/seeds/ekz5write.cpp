@@ -1,6 +1,8 @@
-// Seeds of the version-5 targets written by the version-5 writer itself: a small hierarchy with
-// user properties, limits, a target, a keyed take, a texture and a light, binary and ASCII.
+// Seeds of the version-5 targets written by the version-5 writer itself, binary and ASCII: a
+// small hierarchy with user properties, limits, a target, a keyed take, a texture and a light,
+// and a scene holding every kind the writer has a block for.
 #include "../seedwriters.h"
+#include "ekz5writescene.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzdatatypes.h"
@@ -51,27 +53,35 @@ void BuildScene(EkzScene& pScene)
     lCurve->KeyModifyEnd();
 }
 
-bool WriteSeeds(const std::string& pFolder, int& pWritten)
+// The scene pBuild makes written as "<pPrefix>-ascii.ekz" and "<pPrefix>-binary.ekz".
+bool WriteScene(const std::string& pFolder, int& pWritten, void (*pBuild)(EkzScene&),
+                const std::string& pPrefix)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
-    BuildScene(*lScene);
+    pBuild(*lScene);
     EkzExporter* lExporter = EkzExporter::Create(lManager, "");
     bool lResult = true;
-    const char* const lNames[] = {"ekz5write-ascii.ekz", "ekz5write-binary.ekz"};
+    const char* const lSuffixes[] = {"-ascii.ekz", "-binary.ekz"};
     for (int lMode = 0; lMode < 2 && lResult; ++lMode)
     {
         EkzStatus lStatus;
         EkzWriterEkz5 lWriter(*lManager, *lExporter, 0, lStatus);
         lWriter.SetFileExportVersion("EKZ53_KS55");
         lWriter.SetExportMode(lMode == 0 ? EkzWriterEkz5::eASCII : EkzWriterEkz5::eBINARY);
-        lResult = lWriter.FileCreate((pFolder + "/" + lNames[lMode]).c_str()) && lWriter.Write(lScene) &&
-                  lWriter.FileClose();
+        lResult = lWriter.FileCreate((pFolder + "/" + pPrefix + lSuffixes[lMode]).c_str()) &&
+                  lWriter.Write(lScene) && lWriter.FileClose();
         if (lResult)
             ++pWritten;
     }
     lManager->Destroy();
     return lResult;
+}
+
+bool WriteSeeds(const std::string& pFolder, int& pWritten)
+{
+    return WriteScene(pFolder, pWritten, BuildScene, "ekz5write") &&
+           WriteScene(pFolder, pWritten, EkzSeedScenes::BuildFullScene, "ekz5writescene");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The version-5 writer: file layout, failure exits, node blocks, media, gobos and takes, the
-// scene a write leaves behind, and what the version-5 reader reads back.
+// scene-wide blocks, characters and poses, the scene a write leaves behind, and what the
+// version-5 reader reads back.
 #include "ekzsdk/fileio/ekz/ekzwriterekz5.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -17,7 +18,13 @@
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzcontrolset.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
+#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -33,6 +40,7 @@
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
@@ -41,6 +49,7 @@
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
+#include "ekzsdk/utils/ekzgeometryconverter.h"
 
 #include "fileio/ekz/tempfolder.h"
 
@@ -165,6 +174,25 @@ protected:
         return ReadText(lPath);
     }
 
+    // The scene written in that mode and read back by the version-5 reader; null, failing the
+    // test, when either step fails.
+    EkzScene* WriteAndRead(const std::string& pName, int pMode)
+    {
+        const std::string lPath = mFolder.File((pName + std::to_string(pMode) + ".ekz").c_str());
+        WriteFile(lPath, static_cast<EkzWriterEkz5::EExportMode>(pMode));
+        EkzScene* lRead = EkzScene::Create(mManager, "read");
+        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+        const bool lResult = lImporter->Initialize(lPath.c_str(), -1, mSettings) && lImporter->Import(lRead);
+        if (!lResult)
+        {
+            ADD_FAILURE() << lImporter->GetStatus().GetErrorString();
+            lRead->Destroy();
+            lRead = nullptr;
+        }
+        lImporter->Destroy();
+        return lRead;
+    }
+
     EkzNode* AddNode(const char* pName, EkzNode* pParent = nullptr)
     {
         EkzNode* lNode = EkzNode::Create(mScene, pName);
@@ -216,9 +244,12 @@ TEST_F(EkzWriterEkz5Test, AnEmptySceneWritesMediaTakesAndGobosOnly)
 {
     const std::string lText = WriteASCII();
     EXPECT_TRUE(InOrder(lText, {"EKZVersion: 5800", "Media: ", "Video: ", "}", "Takes: ", "Current: ", "}",
-                                "GoboManager: "}))
+                                "GoboManager: ", "SceneGenericPersistence: ", "SceneInfo: ", "AmbientRenderSettings: ",
+                                "FogOptions: ", "RendererSetting: ", "Settings: "}))
         << lText;
-    for (const char* lAbsent : {"Switcher:", "Model:", "NodeId:", "CHARACTER:", "Constraints:", "Take: "})
+    // Top-level blocks start their line; the producer cameras' fields hold these words too.
+    for (const char* lAbsent : {"\nSwitcher:", "\nModel:", "\nNodeId:", "\nCHARACTER:", "\nConstraints:", "\tTake: ",
+                                "\tPose: "})
         EXPECT_EQ(lText.find(lAbsent), std::string::npos) << lAbsent;
     EXPECT_NE(lText.find(";Takes and animation section"), std::string::npos);
 }
@@ -567,13 +598,8 @@ TEST_F(EkzWriterEkz5Test, TheVersionFiveReaderReadsNamesAndUserPropertiesBack)
     lWeight.SetMaxLimit(3.0);
     for (int lMode : {EkzWriterEkz5::eASCII, EkzWriterEkz5::eBINARY})
     {
-        const std::string lPath = mFolder.File(("back" + std::to_string(lMode) + ".ekz").c_str());
-        WriteFile(lPath, static_cast<EkzWriterEkz5::EExportMode>(lMode));
-        EkzScene* lRead = EkzScene::Create(mManager, "read");
-        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
-        ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), -1, mSettings)) << lImporter->GetStatus().GetErrorString();
-        ASSERT_TRUE(lImporter->Import(lRead)) << lImporter->GetStatus().GetErrorString();
-        lImporter->Destroy();
+        EkzScene* lRead = WriteAndRead("back", lMode);
+        ASSERT_NE(lRead, nullptr);
         EkzNode* lRoot = lRead->GetRootNode();
         ASSERT_EQ(lRoot->GetChildCount(), 3);
         EXPECT_STREQ(lRoot->GetChild(0)->GetName(), "first");
@@ -1096,4 +1122,450 @@ TEST_F(EkzWriterEkz5Test, GlobalLightSettingsComeLastInTheMainSection)
         << lText;
     SetOption("Global_Settings", false);
     EXPECT_EQ(WriteASCII("off.ekz").find("AmbientRenderSettings"), std::string::npos);
+}
+
+namespace
+{
+// What the "Summary" extension section of a binary file says; mFound false without one.
+struct Summary
+{
+    bool mFound = false;
+    bool mTemplate = false;
+    bool mPassword = false;
+    int mCharacters = -1;
+    int mConstraints = -1;
+    int mMedia = -1;
+    std::vector<std::string> mTakes;
+};
+
+Summary ReadSummary(const std::string& pPath)
+{
+    Summary lSummary;
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+    if (!lIO.ProjectOpen(pPath.c_str(), nullptr))
+        return lSummary;
+    lIO.ProjectCloseSection();
+    if (lIO.ProjectOpenExtensionSection(0) && lIO.FieldReadBegin("Summary") && lIO.FieldReadBlockBegin())
+    {
+        lSummary.mFound = true;
+        lSummary.mTemplate = lIO.FieldReadB("Template", false);
+        lSummary.mPassword = lIO.FieldReadB("PasswordProtection", false);
+        if (lIO.FieldReadBegin("ContentCount") && lIO.FieldReadBlockBegin())
+        {
+            lSummary.mCharacters = lIO.FieldReadI("Character", -1);
+            lSummary.mConstraints = lIO.FieldReadI("Constraint", -1);
+            lSummary.mMedia = lIO.FieldReadI("Media", -1);
+            lIO.FieldReadBlockEnd();
+            lIO.FieldReadEnd();
+        }
+        if (lIO.FieldReadBegin("Takes") && lIO.FieldReadBlockBegin())
+        {
+            const int lCount = lIO.FieldGetInstanceCount("Take");
+            for (int i = 0; i < lCount; ++i)
+                if (lIO.FieldReadBegin("Take", i))
+                {
+                    lSummary.mTakes.push_back(lIO.FieldReadC());
+                    lIO.FieldReadEnd();
+                }
+            lIO.FieldReadBlockEnd();
+            lIO.FieldReadEnd();
+        }
+    }
+    lIO.ProjectClose();
+    return lSummary;
+}
+
+// The text from a field's header to the end of its block (its closing brace at the same indent).
+std::string Block(const std::string& pText, const std::string& pHeader, size_t pFrom = 0)
+{
+    const size_t lAt = pText.find(pHeader, pFrom);
+    if (lAt == std::string::npos)
+        return std::string();
+    const size_t lLine = pText.rfind('\n', lAt);
+    const std::string lIndent = pText.substr(lLine + 1, lAt - lLine - 1);
+    const size_t lEnd = pText.find("\n" + lIndent + "}", lAt);
+    return pText.substr(lAt, lEnd == std::string::npos ? std::string::npos : lEnd - lAt);
+}
+
+size_t Count(const std::string& pText, const std::string& pPart)
+{
+    size_t lCount = 0;
+    for (size_t lAt = pText.find(pPart); lAt != std::string::npos; lAt = pText.find(pPart, lAt + 1))
+        ++lCount;
+    return lCount;
+}
+
+EkzThumbnail* MakeThumbnail(EkzScene* pScene)
+{
+    EkzThumbnail* lThumbnail = EkzThumbnail::Create(pScene, "thumbnail");
+    lThumbnail->SetDataFormat(EkzThumbnail::eRGB_24);
+    lThumbnail->SetSize(EkzThumbnail::e64x64);
+    std::vector<EkzUChar> lImage(static_cast<size_t>(lThumbnail->GetSizeInBytes()));
+    for (size_t i = 0; i < lImage.size(); ++i)
+        lImage[i] = static_cast<EkzUChar>(i % 251);
+    lThumbnail->SetThumbnailImage(lImage.data());
+    return lThumbnail;
+}
+} // namespace
+
+TEST_F(EkzWriterEkz5Test, RendererCameraAndTimeSettingsComeAfterTheLightsAndLeaveTheProducersAsTheyWere)
+{
+    EkzGlobalSettings& lSettings = mScene->GetGlobalSettings();
+    lSettings.SetDefaultCamera("Producer Front");
+    lSettings.SetTimeMode(EkzTime::eFrames30);
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzGlobalSettings::TimeMarker lMarker;
+        lMarker.mName = EkzString("mark") + EkzString(i);
+        lMarker.mTime.SetSecondDouble(i);
+        lMarker.mLoop = i == 1;
+        lSettings.AddTimeMarker(lMarker);
+    }
+    lSettings.SetCurrentTimeMarker(2);
+    EkzGlobalCameraSettings& lCameras = mScene->GetGlobalCameraSettings();
+    lCameras.CreateProducerCameras();
+    lCameras.SetDefaultViewingMode(EkzGlobalCameraSettings::eXRay);
+    EkzNode* lPerspective = lCameras.GetCameraProducerPerspective()->GetNode(0);
+    ASSERT_NE(lPerspective, nullptr);
+    lPerspective->SetVisibility(true);
+    lPerspective->Show.Set(true);
+    lPerspective->SetShadingMode(EkzNode::eFullShading);
+
+    const std::string lText = WriteASCII();
+    EXPECT_TRUE(InOrder(lText, {"FogOptions: ", "RendererSetting: ", "DefaultCamera: \"Producer Front\"",
+                                "DefaultViewingMode: 1", "Settings: ", "Camera: \"Producer Perspective\"",
+                                "Version: 194", "Hidden: \"True\"", "Shading: W", "Culling: ", "Limits: ",
+                                "TypeFlags: \"Camera\"", "Camera: \"Producer Top\"", "Camera: \"Producer Front\"",
+                                "Camera: \"Producer Right\"", "Camera: \"Producer Left\"", "Camera: \"Producer Back\"",
+                                "Camera: \"Producer Bottom\"", "TimeMode: ", "FrameRate: \"30\"", "TimeFormat: ",
+                                "SnapOnFrames: ", "ReferenceTimeIndex: 2", "TimeMarker: \"mark0\"", "Loop: 0",
+                                "TimeMarker: \"mark1\"", "Loop: 1", "TimeMarker: \"mark2\""}))
+        << lText.substr(lText.find("RendererSetting"));
+    // The producer block is the global form: no leading camera "Type".
+    EXPECT_EQ(Block(lText, "Camera: \"Producer Perspective\"").find("Type: \"Camera\""), std::string::npos);
+    EXPECT_TRUE(lPerspective->GetVisibility());
+    EXPECT_TRUE(lPerspective->Show.Get());
+    EXPECT_EQ(lPerspective->GetShadingMode(), EkzNode::eFullShading);
+
+    SetOption("Global_Settings", false);
+    const std::string lOff = WriteASCII("off.ekz");
+    EXPECT_EQ(lOff.find("RendererSetting"), std::string::npos);
+    EXPECT_EQ(lOff.find("Producer Perspective"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, SceneInformationAndThumbnailGoIntoTheGenericPersistenceBlock)
+{
+    EkzDocumentInfo* lInfo = mScene->GetDocumentInfo();
+    ASSERT_NE(lInfo, nullptr);
+    lInfo->mTitle = "Title";
+    lInfo->mAuthor = "Author";
+    lInfo->mComment = "Comment";
+    const std::string lEmpty = WriteASCII("plain.ekz");
+    EXPECT_TRUE(InOrder(lEmpty, {"GoboManager: ", "SceneGenericPersistence: ", "SceneInfo: \"SceneInfo::GlobalInfo\"",
+                                 "Type: \"UserData\"", "Version: 100", "MetaData: ", "Version: 100",
+                                 "Title: \"Title\"", "Subject: \"\"", "Author: \"Author\"", "Keywords: \"\"",
+                                 "Revision: \"\"", "Comment: \"Comment\"", "AmbientRenderSettings: "}))
+        << lEmpty;
+    // A thumbnail whose size is not set writes no block anywhere.
+    lInfo->SetSceneThumbnail(EkzThumbnail::Create(mScene, "unset"));
+    EXPECT_EQ(WriteASCII("unset.ekz").find("Thumbnail:"), std::string::npos);
+
+    lInfo->SetSceneThumbnail(MakeThumbnail(mScene));
+    const std::string lText = WriteASCII();
+    const std::string lThumbnail = Block(lText, "Thumbnail: ");
+    EXPECT_TRUE(InOrder(lThumbnail, {"Version: 100", "Format: 0", "Size: 64", "ImageEncoding: 0", "ImageData: 0,1,2,"}))
+        << lThumbnail.substr(0, 200);
+    const size_t lData = lThumbnail.find("ImageData: ");
+    ASSERT_NE(lData, std::string::npos);
+    EXPECT_EQ(Count(lThumbnail.substr(lData), ",") + 1, 12288u);
+    EXPECT_LT(lText.find("Thumbnail: "), lText.find("MetaData: "));
+}
+
+TEST_F(EkzWriterEkz5Test, TheVersionFiveReaderReadsSettingsAndSceneInformationBack)
+{
+    mScene->GetGlobalSettings().SetAmbientColor(EkzColor(0.1, 0.2, 0.3, 1.0));
+    mScene->GetGlobalSettings().SetTimeMode(EkzTime::eFrames24);
+    EkzGlobalSettings::TimeMarker lMarker;
+    lMarker.mName = "cue";
+    lMarker.mTime.SetSecondDouble(2.0);
+    lMarker.mLoop = true;
+    mScene->GetGlobalSettings().AddTimeMarker(lMarker);
+    EkzGlobalLightSettings& lLights = mScene->GetGlobalLightSettings();
+    lLights.SetFogEnable(true);
+    lLights.SetFogColor(EkzColor(0.2, 0.4, 0.6, 0.5));
+    EkzGlobalLightSettings::ShadowPlane lPlane;
+    lPlane.mOrigin = EkzVector4(1.0, 2.0, 3.0);
+    lLights.AddShadowPlane(lPlane);
+    lLights.AddShadowPlane(lPlane);
+    mScene->GetGlobalCameraSettings().SetDefaultViewingMode(EkzGlobalCameraSettings::eModelsOnly);
+    EkzDocumentInfo* lInfo = mScene->GetDocumentInfo();
+    lInfo->mTitle = "Round";
+    lInfo->mKeywords = "trip";
+    lInfo->SetSceneThumbnail(MakeThumbnail(mScene));
+    for (int lMode : {EkzWriterEkz5::eASCII, EkzWriterEkz5::eBINARY})
+    {
+        EkzScene* lRead = WriteAndRead("settings", lMode);
+        ASSERT_NE(lRead, nullptr);
+        const EkzColor lAmbient = lRead->GetGlobalSettings().GetAmbientColor();
+        EXPECT_DOUBLE_EQ(lAmbient.mGreen, 0.2) << lMode;
+        EXPECT_EQ(lRead->GetGlobalSettings().GetTimeMode(), EkzTime::eFrames24) << lMode;
+        ASSERT_EQ(lRead->GetGlobalSettings().GetTimeMarkerCount(), 1) << lMode;
+        EXPECT_STREQ(lRead->GetGlobalSettings().GetTimeMarker(0).mName.Buffer(), "cue");
+        EXPECT_TRUE(lRead->GetGlobalSettings().GetTimeMarker(0).mLoop);
+        EXPECT_TRUE(lRead->GetGlobalLightSettings().GetFogEnable());
+        EXPECT_DOUBLE_EQ(lRead->GetGlobalLightSettings().GetFogColor().mAlpha, 1.0);
+        EXPECT_EQ(lRead->GetGlobalLightSettings().GetShadowPlaneCount(), 2) << lMode;
+        EXPECT_EQ(lRead->GetGlobalCameraSettings().GetDefaultViewingMode(), EkzGlobalCameraSettings::eModelsOnly);
+        const EkzDocumentInfo* lBack = lRead->GetDocumentInfo();
+        ASSERT_NE(lBack, nullptr);
+        EXPECT_STREQ(lBack->mTitle.Buffer(), "Round") << lMode;
+        EXPECT_STREQ(lBack->mKeywords.Buffer(), "trip");
+        const EkzThumbnail* lThumbnail = lBack->GetSceneThumbnail();
+        ASSERT_NE(lThumbnail, nullptr) << lMode;
+        EXPECT_EQ(lThumbnail->GetSizeInBytes(), 12288);
+        lRead->Destroy();
+    }
+}
+
+TEST_F(EkzWriterEkz5Test, TheSummaryCountsTheContentAndMarksOnlyWhatTheFileHolds)
+{
+    AddNode("Scene:~ekzexport~");
+    AddNode("~ekzexport~X");
+    mScene->CreateCharacter("first");
+    mScene->CreateCharacter("second");
+    AddStack("Walk");
+    AddStack("Skipped");
+    AddStack("Default");
+    for (const char* lName : {"Walk", "Skipped", "Default"})
+    {
+        EkzTakeInfo lTake;
+        lTake.mName = lName;
+        lTake.mSelect = std::string(lName) != "Skipped";
+        mScene->SetTakeInfo(lTake);
+    }
+    mSettings->SetStringProp((std::string(kOption) + "Password").c_str(), "secret");
+    SetOption("Password_Enable", true);
+    const std::string lPath = mFolder.File("summary.ekz");
+    WriteFile(lPath, EkzWriterEkz5::eBINARY);
+    const Summary lSummary = ReadSummary(lPath);
+    ASSERT_TRUE(lSummary.mFound);
+    EXPECT_TRUE(lSummary.mTemplate);
+    EXPECT_TRUE(lSummary.mPassword);
+    EXPECT_EQ(lSummary.mCharacters, 2);
+    EXPECT_EQ(lSummary.mConstraints, 2);
+    EXPECT_EQ(lSummary.mTakes, std::vector<std::string>{"Walk"});
+    // The template mark is the file's: the caller's option is left alone.
+    EXPECT_FALSE(mSettings->GetBoolProp((std::string(kOption) + "Template").c_str(), false));
+
+    // No password record written, no protection claimed: switched off, or empty.
+    SetOption("Password_Enable", false);
+    const std::string lOff = mFolder.File("off.ekz");
+    WriteFile(lOff, EkzWriterEkz5::eBINARY);
+    EXPECT_FALSE(ReadSummary(lOff).mPassword);
+    SetOption("Texture", false);
+    EXPECT_EQ(ReadSummary(lOff).mMedia, 0);
+    // ASCII files have no extension section.
+    EXPECT_EQ(WriteASCII().find("Summary:"), std::string::npos);
+}
+
+namespace
+{
+// The "LINK" blocks a group writes for a character without links: the elements of version at
+// most 4000.
+size_t OldElements(EkzCharacter::EGroupId pGroup)
+{
+    size_t lCount = 0;
+    for (int i = 0; i < EkzCharacter::GetCharacterGroupCount(pGroup); ++i)
+        if (EkzCharacter::GetCharacterGroupVersionByIndex(pGroup, i) <= 4000)
+            ++lCount;
+    return lCount;
+}
+} // namespace
+
+TEST_F(EkzWriterEkz5Test, CharactersWriteEverySlotBlockWithDefaultOffsetsAndTheirConstraints)
+{
+    EkzCharacter* lBare = mScene->GetCharacter(mScene->CreateCharacter("bare"));
+    EkzCharacter* lLinked = mScene->GetCharacter(mScene->CreateCharacter("linked"));
+    ASSERT_TRUE(lBare && lLinked);
+    lLinked->SetInput(EkzCharacter::eInputCharacter, lBare);
+    EkzNode* lHips = AddNode("hips");
+    EkzCharacterLink lLink;
+    lLink.mNode = lHips;
+    lLink.mOffsetT = EkzVector4(1.0, 2.0, 3.0, 1.0);
+    ASSERT_TRUE(lLinked->SetCharacterLink(EkzCharacter::eHips, lLink));
+    // A node of another scene counts only with a template name; then its name is written.
+    EkzScene* lOther = EkzScene::Create(mManager, "other");
+    EkzNode* lForeign = EkzNode::Create(lOther, "foreign");
+    lOther->GetRootNode()->AddChild(lForeign);
+    EkzCharacterLink lNamed;
+    lNamed.mNode = lForeign;
+    lNamed.mTemplateName = "Template";
+    ASSERT_TRUE(lLinked->SetCharacterLink(EkzCharacter::eReference, lNamed));
+    EkzEffector lEffector;
+    lEffector.mNode = lHips;
+    lEffector.mTActive = true;
+    lLinked->GetControlSet().SetEffector(EkzEffector::eHips, lEffector);
+
+    const std::string lText = WriteASCII();
+    EXPECT_EQ(Count(lText, "\nCHARACTER: "), 2u) << lText;
+    const std::string lFirst = Block(lText, "CHARACTER: ");
+    const std::string lSecond = Block(lText, "CHARACTER: ", lText.find("CHARACTER: ") + 1);
+    EXPECT_TRUE(InOrder(lFirst, {"CHARACTERIZE: 1", "LOCK_XFORM: 0", "LOCK_PICK: 0", "CONSTRAINT: \"Constraint::bare\"",
+                                 "INPUTOUTPUTTYPE: ", "REFERENCE: ", "LEFT_FLOOR: ", "RIGHT_FLOOR: ",
+                                 "LEFT_HANDFLOOR: ", "RIGHT_HANDFLOOR: ", "BASE: ", "AUXILIARY: ", "SPINE: ",
+                                 "NECK: ", "ROLL: ", "SPECIAL: ", "LEFTHAND: ", "RIGHTHAND: ", "LEFTFOOT: ",
+                                 "RIGHTFOOT: ", "PROPS: ", "FILTERSET: ", "GAMEMODEPARENT: ", "KS_CONTROLSET: ",
+                                 "TYPE: ", "EFFECTOR: ", "EFFECTOR_AUX1: "}))
+        << lFirst.substr(0, 2000);
+    // Without links: every slot block holds the neutral offsets twice.
+    const std::string lReference = Block(lFirst, "REFERENCE: ");
+    EXPECT_EQ(Count(lReference, "TOFFSETX: 0"), 2u) << lReference;
+    EXPECT_EQ(Count(lReference, "SOFFSETZ: 1"), 2u) << lReference;
+    EXPECT_EQ(lReference.find("MODEL: "), std::string::npos);
+    EXPECT_EQ(Count(Block(lFirst, "SPINE: "), "LINK: "), OldElements(EkzCharacter::eGroupSpine));
+    EXPECT_EQ(Block(lFirst, "EFFECTOR: ").find("LINK"), std::string::npos);
+    // A character without input object reads from its stance: no index of either kind.
+    EXPECT_TRUE(InOrder(lFirst, {"INPUTOUTPUTTYPE: 4", "ACTORINDEX: -1", "CHARACTERINDEX: -1", "REFERENCE: "}));
+
+    // The linked character names its input, its nodes and its effector.
+    EXPECT_TRUE(InOrder(lSecond, {"ACTORINDEX: -1", "CHARACTERINDEX: 0", "REFERENCE: ",
+                                  "MODEL: \"Model::foreign\"", "NAME: \"Template\"", "BASE: ", "MODEL: \"Model::hips\"",
+                                  "TOFFSETX: 1", "TOFFSETY: 2", "TOFFSETZ: 3"}))
+        << lSecond.substr(0, 3000);
+    EXPECT_TRUE(InOrder(Block(lSecond, "EFFECTOR: "), {"LINK: ", "NAME: ", "MODEL: \"Model::hips\"", "SHOW: ",
+                                                       "TACTIVE: 1", "RACTIVE: 0", "CANDIDATE_TACTIVE: ",
+                                                       "CANDIDATE_RACTIVE: "}))
+        << Block(lSecond, "EFFECTOR: ");
+    // The solver parameters, one block per bridge row.
+    EXPECT_EQ(Count(Block(lFirst, "FILTERSET: "), "PARAM: "), static_cast<size_t>(EkzCharacter::GetPropertyInfoCount()));
+
+    EXPECT_TRUE(InOrder(lText, {"\nCHARACTER: ", "SceneGenericPersistence: ", "Constraints: ", "Version: 4",
+                                "Group: \"Constraint Group\"", "Constraint: \"Constraint::bare\"", "Type: \"Character\"",
+                                "MultiLayer: 1", "Flags: \"Active\"", "Description: \"Character\"",
+                                "Constraint: \"Constraint::linked\"", "AmbientRenderSettings: "}))
+        << lText;
+    SetOption("Character", false);
+    const std::string lOff = WriteASCII("off.ekz");
+    EXPECT_EQ(lOff.find("CHARACTER"), std::string::npos);
+    EXPECT_EQ(lOff.find("Constraints:"), std::string::npos);
+}
+
+TEST_F(EkzWriterEkz5Test, PosesListTheirNodesAndOnlyRestPosesSayWhetherMatricesAreLocal)
+{
+    EkzNode* lArm = AddNode("arm");
+    EkzNode* lHand = AddNode("hand", lArm);
+    EkzPose* lBind = EkzPose::Create(mScene, "bind");
+    lBind->SetIsBindPose(true);
+    EkzMatrix lMatrix;
+    lMatrix[3][0] = 5.0;
+    lBind->Add(lArm, lMatrix);
+    lBind->Add(lHand, lMatrix);
+    EkzPose* lRest = EkzPose::Create(mScene, "rest");
+    lRest->SetIsBindPose(false);
+    lRest->Add(lArm, lMatrix, true);
+    const std::string lText = WriteASCII();
+    const std::string lBindBlock = Block(lText, "Pose: \"Pose::bind\"");
+    EXPECT_TRUE(InOrder(lBindBlock, {"Type: \"BindPose\"", "NbPoseNodes: 2", "PoseNode: ", "Node: \"Model::arm\"",
+                                     "Matrix: 1,0,0,0,0,1,0,0,0,0,1,0,5,0,0,1", "PoseNode: ", "Node: \"Model::hand\""}))
+        << lBindBlock;
+    EXPECT_EQ(lBindBlock.find("Local:"), std::string::npos);
+    EXPECT_TRUE(InOrder(Block(lText, "Pose: \"Pose::rest\""), {"Type: \"RestPose\"", "NbPoseNodes: 1", "Local: 1"}))
+        << lText;
+    EXPECT_LT(lText.find("SceneGenericPersistence: "), lText.find("Pose: \"Pose::bind\""));
+    EXPECT_LT(lText.find("Pose: \"Pose::rest\""), lText.find("SceneInfo: "));
+}
+
+TEST_F(EkzWriterEkz5Test, ACharacterPoseHoldsItsSceneNestedAndTheOptionsComeBack)
+{
+    AddNode("outer");
+    const int lIndex = mScene->CreateCharacterPose("posed");
+    ASSERT_GE(lIndex, 0);
+    EkzScene* lPoseScene = mScene->GetCharacterPose(lIndex)->GetPoseScene();
+    ASSERT_NE(lPoseScene, nullptr);
+    EkzNode* lInner = EkzNode::Create(lPoseScene, "inner");
+    lPoseScene->GetRootNode()->AddChild(lInner);
+    SetOption("Animation", true);
+    SetOption("Material", false);
+    std::vector<bool> lBefore;
+    const char* const kNested[] = {"Model", "Material", "Texture", "Shape", "Gobo", "Pivot", "Animation",
+                                   "Global_Settings", "EMBEDDED"};
+    for (const char* lName : kNested)
+        lBefore.push_back(mSettings->GetBoolProp((std::string(kOption) + lName).c_str(), false));
+    const std::string lText = WriteASCII();
+    const std::string lPose = Block(lText, "Pose: \"Pose::posed\"");
+    EXPECT_TRUE(InOrder(lPose, {"Type: \"CharacterPose\"", "PoseScene: ", "Model: \"Model::inner\""})) << lPose;
+    // The nested scene is written with models, media, takes, gobos and global settings off.
+    for (const char* lAbsent : {"Media: ", "Takes: ", "GoboManager: ", "AmbientRenderSettings: ", "Model::outer"})
+        EXPECT_EQ(lPose.find(lAbsent), std::string::npos) << lAbsent;
+    EXPECT_LT(lText.find("Pose: \"Pose::posed\""), lText.find("SceneInfo: \"SceneInfo::GlobalInfo\"", lText.find("Pose: ")))
+        << lText;
+    for (size_t i = 0; i < lBefore.size(); ++i)
+        EXPECT_EQ(mSettings->GetBoolProp((std::string(kOption) + kNested[i]).c_str(), false), lBefore[i]) << kNested[i];
+    EXPECT_EQ(lPoseScene->GetRootNode()->GetChildCount(), 1);
+}
+
+TEST_F(EkzWriterEkz5Test, ANurbsSurfaceIsWrittenAsItsEquivalentNurbsAndStaysInTheScene)
+{
+    EkzNode* lNode = AddNode("surface");
+    EkzPatch* lPatch = EkzPatch::Create(mManager, "source");
+    lPatch->InitControlPoints(2, EkzPatch::eLinear, 2, EkzPatch::eLinear);
+    for (int i = 0; i < 4; ++i)
+        lPatch->SetControlPointAt(EkzVector4(i, 0.0, 1.0), i);
+    EkzGeometryConverter lConverter(mManager);
+    EkzNurbs* lNurbs = lConverter.ConvertPatchToNurbs(lPatch);
+    ASSERT_NE(lNurbs, nullptr);
+    EkzNurbsSurface* lSurface = lConverter.ConvertNurbsToNurbsSurface(lNurbs);
+    ASSERT_NE(lSurface, nullptr);
+    lNurbs->Destroy();
+    lPatch->Destroy();
+    lNode->SetNodeAttribute(lSurface);
+    lNode->AddMaterial(EkzSurfacePhong::Create(mScene, "skin"));
+    const std::string lText = WriteASCII();
+    EXPECT_TRUE(InOrder(ModelBlock(lText, "surface"),
+                        {"Type: \"Nurb\"", "Material: \"Material::skin\"", "NurbVersion: 100", "NurbOrder: 2,2",
+                         "Dimensions: 2,2", "Points: ", "Materials: 1"}))
+        << ModelBlock(lText, "surface");
+    EXPECT_EQ(lNode->GetNodeAttribute(), lSurface);
+    SetOption("Model", false);
+    EXPECT_TRUE(InOrder(ModelBlock(WriteASCII("nomodels.ekz"), "surface"), {"Type: \"Null\""}));
+}
+
+TEST_F(EkzWriterEkz5Test, ANewerSlotIsWrittenOnlyWithALinkAndThenWithItsOffsetsOnce)
+{
+    // The first group element newer than the forced ones.
+    EkzCharacter::EGroupId lGroup = EkzCharacter::eGroupBase;
+    int lIndex = -1;
+    for (int g = 0; g < EkzCharacter::eGroupIdCount && lIndex < 0; ++g)
+        for (int i = 0; i < EkzCharacter::GetCharacterGroupCount(static_cast<EkzCharacter::EGroupId>(g)); ++i)
+            if (EkzCharacter::GetCharacterGroupVersionByIndex(static_cast<EkzCharacter::EGroupId>(g), i) > 4000)
+            {
+                lGroup = static_cast<EkzCharacter::EGroupId>(g);
+                lIndex = i;
+                break;
+            }
+    ASSERT_GE(lIndex, 0);
+    const std::string lHeader = std::string("LINK: \"") + EkzCharacter::GetCharacterGroupNameByIndex(lGroup, lIndex) + "\"";
+    EkzCharacter* lCharacter = mScene->GetCharacter(mScene->CreateCharacter("hero"));
+    ASSERT_NE(lCharacter, nullptr);
+    EXPECT_EQ(WriteASCII("unlinked.ekz").find(lHeader), std::string::npos);
+
+    EkzCharacterLink lLink;
+    lLink.mNode = AddNode("newer");
+    lLink.mOffsetS = EkzVector4(2.0, 2.0, 2.0, 1.0);
+    ASSERT_TRUE(lCharacter->SetCharacterLink(EkzCharacter::GetCharacterGroupElementByIndex(lGroup, lIndex), lLink));
+    // A control-set link to a node of another scene names no model.
+    EkzScene* lOther = EkzScene::Create(mManager, "other");
+    EkzControlSetLink lControl;
+    lControl.mNode = EkzNode::Create(lOther, "elsewhere");
+    lControl.mTemplateName = "Hips";
+    lCharacter->GetControlSet().SetControlSetLink(EkzCharacter::eHips, lControl);
+    const std::string lText = WriteASCII();
+    const std::string lBlock = Block(lText, lHeader);
+    EXPECT_TRUE(InOrder(lBlock, {"MODEL: \"Model::newer\"", "SOFFSETX: 2"})) << lBlock;
+    EXPECT_EQ(Count(lBlock, "TOFFSETX: "), 1u) << lBlock;
+    const std::string lControlSet = Block(lText, "KS_CONTROLSET: ");
+    EXPECT_TRUE(InOrder(lControlSet, {"BASE: ", "LINK: ", "NAME: \"Hips\""})) << lControlSet.substr(0, 500);
+    EXPECT_EQ(lControlSet.find("elsewhere"), std::string::npos);
+    EXPECT_EQ(lControlSet.find("OFFSET"), std::string::npos);
 }

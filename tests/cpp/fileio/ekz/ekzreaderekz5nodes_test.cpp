@@ -51,7 +51,8 @@ protected:
     }
     void TearDown() override { mManager->Destroy(); }
 
-    // Writes the old-layout file and reads it into a fresh scene.
+    // Writes the file (the old layout unless it has "Definitions") and reads it into a fresh
+    // scene.
     bool Read(const Body& pBody)
     {
         const std::string lPath = mFolder.File("five.ekz");
@@ -640,4 +641,74 @@ TEST_F(EkzReaderEkz5NodesTest, AShapeIndexOutsideItsBaseMovesNothing)
     // Point 0 stays where the base has it; point 1 moves.
     EXPECT_DOUBLE_EQ(lShape->GetControlPointAt(0)[0], 0.0);
     EXPECT_DOUBLE_EQ(lShape->GetControlPointAt(1)[2], 2.0);
+}
+
+TEST_F(EkzReaderEkz5NodesTest, LaterLayoutMeshesReadTheirLayerElements)
+{
+    ASSERT_TRUE(Read(
+        [](EkzIO& pIO)
+        {
+            Definitions(pIO, {"Model"});
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Object(pOut, "Model", "Model::Quad", "Mesh",
+                             [](EkzIO& pIn)
+                             {
+                                 Quad(pIn);
+                                 Field(
+                                     pIn, "LayerElementNormal", [](EkzIO& pValue) { pValue.FieldWriteI(0); },
+                                     [](EkzIO& pElement)
+                                     {
+                                         pElement.FieldWriteI("Version", 101);
+                                         pElement.FieldWriteC("MappingInformationType", "ByVertice");
+                                         pElement.FieldWriteC("ReferenceInformationType", "Direct");
+                                         Doubles(pElement, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+                                     });
+                                 Field(
+                                     pIn, "Layer", [](EkzIO& pValue) { pValue.FieldWriteI(0); },
+                                     [](EkzIO& pLayer)
+                                     {
+                                         pLayer.FieldWriteI("Version", 100);
+                                         Block(pLayer, "LayerElement",
+                                               [](EkzIO& pEntry)
+                                               {
+                                                   pEntry.FieldWriteC("Type", "LayerElementNormal");
+                                                   pEntry.FieldWriteI("TypedIndex", 0);
+                                               });
+                                     });
+                             });
+                      // The later layout keeps most camera values as properties.
+                      Object(pOut, "Model", "Model::Eye", "Camera",
+                             [](EkzIO& pIn)
+                             {
+                                 pIn.FieldWriteC("Type", "Camera");
+                                 pIn.FieldWriteD("Roll", 45.0);
+                                 pIn.FieldWriteD("NearPlane", 50.0);
+                                 pIn.FieldWriteI("ShowAudio", 1);
+                                 handfile::Double3(pIn, "Position", 1.0, 2.0, 3.0);
+                             });
+                  });
+            Block(pIO, "Connections",
+                  [](EkzIO& pOut)
+                  {
+                      Connect(pOut, {"OO", "Model::Quad", "Model::Scene"});
+                      Connect(pOut, {"OO", "Model::Eye", "Model::Scene"});
+                  });
+        }))
+        << mStatus.GetErrorString();
+    EkzMesh* lQuad = Attribute<EkzMesh>("Quad");
+    ASSERT_NE(lQuad, nullptr);
+    EXPECT_EQ(lQuad->GetPolygonCount(), 1);
+    ASSERT_NE(lQuad->GetLayer(0), nullptr);
+    EkzLayerElementNormal* lNormals = lQuad->GetLayer(0)->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    EXPECT_EQ(lNormals->GetDirectArray().GetCount(), 4);
+
+    EkzCamera* lEye = Attribute<EkzCamera>("Eye");
+    ASSERT_NE(lEye, nullptr);
+    EXPECT_TRUE(lEye->ShowAudio.Get());
+    EXPECT_DOUBLE_EQ(lEye->Position.Get()[2], 3.0);
+    EXPECT_DOUBLE_EQ(lEye->Roll.Get(), 0.0);
+    EXPECT_DOUBLE_EQ(lEye->NearPlane.Get(), EkzCamera::Create(mManager, "fresh")->NearPlane.Get());
 }

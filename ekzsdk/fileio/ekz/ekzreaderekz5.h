@@ -7,15 +7,21 @@
 
 #include <vector>
 
+class EkzCamera;
 class EkzDocumentInfo;
+class EkzGeometry;
 class EkzIO;
 class EkzImporter;
 class EkzIOFileHeaderInfo;
 class EkzNode;
+class EkzMesh;
+class EkzNurbs;
 class EkzObject;
+class EkzPatch;
 class EkzReadContext;
 class EkzScene;
 class EkzTakeInfo;
+class EkzTexture;
 
 // The reader of version-5 native files, of both layouts of 5.8.0, and of the nested version-5
 // scenes in which later versions store character poses. The plug-in registry also opens every
@@ -97,6 +103,42 @@ private:
     void ReadConnectionSection();
     void RepairScene(EkzScene& pScene);
 
+    // Nodes and their hierarchy (ekzreaderekz5nodes.cpp).
+    void ReadNodeShading(EkzNode& pNode);
+    void ReadNodeTarget(EkzNode& pNode);
+    void ReadNodeChildrenName(EkzNode& pNode);
+    void ReadNodeAttribute(EkzNode& pNode);
+    void ReadNodeLimits(EkzNode& pNode);
+    void ReadNodePivots(EkzNode& pNode);
+    // The old layout's hierarchy from the child names, then targets and up-vector nodes; false
+    // (status set) for a graph no tree can be made of.
+    bool ReadHierarchy(EkzNode& pRoot);
+    bool ResolveHierarchy(EkzNode& pRoot);
+    void ResolveTargets(EkzNode& pRoot);
+    void ResolveCameraBackgrounds(EkzScene& pScene);
+    void ClearNodeLists();
+
+    // The camera block (ekzreaderekz5camera.cpp).
+    bool ReadCamera(EkzCamera& pCamera);
+
+    // Geometry (ekzreaderekz5geometry.cpp); false for a mesh that is not to be kept.
+    bool ReadMesh(EkzMesh& pMesh);
+    bool ReadNurb(EkzNurbs& pNurbs);
+    bool ReadPatch(EkzPatch& pPatch);
+    // What the geometry kinds read after their own fields, in either layout.
+    void ReadGeometryTail(EkzGeometry& pGeometry);
+    void ReadParametricTail(EkzGeometry& pGeometry);
+    // The old layout's per-geometry part: materials, textures, links, shapes, texture layers.
+    void ReadGeometry(EkzGeometry& pGeometry);
+    void ReadMeshLegacy(EkzMesh& pMesh, int pGeometryVersion);
+    void ReadMeshTextureCoordinates(EkzMesh& pMesh);
+    void ReadGeometryMaterial(EkzGeometry& pGeometry);
+    void ReadGeometryTexture(EkzGeometry& pGeometry);
+    void ReadGeometryLayer(EkzGeometry& pGeometry);
+    bool ReadGeometryTextureLayer(EkzGeometry& pGeometry, int pLayer);
+    void CorrectTextureLayers(EkzMesh& pMesh);
+    void GenerateParametricGeometryLayer(EkzGeometry& pGeometry);
+
     EkzImporter& mImporter;
     EkzReadContext* mContext;
     // Nodes in reading order.
@@ -105,6 +147,23 @@ private:
     EkzDocumentInfo* mSceneInfo;
     EkzString mExtractionFolder;
     EkzEmbeddedFileCallback* mEmbeddedFileCallback;
+
+    // A name read for a node, resolved once every node is read.
+    struct NamedNode
+    {
+        EkzString mName;
+        EkzNode* mNode;
+    };
+    std::vector<NamedNode> mTargets;
+    std::vector<NamedNode> mUpNodes;
+    struct CameraBackground
+    {
+        EkzString mFileName;
+        EkzCamera* mCamera;
+    };
+    std::vector<CameraBackground> mCameraBackgrounds;
+    // The textures of the geometry being read, which its legacy texture layers index.
+    std::vector<EkzTexture*> mTextures;
 };
 
 #endif

@@ -320,7 +320,6 @@ void EkzReaderEkz5::ReadObject(EkzScene& pScene, const EkzString& pType, const E
 void EkzReaderEkz5::ReadModelList(EkzScene& pScene)
 {
     EkzIO& lFile = mContext->File();
-    EkzNode* lRoot = pScene.GetRootNode();
     const int lCount = lFile.FieldGetInstanceCount(kModel);
     for (int i = 0; i < lCount; ++i)
     {
@@ -331,9 +330,6 @@ void EkzReaderEkz5::ReadModelList(EkzScene& pScene)
         {
             EkzNode* lNode = EkzNode::Create(&pScene, NameOf(lFullName.Buffer()).Buffer());
             ReadNode(*lNode);
-            // The hierarchy of the old layout is not read yet: every node stands under the root.
-            if (lRoot)
-                lRoot->AddChild(lNode);
             mNodes.Add(lNode);
             mContext->mNames.Add(lFullName.Buffer(), lNode);
             lFile.FieldReadBlockEnd();
@@ -359,13 +355,6 @@ void EkzReaderEkz5::ReadSceneGenericPersistenceSection(EkzScene& pScene)
 
 // ---------------------------------------------------------------------------------------------
 // Kind readers
-
-bool EkzReaderEkz5::ReadNode(EkzNode& pNode)
-{
-    ReadProperties(pNode);
-    ReadUserProperties(pNode);
-    return true;
-}
 
 void EkzReaderEkz5::ReadObjectBlock(EkzObject& pObject)
 {

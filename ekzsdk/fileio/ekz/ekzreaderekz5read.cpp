@@ -3,7 +3,9 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnamedconnections.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordversion5settings.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
@@ -67,7 +69,7 @@ bool EkzReaderEkz5::Read(EkzScene& pScene, EkzIO* pEkzObject)
     }
     mContext->mFile = lOwn;
     mContext->mScene = nullptr;
-    mNodes.Clear();
+    ClearNodeLists();
     SetObjectBeingRead(nullptr);
     return lResult;
 }
@@ -75,7 +77,7 @@ bool EkzReaderEkz5::Read(EkzScene& pScene, EkzIO* pEkzObject)
 void EkzReaderEkz5::ClearScene(EkzScene& pScene)
 {
     pScene.Clear();
-    mNodes.Clear();
+    ClearNodeLists();
 }
 
 bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
@@ -124,15 +126,23 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
     bool lResult = true;
     {
         ReadDefinitionSection(lTypes);
-        // The camera switcher's block is not read yet.
+        EkzCameraSwitcherRecord::ReadSceneSwitcher(*mContext, pScene);
         lFile.FieldReadResetPosition();
         if (lBefore6)
             ReadModelList(pScene);
         else
             ReadObjectSection(pScene, lTypes);
-        if (EkzNode* lRoot = pScene.GetRootNode())
+        EkzNode* lRoot = pScene.GetRootNode();
+        if (lRoot)
+        {
             mContext->mNames.Set("Model::Scene", lRoot);
-
+            lResult = ReadHierarchy(*lRoot);
+        }
+        if (lResult)
+            ResolveCameraBackgrounds(pScene);
+    }
+    if (lResult)
+    {
         // Media, gobos and characters have no readers yet; their switches are consulted where
         // they will be.
         ReadSceneGenericPersistenceSection(pScene);
@@ -154,7 +164,14 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
             mContext->mCheck = nullptr;
         }
         if (lResult)
+        {
+            // Indices are remapped by the names as the file gives them, before they are decoded.
+            EkzCameraSwitcherRecord::ReorderIndices(pScene);
+            // Targets are read sparse, as the points they move.
+            if (mContext->mSwitches.mShape)
+                EkzShapeRecord::RebuildTargetShapes(*mContext, pScene);
             RepairScene(pScene);
+        }
     }
     if (lResult && !mContext->GetBoolOption(kRelaxedOption, false) && GetStatus().GetCode() == EkzStatus::eInvalidFile)
         lResult = false;

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordcamera.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordlight.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmarker.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnode.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnull.h"
@@ -37,8 +38,6 @@
 
 namespace
 {
-// Light fields before this version are not the light's.
-const int kLightFieldsVersion = 201;
 const double kViewTolerance = 1e-6;
 
 const char* const kProducerCameras[] = {"Producer Perspective", "Producer Top",   "Producer Front",
@@ -303,22 +302,6 @@ bool EkzReaderEkz6::ReadCamera(EkzObject& pCamera)
 
 bool EkzReaderEkz6::ReadLight(EkzObject& pLight)
 {
-    EkzLight& lLight = static_cast<EkzLight&>(pLight);
-    EkzIO& lFile = mContext->File();
     // The properties block read after these fields holds what the writers store.
-    if (lFile.FieldReadI("LightTypeVersion", 0) > kLightFieldsVersion)
-    {
-        double lColor[3];
-        if (mContext->Read3D(EkzFields::kColor, lColor))
-            SetDouble3(lLight.Color, lColor);
-        lLight.Intensity.Set(lFile.FieldReadD("Intensity", 0.0));
-        lLight.OuterAngle.Set(lFile.FieldReadD("ConeAngle", 0.0));
-        lLight.Fog.Set(lFile.FieldReadD("Fog", 0.0));
-    }
-    const int lType = lFile.FieldReadI("LightType", EkzLight::ePoint);
-    lLight.LightType.Set(lType >= EkzLight::ePoint && lType <= EkzLight::eVolume
-                             ? static_cast<EkzLight::EType>(lType)
-                             : EkzLight::ePoint);
-    lLight.CastLight.Set(lFile.FieldReadB("CastLight", true));
-    return true;
+    return EkzLightRecord::ReadFields(*mContext, static_cast<EkzLight&>(pLight));
 }

@@ -12,6 +12,9 @@ namespace EkzLightRecord
 // Nothing beside the property block is read.
 bool Read(EkzReadContext& pContext, EkzLight& pLight);
 bool Write(EkzWriteContext& pContext, EkzLight& pLight);
+// The fields version-5 and version-6 node blocks hold beside the properties: colour, intensity,
+// cone and fog from light-type version 202 on, then type and cast switch (ekzrecordlightfields.cpp).
+bool ReadFields(EkzReadContext& pContext, EkzLight& pLight);
 } // namespace EkzLightRecord
 
 #endif

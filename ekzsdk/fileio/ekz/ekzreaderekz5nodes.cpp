@@ -385,7 +385,8 @@ bool EkzReaderEkz5::ResolveHierarchy(EkzNode& pRoot)
     for (EkzNode* lNode : lSorted)
         if (!lNode->GetParent())
             pRoot.AddChild(lNode);
-    if (pRoot.GetChildCount() == 0)
+    // A scene without nodes is a valid file (an empty scene writes one).
+    if (lCount > 0 && pRoot.GetChildCount() == 0)
     {
         GetStatus().SetCode(EkzStatus::eInvalidFile, kMalformed);
         return false;

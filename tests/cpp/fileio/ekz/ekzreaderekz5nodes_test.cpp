@@ -181,7 +181,6 @@ TEST_F(EkzReaderEkz5NodesTest, RingsOfChildNamesAreMalformedGraphs)
         {"self", {{"Model::A", "Model::A"}, {"Model::B"}}},
         {"two", {{"Model::A", "Model::B"}, {"Model::B", "Model::A"}, {"Model::C"}}},
         {"three", {{"Model::A", "Model::B"}, {"Model::B", "Model::C"}, {"Model::C", "Model::a"}, {"Model::D"}}},
-        {"no node", {}},
     };
     for (const auto& lCase : kCases)
     {
@@ -201,6 +200,12 @@ TEST_F(EkzReaderEkz5NodesTest, RingsOfChildNamesAreMalformedGraphs)
         EXPECT_EQ(mStatus.GetCode(), EkzStatus::eInvalidFile) << lCase.mCase;
         EXPECT_STREQ(mStatus.GetErrorString(), "Malformed scene graph") << lCase.mCase;
     }
+}
+
+// An empty scene is written with no node at all; its settings must still read back.
+TEST_F(EkzReaderEkz5NodesTest, AFileWithoutNodesReads)
+{
+    EXPECT_TRUE(Read([](EkzIO&) {})) << mStatus.GetErrorString();
 }
 
 TEST_F(EkzReaderEkz5NodesTest, EachSubTypeMakesItsAttribute)

@@ -349,6 +349,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
     const int lTarget = mImpl->mContext.ExportTarget();
     mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
     mImpl->NameUnnamedObjects(pScene);
+    mImpl->PrepareVersion6(pScene);
     // Animation goes into the takes, not among the objects.
     for (const char* lClass :
          {"EkzAnimStack", "EkzAnimLayer", "EkzAnimCurveNode", "EkzAnimCurve", "EkzAudioLayer", "EkzAudio"})
@@ -363,12 +364,15 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
         for (EkzObject* lObject : lObjects)
             mImpl->mPreparation.MakeNonSavableAndRemember(lObject);
     }
+    // Last: the names written are the encoded ones of every object above.
+    mImpl->EncodeNames(pScene);
     return true;
 }
 
 bool EkzWriterEkz6::PostprocessScene(EkzScene& pScene)
 {
     // Gives back exactly what the preparation changed, object by object.
+    mImpl->RestoreVersion6(pScene);
     mImpl->RestoreNames();
     mImpl->mPreparation.PostprocessScene(pScene);
     const int lTarget = mImpl->mContext.ExportTarget();

@@ -320,7 +320,20 @@ bool EkzWriterEkz6::Write(EkzDocument* pDocument)
         PreprocessScene(*lScene);
         PluginsWriteBegin(*lScene);
     }
-    const bool lResult = Write(pDocument, nullptr);
+    bool lResult = false;
+    try
+    {
+        lResult = Write(pDocument, nullptr);
+    }
+    catch (...)
+    {
+        // The scene gets its names, flags and values back whatever stopped the write.
+        if (lScene)
+            PostprocessScene(*lScene);
+        mImpl->mContext.mScene = nullptr;
+        mImpl->mContext.mDocument = nullptr;
+        throw;
+    }
     if (lScene)
     {
         PluginsWriteEnd(*lScene);

@@ -98,6 +98,9 @@ void EkzWriterEkz6_Impl::HideProperty(EkzProperty pProperty)
 
 void EkzWriterEkz6_Impl::HideUnsupportedProperties(EkzScene& pScene, int pTarget)
 {
+    // The latest targets hold every type: no walk over every property of the scene.
+    if (pTarget >= kSmallTypesTarget)
+        return;
     const int lCount = pScene.RootProperty.GetSrcObjectCount();
     for (int i = 0; i < lCount; ++i)
     {

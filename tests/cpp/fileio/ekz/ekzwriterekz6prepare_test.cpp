@@ -5,6 +5,7 @@
 
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -20,6 +21,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -186,4 +188,24 @@ TEST_F(EkzWriterEkz6PrepareTest, PostprocessingTellsWhetherTheTargetIsOlderThanT
         lWriter.PreprocessScene(*mScene);
         EXPECT_EQ(lWriter.PostprocessScene(*mScene), lCase.second);
     }
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, AWriteStoppedByAnExceptionStillGivesTheSceneBack)
+{
+    EkzNode* lNode = AddNode("SCENE", EkzNull::Create(mScene, ""));
+    EkzLight* lLight = EkzLight::Create(mScene, "area");
+    lLight->LightType.Set(EkzLight::eArea);
+    AddNode("lamp", lLight);
+    EkzWriterEkz6 lWriter(*mManager, *mExporter, 0, mExporter->GetStatus());
+    ASSERT_TRUE(lWriter.FileCreate(mFolder.File("thrown.ekz").c_str()));
+    EkzProgress lProgress;
+    lProgress.SetProgressCallback([](void*, float, const char*) -> bool { throw std::runtime_error("stop"); },
+                                  nullptr);
+    lWriter.SetProgressHandler(&lProgress);
+    EXPECT_THROW(lWriter.Write(mScene), std::runtime_error);
+    lWriter.FileClose();
+    EXPECT_STREQ(lNode->GetName(), "SCENE");
+    EXPECT_STREQ(lNode->GetNodeAttribute()->GetName(), "");
+    EXPECT_EQ(lLight->LightType.Get(), EkzLight::eArea);
+    EXPECT_FALSE(lLight->RootProperty.Find("HotSpot").IsValid());
 }

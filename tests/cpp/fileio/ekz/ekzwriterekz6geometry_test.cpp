@@ -131,3 +131,30 @@ TEST_F(EkzWriterEkz6GeometryTest, TheFirstTargetOfAChannelIsWrittenInsideItsGeom
         lRead->Destroy();
     }
 }
+
+TEST_F(EkzWriterEkz6GeometryTest, AChannelsWeightIsWrittenOnItsGeometryEvenWithoutATakeAndGoesAfter)
+{
+    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
+    EkzShape* lShape = EkzShape::Create(mScene, "raised");
+    lShape->InitControlPoints(4);
+    for (int i = 0; i < 4; ++i)
+        lShape->SetControlPointAt(mMesh->GetControlPointAt(i), i);
+    mMesh->AddDeformer(lBlend);
+    lBlend->AddBlendShapeChannel(lChannel);
+    lChannel->AddTargetShape(lShape);
+    lChannel->DeformPercent.Set(40.0);
+    std::string lPath;
+    ASSERT_TRUE(Export(kASCII6, lPath));
+    EXPECT_NE(Text(lPath).find("Property: \"raised\""), std::string::npos);
+    EXPECT_FALSE(mMesh->RootProperty.Find("raised").IsValid());
+    ASSERT_TRUE(Export(kBinary6, lPath));
+    EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+    ASSERT_NE(lRead, nullptr);
+    const EkzCriteria lChannels = EkzCriteria::ObjectType(EkzBlendShapeChannel::ClassId);
+    ASSERT_GT(lRead->RootProperty.GetSrcObjectCount(lChannels), 0);
+    EkzBlendShapeChannel* lReadChannel =
+        static_cast<EkzBlendShapeChannel*>(lRead->RootProperty.GetSrcObject(lChannels, 0));
+    EXPECT_DOUBLE_EQ(lReadChannel->DeformPercent.Get(), 40.0);
+    lRead->Destroy();
+}

@@ -27,7 +27,8 @@ typedef EkzLayerElementRecord::Written Written;
 // The newest target that keeps smoothing as bools.
 const int kLastOldSmoothingTarget = 200611;
 
-void WriteHead(EkzIO& pFile, const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex, int pVersion)
+void WriteHead(EkzIO& pFile, const EkzLayerElement& pElement, const char* pRecord, int pTypedIndex,
+               int pVersion)
 {
     pFile.FieldWriteBegin(pRecord);
     pFile.FieldWriteI(pTypedIndex);
@@ -35,7 +36,8 @@ void WriteHead(EkzIO& pFile, const EkzLayerElement& pElement, const char* pRecor
     pFile.FieldWriteI(EkzFields::kVersion, pVersion);
     pFile.FieldWriteS(EkzFields::kName, pElement.GetName());
     pFile.FieldWriteC(EkzFields::kMappingInformationType, GetMappingModeToken(pElement.GetMappingMode()));
-    pFile.FieldWriteC(EkzFields::kReferenceInformationType, GetReferenceModeToken(pElement.GetReferenceMode()));
+    pFile.FieldWriteC(EkzFields::kReferenceInformationType,
+                      GetReferenceModeToken(pElement.GetReferenceMode()));
 }
 
 void WriteTail(EkzIO& pFile)
@@ -165,18 +167,18 @@ bool EkzLayerElementRecord::WriteVersion6(EkzWriteContext& pContext, EkzGeometry
     lWritten.mTypedIndex.reserve(20);
     if (pGeometry.GetAttributeType() == EkzNodeAttribute::eMesh)
     {
-        for (EkzLayerElement::EType lKind : {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal,
-                                             EkzLayerElement::eTangent, EkzLayerElement::ePolygonGroup,
-                                             EkzLayerElement::eVertexColor})
+        for (EkzLayerElement::EType lKind :
+             {EkzLayerElement::eNormal, EkzLayerElement::eBiNormal, EkzLayerElement::eTangent,
+              EkzLayerElement::ePolygonGroup, EkzLayerElement::eVertexColor})
             WriteElements(pContext, pGeometry, lKind, lWritten);
         WriteUVs(pContext, pGeometry, lWritten);
         if (WritesOldSmoothing(pContext))
             WriteOldSmoothing(lFile, pGeometry, lWritten);
         else
             WriteElements(pContext, pGeometry, EkzLayerElement::eSmoothing, lWritten);
-        for (EkzLayerElement::EType lKind : {EkzLayerElement::eUserData, EkzLayerElement::eVisibility,
-                                             EkzLayerElement::eEdgeCrease, EkzLayerElement::eVertexCrease,
-                                             EkzLayerElement::eHole})
+        for (EkzLayerElement::EType lKind :
+             {EkzLayerElement::eUserData, EkzLayerElement::eVisibility, EkzLayerElement::eEdgeCrease,
+              EkzLayerElement::eVertexCrease, EkzLayerElement::eHole})
             WriteElements(pContext, pGeometry, lKind, lWritten);
     }
     // Materials and textures are numbered by a node's: a geometry no node uses has none.
@@ -187,9 +189,10 @@ bool EkzLayerElementRecord::WriteVersion6(EkzWriteContext& pContext, EkzGeometry
     {
         WriteElements(pContext, pGeometry, EkzLayerElement::eMaterial, lWritten);
         const std::unordered_map<const EkzTexture*, int> lPlaces = TexturePlaces(lNode);
-        for (int lKind = EkzLayerElement::eTextureDiffuse; lKind <= EkzLayerElement::eTextureDisplacementVector;
-             ++lKind)
-            WriteTexturesChannel(lFile, pGeometry, static_cast<EkzLayerElement::EType>(lKind), lPlaces, lWritten);
+        for (int lKind = EkzLayerElement::eTextureDiffuse;
+             lKind <= EkzLayerElement::eTextureDisplacementVector; ++lKind)
+            WriteTexturesChannel(lFile, pGeometry, static_cast<EkzLayerElement::EType>(lKind), lPlaces,
+                                 lWritten);
     }
     WriteLayers(pContext, pGeometry, lWritten);
     return true;

@@ -26,8 +26,8 @@ namespace
 {
 typedef EkzPropertyFlags F;
 
-const char* const kRollLimbs[] = {"LeftUpLeg", "LeftLeg",  "RightUpLeg", "RightLeg",
-                                  "LeftArm",   "LeftForeArm", "RightArm", "RightForeArm"};
+const char* const kRollLimbs[] = {"LeftUpLeg", "LeftLeg",     "RightUpLeg", "RightLeg",
+                                  "LeftArm",   "LeftForeArm", "RightArm",   "RightForeArm"};
 const int kRollCount = 5;
 
 // The first target that holds the compound, double2, blob, distance and date-time types, and the

@@ -811,8 +811,8 @@ protected:
         EkzShape* lShape = EkzShape::Create(mScene, "raised");
         lShape->InitControlPoints(4);
         for (int i = 0; i < 4; ++i)
-            lShape->SetControlPointAt(mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 3 ? 2.0 : 0.0, 0.0),
-                                      i);
+            lShape->SetControlPointAt(
+                mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 3 ? 2.0 : 0.0, 0.0), i);
         mMesh->AddDeformer(lBlend);
         lBlend->AddBlendShapeChannel(lChannel);
         lChannel->AddTargetShape(lShape);
@@ -835,7 +835,7 @@ protected:
 
 TEST_F(EkzWriterEkz6RoundTripTest, EveryTargetAndFormReadsBackValueByValueAndLeavesTheSceneAsItWas)
 {
-    const char* const kNodes[] = {"parent",     "cameraNode", "lightNode",   "limbNode",
+    const char* const kNodes[] = {"parent",     "cameraNode", "lightNode",  "limbNode",
                                   "markerNode", "meshNode",   "surfaceNode"};
     for (const char* lTarget : {"EKZ201000", "EKZ200611", "EKZ200900v7"})
         for (int lFormat : {kBinary6, kASCII6})

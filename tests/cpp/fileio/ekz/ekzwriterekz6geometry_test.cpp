@@ -58,6 +58,22 @@ protected:
         return std::string((std::istreambuf_iterator<char>(lStream)), std::istreambuf_iterator<char>());
     }
 
+    // A blend shape on the mesh with one channel, whose target raises point 2 by pRaise.
+    EkzBlendShapeChannel* AddChannel(const char* pShape, double pRaise)
+    {
+        EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+        EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
+        EkzShape* lShape = EkzShape::Create(mScene, pShape);
+        lShape->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            lShape->SetControlPointAt(
+                mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 2 ? pRaise : 0.0, 0.0), i);
+        mMesh->AddDeformer(lBlend);
+        lBlend->AddBlendShapeChannel(lChannel);
+        lChannel->AddTargetShape(lShape);
+        return lChannel;
+    }
+
     EkzExporter* mExporter = nullptr;
     EkzIOSettings* mSettings = nullptr;
     EkzMesh* mMesh = nullptr;
@@ -101,17 +117,8 @@ TEST_F(EkzWriterEkz6GeometryTest, AMeshWithAnEmptyPolygonFailsTheWrite)
 
 TEST_F(EkzWriterEkz6GeometryTest, TheFirstTargetOfAChannelIsWrittenInsideItsGeometry)
 {
-    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
-    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
-    EkzShape* lShape = EkzShape::Create(mScene, "raised");
-    lShape->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i)
-        lShape->SetControlPointAt(mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 2 ? 1.0 : 0.0, 0.0),
-                                  i);
+    EkzBlendShapeChannel* lChannel = AddChannel("raised", 1.0);
     EkzShape* lSecond = EkzShape::Create(mScene, "second");
-    mMesh->AddDeformer(lBlend);
-    lBlend->AddBlendShapeChannel(lChannel);
-    lChannel->AddTargetShape(lShape);
     lChannel->AddTargetShape(lSecond);
     std::string lPath;
     ASSERT_TRUE(Export(kASCII6, lPath));
@@ -134,15 +141,7 @@ TEST_F(EkzWriterEkz6GeometryTest, TheFirstTargetOfAChannelIsWrittenInsideItsGeom
 
 TEST_F(EkzWriterEkz6GeometryTest, AChannelsWeightIsWrittenOnItsGeometryEvenWithoutATakeAndGoesAfter)
 {
-    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
-    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
-    EkzShape* lShape = EkzShape::Create(mScene, "raised");
-    lShape->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i)
-        lShape->SetControlPointAt(mMesh->GetControlPointAt(i), i);
-    mMesh->AddDeformer(lBlend);
-    lBlend->AddBlendShapeChannel(lChannel);
-    lChannel->AddTargetShape(lShape);
+    EkzBlendShapeChannel* lChannel = AddChannel("raised", 0.0);
     lChannel->DeformPercent.Set(40.0);
     std::string lPath;
     ASSERT_TRUE(Export(kASCII6, lPath));

@@ -121,7 +121,8 @@ TEST_F(EkzWriterEkz6LayersTest, TextureIdsNameTheNodesTexturesAndNoneForWhatTheN
     EXPECT_NE(lRecord.find("TextureAlpha: 0.5"), std::string::npos) << lRecord;
     EXPECT_NE(lRecord.find("TextureId: 1,0,-1,-1,-1,-1"), std::string::npos) << lRecord;
     EXPECT_EQ(lText.find("LayerElementBumpTextures: "), std::string::npos);
-    EXPECT_NE(lText.find("Type: \"LayerElementBumpTextures\"\n\t\t\t\tTypedIndex: 0"), std::string::npos) << lText;
+    EXPECT_NE(lText.find("Type: \"LayerElementBumpTextures\"\n\t\t\t\tTypedIndex: 0"), std::string::npos)
+        << lText;
     // The scene's element is left as it was.
     EXPECT_EQ(lTextures->GetIndexArray().GetAt(3), 7);
     EXPECT_EQ(lTextures->GetDirectArray().GetCount(), 3);
@@ -137,9 +138,9 @@ TEST_F(EkzWriterEkz6LayersTest, OlderTargetsWriteSmoothingByEdgeAsBoolsAndTheSce
         const char* mVersion;
         const char* mMapping;
     };
-    for (const Case& lCase : {Case{"EKZ200611", "Version: 101", "\"ByEdge\""},
-                              Case{"EKZ201000", "Version: 102", "\"ByPolygon\""},
-                              Case{"EKZ200900v7", "Version: 102", "\"ByPolygon\""}})
+    for (const Case& lCase :
+         {Case{"EKZ200611", "Version: 101", "\"ByEdge\""}, Case{"EKZ201000", "Version: 102", "\"ByPolygon\""},
+          Case{"EKZ200900v7", "Version: 102", "\"ByPolygon\""}})
     {
         SCOPED_TRACE(lCase.mTarget);
         const std::string lRecord = Record(Text(lCase.mTarget), "LayerElementSmoothing");

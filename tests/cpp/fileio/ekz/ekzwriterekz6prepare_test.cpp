@@ -130,9 +130,9 @@ TEST_F(EkzWriterEkz6PrepareTest, PropertiesOfTypesTheTargetCannotHoldAreLeftOutA
         bool mPair;
     };
     // Targets without a number hide nothing by type.
-    for (const Case& lCase : {Case{"EKZ60_KS60", false, false}, Case{"EKZ200611", false, false},
-                              Case{"EKZ200900", false, true}, Case{"EKZ201000", true, true},
-                              Case{"EKZ200900v7", true, true}})
+    for (const Case& lCase :
+         {Case{"EKZ60_KS60", false, false}, Case{"EKZ200611", false, false}, Case{"EKZ200900", false, true},
+          Case{"EKZ201000", true, true}, Case{"EKZ200900v7", true, true}})
     {
         SCOPED_TRACE(lCase.mTarget);
         const std::string lText = Text(Export(lCase.mTarget, kASCII6));

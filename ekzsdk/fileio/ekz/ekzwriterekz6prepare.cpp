@@ -1,6 +1,6 @@
 // What the version-6 writer changes in a scene beyond the version-7 preparation, and how it gives
-// it back: properties the target cannot hold, roll nodes and cached effects kept out, textures
-// moved into texture elements, smoothing by edge for the older targets, and the encoded names.
+// it back: properties the target cannot hold, roll nodes and cached effects kept out, smoothing
+// by edge for the older targets, and the encoded names.
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
@@ -14,10 +14,7 @@
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
-#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
-#include "ekzsdk/scene/shading/ekztexture.h"
 #include "ekzsdk/utils/ekzgeometryconverter.h"
-#include "ekzsdk/utils/ekzmaterialconverter.h"
 #include "ekzsdk/utils/ekzrenamingstrategyekz.h"
 
 #include <cstring>
@@ -62,18 +59,6 @@ bool IsTypeUnsupported(const EkzDataType& pType, int pTarget)
         return false;
     const EEkzType lType = pType.GetType();
     return lType >= eEkzChar && lType <= eEkzHalfFloat;
-}
-// Whether a material channel of the scene holds a texture.
-bool HasMaterialTextures(EkzScene& pScene)
-{
-    for (EkzTexture* lTexture : SourcesOf<EkzTexture>(pScene))
-        for (int i = 0; i < lTexture->RootProperty.GetDstPropertyCount(); ++i)
-        {
-            EkzObject* lOwner = lTexture->RootProperty.GetDstProperty(i).GetEkzObject();
-            if (lOwner && lOwner->Is<EkzSurfaceMaterial>())
-                return true;
-        }
-    return false;
 }
 } // namespace
 
@@ -174,19 +159,11 @@ void EkzWriterEkz6_Impl::PrepareVersion6(EkzScene& pScene)
         if (lCache->RootProperty.GetDstObjectCount() == lCache->RootProperty.GetDstObjectCount(lEffects) + 1)
             mPreparation.MakeNonSavableAndRemember(lCache);
 
+    // Material textures stay on their materials: moving them into texture elements needs a way
+    // back that gives every material its own connections again.
     const int lTarget = mContext.ExportTarget();
     if (lTarget > 0)
-    {
         HideUnsupportedProperties(pScene, lTarget);
-        // Texture records name the textures of their node: the materials' textures move there.
-        // Without a material's texture there is nothing to move, and the scene's materials and
-        // texture elements stay as they are.
-        if (HasMaterialTextures(pScene))
-        {
-            EkzMaterialConverter(mContext.mManager).AssignTexturesToLayerElements(pScene);
-            mTexturesAssigned = true;
-        }
-    }
     for (EkzControlSetPlug* lPlug : SourcesOf<EkzControlSetPlug>(pScene))
         for (int n = 1; n <= kRollCount; ++n)
             for (int l = 0; l < static_cast<int>(sizeof(kRollLimbs) / sizeof(kRollLimbs[0])); ++l)
@@ -229,7 +206,4 @@ void EkzWriterEkz6_Impl::RestoreVersion6(EkzScene& pScene)
         if (lProperty.IsValid())
             lProperty.ModifyFlag(F::eNotSavable, false);
     mHiddenProperties.clear();
-    if (mTexturesAssigned)
-        EkzMaterialConverter(mContext.mManager).ConnectTexturesToMaterials(pScene);
-    mTexturesAssigned = false;
 }

@@ -162,7 +162,6 @@ public:
     std::vector<EkzProperty> mHiddenProperties;
     std::vector<SmoothingRecord> mSmoothings;
     std::vector<EncodedName> mEncodedNames;
-    bool mTexturesAssigned = false;
 };
 
 #endif

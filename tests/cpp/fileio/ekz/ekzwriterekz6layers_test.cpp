@@ -8,6 +8,7 @@
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 
 #include "fileio/ekz/scenefile.h"
 
@@ -201,5 +202,34 @@ TEST_F(EkzWriterEkz6LayersTest, LayerBlocksNameOnlyTheRecordsWrittenNumberedAsTh
     ASSERT_NE(lReadGroups, nullptr);
     EXPECT_STREQ(lReadGroups->GetName(), "groups");
     EXPECT_EQ(lReadGroups->GetIndexArray().GetAt(1), 5);
+    lRead->Destroy();
+}
+
+TEST_F(EkzWriterEkz6LayersTest, AMaterialsTextureStaysOnTheMaterialInTheSceneAndTheFile)
+{
+    EkzSurfaceLambert* lMaterial = EkzSurfaceLambert::Create(mScene, "lambert");
+    mNode->AddMaterial(lMaterial);
+    EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(mMesh, "");
+    lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lMaterials->GetIndexArray().Add(0);
+    Layer(0).SetMaterials(lMaterials);
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "wood");
+    lMaterial->Diffuse.ConnectSrcObject(lTexture);
+
+    // No texture element is made for the file: the scene and its material stay as they were.
+    const std::string lText = Text("EKZ201000");
+    EXPECT_EQ(lText.find("LayerElementTexture: "), std::string::npos);
+    EXPECT_EQ(lMaterial->Diffuse.GetSrcObjectCount(), 1);
+    EXPECT_EQ(Layer(0).GetTextures(EkzLayerElement::eTextureDiffuse), nullptr);
+
+    EkzScene* lRead = scenefile::Import(mManager, Export("EKZ201000", kBinary6), nullptr);
+    ASSERT_NE(lRead, nullptr);
+    EkzNode* lNode = scenefile::Find<EkzNode>(lRead, "node");
+    ASSERT_NE(lNode, nullptr);
+    ASSERT_EQ(lNode->GetMaterialCount(), 1);
+    EkzSurfaceLambert* lReadMaterial = static_cast<EkzSurfaceLambert*>(lNode->GetMaterial(0));
+    ASSERT_EQ(lReadMaterial->Diffuse.GetSrcObjectCount(), 1);
+    EXPECT_STREQ(lReadMaterial->Diffuse.GetSrcObject(0)->GetName(), "wood");
     lRead->Destroy();
 }

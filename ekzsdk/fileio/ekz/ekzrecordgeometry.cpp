@@ -95,7 +95,10 @@ template void EkzGeometryRecord::WriteSurfaceDisplay(EkzWriteContext&, EkzPatch&
 bool EkzGeometryRecord::WriteTail(EkzWriteContext& pContext, EkzGeometryBase& pGeometry)
 {
     pContext.File().FieldWriteI(EkzFields::kGeometryVersion, kGeometryVersion);
-    EkzLayerElementRecord::Write(pContext, pGeometry);
+    if (pContext.mVersion6.mOn)
+        EkzLayerElementRecord::WriteVersion6(pContext, pGeometry);
+    else
+        EkzLayerElementRecord::Write(pContext, pGeometry);
     // Files of version 7100 and version-6 files hold no shape records: each channel's first
     // target goes inline.
     if (pGeometry.Is<EkzGeometry>() && !pGeometry.Is<EkzTrimNurbsSurface>() &&

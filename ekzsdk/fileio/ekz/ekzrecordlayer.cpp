@@ -308,8 +308,15 @@ void EkzLayerElementRecord::WriteLayers(EkzWriteContext& pContext, EkzLayerConta
         {
             const auto lKind =
                 static_cast<EkzLayerElement::EType>(EkzLayerElement::eTextureDiffuse + lChannel);
-            if (lLayer->GetTextures(lKind))
-                WriteLayerEntry(lFile, GetTextureRecordName(lChannel), 0);
+            if (EkzLayerElementTexture* lTextures = lLayer->GetTextures(lKind))
+            {
+                // Version-6 bodies number their texture records; without one, 0 stands for none.
+                auto lFound = pWritten.mTypedIndex.find(lTextures);
+                if (lFound != pWritten.mTypedIndex.end())
+                    WriteLayerEntry(lFile, GetTextureRecordName(lChannel), lFound->second);
+                else if (pWritten.mOfKind[lKind] == 0)
+                    WriteLayerEntry(lFile, GetTextureRecordName(lChannel), 0);
+            }
             if (EkzLayerElementUV* lUVs = lLayer->GetUVs(lKind))
             {
                 auto lFound = pWritten.mTypedIndex.find(lUVs);

@@ -320,7 +320,20 @@ bool EkzWriterEkz6::Write(EkzDocument* pDocument)
         PreprocessScene(*lScene);
         PluginsWriteBegin(*lScene);
     }
-    const bool lResult = Write(pDocument, nullptr);
+    bool lResult = false;
+    try
+    {
+        lResult = Write(pDocument, nullptr);
+    }
+    catch (...)
+    {
+        // The scene gets its names, flags and values back whatever stopped the write.
+        if (lScene)
+            PostprocessScene(*lScene);
+        mImpl->mContext.mScene = nullptr;
+        mImpl->mContext.mDocument = nullptr;
+        throw;
+    }
     if (lScene)
     {
         PluginsWriteEnd(*lScene);
@@ -349,6 +362,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
     const int lTarget = mImpl->mContext.ExportTarget();
     mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
     mImpl->NameUnnamedObjects(pScene);
+    mImpl->PrepareVersion6(pScene);
     // Animation goes into the takes, not among the objects.
     for (const char* lClass :
          {"EkzAnimStack", "EkzAnimLayer", "EkzAnimCurveNode", "EkzAnimCurve", "EkzAudioLayer", "EkzAudio"})
@@ -363,12 +377,15 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
         for (EkzObject* lObject : lObjects)
             mImpl->mPreparation.MakeNonSavableAndRemember(lObject);
     }
+    // Last: the names written are the encoded ones of every object above.
+    mImpl->EncodeNames(pScene);
     return true;
 }
 
 bool EkzWriterEkz6::PostprocessScene(EkzScene& pScene)
 {
     // Gives back exactly what the preparation changed, object by object.
+    mImpl->RestoreVersion6(pScene);
     mImpl->RestoreNames();
     mImpl->mPreparation.PostprocessScene(pScene);
     const int lTarget = mImpl->mContext.ExportTarget();

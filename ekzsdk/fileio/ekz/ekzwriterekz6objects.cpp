@@ -196,7 +196,9 @@ void EkzWriterEkz6_Impl::WriteNode(EkzNode& pNode)
     if (!EkzWriteContext::IsStorableNodeAttribute(lAttribute))
     {
         mCurrentNode = &pNode;
+        mContext.mVersion6.mNode = &pNode;
         WriteNodeAttribute(lAttribute);
+        mContext.mVersion6.mNode = nullptr;
         mCurrentNode = nullptr;
     }
     lFile.FieldWriteBlockEnd();

@@ -149,10 +149,10 @@ void EkzWriterEkz7Preparation::HideForVersion(EkzObject* pObject)
 
 void EkzWriterEkz7Preparation::ConvertShapePropertyToOldStyle(EkzScene& pScene)
 {
+    // Without a stack the value alone goes into the old-style property: the channel itself is
+    // not written.
     EkzAnimStack* lStack = pScene.GetMember<EkzAnimStack>(0);
-    if (!lStack)
-        return;
-    EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
+    EkzAnimLayer* lLayer = lStack ? lStack->GetMember<EkzAnimLayer>(0) : nullptr;
     const std::vector<EkzAnimLayer*> lLayers = SourcesOfClass<EkzAnimLayer>(pScene);
     for (EkzGeometry* lGeometry : SourcesOfClass<EkzGeometry>(pScene))
     {

@@ -74,6 +74,15 @@ bool IsElementWritten(const EkzLayerElement& pElement, EkzLayerElement::EType pK
 // The whole record of the element, under the record name and typed index given.
 void WriteElement(EkzWriteContext& pContext, EkzLayerElement& pElement, EkzLayerElement::EType pKind,
                   const char* pRecord, int pTypedIndex);
+
+// --- Version-6 bodies (ekzrecordlayerversion6.cpp)
+
+// The element records of a version-6 geometry body and its "Layer" blocks: as Write, with the
+// texture records of every channel after the materials, smoothing as bools for the targets
+// older than "EKZ200900", and materials and textures only for a geometry some node uses; true.
+bool WriteVersion6(EkzWriteContext& pContext, EkzGeometryBase& pGeometry);
+// Whether the target stores smoothing as one bool per item, by edge rather than by polygon.
+bool WritesOldSmoothing(const EkzWriteContext& pContext);
 } // namespace EkzLayerElementRecord
 
 #endif

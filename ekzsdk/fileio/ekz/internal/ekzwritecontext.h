@@ -16,6 +16,7 @@ class EkzDocument;
 class EkzIO;
 class EkzIOSettings;
 class EkzManager;
+class EkzNode;
 class EkzNodeAttribute;
 class EkzObject;
 class EkzProgress;
@@ -228,6 +229,9 @@ public:
         bool mOn = false;
         bool mProperties70 = false;
         bool mTemplates = false;
+        // The node whose record holds the attribute being written; its textures number the
+        // texture records' ids.
+        EkzNode* mNode = nullptr;
     } mVersion6;
 
     // A node attribute that a version-6 file keeps as an object of its own rather than in its

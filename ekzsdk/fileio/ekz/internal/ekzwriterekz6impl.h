@@ -2,6 +2,7 @@
 #define EKZSDK_FILEIO_EKZ_INTERNAL_EKZWRITEREKZ6IMPL_H
 
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/fileio/ekz/ekzwriterekz6.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz7prepare.h"
@@ -13,6 +14,8 @@ class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
 class EkzExporter;
 class EkzGlobalSettings;
+class EkzLayerElementSmoothing;
+class EkzMesh;
 class EkzNode;
 class EkzNodeAttribute;
 class EkzObject;
@@ -129,6 +132,36 @@ public:
         EkzString mInitialName;
     };
     std::vector<GivenName> mGivenNames;
+
+    // The version-6 steps of the preparation (ekzwriterekz6prepare.cpp), after the version-7
+    // ones; RestoreVersion6 gives back what they changed, the names encoded last first.
+    void PrepareVersion6(EkzScene& pScene);
+    void EncodeNames(EkzScene& pScene);
+    void RestoreVersion6(EkzScene& pScene);
+    // Whether the name holds ":Leaf", a limb, "Roll" and 1 to 5: the roll nodes of a rig.
+    static bool IsLeafRoll(const char* pName);
+    // Sets eNotSavable and records the property, unless it is already not savable.
+    void HideProperty(EkzProperty pProperty);
+    // The properties whose types the target cannot hold.
+    void HideUnsupportedProperties(EkzScene& pScene, int pTarget);
+    void ConvertSmoothingForOldTargets(EkzScene& pScene);
+    struct SmoothingRecord
+    {
+        EkzMesh* mMesh;
+        EkzLayerElementSmoothing* mElement;
+        std::vector<int> mValues;
+        // Whether the mesh had no edges before the conversion built them.
+        bool mEdgesMade;
+    };
+    struct EncodedName
+    {
+        EkzObject* mObject;
+        EkzString mName;
+        EkzString mNameSpace;
+    };
+    std::vector<EkzProperty> mHiddenProperties;
+    std::vector<SmoothingRecord> mSmoothings;
+    std::vector<EncodedName> mEncodedNames;
 };
 
 #endif

@@ -15,8 +15,17 @@
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
+#include "ekzsdk/scene/geometry/ekzblendshape.h"
+#include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
+#include "ekzsdk/scene/geometry/ekznurbssurface.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
 #include "ekzsdk/utils/ekzembeddedfilecallback.h"
 
 #include "core/memorystream.h"
@@ -739,4 +748,148 @@ TEST_F(EkzWriterEkz6Test, AFileThatStopsTakingBytesFailsTheWriteAtThatSection)
     // Nothing past the failed section was asked for.
     EXPECT_EQ(lStream.mBytes.find("Version5"), std::string::npos);
     lWriter->FileClose();
+}
+
+namespace
+{
+// A hierarchy with every attribute kind, a mesh with elements on two layers and a shape, and a
+// NURBS surface.
+class EkzWriterEkz6RoundTripTest : public EkzWriterEkz6Test
+{
+protected:
+    void SetUp() override
+    {
+        EkzWriterEkz6Test::SetUp();
+        EkzNode* lParent = AddNode("parent", EkzNull::Create(mScene, "parentNull"));
+        lParent->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
+        SetUser(lParent, "uWeight", EkzDoubleDT, 0.25);
+        const auto lChild = [&](const char* pName, EkzNodeAttribute* pAttribute)
+        {
+            EkzNode* lNode = EkzNode::Create(mScene, pName);
+            lNode->SetNodeAttribute(pAttribute);
+            lParent->AddChild(lNode);
+            return lNode;
+        };
+        EkzCamera* lCamera = EkzCamera::Create(mScene, "camera");
+        lCamera->FieldOfView.Set(33.0);
+        lChild("cameraNode", lCamera)->LclRotation.Set(EkzDouble3(0.0, 90.0, 0.0));
+        EkzLight* lLight = EkzLight::Create(mScene, "light");
+        lLight->Intensity.Set(75.0);
+        lChild("lightNode", lLight);
+        EkzSkeleton* lLimb = EkzSkeleton::Create(mScene, "limb");
+        lLimb->SetSkeletonType(EkzSkeleton::eLimbNode);
+        lChild("limbNode", lLimb);
+        lChild("markerNode", EkzMarker::Create(mScene, "marker"));
+
+        mMesh = EkzMesh::Create(mScene, "quad");
+        mMesh->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            mMesh->SetControlPointAt(EkzVector4(i % 2, i / 2, 0.0, 1.0), i);
+        mMesh->BeginPolygon();
+        for (int i : {0, 1, 3, 2})
+            mMesh->AddPolygon(i);
+        mMesh->EndPolygon();
+        mMesh->CreateLayer();
+        mMesh->CreateLayer();
+        EkzLayerElementNormal* lNormals = EkzLayerElementNormal::Create(mMesh, "normals");
+        lNormals->SetMappingMode(EkzLayerElement::eByControlPoint);
+        lNormals->SetReferenceMode(EkzLayerElement::eDirect);
+        for (int i = 0; i < 4; ++i)
+            lNormals->GetDirectArray().Add(EkzVector4(0.0, 0.0, 1.0, 0.0));
+        mMesh->GetLayer(0)->SetNormals(lNormals);
+        EkzLayerElementUV* lUVs = EkzLayerElementUV::Create(mMesh, "second");
+        lUVs->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+        lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        lUVs->GetDirectArray().Add(EkzVector2(0.0, 0.0));
+        lUVs->GetDirectArray().Add(EkzVector2(1.0, 0.5));
+        for (int i : {0, 1, 1, 0})
+            lUVs->GetIndexArray().Add(i);
+        mMesh->GetLayer(1)->SetUVs(lUVs, EkzLayerElement::eTextureDiffuse);
+        lChild("meshNode", mMesh);
+        EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+        EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
+        EkzShape* lShape = EkzShape::Create(mScene, "raised");
+        lShape->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            lShape->SetControlPointAt(
+                mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 3 ? 2.0 : 0.0, 0.0), i);
+        mMesh->AddDeformer(lBlend);
+        lBlend->AddBlendShapeChannel(lChannel);
+        lChannel->AddTargetShape(lShape);
+
+        mSurface = EkzNurbsSurface::Create(mScene, "surface");
+        mSurface->SetOrder(2, 2);
+        mSurface->InitControlPoints(2, EkzNurbsSurface::eOpen, 2, EkzNurbsSurface::eOpen);
+        for (int i = 0; i < 4; ++i)
+            mSurface->SetControlPointAt(EkzVector4(i % 2, i / 2, 0.5, 1.0), i);
+        for (double* lKnots : {mSurface->GetUKnotVector(), mSurface->GetVKnotVector()})
+            for (int k = 0; k < 4; ++k)
+                lKnots[k] = k < 2 ? 0.0 : 1.0;
+        lChild("surfaceNode", mSurface);
+    }
+
+    EkzMesh* mMesh = nullptr;
+    EkzNurbsSurface* mSurface = nullptr;
+};
+} // namespace
+
+TEST_F(EkzWriterEkz6RoundTripTest, EveryTargetAndFormReadsBackValueByValueAndLeavesTheSceneAsItWas)
+{
+    const char* const kNodes[] = {"parent",     "cameraNode", "lightNode",  "limbNode",
+                                  "markerNode", "meshNode",   "surfaceNode"};
+    for (const char* lTarget : {"EKZ201000", "EKZ200611", "EKZ200900v7"})
+        for (int lFormat : {kBinary6, kASCII6})
+        {
+            SCOPED_TRACE(std::string(lTarget) + (lFormat == kBinary6 ? " binary" : " ascii"));
+            const std::string lBefore = Snapshot(*mScene);
+            const std::string lPath = Export(lTarget, lFormat);
+            ASSERT_FALSE(lPath.empty());
+            EXPECT_EQ(Snapshot(*mScene), lBefore);
+            EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+            ASSERT_NE(lRead, nullptr);
+            for (const char* lName : kNodes)
+            {
+                SCOPED_TRACE(lName);
+                EkzNode* lOriginal = scenefile::Find<EkzNode>(mScene, lName);
+                EkzNode* lNode = scenefile::Find<EkzNode>(lRead, lName);
+                ASSERT_NE(lNode, nullptr);
+                scenefile::ExpectSameProperties(*lOriginal, *lNode, F::eUserDefined);
+                ASSERT_NE(lNode->GetParent(), nullptr);
+                EXPECT_STREQ(lNode->GetParent()->GetName(), lOriginal->GetParent()->GetName());
+                ASSERT_NE(lNode->GetNodeAttribute(), nullptr);
+                EXPECT_EQ(lNode->GetNodeAttribute()->GetAttributeType(),
+                          lOriginal->GetNodeAttribute()->GetAttributeType());
+                EXPECT_STREQ(lNode->GetNodeAttribute()->GetName(), lOriginal->GetNodeAttribute()->GetName());
+            }
+            EXPECT_EQ(scenefile::Find<EkzNode>(lRead, "cameraNode")->GetCamera()->FieldOfView.Get(), 33.0);
+            EXPECT_EQ(scenefile::Find<EkzNode>(lRead, "lightNode")->GetLight()->Intensity.Get(), 75.0);
+
+            EkzMesh* lMesh = scenefile::Find<EkzNode>(lRead, "meshNode")->GetMesh();
+            ASSERT_NE(lMesh, nullptr);
+            ASSERT_EQ(lMesh->GetControlPointsCount(), 4);
+            EXPECT_EQ(lMesh->GetControlPointAt(3)[0], 1.0);
+            ASSERT_EQ(lMesh->GetLayerCount(), 2);
+            const EkzLayerElementNormal* lNormals = lMesh->GetLayer(0)->GetNormals();
+            ASSERT_NE(lNormals, nullptr);
+            EXPECT_EQ(lNormals->GetMappingMode(), EkzLayerElement::eByControlPoint);
+            EXPECT_EQ(lNormals->GetDirectArray().GetAt(2)[2], 1.0);
+            const EkzLayerElementUV* lUVs = lMesh->GetLayer(1)->GetUVs(EkzLayerElement::eTextureDiffuse);
+            ASSERT_NE(lUVs, nullptr);
+            EXPECT_STREQ(lUVs->GetName(), "second");
+            EXPECT_EQ(lUVs->GetReferenceMode(), EkzLayerElement::eIndexToDirect);
+            ASSERT_EQ(lUVs->GetIndexArray().GetCount(), 4);
+            EXPECT_EQ(lUVs->GetIndexArray().GetAt(2), 1);
+            EXPECT_EQ(lUVs->GetDirectArray().GetAt(1)[1], 0.5);
+            EkzShape* lShape = scenefile::Find<EkzShape>(lRead, "raised");
+            ASSERT_NE(lShape, nullptr);
+            ASSERT_EQ(lShape->GetControlPointsCount(), 4);
+            EXPECT_EQ(lShape->GetControlPointAt(3)[2], 2.0);
+
+            EkzNurbsSurface* lSurface = scenefile::Find<EkzNode>(lRead, "surfaceNode")->GetNurbsSurface();
+            ASSERT_NE(lSurface, nullptr);
+            ASSERT_EQ(lSurface->GetControlPointsCount(), 4);
+            EXPECT_EQ(lSurface->GetControlPointAt(2)[2], 0.5);
+            EXPECT_EQ(lSurface->GetUOrder(), 2);
+            lRead->Destroy();
+        }
 }

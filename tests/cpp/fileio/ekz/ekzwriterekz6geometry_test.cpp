@@ -58,6 +58,22 @@ protected:
         return std::string((std::istreambuf_iterator<char>(lStream)), std::istreambuf_iterator<char>());
     }
 
+    // A blend shape on the mesh with one channel, whose target raises point 2 by pRaise.
+    EkzBlendShapeChannel* AddChannel(const char* pShape, double pRaise)
+    {
+        EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
+        EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
+        EkzShape* lShape = EkzShape::Create(mScene, pShape);
+        lShape->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            lShape->SetControlPointAt(
+                mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 2 ? pRaise : 0.0, 0.0), i);
+        mMesh->AddDeformer(lBlend);
+        lBlend->AddBlendShapeChannel(lChannel);
+        lChannel->AddTargetShape(lShape);
+        return lChannel;
+    }
+
     EkzExporter* mExporter = nullptr;
     EkzIOSettings* mSettings = nullptr;
     EkzMesh* mMesh = nullptr;
@@ -101,17 +117,8 @@ TEST_F(EkzWriterEkz6GeometryTest, AMeshWithAnEmptyPolygonFailsTheWrite)
 
 TEST_F(EkzWriterEkz6GeometryTest, TheFirstTargetOfAChannelIsWrittenInsideItsGeometry)
 {
-    EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "blend");
-    EkzBlendShapeChannel* lChannel = EkzBlendShapeChannel::Create(mScene, "channel");
-    EkzShape* lShape = EkzShape::Create(mScene, "raised");
-    lShape->InitControlPoints(4);
-    for (int i = 0; i < 4; ++i)
-        lShape->SetControlPointAt(mMesh->GetControlPointAt(i) + EkzVector4(0.0, 0.0, i == 2 ? 1.0 : 0.0, 0.0),
-                                  i);
+    EkzBlendShapeChannel* lChannel = AddChannel("raised", 1.0);
     EkzShape* lSecond = EkzShape::Create(mScene, "second");
-    mMesh->AddDeformer(lBlend);
-    lBlend->AddBlendShapeChannel(lChannel);
-    lChannel->AddTargetShape(lShape);
     lChannel->AddTargetShape(lSecond);
     std::string lPath;
     ASSERT_TRUE(Export(kASCII6, lPath));
@@ -130,4 +137,23 @@ TEST_F(EkzWriterEkz6GeometryTest, TheFirstTargetOfAChannelIsWrittenInsideItsGeom
         EXPECT_DOUBLE_EQ(lReadShape->GetControlPointAt(1)[2], 0.0);
         lRead->Destroy();
     }
+}
+
+TEST_F(EkzWriterEkz6GeometryTest, AChannelsWeightIsWrittenOnItsGeometryEvenWithoutATakeAndGoesAfter)
+{
+    EkzBlendShapeChannel* lChannel = AddChannel("raised", 0.0);
+    lChannel->DeformPercent.Set(40.0);
+    std::string lPath;
+    ASSERT_TRUE(Export(kASCII6, lPath));
+    EXPECT_NE(Text(lPath).find("Property: \"raised\""), std::string::npos);
+    EXPECT_FALSE(mMesh->RootProperty.Find("raised").IsValid());
+    ASSERT_TRUE(Export(kBinary6, lPath));
+    EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+    ASSERT_NE(lRead, nullptr);
+    const EkzCriteria lChannels = EkzCriteria::ObjectType(EkzBlendShapeChannel::ClassId);
+    ASSERT_GT(lRead->RootProperty.GetSrcObjectCount(lChannels), 0);
+    EkzBlendShapeChannel* lReadChannel =
+        static_cast<EkzBlendShapeChannel*>(lRead->RootProperty.GetSrcObject(lChannels, 0));
+    EXPECT_DOUBLE_EQ(lReadChannel->DeformPercent.Get(), 40.0);
+    lRead->Destroy();
 }

@@ -5,10 +5,12 @@
 
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/ekzprogress.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
+#include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
@@ -19,6 +21,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -102,10 +105,107 @@ TEST_F(EkzWriterEkz6PrepareTest, UnnamedObjectsAreNamedForTheFileAndGetTheirName
     lMesh->AddDeformer(lSkin);
     EkzNull* lLoose = EkzNull::Create(mScene, "");
     const std::string lText = Text(Export("EKZ201000", kASCII6));
-    EXPECT_NE(lText.find("NodeAttributeName: \"Geometry::Arm\""), std::string::npos);
+    // Named after its node, then told apart from it by the name encoding.
+    EXPECT_NE(lText.find("NodeAttributeName: \"Geometry::Arm_ncl1_"), std::string::npos);
     EXPECT_NE(lText.find("Skin Arm"), std::string::npos);
     EXPECT_NE(lText.find("NodeAttribute 1"), std::string::npos);
     EXPECT_STREQ(lMesh->GetName(), "");
     EXPECT_STREQ(lSkin->GetName(), "");
     EXPECT_STREQ(lLoose->GetName(), "");
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, PropertiesOfTypesTheTargetCannotHoldAreLeftOutAndSavableAgainAfter)
+{
+    EkzNull* lNull = EkzNull::Create(mScene, "holder");
+    EkzNode* lNode = AddNode("typed", lNull);
+    EkzProperty lSmall = EkzProperty::Create(lNode, EkzShortDT, "SmallValue");
+    EkzProperty lPair = EkzProperty::Create(lNode, EkzDouble2DT, "PairValue");
+    EkzProperty lPlain = EkzProperty::Create(lNode, EkzDoubleDT, "PlainValue");
+    EkzProperty lHidden = EkzProperty::Create(lNode, EkzShortDT, "HiddenBefore");
+    lHidden.ModifyFlag(EkzPropertyFlags::eNotSavable, true);
+    struct Case
+    {
+        const char* mTarget;
+        bool mSmall;
+        bool mPair;
+    };
+    // Targets without a number hide nothing by type.
+    for (const Case& lCase :
+         {Case{"EKZ60_KS60", false, false}, Case{"EKZ200611", false, false}, Case{"EKZ200900", false, true},
+          Case{"EKZ201000", true, true}, Case{"EKZ200900v7", true, true}})
+    {
+        SCOPED_TRACE(lCase.mTarget);
+        const std::string lText = Text(Export(lCase.mTarget, kASCII6));
+        EXPECT_EQ(lText.find("\"SmallValue\"") != std::string::npos, lCase.mSmall);
+        EXPECT_EQ(lText.find("\"PairValue\"") != std::string::npos, lCase.mPair);
+        EXPECT_NE(lText.find("\"PlainValue\""), std::string::npos);
+        EXPECT_EQ(lText.find("\"HiddenBefore\""), std::string::npos);
+        for (EkzProperty* lProperty : {&lSmall, &lPair, &lPlain})
+            EXPECT_FALSE(lProperty->GetFlag(EkzPropertyFlags::eNotSavable)) << lProperty->GetName().Buffer();
+        EXPECT_TRUE(lHidden.GetFlag(EkzPropertyFlags::eNotSavable));
+    }
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, RollNodesOfAnEffectorAreLeftOutOnlyWithTheirNamespaceColon)
+{
+    EkzMarker* lMarker = EkzMarker::Create(mScene, "effector");
+    lMarker->SetType(EkzMarker::eEffectorFK);
+    EkzNode* lRoll = AddNode("rig:LeafLeftArmRoll3", lMarker);
+    EkzNode* lPlain = AddNode("LeafLeftArmRoll3", nullptr);
+    lPlain->SetNodeAttribute(lMarker);
+    const std::string lText = Text(Export("EKZ201000", kASCII6));
+    EXPECT_EQ(lText.find("Model::rig:LeafLeftArmRoll3"), std::string::npos);
+    EXPECT_NE(lText.find("Model::LeafLeftArmRoll3"), std::string::npos);
+    EXPECT_TRUE(lRoll->GetObjectFlags(EkzObject::eSavable));
+    EXPECT_TRUE(lMarker->GetObjectFlags(EkzObject::eSavable));
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, EncodedNamesAreWrittenAndTheSceneGetsItsOwnBack)
+{
+    EkzNode* lFirst = AddNode("SCENE", EkzNull::Create(mScene, "a"));
+    EkzNode* lSecond = AddNode("scene", EkzNull::Create(mScene, "b"));
+    const std::string lPath = Export("EKZ201000", kBinary6);
+    EXPECT_STREQ(lFirst->GetName(), "SCENE");
+    EXPECT_STREQ(lSecond->GetName(), "scene");
+    const std::string lText = Text(Export("EKZ201000", kASCII6));
+    EXPECT_EQ(lText.find("\"Model::SCENE\""), std::string::npos);
+    // Read back, both have their names again, told apart.
+    EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+    ASSERT_NE(lRead, nullptr);
+    EXPECT_NE(scenefile::Find<EkzNode>(lRead, "SCENE"), nullptr);
+    EXPECT_NE(scenefile::Find<EkzNode>(lRead, "scene"), nullptr);
+    lRead->Destroy();
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, PostprocessingTellsWhetherTheTargetIsOlderThanTheSecondLatest)
+{
+    EkzWriterEkz6 lWriter(*mManager, *mExporter, 0, mExporter->GetStatus());
+    for (const auto& lCase : {std::make_pair("EKZ201000", false), std::make_pair("EKZ200611", true),
+                              std::make_pair("EKZ200900", false), std::make_pair("EKZ200900v7", true)})
+    {
+        SCOPED_TRACE(lCase.first);
+        lWriter.SetFileExportVersion(lCase.first);
+        lWriter.PreprocessScene(*mScene);
+        EXPECT_EQ(lWriter.PostprocessScene(*mScene), lCase.second);
+    }
+}
+
+TEST_F(EkzWriterEkz6PrepareTest, AWriteStoppedByAnExceptionStillGivesTheSceneBack)
+{
+    EkzNode* lNode = AddNode("SCENE", EkzNull::Create(mScene, ""));
+    EkzLight* lLight = EkzLight::Create(mScene, "area");
+    lLight->LightType.Set(EkzLight::eArea);
+    AddNode("lamp", lLight);
+    EkzWriterEkz6 lWriter(*mManager, *mExporter, 0, mExporter->GetStatus());
+    ASSERT_TRUE(lWriter.FileCreate(mFolder.File("thrown.ekz").c_str()));
+    EkzProgress lProgress;
+    lProgress.SetProgressCallback([](void*, float, const char*) -> bool { throw std::runtime_error("stop"); },
+                                  nullptr);
+    lWriter.SetProgressHandler(&lProgress);
+    EXPECT_THROW(lWriter.Write(mScene), std::runtime_error);
+    lWriter.FileClose();
+    EXPECT_STREQ(lNode->GetName(), "SCENE");
+    EXPECT_STREQ(lNode->GetNodeAttribute()->GetName(), "");
+    EXPECT_EQ(lLight->LightType.Get(), EkzLight::eArea);
+    EXPECT_FALSE(lLight->RootProperty.Find("HotSpot").IsValid());
 }

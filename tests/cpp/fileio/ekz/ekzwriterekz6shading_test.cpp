@@ -4,6 +4,8 @@
 #include "ekzsdk/core/base/ekzfile.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/shading/ekzbindingtable.h"
@@ -21,6 +23,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -246,4 +249,35 @@ TEST_F(EkzWriterEkz6ShadingTest, ABindingTableTellsItsDescriptionRelativeAndCarr
     EXPECT_NE(std::string(lExtracted.Buffer()), lDescription);
     EXPECT_EQ(Bytes(lExtracted.Buffer()), "<shader/>");
     lRead->Destroy();
+}
+
+TEST_F(EkzWriterEkz6ShadingTest, ADocumentsThumbnailGoesOutOneValueAByteInBothForms)
+{
+    EkzDocument* lDocument = EkzDocument::Create(mManager, "library");
+    EkzThumbnail* lThumbnail = EkzThumbnail::Create(lDocument, "preview");
+    lThumbnail->SetDataFormat(EkzThumbnail::eRGB_24);
+    lThumbnail->SetSize(EkzThumbnail::e64x64);
+    std::vector<unsigned char> lImage(static_cast<size_t>(lThumbnail->GetSizeInBytes()));
+    for (size_t i = 0; i < lImage.size(); ++i)
+        lImage[i] = static_cast<unsigned char>(i * 7);
+    lThumbnail->SetThumbnailImage(lImage.data());
+    // A thumbnail without a size has no record.
+    EkzThumbnail::Create(lDocument, "unsized");
+    for (int lFormat : {kBinary6, kASCII6})
+    {
+        SCOPED_TRACE(lFormat);
+        const std::string lPath = mFolder.File(lFormat == kASCII6 ? "library-a.ekz" : "library.ekz");
+        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
+        ASSERT_TRUE(lExporter->Initialize(lPath.c_str(), lFormat, mSettings));
+        lExporter->SetFileExportVersion("EKZ201000");
+        EXPECT_TRUE(lExporter->Export(lDocument)) << lExporter->GetStatus().GetErrorString();
+        lExporter->Destroy();
+        if (lFormat != kASCII6)
+            continue;
+        const std::string lText = textedit::ReadText(lPath);
+        const std::string lRecord = textedit::Record(lText, "Thumbnail: \"Thumbnail::preview\"");
+        ASSERT_FALSE(lRecord.empty());
+        EXPECT_NE(lRecord.find("ImageData: 0,7,14,21"), std::string::npos) << lRecord.substr(0, 400);
+        EXPECT_EQ(lText.find("Thumbnail::unsized"), std::string::npos);
+    }
 }

@@ -5,6 +5,7 @@
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzdocument.h"
+#include "ekzsdk/scene/ekzlibrary.h"
 #include "ekzsdk/scene/ekzthumbnail.h"
 #include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
@@ -280,4 +281,24 @@ TEST_F(EkzWriterEkz6ShadingTest, ADocumentsThumbnailGoesOutOneValueAByteInBothFo
         EXPECT_NE(lRecord.find("ImageData: 0,7,14,21"), std::string::npos) << lRecord.substr(0, 400);
         EXPECT_EQ(lText.find("Thumbnail::unsized"), std::string::npos);
     }
+}
+
+TEST_F(EkzWriterEkz6ShadingTest, AReferencingMaterialComesAfterTheOthersAndRepeatsNothingOfItsReference)
+{
+    EkzLibrary* lLibrary = EkzLibrary::Create(mManager, "lib");
+    EkzSurfacePhong* lShared = EkzSurfacePhong::Create(lLibrary, "shared");
+    lShared->Diffuse.Set(EkzDouble3(0.5, 0.5, 0.5));
+    // Connected first, written after the material without reference.
+    lShared->Clone(EkzObject::eReferenceClone, mScene)->SetName("clone");
+    EkzSurfacePhong::Create(mScene, "plain");
+    const std::string lText = textedit::ReadText(Export(kASCII6, false));
+    const size_t lClone = lText.find("Material: \"Material::clone\"");
+    const size_t lPlain = lText.find("Material: \"Material::plain\"");
+    ASSERT_NE(lClone, std::string::npos);
+    ASSERT_NE(lPlain, std::string::npos);
+    EXPECT_LT(lPlain, lClone);
+    const std::string lRecord = textedit::Record(lText.substr(lClone), "Material: \"Material::clone\"");
+    EXPECT_NE(lRecord.find("ReferenceTo"), std::string::npos) << lRecord;
+    for (const char* lLeftOut : {"ShadingModel", "MultiLayer", "\"Diffuse\"", "\"Opacity\""})
+        EXPECT_EQ(lRecord.find(lLeftOut), std::string::npos) << lLeftOut << "\n" << lRecord;
 }

@@ -20,16 +20,7 @@ bool WriteBindingRecord(EkzWriteContext& pContext, EkzBindingTableBase& pTable, 
     EkzIO& lFile = pContext.File();
     lFile.FieldWriteI(EkzFields::kVersion, kBindingVersion);
     pContext.WriteObjectPropertiesAndFlags(pTable);
-    for (size_t i = 0; i < pTable.GetEntryCount(); ++i)
-    {
-        const EkzBindingTableEntry& lEntry = pTable.GetEntry(i);
-        lFile.FieldWriteBegin(EkzFields::kEntry);
-        lFile.FieldWriteC(lEntry.GetSource());
-        lFile.FieldWriteC(lEntry.GetEntryType(true));
-        lFile.FieldWriteC(lEntry.GetDestination());
-        lFile.FieldWriteC(lEntry.GetEntryType(false));
-        lFile.FieldWriteEnd();
-    }
+    EkzBindingTableRecord::WriteEntries(lFile, pTable);
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     return true;
@@ -73,4 +64,18 @@ bool EkzBindingOperatorRecord::Read(EkzReadContext& pContext, EkzBindingOperator
 bool EkzBindingOperatorRecord::Write(EkzWriteContext& pContext, EkzBindingOperator& pOperator)
 {
     return WriteBindingRecord(pContext, pOperator, EkzFields::kBindingOperator);
+}
+
+void EkzBindingTableRecord::WriteEntries(EkzIO& pFile, const EkzBindingTableBase& pTable)
+{
+    for (size_t i = 0; i < pTable.GetEntryCount(); ++i)
+    {
+        const EkzBindingTableEntry& lEntry = pTable.GetEntry(i);
+        pFile.FieldWriteBegin(EkzFields::kEntry);
+        pFile.FieldWriteC(lEntry.GetSource());
+        pFile.FieldWriteC(lEntry.GetEntryType(true));
+        pFile.FieldWriteC(lEntry.GetDestination());
+        pFile.FieldWriteC(lEntry.GetEntryType(false));
+        pFile.FieldWriteEnd();
+    }
 }

@@ -9,6 +9,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddeformer.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordvalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
@@ -53,7 +54,8 @@ void WriteMatrix(EkzIO& pFile, const char* pName, const EkzAMatrix& pMatrix)
         for (int c = 0; c < 4; ++c)
             lValues[4 * r + c] = pMatrix[r][c];
     pFile.FieldWriteBegin(pName);
-    pFile.FieldWriteArrayD(16, lValues);
+    // Values one by one where the file has no arrays.
+    EkzRecordValues::WriteD(pFile, 16, lValues);
     pFile.FieldWriteEnd();
 }
 

@@ -23,6 +23,8 @@ typedef EkzCharacter C;
 
 const int kLegacyParentOffsetVersion = 101;
 const int kFirstVersion7 = 7000;
+// The newest character slot a version-6 file may name.
+const int kLastVersion6Slot = 2016499;
 
 // The single slots and the groups of a character body, in file order.
 struct SlotField
@@ -391,12 +393,21 @@ void EkzConstraintRecord::ReadCharacterBody(EkzReadContext& pContext, EkzCharact
 }
 
 void EkzConstraintRecord::WriteCharacterBody(EkzWriteContext& pContext, EkzCharacter& pCharacter,
-                                             const EkzScene* pScene)
+                                             const EkzScene* pScene, bool pVersion6)
 {
     EkzIO& lFile = pContext.File();
-    lFile.FieldWriteB(EkzFields::kCharacterize, true);
-    lFile.FieldWriteB(EkzFields::kLockXForm, false);
-    lFile.FieldWriteB(EkzFields::kLockPick, false);
+    // Version 6 keeps the locks the character holds; later files fix them.
+    const auto lLock = [&](const char* pProperty, bool pFixed)
+    {
+        bool lValue = pFixed;
+        const EkzProperty lFound = pCharacter.RootProperty.Find(pProperty);
+        if (pVersion6 && lFound.IsValid())
+            lFound.Get(&lValue, eEkzBool);
+        return lValue;
+    };
+    lFile.FieldWriteB(EkzFields::kCharacterize, lLock("Characterize", true));
+    lFile.FieldWriteB(EkzFields::kLockXForm, lLock("LockXForm", false));
+    lFile.FieldWriteB(EkzFields::kLockPick, lLock("LockPick", false));
     for (const SlotField& lSlot : kSingleSlots)
     {
         lFile.FieldWriteBegin(lSlot.mField);
@@ -416,6 +427,9 @@ void EkzConstraintRecord::WriteCharacterBody(EkzWriteContext& pContext, EkzChara
         {
             const C::ENodeId lSlot = C::GetCharacterGroupElementByIndex(lGroup.mGroup, i);
             if (!pCharacter.GetCharacterLink(lSlot))
+                continue;
+            // Slots newer than version 6 have no name a version-6 reader knows.
+            if (pVersion6 && C::GetCharacterGroupVersionByIndex(lGroup.mGroup, i) > kLastVersion6Slot)
                 continue;
             const EkzCharacterLink* lLink = pCharacter.GetCharacterLinkPtr(lSlot);
             if (!lLink || !WritesLink(*lLink, pScene))

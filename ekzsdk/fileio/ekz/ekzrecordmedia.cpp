@@ -292,7 +292,14 @@ bool EkzThumbnailRecord::Write(EkzWriteContext& pContext, EkzThumbnail& pThumbna
         if (lBytes > 0 && pThumbnail.GetThumbnailImage())
         {
             lFile.FieldWriteBegin(EkzFields::kImageData);
-            lFile.FieldWriteArrayBytes(static_cast<int>(lBytes), pThumbnail.GetThumbnailImage());
+            if (lFile.Ekz7Support())
+                lFile.FieldWriteArrayBytes(static_cast<int>(lBytes), pThumbnail.GetThumbnailImage());
+            else
+            {
+                // Files without arrays hold one int per byte.
+                for (EkzLongLong i = 0; i < lBytes; ++i)
+                    lFile.FieldWriteI(static_cast<int>(pThumbnail.GetThumbnailImage()[i]));
+            }
             lFile.FieldWriteEnd();
         }
     }
@@ -358,4 +365,10 @@ bool EkzMediaRecord::ReadMedia(EkzReadContext& pContext, EkzDocument* pDocument)
             lRename(lObject->RootProperty.Find("FileName"));
     }
     return true;
+}
+
+bool EkzMediaRecord::WriteClipContent(EkzWriteContext& pContext, const EkzString& pFileName,
+                                      const EkzString& pRelative, const EkzClassId& pClassId)
+{
+    return WriteContent(pContext, pFileName, pRelative, pClassId);
 }

@@ -9,6 +9,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordvalues.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordgeometry.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordnotify.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
@@ -31,6 +32,9 @@ namespace
 const int kPoseVersion = 100;
 // The last file version whose character poses are nested version-5 scenes.
 const int kLastNestedPoseVersion = 7299;
+// How version-6 files name the scene's root node.
+const char* const kSceneRootName = "Model::Scene";
+const char* const kModelPrefix = "Model::";
 const int kMatrixValues = 16;
 // The first file version whose objects are named by id.
 const int kFirstIdVersion = 7000;
@@ -117,7 +121,13 @@ bool ReadPoseNodes(EkzReadContext& pContext, EkzPose& pPose)
             // Version-6 entries name their node by full name, later ones by id.
             EkzObject* lObject = nullptr;
             if (lByName)
-                lObject = pContext.mNames.Find(lFile.FieldReadC(EkzFields::kNode, ""));
+            {
+                const std::string lName = lFile.FieldReadC(EkzFields::kNode, "");
+                lObject = pContext.mNames.Find(lName.c_str());
+                // The root goes by the scene's name, which is learnt only once the objects are read.
+                if (!lObject && pContext.mScene && lName == kSceneRootName)
+                    lObject = pContext.mScene->GetRootNode();
+            }
             else if (const EkzInt64 lId = lFile.FieldReadLL(EkzFields::kNode, 0); lId != -1)
                 lObject = pContext.GetObjectFromId(lId);
             EkzMatrix lMatrix;
@@ -384,9 +394,19 @@ bool EkzPoseRecord::Write(EkzWriteContext& pContext, EkzPose& pPose)
     {
         lFile.FieldWriteBegin(EkzFields::kPoseNode);
         lFile.FieldWriteBlockBegin();
-        lFile.FieldWriteLL(EkzFields::kNode, pContext.GetObjectId(pPose.GetNode(i)));
+        const EkzNode* lNode = pPose.GetNode(i);
+        if (lFile.GetFileVersionNumber() < kFirstIdVersion)
+        {
+            // Version 6 names the node, the root as the connections do.
+            const bool lRoot = lNode && pContext.mScene && lNode == pContext.mScene->GetRootNode();
+            lFile.FieldWriteS(EkzFields::kNode, lRoot   ? EkzString(kSceneRootName)
+                                                : lNode ? lNode->GetNameWithNameSpacePrefix()
+                                                        : EkzString(kModelPrefix));
+        }
+        else
+            lFile.FieldWriteLL(EkzFields::kNode, pContext.GetObjectId(lNode));
         lFile.FieldWriteBegin(EkzFields::kMatrix);
-        lFile.FieldWriteArrayD(kMatrixValues, static_cast<const double*>(pPose.GetMatrix(i)));
+        EkzRecordValues::WriteD(lFile, kMatrixValues, static_cast<const double*>(pPose.GetMatrix(i)));
         lFile.FieldWriteEnd();
         if (!lBind)
             lFile.FieldWriteB(EkzFields::kLocal, pPose.IsLocalMatrix(i));

@@ -4,6 +4,7 @@
 
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/internal/ekztakespans.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -58,10 +59,6 @@ EkzString TakeFileName(const EkzString& pTake)
     return EkzString(lName.c_str());
 }
 
-bool IsZero(const EkzTimeSpan& pSpan)
-{
-    return pSpan.GetStart().Get() == 0 && pSpan.GetStop().Get() == 0;
-}
 } // namespace
 
 // A property of the key data type whose first curve node has a curve on some channel.
@@ -339,24 +336,7 @@ int EkzWriterEkz5::WriteAnimation(EkzScene& pScene)
         lFile.FieldWriteS(lName);
         lFile.FieldWriteBlockBegin();
         lFile.FieldWriteS("FileName", TakeFileName(lName));
-        EkzTimeSpan lSpan(EKZSDK_TIME_INFINITE, EkzTime(-INT64_MAX + 1));
-        if (IsZero(lTake.mLocalTimeSpan) || IsZero(lTake.mReferenceTimeSpan))
-        {
-            EkzTimeSpan lSwitcherSpan(EKZSDK_TIME_INFINITE, EkzTime(-INT64_MAX + 1));
-            if (lSwitcherNode)
-                lSwitcherNode->GetAnimationInterval(lSwitcherSpan, lStack, 0);
-            if (lRoot)
-                lRoot->GetAnimationInterval(lSpan, lStack, 0);
-            lSpan.UnionAssignment(lSwitcherSpan, 1);
-        }
-        if (lSpan.GetStop() < lSpan.GetStart())
-        {
-            EkzTime lSecond;
-            lSecond.SetTime(0, 0, 1);
-            lSpan.Set(EkzTime(0), lSecond);
-        }
-        lFile.FieldWriteTS("LocalTime", IsZero(lTake.mLocalTimeSpan) ? lSpan : lTake.mLocalTimeSpan);
-        lFile.FieldWriteTS("ReferenceTime", IsZero(lTake.mReferenceTimeSpan) ? lSpan : lTake.mReferenceTimeSpan);
+        EkzTakeSpans::Write(lFile, lTake, lStack, lRoot, lSwitcherNode);
         if (!lTake.mDescription.IsEmpty())
             lFile.FieldWriteS("Comments", lTake.mDescription);
         // The take's thumbnail comes with the scene-wide blocks.

@@ -128,7 +128,8 @@ bool EkzWriterEkz6_Impl::WriteSections(EkzDocument& pDocument, bool pOwnFile)
     }
     if (lOk && lScene && mContext.GetOption("Animation", true))
     {
-        WriteEmptySection(" Takes section", EkzFields::kTakes);
+        // A take that cannot be told is left out with a warning; the section holds the others.
+        WriteTakesSection(*lScene);
         lOk = SectionSucceeded();
     }
     if (lOk && lScene && mContext.GetOption("Global_Settings", true))

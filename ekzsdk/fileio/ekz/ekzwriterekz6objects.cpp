@@ -118,6 +118,8 @@ bool EkzWriterEkz6_Impl::WriteKindRecord(EkzObject& pObject, const char* pFieldN
 
 void EkzWriterEkz6_Impl::WriteKind(EkzDocument& pDocument, const char* pClassName)
 {
+    if (WriteOwnKind(pDocument, pClassName))
+        return;
     const EkzClassId lClass = mContext.mManager.FindClass(pClassName);
     if (!lClass.IsValid())
         return;

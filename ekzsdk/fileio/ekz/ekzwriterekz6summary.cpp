@@ -70,8 +70,16 @@ void WriteTakes(EkzWriteContext& pContext, EkzScene& pScene)
     for (int i = 0; i < lNames.GetCount(); ++i)
     {
         const EkzString& lName = *lNames[i];
-        const EkzTakeInfo* lTake = lName == "Default" ? nullptr : pScene.GetTakeInfo(lName.Buffer());
-        if (!lTake || !lTake->mSelect)
+        if (lName == "Default")
+            continue;
+        // A stack without take information is a take all the same; what it lacks is made for
+        // the file only.
+        EkzTakeInfo lMade;
+        lMade.mName = lName;
+        lMade.mSelect = true;
+        const EkzTakeInfo* lStored = pScene.GetTakeInfo(lName.Buffer());
+        const EkzTakeInfo* lTake = lStored ? lStored : &lMade;
+        if (!lTake->mSelect)
             continue;
         lFile.FieldWriteBegin(EkzFields::kTake);
         lFile.FieldWriteS(lTake->mName);

@@ -4,6 +4,7 @@
 class EkzBindingOperator;
 class EkzBindingTable;
 class EkzBindingTableBase;
+class EkzIO;
 class EkzReadContext;
 class EkzWriteContext;
 
@@ -15,6 +16,8 @@ namespace EkzBindingTableRecord
 bool Read(EkzReadContext& pContext, EkzBindingTableBase& pTable);
 // The whole record; false, with the field closed, when the header is refused.
 bool Write(EkzWriteContext& pContext, EkzBindingTable& pTable);
+// One "Entry" field per entry, in entry order: source, its type, destination, its type.
+void WriteEntries(EkzIO& pFile, const EkzBindingTableBase& pTable);
 } // namespace EkzBindingTableRecord
 
 // The "BindingOperator" record, laid out as a binding table's.

@@ -28,7 +28,9 @@ bool Write(EkzWriteContext& pContext, EkzConstraint& pConstraint);
 // fills its slot whatever the slot holds: the node comes later, from the connections.
 void ReadCharacterBody(EkzReadContext& pContext, EkzCharacter& pCharacter);
 // The body, each link written when its node is in pScene or it has a template name.
-void WriteCharacterBody(EkzWriteContext& pContext, EkzCharacter& pCharacter, const EkzScene* pScene);
+// pVersion6 writes the character's own locks and leaves out the slots version 6 lacks.
+void WriteCharacterBody(EkzWriteContext& pContext, EkzCharacter& pCharacter, const EkzScene* pScene,
+                        bool pVersion6 = false);
 } // namespace EkzConstraintRecord
 
 // The "ControlSetPlug" record: "Type", "MultiLayer" and the property block.

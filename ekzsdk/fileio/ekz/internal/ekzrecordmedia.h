@@ -63,6 +63,11 @@ bool ReadClipFiles(EkzReadContext& pContext, EkzMediaClip& pClip, EkzString pFil
 // After the objects: media names of textures, cameras and light gobos are looked up in the
 // read's table of renamed media, which this reader never fills.
 bool ReadMedia(EkzReadContext& pContext, EkzDocument* pDocument);
+
+// The "Content" field of a clip's file, a regular file under its name or else its relative
+// name; false, with the file listed for the user, when neither is there.
+bool WriteClipContent(EkzWriteContext& pContext, const EkzString& pFileName, const EkzString& pRelative,
+                      const EkzClassId& pClassId);
 } // namespace EkzMediaRecord
 
 #endif

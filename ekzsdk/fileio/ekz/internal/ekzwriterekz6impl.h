@@ -9,6 +9,13 @@
 
 #include <vector>
 
+class EkzAnimCurveNode;
+class EkzAnimLayer;
+class EkzAnimStack;
+class EkzBindingTable;
+class EkzClassId;
+class Ekz6TakeTimeWarps;
+class EkzConstraint;
 class EkzDocument;
 class EkzDocumentInfo;
 class EkzEmbeddedFileCallback;
@@ -21,6 +28,7 @@ class EkzNodeAttribute;
 class EkzObject;
 class EkzScene;
 class EkzThumbnail;
+class EkzVideo;
 
 // The reference names of a version-6 write are those of the version-7 records.
 typedef KTypeWriteReferences Ekz6TypeWriteReferences;
@@ -162,6 +170,51 @@ public:
     std::vector<EkzProperty> mHiddenProperties;
     std::vector<SmoothingRecord> mSmoothings;
     std::vector<EncodedName> mEncodedNames;
+
+    // The kinds with writers of their own; false for a class none of them writes.
+    bool WriteOwnKind(EkzDocument& pDocument, const char* pClassName);
+    // The document's objects of the class (and derived): in connection order, or with what
+    // refers to another after it (equal depths keep their connection order).
+    std::vector<EkzObject*> ObjectsOf(EkzDocument& pDocument, const EkzClassId& pClassId, bool pByDepth);
+
+    // Shading and its media (ekzwriterekz6materials.cpp).
+    void WriteMaterials(EkzDocument& pDocument);
+    void WriteTextures(EkzDocument& pDocument);
+    void WriteImplementations(EkzDocument& pDocument);
+    void WriteThumbnails(EkzDocument& pDocument);
+    void WriteBindingTables(EkzDocument& pDocument);
+    void WriteBindingOperators(EkzDocument& pDocument);
+    void WriteCaches(EkzDocument& pDocument);
+    // False when a description file to embed could not be.
+    bool WriteBindingTable(EkzBindingTable& pTable);
+    bool WriteBindingTableFiles(EkzBindingTable& pTable);
+
+    // Videos (ekzwriterekz6media.cpp).
+    void WriteVideos(EkzDocument& pDocument);
+    // The body of the open block; false when a file to embed is missing or failed.
+    bool WriteVideo(EkzVideo& pVideo, const EkzString& pFileName, bool pEmbed);
+
+    // Deformers, constraints, characters and poses (ekzwriterekz6deformers.cpp).
+    void WriteSkins(EkzDocument& pDocument);
+    void WriteClusters(EkzDocument& pDocument);
+    void WriteVertexCacheDeformers(EkzDocument& pDocument);
+    void WritePoses(EkzDocument& pDocument);
+    void WriteCharacterPoses(EkzDocument& pDocument);
+    void WriteControlSetPlugs(EkzDocument& pDocument);
+    // Characters and the other constraints, as their options allow.
+    void WriteConstraints(EkzDocument& pDocument);
+    void WriteConstraint(EkzConstraint& pConstraint, EkzScene* pScene);
+
+    // Takes (ekzwriterekz6takes.cpp): false when a take could not be written; the others are.
+    bool WriteTakesSection(EkzScene& pScene);
+    bool WriteTimeWarps(EkzScene& pScene, EkzAnimStack& pStack);
+    // An object's entry of a take: its channels, then those of its attribute when given.
+    void WriteTakeEntry(EkzObject& pObject, EkzAnimLayer& pLayer, const char* pField, EkzObject* pAttribute);
+    void WriteFCurves(EkzObject& pObject, EkzAnimLayer& pLayer);
+    void StoreCurveNode(EkzAnimCurveNode* pCurveNode);
+    static bool HasSomeFCurves(EkzObject* pObject, EkzAnimLayer& pLayer);
+    // The running take section's time warps; null outside it.
+    Ekz6TakeTimeWarps* mTimeWarps = nullptr;
 };
 
 #endif

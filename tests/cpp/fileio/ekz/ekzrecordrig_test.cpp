@@ -17,6 +17,9 @@ namespace
 {
 using namespace scenefile;
 typedef EkzCharacter C;
+// The registry's entries of the version-6 writer.
+const int kBinary6 = 3;
+const int kASCII6 = 4;
 
 EkzMatrix MatrixOf(double pBase)
 {
@@ -129,9 +132,10 @@ TEST_F(EkzRecordRigTest, EveryRigKindReadsBackEqualRecordByRecord)
         int mFormat;
     };
     for (const Form& lForm :
-         {Form{"EKZ202000", kBinary}, Form{"EKZ202000", kASCII}, Form{"EKZ201400", kBinary}})
+         {Form{"EKZ202000", kBinary}, Form{"EKZ202000", kASCII}, Form{"EKZ201400", kBinary},
+          Form{"EKZ201000", kBinary6}, Form{"EKZ201000", kASCII6}})
     {
-        SCOPED_TRACE(std::string(lForm.mVersion) + (lForm.mFormat == kASCII ? " ASCII" : " binary"));
+        SCOPED_TRACE(std::string(lForm.mVersion) + " form " + std::to_string(lForm.mFormat));
         EkzScene* lRead = RoundTrip(lForm.mVersion, lForm.mFormat);
         ASSERT_TRUE(lRead);
 
@@ -198,6 +202,13 @@ TEST_F(EkzRecordRigTest, EveryRigKindReadsBackEqualRecordByRecord)
         EXPECT_STREQ(lStance->GetName(), "Stance");
         EkzNode* lRoot = lStance->GetRootNode();
         ASSERT_TRUE(lRoot);
+        // Version 6 nests a version-5 scene, whose own test says what it keeps.
+        if (lForm.mFormat == kBinary6 || lForm.mFormat == kASCII6)
+        {
+            EXPECT_GE(lRoot->GetChildCount(), 1);
+            lRead->Destroy();
+            continue;
+        }
         ASSERT_EQ(lRoot->GetChildCount(), 1);
         EkzNode* lPoseHips = lRoot->GetChild(0);
         EXPECT_STREQ(lPoseHips->GetName(), "PHips");

@@ -30,6 +30,7 @@
 
 #include "core/memorystream.h"
 #include "fileio/ekz/scenefile.h"
+#include "fileio/ekz/scenesnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -168,34 +169,7 @@ public:
     bool mOpened = false;
 };
 
-// Every object of the scene with its document, place and names, and every property with its
-// flags, value and limits, as text: a write must leave all of it as it was.
-std::string Snapshot(EkzDocument& pDocument)
-{
-    std::ostringstream lText;
-    std::vector<EkzDocument*> lDocuments = {&pDocument};
-    for (size_t d = 0; d < lDocuments.size(); ++d)
-    {
-        EkzDocument* lDocument = lDocuments[d];
-        for (int i = 0; i < lDocument->GetMemberCount(); ++i)
-        {
-            EkzObject* lObject = lDocument->GetMember(i);
-            lText << lDocument->GetName() << "[" << i << "] " << lObject->GetName() << " "
-                  << lObject->GetInitialName() << "\n";
-            if (lObject->Is<EkzDocument>() && lObject != lDocument)
-                lDocuments.push_back(static_cast<EkzDocument*>(lObject));
-            for (EkzProperty lProperty = lObject->RootProperty.GetFirstDescendent(); lProperty.IsValid();
-                 lProperty = lObject->RootProperty.GetNextDescendent(lProperty))
-            {
-                EkzString lValue;
-                lProperty.Get(&lValue, eEkzString);
-                lText << "  " << lProperty.GetHierarchicalName().Buffer() << " " << lProperty.GetFlags() << " "
-                      << lValue.Buffer() << " " << lProperty.HasMinLimit() << lProperty.HasMaxLimit() << "\n";
-            }
-        }
-    }
-    return lText.str();
-}
+using scenesnapshot::Snapshot;
 
 class EkzWriterEkz6Test : public scenefile::SceneTest
 {
@@ -704,9 +678,9 @@ TEST_F(EkzWriterEkz6Test, CharactersAreCountedAsCharactersWhileTheOptionIsOn)
         EXPECT_NE(std::find(lTypes.begin(), lTypes.end(), lExpected), lTypes.end())
             << ::testing::PrintToString(lTypes);
         lFile.Leave();
-        // The record goes under the name its kind is counted by.
+        // Readers look for characters among the constraints; without the option none is written.
         ASSERT_TRUE(lFile.Enter("Objects"));
-        EXPECT_EQ(lFile.FirstValues(lExpected.c_str()).size(), 1u);
+        EXPECT_EQ(lFile.FirstValues("Constraint").size(), lOn ? 1u : 0u);
     }
 }
 

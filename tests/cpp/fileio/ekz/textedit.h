@@ -34,6 +34,35 @@ inline std::string Edit(const std::string& pText,
     }
     return lText;
 }
+
+// The ASCII record that starts at the first pHead, up to its closing brace; empty when none.
+inline std::string Record(const std::string& pText, const std::string& pHead)
+{
+    const size_t lStart = pText.find(pHead);
+    if (lStart == std::string::npos)
+        return std::string();
+    int lDepth = 0;
+    for (size_t i = lStart; i < pText.size(); ++i)
+    {
+        if (pText[i] == '{')
+            ++lDepth;
+        else if (pText[i] == '}' && --lDepth == 0)
+            return pText.substr(lStart, i + 1 - lStart);
+    }
+    return pText.substr(lStart);
+}
+
+// The line of the text that holds pKey, without its end; empty when none does.
+inline std::string LineWith(const std::string& pText, const std::string& pKey)
+{
+    const size_t lAt = pText.find(pKey);
+    if (lAt == std::string::npos)
+        return std::string();
+    const size_t lBegin = pText.rfind('\n', lAt);
+    const size_t lEnd = pText.find('\n', lAt);
+    const size_t lFrom = lBegin == std::string::npos ? 0 : lBegin + 1;
+    return pText.substr(lFrom, (lEnd == std::string::npos ? pText.size() : lEnd) - lFrom);
+}
 } // namespace textedit
 
 #endif

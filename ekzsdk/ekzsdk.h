@@ -130,6 +130,7 @@
 #include "ekzsdk/fileio/motion/ekzmotionformats.h"
 #include "ekzsdk/fileio/motion/ekztextfile.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
+#include "ekzsdk/fileio/motion/ekzfilevicon.h"
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"
 #include "ekzsdk/fileio/motion/ekzuniquenameobjectlist.h"
 #include "ekzsdk/fileio/motion/ekzviconloaderbase.h"

@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/motion/ekzfilebiovision.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
+#include "ekzsdk/fileio/motion/ekzfilevicon.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
@@ -19,6 +20,7 @@
 #include "ekzsdk/utils/ekzdependencieshelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -580,19 +582,98 @@ EkzWriterAcclaimAmc::EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatu
 
 EkzWriterAcclaimAmc::~EkzWriterAcclaimAmc() {}
 
+// ---------------------------------------------------------------------------------------------
+// C3D reader and writer
+
 EkzReaderVicon::EkzReaderVicon(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "C3D")
+    : EkzReaderMotionBase(pManager, pID, pStatus)
 {
+    mDescription = "Vicon C3D File Importer";
+    mFormatName = "C3D";
 }
 
-EkzReaderVicon::~EkzReaderVicon() {}
+EkzReaderVicon::~EkzReaderVicon()
+{
+    DestroyMotionFile(mFileObject);
+}
+
+IEkzFileMotionBase* EkzReaderVicon::CreateFileObject(const char* pFileName)
+{
+    return OpenMotionFile<EkzFileVicon>(pFileName, "rb", GetIOSettings());
+}
+
+void EkzReaderVicon::SetReadOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionAsOpticalSegments", true);
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionSetOccludedToLastValidPos", true);
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionActorPrefix", true);
+        lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionUpAxisUsedInFile", 3);
+    }
+    if (mFileObject)
+        static_cast<EkzFileVicon*>(mFileObject)->GetTimeOffset();
+}
 
 EkzWriterVicon::EkzWriterVicon(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "C3D")
+    : EkzWriterMotionBase(pManager, pID, pStatus)
 {
+    mDescription = "Vicon C3D File Exporter";
 }
 
-EkzWriterVicon::~EkzWriterVicon() {}
+EkzWriterVicon::~EkzWriterVicon()
+{
+    DestroyMotionFile(mFileObject);
+}
+
+IEkzFileMotionBase* EkzWriterVicon::CreateFileObject(const char* pFileName)
+{
+    return OpenMotionFile<EkzFileVicon>(pFileName, "wb", GetIOSettings());
+}
+
+void EkzWriterVicon::SetWriteOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->SetBoolProp(kExportGapsAsValid, false);
+        lSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionC3DRealFormat", true);
+        lSettings->SetBoolProp(kExportFromGlobal, false);
+    }
+}
+
+bool EkzWriterVicon::PreprocessScene(EkzScene&)
+{
+    EkzIOSettings* lSettings = GetIOSettings();
+    const int lFrames = lSettings ? lSettings->GetIntProp(kExportFrameCount, 0) : 0;
+    const EkzTime lStart = lSettings ? lSettings->GetTimeProp(kExportStart, EkzTime(0)) : EkzTime(0);
+    const double lRate = lSettings ? lSettings->GetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 0.0)
+                                   : 0.0;
+    const double lFirst = std::floor(lStart.GetSecondDouble() * lRate + 0.5);
+    const double lLast = lFirst + lFrames - 1;
+    if (lFrames > 0 && lFirst >= 0.0 && lFirst <= 65535.0 && lLast <= 65535.0)
+        return true;
+    return Fail(mStatus, "Vicon C3D only support frame range [0, 65536]");
+}
+
+double EkzWriterVicon::ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNodes, EkzTime pStart, EkzTime pPeriod,
+                                        int pFrames, EkzAnimStack* pStack)
+{
+    if (pScale < 0.0)
+        return pScale;
+    // The integer step of the written scale; a coordinate beyond 16 bits of it would wrap.
+    const double lLimit = 32767.0 * 0.14490029f * 0.1;
+    EkzArray<EkzVector4> lPoints;
+    EkzWriterMotionBase::FillTranslationArray(lPoints, pNodes);
+    for (int f = 0; f < pFrames; ++f)
+    {
+        UpdateTranslationArray(lPoints, pNodes, pStart + pPeriod * f, true, pStack);
+        for (int k = 0; k < lPoints.GetCount(); ++k)
+            for (int c = 0; c < 3; ++c)
+                if (!(std::fabs(lPoints[k][c]) <= lLimit))
+                    return -1.0;
+    }
+    return pScale;
+}
 
 EkzReaderAdaptiveOptics::EkzReaderAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus)
     : EkzReaderUnavailable(pManager, pID, pStatus, pMCD ? "MCD" : "AOA"), mMCD(pMCD)

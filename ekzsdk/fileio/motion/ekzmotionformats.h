@@ -127,18 +127,31 @@ public:
     ~EkzWriterAcclaimAmc() override;
 };
 
-class EkzReaderVicon : public EkzReaderUnavailable
+// Reads a C3D file's points under "C3D:optical", keyed per frame, in any processor format.
+class EkzReaderVicon : public EkzReaderMotionBase
 {
 public:
     EkzReaderVicon(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderVicon() override;
+
+    IEkzFileMotionBase* CreateFileObject(const char* pFileName) override;
+    void SetReadOptions() override;
 };
 
-class EkzWriterVicon : public EkzWriterUnavailable
+// Writes the selected nodes' global positions and occlusion as a DEC C3D file.
+class EkzWriterVicon : public EkzWriterMotionBase
 {
 public:
     EkzWriterVicon(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterVicon() override;
+
+    IEkzFileMotionBase* CreateFileObject(const char* pFileName) override;
+    void SetWriteOptions() override;
+    // Frame numbers are 16-bit words: the range must lie in 0 to 65535.
+    bool PreprocessScene(EkzScene& pScene) override;
+    // Integer data only when every sampled position fits a 16-bit word.
+    double ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNodes, EkzTime pStart, EkzTime pPeriod, int pFrames,
+                            EkzAnimStack* pStack) override;
 };
 
 // One class for two formats: AOA, or MCD when the flag is set.

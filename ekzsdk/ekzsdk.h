@@ -129,6 +129,7 @@
 #include "ekzsdk/fileio/motion/ekzfilebiovision.h"
 #include "ekzsdk/fileio/motion/ekzmotionformats.h"
 #include "ekzsdk/fileio/motion/ekztextfile.h"
+#include "ekzsdk/fileio/motion/ekzfilemotionanalysishtr.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
 #include "ekzsdk/fileio/motion/ekzfilevicon.h"
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"

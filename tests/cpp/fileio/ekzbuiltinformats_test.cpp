@@ -42,7 +42,7 @@ const ReaderRow kReaders[] = {
     {"dae", "Collada DAE (*.dae)", "Unable to parse xml/dae file"},
     {"abc", "Alembic ABC (*.abc)", "Invalid or unsupported Alembic archive (Unknown)"},
     {"bvh", "Biovision BVH (*.bvh)", "File is corrupted (or invalid)", true},
-    {"htr", "Motion Analysis HTR (*.htr)", "The HTR reader is not available in this build"},
+    {"htr", "Motion Analysis HTR (*.htr)", "File is corrupted (or invalid)", true},
     {"trc", "Motion Analysis TRC (*.trc)", "File is corrupted (or invalid)", true},
     {"asf", "Acclaim ASF (*.asf)", "The ASF reader is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", "The AMC reader is not available in this build"},
@@ -77,7 +77,7 @@ const WriterRow kWriters[] = {
     {"dae", "Collada DAE (*.dae)", nullptr, nullptr},
     // Writes any scene it finds a skeleton in.
     {"bvh", "Biovision BVH (*.bvh)", nullptr, nullptr},
-    {"htr", "Motion Analysis HTR (*.htr)", nullptr, "The HTR writer is not available in this build"},
+    {"htr", "Motion Analysis HTR (*.htr)", nullptr, nullptr},
     {"trc", "Motion Analysis TRC (*.trc)", nullptr, nullptr},
     {"asf", "Acclaim ASF (*.asf)", nullptr, "The ASF writer is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", nullptr, "The AMC writer is not available in this build"},

@@ -1,8 +1,8 @@
-// Marker files: TRC and C3D files the writers made from two selected markers, hand-written TRC edge
-// cases (path type 3, gaps, extra points, metres, a short frame line), and C3D files built byte by
-// byte in each processor format with integer and float points.
+// Marker files: a TRC file the writer made from two selected markers, and hand-written TRC edge
+// cases (path type 3, gaps, extra points, metres, a short frame line). The C3D inputs (the
+// writer's files and files built byte by byte in each processor format) are binary and every
+// target replays the seed folder, so they stay in this target's regressions folder.
 #include "../seedwriters.h"
-#include "../../cpp/fileio/motion/c3dtestfiles.h"
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzexporter.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-bool WriteWrittenSeed(const std::string& pPath, const char* pExtension, bool pFloat = false)
+bool WriteWrittenSeed(const std::string& pPath, const char* pExtension)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
@@ -34,7 +34,6 @@ bool WriteWrittenSeed(const std::string& pPath, const char* pExtension, bool pFl
     EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
     lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 3);
     lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
-    lSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionC3DRealFormat", pFloat);
     lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
     EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
     const int lFormat = lManager->GetIOPluginRegistry()->FindWriterIDByExtension(pExtension);
@@ -63,29 +62,6 @@ bool WriteMarkerSeeds(const std::string& pFolder, int& pWritten)
         if (!WriteTextSeed(pFolder + "/markers-" + lSeed.first + ".trc", lSeed.second, pWritten))
             return false;
     }
-    for (bool lFloat : {false, true})
-    {
-        if (!WriteWrittenSeed(pFolder + (lFloat ? "/markers-written-float.c3d" : "/markers-written.c3d"), "c3d", lFloat))
-            return false;
-        ++pWritten;
-    }
-    const char* const kProcessors[3] = {"intel", "dec", "mips"};
-    for (int lProcessor = c3dtest::kIntel; lProcessor <= c3dtest::kMIPS; ++lProcessor)
-        for (bool lFloat : {false, true})
-        {
-            c3dtest::File lFile;
-            lFile.mProcessor = lProcessor;
-            lFile.mFloat = lFloat;
-            lFile.mLabels = {"Subject:LFHD", "RFHD"};
-            lFile.mUnits = lFloat ? "m" : "mm";
-            lFile.mYScreen = lFloat ? "+Y" : "";
-            lFile.mUsesPrefixes = lFloat;
-            lFile.mFrames = {{{1.0f, 2.0f, 3.0f, 0.0f}, {4.0f, 5.0f, 6.0f, lFloat ? -1.0f : 128.0f}},
-                             {{7.0f, 8.0f, 9.0f, 0.0f}, {10.0f, 11.0f, 12.0f, 0.0f}}};
-            const std::string lName = std::string("/markers-") + kProcessors[lProcessor - 1] + (lFloat ? "-float" : "-int");
-            if (!WriteTextSeed(pFolder + lName + ".c3d", lFile.Bytes(), pWritten))
-                return false;
-        }
     return true;
 }
 } // namespace

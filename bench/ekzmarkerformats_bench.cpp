@@ -89,16 +89,9 @@ std::vector<EkzAnimCurve*> MakeCurves(EkzManager* pManager, EkzScene* pScene)
 // The file read, its numbers converted and keyed by hand.
 void HandImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
 {
-    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
-    if (!lFile)
+    std::vector<char> lBytes = EkzBench::ReadFileBytes(pPath);
+    if (lBytes.empty())
         return;
-    std::fseek(lFile, 0, SEEK_END);
-    const long lSize = std::ftell(lFile);
-    std::fseek(lFile, 0, SEEK_SET);
-    std::vector<char> lBytes(static_cast<size_t>(lSize) + 1);
-    const size_t lRead = std::fread(lBytes.data(), 1, static_cast<size_t>(lSize), lFile);
-    std::fclose(lFile);
-    lBytes[lRead] = '\0';
     for (EkzAnimCurve* lCurve : pCurves)
     {
         lCurve->ResizeKeyBuffer(kFrames);

@@ -628,17 +628,6 @@ void CollectSegments(EkzNode* pNode, EkzNode* pCopy, std::vector<std::pair<EkzNo
     }
 }
 
-// The channel values of a property at a time: its curves in the layer, else its value.
-template <class P> EkzVector4 LayerValue(P& pProperty, EkzAnimLayer* pLayer, const EkzTime& pTime)
-{
-    const EkzDouble3 lStatic = pProperty.Get();
-    EkzVector4 lValue(lStatic[0], lStatic[1], lStatic[2]);
-    const char* const kChannels[3] = {"X", "Y", "Z"};
-    for (int c = 0; pLayer && c < 3; ++c)
-        if (EkzAnimCurve* lCurve = pProperty.GetCurve(pLayer, kChannels[c], false))
-            lValue[c] = lCurve->Evaluate(pTime);
-    return lValue;
-}
 } // namespace
 
 EkzWriterMotionAnalysisHtr::EkzWriterMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus)
@@ -775,35 +764,47 @@ bool EkzWriterMotionAnalysisHtr::Write(EkzDocument* pDocument)
     const double lScale = 1.0 / mCalibrationScale;
 
     // Per segment and frame: translation and rotation, through 32-bit reals as keys would be.
+    // Curves are sampled a segment at a time, each with its own position hint.
     std::vector<float> lValues(lSegments.size() * static_cast<size_t>(lFrames) * 6);
-    for (int f = 0; f < lFrames; ++f)
+    const char* const kChannels[3] = {"X", "Y", "Z"};
+    for (size_t k = 0; k < lSegments.size(); ++k)
     {
-        const EkzTime lTime = lStart + lPeriod * f;
-        for (size_t k = 0; k < lSegments.size(); ++k)
+        EkzNode* lNode = lSegments[k].first;
+        const bool lGlobalRoot = lNode == mRootNode && lFromGlobal;
+        EkzAnimCurve* lCurves[6] = {};
+        int lHints[6] = {};
+        const EkzDouble3 lStaticT = lNode->LclTranslation.Get();
+        const EkzDouble3 lStaticR = lNode->LclRotation.Get();
+        const double lStatic[6] = {lStaticT[0] * lScale, lStaticT[1] * lScale, lStaticT[2] * lScale,
+                                   lStaticR[0],          lStaticR[1],          lStaticR[2]};
+        for (int c = 0; lLayer && !lGlobalRoot && c < 3; ++c)
         {
-            EkzNode* lNode = lSegments[k].first;
-            EkzVector4 lT;
-            EkzVector4 lR;
-            if (lSegments[k].first == mRootNode && lFromGlobal)
-            {
-                EkzAMatrix lGlobal = lNode->EvaluateGlobalTransform(lTime);
-                for (int r = 0; r < 3; ++r)
-                {
-                    const double lLength = lGlobal.GetRow(r).Length();
-                    if (lLength > 0.0)
-                        lGlobal.SetRow(r, lGlobal.GetRow(r) / lLength);
-                }
-                EkzAMatrix lPre;
-                lPre.SetR(lBases[k].second);
-                lT = (lGlobal.GetT() - lBases[k].first) * lScale;
-                lR = (lPre.Inverse() * lGlobal).GetR();
-            }
-            else
-            {
-                lT = LayerValue(lNode->LclTranslation, lLayer, lTime) * lScale;
-                lR = LayerValue(lNode->LclRotation, lLayer, lTime);
-            }
+            lCurves[c] = lNode->LclTranslation.GetCurve(lLayer, kChannels[c], false);
+            lCurves[3 + c] = lNode->LclRotation.GetCurve(lLayer, kChannels[c], false);
+        }
+        EkzAMatrix lPre;
+        lPre.SetR(lBases[k].second);
+        const EkzAMatrix lPreInverse = lPre.Inverse();
+        for (int f = 0; f < lFrames; ++f)
+        {
+            const EkzTime lTime = lStart + lPeriod * f;
             float* lTo = &lValues[(k * static_cast<size_t>(lFrames) + static_cast<size_t>(f)) * 6];
+            if (!lGlobalRoot)
+            {
+                for (int c = 0; c < 6; ++c)
+                    lTo[c] = static_cast<float>(lCurves[c] ? lCurves[c]->Evaluate(lTime, &lHints[c]) * (c < 3 ? lScale : 1.0)
+                                                           : lStatic[c]);
+                continue;
+            }
+            EkzAMatrix lGlobal = lNode->EvaluateGlobalTransform(lTime);
+            for (int r = 0; r < 3; ++r)
+            {
+                const double lLength = lGlobal.GetRow(r).Length();
+                if (lLength > 0.0)
+                    lGlobal.SetRow(r, lGlobal.GetRow(r) / lLength);
+            }
+            const EkzVector4 lT = (lGlobal.GetT() - lBases[k].first) * lScale;
+            const EkzVector4 lR = (lPreInverse * lGlobal).GetR();
             for (int c = 0; c < 3; ++c)
             {
                 lTo[c] = static_cast<float>(lT[c]);

@@ -50,6 +50,27 @@ bool Fail(EkzStatus& pStatus, const char* pMessage)
 
 const char* const kExportGapsAsValid = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionGapsAsValidData";
 
+// The take of a motion read: from the import start over the frames read, at the import period
+// (without settings the file's count and frame time), and the active stack named after it.
+void SetMotionTake(EkzScene& pScene, const EkzString& pTake, EkzIOSettings* pSettings, int pFileFrames,
+                   double pFrameTime)
+{
+    const EkzTime lStart = pSettings ? pSettings->GetTimeProp(kImportStart, EkzTime(0)) : EkzTime(0);
+    const int lCount = pSettings ? pSettings->GetIntProp(kImportFrameCount, 0) : pFileFrames;
+    EkzTime lPeriod;
+    if (pSettings)
+        lPeriod = pSettings->mImportInfo.GetFramePeriod();
+    else
+        lPeriod.SetSecondDouble(pFrameTime);
+    const EkzTime lStop = lCount < 1 ? lStart : lStart + lPeriod * (lCount - 1);
+    EkzTakeInfo lTakeInfo;
+    lTakeInfo.mName = pTake;
+    lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lStart, lStop);
+    lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lStart, lStop);
+    pScene.SetTakeInfo(lTakeInfo);
+    pScene.ActiveAnimStackName.Set(pTake);
+}
+
 // A marker file object opened in the mode, or null (and nothing left) when it does not open.
 template <class T> IEkzFileMotionBase* OpenMotionFile(const char* pFileName, const char* pMode, EkzIOSettings* pSettings)
 {
@@ -234,20 +255,7 @@ bool EkzReaderBiovision::Read(EkzDocument* pDocument)
     if (!CheckDuplicateNodeNames(lParent, lDuplicates) || !mFileObject->ReadFrames())
         return Fail(mStatus, kCorrupted);
 
-    const EkzTime lStart = lSettings ? lSettings->GetTimeProp(kImportStart, EkzTime(0)) : EkzTime(0);
-    const int lCount = lSettings ? lSettings->GetIntProp(kImportFrameCount, 0) : mFileObject->GetFrameCount();
-    EkzTime lPeriod;
-    if (lSettings)
-        lPeriod = lSettings->mImportInfo.GetFramePeriod();
-    else
-        lPeriod.SetSecondDouble(mFileObject->GetFrameTime());
-    const EkzTime lStop = lCount < 1 ? lStart : lStart + lPeriod * (lCount - 1);
-    EkzTakeInfo lTakeInfo;
-    lTakeInfo.mName = lTake;
-    lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lStart, lStop);
-    lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lStart, lStop);
-    lScene->SetTakeInfo(lTakeInfo);
-    lScene->ActiveAnimStackName.Set(lTake);
+    SetMotionTake(*lScene, lTake, lSettings, mFileObject->GetFrameCount(), mFileObject->GetFrameTime());
     return true;
 }
 
@@ -587,20 +595,7 @@ bool EkzReaderMotionAnalysisHtr::Read(EkzDocument* pDocument)
         return Fail(mStatus, kCorrupted);
     }
 
-    const EkzTime lStart = lSettings ? lSettings->GetTimeProp(kImportStart, EkzTime(0)) : EkzTime(0);
-    const int lCount = lSettings ? lSettings->GetIntProp(kImportFrameCount, 0) : mFileObject->mFrameCount;
-    EkzTime lPeriod;
-    if (lSettings)
-        lPeriod = lSettings->mImportInfo.GetFramePeriod();
-    else
-        lPeriod.SetSecondDouble(1.0 / 30.0);
-    const EkzTime lStop = lCount < 1 ? lStart : lStart + lPeriod * (lCount - 1);
-    EkzTakeInfo lTakeInfo;
-    lTakeInfo.mName = lTake;
-    lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lStart, lStop);
-    lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lStart, lStop);
-    lScene->SetTakeInfo(lTakeInfo);
-    lScene->ActiveAnimStackName.Set(lTake);
+    SetMotionTake(*lScene, lTake, lSettings, mFileObject->mFrameCount, 1.0 / 30.0);
     mFileObject->StoreRestPose(&mManager, *lScene, lParent->GetName());
     return true;
 }

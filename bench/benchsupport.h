@@ -288,6 +288,24 @@ inline std::vector<EkzTime> TimesAcrossKeys(EkzLongLong pFrame, int pKeyCount, i
         lTimes.push_back(EkzTime(lSpan * i / pTimeCount));
     return lTimes;
 }
+
+// The whole file and a NUL after it, as a hand-written reader loads it; empty when it cannot be
+// read.
+inline std::vector<char> ReadFileBytes(const std::string& pPath)
+{
+    std::vector<char> lBytes;
+    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return lBytes;
+    std::fseek(lFile, 0, SEEK_END);
+    const long lSize = std::ftell(lFile);
+    std::fseek(lFile, 0, SEEK_SET);
+    lBytes.resize(static_cast<size_t>(lSize > 0 ? lSize : 0) + 1);
+    const size_t lRead = std::fread(lBytes.data(), 1, lBytes.size() - 1, lFile);
+    std::fclose(lFile);
+    lBytes[lRead] = '\0';
+    return lBytes;
+}
 } // namespace EkzBench
 
 #endif

@@ -2,7 +2,8 @@
 // markers over 10,000 frames through the importer, against an fread of the file, a strtod pass
 // over its numbers and the same keys set with KeySet on the same curves ("x_handloop"). Export:
 // the writer against sampling the same global positions by hand and an fwrite of the same text
-// ("x_handloop").
+// ("x_handloop"). The same for a float C3D file of the same points: an fread and the records'
+// floats keyed by hand, and sampling plus an fwrite of the same records.
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -88,16 +89,9 @@ std::vector<EkzAnimCurve*> MakeCurves(EkzManager* pManager, EkzScene* pScene)
 // The file read, its numbers converted and keyed by hand.
 void HandImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
 {
-    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
-    if (!lFile)
+    std::vector<char> lBytes = EkzBench::ReadFileBytes(pPath);
+    if (lBytes.empty())
         return;
-    std::fseek(lFile, 0, SEEK_END);
-    const long lSize = std::ftell(lFile);
-    std::fseek(lFile, 0, SEEK_SET);
-    std::vector<char> lBytes(static_cast<size_t>(lSize) + 1);
-    const size_t lRead = std::fread(lBytes.data(), 1, static_cast<size_t>(lSize), lFile);
-    std::fclose(lFile);
-    lBytes[lRead] = '\0';
     for (EkzAnimCurve* lCurve : pCurves)
     {
         lCurve->ResizeKeyBuffer(kFrames);
@@ -141,22 +135,21 @@ double HandImportSeconds(const std::string& pPath)
     return lBest;
 }
 
-void BM_TrcImportThroughImporter(benchmark::State& pState)
+// The importer reading the file, timed at its best, against the baseline.
+void ImportThroughImporter(benchmark::State& pState, const std::string& pPath, const char* pExtension, double pBaseline)
 {
-    const std::string& lPath = TrcPath();
-    const double lBaseline = HandImportSeconds(lPath);
     EkzManager* lManager = EkzManager::Create();
     EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
     lSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
     lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
-    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
+    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension(pExtension);
     double lBest = 1e30;
     for (auto _ : pState)
     {
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
         const auto lStart = std::chrono::steady_clock::now();
-        if (!lImporter->Initialize(lPath.c_str(), lFormat, lSettings) || !lImporter->Import(lScene))
+        if (!lImporter->Initialize(pPath.c_str(), lFormat, lSettings) || !lImporter->Import(lScene))
             pState.SkipWithError("import failed");
         lBest = std::min(lBest, EkzBench::Seconds(lStart));
         pState.PauseTiming();
@@ -166,8 +159,15 @@ void BM_TrcImportThroughImporter(benchmark::State& pState)
         lScene->Destroy();
         pState.ResumeTiming();
     }
-    pState.counters["x_handloop"] = lBest / lBaseline;
+    pState.counters["x_handloop"] = lBest / pBaseline;
     lManager->Destroy();
+}
+
+void BM_TrcImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = TrcPath();
+    const double lBaseline = HandImportSeconds(lPath);
+    ImportThroughImporter(pState, lPath, "trc", lBaseline);
 }
 
 // A scene of animated markers, all selected.
@@ -222,32 +222,165 @@ double HandExportSeconds(EkzScene* pScene, const std::string& pPath)
     return lBest;
 }
 
+// The exporter writing the scene, timed at its best, against the baseline; the file is removed.
+void ExportThroughExporter(benchmark::State& pState, EkzManager* pManager, EkzScene* pScene, const std::string& pPath,
+                           const char* pExtension, bool pFloat, double pBaseline)
+{
+    EkzIOSettings* lSettings = EkzIOSettings::Create(pManager, "IOSRoot");
+    lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
+    lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
+    lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
+    lSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionC3DRealFormat", pFloat);
+    const int lFormat = pManager->GetIOPluginRegistry()->FindWriterIDByExtension(pExtension);
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
+        const auto lStart = std::chrono::steady_clock::now();
+        if (!lExporter->Initialize(pPath.c_str(), lFormat, lSettings) || !lExporter->Export(pScene))
+            pState.SkipWithError("export failed");
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        lExporter->Destroy();
+    }
+    pState.counters["x_handloop"] = lBest / pBaseline;
+    std::remove(pPath.c_str());
+}
+
 void BM_TrcExportThroughExporter(benchmark::State& pState)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = MarkerScene(lManager);
     const std::string lPath = EkzBench::SystemTempFile("ekz-trc-bench-out.trc");
     const double lBaseline = HandExportSeconds(lScene, lPath);
-    EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
-    lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
-    lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
-    lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
-    const int lFormat = lManager->GetIOPluginRegistry()->FindWriterIDByExtension("trc");
-    double lBest = 1e30;
-    for (auto _ : pState)
+    ExportThroughExporter(pState, lManager, lScene, lPath, "trc", false, lBaseline);
+    lManager->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// C3D, float points in Intel format
+
+const int kC3dDataStart = 12;
+
+const std::string& C3dPath()
+{
+    static const std::string sPath = []
     {
-        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
-        const auto lStart = std::chrono::steady_clock::now();
-        if (!lExporter->Initialize(lPath.c_str(), lFormat, lSettings) || !lExporter->Export(lScene))
-            pState.SkipWithError("export failed");
-        lBest = std::min(lBest, EkzBench::Seconds(lStart));
-        lExporter->Destroy();
+        std::string lBytes(static_cast<size_t>(kC3dDataStart - 1) * 512, '\0');
+        auto lWord = [&lBytes](size_t pAt, int pValue)
+        {
+            lBytes[pAt] = static_cast<char>(pValue & 0xFF);
+            lBytes[pAt + 1] = static_cast<char>((pValue >> 8) & 0xFF);
+        };
+        auto lFloat = [&lBytes](size_t pAt, float pValue) { std::memcpy(&lBytes[pAt], &pValue, 4); };
+        lBytes[0] = 2;
+        lBytes[1] = 0x50;
+        lWord(2, kMarkers);
+        lWord(6, 1);
+        lWord(8, kFrames);
+        lFloat(12, -1.0f);
+        lWord(16, kC3dDataStart);
+        lWord(18, 1);
+        lFloat(20, 30.0f);
+        lWord(298, 12345);
+        const char lSection[] = {1, 0x50, 10, 84, 5, -1, 'P', 'O', 'I', 'N', 'T', 3, 0, 0, 0, 0};
+        std::memcpy(&lBytes[512], lSection, sizeof(lSection));
+        std::vector<float> lRecords(static_cast<size_t>(4) * kMarkers * kFrames);
+        for (int f = 0; f < kFrames; ++f)
+            for (int c = 0; c < 3 * kMarkers; ++c)
+                lRecords[static_cast<size_t>(f) * 4 * kMarkers + c / 3 * 4 + c % 3] =
+                    static_cast<float>(400.0 * std::sin(0.01 * f + 0.37 * c));
+        lBytes.append(reinterpret_cast<const char*>(lRecords.data()), lRecords.size() * sizeof(float));
+        return EkzBench::WriteTempDocument("ekz-c3d-bench", ".c3d", lBytes);
+    }();
+    return sPath;
+}
+
+void HandImportC3d(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return;
+    std::fseek(lFile, static_cast<long>(kC3dDataStart - 1) * 512, SEEK_SET);
+    std::vector<float> lRecords(static_cast<size_t>(4) * kMarkers * kFrames);
+    const size_t lRead = std::fread(lRecords.data(), sizeof(float), lRecords.size(), lFile);
+    std::fclose(lFile);
+    if (lRead != lRecords.size())
+        return;
+    for (EkzAnimCurve* lCurve : pCurves)
+    {
+        lCurve->ResizeKeyBuffer(kFrames);
+        lCurve->KeyModifyBegin();
     }
-    pState.counters["x_handloop"] = lBest / lBaseline;
-    std::remove(lPath.c_str());
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (int f = 0; f < kFrames; ++f)
+    {
+        const EkzTime lTime = lPeriod * f;
+        const float* lFrame = &lRecords[static_cast<size_t>(f) * 4 * kMarkers];
+        for (int m = 0; m < kMarkers; ++m)
+        {
+            const float* lPoint = lFrame + 4 * m;
+            const float lScene[3] = {-0.1f * lPoint[0], 0.1f * lPoint[2], 0.1f * lPoint[1]};
+            for (int c = 0; c < 3; ++c)
+                pCurves[static_cast<size_t>(4 * m + c)]->KeySet(f, lTime, lScene[c]);
+            pCurves[static_cast<size_t>(4 * m + 3)]->KeySet(f, lTime, lPoint[3] < 0.0f ? 1.0f : 0.0f,
+                                                            EkzAnimCurveDef::eInterpolationConstant);
+        }
+    }
+    for (EkzAnimCurve* lCurve : pCurves)
+        lCurve->KeyModifyEnd();
+}
+
+void BM_C3dImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = C3dPath();
+    double lBaseline = 1e30;
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        std::vector<EkzAnimCurve*> lCurves = MakeCurves(lManager, lScene);
+        const auto lStart = std::chrono::steady_clock::now();
+        HandImportC3d(lPath, lCurves);
+        lBaseline = std::min(lBaseline, EkzBench::Seconds(lStart));
+        lManager->Destroy();
+    }
+    ImportThroughImporter(pState, lPath, "c3d", lBaseline);
+}
+
+void BM_C3dExportThroughExporter(benchmark::State& pState)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = MarkerScene(lManager);
+    const std::string lPath = EkzBench::SystemTempFile("ekz-c3d-bench-out.c3d");
+    double lBaseline = 1e30;
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    std::vector<float> lFrame(static_cast<size_t>(4) * kMarkers);
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
+        for (int f = 0; f < kFrames; ++f)
+        {
+            for (int m = 0; m < kMarkers; ++m)
+            {
+                const EkzVector4 lT = lScene->GetRootNode()->GetChild(m)->EvaluateGlobalTransform(lPeriod * f).GetT();
+                const float lPoint[4] = {static_cast<float>(-10.0 * lT[0]), static_cast<float>(10.0 * lT[2]),
+                                         static_cast<float>(10.0 * lT[1]), 0.0f};
+                std::memcpy(&lFrame[static_cast<size_t>(4) * m], lPoint, sizeof(lPoint));
+            }
+            std::fwrite(lFrame.data(), sizeof(float), lFrame.size(), lFile);
+        }
+        std::fclose(lFile);
+        lBaseline = std::min(lBaseline, EkzBench::Seconds(lStart));
+    }
+    ExportThroughExporter(pState, lManager, lScene, lPath, "c3d", true, lBaseline);
     lManager->Destroy();
 }
 } // namespace
 
 BENCHMARK(BM_TrcImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TrcExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_C3dImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_C3dExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);

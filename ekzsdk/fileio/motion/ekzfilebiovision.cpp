@@ -465,25 +465,10 @@ bool EkzFileBiovision::ReadOneFrame(double* pValues, int pCount)
 
 bool EkzFileBiovision::ReadFrames()
 {
-    int lCount = mFrameCount;
     EkzTime lTime(0);
     EkzTime lPeriod;
-    lPeriod.SetSecondDouble(1.0);
-    if (mIOSettings)
-    {
-        lCount = mIOSettings->GetIntProp(kFrameCountOption, 0);
-        if (mFrameCount < lCount)
-        {
-            mIOSettings->SetIntProp(kFrameCountOption, mFrameCount);
-            lCount = mFrameCount;
-        }
-        lTime = mIOSettings->GetTimeProp(kStartOption, EkzTime(0));
-        lPeriod = mIOSettings->mImportInfo.GetFramePeriod();
-    }
-    else if (mFrameTime > 0.0 && std::isfinite(mFrameTime))
-        lPeriod.SetSecondDouble(mFrameTime);
-    if (lCount < 0)
-        lCount = 0;
+    lPeriod.SetSecondDouble(mFrameTime > 0.0 && std::isfinite(mFrameTime) ? mFrameTime : 1.0);
+    const int lCount = EkzMotionFramesToRead(mIOSettings, mFrameCount, lTime, lPeriod);
 
     // Every value takes two bytes at least ("0 "): more frames than the rest of the file holds
     // cannot be there, and must not size the key buffers.
@@ -639,4 +624,26 @@ void EkzFileBiovision::PrintMotion(bool pIsRoot, EkzVector4 pTranslation, EkzVec
     else
         Print(0, "%g %g %g %g %g %g ", pTranslation[0], pTranslation[1], pTranslation[2], pRotation[2], pRotation[1],
               pRotation[0]);
+}
+
+void EkzSetMotionKey(KFCurve* pCurve, int pIndex, const EkzTime& pTime, double pValue)
+{
+    SetKey(pCurve, pIndex, pTime, pValue);
+}
+
+int EkzMotionFramesToRead(EkzIOSettings* pSettings, int pFileFrames, EkzTime& pStart, EkzTime& pPeriod)
+{
+    int lCount = pFileFrames;
+    if (pSettings)
+    {
+        lCount = pSettings->GetIntProp(kFrameCountOption, 0);
+        if (pFileFrames < lCount)
+        {
+            pSettings->SetIntProp(kFrameCountOption, pFileFrames);
+            lCount = pFileFrames;
+        }
+        pStart = pSettings->GetTimeProp(kStartOption, EkzTime(0));
+        pPeriod = pSettings->mImportInfo.GetFramePeriod();
+    }
+    return lCount < 0 ? 0 : lCount;
 }

@@ -39,6 +39,15 @@ struct EkzBVHJoint
     KFCurve* mCurves[6];
 };
 
+// Writes key i of a curve in place as the motion readers key their frames: cubic, automatic
+// tangents, default weights.
+void EkzSetMotionKey(KFCurve* pCurve, int pIndex, const EkzTime& pTime, double pValue);
+
+// The frames a motion read keys: the import option's count, lowered to the file's (and the option
+// with it), with the start and period of the import settings; without settings the file's count
+// and the given start and period.
+int EkzMotionFramesToRead(EkzIOSettings* pSettings, int pFileFrames, EkzTime& pStart, EkzTime& pPeriod);
+
 // Reduces three curves together; a curve left without keys gives its default value to its
 // channel of the curve node, when one is given.
 void ApplyConstantKeyReducer(KFCurve** pCurves, EkzAnimCurveNode* pCurveNode);

@@ -426,6 +426,11 @@ bool EkzWriterMotionBase::PostprocessScene(EkzScene&)
     return true;
 }
 
+double EkzWriterMotionBase::ChoosePointScale(double pScale, EkzArray<EkzNode*>&, EkzTime, EkzTime, int, EkzAnimStack*)
+{
+    return pScale;
+}
+
 void EkzWriterMotionBase::FillNodeArray(EkzArray<EkzNode*>& pNodes, EkzNode* pNode)
 {
     std::vector<EkzNode*> lPending;
@@ -522,7 +527,8 @@ bool EkzWriterMotionBase::Write(EkzDocument* pDocument)
     const bool lGaps = BoolOption(lSettings, EKZ_MOTION_EXPORT "MotionGapsAsValidData", false);
     const double lScale = BoolOption(lSettings, EKZ_MOTION_EXPORT "MotionC3DRealFormat", false) ? -1.0 : 1.0;
 
-    bool lWritten = mFileObject->PrintHeader(lNodes.GetCount(), lTime, lFrames, lRate, lScale);
+    const double lPointScale = ChoosePointScale(lScale, lNodes, lTime, lPeriod, lFrames, lStack);
+    bool lWritten = mFileObject->PrintHeader(lNodes.GetCount(), lTime, lFrames, lRate, lPointScale);
     lWritten = mFileObject->PrintAnimationHeader(lNames) && lWritten;
     for (int n = 1; n <= lFrames && lWritten; ++n)
     {

@@ -99,6 +99,9 @@ public:
 
     virtual IEkzFileMotionBase* CreateFileObject(const char* pFileName) = 0;
     virtual void SetWriteOptions() = 0;
+    // The scale the file is written with, decided before its header; by default the option's.
+    virtual double ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNodes, EkzTime pStart, EkzTime pPeriod,
+                                    int pFrames, EkzAnimStack* pStack);
 
     // Depth-first from the node, without recursion: selected nodes that are no optical reference.
     static void FillNodeArray(EkzArray<EkzNode*>& pNodes, EkzNode* pNode);

@@ -6,11 +6,16 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/motion/ekzfilebiovision.h"
+#include "ekzsdk/fileio/motion/ekzfilemotionanalysishtr.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
+#include "ekzsdk/fileio/motion/ekzfilevicon.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekzlimitsutilities.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -19,6 +24,8 @@
 #include "ekzsdk/utils/ekzdependencieshelper.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -32,6 +39,8 @@ const char* const kExportTranslation = "Export|AdvOptGrp|FileFormat|Biovision_BV
 const char* const kExportFromGlobal = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionFromGlobalPosition";
 const char* const kExportStart = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionStart";
 const char* const kExportFrameCount = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount";
+const char* const kHtrBaseT = "Import|AdvOptGrp|FileFormat|MotionAnalysis_HTR|MotionBaseTInOffset";
+const char* const kHtrBaseR = "Import|AdvOptGrp|FileFormat|MotionAnalysis_HTR|MotionBaseRInPrerotation";
 
 bool Fail(EkzStatus& pStatus, const char* pMessage)
 {
@@ -40,6 +49,27 @@ bool Fail(EkzStatus& pStatus, const char* pMessage)
 }
 
 const char* const kExportGapsAsValid = "Export|AdvOptGrp|FileFormat|Motion_Base|MotionGapsAsValidData";
+
+// The take of a motion read: from the import start over the frames read, at the import period
+// (without settings the file's count and frame time), and the active stack named after it.
+void SetMotionTake(EkzScene& pScene, const EkzString& pTake, EkzIOSettings* pSettings, int pFileFrames,
+                   double pFrameTime)
+{
+    const EkzTime lStart = pSettings ? pSettings->GetTimeProp(kImportStart, EkzTime(0)) : EkzTime(0);
+    const int lCount = pSettings ? pSettings->GetIntProp(kImportFrameCount, 0) : pFileFrames;
+    EkzTime lPeriod;
+    if (pSettings)
+        lPeriod = pSettings->mImportInfo.GetFramePeriod();
+    else
+        lPeriod.SetSecondDouble(pFrameTime);
+    const EkzTime lStop = lCount < 1 ? lStart : lStart + lPeriod * (lCount - 1);
+    EkzTakeInfo lTakeInfo;
+    lTakeInfo.mName = pTake;
+    lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lStart, lStop);
+    lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lStart, lStop);
+    pScene.SetTakeInfo(lTakeInfo);
+    pScene.ActiveAnimStackName.Set(pTake);
+}
 
 // A marker file object opened in the mode, or null (and nothing left) when it does not open.
 template <class T> IEkzFileMotionBase* OpenMotionFile(const char* pFileName, const char* pMode, EkzIOSettings* pSettings)
@@ -225,20 +255,7 @@ bool EkzReaderBiovision::Read(EkzDocument* pDocument)
     if (!CheckDuplicateNodeNames(lParent, lDuplicates) || !mFileObject->ReadFrames())
         return Fail(mStatus, kCorrupted);
 
-    const EkzTime lStart = lSettings ? lSettings->GetTimeProp(kImportStart, EkzTime(0)) : EkzTime(0);
-    const int lCount = lSettings ? lSettings->GetIntProp(kImportFrameCount, 0) : mFileObject->GetFrameCount();
-    EkzTime lPeriod;
-    if (lSettings)
-        lPeriod = lSettings->mImportInfo.GetFramePeriod();
-    else
-        lPeriod.SetSecondDouble(mFileObject->GetFrameTime());
-    const EkzTime lStop = lCount < 1 ? lStart : lStart + lPeriod * (lCount - 1);
-    EkzTakeInfo lTakeInfo;
-    lTakeInfo.mName = lTake;
-    lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lStart, lStop);
-    lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lStart, lStop);
-    lScene->SetTakeInfo(lTakeInfo);
-    lScene->ActiveAnimStackName.Set(lTake);
+    SetMotionTake(*lScene, lTake, lSettings, mFileObject->GetFrameCount(), mFileObject->GetFrameTime());
     return true;
 }
 
@@ -484,19 +501,348 @@ void EkzWriterBiovision::WriteNodeMotion(EkzNode* pNode, EkzTime pTime, bool pRo
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// HTR reader
+
 EkzReaderMotionAnalysisHtr::EkzReaderMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "HTR")
+    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
 {
 }
 
-EkzReaderMotionAnalysisHtr::~EkzReaderMotionAnalysisHtr() {}
+EkzReaderMotionAnalysisHtr::~EkzReaderMotionAnalysisHtr()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzReaderMotionAnalysisHtr::FileOpen(const char* pFileName)
+{
+    if (mFileObject)
+        FileClose();
+    mFileObject = EkzNew<EkzFileMotionAnalysisHtr>(false);
+    mFileObject->mIOSettings = GetIOSettings();
+    if (!pFileName || !mFileObject->Open(pFileName, "r"))
+    {
+        FileClose();
+        return Fail(mStatus, kNotOpened);
+    }
+    mFileName = pFileName;
+    return true;
+}
+
+bool EkzReaderMotionAnalysisHtr::FileClose()
+{
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    EkzDelete(mFileObject);
+    mFileObject = nullptr;
+    mFileName = "";
+    return true;
+}
+
+bool EkzReaderMotionAnalysisHtr::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+bool EkzReaderMotionAnalysisHtr::GetReadOptions(bool)
+{
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->mImportInfo.Reset(EkzIOInfo::eImport);
+        lSettings->SetBoolProp(kHtrBaseT, true);
+        lSettings->SetBoolProp(kHtrBaseR, true);
+    }
+    if (!mFileObject->ReadOptions())
+        return Fail(mStatus, kCorrupted);
+    return true;
+}
+
+bool EkzReaderMotionAnalysisHtr::Read(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return Fail(mStatus, "Invalid document handle");
+    if (!pDocument->Is<EkzScene>())
+        return Fail(mStatus, "Document not supported");
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    EkzScene* lScene = static_cast<EkzScene*>(pDocument);
+    if (!mFileObject->ReadMain())
+        return Fail(mStatus, kCorrupted);
+
+    const EkzString lTake = EkzPathUtils::GetFileName(mFileName.Buffer(), false);
+    EkzIOSettings* lSettings = GetIOSettings();
+    EkzNode* lParent = lScene->GetRootNode();
+    EkzNode* lReference = nullptr;
+    if (!lSettings || lSettings->GetBoolProp("Import|AdvOptGrp|FileFormat|MotionAnalysis_HTR|MotionCreateReferenceNode", true))
+    {
+        lReference = EkzNode::Create(&mManager, "HTR:reference");
+        lScene->GetRootNode()->AddChild(lReference);
+        lParent = lReference;
+    }
+    const EkzString lActive = lScene->ActiveAnimStackName.Get();
+    EkzString lDuplicates;
+    if (!mFileObject->CreateNodes(&mManager, lScene, lParent, lTake.Buffer()) ||
+        !CheckDuplicateNodeNames(lParent, lDuplicates) || !mFileObject->ReadFrames(lParent))
+    {
+        // A failed read leaves the scene as it was.
+        mFileObject->DestroyCreated();
+        if (lReference)
+            lReference->Destroy(false);
+        lScene->ActiveAnimStackName.Set(lActive);
+        return Fail(mStatus, kCorrupted);
+    }
+
+    SetMotionTake(*lScene, lTake, lSettings, mFileObject->mFrameCount, 1.0 / 30.0);
+    mFileObject->StoreRestPose(&mManager, *lScene, lParent->GetName());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// HTR writer
+
+namespace
+{
+// Segments of the hierarchy below the node, a node before its children, end sites left out; the
+// copy's nodes go in step with the scene's.
+void CollectSegments(EkzNode* pNode, EkzNode* pCopy, std::vector<std::pair<EkzNode*, EkzNode*>>& pSegments)
+{
+    std::vector<std::pair<EkzNode*, EkzNode*>> lPending(1, std::make_pair(pNode, pCopy));
+    while (!lPending.empty())
+    {
+        const std::pair<EkzNode*, EkzNode*> lVisit = lPending.back();
+        lPending.pop_back();
+        if (EkzWriterMotionAnalysisHtr::IsEndSite(lVisit.first))
+            continue;
+        pSegments.push_back(lVisit);
+        for (int i = lVisit.first->GetChildCount(); i-- > 0;)
+            lPending.emplace_back(lVisit.first->GetChild(i),
+                                  i < lVisit.second->GetChildCount() ? lVisit.second->GetChild(i) : lVisit.first->GetChild(i));
+    }
+}
+
+} // namespace
 
 EkzWriterMotionAnalysisHtr::EkzWriterMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "HTR")
+    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr), mRootNode(nullptr), mCalibrationScale(0.1)
 {
 }
 
-EkzWriterMotionAnalysisHtr::~EkzWriterMotionAnalysisHtr() {}
+EkzWriterMotionAnalysisHtr::~EkzWriterMotionAnalysisHtr()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzWriterMotionAnalysisHtr::FileCreate(const char* pFileName)
+{
+    if (mFileObject)
+        FileClose();
+    mFileObject = EkzNew<EkzFileMotionAnalysisHtr>(false);
+    mFileObject->mIOSettings = GetIOSettings();
+    if (!pFileName || !mFileObject->Open(pFileName, "w"))
+    {
+        EkzDelete(mFileObject);
+        mFileObject = nullptr;
+        mStatus.SetCode(EkzStatus::eFailure, "Cannot open file \"%s\" for writing", pFileName ? pFileName : "");
+        return false;
+    }
+    // Opening tries a first line, which flags an error on a stream made for writing.
+    std::clearerr(mFileObject->mFile);
+    mFileName = pFileName;
+    return true;
+}
+
+bool EkzWriterMotionAnalysisHtr::FileClose()
+{
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    EkzDelete(mFileObject);
+    mFileObject = nullptr;
+    return true;
+}
+
+bool EkzWriterMotionAnalysisHtr::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+void EkzWriterMotionAnalysisHtr::GetWriteOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->mExportInfo.Reset(EkzIOInfo::eExport);
+        lSettings->SetBoolProp(kExportFromGlobal, false);
+    }
+}
+
+bool EkzWriterMotionAnalysisHtr::PreprocessScene(EkzScene&)
+{
+    return true;
+}
+
+bool EkzWriterMotionAnalysisHtr::PostprocessScene(EkzScene&)
+{
+    return true;
+}
+
+bool EkzWriterMotionAnalysisHtr::IsEndSite(EkzNode* pNode)
+{
+    return pNode && pNode->GetChildCount() == 0 && pNode->GetNameWithoutNameSpacePrefix().Find("_End") >= 0;
+}
+
+int EkzWriterMotionAnalysisHtr::GetSegmentCount(EkzNode* pNode)
+{
+    std::vector<std::pair<EkzNode*, EkzNode*>> lSegments;
+    if (pNode)
+        CollectSegments(pNode, pNode, lSegments);
+    return static_cast<int>(lSegments.size());
+}
+
+bool EkzWriterMotionAnalysisHtr::Write(EkzDocument* pDocument)
+{
+    if (!pDocument)
+        return Fail(mStatus, "Invalid document handle");
+    if (!pDocument->Is<EkzScene>())
+        return Fail(mStatus, "Document not supported");
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    EkzScene* lScene = static_cast<EkzScene*>(pDocument);
+    mRootNode = FindRootNode(*lScene);
+    if (!mRootNode)
+        return Fail(mStatus, "Can not find root node");
+    EkzString lSpaces("Spaces are not allowed in HTR node names:");
+    if (!CheckSpaceInNodeNameRecursive(mRootNode, lSpaces))
+        return Fail(mStatus, lSpaces.Buffer());
+    EkzIOSettings* lSettings = GetIOSettings();
+    const bool lFromGlobal = lSettings ? lSettings->GetBoolProp(kExportFromGlobal, true) : true;
+
+    // Base positions are each segment's rotation offset and pre-rotation, or what a rest pose the
+    // reader stored holds for it. They are taken, not written into the scene, so that the scene
+    // stays as it was.
+    std::vector<std::pair<EkzNode*, EkzNode*>> lSegments;
+    CollectSegments(mRootNode, mRootNode, lSegments);
+    std::vector<std::pair<EkzVector4, EkzVector4>> lBases;
+    EkzNode* lOwner = lFromGlobal ? mRootNode->GetParent() : lScene->GetRootNode();
+    EkzPose* lPose = lOwner ? EkzFileMotionAnalysisHtr::RetrieveRestPose(*lScene, lOwner->GetName()) : nullptr;
+    for (const std::pair<EkzNode*, EkzNode*>& lSegment : lSegments)
+    {
+        EkzNode* lNode = lSegment.first;
+        std::pair<EkzVector4, EkzVector4> lBase(lNode->GetRotationOffset(EkzNode::eSourcePivot),
+                                                lNode->GetPreRotation(EkzNode::eSourcePivot));
+        const int lEntry = lPose && lPose->IsRestPose() ? lPose->Find(EkzNameHandler(lNode->GetName())) : -1;
+        if (lEntry >= 0 && lPose->IsLocalMatrix(lEntry))
+        {
+            EkzAMatrix lMatrix;
+            std::memcpy(lMatrix.mData, lPose->GetMatrix(lEntry).mData, sizeof(lMatrix.mData));
+            lBase = std::make_pair(lMatrix.GetT(), lMatrix.GetR());
+        }
+        lBases.push_back(lBase);
+    }
+    if (EkzAnimEvaluator* lEvaluator = lScene->GetAnimationEvaluator())
+        lEvaluator->Reset();
+
+    const int lFrames = lSettings ? std::max(0, lSettings->GetIntProp(kExportFrameCount, 0)) : 0;
+    const EkzTime lStart = lSettings ? lSettings->GetTimeProp(kExportStart, EkzTime(0)) : EkzTime(0);
+    EkzTime lPeriod;
+    if (lSettings)
+        lPeriod = lSettings->mExportInfo.GetFramePeriod();
+    else
+        lPeriod.SetSecondDouble(1.0 / 30.0);
+    EkzAnimStack* lStack = lScene->FindMember<EkzAnimStack>(lScene->ActiveAnimStackName.Get().Buffer());
+    if (!lStack)
+        lStack = lScene->GetMember<EkzAnimStack>(0);
+    // Without a stack or layer the static pose is written in every frame.
+    EkzAnimLayer* lLayer = lStack ? lStack->GetMember<EkzAnimLayer>(0) : nullptr;
+    const double lScale = 1.0 / mCalibrationScale;
+
+    // Per segment and frame: translation and rotation, through 32-bit reals as keys would be.
+    // Curves are sampled a segment at a time, each with its own position hint.
+    std::vector<float> lValues(lSegments.size() * static_cast<size_t>(lFrames) * 6);
+    const char* const kChannels[3] = {"X", "Y", "Z"};
+    for (size_t k = 0; k < lSegments.size(); ++k)
+    {
+        EkzNode* lNode = lSegments[k].first;
+        const bool lGlobalRoot = lNode == mRootNode && lFromGlobal;
+        EkzAnimCurve* lCurves[6] = {};
+        int lHints[6] = {};
+        const EkzDouble3 lStaticT = lNode->LclTranslation.Get();
+        const EkzDouble3 lStaticR = lNode->LclRotation.Get();
+        const double lStatic[6] = {lStaticT[0] * lScale, lStaticT[1] * lScale, lStaticT[2] * lScale,
+                                   lStaticR[0],          lStaticR[1],          lStaticR[2]};
+        for (int c = 0; lLayer && !lGlobalRoot && c < 3; ++c)
+        {
+            lCurves[c] = lNode->LclTranslation.GetCurve(lLayer, kChannels[c], false);
+            lCurves[3 + c] = lNode->LclRotation.GetCurve(lLayer, kChannels[c], false);
+        }
+        EkzAMatrix lPre;
+        lPre.SetR(lBases[k].second);
+        const EkzAMatrix lPreInverse = lPre.Inverse();
+        for (int f = 0; f < lFrames; ++f)
+        {
+            const EkzTime lTime = lStart + lPeriod * f;
+            float* lTo = &lValues[(k * static_cast<size_t>(lFrames) + static_cast<size_t>(f)) * 6];
+            if (!lGlobalRoot)
+            {
+                for (int c = 0; c < 6; ++c)
+                    lTo[c] = static_cast<float>(lCurves[c] ? lCurves[c]->Evaluate(lTime, &lHints[c]) * (c < 3 ? lScale : 1.0)
+                                                           : lStatic[c]);
+                continue;
+            }
+            EkzAMatrix lGlobal = lNode->EvaluateGlobalTransform(lTime);
+            for (int r = 0; r < 3; ++r)
+            {
+                const double lLength = lGlobal.GetRow(r).Length();
+                if (lLength > 0.0)
+                    lGlobal.SetRow(r, lGlobal.GetRow(r) / lLength);
+            }
+            const EkzVector4 lT = (lGlobal.GetT() - lBases[k].first) * lScale;
+            const EkzVector4 lR = (lPreInverse * lGlobal).GetR();
+            for (int c = 0; c < 3; ++c)
+            {
+                lTo[c] = static_cast<float>(lT[c]);
+                lTo[3 + c] = static_cast<float>(lR[c]);
+            }
+        }
+    }
+
+    const double lSeconds = lPeriod.GetSecondDouble();
+    mFileObject->PrintHeader(static_cast<int>(lSegments.size()), lFrames,
+                             lSeconds > 0.0 ? static_cast<int>(1.0 / lSeconds) : 0);
+    mFileObject->PrintHierarchyHeader();
+    for (const std::pair<EkzNode*, EkzNode*>& lSegment : lSegments)
+    {
+        EkzNode* lParent = lSegment.first == mRootNode ? nullptr : lSegment.first->GetParent();
+        mFileObject->PrintHierarchy(lSegment.first->GetNameWithoutNameSpacePrefix().Buffer(),
+                                    lParent ? lParent->GetNameWithoutNameSpacePrefix().Buffer() : nullptr);
+    }
+    mFileObject->PrintBasePositionHeader();
+    for (size_t k = 0; k < lSegments.size(); ++k)
+        mFileObject->PrintBasePosition(lSegments[k].first->GetNameWithoutNameSpacePrefix().Buffer(),
+                                       lBases[k].first * lScale, lBases[k].second,
+                                       EkzLimitsUtilities(lSegments[k].first).GetAxisLength());
+    for (size_t k = 0; k < lSegments.size(); ++k)
+    {
+        mFileObject->PrintAnimationHeader(lSegments[k].first->GetNameWithoutNameSpacePrefix().Buffer());
+        for (int f = 0; f < lFrames; ++f)
+        {
+            const float* lFrom = &lValues[(k * static_cast<size_t>(lFrames) + static_cast<size_t>(f)) * 6];
+            mFileObject->PrintAnimation(f + 1, EkzVector4(lFrom[0], lFrom[1], lFrom[2]),
+                                        EkzVector4(lFrom[3], lFrom[4], lFrom[5]));
+        }
+    }
+    mFileObject->PrintFooter();
+    // Closing tells whether the last buffered bytes reached the file.
+    const bool lWritten = std::ferror(mFileObject->mFile) == 0 && mFileObject->Close();
+    if (!lWritten)
+    {
+        mStatus.SetCode(EkzStatus::eFailure, "Cannot write file \"%s\"", mFileName.Buffer());
+        return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TRC reader and writer
@@ -580,19 +926,98 @@ EkzWriterAcclaimAmc::EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatu
 
 EkzWriterAcclaimAmc::~EkzWriterAcclaimAmc() {}
 
+// ---------------------------------------------------------------------------------------------
+// C3D reader and writer
+
 EkzReaderVicon::EkzReaderVicon(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "C3D")
+    : EkzReaderMotionBase(pManager, pID, pStatus)
 {
+    mDescription = "Vicon C3D File Importer";
+    mFormatName = "C3D";
 }
 
-EkzReaderVicon::~EkzReaderVicon() {}
+EkzReaderVicon::~EkzReaderVicon()
+{
+    DestroyMotionFile(mFileObject);
+}
+
+IEkzFileMotionBase* EkzReaderVicon::CreateFileObject(const char* pFileName)
+{
+    return OpenMotionFile<EkzFileVicon>(pFileName, "rb", GetIOSettings());
+}
+
+void EkzReaderVicon::SetReadOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionAsOpticalSegments", true);
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionSetOccludedToLastValidPos", true);
+        lSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionActorPrefix", true);
+        lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionUpAxisUsedInFile", 3);
+    }
+    if (mFileObject)
+        static_cast<EkzFileVicon*>(mFileObject)->GetTimeOffset();
+}
 
 EkzWriterVicon::EkzWriterVicon(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "C3D")
+    : EkzWriterMotionBase(pManager, pID, pStatus)
 {
+    mDescription = "Vicon C3D File Exporter";
 }
 
-EkzWriterVicon::~EkzWriterVicon() {}
+EkzWriterVicon::~EkzWriterVicon()
+{
+    DestroyMotionFile(mFileObject);
+}
+
+IEkzFileMotionBase* EkzWriterVicon::CreateFileObject(const char* pFileName)
+{
+    return OpenMotionFile<EkzFileVicon>(pFileName, "wb", GetIOSettings());
+}
+
+void EkzWriterVicon::SetWriteOptions()
+{
+    if (EkzIOSettings* lSettings = GetIOSettings())
+    {
+        lSettings->SetBoolProp(kExportGapsAsValid, false);
+        lSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionC3DRealFormat", true);
+        lSettings->SetBoolProp(kExportFromGlobal, false);
+    }
+}
+
+bool EkzWriterVicon::PreprocessScene(EkzScene&)
+{
+    EkzIOSettings* lSettings = GetIOSettings();
+    const int lFrames = lSettings ? lSettings->GetIntProp(kExportFrameCount, 0) : 0;
+    const EkzTime lStart = lSettings ? lSettings->GetTimeProp(kExportStart, EkzTime(0)) : EkzTime(0);
+    const double lRate = lSettings ? lSettings->GetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 0.0)
+                                   : 0.0;
+    const double lFirst = std::floor(lStart.GetSecondDouble() * lRate + 0.5);
+    const double lLast = lFirst + lFrames - 1;
+    if (lFrames > 0 && lFirst >= 0.0 && lFirst <= 65535.0 && lLast <= 65535.0)
+        return true;
+    return Fail(mStatus, "Vicon C3D only support frame range [0, 65536]");
+}
+
+double EkzWriterVicon::ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNodes, EkzTime pStart, EkzTime pPeriod,
+                                        int pFrames, EkzAnimStack* pStack)
+{
+    if (pScale < 0.0)
+        return pScale;
+    // The integer step of the written scale; a coordinate beyond 16 bits of it would wrap.
+    const double lLimit = 32767.0 * 0.14490029f * 0.1;
+    EkzArray<EkzVector4> lPoints;
+    EkzWriterMotionBase::FillTranslationArray(lPoints, pNodes);
+    for (int f = 0; f < pFrames; ++f)
+    {
+        UpdateTranslationArray(lPoints, pNodes, pStart + pPeriod * f, true, pStack);
+        for (int k = 0; k < lPoints.GetCount(); ++k)
+            for (int c = 0; c < 3; ++c)
+                if (!(std::fabs(lPoints[k][c]) <= lLimit))
+                    return -1.0;
+    }
+    return pScale;
+}
 
 EkzReaderAdaptiveOptics::EkzReaderAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus)
     : EkzReaderUnavailable(pManager, pID, pStatus, pMCD ? "MCD" : "AOA"), mMCD(pMCD)

@@ -63,18 +63,57 @@ private:
     bool mFromGlobalPosition;
 };
 
-class EkzReaderMotionAnalysisHtr : public EkzReaderUnavailable
+class EkzFileMotionAnalysisHtr;
+
+// Reads an HTR file into a scene: one skeleton node per segment under "HTR:reference" (unless the
+// option says otherwise), one stack and take named after the file, keys per frame and a rest
+// pose of the base positions. A failed read leaves the scene as it was.
+class EkzReaderMotionAnalysisHtr : public EkzReader
 {
 public:
     EkzReaderMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderMotionAnalysisHtr() override;
+
+    using EkzReader::FileOpen;
+    bool FileOpen(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool pParseFileAsNeeded = true) override;
+    bool Read(EkzDocument* pDocument) override;
+
+private:
+    EkzFileMotionAnalysisHtr* mFileObject;
+    EkzString mFileName;
 };
 
-class EkzWriterMotionAnalysisHtr : public EkzWriterUnavailable
+class EkzAnimLayer;
+
+// Writes the selected skeleton chain of a scene as HTR: each segment's rotation offset and
+// pre-rotation as its base position and its motion sampled per frame, in millimetres and degrees.
+// The scene is left as it was: pivots are prepared on a copy of the hierarchy and its curves.
+class EkzWriterMotionAnalysisHtr : public EkzWriter
 {
 public:
     EkzWriterMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterMotionAnalysisHtr() override;
+
+    bool FileCreate(const char* pFileName) override;
+    using EkzWriter::FileCreate;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    bool Write(EkzDocument* pDocument) override;
+    bool PreprocessScene(EkzScene& pScene) override;
+    bool PostprocessScene(EkzScene& pScene) override;
+
+    static bool IsEndSite(EkzNode* pNode);
+    static int GetSegmentCount(EkzNode* pNode);
+
+private:
+    EkzFileMotionAnalysisHtr* mFileObject;
+    EkzNode* mRootNode;
+    double mCalibrationScale;
+    EkzString mFileName;
 };
 
 // Reads a TRC file's markers under "TRC:optical", keyed per frame.
@@ -127,18 +166,31 @@ public:
     ~EkzWriterAcclaimAmc() override;
 };
 
-class EkzReaderVicon : public EkzReaderUnavailable
+// Reads a C3D file's points under "C3D:optical", keyed per frame, in any processor format.
+class EkzReaderVicon : public EkzReaderMotionBase
 {
 public:
     EkzReaderVicon(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderVicon() override;
+
+    IEkzFileMotionBase* CreateFileObject(const char* pFileName) override;
+    void SetReadOptions() override;
 };
 
-class EkzWriterVicon : public EkzWriterUnavailable
+// Writes the selected nodes' global positions and occlusion as a DEC C3D file.
+class EkzWriterVicon : public EkzWriterMotionBase
 {
 public:
     EkzWriterVicon(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterVicon() override;
+
+    IEkzFileMotionBase* CreateFileObject(const char* pFileName) override;
+    void SetWriteOptions() override;
+    // Frame numbers are 16-bit words: the range must lie in 0 to 65535.
+    bool PreprocessScene(EkzScene& pScene) override;
+    // Integer data only when every sampled position fits a 16-bit word.
+    double ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNodes, EkzTime pStart, EkzTime pPeriod, int pFrames,
+                            EkzAnimStack* pStack) override;
 };
 
 // One class for two formats: AOA, or MCD when the flag is set.

@@ -113,7 +113,8 @@ EkzViconLoaderBase::EkzViconLoaderBase()
     : mFile(nullptr), mBlockPosition(0), mBlockLength(0), mBlockNumber(-1), mEndOfFile(0), mParameterBlock(0),
       mPointCount(0), mAnalogCount(0), mFirstFrame(0), mLastFrame(0), mMaxGap(0), mDataStart(0), mAnalogSamples(0),
       mScale(0.0f), mFrameRate(0.0f), mPointGroupId(1), mKeepPrefixes(false), mUnitFactor(0.1), mAxisMap{1, 3, 2},
-      mFileProcessor(eIntel), mHostProcessor(eIntel), mFirstWordTag(nullptr), mDataStartTag(nullptr), mBlock{},
+      mFileProcessor(eIntel), mHostProcessor(eIntel), mFirstWordTag(nullptr), mDataStartTag(nullptr),
+      mDataStartParameterTag(nullptr), mBlockCountOffset(-1), mBlock{},
       mFileSize(0)
 {
 }
@@ -122,6 +123,7 @@ EkzViconLoaderBase::~EkzViconLoaderBase()
 {
     EkzDelete(mFirstWordTag);
     EkzDelete(mDataStartTag);
+    EkzDelete(mDataStartParameterTag);
 }
 
 bool EkzViconLoaderBase::ReadBlock()

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 class EkzViconLoaderBase;
+class KViconParameter;
 
 // A 16-bit word written before its value is known, patched in place later.
 class KViconTag
@@ -95,6 +96,12 @@ public:
     KViconTag* PutShortTag(short pValue);
     bool PutFloat(float pValue);
     bool WriteHeader(std::FILE* pStream);
+    // The next record of the parameter section, or null at its end (owned by the caller).
+    KViconParameter* GetParameter();
+    // The section header, the "POINT" group and its base parameters; the section's block count
+    // and the DATA_START value are patched by ResolveParameterTags once the data start is known.
+    bool WriteParametersBase();
+    bool ResolveParameterTags(int pDataStart);
 
     std::FILE* mFile;
     int mBlockPosition;
@@ -119,6 +126,8 @@ public:
     int mHostProcessor;
     KViconTag* mFirstWordTag;
     KViconTag* mDataStartTag;
+    KViconTag* mDataStartParameterTag;
+    long mBlockCountOffset;
 
 private:
     bool GetBytes(unsigned char* pBytes, int pCount);

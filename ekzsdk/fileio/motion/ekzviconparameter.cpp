@@ -388,3 +388,64 @@ void ReplaceChar(char* pText, char pOld, char pNew)
         if (*pText == pOld)
             *pText = pNew;
 }
+
+KViconParameter* EkzViconLoaderBase::GetParameter()
+{
+    signed char lNameLength = 0;
+    signed char lId = 0;
+    if (!GetChar(lNameLength) || !GetChar(lId) || lNameLength == 0 || lId == 0)
+        return nullptr;
+    return EkzNew<KViconParameter>(*this, lNameLength, lId);
+}
+
+namespace
+{
+bool WriteSingle(EkzViconLoaderBase& pLoader, const char* pName, EkzUInt32 pType, double pValue)
+{
+    KViconArray lValue(pType, 0, nullptr);
+    lValue.SetDouble(pValue);
+    return KViconParameter(pName, 1, false, nullptr, &lValue).Write(pLoader);
+}
+
+bool WriteText(EkzViconLoaderBase& pLoader, const char* pName, const char* pText)
+{
+    const int lLength = static_cast<int>(std::strlen(pText));
+    KViconArray lValue(KViconArray::eChar, 1, &lLength);
+    StrNCpy(lValue, pText, lLength);
+    return KViconParameter(pName, 1, false, nullptr, &lValue).Write(pLoader);
+}
+} // namespace
+
+bool EkzViconLoaderBase::WriteParametersBase()
+{
+    bool lGood = PutChar(static_cast<char>(1)) && PutChar(static_cast<char>(80));
+    mBlockCountOffset = Tell();
+    lGood = PutChar(static_cast<char>(0)) && PutChar(static_cast<char>(85)) && lGood;
+    lGood = KViconParameter("POINT", -1, false, nullptr, nullptr).Write(*this) && lGood;
+    lGood = WriteSingle(*this, "USED", KViconArray::eInt16, mPointCount) && lGood;
+    lGood = WriteSingle(*this, "FRAMES", KViconArray::eInt16, mLastFrame - mFirstFrame + 1) && lGood;
+    // The data start is known only once the labels are written: its value is patched then.
+    static const char kDataStart[] = "DATA_START";
+    const int lNameLength = static_cast<int>(sizeof(kDataStart) - 1);
+    lGood = PutChar(static_cast<signed char>(lNameLength)) && PutChar(static_cast<signed char>(1)) &&
+            PutString(kDataStart, lNameLength) && PutShort(static_cast<unsigned short>(0)) && lGood;
+    {
+        KOScope lScope(*this);
+        EkzDelete(mDataStartParameterTag);
+        mDataStartParameterTag = KViconArray::WriteTag(lScope, 0);
+        lGood = PutCountedByte(lScope, 0) && lGood;
+    }
+    lGood = WriteSingle(*this, "SCALE", KViconArray::eFloat, mScale) && lGood;
+    lGood = WriteSingle(*this, "RATE", KViconArray::eFloat, mFrameRate) && lGood;
+    lGood = WriteText(*this, "X_SCREEN", "+X") && lGood;
+    lGood = WriteText(*this, "Y_SCREEN", "+Z") && lGood;
+    return WriteText(*this, "UNITS", "mm  ") && lGood;
+}
+
+bool EkzViconLoaderBase::ResolveParameterTags(int pDataStart)
+{
+    bool lGood = mDataStartParameterTag && mDataStartParameterTag->Resolve(mFile, static_cast<EkzInt16>(pDataStart));
+    if (mBlockCountOffset < 0 || !Seek(mBlockCountOffset, SEEK_SET))
+        return false;
+    return PutChar(static_cast<char>(pDataStart - 2)) && lGood;
+}

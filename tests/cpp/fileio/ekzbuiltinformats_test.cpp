@@ -42,11 +42,11 @@ const ReaderRow kReaders[] = {
     {"dae", "Collada DAE (*.dae)", "Unable to parse xml/dae file"},
     {"abc", "Alembic ABC (*.abc)", "Invalid or unsupported Alembic archive (Unknown)"},
     {"bvh", "Biovision BVH (*.bvh)", "File is corrupted (or invalid)", true},
-    {"htr", "Motion Analysis HTR (*.htr)", "The HTR reader is not available in this build"},
+    {"htr", "Motion Analysis HTR (*.htr)", "File is corrupted (or invalid)", true},
     {"trc", "Motion Analysis TRC (*.trc)", "File is corrupted (or invalid)", true},
     {"asf", "Acclaim ASF (*.asf)", "The ASF reader is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", "The AMC reader is not available in this build"},
-    {"c3d", "Vicon C3D (*.c3d)", "The C3D reader is not available in this build"},
+    {"c3d", "Vicon C3D (*.c3d)", "File is corrupted (or invalid)", true},
     {"aoa", "Adaptive Optics AOA (*.aoa)", "The AOA reader is not available in this build"},
     {"mcd", "Superfluo MCD (*.mcd)", "The MCD reader is not available in this build"},
     {"zip", "(*.zip)", "The ZIP reader is not available in this build"},
@@ -77,11 +77,11 @@ const WriterRow kWriters[] = {
     {"dae", "Collada DAE (*.dae)", nullptr, nullptr},
     // Writes any scene it finds a skeleton in.
     {"bvh", "Biovision BVH (*.bvh)", nullptr, nullptr},
-    {"htr", "Motion Analysis HTR (*.htr)", nullptr, "The HTR writer is not available in this build"},
+    {"htr", "Motion Analysis HTR (*.htr)", nullptr, nullptr},
     {"trc", "Motion Analysis TRC (*.trc)", nullptr, nullptr},
     {"asf", "Acclaim ASF (*.asf)", nullptr, "The ASF writer is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", nullptr, "The AMC writer is not available in this build"},
-    {"c3d", "Vicon C3D (*.c3d)", nullptr, "The C3D writer is not available in this build"},
+    {"c3d", "Vicon C3D (*.c3d)", nullptr, nullptr},
     {"aoa", "Adaptive Optics AOA (*.aoa)", nullptr, "The AOA writer is not available in this build"},
     {"mcd", "Superfluo MCD (*.mcd)", nullptr, "The MCD writer is not available in this build"},
 };
@@ -296,7 +296,7 @@ TEST_F(EkzBuiltinFormatsTest, ImportingThroughEveryEntryFailsWithItsReason)
                  "None of the registered readers can process the file");
     EXPECT_EQ(lStream.mPosition, 0u);
     EXPECT_FALSE(mImporter->Initialize(&lStream, nullptr, 11));
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "The C3D reader is not available in this build");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Reader doesn't support streams");
     std::remove(lPath.c_str());
 }
 

@@ -473,10 +473,10 @@ TEST_F(EkzImporterTest, StreamsNeedAReaderThatReadsThem)
     MemoryStream lStream;
     EXPECT_FALSE(mImporter->Initialize(static_cast<EkzStream*>(nullptr)));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Uninitialized filename");
-    // A negative format comes from the stream: 7, the built-in HTR reader, which cannot read yet.
+    // A negative format comes from the stream: 7, the built-in HTR reader, which reads files only.
     EXPECT_FALSE(mImporter->Initialize(&lStream));
     EXPECT_EQ(mImporter->GetFileFormat(), 7);
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "The HTR reader is not available in this build");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Reader doesn't support streams");
     EXPECT_FALSE(mImporter->Initialize(&lStream, nullptr, mReaderID));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Reader doesn't support streams");
     EXPECT_EQ(mImporter->GetStream(), &lStream);

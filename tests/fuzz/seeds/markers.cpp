@@ -1,5 +1,7 @@
 // Marker files: a TRC file the writer made from two selected markers, and hand-written TRC edge
-// cases (path type 3, gaps, extra points, metres, a short frame line).
+// cases (path type 3, gaps, extra points, metres, a short frame line). The C3D inputs (the
+// writer's files and files built byte by byte in each processor format) are binary and every
+// target replays the seed folder, so they stay in this target's regressions folder.
 #include "../seedwriters.h"
 
 #include "ekzsdk/core/ekzmanager.h"

@@ -1,6 +1,6 @@
 // The TRC reader and writer through the importer and exporter: the header values, frame lines
 // with gaps, names, refusals of counts the file cannot hold, and a round trip.
-#include "biovisiontestfiles.h"
+#include "markertestfixture.h"
 
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/motion/ekzmotionformats.h"
@@ -30,42 +30,13 @@ std::string TrcText(const std::string& pUnits, int pFrames, int pMarkers, const 
 
 const char* const kThreeLabels = "X1\tY1\tZ1\tX2\tY2\tZ2\tX3\tY3\tZ3\t";
 
-class EkzTrcPluginsTest : public BiovisionFixture
+class EkzTrcPluginsTest : public MarkerFixture
 {
 protected:
     void SetUp() override
     {
-        BiovisionFixture::SetUp();
-        mFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
-        mSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
-        mSettings->SetIntProp(kFrameCount, 1000);
-    }
-
-    static EkzNode* Group(EkzScene* pScene)
-    {
-        return pScene && pScene->GetRootNode()->GetChildCount() == 1 ? pScene->GetRootNode()->GetChild(0) : nullptr;
-    }
-
-    static EkzAnimCurve* MarkerCurve(EkzScene* pScene, EkzNode* pNode, int pChannel)
-    {
-        EkzAnimStack* lStack = pScene->GetMember<EkzAnimStack>(0);
-        EkzAnimLayer* lLayer = lStack ? lStack->GetMember<EkzAnimLayer>(0) : nullptr;
-        if (!lLayer)
-            return nullptr;
-        if (pChannel < 3)
-        {
-            const char* const kChannels[3] = {"X", "Y", "Z"};
-            return pNode->LclTranslation.GetCurve(lLayer, kChannels[pChannel], false);
-        }
-        EkzMarker* lMarker = static_cast<EkzMarker*>(pNode->GetNodeAttribute());
-        EkzProperty lOcclusion = lMarker->GetOcclusion();
-        return lOcclusion.IsValid() ? lOcclusion.GetCurve(lLayer, false) : nullptr;
-    }
-
-    static double KeyValue(EkzScene* pScene, EkzNode* pNode, int pChannel, int pKey)
-    {
-        EkzAnimCurve* lCurve = MarkerCurve(pScene, pNode, pChannel);
-        return lCurve && pKey < lCurve->KeyGetCount() ? static_cast<double>(lCurve->KeyGetValue(pKey)) : -12345.0;
+        MarkerFixture::SetUp();
+        UseFormat("trc");
     }
 };
 } // namespace
@@ -166,30 +137,7 @@ TEST_F(EkzTrcPluginsTest, SelectedMarkersExportAndReadBack)
     const double kPositions[2][3] = {{1.0, 2.0, 3.0}, {-4.5, 5.25, 6.0}};
     const char* const kNames[2] = {"Subject:LFHD", "RFHD"};
     for (int i = 0; i < 2; ++i)
-    {
-        EkzNode* lNode = EkzNode::Create(mManager, kNames[i]);
-        EkzMarker* lMarker = EkzMarker::Create(mManager, "");
-        lMarker->SetType(EkzMarker::eOptical);
-        lNode->SetNodeAttribute(lMarker);
-        lNode->LclTranslation.Set(EkzDouble3(kPositions[i][0], kPositions[i][1], kPositions[i][2]));
-        lNode->SetSelected(true);
-        lScene->GetRootNode()->AddChild(lNode);
-        if (i == 1)
-        {
-            EkzProperty lOcclusion = lMarker->GetOcclusion();
-            lOcclusion.GetCurveNode(lLayer, true);
-            EkzAnimCurve* lCurve = lOcclusion.GetCurve(lLayer, true);
-            ASSERT_NE(lCurve, nullptr);
-            EkzTime lAt;
-            lAt.SetSecondDouble(1.0 / 30.0);
-            lCurve->KeyModifyBegin();
-            lCurve->KeyAdd(EkzTime(0));
-            lCurve->KeySet(0, EkzTime(0), 0.0f, EkzAnimCurveDef::eInterpolationConstant);
-            lCurve->KeyAdd(lAt);
-            lCurve->KeySet(1, lAt, 1.0f, EkzAnimCurveDef::eInterpolationConstant);
-            lCurve->KeyModifyEnd();
-        }
-    }
+        AddMarker(lScene, kNames[i], kPositions[i], i == 1 ? lLayer : nullptr);
     const std::string lPath = TestFolder() + "walk01.trc";
     mFiles.push_back(lPath);
     mSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 3);

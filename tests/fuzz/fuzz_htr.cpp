@@ -1,0 +1,65 @@
+// Fuzz target: the input imported as an ".htr" file through the importer into a scene. The reader
+// opens files by name, so the bytes go to a file of this process first. One manager and one
+// settings tree serve every input; each input gets a scene, an importer and notifications of its
+// own, all gone before the next, so that an input behaves the same whatever ran before it.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/utils/ekzusernotification.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+struct Context
+{
+    Context()
+    {
+        std::error_code lError;
+        mPath = (std::filesystem::temp_directory_path(lError) / ("ekz-fuzz-htr-" + std::to_string(getpid()) + ".htr"))
+                    .string();
+        mManager = EkzManager::Create();
+        mSettings = EkzIOSettings::Create(mManager, "IOSRoot");
+        mFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("htr");
+    }
+    ~Context()
+    {
+        mManager->Destroy();
+        std::remove(mPath.c_str());
+    }
+    std::string mPath;
+    EkzManager* mManager = nullptr;
+    EkzIOSettings* mSettings = nullptr;
+    int mFormat = -1;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
+{
+    static Context sContext;
+    std::FILE* lFile = std::fopen(sContext.mPath.c_str(), "wb");
+    if (!lFile)
+        return 0;
+    // An empty input may come without bytes at all.
+    const bool lWritten = pSize == 0 || std::fwrite(pData, 1, pSize, lFile) == pSize;
+    if (std::fclose(lFile) != 0 || !lWritten)
+        return 0;
+
+    EkzManager* lManager = sContext.mManager;
+    sContext.mSettings->mImportInfo.Reset(EkzIOInfo::eImport);
+    EkzUserNotification::Create(lManager, "", "");
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+    if (lImporter->Initialize(sContext.mPath.c_str(), sContext.mFormat, sContext.mSettings))
+        lImporter->Import(lScene);
+    lImporter->Destroy();
+    lScene->Destroy();
+    EkzUserNotification::Destroy(lManager);
+    return 0;
+}

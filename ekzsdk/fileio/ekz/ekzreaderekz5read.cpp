@@ -82,6 +82,7 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
 {
     mContext->mNames.Clear();
     mContext->ReadSwitches();
+    mNested = pIO != nullptr;
     if (pIO)
         mContext->mFile = pIO;
     if (!mContext->mFile)
@@ -127,14 +128,22 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
         // The camera switcher's block is not read yet.
         lFile.FieldReadResetPosition();
         if (lBefore6)
+        {
             ReadModelList(pScene);
+            if (mContext->GetBoolOption(Option("Character").Buffer(), true))
+                ReadCharacter(pScene);
+        }
         else
             ReadObjectSection(pScene, lTypes);
         if (EkzNode* lRoot = pScene.GetRootNode())
             mContext->mNames.Set("Model::Scene", lRoot);
+        RemoveDuplicateTextures(pScene);
+        RemoveDuplicateMaterials(pScene);
+        if (mContext->GetBoolOption(Option("Texture").Buffer(), true))
+            ReadMedia(pScene);
 
-        // Media, gobos and characters have no readers yet; their switches are consulted where
-        // they will be.
+        if (mContext->GetBoolOption(Option("Gobo").Buffer(), true))
+            ReadGobo(pScene);
         ReadSceneGenericPersistenceSection(pScene);
         if (mContext->GetBoolOption(Option("Global_Settings").Buffer(), true))
             ReadGlobalSettings(pScene);

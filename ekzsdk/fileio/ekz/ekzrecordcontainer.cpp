@@ -63,16 +63,20 @@ bool IsTemplateFileInPlace(const EkzString& pPath, const EkzString& pTemplateNam
 
 // Extracts the open "Content" field as the template of that name; the path is empty, and nothing
 // is written, for a name the template folder refuses.
-EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const EkzClassId& pClassId)
+EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const EkzClassId& pClassId,
+                          bool* pExtracted = nullptr)
 {
     EkzString lFileName;
     const EkzString lPath = EkzContainerRecord::TemplatePath(pFile, pTemplateName, true, lFileName);
+    bool lExtracted = false;
     if (!lPath.IsEmpty())
     {
         EkzString lRelative = lFileName;
         const EkzString lFolder(lPath.Buffer(), lPath.GetLen() - lFileName.GetLen());
-        pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), nullptr, pClassId);
+        lExtracted = pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), nullptr, pClassId);
     }
+    if (pExtracted)
+        *pExtracted = lExtracted;
     return lPath;
 }
 } // namespace
@@ -109,4 +113,33 @@ bool EkzContainerRecord::Read(EkzReadContext& pContext, EkzObject& pContainer)
     for (int i = 0; i < lExtended.GetCount(); ++i)
         EkzDelete(lExtended.GetAt(i));
     return true;
+}
+
+bool EkzContainerRecord::ReadVersion6(EkzReadContext& pContext, EkzContainer& pContainer)
+{
+    EkzIO& lFile = pContext.File();
+    if (!pContext.mSwitches.mExtractEmbeddedData || !lFile.FieldReadBegin(EkzFields::kContent))
+        return true;
+    const EkzString lName = pContainer.TemplateName.Get();
+    bool lResult = false;
+    const EkzString lPath = ExtractTemplate(lFile, lName, EkzContainer::ClassId, &lResult);
+    lFile.FieldReadEnd();
+    if (lPath.IsEmpty())
+        return lResult;
+    pContainer.TemplatePath.Set(lPath);
+    // Only a file this read wrote, in place, is parsed: any other file of that name is not the
+    // file's to offer.
+    EkzContainerTemplate* lTemplate = pContainer.GetContainerTemplate();
+    if (!lResult || !lTemplate || !IsTemplateFileInPlace(lPath, lName))
+        return lResult;
+    EkzArray<EkzString*> lExtended;
+    lTemplate->ParseTemplateFile(lPath.Buffer(), lExtended);
+    for (int i = 0; i < lExtended.GetCount() && lFile.FieldReadBegin(EkzFields::kContent); ++i)
+    {
+        ExtractTemplate(lFile, *lExtended.GetAt(i), EkzContainer::ClassId, &lResult);
+        lFile.FieldReadEnd();
+    }
+    for (int i = 0; i < lExtended.GetCount(); ++i)
+        EkzDelete(lExtended.GetAt(i));
+    return lResult;
 }

@@ -21,6 +21,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -117,7 +118,13 @@ bool ReadPoseNodes(EkzReadContext& pContext, EkzPose& pPose)
             // Version-6 entries name their node by full name, later ones by id.
             EkzObject* lObject = nullptr;
             if (lByName)
-                lObject = pContext.mNames.Find(lFile.FieldReadC(EkzFields::kNode, ""));
+            {
+                // Old files name a node by its full name or by its name alone.
+                const EkzString lName(lFile.FieldReadC(EkzFields::kNode, ""));
+                lObject = pContext.mNames.Find(lName.Buffer());
+                if (!lObject && !lName.IsEmpty() && !std::strstr(lName.Buffer(), "::"))
+                    lObject = pContext.mNames.Find((EkzString("Model::") + lName).Buffer());
+            }
             else if (const EkzInt64 lId = lFile.FieldReadLL(EkzFields::kNode, 0); lId != -1)
                 lObject = pContext.GetObjectFromId(lId);
             EkzMatrix lMatrix;
@@ -417,4 +424,14 @@ bool EkzCharacterPoseRecord::Write(EkzWriteContext& pContext, EkzCharacterPose& 
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     return true;
+}
+
+bool EkzPoseRecord::ReadEntries(EkzReadContext& pContext, EkzPose& pPose)
+{
+    return ReadPoseNodes(pContext, pPose);
+}
+
+bool EkzCharacterPoseRecord::ReadNestedScene(EkzReadContext& pContext, EkzCharacterPose& pPose)
+{
+    return ReadNestedPoseScene(pContext, pPose);
 }

@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
 #include <algorithm>
@@ -81,63 +82,36 @@ size_t HashDouble(double pValue)
     return std::hash<double>()(pValue == 0.0 ? 0.0 : pValue);
 }
 
-// A digest of the object's property values that objects equal by their equality share: per
-// property, its name with its value where the value is of a plain kind, summed so that the
-// order of the properties does not count.
-size_t ValueDigest(const EkzObject& pObject)
+size_t HashDouble3(size_t pSeed, const EkzDouble3& pValue)
 {
-    size_t lSum = 0;
-    const EkzProperty lRoot = pObject.RootProperty;
-    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
-         lProperty = lRoot.GetNextDescendent(lProperty))
-    {
-        size_t lHash = std::hash<std::string>()(lProperty.GetNameAsCStr());
-        switch (lProperty.GetPropertyDataType().GetType())
-        {
-        case eEkzBool:
-        {
-            bool lValue = false;
-            if (lProperty.Get(&lValue, eEkzBool))
-                lHash = Mix(lHash, lValue ? 1 : 0);
-            break;
-        }
-        case eEkzInt:
-        case eEkzEnum:
-        {
-            int lValue = 0;
-            if (lProperty.Get(&lValue, eEkzInt))
-                lHash = Mix(lHash, static_cast<size_t>(lValue));
-            break;
-        }
-        case eEkzFloat:
-        case eEkzDouble:
-        {
-            double lValue = 0.0;
-            if (lProperty.Get(&lValue, eEkzDouble))
-                lHash = Mix(lHash, HashDouble(lValue));
-            break;
-        }
-        case eEkzDouble3:
-        {
-            EkzDouble3 lValue;
-            if (lProperty.Get(&lValue, eEkzDouble3))
-                for (int i = 0; i < 3; ++i)
-                    lHash = Mix(lHash, HashDouble(lValue[i]));
-            break;
-        }
-        case eEkzString:
-        {
-            EkzString lValue;
-            if (lProperty.Get(&lValue, eEkzString))
-                lHash = Mix(lHash, std::hash<std::string>()(lValue.Buffer()));
-            break;
-        }
-        default:
-            break;
-        }
-        lSum += lHash;
-    }
-    return lSum;
+    for (int i = 0; i < 3; ++i)
+        pSeed = Mix(pSeed, HashDouble(pValue[i]));
+    return pSeed;
+}
+
+// A digest of a few values that materials equal by their equality share (the equality compares
+// every property, so these among them): the class, the shading model and the colours and
+// factors the files set. Cheap next to the equality, which it spares most pairs.
+size_t MaterialDigest(const EkzSurfaceMaterial& pMaterial)
+{
+    size_t lHash = std::hash<std::string>()(pMaterial.GetClassId().GetName());
+    lHash = Mix(lHash, std::hash<std::string>()(pMaterial.ShadingModel.Get().Buffer()));
+    if (!pMaterial.Is<EkzSurfaceLambert>())
+        return lHash;
+    const EkzSurfaceLambert& lLambert = static_cast<const EkzSurfaceLambert&>(pMaterial);
+    for (const EkzPropertyT<EkzDouble3>* lColor :
+         {&lLambert.Diffuse, &lLambert.Ambient, &lLambert.Emissive, &lLambert.TransparentColor})
+        lHash = HashDouble3(lHash, lColor->Get());
+    for (const EkzPropertyT<double>* lFactor :
+         {&lLambert.DiffuseFactor, &lLambert.AmbientFactor, &lLambert.EmissiveFactor, &lLambert.TransparencyFactor})
+        lHash = Mix(lHash, HashDouble(lFactor->Get()));
+    if (!pMaterial.Is<EkzSurfacePhong>())
+        return lHash;
+    const EkzSurfacePhong& lPhong = static_cast<const EkzSurfacePhong&>(pMaterial);
+    lHash = HashDouble3(lHash, lPhong.Specular.Get());
+    for (const EkzPropertyT<double>* lFactor : {&lPhong.SpecularFactor, &lPhong.Shininess, &lPhong.ReflectionFactor})
+        lHash = Mix(lHash, HashDouble(lFactor->Get()));
+    return lHash;
 }
 
 // What a file texture's equality compares of its names: the file and media names in full (the
@@ -207,16 +181,20 @@ template <class T>
 std::vector<std::pair<T*, T*>> EqualPairs(const std::vector<T*>& pObjects, const std::function<size_t(T&)>& pDigest,
                                           const std::function<bool(T&, T&)>& pEqual)
 {
+    std::vector<size_t> lDigests(pObjects.size());
     std::unordered_map<size_t, std::vector<size_t>> lGroups;
     for (size_t i = 0; i < pObjects.size(); ++i)
-        lGroups[pDigest(*pObjects[i])].push_back(i);
+    {
+        lDigests[i] = pDigest(*pObjects[i]);
+        lGroups[lDigests[i]].push_back(i);
+    }
     std::vector<bool> lRemoved(pObjects.size(), false);
     std::vector<std::pair<T*, T*>> lPairs;
     for (size_t i = 0; i < pObjects.size(); ++i)
     {
         if (lRemoved[i])
             continue;
-        const std::vector<size_t>& lGroup = lGroups[pDigest(*pObjects[i])];
+        const std::vector<size_t>& lGroup = lGroups[lDigests[i]];
         for (size_t lOther : lGroup)
         {
             if (lOther <= i || lRemoved[lOther] || !pEqual(*pObjects[i], *pObjects[lOther]))
@@ -338,7 +316,7 @@ void EkzReaderEkz5::RemoveDuplicateMaterials(EkzScene& pScene)
         if (EkzSurfaceMaterial* lMaterial = pScene.GetMaterial(i))
             lMaterials.push_back(lMaterial);
     const auto lPairs = EqualPairs<EkzSurfaceMaterial>(
-        lMaterials, [](EkzSurfaceMaterial& pMaterial) { return ValueDigest(pMaterial); },
+        lMaterials, [](EkzSurfaceMaterial& pMaterial) { return MaterialDigest(pMaterial); },
         [](EkzSurfaceMaterial& pA, EkzSurfaceMaterial& pB) { return pA == pB; });
     if (lPairs.empty())
         return;

@@ -10,6 +10,8 @@
 #include <vector>
 
 class EkzCharacter;
+class EkzCluster;
+class EkzSkin;
 class EkzControlSet;
 class EkzDocumentInfo;
 class EkzFileTexture;
@@ -117,6 +119,11 @@ public:
     void ReadFilterSet(EkzCharacter& pCharacter);
     // The type and locks of a control-set block.
     void ReadControlSet(EkzControlSet& pControlSet);
+
+    // A skin or cluster block of the later layout: its "MultiLayer" switch, properties and fields.
+    // Always true.
+    bool ReadSkin(EkzSkin& pSkin);
+    bool ReadCluster(EkzCluster& pCluster);
 
     // The "Pose" fields of the current block when character poses are imported, else false.
     bool ReadPoses(EkzScene& pScene);

@@ -256,14 +256,19 @@ void EkzReaderEkz5::ReadObject(EkzScene& pScene, const EkzString& pType, const E
     {
         EkzObject* lDeformer = nullptr;
         if (pSubType == "Skin")
-            lDeformer = EkzSkin::Create(&pScene, lName);
-        else if (pSubType == "Cluster")
-            lDeformer = EkzCluster::Create(&pScene, lName);
-        if (lDeformer)
         {
-            ReadObjectBlock(*lDeformer);
-            lNames.Add(pFullName.Buffer(), lDeformer);
+            EkzSkin* lSkin = EkzSkin::Create(&pScene, lName);
+            ReadSkin(*lSkin);
+            lDeformer = lSkin;
         }
+        else if (pSubType == "Cluster")
+        {
+            EkzCluster* lCluster = EkzCluster::Create(&pScene, lName);
+            ReadCluster(*lCluster);
+            lDeformer = lCluster;
+        }
+        if (lDeformer)
+            lNames.Add(pFullName.Buffer(), lDeformer);
     }
     else if (pType == "Pose")
     {

@@ -12,7 +12,9 @@
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 
 #include "fileio/ekz/handlegacy.h"
 #include "fileio/ekz/reader5fixture.h"
@@ -240,4 +242,49 @@ TEST_F(EkzReaderEkz5RigTest, ACharacterPoseReadsItsNestedSceneButNotTheScenesNes
     // The options the nested read switched off are back.
     EXPECT_TRUE(mSettings->GetBoolProp(lOption.c_str(), false));
     EXPECT_NE(mScene->GetRootNode()->FindChild("A"), nullptr);
+}
+
+TEST_F(EkzReaderEkz5RigTest, SkinsAndClustersTakeTheirLayerSwitchAndFields)
+{
+    ASSERT_TRUE(Read("deformers.ekz",
+                     [](EkzIO& pIO)
+                     {
+                         Definitions(pIO, {"Model", "Deformer"});
+                         Block(pIO, "Objects",
+                               [](EkzIO& pOut)
+                               {
+                                   Object(pOut, "Model", "Model::A", "Mesh");
+                                   Object(pOut, "Deformer", "Deformer::Skin", "Skin",
+                                          [](EkzIO& pIn) { pIn.FieldWriteI("MultiLayer", 1); });
+                                   Object(pOut, "Deformer", "SubDeformer::Cluster", "Cluster",
+                                          [](EkzIO& pIn)
+                                          {
+                                              pIn.FieldWriteI("MultiLayer", 1);
+                                              pIn.FieldWriteBegin("Indexes");
+                                              for (int lIndex : {1, 4})
+                                                  pIn.FieldWriteI(lIndex);
+                                              pIn.FieldWriteEnd();
+                                              pIn.FieldWriteBegin("Weights");
+                                              for (double lWeight : {0.25, 0.75})
+                                                  pIn.FieldWriteD(lWeight);
+                                              pIn.FieldWriteEnd();
+                                          });
+                               });
+                         Block(pIO, "Connections",
+                               [](EkzIO& pOut)
+                               {
+                                   Connect(pOut, {"OO", "Model::A", "Model::Scene"});
+                                   Connect(pOut, {"OO", "SubDeformer::Cluster", "Deformer::Skin"});
+                               });
+                     }));
+    EkzSkin* lSkin = static_cast<EkzSkin*>(mScene->RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzSkin::ClassId)));
+    ASSERT_NE(lSkin, nullptr);
+    EXPECT_TRUE(lSkin->GetMultiLayer());
+    EkzCluster* lCluster =
+        static_cast<EkzCluster*>(mScene->RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzCluster::ClassId)));
+    ASSERT_NE(lCluster, nullptr);
+    EXPECT_TRUE(lCluster->GetMultiLayer());
+    ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 2);
+    EXPECT_EQ(lCluster->GetControlPointIndices()[1], 4);
+    EXPECT_DOUBLE_EQ(lCluster->GetControlPointWeights()[1], 0.75);
 }

@@ -3,10 +3,12 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzcontainertemplate.h"
 
@@ -64,7 +66,7 @@ bool IsTemplateFileInPlace(const EkzString& pPath, const EkzString& pTemplateNam
 // Extracts the open "Content" field as the template of that name; the path is empty, and nothing
 // is written, for a name the template folder refuses.
 EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const EkzClassId& pClassId,
-                          bool* pExtracted = nullptr)
+                          bool* pExtracted = nullptr, EkzString* pWritten = nullptr)
 {
     EkzString lFileName;
     const EkzString lPath = EkzContainerRecord::TemplatePath(pFile, pTemplateName, true, lFileName);
@@ -73,7 +75,12 @@ EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const Ek
     {
         EkzString lRelative = lFileName;
         const EkzString lFolder(lPath.Buffer(), lPath.GetLen() - lFileName.GetLen());
-        lExtracted = pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), nullptr, pClassId);
+        bool lCreated = false;
+        lExtracted = pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), &lCreated, pClassId);
+        // Where this call wrote the file, which need not be the path of the name when that
+        // could not be written; nothing when it wrote none.
+        if (pWritten)
+            *pWritten = lExtracted && lCreated ? lFileName : EkzString();
     }
     if (pExtracted)
         *pExtracted = lExtracted;
@@ -122,18 +129,22 @@ bool EkzContainerRecord::ReadVersion6(EkzReadContext& pContext, EkzContainer& pC
         return true;
     const EkzString lName = pContainer.TemplateName.Get();
     bool lResult = false;
-    const EkzString lPath = ExtractTemplate(lFile, lName, EkzContainer::ClassId, &lResult);
+    EkzString lWritten;
+    const EkzString lPath = ExtractTemplate(lFile, lName, EkzContainer::ClassId, &lResult, &lWritten);
     lFile.FieldReadEnd();
     if (lPath.IsEmpty())
         return lResult;
-    pContainer.TemplatePath.Set(lPath);
-    // Only a file this read wrote, in place, is parsed: any other file of that name is not the
-    // file's to offer.
+    // Only the file this read wrote is parsed: whatever else stands under the template's name is
+    // not the file's to offer.
+    // A callback takes the bytes itself and leaves no file of this read's making.
+    const bool lOwn = !lFile.GetHaveEmbeddedFileCallback() && !lWritten.IsEmpty() &&
+                      !EkzPathUtils::IsRelative(lWritten.Buffer()) && EkzIsEmbeddableFile(lWritten.Buffer());
+    pContainer.TemplatePath.Set(lOwn ? lWritten : lPath);
     EkzContainerTemplate* lTemplate = pContainer.GetContainerTemplate();
-    if (!lResult || !lTemplate || !IsTemplateFileInPlace(lPath, lName))
+    if (!lOwn || !lTemplate)
         return lResult;
     EkzArray<EkzString*> lExtended;
-    lTemplate->ParseTemplateFile(lPath.Buffer(), lExtended);
+    lTemplate->ParseTemplateFile(lWritten.Buffer(), lExtended);
     for (int i = 0; i < lExtended.GetCount() && lFile.FieldReadBegin(EkzFields::kContent); ++i)
     {
         ExtractTemplate(lFile, *lExtended.GetAt(i), EkzContainer::ClassId, &lResult);

@@ -181,3 +181,26 @@ TEST_F(EkzWriterEkz6SelectionsTest, ATemplateThatIsNotThereLeavesTheContainerWit
     EXPECT_FALSE(Exists(mFolder.File("missing.ekm/templates/rig/box.template")));
     lRead->Destroy();
 }
+
+TEST_F(EkzWriterEkz6SelectionsTest, ATemplateThatCannotGoWhereItsNameSaysIsNamedWhereItWent)
+{
+    const std::string lTemplate = mFolder.File("box.xml");
+    std::ofstream(lTemplate) << "<templates><template><extends template=\"kit.wheel\"/></template></templates>";
+    AddContainer("rig.box", lTemplate);
+    const std::string lPath = Export6("planted.ekz", kBinary6, true);
+    // A folder stands where the template would be extracted.
+    const std::string lPlanted = mFolder.File("planted.ekm/templates/rig/box.template");
+    for (const char* lFolder :
+         {"planted.ekm", "planted.ekm/templates", "planted.ekm/templates/rig", "planted.ekm/templates/rig/box.template"})
+        ASSERT_EQ(mkdir(mFolder.File(lFolder).c_str(), 0700), 0);
+
+    EkzScene* lRead = Import(mManager, lPath, {});
+    ASSERT_TRUE(lRead);
+    EkzContainer* lContainer = Find<EkzContainer>(lRead, "Box");
+    ASSERT_TRUE(lContainer);
+    const std::string lNamed = lContainer->TemplatePath.Get().Buffer();
+    // The container names the file this read wrote, which holds the embedded template.
+    EXPECT_NE(lNamed, lPlanted);
+    EXPECT_EQ(textedit::ReadText(lNamed), textedit::ReadText(lTemplate));
+    lRead->Destroy();
+}

@@ -128,11 +128,7 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
         // The camera switcher's block is not read yet.
         lFile.FieldReadResetPosition();
         if (lBefore6)
-        {
             ReadModelList(pScene);
-            if (mContext->GetBoolOption(Option("Character").Buffer(), true))
-                ReadCharacter(pScene);
-        }
         else
             ReadObjectSection(pScene, lTypes);
         if (EkzNode* lRoot = pScene.GetRootNode())
@@ -141,9 +137,10 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
         RemoveDuplicateMaterials(pScene);
         if (mContext->GetBoolOption(Option("Texture").Buffer(), true))
             ReadMedia(pScene);
-
         if (mContext->GetBoolOption(Option("Gobo").Buffer(), true))
             ReadGobo(pScene);
+        if (mContext->GetBoolOption(Option("Character").Buffer(), true))
+            ReadCharacter(pScene);
         ReadSceneGenericPersistenceSection(pScene);
         if (mContext->GetBoolOption(Option("Global_Settings").Buffer(), true))
             ReadGlobalSettings(pScene);

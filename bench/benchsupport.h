@@ -306,6 +306,20 @@ inline std::vector<char> ReadFileBytes(const std::string& pPath)
     lBytes[lRead] = '\0';
     return lBytes;
 }
+
+// Opens pPath for a 5800 binary file written through the field layer, its header written; the
+// main section is open for the body. Aborts when the file cannot be made.
+inline void CreateEkz5File(EkzIO& pIO, const std::string& pPath)
+{
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 5800;
+    if (!pIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 5800, true, false) || !pIO.ProjectWrite_BeginFileHeader())
+        std::abort();
+    pIO.ProjectWrite_BeginExtendedHeader();
+    pIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    pIO.ProjectWrite_EndExtendedHeader();
+    pIO.ProjectWrite_EndFileHeader();
+}
 } // namespace EkzBench
 
 #endif

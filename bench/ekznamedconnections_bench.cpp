@@ -45,14 +45,7 @@ const std::string& TreeFile()
         const std::string lPath = SystemTempFile("ekznamedconnections_bench.ekz");
         EkzStatus lStatus;
         EkzIO lIO(EkzIO::BinaryNormal, lStatus);
-        EkzIOFileHeaderInfo lInfo;
-        lInfo.mFileVersion = 5800;
-        if (!lIO.ProjectCreateEmpty(lPath.c_str(), nullptr, 5800, true, false) || !lIO.ProjectWrite_BeginFileHeader())
-            std::abort();
-        lIO.ProjectWrite_BeginExtendedHeader();
-        lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
-        lIO.ProjectWrite_EndExtendedHeader();
-        lIO.ProjectWrite_EndFileHeader();
+        EkzBench::CreateEkz5File(lIO, lPath);
         lIO.FieldWriteBegin("Definitions");
         lIO.FieldWriteBlockBegin();
         lIO.FieldWriteBegin("ObjectType");

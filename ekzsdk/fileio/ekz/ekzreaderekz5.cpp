@@ -328,35 +328,7 @@ void EkzReaderEkz5::ReadOptionsInMainSection()
 
         // Media are the clips among the videos.
         int lClips = 0;
-        if (lFile.FieldReadBegin("Media"))
-        {
-            if (lFile.FieldReadBlockBegin())
-            {
-                if (lFile.FieldReadBegin("Video"))
-                {
-                    if (lFile.FieldReadBlockBegin())
-                    {
-                        const int lVideos = lFile.FieldGetInstanceCount("Video");
-                        for (int i = 0; i < lVideos; ++i)
-                        {
-                            if (!lFile.FieldReadBegin("Video", i))
-                                continue;
-                            if (lFile.FieldReadBlockBegin())
-                            {
-                                if (std::strcmp(lFile.FieldReadC("Type", ""), "Clip") == 0)
-                                    ++lClips;
-                                lFile.FieldReadBlockEnd();
-                            }
-                            lFile.FieldReadEnd();
-                        }
-                        lFile.FieldReadBlockEnd();
-                    }
-                    lFile.FieldReadEnd();
-                }
-                lFile.FieldReadBlockEnd();
-            }
-            lFile.FieldReadEnd();
-        }
+        ForEachMediaClip(lFile, [&](const EkzString&, const char* pType) { lClips += std::strcmp(pType, "Clip") == 0; });
         lSettings->SetIntProp(Option("Media_Count").Buffer(), lClips);
     }
     EkzTakeRecord::Read(*mContext, mTakeInfos);

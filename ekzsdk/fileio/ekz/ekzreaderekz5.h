@@ -5,11 +5,19 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/fileio/ekzreader.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class EkzCamera;
+class EkzCharacter;
+class EkzCluster;
+class EkzControlSet;
 class EkzDocumentInfo;
+class EkzFileTexture;
 class EkzGeometry;
+class EkzSkin;
+class EkzSurfacePhong;
 class EkzIO;
 class EkzImporter;
 class EkzIOFileHeaderInfo;
@@ -18,10 +26,12 @@ class EkzMesh;
 class EkzNurbs;
 class EkzObject;
 class EkzPatch;
+class EkzPose;
 class EkzReadContext;
 class EkzScene;
 class EkzTakeInfo;
 class EkzTexture;
+class EkzVideo;
 
 // The reader of version-5 native files, of both layouts of 5.8.0, and of the nested version-5
 // scenes in which later versions store character poses. The plug-in registry also opens every
@@ -79,6 +89,55 @@ public:
     // Index of the first element equal to pString, -1 when none.
     static int FindString(const EkzString& pString, const std::vector<EkzString>& pStrings);
 
+    // A material or texture of a read: in the old layout with the model's "Material" or
+    // "Texture" field begun (its first value is the name), else inside the object's block.
+    // Always true.
+    bool ReadSurfaceMaterial(EkzSurfacePhong& pMaterial);
+    bool ReadTexture(EkzFileTexture& pTexture);
+    // Equal file textures, then equal materials, merged into the first of each: what used a
+    // removed one, by name, connection or layer element, uses the kept one.
+    void RemoveDuplicateTextures(EkzScene& pScene);
+    void RemoveDuplicateMaterials(EkzScene& pScene);
+
+    // A "Video" object of the later layout; nothing in the old layout. True when the clip ends
+    // with a file name.
+    bool ReadVideo(EkzVideo& pVideo);
+    // The old layout's clips by media name give textures, camera backgrounds and light gobos
+    // their files. Always true.
+    bool ReadMedia(EkzScene& pScene);
+    // Inside a clip's block: its file name, from its extracted content or else found on disk.
+    EkzString ReadMediaClip();
+    // The file name, else the relative one, joined to the read file's folder, whichever names a
+    // regular file; else the joined file name when there is one, else the joined relative name.
+    EkzString FindFile(const EkzString& pFileName, const EkzString& pRelative);
+
+    // The "GoboManager" block at the current level: each assigned light takes its gobo's image
+    // and projection switches. Always true.
+    bool ReadGobo(EkzScene& pScene);
+
+    // The old layout's top-level "CHARACTER" blocks: unnamed ones are "Character",
+    // "Character1", ...; a character with a control set gets a plug "<name>_Ctrl"; inputs are
+    // given once all are read. Nothing in the later layout.
+    void ReadCharacter(EkzScene& pScene);
+    // One character block; the input type and index the file gives, -1 when none.
+    void ReadCharacter(EkzCharacter& pCharacter, int& pInputType, int& pInputIndex);
+    // The "PARAM" entries of a "FILTERSET" block onto the character properties that hold them.
+    void ReadFilterSet(EkzCharacter& pCharacter);
+    // The type and locks of a control-set block.
+    void ReadControlSet(EkzControlSet& pControlSet);
+
+    // A skin or cluster block of the later layout: its "MultiLayer" switch, properties and fields.
+    // Always true.
+    bool ReadSkin(EkzSkin& pSkin);
+    bool ReadCluster(EkzCluster& pCluster);
+
+    // The "Pose" fields of the current block when character poses are imported, else false.
+    bool ReadPoses(EkzScene& pScene);
+    // Every pose of the current block; false when it met a bind or rest pose.
+    bool ReadCharacterPose(EkzScene& pScene);
+    // Only the bind and rest poses of the current block.
+    void ReadPose(EkzScene& pScene);
+
 private:
     void CreateFileObject();
     bool FinishOpen(bool pOpened, const EkzIOFileHeaderInfo& pHeaderInfo);
@@ -102,6 +161,29 @@ private:
     void ReadGlobalSettings(EkzScene& pScene);
     void ReadConnectionSection();
     void RepairScene(EkzScene& pScene);
+    // Points names and users of each removed object at its kept one, then removes and destroys it.
+    // A gobo of the "GoboManager" block, for the read only.
+    struct Gobo
+    {
+        EkzString mName;
+        EkzString mPath;
+        bool mGround = false;
+        bool mVolumetric = false;
+        bool mFrontFacing = false;
+    };
+    void ReadGobo(Gobo& pGobo);
+    void ReadGoboSection(EkzScene& pScene);
+    // Each clip entry of the old layout's top-level "Media" section, with its block open: its
+    // name without prefix and its "Type".
+    static void ForEachMediaClip(EkzIO& pFile, const std::function<void(const EkzString&, const char*)>& pClip);
+    bool ReadPoseFields(EkzScene& pScene, bool pCharacterPoses);
+    // Inside a pose's block: a bind or rest pose with its entries, into the scene.
+    EkzPose* ReadPoseBlock(EkzScene& pScene, const EkzString& pName, bool pBindPose);
+    // Inside a character pose's block: its nested scene; a pose whose scene fails is removed.
+    // Nothing inside a nested scene.
+    bool ReadCharacterPoseBlock(EkzScene& pScene, const EkzString& pName);
+    void FinishDuplicateRemoval(EkzScene& pScene, const std::vector<std::pair<EkzObject*, EkzObject*>>& pPairs,
+                                const std::function<void(EkzObject&)>& pRemove);
 
     // Nodes and their hierarchy (ekzreaderekz5nodes.cpp).
     void ReadNodeShading(EkzNode& pNode);
@@ -164,6 +246,8 @@ private:
     std::vector<CameraBackground> mCameraBackgrounds;
     // The textures of the geometry being read, which its legacy texture layers index.
     std::vector<EkzTexture*> mTextures;
+    // Whether the read is of a nested scene, inside another file's block.
+    bool mNested = false;
 };
 
 #endif

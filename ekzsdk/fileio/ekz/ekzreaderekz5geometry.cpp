@@ -418,19 +418,40 @@ void EkzReaderEkz5::ReadGeometryMaterial(EkzGeometry& pGeometry)
 {
     if (!mContext->GetBoolOption(kMaterialOption, true))
         return;
-    // Only the names are read so far.
-    for (const EkzString& lName : InstanceNames(mContext->File(), "Material"))
-        if (EkzSurfacePhong* lMaterial = mContext->CreateInTarget<EkzSurfacePhong>(lName.Buffer()))
+    EkzIO& lFile = mContext->File();
+    const int lCount = lFile.FieldGetInstanceCount("Material");
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!lFile.FieldReadBegin("Material", i))
+            continue;
+        if (EkzSurfacePhong* lMaterial = mContext->CreateInTarget<EkzSurfacePhong>(""))
+        {
+            ReadSurfaceMaterial(*lMaterial);
             pGeometry.AM(lMaterial, 0, nullptr, true);
+            mContext->mNames.Add((EkzString("Material::") + lMaterial->GetName()).Buffer(), lMaterial);
+        }
+        lFile.FieldReadEnd();
+    }
 }
 
 void EkzReaderEkz5::ReadGeometryTexture(EkzGeometry&)
 {
     if (!mContext->GetBoolOption(kTextureOption, true))
         return;
-    for (const EkzString& lName : InstanceNames(mContext->File(), "Texture"))
-        if (EkzFileTexture* lTexture = mContext->CreateInTarget<EkzFileTexture>(lName.Buffer()))
+    EkzIO& lFile = mContext->File();
+    const int lCount = lFile.FieldGetInstanceCount("Texture");
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (!lFile.FieldReadBegin("Texture", i))
+            continue;
+        if (EkzFileTexture* lTexture = mContext->CreateInTarget<EkzFileTexture>(""))
+        {
+            ReadTexture(*lTexture);
             mTextures.push_back(lTexture);
+            mContext->mNames.Add((EkzString("Texture::") + lTexture->GetName()).Buffer(), lTexture);
+        }
+        lFile.FieldReadEnd();
+    }
 }
 
 void EkzReaderEkz5::ReadGeometryLayer(EkzGeometry& pGeometry)

@@ -39,7 +39,6 @@
 
 namespace
 {
-const char* const kCharacterOption = "Import|AdvOptGrp|FileFormat|Ekz|Character";
 const char* const kProperties = "Properties";
 const char* const kUserProperty = "UserProperty";
 const char* const kModel = "Model";
@@ -238,47 +237,45 @@ void EkzReaderEkz5::ReadObject(EkzScene& pScene, const EkzString& pType, const E
     else if (pType == "Material")
     {
         EkzSurfacePhong* lMaterial = EkzSurfacePhong::Create(&pScene, lName);
-        ReadObjectBlock(*lMaterial);
+        ReadSurfaceMaterial(*lMaterial);
         lNames.Add(pFullName.Buffer(), lMaterial);
     }
     else if (pType == "Texture")
     {
         EkzFileTexture* lTexture = EkzFileTexture::Create(&pScene, lName);
-        ReadObjectBlock(*lTexture);
+        ReadTexture(*lTexture);
         lNames.Add(pFullName.Buffer(), lTexture);
     }
     else if (pType == "Video")
     {
         EkzVideo* lVideo = EkzVideo::Create(&pScene, lName);
-        ReadObjectBlock(*lVideo);
+        ReadVideo(*lVideo);
         lNames.Add(pFullName.Buffer(), lVideo);
     }
     else if (pType == "Deformer")
     {
         EkzObject* lDeformer = nullptr;
         if (pSubType == "Skin")
-            lDeformer = EkzSkin::Create(&pScene, lName);
-        else if (pSubType == "Cluster")
-            lDeformer = EkzCluster::Create(&pScene, lName);
-        if (lDeformer)
         {
-            ReadObjectBlock(*lDeformer);
-            lNames.Add(pFullName.Buffer(), lDeformer);
+            EkzSkin* lSkin = EkzSkin::Create(&pScene, lName);
+            ReadSkin(*lSkin);
+            lDeformer = lSkin;
         }
+        else if (pSubType == "Cluster")
+        {
+            EkzCluster* lCluster = EkzCluster::Create(&pScene, lName);
+            ReadCluster(*lCluster);
+            lDeformer = lCluster;
+        }
+        if (lDeformer)
+            lNames.Add(pFullName.Buffer(), lDeformer);
     }
     else if (pType == "Pose")
     {
         if (pSubType == "CharacterPose")
-        {
-            // The nested scene of the pose is read with the poses' own reader.
-            pScene.CreateCharacterPose(lName);
-        }
+            ReadCharacterPoseBlock(pScene, pName);
         else if (pSubType == "BindPose" || pSubType == "RestPose")
-        {
-            EkzPose* lPose = EkzPose::Create(&pScene, lName);
-            lPose->SetIsBindPose(pSubType == "BindPose");
-            ReadObjectBlock(*lPose);
-        }
+            ReadPoseBlock(pScene, pName, pSubType == "BindPose");
     }
     else if (pType == "GenericNode")
     {
@@ -345,9 +342,8 @@ void EkzReaderEkz5::ReadSceneGenericPersistenceSection(EkzScene& pScene)
         return;
     if (lFile.FieldReadBlockBegin())
     {
-        // The poses' nested scenes are not read yet; the option is consulted where they will be.
-        mContext->GetBoolOption(kCharacterOption, true);
         pScene.SetDocumentInfo(EkzDocumentInfoRecord::Read(*mContext));
+        ReadPoses(pScene);
         lFile.FieldReadBlockEnd();
     }
     lFile.FieldReadEnd();

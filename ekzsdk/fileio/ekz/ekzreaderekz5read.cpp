@@ -84,6 +84,7 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
 {
     mContext->mNames.Clear();
     mContext->ReadSwitches();
+    mNested = pIO != nullptr;
     if (pIO)
         mContext->mFile = pIO;
     if (!mContext->mFile)
@@ -143,8 +144,14 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
     }
     if (lResult)
     {
-        // Media, gobos and characters have no readers yet; their switches are consulted where
-        // they will be.
+        RemoveDuplicateTextures(pScene);
+        RemoveDuplicateMaterials(pScene);
+        if (mContext->GetBoolOption(Option("Texture").Buffer(), true))
+            ReadMedia(pScene);
+        if (mContext->GetBoolOption(Option("Gobo").Buffer(), true))
+            ReadGobo(pScene);
+        if (mContext->GetBoolOption(Option("Character").Buffer(), true))
+            ReadCharacter(pScene);
         ReadSceneGenericPersistenceSection(pScene);
         if (mContext->GetBoolOption(Option("Global_Settings").Buffer(), true))
             ReadGlobalSettings(pScene);

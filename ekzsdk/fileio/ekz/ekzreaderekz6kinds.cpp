@@ -101,16 +101,6 @@ bool EkzReaderEkz6::ReadVertexCacheDeformer(EkzObject& pDeformer)
     return ReadKind(pDeformer);
 }
 
-bool EkzReaderEkz6::ReadContainer(EkzObject& pContainer)
-{
-    return ReadKind(pContainer);
-}
-
-bool EkzReaderEkz6::ReadGenericNode(EkzObject& pNode)
-{
-    return ReadKind(pNode);
-}
-
 bool EkzReaderEkz6::ReadCache(EkzObject& pCache)
 {
     ReadKind(pCache);
@@ -138,16 +128,6 @@ bool EkzReaderEkz6::ReadBindingOperator(EkzObject& pOperator)
     const bool lRead = ReadPropertiesAndFlags(pOperator, mContext->File(), true);
     EkzBindingOperatorRecord::Read(*mContext, static_cast<EkzBindingOperator&>(pOperator));
     return lRead;
-}
-
-bool EkzReaderEkz6::ReadSelectionNode(EkzObject& pNode)
-{
-    return ReadKind(pNode);
-}
-
-bool EkzReaderEkz6::ReadSelectionSet(EkzObject& pSet)
-{
-    return ReadKind(pSet);
 }
 
 bool EkzReaderEkz6::ReadCollection(EkzObject& pCollection)

@@ -3,10 +3,12 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/scene/ekzcontainer.h"
 #include "ekzsdk/scene/ekzcontainertemplate.h"
 
@@ -63,16 +65,25 @@ bool IsTemplateFileInPlace(const EkzString& pPath, const EkzString& pTemplateNam
 
 // Extracts the open "Content" field as the template of that name; the path is empty, and nothing
 // is written, for a name the template folder refuses.
-EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const EkzClassId& pClassId)
+EkzString ExtractTemplate(EkzIO& pFile, const EkzString& pTemplateName, const EkzClassId& pClassId,
+                          bool* pExtracted = nullptr, EkzString* pWritten = nullptr)
 {
     EkzString lFileName;
     const EkzString lPath = EkzContainerRecord::TemplatePath(pFile, pTemplateName, true, lFileName);
+    bool lExtracted = false;
     if (!lPath.IsEmpty())
     {
         EkzString lRelative = lFileName;
         const EkzString lFolder(lPath.Buffer(), lPath.GetLen() - lFileName.GetLen());
-        pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), nullptr, pClassId);
+        bool lCreated = false;
+        lExtracted = pFile.FieldReadEmbeddedFile(lFileName, lRelative, lFolder.Buffer(), &lCreated, pClassId);
+        // Where this call wrote the file, which need not be the path of the name when that
+        // could not be written; nothing when it wrote none.
+        if (pWritten)
+            *pWritten = lExtracted && lCreated ? lFileName : EkzString();
     }
+    if (pExtracted)
+        *pExtracted = lExtracted;
     return lPath;
 }
 } // namespace
@@ -109,4 +120,37 @@ bool EkzContainerRecord::Read(EkzReadContext& pContext, EkzObject& pContainer)
     for (int i = 0; i < lExtended.GetCount(); ++i)
         EkzDelete(lExtended.GetAt(i));
     return true;
+}
+
+bool EkzContainerRecord::ReadVersion6(EkzReadContext& pContext, EkzContainer& pContainer)
+{
+    EkzIO& lFile = pContext.File();
+    if (!pContext.mSwitches.mExtractEmbeddedData || !lFile.FieldReadBegin(EkzFields::kContent))
+        return true;
+    const EkzString lName = pContainer.TemplateName.Get();
+    bool lResult = false;
+    EkzString lWritten;
+    const EkzString lPath = ExtractTemplate(lFile, lName, EkzContainer::ClassId, &lResult, &lWritten);
+    lFile.FieldReadEnd();
+    if (lPath.IsEmpty())
+        return lResult;
+    // Only the file this read wrote is parsed: whatever else stands under the template's name is
+    // not the file's to offer.
+    // A callback takes the bytes itself and leaves no file of this read's making.
+    const bool lOwn = !lFile.GetHaveEmbeddedFileCallback() && !lWritten.IsEmpty() &&
+                      !EkzPathUtils::IsRelative(lWritten.Buffer()) && EkzIsEmbeddableFile(lWritten.Buffer());
+    pContainer.TemplatePath.Set(lOwn ? lWritten : lPath);
+    EkzContainerTemplate* lTemplate = pContainer.GetContainerTemplate();
+    if (!lOwn || !lTemplate)
+        return lResult;
+    EkzArray<EkzString*> lExtended;
+    lTemplate->ParseTemplateFile(lWritten.Buffer(), lExtended);
+    for (int i = 0; i < lExtended.GetCount() && lFile.FieldReadBegin(EkzFields::kContent); ++i)
+    {
+        ExtractTemplate(lFile, *lExtended.GetAt(i), EkzContainer::ClassId, &lResult);
+        lFile.FieldReadEnd();
+    }
+    for (int i = 0; i < lExtended.GetCount(); ++i)
+        EkzDelete(lExtended.GetAt(i));
+    return lResult;
 }

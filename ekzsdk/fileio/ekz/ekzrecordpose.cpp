@@ -22,6 +22,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -122,10 +123,13 @@ bool ReadPoseNodes(EkzReadContext& pContext, EkzPose& pPose)
             EkzObject* lObject = nullptr;
             if (lByName)
             {
-                const std::string lName = lFile.FieldReadC(EkzFields::kNode, "");
-                lObject = pContext.mNames.Find(lName.c_str());
+                // Old files name a node by its full name or by its name alone.
+                const EkzString lName(lFile.FieldReadC(EkzFields::kNode, ""));
+                lObject = pContext.mNames.Find(lName.Buffer());
+                if (!lObject && !lName.IsEmpty() && !std::strstr(lName.Buffer(), "::"))
+                    lObject = pContext.mNames.Find((EkzString("Model::") + lName).Buffer());
                 // The root goes by the scene's name, which is learnt only once the objects are read.
-                if (!lObject && pContext.mScene && lName == kSceneRootName)
+                if (!lObject && pContext.mScene && std::strcmp(lName.Buffer(), kSceneRootName) == 0)
                     lObject = pContext.mScene->GetRootNode();
             }
             else if (const EkzInt64 lId = lFile.FieldReadLL(EkzFields::kNode, 0); lId != -1)
@@ -437,4 +441,14 @@ bool EkzCharacterPoseRecord::Write(EkzWriteContext& pContext, EkzCharacterPose& 
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     return true;
+}
+
+bool EkzPoseRecord::ReadEntries(EkzReadContext& pContext, EkzPose& pPose)
+{
+    return ReadPoseNodes(pContext, pPose);
+}
+
+bool EkzCharacterPoseRecord::ReadNestedScene(EkzReadContext& pContext, EkzCharacterPose& pPose)
+{
+    return ReadNestedPoseScene(pContext, pPose);
 }

@@ -125,18 +125,7 @@ bool EkzFileTextureRecord::Read(EkzReadContext& pContext, EkzFileTexture& pTextu
         pTexture.SetAlphaSource(AlphaSourceOf(lText));
         lFile.FieldReadEnd();
     }
-    if (lFile.FieldReadBegin(EkzFields::kCropping))
-    {
-        if (lFile.FieldReadGetRemain() >= 4)
-        {
-            const int lLeft = lFile.FieldReadI();
-            const int lRight = lFile.FieldReadI();
-            const int lTop = lFile.FieldReadI();
-            const int lBottom = lFile.FieldReadI();
-            pTexture.SetCropping(lLeft, lTop, lRight, lBottom);
-        }
-        lFile.FieldReadEnd();
-    }
+    ReadCropping(lFile, pTexture);
     return true;
 }
 
@@ -319,4 +308,19 @@ bool EkzProceduralTextureRecord::Write(EkzWriteContext& pContext, EkzProceduralT
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     return true;
+}
+
+void EkzFileTextureRecord::ReadCropping(EkzIO& pFile, EkzTexture& pTexture)
+{
+    if (!pFile.FieldReadBegin(EkzFields::kCropping))
+        return;
+    if (pFile.FieldReadGetRemain() >= 4)
+    {
+        const int lLeft = pFile.FieldReadI();
+        const int lRight = pFile.FieldReadI();
+        const int lTop = pFile.FieldReadI();
+        const int lBottom = pFile.FieldReadI();
+        pTexture.SetCropping(lLeft, lTop, lRight, lBottom);
+    }
+    pFile.FieldReadEnd();
 }

@@ -314,13 +314,14 @@ void EkzWriterEkz6_Impl::WriteObjectProperties(EkzDocument& pDocument)
             for (EkzObject* lMap : mContext.mIds.SourcesOf(lScene, EkzGeometryWeightedMap::ClassId))
                 EkzGeometryWeightedMapRecord::Write(mContext, static_cast<EkzGeometryWeightedMap&>(*lMap));
         }
-        WriteKind(lScene, "EkzGenericNode");
-        WriteKind(lScene, "EkzContainer");
+        WriteGenericNodes(lScene);
+        WriteContainers(lScene);
         WriteSceneInfo(lScene.GetDocumentInfo());
         for (const char* lClass : {"EkzPose", "EkzSelectionNode", "EkzSelectionSet", "EkzSurfaceMaterial", "EkzSkin",
                                    "EkzCluster", "EkzVertexCacheDeformer", "EkzVideo", "EkzTexture", "EkzCache",
                                    "EkzImplementation", "EkzBindingTable", "EkzBindingOperator"})
-            WriteKind(lScene, lClass);
+            if (!WriteSelectionKind(lScene, lClass))
+                WriteKind(lScene, lClass);
         if (mContext.GetOption("Character", true))
         {
             WriteKind(lScene, "EkzCharacterPose");

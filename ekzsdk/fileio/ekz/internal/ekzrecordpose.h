@@ -19,11 +19,17 @@ bool Read(EkzReadContext& pContext, EkzScene& pScene, const EkzString& pSubType,
           EkzInt64 pId);
 // The whole record; false when the header is refused.
 bool Write(EkzWriteContext& pContext, EkzPose& pPose);
+// The "NbPoseNodes" and "PoseNode" entries of the current block; entries whose node is not an
+// object of the read are left out.
+bool ReadEntries(EkzReadContext& pContext, EkzPose& pPose);
 } // namespace EkzPoseRecord
 
 namespace EkzCharacterPoseRecord
 {
 bool Write(EkzWriteContext& pContext, EkzCharacterPose& pPose);
+// The nested version-5 scene at the current position into the pose's scene, read with the
+// nested import options off and given back after; false when the import failed.
+bool ReadNestedScene(EkzReadContext& pContext, EkzCharacterPose& pPose);
 } // namespace EkzCharacterPoseRecord
 
 #endif

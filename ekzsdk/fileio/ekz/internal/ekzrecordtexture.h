@@ -9,6 +9,7 @@ class EkzLayeredTexture;
 class EkzProceduralTexture;
 class EkzReadContext;
 class EkzScene;
+class EkzTexture;
 class EkzWriteContext;
 
 // The "Texture" record of a file texture: its names, media, placement, alpha source and cropping
@@ -19,6 +20,8 @@ namespace EkzFileTextureRecord
 // its relative name beside the file being read takes that path, when embedded data is extracted
 // and no callback takes the files.
 bool Read(EkzReadContext& pContext, EkzFileTexture& pTexture);
+// "Cropping": left, right, top and bottom, when the field holds all four.
+void ReadCropping(EkzIO& pFile, EkzTexture& pTexture);
 // The same repair once the connections are made: a clip written with a texture hands the texture
 // its stored names again when it is connected.
 void RepairFileNames(EkzReadContext& pContext, EkzScene& pScene);

@@ -108,6 +108,16 @@ public:
     void WriteSceneInfo(EkzDocumentInfo* pInfo);
     void WriteGlobalSettings(EkzGlobalSettings& pSettings);
 
+    // Generic nodes, containers, selection nodes and selection sets of the scene
+    // (ekzwriterekz6selections.cpp). Containers answer the last template write, true when none.
+    bool WriteGenericNodes(EkzScene& pScene);
+    bool WriteContainers(EkzScene& pScene);
+    bool WriteContainerTemplateFile(const char* pPath, const EkzClassId& pClassId);
+    bool WriteSelectionNodes(EkzScene& pScene);
+    bool WriteSelectionSets(EkzScene& pScene);
+    // True when the class is one of the selection kinds, written then.
+    bool WriteSelectionKind(EkzScene& pScene, const char* pClassName);
+
     // The flattened hierarchy (ekzwriterekz6hierarchy.cpp): the objects of the sub-documents,
     // at every depth, become members of the written document named by their path below it.
     void FlattenDocument(EkzDocument& pDocument);

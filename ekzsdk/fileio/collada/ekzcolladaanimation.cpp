@@ -464,8 +464,13 @@ template xmlNode* AddSourceElement<EkzString>(xmlNode*, const char*, const EkzSt
 
 bool AnimationElement::ToCOLLADA(xmlNode* pParent, const char* pNodeName, const char* pChannelName) const
 {
+    return ToCOLLADA(pParent, EkzString(pNodeName) + "-" + pChannelName, EkzString(pNodeName) + "/" + pChannelName);
+}
+
+bool AnimationElement::ToCOLLADA(xmlNode* pParent, const EkzString& pIdBase, const EkzString& pTarget) const
+{
     xmlNode* lAnimation = DAE_AddChildElement(pParent, "animation");
-    const EkzString lBase = EkzString(pNodeName) + "-" + pChannelName;
+    const EkzString& lBase = pIdBase;
     const EkzString lInput = lBase + "-input", lOutput = lBase + "-output", lInterp = lBase + "-interpolation",
                     lIn = lBase + "-intan", lOut = lBase + "-outtan";
     AddSourceElement<double>(lAnimation, lInput.Buffer(), mInputs.GetArray(), mInputCount, 1);
@@ -494,6 +499,6 @@ bool AnimationElement::ToCOLLADA(xmlNode* pParent, const char* pNodeName, const 
         lAddInput("OUT_TANGENT", lOut);
     xmlNode* lChannel = DAE_AddChildElement(lAnimation, "channel");
     DAE_AddAttribute(lChannel, "source", EkzString("#") + lBase);
-    DAE_AddAttribute(lChannel, "target", EkzString(pNodeName) + "/" + pChannelName);
+    DAE_AddAttribute(lChannel, "target", pTarget);
     return true;
 }

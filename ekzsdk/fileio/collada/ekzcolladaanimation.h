@@ -34,6 +34,8 @@ public:
     bool FromEKZ(const EkzAnimCurve* pCurve, double pFactor);
     // Writes an "animation" with its sources, sampler pNode-pChannel and the channel pNode/pChannel.
     bool ToCOLLADA(xmlNode* pParent, const char* pNodeName, const char* pChannelName) const;
+    // The same with ids made from pIdBase and the channel's target as given.
+    bool ToCOLLADA(xmlNode* pParent, const EkzString& pIdBase, const EkzString& pTarget) const;
     int GetChannelCount() const { return mOutputStride; }
     int GetKeyCount() const { return mInputCount; }
 

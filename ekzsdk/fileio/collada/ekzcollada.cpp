@@ -600,7 +600,11 @@ bool EkzWriterCollada::ExportTransform(xmlNode* pElement, EkzNode* pNode)
     // A skinned mesh is placed by its controller's bind-shape matrix.
     if (SkinClusterCount(pNode->GetMesh()) > 0)
         return true;
-    if (mSingleMatrix)
+    const bool lInherited = !mSingleMatrix && InheritsUnlikeMatrices(pNode);
+    if (lInherited)
+        AddNotificationWarning(EkzString("Node '") + pNode->GetName() +
+                               "' inherits its parent's scale unlike COLLADA's nodes: its transform is written as a matrix.");
+    if (mSingleMatrix || lInherited)
     {
         xmlNode* lMatrix = DAE_AddChildElement(pElement, "matrix", matrixToString(LocalMatrix(pNode)));
         DAE_AddAttribute(lMatrix, "sid", "matrix");
@@ -669,6 +673,27 @@ bool EkzWriterCollada::ExportTransform(xmlNode* pElement, EkzNode* pNode)
     if (NotZero(lScalingPivot))
         AddTransformElement(pElement, "translate", "scalePivotInverse", Vector3Text(lScalingPivot * -1.0));
     return true;
+}
+
+bool EkzWriterCollada::InheritsUnlikeMatrices(EkzNode* pNode)
+{
+    EkzNode* lParent = pNode->GetParent();
+    EkzTransform::EInheritType lType = EkzTransform::eInheritRSrs;
+    pNode->GetTransformationInheritType(lType);
+    if (!lParent || lType == EkzTransform::eInheritRSrs)
+        return false;
+    // A parent whose scale changes may make the difference at some time.
+    if (IsAnimated(lParent->LclScaling))
+        return true;
+    if (lType == EkzTransform::eInheritRrs)
+    {
+        const EkzDouble3 lScale = lParent->LclScaling.Get();
+        return NotValue(EkzVector4(lScale[0], lScale[1], lScale[2]), 1.0);
+    }
+    // Scaling applied after the node's own rotation differs from the matrix product only when
+    // the parent's scale is not uniform.
+    const EkzVector4 lScale = lParent->EvaluateGlobalTransform().GetS();
+    return NotValue(lScale, lScale[0]);
 }
 
 EkzAMatrix EkzWriterCollada::LocalMatrix(EkzNode* pNode, const EkzTime& pTime)

@@ -78,6 +78,9 @@ public:
     bool ExportNodeRecursive(xmlNode* pParent, EkzNode* pNode);
     bool ExportNodeAttribute(xmlNode* pElement, EkzNode* pNode);
     bool ExportTransform(xmlNode* pElement, EkzNode* pNode);
+    // True when the node inherits its parent's scale otherwise than as a matrix product (as
+    // COLLADA's nodes compose), so that its decomposed transform would place it elsewhere.
+    static bool InheritsUnlikeMatrices(EkzNode* pNode);
     // The node's matrix relative to its parent at the time, as the file's nodes compose.
     EkzAMatrix LocalMatrix(EkzNode* pNode, const EkzTime& pTime = EkzTime());
     // The node's element id: its "COLLADA_ID" when it has one, else made from its name; made once.

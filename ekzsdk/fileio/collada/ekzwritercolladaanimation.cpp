@@ -84,13 +84,17 @@ bool EkzWriterCollada::ExportAnimation(EkzNode* pRoot)
         // A skinned mesh writes no transform, so its transform curves have nothing to drive.
         const bool lPlaced = SkinClusterCount(lNode->GetMesh()) == 0;
         xmlNode* lNodeAnimation = nullptr;
-        if (mSingleMatrix && lPlaced &&
-            (IsAnimated(lNode->LclTranslation) || IsAnimated(lNode->LclRotation) || IsAnimated(lNode->LclScaling)) &&
+        // A node written as a matrix has no element sids for its curves: its matrix is sampled.
+        const bool lInherited = lPlaced && !mSingleMatrix && InheritsUnlikeMatrices(lNode);
+        const bool lMatrix = lPlaced && (mSingleMatrix || lInherited);
+        if (lMatrix &&
+            (IsAnimated(lNode->LclTranslation) || IsAnimated(lNode->LclRotation) || IsAnimated(lNode->LclScaling) ||
+             (lInherited && IsAnimated(lNode->GetParent()->LclScaling))) &&
             !ExportMatrixSamples(NodeAnimation(lNodeAnimation, lNode), lNode))
             return false;
         for (const Row& lRow : kRows)
         {
-            if ((!lPlaced || mSingleMatrix) && lRow.mChannel)
+            if ((!lPlaced || lMatrix) && lRow.mChannel)
                 continue;
             EkzProperty lProperty = lNode->RootProperty.Find(lRow.mProperty, true);
             EkzAnimCurve* lCurve =
@@ -111,7 +115,11 @@ bool EkzWriterCollada::ExportMatrixSamples(xmlNode* pNodeAnimation, EkzNode* pNo
     // The times: the node's animated span at the frame rate, its end included; counted before
     // anything is sampled.
     EkzTimeSpan lSpan;
-    if (!pNode->GetAnimationInterval(lSpan))
+    bool lAnimated = pNode->GetAnimationInterval(lSpan);
+    // A parent's changing scale changes the matrix of a node inheriting it unlike matrices.
+    if (!mSingleMatrix && pNode->GetParent() && IsAnimated(pNode->GetParent()->LclScaling))
+        lAnimated = pNode->GetParent()->GetAnimationInterval(lSpan) || lAnimated;
+    if (!lAnimated)
         lSpan.Set(EkzTime(), EkzTime());
     const long long lStart = lSpan.GetStart().Get();
     const long long lStop = std::max(lStart, static_cast<long long>(lSpan.GetStop().Get()));

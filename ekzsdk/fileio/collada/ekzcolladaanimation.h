@@ -9,6 +9,8 @@
 
 #include <libxml/tree.h>
 
+#include <vector>
+
 class EkzAnimCurve;
 class EkzAnimLayer;
 class EkzNode;
@@ -44,6 +46,9 @@ public:
     EkzArray<double> mOutputs;
     int mOutputStride;
     EkzDynamicArray<EkzString> mInterpolations;
+    // Made from a curve: the key's interpolation as "STEP", "LINEAR" or "BEZIER" (0, 1, 2), in
+    // place of a name per key.
+    std::vector<unsigned char> mInterpolationKinds;
     int mInterpolationStride;
     EkzArray<double> mInTangents;
     int mInTangentStride;
@@ -52,6 +57,8 @@ public:
 
 private:
     void Clear();
+    // The interpolation name of a key, from the names read or the kinds made.
+    const char* InterpolationName(int pKey) const;
 };
 
 // A "source" with its array and accessor: count items of stride values. Null when the parent or

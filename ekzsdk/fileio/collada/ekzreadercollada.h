@@ -127,7 +127,9 @@ public:
 
     // Animation by channel target.
     bool ImportMatrixAnimation(EkzNode* pNode, const EkzString& pTarget);
-    bool ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel = nullptr);
+    // pScale multiplies the keys, as it does the still value (a light's fractional intensity).
+    bool ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel = nullptr,
+                                 double pScale = 1.0);
 
     // Cameras and lights.
     EkzObject* ImportCamera(xmlNode* pCameraElement);

@@ -264,6 +264,12 @@ TEST_F(ColladaAnimationExportTest, LightCameraAndMorphChannelsTargetTheElementsT
         lTime.SetSecondDouble(lSecond);
         EXPECT_NEAR(lAngle->Evaluate(lTime), lSourceAngle->Evaluate(lTime), 1e-4) << lSecond;
     }
+    // The intensity is a percentage in the scene and a fraction in the file, keys as the value.
+    EkzAnimCurve* lIntensity = lLight->Intensity.GetCurve(lReadLayer);
+    ASSERT_NE(lIntensity, nullptr);
+    ASSERT_EQ(lIntensity->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(lIntensity->KeyGetValue(0), 150.0f);
+    EXPECT_FLOAT_EQ(lIntensity->KeyGetValue(1), 50.0f);
     EkzCamera* lCamera = lRead->FindNodeByName("C")->GetCamera();
     ASSERT_NE(lCamera, nullptr);
     EkzAnimCurve* lFov = lCamera->FieldOfView.GetCurve(lReadLayer);

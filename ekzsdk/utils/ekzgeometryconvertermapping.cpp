@@ -694,16 +694,22 @@ bool EkzGeometryConverter::ComputeGeometryControlPointsWeightedMapping(EkzGeomet
     case EkzNodeAttribute::eMesh:
         lResult = ComputeMeshToMeshControlPointsWeightedMapping(static_cast<EkzMesh*>(pSource), lMesh, pMapping);
         break;
+    // A NURBS surface stores its directions the other way round from the older NURBS class, through
+    // which it is tessellated: the tessellation's U runs along the surface's V, unless the surface
+    // keeps its directions in that conversion (its flip-normals flag).
     case EkzNodeAttribute::eNurbsSurface:
-        lResult = ComputeNurbsToMeshControlPointsWeightedMapping(static_cast<EkzNurbsSurface*>(pSource), lMesh,
-                                                                  pMapping, pRescale, false);
+    {
+        EkzNurbsSurface* lSurface = static_cast<EkzNurbsSurface*>(pSource);
+        lResult = ComputeNurbsToMeshControlPointsWeightedMapping(lSurface, lMesh, pMapping, pRescale,
+                                                                  !lSurface->GetFlipNormals());
         break;
+    }
     case EkzNodeAttribute::eNurbs:
         lTemporary = ConvertNurbsToNurbsSurface(static_cast<EkzNurbs*>(pSource));
         if (!lTemporary)
             return false;
         lTransferFrom = lTemporary;
-        lResult = ComputeNurbsToMeshControlPointsWeightedMapping(lTemporary, lMesh, pMapping, pRescale, false);
+        lResult = ComputeNurbsToMeshControlPointsWeightedMapping(lTemporary, lMesh, pMapping, pRescale, true);
         break;
     case EkzNodeAttribute::ePatch:
         lResult = ComputePatchToMeshControlPointsWeightedMapping(static_cast<EkzPatch*>(pSource), lMesh, pMapping,

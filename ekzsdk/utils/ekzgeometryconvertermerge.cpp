@@ -8,12 +8,14 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -62,28 +64,39 @@ bool ItemValues(const EkzMesh* pMesh, const EkzLayerElementTemplate<T>* pElement
     return true;
 }
 
-// One direct element on the merged mesh when every mesh has one of a common allowed mapping that
-// gives a value per item; values pass through pTransform with the mesh's position in the list.
+// One direct element on the merged mesh when the meshes that have one share a mapping among
+// pAllowed and each gives a value per item. Without pDefault every mesh must have one; with it a
+// mesh without the element gives that value per item. Left out otherwise, so the merged element
+// always holds one value per merged item. Values pass through pTransform with the mesh's position.
 template <typename T, typename E>
 void MergeElement(const std::vector<EkzMesh*>& pMeshes, EkzMesh* pMerged, const std::function<E*(EkzMesh*)>& pGet,
                   const std::function<E*(EkzMesh*)>& pCreate,
                   std::initializer_list<EkzLayerElement::EMappingMode> pAllowed,
-                  const std::function<T(size_t, const T&)>& pTransform = nullptr)
+                  const std::function<T(size_t, const T&)>& pTransform = nullptr, const T* pDefault = nullptr)
 {
     EkzLayerElement::EMappingMode lMode = EkzLayerElement::eNone;
+    bool lFound = false;
     std::vector<std::vector<T>> lValues(pMeshes.size());
     for (size_t i = 0; i < pMeshes.size(); ++i)
     {
         const E* lElement = pGet(pMeshes[i]);
-        if (!lElement)
+        if (!lElement && !pDefault)
             return;
-        if (i == 0)
+        if (!lElement)
+            continue;
+        if (!lFound)
             lMode = lElement->GetMappingMode();
+        lFound = true;
         if (lElement->GetMappingMode() != lMode ||
             std::find(pAllowed.begin(), pAllowed.end(), lMode) == pAllowed.end() ||
             !ItemValues<T>(pMeshes[i], lElement, lValues[i]))
             return;
     }
+    if (!lFound)
+        return;
+    for (size_t i = 0; i < pMeshes.size() && pDefault; ++i)
+        if (!pGet(pMeshes[i]))
+            lValues[i].assign(static_cast<size_t>(ItemCount(pMeshes[i], lMode)), *pDefault);
     E* lMerged = pCreate(pMerged);
     if (!lMerged)
         return;
@@ -227,6 +240,113 @@ void MergeUVs(const std::vector<EkzMesh*>& pMeshes, EkzMesh* pMerged)
         lBase += lDirect;
     }
 }
+template <typename T>
+void AppendColumn(const void* pFrom, void* pTo, const std::vector<int>& pPositions)
+{
+    EkzLayerElementArrayTemplate<T>& lFrom = *static_cast<EkzLayerElementArrayTemplate<T>*>(const_cast<void*>(pFrom));
+    EkzLayerElementArrayTemplate<T>& lTo = *static_cast<EkzLayerElementArrayTemplate<T>*>(pTo);
+    for (int lPosition : pPositions)
+        lTo.Add(lFrom.GetAt(lPosition));
+}
+
+// User data: merged when every mesh has an element with the same columns (count, types and names)
+// and mapping, each giving a value per item of an item mapping; only bool, int, float and double
+// columns hold values. Otherwise left out, as its counts would not match the merged mesh.
+void MergeUserData(const std::vector<EkzMesh*>& pMeshes, EkzMesh* pMerged)
+{
+    std::vector<const EkzLayerElementUserData*> lElements;
+    std::vector<std::vector<int>> lPositions(pMeshes.size());
+    for (size_t i = 0; i < pMeshes.size(); ++i)
+    {
+        const EkzLayerElementUserData* lElement = pMeshes[i]->GetElementUserData(0);
+        if (!lElement)
+            return;
+        if (!lElements.empty())
+        {
+            const EkzLayerElementUserData* lFirst = lElements.front();
+            if (lElement->GetMappingMode() != lFirst->GetMappingMode() ||
+                lElement->GetDirectArrayCount() != lFirst->GetDirectArrayCount())
+                return;
+            for (int c = 0; c < lFirst->GetDirectArrayCount(); ++c)
+                if (lElement->GetDataType(c).GetType() != lFirst->GetDataType(c).GetType() ||
+                    std::string(lElement->GetDataName(c)) != lFirst->GetDataName(c) || !*lFirst->GetDataName(c))
+                    return;
+        }
+        lElements.push_back(lElement);
+        // The stored positions to append, each within every value column.
+        int lLength = -1;
+        for (int c = 0; c < lElement->GetDirectArrayCount(); ++c)
+        {
+            const int lColumn = lElement->GetArrayCount(c);
+            if (lColumn >= 0)
+                lLength = lLength < 0 ? lColumn : std::min(lLength, lColumn);
+        }
+        lLength = std::max(lLength, 0);
+        const EkzLayerElement::EMappingMode lMode = lElement->GetMappingMode();
+        const int lItems = ItemCount(pMeshes[i], lMode);
+        if (lItems < 0)
+        {
+            for (int k = 0; k < lLength; ++k)
+                lPositions[i].push_back(k);
+            continue;
+        }
+        const bool lIndexed = lElement->GetReferenceMode() != EkzLayerElement::eDirect;
+        EkzLayerElementArrayTemplate<int>& lIndices = lElement->GetIndexArray();
+        if (lIndexed && lIndices.GetCount() < lItems)
+            return;
+        for (int k = 0; k < lItems; ++k)
+        {
+            const int lPosition = lIndexed ? lIndices.GetAt(k) : k;
+            if (lPosition < 0 || lPosition >= lLength)
+                return;
+            lPositions[i].push_back(lPosition);
+        }
+    }
+    if (lElements.empty())
+        return;
+    EkzLayer* lLayer = nullptr;
+    for (int l = 0; l < pMerged->GetLayerCount() && !lLayer; ++l)
+        if (pMerged->GetLayer(l) && !pMerged->GetLayer(l)->GetUserData())
+            lLayer = pMerged->GetLayer(l);
+    if (!lLayer)
+    {
+        const int lNew = pMerged->CreateLayer();
+        lLayer = lNew >= 0 ? pMerged->GetLayer(lNew) : nullptr;
+    }
+    EkzLayerElementUserData* lMerged = lLayer ? EkzLayerElementUserData::Create(pMerged, *lElements.front()) : nullptr;
+    if (!lMerged)
+        return;
+    lMerged->SetMappingMode(lElements.front()->GetMappingMode());
+    lMerged->SetReferenceMode(EkzLayerElement::eDirect);
+    lMerged->GetIndexArray().Clear();
+    lMerged->ResizeAllDirectArrays(0);
+    lLayer->SetUserData(lMerged);
+    for (size_t i = 0; i < lElements.size(); ++i)
+        for (int c = 0; c < lMerged->GetDirectArrayCount(); ++c)
+        {
+            const void* lFrom = lElements[i]->GetDirectArrayVoid(c);
+            void* lTo = lMerged->GetDirectArrayVoid(c);
+            if (!lFrom || !lTo)
+                continue;
+            switch (lMerged->GetDataType(c).GetType())
+            {
+            case eEkzBool:
+                AppendColumn<bool>(lFrom, lTo, lPositions[i]);
+                break;
+            case eEkzInt:
+                AppendColumn<int>(lFrom, lTo, lPositions[i]);
+                break;
+            case eEkzFloat:
+                AppendColumn<float>(lFrom, lTo, lPositions[i]);
+                break;
+            case eEkzDouble:
+                AppendColumn<double>(lFrom, lTo, lPositions[i]);
+                break;
+            default:
+                break;
+            }
+        }
+}
 } // namespace
 
 static EkzAMatrix ComputeTotalMatrix(EkzNode* pNode)
@@ -342,5 +462,19 @@ EkzNode* EkzGeometryConverter::MergeMeshes(const EkzArray<EkzNode*>& pNodes, con
     MergeElement<int, EkzLayerElementPolygonGroup>(
         lMeshes, lMerged, [](EkzMesh* pMesh) { return pMesh->GetElementPolygonGroup(0); },
         [](EkzMesh* pMesh) { return pMesh->CreateElementPolygonGroup(); }, {M::eByPolygonVertex, M::eByPolygon});
+    // Elements only some meshes may have: the others give a neutral value per item.
+    const double lNoCrease = 0.0;
+    const bool lNoHole = false, lVisible = true;
+    MergeElement<double, EkzLayerElementCrease>(
+        lMeshes, lMerged, [](EkzMesh* pMesh) { return pMesh->GetElementEdgeCrease(0); },
+        [](EkzMesh* pMesh) { return pMesh->CreateElementEdgeCrease(); }, {M::eByEdge}, nullptr, &lNoCrease);
+    MergeElement<bool, EkzLayerElementHole>(
+        lMeshes, lMerged, [](EkzMesh* pMesh) { return pMesh->GetElementHole(0); },
+        [](EkzMesh* pMesh) { return pMesh->CreateElementHole(); }, {M::eByPolygon}, nullptr, &lNoHole);
+    MergeElement<bool, EkzLayerElementVisibility>(
+        lMeshes, lMerged, [](EkzMesh* pMesh) { return pMesh->GetElementVisibility(0); },
+        [](EkzMesh* pMesh) { return pMesh->CreateElementVisibility(); },
+        {M::eByPolygon, M::eByEdge, M::eByPolygonVertex}, nullptr, &lVisible);
+    MergeUserData(lMeshes, lMerged);
     return lNode;
 }

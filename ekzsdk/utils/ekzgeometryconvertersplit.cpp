@@ -11,6 +11,7 @@
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
@@ -40,16 +41,17 @@ EkzLayerElement* ElementOf(EkzLayer* pLayer, int pType)
     return const_cast<EkzLayerElement*>(ElementOf(static_cast<const EkzLayer*>(pLayer), pType));
 }
 
-// One value of the source appended to the destination by the flags and both mapping modes.
+// Whether a value of the source goes to the destination by the flags and both mapping modes,
+// and the position of its value in the source's direct array (-1 for a missing one).
 template <typename T>
-void TransferValue(const EkzLayerElement* pSource, EkzLayerElement* pDestination, int pPolygon, int pControlPoint,
-                   int pLoop, bool pReused, bool pEnd)
+bool SourcePosition(const EkzLayerElement* pSource, const EkzLayerElement* pDestination, int pPolygon,
+                    int pControlPoint, int pLoop, bool pReused, bool pEnd, int& pIndex)
 {
     if (!pSource || !pDestination)
-        return;
+        return false;
     const EkzLayerElement::EMappingMode lFrom = pSource->GetMappingMode();
     if (lFrom != pDestination->GetMappingMode())
-        return;
+        return false;
     int lIndex = -1;
     if (pEnd)
         lIndex = lFrom == EkzLayerElement::eByPolygon ? pPolygon : -1;
@@ -58,19 +60,90 @@ void TransferValue(const EkzLayerElement* pSource, EkzLayerElement* pDestination
     else if (lFrom == EkzLayerElement::eByControlPoint && !pReused)
         lIndex = pControlPoint;
     if (lIndex < 0)
+        return false;
+    if (pSource->GetReferenceMode() == EkzLayerElement::eIndexToDirect)
+    {
+        const EkzLayerElementArrayTemplate<int>& lIndices =
+            static_cast<const EkzLayerElementTemplate<T>*>(pSource)->GetIndexArray();
+        lIndex = lIndex < lIndices.GetCount() ? lIndices.GetAt(lIndex) : -1;
+    }
+    pIndex = lIndex;
+    return true;
+}
+
+// One value of the source appended to the destination by the flags and both mapping modes.
+template <typename T>
+void TransferValue(const EkzLayerElement* pSource, EkzLayerElement* pDestination, int pPolygon, int pControlPoint,
+                   int pLoop, bool pReused, bool pEnd)
+{
+    int lIndex = -1;
+    if (!SourcePosition<T>(pSource, pDestination, pPolygon, pControlPoint, pLoop, pReused, pEnd, lIndex))
         return;
     const EkzLayerElementTemplate<T>* lSource = static_cast<const EkzLayerElementTemplate<T>*>(pSource);
     EkzLayerElementTemplate<T>* lDestination = static_cast<EkzLayerElementTemplate<T>*>(pDestination);
-    if (pSource->GetReferenceMode() == EkzLayerElement::eIndexToDirect)
-    {
-        EkzLayerElementArrayTemplate<int>& lIndices = lSource->GetIndexArray();
-        lIndex = lIndex < lIndices.GetCount() ? lIndices.GetAt(lIndex) : -1;
-    }
     EkzLayerElementArrayTemplate<T>& lValues = lSource->GetDirectArray();
     const T lValue = lIndex >= 0 && lIndex < lValues.GetCount() ? lValues.GetAt(lIndex) : T();
     const int lPosition = lDestination->GetDirectArray().Add(lValue);
     if (pDestination->GetReferenceMode() != EkzLayerElement::eDirect)
         lDestination->GetIndexArray().Add(lPosition);
+}
+
+template <typename T>
+int AppendColumnValue(const void* pFrom, void* pTo, int pIndex)
+{
+    EkzLayerElementArrayTemplate<T>& lFrom =
+        *static_cast<EkzLayerElementArrayTemplate<T>*>(const_cast<void*>(pFrom));
+    EkzLayerElementArrayTemplate<T>& lTo = *static_cast<EkzLayerElementArrayTemplate<T>*>(pTo);
+    const T lValue = pIndex >= 0 && pIndex < lFrom.GetCount() ? lFrom.GetAt(pIndex) : T();
+    const int lPosition = lTo.GetCount();
+    lTo.Add(lValue);
+    return lPosition;
+}
+
+// The source column's value at pIndex appended to the destination's column of the same
+// number; its position there, or -1 when nothing was added (no such column on both sides, or a
+// column of a type that holds no values).
+int AddValueToUserDataArray(const EkzLayerElementUserData* pSource, EkzLayerElementUserData* pDestination,
+                            int pColumn, int pIndex)
+{
+    if (!pSource || !pDestination || pColumn < 0 || pColumn >= pSource->GetDirectArrayCount())
+        return -1;
+    const void* lFrom = pSource->GetDirectArrayVoid(pColumn);
+    void* lTo = pDestination->GetDirectArrayVoid(pColumn);
+    if (!lFrom || !lTo || pDestination->GetDataType(pColumn).GetType() != pSource->GetDataType(pColumn).GetType())
+        return -1;
+    switch (pSource->GetDataType(pColumn).GetType())
+    {
+    case eEkzBool:
+        return AppendColumnValue<bool>(lFrom, lTo, pIndex);
+    case eEkzInt:
+        return AppendColumnValue<int>(lFrom, lTo, pIndex);
+    case eEkzFloat:
+        return AppendColumnValue<float>(lFrom, lTo, pIndex);
+    case eEkzDouble:
+        return AppendColumnValue<double>(lFrom, lTo, pIndex);
+    default:
+        return -1;
+    }
+}
+
+// One user-data item: a value in every column; an indexed destination gets the item's position
+// once, as every column of one element keeps the same length.
+void TransferUserData(const EkzLayerElementUserData* pSource, EkzLayerElementUserData* pDestination, int pPolygon,
+                      int pControlPoint, int pLoop, bool pReused, bool pEnd)
+{
+    int lIndex = -1;
+    if (!SourcePosition<void*>(pSource, pDestination, pPolygon, pControlPoint, pLoop, pReused, pEnd, lIndex))
+        return;
+    int lPosition = -1;
+    for (int c = 0; c < pSource->GetDirectArrayCount(); ++c)
+    {
+        const int lAdded = AddValueToUserDataArray(pSource, pDestination, c, lIndex);
+        if (lPosition < 0)
+            lPosition = lAdded;
+    }
+    if (lPosition >= 0 && pDestination->GetReferenceMode() != EkzLayerElement::eDirect)
+        pDestination->GetIndexArray().Add(lPosition);
 }
 
 void TransferLayer(const EkzLayer* pSource, EkzLayer* pDestination, bool pNormals, int pPolygon, int pControlPoint,
@@ -83,6 +156,9 @@ void TransferLayer(const EkzLayer* pSource, EkzLayer* pDestination, bool pNormal
     TransferValue<EkzColor>(ElementOf(pSource, EkzLayerElement::eVertexColor),
                             ElementOf(pDestination, EkzLayerElement::eVertexColor), pPolygon, pControlPoint, pLoop,
                             pReused, pEnd);
+    if (pSource && pDestination)
+        TransferUserData(pSource->GetUserData(), pDestination->GetUserData(), pPolygon, pControlPoint, pLoop, pReused,
+                         pEnd);
     for (int t = EkzLayerElement::eTextureDiffuse; t <= EkzLayerElement::eTextureDisplacement; ++t)
         TransferValue<EkzVector2>(ElementOf(pSource, t), ElementOf(pDestination, t), pPolygon, pControlPoint, pLoop,
                                   pReused, pEnd);
@@ -227,6 +303,21 @@ bool EkzGeometryConverter::CreateAndCopyLayerElement(EkzMesh* pDestination, EkzM
         EkzLayer* lTo = pDestination->GetLayer(l);
         if (!lFrom || !lTo)
             return false;
+        // User data: the same columns, emptied of the values they will be given again.
+        const EkzLayerElementUserData* lUserData = lFrom->GetUserData();
+        if (lUserData && !lTo->GetUserData())
+        {
+            EkzLayerElementUserData* lNew = EkzLayerElementUserData::Create(pDestination, *lUserData);
+            if (lNew)
+            {
+                lNew->SetName(lUserData->GetName());
+                lNew->SetMappingMode(lUserData->GetMappingMode());
+                lNew->SetReferenceMode(lUserData->GetReferenceMode());
+                lNew->GetIndexArray().Clear();
+                lNew->ResizeAllDirectArrays(0);
+                lTo->SetUserData(lNew);
+            }
+        }
         std::vector<int> lTypes = {EkzLayerElement::eNormal, EkzLayerElement::eMaterial, EkzLayerElement::eVertexColor};
         for (int t = EkzLayerElement::eTextureDiffuse; t <= EkzLayerElement::eTextureDisplacement; ++t)
             lTypes.push_back(t);

@@ -131,8 +131,12 @@ bool EkzWriterCollada::Write(EkzDocument* pDocument)
     mTriangulate = mIOSettings ? mIOSettings->GetBoolProp(sTriangulateOption, true) : true;
     mSingleMatrix = mIOSettings ? mIOSettings->GetBoolProp(sSingleMatrixOption, true) : true;
     double lFrameRate = mIOSettings ? mIOSettings->GetDoubleProp(sFrameRateOption, 30.0) : 30.0;
-    if (!(lFrameRate > 0.0))
+    if (!std::isfinite(lFrameRate) || !(lFrameRate > 0.0))
+    {
+        AddNotificationWarning(EkzString("The frame rate ") + DAE_DoubleToText(lFrameRate) +
+                               " cannot sample matrices: 30 frames per second are used.");
         lFrameRate = 30.0;
+    }
     mSamplingPeriod.SetSecondDouble(1.0 / lFrameRate);
 
     ReleaseDocument();
@@ -142,6 +146,7 @@ bool EkzWriterCollada::Write(EkzDocument* pDocument)
     mObjectIds.clear();
     mWritten.clear();
     mImageIds.clear();
+    mAnimatedAttributes.clear();
     mWriteOk = PreprocessScene(*lScene);
     if (!mWriteOk)
         return false;
@@ -162,10 +167,8 @@ bool EkzWriterCollada::Write(EkzDocument* pDocument)
         else
             mWriteOk = false;
     }
-    if (mWriteOk && !mSingleMatrix)
-        ExportAnimation(lScene->GetRootNode());
-    else if (mWriteOk)
-        AddNotificationWarning("Animation is written for decomposed transforms only: no animation is saved.");
+    if (mWriteOk)
+        mWriteOk = ExportAnimation(lScene->GetRootNode());
     if (mWriteOk)
         mWriteOk = ExportLibraries(lAsset);
     if (mWriteOk && GetStatus().Error())
@@ -597,7 +600,11 @@ bool EkzWriterCollada::ExportTransform(xmlNode* pElement, EkzNode* pNode)
     // A skinned mesh is placed by its controller's bind-shape matrix.
     if (SkinClusterCount(pNode->GetMesh()) > 0)
         return true;
-    if (mSingleMatrix)
+    const bool lInherited = !mSingleMatrix && InheritsUnlikeMatrices(pNode);
+    if (lInherited)
+        AddNotificationWarning(EkzString("Node '") + pNode->GetName() +
+                               "' inherits its parent's scale unlike COLLADA's nodes: its transform is written as a matrix.");
+    if (mSingleMatrix || lInherited)
     {
         xmlNode* lMatrix = DAE_AddChildElement(pElement, "matrix", matrixToString(LocalMatrix(pNode)));
         DAE_AddAttribute(lMatrix, "sid", "matrix");
@@ -668,11 +675,31 @@ bool EkzWriterCollada::ExportTransform(xmlNode* pElement, EkzNode* pNode)
     return true;
 }
 
-EkzAMatrix EkzWriterCollada::LocalMatrix(EkzNode* pNode)
+bool EkzWriterCollada::InheritsUnlikeMatrices(EkzNode* pNode)
+{
+    EkzNode* lParent = pNode->GetParent();
+    EkzTransform::EInheritType lType = EkzTransform::eInheritRSrs;
+    pNode->GetTransformationInheritType(lType);
+    if (!lParent || lType == EkzTransform::eInheritRSrs)
+        return false;
+    // A parent whose scale changes may make the difference at some time.
+    if (IsAnimated(lParent->LclScaling))
+        return true;
+    if (lType == EkzTransform::eInheritRrs)
+    {
+        const EkzDouble3 lScale = lParent->LclScaling.Get();
+        return NotValue(EkzVector4(lScale[0], lScale[1], lScale[2]), 1.0);
+    }
+    // Scaling applied after the node's own rotation differs from the matrix product only when
+    // the parent's scale is not uniform.
+    const EkzVector4 lScale = lParent->EvaluateGlobalTransform().GetS();
+    return NotValue(lScale, lScale[0]);
+}
+
+EkzAMatrix EkzWriterCollada::LocalMatrix(EkzNode* pNode, const EkzTime& pTime)
 {
     const EkzVector4 lExtra = ViewTurn(pNode);
-    EkzTime lZero;
-    const EkzAMatrix lLocal = pNode->EvaluateLocalTransform(lZero, EkzNode::eSourcePivot, false, true);
+    const EkzAMatrix lLocal = pNode->EvaluateLocalTransform(pTime, EkzNode::eSourcePivot, false, true);
     if (lExtra[0] == 0.0 && lExtra[1] == 0.0)
         return lLocal;
     // COLLADA cameras and lights look down their -Z: the file's node turns by the rotation a
@@ -742,68 +769,5 @@ bool EkzWriterCollada::ExportNodeAttribute(xmlNode* pElement, EkzNode* pNode)
     default:
         AddNotificationWarning(EkzString("Unknown type. ") + lTransformOnly);
         return true;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Animation.
-
-void EkzWriterCollada::ExportAnimation(EkzNode* pRoot)
-{
-    struct Row
-    {
-        const char* mProperty;
-        const char* mChannel;
-        const char* mTarget;
-    };
-    static const Row kRows[] = {{"Lcl Translation", "X", "translate.X"}, {"Lcl Translation", "Y", "translate.Y"},
-                                {"Lcl Translation", "Z", "translate.Z"}, {"Lcl Rotation", "X", "rotateX.ANGLE"},
-                                {"Lcl Rotation", "Y", "rotateY.ANGLE"},  {"Lcl Rotation", "Z", "rotateZ.ANGLE"},
-                                {"Lcl Scaling", "X", "scale.X"},         {"Lcl Scaling", "Y", "scale.Y"},
-                                {"Lcl Scaling", "Z", "scale.Z"},         {"Visibility", nullptr, "visibility"}};
-    // A walk of its own: the node tree may be deep.
-    std::vector<EkzNode*> lPending;
-    for (int i = pRoot ? pRoot->GetChildCount() - 1 : -1; i >= 0; --i)
-        lPending.push_back(pRoot->GetChild(i));
-    while (!lPending.empty())
-    {
-        EkzNode* lNode = lPending.back();
-        lPending.pop_back();
-        if (!lNode)
-            continue;
-        for (int i = lNode->GetChildCount() - 1; i >= 0; --i)
-            lPending.push_back(lNode->GetChild(i));
-        // A skinned mesh writes no transform, so its transform curves have nothing to drive.
-        const bool lPlaced = SkinClusterCount(lNode->GetMesh()) == 0;
-        // The node's channels go into an animation of its own, written only when it holds one.
-        xmlNode* lNodeAnimation = nullptr;
-        for (const Row& lRow : kRows)
-        {
-            if (!lPlaced && lRow.mChannel)
-                continue;
-            EkzProperty lProperty = lNode->RootProperty.Find(lRow.mProperty, true);
-            EkzAnimCurveNode* lCurveNode = lProperty.IsValid() ? lProperty.GetCurveNode(false) : nullptr;
-            if (!lCurveNode)
-                continue;
-            const unsigned int lChannel = lRow.mChannel ? static_cast<unsigned int>(lRow.mChannel[0] - 'X') : 0u;
-            if (lChannel >= lCurveNode->GetChannelsCount())
-                continue;
-            EkzAnimCurve* lCurve = lCurveNode->GetCurve(lChannel);
-            if (!lCurve || lCurve->KeyGetCount() < 2)
-                continue;
-            AnimationElement lElement;
-            if (!lElement.FromEKZ(lCurve, 1.0))
-                continue;
-            if (!lNodeAnimation)
-            {
-                lNodeAnimation = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("animation"));
-                xmlAddChild(Library(mLibraryAnimations, "library_animations"), lNodeAnimation);
-                DAE_AddAttribute(lNodeAnimation, "id", UniqueId(NodeId(lNode) + "-anim"));
-                if (!EncodedName(lNode).IsEmpty())
-                    DAE_AddAttribute(lNodeAnimation, "name", EncodedName(lNode));
-            }
-            // The target names the node's written id.
-            lElement.ToCOLLADA(lNodeAnimation, NodeId(lNode).Buffer(), lRow.mTarget);
-        }
     }
 }

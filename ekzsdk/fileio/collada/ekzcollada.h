@@ -78,7 +78,11 @@ public:
     bool ExportNodeRecursive(xmlNode* pParent, EkzNode* pNode);
     bool ExportNodeAttribute(xmlNode* pElement, EkzNode* pNode);
     bool ExportTransform(xmlNode* pElement, EkzNode* pNode);
-    EkzAMatrix LocalMatrix(EkzNode* pNode);
+    // True when the node inherits its parent's scale otherwise than as a matrix product (as
+    // COLLADA's nodes compose), so that its decomposed transform would place it elsewhere.
+    static bool InheritsUnlikeMatrices(EkzNode* pNode);
+    // The node's matrix relative to its parent at the time, as the file's nodes compose.
+    EkzAMatrix LocalMatrix(EkzNode* pNode, const EkzTime& pTime = EkzTime());
     // The node's element id: its "COLLADA_ID" when it has one, else made from its name; made once.
     const EkzString& NodeId(EkzNode* pNode);
     // The rotation that turns a camera or light of the scene into COLLADA's looking down -Z, as
@@ -97,9 +101,17 @@ public:
     xmlNode* ExportShapeGeometry(xmlNode* pBaseGeometry, EkzMesh* pMesh, EkzShape* pShape);
     // The blend-shape channels of the geometry that have a first target, with that target.
     static std::vector<std::pair<EkzBlendShapeChannel*, EkzShape*>> MorphChannels(EkzGeometry* pGeometry);
-    // Animation, decomposed form: every node's transform and visibility curves of two keys or
-    // more, in an "animation" of the node's own.
-    void ExportAnimation(EkzNode* pRoot);
+    // Animation: for every node an "animation" of its own, written only when it holds a channel:
+    // the transform curves of two keys or more (decomposed form) or the local matrix sampled at
+    // the frame rate (single-matrix form), the visibility, the light's colour, intensity and cone
+    // angle, the camera's field of view and the blend-shape weights. False when a node would take
+    // more samples than a document can sensibly hold (the status tells which).
+    bool ExportAnimation(EkzNode* pRoot);
+    bool ExportMatrixSamples(xmlNode* pNodeAnimation, EkzNode* pNode);
+    // The channels of the node's camera, light or morph, once per attribute.
+    void ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* pNode);
+    // The node's animation element, made and linked on first use.
+    xmlNode* NodeAnimation(xmlNode*& pNodeAnimation, EkzNode* pNode);
     // NURBS and patches: written as a triangulated copy, transform-only when that fails.
     bool ExportSurface(xmlNode* pNodeElement, EkzNode* pNode, EkzGeometry* pSurface);
 
@@ -167,6 +179,8 @@ private:
     // Elements written once per object (cameras, lights, materials, effects, images).
     std::map<const EkzObject*, xmlNode*> mWritten;
     std::map<const EkzObject*, EkzString> mImageIds;
+    // Camera, light and geometry attributes whose channels are written.
+    std::set<const EkzObject*> mAnimatedAttributes;
     // Node elements and their extra, moved behind the child nodes once the tree is written.
     std::vector<std::pair<xmlNode*, xmlNode*>> mNodeExtras;
 };

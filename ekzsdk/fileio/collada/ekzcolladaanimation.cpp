@@ -112,6 +112,17 @@ void AnimationElement::Clear()
     mOutTangents.Clear();
     if (mInterpolations.Size() > 0)
         mInterpolations.PopBack(mInterpolations.Size());
+    mInterpolationKinds.clear();
+}
+
+const char* AnimationElement::InterpolationName(int pKey) const
+{
+    static const char* const kNames[3] = {"STEP", "LINEAR", "BEZIER"};
+    if (pKey >= 0 && static_cast<size_t>(pKey) < mInterpolations.Size())
+        return mInterpolations[static_cast<size_t>(pKey)].Buffer();
+    if (pKey >= 0 && static_cast<size_t>(pKey) < mInterpolationKinds.size() && mInterpolationKinds[static_cast<size_t>(pKey)] < 3)
+        return kNames[mInterpolationKinds[static_cast<size_t>(pKey)]];
+    return "LINEAR";
 }
 
 bool AnimationElement::FromCOLLADA(xmlNode* pAnimationElement, const EkzMap<EkzString, xmlNode*>& pSources)
@@ -186,10 +197,7 @@ bool AnimationElement::ToEKZ(EkzAnimCurve* pCurve, int pChannel, double pFactor)
     const EkzInt64 lOutOff =
         mOutTangentStride == 1 ? 0 : static_cast<EkzInt64>(mOutTangentStride / mOutputStride) * pChannel;
     auto lValue = [&](int pKey) { return At(mOutputs, static_cast<EkzInt64>(mOutputStride) * pKey + pChannel); };
-    auto lName = [&](int pKey) -> EkzString {
-        return static_cast<size_t>(pKey) < mInterpolations.Size() ? mInterpolations[static_cast<size_t>(pKey)]
-                                                                   : EkzString("LINEAR");
-    };
+    auto lName = [&](int pKey) -> EkzString { return EkzString(InterpolationName(pKey)); };
 
     pCurve->KeyModifyBegin();
     pCurve->ResizeKeyBuffer(mInputCount);
@@ -352,6 +360,7 @@ bool AnimationElement::FromEKZ(const EkzAnimCurve* pCurve, double pFactor)
     mOutputStride = mInterpolationStride = 1;
     mInputs.Resize(n);
     mOutputs.Resize(n);
+    mInterpolationKinds.resize(static_cast<size_t>(n));
     bool lCubic = false;
     for (int i = 0; i < n; ++i)
     {
@@ -360,13 +369,13 @@ bool AnimationElement::FromEKZ(const EkzAnimCurve* pCurve, double pFactor)
         switch (lCurve->KeyGetInterpolation(i))
         {
         case EkzAnimCurveDef::eInterpolationConstant:
-            mInterpolations.PushBack("STEP");
+            mInterpolationKinds[static_cast<size_t>(i)] = 0;
             break;
         case EkzAnimCurveDef::eInterpolationLinear:
-            mInterpolations.PushBack("LINEAR");
+            mInterpolationKinds[static_cast<size_t>(i)] = 1;
             break;
         default:
-            mInterpolations.PushBack("BEZIER");
+            mInterpolationKinds[static_cast<size_t>(i)] = 2;
             lCubic = true;
             break;
         }
@@ -406,13 +415,18 @@ xmlNode* AddSourceElement(xmlNode* pParent, const char* pID, const T* pValues, i
 
 namespace
 {
-EkzString ValueText(double pValue)
+void AppendValue(DAE_TextBuffer& pText, double pValue)
 {
-    return DAE_DoubleToText(pValue);
+    pText.AppendDouble(pValue);
 }
-EkzString ValueText(const EkzString& pValue)
+void AppendValue(DAE_TextBuffer& pText, const char* pValue)
 {
-    return pValue;
+    for (const char* p = pValue; *p; ++p)
+        pText.Append(*p);
+}
+void AppendValue(DAE_TextBuffer& pText, const EkzString& pValue)
+{
+    AppendValue(pText, pValue.Buffer());
 }
 const char* ArrayTag(const double*)
 {
@@ -422,11 +436,19 @@ const char* ArrayTag(const EkzString*)
 {
     return "Name_array";
 }
+const char* ArrayTag(const char* const*)
+{
+    return "Name_array";
+}
 const char* ParamType(const double*)
 {
     return "float";
 }
 const char* ParamType(const EkzString*)
+{
+    return "name";
+}
+const char* ParamType(const char* const*)
 {
     return "name";
 }
@@ -439,15 +461,19 @@ xmlNode* AddSourceElement(xmlNode* pParent, const char* pID, const T* pValues, i
         return nullptr;
     xmlNode* lSource = DAE_AddChildElement(pParent, "source");
     DAE_AddAttribute(lSource, "id", pID);
-    EkzString lText;
+    // Grown in one buffer handed to the tree: long curves make long arrays.
+    DAE_TextBuffer lText;
     const EkzInt64 lTotal = static_cast<EkzInt64>(pCount) * pStride;
+    lText.Reserve(static_cast<size_t>(lTotal) * 10 + 1);
     for (EkzInt64 i = 0; i < lTotal; ++i)
     {
         if (i > 0)
-            lText += " ";
-        lText += ValueText(pValues[i]);
+            lText.Append(' ');
+        AppendValue(lText, pValues[i]);
     }
-    xmlNode* lArray = DAE_AddChildElement(lSource, ArrayTag(pValues), lText);
+    if (lText.mFailed)
+        return nullptr;
+    xmlNode* lArray = DAE_AddTextChild(lSource, ArrayTag(pValues), lText);
     DAE_AddAttribute(lArray, "id", EkzString(pID) + "-array");
     DAE_AddAttribute(lArray, "count", static_cast<int>(lTotal));
     xmlNode* lAccessor = DAE_AddChildElement(DAE_AddChildElement(lSource, "technique_common"), "accessor");
@@ -461,17 +487,30 @@ xmlNode* AddSourceElement(xmlNode* pParent, const char* pID, const T* pValues, i
 
 template xmlNode* AddSourceElement<double>(xmlNode*, const char*, const double*, int, int);
 template xmlNode* AddSourceElement<EkzString>(xmlNode*, const char*, const EkzString*, int, int);
+template xmlNode* AddSourceElement<const char*>(xmlNode*, const char*, const char* const*, int, int);
 
 bool AnimationElement::ToCOLLADA(xmlNode* pParent, const char* pNodeName, const char* pChannelName) const
 {
+    return ToCOLLADA(pParent, EkzString(pNodeName) + "-" + pChannelName, EkzString(pNodeName) + "/" + pChannelName);
+}
+
+bool AnimationElement::ToCOLLADA(xmlNode* pParent, const EkzString& pIdBase, const EkzString& pTarget) const
+{
     xmlNode* lAnimation = DAE_AddChildElement(pParent, "animation");
-    const EkzString lBase = EkzString(pNodeName) + "-" + pChannelName;
+    const EkzString& lBase = pIdBase;
     const EkzString lInput = lBase + "-input", lOutput = lBase + "-output", lInterp = lBase + "-interpolation",
                     lIn = lBase + "-intan", lOut = lBase + "-outtan";
     AddSourceElement<double>(lAnimation, lInput.Buffer(), mInputs.GetArray(), mInputCount, 1);
     AddSourceElement<double>(lAnimation, lOutput.Buffer(), mOutputs.GetArray(), mInputCount, 1);
     if (mInterpolations.Size() >= static_cast<size_t>(mInputCount) && mInputCount > 0)
         AddSourceElement<EkzString>(lAnimation, lInterp.Buffer(), &mInterpolations[0], mInputCount, 1);
+    else if (mInterpolationKinds.size() >= static_cast<size_t>(mInputCount) && mInputCount > 0)
+    {
+        std::vector<const char*> lNames(static_cast<size_t>(mInputCount));
+        for (int i = 0; i < mInputCount; ++i)
+            lNames[static_cast<size_t>(i)] = InterpolationName(i);
+        AddSourceElement<const char*>(lAnimation, lInterp.Buffer(), lNames.data(), mInputCount, 1);
+    }
     const bool lHasIn = mInTangents.GetCount() >= 2 * mInputCount && mInputCount > 0;
     const bool lHasOut = mOutTangents.GetCount() >= 2 * mInputCount && mInputCount > 0;
     if (lHasIn)
@@ -494,6 +533,6 @@ bool AnimationElement::ToCOLLADA(xmlNode* pParent, const char* pNodeName, const 
         lAddInput("OUT_TANGENT", lOut);
     xmlNode* lChannel = DAE_AddChildElement(lAnimation, "channel");
     DAE_AddAttribute(lChannel, "source", EkzString("#") + lBase);
-    DAE_AddAttribute(lChannel, "target", EkzString(pNodeName) + "/" + pChannelName);
+    DAE_AddAttribute(lChannel, "target", pTarget);
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include <libxml/tree.h>
 
+#include <vector>
+
 class EkzAnimCurve;
 class EkzAnimLayer;
 class EkzNode;
@@ -34,6 +36,8 @@ public:
     bool FromEKZ(const EkzAnimCurve* pCurve, double pFactor);
     // Writes an "animation" with its sources, sampler pNode-pChannel and the channel pNode/pChannel.
     bool ToCOLLADA(xmlNode* pParent, const char* pNodeName, const char* pChannelName) const;
+    // The same with ids made from pIdBase and the channel's target as given.
+    bool ToCOLLADA(xmlNode* pParent, const EkzString& pIdBase, const EkzString& pTarget) const;
     int GetChannelCount() const { return mOutputStride; }
     int GetKeyCount() const { return mInputCount; }
 
@@ -42,6 +46,9 @@ public:
     EkzArray<double> mOutputs;
     int mOutputStride;
     EkzDynamicArray<EkzString> mInterpolations;
+    // Made from a curve: the key's interpolation as "STEP", "LINEAR" or "BEZIER" (0, 1, 2), in
+    // place of a name per key.
+    std::vector<unsigned char> mInterpolationKinds;
     int mInterpolationStride;
     EkzArray<double> mInTangents;
     int mInTangentStride;
@@ -50,6 +57,8 @@ public:
 
 private:
     void Clear();
+    // The interpolation name of a key, from the names read or the kinds made.
+    const char* InterpolationName(int pKey) const;
 };
 
 // A "source" with its array and accessor: count items of stride values. Null when the parent or

@@ -455,6 +455,7 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
     const EkzString lID = DAE_GetElementAttributeValue(pVisualSceneElement, "id");
     DAE_SetName(pScene, DAE_GetElementAttributeValue(pVisualSceneElement, "name"), lID);
     EkzSystemUnit lLocalUnit = mGlobalSettings ? mGlobalSettings->GetSystemUnit() : EkzSystemUnit();
+    mShearedNodes.clear();
     for (xmlNode* lChild = pVisualSceneElement->children; lChild; lChild = lChild->next)
     {
         if (lChild->type != XML_ELEMENT_NODE)
@@ -489,6 +490,7 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
         else
             AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
     }
+    ResolveShearedMatrices();
     // Skins are built once every joint node exists.
     for (auto lIt = mSkinElements.Begin(); lIt != mSkinElements.End(); ++lIt)
         ImportSkin(lIt->GetValue());

@@ -6,11 +6,15 @@
 #include "ekzsdk/core/base/ekzmap.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/fileio/collada/ekzcolladanamespace.h"
 #include "ekzsdk/fileio/ekzreader.h"
 
 #include <libxml/tree.h>
+
+#include <utility>
+#include <vector>
 
 class EkzAMatrix;
 class EkzAnimLayer;
@@ -103,6 +107,10 @@ public:
     bool IsNodeExportable(const EkzString& pID);
     // False when the walk stopped at an element it does not know.
     bool ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode);
+    // Nodes whose still matrix holds a shear that their baked TRS lost: where the node's world
+    // placement has none (its parent's scale applied after its own rotation), the node takes
+    // that inheritance and its exact placement back.
+    void ResolveShearedMatrices();
     // The component (0, 1 or 2) one "rotate" wrote; -1 when its axis is zero and it was skipped.
     int ImportRotationElement(xmlNode* pRotateElement, EkzDouble3& pRotation);
     void SetRotationOrder(EkzNode* pNode, const EkzArray<int>& pAxes);
@@ -119,7 +127,9 @@ public:
 
     // Animation by channel target.
     bool ImportMatrixAnimation(EkzNode* pNode, const EkzString& pTarget);
-    bool ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel = nullptr);
+    // pScale multiplies the keys, as it does the still value (a light's fractional intensity).
+    bool ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel = nullptr,
+                                 double pScale = 1.0);
 
     // Cameras and lights.
     EkzObject* ImportCamera(xmlNode* pCameraElement);
@@ -190,6 +200,7 @@ private:
     EkzMap<EkzString, EkzNode*> mIDToNodeMap;
     EkzMap<EkzString, EkzNode*> mSIDToNodeMap;
     EkzMap<EkzNode*, EkzString> mTargetIDs;
+    std::vector<std::pair<EkzNode*, EkzAMatrix>> mShearedNodes;
     // The scene's display layers by name, taken from the scene on first use in a read.
     EkzMap<EkzString, EkzObject*> mDisplayLayers;
     bool mDisplayLayersKnown;

@@ -33,7 +33,8 @@ bool EkzReaderCollada::ImportMatrixAnimation(EkzNode* pNode, const EkzString& pT
     return true;
 }
 
-bool EkzReaderCollada::ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel)
+bool EkzReaderCollada::ImportPropertyAnimation(EkzProperty& pProperty, const EkzString& pTarget, const char* pChannel,
+                                               double pScale)
 {
     const auto* lRecord = mAnimationElements.Find(pTarget);
     if (!lRecord)
@@ -61,7 +62,7 @@ bool EkzReaderCollada::ImportPropertyAnimation(EkzProperty& pProperty, const Ekz
             continue;
         }
         EkzAnimLayer* lLayer = GetAnimLayer(lAnimation.GetID());
-        const double lFactor = lLength ? GetLocalUnitConversion(lElements[i]) : 1.0;
+        const double lFactor = (lLength ? GetLocalUnitConversion(lElements[i]) : 1.0) * pScale;
         const char* lName = lPropertyName.Buffer();
         if (lAnimation.GetChannelCount() == 1)
         {

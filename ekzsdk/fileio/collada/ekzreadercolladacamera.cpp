@@ -208,7 +208,8 @@ EkzObject* EkzReaderCollada::ImportLight(xmlNode* pLightElement)
                     {
                         lLight->Intensity.Set(Number(pParameter) * 100.0);
                         ImportPropertyAnimation(lLight->Intensity,
-                                                lID + "/" + DAE_GetElementAttributeValue(pParameter, "sid"));
+                                                lID + "/" + DAE_GetElementAttributeValue(pParameter, "sid"), nullptr,
+                                                100.0);
                     }
                 }
                 else

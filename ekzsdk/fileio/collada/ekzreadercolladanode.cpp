@@ -21,6 +21,25 @@
 
 namespace
 {
+
+// True when the matrix's axes are not at right angles to one another.
+bool Sheared(const EkzAMatrix& pMatrix)
+{
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+        {
+            double lDot = 0.0, lA = 0.0, lB = 0.0;
+            for (int c = 0; c < 3; ++c)
+            {
+                lDot += pMatrix.Get(a, c) * pMatrix.Get(b, c);
+                lA += pMatrix.Get(a, c) * pMatrix.Get(a, c);
+                lB += pMatrix.Get(b, c) * pMatrix.Get(b, c);
+            }
+            if (std::fabs(lDot) > 1e-9 * std::sqrt(lA * lB))
+                return true;
+        }
+    return false;
+}
 const char kQuote[] = "\"";
 // Nodes nest at most this deep; the parser allows deeper documents.
 const int kMaxNodeDepth = 256;
@@ -576,9 +595,39 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
         pNode->LclScaling.Set(EkzDouble3(s[0], s[1], s[2]));
         AddNotificationWarning(EkzString("The transform of node ") + kQuote + lID + kQuote +
                                " is not compatible with EKZ, so it is baked into TRS.");
+        if (Sheared(lAccumulated) && !mAnimationElements.Find(lID + "/matrix") &&
+            !mAnimationElements.Find(lID + "/transform"))
+            mShearedNodes.emplace_back(pNode, lAccumulated);
     }
     ImportPropertyAnimation(pNode->Visibility, lID + "/visibility");
     SetRotationOrder(pNode, lAxes);
     pNode->UpdatePropertiesFromPivotsAndLimits();
     return true;
+}
+
+void EkzReaderCollada::ResolveShearedMatrices()
+{
+    // Parents come before their children, so each parent is placed for good when its child is.
+    for (const auto& lSheared : mShearedNodes)
+    {
+        EkzNode* lNode = lSheared.first;
+        EkzNode* lParent = lNode->GetParent();
+        if (!lParent)
+            continue;
+        const EkzAMatrix lParentGlobal = lParent->EvaluateGlobalTransform(EkzTime(), EkzNode::eSourcePivot, false, true);
+        const EkzAMatrix lGlobal = lParentGlobal * lSheared.second;
+        const EkzVector4 lParentScale = lParentGlobal.GetS(), lScale = lGlobal.GetS();
+        if (Sheared(lGlobal) || Sheared(lParentGlobal) ||
+            !(std::fabs(lParentScale[0]) > 1e-12 && std::fabs(lParentScale[1]) > 1e-12 && std::fabs(lParentScale[2]) > 1e-12))
+            continue;
+        EkzAMatrix lParentRotation, lRotation;
+        lParentRotation.SetR(lParentGlobal.GetR());
+        lRotation.SetR(lGlobal.GetR());
+        const EkzVector4 lLocalRotation = (lParentRotation.Inverse() * lRotation).GetR();
+        lNode->SetTransformationInheritType(EkzTransform::eInheritRrSs);
+        lNode->LclRotation.Set(EkzDouble3(lLocalRotation[0], lLocalRotation[1], lLocalRotation[2]));
+        lNode->LclScaling.Set(
+            EkzDouble3(lScale[0] / lParentScale[0], lScale[1] / lParentScale[1], lScale[2] / lParentScale[2]));
+    }
+    mShearedNodes.clear();
 }

@@ -239,4 +239,65 @@ TEST_F(WeightedMappingTest, NurbsSurfaceSkinAndShapeMapOntoItsTessellation)
     ASSERT_EQ(lMesh->GetShapeCount(), 1);
     const EkzShape* lMoved = lMesh->GetShape(0, 0, 0);
     EXPECT_EQ(lMoved->GetControlPointsCount(), lMeshCount);
+    // The target moved by (0, 0, 2) lands that far from each tessellated point (up to the
+    // evaluator's own rounding of the points).
+    for (int i = 0; i < lMeshCount; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(lMoved->GetControlPointAt(i)[c], lMesh->GetControlPointAt(i)[c] + (c == 2 ? 2.0 : 0.0), 1e-6)
+                << i << " " << c;
+}
+
+TEST_F(WeightedMappingTest, EverySurfaceKindMapsItsShapeOntoItsOwnTessellation)
+{
+    // The two NURBS classes keep their directions the other way round; the mapping reads the
+    // tessellation's parameters in the source's own directions whichever class it is.
+    enum Kind
+    {
+        kPatch,
+        kNurbs,
+        kSurface,
+        kFlippedSurface
+    };
+    for (const Kind lKind : {kPatch, kNurbs, kSurface, kFlippedSurface})
+    {
+        SCOPED_TRACE(lKind);
+        EkzPatch* lPatch = EkzPatch::Create(mScene, "patch");
+        lPatch->InitControlPoints(4, EkzPatch::eBSpline, 6, EkzPatch::eBSpline);
+        lPatch->SetStep(3, 2);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 4; ++c)
+                lPatch->SetControlPointAt(EkzVector4(c, 2.0 * r, (c * r) % 3, 1.0), r * 4 + c);
+        EkzGeometryConverter lConverter(mManager);
+        EkzGeometry* lSource = lPatch;
+        if (lKind != kPatch)
+            lSource = lConverter.ConvertPatchToNurbs(lPatch);
+        if (lKind == kSurface || lKind == kFlippedSurface)
+            lSource = lConverter.ConvertNurbsToNurbsSurface(static_cast<EkzNurbs*>(lSource));
+        ASSERT_NE(lSource, nullptr);
+        if (lKind == kFlippedSurface)
+            static_cast<EkzNurbsSurface*>(lSource)->SetFlipNormals(true);
+        EkzMesh* lMesh = static_cast<EkzMesh*>(lConverter.Triangulate(lSource, false));
+        ASSERT_NE(lMesh, nullptr);
+        const int lCount = lSource->GetControlPointsCount();
+        EkzBlendShape* lBlend = EkzBlendShape::Create(mScene, "bs");
+        lSource->AddDeformer(lBlend);
+        lBlend->AddBlendShapeChannel(EkzBlendShapeChannel::Create(mScene, "ch"));
+        EkzShape* lTarget = EkzShape::Create(mScene, "target");
+        lTarget->InitControlPoints(lCount);
+        for (int i = 0; i < lCount; ++i)
+            lTarget->SetControlPointAt(lSource->GetControlPointAt(i) + EkzVector4(0, 0, 2, 0), i);
+        lSource->AddShape(0, 0, lTarget);
+
+        const int lMeshCount = lMesh->GetControlPointsCount();
+        EkzWeightedMapping lMapping(lCount, lMeshCount);
+        ASSERT_TRUE(lConverter.ComputeGeometryControlPointsWeightedMapping(lSource, lMesh, &lMapping, true));
+        ASSERT_EQ(lMesh->GetShapeCount(), 1);
+        const EkzShape* lMoved = lMesh->GetShape(0, 0, 0);
+        ASSERT_EQ(lMoved->GetControlPointsCount(), lMeshCount);
+        for (int i = 0; i < lMeshCount; ++i)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(lMoved->GetControlPointAt(i)[c], lMesh->GetControlPointAt(i)[c] + (c == 2 ? 2.0 : 0.0),
+                            1e-6)
+                    << i << " " << c;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 
@@ -124,4 +125,92 @@ TEST_F(MergeMeshesTest, RefusesListsItCannotMerge)
     const int lNodeCount = mScene->GetNodeCount();
     EXPECT_EQ(lConverter.MergeMeshes(lNodes, "merged", mScene), nullptr);
     EXPECT_EQ(mScene->GetNodeCount(), lNodeCount);
+}
+
+TEST_F(MergeMeshesTest, ElementsOnlySomeMeshesHaveAreFilledForTheOthersAndUserDataNeedsEveryMesh)
+{
+    std::vector<EkzMesh*> lMeshes;
+    EkzArray<EkzNode*> lNodes;
+    for (const char* lName : {"a", "b", "c"})
+    {
+        EkzNode* lNode = Node(lName);
+        lMeshes.push_back(Cube(lNode, 0));
+        lMeshes.back()->BuildMeshEdgeArray();
+        lNodes.Add(lNode);
+    }
+    const int lEdges = lMeshes[0]->GetMeshEdgeCount();
+    ASSERT_GT(lEdges, 0);
+    // Creases on the second mesh only, holes on the first, visibility on the third.
+    EkzLayerElementCrease* lCreases = lMeshes[1]->CreateElementEdgeCrease();
+    lCreases->SetMappingMode(EkzLayerElement::eByEdge);
+    for (int e = 0; e < lEdges; ++e)
+        lCreases->GetDirectArray().Add(0.5 + e);
+    EkzLayerElementHole* lHoles = lMeshes[0]->CreateElementHole();
+    lHoles->SetMappingMode(EkzLayerElement::eByPolygon);
+    lHoles->GetDirectArray().Add(true);
+    lHoles->GetDirectArray().Add(false);
+    EkzLayerElementVisibility* lVisible = lMeshes[2]->CreateElementVisibility();
+    lVisible->SetMappingMode(EkzLayerElement::eByPolygon);
+    lVisible->GetDirectArray().Add(false);
+    lVisible->GetDirectArray().Add(true);
+    // User data by polygon on every mesh, the last one through an index array.
+    for (size_t i = 0; i < lMeshes.size(); ++i)
+    {
+        EkzArray<EkzDataType> lTypes;
+        lTypes.Add(EkzIntDT);
+        EkzArray<const char*> lNames;
+        lNames.Add("id");
+        EkzLayerElementUserData* lData = EkzLayerElementUserData::Create(lMeshes[i], "user", 1, lTypes, lNames);
+        lData->SetMappingMode(EkzLayerElement::eByPolygon);
+        lData->ResizeAllDirectArrays(2);
+        for (int p = 0; p < 2; ++p)
+            static_cast<EkzLayerElementArrayTemplate<int>*>(lData->GetDirectArrayVoid(0))->SetAt(p, 10 * int(i) + p);
+        if (i == 2)
+        {
+            lData->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+            lData->GetIndexArray().Add(1);
+            lData->GetIndexArray().Add(0);
+        }
+        lMeshes[i]->GetLayer(0)->SetUserData(lData);
+    }
+
+    EkzGeometryConverter lConverter(mManager);
+    EkzNode* lNode = lConverter.MergeMeshes(lNodes, "merged", mScene);
+    ASSERT_NE(lNode, nullptr);
+    EkzMesh* lMerged = lNode->GetMesh();
+    ASSERT_EQ(lMerged->GetMeshEdgeCount(), 3 * lEdges);
+    const EkzLayerElementCrease* lMergedCreases = lMerged->GetElementEdgeCrease(0);
+    ASSERT_NE(lMergedCreases, nullptr);
+    ASSERT_EQ(lMergedCreases->GetDirectArray().GetCount(), 3 * lEdges);
+    for (int e = 0; e < 3 * lEdges; ++e)
+        EXPECT_EQ(lMergedCreases->GetDirectArray().GetAt(e), e / lEdges == 1 ? 0.5 + e % lEdges : 0.0) << e;
+    const std::vector<std::pair<const EkzLayerElementTemplate<bool>*, std::vector<bool>>> kFlags = {
+        {lMerged->GetElementHole(0), {true, false, false, false, false, false}},
+        {lMerged->GetElementVisibility(0), {true, true, true, true, false, true}},
+    };
+    for (const auto& lFlags : kFlags)
+    {
+        ASSERT_NE(lFlags.first, nullptr);
+        ASSERT_EQ(lFlags.first->GetDirectArray().GetCount(), 6);
+        for (int p = 0; p < 6; ++p)
+            EXPECT_EQ(lFlags.first->GetDirectArray().GetAt(p), lFlags.second[static_cast<size_t>(p)]) << p;
+    }
+    const EkzLayerElementUserData* lData = lMerged->GetElementUserData(0);
+    ASSERT_NE(lData, nullptr);
+    EXPECT_EQ(lData->GetReferenceMode(), EkzLayerElement::eDirect);
+    ASSERT_EQ(lData->GetArrayCount(0), 6);
+    const std::vector<int> kIds = {0, 1, 10, 11, 21, 20};
+    for (int p = 0; p < 6; ++p)
+        EXPECT_EQ(static_cast<const EkzLayerElementArrayTemplate<int>*>(lData->GetDirectArrayVoid(0))->GetAt(p),
+                  kIds[static_cast<size_t>(p)])
+            << p;
+
+    // A mesh without user data leaves it out of the merge; the holes still merge.
+    EkzNode* lBare = Node("bare");
+    Cube(lBare, 0);
+    lNodes.Add(lBare);
+    EkzNode* lWithout = lConverter.MergeMeshes(lNodes, "without", mScene);
+    ASSERT_NE(lWithout, nullptr);
+    EXPECT_EQ(lWithout->GetMesh()->GetElementUserData(0), nullptr);
+    EXPECT_NE(lWithout->GetMesh()->GetElementHole(0), nullptr);
 }

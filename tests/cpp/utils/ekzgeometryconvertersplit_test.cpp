@@ -2,6 +2,7 @@
 
 #include "ekzsdk/scene/geometry/ekzcluster.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelementuserdata.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 
@@ -161,4 +162,73 @@ TEST_F(SplitMeshTest, NothingToSplit)
     EXPECT_TRUE(lConverter.SplitMeshPerMaterial(lMesh, true));
     EXPECT_EQ(mBody->GetNodeAttributeCount(), 1);
     EXPECT_EQ(mBody->GetNodeAttributeByIndex(0), lMesh);
+}
+
+TEST_F(SplitMeshTest, UserDataFollowsThePointsOrPolygonsOfEachPart)
+{
+    typedef EkzLayerElementArrayTemplate<int> IntColumn;
+    typedef EkzLayerElementArrayTemplate<double> DoubleColumn;
+    // By control point the values follow the compacted points; by polygon through an index
+    // array, the part's index array gets one entry per polygon, whatever the column count.
+    const struct
+    {
+        EkzLayerElement::EMappingMode mMapping;
+        EkzLayerElement::EReferenceMode mReference;
+        std::vector<int> mWant[2];
+    } kCases[] = {
+        {EkzLayerElement::eByControlPoint, EkzLayerElement::eDirect, {{0, 1, 5, 4}, {2, 3, 7, 6}}},
+        {EkzLayerElement::eByPolygon, EkzLayerElement::eIndexToDirect, {{7}, {5}}},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mMapping);
+        EkzMesh* lMesh = Body(2, {{0, 1, 5, 4}, {2, 3, 7, 6}}, {0, 1});
+        EkzArray<EkzDataType> lTypes;
+        lTypes.Add(EkzIntDT);
+        lTypes.Add(EkzStringDT);
+        lTypes.Add(EkzDoubleDT);
+        EkzArray<const char*> lNames;
+        for (const char* lName : {"id", "label", "weight"})
+            lNames.Add(lName);
+        EkzLayerElementUserData* lData = EkzLayerElementUserData::Create(lMesh, "user", 3, lTypes, lNames);
+        lData->SetMappingMode(lCase.mMapping);
+        lData->SetReferenceMode(lCase.mReference);
+        lData->ResizeAllDirectArrays(8);
+        for (int i = 0; i < 8; ++i)
+        {
+            static_cast<IntColumn*>(lData->GetDirectArrayVoid(0))->SetAt(i, i);
+            static_cast<DoubleColumn*>(lData->GetDirectArrayVoid(2))->SetAt(i, 0.5 * i);
+        }
+        // Polygon 0 reads item 7, polygon 1 item 5.
+        if (lCase.mReference == EkzLayerElement::eIndexToDirect)
+            for (int lItem : {7, 5})
+                lData->GetIndexArray().Add(lItem);
+        lMesh->GetLayer(0)->SetUserData(lData);
+
+        EkzGeometryConverter lConverter(mManager);
+        ASSERT_TRUE(lConverter.SplitMeshPerMaterial(lMesh, true));
+        for (int m = 0; m < 2; ++m)
+        {
+            EkzMesh* lPart = Attribute(("Body_Material" + std::to_string(m)).c_str());
+            ASSERT_NE(lPart, nullptr);
+            EkzLayerElementUserData* lPartData = lPart->GetLayer(0)->GetUserData();
+            ASSERT_NE(lPartData, nullptr);
+            EXPECT_EQ(lPartData->GetMappingMode(), lCase.mMapping);
+            EXPECT_EQ(std::string(lPartData->GetDataName(1)), "label");
+            const std::vector<int>& lWant = lCase.mWant[m];
+            ASSERT_EQ(lPartData->GetArrayCount(0), static_cast<int>(lWant.size()));
+            ASSERT_EQ(lPartData->GetArrayCount(2), static_cast<int>(lWant.size()));
+            for (size_t i = 0; i < lWant.size(); ++i)
+            {
+                EXPECT_EQ(static_cast<IntColumn*>(lPartData->GetDirectArrayVoid(0))->GetAt(static_cast<int>(i)), lWant[i]);
+                EXPECT_EQ(static_cast<DoubleColumn*>(lPartData->GetDirectArrayVoid(2))->GetAt(static_cast<int>(i)),
+                          0.5 * lWant[i]);
+            }
+            if (lCase.mReference == EkzLayerElement::eIndexToDirect)
+            {
+                ASSERT_EQ(lPartData->GetIndexArray().GetCount(), 1);
+                EXPECT_EQ(lPartData->GetIndexArray().GetAt(0), 0);
+            }
+        }
+    }
 }

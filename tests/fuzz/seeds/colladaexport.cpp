@@ -75,12 +75,39 @@ const char* const kNodes =
     "</technique></extra></node></visual_scene></library_visual_scenes><scene><instance_visual_scene "
     "url=\"#s\"/></scene></COLLADA>";
 
+// Sampled matrices, a child whose matrix holds a shear under a non-uniformly scaled parent, and a
+// spot light with an intensity channel on its element's sid.
+const char* const kSampled =
+    "<library_lights><light id=\"Spot\" name=\"Spot\"><technique_common><spot><color sid=\"color\">1 1 1</color>"
+    "<falloff_angle sid=\"angle\">45</falloff_angle></spot></technique_common><technique profile=\"TUVO\">"
+    "<intensity sid=\"intensity\">1.5</intensity></technique></light></library_lights>"
+    "<library_animations><animation id=\"P-anim\" name=\"P\"><animation><source id=\"t\"><float_array "
+    "id=\"t-array\" count=\"2\">0 1</float_array><technique_common><accessor source=\"#t-array\" count=\"2\">"
+    "<param name=\"TIME\" type=\"float\"/></accessor></technique_common></source><source id=\"m\"><float_array "
+    "id=\"m-array\" count=\"32\">1 0 0 0 0 2 0 0 0 0 3 0 0 0 0 1 1 0 0 1 0 2 0 0 0 0 3 0 0 0 0 1</float_array>"
+    "<technique_common><accessor source=\"#m-array\" count=\"2\" stride=\"16\"><param name=\"TRANSFORM\" "
+    "type=\"float4x4\"/></accessor></technique_common></source><sampler id=\"ms\"><input semantic=\"INPUT\" "
+    "source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#m\"/></sampler><channel source=\"#ms\" "
+    "target=\"P/matrix\"/></animation><animation><source id=\"li\"><float_array id=\"li-array\" count=\"2\">0 1"
+    "</float_array><technique_common><accessor source=\"#li-array\" count=\"2\"><param name=\"TIME\" "
+    "type=\"float\"/></accessor></technique_common></source><source id=\"lo\"><float_array id=\"lo-array\" "
+    "count=\"2\">1.5 0.5</float_array><technique_common><accessor source=\"#lo-array\" count=\"2\"><param "
+    "type=\"float\"/></accessor></technique_common></source><sampler id=\"ls\"><input semantic=\"INPUT\" "
+    "source=\"#li\"/><input semantic=\"OUTPUT\" source=\"#lo\"/></sampler><channel source=\"#ls\" "
+    "target=\"Spot/intensity\"/></animation></animation></library_animations>"
+    "<library_visual_scenes><visual_scene id=\"s\"><node name=\"P\" id=\"P\" sid=\"P\"><matrix sid=\"matrix\">"
+    "1 0 0 0 0 2 0 0 0 0 3 0 0 0 0 1</matrix><node name=\"C\" id=\"C\" sid=\"C\"><matrix sid=\"matrix\">"
+    "0.866 -1 0 1 0.25 0.866 0 1 0 0 1 0 0 0 0 1</matrix><node name=\"L\" id=\"L\"><instance_light "
+    "url=\"#Spot\"/></node></node></node></visual_scene></library_visual_scenes><scene><instance_visual_scene "
+    "url=\"#s\"/></scene></COLLADA>";
+
 bool WriteColladaExportSeeds(const std::string& pFolder, int& pWritten)
 {
     const std::vector<std::pair<std::string, std::string>> lSeeds = {
         {"export-hierarchy", std::string(kHead) + kGeometry + kNodes},
         {"export-controllers", std::string(kHead) + kGeometry + kControllers + kNodes},
         {"export-animation", std::string(kHead) + kGeometry + kControllers + kAnimations + kNodes},
+        {"export-sampled", std::string(kHead) + kSampled},
     };
     for (const auto& lSeed : lSeeds)
         if (!WriteTextSeed(pFolder + "/collada-" + lSeed.first + ".dae", lSeed.second, pWritten))

@@ -306,3 +306,53 @@ TEST_F(ColladaNodeExportTest, TransformAndVisibilityCurvesAreWrittenInTheNodesAn
                 EXPECT_NEAR(lGot.Get(r, c), lWant.Get(r, c), 1e-9) << i << " " << r << c;
     }
 }
+
+TEST_F(ColladaNodeExportTest, ChildrenOfNonUniformlyScaledParentsReadBackAtTheirPlacementWhateverTheirInheritance)
+{
+    // The file's nodes compose as matrices: a child inheriting its parent's scale otherwise is
+    // written as a matrix (relative to the parent), and one whose matrix then holds a shear
+    // takes that inheritance back when read.
+    for (int lInherit = 0; lInherit < 3; ++lInherit)
+        for (const bool lRotated : {false, true})
+            for (const bool lSingleMatrix : {false, true})
+            {
+                EkzScene* lScene = EkzScene::Create(mManager, "tree");
+                EkzNode* lParent = EkzNode::Create(lScene, "Parent");
+                lScene->GetRootNode()->AddChild(lParent);
+                lParent->LclScaling.Set(EkzDouble3(1.0, 2.0, 3.0));
+                lParent->LclRotation.Set(EkzDouble3(0.0, 0.0, 20.0));
+                EkzNode* lChild = EkzNode::Create(lScene, "Child");
+                lParent->AddChild(lChild);
+                lChild->SetTransformationInheritType(static_cast<EkzTransform::EInheritType>(lInherit));
+                if (lRotated)
+                    lChild->LclRotation.Set(EkzDouble3(10.0, 0.0, 30.0));
+                lChild->LclTranslation.Set(EkzDouble3(1.0, 1.0, 0.0));
+                EkzNode* lGrandChild = EkzNode::Create(lScene, "GrandChild");
+                lChild->AddChild(lGrandChild);
+                lGrandChild->LclTranslation.Set(EkzDouble3(0.0, 2.0, 1.0));
+                lGrandChild->LclRotation.Set(EkzDouble3(0.0, 45.0, 0.0));
+                const std::string lPath = Write("", "scaled.dae");
+                ASSERT_TRUE(Export(lScene, lPath, lSingleMatrix));
+                EkzScene* lRead = EkzScene::Create(mManager, "read");
+                const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
+                ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), lFormat) && mImporter->Import(lRead)) << Error();
+                // Below a parent whose world placement is sheared (a rotated child inheriting as
+                // matrices do), a node inheriting otherwise has no TRS that a reader could give it.
+                const bool lShearedChild = lInherit == EkzTransform::eInheritRSrs && lRotated;
+                for (EkzNode* lSource : {lChild, lGrandChild})
+                {
+                    if (lShearedChild && lSource == lGrandChild)
+                        continue;
+                    const EkzAMatrix lWant = lSource->EvaluateGlobalTransform();
+                    const EkzAMatrix lGot = lRead->FindNodeByName(lSource->GetName())->EvaluateGlobalTransform();
+                    // Six decimals in the file.
+                    for (int r = 0; r < 4; ++r)
+                        for (int c = 0; c < 4; ++c)
+                            EXPECT_NEAR(lGot.Get(r, c), lWant.Get(r, c), 1e-5)
+                                << lSource->GetName() << " inherit " << lInherit << (lRotated ? " rotated" : "")
+                                << (lSingleMatrix ? " matrix " : " decomposed ") << r << c;
+                }
+            }
+    EXPECT_TRUE(HasMessage("Warning: Node 'Child' inherits its parent's scale unlike COLLADA's nodes: its transform is "
+                           "written as a matrix."));
+}

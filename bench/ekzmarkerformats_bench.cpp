@@ -125,7 +125,10 @@ void HandImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
         lCurve->KeyModifyEnd();
 }
 
-double HandImportSeconds(const std::string& pPath)
+using HandImportFunction = void (*)(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves);
+
+// The best of three hand imports, each into fresh curves.
+double HandImportSeconds(const std::string& pPath, HandImportFunction pImport = HandImport)
 {
     double lBest = 1e30;
     for (int i = 0; i < 3; ++i)
@@ -134,29 +137,29 @@ double HandImportSeconds(const std::string& pPath)
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         std::vector<EkzAnimCurve*> lCurves = MakeCurves(lManager, lScene);
         const auto lStart = std::chrono::steady_clock::now();
-        HandImport(pPath, lCurves);
+        pImport(pPath, lCurves);
         lBest = std::min(lBest, EkzBench::Seconds(lStart));
         lManager->Destroy();
     }
     return lBest;
 }
 
-void BM_TrcImportThroughImporter(benchmark::State& pState)
+// The importer's best time over the file, as a ratio to the hand loop's.
+void TimeImport(benchmark::State& pState, const std::string& pPath, const char* pExtension, int pFrames,
+                double pBaseline)
 {
-    const std::string& lPath = TrcPath();
-    const double lBaseline = HandImportSeconds(lPath);
     EkzManager* lManager = EkzManager::Create();
     EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
     lSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
-    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
-    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
+    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", pFrames);
+    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension(pExtension);
     double lBest = 1e30;
     for (auto _ : pState)
     {
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
         const auto lStart = std::chrono::steady_clock::now();
-        if (!lImporter->Initialize(lPath.c_str(), lFormat, lSettings) || !lImporter->Import(lScene))
+        if (!lImporter->Initialize(pPath.c_str(), lFormat, lSettings) || !lImporter->Import(lScene))
             pState.SkipWithError("import failed");
         lBest = std::min(lBest, EkzBench::Seconds(lStart));
         pState.PauseTiming();
@@ -166,8 +169,14 @@ void BM_TrcImportThroughImporter(benchmark::State& pState)
         lScene->Destroy();
         pState.ResumeTiming();
     }
-    pState.counters["x_handloop"] = lBest / lBaseline;
+    pState.counters["x_handloop"] = lBest / pBaseline;
     lManager->Destroy();
+}
+
+void BM_TrcImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = TrcPath();
+    TimeImport(pState, lPath, "trc", kFrames, HandImportSeconds(lPath));
 }
 
 // A scene of animated markers, all selected.
@@ -251,3 +260,71 @@ void BM_TrcExportThroughExporter(benchmark::State& pState)
 
 BENCHMARK(BM_TrcImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TrcExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// AOA import: 100 markers over 2,000 frames, one "x y z" line per marker and frame, against an
+// fread of the file, a strtod pass over its numbers and the same keys set by hand ("x_handloop").
+namespace
+{
+const int kAoaFrames = 2000;
+
+const std::string& AoaPath()
+{
+    static const std::string sPath = []
+    {
+        std::string lText = "bench\nframes = " + std::to_string(kAoaFrames) + " markers = " + std::to_string(kMarkers) +
+                            " Hz = 30\n";
+        char lLine[96];
+        for (int f = 0; f < kAoaFrames; ++f)
+            for (int m = 0; m < kMarkers; ++m)
+            {
+                std::snprintf(lLine, sizeof(lLine), "%g %g %g\n", 40.0 * std::sin(0.01 * f + m),
+                              40.0 * std::cos(0.02 * f + m), 1.0 + 0.001 * f);
+                lText += lLine;
+            }
+        return EkzBench::WriteTempDocument("ekz-aoa-bench", ".aoa", lText);
+    }();
+    return sPath;
+}
+
+void HandAoaImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return;
+    std::fseek(lFile, 0, SEEK_END);
+    std::vector<char> lBytes(static_cast<size_t>(std::ftell(lFile)) + 1);
+    std::fseek(lFile, 0, SEEK_SET);
+    lBytes[std::fread(lBytes.data(), 1, lBytes.size() - 1, lFile)] = '\0';
+    std::fclose(lFile);
+    // Past the title and the header line.
+    char* lText = std::strchr(std::strchr(lBytes.data(), '\n') + 1, '\n') + 1;
+    for (EkzAnimCurve* lCurve : pCurves)
+    {
+        lCurve->ResizeKeyBuffer(kAoaFrames);
+        lCurve->KeyModifyBegin();
+    }
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (int f = 0; f < kAoaFrames; ++f)
+    {
+        const EkzTime lTime = lPeriod * f;
+        for (int m = 0; m < kMarkers; ++m)
+        {
+            for (int c = 0; c < 3; ++c)
+                pCurves[static_cast<size_t>(4 * m + c)]->KeySet(f, lTime, static_cast<float>(std::strtod(lText, &lText)));
+            pCurves[static_cast<size_t>(4 * m + 3)]->KeySet(f, lTime, 0.0f, EkzAnimCurveDef::eInterpolationConstant);
+        }
+    }
+    for (EkzAnimCurve* lCurve : pCurves)
+        lCurve->KeyModifyEnd();
+}
+
+void BM_AoaImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = AoaPath();
+    TimeImport(pState, lPath, "aoa", kAoaFrames, HandImportSeconds(lPath, HandAoaImport));
+    std::remove(lPath.c_str());
+}
+} // namespace
+
+BENCHMARK(BM_AoaImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -593,17 +593,3 @@ EkzWriterVicon::EkzWriterVicon(EkzManager& pManager, int pID, EkzStatus& pStatus
 }
 
 EkzWriterVicon::~EkzWriterVicon() {}
-
-EkzReaderAdaptiveOptics::EkzReaderAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, pMCD ? "MCD" : "AOA"), mMCD(pMCD)
-{
-}
-
-EkzReaderAdaptiveOptics::~EkzReaderAdaptiveOptics() {}
-
-EkzWriterAdaptiveOptics::EkzWriterAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, pMCD ? "MCD" : "AOA"), mMCD(pMCD)
-{
-}
-
-EkzWriterAdaptiveOptics::~EkzWriterAdaptiveOptics() {}

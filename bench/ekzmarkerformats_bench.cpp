@@ -119,7 +119,10 @@ void HandImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
         lCurve->KeyModifyEnd();
 }
 
-double HandImportSeconds(const std::string& pPath)
+using HandImportFunction = void (*)(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves);
+
+// The best of three hand imports, each into fresh curves.
+double HandImportSeconds(const std::string& pPath, HandImportFunction pImport = HandImport)
 {
     double lBest = 1e30;
     for (int i = 0; i < 3; ++i)
@@ -128,20 +131,21 @@ double HandImportSeconds(const std::string& pPath)
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         std::vector<EkzAnimCurve*> lCurves = MakeCurves(lManager, lScene);
         const auto lStart = std::chrono::steady_clock::now();
-        HandImport(pPath, lCurves);
+        pImport(pPath, lCurves);
         lBest = std::min(lBest, EkzBench::Seconds(lStart));
         lManager->Destroy();
     }
     return lBest;
 }
 
-// The importer reading the file, timed at its best, against the baseline.
-void ImportThroughImporter(benchmark::State& pState, const std::string& pPath, const char* pExtension, double pBaseline)
+// The importer's best time over the file, as a ratio to the hand loop's.
+void TimeImport(benchmark::State& pState, const std::string& pPath, const char* pExtension, int pFrames,
+                double pBaseline)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
     lSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
-    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
+    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", pFrames);
     const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension(pExtension);
     double lBest = 1e30;
     for (auto _ : pState)
@@ -166,8 +170,7 @@ void ImportThroughImporter(benchmark::State& pState, const std::string& pPath, c
 void BM_TrcImportThroughImporter(benchmark::State& pState)
 {
     const std::string& lPath = TrcPath();
-    const double lBaseline = HandImportSeconds(lPath);
-    ImportThroughImporter(pState, lPath, "trc", lBaseline);
+    TimeImport(pState, lPath, "trc", kFrames, HandImportSeconds(lPath));
 }
 
 // A scene of animated markers, all selected.
@@ -345,7 +348,7 @@ void BM_C3dImportThroughImporter(benchmark::State& pState)
         lBaseline = std::min(lBaseline, EkzBench::Seconds(lStart));
         lManager->Destroy();
     }
-    ImportThroughImporter(pState, lPath, "c3d", lBaseline);
+    TimeImport(pState, lPath, "c3d", kFrames, lBaseline);
 }
 
 void BM_C3dExportThroughExporter(benchmark::State& pState)
@@ -384,3 +387,71 @@ BENCHMARK(BM_TrcImportThroughImporter)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_TrcExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_C3dImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_C3dExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// AOA import: 100 markers over 2,000 frames, one "x y z" line per marker and frame, against an
+// fread of the file, a strtod pass over its numbers and the same keys set by hand ("x_handloop").
+namespace
+{
+const int kAoaFrames = 2000;
+
+const std::string& AoaPath()
+{
+    static const std::string sPath = []
+    {
+        std::string lText = "bench\nframes = " + std::to_string(kAoaFrames) + " markers = " + std::to_string(kMarkers) +
+                            " Hz = 30\n";
+        char lLine[96];
+        for (int f = 0; f < kAoaFrames; ++f)
+            for (int m = 0; m < kMarkers; ++m)
+            {
+                std::snprintf(lLine, sizeof(lLine), "%g %g %g\n", 40.0 * std::sin(0.01 * f + m),
+                              40.0 * std::cos(0.02 * f + m), 1.0 + 0.001 * f);
+                lText += lLine;
+            }
+        return EkzBench::WriteTempDocument("ekz-aoa-bench", ".aoa", lText);
+    }();
+    return sPath;
+}
+
+void HandAoaImport(const std::string& pPath, std::vector<EkzAnimCurve*>& pCurves)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return;
+    std::fseek(lFile, 0, SEEK_END);
+    std::vector<char> lBytes(static_cast<size_t>(std::ftell(lFile)) + 1);
+    std::fseek(lFile, 0, SEEK_SET);
+    lBytes[std::fread(lBytes.data(), 1, lBytes.size() - 1, lFile)] = '\0';
+    std::fclose(lFile);
+    // Past the title and the header line.
+    char* lText = std::strchr(std::strchr(lBytes.data(), '\n') + 1, '\n') + 1;
+    for (EkzAnimCurve* lCurve : pCurves)
+    {
+        lCurve->ResizeKeyBuffer(kAoaFrames);
+        lCurve->KeyModifyBegin();
+    }
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (int f = 0; f < kAoaFrames; ++f)
+    {
+        const EkzTime lTime = lPeriod * f;
+        for (int m = 0; m < kMarkers; ++m)
+        {
+            for (int c = 0; c < 3; ++c)
+                pCurves[static_cast<size_t>(4 * m + c)]->KeySet(f, lTime, static_cast<float>(std::strtod(lText, &lText)));
+            pCurves[static_cast<size_t>(4 * m + 3)]->KeySet(f, lTime, 0.0f, EkzAnimCurveDef::eInterpolationConstant);
+        }
+    }
+    for (EkzAnimCurve* lCurve : pCurves)
+        lCurve->KeyModifyEnd();
+}
+
+void BM_AoaImportThroughImporter(benchmark::State& pState)
+{
+    const std::string& lPath = AoaPath();
+    TimeImport(pState, lPath, "aoa", kAoaFrames, HandImportSeconds(lPath, HandAoaImport));
+    std::remove(lPath.c_str());
+}
+} // namespace
+
+BENCHMARK(BM_AoaImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);

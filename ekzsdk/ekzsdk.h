@@ -136,6 +136,8 @@
 #include "ekzsdk/fileio/motion/ekzuniquenameobjectlist.h"
 #include "ekzsdk/fileio/motion/ekzviconloaderbase.h"
 #include "ekzsdk/fileio/motion/ekzviconparameter.h"
+#include "ekzsdk/fileio/motion/ekzadaptiveopticsplugins.h"
+#include "ekzsdk/fileio/motion/ekzfileadaptiveoptics.h"
 #include "ekzsdk/fileio/obj/ekzobj.h"
 #include "ekzsdk/fileio/zip/ekzreaderzip.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"

@@ -1,5 +1,6 @@
 // Fuzz target: the input imported as a ".trc" file when its first byte is P (as a TRC header
-// starts), else as a ".c3d" file, through the importer into a scene. The readers open files by
+// starts), as an ".aoa" file when it is some other printable character (a text file), else as a
+// ".c3d" file, through the importer into a scene. The readers open files by
 // name, so the bytes go to a file of this process first. One manager and one settings tree serve
 // every input; each input gets a scene, an importer and notifications of its own, all gone before
 // the next, so that an input behaves the same whatever ran before it.
@@ -27,28 +28,35 @@ struct Context
             (std::filesystem::temp_directory_path(lError) / ("ekz-fuzz-markers-" + std::to_string(getpid()))).string();
         mPaths[0] = lBase + ".trc";
         mPaths[1] = lBase + ".c3d";
+        mPaths[2] = lBase + ".aoa";
         mManager = EkzManager::Create();
         mSettings = EkzIOSettings::Create(mManager, "IOSRoot");
         mFormats[0] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
         mFormats[1] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("c3d");
+        mFormats[2] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("aoa");
     }
     ~Context()
     {
         mManager->Destroy();
         std::remove(mPaths[0].c_str());
         std::remove(mPaths[1].c_str());
+        std::remove(mPaths[2].c_str());
     }
-    std::string mPaths[2];
+    std::string mPaths[3];
     EkzManager* mManager = nullptr;
     EkzIOSettings* mSettings = nullptr;
-    int mFormats[2] = {-1, -1};
+    int mFormats[3] = {-1, -1, -1};
 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     static Context sContext;
-    const int lKind = pSize > 0 && (pData[0] == 'P' || pData[0] == 'p') ? 0 : 1;
+    int lKind = 1;
+    if (pSize > 0 && (pData[0] == 'P' || pData[0] == 'p'))
+        lKind = 0;
+    else if (pSize > 0 && pData[0] >= ' ' && pData[0] < 0x7f)
+        lKind = 2;
     const std::string& lPath = sContext.mPaths[lKind];
     std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
     if (!lFile)

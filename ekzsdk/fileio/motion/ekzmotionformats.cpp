@@ -1018,17 +1018,3 @@ double EkzWriterVicon::ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNode
     }
     return pScale;
 }
-
-EkzReaderAdaptiveOptics::EkzReaderAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, pMCD ? "MCD" : "AOA"), mMCD(pMCD)
-{
-}
-
-EkzReaderAdaptiveOptics::~EkzReaderAdaptiveOptics() {}
-
-EkzWriterAdaptiveOptics::EkzWriterAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, pMCD ? "MCD" : "AOA"), mMCD(pMCD)
-{
-}
-
-EkzWriterAdaptiveOptics::~EkzWriterAdaptiveOptics() {}

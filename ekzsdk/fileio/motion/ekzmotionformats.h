@@ -4,6 +4,7 @@
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/ekzunavailableformat.h"
+#include "ekzsdk/fileio/motion/ekzadaptiveopticsplugins.h"
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"
 
 // The readers and writers of the motion-capture formats. Those not available yet are registered, created and given
@@ -191,32 +192,6 @@ public:
     // Integer data only when every sampled position fits a 16-bit word.
     double ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNodes, EkzTime pStart, EkzTime pPeriod, int pFrames,
                             EkzAnimStack* pStack) override;
-};
-
-// One class for two formats: AOA, or MCD when the flag is set.
-class EkzReaderAdaptiveOptics : public EkzReaderUnavailable
-{
-public:
-    EkzReaderAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus);
-    ~EkzReaderAdaptiveOptics() override;
-
-    bool IsMCD() const { return mMCD; }
-
-private:
-    bool mMCD;
-};
-
-// One class for two formats: AOA, or MCD when the flag is set.
-class EkzWriterAdaptiveOptics : public EkzWriterUnavailable
-{
-public:
-    EkzWriterAdaptiveOptics(EkzManager& pManager, int pID, bool pMCD, EkzStatus& pStatus);
-    ~EkzWriterAdaptiveOptics() override;
-
-    bool IsMCD() const { return mMCD; }
-
-private:
-    bool mMCD;
 };
 
 #endif

@@ -47,8 +47,8 @@ const ReaderRow kReaders[] = {
     {"asf", "Acclaim ASF (*.asf)", "The ASF reader is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", "The AMC reader is not available in this build"},
     {"c3d", "Vicon C3D (*.c3d)", "File is corrupted (or invalid)", true},
-    {"aoa", "Adaptive Optics AOA (*.aoa)", "The AOA reader is not available in this build"},
-    {"mcd", "Superfluo MCD (*.mcd)", "The MCD reader is not available in this build"},
+    {"aoa", "Adaptive Optics AOA (*.aoa)", "File is corrupted (or invalid)", true},
+    {"mcd", "Superfluo MCD (*.mcd)", "File is corrupted (or invalid)", true},
     {"zip", "(*.zip)", "The ZIP reader is not available in this build"},
 };
 
@@ -82,8 +82,8 @@ const WriterRow kWriters[] = {
     {"asf", "Acclaim ASF (*.asf)", nullptr, "The ASF writer is not available in this build"},
     {"amc", "Acclaim AMC (*.amc)", nullptr, "The AMC writer is not available in this build"},
     {"c3d", "Vicon C3D (*.c3d)", nullptr, nullptr},
-    {"aoa", "Adaptive Optics AOA (*.aoa)", nullptr, "The AOA writer is not available in this build"},
-    {"mcd", "Superfluo MCD (*.mcd)", nullptr, "The MCD writer is not available in this build"},
+    {"aoa", "Adaptive Optics AOA (*.aoa)", nullptr, nullptr},
+    {"mcd", "Superfluo MCD (*.mcd)", nullptr, nullptr},
 };
 
 const int kReaderCount = static_cast<int>(sizeof(kReaders) / sizeof(kReaders[0]));
@@ -252,7 +252,7 @@ TEST_F(EkzBuiltinFormatsTest, CreatorsHandTheReaderTheImportersStatusSettingsAnd
     EXPECT_TRUE(static_cast<EkzReaderAdaptiveOptics*>(lMcd)->IsMCD());
     mImporter->GetStatus().Clear();
     EXPECT_FALSE(lMcd->FileOpen("x.mcd"));
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "The MCD reader is not available in this build");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "File not opened");
     EkzDelete(lMcd);
 
     // The Alembic reader keeps its own status: the importer's is untouched.

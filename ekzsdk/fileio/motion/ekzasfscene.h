@@ -12,6 +12,7 @@
 
 class EkzAnimCurve;
 class EkzAnimCurveNode;
+class EkzNode;
 class EkzScene;
 
 // One bone of an ASF skeleton. DOF kinds: tx 0, ty 1, tz 2, rz 3, ry 4, rx 5; they index the
@@ -55,6 +56,14 @@ public:
     void AddSampleFromDOF(const double* pValues, EkzTime pTime, double pTranslationScale, double pRotationScale,
                           bool pTInOffset, bool pRInPreRotation);
     void StopSamplingData();
+
+    // Scene nodes of this bone and its descendants, with an end node under each leaf of positive
+    // length; the sampled curves go to the nodes' curve nodes of the stack named pTakeName.
+    EkzNode* ASFToEKZ(EkzScene* pScene, const char* pTakeName, bool pLimits, bool pTInOffset,
+                      bool pRInPreRotation);
+    void SetDoFs(EkzNode* pNode, bool pTInOffset, bool pRInPreRotation);
+    void SetLimits(EkzNode* pNode, bool pTranslation, bool pRotation);
+    void SetKFCurves(EkzNode* pNode, const char* pTakeName);
 
     char mName[sNameSize];
     int mDofCount;
@@ -107,6 +116,8 @@ public:
     virtual void Destroy();
 
     const char* GetName() const { return mName; }
+    EkzNode* ASFToEKZ(EkzScene* pScene, const char* pTakeName, bool pLimits, bool pTInOffset,
+                      bool pRInPreRotation);
 
     char mName[1024];
     double mMassUnit;

@@ -6,8 +6,11 @@
 #include "ekzsdk/fileio/motion/ekzfileacclaimamc.h"
 #include "ekzsdk/fileio/motion/ekzfileacclaimasf.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +204,49 @@ TEST_F(EkzFileAcclaimAmcTest, DamagedMotionIsRefused)
         ASSERT_TRUE(lFile.Open(mPath.c_str(), "r"));
         EXPECT_FALSE(lFile.Read(mScene, mSkeleton, true, true)) << lCase.first;
     }
+}
+
+TEST_F(EkzFileAcclaimAmcTest, TheSampledSkeletonBecomesNodesWithCurves)
+{
+    mScene->CreateAnimStack("take");
+    ASSERT_TRUE(ReadMotion(kThreeFrames));
+    EkzNode* lRoot = mSkeleton->ASFToEKZ(mScene, "take", true, true, true);
+    ASSERT_NE(lRoot, nullptr);
+    EXPECT_STREQ(lRoot->GetName(), "root");
+    ASSERT_EQ(lRoot->GetChildCount(), 2);
+    EkzNode* lA = lRoot->GetChild(0);
+    EXPECT_STREQ(lA->GetName(), "a");
+    EkzNode* lB = lA->GetChild(0);
+    ASSERT_NE(lB, nullptr);
+    EXPECT_STREQ(lB->GetName(), "b");
+    // Leaves of positive length end in a node of their own; the bone vector is its offset.
+    ASSERT_EQ(lB->GetChildCount(), 1);
+    EkzNode* lEnd = lB->GetChild(0);
+    EXPECT_STREQ(lEnd->GetName(), "b_End");
+    EXPECT_NEAR(lEnd->GetRotationOffset(EkzNode::eSourcePivot)[1], 2.54, 1e-9);
+    EXPECT_NEAR(lB->GetRotationOffset(EkzNode::eSourcePivot)[1], 2.54, 1e-9);
+    EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
+    lB->GetRotationOrder(EkzNode::eSourcePivot, lOrder);
+    EXPECT_EQ(lOrder, EkzEuler::eOrderZYX);
+
+    EkzAnimStack* lStack = mScene->FindMember<EkzAnimStack>("take");
+    EkzAnimCurveNode* lRotation = lA->LclRotation.GetCurveNode(lStack, false);
+    ASSERT_NE(lRotation, nullptr);
+    EkzAnimCurve* lRx = lRotation->GetCurve(0);
+    ASSERT_NE(lRx, nullptr);
+    EXPECT_EQ(lRx->KeyGetCount(), 3);
+    EXPECT_EQ(lRx->KeyGetTime(2), Period() * 2);
+    // The curves now belong to the scene.
+    EXPECT_EQ(mSkeleton->mRoot->Find("a")->mCurves[3], nullptr);
+    EXPECT_TRUE(lRoot->RotationActive.Get());
+
+    // Limits as the file gives them; bones whose limits are all unbounded keep none.
+    EkzNode* lG = lRoot->GetChild(1);
+    EXPECT_TRUE(lG->TranslationActive.Get());
+    EXPECT_TRUE(lG->TranslationMinY.Get());
+    EXPECT_DOUBLE_EQ(lG->TranslationMin.Get()[2], -1.0);
+    EXPECT_TRUE(lG->RotationMaxZ.Get());
+    EXPECT_DOUBLE_EQ(lG->RotationMax.Get()[0], 1.0);
+    EXPECT_FALSE(lA->RotationMinX.Get());
+    EXPECT_FALSE(lA->TranslationActive.Get());
 }

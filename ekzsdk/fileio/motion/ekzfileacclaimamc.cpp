@@ -73,9 +73,16 @@ int EkzFileAcclaimAmc::SkipFrame()
     return lSkipped;
 }
 
+bool EkzFileAcclaimAmc::Rewind()
+{
+    // A pass that ran to the end leaves the end flag set; the next one starts afresh.
+    mEndOfFile = false;
+    return FirstLine();
+}
+
 bool EkzFileAcclaimAmc::ReadOptions()
 {
-    FirstLine();
+    Rewind();
     InitTokens(smMain);
     EkzInt64 lFrameCount = 0;
     bool lHasRate = false;
@@ -148,7 +155,7 @@ bool EkzFileAcclaimAmc::Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTIn
     const EkzTime lStart = mIOSettings ? mIOSettings->GetTimeProp(kStartOption, EkzTime(0)) : EkzTime(0);
     const EkzTime lPeriod = FramePeriod();
     const int lLimit = mIOSettings ? mIOSettings->GetIntProp(kFrameCountOption, 0) : 0;
-    FirstLine();
+    Rewind();
     InitTokens(smMain);
     EkzAsfNode* lRoot = pSkeleton->mRoot;
     lRoot->CreateDataFromDOF(pScene);

@@ -32,6 +32,8 @@ private:
     // False, with the error, for the format the reader cannot take.
     bool ReadFormat();
     bool AtNumber() const;
+    // Back to the first line, also after a pass that reached the end.
+    bool Rewind();
     EkzTime FramePeriod() const;
 };
 

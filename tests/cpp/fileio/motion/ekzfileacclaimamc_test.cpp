@@ -79,14 +79,13 @@ protected:
         return lFile.Open(mPath.c_str(), "r") && lFile.ReadOptions();
     }
 
-    // The option scan, then the motion read, as an import runs them.
+    // The option scan, then the motion read on the same open file, as an import runs them.
     bool ReadMotion(const std::string& pText)
     {
-        if (!Scan(pText))
-            return false;
+        std::ofstream(mPath, std::ios::binary) << pText;
         EkzFileAcclaimAmc lFile(false);
         lFile.mIOSettings = mSettings;
-        return lFile.Open(mPath.c_str(), "r") && lFile.Read(mScene, mSkeleton, true, true);
+        return lFile.Open(mPath.c_str(), "r") && lFile.ReadOptions() && lFile.Read(mScene, mSkeleton, true, true);
     }
 
     EkzAnimCurve* Curve(const char* pBone, int pIndex) const { return mSkeleton->mRoot->Find(pBone)->mCurves[pIndex]; }

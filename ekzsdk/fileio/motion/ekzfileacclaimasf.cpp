@@ -95,6 +95,8 @@ bool EkzFileAcclaimAsf::Read(EkzAsfScene* pScene, bool pRemoveDummies, bool pTIn
         return false;
     mScene = pScene;
     InitTokens(smMain);
+    // A read after one that reached the end starts afresh.
+    mEndOfFile = false;
     bool lMore = FirstLine();
     while (lMore && !IsEndOfFile())
     {

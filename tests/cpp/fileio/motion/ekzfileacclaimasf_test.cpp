@@ -309,6 +309,21 @@ TEST(EkzFileAcclaimAsfTest, AWrittenSkeletonReadsBackTheSame)
         }
     }
 
+    // The same open file reads a second time from its first line.
+    {
+        const std::string lPath = TempPath("ekz-asf-twice.asf");
+        std::ofstream(lPath, std::ios::binary) << lText;
+        EkzFileAcclaimAsf lFile(false);
+        ASSERT_TRUE(lFile.Open(lPath.c_str(), "r"));
+        AsfPtr lFirst(EkzAsfScene::Create());
+        AsfPtr lSecond(EkzAsfScene::Create());
+        EXPECT_TRUE(lFile.Read(lFirst.get(), false, true, true));
+        EXPECT_TRUE(lFile.Read(lSecond.get(), false, true, true));
+        EXPECT_NE(lSecond->mRoot ? lSecond->mRoot->Find("d") : nullptr, nullptr);
+        lFile.Close();
+        std::remove(lPath.c_str());
+    }
+
     lScene->mRoot->Find("d")->mLimitsInvalid = true;
     EXPECT_NE(WriteAsf(lScene.get()).find("limits ( -inf , inf )\n\n  end"), std::string::npos);
 }

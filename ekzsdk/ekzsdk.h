@@ -302,5 +302,8 @@
 #include "ekzsdk/utils/ekzrootnodeutility.h"
 #include "ekzsdk/utils/ekzscenerenamer.h"
 #include "ekzsdk/utils/ekzsurfaceevaluator.h"
+#include "ekzsdk/fileio/motion/ekzasfscene.h"
+#include "ekzsdk/fileio/motion/ekzfileacclaimamc.h"
+#include "ekzsdk/fileio/motion/ekzfileacclaimasf.h"
 
 #endif

@@ -1,0 +1,265 @@
+#include "ekzsdk/fileio/motion/ekzfileacclaimamc.h"
+
+#include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/motion/ekzasfscene.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+const char* const kStartOption = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionStart";
+const char* const kFrameCountOption = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount";
+const double kCentimetresPerInch = 2.54;
+} // namespace
+
+const char* EkzFileAcclaimAmc::smType = "AMC";
+const char* EkzFileAcclaimAmc::smDel = " \t, ()\r\n";
+const char* EkzFileAcclaimAmc::smCom = "#";
+KToken EkzFileAcclaimAmc::smMain[] = {{":FORMAT", 0},        {":FULLY-SPECIFIED", 0}, {":DEGREES", 0},
+                                      {":ASF-FILE", 0},      {":ASF-PATH", 0},        {":SAMPLES-PER-SECOND", 0},
+                                      {":FRAME-RANGE", 0},   {":KEYFRAME-LIST", 0},   {":SMPTE", 0},
+                                      {":", 0},              {"", 0}};
+
+EkzFileAcclaimAmc::EkzFileAcclaimAmc(bool pVerbose) : EkzTextFile(smType, smDel, smCom, true, pVerbose) {}
+
+EkzFileAcclaimAmc::~EkzFileAcclaimAmc()
+{
+    Close();
+}
+
+bool EkzFileAcclaimAmc::AtNumber() const
+{
+    const char* lCursor = GetCursor();
+    if (!lCursor || !*lCursor)
+        return false;
+    char* lEnd = nullptr;
+    std::strtod(lCursor, &lEnd);
+    return lEnd != lCursor;
+}
+
+EkzTime EkzFileAcclaimAmc::FramePeriod() const
+{
+    return mIOSettings ? mIOSettings->mImportInfo.GetFramePeriod() : EkzTime(EkzTime::GetOneFrameValue());
+}
+
+bool EkzFileAcclaimAmc::ReadFormat()
+{
+    char lWord[1024];
+    if (!GetString(lWord, sizeof(lWord) - 1))
+        return false;
+    if (strcasecmp(lWord, "FIRSTFRAME-INDEXED") == 0)
+    {
+        Error("Unsupported DOF line format\n");
+        return false;
+    }
+    return true;
+}
+
+int EkzFileAcclaimAmc::SkipFrame()
+{
+    int lSkipped = 0;
+    while (NextLine())
+    {
+        ++lSkipped;
+        if (AtNumber())
+            break;
+    }
+    return lSkipped;
+}
+
+bool EkzFileAcclaimAmc::Rewind()
+{
+    // A pass that ran to the end leaves the end flag set; the next one starts afresh.
+    mEndOfFile = false;
+    return FirstLine();
+}
+
+bool EkzFileAcclaimAmc::ReadOptions()
+{
+    Rewind();
+    InitTokens(smMain);
+    EkzInt64 lFrameCount = 0;
+    bool lHasRate = false;
+    double lRate = 0.0;
+    bool lRangeValid = false;
+    int lFirst = 0;
+    int lLast = 0;
+    while (!IsEndOfFile())
+    {
+        switch (Handle(smMain))
+        {
+        case 0:
+            if (!ReadFormat())
+                return false;
+            NextLine();
+            break;
+        case 5:
+        {
+            double lValue = 0.0;
+            // A rate that cannot give a period is no rate.
+            if (GetDouble(lValue) && std::isfinite(lValue) && lValue > 0.0)
+            {
+                lHasRate = true;
+                lRate = lValue;
+            }
+            NextLine();
+            break;
+        }
+        case 6:
+        {
+            char lMinus = 0;
+            int lEnd = 0;
+            if (GetInteger(lFirst) && PeakChar(lMinus) && lMinus == '-' && GetChar(lMinus) && GetInteger(lEnd))
+            {
+                lLast = lEnd;
+                if (lLast >= lFirst)
+                    lRangeValid = true;
+            }
+            NextLine();
+            break;
+        }
+        case -1:
+        {
+            int lFrame = 0;
+            if (!GetInteger(lFrame))
+                return false;
+            ++lFrameCount;
+            SkipFrame();
+            break;
+        }
+        default: NextLine(); break;
+        }
+    }
+    if (lHasRate && mIOSettings)
+        mIOSettings->mImportInfo.SetTimeMode(EkzTime::eDefaultMode, lRate);
+    if (lRangeValid)
+        lFrameCount = std::min<EkzInt64>(lFrameCount, static_cast<EkzInt64>(lLast) - lFirst + 1);
+    if (mIOSettings)
+    {
+        mIOSettings->SetTimeProp(kStartOption, FramePeriod() * lFirst);
+        mIOSettings->SetIntProp(kFrameCountOption, static_cast<int>(std::min<EkzInt64>(lFrameCount, INT_MAX)));
+    }
+    return true;
+}
+
+bool EkzFileAcclaimAmc::Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTInOffset, bool pRInPreRotation)
+{
+    if (!pSkeleton || !pSkeleton->mRoot)
+        return false;
+    const EkzTime lStart = mIOSettings ? mIOSettings->GetTimeProp(kStartOption, EkzTime(0)) : EkzTime(0);
+    const EkzTime lPeriod = FramePeriod();
+    const int lLimit = mIOSettings ? mIOSettings->GetIntProp(kFrameCountOption, 0) : 0;
+    Rewind();
+    InitTokens(smMain);
+    EkzAsfNode* lRoot = pSkeleton->mRoot;
+    lRoot->CreateDataFromDOF(pScene);
+    lRoot->StartSamplingData();
+    bool lResult = true;
+    for (int i = 0; !IsEndOfFile();)
+    {
+        const int lKeyword = Handle(smMain);
+        if (lKeyword >= 0)
+        {
+            if (lKeyword == 0 && !ReadFormat())
+            {
+                lResult = false;
+                break;
+            }
+            if (lKeyword == 9)
+                Warning("Ignoring unknown keyword (:%s)\n", GetCursor());
+            if (!NextLine())
+            {
+                Error("Unexpected end of file\n");
+                lResult = false;
+                break;
+            }
+            continue;
+        }
+        double lFrame = 0.0;
+        if (!GetDouble(lFrame))
+        {
+            Error("Unknown keyword\n");
+            lResult = false;
+            break;
+        }
+        if (lLimit != 0 && i >= lLimit)
+            break;
+        // Frames far outside 32 bits of periods are damaged numbers, not motion.
+        const double lPeriods = std::trunc(lFrame - 1.0);
+        if (!std::isfinite(lPeriods) || lPeriods < INT_MIN || lPeriods > INT_MAX)
+        {
+            Error("Bad frame number\n");
+            lResult = false;
+            break;
+        }
+        if (!ReadFrame(pSkeleton, lStart + lPeriod * static_cast<int>(lPeriods), pTInOffset, pRInPreRotation))
+        {
+            lResult = false;
+            break;
+        }
+        ++i;
+    }
+    lRoot->StopSamplingData();
+    return lResult;
+}
+
+bool EkzFileAcclaimAmc::ReadFrame(EkzAsfScene* pSkeleton, EkzTime pTime, bool pTInOffset, bool pRInPreRotation)
+{
+    EkzAsfNode* lRoot = pSkeleton->mRoot;
+    const double lTranslationScale = kCentimetresPerInch / pSkeleton->mLengthUnit;
+    bool lRootSeen = false;
+    for (;;)
+    {
+        if (!NextLine() || AtNumber())
+            return true;
+        char lName[EkzAsfNode::sNameSize];
+        if (!GetString(lName, EkzAsfNode::sNameSize - 1))
+            continue;
+        EkzAsfNode* lBone = nullptr;
+        if (std::strcmp(lName, "root") == 0)
+        {
+            lBone = lRootSeen ? nullptr : lRoot;
+            lRootSeen = true;
+        }
+        else
+            lBone = lRoot->Find(lName);
+        if (!lBone)
+        {
+            Error("Unknown bone name (%s)\n", lName);
+            return false;
+        }
+        // One slot per DOF of the bone, up to seven; further values are read and dropped.
+        double lValues[EkzAsfNode::sMaxDofs] = {};
+        double lValue = 0.0;
+        for (int lCount = 0; GetDouble(lValue); ++lCount)
+        {
+            // Curves and their filters take finite values only.
+            if (!std::isfinite(lValue))
+            {
+                Error("Bad value for bone (%s)\n", lName);
+                return false;
+            }
+            if (lCount < EkzAsfNode::sMaxDofs)
+                lValues[lCount] = lValue;
+        }
+        lBone->AddSampleFromDOF(lValues, pTime, lTranslationScale, pSkeleton->mAngleFactor, pTInOffset,
+                                pRInPreRotation);
+    }
+}
+
+void EkzFileAcclaimAmc::WriteHeader(EkzAsfScene*, bool pWriteRate, double pRate, bool pWriteRange, int pFirst,
+                                    int pLast)
+{
+    if (pWriteRate)
+        Print(0, "%s %g\n", ":SAMPLES-PER-SECOND", pRate);
+    if (pWriteRange)
+        Print(0, "%s %d-%d\n", ":FRAME-RANGE", pFirst, pLast);
+    Print(0, "%s\n", ":FULLY-SPECIFIED");
+    Print(0, "%s\n", ":DEGREES");
+}

@@ -1,0 +1,40 @@
+#ifndef EKZSDK_FILEIO_MOTION_EKZFILEACCLAIMAMC_H
+#define EKZSDK_FILEIO_MOTION_EKZFILEACCLAIMAMC_H
+
+#include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/fileio/motion/ekztextfile.h"
+
+class EkzAsfScene;
+class EkzScene;
+
+// The AMC motion file: a few header lines, then per frame its number and one line per bone with
+// the values of the bone's DOFs. The skeleton comes from an ASF file. ReadOptions scans the file
+// for the import options; Read samples every frame into the skeleton's curves.
+class EkzFileAcclaimAmc : public EkzTextFile
+{
+public:
+    explicit EkzFileAcclaimAmc(bool pVerbose);
+    ~EkzFileAcclaimAmc() override;
+
+    bool ReadOptions();
+    bool Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTInOffset, bool pRInPreRotation);
+    bool ReadFrame(EkzAsfScene* pSkeleton, EkzTime pTime, bool pTInOffset, bool pRInPreRotation);
+    // Lines skipped up to the next line that starts with a number, or the end of the file.
+    int SkipFrame();
+    void WriteHeader(EkzAsfScene* pSkeleton, bool pWriteRate, double pRate, bool pWriteRange, int pFirst, int pLast);
+
+    static const char* smType;
+    static const char* smDel;
+    static const char* smCom;
+    static KToken smMain[];
+
+private:
+    // False, with the error, for the format the reader cannot take.
+    bool ReadFormat();
+    bool AtNumber() const;
+    // Back to the first line, also after a pass that reached the end.
+    bool Rewind();
+    EkzTime FramePeriod() const;
+};
+
+#endif

@@ -47,6 +47,7 @@
 #include "ekzsdk/core/ekztypeids.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzstream.h"
+#include "ekzsdk/core/ekzstringobjectmap.h"
 #include "ekzsdk/core/ekzsymbol.h"
 #include "ekzsdk/core/ekzevent.h"
 #include "ekzsdk/core/ekzpropertypage.h"

@@ -62,3 +62,57 @@ def test_display_layers_and_references_carry_their_properties(mgr):
     reference.ReferenceDepth.Set(2)
     assert (str(reference.ReferenceFilePath.Get()), reference.ReferenceDepth.Get()) == ("shots/a.ekz", 2)
     assert ekz.EkzSceneReference.Create(None, "x") is None
+
+
+def indices(values):
+    array = ekz.IntArray()
+    for value in values:
+        array.Add(value)
+    return array
+
+
+def listed(array):
+    return [array.GetAt(i) for i in range(array.GetCount())]
+
+
+@pytest.mark.parametrize("member, lookup", [
+    ("mVertexIndexArray", "GetVertexSelection"),
+    ("mEdgeIndexArray", "GetEdgeSelection"),
+    ("mPolygonIndexArray", "GetFaceSelection"),
+])
+def test_an_object_selected_in_a_set_gives_its_nodes_indices(picked, member, lookup):
+    selection, node, part = picked
+    setattr(part, member, indices([1, 2, 3]))
+    found = indices([7, 7, 7, 7, 7])
+    getattr(selection, lookup)(node, found)
+    assert listed(found) == [1, 2, 3]
+    # The answer is a copy: later changes of the node do not reach it.
+    getattr(part, member).Add(4)
+    assert listed(found) == [1, 2, 3]
+    # Asked of the selection node itself, the set answers with the node's own indices.
+    getattr(selection, lookup)(part, found)
+    assert listed(found) == [1, 2, 3, 4]
+
+
+def test_an_assigned_index_array_is_copied_into_the_node(mgr):
+    part = ekz.EkzSelectionNode.Create(mgr, "part")
+    view = part.mPolygonIndexArray
+    given = indices([5, 6, 7])
+    part.mPolygonIndexArray = given
+    given.Add(8)
+    assert listed(part.mPolygonIndexArray) == [5, 6, 7] and listed(view) == [5, 6, 7]
+    with pytest.raises(TypeError):
+        part.mPolygonIndexArray = [1, 2]
+    with pytest.raises((AttributeError, TypeError)):
+        del part.mPolygonIndexArray
+    assert listed(view) == [5, 6, 7]
+
+
+def test_index_views_report_deleted_once_their_node_goes(mgr):
+    part = ekz.EkzSelectionNode.Create(mgr, "part")
+    views = [part.mVertexIndexArray, part.mEdgeIndexArray, part.mPolygonIndexArray]
+    part.mVertexIndexArray = indices([1])
+    part.Destroy()
+    for view in views:
+        with pytest.raises(RuntimeError):
+            view.GetCount()

@@ -140,3 +140,18 @@ def test_an_audio_layer_is_a_collection_of_clips(mgr):
     layer.Volume.Set(0.5)
     assert (layer.Mute.Get(), layer.Volume.Get()) == (True, 0.5)
     assert ekz.EkzAudioLayer.Create(layer, "inside") is not None
+
+
+def test_connecting_videos_gives_a_lamps_node_its_gobo_clip(mgr):
+    scene = ekz.EkzScene.Create(mgr, "scene")
+    node = ekz.EkzNode.Create(scene, "lamp node")
+    light = ekz.EkzLight.Create(scene, "lamp")
+    node.SetNodeAttribute(light)
+    scene.GetRootNode().AddChild(node)
+    light.FileName.Set("/g/gobo.tif")
+    scene.ConnectVideos()
+    videos = ekz.EkzCriteria.ObjectType(ekz.EkzVideo.ClassId)
+    assert (scene.GetVideoCount(), node.GetSrcObjectCount(videos), light.GetSrcObjectCount(videos)) == (1, 1, 0)
+    video = node.GetSrcObject(videos, 0)
+    assert type(video) is ekz.EkzVideo and str(video.GetName()) == "gobo.tif"
+    assert str(video.GetFileName()) == "/g/gobo.tif"

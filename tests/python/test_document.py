@@ -243,3 +243,15 @@ def test_an_evaluator_or_stack_of_another_scene_is_forgotten_once_destroyed(mgr)
     assert s.GetAnimationEvaluator() is None and s.GetCurrentAnimationStack() is None
     s.CreateAnimStack("Own")
     assert s.GetCurrentAnimationStack().GetName() == "Own"
+
+
+def test_a_nesting_cycle_ends_every_path_walk_each_document_named_once(mgr):
+    outer = ekz.EkzDocument.Create(mgr, "A")
+    inner = ekz.EkzDocument.Create(outer, "B")
+    assert outer.ConnectDstObject(inner)
+    assert (str(outer.GetPathToRootDocument()), str(inner.GetPathToRootDocument())) == ("B::A", "A::B")
+    path = ekz.EkzDocumentArray()
+    outer.GetDocumentPathToRootDocument(path)
+    assert [str(path.GetAt(i).GetName()) for i in range(path.GetCount())] == ["B", "A"]
+    documents = ekz.EkzDocumentArray()
+    assert outer.GetReferencedDocuments(documents) == 0 and inner.GetReferencingDocuments(documents) == 0

@@ -372,3 +372,24 @@ def test_the_animation_interval_needs_a_stack_and_a_layer(mgr):
     assert span.GetStart().Get() == 2**63 - 1 and span.GetStop().Get() == -(2**63 - 1)
     with pytest.raises(TypeError):
         node.GetAnimationInterval(None)
+
+
+def test_a_moved_cube_gives_its_world_box_and_local_translation(mgr):
+    scene = ekz.EkzScene.Create(mgr, "scene")
+    node = Node.Create(scene, "cube")
+    mesh = ekz.EkzMesh.Create(scene, "mesh")
+    mesh.InitControlPoints(8)
+    for i in range(8):
+        mesh.SetControlPointAt(ekz.EkzVector4(1 if i & 1 else -1, 1 if i & 2 else -1, 1 if i & 4 else -1, 1), i)
+    node.SetNodeAttribute(mesh)
+    scene.GetRootNode().AddChild(node)
+    node.LclTranslation.Set(ekz.EkzDouble3(5, 0, 0))
+    low, high, centre = ekz.EkzVector4(), ekz.EkzVector4(), ekz.EkzVector4()
+    half = ekz.EkzTime()
+    half.SetSecondDouble(0.5)
+    assert node.EvaluateGlobalBoundingBoxMinMaxCenter(low, high, centre, half)
+    assert [tuple(round(v[i], 9) for i in range(3)) for v in (low, high, centre)] == [
+        (4, -1, -1), (6, 1, 1), (5, 0, 0)]
+    assert tuple(node.EvaluateLocalTranslation(half))[:3] == (5, 0, 0)
+    span = ekz.EkzTimeSpan()
+    assert not scene.GetRootNode().GetAnimationInterval(span)

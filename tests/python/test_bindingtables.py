@@ -4,6 +4,7 @@ constant names and defaults."""
 import pytest
 
 import ekz
+from freshpython import run_checked
 
 Entry = ekz.EkzBindingTableEntry
 Table = ekz.EkzBindingTable
@@ -142,12 +143,39 @@ def test_implementation_members(mgr):
     (ekz.EkzBindingOperator, "sFunctionName", "FunctionName"), (Implementation, "sConstants", "Constants"),
     (Implementation, "sRootBindingName", "RootBindingName"),
 ])
-def test_constant_names_read_and_refuse_change(mgr, cls, name, value):
+def test_constant_names_start_as_the_library_gives_them(cls, name, value):
     assert getattr(cls, name) == value
-    instance = cls.Create(mgr, "x")
-    with pytest.raises(AttributeError):
-        setattr(instance, name, "other")
-    assert getattr(cls, name) == value
+
+
+def test_renamed_property_names_reach_objects_made_afterwards():
+    # In a fresh interpreter: the names are process-wide.
+    run_checked("""
+import ekz
+T, I = ekz.EkzBindingTable, ekz.EkzImplementation
+m = ekz.EkzManager.Create()
+before = T.Create(m, "before")
+buffer = bytearray(b"glsl")
+before.sDefaultCodeTAG = buffer
+buffer[:] = b"XXXXXXXX"
+before.sTargetType = "Kind"
+after = T.Create(m, "after")
+assert T.sDefaultCodeTAG == "glsl" and before.CodeTAG.Get() == "shader"
+assert after.FindProperty("Kind").IsValid() and before.FindProperty("TargetType").IsValid()
+for bad in (None, 1.5):
+    try:
+        after.sDefaultCodeTAG = bad
+    except TypeError as error:
+        assert "bytes or UTF-8 string expected not" in str(error)
+    else:
+        raise AssertionError("accepted")
+assert T.sDefaultCodeTAG == "glsl"
+impl = I.Create(m, "impl")
+impl.sDefaultLanguage = b"CgFX"
+assert I.sDefaultLanguage == "CgFX" and impl.Language.Get() == "MentalRaySL"
+impl.sRootBindingName = "Root"
+assert I.Create(m, "next").FindProperty("Root").IsValid()
+m.Destroy()
+""")
 
 
 def test_file_texture_names_material_use_and_equality(mgr):

@@ -12,6 +12,11 @@
 
 EkzClassId EkzBindingOperator::ClassId;
 
+const char* EkzBindingOperator::sFunctionName = "FunctionName";
+const char* EkzBindingOperator::sTargetName = "TargetName";
+const char* EkzBindingOperator::sDefaultFunctionName = "";
+const char* EkzBindingOperator::sDefaultTargetName = "";
+
 namespace
 {
 const char* const kPropertyEntry = "EkzPropertyEntry";

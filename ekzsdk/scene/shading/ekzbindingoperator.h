@@ -21,10 +21,12 @@ public:
     // Connected to the container; null without a container or its manager.
     static EkzBindingOperator* Create(EkzObject* pContainer, const char* pName);
 
-    static constexpr const char* sFunctionName = "FunctionName";
-    static constexpr const char* sTargetName = "TargetName";
-    static constexpr const char* sDefaultFunctionName = "";
-    static constexpr const char* sDefaultTargetName = "";
+    // Property names and defaults read whenever an object's properties are made; a caller
+    // may point them at other zero-terminated texts that outlive the objects made after.
+    static const char* sFunctionName;
+    static const char* sTargetName;
+    static const char* sDefaultFunctionName;
+    static const char* sDefaultTargetName;
 
     // The registry name of the function.
     EkzPropertyT<EkzString> FunctionName;

@@ -5,6 +5,23 @@
 
 EkzClassId EkzBindingTable::ClassId;
 
+const char* EkzBindingTable::sTargetName = "TargetName";
+const char* EkzBindingTable::sTargetType = "TargetType";
+const char* EkzBindingTable::sCodeAbsoluteURL = "CodeAbsoluteURL";
+const char* EkzBindingTable::sCodeRelativeURL = "CodeRelativeURL";
+const char* EkzBindingTable::sCodeTAG = "CodeTAG";
+const char* EkzBindingTable::sDescAbsoluteURL = "DescAbsoluteURL";
+const char* EkzBindingTable::sDescRelativeURL = "DescRelativeURL";
+const char* EkzBindingTable::sDescTAG = "DescTAG";
+const char* EkzBindingTable::sDefaultTargetName = "";
+const char* EkzBindingTable::sDefaultTargetType = "";
+const char* EkzBindingTable::sDefaultCodeAbsoluteURL = "";
+const char* EkzBindingTable::sDefaultCodeRelativeURL = "";
+const char* EkzBindingTable::sDefaultCodeTAG = "shader";
+const char* EkzBindingTable::sDefaultDescAbsoluteURL = "";
+const char* EkzBindingTable::sDefaultDescRelativeURL = "";
+const char* EkzBindingTable::sDefaultDescTAG = "shader";
+
 EkzBindingTable::EkzBindingTable(EkzManager& pManager, const char* pName)
     : EkzBindingTableBase(pManager, pName)
 {

@@ -16,23 +16,25 @@ public:
     // Connected to the container; null without a container or its manager.
     static EkzBindingTable* Create(EkzObject* pContainer, const char* pName);
 
-    static constexpr const char* sTargetName = "TargetName";
-    static constexpr const char* sTargetType = "TargetType";
-    static constexpr const char* sCodeAbsoluteURL = "CodeAbsoluteURL";
-    static constexpr const char* sCodeRelativeURL = "CodeRelativeURL";
-    static constexpr const char* sCodeTAG = "CodeTAG";
-    static constexpr const char* sDescAbsoluteURL = "DescAbsoluteURL";
-    static constexpr const char* sDescRelativeURL = "DescRelativeURL";
-    static constexpr const char* sDescTAG = "DescTAG";
+    // Property names and defaults read whenever an object's properties are made; a caller
+    // may point them at other zero-terminated texts that outlive the objects made after.
+    static const char* sTargetName;
+    static const char* sTargetType;
+    static const char* sCodeAbsoluteURL;
+    static const char* sCodeRelativeURL;
+    static const char* sCodeTAG;
+    static const char* sDescAbsoluteURL;
+    static const char* sDescRelativeURL;
+    static const char* sDescTAG;
 
-    static constexpr const char* sDefaultTargetName = "";
-    static constexpr const char* sDefaultTargetType = "";
-    static constexpr const char* sDefaultCodeAbsoluteURL = "";
-    static constexpr const char* sDefaultCodeRelativeURL = "";
-    static constexpr const char* sDefaultCodeTAG = "shader";
-    static constexpr const char* sDefaultDescAbsoluteURL = "";
-    static constexpr const char* sDefaultDescRelativeURL = "";
-    static constexpr const char* sDefaultDescTAG = "shader";
+    static const char* sDefaultTargetName;
+    static const char* sDefaultTargetType;
+    static const char* sDefaultCodeAbsoluteURL;
+    static const char* sDefaultCodeRelativeURL;
+    static const char* sDefaultCodeTAG;
+    static const char* sDefaultDescAbsoluteURL;
+    static const char* sDefaultDescRelativeURL;
+    static const char* sDefaultDescTAG;
 
     // The target fed by the entries and its kind; the implementation finds tables by them.
     EkzPropertyT<EkzString> TargetName;

@@ -11,6 +11,18 @@
 
 EkzClassId EkzImplementation::ClassId;
 
+const char* EkzImplementation::sLanguage = "ShaderLanguage";
+const char* EkzImplementation::sLanguageVersion = "ShaderLanguageVersion";
+const char* EkzImplementation::sRenderAPI = "RenderAPI";
+const char* EkzImplementation::sRenderAPIVersion = "RenderAPIVersion";
+const char* EkzImplementation::sRootBindingName = "RootBindingName";
+const char* EkzImplementation::sConstants = "Constants";
+const char* EkzImplementation::sDefaultLanguage = "MentalRaySL";
+const char* EkzImplementation::sDefaultLanguageVersion = "";
+const char* EkzImplementation::sDefaultRenderAPI = "MentalRay";
+const char* EkzImplementation::sDefaultRenderAPIVersion = "";
+const char* EkzImplementation::sDefaultRootBindingName = "";
+
 namespace
 {
 // Shared by every implementation and never reset; atomic so that threads building their own

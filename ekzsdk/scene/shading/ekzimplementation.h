@@ -21,18 +21,20 @@ public:
     // Connected to the container; null without a container or its manager.
     static EkzImplementation* Create(EkzObject* pContainer, const char* pName);
 
-    static constexpr const char* sLanguage = "ShaderLanguage";
-    static constexpr const char* sLanguageVersion = "ShaderLanguageVersion";
-    static constexpr const char* sRenderAPI = "RenderAPI";
-    static constexpr const char* sRenderAPIVersion = "RenderAPIVersion";
-    static constexpr const char* sRootBindingName = "RootBindingName";
-    static constexpr const char* sConstants = "Constants";
+    // Property names and defaults read whenever an object's properties are made; a caller
+    // may point them at other zero-terminated texts that outlive the objects made after.
+    static const char* sLanguage;
+    static const char* sLanguageVersion;
+    static const char* sRenderAPI;
+    static const char* sRenderAPIVersion;
+    static const char* sRootBindingName;
+    static const char* sConstants;
 
-    static constexpr const char* sDefaultLanguage = "MentalRaySL";
-    static constexpr const char* sDefaultLanguageVersion = "";
-    static constexpr const char* sDefaultRenderAPI = "MentalRay";
-    static constexpr const char* sDefaultRenderAPIVersion = "";
-    static constexpr const char* sDefaultRootBindingName = "";
+    static const char* sDefaultLanguage;
+    static const char* sDefaultLanguageVersion;
+    static const char* sDefaultRenderAPI;
+    static const char* sDefaultRenderAPIVersion;
+    static const char* sDefaultRootBindingName;
 
     // The render name the description file gave.
     EkzString RenderName;

@@ -110,10 +110,17 @@ def test_procedural_textures_carry_bytes(mgr):
     assert tex != other
     other.SetBlob(_blob(b"\x00\x01payload"))
     assert tex == other
+    assert type(tex.BlobProp) is ekz.EkzPropertyBlob and tex.BlobProp is tex.BlobProp
+    assert tex.BlobProp.Get() == _blob(b"\x00\x01payload")
     tex.Reset()
-    assert tex.GetBlob().Size() == 0
+    assert tex.GetBlob().Size() == 0 and tex.BlobProp.Get().Size() == 0
     with pytest.raises(TypeError):
         tex.SetBlob(None)
+    with pytest.raises(TypeError):
+        tex.BlobProp = tex.Alpha
+    blob_prop = tex.BlobProp
+    tex.Destroy()
+    assert ekz.isdeleted(blob_prop)
 
 
 def test_textures_come_back_as_their_own_class(mgr):

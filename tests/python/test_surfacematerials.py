@@ -113,6 +113,8 @@ def test_equality_is_by_class_and_values(mgr):
     second.Diffuse.Set(ekz.EkzDouble3(0, 1, 0))
     assert first != second
     assert Lambert.Create(mgr, "l") != Phong.Create(mgr, "p")
+    texture = ekz.EkzTexture.Create(mgr, "t")
+    assert first != texture and not (first == texture) and first != "first" and not (first == None)
 
 
 def test_a_destroyed_material_reports_deleted(mgr):

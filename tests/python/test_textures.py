@@ -74,6 +74,10 @@ def test_texture_equality_is_by_value(mgr):
     assert first == second
     second.SetSwapUV(True)
     assert first != second and second.GetSwapUV() is True
+    layered, other = Layered.Create(mgr, "layers"), Layered.Create(mgr, "layers1")
+    assert layered == other
+    layered.ConnectSrcObject(first)
+    assert layered != other and first != layered and first != 3
 
 
 def test_layered_blend_modes_are_per_layer_and_checked(mgr):

@@ -6,7 +6,8 @@ import ekz
 
 ARRAYS = [(ekz.EkzNodeArray, ekz.EkzNode), (ekz.EkzDocumentArray, ekz.EkzDocument),
           (ekz.EkzSelectionNodeArray, ekz.EkzSelectionNode), (ekz.EkzObjectArray, ekz.EkzNode),
-          (ekz.EkzSurfaceMaterialArray, ekz.EkzSurfaceMaterial), (ekz.EkzTextureArray, ekz.EkzTexture)]
+          (ekz.EkzSurfaceMaterialArray, ekz.EkzSurfaceMaterial), (ekz.EkzTextureArray, ekz.EkzTexture),
+          (ekz.EkzPoseArray, ekz.EkzPose)]
 METHODS = ["Add", "AddArray", "AddArrayNoDuplicate", "AddUnique", "Find", "GetAt", "GetCount", "GetFirst",
            "GetLast", "InsertAt", "RemoveArray", "RemoveAt", "RemoveIt", "RemoveLast", "SetAt", "SetLast"]
 OUT_OF_RANGE = "sequence index out of range"

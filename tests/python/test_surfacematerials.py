@@ -1,0 +1,129 @@
+"""The surface materials: their channels as typed handles, starting values and channel names."""
+import pytest
+
+import ekz
+
+Material, Lambert, Phong = ekz.EkzSurfaceMaterial, ekz.EkzSurfaceLambert, ekz.EkzSurfacePhong
+
+# Channel, handle class, property name and starting value, in member order.
+LAMBERT = [
+    ("Emissive", "EkzPropertyDouble3", "EmissiveColor", [0, 0, 0]),
+    ("EmissiveFactor", "EkzPropertyDouble1", "EmissiveFactor", 1.0),
+    ("Ambient", "EkzPropertyDouble3", "AmbientColor", [0.2, 0.2, 0.2]),
+    ("AmbientFactor", "EkzPropertyDouble1", "AmbientFactor", 1.0),
+    ("Diffuse", "EkzPropertyDouble3", "DiffuseColor", [0.8, 0.8, 0.8]),
+    ("DiffuseFactor", "EkzPropertyDouble1", "DiffuseFactor", 1.0),
+    ("NormalMap", "EkzPropertyDouble3", "NormalMap", [0, 0, 0]),
+    ("Bump", "EkzPropertyDouble3", "Bump", [0, 0, 0]),
+    ("BumpFactor", "EkzPropertyDouble1", "BumpFactor", 1.0),
+    ("TransparentColor", "EkzPropertyDouble3", "TransparentColor", [0, 0, 0]),
+    ("TransparencyFactor", "EkzPropertyDouble1", "TransparencyFactor", 0.0),
+    ("DisplacementColor", "EkzPropertyDouble3", "DisplacementColor", [0, 0, 0]),
+    ("DisplacementFactor", "EkzPropertyDouble1", "DisplacementFactor", 1.0),
+    ("VectorDisplacementColor", "EkzPropertyDouble3", "VectorDisplacementColor", [0, 0, 0]),
+    ("VectorDisplacementFactor", "EkzPropertyDouble1", "VectorDisplacementFactor", 1.0),
+]
+PHONG = LAMBERT + [
+    ("Specular", "EkzPropertyDouble3", "SpecularColor", [0.2, 0.2, 0.2]),
+    ("SpecularFactor", "EkzPropertyDouble1", "SpecularFactor", 1.0),
+    ("Shininess", "EkzPropertyDouble1", "ShininessExponent", 20.0),
+    ("Reflection", "EkzPropertyDouble3", "ReflectionColor", [0, 0, 0]),
+    ("ReflectionFactor", "EkzPropertyDouble1", "ReflectionFactor", 1.0),
+]
+
+NAMES = {
+    "sShadingModel": "ShadingModel", "sMultiLayer": "MultiLayer", "sEmissive": "EmissiveColor",
+    "sEmissiveFactor": "EmissiveFactor", "sAmbient": "AmbientColor", "sAmbientFactor": "AmbientFactor",
+    "sDiffuse": "DiffuseColor", "sDiffuseFactor": "DiffuseFactor", "sSpecular": "SpecularColor",
+    "sSpecularFactor": "SpecularFactor", "sShininess": "ShininessExponent", "sBump": "Bump",
+    "sNormalMap": "NormalMap", "sBumpFactor": "BumpFactor", "sTransparentColor": "TransparentColor",
+    "sTransparencyFactor": "TransparencyFactor", "sReflection": "ReflectionColor",
+    "sReflectionFactor": "ReflectionFactor", "sDisplacementColor": "DisplacementColor",
+    "sDisplacementFactor": "DisplacementFactor", "sShadingModelDefault": "Unknown",
+}
+
+
+def _value(handle):
+    value = handle.Get()
+    return value if isinstance(value, float) else list(value)
+
+
+@pytest.mark.parametrize("cls, channels, model", [
+    (Material, [], "Unknown"), (Lambert, LAMBERT, "Lambert"), (Phong, PHONG, "Phong")])
+def test_new_materials_hold_their_starting_values_under_their_names(mgr, cls, channels, model):
+    made = cls.Create(mgr, "made")
+    assert type(made) is cls and made.GetClassId() == cls.ClassId
+    assert str(made.ShadingModel.Get()) == model and made.MultiLayer.Get() is False
+    for name, handle, stored, start in channels:
+        member = getattr(made, name)
+        assert type(member) is getattr(ekz, handle) and member.IsValid(), name
+        assert str(member.GetName()) == stored and _value(member) == pytest.approx(start), name
+
+
+def test_channels_belong_to_their_own_material(mgr):
+    first, second = Phong.Create(mgr, "first"), Phong.Create(mgr, "second")
+    first.Diffuse.Set(ekz.EkzDouble3(0.5, 0.25, 0.125))
+    first.Shininess.Set(40.0)
+    assert _value(first.Diffuse) == [0.5, 0.25, 0.125] and first.Shininess.Get() == 40.0
+    assert _value(second.Diffuse) == pytest.approx([0.8, 0.8, 0.8]) and second.Shininess.Get() == 20.0
+    with pytest.raises(TypeError):
+        first.Shininess = first.Diffuse
+    with pytest.raises(TypeError):
+        first.Diffuse = None
+
+
+def test_materials_come_back_as_their_own_class(mgr):
+    scene = ekz.EkzScene.Create(mgr, "scene")
+    node = ekz.EkzNode.Create(scene, "node")
+    made = [Material.Create(scene, "plain"), Lambert.Create(scene, "lambert"), Phong.Create(scene, "phong")]
+    for material in made:
+        node.AddMaterial(material)
+    assert [type(node.GetMaterial(i)) for i in range(3)] == [Material, Lambert, Phong]
+    assert type(scene.GetMaterial("phong")) is Phong
+
+
+def test_creation_without_a_manager_gives_none():
+    for cls in (Material, Lambert, Phong):
+        assert cls.Create(None, "x") is None
+        with pytest.raises(TypeError):
+            cls.Create(3, "x")
+
+
+def test_channel_names_read_as_text_on_the_class_and_its_kinds(mgr):
+    phong = Phong.Create(mgr, "phong")
+    for name, text in NAMES.items():
+        assert getattr(Material, name) == text and getattr(Phong, name) == text and getattr(phong, name) == text
+    assert Material.sMultiLayerDefault is False
+
+
+def test_channel_names_refuse_writes_and_keep_their_text(mgr):
+    phong = Phong.Create(mgr, "phong")
+    for value in ("Albedo", b"Albedo", None, 3):
+        with pytest.raises(AttributeError):
+            phong.sDiffuse = value
+    with pytest.raises(AttributeError):
+        phong.sMultiLayerDefault = True
+    assert Material.sDiffuse == "DiffuseColor"
+    assert str(Lambert.Create(mgr, "later").Diffuse.GetName()) == "DiffuseColor"
+
+
+def test_equality_is_by_class_and_values(mgr):
+    first, second = Lambert.Create(mgr, "first"), Lambert.Create(mgr, "second")
+    assert first == second and not first != second
+    second.Diffuse.Set(ekz.EkzDouble3(0, 1, 0))
+    assert first != second
+    assert Lambert.Create(mgr, "l") != Phong.Create(mgr, "p")
+    texture = ekz.EkzTexture.Create(mgr, "t")
+    assert first != texture and not (first == texture) and first != "first" and not (first == None)
+
+
+def test_a_destroyed_material_reports_deleted(mgr):
+    made = Phong.Create(mgr, "made")
+    handle = made.Diffuse
+    made.Destroy()
+    assert ekz.isdeleted(made)
+    with pytest.raises(RuntimeError):
+        made.Diffuse
+    with pytest.raises(RuntimeError):
+        made.GetClassId()
+    assert ekz.isdeleted(handle)

@@ -154,3 +154,44 @@ def test_a_destroyed_curve_reports_deleted(mgr):
     assert ekz.isdeleted(curve)
     with pytest.raises(RuntimeError):
         curve.KeyGetCount()
+
+
+def test_hostile_calls_end_cleanly_in_a_child_interpreter():
+    from freshpython import run_checked
+    out = run_checked("""
+        import itertools
+        import ekz
+        m = ekz.EkzManager.Create()
+        scene = ekz.EkzScene.Create(m, "s")
+        curve = ekz.EkzAnimCurve.Create(scene, "c")
+        curve.KeyAdd(ekz.EkzTime(0))
+        key = ekz.EkzAnimCurveKey(ekz.EkzTime(1), 1.0)
+        node = ekz.EkzAnimCurveNode.Create(scene, "cn")
+        hostile = [None, "x", 1.5, 2 ** 31, -2 ** 31, 2 ** 31 - 1, -1, 2 ** 64, ekz.EkzTime(-1),
+                   ekz.EkzAnimCurveDef.ETangentMode(3), ekz.EkzAnimCurveDef.EDataIndex(77),
+                   ekz.EkzAnimCurveBase.EExtrapolationType(0), ekz.EkzAnimCurveKeyBase(), key]
+        calls = 0
+        for target in (curve, key, node):
+            for name in dir(target):
+                if name.startswith("_") or name in ("Destroy", "Create", "CreateTypedCurveNode"):
+                    continue
+                method = getattr(target, name)
+                if not callable(method):
+                    continue
+                for count in (1, 2):
+                    for args in itertools.product(hostile, repeat=count):
+                        try:
+                            method(*args)
+                        except (TypeError, ValueError, OverflowError, RuntimeError, AttributeError):
+                            pass
+                        calls += 1
+        curve.Destroy()
+        for name in ("KeyGetCount", "KeyClear"):
+            try:
+                getattr(curve, name)()
+            except RuntimeError:
+                calls += 1
+        m.Destroy()
+        print("done", calls > 1000)
+    """, timeout=300)
+    assert out.split() == ["done", "True"]

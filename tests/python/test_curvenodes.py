@@ -105,3 +105,17 @@ def test_destroyed_curve_nodes_layers_and_stacks_report_deleted(animated):
         assert ekz.isdeleted(gone)
         with pytest.raises(RuntimeError):
             gone.GetName()
+
+
+def test_animation_checks_of_objects(animated):
+    scene, node, stack, layer, curve_node, curve = animated
+    check = ekz.EkzAnimUtilities
+    assert check.IsAnimated(node) is True
+    assert check.IsAnimated(scene.GetRootNode()) is False
+    assert check.IsAnimated(None) is False
+    assert check.IsChannelAnimated(node, "Lcl Translation") is True
+    assert check.IsChannelAnimated(node, "Lcl Translation", "X") is True
+    assert check.IsChannelAnimated(node, "Lcl Translation", "Y") is False
+    assert check.IsChannelAnimated(node, "Lcl Rotation") is False
+    assert check.IsChannelAnimated(node, None) is False
+    assert check.IsChannelAnimated(None, "Lcl Translation") is False

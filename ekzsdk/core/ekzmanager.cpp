@@ -23,54 +23,14 @@ namespace
 // Managers alive in the process; the first sets up the shared state and the last releases it.
 EkzInt32 gsManagerRefCount = 0;
 
-// The qsort order of the flush: by the pointers' numeric value.
-int KPointerComparer(const void* pLeft, const void* pRight)
+// Removes from the registry one entry for each queued entry and releases the queue. The order of
+// what is left is kept: the manager destroys its documents and objects in registration order, and
+// a pose's scene, made after the scene holding the pose, must not go before it.
+template <class T> void FlushQueue(EkzRegistryArray<T*>& pRegistry, EkzArray<T*>& pQueue)
 {
-    const std::uintptr_t lLeft = reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(pLeft));
-    const std::uintptr_t lRight = reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(pRight));
-    if (lLeft > lRight)
-        return 1;
-    if (lLeft < lRight)
-        return -1;
-    return 0;
-}
-
-// Removes from pArray one entry for each queued entry, in one pass over both once sorted; every
-// entry left is then in ascending pointer order. The queue is released.
-template <class T> void FlushQueue(EkzArray<T*>& pArray, EkzArray<T*>& pQueue)
-{
-    pArray.Sort(KPointerComparer);
-    pQueue.Sort(KPointerComparer);
-    const int lCount = pArray.GetCount();
     const int lQueued = pQueue.GetCount();
-    // Both sorted: the first entry equal to a queued pointer from the search position on is found
-    // by walking past the smaller ones; a pointer that is not listed leaves the position alone.
-    int lPosition = 0;
     for (int i = 0; i < lQueued; ++i)
-    {
-        const std::uintptr_t lQueuedValue = reinterpret_cast<std::uintptr_t>(pQueue[i]);
-        int k = lPosition;
-        while (k < lCount && reinterpret_cast<std::uintptr_t>(pArray[k]) < lQueuedValue)
-            ++k;
-        if (k < lCount && pArray[k] == pQueue[i])
-        {
-            pArray[k] = nullptr;
-            lPosition = k + 1;
-        }
-    }
-    if (lQueued > 0)
-    {
-        int lKept = 0;
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (pArray[i])
-                pArray[lKept++] = pArray[i];
-        }
-        if (lKept == 0)
-            pArray.Clear();
-        else
-            pArray.Resize(lKept, true);
-    }
+        pRegistry.RemoveIt(pQueue[i]);
     pQueue.Clear();
 }
 
@@ -424,8 +384,8 @@ void EkzManager::DecreaseDestroyingSceneFlag()
 {
     if (mDestroyingSceneDepth <= 0)
         return;
-    mDocuments.Edit([this](EkzArray<EkzDocument*>& pDocuments) { FlushQueue(pDocuments, mQueuedDocuments); });
-    mObjects.Edit([this](EkzArray<EkzObject*>& pObjects) { FlushQueue(pObjects, mQueuedObjects); });
+    FlushQueue(mDocuments, mQueuedDocuments);
+    FlushQueue(mObjects, mQueuedObjects);
     --mDestroyingSceneDepth;
 }
 

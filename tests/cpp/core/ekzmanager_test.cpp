@@ -317,12 +317,16 @@ template <class T> int Count(const std::vector<T*>& pList, const void* pItem)
     return static_cast<int>(std::count(pList.begin(), pList.end(), pItem));
 }
 
-template <class T> bool InPointerOrder(const std::vector<T*>& pList)
+// The list without the first entry of each of pGone, the rest in its order.
+template <class T> std::vector<T*> Without(std::vector<T*> pList, const std::vector<const void*>& pGone)
 {
-    return std::is_sorted(
-        pList.begin(), pList.end(),
-        [](T* pLeft, T* pRight)
-        { return reinterpret_cast<std::uintptr_t>(pLeft) < reinterpret_cast<std::uintptr_t>(pRight); });
+    for (const void* lGone : pGone)
+    {
+        const auto lAt = std::find(pList.begin(), pList.end(), lGone);
+        if (lAt != pList.end())
+            pList.erase(lAt);
+    }
+    return pList;
 }
 
 EkzObject* Make(EkzManager* pManager, const EkzClassId& pClassId, const char* pName,
@@ -527,7 +531,7 @@ TEST(EkzManagerRegistryTest, UnregisteringWhileASceneIsDestroyedWaitsForTheFlush
     for (int i = 0; i < 12; ++i)
         lMade.push_back(Make(lManager, EkzObject::ClassId, "o"));
     EkzObject* lScene = Make(lManager, EkzDocument::ClassId, "scene");
-    // Out of pointer order on purpose: the flush sorts.
+    // Out of pointer order on purpose: the flush keeps the registration order.
     std::reverse(lMade.begin(), lMade.end());
     for (EkzObject* lObject : lMade)
         lManager->UnregisterObject(lObject);
@@ -540,6 +544,7 @@ TEST(EkzManagerRegistryTest, UnregisteringWhileASceneIsDestroyedWaitsForTheFlush
     EXPECT_EQ(EkzManagerRegistryAccess::Depth(*lManager), 0);
     EXPECT_EQ(Objects(lManager), lBefore);
 
+    const auto lDocumentsBefore = Documents(lManager);
     lManager->IncreaseDestroyingSceneFlag();
     lManager->IncreaseDestroyingSceneFlag();
     lMade[3]->Destroy();
@@ -553,11 +558,13 @@ TEST(EkzManagerRegistryTest, UnregisteringWhileASceneIsDestroyedWaitsForTheFlush
     std::vector<EkzObject*> lAfter = Objects(lManager);
     EXPECT_EQ(lAfter.size(), 10u);
     EXPECT_EQ(Count(lAfter, lMade[3]) + Count(lAfter, lMade[7]), 0);
-    EXPECT_TRUE(InPointerOrder(lAfter));
+    EXPECT_EQ(lAfter, Without(lBefore, {lMade[3], lMade[7]}));
     EXPECT_EQ(lManager->GetDocumentCount(), 3);
-    EXPECT_TRUE(InPointerOrder(Documents(lManager)));
+    EXPECT_EQ(Documents(lManager), Without(lDocumentsBefore, {lScene}));
 
-    // Unregistering an object listed twice, once, leaves one entry.
+    // Unregistering an object listed twice, once, leaves one entry: the later one.
+    std::vector<EkzObject*> lExpected = Without(lAfter, {lMade[0]});
+    lExpected.push_back(lMade[0]);
     lManager->RegisterObject(lMade[0]);
     lManager->UnregisterObject(lMade[0]);
     lManager->DecreaseDestroyingSceneFlag();
@@ -565,7 +572,7 @@ TEST(EkzManagerRegistryTest, UnregisteringWhileASceneIsDestroyedWaitsForTheFlush
     lAfter = Objects(lManager);
     EXPECT_EQ(lAfter.size(), 10u);
     EXPECT_EQ(Count(lAfter, lMade[0]), 1);
-    EXPECT_TRUE(InPointerOrder(lAfter));
+    EXPECT_EQ(lAfter, lExpected);
 
     // A queued object that was never listed removes nothing.
     lManager->IncreaseDestroyingSceneFlag();

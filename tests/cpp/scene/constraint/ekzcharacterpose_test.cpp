@@ -168,3 +168,39 @@ TEST_F(EkzCharacterPoseTest, DestroyingThePoseDestroysItsSceneNodesAndCharacter)
     EXPECT_EQ(lHolder->GetCharacterPoseCount(), 0);
     EXPECT_EQ(lWatcher->RootProperty.GetSrcObjectCount(), 0);
 }
+
+// The manager destroys documents in registration order: a pose's scene registered after the scene
+// holding the pose must stay after it once a scene destruction flushes the registry, even when it
+// sits at a lower address (here it takes the block of a scene destroyed just before).
+TEST(EkzCharacterPoseTeardownTest, FlushKeepsThePoseSceneAfterItsHolder)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lFreed = EkzScene::Create(lManager, "freed");
+    EkzScene* lHolder = EkzScene::Create(lManager, "holder");
+    lFreed->Destroy();
+    EkzCharacterPose* lPose = lHolder->GetCharacterPose(lHolder->CreateCharacterPose("pose"));
+    ASSERT_NE(lPose, nullptr);
+    EkzScene* lPoseScene = lPose->GetPoseScene();
+    ASSERT_NE(lPoseScene, nullptr);
+    EkzNode::Create(lPoseScene, "posed");
+
+    // A scene destroyed while the destruction depth is up queues its entry; the flush drops it.
+    EkzScene* lGone = EkzScene::Create(lManager, "gone");
+    lManager->IncreaseDestroyingSceneFlag();
+    lGone->Destroy();
+    lManager->DecreaseDestroyingSceneFlag();
+
+    int lHolderAt = -1;
+    int lPoseSceneAt = -1;
+    for (int i = 0; i < lManager->GetDocumentCount(); ++i)
+    {
+        if (lManager->GetDocument(i) == lHolder)
+            lHolderAt = i;
+        else if (lManager->GetDocument(i) == lPoseScene)
+            lPoseSceneAt = i;
+    }
+    ASSERT_GE(lHolderAt, 0);
+    EXPECT_GT(lPoseSceneAt, lHolderAt);
+    // The holder goes first and takes its pose's scene with it.
+    lManager->Destroy();
+}

@@ -15,6 +15,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
@@ -330,6 +331,19 @@ void WriteInlinePoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose)
     EkzConstraintRecord::WriteCharacterBody(pContext, *lCharacter, lScene);
 }
 
+// Why the nested export of the pose would fail before writing anything, or empty when it can
+// start: checked before the record is opened, so that a pose that cannot be written leaves
+// nothing in the file.
+EkzString NestedPoseSceneRefusal(EkzWriteContext& pContext, const EkzCharacterPose& pPose)
+{
+    if (!pPose.GetPoseScene())
+        return "the pose has no scene";
+    const EkzIOPluginRegistry* lRegistry = pContext.mManager.GetIOPluginRegistry();
+    if (!lRegistry || !lRegistry->GetNestedSceneFunctions().mWrite)
+        return "no nested scene writer is registered";
+    return EkzString();
+}
+
 bool WriteNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose)
 {
     EkzExporter* lExporter = EkzExporter::Create(&pContext.mManager, "");
@@ -344,7 +358,7 @@ bool WriteNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose)
             static_cast<int>(sizeof(kNestedExportOptions) / sizeof(kNestedExportOptions[0])));
         lWritten = lExporter->Export(pPose.GetPoseScene(), &pContext.File());
     }
-    // The pose scene's own failure is not the file's: the write goes on with an empty scene.
+    // What fails once the export has started is the file's own writing; the record is still closed.
     if (!lWritten)
         WarnNestedScene(pContext.mManager, "written", pPose.GetName(), lExporter->GetStatus());
     lExporter->Destroy();
@@ -427,12 +441,25 @@ bool EkzPoseRecord::Write(EkzWriteContext& pContext, EkzPose& pPose)
 
 bool EkzCharacterPoseRecord::Write(EkzWriteContext& pContext, EkzCharacterPose& pPose)
 {
+    const bool lNested = pContext.File().GetFileVersionNumber() <= kLastNestedPoseVersion;
+    if (lNested)
+    {
+        const EkzString lRefusal = NestedPoseSceneRefusal(pContext, pPose);
+        if (!lRefusal.IsEmpty())
+        {
+            // An empty "PoseScene" would read back as a pose of no nodes: the pose is left out.
+            EkzStatus lStatus;
+            lStatus.SetCode(EkzStatus::eFailure, "%s", lRefusal.Buffer());
+            WarnNestedScene(pContext.mManager, "written", pPose.GetName(), lStatus);
+            return false;
+        }
+    }
     if (!pContext.BeginRecord(pPose, EkzFields::kPose, EkzFields::kCharacterPose))
         return false;
     EkzIO& lFile = pContext.File();
     lFile.FieldWriteBegin(EkzFields::kPoseScene);
     lFile.FieldWriteBlockBegin();
-    if (lFile.GetFileVersionNumber() <= kLastNestedPoseVersion)
+    if (lNested)
         WriteNestedPoseScene(pContext, pPose);
     else
         WriteInlinePoseScene(pContext, pPose);

@@ -3,8 +3,10 @@
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 #include "ekzsdk/scene/constraint/ekzconstraintaim.h"
 #include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/utils/ekzusernotification.h"
 
 #include "fileio/ekz/goldenscenes.h"
 #include "fileio/ekz/scenefile.h"
@@ -119,6 +121,52 @@ TEST_F(EkzWriterEkz6RigTest, ClustersReadBackEqualAndTheCharacterOptionLeavesOut
         }
         EXPECT_NE(scenefile::Find<EkzConstraintAim>(lRead, "aim"), nullptr);
         EXPECT_EQ(scenefile::Find<EkzCharacter>(lRead, "hero") != nullptr, lFormat == kASCII6);
+        lRead->Destroy();
+    }
+}
+
+TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneCannotBeWrittenIsLeftOutAndTheNextOneIsNot)
+{
+    EkzUserNotification* lNotes = EkzUserNotification::Create(mManager, "", "rig");
+    // A pose copied from another is left without a scene: its nested export fails.
+    EkzCharacterPose* lBroken = mScene->GetCharacterPose(mScene->CreateCharacterPose("broken"));
+    EkzCharacterPose* lSource = EkzCharacterPose::Create(mManager, "broken");
+    lBroken->Copy(*lSource);
+    lSource->Destroy();
+    ASSERT_EQ(lBroken->GetPoseScene(), nullptr);
+    EkzCharacterPose* lStance = mScene->GetCharacterPose(mScene->CreateCharacterPose("stance"));
+    EkzNode* lHips = EkzNode::Create(lStance->GetPoseScene(), "PHips");
+    lStance->GetRootNode()->AddChild(lHips);
+    mSettings->SetBoolProp("Export|AdvOptGrp|Ekz|Model", true);
+    for (int lFormat : {kBinary6, kASCII6})
+    {
+        SCOPED_TRACE(lFormat);
+        lNotes->InitAccumulator();
+        const std::string lPath = Export(lFormat);
+        // The nested export's options come back as they were.
+        EXPECT_TRUE(mSettings->GetBoolProp("Export|AdvOptGrp|Ekz|Model", false));
+        EkzAccumulatorEntry* lEntry = lNotes->GetEntry(EkzUserNotification::eFileIONotify);
+        ASSERT_NE(lEntry, nullptr);
+        bool lWarned = false;
+        for (int i = 0; i < lEntry->GetDetailsCount(); ++i)
+            lWarned = lWarned || lEntry->GetDetail(i)->Find("Character pose 'broken'") >= 0;
+        EXPECT_TRUE(lWarned);
+        if (lFormat == kASCII6)
+        {
+            const std::string lText = textedit::ReadText(lPath);
+            EXPECT_EQ(lText.find("Pose::broken"), std::string::npos);
+            EXPECT_NE(lText.find("Pose: \"Pose::stance\", \"CharacterPose\""), std::string::npos);
+        }
+        EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+        ASSERT_NE(lRead, nullptr);
+        ASSERT_EQ(lRead->GetCharacterPoseCount(), 1);
+        EkzCharacterPose* lPose = lRead->GetCharacterPose(0);
+        EXPECT_STREQ(lPose->GetName(), "stance");
+        ASSERT_NE(lPose->GetRootNode(), nullptr);
+        ASSERT_EQ(lPose->GetRootNode()->GetChildCount(true), 1);
+        EXPECT_STREQ(lPose->GetRootNode()->GetChild(0)->GetName(), "PHips");
+        // What follows the poses is still there.
+        EXPECT_NE(scenefile::Find<EkzConstraintAim>(lRead, "aim"), nullptr);
         lRead->Destroy();
     }
 }

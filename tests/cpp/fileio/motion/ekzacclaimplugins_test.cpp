@@ -4,6 +4,7 @@
 #include "biovisiontestfiles.h"
 
 #include "ekzsdk/fileio/motion/ekzasfscene.h"
+#include "ekzsdk/fileio/motion/ekzmotionformats.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 
@@ -136,4 +137,21 @@ TEST_F(EkzAcclaimPluginsTest, AnAmcFrameOfDamagedNumberFailsAndKeepsTheSkeleton)
     EXPECT_STREQ(mMessage.c_str(), kCorrupted);
     EXPECT_EQ(lScene->FindMember<EkzAnimStack>("far"), nullptr);
     EXPECT_NE(mSettings->mImportInfo.GetASFScene(), nullptr);
+}
+
+TEST_F(EkzAcclaimPluginsTest, AskingTheAmcReaderForItsOptionsKeepsTheSkeletonOfTheAsfImport)
+{
+    EkzScene* lScene = EkzScene::Create(mManager, "scene");
+    ASSERT_TRUE(ImportInto(lScene, "walk.asf", Skeleton())) << mMessage;
+    EkzAsfScene* lSkeleton = mSettings->mImportInfo.GetASFScene();
+    ASSERT_NE(lSkeleton, nullptr);
+    EkzStatus lStatus;
+    EkzReaderAcclaimAmc lReader(*mManager, 0, lStatus);
+    lReader.SetIOSettings(mSettings);
+    ASSERT_TRUE(lReader.FileOpen(File("walk01.amc", kThreeFrames).c_str()));
+    ASSERT_TRUE(lReader.GetReadOptions(true)) << lStatus.GetErrorString();
+    EXPECT_EQ(mSettings->mImportInfo.GetASFScene(), lSkeleton);
+    EXPECT_EQ(mSettings->GetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 0), 3);
+    EXPECT_TRUE(lReader.Read(lScene)) << lStatus.GetErrorString();
+    EXPECT_NE(lScene->FindMember<EkzAnimStack>("walk01"), nullptr);
 }

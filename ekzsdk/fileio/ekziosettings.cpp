@@ -120,9 +120,23 @@ EkzIOPropInfo::~EkzIOPropInfo()
 // EkzIOInfo
 
 EkzIOInfo::EkzIOInfo()
-    : mTimeMode(EkzTime::eDefaultMode), mASFScene(nullptr), mImpExp(eImport), mIOSettings(nullptr),
-      mASFSceneID(0)
+    : mTimeMode(EkzTime::eDefaultMode), mASFScene(nullptr), mImpExp(eImport), mIOSettings(nullptr)
 {
+}
+
+void (*EkzIOInfo::sReleaseASFScene)(EkzAsfScene* pASFScene) = nullptr;
+
+bool EkzIOInfo::ReleaseASFScene()
+{
+    if (!mASFScene)
+        return false;
+    const bool lOwned = mIOSettings ? mIOSettings->GetBoolProp(SceneOwnedPath(), true) : true;
+    if (!lOwned)
+        return false;
+    if (sReleaseASFScene)
+        sReleaseASFScene(mASFScene);
+    mASFScene = nullptr;
+    return true;
 }
 
 const char* EkzIOInfo::FrameRatePath() const
@@ -143,19 +157,7 @@ void EkzIOInfo::Reset(EImpExp pImpExp)
     mTimeMode = EkzTime::GetGlobalTimeMode();
     if (mIOSettings)
         mIOSettings->SetDoubleProp(FrameRatePath(), EkzTime::GetFrameRate(mTimeMode));
-    if (!mASFScene)
-        return;
-    // A scene destroyed elsewhere meanwhile is only forgotten: reading its id would touch freed
-    // memory, so its manager is asked first whether it still lists that address.
-    EkzManager* lManager = mIOSettings ? mIOSettings->GetEkzManager() : nullptr;
-    const bool lAlive = lManager && lManager->IsLiveObject(mASFScene, mASFSceneID);
-    const bool lOwned = mIOSettings ? mIOSettings->GetBoolProp(SceneOwnedPath(), true) : true;
-    if (lAlive && !lOwned)
-        return;
-    if (lAlive)
-        mASFScene->Destroy(false);
-    mASFScene = nullptr;
-    mASFSceneID = 0;
+    ReleaseASFScene();
 }
 
 void EkzIOInfo::SetTimeMode(EkzTime::EMode pTimeMode, double pFrameRate)
@@ -195,10 +197,11 @@ EkzTime EkzIOInfo::GetFramePeriod() const
     return lPeriod;
 }
 
-void EkzIOInfo::SetASFScene(EkzObject* pASFScene, bool pASFSceneOwned)
+void EkzIOInfo::SetASFScene(EkzAsfScene* pASFScene, bool pASFSceneOwned)
 {
+    if (pASFScene != mASFScene)
+        ReleaseASFScene();
     mASFScene = pASFScene;
-    mASFSceneID = pASFScene ? pASFScene->GetUniqueID() : 0;
     if (mIOSettings)
         mIOSettings->SetBoolProp(SceneOwnedPath(), pASFSceneOwned);
 }
@@ -291,6 +294,9 @@ void EkzIOSettings::ConstructProperties(bool pForceSet)
 
 void EkzIOSettings::Destruct(bool pRecursive)
 {
+    // Owned skeletons go with the tree, while their options still say who owns them.
+    mImportInfo.ReleaseASFScene();
+    mExportInfo.ReleaseASFScene();
     DeleteAllPropInfo(RootProperty);
     FreeAllInfo();
     if (mPathSlots)

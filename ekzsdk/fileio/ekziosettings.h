@@ -37,8 +37,10 @@ private:
     EkzIOPropInfo& operator=(const EkzIOPropInfo&) = delete;
 };
 
-// The time mode and the skeleton scene that the motion-capture formats keep between files, for
-// the import or the export branch of a tree.
+class EkzAsfScene;
+
+// The time mode and the skeleton that the motion-capture formats keep between files, for the
+// import or the export branch of a tree.
 class EkzIOInfo
 {
 public:
@@ -50,7 +52,7 @@ public:
 
     EkzIOInfo();
 
-    // The global time mode, its rate written to the branch; an owned skeleton scene is destroyed.
+    // The global time mode, its rate written to the branch; an owned skeleton is destroyed.
     void Reset(EImpExp pImpExp);
     // A mode other than eDefaultMode wins (with its own rate, unless custom); eDefaultMode with a
     // rate takes the mode of that rate. The rate goes to the branch's "MotionFrameRate".
@@ -58,20 +60,23 @@ public:
     EkzTime::EMode GetTimeMode() const { return mTimeMode; }
     // One frame; one second when the rate is not a positive finite number.
     EkzTime GetFramePeriod() const;
-    void SetASFScene(EkzObject* pASFScene, bool pASFSceneOwned = false);
-    EkzObject* GetASFScene() const { return mASFScene; }
+    // Storing another skeleton releases an owned earlier one.
+    void SetASFScene(EkzAsfScene* pASFScene, bool pASFSceneOwned = false);
+    EkzAsfScene* GetASFScene() const { return mASFScene; }
+    // Destroys an owned skeleton; one not owned stays. True when it went.
+    bool ReleaseASFScene();
+
+    // How an owned skeleton is destroyed; the skeleton's format sets it before storing one.
+    static void (*sReleaseASFScene)(EkzAsfScene* pASFScene);
 
     EkzTime::EMode mTimeMode;
-    EkzObject* mASFScene;
+    EkzAsfScene* mASFScene;
     EImpExp mImpExp;
     EkzIOSettings* mIOSettings;
 
 private:
     const char* FrameRatePath() const;
     const char* SceneOwnedPath() const;
-
-    // Tells the kept scene from another object made at its address after it was destroyed.
-    EkzUInt64 mASFSceneID;
 };
 
 // The option tree of every importer, exporter, reader, writer and curve filter. Options are

@@ -5,6 +5,9 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/motion/ekzasfscene.h"
+#include "ekzsdk/fileio/motion/ekzfileacclaimamc.h"
+#include "ekzsdk/fileio/motion/ekzfileacclaimasf.h"
 #include "ekzsdk/fileio/motion/ekzfilebiovision.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysishtr.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
@@ -898,12 +901,301 @@ void EkzWriterMotionAnalysisTrc::SetWriteOptions()
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// ASF and AMC readers
+
+namespace
+{
+const char* const kAsfImport = "Import|AdvOptGrp|FileFormat|Acclaim_ASF|";
+const char* const kAmcImport = "Import|AdvOptGrp|FileFormat|Acclaim_AMC|";
+
+void ReleaseAsfScene(EkzAsfScene* pScene)
+{
+    pScene->Destroy();
+}
+
+// A text file of the reader's kind opened for reading with the settings, or null.
+template <class T> T* OpenReadFile(const char* pFileName, EkzIOSettings* pSettings)
+{
+    T* lFile = EkzNew<T>(false);
+    lFile->mIOSettings = pSettings;
+    if (pFileName && lFile->Open(pFileName, "r"))
+        return lFile;
+    EkzDelete(lFile);
+    return nullptr;
+}
+
+// Closes a reader's file and forgets its name; "File not opened" without one.
+template <class T> bool CloseReadFile(EkzStatus& pStatus, T*& pFile, EkzString& pFileName)
+{
+    if (!pFile)
+        return Fail(pStatus, kNotOpened);
+    EkzDelete(pFile);
+    pFile = nullptr;
+    pFileName = "";
+    return true;
+}
+
+// The scene a read goes to, or null with the reason reported.
+EkzScene* SceneToRead(EkzStatus& pStatus, EkzDocument* pDocument, bool pFileOpen)
+{
+    if (!pDocument)
+        Fail(pStatus, "Invalid document handle");
+    else if (!pDocument->Is<EkzScene>())
+        Fail(pStatus, "Document not supported");
+    else if (!pFileOpen)
+        Fail(pStatus, kNotOpened);
+    else
+        return static_cast<EkzScene*>(pDocument);
+    return nullptr;
+}
+
+bool AcclaimOption(EkzIOSettings* pSettings, const char* pGroup, const char* pName, bool pDefault)
+{
+    return pSettings ? pSettings->GetBoolProp((EkzString(pGroup) + pName).Buffer(), pDefault) : pDefault;
+}
+
+// The five import options as the readers ask for them.
+void SetAcclaimReadOptions(EkzIOSettings* pSettings, const char* pGroup)
+{
+    if (!pSettings)
+        return;
+    const char* const kNames[5] = {"MotionCreateReferenceNode", "MotionDummyNodes", "MotionLimits",
+                                   "MotionBaseTInOffset", "MotionBaseRInPrerotation"};
+    const bool kValues[5] = {true, false, false, true, true};
+    for (int i = 0; i < 5; ++i)
+        pSettings->SetBoolProp((EkzString(pGroup) + kNames[i]).Buffer(), kValues[i]);
+}
+
+EkzString ReferenceName(const EkzAsfScene* pSkeleton)
+{
+    return EkzString(pSkeleton->GetName()[0] ? pSkeleton->GetName() : "ASF") + ":reference";
+}
+
+// Nodes made by a read that cannot go into the scene, with their attributes and curves.
+void DestroyNodes(EkzNode* pRoot)
+{
+    EkzCloneManager::CloneSet lNone;
+    DestroyCopies(lNone, pRoot);
+}
+} // namespace
+
 EkzReaderAcclaimAsf::EkzReaderAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "ASF")
+    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
+{
+    EkzIOInfo::sReleaseASFScene = &ReleaseAsfScene;
+}
+
+EkzReaderAcclaimAsf::~EkzReaderAcclaimAsf()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzReaderAcclaimAsf::FileOpen(const char* pFileName)
+{
+    if (mFileObject)
+        FileClose();
+    mFileObject = OpenReadFile<EkzFileAcclaimAsf>(pFileName, GetIOSettings());
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    mFileName = pFileName;
+    return true;
+}
+
+bool EkzReaderAcclaimAsf::FileClose()
+{
+    return CloseReadFile(mStatus, mFileObject, mFileName);
+}
+
+bool EkzReaderAcclaimAsf::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+bool EkzReaderAcclaimAsf::GetReadOptions(bool)
+{
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    SetAcclaimReadOptions(GetIOSettings(), kAsfImport);
+    return true;
+}
+
+bool EkzReaderAcclaimAsf::Read(EkzDocument* pDocument)
+{
+    EkzScene* lScene = SceneToRead(mStatus, pDocument, mFileObject != nullptr);
+    if (!lScene)
+        return false;
+    EkzIOSettings* lSettings = GetIOSettings();
+    const bool lDummies = AcclaimOption(lSettings, kAsfImport, "MotionDummyNodes", false);
+    const bool lLimits = AcclaimOption(lSettings, kAsfImport, "MotionLimits", false);
+    const bool lTInOffset = AcclaimOption(lSettings, kAsfImport, "MotionBaseTInOffset", true);
+    const bool lRInPreRotation = AcclaimOption(lSettings, kAsfImport, "MotionBaseRInPrerotation", true);
+
+    EkzAsfScene* lSkeleton = EkzAsfScene::Create();
+    EkzNode* lRoot = nullptr;
+    if (!mFileObject->Read(lSkeleton, !lDummies, lTInOffset, lRInPreRotation) ||
+        !(lRoot = lSkeleton->ASFToEKZ(lScene, "", lLimits, lTInOffset, lRInPreRotation)))
+    {
+        lSkeleton->Destroy();
+        mStatus.SetCode(EkzStatus::eInvalidFile, "%s", kCorrupted);
+        return false;
+    }
+    EkzString lDuplicates =
+        EkzString("Duplicate names found in ") + EkzPathUtils::GetFileName(mFileName.Buffer(), true) + ":";
+    if (!CheckDuplicateNodeNames(lRoot, lDuplicates))
+    {
+        // Nothing of a refused file stays in the scene.
+        DestroyNodes(lRoot);
+        lSkeleton->Destroy();
+        return Fail(mStatus, kCorrupted);
+    }
+    EkzNode* lParent = lScene->GetRootNode();
+    if (AcclaimOption(lSettings, kAsfImport, "MotionCreateReferenceNode", true))
+    {
+        EkzNode* lReference = EkzNode::Create(&mManager, ReferenceName(lSkeleton).Buffer());
+        lParent->AddChild(lReference);
+        lParent = lReference;
+    }
+    lParent->AddChild(lRoot);
+    if (lSettings)
+        lSettings->mImportInfo.SetASFScene(lSkeleton, true);
+    else
+        lSkeleton->Destroy();
+    return true;
+}
+
+EkzReaderAcclaimAmc::EkzReaderAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus)
+    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
 {
 }
 
-EkzReaderAcclaimAsf::~EkzReaderAcclaimAsf() {}
+EkzReaderAcclaimAmc::~EkzReaderAcclaimAmc()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzReaderAcclaimAmc::FileOpen(const char* pFileName)
+{
+    if (mFileObject)
+        FileClose();
+    mFileObject = OpenReadFile<EkzFileAcclaimAmc>(pFileName, GetIOSettings());
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    mFileName = pFileName;
+    return true;
+}
+
+bool EkzReaderAcclaimAmc::FileClose()
+{
+    return CloseReadFile(mStatus, mFileObject, mFileName);
+}
+
+bool EkzReaderAcclaimAmc::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+bool EkzReaderAcclaimAmc::GetReadOptions(bool)
+{
+    if (!mFileObject)
+        return Fail(mStatus, kNotOpened);
+    EkzIOSettings* lSettings = GetIOSettings();
+    if (lSettings)
+    {
+        // Only the time mode and its rate start afresh: the skeleton of the ASF read stays.
+        lSettings->mImportInfo.mImpExp = EkzIOInfo::eImport;
+        lSettings->mImportInfo.SetTimeMode(EkzTime::eDefaultMode);
+    }
+    SetAcclaimReadOptions(lSettings, kAmcImport);
+    if (!mFileObject->ReadOptions())
+    {
+        mStatus.SetCode(EkzStatus::eInvalidFile, "%s", "File is corrupted");
+        return false;
+    }
+    return true;
+}
+
+EkzString EkzReaderAcclaimAmc::GenerateTakeName(EkzScene* pScene, const EkzString& pFileName)
+{
+    const EkzString lBase = EkzPathUtils::GetFileName(pFileName.Buffer(), false);
+    EkzArray<EkzString*> lNames;
+    pScene->FillAnimStackNameArray(lNames);
+    auto lTaken = [&lNames](const EkzString& pName) {
+        for (int i = 0; i < lNames.GetCount(); ++i)
+            if (lNames[i] && *lNames[i] == pName)
+                return true;
+        return false;
+    };
+    EkzString lName = lBase;
+    for (int i = 1; lTaken(lName); ++i)
+        lName = lBase + " " + EkzString(i);
+    for (int i = 0; i < lNames.GetCount(); ++i)
+        EkzDelete(lNames[i]);
+    return lName;
+}
+
+bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
+{
+    EkzScene* lScene = SceneToRead(mStatus, pDocument, mFileObject != nullptr);
+    if (!lScene)
+        return false;
+    EkzIOSettings* lSettings = GetIOSettings();
+    EkzAsfScene* lSkeleton = lSettings ? lSettings->mImportInfo.GetASFScene() : nullptr;
+    if (!lSkeleton || !lSkeleton->mRoot)
+        return Fail(mStatus, "");
+    const bool lTInOffset = AcclaimOption(lSettings, kAmcImport, "MotionBaseTInOffset", true);
+    const bool lRInPreRotation = AcclaimOption(lSettings, kAmcImport, "MotionBaseRInPrerotation", true);
+    if (!mFileObject->Read(lScene, lSkeleton, lTInOffset, lRInPreRotation))
+    {
+        mStatus.SetCode(EkzStatus::eInvalidFile, "%s", kCorrupted);
+        return false;
+    }
+    const EkzString lTake = GenerateTakeName(lScene, mFileName);
+    EkzAnimStack* lStack = lScene->FindMember<EkzAnimStack>(lTake.Buffer());
+    if (!lStack)
+    {
+        lScene->CreateAnimStack(lTake.Buffer());
+        lStack = lScene->FindMember<EkzAnimStack>(lTake.Buffer());
+    }
+    if (!lStack)
+        return Fail(mStatus, "");
+    if (!lStack->GetMember<EkzAnimLayer>(0))
+    {
+        EkzAnimLayer* lLayer = EkzAnimLayer::Create(lScene, "Layer0");
+        if (!lLayer)
+            return Fail(mStatus, "");
+        lStack->AddMember(lLayer);
+    }
+
+    const bool lLimits = AcclaimOption(lSettings, kAmcImport, "MotionLimits", false);
+    EkzNode* lParent = lScene->GetRootNode();
+    if (AcclaimOption(lSettings, kAmcImport, "MotionCreateReferenceNode", true))
+    {
+        const EkzString lName = ReferenceName(lSkeleton);
+        EkzNode* lReference = lParent->FindChild(lName.Buffer(), true);
+        if (!lReference)
+            lReference = EkzNode::Create(&mManager, lName.Buffer());
+        lParent->AddChild(lReference);
+        lParent = lReference;
+    }
+    // The nodes of an earlier ASF read take the motion; without them the skeleton's nodes are made.
+    std::vector<EkzAsfNode*> lBones;
+    lSkeleton->mRoot->CollectPreOrder(lBones);
+    if (lParent->FindChild(lSkeleton->mRoot->mName, true))
+    {
+        for (EkzAsfNode* lBone : lBones)
+            if (EkzNode* lNode = lParent->FindChild(lBone->mName, true))
+                lBone->SetKFCurves(lNode, lTake.Buffer());
+    }
+    else if (EkzNode* lRoot = lSkeleton->ASFToEKZ(lScene, lTake.Buffer(), lLimits, lTInOffset, lRInPreRotation))
+    {
+        lParent->AddChild(lRoot);
+    }
+    SetMotionTake(*lScene, lTake, lSettings, 0, 0.0);
+    return true;
+}
 
 EkzWriterAcclaimAsf::EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
     : EkzWriterUnavailable(pManager, pID, pStatus, "ASF")
@@ -911,13 +1203,6 @@ EkzWriterAcclaimAsf::EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatu
 }
 
 EkzWriterAcclaimAsf::~EkzWriterAcclaimAsf() {}
-
-EkzReaderAcclaimAmc::EkzReaderAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReaderUnavailable(pManager, pID, pStatus, "AMC")
-{
-}
-
-EkzReaderAcclaimAmc::~EkzReaderAcclaimAmc() {}
 
 EkzWriterAcclaimAmc::EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus)
     : EkzWriterUnavailable(pManager, pID, pStatus, "AMC")

@@ -139,11 +139,28 @@ public:
     void SetWriteOptions() override;
 };
 
-class EkzReaderAcclaimAsf : public EkzReaderUnavailable
+class EkzFileAcclaimAsf;
+class EkzFileAcclaimAmc;
+
+// Reads an ASF skeleton into a scene, under "NAME:reference" unless the option says otherwise,
+// and leaves the skeleton in the import settings for an AMC read. A failed read leaves the
+// scene as it was.
+class EkzReaderAcclaimAsf : public EkzReader
 {
 public:
     EkzReaderAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderAcclaimAsf() override;
+
+    using EkzReader::FileOpen;
+    bool FileOpen(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool pParseFileAsNeeded = true) override;
+    bool Read(EkzDocument* pDocument) override;
+
+private:
+    EkzFileAcclaimAsf* mFileObject;
+    EkzString mFileName;
 };
 
 class EkzWriterAcclaimAsf : public EkzWriterUnavailable
@@ -153,11 +170,28 @@ public:
     ~EkzWriterAcclaimAsf() override;
 };
 
-class EkzReaderAcclaimAmc : public EkzReaderUnavailable
+// Reads an AMC file's motion for the skeleton an ASF read left in the import settings: one
+// stack and take named after the file, the skeleton's nodes keyed per frame.
+class EkzReaderAcclaimAmc : public EkzReader
 {
 public:
     EkzReaderAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderAcclaimAmc() override;
+
+    using EkzReader::FileOpen;
+    bool FileOpen(const char* pFileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool pParseFileAsNeeded = true) override;
+    bool Read(EkzDocument* pDocument) override;
+
+    // The file's name without folder and extension, with " " and a number when a stack of the
+    // scene already has that name.
+    static EkzString GenerateTakeName(EkzScene* pScene, const EkzString& pFileName);
+
+private:
+    EkzFileAcclaimAmc* mFileObject;
+    EkzString mFileName;
 };
 
 class EkzWriterAcclaimAmc : public EkzWriterUnavailable

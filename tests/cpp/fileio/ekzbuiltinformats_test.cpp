@@ -44,8 +44,9 @@ const ReaderRow kReaders[] = {
     {"bvh", "Biovision BVH (*.bvh)", "File is corrupted (or invalid)", true},
     {"htr", "Motion Analysis HTR (*.htr)", "File is corrupted (or invalid)", true},
     {"trc", "Motion Analysis TRC (*.trc)", "File is corrupted (or invalid)", true},
-    {"asf", "Acclaim ASF (*.asf)", "The ASF reader is not available in this build"},
-    {"amc", "Acclaim AMC (*.amc)", "The AMC reader is not available in this build"},
+    {"asf", "Acclaim ASF (*.asf)", "File is corrupted (or invalid)", true},
+    // Without the skeleton of an ASF import there is nothing to say.
+    {"amc", "Acclaim AMC (*.amc)", "", true},
     {"c3d", "Vicon C3D (*.c3d)", "File is corrupted (or invalid)", true},
     {"aoa", "Adaptive Optics AOA (*.aoa)", "File is corrupted (or invalid)", true},
     {"mcd", "Superfluo MCD (*.mcd)", "File is corrupted (or invalid)", true},

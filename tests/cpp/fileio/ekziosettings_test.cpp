@@ -1,6 +1,7 @@
 // The IO-settings tree: lookups by path, typed access with defaults, enum options, flags,
 // builders and information records, the independence of trees, and the motion-format records.
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/motion/ekzasfscene.h"
 
 #include "core/liveblocks.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -420,38 +421,50 @@ TEST_F(EkzIOSettingsTest, MotionRecordsKeepTheTimeModeAndFramePeriod)
     EXPECT_EQ(mIOS->GetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 0.0), 60.0);
 }
 
-TEST_F(EkzIOSettingsTest, ResetDestroysAnOwnedSceneOnceAndForgetsOneDestroyedElsewhere)
+namespace
+{
+int gReleasedSkeletons = 0;
+
+void CountAndDestroy(EkzAsfScene* pScene)
+{
+    ++gReleasedSkeletons;
+    pScene->Destroy();
+}
+} // namespace
+
+TEST_F(EkzIOSettingsTest, ResetDestroysAnOwnedSkeletonOnceAndKeepsOneNotOwned)
 {
     AddMotionOptions(mIOS, "Import");
     EkzIOInfo& lInfo = mIOS->mImportInfo;
     const char* kOwned = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionASFSceneOwned";
+    void (*lHook)(EkzAsfScene*) = EkzIOInfo::sReleaseASFScene;
+    EkzIOInfo::sReleaseASFScene = &CountAndDestroy;
+    gReleasedSkeletons = 0;
 
-    // Owned: destroyed by Reset.
-    EkzScene* lOwned = EkzScene::Create(mManager, "asf");
-    lInfo.SetASFScene(lOwned, true);
+    // Owned: destroyed by Reset, once.
+    lInfo.SetASFScene(EkzAsfScene::Create(), true);
     EXPECT_TRUE(mIOS->GetBoolProp(kOwned, false));
-    const int lDocuments = mManager->GetDocumentCount();
     lInfo.Reset(EkzIOInfo::eImport);
     EXPECT_EQ(lInfo.GetASFScene(), nullptr);
-    EXPECT_EQ(mManager->GetDocumentCount(), lDocuments - 1);
+    EXPECT_EQ(gReleasedSkeletons, 1);
+    lInfo.Reset(EkzIOInfo::eImport);
+    EXPECT_EQ(gReleasedSkeletons, 1);
 
-    // Not owned: kept.
-    EkzScene* lKept = EkzScene::Create(mManager, "kept");
+    // Not owned: kept by Reset and left to its caller.
+    EkzAsfScene* lKept = EkzAsfScene::Create();
     lInfo.SetASFScene(lKept, false);
     lInfo.Reset(EkzIOInfo::eImport);
     EXPECT_EQ(lInfo.GetASFScene(), lKept);
+    EXPECT_EQ(gReleasedSkeletons, 1);
 
-    // Destroyed by its caller meanwhile: only forgotten, owned or not.
+    // A new skeleton replaces an owned one, which goes; the last goes with the last Reset.
+    lInfo.SetASFScene(EkzAsfScene::Create(), true);
+    lInfo.SetASFScene(EkzAsfScene::Create(), true);
+    EXPECT_EQ(gReleasedSkeletons, 2);
+    lInfo.Reset(EkzIOInfo::eImport);
+    EXPECT_EQ(gReleasedSkeletons, 3);
     lKept->Destroy();
-    lInfo.Reset(EkzIOInfo::eImport);
-    EXPECT_EQ(lInfo.GetASFScene(), nullptr);
-    EkzScene* lGone = EkzScene::Create(mManager, "gone");
-    lInfo.SetASFScene(lGone, true);
-    lGone->Destroy();
-    const int lLeft = mManager->GetDocumentCount();
-    lInfo.Reset(EkzIOInfo::eImport);
-    EXPECT_EQ(lInfo.GetASFScene(), nullptr);
-    EXPECT_EQ(mManager->GetDocumentCount(), lLeft);
+    EkzIOInfo::sReleaseASFScene = lHook;
 }
 
 class EkzIOSettingsMemoryTest : public AllLiveBlocks

@@ -96,15 +96,35 @@ def test_channel_names_read_as_text_on_the_class_and_its_kinds(mgr):
     assert Material.sMultiLayerDefault is False
 
 
-def test_channel_names_refuse_writes_and_keep_their_text(mgr):
+@pytest.fixture
+def names(mgr):
+    yield
+    material = Material.Create(mgr, "names")
+    for name, text in NAMES.items():
+        setattr(material, name, text)
+
+
+def test_channel_names_take_texts_for_materials_made_afterwards(mgr, names):
+    before = Lambert.Create(mgr, "before")
     phong = Phong.Create(mgr, "phong")
-    for value in ("Albedo", b"Albedo", None, 3):
-        with pytest.raises(AttributeError):
+    phong.sDiffuse = "Albedo"
+    assert Material.sDiffuse == "Albedo" and Lambert.sDiffuse == "Albedo"
+    after = Lambert.Create(mgr, "after")
+    assert str(after.Diffuse.GetName()) == "Albedo" and after.Diffuse == after.FindProperty("Albedo")
+    assert str(before.Diffuse.GetName()) == "DiffuseColor" and not before.FindProperty("Albedo").IsValid()
+    phong.sShadingModelDefault = "Custom"
+    assert Material.sShadingModelDefault == "Custom"
+    phong.sBump = "Rel\u00e9f"
+    assert Material.sBump == "Rel\u00e9f"
+    # A refused text leaves the name as it was.
+    for value, error in (("Alb\0edo", ValueError), (b"Albedo", TypeError), (None, TypeError), (3, TypeError)):
+        with pytest.raises(error):
             phong.sDiffuse = value
+        with pytest.raises(error):
+            phong.sEmissive = value
+    assert Material.sDiffuse == "Albedo" and Material.sEmissive == "EmissiveColor"
     with pytest.raises(AttributeError):
         phong.sMultiLayerDefault = True
-    assert Material.sDiffuse == "DiffuseColor"
-    assert str(Lambert.Create(mgr, "later").Diffuse.GetName()) == "DiffuseColor"
 
 
 def test_equality_is_by_class_and_values(mgr):

@@ -135,3 +135,32 @@ def test_textures_come_back_as_their_own_class(mgr):
     scene.FillTextureArray(found)
     assert sorted(type(found[i]).__name__ for i in range(found.GetCount())) == sorted(type(t).__name__ for t in made)
     assert isinstance(made[3], Texture) and made[3].GetMappingType() == Texture.EMappingType.eUV
+
+
+@pytest.mark.parametrize("member, handle, start, setter, stored", [
+    ("TextureTypeUse", ekz.EkzPropertyETextureUse6, Texture.ETextureUse6.eTEXTURE_USE_6_STANDARD,
+     lambda t: t.SetTextureUse(Texture.ETextureUse.eShadowMap), Texture.ETextureUse6.eTEXTURE_USE_6_SHADOW_MAP),
+    ("CurrentMappingType", ekz.EkzPropertyEUnifiedMappingType, Texture.EUnifiedMappingType.eUMT_UV,
+     lambda t: t.SetMappingType(Texture.EMappingType.eBox), Texture.EUnifiedMappingType.eUMT_BOX),
+    ("WrapModeU", ekz.EkzPropertyEWrapMode, Texture.EWrapMode.eRepeat,
+     lambda t: t.SetWrapMode(Texture.EWrapMode.eClamp, Texture.EWrapMode.eRepeat), Texture.EWrapMode.eClamp),
+    ("WrapModeV", ekz.EkzPropertyEWrapMode, Texture.EWrapMode.eRepeat,
+     lambda t: t.SetWrapMode(Texture.EWrapMode.eRepeat, Texture.EWrapMode.eClamp), Texture.EWrapMode.eClamp),
+    ("CurrentTextureBlendMode", ekz.EkzPropertyEBlendMode, Texture.EBlendMode.eAdditive,
+     lambda t: t.SetBlendMode(Texture.EBlendMode.eOver), Texture.EBlendMode.eOver),
+])
+def test_enum_members_read_the_modes_as_members(mgr, member, handle, start, setter, stored):
+    tex = Texture.Create(mgr, "tex")
+    prop = getattr(tex, member)
+    assert type(prop) is handle and prop.GetName() == member and prop.Get() is start
+    setter(tex)
+    assert prop.Get() is stored and getattr(tex, member).Get() is stored
+    # Only a property of the texture itself, viewed with the member's own handle, may be assigned.
+    setattr(tex, member, handle(tex.FindProperty(member)))
+    for wrong, error in ((None, TypeError), (tex.Alpha, TypeError),
+                         (handle(Texture.Create(mgr, "other").FindProperty(member)), ValueError)):
+        with pytest.raises(error):
+            setattr(tex, member, wrong)
+    assert getattr(tex, member).Get() is stored
+    tex.Destroy()
+    assert ekz.isdeleted(prop)

@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -21,25 +22,29 @@ namespace
 typedef EkzSurfaceMaterial SM;
 
 // A parameter of a shading element: the COLLADA name, the colour or value property, the factor.
+// The property names are the material's current ones, which scripts may have replaced.
 struct ShadingParameter
 {
     const char* mName;
-    const char* mProperty;
-    const char* mFactor;
+    const std::atomic<const char*>* mProperty;
+    const std::atomic<const char*>* mFactor;
     bool mColor;
+
+    const char* Property() const { return mProperty->load(); }
+    const char* Factor() const { return mFactor ? mFactor->load() : nullptr; }
 };
 
 // In the schema's order of the common profile's shading elements.
 const ShadingParameter kParameters[] = {
-    {"emission", SM::sEmissive, SM::sEmissiveFactor, true},
-    {"ambient", SM::sAmbient, SM::sAmbientFactor, true},
-    {"diffuse", SM::sDiffuse, SM::sDiffuseFactor, true},
-    {"specular", SM::sSpecular, SM::sSpecularFactor, true},
-    {"shininess", SM::sShininess, nullptr, false},
-    {"reflective", SM::sReflection, nullptr, true},
-    {"reflectivity", SM::sReflectionFactor, nullptr, false},
-    {"transparent", SM::sTransparentColor, nullptr, true},
-    {"transparency", SM::sTransparencyFactor, nullptr, false},
+    {"emission", &SM::sEmissive, &SM::sEmissiveFactor, true},
+    {"ambient", &SM::sAmbient, &SM::sAmbientFactor, true},
+    {"diffuse", &SM::sDiffuse, &SM::sDiffuseFactor, true},
+    {"specular", &SM::sSpecular, &SM::sSpecularFactor, true},
+    {"shininess", &SM::sShininess, nullptr, false},
+    {"reflective", &SM::sReflection, nullptr, true},
+    {"reflectivity", &SM::sReflectionFactor, nullptr, false},
+    {"transparent", &SM::sTransparentColor, nullptr, true},
+    {"transparency", &SM::sTransparencyFactor, nullptr, false},
 };
 
 // Which parameters a shading element has, by the bits of kParameters.
@@ -152,14 +157,14 @@ xmlNode* EkzWriterCollada::ExportEffect(EkzSurfaceMaterial* pMaterial, const Ekz
         const ShadingParameter& lParameter = kParameters[i];
         // The four lit colours are always written; the others only when the material has them.
         const bool lAlways = i < 4 && lParameter.mFactor;
-        EkzFileTexture* lTexture = lParameter.mColor ? ConnectedTexture(pMaterial, lParameter.mProperty) : nullptr;
+        EkzFileTexture* lTexture = lParameter.mColor ? ConnectedTexture(pMaterial, lParameter.Property()) : nullptr;
         xmlNode* lParameterElement = nullptr;
         if (lParameter.mColor)
         {
             EkzDouble3 lColor(0.0, 0.0, 0.0);
             double lFactor = 1.0;
-            const bool lHasColor = ReadDouble3(pMaterial, lParameter.mProperty, lColor);
-            const bool lHasFactor = lParameter.mFactor && ReadDouble(pMaterial, lParameter.mFactor, lFactor);
+            const bool lHasColor = ReadDouble3(pMaterial, lParameter.Property(), lColor);
+            const bool lHasFactor = lParameter.mFactor && ReadDouble(pMaterial, lParameter.Factor(), lFactor);
             if (!lHasColor && !lHasFactor && !lTexture && (lOnlyPresent || !lAlways))
                 continue;
             if (!lHasColor && lHasFactor)
@@ -191,14 +196,14 @@ xmlNode* EkzWriterCollada::ExportEffect(EkzSurfaceMaterial* pMaterial, const Ekz
         else
         {
             double lValue = 0.0;
-            if (!ReadDouble(pMaterial, lParameter.mProperty, lValue))
+            if (!ReadDouble(pMaterial, lParameter.Property(), lValue))
                 continue;
             DAE_AddParameter(lElement, lParameter.mName, lValue);
         }
     }
     // A texture on a parameter the shading element lacks is not written.
     for (int i = 0; i < static_cast<int>(sizeof(kParameters) / sizeof(kParameters[0])); ++i)
-        if (!(lParameters & (1u << i)) && kParameters[i].mColor && ConnectedTexture(pMaterial, kParameters[i].mProperty))
+        if (!(lParameters & (1u << i)) && kParameters[i].mColor && ConnectedTexture(pMaterial, kParameters[i].Property()))
             AddNotificationWarning(EkzString("The ") + lShading + " effect of material " + pMaterial->GetName() +
                                    " has no " + kParameters[i].mName + ": its texture is not written.");
     return lEffect;

@@ -5,6 +5,30 @@
 
 EkzClassId EkzSurfaceMaterial::ClassId;
 
+std::atomic<const char*> EkzSurfaceMaterial::sShadingModel{"ShadingModel"};
+std::atomic<const char*> EkzSurfaceMaterial::sMultiLayer{"MultiLayer"};
+std::atomic<const char*> EkzSurfaceMaterial::sEmissive{"EmissiveColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sEmissiveFactor{"EmissiveFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sAmbient{"AmbientColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sAmbientFactor{"AmbientFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sDiffuse{"DiffuseColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sDiffuseFactor{"DiffuseFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sSpecular{"SpecularColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sSpecularFactor{"SpecularFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sShininess{"ShininessExponent"};
+std::atomic<const char*> EkzSurfaceMaterial::sBump{"Bump"};
+std::atomic<const char*> EkzSurfaceMaterial::sNormalMap{"NormalMap"};
+std::atomic<const char*> EkzSurfaceMaterial::sBumpFactor{"BumpFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sTransparentColor{"TransparentColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sTransparencyFactor{"TransparencyFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sReflection{"ReflectionColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sReflectionFactor{"ReflectionFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sDisplacementColor{"DisplacementColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sDisplacementFactor{"DisplacementFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sVectorDisplacementColor{"VectorDisplacementColor"};
+std::atomic<const char*> EkzSurfaceMaterial::sVectorDisplacementFactor{"VectorDisplacementFactor"};
+std::atomic<const char*> EkzSurfaceMaterial::sShadingModelDefault{"Unknown"};
+
 EkzSurfaceMaterial::EkzSurfaceMaterial(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName)
 {
 }

@@ -1,6 +1,8 @@
 #ifndef EKZSDK_SCENE_SHADING_EKZSURFACEMATERIAL_H
 #define EKZSDK_SCENE_SHADING_EKZSURFACEMATERIAL_H
 
+#include <atomic>
+
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
@@ -19,33 +21,35 @@ public:
     // Connected to the container; null without a container or its manager.
     static EkzSurfaceMaterial* Create(EkzObject* pContainer, const char* pName);
 
-    // The property names, of every material kind. Constants, so that they are there before any
-    // code of the library runs.
-    static constexpr const char* sShadingModel = "ShadingModel";
-    static constexpr const char* sMultiLayer = "MultiLayer";
+    // The property names, of every material kind, read when a material is constructed and when a
+    // writer looks its properties up. Scripts may replace them; a text once stored stays alive for
+    // the process, as a writer on another thread may still be reading it. Constant-initialised, so
+    // they are there before any code of the library runs.
+    static std::atomic<const char*> sShadingModel;
+    static std::atomic<const char*> sMultiLayer;
 
-    static constexpr const char* sEmissive = "EmissiveColor";
-    static constexpr const char* sEmissiveFactor = "EmissiveFactor";
-    static constexpr const char* sAmbient = "AmbientColor";
-    static constexpr const char* sAmbientFactor = "AmbientFactor";
-    static constexpr const char* sDiffuse = "DiffuseColor";
-    static constexpr const char* sDiffuseFactor = "DiffuseFactor";
-    static constexpr const char* sSpecular = "SpecularColor";
-    static constexpr const char* sSpecularFactor = "SpecularFactor";
-    static constexpr const char* sShininess = "ShininessExponent";
-    static constexpr const char* sBump = "Bump";
-    static constexpr const char* sNormalMap = "NormalMap";
-    static constexpr const char* sBumpFactor = "BumpFactor";
-    static constexpr const char* sTransparentColor = "TransparentColor";
-    static constexpr const char* sTransparencyFactor = "TransparencyFactor";
-    static constexpr const char* sReflection = "ReflectionColor";
-    static constexpr const char* sReflectionFactor = "ReflectionFactor";
-    static constexpr const char* sDisplacementColor = "DisplacementColor";
-    static constexpr const char* sDisplacementFactor = "DisplacementFactor";
-    static constexpr const char* sVectorDisplacementColor = "VectorDisplacementColor";
-    static constexpr const char* sVectorDisplacementFactor = "VectorDisplacementFactor";
+    static std::atomic<const char*> sEmissive;
+    static std::atomic<const char*> sEmissiveFactor;
+    static std::atomic<const char*> sAmbient;
+    static std::atomic<const char*> sAmbientFactor;
+    static std::atomic<const char*> sDiffuse;
+    static std::atomic<const char*> sDiffuseFactor;
+    static std::atomic<const char*> sSpecular;
+    static std::atomic<const char*> sSpecularFactor;
+    static std::atomic<const char*> sShininess;
+    static std::atomic<const char*> sBump;
+    static std::atomic<const char*> sNormalMap;
+    static std::atomic<const char*> sBumpFactor;
+    static std::atomic<const char*> sTransparentColor;
+    static std::atomic<const char*> sTransparencyFactor;
+    static std::atomic<const char*> sReflection;
+    static std::atomic<const char*> sReflectionFactor;
+    static std::atomic<const char*> sDisplacementColor;
+    static std::atomic<const char*> sDisplacementFactor;
+    static std::atomic<const char*> sVectorDisplacementColor;
+    static std::atomic<const char*> sVectorDisplacementFactor;
 
-    static constexpr const char* sShadingModelDefault = "Unknown";
+    static std::atomic<const char*> sShadingModelDefault;
     static constexpr bool sMultiLayerDefault = false;
 
     // "Unknown" here, "Lambert" and "Phong" for the two kinds.

@@ -106,6 +106,20 @@ EkzNode* PolygonNode(EkzScene* pScene, const char* pName, int pPoints, std::init
     return lNode;
 }
 
+// A triangle whose one polygon takes the node's first material.
+EkzNode* MaterialTriangle(EkzScene* pScene)
+{
+    EkzNode* lNode = PolygonNode(pScene, "n", 3, {0, 1, 2});
+    EkzMesh* lMesh = lNode->GetMesh();
+    lMesh->CreateLayer();
+    EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(lMesh, "");
+    lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
+    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+    lMaterials->GetIndexArray().Add(0);
+    lMesh->GetLayer(0)->SetMaterials(lMaterials);
+    return lNode;
+}
+
 class ColladaExportTest : public ColladaImportTest, public ::testing::WithParamInterface<bool>
 {
 protected:
@@ -499,14 +513,7 @@ TEST_F(ColladaImportTest, EffectsTakeTheShadingElementOfTheirMaterialAndOnlyItsP
     EkzFileTexture* lTexture = EkzFileTexture::Create(lScene, "Unused");
     lTexture->SetFileName("unused.png");
     lDiffuse.ConnectSrcObject(lTexture);
-    EkzNode* lNode = PolygonNode(lScene, "n", 3, {0, 1, 2});
-    EkzMesh* lMesh = lNode->GetMesh();
-    lMesh->CreateLayer();
-    EkzLayerElementMaterial* lMaterials = EkzLayerElementMaterial::Create(lMesh, "");
-    lMaterials->SetMappingMode(EkzLayerElement::eAllSame);
-    lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
-    lMaterials->GetIndexArray().Add(0);
-    lMesh->GetLayer(0)->SetMaterials(lMaterials);
+    EkzNode* lNode = MaterialTriangle(lScene);
     lNode->AddMaterial(lLambert);
     lNode->AddMaterial(lConstant);
     const std::string lPath = Write("", "effects.dae");
@@ -525,4 +532,23 @@ TEST_F(ColladaImportTest, EffectsTakeTheShadingElementOfTheirMaterialAndOnlyItsP
     EXPECT_EQ(lText.find("<library_images>"), std::string::npos);
     EXPECT_TRUE(HasMessage("Warning: The constant effect of material Flat has no diffuse: its texture is not "
                            "written."));
+}
+
+TEST_F(ColladaImportTest, EffectsReadTheChannelsByTheCurrentNames)
+{
+    // A material made and written while the diffuse name is another one.
+    const char* const lOld = EkzSurfaceMaterial::sDiffuse.load();
+    EkzSurfaceMaterial::sDiffuse.store("Albedo");
+    EkzScene* lScene = EkzScene::Create(mManager, "renamed");
+    EkzSurfaceLambert* lLambert = EkzSurfaceLambert::Create(lScene, "Matte");
+    lLambert->Diffuse.Set(EkzDouble3(0.25, 0.25, 0.25));
+    EkzNode* lNode = MaterialTriangle(lScene);
+    lNode->AddMaterial(lLambert);
+    const std::string lPath = Write("", "renamed.dae");
+    const bool lWritten = ExportCollada(mManager, lScene, lPath, true);
+    EkzSurfaceMaterial::sDiffuse.store(lOld);
+    ASSERT_TRUE(lWritten);
+    ASSERT_TRUE(lLambert->RootProperty.Find("Albedo").IsValid());
+    EXPECT_NE(ReadFile(lPath).find("<color sid=\"diffuse\">0.250000 0.250000 0.250000 1.000000</color>"),
+              std::string::npos);
 }

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <string>
 
 // The defaults are constants: usable while other files of the library are still initialised.
 static_assert(EkzSurfaceLambert::sDiffuseDefault.mData[0] == 0.8, "constant-initialised colour");
 static_assert(EkzSurfacePhong::sShininessDefault == 20.0, "constant-initialised factor");
-static_assert(EkzSurfaceMaterial::sShadingModelDefault[0] == 'U', "constant-initialised text");
+// The names are variables that writers on other threads read while a script may replace them.
+static_assert(std::atomic<const char*>::is_always_lock_free, "names read without a lock");
 
 namespace
 {
@@ -320,4 +323,37 @@ TEST_F(EkzSurfaceMaterialTest, CopyTakesNameAndValuesOfTheSameKindOnly)
     lLambert->Copy(*lSource);
     EXPECT_STREQ(lLambert->GetName(), "lambert");
     EXPECT_EQ(V3(lLambert->Diffuse.Get()), (std::array<double, 3>{0.8, 0.8, 0.8}));
+}
+
+namespace
+{
+// Gives a name variable another text for one test, and its own back afterwards.
+class EkzRenamed
+{
+public:
+    EkzRenamed(std::atomic<const char*>& pName, const char* pText) : mName(pName), mOld(pName.load())
+    {
+        mName.store(pText);
+    }
+    ~EkzRenamed() { mName.store(mOld); }
+
+private:
+    std::atomic<const char*>& mName;
+    const char* mOld;
+};
+} // namespace
+
+TEST_F(EkzSurfaceMaterialTest, RenamedNamesReachMaterialsMadeAfterwardsOnly)
+{
+    EkzSurfaceLambert* lBefore = EkzSurfaceLambert::Create(mManager, "before");
+    EkzSurfaceLambert* lAfter = nullptr;
+    {
+        EkzRenamed lDiffuse(EkzSurfaceMaterial::sDiffuse, "Albedo");
+        lAfter = EkzSurfaceLambert::Create(mManager, "after");
+    }
+    ASSERT_NE(lAfter, nullptr);
+    EXPECT_TRUE(lAfter->Diffuse == lAfter->RootProperty.Find("Albedo"));
+    EXPECT_TRUE(lBefore->Diffuse == lBefore->RootProperty.Find("DiffuseColor"));
+    EXPECT_FALSE(lBefore->RootProperty.Find("Albedo").IsValid());
+    EXPECT_STREQ(EkzSurfaceMaterial::sDiffuse, "DiffuseColor");
 }

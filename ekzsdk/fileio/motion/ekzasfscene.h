@@ -64,6 +64,17 @@ public:
     void SetDoFs(EkzNode* pNode, bool pTInOffset, bool pRInPreRotation);
     void SetLimits(EkzNode* pNode, bool pTranslation, bool pRotation);
     void SetKFCurves(EkzNode* pNode, const char* pTakeName);
+    // Attaches this bone below pParent: a child of that name with a skeleton takes the curves
+    // and the bone's children, else the nodes of this bone are made there.
+    void MergeASFToEKZ(EkzScene* pScene, EkzNode* pParent, const char* pTakeName, bool pLimits, bool pTInOffset,
+                       bool pRInPreRotation);
+
+    // Export: removes the leaves of length 0 that do not move, below this bone.
+    void RemoveEndSite();
+    // Binds the bone to the node's pivots and its curve nodes in the first layer of the current stack.
+    void GetCurveNodePointers(EkzNode* pNode);
+    // Forgets the nodes' curve nodes of this bone and its descendants.
+    void ClearCurveNodePointers();
 
     char mName[sNameSize];
     int mDofCount;
@@ -118,6 +129,22 @@ public:
     const char* GetName() const { return mName; }
     EkzNode* ASFToEKZ(EkzScene* pScene, const char* pTakeName, bool pLimits, bool pTInOffset,
                       bool pRInPreRotation);
+    // Attaches the skeleton below pParent, reusing the nodes an earlier read made there.
+    void MergeASFToEKZ(EkzScene* pScene, EkzNode* pParent, const char* pTakeName, bool pLimits, bool pTInOffset,
+                       bool pRInPreRotation);
+
+    // Export: the skeleton of the nodes below pRoot that carry a skeleton, with a dummy bone
+    // per child where children start apart. Angles in degrees, lengths in inches.
+    bool EKZToASF(EkzNode* pRoot, bool pTranslation, const EkzVector4& pScale, bool pDefaultAsBase);
+    EkzAsfNode* CreateRoot(EkzNode* pNode);
+    // Completes the bone from the node and builds the bones below it (the whole subtree, without
+    // recursion).
+    void RecursiveCreate(EkzNode* pNode, EkzAsfNode* pBone, bool pTranslation, const EkzVector4& pScale,
+                         bool pDefaultAsBase);
+    void SetupNode(EkzAsfNode* pBone, EkzVector4 pDirection, const EkzVector4& pRotation, const EkzVector4& pScale);
+    // Binds an existing skeleton to the nodes below pRoot by name.
+    bool MergeEKZToASF(EkzNode* pRoot);
+    bool RecursiveMerge(EkzNode* pNode, EkzAsfNode* pBone, EkzAsfNode* pAncestor);
 
     char mName[1024];
     double mMassUnit;

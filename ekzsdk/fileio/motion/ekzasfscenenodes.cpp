@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -157,4 +159,41 @@ void EkzAsfNode::SetKFCurves(EkzNode* pNode, const char* pTakeName)
     EkzAnimStack* lStack = lScene && pTakeName ? lScene->FindMember<EkzAnimStack>(pTakeName) : nullptr;
     ConnectCurves(pNode->LclTranslation, lStack, mCurves, mBaseTranslation);
     ConnectCurves(pNode->LclRotation, lStack, mCurves + 3, mBaseRotation);
+}
+
+void EkzAsfScene::MergeASFToEKZ(EkzScene* pScene, EkzNode* pParent, const char* pTakeName, bool pLimits,
+                                bool pTInOffset, bool pRInPreRotation)
+{
+    if (!mRoot || !pParent)
+        return;
+    EkzNode* lFound = pParent->FindChild(mRoot->mName, true);
+    if (!lFound || !lFound->GetParent())
+    {
+        if (EkzNode* lNode = mRoot->ASFToEKZ(pScene, pTakeName, pLimits, pTInOffset, pRInPreRotation))
+            pParent->AddChild(lNode);
+        return;
+    }
+    mRoot->MergeASFToEKZ(pScene, lFound->GetParent(), pTakeName, pLimits, pTInOffset, pRInPreRotation);
+}
+
+void EkzAsfNode::MergeASFToEKZ(EkzScene* pScene, EkzNode* pParent, const char* pTakeName, bool pLimits,
+                               bool pTInOffset, bool pRInPreRotation)
+{
+    std::vector<std::pair<EkzAsfNode*, EkzNode*>> lPending(1, std::make_pair(this, pParent));
+    while (!lPending.empty())
+    {
+        EkzAsfNode* lBone = lPending.back().first;
+        EkzNode* lParent = lPending.back().second;
+        lPending.pop_back();
+        EkzNode* lNode = lParent->FindChild(lBone->mName, false);
+        if (!lNode || !lNode->GetSkeleton())
+        {
+            if (EkzNode* lMade = lBone->ASFToEKZ(pScene, pTakeName, pLimits, pTInOffset, pRInPreRotation))
+                lParent->AddChild(lMade);
+            continue;
+        }
+        lBone->SetKFCurves(lNode, pTakeName);
+        for (int i = lBone->GetChildCount(); i-- > 0;)
+            lPending.emplace_back(lBone->GetChild(i), lNode);
+    }
 }

@@ -3,6 +3,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/motion/ekzasfscene.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -262,4 +264,133 @@ void EkzFileAcclaimAmc::WriteHeader(EkzAsfScene*, bool pWriteRate, double pRate,
         Print(0, "%s %d-%d\n", ":FRAME-RANGE", pFirst, pLast);
     Print(0, "%s\n", ":FULLY-SPECIFIED");
     Print(0, "%s\n", ":DEGREES");
+}
+
+void EkzFileAcclaimAmc::V2RM(EkzAMatrix& pMatrix, EkzVector4& pAngles, EkzEuler::EOrder pOrder)
+{
+    int lOrder = pOrder;
+    if (lOrder < EkzEuler::eOrderXYZ || lOrder > EkzEuler::eOrderZYX)
+        lOrder = EkzEuler::eOrderXYZ;
+    const EkzVector4 lAngles = pAngles;
+    for (int i = 0; i < 3; ++i)
+        pAngles[i] = lAngles[EkzEuler::AxisTable[lOrder][i]];
+    pMatrix.SetIdentity();
+    pMatrix.SetR(pAngles, lOrder);
+}
+
+void EkzFileAcclaimAmc::RM2V(EkzVector4& pAngles, const EkzAMatrix& pMatrix, EkzEuler::EOrder pOrder)
+{
+    pAngles = AsfEulerAngles(pMatrix, pOrder);
+}
+
+void EkzFileAcclaimAmc::WriteFrame(EkzAsfScene* pSkeleton, EkzTime pTime, int pFrame, const EkzAMatrix* pMatrix)
+{
+    Print(0, "%d\n", pFrame);
+    if (pSkeleton && pSkeleton->mRoot)
+        WriteBone(pSkeleton, pSkeleton->mRoot, pTime, pMatrix);
+}
+
+namespace
+{
+EkzAMatrix XyzRotation(const EkzVector4& pAngles)
+{
+    EkzAMatrix lMatrix;
+    lMatrix.SetR(pAngles);
+    return lMatrix;
+}
+
+// The curve node's first three channels at the time, or pValue where it has none.
+void EvaluateInto(EkzAnimCurveNode* pCurveNode, EkzTime pTime, EkzVector4& pValue)
+{
+    double lData[3];
+    if (EkzAnimCurveNode::EvaluateChannels(pCurveNode, lData, 3, pTime))
+        pValue = EkzVector4(lData[0], lData[1], lData[2], pValue[3]);
+}
+} // namespace
+
+void EkzFileAcclaimAmc::WriteBone(EkzAsfScene* pSkeleton, EkzAsfNode* pBone, EkzTime pTime, const EkzAMatrix* pMatrix)
+{
+    if (!pSkeleton || !pBone)
+        return;
+    const double lLengthScale = pSkeleton->mLengthUnit / kCentimetresPerInch;
+    // A bone with the matrix it was handed: none for a local root, its parent's for the others.
+    struct Visit
+    {
+        EkzAsfNode* mBone;
+        EkzAMatrix mMatrix;
+        bool mGiven;
+    };
+    std::vector<Visit> lPending(1, Visit{pBone, pMatrix ? *pMatrix : EkzAMatrix(), pMatrix != nullptr});
+    while (!lPending.empty())
+    {
+        EkzAsfNode* lBone = lPending.back().mBone;
+        const EkzAMatrix lM = lPending.back().mMatrix;
+        const bool lGiven = lPending.back().mGiven;
+        lPending.pop_back();
+
+        EkzAMatrix lChildMatrix;
+        if (lGiven)
+            lChildMatrix.SetS(lM.GetS());
+        if (lBone->mDofCount > 0)
+        {
+            EkzVector4 lT(0.0, 0.0, 0.0, 1.0);
+            EkzVector4 lR(0.0, 0.0, 0.0, 1.0);
+            EkzVector4 lS(1.0, 1.0, 1.0, 1.0);
+            EvaluateInto(lBone->mTranslationCurveNode, pTime, lT);
+            EvaluateInto(lBone->mRotationCurveNode, pTime, lR);
+            if (lBone->mScalingCurveNode)
+            {
+                EvaluateInto(lBone->mScalingCurveNode, pTime, lS);
+                lChildMatrix.SetS(lS);
+            }
+            const EkzEuler::EOrder lOrder = EulerOrderFromOrderBuf(lBone->mDofs, lBone->mDofCount);
+            EkzAMatrix lRotation;
+            if (!lBone->mParent)
+            {
+                lT = lBone->mOffset + lT;
+                V2RM(lRotation, lR, lOrder);
+                RM2V(lR, XyzRotation(lBone->mAxis) * lRotation, lOrder);
+            }
+            if (lGiven)
+            {
+                lT = lM.MultT(lT);
+                EkzAMatrix lN;
+                for (int i = 0; i < 3; ++i)
+                {
+                    const EkzVector4 lRow = lM.GetRow(i);
+                    const double lLength = lRow.Length();
+                    lN.SetRow(i, lLength > 0.0 ? EkzVector4(lRow[0] / lLength, lRow[1] / lLength, lRow[2] / lLength, 0.0)
+                                               : EkzVector4());
+                }
+                V2RM(lRotation, lR, lOrder);
+                RM2V(lR, lN * lRotation, lOrder);
+            }
+            if (lBone->mParent)
+            {
+                for (int i = 0; i < 3; ++i)
+                    lT[i] += lBone->mRotationOffset[i];
+                V2RM(lRotation, lR, lOrder);
+                EkzAMatrix lLocal = XyzRotation(lBone->mPreRotation) * lRotation * XyzRotation(lBone->mPostRotation).Inverse();
+                lT -= lBone->mParentAxisInverse.MultT(lBone->mParentOffset);
+                lLocal = (lBone->mParentAxisInverse * lBone->mAxisMatrix).Inverse() * lLocal;
+                RM2V(lR, lLocal, lOrder);
+            }
+            for (int i = 0; i < 3; ++i)
+                lT[i] *= lLengthScale;
+            if (lBone->mParent)
+                lT = lBone->mParentAxisMatrix.MultT(lT);
+            lT = lBone->mAxisInverse.MultT(lT);
+
+            Print(0, "%s ", lBone->mName);
+            for (int i = 0; i < lBone->mDofCount; ++i)
+            {
+                const int lKind = lBone->mDofs[i];
+                const double lValue = lKind >= 0 && lKind <= 2 ? lT[lKind] : lKind >= 3 && lKind <= 5 ? lR[5 - lKind] : 0.0;
+                Print(0, " %.10g", lValue);
+            }
+            Print(0, "\n");
+        }
+        for (int i = lBone->GetChildCount(); i-- > 0;)
+            lPending.push_back(Visit{lBone->GetChild(i), lChildMatrix, true});
+    }
 }

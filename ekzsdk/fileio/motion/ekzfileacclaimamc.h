@@ -2,8 +2,11 @@
 #define EKZSDK_FILEIO_MOTION_EKZFILEACCLAIMAMC_H
 
 #include "ekzsdk/core/base/ekztime.h"
+#include "ekzsdk/core/math/ekzaffinematrix.h"
+#include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/fileio/motion/ekztextfile.h"
 
+class EkzAsfNode;
 class EkzAsfScene;
 class EkzScene;
 
@@ -22,6 +25,16 @@ public:
     // Lines skipped up to the next line that starts with a number, or the end of the file.
     int SkipFrame();
     void WriteHeader(EkzAsfScene* pSkeleton, bool pWriteRate, double pRate, bool pWriteRange, int pFirst, int pLast);
+    // The frame number and a line per bone with DOFs, from the nodes the skeleton is bound to;
+    // pMatrix, when given, places the root.
+    void WriteFrame(EkzAsfScene* pSkeleton, EkzTime pTime, int pFrame, const EkzAMatrix* pMatrix);
+    // The bone's line and those of its descendants, without recursion.
+    void WriteBone(EkzAsfScene* pSkeleton, EkzAsfNode* pBone, EkzTime pTime, const EkzAMatrix* pMatrix);
+
+    // X, Y, Z angles (degrees) to the matrix of their rotation in pOrder; pAngles is rearranged
+    // into the order's sequence. RM2V goes back.
+    static void V2RM(EkzAMatrix& pMatrix, EkzVector4& pAngles, EkzEuler::EOrder pOrder);
+    static void RM2V(EkzVector4& pAngles, const EkzAMatrix& pMatrix, EkzEuler::EOrder pOrder);
 
     static const char* smType;
     static const char* smDel;

@@ -27,6 +27,8 @@
 #include "ekzsdk/utils/ekzdependencieshelper.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <vector>
@@ -1181,35 +1183,340 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
         lParent = lReference;
     }
     // The nodes of an earlier ASF read take the motion; without them the skeleton's nodes are made.
-    std::vector<EkzAsfNode*> lBones;
-    lSkeleton->mRoot->CollectPreOrder(lBones);
-    if (lParent->FindChild(lSkeleton->mRoot->mName, true))
-    {
-        for (EkzAsfNode* lBone : lBones)
-            if (EkzNode* lNode = lParent->FindChild(lBone->mName, true))
-                lBone->SetKFCurves(lNode, lTake.Buffer());
-    }
-    else if (EkzNode* lRoot = lSkeleton->ASFToEKZ(lScene, lTake.Buffer(), lLimits, lTInOffset, lRInPreRotation))
-    {
-        lParent->AddChild(lRoot);
-    }
+    lSkeleton->MergeASFToEKZ(lScene, lParent, lTake.Buffer(), lLimits, lTInOffset, lRInPreRotation);
     SetMotionTake(*lScene, lTake, lSettings, 0, 0.0);
     return true;
 }
 
-EkzWriterAcclaimAsf::EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "ASF")
+// ---------------------------------------------------------------------------------------------
+// ASF and AMC writers
+
+namespace
 {
+const char* const kAsfExport = "Export|AdvOptGrp|FileFormat|Acclaim_ASF|";
+const char* const kAmcExport = "Export|AdvOptGrp|FileFormat|Acclaim_AMC|";
+
+// A text file of the writer's kind made for writing with the settings, or null with the reason.
+template <class T> T* CreateWriteFile(EkzStatus& pStatus, const char* pFileName, EkzIOSettings* pSettings)
+{
+    T* lFile = EkzNew<T>(false);
+    lFile->mIOSettings = pSettings;
+    if (pFileName && lFile->Open(pFileName, "w"))
+    {
+        // Opening tries a first line, which flags an error on a stream made for writing.
+        std::clearerr(lFile->mFile);
+        return lFile;
+    }
+    EkzDelete(lFile);
+    pStatus.SetCode(EkzStatus::eFailure, "Cannot open file \"%s\" for writing", pFileName ? pFileName : "");
+    return nullptr;
 }
 
-EkzWriterAcclaimAsf::~EkzWriterAcclaimAsf() {}
+template <class T> bool CloseWriteFile(EkzStatus& pStatus, T*& pFile)
+{
+    if (!pFile)
+        return Fail(pStatus, kNotOpened);
+    EkzDelete(pFile);
+    pFile = nullptr;
+    return true;
+}
+
+// Closing tells whether the last buffered bytes reached the file.
+bool FinishWrite(EkzStatus& pStatus, EkzTextFile* pFile, const EkzString& pFileName)
+{
+    if (std::ferror(pFile->mFile) == 0 && pFile->Close())
+        return true;
+    pStatus.SetCode(EkzStatus::eFailure, "Cannot write file \"%s\"", pFileName.Buffer());
+    return false;
+}
+
+// The root node of a write, or null with the reason reported.
+EkzNode* RootToWrite(EkzWriter& pWriter, EkzStatus& pStatus, EkzDocument* pDocument, bool pFileOpen)
+{
+    EkzScene* lScene = SceneToRead(pStatus, pDocument, pFileOpen);
+    if (!lScene)
+        return nullptr;
+    EkzNode* lRoot = pWriter.FindRootNode(*lScene);
+    if (!lRoot)
+        Fail(pStatus, "Scene must have a single root node");
+    return lRoot;
+}
+
+// The Acclaim export options as the writers ask for them; the ASF writer also sets the base pose one.
+void SetAcclaimWriteOptions(EkzIOSettings* pSettings, const char* pGroup, bool pWithBase)
+{
+    pSettings->SetBoolProp(kExportFromGlobal, false);
+    pSettings->SetBoolProp((EkzString(pGroup) + "MotionTranslation").Buffer(), false);
+    pSettings->SetBoolProp((EkzString(pGroup) + "MotionFrameRateUsed").Buffer(), true);
+    pSettings->SetBoolProp((EkzString(pGroup) + "MotionFrameRange").Buffer(), false);
+    if (pWithBase)
+        pSettings->SetBoolProp((EkzString(pGroup) + "MotionWriteDefaultAsBaseTR").Buffer(), false);
+}
+
+// Applies the step to the node and each of its descendants.
+template <class F> void ForEachBelow(EkzNode* pNode, F pStep)
+{
+    std::vector<EkzNode*> lPending(1, pNode);
+    while (!lPending.empty())
+    {
+        EkzNode* lNode = lPending.back();
+        lPending.pop_back();
+        pStep(lNode);
+        for (int i = lNode->GetChildCount(); i-- > 0;)
+            lPending.push_back(lNode->GetChild(i));
+    }
+}
+
+// Moves rotation order, rotation offset and pre-rotation into the other pivot set and makes it active.
+void CopyPivots(EkzNode* pRoot, EkzNode::EPivotSet pFrom, EkzNode::EPivotSet pTo)
+{
+    ForEachBelow(pRoot, [pFrom, pTo](EkzNode* pNode) {
+        EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
+        pNode->GetRotationOrder(pFrom, lOrder);
+        const EkzVector4 lOffset = pNode->GetRotationOffset(pFrom);
+        const EkzVector4 lPre = pNode->GetPreRotation(pFrom);
+        pNode->ResetPivotSet(pTo);
+        pNode->SetRotationOrder(pTo, lOrder);
+        pNode->SetRotationActive(true);
+        pNode->SetPivotState(pTo, EkzNode::ePivotActive);
+        pNode->SetRotationOffset(pTo, lOffset);
+        pNode->SetPreRotation(pTo, lPre);
+    });
+}
+} // namespace
+
+EkzWriterAcclaimAsf::EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
+    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr)
+{
+    EkzIOInfo::sReleaseASFScene = &ReleaseAsfScene;
+}
+
+EkzWriterAcclaimAsf::~EkzWriterAcclaimAsf()
+{
+    // Quietly: a writer already closed must not turn a finished export into a failure.
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzWriterAcclaimAsf::FileCreate(const char* pFileName)
+{
+    if (mFileObject)
+        FileClose();
+    mFileObject = CreateWriteFile<EkzFileAcclaimAsf>(mStatus, pFileName, GetIOSettings());
+    if (!mFileObject)
+        return false;
+    mFileName = pFileName;
+    return true;
+}
+
+bool EkzWriterAcclaimAsf::FileClose()
+{
+    return CloseWriteFile(mStatus, mFileObject);
+}
+
+bool EkzWriterAcclaimAsf::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+void EkzWriterAcclaimAsf::GetWriteOptions()
+{
+    EkzIOSettings* lSettings = GetIOSettings();
+    if (!lSettings)
+        return;
+    lSettings->mExportInfo.Reset(EkzIOInfo::eExport);
+    SetAcclaimWriteOptions(lSettings, kAsfExport, true);
+}
+
+bool EkzWriterAcclaimAsf::PreprocessScene(EkzScene&)
+{
+    return false;
+}
+
+bool EkzWriterAcclaimAsf::PostprocessScene(EkzScene&)
+{
+    return false;
+}
+
+void EkzWriterAcclaimAsf::InvalidateLimits(EkzAsfNode* pBone, EkzNode* pNode)
+{
+    std::vector<std::pair<EkzAsfNode*, EkzNode*>> lPending(1, std::make_pair(pBone, pNode));
+    while (!lPending.empty())
+    {
+        EkzAsfNode* lBone = lPending.back().first;
+        EkzNode* lNode = lPending.back().second;
+        lPending.pop_back();
+        if (!lBone || !lNode)
+            continue;
+        const EkzVector4& lPost = lNode->GetPostRotation(EkzNode::eSourcePivot);
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(lPost[i]) > 1e-6)
+                lBone->mLimitsInvalid = true;
+        for (int i = 0; i < lNode->GetChildCount() && i < lBone->GetChildCount(); ++i)
+            lPending.emplace_back(lBone->GetChild(i), lNode->GetChild(i));
+    }
+}
+
+bool EkzWriterAcclaimAsf::Write(EkzDocument* pDocument)
+{
+    EkzNode* lRoot = RootToWrite(*this, mStatus, pDocument, mFileObject != nullptr);
+    if (!lRoot)
+        return false;
+    EkzString lSpaces;
+    if (!CheckSpaceInNodeNameRecursive(lRoot, lSpaces))
+        return Fail(mStatus, "Spaces are not allowed in ASF node names");
+    if (lRoot->FindChild("root", true))
+        return Fail(mStatus, "Model name \"root\" is only allowed for the ASF root node");
+
+    EkzIOSettings* lSettings = GetIOSettings();
+    const bool lTranslation = AcclaimOption(lSettings, kAsfExport, "MotionTranslation", true);
+    const bool lDefaultAsBase = AcclaimOption(lSettings, kAsfExport, "MotionWriteDefaultAsBaseTR", true);
+    EkzVector4 lScale(1.0, 1.0, 1.0, 1.0);
+    if ((!lSettings || lSettings->GetBoolProp(kExportFromGlobal, true)) && lRoot->GetParent())
+        lScale = lRoot->GetParent()->EvaluateLocalScaling(EKZSDK_TIME_INFINITE);
+
+    EkzAsfScene* lSkeleton = EkzAsfScene::Create();
+    lSkeleton->EKZToASF(lRoot, lTranslation, lScale, lDefaultAsBase);
+    InvalidateLimits(lSkeleton->mRoot, lRoot);
+    // The AMC write binds the skeleton to the nodes it samples.
+    if (lSkeleton->mRoot)
+        lSkeleton->mRoot->ClearCurveNodePointers();
+    mFileObject->Write(lSkeleton);
+    if (lSettings)
+        lSettings->mExportInfo.SetASFScene(lSkeleton, true);
+    else
+        lSkeleton->Destroy();
+    return FinishWrite(mStatus, mFileObject, mFileName);
+}
 
 EkzWriterAcclaimAmc::EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriterUnavailable(pManager, pID, pStatus, "AMC")
+    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr)
 {
+    EkzIOInfo::sReleaseASFScene = &ReleaseAsfScene;
 }
 
-EkzWriterAcclaimAmc::~EkzWriterAcclaimAmc() {}
+EkzWriterAcclaimAmc::~EkzWriterAcclaimAmc()
+{
+    if (mFileObject)
+        FileClose();
+}
+
+bool EkzWriterAcclaimAmc::FileCreate(const char* pFileName)
+{
+    if (mFileObject)
+        FileClose();
+    mFileObject = CreateWriteFile<EkzFileAcclaimAmc>(mStatus, pFileName, GetIOSettings());
+    if (!mFileObject)
+        return false;
+    mFileName = pFileName;
+    return true;
+}
+
+bool EkzWriterAcclaimAmc::FileClose()
+{
+    return CloseWriteFile(mStatus, mFileObject);
+}
+
+bool EkzWriterAcclaimAmc::IsFileOpen()
+{
+    return mFileObject != nullptr;
+}
+
+void EkzWriterAcclaimAmc::GetWriteOptions()
+{
+    EkzIOSettings* lSettings = GetIOSettings();
+    if (!lSettings)
+        return;
+    // Only the time mode and its rate start afresh: the skeleton of the ASF write stays.
+    lSettings->mExportInfo.mImpExp = EkzIOInfo::eExport;
+    lSettings->mExportInfo.SetTimeMode(EkzTime::eDefaultMode);
+    SetAcclaimWriteOptions(lSettings, kAmcExport, false);
+}
+
+bool EkzWriterAcclaimAmc::PreprocessScene(EkzScene&)
+{
+    return false;
+}
+
+bool EkzWriterAcclaimAmc::PostprocessScene(EkzScene&)
+{
+    return false;
+}
+
+void EkzWriterAcclaimAmc::SetPivotForExport(EkzNode* pNode)
+{
+    CopyPivots(pNode, EkzNode::eSourcePivot, EkzNode::eDestinationPivot);
+}
+
+void EkzWriterAcclaimAmc::ResetPivotForExport(EkzNode* pNode)
+{
+    CopyPivots(pNode, EkzNode::eDestinationPivot, EkzNode::eSourcePivot);
+}
+
+bool EkzWriterAcclaimAmc::Write(EkzDocument* pDocument)
+{
+    EkzNode* lRoot = RootToWrite(*this, mStatus, pDocument, mFileObject != nullptr);
+    if (!lRoot)
+        return false;
+    EkzIOSettings* lSettings = GetIOSettings();
+    EkzAsfScene* lSkeleton = lSettings ? lSettings->mExportInfo.GetASFScene() : nullptr;
+    if (!lSkeleton || !lSkeleton->mRoot)
+        return Fail(mStatus, "");
+    EkzScene* lScene = static_cast<EkzScene*>(pDocument);
+
+    // The pivot conversion rewrites pivots and animation: it works on a copy, so the scene stays
+    // as it was.
+    EkzCloneManager::CloneSet lCopies;
+    EkzNode* lCopy = CopySkeleton(lRoot, lCopies);
+    if (!lCopy)
+        DestroyCopies(lCopies, nullptr);
+    EkzNode* lSource = lCopy ? lCopy : lRoot;
+    if (lCopy)
+    {
+        SetPivotForExport(lCopy);
+        lCopy->ConvertPivotAnimationRecursive(nullptr, EkzNode::eDestinationPivot, 30.0, false);
+        ResetPivotForExport(lCopy);
+    }
+    if (EkzAnimEvaluator* lEvaluator = lScene->GetAnimationEvaluator())
+        lEvaluator->Reset();
+    lSkeleton->mRoot->ClearCurveNodePointers();
+    lSkeleton->MergeEKZToASF(lSource);
+
+    const int lCount = lSettings->GetIntProp(kExportFrameCount, 0);
+    const EkzTime lStart = lSettings->GetTimeProp(kExportStart, EkzTime(0));
+    const double lRate = lSettings->GetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 0.0);
+    const EkzTime lPeriod = lSettings->mExportInfo.GetFramePeriod();
+    const double lFirstFrames = lStart.GetSecondDouble() * lRate;
+    double lFirst = std::floor(lFirstFrames);
+    if (lFirstFrames - lFirst >= 0.5)
+        lFirst += 1.0;
+    lFirst = std::isfinite(lFirst) ? std::min(std::max(lFirst, static_cast<double>(INT_MIN)), static_cast<double>(INT_MAX))
+                                   : 0.0;
+    const EkzInt64 lLast = static_cast<EkzInt64>(lCount) + static_cast<EkzInt64>(lFirst) - 1;
+    const bool lGlobal = lSettings->GetBoolProp(kExportFromGlobal, true);
+    EkzNode* lParent = lSource->GetParent();
+
+    mFileObject->WriteHeader(lSkeleton, AcclaimOption(lSettings, kAmcExport, "MotionFrameRateUsed", true), lRate,
+                             AcclaimOption(lSettings, kAmcExport, "MotionFrameRange", true), static_cast<int>(lFirst),
+                             static_cast<int>(std::min<EkzInt64>(std::max<EkzInt64>(lLast, INT_MIN), INT_MAX)));
+    EkzTime lTime = lStart;
+    for (int i = 1; i <= lCount; ++i)
+    {
+        EkzAMatrix lMatrix;
+        if (lGlobal && lParent)
+            lMatrix = lParent->EvaluateGlobalTransform(lTime);
+        mFileObject->WriteFrame(lSkeleton, lTime, i, lGlobal ? &lMatrix : nullptr);
+        lTime = lTime + lPeriod;
+    }
+
+    // Nothing of the copies stays bound to the skeleton once they are gone.
+    lSkeleton->mRoot->ClearCurveNodePointers();
+    if (lCopy)
+        DestroyCopies(lCopies, lCopy);
+    if (EkzAnimEvaluator* lEvaluator = lScene->GetAnimationEvaluator())
+        lEvaluator->Reset();
+    return FinishWrite(mStatus, mFileObject, mFileName);
+}
 
 // ---------------------------------------------------------------------------------------------
 // C3D reader and writer

@@ -163,11 +163,31 @@ private:
     EkzString mFileName;
 };
 
-class EkzWriterAcclaimAsf : public EkzWriterUnavailable
+class EkzAsfNode;
+
+// Writes the selected skeleton chain of a scene as an ASF skeleton, with a dummy bone per child
+// where children start apart, and leaves the skeleton in the export settings for an AMC write.
+class EkzWriterAcclaimAsf : public EkzWriter
 {
 public:
     EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterAcclaimAsf() override;
+
+    bool FileCreate(const char* pFileName) override;
+    using EkzWriter::FileCreate;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    bool Write(EkzDocument* pDocument) override;
+    bool PreprocessScene(EkzScene& pScene) override;
+    bool PostprocessScene(EkzScene& pScene) override;
+
+    // Bones whose node has a post-rotation get unbounded limits; bones and nodes pair by child index.
+    static void InvalidateLimits(EkzAsfNode* pBone, EkzNode* pNode);
+
+private:
+    EkzFileAcclaimAsf* mFileObject;
+    EkzString mFileName;
 };
 
 // Reads an AMC file's motion for the skeleton an ASF read left in the import settings: one
@@ -194,11 +214,31 @@ private:
     EkzString mFileName;
 };
 
-class EkzWriterAcclaimAmc : public EkzWriterUnavailable
+// Writes the motion of the nodes an ASF write left its skeleton for, frame by frame. The scene is
+// left as it was: pivots are converted on a copy of the hierarchy.
+class EkzWriterAcclaimAmc : public EkzWriter
 {
 public:
     EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterAcclaimAmc() override;
+
+    bool FileCreate(const char* pFileName) override;
+    using EkzWriter::FileCreate;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    bool Write(EkzDocument* pDocument) override;
+    bool PreprocessScene(EkzScene& pScene) override;
+    bool PostprocessScene(EkzScene& pScene) override;
+
+    // Copy the rotation order, offset and pre-rotation of the node and its descendants from the
+    // source pivot set to the destination set, and back.
+    static void SetPivotForExport(EkzNode* pNode);
+    static void ResetPivotForExport(EkzNode* pNode);
+
+private:
+    EkzFileAcclaimAmc* mFileObject;
+    EkzString mFileName;
 };
 
 // Reads a C3D file's points under "C3D:optical", keyed per frame, in any processor format.

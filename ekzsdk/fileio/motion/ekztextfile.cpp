@@ -167,6 +167,8 @@ bool EkzTextFile::FirstLine()
     if (!mFile || std::fseek(mFile, 0, SEEK_SET) != 0)
         return false;
     std::clearerr(mFile);
+    // A pass that reached the end flagged it; the file now has lines ahead again.
+    mEndOfFile = false;
     return NextLine();
 }
 

@@ -3,12 +3,14 @@
 // the scene as it was.
 #include "biovisiontestfiles.h"
 
+#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/motion/ekzasfscene.h"
 #include "ekzsdk/fileio/motion/ekzmotionformats.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -37,8 +39,13 @@ protected:
     // Imports the file into the scene with the fixture's settings; mMessage holds the text.
     bool ImportInto(EkzScene* pScene, const std::string& pName, const std::string& pContent)
     {
-        const std::string lPath = File(pName, pContent);
-        const char* lExtension = pName.substr(pName.size() - 3) == "asf" ? "asf" : "amc";
+        return ImportPath(pScene, File(pName, pContent));
+    }
+
+    bool ImportPath(EkzScene* pScene, const std::string& pPath)
+    {
+        const std::string lPath = pPath;
+        const char* lExtension = pPath.substr(pPath.size() - 3) == "asf" ? "asf" : "amc";
         EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
         const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension(lExtension);
         const bool lDone = lImporter->Initialize(lPath.c_str(), lFormat, mSettings) && lImporter->Import(pScene);
@@ -154,4 +161,166 @@ TEST_F(EkzAcclaimPluginsTest, AskingTheAmcReaderForItsOptionsKeepsTheSkeletonOfT
     EXPECT_EQ(mSettings->GetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 0), 3);
     EXPECT_TRUE(lReader.Read(lScene)) << lStatus.GetErrorString();
     EXPECT_NE(lScene->FindMember<EkzAnimStack>("walk01"), nullptr);
+}
+
+namespace
+{
+// The fixture with the export side: ASF then AMC of the selected chain, each file's text.
+class EkzAcclaimExportTest : public EkzAcclaimPluginsTest
+{
+protected:
+    // Exports the scene in the format of the extension; the file's text, or "" with mMessage set.
+    std::string Export(EkzScene* pScene, const std::string& pName)
+    {
+        const std::string lPath = TestFolder() + pName;
+        mFiles.push_back(lPath);
+        std::remove(lPath.c_str());
+        EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
+        const int lFormat =
+            mManager->GetIOPluginRegistry()->FindWriterIDByExtension(pName.substr(pName.size() - 3).c_str());
+        const bool lDone = lExporter->Initialize(lPath.c_str(), lFormat, mSettings) && lExporter->Export(pScene);
+        mMessage = lExporter->GetStatus().GetErrorString();
+        mCode = lExporter->GetStatus().GetCode();
+        lExporter->Destroy();
+        mLastPath = lPath;
+        return lDone ? ReadWholeFile(lPath) : std::string();
+    }
+
+    void SetExportFrames(int pCount, double pStartSeconds, double pRate)
+    {
+        EkzTime lStart;
+        lStart.SetSecondDouble(pStartSeconds);
+        mSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", pCount);
+        mSettings->SetTimeProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionStart", lStart);
+        mSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", pRate);
+        mSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
+    }
+
+    // The walk skeleton and its three frames, the skeleton's root node selected.
+    EkzScene* WalkScene()
+    {
+        EkzScene* lScene = EkzScene::Create(mManager, "scene");
+        // Keys one export period apart.
+        mSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
+        if (!ImportInto(lScene, "walk.asf", Skeleton()) || !ImportInto(lScene, "walk01.amc", kThreeFrames))
+            return nullptr;
+        lScene->GetRootNode()->FindChild("root")->SetSelected(true);
+        return lScene;
+    }
+
+    static std::vector<double> Keys(EkzNode* pNode, unsigned pChannel)
+    {
+        std::vector<double> lValues;
+        if (KFCurve* lCurve = pNode ? Curve(pNode, true, pChannel) : nullptr)
+            for (int i = 0; i < lCurve->KeyGetCount(); ++i)
+                lValues.push_back(lCurve->KeyGetValue(i));
+        return lValues;
+    }
+
+    std::string mLastPath;
+};
+
+int CountLines(const std::string& pText)
+{
+    int lCount = 0;
+    for (char lCharacter : pText)
+        lCount += lCharacter == '\n';
+    return lCount;
+}
+} // namespace
+
+TEST_F(EkzAcclaimExportTest, AnAsfAndAmcExportImportsAgainWithTheSameBonesAndRotationKeys)
+{
+    EkzScene* lScene = WalkScene();
+    ASSERT_NE(lScene, nullptr) << mMessage;
+    mSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionWriteDefaultAsBaseTR", false);
+    SetExportFrames(3, 0.0, 30.0);
+    const int lNodes = NodeCount(lScene);
+    EkzNode* lA = lScene->GetRootNode()->FindChild("a");
+    const std::vector<double> lBefore[4] = {Keys(lA, 0), Keys(lA, 1), Keys(lA, 2),
+                                            Keys(lScene->GetRootNode()->FindChild("b"), 0)};
+
+    const std::string lAsf = Export(lScene, "walk-out.asf");
+    ASSERT_FALSE(lAsf.empty()) << mMessage;
+    const std::string lAsfPath = mLastPath;
+    EXPECT_NE(lAsf.find("dof tx ty tz rx ry rz"), std::string::npos) << lAsf;
+    EXPECT_NE(lAsf.find("dof tx ty tz rz ry rx"), std::string::npos) << lAsf;
+    // The end node of b neither moves nor has a length: it is no bone.
+    EXPECT_EQ(lAsf.find("b_End"), std::string::npos) << lAsf;
+    ASSERT_NE(mSettings->mExportInfo.GetASFScene(), nullptr);
+    const std::string lAmc = Export(lScene, "walk-out.amc");
+    ASSERT_FALSE(lAmc.empty()) << mMessage;
+    const std::string lAmcPath = mLastPath;
+    EXPECT_EQ(lAmc.find(":SAMPLES-PER-SECOND 30\n:FRAME-RANGE 0-2\n:FULLY-SPECIFIED\n:DEGREES\n1\nroot  "), 0u) << lAmc;
+
+    // The export left the scene as it was.
+    EXPECT_EQ(NodeCount(lScene), lNodes);
+    EXPECT_EQ(Keys(lA, 0), lBefore[0]);
+
+    EkzScene* lAgain = EkzScene::Create(mManager, "again");
+    ASSERT_TRUE(ImportPath(lAgain, lAsfPath)) << mMessage;
+    ASSERT_TRUE(ImportPath(lAgain, lAmcPath)) << mMessage;
+    EkzNode* lNewA = lAgain->GetRootNode()->FindChild("a");
+    EkzNode* lNewB = lAgain->GetRootNode()->FindChild("b");
+    ASSERT_TRUE(lNewA && lNewB && lAgain->GetRootNode()->FindChild("root"));
+    EXPECT_EQ(lNewA->GetParent()->GetName(), std::string("root"));
+    EXPECT_EQ(lNewB->GetParent(), lNewA);
+    const std::vector<double> lAfter[4] = {Keys(lNewA, 0), Keys(lNewA, 1), Keys(lNewA, 2), Keys(lNewB, 0)};
+    for (int c = 0; c < 4; ++c)
+    {
+        ASSERT_EQ(lAfter[c].size(), lBefore[c].size()) << c;
+        for (size_t k = 0; k < lBefore[c].size(); ++k)
+            EXPECT_NEAR(lAfter[c][k], lBefore[c][k], 1e-4) << c << " " << k;
+    }
+}
+
+TEST_F(EkzAcclaimExportTest, ExportsRefuseWhatTheFormatCannotHold)
+{
+    struct Case
+    {
+        const char* mWhat;
+        const char* mRename;
+        const char* mTo;
+        const char* mFile;
+        const char* mMessage;
+    };
+    const Case kCases[] = {
+        {"a space in a name", "b", "b 2", "x.asf", "Spaces are not allowed in ASF node names"},
+        {"root below the root", "b", "root", "x.asf", "Model name \"root\" is only allowed for the ASF root node"},
+        {"motion without a skeleton", nullptr, nullptr, "x.amc", ""},
+    };
+    for (const Case& lCase : kCases)
+    {
+        EkzScene* lScene = WalkScene();
+        ASSERT_NE(lScene, nullptr) << mMessage;
+        if (lCase.mRename)
+            lScene->GetRootNode()->FindChild(lCase.mRename)->SetName(lCase.mTo);
+        mSettings->mExportInfo.Reset(EkzIOInfo::eExport);
+        SetExportFrames(3, 0.0, 30.0);
+        EXPECT_EQ(Export(lScene, lCase.mFile), "") << lCase.mWhat;
+        EXPECT_EQ(mMessage, lCase.mMessage) << lCase.mWhat;
+        EXPECT_EQ(mCode, EkzStatus::eFailure) << lCase.mWhat;
+        EXPECT_EQ(mSettings->mExportInfo.GetASFScene(), nullptr) << lCase.mWhat;
+    }
+}
+
+TEST_F(EkzAcclaimExportTest, TheAmcHeaderGivesTheRangeFromTheStartWhileFramesCountFromOne)
+{
+    EkzScene* lScene = WalkScene();
+    ASSERT_NE(lScene, nullptr) << mMessage;
+    ASSERT_FALSE(Export(lScene, "walk-out.asf").empty()) << mMessage;
+
+    SetExportFrames(0, 0.0, 30.0);
+    const std::string lEmpty = Export(lScene, "walk-out.amc");
+    EXPECT_EQ(lEmpty.find(":SAMPLES-PER-SECOND 30\n"), 0u) << mMessage;
+    EXPECT_EQ(CountLines(lEmpty), 4) << lEmpty;
+
+    SetExportFrames(10, 1.0, 30.0);
+    const std::string lTen = Export(lScene, "walk-out.amc");
+    EXPECT_EQ(lTen.find(":SAMPLES-PER-SECOND 30\n:FRAME-RANGE 30-39\n"), 0u) << lTen;
+    EXPECT_NE(lTen.find("\n1\nroot "), std::string::npos);
+    EXPECT_NE(lTen.find("\n10\nroot "), std::string::npos);
+    EXPECT_EQ(lTen.find("\n11\n"), std::string::npos);
+    // Four header lines, then per frame its number and the lines of root, a and b.
+    EXPECT_EQ(CountLines(lTen), 4 + 10 * 4);
 }

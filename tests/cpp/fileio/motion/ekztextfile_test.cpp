@@ -73,6 +73,9 @@ TEST(EkzTextFile, BlankDelimiterAndCommentLinesAreSkipped)
     // Going back to the start does not reset the line count.
     ASSERT_TRUE(lFile.FirstLine());
     EXPECT_EQ(lFile.GetLineNumber(), 7u);
+    // The end reached by the first pass is behind it: the second pass reads the lines again.
+    EXPECT_FALSE(lFile.IsEndOfFile());
+    EXPECT_EQ(lFile.Rest(), "begin # not a comment\r");
 }
 
 TEST(EkzTextFile, AFileThatCannotBeOpenedIsAtItsEnd)

@@ -306,5 +306,6 @@
 #include "ekzsdk/fileio/motion/ekzasfscene.h"
 #include "ekzsdk/fileio/motion/ekzfileacclaimamc.h"
 #include "ekzsdk/fileio/motion/ekzfileacclaimasf.h"
+#include "ekzsdk/fileio/motion/ekzmotionfileplugin.h"
 
 #endif

@@ -33,6 +33,15 @@
 #include <cmath>
 #include <vector>
 
+template class EkzMotionFileReader<EkzFileBiovision>;
+template class EkzMotionFileWriter<EkzFileBiovision>;
+template class EkzMotionFileReader<EkzFileMotionAnalysisHtr>;
+template class EkzMotionFileWriter<EkzFileMotionAnalysisHtr>;
+template class EkzMotionFileReader<EkzFileAcclaimAsf>;
+template class EkzMotionFileWriter<EkzFileAcclaimAsf>;
+template class EkzMotionFileReader<EkzFileAcclaimAmc>;
+template class EkzMotionFileWriter<EkzFileAcclaimAmc>;
+
 namespace
 {
 const char* const kNotOpened = "File not opened";
@@ -94,13 +103,6 @@ void DestroyMotionFile(IEkzFileMotionBase*& pFile)
     if (pFile)
         EkzDelete(pFile);
     pFile = nullptr;
-}
-
-EkzFileBiovision* NewBiovisionFile(EkzIOSettings* pIOSettings)
-{
-    EkzFileBiovision* lFile = EkzNew<EkzFileBiovision>(false);
-    lFile->mIOSettings = pIOSettings;
-    return lFile;
 }
 
 // What a skeleton copy takes along: the nodes below, their attributes and their animation.
@@ -183,44 +185,11 @@ void DestroyCopies(EkzCloneManager::CloneSet& pSet, EkzNode* pCopy)
 // BVH reader
 
 EkzReaderBiovision::EkzReaderBiovision(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzMotionFileReader(pManager, pID, pStatus)
 {
 }
 
-EkzReaderBiovision::~EkzReaderBiovision()
-{
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzReaderBiovision::FileOpen(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = NewBiovisionFile(GetIOSettings());
-    if (!pFileName || !mFileObject->Open(pFileName, "r"))
-    {
-        FileClose();
-        return Fail(mStatus, kNotOpened);
-    }
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzReaderBiovision::FileClose()
-{
-    if (!mFileObject)
-        return Fail(mStatus, kNotOpened);
-    EkzDelete(mFileObject);
-    mFileObject = nullptr;
-    mFileName = "";
-    return true;
-}
-
-bool EkzReaderBiovision::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzReaderBiovision::~EkzReaderBiovision() {}
 
 bool EkzReaderBiovision::GetReadOptions(bool)
 {
@@ -268,45 +237,11 @@ bool EkzReaderBiovision::Read(EkzDocument* pDocument)
 // BVH writer
 
 EkzWriterBiovision::EkzWriterBiovision(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr), mRootNode(nullptr), mFromGlobalPosition(false)
+    : EkzMotionFileWriter(pManager, pID, pStatus), mRootNode(nullptr), mFromGlobalPosition(false)
 {
 }
 
-EkzWriterBiovision::~EkzWriterBiovision()
-{
-    // Quietly: a writer already closed must not turn a finished export into a failure.
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzWriterBiovision::FileCreate(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = NewBiovisionFile(GetIOSettings());
-    if (!pFileName || !mFileObject->Open(pFileName, "w"))
-    {
-        EkzDelete(mFileObject);
-        mFileObject = nullptr;
-        mStatus.SetCode(EkzStatus::eFailure, "Cannot open file \"%s\" for writing", pFileName ? pFileName : "");
-        return false;
-    }
-    return true;
-}
-
-bool EkzWriterBiovision::FileClose()
-{
-    if (!mFileObject)
-        return Fail(mStatus, kNotOpened);
-    EkzDelete(mFileObject);
-    mFileObject = nullptr;
-    return true;
-}
-
-bool EkzWriterBiovision::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzWriterBiovision::~EkzWriterBiovision() {}
 
 void EkzWriterBiovision::GetWriteOptions()
 {
@@ -510,45 +445,11 @@ void EkzWriterBiovision::WriteNodeMotion(EkzNode* pNode, EkzTime pTime, bool pRo
 // HTR reader
 
 EkzReaderMotionAnalysisHtr::EkzReaderMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzMotionFileReader(pManager, pID, pStatus)
 {
 }
 
-EkzReaderMotionAnalysisHtr::~EkzReaderMotionAnalysisHtr()
-{
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzReaderMotionAnalysisHtr::FileOpen(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = EkzNew<EkzFileMotionAnalysisHtr>(false);
-    mFileObject->mIOSettings = GetIOSettings();
-    if (!pFileName || !mFileObject->Open(pFileName, "r"))
-    {
-        FileClose();
-        return Fail(mStatus, kNotOpened);
-    }
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzReaderMotionAnalysisHtr::FileClose()
-{
-    if (!mFileObject)
-        return Fail(mStatus, kNotOpened);
-    EkzDelete(mFileObject);
-    mFileObject = nullptr;
-    mFileName = "";
-    return true;
-}
-
-bool EkzReaderMotionAnalysisHtr::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzReaderMotionAnalysisHtr::~EkzReaderMotionAnalysisHtr() {}
 
 bool EkzReaderMotionAnalysisHtr::GetReadOptions(bool)
 {
@@ -631,48 +532,11 @@ void CollectSegments(EkzNode* pNode, EkzNode* pCopy, std::vector<std::pair<EkzNo
 } // namespace
 
 EkzWriterMotionAnalysisHtr::EkzWriterMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr), mRootNode(nullptr), mCalibrationScale(0.1)
+    : EkzMotionFileWriter(pManager, pID, pStatus), mRootNode(nullptr), mCalibrationScale(0.1)
 {
 }
 
-EkzWriterMotionAnalysisHtr::~EkzWriterMotionAnalysisHtr()
-{
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzWriterMotionAnalysisHtr::FileCreate(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = EkzNew<EkzFileMotionAnalysisHtr>(false);
-    mFileObject->mIOSettings = GetIOSettings();
-    if (!pFileName || !mFileObject->Open(pFileName, "w"))
-    {
-        EkzDelete(mFileObject);
-        mFileObject = nullptr;
-        mStatus.SetCode(EkzStatus::eFailure, "Cannot open file \"%s\" for writing", pFileName ? pFileName : "");
-        return false;
-    }
-    // Opening tries a first line, which flags an error on a stream made for writing.
-    std::clearerr(mFileObject->mFile);
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzWriterMotionAnalysisHtr::FileClose()
-{
-    if (!mFileObject)
-        return Fail(mStatus, kNotOpened);
-    EkzDelete(mFileObject);
-    mFileObject = nullptr;
-    return true;
-}
-
-bool EkzWriterMotionAnalysisHtr::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzWriterMotionAnalysisHtr::~EkzWriterMotionAnalysisHtr() {}
 
 void EkzWriterMotionAnalysisHtr::GetWriteOptions()
 {
@@ -916,28 +780,6 @@ void ReleaseAsfScene(EkzAsfScene* pScene)
     pScene->Destroy();
 }
 
-// A text file of the reader's kind opened for reading with the settings, or null.
-template <class T> T* OpenReadFile(const char* pFileName, EkzIOSettings* pSettings)
-{
-    T* lFile = EkzNew<T>(false);
-    lFile->mIOSettings = pSettings;
-    if (pFileName && lFile->Open(pFileName, "r"))
-        return lFile;
-    EkzDelete(lFile);
-    return nullptr;
-}
-
-// Closes a reader's file and forgets its name; "File not opened" without one.
-template <class T> bool CloseReadFile(EkzStatus& pStatus, T*& pFile, EkzString& pFileName)
-{
-    if (!pFile)
-        return Fail(pStatus, kNotOpened);
-    EkzDelete(pFile);
-    pFile = nullptr;
-    pFileName = "";
-    return true;
-}
-
 // The scene a read goes to, or null with the reason reported.
 EkzScene* SceneToRead(EkzStatus& pStatus, EkzDocument* pDocument, bool pFileOpen)
 {
@@ -983,37 +825,12 @@ void DestroyNodes(EkzNode* pRoot)
 } // namespace
 
 EkzReaderAcclaimAsf::EkzReaderAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzMotionFileReader(pManager, pID, pStatus)
 {
     EkzIOInfo::sReleaseASFScene = &ReleaseAsfScene;
 }
 
-EkzReaderAcclaimAsf::~EkzReaderAcclaimAsf()
-{
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzReaderAcclaimAsf::FileOpen(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = OpenReadFile<EkzFileAcclaimAsf>(pFileName, GetIOSettings());
-    if (!mFileObject)
-        return Fail(mStatus, kNotOpened);
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzReaderAcclaimAsf::FileClose()
-{
-    return CloseReadFile(mStatus, mFileObject, mFileName);
-}
-
-bool EkzReaderAcclaimAsf::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzReaderAcclaimAsf::~EkzReaderAcclaimAsf() {}
 
 bool EkzReaderAcclaimAsf::GetReadOptions(bool)
 {
@@ -1068,36 +885,11 @@ bool EkzReaderAcclaimAsf::Read(EkzDocument* pDocument)
 }
 
 EkzReaderAcclaimAmc::EkzReaderAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzReader(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzMotionFileReader(pManager, pID, pStatus)
 {
 }
 
-EkzReaderAcclaimAmc::~EkzReaderAcclaimAmc()
-{
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzReaderAcclaimAmc::FileOpen(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = OpenReadFile<EkzFileAcclaimAmc>(pFileName, GetIOSettings());
-    if (!mFileObject)
-        return Fail(mStatus, kNotOpened);
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzReaderAcclaimAmc::FileClose()
-{
-    return CloseReadFile(mStatus, mFileObject, mFileName);
-}
-
-bool EkzReaderAcclaimAmc::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzReaderAcclaimAmc::~EkzReaderAcclaimAmc() {}
 
 bool EkzReaderAcclaimAmc::GetReadOptions(bool)
 {
@@ -1196,31 +988,6 @@ namespace
 const char* const kAsfExport = "Export|AdvOptGrp|FileFormat|Acclaim_ASF|";
 const char* const kAmcExport = "Export|AdvOptGrp|FileFormat|Acclaim_AMC|";
 
-// A text file of the writer's kind made for writing with the settings, or null with the reason.
-template <class T> T* CreateWriteFile(EkzStatus& pStatus, const char* pFileName, EkzIOSettings* pSettings)
-{
-    T* lFile = EkzNew<T>(false);
-    lFile->mIOSettings = pSettings;
-    if (pFileName && lFile->Open(pFileName, "w"))
-    {
-        // Opening tries a first line, which flags an error on a stream made for writing.
-        std::clearerr(lFile->mFile);
-        return lFile;
-    }
-    EkzDelete(lFile);
-    pStatus.SetCode(EkzStatus::eFailure, "Cannot open file \"%s\" for writing", pFileName ? pFileName : "");
-    return nullptr;
-}
-
-template <class T> bool CloseWriteFile(EkzStatus& pStatus, T*& pFile)
-{
-    if (!pFile)
-        return Fail(pStatus, kNotOpened);
-    EkzDelete(pFile);
-    pFile = nullptr;
-    return true;
-}
-
 // Closing tells whether the last buffered bytes reached the file.
 bool FinishWrite(EkzStatus& pStatus, EkzTextFile* pFile, const EkzString& pFileName)
 {
@@ -1286,38 +1053,12 @@ void CopyPivots(EkzNode* pRoot, EkzNode::EPivotSet pFrom, EkzNode::EPivotSet pTo
 } // namespace
 
 EkzWriterAcclaimAsf::EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzMotionFileWriter(pManager, pID, pStatus)
 {
     EkzIOInfo::sReleaseASFScene = &ReleaseAsfScene;
 }
 
-EkzWriterAcclaimAsf::~EkzWriterAcclaimAsf()
-{
-    // Quietly: a writer already closed must not turn a finished export into a failure.
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzWriterAcclaimAsf::FileCreate(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = CreateWriteFile<EkzFileAcclaimAsf>(mStatus, pFileName, GetIOSettings());
-    if (!mFileObject)
-        return false;
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzWriterAcclaimAsf::FileClose()
-{
-    return CloseWriteFile(mStatus, mFileObject);
-}
-
-bool EkzWriterAcclaimAsf::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzWriterAcclaimAsf::~EkzWriterAcclaimAsf() {}
 
 void EkzWriterAcclaimAsf::GetWriteOptions()
 {
@@ -1390,37 +1131,12 @@ bool EkzWriterAcclaimAsf::Write(EkzDocument* pDocument)
 }
 
 EkzWriterAcclaimAmc::EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzMotionFileWriter(pManager, pID, pStatus)
 {
     EkzIOInfo::sReleaseASFScene = &ReleaseAsfScene;
 }
 
-EkzWriterAcclaimAmc::~EkzWriterAcclaimAmc()
-{
-    if (mFileObject)
-        FileClose();
-}
-
-bool EkzWriterAcclaimAmc::FileCreate(const char* pFileName)
-{
-    if (mFileObject)
-        FileClose();
-    mFileObject = CreateWriteFile<EkzFileAcclaimAmc>(mStatus, pFileName, GetIOSettings());
-    if (!mFileObject)
-        return false;
-    mFileName = pFileName;
-    return true;
-}
-
-bool EkzWriterAcclaimAmc::FileClose()
-{
-    return CloseWriteFile(mStatus, mFileObject);
-}
-
-bool EkzWriterAcclaimAmc::IsFileOpen()
-{
-    return mFileObject != nullptr;
-}
+EkzWriterAcclaimAmc::~EkzWriterAcclaimAmc() {}
 
 void EkzWriterAcclaimAmc::GetWriteOptions()
 {

@@ -6,45 +6,47 @@
 #include "ekzsdk/fileio/ekzunavailableformat.h"
 #include "ekzsdk/fileio/motion/ekzadaptiveopticsplugins.h"
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"
+#include "ekzsdk/fileio/motion/ekzmotionfileplugin.h"
 
 // The readers and writers of the motion-capture formats. Those not available yet are registered, created and given
 // their options, and every open, create, read and write fails and says so.
 
+class EkzFileAcclaimAmc;
+class EkzFileAcclaimAsf;
 class EkzFileBiovision;
+class EkzFileMotionAnalysisHtr;
 class EkzNode;
+
+// Made once, in the formats' source, where the file classes are complete.
+extern template class EkzMotionFileReader<EkzFileBiovision>;
+extern template class EkzMotionFileWriter<EkzFileBiovision>;
+extern template class EkzMotionFileReader<EkzFileMotionAnalysisHtr>;
+extern template class EkzMotionFileWriter<EkzFileMotionAnalysisHtr>;
+extern template class EkzMotionFileReader<EkzFileAcclaimAsf>;
+extern template class EkzMotionFileWriter<EkzFileAcclaimAsf>;
+extern template class EkzMotionFileReader<EkzFileAcclaimAmc>;
+extern template class EkzMotionFileWriter<EkzFileAcclaimAmc>;
 
 // Reads a BVH file into a scene: the joints as limb skeletons under "BVH:reference" (unless the
 // option says otherwise), one stack and take named after the file, keys per frame.
-class EkzReaderBiovision : public EkzReader
+class EkzReaderBiovision : public EkzMotionFileReader<EkzFileBiovision>
 {
 public:
     EkzReaderBiovision(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderBiovision() override;
 
-    using EkzReader::FileOpen;
-    bool FileOpen(const char* pFileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     bool GetReadOptions(bool pParseFileAsNeeded = true) override;
     bool Read(EkzDocument* pDocument) override;
-
-private:
-    EkzFileBiovision* mFileObject;
-    EkzString mFileName;
 };
 
 // Writes the selected skeleton chain of a scene: its hierarchy at rest and its motion sampled
 // at the export frame period. The scene is left as it was: pivots are converted on a copy.
-class EkzWriterBiovision : public EkzWriter
+class EkzWriterBiovision : public EkzMotionFileWriter<EkzFileBiovision>
 {
 public:
     EkzWriterBiovision(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterBiovision() override;
 
-    bool FileCreate(const char* pFileName) override;
-    using EkzWriter::FileCreate;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     void GetWriteOptions() override;
     bool Write(EkzDocument* pDocument) override;
     bool PreprocessScene(EkzScene& pScene) override;
@@ -59,32 +61,21 @@ private:
     // The node's transform: global for the root of a global-position write, else local.
     EkzAMatrix EvaluateTransform(EkzNode* pNode, const EkzTime& pTime);
 
-    EkzFileBiovision* mFileObject;
     EkzNode* mRootNode;
     bool mFromGlobalPosition;
 };
 
-class EkzFileMotionAnalysisHtr;
-
 // Reads an HTR file into a scene: one skeleton node per segment under "HTR:reference" (unless the
 // option says otherwise), one stack and take named after the file, keys per frame and a rest
 // pose of the base positions. A failed read leaves the scene as it was.
-class EkzReaderMotionAnalysisHtr : public EkzReader
+class EkzReaderMotionAnalysisHtr : public EkzMotionFileReader<EkzFileMotionAnalysisHtr>
 {
 public:
     EkzReaderMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderMotionAnalysisHtr() override;
 
-    using EkzReader::FileOpen;
-    bool FileOpen(const char* pFileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     bool GetReadOptions(bool pParseFileAsNeeded = true) override;
     bool Read(EkzDocument* pDocument) override;
-
-private:
-    EkzFileMotionAnalysisHtr* mFileObject;
-    EkzString mFileName;
 };
 
 class EkzAnimLayer;
@@ -92,16 +83,12 @@ class EkzAnimLayer;
 // Writes the selected skeleton chain of a scene as HTR: each segment's rotation offset and
 // pre-rotation as its base position and its motion sampled per frame, in millimetres and degrees.
 // The scene is left as it was: pivots are prepared on a copy of the hierarchy and its curves.
-class EkzWriterMotionAnalysisHtr : public EkzWriter
+class EkzWriterMotionAnalysisHtr : public EkzMotionFileWriter<EkzFileMotionAnalysisHtr>
 {
 public:
     EkzWriterMotionAnalysisHtr(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterMotionAnalysisHtr() override;
 
-    bool FileCreate(const char* pFileName) override;
-    using EkzWriter::FileCreate;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     void GetWriteOptions() override;
     bool Write(EkzDocument* pDocument) override;
     bool PreprocessScene(EkzScene& pScene) override;
@@ -111,10 +98,8 @@ public:
     static int GetSegmentCount(EkzNode* pNode);
 
 private:
-    EkzFileMotionAnalysisHtr* mFileObject;
     EkzNode* mRootNode;
     double mCalibrationScale;
-    EkzString mFileName;
 };
 
 // Reads a TRC file's markers under "TRC:optical", keyed per frame.
@@ -139,44 +124,29 @@ public:
     void SetWriteOptions() override;
 };
 
-class EkzFileAcclaimAsf;
-class EkzFileAcclaimAmc;
-
 // Reads an ASF skeleton into a scene, under "NAME:reference" unless the option says otherwise,
 // and leaves the skeleton in the import settings for an AMC read. A failed read leaves the
 // scene as it was.
-class EkzReaderAcclaimAsf : public EkzReader
+class EkzReaderAcclaimAsf : public EkzMotionFileReader<EkzFileAcclaimAsf>
 {
 public:
     EkzReaderAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderAcclaimAsf() override;
 
-    using EkzReader::FileOpen;
-    bool FileOpen(const char* pFileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     bool GetReadOptions(bool pParseFileAsNeeded = true) override;
     bool Read(EkzDocument* pDocument) override;
-
-private:
-    EkzFileAcclaimAsf* mFileObject;
-    EkzString mFileName;
 };
 
 class EkzAsfNode;
 
 // Writes the selected skeleton chain of a scene as an ASF skeleton, with a dummy bone per child
 // where children start apart, and leaves the skeleton in the export settings for an AMC write.
-class EkzWriterAcclaimAsf : public EkzWriter
+class EkzWriterAcclaimAsf : public EkzMotionFileWriter<EkzFileAcclaimAsf>
 {
 public:
     EkzWriterAcclaimAsf(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterAcclaimAsf() override;
 
-    bool FileCreate(const char* pFileName) override;
-    using EkzWriter::FileCreate;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     void GetWriteOptions() override;
     bool Write(EkzDocument* pDocument) override;
     bool PreprocessScene(EkzScene& pScene) override;
@@ -184,48 +154,32 @@ public:
 
     // Bones whose node has a post-rotation get unbounded limits; bones and nodes pair by child index.
     static void InvalidateLimits(EkzAsfNode* pBone, EkzNode* pNode);
-
-private:
-    EkzFileAcclaimAsf* mFileObject;
-    EkzString mFileName;
 };
 
 // Reads an AMC file's motion for the skeleton an ASF read left in the import settings: one
 // stack and take named after the file, the skeleton's nodes keyed per frame.
-class EkzReaderAcclaimAmc : public EkzReader
+class EkzReaderAcclaimAmc : public EkzMotionFileReader<EkzFileAcclaimAmc>
 {
 public:
     EkzReaderAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzReaderAcclaimAmc() override;
 
-    using EkzReader::FileOpen;
-    bool FileOpen(const char* pFileName) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     bool GetReadOptions(bool pParseFileAsNeeded = true) override;
     bool Read(EkzDocument* pDocument) override;
 
     // The file's name without folder and extension, with " " and a number when a stack of the
     // scene already has that name.
     static EkzString GenerateTakeName(EkzScene* pScene, const EkzString& pFileName);
-
-private:
-    EkzFileAcclaimAmc* mFileObject;
-    EkzString mFileName;
 };
 
 // Writes the motion of the nodes an ASF write left its skeleton for, frame by frame. The scene is
 // left as it was: pivots are converted on a copy of the hierarchy.
-class EkzWriterAcclaimAmc : public EkzWriter
+class EkzWriterAcclaimAmc : public EkzMotionFileWriter<EkzFileAcclaimAmc>
 {
 public:
     EkzWriterAcclaimAmc(EkzManager& pManager, int pID, EkzStatus& pStatus);
     ~EkzWriterAcclaimAmc() override;
 
-    bool FileCreate(const char* pFileName) override;
-    using EkzWriter::FileCreate;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     void GetWriteOptions() override;
     bool Write(EkzDocument* pDocument) override;
     bool PreprocessScene(EkzScene& pScene) override;
@@ -235,10 +189,6 @@ public:
     // source pivot set to the destination set, and back.
     static void SetPivotForExport(EkzNode* pNode);
     static void ResetPivotForExport(EkzNode* pNode);
-
-private:
-    EkzFileAcclaimAmc* mFileObject;
-    EkzString mFileName;
 };
 
 // Reads a C3D file's points under "C3D:optical", keyed per frame, in any processor format.

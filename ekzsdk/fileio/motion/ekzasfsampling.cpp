@@ -111,9 +111,13 @@ void EkzAsfNode::AddSampleFromDOF(const double* pValues, EkzTime pTime, double p
             const int lAxis = 5 - lKind;
             const double lAngle = pValues[i] * pRotationScale;
             lRotation[lAxis] += lAngle;
-            EkzVector4 lSingle;
-            lSingle[lAxis] = lAngle;
-            lMatrix = AsfRotationMatrix(lSingle, EkzEuler::eOrderXYZ) * lMatrix;
+            // The matrix is only needed when the keys leave the rest rotation in the node.
+            if (!pRInPreRotation)
+            {
+                EkzVector4 lSingle;
+                lSingle[lAxis] = lAngle;
+                lMatrix = AsfRotationMatrix(lSingle, EkzEuler::eOrderXYZ) * lMatrix;
+            }
         }
     }
     if (pTInOffset)

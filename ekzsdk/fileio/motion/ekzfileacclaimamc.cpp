@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,12 @@ bool EkzFileAcclaimAmc::AtNumber() const
 {
     const char* lCursor = GetCursor();
     if (!lCursor || !*lCursor)
+        return false;
+    // Bone lines start with a name: a letter no number word (inf, nan) starts with is no number,
+    // without a scan.
+    const char lFirst = *lCursor;
+    if (std::isalpha(static_cast<unsigned char>(lFirst)) && lFirst != 'i' && lFirst != 'I' && lFirst != 'n' &&
+        lFirst != 'N')
         return false;
     char* lEnd = nullptr;
     std::strtod(lCursor, &lEnd);
@@ -160,6 +167,7 @@ bool EkzFileAcclaimAmc::Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTIn
     Rewind();
     InitTokens(smMain);
     EkzAsfNode* lRoot = pSkeleton->mRoot;
+    IndexBones(lRoot);
     lRoot->CreateDataFromDOF(pScene);
     lRoot->StartSamplingData();
     bool lResult = true;
@@ -207,6 +215,7 @@ bool EkzFileAcclaimAmc::Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTIn
         }
         ++i;
     }
+    IndexBones(nullptr);
     lRoot->StopSamplingData();
     return lResult;
 }
@@ -230,7 +239,7 @@ bool EkzFileAcclaimAmc::ReadFrame(EkzAsfScene* pSkeleton, EkzTime pTime, bool pT
             lRootSeen = true;
         }
         else
-            lBone = lRoot->Find(lName);
+            lBone = FindBone(lRoot, lName);
         if (!lBone)
         {
             Error("Unknown bone name (%s)\n", lName);
@@ -253,6 +262,27 @@ bool EkzFileAcclaimAmc::ReadFrame(EkzAsfScene* pSkeleton, EkzTime pTime, bool pT
         lBone->AddSampleFromDOF(lValues, pTime, lTranslationScale, pSkeleton->mAngleFactor, pTInOffset,
                                 pRInPreRotation);
     }
+}
+
+EkzAsfNode* EkzFileAcclaimAmc::FindBone(EkzAsfNode* pRoot, const char* pName)
+{
+    if (pRoot != mBonesRoot)
+        return pRoot->Find(pName);
+    const auto lFound = mBones.find(pName);
+    return lFound == mBones.end() ? nullptr : lFound->second;
+}
+
+void EkzFileAcclaimAmc::IndexBones(EkzAsfNode* pRoot)
+{
+    mBones.clear();
+    mBonesRoot = pRoot;
+    if (!pRoot)
+        return;
+    std::vector<EkzAsfNode*> lBones;
+    pRoot->CollectPreOrder(lBones);
+    // The first of a name in depth-first order wins, as with Find.
+    for (EkzAsfNode* lBone : lBones)
+        mBones.emplace(lBone->mName, lBone);
 }
 
 void EkzFileAcclaimAmc::WriteHeader(EkzAsfScene*, bool pWriteRate, double pRate, bool pWriteRange, int pFirst,

@@ -6,6 +6,9 @@
 #include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/fileio/motion/ekztextfile.h"
 
+#include <string>
+#include <unordered_map>
+
 class EkzAsfNode;
 class EkzAsfScene;
 class EkzScene;
@@ -48,6 +51,15 @@ private:
     // Back to the first line, also after a pass that reached the end.
     bool Rewind();
     EkzTime FramePeriod() const;
+    // The bone a frame line names: the first of that name in depth-first order, as Find gives.
+    EkzAsfNode* FindBone(EkzAsfNode* pRoot, const char* pName);
+    // Indexes the skeleton's bones for the read under way; null ends it.
+    void IndexBones(EkzAsfNode* pRoot);
+
+    // Bones by name during a read of the skeleton under mBonesRoot, so that a line costs no
+    // walk over the tree.
+    std::unordered_map<std::string, EkzAsfNode*> mBones;
+    EkzAsfNode* mBonesRoot = nullptr;
 };
 
 #endif

@@ -1,8 +1,22 @@
-// ASF skeletons, each followed by a NUL and an AMC motion for it: a small full skeleton and
-// hand-written edge cases (radians, limits on their own lines, a loop in the hierarchy, seven DOFs,
+// ASF skeletons, each followed by a NUL and an AMC motion for it: a pair our writers made from a
+// small animated scene, a small full skeleton and hand-written edge cases (radians, limits on their own lines, a loop in the hierarchy, seven DOFs,
 // a long name, a huge frame number).
 #include "../seedwriters.h"
 
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
+#include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurve.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskeleton.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -32,8 +46,74 @@ std::string Replace(std::string pText, const std::string& pFrom, const std::stri
     return pText;
 }
 
+// Hips with two legs that start apart (dummy bones) and rotation keys, through the ASF then the
+// AMC writer; the pair, or "" when an export fails.
+std::string WrittenPair(const std::string& pFolder)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    lScene->CreateAnimStack("take");
+    EkzAnimStack* lStack = lScene->FindMember<EkzAnimStack>("take");
+    const char* const kNames[5] = {"Hips", "LeftLeg", "LeftFoot", "RightLeg", "RightFoot"};
+    const int kParents[5] = {-1, 0, 1, 0, 3};
+    const double kOffsets[5] = {0.0, -10.0, -40.0, 10.0, -40.0};
+    EkzNode* lNodes[5] = {};
+    for (int i = 0; i < 5; ++i)
+    {
+        lNodes[i] = EkzNode::Create(lScene, kNames[i]);
+        EkzSkeleton* lSkeleton = EkzSkeleton::Create(lScene, "");
+        lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
+        lNodes[i]->SetNodeAttribute(lSkeleton);
+        const bool lSideways = i == 1 || i == 3;
+        lNodes[i]->LclTranslation.Set(EkzDouble3(lSideways ? kOffsets[i] : 0.0, lSideways ? 0.0 : kOffsets[i], 0.0));
+        (kParents[i] < 0 ? lScene->GetRootNode() : lNodes[kParents[i]])->AddChild(lNodes[i]);
+        EkzAnimCurveNode* lCurveNode = lNodes[i]->LclRotation.GetCurveNode(lStack, true);
+        EkzAnimCurve* lCurve = lCurveNode ? lCurveNode->CreateCurve(lCurveNode->GetName(), "X") : nullptr;
+        if (!lCurve)
+            continue;
+        lCurve->KeyModifyBegin();
+        for (int k = 0; k < 3; ++k)
+        {
+            EkzTime lTime;
+            lTime.SetSecondDouble(k / 30.0);
+            lCurve->KeySetValue(lCurve->KeyAdd(lTime, nullptr), 10.0f * static_cast<float>(k + i));
+        }
+        lCurve->KeyModifyEnd();
+    }
+    lNodes[0]->SetSelected(true);
+    EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
+    lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 3);
+    lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
+    lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
+    // The rest pose with the translations, so that the legs start apart.
+    lSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionWriteDefaultAsBaseTR", true);
+    std::string lPair;
+    for (const char* lExtension : {"asf", "amc"})
+    {
+        const std::string lPath = pFolder + "/asfamc-written-part." + lExtension;
+        EkzExporter* lExporter = EkzExporter::Create(lManager, "exporter");
+        const int lFormat = lManager->GetIOPluginRegistry()->FindWriterIDByExtension(lExtension);
+        const bool lDone = lExporter->Initialize(lPath.c_str(), lFormat, lSettings) && lExporter->Export(lScene);
+        lExporter->Destroy();
+        std::ostringstream lText;
+        lText << std::ifstream(lPath, std::ios::binary).rdbuf();
+        std::remove(lPath.c_str());
+        if (!lDone)
+        {
+            lPair.clear();
+            break;
+        }
+        lPair += lPair.empty() ? lText.str() : std::string(1, '\0') + lText.str();
+    }
+    lManager->Destroy();
+    return lPair;
+}
+
 bool WriteAsfAmcSeeds(const std::string& pFolder, int& pWritten)
 {
+    const std::string lWritten = WrittenPair(pFolder);
+    if (lWritten.empty() || !WriteTextSeed(pFolder + "/asfamc-written.asfamc", lWritten, pWritten))
+        return false;
     const std::string lSkeleton = kSkeleton;
     const std::pair<const char*, std::string> lSeeds[] = {
         {"small", Pair(lSkeleton, kMotion)},

@@ -1,8 +1,13 @@
 // AMC motion read against reading its numbers, same run: 31 bones (six DOFs on the root, three on
 // every other bone) over 50,000 frames, sampled into the skeleton's curves, set against a strtod
 // pass over every bone line that adds the same keys to curves of its own. The read reports
-// "x_strtod_keyadd": the best read over the best baseline pass.
+// "x_strtod_keyadd": the best read over the best baseline pass. The AMC export of that motion
+// through the exporter (after the ASF export that leaves its skeleton) is set against fprintf of
+// the same values, "x_fprintf".
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzexporter.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/fileio/motion/ekzasfscene.h"
 #include "ekzsdk/fileio/motion/ekzfileacclaimamc.h"
@@ -10,6 +15,7 @@
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
 #include "benchsupport.h"
 
@@ -191,7 +197,100 @@ void BM_AmcRead(benchmark::State& pState)
     KFCURVE_SetUseConstantKeyReducer(lReducer);
     KFCURVE_SetRotationFilterToApply(lFilter);
 }
+// Each frame's bone lines written with fprintf: the values the AMC export writes, from an array.
+double FprintfSeconds(const std::string& pPath)
+{
+    std::vector<double> lValues(static_cast<size_t>(kFrames) * (3 * kBones + 3));
+    for (size_t i = 0; i < lValues.size(); ++i)
+        lValues[i] = 40.0 * std::sin(0.01 * static_cast<double>(i));
+    double lBest = 1e30;
+    for (int r = 0; r < 3; ++r)
+    {
+        const auto lStart = std::chrono::steady_clock::now();
+        std::FILE* lFile = std::fopen(pPath.c_str(), "w");
+        if (!lFile)
+            return 0.0;
+        size_t lNext = 0;
+        for (int f = 0; f < kFrames; ++f)
+        {
+            std::fprintf(lFile, "%d\n", f + 1);
+            for (int b = 0; b < kBones; ++b)
+            {
+                std::fprintf(lFile, "%s ", b ? ("b" + std::to_string(b)).c_str() : "root");
+                for (int c = 0; c < (b ? 3 : 6); ++c)
+                    std::fprintf(lFile, " %.10g", lValues[lNext++]);
+                std::fprintf(lFile, "\n");
+            }
+        }
+        std::fclose(lFile);
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+    }
+    std::remove(pPath.c_str());
+    return lBest;
+}
+
+bool Transfer(EkzManager* pManager, EkzIOSettings* pSettings, EkzScene* pScene, const std::string& pPath, bool pImport)
+{
+    const char* lExtension = pPath.substr(pPath.size() - 3) == "asf" ? "asf" : "amc";
+    if (pImport)
+    {
+        EkzImporter* lImporter = EkzImporter::Create(pManager, "importer");
+        const int lFormat = pManager->GetIOPluginRegistry()->FindReaderIDByExtension(lExtension);
+        const bool lDone = lImporter->Initialize(pPath.c_str(), lFormat, pSettings) && lImporter->Import(pScene);
+        lImporter->Destroy();
+        return lDone;
+    }
+    EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
+    const int lFormat = pManager->GetIOPluginRegistry()->FindWriterIDByExtension(lExtension);
+    const bool lDone = lExporter->Initialize(pPath.c_str(), lFormat, pSettings) && lExporter->Export(pScene);
+    lExporter->Destroy();
+    return lDone;
+}
+
+void BM_AmcWrite(benchmark::State& pState)
+{
+    const bool lReducer = KFCURVE_GetUseConstantKeyReducer();
+    const int lFilter = KFCURVE_GetRotationFilterToApply();
+    KFCURVE_SetUseConstantKeyReducer(false);
+    KFCURVE_SetRotationFilterToApply(0);
+    EkzManager* lManager = EkzManager::Create();
+    EkzIOSettings* lSettings = EkzIOSettings::Create(lManager, "IOSRoot");
+    lSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    const std::string lAsf = MotionPath() + ".out.asf";
+    const std::string lAmc = MotionPath() + ".out.amc";
+    if (!Transfer(lManager, lSettings, lScene, SkeletonPath(), true) ||
+        !Transfer(lManager, lSettings, lScene, MotionPath(), true) || !lScene->GetRootNode()->FindChild("root"))
+        pState.SkipWithError("import failed");
+    else
+        lScene->GetRootNode()->FindChild("root")->SetSelected(true);
+    lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", kFrames);
+    lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
+    lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
+    const double lBaseline = FprintfSeconds(lAmc);
+    double lBest = 1e30;
+    for (auto _ : pState)
+    {
+        pState.PauseTiming();
+        const bool lSkeleton = Transfer(lManager, lSettings, lScene, lAsf, false);
+        pState.ResumeTiming();
+        const auto lStart = std::chrono::steady_clock::now();
+        if (!lSkeleton || !Transfer(lManager, lSettings, lScene, lAmc, false))
+        {
+            pState.SkipWithError("export failed");
+            break;
+        }
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+    }
+    pState.counters["x_fprintf"] = lBest / lBaseline;
+    std::remove(lAsf.c_str());
+    std::remove(lAmc.c_str());
+    lManager->Destroy();
+    KFCURVE_SetUseConstantKeyReducer(lReducer);
+    KFCURVE_SetRotationFilterToApply(lFilter);
+}
 } // namespace
 
 BENCHMARK(BM_StrtodKeyAdd)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AmcRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AmcWrite)->Unit(benchmark::kMillisecond)->Iterations(2);

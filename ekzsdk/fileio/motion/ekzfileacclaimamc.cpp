@@ -329,11 +329,12 @@ EkzAMatrix XyzRotation(const EkzVector4& pAngles)
     return lMatrix;
 }
 
-// The curve node's first three channels at the time, or pValue where it has none.
+// The curve node's channels at the time (up to three); pValue keeps the components of channels
+// the node lacks, and all of them for a node of more than three.
 void EvaluateInto(EkzAnimCurveNode* pCurveNode, EkzTime pTime, EkzVector4& pValue)
 {
-    double lData[3];
-    if (EkzAnimCurveNode::EvaluateChannels(pCurveNode, lData, 3, pTime))
+    double lData[3] = {pValue[0], pValue[1], pValue[2]};
+    if (pCurveNode && pCurveNode->Evaluate(lData, 3, pTime) <= 3)
         pValue = EkzVector4(lData[0], lData[1], lData[2], pValue[3]);
 }
 } // namespace
@@ -385,15 +386,24 @@ void EkzFileAcclaimAmc::WriteBone(EkzAsfScene* pSkeleton, EkzAsfNode* pBone, Ekz
             {
                 lT = lM.MultT(lT);
                 EkzAMatrix lN;
+                bool lIdentity = true;
                 for (int i = 0; i < 3; ++i)
                 {
                     const EkzVector4 lRow = lM.GetRow(i);
                     const double lLength = lRow.Length();
-                    lN.SetRow(i, lLength > 0.0 ? EkzVector4(lRow[0] / lLength, lRow[1] / lLength, lRow[2] / lLength, 0.0)
-                                               : EkzVector4());
+                    const EkzVector4 lUnit = lLength > 0.0 ? EkzVector4(lRow[0] / lLength, lRow[1] / lLength, lRow[2] / lLength, 0.0)
+                                                           : EkzVector4();
+                    lN.SetRow(i, lUnit);
+                    for (int j = 0; j < 3; ++j)
+                        lIdentity = lIdentity && lUnit[j] == (i == j ? 1.0 : 0.0);
                 }
-                V2RM(lRotation, lR, lOrder);
-                RM2V(lR, lN * lRotation, lOrder);
+                // Below the root the angles go back to a matrix at once: an identity changes
+                // nothing there, and the round trip through angles is skipped.
+                if (!lIdentity || !lBone->mParent)
+                {
+                    V2RM(lRotation, lR, lOrder);
+                    RM2V(lR, lN * lRotation, lOrder);
+                }
             }
             if (lBone->mParent)
             {

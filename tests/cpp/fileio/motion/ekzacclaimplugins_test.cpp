@@ -324,3 +324,29 @@ TEST_F(EkzAcclaimExportTest, TheAmcHeaderGivesTheRangeFromTheStartWhileFramesCou
     // Four header lines, then per frame its number and the lines of root, a and b.
     EXPECT_EQ(CountLines(lTen), 4 + 10 * 4);
 }
+
+TEST_F(EkzAcclaimExportTest, TheAmcExportKeepsThePivotsOfTheSceneAndAFullDiskFailsNamingTheFile)
+{
+    EkzScene* lScene = WalkScene();
+    ASSERT_NE(lScene, nullptr) << mMessage;
+    EkzNode* lB = lScene->GetRootNode()->FindChild("b");
+    lB->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(0.0, 0.0, 30.0));
+    SetExportFrames(3, 0.0, 30.0);
+    ASSERT_FALSE(Export(lScene, "walk-out.asf").empty()) << mMessage;
+    ASSERT_FALSE(Export(lScene, "walk-out.amc").empty()) << mMessage;
+    // The conversion that folds the post-rotation into the keys ran on a copy.
+    EXPECT_EQ(lB->GetPostRotation(EkzNode::eSourcePivot)[2], 30.0);
+    EXPECT_EQ(Keys(lB, 0).size(), 3u);
+
+    std::FILE* lFull = std::fopen("/dev/full", "w");
+    if (!lFull)
+        GTEST_SKIP() << "skipped: no full device";
+    std::fclose(lFull);
+    EkzStatus lStatus;
+    EkzWriterAcclaimAmc lWriter(*mManager, 0, lStatus);
+    lWriter.SetIOSettings(mSettings);
+    ASSERT_TRUE(lWriter.FileCreate("/dev/full"));
+    EXPECT_FALSE(lWriter.Write(lScene));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+    EXPECT_STREQ(lStatus.GetErrorString(), "Cannot write file \"/dev/full\"");
+}

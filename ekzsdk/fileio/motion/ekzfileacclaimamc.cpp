@@ -339,6 +339,40 @@ void EvaluateInto(EkzAnimCurveNode* pCurveNode, EkzTime pTime, EkzVector4& pValu
 }
 } // namespace
 
+namespace
+{
+template <class T> bool Same(const T& pA, const T& pB)
+{
+    return std::memcmp(&pA, &pB, sizeof(T)) == 0;
+}
+} // namespace
+
+const EkzFileAcclaimAmc::BoneFrame& EkzFileAcclaimAmc::BoneFrameOf(const EkzAsfNode* pBone)
+{
+    const auto lFound = mBoneFrames.find(pBone);
+    if (lFound != mBoneFrames.end())
+    {
+        const BoneFrame& lFrame = lFound->second;
+        if (Same(lFrame.mPreRotation, pBone->mPreRotation) && Same(lFrame.mPostRotation, pBone->mPostRotation) &&
+            Same(lFrame.mAxis, pBone->mAxis) && Same(lFrame.mParentOffset, pBone->mParentOffset) &&
+            Same(lFrame.mParentAxisInverse, pBone->mParentAxisInverse) && Same(lFrame.mAxisMatrix, pBone->mAxisMatrix))
+            return lFrame;
+    }
+    BoneFrame& lFrame = mBoneFrames[pBone];
+    lFrame.mPreRotation = pBone->mPreRotation;
+    lFrame.mPostRotation = pBone->mPostRotation;
+    lFrame.mAxis = pBone->mAxis;
+    lFrame.mParentOffset = pBone->mParentOffset;
+    lFrame.mParentAxisInverse = pBone->mParentAxisInverse;
+    lFrame.mAxisMatrix = pBone->mAxisMatrix;
+    lFrame.mPre = XyzRotation(pBone->mPreRotation);
+    lFrame.mPostInverse = XyzRotation(pBone->mPostRotation).Inverse();
+    lFrame.mAxisRotation = XyzRotation(pBone->mAxis);
+    lFrame.mFromParentAxis = (pBone->mParentAxisInverse * pBone->mAxisMatrix).Inverse();
+    lFrame.mParentShift = pBone->mParentAxisInverse.MultT(pBone->mParentOffset);
+    return lFrame;
+}
+
 void EkzFileAcclaimAmc::WriteBone(EkzAsfScene* pSkeleton, EkzAsfNode* pBone, EkzTime pTime, const EkzAMatrix* pMatrix)
 {
     if (!pSkeleton || !pBone)
@@ -376,11 +410,12 @@ void EkzFileAcclaimAmc::WriteBone(EkzAsfScene* pSkeleton, EkzAsfNode* pBone, Ekz
             }
             const EkzEuler::EOrder lOrder = EulerOrderFromOrderBuf(lBone->mDofs, lBone->mDofCount);
             EkzAMatrix lRotation;
+            const BoneFrame& lFrame = BoneFrameOf(lBone);
             if (!lBone->mParent)
             {
                 lT = lBone->mOffset + lT;
                 V2RM(lRotation, lR, lOrder);
-                RM2V(lR, XyzRotation(lBone->mAxis) * lRotation, lOrder);
+                RM2V(lR, lFrame.mAxisRotation * lRotation, lOrder);
             }
             if (lGiven)
             {
@@ -410,9 +445,9 @@ void EkzFileAcclaimAmc::WriteBone(EkzAsfScene* pSkeleton, EkzAsfNode* pBone, Ekz
                 for (int i = 0; i < 3; ++i)
                     lT[i] += lBone->mRotationOffset[i];
                 V2RM(lRotation, lR, lOrder);
-                EkzAMatrix lLocal = XyzRotation(lBone->mPreRotation) * lRotation * XyzRotation(lBone->mPostRotation).Inverse();
-                lT -= lBone->mParentAxisInverse.MultT(lBone->mParentOffset);
-                lLocal = (lBone->mParentAxisInverse * lBone->mAxisMatrix).Inverse() * lLocal;
+                EkzAMatrix lLocal = lFrame.mPre * lRotation * lFrame.mPostInverse;
+                lT -= lFrame.mParentShift;
+                lLocal = lFrame.mFromParentAxis * lLocal;
                 RM2V(lR, lLocal, lOrder);
             }
             for (int i = 0; i < 3; ++i)

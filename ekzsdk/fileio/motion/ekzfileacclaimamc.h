@@ -56,6 +56,25 @@ private:
     // Indexes the skeleton's bones for the read under way; null ends it.
     void IndexBones(EkzAsfNode* pRoot);
 
+    // What a bone's line takes of its pivots and axes: made from the inputs it keeps, again when
+    // they change, so that frames after the first cost no trigonometry for them.
+    struct BoneFrame
+    {
+        EkzVector4 mPreRotation;
+        EkzVector4 mPostRotation;
+        EkzVector4 mAxis;
+        EkzVector4 mParentOffset;
+        EkzAMatrix mParentAxisInverse;
+        EkzAMatrix mAxisMatrix;
+        EkzAMatrix mPre;
+        EkzAMatrix mPostInverse;
+        EkzAMatrix mAxisRotation;
+        EkzAMatrix mFromParentAxis;
+        EkzVector4 mParentShift;
+    };
+    const BoneFrame& BoneFrameOf(const EkzAsfNode* pBone);
+    std::unordered_map<const EkzAsfNode*, BoneFrame> mBoneFrames;
+
     // Bones by name during a read of the skeleton under mBonesRoot, so that a line costs no
     // walk over the tree.
     std::unordered_map<std::string, EkzAsfNode*> mBones;

@@ -1,6 +1,8 @@
 """The shading implementation with its binding tables, operators and entries: creation and
 lookups, entries that designate their place in a table, copies that do not, and the library's
 constant names and defaults."""
+import weakref
+
 import pytest
 
 import ekz
@@ -203,3 +205,118 @@ def test_file_texture_names_material_use_and_equality(mgr):
     second.SetFileName("b.png")
     assert not (first == second) and (first != second)
 
+
+
+class CountingTable(Table):
+    """A table made by Python whose class identifier the library asks through the override."""
+    asked = 0
+
+    def GetClassId(self):
+        CountingTable.asked += 1
+        return Table.ClassId
+
+
+class MadeBase(ekz.EkzBindingTableBase):
+    pass
+
+
+def test_python_constructs_tables_of_its_own(mgr):
+    with pytest.raises(TypeError, match="abstract"):
+        ekz.EkzBindingTableBase(mgr, "base")
+    base = MadeBase(mgr, "base")
+    assert base.GetEntryCount() == 0 and base.GetName() == "base" and ekz.ispyowned(base)
+    assert base.GetClassId() == ekz.EkzBindingTableBase.ClassId
+    # The base class has no allocator: its clone makes nothing.
+    assert base.Clone() is None
+    table = Table(mgr, None)
+    assert type(table) is Table and table.GetName() == "" and ekz.ispyowned(table)
+    # Only the constructor ran: no properties, no registration.
+    assert not table.TargetName.IsValid() and not table.CodeTAG.IsValid()
+    assert table.AddNewEntry().GetEntryType(True) == "EkzUnknownEntry" and table.GetEntryCount() == 1
+    for args in ((None, "t"), (mgr,), ("manager", "t")):
+        with pytest.raises(TypeError):
+            Table(*args)
+
+
+def test_a_made_table_answers_the_library_through_its_overrides(mgr):
+    impl = Implementation.Create(mgr, "impl")
+    impl.RootBindingName.Set("root")
+    impl.AddNewTable("first", "")
+    second = impl.AddNewTable("root", "")
+    assert impl.GetRootTable() is second
+    table = CountingTable(mgr, "made")
+    first = table.AddNewEntry()
+    for i in range(100):
+        table.AddNewEntry()
+    first.SetSource("zero")
+    assert table.GetEntry(0).GetSource() == "zero"
+    # The library's clone asks the object which class to make.
+    CountingTable.asked = 0
+    clone = table.Clone()
+    assert CountingTable.asked > 0 and type(clone) is Table and not ekz.ispyowned(clone)
+    assert clone.GetEntryCount() == 101 and clone.GetEntry(0).GetSource() == "zero" and clone.TargetName.IsValid()
+    # Without properties of its own the table takes no connection: the implementation keeps none.
+    assert not impl.ConnectSrcObject(table) and not table.ConnectDstObject(impl)
+    assert impl.GetTableCount() == 2
+
+
+def test_a_released_or_destroyed_table_reports_deleted(mgr):
+    table = Table(mgr, "made")
+    entry = table.AddNewEntry()
+    watch = weakref.ref(table)
+    del table
+    # The entry keeps its table.
+    assert watch() is not None and entry.GetSource() == ""
+    del entry
+    assert watch() is None
+    for end in (ekz.delete, lambda made: made.Destroy()):
+        made = Table(mgr, "made")
+        kept = made.AddNewEntry()
+        end(made)
+        assert ekz.isdeleted(made)
+        with pytest.raises(RuntimeError):
+            kept.GetSource()
+        with pytest.raises(RuntimeError):
+            made.GetEntryCount()
+
+
+def test_made_tables_go_just_before_their_manager():
+    words = run_checked("""
+        import ekz
+        manager = ekz.EkzManager.Create()
+        impl = ekz.EkzImplementation.Create(manager, "impl")
+        class Mine(ekz.EkzBindingTable):
+            def __dtor__(self):
+                print("dtor")
+        table = Mine(manager, "mine")
+        base = type("Base", (ekz.EkzBindingTableBase,), {})(manager, "base")
+        entry = table.AddNewEntry()
+        manager.Destroy()
+        print(ekz.isdeleted(table), ekz.isdeleted(base))
+        try:
+            entry.GetSource()
+        except RuntimeError:
+            print("refused")
+    """).split()
+    assert words == ["dtor", "True", "True", "refused"]
+
+
+def test_overrides_naming_another_class_are_refused():
+    out = run_checked("""
+        import sys
+        import ekz
+        manager = ekz.EkzManager.Create()
+        class Posing(ekz.EkzBindingTableBase):
+            def GetClassId(self):
+                return ekz.EkzBindingTable.ClassId
+        class Node(ekz.EkzBindingTable):
+            def GetClassId(self):
+                return ekz.EkzNode.ClassId
+        sys.stderr = sys.stdout
+        # Taken for a table or a node, the object would be copied as one: the answer is refused.
+        print(Posing(manager, "posing").Clone(), Node(manager, "node").Clone())
+        manager.Destroy()
+    """)
+    assert "GetClassId() must name EkzBindingTableBase or one of its bases, not EkzBindingTable" in out
+    assert "GetClassId() must name EkzBindingTable or one of its bases, not EkzNode" in out
+    assert out.split()[-2:] == ["None", "None"]

@@ -39,7 +39,8 @@ NAMES = {
     "sNormalMap": "NormalMap", "sBumpFactor": "BumpFactor", "sTransparentColor": "TransparentColor",
     "sTransparencyFactor": "TransparencyFactor", "sReflection": "ReflectionColor",
     "sReflectionFactor": "ReflectionFactor", "sDisplacementColor": "DisplacementColor",
-    "sDisplacementFactor": "DisplacementFactor", "sShadingModelDefault": "Unknown",
+    "sDisplacementFactor": "DisplacementFactor", "sVectorDisplacementColor": "VectorDisplacementColor",
+    "sVectorDisplacementFactor": "VectorDisplacementFactor", "sShadingModelDefault": "Unknown",
 }
 
 
@@ -147,3 +148,35 @@ def test_a_destroyed_material_reports_deleted(mgr):
     with pytest.raises(RuntimeError):
         made.GetClassId()
     assert ekz.isdeleted(handle)
+
+
+def test_channel_names_assigned_through_a_class_reach_the_library(mgr, names):
+    before = Lambert.Create(mgr, "before")
+    Material.sDiffuse = "Albedo"
+    Phong.sVectorDisplacementColor = "VectorOffset"
+    # The variable stays a variable: every class and instance reads the library's name.
+    assert "sDiffuse" not in vars(Phong) and "sVectorDisplacementColor" not in vars(Phong)
+    assert Lambert.sDiffuse == Phong.sDiffuse == before.sDiffuse == "Albedo"
+    assert Material.sVectorDisplacementColor == "VectorOffset"
+    after = Lambert.Create(mgr, "after")
+    assert after.Diffuse == after.FindProperty("Albedo") and str(after.VectorDisplacementColor.GetName()) == "VectorOffset"
+    assert str(before.Diffuse.GetName()) == "DiffuseColor"
+    for value, error in (("Alb\0edo", ValueError), (None, TypeError), (3, TypeError)):
+        with pytest.raises(error):
+            Lambert.sDiffuse = value
+    assert Material.sDiffuse == "Albedo"
+    with pytest.raises(AttributeError):
+        del Material.sDiffuse
+    for read_only in ("sMultiLayerDefault", "ClassId"):
+        with pytest.raises(AttributeError):
+            setattr(Lambert, read_only, True)
+    assert Lambert.sMultiLayerDefault is False and Lambert.ClassId == Lambert.Create(mgr, "x").GetClassId()
+    # Instance members cannot be replaced through the class, and other class attributes stay free.
+    with pytest.raises(AttributeError):
+        Lambert.Diffuse = None
+    assert type(after.Diffuse) is ekz.EkzPropertyDouble3
+
+    class Mine(Lambert):
+        pass
+    Mine.note = "free"
+    assert Mine.note == "free"

@@ -164,3 +164,8 @@ def test_enum_members_read_the_modes_as_members(mgr, member, handle, start, sett
     assert getattr(tex, member).Get() is stored
     tex.Destroy()
     assert ekz.isdeleted(prop)
+
+
+def test_the_coordinate_axes_are_numbered_in_component_order():
+    members = Texture.ECoordinates
+    assert [(m.name, m.value) for m in members] == [("eU", 0), ("eV", 1), ("eW", 2)]

@@ -58,6 +58,14 @@ void EnsureConvertBuffer(EkzCache_internal& pData, EkzUInt64 pFloats)
     pData.mConvertBufferSize = pFloats;
 }
 
+// Whole cache ticks (6000 a second) per frame of the rate; 0 when that leaves none or too many.
+int TicksPerFrame(double pRate)
+{
+    const double lTicks = 6000.0 / pRate;
+    return lTicks >= 1.0 && lTicks <= static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(lTicks)
+                                                                                          : 0;
+}
+
 const char* Extension(int pKind)
 {
     switch (pKind)
@@ -165,6 +173,8 @@ bool EkzCache::ReleaseOpenFiles()
     mData->mGantrix = nullptr;
     EkzDelete(mData->mAlembic);
     mData->mAlembic = nullptr;
+    EkzDelete(mData->mTuvo);
+    mData->mTuvo = nullptr;
     mData->mWriteInProgress = false;
     return true;
 }
@@ -278,9 +288,10 @@ bool EkzCache::OpenFileForWrite(double pFrameStartOffset, double pSamplingFrameR
                     pFrameStartOffset, pStatus, eDoubleVectorArray, eTCX);
 }
 
-bool EkzCache::OpenFile(EOpenFlag pMode, ETCFileCount, double pSamplingFrameRate, const char*, const char*,
-                        unsigned int pSampleCount, unsigned int pPointCount, double pFrameStartOffset,
-                        EkzStatus* pStatus, ETCDataType, ETCBinaryFormat, const char* pFolder)
+bool EkzCache::OpenFile(EOpenFlag pMode, ETCFileCount pFileCount, double pSamplingFrameRate, const char* pChannelName,
+                        const char* pInterpretation, unsigned int pSampleCount, unsigned int pPointCount,
+                        double pFrameStartOffset, EkzStatus* pStatus, ETCDataType pDataType,
+                        ETCBinaryFormat pBinaryFormat, const char* pFolder)
 {
     const int lKind = CacheFileType.Get();
     ClearStatus(pStatus);
@@ -306,8 +317,17 @@ bool EkzCache::OpenFile(EOpenFlag pMode, ETCFileCount, double pSamplingFrameRate
         if (!FindFile(lNames, Extension(lKind), pFolder, false, pStatus))
             return false;
         if (lKind == eTuvoCache)
-            return false; // no description reader is built in yet
-        if (lKind == eAlembicCache)
+        {
+            mData->mTuvo = EkzCreateCacheDescribed();
+            if (!mData->mTuvo || !mData->mTuvo->InitRead(lNames.mBase.Buffer(), lNames.mFolder.Buffer()))
+            {
+                EkzDelete(mData->mTuvo);
+                mData->mTuvo = nullptr;
+                return false;
+            }
+            mData->mTuvo->SetOptimizeMultiChannelRead(true);
+        }
+        else if (lKind == eAlembicCache)
         {
             mData->mAlembic = EkzCreateCacheArchive();
             if (!mData->mAlembic || !mData->mAlembic->Open(lNames.mAbsolute.Buffer(), 1))
@@ -355,7 +375,23 @@ bool EkzCache::OpenFile(EOpenFlag pMode, ETCFileCount, double pSamplingFrameRate
             mData->mGantrix = nullptr;
         }
     }
-    // No description writer is built in yet: an XML-described cache cannot be created.
+    else
+    {
+        const int lTicks = TicksPerFrame(pSamplingFrameRate);
+        unsigned int lChannel = 0;
+        const EkzString lChannelName = pChannelName ? EkzString(pChannelName) : lNames.mBase;
+        mData->mTuvo = EkzCreateCacheDescribed();
+        lCreated = mData->mTuvo && lTicks > 0 &&
+                   mData->mTuvo->InitWrite(lNames.mFolder.Buffer(), lNames.mBase.Buffer(),
+                                           pFileCount == eTCOneFilePerFrame ? 1 : 0, pBinaryFormat == eTCX ? "tcx" : "tcc",
+                                           lTicks) &&
+                   AddChannel(lChannelName.Buffer(), pDataType, pInterpretation ? pInterpretation : "Points", lChannel);
+        if (!lCreated)
+        {
+            EkzDelete(mData->mTuvo);
+            mData->mTuvo = nullptr;
+        }
+    }
     if (!lCreated)
     {
         if (pStatus)
@@ -375,7 +411,16 @@ bool EkzCache::CloseFile(EkzStatus* pStatus)
     switch (CacheFileType.Get())
     {
     case eTuvoCache:
+        // The description is written when the write ends.
+        if (mData->mTuvo && mData->mOpenMode == eWriteMode)
+        {
+            if (mData->mWriteInProgress)
+                mData->mTuvo->EndWriteAtTime();
+            mData->mTuvo->EndFileWrite();
+        }
         mData->mWriteInProgress = false;
+        EkzDelete(mData->mTuvo);
+        mData->mTuvo = nullptr;
         break;
     case eGantrixPointCacheV2:
         if (mData->mGantrix && mData->mOpenMode == eWriteMode)
@@ -422,10 +467,18 @@ bool EkzCache::KindIsOpen() const
 int EkzCache::GetCacheDataFileCount(EkzStatus* pStatus) const
 {
     ClearStatus(pStatus);
-    return 0;
+    if (CacheFileType.Get() != eTuvoCache || !mData || !mData->mTuvo)
+        return 0;
+    // The library's first file is the description.
+    const unsigned int lFiles = mData->mTuvo->GetDataFileCount();
+    if (lFiles == 0)
+        return 0;
+    return lFiles - 1 > static_cast<unsigned int>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                                    : static_cast<int>(lFiles - 1);
 }
 
-bool EkzCache::GetCacheDataFileName(int pIndex, EkzString&, EkzString&, EkzStatus* pStatus)
+bool EkzCache::GetCacheDataFileName(int pIndex, EkzString& pRelativeFileName, EkzString& pAbsoluteFileName,
+                                    EkzStatus* pStatus)
 {
     if (CacheFileType.Get() != eTuvoCache)
     {
@@ -442,8 +495,17 @@ bool EkzCache::GetCacheDataFileName(int pIndex, EkzString&, EkzString&, EkzStatu
         Fail(pStatus, "The file index is invalid");
         return false;
     }
-    Fail(pStatus, "Failed to get the cache file's name");
-    return false;
+    EkzString lPath;
+    if (!mData->mTuvo->GetDataFilePath(static_cast<unsigned int>(pIndex) + 1, lPath))
+    {
+        Fail(pStatus, "Failed to get the cache file's name");
+        return false;
+    }
+    pAbsoluteFileName = Slashes(lPath);
+    const EkzString lRelative = Slashes(CacheFileName.Get());
+    pRelativeFileName = EkzPathUtils::GetFolderName(lRelative.Buffer()) + "/" +
+                        EkzPathUtils::GetFileName(pAbsoluteFileName.Buffer(), true);
+    return true;
 }
 
 bool EkzCache::CheckPC2(EOpenFlag pMode, EkzStatus* pStatus) const
@@ -473,8 +535,13 @@ double EkzCache::GetSamplingFrameRate(EkzStatus* pStatus)
     case eGantrixPointCacheV2:
         return CheckPC2(eReadMode, pStatus) ? mData->mGantrix->GetSampleRate() : 0.0;
     case eTuvoCache:
-        Fail(pStatus, kNotOpened);
-        return 0.0;
+        if (!mData || !mData->mTuvo || mData->mTuvo->GetTicksPerFrame() <= 0)
+        {
+            Fail(pStatus, kNotOpened);
+            return 0.0;
+        }
+        ClearStatus(pStatus);
+        return 6000.0 / mData->mTuvo->GetTicksPerFrame();
     case eAlembicCache:
         return 0.0;
     default:
@@ -492,8 +559,14 @@ EkzTime EkzCache::GetCacheTimePerFrame(EkzStatus* pStatus)
     return EkzTime(141120000LL / static_cast<EkzLongLong>(lRate));
 }
 
-bool EkzCache::GetCacheType(ETCFileCount&, EkzStatus* pStatus)
+bool EkzCache::GetCacheType(ETCFileCount& pFileCount, EkzStatus* pStatus)
 {
+    if (CacheFileType.Get() == eTuvoCache && mData && mData->mTuvo)
+    {
+        ClearStatus(pStatus);
+        pFileCount = mData->mTuvo->GetFormat() == 1 ? eTCOneFilePerFrame : eTCOneFile;
+        return true;
+    }
     Fail(pStatus, CacheFileType.Get() == eTuvoCache ? kNotOpened : kInvalidFormat);
     return false;
 }
@@ -583,20 +656,38 @@ bool EkzCache::CheckConversion(double pSamplingFrameRate, EFileFormat pKind, Ekz
     return FindFile(lNames, Extension(pKind), nullptr, true, pStatus);
 }
 
-bool EkzCache::ConvertFromPC2ToTC(ETCFileCount, double pSamplingFrameRate, ETCBinaryFormat, EkzStatus* pStatus)
+bool EkzCache::ConvertFromPC2ToTC(ETCFileCount pFileCount, double pSamplingFrameRate, ETCBinaryFormat pBinaryFormat,
+                                  EkzStatus* pStatus)
 {
     if (!CheckConversion(pSamplingFrameRate, eGantrixPointCacheV2, pStatus))
         return false;
-    // The description writer is not built in yet: nothing is written.
+    Names lNames;
+    const int lTicks = TicksPerFrame(pSamplingFrameRate);
+    if (lTicks > 0 && FindFile(lNames, ".pc2", nullptr, true, nullptr) &&
+        EkzConvertCachePC2ToDescribed(lNames.File(".pc2").Buffer(), lNames.mFolder.Buffer(), lNames.mBase.Buffer(),
+                                      pFileCount == eTCOneFilePerFrame ? 1 : 0, pBinaryFormat == eTCX ? "tcx" : "tcc",
+                                      lTicks))
+    {
+        ClearStatus(pStatus);
+        return true;
+    }
     Fail(pStatus, "Conversion from PC2 to TC failed");
     return false;
 }
 
-bool EkzCache::ConvertFromTCToPC2(double pSamplingFrameRate, unsigned int, EkzStatus* pStatus)
+bool EkzCache::ConvertFromTCToPC2(double pSamplingFrameRate, unsigned int pChannelIndex, EkzStatus* pStatus)
 {
     if (!CheckConversion(pSamplingFrameRate, eTuvoCache, pStatus))
         return false;
-    // The description reader is not built in yet: nothing is written.
+    Names lNames;
+    const int lTicks = TicksPerFrame(pSamplingFrameRate);
+    if (lTicks > 0 && FindFile(lNames, ".xml", nullptr, true, nullptr) &&
+        EkzConvertCacheDescribedToPC2(lNames.File(".pc2").Buffer(), lNames.mFolder.Buffer(), lNames.mBase.Buffer(),
+                                      pChannelIndex, lTicks))
+    {
+        ClearStatus(pStatus);
+        return true;
+    }
     Fail(pStatus, "Conversion from TC to PC2 failed");
     return false;
 }

@@ -110,6 +110,14 @@ public:
         eBottom = 3
     };
 
+    // The texture-space axes, in the order of the translation, rotation and scaling components.
+    enum ECoordinates : int
+    {
+        eU = 0,
+        eV = 1,
+        eW = 2
+    };
+
     // Names that other classes' properties use for vector maps.
     static constexpr const char* sVectorSpace = "VectorSpace";
     static constexpr const char* sVectorSpaceWorld = "World";

@@ -4,10 +4,6 @@
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/scene/geometry/internal/ekzcachefiles.h"
 
-// The XML-described cache's file interface; no such library is built in yet, so that kind never
-// opens and its pointer stays null.
-class hxCacheFileInterface;
-
 // What a cache has open.
 struct EkzCache_internal
 {
@@ -17,7 +13,7 @@ struct EkzCache_internal
     float* mConvertBuffer = nullptr;
     EkzUInt64 mConvertBufferSize = 0;
     bool mWriteInProgress = false;
-    hxCacheFileInterface* mTuvo = nullptr;
+    EkzCacheDescribed* mTuvo = nullptr;
     EkzCachePC2File* mGantrix = nullptr;
     EkzCacheArchive* mAlembic = nullptr;
 };

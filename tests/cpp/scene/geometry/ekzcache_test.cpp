@@ -273,12 +273,16 @@ TEST_F(EkzCacheTest, RatesAndTimesPerFrame)
 TEST_F(EkzCacheTest, KindsWithoutTheirLibraryFailAsDescribed)
 {
     EkzStatus lStatus;
-    const std::string lXml = mFolder.Write("desc.xml", "<Halvoran_Cache_File/>");
+    // A description that does not parse opens nothing (an empty one is a cache without channels).
+    const std::string lXml = mFolder.Write("desc.xml", "<Halvoran_Cache_File");
     EkzCache* lTuvo = MakeCache(lXml, EkzCache::eTuvoCache);
     EXPECT_FALSE(lTuvo->OpenFileForRead(&lStatus));
-    EXPECT_FALSE(lTuvo->OpenFileForWrite(EkzCache::eTCOneFile, 24.0, "pts", EkzCache::eTCX,
-                                         EkzCache::eDoubleVectorArray, "Points", &lStatus));
-    EXPECT_STREQ(lStatus.GetErrorString(), ("Cache file could not be created: " + mFolder.Path() + "/desc").c_str());
+    // A folder that is not there takes no cache.
+    EkzCache* lNowhere = MakeCache(mFolder.Path() + "/none/desc.xml", EkzCache::eTuvoCache);
+    EXPECT_FALSE(lNowhere->OpenFileForWrite(EkzCache::eTCOneFile, 24.0, "pts", EkzCache::eTCX,
+                                            EkzCache::eDoubleVectorArray, "Points", &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(),
+                 ("Cache file could not be created: " + mFolder.Path() + "/none/desc").c_str());
     EXPECT_EQ(lTuvo->GetChannelIndex("pts", &lStatus), -1);
     EXPECT_STREQ(lStatus.GetErrorString(), "Cache file not open!");
     EkzString lName;
@@ -362,4 +366,128 @@ TEST_F(EkzCacheTest, AHugeHeaderInASmallFileAllocatesNothingForIt)
     EXPECT_FALSE(lRead);
     EXPECT_FALSE(lReadAtTime);
     EXPECT_LT(lLargest, 1u << 20);
+}
+
+// An XML-described cache written channel by channel reads back its arrays, converted where the
+// caller's value type differs from the channel's.
+TEST_F(EkzCacheTest, DescribedCachesReadBackWhatWasWritten)
+{
+    EkzStatus lStatus;
+    const std::string lPath = mFolder.Path() + "/points.xml";
+    EkzCache* lCache = MakeCache(lPath, EkzCache::eTuvoCache);
+    ASSERT_TRUE(lCache->OpenFileForWrite(EkzCache::eTCOneFile, 24.0, "shape", EkzCache::eTCX,
+                                         EkzCache::eDoubleVectorArray, "Points", &lStatus))
+        << lStatus.GetErrorString();
+    unsigned int lIds = 0;
+    unsigned int lWeights = 0;
+    ASSERT_TRUE(lCache->AddChannel("ids", EkzCache::eInt32Array, "Ids", lIds));
+    ASSERT_TRUE(lCache->AddChannel("weights", EkzCache::eFloatArray, "Weights", lWeights));
+    EXPECT_EQ(lCache->GetChannelCount(), 3);
+    const EkzTime lFrame(5880000);
+    std::vector<double> lPoints = Frame(1, 4);
+    // Two channels take a grouped write.
+    EXPECT_FALSE(lCache->Write(0, lFrame, lPoints.data(), 4, &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(), "BeginWriteAt not called");
+    ASSERT_TRUE(lCache->BeginWriteAt(lFrame, &lStatus));
+    EXPECT_TRUE(lCache->Write(0, lFrame, lPoints.data(), 4, &lStatus));
+    int lIdValues[] = {1, -2, 5};
+    EXPECT_FALSE(lCache->Write(static_cast<int>(lWeights), lFrame, lIdValues, 3, &lStatus));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+    EXPECT_TRUE(lCache->Write(static_cast<int>(lIds), lFrame, lIdValues, 3, &lStatus));
+    double lWeightValues[] = {0.1, 0.2};
+    EXPECT_TRUE(lCache->Write(static_cast<int>(lWeights), lFrame, lWeightValues, 2, &lStatus));
+    EXPECT_TRUE(lCache->EndWriteAt(&lStatus));
+    EXPECT_TRUE(lCache->CloseFile());
+
+    EkzCache* lRead = MakeCache(lPath, EkzCache::eTuvoCache);
+    ASSERT_TRUE(lRead->OpenFileForRead(&lStatus)) << lStatus.GetErrorString();
+    EXPECT_EQ(lRead->GetChannelCount(), 3);
+    // One data file beside the description.
+    ASSERT_EQ(lRead->GetCacheDataFileCount(), 1);
+    EkzString lRelative;
+    EkzString lAbsolute;
+    ASSERT_TRUE(lRead->GetCacheDataFileName(0, lRelative, lAbsolute, &lStatus)) << lStatus.GetErrorString();
+    EXPECT_EQ(std::string(lAbsolute.Buffer()), mFolder.Path() + "/points.tcx");
+    EXPECT_FALSE(lRead->GetCacheDataFileName(1, lRelative, lAbsolute, &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(), "The file index is invalid");
+    EXPECT_EQ(lRead->GetChannelIndex("weights"), 2);
+    EXPECT_EQ(lRead->GetChannelIndex("other"), -1);
+    EkzCache::ETCDataType lType = EkzCache::eUnknownData;
+    EXPECT_TRUE(lRead->GetChannelDataType(1, lType));
+    EXPECT_EQ(lType, EkzCache::eInt32Array);
+    EXPECT_FALSE(lRead->GetChannelDataType(-1, lType, &lStatus));
+    EkzString lText;
+    EXPECT_FALSE(lRead->GetChannelInterpretation(3, lText, &lStatus));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eIndexOutOfRange);
+    EXPECT_TRUE(lRead->GetChannelInterpretation(2, lText));
+    EXPECT_STREQ(lText.Buffer(), "Weights");
+    unsigned int lCount = 0;
+    EXPECT_TRUE(lRead->GetChannelPointCount(0, lFrame, lCount));
+    EXPECT_EQ(lCount, 4u);
+    EkzTime lStart;
+    EkzTime lEnd;
+    EXPECT_TRUE(lRead->GetAnimationRange(0, lStart, lEnd));
+    EXPECT_EQ(lStart.Get(), lFrame.Get());
+    EXPECT_EQ(lEnd.Get(), lFrame.Get());
+
+    std::vector<double> lBack(12);
+    ASSERT_TRUE(lRead->Read(0, lFrame, lBack.data(), 4));
+    EXPECT_EQ(lBack, lPoints);
+    int lIdsBack[3] = {};
+    ASSERT_TRUE(lRead->Read(1, lFrame, lIdsBack, 3));
+    EXPECT_EQ(std::vector<int>(lIdsBack, lIdsBack + 3), std::vector<int>({1, -2, 5}));
+    // Doubles written to a float channel come back float-rounded.
+    double lWeightsBack[2] = {};
+    ASSERT_TRUE(lRead->Read(2, lFrame, lWeightsBack, 2));
+    EXPECT_EQ(lWeightsBack[0], static_cast<double>(0.1f));
+    EXPECT_EQ(lWeightsBack[1], static_cast<double>(0.2f));
+    EXPECT_FALSE(lRead->Read(1, lFrame, lBack.data(), 3, &lStatus));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+    // The per-time read hands out floats of any stored kind.
+    float* lFloats = nullptr;
+    unsigned int lLength = 0;
+    ASSERT_TRUE(lRead->Read(&lFloats, lLength, lFrame, 0));
+    ASSERT_EQ(lLength, 12u);
+    EXPECT_EQ(lFloats[4], static_cast<float>(lPoints[4]));
+    ASSERT_TRUE(lRead->Read(&lFloats, lLength, lFrame, 1));
+    ASSERT_EQ(lLength, 3u);
+    EXPECT_EQ(std::vector<float>(lFloats, lFloats + 3), std::vector<float>({1.0f, -2.0f, 5.0f}));
+    EXPECT_FALSE(lRead->Read(&lFloats, lLength, lFrame, 7));
+    EXPECT_EQ(lFloats, nullptr);
+    // Writing belongs to a cache open for writing.
+    EXPECT_FALSE(lRead->Write(0, lFrame, lPoints.data(), 4, &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(), "Invalid open flag");
+    EXPECT_FALSE(lRead->Read(0, lFrame, static_cast<double*>(nullptr), 4, &lStatus));
+    EXPECT_EQ(lStatus.GetCode(), EkzStatus::eInvalidParameter);
+}
+
+// A PC2 file becomes an XML-described cache of one channel of points, one sample a frame, and back.
+TEST_F(EkzCacheTest, ConversionsBetweenPC2AndDescribedCachesKeepTheSamples)
+{
+    const std::string lPC2 = WritePC2(mFolder / "walk.pc2", 3, 2, 0.0);
+    EkzCache* lSource = MakeCache(lPC2);
+    EkzStatus lStatus;
+    ASSERT_TRUE(lSource->ConvertFromPC2ToTC(EkzCache::eTCOneFile, 24.0, EkzCache::eTCC, &lStatus))
+        << lStatus.GetErrorString();
+    EkzCache* lDescribed = MakeCache(mFolder.Path() + "/walk.xml", EkzCache::eTuvoCache);
+    ASSERT_TRUE(lDescribed->OpenFileForRead(&lStatus)) << lStatus.GetErrorString();
+    EkzString lName;
+    ASSERT_TRUE(lDescribed->GetChannelName(0, lName));
+    EXPECT_STREQ(lName.Buffer(), "walk");
+    for (int f = 0; f < 2; ++f)
+    {
+        std::vector<double> lBack(9);
+        ASSERT_TRUE(lDescribed->Read(0, EkzTime(5880000LL * f), lBack.data(), 3)) << f;
+        std::vector<double> lExpected = Frame(f, 3);
+        for (double& lValue : lExpected)
+            lValue = static_cast<float>(lValue);
+        EXPECT_EQ(lBack, lExpected) << f;
+    }
+    lDescribed->CloseFile();
+    // Back to a PC2 file under the same name.
+    ASSERT_TRUE(lDescribed->ConvertFromTCToPC2(24.0, 0, &lStatus)) << lStatus.GetErrorString();
+    ASSERT_TRUE(lSource->OpenFileForRead(&lStatus)) << lStatus.GetErrorString();
+    EXPECT_EQ(lSource->GetSampleCount(), 2u);
+    EXPECT_FALSE(lDescribed->ConvertFromTCToPC2(24.0, 5, &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(), "Conversion from TC to PC2 failed");
 }

@@ -1,6 +1,7 @@
 """Evaluates a 1,000-key linear curve at 1,000,000 times, and adds 100,000 keys with KeyAdd and
 KeySetValue, against hand-written Python (bisect over the key times with linear interpolation;
-two list appends), and prints the times and their ratios.
+two list appends), and prints the times and their ratios; the evaluations also once over times
+made beforehand, to tell the cost of the calls from that of making the time objects.
 
 Run with the module on the path: PYTHONPATH=build/python /usr/bin/python3 bench/python_curve_evaluate.py
 Pass an evaluation count as argument to run another size.
@@ -29,19 +30,26 @@ def linear_curve(manager, count):
 
 
 def curve_evaluate(curve, count):
-    evaluate = curve.Evaluate
     last = (KEYS - 1) * STEP
-    times = [ekz.EkzTime(i * last // count) for i in range(count)]
+    return curve_evaluate_only(curve, [ekz.EkzTime(i * last // count) for i in range(count)])
+
+
+def python_evaluate(points, count):
+    last = (KEYS - 1) * STEP
+    return python_evaluate_only(points, [i * last // count for i in range(count)])
+
+
+def curve_evaluate_only(curve, times):
+    """The calls alone, over times made beforehand."""
+    evaluate = curve.Evaluate
     total = 0.0
     for t in times:
         total += evaluate(t)[0]
     return total
 
 
-def python_evaluate(points, count):
+def python_evaluate_only(points, queries):
     times, values = points
-    last = (KEYS - 1) * STEP
-    queries = [i * last // count for i in range(count)]
     total = 0.0
     end = len(times) - 1
     for t in queries:
@@ -87,6 +95,16 @@ def main():
     assert abs(total - expected) <= 1e-4 * max(1.0, abs(expected)), (total, expected)
     print("%d evaluations of %d keys: curve %.3f s, Python %.3f s, ratio %.2f"
           % (count, KEYS, timed, base, timed / base))
+    # The same without making the times: what a call of the binding costs against the Python code.
+    last = (KEYS - 1) * STEP
+    queries = [i * last // count for i in range(count)]
+    times = [ekz.EkzTime(q) for q in queries]
+    base, expected = best(lambda q: python_evaluate_only(points, q), queries, ROUNDS)
+    timed, total = best(lambda t: curve_evaluate_only(curve, t), times, ROUNDS)
+    assert abs(total - expected) <= 1e-4 * max(1.0, abs(expected)), (total, expected)
+    print("%d evaluations over times made beforehand: curve %.3f s, Python %.3f s, ratio %.2f"
+          % (count, timed, base, timed / base))
+    del times
     base, expected = best(python_adds, ADDS, ROUNDS)
     timed, added = best(lambda n: curve_adds(manager, n), ADDS, ROUNDS)
     assert added == expected

@@ -119,3 +119,124 @@ def test_animation_checks_of_objects(animated):
     assert check.IsChannelAnimated(node, "Lcl Rotation") is False
     assert check.IsChannelAnimated(node, None) is False
     assert check.IsChannelAnimated(None, "Lcl Translation") is False
+
+
+def test_channels_added_set_and_read(mgr):
+    node = ekz.EkzAnimCurveNode.Create(mgr, "cn")
+    assert node.AddChannel("X", 1.5) is True
+    assert node.AddChannel("X", 2.0) is False
+    assert node.GetChannelValue("X", 0.0) == 1.5
+    assert node.AddChannel("", 1.0) is False and node.AddChannel(None, 1.0) is False
+    assert node.AddChannel("S", ekz.EkzString("text")) is True
+    assert node.AddChannel("T", "plain") is True
+    assert node.GetChannelsCount() == 3
+    # A missing channel answers the default and is not made by a set.
+    assert node.GetChannelValue("W", 7.0) == 7.0
+    assert node.SetChannelValue("W", 3.0) is None
+    assert node.GetChannelsCount() == 3 and node.GetChannelIndex("W") == -1
+    node.SetChannelValue("X", 4.0)
+    node.SetChannelValue(0, 4.5)
+    assert node.GetChannelValue(0, 0.0) == 4.5
+    node.SetChannelValue("S", ekz.EkzString("other"))
+    node.SetChannelValue(2, "third")
+    assert str(node.GetChannelValue("S", ekz.EkzString("d"))) == "other"
+    assert str(node.GetChannelValue(2, ekz.EkzString("d"))) == "third"
+    # A channel whose value does not read as the type gives the type's zero, not the default.
+    assert node.GetChannelValue("S", 9.0) == 0.0
+    assert str(node.GetChannelValue(9, ekz.EkzString("d"))) == "d"
+    assert node.GetChannel("X").GetName() == "X" and node.GetChannel(1).GetName() == "S"
+    assert not node.GetChannel("W").IsValid() and not node.GetChannel(-1).IsValid()
+    with pytest.raises(OverflowError):
+        node.SetChannelValue(-1, 1.0)
+    with pytest.raises(TypeError):
+        node.AddChannel("Y", None)
+
+
+def test_a_string_default_of_a_node_without_channels(mgr):
+    node = ekz.EkzAnimCurveNode.Create(mgr, "cn")
+    default = ekz.EkzString("d")
+    found = node.GetChannelValue(0, default)
+    assert type(found) is ekz.EkzString and str(found) == "d" and found is not default
+
+
+def test_layer_properties_and_their_enums(mgr):
+    layer = ekz.EkzAnimLayer.Create(mgr, "layer")
+    other = ekz.EkzAnimLayer.Create(mgr, "other")
+    assert layer.Weight is layer.Weight
+    assert layer.Weight.Get() == 100.0 and layer.Mute.Get() is False
+    kinds = {"Weight": ekz.EkzPropertyDouble1, "Mute": ekz.EkzPropertyBool1, "Solo": ekz.EkzPropertyBool1,
+             "Lock": ekz.EkzPropertyBool1, "Color": ekz.EkzPropertyDouble3, "BlendMode": ekz.EkzPropertyEnum,
+             "RotationAccumulationMode": ekz.EkzPropertyEnum, "ScaleAccumulationMode": ekz.EkzPropertyEnum}
+    for name, kind in kinds.items():
+        handle = getattr(layer, name)
+        assert type(handle) is kind and handle.GetName() == name
+        # Only the layer's own properties: another object's would be read after it is gone.
+        with pytest.raises(ValueError):
+            setattr(layer, name, getattr(other, name))
+        with pytest.raises(TypeError):
+            setattr(layer, name, None)
+        setattr(layer, name, handle)
+        with pytest.raises(AttributeError):
+            delattr(layer, name)
+    other.Destroy()
+    assert layer.Weight.Get() == 100.0 and layer.Weight.GetEkzObject() == layer
+    assert layer.BlendMode.Get() == 0
+    Blend = ekz.EkzAnimLayer.EBlendMode
+    assert [m.value for m in Blend] == [0, 1, 2]
+    assert Blend.eBlendOverride != 1 and not hasattr(ekz.EkzAnimLayer, "eBlendOverride")
+    assert ekz.EkzAnimLayer.ERotationAccumulationMode.eRotationByChannel.value == 1
+    assert ekz.EkzAnimLayer.EScaleAccumulationMode.eScaleAdditive.value == 1
+    assert layer.GetClassId().Is(ekz.EkzAnimLayer.ClassId)
+    layer.Destroy()
+    with pytest.raises(RuntimeError):
+        layer.Weight.Get()
+
+
+def test_stack_properties_and_reset(mgr):
+    stack = ekz.EkzAnimStack.Create(mgr, "stack")
+    assert stack.LocalStop is stack.LocalStop
+    kinds = {"Description": ekz.EkzPropertyString, "LocalStart": ekz.EkzPropertyEkzTime,
+             "LocalStop": ekz.EkzPropertyEkzTime, "ReferenceStart": ekz.EkzPropertyEkzTime,
+             "ReferenceStop": ekz.EkzPropertyEkzTime}
+    for name, kind in kinds.items():
+        assert type(getattr(stack, name)) is kind and getattr(stack, name).GetName() == name
+    stack.SetLocalTimeSpan(ekz.EkzTimeSpan(ekz.EkzTime(10), ekz.EkzTime(20)))
+    span = stack.GetLocalTimeSpan()
+    stack.SetLocalTimeSpan(ekz.EkzTimeSpan(ekz.EkzTime(30), ekz.EkzTime(40)))
+    assert (span.GetStart().Get(), span.GetStop().Get()) == (10, 20)
+    assert stack.LocalStop.Get().Get() == 40
+    take = ekz.EkzTakeInfo()
+    take.mDescription = ekz.EkzString("about")
+    take.mLocalTimeSpan = ekz.EkzTimeSpan(ekz.EkzTime(5), ekz.EkzTime(6))
+    take.mReferenceTimeSpan = ekz.EkzTimeSpan(ekz.EkzTime(7), ekz.EkzTime(8))
+    stack.Reset(take)
+    assert str(stack.Description.Get()) == "about"
+    assert [getattr(stack, n).Get().Get() for n in ("LocalStart", "LocalStop", "ReferenceStart",
+                                                    "ReferenceStop")] == [5, 6, 7, 8]
+    stack.Reset()
+    assert str(stack.Description.Get()) == "" and stack.GetLocalTimeSpan().GetStop().Get() == 0
+    stack.Reset(None)
+    with pytest.raises(ValueError):
+        stack.LocalStart = ekz.EkzAnimStack.Create(mgr, "other").LocalStart
+
+
+def test_equality_of_curve_nodes_layers_stacks_and_curves(mgr):
+    """The object model's equality compares class and property values; another class is left to
+    the other side, and then to identity."""
+    changes = {
+        ekz.EkzAnimCurveNode: lambda o: o.AddChannel("X", 1.0),
+        ekz.EkzAnimLayer: lambda o: o.Weight.Set(50.0),
+        ekz.EkzAnimStack: lambda o: o.Description.Set(ekz.EkzString("other")),
+        ekz.EkzAnimCurve: None,
+    }
+    for cls, change in changes.items():
+        a, b = cls.Create(mgr, "a"), cls.Create(mgr, "b")
+        assert a == b and not (a != b)
+        assert a.__eq__(1) is NotImplemented and (a == 1) is False
+        assert a.GetClassId().Is(cls.ClassId)
+        if change:
+            change(b)
+            assert a != b and not (a == b)
+    curve = ekz.EkzAnimCurve.Create(mgr, "c")
+    assert ekz.EkzAnimCurveBase.__eq__(curve, curve) is True
+    assert ekz.EkzAnimCurve.__eq__(curve, ekz.EkzAnimCurveNode.Create(mgr, "n")) is NotImplemented

@@ -393,3 +393,17 @@ def test_a_moved_cube_gives_its_world_box_and_local_translation(mgr):
     assert tuple(node.EvaluateLocalTranslation(half))[:3] == (5, 0, 0)
     span = ekz.EkzTimeSpan()
     assert not scene.GetRootNode().GetAnimationInterval(span)
+
+
+def test_transform_views_outlive_the_evaluators_resets(mgr):
+    """The library resets evaluators on many paths (a new current stack, an export): the node's
+    views hold copies of their own, never the evaluator's freed records."""
+    scene = ekz.EkzScene.Create(mgr, "s")
+    node = Node.Create(scene, "n")
+    scene.GetRootNode().AddChild(node)
+    node.LclTranslation.Set(ekz.EkzDouble3(1, 2, 3))
+    views = [node.EvaluateGlobalTransform(), node.EvaluateLocalTransform()]
+    scene.GetAnimationEvaluator().Reset()
+    scene.SetCurrentAnimationStack(ekz.EkzAnimStack.Create(scene, "Take"))
+    filler = [ekz.EkzAMatrix() for _ in range(100)]  # takes up what a freed record left
+    assert [v.GetT()[0] for v in views] == [1.0, 1.0] and not any(ekz.isdeleted(v) for v in views)

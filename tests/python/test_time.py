@@ -318,3 +318,20 @@ def test_date_times_are_valid_or_cleared():
     assert not (now == 1) and now != "x"
     with pytest.raises(TypeError):
         hash(now)
+
+
+def test_script_times_stay_out_of_the_cyclic_collector():
+    """Loops over many times would spend most of their run in collections otherwise; a subclass,
+    whose instances may well hold other objects, stays tracked."""
+    import gc
+
+    class Tagged(ekz.EkzTime):
+        pass
+
+    times = [ekz.EkzTime(i) for i in range(1000)]
+    assert not any(gc.is_tracked(t) for t in times)
+    tagged = Tagged(3)
+    tagged.me = tagged
+    assert gc.is_tracked(tagged)
+    gc.collect()
+    assert [t.Get() for t in times[:3]] == [0, 1, 2] and tagged.me.Get() == 3

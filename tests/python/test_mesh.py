@@ -55,6 +55,16 @@ def test_polygons_read_back_as_built(mesh):
     assert mesh.IsTriangleMesh() and not mesh.CheckSamePointTwice()
 
 
+def test_polygon_vertices_sharing_a_slot_of_recent_values_read_back_exactly(mesh):
+    # Values 1024 apart, negative ones and the extremes, as a relaxed file may hold them.
+    values = [5, 1029, 5, -3, 1021, -3, 2**31 - 1, -2**31, 1023, -1, 1023]
+    mesh.BeginPolygon()
+    for value in values:
+        mesh.AddPolygon(value)
+    mesh.EndPolygon()
+    assert mesh.GetPolygonVertices() == values
+
+
 def test_begin_polygon_ext_gives_every_texture_channel_no_texture(mesh):
     two_triangles(mesh)
     texture = ekz.EkzLayerElementTexture.Create(mesh, "t")

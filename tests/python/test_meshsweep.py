@@ -159,3 +159,42 @@ def test_bare_elements_in_every_slot_survive_operations_export_and_the_end(tmp_p
     result = run_python(code)
     assert result.returncode == 0, result.stderr[-2000:]
     assert result.stdout.split() == ["True", "done"]
+
+
+VIEWS_OF_PYTHON_MADE = """
+import ekz
+
+manager = ekz.EkzManager.Create()
+mesh = ekz.EkzMesh.Create(manager, "mesh")
+mesh.CreateLayer()
+layer = mesh.GetLayer(0)
+element = ELEMENT()
+if ELEMENT is ekz.EkzLayerElementTexture:
+    layer.SetTextures(ekz.EkzLayerElement.EType.eTextureDiffuse, element)
+else:
+    getattr(layer, SETTER)(element)
+view = element.GetDirectArray()
+view.Resize(2)
+END(mesh)
+print(ekz.isdeleted(view))
+try:
+    view.GetCount()
+except RuntimeError:
+    print("refused")
+del element
+"""
+
+ENDS = {"Destroy": "lambda m: m.Destroy()", "Reset": "lambda m: m.Reset()", "ClearLayers": "lambda m: m.ClearLayers()"}
+KINDS = {"Smoothing": ("EkzLayerElementSmoothing", "SetSmoothing"), "UV": ("EkzLayerElementUV", "SetUVs"),
+         "Visibility": ("EkzLayerElementVisibility", "SetVisibility"),
+         "Texture": ("EkzLayerElementTexture", "SetTextures")}
+
+
+@pytest.mark.parametrize("kind", sorted(KINDS))
+@pytest.mark.parametrize("end", sorted(ENDS))
+def test_views_of_a_python_made_element_freed_with_the_mesh_report_deleted(kind, end):
+    element, setter = KINDS[kind]
+    code = "ELEMENT, SETTER, END = ekz.%s, %r, %s\n" % (element, setter, ENDS[end])
+    result = run_python(VIEWS_OF_PYTHON_MADE.replace("import ekz\n", "import ekz\n" + code, 1))
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert result.stdout.split() == ["True", "refused"]

@@ -49,8 +49,8 @@ SWEEP = """
                ekz.IntArray(), ekz.DoubleArray(), ekz.BoolArray(), ekz.EkzVector2Array(), ekz.EkzVector4Array(),
                ekz.EkzCluster.Create(scene, "c"), ekz.EkzCache.Create(scene, "k"), ekz.EkzMesh.Create(scene, "g"),
                ekz.EkzBlendShapeChannel.Create(scene, "b")]
-    # Pseudo-members, of values that no member declares, where the enum makes them.
-    for enum, value in ((ekz.EkzMesh.ESmoothness, 7), (layer_type, 99), (ekz.EkzSkin.EType, -3)):
+    # Pseudo-members, of values that no member declares, of enums held as an int.
+    for enum, value in ((ekz.EkzLayerElement.EMappingMode, 9), (ekz.EkzSkin.EType, -3)):
         try:
             hostile.append(enum(value))
         except ValueError:

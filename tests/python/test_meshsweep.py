@@ -2,6 +2,8 @@
 on destroyed objects, and bare elements of every kind left in layer slots through mesh operations,
 an export and the mesh's end: each gives a Python exception or an answer, never a crash. Each case
 runs in a new interpreter, so that a crash shows as that case's failure."""
+import os
+
 import pytest
 
 from freshpython import run_python
@@ -101,7 +103,10 @@ CLASSES = ["EkzMesh", "EkzLayerElementTemplate_bool", "EkzLayerElementTemplate_T
 
 
 @pytest.mark.parametrize("name", CLASSES)
-def test_hostile_calls_never_crash(name):
+def test_hostile_calls_never_crash(name, monkeypatch):
+    if "asan" in os.environ.get("LD_PRELOAD", ""):
+        # Under the sanitizer a huge count is refused by its allocator instead of the cap.
+        monkeypatch.setenv("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=3072")
     result = run_python("CLASS = %r\n" % name + SWEEP.replace("\n    ", "\n"), timeout=600)
     assert result.returncode == 0, result.stderr[-2000:]
     assert result.stdout.split() == ["True"]

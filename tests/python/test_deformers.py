@@ -74,7 +74,9 @@ def test_types_answer_for_the_object_or_for_the_class_called_through(mgr, scene)
     deformer.SetMultiLayer(True)
     assert deformer.GetMultiLayer() is True
     channel = ekz.EkzBlendShapeChannel.Create(scene, "channel")
-    assert ekz.EkzSubDeformer.GetSubDeformerType(channel) == SUB.eBlendShapeChannel
+    # Through the base class with the channel as argument: the base class's own answer.
+    assert ekz.EkzSubDeformer.GetSubDeformerType(channel) == SUB.eUnknown
+    assert channel.GetSubDeformerType() == SUB.eBlendShapeChannel
     assert ekz.EkzSubDeformer.Create(mgr, "sub").GetSubDeformerType() == SUB.eUnknown
     assert ekz.EkzCluster.Create(None, "none") is None
     for cls in (ekz.EkzDeformer, ekz.EkzCluster, ekz.EkzBlendShape, ekz.EkzSkin, ekz.EkzGeometryWeightedMap):

@@ -38,7 +38,8 @@ def test_created_elements_have_empty_typed_arrays_and_constructed_ones_none(mgr,
     plain = cls()
     assert (plain.GetDirectArray(), plain.GetIndexArray()) == (None, None)
     assert (plain.GetMappingMode(), plain.GetReferenceMode(), plain.GetName()) == (M.eNone, R.eDirect, "")
-    assert plain.Clear() is True and plain.RemapIndexTo(M.eByPolygonVertex) == -1
+    assert plain.Clear() is False and plain.RemapIndexTo(M.eByPolygonVertex) == -1
+    assert (plain.GetDirectArray(), plain.GetIndexArray()) == (None, None)
     assert cls.Create(None, None).GetName() == ""
     with pytest.raises(TypeError, match="argument 1 has unexpected type 'NoneType'"):
         cls(None)

@@ -438,3 +438,9 @@ bool EkzMesh::SetPolyHoleInfoArray(EkzArray<bool>* pHoleArray)
     return SetInfoArray<bool, EkzLayerElementHole>(EkzLayerElement::eHole, EkzLayerElement::eByPolygon,
                                                    pHoleArray);
 }
+
+void EkzMesh::SetPolygonGroup(int pPolygonIndex, int pGroup)
+{
+    if (pPolygonIndex >= 0 && pPolygonIndex < mPolygons.GetCount())
+        mPolygons[pPolygonIndex].mGroup = pGroup;
+}

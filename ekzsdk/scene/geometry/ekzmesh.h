@@ -55,6 +55,8 @@ public:
     // -1 when the index is negative or not below the count.
     int GetPolygonSize(int pPolygonIndex) const;
     int GetPolygonGroup(int pPolygonIndex) const;
+    // Nothing when the index is negative or not below the count.
+    void SetPolygonGroup(int pPolygonIndex, int pGroup);
     int GetPolygonVertexCount() const;
     int* GetPolygonVertices() const;
     // The polygon's first polygon vertex; -1 out of range.

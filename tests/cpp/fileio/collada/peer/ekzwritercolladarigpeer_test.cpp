@@ -1,8 +1,9 @@
 // The rigged and animated scene as an open peer importer reads it from the COLLADA writer's file,
 // in both transform forms: its nodes, meshes, bones, light and animated nodes, the nodes'
 // placements, and each animated node's local placement at every key the peer has. The peer's
-// version on Debian 12 fails on any morph controller whose source is a "#" reference (the form
-// the schema gives), so the body is skinned only here; the COLLADA reader's test covers the morph.
+// version on Debian 12 rejects the whole file once it holds a morph controller (it cannot resolve
+// the "#" reference to the base geometry that the schema gives), so the body is skinned only
+// here; the COLLADA reader's test covers the morph.
 #include "../colladadocument.h"
 #include "../colladarigscene.h"
 #include "peernodes.h"

@@ -660,8 +660,12 @@ bool EkzWriterCollada::ExportTransform(xmlNode* pElement, EkzNode* pNode)
             AddTransformElement(pElement, "rotate", kRotateSids[lAxis],
                                 EkzString(kAxisTexts[lAxis]) + DAE_DoubleToText(lR[lAxis]));
 
+    // The node applies its post-rotation inverted: the file's elements are the inverse, X first.
     static const char* const kPostSids[3] = {"post-rotationX", "post-rotationY", "post-rotationZ"};
-    lRotations(lPost, kPostSids);
+    for (int lAxis = 0; lAxis < 3; ++lAxis)
+        if (NotZero(lPost[lAxis]))
+            AddTransformElement(pElement, "rotate", kPostSids[lAxis],
+                                EkzString(kAxisTexts[lAxis]) + DAE_DoubleToText(-lPost[lAxis]));
     if (NotZero(lRotationPivot))
         AddTransformElement(pElement, "translate", "rotatePivotInverse", Vector3Text(lRotationPivot * -1.0));
     if (NotZero(lScalingOffset))

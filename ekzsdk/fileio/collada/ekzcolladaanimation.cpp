@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 namespace
 {
@@ -415,10 +417,6 @@ xmlNode* AddSourceElement(xmlNode* pParent, const char* pID, const T* pValues, i
 
 namespace
 {
-void AppendValue(DAE_TextBuffer& pText, double pValue)
-{
-    pText.AppendDouble(pValue);
-}
 void AppendValue(DAE_TextBuffer& pText, const char* pValue)
 {
     for (const char* p = pValue; *p; ++p)
@@ -452,6 +450,43 @@ const char* ParamType(const char* const*)
 {
     return "name";
 }
+
+// The last list of numbers made into text, on this thread: the curves of one node mostly share
+// their key times, whose text is then made once. Only short lists are kept.
+struct LastNumbers
+{
+    std::vector<double> mValues;
+    std::string mText;
+};
+const size_t kMaxKeptNumbers = 65536;
+thread_local LastNumbers tLastNumbers;
+
+// The values' text: the one kept when it is for the same values, made (and kept) otherwise.
+void AppendValues(DAE_TextBuffer& pText, const double* pValues, size_t pCount)
+{
+    LastNumbers& lLast = tLastNumbers;
+    if (pCount <= kMaxKeptNumbers && lLast.mValues.size() == pCount &&
+        std::memcmp(lLast.mValues.data(), pValues, pCount * sizeof(double)) == 0)
+    {
+        if (pText.Reserve(lLast.mText.size()))
+        {
+            std::memcpy(pText.mText + pText.mLength, lLast.mText.data(), lLast.mText.size());
+            pText.mLength += lLast.mText.size();
+        }
+        return;
+    }
+    const size_t lStart = pText.mLength;
+    for (size_t i = 0; i < pCount; ++i)
+    {
+        if (i > 0)
+            pText.Append(' ');
+        pText.AppendDouble(pValues[i]);
+    }
+    if (pCount > kMaxKeptNumbers || pText.mFailed)
+        return;
+    lLast.mValues.assign(pValues, pValues + pCount);
+    lLast.mText.assign(reinterpret_cast<const char*>(pText.mText) + lStart, pText.mLength - lStart);
+}
 } // namespace
 
 template <class T>
@@ -465,12 +500,15 @@ xmlNode* AddSourceElement(xmlNode* pParent, const char* pID, const T* pValues, i
     DAE_TextBuffer lText;
     const EkzInt64 lTotal = static_cast<EkzInt64>(pCount) * pStride;
     lText.Reserve(static_cast<size_t>(lTotal) * 10 + 1);
-    for (EkzInt64 i = 0; i < lTotal; ++i)
-    {
-        if (i > 0)
-            lText.Append(' ');
-        AppendValue(lText, pValues[i]);
-    }
+    if constexpr (std::is_same<T, double>::value)
+        AppendValues(lText, pValues, static_cast<size_t>(lTotal));
+    else
+        for (EkzInt64 i = 0; i < lTotal; ++i)
+        {
+            if (i > 0)
+                lText.Append(' ');
+            AppendValue(lText, pValues[i]);
+        }
     if (lText.mFailed)
         return nullptr;
     xmlNode* lArray = DAE_AddTextChild(lSource, ArrayTag(pValues), lText);

@@ -4,6 +4,8 @@
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 
+#include <libxml/parserInternals.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -163,6 +165,9 @@ bool DAE_TextBuffer::Reserve(size_t pMore)
 
 void DAE_TextBuffer::Append(char pCharacter)
 {
+    const unsigned char lByte = static_cast<unsigned char>(pCharacter);
+    if (lByte == '<' || lByte == '>' || lByte == '&' || lByte >= 0x80 || (lByte < 0x20 && lByte != '\n' && lByte != '\t'))
+        mPlain = false;
     if (Reserve(1))
         mText[mLength++] = static_cast<xmlChar>(pCharacter);
 }
@@ -193,6 +198,10 @@ xmlNode* DAE_AddTextChild(xmlNode* pParent, const char* pName, DAE_TextBuffer& p
         return lElement;
     pText.mText[pText.mLength] = 0;
     lText->content = pText.mText;
+    // Numbers and plain names come out of the escape pass unchanged: the saver skips that pass
+    // for text marked so, which on long arrays is a good part of the write.
+    if (pText.mPlain)
+        lText->name = xmlStringTextNoenc;
     pText.mText = nullptr;
     pText.mLength = pText.mCapacity = 0;
     xmlAddChild(lElement, lText);

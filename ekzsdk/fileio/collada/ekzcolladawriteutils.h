@@ -49,6 +49,8 @@ struct DAE_TextBuffer
     size_t mLength = 0;
     size_t mCapacity = 0;
     bool mFailed = false;
+    // No character appended so far that the document's text escapes or that is not ASCII.
+    bool mPlain = true;
 };
 void DAE_AppendInt(std::string& pText, long long pValue);
 // A child element holding the text as it is (no entity references are read in it).

@@ -8,6 +8,7 @@
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/ekzdisplaylayer.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzcamera.h"
@@ -209,7 +210,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                 // The scene's lights shine down their local Y; COLLADA's down -Z.
                 if (lType == EkzLight::eSpot || lType == EkzLight::eDirectional)
                 {
-                    lHolder->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(-90.0, 0.0, 0.0));
+                    lHolder->SetPostRotation(EkzNode::eSourcePivot,
+                                             lHolder->GetPostRotation(EkzNode::eSourcePivot) +
+                                                 EkzVector4(-90.0, 0.0, 0.0));
                     lHolder->SetRotationActive(true);
                 }
                 lHolder->SetNodeAttribute(lLight);
@@ -235,7 +238,8 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                     lCamera->FocusDistance.Set(lEye.Distance(lInterest));
                 }
                 // The scene's cameras look down their local X; COLLADA's down -Z.
-                lHolder->SetPostRotation(EkzNode::eSourcePivot, EkzVector4(0.0, -90.0, 0.0));
+                lHolder->SetPostRotation(EkzNode::eSourcePivot,
+                                         lHolder->GetPostRotation(EkzNode::eSourcePivot) + EkzVector4(0.0, -90.0, 0.0));
                 lHolder->SetRotationActive(true);
                 lHolder->SetNodeAttribute(lCamera);
             }
@@ -507,7 +511,8 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                     lPre ? pNode->GetPreRotation(EkzNode::eSourcePivot) : pNode->GetPostRotation(EkzNode::eSourcePivot);
                 EkzDouble3 lRotation(lOld[0], lOld[1], lOld[2]);
                 const int lIndex = ImportRotationElement(lChild, lRotation);
-                if (lAxis && lIndex >= 0)
+                // A post-rotation is applied inverted: the file holds that inverse.
+                if ((lAxis || lPost) && lIndex >= 0)
                     lRotation[lIndex] = -lRotation[lIndex];
                 if (lPre)
                     pNode->SetPreRotation(EkzNode::eSourcePivot, Vector(lRotation));
@@ -599,6 +604,15 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
             !mAnimationElements.Find(lID + "/transform"))
             mShearedNodes.emplace_back(pNode, lAccumulated);
     }
+    // A curve node takes its property's value when made, and elements walked later may still
+    // change that value: the channels without curves would otherwise keep a stale one.
+    for (EkzPropertyT<EkzDouble3>* lProperty : {&pNode->LclTranslation, &pNode->LclRotation, &pNode->LclScaling})
+        if (EkzAnimCurveNode* lCurveNode = lProperty->GetCurveNode(false))
+        {
+            const EkzDouble3 lValue = lProperty->Get();
+            for (unsigned int c = 0; c < 3 && c < lCurveNode->GetChannelsCount(); ++c)
+                lCurveNode->SetChannelValue<double>(c, lValue[static_cast<int>(c)]);
+        }
     ImportPropertyAnimation(pNode->Visibility, lID + "/visibility");
     SetRotationOrder(pNode, lAxes);
     pNode->UpdatePropertiesFromPivotsAndLimits();

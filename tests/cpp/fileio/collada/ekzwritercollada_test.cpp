@@ -42,21 +42,6 @@ std::string WithoutTimeStamps(const std::string& pText)
     return std::regex_replace(pText, std::regex("<(created|modified)>[^<]*</(created|modified)>"), "");
 }
 
-// The schema of COLLADA 1.4.1 where a package installed it; empty when none is.
-std::string ColladaSchema()
-{
-    const char* const kPlaces[] = {"/usr/lib/python3/dist-packages/collada/resources/schema-1.4.1.xml"};
-    for (const char* lPlace : kPlaces)
-        if (access(lPlace, R_OK) == 0)
-            return lPlace;
-    return "";
-}
-
-bool HaveXmllint()
-{
-    return access("/usr/bin/xmllint", X_OK) == 0;
-}
-
 // What a write may change and must not: names, transforms, attributes, materials, textures, stacks.
 std::string DumpScene(EkzScene* pScene)
 {
@@ -148,20 +133,7 @@ TEST_P(ColladaExportTest, TheTestSceneReadsBackWithItsGeometryMaterialsCameraAnd
     const bool lTriangulate = GetParam();
     const std::string lPath = Target("scene.dae");
     ColladaTestScene lSource = ExportTestScene(lPath, lTriangulate);
-    if (HaveXmllint())
-    {
-        EXPECT_EQ(std::system(("/usr/bin/xmllint --nonet --noout '" + lPath + "'").c_str()), 0);
-    }
-    const std::string lSchema = ColladaSchema();
-    if (HaveXmllint() && !lSchema.empty())
-    {
-        EXPECT_EQ(std::system(("/usr/bin/xmllint --nonet --noout --schema '" + lSchema + "' '" + lPath + "'").c_str()),
-                  0);
-    }
-    else
-    {
-        std::printf("The COLLADA schema is not installed: the file's schema check is skipped.\n");
-    }
+    ExpectValidColladaFile(lPath);
 
     const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("dae");
     ASSERT_TRUE(mImporter->Initialize(lPath.c_str(), lFormat) && mImporter->Import(mScene)) << Error();

@@ -131,7 +131,7 @@ TEST_F(ColladaNodeExportTest, DecomposedTransformsWriteOnlyWhatDiffersFromRestIn
              pNode->LclScaling.Set(EkzDouble3(2.0, 2.0, 2.0));
          },
          {"<translate sid=\"rotatePivot\">1.000000 2.000000 3.000000</translate>",
-          "<rotate sid=\"post-rotationX\">1 0 0 5.000000</rotate>",
+          "<rotate sid=\"post-rotationX\">1 0 0 -5.000000</rotate>",
           "<translate sid=\"rotatePivotInverse\">-1.000000 -2.000000 -3.000000</translate>",
           "<scale sid=\"scale\">2.000000 2.000000 2.000000</scale>"},
          {}},

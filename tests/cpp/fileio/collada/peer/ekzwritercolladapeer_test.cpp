@@ -2,6 +2,7 @@
 // material), corners, polygons, materials, cameras and lights of the export test scene.
 #include "../colladadocument.h"
 #include "../colladascene.h"
+#include "peernodes.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -11,14 +12,6 @@
 
 namespace
 {
-int CountNodes(const aiNode* pNode)
-{
-    int lCount = 1;
-    for (unsigned i = 0; i < pNode->mNumChildren; ++i)
-        lCount += CountNodes(pNode->mChildren[i]);
-    return lCount;
-}
-
 class ColladaWriterPeer : public ::testing::TestWithParam<bool>
 {
 };
@@ -37,7 +30,7 @@ TEST_P(ColladaWriterPeer, ThePeerCountsWhatWasWritten)
     const aiScene* lScene = lPeer.ReadFile(lPath, 0);
     ASSERT_NE(lScene, nullptr) << lPeer.GetErrorString();
     // The root, the mesh node with the light below it, the camera and the ambient light's node.
-    EXPECT_EQ(CountNodes(lScene->mRootNode), 5);
+    EXPECT_EQ(CountPeerNodes(lScene->mRootNode), 5);
     ASSERT_EQ(lScene->mNumMeshes, 2u);
     unsigned lCorners = 0, lPolygons = 0;
     for (unsigned i = 0; i < lScene->mNumMeshes; ++i)

@@ -4,7 +4,6 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtakeanimation.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -16,7 +15,6 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
-#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
@@ -192,19 +190,10 @@ bool EkzReaderEkz5::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimSta
     EkzAnimLayer* lLayer = EkzTakeAnimationRecord::StackLayer(pStack, 0);
     if (!lLayer)
         return false;
-    // The records the reader shares read the file being read, the side file included.
-    EkzIO* lMain = mContext->mFile;
-    mContext->mFile = &pFile;
-    EkzMultiMap* lTimeWarpSet = pScene.AddTakeTimeWarpSet(pTake.mImportName.Buffer());
-    EkzTakeAnimationRecord::TimeWarpScope lWarps;
-    EkzTakeAnimationRecord::ReadTimeWarps(pFile, lTimeWarpSet, lWarps.mTimeWarps, pScene);
-    lWarps.Install();
-    mTakeTimeWarpSet = lTimeWarpSet;
-    mTakeTimeWarps = &lWarps.mTimeWarps;
+    EkzTakeAnimationRecord::TakeScope lScope(*mContext, pFile, pScene, pTake);
+    mTakeTimeWarpSet = lScope.mTimeWarpSet;
+    mTakeTimeWarps = &lScope.mWarps.mTimeWarps;
     mAnimLayer = lLayer;
-    EkzDocumentInfo* lInfo = pScene.GetDocumentInfo();
-    if (lInfo && !lInfo->GetSceneThumbnail())
-        lInfo->SetSceneThumbnail(EkzThumbnailRecord::Read(*mContext));
 
     const bool lMerge = mContext->GetBoolOption(kMergeOption, false);
     EkzCameraSwitcher* lSwitcher = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
@@ -271,7 +260,6 @@ bool EkzReaderEkz5::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimSta
             pFile.FieldReadEnd();
         }
     }
-    mContext->mFile = lMain;
     mTakeTimeWarpSet = nullptr;
     mTakeTimeWarps = nullptr;
     mAnimLayer = nullptr;

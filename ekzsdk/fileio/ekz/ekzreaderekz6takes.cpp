@@ -4,7 +4,6 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtakeanimation.h"
@@ -21,7 +20,6 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/ekzanimutilities.h"
-#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -155,19 +153,10 @@ bool EkzReaderEkz6::ReadTakeAnimation(EkzScene& pScene, EkzTakeInfo& pTake)
 
 bool EkzReaderEkz6::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimStack& pStack, EkzTakeInfo& pTake)
 {
-    // The records the reader shares read the file being read, the side file included.
-    EkzIO* lMain = mContext->mFile;
-    mContext->mFile = &pFile;
     ReadTakeLayers(pFile, pTake);
-    EkzMultiMap* lTimeWarpSet = pScene.AddTakeTimeWarpSet(pTake.mImportName.Buffer());
-    EkzTakeAnimationRecord::TimeWarpScope lWarps;
-    EkzTakeAnimationRecord::ReadTimeWarps(pFile, lTimeWarpSet, lWarps.mTimeWarps, pScene);
-    lWarps.Install();
-    mTakeTimeWarpSet = lTimeWarpSet;
-    mTakeTimeWarps = &lWarps.mTimeWarps;
-    EkzDocumentInfo* lInfo = pScene.GetDocumentInfo();
-    if (lInfo && !lInfo->GetSceneThumbnail())
-        lInfo->SetSceneThumbnail(EkzThumbnailRecord::Read(*mContext));
+    EkzTakeAnimationRecord::TakeScope lScope(*mContext, pFile, pScene, pTake);
+    mTakeTimeWarpSet = lScope.mTimeWarpSet;
+    mTakeTimeWarps = &lScope.mWarps.mTimeWarps;
 
     EkzAnimLayer* lBase = EkzTakeAnimationRecord::StackLayer(pStack, 0);
     const bool lMerge = mContext->GetBoolOption(kMergeOption, false);
@@ -204,7 +193,6 @@ bool EkzReaderEkz6::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimSta
             pFile.FieldReadEnd();
         }
     }
-    mContext->mFile = lMain;
     mTakeTimeWarpSet = nullptr;
     mTakeTimeWarps = nullptr;
     return true;

@@ -3,6 +3,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtakeanimation.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
 
@@ -15,6 +16,7 @@
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -66,6 +68,25 @@ EkzTakeAnimationRecord::TimeWarpScope::~TimeWarpScope()
 void EkzTakeAnimationRecord::TimeWarpScope::Install()
 {
     EkzAnimUtilities::SetTimeWarpSet(&mTimeWarps);
+}
+
+EkzTakeAnimationRecord::TakeScope::TakeScope(EkzReadContext& pContext, EkzIO& pFile, EkzScene& pScene,
+                                             const EkzTakeInfo& pTake)
+    : mTimeWarpSet(pScene.AddTakeTimeWarpSet(pTake.mImportName.Buffer())), mContext(pContext),
+      mMain(pContext.mFile)
+{
+    // The records the readers share read the file being read, the side file included.
+    mContext.mFile = &pFile;
+    ReadTimeWarps(pFile, mTimeWarpSet, mWarps.mTimeWarps, pScene);
+    mWarps.Install();
+    EkzDocumentInfo* lInfo = pScene.GetDocumentInfo();
+    if (lInfo && !lInfo->GetSceneThumbnail())
+        lInfo->SetSceneThumbnail(EkzThumbnailRecord::Read(mContext));
+}
+
+EkzTakeAnimationRecord::TakeScope::~TakeScope()
+{
+    mContext.mFile = mMain;
 }
 
 EkzAnimLayer* EkzTakeAnimationRecord::StackLayer(EkzAnimStack& pStack, int pIndex)

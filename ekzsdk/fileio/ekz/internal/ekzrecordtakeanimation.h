@@ -40,6 +40,26 @@ public:
     EkzMultiMap mTimeWarps;
 };
 
+// A take's content being read from pFile: the context's records read pFile, the scene has a
+// time-warp set for the take's import name holding the take's warps as curves, the curve engine
+// finds the legacy warp nodes, and the scene's information has its thumbnail; all but the set
+// and its curves end with the scope.
+class TakeScope
+{
+public:
+    TakeScope(EkzReadContext& pContext, EkzIO& pFile, EkzScene& pScene, const EkzTakeInfo& pTake);
+    ~TakeScope();
+    TakeScope(const TakeScope&) = delete;
+    TakeScope& operator=(const TakeScope&) = delete;
+
+    EkzMultiMap* mTimeWarpSet;
+    TimeWarpScope mWarps;
+
+private:
+    EkzReadContext& mContext;
+    EkzIO* mMain;
+};
+
 // Layer pIndex of the stack, null past its layers.
 EkzAnimLayer* StackLayer(EkzAnimStack& pStack, int pIndex);
 

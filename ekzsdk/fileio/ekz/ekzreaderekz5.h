@@ -4,13 +4,18 @@
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/fileio/ekzreader.h"
+#include "ekzsdk/scene/animation/ekzanimutilities.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+class EkzAnimLayer;
+class EkzAnimStack;
 class EkzCamera;
-class EkzCharacter;
 class EkzCluster;
 class EkzControlSet;
 class EkzDocumentInfo;
@@ -20,6 +25,7 @@ class EkzSkin;
 class EkzSurfacePhong;
 class EkzIO;
 class EkzImporter;
+class EkzMultiMap;
 class EkzIOFileHeaderInfo;
 class EkzNode;
 class EkzMesh;
@@ -130,6 +136,9 @@ public:
     // Always true.
     bool ReadSkin(EkzSkin& pSkin);
     bool ReadCluster(EkzCluster& pCluster);
+    // The clusters of the first skin of each geometry in pNode's subtree take as link and
+    // associate model the nodes under pRoot that their stored names give, without type. True.
+    bool ResolveLinks(EkzNode& pRoot, EkzNode& pNode);
 
     // The "Pose" fields of the current block when character poses are imported, else false.
     bool ReadPoses(EkzScene& pScene);
@@ -137,6 +146,14 @@ public:
     bool ReadCharacterPose(EkzScene& pScene);
     // Only the bind and rest poses of the current block.
     void ReadPose(EkzScene& pScene);
+
+    // The takes of the file that match selected take infos, each into a stack of its own with
+    // one layer "Layer0"; false when one failed. True without takes.
+    bool ReadAnimation(EkzScene& pScene);
+    // The legacy node under pRoot named after the property gives the property its values and,
+    // unless pValuesOnly, the keys of its curves on the current take's layer.
+    void TransferAnimation(const EkzAnimUtilities::CurveNodeIntfce& pRoot, EkzProperty& pProperty,
+                           bool pValuesOnly);
 
 private:
     void CreateFileObject();
@@ -248,6 +265,31 @@ private:
     std::vector<EkzTexture*> mTextures;
     // Whether the read is of a nested scene, inside another file's block.
     bool mNested = false;
+
+    // Takes (ekzreaderekz5takes.cpp): the stack made for the take is given back.
+    bool ReadTakeAnimation(EkzScene& pScene, EkzTakeInfo& pTake, EkzAnimStack*& pStack);
+    bool ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimStack& pStack, EkzTakeInfo& pTake);
+    // The current block's channels into the object's properties.
+    void ReadAnimation(EkzIO& pFile, EkzObject& pObject);
+    // A take entry's object by the entry's name, with or without its type.
+    EkzObject* FindTakeObject(const char* pType, const char* pEntry) const;
+    // The take being read: its layer, the scene's time-warp set of the take, the legacy warp nodes.
+    EkzAnimLayer* mAnimLayer = nullptr;
+    EkzMultiMap* mTakeTimeWarpSet = nullptr;
+    EkzMultiMap* mTakeTimeWarps = nullptr;
+
+    // The old layout's producer cameras from the "Camera" entries of its "Settings" block
+    // (ekzreaderekz5settings.cpp); other names are passed by.
+    void ReadProducerCameras(EkzScene& pScene);
+
+    // Control-set links and effectors of the old layout (ekzreaderekz5characters.cpp), their
+    // nodes named without type.
+    void ReadControlSetLink(EkzControlSet& pControlSet, EkzCharacter::ENodeId pSlot);
+    void ReadEffector(EkzControlSet& pControlSet);
+    void ReadEffectorAux(EkzControlSet& pControlSet);
+    // The first node read under that name, null for none.
+    EkzNode* FindReadNode(const char* pName);
+    std::unordered_map<std::string, EkzNode*> mNodesByName;
 };
 
 #endif

@@ -12,8 +12,10 @@
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -136,8 +138,12 @@ void EkzReaderEkz5::ReadCharacter(EkzCharacter& pCharacter, int& pInputType, int
         else if (pInputType == EkzCharacter::eInputCharacter)
             pInputIndex = lFile.FieldReadI("CHARACTERINDEX", -1);
     }
-    // The locks, single links and groups have the later layout's form.
-    EkzConstraintRecord::ReadCharacterBody(*mContext, pCharacter);
+    // The locks, single links and groups have the later layout's form; the old one names their
+    // nodes and has a game-mode parent group.
+    EkzConstraintRecord::ReadCharacterBody(*mContext, pCharacter,
+                                           lBefore6 ? std::function<EkzNode*(const char*)>(
+                                                          [this](const char* pName) { return FindReadNode(pName); })
+                                                    : nullptr);
     if (!lBefore6)
         return;
     if (lFile.FieldReadBegin("FILTERSET"))
@@ -216,4 +222,124 @@ void EkzReaderEkz5::ReadControlSet(EkzControlSet& pControlSet)
         pControlSet.SetType(static_cast<EkzControlSet::EType>(lType));
     pControlSet.SetLockTransform(lFile.FieldReadI("LOCK_XFORM", pControlSet.GetLockTransform() ? 1 : 0) != 0);
     pControlSet.SetLock3DPick(lFile.FieldReadI("LOCK_PICK", pControlSet.GetLock3DPick() ? 1 : 0) != 0);
+    if (lFile.FieldReadBegin("REFERENCE"))
+    {
+        if (lFile.FieldReadBlockBegin())
+        {
+            ReadControlSetLink(pControlSet, EkzCharacter::eReference);
+            lFile.FieldReadBlockEnd();
+        }
+        lFile.FieldReadEnd();
+    }
+    const struct
+    {
+        const char* mField;
+        EkzCharacter::EGroupId mGroup;
+    } lGroups[] = {{"BASE", EkzCharacter::eGroupBase},           {"AUXILIARY", EkzCharacter::eGroupAuxiliary},
+                   {"SPINE", EkzCharacter::eGroupSpine},         {"NECK", EkzCharacter::eGroupNeck},
+                   {"ROLL", EkzCharacter::eGroupRoll},           {"SPECIAL", EkzCharacter::eGroupSpecial},
+                   {"LEFTHAND", EkzCharacter::eGroupLeftHand},   {"RIGHTHAND", EkzCharacter::eGroupRightHand},
+                   {"LEFTFOOT", EkzCharacter::eGroupLeftFoot},   {"RIGHTFOOT", EkzCharacter::eGroupRightFoot}};
+    for (const auto& lGroup : lGroups)
+    {
+        if (!lFile.FieldReadBegin(lGroup.mField))
+            continue;
+        if (lFile.FieldReadBlockBegin())
+        {
+            EkzConstraintRecord::ReadLinkGroup(*mContext, lGroup.mGroup, [&](EkzCharacter::ENodeId pSlot)
+                                               { ReadControlSetLink(pControlSet, pSlot); });
+            lFile.FieldReadBlockEnd();
+        }
+        lFile.FieldReadEnd();
+    }
+    const struct
+    {
+        const char* mField;
+        bool mAux;
+    } lEffectors[] = {{"EFFECTOR", false}, {"EFFECTOR_AUX1", true}};
+    for (const auto& lEffector : lEffectors)
+    {
+        if (!lFile.FieldReadBegin(lEffector.mField))
+            continue;
+        if (lFile.FieldReadBlockBegin())
+        {
+            const int lCount = lFile.FieldGetInstanceCount("LINK");
+            for (int i = 0; i < lCount; ++i)
+            {
+                if (!lFile.FieldReadBegin("LINK", i))
+                    continue;
+                if (lFile.FieldReadBlockBegin())
+                {
+                    if (lEffector.mAux)
+                        ReadEffectorAux(pControlSet);
+                    else
+                        ReadEffector(pControlSet);
+                    lFile.FieldReadBlockEnd();
+                }
+                lFile.FieldReadEnd();
+            }
+            lFile.FieldReadBlockEnd();
+        }
+        lFile.FieldReadEnd();
+    }
+}
+
+EkzNode* EkzReaderEkz5::FindReadNode(const char* pName)
+{
+    // Built once a read: a file may name nodes in thousands of links.
+    if (mNodesByName.empty())
+        for (int i = 0; i < mNodes.GetCount(); ++i)
+            if (mNodes[i])
+                mNodesByName.emplace(mNodes[i]->GetName(), mNodes[i]);
+    const auto lFound = mNodesByName.find(pName ? pName : "");
+    return lFound == mNodesByName.end() ? nullptr : lFound->second;
+}
+
+void EkzReaderEkz5::ReadControlSetLink(EkzControlSet& pControlSet, EkzCharacter::ENodeId pSlot)
+{
+    EkzIO& lFile = mContext->File();
+    EkzControlSetLink lLink;
+    const EkzString lModel = EkzObject::StripPrefix(lFile.FieldReadC("MODEL", ""));
+    lLink.mNode = lModel.IsEmpty() ? nullptr : FindReadNode(lModel.Buffer());
+    lLink.mTemplateName = lFile.FieldReadC("NAME", "");
+    if (lLink.mNode || !lLink.mTemplateName.IsEmpty())
+        pControlSet.SetControlSetLink(pSlot, lLink);
+}
+
+void EkzReaderEkz5::ReadEffector(EkzControlSet& pControlSet)
+{
+    EkzIO& lFile = mContext->File();
+    const EkzEffector::ENodeId lId = EkzControlSet::GetEffectorNodeId(lFile.FieldReadC("NAME", "Unknown"));
+    if (lId == EkzEffector::eNodeIdInvalid)
+        return;
+    const EkzString lModel = EkzObject::StripPrefix(lFile.FieldReadC("MODEL", ""));
+    EkzNode* lNode = lModel.IsEmpty() ? nullptr : FindReadNode(lModel.Buffer());
+    if (!lNode)
+        return;
+    EkzEffector lEffector;
+    pControlSet.GetEffector(lId, &lEffector);
+    lEffector.mNode = lNode;
+    const struct
+    {
+        const char* mField;
+        bool EkzEffector::*mFlag;
+    } lFlags[] = {{"SHOW", &EkzEffector::mShow},
+                  {"TACTIVE", &EkzEffector::mTActive},
+                  {"RACTIVE", &EkzEffector::mRActive},
+                  {"CANDIDATE_TACTIVE", &EkzEffector::mCandidateTActive},
+                  {"CANDIDATE_RACTIVE", &EkzEffector::mCandidateRActive}};
+    for (const auto& lFlag : lFlags)
+        lEffector.*lFlag.mFlag = lFile.FieldReadI(lFlag.mField, lEffector.*lFlag.mFlag ? 1 : 0) != 0;
+    pControlSet.SetEffector(lId, lEffector);
+}
+
+void EkzReaderEkz5::ReadEffectorAux(EkzControlSet& pControlSet)
+{
+    EkzIO& lFile = mContext->File();
+    const EkzEffector::ENodeId lId = EkzControlSet::GetEffectorNodeId(lFile.FieldReadC("NAME", "Unknown"));
+    if (lId == EkzEffector::eNodeIdInvalid)
+        return;
+    const EkzString lModel = EkzObject::StripPrefix(lFile.FieldReadC("MODEL", ""));
+    if (EkzNode* lNode = lModel.IsEmpty() ? nullptr : FindReadNode(lModel.Buffer()))
+        pControlSet.SetEffectorAux(lId, lNode, EkzEffector::eAux1Set);
 }

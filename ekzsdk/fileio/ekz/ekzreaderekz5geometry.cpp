@@ -135,7 +135,7 @@ void EkzReaderEkz5::ReadGeometryTail(EkzGeometry& pGeometry)
 {
     EkzLayerElementRecord::ReadVersion6(*mContext, pGeometry);
     if (mContext->mSwitches.mLink)
-        EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry);
+        EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry, true);
     if (mContext->mSwitches.mShape)
         EkzInlineShapeRecord::ReadGeometryShapes(*mContext, pGeometry);
 }
@@ -405,7 +405,7 @@ void EkzReaderEkz5::ReadGeometry(EkzGeometry& pGeometry)
     ReadGeometryMaterial(pGeometry);
     ReadGeometryTexture(pGeometry);
     if (mContext->mSwitches.mLink)
-        EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry);
+        EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry, true);
     if (mContext->mSwitches.mShape)
         EkzInlineShapeRecord::ReadGeometryShapes(*mContext, pGeometry);
     ReadGeometryLayer(pGeometry);

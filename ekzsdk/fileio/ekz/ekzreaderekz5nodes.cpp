@@ -316,6 +316,8 @@ bool EkzReaderEkz5::ReadHierarchy(EkzNode& pRoot)
     if (!ResolveHierarchy(pRoot))
         return false;
     ResolveTargets(pRoot);
+    if (mContext->mSwitches.mLink)
+        ResolveLinks(pRoot, pRoot);
     return true;
 }
 
@@ -451,4 +453,5 @@ void EkzReaderEkz5::ClearNodeLists()
     mUpNodes.clear();
     mCameraBackgrounds.clear();
     mTextures.clear();
+    mNodesByName.clear();
 }

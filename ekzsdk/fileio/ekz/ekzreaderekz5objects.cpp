@@ -291,6 +291,10 @@ void EkzReaderEkz5::ReadObject(EkzScene& pScene, const EkzString& pType, const E
             if (EkzCharacter* lCharacter = lIndex >= 0 ? pScene.GetCharacter(lIndex) : nullptr)
             {
                 ReadObjectBlock(*lCharacter);
+                // The links and groups follow the properties; the later layout has no input fields.
+                int lInputType = -1;
+                int lInputIndex = -1;
+                ReadCharacter(*lCharacter, lInputType, lInputIndex);
                 lNames.Add(pFullName.Buffer(), lCharacter);
             }
         }

@@ -157,8 +157,8 @@ bool EkzReaderEkz5::ReadDriver(EkzScene& pScene, EkzIO* pIO)
             ReadGlobalSettings(pScene);
         if (!lBefore6)
             ReadConnectionSection();
-        // Takes are listed by the options; their animation has no reader yet.
-        mContext->GetBoolOption(kAnimationOption, true);
+        if (mContext->GetBoolOption(kAnimationOption, true) && mTakeInfos.GetCount() > 0 && !ReadAnimation(pScene))
+            lResult = false;
 
         if (!mContext->GetBoolOption(kRelaxedOption, false))
         {
@@ -196,6 +196,7 @@ void EkzReaderEkz5::ReadGlobalSettings(EkzScene& pScene)
         pScene.GetGlobalCameraSettings().RestoreDefaultSettings();
         ReadCameraSettings(*mContext, pScene, eVersion5, true);
         ReadTimeSettings(*mContext, pScene, eVersion5);
+        ReadProducerCameras(pScene);
     }
     else
     {

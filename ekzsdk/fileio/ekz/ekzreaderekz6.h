@@ -224,13 +224,8 @@ private:
     // A take's content from the take's block or its side file.
     bool ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimStack& pStack, EkzTakeInfo& pTake);
     void ReadTakeLayers(EkzIO& pFile, EkzTakeInfo& pTake);
-    // The legacy warp nodes go into pTimeWarps, their curves into the scene's set of the take.
-    void ReadTimeWarps(EkzIO& pFile, EkzMultiMap* pTimeWarpSet, EkzMultiMap& pTimeWarps, EkzScene& pScene);
     void ReadObjectAnimation(EkzIO& pFile, EkzObject& pObject, EkzAnimStack& pStack);
     void ReadPropertyAnimation(EkzIO& pFile, EkzProperty& pProperty, EkzAnimStack& pStack);
-    // The keys of the stack's node curves and its local span moved by the offset (relative), or
-    // so that the animation starts at it (absolute).
-    bool TimeShiftNodeAnimation(EkzScene& pScene, EkzAnimStack& pStack, int pOffsetType, EkzTime pOffset);
 
     // The take being read: the scene's time-warp set of the take and the legacy warp nodes by id.
     EkzMultiMap* mTakeTimeWarpSet = nullptr;

@@ -4,9 +4,9 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz6.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
-#include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordtake.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordtakeanimation.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
@@ -20,7 +20,6 @@
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/ekzanimutilities.h"
-#include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -47,36 +46,6 @@ const char* const kEntryNames[] = {"Model",      "Shader", "Renderer", "Texture"
 // Stored layers beyond this are not made: a layer id comes from the file.
 const int kMaxLayers = 1024;
 
-EkzHandle HandleOf(const void* pPointer)
-{
-    return static_cast<EkzHandle>(reinterpret_cast<uintptr_t>(pPointer));
-}
-
-template <class T> T* PointerOf(EkzHandle pHandle)
-{
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(pHandle));
-}
-
-EkzAnimLayer* StackLayer(EkzAnimStack& pStack, int pIndex)
-{
-    return static_cast<EkzAnimLayer*>(
-        pStack.RootProperty.GetSrcObject(EkzCriteria::ObjectType(EkzAnimLayer::ClassId), pIndex));
-}
-
-// The id's legacy node is kept for the curve engine's lookups while the take is read; its keys
-// move into a curve of the scene's time-warp set of the take.
-void TransferTimeWarp(int pId, LegacyNode& pNode, EkzMultiMap& pTimeWarps, EkzMultiMap& pTimeWarpSet,
-                      EkzScene& pScene)
-{
-    pTimeWarps.Add(static_cast<EkzHandle>(pId), HandleOf(pNode.GetHandle()));
-    EkzAnimCurve* lCurve = EkzAnimCurve::Create(&pScene, pNode.GetTimeWarpName());
-    pTimeWarpSet.Add(static_cast<EkzHandle>(pId), HandleOf(lCurve));
-    if (!lCurve)
-        return;
-    LegacyCurve(lCurve).SetCurveHandle(pNode.GetCurveHandle(-1));
-    pNode.SetCurveHandle(nullptr, -1);
-}
-
 // The channel of pCurveNode that holds pCurve first, or -1.
 int ChannelOf(EkzAnimCurveNode& pCurveNode, EkzAnimCurve* pCurve)
 {
@@ -96,19 +65,7 @@ void CollectAnimFromCurveNode(LegacyNode& pNode, unsigned int pChannels, EkzAnim
     const unsigned int lCount = pChannels == 1 || lChildren > pChannels ? pChannels : lChildren;
     // One curve to move is the node's own, also when the node has children.
     const bool lOwnCurve = lCount == 1;
-    const LegacyNode lWarp = pNode.GetTimeWarp();
-    if (lWarp.IsValid() && pTimeWarpSet)
-    {
-        for (int i = 0; i < pTimeWarps.GetCount(); ++i)
-        {
-            EkzHandle lId = 0;
-            if (pTimeWarps.GetFromIndex(i, &lId) != HandleOf(lWarp.GetHandle()))
-                continue;
-            if (EkzAnimCurve* lCurve = PointerOf<EkzAnimCurve>(pTimeWarpSet->Get(lId)))
-                pCurveNode.RootProperty.ConnectSrcObject(lCurve);
-            break;
-        }
-    }
+    EkzTakeAnimationRecord::ConnectTimeWarp(pNode, pCurveNode, pTimeWarpSet, pTimeWarps);
     for (unsigned int i = 0; i < lCount; ++i)
     {
         const int lIndex = lOwnCurve ? -1 : static_cast<int>(i);
@@ -150,28 +107,6 @@ void CollectAnimFromCurveNode(LegacyNode& pNode, unsigned int pChannels, EkzAnim
         lCurve->SetPostExtrapolationCount(static_cast<unsigned long>(lLegacy.GetPostExtrapolationCount()));
     }
 }
-
-// While a take is read the curve engine resolves time warps through its map; on every way out
-// the set is uninstalled and the legacy warp nodes are destroyed.
-class TimeWarpScope
-{
-public:
-    TimeWarpScope() : mTimeWarps(16) {}
-    ~TimeWarpScope()
-    {
-        EkzAnimUtilities::SetTimeWarpSet(nullptr);
-        for (int i = 0; i < mTimeWarps.GetCount(); ++i)
-        {
-            LegacyNode lNode(PointerOf<void>(mTimeWarps.GetFromIndex(i)));
-            EkzAnimUtilities::DestroyCurveNode(lNode);
-        }
-    }
-    TimeWarpScope(const TimeWarpScope&) = delete;
-    TimeWarpScope& operator=(const TimeWarpScope&) = delete;
-    void Install() { EkzAnimUtilities::SetTimeWarpSet(&mTimeWarps); }
-
-    EkzMultiMap mTimeWarps;
-};
 } // namespace
 
 bool EkzReaderEkz6::ReadDocumentAnimation(EkzDocument& pDocument)
@@ -179,46 +114,14 @@ bool EkzReaderEkz6::ReadDocumentAnimation(EkzDocument& pDocument)
     if (!pDocument.Is<EkzScene>())
         return true;
     EkzScene& lScene = static_cast<EkzScene&>(pDocument);
-    EkzIO& lFile = mContext->File();
-    bool lResult = true;
-    if (lFile.FieldReadBegin(EkzFields::kTakes))
-    {
-        if (lFile.FieldReadBlockBegin())
-        {
-            const int lCount = lFile.FieldGetInstanceCount(EkzFields::kTake);
-            for (int i = 0; i < lCount; ++i)
-            {
-                if (!lFile.FieldReadBegin(EkzFields::kTake, i))
-                    continue;
-                const EkzString lName(lFile.FieldReadC());
-                EkzTakeInfo* lTake = nullptr;
-                for (int t = 0; !lName.IsEmpty() && t < mTakeInfos.GetCount() && !lTake; ++t)
-                    if (mTakeInfos[t] && mTakeInfos[t]->mName == lName)
-                        lTake = mTakeInfos[t];
-                if (lTake && lTake->mSelect && lFile.FieldReadBlockBegin())
-                {
-                    if (ReadTakeAnimation(lScene, *lTake))
-                    {
-                        // The document resets the stack from what it keeps: the shifted span.
-                        EkzTakeInfo lKept(*lTake);
-                        if (const EkzAnimStack* lStack = lScene.FindMember<EkzAnimStack>(lTake->mName.Buffer()))
-                            lKept.mLocalTimeSpan = lStack->GetLocalTimeSpan();
-                        pDocument.SetTakeInfo(lKept);
-                    }
-                    else
-                        lResult = false;
-                    lFile.FieldReadBlockEnd();
-                }
-                lFile.FieldReadEnd();
-            }
-            lFile.FieldReadBlockEnd();
-        }
-        lFile.FieldReadEnd();
-    }
-    const EkzString lCurrent = mContext->GetStringOption(EkzTakeRecord::kCurrentTakeOption, "");
-    if (pDocument.GetTakeInfo(lCurrent.Buffer()))
-        pDocument.ActiveAnimStackName.Set(lCurrent);
-    return lResult;
+    return EkzTakeAnimationRecord::ReadTakes(*mContext, pDocument, mTakeInfos,
+                                             [&](EkzTakeInfo& pTake, EkzAnimStack*& pStack)
+                                             {
+                                                 if (!ReadTakeAnimation(lScene, pTake))
+                                                     return false;
+                                                 pStack = lScene.FindMember<EkzAnimStack>(pTake.mName.Buffer());
+                                                 return true;
+                                             });
 }
 
 bool EkzReaderEkz6::ReadTakeAnimation(EkzScene& pScene, EkzTakeInfo& pTake)
@@ -236,69 +139,26 @@ bool EkzReaderEkz6::ReadTakeAnimation(EkzScene& pScene, EkzTakeInfo& pTake)
     if (!lStack)
         return false;
     lStack->Reset(&pTake);
-    if (!StackLayer(*lStack, 0))
+    if (!EkzTakeAnimationRecord::StackLayer(*lStack, 0))
     {
         EkzAnimLayer* lBase = EkzAnimLayer::Create(&pScene, "Base Layer");
         if (lBase)
             lStack->AddMember(lBase);
     }
 
-    EkzStatus& lStatus = GetStatus();
-    const EkzStatus lBefore = lStatus;
-    EkzIO& lFile = mContext->File();
-    bool lRead = false;
-    bool lFailed = false;
-    if (lFile.FieldReadBegin(EkzFields::kFileName))
-    {
-        const EkzString lName(lFile.FieldReadC());
-        lFile.FieldReadEnd();
-        // Only a regular file inside the read file's folder is opened, never a path out of it.
-        EkzString lPath;
-        if (EkzTakeRecord::IsSafeTakeFile(&lFile, lName.Buffer(), lPath))
-        {
-            EkzStatus lSideStatus;
-            std::unique_ptr<EkzIO, void (*)(EkzIO*)> lSide(EkzIO::Create(EkzIO::BinaryNormal, lSideStatus),
-                                                           &EkzDelete<EkzIO>);
-            lSide->Ekz7Support(true);
-            if (lSide->ProjectOpenDirect(lPath.Buffer(), this, false, true, nullptr))
-            {
-                lRead = ReadNodeAnimation(*lSide, pScene, *lStack, pTake);
-                lSide->ProjectClose();
-            }
-        }
-        // Takes kept in the main file read from the take's block when the side file is missing.
-        if (!lRead && !lFile.IsEmbedded())
-        {
-            lStatus.SetCode(EkzStatus::eFailure, "Unable to open file '%s'", lName.Buffer());
-            lFailed = true;
-        }
-    }
-    if (!lRead && !lFailed)
-        lRead = ReadNodeAnimation(lFile, pScene, *lStack, pTake);
-    const bool lResult = lRead && TimeShiftNodeAnimation(pScene, *lStack, pTake.mImportOffsetType,
-                                                         pTake.mImportOffset);
-    // A take never hides an earlier error.
-    lStatus += lBefore;
-    return lResult;
+    return EkzTakeAnimationRecord::ReadTakeContent(
+        mContext->File(), *this, GetStatus(), pScene, *lStack, pTake,
+        [&](EkzIO& pFile) { return ReadNodeAnimation(pFile, pScene, *lStack, pTake); });
 }
 
 bool EkzReaderEkz6::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimStack& pStack, EkzTakeInfo& pTake)
 {
-    // The records the reader shares read the file being read, the side file included.
-    EkzIO* lMain = mContext->mFile;
-    mContext->mFile = &pFile;
     ReadTakeLayers(pFile, pTake);
-    EkzMultiMap* lTimeWarpSet = pScene.AddTakeTimeWarpSet(pTake.mImportName.Buffer());
-    TimeWarpScope lWarps;
-    ReadTimeWarps(pFile, lTimeWarpSet, lWarps.mTimeWarps, pScene);
-    lWarps.Install();
-    mTakeTimeWarpSet = lTimeWarpSet;
-    mTakeTimeWarps = &lWarps.mTimeWarps;
-    EkzDocumentInfo* lInfo = pScene.GetDocumentInfo();
-    if (lInfo && !lInfo->GetSceneThumbnail())
-        lInfo->SetSceneThumbnail(EkzThumbnailRecord::Read(*mContext));
+    EkzTakeAnimationRecord::TakeScope lScope(*mContext, pFile, pScene, pTake);
+    mTakeTimeWarpSet = lScope.mTimeWarpSet;
+    mTakeTimeWarps = &lScope.mWarps.mTimeWarps;
 
-    EkzAnimLayer* lBase = StackLayer(pStack, 0);
+    EkzAnimLayer* lBase = EkzTakeAnimationRecord::StackLayer(pStack, 0);
     const bool lMerge = mContext->GetBoolOption(kMergeOption, false);
     // The entry names: the fixed ones, then every class's own file type name.
     std::vector<EkzString> lNames(std::begin(kEntryNames), std::end(kEntryNames));
@@ -333,7 +193,6 @@ bool EkzReaderEkz6::ReadNodeAnimation(EkzIO& pFile, EkzScene& pScene, EkzAnimSta
             pFile.FieldReadEnd();
         }
     }
-    mContext->mFile = lMain;
     mTakeTimeWarpSet = nullptr;
     mTakeTimeWarps = nullptr;
     return true;
@@ -360,37 +219,6 @@ void EkzReaderEkz6::ReadTakeLayers(EkzIO& pFile, EkzTakeInfo& pTake)
             pFile.FieldReadEnd();
         }
         pTake.mCurrentLayer = pFile.FieldReadI("CurrentLayer", -1);
-        pFile.FieldReadBlockEnd();
-    }
-    pFile.FieldReadEnd();
-}
-
-void EkzReaderEkz6::ReadTimeWarps(EkzIO& pFile, EkzMultiMap* pTimeWarpSet, EkzMultiMap& pTimeWarps,
-                                  EkzScene& pScene)
-{
-    if (!pFile.FieldReadBegin("TimeWarps"))
-        return;
-    if (pFile.FieldReadBlockBegin())
-    {
-        pFile.FieldReadI(EkzFields::kVersion, 0);
-        const int lCount = pFile.FieldGetInstanceCount("TW");
-        for (int i = 0; i < lCount; ++i)
-        {
-            if (!pFile.FieldReadBegin("TW", i))
-                continue;
-            const int lId = pFile.FieldReadI();
-            if (pFile.FieldReadBlockBegin())
-            {
-                LegacyNode lNode = EkzAnimUtilities::CreateCurveNode(&pFile);
-                // A second node of an id is not kept: the engine would find the first.
-                if (lNode.IsValid() && (!pTimeWarpSet || pTimeWarps.Get(static_cast<EkzHandle>(lId))))
-                    EkzAnimUtilities::DestroyCurveNode(lNode);
-                else if (lNode.IsValid())
-                    TransferTimeWarp(lId, lNode, pTimeWarps, *pTimeWarpSet, pScene);
-                pFile.FieldReadBlockEnd();
-            }
-            pFile.FieldReadEnd();
-        }
         pFile.FieldReadBlockEnd();
     }
     pFile.FieldReadEnd();
@@ -442,7 +270,7 @@ void EkzReaderEkz6::ReadObjectAnimation(EkzIO& pFile, EkzObject& pObject, EkzAni
 
 void EkzReaderEkz6::ReadPropertyAnimation(EkzIO& pFile, EkzProperty& pProperty, EkzAnimStack& pStack)
 {
-    EkzAnimLayer* lBase = StackLayer(pStack, 0);
+    EkzAnimLayer* lBase = EkzTakeAnimationRecord::StackLayer(pStack, 0);
     EkzAnimCurveNode* lCurveNode = lBase && mTakeTimeWarps ? pProperty.GetCurveNode(lBase, true) : nullptr;
     if (!lCurveNode || lCurveNode->GetChannelsCount() == 0)
         return;
@@ -458,7 +286,7 @@ void EkzReaderEkz6::ReadPropertyAnimation(EkzIO& pFile, EkzProperty& pProperty, 
         LegacyNode lLayerNode = lLegacy.GetLayer(k);
         if (!lLayerNode.IsValid())
             break;
-        EkzAnimLayer* lLayer = StackLayer(pStack, k);
+        EkzAnimLayer* lLayer = EkzTakeAnimationRecord::StackLayer(pStack, k);
         if (!lLayer && lScene)
         {
             lLayer = EkzAnimLayer::Create(lScene, ("Layer" + std::to_string(k)).c_str());
@@ -471,51 +299,4 @@ void EkzReaderEkz6::ReadPropertyAnimation(EkzIO& pFile, EkzProperty& pProperty, 
                                      mTakeTimeWarpSet, *mTakeTimeWarps);
     }
     EkzAnimUtilities::ReleaseCurveNode(lCurveNode);
-}
-
-bool EkzReaderEkz6::TimeShiftNodeAnimation(EkzScene& pScene, EkzAnimStack& pStack, int pOffsetType,
-                                           EkzTime pOffset)
-{
-    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
-    const int lCount = pScene.RootProperty.GetSrcObjectCount(lNodes);
-    EkzTime lShift = pOffset;
-    if (pOffsetType != EkzTakeInfo::eRelative)
-    {
-        // The roots' intervals cover every node below them.
-        EkzTimeSpan lAll(EKZSDK_TIME_INFINITE, EKZSDK_TIME_MINUS_INFINITE);
-        bool lAnimated = false;
-        for (int i = 0; i < lCount; ++i)
-        {
-            EkzNode* lNode = static_cast<EkzNode*>(pScene.RootProperty.GetSrcObject(lNodes, i));
-            if (lNode->GetParent())
-                continue;
-            EkzTimeSpan lSpan;
-            if (lNode->GetAnimationInterval(lSpan, &pStack, 0))
-            {
-                lAll.UnionAssignment(lSpan);
-                lAnimated = true;
-            }
-        }
-        // Without an animated node there is no start to move: nothing is shifted.
-        if (!lAnimated)
-            return true;
-        lShift = pOffset - lAll.GetStart();
-    }
-    if (lShift.Get() == 0)
-        return true;
-    EkzAnimCurveFilterTSS lFilter;
-    lFilter.SetShift(lShift);
-    std::unordered_set<EkzAnimCurve*> lDone;
-    for (int i = 0; i < lCount; ++i)
-    {
-        EkzArray<EkzAnimCurve*> lCurves;
-        GetAllAnimCurves(pScene.RootProperty.GetSrcObject(lNodes, i), &pStack, lCurves);
-        for (int c = 0; c < lCurves.GetCount(); ++c)
-            if (lCurves[c] && lDone.insert(lCurves[c]).second)
-                lFilter.Apply(*lCurves[c]);
-    }
-    EkzTimeSpan lSpan = pStack.GetLocalTimeSpan();
-    lSpan.Set(lSpan.GetStart() + lShift, lSpan.GetStop() + lShift);
-    pStack.SetLocalTimeSpan(lSpan);
-    return true;
 }

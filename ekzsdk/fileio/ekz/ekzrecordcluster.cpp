@@ -216,10 +216,15 @@ bool ReadLegacyMatrix(EkzIO& pFile, const char* pName, EkzAMatrix& pMatrix)
 }
 
 // One "Link" field, begun: the name of the linked model, then the cluster's block.
-void ReadLink(EkzReadContext& pContext, EkzCluster& pCluster)
+void ReadLink(EkzReadContext& pContext, EkzCluster& pCluster, bool pStripPrefixes)
 {
     EkzIO& lFile = pContext.File();
-    pCluster.SetLinkName(lFile.FieldReadGetRemain() > 0 ? lFile.FieldReadC() : "");
+    const auto lName = [&](EkzIO& pFile)
+    {
+        const char* lRead = pFile.FieldReadGetRemain() > 0 ? pFile.FieldReadC() : "";
+        return pStripPrefixes ? EkzObject::StripPrefix(lRead) : EkzString(lRead);
+    };
+    pCluster.SetLinkName(lName(lFile).Buffer());
     if (!lFile.FieldReadIsBlock() || !lFile.FieldReadBlockBegin())
         return;
     ReadClusterModeAndUserData(lFile, pCluster);
@@ -256,7 +261,7 @@ void ReadLink(EkzReadContext& pContext, EkzCluster& pCluster)
     pCluster.SetTransformMatrix(lLink * lTransform);
     if (lFile.FieldReadBegin(EkzFields::kAssociateModel))
     {
-        pCluster.SetAssociateModelName(lFile.FieldReadGetRemain() > 0 ? lFile.FieldReadC() : "");
+        pCluster.SetAssociateModelName(lName(lFile).Buffer());
         if (lFile.FieldReadIsBlock() && lFile.FieldReadBlockBegin())
         {
             EkzAMatrix lAssociate;
@@ -273,7 +278,7 @@ void ReadLink(EkzReadContext& pContext, EkzCluster& pCluster)
 }
 } // namespace
 
-void EkzClusterRecord::ReadGeometryLinks(EkzReadContext& pContext, EkzGeometry& pGeometry)
+void EkzClusterRecord::ReadGeometryLinks(EkzReadContext& pContext, EkzGeometry& pGeometry, bool pStripPrefixes)
 {
     EkzIO& lFile = pContext.File();
     const int lCount = lFile.FieldGetInstanceCount(EkzFields::kLink);
@@ -284,7 +289,7 @@ void EkzClusterRecord::ReadGeometryLinks(EkzReadContext& pContext, EkzGeometry& 
             continue;
         EkzCluster* lCluster = pContext.CreateInTarget<EkzCluster>("");
         if (lCluster)
-            ReadLink(pContext, *lCluster);
+            ReadLink(pContext, *lCluster, pStripPrefixes);
         lFile.FieldReadEnd();
         if (!lCluster)
             continue;

@@ -161,13 +161,21 @@ void ReadRotationSpace(EkzReadContext& pContext, EkzCharacterLink& pLink)
     lFile.FieldReadEnd();
 }
 
-// The link record at the current level into the slot, whatever the slot held.
-void ReadLink(EkzReadContext& pContext, EkzCharacter& pCharacter, C::ENodeId pSlot)
+// The link record at the current level into the slot, whatever the slot held. With pNodeByName
+// the record's "MODEL" names the slot's node.
+void ReadLink(EkzReadContext& pContext, EkzCharacter& pCharacter, C::ENodeId pSlot,
+              const std::function<EkzNode*(const char*)>& pNodeByName)
 {
     EkzCharacterLink* lLink = pCharacter.GetCharacterLinkPtr(pSlot);
     if (!lLink)
         return;
     EkzIO& lFile = pContext.File();
+    EkzNode* lNode = nullptr;
+    if (pNodeByName)
+    {
+        const EkzString lModel = EkzObject::StripPrefix(lFile.FieldReadC("MODEL", ""));
+        lNode = lModel.IsEmpty() ? nullptr : pNodeByName(lModel.Buffer());
+    }
     const EkzString lName = lFile.FieldReadC(EkzFields::kLinkName, "");
     if (!lName.IsEmpty())
     {
@@ -188,17 +196,25 @@ void ReadLink(EkzReadContext& pContext, EkzCharacter& pCharacter, C::ENodeId pSl
         }
     }
     ReadRotationSpace(pContext, *lLink);
+    if (lNode)
+    {
+        // The character tells the node and its slot property of the link.
+        EkzCharacterLink lWithNode(*lLink);
+        lWithNode.mNode = lNode;
+        pCharacter.SetCharacterLink(pSlot, lWithNode, true);
+    }
 }
 
 // The field's block holds one link record; a field that is absent or does not open is skipped.
-void ReadSingleSlot(EkzReadContext& pContext, EkzCharacter& pCharacter, const SlotField& pSlot)
+void ReadSingleSlot(EkzReadContext& pContext, EkzCharacter& pCharacter, const SlotField& pSlot,
+                    const std::function<EkzNode*(const char*)>& pNodeByName)
 {
     EkzIO& lFile = pContext.File();
     if (!lFile.FieldReadBegin(pSlot.mField))
         return;
     if (lFile.FieldReadBlockBegin())
     {
-        ReadLink(pContext, pCharacter, pSlot.mSlot);
+        ReadLink(pContext, pCharacter, pSlot.mSlot, pNodeByName);
         lFile.FieldReadBlockEnd();
     }
     lFile.FieldReadEnd();
@@ -209,37 +225,6 @@ EkzString LinkName(const char* pValue)
 {
     const char* lSeparator = pValue ? std::strstr(pValue, "::") : nullptr;
     return EkzString(lSeparator ? lSeparator + 2 : (pValue ? pValue : ""));
-}
-
-void ReadGroup(EkzReadContext& pContext, EkzCharacter& pCharacter, C::EGroupId pGroup)
-{
-    EkzIO& lFile = pContext.File();
-    const int lLinks = lFile.FieldGetInstanceCount(EkzFields::kCharacterLink);
-    bool lNamed = false;
-    if (lLinks > 0 && lFile.FieldReadBegin(EkzFields::kCharacterLink, 0))
-        lNamed = !LinkName(lFile.FieldReadC()).IsEmpty();
-    // Version-6 files name slots of the groups before a link's own as well: the name decides.
-    const bool lAnyEarlierGroup = lFile.GetFileVersionNumber() < kFirstVersion7;
-    for (int k = 0; k < lLinks; ++k)
-    {
-        if (!lFile.FieldReadBegin(EkzFields::kCharacterLink, k))
-            continue;
-        int lIndex = k;
-        C::EGroupId lFoundGroup = pGroup;
-        if (lNamed)
-        {
-            if (!C::FindCharacterGroupIndexByName(LinkName(lFile.FieldReadC()).Buffer(), true, lFoundGroup,
-                                                  lIndex) ||
-                (lFoundGroup != pGroup && !lAnyEarlierGroup))
-                lIndex = -1;
-        }
-        if (lIndex >= 0 && lIndex < C::GetCharacterGroupCount(lFoundGroup) && lFile.FieldReadBlockBegin())
-        {
-            ReadLink(pContext, pCharacter, C::GetCharacterGroupElementByIndex(lFoundGroup, lIndex));
-            lFile.FieldReadBlockEnd();
-        }
-        lFile.FieldReadEnd();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,7 +345,8 @@ bool EkzConstraintRecord::Write(EkzWriteContext& pContext, EkzConstraint& pConst
     return true;
 }
 
-void EkzConstraintRecord::ReadCharacterBody(EkzReadContext& pContext, EkzCharacter& pCharacter)
+void EkzConstraintRecord::ReadCharacterBody(EkzReadContext& pContext, EkzCharacter& pCharacter,
+                                            const std::function<EkzNode*(const char*)>& pNodeByName)
 {
     EkzIO& lFile = pContext.File();
     const struct
@@ -378,14 +364,52 @@ void EkzConstraintRecord::ReadCharacterBody(EkzReadContext& pContext, EkzCharact
         }
     }
     for (const SlotField& lSlot : kSingleSlots)
-        ReadSingleSlot(pContext, pCharacter, lSlot);
-    for (const GroupField& lGroup : kGroups)
+        ReadSingleSlot(pContext, pCharacter, lSlot, pNodeByName);
+    const auto lReadLink = [&](C::ENodeId pSlot) { ReadLink(pContext, pCharacter, pSlot, pNodeByName); };
+    const auto lReadGroup = [&](const GroupField& pGroup)
     {
-        if (!lFile.FieldReadBegin(lGroup.mField))
-            continue;
+        if (!lFile.FieldReadBegin(pGroup.mField))
+            return;
         if (lFile.FieldReadBlockBegin())
         {
-            ReadGroup(pContext, pCharacter, lGroup.mGroup);
+            ReadLinkGroup(pContext, pGroup.mGroup, lReadLink);
+            lFile.FieldReadBlockEnd();
+        }
+        lFile.FieldReadEnd();
+    };
+    for (const GroupField& lGroup : kGroups)
+        lReadGroup(lGroup);
+    // Only the old layout names the game-mode parent's group.
+    if (pNodeByName)
+        lReadGroup(GroupField{"GAMEMODEPARENT", C::eGroupGameModeParent});
+}
+
+void EkzConstraintRecord::ReadLinkGroup(EkzReadContext& pContext, C::EGroupId pGroup,
+                                        const std::function<void(C::ENodeId)>& pReadLink)
+{
+    EkzIO& lFile = pContext.File();
+    const int lLinks = lFile.FieldGetInstanceCount(EkzFields::kCharacterLink);
+    bool lNamed = false;
+    if (lLinks > 0 && lFile.FieldReadBegin(EkzFields::kCharacterLink, 0))
+        lNamed = !LinkName(lFile.FieldReadC()).IsEmpty();
+    // Version-6 files name slots of the groups before a link's own as well: the name decides.
+    const bool lAnyEarlierGroup = lFile.GetFileVersionNumber() < kFirstVersion7;
+    for (int k = 0; k < lLinks; ++k)
+    {
+        if (!lFile.FieldReadBegin(EkzFields::kCharacterLink, k))
+            continue;
+        int lIndex = k;
+        C::EGroupId lFoundGroup = pGroup;
+        if (lNamed)
+        {
+            if (!C::FindCharacterGroupIndexByName(LinkName(lFile.FieldReadC()).Buffer(), true, lFoundGroup,
+                                                  lIndex) ||
+                (lFoundGroup != pGroup && !lAnyEarlierGroup))
+                lIndex = -1;
+        }
+        if (lIndex >= 0 && lIndex < C::GetCharacterGroupCount(lFoundGroup) && lFile.FieldReadBlockBegin())
+        {
+            pReadLink(C::GetCharacterGroupElementByIndex(lFoundGroup, lIndex));
             lFile.FieldReadBlockEnd();
         }
         lFile.FieldReadEnd();

@@ -21,19 +21,7 @@ using handfile::Pair;
 
 bool WriteFile(const std::string& pPath, const Body& pBody, int& pWritten)
 {
-    EkzStatus lStatus;
-    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 5800;
-    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 5800, true, false) || !lIO.ProjectWrite_BeginFileHeader())
-        return false;
-    lIO.ProjectWrite_BeginExtendedHeader();
-    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
-    lIO.ProjectWrite_EndExtendedHeader();
-    lIO.ProjectWrite_EndFileHeader();
-    pBody(lIO);
-    lIO.ProjectClose();
-    if (!lStatus)
+    if (!handlegacy::WriteVersion5File(pPath, true, pBody))
         return false;
     ++pWritten;
     return true;

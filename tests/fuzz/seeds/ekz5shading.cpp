@@ -17,19 +17,7 @@ using namespace handshading5;
 
 bool WriteFile(const std::string& pPath, bool pBinary, const Body& pBody, int& pWritten)
 {
-    EkzStatus lStatus;
-    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
-    EkzIOFileHeaderInfo lInfo;
-    lInfo.mFileVersion = 5800;
-    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 5800, pBinary, false) || !lIO.ProjectWrite_BeginFileHeader())
-        return false;
-    lIO.ProjectWrite_BeginExtendedHeader();
-    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
-    lIO.ProjectWrite_EndExtendedHeader();
-    lIO.ProjectWrite_EndFileHeader();
-    pBody(lIO);
-    lIO.ProjectClose();
-    if (!lStatus)
+    if (!handlegacy::WriteVersion5File(pPath, pBinary, pBody))
         return false;
     ++pWritten;
     return true;

@@ -15,8 +15,9 @@ bool Read(EkzReadContext& pContext, EkzCluster& pCluster);
 bool Write(EkzWriteContext& pContext, EkzCluster& pCluster);
 
 // The "Link" fields of the geometry's block, each a cluster on the geometry's first skin, or on
-// a skin made for them when it has none.
-void ReadGeometryLinks(EkzReadContext& pContext, EkzGeometry& pGeometry);
+// a skin made for them when it has none. With pStripPrefixes the linked and associate models'
+// names are kept without their type prefix.
+void ReadGeometryLinks(EkzReadContext& pContext, EkzGeometry& pGeometry, bool pStripPrefixes = false);
 // After the read, once connections are read: the clusters of a skin made for links go to the
 // geometry's own first skin, when it has one.
 void MergeLegacyLinkSkins(EkzReadContext& pContext, EkzScene& pScene);

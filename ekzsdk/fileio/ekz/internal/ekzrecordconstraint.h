@@ -2,11 +2,14 @@
 #define EKZSDK_FILEIO_EKZ_INTERNAL_EKZRECORDCONSTRAINT_H
 
 #include "ekzsdk/core/arch/ekztypes.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
 
-class EkzCharacter;
+#include <functional>
+
 class EkzConstraint;
 class EkzControlSetPlug;
 class EkzDocument;
+class EkzNode;
 class EkzObject;
 class EkzReadContext;
 class EkzScene;
@@ -25,8 +28,15 @@ bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSu
 bool Write(EkzWriteContext& pContext, EkzConstraint& pConstraint);
 
 // A character's body past its property block: locks, single slots and groups. A link record
-// fills its slot whatever the slot holds: the node comes later, from the connections.
-void ReadCharacterBody(EkzReadContext& pContext, EkzCharacter& pCharacter);
+// fills its slot whatever the slot holds: the node comes later, from the connections. The old
+// version-5 layout names each link's node by a "MODEL" field instead and has a game-mode parent
+// group: pNodeByName, given for that layout, finds a node by its name without type.
+void ReadCharacterBody(EkzReadContext& pContext, EkzCharacter& pCharacter,
+                       const std::function<EkzNode*(const char*)>& pNodeByName = nullptr);
+// The "LINK" entries of a group block at the current level, named or by position; pReadLink
+// reads each one inside its block, given the body slot it names.
+void ReadLinkGroup(EkzReadContext& pContext, EkzCharacter::EGroupId pGroup,
+                   const std::function<void(EkzCharacter::ENodeId)>& pReadLink);
 // The body, each link written when its node is in pScene or it has a template name.
 // pVersion6 writes the character's own locks and leaves out the slots version 6 lacks.
 void WriteCharacterBody(EkzWriteContext& pContext, EkzCharacter& pCharacter, const EkzScene* pScene,

@@ -3,6 +3,8 @@
 
 #include "handrecords.h"
 
+#include "ekzsdk/core/base/ekzstatus.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -227,6 +229,24 @@ inline void LaterLayoutScene(EkzIO& pIO)
               Connect(pOut, {"OP", "GenericNode::G", "Model::B", "Show"});
               Connect(pOut, {"PO", "Model::B", "Freeze", "Model::A"});
           });
+}
+
+// A 5800 file of the body, binary or ASCII; false when it cannot be written.
+inline bool WriteVersion5File(const std::string& pPath, bool pBinary, const Body& pBody)
+{
+    EkzStatus lStatus;
+    EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = 5800;
+    if (!lIO.ProjectCreateEmpty(pPath.c_str(), nullptr, 5800, pBinary, false) || !lIO.ProjectWrite_BeginFileHeader())
+        return false;
+    lIO.ProjectWrite_BeginExtendedHeader();
+    lIO.ProjectWrite_WriteExtendedHeader(&lInfo);
+    lIO.ProjectWrite_EndExtendedHeader();
+    lIO.ProjectWrite_EndFileHeader();
+    pBody(lIO);
+    lIO.ProjectClose();
+    return static_cast<bool>(lStatus);
 }
 } // namespace handlegacy
 

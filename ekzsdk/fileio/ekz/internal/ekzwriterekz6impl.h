@@ -225,6 +225,10 @@ public:
     static bool HasSomeFCurves(EkzObject* pObject, EkzAnimLayer& pLayer);
     // The running take section's time warps; null outside it.
     Ekz6TakeTimeWarps* mTimeWarps = nullptr;
+
+    // The character poses whose nested scenes cannot be written are made not savable for the
+    // write (given back with the preparation), so that neither definitions nor objects hold them.
+    void LeaveOutUnwritableCharacterPoses(EkzScene& pScene);
 };
 
 #endif

@@ -198,6 +198,10 @@ public:
     // False when a description file to embed could not be.
     bool WriteBindingTable(EkzBindingTable& pTable);
     bool WriteBindingTableFiles(EkzBindingTable& pTable);
+    // True when the skipped-properties option names either of the table's description URLs.
+    bool IsTableDescriptionSkipped(const EkzBindingTable& pTable) const;
+    // True when the clip feeds a binding table's description whose files are not to be embedded.
+    bool FeedsSkippedDescription(const EkzVideo& pVideo) const;
 
     // Videos (ekzwriterekz6media.cpp).
     void WriteVideos(EkzDocument& pDocument);

@@ -39,6 +39,14 @@ std::string Bytes(const std::string& pPath)
     return std::string((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
 }
 
+size_t CountOf(const std::string& pText, const std::string& pPart)
+{
+    size_t lCount = 0;
+    for (size_t lAt = pText.find(pPart); !pPart.empty() && lAt != std::string::npos; lAt = pText.find(pPart, lAt + 1))
+        ++lCount;
+    return lCount;
+}
+
 class EkzWriterEkz6ShadingTest : public scenefile::SceneTest
 {
 protected:
@@ -239,6 +247,10 @@ TEST_F(EkzWriterEkz6ShadingTest, ABindingTableTellsItsDescriptionRelativeAndCarr
     EXPECT_EQ(lRecord.find("File:"), std::string::npos);
 
     const std::string lPath = Export(kBinary6, true, "table");
+    // The table's own "File" block is written; the file goes in once, whichever record carries it.
+    const std::string lBytes = Bytes(lPath);
+    EXPECT_EQ(CountOf(lBytes, std::string("\x04") + "File"), 1u);
+    EXPECT_EQ(CountOf(lBytes, "<shader/>"), 1u);
     EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
     ASSERT_NE(lRead, nullptr);
     EkzBindingTable* lCopy = scenefile::Find<EkzBindingTable>(lRead, "table");
@@ -303,16 +315,6 @@ TEST_F(EkzWriterEkz6ShadingTest, AReferencingMaterialComesAfterTheOthersAndRepea
         EXPECT_EQ(lRecord.find(lLeftOut), std::string::npos) << lLeftOut << "\n" << lRecord;
 }
 
-namespace
-{
-size_t CountOf(const std::string& pText, const std::string& pPart)
-{
-    size_t lCount = 0;
-    for (size_t lAt = pText.find(pPart); !pPart.empty() && lAt != std::string::npos; lAt = pText.find(pPart, lAt + 1))
-        ++lCount;
-    return lCount;
-}
-} // namespace
 
 TEST_F(EkzWriterEkz6ShadingTest, TwoVideosOfOneFileCarryItOnceAndBothReadItBack)
 {
@@ -357,7 +359,8 @@ TEST_F(EkzWriterEkz6ShadingTest, ASkippedDescriptionPropertyKeepsTheTablesFileBl
         const bool lSkips = std::string(lName) != "thumbnail";
         const std::string lBytes = Bytes(Export(kBinary6, true, lName));
         EXPECT_EQ(CountOf(lBytes, kFileField), lSkips ? 0u : 1u);
-        // The clip made for the description carries the file; the table never repeats it.
-        EXPECT_EQ(CountOf(lBytes, kContent), 1u);
+        // The clip made for the description carries the file unless the option skips it; the
+        // table never repeats it.
+        EXPECT_EQ(CountOf(lBytes, kContent), lSkips ? 0u : 1u);
     }
 }

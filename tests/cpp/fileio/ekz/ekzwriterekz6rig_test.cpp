@@ -221,6 +221,26 @@ TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneFailsIsNeitherDefinedNorWritte
     lRead->Destroy();
 }
 
+TEST_F(EkzWriterEkz6RigTest, WithTheCharacterOptionOffTheDefinitionsCountNoPoseOrPlugLeftOut)
+{
+    EkzCharacterPose* lStance = mScene->GetCharacterPose(mScene->CreateCharacterPose("stance"));
+    lStance->GetRootNode()->AddChild(EkzNode::Create(lStance->GetPoseScene(), "PHips"));
+    ASSERT_GE(mScene->CreateControlSetPlug("plug"), 0);
+    for (bool lOn : {false, true})
+    {
+        SCOPED_TRACE(lOn);
+        mSettings->SetBoolProp("Export|AdvOptGrp|Ekz|Character", lOn);
+        const std::string lBefore = scenesnapshot::Snapshot(*mScene);
+        const std::string lText = textedit::ReadText(Export(kASCII6));
+        EXPECT_EQ(scenesnapshot::Snapshot(*mScene), lBefore);
+        EXPECT_EQ(lText.find("Pose::stance") != std::string::npos, lOn);
+        // Bind and rest, and the character pose only when it is written; the plug likewise.
+        const std::string lPoses = textedit::Record(lText, "ObjectType: \"Pose\"");
+        EXPECT_NE(lPoses.find(lOn ? "Count: 3" : "Count: 2"), std::string::npos) << lPoses;
+        EXPECT_EQ(lText.find("ObjectType: \"ControlSetPlug\"") != std::string::npos, lOn);
+    }
+}
+
 TEST_F(EkzWriterEkz6RigTest, ParentConstraintOffsetsReadBackAndOnlyASourcedOneHasTheOffsetField)
 {
     EkzNode* lBoneA = scenefile::Find<EkzNode>(mScene, "boneA");

@@ -344,6 +344,10 @@ public:
                             int pStride = 0);
     void FieldWriteArrayF(int pCount, const float* pValues, int pValuesPerEntry = 1, int pStride = 0);
     void FieldWriteArrayD(int pCount, const double* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    // The same numbers as single values of the open field, one after the other, as that many
+    // FieldWriteI or FieldWriteD calls give; the binary form writes them in few stream writes.
+    void FieldWriteValuesI(int pCount, const int* pValues, int pValuesPerEntry = 1, int pStride = 0);
+    void FieldWriteValuesD(int pCount, const double* pValues, int pValuesPerEntry = 1, int pStride = 0);
 
     // Field reading, one level at a time: a field is looked up by name (letter case ignored), its
     // occurrences are read in file order, and each value read advances the occurrence's position.
@@ -468,6 +472,10 @@ private:
     void FieldWriteArrayImpl(char pType, int pWidth, int pCount, const void* pValues, int pValuesPerEntry,
                              int pStride, bool pUnsigned = false);
     bool FieldWriteArrayValidate(int pCount, const void* pValues, int pValuesPerEntry);
+    // Shared by the runs of single values; pWriteOne writes one value in the ASCII form.
+    template <class T>
+    void FieldWriteValues(int pCount, const T* pValues, int pValuesPerEntry, int pStride, char pType,
+                          void (EkzIO::*pWriteOne)(T));
     // The form of the file being read or written, binary or ASCII: the record layer's flag and
     // the encoder of the field calls. Chosen when a file is created or opened, and on clearing.
     void SelectForm(bool pBinary);

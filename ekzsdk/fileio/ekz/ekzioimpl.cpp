@@ -315,6 +315,53 @@ bool EkzIOInternalImpl::WriteScalar(char pType, const void* pValue, int pWidth)
     return AddValue(lBytes);
 }
 
+bool EkzIOInternalImpl::WriteScalarRun(char pType, const void* pValues, int pWidth, size_t pCount, int pPerEntry,
+                                       size_t pStride)
+{
+    if (mStatus && mStatus->Error())
+        return false;
+    if (pCount == 0 || pPerEntry < 1)
+        return true;
+    const EkzUInt64 lEach = static_cast<EkzUInt64>(1 + pWidth);
+    const EkzUInt64 lValues = static_cast<EkzUInt64>(pCount) * static_cast<EkzUInt64>(pPerEntry);
+    const EkzInt64 lMax = GetMaxRecordValue();
+    const EkzInt64 lCount = GetValueCount(mLevel);
+    const EkzInt64 lSize = GetValueSize(mLevel);
+    if (lValues > static_cast<EkzUInt64>(lMax - lCount) || lValues > static_cast<EkzUInt64>(lMax - lSize) / lEach)
+    {
+        Fail(kValueTooLarge);
+        return false;
+    }
+    EkzUInt8 lBuffer[4608];
+    const EkzUInt8* lIn = static_cast<const EkzUInt8*>(pValues);
+    EkzInt64 lWritten = 0;
+    size_t lAt = 0;
+    for (size_t i = 0; i < pCount; ++i)
+    {
+        const EkzUInt8* lEntry = lIn + i * pStride;
+        for (int k = 0; k < pPerEntry; ++k)
+        {
+            lBuffer[lAt] = static_cast<EkzUInt8>(pType);
+            StoreNumber(lBuffer + lAt + 1, lEntry + static_cast<size_t>(k) * static_cast<size_t>(pWidth), pWidth,
+                        mByteSwap);
+            lAt += static_cast<size_t>(lEach);
+            ++lWritten;
+            if (lAt + lEach > sizeof(lBuffer) || lWritten == static_cast<EkzInt64>(lValues))
+            {
+                const EkzInt64 lChunk = static_cast<EkzInt64>(lAt / lEach);
+                if (!WriteAll(lBuffer, lAt))
+                    return false;
+                // Counted as they reach the stream, as single writes are.
+                SetValueCount(mLevel, GetValueCount(mLevel) + lChunk);
+                SetValueSize(mLevel, GetValueSize(mLevel) + lChunk * static_cast<EkzInt64>(lEach));
+                mFieldValueCount += static_cast<int>(lChunk);
+                lAt = 0;
+            }
+        }
+    }
+    return true;
+}
+
 bool EkzIOInternalImpl::WriteValueChar(char pValue)
 {
     return WriteScalar(kTypeChar, &pValue, 1);

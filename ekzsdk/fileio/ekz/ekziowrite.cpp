@@ -530,3 +530,54 @@ void EkzIO::FieldWriteArrayD(int pCount, const double* pValues, int pValuesPerEn
 {
     FieldWriteArrayImpl(InternalImpl::kTypeArrayDouble, 8, pCount, pValues, pValuesPerEntry, pStride);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Runs of single values
+
+template <class T>
+void EkzIO::FieldWriteValues(int pCount, const T* pValues, int pValuesPerEntry, int pStride, char pType,
+                             void (EkzIO::*pWriteOne)(T))
+{
+    if (pCount <= 0 || pValuesPerEntry < 1)
+        return;
+    if (!pValues)
+    {
+        if (CanWriteValue())
+            mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", kNullValue);
+        return;
+    }
+    const size_t lStride =
+        pStride > 0 ? static_cast<size_t>(pStride) : sizeof(T) * static_cast<size_t>(pValuesPerEntry);
+    if (!mEncoder || !mEncoder->IsBinary())
+    {
+        const char* lBytes = reinterpret_cast<const char*>(pValues);
+        for (int i = 0; i < pCount; ++i)
+        {
+            const T* lEntry = reinterpret_cast<const T*>(lBytes + static_cast<size_t>(i) * lStride);
+            for (int k = 0; k < pValuesPerEntry; ++k)
+                (this->*pWriteOne)(lEntry[k]);
+        }
+        return;
+    }
+    if (!CanWriteValue())
+        return;
+    const EkzInt64 lBefore = mImpl->GetFieldValueCount();
+    const bool lWritten = mImpl->WriteScalarRun(pType, pValues, static_cast<int>(sizeof(T)),
+                                                static_cast<size_t>(pCount), pValuesPerEntry, lStride);
+    // Every value that reached the file counts, as with single writes.
+    mWriteValueCounter += static_cast<int>(mImpl->GetFieldValueCount() - lBefore);
+    if (!lWritten && !mStatus.Error())
+        mStatus.SetCode(EkzStatus::eFailure);
+}
+
+void EkzIO::FieldWriteValuesI(int pCount, const int* pValues, int pValuesPerEntry, int pStride)
+{
+    FieldWriteValues(pCount, pValues, pValuesPerEntry, pStride, InternalImpl::kTypeInt,
+                     static_cast<void (EkzIO::*)(int)>(&EkzIO::FieldWriteI));
+}
+
+void EkzIO::FieldWriteValuesD(int pCount, const double* pValues, int pValuesPerEntry, int pStride)
+{
+    FieldWriteValues(pCount, pValues, pValuesPerEntry, pStride, InternalImpl::kTypeDouble,
+                     static_cast<void (EkzIO::*)(double)>(&EkzIO::FieldWriteD));
+}

@@ -190,8 +190,10 @@ std::vector<LegacyProperty> AddLegacyProperties(EkzSurfaceMaterial& pMaterial, c
                 lOld.Get(&lEntry.mValue, eEkzDouble);
         }
         else
+            // The lookup above is the one a duplicate check would repeat: for a thousand
+            // materials it is a good part of the record's time.
             lEntry.mProperty = EkzProperty::Create(&pMaterial, lRow.mColor ? EkzDouble3DT : EkzDoubleDT,
-                                                   lRow.mName, "", true);
+                                                   lRow.mName, "", false);
         EkzProperty& lProperty = lEntry.mProperty;
         if (!lProperty.IsValid())
             continue;

@@ -3,6 +3,7 @@
 
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/math/ekzmatrix.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
@@ -15,6 +16,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwritecontext.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekziofileheaderinfo.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
@@ -344,24 +346,66 @@ EkzString NestedPoseSceneRefusal(EkzWriteContext& pContext, const EkzCharacterPo
     return EkzString();
 }
 
-bool WriteNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose)
+// The pose's scene exported into pFile as a nested version-5 scene; false with the exporter's
+// reason in pWhy.
+bool ExportNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose, EkzIO& pFile, EkzStatus& pWhy)
 {
     EkzExporter* lExporter = EkzExporter::Create(&pContext.mManager, "");
     if (!lExporter)
+    {
+        pWhy.SetCode(EkzStatus::eFailure, "no exporter could be made");
         return false;
+    }
     lExporter->SetIOSettings(pContext.mOptions.mSettings);
     bool lWritten = false;
     {
-        BeforeVersion6Scope lFlag(pContext.File());
+        BeforeVersion6Scope lFlag(pFile);
         NestedSceneOptions lOptions(
             pContext.mOptions.mSettings, "Export|AdvOptGrp|Ekz|", kNestedExportOptions,
             static_cast<int>(sizeof(kNestedExportOptions) / sizeof(kNestedExportOptions[0])));
-        lWritten = lExporter->Export(pPose.GetPoseScene(), &pContext.File());
+        lWritten = lExporter->Export(pPose.GetPoseScene(), &pFile);
     }
+    if (!lWritten)
+        pWhy = lExporter->GetStatus();
+    lExporter->Destroy();
+    return lWritten;
+}
+
+bool WriteNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose)
+{
+    EkzStatus lWhy;
+    const bool lWritten = ExportNestedPoseScene(pContext, pPose, pContext.File(), lWhy);
     // What fails once the export has started is the file's own writing; the record is still closed.
     if (!lWritten)
-        WarnNestedScene(pContext.mManager, "written", pPose.GetName(), lExporter->GetStatus());
-    lExporter->Destroy();
+        WarnNestedScene(pContext.mManager, "written", pPose.GetName(), lWhy);
+    return lWritten;
+}
+
+// The nested scene written into a temporary file of the form and version of the file being
+// written, thrown away after. The scratch file has a status of its own: a scene the form cannot
+// hold (blocks nested too deep) fails there, not in the real file. True when no temporary file
+// can be had: the real write then decides.
+bool TryNestedPoseScene(EkzWriteContext& pContext, EkzCharacterPose& pPose, EkzStatus& pWhy)
+{
+    EkzIO& lFile = pContext.File();
+    EkzTempFileStream lStream;
+    EkzStatus lScratchStatus;
+    EkzIO lScratch(lFile.GetBinaryType(), lScratchStatus);
+    EkzIOFileHeaderInfo lInfo;
+    lInfo.mFileVersion = lFile.GetFileVersionNumber();
+    if (!lScratch.ProjectCreate(&lStream, nullptr, nullptr, lFile.IsBinary(), false, &lInfo))
+    {
+        lStream.Flush();
+        return true;
+    }
+    bool lWritten = ExportNestedPoseScene(pContext, pPose, lScratch, pWhy);
+    if (lWritten && lScratchStatus.Error())
+    {
+        pWhy = lScratchStatus;
+        lWritten = false;
+    }
+    lScratch.ProjectClose();
+    lStream.Flush();
     return lWritten;
 }
 } // namespace
@@ -468,6 +512,20 @@ bool EkzCharacterPoseRecord::Write(EkzWriteContext& pContext, EkzCharacterPose& 
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
     return true;
+}
+
+bool EkzCharacterPoseRecord::CanWrite(EkzWriteContext& pContext, EkzCharacterPose& pPose)
+{
+    if (!pContext.mFile || pContext.File().GetFileVersionNumber() > kLastNestedPoseVersion)
+        return true;
+    EkzStatus lWhy;
+    const EkzString lRefusal = NestedPoseSceneRefusal(pContext, pPose);
+    if (lRefusal.IsEmpty() && TryNestedPoseScene(pContext, pPose, lWhy))
+        return true;
+    if (!lRefusal.IsEmpty())
+        lWhy.SetCode(EkzStatus::eFailure, "%s", lRefusal.Buffer());
+    WarnNestedScene(pContext.mManager, "written", pPose.GetName(), lWhy);
+    return false;
 }
 
 bool EkzPoseRecord::ReadEntries(EkzReadContext& pContext, EkzPose& pPose)

@@ -364,6 +364,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
     mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
     mImpl->NameUnnamedObjects(pScene);
     mImpl->PrepareVersion6(pScene);
+    mImpl->LeaveOutUnwritableCharacterPoses(pScene);
     // Animation goes into the takes, not among the objects.
     for (const char* lClass :
          {"EkzAnimStack", "EkzAnimLayer", "EkzAnimCurveNode", "EkzAnimCurve", "EkzAudioLayer", "EkzAudio"})

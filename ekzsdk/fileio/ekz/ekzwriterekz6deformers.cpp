@@ -72,7 +72,8 @@ void EkzWriterEkz6_Impl::WriteCharacterPoses(EkzDocument& pDocument)
     EkzScene* lScene = SceneOf(pDocument);
     for (int i = 0; lScene && i < lScene->GetCharacterPoseCount(); ++i)
         if (EkzCharacterPose* lPose = lScene->GetCharacterPose(i))
-            EkzCharacterPoseRecord::Write(mContext, *lPose);
+            if (lPose->GetObjectFlags(EkzObject::eSavable))
+                EkzCharacterPoseRecord::Write(mContext, *lPose);
 }
 
 void EkzWriterEkz6_Impl::WriteControlSetPlugs(EkzDocument& pDocument)
@@ -129,4 +130,26 @@ void EkzWriterEkz6_Impl::WriteConstraint(EkzConstraint& pConstraint, EkzScene* p
     }
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
+}
+
+void EkzWriterEkz6_Impl::LeaveOutUnwritableCharacterPoses(EkzScene& pScene)
+{
+    // Decided before the definitions count them: a pose whose nested scene fails part way would
+    // leave a partial record, or a count the objects do not match.
+    if (!mContext.GetOption("Character", true))
+    {
+        // The option leaves these records out: the definitions must not count them either.
+        // Characters stay counted, under their class's type name, as readers of the count expect.
+        for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i)
+            mPreparation.MakeNonSavableAndRemember(pScene.GetCharacterPose(i));
+        for (int i = 0; i < pScene.GetControlSetPlugCount(); ++i)
+            mPreparation.MakeNonSavableAndRemember(pScene.GetControlSetPlug(i));
+        return;
+    }
+    for (int i = 0; i < pScene.GetCharacterPoseCount(); ++i)
+    {
+        EkzCharacterPose* lPose = pScene.GetCharacterPose(i);
+        if (lPose && lPose->GetObjectFlags(EkzObject::eSavable) && !EkzCharacterPoseRecord::CanWrite(mContext, *lPose))
+            mPreparation.MakeNonSavableAndRemember(lPose);
+    }
 }

@@ -109,19 +109,24 @@ bool EkzWriterEkz6_Impl::WriteBindingTable(EkzBindingTable& pTable)
     return lWritten;
 }
 
+bool EkzWriterEkz6_Impl::IsTableDescriptionSkipped(const EkzBindingTable& pTable) const
+{
+    EkzIOSettings* lSettings = mContext.mOptions.mSettings;
+    if (!lSettings)
+        return false;
+    EkzEmbeddingRecord::NameSet lSkipped;
+    EkzEmbeddingRecord::GetEmbeddedPropertyFilter(lSettings->GetProperty(kSkippedProperties), lSkipped);
+    return lSkipped.Find(pTable.DescRelativeURL.GetHierarchicalName()) ||
+           lSkipped.Find(pTable.DescAbsoluteURL.GetHierarchicalName());
+}
+
 bool EkzWriterEkz6_Impl::WriteBindingTableFiles(EkzBindingTable& pTable)
 {
     EkzIO& lFile = mContext.File();
     if (!mContext.GetOption("EMBEDDED", false) || !lFile.IsBinary())
         return true;
-    if (EkzIOSettings* lSettings = mContext.mOptions.mSettings)
-    {
-        EkzEmbeddingRecord::NameSet lSkipped;
-        EkzEmbeddingRecord::GetEmbeddedPropertyFilter(lSettings->GetProperty(kSkippedProperties), lSkipped);
-        if (lSkipped.Find(pTable.DescRelativeURL.GetHierarchicalName()) ||
-            lSkipped.Find(pTable.DescAbsoluteURL.GetHierarchicalName()))
-            return true;
-    }
+    if (IsTableDescriptionSkipped(pTable))
+        return true;
     const EkzProperty* lUrls = &pTable.DescAbsoluteURL;
     int lCount = EkzXRefManager::GetUrlCount(*lUrls);
     if (lCount == 0)

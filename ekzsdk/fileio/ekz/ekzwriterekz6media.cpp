@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz6values.h"
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzvideo.h"
+#include "ekzsdk/scene/shading/ekzbindingtable.h"
 
 namespace
 {
@@ -20,6 +21,24 @@ EkzString Text(const char* pText)
     return EkzString(pText ? pText : "");
 }
 } // namespace
+
+bool EkzWriterEkz6_Impl::FeedsSkippedDescription(const EkzVideo& pVideo) const
+{
+    // The clip the video repair makes for a description sits on the table's "DescAbsoluteURL".
+    const int lCount = pVideo.RootProperty.GetDstPropertyCount();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzProperty lDestination = pVideo.RootProperty.GetDstProperty(i);
+        EkzObject* lOwner = lDestination.GetEkzObject();
+        if (!lOwner || !lOwner->Is<EkzBindingTable>())
+            continue;
+        const EkzBindingTable& lTable = static_cast<const EkzBindingTable&>(*lOwner);
+        if ((lDestination == lTable.DescAbsoluteURL || lDestination == lTable.DescRelativeURL) &&
+            IsTableDescriptionSkipped(lTable))
+            return true;
+    }
+    return false;
+}
 
 void EkzWriterEkz6_Impl::WriteVideos(EkzDocument& pDocument)
 {
@@ -37,7 +56,8 @@ void EkzWriterEkz6_Impl::WriteVideos(EkzDocument& pDocument)
             if (!lRelative.IsEmpty())
                 lFileName = Text(lFile.GetFullFilePath(lRelative.Buffer()));
         }
-        WriteVideo(lVideo, lFileName, lEmbed);
+        // A description the options keep out stays out through its clip as well.
+        WriteVideo(lVideo, lFileName, lEmbed && !FeedsSkippedDescription(lVideo));
         lFile.FieldWriteBlockEnd();
         lFile.FieldWriteEnd();
     }

@@ -155,6 +155,11 @@ public:
     bool WriteValueArrayData(char pType, EkzUInt32 pCount, int pEncoding, const void* pData,
                              EkzUInt64 pDataLength);
 
+    // pCount entries of pPerEntry numbers of pWidth bytes, entries pStride bytes apart, each
+    // number one scalar value of type pType: what as many single writes would give, in few
+    // stream writes. The whole run is checked before anything is written.
+    bool WriteScalarRun(char pType, const void* pValues, int pWidth, size_t pCount, int pPerEntry, size_t pStride);
+
     // 1, 2, 4 or 8 for an array type code, 0 for any other byte.
     static int GetArrayElementWidth(char pType);
     // True on a host that stores numbers most significant byte first.

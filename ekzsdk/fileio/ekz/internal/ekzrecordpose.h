@@ -27,6 +27,10 @@ bool ReadEntries(EkzReadContext& pContext, EkzPose& pPose);
 namespace EkzCharacterPoseRecord
 {
 bool Write(EkzWriteContext& pContext, EkzCharacterPose& pPose);
+// Whether the record can be written whole. A nested scene is first written into a temporary file
+// and thrown away; false, with the user warned, when that fails: the caller then leaves the pose
+// out of the whole file, its definitions included. Always true for the inline form.
+bool CanWrite(EkzWriteContext& pContext, EkzCharacterPose& pPose);
 // The nested version-5 scene at the current position into the pose's scene, read with the
 // nested import options off and given back after; false when the import failed.
 bool ReadNestedScene(EkzReadContext& pContext, EkzCharacterPose& pPose);

@@ -32,6 +32,13 @@ void Write(EkzIO& pFile, int pCount, const T* pValues, int pPerEntry, int pStrid
 
 inline void WriteD(EkzIO& pFile, int pCount, const double* pValues, int pPerEntry = 1, int pStride = 0)
 {
+    // Many numbers one by one: written as one run.
+    if (!pFile.Ekz7Support())
+    {
+        if (pValues && pPerEntry >= 1)
+            pFile.FieldWriteValuesD(pCount, pValues, pPerEntry, pStride);
+        return;
+    }
     Write(
         pFile, pCount, pValues, pPerEntry, pStride,
         [&](int pN, const double* pV, int pE, int pS) { pFile.FieldWriteArrayD(pN, pV, pE, pS); },
@@ -48,6 +55,12 @@ inline void WriteF(EkzIO& pFile, int pCount, const float* pValues, int pPerEntry
 
 inline void WriteI(EkzIO& pFile, int pCount, const int* pValues, int pPerEntry = 1, int pStride = 0)
 {
+    if (!pFile.Ekz7Support())
+    {
+        if (pValues && pPerEntry >= 1)
+            pFile.FieldWriteValuesI(pCount, pValues, pPerEntry, pStride);
+        return;
+    }
     Write(
         pFile, pCount, pValues, pPerEntry, pStride,
         [&](int pN, const int* pV, int pE, int pS) { pFile.FieldWriteArrayI(pN, pV, pE, pS); },

@@ -198,6 +198,10 @@ public:
     // False when a description file to embed could not be.
     bool WriteBindingTable(EkzBindingTable& pTable);
     bool WriteBindingTableFiles(EkzBindingTable& pTable);
+    // True when the skipped-properties option names either of the table's description URLs.
+    bool IsTableDescriptionSkipped(const EkzBindingTable& pTable) const;
+    // True when the clip feeds a binding table's description whose files are not to be embedded.
+    bool FeedsSkippedDescription(const EkzVideo& pVideo) const;
 
     // Videos (ekzwriterekz6media.cpp).
     void WriteVideos(EkzDocument& pDocument);
@@ -225,6 +229,10 @@ public:
     static bool HasSomeFCurves(EkzObject* pObject, EkzAnimLayer& pLayer);
     // The running take section's time warps; null outside it.
     Ekz6TakeTimeWarps* mTimeWarps = nullptr;
+
+    // The character poses whose nested scenes cannot be written are made not savable for the
+    // write (given back with the preparation), so that neither definitions nor objects hold them.
+    void LeaveOutUnwritableCharacterPoses(EkzScene& pScene);
 };
 
 #endif

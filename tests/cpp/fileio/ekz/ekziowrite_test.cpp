@@ -733,3 +733,74 @@ TEST(EkzIOWriteTest, ACompressorThatCannotStartWritesNoArrayData)
     EXPECT_EQ(lWriter.Size(), lBefore);
     lWriter.Finish();
 }
+
+TEST(EkzIOWriteTest, RunsOfSingleValuesGiveTheBytesOfAsManySingleWrites)
+{
+    // More values than one stream write of a run holds; entries of three numbers four apart.
+    const int kEntries = 700;
+    std::vector<double> lDoubles(kEntries * 4);
+    std::vector<int> lInts(kEntries * 4);
+    for (size_t i = 0; i < lDoubles.size(); ++i)
+    {
+        lDoubles[i] = 0.5 * static_cast<double>(i) - 7.25;
+        lInts[i] = static_cast<int>(i * 2654435761u);
+    }
+    const struct
+    {
+        bool mBinary;
+        int mVersion;
+    } kForms[] = {{true, 6100}, {true, 7700}, {false, 6100}};
+    for (const auto& lForm : kForms)
+    {
+        SCOPED_TRACE(lForm.mVersion + (lForm.mBinary ? 0 : 1));
+        MemoryWriter lRuns(lForm.mBinary, lForm.mVersion, false);
+        MemoryWriter lSingles(lForm.mBinary, lForm.mVersion, false);
+        lRuns.mIO.FieldWriteBegin("D");
+        lRuns.mIO.FieldWriteValuesD(kEntries, lDoubles.data(), 3, 4 * sizeof(double));
+        lRuns.mIO.FieldWriteEnd();
+        lRuns.mIO.FieldWriteBegin("I");
+        lRuns.mIO.FieldWriteValuesI(kEntries * 4, lInts.data());
+        // A run after a single value of the same field.
+        lRuns.mIO.FieldWriteValuesI(2, lInts.data());
+        lRuns.mIO.FieldWriteEnd();
+        lSingles.mIO.FieldWriteBegin("D");
+        for (int i = 0; i < kEntries; ++i)
+            for (int k = 0; k < 3; ++k)
+                lSingles.mIO.FieldWriteD(lDoubles[static_cast<size_t>(i * 4 + k)]);
+        lSingles.mIO.FieldWriteEnd();
+        lSingles.mIO.FieldWriteBegin("I");
+        for (int lValue : lInts)
+            lSingles.mIO.FieldWriteI(lValue);
+        lSingles.mIO.FieldWriteI(lInts[0]);
+        lSingles.mIO.FieldWriteI(lInts[1]);
+        lSingles.mIO.FieldWriteEnd();
+        ASSERT_TRUE(lRuns.mStatus) << lRuns.mStatus.GetErrorString();
+        ASSERT_TRUE(lSingles.mStatus) << lSingles.mStatus.GetErrorString();
+        const Bytes lRunBytes = lRuns.Finish();
+        const Bytes lSingleBytes = lSingles.Finish();
+        // The creation times may differ by a second: compared from the first record on.
+        const size_t lFirst = static_cast<size_t>(lRuns.mFirstRecord);
+        ASSERT_EQ(lRunBytes.size(), lSingleBytes.size());
+        EXPECT_TRUE(std::equal(lRunBytes.begin() + static_cast<long>(lFirst), lRunBytes.end(),
+                               lSingleBytes.begin() + static_cast<long>(lFirst)));
+    }
+    {
+        // Outside a field the run is refused as a single value is.
+        MemoryWriter lWriter(true, 6100, false);
+        lWriter.mIO.FieldWriteValuesD(3, lDoubles.data());
+        EXPECT_EQ(lWriter.mStatus.GetCode(), EkzStatus::eInvalidParameter);
+    }
+    {
+        MemoryStream lStream;
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryNormal, lStatus);
+        EkzIOFileHeaderInfo lInfo;
+        lInfo.mFileVersion = 6100;
+        ASSERT_TRUE(lIO.ProjectCreate(&lStream, nullptr, nullptr, true, false, &lInfo));
+        lIO.FieldWriteBegin("F");
+        lStream.mWriteLimit = 2;
+        lIO.FieldWriteValuesD(kEntries, lDoubles.data());
+        EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+        lIO.ProjectClose();
+    }
+}

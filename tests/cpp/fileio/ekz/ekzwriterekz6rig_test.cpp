@@ -5,6 +5,7 @@
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
 #include "ekzsdk/scene/constraint/ekzconstraintaim.h"
+#include "ekzsdk/scene/constraint/ekzconstraintparent.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
@@ -22,6 +23,16 @@ namespace
 // The registry's entries of the version-6 writer.
 const int kBinary6 = 3;
 const int kASCII6 = 4;
+
+// Whether the user was told that the pose's nested scene could not be written.
+bool Warned(EkzUserNotification& pNotes, const char* pPose)
+{
+    EkzAccumulatorEntry* lEntry = pNotes.GetEntry(EkzUserNotification::eFileIONotify);
+    for (int i = 0; lEntry && i < lEntry->GetDetailsCount(); ++i)
+        if (lEntry->GetDetail(i)->Find((std::string("Character pose '") + pPose + "'").c_str()) >= 0)
+            return true;
+    return false;
+}
 
 class EkzWriterEkz6RigTest : public scenefile::SceneTest
 {
@@ -56,6 +67,15 @@ protected:
         EXPECT_TRUE(lExporter->Export(mScene)) << lExporter->GetStatus().GetErrorString();
         lExporter->Destroy();
         return lPath;
+    }
+    // A pose copied from another is left without a scene: its nested export fails.
+    EkzCharacterPose* AddPoseWithoutScene(const char* pName)
+    {
+        EkzCharacterPose* lPose = mScene->GetCharacterPose(mScene->CreateCharacterPose(pName));
+        EkzCharacterPose* lSource = EkzCharacterPose::Create(mManager, pName);
+        lPose->Copy(*lSource);
+        lSource->Destroy();
+        return lPose;
     }
     EkzIOSettings* mSettings = nullptr;
 };
@@ -128,12 +148,7 @@ TEST_F(EkzWriterEkz6RigTest, ClustersReadBackEqualAndTheCharacterOptionLeavesOut
 TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneCannotBeWrittenIsLeftOutAndTheNextOneIsNot)
 {
     EkzUserNotification* lNotes = EkzUserNotification::Create(mManager, "", "rig");
-    // A pose copied from another is left without a scene: its nested export fails.
-    EkzCharacterPose* lBroken = mScene->GetCharacterPose(mScene->CreateCharacterPose("broken"));
-    EkzCharacterPose* lSource = EkzCharacterPose::Create(mManager, "broken");
-    lBroken->Copy(*lSource);
-    lSource->Destroy();
-    ASSERT_EQ(lBroken->GetPoseScene(), nullptr);
+    ASSERT_EQ(AddPoseWithoutScene("broken")->GetPoseScene(), nullptr);
     EkzCharacterPose* lStance = mScene->GetCharacterPose(mScene->CreateCharacterPose("stance"));
     EkzNode* lHips = EkzNode::Create(lStance->GetPoseScene(), "PHips");
     lStance->GetRootNode()->AddChild(lHips);
@@ -145,12 +160,8 @@ TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneCannotBeWrittenIsLeftOutAndThe
         const std::string lPath = Export(lFormat);
         // The nested export's options come back as they were.
         EXPECT_TRUE(mSettings->GetBoolProp("Export|AdvOptGrp|Ekz|Model", false));
-        EkzAccumulatorEntry* lEntry = lNotes->GetEntry(EkzUserNotification::eFileIONotify);
-        ASSERT_NE(lEntry, nullptr);
-        bool lWarned = false;
-        for (int i = 0; i < lEntry->GetDetailsCount(); ++i)
-            lWarned = lWarned || lEntry->GetDetail(i)->Find("Character pose 'broken'") >= 0;
-        EXPECT_TRUE(lWarned);
+        ASSERT_NE(lNotes->GetEntry(EkzUserNotification::eFileIONotify), nullptr);
+        EXPECT_TRUE(Warned(*lNotes, "broken"));
         if (lFormat == kASCII6)
         {
             const std::string lText = textedit::ReadText(lPath);
@@ -167,6 +178,118 @@ TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneCannotBeWrittenIsLeftOutAndThe
         EXPECT_STREQ(lPose->GetRootNode()->GetChild(0)->GetName(), "PHips");
         // What follows the poses is still there.
         EXPECT_NE(scenefile::Find<EkzConstraintAim>(lRead, "aim"), nullptr);
+        lRead->Destroy();
+    }
+}
+
+TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneFailsIsNeitherDefinedNorWrittenNorHalfWritten)
+{
+    EkzUserNotification* lNotes = EkzUserNotification::Create(mManager, "", "rig");
+    AddPoseWithoutScene("broken");
+    EkzCharacterPose* lStance = mScene->GetCharacterPose(mScene->CreateCharacterPose("stance"));
+    lStance->GetRootNode()->AddChild(EkzNode::Create(lStance->GetPoseScene(), "PHips"));
+    {
+        // The definitions count bind, rest and the one character pose written.
+        lNotes->InitAccumulator();
+        const std::string lText = textedit::ReadText(Export(kASCII6));
+        EXPECT_TRUE(Warned(*lNotes, "broken"));
+        EXPECT_EQ(lText.find("Pose::broken"), std::string::npos);
+        const std::string lPoses = textedit::Record(lText, "ObjectType: \"Pose\"");
+        EXPECT_NE(lPoses.find("Count: 3"), std::string::npos) << lPoses;
+    }
+    // Poses nested in pose scenes deeper than a binary file's blocks go: the nested write starts,
+    // then fails part way.
+    EkzCharacterPose* lDeep = mScene->GetCharacterPose(mScene->CreateCharacterPose("deep"));
+    EkzScene* lInner = lDeep->GetPoseScene();
+    for (int i = 0; i < 80 && lInner; ++i)
+    {
+        EkzCharacterPose* lNested = lInner->GetCharacterPose(lInner->CreateCharacterPose("nested"));
+        lInner = lNested ? lNested->GetPoseScene() : nullptr;
+    }
+    ASSERT_NE(lInner, nullptr);
+    const std::string lBefore = scenesnapshot::Snapshot(*mScene);
+    lNotes->InitAccumulator();
+    const std::string lPath = Export(kBinary6);
+    EXPECT_EQ(scenesnapshot::Snapshot(*mScene), lBefore);
+    EXPECT_TRUE(Warned(*lNotes, "deep"));
+    EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+    ASSERT_NE(lRead, nullptr);
+    ASSERT_EQ(lRead->GetCharacterPoseCount(), 1);
+    EXPECT_STREQ(lRead->GetCharacterPose(0)->GetName(), "stance");
+    EXPECT_EQ(lRead->GetPoseCount(), 2);
+    EXPECT_NE(scenefile::Find<EkzConstraintAim>(lRead, "aim"), nullptr);
+    lRead->Destroy();
+}
+
+TEST_F(EkzWriterEkz6RigTest, WithTheCharacterOptionOffTheDefinitionsCountNoPoseOrPlugLeftOut)
+{
+    EkzCharacterPose* lStance = mScene->GetCharacterPose(mScene->CreateCharacterPose("stance"));
+    lStance->GetRootNode()->AddChild(EkzNode::Create(lStance->GetPoseScene(), "PHips"));
+    ASSERT_GE(mScene->CreateControlSetPlug("plug"), 0);
+    for (bool lOn : {false, true})
+    {
+        SCOPED_TRACE(lOn);
+        mSettings->SetBoolProp("Export|AdvOptGrp|Ekz|Character", lOn);
+        const std::string lBefore = scenesnapshot::Snapshot(*mScene);
+        const std::string lText = textedit::ReadText(Export(kASCII6));
+        EXPECT_EQ(scenesnapshot::Snapshot(*mScene), lBefore);
+        EXPECT_EQ(lText.find("Pose::stance") != std::string::npos, lOn);
+        // Bind and rest, and the character pose only when it is written; the plug likewise.
+        const std::string lPoses = textedit::Record(lText, "ObjectType: \"Pose\"");
+        EXPECT_NE(lPoses.find(lOn ? "Count: 3" : "Count: 2"), std::string::npos) << lPoses;
+        EXPECT_EQ(lText.find("ObjectType: \"ControlSetPlug\"") != std::string::npos, lOn);
+    }
+}
+
+TEST_F(EkzWriterEkz6RigTest, ParentConstraintOffsetsReadBackAndOnlyASourcedOneHasTheOffsetField)
+{
+    EkzNode* lBoneA = scenefile::Find<EkzNode>(mScene, "boneA");
+    EkzNode* lBoneB = scenefile::Find<EkzNode>(mScene, "boneB");
+    EkzNode* lChild = EkzNode::Create(mScene, "follower");
+    mScene->GetRootNode()->AddChild(lChild);
+    EkzConstraintParent* lParent = EkzConstraintParent::Create(mScene, "follow");
+    lParent->SetConstrainedObject(lChild);
+    lParent->AddConstraintSource(lBoneB, 60.0);
+    lParent->AddConstraintSource(lBoneA, 40.0);
+    lParent->SetRotationOffset(lBoneB, EkzVector4(10.0, -20.0, 30.5, 0.0));
+    lParent->SetTranslationOffset(lBoneB, EkzVector4(1.25, 2.5, -3.75, 0.0));
+    lParent->SetRotationOffset(lBoneA, EkzVector4(0.0, 45.0, 0.0, 0.0));
+    lParent->SetTranslationOffset(lBoneA, EkzVector4(-1.0, 0.0, 0.5, 0.0));
+    EkzConstraintParent* lUnsourced = EkzConstraintParent::Create(mScene, "alone");
+    lUnsourced->SetConstrainedObject(lBoneB);
+    for (int lFormat : {kBinary6, kASCII6})
+    {
+        SCOPED_TRACE(lFormat);
+        const std::string lPath = Export(lFormat);
+        if (lFormat == kASCII6)
+        {
+            const std::string lText = textedit::ReadText(lPath);
+            const std::string lFollow = textedit::Record(lText, "Constraint: \"Constraint::follow\"");
+            ASSERT_FALSE(lFollow.empty());
+            EXPECT_NE(lFollow.find("Version: 101"), std::string::npos) << lFollow;
+            EXPECT_NE(lFollow.find("Offset: 10,-20,30.5,1.25,2.5,-3.75,0,0,0"), std::string::npos) << lFollow;
+            const std::string lAlone = textedit::Record(lText, "Constraint: \"Constraint::alone\"");
+            ASSERT_FALSE(lAlone.empty());
+            EXPECT_EQ(lAlone.find("Version:"), std::string::npos) << lAlone;
+            EXPECT_EQ(lAlone.find("Offset:"), std::string::npos) << lAlone;
+        }
+        EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+        ASSERT_NE(lRead, nullptr);
+        EkzConstraintParent* lCopy = scenefile::Find<EkzConstraintParent>(lRead, "follow");
+        ASSERT_NE(lCopy, nullptr);
+        ASSERT_EQ(lCopy->GetConstraintSourceCount(), 2);
+        for (EkzNode* lSource : {lBoneB, lBoneA})
+        {
+            SCOPED_TRACE(lSource->GetName());
+            const EkzNode* lReadSource = scenefile::Find<EkzNode>(lRead, lSource->GetName());
+            ASSERT_NE(lReadSource, nullptr);
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_DOUBLE_EQ(lCopy->GetRotationOffset(lReadSource)[i], lParent->GetRotationOffset(lSource)[i]);
+                EXPECT_DOUBLE_EQ(lCopy->GetTranslationOffset(lReadSource)[i],
+                                 lParent->GetTranslationOffset(lSource)[i]);
+            }
+        }
         lRead->Destroy();
     }
 }

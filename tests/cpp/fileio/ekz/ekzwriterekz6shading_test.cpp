@@ -39,6 +39,14 @@ std::string Bytes(const std::string& pPath)
     return std::string((std::istreambuf_iterator<char>(lIn)), std::istreambuf_iterator<char>());
 }
 
+size_t CountOf(const std::string& pText, const std::string& pPart)
+{
+    size_t lCount = 0;
+    for (size_t lAt = pText.find(pPart); !pPart.empty() && lAt != std::string::npos; lAt = pText.find(pPart, lAt + 1))
+        ++lCount;
+    return lCount;
+}
+
 class EkzWriterEkz6ShadingTest : public scenefile::SceneTest
 {
 protected:
@@ -239,6 +247,10 @@ TEST_F(EkzWriterEkz6ShadingTest, ABindingTableTellsItsDescriptionRelativeAndCarr
     EXPECT_EQ(lRecord.find("File:"), std::string::npos);
 
     const std::string lPath = Export(kBinary6, true, "table");
+    // The table's own "File" block is written; the file goes in once, whichever record carries it.
+    const std::string lBytes = Bytes(lPath);
+    EXPECT_EQ(CountOf(lBytes, std::string("\x04") + "File"), 1u);
+    EXPECT_EQ(CountOf(lBytes, "<shader/>"), 1u);
     EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
     ASSERT_NE(lRead, nullptr);
     EkzBindingTable* lCopy = scenefile::Find<EkzBindingTable>(lRead, "table");
@@ -301,4 +313,54 @@ TEST_F(EkzWriterEkz6ShadingTest, AReferencingMaterialComesAfterTheOthersAndRepea
     EXPECT_NE(lRecord.find("ReferenceTo"), std::string::npos) << lRecord;
     for (const char* lLeftOut : {"ShadingModel", "MultiLayer", "\"Diffuse\"", "\"Opacity\""})
         EXPECT_EQ(lRecord.find(lLeftOut), std::string::npos) << lLeftOut << "\n" << lRecord;
+}
+
+
+TEST_F(EkzWriterEkz6ShadingTest, TwoVideosOfOneFileCarryItOnceAndBothReadItBack)
+{
+    // The stone clip uses the wood clip's file: three videos, two files.
+    mVideos[1]->SetFileName(mVideos[0]->GetFileName().Buffer());
+    mTextures[1]->SetFileName(mVideos[0]->GetFileName().Buffer());
+    const std::string lPath = Export(kBinary6, true, "shared");
+    EXPECT_EQ(MissingMedia(), 0);
+    EXPECT_EQ(CountOf(Bytes(lPath), Bytes(kLogo)), 2u);
+    EkzScene* lRead = scenefile::Import(mManager, lPath, nullptr);
+    ASSERT_NE(lRead, nullptr);
+    EkzVideo* lWood = scenefile::Find<EkzVideo>(lRead, "woodClip");
+    EkzVideo* lStone = scenefile::Find<EkzVideo>(lRead, "stoneClip");
+    ASSERT_NE(lWood, nullptr);
+    ASSERT_NE(lStone, nullptr);
+    EXPECT_NE(lStone->GetFileName(), mVideos[1]->GetFileName());
+    EXPECT_EQ(lStone->GetFileName(), lWood->GetFileName());
+    EXPECT_EQ(Bytes(lStone->GetFileName().Buffer()), Bytes(kLogo));
+    lRead->Destroy();
+}
+
+TEST_F(EkzWriterEkz6ShadingTest, ASkippedDescriptionPropertyKeepsTheTablesFileBlocksOut)
+{
+    const std::string lDescription = mFolder.File("skipped.xml");
+    const std::string kContent = "<shader name=\"skipped\"/>";
+    std::ofstream(lDescription, std::ios::binary) << kContent;
+    EkzBindingTable* lTable = EkzBindingTable::Create(mScene, "table");
+    lTable->DescAbsoluteURL.Set(EkzString(lDescription.c_str()));
+    lTable->RootProperty.ConnectSrcObject(mPhong);
+    EkzProperty lSkipped = mSettings->GetProperty("Export|AdvOptGrp|Ekz|Embedded_Skipped_Properties");
+    ASSERT_TRUE(lSkipped.IsValid());
+    // The binary name of the table's "File" field: its length byte, then the name.
+    const std::string kFileField = std::string("\x04") + "File";
+    // Either name skips; one that names another property does not.
+    for (const char* lName : {"DescAbsoluteURL", "DescRelativeURL", "thumbnail"})
+    {
+        SCOPED_TRACE(lName);
+        lSkipped.DestroyChildren();
+        EkzProperty lChild = EkzProperty::Create(lSkipped, EkzStringDT, "#0", "", false);
+        const EkzString lValue(lName);
+        lChild.Set(&lValue, eEkzString);
+        const bool lSkips = std::string(lName) != "thumbnail";
+        const std::string lBytes = Bytes(Export(kBinary6, true, lName));
+        EXPECT_EQ(CountOf(lBytes, kFileField), lSkips ? 0u : 1u);
+        // The clip made for the description carries the file unless the option skips it; the
+        // table never repeats it.
+        EXPECT_EQ(CountOf(lBytes, kContent), lSkips ? 0u : 1u);
+    }
 }

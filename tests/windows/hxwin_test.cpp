@@ -1,12 +1,18 @@
-// Checks of the Windows routines on a Windows system (or wine): the system error text and its
-// fallback, and the long full paths of a relative name, a drive path and a network path.
+// Checks of the Windows routines on a Windows system, or over the stand-in system
+// interface: the system error text and its fallback, long full paths, owner and group of a
+// file, and the collector threads of the filter connection.
 // Prints one line per failed check; the exit code is the number of failures.
+#include "hx/Base/Utility/hxcharacters.h"
 #include "hx/Base/Utility/hxwindows.h"
+#include "iff/internal/flwindows.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -25,31 +31,272 @@ void check(bool pGood, const char* pWhat)
         ++sFailures;
     }
 }
+
+void checkErrorTexts()
+{
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    const std::wstring lText = text(hxWin::lastSystemErrorText());
+#ifdef HX_WINDOWS_STANDIN
+    check(!lText.empty() && lText.rfind(L"An unknown", 0) != 0, "the text of error 2");
+#else
+    check(lText.rfind(L"File not found.", 0) == 0, "the text of error 2");
+#endif
+    SetLastError(0x2fffffff);
+    check(text(hxWin::lastSystemErrorText()) == L"An unknown WIN32 error occurred: 805306367",
+          "the fallback text with the code in decimal");
+}
+
+void checkLongFullPaths()
+{
+    wchar_t lFolder[MAX_PATH];
+    const DWORD lLength = GetCurrentDirectoryW(MAX_PATH, lFolder);
+    check(lLength > 0 && lLength < MAX_PATH, "the current folder");
+    std::wstring lCurrent = std::wstring(L"\\\\?\\") + lFolder;
+    if (!lCurrent.empty() && lCurrent.back() != L'\\')
+        lCurrent += L'\\';
+    struct Case
+    {
+        const wchar_t* name;
+        std::wstring expected;
+        const char* what;
+    };
+    const Case lCases[] = {
+        {L"data\\cache.tcc", lCurrent + L"data\\cache.tcc", "a relative name"},
+        {L"C:\\cache\\a.mc", L"\\\\?\\C:\\cache\\a.mc", "a drive path"},
+        {L"\\\\server\\share\\a.mc", L"\\\\?\\UNC\\server\\share\\a.mc", "a network path"},
+        {L"\\\\?\\C:\\cache\\a.mc", L"\\\\?\\C:\\cache\\a.mc", "a path already in the long form"},
+        {L"\\\\?\\UNC\\server\\share", L"\\\\?\\UNC\\server\\share", "a network path already long"},
+        {L"C:/cache/a.mc", L"\\\\?\\C:\\cache\\a.mc", "a drive path with slashes"},
+        {L"data/cache.tcc", lCurrent + L"data\\cache.tcc", "a relative name with a slash"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        hxString::IString lFull;
+        check(hxWin::longFullPath(hxString::IString(lCase.name), lFull).code() == 0 && text(lFull) == lCase.expected,
+              lCase.what);
+    }
+    hxString::IString lFull(L"before");
+    check(hxWin::longFullPath(hxString::IString(L""), lFull).code() == 14 && lFull.length() == 0,
+          "a failed completion is error 14 and keeps the name");
+
+    // U+00E9 and U+4E2D: outside any single-byte code page.
+    const char* lUtf8 = "caf\xc3\xa9_\xe4\xb8\xad.mc";
+    hxString::IString lName(lUtf8, hxString::kUTF8);
+    check(lName.length() == 9 && lName[3] == 0xe9 && lName[5] == 0x4e2d, "a non-ASCII UTF-8 name read as wide");
+    check(hxWin::longFullPath(lName, lFull).code() == 0 &&
+              std::string(lFull.asUTF8()) == std::string(hxString::IString(lCurrent.c_str()).asUTF8()) + lUtf8,
+          "a non-ASCII name completed and given back as UTF-8");
+}
+
+// UTF-8 and wide text go through the system's converters in this build.
+void checkConversions()
+{
+    using hxString::kAll;
+    struct Case
+    {
+        const char* text;
+        std::uint32_t length;
+        std::uint32_t room;
+        std::uint32_t expected;
+        bool ok;
+        const wchar_t* wide;
+        const char* what;
+    };
+    const Case lCases[] = {
+        {"caf\xc3\xa9", kAll, 0, 5, true, nullptr, "the size of a text with its terminator"},
+        {"caf\xc3\xa9", 5, 8, 4, true, L"caf\u00e9", "a two-byte character"},
+        {"\xEF\xBB\xBF" "A", 4, 8, 1, true, L"A", "the byte-order mark skipped"},
+        {"\xf0\x9f\x98\x80", 4, 0, 4 / sizeof(wchar_t), true, nullptr, "a character beyond the first plane"},
+        {"a\xff" "b", 3, 3, 2, false, L"a?", "an invalid byte replaced within the destination"},
+        {"\xc0\xaf", 2, 4, 2, false, L"??", "an overlong form refused"},
+    };
+    for (const Case& lCase : lCases)
+    {
+        wchar_t lOut[8] = {};
+        bool lOk = !lCase.ok;
+        const std::uint32_t lCount = hxString::UTF8toWCS(lCase.text, lCase.length, lCase.room ? lOut : nullptr,
+                                                         lCase.room, false, &lOk);
+        check(lCount == lCase.expected && lOk == lCase.ok &&
+                  (!lCase.wide || std::wstring(lOut, lCount) == lCase.wide),
+              lCase.what);
+    }
+    char lBytes[8] = {};
+    bool lOk = false;
+    check(hxString::WCStoUTF8(L"caf\u00e9", 4, lBytes, 8, &lOk) == 5 && lOk && std::string(lBytes, 5) == "caf\xc3\xa9",
+          "wide text as UTF-8");
+    check(hxString::WCStoUTF8(L"caf\u00e9", 4, lBytes, 3, &lOk) == 0 && !lOk, "too small a destination for UTF-8");
+    const wchar_t lLone[] = {L'a', static_cast<wchar_t>(0xd800), 0};
+    check(hxString::WCStoUTF8(lLone, 2, lBytes, 8, &lOk) == 0 && !lOk, "a lone surrogate refused");
+}
+
+bool isAccount(const hxString::CString& pText)
+{
+    const std::string lText(pText.asChar());
+    const std::size_t lSlash = lText.find('\\');
+    return lSlash != std::string::npos && lSlash > 0 && lSlash + 1 < lText.size();
+}
+
+void checkOwnerGroup()
+{
+    std::FILE* lFile = std::fopen("owned.txt", "w");
+    check(lFile != nullptr, "a new file");
+    if (lFile)
+        std::fclose(lFile);
+    hxOS::FileStatus lStatus;
+    hxOS::LocalFileTransport lOwned(hxString::IString(L"owned.txt"));
+    check(lOwned.queryOwnerGroup(lStatus).code() == 0, "the owner query of a new file");
+    check(isAccount(lStatus.owner) && isAccount(lStatus.group), "owner and group as domain\\account");
+
+    hxOS::LocalFileTransport lMissing(hxString::IString(L"missing.txt"));
+    const hxUtil::Error lError = lMissing.queryOwnerGroup(lStatus);
+    check(lError.code() == -1 && std::string(lError.message()) == "Failed to query Owner/Group of missing.txt",
+          "the owner query of a missing file");
+    check(std::string(lStatus.owner.asChar()) == "Unknown" && std::string(lStatus.group.asChar()) == "Unknown",
+          "owner and group of a missing file stay Unknown");
+    std::remove("owned.txt");
+}
+
+bool hasEntry(const std::vector<hxString::IString>& pEntries, const wchar_t* pName)
+{
+    for (const hxString::IString& lEntry : pEntries)
+        if (text(lEntry) == pName)
+            return true;
+    return false;
+}
+
+// Folders whose path passes 260 characters, and a file in the deepest, which is renamed, listed
+// and deleted.
+void checkLongPaths()
+{
+    using hxOS::File;
+    const std::wstring lSegment(60, L'd');
+    std::vector<std::wstring> lFolders;
+    std::wstring lPath = L"long";
+    lFolders.push_back(lPath);
+    for (int i = 0; i < 5; ++i)
+    {
+        lPath += L"/" + lSegment + std::to_wstring(i);
+        lFolders.push_back(lPath);
+    }
+    check(lPath.size() > 300, "a folder path past 260 characters");
+    bool lMade = true;
+    // Error 2: left by a run that stopped half way.
+    for (const std::wstring& lFolder : lFolders)
+    {
+        const int lCode = File(hxString::IString(lFolder.c_str())).makeDirectory().code();
+        lMade = (lCode == 0 || lCode == 2) && lMade;
+    }
+    check(lMade, "folders made along a long path");
+    const std::wstring lName = lPath + L"/caf\u00e9.mc";
+    const std::wstring lRenamed = lPath + L"/renamed.mc";
+    {
+        File lFile(hxString::IString(lName.c_str()));
+        std::size_t lWritten = 0;
+        check(lFile.open(hxOS::kOpenWrite | hxOS::kOpenBinary).code() == 0 &&
+                  lFile.write("12345", 5, lWritten).code() == 0 && lWritten == 5 && lFile.close().code() == 0,
+              "a file written at the end of a long path");
+    }
+    hxOS::FileStatus lStatus;
+    check(File::query(hxString::IString(lName.c_str()), lStatus).code() == 0 && lStatus.exists && lStatus.isFile &&
+              lStatus.size == 5,
+          "the status of a file at a long path");
+    check(File(hxString::IString(lPath.c_str())).isDirectory(), "a long folder path is a folder");
+    {
+        File lFrom(hxString::IString(lName.c_str()));
+        File lTo(hxString::IString(lRenamed.c_str()));
+        check(lFrom.moveTo(lTo).code() == 0, "a file renamed at a long path");
+    }
+    std::vector<hxString::IString> lEntries;
+    check(File(hxString::IString(lPath.c_str())).readDir(lEntries, false).code() == 0 &&
+              hasEntry(lEntries, L"renamed.mc") && !hasEntry(lEntries, L"caf\u00e9.mc"),
+          "the listing of a long folder");
+    check(File(hxString::IString(lPath.c_str())).deleteSelf(hxOS::kDeleteNoRecurse).code() == 13,
+          "a folder that is not empty stays");
+    hxOS::LocalFileTransport lOwned(hxString::IString(lRenamed.c_str()));
+    check(lOwned.queryOwnerGroup(lStatus).code() == 0 && isAccount(lStatus.owner), "the owner of a file at a long path");
+    check(File(hxString::IString(lRenamed.c_str())).deleteSelf().code() == 0, "a file deleted at a long path");
+    bool lGone = true;
+    for (std::size_t i = lFolders.size(); i-- > 0;)
+        lGone = File(hxString::IString(lFolders[i].c_str())).deleteSelf().code() == 0 && lGone;
+    check(lGone && !File::query(hxString::IString(L"long"), lStatus).code() && !lStatus.exists,
+          "the long folders deleted");
+}
+
+_FLfile* open(const char* pName, _FLfile*) { return FLopen(pName, "w"); }
+_FLfile8* open(const char* pName, _FLfile8*) { return FLopen8(pName, "w"); }
+LPTHREAD_START_ROUTINE collector(_FLfile*) { return filterCollectorThread; }
+LPTHREAD_START_ROUTINE collector(_FLfile8*) { return filterCollectorThread8; }
+
+std::string contentOf(const char* pName)
+{
+    std::string lContent;
+    if (std::FILE* lFile = std::fopen(pName, "rb"))
+    {
+        char lBlock[4096];
+        std::size_t lGot;
+        while ((lGot = std::fread(lBlock, 1, sizeof(lBlock), lFile)) > 0)
+            lContent.append(lBlock, lGot);
+        std::fclose(lFile);
+    }
+    return lContent;
+}
+
+// A collector started as the filter connection starts it; the bytes go into its pipe.
+template <class F>
+void checkCollector(const std::string& pBytes, const char* pWhat)
+{
+    const char* lName = "collected.bin";
+    auto* lConnection = new flimpl::FLcollection<F>;
+    lConnection->file = open(lName, static_cast<F*>(nullptr));
+    check(lConnection->file != nullptr, "the file the collector fills");
+    if (!lConnection->file ||
+        !CreatePipe(&lConnection->outputRead, &lConnection->outputWrite, nullptr, 0))
+    {
+        check(false, "the collector's pipe");
+        delete lConnection;
+        return;
+    }
+    const HANDLE lWrite = lConnection->outputWrite;
+    const HANDLE lThread = CreateThread(nullptr, 0, collector(static_cast<F*>(nullptr)), lConnection, 0, nullptr);
+    check(lThread != nullptr, "the collector thread");
+    // The record now belongs to the thread.
+    DWORD lWritten = 0;
+    std::size_t lDone = 0;
+    while (lDone < pBytes.size())
+    {
+        const DWORD lCount = static_cast<DWORD>(std::min<std::size_t>(pBytes.size() - lDone, 7000));
+        if (!WriteFile(lWrite, pBytes.data() + lDone, lCount, &lWritten, nullptr) || lWritten == 0)
+            break;
+        lDone += lWritten;
+    }
+    CloseHandle(lWrite);
+    check(lThread && WaitForSingleObject(lThread, 20000) == WAIT_OBJECT_0, "the collector ends with its input");
+    if (lThread)
+        CloseHandle(lThread);
+    check(contentOf(lName) == pBytes, pWhat);
+    std::remove(lName);
+}
+
+void checkCollectors()
+{
+    std::string lBytes(100000, '\0');
+    for (std::size_t i = 0; i < lBytes.size(); ++i)
+        lBytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    checkCollector<_FLfile>(lBytes, "100,000 bytes collected into a 4-byte FL file");
+    checkCollector<_FLfile8>(lBytes, "100,000 bytes collected into an 8-byte FL file");
+    checkCollector<_FLfile>(std::string(), "nothing written leaves the file empty");
+    checkCollector<_FLfile8>(std::string(1, 'x'), "a single byte");
+}
 } // namespace
 
 int main()
 {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    check(text(hxWin::lastSystemErrorText()).rfind(L"File not found.", 0) == 0, "the text of error 2");
-    SetLastError(0x2fffffff);
-    check(text(hxWin::lastSystemErrorText()) == L"An unknown WIN32 error occurred: 805306367",
-          "the fallback text with the code in decimal");
-
-    wchar_t lFolder[MAX_PATH];
-    const DWORD lLength = GetCurrentDirectoryW(MAX_PATH, lFolder);
-    check(lLength > 0 && lLength < MAX_PATH, "the current folder");
-    hxString::IString lFull;
-    check(hxWin::longFullPath(hxString::IString(L"data\\cache.tcc"), lFull).code() == 0, "completing a relative name");
-    std::wstring lExpected = std::wstring(L"\\\\?\\") + lFolder;
-    if (!lExpected.empty() && lExpected.back() != L'\\')
-        lExpected += L'\\';
-    check(text(lFull) == lExpected + L"data\\cache.tcc", "a relative name");
-    check(hxWin::longFullPath(hxString::IString(L"C:\\cache\\a.mc"), lFull).code() == 0 &&
-              text(lFull) == L"\\\\?\\C:\\cache\\a.mc",
-          "a drive path");
-    check(hxWin::longFullPath(hxString::IString(L"\\\\server\\share\\a.mc"), lFull).code() == 0 &&
-              text(lFull) == L"\\\\?\\UNC\\server\\share\\a.mc",
-          "a network path");
+    checkErrorTexts();
+    checkLongFullPaths();
+    checkConversions();
+    checkOwnerGroup();
+    checkLongPaths();
+    checkCollectors();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

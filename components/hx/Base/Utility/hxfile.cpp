@@ -1,6 +1,11 @@
 #include "hx/Base/Utility/hxfile.h"
 
 #include "hx/Base/Utility/hxtempfile.h"
+#include "hx/Base/Utility/hxwindows.h"
+
+#ifdef HX_WINDOWS
+#include <windows.h>
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,6 +57,28 @@ std::string modeText(int pFlags)
 }
 
 Error openFailure(int pErrno) { return File::getError(pErrno == ENOENT ? 18 : (pErrno == EEXIST ? 2 : 4)); }
+
+#ifdef HX_WINDOWS
+// The name the system is given: the long form of the full path, which reaches past 260
+// characters and holds any character.
+std::wstring systemName(const IString& pPath)
+{
+    IString lFull;
+    hxWin::longFullPath(pPath, lFull);
+    return std::wstring(lFull.asWChar(), lFull.length());
+}
+
+std::wstring wide(const std::string& pText)
+{
+    return std::wstring(pText.begin(), pText.end());
+}
+
+std::int64_t unixSeconds(const FILETIME& pTime)
+{
+    const std::uint64_t lTicks = (static_cast<std::uint64_t>(pTime.dwHighDateTime) << 32) | pTime.dwLowDateTime;
+    return static_cast<std::int64_t>(lTicks / 10000000ull) - 11644473600ll;
+}
+#endif
 
 IString withSeparator(const IString& pFolder, wchar_t pSeparator)
 {
@@ -278,7 +305,11 @@ Error LocalFileTransport::write(const void* pData, std::size_t pLength, std::siz
 Error LocalFileTransport::open(int pFlags)
 {
     close();
+#ifdef HX_WINDOWS
+    mStream = _wfopen(systemName(mPath).c_str(), wide(modeText(pFlags)).c_str());
+#else
     mStream = std::fopen(utf8(mPath).c_str(), modeText(pFlags).c_str());
+#endif
     return mStream ? kNone : openFailure(errno);
 }
 
@@ -328,12 +359,21 @@ Error LocalFileTransport::close()
 
 Error LocalFileTransport::makeDirectory()
 {
+#ifdef HX_WINDOWS
+    if (CreateDirectoryW(systemName(mPath).c_str(), nullptr))
+    {
+        mDirectoryKnown = false;
+        return kNone;
+    }
+    return File::getError(GetLastError() == ERROR_ALREADY_EXISTS ? 2 : 4);
+#else
     if (::mkdir(utf8(mPath).c_str(), 0777) == 0)
     {
         mDirectoryKnown = false;
         return kNone;
     }
     return File::getError(errno == EEXIST ? 2 : 4);
+#endif
 }
 
 Error LocalFileTransport::makeTempDirectory()
@@ -365,6 +405,19 @@ Error LocalFileTransport::readDir(std::vector<IString>& pEntries, bool pFullPath
 {
     pEntries.clear();
     const IString lFolder = withSeparator(mPath, L'/');
+#ifdef HX_WINDOWS
+    WIN32_FIND_DATAW lEntry;
+    const HANDLE lFind = FindFirstFileW((systemName(mPath) + L"\\*").c_str(), &lEntry);
+    if (lFind == INVALID_HANDLE_VALUE)
+        return kNone;
+    do
+    {
+        const IString lName(lEntry.cFileName);
+        pEntries.push_back(pFullPaths ? hxString::plus(lFolder, lName) : lName);
+    } while (FindNextFileW(lFind, &lEntry));
+    FindClose(lFind);
+    return kNone;
+#else
     DIR* lDir = ::opendir(utf8(lFolder).c_str());
     if (!lDir)
         return kNone;
@@ -375,16 +428,28 @@ Error LocalFileTransport::readDir(std::vector<IString>& pEntries, bool pFullPath
     }
     ::closedir(lDir);
     return kNone;
+#endif
 }
 
 bool LocalFileTransport::isSymbolicLink() const
 {
+#ifdef HX_WINDOWS
+    const DWORD lAttributes = GetFileAttributesW(systemName(mPath).c_str());
+    return lAttributes != INVALID_FILE_ATTRIBUTES && (lAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
     struct stat lInfo;
     return ::lstat(utf8(mPath).c_str(), &lInfo) == 0 && S_ISLNK(lInfo.st_mode);
+#endif
 }
 
 Error LocalFileTransport::copyTo(FileTransport& pTarget)
 {
+#ifdef HX_WINDOWS
+    // A reparse point is not followed out of a folder copy: it is left out.
+    if (isSymbolicLink())
+        return File::getError(4);
+    return FileTransport::copyTo(pTarget);
+#else
     // A link is copied as a link: a folder copy never walks out of the tree through one.
     if (isSymbolicLink() && hxString::equal(IString(pTarget.transportId(), hxString::kLocale), L"LocalFileTransport"))
     {
@@ -400,6 +465,7 @@ Error LocalFileTransport::copyTo(FileTransport& pTarget)
         return kNone;
     }
     return FileTransport::copyTo(pTarget);
+#endif
 }
 
 Error LocalFileTransport::moveTo(FileTransport& pTarget)
@@ -416,13 +482,29 @@ Error LocalFileTransport::moveTo(FileTransport& pTarget)
         return FileTransport::moveTo(pTarget);
     if (lMine.isDirectory != lTheirs.isDirectory && lTheirs.exists)
         return FileTransport::moveTo(pTarget);
+#ifdef HX_WINDOWS
+    if (!MoveFileExW(systemName(mPath).c_str(), systemName(pTarget.getFullName()).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return FileTransport::moveTo(pTarget);
+#else
     if (::rename(utf8(mPath).c_str(), utf8(pTarget.getFullName()).c_str()) != 0)
         return FileTransport::moveTo(pTarget);
+#endif
     return kNone;
 }
 
 Error LocalFileTransport::deleteSelf()
 {
+#ifdef HX_WINDOWS
+    const std::wstring lName = systemName(mPath);
+    const DWORD lAttributes = GetFileAttributesW(lName.c_str());
+    if (lAttributes != INVALID_FILE_ATTRIBUTES && (lAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        if (RemoveDirectoryW(lName.c_str()))
+            return kNone;
+        return File::getError(GetLastError() == ERROR_DIR_NOT_EMPTY ? 13 : 4);
+    }
+    return DeleteFileW(lName.c_str()) ? kNone : File::getError(4);
+#else
     const std::string lPath = utf8(mPath);
     struct stat lInfo;
     const bool lFolder = ::lstat(lPath.c_str(), &lInfo) == 0 && S_ISDIR(lInfo.st_mode);
@@ -433,12 +515,21 @@ Error LocalFileTransport::deleteSelf()
         return File::getError(errno == ENOTEMPTY || errno == EEXIST ? 13 : 4);
     }
     return ::unlink(lPath.c_str()) == 0 ? kNone : File::getError(4);
+#endif
 }
 
 bool LocalFileTransport::isDirectory()
 {
     if (mDirectoryKnown)
         return mIsDirectory;
+#ifdef HX_WINDOWS
+    const DWORD lAttributes = GetFileAttributesW(systemName(mPath).c_str());
+    if (lAttributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    mDirectoryKnown = true;
+    mIsDirectory = (lAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return mIsDirectory;
+#else
     std::string lPath = utf8(mPath);
     if (lPath.size() > 1 && lPath.back() == '/')
         lPath.pop_back();
@@ -448,6 +539,7 @@ bool LocalFileTransport::isDirectory()
     mDirectoryKnown = true;
     mIsDirectory = S_ISDIR(lInfo.st_mode);
     return mIsDirectory;
+#endif
 }
 
 IString LocalFileTransport::getNameTitle() const
@@ -464,6 +556,27 @@ IString LocalFileTransport::getNameBase() const
 
 Error LocalFileTransport::query(FileStatus& pStatus)
 {
+#ifdef HX_WINDOWS
+    WIN32_FILE_ATTRIBUTE_DATA lData;
+    if (!GetFileAttributesExW(systemName(mPath).c_str(), GetFileExInfoStandard, &lData))
+    {
+        const DWORD lCode = GetLastError();
+        if (lCode == ERROR_FILE_NOT_FOUND || lCode == ERROR_PATH_NOT_FOUND)
+            return kNone;
+        return Error(4, hxWin::lastSystemErrorText());
+    }
+    pStatus.setIsDirectory((lData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    pStatus.setIsFile(!pStatus.isDirectory);
+    pStatus.setExists(true);
+    pStatus.setSize(static_cast<std::int64_t>((static_cast<std::uint64_t>(lData.nFileSizeHigh) << 32) |
+                                              lData.nFileSizeLow));
+    pStatus.setLastModification(unixSeconds(lData.ftLastWriteTime));
+    pStatus.setCreationDate(unixSeconds(lData.ftCreationTime));
+    pStatus.setIsRemote(false);
+    pStatus.setIsReadable(true);
+    pStatus.setIsWritable((lData.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0);
+    return kNone;
+#else
     const std::string lPath = utf8(mPath);
     struct stat lInfo;
     if (::stat(lPath.c_str(), &lInfo) != 0)
@@ -485,13 +598,18 @@ Error LocalFileTransport::query(FileStatus& pStatus)
         pStatus.setIsWritable(::access(lPath.c_str(), W_OK) == 0);
     }
     return kNone;
+#endif
 }
 
 Error LocalFileTransport::queryOwnerGroup(FileStatus& pStatus)
 {
+#ifdef HX_WINDOWS
+    return hxWin::queryOwnerGroup(mPath, pStatus);
+#else
     pStatus.setOwner(CString("Unknown"));
     pStatus.setGroup(CString("Unknown"));
     return kNone;
+#endif
 }
 
 // ---- factories ----

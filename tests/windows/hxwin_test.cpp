@@ -212,6 +212,14 @@ void checkLongPaths()
           "the listing of a long folder");
     check(File(hxString::IString(lPath.c_str())).deleteSelf(hxOS::kDeleteNoRecurse).code() == 13,
           "a folder that is not empty stays");
+    // The operations by name reach as far.
+    const hxOS::Filename lByName(hxString::IString((lPath + L"/by name.mc").c_str()));
+    const hxOS::Filename lRenamedName(hxString::IString(lRenamed.c_str()));
+    check(hxOS::fileRename(lRenamedName, lByName).code() == 0 &&
+              hxOS::fileRename(lByName, lRenamedName).code() == 0,
+          "a file renamed by name at a long path");
+    check(hxOS::fileRename(lByName, lRenamedName).code() == 6, "renaming a missing file by name");
+    check(hxOS::fileDelete(lByName).code() == 1, "deleting a missing file by name");
     hxOS::LocalFileTransport lOwned(hxString::IString(lRenamed.c_str()));
     check(lOwned.queryOwnerGroup(lStatus).code() == 0 && isAccount(lStatus.owner), "the owner of a file at a long path");
     check(File(hxString::IString(lRenamed.c_str())).deleteSelf().code() == 0, "a file deleted at a long path");

@@ -797,9 +797,15 @@ Error File::query(const Filename& pName, FileStatus& pStatus) { return query(pNa
 
 Error fileDelete(const Filename& pName)
 {
+#ifdef HX_WINDOWS
+    if (DeleteFileW(systemName(pName.path()).c_str()))
+        return kNone;
+    return Error(1, hxWin::lastSystemErrorText());
+#else
     if (::unlink(utf8(pName.path()).c_str()) == 0)
         return kNone;
     return Error(1, "%s", systemText(errno));
+#endif
 }
 
 namespace
@@ -890,8 +896,22 @@ Error fileRename(const Filename& pSource, const Filename& pDestination)
 {
     if (!hxString::equal(pSource.dirname(), pDestination.dirname()))
         return fileMove(pSource, pDestination, true);
+#ifdef HX_WINDOWS
+    if (MoveFileExW(systemName(pSource.path()).c_str(), systemName(pDestination.path()).c_str(),
+                    MOVEFILE_REPLACE_EXISTING))
+        return kNone;
+    switch (GetLastError())
+    {
+    case ERROR_ACCESS_DENIED: errno = EACCES; break;
+    case ERROR_INVALID_PARAMETER: errno = EINVAL; break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    default: errno = EIO; break;
+    }
+#else
     if (::rename(utf8(pSource.path()).c_str(), utf8(pDestination.path()).c_str()) == 0)
         return kNone;
+#endif
     switch (errno)
     {
     case EACCES: return Error(6, "A component of either path prefix deniessearch permission");

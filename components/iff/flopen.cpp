@@ -1,6 +1,7 @@
 // Opening and closing file records of both forms, the open-file list and the marks.
 #include "iff/flib.h"
 #include "iff/internal/flform.h"
+#include "iff/internal/flwindows.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -222,10 +223,14 @@ int CloseUnderlying(F* pFile)
     }
     if (pFile->pid > 0)
     {
+#ifdef FL_WINDOWS
+        WaitConnection(pFile->pid);
+#else
         int lStatus = 0;
         while (waitpid(pFile->pid, &lStatus, 0) < 0 && errno == EINTR)
         {
         }
+#endif
         pFile->pid = 0;
     }
     std::free(pFile->dir);

@@ -295,6 +295,113 @@ void checkCollectors()
     checkCollector<_FLfile>(std::string(), "nothing written leaves the file empty");
     checkCollector<_FLfile8>(std::string(1, 'x'), "a single byte");
 }
+
+std::string readAll(_FLfile* pFile)
+{
+    std::string lText;
+    char lBlock[4096];
+    std::size_t lGot;
+    while ((lGot = FLread(pFile, lBlock, sizeof(lBlock))) > 0)
+        lText.append(lBlock, lGot);
+    return lText;
+}
+
+// The child splits its command line back into the very arguments it was quoted from.
+void checkQuotedCommandLine()
+{
+    HANDLE lRead, lWrite;
+    SECURITY_ATTRIBUTES lInherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(&lRead, &lWrite, &lInherited, 0))
+        return check(false, "a pipe for the child's output");
+    std::wstring lLine = hxWin::commandLine({L"printf", L"[%s]", L"a b", L"q\"\\x\\", L"", L"tab\tend\\\\"});
+    STARTUPINFOW lStart = {};
+    lStart.cb = sizeof(lStart);
+    lStart.dwFlags = STARTF_USESTDHANDLES;
+    lStart.hStdOutput = lWrite;
+    lStart.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION lStarted = {};
+    const bool lRuns = CreateProcessW(nullptr, &lLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &lStart, &lStarted);
+    CloseHandle(lWrite);
+    check(lRuns, "a child started by its quoted command line");
+    std::string lOutput;
+    char lBlock[256];
+    DWORD lGot = 0;
+    while (ReadFile(lRead, lBlock, sizeof(lBlock), &lGot, nullptr))
+        lOutput.append(lBlock, lGot);
+    CloseHandle(lRead);
+    if (!lRuns)
+        return;
+    DWORD lCode = 1;
+    check(WaitForSingleObject(lStarted.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(lStarted.hProcess, &lCode) && lCode == 0,
+          "the child ends well");
+    CloseHandle(lStarted.hProcess);
+    if (lStarted.hThread)
+        CloseHandle(lStarted.hThread);
+    check(lOutput == "[a b][q\"\\x\\][][tab\tend\\\\]", "blanks, quotes, empty and trailing backslashes come back unchanged");
+}
+
+void writeFile(const char* pName, const std::string& pContent)
+{
+    if (std::FILE* lFile = std::fopen(pName, "wb"))
+    {
+        std::fwrite(pContent.data(), 1, pContent.size(), lFile);
+        std::fclose(lFile);
+    }
+}
+
+// Round trips through a child process: a file's content read through a command, and what is
+// written into a file through one, collected by a thread with a record of its own.
+void checkFilters()
+{
+    std::string lLower;
+    for (int i = 0; lLower.size() < 100000; ++i)
+        lLower += "line " + std::to_string(i) + " of the filter\n";
+    std::string lUpper = lLower;
+    std::transform(lUpper.begin(), lUpper.end(), lUpper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+
+    writeFile("filter-in.txt", lLower);
+    _FLfile* lFile = FLopen("filter-in.txt", "r");
+    check(lFile != nullptr, "the file to read through a command");
+    if (lFile)
+    {
+        char lFirst[5] = {};
+        FLread(lFile, lFirst, 4); // a regular file goes to the command from its start
+        lFile = FLfilter("tr a-z A-Z", "r", lFile);
+        check(lFile != nullptr, "a file connected to a command for reading");
+        if (lFile)
+        {
+            check(std::string(lFile->node.name) == "filter-in.txt", "the connected record keeps the file's name");
+            check(readAll(lFile) == lUpper, "the command's output of the whole content");
+            check(FLclose(lFile) == 0, "closing waits for the command");
+        }
+    }
+
+    lFile = FLopen("filter-out.txt", "w");
+    check(lFile != nullptr, "the file to write through a command");
+    if (lFile)
+    {
+        lFile = FLfilter("tr a-z A-Z", "w", lFile);
+        check(lFile != nullptr, "a file connected to a command for writing");
+        if (lFile)
+        {
+            check(FLwrite(lFile, lLower.data(), lLower.size()) == lLower.size(), "writing into the command");
+            check(FLclose(lFile) == 0, "closing waits for the command and the collector");
+            check(contentOf("filter-out.txt") == lUpper, "the collector wrote the command's whole output");
+        }
+    }
+
+    _FLfile* lPiped = FLpopen("echo one two", "r");
+    check(lPiped && readAll(lPiped) == "one two\n", "a command's output without a file");
+    if (lPiped)
+        FLclose(lPiped);
+    check(FLpopen("true", "r") == nullptr, "a command that writes nothing is no connection");
+
+    lFile = FLopen("filter-in.txt", "r");
+    check(lFile && FLfilter("no-such-command-anywhere", "r", lFile) == nullptr && FLerror() == FL_NOCOMMAND,
+          "a command not found starts nothing");
+    std::remove("filter-in.txt");
+    std::remove("filter-out.txt");
+}
 } // namespace
 
 int main()
@@ -305,6 +412,8 @@ int main()
     checkOwnerGroup();
     checkLongPaths();
     checkCollectors();
+    checkQuotedCommandLine();
+    checkFilters();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

@@ -24,6 +24,10 @@ struct FLcollection
     HANDLE inputWrite = INVALID_HANDLE_VALUE;
     F* file = nullptr;
 };
+
+// Waits for what a connected record's pid stands for (the command's process and any collector
+// thread) and forgets it; an unknown number is nothing to wait for.
+void WaitConnection(int32_t pConnection);
 } // namespace flimpl
 
 // Thread procedures over an FLcollection<_FLfile> and an FLcollection<_FLfile8>: copy the pipe

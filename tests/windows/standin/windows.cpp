@@ -2,6 +2,9 @@
 #include <windows.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <grp.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -24,7 +27,8 @@ enum class Kind
 {
     Pipe,
     Thread,
-    Find
+    Find,
+    Process
 };
 
 struct Handle
@@ -36,6 +40,11 @@ struct Handle
     bool joined = false;
     DIR* folder = nullptr;
     std::string path;
+    pid_t process = -1;
+    bool exited = false;
+    DWORD exitCode = STILL_ACTIVE;
+    // The caller's standard handles, which closing leaves open.
+    bool standard = false;
 };
 
 // What a new thread runs; it is the thread's own, as its handle may be closed at any time.
@@ -557,7 +566,7 @@ BOOL CreatePipe(PHANDLE pRead, PHANDLE pWrite, LPSECURITY_ATTRIBUTES, DWORD)
     int lEnds[2];
     if (!pRead || !pWrite)
         return fail(ERROR_INVALID_PARAMETER);
-    if (::pipe(lEnds) != 0)
+    if (::pipe2(lEnds, O_CLOEXEC) != 0)
         return fail(codeOf(errno));
     *pRead = new Handle(Kind::Pipe, lEnds[0]);
     *pWrite = new Handle(Kind::Pipe, lEnds[1]);
@@ -612,8 +621,16 @@ BOOL CloseHandle(HANDLE pHandle)
     Handle* lHandle = static_cast<Handle*>(pHandle);
     if (!lHandle || pHandle == INVALID_HANDLE_VALUE)
         return fail(ERROR_INVALID_HANDLE);
+    if (lHandle->standard)
+        return TRUE;
     if (lHandle->kind == Kind::Pipe)
         ::close(lHandle->descriptor);
+    else if (lHandle->kind == Kind::Process)
+    {
+        // A process nobody waits for is left to finish on its own.
+        if (!lHandle->exited)
+            ::waitpid(lHandle->process, nullptr, WNOHANG);
+    }
     else if (lHandle->kind == Kind::Find)
         return fail(ERROR_INVALID_HANDLE);
     else if (!lHandle->joined)
@@ -642,6 +659,21 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE pStart
 DWORD WaitForSingleObject(HANDLE pHandle, DWORD)
 {
     Handle* lHandle = static_cast<Handle*>(pHandle);
+    if (lHandle && pHandle != INVALID_HANDLE_VALUE && lHandle->kind == Kind::Process)
+    {
+        if (!lHandle->exited)
+        {
+            int lStatus = 0;
+            while (::waitpid(lHandle->process, &lStatus, 0) < 0)
+            {
+                if (errno != EINTR)
+                    return tLastError = codeOf(errno), WAIT_FAILED;
+            }
+            lHandle->exited = true;
+            lHandle->exitCode = WIFEXITED(lStatus) ? static_cast<DWORD>(WEXITSTATUS(lStatus)) : 1u;
+        }
+        return WAIT_OBJECT_0;
+    }
     if (!lHandle || pHandle == INVALID_HANDLE_VALUE || lHandle->kind != Kind::Thread)
         return tLastError = ERROR_INVALID_HANDLE, WAIT_FAILED;
     if (!lHandle->joined)
@@ -653,3 +685,142 @@ DWORD WaitForSingleObject(HANDLE pHandle, DWORD)
     }
     return WAIT_OBJECT_0;
 }
+
+namespace
+{
+// The start-up code's splitting: 2n backslashes before a quote are n and the quote opens or
+// closes quoting, 2n+1 are n and a literal quote; other backslashes stand as they are.
+std::vector<std::wstring> splitCommandLine(const wchar_t* pLine)
+{
+    std::vector<std::wstring> lArguments;
+    const wchar_t* c = pLine;
+    for (;;)
+    {
+        while (*c == L' ' || *c == L'\t')
+            ++c;
+        if (!*c)
+            break;
+        std::wstring lArgument;
+        bool lQuoted = false;
+        while (*c && (lQuoted || (*c != L' ' && *c != L'\t')))
+        {
+            std::size_t lSlashes = 0;
+            while (*c == L'\\')
+            {
+                ++lSlashes;
+                ++c;
+            }
+            if (*c == L'"')
+            {
+                lArgument.append(lSlashes / 2, L'\\');
+                if (lSlashes % 2)
+                    lArgument += L'"';
+                else
+                    lQuoted = !lQuoted;
+                ++c;
+                continue;
+            }
+            lArgument.append(lSlashes, L'\\');
+            if (*c && (lQuoted || (*c != L' ' && *c != L'\t')))
+                lArgument += *c++;
+        }
+        lArguments.push_back(lArgument);
+    }
+    return lArguments;
+}
+
+int descriptorOf(HANDLE pHandle)
+{
+    const Handle* lHandle = static_cast<const Handle*>(pHandle);
+    return lHandle && pHandle != INVALID_HANDLE_VALUE && lHandle->kind == Kind::Pipe ? lHandle->descriptor : -1;
+}
+} // namespace
+
+BOOL CreateProcessW(LPCWSTR pApplication, LPWSTR pCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                    DWORD, LPVOID, LPCWSTR, LPSTARTUPINFOW pStart, LPPROCESS_INFORMATION pInformation)
+{
+    if (!pCommandLine || !pInformation)
+        return fail(ERROR_INVALID_PARAMETER);
+    std::vector<std::string> lWords;
+    for (const std::wstring& lArgument : splitCommandLine(pCommandLine))
+        lWords.push_back(narrow(lArgument));
+    if (lWords.empty())
+        return fail(ERROR_INVALID_PARAMETER);
+    const std::string lProgram = pApplication ? narrow(pApplication) : lWords[0];
+    std::vector<char*> lArguments;
+    for (std::string& lWord : lWords)
+        lArguments.push_back(&lWord[0]);
+    lArguments.push_back(nullptr);
+    posix_spawn_file_actions_t lActions;
+    posix_spawn_file_actions_init(&lActions);
+    if (pStart && (pStart->dwFlags & STARTF_USESTDHANDLES))
+    {
+        const HANDLE lGiven[3] = {pStart->hStdInput, pStart->hStdOutput, pStart->hStdError};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int lDescriptor = descriptorOf(lGiven[i]);
+            if (lDescriptor >= 0)
+                posix_spawn_file_actions_adddup2(&lActions, lDescriptor, i);
+        }
+    }
+    pid_t lChild = -1;
+    extern char** environ;
+    const int lError = pApplication ? posix_spawn(&lChild, lProgram.c_str(), &lActions, nullptr, lArguments.data(), environ)
+                                    : posix_spawnp(&lChild, lProgram.c_str(), &lActions, nullptr, lArguments.data(), environ);
+    posix_spawn_file_actions_destroy(&lActions);
+    if (lError != 0)
+        return fail(lError == ENOENT ? ERROR_FILE_NOT_FOUND : codeOf(lError));
+    Handle* lProcess = new Handle(Kind::Process);
+    lProcess->process = lChild;
+    pInformation->hProcess = lProcess;
+    pInformation->hThread = nullptr;
+    pInformation->dwProcessId = static_cast<DWORD>(lChild);
+    pInformation->dwThreadId = 0;
+    return TRUE;
+}
+
+BOOL GetExitCodeProcess(HANDLE pProcess, LPDWORD pCode)
+{
+    Handle* lHandle = static_cast<Handle*>(pProcess);
+    if (!lHandle || pProcess == INVALID_HANDLE_VALUE || lHandle->kind != Kind::Process || !pCode)
+        return fail(ERROR_INVALID_HANDLE);
+    if (!lHandle->exited)
+    {
+        int lStatus = 0;
+        if (::waitpid(lHandle->process, &lStatus, WNOHANG) == lHandle->process)
+        {
+            lHandle->exited = true;
+            lHandle->exitCode = WIFEXITED(lStatus) ? static_cast<DWORD>(WEXITSTATUS(lStatus)) : 1u;
+        }
+    }
+    *pCode = lHandle->exitCode;
+    return TRUE;
+}
+
+HANDLE GetStdHandle(DWORD pWhich)
+{
+    static Handle sStandard[3] = {Handle(Kind::Pipe, 0), Handle(Kind::Pipe, 1), Handle(Kind::Pipe, 2)};
+    const int lIndex = pWhich == STD_INPUT_HANDLE ? 0 : pWhich == STD_OUTPUT_HANDLE ? 1 : pWhich == STD_ERROR_HANDLE ? 2 : -1;
+    if (lIndex < 0)
+        return tLastError = ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE;
+    sStandard[lIndex].standard = true;
+    return &sStandard[lIndex];
+}
+
+BOOL SetHandleInformation(HANDLE pHandle, DWORD, DWORD)
+{
+    return descriptorOf(pHandle) >= 0 ? TRUE : fail(ERROR_INVALID_HANDLE);
+}
+
+int _open_osfhandle(std::intptr_t pHandle, int)
+{
+    Handle* lHandle = reinterpret_cast<Handle*>(pHandle);
+    const int lDescriptor = descriptorOf(lHandle);
+    if (lDescriptor < 0 || lHandle->standard)
+        return errno = EBADF, -1;
+    delete lHandle;
+    return lDescriptor;
+}
+
+int _dup(int pDescriptor) { return ::fcntl(pDescriptor, F_DUPFD_CLOEXEC, 3); }
+int _close(int pDescriptor) { return ::close(pDescriptor); }

@@ -176,6 +176,71 @@ BOOL WriteFile(HANDLE pHandle, LPCVOID pBuffer, DWORD pCount, LPDWORD pWritten, 
 BOOL CloseHandle(HANDLE pHandle);
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES pAttributes, SIZE_T pStack, LPTHREAD_START_ROUTINE pStart, LPVOID pParameter,
                     DWORD pFlags, LPDWORD pId);
+// Threads are joined and processes waited for; the time limit is not kept.
 DWORD WaitForSingleObject(HANDLE pHandle, DWORD pMilliseconds);
+
+typedef unsigned short WORD;
+typedef unsigned char* LPBYTE;
+
+#define STARTF_USESHOWWINDOW 0x00000001u
+#define STARTF_USESTDHANDLES 0x00000100u
+#define SW_HIDE 0
+#define CREATE_NO_WINDOW 0x08000000u
+#define HANDLE_FLAG_INHERIT 0x00000001u
+#define STD_INPUT_HANDLE (static_cast<DWORD>(-10))
+#define STD_OUTPUT_HANDLE (static_cast<DWORD>(-11))
+#define STD_ERROR_HANDLE (static_cast<DWORD>(-12))
+#define STILL_ACTIVE 259u
+
+struct STARTUPINFOW
+{
+    DWORD cb;
+    LPWSTR lpReserved;
+    LPWSTR lpDesktop;
+    LPWSTR lpTitle;
+    DWORD dwX;
+    DWORD dwY;
+    DWORD dwXSize;
+    DWORD dwYSize;
+    DWORD dwXCountChars;
+    DWORD dwYCountChars;
+    DWORD dwFillAttribute;
+    DWORD dwFlags;
+    WORD wShowWindow;
+    WORD cbReserved2;
+    LPBYTE lpReserved2;
+    HANDLE hStdInput;
+    HANDLE hStdOutput;
+    HANDLE hStdError;
+};
+typedef STARTUPINFOW* LPSTARTUPINFOW;
+
+struct PROCESS_INFORMATION
+{
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
+
+// The command line is split back into arguments by the rules a child's start-up code uses; the
+// first is the program, looked up along PATH when it names no folder. Only the standard handles
+// of the start information reach the child. Pipe handles here are never inherited otherwise.
+BOOL CreateProcessW(LPCWSTR pApplication, LPWSTR pCommandLine, LPSECURITY_ATTRIBUTES pProcessAttributes,
+                    LPSECURITY_ATTRIBUTES pThreadAttributes, BOOL pInherit, DWORD pFlags, LPVOID pEnvironment,
+                    LPCWSTR pFolder, LPSTARTUPINFOW pStart, LPPROCESS_INFORMATION pInformation);
+BOOL GetExitCodeProcess(HANDLE pProcess, LPDWORD pCode);
+HANDLE GetStdHandle(DWORD pWhich);
+BOOL SetHandleInformation(HANDLE pHandle, DWORD pMask, DWORD pFlags);
+
+// Of the C library: descriptors over system handles.
+#define _O_RDONLY 0x0000
+#define _O_WRONLY 0x0001
+#define _O_BINARY 0x8000
+// The descriptor takes over the handle, which is not to be closed on its own any more.
+int _open_osfhandle(std::intptr_t pHandle, int pFlags);
+int _dup(int pDescriptor);
+int _close(int pDescriptor);
 
 #endif

@@ -1,5 +1,7 @@
 #include "hx/Base/Utility/hxwindows.h"
 
+#include "iff/flcommandline.h"
+
 #include <cwchar>
 
 #ifdef HX_WINDOWS
@@ -45,44 +47,9 @@ hxString::IString unknownErrorText(unsigned long pCode)
     return hxString::IString(lText);
 }
 
-std::wstring quoteArgument(const std::wstring& pArgument)
-{
-    if (!pArgument.empty() && pArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return pArgument;
-    // Backslashes count only before a quote: there each one is doubled, and the quote escaped.
-    std::wstring lQuoted = L"\"";
-    std::size_t lSlashes = 0;
-    for (wchar_t c : pArgument)
-    {
-        if (c == L'\\')
-        {
-            ++lSlashes;
-            continue;
-        }
-        if (c == L'"')
-            lQuoted.append(2 * lSlashes + 1, L'\\');
-        else
-            lQuoted.append(lSlashes, L'\\');
-        lSlashes = 0;
-        lQuoted += c;
-    }
-    // The closing quote follows: backslashes before it are doubled too.
-    lQuoted.append(2 * lSlashes, L'\\');
-    lQuoted += L'"';
-    return lQuoted;
-}
+std::wstring quoteArgument(const std::wstring& pArgument) { return FLquoteargument(pArgument); }
 
-std::wstring commandLine(const std::vector<std::wstring>& pArguments)
-{
-    std::wstring lLine;
-    for (const std::wstring& lArgument : pArguments)
-    {
-        if (!lLine.empty())
-            lLine += L' ';
-        lLine += quoteArgument(lArgument);
-    }
-    return lLine;
-}
+std::wstring commandLine(const std::vector<std::wstring>& pArguments) { return FLcommandline(pArguments); }
 
 #ifdef HX_WINDOWS
 hxString::IString lastSystemErrorText()

@@ -402,6 +402,27 @@ void checkFilters()
     std::remove("filter-in.txt");
     std::remove("filter-out.txt");
 }
+
+// The current folder in the form of our names, changed and made by the wide calls.
+void checkCurrentFolder()
+{
+    hxOS::Filename lHere;
+    lHere.getCwd();
+    const std::wstring lPath = text(lHere.path());
+    check(lPath.size() > 2 && lPath[1] == L':' && lPath.find(L'\\') == std::wstring::npos,
+          "the current folder as a drive path with forward slashes");
+    const hxOS::Filename lMade(hxString::IString(L"made-\u00e9t\u00e9"));
+    check(lMade.makeDir(), "a new folder with a non-ASCII name");
+    check(!lMade.makeDir(), "making it again fails");
+    const hxOS::Filename lInside(lHere, lMade);
+    check(lInside.setCwd(), "the new folder becomes the current one");
+    hxOS::Filename lNow;
+    lNow.getCwd();
+    check(text(lNow.path()) == lPath + L"/made-\u00e9t\u00e9", "the current folder is the new one");
+    check(lHere.setCwd(), "back to the first folder");
+    check(!hxOS::Filename(hxString::IString(L"no-such-folder")).setCwd(), "a missing folder is refused");
+    RemoveDirectoryW(L"made-\u00e9t\u00e9");
+}
 } // namespace
 
 int main()
@@ -414,6 +435,7 @@ int main()
     checkCollectors();
     checkQuotedCommandLine();
     checkFilters();
+    checkCurrentFolder();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

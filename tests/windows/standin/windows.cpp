@@ -824,3 +824,36 @@ int _open_osfhandle(std::intptr_t pHandle, int)
 
 int _dup(int pDescriptor) { return ::fcntl(pDescriptor, F_DUPFD_CLOEXEC, 3); }
 int _close(int pDescriptor) { return ::close(pDescriptor); }
+
+BOOL SetCurrentDirectoryW(LPCWSTR pName)
+{
+    std::string lPath;
+    if (!pName || std::wcsncmp(pName, L"\\\\?\\", 4) == 0 || !posixPath(pName, lPath))
+        return fail(ERROR_INVALID_NAME);
+    return ::chdir(lPath.c_str()) == 0 ? TRUE : fail(codeOf(errno));
+}
+
+BOOL CopyFileW(LPCWSTR pFrom, LPCWSTR pTo, BOOL pFailIfExists)
+{
+    std::string lFrom, lTo;
+    if (!pFrom || !pTo || !posixPath(pFrom, lFrom) || !posixPath(pTo, lTo))
+        return fail(ERROR_INVALID_NAME);
+    const int lIn = ::open(lFrom.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lIn < 0)
+        return fail(codeOf(errno));
+    const int lOut = ::open(lTo.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (pFailIfExists ? O_EXCL : O_TRUNC), 0666);
+    if (lOut < 0)
+    {
+        const DWORD lCode = errno == EEXIST ? ERROR_FILE_EXISTS : codeOf(errno);
+        ::close(lIn);
+        return fail(lCode);
+    }
+    char lBlock[4096];
+    ssize_t lGot;
+    bool lGood = true;
+    while (lGood && (lGot = ::read(lIn, lBlock, sizeof(lBlock))) > 0)
+        lGood = ::write(lOut, lBlock, static_cast<std::size_t>(lGot)) == lGot;
+    ::close(lIn);
+    lGood = ::close(lOut) == 0 && lGood;
+    return lGood ? TRUE : fail(ERROR_GEN_FAILURE);
+}

@@ -243,4 +243,9 @@ int _open_osfhandle(std::intptr_t pHandle, int pFlags);
 int _dup(int pDescriptor);
 int _close(int pDescriptor);
 
+// Names as for the file calls above; a folder name without the long prefix, as the system wants.
+BOOL SetCurrentDirectoryW(LPCWSTR pName);
+// Fails with ERROR_FILE_EXISTS when told to and the target exists.
+BOOL CopyFileW(LPCWSTR pFrom, LPCWSTR pTo, BOOL pFailIfExists);
+
 #endif

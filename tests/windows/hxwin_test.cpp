@@ -423,6 +423,59 @@ void checkCurrentFolder()
     check(!hxOS::Filename(hxString::IString(L"no-such-folder")).setCwd(), "a missing folder is refused");
     RemoveDirectoryW(L"made-\u00e9t\u00e9");
 }
+
+// Copies by name through the wide calls: the refusals first, then copies into a non-ASCII name
+// and past 260 characters.
+void checkFileCopy()
+{
+    writeFile("copy-a.txt", "copied content");
+    const hxOS::Filename lMissing(hxString::IString(L"copy-missing.txt"));
+    const hxOS::Filename lSource(hxString::IString(L"copy-a.txt"));
+    const hxOS::Filename lTarget(hxString::IString(L"copy-\u00e9.txt"));
+    const hxOS::Filename lFolder(hxString::IString(L"copy-folder"));
+    lFolder.makeDir();
+    struct Case
+    {
+        const hxOS::Filename* from;
+        const hxOS::Filename* to;
+        bool overwrite;
+        int code;
+        const char* what;
+    };
+    const Case lCases[] = {
+        {&lMissing, &lTarget, true, 2, "a missing source"},
+        {&lSource, &lSource, true, 5, "a copy onto itself"},
+        {&lSource, &lFolder, true, 4, "a folder as the target"},
+        {&lFolder, &lTarget, true, 1, "a folder as the source"},
+        {&lSource, &lTarget, false, 0, "a copy to a new non-ASCII name"},
+        {&lSource, &lTarget, false, 3, "an existing target kept without overwrite"},
+        {&lSource, &lTarget, true, 0, "an existing target overwritten"},
+    };
+    for (const Case& lCase : lCases)
+        check(hxOS::fileCopy(*lCase.from, *lCase.to, lCase.overwrite).code() == lCase.code, lCase.what);
+    check(contentOf("copy-\xc3\xa9.txt") == "copied content", "the copy holds the content");
+
+    hxOS::Filename lHere;
+    lHere.getCwd();
+    const std::wstring lLong(200, L'l');
+    const hxOS::Filename lOuter(lHere, hxOS::Filename(hxString::IString(lLong.c_str())));
+    const hxOS::Filename lInner(lOuter, hxOS::Filename(hxString::IString(lLong.c_str())));
+    const hxOS::Filename lFar(lInner, lSource);
+    check(lOuter.makeDir() && lInner.makeDir(), "folders made past 260 characters");
+    check(hxOS::fileCopy(lSource, lFar, false).code() == 0, "a copy past 260 characters");
+    check(hxOS::fileCopy(lFar, lTarget, true).code() == 0 && contentOf("copy-\xc3\xa9.txt") == "copied content",
+          "a copy back from past 260 characters");
+    hxOS::fileDelete(lFar);
+    for (const hxOS::Filename* lName : {&lInner, &lOuter})
+    {
+        hxString::IString lFull;
+        hxWin::longFullPath(lName->path(), lFull);
+        check(RemoveDirectoryW(text(lFull).c_str()), "the long folders removed");
+    }
+    RemoveDirectoryW(L"copy-folder");
+    std::remove("copy-a.txt");
+    std::remove("copy-\xc3\xa9.txt");
+}
 } // namespace
 
 int main()
@@ -436,6 +489,7 @@ int main()
     checkQuotedCommandLine();
     checkFilters();
     checkCurrentFolder();
+    checkFileCopy();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

@@ -33,11 +33,13 @@ const Error kNone;
 std::string utf8(const IString& pText) { return std::string(pText.asUTF8()); }
 IString fromUtf8(const char* pText) { return IString(pText, hxString::kUTF8); }
 
+#ifndef HX_WINDOWS
 const char* systemText(int pErrno)
 {
     const char* lText = std::strerror(pErrno);
     return lText && *lText ? lText : "unknown error";
 }
+#endif
 
 Error notImplemented() { return Error(-1, "This function is not implemented."); }
 
@@ -808,6 +810,37 @@ Error fileDelete(const Filename& pName)
 #endif
 }
 
+#ifdef HX_WINDOWS
+// The same checks as elsewhere, on the long paths; the copy itself is the system's. The same
+// file is known by its full name only, so another link to it is copied over like any file.
+Error fileCopy(const Filename& pSource, const Filename& pDestination, bool pOverwrite)
+{
+    const std::string lSourceText = utf8(pSource.path());
+    const std::string lDestinationText = utf8(pDestination.path());
+    const std::wstring lSource = systemName(pSource.path());
+    const std::wstring lDestination = systemName(pDestination.path());
+    const DWORD lSourceKind = GetFileAttributesW(lSource.c_str());
+    if (lSourceKind == INVALID_FILE_ATTRIBUTES)
+        return Error(2, hxWin::lastSystemErrorText());
+    if (lSourceKind & FILE_ATTRIBUTE_DIRECTORY)
+        return Error(1, "Can't open %s for reading", lSourceText.c_str());
+    const DWORD lDestinationKind = GetFileAttributesW(lDestination.c_str());
+    if (lDestinationKind != INVALID_FILE_ATTRIBUTES)
+    {
+        IString lSourceName(lSource.c_str());
+        IString lDestinationName(lDestination.c_str());
+        if (hxString::equal(lSourceName.toLowerCase(), lDestinationName.toLowerCase()))
+            return Error(5, "Can't copy %s to itself.", lSourceText.c_str());
+        if (lDestinationKind & FILE_ATTRIBUTE_DIRECTORY)
+            return Error(4, "Qualified destination file %s is a directory.", lDestinationText.c_str());
+        if (!pOverwrite)
+            return Error(3, "File %s exists, and 'overwrite' flag is not specified.", lDestinationText.c_str());
+    }
+    if (!CopyFileW(lSource.c_str(), lDestination.c_str(), pOverwrite ? FALSE : TRUE))
+        return Error(1, "Can't create %s", lDestinationText.c_str());
+    return kNone;
+}
+#else
 namespace
 {
 bool writeAll(int pDescriptor, const char* pData, std::size_t pLength)
@@ -883,6 +916,7 @@ Error fileCopy(const Filename& pSource, const Filename& pDestination, bool pOver
     }
     return kNone;
 }
+#endif
 
 Error fileMove(const Filename& pSource, const Filename& pDestination, bool pOverwrite)
 {

@@ -476,6 +476,49 @@ void checkFileCopy()
     std::remove("copy-a.txt");
     std::remove("copy-\xc3\xa9.txt");
 }
+
+// Temporary files and folders beside a given name, each under a name of its own.
+void checkTemporaries()
+{
+    hxOS::Filename lHere;
+    lHere.getCwd();
+    const std::wstring lFolder = text(lHere.path()) + L"/";
+    std::vector<std::wstring> lNames;
+    for (int i = 0; i < 2; ++i)
+    {
+        hxOS::LocalFileTransport lFile(hxString::IString((lFolder + L"temp-\u00e9.txt").c_str()));
+        check(lFile.openTemp(hxOS::kOpenWrite).code() == 0, "a temporary file");
+        std::size_t lCount = 0;
+        check(lFile.write("abc", 3, lCount).code() == 0 && lCount == 3, "writing a temporary file");
+        lFile.close();
+        lNames.push_back(text(lFile.getFullName()));
+        const std::wstring& lName = lNames.back();
+        check(lName.rfind(lFolder + L"temp-\u00e9.txt", 0) == 0 &&
+                  std::all_of(lName.end() - 6, lName.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; }),
+              "the temporary file's name is the seed with six letters, beside the given name");
+        hxOS::LocalFileTransport lRead(lFile.getFullName());
+        check(lRead.openTemp(hxOS::kOpenRead).code() == 0 && text(lRead.getFullName()) != lNames.back(),
+              "a temporary file for reading is a new empty one");
+        lRead.close();
+        lNames.push_back(text(lRead.getFullName()));
+
+        hxOS::LocalFileTransport lTemporary(hxString::IString((lFolder + L"x").c_str()));
+        check(lTemporary.makeTempDirectory().code() == 0 && lTemporary.isDirectory(), "a temporary folder");
+        const std::wstring lMade = text(lTemporary.getFullName());
+        check(lMade.rfind(lFolder + L"hxdir", 0) == 0 && lMade.size() == lFolder.size() + 11, "the temporary folder's name");
+        lNames.push_back(lMade);
+    }
+    std::vector<std::wstring> lSorted = lNames;
+    std::sort(lSorted.begin(), lSorted.end());
+    check(std::unique(lSorted.begin(), lSorted.end()) == lSorted.end(), "every temporary name is new");
+    for (const std::wstring& lName : lNames)
+    {
+        hxString::IString lFull;
+        hxWin::longFullPath(hxString::IString(lName.c_str()), lFull);
+        if (!DeleteFileW(text(lFull).c_str()))
+            RemoveDirectoryW(text(lFull).c_str());
+    }
+}
 } // namespace
 
 int main()
@@ -490,6 +533,7 @@ int main()
     checkFilters();
     checkCurrentFolder();
     checkFileCopy();
+    checkTemporaries();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

@@ -315,6 +315,48 @@ Error LocalFileTransport::open(int pFlags)
     return mStream ? kNone : openFailure(errno);
 }
 
+#ifdef HX_WINDOWS
+// A name no other process has taken: the file is created exclusively ("x"), then opened in the
+// mode asked for when that is not a writing one.
+Error LocalFileTransport::openTemp(int pFlags)
+{
+    close();
+    const Filename lName(mPath);
+    std::string lSeed = utf8(hxString::plus(lName.basename(), lName.baseSuffix()));
+    if (lSeed.empty() || lSeed == ".")
+        lSeed = "QRTMP";
+    const std::string lLocation = utf8(tempLocation(mPath));
+    const std::string lMode = modeText(pFlags);
+    const bool lWriting = !lMode.empty() && lMode[0] == 'w';
+    int lLastErrno = 0;
+    for (int lAttempt = 0; lAttempt < 10 && !mStream; ++lAttempt)
+    {
+        const IString lPath = fromUtf8((lLocation + "/" + lSeed + randomLetters(6)).c_str());
+        const std::wstring lSystem = systemName(lPath);
+        mStream = _wfopen(lSystem.c_str(), wide(lWriting ? lMode + "x" : std::string("wxb")).c_str());
+        if (!mStream)
+        {
+            lLastErrno = errno;
+            if (lLastErrno != EEXIST)
+                break;
+            continue;
+        }
+        if (!lWriting)
+        {
+            std::fclose(mStream);
+            mStream = _wfopen(lSystem.c_str(), wide(lMode).c_str());
+            if (!mStream)
+            {
+                lLastErrno = errno;
+                DeleteFileW(lSystem.c_str());
+                break;
+            }
+        }
+        setPath(lPath);
+    }
+    return mStream ? kNone : openFailure(lLastErrno);
+}
+#else
 Error LocalFileTransport::openTemp(int pFlags)
 {
     close();
@@ -348,6 +390,7 @@ Error LocalFileTransport::openTemp(int pFlags)
     }
     return mStream ? kNone : openFailure(lLastErrno);
 }
+#endif
 
 Error LocalFileTransport::close()
 {
@@ -378,6 +421,25 @@ Error LocalFileTransport::makeDirectory()
 #endif
 }
 
+#ifdef HX_WINDOWS
+Error LocalFileTransport::makeTempDirectory()
+{
+    // A new folder is the creator's alone: one that exists already is some other's.
+    const std::string lLocation = utf8(tempLocation(mPath));
+    for (int lAttempt = 0; lAttempt < 10; ++lAttempt)
+    {
+        const IString lPath = fromUtf8((lLocation + "/hxdir" + randomLetters(6)).c_str());
+        if (CreateDirectoryW(systemName(lPath).c_str(), nullptr))
+        {
+            setPath(lPath);
+            return kNone;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return File::getError(4);
+    }
+    return File::getError(2);
+}
+#else
 Error LocalFileTransport::makeTempDirectory()
 {
     // A private folder (0700) with a name no other process can have chosen first.
@@ -387,6 +449,7 @@ Error LocalFileTransport::makeTempDirectory()
     setPath(fromUtf8(lTemplate.c_str()));
     return kNone;
 }
+#endif
 
 Error LocalFileTransport::makeDirectoryAll()
 {

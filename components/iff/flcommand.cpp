@@ -1,6 +1,8 @@
 // Search paths for data files, commands and drivers, the work folder, and running commands.
 #include "iff/flib.h"
 #include "iff/internal/flform.h"
+#include "iff/internal/flwindows.h"
+#include "iff/flcommandline.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -8,6 +10,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef FL_WINDOWS
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+#include <algorithm>
+#include <map>
+#include <mutex>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -446,10 +458,12 @@ namespace
 {
 int Close(_FLfile* pFile) { return FLclose(pFile); }
 int Close(_FLfile8* pFile) { return FLclose8(pFile); }
+#ifndef FL_WINDOWS
 _FLfile* Reopen(const char* pName, const char* pMode, _FLfile* pFile) { return FLreopen(pName, pMode, pFile); }
 _FLfile8* Reopen(const char* pName, const char* pMode, _FLfile8* pFile) { return FLreopen8(pName, pMode, pFile); }
 _FLfile* Open(const char* pName, const char* pMode, _FLfile*) { return FLopen(pName, pMode); }
 _FLfile8* Open(const char* pName, const char* pMode, _FLfile8*) { return FLopen8(pName, pMode); }
+#endif
 
 // A mode of 'r' or 'w' and a command that runs by argument list and is found along PATH; a
 // refusal closes the given record and starts nothing.
@@ -471,6 +485,7 @@ bool Admit(const char* pCommand, const char* pMode, Arguments& pArguments, F* pF
     return false;
 }
 
+#ifndef FL_WINDOWS
 // A pipe to or from a command, without a shell: in 'r' modes the caller reads the command's
 // output, in 'w' modes what the caller writes is the command's input. The command is waited for
 // when the file is closed.
@@ -528,6 +543,11 @@ F* Popen(const char* pCommand, const char* pMode, F* pFile)
     lFile->pid = static_cast<int32_t>(lChild);
     return lFile;
 }
+#else
+// The Windows form follows with the filter connection.
+template <class F>
+F* Popen(const char* pCommand, const char* pMode, F* pFile);
+#endif
 } // namespace
 
 _FLfile* FLpopen(const char* pCommand, const char* pMode) { return Popen<_FLfile>(pCommand, pMode, nullptr); }
@@ -539,6 +559,11 @@ namespace
 {
 size_t Read(_FLfile* pFile, void* pBuffer, size_t pCount) { return FLread(pFile, pBuffer, pCount); }
 size_t Read(_FLfile8* pFile, void* pBuffer, size_t pCount) { return FLread8(pFile, pBuffer, pCount); }
+} // namespace
+
+#ifndef FL_WINDOWS
+namespace
+{
 
 void CloseBoth(int* pPipe)
 {
@@ -744,6 +769,359 @@ F* Filter(const char* pCommand, const char* pMode, F* pFile)
     return lFile;
 }
 } // namespace
+#else
+namespace
+{
+int Seek(_FLfile* pFile) { return FLseek(pFile, 0, 0); }
+int Seek(_FLfile8* pFile) { return FLseek8(pFile, 0, 0); }
+_FLfile* OpenOn(int pDescriptor, const char* pName, const char* pMode, _FLfile* pFile)
+{
+    return pFile ? FLfdreopen(pDescriptor, nullptr, pMode, pFile) : FLfdopen(pDescriptor, pName, pMode);
+}
+_FLfile8* OpenOn(int pDescriptor, const char* pName, const char* pMode, _FLfile8* pFile)
+{
+    return pFile ? FLfdreopen8(pDescriptor, nullptr, pMode, pFile) : FLfdopen8(pDescriptor, pName, pMode);
+}
+LPTHREAD_START_ROUTINE CollectorOf(_FLfile*) { return filterCollectorThread; }
+LPTHREAD_START_ROUTINE CollectorOf(_FLfile8*) { return filterCollectorThread8; }
+
+// What closing a connected record waits for: the command's process and the collector thread.
+// The record's pid is the number of its entry here, as a handle does not fit it.
+struct Connection
+{
+    HANDLE process = nullptr;
+    HANDLE collector = nullptr;
+};
+std::mutex sConnectionsLock;
+std::map<int32_t, Connection> sConnections;
+int32_t sLastConnection = 0;
+
+int32_t Register(HANDLE pProcess, HANDLE pCollector)
+{
+    std::lock_guard<std::mutex> lLock(sConnectionsLock);
+    do
+        sLastConnection = sLastConnection == INT32_MAX ? 1 : sLastConnection + 1;
+    while (sConnections.count(sLastConnection));
+    sConnections[sLastConnection] = Connection{pProcess, pCollector};
+    return sLastConnection;
+}
+
+void CloseHandleOnce(HANDLE& pHandle)
+{
+    if (pHandle && pHandle != INVALID_HANDLE_VALUE)
+        CloseHandle(pHandle);
+    pHandle = INVALID_HANDLE_VALUE;
+}
+
+// A system failure: the cause in the operating-system number, error 40, and a given record closed.
+template <class F>
+F* Failed(DWORD pCause, F* pFile)
+{
+    if (pFile)
+        Close(pFile);
+    FLsetoserror(static_cast<int>(pCause ? pCause : 1));
+    SetError(FL_SYSTEM);
+    return nullptr;
+}
+
+// A pipe whose ends are inheritable except the one this process keeps.
+bool MakePipe(HANDLE& pRead, HANDLE& pWrite, bool pKeepRead)
+{
+    SECURITY_ATTRIBUTES lInherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    pRead = pWrite = INVALID_HANDLE_VALUE;
+    if (!CreatePipe(&pRead, &pWrite, &lInherited, 0))
+        return false;
+    if (SetHandleInformation(pKeepRead ? pRead : pWrite, HANDLE_FLAG_INHERIT, 0))
+        return true;
+    const DWORD lCause = GetLastError();
+    CloseHandleOnce(pRead);
+    CloseHandleOnce(pWrite);
+    SetLastError(lCause);
+    return false;
+}
+
+// The words as one command line, each quoted by the Windows rules, so that no interpreter sees
+// it; the program is the one found along the search path. A hidden process with the given
+// standard input and output and our standard error; none when it cannot start.
+HANDLE StartProcess(const char* pCommand, const Arguments& pArguments, HANDLE pInput, HANDLE pOutput)
+{
+    std::vector<std::wstring> lWide;
+    const char* lFolder = FLfindcmd(pCommand);
+    for (size_t i = 0; i < pArguments.words.size(); ++i)
+    {
+        const std::string lWord = i == 0 && lFolder ? lFolder + pArguments.words[i] : pArguments.words[i];
+        const int lUnits = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, lWord.data(), static_cast<int>(lWord.size()), nullptr, 0);
+        std::wstring lText(static_cast<size_t>(lUnits > 0 ? lUnits : 0), L'\0');
+        if (lUnits <= 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, lWord.data(), static_cast<int>(lWord.size()), &lText[0], lUnits) != lUnits)
+        {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return nullptr;
+        }
+        lWide.push_back(lText);
+    }
+    std::wstring lLine = FLcommandline(lWide);
+    STARTUPINFOW lStart = {};
+    lStart.cb = sizeof(lStart);
+    lStart.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    lStart.wShowWindow = SW_HIDE;
+    lStart.hStdInput = pInput;
+    lStart.hStdOutput = pOutput;
+    lStart.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION lStarted = {};
+    if (!CreateProcessW(nullptr, &lLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &lStart, &lStarted))
+        return nullptr;
+    if (lStarted.hThread)
+        CloseHandle(lStarted.hThread);
+    return lStarted.hProcess;
+}
+
+// A descriptor that takes over a pipe end; the end is closed when none can be made.
+int DescriptorOf(HANDLE& pEnd, bool pReading)
+{
+    const int lDescriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(pEnd), (pReading ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+    if (lDescriptor < 0)
+        CloseHandleOnce(pEnd);
+    pEnd = INVALID_HANDLE_VALUE;
+    return lDescriptor;
+}
+
+void Finish(HANDLE pProcess)
+{
+    WaitForSingleObject(pProcess, INFINITE);
+    CloseHandle(pProcess);
+}
+
+// The caller's pipe end made a record: the given one reused, or a new one named after the command.
+template <class F>
+F* Connect(HANDLE& pKept, bool pReading, const char* pName, F* pFile, HANDLE pProcess, HANDLE pCollector)
+{
+    const std::string lName = pName;
+    const int lDescriptor = DescriptorOf(pKept, pReading);
+    F* lFile = lDescriptor < 0 ? Failed<F>(ERROR_INVALID_HANDLE, pFile) : OpenOn(lDescriptor, lName.c_str(), pReading ? "r" : "w", pFile);
+    if (!lFile)
+    {
+        const int lError = FLerror();
+        Finish(pProcess);
+        SetError(lError ? lError : FL_SYSTEM);
+        return nullptr;
+    }
+    FLrenamenode(&lFile->node, lName.c_str());
+    lFile->pid = Register(pProcess, pCollector);
+    return lFile;
+}
+
+struct Feed
+{
+    HANDLE pipe;
+    std::string content;
+};
+
+// Writes its own copy of the content into the command's input in blocks of 512 bytes; a command
+// that stops reading early ends the feed.
+DWORD WINAPI FeedThread(LPVOID pFeed)
+{
+    Feed* lFeed = static_cast<Feed*>(pFeed);
+    size_t lDone = 0;
+    while (lDone < lFeed->content.size())
+    {
+        DWORD lWritten = 0;
+        const DWORD lCount = static_cast<DWORD>(std::min<size_t>(512, lFeed->content.size() - lDone));
+        if (!WriteFile(lFeed->pipe, lFeed->content.data() + lDone, lCount, &lWritten, nullptr) || lWritten == 0)
+            break;
+        lDone += lWritten;
+    }
+    CloseHandle(lFeed->pipe);
+    delete lFeed;
+    return 0;
+}
+
+// The file's content for the command: a regular file from its start, a stream or an image from
+// its position, read before the record goes over to the pipe.
+template <class F>
+std::string ContentOf(F* pFile)
+{
+    if (!(pFile->root.flags & FL_STREAM))
+        Seek(pFile);
+    std::string lContent;
+    char lBlock[4096];
+    for (;;)
+    {
+        const size_t lGot = Read(pFile, lBlock, sizeof(lBlock));
+        if (lGot == 0)
+            break;
+        lContent.append(lBlock, lGot);
+    }
+    return lContent;
+}
+
+// The record the collector writes into: its own, on a duplicate of the descriptor of the file
+// (or of the stream a local copy stands for, which the caller's record then forgets), so that
+// it never shares the record the caller goes on with. None for a memory-backed file.
+template <class F>
+F* CollectorRecord(F* pFile, const char* pName)
+{
+    FILE* lTarget = pFile->copyto ? pFile->copyto : static_cast<FILE*>(pFile->stream);
+    if (!lTarget || (pFile->root.flags & FL_MEMORY))
+        return nullptr;
+    fflush(lTarget);
+    const int lDescriptor = _dup(fileno(lTarget));
+    if (lDescriptor < 0)
+        return nullptr;
+    if (pFile->copyto)
+    {
+        if (fileno(pFile->copyto) > 2)
+            fclose(pFile->copyto);
+        pFile->copyto = nullptr;
+    }
+    F* lNone = nullptr;
+    return OpenOn(lDescriptor, pName, "w", lNone);
+}
+} // namespace
+
+namespace flimpl
+{
+void WaitConnection(int32_t pConnection)
+{
+    Connection lConnection;
+    {
+        std::lock_guard<std::mutex> lLock(sConnectionsLock);
+        auto lFound = sConnections.find(pConnection);
+        if (lFound == sConnections.end())
+            return;
+        lConnection = lFound->second;
+        sConnections.erase(lFound);
+    }
+    if (lConnection.process)
+        Finish(lConnection.process);
+    if (lConnection.collector)
+        Finish(lConnection.collector);
+}
+} // namespace flimpl
+
+namespace
+{
+template <class F>
+F* Popen(const char* pCommand, const char* pMode, F* pFile)
+{
+    Arguments lArguments;
+    if (!Admit(pCommand, pMode, lArguments, pFile))
+        return nullptr;
+    const bool lReading = pMode[0] == 'r';
+    const std::string lResultName = pFile && pFile->node.name ? pFile->node.name : pCommand;
+    HANDLE lRead, lWrite;
+    if (!MakePipe(lRead, lWrite, lReading))
+        return Failed(GetLastError(), pFile);
+    HANDLE& lKept = lReading ? lRead : lWrite;
+    HANDLE& lGiven = lReading ? lWrite : lRead;
+    const HANDLE lProcess = StartProcess(pCommand, lArguments, lReading ? GetStdHandle(STD_INPUT_HANDLE) : lGiven,
+                                         lReading ? lGiven : GetStdHandle(STD_OUTPUT_HANDLE));
+    const DWORD lCause = GetLastError();
+    CloseHandleOnce(lGiven);
+    if (!lProcess)
+    {
+        CloseHandleOnce(lKept);
+        return Failed(lCause, pFile);
+    }
+    return Connect(lKept, lReading, lResultName.c_str(), pFile, lProcess, nullptr);
+}
+
+template <class F>
+F* Filter(const char* pCommand, const char* pMode, F* pFile)
+{
+    if (!pFile)
+        return Popen<F>(pCommand, pMode, nullptr);
+    Arguments lArguments;
+    if (!Admit(pCommand, pMode, lArguments, pFile))
+        return nullptr;
+    const bool lReading = pMode[0] == 'r';
+    const std::string lResultName = pFile->node.name ? pFile->node.name : pCommand;
+    HANDLE lRead, lWrite;
+    if (!MakePipe(lRead, lWrite, lReading))
+        return Failed(GetLastError(), pFile);
+    HANDLE& lKept = lReading ? lRead : lWrite;
+    HANDLE& lGiven = lReading ? lWrite : lRead;
+    // The far side: the feeder's pipe for the command's input, or the collector's for its output.
+    HANDLE lFarRead, lFarWrite;
+    if (!MakePipe(lFarRead, lFarWrite, !lReading))
+    {
+        const DWORD lCause = GetLastError();
+        CloseHandleOnce(lRead);
+        CloseHandleOnce(lWrite);
+        return Failed(lCause, pFile);
+    }
+    HANDLE& lFarKept = lReading ? lFarWrite : lFarRead;
+    HANDLE& lFarGiven = lReading ? lFarRead : lFarWrite;
+    std::string lContent;
+    F* lCollected = nullptr;
+    F* lFile = pFile;
+    if (lReading)
+        lContent = ContentOf(pFile);
+    else
+    {
+        lCollected = CollectorRecord(pFile, lResultName.c_str());
+        // The caller's record goes over to the pipe before the command runs, so nothing of the
+        // file's old stream is written after the command's output.
+        const int lDescriptor = lCollected ? DescriptorOf(lKept, false) : -1;
+        lFile = lDescriptor < 0 ? nullptr : OpenOn(lDescriptor, lResultName.c_str(), "w", pFile);
+        if (!lFile)
+        {
+            const int lError = FLerror();
+            if (lCollected)
+                Close(lCollected);
+            else
+                Close(pFile);
+            CloseHandleOnce(lKept);
+            CloseHandleOnce(lGiven);
+            CloseHandleOnce(lFarRead);
+            CloseHandleOnce(lFarWrite);
+            FLsetoserror(lCollected ? FLoserror() : static_cast<int>(ERROR_INVALID_HANDLE));
+            SetError(lError ? lError : FL_SYSTEM);
+            return nullptr;
+        }
+    }
+    const HANDLE lProcess = StartProcess(pCommand, lArguments, lReading ? lFarGiven : lGiven, lReading ? lGiven : lFarGiven);
+    const DWORD lCause = GetLastError();
+    CloseHandleOnce(lGiven);
+    CloseHandleOnce(lFarGiven);
+    if (!lProcess)
+    {
+        CloseHandleOnce(lKept);
+        CloseHandleOnce(lFarKept);
+        if (lCollected)
+            Close(lCollected);
+        return Failed(lCause, lFile);
+    }
+    if (lReading)
+    {
+        Feed* lFeed = new Feed{lFarKept, std::move(lContent)};
+        lFarKept = INVALID_HANDLE_VALUE;
+        if (const HANDLE lThread = CreateThread(nullptr, 0, FeedThread, lFeed, 0, nullptr))
+            CloseHandle(lThread);
+        else
+        {
+            CloseHandle(lFeed->pipe);
+            delete lFeed;
+        }
+        return Connect(lKept, true, lResultName.c_str(), lFile, lProcess, nullptr);
+    }
+    auto* lConnection = new FLcollection<F>;
+    lConnection->outputRead = lFarKept;
+    lConnection->file = lCollected;
+    lFarKept = INVALID_HANDLE_VALUE;
+    const HANDLE lCollector = CreateThread(nullptr, 0, CollectorOf(lCollected), lConnection, 0, nullptr);
+    if (!lCollector)
+    {
+        // Without a collector the command's output ends at once; the file keeps what it had.
+        CloseHandle(lConnection->outputRead);
+        Close(lCollected);
+        delete lConnection;
+    }
+    FLrenamenode(&lFile->node, lResultName.c_str());
+    lFile->pid = Register(lProcess, lCollector);
+    return lFile;
+}
+} // namespace
+#endif
 
 _FLfile* FLfilter(const char* pCommand, const char* pMode, _FLfile* pFile) { return Filter(pCommand, pMode, pFile); }
 _FLfile8* FLfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile) { return Filter(pCommand, pMode, pFile); }

@@ -415,4 +415,12 @@ _FLfile8* FLpfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile);
 _FLfile* FLfilter(const char* pCommand, const char* pMode, _FLfile* pFile);
 _FLfile8* FLfilter8(const char* pCommand, const char* pMode, _FLfile8* pFile);
 
+// A record on an open descriptor ("r" or "w"), named as given; the descriptor is the record's
+// from the call on, also when it fails. The reopen form reuses a given record (an absent name
+// keeps its own), and a failure closes it.
+_FLfile* FLfdopen(int pDescriptor, const char* pName, const char* pMode);
+_FLfile8* FLfdopen8(int pDescriptor, const char* pName, const char* pMode);
+_FLfile* FLfdreopen(int pDescriptor, const char* pName, const char* pMode, _FLfile* pFile);
+_FLfile8* FLfdreopen8(int pDescriptor, const char* pName, const char* pMode, _FLfile8* pFile);
+
 #endif

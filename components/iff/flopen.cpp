@@ -1,6 +1,7 @@
 // Opening and closing file records of both forms, the open-file list and the marks.
 #include "iff/flib.h"
 #include "iff/internal/flform.h"
+#include "iff/internal/flwindows.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -222,10 +223,14 @@ int CloseUnderlying(F* pFile)
     }
     if (pFile->pid > 0)
     {
+#ifdef FL_WINDOWS
+        WaitConnection(pFile->pid);
+#else
         int lStatus = 0;
         while (waitpid(pFile->pid, &lStatus, 0) < 0 && errno == EINTR)
         {
         }
+#endif
         pFile->pid = 0;
     }
     std::free(pFile->dir);
@@ -234,7 +239,7 @@ int CloseUnderlying(F* pFile)
 }
 
 template <class F>
-int OpenStep(F* pFile, const char* pName, const char* pMode)
+int OpenStep(F* pFile, const char* pName, const char* pMode, int pDescriptor)
 {
     FLsetoserror(0);
     const bool lReading = pMode[0] == 'r';
@@ -242,7 +247,7 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
     const bool lUpdate = lReading && pMode[1] == '+';
     const bool lMapped = lReading && (sFlags & kMapReading);
     std::string lFolder;
-    if (lReading)
+    if (lReading && pDescriptor < 0)
     {
         const char* lFound = FLfindfile(pName, pMode);
         struct stat lFolderStatus;
@@ -257,9 +262,16 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
     // is to be copied is opened for reading only.
     struct stat lBefore;
     const bool lCopiedFifo = lUpdate && !(sFlags & kCopyNone) && stat(lPath.c_str(), &lBefore) == 0 && S_ISFIFO(lBefore.st_mode);
-    FILE* lStream = std::fopen(lPath.c_str(), lCopiedFifo ? "r" : pMode);
+    // A given descriptor is the stream's from here on, also when the open fails.
+    FILE* lStream = pDescriptor >= 0 ? fdopen(pDescriptor, lReading ? "r" : "w")
+                                     : std::fopen(lPath.c_str(), lCopiedFifo ? "r" : pMode);
     if (!lStream)
-        return FLsetoserror(errno ? errno : ENOENT);
+    {
+        const int lError = errno ? errno : ENOENT;
+        if (pDescriptor >= 0)
+            close(pDescriptor);
+        return FLsetoserror(lError);
+    }
     struct stat lStatus;
     if (fstat(fileno(lStream), &lStatus) != 0)
     {
@@ -391,9 +403,9 @@ int OpenStep(F* pFile, const char* pName, const char* pMode)
 
 // Runs the open step; a failure releases the record and keeps the step's error.
 template <class F>
-F* OpenOrRelease(F* pFile, const char* pName, const char* pMode)
+F* OpenOrRelease(F* pFile, const char* pName, const char* pMode, int pDescriptor = -1)
 {
-    if (OpenStep(pFile, pName, pMode) == 0)
+    if (OpenStep(pFile, pName, pMode, pDescriptor) == 0)
         return pFile;
     const int lError = FLerror();
     CloseUnderlying(pFile);
@@ -403,10 +415,12 @@ F* OpenOrRelease(F* pFile, const char* pName, const char* pMode)
 }
 
 template <class F>
-F* Sopen(const char* pName, const char* pMode, size_t pRecordSize)
+F* Sopen(const char* pName, const char* pMode, size_t pRecordSize, int pDescriptor = -1)
 {
     if (!pName || !pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
     {
+        if (pDescriptor >= 0)
+            close(pDescriptor);
         SetError(FL_BADARGS);
         return nullptr;
     }
@@ -415,6 +429,8 @@ F* Sopen(const char* pName, const char* pMode, size_t pRecordSize)
     F* lFile = static_cast<F*>(std::calloc(1, pRecordSize));
     if (!lFile)
     {
+        if (pDescriptor >= 0)
+            close(pDescriptor);
         SetError(FL_NOMEMORY);
         return nullptr;
     }
@@ -428,7 +444,7 @@ F* Sopen(const char* pName, const char* pMode, size_t pRecordSize)
         WideFiles().insert(lFile);
     if (pMode[0] == 'w')
         InitializeBuffer(lFile, kWriteBufferSize);
-    return OpenOrRelease(lFile, pName, pMode);
+    return OpenOrRelease(lFile, pName, pMode, pDescriptor);
 }
 
 template <class F>
@@ -507,7 +523,7 @@ _FLfile8* FLopenCreatorType8(const char* pName, const char* pMode, int, int) { r
 namespace
 {
 template <class F>
-F* Reopen(const char* pName, const char* pMode, F* pFile)
+F* Reopen(const char* pName, const char* pMode, F* pFile, int pDescriptor = -1)
 {
     if (!pFile || pFile->copyto)
     {
@@ -515,10 +531,12 @@ F* Reopen(const char* pName, const char* pMode, F* pFile)
         std::string lName = pName ? pName : (pFile && pFile->node.name ? pFile->node.name : "");
         if (pFile)
             Close(pFile, true);
-        return Sopen<F>(pName || pFile ? lName.c_str() : nullptr, pMode, sizeof(F));
+        return Sopen<F>(pName || pFile ? lName.c_str() : nullptr, pMode, sizeof(F), pDescriptor);
     }
     if (!pMode || (pMode[0] != 'r' && pMode[0] != 'w'))
     {
+        if (pDescriptor >= 0)
+            close(pDescriptor);
         Close(pFile, true);
         SetError(FL_BADARGS);
         return nullptr;
@@ -533,7 +551,7 @@ F* Reopen(const char* pName, const char* pMode, F* pFile)
     ReleaseContexts(pFile);
     const uint32_t lDirection = pMode[0] == 'r' ? FL_READ : FL_WRITE;
     const bool lSameName = !pName || (pFile->node.name && std::strcmp(pName, pFile->node.name) == 0);
-    if (!(lRoot.flags & FL_STREAM) && (lRoot.flags & lDirection) && std::strcmp(pMode, "r") == 0 && lSameName)
+    if (pDescriptor < 0 && !(lRoot.flags & FL_STREAM) && (lRoot.flags & lDirection) && std::strcmp(pMode, "r") == 0 && lSameName)
     {
         if (Seek(pFile, 0, 0) != 0)
         {
@@ -557,12 +575,48 @@ F* Reopen(const char* pName, const char* pMode, F* pFile)
     if (pMode[0] == 'w' && pFile->wcap == 0)
         InitializeBuffer(pFile, kWriteBufferSize);
     const std::string lName = pFile->node.name ? pFile->node.name : "";
-    return OpenOrRelease(pFile, lName.c_str(), pMode);
+    return OpenOrRelease(pFile, lName.c_str(), pMode, pDescriptor);
 }
 } // namespace
 
 _FLfile* FLreopen(const char* pName, const char* pMode, _FLfile* pFile) { return Reopen(pName, pMode, pFile); }
 _FLfile8* FLreopen8(const char* pName, const char* pMode, _FLfile8* pFile) { return Reopen(pName, pMode, pFile); }
+
+namespace
+{
+// Only plain reading or writing: an update would need the stream read back.
+template <class F>
+F* FdReopen(int pDescriptor, const char* pName, const char* pMode, F* pFile)
+{
+    if (pDescriptor < 0 || !pMode || (std::strcmp(pMode, "r") != 0 && std::strcmp(pMode, "w") != 0))
+    {
+        if (pDescriptor >= 0)
+            close(pDescriptor);
+        if (pFile)
+            Close(pFile, true);
+        SetError(FL_BADARGS);
+        return nullptr;
+    }
+    return Reopen(pName, pMode, pFile, pDescriptor);
+}
+} // namespace
+
+_FLfile* FLfdopen(int pDescriptor, const char* pName, const char* pMode)
+{
+    return FdReopen<_FLfile>(pDescriptor, pName, pMode, nullptr);
+}
+_FLfile8* FLfdopen8(int pDescriptor, const char* pName, const char* pMode)
+{
+    return FdReopen<_FLfile8>(pDescriptor, pName, pMode, nullptr);
+}
+_FLfile* FLfdreopen(int pDescriptor, const char* pName, const char* pMode, _FLfile* pFile)
+{
+    return FdReopen(pDescriptor, pName, pMode, pFile);
+}
+_FLfile8* FLfdreopen8(int pDescriptor, const char* pName, const char* pMode, _FLfile8* pFile)
+{
+    return FdReopen(pDescriptor, pName, pMode, pFile);
+}
 int FLclose(_FLfile* pFile) { return Close(pFile, true); }
 int FLclose8(_FLfile8* pFile) { return Close(pFile, true); }
 int FLqclose(_FLfile* pFile) { return Close(pFile, false); }

@@ -1,5 +1,7 @@
 #include "hx/Base/Utility/hxcharacters.h"
 
+#include "hx/Base/Utility/hxwindows.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,7 +13,11 @@
 #include <cwchar>
 #include <cwctype>
 
+#ifdef HX_WINDOWS
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 namespace hxString
 {
@@ -49,6 +55,31 @@ bool inLmList(wchar_t c)
     return std::binary_search(lmList, lmList + kLmCount, lUnit);
 }
 
+#ifdef HX_WINDOWS
+// The system converts there: its wide characters are UTF-16, which no iconv of its own covers.
+// Answers false on any conversion error (including a destination too small).
+bool toWide(const char* pIn, std::size_t pInBytes, wchar_t* pOut, std::size_t pOutUnits, std::size_t& pProduced)
+{
+    pProduced = 0;
+    if (pInBytes > INT_MAX || pOutUnits > INT_MAX)
+        return false;
+    const int lUnits = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pIn, static_cast<int>(pInBytes), pOut,
+                                           pOut ? static_cast<int>(pOutUnits) : 0);
+    pProduced = lUnits > 0 ? static_cast<std::size_t>(lUnits) : 0;
+    return lUnits > 0;
+}
+
+bool toUtf8(const wchar_t* pIn, std::size_t pInUnits, char* pOut, std::size_t pOutBytes, std::size_t& pProduced)
+{
+    pProduced = 0;
+    if (pInUnits > INT_MAX || pOutBytes > INT_MAX)
+        return false;
+    const int lBytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, pIn, static_cast<int>(pInUnits), pOut,
+                                           pOut ? static_cast<int>(pOutBytes) : 0, nullptr, nullptr);
+    pProduced = lBytes > 0 ? static_cast<std::size_t>(lBytes) : 0;
+    return lBytes > 0;
+}
+#else
 // One converter of each direction per thread, opened on first use and reset before each
 // conversion: opening one per call costs more than the conversion of a short name.
 struct Converters
@@ -106,6 +137,30 @@ bool runIconv(iconv_t pConverter, const char* pIn, std::size_t pInBytes, char* p
     }
     return true;
 }
+
+bool toWide(const char* pIn, std::size_t pInBytes, wchar_t* pOut, std::size_t pOutUnits, std::size_t& pProduced)
+{
+    pProduced = 0;
+    iconv_t lConverter = converter(true);
+    if (lConverter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::size_t lBytes = 0;
+    const bool lDone = runIconv(lConverter, pIn, pInBytes, reinterpret_cast<char*>(pOut),
+                                pOut ? pOutUnits * sizeof(wchar_t) : 0, lBytes);
+    pProduced = lBytes / sizeof(wchar_t);
+    return lDone;
+}
+
+bool toUtf8(const wchar_t* pIn, std::size_t pInUnits, char* pOut, std::size_t pOutBytes, std::size_t& pProduced)
+{
+    pProduced = 0;
+    iconv_t lConverter = converter(false);
+    if (lConverter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    return runIconv(lConverter, reinterpret_cast<const char*>(pIn), pInUnits * sizeof(wchar_t), pOut, pOut ? pOutBytes : 0,
+                    pProduced);
+}
+#endif
 
 // Decodes the locale's multibyte text, one "?" for each byte that starts no character. Reads at
 // most pSrcBytes bytes; writes at most pDstMax - 1 characters and then zeros up to index
@@ -333,17 +388,12 @@ std::uint32_t UTF8toWCS(const char* pSrc, std::uint32_t pSrcLen, wchar_t* pDst, 
         if (pSrcLen != kAll)
             pSrcLen -= 3;
     }
-    iconv_t lConverter = converter(true);
-    if (lConverter == reinterpret_cast<iconv_t>(-1))
-        return 0;
     const std::size_t lBytes = pSrcLen == kAll ? std::strlen(pSrc) + 1 : pSrcLen;
     std::size_t lProduced = 0;
-    const bool lDone = runIconv(lConverter, pSrc, lBytes, reinterpret_cast<char*>(pDst),
-                                pDst ? static_cast<std::size_t>(pDstMax) * sizeof(wchar_t) : 0, lProduced);
-    if (lDone)
+    if (toWide(pSrc, lBytes, pDst, pDstMax, lProduced))
     {
         setOk(pOk, true);
-        return static_cast<std::uint32_t>(lProduced / sizeof(wchar_t));
+        return static_cast<std::uint32_t>(lProduced);
     }
     return fillWithDefaultWChar(pSrc, lBytes, pDst, pDstMax, pDstMax != 0 ? pDstMax - 1 : pSrcLen);
 }
@@ -358,13 +408,9 @@ std::uint32_t WCStoUTF8(const wchar_t* pSrc, std::uint32_t pSrcLen, char* pDst, 
         setOk(pOk, true);
         return 0;
     }
-    iconv_t lConverter = converter(false);
-    if (lConverter == reinterpret_cast<iconv_t>(-1))
-        return 0;
     const std::size_t lUnits = pSrcLen == kAll ? std::wcslen(pSrc) + 1 : pSrcLen;
     std::size_t lProduced = 0;
-    if (!runIconv(lConverter, reinterpret_cast<const char*>(pSrc), lUnits * sizeof(wchar_t), pDst,
-                  pDst ? pDstMax : 0, lProduced))
+    if (!toUtf8(pSrc, lUnits, pDst, pDstMax, lProduced))
         return 0;
     setOk(pOk, lProduced != 0);
     return static_cast<std::uint32_t>(lProduced);

@@ -1,6 +1,11 @@
 #include "hx/Base/Utility/hxfile.h"
 
 #include "hx/Base/Utility/hxtempfile.h"
+#include "hx/Base/Utility/hxwindows.h"
+
+#ifdef HX_WINDOWS
+#include <windows.h>
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,11 +33,13 @@ const Error kNone;
 std::string utf8(const IString& pText) { return std::string(pText.asUTF8()); }
 IString fromUtf8(const char* pText) { return IString(pText, hxString::kUTF8); }
 
+#ifndef HX_WINDOWS
 const char* systemText(int pErrno)
 {
     const char* lText = std::strerror(pErrno);
     return lText && *lText ? lText : "unknown error";
 }
+#endif
 
 Error notImplemented() { return Error(-1, "This function is not implemented."); }
 
@@ -52,6 +59,28 @@ std::string modeText(int pFlags)
 }
 
 Error openFailure(int pErrno) { return File::getError(pErrno == ENOENT ? 18 : (pErrno == EEXIST ? 2 : 4)); }
+
+#ifdef HX_WINDOWS
+// The name the system is given: the long form of the full path, which reaches past 260
+// characters and holds any character.
+std::wstring systemName(const IString& pPath)
+{
+    IString lFull;
+    hxWin::longFullPath(pPath, lFull);
+    return std::wstring(lFull.asWChar(), lFull.length());
+}
+
+std::wstring wide(const std::string& pText)
+{
+    return std::wstring(pText.begin(), pText.end());
+}
+
+std::int64_t unixSeconds(const FILETIME& pTime)
+{
+    const std::uint64_t lTicks = (static_cast<std::uint64_t>(pTime.dwHighDateTime) << 32) | pTime.dwLowDateTime;
+    return static_cast<std::int64_t>(lTicks / 10000000ull) - 11644473600ll;
+}
+#endif
 
 IString withSeparator(const IString& pFolder, wchar_t pSeparator)
 {
@@ -278,10 +307,56 @@ Error LocalFileTransport::write(const void* pData, std::size_t pLength, std::siz
 Error LocalFileTransport::open(int pFlags)
 {
     close();
+#ifdef HX_WINDOWS
+    mStream = _wfopen(systemName(mPath).c_str(), wide(modeText(pFlags)).c_str());
+#else
     mStream = std::fopen(utf8(mPath).c_str(), modeText(pFlags).c_str());
+#endif
     return mStream ? kNone : openFailure(errno);
 }
 
+#ifdef HX_WINDOWS
+// A name no other process has taken: the file is created exclusively ("x"), then opened in the
+// mode asked for when that is not a writing one.
+Error LocalFileTransport::openTemp(int pFlags)
+{
+    close();
+    const Filename lName(mPath);
+    std::string lSeed = utf8(hxString::plus(lName.basename(), lName.baseSuffix()));
+    if (lSeed.empty() || lSeed == ".")
+        lSeed = "QRTMP";
+    const std::string lLocation = utf8(tempLocation(mPath));
+    const std::string lMode = modeText(pFlags);
+    const bool lWriting = !lMode.empty() && lMode[0] == 'w';
+    int lLastErrno = 0;
+    for (int lAttempt = 0; lAttempt < 10 && !mStream; ++lAttempt)
+    {
+        const IString lPath = fromUtf8((lLocation + "/" + lSeed + randomLetters(6)).c_str());
+        const std::wstring lSystem = systemName(lPath);
+        mStream = _wfopen(lSystem.c_str(), wide(lWriting ? lMode + "x" : std::string("wxb")).c_str());
+        if (!mStream)
+        {
+            lLastErrno = errno;
+            if (lLastErrno != EEXIST)
+                break;
+            continue;
+        }
+        if (!lWriting)
+        {
+            std::fclose(mStream);
+            mStream = _wfopen(lSystem.c_str(), wide(lMode).c_str());
+            if (!mStream)
+            {
+                lLastErrno = errno;
+                DeleteFileW(lSystem.c_str());
+                break;
+            }
+        }
+        setPath(lPath);
+    }
+    return mStream ? kNone : openFailure(lLastErrno);
+}
+#else
 Error LocalFileTransport::openTemp(int pFlags)
 {
     close();
@@ -315,6 +390,7 @@ Error LocalFileTransport::openTemp(int pFlags)
     }
     return mStream ? kNone : openFailure(lLastErrno);
 }
+#endif
 
 Error LocalFileTransport::close()
 {
@@ -328,14 +404,42 @@ Error LocalFileTransport::close()
 
 Error LocalFileTransport::makeDirectory()
 {
+#ifdef HX_WINDOWS
+    if (CreateDirectoryW(systemName(mPath).c_str(), nullptr))
+    {
+        mDirectoryKnown = false;
+        return kNone;
+    }
+    return File::getError(GetLastError() == ERROR_ALREADY_EXISTS ? 2 : 4);
+#else
     if (::mkdir(utf8(mPath).c_str(), 0777) == 0)
     {
         mDirectoryKnown = false;
         return kNone;
     }
     return File::getError(errno == EEXIST ? 2 : 4);
+#endif
 }
 
+#ifdef HX_WINDOWS
+Error LocalFileTransport::makeTempDirectory()
+{
+    // A new folder is the creator's alone: one that exists already is some other's.
+    const std::string lLocation = utf8(tempLocation(mPath));
+    for (int lAttempt = 0; lAttempt < 10; ++lAttempt)
+    {
+        const IString lPath = fromUtf8((lLocation + "/hxdir" + randomLetters(6)).c_str());
+        if (CreateDirectoryW(systemName(lPath).c_str(), nullptr))
+        {
+            setPath(lPath);
+            return kNone;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return File::getError(4);
+    }
+    return File::getError(2);
+}
+#else
 Error LocalFileTransport::makeTempDirectory()
 {
     // A private folder (0700) with a name no other process can have chosen first.
@@ -345,6 +449,7 @@ Error LocalFileTransport::makeTempDirectory()
     setPath(fromUtf8(lTemplate.c_str()));
     return kNone;
 }
+#endif
 
 Error LocalFileTransport::makeDirectoryAll()
 {
@@ -365,6 +470,19 @@ Error LocalFileTransport::readDir(std::vector<IString>& pEntries, bool pFullPath
 {
     pEntries.clear();
     const IString lFolder = withSeparator(mPath, L'/');
+#ifdef HX_WINDOWS
+    WIN32_FIND_DATAW lEntry;
+    const HANDLE lFind = FindFirstFileW((systemName(mPath) + L"\\*").c_str(), &lEntry);
+    if (lFind == INVALID_HANDLE_VALUE)
+        return kNone;
+    do
+    {
+        const IString lName(lEntry.cFileName);
+        pEntries.push_back(pFullPaths ? hxString::plus(lFolder, lName) : lName);
+    } while (FindNextFileW(lFind, &lEntry));
+    FindClose(lFind);
+    return kNone;
+#else
     DIR* lDir = ::opendir(utf8(lFolder).c_str());
     if (!lDir)
         return kNone;
@@ -375,16 +493,28 @@ Error LocalFileTransport::readDir(std::vector<IString>& pEntries, bool pFullPath
     }
     ::closedir(lDir);
     return kNone;
+#endif
 }
 
 bool LocalFileTransport::isSymbolicLink() const
 {
+#ifdef HX_WINDOWS
+    const DWORD lAttributes = GetFileAttributesW(systemName(mPath).c_str());
+    return lAttributes != INVALID_FILE_ATTRIBUTES && (lAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
     struct stat lInfo;
     return ::lstat(utf8(mPath).c_str(), &lInfo) == 0 && S_ISLNK(lInfo.st_mode);
+#endif
 }
 
 Error LocalFileTransport::copyTo(FileTransport& pTarget)
 {
+#ifdef HX_WINDOWS
+    // A reparse point is not followed out of a folder copy: it is left out.
+    if (isSymbolicLink())
+        return File::getError(4);
+    return FileTransport::copyTo(pTarget);
+#else
     // A link is copied as a link: a folder copy never walks out of the tree through one.
     if (isSymbolicLink() && hxString::equal(IString(pTarget.transportId(), hxString::kLocale), L"LocalFileTransport"))
     {
@@ -400,6 +530,7 @@ Error LocalFileTransport::copyTo(FileTransport& pTarget)
         return kNone;
     }
     return FileTransport::copyTo(pTarget);
+#endif
 }
 
 Error LocalFileTransport::moveTo(FileTransport& pTarget)
@@ -416,13 +547,29 @@ Error LocalFileTransport::moveTo(FileTransport& pTarget)
         return FileTransport::moveTo(pTarget);
     if (lMine.isDirectory != lTheirs.isDirectory && lTheirs.exists)
         return FileTransport::moveTo(pTarget);
+#ifdef HX_WINDOWS
+    if (!MoveFileExW(systemName(mPath).c_str(), systemName(pTarget.getFullName()).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return FileTransport::moveTo(pTarget);
+#else
     if (::rename(utf8(mPath).c_str(), utf8(pTarget.getFullName()).c_str()) != 0)
         return FileTransport::moveTo(pTarget);
+#endif
     return kNone;
 }
 
 Error LocalFileTransport::deleteSelf()
 {
+#ifdef HX_WINDOWS
+    const std::wstring lName = systemName(mPath);
+    const DWORD lAttributes = GetFileAttributesW(lName.c_str());
+    if (lAttributes != INVALID_FILE_ATTRIBUTES && (lAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        if (RemoveDirectoryW(lName.c_str()))
+            return kNone;
+        return File::getError(GetLastError() == ERROR_DIR_NOT_EMPTY ? 13 : 4);
+    }
+    return DeleteFileW(lName.c_str()) ? kNone : File::getError(4);
+#else
     const std::string lPath = utf8(mPath);
     struct stat lInfo;
     const bool lFolder = ::lstat(lPath.c_str(), &lInfo) == 0 && S_ISDIR(lInfo.st_mode);
@@ -433,12 +580,21 @@ Error LocalFileTransport::deleteSelf()
         return File::getError(errno == ENOTEMPTY || errno == EEXIST ? 13 : 4);
     }
     return ::unlink(lPath.c_str()) == 0 ? kNone : File::getError(4);
+#endif
 }
 
 bool LocalFileTransport::isDirectory()
 {
     if (mDirectoryKnown)
         return mIsDirectory;
+#ifdef HX_WINDOWS
+    const DWORD lAttributes = GetFileAttributesW(systemName(mPath).c_str());
+    if (lAttributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    mDirectoryKnown = true;
+    mIsDirectory = (lAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return mIsDirectory;
+#else
     std::string lPath = utf8(mPath);
     if (lPath.size() > 1 && lPath.back() == '/')
         lPath.pop_back();
@@ -448,6 +604,7 @@ bool LocalFileTransport::isDirectory()
     mDirectoryKnown = true;
     mIsDirectory = S_ISDIR(lInfo.st_mode);
     return mIsDirectory;
+#endif
 }
 
 IString LocalFileTransport::getNameTitle() const
@@ -464,6 +621,27 @@ IString LocalFileTransport::getNameBase() const
 
 Error LocalFileTransport::query(FileStatus& pStatus)
 {
+#ifdef HX_WINDOWS
+    WIN32_FILE_ATTRIBUTE_DATA lData;
+    if (!GetFileAttributesExW(systemName(mPath).c_str(), GetFileExInfoStandard, &lData))
+    {
+        const DWORD lCode = GetLastError();
+        if (lCode == ERROR_FILE_NOT_FOUND || lCode == ERROR_PATH_NOT_FOUND)
+            return kNone;
+        return Error(4, hxWin::lastSystemErrorText());
+    }
+    pStatus.setIsDirectory((lData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    pStatus.setIsFile(!pStatus.isDirectory);
+    pStatus.setExists(true);
+    pStatus.setSize(static_cast<std::int64_t>((static_cast<std::uint64_t>(lData.nFileSizeHigh) << 32) |
+                                              lData.nFileSizeLow));
+    pStatus.setLastModification(unixSeconds(lData.ftLastWriteTime));
+    pStatus.setCreationDate(unixSeconds(lData.ftCreationTime));
+    pStatus.setIsRemote(false);
+    pStatus.setIsReadable(true);
+    pStatus.setIsWritable((lData.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0);
+    return kNone;
+#else
     const std::string lPath = utf8(mPath);
     struct stat lInfo;
     if (::stat(lPath.c_str(), &lInfo) != 0)
@@ -485,13 +663,18 @@ Error LocalFileTransport::query(FileStatus& pStatus)
         pStatus.setIsWritable(::access(lPath.c_str(), W_OK) == 0);
     }
     return kNone;
+#endif
 }
 
 Error LocalFileTransport::queryOwnerGroup(FileStatus& pStatus)
 {
+#ifdef HX_WINDOWS
+    return hxWin::queryOwnerGroup(mPath, pStatus);
+#else
     pStatus.setOwner(CString("Unknown"));
     pStatus.setGroup(CString("Unknown"));
     return kNone;
+#endif
 }
 
 // ---- factories ----
@@ -679,11 +862,48 @@ Error File::query(const Filename& pName, FileStatus& pStatus) { return query(pNa
 
 Error fileDelete(const Filename& pName)
 {
+#ifdef HX_WINDOWS
+    if (DeleteFileW(systemName(pName.path()).c_str()))
+        return kNone;
+    return Error(1, hxWin::lastSystemErrorText());
+#else
     if (::unlink(utf8(pName.path()).c_str()) == 0)
         return kNone;
     return Error(1, "%s", systemText(errno));
+#endif
 }
 
+#ifdef HX_WINDOWS
+// The same checks as elsewhere, on the long paths; the copy itself is the system's. The same
+// file is known by its full name only, so another link to it is copied over like any file.
+Error fileCopy(const Filename& pSource, const Filename& pDestination, bool pOverwrite)
+{
+    const std::string lSourceText = utf8(pSource.path());
+    const std::string lDestinationText = utf8(pDestination.path());
+    const std::wstring lSource = systemName(pSource.path());
+    const std::wstring lDestination = systemName(pDestination.path());
+    const DWORD lSourceKind = GetFileAttributesW(lSource.c_str());
+    if (lSourceKind == INVALID_FILE_ATTRIBUTES)
+        return Error(2, hxWin::lastSystemErrorText());
+    if (lSourceKind & FILE_ATTRIBUTE_DIRECTORY)
+        return Error(1, "Can't open %s for reading", lSourceText.c_str());
+    const DWORD lDestinationKind = GetFileAttributesW(lDestination.c_str());
+    if (lDestinationKind != INVALID_FILE_ATTRIBUTES)
+    {
+        IString lSourceName(lSource.c_str());
+        IString lDestinationName(lDestination.c_str());
+        if (hxString::equal(lSourceName.toLowerCase(), lDestinationName.toLowerCase()))
+            return Error(5, "Can't copy %s to itself.", lSourceText.c_str());
+        if (lDestinationKind & FILE_ATTRIBUTE_DIRECTORY)
+            return Error(4, "Qualified destination file %s is a directory.", lDestinationText.c_str());
+        if (!pOverwrite)
+            return Error(3, "File %s exists, and 'overwrite' flag is not specified.", lDestinationText.c_str());
+    }
+    if (!CopyFileW(lSource.c_str(), lDestination.c_str(), pOverwrite ? FALSE : TRUE))
+        return Error(1, "Can't create %s", lDestinationText.c_str());
+    return kNone;
+}
+#else
 namespace
 {
 bool writeAll(int pDescriptor, const char* pData, std::size_t pLength)
@@ -759,6 +979,7 @@ Error fileCopy(const Filename& pSource, const Filename& pDestination, bool pOver
     }
     return kNone;
 }
+#endif
 
 Error fileMove(const Filename& pSource, const Filename& pDestination, bool pOverwrite)
 {
@@ -772,8 +993,22 @@ Error fileRename(const Filename& pSource, const Filename& pDestination)
 {
     if (!hxString::equal(pSource.dirname(), pDestination.dirname()))
         return fileMove(pSource, pDestination, true);
+#ifdef HX_WINDOWS
+    if (MoveFileExW(systemName(pSource.path()).c_str(), systemName(pDestination.path()).c_str(),
+                    MOVEFILE_REPLACE_EXISTING))
+        return kNone;
+    switch (GetLastError())
+    {
+    case ERROR_ACCESS_DENIED: errno = EACCES; break;
+    case ERROR_INVALID_PARAMETER: errno = EINVAL; break;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    default: errno = EIO; break;
+    }
+#else
     if (::rename(utf8(pSource.path()).c_str(), utf8(pDestination.path()).c_str()) == 0)
         return kNone;
+#endif
     switch (errno)
     {
     case EACCES: return Error(6, "A component of either path prefix deniessearch permission");

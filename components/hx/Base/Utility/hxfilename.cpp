@@ -1,6 +1,11 @@
 #include "hx/Base/Utility/hxfilename.h"
 
 #include "hx/Base/Utility/hxcharacters.h"
+#include "hx/Base/Utility/hxwindows.h"
+
+#ifdef HX_WINDOWS
+#include <windows.h>
+#endif
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,6 +204,29 @@ void Filename::getCwd()
 {
     mSplit.reset();
     mSeparator = L'/';
+#ifdef HX_WINDOWS
+    // The folder in the form of our names: forward slashes.
+    std::wstring lFolder(MAX_PATH, L'\0');
+    DWORD lLength = GetCurrentDirectoryW(static_cast<DWORD>(lFolder.size()), &lFolder[0]);
+    if (lLength >= lFolder.size())
+    {
+        lFolder.resize(lLength);
+        lLength = GetCurrentDirectoryW(static_cast<DWORD>(lFolder.size()), &lFolder[0]);
+    }
+    if (lLength == 0 || lLength >= lFolder.size())
+    {
+        mPath = IString();
+        return;
+    }
+    lFolder.resize(lLength);
+    for (wchar_t& c : lFolder)
+        if (c == L'\\')
+            c = L'/';
+    IString lWindowsPath;
+    canonicalize(IString(lFolder.c_str()), L'/', lWindowsPath);
+    mPath = lWindowsPath;
+    return;
+#endif
     char lBuffer[4096];
     if (!::getcwd(lBuffer, sizeof(lBuffer)))
     {
@@ -210,8 +238,28 @@ void Filename::getCwd()
     mPath = lPath;
 }
 
+#ifdef HX_WINDOWS
+// The current folder takes no long prefix: the plain name with backslashes.
+bool Filename::setCwd() const
+{
+    std::wstring lName(mPath.asWChar(), mPath.length());
+    for (wchar_t& c : lName)
+        if (c == L'/')
+            c = L'\\';
+    return !lName.empty() && SetCurrentDirectoryW(lName.c_str());
+}
+
+bool Filename::makeDir() const
+{
+    IString lFull;
+    if (hxWin::longFullPath(mPath, lFull).code() != 0)
+        return false;
+    return CreateDirectoryW(std::wstring(lFull.asWChar(), lFull.length()).c_str(), nullptr) != 0;
+}
+#else
 bool Filename::setCwd() const { return ::chdir(mPath.asUTF8()) == 0; }
 bool Filename::makeDir() const { return ::mkdir(mPath.asUTF8(), 0777) == 0; }
+#endif
 
 IString Filename::join(const IString& a, const IString& b) { return Filename(a, b).path(); }
 IString Filename::join(const IString& a, const IString& b, const IString& c) { return Filename(join(a, b), c).path(); }

@@ -1,9 +1,13 @@
 #include "hx/Base/Utility/hxwindows.h"
 
+#include "iff/flcommandline.h"
+
 #include <cwchar>
 
-#ifdef _WIN32
+#ifdef HX_WINDOWS
 #include <windows.h>
+
+#include <aclapi.h>
 #endif
 
 namespace hxWin
@@ -43,46 +47,11 @@ hxString::IString unknownErrorText(unsigned long pCode)
     return hxString::IString(lText);
 }
 
-std::wstring quoteArgument(const std::wstring& pArgument)
-{
-    if (!pArgument.empty() && pArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return pArgument;
-    // Backslashes count only before a quote: there each one is doubled, and the quote escaped.
-    std::wstring lQuoted = L"\"";
-    std::size_t lSlashes = 0;
-    for (wchar_t c : pArgument)
-    {
-        if (c == L'\\')
-        {
-            ++lSlashes;
-            continue;
-        }
-        if (c == L'"')
-            lQuoted.append(2 * lSlashes + 1, L'\\');
-        else
-            lQuoted.append(lSlashes, L'\\');
-        lSlashes = 0;
-        lQuoted += c;
-    }
-    // The closing quote follows: backslashes before it are doubled too.
-    lQuoted.append(2 * lSlashes, L'\\');
-    lQuoted += L'"';
-    return lQuoted;
-}
+std::wstring quoteArgument(const std::wstring& pArgument) { return FLquoteargument(pArgument); }
 
-std::wstring commandLine(const std::vector<std::wstring>& pArguments)
-{
-    std::wstring lLine;
-    for (const std::wstring& lArgument : pArguments)
-    {
-        if (!lLine.empty())
-            lLine += L' ';
-        lLine += quoteArgument(lArgument);
-    }
-    return lLine;
-}
+std::wstring commandLine(const std::vector<std::wstring>& pArguments) { return FLcommandline(pArguments); }
 
-#ifdef _WIN32
+#ifdef HX_WINDOWS
 hxString::IString lastSystemErrorText()
 {
     const DWORD lCode = GetLastError();
@@ -101,20 +70,85 @@ hxString::IString lastSystemErrorText()
 hxUtil::Error longFullPath(const hxString::IString& pName, hxString::IString& pFullPath)
 {
     pFullPath = pName;
-    if (isAbsolutePath(pName))
+    // The system takes no slash for a separator behind the long prefix.
+    std::wstring lName(pName.asWChar(), pName.length());
+    if (lName.compare(0, 4, kLongPrefix) != 0)
+        for (wchar_t& c : lName)
+            if (c == L'/')
+                c = L'\\';
+    const hxString::IString lSeparated(lName.c_str(), static_cast<int>(lName.size()));
+    if (isAbsolutePath(lSeparated))
     {
-        pFullPath = longPathForm(pName);
+        pFullPath = longPathForm(lSeparated);
         return hxUtil::Error();
     }
-    const DWORD lNeeded = GetFullPathNameW(pName.asWChar(), 0, nullptr, nullptr);
+    const DWORD lNeeded = GetFullPathNameW(lName.c_str(), 0, nullptr, nullptr);
     if (lNeeded == 0)
         return hxUtil::Error(14, lastSystemErrorText());
     std::wstring lBuffer(lNeeded, L'\0');
-    const DWORD lLength = GetFullPathNameW(pName.asWChar(), lNeeded, &lBuffer[0], nullptr);
+    const DWORD lLength = GetFullPathNameW(lName.c_str(), lNeeded, &lBuffer[0], nullptr);
     if (lLength == 0 || lLength >= lNeeded)
         return hxUtil::Error(14, lastSystemErrorText());
     pFullPath = longPathForm(hxString::IString(lBuffer.c_str(), static_cast<int>(lLength)));
     return hxUtil::Error();
+}
+
+namespace
+{
+// "domain\account" of a security identifier, or nothing when the system has no name for it.
+bool accountText(PSID pSid, hxString::CString& pText)
+{
+    DWORD lNameSize = 0;
+    DWORD lDomainSize = 0;
+    SID_NAME_USE lUse;
+    LookupAccountSidW(nullptr, pSid, nullptr, &lNameSize, nullptr, &lDomainSize, &lUse);
+    if (lNameSize == 0 || lDomainSize == 0 || lNameSize > 65536 || lDomainSize > 65536)
+        return false;
+    std::wstring lName(lNameSize, L'\0');
+    std::wstring lDomain(lDomainSize, L'\0');
+    if (!LookupAccountSidW(nullptr, pSid, &lName[0], &lNameSize, &lDomain[0], &lDomainSize, &lUse))
+        return false;
+    lName.resize(lNameSize);
+    lDomain.resize(lDomainSize);
+    const std::wstring lText = lDomain + L"\\" + lName;
+    pText = hxString::CString(hxString::IString(lText.c_str(), static_cast<int>(lText.size())).asUTF8());
+    return true;
+}
+
+// Asks for one of the owner or the group; false when the system could not answer.
+bool queryAccount(const hxString::IString& pFullPath, SECURITY_INFORMATION pWhat, hxString::CString& pText)
+{
+    PSID lSid = nullptr;
+    PSECURITY_DESCRIPTOR lDescriptor = nullptr;
+    const bool lOwner = pWhat == OWNER_SECURITY_INFORMATION;
+    const DWORD lResult = GetNamedSecurityInfoW(pFullPath.asWChar(), SE_FILE_OBJECT, pWhat, lOwner ? &lSid : nullptr,
+                                                lOwner ? nullptr : &lSid, nullptr, nullptr, &lDescriptor);
+    if (lResult != ERROR_SUCCESS)
+        return false;
+    if (lSid)
+        accountText(lSid, pText);
+    LocalFree(lDescriptor);
+    return true;
+}
+} // namespace
+
+hxUtil::Error queryOwnerGroup(const hxString::IString& pPath, hxOS::FileStatus& pStatus)
+{
+    pStatus.setOwner(hxString::CString("Unknown"));
+    pStatus.setGroup(hxString::CString("Unknown"));
+    const hxUtil::Error lFailed(-1, "Failed to query Owner/Group of %s", pPath.asUTF8());
+    // The wide calls on the long form reach every name, past the code page and past 260 characters.
+    hxString::IString lFullPath;
+    const hxUtil::Error lStatus = longFullPath(pPath, lFullPath);
+    hxString::CString lOwner("Unknown");
+    if (!queryAccount(lFullPath, OWNER_SECURITY_INFORMATION, lOwner))
+        return lFailed;
+    pStatus.setOwner(lOwner);
+    hxString::CString lGroup("Unknown");
+    if (!queryAccount(lFullPath, GROUP_SECURITY_INFORMATION, lGroup))
+        return lFailed;
+    pStatus.setGroup(lGroup);
+    return lStatus;
 }
 #endif
 } // namespace hxWin

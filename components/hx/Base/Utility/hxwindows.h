@@ -2,10 +2,17 @@
 #define HX_BASE_UTILITY_HXWINDOWS_H
 
 #include "hx/Base/Utility/hxerror.h"
+#include "hx/Base/Utility/hxfile.h"
 #include "hx/Base/Utility/hxstring.h"
 
 #include <string>
 #include <vector>
+
+// The routines that ask the system are built for Windows, and over the stand-in system
+// interface that lets them build and run elsewhere.
+#if defined(_WIN32) || defined(HX_WINDOWS_STANDIN)
+#define HX_WINDOWS 1
+#endif
 
 // The Windows forms of the file layer's path, error and process helpers. The text rules are
 // plain functions built on every platform, so they are tested everywhere; the routines that
@@ -29,12 +36,15 @@ std::wstring quoteArgument(const std::wstring& pArgument);
 // The arguments joined by spaces, each quoted: the command line a process is started with.
 std::wstring commandLine(const std::vector<std::wstring>& pArguments);
 
-#ifdef _WIN32
+#ifdef HX_WINDOWS
 // The text of the calling thread's last system error.
 hxString::IString lastSystemErrorText();
 // The long-path form of a name, completed against the current folder when it is relative;
 // a failed completion is error 14 with the system's text, and the output keeps the name.
 hxUtil::Error longFullPath(const hxString::IString& pName, hxString::IString& pFullPath);
+// The owner and group of a local file as "domain\account"; what cannot be found stays
+// "Unknown", and a failed query is error -1.
+hxUtil::Error queryOwnerGroup(const hxString::IString& pPath, hxOS::FileStatus& pStatus);
 #endif
 } // namespace hxWin
 

@@ -1,0 +1,2 @@
+// Security queries are declared with the rest of the stand-in.
+#include <windows.h>

@@ -4,8 +4,8 @@ import pytest
 
 import ekz
 from freshpython import run_checked
+from keyedtake import keyed_translation
 
-SECOND = 141120000
 INFINITE = 9223372036854775807
 
 
@@ -15,17 +15,9 @@ class Plain(ekz.EkzAnimCurveFilter):
 
 @pytest.fixture
 def take(mgr):
-    """A node whose X translation has keys at 0 s and 1 s, in stack Take; its stack and curve."""
-    scene = ekz.EkzScene.Create(mgr, "scene")
-    node = ekz.EkzNode.Create(scene, "n")
-    scene.GetRootNode().AddChild(node)
-    stack = ekz.EkzAnimStack.Create(scene, "Take")
-    layer = ekz.EkzAnimLayer.Create(stack, "Base")
-    curve_node = node.LclTranslation.GetCurveNode(layer, True)
-    curve = curve_node.CreateCurve(curve_node.GetName(), "X")
-    for seconds, value in ((0, 1.0), (1, 2.0)):
-        curve.KeyAdd(ekz.EkzTime(seconds * SECOND), ekz.EkzAnimCurveKey(ekz.EkzTime(seconds * SECOND), value))
-    return scene, stack, curve_node, curve
+    """The stack, curve node and X curve of a node keyed (0 s, 1) and (1 s, 2)."""
+    scene, stack, curve_node, curves = keyed_translation(mgr, (("X", 1.0),))
+    return scene, stack, curve_node, curves[0]
 
 
 class Recorder(ekz.EkzAnimCurveFilter):

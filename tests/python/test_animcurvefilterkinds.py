@@ -29,6 +29,7 @@ def times(curves):
     ("Scale", "Filter Scale"),
     ("TSS", "TimeShiftAndScaleFilter"),
     ("Unroll", "Unroll Filter"),
+    ("MatrixConverter", "FCurve Matrix Converter"),
 ])
 def test_each_filter_names_itself_also_through_an_empty_subclass(kind, name):
     cls = getattr(ekz, "EkzAnimCurveFilter" + kind)
@@ -50,6 +51,12 @@ def test_each_filter_names_itself_also_through_an_empty_subclass(kind, name):
     ("Scale", "GetScale", 1.0),
     ("TSS", "GetScale", 1.0),
     ("Unroll", "GetForceAutoTangents", False),
+    ("MatrixConverter", "GetResamplingOnFrameRateMultiple", True),
+    ("MatrixConverter", "GetApplyUnroll", True),
+    ("MatrixConverter", "GetApplyConstantKeyReducer", True),
+    ("MatrixConverter", "GetGenerateLastKeyExactlyAtEndTime", True),
+    ("MatrixConverter", "GetResampleTranslation", True),
+    ("MatrixConverter", "GetForceApply", False),
 ])
 def test_parameters_after_construction(kind, getter, expected):
     value = getattr(getattr(ekz, "EkzAnimCurveFilter" + kind)(), getter)()
@@ -117,3 +124,43 @@ def test_counted_need_apply_answers_from_the_count_over_empty_slots(kind, count,
     assert f.NeedApply(count) == expected
     # Empty slots are absent curves: applying over them never reads one.
     assert f.Apply(count, ekz.EkzStatus())[1] is None
+
+
+Converter = ekz.EkzAnimCurveFilterMatrixConverter
+
+
+def test_the_converters_status_only_form_fails_without_reading_nine_curves():
+    converter = Converter()
+    status = ekz.EkzStatus()
+    assert converter.Apply(status) == (False, None, 0.0)
+    assert status.GetCode() == ekz.EkzStatus.EStatusCode.eFailure
+    assert status.GetErrorString() == "9 curves required"
+    assert converter.GetName() == "FCurve Matrix Converter"
+    assert converter.Apply(0) == (False, None)
+
+
+def test_converter_matrices_are_kept_per_index_and_bad_indices_change_nothing():
+    converter = Converter()
+    moved = ekz.EkzAMatrix()
+    moved.SetT(ekz.EkzVector4(1.0, 2.0, 3.0, 1.0))
+    converter.SetSourceMatrix(Converter.EMatrixIndex.ePreRotate, moved)
+    got = ekz.EkzAMatrix()
+    converter.GetSourceMatrix(Converter.EMatrixIndex.ePreRotate, got)
+    assert got.GetT()[0] == 1.0
+    converter.GetDestMatrix(Converter.EMatrixIndex.ePreRotate, got)
+    assert got.GetT()[0] == 0.0
+    for bad in (Converter.EMatrixIndex.eMatrixIndexCount, 13, -1, None):
+        with pytest.raises((ValueError, TypeError)):
+            converter.SetDestMatrix(bad, moved)
+    converter.GetDestMatrix(Converter.EMatrixIndex.eScalingPivot, got)
+    assert got.GetT()[0] == 0.0
+    with pytest.raises(TypeError):
+        converter.SetSrcRotateOrder(7)
+
+
+def test_the_converter_has_no_curve_node_form_of_its_own(take):
+    stack, curve_node, curves = take
+    with pytest.raises(TypeError):
+        Converter().Apply(curve_node)
+    assert Converter().Apply(stack) is False
+    assert ekz.EkzAnimCurveFilter.Apply(Converter(), curve_node) in (True, False)

@@ -164,3 +164,32 @@ def test_the_converter_has_no_curve_node_form_of_its_own(take):
         Converter().Apply(curve_node)
     assert Converter().Apply(stack) is False
     assert ekz.EkzAnimCurveFilter.Apply(Converter(), curve_node) in (True, False)
+
+
+@pytest.mark.parametrize("kind, setter, getter, value", [
+    ("TSS", "SetShift", "GetShift", ekz.EkzTime(7)),
+    ("TSS", "SetScale", "GetScale", 2.0),
+    ("Scale", "SetScale", "GetScale", 3.0),
+    ("KeyReducer", "SetPrecision", "GetPrecision", 0.5),
+    ("Resample", "SetKeysOnFrame", "GetKeysOnFrame", True),
+])
+def test_the_copy_constructor_copies_parameters_and_span_and_routes_a_subclass(take, kind, setter, getter, value):
+    stack, curve_node, curves = take
+    cls = getattr(ekz, "EkzAnimCurveFilter" + kind)
+    source = cls()
+    getattr(source, setter)(value)
+    source.SetStartTime(ekz.EkzTime(3))
+    calls = []
+
+    class Sub(cls):
+        def Apply(self, *args):
+            calls.append(args)
+            return (True, None) if isinstance(args[0], int) else True
+
+    copy = Sub(source)
+    assert getattr(copy, getter)() == value and copy.GetStartTime().Get() == 3
+    getattr(source, setter)(type(value)() if not isinstance(value, ekz.EkzTime) else ekz.EkzTime(0))
+    assert getattr(copy, getter)() == value
+    assert ekz.EkzAnimCurveFilter.Apply(copy, stack) is True and calls[0][0] == 3
+    with pytest.raises(TypeError):
+        cls(None)

@@ -7,8 +7,8 @@ import pytest
 from freshpython import run_python
 
 SWEEP = """
-    import itertools
     import ekz
+    from hostilesweep import sweep
 
     manager = ekz.EkzManager.Create()
     scene = ekz.EkzScene.Create(manager, "scene")
@@ -38,39 +38,7 @@ SWEEP = """
                 hostile.append(enum(value))
             except ValueError:
                 pass
-    shared = ("EkzObject",)
-    owners = [k for k in cls.__mro__ if k.__module__ == "ekz" and k.__name__ not in shared]
-    names = sorted({n for klass in owners for n in vars(klass)
-                    if not n.startswith("__") and n not in ("Create", "Destroy") and
-                    callable(getattr(cls, n, None)) and not isinstance(getattr(cls, n), type)})
-    variables = sorted(n for klass in cls.__mro__ for n, v in vars(klass).items()
-                       if klass.__module__ == "ekz" and type(v).__name__ == "variabledescriptor")
-    calls = 0
-    for destroyed in (False, True):
-        for name in names:
-            target, owner = make()
-            if destroyed:
-                owner.Destroy()
-            for count in range(0, 4):
-                for args in itertools.product(hostile if count < 3 else hostile[:8], repeat=count):
-                    try:
-                        getattr(target, name)(*args)
-                    except Exception:
-                        pass
-                    calls += 1
-        target, owner = make()
-        if destroyed:
-            owner.Destroy()
-        for name in variables:
-            for value in hostile:
-                try:
-                    getattr(target, name)
-                    setattr(target, name, value)
-                    getattr(target, name)
-                except Exception:
-                    pass
-                calls += 1
-    print(calls > 0)
+    print(sweep(cls, make, hostile) > 0)
 """
 
 CLASSES = ["EkzConstraint", "EkzConstraintAim", "EkzConstraintParent", "EkzConstraintPosition",

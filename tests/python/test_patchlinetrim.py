@@ -125,3 +125,41 @@ def test_first_point_view_reports_deleted_once_points_move(mgr, move):
     assert ekz.isdeleted(first)
     with pytest.raises(RuntimeError):
         first.Set(1, 1, 1, 1)
+
+
+def test_hostile_calls_end_cleanly_in_a_child():
+    # Every method of these classes given None, a wrong type and both ends of the int range
+    # must raise or answer, never bring the interpreter down.
+    out = run_checked("""
+        import ekz
+        mgr = ekz.EkzManager.Create()
+        s = ekz.EkzNurbsSurface.Create(mgr, "s")
+        objects = [ekz.EkzNurbs.Create(mgr, "n"), s, ekz.EkzNurbsCurve.Create(mgr, "c"),
+                   ekz.EkzPatch.Create(mgr, "p"), ekz.EkzLine.Create(mgr, "l"),
+                   ekz.EkzTrimNurbsSurface.Create(mgr, "t"), ekz.EkzWeightedMapping(3, 3),
+                   ekz.EkzCharacterPose.Create(mgr, "cp")]
+        objects[5].SetNurbsSurface(s)
+        values = [None, "x", 2**31, -2**31, 2**31 - 1, -1, 1.5, [1.0, "y"], ekz.EkzVector4()]
+        calls = 0
+        for o in objects:
+            for name in dir(type(o)):
+                if name.startswith("_") or name in ("Destroy", "ClassId", "Create"):
+                    continue
+                method = getattr(o, name)
+                if not callable(method):
+                    continue
+                for a in values:
+                    # A mapping of 2**31 elements holds one list each: it asks more memory than
+                    # any machine has, which is a size, not a pointer, fault.
+                    if name == "Reset" and type(o) is ekz.EkzWeightedMapping and a == 2**31 - 1:
+                        continue
+                    for args in ((), (a,), (a, a), (a, 0, a), (0, a, 0, a)):
+                        try:
+                            method(*args)
+                        except (TypeError, ValueError, IndexError, OverflowError, SystemError, RuntimeError, MemoryError):
+                            pass
+                        calls += 1
+        mgr.Destroy()
+        print(calls > 1000)
+    """)
+    assert out.split() == ["True"]

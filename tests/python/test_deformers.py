@@ -160,7 +160,9 @@ def test_a_weighted_map_keeps_a_copy_of_its_mapping(scene):
     mapping = ekz.EkzWeightedMapping(2, 3)
     mapping.Add(0, 2, 0.5)
     mapping.Add(0, 1, 0.25)
-    mapping.Add(5, 0, 1.0)
+    # An element outside its set is refused, adding nothing.
+    with pytest.raises(IndexError):
+        mapping.Add(5, 0, 1.0)
     assert (mapping.GetElementCount(SET.eSource), mapping.GetElementCount(SET.eDestination)) == (2, 3)
     assert mapping.GetRelationCount(SET.eSource, 0) == 2 and mapping.GetRelationSum(SET.eSource, 0, False) == 0.75
     weighted.SetValues(mapping)

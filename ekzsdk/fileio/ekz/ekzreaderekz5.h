@@ -209,6 +209,8 @@ private:
     void ReadNodeAttribute(EkzNode& pNode);
     void ReadNodeLimits(EkzNode& pNode);
     void ReadNodePivots(EkzNode& pNode);
+    // The node block's "Channel" records give the node's property values, no animation.
+    void ReadNodeDefaultAttributes(EkzNode& pNode);
     // The old layout's hierarchy from the child names, then targets and up-vector nodes; false
     // (status set) for a graph no tree can be made of.
     bool ReadHierarchy(EkzNode& pRoot);

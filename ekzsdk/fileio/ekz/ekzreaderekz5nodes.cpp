@@ -104,6 +104,7 @@ bool EkzReaderEkz5::ReadNode(EkzNode& pNode)
         // The properties carry what the blocks set, for whatever reads the node next.
         pNode.UpdatePropertiesFromPivotsAndLimits();
     }
+    ReadNodeDefaultAttributes(pNode);
     return true;
 }
 

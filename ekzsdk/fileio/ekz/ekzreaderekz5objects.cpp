@@ -39,6 +39,8 @@
 
 namespace
 {
+const char* const kConstraintOption = "Import|AdvOptGrp|FileFormat|Ekz|Constraint";
+
 const char* const kProperties = "Properties";
 const char* const kUserProperty = "UserProperty";
 const char* const kModel = "Model";
@@ -298,10 +300,14 @@ void EkzReaderEkz5::ReadObject(EkzScene& pScene, const EkzString& pType, const E
                 lNames.Add(pFullName.Buffer(), lCharacter);
             }
         }
-        else if (EkzConstraint* lConstraint = CreateConstraint(pScene, pSubType, lName))
+        // Switched off, other constraints are left out; characters stay.
+        else if (mContext->GetBoolOption(kConstraintOption, true))
         {
-            ReadObjectBlock(*lConstraint);
-            lNames.Add(pFullName.Buffer(), lConstraint);
+            if (EkzConstraint* lConstraint = CreateConstraint(pScene, pSubType, lName))
+            {
+                ReadObjectBlock(*lConstraint);
+                lNames.Add(pFullName.Buffer(), lConstraint);
+            }
         }
     }
     else if (pType == "ControlSetPlug" && pSubType == "ControlSetPlug")

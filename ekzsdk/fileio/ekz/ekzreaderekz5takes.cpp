@@ -292,6 +292,24 @@ void EkzReaderEkz5::ReadAnimation(EkzIO& pFile, EkzObject& pObject)
     EkzAnimUtilities::DestroyCurveNode(lTemp);
 }
 
+void EkzReaderEkz5::ReadNodeDefaultAttributes(EkzNode& pNode)
+{
+    LegacyNode lTemp = EkzAnimUtilities::CreateCurveNode("temp");
+    if (!lTemp.IsValid())
+        return;
+    EkzIO& lFile = mContext->File();
+    while (EkzAnimUtilities::CreateCurveNode(&lFile, lTemp, true).IsValid())
+    {
+    }
+    pNode.RootProperty.BeginCreateOrFindProperty();
+    const EkzProperty lRoot = pNode.RootProperty;
+    for (EkzProperty lProperty = lRoot.GetFirstDescendent(); lProperty.IsValid();
+         lProperty = lRoot.GetNextDescendent(lProperty))
+        TransferAnimation(lTemp, lProperty, true);
+    pNode.RootProperty.EndCreateOrFindProperty();
+    EkzAnimUtilities::DestroyCurveNode(lTemp);
+}
+
 void EkzReaderEkz5::TransferAnimation(const EkzAnimUtilities::CurveNodeIntfce& pRoot, EkzProperty& pProperty,
                                       bool pValuesOnly)
 {

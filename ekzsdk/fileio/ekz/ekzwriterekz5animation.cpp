@@ -4,7 +4,7 @@
 
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
-#include "ekzsdk/fileio/ekz/internal/ekztakespans.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz5takes.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -298,45 +298,25 @@ int EkzWriterEkz5::WriteAnimation(EkzNode& pNode, EkzAnimLayer* pLayer)
 int EkzWriterEkz5::WriteAnimation(EkzScene& pScene)
 {
     EkzIO& lFile = *mFileObject;
-    EkzArray<EkzString*> lNames;
-    pScene.FillAnimStackNameArray(lNames);
     Comment(lFile, "Takes and animation section", true);
     lFile.FieldWriteBegin("Takes");
     lFile.FieldWriteBlockBegin();
     lFile.FieldWriteS("Current", pScene.ActiveAnimStackName.Get());
 
-    EkzCameraSwitcher* lSwitcher = pScene.GetGlobalCameraSettings().GetCameraSwitcher();
     // A switcher no node uses has no take node and no span of its own.
-    EkzNode* lSwitcherNode = lSwitcher ? lSwitcher->GetNode(0) : nullptr;
+    EkzNode* lSwitcherNode = EkzWriterEkz5Takes::SwitcherNode(pScene);
     EkzNode* lRoot = pScene.GetRootNode();
-    for (int s = 0; s < lNames.GetCount(); ++s)
+    for (const EkzWriterEkz5Takes::Take& lTold : EkzWriterEkz5Takes::Told(pScene))
     {
-        const EkzString& lName = *lNames[s];
-        if (lName == "Default")
-            continue;
-        // The take information is read, never added to or changed: what the take needs and
-        // the document lacks is computed for the file only.
-        EkzTakeInfo lTake;
-        lTake.mName = lName;
-        if (const EkzTakeInfo* lStored = pScene.GetTakeInfo(lName.Buffer()))
-        {
-            if (!lStored->mSelect)
-                continue;
-            lTake = *lStored;
-        }
-        EkzAnimStack* lStack = static_cast<EkzAnimStack*>(
-            pScene.RootProperty.FindSrcObject(EkzCriteria::ObjectType(EkzAnimStack::ClassId), lName.Buffer()));
-        EkzAnimLayer* lLayer = lStack ? static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(
-                                            EkzCriteria::ObjectType(EkzAnimLayer::ClassId), 0))
-                                      : nullptr;
-        if (!lLayer)
-            continue;
-
+        const EkzString& lName = lTold.mInfo.mName;
+        const EkzTakeInfo& lTake = lTold.mInfo;
+        EkzAnimLayer* lLayer = lTold.mLayer;
         lFile.FieldWriteBegin("Take");
         lFile.FieldWriteS(lName);
         lFile.FieldWriteBlockBegin();
         lFile.FieldWriteS("FileName", TakeFileName(lName));
-        EkzTakeSpans::Write(lFile, lTake, lStack, lRoot, lSwitcherNode);
+        lFile.FieldWriteTS("LocalTime", lTake.mLocalTimeSpan);
+        lFile.FieldWriteTS("ReferenceTime", lTake.mReferenceTimeSpan);
         if (!lTake.mDescription.IsEmpty())
             lFile.FieldWriteS("Comments", lTake.mDescription);
         // The take's thumbnail comes with the scene-wide blocks.
@@ -361,6 +341,5 @@ int EkzWriterEkz5::WriteAnimation(EkzScene& pScene)
     }
     lFile.FieldWriteBlockEnd();
     lFile.FieldWriteEnd();
-    EkzWriterEkz5Walk::FreeNames(lNames);
     return 1;
 }

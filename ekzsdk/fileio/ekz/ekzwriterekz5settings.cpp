@@ -6,6 +6,7 @@
 #include "ekzsdk/core/base/ekztime.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5blocks.h"
+#include "ekzsdk/fileio/ekz/internal/ekzwriterekz5takes.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -201,25 +202,20 @@ bool EkzWriterEkz5::WriteExtensionSection(EkzScene& pScene, int pMediaCount)
     BeginBlock(lFile, "Takes");
     lFile.FieldWriteI("Version", 101);
     lFile.FieldWriteS("Current", pScene.ActiveAnimStackName.Get());
-    EkzArray<EkzString*> lNames;
-    pScene.FillAnimStackNameArray(lNames);
-    for (int i = 0; i < lNames.GetCount(); ++i)
+    // The takes of the "Takes" section, stored information or not: the reader lists these.
+    for (const EkzWriterEkz5Takes::Take& lTold : EkzWriterEkz5Takes::Told(pScene))
     {
-        const EkzString& lName = *lNames[i];
-        const EkzTakeInfo* lTake = lName == "Default" ? nullptr : pScene.GetTakeInfo(lName.Buffer());
-        if (!lTake || !lTake->mSelect)
-            continue;
+        const EkzTakeInfo& lTake = lTold.mInfo;
         lFile.FieldWriteBegin("Take");
-        lFile.FieldWriteS(lTake->mName);
+        lFile.FieldWriteS(lTake.mName);
         lFile.FieldWriteBlockBegin();
-        if (!lTake->mDescription.IsEmpty())
-            lFile.FieldWriteS("Comments", lTake->mDescription);
-        lFile.FieldWriteTS("LocalTime", lTake->mLocalTimeSpan);
-        lFile.FieldWriteTS("ReferenceTime", lTake->mReferenceTimeSpan);
+        if (!lTake.mDescription.IsEmpty())
+            lFile.FieldWriteS("Comments", lTake.mDescription);
+        lFile.FieldWriteTS("LocalTime", lTake.mLocalTimeSpan);
+        lFile.FieldWriteTS("ReferenceTime", lTake.mReferenceTimeSpan);
         WriteThumbnail(lThumbnail);
         EndBlock(lFile);
     }
-    EkzWriterEkz5Walk::FreeNames(lNames);
     EndBlock(lFile);
     EndBlock(lFile);
     lFile.ProjectCloseSection();

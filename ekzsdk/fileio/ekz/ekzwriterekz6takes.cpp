@@ -242,21 +242,11 @@ bool EkzWriterEkz6_Impl::WriteTakesSection(EkzScene& pScene)
     for (int s = 0; s < lNames.GetCount(); ++s)
     {
         const EkzString lName = *lNames[s];
-        if (lName == "Default")
-            continue;
         EkzTakeInfo lTake;
-        lTake.mName = lName;
-        if (const EkzTakeInfo* lStored = pScene.GetTakeInfo(lName.Buffer()))
-        {
-            if (!lStored->mSelect)
-                continue;
-            lTake = *lStored;
-        }
-        EkzAnimStack* lStack = static_cast<EkzAnimStack*>(
-            pScene.RootProperty.FindSrcObject(EkzCriteria::ObjectType(EkzAnimStack::ClassId), lName.Buffer()));
-        EkzAnimLayer* lLayer = lStack ? static_cast<EkzAnimLayer*>(lStack->RootProperty.GetSrcObject(
-                                            EkzCriteria::ObjectType(EkzAnimLayer::ClassId), 0))
-                                      : nullptr;
+        if (!EkzTakeSpans::Chosen(pScene, lName, lTake))
+            continue;
+        EkzAnimStack* lStack = nullptr;
+        EkzAnimLayer* lLayer = EkzTakeSpans::FirstLayer(pScene, lName, lStack);
         if (!lLayer)
         {
             // The take cannot be told; the others still are, and the section stays whole.

@@ -3,6 +3,9 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/kfcurve.h"
+#include "ekzsdk/scene/animation/kfcurvenode.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
@@ -716,4 +719,58 @@ TEST_F(EkzReaderEkz5NodesTest, LaterLayoutMeshesReadTheirLayerElements)
     EXPECT_DOUBLE_EQ(lEye->Position.Get()[2], 3.0);
     EXPECT_DOUBLE_EQ(lEye->Roll.Get(), 0.0);
     EXPECT_DOUBLE_EQ(lEye->NearPlane.Get(), EkzCamera::Create(mManager, "fresh")->NearPlane.Get());
+}
+
+namespace
+{
+// A stored channel of X, Y and Z curves without keys, each of value pValue.
+void DefaultChannel(EkzIO& pIO, const char* pName, float pValue)
+{
+    KFCurveNode* lNode = EkzNew<KFCurveNode>(pName, pName, nullptr, 0, 0);
+    for (const char* lChild : {"X", "Y", "Z"})
+    {
+        KFCurveNode* lChannel = EkzNew<KFCurveNode>(lChild, lChild, nullptr, 0, 0);
+        KFCurve* lCurve = KFCurveCreate();
+        lCurve->SetValue(pValue);
+        lChannel->FCurveSet(lCurve, true);
+        lNode->Add(lChannel);
+    }
+    lNode->EkzStore(&pIO, false, false, true, "Channel", true, KFCurve::V4005);
+    lNode->Destroy();
+}
+} // namespace
+
+// "Channel" records of a node block give the node's values only: the read makes no animation.
+TEST_F(EkzReaderEkz5NodesTest, ChannelsOfANodeBlockGiveItsDefaultValues)
+{
+    ASSERT_TRUE(Read(
+        [](EkzIO& pIO)
+        {
+            OldModel(pIO, "Model::Mover",
+                     [](EkzIO& pIn)
+                     {
+                         pIn.FieldWriteC("Type", "Null");
+                         pIn.FieldWriteBegin("Channel");
+                         pIn.FieldWriteS("Transform");
+                         pIn.FieldWriteBlockBegin();
+                         DefaultChannel(pIn, "T", 2.5f);
+                         DefaultChannel(pIn, "S", 4.0f);
+                         pIn.FieldWriteBlockEnd();
+                         pIn.FieldWriteEnd();
+                     });
+        }))
+        << mStatus.GetErrorString();
+    EkzNode* lMover = Node("Mover");
+    ASSERT_NE(lMover, nullptr);
+    const EkzDouble3 lTranslation = lMover->LclTranslation.Get();
+    const EkzDouble3 lScaling = lMover->LclScaling.Get();
+    const EkzDouble3 lRotation = lMover->LclRotation.Get();
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_DOUBLE_EQ(lTranslation[c], 2.5) << c;
+        EXPECT_DOUBLE_EQ(lScaling[c], 4.0) << c;
+        // A property without its channel keeps its value.
+        EXPECT_DOUBLE_EQ(lRotation[c], 0.0) << c;
+    }
+    EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)), 0);
 }

@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcharacterpose.h"
+#include "ekzsdk/scene/constraint/ekzconstraintparent.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzpose.h"
@@ -287,4 +288,32 @@ TEST_F(EkzReaderEkz5RigTest, SkinsAndClustersTakeTheirLayerSwitchAndFields)
     ASSERT_EQ(lCluster->GetControlPointIndicesCount(), 2);
     EXPECT_EQ(lCluster->GetControlPointIndices()[1], 4);
     EXPECT_DOUBLE_EQ(lCluster->GetControlPointWeights()[1], 0.75);
+}
+
+namespace
+{
+// A later-layout file with a character and a parent constraint.
+void CharacterAndConstraint(EkzIO& pIO)
+{
+    Definitions(pIO, {"Constraint"});
+    handfile::Block(pIO, "Objects",
+                    [](EkzIO& pOut)
+                    {
+                        Object(pOut, "Constraint", "Constraint::Rig", "Character");
+                        Object(pOut, "Constraint", "Constraint::Follow", "Parent-Child");
+                    });
+}
+} // namespace
+
+// The constraint switch leaves constraints out, never characters.
+TEST_F(EkzReaderEkz5RigTest, TheConstraintSwitchLeavesOutConstraintsButNotCharacters)
+{
+    const EkzCriteria lConstraints = EkzCriteria::ObjectType(EkzConstraintParent::ClassId);
+    for (bool lOn : {true, false})
+    {
+        mSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|Constraint", lOn);
+        ASSERT_TRUE(Read(lOn ? "on.ekz" : "off.ekz", CharacterAndConstraint));
+        EXPECT_EQ(mScene->GetCharacterCount(), 1) << lOn;
+        EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(lConstraints), lOn ? 1 : 0) << lOn;
+    }
 }

@@ -2,13 +2,20 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzpose.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "fileio/ekz/handgeometry6.h"
 #include "fileio/ekz/handshading5.h"
 #include "fileio/ekz/reader5fixture.h"
 
@@ -307,6 +314,49 @@ TEST_F(EkzReaderEkz5ShadingTest, AnOldLayoutSceneKeepsOneMaterialItsEmbeddedImag
                            OldTexture(pOut, "Texture::Logo", "Video::Logo");
                        });
               OldModel(pIO, "Model::B", [](EkzIO& pOut) { PlainOldMaterial(pOut, "Material::Skin1", 0.5); });
+              // A skinned quad linked to B by its full name, and a light with a gobo.
+              OldModel(pIO, "Model::Quad",
+                       [](EkzIO& pOut)
+                       {
+                           handfile::Doubles(pOut, "Vertices", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+                           handfile::Ints(pOut, "PolygonVertexIndex", {0, 1, 2, -4});
+                           handlegacy::Field(
+                               pOut, "Link", [](EkzIO& pName) { pName.FieldWriteS("Model::B"); },
+                               [](EkzIO& pLink)
+                               {
+                                   handfile::Ints(pLink, "Indexes", {0, 1});
+                                   handfile::Doubles(pLink, "Weights", {1.0, 0.5});
+                               });
+                       });
+              OldModel(pIO, "Model::Lamp", [](EkzIO& pOut) { pOut.FieldWriteC("Type", "Light"); });
+              handfile::Block(pIO, "GoboManager",
+                              [](EkzIO& pOut)
+                              {
+                                  handfile::Block(pOut, "Gobo",
+                                                  [](EkzIO& pGobo)
+                                                  {
+                                                      pGobo.FieldWriteI("Version", 250);
+                                                      pGobo.FieldWriteS("GoboName", "spots");
+                                                      pGobo.FieldWriteS("GoboPath", "spots.png");
+                                                  });
+                                  pOut.FieldWriteBegin("LightGobo");
+                                  pOut.FieldWriteS("Model::Lamp");
+                                  pOut.FieldWriteS("spots");
+                                  pOut.FieldWriteEnd();
+                              });
+              handlegacy::Field(
+                  pIO, "Settings", [](EkzIO&) {},
+                  [](EkzIO& pOut)
+                  {
+                      handlegacy::Field(
+                          pOut, "Camera", [](EkzIO& pName) { pName.FieldWriteS("Model::Producer Top"); },
+                          [](EkzIO& pCamera)
+                          {
+                              pCamera.FieldWriteI("Version", 210);
+                              const double lPosition[3] = {11.0, 2.0, 3.0};
+                              pCamera.FieldWrite3D("Position", lPosition);
+                          });
+                  });
               Media(pIO, {{"Video::Logo", "Clip", lImage, "debian-logo.png", lImage}});
               handfile::Block(pIO, "SceneGenericPersistence",
                               [](EkzIO& pOut)
@@ -341,4 +391,17 @@ TEST_F(EkzReaderEkz5ShadingTest, AnOldLayoutSceneKeepsOneMaterialItsEmbeddedImag
         ASSERT_EQ(mScene->GetPose(i)->GetCount(), 1);
         EXPECT_EQ(mScene->GetPose(i)->GetNode(0), Node("B"));
     }
+    // The link found its node; the gobo reached its light; the top producer camera was placed.
+    EkzGeometry* lQuad = Node("Quad") ? Node("Quad")->GetGeometry() : nullptr;
+    ASSERT_NE(lQuad, nullptr);
+    ASSERT_EQ(lQuad->GetDeformerCount(EkzDeformer::eSkin), 1);
+    const EkzSkin* lSkin = static_cast<EkzSkin*>(lQuad->GetDeformer(0, EkzDeformer::eSkin));
+    ASSERT_EQ(lSkin->GetClusterCount(), 1);
+    EXPECT_EQ(lSkin->GetCluster(0)->GetLink(), Node("B"));
+    EkzLight* lLamp = Node("Lamp") ? Node("Lamp")->GetLight() : nullptr;
+    ASSERT_NE(lLamp, nullptr);
+    EXPECT_STREQ(lLamp->FileName.Get().Buffer(), "spots.png");
+    // Without switches a gobo projects nothing.
+    EXPECT_FALSE(lLamp->DrawGroundProjection.Get());
+    EXPECT_DOUBLE_EQ(mScene->GetGlobalCameraSettings().GetCameraProducerTop()->Position.Get()[0], 11.0);
 }

@@ -297,13 +297,12 @@ TEST_F(EkzReaderEkz5TakesTest, AWrittenSceneGivesItsTakesBack)
             lCurve->KeySet(lCurve->KeyAdd(lTime), lTime, lName[0] == 'W' ? 1.0f + 4 * k : 3.0f);
         }
         lCurve->KeyModifyEnd();
-        // The summary of a binary file lists the takes the scene has information of.
-        EkzTakeInfo lInfo;
-        lInfo.mName = lName;
-        lInfo.mLocalTimeSpan.Set(EkzTime(0), EkzTime(2 * kSecond));
-        lInfo.mReferenceTimeSpan = lInfo.mLocalTimeSpan;
-        mScene->SetTakeInfo(lInfo);
     }
+    // Walk has stored information, Run none: a binary file's summary lists both all the same.
+    EkzTakeInfo lInfo;
+    lInfo.mName = "Walk";
+    lInfo.mDescription = "slow";
+    mScene->SetTakeInfo(lInfo);
     mScene->ActiveAnimStackName.Set(EkzString("Run"));
     EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
     lExporter->SetIOSettings(mSettings);
@@ -333,7 +332,14 @@ TEST_F(EkzReaderEkz5TakesTest, AWrittenSceneGivesItsTakesBack)
             ASSERT_EQ(lCurve->KeyGetCount(), 2);
             EXPECT_EQ(lCurve->KeyGetValue(1), lName[0] == 'W' ? 5.0f : 3.0f);
             EXPECT_EQ(lCurve->KeyGetTime(1).Get(), 2 * kSecond);
+            // The spans the file was given are those of the animation.
+            const EkzTakeInfo* lTake = mScene->GetTakeInfo(lName);
+            ASSERT_NE(lTake, nullptr) << lName;
+            EXPECT_EQ(lTake->mLocalTimeSpan.GetStart().Get(), 0) << lName;
+            EXPECT_EQ(lTake->mLocalTimeSpan.GetStop().Get(), 2 * kSecond) << lName;
+            EXPECT_EQ(lTake->mReferenceTimeSpan.GetStop().Get(), 2 * kSecond) << lName;
         }
+        EXPECT_STREQ(mScene->GetTakeInfo("Walk")->mDescription.Buffer(), "slow");
         EXPECT_EQ(mScene->ActiveAnimStackName.Get(), EkzString("Run"));
         mScene->Destroy();
         mScene = lWritten;

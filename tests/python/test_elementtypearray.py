@@ -73,3 +73,17 @@ def test_only_members_of_the_element_type_are_accepted():
         a["0"]
     with pytest.raises(TypeError):
         len(a)
+
+
+@pytest.mark.parametrize("value", [99, -3, 2**31 - 1, -2**31])
+def test_values_no_member_declares_are_refused_and_leave_the_array(value):
+    pseudo = TY.EType(value)
+    a = Array()
+    a.Add(TY.EType.eNormal)
+    for call in (a.Add, a.Find, a.AddUnique, a.RemoveIt, a.SetLast, lambda v: a.InsertAt(0, v),
+                 lambda v: a.SetAt(0, v), lambda v: a.SetAt(3, v)):
+        with pytest.raises(ValueError, match="not a layer element type"):
+            call(pseudo)
+    assert _values(a) == [TY.EType.eNormal]
+    a.Add(TY.EType.eTypeCount)
+    assert _values(a) == [TY.EType.eNormal, TY.EType.eTypeCount]

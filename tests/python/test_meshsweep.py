@@ -2,100 +2,43 @@
 on destroyed objects, and bare elements of every kind left in layer slots through mesh operations,
 an export and the mesh's end: each gives a Python exception or an answer, never a crash. Each case
 runs in a new interpreter, so that a crash shows as that case's failure."""
-import os
-
 import pytest
 
 from freshpython import run_python
+from hostilesweep import sweep_class
 
-# Address space is capped so that a huge count gives MemoryError rather than taking the machine.
-SWEEP = """
-    import itertools
-    import os
-    import resource
-    import ekz
+SETUP = """
+def small_mesh(name):
+    mesh = ekz.EkzMesh.Create(scene, name)
+    mesh.InitControlPoints(4)
+    for polygon in ((0, 1, 2), (2, 3, 0)):
+        mesh.BeginPolygon(0, 0, 1)
+        for point in polygon:
+            mesh.AddPolygon(point, point)
+        mesh.EndPolygon()
+    mesh.InitTextureUV(3)
+    mesh.BuildMeshEdgeArray()
+    return mesh
 
-    # The address sanitizer reserves its own space and returns null for huge blocks instead.
-    if "asan" not in os.environ.get("LD_PRELOAD", ""):
-        resource.setrlimit(resource.RLIMIT_AS, (4 << 30, resource.getrlimit(resource.RLIMIT_AS)[1]))
-    manager = ekz.EkzManager.Create()
-    scene = ekz.EkzScene.Create(manager, "scene")
-    cls = getattr(ekz, CLASS)
-    layer_type = ekz.EkzLayerElement.EType
+def make():
+    if CLASS == "EkzMesh":
+        return small_mesh("swept")
+    if CLASS.startswith("EkzLayerElementTemplate"):
+        return cls()
+    if CLASS.startswith("EkzLayerElement"):
+        return cls.Create(small_mesh("owner"), "swept")
+    return cls.Create(scene, "swept")
 
-    def small_mesh(name):
-        mesh = ekz.EkzMesh.Create(scene, name)
-        mesh.InitControlPoints(4)
-        for polygon in ((0, 1, 2), (2, 3, 0)):
-            mesh.BeginPolygon(0, 0, 1)
-            for point in polygon:
-                mesh.AddPolygon(point, point)
-            mesh.EndPolygon()
-        mesh.InitTextureUV(3)
-        mesh.BuildMeshEdgeArray()
-        return mesh
-
-    def make():
-        if CLASS == "EkzMesh":
-            return small_mesh("swept")
-        if CLASS.startswith("EkzLayerElementTemplate"):
-            return cls()
-        if CLASS.startswith("EkzLayerElement"):
-            return cls.Create(small_mesh("owner"), "swept")
-        return cls.Create(scene, "swept")
-
-    hostile = [None, 0, 1, -1, 2**31 - 1, -2**31, 2**31, -2**31 - 1, 1.5, float("nan"), "text", b"bytes",
-               object(), layer_type.eTypeCount, layer_type.eTextureDiffuse, layer_type.eUnknown,
-               ekz.EkzLayerElement.EMappingMode.eByPolygonVertex, ekz.EkzMesh.ESmoothness.eFine,
-               ekz.EkzLayerElementTexture.EBlendMode.eBlendModeCount, ekz.EkzVector2(), ekz.EkzVector4(),
-               ekz.IntArray(), ekz.DoubleArray(), ekz.BoolArray(), ekz.EkzVector2Array(), ekz.EkzVector4Array(),
-               ekz.EkzCluster.Create(scene, "c"), ekz.EkzCache.Create(scene, "k"), ekz.EkzMesh.Create(scene, "g"),
-               ekz.EkzBlendShapeChannel.Create(scene, "b")]
-    # Pseudo-members, of values that no member declares, of enums held as an int.
-    for enum, value in ((ekz.EkzLayerElement.EMappingMode, 9), (ekz.EkzSkin.EType, -3)):
-        try:
-            hostile.append(enum(value))
-        except ValueError:
-            pass
-    # The class's own methods and those of the element bases it stands on; the object, geometry
-    # and deformer bases are swept with their own classes.
-    shared = ("EkzObject", "EkzNodeAttribute", "EkzLayerContainer", "EkzGeometryBase", "EkzGeometry",
-              "EkzDeformer")
-    owners = [k for k in cls.__mro__ if k.__module__ == "ekz" and k.__name__ not in shared]
-    names = sorted({n for klass in owners for n in vars(klass)
-                    if not n.startswith("__") and n not in ("Create", "Destroy") and
-                    callable(getattr(cls, n, None)) and not isinstance(getattr(cls, n), type)})
-    variables = sorted(n for klass in cls.__mro__ for n, v in vars(klass).items()
-                       if klass.__module__ == "ekz" and type(v).__name__ == "variabledescriptor")
-    calls = 0
-    for destroyed in (False, True):
-        for name in names:
-            target = make()
-            if destroyed:
-                if CLASS.startswith("EkzLayerElementTemplate"):
-                    break
-                target.Destroy()
-            # Three arguments only from None and the integers, which reach the index checks.
-            for count in range(0, 4):
-                for args in itertools.product(hostile if count < 3 else hostile[:8], repeat=count):
-                    try:
-                        getattr(target, name)(*args)
-                    except Exception:
-                        pass
-                    calls += 1
-        target = make()
-        if destroyed and not CLASS.startswith("EkzLayerElementTemplate"):
-            target.Destroy()
-        for name in variables:
-            for value in hostile:
-                try:
-                    getattr(target, name)
-                    setattr(target, name, value)
-                except Exception:
-                    pass
-                calls += 1
-    print(calls > 0)
+EXTRA = [layer_type.eTypeCount, layer_type.eTextureDiffuse, layer_type.eUnknown,
+         ekz.EkzLayerElement.EMappingMode.eByPolygonVertex, ekz.EkzMesh.ESmoothness.eFine,
+         ekz.EkzLayerElementTexture.EBlendMode.eBlendModeCount, ekz.IntArray(), ekz.DoubleArray(), ekz.BoolArray(),
+         ekz.EkzVector2Array(), ekz.EkzVector4Array(), ekz.EkzCluster.Create(scene, "c"),
+         ekz.EkzCache.Create(scene, "k"), ekz.EkzMesh.Create(scene, "g"), ekz.EkzBlendShapeChannel.Create(scene, "b")]
+PSEUDO = [(ekz.EkzLayerElement.EMappingMode, 9), (ekz.EkzSkin.EType, -3)]
 """
+
+# The object, geometry and deformer bases are swept with their own classes.
+SHARED = ("EkzObject", "EkzNodeAttribute", "EkzLayerContainer", "EkzGeometryBase", "EkzGeometry", "EkzDeformer")
 
 CLASSES = ["EkzMesh", "EkzLayerElementTemplate_bool", "EkzLayerElementTemplate_TexturePtr", "EkzLayerElementTexture",
            "EkzLayerElementUV", "EkzLayerElementVertexColor", "EkzLayerElementVisibility", "EkzSkin", "EkzShape",
@@ -104,12 +47,7 @@ CLASSES = ["EkzMesh", "EkzLayerElementTemplate_bool", "EkzLayerElementTemplate_T
 
 @pytest.mark.parametrize("name", CLASSES)
 def test_hostile_calls_never_crash(name, monkeypatch):
-    if "asan" in os.environ.get("LD_PRELOAD", ""):
-        # Under the sanitizer a huge count is refused by its allocator instead of the cap.
-        monkeypatch.setenv("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=3072")
-    result = run_python("CLASS = %r\n" % name + SWEEP.replace("\n    ", "\n"), timeout=600)
-    assert result.returncode == 0, result.stderr[-2000:]
-    assert result.stdout.split() == ["True"]
+    sweep_class(monkeypatch, name, SETUP, SHARED, destroyable=not name.startswith("EkzLayerElementTemplate"))
 
 
 BARE_SLOTS = """

@@ -3,55 +3,27 @@ destroyed objects: each gives a Python exception or an answer, never a crash. Ea
 a new interpreter, so that a crash shows as that class's failure."""
 import pytest
 
-from freshpython import run_python
+from hostilesweep import sweep_class
 
-SWEEP = """
-    import itertools
-    import ekz
+SETUP = """
+def make():
+    if CLASS.endswith("Array"):
+        return cls()
+    return cls.Create(scene, "swept")
 
-    manager = ekz.EkzManager.Create()
-    cls = getattr(ekz, CLASS)
-    layer_type = ekz.EkzLayerElement.EType
-
-    def make():
-        if CLASS.endswith("Array"):
-            return cls()
-        return cls.Create(manager, "swept")
-
-    hostile = [None, 0, -1, 2**31 - 1, -2**31, 2**31, -2**31 - 1, 1.5, "text", b"bytes", object(),
-               ekz.EkzTexture.EBlendMode.eOver, ekz.EkzLayeredTexture.EBlendMode.eBlendModeCount,
-               layer_type.eTypeCount, layer_type.eUnknown, ekz.EkzVector2(), ekz.EkzVector4(), ekz.EkzBlob(),
-               ekz.EkzTexture.Create(manager, "t"), ekz.EkzSurfacePhong.Create(manager, "m"),
-               ekz.EkzTextureArray(), ekz.EkzLayerElementTypeArray()]
-    dir(cls)
-    names = sorted(n for n, v in vars(cls).items() if callable(v) and n not in ("Create", "Destroy"))
-    variables = sorted(n for klass in cls.__mro__ for n, v in vars(klass).items()
-                       if klass.__module__ == "ekz" and type(v).__name__ == "variabledescriptor")
-    calls = 0
-    for destroyed in (False, True):
-        target = make()
-        if destroyed:
-            if CLASS.endswith("Array"):
-                break
-            target.Destroy()
-        for name in names:
-            for count in range(0, 3):
-                for args in itertools.product(hostile, repeat=count):
-                    try:
-                        getattr(target, name)(*args)
-                    except Exception:
-                        pass
-                    calls += 1
-        for name in variables:
-            for value in hostile:
-                try:
-                    getattr(target, name)
-                    setattr(target, name, value)
-                except Exception:
-                    pass
-                calls += 1
-    print(calls > 0)
+Texture = ekz.EkzTexture
+EXTRA = [Texture.EBlendMode.eOver, ekz.EkzLayeredTexture.EBlendMode.eBlendModeCount, Texture.EWrapMode.eClamp,
+         Texture.ETextureUse6.eTEXTURE_USE_6_STANDARD, Texture.EUnifiedMappingType.eUMT_UV, layer_type.eTypeCount,
+         layer_type.eUnknown, ekz.EkzBlob(), Texture.Create(scene, "t"), ekz.EkzFileTexture.Create(scene, "f"),
+         ekz.EkzLayeredTexture.Create(scene, "l"), ekz.EkzSurfacePhong.Create(scene, "m"), ekz.EkzNode.Create(scene, "n"),
+         ekz.EkzTextureArray(), ekz.EkzSurfaceMaterialArray(), ekz.EkzPoseArray(), ekz.EkzLayerElementTypeArray()]
+PSEUDO = [(Texture.EBlendMode, 99), (Texture.EWrapMode, -3), (Texture.ETextureUse6, 2**31 - 1),
+          (Texture.EUnifiedMappingType, -1), (ekz.EkzLayeredTexture.EBlendMode, 77), (layer_type, 99),
+          (ekz.EkzFileTexture.EMaterialUse, -2**31)]
 """
+
+# The object base is swept with its own class.
+SHARED = ("EkzObject",)
 
 CLASSES = ["EkzSurfaceMaterial", "EkzSurfaceLambert", "EkzSurfacePhong", "EkzTexture", "EkzLayeredTexture",
            "EkzProceduralTexture", "EkzFileTexture", "EkzSurfaceMaterialArray", "EkzTextureArray",
@@ -59,7 +31,5 @@ CLASSES = ["EkzSurfaceMaterial", "EkzSurfaceLambert", "EkzSurfacePhong", "EkzTex
 
 
 @pytest.mark.parametrize("name", CLASSES)
-def test_hostile_calls_never_crash(name):
-    result = run_python("CLASS = %r\n" % name + SWEEP.replace("\n    ", "\n"), timeout=300)
-    assert result.returncode == 0, result.stderr[-2000:]
-    assert result.stdout.split() == ["True"]
+def test_hostile_calls_never_crash(name, monkeypatch):
+    sweep_class(monkeypatch, name, SETUP, SHARED, destroyable=not name.endswith("Array"))

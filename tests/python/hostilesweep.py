@@ -11,7 +11,6 @@ from freshpython import run_python
 # kind) and PSEUDO ((enum, value) pairs of values no member declares).
 PROGRAM = """
 import itertools
-import itertools
 import os
 import resource
 import ekz

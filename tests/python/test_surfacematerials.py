@@ -39,8 +39,7 @@ NAMES = {
     "sNormalMap": "NormalMap", "sBumpFactor": "BumpFactor", "sTransparentColor": "TransparentColor",
     "sTransparencyFactor": "TransparencyFactor", "sReflection": "ReflectionColor",
     "sReflectionFactor": "ReflectionFactor", "sDisplacementColor": "DisplacementColor",
-    "sDisplacementFactor": "DisplacementFactor", "sVectorDisplacementColor": "VectorDisplacementColor",
-    "sVectorDisplacementFactor": "VectorDisplacementFactor", "sShadingModelDefault": "Unknown",
+    "sDisplacementFactor": "DisplacementFactor", "sShadingModelDefault": "Unknown",
 }
 
 
@@ -95,6 +94,8 @@ def test_channel_names_read_as_text_on_the_class_and_its_kinds(mgr):
     for name, text in NAMES.items():
         assert getattr(Material, name) == text and getattr(Phong, name) == text and getattr(phong, name) == text
     assert Material.sMultiLayerDefault is False
+    # The vector-displacement names are the library's only: scripts have no variable for them.
+    assert not hasattr(Material, "sVectorDisplacementColor") and not hasattr(phong, "sVectorDisplacementFactor")
 
 
 @pytest.fixture
@@ -153,13 +154,13 @@ def test_a_destroyed_material_reports_deleted(mgr):
 def test_channel_names_assigned_through_a_class_reach_the_library(mgr, names):
     before = Lambert.Create(mgr, "before")
     Material.sDiffuse = "Albedo"
-    Phong.sVectorDisplacementColor = "VectorOffset"
+    Phong.sDisplacementColor = "Offset"
     # The variable stays a variable: every class and instance reads the library's name.
-    assert "sDiffuse" not in vars(Phong) and "sVectorDisplacementColor" not in vars(Phong)
+    assert "sDiffuse" not in vars(Phong) and "sDisplacementColor" not in vars(Phong)
     assert Lambert.sDiffuse == Phong.sDiffuse == before.sDiffuse == "Albedo"
-    assert Material.sVectorDisplacementColor == "VectorOffset"
+    assert Material.sDisplacementColor == "Offset"
     after = Lambert.Create(mgr, "after")
-    assert after.Diffuse == after.FindProperty("Albedo") and str(after.VectorDisplacementColor.GetName()) == "VectorOffset"
+    assert after.Diffuse == after.FindProperty("Albedo") and str(after.DisplacementColor.GetName()) == "Offset"
     assert str(before.Diffuse.GetName()) == "DiffuseColor"
     for value, error in (("Alb\0edo", ValueError), (None, TypeError), (3, TypeError)):
         with pytest.raises(error):

@@ -172,6 +172,9 @@ def test_the_converter_has_no_curve_node_form_of_its_own(take):
     ("Scale", "SetScale", "GetScale", 3.0),
     ("KeyReducer", "SetPrecision", "GetPrecision", 0.5),
     ("Resample", "SetKeysOnFrame", "GetKeysOnFrame", True),
+    ("ConstantKeyReducer", "SetValueTolerance", "GetValueTolerance", 0.5),
+    ("Unroll", "SetQualityTolerance", "GetQualityTolerance", 0.25),
+    ("MatrixConverter", "SetForceApply", "GetForceApply", True),
 ])
 def test_the_copy_constructor_copies_parameters_and_span_and_routes_a_subclass(take, kind, setter, getter, value):
     stack, curve_node, curves = take
@@ -193,3 +196,23 @@ def test_the_copy_constructor_copies_parameters_and_span_and_routes_a_subclass(t
     assert ekz.EkzAnimCurveFilter.Apply(copy, stack) is True and calls[0][0] == 3
     with pytest.raises(TypeError):
         cls(None)
+
+
+def test_copies_of_filters_owning_orders_and_tables_outlive_their_sources():
+    moved, got = ekz.EkzAMatrix(), ekz.EkzAMatrix()
+    moved.SetT(ekz.EkzVector4(4.0, 0.0, 0.0, 1.0))
+    source = Converter()
+    source.SetDestMatrix(Converter.EMatrixIndex.eRotationPivot, moved)
+    source.SetDestRotateOrder(ekz.EkzEuler.EOrder.eOrderZYX)
+    copy = Converter(source)
+    source.SetDestMatrix(Converter.EMatrixIndex.eRotationPivot, ekz.EkzAMatrix())
+    del source
+    copy.GetDestMatrix(Converter.EMatrixIndex.eRotationPivot, got)
+    assert got.GetT()[0] == 4.0
+    killer = ekz.EkzAnimCurveFilterGimbleKiller()
+    killer.SetApplyKeySyncFilter(False)
+    killers = [ekz.EkzAnimCurveFilterGimbleKiller(killer) for _ in range(2)]
+    del killer
+    assert [k.GetApplyKeySyncFilter() for k in killers] == [False, False]
+    assert [k.NeedApply(3) for k in killers] == [(True, None)] * 2
+    del killers

@@ -99,3 +99,62 @@ def test_a_bind_pose_of_three_joints_validates_and_is_found_with_each_entry_inde
     status = ekz.EkzStatus()
     assert pose.IsValidBindPose(None, 0.0001, status) is False and status.Error()
     assert rest.IsValidBindPose(scene.GetRootNode()) is False
+
+
+def affine_translated(x):
+    m = ekz.EkzAMatrix()
+    m.SetT(ekz.EkzVector4(x, 0, 0, 0))
+    return m
+
+
+@pytest.fixture
+def skinned(chain):
+    """The chain's joints driving a skin on a mesh node below the root; each cluster stores the
+    mesh at 5 and its joint at its own offset, the same matrices a bind pose of them gives."""
+    scene, joints, pose = chain
+    mesh = ekz.EkzMesh.Create(scene, "mesh")
+    body = ekz.EkzNode.Create(scene, "body")
+    body.SetNodeAttribute(mesh)
+    scene.GetRootNode().AddChild(body)
+    skin = ekz.EkzSkin.Create(scene, "skin")
+    assert mesh.AddDeformer(skin) == 0
+    for index, joint in enumerate(joints):
+        cluster = ekz.EkzCluster.Create(scene, "cluster_" + joint.GetName())
+        cluster.SetLink(joint)
+        cluster.SetTransformMatrix(affine_translated(5.0))
+        cluster.SetTransformLinkMatrix(affine_translated(float(index + 1)))
+        assert skin.AddCluster(cluster)
+    pose.SetIsBindPose(True)
+    assert pose.Add(body, translated(5.0)) == 0
+    return scene, joints, pose, skin
+
+
+def test_a_bind_pose_of_a_skinned_meshs_joints_validates_and_is_found(skinned, mgr):
+    scene, joints, pose, skin = skinned
+    for index, joint in enumerate(joints):
+        assert pose.Add(joint, translated(float(index + 1))) == index + 1
+    status = ekz.EkzStatus()
+    assert pose.IsValidBindPose(scene.GetRootNode(), 0.0001, status) is True
+    assert not status.Error()
+    for index, joint in enumerate(joints):
+        poses, indices = ekz.EkzPoseArray(), ekz.IntArray()
+        assert ekz.EkzPose.GetPosesContaining(scene, joint, poses, indices) is True
+        assert (poses.GetCount(), poses.GetAt(0), indices.GetAt(0)) == (1, pose, index + 1)
+        assert ekz.EkzPose.GetBindPoseContaining(mgr, joint, poses, indices) is True
+
+
+def test_a_skinned_bind_pose_reports_missing_links_and_mismatched_matrices(skinned):
+    scene, joints, pose, skin = skinned
+    # The ankle is left out and the knee's matrix disagrees with its cluster's.
+    pose.Add(joints[0], translated(1.0))
+    pose.Add(joints[1], translated(7.0))
+    status = ekz.EkzStatus()
+    assert pose.IsValidBindPose(scene.GetRootNode(), 0.0001, status) is False and status.Error()
+    found = [ekz.EkzNodeArray() for _ in range(4)]
+    assert pose.IsValidBindPoseVerbose(scene.GetRootNode(), *found) is False
+    names = [[array.GetAt(i).GetName() for i in range(array.GetCount())] for array in found]
+    assert names == [[], ["ankle"], [], ["knee"]]
+    # A skin without clusters leaves only the checks of the pose's own nodes.
+    while skin.GetClusterCount():
+        skin.RemoveCluster(skin.GetCluster(0))
+    assert pose.IsValidBindPose(scene.GetRootNode()) is True

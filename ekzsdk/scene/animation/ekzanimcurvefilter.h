@@ -23,7 +23,6 @@ class EkzAnimCurveFilter
 public:
     EkzAnimCurveFilter();
     virtual ~EkzAnimCurveFilter() = default;
-    EkzAnimCurveFilter(const EkzAnimCurveFilter&) = delete;
     EkzAnimCurveFilter& operator=(const EkzAnimCurveFilter&) = delete;
 
     virtual const char* GetName() const;
@@ -57,6 +56,9 @@ public:
                                     EkzVector4& pCurrent);
 
 protected:
+    // Copies the span; for the filters' own copies.
+    EkzAnimCurveFilter(const EkzAnimCurveFilter&) = default;
+
     // Clears a given status; with a message, fails it too. Always false with a message.
     static bool Fail(EkzStatus* pStatus, const char* pMessage);
     static void Clear(EkzStatus* pStatus);
@@ -304,6 +306,8 @@ public:
     static const int kMaxInsertedKeys = 64;
 
     EkzAnimCurveFilterGimbleKiller();
+    // The copy has its own rotation order object.
+    EkzAnimCurveFilterGimbleKiller(const EkzAnimCurveFilterGimbleKiller& pSource);
     ~EkzAnimCurveFilterGimbleKiller() override;
 
     const char* GetName() const override;

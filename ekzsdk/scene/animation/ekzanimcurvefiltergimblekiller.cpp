@@ -81,6 +81,12 @@ EkzAnimCurveFilterGimbleKiller::EkzAnimCurveFilterGimbleKiller()
 {
 }
 
+EkzAnimCurveFilterGimbleKiller::EkzAnimCurveFilterGimbleKiller(const EkzAnimCurveFilterGimbleKiller& pSource)
+    : EkzAnimCurveFilter(pSource), mRotationOrder(EkzNew<EkzRotationOrder>(pSource.mRotationOrder->GetOrder())),
+      mApplyKeySync(pSource.mApplyKeySync), mLayerType(pSource.mLayerType)
+{
+}
+
 EkzAnimCurveFilterGimbleKiller::~EkzAnimCurveFilterGimbleKiller()
 {
     EkzDelete(mRotationOrder);

@@ -79,6 +79,18 @@ MC::EkzAnimCurveFilterMatrixConverter()
 {
 }
 
+MC::EkzAnimCurveFilterMatrixConverter(const EkzAnimCurveFilterMatrixConverter& pSource)
+    : EkzAnimCurveFilter(pSource), mSource(EkzNew<Cell>(*pSource.mSource)), mDest(EkzNew<Cell>(*pSource.mDest)),
+      mResampleTranslation(pSource.mResampleTranslation), mResamplingPeriod(pSource.mResamplingPeriod),
+      mResamplingOnFrameRateMultiple(pSource.mResamplingOnFrameRateMultiple), mApplyUnroll(pSource.mApplyUnroll),
+      mApplyConstantKeyReducer(pSource.mApplyConstantKeyReducer),
+      mGenerateLastKeyExactlyAtEndTime(pSource.mGenerateLastKeyExactlyAtEndTime), mForceApply(pSource.mForceApply),
+      mSrcOrder(EkzNew<EkzRotationOrder>(pSource.mSrcOrder->GetOrder())),
+      mDestOrder(EkzNew<EkzRotationOrder>(pSource.mDestOrder->GetOrder())), mTranslationLimits(pSource.mTranslationLimits),
+      mRotationLimits(pSource.mRotationLimits), mScalingLimits(pSource.mScalingLimits), mRotationCurveNode(nullptr)
+{
+}
+
 MC::~EkzAnimCurveFilterMatrixConverter()
 {
     EkzDelete(mSrcOrder);

@@ -49,6 +49,8 @@ public:
     };
 
     EkzAnimCurveFilterMatrixConverter();
+    // The copy has its own matrix tables and rotation order objects, with the source's contents.
+    EkzAnimCurveFilterMatrixConverter(const EkzAnimCurveFilterMatrixConverter& pSource);
     ~EkzAnimCurveFilterMatrixConverter() override;
 
     const char* GetName() const override;

@@ -439,3 +439,36 @@ TEST(EkzAnimCurveFilterMatrixConverterTest, ExtractionUndoesTheComposition)
                 EXPECT_NEAR((*lGot[v])[c], lExpected[v][c], 1e-9) << v << "," << c;
     }
 }
+
+// A copy holds its own tables and rotation orders: it keeps the source's settings after the
+// source is gone, and changing one leaves the other alone.
+TEST_F(EkzMatrixConverterNodeTest, CopyOwnsItsTablesAndOrders)
+{
+    Key(mR, 0, {{0.0, 0.0f}, {1.0, 170.0f}});
+    Key(mR, 1, {{0.0, 10.0f}, {1.0, 60.0f}});
+    Key(mR, 2, {{0.0, 0.0f}, {1.0, -40.0f}});
+    MC* lSource = new MC();
+    Configure(*lSource, false);
+    lSource->SetDestRotateOrder(EkzEuler::eOrderZYX);
+    lSource->SetSourceMatrix(MC::ePostRotate, Rotation(0.0, 30.0, 0.0));
+    lSource->SetStartTime(Seconds(0.5));
+    MC lCopy(*lSource);
+    lSource->SetSourceMatrix(MC::ePostRotate, Translation(1.0, 0.0, 0.0));
+    delete lSource;
+
+    EXPECT_EQ(lCopy.GetStartTime(), Seconds(0.5));
+    EkzAMatrix lStored;
+    lCopy.GetSourceMatrix(MC::ePostRotate, lStored);
+    ExpectMatrixNear(lStored, Rotation(0.0, 30.0, 0.0), 0.0);
+    EXPECT_FALSE(lCopy.GetSourceCell().mAllIdentity);
+    lCopy.SetSourceMatrix(MC::ePostRotate, EkzAMatrix());
+    lCopy.SetStartTime(EKZSDK_TIME_MINUS_INFINITE);
+    ASSERT_TRUE(lCopy.Apply(mT, mR, mS, &mStatus)) << mStatus.GetErrorString();
+    // The destination order came along: the curves now hold ZYX angles of the same rotation.
+    EkzRotationOrder lZYX(EkzEuler::eOrderZYX);
+    EkzAMatrix lOld;
+    lOld.SetR(EkzVector4(170.0, 60.0, -40.0, 0.0));
+    EkzAMatrix lNew;
+    lZYX.V2M(lNew, Values(mR, Seconds(1.0), 0.0));
+    ExpectMatrixNear(lNew, lOld, 1e-5);
+}

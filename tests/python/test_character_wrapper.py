@@ -169,6 +169,10 @@ def test_solver_variable_assignment_redirects_and_the_handle_follows(mgr):
     del character.note
     with pytest.raises(AttributeError):
         character.NoSuchProperty
+    for call in (lambda: character.__getattr__(None), lambda: character.__setattr__(5, character.Damping),
+                 lambda: character.__delattr__(b"Damping")):
+        with pytest.raises(TypeError):
+            call()
 
 
 def test_solver_handle_keeps_its_character_object_and_reports_deleted_with_it(mgr):

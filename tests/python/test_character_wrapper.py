@@ -110,3 +110,81 @@ def test_lookups_by_name_and_id_with_fixed_misses():
                  lambda: E.GetCharacterNodeIdFromNodeName("Hips\0")):
         with pytest.raises(ValueError):
             call()
+
+
+# One variable of each handle type, and the variable named apart from its property.
+@pytest.mark.parametrize("name, handle_type, property_name", [
+    ("Damping", ekz.EkzPropertyDouble1, "Damping"),
+    ("RightForeArmExRoll", ekz.EkzPropertyDouble1, "RightForeArmRollEx"),
+    ("LeftForeArmRollEx", ekz.EkzPropertyDouble1, "LeftForeArmRollEx"),
+    ("VqsVersion", ekz.EkzPropertyDouble1, "VqsVersion"),
+    ("LeftElbowKillPitch", ekz.EkzPropertyBool1, "LeftElbowKillPitch"),
+    ("WriteReference", ekz.EkzPropertyBool1, "WriteReference"),
+    ("ScaleCompensationMode", ekz.EkzPropertyEkzCharacterEOffAutoUser, "ScaleCompensationMode"),
+    ("HipsDisplacementDampingMode", ekz.EkzPropertyEkzCharacterEAutoUser, "HipsDisplacementDampingMode"),
+    ("ChestTOffset", ekz.EkzPropertyDouble3, "ChestTOffset"),
+    ("HandFingerContactMode", ekz.EkzPropertyEkzCharacterEFingerContactMode, "HandFingerContactMode"),
+    ("FootFloorPivot", ekz.EkzPropertyEkzCharacterEFloorPivot, "FootFloorPivot"),
+    ("ContactBehaviour", ekz.EkzPropertyEkzCharacterEContactBehaviour, "ContactBehaviour"),
+    ("FootContactType", ekz.EkzPropertyEkzCharacterEFootContactType, "FootContactType"),
+    ("HandContactType", ekz.EkzPropertyEkzCharacterEHandContactType, "HandContactType"),
+    ("HipsTranslationMode", ekz.EkzPropertyEkzCharacterEHipsTranslationMode, "HipsTranslationMode"),
+    ("Posture", ekz.EkzPropertyEkzCharacterEPostureMode, "Posture"),
+    ("RollExtractionMode", ekz.EkzPropertyEkzCharacterERollExtractionMode, "RollExtractionMode"),
+    ("PullIterationCount", ekz.EkzPropertyInteger1, "PullIterationCount"),
+])
+def test_solver_variables_are_typed_handles_on_the_characters_property(mgr, name, handle_type, property_name):
+    character = E.Create(mgr, "Hero")
+    handle = getattr(character, name)
+    assert type(handle) is handle_type and handle.IsValid()
+    assert handle.GetName() == property_name and handle.GetEkzObject() == character
+    assert getattr(character, name) is handle
+    handle.Get()
+
+
+def test_solver_variable_assignment_redirects_and_the_handle_follows(mgr):
+    character, other = E.Create(mgr, "Hero"), E.Create(mgr, "Other")
+    character.Damping.Set(0.25)
+    weight = character.Weight
+    character.Weight = character.Damping
+    assert character.Weight is weight and weight.GetName() == "Damping" and weight.Get() == 0.25
+    # Assigned before any read, a variable still takes its own object's handle only.
+    fresh = E.Create(mgr, "Fresh")
+    fresh.Stabilization = fresh.Damping
+    assert fresh.Stabilization.GetName() == "Damping"
+    stabilization = character.Stabilization
+    for value, error in ((None, TypeError), (0.5, TypeError), (character.Active, TypeError),
+                         (other.Stabilization, ValueError)):
+        with pytest.raises(error):
+            character.Stabilization = value
+        assert character.Stabilization is stabilization and stabilization.GetName() == "Stabilization"
+    with pytest.raises(TypeError, match="float cannot be converted to ekz.EkzPropertyDouble1"):
+        character.Damping = 1.0
+    with pytest.raises(AttributeError):
+        del character.Stabilization
+    assert character.Stabilization.GetName() == "Stabilization"
+    # Names outside the table stay ordinary attributes.
+    character.note = 3
+    assert character.note == 3
+    del character.note
+    with pytest.raises(AttributeError):
+        character.NoSuchProperty
+    for call in (lambda: character.__getattr__(None), lambda: character.__setattr__(5, character.Damping),
+                 lambda: character.__delattr__(b"Damping")):
+        with pytest.raises(TypeError):
+            call()
+
+
+def test_solver_handle_keeps_its_character_object_and_reports_deleted_with_it(mgr):
+    import gc
+    import weakref
+    character = E.Create(mgr, "Hero")
+    handles = [character.Damping, character.LeftArmRollMode, character.Posture]
+    alive = weakref.ref(character)
+    del character
+    gc.collect()
+    assert alive() is not None and alive().Damping is handles[0]
+    handles[0].GetEkzObject().Destroy()
+    for handle in handles:
+        with pytest.raises(RuntimeError):
+            handle.Get()

@@ -1,6 +1,7 @@
 """NURBS surfaces of both kinds with knots set from Python, one with a curve on it, and a line
 survive the native format."""
 import ekz
+from nativeroundtrip import through_native_file
 
 NS = ekz.EkzNurbsSurface
 U_KNOTS = [0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0]
@@ -85,14 +86,4 @@ def test_surfaces_and_line_come_back_from_the_native_format(mgr, tmp_path):
     assert expected["knotted"] == expected["surface"] and expected["surface"]["knots"] == (U_KNOTS, V_KNOTS)
     assert expected["surface"]["counts"] == (5, 4, 20) and expected["curves on surface"] == 1
     assert expected["line ends"] == [1, 3]
-    path = tmp_path / "surfaces.ekz"
-    exporter = ekz.EkzExporter.Create(mgr, "")
-    assert exporter.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert exporter.Export(scene), exporter.GetStatus().GetErrorString()
-
-    importer = ekz.EkzImporter.Create(mgr, "")
-    assert importer.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert importer.GetFileVersion()[:2] == (7, 7)
-    copy = ekz.EkzScene.Create(mgr, "Copy")
-    assert importer.Import(copy), importer.GetStatus().GetErrorString()
-    assert summary(copy) == expected
+    assert summary(through_native_file(mgr, scene, tmp_path / "surfaces.ekz")) == expected

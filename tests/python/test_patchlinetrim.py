@@ -149,10 +149,6 @@ def test_hostile_calls_end_cleanly_in_a_child():
                 if not callable(method):
                     continue
                 for a in values:
-                    # A mapping of 2**31 elements holds one list each: it asks more memory than
-                    # any machine has, which is a size, not a pointer, fault.
-                    if name == "Reset" and type(o) is ekz.EkzWeightedMapping and a == 2**31 - 1:
-                        continue
                     for args in ((), (a,), (a, a), (a, 0, a), (0, a, 0, a)):
                         try:
                             method(*args)

@@ -121,3 +121,21 @@ def test_a_map_held_mapping_reports_relations_deleted_with_the_map(mgr):
     assert relation.mWeight == 0.5
     m.Destroy()
     assert ekz.isdeleted(relation)
+
+
+# Each element gets its own list when the tables are made: counts no machine can hold are refused
+# before anything is allocated, or the process is killed while filling them.
+@pytest.mark.parametrize("counts, error", [
+    ((2**31 - 1, 0), MemoryError), ((0, 2**31 - 1), MemoryError), ((2**31 - 1, 2**31 - 1), MemoryError),
+    ((-1, 2), ValueError), ((2, -2**31), ValueError),
+])
+def test_counts_that_cannot_be_held_are_refused(counts, error):
+    with pytest.raises(error):
+        M(*counts)
+    m = two_relations()
+    relation = m.GetRelation(D, 1, 1)
+    with pytest.raises(error):
+        m.Reset(*counts)
+    # The refused reset left the tables and the relations handed out as they were.
+    assert m.GetElementCount(S) == 3 and m.GetElementCount(D) == 2
+    assert not ekz.isdeleted(relation) and relation.mWeight == 1.5

@@ -1,0 +1,89 @@
+"""NURBS surfaces of both kinds with knots set from Python, one with a curve on it, and a line
+survive the native format."""
+import ekz
+from nativeroundtrip import through_native_file
+
+NS = ekz.EkzNurbsSurface
+U_KNOTS = [0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0]
+V_KNOTS = [float(k) for k in range(-2, 7)]
+
+
+def add_node(scene, name, attribute):
+    node = ekz.EkzNode.Create(scene, name)
+    node.SetNodeAttribute(attribute)
+    scene.GetRootNode().AddChild(node)
+    return node
+
+
+def surface_of(cls, scene, name):
+    surface = cls.Create(scene, name)
+    surface.SetOrder(4, 3)
+    surface.InitControlPoints(5, cls.EType.eOpen, 4, cls.EType.ePeriodic)
+    for i in range(surface.GetControlPointsCount()):
+        surface.SetControlPointAt(ekz.EkzVector4(i % 5, i // 5, 0.25 * i, 1), i)
+    add_node(scene, name + "Node", surface)
+    return surface
+
+
+def build(scene):
+    surface = surface_of(NS, scene, "Surface")
+    for knotted in (surface_of(ekz.EkzNurbs, scene, "Knotted"), surface):
+        knotted.SetUKnotVector(U_KNOTS)
+        knotted.SetVKnotVector(V_KNOTS)
+    curve = ekz.EkzNurbsCurve.Create(scene, "OnSurface")
+    curve.SetOrder(2)
+    curve.InitControlPoints(3, ekz.EkzNurbsCurve.EType.eOpen)
+    for i in range(3):
+        curve.SetControlPointAt(ekz.EkzVector4(0.5 * i, 0.25, 0, 1), i)
+    curve_node = ekz.EkzNode.Create(scene, "OnSurfaceNode")
+    curve_node.SetNodeAttribute(curve)
+    surface.AddCurveOnSurface(curve_node)
+
+    line = ekz.EkzLine.Create(scene, "Line")
+    line.InitControlPoints(4)
+    for i in range(4):
+        line.SetControlPointAt(ekz.EkzVector4(i, 0, 0, 1), i)
+    for point, end in ((0, False), (1, True), (2, False), (3, True)):
+        assert line.AddPointIndex(point, end)
+    add_node(scene, "LineNode", line)
+
+
+def attribute(scene, name, cls):
+    for i in range(scene.GetRootNode().GetChildCount()):
+        node = scene.GetRootNode().GetChild(i)
+        if node.GetName() == name:
+            found = node.GetNodeAttribute()
+            assert type(found) is cls, name
+            return found
+    raise AssertionError(name + " not found")
+
+
+def shape(surface):
+    return {
+        "orders": (surface.GetUOrder(), surface.GetVOrder()),
+        "types": (surface.GetNurbsUType().value, surface.GetNurbsVType().value),
+        "counts": (surface.GetUCount(), surface.GetVCount(), surface.GetControlPointsCount()),
+        "knots": (surface.GetUKnotVector(), surface.GetVKnotVector()),
+    }
+
+
+def summary(scene):
+    surface = attribute(scene, "SurfaceNode", NS)
+    line = attribute(scene, "LineNode", ekz.EkzLine)
+    return {
+        "knotted": shape(attribute(scene, "KnottedNode", ekz.EkzNurbs)),
+        "surface": shape(surface),
+        "curves on surface": surface.GetCurveOnSurfaceCount(),
+        "line indices": list(line.GetIndexArray()),
+        "line ends": list(line.GetEndPointArray()),
+    }
+
+
+def test_surfaces_and_line_come_back_from_the_native_format(mgr, tmp_path):
+    scene = ekz.EkzScene.Create(mgr, "Source")
+    build(scene)
+    expected = summary(scene)
+    assert expected["knotted"] == expected["surface"] and expected["surface"]["knots"] == (U_KNOTS, V_KNOTS)
+    assert expected["surface"]["counts"] == (5, 4, 20) and expected["curves on surface"] == 1
+    assert expected["line ends"] == [1, 3]
+    assert summary(through_native_file(mgr, scene, tmp_path / "surfaces.ekz")) == expected

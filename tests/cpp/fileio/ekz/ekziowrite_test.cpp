@@ -789,6 +789,7 @@ TEST(EkzIOWriteTest, RunsOfSingleValuesGiveTheBytesOfAsManySingleWrites)
         MemoryWriter lWriter(true, 6100, false);
         lWriter.mIO.FieldWriteValuesD(3, lDoubles.data());
         EXPECT_EQ(lWriter.mStatus.GetCode(), EkzStatus::eInvalidParameter);
+        lWriter.Finish();
     }
     {
         MemoryStream lStream;

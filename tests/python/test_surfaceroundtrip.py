@@ -1,5 +1,5 @@
-"""NURBS surfaces of both kinds with knots set from Python, one with a curve on it, and a line
-survive the native format."""
+"""NURBS surfaces of both kinds with knots set from Python, one with a curve on it, a trimmed
+surface with a boundary in a region, and a line survive the native format."""
 import ekz
 from nativeroundtrip import through_native_file
 
@@ -39,6 +39,28 @@ def build(scene):
     curve_node.SetNodeAttribute(curve)
     surface.AddCurveOnSurface(curve_node)
 
+    # A trimmed surface over its own untrimmed surface, one region with one closed boundary.
+    trim = ekz.EkzTrimNurbsSurface.Create(scene, "Trimmed")
+    untrimmed = NS.Create(scene, "Untrimmed")
+    untrimmed.SetOrder(4, 3)
+    untrimmed.InitControlPoints(5, NS.EType.eOpen, 4, NS.EType.ePeriodic)
+    for i in range(untrimmed.GetControlPointsCount()):
+        untrimmed.SetControlPointAt(ekz.EkzVector4(i % 5, i // 5, 0, 1), i)
+    untrimmed.SetUKnotVector(U_KNOTS)
+    untrimmed.SetVKnotVector(V_KNOTS)
+    trim.SetNurbsSurface(untrimmed)
+    boundary = ekz.EkzBoundary.Create(scene, "Boundary")
+    edge = ekz.EkzNurbsCurve.Create(scene, "Edge")
+    edge.SetOrder(2)
+    edge.InitControlPoints(4, ekz.EkzNurbsCurve.EType.eClosed)
+    for i, (u, v) in enumerate(((0.2, 0.2), (0.8, 0.2), (0.8, 0.8), (0.2, 0.8))):
+        edge.SetControlPointAt(ekz.EkzVector4(u, v, 0, 1), i)
+    boundary.AddCurve(edge)
+    trim.BeginTrimRegion()
+    assert trim.AddBoundary(boundary)
+    trim.EndTrimRegion()
+    add_node(scene, "TrimmedNode", trim)
+
     line = ekz.EkzLine.Create(scene, "Line")
     line.InitControlPoints(4)
     for i in range(4):
@@ -70,7 +92,11 @@ def shape(surface):
 def summary(scene):
     surface = attribute(scene, "SurfaceNode", NS)
     line = attribute(scene, "LineNode", ekz.EkzLine)
+    trim = attribute(scene, "TrimmedNode", ekz.EkzTrimNurbsSurface)
+    boundary = trim.GetBoundary(0, 0)
     return {
+        "trimmed": (shape(trim.GetNurbsSurface()), trim.GetTrimRegionCount(), trim.GetBoundaryCount(0),
+                    boundary.GetCurveCount() if boundary else None),
         "knotted": shape(attribute(scene, "KnottedNode", ekz.EkzNurbs)),
         "surface": shape(surface),
         "curves on surface": surface.GetCurveOnSurfaceCount(),
@@ -86,4 +112,5 @@ def test_surfaces_and_line_come_back_from_the_native_format(mgr, tmp_path):
     assert expected["knotted"] == expected["surface"] and expected["surface"]["knots"] == (U_KNOTS, V_KNOTS)
     assert expected["surface"]["counts"] == (5, 4, 20) and expected["curves on surface"] == 1
     assert expected["line ends"] == [1, 3]
+    assert expected["trimmed"][1:] == (1, 1, 1)
     assert summary(through_native_file(mgr, scene, tmp_path / "surfaces.ekz")) == expected

@@ -10,7 +10,6 @@ from freshpython import run_python
 # SETUP defines make() (a new object of the class), EXTRA (hostile values of the class's own
 # kind) and PSEUDO ((enum, value) pairs of values no member declares).
 PROGRAM = """
-import itertools
 import os
 import resource
 import ekz
@@ -33,36 +32,15 @@ for enum, value in PSEUDO:
     except ValueError:
         pass
 # The class's own methods and those of the bases it stands on, less the bases swept on their own.
-owners = [k for k in cls.__mro__ if k.__module__ == "ekz" and k.__name__ not in SHARED]
-names = sorted({n for klass in owners for n in vars(klass)
-                if not n.startswith("__") and n not in ("Create", "Destroy") and
-                callable(getattr(cls, n, None)) and not isinstance(getattr(cls, n), type)})
-variables = sorted(n for klass in cls.__mro__ for n, v in vars(klass).items()
-                   if klass.__module__ == "ekz" and type(v).__name__ == "variabledescriptor")
-calls = 0
-for destroyed in (False, True) if DESTROYABLE else (False,):
-    for name in names:
-        target = make()
-        if destroyed:
-            target.Destroy()
-        for count in range(0, 4):
-            for args in itertools.product(hostile if count < 3 else hostile[:8], repeat=count):
-                try:
-                    getattr(target, name)(*args)
-                except Exception:
-                    pass
-                calls += 1
+from hostilesweep import sweep
+
+
+def made_and_owner():
     target = make()
-    if destroyed:
-        target.Destroy()
-    for name in variables:
-        for value in hostile:
-            try:
-                getattr(target, name)
-                setattr(target, name, value)
-            except Exception:
-                pass
-            calls += 1
+    return target, target
+
+
+calls = sweep(cls, made_and_owner, hostile, SHARED, DESTROYABLE)
 print(calls > 0)
 """
 
@@ -79,7 +57,7 @@ def sweep_class(monkeypatch, name, setup, shared=(), destroyable=True, timeout=6
 
 
 # The call loop alone, for sweeps whose child interpreter builds its own objects and owners.
-def sweep(cls, make, hostile, shared=("EkzObject",)):
+def sweep(cls, make, hostile, shared=("EkzObject",), destroyable=True):
     """Calls every method of cls and its wrapped bases but the shared ones with up to three hostile
     arguments, and sets every variable to each hostile value, on live objects and on objects whose
     owner was destroyed. make() gives (target, owner). The number of calls made."""
@@ -90,7 +68,7 @@ def sweep(cls, make, hostile, shared=("EkzObject",)):
     variables = sorted(n for klass in cls.__mro__ for n, v in vars(klass).items()
                        if klass.__module__ == "ekz" and type(v).__name__ == "variabledescriptor")
     calls = 0
-    for destroyed in (False, True):
+    for destroyed in (False, True) if destroyable else (False,):
         for name in names:
             target, owner = make()
             if destroyed:

@@ -6,6 +6,7 @@ import struct
 import pytest
 
 import ekz
+from nativeroundtrip import through_native_file
 
 SECOND = 141120000
 HALF = ekz.EkzTime(SECOND // 2)
@@ -163,15 +164,7 @@ def test_baking_drops_what_the_evaluator_handed_out(animated):
 
 def test_the_animated_node_survives_the_native_format(mgr, animated, tmp_path):
     scene = animated[0]
-    path = tmp_path / "animated.ekz"
-    exporter = ekz.EkzExporter.Create(mgr, "")
-    assert exporter.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert exporter.Export(scene), exporter.GetStatus().GetErrorString()
-    importer = ekz.EkzImporter.Create(mgr, "")
-    assert importer.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert importer.GetFileVersion()[:2] == (7, 7)
-    copy = ekz.EkzScene.Create(mgr, "copy")
-    assert importer.Import(copy), importer.GetStatus().GetErrorString()
+    copy = through_native_file(mgr, scene, tmp_path / "animated.ekz")
     node = copy.GetRootNode().GetChild(0)
     stack = copy.GetCurrentAnimationStack()
     assert stack.GetName() == "Take"

@@ -1,6 +1,7 @@
 """A cube built from Python, with groups, materials, UVs, creases, a hole and a blend skin,
 survives the native format."""
 import ekz
+from nativeroundtrip import through_native_file
 
 TY = ekz.EkzLayerElement.EType
 MM = ekz.EkzLayerElement.EMappingMode
@@ -89,16 +90,7 @@ def test_a_python_cube_comes_back_from_the_native_format(mgr, tmp_path):
     expected = summary(build_cube(scene))
     assert expected["materials"] == [0, 1, 0, 1, 0, 1] and expected["holes"][4] is True
     assert expected["groups"] == list(range(10, 16)) and expected["uv name"] == "map1"
-    path = tmp_path / "cube.ekz"
-    exporter = ekz.EkzExporter.Create(mgr, "")
-    assert exporter.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert exporter.Export(scene), exporter.GetStatus().GetErrorString()
-
-    importer = ekz.EkzImporter.Create(mgr, "")
-    assert importer.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert importer.GetFileVersion()[:2] == (7, 7)
-    copy = ekz.EkzScene.Create(mgr, "Copy")
-    assert importer.Import(copy), importer.GetStatus().GetErrorString()
+    copy = through_native_file(mgr, scene, tmp_path / "cube.ekz")
     node = copy.GetRootNode().GetChild(0)
     mesh = node.GetNodeAttribute()
     assert type(mesh) is ekz.EkzMesh

@@ -1,5 +1,6 @@
 """A Phong material whose diffuse channel takes a layered texture survives the native format."""
 import ekz
+from nativeroundtrip import through_native_file
 
 Layered = ekz.EkzLayeredTexture
 
@@ -18,16 +19,7 @@ def test_a_phong_with_a_layered_diffuse_comes_back(mgr, tmp_path):
         layered.ConnectSrcObject(file_texture)
     assert layered.SetTextureBlendMode(1, Layered.EBlendMode.eScreen)
     assert phong.Diffuse.ConnectSrcObject(layered)
-    path = tmp_path / "shading.ekz"
-    exporter = ekz.EkzExporter.Create(mgr, "")
-    assert exporter.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert exporter.Export(scene), exporter.GetStatus().GetErrorString()
-
-    importer = ekz.EkzImporter.Create(mgr, "")
-    assert importer.Initialize(str(path), -1, ekz.EkzIOSettings.Create(mgr, "IOSRoot"))
-    assert importer.GetFileVersion()[:2] == (7, 7)
-    copy = ekz.EkzScene.Create(mgr, "Copy")
-    assert importer.Import(copy), importer.GetStatus().GetErrorString()
+    copy = through_native_file(mgr, scene, tmp_path / "shading.ekz")
     found = copy.GetRootNode().GetChild(0).GetMaterial(0)
     assert type(found) is ekz.EkzSurfacePhong
     assert list(found.Diffuse.Get()) == [0.5, 0.25, 0.125] and found.Shininess.Get() == 40.0

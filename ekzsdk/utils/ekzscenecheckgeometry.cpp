@@ -527,7 +527,8 @@ bool EkzSceneCheckUtility::NurbsHaveInvalidData(int pMode, EkzGeometry* pGeometr
     else if (pGeometry->Is<EkzNurbsCurve>())
     {
         const EkzNurbsCurve* lCurve = static_cast<const EkzNurbsCurve*>(pGeometry);
-        if (static_cast<unsigned int>(lCurve->GetType()) > 2)
+        // Signed: the type of a curve read without a form (-1) counts its knots as an open curve.
+        if (lCurve->GetType() > 2)
         {
             Report(WithValue(Join(lLabel, "Invalid NURBS "), " type (", lCurve->GetType()));
             lResult = true;

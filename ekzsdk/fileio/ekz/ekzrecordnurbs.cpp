@@ -331,7 +331,8 @@ bool EkzNurbsCurveRecord::Read(EkzReadContext& pContext, EkzNurbsCurve& pCurve)
     EkzIO& lFile = pContext.File();
     lFile.FieldReadI(EkzFields::kNurbsCurveVersion, 100);
     pCurve.SetOrder(lFile.FieldReadI(EkzFields::kOrder, pCurve.GetOrder()));
-    int lType = 3;
+    // Without "Form" the type is none of the three forms; its knots are counted as an open curve's.
+    int lType = -1;
     bool lFormFailed = false;
     if (lFile.FieldReadBegin(EkzFields::kForm))
     {

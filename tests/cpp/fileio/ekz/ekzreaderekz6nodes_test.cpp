@@ -5,6 +5,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
+#include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalcamerasettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
@@ -18,6 +19,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
+#include "ekzsdk/scene/geometry/ekznurbscurve.h"
 #include "ekzsdk/scene/geometry/ekzpatch.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
@@ -498,6 +500,77 @@ TEST_F(EkzReaderEkz6NodesTest, NurbFormsAndKnotsAndSubdivisionLevelsFromTheNode)
     EXPECT_EQ(lLadder->GetTessPattern(), EkzSubDiv::ePower2);
     EXPECT_EQ(lLadder->GetBaseMesh(), Find<EkzMesh>("Coarse"));
     EXPECT_EQ(lLadder->GetFinestMesh(), Find<EkzMesh>("Fine"));
+}
+
+// A curve without "Form" has none of the three forms and counts its knots as an open curve; it
+// reads, in the strict check too, and is written back as an open curve.
+TEST_F(EkzReaderEkz6NodesTest, ACurveWithoutFormReadsWithOpenKnotsAndWritesBackOpen)
+{
+    struct Case
+    {
+        const char* mForm;
+        int mType;
+        std::vector<double> mKnots;
+    };
+    for (const Case& lCase : {Case{nullptr, -1, {0, 0, 0, 0, 1, 1, 1, 1}},
+                              Case{"Open", EkzNurbsCurve::eOpen, {0, 0, 0, 0, 1, 1, 1, 1}},
+                              Case{"closed", EkzNurbsCurve::eClosed, {0, 1, 2, 3, 4, 5, 6, 7, 8}}})
+    {
+        for (bool lBinary : {true, false})
+        {
+            SCOPED_TRACE(std::string(lCase.mForm ? lCase.mForm : "no form") +
+                         (lBinary ? " binary" : " ASCII"));
+            mScene->Clear();
+            ASSERT_TRUE(ReadObjects(
+                {{"Geometry", 1, Body()}},
+                [&](EkzIO& pIO)
+                {
+                    Object6(pIO, "Geometry", "Geometry::Curve", "NurbsCurve",
+                            [&](EkzIO& pIn)
+                            {
+                                pIn.FieldWriteC("Type", "NurbsCurve");
+                                pIn.FieldWriteI("NurbsCurveVersion", 100);
+                                pIn.FieldWriteI("Order", 4);
+                                pIn.FieldWriteI("Dimension", 3);
+                                if (lCase.mForm)
+                                    pIn.FieldWriteC("Form", lCase.mForm);
+                                Doubles(pIn, "Points", {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 3, 1, 0, 1});
+                                Doubles(pIn, "KnotVector", lCase.mKnots);
+                            });
+                },
+                Body(), lBinary))
+                << mStatus.GetErrorString();
+            EkzNurbsCurve* lCurve = Find<EkzNurbsCurve>("Curve");
+            ASSERT_NE(lCurve, nullptr);
+            EXPECT_EQ(static_cast<int>(lCurve->GetType()), lCase.mType);
+            ASSERT_EQ(lCurve->GetKnotCount(), static_cast<int>(lCase.mKnots.size()));
+            EXPECT_EQ(lCurve->GetKnotVector()[4], lCase.mKnots[4]);
+            ASSERT_EQ(lCurve->GetControlPointsCount(), 4);
+
+            const std::string lPath = mFolder.File("curve-back.ekz");
+            EkzExporter* lExporter = EkzExporter::Create(mManager, "exporter");
+            ASSERT_TRUE(lExporter->Initialize(lPath.c_str(), lBinary ? 3 : 4, mSettings));
+            lExporter->SetFileExportVersion("EKZ201000");
+            ASSERT_TRUE(lExporter->Export(mScene)) << lExporter->GetStatus().GetErrorString();
+            lExporter->Destroy();
+            EkzScene* lBack = EkzScene::Create(mManager, "back");
+            EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+            ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), -1, mSettings) && lImporter->Import(lBack))
+                << lImporter->GetStatus().GetErrorString();
+            lImporter->Destroy();
+            EkzNurbsCurve* lRead = nullptr;
+            for (int i = 0; i < lBack->RootProperty.GetSrcObjectCount() && !lRead; ++i)
+                if (EkzObject* lObject = lBack->RootProperty.GetSrcObject(i))
+                    if (lObject->Is<EkzNurbsCurve>())
+                        lRead = static_cast<EkzNurbsCurve*>(lObject);
+            ASSERT_NE(lRead, nullptr);
+            EXPECT_EQ(static_cast<int>(lRead->GetType()),
+                      lCase.mType < 0 ? EkzNurbsCurve::eOpen : lCase.mType);
+            ASSERT_EQ(lRead->GetKnotCount(), static_cast<int>(lCase.mKnots.size()));
+            EXPECT_EQ(lRead->GetKnotVector()[4], lCase.mKnots[4]);
+            lBack->Destroy();
+        }
+    }
 }
 
 TEST_F(EkzReaderEkz6NodesTest, WeightsOnTheNodeMoveButNeverAPropertyOfTheNodesOwnClass)

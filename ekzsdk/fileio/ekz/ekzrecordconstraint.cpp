@@ -150,12 +150,24 @@ void ReadRotationSpace(EkzReadContext& pContext, EkzCharacterLink& pLink)
                              lFile.FieldReadI(kMinEnable[2], 0) != 0);
         lLimits.SetMaxActive(lFile.FieldReadI(kMaxEnable[0], 0) != 0, lFile.FieldReadI(kMaxEnable[1], 0) != 0,
                              lFile.FieldReadI(kMaxEnable[2], 0) != 0);
-        EkzDouble3 lMin = lLimits.GetMin();
-        if (pContext.Read3D(EkzFields::kMin, lMin.mData))
-            lLimits.SetMin(lMin);
-        EkzDouble3 lMax = lLimits.GetMax();
-        if (pContext.Read3D(EkzFields::kMax, lMax.mData))
-            lLimits.SetMax(lMax);
+        if (pContext.mVersion6)
+        {
+            // One vector for both ends: a block without "MAX" gets the minimum as its maximum.
+            EkzDouble3 lLimit(0.0, 0.0, 0.0);
+            pContext.Read3D(EkzFields::kMin, lLimit.mData);
+            lLimits.SetMin(lLimit);
+            pContext.Read3D(EkzFields::kMax, lLimit.mData);
+            lLimits.SetMax(lLimit);
+        }
+        else
+        {
+            EkzDouble3 lMin = lLimits.GetMin();
+            if (pContext.Read3D(EkzFields::kMin, lMin.mData))
+                lLimits.SetMin(lMin);
+            EkzDouble3 lMax = lLimits.GetMax();
+            if (pContext.Read3D(EkzFields::kMax, lMax.mData))
+                lLimits.SetMax(lMax);
+        }
         lFile.FieldReadBlockEnd();
     }
     lFile.FieldReadEnd();

@@ -114,3 +114,66 @@ TEST_F(EkzReaderEkz6RigTest, ACharacterPoseReadsItsNestedSceneAndTheFileGoesOn)
     // The options the nested read switched off are as they were.
     EXPECT_TRUE(mSettings->GetBoolProp(kModelOption, false));
 }
+
+// One vector takes "MIN" and then "MAX": an absent "MAX" repeats the minimum, an absent "MIN"
+// leaves it at zero.
+TEST_F(EkzReaderEkz6RigTest, ARotationSpaceWithoutMaxHasItsMinimumAsMaximum)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mMin;
+        bool mMax;
+        EkzDouble3 mExpectedMin;
+        EkzDouble3 mExpectedMax;
+    };
+    const EkzDouble3 lMin(1.0, 2.0, 3.0);
+    const EkzDouble3 lMax(4.0, 5.0, 6.0);
+    const EkzDouble3 lZero(0.0, 0.0, 0.0);
+    for (const Case& lCase :
+         {Case{"min only", true, false, lMin, lMin}, Case{"both", true, true, lMin, lMax},
+          Case{"max only", false, true, lZero, lMax}, Case{"neither", false, false, lZero, lZero}})
+    {
+        SCOPED_TRACE(lCase.mName);
+        mScene->Clear();
+        ASSERT_TRUE(ReadObjects({{"Constraint", 1, Body()}},
+                                [&](EkzIO& pIO)
+                                {
+                                    Object6(pIO, "Constraint", "Constraint::Rig", "Character",
+                                            [&](EkzIO& pIn)
+                                            {
+                                                pIn.FieldWriteC("Type", "Character");
+                                                Block(pIn, "SPINE",
+                                                      [&](EkzIO& pGroup)
+                                                      {
+                                                          pGroup.FieldWriteBegin("LINK");
+                                                          pGroup.FieldWriteC("Hips");
+                                                          pGroup.FieldWriteBlockBegin();
+                                                          pGroup.FieldWriteC("NAME", "Pelvis");
+                                                          Block(
+                                                              pGroup, "ROTATIONSPACE",
+                                                              [&](EkzIO& pSpace)
+                                                              {
+                                                                  pSpace.FieldWriteI("XMINENABLE", 1);
+                                                                  if (lCase.mMin)
+                                                                      pSpace.FieldWrite3D("MIN", lMin.mData);
+                                                                  if (lCase.mMax)
+                                                                      pSpace.FieldWrite3D("MAX", lMax.mData);
+                                                              });
+                                                          pGroup.FieldWriteBlockEnd();
+                                                          pGroup.FieldWriteEnd();
+                                                      });
+                                            });
+                                }))
+            << mStatus.GetErrorString();
+        ASSERT_EQ(mScene->GetCharacterCount(), 1);
+        EkzCharacterLink lLink;
+        ASSERT_TRUE(mScene->GetCharacter(0)->GetCharacterLink(EkzCharacter::eHips, &lLink));
+        EXPECT_TRUE(lLink.mHasRotSpace);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(lLink.mRLimits.GetMin()[i], lCase.mExpectedMin[i]) << i;
+            EXPECT_EQ(lLink.mRLimits.GetMax()[i], lCase.mExpectedMax[i]) << i;
+        }
+    }
+}

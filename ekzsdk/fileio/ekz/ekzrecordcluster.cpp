@@ -145,8 +145,21 @@ void WriteClusterFields(EkzWriteContext& pContext, EkzCluster& pCluster)
     lFile.FieldWriteC(pCluster.GetUserData() ? pCluster.GetUserData() : "");
     lFile.FieldWriteEnd();
     const int lCount = pCluster.GetControlPointIndicesCount();
-    EkzDeformerRecord::WriteInts(pContext, EkzFields::kIndexes, lCount, pCluster.GetControlPointIndices());
-    EkzDeformerRecord::WriteDoubles(pContext, EkzFields::kWeights, lCount, pCluster.GetControlPointWeights());
+    if (pContext.mVersion6.mOn && lCount <= 0)
+    {
+        // A version-6 cluster always has both lists, empty ones too.
+        lFile.FieldWriteBegin(EkzFields::kIndexes);
+        lFile.FieldWriteEnd();
+        lFile.FieldWriteBegin(EkzFields::kWeights);
+        lFile.FieldWriteEnd();
+    }
+    else
+    {
+        EkzDeformerRecord::WriteInts(pContext, EkzFields::kIndexes, lCount,
+                                     pCluster.GetControlPointIndices());
+        EkzDeformerRecord::WriteDoubles(pContext, EkzFields::kWeights, lCount,
+                                        pCluster.GetControlPointWeights());
+    }
     EkzAMatrix lTransform, lLink;
     pCluster.GetTransformMatrix(lTransform);
     pCluster.GetTransformLinkMatrix(lLink);

@@ -7,6 +7,8 @@
 #include "ekzsdk/scene/constraint/ekzconstraintaim.h"
 #include "ekzsdk/scene/constraint/ekzconstraintparent.h"
 #include "ekzsdk/scene/ekzpose.h"
+#include "ekzsdk/scene/geometry/ekzcluster.h"
+#include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
 #include "fileio/ekz/goldenscenes.h"
@@ -143,6 +145,32 @@ TEST_F(EkzWriterEkz6RigTest, ClustersReadBackEqualAndTheCharacterOptionLeavesOut
         EXPECT_EQ(scenefile::Find<EkzCharacter>(lRead, "hero") != nullptr, lFormat == kASCII6);
         lRead->Destroy();
     }
+}
+
+// A cluster without indices still has both lists, empty, and reads back without any.
+TEST_F(EkzWriterEkz6RigTest, AClusterWithoutIndicesWritesBothListsEmptyAndReadsBack)
+{
+    EkzSkin* lSkin = scenefile::Find<EkzSkin>(mScene, "skin");
+    ASSERT_NE(lSkin, nullptr);
+    EkzCluster* lEmpty = EkzCluster::Create(mScene, "clusterC");
+    lEmpty->SetLink(scenefile::Find<EkzNode>(mScene, "boneB"));
+    lSkin->AddCluster(lEmpty);
+    const std::string lText = textedit::ReadText(Export(kASCII6));
+    const std::string lRecord = textedit::Record(lText, "Deformer: \"SubDeformer::clusterC\"");
+    ASSERT_FALSE(lRecord.empty());
+    const size_t lIndexes = lRecord.find("Indexes: ");
+    const size_t lWeights = lRecord.find("Weights: ");
+    ASSERT_NE(lIndexes, std::string::npos) << lRecord;
+    ASSERT_NE(lWeights, std::string::npos) << lRecord;
+    EXPECT_LT(lIndexes, lWeights);
+    // Both come before the matrices, with no value.
+    EXPECT_EQ(lRecord.substr(lIndexes, lWeights - lIndexes).find_first_of("0123456789"), std::string::npos);
+    EkzScene* lRead = scenefile::Import(mManager, Export(kBinary6), nullptr);
+    ASSERT_NE(lRead, nullptr);
+    EkzCluster* lReadCluster = scenefile::Find<EkzCluster>(lRead, "clusterC");
+    ASSERT_NE(lReadCluster, nullptr);
+    EXPECT_EQ(lReadCluster->GetControlPointIndicesCount(), 0);
+    lRead->Destroy();
 }
 
 TEST_F(EkzWriterEkz6RigTest, APoseWhoseNestedSceneCannotBeWrittenIsLeftOutAndTheNextOneIsNot)

@@ -358,12 +358,17 @@ bool EkzWriterEkz6::Write(EkzDocument* pDocument, EkzIO* pFile)
 
 bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
 {
-    // Every version-6 target is older than what the version-7 preparation adapts the scene for;
-    // the target without a number is the latest of them.
-    const int lTarget = mImpl->mContext.ExportTarget();
-    mImpl->mPreparation.PreprocessScene(pScene, lTarget > 0 ? lTarget : kLatestTargetValue);
-    mImpl->NameUnnamedObjects(pScene);
+    // The version-6 steps only: none of the later targets' repairs (made clips, base layers).
+    EkzWriterEkz7Preparation& lPreparation = mImpl->mPreparation;
+    lPreparation.ConvertShapePropertyToOldStyle(pScene);
+    lPreparation.HideLegacyUnwritableObjects(pScene);
     mImpl->PrepareVersion6(pScene);
+    mImpl->NameUnnamedObjects(pScene);
+    lPreparation.MakeAreaLightsPoints(pScene);
+    lPreparation.AddLegacyLightAngles(pScene, false);
+    lPreparation.ReverseConstrainedObjects(pScene);
+    mImpl->HideUnsupportedProperties(pScene, mImpl->mContext.ExportTarget());
+    mImpl->PrepareVersion6Characters(pScene);
     mImpl->LeaveOutUnwritableCharacterPoses(pScene);
     // Animation goes into the takes, not among the objects.
     for (const char* lClass :
@@ -377,7 +382,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
         for (int i = 0; i < pScene.RootProperty.GetSrcObjectCount(lCriteria); ++i)
             lObjects.push_back(pScene.RootProperty.GetSrcObject(lCriteria, i));
         for (EkzObject* lObject : lObjects)
-            mImpl->mPreparation.MakeNonSavableAndRemember(lObject);
+            lPreparation.MakeNonSavableAndRemember(lObject);
     }
     // Last: the names written are the encoded ones of every object above.
     mImpl->EncodeNames(pScene);

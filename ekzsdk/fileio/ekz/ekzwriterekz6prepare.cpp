@@ -1,6 +1,7 @@
-// What the version-6 writer changes in a scene beyond the version-7 preparation, and how it gives
-// it back: properties the target cannot hold, roll nodes and cached effects kept out, smoothing
-// by edge for the older targets, and the encoded names.
+// What the version-6 writer changes in a scene beside the steps it shares with the version-7
+// preparation, and how it gives it back: properties the target cannot hold, roll nodes and cached
+// effects kept out, the characters' and plugs' newer properties, smoothing by edge for the older
+// targets, and the encoded names.
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
@@ -8,9 +9,11 @@
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz6impl.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/geometry/ekzcache.h"
 #include "ekzsdk/scene/geometry/ekzcachedeffect.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -18,6 +21,7 @@
 #include "ekzsdk/utils/ekzrenamingstrategyekz.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -26,6 +30,40 @@ typedef EkzPropertyFlags F;
 const char* const kRollLimbs[] = {"LeftUpLeg", "LeftLeg",     "RightUpLeg", "RightLeg",
                                   "LeftArm",   "LeftForeArm", "RightArm",   "RightForeArm"};
 const int kRollCount = 5;
+
+// What the version-6 targets do not hold of nodes, videos, lights and characters.
+const char* const kNodeNewerNames[] = {"Visibility Inheritance"};
+const char* const kVideoNewerNames[] = {"ImageSequence", "ImageSequenceOffset"};
+const char* const kLightNewerNames[] = {"InnerAngle",    "OuterAngle",  "AreaLightShape", "LeftBarnDoor",
+                                        "RightBarnDoor", "TopBarnDoor", "BottomBarnDoor", "EnableBarnDoor"};
+const char* const kCharacterRollExNames[] = {"LeftUpLegRollEx", "LeftLegRollEx",     "RightUpLegRollEx",
+                                             "RightLegRollEx",  "LeftArmRollEx",     "LeftForeArmRollEx",
+                                             "RightArmRollEx",  "RightForeArmRollEx"};
+const char* const kCharacterNewerNames[] = {"RealisticShoulder",
+                                            "CollarStiffnessX",
+                                            "CollarStiffnessY",
+                                            "CollarStiffnessZ",
+                                            "ExtraCollarRatio",
+                                            "LeftLegMaxExtensionAngle",
+                                            "RightLegMaxExtensionAngle",
+                                            "LeftArmMaxExtensionAngle",
+                                            "RightArmMaxExtensionAngle",
+                                            "StretchStartArmsAndLegs",
+                                            "StretchStopArmsAndLegs",
+                                            "SnSScaleArmsAndLegs",
+                                            "SnSReachLeftWrist",
+                                            "SnSReachRightWrist",
+                                            "SnSReachLeftAnkle",
+                                            "SnSReachRightAnkle",
+                                            "SnSScaleSpine",
+                                            "SnSScaleSpineChildren",
+                                            "SnSSpineFreedom",
+                                            "SnSReachChestEnd",
+                                            "SnSScaleNeck",
+                                            "SnSNeckFreedom",
+                                            "SnSReachHead"};
+const char* const kCharacterFullRollNames[] = {"LeftLegFullRollExtraction", "RightLegFullRollExtraction",
+                                               "LeftArmFullRollExtraction", "RightArmFullRollExtraction"};
 
 // The first target that holds the compound, double2, blob, distance and date-time types, and the
 // first that holds the small and wide integer types and half floats.
@@ -83,8 +121,8 @@ void EkzWriterEkz6_Impl::HideProperty(EkzProperty pProperty)
 
 void EkzWriterEkz6_Impl::HideUnsupportedProperties(EkzScene& pScene, int pTarget)
 {
-    // The latest targets hold every type: no walk over every property of the scene.
-    if (pTarget >= kSmallTypesTarget)
+    // Only the numbered targets: the template target holds what the latest version-6 reader reads.
+    if (pTarget <= 0)
         return;
     const int lCount = pScene.RootProperty.GetSrcObjectCount();
     for (int i = 0; i < lCount; ++i)
@@ -92,13 +130,53 @@ void EkzWriterEkz6_Impl::HideUnsupportedProperties(EkzScene& pScene, int pTarget
         EkzObject* lObject = pScene.RootProperty.GetSrcObject(i);
         if (!lObject)
             continue;
-        for (EkzProperty lProperty = lObject->RootProperty.GetFirstDescendent(); lProperty.IsValid();
-             lProperty = lObject->RootProperty.GetNextDescendent(lProperty))
-            if (IsTypeUnsupported(lProperty.GetPropertyDataType(), pTarget))
-                HideProperty(lProperty);
+        // The latest targets hold every type: no walk over every property of the scene.
+        if (pTarget < kSmallTypesTarget)
+            for (EkzProperty lProperty = lObject->RootProperty.GetFirstDescendent(); lProperty.IsValid();
+                 lProperty = lObject->RootProperty.GetNextDescendent(lProperty))
+                if (IsTypeUnsupported(lProperty.GetPropertyDataType(), pTarget))
+                    HideProperty(lProperty);
+        const char* const* lNames = nullptr;
+        size_t lNameCount = 0;
+        if (lObject->Is<EkzNode>())
+        {
+            lNames = kNodeNewerNames;
+            lNameCount = sizeof(kNodeNewerNames) / sizeof(kNodeNewerNames[0]);
+        }
+        else if (lObject->Is<EkzVideo>())
+        {
+            lNames = kVideoNewerNames;
+            lNameCount = sizeof(kVideoNewerNames) / sizeof(kVideoNewerNames[0]);
+        }
+        else if (lObject->Is<EkzLight>())
+        {
+            lNames = kLightNewerNames;
+            lNameCount = sizeof(kLightNewerNames) / sizeof(kLightNewerNames[0]);
+        }
+        for (size_t n = 0; n < lNameCount; ++n)
+            HideProperty(lObject->RootProperty.Find(lNames[n]));
     }
     // The timeline markers stay: the version-6 reader takes them back, and leaving them out
     // would lose them for no reader's sake.
+}
+
+void EkzWriterEkz6_Impl::PrepareVersion6Characters(EkzScene& pScene)
+{
+    std::vector<EkzString> lHidden;
+    for (const char* lName : kCharacterRollExNames)
+        for (const char* lSuffix : {"", "Link", "Mode"})
+            lHidden.push_back(EkzString(lName) + lSuffix);
+    lHidden.insert(lHidden.end(), std::begin(kCharacterNewerNames), std::end(kCharacterNewerNames));
+    for (int n = 1; n <= kRollCount; ++n)
+        for (int l = 0; l < static_cast<int>(sizeof(kRollLimbs) / sizeof(kRollLimbs[0])); ++l)
+            for (const char* lSuffix : {"", "Link", "Mode"})
+                lHidden.push_back(LeafRollName(l, n) + lSuffix);
+    lHidden.insert(lHidden.end(), std::begin(kCharacterFullRollNames), std::end(kCharacterFullRollNames));
+    mPreparation.PrepareLegacyCharacters(pScene, lHidden);
+    for (EkzControlSetPlug* lPlug : SourcesOf<EkzControlSetPlug>(pScene))
+        for (int n = 1; n <= kRollCount; ++n)
+            for (int l = 0; l < static_cast<int>(sizeof(kRollLimbs) / sizeof(kRollLimbs[0])); ++l)
+                mPreparation.StoreUnsupportedProperty(*lPlug, LeafRollName(l, n).Buffer());
 }
 
 void EkzWriterEkz6_Impl::ConvertSmoothingForOldTargets(EkzScene& pScene)
@@ -161,13 +239,6 @@ void EkzWriterEkz6_Impl::PrepareVersion6(EkzScene& pScene)
 
     // Material textures stay on their materials: moving them into texture elements needs a way
     // back that gives every material its own connections again.
-    const int lTarget = mContext.ExportTarget();
-    if (lTarget > 0)
-        HideUnsupportedProperties(pScene, lTarget);
-    for (EkzControlSetPlug* lPlug : SourcesOf<EkzControlSetPlug>(pScene))
-        for (int n = 1; n <= kRollCount; ++n)
-            for (int l = 0; l < static_cast<int>(sizeof(kRollLimbs) / sizeof(kRollLimbs[0])); ++l)
-                mPreparation.StoreUnsupportedProperty(*lPlug, LeafRollName(l, n).Buffer());
     ConvertSmoothingForOldTargets(pScene);
 }
 

@@ -28,6 +28,7 @@
 #include "ekzsdk/scene/shading/ekzproceduraltexture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace
@@ -239,7 +240,8 @@ void EkzWriterEkz7Preparation::RevertShapePropertyConversion()
 }
 
 void EkzWriterEkz7Preparation::AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight,
-                                                   const char* pLegacyName, EkzProperty& pCurrent)
+                                                   const char* pLegacyName, EkzProperty& pCurrent,
+                                                   bool pHideCurrent)
 {
     LegacyAngle lRecord;
     lRecord.mLight = &pLight;
@@ -261,7 +263,8 @@ void EkzWriterEkz7Preparation::AddLegacyLightAngle(EkzScene& pScene, EkzLight& p
             lRecord.mLayers.push_back(lLayer);
     }
     EkzAnimUtilities::ShareAnimCurves(lLegacy, pCurrent, &pScene);
-    StoreUnsupportedProperty(pLight, pCurrent);
+    if (pHideCurrent)
+        StoreUnsupportedProperty(pLight, pCurrent);
     mLegacyAngles.push_back(lRecord);
 }
 
@@ -313,20 +316,79 @@ void EkzWriterEkz7Preparation::MakeLegacyVideos(EkzScene& pScene)
     }
 }
 
+void EkzWriterEkz7Preparation::HideLegacyUnwritableObjects(EkzScene& pScene)
+{
+    for (EkzObject* lObject : SceneObjects(pScene))
+        if (lObject->Is<EkzBlendShape>() || lObject->Is<EkzBlendShapeChannel>() || lObject->Is<EkzShape>() ||
+            lObject->Is<EkzLine>() || lObject->Is<EkzProceduralTexture>())
+            HideForVersion(lObject);
+}
+
+void EkzWriterEkz7Preparation::MakeAreaLightsPoints(EkzScene& pScene)
+{
+    for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
+        if (lLight->LightType.Get() == EkzLight::eArea)
+        {
+            lLight->LightType.Set(EkzLight::ePoint);
+            mAreaLights.push_back(lLight);
+        }
+}
+
+void EkzWriterEkz7Preparation::AddLegacyLightAngles(EkzScene& pScene, bool pHideCurrent)
+{
+    for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
+    {
+        AddLegacyLightAngle(pScene, *lLight, "HotSpot", lLight->InnerAngle, pHideCurrent);
+        AddLegacyLightAngle(pScene, *lLight, "Cone angle", lLight->OuterAngle, pHideCurrent);
+    }
+}
+
+void EkzWriterEkz7Preparation::PrepareLegacyCharacters(EkzScene& pScene,
+                                                       const std::vector<EkzString>& pHidden)
+{
+    for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
+    {
+        for (const EkzString& lName : pHidden)
+            StoreUnsupportedProperty(*lCharacter, lName.Buffer());
+        lCharacter->SetValuesForLegacySave(0);
+        mLegacyCharacters.push_back(lCharacter);
+    }
+}
+
+void EkzWriterEkz7Preparation::ReverseConstrainedObjects(EkzScene& pScene)
+{
+    for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
+    {
+        for (EkzProperty& lProperty : ConstrainedObjectProperties(*lConstraint))
+        {
+            EkzObject* lObject = lProperty.GetSrcObject(0);
+            if (!lObject)
+                continue;
+            ReversedConnection lRecord;
+            lRecord.mProperty = lProperty;
+            lRecord.mObject = lObject;
+            for (int i = 0; i < lProperty.GetDstObjectCount(); ++i)
+                lRecord.mDestinations.push_back(lProperty.GetDstObject(i));
+            lProperty.DisconnectSrcObject(lObject);
+            for (EkzObject* lDestination : lRecord.mDestinations)
+                lProperty.DisconnectDstObject(lDestination);
+            lProperty.ConnectDstObject(lObject);
+            mReversedConnections.push_back(lRecord);
+        }
+    }
+}
+
 void EkzWriterEkz7Preparation::PreprocessScene(EkzScene& pScene, int pTarget)
 {
     MakeLegacyVideos(pScene);
     if (InRange(pTarget, 201100))
     {
         ConvertShapePropertyToOldStyle(pScene);
+        HideLegacyUnwritableObjects(pScene);
+        MakeAreaLightsPoints(pScene);
         for (EkzObject* lObject : SceneObjects(pScene))
         {
-            if (lObject->Is<EkzBlendShape>() || lObject->Is<EkzBlendShapeChannel>() ||
-                lObject->Is<EkzShape>() || lObject->Is<EkzLine>() || lObject->Is<EkzProceduralTexture>())
-            {
-                HideForVersion(lObject);
-            }
-            else if (lObject->Is<EkzNode>())
+            if (lObject->Is<EkzNode>())
             {
                 StoreUnsupportedProperty(*lObject, "Visibility Inheritance");
             }
@@ -337,56 +399,20 @@ void EkzWriterEkz7Preparation::PreprocessScene(EkzScene& pScene, int pTarget)
             }
             else if (lObject->Is<EkzLight>())
             {
-                EkzLight* lLight = static_cast<EkzLight*>(lObject);
-                if (lLight->LightType.Get() == EkzLight::eArea)
-                {
-                    lLight->LightType.Set(EkzLight::ePoint);
-                    mAreaLights.push_back(lLight);
-                }
                 for (const char* lName : kAreaLightNames)
-                    StoreUnsupportedProperty(*lLight, lName);
+                    StoreUnsupportedProperty(*lObject, lName);
             }
         }
     }
     if (InRange(pTarget, 201200))
     {
-        for (EkzLight* lLight : SourcesOfClass<EkzLight>(pScene))
-        {
-            AddLegacyLightAngle(pScene, *lLight, "HotSpot", lLight->InnerAngle);
-            AddLegacyLightAngle(pScene, *lLight, "Cone angle", lLight->OuterAngle);
-        }
-        for (EkzCharacter* lCharacter : SourcesOfClass<EkzCharacter>(pScene))
-        {
-            for (const char* lName : kCharacterRollNames)
-                StoreUnsupportedProperty(*lCharacter, lName);
-            for (const char* lName : kCharacterNewerNames)
-                StoreUnsupportedProperty(*lCharacter, lName);
-            lCharacter->SetValuesForLegacySave(0);
-            mLegacyCharacters.push_back(lCharacter);
-        }
+        AddLegacyLightAngles(pScene, true);
+        std::vector<EkzString> lHidden(std::begin(kCharacterRollNames), std::end(kCharacterRollNames));
+        lHidden.insert(lHidden.end(), std::begin(kCharacterNewerNames), std::end(kCharacterNewerNames));
+        PrepareLegacyCharacters(pScene, lHidden);
     }
     if (InRange(pTarget, 201400))
-    {
-        for (EkzConstraint* lConstraint : SourcesOfClass<EkzConstraint>(pScene))
-        {
-            for (EkzProperty& lProperty : ConstrainedObjectProperties(*lConstraint))
-            {
-                EkzObject* lObject = lProperty.GetSrcObject(0);
-                if (!lObject)
-                    continue;
-                ReversedConnection lRecord;
-                lRecord.mProperty = lProperty;
-                lRecord.mObject = lObject;
-                for (int i = 0; i < lProperty.GetDstObjectCount(); ++i)
-                    lRecord.mDestinations.push_back(lProperty.GetDstObject(i));
-                lProperty.DisconnectSrcObject(lObject);
-                for (EkzObject* lDestination : lRecord.mDestinations)
-                    lProperty.DisconnectDstObject(lDestination);
-                lProperty.ConnectDstObject(lObject);
-                mReversedConnections.push_back(lRecord);
-            }
-        }
-    }
+        ReverseConstrainedObjects(pScene);
     if (InRange(pTarget, 201600))
     {
         for (EkzObject* lObject : SceneObjects(pScene))

@@ -151,8 +151,8 @@ public:
     };
     std::vector<GivenName> mGivenNames;
 
-    // The version-6 steps of the preparation (ekzwriterekz6prepare.cpp), after the version-7
-    // ones; RestoreVersion6 gives back what they changed, the names encoded last first.
+    // The version-6 steps of the preparation (ekzwriterekz6prepare.cpp) beside the shared ones;
+    // RestoreVersion6 gives back what they changed, the names encoded last first.
     void PrepareVersion6(EkzScene& pScene);
     void EncodeNames(EkzScene& pScene);
     void RestoreVersion6(EkzScene& pScene);
@@ -160,8 +160,12 @@ public:
     static bool IsLeafRoll(const char* pName);
     // Sets eNotSavable and records the property, unless it is already not savable.
     void HideProperty(EkzProperty pProperty);
-    // The properties whose types the target cannot hold.
+    // For a numbered target: the properties whose types it cannot hold, and the newer properties
+    // of nodes, videos and lights.
     void HideUnsupportedProperties(EkzScene& pScene, int pTarget);
+    // The characters' newer properties kept out and their legacy values set; the plugs' roll
+    // properties kept out.
+    void PrepareVersion6Characters(EkzScene& pScene);
     void ConvertSmoothingForOldTargets(EkzScene& pScene);
     struct SmoothingRecord
     {

@@ -32,6 +32,16 @@ public:
     // Clears eSavable and records the object, unless it is null or already not savable.
     void MakeNonSavableAndRemember(EkzObject* pObject);
     void ConvertShapePropertyToOldStyle(EkzScene& pScene);
+    // Steps a version-6 write shares, each given back by PostprocessScene: blend shapes, their
+    // channels, shapes, lines and procedural textures kept out; area lights made point lights;
+    // the old angle properties beside the current ones (which pHideCurrent keeps out); the
+    // characters' legacy values with the named properties kept out; the constrained objects'
+    // connections reversed.
+    void HideLegacyUnwritableObjects(EkzScene& pScene);
+    void MakeAreaLightsPoints(EkzScene& pScene);
+    void AddLegacyLightAngles(EkzScene& pScene, bool pHideCurrent);
+    void PrepareLegacyCharacters(EkzScene& pScene, const std::vector<EkzString>& pHidden);
+    void ReverseConstrainedObjects(EkzScene& pScene);
     // Runs the document's video repair and keeps the clips it made as scene members until the
     // postprocessing destroys them.
     void MakeLegacyVideos(EkzScene& pScene);
@@ -71,7 +81,7 @@ private:
     void HideForVersion(EkzObject* pObject);
     void RevertShapePropertyConversion();
     void AddLegacyLightAngle(EkzScene& pScene, EkzLight& pLight, const char* pLegacyName,
-                             EkzProperty& pCurrent);
+                             EkzProperty& pCurrent, bool pHideCurrent);
     void RemoveLegacyLightAngles();
     void AddBaseLayers(EkzScene& pScene, bool pAudio);
 

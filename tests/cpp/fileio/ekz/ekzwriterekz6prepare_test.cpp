@@ -9,11 +9,13 @@
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
+#include "ekzsdk/scene/ekzvideo.h"
 #include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
 #include "ekzsdk/scene/geometry/ekzskin.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
 
 #include "fileio/ekz/scenefile.h"
 
@@ -208,4 +210,56 @@ TEST_F(EkzWriterEkz6PrepareTest, AWriteStoppedByAnExceptionStillGivesTheSceneBac
     EXPECT_STREQ(lNode->GetNodeAttribute()->GetName(), "");
     EXPECT_EQ(lLight->LightType.Get(), EkzLight::eArea);
     EXPECT_FALSE(lLight->RootProperty.Find("HotSpot").IsValid());
+}
+
+// Only the version-6 steps run: no base layer is made for a stack without layers, so its take is
+// not written, and no clip is made for a texture whose media name names none.
+TEST_F(EkzWriterEkz6PrepareTest, NoLaterTargetRepairRunsForALayerlessStackOrADanglingMediaName)
+{
+    EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "lonely");
+    EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, "tex");
+    ASSERT_TRUE(lTexture->SetFileName("/nowhere/x.png"));
+    ASSERT_TRUE(lTexture->SetRelativeFileName("x.png"));
+    lTexture->SetMediaName("Video::gone");
+    const int lObjects = mScene->RootProperty.GetSrcObjectCount();
+    const std::string lText = Text(Export("EKZ201000", kASCII6));
+    EXPECT_EQ(lText.find("Take: \"lonely\""), std::string::npos);
+    EXPECT_EQ(lText.find("Base Layer"), std::string::npos);
+    EXPECT_EQ(lText.find("Video: "), std::string::npos);
+    EXPECT_EQ(lStack->GetMemberCount<EkzAnimLayer>(), 0);
+    EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(), lObjects);
+    EkzScene* lRead = scenefile::Import(mManager, Export("EKZ201000", kBinary6), nullptr);
+    ASSERT_NE(lRead, nullptr);
+    EkzFileTexture* lReadTexture = scenefile::Find<EkzFileTexture>(lRead, "tex");
+    ASSERT_NE(lReadTexture, nullptr);
+    EXPECT_STREQ(lReadTexture->GetRelativeFileName(), "x.png");
+    EXPECT_STREQ(lReadTexture->GetFileName(), "/nowhere/x.png");
+    EXPECT_EQ(scenefile::Find<EkzVideo>(lRead, "gone"), nullptr);
+    lRead->Destroy();
+}
+
+// The fixed list of newer properties goes with the numbered targets only.
+TEST_F(EkzWriterEkz6PrepareTest, NewerNodeAndLightPropertiesAreLeftOutForNumberedTargetsOnly)
+{
+    EkzLight* lLight = EkzLight::Create(mScene, "spot");
+    // Values of their own, so that the template target writes them too.
+    lLight->InnerAngle.Set(20.0);
+    lLight->EnableBarnDoor.Set(!lLight->EnableBarnDoor.Get());
+    EkzNode* lNode = AddNode("lamp", lLight);
+    lNode->VisibilityInheritance.Set(!lNode->VisibilityInheritance.Get());
+    for (const auto& lCase : {std::make_pair("EKZ201000", false), std::make_pair("EKZ200611", false),
+                              std::make_pair("EKZ200900v7", true)})
+    {
+        SCOPED_TRACE(lCase.first);
+        // The objects only: the property templates list every property.
+        const std::string lAll = Text(Export(lCase.first, kASCII6));
+        ASSERT_NE(lAll.find("\nObjects:"), std::string::npos);
+        const std::string lText = lAll.substr(lAll.find("\nObjects:"));
+        EXPECT_EQ(lText.find("\"Visibility Inheritance\"") != std::string::npos, lCase.second);
+        EXPECT_EQ(lText.find("\"InnerAngle\"") != std::string::npos, lCase.second);
+        EXPECT_EQ(lText.find("\"EnableBarnDoor\"") != std::string::npos, lCase.second);
+        EXPECT_NE(lText.find("\"HotSpot\""), std::string::npos);
+        EXPECT_FALSE(lNode->VisibilityInheritance.GetFlag(EkzPropertyFlags::eNotSavable));
+        EXPECT_FALSE(lLight->InnerAngle.GetFlag(EkzPropertyFlags::eNotSavable));
+    }
 }

@@ -71,8 +71,9 @@ EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, b
                                EkzIO::BinaryType pBinaryType)
     : mCurrentField(0), mFields(kFieldGrowth), mFile(pFile), mStartPosition(pStartPosition), mBinary(pBinary),
       mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
-      mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr), mText(nullptr),
-      mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false), mPeekLimit(0), mPeekColon(-1)
+      mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
+      mText(nullptr), mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false),
+      mBlockLevel(false), mCutShort(false), mPeekLimit(0), mPeekColon(-1)
 {
 }
 
@@ -226,6 +227,7 @@ EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
     DeleteChildFieldList();
     mChild = EkzNew<EkzIOFieldList>(mFile, pPosition, mBinary, mByteSwap, mBinaryType);
     mChild->mParent = this;
+    mChild->mBlockLevel = true;
     mChild->mLevelBufferLimit = mLevelBufferLimit;
     if (mBinary && mReader)
     {

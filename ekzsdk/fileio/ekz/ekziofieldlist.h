@@ -99,6 +99,8 @@ public:
     EkzInt64 GetEndPosition() const;
     // Why the last parse failed; empty after a success.
     const char* GetErrorMessage() const { return mError.Buffer(); }
+    // ASCII: whether the last parse stopped at the end of the text inside a block or a value.
+    bool IsCutShort() const { return mCutShort; }
     // Binary levels of more bytes than this keep one block per record (children inherit it).
     void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
@@ -152,12 +154,16 @@ private:
     EkzIOFieldList* mParent;
     EkzString mError;
     // ASCII: the gathered text of the level (a NUL after its length), the read position, whether
-    // the level's closing brace was met, and how far the last look for a ':' holds.
+    // the level's closing brace was met, whether the level is a block (which must close), whether
+    // the text ended inside a block or a quoted value of the level, and how far the last look for
+    // a ':' holds.
     char* mText;
     size_t mTextCapacity;
     size_t mTextLength;
     size_t mTextCursor;
     bool mLevelEnded;
+    bool mBlockLevel;
+    bool mCutShort;
     size_t mPeekLimit;
     EkzInt64 mPeekColon;
 };

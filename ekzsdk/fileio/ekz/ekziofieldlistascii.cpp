@@ -242,6 +242,7 @@ bool EkzIOFieldList::AsciiStart()
         return Fail("Block position outside the file");
     mFile->Seek(mStartPosition);
     mLevelEnded = false;
+    mCutShort = false;
     mTextLength = 0;
     mTextCursor = 0;
     mPeekLimit = 0;
@@ -272,6 +273,8 @@ void EkzIOFieldList::FillBuffer()
     EkzIOAsciiLineReader lReader(mFile, lStart);
     EkzInt64 lConsumed = lStart;
     int lDepth = 0;
+    // Whether the last line read has a quote without its pair.
+    bool lOpenQuote = false;
     const char* lLine = nullptr;
     size_t lLength = 0;
     EkzInt64 lPosition = 0;
@@ -281,6 +284,7 @@ void EkzIOFieldList::FillBuffer()
         size_t lFirst = 0;
         while (lFirst < lLength && IsSpace(static_cast<unsigned char>(lLine[lFirst])))
             ++lFirst;
+        lOpenQuote = false;
         if (lFirst == lLength || lLine[lFirst] == ';')
             continue;
         // One space stands for the leading whitespace, in front of what the line gives.
@@ -307,6 +311,7 @@ void EkzIOFieldList::FillBuffer()
                 // Braces between a pair of quotes are text; a last quote without its pair
                 // quotes nothing.
                 const void* lClose = std::memchr(lLine + i + 1, '"', lLength - i - 1);
+                lOpenQuote = lOpenQuote || !lClose;
                 i = lClose ? static_cast<size_t>(static_cast<const char*>(lClose) - lLine) + 1 : i + 1;
                 continue;
             }
@@ -341,6 +346,8 @@ void EkzIOFieldList::FillBuffer()
         if (!mLevelEnded && lDepth == 0)
             lAppend(lSegment, lLength);
     }
+    // A file whose text stops inside a block or a quoted value was cut short.
+    mCutShort = !mLevelEnded && (mBlockLevel || lDepth > 0 || lOpenQuote);
     // Nothing after the level's closing brace counts as read.
     mFile->Seek(lConsumed);
 }
@@ -505,6 +512,9 @@ bool EkzIOFieldList::AsciiParse()
     AsciiScan(lSink);
     // The values keep copies of their own.
     AsciiReleaseText();
+    // A level that the file ends inside was cut short: what it lost cannot be told.
+    if (mCutShort)
+        return Fail("The text ends inside a block or a value");
     return true;
 }
 
@@ -521,7 +531,7 @@ bool EkzIOFieldList::AsciiParseValues(const char*& pValues, const char*& pValues
     // The values are packed from the front of the gathered text.
     FillBuffer();
     ValueSink lSink(mText);
-    if (!AsciiScan(lSink) || !lSink.IsOneOccurrence())
+    if (!AsciiScan(lSink) || !lSink.IsOneOccurrence() || !mLevelEnded)
         return false;
     pValues = mText;
     pValuesEnd = lSink.GetEnd();
@@ -544,5 +554,6 @@ bool EkzIOFieldList::AsciiSetPositionToFirstBlock(const char* pName)
     if (!lFound)
         return Fail("No block at the first field");
     mStartPosition = lSink.GetPosition();
+    mBlockLevel = true;
     return true;
 }

@@ -103,7 +103,12 @@ bool EkzIO::ProjectReadExtendedHeader(EkzInt64& pEndOfHeaderPosition, EkzIOFileH
     }
     if (!lList->Parse())
     {
+        // A text header cut short is as if absent, as in a binary file: the cut shows when the
+        // body is read.
+        const bool lCutShort = !IsBinary() && lList->IsCutShort();
         EkzDelete(lList);
+        if (lCutShort)
+            return true;
         mStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", mFileName.Buffer());
         return false;
     }

@@ -289,6 +289,34 @@ inline std::vector<EkzTime> TimesAcrossKeys(EkzLongLong pFrame, int pKeyCount, i
     return lTimes;
 }
 
+// The size of the file in bytes, 0 when it cannot be told.
+inline long long FileBytes(const std::string& pPath)
+{
+    std::FILE* lFile = std::fopen(pPath.c_str(), "rb");
+    if (!lFile)
+        return 0;
+    std::fseek(lFile, 0, SEEK_END);
+    const long lSize = std::ftell(lFile);
+    std::fclose(lFile);
+    return lSize > 0 ? lSize : 0;
+}
+
+// The bytes of a file of one pass against its baseline's, and the cost of a byte of the pass over
+// that of a byte of the baseline (pSeconds and pBaseSeconds as for CountAgainstBase).
+inline void CountBytesAgainstBase(benchmark::State& pState, const std::string& pWhat,
+                                  const std::string& pBase, double pSeconds, double pBaseSeconds,
+                                  long long pBytes, long long pBaseBytes)
+{
+    pState.counters[pWhat + "_file_bytes"] = static_cast<double>(pBytes);
+    pState.counters[pBase + "_file_bytes"] = static_cast<double>(pBaseBytes);
+    pState.counters[pWhat + "_bytes_over_" + pBase] =
+        Ratio(static_cast<double>(pBytes), static_cast<double>(pBaseBytes));
+    pState.counters[pWhat + "_per_byte_over_" + pBase] =
+        pBytes > 0 && pBaseBytes > 0
+            ? Ratio(pSeconds / static_cast<double>(pBytes), pBaseSeconds / static_cast<double>(pBaseBytes))
+            : 0.0;
+}
+
 // The whole file and a NUL after it, as a hand-written reader loads it; empty when it cannot be
 // read.
 inline std::vector<char> ReadFileBytes(const std::string& pPath)

@@ -3,6 +3,7 @@
 // scene: 100,000 nodes with ten property records each, written through the field layer (version 6:
 // "Properties60" blocks of "Property" records; version 7: "Properties70" blocks of "P" records).
 // Counters: seconds of each pass, the import over the walk and the version-6 import over the
+// version-7 one, the files' sizes and the cost of a byte of the version-6 import over that of the
 // version-7 one.
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -158,8 +159,11 @@ void BM_Version6ImportAgainstWalkAndVersion7(benchmark::State& pState)
         }
         pState.SetIterationTime(lWalk + lImport6 + lImport7);
     }
+    const long long lSixBytes = EkzBench::FileBytes(lSix);
+    const long long lSevenBytes = EkzBench::FileBytes(lSeven);
     std::remove(lSix.c_str());
     std::remove(lSeven.c_str());
+    EkzBench::CountBytesAgainstBase(pState, "import6", "import7", lImport6, lImport7, lSixBytes, lSevenBytes);
     const double lRuns = static_cast<double>(std::max<benchmark::IterationCount>(pState.iterations(), 1));
     pState.counters["walk_s"] = lWalk / lRuns;
     pState.counters["import6_s"] = lImport6 / lRuns;

@@ -2,8 +2,8 @@
 // of 100,000 nodes below the root, each with ten user properties, exported as a 6100 binary file
 // (the default target, whose "Properties60" blocks hold every property of a node, and the
 // template target, whose "Properties70" blocks hold only what differs from the templates), as a
-// 7400 file, and the same ten "Property" records a node written straight through the file
-// object in a loop.
+// 7400 file, both of these in one run with the cost of a byte of each, and the same ten
+// "Property" records a node written straight through the file object in a loop.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekziofileheaderinfo.h"
@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +96,38 @@ void BM_Export7400(benchmark::State& pState)
     Export(pState, kVersion7Binary, "EKZ201400");
 }
 
+// Both exports in one run: seconds, the files' sizes and the cost of a byte of each.
+void BM_Export6100Against7400PerByte(benchmark::State& pState)
+{
+    Scene& lScene = SharedScene();
+    const std::string lPath6 = EkzBench::SystemTempFile("ekz-writer6-bench-6.ekz");
+    const std::string lPath7 = EkzBench::SystemTempFile("ekz-writer6-bench-7.ekz");
+    double lSeconds6 = 0.0, lSeconds7 = 0.0;
+    for (auto _ : pState)
+    {
+        for (const bool lSix : {true, false})
+        {
+            const std::string& lPath = lSix ? lPath6 : lPath7;
+            EkzExporter* lExporter = EkzExporter::Create(lScene.mManager, "exporter");
+            lExporter->Initialize(lPath.c_str(), lSix ? kVersion6Binary : kVersion7Binary);
+            lExporter->SetFileExportVersion(lSix ? "EKZ201000" : "EKZ201400");
+            const auto lStart = std::chrono::steady_clock::now();
+            const bool lDone = lExporter->Export(lScene.mScene);
+            (lSix ? lSeconds6 : lSeconds7) += EkzBench::Seconds(lStart);
+            if (!lDone)
+                pState.SkipWithError(lExporter->GetStatus().GetErrorString());
+            lExporter->Destroy();
+        }
+        pState.SetIterationTime(lSeconds6 + lSeconds7);
+    }
+    EkzBench::CountAgainstBase(pState, "write6100", "7400", lSeconds6, lSeconds7, 0, 0);
+    EkzBench::CountBytesAgainstBase(pState, "write6100", "7400", lSeconds6, lSeconds7,
+                                    EkzBench::FileBytes(lPath6), EkzBench::FileBytes(lPath7));
+    std::remove(lPath6.c_str());
+    std::remove(lPath7.c_str());
+    pState.counters["nodes"] = kNodes;
+}
+
 void BM_FieldLayerRecords6(benchmark::State& pState)
 {
     const std::string lPath = EkzBench::SystemTempFile("ekz-writer6-bench-fields.ekz");
@@ -150,4 +183,5 @@ void BM_FieldLayerRecords6(benchmark::State& pState)
 BENCHMARK(BM_Export6100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Export6100Templates)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Export7400)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Export6100Against7400PerByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FieldLayerRecords6)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,7 @@
 // The version-6 writer's geometry and node attributes against the version-7 writer in the same
 // run: a mesh of 1,000,000 quads with normals by polygon vertex, UVs and materials, and a scene
 // of 100,000 nodes with nulls and cameras, each exported as a 6100 and as a 7400 binary file;
-// seconds and peak bytes held, with their ratios.
+// seconds and peak bytes held, the files' sizes and the cost of a byte, with their ratios.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -108,6 +108,8 @@ void Run(benchmark::State& pState, EkzScene* (*pMake)(EkzManager*))
             pState.SkipWithError("export failed");
     }
     EkzBench::CountAgainstBase(pState, "write6100", "7400", lSeconds6, lSeconds7, lPeak6, lPeak7);
+    EkzBench::CountBytesAgainstBase(pState, "write6100", "7400", lSeconds6, lSeconds7,
+                                    EkzBench::FileBytes(lPath6), EkzBench::FileBytes(lPath7));
     lManager->Destroy();
 }
 

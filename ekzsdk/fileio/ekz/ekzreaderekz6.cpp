@@ -30,11 +30,24 @@
 #include "ekzsdk/scene/ekzdocument.h"
 #include "ekzsdk/scene/ekzdocumentinfo.h"
 #include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/constraint/ekzcharacter.h"
+#include "ekzsdk/scene/constraint/ekzconstraint.h"
+#include "ekzsdk/scene/geometry/ekzcamera.h"
+#include "ekzsdk/scene/geometry/ekzcameraswitcher.h"
+#include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlight.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekzshape.h"
+#include "ekzsdk/scene/geometry/ekzsubdiv.h"
+#include "ekzsdk/scene/geometry/ekztrimnurbssurface.h"
+#include "ekzsdk/scene/shading/ekzlayeredtexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
+#include "ekzsdk/scene/shading/ekztexture.h"
 #include "ekzsdk/utils/ekzmaterialconverter.h"
 #include "ekzsdk/utils/ekzrenamingstrategyekz.h"
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -429,43 +442,72 @@ bool EkzReaderEkz6::ReadTakesAndAnimation(EkzDocument& pDocument)
 
 void EkzReaderEkz6::FixScene(EkzScene& pScene)
 {
-    EkzClusterRecord::MergeLegacyLinkSkins(*mContext, pScene);
-    std::vector<std::pair<const char*, EkzNode*>> lNodes;
-    lNodes.reserve(mNodes.size());
-    for (const auto& lEntry : mNodes)
-        lNodes.emplace_back(lEntry.first.Buffer(), lEntry.second);
-    std::vector<EkzNode*> lGone;
-    EkzReadRepairs::MoveProducerCameras(*mContext, pScene, lNodes,
-                                        [&](EkzNode& pNode, bool pDestroyed)
-                                        {
-                                            UnmapObject(pNode.GetNameWithNameSpacePrefix());
-                                            if (pDestroyed)
-                                                lGone.push_back(&pNode);
-                                        });
-    // The names in use above belong to the list: the nodes leave it once all were offered.
-    for (EkzNode* lNode : lGone)
+    // The kinds the scene holds, found in one pass: a repair of a kind it lacks would only walk
+    // every object to find none.
+    std::vector<EkzClassId> lKinds;
+    const int lCount = pScene.RootProperty.GetSrcObjectCount();
+    for (int i = 0; i < lCount; ++i)
     {
-        for (auto lAt = mNodes.begin(); lAt != mNodes.end(); ++lAt)
+        const EkzObject* lObject = pScene.RootProperty.GetSrcObject(i);
+        if (lObject && std::find(lKinds.begin(), lKinds.end(), lObject->GetClassId()) == lKinds.end())
+            lKinds.push_back(lObject->GetClassId());
+    }
+    const auto lHas = [&lKinds](const EkzClassId& pClass)
+    {
+        return std::any_of(lKinds.begin(), lKinds.end(),
+                           [&](const EkzClassId& pKind) { return pKind.Is(pClass); });
+    };
+    const bool lGeometry = lHas(EkzGeometry::ClassId);
+
+    EkzClusterRecord::MergeLegacyLinkSkins(*mContext, pScene);
+    if (lHas(EkzCamera::ClassId) || lHas(EkzCameraSwitcher::ClassId))
+    {
+        std::vector<std::pair<const char*, EkzNode*>> lNodes;
+        lNodes.reserve(mNodes.size());
+        for (const auto& lEntry : mNodes)
+            lNodes.emplace_back(lEntry.first.Buffer(), lEntry.second);
+        std::vector<EkzNode*> lGone;
+        EkzReadRepairs::MoveProducerCameras(*mContext, pScene, lNodes,
+                                            [&](EkzNode& pNode, bool pDestroyed)
+                                            {
+                                                UnmapObject(pNode.GetNameWithNameSpacePrefix());
+                                                if (pDestroyed)
+                                                    lGone.push_back(&pNode);
+                                            });
+        // The names in use above belong to the list: the nodes leave it once all were offered.
+        for (EkzNode* lNode : lGone)
         {
-            if (lAt->second == lNode)
+            for (auto lAt = mNodes.begin(); lAt != mNodes.end(); ++lAt)
             {
-                mNodes.erase(lAt);
-                break;
+                if (lAt->second == lNode)
+                {
+                    mNodes.erase(lAt);
+                    break;
+                }
             }
         }
     }
-    pScene.ReindexMaterialConnections();
-    pScene.BuildTextureLayersDirectArray();
+    if (lGeometry)
+    {
+        pScene.ReindexMaterialConnections();
+        pScene.BuildTextureLayersDirectArray();
+    }
     pScene.FixInheritType(pScene.GetRootNode());
     EkzCameraSwitcherRecord::ReorderIndices(pScene);
-    EkzReadRepairs::RebuildTrimRegions(pScene);
-    SetSubdivision(pScene);
-    if (mContext->mSwitches.mShape)
+    if (lHas(EkzTrimNurbsSurface::ClassId))
+        EkzReadRepairs::RebuildTrimRegions(pScene);
+    if (lHas(EkzSubDiv::ClassId))
+        SetSubdivision(pScene);
+    if (mContext->mSwitches.mShape && lHas(EkzShape::ClassId))
         EkzShapeRecord::RebuildTargetShapes(*mContext, pScene);
-    EkzMaterialConverter(mManager).ConnectTexturesToMaterials(pScene);
-    EkzLayeredTextureRecord::RebuildAlphas(*mContext, pScene);
+    if (lGeometry || lHas(EkzSurfaceMaterial::ClassId) || lHas(EkzTexture::ClassId))
+        EkzMaterialConverter(mManager).ConnectTexturesToMaterials(pScene);
+    if (lHas(EkzLayeredTexture::ClassId))
+        EkzLayeredTextureRecord::RebuildAlphas(*mContext, pScene);
     EkzRenamingStrategyEkz6().DecodeScene(&pScene);
-    EkzReadRepairs::ConvertLegacyLightsAndCharacters(pScene);
-    EkzReadRepairs::ReverseConstraintConnections(pScene);
+    if (lHas(EkzLight::ClassId) || lHas(EkzCharacter::ClassId))
+        EkzReadRepairs::ConvertLegacyLightsAndCharacters(pScene);
+    if (lHas(EkzConstraint::ClassId))
+        EkzReadRepairs::ReverseConstraintConnections(pScene);
     EkzReadRepairs::LinkProducerCameraPositions(pScene);
 }

@@ -252,7 +252,7 @@ void EkzWriterEkz6_Impl::EncodeNames(EkzScene& pScene)
     EkzRenamingStrategyEkz6().EncodeScene(&pScene);
 }
 
-void EkzWriterEkz6_Impl::RestoreVersion6(EkzScene& pScene)
+void EkzWriterEkz6_Impl::RestoreVersion6(EkzScene&)
 {
     for (auto lAt = mEncodedNames.rbegin(); lAt != mEncodedNames.rend(); ++lAt)
     {

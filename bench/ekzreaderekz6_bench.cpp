@@ -4,7 +4,8 @@
 // "Properties60" blocks of "Property" records; version 7: "Properties70" blocks of "P" records).
 // Counters: seconds of each pass, the import over the walk and the version-6 import over the
 // version-7 one, the files' sizes and the cost of a byte of the version-6 import over that of the
-// version-7 one.
+// version-7 one. A second pass reads the same scene from both: the version-7 file then holds the
+// null attributes the version-6 reader makes for its "Null" nodes.
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
@@ -40,17 +41,24 @@ void Record(EkzIO& pIO, bool pVersion6, const char* pName, double pX)
     pIO.FieldWriteEnd();
 }
 
-void Nodes(EkzIO& pIO, bool pVersion6)
+// With pAttributes (version 7 only) each node gets the null attribute that a version-6 "Null"
+// node is given: the same scene in both files.
+void Nodes(EkzIO& pIO, bool pVersion6, bool pAttributes)
 {
     pIO.FieldWriteBegin("Definitions");
     pIO.FieldWriteBlockBegin();
     pIO.FieldWriteI("Version", 100);
-    pIO.FieldWriteBegin("ObjectType");
-    pIO.FieldWriteS("Model");
-    pIO.FieldWriteBlockBegin();
-    pIO.FieldWriteI("Count", kNodes);
-    pIO.FieldWriteBlockEnd();
-    pIO.FieldWriteEnd();
+    for (const char* lType : {"Model", "NodeAttribute"})
+    {
+        if (!pAttributes && std::string(lType) == "NodeAttribute")
+            continue;
+        pIO.FieldWriteBegin("ObjectType");
+        pIO.FieldWriteS(lType);
+        pIO.FieldWriteBlockBegin();
+        pIO.FieldWriteI("Count", kNodes);
+        pIO.FieldWriteBlockEnd();
+        pIO.FieldWriteEnd();
+    }
     pIO.FieldWriteBlockEnd();
     pIO.FieldWriteEnd();
 
@@ -73,16 +81,42 @@ void Nodes(EkzIO& pIO, bool pVersion6)
         pIO.FieldWriteEnd();
         pIO.FieldWriteBlockEnd();
         pIO.FieldWriteEnd();
+        if (pAttributes)
+        {
+            pIO.FieldWriteBegin("NodeAttribute");
+            pIO.FieldWriteLL(kNodes + i + 1);
+            pIO.FieldWriteS(("NodeAttribute::node" + std::to_string(i)).c_str());
+            pIO.FieldWriteS("Null");
+            pIO.FieldWriteBlockBegin();
+            pIO.FieldWriteC("TypeFlags", "Null");
+            pIO.FieldWriteBlockEnd();
+            pIO.FieldWriteEnd();
+        }
+    }
+    pIO.FieldWriteBlockEnd();
+    pIO.FieldWriteEnd();
+    if (!pAttributes)
+        return;
+    pIO.FieldWriteBegin("Connections");
+    pIO.FieldWriteBlockBegin();
+    for (int i = 0; i < kNodes; ++i)
+    {
+        pIO.FieldWriteBegin("C");
+        pIO.FieldWriteS("OO");
+        pIO.FieldWriteLL(kNodes + i + 1);
+        pIO.FieldWriteLL(i + 1);
+        pIO.FieldWriteEnd();
     }
     pIO.FieldWriteBlockEnd();
     pIO.FieldWriteEnd();
 }
 
 // Written once per run into the temporary folder; the path, empty when it could not be written.
-std::string WriteFile(int pVersion)
+std::string WriteFile(int pVersion, bool pAttributes = false)
 {
     const bool lVersion6 = pVersion < 7000;
-    const std::string lPath = EkzBench::SystemTempFile("ekzreader6bench-" + std::to_string(pVersion) + ".ekz");
+    const std::string lPath = EkzBench::SystemTempFile("ekzreader6bench-" + std::to_string(pVersion) +
+                                                       (pAttributes ? "-attributes" : "") + ".ekz");
     EkzStatus lStatus;
     EkzIO lIO(EkzIO::BinaryNormal, lStatus);
     lIO.Ekz7Support(true);
@@ -106,18 +140,18 @@ std::string WriteFile(int pVersion)
         lIO.FieldWriteBlockEnd();
         lIO.FieldWriteEnd();
     }
-    Nodes(lIO, lVersion6);
+    Nodes(lIO, lVersion6, pAttributes);
     lIO.ProjectClose();
     return lStatus ? lPath : std::string();
 }
 
-bool Import(const std::string& pPath, std::string& pError)
+bool Import(const std::string& pPath, std::string& pError, int pObjects = kNodes)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     EkzImporter* lImporter = EkzImporter::Create(lManager, "");
     const bool lRead = lImporter->Initialize(pPath.c_str(), -1, nullptr) && lImporter->Import(lScene) &&
-                       lScene->GetRootNode() && lScene->RootProperty.GetSrcObjectCount() >= kNodes;
+                       lScene->GetRootNode() && lScene->RootProperty.GetSrcObjectCount() >= pObjects;
     if (!lRead)
         pError = lImporter->GetStatus().GetErrorString();
     lManager->Destroy();
@@ -173,6 +207,43 @@ void BM_Version6ImportAgainstWalkAndVersion7(benchmark::State& pState)
     pState.counters["import6_peak_bytes"] = static_cast<double>(lPeak6);
     pState.counters["import7_peak_bytes"] = static_cast<double>(lPeak7);
 }
+
+// The same scene in both files: the version-7 file holds the null attributes that the version-6
+// reader makes for its "Null" nodes, with their connections.
+void BM_Version6ImportAgainstVersion7OfTheSameScene(benchmark::State& pState)
+{
+    InstallCountingHooks();
+    const std::string lSix = WriteFile(6100);
+    const std::string lSeven = WriteFile(7400, true);
+    if (lSix.empty() || lSeven.empty())
+    {
+        pState.SkipWithError("the files could not be written");
+        return;
+    }
+    double lImport6 = 0.0, lImport7 = 0.0;
+    long long lPeak6 = 0, lPeak7 = 0;
+    std::string lError;
+    for (auto _ : pState)
+    {
+        if (!Measure([&] { return Import(lSix, lError, 2 * kNodes); }, lImport6, lPeak6) ||
+            !Measure([&] { return Import(lSeven, lError, 2 * kNodes); }, lImport7, lPeak7))
+        {
+            pState.SkipWithError(lError.empty() ? "a file could not be read" : lError.c_str());
+            break;
+        }
+        pState.SetIterationTime(lImport6 + lImport7);
+    }
+    const long long lSixBytes = EkzBench::FileBytes(lSix);
+    const long long lSevenBytes = EkzBench::FileBytes(lSeven);
+    std::remove(lSix.c_str());
+    std::remove(lSeven.c_str());
+    EkzBench::CountAgainstBase(pState, "import6", "import7", lImport6, lImport7, lPeak6, lPeak7);
+    EkzBench::CountBytesAgainstBase(pState, "import6", "import7", lImport6, lImport7, lSixBytes, lSevenBytes);
+}
 } // namespace
 
+BENCHMARK(BM_Version6ImportAgainstVersion7OfTheSameScene)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version6ImportAgainstWalkAndVersion7)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

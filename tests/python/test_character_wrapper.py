@@ -191,17 +191,18 @@ def test_group_tables_cover_240_slots_and_round_trip():
     assert E.GetCharacterGroupVersionByIndex(E.EGroupId.eGroupRoll, 16) == 2016500
 
 
-@pytest.mark.parametrize("call", [
-    lambda: E.GetCharacterGroupCount(E.EGroupId.eGroupIdCount),
-    lambda: E.GetCharacterGroupCount(E.EGroupId(-1)),
-    lambda: E.GetCharacterGroupElementByIndex(E.EGroupId.eGroupBase, -1),
-    lambda: E.GetCharacterGroupElementByIndex(E.EGroupId(2**31 - 1), 0),
-    lambda: E.GetCharacterGroupNameByIndex(E.EGroupId.eGroupRoll, 56),
-    lambda: E.GetCharacterGroupVersionByIndex(E.EGroupId.eGroupFloorContact, 2**31 - 1),
-    lambda: E.GetCharacterGroupNameByIndex(E.EGroupId(-2**31), 0),
+@pytest.mark.parametrize("call, error", [
+    (lambda: E.GetCharacterGroupCount(E.EGroupId.eGroupIdCount), IndexError),
+    (lambda: E.GetCharacterGroupElementByIndex(E.EGroupId.eGroupBase, -1), IndexError),
+    (lambda: E.GetCharacterGroupNameByIndex(E.EGroupId.eGroupRoll, 56), IndexError),
+    (lambda: E.GetCharacterGroupVersionByIndex(E.EGroupId.eGroupFloorContact, 2**31 - 1), IndexError),
+    # Groups the enum does not name never reach the tables.
+    (lambda: E.GetCharacterGroupCount(E.EGroupId(-1)), TypeError),
+    (lambda: E.GetCharacterGroupElementByIndex(E.EGroupId(2**31 - 1), 0), TypeError),
+    (lambda: E.GetCharacterGroupNameByIndex(E.EGroupId(-2**31), 0), TypeError),
 ])
-def test_group_queries_outside_the_tables_raise_index_error(call):
-    with pytest.raises(IndexError):
+def test_group_queries_outside_the_tables_raise(call, error):
+    with pytest.raises(error):
         call()
 
 
@@ -215,7 +216,10 @@ def test_lookups_by_name_and_id_with_fixed_misses():
     assert E.FindCharacterGroupIndexByName("nothing", True) == (False, E.EGroupId.eGroupIdCount, -1)
     assert E.FindCharacterGroupIndexByName("Hips", True) == (True, E.EGroupId.eGroupBase, 0)
     assert E.GetCharacterGroupIndexByElement(E.ENodeId.eReference) == (False, E.EGroupId.eGroupIdCount, -1)
-    assert E.GetCharacterGroupVersionByElement(E.ENodeId(-5)) == (False, 0)
+    # The leaf roll slots have ids but no names; other unnamed ids are refused.
+    assert E.GetCharacterGroupVersionByElement(E.ENodeId(240)) == (True, 2016500)
+    with pytest.raises(TypeError):
+        E.GetCharacterGroupVersionByElement(E.ENodeId(-5))
     for call in (lambda: E.FindCharacterGroupIndexByName("Hi\0ps", False),
                  lambda: E.GetCharacterNodeIdFromNodeName("Hips\0")):
         with pytest.raises(ValueError):

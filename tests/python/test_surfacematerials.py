@@ -158,18 +158,24 @@ def test_a_destroyed_material_reports_deleted(mgr):
     assert ekz.isdeleted(handle)
 
 
+# The class attributes the test below rebinds on a class object.
+REBOUND = [(Material, "sDiffuse"), (Phong, "sDisplacementColor")]
+
+
 @pytest.fixture
 def class_variables():
-    """Puts the classes' own variables back after a test rebinds them on a class object."""
-    kept = {cls: dict(vars(cls)) for cls in (Material, Lambert, Phong)}
+    """Puts the variables back after a test rebinds them on a class object."""
+    for cls, name in REBOUND:
+        # Reading brings in the attributes the runtime adds on first use.
+        getattr(cls, name)
+    kept = [(cls, name, vars(cls).get(name)) for cls, name in REBOUND]
     yield
-    for cls, attributes in kept.items():
-        for name in list(vars(cls)):
-            if name not in attributes:
+    for cls, name, value in kept:
+        if value is None:
+            if name in vars(cls):
                 delattr(cls, name)
-        for name, value in attributes.items():
-            if vars(cls).get(name) is not value:
-                setattr(cls, name, value)
+        else:
+            setattr(cls, name, value)
 
 
 def test_channel_names_assigned_on_a_class_object_only_rebind_it(mgr, names, class_variables):

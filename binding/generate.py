@@ -203,6 +203,7 @@ ASSIGN_CALL_CHECKED = """    assign_helper(dst_addr, 0, src_addr);
 RUNTIME_HOOKS = """/* The module's own hooks into the runtime. */
 void sipEkzNoRelease(void *addr, int state);
 void sipEkzAssigned(sipSimpleWrapper *dst);
+int sip_enum_ekz_refused(PyObject *obj);
 """
 DELETE_FUNCTION = "static PyObject *callDtor(PyObject *self, PyObject *args);\n"
 
@@ -215,7 +216,8 @@ def share_empty_releases(text):
 
 def tidy_runtime(text):
     for old, new in ((DELETE_CALL, DELETE_CALL_CHECKED), (ASSIGN_CALL, ASSIGN_CALL_CHECKED),
-                     (DELETE_FUNCTION, DELETE_FUNCTION + RUNTIME_HOOKS)):
+                     (DELETE_FUNCTION, DELETE_FUNCTION + RUNTIME_HOOKS),
+                     (FAILED_CONVERSION, FAILED_CONVERSION_CHECKED)):
         if old not in text:
             raise ValueError("the runtime's text changed: %s" % old.strip().splitlines()[0])
         text = text.replace(old, new)
@@ -285,6 +287,121 @@ def tidy_voidptr(text):
     return text + VOIDPTR_OWNED
 
 
+# An enum argument must be a member the enum names: a member made for any other value (E(5))
+# would hand the library a value outside its enumeration. The few values that the library
+# declares and the module leaves unnamed are the module's to allow (sipEkzEnumValueAllowed).
+ENUM_TYPE_CHECK = """    /* Check the type of the Python object. */
+    if (PyObject_IsInstance(obj, type_obj) <= 0)
+    {
+        enum_expected(obj, td);
+        return -1;
+    }
+"""
+ENUM_TYPE_CHECK_NAMED = ENUM_TYPE_CHECK + """
+    ekz_refused = NULL;
+
+    switch (ekz_unnamed_value(obj, type_obj, &val))
+    {
+    case -1:
+        return -1;
+
+    case 1:
+        if (!sipEkzEnumValueAllowed(td, val))
+        {
+            PyErr_Format(PyExc_TypeError,
+                    "a member of enum '%s' is expected not the value %d that it does not name",
+                    sipPyNameOfEnum((sipEnumTypeDef *)td), val);
+            ekz_refused = obj;
+
+            return -1;
+        }
+    }
+"""
+ENUM_CONVERT = "int sip_api_convert_to_enum(PyObject *obj, const sipTypeDef *td)\n{"
+ENUM_CONVERT_HELPERS = """/* The values the library declares that the module leaves unnamed: non-zero to accept one. */
+int sipEkzEnumValueAllowed(const sipTypeDef *td, int value);
+
+/* The object whose conversion was refused last, compared by identity only. */
+static PyObject *ekz_refused = NULL;
+
+
+/*
+ * Whether an enum object is a member made for a value that no member names: 1 (with the value),
+ * 0, or -1 with an exception.
+ */
+static int ekz_unnamed_value(PyObject *obj, PyObject *type_obj, int *valp)
+{
+    PyObject *missing, *val_obj, *made;
+    int unnamed;
+
+    missing = PyDict_GetItemWithError(((PyTypeObject *)type_obj)->tp_dict,
+            str_sunder_sip_missing);
+
+    if (missing == NULL)
+        return PyErr_Occurred() ? -1 : 0;
+
+    if (!PyDict_Check(missing))
+        return 0;
+
+    if ((val_obj = PyObject_GetAttr(obj, str_value)) == NULL)
+        return -1;
+
+    made = PyDict_GetItemWithError(missing, val_obj);
+    unnamed = (made == obj);
+
+    if (unnamed)
+        *valp = sip_api_long_as_int(val_obj);
+
+    Py_DECREF(val_obj);
+
+    if (made == NULL && PyErr_Occurred())
+        return -1;
+
+    return (unnamed && PyErr_Occurred()) ? -1 : unnamed;
+}
+
+
+/*
+ * Non-zero when the conversion of obj was refused as an unnamed value: the parser then reports
+ * that message rather than a wrong type.
+ */
+int sip_enum_ekz_refused(PyObject *obj)
+{
+    int refused = (obj != NULL && obj == ekz_refused);
+
+    ekz_refused = NULL;
+
+    return refused;
+}
+
+
+""" + ENUM_CONVERT
+FAILED_CONVERSION = """static void handle_failed_type_conversion(sipParseFailure *pf, PyObject *arg)
+{
+"""
+FAILED_CONVERSION_CHECKED = FAILED_CONVERSION + """    if (sip_enum_ekz_refused(arg))
+    {
+        PyObject *e_type, *e_traceback;
+
+        PyErr_Fetch(&e_type, &pf->detail_obj, &e_traceback);
+        Py_XDECREF(e_type);
+        Py_XDECREF(e_traceback);
+        pf->reason = Exception;
+
+        return;
+    }
+
+"""
+
+
+def tidy_enum(text):
+    for old, new in ((ENUM_TYPE_CHECK, ENUM_TYPE_CHECK_NAMED), (ENUM_CONVERT, ENUM_CONVERT_HELPERS)):
+        if text.count(old) != 1:
+            raise ValueError("the runtime's text changed: %s" % old.strip().splitlines()[0])
+        text = text.replace(old, new)
+    return text
+
+
 def tidy(text, scratch, wrappers=False):
     text = text.replace(ENUM_SCOPE_READ, ENUM_SCOPE_CHECKED)
     text = text.replace(NOT_INSTANTIABLE, NOT_INSTANTIABLE_TRUE)
@@ -333,6 +450,8 @@ def main():
                         text = tidy_runtime(text)
                     elif name == "sip_voidptr.c":
                         text = tidy_voidptr(text)
+                    elif name == "sip_enum.c":
+                        text = tidy_enum(text)
                     f.write(text)
             dst = os.path.join(output_dir, name)
             if not os.path.exists(dst) or not filecmp.cmp(src, dst, shallow=False):

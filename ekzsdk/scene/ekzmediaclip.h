@@ -71,9 +71,9 @@ public:
     EkzObject& Copy(const EkzObject& pObject) override;
 
     EkzPropertyT<EkzDouble3> Color;
-    EkzProperty ClipIn;
-    EkzProperty ClipOut;
-    EkzProperty Offset;
+    EkzPropertyT<EkzTime> ClipIn;
+    EkzPropertyT<EkzTime> ClipOut;
+    EkzPropertyT<EkzTime> Offset;
     EkzPropertyT<double> PlaySpeed;
     EkzPropertyT<bool> FreeRunning;
     EkzPropertyT<bool> Loop;

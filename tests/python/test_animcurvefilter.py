@@ -159,3 +159,14 @@ def test_hostile_calls_end_cleanly_in_a_child_interpreter():
         print("done")
     """)
     assert out.split() == ["negative", "done"]
+
+
+# The name's signature says the text it gives, for the base and every concrete filter.
+def test_get_name_reads_as_a_text_in_its_signature():
+    filters = [ekz.EkzAnimCurveFilter] + [getattr(ekz, name) for name in dir(ekz)
+                                          if name.startswith("EkzAnimCurveFilter") and name != "EkzAnimCurveFilter"
+                                          and isinstance(getattr(ekz, name), type)
+                                          and issubclass(getattr(ekz, name), ekz.EkzAnimCurveFilter)]
+    assert len(filters) == 10
+    for cls in filters:
+        assert cls.GetName.__doc__ == "GetName(self) -> str", cls.__name__

@@ -131,8 +131,8 @@ def test_none_where_the_evaluator_needs_a_node(animated):
                  "GetNodeLocalRotation", "GetNodeLocalScaling"):
         with pytest.raises(ValueError):
             getattr(evaluator, name)(None, HALF)
-        # A pivot set past the node's two is refused before the library indexes with it.
-        with pytest.raises(ValueError):
+        # A pivot set the enum does not name is refused before the library indexes with it.
+        with pytest.raises(TypeError):
             getattr(evaluator, name)(node, HALF, ekz.EkzNode.EPivotSet(2))
         with pytest.raises(TypeError):
             getattr(evaluator, name)(node, HALF, 0)

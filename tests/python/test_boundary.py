@@ -11,7 +11,7 @@ Boundary = ekz.EkzBoundary
 def square(mgr):
     curve = ekz.EkzNurbsCurve.Create(mgr, "c")
     corners = [(0, 0), (1, 0), (1, 1), (0, 1), (0, 0)]
-    curve.InitControlPoints(len(corners))
+    curve.InitControlPoints(len(corners), ekz.EkzNurbsCurve.EType.eOpen)
     for i, (x, y) in enumerate(corners):
         curve.SetControlPointAt(ekz.EkzVector4(x, y, 0, 1), i)
     return curve

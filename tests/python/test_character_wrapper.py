@@ -5,6 +5,116 @@ import pytest
 E = ekz.EkzCharacter
 GROUPS = [g for g in E.EGroupId if g != E.EGroupId.eGroupIdCount]
 
+# The character's property variables by handle class.
+PROPERTY_VARIABLES = {
+    "EkzPropertyDouble1": [
+        "AnkleDisplacementDamping", "AnkleHeightCompensation", "AnkleProximityCompensation",
+        "AnkleStabilizationAngularPerimeter", "AnkleStabilizationDamping", "AnkleStabilizationFloorProximity",
+        "AnkleStabilizationPerimeter", "AnkleStabilizationRecoveryTime", "AnkleStabilizationTime",
+        "ChestReduction", "CollarReduction", "CollarStiffnessX", "CollarStiffnessY", "CollarStiffnessZ",
+        "CtrlChestPullLeftHand", "CtrlChestPullRightHand", "CtrlEnforceGravity", "CtrlNeckStiffness",
+        "CtrlPullHead", "CtrlPullLeftElbow", "CtrlPullLeftFingerBase", "CtrlPullLeftFoot", "CtrlPullLeftHand",
+        "CtrlPullLeftKnee", "CtrlPullLeftToeBase", "CtrlPullRightElbow", "CtrlPullRightFingerBase",
+        "CtrlPullRightFoot", "CtrlPullRightHand", "CtrlPullRightKnee", "CtrlPullRightToeBase",
+        "CtrlResistChestOrientation", "CtrlResistChestPosition", "CtrlResistCompressionFactorLeftElbow",
+        "CtrlResistCompressionFactorLeftKnee", "CtrlResistCompressionFactorRightElbow",
+        "CtrlResistCompressionFactorRightKnee", "CtrlResistHipsOrientation", "CtrlResistHipsPosition",
+        "CtrlResistLeftCollar", "CtrlResistLeftElbow", "CtrlResistLeftKnee",
+        "CtrlResistMaximumExtensionLeftElbow", "CtrlResistMaximumExtensionLeftKnee",
+        "CtrlResistMaximumExtensionRightElbow", "CtrlResistMaximumExtensionRightKnee",
+        "CtrlResistRightCollar", "CtrlResistRightElbow", "CtrlResistRightKnee", "CtrlSpineStiffness",
+        "Damping", "DisplacementDamping", "DisplacementMemory", "ExtraCollarRatio", "FootBackToAnkle",
+        "FootBottomToAnkle", "FootContactSize", "FootContactStiffness", "FootFingerContactRollStiffness",
+        "FootFrontToMiddle", "FootInToAnkle", "FootMiddleToAnkle", "FootOutToAnkle", "HandBackToWrist",
+        "HandBottomToWrist", "HandContactSize", "HandContactStiffness", "HandFingerContactRollStiffness",
+        "HandFrontToMiddle", "HandInToWrist", "HandMiddleToWrist", "HandOutToWrist", "HeadReduction",
+        "HipsDisplacementDamping", "HipsHeightCompensation", "LeftArmMaxExtensionAngle", "LeftArmRoll",
+        "LeftArmRollEx", "LeftFootExtraFingerTip", "LeftFootIndexTip", "LeftFootMiddleTip",
+        "LeftFootPinkyTip", "LeftFootRingTip", "LeftFootThumbTip", "LeftForeArmRoll", "LeftForeArmRollEx",
+        "LeftHandExtraFingerTip", "LeftHandIndexTip", "LeftHandMiddleTip", "LeftHandPinkyTip",
+        "LeftHandRingTip", "LeftHandThumbTip", "LeftLegMaxExtensionAngle", "LeftLegRoll", "LeftLegRollEx",
+        "LeftUpLegRoll", "LeftUpLegRollEx", "MassCenterCompensation", "NeckReduction", "OrientationDamping",
+        "ReachActorChest", "ReachActorChestRotation", "ReachActorHead", "ReachActorHeadRotation",
+        "ReachActorLeftAnkle", "ReachActorLeftAnkleRotation", "ReachActorLeftElbow",
+        "ReachActorLeftFingerBase", "ReachActorLeftFingerBaseRotation", "ReachActorLeftKnee",
+        "ReachActorLeftToesBase", "ReachActorLeftToesBaseRotation", "ReachActorLeftWrist",
+        "ReachActorLeftWristRotation", "ReachActorLowerChestRotation", "ReachActorRightAnkle",
+        "ReachActorRightAnkleRotation", "ReachActorRightElbow", "ReachActorRightFingerBase",
+        "ReachActorRightFingerBaseRotation", "ReachActorRightKnee", "ReachActorRightToesBase",
+        "ReachActorRightToesBaseRotation", "ReachActorRightWrist", "ReachActorRightWristRotation",
+        "RealisticShoulder", "RightArmMaxExtensionAngle", "RightArmRoll", "RightArmRollEx",
+        "RightFootExtraFingerTip", "RightFootIndexTip", "RightFootMiddleTip", "RightFootPinkyTip",
+        "RightFootRingTip", "RightFootThumbTip", "RightForeArmExRoll", "RightForeArmRoll",
+        "RightHandExtraFingerTip", "RightHandIndexTip", "RightHandMiddleTip", "RightHandPinkyTip",
+        "RightHandRingTip", "RightHandThumbTip", "RightLegMaxExtensionAngle", "RightLegRoll",
+        "RightLegRollEx", "RightUpLegRoll", "RightUpLegRollEx", "ScaleCompensation", "ShoulderCorrection",
+        "SnSNeckFreedom", "SnSReachChestEnd", "SnSReachHead", "SnSReachLeftAnkle", "SnSReachLeftWrist",
+        "SnSReachRightAnkle", "SnSReachRightWrist", "SnSScaleArmsAndLegs", "SnSScaleNeck", "SnSScaleSpine",
+        "SnSScaleSpineChildren", "SnSSpineFreedom", "Stabilization", "StretchStartArmsAndLegs",
+        "StretchStopArmsAndLegs", "VqsVersion", "Weight", "WristDisplacementDamping",
+    ],
+    "EkzPropertyBool1": [
+        "Active", "ApplyLimits", "Characterize", "FingerSolving", "FootAutomaticToes", "FootFingerContact",
+        "FootFloorContact", "ForceActorSpace", "HandAutomaticFingers", "HandFingerContact",
+        "HandFloorContact", "LeftArmRollExMode", "LeftArmRollMode", "LeftElbowKillPitch",
+        "LeftForeArmRollExMode", "LeftForeArmRollMode", "LeftKneeKillPitch", "LeftLegRollExMode",
+        "LeftLegRollMode", "LeftUpLegRollExMode", "LeftUpLegRollMode", "Lock", "LockPick", "LockXForm",
+        "MirrorMode", "RightArmRollExMode", "RightArmRollMode", "RightElbowKillPitch",
+        "RightForeArmRollExMode", "RightForeArmRollMode", "RightKneeKillPitch", "RightLegRollExMode",
+        "RightLegRollMode", "RightUpLegRollExMode", "RightUpLegRollMode", "SyncMode", "WriteReference",
+    ],
+    "EkzPropertyEkzCharacterEOffAutoUser": [
+        "AnkleHeightCompensationMode", "AnkleProximityCompensationMode",
+        "AnkleStabilizationAngularPerimeterMode", "AnkleStabilizationDampingMode",
+        "AnkleStabilizationFloorProximityMode", "AnkleStabilizationRecoveryTimeMode",
+        "DisplacementDampingMode", "HipsHeightCompensationMode", "OrientationDampingMode",
+        "ScaleCompensationMode",
+    ],
+    "EkzPropertyEkzCharacterEAutoUser": [
+        "AnkleDisplacementDampingMode", "AnkleStabilizationPerimeterMode", "AnkleStabilizationTimeMode",
+        "DisplacementMemoryMode", "HipsDisplacementDampingMode", "WristDisplacementDampingMode",
+    ],
+    "EkzPropertyEkzReference": [
+        "Actor", "Character", "ControlSet", "DestinationObject", "SourceObject",
+    ],
+    "EkzPropertyDouble3": [
+        "ChestTOffset", "HipsTOffset",
+    ],
+    "EkzPropertyEkzCharacterEFingerContactMode": [
+        "FootFingerContactMode", "HandFingerContactMode",
+    ],
+    "EkzPropertyEkzCharacterEFloorPivot": [
+        "FootFloorPivot", "HandFloorPivot",
+    ],
+    "EkzPropertyEkzCharacterEContactBehaviour": [
+        "ContactBehaviour",
+    ],
+    "EkzPropertyEkzCharacterEFootContactType": [
+        "FootContactType",
+    ],
+    "EkzPropertyEkzCharacterEHandContactType": [
+        "HandContactType",
+    ],
+    "EkzPropertyEkzCharacterEHipsTranslationMode": [
+        "HipsTranslationMode",
+    ],
+    "EkzPropertyEkzCharacterEPostureMode": [
+        "Posture",
+    ],
+    "EkzPropertyEkzCharacterERollExtractionMode": [
+        "RollExtractionMode",
+    ],
+    "EkzPropertyInteger1": [
+        "PullIterationCount",
+    ],
+}
+# The first member of each run of the character's property members, in declaration order.
+MEMBER_RUNS = ["PullIterationCount", "RollExtractionMode", "LeftUpLegRoll", "ContactBehaviour", "FootFloorContact",
+               "FootFingerContact", "FootContactStiffness", "HandFingerContact", "HandContactStiffness",
+               "LeftHandThumbTip", "CtrlPullLeftToeBase", "SourceObject", "VqsVersion"]
+# Members of the constraint base, which lie before the character's own.
+BASE_MEMBERS = {"Active", "Lock", "Weight"}
+
 
 def test_slots_hips_to_head_link_to_skeleton_joints(mgr):
     character = E.Create(mgr, "Hero")
@@ -81,17 +191,18 @@ def test_group_tables_cover_240_slots_and_round_trip():
     assert E.GetCharacterGroupVersionByIndex(E.EGroupId.eGroupRoll, 16) == 2016500
 
 
-@pytest.mark.parametrize("call", [
-    lambda: E.GetCharacterGroupCount(E.EGroupId.eGroupIdCount),
-    lambda: E.GetCharacterGroupCount(E.EGroupId(-1)),
-    lambda: E.GetCharacterGroupElementByIndex(E.EGroupId.eGroupBase, -1),
-    lambda: E.GetCharacterGroupElementByIndex(E.EGroupId(2**31 - 1), 0),
-    lambda: E.GetCharacterGroupNameByIndex(E.EGroupId.eGroupRoll, 56),
-    lambda: E.GetCharacterGroupVersionByIndex(E.EGroupId.eGroupFloorContact, 2**31 - 1),
-    lambda: E.GetCharacterGroupNameByIndex(E.EGroupId(-2**31), 0),
+@pytest.mark.parametrize("call, error", [
+    (lambda: E.GetCharacterGroupCount(E.EGroupId.eGroupIdCount), IndexError),
+    (lambda: E.GetCharacterGroupElementByIndex(E.EGroupId.eGroupBase, -1), IndexError),
+    (lambda: E.GetCharacterGroupNameByIndex(E.EGroupId.eGroupRoll, 56), IndexError),
+    (lambda: E.GetCharacterGroupVersionByIndex(E.EGroupId.eGroupFloorContact, 2**31 - 1), IndexError),
+    # Groups the enum does not name never reach the tables.
+    (lambda: E.GetCharacterGroupCount(E.EGroupId(-1)), TypeError),
+    (lambda: E.GetCharacterGroupElementByIndex(E.EGroupId(2**31 - 1), 0), TypeError),
+    (lambda: E.GetCharacterGroupNameByIndex(E.EGroupId(-2**31), 0), TypeError),
 ])
-def test_group_queries_outside_the_tables_raise_index_error(call):
-    with pytest.raises(IndexError):
+def test_group_queries_outside_the_tables_raise(call, error):
+    with pytest.raises(error):
         call()
 
 
@@ -105,7 +216,10 @@ def test_lookups_by_name_and_id_with_fixed_misses():
     assert E.FindCharacterGroupIndexByName("nothing", True) == (False, E.EGroupId.eGroupIdCount, -1)
     assert E.FindCharacterGroupIndexByName("Hips", True) == (True, E.EGroupId.eGroupBase, 0)
     assert E.GetCharacterGroupIndexByElement(E.ENodeId.eReference) == (False, E.EGroupId.eGroupIdCount, -1)
-    assert E.GetCharacterGroupVersionByElement(E.ENodeId(-5)) == (False, 0)
+    # The leaf roll slots have ids but no names; other unnamed ids are refused.
+    assert E.GetCharacterGroupVersionByElement(E.ENodeId(240)) == (True, 2016500)
+    with pytest.raises(TypeError):
+        E.GetCharacterGroupVersionByElement(E.ENodeId(-5))
     for call in (lambda: E.FindCharacterGroupIndexByName("Hi\0ps", False),
                  lambda: E.GetCharacterNodeIdFromNodeName("Hips\0")):
         with pytest.raises(ValueError):
@@ -188,3 +302,49 @@ def test_solver_handle_keeps_its_character_object_and_reports_deleted_with_it(mg
     for handle in handles:
         with pytest.raises(RuntimeError):
             handle.Get()
+
+
+def test_property_variables_are_the_239_typed_members(mgr):
+    character = E.Create(mgr, "Hero")
+    names = [name for names in PROPERTY_VARIABLES.values() for name in names]
+    assert len(names) == len(set(names)) == 239
+    for handle, names in PROPERTY_VARIABLES.items():
+        for name in names:
+            variable = getattr(character, name)
+            assert type(variable) is getattr(ekz, handle) and variable.IsValid(), name
+            assert getattr(character, name) is variable
+    # Properties the table leaves out are no variables.
+    for name in ("LeafLeftUpLegRoll1", "LeftArmFullRollExtraction", "RightForeArmRollEx"):
+        assert character.FindProperty(name).IsValid()
+        with pytest.raises(AttributeError):
+            getattr(character, name)
+
+
+def test_property_variables_wrap_the_members_inside_the_character(mgr):
+    first, second = E.Create(mgr, "First"), E.Create(mgr, "Second")
+    names = [name for names in PROPERTY_VARIABLES.values() for name in names if name not in BASE_MEMBERS]
+
+    def offsets(character):
+        # Read last to first: handles made apart from the character would not follow the members.
+        base = ekz.unwrapinstance(character)
+        return {name: ekz.unwrapinstance(getattr(character, name)) - base for name in reversed(names)}
+
+    first_offsets, second_offsets = offsets(first), offsets(second)
+    assert first_offsets == second_offsets
+    assert len(set(first_offsets.values())) == len(names)
+    assert all(0 < offset < 65536 for offset in first_offsets.values())
+    base_end = max(ekz.unwrapinstance(getattr(first, name)) for name in BASE_MEMBERS) - ekz.unwrapinstance(first)
+    assert min(first_offsets.values()) > base_end
+    runs = [first_offsets[name] for name in MEMBER_RUNS]
+    assert runs == sorted(runs)
+    # A handle names its character's own property, the renamed member included.
+    assert first.RightForeArmExRoll.GetName() == "RightForeArmRollEx"
+    assert first.RightForeArmExRoll == first.FindProperty("RightForeArmRollEx")
+    assert not second.Damping == first.Damping
+
+
+def test_error_code_enum_and_node_name_signature():
+    assert [(m.name, m.value) for m in E.EErrorCode] == [("eInternalError", 0), ("eErrorCount", 1)]
+    assert not hasattr(E, "eInternalError")
+    assert E.GetCharacterNodeNameFromNodeId.__doc__ == (
+        "GetCharacterNodeNameFromNodeId(EkzCharacter.ENodeId) -> Tuple[bool, bytes]")

@@ -72,8 +72,8 @@ def test_linked_slot_gives_offset_local_and_global_position(mgr):
 
 
 @pytest.mark.parametrize("slot, offset_found", [
-    (E.eWaist, True), (E.eHead, False), (E.eNodeIdCount, False), (E(241), False), (E(2**31 - 1), False),
-], ids=["template only", "unlinked", "count", "pseudo-member", "pseudo-member at the top"])
+    (E.eWaist, True), (E.eHead, False), (E.eNodeIdCount, False), (E(241), False), (E(240), False),
+], ids=["template only", "unlinked", "count", "count by number", "leaf slot by number"])
 def test_slots_without_a_node_answer_false_and_leave_outputs(mgr, slot, offset_found):
     pose = linked_pose(mgr)
     t, r, s = ekz.EkzVector4(7, 7, 7, 7), ekz.EkzVector4(7, 7, 7, 7), ekz.EkzVector4(7, 7, 7, 7)
@@ -91,6 +91,9 @@ def test_slots_without_a_node_answer_false_and_leave_outputs(mgr, slot, offset_f
 
 def test_position_queries_after_reset_and_on_wrong_arguments(mgr):
     pose = linked_pose(mgr)
+    # A slot id the enum does not name never reaches the pose.
+    with pytest.raises(TypeError):
+        pose.GetLocalPosition(E(2**31 - 1), ekz.EkzVector4(), ekz.EkzVector4(), ekz.EkzVector4())
     pose.Reset()
     v = ekz.EkzVector4()
     assert pose.GetLocalPosition(E.eHips, v, v, v) is False and pose.GetOffset(E.eHips, ekz.EkzAMatrix()) is False

@@ -48,9 +48,14 @@ def test_links_effectors_and_back_references(rig):
     assert cs.SetEffectorAux(F.ENodeId.eHips, node, F.ESetId.eAux14Set)
     assert cs.GetEffectorAux(F.ENodeId.eHips, F.ESetId.eAux14Set) == (True, node)
     assert cs.GetEffectorAux(F.ENodeId.eHips) == (False, None)
-    for bad_set in (F.ESetId.eDefaultSet, F.ESetId.eSetIdCount, F.ESetId(-1)):
+    for bad_set in (F.ESetId.eDefaultSet, F.ESetId.eSetIdCount):
         assert not cs.SetEffectorAux(F.ENodeId.eHips, node, bad_set)
         assert cs.GetEffectorAux(F.ENodeId.eHips, bad_set) == (False, None)
+    # A set the enum does not name never reaches the control set.
+    for call in (lambda: cs.SetEffectorAux(F.ENodeId.eHips, node, F.ESetId(-1)),
+                 lambda: cs.GetEffectorAux(F.ENodeId.eHips, F.ESetId(-1))):
+        with pytest.raises(TypeError):
+            call()
     kinds = {node.GetCharacterLink(i)[2] for i in range(node.GetCharacterLinkCount())}
     assert {1, 2, 3} <= kinds
     with pytest.raises(TypeError):
@@ -77,7 +82,8 @@ def test_effector_names_and_ids():
     assert CS.GetEffectorNodeName(F.ENodeId.eHips) == "HipsEffector"
     assert CS.GetEffectorNodeName(F.ENodeId.eRightFootExtraFinger) == "RightFootExtraFingerEffector"
     assert CS.GetEffectorNodeName(F.ENodeId.eNodeIdCount) is None
-    assert CS.GetEffectorNodeName(F.ENodeId(-2**31)) is None
+    with pytest.raises(TypeError):
+        CS.GetEffectorNodeName(F.ENodeId(-2**31))
     assert CS.GetEffectorNodeId("HeadEffector") == F.ENodeId.eHead
     for text in ("headeffector", "Head", "", None):
         assert CS.GetEffectorNodeId(text).value == -1

@@ -74,10 +74,10 @@ def test_layer_bypass_bits(animated):
     assert layer.GetBlendModeBypass(double) is True
     layer.SetBlendModeBypass(ekz.EEkzType.eEkzTypeCount, False)
     assert layer.GetBlendModeBypass(double) is False
-    layer.SetBlendModeBypass(ekz.EEkzType(9999), True)
-    assert layer.GetBlendModeBypass(ekz.EEkzType(9999)) is False
-    with pytest.raises(TypeError):
-        layer.SetBlendModeBypass(3, True)
+    for call in (lambda: layer.SetBlendModeBypass(ekz.EEkzType(9999), True),
+                 lambda: layer.GetBlendModeBypass(ekz.EEkzType(9999)), lambda: layer.SetBlendModeBypass(3, True)):
+        with pytest.raises(TypeError):
+            call()
 
 
 def test_layer_curve_node_for_a_property(animated):

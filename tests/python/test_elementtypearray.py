@@ -82,7 +82,7 @@ def test_values_no_member_declares_are_refused_and_leave_the_array(value):
     a.Add(TY.EType.eNormal)
     for call in (a.Add, a.Find, a.AddUnique, a.RemoveIt, a.SetLast, lambda v: a.InsertAt(0, v),
                  lambda v: a.SetAt(0, v), lambda v: a.SetAt(3, v)):
-        with pytest.raises(ValueError, match="not a layer element type"):
+        with pytest.raises(TypeError, match="does not name"):
             call(pseudo)
     assert _values(a) == [TY.EType.eNormal]
     a.Add(TY.EType.eTypeCount)

@@ -266,8 +266,13 @@ def test_spherical_angles_round_trip():
 def test_rotation_order_storage():
     assert Rotation().GetOrder() == 0 and Rotation(Order.eOrderZYX).GetOrder() == 5
     order = Rotation(Order.eOrderYXZ)
-    order.SetOrder(Order(9))
-    assert order.GetOrder() == 0
+    # Orders the enum does not name, the library's spheric one included, are refused.
+    for unnamed in (Order(9), Order(6)):
+        with pytest.raises(TypeError):
+            order.SetOrder(unnamed)
+        with pytest.raises(TypeError):
+            Rotation(unnamed)
+    assert order.GetOrder() == 3
     order.SetOrder(Order.eOrderZXY)
     assert order.GetOrder() == 4 and type(order.GetOrder()) is int
     with pytest.raises(TypeError):
@@ -287,7 +292,7 @@ def test_v2m_keeps_the_translation_only_in_xyz_order():
     assert list(cleared.GetT()) == [0.0, 0.0, 0.0, 0.0]
 
 
-@pytest.mark.parametrize("order", list(Order) + [Order(6), Order(99)], ids=str)
+@pytest.mark.parametrize("order", list(Order), ids=str)
 def test_m2v_reads_back_what_v2m_wrote(order):
     rotation = Rotation(order)
     matrix = A()

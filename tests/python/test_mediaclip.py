@@ -155,3 +155,27 @@ def test_connecting_videos_gives_a_lamps_node_its_gobo_clip(mgr):
     video = node.GetSrcObject(videos, 0)
     assert type(video) is ekz.EkzVideo and str(video.GetName()) == "gobo.tif"
     assert str(video.GetFileName()) == "/g/gobo.tif"
+
+
+def test_reset_through_the_clip_class_is_the_videos_own(mgr):
+    for reset in (lambda v: v.Reset(), lambda v: ekz.EkzMediaClip.Reset(v), lambda v: ekz.EkzVideo.Reset(v)):
+        video = ekz.EkzVideo.Create(mgr, "video")
+        video.ImageTextureSetMipMap(True)
+        reset(video)
+        # Only the video's reset clears its mip-map choice.
+        assert video.ImageTextureGetMipMap() is False
+
+
+@pytest.mark.parametrize("member, getter, setter", [
+    ("ClipIn", "GetClipIn", "SetClipIn"), ("ClipOut", "GetClipOut", "SetClipOut"),
+    ("Offset", "GetOffset", "SetOffset")])
+def test_clip_times_are_time_handles(mgr, member, getter, setter):
+    video = ekz.EkzVideo.Create(mgr, "video")
+    handle = getattr(video, member)
+    assert type(handle) is ekz.EkzPropertyEkzTime and getattr(video, member) is handle
+    getattr(video, setter)(seconds(3.0))
+    assert handle.Get() == seconds(3.0)
+    handle.Set(seconds(-1.0))
+    assert getattr(video, getter)() == seconds(-1.0)
+    with pytest.raises(TypeError):
+        setattr(video, member, video.PlaySpeed)

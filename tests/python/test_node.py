@@ -294,13 +294,14 @@ PIVOT_SET_CALLS = [
 def test_a_pivot_set_made_from_another_number_is_refused(mgr, value):
     node = Node.Create(mgr, "n")
     bad = Set(value)
+    # A set, or a rotation order, that its enum does not name never reaches the node.
     for method, rest in PIVOT_SET_CALLS:
-        with pytest.raises(ValueError):
+        with pytest.raises(TypeError, match="does not name"):
             getattr(node, method)(bad, *rest)
     for evaluate in (node.EvaluateGlobalTransform, node.EvaluateLocalTransform, node.EvaluateLocalScaling):
-        with pytest.raises(ValueError):
+        with pytest.raises(TypeError, match="does not name"):
             evaluate(ekz.EKZSDK_TIME_INFINITE, bad)
-    with pytest.raises(ValueError):
+    with pytest.raises(TypeError, match="does not name"):
         node.SetRotationOrder(SRC, ekz.EEkzRotationOrder(7 if value >= 0 else -1))
     assert tuple(node.GetRotationPivot(SRC)) == (0, 0, 0, 1)
 

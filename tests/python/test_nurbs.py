@@ -97,8 +97,11 @@ def test_curve_defaults_and_knots(mgr):
     c.SetOrder(4)
     c.InitControlPoints(6, ekz.EkzNurbsCurve.EType.eOpen)
     assert c.GetKnotCount() == 10 and len(c.GetKnotVector()) == 10
-    # The point count changing through the base keeps the knots made.
-    c.InitControlPoints(2)
+    # Only the typed form is the curve's own; the point count changing through the base keeps the
+    # knots made.
+    with pytest.raises(TypeError):
+        c.InitControlPoints(2)
+    ekz.EkzGeometryBase.InitControlPoints(c, 2)
     assert c.GetControlPointsCount() == 2
     c.SetOrder(9)
     assert len(c.GetKnotVector()) == c.GetKnotCount() == 10
@@ -133,3 +136,24 @@ def test_curves_on_surface(mgr):
     assert s.RemoveCurveOnSurface(None) is False
     assert s.RemoveCurveOnSurface(node) is True and s.GetCurveOnSurfaceCount() == 0
     assert s.IsRational() is False
+
+
+# Only the older surface has knot setters; the curve has only its typed initialisation.
+@pytest.mark.parametrize("cls, name, present", [
+    (ekz.EkzNurbs, "SetUKnotVector", True),
+    (ekz.EkzNurbs, "SetVKnotVector", True),
+    (ekz.EkzNurbsSurface, "SetUKnotVector", False),
+    (ekz.EkzNurbsSurface, "SetVKnotVector", False),
+    (ekz.EkzNurbsSurface, "GetUMultiplicityVector", False),
+])
+def test_knot_setters_only_where_the_surface_has_them(cls, name, present):
+    assert hasattr(cls, name) is present
+
+
+def test_curve_initialises_its_points_with_a_type_only(mgr):
+    assert ekz.EkzNurbsCurve.InitControlPoints.__doc__ == "InitControlPoints(self, int, EkzNurbsCurve.EType)"
+    curve = ekz.EkzNurbsCurve.Create(mgr, "c")
+    with pytest.raises(TypeError):
+        curve.InitControlPoints(3)
+    curve.InitControlPoints(3, ekz.EkzNurbsCurve.EType.eClosed)
+    assert curve.GetControlPointsCount() == 3 and curve.GetType() is ekz.EkzNurbsCurve.EType.eClosed

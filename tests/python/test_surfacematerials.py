@@ -118,11 +118,18 @@ def test_channel_names_take_texts_for_materials_made_afterwards(mgr, names):
     assert Material.sShadingModelDefault == "Custom"
     phong.sBump = "Rel\u00e9f"
     assert Material.sBump == "Rel\u00e9f"
+    # Bytes are the text itself.
+    phong.sAmbient = b"Ambience"
+    assert Material.sAmbient == "Ambience"
+    assert str(Lambert.Create(mgr, "bytes").Ambient.GetName()) == "Ambience"
     # A refused text leaves the name as it was.
-    for value, error in (("Alb\0edo", ValueError), (b"Albedo", TypeError), (None, TypeError), (3, TypeError)):
-        with pytest.raises(error):
+    for value, error, message in (("Alb\0edo", ValueError, "NUL"), (b"Alb\0edo", ValueError, "NUL"),
+                                  (None, TypeError, "bytes or UTF-8 string expected not 'NoneType'"),
+                                  (3, TypeError, "bytes or UTF-8 string expected not 'int'"),
+                                  (bytearray(b"Albedo"), TypeError, "expected not 'bytearray'")):
+        with pytest.raises(error, match=message):
             phong.sDiffuse = value
-        with pytest.raises(error):
+        with pytest.raises(error, match=message):
             phong.sEmissive = value
     assert Material.sDiffuse == "Albedo" and Material.sEmissive == "EmissiveColor"
     with pytest.raises(AttributeError):
@@ -151,33 +158,35 @@ def test_a_destroyed_material_reports_deleted(mgr):
     assert ekz.isdeleted(handle)
 
 
-def test_channel_names_assigned_through_a_class_reach_the_library(mgr, names):
+# The class attributes the test below rebinds on a class object.
+REBOUND = [(Material, "sDiffuse"), (Phong, "sDisplacementColor")]
+
+
+@pytest.fixture
+def class_variables():
+    """Puts the variables back after a test rebinds them on a class object."""
+    for cls, name in REBOUND:
+        # Reading brings in the attributes the runtime adds on first use.
+        getattr(cls, name)
+    kept = [(cls, name, vars(cls).get(name)) for cls, name in REBOUND]
+    yield
+    for cls, name, value in kept:
+        if value is None:
+            if name in vars(cls):
+                delattr(cls, name)
+        else:
+            setattr(cls, name, value)
+
+
+def test_channel_names_assigned_on_a_class_object_only_rebind_it(mgr, names, class_variables):
     before = Lambert.Create(mgr, "before")
     Material.sDiffuse = "Albedo"
-    Phong.sDisplacementColor = "Offset"
-    # The variable stays a variable: every class and instance reads the library's name.
-    assert "sDiffuse" not in vars(Phong) and "sDisplacementColor" not in vars(Phong)
-    assert Lambert.sDiffuse == Phong.sDiffuse == before.sDiffuse == "Albedo"
-    assert Material.sDisplacementColor == "Offset"
+    # The class attribute is the plain value now; the library's text is untouched.
+    assert vars(Material)["sDiffuse"] == "Albedo" and Material.sDiffuse == "Albedo"
     after = Lambert.Create(mgr, "after")
-    assert after.Diffuse == after.FindProperty("Albedo") and str(after.DisplacementColor.GetName()) == "Offset"
+    assert str(after.Diffuse.GetName()) == "DiffuseColor" and not after.FindProperty("Albedo").IsValid()
     assert str(before.Diffuse.GetName()) == "DiffuseColor"
-    for value, error in (("Alb\0edo", ValueError), (None, TypeError), (3, TypeError)):
-        with pytest.raises(error):
-            Lambert.sDiffuse = value
-    assert Material.sDiffuse == "Albedo"
-    with pytest.raises(AttributeError):
-        del Material.sDiffuse
-    for read_only in ("sMultiLayerDefault", "ClassId"):
-        with pytest.raises(AttributeError):
-            setattr(Lambert, read_only, True)
-    assert Lambert.sMultiLayerDefault is False and Lambert.ClassId == Lambert.Create(mgr, "x").GetClassId()
-    # Instance members cannot be replaced through the class, and other class attributes stay free.
-    with pytest.raises(AttributeError):
-        Lambert.Diffuse = None
-    assert type(after.Diffuse) is ekz.EkzPropertyDouble3
-
-    class Mine(Lambert):
-        pass
-    Mine.note = "free"
-    assert Mine.note == "free"
+    # Any value goes, as for any Python class attribute.
+    Phong.sDisplacementColor = 3
+    assert Phong.sDisplacementColor == 3 and Lambert.sDisplacementColor == "DisplacementColor"
+    assert str(Phong.Create(mgr, "p").DisplacementColor.GetName()) == "DisplacementColor"

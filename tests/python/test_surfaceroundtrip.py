@@ -1,5 +1,5 @@
-"""NURBS surfaces of both kinds with knots set from Python, one with a curve on it, a trimmed
-surface with a boundary in a region, and a line survive the native format."""
+"""NURBS surfaces of both kinds, the older one with knots set from Python and the other with a curve
+on it, a trimmed surface with a boundary in a region, and a line survive the native format."""
 import ekz
 from nativeroundtrip import through_native_file
 
@@ -15,21 +15,28 @@ def add_node(scene, name, attribute):
     return node
 
 
-def surface_of(cls, scene, name):
-    surface = cls.Create(scene, name)
-    surface.SetOrder(4, 3)
-    surface.InitControlPoints(5, cls.EType.eOpen, 4, cls.EType.ePeriodic)
-    for i in range(surface.GetControlPointsCount()):
-        surface.SetControlPointAt(ekz.EkzVector4(i % 5, i // 5, 0.25 * i, 1), i)
-    add_node(scene, name + "Node", surface)
-    return surface
+def knotted(scene, name):
+    """An older surface with the knots set from Python, and no node."""
+    nurbs = ekz.EkzNurbs.Create(scene, name)
+    nurbs.SetOrder(4, 3)
+    nurbs.InitControlPoints(5, nurbs.EType.eOpen, 4, nurbs.EType.ePeriodic)
+    for i in range(nurbs.GetControlPointsCount()):
+        nurbs.SetControlPointAt(ekz.EkzVector4(i % 5, i // 5, 0.25 * i, 1), i)
+    nurbs.SetUKnotVector(U_KNOTS)
+    nurbs.SetVKnotVector(V_KNOTS)
+    return nurbs
 
 
-def build(scene):
-    surface = surface_of(NS, scene, "Surface")
-    for knotted in (surface_of(ekz.EkzNurbs, scene, "Knotted"), surface):
-        knotted.SetUKnotVector(U_KNOTS)
-        knotted.SetVKnotVector(V_KNOTS)
+def converted(converter, scene, name):
+    """A surface with curves has no knot setters: it takes its knots from a converted older one."""
+    return converter.ConvertNurbsToNurbsSurface(knotted(scene, name + "Source"))
+
+
+def build(mgr, scene):
+    converter = ekz.EkzGeometryConverter(mgr)
+    add_node(scene, "KnottedNode", knotted(scene, "Knotted"))
+    surface = converted(converter, scene, "Surface")
+    add_node(scene, "SurfaceNode", surface)
     curve = ekz.EkzNurbsCurve.Create(scene, "OnSurface")
     curve.SetOrder(2)
     curve.InitControlPoints(3, ekz.EkzNurbsCurve.EType.eOpen)
@@ -41,14 +48,7 @@ def build(scene):
 
     # A trimmed surface over its own untrimmed surface, one region with one closed boundary.
     trim = ekz.EkzTrimNurbsSurface.Create(scene, "Trimmed")
-    untrimmed = NS.Create(scene, "Untrimmed")
-    untrimmed.SetOrder(4, 3)
-    untrimmed.InitControlPoints(5, NS.EType.eOpen, 4, NS.EType.ePeriodic)
-    for i in range(untrimmed.GetControlPointsCount()):
-        untrimmed.SetControlPointAt(ekz.EkzVector4(i % 5, i // 5, 0, 1), i)
-    untrimmed.SetUKnotVector(U_KNOTS)
-    untrimmed.SetVKnotVector(V_KNOTS)
-    trim.SetNurbsSurface(untrimmed)
+    trim.SetNurbsSurface(converted(converter, scene, "Untrimmed"))
     boundary = ekz.EkzBoundary.Create(scene, "Boundary")
     edge = ekz.EkzNurbsCurve.Create(scene, "Edge")
     edge.SetOrder(2)
@@ -107,10 +107,12 @@ def summary(scene):
 
 def test_surfaces_and_line_come_back_from_the_native_format(mgr, tmp_path):
     scene = ekz.EkzScene.Create(mgr, "Source")
-    build(scene)
+    build(mgr, scene)
     expected = summary(scene)
-    assert expected["knotted"] == expected["surface"] and expected["surface"]["knots"] == (U_KNOTS, V_KNOTS)
-    assert expected["surface"]["counts"] == (5, 4, 20) and expected["curves on surface"] == 1
+    assert expected["knotted"]["knots"] == (U_KNOTS, V_KNOTS)
+    # The conversion turns the directions over.
+    assert expected["surface"]["knots"] == (V_KNOTS, U_KNOTS) and expected["surface"]["counts"] == (4, 5, 20)
+    assert expected["curves on surface"] == 1
     assert expected["line ends"] == [1, 3]
     assert expected["trimmed"][1:] == (1, 1, 1)
     assert summary(through_native_file(mgr, scene, tmp_path / "surfaces.ekz")) == expected

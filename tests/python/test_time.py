@@ -18,7 +18,7 @@ INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
 
 # Modes the library has no frame length or time code for: the table's empty entries, the count,
 # and members made from integers outside the enum.
-FRAMELESS_MODES = [Mode.eFrames30Drop, Mode.eModesCount, Mode(99), Mode(-1), Mode(2 ** 31 - 1)]
+FRAMELESS_MODES = [Mode.eFrames30Drop, Mode.eModesCount]
 
 
 @pytest.fixture
@@ -68,6 +68,17 @@ def test_a_mode_outside_the_table_has_no_frames(global_time, mode):
     assert t.Get() == 0
     T.SetGlobalTimeMode(mode)
     assert T.GetGlobalTimeMode() is Mode.eFrames30 or mode is Mode.eFrames30Drop
+
+
+# Modes the enum does not name never reach the time code tables.
+@pytest.mark.parametrize("value", [99, -1, 2 ** 31 - 1])
+def test_a_mode_the_enum_does_not_name_is_refused(global_time, value):
+    t = T(10 * SECOND)
+    for call in (lambda m: T.GetFrameRate(m), t.GetFrameCount, t.GetTime, lambda m: t.SetFrame(5, m),
+                 lambda m: T.SetGlobalTimeMode(m), T.IsDropFrame):
+        with pytest.raises(TypeError, match="does not name"):
+            call(Mode(value))
+    assert t.Get() == 10 * SECOND and T.GetGlobalTimeMode() is not Mode(value)
 
 
 def test_rates_and_rate_lookup():
@@ -179,11 +190,13 @@ def test_time_text_by_elements():
     s = t.GetTimeString(Element.eHours, Element.eFrames, Mode.eFrames24, Protocol.eSMPTE)
     assert isinstance(s, ekz.EkzString) and str(s) == "001:00:00:01"
     assert str(t.GetTimeString(Element.eMinutes, Element.eSeconds, Mode.eFrames24, Protocol.eSMPTE)) == "00:00"
-    # Elements, modes and protocols outside their enums give text the library can make, or none.
-    assert str(t.GetTimeString(Element(-3), Element(40), Mode.eFrames24, Protocol.eSMPTE)) == "001:00:00:01 (00)"
-    assert str(t.GetTimeString(Element.eHours, Element.eResidual, Mode(99), Protocol.eSMPTE)) == ""
-    assert str(t.GetTimeString(Element.eHours, Element.eResidual, Mode.eFrames24, Protocol(7))) == ""
-    assert t.GetTimeString("", 50, 5, Mode.eFrames24, Protocol(7)) == "86401"
+    # Elements, modes and protocols their enums do not name are refused.
+    for args in ((Element(-3), Element(40), Mode.eFrames24, Protocol.eSMPTE),
+                 (Element.eHours, Element.eResidual, Mode(99), Protocol.eSMPTE),
+                 (Element.eHours, Element.eResidual, Mode.eFrames24, Protocol(7)),
+                 ("", 50, 5, Mode.eFrames24, Protocol(7))):
+        with pytest.raises(TypeError, match="does not name"):
+            t.GetTimeString(*args)
 
 
 def test_time_text_parsing():
@@ -206,7 +219,8 @@ def test_global_mode_and_protocol(global_time):
     assert T.GetGlobalTimeMode() is Mode.eDefaultMode and T.GetFrameRate(Mode.eDefaultMode) == 0.0
     assert T(SECOND).GetFrameCount() == 0
     T.SetGlobalTimeProtocol(Protocol.eSMPTE)
-    T.SetGlobalTimeProtocol(Protocol(77))
+    with pytest.raises(TypeError, match="does not name"):
+        T.SetGlobalTimeProtocol(Protocol(77))
     assert T.GetGlobalTimeProtocol() is Protocol.eSMPTE
     with pytest.raises(TypeError):
         T.SetGlobalTimeMode(6)

@@ -163,17 +163,6 @@ EkzStringList EkzCharacter::GetTypeFlags() const
     return lFlags;
 }
 
-void EkzCharacter::ConstructProperties(bool pForceSet)
-{
-    EkzConstraint::ConstructProperties(pForceSet);
-    SourceObject.StaticInit(this, "SourceObject", EkzReferenceObjectDT, nullptr, pForceSet);
-    DestinationObject.StaticInit(this, "DestinationObject", EkzReferenceObjectDT, nullptr, pForceSet);
-    Actor.StaticInit(this, "Actor", EkzReferenceObjectDT, nullptr, pForceSet);
-    Character.StaticInit(this, "Character", EkzReferenceObjectDT, nullptr, pForceSet);
-    ControlSet.StaticInit(this, "ControlSet", EkzReferenceObjectDT, nullptr, pForceSet);
-    ConstructSolverProperties(pForceSet);
-}
-
 void EkzCharacter::Construct(const EkzObject* pFrom)
 {
     EkzConstraint::Construct(pFrom);

@@ -5,6 +5,7 @@
 #include "ekzsdk/core/math/ekzmath.h"
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/core/math/ekzvector4.h"
+#include "ekzsdk/scene/constraint/ekzcharacterproperties.inc"
 #include "ekzsdk/scene/constraint/ekzconstraint.h"
 
 class EkzControlSet;
@@ -424,6 +425,13 @@ public:
         eInputStancePose = 4
     };
 
+    // Declared for callers; no operation reports one.
+    enum EErrorCode : int
+    {
+        eInternalError = 0,
+        eErrorCount = 1
+    };
+
     // Body-slot tables. Outside a group's range the accessors give 0, eNodeIdInvalid, null and 0.
     static int GetCharacterGroupCount(EGroupId pCharacterGroupId);
     static ENodeId GetCharacterGroupElementByIndex(EGroupId pCharacterGroupId, int pIndex);
@@ -510,12 +518,11 @@ public:
                          const char*& pVQSPropertyModeName, int pPropertyInfoIndex) const;
     static int GetPropertyInfoCount();
 
-    // The character's object references.
-    EkzPropertyT<EkzObject*> SourceObject;
-    EkzPropertyT<EkzObject*> DestinationObject;
-    EkzPropertyT<EkzObject*> Actor;
-    EkzPropertyT<EkzObject*> Character;
-    EkzPropertyT<EkzObject*> ControlSet;
+    // One typed member per property, bound to it at construction: its object references and
+    // solver parameters (ekzcharacterproperties.inc).
+#define EKZ_CHARACTER_DECLARE_MEMBER(pType, pMember, pName, pDefault, pFlags) EkzPropertyT<pType> pMember;
+    EKZ_CHARACTER_PROPERTIES_IN_MEMBER_ORDER(EKZ_CHARACTER_DECLARE_MEMBER)
+#undef EKZ_CHARACTER_DECLARE_MEMBER
 
     // The character-format version of the stored solver values.
     int mVersion;
@@ -531,9 +538,6 @@ private:
     // The allocator constructs through the root class.
     friend class EkzObject;
 
-    // The solver properties after the object references, from their table
-    // (ekzcharacterproperties.cpp).
-    void ConstructSolverProperties(bool pForceSet);
     void InvertLegacyRolls();
 
     EkzCharacterLink mSlotLinks[eNodeIdCount];
@@ -546,6 +550,10 @@ private:
 
 // The number of solver properties a character has after its five object references.
 int EkzCharacterSolverPropertyCount();
+
+// Appends the display labels of the property's enumeration, in value order; one instance for each
+// enumeration of the character's properties.
+template <typename T> void EkzCharacterAddEnumValue(EkzPropertyT<T>& pProperty);
 
 // One solver parameter: its name, the character properties of its mode and value (null when it
 // has none), the component of the value property, and its unit.

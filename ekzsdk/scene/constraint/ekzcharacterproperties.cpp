@@ -1,126 +1,90 @@
-// The character's solver properties, created from one table.
+// The character's properties, created and bound to their members from one table.
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/math/ekzvectortypes.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 
+#include <type_traits>
+
 namespace
 {
-const EkzPropertyFlags::EFlags kNone = EkzPropertyFlags::eNone;
-const EkzPropertyFlags::EFlags kAnim = EkzPropertyFlags::eAnimatable;
-const EkzPropertyFlags::EFlags kHidden = EkzPropertyFlags::eHidden;
-const EkzPropertyFlags::EFlags kNotSavable = EkzPropertyFlags::eNotSavable;
-
-enum EValueKind
-{
-    eKindInt,
-    eKindBool,
-    eKindDouble,
-    eKindDouble3,
-    eKindEnum
-};
-
-struct SolverProperty
-{
-    EValueKind mKind;
-    const char* mName;
-    double mDefault;
-    EkzPropertyFlags::EFlags mFlags;
-    int mLabels;
-};
-
-#define EKZ_CHARACTER_PROPERTY(pKind, pName, pDefault, pFlags, pLabels)                                     \
-    {eKind##pKind, pName, static_cast<double>(pDefault), pFlags, pLabels},
-const SolverProperty kSolverProperties[] = {
-#include "ekzsdk/scene/constraint/internal/ekzcharacterproperties.inc"
-};
-#undef EKZ_CHARACTER_PROPERTY
-
 // The display labels of the ten enumerations, in value order.
-const char* const kOffAutoUser[] = {"Off", "Auto", "User", nullptr};
-const char* const kAutoUser[] = {"Auto", "User", nullptr};
-const char* const kPosture[] = {"Biped", "Quadruped", nullptr};
-const char* const kFloorPivot[] = {"Auto", "Ankle", "Toes", nullptr};
-const char* const kRollExtraction[] = {"Relative", "Absolute", nullptr};
-const char* const kHipsTranslation[] = {"World Rigid", "Body Rigid", nullptr};
-const char* const kFootContact[] = {"Normal", "Ankle", "ToeBase", "Hoof", nullptr};
-const char* const kHandContact[] = {"Normal", "Wrist", "FingerBase", "Hoof", nullptr};
-const char* const kFingerContact[] = {"Sticky", "Spread", "Sticky & Spread", nullptr};
-const char* const kContactBehaviour[] = {"Never Sync", "Sync On Key", "Always Sync", nullptr};
-const char* const* const kLabelSets[] = {kOffAutoUser,   kAutoUser,       kPosture,     kFloorPivot,
-                                         kRollExtraction, kHipsTranslation, kFootContact, kHandContact,
-                                         kFingerContact, kContactBehaviour};
+template <typename T> struct EnumLabels;
+#define EKZ_CHARACTER_ENUM_LABELS(pEnum, ...)                                                                  \
+    template <> struct EnumLabels<EkzCharacter::pEnum>                                                       \
+    {                                                                                                        \
+        static constexpr const char* sLabels[] = {__VA_ARGS__, nullptr};                                     \
+    };
+EKZ_CHARACTER_ENUM_LABELS(EOffAutoUser, "Off", "Auto", "User")
+EKZ_CHARACTER_ENUM_LABELS(EAutoUser, "Auto", "User")
+EKZ_CHARACTER_ENUM_LABELS(EPostureMode, "Biped", "Quadruped")
+EKZ_CHARACTER_ENUM_LABELS(EFloorPivot, "Auto", "Ankle", "Toes")
+EKZ_CHARACTER_ENUM_LABELS(ERollExtractionMode, "Relative", "Absolute")
+EKZ_CHARACTER_ENUM_LABELS(EHipsTranslationMode, "World Rigid", "Body Rigid")
+EKZ_CHARACTER_ENUM_LABELS(EFootContactType, "Normal", "Ankle", "ToeBase", "Hoof")
+EKZ_CHARACTER_ENUM_LABELS(EHandContactType, "Normal", "Wrist", "FingerBase", "Hoof")
+EKZ_CHARACTER_ENUM_LABELS(EFingerContactMode, "Sticky", "Spread", "Sticky & Spread")
+EKZ_CHARACTER_ENUM_LABELS(EContactBehaviour, "Never Sync", "Sync On Key", "Always Sync")
+#undef EKZ_CHARACTER_ENUM_LABELS
 
-EkzDataType DataTypeOf(EValueKind pKind)
+// The data type each value type is created with.
+template <typename T> const EkzDataType& DataTypeOf()
 {
-    switch (pKind)
-    {
-    case eKindInt:
-        return EkzGetDataTypeFromEnum(eEkzInt);
-    case eKindBool:
+    if constexpr (std::is_enum<T>::value)
+        return EkzEnumDT;
+    else if constexpr (std::is_same<T, EkzObject*>::value)
+        return EkzReferenceObjectDT;
+    else if constexpr (std::is_same<T, bool>::value)
         return EkzBoolDT;
-    case eKindDouble:
+    else if constexpr (std::is_same<T, double>::value)
         return EkzDoubleDT;
-    case eKindDouble3:
-        return EkzGetDataTypeFromEnum(eEkzDouble3);
-    case eKindEnum:
-        break;
-    }
-    return EkzEnumDT;
+    else
+        return EkzGetDataTypeFromEnum(EkzPropertyValueType<T>::sType);
 }
 
-void SetDefault(EkzProperty& pProperty, const SolverProperty& pRow)
+// Finds or creates the member's property; a new one, or any with pForceSet, gets its flags and
+// default. An enumeration's labels are appended every time.
+template <typename T>
+void Bind(EkzPropertyT<T>& pMember, EkzObject* pOwner, const char* pName, const T& pDefault, bool pForceSet,
+          EkzPropertyFlags::EFlags pFlags)
 {
-    switch (pRow.mKind)
-    {
-    case eKindInt:
-    case eKindEnum:
-    {
-        const int lValue = static_cast<int>(pRow.mDefault);
-        pProperty.Set(&lValue, pRow.mKind == eKindEnum ? eEkzEnum : eEkzInt, false);
-        break;
-    }
-    case eKindBool:
-    {
-        const bool lValue = pRow.mDefault != 0.0;
-        pProperty.Set(&lValue, eEkzBool, false);
-        break;
-    }
-    case eKindDouble:
-        pProperty.Set(&pRow.mDefault, eEkzDouble, false);
-        break;
-    case eKindDouble3:
-    {
-        const EkzDouble3 lValue(pRow.mDefault, pRow.mDefault, pRow.mDefault);
-        pProperty.Set(&lValue, eEkzDouble3, false);
-        break;
-    }
-    }
+    pMember.StaticInit(pOwner, pName, DataTypeOf<T>(), pDefault, pForceSet, pFlags);
+    if constexpr (std::is_enum<T>::value)
+        EkzCharacterAddEnumValue(pMember);
 }
+
+#define EKZ_CHARACTER_COUNT(pType, pMember, pName, pDefault, pFlags) +1
+const int kInputCount = 0 EKZ_CHARACTER_RUN_INPUTS(EKZ_CHARACTER_COUNT);
+const int kPropertyCount = 0 EKZ_CHARACTER_PROPERTIES_IN_CREATION_ORDER(EKZ_CHARACTER_COUNT);
+#undef EKZ_CHARACTER_COUNT
 } // namespace
+
+template <typename T> void EkzCharacterAddEnumValue(EkzPropertyT<T>& pProperty)
+{
+    for (const char* const* lLabel = EnumLabels<T>::sLabels; *lLabel; ++lLabel)
+        pProperty.AddEnumValue(*lLabel);
+}
+
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EOffAutoUser>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EAutoUser>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EPostureMode>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EFloorPivot>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::ERollExtractionMode>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EHipsTranslationMode>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EFootContactType>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EHandContactType>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EFingerContactMode>&);
+template void EkzCharacterAddEnumValue(EkzPropertyT<EkzCharacter::EContactBehaviour>&);
 
 int EkzCharacterSolverPropertyCount()
 {
-    return static_cast<int>(sizeof(kSolverProperties) / sizeof(kSolverProperties[0]));
+    return kPropertyCount - kInputCount;
 }
 
-void EkzCharacter::ConstructSolverProperties(bool pForceSet)
+void EkzCharacter::ConstructProperties(bool pForceSet)
 {
-    for (const SolverProperty& lRow : kSolverProperties)
-    {
-        bool lFound = false;
-        EkzProperty lProperty = EkzProperty::Create(this, DataTypeOf(lRow.mKind), lRow.mName, "", true, &lFound);
-        if (!lProperty.IsValid())
-            continue;
-        if (pForceSet || !lFound)
-        {
-            lProperty.ModifyFlag(lRow.mFlags, true);
-            SetDefault(lProperty, lRow);
-        }
-        lProperty.ModifyFlag(EkzPropertyFlags::eStatic, true);
-        if (lRow.mLabels >= 0)
-        {
-            for (const char* const* lLabel = kLabelSets[lRow.mLabels]; *lLabel; ++lLabel)
-                lProperty.AddEnumValue(*lLabel);
-        }
-    }
+    EkzConstraint::ConstructProperties(pForceSet);
+#define EKZ_CHARACTER_BIND(pType, pMember, pName, pDefault, pFlags)                                            \
+    Bind<pType>(pMember, this, pName, pDefault, pForceSet, EkzPropertyFlags::e##pFlags);
+    EKZ_CHARACTER_PROPERTIES_IN_CREATION_ORDER(EKZ_CHARACTER_BIND)
+#undef EKZ_CHARACTER_BIND
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -54,7 +56,7 @@ TEST_F(CharacterPropertiesTest, TableHasEveryPropertyWithItsType)
         const std::string lName = lProperty.GetName().Buffer();
         if (lName == "SourceObject")
             lAfterControlSet = true;
-        if (!lAfterControlSet || lName.size() > 4 && lName.compare(lName.size() - 4, 4, "Link") == 0)
+        if (!lAfterControlSet || (lName.size() > 4 && lName.compare(lName.size() - 4, 4, "Link") == 0))
             continue;
         ++lCount;
         ++lKinds[lProperty.GetPropertyDataType().GetType()];
@@ -101,6 +103,89 @@ TEST_F(CharacterPropertiesTest, DefaultsFlagsAndLabels)
     ASSERT_EQ(lFinger.GetEnumCount(), 3);
     EXPECT_STREQ(lFinger.GetEnumValue(2), "Sticky & Spread");
     EXPECT_EQ(lRoot.Find("ContactBehaviour").GetEnumCount(), 3);
+}
+
+// The storage type a member of value type T reads.
+template <typename T> EEkzType StorageOf()
+{
+    if constexpr (std::is_enum<T>::value)
+        return eEkzEnum;
+    else if constexpr (std::is_same<T, EkzObject*>::value)
+        return eEkzReference;
+    else
+        return EkzPropertyValueType<T>::sType;
+}
+
+// One member against the property it is bound to: the character's property of its name, of the
+// member's value type, holding the default, with the flags; members lie in declaration order.
+template <typename T>
+void CheckMember(const EkzCharacter& pCharacter, const EkzPropertyT<T>& pMember, const std::string& pMemberName,
+                 const char* pName, const T& pDefault, EkzPropertyFlags::EFlags pFlags, const char*& pPrevious)
+{
+    SCOPED_TRACE(pMemberName);
+    EXPECT_EQ(pName, pMemberName == "RightForeArmExRoll" ? std::string("RightForeArmRollEx") : pMemberName)
+        << "only one member is named otherwise than its property";
+    ASSERT_TRUE(pMember.IsValid());
+    EXPECT_TRUE(pMember == pCharacter.RootProperty.Find(pName));
+    EXPECT_STREQ(pMember.GetName().Buffer(), pName);
+    EXPECT_EQ(pMember.GetEkzObject(), &pCharacter);
+    EXPECT_EQ(pMember.GetPropertyDataType().GetType(), StorageOf<T>());
+    EXPECT_TRUE(pMember.Get() == pDefault);
+    EXPECT_TRUE(pMember.GetFlag(EkzPropertyFlags::eStatic));
+    if (pFlags != EkzPropertyFlags::eNone)
+    {
+        EXPECT_TRUE(pMember.GetFlag(pFlags));
+    }
+    const char* lAddress = reinterpret_cast<const char*>(&pMember);
+    EXPECT_GT(lAddress, pPrevious) << "declared out of order";
+    pPrevious = lAddress;
+}
+
+// Walks every property member, for the first character (which sets the class defaults) and for
+// a later one, whose members must name its own properties.
+TEST_F(CharacterPropertiesTest, EveryMemberIsBoundToItsOwnProperty)
+{
+    EkzCharacter* lSecond = mScene->GetCharacter(mScene->CreateCharacter("Sidekick"));
+    ASSERT_NE(lSecond, nullptr);
+    for (const EkzCharacter* lCharacter : {mCharacter, lSecond})
+    {
+        const char* lPrevious = reinterpret_cast<const char*>(lCharacter);
+        std::set<std::string> lNames;
+        std::map<EEkzType, int> lKinds;
+#define EKZ_CHECK_MEMBER(pType, pMember, pName, pDefault, pFlags)                                              \
+    CheckMember<pType>(*lCharacter, lCharacter->pMember, #pMember, pName, pDefault, EkzPropertyFlags::e##pFlags, \
+                       lPrevious);                                                                           \
+    lNames.insert(pName);                                                                                    \
+    ++lKinds[StorageOf<pType>()];
+        EKZ_CHARACTER_PROPERTIES_IN_MEMBER_ORDER(EKZ_CHECK_MEMBER)
+#undef EKZ_CHECK_MEMBER
+        EXPECT_EQ(lNames.size(), 320u);
+        EXPECT_EQ(lKinds[eEkzReference], 5);
+        EXPECT_EQ(lKinds[eEkzInt], 1);
+        EXPECT_EQ(lKinds[eEkzDouble], 211);
+        EXPECT_EQ(lKinds[eEkzDouble3], 2);
+        EXPECT_EQ(lKinds[eEkzBool], 75);
+        EXPECT_EQ(lKinds[eEkzEnum], 26);
+        EXPECT_LT(lPrevious, reinterpret_cast<const char*>(&lCharacter->mVersion));
+    }
+    EXPECT_FALSE(lSecond->Damping == mCharacter->Damping);
+}
+
+// The members are the properties: what a member writes, the property found by name reads.
+TEST_F(CharacterPropertiesTest, MembersWriteTheirProperties)
+{
+    mCharacter->RightForeArmExRoll = 12.5;
+    mCharacter->PullIterationCount = 7;
+    mCharacter->FootContactType = EkzCharacter::eFootTypeHoof;
+    mCharacter->ChestTOffset = EkzDouble3(1.0, 2.0, 3.0);
+    EXPECT_EQ(Double("RightForeArmRollEx"), 12.5);
+    EXPECT_EQ(Int("PullIterationCount"), 7);
+    EXPECT_EQ(Int("FootContactType"), 3);
+    EkzDouble3 lOffset;
+    mCharacter->RootProperty.Find("ChestTOffset").Get(&lOffset, eEkzDouble3);
+    EXPECT_TRUE(lOffset == EkzDouble3(1.0, 2.0, 3.0));
+    EXPECT_EQ(mCharacter->Posture.Get(), EkzCharacter::ePostureBiped);
+    EXPECT_EQ(mCharacter->HandFingerContactMode.GetEnumCount(), 3);
 }
 
 TEST_F(CharacterPropertiesTest, SaveThenRestoreGivesValuesAndVersionBack)

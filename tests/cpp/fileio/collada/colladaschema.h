@@ -34,12 +34,15 @@ inline void ExpectValidColladaFile(const std::string& pPath)
 {
     const std::string lSchema = ColladaSchema();
     const std::string lCatalog = ColladaSchemaCatalog();
-    ASSERT_EQ(access("/usr/bin/xmllint", X_OK), 0) << "xmllint is missing: scripts/install-deps.sh installs it";
+    ASSERT_EQ(access("/usr/bin/xmllint", X_OK), 0)
+        << "xmllint is missing: scripts/install-deps.sh installs it";
     ASSERT_FALSE(lSchema.empty() || lCatalog.empty())
-        << "the COLLADA schema was not found when the build was configured: scripts/install-deps.sh installs it";
+        << "the COLLADA schema was not found when the build was configured: scripts/install-deps.sh installs "
+           "it";
     ASSERT_EQ(access(lSchema.c_str(), R_OK), 0) << lSchema;
-    const std::string lCommand = "XML_CATALOG_FILES='" + lCatalog + "' /usr/bin/xmllint --nonet --noout --schema '" +
-                                 lSchema + "' '" + pPath + "' 2>&1";
+    const std::string lCommand = "XML_CATALOG_FILES='" + lCatalog +
+                                 "' /usr/bin/xmllint --nonet --noout --schema '" + lSchema + "' '" + pPath +
+                                 "' 2>&1";
     std::string lOutput;
     FILE* lPipe = popen(lCommand.c_str(), "r");
     ASSERT_NE(lPipe, nullptr);

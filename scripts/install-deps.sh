@@ -12,6 +12,9 @@ packages=(
   locales
   # An open peer importer and its COLLADA test models, for outside checks of the reader.
   libassimp-dev assimp-testmodels
+  # The COLLADA 1.4.1 schema and the W3C xml.xsd it imports, which the tests validate written
+  # files against (offline, through tests/data/xmlcatalog).
+  python3-collada
   # Only scripts/gen-hash-tables.sh reads it, to write the hash tables once.
   libcrypto++-dev
 )

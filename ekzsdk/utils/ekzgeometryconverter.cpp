@@ -10,6 +10,7 @@
 #include "ekzsdk/scene/geometry/ekzblendshape.h"
 #include "ekzsdk/scene/geometry/ekzblendshapechannel.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznurbs.h"
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
@@ -187,10 +188,13 @@ void EkzGeometryConverter::FlipControlPoints(EkzGeometryBase* pGeometry, int pA,
 
 bool EkzGeometryConverter::ConvertNurbsSurfaceToNurbsInPlace(EkzNode* pNode)
 {
+    mStatus.Clear();
     EkzNodeAttribute* lAttribute = pNode ? pNode->GetNodeAttribute() : nullptr;
     if (!mManager || !lAttribute || lAttribute->GetAttributeType() != EkzNodeAttribute::eNurbsSurface)
         return false;
     EkzNurbsSurface* lSurface = static_cast<EkzNurbsSurface*>(lAttribute);
+    if (RefuseZeroWeights(lSurface))
+        return false;
     EkzNurbs* lNurbs = EkzNurbs::Create(mManager, lSurface->GetName());
     if (!lNurbs)
         return false;
@@ -268,6 +272,38 @@ void EkzGeometryConverter::InitializeWeightInControlPoints(EkzGeometryBase* pGeo
         lPoints[i][3] = 1.0;
 }
 
+bool EkzGeometryConverter::RefuseZeroWeights(const EkzGeometryBase* pGeometry)
+{
+    const EkzVector4* lPoints = pGeometry ? pGeometry->GetControlPoints() : nullptr;
+    for (int i = 0; lPoints && i < pGeometry->GetControlPointsCount(); ++i)
+        if (lPoints[i][3] == 0.0)
+        {
+            mStatus.SetCode(EkzStatus::eFailure, "Control point %d of \"%s\" has weight 0.", i, pGeometry->GetName());
+            return true;
+        }
+    return false;
+}
+
+bool EkzGeometryConverter::RefuseMissingPoints(const EkzMesh* pMesh)
+{
+    const int lPoints = pMesh->GetControlPointsCount();
+    const int lVertexCount = pMesh->GetPolygonVertexCount();
+    const int* lVertices = pMesh->GetPolygonVertices();
+    for (int p = 0; lVertices && p < pMesh->GetPolygonCount(); ++p)
+    {
+        const int lStart = pMesh->GetPolygonVertexIndex(p);
+        const int lSize = pMesh->GetPolygonSize(p);
+        for (int k = 0; lStart >= 0 && k < lSize && lStart + k < lVertexCount; ++k)
+            if (lVertices[lStart + k] < 0 || lVertices[lStart + k] >= lPoints)
+            {
+                mStatus.SetCode(EkzStatus::eFailure, "Polygon %d of \"%s\" names point %d of %d.", p,
+                                pMesh->GetName(), lVertices[lStart + k], lPoints);
+                return true;
+            }
+    }
+    return false;
+}
+
 void EkzGeometryConverter::InitializeWeightInNormals(EkzLayerContainer* pContainer)
 {
     EkzLayer* lLayer = pContainer ? pContainer->GetLayer(0, EkzLayerElement::eNormal) : nullptr;
@@ -275,10 +311,12 @@ void EkzGeometryConverter::InitializeWeightInNormals(EkzLayerContainer* pContain
     if (!lNormals)
         return;
     EkzLayerElementArrayTemplate<EkzVector4>& lArray = lNormals->GetDirectArray();
+    // The count is taken first: a write-locked array answers -1.
+    const int lCount = lArray.GetCount();
     EkzVector4* lData = static_cast<EkzVector4*>(lArray.GetLocked(EkzLayerElementArray::eReadWriteLock));
     if (!lData)
         return;
-    for (int i = 0; i < lArray.GetCount(); ++i)
+    for (int i = 0; i < lCount; ++i)
         lData[i][3] = 1.0;
     void* lPointer = lData;
     lArray.Release(&lPointer);

@@ -2,6 +2,7 @@
 #define EKZSDK_UTILS_EKZGEOMETRYCONVERTER_H
 
 #include "ekzsdk/core/base/ekzarray.h"
+#include "ekzsdk/core/base/ekzstatus.h"
 
 class EkzGeometry;
 class EkzGeometryBase;
@@ -22,12 +23,16 @@ class EkzWeightedMapping;
 class EkzVector4;
 
 // Conversions between geometry forms, bound to the manager that owns what they make. The
-// converter owns nothing; results are false or null on failure, with nothing reported.
+// converter owns nothing; results are false or null on failure. Input that no conversion can use
+// (a polygon vertex naming a missing point, a NURBS control point of weight 0) is refused with
+// an error in the converter's status, which the triangulations and NURBS conversions clear first.
 class EkzGeometryConverter
 {
 public:
     explicit EkzGeometryConverter(EkzManager* pManager) : mManager(pManager) {}
     ~EkzGeometryConverter() {}
+
+    const EkzStatus& GetStatus() const { return mStatus; }
 
     // A triangle mesh made from the attribute: the attribute itself when it needs no work (a
     // triangle mesh, a kind that is not triangulated), null on failure with nothing changed.
@@ -78,7 +83,14 @@ private:
     static void InitializeWeightInControlPoints(EkzGeometryBase* pGeometry);
     static void InitializeWeightInNormals(EkzLayerContainer* pContainer);
 
+    // True, with the error set, when a control point of the NURBS has weight 0: its rational
+    // points would be divisions by zero.
+    bool RefuseZeroWeights(const EkzGeometryBase* pGeometry);
+    // True, with the error set, when a polygon vertex names no control point of the mesh.
+    bool RefuseMissingPoints(const EkzMesh* pMesh);
+
     EkzManager* mManager;
+    EkzStatus mStatus;
 
 public:
     // Surface conversions: new objects in the converter's manager, unattached; null when the

@@ -75,6 +75,7 @@ bool EkzGeometryConverter::AddAlternateGeometry(EkzNode* pNode, EkzGeometry* pSo
 
 bool EkzGeometryConverter::AddTriangulatedMeshGeometry(EkzNode* pNode, int pStepFactor)
 {
+    mStatus.Clear();
     if (!pNode || pStepFactor <= 0 || !mManager)
         return false;
     EkzGeometry* lGeometry = pNode->GetGeometry();
@@ -82,6 +83,8 @@ bool EkzGeometryConverter::AddTriangulatedMeshGeometry(EkzNode* pNode, int pStep
         return false;
     const EkzNodeAttribute::EType lType = lGeometry->GetAttributeType();
     if (lType != EkzNodeAttribute::eNurbs && lType != EkzNodeAttribute::ePatch)
+        return false;
+    if (lType == EkzNodeAttribute::eNurbs && RefuseZeroWeights(lGeometry))
         return false;
 
     EkzSurfaceEvaluator* lEvaluator = nullptr;

@@ -250,7 +250,8 @@ void EkzGeometryConverter::CheckForZeroWeightInShape(EkzGeometry* pGeometry)
 
 EkzNurbsSurface* EkzGeometryConverter::ConvertNurbsToNurbsSurface(EkzNurbs* pNurbs)
 {
-    if (!pNurbs || !mManager)
+    mStatus.Clear();
+    if (!pNurbs || !mManager || RefuseZeroWeights(pNurbs))
         return nullptr;
     EkzNurbs* lFlipped = FlipNurbs(pNurbs, true, true);
     if (!lFlipped)
@@ -264,7 +265,8 @@ EkzNurbsSurface* EkzGeometryConverter::ConvertNurbsToNurbsSurface(EkzNurbs* pNur
 
 EkzNurbs* EkzGeometryConverter::ConvertNurbsSurfaceToNurbs(EkzNurbsSurface* pNurbs)
 {
-    if (!pNurbs || !mManager)
+    mStatus.Clear();
+    if (!pNurbs || !mManager || RefuseZeroWeights(pNurbs))
         return nullptr;
     EkzNurbs* lNurbs = EkzNurbs::Create(mManager, pNurbs->GetName());
     if (!lNurbs)

@@ -417,6 +417,8 @@ EkzMesh* EkzGeometryConverter::TriangulateNurbsInternal(const EkzNurbs* pNurbs)
     const int lCount = lNurbs->GetControlPointsCount();
     if (lCount != static_cast<long long>(lNurbs->GetUCount()) * lNurbs->GetVCount() || !lNurbs->GetControlPoints())
         return nullptr;
+    if (RefuseZeroWeights(lNurbs))
+        return nullptr;
     KEKZNURBSurfaceEvaluator* lEvaluator = EkzNurbsSurfaceEvaluatorCreate(
         static_cast<unsigned int>(lNurbs->GetUOrder()), static_cast<unsigned int>(lNurbs->GetVOrder()));
     lEvaluator->SetEvaluationModeU(lNurbs->GetNurbsUType() == EkzNurbs::eOpen ? 0 : 1);

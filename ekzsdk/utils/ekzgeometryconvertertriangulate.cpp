@@ -559,6 +559,7 @@ EkzMesh* EkzGeometryConverter::TriangulateMeshInternalLegacy(const EkzMesh* pMes
 
 EkzNodeAttribute* EkzGeometryConverter::Triangulate(EkzNodeAttribute* pAttribute, bool pReplace, bool pLegacy)
 {
+    mStatus.Clear();
     if (!pAttribute || !mManager)
         return nullptr;
     EkzMesh* lNew = nullptr;
@@ -567,10 +568,17 @@ EkzNodeAttribute* EkzGeometryConverter::Triangulate(EkzNodeAttribute* pAttribute
     case EkzNodeAttribute::eMesh:
     {
         EkzMesh* lMesh = static_cast<EkzMesh*>(pAttribute);
+        // Checked before the triangle shortcut: a mesh passed on must name only its own points.
+        if (RefuseMissingPoints(lMesh))
+            return nullptr;
         if (lMesh->IsTriangleMesh())
             return pAttribute;
         if (!Triangulable(lMesh))
+        {
+            mStatus.SetCode(EkzStatus::eFailure, "Mesh \"%s\" has a polygon that cannot be triangulated.",
+                            lMesh->GetName());
             return nullptr;
+        }
         lNew = pLegacy ? TriangulateMeshInternalLegacy(lMesh) : TriangulateMeshInternal(lMesh);
         if (lNew)
             lNew->SetPreTriangulation(*lMesh);
@@ -620,6 +628,7 @@ EkzNodeAttribute* EkzGeometryConverter::Triangulate(EkzNodeAttribute* pAttribute
 
 bool EkzGeometryConverter::Triangulate(EkzScene* pScene, bool pReplace, bool pLegacy)
 {
+    mStatus.Clear();
     if (!pScene)
         return false;
     const EkzCriteria lAttributes = EkzCriteria::ObjectType(EkzNodeAttribute::ClassId);
@@ -632,10 +641,14 @@ bool EkzGeometryConverter::Triangulate(EkzScene* pScene, bool pReplace, bool pLe
         lUsers.push_back(lAttribute ? lAttribute->RootProperty.GetDstObjectCount() : 0);
     }
     bool lResult = true;
+    // The first refusal is the one reported.
+    EkzStatus lFirst;
     for (size_t i = 0; i < lList.size(); ++i)
     {
         EkzNodeAttribute* lAttribute = lList[i];
         EkzNodeAttribute* lResultAttribute = Triangulate(lAttribute, pReplace, pLegacy);
+        if (!lResultAttribute && lFirst.GetCode() == EkzStatus::eSuccess && mStatus.Error())
+            lFirst = mStatus;
         if (!lResultAttribute)
             lResult = false;
         else if (pReplace && lResultAttribute == lAttribute && lAttribute->RootProperty.GetSrcObjectCount() == 0 &&
@@ -643,5 +656,6 @@ bool EkzGeometryConverter::Triangulate(EkzScene* pScene, bool pReplace, bool pLe
                  lAttribute->RootProperty.GetDstObjectCount() < lUsers[i])
             lAttribute->Destroy();
     }
+    mStatus = lFirst;
     return lResult;
 }

@@ -1,15 +1,25 @@
 // The curve's sampling. Declared by the curve, defined beside the evaluator it runs.
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 
+#include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/utils/ekznurbscurveevaluator.h"
 
-int EkzNurbsCurve::TessellateCurve(EkzArray<EkzVector4>& pPointArray, int pResolution)
+int EkzNurbsCurve::TessellateCurve(EkzArray<EkzVector4>& pPointArray, int pResolution, EkzStatus* pStatus)
 {
     // Below order 2 the walk would need a knot past the end of the vector.
     const int lN = GetControlPointsCount();
     if (mOrder < 2 || lN < 1 || !KnotsFit())
         return 0;
+    // A rational point divides by its blended weight: a weight of 0 gives no usable curve.
+    const EkzVector4* lWeighted = GetControlPoints();
+    for (int k = 0; lWeighted && k < lN; ++k)
+        if (lWeighted[k][3] == 0.0)
+        {
+            if (pStatus)
+                pStatus->SetCode(EkzStatus::eFailure, "Control point %d of \"%s\" has weight 0.", k, GetName());
+            return 0;
+        }
     const int lP = mOrder - 1;
     int lM = lN;
     int lForm = 0;

@@ -61,6 +61,28 @@ def test_conversions_through_the_library(mgr, scene):
     assert ekz.isdeleted(nurbs) and type(surface_node.GetNodeAttribute()) is ekz.EkzNurbsSurface
 
 
+def test_refusals_come_with_an_error_status(mgr, scene):
+    converter = Converter(mgr)
+    assert not converter.GetStatus().Error()
+    mesh = ekz.EkzMesh.Create(scene, "tri")
+    mesh.InitControlPoints(3)
+    mesh.BeginPolygon()
+    for vertex in (0, 1, -1):
+        mesh.AddPolygon(vertex)
+    mesh.EndPolygon()
+    on_node(scene, mesh)
+    assert converter.Triangulate(mesh, True) is None and not ekz.isdeleted(mesh)
+    status = converter.GetStatus()
+    assert status.GetCode() is ekz.EkzStatus.EStatusCode.eFailure
+    assert status.GetErrorString() == 'Polygon 0 of "tri" names point -1 of 3.'
+    nurbs = ekz.EkzNurbs.Create(scene, "weightless")
+    nurbs.InitControlPoints(4, ekz.EkzNurbs.EType.eOpen, 4, ekz.EkzNurbs.EType.eOpen)
+    for i in range(16):
+        nurbs.SetControlPointAt(ekz.EkzVector4(i % 4, i // 4, 0), i)
+    assert converter.ConvertNurbsToNurbsSurface(nurbs) is None
+    assert converter.GetStatus().GetErrorString() == 'Control point 0 of "weightless" has weight 0.'
+
+
 def test_merging_skips_none_and_deleted_items(mgr, scene):
     converter = Converter(mgr)
     node = on_node(scene, ekz.EkzMesh.Create(scene, "mesh"))

@@ -149,7 +149,30 @@ Fc* TopoMeshImpl::allocFace(const Vx* const* pVertices, std::size_t pCount)
         if (lOpposite && !lOpposite->twin && lOpposite->face != f && !e->twin)
             setTwins(e, lOpposite);
     }
+    for (const Ed* e : lEdges)
+        if (!splitFans && !reachable(e))
+            splitFans = true;
     return f;
+}
+
+bool TopoMeshImpl::reachable(const Ed* e)
+{
+    for (TopoMeshEdgeVertexIterator i{TopoMeshVertex(e->vertex)}; !i.atEnd(); i.next())
+        if (i.edge().data() == e)
+            return true;
+    return false;
+}
+
+bool TopoMeshImpl::joined(const Vx* a, const Vx* b) const
+{
+    if (findEdge(a, b) || findEdge(b, a))
+        return true;
+    if (!splitFans)
+        return false;
+    for (const Ed* e = edgeHead; e; e = e->listNext)
+        if (e->next && ((e->vertex == a && e->next->vertex == b) || (e->vertex == b && e->next->vertex == a)))
+            return true;
+    return false;
 }
 
 Ed* TopoMeshImpl::findEdge(const Vx* a, const Vx* b)
@@ -324,7 +347,7 @@ bool TopoMeshImpl::swapEdge(Ed* e)
     Vx* b = t->vertex;
     Vx* c = e2->vertex;
     Vx* d = t2->vertex;
-    if (c == d || findEdge(c, d) || findEdge(d, c))
+    if (c == d || joined(c, d))
         return false;
     Fc* f = e->face;
     Fc* g = t->face;
@@ -387,6 +410,9 @@ void TopoMeshImpl::deleteFace(Fc* f)
     for (Ed* lEdge : lCycle)
     {
         Vx* v = lEdge->vertex;
+        // A face inside a boundary vertex's fan cuts that fan in two.
+        if (!splitFans && lEdge->twin && lEdge->prev->twin && TopoMeshVertex(v).onBoundary())
+            splitFans = true;
         if (v->edge != lEdge)
             continue;
         // The next outgoing edge that survives the face.
@@ -430,6 +456,7 @@ void TopoMeshImpl::subdivideEdge(Ed* e, Vx* v)
     {
         e->twin->twin = nullptr;
         e->twin = nullptr;
+        splitFans = true;
     }
     if (!v->edge)
         v->edge = lRest;
@@ -439,6 +466,8 @@ Vx* TopoMeshImpl::subdivideEdge(Ed* e, const hxLinear::Point& p)
 {
     Vx* v = allocVertex(p);
     Ed* t = e->twin;
+    // Both sides are cut and paired again, so no fan is split.
+    const bool lSplitFans = splitFans;
     subdivideEdge(e, v);
     if (t)
     {
@@ -446,6 +475,7 @@ Vx* TopoMeshImpl::subdivideEdge(Ed* e, const hxLinear::Point& p)
         setTwins(e, t->next);
         setTwins(e->next, t);
     }
+    splitFans = lSplitFans;
     return v;
 }
 
@@ -463,6 +493,8 @@ void TopoMeshImpl::claimFan(Vx* v, Ed* pStart)
 
 Vx* TopoMeshImpl::splitVertex(Vx* v, Ed* e)
 {
+    // Edits off the triangulator's path may split fans: mark it rather than prove otherwise.
+    splitFans = true;
     if (!e || e->vertex != v || !e->twin)
         return nullptr;
     Ed* t = e->twin;
@@ -475,6 +507,7 @@ Vx* TopoMeshImpl::splitVertex(Vx* v, Ed* e)
 
 void TopoMeshImpl::splitVertex(Ed* a, Ed* b)
 {
+    splitFans = true;
     if (!a || !b || !a->twin)
         return;
     Ed* lFormer = a->twin;
@@ -500,6 +533,7 @@ void TopoMeshImpl::splitVertex(Ed* a, Ed* b)
 
 void TopoMeshImpl::splitEdge(Ed* e)
 {
+    splitFans = true;
     if (!e || !e->twin)
         return;
     Ed* t = e->twin;
@@ -514,6 +548,7 @@ void TopoMeshImpl::splitEdge(Ed* e)
 
 Vx* TopoMeshImpl::contractEdge(Ed* e)
 {
+    splitFans = true;
     if (!e || e->next->next->next != e || !e->prev->twin)
         return nullptr;
     Vx* a = e->vertex;
@@ -537,6 +572,7 @@ Vx* TopoMeshImpl::contractEdge(Ed* e)
 
 void TopoMeshImpl::deleteValenceTwoVertex(Vx* v)
 {
+    splitFans = true;
     Ed* e = v->edge;
     if (!e)
         return;
@@ -574,6 +610,7 @@ void TopoMeshImpl::deleteValenceTwoVertex(Vx* v)
 
 Fc* TopoMeshImpl::deleteVertex(Vx* v)
 {
+    splitFans = true;
     const int lValence = TopoMeshVertex(v).valence();
     if (lValence == 1)
     {
@@ -610,6 +647,7 @@ void TopoMeshImpl::renameOrigin(Vx* pOld, Vx* pNew)
 
 void TopoMeshImpl::mergeVertices(Ed* a, Ed* b)
 {
+    splitFans = true;
     if (!a || !b || a == b || a->twin || b->twin)
         return;
     Vx* lAOrigin = a->vertex;
@@ -633,6 +671,7 @@ void TopoMeshImpl::mergeVertices(Ed* a, Ed* b)
 
 void TopoMeshImpl::setEdgeToVertexPointers(Vx* v)
 {
+    splitFans = true;
     claimFan(v, v->edge);
 }
 
@@ -677,6 +716,7 @@ void TopoMeshImpl::copy(const TopoMeshImpl& pOther, TopoMesh::CopyData* pCopyDat
         lFaceMap[TopoMeshFace(f)] = TopoMeshFace(lNew);
         lNew->edge = lMapped(lEdgeMap, f->edge);
     }
+    splitFans = pOther.splitFans;
     for (const auto& lPair : lEdgeMap)
     {
         Ed* lOld = lPair.first.data();

@@ -15,6 +15,8 @@
 #include <vector>
 
 class EkzAMatrix;
+class EkzAnimCurve;
+class EkzCamera;
 class EkzDocumentInfo;
 class EkzFileTexture;
 class EkzBlendShapeChannel;
@@ -110,6 +112,18 @@ public:
     bool ExportMatrixSamples(xmlNode* pNodeAnimation, EkzNode* pNode);
     // The channels of the node's camera, light or morph, once per attribute.
     void ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* pNode);
+    // One curve as an "animation" in the node's animation element: the times, values, in- and
+    // out-tangents and interpolations as five sources, a sampler and a channel. The ids are the
+    // node's name (with "-lib" for a weight or library target), "-" + pName, the kind's suffix
+    // and pMember; values are divided by 100 for a weight or a percentage. The channel targets
+    // the element the document holds: pTargetId + "/" + pName (+ "." + pMember), or for a weight
+    // pTargetId + "(" + pMember + ")".
+    bool ExportCurve(xmlNode* pParent, EkzAnimCurve* pCurve, const char* pName, const char* pMember,
+                     bool pWeightTarget, bool pPercentage, bool pLibraryTarget, const EkzString& pTargetId);
+    // Fills pFieldOfView with one key per focal-length key: the camera's field of view of it,
+    // user tangents of cubic keys carried through the same mapping by finite differences.
+    static void ConvertFocalLengthCurveToFOV(EkzAnimCurve* pFieldOfView, EkzAnimCurve* pFocalLength,
+                                             const EkzCamera* pCamera);
     // The node's animation element, made and linked on first use.
     xmlNode* NodeAnimation(xmlNode*& pNodeAnimation, EkzNode* pNode);
     // NURBS and patches: written as a triangulated copy, transform-only when that fails.

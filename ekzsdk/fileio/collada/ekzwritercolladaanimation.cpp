@@ -68,7 +68,7 @@ bool EkzWriterCollada::ExportAnimation(EkzNode* pRoot)
                                 {"Lcl Translation", "Z", "translate.Z"}, {"Lcl Rotation", "X", "rotateX.ANGLE"},
                                 {"Lcl Rotation", "Y", "rotateY.ANGLE"},  {"Lcl Rotation", "Z", "rotateZ.ANGLE"},
                                 {"Lcl Scaling", "X", "scale.X"},         {"Lcl Scaling", "Y", "scale.Y"},
-                                {"Lcl Scaling", "Z", "scale.Z"},         {"Visibility", nullptr, "visibility"}};
+                                {"Lcl Scaling", "Z", "scale.Z"}};
     // A walk of its own: the node tree may be deep.
     std::vector<EkzNode*> lPending;
     for (int i = pRoot ? pRoot->GetChildCount() - 1 : -1; i >= 0; --i)
@@ -94,17 +94,19 @@ bool EkzWriterCollada::ExportAnimation(EkzNode* pRoot)
             return false;
         for (const Row& lRow : kRows)
         {
-            if ((!lPlaced || lMatrix) && lRow.mChannel)
-                continue;
+            if (!lPlaced || lMatrix)
+                break;
             EkzProperty lProperty = lNode->RootProperty.Find(lRow.mProperty, true);
-            EkzAnimCurve* lCurve =
-                ExportedCurve(lProperty, lRow.mChannel ? static_cast<unsigned int>(lRow.mChannel[0] - 'X') : 0u);
+            EkzAnimCurve* lCurve = ExportedCurve(lProperty, static_cast<unsigned int>(lRow.mChannel[0] - 'X'));
             AnimationElement lElement;
             if (!lCurve || !lElement.FromEKZ(lCurve, 1.0))
                 continue;
             // The target names the node's written id.
             lElement.ToCOLLADA(NodeAnimation(lNodeAnimation, lNode), NodeId(lNode).Buffer(), lRow.mTarget);
         }
+        if (EkzAnimCurve* lVisibility = ExportedCurve(lNode->Visibility))
+            ExportCurve(NodeAnimation(lNodeAnimation, lNode), lVisibility, "visibility", "", false, false, false,
+                        NodeId(lNode));
         ExportAttributeCurves(lNodeAnimation, lNode);
     }
     return true;
@@ -197,13 +199,13 @@ void EkzWriterCollada::ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* 
     // A shared attribute's channels are written once, with the first node that uses it.
     if (!lAttribute || !mAnimatedAttributes.insert(lAttribute).second)
         return;
-    // One curve as a channel; values divided by pDivisor (percentages become fractions).
-    const auto lCurve = [&](EkzAnimCurve* pCurve, const EkzString& pIdBase, const EkzString& pTarget,
-                            double pDivisor)
+    // A channel of the attribute's element, in the node's animation.
+    const auto lCurve = [&](EkzAnimCurve* pCurve, const char* pName, const char* pMember, bool pWeight,
+                            bool pPercentage, const EkzString& pTargetId)
     {
-        AnimationElement lElement;
-        if (pCurve && lElement.FromEKZ(pCurve, pDivisor))
-            lElement.ToCOLLADA(NodeAnimation(pNodeAnimation, pNode), pIdBase, pTarget);
+        if (pCurve)
+            ExportCurve(NodeAnimation(pNodeAnimation, pNode), pCurve, pName, pMember, pWeight, pPercentage, !pWeight,
+                        pTargetId);
     };
     switch (lAttribute->GetAttributeType())
     {
@@ -213,13 +215,13 @@ void EkzWriterCollada::ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* 
         const EkzString lId = WrittenId(mWritten, lLight);
         if (lId.IsEmpty())
             return;
-        static const char* const kMembers[3] = {"color.R", "color.G", "color.B"};
+        static const char* const kMembers[3] = {"R", "G", "B"};
         for (unsigned int c = 0; c < 3; ++c)
-            lCurve(ExportedCurve(lLight->Color, c), lId + "-" + kMembers[c], lId + "/" + kMembers[c], 1.0);
-        lCurve(ExportedCurve(lLight->Intensity), lId + "-intensity", lId + "/intensity", 100.0);
+            lCurve(ExportedCurve(lLight->Color, c), "color", kMembers[c], false, false, lId);
+        lCurve(ExportedCurve(lLight->Intensity), "intensity", "", false, true, lId);
         // Only a spot's element holds the cone angle.
         if (lLight->LightType.Get() == EkzLight::eSpot)
-            lCurve(ExportedCurve(lLight->OuterAngle), lId + "-angle", lId + "/angle", 1.0);
+            lCurve(ExportedCurve(lLight->OuterAngle), "angle", "", false, false, lId);
         return;
     }
     case EkzNodeAttribute::eCamera:
@@ -231,31 +233,28 @@ void EkzWriterCollada::ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* 
         switch (lCamera->GetApertureMode())
         {
         case EkzCamera::eVertical:
-            lCurve(ExportedCurve(lCamera->FieldOfView), lId + "-yfov", lId + "/yfov", 1.0);
+            lCurve(ExportedCurve(lCamera->FieldOfView), "yfov", "", false, false, lId);
             return;
         case EkzCamera::eHorizontal:
-            lCurve(ExportedCurve(lCamera->FieldOfView), lId + "-xfov", lId + "/xfov", 1.0);
+            lCurve(ExportedCurve(lCamera->FieldOfView), "xfov", "", false, false, lId);
             return;
         case EkzCamera::eHorizAndVert:
-            lCurve(ExportedCurve(lCamera->FieldOfViewX), lId + "-xfov", lId + "/xfov", 1.0);
-            lCurve(ExportedCurve(lCamera->FieldOfViewY), lId + "-yfov", lId + "/yfov", 1.0);
+            lCurve(ExportedCurve(lCamera->FieldOfViewX), "xfov", "", false, false, lId);
+            lCurve(ExportedCurve(lCamera->FieldOfViewY), "yfov", "", false, false, lId);
             return;
         case EkzCamera::eFocalLength:
         {
             EkzAnimCurve* lFocal = ExportedCurve(lCamera->FocalLength);
-            AnimationElement lElement;
-            if (!lFocal || !lElement.FromEKZ(lFocal, 1.0))
+            if (!lFocal)
                 return;
+            EkzAnimCurve* lFieldOfView = EkzAnimCurve::Create(&mManager, "tmpFOV");
+            if (!lFieldOfView)
+                return;
+            ConvertFocalLengthCurveToFOV(lFieldOfView, lFocal, lCamera);
             AddNotificationWarning("Camera Focal Length converted to Field Of View");
-            // Values and the value side of every tangent point go through the same mapping, which
-            // is the finite difference of the slopes over each tangent's reach.
-            for (int i = 0; i < lElement.mOutputs.GetCount(); ++i)
-                lElement.mOutputs[i] = lCamera->ComputeFieldOfView(lElement.mOutputs[i]);
-            for (EkzArray<double>* lTangents : {&lElement.mInTangents, &lElement.mOutTangents})
-                for (int i = 1; i < lTangents->GetCount(); i += 2)
-                    (*lTangents)[i] = lCamera->ComputeFieldOfView((*lTangents)[i]);
             // The camera element gives this mode's field of view as "xfov".
-            lElement.ToCOLLADA(NodeAnimation(pNodeAnimation, pNode), lId + "-xfov", lId + "/xfov");
+            lCurve(lFieldOfView, "xfov", "", false, false, lId);
+            lFieldOfView->Destroy();
             return;
         }
         default:
@@ -282,8 +281,8 @@ void EkzWriterCollada::ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* 
                 if (!lChannel || lChannel->GetTargetShapeCount() == 0 || !lChannel->GetTargetShape(0))
                     continue;
                 const EkzString lMember = EkzString("Weight_") + b + "_" + c;
-                lCurve(ExportedCurve(lChannel->DeformPercent), lWeights + "-" + lMember,
-                       lWeights + "(" + lMember + ")", 100.0);
+                lCurve(ExportedCurve(lChannel->DeformPercent), "morph-weights", lMember.Buffer(), true, false,
+                       lWeights);
             }
         }
         return;
@@ -291,4 +290,135 @@ void EkzWriterCollada::ExportAttributeCurves(xmlNode*& pNodeAnimation, EkzNode* 
     default:
         return;
     }
+}
+
+bool EkzWriterCollada::ExportCurve(xmlNode* pParent, EkzAnimCurve* pCurve, const char* pName, const char* pMember,
+                                   bool pWeightTarget, bool pPercentage, bool pLibraryTarget,
+                                   const EkzString& pTargetId)
+{
+    const int lCount = pCurve ? pCurve->KeyGetCount() : 0;
+    if (!pParent || lCount <= 0)
+        return true;
+    xmlNode* lAnimation = DAE_AddChildElement(pParent, "animation");
+    // The base is the node's name as the node animation gives it; its id when it has none.
+    EkzString lBase = DAE_GetElementAttributeValue(pParent, "name");
+    if (lBase.IsEmpty())
+        lBase = DAE_GetElementAttributeValue(pParent, "id");
+    if (pWeightTarget || pLibraryTarget)
+        lBase += "-lib";
+    const EkzString lStem = lBase + "-" + pName;
+    const EkzString lMember = pMember ? pMember : "";
+    const auto lId = [&](const char* pSuffix) { return UniqueId(lStem + pSuffix + lMember); };
+    const EkzString lInputId = lId("-animation-input"), lOutputId = lId("-animation-output"),
+                    lInTangentId = lId("-animation-intan"), lOutTangentId = lId("-animation-outtan"),
+                    lInterpolationId = lId("-animation-interpolation"), lSamplerId = lId("-animation");
+    const double lDivisor = pWeightTarget || pPercentage ? 100.0 : 1.0;
+    const auto lSeconds = [&](int i) { return pCurve->KeyGetTime(i).GetSecondDouble(); };
+
+    const char* const kTime[1] = {"TIME"};
+    const char* const kValue[1] = {lMember.Buffer()};
+    DAE_ExportFloatSource(lAnimation, lInputId, lCount, 1, kTime,
+                          [&](long long i, double* pOut) { pOut[0] = lSeconds(static_cast<int>(i)); });
+    DAE_ExportFloatSource(lAnimation, lOutputId, lCount, 1, kValue,
+                          [&](long long i, double* pOut)
+                          { pOut[0] = pCurve->KeyGetValue(static_cast<int>(i)) / lDivisor; });
+    DAE_ExportFloatSource(lAnimation, lInTangentId, lCount, 1, kValue,
+                          [&](long long pIndex, double* pOut)
+                          {
+                              const int i = static_cast<int>(pIndex);
+                              pOut[0] = i == 0 ? 0.0
+                                               : pCurve->KeyGetLeftDerivative(i) * pCurve->KeyGetLeftTangentWeight(i) *
+                                                     (lSeconds(i) - lSeconds(i - 1)) / lDivisor;
+                          });
+    DAE_ExportFloatSource(lAnimation, lOutTangentId, lCount, 1, kValue,
+                          [&](long long pIndex, double* pOut)
+                          {
+                              const int i = static_cast<int>(pIndex);
+                              pOut[0] = i + 1 >= lCount ? 0.0
+                                                        : pCurve->KeyGetRightDerivative(i) *
+                                                              pCurve->KeyGetRightTangentWeight(i) *
+                                                              (lSeconds(i + 1) - lSeconds(i)) / lDivisor;
+                          });
+    DAE_TextBuffer lNames;
+    lNames.Reserve(static_cast<size_t>(lCount) * 8 + 1);
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzAnimCurveDef::EInterpolationType lKind = pCurve->KeyGetInterpolation(i);
+        const char* lName = lKind == EkzAnimCurveDef::eInterpolationConstant ? "STEP"
+                            : lKind == EkzAnimCurveDef::eInterpolationLinear ? "LINEAR"
+                                                                              : "BEZIER";
+        if (i > 0)
+            lNames.Append(' ');
+        for (const char* p = lName; *p; ++p)
+            lNames.Append(*p);
+    }
+    if (lNames.mFailed)
+        return Fail("Out of memory writing an animation curve");
+    xmlNode* lSource = DAE_AddChildElement(lAnimation, "source");
+    DAE_AddAttribute(lSource, "id", lInterpolationId);
+    createChildArray(lSource, "name", lNames, lInterpolationId + "-array", lCount);
+    const char* const kInterpolation[1] = {"INTERPOLATION"};
+    DAE_ExportAccessor14(DAE_AddChildElement(lSource, "technique_common"), EkzString("#") + lInterpolationId + "-array",
+                         lCount, 1, kInterpolation, 1, "name");
+
+    xmlNode* lSampler = DAE_AddChildElement(lAnimation, "sampler");
+    DAE_AddAttribute(lSampler, "id", lSamplerId);
+    DAE_AddInput14(lSampler, "INPUT", lInputId.Buffer());
+    DAE_AddInput14(lSampler, "OUTPUT", lOutputId.Buffer());
+    DAE_AddInput14(lSampler, "IN_TANGENT", lInTangentId.Buffer());
+    DAE_AddInput14(lSampler, "OUT_TANGENT", lOutTangentId.Buffer());
+    DAE_AddInput14(lSampler, "INTERPOLATION", lInterpolationId.Buffer());
+    xmlNode* lChannel = DAE_AddChildElement(lAnimation, "channel");
+    DAE_AddAttribute(lChannel, "source", EkzString("#") + lSamplerId);
+    EkzString lTarget = pTargetId;
+    if (pWeightTarget)
+        lTarget += EkzString("(") + lMember + ")";
+    else
+    {
+        lTarget += EkzString("/") + pName;
+        if (!lMember.IsEmpty())
+            lTarget += EkzString(".") + lMember;
+    }
+    DAE_AddAttribute(lChannel, "target", lTarget);
+    return true;
+}
+
+void EkzWriterCollada::ConvertFocalLengthCurveToFOV(EkzAnimCurve* pFieldOfView, EkzAnimCurve* pFocalLength,
+                                                    const EkzCamera* pCamera)
+{
+    const int lCount = pFocalLength->KeyGetCount();
+    const auto lSeconds = [&](int i) { return pFocalLength->KeyGetTime(i).GetSecondDouble(); };
+    const auto lFov = [&](double pFocal) { return pCamera->ComputeFieldOfView(pFocal); };
+    pFieldOfView->KeyModifyBegin();
+    for (int i = 0; i < lCount; ++i)
+    {
+        const int lKey = pFieldOfView->KeyAdd(pFocalLength->KeyGetTime(i));
+        if (lKey < 0)
+            continue;
+        const double lValue = pFocalLength->KeyGetValue(i);
+        pFieldOfView->KeySetValue(lKey, static_cast<float>(lFov(lValue)));
+        if (pFocalLength->KeyGetInterpolation(i) != EkzAnimCurveDef::eInterpolationCubic ||
+            !(pFocalLength->KeyGetTangentMode(i) & EkzAnimCurveDef::eTangentUser))
+            continue;
+        // The slopes through the mapping, as finite differences over each tangent's reach.
+        if (i + 1 < lCount)
+        {
+            const double lH = pFocalLength->KeyGetRightTangentWeight(i) * (lSeconds(i + 1) - lSeconds(i));
+            if (lH != 0.0)
+            {
+                const double lReached = lValue + pFocalLength->KeyGetRightDerivative(i) * lH;
+                pFieldOfView->KeySetRightDerivative(lKey, static_cast<float>((lFov(lReached) - lFov(lValue)) / lH));
+            }
+        }
+        if (i > 0)
+        {
+            const double lH = pFocalLength->KeyGetLeftTangentWeight(i) * (lSeconds(i) - lSeconds(i - 1));
+            if (lH != 0.0)
+            {
+                const double lReached = lValue - pFocalLength->KeyGetLeftDerivative(i) * lH;
+                pFieldOfView->KeySetLeftDerivative(lKey, static_cast<float>((lFov(lValue) - lFov(lReached)) / lH));
+            }
+        }
+    }
+    pFieldOfView->KeyModifyEnd();
 }

@@ -125,7 +125,7 @@ EkzString ExtractContent(EkzReadContext& pContext, const EkzString& pFolder, con
     return EkzString();
 }
 
-// Points each property named in the "Consumers" record just begun at the extracted copy.
+// Points each property named in the "Consumers" record just begun at pPath.
 void AdjustConsumers(EkzReadContext& pContext, const EkzString& pPath)
 {
     EkzIO& lFile = pContext.File();
@@ -174,9 +174,10 @@ bool ReadFile(EkzReadContext& pContext, const EkzString& pFolder)
         if (lFailed)
             return false;
     }
-    if (!lPath.IsEmpty() && lFile.FieldReadBegin(kConsumers))
+    // Consumers point at the extracted copy, which exists; without one, at the file's name.
+    if (lFile.FieldReadBegin(kConsumers))
     {
-        AdjustConsumers(pContext, lPath);
+        AdjustConsumers(pContext, lPath.IsEmpty() ? lName : lPath);
         lFile.FieldReadEnd();
     }
     return true;

@@ -170,10 +170,10 @@ bool EkzNurbsCurve::IsBezier() const
     return true;
 }
 
-EkzLine* EkzNurbsCurve::TessellateCurve(int pResolution)
+EkzLine* EkzNurbsCurve::TessellateCurve(int pResolution, EkzStatus* pStatus)
 {
     EkzArray<EkzVector4> lSamples;
-    const int lCount = TessellateCurve(lSamples, pResolution);
+    const int lCount = TessellateCurve(lSamples, pResolution, pStatus);
     if (lCount == 0)
         return nullptr;
     EkzLine* lLine = EkzLine::Create(GetEkzManager(), GetName());

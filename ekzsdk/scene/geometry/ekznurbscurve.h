@@ -5,6 +5,7 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 
 class EkzLine;
+class EkzStatus;
 
 // One rational B-spline curve: the geometry's control points (weight in w), an order, a knot
 // vector and a form. Set the order first, then InitControlPoints sizes the points and the knot
@@ -64,11 +65,12 @@ public:
     bool FullMultiplicity() const;
 
     // Appends `resolution` samples per distinct knot span, and one at the last knot walked;
-    // the number appended. Nothing is sampled from a curve whose knot vector does not fit it.
+    // the number appended. Nothing is sampled from a curve whose knot vector does not fit it, nor
+    // from one with a control point of weight 0, which is also an error in pStatus when given.
     // Defined in utils, beside the curve evaluator.
-    int TessellateCurve(EkzArray<EkzVector4>& pPointArray, int pResolution);
+    int TessellateCurve(EkzArray<EkzVector4>& pPointArray, int pResolution, EkzStatus* pStatus = nullptr);
     // The samples as one open segment of a new line of the curve's manager; null without one.
-    EkzLine* TessellateCurve(int pResolution);
+    EkzLine* TessellateCurve(int pResolution, EkzStatus* pStatus = nullptr);
 
     // Frees the knot vector and restores the defaults; points, layers and properties stay.
     void Reset();

@@ -484,6 +484,45 @@ TEST_F(TriangulateTest, RefusedMeshesAreLeftAlone)
     EXPECT_EQ(lConverter.Triangulate(lNurbs, true), nullptr);
 }
 
+TEST_F(TriangulateTest, PolygonVertexOutsideThePointsIsRefusedWhateverThePolygonSizes)
+{
+    const struct
+    {
+        int mPoints;
+        Polygons mPolygons;
+        const char* mError;
+    } kCases[] = {
+        {3, {{0, 1, -1}}, "Polygon 0 of \"badMesh\" names point -1 of 3."},
+        {12, {{0, 1, 2}, {3, 4, 12}}, "Polygon 1 of \"badMesh\" names point 12 of 12."},
+        {12, {{0, 1, 2}, {3, 4, 5, 12}}, "Polygon 1 of \"badMesh\" names point 12 of 12."},
+        {4, {{0, 1, 2, -1}}, "Polygon 0 of \"badMesh\" names point -1 of 4."},
+    };
+    for (const auto& lCase : kCases)
+        for (bool lLegacy : {false, true})
+        {
+            SCOPED_TRACE(lCase.mError);
+            EkzGeometryConverter lConverter = Converter();
+            EkzMesh* lMesh = Mesh("bad", lCase.mPoints, lCase.mPolygons);
+            EkzNode* lNode = lMesh->GetNode();
+            EXPECT_EQ(lConverter.Triangulate(lMesh, true, lLegacy), nullptr);
+            EXPECT_EQ(lConverter.GetStatus().GetCode(), EkzStatus::eFailure);
+            EXPECT_STREQ(lConverter.GetStatus().GetErrorString(), lCase.mError);
+            EXPECT_EQ(lNode->GetNodeAttribute(), lMesh);
+            EXPECT_EQ(PolygonsOf(lMesh), lCase.mPolygons);
+            // The scene form reports the same refusal.
+            EXPECT_FALSE(lConverter.Triangulate(mScene, false, lLegacy));
+            EXPECT_STREQ(lConverter.GetStatus().GetErrorString(), lCase.mError);
+            lMesh->Destroy();
+            lNode->Destroy();
+        }
+    // A sound triangle mesh passes unchanged and clears the error.
+    EkzGeometryConverter lConverter = Converter();
+    lConverter.Triangulate(Mesh("bad", 3, {{0, 1, -1}}), false);
+    EkzMesh* lTriangles = Mesh("tri", 3, {{0, 1, 2}});
+    EXPECT_EQ(lConverter.Triangulate(lTriangles, false), lTriangles);
+    EXPECT_FALSE(lConverter.GetStatus().Error());
+}
+
 TEST_F(TriangulateTest, ReplaceMovesEveryNodeToTheNewMesh)
 {
     for (bool lReplace : {true, false})

@@ -14,6 +14,8 @@
 
 #include "scene/scenetesthelpers.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -195,6 +197,96 @@ TEST_F(SurfaceTriangulationTest, NurbsSurfaceTriangulatesThroughATemporaryNurbs)
     // 4 x 5 B-spline points at step 4: 5 by 9 grid points.
     EXPECT_EQ(lMesh->GetControlPointsCount(), 45);
     EXPECT_EQ(lMesh->GetPolygonCount(), 64);
+}
+
+TEST_F(SurfaceTriangulationTest, MeshesFromSurfacesCarryUnitWeightsOnPointsAndNormals)
+{
+    EkzGeometryConverter lConverter(mManager);
+    EkzNurbs* lNurbs = lConverter.ConvertPatchToNurbs(Patch(EkzPatch::eBSpline, 4, EkzPatch::eBSpline, 5));
+    EkzNurbsSurface* lSurface = lConverter.ConvertNurbsToNurbsSurface(
+        lConverter.ConvertPatchToNurbs(Patch(EkzPatch::eBSpline, 4, EkzPatch::eBSpline, 5)));
+    ASSERT_NE(lNurbs, nullptr);
+    ASSERT_NE(lSurface, nullptr);
+    EkzNode* lAlternateNode = Node("alternate");
+    lAlternateNode->SetNodeAttribute(Patch(EkzPatch::eBSpline, 4, EkzPatch::eBSpline, 4));
+    ASSERT_TRUE(lConverter.AddTriangulatedMeshGeometry(lAlternateNode, 1));
+
+    const struct
+    {
+        const char* mWhat;
+        EkzNodeAttribute* mMesh;
+    } kCases[] = {
+        {"patch", lConverter.Triangulate(Patch(EkzPatch::eBezier, 4, EkzPatch::eBezier, 4), false)},
+        {"nurbs", lConverter.Triangulate(lNurbs, false)},
+        {"nurbs surface", lConverter.Triangulate(lSurface, false)},
+        {"alternate mesh", lAlternateNode->GetNodeAttributeByIndex(1)},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        ASSERT_NE(lCase.mMesh, nullptr);
+        ASSERT_EQ(lCase.mMesh->GetAttributeType(), EkzNodeAttribute::eMesh);
+        EkzMesh* lMesh = static_cast<EkzMesh*>(lCase.mMesh);
+        ASSERT_GT(lMesh->GetControlPointsCount(), 0);
+        for (int i = 0; i < lMesh->GetControlPointsCount(); ++i)
+            ASSERT_EQ(lMesh->GetControlPointAt(i)[3], 1.0) << i;
+        EkzLayerElementNormal* lNormals = lMesh->GetLayer(0)->GetNormals();
+        ASSERT_NE(lNormals, nullptr);
+        const EkzLayerElementArrayTemplate<EkzVector4>& lArray = lNormals->GetDirectArray();
+        ASSERT_EQ(lArray.GetCount(), lMesh->GetControlPointsCount());
+        for (int i = 0; i < lArray.GetCount(); ++i)
+            ASSERT_EQ(lArray.GetAt(i)[3], 1.0) << i;
+    }
+}
+
+TEST_F(SurfaceConversionTest, ControlPointsOfWeightZeroAreRefusedWithAnError)
+{
+    EkzGeometryConverter lConverter(mManager);
+    EkzNurbs* lNurbs = lConverter.ConvertPatchToNurbs(Patch(EkzPatch::eBSpline, 4, EkzPatch::eBSpline, 4));
+    EkzNurbsSurface* lSurface = lConverter.ConvertNurbsToNurbsSurface(
+        lConverter.ConvertPatchToNurbs(Patch(EkzPatch::eBSpline, 4, EkzPatch::eBSpline, 4)));
+    ASSERT_NE(lNurbs, nullptr);
+    ASSERT_NE(lSurface, nullptr);
+    // The three-value constructor gives w = 0.
+    lNurbs->SetControlPointAt(EkzVector4(1, 1, 0), 5);
+    for (int i = 0; i < lSurface->GetControlPointsCount(); ++i)
+        lSurface->SetControlPointAt(EkzVector4(i, 0, 1), i);
+    EkzNode* lNurbsNode = Node("nurbsNode");
+    lNurbsNode->SetNodeAttribute(lNurbs);
+    EkzNode* lSurfaceNode = Node("surfaceNode");
+    lSurfaceNode->SetNodeAttribute(lSurface);
+
+    const std::string lNurbsError = "Control point 5 of \"" + std::string(lNurbs->GetName()) + "\" has weight 0.";
+    const std::string lSurfaceError = "Control point 0 of \"" + std::string(lSurface->GetName()) + "\" has weight 0.";
+    const struct
+    {
+        const char* mWhat;
+        std::function<bool()> mRun; // true when something was made
+        const std::string& mError;
+    } kCases[] = {
+        {"triangulate nurbs", [&] { return lConverter.Triangulate(lNurbs, false) != nullptr; }, lNurbsError},
+        {"triangulate surface", [&] { return lConverter.Triangulate(lSurface, true) != nullptr; }, lSurfaceError},
+        {"nurbs to surface", [&] { return lConverter.ConvertNurbsToNurbsSurface(lNurbs) != nullptr; }, lNurbsError},
+        {"surface to nurbs", [&] { return lConverter.ConvertNurbsSurfaceToNurbs(lSurface) != nullptr; }, lSurfaceError},
+        {"nurbs in place", [&] { return lConverter.ConvertNurbsToNurbsSurfaceInPlace(lNurbsNode); }, lNurbsError},
+        {"surface in place", [&] { return lConverter.ConvertNurbsSurfaceToNurbsInPlace(lSurfaceNode); }, lSurfaceError},
+        {"alternate", [&] { return lConverter.AddTriangulatedMeshGeometry(lNurbsNode, 1); }, lNurbsError},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        EXPECT_FALSE(lCase.mRun());
+        EXPECT_EQ(lConverter.GetStatus().GetCode(), EkzStatus::eFailure);
+        EXPECT_EQ(std::string(lConverter.GetStatus().GetErrorString()), lCase.mError);
+        ASSERT_EQ(lNurbsNode->GetNodeAttributeCount(), 1);
+        EXPECT_EQ(lNurbsNode->GetNodeAttribute(), lNurbs);
+        ASSERT_EQ(lSurfaceNode->GetNodeAttributeCount(), 1);
+        EXPECT_EQ(lSurfaceNode->GetNodeAttribute(), lSurface);
+    }
+    // A sound surface clears the error.
+    lNurbs->SetControlPointAt(EkzVector4(1, 1, 0, 1), 5);
+    EXPECT_NE(lConverter.Triangulate(lNurbs, false), nullptr);
+    EXPECT_FALSE(lConverter.GetStatus().Error());
 }
 
 TEST_F(SurfaceConversionTest, PatchKnotsFollowTheDirectionTypes)

@@ -69,6 +69,9 @@ public:
     std::int32_t vertexCount = 0;
     std::int32_t faceCount = 0;
     std::int32_t edgeCount = 0;
+    // Set once an edit may have left a vertex with outgoing edges that the fan of its first
+    // edge does not reach (two fans meeting at one vertex); findEdge alone then misses edges.
+    bool splitFans = false;
 
 private:
     // Work lists reused by the operations that do not call one another, so that the many small
@@ -84,6 +87,10 @@ private:
     void renameOrigin(Vx* pOld, Vx* pNew);
     // Gives v as origin to every edge its iterator visits from pStart.
     static void claimFan(Vx* v, Ed* pStart);
+    // Whether a and b are joined by an edge either way, wherever it lies.
+    bool joined(const Vx* a, const Vx* b) const;
+    // Whether the iterator from e's origin reaches e.
+    static bool reachable(const Ed* e);
 };
 } // namespace hxGeom
 

@@ -11,6 +11,8 @@
 #include "ekzsdk/scene/geometry/ekzskin.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
+#include "colladaschema.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,40 +46,6 @@ inline std::string ColladaTestModel(const char* pName)
 #endif
     const std::string lPath = std::string(lFolder ? lFolder : "") + "/" + pName;
     return lFolder && access(lPath.c_str(), R_OK) == 0 ? lPath : std::string();
-}
-
-// The schema of COLLADA 1.4.1 where a package installed it; empty when none is.
-inline std::string ColladaSchema()
-{
-    const char* const kPlaces[] = {"/usr/lib/python3/dist-packages/collada/resources/schema-1.4.1.xml"};
-    for (const char* lPlace : kPlaces)
-        if (access(lPlace, R_OK) == 0)
-            return lPlace;
-    return "";
-}
-
-inline bool HaveXmllint()
-{
-    return access("/usr/bin/xmllint", X_OK) == 0;
-}
-
-// The file is well-formed XML and, where the schema is installed, valid COLLADA.
-inline void ExpectValidColladaFile(const std::string& pPath)
-{
-    if (!HaveXmllint())
-    {
-        std::printf("xmllint is not installed: the file's XML checks are skipped.\n");
-        return;
-    }
-    EXPECT_EQ(std::system(("/usr/bin/xmllint --nonet --noout '" + pPath + "'").c_str()), 0) << pPath;
-    const std::string lSchema = ColladaSchema();
-    if (lSchema.empty())
-    {
-        std::printf("The COLLADA schema is not installed: the file's schema check is skipped.\n");
-        return;
-    }
-    EXPECT_EQ(std::system(("/usr/bin/xmllint --nonet --noout --schema '" + lSchema + "' '" + pPath + "'").c_str()), 0)
-        << pPath;
 }
 
 // The first node of a scene whose geometry a skin deforms, and that skin.

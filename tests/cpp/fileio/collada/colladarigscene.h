@@ -14,6 +14,8 @@
 //
 // Every key stands at 0, 0.5 or 1 second.
 
+#include "colladaschema.h"
+
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
@@ -189,6 +191,7 @@ inline ColladaRigScene BuildColladaRigScene(EkzManager* pManager, bool pMorph = 
 }
 
 // Exports the scene as ".dae", decomposed or as single matrices; the status text, empty when done.
+// A written file must be valid COLLADA.
 inline std::string ExportColladaRig(EkzManager* pManager, EkzScene* pScene, const std::string& pPath,
                                     bool pSingleMatrix)
 {
@@ -200,6 +203,8 @@ inline std::string ExportColladaRig(EkzManager* pManager, EkzScene* pScene, cons
     const std::string lError = lDone ? std::string() : std::string(lExporter->GetStatus().GetErrorString());
     lExporter->Destroy();
     lSettings->Destroy();
+    if (lDone)
+        ExpectValidColladaFile(pPath);
     return lDone ? lError : (lError.empty() ? std::string("export failed") : lError);
 }
 

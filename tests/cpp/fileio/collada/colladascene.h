@@ -5,6 +5,8 @@
 // normals by polygon vertex, two texture-coordinate sets and colours, a camera, a spot light and a
 // grey ambient colour.
 
+#include "colladaschema.h"
+
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -136,7 +138,8 @@ inline ColladaTestScene BuildColladaTestScene(EkzManager* pManager, const std::s
     return lResult;
 }
 
-// Exports the scene as ".dae" with the Triangulate option; false when the export fails.
+// Exports the scene as ".dae" with the Triangulate option; false when the export fails. A
+// written file must be valid COLLADA.
 inline bool ExportCollada(EkzManager* pManager, EkzScene* pScene, const std::string& pPath, bool pTriangulate)
 {
     EkzIOSettings* lSettings = EkzIOSettings::Create(pManager, "settings");
@@ -146,6 +149,8 @@ inline bool ExportCollada(EkzManager* pManager, EkzScene* pScene, const std::str
     const bool lDone = lExporter->Initialize(pPath.c_str(), lFormat, lSettings) && lExporter->Export(pScene);
     lExporter->Destroy();
     lSettings->Destroy();
+    if (lDone)
+        ExpectValidColladaFile(pPath);
     return lDone;
 }
 

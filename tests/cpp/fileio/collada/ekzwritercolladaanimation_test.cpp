@@ -83,6 +83,7 @@ protected:
         lSettings->Destroy();
         if (!lDone)
             return std::string();
+        ExpectValidColladaFile(mPath);
         std::ifstream lFile(mPath, std::ios::binary);
         std::stringstream lText;
         lText << lFile.rdbuf();
@@ -225,7 +226,19 @@ TEST_F(ColladaAnimationExportTest, LightCameraAndMorphChannelsTargetTheElementsT
         const std::vector<std::pair<std::string, bool>> kPieces = {
             {"<animation id=\"L-anim\" name=\"L\">", true},
             {"target=\"Spot/intensity\"", true},
-            {"<float_array id=\"Spot-intensity-output-array\" count=\"2\">1.500000 0.500000</float_array>", true},
+            {"<float_array id=\"L-lib-intensity-animation-output-array\" count=\"2\">\n1.500000\n0.500000\n"
+             "</float_array>",
+             true},
+            // Every channel holds five sources, tangents too for linear keys; the ids follow the
+            // node's name, the library mark, the channel, the kind and the member.
+            {"<sampler id=\"L-lib-intensity-animation\">", true},
+            {"<input semantic=\"IN_TANGENT\" source=\"#L-lib-intensity-animation-intan\"/>", true},
+            {"<input semantic=\"OUT_TANGENT\" source=\"#L-lib-intensity-animation-outtan\"/>", true},
+            {"<input semantic=\"INTERPOLATION\" source=\"#L-lib-intensity-animation-interpolation\"/>", true},
+            {"<channel source=\"#L-lib-intensity-animation\" target=\"Spot/intensity\"/>", true},
+            {"<source id=\"L-lib-color-animation-inputR\">", true},
+            {"<param name=\"R\" type=\"float\"/>", true},
+            {"Spot-intensity-input", false},
             {"target=\"Spot/color.R\"", true},
             {"target=\"Spot/color.G\"", false},
             {"target=\"Spot/angle\"", true},
@@ -240,7 +253,9 @@ TEST_F(ColladaAnimationExportTest, LightCameraAndMorphChannelsTargetTheElementsT
             {"Weight_0_1", false},
             {"target=\"Head-lib-morph-weights(Weight_0_2)\"", true},
             {"<source id=\"Head-lib-morph-weights\">", true},
-            {"id=\"Head-lib-morph-weights-Weight_0_2-output-array\" count=\"2\">0.000000 1.000000</float_array>", true},
+            {"id=\"Head-lib-morph-weights-animation-outputWeight_0_2-array\" count=\"2\">\n0.000000\n1.000000\n"
+             "</float_array>",
+             true},
         };
         for (const auto& lPiece : kPieces)
             EXPECT_EQ(Has(lText, lPiece.first), lPiece.second) << lPiece.first << (lSingleMatrix ? " matrix" : "");

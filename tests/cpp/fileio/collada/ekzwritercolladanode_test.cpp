@@ -39,6 +39,8 @@ protected:
         const bool lDone = lExporter->Initialize(pPath.c_str(), lFormat, lSettings) && lExporter->Export(pScene);
         lExporter->Destroy();
         lSettings->Destroy();
+        if (lDone)
+            ExpectValidColladaFile(pPath);
         return lDone;
     }
 
@@ -287,6 +289,12 @@ TEST_F(ColladaNodeExportTest, TransformAndVisibilityCurvesAreWrittenInTheNodesAn
                                 "target=\"BoxId/translate.X\"", "target=\"BoxId/rotateZ.ANGLE\"",
                                 "target=\"BoxId/visibility\"", "</library_animations>"}))
         << lText;
+    // The visibility channel's ids follow the node's name; its target, the node's element.
+    for (const char* lPiece : {"<source id=\"Box-visibility-animation-input\">",
+                               "<source id=\"Box-visibility-animation-intan\">",
+                               "<sampler id=\"Box-visibility-animation\">",
+                               "<channel source=\"#Box-visibility-animation\" target=\"BoxId/visibility\"/>"})
+        EXPECT_NE(lText.find(lPiece), std::string::npos) << lPiece;
     EXPECT_EQ(lText.find("Still-anim"), std::string::npos);
     EXPECT_NE(lText.find("<translate sid=\"translate\">0.000000 0.000000 0.000000</translate>"), std::string::npos);
 

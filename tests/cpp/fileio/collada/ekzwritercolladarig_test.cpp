@@ -59,7 +59,8 @@ TEST_P(ColladaRigExportTest, TheRigValidatesAndReadsBackAtEveryKeyTimeWithItsKey
     const std::string lText = lStream.str();
     // The morph weight's keys, as fractions.
     EXPECT_NE(lText.find("target=\"Body-lib-morph-weights(Weight_0_0)\""), std::string::npos) << lText;
-    EXPECT_NE(lText.find("id=\"Body-lib-morph-weights-Weight_0_0-output-array\" count=\"2\">0.000000 1.000000<"),
+    EXPECT_NE(lText.find("id=\"Body-lib-morph-weights-animation-outputWeight_0_0-array\" count=\"2\">\n0.000000\n"
+                         "1.000000\n<"),
               std::string::npos)
         << lText;
 

@@ -45,8 +45,8 @@ bool Exists(const std::string& pPath)
     return lstat(pPath.c_str(), &lInfo) == 0;
 }
 
-// One embedded file: its stored name, the bytes its count announces and its raw values, and its
-// consumers (id, property, URL index).
+// One embedded file: its stored name, the bytes its count announces (no "Content" record when
+// negative) and its raw values, and its consumers (id, property, URL index).
 struct Embedded
 {
     std::string mName;
@@ -66,18 +66,21 @@ void EmbeddingBlock(EkzIO& pIO, const std::vector<Embedded>& pFiles)
                         {
                             pRecord.FieldWriteS("Filename", lFile.mName.c_str());
                             pRecord.FieldWriteS("Original", lFile.mName.c_str());
-                            pRecord.FieldWriteBegin("Content");
-                            pRecord.FieldWriteI(lFile.mCount);
-                            pRecord.FieldWriteBlockBegin();
-                            if (!lFile.mChunks.empty())
+                            if (lFile.mCount >= 0)
                             {
-                                pRecord.FieldWriteBegin("BinaryData");
-                                for (const std::string& lChunk : lFile.mChunks)
-                                    pRecord.FieldWriteR(lChunk.data(), static_cast<int>(lChunk.size()));
+                                pRecord.FieldWriteBegin("Content");
+                                pRecord.FieldWriteI(lFile.mCount);
+                                pRecord.FieldWriteBlockBegin();
+                                if (!lFile.mChunks.empty())
+                                {
+                                    pRecord.FieldWriteBegin("BinaryData");
+                                    for (const std::string& lChunk : lFile.mChunks)
+                                        pRecord.FieldWriteR(lChunk.data(), static_cast<int>(lChunk.size()));
+                                    pRecord.FieldWriteEnd();
+                                }
+                                pRecord.FieldWriteBlockEnd();
                                 pRecord.FieldWriteEnd();
                             }
-                            pRecord.FieldWriteBlockEnd();
-                            pRecord.FieldWriteEnd();
                             Block(pRecord, "Consumers",
                                   [&](EkzIO& pUses)
                                   {
@@ -176,6 +179,19 @@ TEST_F(EkzReaderEkz7EmbeddingTest, FilesAreExtractedAndTheirConsumersPointAtTheC
     EXPECT_EQ(ReadText(mMedia + "/empty.bin"), "");
     // The first URL stays, the second names the copy.
     EXPECT_EQ(Url(), "/elsewhere/a.png|" + mMedia + "/tex/b.png");
+}
+
+TEST_F(EkzReaderEkz7EmbeddingTest, ConsumersOfAFileNothingWasExtractedForTakeItsName)
+{
+    // No content to extract, and a name taken by a file that is kept: the first points at its
+    // stored name, the second at the numbered copy that was made.
+    ASSERT_EQ(mkdir(mMedia.c_str(), 0755), 0);
+    WriteText(mMedia + "/kept.png", "mine");
+    WriteFile("/x/a.png|/x/b.png",
+              {{"tex/c.png", -1, {}, {{1, "Url", 0}}}, {"kept.png", 3, {"new"}, {{1, "Url", 1}}}});
+    ASSERT_TRUE(Import());
+    EXPECT_FALSE(Exists(mMedia + "/tex/c.png"));
+    EXPECT_EQ(Url(), "tex/c.png|" + mMedia + "/0000/kept.png");
 }
 
 TEST_F(EkzReaderEkz7EmbeddingTest, NamesThatLeaveTheFolderAreNotExtracted)

@@ -1,5 +1,7 @@
 #include "ekzsdk/scene/geometry/ekznurbscurve.h"
 
+#include "ekzsdk/core/base/ekzstatus.h"
+
 #include "ekzsdk/scene/geometry/ekzline.h"
 #include "ekzsdk/utils/ekznurbscurveevaluator.h"
 
@@ -210,6 +212,37 @@ TEST_F(EkzNurbsCurveTest, WeightsAwayFromOneMakeACurveRational)
         EkzNurbsCurve* lCurve = ClampedCubic(mManager);
         lCurve->SetControlPointAt(EkzVector4(3, 2, 0, lCase.mWeight), 2);
         EXPECT_EQ(lCurve->IsRational(), lCase.mRational) << lCase.mWeight;
+    }
+}
+
+TEST_F(EkzNurbsCurveTest, ControlPointsOfWeightZeroAreRefusedWithAnError)
+{
+    // One point of weight 0, and a curve made with the three-value constructor (all of weight 0).
+    EkzNurbsCurve* lOne = ClampedCubic(mManager);
+    lOne->SetControlPointAt(EkzVector4(3, 2, 0, 0.0), 2);
+    EkzNurbsCurve* lAll = ClampedCubic(mManager);
+    for (int i = 0; i < lAll->GetControlPointsCount(); ++i)
+        lAll->SetControlPointAt(EkzVector4(i, 1, 0), i);
+    const struct
+    {
+        EkzNurbsCurve* mCurve;
+        const char* mError;
+    } kCases[] = {{lOne, "Control point 2 of \"curve\" has weight 0."},
+                  {lAll, "Control point 0 of \"curve\" has weight 0."}};
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mError);
+        EkzArray<EkzVector4> lSamples;
+        EkzStatus lStatus;
+        EXPECT_EQ(lCase.mCurve->TessellateCurve(lSamples, 4, &lStatus), 0);
+        EXPECT_EQ(lSamples.GetCount(), 0);
+        EXPECT_EQ(lStatus.GetCode(), EkzStatus::eFailure);
+        EXPECT_STREQ(lStatus.GetErrorString(), lCase.mError);
+        EkzStatus lLineStatus;
+        EXPECT_EQ(lCase.mCurve->TessellateCurve(4, &lLineStatus), nullptr);
+        EXPECT_STREQ(lLineStatus.GetErrorString(), lCase.mError);
+        // Without a status the refusal is the same.
+        EXPECT_EQ(lCase.mCurve->TessellateCurve(lSamples, 4), 0);
     }
 }
 

@@ -121,6 +121,61 @@ TEST(hxTopoMeshTest, SubdividingATriangleMakesThreeAroundTheNewVertex)
     EXPECT_EQ(lAround, (std::set<TopoMeshVertex>{b, v}));
 }
 
+TEST(hxTopoMeshTest, SwapRefusesOppositeVerticesJoinedInAnotherFan)
+{
+    // Triangles (a, b, c) and (b, a, d) share a-b; a third face meets them only at c and d, so
+    // the c-d edge lies outside the fans that c's and d's first edges reach.
+    const struct
+    {
+        const char* mWhat;
+        bool mReversed; // the third face holds d->c rather than c->d
+        bool mCopied;
+    } kCases[] = {
+        {"c->d", false, false},
+        {"d->c", true, false},
+        {"c->d in a copy", false, true},
+    };
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        TopoMesh lBuilt;
+        TopoMeshVertex a = lBuilt.allocVertex(Point(0, 0, 0));
+        TopoMeshVertex b = lBuilt.allocVertex(Point(2, 0, 0));
+        TopoMeshVertex c = lBuilt.allocVertex(Point(1, 1, 0));
+        TopoMeshVertex d = lBuilt.allocVertex(Point(1, -1, 0));
+        TopoMeshVertex e = lBuilt.allocVertex(Point(3, 0, 1));
+        lBuilt.allocTriangle(a, b, c);
+        lBuilt.allocTriangle(b, a, d);
+        if (lCase.mReversed)
+            lBuilt.allocTriangle(d, c, e);
+        else
+            lBuilt.allocTriangle(c, d, e);
+        TopoMesh lMesh;
+        TopoMeshEdge lShared = lBuilt.findEdge(a, b);
+        if (lCase.mCopied)
+        {
+            std::map<TopoMeshEdge, TopoMeshEdge> lEdges;
+            std::map<TopoMeshVertex, TopoMeshVertex> lVertices;
+            TopoMesh::CopyData lData{&lVertices, &lEdges, nullptr};
+            lMesh.copy(lBuilt, lData);
+            lShared = lEdges.at(lShared);
+            c = lVertices.at(c);
+            d = lVertices.at(d);
+        }
+        TopoMesh& lTarget = lCase.mCopied ? lMesh : lBuilt;
+        ASSERT_TRUE(lShared);
+        ASSERT_TRUE(lShared.twin());
+        const TopoMeshVertex lOrigin = lShared.origin();
+        EXPECT_FALSE(lTarget.swapEdge(lShared));
+        EXPECT_EQ(lShared.origin(), lOrigin);
+        EXPECT_EQ(Broken(lTarget), "");
+        int lJoins = 0;
+        for (TopoMeshEdge x = lTarget.firstEdge(); x; x = x.listNext())
+            lJoins += (x.origin() == c && x.end() == d) || (x.origin() == d && x.end() == c) ? 1 : 0;
+        EXPECT_EQ(lJoins, 1);
+    }
+}
+
 TEST(hxTopoMeshTest, RefusedEditsChangeNothing)
 {
     Square s;

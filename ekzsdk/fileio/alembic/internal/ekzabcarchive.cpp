@@ -18,6 +18,11 @@ const uint64_t kObjectHashBytes = 32;
 const uint64_t kSampleKeyBytes = 16;
 // Header blocks and metadata are small; anything beyond this is refused before it is read.
 const uint64_t kMaxHeaderBytes = 1ull << 30;
+// Property header bits: bits 0-1 the kind (3: an array of one-element samples), 2-3 the width of
+// the fields that follow, 4-7 the data type, 12-19 the extent, 20-27 the metadata index; and:
+const uint32_t kHasTimeSampling = 0x100;
+const uint32_t kHasChangedRange = 0x200;
+const uint32_t kAllSamplesEqual = 0x800;
 
 // A cursor over bytes already read: every take is checked against what remains.
 class Cursor
@@ -239,7 +244,12 @@ uint64_t EkzAbcProperty::StoredIndex(uint64_t pIndex) const
     return pIndex - mFirstChanged + 1;
 }
 
-EkzAbcArchive::EkzAbcArchive() : mValid(false), mLibraryVersion(0) {}
+EkzAbcArchive::EkzAbcArchive() : mValid(false), mLibraryVersion(0), mNameBytes(0) {}
+
+uint64_t EkzAbcArchive::NameLimit() const
+{
+    return 16 * mFile.GetSize() + (1u << 20);
+}
 
 bool EkzAbcArchive::Fail()
 {
@@ -276,9 +286,13 @@ bool EkzAbcArchive::Open(const char* pPath)
     if (EkzOgawaFile::IsData(lRoot[2]) || !mFile.ReadData(lRoot[3], lBytes, kMaxHeaderBytes))
         return Fail();
     mMetaData.assign(lBytes.begin(), lBytes.end());
+    mNameBytes = 0;
     if (!ReadIndexedMetaData(lRoot[5]) || !ReadTimeSamplings(lRoot[4]) || !ReadObjects(lRoot[2]))
         return Fail();
+    // Instances read their sources' texts through the archive, which is readable from here on.
     mValid = true;
+    if (!ResolveInstances())
+        return Fail();
     return true;
 }
 
@@ -357,8 +371,8 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     std::vector<Pending> lStack = {{pTopGroup, 0, 0}};
     // Full names repeat their ancestors' names: deep chains of long names would multiply the
     // file's bytes, so their total is held to a multiple of the file.
-    const uint64_t lNameLimit = 16 * mFile.GetSize() + (1u << 20);
-    uint64_t lNameBytes = 0;
+    const uint64_t lNameLimit = NameLimit();
+    uint64_t& lNameBytes = mNameBytes;
     std::vector<uint8_t> lBytes;
     while (!lStack.empty())
     {
@@ -459,7 +473,7 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
                 lProperty.mPod = static_cast<int>((lInfo >> 4) & 0xfu);
                 lProperty.mExtent = (lInfo >> 12) & 0xffu;
                 lProperty.mNumSamples = lCursor.Sized(lHint);
-                if (lInfo & 0x200u)
+                if (lInfo & kHasChangedRange)
                 {
                     lProperty.mFirstChanged = lCursor.Sized(lHint);
                     lProperty.mLastChanged = lCursor.Sized(lHint);
@@ -469,7 +483,13 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
                     lProperty.mFirstChanged = lProperty.mNumSamples > 1 ? 1 : 0;
                     lProperty.mLastChanged = lProperty.mNumSamples > 1 ? lProperty.mNumSamples - 1 : 0;
                 }
-                if (lInfo & 0x100u)
+                // Every sample equal to the first: one stored sample serves every index.
+                if (lInfo & kAllSamplesEqual)
+                {
+                    lProperty.mFirstChanged = 0;
+                    lProperty.mLastChanged = 0;
+                }
+                if (lInfo & kHasTimeSampling)
                     lProperty.mTimeSampling = lCursor.Sized(lHint);
             }
             lCursor.Text(lCursor.Sized(lHint), lProperty.mName);
@@ -593,23 +613,32 @@ bool EkzAbcArchive::ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffse
         return false;
     pElements = lPayload / lElementBytes;
     // Stored dimensions, when present, must describe exactly the bytes that are there.
+    uint64_t lProduct = 0;
+    bool lPresent = false;
+    return ReadDimensions(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], lProduct, lPresent) &&
+           (!lPresent || lProduct == pElements);
+}
+
+bool EkzAbcArchive::ReadDimensions(uint64_t pReference, uint64_t& pProduct, bool& pPresent) const
+{
+    pProduct = 0;
+    pPresent = false;
     std::vector<uint8_t> lDims;
-    if (!mFile.ReadData(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], lDims, 8 * 64) || lDims.size() % 8 != 0)
+    if (!mFile.ReadData(pReference, lDims, 8 * 64) || lDims.size() % 8 != 0)
         return false;
-    if (!lDims.empty())
+    if (lDims.empty())
+        return true;
+    uint64_t lProduct = 1;
+    for (size_t i = 0; i < lDims.size(); i += 8)
     {
-        uint64_t lProduct = 1;
-        for (size_t i = 0; i < lDims.size(); i += 8)
-        {
-            uint64_t lDim;
-            std::memcpy(&lDim, lDims.data() + i, 8);
-            if (lDim != 0 && lProduct > UINT64_MAX / lDim)
-                return false;
-            lProduct *= lDim;
-        }
-        if (lProduct != pElements)
+        uint64_t lDim;
+        std::memcpy(&lDim, lDims.data() + i, 8);
+        if (lDim != 0 && lProduct > UINT64_MAX / lDim)
             return false;
+        lProduct *= lDim;
     }
+    pProduct = lProduct;
+    pPresent = true;
     return true;
 }
 
@@ -669,7 +698,8 @@ bool EkzAbcArchive::ReadStrings(int pProperty, uint64_t pIndex, std::vector<std:
         return false;
     const EkzAbcProperty& lProperty = GetProperty(pProperty);
     std::vector<uint8_t> lBytes;
-    if (lProperty.mType != EkzAbcProperty::eScalar || lProperty.mPod != eAbcString ||
+    uint64_t lCount = 0;
+    if (lProperty.mPod != eAbcString || !TextCount(pProperty, pIndex, lCount) ||
         !ReadSampleBytes(pProperty, pIndex, lBytes, kMaxHeaderBytes))
         return false;
     // Each text ends with a zero byte.
@@ -684,7 +714,25 @@ bool EkzAbcArchive::ReadStrings(int pProperty, uint64_t pIndex, std::vector<std:
         else
             lText.push_back(static_cast<char>(lByte));
     }
-    return lText.empty() && pTexts.size() == lProperty.mExtent;
+    return lText.empty() && pTexts.size() == lCount;
+}
+
+bool EkzAbcArchive::TextCount(int pProperty, uint64_t pIndex, uint64_t& pCount) const
+{
+    pCount = 0;
+    const EkzAbcProperty& lProperty = GetProperty(pProperty);
+    if (lProperty.mType == EkzAbcProperty::eScalar)
+    {
+        pCount = lProperty.mExtent;
+        return true;
+    }
+    // An array of texts stores its count in its dimensions: the bytes cannot tell it.
+    if (lProperty.mType != EkzAbcProperty::eArray || lProperty.mNumSamples == 0 || lProperty.mExtent != 1)
+        return false;
+    const uint64_t lSlot = lProperty.StoredIndex(pIndex) * 2;
+    bool lPresent = false;
+    return lSlot + 1 < lProperty.mSamples.size() &&
+           ReadDimensions(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], pCount, lPresent) && lPresent;
 }
 
 bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const
@@ -694,7 +742,8 @@ bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<
         return false;
     const EkzAbcProperty& lProperty = GetProperty(pProperty);
     std::vector<uint8_t> lBytes;
-    if (lProperty.mType != EkzAbcProperty::eScalar || lProperty.mPod != eAbcWstring ||
+    uint64_t lCount = 0;
+    if (lProperty.mPod != eAbcWstring || !TextCount(pProperty, pIndex, lCount) ||
         !ReadSampleBytes(pProperty, pIndex, lBytes, kMaxHeaderBytes) || lBytes.size() % 4 != 0)
         return false;
     std::wstring lText;
@@ -712,5 +761,5 @@ bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<
         else
             lText.push_back(static_cast<wchar_t>(lUnit));
     }
-    return lText.empty() && pTexts.size() == lProperty.mExtent;
+    return lText.empty() && pTexts.size() == lCount;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct EkzAbcObject
     std::vector<int> mChildren;
     // The top compound of the object's properties, or -1.
     int mProperties = -1;
+    // For an instance: the object it stands for, whose metadata, properties and (copied)
+    // children it takes; otherwise -1.
+    int mInstanceSource = -1;
 };
 
 // One open archive: the whole object and property tree is read and checked at open; sample
@@ -125,7 +129,8 @@ public:
     bool GetArraySampleSize(int pProperty, uint64_t pIndex, uint64_t& pElements) const;
     // Reads an array sample of exactly pElements elements into pOut (pElements * extent * pod bytes).
     bool ReadArraySample(int pProperty, uint64_t pIndex, void* pOut, uint64_t pElements) const;
-    // The decoded texts of a string or wide-string scalar sample.
+    // The decoded texts of a string or wide-string sample: a scalar's extent of texts, or an
+    // array's texts as many as its dimensions say.
     bool ReadStrings(int pProperty, uint64_t pIndex, std::vector<std::string>& pTexts) const;
     bool ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const;
     // A scalar or array sample's components as doubles (numbers only).
@@ -137,9 +142,16 @@ private:
     bool ReadTimeSamplings(uint64_t pReference);
     bool ReadObjects(uint64_t pTopGroup);
     bool ReadPropertyTree(uint64_t pGroup, int pObject, std::unordered_set<uint64_t>& pSeen);
+    // Stands each instance object in for the object it names, with copies of that object's
+    // children; false for an instance of itself or of one of its ancestors.
+    bool ResolveInstances();
+    bool InstanceSource(int pObject, const std::unordered_map<std::string, int>& pByName, int& pSource) const;
+    uint64_t NameLimit() const;
     bool ReadUnseenGroup(uint64_t pGroup, std::unordered_set<uint64_t>& pSeen, std::vector<uint64_t>& pChildren) const;
     bool ResolveMetaData(uint32_t pIndex, std::string& pText) const;
     bool ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const;
+    bool ReadDimensions(uint64_t pReference, uint64_t& pProduct, bool& pPresent) const;
+    bool TextCount(int pProperty, uint64_t pIndex, uint64_t& pCount) const;
 
     EkzOgawaFile mFile;
     bool mValid;
@@ -149,6 +161,8 @@ private:
     std::vector<EkzAbcTimeSampling> mTimeSamplings;
     std::vector<EkzAbcObject> mObjects;
     std::vector<EkzAbcProperty> mProperties;
+    // Full-name bytes of every object so far, held to a multiple of the file's size.
+    uint64_t mNameBytes;
 };
 
 #endif

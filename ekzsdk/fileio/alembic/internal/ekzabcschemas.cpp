@@ -219,20 +219,50 @@ Imath::M44d EkzAbcXform::GetMatrix(double pSeconds) const
     return lMatrix;
 }
 
+namespace
+{
+// Whether the scale and the X-then-Y-then-Z rotation rebuild the matrix up to a shear: a shear
+// tilts an axis of the rebuilt matrix but never turns it round, a mirror read on the wrong axes
+// does. Each rebuilt axis must point the way the matrix's own does.
+bool RebuildsUpToShear(const Imath::M44d& pMatrix, const Imath::V3d& pScale, const Imath::V3d& pRotation)
+{
+    Imath::M44d lRotation;
+    lRotation.setEulerAngles(pRotation);
+    for (int r = 0; r < 3; ++r)
+    {
+        double lDot = 0.0;
+        for (int c = 0; c < 3; ++c)
+            lDot += pScale[r] * lRotation[r][c] * pMatrix[r][c];
+        if (!(lDot > 0.0))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void EkzAbcXform::GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath::V3d& pRotation,
                                 Imath::V3d& pScale) const
 {
     const Imath::M44d lMatrix = GetMatrix(pSeconds);
     Imath::V3d lShear;
+    Imath::V3d lSplitRotation;
     pScale = Imath::V3d(1.0, 1.0, 1.0);
     pRotation = Imath::V3d(0.0, 0.0, 0.0);
     pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
     // A singular matrix keeps unit scale and no rotation.
-    if (!Imath::extractSHRT(lMatrix, pScale, lShear, pRotation, pTranslation, false))
+    if (!Imath::extractSHRT(lMatrix, pScale, lShear, lSplitRotation, pTranslation, false))
     {
         pScale = Imath::V3d(1.0, 1.0, 1.0);
-        pRotation = Imath::V3d(0.0, 0.0, 0.0);
+        pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
+        return;
     }
+    // The sample's own rotation: the angles of the matrix's axes (each axis normalised, the shear
+    // left in), and its scale: the lengths left after the shear is taken out, all negated for a
+    // mirror. Where the two do not rebuild the matrix (a mirror), the rotation of the split into
+    // scale, shear and rotation does.
+    Imath::extractEulerXYZ(lMatrix, pRotation);
+    if (!RebuildsUpToShear(lMatrix, pScale, pRotation))
+        pRotation = lSplitRotation;
     pRotation *= 180.0 / M_PI;
 }
 
@@ -437,15 +467,21 @@ bool EkzAbcReadNetwork(const EkzAbcArchive& pArchive, int pObject, std::vector<E
         EkzAbcNetworkNode lNode;
         lNode.mName = lNodeProperty.mName;
         std::vector<std::string> lTexts;
+        const int lTarget = pArchive.FindProperty(lNodeIndex, "target");
+        if (lTarget >= 0 && pArchive.GetProperty(lTarget).mType == EkzAbcProperty::eScalar &&
+            pArchive.ReadStrings(lTarget, 0, lTexts) && lTexts.size() == 1)
+            lNode.mTarget = lTexts[0];
         const int lType = pArchive.FindProperty(lNodeIndex, "type");
-        if (lType >= 0 && pArchive.ReadStrings(lType, 0, lTexts) && lTexts.size() == 1)
+        if (lType >= 0 && pArchive.GetProperty(lType).mType == EkzAbcProperty::eScalar &&
+            pArchive.ReadStrings(lType, 0, lTexts) && lTexts.size() == 1)
             lNode.mType = lTexts[0];
         const int lParameters = pArchive.FindProperty(lNodeIndex, "params");
         if (lParameters >= 0 && pArchive.GetProperty(lParameters).mType == EkzAbcProperty::eCompound)
             lNode.mParameters = lParameters;
-        // Pairs of an input name and "node.output".
-        const int lConnections = pArchive.FindProperty(lNodeIndex, "connections");
-        if (lConnections >= 0 && pArchive.ReadStrings(lConnections, 0, lTexts) && lTexts.size() % 2 == 0)
+        // One array of texts, in pairs of an input name and "node.output".
+        const int lConnections = pArchive.FindProperty(lNodeIndex, ".connections");
+        if (lConnections >= 0 && pArchive.GetProperty(lConnections).mType == EkzAbcProperty::eArray &&
+            pArchive.ReadStrings(lConnections, 0, lTexts) && lTexts.size() % 2 == 0)
             for (size_t i = 0; i < lTexts.size(); i += 2)
             {
                 const size_t lDot = lTexts[i + 1].rfind('.');

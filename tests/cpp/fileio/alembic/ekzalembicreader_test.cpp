@@ -229,7 +229,7 @@ TEST_F(EkzAlembicReaderTest, ChannelsResolveByNameAndStayNeutralOtherwise)
     ASSERT_TRUE(lInterface.GetMetaData(lInfo));
     EXPECT_STREQ(lInfo.mApplicationWriter.Buffer(), "ekz tests");
     EXPECT_STREQ(lInfo.mDateWritten.Buffer(), "today");
-    EXPECT_EQ(lInfo.mAlembicApiVersion, 10709u);
+    EXPECT_EQ(lInfo.mAlembicApiVersion, 10812u);
     EkzString lName;
     EXPECT_EQ(lInterface.GetNumChannels(), 0u);
     EXPECT_EQ(lInterface.GetChannelTypeSize(0), 0u);
@@ -242,7 +242,8 @@ TEST_F(EkzAlembicReaderTest, ChannelsResolveByNameAndStayNeutralOtherwise)
     EXPECT_EQ(lId, 0u);
     ASSERT_TRUE(lInterface.GetChannelIdFromName("/a/m[P]", lId));
     EXPECT_EQ(lId, 0u);
-    EXPECT_EQ(lInterface.GetNumChannels(), 1u);
+    // The bounds change with the points: a channel of their own, after which "P" comes.
+    EXPECT_EQ(lInterface.GetNumChannels(), 2u);
     EXPECT_EQ(lInterface.GetChannelTypeSize(0), 12u);
     EXPECT_EQ(lInterface.GetChannelDataLength(0), 3u);
     EXPECT_EQ(lInterface.GetChannelBufferLength(0), 3u);

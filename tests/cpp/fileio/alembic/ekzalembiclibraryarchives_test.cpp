@@ -298,3 +298,406 @@ TEST(EkzAlembicLibraryArchivesTest, ArchiveLayerReadsWhatTheLibraryReads)
         }
     }
 }
+
+namespace
+{
+class EkzAlembicLibraryImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { mManager = EkzManager::Create(); }
+    void TearDown() override { mManager->Destroy(); }
+
+    EkzScene* Import(const std::string& pName)
+    {
+        EkzScene* lScene = EkzScene::Create(mManager, pName.c_str());
+        EkzAlembicReader lReader(*mManager, 5);
+        EXPECT_TRUE(lReader.FileOpen(DataPath(pName + ".abc").c_str()));
+        EXPECT_TRUE(lReader.Read(lScene));
+        return lScene;
+    }
+
+    EkzManager* mManager = nullptr;
+};
+
+// The node at an object path: one node per transform and mesh, named after its object.
+EkzNode* FindNode(EkzScene* pScene, const std::string& pPath)
+{
+    EkzNode* lNode = pScene->GetRootNode();
+    std::istringstream lParts(pPath.substr(1));
+    for (std::string lPart; lNode && std::getline(lParts, lPart, '/');)
+    {
+        EkzNode* lChild = nullptr;
+        for (int i = 0; i < lNode->GetChildCount(); ++i)
+            if (lPart == lNode->GetChild(i)->GetName())
+                lChild = lNode->GetChild(i);
+        lNode = lChild;
+    }
+    return lNode;
+}
+
+std::vector<double> Triple(const EkzDouble3& pValue)
+{
+    return {pValue[0], pValue[1], pValue[2]};
+}
+
+// The rotation and scale rebuild the matrix (row vectors, rotation X, then Y, then Z).
+std::vector<double> Rebuilt(const std::vector<double>& pRotation, const std::vector<double>& pScale)
+{
+    Imath::M44d lRotation;
+    lRotation.setEulerAngles(Imath::V3d(pRotation[0], pRotation[1], pRotation[2]) * (M_PI / 180.0));
+    std::vector<double> lValues;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            lValues.push_back(pScale[static_cast<size_t>(r)] * lRotation[r][c]);
+    return lValues;
+}
+
+std::vector<double> Upper3x3(const std::vector<double>& pMatrix)
+{
+    return {pMatrix[0], pMatrix[1], pMatrix[2], pMatrix[4], pMatrix[5], pMatrix[6], pMatrix[8], pMatrix[9], pMatrix[10]};
+}
+} // namespace
+
+// Every transform and mesh object becomes a node at its path, other objects none; each node's
+// local values are the sample's translation, rotation and scale at time 0 and, where the
+// transform is animated, its curves give the sample's values at every key time.
+TEST_F(EkzAlembicLibraryImportTest, NodesAndLocalTransformsFollowTheDump)
+{
+    for (const char* lName : kArchives)
+    {
+        SCOPED_TRACE(lName);
+        EkzScene* lScene = Import(lName);
+        ASSERT_EQ(lScene->GetMemberCount<EkzAnimStack>(), 1);
+        EkzAnimLayer* lLayer = lScene->GetMember<EkzAnimStack>(0)->GetMember<EkzAnimLayer>(0);
+        ASSERT_NE(lLayer, nullptr);
+        int lNodes = 0;
+        std::map<std::string, std::vector<double>> lTimes;
+        std::map<std::string, std::vector<double>> lLocal;
+        for (const Line& lLine : ReadDump(lName))
+        {
+            const std::string lWhat = lLine.mTag + " " + lLine.mPath;
+            if (lLine.mTag == "OBJ")
+            {
+                const bool lHasNode = lLine.mWords[0] == "xform" || lLine.mWords[0] == "polymesh";
+                lNodes += lHasNode ? 1 : 0;
+                EXPECT_EQ(FindNode(lScene, lLine.mPath) != nullptr, lHasNode) << lWhat;
+            }
+            else if (lLine.mTag == "TIMES")
+                lTimes[lLine.mPath] = lLine.Numbers(1, std::stoul(lLine.mWords[0]));
+            else if (lLine.mTag == "XL")
+                lLocal[lLine.mPath + " " + lLine.mWords[0]] = lLine.Numbers(1, 16);
+            else if (lLine.mTag == "XD")
+            {
+                EkzNode* lNode = FindNode(lScene, lLine.mPath);
+                ASSERT_NE(lNode, nullptr) << lWhat;
+                const double lSeconds = lLine.Number(0);
+                const std::vector<double> lT = lLine.Numbers(1, 3);
+                const std::vector<double> lR = lLine.Numbers(4, 3);
+                const std::vector<double> lS = lLine.Numbers(7, 3);
+                const std::vector<double>& lMatrix = lLocal[lLine.mPath + " " + lLine.mWords[0]];
+                // Mended: a mirror whose reported rotation and scale rebuild another matrix (the
+                // scale (-1, 1, 1) reported as no rotation and scale (-1, -1, -1)) keeps a
+                // rotation that, with the same scale, rebuilds the sample's own matrix.
+                const std::vector<double> lLibraryRebuilt = Rebuilt(lR, lS);
+                bool lRebuilds = true;
+                for (size_t i = 0; i < 9; ++i)
+                    lRebuilds = lRebuilds && std::fabs(lLibraryRebuilt[i] - Upper3x3(lMatrix)[i]) < 1e-6;
+                const bool lSheared = std::string(lName) == "decompose" && lLine.mPath.find("shear") != std::string::npos;
+                // The node takes the values at time 0: the sample nearest to it.
+                if (lSeconds == lTimes[lLine.mPath].front())
+                {
+                    ExpectValues(Triple(lNode->LclTranslation.Get()), lT, lWhat + " translation");
+                    ExpectValues(Triple(lNode->LclScaling.Get()), lS, lWhat + " scaling");
+                    // A shear cannot be rebuilt by rotation and scale: the node takes the
+                    // sample's own values all the same.
+                    if (lRebuilds || lSheared)
+                    {
+                        ExpectValues(Triple(lNode->LclRotation.Get()), lR, lWhat + " rotation");
+                    }
+                    else
+                        ExpectValues(Rebuilt(Triple(lNode->LclRotation.Get()), Triple(lNode->LclScaling.Get())),
+                                     Upper3x3(lMatrix), lWhat + " mended rotation");
+                }
+                // Keys fall at the sampling's time per cycle from the start of the archive's
+                // range (here 0): a cyclic sampling's inner samples (0.5 s, 1.5 s of each 2 s
+                // cycle) get no key of their own, and between keys the curve interpolates.
+                const double lStep = lTimes[lLine.mPath].size() > 1 && lLine.mPath == "/rig/upper/lower" ? 2.0 : 1.0 / 30.0;
+                const double lKeys = lSeconds / lStep;
+                if (std::fabs(lKeys - std::round(lKeys)) > 1e-6)
+                    continue;
+                EkzTime lTime;
+                lTime.SetSecondDouble(lSeconds);
+                EkzPropertyT<EkzDouble3>* const lProperties[3] = {&lNode->LclTranslation, &lNode->LclRotation,
+                                                                   &lNode->LclScaling};
+                const std::vector<double>* const lExpected[3] = {&lT, &lR, &lS};
+                static const char* const kChannels[3] = {"X", "Y", "Z"};
+                for (int p = 0; p < 3; ++p)
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        EkzAnimCurve* lCurve = lProperties[p]->GetCurve(lLayer, kChannels[c]);
+                        if (!lCurve)
+                            continue;
+                        EXPECT_NEAR(lCurve->Evaluate(lTime), (*lExpected[p])[static_cast<size_t>(c)], 1e-4)
+                            << lWhat << " curve " << p << kChannels[c];
+                    }
+            }
+        }
+        EXPECT_EQ(lScene->GetRootNode()->GetChildCount(true), lNodes);
+    }
+}
+
+// Animated transforms get curves, static ones (however many equal samples) none; the stack
+// spans the archive: from 0 to the end of /rig/upper/lower/tip's chain, 6 samples of /rig's
+// identity sampling.
+TEST_F(EkzAlembicLibraryImportTest, OnlyAnimatedTransformsAreKeyed)
+{
+    EkzScene* lScene = Import("rig_xforms");
+    EkzAnimStack* lStack = lScene->GetMember<EkzAnimStack>(0);
+    EXPECT_EQ(lStack->GetLocalTimeSpan().GetStart().Get(), 0);
+    EXPECT_EQ(lStack->GetLocalTimeSpan().GetStop().Get(), 6 * 141120000LL);
+    EkzAnimLayer* lLayer = lStack->GetMember<EkzAnimLayer>(0);
+    const struct
+    {
+        const char* mPath;
+        bool mTranslation, mRotation, mScaling;
+    } kCases[] = {{"/rig", false, false, false},       {"/rig/upper", true, true, false},
+                  {"/rig/upper/lower", false, false, true}, {"/rig/upper/lower/tip", false, false, false},
+                  {"/rig/still", false, false, false}, {"/slide", true, false, false}};
+    for (const auto& lCase : kCases)
+    {
+        EkzNode* lNode = FindNode(lScene, lCase.mPath);
+        ASSERT_NE(lNode, nullptr) << lCase.mPath;
+        EXPECT_EQ(lNode->LclTranslation.GetCurveNode(lLayer) != nullptr, lCase.mTranslation) << lCase.mPath;
+        EXPECT_EQ(lNode->LclRotation.GetCurveNode(lLayer) != nullptr, lCase.mRotation) << lCase.mPath;
+        EXPECT_EQ(lNode->LclScaling.GetCurveNode(lLayer) != nullptr, lCase.mScaling) << lCase.mPath;
+    }
+    EXPECT_EQ(lScene->GetMemberCount<EkzCache>(), 0);
+}
+
+// The mesh: its points, faces (each reversed: the scene winds polygons the other way), per-point
+// normals by control point and face-varying indexed UVs by polygon vertex, their indices
+// following the reversed faces; then points and normals at every sample time through the
+// vertex cache.
+TEST_F(EkzAlembicLibraryImportTest, AnimatedMeshFollowsTheDumpThroughTheVertexCache)
+{
+    EkzScene* lScene = Import("skin_anim");
+    EkzNode* lNode = FindNode(lScene, "/body/skin");
+    ASSERT_NE(lNode, nullptr);
+    EkzMesh* lMesh = lNode->GetMesh();
+    ASSERT_NE(lMesh, nullptr);
+    std::vector<std::vector<int>> lFaces;
+    bool lFirstSample = true;
+    EkzCache* lCache = nullptr;
+    for (int i = 0; i < lMesh->GetDeformerCount(); ++i)
+        lCache = static_cast<EkzVertexCacheDeformer*>(lMesh->GetDeformer(i))->GetCache();
+    ASSERT_NE(lCache, nullptr);
+    ASSERT_TRUE(lCache->OpenFileForRead());
+    std::map<std::string, int> lTypes;
+    for (int i = 0; i < lMesh->GetDeformerCount(); ++i)
+    {
+        EkzVertexCacheDeformer* lDeformer = static_cast<EkzVertexCacheDeformer*>(lMesh->GetDeformer(i));
+        lTypes[lDeformer->Channel.Get().Buffer()] = lDeformer->Type.Get();
+    }
+    // One deformer per changing property but the bounds: the library names the UV values
+    // "uv/.vals", which the channel rule makes a user-defined channel (only a property named "U"
+    // serves UVs), so the UVs at later times are read below through the geometry converter's UV
+    // reader instead.
+    const std::map<std::string, int> kTypes = {{"/body/skin[P]", EkzVertexCacheDeformer::ePositions},
+                                               {"/body/skin[.vals]", EkzVertexCacheDeformer::eUserDefined},
+                                               {"/body/skin[N]", EkzVertexCacheDeformer::eNormals}};
+    EXPECT_EQ(lTypes, kTypes);
+    EkzAbcArchive lArchive;
+    ASSERT_TRUE(lArchive.Open(DataPath("skin_anim.abc").c_str()));
+    const int lObject = FindObject(lArchive, "/body/skin");
+    EkzAlembicGeometryUtils lGeometry;
+    for (const Line& lLine : ReadDump("skin_anim"))
+    {
+        const std::string lWhat = lLine.mTag + " " + lLine.mPath;
+        if (lLine.mPath != "/body/skin")
+            continue;
+        if (lLine.mTag == "MESH")
+        {
+            EXPECT_EQ(lMesh->GetControlPointsCount(), std::stoi(lLine.mWords[0]));
+            EXPECT_EQ(lMesh->GetPolygonCount(), std::stoi(lLine.mWords[1]));
+            EXPECT_EQ(lMesh->GetPolygonVertexCount(), std::stoi(lLine.mWords[2]));
+        }
+        else if (lLine.mTag == "FACE")
+        {
+            const int lFace = std::stoi(lLine.mWords[0]);
+            ASSERT_EQ(lMesh->GetPolygonSize(lFace), static_cast<int>(lLine.mWords.size() - 1)) << lWhat;
+            std::vector<int> lStored;
+            for (size_t v = 1; v < lLine.mWords.size(); ++v)
+                lStored.push_back(std::stoi(lLine.mWords[v]));
+            lFaces.push_back(lStored);
+            for (int v = 0; v < lMesh->GetPolygonSize(lFace); ++v)
+                EXPECT_EQ(lMesh->GetPolygonVertex(lFace, v), lStored[lStored.size() - 1 - static_cast<size_t>(v)])
+                    << lWhat << " corner " << v;
+        }
+        else if (lLine.mTag == "PS" || lLine.mTag == "NS")
+        {
+            const bool lPoints = lLine.mTag == "PS";
+            const std::vector<double> lExpected =
+                lLine.Numbers(lPoints ? 1 : 3, lPoints ? lLine.mWords.size() - 1 : std::stoul(lLine.mWords[2]) * 3);
+            if (lFirstSample && lPoints)
+                for (int i = 0; i < lMesh->GetControlPointsCount(); ++i)
+                    for (int c = 0; c < 3; ++c)
+                        ExpectClose(lMesh->GetControlPointAt(i)[c], lExpected[static_cast<size_t>(i * 3 + c)], lWhat);
+            if (lFirstSample && !lPoints)
+            {
+                EkzLayerElementNormal* lNormals = lMesh->GetElementNormal(0);
+                ASSERT_NE(lNormals, nullptr);
+                EXPECT_EQ(lNormals->GetMappingMode(), EkzLayerElement::eByControlPoint);
+                EXPECT_EQ(lNormals->GetReferenceMode(), EkzLayerElement::eDirect);
+                ASSERT_EQ(lNormals->GetDirectArray().GetCount() * 3, static_cast<int>(lExpected.size()));
+                for (int i = 0; i < lNormals->GetDirectArray().GetCount(); ++i)
+                    for (int c = 0; c < 3; ++c)
+                        ExpectClose(lNormals->GetDirectArray().GetAt(i)[c], lExpected[static_cast<size_t>(i * 3 + c)],
+                                    lWhat);
+            }
+            const int lChannel = lCache->GetChannelIndex(lPoints ? "/body/skin[P]" : "/body/skin[N]");
+            ASSERT_GE(lChannel, 0) << lWhat;
+            EkzTime lTime;
+            lTime.SetSecondDouble(lLine.Number(0));
+            float* lValues = nullptr;
+            unsigned int lLength = 0;
+            ASSERT_TRUE(lCache->Read(&lValues, lLength, lTime, static_cast<unsigned int>(lChannel))) << lWhat;
+            ExpectValues(std::vector<double>(lValues, lValues + lLength), lExpected, lWhat + " through the cache");
+        }
+        else if (lLine.mTag == "UVS")
+        {
+            const size_t lCount = std::stoul(lLine.mWords[3]);
+            const size_t lIndexCount = std::stoul(lLine.mWords[4]);
+            const std::vector<double> lValues = lLine.Numbers(5, lCount * 2);
+            if (lFirstSample)
+            {
+                EkzLayerElementUV* lUVs = lMesh->GetElementUV(0);
+                ASSERT_NE(lUVs, nullptr);
+                EXPECT_STREQ(lUVs->GetName(), lLine.mWords[1].c_str());
+                EXPECT_EQ(lUVs->GetMappingMode(), EkzLayerElement::eByPolygonVertex);
+                EXPECT_EQ(lUVs->GetReferenceMode(), EkzLayerElement::eIndexToDirect);
+                ASSERT_EQ(lUVs->GetDirectArray().GetCount(), static_cast<int>(lCount));
+                for (int i = 0; i < static_cast<int>(lCount); ++i)
+                    for (int c = 0; c < 2; ++c)
+                        ExpectClose(lUVs->GetDirectArray().GetAt(i)[c], lValues[static_cast<size_t>(i * 2 + c)], lWhat);
+                // Each corner takes the index stored at its face-varying place: reversed per face.
+                ASSERT_EQ(lUVs->GetIndexArray().GetCount(), static_cast<int>(lIndexCount));
+                int lCorner = 0;
+                size_t lAt = 0;
+                for (const std::vector<int>& lFace : lFaces)
+                {
+                    for (size_t v = 0; v < lFace.size(); ++v)
+                        EXPECT_EQ(lUVs->GetIndexArray().GetAt(lCorner++),
+                                  std::stoi(lLine.mWords[5 + lCount * 2 + 1 + lAt + lFace.size() - 1 - v]))
+                            << lWhat;
+                    lAt += lFace.size();
+                }
+            }
+            std::vector<float> lRead(lCount * 2);
+            unsigned int lElements = static_cast<unsigned int>(lCount);
+            ASSERT_TRUE(lGeometry.GetUVsArray(lArchive, lObject, lRead.data(), lElements, false, lLine.Number(0)))
+                << lWhat;
+            ExpectValues(std::vector<double>(lRead.begin(), lRead.end()), lValues, lWhat);
+            lFirstSample = false;
+        }
+    }
+    EXPECT_FALSE(lFirstSample);
+}
+
+// The Lambert's colour is white with the file texture connected to it, its other parameters
+// are copied; the Phong likewise; the plane's node uses the Lambert it names.
+TEST_F(EkzAlembicLibraryImportTest, MaterialNetworksBecomeTexturedMaterials)
+{
+    EkzScene* lScene = Import("looks");
+    std::map<std::string, std::string> lTextures;
+    std::map<std::string, std::vector<double>> lParameters;
+    std::map<std::string, std::string> lAssigned;
+    for (const Line& lLine : ReadDump("looks"))
+    {
+        const std::string lMaterial = lLine.mPath.substr(lLine.mPath.rfind('/') + 1);
+        if (lLine.mTag == "MATPARAM" && lLine.mWords[1] == "fileTextureName")
+            lTextures[lMaterial + " " + lLine.mWords[0]] = lLine.mWords[2];
+        else if (lLine.mTag == "MATPARAM")
+            lParameters[lMaterial + " " + lLine.mWords[1]] = lLine.Numbers(2, lLine.mWords.size() - 2);
+        else if (lLine.mTag == "MATCONN")
+            lTextures[lMaterial + " " + lLine.mWords[1]] = lTextures[lMaterial + " " + lLine.mWords[2]];
+        else if (lLine.mTag == "MATASSIGN")
+            lAssigned[lLine.mPath] = lLine.mWords[0].substr(lLine.mWords[0].rfind('/') + 1);
+    }
+    ASSERT_EQ(lScene->GetMemberCount<EkzSurfaceLambert>(), 2);
+    ASSERT_EQ(lScene->GetMemberCount<EkzFileTexture>(), 2);
+    for (int i = 0; i < lScene->GetMemberCount<EkzSurfaceLambert>(); ++i)
+    {
+        EkzSurfaceLambert* lMaterial = lScene->GetMember<EkzSurfaceLambert>(i);
+        const std::string lName = lMaterial->GetName();
+        SCOPED_TRACE(lName);
+        EXPECT_EQ(lMaterial->Is<EkzSurfacePhong>(), lName == "metal");
+        ExpectValues(Triple(lMaterial->Diffuse.Get()), {1, 1, 1}, "colour under a texture");
+        ASSERT_EQ(lMaterial->Diffuse.GetSrcObjectCountOfClass(EkzFileTexture::ClassId), 1);
+        EXPECT_EQ(static_cast<EkzFileTexture*>(lMaterial->Diffuse.GetSrcObject(0))->GetFileName(),
+                  lTextures[lName + " color"]);
+        if (lName == "stone")
+        {
+            ExpectValues(Triple(lMaterial->Ambient.Get()), lParameters["stone ambientColor"], "ambient");
+            ExpectClose(lMaterial->DiffuseFactor.Get(), lParameters["stone diffuse"][0], "diffuse factor");
+        }
+        else
+        {
+            EkzSurfacePhong* lPhong = static_cast<EkzSurfacePhong*>(lMaterial);
+            ExpectValues(Triple(lPhong->Specular.Get()), lParameters["metal specularColor"], "specular");
+            ExpectClose(lPhong->Shininess.Get(), lParameters["metal cosinePower"][0], "shininess");
+        }
+    }
+    for (const auto& lAssignment : lAssigned)
+    {
+        EkzNode* lNode = FindNode(lScene, lAssignment.first);
+        ASSERT_NE(lNode, nullptr);
+        ASSERT_EQ(lNode->GetMaterialCount(), 1);
+        EXPECT_EQ(lNode->GetMaterial(0)->GetName(), lAssignment.second);
+        ASSERT_NE(lNode->GetMesh(), nullptr);
+        ASSERT_NE(lNode->GetMesh()->GetElementMaterial(0), nullptr);
+        EXPECT_EQ(lNode->GetMesh()->GetElementMaterial(0)->GetMappingMode(), EkzLayerElement::eAllSame);
+    }
+}
+
+// Each instance stands where it is written with a node tree of its own, a copy of its source's:
+// the same names, transforms and meshes, in other nodes and other mesh objects.
+TEST_F(EkzAlembicLibraryImportTest, InstancesImportTheirSourcesSubtree)
+{
+    EkzScene* lScene = Import("proto_instance");
+    const struct
+    {
+        const char* mInstance;
+        const char* mSource;
+        int mDescendants;
+    } kCases[] = {{"/garden/copy", "/proto", 3}, {"/garden/row/copy2", "/proto/stem", 1}};
+    for (const auto& lCase : kCases)
+    {
+        EkzNode* lInstance = FindNode(lScene, lCase.mInstance);
+        EkzNode* lSource = FindNode(lScene, lCase.mSource);
+        ASSERT_NE(lInstance, nullptr) << lCase.mInstance;
+        ASSERT_NE(lSource, nullptr) << lCase.mSource;
+        EXPECT_EQ(lInstance->GetChildCount(true), lCase.mDescendants) << lCase.mInstance;
+        EXPECT_EQ(lSource->GetChildCount(true), lCase.mDescendants) << lCase.mSource;
+        ExpectValues(Triple(lInstance->LclTranslation.Get()), Triple(lSource->LclTranslation.Get()), lCase.mInstance);
+        std::vector<std::pair<EkzNode*, EkzNode*>> lPairs = {{lInstance, lSource}};
+        while (!lPairs.empty())
+        {
+            const std::pair<EkzNode*, EkzNode*> lPair = lPairs.back();
+            lPairs.pop_back();
+            EXPECT_NE(lPair.first, lPair.second);
+            if (lPair.first != lInstance)
+            {
+                EXPECT_STREQ(lPair.first->GetName(), lPair.second->GetName());
+            }
+            ASSERT_EQ(lPair.first->GetChildCount(), lPair.second->GetChildCount()) << lPair.first->GetName();
+            EXPECT_EQ(lPair.first->GetMesh() != nullptr, lPair.second->GetMesh() != nullptr) << lPair.first->GetName();
+            if (lPair.first->GetMesh())
+            {
+                EXPECT_NE(lPair.first->GetMesh(), lPair.second->GetMesh());
+                EXPECT_EQ(lPair.first->GetMesh()->GetControlPointsCount(), lPair.second->GetMesh()->GetControlPointsCount());
+            }
+            for (int i = 0; i < lPair.first->GetChildCount(); ++i)
+                lPairs.emplace_back(lPair.first->GetChild(i), lPair.second->GetChild(i));
+        }
+    }
+}

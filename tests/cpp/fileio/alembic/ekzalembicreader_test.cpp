@@ -166,8 +166,12 @@ TEST_F(EkzAlembicReaderTest, DamagedFilesFailAndCreateNothing)
     const uint64_t lFar = lGood.size() + 64;
     std::memcpy(lChildPast.data() + lRoot + 8 + 2 * 8, &lFar, 8);
     const std::string kText = "this is not an archive\n";
+    // An instance of its own parent would hold itself without end.
+    Archive lLoop = Triangle();
+    lLoop.mTop.mChildren[0].Add(Instance("again", "/a"));
     const Bytes lCases[] = {Bytes(kText.begin(), kText.end()),
-                            Bytes(lGood.begin(), lGood.begin() + static_cast<long>(lGood.size() - 40)), lChildPast};
+                            Bytes(lGood.begin(), lGood.begin() + static_cast<long>(lGood.size() - 40)), lChildPast,
+                            lLoop.Write()};
     const int lObjects = mScene->GetMemberCount();
     for (const Bytes& lCase : lCases)
     {

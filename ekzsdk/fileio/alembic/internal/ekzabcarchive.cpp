@@ -89,6 +89,31 @@ private:
     bool mGood;
 };
 
+// The names of one group's entries, which must differ: few entries are compared one by one, many
+// through a hash set.
+class NameSet
+{
+public:
+    bool Insert(const std::string& pName)
+    {
+        if (mFew.size() < 16)
+        {
+            for (const std::string& lName : mFew)
+                if (lName == pName)
+                    return false;
+            mFew.push_back(pName);
+            return true;
+        }
+        if (mMany.empty())
+            mMany.insert(mFew.begin(), mFew.end());
+        return mMany.insert(pName).second;
+    }
+
+private:
+    std::vector<std::string> mFew;
+    std::unordered_set<std::string> mMany;
+};
+
 bool ValidName(const std::string& pName)
 {
     return !pName.empty() && pName.find('/') == std::string::npos && pName.find('\0') == std::string::npos;
@@ -256,6 +281,7 @@ bool EkzAbcArchive::Fail()
     mValid = false;
     mObjects.clear();
     mProperties.clear();
+    mFacts.clear();
     mTimeSamplings.clear();
     mIndexedMetaData.clear();
     mMetaData.clear();
@@ -293,6 +319,9 @@ bool EkzAbcArchive::Open(const char* pPath)
     mValid = true;
     if (!ResolveInstances())
         return Fail();
+    std::vector<EkzAbcObjectFacts> lFacts;
+    EkzAbcFindObjectFacts(*this, lFacts);
+    mFacts.swap(lFacts);
     return true;
 }
 
@@ -364,7 +393,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
         int mObject;
         int mDepth;
     };
-    std::unordered_set<uint64_t> lSeen;
+    EkzAbcSeenGroups lSeen;
     mObjects.assign(1, EkzAbcObject());
     mObjects[0].mName = "ABC";
     mObjects[0].mFullName = "/";
@@ -395,7 +424,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
         Cursor lCursor(lBytes.data(), lBytes.size() - kObjectHashBytes);
         size_t lChild = 1;
         std::vector<Pending> lNew;
-        std::unordered_set<std::string> lNames;
+        NameSet lNames;
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcObject lObject;
@@ -408,7 +437,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
             if (!lCursor.Good() || !ValidName(lObject.mName) || lChild + 1 >= lMine.size() ||
                 EkzOgawaFile::IsData(lMine[lChild]) || lEntry.mDepth + 1 > kMaxDepth)
                 return false;
-            if (!lNames.insert(lObject.mName).second)
+            if (!lNames.Insert(lObject.mName))
                 return false;
             const EkzAbcObject& lParent = mObjects[static_cast<size_t>(lEntry.mObject)];
             lNameBytes += lParent.mFullName.size() + 1 + lObject.mName.size();
@@ -430,7 +459,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     return true;
 }
 
-bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordered_set<uint64_t>& pSeen)
+bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGroups& pSeen)
 {
     struct Pending
     {
@@ -459,7 +488,7 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
         Cursor lCursor(lBytes.data(), lBytes.size());
         size_t lChild = 0;
         std::vector<Pending> lNew;
-        std::unordered_set<std::string> lNames;
+        NameSet lNames;
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcProperty lProperty;
@@ -501,7 +530,7 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
             if (!lCursor.Good() || lProperty.mName.empty() || lChild + 1 >= lMine.size() ||
                 EkzOgawaFile::IsData(lMine[lChild]) || lEntry.mDepth + 1 > kMaxDepth)
                 return false;
-            if (!lNames.insert(lProperty.mName).second)
+            if (!lNames.Insert(lProperty.mName))
                 return false;
             if (lProperty.mType != EkzAbcProperty::eCompound)
             {
@@ -540,13 +569,40 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
     return true;
 }
 
-bool EkzAbcArchive::ReadUnseenGroup(uint64_t pGroup, std::unordered_set<uint64_t>& pSeen,
+bool EkzAbcArchive::ReadUnseenGroup(uint64_t pGroup, EkzAbcSeenGroups& pSeen,
                                     std::vector<uint64_t>& pChildren) const
 {
     // Groups are never shared: a second parent would make the walk grow without bound.
-    if (pGroup != 0 && !pSeen.insert(pGroup).second)
+    if (pGroup != 0 && !pSeen.Insert(pGroup))
         return false;
     return mFile.ReadGroup(pGroup, pChildren);
+}
+
+bool EkzAbcSeenGroups::Insert(uint64_t pGroup)
+{
+    if ((mCount + 1) * 2 > mSlots.size())
+    {
+        std::vector<uint64_t> lOld;
+        lOld.swap(mSlots);
+        mSlots.assign(lOld.empty() ? 1024 : lOld.size() * 2, 0);
+        mCount = 0;
+        for (uint64_t lGroup : lOld)
+            if (lGroup != 0)
+                Insert(lGroup);
+    }
+    const size_t lMask = mSlots.size() - 1;
+    for (size_t lSlot = static_cast<size_t>((pGroup * 0x9e3779b97f4a7c15ull) >> 20) & lMask;;
+         lSlot = (lSlot + 1) & lMask)
+    {
+        if (mSlots[lSlot] == pGroup)
+            return false;
+        if (mSlots[lSlot] == 0)
+        {
+            mSlots[lSlot] = pGroup;
+            ++mCount;
+            return true;
+        }
+    }
 }
 
 int EkzAbcArchive::FindProperty(int pCompound, const std::string& pName) const

@@ -102,6 +102,46 @@ struct EkzAbcObject
     int mInstanceSource = -1;
 };
 
+// The groups read so far, by offset: a group has one parent only. A set of open addressing,
+// since an archive has about ten groups an object.
+class EkzAbcSeenGroups
+{
+public:
+    // False when the group was there already.
+    bool Insert(uint64_t pGroup);
+
+private:
+    std::vector<uint64_t> mSlots;
+    size_t mCount = 0;
+};
+
+// What the import's sample and time rules ask of an object, found once for the whole archive
+// when it opens (parents before children), so that no rule walks a chain of ancestors again.
+struct EkzAbcObjectFacts
+{
+    // The schema it follows (an EkzAbcSchema).
+    int mSchema = 0;
+    // The schema's own sample count and time sampling, and whether it changes on its own (a
+    // transform that is not constant, geometry whose topology is not).
+    uint64_t mSamples = 0;
+    uint32_t mSampling = 0;
+    bool mAnimated = false;
+    // Transforms: the operation codes and the values and inherits properties (-1: none).
+    bool mXformReadable = false;
+    std::vector<uint8_t> mOps;
+    int mVals = -1;
+    int mInherits = -1;
+    // Transforms, through the unbroken chain of transform ancestors including this one: the
+    // sample count of the nearest with two or more samples (else the topmost's), the topmost
+    // transform, and whether any of them changes.
+    uint64_t mChainSamples = 0;
+    int mChainTop = -1;
+    bool mChainAnimated = false;
+};
+
+// Fills the facts of every object of an open archive (defined beside the schemas).
+void EkzAbcFindObjectFacts(const class EkzAbcArchive& pArchive, std::vector<EkzAbcObjectFacts>& pFacts);
+
 // One open archive: the whole object and property tree is read and checked at open; sample
 // bytes are read on demand, each read checked against what the header promised.
 class EkzAbcArchive
@@ -118,6 +158,12 @@ public:
     const EkzAbcProperty& GetProperty(int pIndex) const { return mProperties[static_cast<size_t>(pIndex)]; }
     int GetPropertyCount() const { return static_cast<int>(mProperties.size()); }
     const EkzAbcTimeSampling& GetTimeSampling(uint32_t pIndex) const;
+    // The facts of an object, or null for an index outside the objects or while they are found.
+    const EkzAbcObjectFacts* GetFacts(int pObject) const
+    {
+        return pObject >= 0 && static_cast<size_t>(pObject) < mFacts.size() ? &mFacts[static_cast<size_t>(pObject)]
+                                                                            : nullptr;
+    }
     const std::string& GetMetaData() const { return mMetaData; }
     int32_t GetLibraryVersion() const { return mLibraryVersion; }
 
@@ -141,13 +187,13 @@ private:
     bool ReadIndexedMetaData(uint64_t pReference);
     bool ReadTimeSamplings(uint64_t pReference);
     bool ReadObjects(uint64_t pTopGroup);
-    bool ReadPropertyTree(uint64_t pGroup, int pObject, std::unordered_set<uint64_t>& pSeen);
+    bool ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGroups& pSeen);
     // Stands each instance object in for the object it names, with copies of that object's
     // children; false for an instance of itself or of one of its ancestors.
     bool ResolveInstances();
     bool InstanceSource(int pObject, const std::unordered_map<std::string, int>& pByName, int& pSource) const;
     uint64_t NameLimit() const;
-    bool ReadUnseenGroup(uint64_t pGroup, std::unordered_set<uint64_t>& pSeen, std::vector<uint64_t>& pChildren) const;
+    bool ReadUnseenGroup(uint64_t pGroup, EkzAbcSeenGroups& pSeen, std::vector<uint64_t>& pChildren) const;
     bool ResolveMetaData(uint32_t pIndex, std::string& pText) const;
     bool ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const;
     bool ReadDimensions(uint64_t pReference, uint64_t& pProduct, bool& pPresent) const;
@@ -163,6 +209,7 @@ private:
     std::vector<EkzAbcProperty> mProperties;
     // Full-name bytes of every object so far, held to a multiple of the file's size.
     uint64_t mNameBytes;
+    std::vector<EkzAbcObjectFacts> mFacts;
 };
 
 #endif

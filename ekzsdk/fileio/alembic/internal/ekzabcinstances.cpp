@@ -27,6 +27,11 @@ bool EkzAbcArchive::InstanceSource(int pObject, const std::unordered_map<std::st
 
 bool EkzAbcArchive::ResolveInstances()
 {
+    bool lAny = false;
+    for (size_t i = 1; i < mObjects.size() && !lAny; ++i)
+        lAny = mObjects[i].mMetaData.find("isInstance") != std::string::npos;
+    if (!lAny)
+        return true;
     std::unordered_map<std::string, int> lByName;
     std::vector<int> lDepth(mObjects.size(), 0);
     for (size_t i = 1; i < mObjects.size(); ++i)

@@ -67,7 +67,8 @@ private:
     const EkzAbcArchive* mArchive = nullptr;
     int mVals = -1;
     int mInherits = -1;
-    std::vector<uint8_t> mOps;
+    // The archive's decoded operations, read once when it opened.
+    const std::vector<uint8_t>* mOps = nullptr;
 };
 
 // A geometry parameter: an array of values, or a compound of values and indices.

@@ -403,11 +403,12 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     const uint64_t lNameLimit = NameLimit();
     uint64_t& lNameBytes = mNameBytes;
     std::vector<uint8_t> lBytes;
+    // One buffer of child references for every group read.
+    std::vector<uint64_t> lMine;
     while (!lStack.empty())
     {
         const Pending lEntry = lStack.back();
         lStack.pop_back();
-        std::vector<uint64_t> lMine;
         if (!ReadUnseenGroup(lEntry.mGroup, lSeen, lMine))
             return false;
         if (lMine.empty())
@@ -474,11 +475,12 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
     mObjects[static_cast<size_t>(pObject)].mProperties = lTopIndex;
     std::vector<Pending> lStack = {{pGroup, lTopIndex, 0}};
     std::vector<uint8_t> lBytes;
+    // One buffer of child references for every group read.
+    std::vector<uint64_t> lMine;
     while (!lStack.empty())
     {
         const Pending lEntry = lStack.back();
         lStack.pop_back();
-        std::vector<uint64_t> lMine;
         if (!ReadUnseenGroup(lEntry.mGroup, pSeen, lMine))
             return false;
         if (lMine.empty())

@@ -144,13 +144,18 @@ bool EkzOgawaFile::ReadGroup(uint64_t pOffset, std::vector<uint64_t>& pChildren)
     // The count is checked against the bytes that follow before anything is allocated.
     if (lChildren > (mSize - pOffset - 8) / 8)
         return false;
-    std::vector<uint8_t> lBytes(static_cast<size_t>(lChildren * 8));
-    if (!ReadAt(pOffset + 8, lBytes.data(), lBytes.size()))
-        return false;
+    // Read in place, then decoded in place.
     pChildren.resize(static_cast<size_t>(lChildren));
+    if (lChildren > 0 && !ReadAt(pOffset + 8, pChildren.data(), lChildren * 8))
+    {
+        pChildren.clear();
+        return false;
+    }
     for (uint64_t i = 0; i < lChildren; ++i)
     {
-        const uint64_t lChild = Decode64(lBytes.data() + i * 8);
+        uint8_t lBytes[8];
+        std::memcpy(lBytes, &pChildren[static_cast<size_t>(i)], 8);
+        const uint64_t lChild = Decode64(lBytes);
         const uint64_t lPlace = lChild & ~kDataBit;
         if (lPlace != 0 && (lPlace < kHeaderSize || lPlace >= pOffset))
             return false;

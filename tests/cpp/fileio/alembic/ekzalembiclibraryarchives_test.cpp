@@ -22,6 +22,8 @@
 #include "ekzsdk/scene/shading/ekzsurfacelambert.h"
 #include "ekzsdk/scene/shading/ekzsurfacephong.h"
 
+#include "../../../support/ekzalembictestwriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +32,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #ifndef EKZ_TEST_DATA_DIR
 #error "EKZ_TEST_DATA_DIR names the folder of the test data"
@@ -699,5 +703,90 @@ TEST_F(EkzAlembicLibraryImportTest, InstancesImportTheirSourcesSubtree)
             for (int i = 0; i < lPair.first->GetChildCount(); ++i)
                 lPairs.emplace_back(lPair.first->GetChild(i), lPair.second->GetChild(i));
         }
+    }
+}
+
+namespace
+{
+// The property tree below a compound as the reader sees it, one line a property.
+void DescribeProperties(const EkzAbcArchive& pArchive, int pCompound, const std::string& pPrefix,
+                        std::vector<std::string>& pLines)
+{
+    for (int lIndex : pArchive.GetProperty(pCompound).mChildren)
+    {
+        const EkzAbcProperty& lProperty = pArchive.GetProperty(lIndex);
+        std::ostringstream lLine;
+        lLine << pPrefix << lProperty.mName << " kind " << lProperty.mType << " meta '" << lProperty.mMetaData << "'";
+        if (lProperty.mType != EkzAbcProperty::eCompound)
+        {
+            const EkzAbcTimeSampling& lSampling = pArchive.GetTimeSampling(lProperty.mTimeSampling);
+            lLine << " pod " << lProperty.mPod << " extent " << lProperty.mExtent << " samples "
+                  << lProperty.mNumSamples << " changed " << lProperty.mFirstChanged << "-" << lProperty.mLastChanged
+                  << " stored " << lProperty.mSamples.size() << " sampling " << lSampling.mTimePerCycle << " from "
+                  << lSampling.mTimes.front();
+        }
+        pLines.push_back(lLine.str());
+        if (lProperty.mType == EkzAbcProperty::eCompound)
+            DescribeProperties(pArchive, lIndex, pPrefix + lProperty.mName + "/", pLines);
+    }
+}
+
+std::vector<std::string> Describe(const EkzAbcArchive& pArchive, const std::string& pPath)
+{
+    const int lObject = FindObject(pArchive, pPath);
+    std::vector<std::string> lLines = {lObject < 0 ? std::string("missing") : pArchive.GetObject(lObject).mMetaData};
+    if (lObject >= 0 && pArchive.GetObject(lObject).mProperties >= 0)
+        DescribeProperties(pArchive, pArchive.GetObject(lObject).mProperties, "", lLines);
+    return lLines;
+}
+} // namespace
+
+// The test writer lays out what the library does: objects written through it are read exactly
+// like the library's own (properties, their order, kinds, types, sample counts, changed ranges,
+// stored samples, samplings and metadata).
+TEST(EkzAlembicLibraryArchivesTest, TestWriterLaysOutWhatTheLibraryDoes)
+{
+    using namespace ekzabctest;
+    Archive lWriter;
+    const uint32_t lRate = lWriter.AddTimeSampling(1.0 / 30.0, {0.5});
+    lWriter.mTop.Add(Xform("slide", {{0.25, 0, 0}, {0.5, 0, 0}, {1, 0, -1}}, lRate));
+    lWriter.mTop.Add(Xform("still", std::vector<std::vector<double>>(4, {2, 2, 2}), lRate));
+    Object& lLooks = lWriter.mTop.Add(Named("looks"));
+    lLooks.Add(Material("stone", {{"tex_a", "file", {}, {{"fileTextureName", "maps/stone_albedo.png"}}, {}},
+                                  {"shader_a",
+                                   "lambert",
+                                   {{"ambientColor", {0.05f, 0.05f, 0.1f}}, {"diffuse", {0.55f}}},
+                                   {},
+                                   {"color", "tex_a.outColor"}}}));
+    MeshSpec lMesh;
+    lMesh.mPoints = {{0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0}};
+    lMesh.mFaceIndices = {0, 1, 2};
+    lMesh.mFaceCounts = {3};
+    Object& lProto = lWriter.mTop.Add(Xform("proto", {{0, 2, 0}}));
+    lProto.Add(PolyMesh("leaf", lMesh));
+    lWriter.mTop.Add(Xform("garden", {{3, 0, 0}})).Add(Instance("copy", "/proto"));
+    const std::string lPath = ::testing::TempDir() + "/" + std::to_string(getpid()) + "-layout.abc";
+    ASSERT_TRUE(lWriter.WriteFile(lPath));
+    EkzAbcArchive lWritten;
+    ASSERT_TRUE(lWritten.Open(lPath.c_str()));
+    std::remove(lPath.c_str());
+
+    const struct
+    {
+        const char* mArchive;
+        const char* mLibraryPath;
+        const char* mWrittenPath;
+    } kCases[] = {{"rig_xforms", "/slide", "/slide"},
+                  {"rig_xforms", "/rig/still", "/still"},
+                  {"looks", "/looks/stone", "/looks/stone"},
+                  {"proto_instance", "/proto/leaf", "/proto/leaf"},
+                  {"proto_instance", "/garden/copy", "/garden/copy"}};
+    for (const auto& lCase : kCases)
+    {
+        EkzAbcArchive lLibrary;
+        ASSERT_TRUE(lLibrary.Open(DataPath(std::string(lCase.mArchive) + ".abc").c_str()));
+        const std::vector<std::string> lExpected = Describe(lLibrary, lCase.mLibraryPath);
+        EXPECT_GE(lExpected.size(), 5u) << lCase.mLibraryPath;
+        EXPECT_EQ(Describe(lWritten, lCase.mWrittenPath), lExpected) << lCase.mLibraryPath;
     }
 }

@@ -1,7 +1,7 @@
 // Alembic import against two baselines of the same run, over archives the test writer lays out
 // as the library does:
-// - "walk": the archive layer's own walk of the same archive (open, every object, every stored
-//   sample of every property read);
+// - "walk": a plain walk of the same archive the way the library reads it: the file opened, every
+//   group read with one read call, every data block (headers, metadata, samples) with one more;
 // - "build": the same nodes with the same local transforms (or the same mesh, points, faces and
 //   per-point normals) made through the public calls in memory.
 // Sizes: 100,000 static transforms below the top, and a mesh of 1,000,000 triangles. A third
@@ -9,7 +9,6 @@
 // most twelve times as long ("chain_growth").
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/alembic/ekzalembicreader.h"
-#include "ekzsdk/fileio/alembic/internal/ekzabcarchive.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
@@ -20,8 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -30,6 +31,18 @@
 namespace
 {
 using namespace ekzabctest;
+
+// Time is the thread's processor time (system calls included), so that other work on the machine
+// does not tilt the ratios.
+struct Clock
+{
+    static double Now()
+    {
+        timespec lTime;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &lTime);
+        return static_cast<double>(lTime.tv_sec) + 1e-9 * static_cast<double>(lTime.tv_nsec);
+    }
+};
 
 const int kTransforms = 100000;
 const int kGrid = 707; // 707 x 707 quads, two triangles each: 999,698 triangles
@@ -130,57 +143,67 @@ ArchiveFile Chain(int pDepth)
 double ImportSeconds(EkzManager* pManager, const std::string& pPath, int& pNodes)
 {
     EkzScene* lScene = EkzScene::Create(pManager, "scene");
-    const auto lStart = std::chrono::steady_clock::now();
+    const double lStart = Clock::Now();
     {
         EkzAlembicReader lReader(*pManager, 5);
         if (!lReader.FileOpen(pPath.c_str()) || !lReader.Read(lScene))
             pNodes = -1;
     }
-    const double lSeconds = EkzBench::Seconds(lStart);
+    const double lSeconds = Clock::Now() - lStart;
     if (pNodes >= 0)
         pNodes = lScene->GetRootNode()->GetChildCount(true);
     lScene->Destroy(true);
     return lSeconds;
 }
 
-// Open, every object, every stored sample of every property.
+// Open, then every group and every data block below the root, each with a read call of its own.
 double WalkSeconds(const std::string& pPath, size_t& pBytes)
 {
-    const auto lStart = std::chrono::steady_clock::now();
-    EkzAbcArchive lArchive;
+    const double lStart = Clock::Now();
     pBytes = 0;
-    if (!lArchive.Open(pPath.c_str()))
-        return -1.0;
-    std::vector<uint8_t> lBytes;
-    for (const EkzAbcObject& lObject : lArchive.GetObjects())
+    const int lFile = open(pPath.c_str(), O_RDONLY);
+    uint8_t lHeader[16];
+    if (lFile < 0 || pread(lFile, lHeader, 16, 0) != 16 || std::memcmp(lHeader, "Ogawa", 5) != 0)
     {
-        std::vector<int> lStack = {lObject.mProperties};
-        while (!lStack.empty())
-        {
-            const int lIndex = lStack.back();
-            lStack.pop_back();
-            if (lIndex < 0)
-                continue;
-            const EkzAbcProperty& lProperty = lArchive.GetProperty(lIndex);
-            if (lProperty.mType == EkzAbcProperty::eCompound)
-            {
-                lStack.insert(lStack.end(), lProperty.mChildren.begin(), lProperty.mChildren.end());
-                continue;
-            }
-            const uint64_t lStored = lProperty.mType == EkzAbcProperty::eArray ? lProperty.mSamples.size() / 2
-                                                                               : lProperty.mSamples.size();
-            for (uint64_t s = 0; s < lStored; ++s)
-                if (lArchive.ReadSampleBytes(lIndex, s == 0 ? 0 : lProperty.mFirstChanged + s - 1, lBytes, ~0ull))
-                    pBytes += lBytes.size();
-        }
+        if (lFile >= 0)
+            close(lFile);
+        return -1.0;
     }
-    return EkzBench::Seconds(lStart);
+    const uint64_t kData = 0x8000000000000000ull;
+    uint64_t lRoot = 0;
+    std::memcpy(&lRoot, lHeader + 8, 8);
+    std::vector<uint64_t> lStack = {lRoot};
+    std::vector<uint64_t> lChildren;
+    std::vector<uint8_t> lBytes;
+    while (!lStack.empty())
+    {
+        const uint64_t lReference = lStack.back();
+        lStack.pop_back();
+        const uint64_t lOffset = lReference & ~kData;
+        uint64_t lCount = 0;
+        if (lOffset == 0 || pread(lFile, &lCount, 8, static_cast<off_t>(lOffset)) != 8)
+            continue;
+        if (lReference & kData)
+        {
+            lBytes.resize(static_cast<size_t>(lCount));
+            if (pread(lFile, lBytes.data(), lBytes.size(), static_cast<off_t>(lOffset + 8)) ==
+                static_cast<ssize_t>(lBytes.size()))
+                pBytes += lBytes.size();
+            continue;
+        }
+        lChildren.resize(static_cast<size_t>(lCount));
+        if (pread(lFile, lChildren.data(), lChildren.size() * 8, static_cast<off_t>(lOffset + 8)) ==
+            static_cast<ssize_t>(lChildren.size() * 8))
+            lStack.insert(lStack.end(), lChildren.begin(), lChildren.end());
+    }
+    close(lFile);
+    return Clock::Now() - lStart;
 }
 
 double BuildTransformsSeconds(EkzManager* pManager)
 {
     EkzScene* lScene = EkzScene::Create(pManager, "built");
-    const auto lStart = std::chrono::steady_clock::now();
+    const double lStart = Clock::Now();
     EkzNode* lRoot = lScene->GetRootNode();
     for (int i = 0; i < kTransforms; ++i)
     {
@@ -193,7 +216,7 @@ double BuildTransformsSeconds(EkzManager* pManager)
         lNode->LclRotation.Set(&lR, eEkzDouble3, true);
         lNode->LclScaling.Set(&lS, eEkzDouble3, true);
     }
-    const double lSeconds = EkzBench::Seconds(lStart);
+    const double lSeconds = Clock::Now() - lStart;
     lScene->Destroy(true);
     return lSeconds;
 }
@@ -204,7 +227,7 @@ double BuildMeshSeconds(EkzManager* pManager)
     std::vector<int32_t> lIndices, lCounts;
     MeshData(lPoints, lIndices, lCounts, lNormals);
     EkzScene* lScene = EkzScene::Create(pManager, "built");
-    const auto lStart = std::chrono::steady_clock::now();
+    const double lStart = Clock::Now();
     EkzNode* lNode = EkzNode::Create(lScene, "grid");
     lScene->GetRootNode()->AddChild(lNode);
     EkzMesh* lMesh = EkzMesh::Create(lScene, "");
@@ -227,7 +250,7 @@ double BuildMeshSeconds(EkzManager* pManager)
     for (int i = 0; i < lCount; ++i)
         lElement->GetDirectArray().Add(EkzVector4(lNormals[i * 3], lNormals[i * 3 + 1], lNormals[i * 3 + 2], 1.0));
     lNode->SetNodeAttribute(lMesh);
-    const double lSeconds = EkzBench::Seconds(lStart);
+    const double lSeconds = Clock::Now() - lStart;
     lScene->Destroy(true);
     return lSeconds;
 }

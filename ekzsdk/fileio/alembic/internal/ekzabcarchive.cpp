@@ -2,10 +2,10 @@
 
 #include <half.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 namespace
 {
@@ -89,30 +89,22 @@ private:
     bool mGood;
 };
 
-// The names of one group's entries, which must differ: few entries are compared one by one, many
-// through a hash set.
-class NameSet
+// Whether the entries of one group, by their indices, all bear different names.
+template <class T>
+bool DistinctNames(const std::vector<int>& pIndices, const std::vector<T>& pEntries)
 {
-public:
-    bool Insert(const std::string& pName)
-    {
-        if (mFew.size() < 16)
-        {
-            for (const std::string& lName : mFew)
-                if (lName == pName)
-                    return false;
-            mFew.push_back(pName);
-            return true;
-        }
-        if (mMany.empty())
-            mMany.insert(mFew.begin(), mFew.end());
-        return mMany.insert(pName).second;
-    }
-
-private:
-    std::vector<std::string> mFew;
-    std::unordered_set<std::string> mMany;
-};
+    if (pIndices.size() < 2)
+        return true;
+    std::vector<const std::string*> lNames;
+    lNames.reserve(pIndices.size());
+    for (int lIndex : pIndices)
+        lNames.push_back(&pEntries[static_cast<size_t>(lIndex)].mName);
+    std::sort(lNames.begin(), lNames.end(), [](const std::string* pA, const std::string* pB) { return *pA < *pB; });
+    for (size_t i = 1; i < lNames.size(); ++i)
+        if (*lNames[i] == *lNames[i - 1])
+            return false;
+    return true;
+}
 
 bool ValidName(const std::string& pName)
 {
@@ -425,7 +417,6 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
         Cursor lCursor(lBytes.data(), lBytes.size() - kObjectHashBytes);
         size_t lChild = 1;
         std::vector<Pending> lNew;
-        NameSet lNames;
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcObject lObject;
@@ -438,21 +429,20 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
             if (!lCursor.Good() || !ValidName(lObject.mName) || lChild + 1 >= lMine.size() ||
                 EkzOgawaFile::IsData(lMine[lChild]) || lEntry.mDepth + 1 > kMaxDepth)
                 return false;
-            if (!lNames.Insert(lObject.mName))
-                return false;
             const EkzAbcObject& lParent = mObjects[static_cast<size_t>(lEntry.mObject)];
             lNameBytes += lParent.mFullName.size() + 1 + lObject.mName.size();
             if (lNameBytes > lNameLimit)
                 return false;
             lObject.mFullName = (lEntry.mObject == 0 ? std::string() : lParent.mFullName) + "/" + lObject.mName;
             lObject.mParent = lEntry.mObject;
-            mObjects.push_back(lObject);
+            mObjects.push_back(std::move(lObject));
             const int lIndex = static_cast<int>(mObjects.size() - 1);
             mObjects[static_cast<size_t>(lEntry.mObject)].mChildren.push_back(lIndex);
             lNew.push_back({lMine[lChild], lIndex, lEntry.mDepth + 1});
             ++lChild;
         }
-        if (!lCursor.Good() || lChild + 1 != lMine.size())
+        if (!lCursor.Good() || lChild + 1 != lMine.size() ||
+            !DistinctNames(mObjects[static_cast<size_t>(lEntry.mObject)].mChildren, mObjects))
             return false;
         // Last in, first out: pushed in reverse, the children are read in their order.
         lStack.insert(lStack.end(), lNew.rbegin(), lNew.rend());
@@ -490,7 +480,6 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
         Cursor lCursor(lBytes.data(), lBytes.size());
         size_t lChild = 0;
         std::vector<Pending> lNew;
-        NameSet lNames;
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcProperty lProperty;
@@ -532,8 +521,6 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
             if (!lCursor.Good() || lProperty.mName.empty() || lChild + 1 >= lMine.size() ||
                 EkzOgawaFile::IsData(lMine[lChild]) || lEntry.mDepth + 1 > kMaxDepth)
                 return false;
-            if (!lNames.Insert(lProperty.mName))
-                return false;
             if (lProperty.mType != EkzAbcProperty::eCompound)
             {
                 if (lProperty.mPod >= eAbcPodCount || lProperty.mExtent == 0 ||
@@ -557,14 +544,16 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
                         return false;
             }
             lProperty.mParent = lEntry.mCompound;
-            mProperties.push_back(lProperty);
+            const bool lCompound = lProperty.mType == EkzAbcProperty::eCompound;
+            mProperties.push_back(std::move(lProperty));
             const int lIndex = static_cast<int>(mProperties.size() - 1);
             mProperties[static_cast<size_t>(lEntry.mCompound)].mChildren.push_back(lIndex);
-            if (lProperty.mType == EkzAbcProperty::eCompound)
+            if (lCompound)
                 lNew.push_back({lMine[lChild], lIndex, lEntry.mDepth + 1});
             ++lChild;
         }
-        if (!lCursor.Good() || lChild + 1 != lMine.size())
+        if (!lCursor.Good() || lChild + 1 != lMine.size() ||
+            !DistinctNames(mProperties[static_cast<size_t>(lEntry.mCompound)].mChildren, mProperties))
             return false;
         lStack.insert(lStack.end(), lNew.rbegin(), lNew.rend());
     }

@@ -177,6 +177,18 @@ TEST(EkzAbcArchiveTest, DamagedArchivesAreRefused)
     std::memcpy(lHugeCount.data() + lRoot, &lMany, 8);
     lCases.push_back({"child count past the bytes", lHugeCount});
 
+    // Two children, or two properties of one compound, of the same name.
+    Archive lTwins;
+    lTwins.mTop.Add(Named("twin"));
+    lTwins.mTop.Add(Named("twin"));
+    lCases.push_back({"objects of one name", lTwins.Write()});
+    Archive lTwinProperties;
+    Object& lHolder = lTwinProperties.mTop.Add(Named("o"));
+    for (int i = 0; i < 20; ++i)
+        lHolder.mProperties.Add(Leaf(Property::kScalar, i == 19 ? "p3" : "p" + std::to_string(i), kInt32, 1,
+                                     {Pack(std::vector<int32_t>{i})}));
+    lCases.push_back({"properties of one name", lTwinProperties.Write()});
+
     for (const Case& lCase : lCases)
     {
         const TempFile lTemp = WriteBytes("damaged.abc", lCase.mBytes);

@@ -141,12 +141,12 @@ bool AlembicInterface::GetMetaData(AlembicInfo& pInfo) const
 
 bool AlembicInterface::IsMaterial(int pObject) const
 {
-    return EkzAbcSchemaCompound(*mArchive, pObject, eAbcMaterial) >= 0;
+    return EkzAbcMatchSchema(*mArchive, pObject) == eAbcMaterial;
 }
 
 bool AlembicInterface::IsXForm(int pObject) const
 {
-    return EkzAbcSchemaCompound(*mArchive, pObject, eAbcXform) >= 0;
+    return EkzAbcMatchSchema(*mArchive, pObject) == eAbcXform;
 }
 
 bool AlembicInterface::IsGeometry(int pObject) const

@@ -385,7 +385,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
         int mObject;
         int mDepth;
     };
-    EkzAbcSeenGroups lSeen;
+    EkzAbcGroupBudget lBudget(mFile.GetSize());
     mObjects.assign(1, EkzAbcObject());
     mObjects[0].mName = "ABC";
     mObjects[0].mFullName = "/";
@@ -401,13 +401,13 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     {
         const Pending lEntry = lStack.back();
         lStack.pop_back();
-        if (!ReadUnseenGroup(lEntry.mGroup, lSeen, lMine))
+        if (!ReadCountedGroup(lEntry.mGroup, lBudget, lMine))
             return false;
         if (lMine.empty())
             continue;
         if (EkzOgawaFile::IsData(lMine[0]))
             return false;
-        if (!ReadPropertyTree(lMine[0], lEntry.mObject, lSeen))
+        if (!ReadPropertyTree(lMine[0], lEntry.mObject, lBudget))
             return false;
         if (lMine.size() == 1)
             continue;
@@ -450,7 +450,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     return true;
 }
 
-bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGroups& pSeen)
+bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBudget& pBudget)
 {
     struct Pending
     {
@@ -471,7 +471,7 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
     {
         const Pending lEntry = lStack.back();
         lStack.pop_back();
-        if (!ReadUnseenGroup(lEntry.mGroup, pSeen, lMine))
+        if (!ReadCountedGroup(lEntry.mGroup, pBudget, lMine))
             return false;
         if (lMine.empty())
             continue;
@@ -537,7 +537,7 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
                                   : static_cast<uint64_t>(lProperty.mLastChanged) - lProperty.mFirstChanged + 2;
                 if (lProperty.mType == EkzAbcProperty::eArray)
                     lStored *= 2;
-                if (!ReadUnseenGroup(lMine[lChild], pSeen, lProperty.mSamples) || lProperty.mSamples.size() < lStored)
+                if (!ReadCountedGroup(lMine[lChild], pBudget, lProperty.mSamples) || lProperty.mSamples.size() < lStored)
                     return false;
                 for (uint64_t lSample : lProperty.mSamples)
                     if (!EkzOgawaFile::IsData(lSample))
@@ -560,40 +560,10 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGro
     return true;
 }
 
-bool EkzAbcArchive::ReadUnseenGroup(uint64_t pGroup, EkzAbcSeenGroups& pSeen,
-                                    std::vector<uint64_t>& pChildren) const
+bool EkzAbcArchive::ReadCountedGroup(uint64_t pGroup, EkzAbcGroupBudget& pBudget,
+                                     std::vector<uint64_t>& pChildren) const
 {
-    // Groups are never shared: a second parent would make the walk grow without bound.
-    if (pGroup != 0 && !pSeen.Insert(pGroup))
-        return false;
-    return mFile.ReadGroup(pGroup, pChildren);
-}
-
-bool EkzAbcSeenGroups::Insert(uint64_t pGroup)
-{
-    if ((mCount + 1) * 2 > mSlots.size())
-    {
-        std::vector<uint64_t> lOld;
-        lOld.swap(mSlots);
-        mSlots.assign(lOld.empty() ? 1024 : lOld.size() * 2, 0);
-        mCount = 0;
-        for (uint64_t lGroup : lOld)
-            if (lGroup != 0)
-                Insert(lGroup);
-    }
-    const size_t lMask = mSlots.size() - 1;
-    for (size_t lSlot = static_cast<size_t>((pGroup * 0x9e3779b97f4a7c15ull) >> 20) & lMask;;
-         lSlot = (lSlot + 1) & lMask)
-    {
-        if (mSlots[lSlot] == pGroup)
-            return false;
-        if (mSlots[lSlot] == 0)
-        {
-            mSlots[lSlot] = pGroup;
-            ++mCount;
-            return true;
-        }
-    }
+    return mFile.ReadGroup(pGroup, pChildren) && (pGroup == 0 || pBudget.Take(pChildren.size()));
 }
 
 int EkzAbcArchive::FindProperty(int pCompound, const std::string& pName) const
@@ -633,6 +603,19 @@ bool EkzAbcArchive::ReadSampleBytes(int pProperty, uint64_t pIndex, std::vector<
         return false;
     pBytes.resize(static_cast<size_t>(lSize - kSampleKeyBytes));
     return pBytes.empty() || mFile.ReadAt(lOffset + kSampleKeyBytes, pBytes.data(), pBytes.size());
+}
+
+bool EkzAbcArchive::ReadScalarInto(int pProperty, uint64_t pIndex, uint8_t* pOut, uint64_t pSize) const
+{
+    const EkzAbcProperty& lProperty = GetProperty(pProperty);
+    if (!mValid || lProperty.mType != EkzAbcProperty::eScalar || lProperty.mNumSamples == 0)
+        return false;
+    const uint64_t lSlot = lProperty.StoredIndex(pIndex);
+    uint64_t lOffset = 0;
+    uint64_t lSize = 0;
+    return lSlot < lProperty.mSamples.size() &&
+           mFile.GetDataExtent(lProperty.mSamples[static_cast<size_t>(lSlot)], lOffset, lSize) &&
+           lSize == kSampleKeyBytes + pSize && mFile.ReadAt(lOffset + kSampleKeyBytes, pOut, pSize);
 }
 
 bool EkzAbcArchive::ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const
@@ -715,6 +698,18 @@ bool EkzAbcArchive::ReadNumbers(int pProperty, uint64_t pIndex, std::vector<doub
     if (lProperty.mPod == eAbcString || lProperty.mPod == eAbcWstring)
         return false;
     const unsigned int lPodBytes = EkzAbcPodStoredBytes(lProperty.mPod);
+    // A short scalar (a transform's values, a colour) is decoded from the stack.
+    const uint64_t lScalarBytes = static_cast<uint64_t>(lProperty.mExtent) * lPodBytes;
+    if (lProperty.mType == EkzAbcProperty::eScalar && lScalarBytes <= 256)
+    {
+        uint8_t lSmall[256];
+        if (!ReadScalarInto(pProperty, pIndex, lSmall, lScalarBytes))
+            return false;
+        pValues.resize(lProperty.mExtent);
+        for (size_t i = 0; i < pValues.size(); ++i)
+            pValues[i] = DecodeComponent(lProperty.mPod, lSmall + i * lPodBytes);
+        return true;
+    }
     std::vector<uint8_t> lBytes;
     if (lProperty.mType == EkzAbcProperty::eScalar)
     {

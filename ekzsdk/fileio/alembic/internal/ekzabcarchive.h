@@ -102,17 +102,24 @@ struct EkzAbcObject
     int mInstanceSource = -1;
 };
 
-// The groups read so far, by offset: a group has one parent only. A set of open addressing,
-// since an archive has about ten groups an object.
-class EkzAbcSeenGroups
+// The group references an open may read: a sound archive reads each group once, so they add up
+// to at most an eighth of the file's bytes. A group shared by several parents is read again for
+// each; the budget keeps such an archive from multiplying its work past what the file holds.
+class EkzAbcGroupBudget
 {
 public:
-    // False when the group was there already.
-    bool Insert(uint64_t pGroup);
+    explicit EkzAbcGroupBudget(uint64_t pFileBytes) : mLeft(pFileBytes / 8 + 64) {}
+    // False once the group's references would exceed the budget.
+    bool Take(uint64_t pReferences)
+    {
+        if (pReferences + 1 > mLeft)
+            return false;
+        mLeft -= pReferences + 1;
+        return true;
+    }
 
 private:
-    std::vector<uint64_t> mSlots;
-    size_t mCount = 0;
+    uint64_t mLeft;
 };
 
 // What the import's sample and time rules ask of an object, found once for the whole archive
@@ -187,15 +194,17 @@ private:
     bool ReadIndexedMetaData(uint64_t pReference);
     bool ReadTimeSamplings(uint64_t pReference);
     bool ReadObjects(uint64_t pTopGroup);
-    bool ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcSeenGroups& pSeen);
+    bool ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBudget& pBudget);
     // Stands each instance object in for the object it names, with copies of that object's
     // children; false for an instance of itself or of one of its ancestors.
     bool ResolveInstances();
     bool InstanceSource(int pObject, const std::unordered_map<std::string, int>& pByName, int& pSource) const;
     uint64_t NameLimit() const;
-    bool ReadUnseenGroup(uint64_t pGroup, EkzAbcSeenGroups& pSeen, std::vector<uint64_t>& pChildren) const;
+    bool ReadCountedGroup(uint64_t pGroup, EkzAbcGroupBudget& pBudget, std::vector<uint64_t>& pChildren) const;
     bool ResolveMetaData(uint32_t pIndex, std::string& pText) const;
     bool ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const;
+    // Exactly pSize bytes of a scalar sample.
+    bool ReadScalarInto(int pProperty, uint64_t pIndex, uint8_t* pOut, uint64_t pSize) const;
     bool ReadDimensions(uint64_t pReference, uint64_t& pProduct, bool& pPresent) const;
     bool TextCount(int pProperty, uint64_t pIndex, uint64_t& pCount) const;
 

@@ -87,8 +87,12 @@ EkzAbcSchema EkzAbcMatchSchema(const EkzAbcArchive& pArchive, int pObject)
         return pObject > 0 ? static_cast<EkzAbcSchema>(lFacts->mSchema) : eAbcNoSchema;
     if (!pArchive.IsValid() || pObject <= 0 || pObject >= static_cast<int>(pArchive.GetObjects().size()))
         return eAbcNoSchema;
-    // The title names at most one schema; its compound then has to agree.
-    const std::string lTitle = EkzAbcMetaDataGet(pArchive.GetObject(pObject).mMetaData, "schemaObjTitle");
+    // The title names at most one schema; its compound then has to agree. Objects without a
+    // title (groups, instances) are answered at once.
+    const std::string& lMetaData = pArchive.GetObject(pObject).mMetaData;
+    if (lMetaData.find("schemaObjTitle=") == std::string::npos)
+        return eAbcNoSchema;
+    const std::string lTitle = EkzAbcMetaDataGet(lMetaData, "schemaObjTitle");
     for (const SchemaEntry& lEntry : kSchemas)
         if (lTitle.size() == std::strlen(lEntry.mName) + 1 + std::strlen(lEntry.mCompound) &&
             lTitle.compare(0, std::strlen(lEntry.mName), lEntry.mName) == 0)

@@ -42,9 +42,9 @@ public:
 private:
     // Small reads (headers, groups, short samples) come from blocks of the file read whole: an
     // archive's headers are many and small, and one read call each would cost more than the bytes.
-    static const uint64_t kBlockBytes = 1u << 16;
-    static const size_t kBlocks = 16;
-    static const uint64_t kSmallRead = 1u << 12;
+    static constexpr uint64_t kBlockBytes = 1u << 16;
+    static constexpr size_t kBlocks = 16;
+    static constexpr uint64_t kSmallRead = 1u << 12;
     struct Block
     {
         uint64_t mOffset = ~0ull;

@@ -141,12 +141,12 @@ bool AlembicInterface::GetMetaData(AlembicInfo& pInfo) const
 
 bool AlembicInterface::IsMaterial(int pObject) const
 {
-    return EkzAbcSchemaCompound(*mArchive, pObject, eAbcMaterial) >= 0;
+    return EkzAbcMatchSchema(*mArchive, pObject) == eAbcMaterial;
 }
 
 bool AlembicInterface::IsXForm(int pObject) const
 {
-    return EkzAbcSchemaCompound(*mArchive, pObject, eAbcXform) >= 0;
+    return EkzAbcMatchSchema(*mArchive, pObject) == eAbcXform;
 }
 
 bool AlembicInterface::IsGeometry(int pObject) const
@@ -162,10 +162,10 @@ bool AlembicInterface::IsHandled(int pObject) const
 
 bool AlembicInterface::GetObj(int pObject, EkzAlembicObject*& pWrapper) const
 {
-    const auto lFound = mArchiveToIndex.find(pObject);
-    if (lFound == mArchiveToIndex.end())
+    if (pObject < 0 || static_cast<size_t>(pObject) >= mArchiveToIndex.size() ||
+        mArchiveToIndex[static_cast<size_t>(pObject)] < 0)
         return false;
-    pWrapper = mObjects[static_cast<size_t>(lFound->second)];
+    pWrapper = mObjects[static_cast<size_t>(mArchiveToIndex[static_cast<size_t>(pObject)])];
     return true;
 }
 
@@ -192,6 +192,7 @@ void AlembicInterface::FillMaps()
 {
     // Depth-first pre-order with a stack of its own: the archive may nest deeply.
     const std::vector<EkzAbcObject>& lObjects = mArchive->GetObjects();
+    mArchiveToIndex.assign(lObjects.size(), -1);
     std::vector<int> lStack(lObjects[0].mChildren.rbegin(), lObjects[0].mChildren.rend());
     int lCounter = 0;
     while (!lStack.empty())
@@ -203,13 +204,14 @@ void AlembicInterface::FillMaps()
             mObjects.push_back(EkzNew<EkzAlembicObject>(*mArchive, lObject));
             const std::string& lName = lObjects[static_cast<size_t>(lObject)].mFullName;
             mNameToIndex.emplace(lName, lCounter);
-            mIndexToName.emplace(lCounter, lName);
-            mArchiveToIndex.emplace(lObject, lCounter);
+            mIndexToName.push_back(lName);
+            mArchiveToIndex[static_cast<size_t>(lObject)] = lCounter;
             ++lCounter;
         }
         const std::vector<int>& lChildren = lObjects[static_cast<size_t>(lObject)].mChildren;
         lStack.insert(lStack.end(), lChildren.rbegin(), lChildren.rend());
     }
+    mObjectToNode.assign(mObjects.size(), nullptr);
     mChannels.assign(mObjects.size(), nullptr);
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
@@ -268,12 +270,11 @@ bool AlembicInterface::ImportInto(EkzScene* pScene)
         lLayer = EkzAnimLayer::Create(lStack, "BaseLayer");
     }
     if (mKeepHierarchy)
-        for (EkzAlembicObject* lWrapper : mObjects)
+        for (size_t i = 0; i < mObjects.size(); ++i)
         {
-            const auto lNode = mObjectToNode.find(lWrapper);
-            if (lNode != mObjectToNode.end() && IsXForm(lWrapper->GetPtr()))
-                EkzAlembicXFormUtils::ConvertSampleToKey(lStart, lEnd, *mArchive, lWrapper->GetPtr(), lNode->second,
-                                                         lLayer);
+            EkzNode* lNode = i < mObjectToNode.size() ? mObjectToNode[i] : nullptr;
+            if (lNode && IsXForm(mObjects[i]->GetPtr()))
+                EkzAlembicXFormUtils::ConvertSampleToKey(lStart, lEnd, *mArchive, mObjects[i]->GetPtr(), lNode, lLayer);
             if (mProgress)
                 mProgress->Update(1.0f);
         }
@@ -323,7 +324,9 @@ EkzObject* AlembicInterface::ConvertObject(int pObject, EkzNode* pParent, EkzSce
     if (mKeepHierarchy)
     {
         EkzAlembicXFormUtils::SetTransform(lNode, *mArchive, pObject, 0.0);
-        mObjectToNode.emplace(lWrapper, lNode);
+        const size_t lIndex = static_cast<size_t>(mArchiveToIndex[static_cast<size_t>(pObject)]);
+        if (lIndex < mObjectToNode.size() && !mObjectToNode[lIndex])
+            mObjectToNode[lIndex] = lNode;
     }
     EkzMesh* lMesh = nullptr;
     if (EkzAbcMatchSchema(*mArchive, pObject) == eAbcPolyMesh)

@@ -149,9 +149,12 @@ private:
     EkzAlembicGeometryUtils* mGeometryUtils;
     std::vector<EkzAlembicObject*> mObjects;
     std::map<std::string, int> mNameToIndex;
-    std::map<int, std::string> mIndexToName;
-    std::map<int, int> mArchiveToIndex;
-    std::map<EkzAlembicObject*, EkzNode*> mObjectToNode;
+    // By wrapper index: its full name.
+    std::vector<std::string> mIndexToName;
+    // By archive object: its wrapper's index, or -1.
+    std::vector<int> mArchiveToIndex;
+    // By wrapper index: the node made for it, or null.
+    std::vector<EkzNode*> mObjectToNode;
     std::vector<Channels*> mChannels;
     std::vector<ObjIdAndChnl> mChannelIds;
 };

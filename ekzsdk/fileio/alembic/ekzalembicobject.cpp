@@ -35,47 +35,24 @@ public:
         }
     }
 
-    // The schema's own sample count and time sampling (the positions for geometry).
-    bool OwnSamples(int pObject, EkzAbcSchema pSchema, uint64_t& pCount, const EkzAbcTimeSampling*& pSampling) const
+    // The object's own facts and those of its parent when the parent is a transform: the chain
+    // rules below take one step each, the archive having followed every chain once at open.
+    const EkzAbcObjectFacts& Own() const { return *mArchive.GetFacts(mObject); }
+    const EkzAbcObjectFacts* ParentTransform() const
     {
-        pCount = 0;
-        pSampling = &mArchive.GetTimeSampling(0);
-        if (pSchema == eAbcXform)
-        {
-            EkzAbcXform lXform;
-            if (!lXform.Init(mArchive, pObject))
-                return false;
-            pCount = lXform.GetNumSamples();
-            pSampling = &lXform.GetTimeSampling();
-            return true;
-        }
-        int lPositions = -1;
-        if (!EkzAbcGeometryPositions(mArchive, pObject, pSchema, lPositions))
-            return false;
-        if (lPositions >= 0)
-        {
-            pCount = mArchive.GetProperty(lPositions).mNumSamples;
-            pSampling = &mArchive.GetTimeSampling(mArchive.GetProperty(lPositions).mTimeSampling);
-        }
-        return true;
+        const EkzAbcObjectFacts* lParent = mArchive.GetFacts(mArchive.GetObject(mObject).mParent);
+        return mArchive.GetObject(mObject).mParent > 0 && lParent && lParent->mSchema == eAbcXform ? lParent : nullptr;
     }
-
-    bool IsXform(int pObject) const { return EkzAbcSchemaCompound(mArchive, pObject, eAbcXform) >= 0; }
 
     int GetNumSamples() const
     {
         if (mSchema == eAbcMaterial)
             return 1;
-        uint64_t lCount = 0;
-        const EkzAbcTimeSampling* lSampling = nullptr;
-        OwnSamples(mObject, mSchema, lCount, lSampling);
         // Few samples of its own: the nearest transform ancestor with samples decides.
-        int lParent = mArchive.GetObject(mObject).mParent;
-        while (lCount < 2 && lParent > 0 && IsXform(lParent))
-        {
-            OwnSamples(lParent, eAbcXform, lCount, lSampling);
-            lParent = mArchive.GetObject(lParent).mParent;
-        }
+        uint64_t lCount = Own().mSamples;
+        const EkzAbcObjectFacts* lParent = ParentTransform();
+        if (lCount < 2 && lParent)
+            lCount = lParent->mChainSamples;
         return lCount > 0x7fffffff ? 0x7fffffff : static_cast<int>(lCount);
     }
 
@@ -84,54 +61,22 @@ public:
         EkzTime lTime;
         if (mSchema == eAbcMaterial)
             return lTime;
-        uint64_t lCount = 0;
-        const EkzAbcTimeSampling* lSampling = nullptr;
-        OwnSamples(mObject, mSchema, lCount, lSampling);
         const uint64_t lIndex = pEnd ? static_cast<uint64_t>(GetNumSamples()) : 0;
-        double lSeconds = lSampling->GetSampleTime(lIndex);
-        if (lCount < 2)
-        {
-            // The topmost transform of the unbroken chain decides.
-            for (int lParent = mArchive.GetObject(mObject).mParent; lParent > 0 && IsXform(lParent);
-                 lParent = mArchive.GetObject(lParent).mParent)
-            {
-                uint64_t lParentCount = 0;
-                OwnSamples(lParent, eAbcXform, lParentCount, lSampling);
-                lSeconds = lSampling->GetSampleTime(lIndex);
-            }
-        }
-        lTime.SetSecondDouble(lSeconds);
+        uint32_t lSampling = Own().mSampling;
+        // The topmost transform of the unbroken chain decides.
+        const EkzAbcObjectFacts* lParent = ParentTransform();
+        if (Own().mSamples < 2 && lParent)
+            lSampling = mArchive.GetFacts(lParent->mChainTop)->mSampling;
+        lTime.SetSecondDouble(mArchive.GetTimeSampling(lSampling).GetSampleTime(lIndex));
         return lTime;
-    }
-
-    bool OwnAnimated(int pObject, EkzAbcSchema pSchema) const
-    {
-        if (pSchema == eAbcXform)
-        {
-            EkzAbcXform lXform;
-            return lXform.Init(mArchive, pObject) && !lXform.IsConstant();
-        }
-        if (pSchema == eAbcPolyMesh)
-        {
-            EkzAbcPolyMesh lMesh;
-            return lMesh.Init(mArchive, pObject) && lMesh.GetTopologyVariance() != eAbcConstantTopology;
-        }
-        int lPositions = -1;
-        return EkzAbcGeometryPositions(mArchive, pObject, pSchema, lPositions) && lPositions >= 0 &&
-               !mArchive.GetProperty(lPositions).IsConstant();
     }
 
     bool IsAnimated() const
     {
         if (mSchema == eAbcMaterial)
             return false;
-        if (OwnAnimated(mObject, mSchema))
-            return true;
-        for (int lParent = mArchive.GetObject(mObject).mParent; lParent > 0 && IsXform(lParent);
-             lParent = mArchive.GetObject(lParent).mParent)
-            if (OwnAnimated(lParent, eAbcXform))
-                return true;
-        return false;
+        const EkzAbcObjectFacts* lParent = ParentTransform();
+        return Own().mAnimated || (lParent && lParent->mChainAnimated);
     }
 
     const EkzAbcArchive& mArchive;

@@ -47,6 +47,10 @@ void EkzAlembicXFormUtils::ConvertSampleToKey(const EkzTime& pStart, const EkzTi
     EkzAbcXform lXform;
     if (!pNode || !pLayer || !lXform.Init(pArchive, pObject))
         return;
+    // Every key of a constant transform would repeat one value, and the reducer below would
+    // remove them all and then the curves: nothing is left of them, so none are made.
+    if (lXform.IsConstant())
+        return;
     const EkzAbcTimeSampling& lSampling = lXform.GetTimeSampling();
     EkzTime lStep;
     lStep.SetSecondDouble(lSampling.mKind == EkzAbcTimeSampling::eAcyclic ? 0.0 : lSampling.mTimePerCycle);

@@ -1,13 +1,21 @@
 // Seeds of the alembic target: archives of the test writer (a transform over an animated
-// triangle with normals and UVs, materials with a texture, a deep chain, odd samplings) and
-// damaged ones (truncated, a child past the end, a group that is its own child).
+// triangle with normals and UVs, materials with a texture, a deep chain, odd samplings,
+// instances) and damaged ones (truncated, a child past the end, a group that is its own child,
+// an instance of its own parent); the archives the library itself wrote (tests/data/alembic),
+// whole, cut short and with their root group's top object pointing past the end.
 #include "../seedwriters.h"
 
 #include "../../support/ekzalembictestwriter.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#ifndef EKZ_TEST_DATA_DIR
+#error "EKZ_TEST_DATA_DIR names the folder of the test data"
+#endif
 
 namespace
 {
@@ -70,8 +78,49 @@ Archive Deep()
     return lArchive;
 }
 
+Archive Instances()
+{
+    Archive lArchive;
+    Object& lSource = lArchive.mTop.Add(Xform("proto", {{0, 2, 0}}));
+    MeshSpec lMesh;
+    lMesh.mPoints = {{0, 0, 0, 1, 0, 0, 0, 1, 0}};
+    lMesh.mFaceIndices = {0, 1, 2};
+    lMesh.mFaceCounts = {3};
+    lSource.Add(PolyMesh("leaf", lMesh));
+    Object& lHolder = lArchive.mTop.Add(Xform("garden", {{3, 0, 0}}));
+    lHolder.Add(Instance("copy", "/proto"));
+    lHolder.Add(Instance("again", "/garden/copy"));
+    return lArchive;
+}
+
+// The library's archives of the test data, as they are and damaged.
+bool WriteLibrarySeeds(const std::string& pFolder, int& pWritten)
+{
+    for (const char* lName : {"rig_xforms", "skin_anim", "looks", "proto_instance", "decompose"})
+    {
+        std::ifstream lFile(std::string(EKZ_TEST_DATA_DIR) + "/alembic/" + lName + ".abc", std::ios::binary);
+        const std::string lBytes((std::istreambuf_iterator<char>(lFile)), std::istreambuf_iterator<char>());
+        if (lBytes.size() < 16)
+            return false;
+        uint64_t lRoot = 0;
+        std::memcpy(&lRoot, lBytes.data() + 8, 8);
+        std::string lPastEnd = lBytes;
+        const uint64_t lFar = lBytes.size() + 64;
+        if (lRoot + 8 + 3 * 8 <= lBytes.size())
+            std::memcpy(&lPastEnd[lRoot + 8 + 2 * 8], &lFar, 8);
+        const std::string lStem = pFolder + "/alembic-library-" + lName;
+        if (!WriteTextSeed(lStem + ".abc", lBytes, pWritten) ||
+            !WriteTextSeed(lStem + "-cut.abc", lBytes.substr(0, lBytes.size() * 3 / 4), pWritten) ||
+            !WriteTextSeed(lStem + "-past-end.abc", lPastEnd, pWritten))
+            return false;
+    }
+    return true;
+}
+
 bool WriteAlembicSeeds(const std::string& pFolder, int& pWritten)
 {
+    if (!WriteLibrarySeeds(pFolder, pWritten))
+        return false;
     Archive lAnimated = Animated();
     const Bytes lGood = lAnimated.Write();
     Archive lOdd = OddSamplings();
@@ -90,6 +139,12 @@ bool WriteAlembicSeeds(const std::string& pFolder, int& pWritten)
         {"truncated", Bytes(lGood.begin(), lGood.begin() + static_cast<long>(lGood.size() * 2 / 3))},
         {"child-past-end", lChildPast},
         {"self-child", lSelf},
+        {"instances", Instances().Write()},
+        {"instance-of-parent", [] {
+             Archive lLoop = Instances();
+             lLoop.mTop.mChildren[1].Add(Instance("loop", "/garden"));
+             return lLoop.Write();
+         }()},
     };
     for (const auto& lSeed : lSeeds)
         if (!WriteTextSeed(pFolder + "/alembic-" + lSeed.first + ".abc", std::string(lSeed.second.begin(), lSeed.second.end()),

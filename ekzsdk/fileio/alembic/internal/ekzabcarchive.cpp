@@ -2,10 +2,10 @@
 
 #include <half.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 namespace
 {
@@ -18,6 +18,11 @@ const uint64_t kObjectHashBytes = 32;
 const uint64_t kSampleKeyBytes = 16;
 // Header blocks and metadata are small; anything beyond this is refused before it is read.
 const uint64_t kMaxHeaderBytes = 1ull << 30;
+// Property header bits: bits 0-1 the kind (3: an array of one-element samples), 2-3 the width of
+// the fields that follow, 4-7 the data type, 12-19 the extent, 20-27 the metadata index; and:
+const uint32_t kHasTimeSampling = 0x100;
+const uint32_t kHasChangedRange = 0x200;
+const uint32_t kAllSamplesEqual = 0x800;
 
 // A cursor over bytes already read: every take is checked against what remains.
 class Cursor
@@ -83,6 +88,23 @@ private:
     size_t mPos;
     bool mGood;
 };
+
+// Whether the entries of one group, by their indices, all bear different names.
+template <class T>
+bool DistinctNames(const std::vector<int>& pIndices, const std::vector<T>& pEntries)
+{
+    if (pIndices.size() < 2)
+        return true;
+    std::vector<const std::string*> lNames;
+    lNames.reserve(pIndices.size());
+    for (int lIndex : pIndices)
+        lNames.push_back(&pEntries[static_cast<size_t>(lIndex)].mName);
+    std::sort(lNames.begin(), lNames.end(), [](const std::string* pA, const std::string* pB) { return *pA < *pB; });
+    for (size_t i = 1; i < lNames.size(); ++i)
+        if (*lNames[i] == *lNames[i - 1])
+            return false;
+    return true;
+}
 
 bool ValidName(const std::string& pName)
 {
@@ -239,13 +261,19 @@ uint64_t EkzAbcProperty::StoredIndex(uint64_t pIndex) const
     return pIndex - mFirstChanged + 1;
 }
 
-EkzAbcArchive::EkzAbcArchive() : mValid(false), mLibraryVersion(0) {}
+EkzAbcArchive::EkzAbcArchive() : mValid(false), mLibraryVersion(0), mNameBytes(0) {}
+
+uint64_t EkzAbcArchive::NameLimit() const
+{
+    return 16 * mFile.GetSize() + (1u << 20);
+}
 
 bool EkzAbcArchive::Fail()
 {
     mValid = false;
     mObjects.clear();
     mProperties.clear();
+    mFacts.clear();
     mTimeSamplings.clear();
     mIndexedMetaData.clear();
     mMetaData.clear();
@@ -276,9 +304,16 @@ bool EkzAbcArchive::Open(const char* pPath)
     if (EkzOgawaFile::IsData(lRoot[2]) || !mFile.ReadData(lRoot[3], lBytes, kMaxHeaderBytes))
         return Fail();
     mMetaData.assign(lBytes.begin(), lBytes.end());
+    mNameBytes = 0;
     if (!ReadIndexedMetaData(lRoot[5]) || !ReadTimeSamplings(lRoot[4]) || !ReadObjects(lRoot[2]))
         return Fail();
+    // Instances read their sources' texts through the archive, which is readable from here on.
     mValid = true;
+    if (!ResolveInstances())
+        return Fail();
+    std::vector<EkzAbcObjectFacts> lFacts;
+    EkzAbcFindObjectFacts(*this, lFacts);
+    mFacts.swap(lFacts);
     return true;
 }
 
@@ -350,28 +385,29 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
         int mObject;
         int mDepth;
     };
-    std::unordered_set<uint64_t> lSeen;
+    EkzAbcGroupBudget lBudget(mFile.GetSize());
     mObjects.assign(1, EkzAbcObject());
     mObjects[0].mName = "ABC";
     mObjects[0].mFullName = "/";
     std::vector<Pending> lStack = {{pTopGroup, 0, 0}};
     // Full names repeat their ancestors' names: deep chains of long names would multiply the
     // file's bytes, so their total is held to a multiple of the file.
-    const uint64_t lNameLimit = 16 * mFile.GetSize() + (1u << 20);
-    uint64_t lNameBytes = 0;
+    const uint64_t lNameLimit = NameLimit();
+    uint64_t& lNameBytes = mNameBytes;
     std::vector<uint8_t> lBytes;
+    // One buffer of child references for every group read.
+    std::vector<uint64_t> lMine;
     while (!lStack.empty())
     {
         const Pending lEntry = lStack.back();
         lStack.pop_back();
-        std::vector<uint64_t> lMine;
-        if (!ReadUnseenGroup(lEntry.mGroup, lSeen, lMine))
+        if (!ReadCountedGroup(lEntry.mGroup, lBudget, lMine))
             return false;
         if (lMine.empty())
             continue;
         if (EkzOgawaFile::IsData(lMine[0]))
             return false;
-        if (!ReadPropertyTree(lMine[0], lEntry.mObject, lSeen))
+        if (!ReadPropertyTree(lMine[0], lEntry.mObject, lBudget))
             return false;
         if (lMine.size() == 1)
             continue;
@@ -381,7 +417,6 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
         Cursor lCursor(lBytes.data(), lBytes.size() - kObjectHashBytes);
         size_t lChild = 1;
         std::vector<Pending> lNew;
-        std::unordered_set<std::string> lNames;
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcObject lObject;
@@ -394,21 +429,20 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
             if (!lCursor.Good() || !ValidName(lObject.mName) || lChild + 1 >= lMine.size() ||
                 EkzOgawaFile::IsData(lMine[lChild]) || lEntry.mDepth + 1 > kMaxDepth)
                 return false;
-            if (!lNames.insert(lObject.mName).second)
-                return false;
             const EkzAbcObject& lParent = mObjects[static_cast<size_t>(lEntry.mObject)];
             lNameBytes += lParent.mFullName.size() + 1 + lObject.mName.size();
             if (lNameBytes > lNameLimit)
                 return false;
             lObject.mFullName = (lEntry.mObject == 0 ? std::string() : lParent.mFullName) + "/" + lObject.mName;
             lObject.mParent = lEntry.mObject;
-            mObjects.push_back(lObject);
+            mObjects.push_back(std::move(lObject));
             const int lIndex = static_cast<int>(mObjects.size() - 1);
             mObjects[static_cast<size_t>(lEntry.mObject)].mChildren.push_back(lIndex);
             lNew.push_back({lMine[lChild], lIndex, lEntry.mDepth + 1});
             ++lChild;
         }
-        if (!lCursor.Good() || lChild + 1 != lMine.size())
+        if (!lCursor.Good() || lChild + 1 != lMine.size() ||
+            !DistinctNames(mObjects[static_cast<size_t>(lEntry.mObject)].mChildren, mObjects))
             return false;
         // Last in, first out: pushed in reverse, the children are read in their order.
         lStack.insert(lStack.end(), lNew.rbegin(), lNew.rend());
@@ -416,7 +450,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     return true;
 }
 
-bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordered_set<uint64_t>& pSeen)
+bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBudget& pBudget)
 {
     struct Pending
     {
@@ -431,12 +465,13 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
     mObjects[static_cast<size_t>(pObject)].mProperties = lTopIndex;
     std::vector<Pending> lStack = {{pGroup, lTopIndex, 0}};
     std::vector<uint8_t> lBytes;
+    // One buffer of child references for every group read.
+    std::vector<uint64_t> lMine;
     while (!lStack.empty())
     {
         const Pending lEntry = lStack.back();
         lStack.pop_back();
-        std::vector<uint64_t> lMine;
-        if (!ReadUnseenGroup(lEntry.mGroup, pSeen, lMine))
+        if (!ReadCountedGroup(lEntry.mGroup, pBudget, lMine))
             return false;
         if (lMine.empty())
             continue;
@@ -445,7 +480,6 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
         Cursor lCursor(lBytes.data(), lBytes.size());
         size_t lChild = 0;
         std::vector<Pending> lNew;
-        std::unordered_set<std::string> lNames;
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcProperty lProperty;
@@ -459,7 +493,7 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
                 lProperty.mPod = static_cast<int>((lInfo >> 4) & 0xfu);
                 lProperty.mExtent = (lInfo >> 12) & 0xffu;
                 lProperty.mNumSamples = lCursor.Sized(lHint);
-                if (lInfo & 0x200u)
+                if (lInfo & kHasChangedRange)
                 {
                     lProperty.mFirstChanged = lCursor.Sized(lHint);
                     lProperty.mLastChanged = lCursor.Sized(lHint);
@@ -469,7 +503,13 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
                     lProperty.mFirstChanged = lProperty.mNumSamples > 1 ? 1 : 0;
                     lProperty.mLastChanged = lProperty.mNumSamples > 1 ? lProperty.mNumSamples - 1 : 0;
                 }
-                if (lInfo & 0x100u)
+                // Every sample equal to the first: one stored sample serves every index.
+                if (lInfo & kAllSamplesEqual)
+                {
+                    lProperty.mFirstChanged = 0;
+                    lProperty.mLastChanged = 0;
+                }
+                if (lInfo & kHasTimeSampling)
                     lProperty.mTimeSampling = lCursor.Sized(lHint);
             }
             lCursor.Text(lCursor.Sized(lHint), lProperty.mName);
@@ -480,8 +520,6 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
                 return false;
             if (!lCursor.Good() || lProperty.mName.empty() || lChild + 1 >= lMine.size() ||
                 EkzOgawaFile::IsData(lMine[lChild]) || lEntry.mDepth + 1 > kMaxDepth)
-                return false;
-            if (!lNames.insert(lProperty.mName).second)
                 return false;
             if (lProperty.mType != EkzAbcProperty::eCompound)
             {
@@ -499,34 +537,33 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, std::unordere
                                   : static_cast<uint64_t>(lProperty.mLastChanged) - lProperty.mFirstChanged + 2;
                 if (lProperty.mType == EkzAbcProperty::eArray)
                     lStored *= 2;
-                if (!ReadUnseenGroup(lMine[lChild], pSeen, lProperty.mSamples) || lProperty.mSamples.size() < lStored)
+                if (!ReadCountedGroup(lMine[lChild], pBudget, lProperty.mSamples) || lProperty.mSamples.size() < lStored)
                     return false;
                 for (uint64_t lSample : lProperty.mSamples)
                     if (!EkzOgawaFile::IsData(lSample))
                         return false;
             }
             lProperty.mParent = lEntry.mCompound;
-            mProperties.push_back(lProperty);
+            const bool lCompound = lProperty.mType == EkzAbcProperty::eCompound;
+            mProperties.push_back(std::move(lProperty));
             const int lIndex = static_cast<int>(mProperties.size() - 1);
             mProperties[static_cast<size_t>(lEntry.mCompound)].mChildren.push_back(lIndex);
-            if (lProperty.mType == EkzAbcProperty::eCompound)
+            if (lCompound)
                 lNew.push_back({lMine[lChild], lIndex, lEntry.mDepth + 1});
             ++lChild;
         }
-        if (!lCursor.Good() || lChild + 1 != lMine.size())
+        if (!lCursor.Good() || lChild + 1 != lMine.size() ||
+            !DistinctNames(mProperties[static_cast<size_t>(lEntry.mCompound)].mChildren, mProperties))
             return false;
         lStack.insert(lStack.end(), lNew.rbegin(), lNew.rend());
     }
     return true;
 }
 
-bool EkzAbcArchive::ReadUnseenGroup(uint64_t pGroup, std::unordered_set<uint64_t>& pSeen,
-                                    std::vector<uint64_t>& pChildren) const
+bool EkzAbcArchive::ReadCountedGroup(uint64_t pGroup, EkzAbcGroupBudget& pBudget,
+                                     std::vector<uint64_t>& pChildren) const
 {
-    // Groups are never shared: a second parent would make the walk grow without bound.
-    if (pGroup != 0 && !pSeen.insert(pGroup).second)
-        return false;
-    return mFile.ReadGroup(pGroup, pChildren);
+    return mFile.ReadGroup(pGroup, pChildren) && (pGroup == 0 || pBudget.Take(pChildren.size()));
 }
 
 int EkzAbcArchive::FindProperty(int pCompound, const std::string& pName) const
@@ -568,6 +605,19 @@ bool EkzAbcArchive::ReadSampleBytes(int pProperty, uint64_t pIndex, std::vector<
     return pBytes.empty() || mFile.ReadAt(lOffset + kSampleKeyBytes, pBytes.data(), pBytes.size());
 }
 
+bool EkzAbcArchive::ReadScalarInto(int pProperty, uint64_t pIndex, uint8_t* pOut, uint64_t pSize) const
+{
+    const EkzAbcProperty& lProperty = GetProperty(pProperty);
+    if (!mValid || lProperty.mType != EkzAbcProperty::eScalar || lProperty.mNumSamples == 0)
+        return false;
+    const uint64_t lSlot = lProperty.StoredIndex(pIndex);
+    uint64_t lOffset = 0;
+    uint64_t lSize = 0;
+    return lSlot < lProperty.mSamples.size() &&
+           mFile.GetDataExtent(lProperty.mSamples[static_cast<size_t>(lSlot)], lOffset, lSize) &&
+           lSize == kSampleKeyBytes + pSize && mFile.ReadAt(lOffset + kSampleKeyBytes, pOut, pSize);
+}
+
 bool EkzAbcArchive::ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const
 {
     pOffset = 0;
@@ -593,23 +643,32 @@ bool EkzAbcArchive::ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffse
         return false;
     pElements = lPayload / lElementBytes;
     // Stored dimensions, when present, must describe exactly the bytes that are there.
+    uint64_t lProduct = 0;
+    bool lPresent = false;
+    return ReadDimensions(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], lProduct, lPresent) &&
+           (!lPresent || lProduct == pElements);
+}
+
+bool EkzAbcArchive::ReadDimensions(uint64_t pReference, uint64_t& pProduct, bool& pPresent) const
+{
+    pProduct = 0;
+    pPresent = false;
     std::vector<uint8_t> lDims;
-    if (!mFile.ReadData(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], lDims, 8 * 64) || lDims.size() % 8 != 0)
+    if (!mFile.ReadData(pReference, lDims, 8 * 64) || lDims.size() % 8 != 0)
         return false;
-    if (!lDims.empty())
+    if (lDims.empty())
+        return true;
+    uint64_t lProduct = 1;
+    for (size_t i = 0; i < lDims.size(); i += 8)
     {
-        uint64_t lProduct = 1;
-        for (size_t i = 0; i < lDims.size(); i += 8)
-        {
-            uint64_t lDim;
-            std::memcpy(&lDim, lDims.data() + i, 8);
-            if (lDim != 0 && lProduct > UINT64_MAX / lDim)
-                return false;
-            lProduct *= lDim;
-        }
-        if (lProduct != pElements)
+        uint64_t lDim;
+        std::memcpy(&lDim, lDims.data() + i, 8);
+        if (lDim != 0 && lProduct > UINT64_MAX / lDim)
             return false;
+        lProduct *= lDim;
     }
+    pProduct = lProduct;
+    pPresent = true;
     return true;
 }
 
@@ -639,6 +698,18 @@ bool EkzAbcArchive::ReadNumbers(int pProperty, uint64_t pIndex, std::vector<doub
     if (lProperty.mPod == eAbcString || lProperty.mPod == eAbcWstring)
         return false;
     const unsigned int lPodBytes = EkzAbcPodStoredBytes(lProperty.mPod);
+    // A short scalar (a transform's values, a colour) is decoded from the stack.
+    const uint64_t lScalarBytes = static_cast<uint64_t>(lProperty.mExtent) * lPodBytes;
+    if (lProperty.mType == EkzAbcProperty::eScalar && lScalarBytes <= 256)
+    {
+        uint8_t lSmall[256];
+        if (!ReadScalarInto(pProperty, pIndex, lSmall, lScalarBytes))
+            return false;
+        pValues.resize(lProperty.mExtent);
+        for (size_t i = 0; i < pValues.size(); ++i)
+            pValues[i] = DecodeComponent(lProperty.mPod, lSmall + i * lPodBytes);
+        return true;
+    }
     std::vector<uint8_t> lBytes;
     if (lProperty.mType == EkzAbcProperty::eScalar)
     {
@@ -669,7 +740,8 @@ bool EkzAbcArchive::ReadStrings(int pProperty, uint64_t pIndex, std::vector<std:
         return false;
     const EkzAbcProperty& lProperty = GetProperty(pProperty);
     std::vector<uint8_t> lBytes;
-    if (lProperty.mType != EkzAbcProperty::eScalar || lProperty.mPod != eAbcString ||
+    uint64_t lCount = 0;
+    if (lProperty.mPod != eAbcString || !TextCount(pProperty, pIndex, lCount) ||
         !ReadSampleBytes(pProperty, pIndex, lBytes, kMaxHeaderBytes))
         return false;
     // Each text ends with a zero byte.
@@ -684,7 +756,25 @@ bool EkzAbcArchive::ReadStrings(int pProperty, uint64_t pIndex, std::vector<std:
         else
             lText.push_back(static_cast<char>(lByte));
     }
-    return lText.empty() && pTexts.size() == lProperty.mExtent;
+    return lText.empty() && pTexts.size() == lCount;
+}
+
+bool EkzAbcArchive::TextCount(int pProperty, uint64_t pIndex, uint64_t& pCount) const
+{
+    pCount = 0;
+    const EkzAbcProperty& lProperty = GetProperty(pProperty);
+    if (lProperty.mType == EkzAbcProperty::eScalar)
+    {
+        pCount = lProperty.mExtent;
+        return true;
+    }
+    // An array of texts stores its count in its dimensions: the bytes cannot tell it.
+    if (lProperty.mType != EkzAbcProperty::eArray || lProperty.mNumSamples == 0 || lProperty.mExtent != 1)
+        return false;
+    const uint64_t lSlot = lProperty.StoredIndex(pIndex) * 2;
+    bool lPresent = false;
+    return lSlot + 1 < lProperty.mSamples.size() &&
+           ReadDimensions(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], pCount, lPresent) && lPresent;
 }
 
 bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const
@@ -694,7 +784,8 @@ bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<
         return false;
     const EkzAbcProperty& lProperty = GetProperty(pProperty);
     std::vector<uint8_t> lBytes;
-    if (lProperty.mType != EkzAbcProperty::eScalar || lProperty.mPod != eAbcWstring ||
+    uint64_t lCount = 0;
+    if (lProperty.mPod != eAbcWstring || !TextCount(pProperty, pIndex, lCount) ||
         !ReadSampleBytes(pProperty, pIndex, lBytes, kMaxHeaderBytes) || lBytes.size() % 4 != 0)
         return false;
     std::wstring lText;
@@ -712,5 +803,5 @@ bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<
         else
             lText.push_back(static_cast<wchar_t>(lUnit));
     }
-    return lText.empty() && pTexts.size() == lProperty.mExtent;
+    return lText.empty() && pTexts.size() == lCount;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -96,7 +97,57 @@ struct EkzAbcObject
     std::vector<int> mChildren;
     // The top compound of the object's properties, or -1.
     int mProperties = -1;
+    // For an instance: the object it stands for, whose metadata, properties and (copied)
+    // children it takes; otherwise -1.
+    int mInstanceSource = -1;
 };
+
+// The group references an open may read: a sound archive reads each group once, so they add up
+// to at most an eighth of the file's bytes. A group shared by several parents is read again for
+// each; the budget keeps such an archive from multiplying its work past what the file holds.
+class EkzAbcGroupBudget
+{
+public:
+    explicit EkzAbcGroupBudget(uint64_t pFileBytes) : mLeft(pFileBytes / 8 + 64) {}
+    // False once the group's references would exceed the budget.
+    bool Take(uint64_t pReferences)
+    {
+        if (pReferences + 1 > mLeft)
+            return false;
+        mLeft -= pReferences + 1;
+        return true;
+    }
+
+private:
+    uint64_t mLeft;
+};
+
+// What the import's sample and time rules ask of an object, found once for the whole archive
+// when it opens (parents before children), so that no rule walks a chain of ancestors again.
+struct EkzAbcObjectFacts
+{
+    // The schema it follows (an EkzAbcSchema).
+    int mSchema = 0;
+    // The schema's own sample count and time sampling, and whether it changes on its own (a
+    // transform that is not constant, geometry whose topology is not).
+    uint64_t mSamples = 0;
+    uint32_t mSampling = 0;
+    bool mAnimated = false;
+    // Transforms: the operation codes and the values and inherits properties (-1: none).
+    bool mXformReadable = false;
+    std::vector<uint8_t> mOps;
+    int mVals = -1;
+    int mInherits = -1;
+    // Transforms, through the unbroken chain of transform ancestors including this one: the
+    // sample count of the nearest with two or more samples (else the topmost's), the topmost
+    // transform, and whether any of them changes.
+    uint64_t mChainSamples = 0;
+    int mChainTop = -1;
+    bool mChainAnimated = false;
+};
+
+// Fills the facts of every object of an open archive (defined beside the schemas).
+void EkzAbcFindObjectFacts(const class EkzAbcArchive& pArchive, std::vector<EkzAbcObjectFacts>& pFacts);
 
 // One open archive: the whole object and property tree is read and checked at open; sample
 // bytes are read on demand, each read checked against what the header promised.
@@ -114,6 +165,12 @@ public:
     const EkzAbcProperty& GetProperty(int pIndex) const { return mProperties[static_cast<size_t>(pIndex)]; }
     int GetPropertyCount() const { return static_cast<int>(mProperties.size()); }
     const EkzAbcTimeSampling& GetTimeSampling(uint32_t pIndex) const;
+    // The facts of an object, or null for an index outside the objects or while they are found.
+    const EkzAbcObjectFacts* GetFacts(int pObject) const
+    {
+        return pObject >= 0 && static_cast<size_t>(pObject) < mFacts.size() ? &mFacts[static_cast<size_t>(pObject)]
+                                                                            : nullptr;
+    }
     const std::string& GetMetaData() const { return mMetaData; }
     int32_t GetLibraryVersion() const { return mLibraryVersion; }
 
@@ -125,7 +182,8 @@ public:
     bool GetArraySampleSize(int pProperty, uint64_t pIndex, uint64_t& pElements) const;
     // Reads an array sample of exactly pElements elements into pOut (pElements * extent * pod bytes).
     bool ReadArraySample(int pProperty, uint64_t pIndex, void* pOut, uint64_t pElements) const;
-    // The decoded texts of a string or wide-string scalar sample.
+    // The decoded texts of a string or wide-string sample: a scalar's extent of texts, or an
+    // array's texts as many as its dimensions say.
     bool ReadStrings(int pProperty, uint64_t pIndex, std::vector<std::string>& pTexts) const;
     bool ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const;
     // A scalar or array sample's components as doubles (numbers only).
@@ -136,10 +194,19 @@ private:
     bool ReadIndexedMetaData(uint64_t pReference);
     bool ReadTimeSamplings(uint64_t pReference);
     bool ReadObjects(uint64_t pTopGroup);
-    bool ReadPropertyTree(uint64_t pGroup, int pObject, std::unordered_set<uint64_t>& pSeen);
-    bool ReadUnseenGroup(uint64_t pGroup, std::unordered_set<uint64_t>& pSeen, std::vector<uint64_t>& pChildren) const;
+    bool ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBudget& pBudget);
+    // Stands each instance object in for the object it names, with copies of that object's
+    // children; false for an instance of itself or of one of its ancestors.
+    bool ResolveInstances();
+    bool InstanceSource(int pObject, const std::unordered_map<std::string, int>& pByName, int& pSource) const;
+    uint64_t NameLimit() const;
+    bool ReadCountedGroup(uint64_t pGroup, EkzAbcGroupBudget& pBudget, std::vector<uint64_t>& pChildren) const;
     bool ResolveMetaData(uint32_t pIndex, std::string& pText) const;
     bool ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffset, uint64_t& pElements) const;
+    // Exactly pSize bytes of a scalar sample.
+    bool ReadScalarInto(int pProperty, uint64_t pIndex, uint8_t* pOut, uint64_t pSize) const;
+    bool ReadDimensions(uint64_t pReference, uint64_t& pProduct, bool& pPresent) const;
+    bool TextCount(int pProperty, uint64_t pIndex, uint64_t& pCount) const;
 
     EkzOgawaFile mFile;
     bool mValid;
@@ -149,6 +216,9 @@ private:
     std::vector<EkzAbcTimeSampling> mTimeSamplings;
     std::vector<EkzAbcObject> mObjects;
     std::vector<EkzAbcProperty> mProperties;
+    // Full-name bytes of every object so far, held to a multiple of the file's size.
+    uint64_t mNameBytes;
+    std::vector<EkzAbcObjectFacts> mFacts;
 };
 
 #endif

@@ -83,9 +83,20 @@ const char* EkzAbcSchemaCompoundName(EkzAbcSchema pSchema)
 
 EkzAbcSchema EkzAbcMatchSchema(const EkzAbcArchive& pArchive, int pObject)
 {
+    if (const EkzAbcObjectFacts* lFacts = pArchive.GetFacts(pObject))
+        return pObject > 0 ? static_cast<EkzAbcSchema>(lFacts->mSchema) : eAbcNoSchema;
+    if (!pArchive.IsValid() || pObject <= 0 || pObject >= static_cast<int>(pArchive.GetObjects().size()))
+        return eAbcNoSchema;
+    // The title names at most one schema; its compound then has to agree. Objects without a
+    // title (groups, instances) are answered at once.
+    const std::string& lMetaData = pArchive.GetObject(pObject).mMetaData;
+    if (lMetaData.find("schemaObjTitle=") == std::string::npos)
+        return eAbcNoSchema;
+    const std::string lTitle = EkzAbcMetaDataGet(lMetaData, "schemaObjTitle");
     for (const SchemaEntry& lEntry : kSchemas)
-        if (EkzAbcSchemaCompound(pArchive, pObject, lEntry.mSchema) >= 0)
-            return lEntry.mSchema;
+        if (lTitle.size() == std::strlen(lEntry.mName) + 1 + std::strlen(lEntry.mCompound) &&
+            lTitle.compare(0, std::strlen(lEntry.mName), lEntry.mName) == 0)
+            return EkzAbcSchemaCompound(pArchive, pObject, lEntry.mSchema) >= 0 ? lEntry.mSchema : eAbcNoSchema;
     return eAbcNoSchema;
 }
 
@@ -94,27 +105,39 @@ int EkzAbcSchemaCompound(const EkzAbcArchive& pArchive, int pObject, EkzAbcSchem
     if (!pArchive.IsValid() || pObject <= 0 || pObject >= static_cast<int>(pArchive.GetObjects().size()) ||
         pSchema == eAbcNoSchema)
         return -1;
-    const EkzAbcObject& lObject = pArchive.GetObject(pObject);
-    const std::string lTitle = std::string(EkzAbcSchemaName(pSchema)) + ":" + EkzAbcSchemaCompoundName(pSchema);
-    if (EkzAbcMetaDataGet(lObject.mMetaData, "schemaObjTitle") != lTitle)
+    // Matched once at open: another schema is answered without reading the metadata again.
+    const EkzAbcObjectFacts* lFacts = pArchive.GetFacts(pObject);
+    if (lFacts && lFacts->mSchema != pSchema)
         return -1;
+    const EkzAbcObject& lObject = pArchive.GetObject(pObject);
+    if (!lFacts)
+    {
+        const std::string lTitle = std::string(EkzAbcSchemaName(pSchema)) + ":" + EkzAbcSchemaCompoundName(pSchema);
+        if (EkzAbcMetaDataGet(lObject.mMetaData, "schemaObjTitle") != lTitle)
+            return -1;
+    }
     const int lCompound = pArchive.FindProperty(lObject.mProperties, EkzAbcSchemaCompoundName(pSchema));
     if (lCompound < 0 || pArchive.GetProperty(lCompound).mType != EkzAbcProperty::eCompound ||
-        EkzAbcMetaDataGet(pArchive.GetProperty(lCompound).mMetaData, "schema") != EkzAbcSchemaName(pSchema))
+        (!lFacts && EkzAbcMetaDataGet(pArchive.GetProperty(lCompound).mMetaData, "schema") != EkzAbcSchemaName(pSchema)))
         return -1;
     return lCompound;
 }
 
-bool EkzAbcXform::Init(const EkzAbcArchive& pArchive, int pObject)
+namespace
 {
-    mArchive = nullptr;
-    mOps.clear();
+// The operations of a transform and its values and inherits properties; false when they cannot
+// be read (operations of an unknown type, values that do not fit them).
+bool DecodeXform(const EkzAbcArchive& pArchive, int pObject, std::vector<uint8_t>& pOps, int& pVals, int& pInherits)
+{
+    pOps.clear();
+    pVals = -1;
+    pInherits = -1;
     const int lCompound = EkzAbcSchemaCompound(pArchive, pObject, eAbcXform);
     if (lCompound < 0)
         return false;
-    mInherits = FindTyped(pArchive, lCompound, ".inherits", EkzAbcProperty::eScalar, eAbcBool, 1);
+    pInherits = FindTyped(pArchive, lCompound, ".inherits", EkzAbcProperty::eScalar, eAbcBool, 1);
     const int lOps = pArchive.FindProperty(lCompound, ".ops");
-    mVals = pArchive.FindProperty(lCompound, ".vals");
+    pVals = pArchive.FindProperty(lCompound, ".vals");
     unsigned int lChannels = 0;
     if (lOps >= 0)
     {
@@ -128,17 +151,85 @@ bool EkzAbcXform::Init(const EkzAbcArchive& pArchive, int pObject)
             const unsigned int lType = static_cast<unsigned int>(lCode) >> 4;
             if (lType > 6)
                 return false;
-            mOps.push_back(static_cast<uint8_t>(lType));
+            pOps.push_back(static_cast<uint8_t>(lType));
             lChannels += kOpChannels[lType];
         }
     }
-    if (mVals >= 0)
+    if (pVals >= 0)
     {
-        const EkzAbcProperty& lVals = pArchive.GetProperty(mVals);
+        const EkzAbcProperty& lVals = pArchive.GetProperty(pVals);
         if (lVals.mType != EkzAbcProperty::eScalar || lVals.mPod != eAbcFloat64 || lVals.mExtent != lChannels)
             return false;
     }
     // Without values (an identity written without samples) the transform stays the identity.
+    return true;
+}
+} // namespace
+
+void EkzAbcFindObjectFacts(const EkzAbcArchive& pArchive, std::vector<EkzAbcObjectFacts>& pFacts)
+{
+    const std::vector<EkzAbcObject>& lObjects = pArchive.GetObjects();
+    pFacts.assign(lObjects.size(), EkzAbcObjectFacts());
+    // Parents come before their children (instance copies are appended below parents already
+    // there), so each chain is one step from the parent's.
+    for (size_t i = 1; i < lObjects.size(); ++i)
+    {
+        const int lObject = static_cast<int>(i);
+        EkzAbcObjectFacts& lFacts = pFacts[i];
+        lFacts.mSchema = EkzAbcMatchSchema(pArchive, lObject);
+        const int lParent = lObjects[i].mParent;
+        const EkzAbcObjectFacts* lAbove =
+            lParent > 0 && static_cast<size_t>(lParent) < i && pFacts[static_cast<size_t>(lParent)].mSchema == eAbcXform
+                ? &pFacts[static_cast<size_t>(lParent)]
+                : nullptr;
+        if (lFacts.mSchema == eAbcXform)
+        {
+            lFacts.mXformReadable = DecodeXform(pArchive, lObject, lFacts.mOps, lFacts.mVals, lFacts.mInherits);
+            if (lFacts.mXformReadable)
+            {
+                const EkzAbcProperty* lVals = lFacts.mVals >= 0 ? &pArchive.GetProperty(lFacts.mVals) : nullptr;
+                const EkzAbcProperty* lInherits =
+                    lFacts.mInherits >= 0 ? &pArchive.GetProperty(lFacts.mInherits) : nullptr;
+                lFacts.mSamples = lVals ? lVals->mNumSamples : 0;
+                if (lInherits && lInherits->mNumSamples > lFacts.mSamples)
+                    lFacts.mSamples = lInherits->mNumSamples;
+                lFacts.mSampling = lVals ? lVals->mTimeSampling : (lInherits ? lInherits->mTimeSampling : 0);
+                lFacts.mAnimated = (lVals && !lVals->IsConstant()) || (lInherits && !lInherits->IsConstant());
+            }
+            else
+                lFacts.mOps.clear();
+            lFacts.mChainSamples = lFacts.mSamples < 2 && lAbove ? lAbove->mChainSamples : lFacts.mSamples;
+            lFacts.mChainTop = lAbove ? lAbove->mChainTop : lObject;
+            lFacts.mChainAnimated = lFacts.mAnimated || (lAbove && lAbove->mChainAnimated);
+        }
+        else if (lFacts.mSchema != eAbcNoSchema && lFacts.mSchema != eAbcMaterial)
+        {
+            int lPositions = -1;
+            EkzAbcGeometryPositions(pArchive, lObject, static_cast<EkzAbcSchema>(lFacts.mSchema), lPositions);
+            if (lPositions >= 0)
+            {
+                const EkzAbcProperty& lP = pArchive.GetProperty(lPositions);
+                lFacts.mSamples = lP.mNumSamples;
+                lFacts.mSampling = lP.mTimeSampling;
+                lFacts.mAnimated = !lP.IsConstant();
+            }
+            EkzAbcPolyMesh lMesh;
+            if (lFacts.mSchema == eAbcPolyMesh)
+                lFacts.mAnimated = lMesh.Init(pArchive, lObject) && lMesh.GetTopologyVariance() != eAbcConstantTopology;
+        }
+    }
+}
+
+bool EkzAbcXform::Init(const EkzAbcArchive& pArchive, int pObject)
+{
+    mArchive = nullptr;
+    mOps = nullptr;
+    const EkzAbcObjectFacts* lFacts = pArchive.GetFacts(pObject);
+    if (!pArchive.IsValid() || pObject <= 0 || !lFacts || lFacts->mSchema != eAbcXform || !lFacts->mXformReadable)
+        return false;
+    mOps = &lFacts->mOps;
+    mVals = lFacts->mVals;
+    mInherits = lFacts->mInherits;
     mArchive = &pArchive;
     return true;
 }
@@ -184,7 +275,7 @@ Imath::M44d EkzAbcXform::GetMatrix(double pSeconds) const
         return lMatrix;
     size_t lAt = 0;
     // Each operation is applied before the ones listed ahead of it (row vectors).
-    for (uint8_t lOp : mOps)
+    for (uint8_t lOp : *mOps)
     {
         Imath::M44d lOpMatrix;
         const double* lV = lValues.data() + lAt;
@@ -219,20 +310,50 @@ Imath::M44d EkzAbcXform::GetMatrix(double pSeconds) const
     return lMatrix;
 }
 
+namespace
+{
+// Whether the scale and the X-then-Y-then-Z rotation rebuild the matrix up to a shear: a shear
+// tilts an axis of the rebuilt matrix but never turns it round, a mirror read on the wrong axes
+// does. Each rebuilt axis must point the way the matrix's own does.
+bool RebuildsUpToShear(const Imath::M44d& pMatrix, const Imath::V3d& pScale, const Imath::V3d& pRotation)
+{
+    Imath::M44d lRotation;
+    lRotation.setEulerAngles(pRotation);
+    for (int r = 0; r < 3; ++r)
+    {
+        double lDot = 0.0;
+        for (int c = 0; c < 3; ++c)
+            lDot += pScale[r] * lRotation[r][c] * pMatrix[r][c];
+        if (!(lDot > 0.0))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void EkzAbcXform::GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath::V3d& pRotation,
                                 Imath::V3d& pScale) const
 {
     const Imath::M44d lMatrix = GetMatrix(pSeconds);
     Imath::V3d lShear;
+    Imath::V3d lSplitRotation;
     pScale = Imath::V3d(1.0, 1.0, 1.0);
     pRotation = Imath::V3d(0.0, 0.0, 0.0);
     pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
     // A singular matrix keeps unit scale and no rotation.
-    if (!Imath::extractSHRT(lMatrix, pScale, lShear, pRotation, pTranslation, false))
+    if (!Imath::extractSHRT(lMatrix, pScale, lShear, lSplitRotation, pTranslation, false))
     {
         pScale = Imath::V3d(1.0, 1.0, 1.0);
-        pRotation = Imath::V3d(0.0, 0.0, 0.0);
+        pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
+        return;
     }
+    // The sample's own rotation: the angles of the matrix's axes (each axis normalised, the shear
+    // left in), and its scale: the lengths left after the shear is taken out, all negated for a
+    // mirror. Where the two do not rebuild the matrix (a mirror), the rotation of the split into
+    // scale, shear and rotation does.
+    Imath::extractEulerXYZ(lMatrix, pRotation);
+    if (!RebuildsUpToShear(lMatrix, pScale, pRotation))
+        pRotation = lSplitRotation;
     pRotation *= 180.0 / M_PI;
 }
 
@@ -437,15 +558,21 @@ bool EkzAbcReadNetwork(const EkzAbcArchive& pArchive, int pObject, std::vector<E
         EkzAbcNetworkNode lNode;
         lNode.mName = lNodeProperty.mName;
         std::vector<std::string> lTexts;
+        const int lTarget = pArchive.FindProperty(lNodeIndex, "target");
+        if (lTarget >= 0 && pArchive.GetProperty(lTarget).mType == EkzAbcProperty::eScalar &&
+            pArchive.ReadStrings(lTarget, 0, lTexts) && lTexts.size() == 1)
+            lNode.mTarget = lTexts[0];
         const int lType = pArchive.FindProperty(lNodeIndex, "type");
-        if (lType >= 0 && pArchive.ReadStrings(lType, 0, lTexts) && lTexts.size() == 1)
+        if (lType >= 0 && pArchive.GetProperty(lType).mType == EkzAbcProperty::eScalar &&
+            pArchive.ReadStrings(lType, 0, lTexts) && lTexts.size() == 1)
             lNode.mType = lTexts[0];
         const int lParameters = pArchive.FindProperty(lNodeIndex, "params");
         if (lParameters >= 0 && pArchive.GetProperty(lParameters).mType == EkzAbcProperty::eCompound)
             lNode.mParameters = lParameters;
-        // Pairs of an input name and "node.output".
-        const int lConnections = pArchive.FindProperty(lNodeIndex, "connections");
-        if (lConnections >= 0 && pArchive.ReadStrings(lConnections, 0, lTexts) && lTexts.size() % 2 == 0)
+        // One array of texts, in pairs of an input name and "node.output".
+        const int lConnections = pArchive.FindProperty(lNodeIndex, ".connections");
+        if (lConnections >= 0 && pArchive.GetProperty(lConnections).mType == EkzAbcProperty::eArray &&
+            pArchive.ReadStrings(lConnections, 0, lTexts) && lTexts.size() % 2 == 0)
             for (size_t i = 0; i < lTexts.size(); i += 2)
             {
                 const size_t lDot = lTexts[i + 1].rfind('.');

@@ -58,14 +58,17 @@ public:
     bool IsConstant() const;
     // The local matrix of the sample nearest to the time (identity when unreadable).
     Imath::M44d GetMatrix(double pSeconds) const;
-    // Translation, rotation about X, Y and Z in degrees and scale of the sample's matrix.
+    // The sample's translation, rotation about X, Y and Z in degrees (applied in that order) and
+    // scale; a mirror whose own values would rebuild another matrix gets a rotation that rebuilds
+    // its own.
     void GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath::V3d& pRotation, Imath::V3d& pScale) const;
 
 private:
     const EkzAbcArchive* mArchive = nullptr;
     int mVals = -1;
     int mInherits = -1;
-    std::vector<uint8_t> mOps;
+    // The archive's decoded operations, read once when it opened.
+    const std::vector<uint8_t>* mOps = nullptr;
 };
 
 // A geometry parameter: an array of values, or a compound of values and indices.
@@ -118,10 +121,12 @@ private:
 // The shared sample count and time sampling of the geometric schemas other than meshes.
 bool EkzAbcGeometryPositions(const EkzAbcArchive& pArchive, int pObject, EkzAbcSchema pSchema, int& pPositions);
 
-// A material's shading network.
+// A material's shading network: under ".nodes", each node's "target", "type", "params" and
+// ".connections".
 struct EkzAbcNetworkNode
 {
     std::string mName;
+    std::string mTarget;
     std::string mType;
     int mParameters = -1;
     // (input, connected node, connected output)

@@ -1,5 +1,6 @@
 #include "ekzsdk/fileio/alembic/internal/ekzogawafile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,6 +34,12 @@ void EkzOgawaFile::Close()
     mFile = -1;
     mSize = 0;
     mRoot = 0;
+    for (Block& lBlock : mBlocks)
+    {
+        lBlock.mOffset = ~0ull;
+        lBlock.mSize = 0;
+        std::vector<uint8_t>().swap(lBlock.mBytes);
+    }
 }
 
 bool EkzOgawaFile::Open(const char* pPath)
@@ -71,6 +78,42 @@ bool EkzOgawaFile::ReadAt(uint64_t pOffset, void* pBuffer, uint64_t pSize) const
 {
     if (mFile < 0 || pOffset > mSize || pSize > mSize - pOffset)
         return false;
+    if (pSize > kSmallRead)
+        return ReadDirect(pOffset, pBuffer, pSize);
+    uint8_t* lOut = static_cast<uint8_t*>(pBuffer);
+    while (pSize > 0)
+    {
+        const Block* lBlock = GetBlock(pOffset);
+        if (!lBlock)
+            return false;
+        const uint64_t lAt = pOffset - lBlock->mOffset;
+        const uint64_t lTake = std::min(pSize, lBlock->mSize - lAt);
+        std::memcpy(lOut, lBlock->mBytes.data() + lAt, static_cast<size_t>(lTake));
+        lOut += lTake;
+        pOffset += lTake;
+        pSize -= lTake;
+    }
+    return true;
+}
+
+const EkzOgawaFile::Block* EkzOgawaFile::GetBlock(uint64_t pOffset) const
+{
+    const uint64_t lStart = pOffset - pOffset % kBlockBytes;
+    Block& lBlock = mBlocks[static_cast<size_t>((lStart / kBlockBytes) % kBlocks)];
+    if (lBlock.mOffset == lStart)
+        return &lBlock;
+    const uint64_t lSize = std::min(kBlockBytes, mSize - lStart);
+    lBlock.mBytes.resize(static_cast<size_t>(kBlockBytes));
+    lBlock.mOffset = ~0ull;
+    if (!ReadDirect(lStart, lBlock.mBytes.data(), lSize))
+        return nullptr;
+    lBlock.mOffset = lStart;
+    lBlock.mSize = lSize;
+    return &lBlock;
+}
+
+bool EkzOgawaFile::ReadDirect(uint64_t pOffset, void* pBuffer, uint64_t pSize) const
+{
     uint8_t* lOut = static_cast<uint8_t*>(pBuffer);
     while (pSize > 0)
     {
@@ -101,13 +144,18 @@ bool EkzOgawaFile::ReadGroup(uint64_t pOffset, std::vector<uint64_t>& pChildren)
     // The count is checked against the bytes that follow before anything is allocated.
     if (lChildren > (mSize - pOffset - 8) / 8)
         return false;
-    std::vector<uint8_t> lBytes(static_cast<size_t>(lChildren * 8));
-    if (!ReadAt(pOffset + 8, lBytes.data(), lBytes.size()))
-        return false;
+    // Read in place, then decoded in place.
     pChildren.resize(static_cast<size_t>(lChildren));
+    if (lChildren > 0 && !ReadAt(pOffset + 8, pChildren.data(), lChildren * 8))
+    {
+        pChildren.clear();
+        return false;
+    }
     for (uint64_t i = 0; i < lChildren; ++i)
     {
-        const uint64_t lChild = Decode64(lBytes.data() + i * 8);
+        uint8_t lBytes[8];
+        std::memcpy(lBytes, &pChildren[static_cast<size_t>(i)], 8);
+        const uint64_t lChild = Decode64(lBytes);
         const uint64_t lPlace = lChild & ~kDataBit;
         if (lPlace != 0 && (lPlace < kHeaderSize || lPlace >= pOffset))
             return false;

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_ALEMBIC_INTERNAL_EKZOGAWAFILE_H
 #define EKZSDK_FILEIO_ALEMBIC_INTERNAL_EKZOGAWAFILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,9 +40,24 @@ public:
     static bool IsData(uint64_t pReference) { return (pReference & kDataBit) != 0; }
 
 private:
+    // Small reads (headers, groups, short samples) come from blocks of the file read whole: an
+    // archive's headers are many and small, and one read call each would cost more than the bytes.
+    static constexpr uint64_t kBlockBytes = 1u << 16;
+    static constexpr size_t kBlocks = 16;
+    static constexpr uint64_t kSmallRead = 1u << 12;
+    struct Block
+    {
+        uint64_t mOffset = ~0ull;
+        uint64_t mSize = 0;
+        std::vector<uint8_t> mBytes;
+    };
+    bool ReadDirect(uint64_t pOffset, void* pBuffer, uint64_t pSize) const;
+    const Block* GetBlock(uint64_t pOffset) const;
+
     int mFile;
     uint64_t mSize;
     uint64_t mRoot;
+    mutable Block mBlocks[kBlocks];
 };
 
 #endif

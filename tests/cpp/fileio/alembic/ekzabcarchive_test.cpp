@@ -177,6 +177,18 @@ TEST(EkzAbcArchiveTest, DamagedArchivesAreRefused)
     std::memcpy(lHugeCount.data() + lRoot, &lMany, 8);
     lCases.push_back({"child count past the bytes", lHugeCount});
 
+    // Two children, or two properties of one compound, of the same name.
+    Archive lTwins;
+    lTwins.mTop.Add(Named("twin"));
+    lTwins.mTop.Add(Named("twin"));
+    lCases.push_back({"objects of one name", lTwins.Write()});
+    Archive lTwinProperties;
+    Object& lHolder = lTwinProperties.mTop.Add(Named("o"));
+    for (int i = 0; i < 20; ++i)
+        lHolder.mProperties.Add(Leaf(Property::kScalar, i == 19 ? "p3" : "p" + std::to_string(i), kInt32, 1,
+                                     {Pack(std::vector<int32_t>{i})}));
+    lCases.push_back({"properties of one name", lTwinProperties.Write()});
+
     for (const Case& lCase : lCases)
     {
         const TempFile lTemp = WriteBytes("damaged.abc", lCase.mBytes);
@@ -206,5 +218,152 @@ TEST(EkzAbcArchiveTest, DeepNestingIsReadWithoutRecursionUpToItsLimit)
         const std::string& lPath = lTemp.mPath;
         EkzAbcArchive lArchive;
         EXPECT_EQ(lArchive.Open(lPath.c_str()), lDepth <= EkzAbcArchive::kMaxDepth) << lDepth;
+    }
+}
+
+// Each field of a property header as the library writes it: the stored samples of a property
+// whose samples are all equal, of one whose changes lie inside its samples, of one that changes
+// throughout; the time-sampling index; headers of 8-, 16- and 32-bit fields; arrays whose
+// samples hold one element each.
+TEST(EkzAbcArchiveTest, PropertyHeadersReadAsTheLibraryWritesThem)
+{
+    struct Case
+    {
+        const char* mName;
+        int mType;
+        std::vector<int32_t> mValues; // one value a sample
+        uint32_t mFirstChanged;
+        uint32_t mLastChanged;
+        size_t mStored;
+        size_t mNameLength;
+    };
+    const Case kCases[] = {
+        {"all samples equal", Property::kScalar, {4, 4, 4, 4, 4}, 0, 0, 1, 3},
+        {"all samples equal, array", Property::kArray, {4, 4, 4, 4, 4}, 0, 0, 2, 3},
+        {"one sample", Property::kScalar, {4}, 0, 0, 1, 3},
+        {"changes inside the samples", Property::kScalar, {7, 7, 8, 9, 9}, 2, 3, 3, 3},
+        {"changes throughout", Property::kScalar, {1, 2, 3}, 1, 2, 3, 3},
+        {"changes inside, array", Property::kArray, {7, 7, 8, 9, 9}, 2, 3, 6, 3},
+        {"16-bit fields", Property::kScalar, {5, 6}, 1, 1, 2, 300},
+        {"32-bit fields", Property::kScalar, {5, 6}, 1, 1, 2, 70000},
+    };
+    for (const Case& lCase : kCases)
+    {
+        Archive lWriter;
+        const uint32_t lUnused = lWriter.AddTimeSampling(1.0, {0.0});
+        const uint32_t lSampling = lWriter.AddTimeSampling(0.5, {1.0});
+        (void)lUnused;
+        std::vector<Bytes> lSamples;
+        for (int32_t lValue : lCase.mValues)
+            lSamples.push_back(Pack(std::vector<int32_t>{lValue}));
+        const std::string lName(lCase.mNameLength, 'p');
+        Object& lObject = lWriter.mTop.Add(Named("o"));
+        lObject.mProperties.Add(Leaf(lCase.mType, lName, kInt32, 1, lSamples, lSampling));
+        const TempFile lTemp = WriteBytes("headers.abc", lWriter.Write());
+        EkzAbcArchive lArchive;
+        ASSERT_TRUE(lArchive.Open(lTemp.mPath.c_str())) << lCase.mName;
+        const int lIndex = lArchive.FindProperty(lArchive.GetObject(1).mProperties, lName);
+        ASSERT_GE(lIndex, 0) << lCase.mName;
+        const EkzAbcProperty& lProperty = lArchive.GetProperty(lIndex);
+        EXPECT_EQ(lProperty.mType, lCase.mType) << lCase.mName;
+        EXPECT_EQ(lProperty.mNumSamples, lCase.mValues.size()) << lCase.mName;
+        EXPECT_EQ(lProperty.mFirstChanged, lCase.mFirstChanged) << lCase.mName;
+        EXPECT_EQ(lProperty.mLastChanged, lCase.mLastChanged) << lCase.mName;
+        EXPECT_EQ(lProperty.mSamples.size(), lCase.mStored) << lCase.mName;
+        EXPECT_EQ(lProperty.mTimeSampling, lSampling) << lCase.mName;
+        EXPECT_EQ(lArchive.GetTimeSampling(lProperty.mTimeSampling).mTimePerCycle, 0.5) << lCase.mName;
+        // Every index reads its own sample's value; past the last, the last.
+        for (size_t i = 0; i <= lCase.mValues.size(); ++i)
+        {
+            std::vector<double> lValues;
+            ASSERT_TRUE(lArchive.ReadNumbers(lIndex, i, lValues)) << lCase.mName << " " << i;
+            ASSERT_EQ(lValues.size(), 1u) << lCase.mName;
+            EXPECT_EQ(lValues[0], lCase.mValues[std::min(i, lCase.mValues.size() - 1)]) << lCase.mName << " " << i;
+        }
+    }
+}
+
+// An instance stands for its source with copies of its children; an instance of an instance for
+// the final source; one whose source is missing stays a plain object. An instance of itself, of
+// an ancestor, or two that contain each other are refused.
+TEST(EkzAbcArchiveTest, InstancesResolveAndNeverLoop)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<std::pair<std::string, std::string>> mInstances; // holder path, source
+        bool mOpens;
+        const char* mCheck;  // an instance
+        const char* mSource; // its instance source, or empty when it stays a plain object
+        const char* mCopied; // an object copied below it, or empty
+    };
+    const Case kCases[] = {
+        {"plain", {{"/b", "/a"}}, true, "/b", "/a", "/b/m"},
+        {"instance of an instance", {{"/b", "/a"}, {"/c", "/b"}}, true, "/c", "/a", "/c/m"},
+        {"instance inside a source", {{"/a/i", "/b"}, {"/c", "/a"}}, true, "/c/i", "/b", "/c/m"},
+        {"missing source", {{"/b", "/nowhere"}}, true, "/b", "", ""},
+        {"itself", {{"/b", "/b"}}, false, "", "", ""},
+        {"its parent", {{"/a/i", "/a"}}, false, "", "", ""},
+        {"each other's", {{"/a/i", "/b"}, {"/b/j", "/a"}}, false, "", "", ""},
+        {"a circle of instances", {{"/b", "/c"}, {"/c", "/b"}}, false, "", "", ""},
+    };
+    for (const Case& lCase : kCases)
+    {
+        Archive lWriter;
+        Object& lA = lWriter.mTop.Add(Xform("a", {{1.0, 0.0, 0.0}}));
+        MeshSpec lMesh;
+        lMesh.mPoints = {{0, 0, 0, 1, 0, 0, 0, 1, 0}};
+        lMesh.mFaceIndices = {0, 1, 2};
+        lMesh.mFaceCounts = {3};
+        lA.Add(PolyMesh("m", lMesh));
+        Object& lB = lWriter.mTop.Add(Xform("b", {{0.0, 1.0, 0.0}}));
+        for (const auto& lInstance : lCase.mInstances)
+        {
+            Object* lHolder = &lWriter.mTop;
+            const std::string lPath = lInstance.first;
+            const std::string lParent = lPath.substr(0, lPath.rfind('/'));
+            if (lParent == "/a")
+                lHolder = &lWriter.mTop.mChildren[0];
+            else if (lParent == "/b")
+                lHolder = &lWriter.mTop.mChildren[1];
+            const Object lObject = Instance(lPath.substr(lPath.rfind('/') + 1), lInstance.second);
+            // Top-level holders replace the transforms written above.
+            if (lHolder == &lWriter.mTop && lPath == "/b")
+                lWriter.mTop.mChildren[1] = lObject;
+            else if (lHolder == &lWriter.mTop)
+                lWriter.mTop.Add(lObject);
+            else
+                lHolder->Add(lObject);
+        }
+        (void)lB;
+        const TempFile lTemp = WriteBytes("instances.abc", lWriter.Write());
+        EkzAbcArchive lArchive;
+        EXPECT_EQ(lArchive.Open(lTemp.mPath.c_str()), lCase.mOpens) << lCase.mName;
+        if (!lCase.mOpens)
+        {
+            EXPECT_TRUE(lArchive.GetObjects().empty()) << lCase.mName;
+            continue;
+        }
+        auto lFind = [&](const std::string& pPath) {
+            for (size_t i = 0; i < lArchive.GetObjects().size(); ++i)
+                if (lArchive.GetObject(static_cast<int>(i)).mFullName == pPath)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        const int lFound = lFind(lCase.mCheck);
+        ASSERT_GE(lFound, 0) << lCase.mName;
+        const int lSource = lArchive.GetObject(lFound).mInstanceSource;
+        EXPECT_EQ(lSource >= 0 ? lArchive.GetObject(lSource).mFullName : std::string(), lCase.mSource) << lCase.mName;
+        EXPECT_EQ(EkzAbcMatchSchema(lArchive, lFound), lSource >= 0 ? EkzAbcMatchSchema(lArchive, lSource) : eAbcNoSchema)
+            << lCase.mName;
+        if (*lCase.mCopied)
+        {
+            const int lCopy = lFind(lCase.mCopied);
+            ASSERT_GE(lCopy, 0) << lCase.mName;
+            EXPECT_EQ(lArchive.GetObject(lArchive.GetObject(lCopy).mParent).mFullName,
+                      std::string(lCase.mCopied).substr(0, std::string(lCase.mCopied).rfind('/')))
+                << lCase.mName;
+            EXPECT_EQ(EkzAbcMatchSchema(lArchive, lCopy), eAbcPolyMesh) << lCase.mName;
+        }
     }
 }

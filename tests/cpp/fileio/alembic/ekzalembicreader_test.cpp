@@ -166,8 +166,12 @@ TEST_F(EkzAlembicReaderTest, DamagedFilesFailAndCreateNothing)
     const uint64_t lFar = lGood.size() + 64;
     std::memcpy(lChildPast.data() + lRoot + 8 + 2 * 8, &lFar, 8);
     const std::string kText = "this is not an archive\n";
+    // An instance of its own parent would hold itself without end.
+    Archive lLoop = Triangle();
+    lLoop.mTop.mChildren[0].Add(Instance("again", "/a"));
     const Bytes lCases[] = {Bytes(kText.begin(), kText.end()),
-                            Bytes(lGood.begin(), lGood.begin() + static_cast<long>(lGood.size() - 40)), lChildPast};
+                            Bytes(lGood.begin(), lGood.begin() + static_cast<long>(lGood.size() - 40)), lChildPast,
+                            lLoop.Write()};
     const int lObjects = mScene->GetMemberCount();
     for (const Bytes& lCase : lCases)
     {
@@ -229,7 +233,7 @@ TEST_F(EkzAlembicReaderTest, ChannelsResolveByNameAndStayNeutralOtherwise)
     ASSERT_TRUE(lInterface.GetMetaData(lInfo));
     EXPECT_STREQ(lInfo.mApplicationWriter.Buffer(), "ekz tests");
     EXPECT_STREQ(lInfo.mDateWritten.Buffer(), "today");
-    EXPECT_EQ(lInfo.mAlembicApiVersion, 10709u);
+    EXPECT_EQ(lInfo.mAlembicApiVersion, 10812u);
     EkzString lName;
     EXPECT_EQ(lInterface.GetNumChannels(), 0u);
     EXPECT_EQ(lInterface.GetChannelTypeSize(0), 0u);
@@ -242,7 +246,8 @@ TEST_F(EkzAlembicReaderTest, ChannelsResolveByNameAndStayNeutralOtherwise)
     EXPECT_EQ(lId, 0u);
     ASSERT_TRUE(lInterface.GetChannelIdFromName("/a/m[P]", lId));
     EXPECT_EQ(lId, 0u);
-    EXPECT_EQ(lInterface.GetNumChannels(), 1u);
+    // The bounds change with the points: a channel of their own, after which "P" comes.
+    EXPECT_EQ(lInterface.GetNumChannels(), 2u);
     EXPECT_EQ(lInterface.GetChannelTypeSize(0), 12u);
     EXPECT_EQ(lInterface.GetChannelDataLength(0), 3u);
     EXPECT_EQ(lInterface.GetChannelBufferLength(0), 3u);

@@ -1190,6 +1190,12 @@ bool EkzWriterAcclaimAmc::Write(EkzDocument* pDocument)
     if (lCopy)
     {
         SetPivotForExport(lCopy);
+        // The scene shows the nodes through their source pivots, whatever state the set is
+        // marked with: the conversion must start from them, or it moves the curves to undo the
+        // rotation offsets and pre-rotations the destination set keeps.
+        ForEachBelow(lCopy, [](EkzNode* pNode) {
+            pNode->SetPivotState(EkzNode::eSourcePivot, EkzNode::ePivotActive);
+        });
         lCopy->ConvertPivotAnimationRecursive(nullptr, EkzNode::eDestinationPivot, 30.0, false);
         ResetPivotForExport(lCopy);
     }

@@ -274,6 +274,69 @@ TEST_F(EkzAcclaimExportTest, AnAsfAndAmcExportImportsAgainWithTheSameBonesAndRot
     }
 }
 
+TEST_F(EkzAcclaimExportTest, AWrittenAsfAndAmcPutEveryJointWhereTheSceneHadItAtEveryFrame)
+{
+    // The walk with a root moved off the origin by its rotation offset and a bone with a
+    // pre-rotation: the files read back must give every joint's global position at every frame.
+    struct Row
+    {
+        const char* mWhat;
+        bool mDefaultAsBase;
+        EkzVector4 mRootOffset;
+        EkzVector4 mPreRotation;
+    };
+    const Row kRows[] = {
+        {"as imported", true, EkzVector4(), EkzVector4()},
+        {"moved root, pre-rotated bone", true, EkzVector4(5.0, -2.0, 1.0), EkzVector4(20.0, 0.0, 0.0)},
+        {"moved root, pre-rotated bone, pivots as base", false, EkzVector4(5.0, -2.0, 1.0),
+         EkzVector4(0.0, 20.0, 10.0)},
+    };
+    const char* const kJoints[] = {"root", "a", "b", "b_End"};
+    for (const Row& lRow : kRows)
+    {
+        mSettings->mExportInfo.Reset(EkzIOInfo::eExport);
+        EkzScene* lScene = WalkScene();
+        ASSERT_NE(lScene, nullptr) << mMessage;
+        EkzNode* lTop = lScene->GetRootNode();
+        lTop->FindChild("root", true)->SetRotationOffset(EkzNode::eSourcePivot, lRow.mRootOffset);
+        lTop->FindChild("a", true)->SetPreRotation(EkzNode::eSourcePivot, lRow.mPreRotation);
+        mSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionWriteDefaultAsBaseTR",
+                               lRow.mDefaultAsBase);
+        SetExportFrames(3, 0.0, 30.0);
+        const EkzTime lPeriod = mSettings->mExportInfo.GetFramePeriod();
+        std::vector<EkzVector4> lBefore;
+        for (int f = 0; f < 3; ++f)
+            for (const char* lJoint : kJoints)
+            {
+                EkzNode* lNode = lTop->FindChild(lJoint, true);
+                ASSERT_NE(lNode, nullptr) << lJoint;
+                lBefore.push_back(lNode->EvaluateGlobalTransform(lPeriod * f).GetT());
+            }
+
+        ASSERT_FALSE(Export(lScene, "trip.asf").empty()) << lRow.mWhat << " " << mMessage;
+        const std::string lAsfPath = mLastPath;
+        ASSERT_FALSE(Export(lScene, "trip.amc").empty()) << lRow.mWhat << " " << mMessage;
+        const std::string lAmcPath = mLastPath;
+
+        EkzScene* lAgain = EkzScene::Create(mManager, "again");
+        ASSERT_TRUE(ImportPath(lAgain, lAsfPath)) << lRow.mWhat << " " << mMessage;
+        ASSERT_TRUE(ImportPath(lAgain, lAmcPath)) << lRow.mWhat << " " << mMessage;
+        EkzNode* lNewTop = lAgain->GetRootNode();
+        size_t lAt = 0;
+        for (int f = 0; f < 3; ++f)
+            for (const char* lJoint : kJoints)
+            {
+                EkzNode* lNode = lNewTop->FindChild(lJoint, true);
+                ASSERT_NE(lNode, nullptr) << lRow.mWhat << " " << lJoint;
+                const EkzVector4 lPosition = lNode->EvaluateGlobalTransform(lPeriod * f).GetT();
+                const EkzVector4& lExpected = lBefore[lAt++];
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(lPosition[c], lExpected[c], 1e-3)
+                        << lRow.mWhat << ": " << lJoint << " at frame " << f << ", axis " << c;
+            }
+    }
+}
+
 TEST_F(EkzAcclaimExportTest, ExportsRefuseWhatTheFormatCannotHold)
 {
     struct Case

@@ -976,7 +976,20 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
     }
     // The nodes of an earlier ASF read take the motion; without them the skeleton's nodes are made.
     lSkeleton->MergeASFToEKZ(lScene, lParent, lTake.Buffer(), lLimits, lTInOffset, lRInPreRotation);
-    SetMotionTake(*lScene, lTake, lSettings, 0, 0.0);
+    // The take spans the frames keyed, from the first frame's time to the last one's.
+    EkzTime lFirst;
+    EkzTime lLast;
+    if (mFileObject->GetKeyedSpan(lFirst, lLast))
+    {
+        EkzTakeInfo lTakeInfo;
+        lTakeInfo.mName = lTake;
+        lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lFirst, lLast);
+        lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lFirst, lLast);
+        lScene->SetTakeInfo(lTakeInfo);
+        lScene->ActiveAnimStackName.Set(lTake);
+    }
+    else
+        SetMotionTake(*lScene, lTake, lSettings, 0, 0.0);
     return true;
 }
 

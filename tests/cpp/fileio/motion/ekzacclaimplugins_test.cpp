@@ -105,6 +105,71 @@ TEST_F(EkzAcclaimPluginsTest, AnAsfThenAnAmcImportGiveTheSkeletonAndItsMotionInA
     EXPECT_EQ(lScene->ActiveAnimStackName.Get(), EkzString("walk01 1"));
 }
 
+TEST_F(EkzAcclaimPluginsTest, FramesThatDoNotStartAtOneKeepTheirTimesAndTheTakeSpansThem)
+{
+    // Frames 99 to 101 at 30 a second: frame F is at (F - 1) periods whichever way the import
+    // goes, and the take runs from the first frame to the last.
+    const std::string kFrames = "99\nroot 0 0 0 0 0 0\na 0 0 0\nb 1\n"
+                                "100\nroot 0 0 0 0 0 0\na 0 0 0\nb 2\n"
+                                "101\nroot 0 0 0 0 0 0\na 0 0 0\nb 3\n";
+    struct Row
+    {
+        const char* mWhat;
+        const char* mRange;
+        bool mAskOptions;
+        // Seconds the caller adds to the start the options gave.
+        double mMoved;
+    };
+    const Row kRows[] = {
+        {"options asked, no frame range", "", true, 0.0},
+        {"options asked, frame range", ":FRAME-RANGE 99-101\n", true, 0.0},
+        {"plain import, no frame range", "", false, 0.0},
+        {"plain import, frame range", ":FRAME-RANGE 99-101\n", false, 0.0},
+        {"options asked, start moved by the caller", ":FRAME-RANGE 99-101\n", true, 1.0},
+    };
+    const char* const kStart = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionStart";
+    const char* const kCount = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount";
+    for (const Row& lRow : kRows)
+    {
+        mSettings->SetTimeProp(kStart, EkzTime(0));
+        mSettings->SetIntProp(kCount, 0);
+        mSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
+        EkzScene* lScene = EkzScene::Create(mManager, "scene");
+        ASSERT_TRUE(ImportInto(lScene, "walk.asf", Skeleton())) << mMessage;
+        const std::string lPath =
+            File("late.amc", std::string(":SAMPLES-PER-SECOND 30\n") + lRow.mRange + ":DEGREES\n" + kFrames);
+        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+        const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("amc");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), lFormat, mSettings)) << lRow.mWhat;
+        const EkzTime lPeriod = mSettings->mImportInfo.GetFramePeriod();
+        if (lRow.mAskOptions)
+        {
+            ASSERT_TRUE(lImporter->GetImportOptions()) << lRow.mWhat;
+            EXPECT_EQ(mSettings->GetTimeProp(kStart, EkzTime(-1)), lPeriod * 98) << lRow.mWhat;
+            EXPECT_EQ(mSettings->GetIntProp(kCount, 0), 3) << lRow.mWhat;
+            EkzTime lMoved;
+            lMoved.SetSecondDouble(lRow.mMoved);
+            mSettings->SetTimeProp(kStart, mSettings->GetTimeProp(kStart, EkzTime(0)) + lMoved);
+        }
+        const bool lDone = lImporter->Import(lScene);
+        const std::string lMessage = lImporter->GetStatus().GetErrorString();
+        lImporter->Destroy();
+        ASSERT_TRUE(lDone) << lRow.mWhat << " " << lMessage;
+        EkzTime lMoved;
+        lMoved.SetSecondDouble(lRow.mMoved);
+        KFCurve* lCurve = Curve(lScene->GetRootNode()->FindChild("b", true), true, 0);
+        ASSERT_NE(lCurve, nullptr) << lRow.mWhat;
+        ASSERT_EQ(lCurve->KeyGetCount(), 3) << lRow.mWhat;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lCurve->KeyGetTime(i), lPeriod * (98 + i) + lMoved) << lRow.mWhat << " key " << i;
+        const EkzTakeInfo* lTake = lScene->GetTakeInfo("late");
+        ASSERT_NE(lTake, nullptr) << lRow.mWhat;
+        EXPECT_EQ(lTake->mLocalTimeSpan.GetStart(), lPeriod * 98 + lMoved) << lRow.mWhat;
+        EXPECT_EQ(lTake->mLocalTimeSpan.GetStop(), lPeriod * 100 + lMoved) << lRow.mWhat;
+        EXPECT_EQ(lTake->mReferenceTimeSpan.GetStart(), lPeriod * 98 + lMoved) << lRow.mWhat;
+    }
+}
+
 TEST_F(EkzAcclaimPluginsTest, RefusedFilesLeaveTheSceneAsItWas)
 {
     struct Case

@@ -46,6 +46,7 @@ namespace
 {
 const char* const kNotOpened = "File not opened";
 const char* const kCorrupted = "File is corrupted (or invalid)";
+const char* const kNoSkeletonImported = "No ASF skeleton to apply the motion to: import its ASF file first";
 const char* const kImportReferenceNode = "Import|AdvOptGrp|FileFormat|Biovision_BVH|MotionCreateReferenceNode";
 const char* const kImportStart = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionStart";
 const char* const kImportFrameCount = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount";
@@ -938,7 +939,7 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
     EkzIOSettings* lSettings = GetIOSettings();
     EkzAsfScene* lSkeleton = lSettings ? lSettings->mImportInfo.GetASFScene() : nullptr;
     if (!lSkeleton || !lSkeleton->mRoot)
-        return Fail(mStatus, "");
+        return Fail(mStatus, kNoSkeletonImported);
     const bool lTInOffset = AcclaimOption(lSettings, kAmcImport, "MotionBaseTInOffset", true);
     const bool lRInPreRotation = AcclaimOption(lSettings, kAmcImport, "MotionBaseRInPrerotation", true);
     if (!mFileObject->Read(lScene, lSkeleton, lTInOffset, lRInPreRotation))
@@ -954,12 +955,12 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
         lStack = lScene->FindMember<EkzAnimStack>(lTake.Buffer());
     }
     if (!lStack)
-        return Fail(mStatus, "");
+        return Fail(mStatus, "The animation stack of the motion could not be created");
     if (!lStack->GetMember<EkzAnimLayer>(0))
     {
         EkzAnimLayer* lLayer = EkzAnimLayer::Create(lScene, "Layer0");
         if (!lLayer)
-            return Fail(mStatus, "");
+            return Fail(mStatus, "The animation layer of the motion could not be created");
         lStack->AddMember(lLayer);
     }
 

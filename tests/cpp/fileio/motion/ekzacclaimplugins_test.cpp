@@ -186,7 +186,8 @@ TEST_F(EkzAcclaimPluginsTest, RefusedFilesLeaveTheSceneAsItWas)
         {"duplicate names", "twice.asf",
          Skeleton("a b\na b_End\n", "begin\nname b_End\ndirection 0 1 0\nlength 0\naxis 0 0 0 XYZ\ndof rx\nend\n"),
          kCorrupted},
-        {"no skeleton before the motion", "alone.amc", kThreeFrames, ""},
+        {"no skeleton before the motion", "alone.amc", kThreeFrames,
+         "No ASF skeleton to apply the motion to: import its ASF file first"},
     };
     for (const Case& lCase : kCases)
     {

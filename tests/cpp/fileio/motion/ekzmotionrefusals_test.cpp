@@ -75,6 +75,9 @@ TEST_F(EkzMotionRefusalsTest, ARefusedFileReportsTheReadersStatusOnBothPaths)
          EkzStatus::eFailure},
         {"HTR without a header", "htr", "[SegmentNames&Hierarchy]\nA GLOBAL\n", kCorrupted, EkzStatus::eFailure,
          kCorrupted, EkzStatus::eFailure},
+        // The option scan refuses the frame line; the import, without a skeleton, says so.
+        {"AMC of words", "amc", ":DEGREES\nwalk\n", "File is corrupted", EkzStatus::eInvalidFile,
+         "No ASF skeleton to apply the motion to: import its ASF file first", EkzStatus::eFailure},
     };
     for (const Row& lRow : kRows)
     {

@@ -1,5 +1,6 @@
-// Growth of motion imports with their input, measured at two sizes in the same run: an HTR
-// hierarchy chain of N and 10 N segments. "large_over_small" is the time of the larger input over that of the smaller one; a
+// Growth of two motion imports with their input, measured at two sizes in the same run: an HTR
+// hierarchy chain of N and 10 N segments, and a TRC file of N and 10 N markers (with names that
+// clash). "large_over_small" is the time of the larger input over that of the smaller one; a
 // cost linear in the input gives about 10.
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
@@ -34,6 +35,27 @@ std::string HtrChain(int pSegments)
     return lText + "[EndOfFile]\n";
 }
 
+// Two frames of pMarkers markers; every tenth name repeats an earlier one, so the reader numbers
+// the clashes.
+std::string TrcFile(int pMarkers)
+{
+    std::string lNames;
+    std::string lLabels;
+    std::string lFrame;
+    for (int k = 0; k < pMarkers; ++k)
+    {
+        lNames += (k % 10 == 9 ? "LFHD" : "Marker" + std::to_string(k)) + "\t\t\t";
+        const std::string lNumber = std::to_string(k + 1);
+        lLabels += "X" + lNumber + "\tY" + lNumber + "\tZ" + lNumber + "\t";
+        lFrame += "\t1.0\t2.0\t3.0";
+    }
+    return "PathFileType\t4\t(X/Y/Z)\tbench.trc\n"
+           "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n"
+           "30.00\t30.00\t2\t" +
+           std::to_string(pMarkers) + "\tmm\t30.00\t1\t2\n" + "Frame#\tTime\t" + lNames + "\n\t\t" + lLabels +
+           "\n\n" + "1\t0.000" + lFrame + "\n2\t0.033" + lFrame + "\n";
+}
+
 // The best of a few imports of the file, or a negative time when one fails.
 double ImportSeconds(const std::string& pPath, const char* pExtension, int pRuns)
 {
@@ -66,8 +88,10 @@ void RunTwoSizes(benchmark::State& pState, const std::string& pSmall, const std:
     double lLarge = 0.0;
     for (auto _ : pState)
     {
+        // The best of three of each: the ratio is what the input costs, not what the machine
+        // was doing meanwhile.
         lSmall = ImportSeconds(pSmall, pExtension, 3);
-        lLarge = ImportSeconds(pLarge, pExtension, 1);
+        lLarge = ImportSeconds(pLarge, pExtension, 3);
         if (lSmall < 0.0 || lLarge < 0.0)
             pState.SkipWithError("import failed");
     }
@@ -83,6 +107,13 @@ void BM_HtrChainGrowth(benchmark::State& pState)
                 EkzBench::WriteTempDocument("ekz-htr-chain-large", ".htr", HtrChain(10 * lSmall)), "htr");
 }
 
+void BM_TrcMarkerGrowth(benchmark::State& pState)
+{
+    const int lSmall = static_cast<int>(pState.range(0));
+    RunTwoSizes(pState, EkzBench::WriteTempDocument("ekz-trc-markers-small", ".trc", TrcFile(lSmall)),
+                EkzBench::WriteTempDocument("ekz-trc-markers-large", ".trc", TrcFile(10 * lSmall)), "trc");
+}
 } // namespace
 
 BENCHMARK(BM_HtrChainGrowth)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrcMarkerGrowth)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -431,8 +431,9 @@ bool EkzImporter::ReadImportOptions(EStreamOptionsGeneration pStreamOptionsGener
         GetImportOptionsInfo();
         return true;
     }
+    // The reader's own status says why it refused the file.
     if (pStreamOptionsGeneration == eParseFile)
-        mStatus.SetCode(EkzStatus::eFailure, "Unknown error");
+        TakeReaderFailure();
     return false;
 }
 

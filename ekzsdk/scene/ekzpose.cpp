@@ -7,6 +7,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <unordered_set>
+
 namespace
 {
 // What a missing entry answers; handed out by reference, so it is never changed.
@@ -112,6 +114,14 @@ void EkzPose::Destruct(bool pRecursive)
 void EkzPose::FreeEntries()
 {
     EkzArrayDelete(mPoseInfo);
+    mLeftNodes.clear();
+    ForgetNodeIndex();
+}
+
+void EkzPose::ForgetNodeIndex() const
+{
+    mNodeIndex.clear();
+    mNodeIndexValid = false;
 }
 
 void EkzPose::SetIsBindPose(bool pIsBindPose)
@@ -144,6 +154,27 @@ const char* EkzPose::GetTypeName() const
 
 void EkzPose::RefreshEntries() const
 {
+    if (!mLeftNodes.empty())
+    {
+        const std::unordered_set<const EkzNode*> lLeft(mLeftNodes.begin(), mLeftNodes.end());
+        mLeftNodes.clear();
+        // The other entries keep their order, so they stay in step with "Nodes".
+        int lKept = 0;
+        const int lCount = mPoseInfo.GetCount();
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzPoseInfo* lInfo = mPoseInfo[i];
+            if (lInfo->mNode && lLeft.count(lInfo->mNode))
+                EkzDelete(lInfo);
+            else
+                mPoseInfo[lKept++] = lInfo;
+        }
+        if (lKept < lCount)
+        {
+            mPoseInfo.RemoveRange(lKept, lCount - lKept);
+            ForgetNodeIndex();
+        }
+    }
     if (!mEntriesDirty)
         return;
     const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
@@ -152,10 +183,12 @@ void EkzPose::RefreshEntries() const
         mPoseInfo[i]->mNode =
             i < lSourceCount ? static_cast<EkzNode*>(Nodes.GetSrcObject(lNodes, i)) : nullptr;
     mEntriesDirty = false;
+    ForgetNodeIndex();
 }
 
 int EkzPose::GetCount() const
 {
+    RefreshEntries();
     return mPoseInfo.GetCount();
 }
 
@@ -170,12 +203,18 @@ int EkzPose::Find(const EkzNode* pNode) const
     RefreshEntries();
     if (!pNode)
         return -1;
-    for (int i = 0; i < mPoseInfo.GetCount(); ++i)
+    if (!mNodeIndexValid)
     {
-        if (mPoseInfo[i]->mNode == pNode)
-            return i;
+        mNodeIndex.clear();
+        mNodeIndex.reserve(static_cast<size_t>(mPoseInfo.GetCount()));
+        // The first entry of a node wins, as a walk from the start finds it.
+        for (int i = 0; i < mPoseInfo.GetCount(); ++i)
+            if (mPoseInfo[i]->mNode)
+                mNodeIndex.emplace(mPoseInfo[i]->mNode, i);
+        mNodeIndexValid = true;
     }
-    return -1;
+    const auto lFound = mNodeIndex.find(pNode);
+    return lFound == mNodeIndex.end() ? -1 : lFound->second;
 }
 
 int EkzPose::Find(const EkzNameHandler& pNodeName, char pCompareWhat) const
@@ -295,6 +334,8 @@ int EkzPose::Add(EkzNode* pNode, const EkzMatrix& pMatrix, bool pLocalMatrix, bo
         EkzDelete(lInfo);
         return -1;
     }
+    if (mNodeIndexValid)
+        mNodeIndex.emplace(pNode, lIndex);
     mUpdatingNodes = true;
     Nodes.ConnectSrcObject(pNode);
     mUpdatingNodes = false;
@@ -307,6 +348,7 @@ void EkzPose::Remove(int pIndex)
     if (!IsValidIndex(pIndex))
         return;
     EkzDelete(mPoseInfo.RemoveAt(pIndex));
+    ForgetNodeIndex();
     ReconnectNodes();
 }
 
@@ -346,15 +388,15 @@ bool EkzPose::ConnectNotify(const EkzConnectEvent& pEvent)
         {
             // The entries must know their nodes while the leaving one is still connected.
             if (lType == eBeforeDisconnect)
-                RefreshEntries();
+            {
+                if (mEntriesDirty)
+                    RefreshEntries();
+            }
             else if (!Nodes.IsConnectedSrcObject(lObject))
             {
-                RefreshEntries();
-                // A node taken out of "Nodes" by anyone else takes its entries along; the other
-                // sources keep their order, so the entries stay in step.
-                for (int i = mPoseInfo.GetCount() - 1; i >= 0; --i)
-                    if (mPoseInfo[i]->mNode == lObject)
-                        EkzDelete(mPoseInfo.RemoveAt(i));
+                // A node taken out of "Nodes" by anyone else takes its entries along, on the
+                // next access.
+                mLeftNodes.push_back(static_cast<const EkzNode*>(lObject));
             }
         }
     }
@@ -376,7 +418,14 @@ EkzObject& EkzPose::Copy(const EkzObject& pObject)
             continue;
         const int lIndex = Add(lNode, lOther.GetMatrix(i), lOther.IsLocalMatrix(i), true);
         if (lIndex >= 0)
+        {
             mPoseInfo[lIndex]->mNode = nullptr;
+            // A new last entry was the node's only one; an older one may have a later twin.
+            if (lIndex == mPoseInfo.GetCount() - 1)
+                mNodeIndex.erase(lNode);
+            else
+                ForgetNodeIndex();
+        }
     }
     // Taken again from "Nodes" on the next access.
     mEntriesDirty = true;

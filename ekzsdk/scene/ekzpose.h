@@ -8,6 +8,9 @@
 #include "ekzsdk/core/math/ekzmatrix.h"
 #include "ekzsdk/core/ekznamehandler.h"
 
+#include <unordered_map>
+#include <vector>
+
 class EkzNode;
 class EkzScene;
 class EkzUserNotification;
@@ -122,7 +125,8 @@ private:
     friend class EkzObject;
 
     bool IsValidIndex(int pIndex) const;
-    // Takes each entry's node again from "Nodes" when a copy left them to be taken.
+    // Drops the entries of nodes that left "Nodes", then takes each entry's node again from
+    // "Nodes" when a copy left them to be taken.
     void RefreshEntries() const;
     // Whether the node is held with another matrix by another bind pose of the manager's scenes,
     // or by this one; pIndex receives this pose's entry of the node, or -1.
@@ -130,15 +134,24 @@ private:
     // "Nodes" again from the entries, in their order.
     void ReconnectNodes();
     void FreeEntries();
+    // The first entry of each node, built on demand and kept up to date as entries are added;
+    // any other change of the entries drops it.
+    void ForgetNodeIndex() const;
     // The shared check; null lists end it at the first problem of their kind.
     bool ValidateBindPose(EkzNode* pRoot, double pTolerance, EkzStatus* pStatus,
                           EkzArray<EkzNode*>* pLists[4]);
 
     char mType;
-    EkzArray<EkzPoseInfo*> mPoseInfo;
+    // Mutable: the entries of nodes that left "Nodes" go on the first access after.
+    mutable EkzArray<EkzPoseInfo*> mPoseInfo;
     mutable bool mEntriesDirty;
     // Set while the pose itself rewrites "Nodes", whose events then concern no entry.
     bool mUpdatingNodes;
+    mutable std::unordered_map<const EkzNode*, int> mNodeIndex;
+    mutable bool mNodeIndexValid = false;
+    // Nodes taken out of "Nodes" by others since the last access: their entries go together,
+    // in one pass, so that a scene's teardown costs no walk over the entries per node.
+    mutable std::vector<const EkzNode*> mLeftNodes;
 };
 
 #endif

@@ -22,6 +22,15 @@
 
 #include <new>
 
+void ReportNoMainSection(EkzStatus& pStatus, const EkzIO& pFile)
+{
+    const char* lName = pFile.GetFilename();
+    if (!lName || !*lName)
+        pStatus.SetCode(EkzStatus::eFailure, "File not opened");
+    else
+        pStatus.SetCode(EkzStatus::eInvalidFile, "File is corrupted: '%s'", lName);
+}
+
 namespace
 {
 const char* const kExtractFolderOption = "Import|IncludeGrp|EmbedTexture|ExtractFolder";

@@ -263,6 +263,8 @@ bool EkzReaderEkz5::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
             mContext->mFile->ProjectCloseSection();
             lResult = true;
         }
+        else if (pParseFileAsNeeded)
+            ReportNoMainSection(GetStatus(), *mContext->mFile);
     }
     else if (pParseFileAsNeeded)
     {

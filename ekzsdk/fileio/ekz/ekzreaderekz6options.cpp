@@ -79,6 +79,8 @@ bool EkzReaderEkz6::GetReadOptions(EkzIO* pEkzObject, bool pParseFileAsNeeded)
             mContext->mFile->ProjectCloseSection();
             lResult = true;
         }
+        else if (!lResult && pParseFileAsNeeded)
+            ReportNoMainSection(GetStatus(), *mContext->mFile);
     }
     else if (pParseFileAsNeeded)
     {

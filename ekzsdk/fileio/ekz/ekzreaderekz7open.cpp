@@ -300,6 +300,8 @@ bool EkzReaderEkz7_Impl::GetReadOptions(EkzIO* pIO, bool pParseFile)
             mContext.mFile->ProjectCloseSection();
             lResult = true;
         }
+        else if (pParseFile)
+            ReportNoMainSection(mContext.mStatus, *mContext.mFile);
     }
     else if (pParseFile)
     {

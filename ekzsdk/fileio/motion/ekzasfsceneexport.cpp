@@ -199,6 +199,10 @@ void EkzAsfScene::RecursiveCreate(EkzNode* pNode, EkzAsfNode* pBone, bool pTrans
             }
             else
                 AttachBelow(lBone, lChildBone);
+            // The root is a point, placed by its own values (its rotation offset among them):
+            // what hangs on it starts there, not a rotation offset further on.
+            if (lBone == mRoot)
+                lBone->GetChild(lBone->GetChildCount() - 1)->mParentOffset = EkzVector4();
             lChildBone->GetCurveNodePointers(lChild);
             int lCount = 0;
             if (pTranslation)

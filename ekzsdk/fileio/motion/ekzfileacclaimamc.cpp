@@ -99,6 +99,9 @@ bool EkzFileAcclaimAmc::ReadOptions()
     bool lRangeValid = false;
     int lFirst = 0;
     int lLast = 0;
+    bool lHasFrame = false;
+    int lFirstFrame = 0;
+    bool lHasRange = false;
     while (!IsEndOfFile())
     {
         switch (Handle(smMain))
@@ -124,6 +127,7 @@ bool EkzFileAcclaimAmc::ReadOptions()
         {
             char lMinus = 0;
             int lEnd = 0;
+            lHasRange = true;
             if (GetInteger(lFirst) && PeakChar(lMinus) && lMinus == '-' && GetChar(lMinus) && GetInteger(lEnd))
             {
                 lLast = lEnd;
@@ -138,6 +142,9 @@ bool EkzFileAcclaimAmc::ReadOptions()
             int lFrame = 0;
             if (!GetInteger(lFrame))
                 return false;
+            if (!lHasFrame)
+                lFirstFrame = lFrame;
+            lHasFrame = true;
             ++lFrameCount;
             SkipFrame();
             break;
@@ -149,9 +156,15 @@ bool EkzFileAcclaimAmc::ReadOptions()
         mIOSettings->mImportInfo.SetTimeMode(EkzTime::eDefaultMode, lRate);
     if (lRangeValid)
         lFrameCount = std::min<EkzInt64>(lFrameCount, static_cast<EkzInt64>(lLast) - lFirst + 1);
+    // Frame F is at (F - 1) periods: the start is the first frame's time, the frame range's first
+    // frame standing in for it in a file without frames.
+    const EkzInt64 lStartFrame =
+        lHasFrame ? static_cast<EkzInt64>(lFirstFrame) - 1 : (lHasRange ? static_cast<EkzInt64>(lFirst) - 1 : 0);
+    mScannedStart = FramePeriod() * static_cast<int>(std::max<EkzInt64>(lStartFrame, INT_MIN));
+    mScanned = true;
     if (mIOSettings)
     {
-        mIOSettings->SetTimeProp(kStartOption, FramePeriod() * lFirst);
+        mIOSettings->SetTimeProp(kStartOption, mScannedStart);
         mIOSettings->SetIntProp(kFrameCountOption, static_cast<int>(std::min<EkzInt64>(lFrameCount, INT_MAX)));
     }
     return true;
@@ -163,6 +176,9 @@ bool EkzFileAcclaimAmc::Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTIn
         return false;
     const EkzTime lStart = mIOSettings ? mIOSettings->GetTimeProp(kStartOption, EkzTime(0)) : EkzTime(0);
     const EkzTime lPeriod = FramePeriod();
+    // Keys stand at the file's own times, moved by what the caller changed of the scanned start.
+    const EkzTime lShift = lStart - (mScanned ? mScannedStart : EkzTime(0));
+    mKeyedFrames = 0;
     const int lLimit = mIOSettings ? mIOSettings->GetIntProp(kFrameCountOption, 0) : 0;
     Rewind();
     InitTokens(smMain);
@@ -208,11 +224,17 @@ bool EkzFileAcclaimAmc::Read(EkzScene* pScene, EkzAsfScene* pSkeleton, bool pTIn
             lResult = false;
             break;
         }
-        if (!ReadFrame(pSkeleton, lStart + lPeriod * static_cast<int>(lPeriods), pTInOffset, pRInPreRotation))
+        const EkzTime lTime = lShift + lPeriod * static_cast<int>(lPeriods);
+        if (!ReadFrame(pSkeleton, lTime, pTInOffset, pRInPreRotation))
         {
             lResult = false;
             break;
         }
+        if (mKeyedFrames == 0 || lTime < mFirstKey)
+            mFirstKey = lTime;
+        if (mKeyedFrames == 0 || lTime > mLastKey)
+            mLastKey = lTime;
+        ++mKeyedFrames;
         ++i;
     }
     IndexBones(nullptr);
@@ -262,6 +284,15 @@ bool EkzFileAcclaimAmc::ReadFrame(EkzAsfScene* pSkeleton, EkzTime pTime, bool pT
         lBone->AddSampleFromDOF(lValues, pTime, lTranslationScale, pSkeleton->mAngleFactor, pTInOffset,
                                 pRInPreRotation);
     }
+}
+
+bool EkzFileAcclaimAmc::GetKeyedSpan(EkzTime& pFirst, EkzTime& pLast) const
+{
+    if (mKeyedFrames == 0)
+        return false;
+    pFirst = mFirstKey;
+    pLast = mLastKey;
+    return true;
 }
 
 EkzAsfNode* EkzFileAcclaimAmc::FindBone(EkzAsfNode* pRoot, const char* pName)

@@ -39,6 +39,9 @@ public:
     static void V2RM(EkzAMatrix& pMatrix, EkzVector4& pAngles, EkzEuler::EOrder pOrder);
     static void RM2V(EkzVector4& pAngles, const EkzAMatrix& pMatrix, EkzEuler::EOrder pOrder);
 
+    // The times of the first and last frames the last Read keyed; false when it keyed none.
+    bool GetKeyedSpan(EkzTime& pFirst, EkzTime& pLast) const;
+
     static const char* smType;
     static const char* smDel;
     static const char* smCom;
@@ -79,6 +82,14 @@ private:
     // walk over the tree.
     std::unordered_map<std::string, EkzAsfNode*> mBones;
     EkzAsfNode* mBonesRoot = nullptr;
+
+    // The start the option scan published (the first frame's time), so that a start the caller
+    // changed moves the keys by the change alone.
+    bool mScanned = false;
+    EkzTime mScannedStart;
+    EkzInt64 mKeyedFrames = 0;
+    EkzTime mFirstKey;
+    EkzTime mLastKey;
 };
 
 #endif

@@ -153,6 +153,8 @@ void EkzFileMotionAnalysisHtr::ClearSegments()
     for (int i = 0; i < mSegments.GetCount(); ++i)
         EkzDelete(mSegments[i]);
     mSegments.Clear();
+    mSegmentByName.clear();
+    mSegmentByNode.clear();
 }
 
 bool EkzFileMotionAnalysisHtr::BaseOption(const char* pName) const
@@ -332,6 +334,7 @@ bool EkzFileMotionAnalysisHtr::ReadSegments()
     EkzHtrSegment* lSegment = EkzNew<EkzHtrSegment>();
     lSegment->Init(lName, lParent);
     mSegments.Add(lSegment);
+    mSegmentByName.emplace(lSegment->mName, mSegments.GetCount() - 1);
     if (++mSegmentIndex >= mSegmentCount)
         mSection = -1;
     return true;
@@ -371,18 +374,16 @@ bool EkzFileMotionAnalysisHtr::ReadBasePosition()
 
 EkzHtrSegment* EkzFileMotionAnalysisHtr::GetSegmentByName(const char* pName) const
 {
-    for (int i = 0; pName && i < mSegments.GetCount(); ++i)
-        if (std::strcmp(mSegments[i]->mName, pName) == 0)
-            return mSegments[i];
-    return nullptr;
+    if (!pName)
+        return nullptr;
+    const auto lFound = mSegmentByName.find(pName);
+    return lFound == mSegmentByName.end() ? nullptr : mSegments[lFound->second];
 }
 
 EkzHtrSegment* EkzFileMotionAnalysisHtr::GetSegmentByNode(const EkzNode* pNode) const
 {
-    for (int i = 0; pNode && i < mSegments.GetCount(); ++i)
-        if (mSegments[i]->mNode == pNode)
-            return mSegments[i];
-    return nullptr;
+    const auto lFound = pNode ? mSegmentByNode.find(pNode) : mSegmentByNode.end();
+    return lFound == mSegmentByNode.end() ? nullptr : lFound->second;
 }
 
 bool EkzFileMotionAnalysisHtr::CreateNodes(EkzManager* pManager, EkzScene* pScene, EkzNode* pParentNode,
@@ -397,12 +398,9 @@ bool EkzFileMotionAnalysisHtr::CreateNodes(EkzManager* pManager, EkzScene* pScen
     int lRoot = -1;
     for (int i = 0; i < lCount; ++i)
     {
-        for (int j = 0; j < lCount; ++j)
-            if (std::strcmp(mSegments[j]->mName, mSegments[i]->mParentName) == 0)
-            {
-                lParents[static_cast<size_t>(i)] = j;
-                break;
-            }
+        const auto lFound = mSegmentByName.find(mSegments[i]->mParentName);
+        if (lFound != mSegmentByName.end())
+            lParents[static_cast<size_t>(i)] = lFound->second;
         const int lParent = lParents[static_cast<size_t>(i)];
         if (lParent == i)
             return false;
@@ -443,6 +441,7 @@ bool EkzFileMotionAnalysisHtr::CreateNodes(EkzManager* pManager, EkzScene* pScen
         lNode->SetNodeAttribute(lSkeleton);
         lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
         lSegment->mNode = lNode;
+        mSegmentByNode.emplace(lNode, lSegment);
         const int lParent = lParents[static_cast<size_t>(lIndex)];
         if (lParent >= 0)
             mSegments[lParent]->mNode->AddChild(lNode);
@@ -531,14 +530,12 @@ EkzHtrSegment* EkzFileMotionAnalysisHtr::ReadSegmentName()
         Error("Can't read frame name");
         return nullptr;
     }
-    char lBracketed[kNameMaximum + 3];
-    for (int i = 0; i < mSegments.GetCount(); ++i)
-    {
-        std::snprintf(lBracketed, sizeof(lBracketed), "[%s]", mSegments[i]->mName);
-        if (std::strcmp(lBracketed, lWord) == 0)
-            return mSegments[i];
-    }
-    return nullptr;
+    // The word is a segment's name in brackets.
+    const size_t lLength = std::strlen(lWord);
+    if (lLength < 2 || lWord[0] != '[' || lWord[lLength - 1] != ']')
+        return nullptr;
+    const auto lFound = mSegmentByName.find(std::string(lWord + 1, lLength - 2));
+    return lFound == mSegmentByName.end() ? nullptr : mSegments[lFound->second];
 }
 
 bool EkzFileMotionAnalysisHtr::ReadFrame(EkzHtrSegment* pSegment, int pFrame, EkzTime pTime)
@@ -714,6 +711,7 @@ void EkzFileMotionAnalysisHtr::DestroyCreated()
         for (KFCurve*& lCurve : lSegment->mCurves)
             lCurve = nullptr;
     }
+    mSegmentByNode.clear();
     if (mCreatedStack)
     {
         EkzAnimLayer* lLayer = mCreatedStack->GetMember<EkzAnimLayer>(0);

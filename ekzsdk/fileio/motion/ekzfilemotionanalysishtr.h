@@ -8,6 +8,9 @@
 #include "ekzsdk/core/math/ekzvector4.h"
 #include "ekzsdk/fileio/motion/ekztextfile.h"
 
+#include <string>
+#include <unordered_map>
+
 class EkzAnimCurve;
 class EkzAnimCurveNode;
 class EkzAnimStack;
@@ -112,6 +115,10 @@ private:
     bool BaseOption(const char* pName) const;
 
     EkzArray<EkzHtrSegment*> mSegments;
+    // The first segment of each name, and the segment of each node made, so that a hierarchy
+    // of many segments costs no walk over them per lookup.
+    std::unordered_map<std::string, int> mSegmentByName;
+    std::unordered_map<const EkzNode*, EkzHtrSegment*> mSegmentByNode;
     EkzNode* mRootNode;
     EkzAnimStack* mCreatedStack;
 };

@@ -172,18 +172,25 @@ bool EkzFileMotionAnalysisTrc::ReadAnimationFrame(EkzArray<EkzVector4>& pPoints,
     if (!GetInteger(lFrame) || !GetChar(lCharacter) || !IsSpace(lCharacter) || !GetDouble(lTime) ||
         !std::isfinite(lTime) || !GetChar(lCharacter) || !IsSpace(lCharacter))
         return false;
+    // Fields may be padded with spaces on either side of their number (right-aligned columns):
+    // a coordinate is missing only when its field holds no number, and the separator after a
+    // field is a tab (or other white space) or, in files separated by spaces alone, the spaces.
     for (;;)
     {
         EkzVector4 lPoint(0.0, 0.0, 0.0, 0.0);
         bool lKept = true;
+        bool lLineEnded = false;
         for (int c = 0; c < 3 && lKept; ++c)
         {
-            if (!PeakChar(lCharacter))
+            const bool lPadded = SkipPadding();
+            if (!PeakChar(lCharacter) && !lPadded)
             {
                 lKept = false;
+                lLineEnded = true;
                 break;
             }
-            if (IsSpace(lCharacter))
+            // A field of padding alone, the line's last included, holds no number.
+            if (!PeakChar(lCharacter) || IsSpace(lCharacter))
                 lPoint[3] = 1.0;
             else
             {
@@ -198,18 +205,39 @@ bool EkzFileMotionAnalysisTrc::ReadAnimationFrame(EkzArray<EkzVector4>& pPoints,
             if (c < 2)
             {
                 char lNext = 0;
-                if (!GetChar(lCharacter) || !IsSpace(lCharacter) || !PeakChar(lNext))
+                if (!SkipSeparator() || !PeakChar(lNext))
                     lKept = false;
             }
         }
         if (lKept)
             pPoints.Add(lPoint);
-        if (!GetChar(lCharacter) || !IsSpace(lCharacter))
+        if (lLineEnded || !SkipSeparator())
             break;
     }
     pFrame = lFrame;
     pTime.SetSecondDouble(lTime);
     return true;
+}
+
+bool EkzFileMotionAnalysisTrc::SkipPadding()
+{
+    char lCharacter = 0;
+    bool lPadded = false;
+    while (PeakChar(lCharacter) && lCharacter == ' ')
+    {
+        GetChar(lCharacter);
+        lPadded = true;
+    }
+    return lPadded;
+}
+
+bool EkzFileMotionAnalysisTrc::SkipSeparator()
+{
+    char lCharacter = 0;
+    const bool lPadded = SkipPadding();
+    if (PeakChar(lCharacter) && lCharacter != ' ' && IsSpace(lCharacter))
+        return GetChar(lCharacter);
+    return lPadded;
 }
 
 bool EkzFileMotionAnalysisTrc::ReadFooter()

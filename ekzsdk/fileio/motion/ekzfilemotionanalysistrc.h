@@ -34,6 +34,11 @@ private:
     // The next field, going on to the next line when this one is used up.
     bool NextField(EkzString& pField);
     bool StreamGood() const;
+    // Spaces padding a field; whether there were any.
+    bool SkipPadding();
+    // The padding after a field and the white-space character that ends it; false when there is
+    // neither.
+    bool SkipSeparator();
 };
 
 #endif

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -161,23 +163,39 @@ bool EkzFileVicon::ReadAnimationHeader(EkzArray<EkzString*>& pNames, bool pKeepP
 
     const int lCount = pNames.GetCount() < mPointCount ? pNames.GetCount() : mPointCount;
     int lTaken = 0;
+    // The point group may come after other groups, and its parameters before or after its own
+    // record: the records that depend on the group are kept until the walk has found it.
+    std::vector<std::unique_ptr<KViconParameter, void (*)(KViconParameter*)>> lKept;
+    int lPointGroup = 0;
+    int lPointParameter = 0;
     // Every record takes at least two bytes, so the walk ends with the file at the latest.
     while (KViconParameter* lRaw = GetParameter())
     {
-        EkzAutoDeletePtr<KViconParameter> lRecord(lRaw);
+        std::unique_ptr<KViconParameter, void (*)(KViconParameter*)> lRecord(lRaw, &EkzDelete<KViconParameter>);
         const char* lName = lRecord->GetName();
         if (std::strcmp(lName, "POINT") == 0)
-            mPointGroupId = lRecord->Id();
+            (lRecord->IsGroup() ? lPointGroup : lPointParameter) = lRecord->Id();
         if (!lRecord->IsParameter() || !lRecord->GetArray())
             continue;
-        int lLength = 0;
-        const char* lText = ValueText(*lRecord, lLength);
         if (std::strcmp(lName, "USES_PREFIXES") == 0)
         {
             if (pKeepPrefix)
                 mKeepPrefixes = true;
         }
-        else if (std::strcmp(lName, "UNITS") == 0)
+        else if (std::strcmp(lName, "UNITS") == 0 || std::strcmp(lName, "X_SCREEN") == 0 ||
+                 std::strcmp(lName, "Y_SCREEN") == 0 || std::strstr(lName, "LABELS"))
+            lKept.push_back(std::move(lRecord));
+    }
+    mPointGroupId = lPointGroup ? lPointGroup : lPointParameter ? lPointParameter : 1;
+
+    for (const auto& lRecord : lKept)
+    {
+        if (lRecord->Id() != mPointGroupId)
+            continue;
+        const char* lName = lRecord->GetName();
+        int lLength = 0;
+        const char* lText = ValueText(*lRecord, lLength);
+        if (std::strcmp(lName, "UNITS") == 0)
         {
             const int lFirst = lText && lLength > 0 ? std::tolower(static_cast<unsigned char>(lText[0])) : 0;
             const int lSecond = lText && lLength > 1 ? std::tolower(static_cast<unsigned char>(lText[1])) : 0;
@@ -195,7 +213,7 @@ bool EkzFileVicon::ReadAnimationHeader(EkzArray<EkzString*>& pNames, bool pKeepP
             if (lText)
                 ApplyScreenAxis(lText, lLength, lName[0] == 'X' ? 0 : 1);
         }
-        else if (std::strstr(lName, "LABELS") && lRecord->Id() == mPointGroupId)
+        else
         {
             const KViconArray& lValue = *lRecord->GetArray();
             for (int i = 0; i < kGroupSize && lTaken < lCount; ++i)

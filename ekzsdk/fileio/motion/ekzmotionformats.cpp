@@ -46,6 +46,7 @@ namespace
 {
 const char* const kNotOpened = "File not opened";
 const char* const kCorrupted = "File is corrupted (or invalid)";
+const char* const kNoSkeletonImported = "No ASF skeleton to apply the motion to: import its ASF file first";
 const char* const kImportReferenceNode = "Import|AdvOptGrp|FileFormat|Biovision_BVH|MotionCreateReferenceNode";
 const char* const kImportStart = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionStart";
 const char* const kImportFrameCount = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount";
@@ -938,7 +939,7 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
     EkzIOSettings* lSettings = GetIOSettings();
     EkzAsfScene* lSkeleton = lSettings ? lSettings->mImportInfo.GetASFScene() : nullptr;
     if (!lSkeleton || !lSkeleton->mRoot)
-        return Fail(mStatus, "");
+        return Fail(mStatus, kNoSkeletonImported);
     const bool lTInOffset = AcclaimOption(lSettings, kAmcImport, "MotionBaseTInOffset", true);
     const bool lRInPreRotation = AcclaimOption(lSettings, kAmcImport, "MotionBaseRInPrerotation", true);
     if (!mFileObject->Read(lScene, lSkeleton, lTInOffset, lRInPreRotation))
@@ -954,12 +955,12 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
         lStack = lScene->FindMember<EkzAnimStack>(lTake.Buffer());
     }
     if (!lStack)
-        return Fail(mStatus, "");
+        return Fail(mStatus, "The animation stack of the motion could not be created");
     if (!lStack->GetMember<EkzAnimLayer>(0))
     {
         EkzAnimLayer* lLayer = EkzAnimLayer::Create(lScene, "Layer0");
         if (!lLayer)
-            return Fail(mStatus, "");
+            return Fail(mStatus, "The animation layer of the motion could not be created");
         lStack->AddMember(lLayer);
     }
 
@@ -976,7 +977,20 @@ bool EkzReaderAcclaimAmc::Read(EkzDocument* pDocument)
     }
     // The nodes of an earlier ASF read take the motion; without them the skeleton's nodes are made.
     lSkeleton->MergeASFToEKZ(lScene, lParent, lTake.Buffer(), lLimits, lTInOffset, lRInPreRotation);
-    SetMotionTake(*lScene, lTake, lSettings, 0, 0.0);
+    // The take spans the frames keyed, from the first frame's time to the last one's.
+    EkzTime lFirst;
+    EkzTime lLast;
+    if (mFileObject->GetKeyedSpan(lFirst, lLast))
+    {
+        EkzTakeInfo lTakeInfo;
+        lTakeInfo.mName = lTake;
+        lTakeInfo.mLocalTimeSpan = EkzTimeSpan(lFirst, lLast);
+        lTakeInfo.mReferenceTimeSpan = EkzTimeSpan(lFirst, lLast);
+        lScene->SetTakeInfo(lTakeInfo);
+        lScene->ActiveAnimStackName.Set(lTake);
+    }
+    else
+        SetMotionTake(*lScene, lTake, lSettings, 0, 0.0);
     return true;
 }
 
@@ -1190,6 +1204,12 @@ bool EkzWriterAcclaimAmc::Write(EkzDocument* pDocument)
     if (lCopy)
     {
         SetPivotForExport(lCopy);
+        // The scene shows the nodes through their source pivots, whatever state the set is
+        // marked with: the conversion must start from them, or it moves the curves to undo the
+        // rotation offsets and pre-rotations the destination set keeps.
+        ForEachBelow(lCopy, [](EkzNode* pNode) {
+            pNode->SetPivotState(EkzNode::eSourcePivot, EkzNode::ePivotActive);
+        });
         lCopy->ConvertPivotAnimationRecursive(nullptr, EkzNode::eDestinationPivot, 30.0, false);
         ResetPivotForExport(lCopy);
     }

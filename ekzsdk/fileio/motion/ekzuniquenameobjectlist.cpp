@@ -41,6 +41,20 @@ void EkzUniqueNameObjectList::ClearObject()
     std::vector<char>().swap(mPool);
     mCount = 0;
     mPoolUsed = 0;
+    mNameIndex.clear();
+    mIndexExact = true;
+    mFree.clear();
+    mNextCounter.clear();
+}
+
+std::string EkzUniqueNameObjectList::NameKey(int pBucket, const char* pName, int pLength) const
+{
+    std::string lKey(sizeof(int) + static_cast<size_t>(pLength), '\0');
+    const int lBucket = pBucket & mHashMask;
+    std::memcpy(&lKey[0], &lBucket, sizeof(int));
+    for (int i = 0; i < pLength; ++i)
+        lKey[sizeof(int) + static_cast<size_t>(i)] = Lower(pName[i]);
+    return lKey;
 }
 
 int EkzUniqueNameObjectList::GetBucket(const char* pName, int pLength) const
@@ -83,6 +97,12 @@ const char* EkzUniqueNameObjectList::AddObject(const char* pName, void* pObject)
     {
         lWork[lBase++] = ' ';
     }
+    // Counters below the hint were all taken when it was set, and still are.
+    std::string lHintKey(lWork, static_cast<size_t>(lBase));
+    lHintKey.append(reinterpret_cast<const char*>(&lCounter), sizeof(lCounter));
+    const auto lHint = mNextCounter.find(lHintKey);
+    if (lHint != mNextCounter.end() && lHint->second > lCounter)
+        lCounter = lHint->second;
     for (;;)
     {
         const int lWritten = std::snprintf(lWork + lBase, static_cast<size_t>(kWorkSize - lBase), "%llu", lCounter);
@@ -92,22 +112,21 @@ const char* EkzUniqueNameObjectList::AddObject(const char* pName, void* pObject)
             break;
         ++lCounter;
     }
+    mNextCounter[lHintKey] = lCounter + 1;
     return AddObjectAndStringInPool(pObject, lBucket, lWork, lLength);
 }
 
 const char* EkzUniqueNameObjectList::AddObjectAndStringInPool(void* pObject, int pBucket, const char* pName,
                                                               int pLength)
 {
-    int lIndex = mCount;
-    if (mCount == 0 || !mObjects[0])
-        lIndex = 0;
-    else
-        for (int i = 1; i < mCount; ++i)
-            if (!mObjects[static_cast<size_t>(i)])
-            {
-                lIndex = i;
-                break;
-            }
+    // The first free entry, else a new one.
+    const int lIndex = mFree.empty() ? mCount : *mFree.begin();
+    if (lIndex < mCount && mNameOffsets[static_cast<size_t>(lIndex)] >= 0)
+    {
+        // The entry's old name is gone with it.
+        mIndexExact = false;
+        mNextCounter.clear();
+    }
     if (lIndex >= static_cast<int>(mObjects.size()))
     {
         const size_t lCapacity = mObjects.size() + static_cast<size_t>(mGrowBy);
@@ -119,6 +138,10 @@ const char* EkzUniqueNameObjectList::AddObjectAndStringInPool(void* pObject, int
         mCount = lIndex + 1;
     const size_t lEntry = static_cast<size_t>(lIndex);
     mObjects[lEntry] = pObject;
+    if (pObject)
+        mFree.erase(lIndex);
+    else
+        mFree.insert(lIndex);
     mNameLengths[lEntry] = pLength;
     mNameOffsets[lEntry] = mPoolUsed;
     if (static_cast<size_t>(pLength) + 1 >= mPool.size() - static_cast<size_t>(mPoolUsed))
@@ -128,10 +151,9 @@ const char* EkzUniqueNameObjectList::AddObjectAndStringInPool(void* pObject, int
     std::memcpy(lStored, pName, static_cast<size_t>(pLength));
     lStored[pLength] = '\0';
     mPoolUsed += pLength + 1;
-    std::vector<int>& lBucket = mBuckets[static_cast<size_t>(pBucket & mHashMask)];
-    if (lBucket.size() == lBucket.capacity())
-        lBucket.reserve(lBucket.size() + static_cast<size_t>(mGrowBy));
-    lBucket.push_back(lIndex);
+    mBuckets[static_cast<size_t>(pBucket & mHashMask)].push_back(lIndex);
+    if (mIndexExact && pLength > 0)
+        mNameIndex[NameKey(pBucket, pName, pLength)].push_back(lIndex);
     return lStored;
 }
 
@@ -140,6 +162,21 @@ int EkzUniqueNameObjectList::FindStringInPool(int pBucket, const char* pName, in
     if (pLength < 1)
         return -1;
     const std::vector<int>& lBucket = mBuckets[static_cast<size_t>(pBucket & mHashMask)];
+    if (mIndexExact)
+    {
+        const auto lFound = mNameIndex.find(NameKey(pBucket, pName, pLength));
+        if (lFound == mNameIndex.end() || lFound->second.empty())
+            return -1;
+        const int lIndex = lFound->second.back();
+        if (pPosition)
+            for (size_t i = lBucket.size(); i-- > 0;)
+                if (lBucket[i] == lIndex)
+                {
+                    *pPosition = static_cast<int>(i);
+                    break;
+                }
+        return lIndex;
+    }
     const char lLast = Lower(pName[pLength - 1]);
     for (size_t i = lBucket.size(); i-- > 0;)
     {
@@ -212,10 +249,32 @@ int EkzUniqueNameObjectList::RemoveObject(const char* pName, void*)
     }
     std::vector<int>& lEntries = mBuckets[static_cast<size_t>(lBucket)];
     lEntries.erase(lEntries.begin() + lPosition);
+    if (mIndexExact)
+    {
+        const auto lKeyed = mNameIndex.find(NameKey(lBucket, pName, lLength));
+        if (lKeyed != mNameIndex.end())
+        {
+            std::vector<int>& lSame = lKeyed->second;
+            for (size_t i = lSame.size(); i-- > 0;)
+                if (lSame[i] == lIndex)
+                {
+                    lSame.erase(lSame.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+            if (lSame.empty())
+                mNameIndex.erase(lKeyed);
+        }
+    }
+    // A freed name may be counted to again.
+    mNextCounter.clear();
     mObjects[lEntry] = nullptr;
     mNameOffsets[lEntry] = -1;
     mNameLengths[lEntry] = -1;
+    mFree.insert(lIndex);
     while (mCount > 0 && !mObjects[static_cast<size_t>(mCount) - 1])
+    {
         --mCount;
+        mFree.erase(mCount);
+    }
     return lIndex;
 }

@@ -1,6 +1,9 @@
 #ifndef EKZSDK_FILEIO_MOTION_EKZUNIQUENAMEOBJECTLIST_H
 #define EKZSDK_FILEIO_MOTION_EKZUNIQUENAMEOBJECTLIST_H
 
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // Objects under names unique within the list: a taken name gets a numbered form (the number
@@ -28,6 +31,9 @@ public:
     int GetBucket(const char* pName, int pLength) const;
 
 private:
+    // The key of a name in its bucket: the bucket, then the name in lower case.
+    std::string NameKey(int pBucket, const char* pName, int pLength) const;
+
     int mHashMask;
     std::vector<void*> mObjects;
     int mCount;
@@ -37,6 +43,16 @@ private:
     int mPoolUsed;
     std::vector<std::vector<int>> mBuckets;
     int mGrowBy;
+    // Entries of each name key, oldest first, as the buckets hold them.
+    std::unordered_map<std::string, std::vector<int>> mNameIndex;
+    // A reused entry that still had a name leaves an older bucket entry naming it anew: the
+    // index then no longer stands for the buckets, and lookups walk them.
+    bool mIndexExact = true;
+    // Free entries below mCount.
+    std::set<int> mFree;
+    // For a numbered form's base and first counter, the next counter not known to be taken:
+    // names are never taken back without a removal, which forgets these.
+    std::unordered_map<std::string, unsigned long long> mNextCounter;
 };
 
 #endif

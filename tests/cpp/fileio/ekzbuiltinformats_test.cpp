@@ -45,8 +45,8 @@ const ReaderRow kReaders[] = {
     {"htr", "Motion Analysis HTR (*.htr)", "File is corrupted (or invalid)", true},
     {"trc", "Motion Analysis TRC (*.trc)", "File is corrupted (or invalid)", true},
     {"asf", "Acclaim ASF (*.asf)", "File is corrupted (or invalid)", true},
-    // Without the skeleton of an ASF import there is nothing to say.
-    {"amc", "Acclaim AMC (*.amc)", "", true},
+    // Without the skeleton of an ASF import the motion has nothing to go to.
+    {"amc", "Acclaim AMC (*.amc)", "No ASF skeleton to apply the motion to: import its ASF file first", true},
     {"c3d", "Vicon C3D (*.c3d)", "File is corrupted (or invalid)", true},
     {"aoa", "Adaptive Optics AOA (*.aoa)", "File is corrupted (or invalid)", true},
     {"mcd", "Superfluo MCD (*.mcd)", "File is corrupted (or invalid)", true},

@@ -495,7 +495,7 @@ TEST_F(EkzImporterTest, NestedVersionFiveScenesNeedAnOpenFileObject)
     EkzStatus lIOStatus;
     EkzIO* lIO = EkzIO::Create(EkzIO::BinaryNormal, lIOStatus);
     EXPECT_FALSE(mImporter->GetImportOptions(lIO));
-    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Unknown error");
+    EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "File not opened");
     EkzDocument* lNotAScene = EkzDocument::Create(mManager, "document");
     EXPECT_FALSE(mImporter->Import(lNotAScene, lIO));
     EXPECT_STREQ(mImporter->GetStatus().GetErrorString(), "Unknown error");

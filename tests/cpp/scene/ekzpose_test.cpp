@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -222,6 +223,37 @@ TEST_F(EkzPoseEntriesTest, ANodeTakenOutOfNodesTakesItsEntryAlong)
     EXPECT_EQ(lCopy->GetCount(), 0);
     EXPECT_EQ(lLoose->GetCount(), 0);
     EXPECT_EQ(NodesOf(lPose), std::vector<EkzObject*>{lA});
+}
+
+TEST_F(EkzPoseEntriesTest, FindAnswersEachNodesEntryAsEntriesComeAndGo)
+{
+    // Whatever changed the entries, each node is found at its place in entry order.
+    EkzPose* lPose = Pose(false);
+    std::vector<EkzNode*> lNodes;
+    for (const char* lName : {"a", "b", "c", "d", "e"})
+    {
+        lNodes.push_back(Node(lName));
+        lPose->Add(lNodes.back(), Translated(static_cast<double>(lNodes.size())));
+    }
+    auto lCheck = [&](const char* pWhen) {
+        const std::vector<EkzObject*> lEntries = EntryNodes(lPose);
+        for (EkzNode* lNode : lNodes)
+        {
+            const auto lAt = std::find(lEntries.begin(), lEntries.end(), lNode);
+            const int lExpected = lAt == lEntries.end() ? -1 : static_cast<int>(lAt - lEntries.begin());
+            EXPECT_EQ(lPose->Find(lNode), lExpected) << pWhen << " " << lNode->GetName();
+        }
+    };
+    lCheck("added");
+    ASSERT_TRUE(lPose->Nodes.DisconnectSrcObject(lNodes[1]));
+    ASSERT_TRUE(lPose->Nodes.DisconnectSrcObject(lNodes[3]));
+    lCheck("two taken out of Nodes");
+    lPose->Remove(0);
+    lCheck("first entry removed");
+    EXPECT_EQ(lPose->Add(lNodes[1], Translated(9.0)), 2);
+    lCheck("one added again");
+    EXPECT_TRUE(lPose->GetMatrix(2) == Translated(9.0));
+    EXPECT_EQ(EntryNodes(lPose), (std::vector<EkzObject*>{lNodes[2], lNodes[4], lNodes[1]}));
 }
 
 TEST_F(EkzPoseEntriesTest, CopyTakesTheKindAndTheEntriesWithTheirNodesFromNodes)

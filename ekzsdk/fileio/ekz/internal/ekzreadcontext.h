@@ -48,6 +48,10 @@ inline bool SameTokenNoCase(const char* pToken, const char* pWord)
     return pToken && strcasecmp(pToken, pWord) == 0;
 }
 
+// The reason an options pass that had to parse the file found no main section: the file object
+// holds no file, or the file is damaged.
+void ReportNoMainSection(EkzStatus& pStatus, const EkzIO& pFile);
+
 // The import switches, read once at the start of every read.
 struct EkzReadSwitches
 {

@@ -89,7 +89,10 @@ struct File
     std::string mXScreen;
     std::string mYScreen;
     bool mUsesPrefixes = false;
-    // Records of the caller's, as they go into the section.
+    // Group number of "POINT" and its parameters.
+    int mPointGroup = 1;
+    // Records of the caller's, as they go into the section: before the point group, and after it.
+    std::string mLeadingRecords;
     std::string mExtraRecords;
     std::vector<std::vector<Point>> mFrames;
 
@@ -115,16 +118,27 @@ struct File
         return lRecord + lBody;
     }
 
-    std::string Text(const std::string& pName, const std::string& pText) const
+    std::string Text(const std::string& pName, const std::string& pText, int pGroup = 1) const
     {
-        return Record(pName, -1, {static_cast<int>(pText.size())}, pText);
+        return Record(pName, -1, {static_cast<int>(pText.size())}, pText, pGroup);
+    }
+
+    // A group record of the number, and a character array of equal-length texts in a group.
+    std::string Group(const std::string& pName, int pNumber) const { return Record(pName, 0, {}, "", -pNumber); }
+    std::string Texts(const std::string& pName, const std::vector<std::string>& pTexts, int pGroup) const
+    {
+        std::string lElements;
+        for (const std::string& lText : pTexts)
+            lElements += lText;
+        const int lLength = pTexts.empty() ? 0 : static_cast<int>(pTexts[0].size());
+        return Record(pName, -1, {lLength, static_cast<int>(pTexts.size())}, lElements, pGroup);
     }
 
     std::string Bytes() const
     {
         const int lPoints = mPoints >= 0 ? mPoints : (mFrames.empty() ? 0 : static_cast<int>(mFrames[0].size()));
-        std::string lSection;
-        lSection += Record("POINT", 0, {}, "", -1);
+        std::string lSection = mLeadingRecords;
+        lSection += Group("POINT", mPointGroup);
         if (!mLabels.empty())
         {
             size_t lLength = 0;
@@ -133,15 +147,16 @@ struct File
             std::string lElements;
             for (const std::string& lLabel : mLabels)
                 lElements += lLabel + std::string(lLength - lLabel.size(), ' ');
-            lSection += Record("LABELS", -1, {static_cast<int>(lLength), static_cast<int>(mLabels.size())}, lElements);
+            lSection += Record("LABELS", -1, {static_cast<int>(lLength), static_cast<int>(mLabels.size())}, lElements,
+                               mPointGroup);
         }
-        lSection += Text("UNITS", mUnits);
+        lSection += Text("UNITS", mUnits, mPointGroup);
         if (!mXScreen.empty())
-            lSection += Text("X_SCREEN", mXScreen);
+            lSection += Text("X_SCREEN", mXScreen, mPointGroup);
         if (!mYScreen.empty())
-            lSection += Text("Y_SCREEN", mYScreen);
+            lSection += Text("Y_SCREEN", mYScreen, mPointGroup);
         if (mUsesPrefixes)
-            lSection += Record("USES_PREFIXES", 2, {}, WordBytes(mProcessor, 1));
+            lSection += Record("USES_PREFIXES", 2, {}, WordBytes(mProcessor, 1), mPointGroup);
         lSection += mExtraRecords;
         lSection += std::string(2, '\0');
         const size_t lSectionBlocks = (4 + lSection.size() + 511) / 512;

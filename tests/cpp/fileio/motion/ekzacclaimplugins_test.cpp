@@ -105,6 +105,71 @@ TEST_F(EkzAcclaimPluginsTest, AnAsfThenAnAmcImportGiveTheSkeletonAndItsMotionInA
     EXPECT_EQ(lScene->ActiveAnimStackName.Get(), EkzString("walk01 1"));
 }
 
+TEST_F(EkzAcclaimPluginsTest, FramesThatDoNotStartAtOneKeepTheirTimesAndTheTakeSpansThem)
+{
+    // Frames 99 to 101 at 30 a second: frame F is at (F - 1) periods whichever way the import
+    // goes, and the take runs from the first frame to the last.
+    const std::string kFrames = "99\nroot 0 0 0 0 0 0\na 0 0 0\nb 1\n"
+                                "100\nroot 0 0 0 0 0 0\na 0 0 0\nb 2\n"
+                                "101\nroot 0 0 0 0 0 0\na 0 0 0\nb 3\n";
+    struct Row
+    {
+        const char* mWhat;
+        const char* mRange;
+        bool mAskOptions;
+        // Seconds the caller adds to the start the options gave.
+        double mMoved;
+    };
+    const Row kRows[] = {
+        {"options asked, no frame range", "", true, 0.0},
+        {"options asked, frame range", ":FRAME-RANGE 99-101\n", true, 0.0},
+        {"plain import, no frame range", "", false, 0.0},
+        {"plain import, frame range", ":FRAME-RANGE 99-101\n", false, 0.0},
+        {"options asked, start moved by the caller", ":FRAME-RANGE 99-101\n", true, 1.0},
+    };
+    const char* const kStart = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionStart";
+    const char* const kCount = "Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount";
+    for (const Row& lRow : kRows)
+    {
+        mSettings->SetTimeProp(kStart, EkzTime(0));
+        mSettings->SetIntProp(kCount, 0);
+        mSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
+        EkzScene* lScene = EkzScene::Create(mManager, "scene");
+        ASSERT_TRUE(ImportInto(lScene, "walk.asf", Skeleton())) << mMessage;
+        const std::string lPath =
+            File("late.amc", std::string(":SAMPLES-PER-SECOND 30\n") + lRow.mRange + ":DEGREES\n" + kFrames);
+        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+        const int lFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("amc");
+        ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), lFormat, mSettings)) << lRow.mWhat;
+        const EkzTime lPeriod = mSettings->mImportInfo.GetFramePeriod();
+        if (lRow.mAskOptions)
+        {
+            ASSERT_TRUE(lImporter->GetImportOptions()) << lRow.mWhat;
+            EXPECT_EQ(mSettings->GetTimeProp(kStart, EkzTime(-1)), lPeriod * 98) << lRow.mWhat;
+            EXPECT_EQ(mSettings->GetIntProp(kCount, 0), 3) << lRow.mWhat;
+            EkzTime lMoved;
+            lMoved.SetSecondDouble(lRow.mMoved);
+            mSettings->SetTimeProp(kStart, mSettings->GetTimeProp(kStart, EkzTime(0)) + lMoved);
+        }
+        const bool lDone = lImporter->Import(lScene);
+        const std::string lMessage = lImporter->GetStatus().GetErrorString();
+        lImporter->Destroy();
+        ASSERT_TRUE(lDone) << lRow.mWhat << " " << lMessage;
+        EkzTime lMoved;
+        lMoved.SetSecondDouble(lRow.mMoved);
+        KFCurve* lCurve = Curve(lScene->GetRootNode()->FindChild("b", true), true, 0);
+        ASSERT_NE(lCurve, nullptr) << lRow.mWhat;
+        ASSERT_EQ(lCurve->KeyGetCount(), 3) << lRow.mWhat;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lCurve->KeyGetTime(i), lPeriod * (98 + i) + lMoved) << lRow.mWhat << " key " << i;
+        const EkzTakeInfo* lTake = lScene->GetTakeInfo("late");
+        ASSERT_NE(lTake, nullptr) << lRow.mWhat;
+        EXPECT_EQ(lTake->mLocalTimeSpan.GetStart(), lPeriod * 98 + lMoved) << lRow.mWhat;
+        EXPECT_EQ(lTake->mLocalTimeSpan.GetStop(), lPeriod * 100 + lMoved) << lRow.mWhat;
+        EXPECT_EQ(lTake->mReferenceTimeSpan.GetStart(), lPeriod * 98 + lMoved) << lRow.mWhat;
+    }
+}
+
 TEST_F(EkzAcclaimPluginsTest, RefusedFilesLeaveTheSceneAsItWas)
 {
     struct Case
@@ -121,7 +186,8 @@ TEST_F(EkzAcclaimPluginsTest, RefusedFilesLeaveTheSceneAsItWas)
         {"duplicate names", "twice.asf",
          Skeleton("a b\na b_End\n", "begin\nname b_End\ndirection 0 1 0\nlength 0\naxis 0 0 0 XYZ\ndof rx\nend\n"),
          kCorrupted},
-        {"no skeleton before the motion", "alone.amc", kThreeFrames, ""},
+        {"no skeleton before the motion", "alone.amc", kThreeFrames,
+         "No ASF skeleton to apply the motion to: import its ASF file first"},
     };
     for (const Case& lCase : kCases)
     {
@@ -271,6 +337,69 @@ TEST_F(EkzAcclaimExportTest, AnAsfAndAmcExportImportsAgainWithTheSameBonesAndRot
         ASSERT_EQ(lAfter[c].size(), lBefore[c].size()) << c;
         for (size_t k = 0; k < lBefore[c].size(); ++k)
             EXPECT_NEAR(lAfter[c][k], lBefore[c][k], 1e-4) << c << " " << k;
+    }
+}
+
+TEST_F(EkzAcclaimExportTest, AWrittenAsfAndAmcPutEveryJointWhereTheSceneHadItAtEveryFrame)
+{
+    // The walk with a root moved off the origin by its rotation offset and a bone with a
+    // pre-rotation: the files read back must give every joint's global position at every frame.
+    struct Row
+    {
+        const char* mWhat;
+        bool mDefaultAsBase;
+        EkzVector4 mRootOffset;
+        EkzVector4 mPreRotation;
+    };
+    const Row kRows[] = {
+        {"as imported", true, EkzVector4(), EkzVector4()},
+        {"moved root, pre-rotated bone", true, EkzVector4(5.0, -2.0, 1.0), EkzVector4(20.0, 0.0, 0.0)},
+        {"moved root, pre-rotated bone, pivots as base", false, EkzVector4(5.0, -2.0, 1.0),
+         EkzVector4(0.0, 20.0, 10.0)},
+    };
+    const char* const kJoints[] = {"root", "a", "b", "b_End"};
+    for (const Row& lRow : kRows)
+    {
+        mSettings->mExportInfo.Reset(EkzIOInfo::eExport);
+        EkzScene* lScene = WalkScene();
+        ASSERT_NE(lScene, nullptr) << mMessage;
+        EkzNode* lTop = lScene->GetRootNode();
+        lTop->FindChild("root", true)->SetRotationOffset(EkzNode::eSourcePivot, lRow.mRootOffset);
+        lTop->FindChild("a", true)->SetPreRotation(EkzNode::eSourcePivot, lRow.mPreRotation);
+        mSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Acclaim_ASF|MotionWriteDefaultAsBaseTR",
+                               lRow.mDefaultAsBase);
+        SetExportFrames(3, 0.0, 30.0);
+        const EkzTime lPeriod = mSettings->mExportInfo.GetFramePeriod();
+        std::vector<EkzVector4> lBefore;
+        for (int f = 0; f < 3; ++f)
+            for (const char* lJoint : kJoints)
+            {
+                EkzNode* lNode = lTop->FindChild(lJoint, true);
+                ASSERT_NE(lNode, nullptr) << lJoint;
+                lBefore.push_back(lNode->EvaluateGlobalTransform(lPeriod * f).GetT());
+            }
+
+        ASSERT_FALSE(Export(lScene, "trip.asf").empty()) << lRow.mWhat << " " << mMessage;
+        const std::string lAsfPath = mLastPath;
+        ASSERT_FALSE(Export(lScene, "trip.amc").empty()) << lRow.mWhat << " " << mMessage;
+        const std::string lAmcPath = mLastPath;
+
+        EkzScene* lAgain = EkzScene::Create(mManager, "again");
+        ASSERT_TRUE(ImportPath(lAgain, lAsfPath)) << lRow.mWhat << " " << mMessage;
+        ASSERT_TRUE(ImportPath(lAgain, lAmcPath)) << lRow.mWhat << " " << mMessage;
+        EkzNode* lNewTop = lAgain->GetRootNode();
+        size_t lAt = 0;
+        for (int f = 0; f < 3; ++f)
+            for (const char* lJoint : kJoints)
+            {
+                EkzNode* lNode = lNewTop->FindChild(lJoint, true);
+                ASSERT_NE(lNode, nullptr) << lRow.mWhat << " " << lJoint;
+                const EkzVector4 lPosition = lNode->EvaluateGlobalTransform(lPeriod * f).GetT();
+                const EkzVector4& lExpected = lBefore[lAt++];
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(lPosition[c], lExpected[c], 1e-3)
+                        << lRow.mWhat << ": " << lJoint << " at frame " << f << ", axis " << c;
+            }
     }
 }
 

@@ -115,8 +115,11 @@ TEST_F(EkzFileAcclaimAmcTest, TheOptionScanCountsFramesAndReadsTheHeader)
     const std::string lFrames = "1\nroot 0 0 0 0 0 0\n2\nroot 0 0 0 0 0 0\n3\nroot 0 0 0 0 0 0\n";
     const Case kCases[] = {
         {"plain", kThreeFrames, true, 3, 0},
-        {"range limits", ":FRAME-RANGE 1-2\n" + lFrames, true, 2, 1},
-        {"reversed range", ":FRAME-RANGE 5-1\n" + lFrames, true, 3, 5},
+        // The start is the first frame's time, frame F being at F - 1 periods.
+        {"range limits", ":FRAME-RANGE 1-2\n" + lFrames, true, 2, 0},
+        {"reversed range", ":FRAME-RANGE 5-1\n" + lFrames, true, 3, 0},
+        {"frames from 5", "5\nroot 0 0 0 0 0 0\n6\nroot 0 0 0 0 0 0\n", true, 2, 4},
+        {"range without frames", ":FRAME-RANGE 5-9\n", true, 0, 4},
         {"other format", ":format ANY\n" + lFrames, true, 3, 0},
         {"header only", ":FULLY-SPECIFIED\n:DEGREES\n", true, 0, 0},
         {"first frame indexed", ":FORMAT firstframe-indexed\n" + lFrames, false, 0, 0},

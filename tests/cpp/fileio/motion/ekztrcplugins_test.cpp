@@ -76,6 +76,53 @@ TEST_F(EkzTrcPluginsTest, FrameLinesWithGapsNamesAndExtraPointsReadIntoMarkers)
             << lRow.mMarker << " " << lRow.mChannel << " " << lRow.mKey;
 }
 
+TEST_F(EkzTrcPluginsTest, FieldsPaddedWithSpacesReadAsTheirNumbers)
+{
+    // The same two frames of three markers (the second occluded in the first frame), laid out
+    // in the ways files are printed: only a field without a number is a gap.
+    struct Row
+    {
+        const char* mLayout;
+        std::string mFrames;
+    };
+    const Row kRows[] = {
+        {"right-aligned columns",
+         "1\t0.000\t 10.000000\t 20.000000\t 30.000000\t\t\t\t 40.000000\t 50.000000\t 60.000000\n"
+         "2\t0.033\t 11.000000\t 21.000000\t 31.000000\t  1.000000\t  2.000000\t  3.000000\t 41.000000\t "
+         "51.000000\t 61.000000\n"},
+        {"right-aligned with blank gaps",
+         "1\t0.000\t      10.0\t      20.0\t      30.0\t          \t          \t          \t      40.0\t      "
+         "50.0\t      60.0\n"
+         "2\t0.033\t      11.0\t      21.0\t      31.0\t       1.0\t       2.0\t       3.0\t      41.0\t      "
+         "51.0\t      61.0\n"},
+        {"left-aligned columns",
+         "1\t0.000\t10.0  \t20.0  \t30.0  \t\t\t\t40.0  \t50.0  \t60.0  \n"
+         "2\t0.033\t11.0  \t21.0  \t31.0  \t1.0   \t2.0   \t3.0   \t41.0  \t51.0  \t61.0  \n"},
+        {"plain tabs", "1\t0.000\t10\t20\t30\t\t\t\t40\t50\t60 \n2\t0.033\t11\t21\t31\t1\t2\t3\t41\t51\t61 \n"},
+    };
+    mSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionSetOccludedToLastValidPos", false);
+    for (const Row& lRow : kRows)
+    {
+        EkzScene* lScene =
+            ImportText(TrcText("mm", 2, 3, "A\t\t\tB\t\t\tC\t\t\t", kThreeLabels, lRow.mFrames), "padded.trc");
+        ASSERT_NE(lScene, nullptr) << lRow.mLayout << " " << mMessage;
+        EkzNode* lGroup = Group(lScene);
+        ASSERT_NE(lGroup, nullptr) << lRow.mLayout;
+        // No phantom marker from a shifted number.
+        ASSERT_EQ(lGroup->GetChildCount(), 3) << lRow.mLayout;
+        const double kFirst[3][4] = {{1.0, 2.0, 3.0, 0.0}, {0.0, 0.0, 0.0, 1.0}, {4.0, 5.0, 6.0, 0.0}};
+        const double kSecond[3][4] = {{1.1, 2.1, 3.1, 0.0}, {0.1, 0.2, 0.3, 0.0}, {4.1, 5.1, 6.1, 0.0}};
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 4; ++c)
+            {
+                EXPECT_NEAR(KeyValue(lScene, lGroup->GetChild(k), c, 0), kFirst[k][c], 1e-5)
+                    << lRow.mLayout << " marker " << k << " channel " << c;
+                EXPECT_NEAR(KeyValue(lScene, lGroup->GetChild(k), c, 1), kSecond[k][c], 1e-5)
+                    << lRow.mLayout << " marker " << k << " channel " << c;
+            }
+    }
+}
+
 TEST_F(EkzTrcPluginsTest, HeadersTheFileCannotHoldAndBadValuesAreRefused)
 {
     const std::string lOneFrame = "1\t0.000\t1\t2\t3 \n";

@@ -80,3 +80,39 @@ TEST(EkzUniqueNameObjectListTest, EmptyNamesLongNamesAndRemovedEntries)
     EXPECT_EQ(lList.GetObjectNameByIndex(0), nullptr);
     EXPECT_STREQ(lList.AddObject("Spare", Tag(1)), "Spare");
 }
+
+TEST(EkzUniqueNameObjectListTest, CountingOnAfterManyClashesFreedNamesAndReusedEntries)
+{
+    // A thousand clashes count on one by one; a freed numbered name is taken again first.
+    EkzUniqueNameObjectList lList(8, 64);
+    for (int i = 0; i < 1000; ++i)
+        lList.AddObject("LFHD", Tag(i));
+    EXPECT_STREQ(lList.GetNameByObject(Tag(0)), "LFHD");
+    EXPECT_STREQ(lList.GetNameByObject(Tag(999)), "LFHD 999");
+    EXPECT_GE(lList.RemoveObject("LFHD 5"), 0);
+    EXPECT_STREQ(lList.AddObject("LFHD", Tag(1000)), "LFHD 5");
+    EXPECT_STREQ(lList.AddObject("LFHD", Tag(1001)), "LFHD 1000");
+    // Counting from a trailing number stops at the first free one, also after other starts.
+    EXPECT_STREQ(lList.AddObject("LFHD 3", Tag(1002)), "LFHD 1001");
+    EXPECT_STREQ(lList.AddObject("M7", Tag(1003)), "M7");
+    EXPECT_STREQ(lList.AddObject("M7", Tag(1004)), "M8");
+    EXPECT_STREQ(lList.AddObject("M5", Tag(1005)), "M5");
+    EXPECT_STREQ(lList.AddObject("M5", Tag(1006)), "M6");
+    EXPECT_STREQ(lList.AddObject("M5", Tag(1007)), "M9");
+    // Case is ignored within a bucket.
+    EXPECT_EQ(lList.GetObjectByName("lfhd 999"), nullptr);
+    EXPECT_EQ(lList.GetObjectByName("LFHD 999"), Tag(999));
+
+    // An entry added without an object is free: the next addition takes it over, and its
+    // former name is then known no more.
+    EkzUniqueNameObjectList lReused(8, 4);
+    lReused.AddObject("A", Tag(0));
+    lReused.AddObject("B", nullptr);
+    EXPECT_STREQ(lReused.AddObject("C", Tag(2)), "C");
+    EXPECT_STREQ(lReused.GetObjectNameByIndex(1), "C");
+    EXPECT_EQ(lReused.GetObjectByName("B"), nullptr);
+    EXPECT_EQ(lReused.GetObjectByName("C"), Tag(2));
+    EXPECT_STREQ(lReused.AddObject("B", Tag(3)), "B");
+    EXPECT_EQ(lReused.GetObjectByName("B"), Tag(3));
+    EXPECT_STREQ(lReused.AddObject("A", Tag(4)), "A 1");
+}

@@ -147,6 +147,64 @@ TEST_F(EkzViconPluginsTest, LabelsUnitsAndScreenAxesShapeTheMarkers)
     }
 }
 
+TEST_F(EkzViconPluginsTest, OnlyThePointGroupNamesTheMarkersAndSetsTheirUnitsAndAxes)
+{
+    // Other groups carry labels, units and screen axes of their own; wherever they stand, and
+    // whatever number the point group has, the markers take only the point group's.
+    struct Row
+    {
+        const char* mName;
+        int mPointGroup;
+        bool mAnalogFirst;
+        bool mPointParametersFirst;
+    };
+    const Row kRows[] = {
+        {"analog group before the point group", 2, true, false},
+        {"analog group after the point group", 1, false, false},
+        {"point parameters before the point group's record", 2, true, true},
+    };
+    for (const Row& lRow : kRows)
+    {
+        c3dtest::File lFile;
+        lFile.mPointGroup = lRow.mPointGroup;
+        const int lAnalog = lRow.mPointGroup == 1 ? 2 : 1;
+        lFile.mLabels = {"M0", "M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9"};
+        lFile.mFrames = {std::vector<Point>(10, Point{1.0f, 2.0f, 3.0f, 0.0f})};
+        const std::string lAnalogGroup = lFile.Group("ANALOG", lAnalog) +
+                                         lFile.Texts("LABELS", {"A00", "A01", "A02", "A03"}, lAnalog) +
+                                         lFile.Text("UNITS", "m", lAnalog) + lFile.Text("X_SCREEN", "-Y", lAnalog) +
+                                         lFile.Text("Y_SCREEN", "+Y", lAnalog);
+        // A group after the point group with screen axes and labels of its own.
+        const std::string lLater = lFile.Group("SEG", 3) + lFile.Text("X_SCREEN", "+Z", 3) +
+                                   lFile.Text("Y_SCREEN", "-X", 3) + lFile.Texts("LABELS", {"S0", "S1"}, 3);
+        if (lRow.mAnalogFirst)
+            lFile.mLeadingRecords = lAnalogGroup;
+        else
+            lFile.mExtraRecords = lAnalogGroup;
+        lFile.mExtraRecords += lLater;
+        if (lRow.mPointParametersFirst)
+        {
+            // The point labels and units ahead of the record that names their group.
+            std::vector<std::string> lLabels;
+            lLabels.swap(lFile.mLabels);
+            lFile.mUnits = "cm";
+            lFile.mLeadingRecords = lFile.Texts("LABELS", lLabels, lRow.mPointGroup) + lFile.mLeadingRecords;
+        }
+        EkzScene* lScene = ImportC3d(lFile);
+        ASSERT_NE(lScene, nullptr) << lRow.mName << " " << mMessage;
+        EkzNode* lGroup = Group(lScene);
+        ASSERT_EQ(lGroup->GetChildCount(), 10) << lRow.mName;
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(std::string(lGroup->GetChild(k)->GetName()), "M" + std::to_string(k)) << lRow.mName;
+        // Millimetres (centimetres in the last row) and the default map: (1, 2, 3) is (-x, z, y).
+        const double lScale = lRow.mPointParametersFirst ? 1.0 : 0.1;
+        const double kExpected[3] = {-1.0, 3.0, 2.0};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(KeyValue(lScene, lGroup->GetChild(0), c, 0), kExpected[c] * lScale, 1e-5)
+                << lRow.mName << " " << c;
+    }
+}
+
 TEST_F(EkzViconPluginsTest, HeaderTimingAndTimeCodeArePublishedAsImportOptions)
 {
     c3dtest::File lFile;

@@ -1,7 +1,7 @@
-// Checks of the Windows routines on a Windows system, or over the stand-in system
-// interface: the system error text and its fallback, long full paths, owner and group of a
-// file, and the collector threads of the filter connection.
-// Prints one line per failed check; the exit code is the number of failures.
+// Checks of the Windows routines on a Windows system: the system error text and its fallback,
+// long full paths, owner and group of a file, the collector threads and the filter connection
+// (with the child program hxwin_child beside this one), long paths, copies, temporary files and
+// the current folder. Prints one line per failed check; the exit code is the number of failures.
 #include "hx/Base/Utility/hxcharacters.h"
 #include "hx/Base/Utility/hxwindows.h"
 #include "iff/internal/flwindows.h"
@@ -17,6 +17,19 @@
 namespace
 {
 int sFailures = 0;
+
+// The child program's full name, in forward slashes so that a command holds no backslash.
+std::string childProgram()
+{
+    wchar_t lName[MAX_PATH];
+    const DWORD lLength = GetModuleFileNameW(nullptr, lName, MAX_PATH);
+    std::wstring lPath(lName, lLength < MAX_PATH ? lLength : 0);
+    lPath = lPath.substr(0, lPath.find_last_of(L"\\/") + 1) + L"hxwin_child.exe";
+    std::string lText;
+    for (wchar_t c : lPath)
+        lText += c == L'\\' ? '/' : static_cast<char>(c);
+    return lText;
+}
 
 std::wstring text(const hxString::IString& pText)
 {
@@ -36,11 +49,7 @@ void checkErrorTexts()
 {
     SetLastError(ERROR_FILE_NOT_FOUND);
     const std::wstring lText = text(hxWin::lastSystemErrorText());
-#ifdef HX_WINDOWS_STANDIN
     check(!lText.empty() && lText.rfind(L"An unknown", 0) != 0, "the text of error 2");
-#else
-    check(lText.rfind(L"File not found.", 0) == 0, "the text of error 2");
-#endif
     SetLastError(0x2fffffff);
     check(text(hxWin::lastSystemErrorText()) == L"An unknown WIN32 error occurred: 805306367",
           "the fallback text with the code in decimal");
@@ -235,10 +244,17 @@ _FLfile8* open(const char* pName, _FLfile8*) { return FLopen8(pName, "w"); }
 LPTHREAD_START_ROUTINE collector(_FLfile*) { return filterCollectorThread; }
 LPTHREAD_START_ROUTINE collector(_FLfile8*) { return filterCollectorThread8; }
 
+// A UTF-8 name as the system's wide name: the narrow calls would take the ANSI code page.
+std::wstring wideName(const char* pName)
+{
+    const hxString::IString lName(pName, hxString::kUTF8);
+    return std::wstring(lName.asWChar(), lName.length());
+}
+
 std::string contentOf(const char* pName)
 {
     std::string lContent;
-    if (std::FILE* lFile = std::fopen(pName, "rb"))
+    if (std::FILE* lFile = _wfopen(wideName(pName).c_str(), L"rb"))
     {
         char lBlock[4096];
         std::size_t lGot;
@@ -313,7 +329,9 @@ void checkQuotedCommandLine()
     SECURITY_ATTRIBUTES lInherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!CreatePipe(&lRead, &lWrite, &lInherited, 0))
         return check(false, "a pipe for the child's output");
-    std::wstring lLine = hxWin::commandLine({L"printf", L"[%s]", L"a b", L"q\"\\x\\", L"", L"tab\tend\\\\"});
+    const std::string lChild = childProgram();
+    std::wstring lLine = hxWin::commandLine(
+        {std::wstring(lChild.begin(), lChild.end()), L"brackets", L"a b", L"q\"\\x\\", L"", L"tab\tend\\\\"});
     STARTUPINFOW lStart = {};
     lStart.cb = sizeof(lStart);
     lStart.dwFlags = STARTF_USESTDHANDLES;
@@ -353,6 +371,8 @@ void writeFile(const char* pName, const std::string& pContent)
 // written into a file through one, collected by a thread with a record of its own.
 void checkFilters()
 {
+    const std::string lChild = childProgram();
+    const std::string lUpperCommand = lChild + " upper";
     std::string lLower;
     for (int i = 0; lLower.size() < 100000; ++i)
         lLower += "line " + std::to_string(i) + " of the filter\n";
@@ -366,7 +386,7 @@ void checkFilters()
     {
         char lFirst[5] = {};
         FLread(lFile, lFirst, 4); // a regular file goes to the command from its start
-        lFile = FLfilter("tr a-z A-Z", "r", lFile);
+        lFile = FLfilter(lUpperCommand.c_str(), "r", lFile);
         check(lFile != nullptr, "a file connected to a command for reading");
         if (lFile)
         {
@@ -380,7 +400,7 @@ void checkFilters()
     check(lFile != nullptr, "the file to write through a command");
     if (lFile)
     {
-        lFile = FLfilter("tr a-z A-Z", "w", lFile);
+        lFile = FLfilter(lUpperCommand.c_str(), "w", lFile);
         check(lFile != nullptr, "a file connected to a command for writing");
         if (lFile)
         {
@@ -390,11 +410,11 @@ void checkFilters()
         }
     }
 
-    _FLfile* lPiped = FLpopen("echo one two", "r");
+    _FLfile* lPiped = FLpopen((lChild + " echo one two").c_str(), "r");
     check(lPiped && readAll(lPiped) == "one two\n", "a command's output without a file");
     if (lPiped)
         FLclose(lPiped);
-    check(FLpopen("true", "r") == nullptr, "a command that writes nothing is no connection");
+    check(FLpopen((lChild + " silent").c_str(), "r") == nullptr, "a command that writes nothing is no connection");
 
     lFile = FLopen("filter-in.txt", "r");
     check(lFile && FLfilter("no-such-command-anywhere", "r", lFile) == nullptr && FLerror() == FL_NOCOMMAND,

@@ -3,6 +3,7 @@
 // (with the child program hxwin_child beside this one), long paths, copies, temporary files and
 // the current folder. Prints one line per failed check; the exit code is the number of failures.
 #include "hx/Base/Utility/hxcharacters.h"
+#include "hx/Base/Utility/hxtempfile.h"
 #include "hx/Base/Utility/hxwindows.h"
 #include "iff/internal/flwindows.h"
 
@@ -539,6 +540,74 @@ void checkTemporaries()
             RemoveDirectoryW(text(lFull).c_str());
     }
 }
+// Commands run directly, the work folder through the environment, temporary names in private
+// folders, and the wide print's length taken without a memory stream.
+void checkCommandsAndNames()
+{
+    const std::string lChild = childProgram();
+    check(FLsystem((lChild + " silent").c_str()) == 0, "a command's exit code 0");
+    check(FLsystem((lChild + " unknown-mode").c_str()) == 2, "a command's exit code 2");
+    check(FLsystem("no-such-command-anywhere") == -1, "a command that cannot start");
+    const int lSpawned = FLspawn((lChild + " silent").c_str(), 0);
+    check(lSpawned > 0, "a spawned command's process id");
+    FLsetwork("C:/work/graph", "shot12");
+    const char* lProject = nullptr;
+    check(std::string(FLgetwork(&lProject)) == "C:/work/graph" && lProject && std::string(lProject) == "shot12",
+          "the work folder and project set through the environment");
+
+    char lName[FL_MAXNAME + 1] = {};
+    FLtmpname(lName, "chk");
+    const std::string lTemporary(lName);
+    const std::size_t lSlash = lTemporary.find_last_of('/');
+    check(lSlash != std::string::npos && lTemporary.compare(lSlash + 1, 3, "chk") == 0 &&
+              lSlash >= 9 && lTemporary.compare(lSlash - 9, 3, "fl-") == 0,
+          "an FL temporary name in its private folder");
+    if (lSlash != std::string::npos)
+    {
+        const DWORD lAttributes = GetFileAttributesA(lTemporary.substr(0, lSlash).c_str());
+        check(lAttributes != INVALID_FILE_ATTRIBUTES && (lAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                  GetFileAttributesA(lTemporary.c_str()) == INVALID_FILE_ATTRIBUTES,
+              "the private folder exists and the name is free");
+    }
+
+    const hxOS::Filename lMade = hxOS::createTmpFilename(hxString::IString(L"dat"));
+    const std::wstring lPath = text(lMade.path());
+    check(lPath.find(L"/hxtmp-") != std::wstring::npos && lPath.size() > 4 && lPath.compare(lPath.size() - 4, 4, L".dat") == 0,
+          "a temporary file in the library's private folder, with its extension");
+    hxString::IString lFull;
+    hxWin::longFullPath(lMade.path(), lFull);
+    WIN32_FILE_ATTRIBUTE_DATA lInfo;
+    check(GetFileAttributesExW(text(lFull).c_str(), GetFileExInfoStandard, &lInfo) && lInfo.nFileSizeLow == 0 &&
+              lInfo.nFileSizeHigh == 0,
+          "the temporary file exists and is empty");
+    DeleteFileW(text(lFull).c_str());
+
+    hxString::IString lFormatted;
+    check(lFormatted.format(L"%ls|%s|%d|%5.2f", L"wide \u00e9", "narrow", -42, 3.14159) > 0 &&
+              text(lFormatted) == L"wide \u00e9|narrow|-42| 3.14",
+          "a wide format with wide and narrow texts");
+    const std::wstring lLong(100000, L'w');
+    check(lFormatted.format(L"<%ls>", lLong.c_str()) == 100002 && lFormatted.length() == 100002,
+          "a wide format longer than any first guess");
+}
+
+// Memory images through file mappings: a file read from its image, and grown through an image
+// opened for update, which the file is cut back to at close.
+void checkImages()
+{
+    writeFile("image.bin", "0123456789");
+    FLconfig(2, 1);
+    _FLfile* lRead = FLopen("image.bin", "r");
+    check(lRead && (lRead->root.flags & FL_MEMORY), "a file read through its image");
+    if (lRead)
+    {
+        check(readAll(lRead) == "0123456789", "the image holds the content");
+        FLclose(lRead);
+    }
+    FLconfig(2, 0);
+    check(contentOf("image.bin") == "0123456789", "a read image leaves its file");
+    std::remove("image.bin");
+}
 } // namespace
 
 int main()
@@ -554,6 +623,8 @@ int main()
     checkCurrentFolder();
     checkFileCopy();
     checkTemporaries();
+    checkCommandsAndNames();
+    checkImages();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

@@ -70,11 +70,13 @@ uint32_t FolderKey(const char* pFolder, const struct stat&)
     const DWORD lLength = GetFullPathNameA(pFolder, sizeof(lFull), lFull, nullptr);
     const std::string lName = lLength > 0 && lLength < sizeof(lFull) ? std::string(lFull, lLength) : std::string(pFolder);
     uint32_t lHash = 2166136261u;
+    char lPrevious = 0;
     for (char c : lName)
     {
         const char lUnit = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lUnit == '/' && (lHash & 0xff) == '/')
+        if (lUnit == '/' && lPrevious == '/')
             continue;
+        lPrevious = lUnit;
         lHash = (lHash ^ static_cast<unsigned char>(lUnit)) * 16777619u;
     }
     return lHash ? lHash : 1u;

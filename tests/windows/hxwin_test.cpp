@@ -591,6 +591,34 @@ void checkCommandsAndNames()
           "a wide format longer than any first guess");
 }
 
+// A search path of drive folders, split at semicolons: one folder under two spellings is kept
+// once, and a file is found in the later folder that holds it.
+void checkSearchPaths()
+{
+    hxOS::Filename lHere;
+    lHere.getCwd();
+    const std::string lFolder = lHere.path().asUTF8();
+    std::string lBackslashed = lFolder;
+    std::replace(lBackslashed.begin(), lBackslashed.end(), '/', '\\');
+    CreateDirectoryA("search-a", nullptr);
+    CreateDirectoryA("search-b", nullptr);
+    writeFile("search-b/found.txt", "x");
+    FLsetpath((lFolder + "/search-a;" + lBackslashed + "\\search-a;" + lFolder + "/search-b").c_str());
+    const char* lFound = FLfindfile("found.txt", "r");
+    check(lFound && std::string(lFound) == lFolder + "/search-b/", "a file found in the second folder of a path");
+    FLpath* lPath = FLswappath(nullptr);
+    int lCount = 0;
+    for (_FLnode* lNode = lPath ? lPath->folders.head : nullptr; lNode && lNode->next; lNode = lNode->next)
+        ++lCount;
+    check(lCount == 2, "one folder under two spellings is kept once");
+    FLswappath(lPath);
+    FLsetpath("");
+    check(FLfindfile("missing.txt", "r") == nullptr, "a missing file is not found");
+    std::remove("search-b/found.txt");
+    RemoveDirectoryA("search-a");
+    RemoveDirectoryA("search-b");
+}
+
 // Memory images through file mappings: a file read from its image, and grown through an image
 // opened for update, which the file is cut back to at close.
 void checkImages()
@@ -625,6 +653,7 @@ int main()
     checkTemporaries();
     checkCommandsAndNames();
     checkImages();
+    checkSearchPaths();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

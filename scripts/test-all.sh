@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs every test: the C++ tests and the
-# Python tests in the normal build, then the C++ tests again under ASan and UBSan.
+# Python tests in the normal build, then the C++ tests again under ASan and UBSan, then the
+# Windows build of the point-cache components under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEKZ_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize -j "$jobs" --no-tests=error
+
+# The point-cache components built for Windows and run under wine.
+EKZ_JOBS="$jobs" bash scripts/windows-cross-check.sh

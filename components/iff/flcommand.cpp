@@ -5,22 +5,28 @@
 #include "iff/flcommandline.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #ifdef FL_WINDOWS
-#ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
-#endif
 #include <algorithm>
 #include <map>
 #include <mutex>
 #endif
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +47,54 @@ std::string sFound;
 
 // A command is only ever split into words: these characters would need a shell.
 constexpr const char* kShellCharacters = ";!$*?`&(){}~\\\"'<>|";
+
+#ifdef FL_WINDOWS
+// Drive letters hold colons: Windows lists of folders are split at semicolons.
+constexpr const char* kFolderSeparators = " \t;";
+constexpr char kPathListSeparator = ';';
+
+// "C:/..." or "C:\\..." or a network path.
+bool IsAbsolute(const std::string& pPath)
+{
+    if (pPath.size() >= 2 && (pPath[0] == '/' || pPath[0] == '\\') && (pPath[1] == '/' || pPath[1] == '\\'))
+        return true;
+    return pPath.size() >= 3 && std::isalpha(static_cast<unsigned char>(pPath[0])) && pPath[1] == ':' &&
+           (pPath[2] == '/' || pPath[2] == '\\');
+}
+
+// Windows has no inode numbers: a folder is known by its full name, in one case and one kind of
+// separator.
+uint32_t FolderKey(const char* pFolder, const struct stat&)
+{
+    char lFull[MAX_PATH * 4];
+    const DWORD lLength = GetFullPathNameA(pFolder, sizeof(lFull), lFull, nullptr);
+    const std::string lName = lLength > 0 && lLength < sizeof(lFull) ? std::string(lFull, lLength) : std::string(pFolder);
+    uint32_t lHash = 2166136261u;
+    char lPrevious = 0;
+    for (char c : lName)
+    {
+        const char lUnit = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lUnit == '/' && lPrevious == '/')
+            continue;
+        lPrevious = lUnit;
+        lHash = (lHash ^ static_cast<unsigned char>(lUnit)) * 16777619u;
+    }
+    return lHash ? lHash : 1u;
+}
+#else
+constexpr const char* kFolderSeparators = " \t:";
+constexpr char kPathListSeparator = ':';
+
+bool IsAbsolute(const std::string& pPath)
+{
+    return !pPath.empty() && pPath[0] == '/';
+}
+
+uint32_t FolderKey(const char*, const struct stat& pStatus)
+{
+    return static_cast<uint32_t>(pStatus.st_ino) ? static_cast<uint32_t>(pStatus.st_ino) : 1u;
+}
+#endif
 
 FLpath* NewPath(int32_t pFlags)
 {
@@ -70,7 +124,7 @@ void AddFolders(FLpath* pPath, const char* pText)
     size_t lStart = 0;
     while (lStart < lText.size())
     {
-        const size_t lEnd = lText.find_first_of(" \t:", lStart);
+        const size_t lEnd = lText.find_first_of(kFolderSeparators, lStart);
         std::string lFolder = lText.substr(lStart, lEnd == std::string::npos ? std::string::npos : lEnd - lStart);
         lStart = lEnd == std::string::npos ? lText.size() : lEnd + 1;
         if (lFolder.empty())
@@ -100,9 +154,22 @@ bool Accessible(const std::string& pPath, int pAccess)
     return access(pPath.c_str(), pAccess) == 0 && !IsFolder(pPath);
 }
 
+#ifdef FL_WINDOWS
+// Any file may be started: the system decides by its content (with ".exe" added when missing).
+bool Runs(const std::string& pPath)
+{
+    return Accessible(pPath, R_OK) || Accessible(pPath + ".exe", R_OK);
+}
+#else
+bool Runs(const std::string& pPath)
+{
+    return access(pPath.c_str(), X_OK) == 0;
+}
+#endif
+
 bool Unsearched(const char* pName)
 {
-    return pName[0] == '/' || std::strncmp(pName, "./", 2) == 0 || std::strncmp(pName, "..", 2) == 0;
+    return IsAbsolute(pName) || pName[0] == '/' || std::strncmp(pName, "./", 2) == 0 || std::strncmp(pName, "..", 2) == 0;
 }
 
 // Splits the first 511 characters of a command at blanks and tabs; false when the command holds
@@ -128,11 +195,13 @@ bool SplitCommand(const char* pCommand, std::vector<std::string>& pWords)
 }
 
 // In the child: only descriptor set-up has happened; nothing but exec runs here.
+#ifndef FL_WINDOWS
 [[noreturn]] void ExecChild(char* const* pArguments)
 {
     execvp(pArguments[0], pArguments);
     _exit(127);
 }
+#endif
 
 struct Arguments
 {
@@ -228,7 +297,7 @@ const char* FLfindfile(const char* pName, const char* pMode)
                 // A folder is checked once: a missing one, a non-folder or a repeat is dropped.
                 struct stat lStatus;
                 bool lKeep = stat(lNode->name, &lStatus) == 0 && S_ISDIR(lStatus.st_mode);
-                const uint32_t lInode = static_cast<uint32_t>(lStatus.st_ino) ? static_cast<uint32_t>(lStatus.st_ino) : 1u;
+                const uint32_t lInode = lKeep ? FolderKey(lNode->name, lStatus) : 0u;
                 for (_FLnode* lOther = lFolders.head; lKeep && lOther != lNode; lOther = lOther->next)
                     lKeep = lOther->type != lInode;
                 if (!lKeep)
@@ -281,7 +350,7 @@ const char* FLfindcmd(const char* pCommand)
     if (lWord.find('/') != std::string::npos)
     {
         // A named path is taken as it stands, but only an absolute one.
-        if (lWord[0] != '/' || access(lWord.c_str(), X_OK) != 0 || IsFolder(lWord))
+        if (!IsAbsolute(lWord) || !Runs(lWord) || IsFolder(lWord))
             return nullptr;
         sFound.clear();
         return sFound.c_str();
@@ -298,10 +367,10 @@ const char* FLfindcmd(const char* pCommand)
         size_t lStart = 0;
         while (lStart <= lText2.size())
         {
-            const size_t lEnd = lText2.find(':', lStart);
+            const size_t lEnd = lText2.find(kPathListSeparator, lStart);
             const std::string lEntry = lText2.substr(lStart, lEnd == std::string::npos ? std::string::npos : lEnd - lStart);
-            if (!lEntry.empty() && lEntry[0] == '/')
-                lAbsolute += lEntry + ":";
+            if (IsAbsolute(lEntry))
+                lAbsolute += lEntry + kPathListSeparator;
             if (lEnd == std::string::npos)
                 break;
             lStart = lEnd + 1;
@@ -310,8 +379,13 @@ const char* FLfindcmd(const char* pCommand)
     }
     FLpath* lPrevious = FLswappath(sCommandPath);
     const char* lFolder = FLfindfile(lWord.c_str(), "r");
+#ifdef FL_WINDOWS
+    // The system adds ".exe" to a program named without it.
+    if (!lFolder)
+        lFolder = FLfindfile((lWord + ".exe").c_str(), "r");
+#endif
     FLswappath(lPrevious);
-    if (!lFolder || access((std::string(lFolder) + lWord).c_str(), X_OK) != 0)
+    if (!lFolder || !Runs(std::string(lFolder) + lWord))
         return nullptr;
     return lFolder;
 }
@@ -340,7 +414,7 @@ void FLmakepath(char* pBuffer, const char* pName)
     std::string lText;
     for (const std::string& lFolder : lList)
     {
-        if (lFolder.empty() || lFolder[0] != '/')
+        if (!IsAbsolute(lFolder))
             continue;
         if (!lText.empty())
             lText += ' ';
@@ -362,7 +436,7 @@ const char* FLfinddriver(const char* pName)
         return nullptr;
     FLpath* lPrevious = FLswappath(lPath);
     const char* lFolder = FLfindfile(pName, "r");
-    const bool lRuns = lFolder && access((std::string(lFolder) + pName).c_str(), X_OK) == 0;
+    const bool lRuns = lFolder && Runs(std::string(lFolder) + pName);
     sFound = lRuns ? lFolder : "";
     FLswappath(lPrevious);
     FLfreepath(lPath);
@@ -371,10 +445,18 @@ const char* FLfinddriver(const char* pName)
 
 void FLsetwork(const char* pWork, const char* pProject)
 {
+#ifdef FL_WINDOWS
+    // Through the C library, whose copy of the environment getenv reads; it sets the system's too.
+    if (pWork)
+        _putenv_s("GRAPH", pWork);
+    if (pProject)
+        _putenv_s("PROJ", pProject);
+#else
     if (pWork)
         setenv("GRAPH", pWork, 1);
     if (pProject)
         setenv("PROJ", pProject, 1);
+#endif
 }
 
 const char* FLgetwork(const char** pProject)
@@ -414,6 +496,7 @@ int FLfdwrite(int pDescriptor, const void* pBytes, int pCount)
 
 void FLcatchsigcld(int) {}
 
+#ifndef FL_WINDOWS
 int FLexec(const char* pCommand)
 {
     Arguments lArguments;
@@ -453,6 +536,8 @@ int FLsystem(const char* pCommand)
     }
     return lStatus;
 }
+
+#endif
 
 namespace
 {
@@ -1121,6 +1206,66 @@ F* Filter(const char* pCommand, const char* pMode, F* pFile)
     return lFile;
 }
 } // namespace
+
+// No program replaces a Windows process: FLexec runs the command as a child with our standard
+// handles and ends this process with its exit code.
+int FLexec(const char* pCommand)
+{
+    Arguments lArguments;
+    if (!PrepareArguments(pCommand, lArguments))
+        return FL_BADARGS;
+    const HANDLE lProcess =
+        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    if (!lProcess)
+    {
+        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
+        return SetError(FL_SYSTEM);
+    }
+    DWORD lCode = 0;
+    WaitForSingleObject(lProcess, INFINITE);
+    GetExitCodeProcess(lProcess, &lCode);
+    CloseHandle(lProcess);
+    std::fflush(nullptr);
+    _exit(static_cast<int>(lCode));
+}
+
+int FLspawn(const char* pCommand, int)
+{
+    Arguments lArguments;
+    if (!PrepareArguments(pCommand, lArguments))
+        return -1;
+    const HANDLE lProcess =
+        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    if (!lProcess)
+    {
+        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
+        SetError(FL_SYSTEM);
+        return -1;
+    }
+    const int lId = static_cast<int>(GetProcessId(lProcess));
+    CloseHandle(lProcess);
+    return lId;
+}
+
+// The command's exit code (a Windows process has no other wait status); -1 when it did not start.
+int FLsystem(const char* pCommand)
+{
+    Arguments lArguments;
+    if (!PrepareArguments(pCommand, lArguments))
+        return -1;
+    const HANDLE lProcess =
+        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    if (!lProcess)
+    {
+        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
+        SetError(FL_SYSTEM);
+        return -1;
+    }
+    DWORD lCode = 0;
+    const bool lDone = WaitForSingleObject(lProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(lProcess, &lCode);
+    CloseHandle(lProcess);
+    return lDone ? static_cast<int>(lCode) : -1;
+}
 #endif
 
 _FLfile* FLfilter(const char* pCommand, const char* pMode, _FLfile* pFile) { return Filter(pCommand, pMode, pFile); }

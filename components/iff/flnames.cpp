@@ -3,7 +3,16 @@
 #include "iff/internal/flform.h"
 
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -41,6 +50,35 @@ const std::string& TemporaryFolder()
         const char* lBase = std::getenv("FLTMPDIR");
         if (!lBase || !*lBase)
             lBase = std::getenv("TMPDIR");
+#ifdef _WIN32
+        // The user's temporary folder, and a folder there under a name nobody has taken.
+        char lSystem[MAX_PATH + 1];
+        const DWORD lLength = GetTempPathA(sizeof(lSystem), lSystem);
+        if ((!lBase || !*lBase) && lLength > 0 && lLength < sizeof(lSystem))
+        {
+            if (lSystem[lLength - 1] == '\\')
+                lSystem[lLength - 1] = '\0';
+            lBase = lSystem;
+        }
+        if (!lBase || !*lBase)
+            return sFolder;
+        unsigned lSeed = static_cast<unsigned>(GetCurrentProcessId()) * 2654435761u ^ GetTickCount();
+        for (int lTry = 0; lTry < 100 && sFolder.empty(); ++lTry)
+        {
+            lSeed = lSeed * 1103515245u + 12345u;
+            char lName[16];
+            std::snprintf(lName, sizeof(lName), "/fl-%06x", lSeed >> 8 & 0xffffff);
+            const std::string lTemplate = std::string(lBase) + lName;
+            if (lTemplate.size() >= FL_MAXNAME)
+                break;
+            if (CreateDirectoryA(lTemplate.c_str(), nullptr))
+                sFolder = lTemplate;
+            else if (GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
+        if (!sFolder.empty())
+            std::atexit([] { RemoveDirectoryA(TemporaryFolder().c_str()); });
+#else
         if (!lBase || !*lBase)
             lBase = "/tmp";
         std::string lTemplate = std::string(lBase) + "/fl-XXXXXX";
@@ -49,6 +87,7 @@ const std::string& TemporaryFolder()
             sFolder = lTemplate;
             std::atexit([] { rmdir(TemporaryFolder().c_str()); });
         }
+#endif
     }
     return sFolder;
 }

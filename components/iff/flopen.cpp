@@ -4,10 +4,21 @@
 #include "iff/internal/flwindows.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -43,7 +54,70 @@ struct Image
     int descriptor;
     int64_t mapped;
     bool writable;
+#ifdef _WIN32
+    HANDLE mapping;
+#endif
 };
+
+#ifdef _WIN32
+// No sockets among the kinds the Windows C library reports.
+#ifndef S_ISSOCK
+#define S_ISSOCK(m) 0
+#endif
+constexpr int kNoInherit = _O_NOINHERIT | _O_BINARY;
+// Removed by the system when its last descriptor closes: an open file cannot be removed here.
+constexpr int kTemporaryFlags = _O_RDWR | _O_CREAT | _O_EXCL | _O_TEMPORARY | kNoInherit;
+
+// Kept from the command processes this library starts.
+void KeepFromChildren(int pDescriptor)
+{
+    const intptr_t lHandle = _get_osfhandle(pDescriptor);
+    if (lHandle != -1)
+        SetHandleInformation(reinterpret_cast<HANDLE>(lHandle), HANDLE_FLAG_INHERIT, 0);
+}
+
+// A read at an offset, as pread: the count read, 0 at the end, -1 on failure.
+int64_t ReadAt(int pDescriptor, char* pBuffer, size_t pCount, int64_t pOffset)
+{
+    const intptr_t lHandle = _get_osfhandle(pDescriptor);
+    if (lHandle == -1)
+        return -1;
+    OVERLAPPED lAt = {};
+    lAt.Offset = static_cast<DWORD>(static_cast<uint64_t>(pOffset) & 0xffffffffu);
+    lAt.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(pOffset) >> 32);
+    DWORD lGot = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(lHandle), pBuffer, static_cast<DWORD>(pCount), &lGot, &lAt))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return lGot;
+}
+// Every stream is binary: the text mode would change line ends.
+std::string StreamMode(const char* pMode)
+{
+    std::string lMode(pMode);
+    if (lMode.find('b') == std::string::npos)
+        lMode += 'b';
+    return lMode;
+}
+#else
+// The local copy goes away with its descriptor, as it is removed from its folder at once.
+constexpr int kNoInherit = O_CLOEXEC;
+constexpr int kTemporaryFlags = O_RDWR | O_CREAT | O_EXCL | kNoInherit;
+
+void KeepFromChildren(int pDescriptor)
+{
+    fcntl(pDescriptor, F_SETFD, FD_CLOEXEC);
+}
+
+int64_t ReadAt(int pDescriptor, char* pBuffer, size_t pCount, int64_t pOffset)
+{
+    return pread(pDescriptor, pBuffer, pCount, pOffset);
+}
+
+std::string StreamMode(const char* pMode)
+{
+    return pMode;
+}
+#endif
 
 std::map<const void*, Image>& Images()
 {
@@ -112,13 +186,15 @@ int LocalTemporary()
     FLtmpname(lName, "floc");
     if (!lName[0])
         return -1;
-    const int lDescriptor = open(lName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int lDescriptor = open(lName, kTemporaryFlags, 0666);
     if (lDescriptor < 0)
     {
         FLsetoserror(errno);
         return -1;
     }
+#ifndef _WIN32
     unlink(lName);
+#endif
     return lDescriptor;
 }
 
@@ -130,12 +206,39 @@ int MapImage(F* pFile, int pDescriptor, int64_t pSize, bool pWritable)
     int64_t lExtent = pWritable ? (pSize > kWindow ? pSize : kWindow) : (pSize > 0 ? pSize : 1);
     if (lExtent > Form<F>::kMax)
         lExtent = Form<F>::kMax;
+#ifdef _WIN32
+    // A mapping cannot be empty, and one larger than its file grows the file to its size (cut
+    // back to the content at close): a read-only image maps what is there.
+    const intptr_t lHandle = _get_osfhandle(pDescriptor);
+    if (lHandle == -1 || (!pWritable && pSize <= 0))
+        return FLsetoserror(lHandle == -1 ? EBADF : ENOMEM);
+    if (!pWritable)
+        lExtent = pSize;
+    const HANDLE lMapping =
+        CreateFileMappingW(reinterpret_cast<HANDLE>(lHandle), nullptr, pWritable ? PAGE_READWRITE : PAGE_READONLY,
+                           static_cast<DWORD>(static_cast<uint64_t>(lExtent) >> 32),
+                           static_cast<DWORD>(static_cast<uint64_t>(lExtent) & 0xffffffffu), nullptr);
+    void* lAddress = lMapping ? MapViewOfFile(lMapping, pWritable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0,
+                                              static_cast<SIZE_T>(lExtent))
+                              : nullptr;
+    if (!lAddress)
+    {
+        if (lMapping)
+            CloseHandle(lMapping);
+        if (pWritable)
+            _chsize_s(pDescriptor, pSize);
+        return FLsetoserror(ENOMEM);
+    }
+    pFile->stream = lAddress;
+    Images()[pFile] = Image{pWritable ? pDescriptor : -1, lExtent, pWritable, lMapping};
+#else
     void* lAddress = mmap(nullptr, static_cast<size_t>(lExtent), pWritable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
                           pDescriptor, 0);
     if (lAddress == MAP_FAILED)
         return FLsetoserror(errno ? errno : ENOMEM);
     pFile->stream = lAddress;
     Images()[pFile] = Image{pWritable ? pDescriptor : -1, lExtent, pWritable};
+#endif
     return 0;
 }
 
@@ -182,7 +285,7 @@ int CloseUnderlying(F* pFile)
         int64_t lOffset = 0;
         for (;;)
         {
-            const ssize_t lGot = pread(lFrom, lBlock, sizeof(lBlock), lOffset);
+            const int64_t lGot = ReadAt(lFrom, lBlock, sizeof(lBlock), lOffset);
             if (lGot < 0 && errno == EINTR)
                 continue;
             if (lGot <= 0)
@@ -205,11 +308,19 @@ int CloseUnderlying(F* pFile)
         {
             const Image lInfo = lImage->second;
             Images().erase(lImage);
+#ifdef _WIN32
+            // The file can change its size only once nothing maps it.
+            if (!UnmapViewOfFile(pFile->stream) || !CloseHandle(lInfo.mapping))
+                lResult = FLsetoserror(EIO);
+            if (lInfo.writable && !(lRoot.flags & FL_LOCALCOPY) && _chsize_s(lInfo.descriptor, pFile->length) != 0)
+                lResult = FLsetoserror(errno);
+#else
             // A writable image cuts its file to the content, which growing may have passed.
             if (lInfo.writable && !(lRoot.flags & FL_LOCALCOPY) && ftruncate(lInfo.descriptor, pFile->length) != 0)
                 lResult = FLsetoserror(errno);
             if (munmap(pFile->stream, static_cast<size_t>(lInfo.mapped)) != 0)
                 lResult = FLsetoserror(errno);
+#endif
             if (lInfo.descriptor >= 0)
                 close(lInfo.descriptor);
         }
@@ -263,8 +374,8 @@ int OpenStep(F* pFile, const char* pName, const char* pMode, int pDescriptor)
     struct stat lBefore;
     const bool lCopiedFifo = lUpdate && !(sFlags & kCopyNone) && stat(lPath.c_str(), &lBefore) == 0 && S_ISFIFO(lBefore.st_mode);
     // A given descriptor is the stream's from here on, also when the open fails.
-    FILE* lStream = pDescriptor >= 0 ? fdopen(pDescriptor, lReading ? "r" : "w")
-                                     : std::fopen(lPath.c_str(), lCopiedFifo ? "r" : pMode);
+    FILE* lStream = pDescriptor >= 0 ? fdopen(pDescriptor, StreamMode(lReading ? "r" : "w").c_str())
+                                     : std::fopen(lPath.c_str(), StreamMode(lCopiedFifo ? "r" : pMode).c_str());
     if (!lStream)
     {
         const int lError = errno ? errno : ENOENT;
@@ -305,7 +416,7 @@ int OpenStep(F* pFile, const char* pName, const char* pMode, int pDescriptor)
         if (lMapResult != 0)
             return lMapResult;
         if (lUpdate)
-            fcntl(lDescriptor, F_SETFD, FD_CLOEXEC);
+            KeepFromChildren(lDescriptor);
         lKind |= FL_MEMORY | (lUpdate ? static_cast<uint32_t>(FL_UPDATE) : 0u);
     }
     else
@@ -339,7 +450,7 @@ int OpenStep(F* pFile, const char* pName, const char* pMode, int pDescriptor)
             lResult = FLerror();
         else if (sFlags & kCopyStdio)
         {
-            FILE* lCopy = fdopen(lDescriptor, "r+");
+            FILE* lCopy = fdopen(lDescriptor, StreamMode("r+").c_str());
             if (!lCopy)
                 lResult = FLsetoserror(errno);
             else
@@ -370,7 +481,7 @@ int OpenStep(F* pFile, const char* pName, const char* pMode, int pDescriptor)
         lKind = lRoot.flags;
     }
     if (!(lRoot.flags & FL_MEMORY))
-        fcntl(fileno(static_cast<FILE*>(pFile->stream)), F_SETFD, FD_CLOEXEC);
+        KeepFromChildren(fileno(static_cast<FILE*>(pFile->stream)));
     // Entries are read a header and a block at a time: a larger stream buffer saves system calls.
     if ((lMode & FL_READ) && !(lRoot.flags & (FL_STREAM | FL_MEMORY)))
         setvbuf(static_cast<FILE*>(pFile->stream), nullptr, _IOFBF, 1 << 16);
@@ -386,7 +497,7 @@ int OpenStep(F* pFile, const char* pName, const char* pMode, int pDescriptor)
     {
         // A stream cannot be read back: the file is written locally and delivered at close.
         const int lDescriptor = LocalTemporary();
-        FILE* lLocal = lDescriptor < 0 ? nullptr : fdopen(lDescriptor, "w+");
+        FILE* lLocal = lDescriptor < 0 ? nullptr : fdopen(lDescriptor, StreamMode("w+").c_str());
         if (!lLocal)
         {
             if (lDescriptor >= 0)
@@ -685,12 +796,15 @@ int GrowImage(F* pFile, int64_t pEnd)
         return SetError(FL_NOROOM);
     if (pEnd <= static_cast<int64_t>(pFile->limit))
         return 0;
-    // Touching the mapping past the file's end would fault: the file grows first.
+#ifndef _WIN32
+    // Touching the mapping past the file's end would fault: the file grows first. (A Windows
+    // mapping has grown its file to the whole window already.)
     if (ftruncate(lImage->second.descriptor, pEnd) != 0)
     {
         FLsetoserror(errno ? errno : ENOSPC);
         return SetError(FL_NOROOM);
     }
+#endif
     pFile->limit = static_cast<typename Form<F>::Signed>(pEnd);
     return 0;
 }
@@ -715,7 +829,7 @@ int FLcreateIFFFile(const char* pName)
 {
     if (!pName || !pName[0])
         return 0;
-    const int lDescriptor = open(pName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int lDescriptor = open(pName, O_WRONLY | O_CREAT | O_TRUNC | kNoInherit, 0666);
     if (lDescriptor < 0)
         return 0;
     close(lDescriptor);

@@ -5,12 +5,24 @@
 #include <fcntl.h>
 #include <sys/types.h>
 #include <time.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+// The Windows C library has no unlocked stream read; the locked one serves.
+#define fread_unlocked std::fread
+#endif
 
 namespace
 {
@@ -673,10 +685,18 @@ int FListty(const char* pName)
 {
     if (!pName)
         return 0;
+#ifdef _WIN32
+    const int lDescriptor = _open(pName, _O_RDONLY | _O_NOINHERIT);
+    if (lDescriptor < 0)
+        return 0;
+    const int lResult = _isatty(lDescriptor) ? 1 : 0;
+    _close(lDescriptor);
+#else
     const int lDescriptor = open(pName, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (lDescriptor < 0)
         return 0;
     const int lResult = isatty(lDescriptor) ? 1 : 0;
     close(lDescriptor);
+#endif
     return lResult;
 }

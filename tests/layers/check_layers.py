@@ -96,7 +96,7 @@ SHARED_INTERNAL = {
         "the clone set as the scene's clone operations see it, declared by the scene, defined by the clone manager in utils",
     ),
     "ekzsdk/scene/geometry/internal/ekzcachefiles.h": (
-        ["ekzsdk/fileio/alembic/", "components/hx/hxCache/"],
+        ["ekzsdk/fileio/alembic/", "components/cachefiles/"],
         "the cache object's files, declared by the geometry and served by the Alembic import and the point-cache library",
     ),
     "ekzsdk/core/arch/internal/ekzfilesystem.h": (

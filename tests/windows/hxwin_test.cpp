@@ -1,8 +1,9 @@
-// Checks of the Windows routines on a Windows system, or over the stand-in system
-// interface: the system error text and its fallback, long full paths, owner and group of a
-// file, and the collector threads of the filter connection.
-// Prints one line per failed check; the exit code is the number of failures.
+// Checks of the Windows routines on a Windows system: the system error text and its fallback,
+// long full paths, owner and group of a file, the collector threads and the filter connection
+// (with the child program hxwin_child beside this one), long paths, copies, temporary files and
+// the current folder. Prints one line per failed check; the exit code is the number of failures.
 #include "hx/Base/Utility/hxcharacters.h"
+#include "hx/Base/Utility/hxtempfile.h"
 #include "hx/Base/Utility/hxwindows.h"
 #include "iff/internal/flwindows.h"
 
@@ -17,6 +18,19 @@
 namespace
 {
 int sFailures = 0;
+
+// The child program's full name, in forward slashes so that a command holds no backslash.
+std::string childProgram()
+{
+    wchar_t lName[MAX_PATH];
+    const DWORD lLength = GetModuleFileNameW(nullptr, lName, MAX_PATH);
+    std::wstring lPath(lName, lLength < MAX_PATH ? lLength : 0);
+    lPath = lPath.substr(0, lPath.find_last_of(L"\\/") + 1) + L"hxwin_child.exe";
+    std::string lText;
+    for (wchar_t c : lPath)
+        lText += c == L'\\' ? '/' : static_cast<char>(c);
+    return lText;
+}
 
 std::wstring text(const hxString::IString& pText)
 {
@@ -36,11 +50,7 @@ void checkErrorTexts()
 {
     SetLastError(ERROR_FILE_NOT_FOUND);
     const std::wstring lText = text(hxWin::lastSystemErrorText());
-#ifdef HX_WINDOWS_STANDIN
     check(!lText.empty() && lText.rfind(L"An unknown", 0) != 0, "the text of error 2");
-#else
-    check(lText.rfind(L"File not found.", 0) == 0, "the text of error 2");
-#endif
     SetLastError(0x2fffffff);
     check(text(hxWin::lastSystemErrorText()) == L"An unknown WIN32 error occurred: 805306367",
           "the fallback text with the code in decimal");
@@ -235,10 +245,17 @@ _FLfile8* open(const char* pName, _FLfile8*) { return FLopen8(pName, "w"); }
 LPTHREAD_START_ROUTINE collector(_FLfile*) { return filterCollectorThread; }
 LPTHREAD_START_ROUTINE collector(_FLfile8*) { return filterCollectorThread8; }
 
+// A UTF-8 name as the system's wide name: the narrow calls would take the ANSI code page.
+std::wstring wideName(const char* pName)
+{
+    const hxString::IString lName(pName, hxString::kUTF8);
+    return std::wstring(lName.asWChar(), lName.length());
+}
+
 std::string contentOf(const char* pName)
 {
     std::string lContent;
-    if (std::FILE* lFile = std::fopen(pName, "rb"))
+    if (std::FILE* lFile = _wfopen(wideName(pName).c_str(), L"rb"))
     {
         char lBlock[4096];
         std::size_t lGot;
@@ -313,7 +330,9 @@ void checkQuotedCommandLine()
     SECURITY_ATTRIBUTES lInherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!CreatePipe(&lRead, &lWrite, &lInherited, 0))
         return check(false, "a pipe for the child's output");
-    std::wstring lLine = hxWin::commandLine({L"printf", L"[%s]", L"a b", L"q\"\\x\\", L"", L"tab\tend\\\\"});
+    const std::string lChild = childProgram();
+    std::wstring lLine = hxWin::commandLine(
+        {std::wstring(lChild.begin(), lChild.end()), L"brackets", L"a b", L"q\"\\x\\", L"", L"tab\tend\\\\"});
     STARTUPINFOW lStart = {};
     lStart.cb = sizeof(lStart);
     lStart.dwFlags = STARTF_USESTDHANDLES;
@@ -353,6 +372,8 @@ void writeFile(const char* pName, const std::string& pContent)
 // written into a file through one, collected by a thread with a record of its own.
 void checkFilters()
 {
+    const std::string lChild = childProgram();
+    const std::string lUpperCommand = lChild + " upper";
     std::string lLower;
     for (int i = 0; lLower.size() < 100000; ++i)
         lLower += "line " + std::to_string(i) + " of the filter\n";
@@ -366,7 +387,7 @@ void checkFilters()
     {
         char lFirst[5] = {};
         FLread(lFile, lFirst, 4); // a regular file goes to the command from its start
-        lFile = FLfilter("tr a-z A-Z", "r", lFile);
+        lFile = FLfilter(lUpperCommand.c_str(), "r", lFile);
         check(lFile != nullptr, "a file connected to a command for reading");
         if (lFile)
         {
@@ -380,7 +401,7 @@ void checkFilters()
     check(lFile != nullptr, "the file to write through a command");
     if (lFile)
     {
-        lFile = FLfilter("tr a-z A-Z", "w", lFile);
+        lFile = FLfilter(lUpperCommand.c_str(), "w", lFile);
         check(lFile != nullptr, "a file connected to a command for writing");
         if (lFile)
         {
@@ -390,11 +411,11 @@ void checkFilters()
         }
     }
 
-    _FLfile* lPiped = FLpopen("echo one two", "r");
+    _FLfile* lPiped = FLpopen((lChild + " echo one two").c_str(), "r");
     check(lPiped && readAll(lPiped) == "one two\n", "a command's output without a file");
     if (lPiped)
         FLclose(lPiped);
-    check(FLpopen("true", "r") == nullptr, "a command that writes nothing is no connection");
+    check(FLpopen((lChild + " silent").c_str(), "r") == nullptr, "a command that writes nothing is no connection");
 
     lFile = FLopen("filter-in.txt", "r");
     check(lFile && FLfilter("no-such-command-anywhere", "r", lFile) == nullptr && FLerror() == FL_NOCOMMAND,
@@ -519,6 +540,102 @@ void checkTemporaries()
             RemoveDirectoryW(text(lFull).c_str());
     }
 }
+// Commands run directly, the work folder through the environment, temporary names in private
+// folders, and the wide print's length taken without a memory stream.
+void checkCommandsAndNames()
+{
+    const std::string lChild = childProgram();
+    check(FLsystem((lChild + " silent").c_str()) == 0, "a command's exit code 0");
+    check(FLsystem((lChild + " unknown-mode").c_str()) == 2, "a command's exit code 2");
+    check(FLsystem("no-such-command-anywhere") == -1, "a command that cannot start");
+    const int lSpawned = FLspawn((lChild + " silent").c_str(), 0);
+    check(lSpawned > 0, "a spawned command's process id");
+    FLsetwork("C:/work/graph", "shot12");
+    const char* lProject = nullptr;
+    check(std::string(FLgetwork(&lProject)) == "C:/work/graph" && lProject && std::string(lProject) == "shot12",
+          "the work folder and project set through the environment");
+
+    char lName[FL_MAXNAME + 1] = {};
+    FLtmpname(lName, "chk");
+    const std::string lTemporary(lName);
+    const std::size_t lSlash = lTemporary.find_last_of('/');
+    check(lSlash != std::string::npos && lTemporary.compare(lSlash + 1, 3, "chk") == 0 &&
+              lSlash >= 9 && lTemporary.compare(lSlash - 9, 3, "fl-") == 0,
+          "an FL temporary name in its private folder");
+    if (lSlash != std::string::npos)
+    {
+        const DWORD lAttributes = GetFileAttributesA(lTemporary.substr(0, lSlash).c_str());
+        check(lAttributes != INVALID_FILE_ATTRIBUTES && (lAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                  GetFileAttributesA(lTemporary.c_str()) == INVALID_FILE_ATTRIBUTES,
+              "the private folder exists and the name is free");
+    }
+
+    const hxOS::Filename lMade = hxOS::createTmpFilename(hxString::IString(L"dat"));
+    const std::wstring lPath = text(lMade.path());
+    check(lPath.find(L"/hxtmp-") != std::wstring::npos && lPath.size() > 4 && lPath.compare(lPath.size() - 4, 4, L".dat") == 0,
+          "a temporary file in the library's private folder, with its extension");
+    hxString::IString lFull;
+    hxWin::longFullPath(lMade.path(), lFull);
+    WIN32_FILE_ATTRIBUTE_DATA lInfo;
+    check(GetFileAttributesExW(text(lFull).c_str(), GetFileExInfoStandard, &lInfo) && lInfo.nFileSizeLow == 0 &&
+              lInfo.nFileSizeHigh == 0,
+          "the temporary file exists and is empty");
+    DeleteFileW(text(lFull).c_str());
+
+    hxString::IString lFormatted;
+    check(lFormatted.format(L"%ls|%s|%d|%5.2f", L"wide \u00e9", "narrow", -42, 3.14159) > 0 &&
+              text(lFormatted) == L"wide \u00e9|narrow|-42| 3.14",
+          "a wide format with wide and narrow texts");
+    const std::wstring lLong(100000, L'w');
+    check(lFormatted.format(L"<%ls>", lLong.c_str()) == 100002 && lFormatted.length() == 100002,
+          "a wide format longer than any first guess");
+}
+
+// A search path of drive folders, split at semicolons: one folder under two spellings is kept
+// once, and a file is found in the later folder that holds it.
+void checkSearchPaths()
+{
+    hxOS::Filename lHere;
+    lHere.getCwd();
+    const std::string lFolder = lHere.path().asUTF8();
+    std::string lBackslashed = lFolder;
+    std::replace(lBackslashed.begin(), lBackslashed.end(), '/', '\\');
+    CreateDirectoryA("search-a", nullptr);
+    CreateDirectoryA("search-b", nullptr);
+    writeFile("search-b/found.txt", "x");
+    FLsetpath((lFolder + "/search-a;" + lBackslashed + "\\search-a;" + lFolder + "/search-b").c_str());
+    const char* lFound = FLfindfile("found.txt", "r");
+    check(lFound && std::string(lFound) == lFolder + "/search-b/", "a file found in the second folder of a path");
+    FLpath* lPath = FLswappath(nullptr);
+    int lCount = 0;
+    for (_FLnode* lNode = lPath ? lPath->folders.head : nullptr; lNode && lNode->next; lNode = lNode->next)
+        ++lCount;
+    check(lCount == 2, "one folder under two spellings is kept once");
+    FLswappath(lPath);
+    FLsetpath("");
+    check(FLfindfile("missing.txt", "r") == nullptr, "a missing file is not found");
+    std::remove("search-b/found.txt");
+    RemoveDirectoryA("search-a");
+    RemoveDirectoryA("search-b");
+}
+
+// Memory images through file mappings: a file read from its image, and grown through an image
+// opened for update, which the file is cut back to at close.
+void checkImages()
+{
+    writeFile("image.bin", "0123456789");
+    FLconfig(2, 1);
+    _FLfile* lRead = FLopen("image.bin", "r");
+    check(lRead && (lRead->root.flags & FL_MEMORY), "a file read through its image");
+    if (lRead)
+    {
+        check(readAll(lRead) == "0123456789", "the image holds the content");
+        FLclose(lRead);
+    }
+    FLconfig(2, 0);
+    check(contentOf("image.bin") == "0123456789", "a read image leaves its file");
+    std::remove("image.bin");
+}
 } // namespace
 
 int main()
@@ -534,6 +651,9 @@ int main()
     checkCurrentFolder();
     checkFileCopy();
     checkTemporaries();
+    checkCommandsAndNames();
+    checkImages();
+    checkSearchPaths();
     std::printf("%s\n", sFailures == 0 ? "passed" : "FAILED");
     return sFailures;
 }

@@ -112,15 +112,11 @@ hxCacheChannel* hxCacheFileAccessor::channel(unsigned int pIndex) const
 
 bool hxCacheFileAccessor::hasChannelByName(const hxString::IString& pName, unsigned int& pIndex) const
 {
-    for (std::size_t i = 0; i < mChannels.size(); ++i)
-    {
-        if (mChannels[i]->hasName(pName))
-        {
-            pIndex = static_cast<unsigned int>(i);
-            return true;
-        }
-    }
-    return false;
+    const auto lFound = mChannelIndex.find(pName.str());
+    if (lFound == mChannelIndex.end())
+        return false;
+    pIndex = lFound->second;
+    return true;
 }
 
 bool hxCacheFileAccessor::channelName(unsigned int pIndex, hxString::IString& pName) const
@@ -250,11 +246,21 @@ bool hxCacheFileAccessor::setChannelInterpolation(unsigned int pIndex, int pValu
 bool hxCacheFileAccessor::addChannel(const hxString::IString& pName, const hxString::IString& pInterpretation,
                                      int pType, unsigned int& pIndex)
 {
-    unsigned int lExisting = 0;
-    if (hasChannelByName(pName, lExisting))
+    const unsigned int lIndex = static_cast<unsigned int>(mChannels.size());
+    if (!mChannelIndex.emplace(pName.str(), lIndex).second)
         return false;
-    mChannels.push_back(new hxCacheChannel(pName, pInterpretation, pType));
-    pIndex = static_cast<unsigned int>(mChannels.size() - 1);
+    try
+    {
+        std::unique_ptr<hxCacheChannel> lChannel(new hxCacheChannel(pName, pInterpretation, pType));
+        mChannels.push_back(lChannel.get());
+        lChannel.release();
+    }
+    catch (...)
+    {
+        mChannelIndex.erase(pName.str());
+        throw;
+    }
+    pIndex = lIndex;
     return true;
 }
 

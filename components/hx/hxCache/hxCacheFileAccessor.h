@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hx/hxCache/hxCacheChannel.h"
@@ -189,6 +191,8 @@ private:
     bool mMultiChannel;
     std::vector<hxString::IString> mInfos;
     std::vector<hxCacheChannel*> mChannels;
+    // Each channel's position by name, so that adding and finding a channel cost the same at any count.
+    std::unordered_map<std::wstring, unsigned int> mChannelIndex;
     std::int64_t mRefCount;
     bool mMultiThread;
     bool mThreadRunning;

@@ -4,7 +4,20 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
+
+#ifdef _WIN32
+#include "hx/Base/Utility/hxwindows.h"
+
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -53,6 +66,33 @@ template <typename T> T Take(const unsigned char* pAt)
 // open itself; the check then refuses it.
 FILE* OpenRegular(const char* pPath, bool pWrite)
 {
+#ifdef _WIN32
+    // The long form of the UTF-8 name reaches any name; a write opens a link itself, not its
+    // target, and is then refused with every other entry that is no plain disk file.
+    hxString::IString lFull;
+    if (hxWin::longFullPath(hxString::IString(pPath, hxString::kUTF8), lFull).code() != 0)
+        return nullptr;
+    const HANDLE lHandle =
+        CreateFileW(lFull.asWChar(), pWrite ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | (pWrite ? 0 : FILE_SHARE_WRITE),
+                    nullptr, pWrite ? OPEN_ALWAYS : OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | (pWrite ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+    if (lHandle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION lInfo;
+    if (GetFileType(lHandle) != FILE_TYPE_DISK || !GetFileInformationByHandle(lHandle, &lInfo) ||
+        (lInfo.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        (pWrite && !SetEndOfFile(lHandle)))
+    {
+        CloseHandle(lHandle);
+        return nullptr;
+    }
+    const int lFd = _open_osfhandle(reinterpret_cast<intptr_t>(lHandle), (pWrite ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+    if (lFd < 0)
+    {
+        CloseHandle(lHandle);
+        return nullptr;
+    }
+#else
     // A link is followed for reading only: a write never lands where a link points.
     const int lFlags = (pWrite ? O_WRONLY | O_CREAT | O_NOFOLLOW : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
     const int lFd = ::open(pPath, lFlags, 0644);
@@ -71,6 +111,7 @@ FILE* OpenRegular(const char* pPath, bool pWrite)
         ::close(lFd);
         return nullptr;
     }
+#endif
     FILE* lFile = ::fdopen(lFd, pWrite ? "wb" : "rb");
     if (!lFile)
         ::close(lFd);

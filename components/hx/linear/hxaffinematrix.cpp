@@ -224,7 +224,7 @@ AffineMatrix& AffineMatrix::rotate(const Normal& pFrom, const Normal& pTo)
     double lAngle = angle(pFrom, pTo);
     if (!lAxis.valid)
     {
-        if (lAngle <= M_PI / 2.0)
+        if (lAngle <= 1.57079632679489661923 /* pi / 2 */)
             return *this;
         lAxis = Normal(Vector(pFrom).orthogonalVector());
         lAngle = toRadians(180.0);

@@ -496,7 +496,7 @@ Normal interpolate(const Normal& a, const Normal& b, double t)
     const double lAngle = angle(a, b);
     if (!lAxis.valid)
     {
-        if (lAngle <= M_PI / 2.0)
+        if (lAngle <= 1.57079632679489661923 /* pi / 2 */)
             return a;
         lAxis = Normal(Vector(a).orthogonalVector());
     }

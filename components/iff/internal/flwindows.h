@@ -3,7 +3,7 @@
 
 // The Windows form of the filter connection's output side: a thread collects what the command
 // writes into its output pipe into an FL file, where the POSIX form forks a collector process.
-#if defined(_WIN32) || defined(HX_WINDOWS_STANDIN)
+#ifdef _WIN32
 #define FL_WINDOWS 1
 
 #include "iff/flib.h"

@@ -211,6 +211,59 @@ std::uint32_t fillWithDefaultWChar(const char* pSrc, std::size_t pSrcBytes, wcha
     return lCount;
 }
 
+#ifdef HX_WINDOWS
+// The fallback of a UTF-8 text the system refused: each sequence the system takes on its own
+// becomes its units, any other byte the default character. (The C library's locale, which the
+// other fallbacks read, takes every byte as a character here.)
+std::uint32_t fillUtf8WithDefaultWChar(const char* pSrc, std::size_t pSrcBytes, wchar_t* pDst, std::uint32_t pDstMax,
+                                       std::uint32_t pLimit)
+{
+    if (pLimit < 1)
+        return 0;
+    std::uint32_t lMax = pLimit;
+    if (pDst)
+    {
+        if (pDstMax == 0)
+            return 0;
+        lMax = std::min(pLimit, pDstMax - 1);
+    }
+    std::size_t lPos = 0;
+    std::uint32_t lCount = 0;
+    while (lCount < lMax && lPos < pSrcBytes && pSrc[lPos] != 0)
+    {
+        const unsigned char lLead = static_cast<unsigned char>(pSrc[lPos]);
+        const std::size_t lLength = lLead < 0x80 ? 1 : (lLead >= 0xF0 ? 4 : (lLead >= 0xE0 ? 3 : 2));
+        wchar_t lUnits[2] = {static_cast<wchar_t>(defaultChar), 0};
+        int lGot = lLength <= pSrcBytes - lPos
+                       ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pSrc + lPos, static_cast<int>(lLength), lUnits, 2)
+                       : 0;
+        std::size_t lStep = lLength;
+        if (lGot <= 0)
+        {
+            lUnits[0] = static_cast<wchar_t>(defaultChar);
+            lGot = 1;
+            lStep = 1;
+        }
+        if (lCount + static_cast<std::uint32_t>(lGot) > lMax)
+            break;
+        for (int i = 0; i < lGot; ++i)
+        {
+            if (pDst)
+                pDst[lCount] = lUnits[i];
+            ++lCount;
+        }
+        lPos += lStep;
+    }
+    if (pDst)
+    {
+        const std::uint32_t lEnd = std::min(pLimit, pDstMax - 1);
+        for (std::uint32_t i = lCount; i <= lEnd; ++i)
+            pDst[i] = 0;
+    }
+    return lCount;
+}
+#endif
+
 void setOk(bool* pOk, bool pValue)
 {
     if (pOk)
@@ -395,7 +448,11 @@ std::uint32_t UTF8toWCS(const char* pSrc, std::uint32_t pSrcLen, wchar_t* pDst, 
         setOk(pOk, true);
         return static_cast<std::uint32_t>(lProduced);
     }
+#ifdef HX_WINDOWS
+    return fillUtf8WithDefaultWChar(pSrc, lBytes, pDst, pDstMax, pDstMax != 0 ? pDstMax - 1 : pSrcLen);
+#else
     return fillWithDefaultWChar(pSrc, lBytes, pDst, pDstMax, pDstMax != 0 ? pDstMax - 1 : pSrcLen);
+#endif
 }
 
 std::uint32_t WCStoUTF8(const wchar_t* pSrc, std::uint32_t pSrcLen, char* pDst, std::uint32_t pDstMax, bool* pOk)

@@ -152,17 +152,24 @@ int formatWide(std::wstring& pOut, std::uint32_t pSize, const wchar_t* pFormat, 
 {
     if (!pFormat)
         return -1;
+    va_list lCopy;
+#ifdef _WIN32
+    // The C99 wide print of this C library answers the length a text needs when given no room.
+    va_copy(lCopy, pArgs);
+    const int lNeed = __mingw_vsnwprintf(nullptr, 0, pFormat, lCopy);
+    va_end(lCopy);
+#else
     wchar_t* lStreamBuffer = nullptr;
     std::size_t lStreamSize = 0;
     FILE* lStream = open_wmemstream(&lStreamBuffer, &lStreamSize);
     if (!lStream)
         return -1;
-    va_list lCopy;
     va_copy(lCopy, pArgs);
     const int lNeed = std::vfwprintf(lStream, pFormat, lCopy);
     va_end(lCopy);
     std::fclose(lStream);
     std::free(lStreamBuffer);
+#endif
     if (lNeed <= 0 || static_cast<std::uint64_t>(lNeed) + 2 >= kFormatLimit)
         return -1;
     std::vector<wchar_t> lBuffer(std::max<std::size_t>(pSize, static_cast<std::size_t>(lNeed) + 2));

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-// The routines that ask the system are built for Windows, and over the stand-in system
-// interface that lets them build and run elsewhere.
-#if defined(_WIN32) || defined(HX_WINDOWS_STANDIN)
+// The routines that ask the system are built for Windows only.
+#ifdef _WIN32
 #define HX_WINDOWS 1
 #endif
 

@@ -1,8 +1,10 @@
 #include "iff/flib.h"
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -79,6 +81,9 @@ TEST(FLOpenTest, EmptyFileFailsUnlessProbingIsOff)
     EXPECT_EQ(0, FLclose(lFile));
 }
 
+// Names that a shell or another library would read as commands or descriptors; Windows refuses
+// the vertical bar in a name.
+#ifndef _WIN32
 TEST(FLOpenTest, SpecialLookingNamesAreOpenedAsFiles)
 {
     ScratchFolder lFolder;
@@ -97,6 +102,7 @@ TEST(FLOpenTest, SpecialLookingNamesAreOpenedAsFiles)
     }
     ASSERT_EQ(0, chdir("/"));
 }
+#endif
 
 TEST(FLOpenTest, ReopenReadRewindsTheSameRecordAndWriteOpensAgain)
 {
@@ -161,6 +167,8 @@ TEST(FLOpenTest, MappedReadingAndUpdateImagesStayInsideTheirFile)
     EXPECT_EQ(lSample + "tailed", ScratchFolder::ReadAll(lPath));
 }
 
+// A FIFO fed by a child process: POSIX only.
+#ifndef _WIN32
 TEST(FLOpenTest, StreamOpenedForUpdateIsCopiedLocally)
 {
     ConfigGuard lGuard;
@@ -202,6 +210,7 @@ TEST(FLOpenTest, StreamOpenedForUpdateIsCopiedLocally)
     EXPECT_EQ(nullptr, FLopen("/dev/null", "r+"));
     EXPECT_EQ(FL_SHORTSTREAM, FLerror());
 }
+#endif
 
 TEST(FLOpenTest, FlushBufferAndEmptyFiles)
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -12,10 +13,23 @@ class ScratchFolder
 public:
     ScratchFolder()
     {
+#ifdef _WIN32
+        // A name nobody has taken, made by the one call that fails when it exists.
+        std::random_device lRandom;
+        for (int i = 0; i < 100 && mPath.empty(); ++i)
+        {
+            const std::filesystem::path lName =
+                std::filesystem::temp_directory_path() / ("ekztest-" + std::to_string(lRandom() % 100000000u));
+            std::error_code lError;
+            if (std::filesystem::create_directory(lName, lError))
+                mPath = lName.generic_string();
+        }
+#else
         std::string lTemplate = (std::filesystem::temp_directory_path() / "ekztest-XXXXXX").string();
         char* lMade = mkdtemp(lTemplate.data());
         if (lMade)
             mPath = lMade;
+#endif
     }
     ~ScratchFolder()
     {

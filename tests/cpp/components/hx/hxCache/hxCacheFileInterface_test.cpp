@@ -570,3 +570,58 @@ TEST(hxCacheFileInterfaceTest, ThreadsStartStopAndTwoCachesReadAtOnce)
     lThird.join();
     EXPECT_EQ(lFailures.load(), 0);
 }
+
+// Channels are found by their exact name at any count: a repeated name in a description keeps
+// its first channel, and a name added twice is refused.
+TEST(hxCacheFileInterfaceTest, ChannelsAreFoundByExactNameAndNamesStayUnique)
+{
+    ScratchFolder lFolder;
+    std::string lChannels;
+    const int kCount = 3000;
+    for (int i = 0; i < kCount; ++i)
+        lChannels += "<c" + std::to_string(i) + " ChannelName=\"n" + std::to_string(i) +
+                     "\" ChannelType=\"FloatArray\" ChannelInterpretation=\"i\" SamplingType=\"Regular\" "
+                     "SamplingRate=\"" + std::to_string(i + 1) + "\" StartTime=\"0\" EndTime=\"250\"/>";
+    // The first channel's name again, and a name that differs only in case.
+    lChannels += "<again ChannelName=\"n0\" ChannelType=\"DoubleArray\" ChannelInterpretation=\"j\" "
+                 "SamplingType=\"Regular\" SamplingRate=\"99\" StartTime=\"0\" EndTime=\"250\"/>"
+                 "<upper ChannelName=\"N0\" ChannelType=\"DoubleArray\" ChannelInterpretation=\"j\" "
+                 "SamplingType=\"Regular\" SamplingRate=\"98\" StartTime=\"0\" EndTime=\"250\"/>";
+    lFolder.Write("many.xml", "<?xml version=\"1.0\"?>\n<Halvoran_Cache_File><cacheType Type=\"OneFile\" "
+                              "Format=\"tcc\"/><cacheTimePerFrame TimePerFrame=\"250\"/><Channels>" +
+                                  lChannels + "</Channels></Halvoran_Cache_File>\n");
+    hxCacheFileAccessor* lAccessor = hxCacheFileAccessor::createHxCacheFileAccessor();
+    lAccessor->ref();
+    ASSERT_TRUE(lAccessor->readDescriptionFile(hxString::IString(L"many"),
+                                               hxString::IString(Location(lFolder).c_str(), hxString::kUTF8)));
+    ASSERT_EQ(lAccessor->numChannels(), static_cast<unsigned int>(kCount + 1));
+    struct Case
+    {
+        const wchar_t* name;
+        bool found;
+        unsigned int index;
+        int rate;
+    };
+    const Case lCases[] = {{L"n0", true, 0, 1},      {L"n1234", true, 1234, 1235}, {L"n2999", true, 2999, 3000},
+                           {L"N0", true, 3000, 98},  {L"n3000", false, 0, 0},      {L"n", false, 0, 0},
+                           {L"", false, 0, 0}};
+    for (const Case& lCase : lCases)
+    {
+        unsigned int lIndex = 77777;
+        EXPECT_EQ(lAccessor->hasChannelByName(hxString::IString(lCase.name), lIndex), lCase.found);
+        if (!lCase.found)
+            continue;
+        int lRate = 0;
+        EXPECT_EQ(lIndex, lCase.index);
+        EXPECT_TRUE(lAccessor->channelSamplingRate(lIndex, lRate));
+        EXPECT_EQ(lRate, lCase.rate);
+    }
+    unsigned int lIndex = 5;
+    EXPECT_FALSE(lAccessor->addChannel(hxString::IString(L"n7"), hxString::IString(L"x"), 5, lIndex));
+    EXPECT_EQ(lIndex, 5u);
+    EXPECT_TRUE(lAccessor->addChannel(hxString::IString(L"n3000"), hxString::IString(L"x"), 5, lIndex));
+    EXPECT_EQ(lIndex, static_cast<unsigned int>(kCount + 1));
+    EXPECT_TRUE(lAccessor->hasChannelByName(hxString::IString(L"n3000"), lIndex));
+    EXPECT_EQ(lIndex, static_cast<unsigned int>(kCount + 1));
+    lAccessor->unref();
+}

@@ -1,0 +1,13 @@
+# Cross-building for 64-bit Windows with the MinGW-w64 compilers of the posix thread model
+# (std::thread and std::mutex need it).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(EKZ_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${EKZ_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${EKZ_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${EKZ_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${EKZ_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

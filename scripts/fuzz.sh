@@ -11,7 +11,7 @@ seconds="${1:-60}"
 bash scripts/install-deps.sh --fuzz
 
 build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEKZ_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEKZ_FUZZ=ON -DEKZ_WERROR=ON \
   -DEKZ_BUILD_TESTS=OFF -DEKZ_BUILD_PYTHON=OFF -DEKZ_BUILD_BENCH=OFF -DEKZ_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

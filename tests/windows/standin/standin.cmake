@@ -10,7 +10,7 @@ add_executable(hxwin_standin_test
 target_compile_definitions(hxwin_standin_test PRIVATE HX_WINDOWS_STANDIN)
 target_include_directories(hxwin_standin_test PRIVATE
   ${PROJECT_SOURCE_DIR}/tests/windows/standin ${PROJECT_SOURCE_DIR}/components)
-target_compile_options(hxwin_standin_test PRIVATE -Wall -Wextra)
+target_compile_options(hxwin_standin_test PRIVATE ${EKZ_WARNING_FLAGS})
 target_link_libraries(hxwin_standin_test PRIVATE Threads::Threads)
 set(EKZ_STANDIN_RUN ${PROJECT_BINARY_DIR}/hxwin_standin)
 file(MAKE_DIRECTORY ${EKZ_STANDIN_RUN})

@@ -54,7 +54,7 @@ TEST_F(CharacterPropertiesTest, TableHasEveryPropertyWithItsType)
         const std::string lName = lProperty.GetName().Buffer();
         if (lName == "SourceObject")
             lAfterControlSet = true;
-        if (!lAfterControlSet || lName.size() > 4 && lName.compare(lName.size() - 4, 4, "Link") == 0)
+        if (!lAfterControlSet || (lName.size() > 4 && lName.compare(lName.size() - 4, 4, "Link") == 0))
             continue;
         ++lCount;
         ++lKinds[lProperty.GetPropertyDataType().GetType()];

@@ -8,6 +8,7 @@
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekzfilestatus.h"
+#include "ekzsdk/core/arch/ekzsysteminfo.h"
 
 // core/base
 #include "ekzsdk/core/base/ekzstring.h"

@@ -196,6 +196,8 @@ EkzManager::~EkzManager()
 
 void EkzManager::TearDown(bool pLast)
 {
+    // Nothing may go while a background import or export still works on it.
+    EkzClassBinding::AwaitBackgroundRuns(this);
     UnloadPlugins();
 
     // A queue left by an unfinished scene destruction names dead objects: drop them first.

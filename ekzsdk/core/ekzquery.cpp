@@ -5,6 +5,8 @@
 #include "ekzsdk/core/ekzproperty.h"
 #include "ekzsdk/core/ekzpropertypage.h"
 
+#include <mutex>
+
 namespace
 {
 // The object whose root property this is; null for any other property or an ownerless page.
@@ -14,6 +16,13 @@ EkzObject* RootOwner(const EkzProperty& pProperty)
     if (!lHandle.GetPage() || lHandle.GetId() != 0)
         return nullptr;
     return pProperty.GetEkzObject();
+}
+
+// Guards the cache pointer and its maps.
+std::mutex& CacheMutex()
+{
+    static std::mutex sMutex;
+    return sMutex;
 }
 
 bool SameQuery(EkzQuery* pLeft, EkzQuery* pRight)
@@ -86,7 +95,7 @@ bool EkzQuery::IsEqual(EkzQuery*) const
 
 void EkzQuery::Unref()
 {
-    if (--mRefCount == 0)
+    if (mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         EkzDelete(this);
 }
 
@@ -246,31 +255,37 @@ EkzCriteria& EkzCriteria::operator=(const EkzCriteria& pCriteria)
 
 EkzCriteria EkzCriteria::ObjectType(const EkzClassId& pClassId)
 {
+    const std::lock_guard<std::mutex> lLock(CacheMutex());
     return CriteriaCache::Get().GetObjectType(pClassId);
 }
 
 EkzCriteria EkzCriteria::ObjectTypeStrict(const EkzClassId& pClassId)
 {
+    const std::lock_guard<std::mutex> lLock(CacheMutex());
     return CriteriaCache::Get().GetObjectTypeStrict(pClassId);
 }
 
 EkzCriteria EkzCriteria::IsProperty()
 {
+    const std::lock_guard<std::mutex> lLock(CacheMutex());
     return CriteriaCache::Get().GetIsProperty();
 }
 
 EkzCriteria EkzCriteria::operator&&(const EkzCriteria& pCriteria) const
 {
+    const std::lock_guard<std::mutex> lLock(CacheMutex());
     return CriteriaCache::Get().GetAnd(*this, pCriteria);
 }
 
 EkzCriteria EkzCriteria::operator||(const EkzCriteria& pCriteria) const
 {
+    const std::lock_guard<std::mutex> lLock(CacheMutex());
     return CriteriaCache::Get().GetOr(*this, pCriteria);
 }
 
 EkzCriteria EkzCriteria::operator!() const
 {
+    const std::lock_guard<std::mutex> lLock(CacheMutex());
     return CriteriaCache::Get().GetNot(*this);
 }
 
@@ -293,8 +308,13 @@ CriteriaCache& CriteriaCache::Get()
 
 void CriteriaCache::Free()
 {
-    CriteriaCache* lCache = mCache;
-    mCache = nullptr;
+    CriteriaCache* lCache = nullptr;
+    {
+        const std::lock_guard<std::mutex> lLock(CacheMutex());
+        lCache = mCache;
+        mCache = nullptr;
+    }
+    // Queries still held elsewhere live on; the rest go without the lock.
     EkzDelete(lCache);
 }
 

@@ -6,6 +6,8 @@
 #include "ekzsdk/core/ekzclassid.h"
 #include "ekzsdk/core/ekzconnectionpoint.h"
 
+#include <atomic>
+
 class EkzProperty;
 
 // An immutable test on a property, shared through reference counts. Its embedded filter lets
@@ -43,9 +45,9 @@ public:
     virtual bool IsEqual(EkzQuery* pOtherQuery) const;
     virtual ~EkzQuery();
 
-    void Ref() { ++mRefCount; }
+    void Ref() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
     void Unref();
-    EkzInt32 GetRefCount() const { return mRefCount; }
+    EkzInt32 GetRefCount() const { return mRefCount.load(std::memory_order_acquire); }
 
     InternalFilter* GetFilter() { return &mFilter; }
 
@@ -54,7 +56,7 @@ private:
     EkzQuery& operator=(const EkzQuery&) = delete;
 
     InternalFilter mFilter;
-    EkzInt32 mRefCount;
+    std::atomic<EkzInt32> mRefCount;
 };
 
 // Conjunction or disjunction; the right operand is evaluated only when the left does not decide.
@@ -180,7 +182,8 @@ private:
     EkzQuery* mQuery;
 };
 
-// The process-wide store of every criteria built by the static builders and the operators.
+// The process-wide store of every criteria built by the static builders and the operators. The
+// builders lock it: any thread may build criteria.
 class CriteriaCache
 {
 public:

@@ -306,7 +306,7 @@ bool EkzExporter::Export(EkzDocument* pDocument, bool pNonBlocking)
         const InUseScope lUse(this, pDocument);
         return ExportProcess(pDocument);
     }
-    if (mWorker.Start(&EkzExporter::ExportThread, this, pDocument, mStatus))
+    if (mWorker.Start(&EkzExporter::ExportThread, this, pDocument, mStatus, GetEkzManager()))
         return true;
     mStatus.SetCode(EkzStatus::eFailure, "The export thread could not be started");
     return false;

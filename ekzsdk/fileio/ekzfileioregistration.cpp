@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziobase.h"
+#include "ekzsdk/fileio/ekzioworker.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 
@@ -20,6 +21,11 @@ void EkzRegisterFileioClasses(EkzClassRegistration& pRegistration)
 
 namespace EkzClassBinding
 {
+void AwaitBackgroundRuns(EkzManager* pManager)
+{
+    EkzIOWorker::WaitForManager(pManager);
+}
+
 // Placed in blocks from the allocation hooks.
 EkzIOPluginRegistry* CreatePluginRegistry()
 {

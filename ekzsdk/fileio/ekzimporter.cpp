@@ -656,7 +656,7 @@ bool EkzImporter::Import(EkzDocument* pDocument, bool pNonBlocking)
     }
     // Cleared before the start: from then on only the worker writes the status.
     mStatus.Clear();
-    if (mWorker.Start(&EkzImporter::ImportThread, this, pDocument, mStatus))
+    if (mWorker.Start(&EkzImporter::ImportThread, this, pDocument, mStatus, GetEkzManager()))
         return true;
     mStatus.SetCode(EkzStatus::eFailure, "The import thread could not be started");
     return false;

@@ -29,7 +29,7 @@ EkzReaderUnavailable::~EkzReaderUnavailable() {}
 
 bool EkzReaderUnavailable::NotAvailable()
 {
-    mStatus.SetCode(EkzStatus::eFailure, mMessage.Buffer());
+    mStatus.SetCode(EkzStatus::eFailure, "%s", mMessage.Buffer());
     return false;
 }
 
@@ -93,7 +93,7 @@ EkzWriterUnavailable::~EkzWriterUnavailable() {}
 
 bool EkzWriterUnavailable::NotAvailable()
 {
-    mStatus.SetCode(EkzStatus::eFailure, mMessage.Buffer());
+    mStatus.SetCode(EkzStatus::eFailure, "%s", mMessage.Buffer());
     return false;
 }
 

@@ -17,7 +17,6 @@ namespace
 {
 const double kTolerance = 1e-6;
 const double kLargestFactor = 1e6;
-const char* const kChannels[3] = {"X", "Y", "Z"};
 
 // What dividing by the value does: near zero the largest factor of the value's sign, none at
 // all (1) near one.

@@ -148,7 +148,6 @@ void RunLevels(EkzAnimCurveFilter& pFilter, Scene& pScene)
 
 void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime pStop)
 {
-    const double lSpan = KeySpanSeconds(pScene, pStart, pStop);
     std::vector<std::unique_ptr<EkzAnimCurveFilter>> lFilters;
 
     auto* lConstant = new EkzAnimCurveFilterConstantKeyReducer;
@@ -175,12 +174,9 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
     lReducer->SetKeySync(pSettings[0] & 8);
     lFilters.emplace_back(lReducer);
 
-    // The period keeps the samples few whatever the span.
+    // The period keeps the samples few whatever the span; it is set when the filter runs, from the
+    // keys as the filters before it left them (time scaling spreads them at every level).
     auto* lResample = new EkzAnimCurveFilterResample;
-    const double lPeriod = std::max((1.0 + pSettings[3]) / 240.0, lSpan / kMaxSamples);
-    EkzTime lPeriodTime;
-    lPeriodTime.SetSecondDouble(std::min(lPeriod, 1e9));
-    lResample->SetPeriodTime(lPeriodTime);
     lResample->SetKeysOnFrame(pSettings[0] & 16);
     lResample->SetIntelligentMode(pSettings[0] & 32);
     lFilters.emplace_back(lResample);
@@ -201,6 +197,14 @@ void RunFilters(Scene& pScene, const uint8_t* pSettings, EkzTime pStart, EkzTime
     {
         lFilter->SetStartTime(pStart);
         lFilter->SetStopTime(pStop);
+        if (lFilter.get() == lResample)
+        {
+            const double lPeriod =
+                std::max((1.0 + pSettings[3]) / 240.0, KeySpanSeconds(pScene, pStart, pStop) / kMaxSamples);
+            EkzTime lPeriodTime;
+            lPeriodTime.SetSecondDouble(std::min(lPeriod, 1e9));
+            lResample->SetPeriodTime(lPeriodTime);
+        }
         RunLevels(*lFilter, pScene);
     }
 

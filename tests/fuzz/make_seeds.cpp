@@ -1582,8 +1582,13 @@ bool WriteHostileSeeds(const std::string& pFolder, int& pWritten)
         {"hostile-map.ekz", hostilefile::WriteWeightedMapClaim},
         {"hostile-inflate.ekz",
          [](const std::string& pPath) { return hostilefile::WriteInflatingMesh(pPath, 3 << 20); }},
-        {"hostile-fanout.dae", [](const std::string& pPath)
-         { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument()); }},
+        // The instancing fan-out in two shapes small enough to load in a fraction of a second under
+        // the sanitizers (the full one, which the node limit stops, is the importer test's): wide
+        // and shallow, narrow and deep.
+        {"hostile-fanout-wide.dae", [](const std::string& pPath)
+         { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument(24, 2)); }},
+        {"hostile-fanout-deep.dae", [](const std::string& pPath)
+         { return hostilefile::WriteText(pPath, hostilefile::FanOutDocument(2, 9)); }},
     };
     for (const auto& lSeed : lSeeds)
     {

@@ -447,7 +447,8 @@ private:
         }
         const int lCount = Size();
         Allocate(pSize);
-        if (pZeroFill && lCapacity < pSize)
+        // Only the items past the old count are new; a shrink has none to clear.
+        if (pZeroFill && pSize > lCount)
             std::memset(static_cast<void*>(Items() + lCount), 0, sizeof(T) * static_cast<size_t>(pSize - lCount));
         mData->mCapacity = pSize;
         mData->mSize = pSize;

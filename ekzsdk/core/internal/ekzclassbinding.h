@@ -24,6 +24,10 @@ void FreeGlobals();
 // the format that opens one).
 void CloseLibraries();
 
+// Waits for the background imports and exports of the manager's importers and exporters, which
+// use its documents and objects.
+void AwaitBackgroundRuns(EkzManager* pManager);
+
 // Placed in blocks from the allocation hooks.
 EkzIOPluginRegistry* CreatePluginRegistry();
 void DestroyPluginRegistry(EkzIOPluginRegistry* pRegistry);

@@ -5,7 +5,7 @@
 #include "ekzsdk/scene/ekzscene.h"
 
 EkzAlembicReader::EkzAlembicReader(EkzManager& pManager, int pID)
-    : EkzAlembicReaderStatus(), EkzReader(pManager, pID, mOwnStatus), mManager(pManager),
+    : EkzAlembicReaderStatus(), EkzReader(pManager, pID, mOwnStatus),
       mInterface(EkzNew<AlembicInterface>(&mOwnStatus, true))
 {
 }

@@ -35,7 +35,6 @@ public:
     void SetProgressHandler(EkzProgress* pProgress) override;
 
 private:
-    EkzManager& mManager;
     AlembicInterface* mInterface;
 };
 

@@ -68,21 +68,6 @@ template <class T> struct FieldArray
     }
 };
 
-// The names every instance of the field gives, type prefix dropped.
-std::vector<EkzString> InstanceNames(EkzIO& pFile, const char* pField)
-{
-    std::vector<EkzString> lNames;
-    const int lCount = pFile.FieldGetInstanceCount(pField);
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (!pFile.FieldReadBegin(pField, i))
-            continue;
-        lNames.push_back(EkzObject::StripPrefix(pFile.FieldReadGetRemain() > 0 ? pFile.FieldReadC() : ""));
-        pFile.FieldReadEnd();
-    }
-    return lNames;
-}
-
 // An index refused for what it indexes is reported and stands as -1.
 void ReportBadIndex(EkzReadContext& pContext, const char* pField)
 {

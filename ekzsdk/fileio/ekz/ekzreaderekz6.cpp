@@ -54,9 +54,6 @@ namespace
 {
 const char* const kCacheSizeOption = "Import|AdvOptGrp|Cache|CacheSize";
 const char* const kRelaxedOption = "Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck";
-const char* const kPasswordEnableOption = "Import|AdvOptGrp|FileFormat|Ekz|Password_Enable";
-const char* const kModelCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Model_Count";
-const char* const kDeviceCountOption = "Import|AdvOptGrp|FileFormat|Ekz|Device_Count";
 const char* const kNotOpened = "File not opened";
 const char* const kGlobalSettingsOption = "Import|AdvOptGrp|FileFormat|Ekz|Global_Settings";
 const char* const kSceneRoot = "Model::Scene";

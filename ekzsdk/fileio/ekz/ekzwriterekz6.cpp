@@ -392,7 +392,7 @@ bool EkzWriterEkz6::PreprocessScene(EkzScene& pScene)
 bool EkzWriterEkz6::PostprocessScene(EkzScene& pScene)
 {
     // Gives back exactly what the preparation changed, object by object.
-    mImpl->RestoreVersion6(pScene);
+    mImpl->RestoreVersion6();
     mImpl->RestoreNames();
     mImpl->mPreparation.PostprocessScene(pScene);
     const int lTarget = mImpl->mContext.ExportTarget();

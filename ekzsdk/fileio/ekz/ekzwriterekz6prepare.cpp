@@ -210,7 +210,7 @@ void EkzWriterEkz6_Impl::ConvertSmoothingForOldTargets(EkzScene& pScene)
 
 void EkzWriterEkz6_Impl::PrepareVersion6(EkzScene& pScene)
 {
-    RestoreVersion6(pScene);
+    RestoreVersion6();
     // Roll nodes of effector markers are rebuilt by their rig: only the nodes, and a marker all of
     // whose nodes are such, stay out of the file.
     for (EkzMarker* lMarker : SourcesOf<EkzMarker>(pScene))
@@ -252,7 +252,7 @@ void EkzWriterEkz6_Impl::EncodeNames(EkzScene& pScene)
     EkzRenamingStrategyEkz6().EncodeScene(&pScene);
 }
 
-void EkzWriterEkz6_Impl::RestoreVersion6(EkzScene&)
+void EkzWriterEkz6_Impl::RestoreVersion6()
 {
     for (auto lAt = mEncodedNames.rbegin(); lAt != mEncodedNames.rend(); ++lAt)
     {

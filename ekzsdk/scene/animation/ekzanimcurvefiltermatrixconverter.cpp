@@ -314,7 +314,6 @@ const char* const kNotEnough = "Not enough curves provided";
 const char* const kNoKeyChanged = "No key were changed by filter";
 const char* const kInvalidInterval = "Invalid time interval definition.";
 const char* const kBadRange = "Bad time interval range";
-const char* const kNullCurve = "A curve to be filtered is missing";
 
 // Below this a scaling component hides the node: its rotation cannot be read back.
 const double kHiddenScale = 1e-12;

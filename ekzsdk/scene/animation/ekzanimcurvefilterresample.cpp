@@ -1,6 +1,7 @@
 // The resample filter: keys at a fixed period within the span.
 #include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
 
+#include "ekzsdk/core/arch/ekzsysteminfo.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/animation/kfcurveutils.h"
@@ -8,6 +9,20 @@
 namespace
 {
 const char* const kBadInterval = "Bad interval";
+const char* const kOutOfMemory = "Out of memory. No key were changed by filter";
+
+// Whether the key storage of the three curves a resample holds at once (the copy of the keys,
+// the samples and the merged result) could fit the machine at all: a count a curve addresses
+// may still need far more memory than there is, and building it would only run until it ran out.
+bool KeysFitMemory(__int128 pKeys, __int128 pSamples)
+{
+    const uint64_t lMemory = EkzGetPhysicalMemorySize();
+    if (lMemory == 0)
+        return true;
+    const __int128 lKeys = pKeys + pSamples + (pKeys + pSamples);
+    const __int128 lBytes = (lKeys / KEY_BLOCK_COUNT + 3) * KEY_BLOCK_SIZE;
+    return lBytes <= static_cast<__int128>(lMemory);
+}
 
 // An engine record that lives for one call.
 struct OwnedRecord
@@ -43,7 +58,7 @@ void EkzAnimCurveFilterResample::Reset()
 }
 
 // The sample count is checked before anything is made: the keys outside the span and the
-// samples must fit one curve together.
+// samples must fit one curve together, and their storage the machine.
 bool EkzAnimCurveFilterResample::Apply(EkzAnimCurve& pCurve, EkzStatus* pStatus)
 {
     Clear(pStatus);
@@ -71,13 +86,15 @@ bool EkzAnimCurveFilterResample::Apply(EkzAnimCurve& pCurve, EkzStatus* pStatus)
     const __int128 lSamples = (static_cast<__int128>(lStop.Get()) - lStart.Get()) / lPeriod + 2;
     if (lSamples + lCount > KFCURVE_MAX_KEY_COUNT)
         return Fail(pStatus, kBadInterval);
+    if (!KeysFitMemory(lCount, lSamples))
+        return Fail(pStatus, kOutOfMemory);
     KFCurve* lRecord = pCurve.GetKFCurve();
     if (!lRecord)
         return Fail(pStatus, kBadInterval);
     OwnedRecord lWhole(lRecord->Copy());
     OwnedRecord lSampled(KFCurveCreate());
     if (!lWhole.mRecord || !lSampled.mRecord)
-        return Fail(pStatus, "Out of memory. No key were changed by filter");
+        return Fail(pStatus, kOutOfMemory);
     lSampled.mRecord->CopyFrom(*lRecord, false);
     EkzTime lPeriodTime(lPeriod);
     if (mIntelligent)

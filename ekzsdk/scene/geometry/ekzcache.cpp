@@ -66,6 +66,31 @@ int TicksPerFrame(double pRate)
                                                                                           : 0;
 }
 
+// Whether a relative name stays inside the folder it is bound to: no ".." climbs above it.
+bool StaysInside(const EkzString& pName)
+{
+    if (pName.IsEmpty() || !EkzPathUtils::IsRelative(pName.Buffer()))
+        return false;
+    int lDepth = 0;
+    const char* lAt = pName.Buffer();
+    while (*lAt)
+    {
+        const char* lEnd = lAt;
+        while (*lEnd && *lEnd != '/')
+            ++lEnd;
+        const size_t lLength = static_cast<size_t>(lEnd - lAt);
+        if (lLength == 2 && lAt[0] == '.' && lAt[1] == '.')
+        {
+            if (--lDepth < 0)
+                return false;
+        }
+        else if (lLength > 0 && !(lLength == 1 && lAt[0] == '.'))
+            ++lDepth;
+        lAt = *lEnd ? lEnd + 1 : lEnd;
+    }
+    return lDepth > 0;
+}
+
 const char* Extension(int pKind)
 {
     switch (pKind)
@@ -656,15 +681,64 @@ bool EkzCache::CheckConversion(double pSamplingFrameRate, EFileFormat pKind, Ekz
     return FindFile(lNames, Extension(pKind), nullptr, true, pStatus);
 }
 
+bool EkzCache::OutputPlace(const char* pOutputFolder, EkzString& pFolder, EkzString& pBase, EkzStatus* pStatus) const
+{
+    EkzString lRoot = pOutputFolder ? Slashes(pOutputFolder) : EkzString("");
+    if (lRoot.IsEmpty())
+    {
+        const EkzDocument* lDocument = GetDocument();
+        const EkzDocumentInfo* lInfo = lDocument ? lDocument->GetDocumentInfo() : nullptr;
+        const EkzString lUrl = lInfo ? lInfo->Url.Get() : EkzString("");
+        if (!lUrl.IsEmpty())
+            lRoot = EkzPathUtils::GetFolderName(Slashes(lUrl).Buffer());
+    }
+    if (lRoot.IsEmpty())
+    {
+        Fail(pStatus, "The conversion has no output folder");
+        return false;
+    }
+    // The relative name places the output below the folder; a cache without one has its file
+    // name alone. Names read from files may be anything: one that climbs out is refused.
+    EkzString lName = Slashes(CacheFileName.Get());
+    if (lName.IsEmpty())
+        lName = EkzPathUtils::GetFileName(Slashes(CacheAbsoluteFileName.Get()).Buffer());
+    if (!StaysInside(lName))
+    {
+        if (pStatus)
+            pStatus->SetCode(EkzStatus::eFailure, "The cache file name leaves the output folder: %s", lName.Buffer());
+        return false;
+    }
+    const EkzString lBound = EkzPathUtils::Bind(lRoot.Buffer(), lName.Buffer());
+    pFolder = EkzPathUtils::GetFolderName(lBound.Buffer()) + "/";
+    pBase = EkzPathUtils::GetFileName(lBound.Buffer(), false);
+    if (pBase.IsEmpty())
+    {
+        if (pStatus)
+            pStatus->SetCode(EkzStatus::eFailure, "The cache file name leaves the output folder: %s", lName.Buffer());
+        return false;
+    }
+    return true;
+}
+
 bool EkzCache::ConvertFromPC2ToTC(ETCFileCount pFileCount, double pSamplingFrameRate, ETCBinaryFormat pBinaryFormat,
                                   EkzStatus* pStatus)
 {
+    return ConvertFromPC2ToTC(nullptr, pFileCount, pSamplingFrameRate, pBinaryFormat, pStatus);
+}
+
+bool EkzCache::ConvertFromPC2ToTC(const char* pOutputFolder, ETCFileCount pFileCount, double pSamplingFrameRate,
+                                  ETCBinaryFormat pBinaryFormat, EkzStatus* pStatus)
+{
     if (!CheckConversion(pSamplingFrameRate, eGantrixPointCacheV2, pStatus))
+        return false;
+    EkzString lFolder;
+    EkzString lBase;
+    if (!OutputPlace(pOutputFolder, lFolder, lBase, pStatus))
         return false;
     Names lNames;
     const int lTicks = TicksPerFrame(pSamplingFrameRate);
     if (lTicks > 0 && FindFile(lNames, ".pc2", nullptr, true, nullptr) &&
-        EkzConvertCachePC2ToDescribed(lNames.File(".pc2").Buffer(), lNames.mFolder.Buffer(), lNames.mBase.Buffer(),
+        EkzConvertCachePC2ToDescribed(lNames.File(".pc2").Buffer(), lFolder.Buffer(), lBase.Buffer(),
                                       pFileCount == eTCOneFilePerFrame ? 1 : 0, pBinaryFormat == eTCX ? "tcx" : "tcc",
                                       lTicks))
     {
@@ -677,13 +751,23 @@ bool EkzCache::ConvertFromPC2ToTC(ETCFileCount pFileCount, double pSamplingFrame
 
 bool EkzCache::ConvertFromTCToPC2(double pSamplingFrameRate, unsigned int pChannelIndex, EkzStatus* pStatus)
 {
+    return ConvertFromTCToPC2(nullptr, pSamplingFrameRate, pChannelIndex, pStatus);
+}
+
+bool EkzCache::ConvertFromTCToPC2(const char* pOutputFolder, double pSamplingFrameRate, unsigned int pChannelIndex,
+                                  EkzStatus* pStatus)
+{
     if (!CheckConversion(pSamplingFrameRate, eTuvoCache, pStatus))
+        return false;
+    EkzString lFolder;
+    EkzString lBase;
+    if (!OutputPlace(pOutputFolder, lFolder, lBase, pStatus))
         return false;
     Names lNames;
     const int lTicks = TicksPerFrame(pSamplingFrameRate);
     if (lTicks > 0 && FindFile(lNames, ".xml", nullptr, true, nullptr) &&
-        EkzConvertCacheDescribedToPC2(lNames.File(".pc2").Buffer(), lNames.mFolder.Buffer(), lNames.mBase.Buffer(),
-                                      pChannelIndex, lTicks))
+        EkzConvertCacheDescribedToPC2((lFolder + lBase + ".pc2").Buffer(), lNames.mFolder.Buffer(),
+                                      lNames.mBase.Buffer(), pChannelIndex, lTicks))
     {
         ClearStatus(pStatus);
         return true;

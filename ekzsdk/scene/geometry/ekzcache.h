@@ -100,10 +100,18 @@ public:
     // The next PC2 sample, header point count x 3 doubles.
     bool Write(unsigned int pFrameIndex, double* pBuffer, EkzStatus* pStatus = nullptr);
 
-    // Both write beside the source under its base name; nothing is left of a failed conversion.
+    // Conversions read the cache's file wherever it is found and write only below the output
+    // folder: the one given, else the folder of the file the cache's document was read from. The
+    // output takes the place the relative file name (or, without one, the file name) gives below
+    // that folder; an absolute name, or one whose ".." climbs out, is refused with an error, and
+    // so is a conversion without an output folder. Nothing is left of a failed conversion.
     bool ConvertFromPC2ToTC(ETCFileCount pFileCount, double pSamplingFrameRate, ETCBinaryFormat pBinaryFormat = eTCX,
                             EkzStatus* pStatus = nullptr);
+    bool ConvertFromPC2ToTC(const char* pOutputFolder, ETCFileCount pFileCount, double pSamplingFrameRate,
+                            ETCBinaryFormat pBinaryFormat = eTCX, EkzStatus* pStatus = nullptr);
     bool ConvertFromTCToPC2(double pSamplingFrameRate, unsigned int pChannelIndex, EkzStatus* pStatus = nullptr);
+    bool ConvertFromTCToPC2(const char* pOutputFolder, double pSamplingFrameRate, unsigned int pChannelIndex,
+                            EkzStatus* pStatus = nullptr);
 
     // Channels
     int GetChannelCount(EkzStatus* pStatus = nullptr);
@@ -171,6 +179,9 @@ private:
     // one does not name an existing file; false with the kind's message when neither does.
     bool FindFile(Names& pNames, const char* pExtension, const char* pFolder, bool pConversionMessage,
                   EkzStatus* pStatus) const;
+    // The folder (with its trailing "/") and base name a conversion writes, or false with the
+    // status set.
+    bool OutputPlace(const char* pOutputFolder, EkzString& pFolder, EkzString& pBase, EkzStatus* pStatus) const;
     // The rate, the kind and the source file of a conversion.
     bool CheckConversion(double pSamplingFrameRate, EFileFormat pKind, EkzStatus* pStatus) const;
     // Whether the file of the current kind is open.

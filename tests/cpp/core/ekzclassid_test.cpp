@@ -520,7 +520,9 @@ TEST_F(EkzClassRegistryTest, EveryRowIsRegisteredAsTheTableGivesIt)
 
         const EkzClassId lByKey = mManager->FindEkzFileClass(lRow.mFileTypeName, lRow.mFileSubTypeName);
         if (std::strcmp(lRow.mInIndex, "yes") == 0)
+        {
             EXPECT_TRUE(lByKey == lFound);
+        }
         else if (std::strcmp(lRow.mInIndex, "taken") == 0)
         {
             ASSERT_TRUE(lByKey.IsValid());

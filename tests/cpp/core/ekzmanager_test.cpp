@@ -1656,7 +1656,9 @@ TEST(EkzManagerBindPoseTest, IdentityLinksWithDifferingMeshMatricesEndTheRepair)
         }
         lManager->CreateMissingBindPoses(lScene.mScene);
         if (lCase.mPosed == 0)
+        {
             EXPECT_EQ(lScene.mScene->GetPoseCount(), 0);
+        }
         else
         {
             ASSERT_EQ(lScene.mScene->GetPoseCount(), 1);

@@ -621,7 +621,9 @@ TEST_F(EkzPeripheralTest, WhatAPeripheralDestroysGoesOnceTheUnloadIsDone)
             EXPECT_EQ(lObjectGone, lGone != eDocument);
             EXPECT_EQ(lDocumentGone, lGone != eObject);
             if (lGone == eDocument)
+            {
                 EXPECT_EQ(lObject->mContent, "");
+            }
             if (lGone != eManager)
                 lManager->Destroy();
         }

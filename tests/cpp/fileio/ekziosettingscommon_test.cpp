@@ -59,17 +59,23 @@ protected:
             // The builder's switches, unless an extra flag sets the same bit afterwards.
             const EkzUInt32 lExtra = lRow.mExtraFlags;
             if (!(lExtra & EkzPropertyFlags::eUIHidden))
+            {
                 EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eUIHidden),
                           lRow.mParent && lRow.mSwitches[0] == 'n');
+            }
             if (!(lExtra & EkzPropertyFlags::eNotSavable))
+            {
                 EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eNotSavable),
                           lRow.mParent && lRow.mSwitches[1] == 'n');
+            }
             EXPECT_EQ(lOption.GetFlag(EkzPropertyFlags::eUIDisabled),
                       (lExtra & EkzPropertyFlags::eUIDisabled) != 0 ||
                           (lRow.mParent && lRow.mSwitches[2] == 'n'));
             for (EkzUInt32 lBit = 1; lBit && lBit <= lExtra; lBit <<= 1)
                 if (lExtra & lBit)
+                {
                     EXPECT_TRUE(lOption.GetFlag(static_cast<EkzPropertyFlags::EFlags>(lBit))) << lBit;
+                }
 
             switch (lRow.mValueKind)
             {
@@ -86,6 +92,9 @@ protected:
                 break;
             case EkzCommonIOOption::eTextValue:
                 EXPECT_STREQ(mIOS->GetStringProp(lPath.c_str(), "absent").Buffer(), lRow.mText);
+                break;
+            case EkzCommonIOOption::eTimeValue:
+                EXPECT_EQ(mIOS->GetTimeProp(lPath.c_str(), EkzTime(1)), EkzTime(0));
                 break;
             }
 
@@ -147,9 +156,14 @@ TEST_F(EkzCommonIOOptionsTest, TheRowsAgreeWithTheirDataTypes)
             case EkzCommonIOOption::eTextValue:
                 EXPECT_EQ(lType, eEkzString);
                 break;
+            case EkzCommonIOOption::eTimeValue:
+                EXPECT_EQ(lType, eEkzTime);
+                break;
             }
             if (lRow.mItems != EkzCommonIOOption::eNoItems)
+            {
                 EXPECT_EQ(lType, eEkzEnum);
+            }
             EXPECT_EQ(std::string(lRow.mSwitches).size(), 3u);
         }
     }

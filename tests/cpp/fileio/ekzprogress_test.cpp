@@ -184,7 +184,9 @@ TEST(EkzProgressTest, APollingThreadReadsConsistentValuesWhileTheWorkAdvances)
         EXPECT_STREQ(lStatus.Buffer(), "finished");
         // 99 calls while advancing by more than 1 % (200 units) each, and one at the end.
         if (lWithCallback)
+        {
             EXPECT_EQ(lCallbacks.load(), 100);
+        }
     }
 }
 } // namespace

@@ -159,7 +159,9 @@ TEST_F(EkzWriterTest, EachLoadedPluginWritesOnePluginParametersField)
         {
             ASSERT_TRUE(lRead.FieldReadBegin("PluginParameters", i));
             if (lWithId)
+            {
                 EXPECT_NE(lRead.FieldReadLL(), 0);
+            }
             EXPECT_STREQ(lRead.FieldReadC(), lNames[i]);
             EXPECT_STREQ(lRead.FieldReadC(), "1.0");
             EXPECT_TRUE(lRead.FieldReadBlockBegin());

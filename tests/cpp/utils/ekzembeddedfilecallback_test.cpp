@@ -109,8 +109,10 @@ TEST_F(EkzEmbeddedFileCallbackTest, RegisteredFunctionsGetTheFilesWithTheirUserD
 
     EkzEmbeddedFileCallback* lFresh = EkzEmbeddedFileCallback::Create(mManager, "fresh");
     EXPECT_EQ(lFresh->RegisterWriteFunction(WriteSupplies, &lWrite), 0);
-    EXPECT_EQ(lFresh->RegisterReadFunction(
-                  reinterpret_cast<EkzEmbeddedFileCallback::ReadFunction>(WriteSupplies), &lRead),
+    // The same function under the other signature, through the generic function type.
+    EXPECT_EQ(lFresh->RegisterReadFunction(reinterpret_cast<EkzEmbeddedFileCallback::ReadFunction>(
+                                               reinterpret_cast<void (*)()>(WriteSupplies)),
+                                           &lRead),
               -1);
     EXPECT_EQ(lFresh->Trigger("d.png", kBlock, 1), EkzCallback::eCallbackError);
     lFresh->Destroy();

@@ -286,7 +286,9 @@ TEST_F(EkzMessageFieldsTest, SerializedFormsAreBase64AndBadTextGivesNoBytes)
             int lInt = 99;
             lMessage->Unserialize(lCase.mText, lInt);
             if (lCase.mCount == 0)
+            {
                 EXPECT_EQ(lInt, 0) << lCase.mText;
+            }
         }
         // Fewer bytes than the value's width: the missing ones are zero.
         int lShort = -1;

@@ -100,7 +100,9 @@ TEST(EkzSurfaceEvaluator, GridSizesFollowTypesAndModes)
         const Evaluated lGrid = Evaluate(lEvaluator, lSource, lCase.mCount, 4);
         EXPECT_EQ(lGrid.mX, lCase.mExpected) << lCase.mType << " " << lCase.mCount;
         if (lCase.mExpected == 0)
+        {
             EXPECT_EQ(lGrid.mY, 0u);
+        }
         lEvaluator->Destroy();
     }
 }

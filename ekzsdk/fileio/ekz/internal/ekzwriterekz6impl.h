@@ -155,7 +155,7 @@ public:
     // RestoreVersion6 gives back what they changed, the names encoded last first.
     void PrepareVersion6(EkzScene& pScene);
     void EncodeNames(EkzScene& pScene);
-    void RestoreVersion6(EkzScene& pScene);
+    void RestoreVersion6();
     // Whether the name holds ":Leaf", a limb, "Roll" and 1 to 5: the roll nodes of a rig.
     static bool IsLeafRoll(const char* pName);
     // Sets eNotSavable and records the property, unless it is already not savable.

@@ -59,7 +59,9 @@ TEST(FLOpenTest, CloseEndsNestedGroupsAndQuickCloseLeavesTheMarker)
         const uint32_t lOuter = (uint32_t(uint8_t(lBytes[4])) << 24) | (uint32_t(uint8_t(lBytes[5])) << 16)
                                 | (uint32_t(uint8_t(lBytes[6])) << 8) | uint32_t(uint8_t(lBytes[7]));
         if (lQuick)
+        {
             EXPECT_NE(0u, lOuter & 0x80000000u);
+        }
         else
             EXPECT_EQ(lBytes.size() - 8, lOuter);
     }

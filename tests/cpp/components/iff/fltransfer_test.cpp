@@ -59,9 +59,13 @@ TEST(FLTransferTest, SizesFromTheFileNeverSizeMemoryAlone)
         int32_t lId = 0;
         uint32_t lSize = 0;
         if (lWay == 0)
+        {
             EXPECT_EQ(nullptr, FLreadchunk(lFile.Get(), &lId, &lSize));
+        }
         else if (lWay == 1)
+        {
             EXPECT_EQ(nullptr, FLgetchunk(lFile.Get(), &lId, &lSize));
+        }
         else
         {
             ASSERT_EQ(0, FLbgnget(lFile.Get(), &lId, &lSize));

@@ -213,7 +213,9 @@ TEST(EkzRedBlackTree, UpperBoundIsTheFirstKeyStrictlyAfter)
     {
         const IntTree::RecordType* lBound = lTree.UpperBound(lCase.mKey);
         if (lCase.mExpected < 0)
+        {
             EXPECT_EQ(lBound, nullptr) << lCase.mKey;
+        }
         else
         {
             ASSERT_NE(lBound, nullptr) << lCase.mKey;

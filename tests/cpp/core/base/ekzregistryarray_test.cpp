@@ -37,7 +37,9 @@ void ExpectSame(const EkzRegistryArray<int*>& pArray, const std::vector<int*>& p
     for (size_t i = 0; i < pModel.size(); ++i)
         ASSERT_EQ(pModel[i], pArray[static_cast<int>(i)]) << pStep << " at " << i;
     if (!pModel.empty())
+    {
         ASSERT_TRUE(std::equal(pModel.begin(), pModel.end(), pArray.GetArray())) << pStep;
+    }
 }
 } // namespace
 
@@ -119,7 +121,9 @@ TEST(EkzRegistryArray, EmptiesALargeListFromEitherEnd)
             int* lItem = lFromBack ? &lStore[lStore.size() - 1 - i] : &lStore[i];
             ASSERT_EQ(1, lArray.Occurrences(lItem));
             if (!lFromBack)
+            {
                 ASSERT_EQ(lItem, lArray.GetFirst());
+            }
             ASSERT_TRUE(lArray.RemoveIt(lItem));
             ASSERT_EQ(0, lArray.Occurrences(lItem));
         }

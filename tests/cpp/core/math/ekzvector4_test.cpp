@@ -20,7 +20,9 @@ void ExpectComponents(const EkzVector4& pV, double pX, double pY, double pZ, dou
     EXPECT_EQ(pV[1], pY);
     EXPECT_EQ(pV[2], pZ);
     if (std::isnan(pW))
+    {
         EXPECT_TRUE(std::isnan(pV[3]));
+    }
     else
         EXPECT_EQ(pV[3], pW);
 }

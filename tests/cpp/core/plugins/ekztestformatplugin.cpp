@@ -56,8 +56,6 @@ public:
     bool PostprocessScene(EkzScene&) override { return true; }
 };
 
-const char* gsReaderExtensions[] = {"tla", "tlb", nullptr};
-const char* gsReaderDescriptions[] = {"Test library format A (*.tla)", nullptr};
 const char* gsWriterExtensions[] = {"tla", nullptr};
 const char* gsWriterDescriptions[] = {"Test library format A (*.tla)", nullptr};
 const char* gsWriterVersions[] = {"TLA100", "TLA200", nullptr};
@@ -72,6 +70,12 @@ EKZ_PLUGIN_EXPORT EkzReader* CreateReader(EkzManager& pManager, EkzImporter& pIm
 #endif
 
 #if !EKZ_TEST_OMITS(1)
+namespace
+{
+const char* gsReaderExtensions[] = {"tla", "tlb", nullptr};
+const char* gsReaderDescriptions[] = {"Test library format A (*.tla)", nullptr};
+} // namespace
+
 EKZ_PLUGIN_EXPORT void* GetInfoReader(EkzReader::EInfoRequest pRequest, int)
 {
     switch (pRequest)

@@ -74,7 +74,9 @@ TEST_F(ColladaReaderTest, VersionsAreCheckedWithoutStoppingTheRead)
                                     "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>")))
             << Error();
         if (lCase.mWarning)
+        {
             EXPECT_EQ(Messages(), std::vector<std::string>({lCase.mWarning}));
+        }
         else
             EXPECT_TRUE(Messages().empty()) << lCase.mVersion;
     }

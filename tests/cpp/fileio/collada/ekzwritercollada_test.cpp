@@ -376,7 +376,9 @@ TEST(ColladaNumberText, NumbersKeepTheirValueAndNonFiniteOnesReadBack)
         double lBack = 0.0;
         EXPECT_TRUE(FromString<double>(&lBack, lCase.mText)) << lCase.mText;
         if (std::isnan(lCase.mValue))
+        {
             EXPECT_TRUE(std::isnan(lBack));
+        }
         else
             EXPECT_EQ(lBack, lCase.mValue) << lCase.mText;
     }

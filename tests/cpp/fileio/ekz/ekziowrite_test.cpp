@@ -227,7 +227,9 @@ TEST(EkzIOWriteTest, TheMultiValueFormsWriteTheirValuesInOrder)
         for (size_t i = 0; i < lValues.size(); ++i)
         {
             if (r < 2)
+            {
                 EXPECT_EQ(lValues[i].AsFloat(), lFloats[i]);
+            }
             else
                 EXPECT_EQ(lValues[i].AsDouble(), lDoubles[i]);
         }

@@ -354,7 +354,9 @@ TEST_F(EkzReaderEkz6TakesTest, StoredLayerNodesGiveCurveNodesOnLayersMadeAsTheSt
         EkzAnimLayer* lLayer = Layer(lStack, k);
         ASSERT_NE(lLayer, nullptr);
         if (k > 0)
+        {
             EXPECT_EQ(lLayer->GetName(), "Layer" + std::to_string(k));
+        }
         EkzAnimCurveNode* lCurveNode = Cube()->Visibility.GetCurveNode(lLayer);
         ASSERT_NE(lCurveNode, nullptr);
         ASSERT_NE(lCurveNode->GetCurve(0u), nullptr);
@@ -388,7 +390,9 @@ TEST_F(EkzReaderEkz6TakesTest, ASideFileHoldsTheTakeAndAMissingOneLeavesItToTheT
                   },
                   6100, true);
         if (lSideFile)
+        {
             ASSERT_EQ(std::rename(mFolder.File("side.tak.ekz").c_str(), mFolder.File("side.tak").c_str()), 0);
+        }
         mStatus.Clear();
         ASSERT_TRUE(Read()) << mStatus.GetErrorString();
         EXPECT_EQ(mStatus.GetCode(), EkzStatus::eSuccess) << mStatus.GetErrorString();

@@ -683,7 +683,9 @@ TEST_F(EkzReaderEkz7GeometryTest, ElementArraysThatDoNotFitTheirMappingAreCleare
         ASSERT_NE(lReadNormals, nullptr);
         EXPECT_EQ(lReadNormals->GetDirectArray().GetCount(), lCase.mNormals);
         if (lCase.mText)
+        {
             EXPECT_STREQ(lStatus.GetErrorString(), lCase.mText);
+        }
         else
         {
             EkzScene* lKept = mScene;

@@ -414,7 +414,9 @@ TEST_F(EkzReaderEkz7ShapesTest, RelaxedFileWithPointsAndIndicesOutsideTheBaseImp
             ASSERT_EQ(lMesh->GetPolygonVertexCount(), 24);
             EXPECT_EQ(lMesh->GetPolygonVertices()[1], 12);
             if (lOnlyPolygons)
+            {
                 EXPECT_EQ(lError, "Bad value in array (EdgeVertices) would cause an out of bounds access");
+            }
             else
                 EXPECT_EQ(lError, "Bad value in array (Shape) would cause an out of bounds access");
             EkzShape* lTarget = Find<EkzShape>(lRead, "target");

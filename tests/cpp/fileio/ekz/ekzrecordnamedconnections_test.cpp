@@ -70,7 +70,9 @@ protected:
         ASSERT_TRUE(lIO.ProjectOpen(lPath.c_str(), nullptr, false, true)) << mStatus.GetErrorString();
         mContext->mFile = &lIO;
         if (pVersion == 6)
+        {
             EXPECT_TRUE(EkzNamedConnectionRecord::ReadSection6(*mContext, mScene));
+        }
         else
             EXPECT_TRUE(EkzNamedConnectionRecord::ReadSection5(*mContext));
         mContext->mFile = nullptr;

@@ -572,7 +572,9 @@ TEST_F(EkzWriterEkz6Test, ReferencedObjectsAreNamedInOrderAndTheirClonesSayWhich
         EXPECT_STREQ(lFile.mIO->FieldReadS(), "ReferenceTo") << lName;
         const std::string lReference = lFile.mIO->FieldReadS();
         if (lName == "NodeAttribute::CM2")
+        {
             EXPECT_EQ(lReference, "Reference_2");
+        }
         lFile.mIO->FieldReadEnd();
     }
 }
@@ -596,7 +598,9 @@ TEST_F(EkzWriterEkz6Test, DefinitionsCountKindsInTheirOrderWithTemplatesForTheTe
         EXPECT_EQ(lFile.mIO->FieldReadI("Count", 0), 2);
         const Names lTemplates = lFile.FirstValues("PropertyTemplate");
         if (std::string(lTarget) == "EKZ200900v7")
+        {
             EXPECT_EQ(lTemplates, (Names{"EkzNode", "EkzCamera"}));
+        }
         else
             EXPECT_TRUE(lTemplates.empty());
         lFile.Leave();

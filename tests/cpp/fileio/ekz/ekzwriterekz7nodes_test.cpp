@@ -103,8 +103,10 @@ void ExpectSameProperties(const EkzObject& pExpected, const EkzObject& pActual, 
         EXPECT_EQ(lFound->second.mNotSavable, lEntry.second.mNotSavable)
             << pExpected.GetName() << "." << lEntry.first;
         if (pWithAnimation)
+        {
             EXPECT_EQ(lFound->second.mCurveNodes, lEntry.second.mCurveNodes)
                 << pExpected.GetName() << "." << lEntry.first;
+        }
     }
     for (const auto& lEntry : lActual)
         EXPECT_TRUE(lExpected.count(lEntry.first))
@@ -359,8 +361,10 @@ TEST_F(EkzWriterEkz7NodesTest, EveryAttributeKindComesBackFieldByFieldAndPropert
             EXPECT_EQ(lAttributeBack->GetAttributeType(), lAttribute->GetAttributeType());
             ExpectSameProperties(*lAttribute, *lAttributeBack, false);
             if (lAttribute->Is<EkzSkeleton>())
+            {
                 EXPECT_EQ(static_cast<const EkzSkeleton*>(lAttributeBack)->GetSkeletonType(),
                           static_cast<const EkzSkeleton*>(lAttribute)->GetSkeletonType());
+            }
             if (lAttribute->Is<EkzCameraSwitcher>())
             {
                 const EkzCameraSwitcher* lSwitcher = static_cast<const EkzCameraSwitcher*>(lAttributeBack);
@@ -577,7 +581,9 @@ TEST_F(EkzWriterEkz7TargetTest, OldTargetsHoldTheOlderLightForms)
     ASSERT_NE(lArea, nullptr);
     // A point light is the template's value, which the record may leave out.
     if (lArea->mProperties.count("LightType"))
+    {
         EXPECT_EQ(lArea->mProperties.at("LightType"), "0");
+    }
     EkzScene* lOld = Import(l1100);
     ASSERT_NE(lOld, nullptr);
     EXPECT_EQ(static_cast<EkzLight*>(FindNode(lOld, "Area")->GetNodeAttribute())->LightType.Get(),

@@ -343,7 +343,9 @@ TEST_F(EkzViconPluginsTest, TheWrittenFileFollowsThePublishedLayoutAndReadsBack)
             for (int c = 0; c < 3; ++c)
             {
                 if (lFloat)
+                {
                     EXPECT_FLOAT_EQ(c3dtest::DecFloatAt(lBytes, lData + 16 * k + 4 * c), static_cast<float>(lExpected[c]));
+                }
                 else
                     EXPECT_EQ(static_cast<short>(c3dtest::WordAt(lBytes, lData + 8 * k + 2 * c)),
                               static_cast<short>(lExpected[c] / (0.14490029f * 1.0)));
@@ -351,7 +353,9 @@ TEST_F(EkzViconPluginsTest, TheWrittenFileFollowsThePublishedLayoutAndReadsBack)
         }
         // Marker 0 is occluded in frame 1.
         if (lFloat)
+        {
             EXPECT_FLOAT_EQ(c3dtest::DecFloatAt(lBytes, lData + 32 + 12), -1.0f);
+        }
         else
             EXPECT_EQ(static_cast<unsigned char>(lBytes[lData + 16 + 7]), 128);
 

@@ -1,5 +1,6 @@
 #include "ekzsdk/scene/animation/ekzanimcurvefilter.h"
 
+#include "ekzsdk/core/arch/ekzsysteminfo.h"
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
@@ -595,5 +596,23 @@ TEST_F(EkzAnimCurveFilterTest, ResampleRefusals)
     lResample.SetStopTime(Seconds(1.0));
     EXPECT_FALSE(lResample.Apply(*lCurve, &mStatus));
     EXPECT_EQ(Message(mStatus), "Bad interval");
+    EXPECT_EQ(Times(lCurve), TimesOf({0.0, 1.0}));
+}
+
+// Keys at extreme times make a sample count a curve can address but whose keys no machine of
+// this size could store: refused before any key is made (building them would take minutes and
+// then run out of memory), the curve as it was.
+TEST_F(EkzAnimCurveFilterTest, ResampleBeyondTheMachinesMemoryFailsAtOnce)
+{
+    const uint64_t lMemory = EkzGetPhysicalMemorySize();
+    if (lMemory == 0 || lMemory > (uint64_t(96) << 30))
+        GTEST_SKIP() << "the machine could hold the keys";
+    EkzAnimCurve* lCurve = Curve({{0.0, 0.0f}, {1.0, 1.0f}});
+    EkzAnimCurveFilterResample lResample;
+    lResample.SetPeriodTime(EkzTime(1));
+    lResample.SetStartTime(EkzTime(0));
+    lResample.SetStopTime(EkzTime(KFCURVE_MAX_KEY_COUNT - 16));
+    EXPECT_FALSE(lResample.Apply(*lCurve, &mStatus));
+    EXPECT_EQ(Message(mStatus), "Out of memory. No key were changed by filter");
     EXPECT_EQ(Times(lCurve), TimesOf({0.0, 1.0}));
 }

@@ -109,7 +109,9 @@ TEST_F(EkzAnimUtilitiesTest, ResampleKeepingKeyKinds)
     {
         EXPECT_EQ(lTarget->KeyGetInterpolation(lRow.mKey), lRow.mInterpolation) << lRow.mKey;
         if (lRow.mInterpolation == D::eInterpolationCubic)
+        {
             EXPECT_EQ(lTarget->KeyGetTangentMode(lRow.mKey), lRow.mMode) << lRow.mKey;
+        }
         EXPECT_EQ(lTarget->KeyGetValue(lRow.mKey), lSource->Evaluate(lTarget->KeyGetTime(lRow.mKey))) << lRow.mKey;
     }
     // A user key takes the source's slopes where it lies.

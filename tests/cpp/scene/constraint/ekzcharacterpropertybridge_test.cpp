@@ -137,7 +137,9 @@ TEST_F(CharacterPropertyBridgeTest, RowsAreReadByNumberAndNameTheCharactersPrope
         ASSERT_NE(lRow.mVQSPropertyName, nullptr) << i;
         for (const char* lName : {lRow.mEkzCharacterPropertyName, lRow.mEkzCharacterPropertyModeName})
             if (lName)
+            {
                 EXPECT_TRUE(mCharacter->RootProperty.Find(lName).IsValid()) << i << " " << lName;
+            }
         EXPECT_TRUE(lRow.mEkzCharacterPropertyName || lRow.mEkzCharacterPropertyModeName) << i;
         if (lRow.mEkzCharacterPropertyModeName)
             ++lModes;

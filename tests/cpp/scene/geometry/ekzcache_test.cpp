@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -298,7 +300,7 @@ TEST_F(EkzCacheTest, KindsWithoutTheirLibraryFailAsDescribed)
     lStatus.SetCode(EkzStatus::eIndexOutOfRange);
     EXPECT_FALSE(lTuvo->ConvertFromPC2ToTC(EkzCache::eTCOneFile, 24.0, EkzCache::eTCX, &lStatus));
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eIndexOutOfRange);
-    EXPECT_FALSE(lTuvo->ConvertFromTCToPC2(24.0, 0, &lStatus));
+    EXPECT_FALSE(lTuvo->ConvertFromTCToPC2(mFolder.Path().c_str(), 24.0, 0, &lStatus));
     EXPECT_STREQ(lStatus.GetErrorString(), "Conversion from TC to PC2 failed");
 
     const std::string lArchive = mFolder.Write("scene.abc", "Ogawa");
@@ -467,7 +469,8 @@ TEST_F(EkzCacheTest, ConversionsBetweenPC2AndDescribedCachesKeepTheSamples)
     const std::string lPC2 = WritePC2(mFolder / "walk.pc2", 3, 2, 0.0);
     EkzCache* lSource = MakeCache(lPC2);
     EkzStatus lStatus;
-    ASSERT_TRUE(lSource->ConvertFromPC2ToTC(EkzCache::eTCOneFile, 24.0, EkzCache::eTCC, &lStatus))
+    ASSERT_TRUE(lSource->ConvertFromPC2ToTC(mFolder.Path().c_str(), EkzCache::eTCOneFile, 24.0, EkzCache::eTCC,
+                                            &lStatus))
         << lStatus.GetErrorString();
     EkzCache* lDescribed = MakeCache(mFolder.Path() + "/walk.xml", EkzCache::eTuvoCache);
     ASSERT_TRUE(lDescribed->OpenFileForRead(&lStatus)) << lStatus.GetErrorString();
@@ -485,9 +488,95 @@ TEST_F(EkzCacheTest, ConversionsBetweenPC2AndDescribedCachesKeepTheSamples)
     }
     lDescribed->CloseFile();
     // Back to a PC2 file under the same name.
-    ASSERT_TRUE(lDescribed->ConvertFromTCToPC2(24.0, 0, &lStatus)) << lStatus.GetErrorString();
+    ASSERT_TRUE(lDescribed->ConvertFromTCToPC2(mFolder.Path().c_str(), 24.0, 0, &lStatus)) << lStatus.GetErrorString();
     ASSERT_TRUE(lSource->OpenFileForRead(&lStatus)) << lStatus.GetErrorString();
     EXPECT_EQ(lSource->GetSampleCount(), 2u);
-    EXPECT_FALSE(lDescribed->ConvertFromTCToPC2(24.0, 5, &lStatus));
+    EXPECT_FALSE(lDescribed->ConvertFromTCToPC2(mFolder.Path().c_str(), 24.0, 5, &lStatus));
     EXPECT_STREQ(lStatus.GetErrorString(), "Conversion from TC to PC2 failed");
+}
+
+// A conversion writes below the folder the caller gives or the document's folder, at the place
+// the cache's relative name gives there; a name from a file that climbs out is refused and
+// nothing is written anywhere.
+TEST_F(EkzCacheTest, ConversionsWriteOnlyBelowTheOutputFolder)
+{
+    ScratchFolder lSources;
+    ScratchFolder lOutside;
+    const std::string lPC2 = WritePC2(lSources / "walk.pc2", 3, 2, 0.0);
+    ASSERT_EQ(mkdir((mFolder / "caches").c_str(), 0700), 0);
+    // The outside folder as the output folder's relative neighbour.
+    const std::string lClimb = "../" + lOutside.Path().substr(lOutside.Path().rfind('/') + 1) + "/walk.pc2";
+    struct Case
+    {
+        std::string mRelative;
+        const char* mWritten; // below the output folder, null when refused
+    };
+    const Case lCases[] = {
+        {"", "walk.xml"},
+        {"caches/walk.pc2", "caches/walk.xml"},
+        {"caches/../walk.pc2", "walk.xml"},
+        {"./caches/./walk.pc2", "caches/walk.xml"},
+        {lClimb, nullptr},
+        {"caches/../../walk.pc2", nullptr},
+        {"..\\walk.pc2", nullptr},
+        {lOutside / "walk.pc2", nullptr},
+        {"..", nullptr},
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mRelative);
+        EkzCache* lCache = MakeCache(lPC2, EkzCache::eGantrixPointCacheV2, lCase.mRelative);
+        EkzStatus lStatus;
+        const bool lDone =
+            lCache->ConvertFromPC2ToTC(mFolder.Path().c_str(), EkzCache::eTCOneFile, 24.0, EkzCache::eTCX, &lStatus);
+        if (lCase.mWritten)
+        {
+            EXPECT_TRUE(lDone) << lStatus.GetErrorString();
+            struct stat lStat;
+            EXPECT_EQ(stat((mFolder / lCase.mWritten).c_str(), &lStat), 0);
+            std::remove((mFolder / lCase.mWritten).c_str());
+        }
+        else
+        {
+            EXPECT_FALSE(lDone);
+            EXPECT_EQ(std::string(lStatus.GetErrorString()).rfind("The cache file name leaves the output folder: ", 0),
+                      0u)
+                << lStatus.GetErrorString();
+        }
+        EXPECT_FALSE(std::filesystem::exists(lOutside / "walk.xml"));
+        EXPECT_FALSE(std::filesystem::exists(lSources / "walk.xml"));
+        lCache->Destroy();
+    }
+
+    // Without a given folder the document's folder takes the output; without either nothing is
+    // written.
+    ScratchFolder lDocumentFolder;
+    EkzScene* lScene = EkzScene::Create(mManager, "scene");
+    EkzDocumentInfo* lInfo = EkzDocumentInfo::Create(mManager, "info");
+    lScene->SetDocumentInfo(lInfo);
+    lInfo->Url.Set(EkzString((lDocumentFolder / "scene.ekz").c_str()));
+    EkzCache* lInScene = EkzCache::Create(lScene, "cache");
+    lInScene->SetCacheFileName("walk.pc2", lPC2.c_str());
+    lInScene->SetCacheFileFormat(EkzCache::eGantrixPointCacheV2);
+    EkzStatus lStatus;
+    ASSERT_TRUE(lInScene->ConvertFromPC2ToTC(EkzCache::eTCOneFile, 24.0, EkzCache::eTCX, &lStatus))
+        << lStatus.GetErrorString();
+    EXPECT_TRUE(std::filesystem::exists(lDocumentFolder / "walk.xml"));
+    EXPECT_FALSE(std::filesystem::exists(lSources / "walk.xml"));
+    // Back from the document's folder: the PC2 file lands there too, the source stays as it was.
+    EkzCache* lDescribed = EkzCache::Create(lScene, "described");
+    lDescribed->SetCacheFileName("walk.xml", (lDocumentFolder / "walk.xml").c_str());
+    lDescribed->SetCacheFileFormat(EkzCache::eTuvoCache);
+    const std::string lBefore = ScratchFolder::ReadAll(lPC2);
+    ASSERT_TRUE(lDescribed->ConvertFromTCToPC2(24.0, 0, &lStatus)) << lStatus.GetErrorString();
+    EXPECT_TRUE(std::filesystem::exists(lDocumentFolder / "walk.pc2"));
+    EXPECT_EQ(ScratchFolder::ReadAll(lPC2), lBefore);
+    lDescribed->SetCacheFileName("../walk.xml", (lDocumentFolder / "walk.xml").c_str());
+    EXPECT_FALSE(lDescribed->ConvertFromTCToPC2(24.0, 0, &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(), "The cache file name leaves the output folder: ../walk.xml");
+
+    EkzCache* lLoose = MakeCache(lPC2);
+    EXPECT_FALSE(lLoose->ConvertFromPC2ToTC(EkzCache::eTCOneFile, 24.0, EkzCache::eTCX, &lStatus));
+    EXPECT_STREQ(lStatus.GetErrorString(), "The conversion has no output folder");
+    EXPECT_FALSE(std::filesystem::exists(lSources / "walk.xml"));
 }

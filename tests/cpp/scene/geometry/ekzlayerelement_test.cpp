@@ -379,7 +379,9 @@ TEST_F(EkzLayerElementTest, AssignmentCopiesWhatTheReferenceModeUses)
         EXPECT_EQ(lTo->GetReferenceMode(), lRow.mMode);
         EXPECT_STREQ(lTo->GetName(), "to");
         if (lRow.mMode == EkzLayerElement::eIndex)
+        {
             EXPECT_EQ(lTo->GetDirectArray().GetAt(1)[2], 1.0);
+        }
         else
             EXPECT_EQ(lTo->GetDirectArray().GetAt(0)[0], 1.0);
         lTo->Destroy();

@@ -148,7 +148,9 @@ TEST_F(EkzNodeEvaluationTest, TheIntervalIsThatOfTheLayersCurveNodesInTheSubtree
     {
         EXPECT_EQ(mNode->GetAnimationInterval(lSpan, lCase.mStack, lCase.mLayer), lCase.mFound) << lCase.mLayer;
         if (lCase.mFound)
+        {
             EXPECT_EQ(lSpan, EkzTimeSpan(Seconds(1.0), Seconds(3.0)));
+        }
     }
     // A node outside any scene has no stack to look in.
     EXPECT_FALSE(EkzNode::Create(mManager, "loose")->GetAnimationInterval(lSpan));

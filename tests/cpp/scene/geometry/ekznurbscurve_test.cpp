@@ -32,14 +32,6 @@ EkzNurbsCurve* MakeCurve(EkzManager* pManager, int pOrder, EkzNurbsCurve::EType 
     return lCurve;
 }
 
-std::vector<EkzVector4> Points(int pCount)
-{
-    std::vector<EkzVector4> lPoints;
-    for (int i = 0; i < pCount; ++i)
-        lPoints.push_back(EkzVector4(i, i * i, 0.0, 1.0));
-    return lPoints;
-}
-
 EkzNurbsCurve* MakeCurve(EkzManager* pManager, int pOrder, EkzNurbsCurve::EType pType, int pCount)
 {
     EkzNurbsCurve* lCurve = EkzNurbsCurve::Create(pManager, "curve");

@@ -231,7 +231,9 @@ TEST_F(EkzTrimNurbsSurfaceTest, RebuiltRegionsFollowTheOuterFlags)
         lTrim->RebuildRegions();
         EXPECT_EQ(Table(lTrim), lCase.mTable);
         if (!lBoundaries.empty())
+        {
             EXPECT_TRUE(lBoundaries[0]->OuterFlag.Get());
+        }
     }
 
     // Flags cleared and no table (nothing usable was found): the next boundary still finds a

@@ -550,9 +550,9 @@ void checkCommandsAndNames()
     check(FLsystem("no-such-command-anywhere") == -1, "a command that cannot start");
     const int lSpawned = FLspawn((lChild + " silent").c_str(), 0);
     check(lSpawned > 0, "a spawned command's process id");
-    FLsetwork("C:/work/graph", "shot12");
+    FLsetwork("C:/studio/graph", "shot12");
     const char* lProject = nullptr;
-    check(std::string(FLgetwork(&lProject)) == "C:/work/graph" && lProject && std::string(lProject) == "shot12",
+    check(std::string(FLgetwork(&lProject)) == "C:/studio/graph" && lProject && std::string(lProject) == "shot12",
           "the work folder and project set through the environment");
 
     char lName[FL_MAXNAME + 1] = {};

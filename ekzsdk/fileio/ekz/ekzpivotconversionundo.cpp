@@ -28,7 +28,8 @@ std::vector<EkzVector4> PointsOf(const EkzGeometryBase& pGeometry)
 {
     const EkzVector4* lPoints = pGeometry.GetControlPoints();
     const int lCount = pGeometry.GetControlPointsCount();
-    return lPoints && lCount > 0 ? std::vector<EkzVector4>(lPoints, lPoints + lCount) : std::vector<EkzVector4>();
+    return lPoints && lCount > 0 ? std::vector<EkzVector4>(lPoints, lPoints + lCount)
+                                 : std::vector<EkzVector4>();
 }
 
 void PutPoints(EkzGeometryBase& pGeometry, const std::vector<EkzVector4>& pPoints)
@@ -44,7 +45,7 @@ EkzLayerElementNormal* NormalsOf(EkzGeometryBase& pGeometry)
     return lLayer ? lLayer->GetNormals() : nullptr;
 }
 
-// Values held in a few plain bytes.
+// Values held in at most three doubles.
 bool IsPlainType(EEkzType pType)
 {
     switch (pType)
@@ -56,12 +57,59 @@ bool IsPlainType(EEkzType pType)
     case eEkzDouble:
     case eEkzDouble2:
     case eEkzDouble3:
-    case eEkzDouble4:
-    case eEkzDouble4x4:
         return true;
     default:
         return false;
     }
+}
+
+// What a pivot conversion writes on a node: its local transform, the properties that mirror its
+// source pivot set, and its limits with their switches.
+std::vector<EkzProperty*> WrittenProperties(EkzNode& pNode)
+{
+    EkzNode& n = pNode;
+    return {&n.LclTranslation,
+            &n.LclRotation,
+            &n.LclScaling,
+            &n.RotationOffset,
+            &n.RotationPivot,
+            &n.PreRotation,
+            &n.PostRotation,
+            &n.ScalingOffset,
+            &n.ScalingPivot,
+            &n.GeometricTranslation,
+            &n.GeometricRotation,
+            &n.GeometricScaling,
+            &n.RotationOrder,
+            &n.RotationSpaceForLimitOnly,
+            &n.QuaternionInterpolate,
+            &n.TranslationActive,
+            &n.TranslationMin,
+            &n.TranslationMax,
+            &n.TranslationMinX,
+            &n.TranslationMinY,
+            &n.TranslationMinZ,
+            &n.TranslationMaxX,
+            &n.TranslationMaxY,
+            &n.TranslationMaxZ,
+            &n.RotationActive,
+            &n.RotationMin,
+            &n.RotationMax,
+            &n.RotationMinX,
+            &n.RotationMinY,
+            &n.RotationMinZ,
+            &n.RotationMaxX,
+            &n.RotationMaxY,
+            &n.RotationMaxZ,
+            &n.ScalingActive,
+            &n.ScalingMin,
+            &n.ScalingMax,
+            &n.ScalingMinX,
+            &n.ScalingMinY,
+            &n.ScalingMinZ,
+            &n.ScalingMaxX,
+            &n.ScalingMaxY,
+            &n.ScalingMaxZ};
 }
 
 // The geometric transform of a set differs from the identity layout.
@@ -84,7 +132,8 @@ void EkzPivotConversionUndo::Record(EkzScene& pScene, const std::vector<EkzNode*
     const EkzCriteria lStackKind = EkzCriteria::ObjectType(EkzAnimStack::ClassId);
     std::vector<EkzAnimStack*> lStacks;
     for (int i = 0; i < pScene.RootProperty.GetSrcObjectCount(lStackKind); ++i)
-        if (EkzAnimStack* lStack = static_cast<EkzAnimStack*>(pScene.RootProperty.GetSrcObject(lStackKind, i)))
+        if (EkzAnimStack* lStack =
+                static_cast<EkzAnimStack*>(pScene.RootProperty.GetSrcObject(lStackKind, i)))
             lStacks.push_back(lStack);
     std::set<const EkzGeometry*> lGeometries;
     mNodes.reserve(pNodes.size());
@@ -92,23 +141,24 @@ void EkzPivotConversionUndo::Record(EkzScene& pScene, const std::vector<EkzNode*
     {
         NodeState lState{lNode, {}, lNode->GetRotationLimits().GetActive()};
         // The conversion writes the transform values and switches, and the properties that
-        // mirror the pivot sets and limits: every plain value of the node is kept.
-        const EkzProperty lRoot = lNode->RootProperty;
-        for (EkzProperty lAt = lRoot.GetFirstDescendent(); lAt.IsValid(); lAt = lRoot.GetNextDescendent(lAt))
+        // mirror the pivot sets and limits.
+        const std::vector<EkzProperty*> lWritten = WrittenProperties(*lNode);
+        lState.mValues.reserve(lWritten.size());
+        for (EkzProperty* lAt : lWritten)
         {
-            const EEkzType lType = lAt.GetPropertyDataType().GetType();
+            const EEkzType lType = lAt->GetPropertyDataType().GetType();
             if (!IsPlainType(lType))
                 continue;
             Value lValue;
-            lValue.mProperty = lAt;
-            lValue.mInherit = lAt.GetValueInheritType();
+            lValue.mProperty = *lAt;
+            lValue.mInherit = lAt->GetValueInheritType();
             lValue.mType = lType;
-            if (lAt.Get(lValue.mData, lType))
+            if (lAt->Get(lValue.mData, lType))
                 lState.mValues.push_back(lValue);
         }
-        for (EkzProperty* lProperty : {static_cast<EkzProperty*>(&lNode->LclTranslation),
-                                       static_cast<EkzProperty*>(&lNode->LclRotation),
-                                       static_cast<EkzProperty*>(&lNode->LclScaling)})
+        for (EkzProperty* lProperty :
+             {static_cast<EkzProperty*>(&lNode->LclTranslation),
+              static_cast<EkzProperty*>(&lNode->LclRotation), static_cast<EkzProperty*>(&lNode->LclScaling)})
             for (EkzAnimStack* lStack : lStacks)
                 RecordCurveNode(*lProperty, lStack);
         mNodes.push_back(std::move(lState));
@@ -156,7 +206,8 @@ void EkzPivotConversionUndo::RecordGeometry(EkzGeometry& pGeometry)
     pGeometry.GetPivot(lState.mPivot);
     for (int b = 0; b < pGeometry.GetDeformerCount(EkzDeformer::eBlendShape); ++b)
     {
-        EkzBlendShape* lBlend = static_cast<EkzBlendShape*>(pGeometry.GetDeformer(b, EkzDeformer::eBlendShape));
+        EkzBlendShape* lBlend =
+            static_cast<EkzBlendShape*>(pGeometry.GetDeformer(b, EkzDeformer::eBlendShape));
         for (int c = 0; lBlend && c < lBlend->GetBlendShapeChannelCount(); ++c)
         {
             EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(c);
@@ -194,7 +245,8 @@ void EkzPivotConversionUndo::RestoreCurveNode(CurveNodeState& pState)
         for (int k = lNow->GetCurveCount(c) - 1; k >= 0; --k)
         {
             EkzAnimCurve* lCurve = lNow->GetCurve(c, static_cast<unsigned int>(k));
-            if (lCurve && std::find(lChannel.mCurves.begin(), lChannel.mCurves.end(), lCurve) == lChannel.mCurves.end())
+            if (lCurve &&
+                std::find(lChannel.mCurves.begin(), lChannel.mCurves.end(), lCurve) == lChannel.mCurves.end())
             {
                 lNow->DisconnectFromChannel(lCurve, c);
                 lCurve->Destroy();

@@ -47,9 +47,9 @@ const ShapeMessages kMessages = {EkzStatus::eIndexOutOfRange,
                                  "Bad value in array (Shape) would cause an out of bounds access",
                                  "[Shape] Bad number of elements in array (Control Points)",
                                  "[Shape] Bad number of elements in array (Control Points)"};
-const ShapeMessages kMessages5 = {EkzStatus::eInvalidParameter, "Invalid parameter while reading shape indices",
-                                  "Invalid shape control points size",
-                                  "Invalid shape control points size greater than indices array"};
+const ShapeMessages kMessages5 = {
+    EkzStatus::eInvalidParameter, "Invalid parameter while reading shape indices",
+    "Invalid shape control points size", "Invalid shape control points size greater than indices array"};
 
 // One nested "Shape" field, begun: its indices, points and normals, the legacy form.
 bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeometry, bool pVersion5)
@@ -114,8 +114,8 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
 
     EkzLayerElementNormal* lNormals = nullptr;
     // Version 5 reads them only into a normal element the target already has.
-    const bool lNormalsWanted = !pVersion5 || (pGeometry.Is<EkzMesh>() && pShape.GetLayer(0) &&
-                                               pShape.GetLayer(0)->GetNormals());
+    const bool lNormalsWanted =
+        !pVersion5 || (pGeometry.Is<EkzMesh>() && pShape.GetLayer(0) && pShape.GetLayer(0)->GetNormals());
     if (pContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] && lNormalsWanted &&
         lFile.FieldReadBegin(EkzFields::kNormals))
     {
@@ -184,7 +184,8 @@ bool ReadShapes5(EkzReadContext& pContext, EkzGeometry& pGeometry, EkzBlendShape
 }
 } // namespace
 
-bool EkzInlineShapeRecord::ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry, bool pVersion5)
+bool EkzInlineShapeRecord::ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry,
+                                              bool pVersion5)
 {
     EkzIO& lFile = pContext.File();
     const int lCount = lFile.FieldGetInstanceCount(EkzFields::kShape);

@@ -171,8 +171,7 @@ int ReadIndexArray(EkzReadContext& pContext, const char* pName, EkzGeometryBase&
     if (!lValues)
         lCount = 0;
     const char* lArray = IndexArrayName(pKind);
-    const bool lCountOk =
-        pContext.mVersion5Layers || (lShape ? lCount >= lExpected : lCount == lExpected);
+    const bool lCountOk = pContext.mVersion5Layers || (lShape ? lCount >= lExpected : lCount == lExpected);
     if (!lCountOk && lArray)
         pContext.ReportCount(lArray);
     // Checked where they lie in the file: nothing out of bounds ever reaches the element.

@@ -221,10 +221,10 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
         lFile.FieldReadEnd();
 
     const char* lKind = pOlder ? "Nurbs" : pKind;
-    lOk = ReadExactArray(pContext, EkzFields::kKnotVectorU, pSurface.GetUKnotCount(),
-                         pSurface.GetUKnotVector(), lKind, "U Knot", pLongerKnots,
-                         pTexts ? pTexts->mKnotU : nullptr) &&
-          lOk;
+    lOk =
+        ReadExactArray(pContext, EkzFields::kKnotVectorU, pSurface.GetUKnotCount(), pSurface.GetUKnotVector(),
+                       lKind, "U Knot", pLongerKnots, pTexts ? pTexts->mKnotU : nullptr) &&
+        lOk;
     lOk = ReadExactArray(pContext, EkzFields::kKnotVectorV, pSurface.GetVKnotCount(),
                          pSurface.GetVKnotVector(), lKind, pOlder && !pLongerKnots ? "V Knots" : "V Knot",
                          pLongerKnots, pTexts ? pTexts->mKnotV : nullptr) &&
@@ -260,7 +260,8 @@ bool EkzNurbsRecord::ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool p
     if (pVersion6)
         lVersion = INT_MAX;
     const Version5Texts* lTexts = pVersion5 ? &kVersion5Texts : nullptr;
-    bool lOk = ReadSurfaceBody(pContext, pNurbs, "Nurb", EkzFields::kNurbOrder, true, lVersion, pVersion6, lTexts);
+    bool lOk =
+        ReadSurfaceBody(pContext, pNurbs, "Nurb", EkzFields::kNurbOrder, true, lVersion, pVersion6, lTexts);
     if (pNurbs.GetControlPointsCount() == pNurbs.GetUCount() * pNurbs.GetVCount())
     {
         lOk = ReadExactArray(pContext, EkzFields::kMultiplicityU, pNurbs.GetUCount(),

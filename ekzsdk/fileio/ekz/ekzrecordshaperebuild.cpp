@@ -329,7 +329,8 @@ void EkzShapeRecord::DropEntriesOutsideBases(EkzReadContext& pContext, EkzScene&
         const EkzVector4* lPoints = lShape->GetControlPoints();
         const std::vector<EkzVector4> lOldPoints(lPoints, lPoints ? lPoints + lPointCount : lPoints);
         EkzLayerElementNormal* lNormals = lShape->IsLegacyStyle() ? LayerZeroNormals(*lShape) : nullptr;
-        const std::vector<EkzVector4> lOldNormals = lNormals ? DirectValues(*lNormals) : std::vector<EkzVector4>();
+        const std::vector<EkzVector4> lOldNormals =
+            lNormals ? DirectValues(*lNormals) : std::vector<EkzVector4>();
         std::vector<EkzVector4> lNewPoints;
         std::vector<EkzVector4> lNewNormals;
         lShape->SetControlPointIndicesCount(static_cast<int>(lKept.size()));

@@ -354,8 +354,9 @@ void EkzWriterEkz5::AssignMaterialTextures(EkzScene& pScene)
             const EkzProperty lDiffuse =
                 lMaterial ? lMaterial->RootProperty.Find(EkzSurfaceMaterial::sDiffuse.load()) : EkzProperty();
             EkzObject* lSource =
-                lDiffuse.IsValid() ? lDiffuse.GetSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId), 0)
-                                   : nullptr;
+                lDiffuse.IsValid()
+                    ? lDiffuse.GetSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId), 0)
+                    : nullptr;
             EkzTexture* lTexture = static_cast<EkzTexture*>(lSource);
             int lAt = -1;
             if (lTexture)
@@ -378,7 +379,8 @@ void EkzWriterEkz5::AssignMaterialTextures(EkzScene& pScene)
             lElement->GetDirectArray().Add(lTexture);
         // By polygon where the materials are, each polygon taking its material's texture.
         const EkzLayerElementMaterial* lMaterials = lLayer->GetMaterials();
-        if (lGeometry->Is<EkzMesh>() && lMaterials && lMaterials->GetMappingMode() == EkzLayerElement::eByPolygon)
+        if (lGeometry->Is<EkzMesh>() && lMaterials &&
+            lMaterials->GetMappingMode() == EkzLayerElement::eByPolygon)
         {
             lElement->SetMappingMode(EkzLayerElement::eByPolygon);
             const int lPolygons = static_cast<EkzMesh*>(lGeometry)->GetPolygonCount();

@@ -34,13 +34,13 @@ public:
     void Restore();
 
 private:
-    // A property value of a plain type, in the bytes of the largest (a matrix).
+    // A property value of a plain type, in the bytes of the largest one the conversion writes.
     struct Value
     {
         EkzProperty mProperty;
         EkzProperty::EInheritType mInherit;
         EEkzType mType;
-        alignas(double) unsigned char mData[sizeof(EkzDouble4x4)];
+        alignas(double) unsigned char mData[sizeof(EkzDouble3)];
     };
     struct NodeState
     {

@@ -853,7 +853,9 @@ TEST_F(EkzReaderEkz5NodesTest, DamagedShapesAndNurbsGiveTheVersion5Messages)
         Pair(pIn, "NurbOrder", 2, 2);
         Pair(pIn, "Dimensions", 2, 2);
     };
-    const Body lPoints = [](EkzIO& pIn) { Doubles(pIn, "Points", {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1}); };
+    const Body lPoints = [](EkzIO& pIn) {
+        Doubles(pIn, "Points", {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1});
+    };
     const Body lMultiplicities = [](EkzIO& pIn)
     {
         Ints(pIn, "MultiplicityU", {2, 2});
@@ -867,7 +869,12 @@ TEST_F(EkzReaderEkz5NodesTest, DamagedShapesAndNurbsGiveTheVersion5Messages)
         const char* mMessage;
     };
     const Case lCases[] = {
-        {"shape index", [](EkzIO& pIn) { Quad(pIn); handfile::Shape(pIn, "Shape::S", {99, 1}, {5, 5, 5, 0, 0, 2}); },
+        {"shape index",
+         [](EkzIO& pIn)
+         {
+             Quad(pIn);
+             handfile::Shape(pIn, "Shape::S", {99, 1}, {5, 5, 5, 0, 0, 2});
+         },
          EkzStatus::eInvalidParameter, "Invalid parameter while reading shape indices"},
         {"offsets past the points",
          [](EkzIO& pIn)
@@ -877,7 +884,11 @@ TEST_F(EkzReaderEkz5NodesTest, DamagedShapesAndNurbsGiveTheVersion5Messages)
          },
          EkzStatus::eInvalidParameter, "Invalid shape control points size"},
         {"offsets past the indices",
-         [](EkzIO& pIn) { Quad(pIn); handfile::Shape(pIn, "Shape::S", {0}, {0, 0, 1, 0, 0, 1}); },
+         [](EkzIO& pIn)
+         {
+             Quad(pIn);
+             handfile::Shape(pIn, "Shape::S", {0}, {0, 0, 1, 0, 0, 1});
+         },
          EkzStatus::eInvalidParameter, "Invalid shape control points size greater than indices array"},
         {"unknown form",
          [&](EkzIO& pIn)
@@ -890,8 +901,13 @@ TEST_F(EkzReaderEkz5NodesTest, DamagedShapesAndNurbsGiveTheVersion5Messages)
              lPoints(pIn);
          },
          EkzStatus::eInvalidParameter, "Type of nurb unknown"},
-        {"points", [&](EkzIO& pIn) { lSheet(pIn); Doubles(pIn, "Points", {0, 0, 0, 1}); }, EkzStatus::eFailure,
-         "Control point definition error (wrong number of data)"},
+        {"points",
+         [&](EkzIO& pIn)
+         {
+             lSheet(pIn);
+             Doubles(pIn, "Points", {0, 0, 0, 1});
+         },
+         EkzStatus::eFailure, "Control point definition error (wrong number of data)"},
         {"weight",
          [&](EkzIO& pIn)
          {
@@ -1025,7 +1041,9 @@ TEST_F(EkzReaderEkz5NodesTest, LaterLayoutNormalsHaveNoIndexAndByEdgeMapsNothing
                              });
                   });
             Block(pIO, "Connections",
-                  [](EkzIO& pOut) { Connect(pOut, {"OO", "Model::Quad", "Model::Scene"}); });
+                  [](EkzIO& pOut) {
+                      Connect(pOut, {"OO", "Model::Quad", "Model::Scene"});
+                  });
         }))
         << mStatus.GetErrorString();
     EkzMesh* lQuad = Attribute<EkzMesh>("Quad");
@@ -1105,6 +1123,7 @@ TEST_F(EkzReaderEkz5NodesTest, DefaultChannelsSetTheValuesOfTheirCount)
         for (int c = 0; c < 3; ++c)
             EXPECT_DOUBLE_EQ(lTranslation[c], lCase.mTranslation[c]) << c;
         EXPECT_DOUBLE_EQ(lMover->Visibility.Get(), lCase.mVisibility);
-        EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)), 0);
+        EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)),
+                  0);
     }
 }

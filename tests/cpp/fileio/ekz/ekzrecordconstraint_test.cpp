@@ -36,12 +36,9 @@ TEST(EkzConstraintRecordTest, LegacyParentOffsetsGoToTheFirstPropertyTheNameRule
         bool mMatches;
     };
     // The translation's name is the text before ".Offset R", then ".Offset T".
-    const Case lCases[] = {{"A.Offset R", false, true},
-                           {"A.Offset R", true, true},
-                           {"A.Offset R (Vector)", false, false},
-                           {"A.Offset R (Vector)", true, true},
-                           {"A.Offset Rotation", true, true},
-                           {"A.Offset", true, false}};
+    const Case lCases[] = {{"A.Offset R", false, true},           {"A.Offset R", true, true},
+                           {"A.Offset R (Vector)", false, false}, {"A.Offset R (Vector)", true, true},
+                           {"A.Offset Rotation", true, true},     {"A.Offset", true, false}};
     TempFolder lFolder;
     const std::string lPath = lFolder.File("offsets.ekz");
     handfile::Write(

@@ -1654,7 +1654,8 @@ TEST_F(EkzWriterEkz5Test, ATextureConnectedToAMaterialComesBackWithItsUVsAndLink
         for (int i = 0; i < 6; ++i)
             lUVs->GetDirectArray().Add(EkzVector2(0.5 * (i % 3), 0.25 * (i / 3)));
         EkzLayerElementMaterial* lMaterials = lMesh->CreateElementMaterial();
-        lMaterials->SetMappingMode(lCase.mByPolygon ? EkzLayerElement::eByPolygon : EkzLayerElement::eAllSame);
+        lMaterials->SetMappingMode(lCase.mByPolygon ? EkzLayerElement::eByPolygon
+                                                    : EkzLayerElement::eAllSame);
         lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
         const char* const lFiles[2] = {"textures/clay.png", "textures/slate.png"};
         for (int m = 0; m < (lCase.mByPolygon ? 2 : 1); ++m)
@@ -1663,7 +1664,8 @@ TEST_F(EkzWriterEkz5Test, ATextureConnectedToAMaterialComesBackWithItsUVsAndLink
             EkzSurfacePhong* lMaterial = EkzSurfacePhong::Create(mScene, m == 0 ? "Clay" : "Slate");
             lMaterial->Diffuse.Set(m == 0 ? EkzDouble3(0.8, 0.45, 0.3) : EkzDouble3(0.3, 0.3, 0.35));
             lNode->AddMaterial(lMaterial);
-            EkzFileTexture* lTexture = EkzFileTexture::Create(mScene, m == 0 ? "ClayTexture" : "SlateTexture");
+            EkzFileTexture* lTexture =
+                EkzFileTexture::Create(mScene, m == 0 ? "ClayTexture" : "SlateTexture");
             lTexture->SetFileName(lFiles[m]);
             lTexture->SetRelativeFileName(lFiles[m]);
             lMaterial->Diffuse.ConnectSrcObject(lTexture);
@@ -1704,7 +1706,8 @@ TEST_F(EkzWriterEkz5Test, ATextureConnectedToAMaterialComesBackWithItsUVsAndLink
                                        : lBackMaterials->GetIndexArray().GetAt(0);
                 EkzSurfaceMaterial* lMaterial = lBack->GetMaterial(lIndex);
                 ASSERT_NE(lMaterial, nullptr) << f;
-                const EkzProperty lDiffuse = lMaterial->RootProperty.Find(EkzSurfaceMaterial::sDiffuse.load());
+                const EkzProperty lDiffuse =
+                    lMaterial->RootProperty.Find(EkzSurfaceMaterial::sDiffuse.load());
                 EkzFileTexture* lTexture = static_cast<EkzFileTexture*>(
                     lDiffuse.GetSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId), 0));
                 ASSERT_NE(lTexture, nullptr) << f;

@@ -1595,6 +1595,13 @@ TEST_F(EkzWriterEkz5Test, PivotsAreBakedIntoTheWrittenAnimationAndTheSceneGetsIt
     lArm->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
     EkzNode* lHand = AddNode("hand", lArm);
     lHand->SetScalingPivot(EkzNode::eSourcePivot, EkzVector4(0.5, 0.0, 0.0));
+    // A geometric offset moves the points of the geometry for the write.
+    lHand->SetGeometricTranslation(EkzNode::eSourcePivot, EkzVector4(0.0, 0.0, 1.0));
+    EkzMesh* lPalm = EkzMesh::Create(mScene, "palm");
+    lHand->SetNodeAttribute(lPalm);
+    lPalm->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i)
+        lPalm->SetControlPointAt(EkzVector4(i, 1.0, 0.0), i);
     EkzAnimLayer* lLayer = AddStack("Swing");
     EkzAnimCurveNode* lRotation = lArm->LclRotation.GetCurveNode(lLayer, true);
     ASSERT_NE(lRotation, nullptr);
@@ -1619,6 +1626,11 @@ TEST_F(EkzWriterEkz5Test, PivotsAreBakedIntoTheWrittenAnimationAndTheSceneGetsIt
     EXPECT_EQ(lRotation->GetCurveCount(0), 0);
     EXPECT_EQ(lArm->LclTranslation.GetCurveNode(lLayer, false), nullptr);
     EXPECT_EQ(lArm->RotationActive.Get(), lActive);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_DOUBLE_EQ(lPalm->GetControlPointAt(i)[0], i) << i;
+        EXPECT_DOUBLE_EQ(lPalm->GetControlPointAt(i)[2], 0.0) << i;
+    }
     const EkzDouble3 lTranslation = lArm->LclTranslation.Get();
     EXPECT_DOUBLE_EQ(lTranslation[0], 1.0);
     EXPECT_DOUBLE_EQ(lTranslation[1], 2.0);

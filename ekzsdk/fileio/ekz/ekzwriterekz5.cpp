@@ -465,8 +465,6 @@ bool EkzWriterEkz5::PostprocessScene(EkzScene&)
 
 void EkzWriterEkz5::RestoreScene()
 {
-    if (mPivotUndo)
-        mPivotUndo->Restore();
     for (const TextureElementRecord& lRecord : mTextureElements)
         lRecord.mGeometry->DestroyLayerElement(lRecord.mElement);
     mTextureElements.clear();
@@ -491,6 +489,10 @@ void EkzWriterEkz5::RestoreScene()
         }
     }
     mPivots.clear();
+    // After the names, which were taken after the conversion and so list what it made; before
+    // the forced curve nodes, which it recorded as they were.
+    if (mPivotUndo)
+        mPivotUndo->Restore();
     // Every curve node destroyed is looked for in the evaluator's cache of property lookups,
     // which the takes filled: emptied first, the destruction stays linear.
     if (!mForcedCurveNodes.empty())

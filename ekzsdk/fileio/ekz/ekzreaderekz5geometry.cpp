@@ -118,11 +118,13 @@ bool EkzReaderEkz5::ReadMesh(EkzMesh& pMesh)
 
 void EkzReaderEkz5::ReadGeometryTail(EkzGeometry& pGeometry)
 {
+    mContext->mVersion5Layers = true;
     EkzLayerElementRecord::ReadVersion6(*mContext, pGeometry);
+    mContext->mVersion5Layers = false;
     if (mContext->mSwitches.mLink)
         EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry, true);
     if (mContext->mSwitches.mShape)
-        EkzInlineShapeRecord::ReadGeometryShapes(*mContext, pGeometry);
+        EkzInlineShapeRecord::ReadGeometryShapes(*mContext, pGeometry, true);
 }
 
 void EkzReaderEkz5::ReadMeshLegacy(EkzMesh& pMesh, int pGeometryVersion)
@@ -148,7 +150,8 @@ void EkzReaderEkz5::ReadMeshLegacy(EkzMesh& pMesh, int pGeometryVersion)
     }
 
     FieldArray<int> lGroups;
-    if (lGroups.Read(lFile, "PolygonGroup") && (lGroups.mCount == lPolygons))
+    const bool lHasGroups = lGroups.Read(lFile, "PolygonGroup");
+    if (lHasGroups && lGroups.mCount == lPolygons)
     {
         EkzLayer& lLayer = Layer0(pMesh);
         EkzLayerElementPolygonGroup* lElement = lLayer.GetPolygonGroups();
@@ -162,6 +165,14 @@ void EkzReaderEkz5::ReadMeshLegacy(EkzMesh& pMesh, int pGeometryVersion)
         EkzLayerArrayView<int> lView(lElement->GetIndexArray(), lGroups.mCount);
         for (int i = 0; i < lView.Count(); ++i)
             lView.Items()[i] = lGroups.mValues[i];
+        for (int i = 0; i < lPolygons; ++i)
+            pMesh.SetPolygonGroup(i, lGroups.mValues[i]);
+    }
+    else if (lPolygons > 0)
+    {
+        // Groups that do not match the polygons put every polygon in group 0.
+        for (int i = 0; i < lPolygons; ++i)
+            pMesh.SetPolygonGroup(i, 0);
     }
 
     if (lFile.FieldGetInstanceCount("VertexColorInfo") > 0)
@@ -362,7 +373,7 @@ void EkzReaderEkz5::ReadMeshTextureCoordinates(EkzMesh& pMesh)
 
 bool EkzReaderEkz5::ReadNurb(EkzNurbs& pNurbs)
 {
-    const bool lRead = EkzNurbsRecord::ReadBody(*mContext, pNurbs, false);
+    const bool lRead = EkzNurbsRecord::ReadBody(*mContext, pNurbs, false, true);
     ReadParametricTail(pNurbs);
     return lRead;
 }
@@ -392,7 +403,7 @@ void EkzReaderEkz5::ReadGeometry(EkzGeometry& pGeometry)
     if (mContext->mSwitches.mLink)
         EkzClusterRecord::ReadGeometryLinks(*mContext, pGeometry, true);
     if (mContext->mSwitches.mShape)
-        EkzInlineShapeRecord::ReadGeometryShapes(*mContext, pGeometry);
+        EkzInlineShapeRecord::ReadGeometryShapes(*mContext, pGeometry, true);
     ReadGeometryLayer(pGeometry);
 }
 

@@ -4,6 +4,7 @@
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordconstraint.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -306,6 +307,8 @@ void EkzReaderEkz5::ReadObject(EkzScene& pScene, const EkzString& pType, const E
             if (EkzConstraint* lConstraint = CreateConstraint(pScene, pSubType, lName))
             {
                 ReadObjectBlock(*lConstraint);
+                // Version-5 offset properties hold ".Offset R" anywhere in their names.
+                EkzConstraintRecord::ReadLegacyParentOffsets(*mContext, *lConstraint, true);
                 lNames.Add(pFullName.Buffer(), lConstraint);
             }
         }

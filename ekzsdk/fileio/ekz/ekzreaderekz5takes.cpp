@@ -333,20 +333,25 @@ void EkzReaderEkz5::TransferAnimation(const EkzAnimUtilities::CurveNodeIntfce& p
             CopyCurve(*lCurveNode, 0, lCurve);
         return;
     }
-    // A property has at most sixteen values; a count the file gives is never trusted beyond it.
+    // Values go into a property only for the counts of its value types (at most sixteen); the
+    // curves of every channel are copied whatever the count. No channel past the legacy node's
+    // children has a curve to give, so a count the file gives is never walked beyond them.
     const unsigned int lCount = lCurveNode ? lCurveNode->GetChannelsCount() : lChildren;
+    const bool lSetsValues = ValuesType(lCount) != eEkzUndefined;
     double lValues[16] = {};
-    if (lCount > 16)
-        return;
-    GetValues(pProperty, lValues, lCount);
-    for (unsigned int i = 0; i < lCount; ++i)
+    if (lSetsValues)
+        GetValues(pProperty, lValues, lCount);
+    const unsigned int lWalked = lCount < lChildren ? lCount : lChildren;
+    for (unsigned int i = 0; i < lWalked; ++i)
     {
         LegacyCurve lCurve(lLegacy.GetCurveHandle(static_cast<int>(i)));
         if (!lCurve.IsValid())
             continue;
-        lValues[i] = lCurve.GetValue();
+        if (lSetsValues)
+            lValues[i] = lCurve.GetValue();
         if (lCurveNode && lCurve.KeyGetCount() > 0)
             CopyCurve(*lCurveNode, i, lCurve);
     }
-    SetValues(pProperty, lValues, lCount);
+    if (lSetsValues)
+        SetValues(pProperty, lValues, lCount);
 }

@@ -11,6 +11,7 @@
 #include "ekzsdk/fileio/ekz/internal/ekzrecordmedia.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordreferences.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordsettings.h"
+#include "ekzsdk/fileio/ekz/internal/ekzrecordshape.h"
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -207,6 +208,8 @@ bool EkzReaderEkz7_Impl::ReadDocument(EkzDocument* pDocument, EkzIO* pIO)
                 lResult = true;
                 if (!mContext.GetBoolOption(kRelaxedOption, false))
                 {
+                    if (mContext.mScene && mContext.mSwitches.mShape)
+                        EkzShapeRecord::DropEntriesOutsideBases(mContext, *mContext.mScene);
                     if (!mContext.mCheck->Validate(EkzSceneCheckUtility::eCheckCycles, false))
                         lResult = false;
                     else

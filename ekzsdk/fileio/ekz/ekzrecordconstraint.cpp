@@ -90,8 +90,10 @@ EkzDouble3 ToDouble3(const EkzVector4& pVector)
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-// Parent constraints of record version 101 keep the first source's offsets in an "Offset" field.
-void ReadLegacyParentOffsets(EkzReadContext& pContext, EkzConstraint& pConstraint)
+} // namespace
+
+void EkzConstraintRecord::ReadLegacyParentOffsets(EkzReadContext& pContext, EkzConstraint& pConstraint,
+                                                  bool pAnywhere)
 {
     EkzIO& lFile = pContext.File();
     if (pConstraint.GetConstraintType() != EkzConstraint::eParent ||
@@ -104,7 +106,7 @@ void ReadLegacyParentOffsets(EkzReadContext& pContext, EkzConstraint& pConstrain
     {
         const EkzString lName = lAt.GetName();
         const char* lFound = std::strstr(lName.Buffer(), kRotationSuffix);
-        if (!lFound || lFound[sizeof(kRotationSuffix) - 1] != '\0')
+        if (!lFound || (!pAnywhere && lFound[sizeof(kRotationSuffix) - 1] != '\0'))
             continue;
         if (!lFile.FieldReadBegin(EkzFields::kOffset))
             return;
@@ -130,6 +132,8 @@ void ReadLegacyParentOffsets(EkzReadContext& pContext, EkzConstraint& pConstrain
     }
 }
 
+namespace
+{
 void ReadRotationSpace(EkzReadContext& pContext, EkzCharacterLink& pLink)
 {
     EkzIO& lFile = pContext.File();

@@ -23,6 +23,7 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekzshape.h"
 
@@ -34,9 +35,26 @@
 
 namespace
 {
-// One nested "Shape" field, begun: its indices, points and normals, the legacy form.
-bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeometry)
+// The messages of the two forms: bad index, more offsets than points, more offsets than indices.
+struct ShapeMessages
 {
+    EkzStatus::EStatusCode mIndexCode;
+    const char* mIndex;
+    const char* mPoints;
+    const char* mIndices;
+};
+const ShapeMessages kMessages = {EkzStatus::eIndexOutOfRange,
+                                 "Bad value in array (Shape) would cause an out of bounds access",
+                                 "[Shape] Bad number of elements in array (Control Points)",
+                                 "[Shape] Bad number of elements in array (Control Points)"};
+const ShapeMessages kMessages5 = {
+    EkzStatus::eInvalidParameter, "Invalid parameter while reading shape indices",
+    "Invalid shape control points size", "Invalid shape control points size greater than indices array"};
+
+// One nested "Shape" field, begun: its indices, points and normals, the legacy form.
+bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeometry, bool pVersion5)
+{
+    const ShapeMessages& lMessages = pVersion5 ? kMessages5 : kMessages;
     EkzIO& lFile = pContext.File();
     if (!lFile.FieldReadIsBlock() || !lFile.FieldReadBlockBegin())
         return true;
@@ -63,11 +81,13 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
         }
         lFile.FieldReadEnd();
         if (!lBad.empty())
-            pContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
-                                     "Bad value in array (Shape) would cause an out of bounds access");
+            pContext.mStatus.SetCode(lMessages.mIndexCode, "%s", lMessages.mIndex);
     }
     pShape.InitControlPoints(lCount);
-    pShape.InitNormals(lCount);
+    if (!pVersion5)
+        pShape.InitNormals(lCount);
+    else if (pShape.GetLayerCount() == 0)
+        pShape.CreateLayer();
 
     if (lFile.FieldReadBegin(EkzFields::kVertices))
     {
@@ -75,10 +95,15 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
         std::vector<double> lStore;
         const double* lValues = EkzGeometryRecord::ReadArray(lFile, lValueCount, lStore);
         int lPoints = lValues ? lValueCount / 3 : 0;
+        // One stored offset per index: the target's own points are its base's.
+        if (pVersion5 && lPoints > pGeometry.GetControlPointsCount())
+        {
+            pContext.mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", lMessages.mPoints);
+            lPoints = std::max(pGeometry.GetControlPointsCount(), 0);
+        }
         if (lPoints > pShape.GetControlPointsCount())
         {
-            pContext.mStatus.SetCode(EkzStatus::eInvalidParameter,
-                                     "[Shape] Bad number of elements in array (Control Points)");
+            pContext.mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", lMessages.mIndices);
             lPoints = pShape.GetControlPointsCount();
         }
         EkzVector4* lTo = pShape.GetControlPoints();
@@ -88,7 +113,10 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
     }
 
     EkzLayerElementNormal* lNormals = nullptr;
-    if (pContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] &&
+    // Version 5 reads them only into a normal element the target already has.
+    const bool lNormalsWanted =
+        !pVersion5 || (pGeometry.Is<EkzMesh>() && pShape.GetLayer(0) && pShape.GetLayer(0)->GetNormals());
+    if (pContext.mSwitches.mLayerElement[EkzLayerElement::eNormal] && lNormalsWanted &&
         lFile.FieldReadBegin(EkzFields::kNormals))
     {
         int lValueCount = 0;
@@ -120,17 +148,54 @@ bool ReadShapeOld(EkzReadContext& pContext, EkzShape& pShape, EkzGeometry& pGeom
     lFile.FieldReadBlockEnd();
     return true;
 }
+
+// The version-5 form: the blend shape goes onto the geometry at once, and each channel onto the
+// blend shape before its unnamed target is added.
+bool ReadShapes5(EkzReadContext& pContext, EkzGeometry& pGeometry, EkzBlendShape& pBlend, int pCount)
+{
+    EkzIO& lFile = pContext.File();
+    pGeometry.AddDeformer(&pBlend);
+    for (int i = 0; i < pCount; ++i)
+    {
+        if (!lFile.FieldReadBegin(EkzFields::kShape, i))
+            continue;
+        EkzShape* lShape = pContext.CreateInTarget<EkzShape>("");
+        if (!lShape)
+        {
+            lFile.FieldReadEnd();
+            return false;
+        }
+        ReadShapeOld(pContext, *lShape, pGeometry, true);
+        lFile.FieldReadEnd();
+        EkzBlendShapeChannel* lChannel = pContext.CreateInTarget<EkzBlendShapeChannel>("");
+        if (!lChannel)
+        {
+            lShape->Destroy();
+            return false;
+        }
+        pBlend.AddBlendShapeChannel(lChannel);
+        if (!lChannel->AddTargetShape(lShape, 100.0))
+        {
+            lShape->Destroy();
+            lChannel->Destroy();
+        }
+    }
+    return true;
+}
 } // namespace
 
-bool EkzInlineShapeRecord::ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry)
+bool EkzInlineShapeRecord::ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry,
+                                              bool pVersion5)
 {
     EkzIO& lFile = pContext.File();
     const int lCount = lFile.FieldGetInstanceCount(EkzFields::kShape);
-    if (lCount <= 0)
+    if (lCount <= 0 && !pVersion5)
         return true;
     EkzBlendShape* lBlend = pContext.CreateInTarget<EkzBlendShape>("");
     if (!lBlend)
         return false;
+    if (pVersion5)
+        return ReadShapes5(pContext, pGeometry, *lBlend, lCount);
     bool lOk = true;
     for (int i = 0; i < lCount && lOk; ++i)
     {
@@ -151,7 +216,7 @@ bool EkzInlineShapeRecord::ReadGeometryShapes(EkzReadContext& pContext, EkzGeome
             lOk = false;
             break;
         }
-        ReadShapeOld(pContext, *lShape, pGeometry);
+        ReadShapeOld(pContext, *lShape, pGeometry, false);
         lFile.FieldReadEnd();
         EkzBlendShapeChannel* lChannel = pContext.CreateInTarget<EkzBlendShapeChannel>(lChannelName.Buffer());
         if (!lChannel)

@@ -171,7 +171,7 @@ int ReadIndexArray(EkzReadContext& pContext, const char* pName, EkzGeometryBase&
     if (!lValues)
         lCount = 0;
     const char* lArray = IndexArrayName(pKind);
-    const bool lCountOk = lShape ? lCount >= lExpected : lCount == lExpected;
+    const bool lCountOk = pContext.mVersion5Layers || (lShape ? lCount >= lExpected : lCount == lExpected);
     if (!lCountOk && lArray)
         pContext.ReportCount(lArray);
     // Checked where they lie in the file: nothing out of bounds ever reaches the element.
@@ -209,7 +209,8 @@ void CheckValueCount(EkzReadContext& pContext, EkzGeometryBase& pGeometry, EkzLa
 {
     // A shape holds only its changed points until it is rebuilt: its direct arrays are checked
     // against its base then.
-    if (!pContext.mStrict || !IsCheckedGeometry(&pGeometry) || pGeometry.Is<EkzShape>())
+    if (!pContext.mStrict || pContext.mVersion5Layers || !IsCheckedGeometry(&pGeometry) ||
+        pGeometry.Is<EkzShape>())
         return;
     if (pItems != EkzLayerElementRecord::ExpectedCount(&pGeometry, &pElement, pDirectCount))
     {
@@ -274,7 +275,7 @@ void ReadVectorElement(EkzReadContext& pContext, EkzGeometryBase& pGeometry,
     if (lPresent)
         CheckValueCount(pContext, pGeometry, pElement, lVectors, pElement.GetDirectArray().GetCount(),
                         lFields.mValues);
-    if (pElement.GetReferenceMode() != EkzLayerElement::eDirect)
+    if (pElement.GetReferenceMode() != EkzLayerElement::eDirect && !pContext.mVersion5Layers)
         ReadIndexArray(pContext, lFields.mIndex, pGeometry, pElement, pElement.GetIndexArray(),
                        pElement.GetDirectArray().GetCount(), pKind);
 }
@@ -475,6 +476,8 @@ void EkzLayerElementRecord::ReadElementBody(EkzReadContext& pContext, EkzGeometr
                         pKind == EkzLayerElement::eHole);
     if (lKeepsDirect)
         pElement.SetReferenceMode(EkzLayerElement::eDirect);
+    if (pContext.mVersion5Layers && pElement.GetMappingMode() == EkzLayerElement::eByEdge)
+        pElement.SetMappingMode(EkzLayerElement::eNone);
     bool lPresent = false;
     if (IsTextureKind(pKind))
     {

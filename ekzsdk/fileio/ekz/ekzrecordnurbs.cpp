@@ -83,7 +83,7 @@ const char* CurveFormText(EkzNurbsCurve::EType pForm)
 // used), copied to pTo; false (status set) when it does not fit. True without the field.
 template <class T>
 bool ReadExactArray(EkzReadContext& pContext, const char* pField, int pExpected, T* pTo, const char* pKind,
-                    const char* pText, bool pAtLeast = false)
+                    const char* pText, bool pAtLeast = false, const char* pMessage = nullptr)
 {
     EkzIO& lFile = pContext.File();
     if (!lFile.FieldReadBegin(pField))
@@ -94,6 +94,8 @@ bool ReadExactArray(EkzReadContext& pContext, const char* pField, int pExpected,
     const bool lFits = (lN == pExpected || (pAtLeast && lN > pExpected)) && pTo;
     if (lFits)
         std::memcpy(pTo, lValues, sizeof(T) * static_cast<size_t>(pExpected));
+    else if (pMessage)
+        pContext.mStatus.SetCode(EkzStatus::eFailure, "%s", pMessage);
     else
         pContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (%s)", pKind,
                                  pText);
@@ -101,12 +103,32 @@ bool ReadExactArray(EkzReadContext& pContext, const char* pField, int pExpected,
     return lFits;
 }
 
+// The messages of the version-5 reader, which names each fault in words of its own.
+struct Version5Texts
+{
+    const char* mUnknownForm;
+    const char* mControlPoints;
+    const char* mWeight;
+    const char* mKnotU;
+    const char* mKnotV;
+    const char* mMultiplicityU;
+    const char* mMultiplicityV;
+};
+const Version5Texts kVersion5Texts = {"Type of nurb unknown",
+                                      "Control point definition error (wrong number of data)",
+                                      "Weight must be greater than 0 (invalid data)",
+                                      "U knot vector definition error (wrong number of data)",
+                                      "V knot vector definition error (wrong number of data)",
+                                      "Multiplicity U definition error (wrong number of data)",
+                                      "Multiplicity V definition error (wrong number of data)"};
+
 // Orders, forms, display, the grid of weighted points and the knots of the two surface kinds;
 // pOlder for the older NURBS, whose messages name it "Nurbs"; pLongerKnots accepts knot vectors
 // longer than the surface needs.
 template <class Surface>
 bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pKind, const char* pOrderField,
-                     bool pOlder, int pNurbVersion, bool pLongerKnots = false)
+                     bool pOlder, int pNurbVersion, bool pLongerKnots = false,
+                     const Version5Texts* pTexts = nullptr)
 {
     EkzIO& lFile = pContext.File();
     bool lOk = true;
@@ -129,6 +151,12 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
                 lForm = 0;
             if (lForm >= 0)
                 lTypes[d] = lForm;
+            else if (pTexts)
+            {
+                pContext.mStatus.SetCode(EkzStatus::eInvalidParameter, "%s", pTexts->mUnknownForm);
+                lTypes[d] = 0;
+                lOk = false;
+            }
             else
             {
                 pContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Unknown %s Type",
@@ -155,8 +183,12 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
     {
         if (lHasPoints)
             lFile.FieldReadEnd();
-        pContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Bad number of elements in array (ControlPoints)",
-                                 pOlder ? "Nurbs" : pKind);
+        if (pTexts)
+            pContext.mStatus.SetCode(EkzStatus::eFailure, "%s", pTexts->mControlPoints);
+        else
+            pContext.mStatus.SetCode(EkzStatus::eFailure,
+                                     "[%s] Bad number of elements in array (ControlPoints)",
+                                     pOlder ? "Nurbs" : pKind);
         return false;
     }
     pSurface.InitControlPoints(lU, static_cast<typename Surface::EType>(lTypes[0]), lV,
@@ -176,8 +208,12 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
         lTo[i] = EkzVector4(lPoints[4 * i], lPoints[4 * i + 1], lPoints[4 * i + 2], lPoints[4 * i + 3]);
         if (lPoints[4 * i + 3] <= kMinimumWeight)
         {
-            pContext.mStatus.SetCode(EkzStatus::eFailure, "[%s] Invalid ControlPoint Weight component value",
-                                     pOlder ? "Nurbs" : pKind);
+            if (pTexts)
+                pContext.mStatus.SetCode(EkzStatus::eFailure, "%s", pTexts->mWeight);
+            else
+                pContext.mStatus.SetCode(EkzStatus::eFailure,
+                                         "[%s] Invalid ControlPoint Weight component value",
+                                         pOlder ? "Nurbs" : pKind);
             lOk = false;
         }
     }
@@ -185,12 +221,13 @@ bool ReadSurfaceBody(EkzReadContext& pContext, Surface& pSurface, const char* pK
         lFile.FieldReadEnd();
 
     const char* lKind = pOlder ? "Nurbs" : pKind;
-    lOk = ReadExactArray(pContext, EkzFields::kKnotVectorU, pSurface.GetUKnotCount(),
-                         pSurface.GetUKnotVector(), lKind, "U Knot", pLongerKnots) &&
-          lOk;
+    lOk =
+        ReadExactArray(pContext, EkzFields::kKnotVectorU, pSurface.GetUKnotCount(), pSurface.GetUKnotVector(),
+                       lKind, "U Knot", pLongerKnots, pTexts ? pTexts->mKnotU : nullptr) &&
+        lOk;
     lOk = ReadExactArray(pContext, EkzFields::kKnotVectorV, pSurface.GetVKnotCount(),
                          pSurface.GetVKnotVector(), lKind, pOlder && !pLongerKnots ? "V Knots" : "V Knot",
-                         pLongerKnots) &&
+                         pLongerKnots, pTexts ? pTexts->mKnotV : nullptr) &&
           lOk;
     return lOk;
 }
@@ -216,20 +253,24 @@ void WriteSurfaceHead(EkzWriteContext& pContext, Surface& pSurface, const char* 
 // ---------------------------------------------------------------------------------------------
 // NURBS
 
-bool EkzNurbsRecord::ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool pVersion6)
+bool EkzNurbsRecord::ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool pVersion6, bool pVersion5)
 {
     int lVersion = pContext.File().FieldReadI(EkzFields::kNurbVersion, 0);
     // Version-6 files always mean closed by closed.
     if (pVersion6)
         lVersion = INT_MAX;
-    bool lOk = ReadSurfaceBody(pContext, pNurbs, "Nurb", EkzFields::kNurbOrder, true, lVersion, pVersion6);
+    const Version5Texts* lTexts = pVersion5 ? &kVersion5Texts : nullptr;
+    bool lOk =
+        ReadSurfaceBody(pContext, pNurbs, "Nurb", EkzFields::kNurbOrder, true, lVersion, pVersion6, lTexts);
     if (pNurbs.GetControlPointsCount() == pNurbs.GetUCount() * pNurbs.GetVCount())
     {
         lOk = ReadExactArray(pContext, EkzFields::kMultiplicityU, pNurbs.GetUCount(),
-                             pNurbs.GetUMultiplicityVector(), "Nurbs", "Multiplicity U") &&
+                             pNurbs.GetUMultiplicityVector(), "Nurbs", "Multiplicity U", false,
+                             lTexts ? lTexts->mMultiplicityU : nullptr) &&
               lOk;
         lOk = ReadExactArray(pContext, EkzFields::kMultiplicityV, pNurbs.GetVCount(),
-                             pNurbs.GetVMultiplicityVector(), "Nurbs", "Multiplicity V") &&
+                             pNurbs.GetVMultiplicityVector(), "Nurbs", "Multiplicity V", false,
+                             lTexts ? lTexts->mMultiplicityV : nullptr) &&
               lOk;
     }
     return lOk;

@@ -302,6 +302,64 @@ void RebuildLegacyNormals(EkzShape& pShape, EkzLayerElementNormal* pNormals, Ekz
 }
 } // namespace
 
+void EkzShapeRecord::DropEntriesOutsideBases(EkzReadContext& pContext, EkzScene& pScene)
+{
+    bool lBad = false;
+    for (EkzShape* lShape : SourcesOfClass<EkzShape>(pScene))
+    {
+        EkzBlendShapeChannel* lChannel = lShape->GetBlendShapeChannel();
+        EkzBlendShape* lBlend = lChannel ? lChannel->GetBlendShapeDeformer() : nullptr;
+        EkzGeometry* lBase = lBlend ? lBlend->GetGeometry() : nullptr;
+        const int* lIndices = lShape->GetControlPointIndices();
+        const int lCount = lShape->GetControlPointIndicesCount();
+        if (!lBase || lBase == static_cast<EkzGeometryBase*>(lShape) || !lIndices || lCount <= 0)
+            continue;
+        const int lBaseCount = lBase->GetControlPointsCount();
+        std::vector<int> lKept;
+        lKept.reserve(static_cast<size_t>(lCount));
+        for (int j = 0; j < lCount; ++j)
+            if (lIndices[j] >= 0 && lIndices[j] < lBaseCount)
+                lKept.push_back(j);
+        if (static_cast<int>(lKept.size()) == lCount)
+            continue;
+        lBad = true;
+        // Every list that runs along the indices loses the same positions.
+        const std::vector<int> lOldIndices(lIndices, lIndices + lCount);
+        const int lPointCount = lShape->GetControlPointsCount();
+        const EkzVector4* lPoints = lShape->GetControlPoints();
+        const std::vector<EkzVector4> lOldPoints(lPoints, lPoints ? lPoints + lPointCount : lPoints);
+        EkzLayerElementNormal* lNormals = lShape->IsLegacyStyle() ? LayerZeroNormals(*lShape) : nullptr;
+        const std::vector<EkzVector4> lOldNormals =
+            lNormals ? DirectValues(*lNormals) : std::vector<EkzVector4>();
+        std::vector<EkzVector4> lNewPoints;
+        std::vector<EkzVector4> lNewNormals;
+        lShape->SetControlPointIndicesCount(static_cast<int>(lKept.size()));
+        int* lTo = lShape->GetControlPointIndices();
+        for (size_t k = 0; k < lKept.size(); ++k)
+        {
+            const int j = lKept[k];
+            if (lTo)
+                lTo[k] = lOldIndices[static_cast<size_t>(j)];
+            if (j < static_cast<int>(lOldPoints.size()))
+                lNewPoints.push_back(lOldPoints[static_cast<size_t>(j)]);
+            if (j < static_cast<int>(lOldNormals.size()))
+                lNewNormals.push_back(lOldNormals[static_cast<size_t>(j)]);
+        }
+        lShape->InitControlPoints(static_cast<int>(lNewPoints.size()));
+        if (EkzVector4* lNewTo = lShape->GetControlPoints())
+            std::copy(lNewPoints.begin(), lNewPoints.end(), lNewTo);
+        if (lNormals)
+        {
+            lNormals->GetDirectArray().Clear();
+            for (const EkzVector4& lNormal : lNewNormals)
+                lNormals->GetDirectArray().Add(lNormal);
+        }
+    }
+    if (lBad)
+        pContext.mStatus.SetCode(EkzStatus::eIndexOutOfRange,
+                                 "Bad value in array (Shape) would cause an out of bounds access");
+}
+
 void EkzShapeRecord::RebuildTargetShapes(EkzReadContext& pContext, EkzScene& pScene)
 {
     const std::vector<EkzShape*> lShapes = SourcesOfClass<EkzShape>(pScene);

@@ -7,6 +7,8 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzscopedlocale.h"
+#include "ekzsdk/fileio/ekz/internal/ekzlayerarrayview.h"
+#include "ekzsdk/fileio/ekz/internal/ekzpivotconversionundo.h"
 #include "ekzsdk/fileio/ekz/internal/ekzwriterekz5walk.h"
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziofileheaderinfo.h"
@@ -15,11 +17,19 @@
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
+#include "ekzsdk/scene/geometry/ekzlayerelement.h"
+#include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/shading/ekzfiletexture.h"
+#include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/utils/ekzrenamingstrategyekz.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
+#include <set>
 
 using EkzWriterEkz5Walk::FreeNames;
 using EkzWriterEkz5Walk::NodesFrom;
@@ -324,9 +334,81 @@ EkzString EkzWriterEkz5::GetMediaName(const EkzObject* pObject) const
 // ---------------------------------------------------------------------------------------------
 // Preparing the scene
 
+void EkzWriterEkz5::AssignMaterialTextures(EkzScene& pScene)
+{
+    std::set<const EkzGeometry*> lDone;
+    for (EkzNode* lNode : NodesFrom(pScene.GetRootNode()))
+    {
+        EkzGeometry* lGeometry = lNode->GetGeometry();
+        EkzLayer* lLayer = lGeometry ? lGeometry->GetLayer(0) : nullptr;
+        // A geometry with texture elements of its own is written from them.
+        if (!lLayer || !lDone.insert(lGeometry).second ||
+            lGeometry->GetLayer(0, EkzLayerElement::eTextureDiffuse) != nullptr)
+            continue;
+        // Each material's first file texture on its diffuse channel, -1 for none.
+        std::vector<EkzTexture*> lTextures;
+        std::vector<int> lOfMaterial;
+        for (int i = 0; i < lNode->GetMaterialCount(); ++i)
+        {
+            EkzSurfaceMaterial* lMaterial = lNode->GetMaterial(i);
+            const EkzProperty lDiffuse =
+                lMaterial ? lMaterial->RootProperty.Find(EkzSurfaceMaterial::sDiffuse.load()) : EkzProperty();
+            EkzObject* lSource =
+                lDiffuse.IsValid()
+                    ? lDiffuse.GetSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId), 0)
+                    : nullptr;
+            EkzTexture* lTexture = static_cast<EkzTexture*>(lSource);
+            int lAt = -1;
+            if (lTexture)
+            {
+                const auto lFound = std::find(lTextures.begin(), lTextures.end(), lTexture);
+                lAt = static_cast<int>(lFound - lTextures.begin());
+                if (lFound == lTextures.end())
+                    lTextures.push_back(lTexture);
+            }
+            lOfMaterial.push_back(lAt);
+        }
+        if (lTextures.empty())
+            continue;
+        EkzLayerElementTexture* lElement = EkzLayerElementTexture::Create(lGeometry, "");
+        if (!lElement)
+            continue;
+        lElement->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        lElement->SetBlendMode(EkzLayerElementTexture::eNormal);
+        for (EkzTexture* lTexture : lTextures)
+            lElement->GetDirectArray().Add(lTexture);
+        // By polygon where the materials are, each polygon taking its material's texture.
+        const EkzLayerElementMaterial* lMaterials = lLayer->GetMaterials();
+        if (lGeometry->Is<EkzMesh>() && lMaterials &&
+            lMaterials->GetMappingMode() == EkzLayerElement::eByPolygon)
+        {
+            lElement->SetMappingMode(EkzLayerElement::eByPolygon);
+            const int lPolygons = static_cast<EkzMesh*>(lGeometry)->GetPolygonCount();
+            EkzLayerArrayView<int> lFrom(const_cast<EkzLayerElementMaterial*>(lMaterials)->GetIndexArray(),
+                                         EkzLayerElementArray::eReadLock);
+            EkzLayerArrayView<int> lTo(lElement->GetIndexArray(), lPolygons);
+            for (int p = 0; lTo.Items() && p < lTo.Count(); ++p)
+            {
+                const int lMaterial = p < lFrom.Count() ? lFrom.Items()[p] : -1;
+                lTo.Items()[p] = lMaterial >= 0 && lMaterial < static_cast<int>(lOfMaterial.size())
+                                     ? lOfMaterial[static_cast<size_t>(lMaterial)]
+                                     : -1;
+            }
+        }
+        else
+        {
+            lElement->SetMappingMode(EkzLayerElement::eAllSame);
+            lElement->GetIndexArray().Add(lOfMaterial.front() >= 0 ? lOfMaterial.front() : 0);
+        }
+        lLayer->SetTextures(EkzLayerElement::eTextureDiffuse, lElement);
+        mTextureElements.push_back(TextureElementRecord{lGeometry, lElement});
+    }
+}
+
 bool EkzWriterEkz5::PreprocessScene(EkzScene& pScene)
 {
     RestoreScene();
+    AssignMaterialTextures(pScene);
     if (mFileVersion != kTargetVersion)
         return false;
     const std::vector<EkzNode*> lNodes = NodesFrom(pScene.GetRootNode());
@@ -351,8 +433,18 @@ bool EkzWriterEkz5::PreprocessScene(EkzScene& pScene)
         lNode->SetPivotState(EkzNode::eSourcePivot, EkzNode::ePivotActive);
         lNode->SetPivotState(EkzNode::eDestinationPivot, EkzNode::ePivotActive);
     }
-    // Pivots are not baked into the animation; NURBS surfaces are written through converted
-    // copies, so the scene keeps them.
+    // The difference between the two pivot sets goes into the animation of every stack, at the
+    // writer's resampling rate (none without one); recorded first, given back afterwards.
+    // NURBS surfaces are written through converted copies, so the scene keeps them.
+    const double lRate = GetResamplingRate();
+    EkzNode* lRoot = pScene.GetRootNode();
+    if (lRoot && std::isfinite(lRate) && lRate > 0.0)
+    {
+        if (!mPivotUndo)
+            mPivotUndo.reset(new EkzPivotConversionUndo());
+        mPivotUndo->Record(pScene, lNodes);
+        lRoot->ConvertPivotAnimationRecursive(nullptr, EkzNode::eDestinationPivot, lRate, true);
+    }
 
     // Names the version-5 reader decodes again; kept to be given back.
     const int lCount = pScene.RootProperty.GetSrcObjectCount();
@@ -373,6 +465,9 @@ bool EkzWriterEkz5::PostprocessScene(EkzScene&)
 
 void EkzWriterEkz5::RestoreScene()
 {
+    for (const TextureElementRecord& lRecord : mTextureElements)
+        lRecord.mGeometry->DestroyLayerElement(lRecord.mElement);
+    mTextureElements.clear();
     for (const NameRecord& lRecord : mNames)
     {
         if (std::strcmp(lRecord.mObject->GetName(), lRecord.mName.Buffer()) != 0)
@@ -394,6 +489,10 @@ void EkzWriterEkz5::RestoreScene()
         }
     }
     mPivots.clear();
+    // After the names, which were taken after the conversion and so list what it made; before
+    // the forced curve nodes, which it recorded as they were.
+    if (mPivotUndo)
+        mPivotUndo->Restore();
     // Every curve node destroyed is looked for in the evaluator's cache of property lookups,
     // which the takes filled: emptied first, the destruction stays linear.
     if (!mForcedCurveNodes.empty())

@@ -8,6 +8,7 @@
 #include "ekzsdk/fileio/ekzwriter.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class EkzAnimCurveNode;
@@ -19,9 +20,11 @@ class EkzControlSet;
 class EkzDocumentInfo;
 class EkzPose;
 class EkzThumbnail;
+class EkzLayerElementTexture;
 class EkzLight;
 class EkzMesh;
 class EkzNurbs;
+class EkzPivotConversionUndo;
 class EkzNurbsSurface;
 class EkzPatch;
 class EkzOpticalReference;
@@ -224,6 +227,15 @@ private:
         int mSource;
         int mDestination;
     };
+    // A diffuse texture element made for the write in a geometry's layer 0.
+    struct TextureElementRecord
+    {
+        EkzGeometry* mGeometry;
+        EkzLayerElementTexture* mElement;
+    };
+    // Textures connected to the diffuse channel of a node's materials go into a layer-0
+    // texture element of a geometry that has none, the only form version-5 files hold.
+    void AssignMaterialTextures(EkzScene& pScene);
     void RestoreScene();
 
     // The display fields of a node block, with the visibility and shading given.
@@ -272,6 +284,9 @@ private:
     std::vector<NameRecord> mNames;
     std::vector<PivotRecord> mPivots;
     std::vector<EkzAnimCurveNode*> mForcedCurveNodes;
+    std::vector<TextureElementRecord> mTextureElements;
+    // What the pivot conversion for the version-5 target changed.
+    std::unique_ptr<EkzPivotConversionUndo> mPivotUndo;
     // Holds the default channels' curve nodes while the node blocks are written.
     EkzScene* mScratchScene;
     EkzNode* mCopyNode = nullptr;

@@ -203,6 +203,9 @@ public:
     bool mStrict = true;
     // Version-6 files: property blocks of "Property" records, thumbnails of one int per byte.
     bool mVersion6 = false;
+    // Version-5 layer elements: "ByEdge" maps nothing, normals have no index array and no
+    // count is compared with the geometry (indices are still kept inside their arrays).
+    bool mVersion5Layers = false;
     // The skins made for legacy links of this read.
     std::vector<EkzSkin*> mLegacyLinkSkins;
 };

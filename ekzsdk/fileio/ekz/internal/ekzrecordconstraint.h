@@ -26,6 +26,10 @@ bool Read(EkzReadContext& pContext, EkzDocument* pDocument, const EkzString& pSu
           EkzInt64 pId, EkzObject* pReferenced);
 // The whole record; false when the header is refused.
 bool Write(EkzWriteContext& pContext, EkzConstraint& pConstraint);
+// A parent constraint of record version 101 keeps its first source's offsets in an "Offset"
+// field, for the first property whose name ends with ".Offset R" (pAnywhere: holds it anywhere;
+// the translation's name is then the text before it and ".Offset T").
+void ReadLegacyParentOffsets(EkzReadContext& pContext, EkzConstraint& pConstraint, bool pAnywhere = false);
 
 // A character's body past its property block: locks, single slots and groups. A link record
 // fills its slot whatever the slot holds: the node comes later, from the connections. The old

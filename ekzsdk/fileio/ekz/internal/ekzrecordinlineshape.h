@@ -12,8 +12,10 @@ class EkzShape;
 namespace EkzInlineShapeRecord
 {
 // The nested "Shape" fields of the geometry's block: one blend shape for the geometry, a channel
-// per shape. False when an object could not be made.
-bool ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry);
+// per shape. False when an object could not be made. pVersion5: the version-5 form, where the
+// blend shape, its channels and targets have no names, the geometry gets the blend shape even
+// without a "Shape", and a target's normals are read only into a normal element it already has.
+bool ReadGeometryShapes(EkzReadContext& pContext, EkzGeometry& pGeometry, bool pVersion5 = false);
 // A channel weight older files keep as a property of the base geometry (or its node) named like
 // the shape moves onto the channel's "DeformPercent", curves and all.
 void MigrateShapeWeight(EkzScene& pScene, EkzShape& pShape, EkzBlendShapeChannel& pChannel,

@@ -20,7 +20,8 @@ namespace EkzNurbsRecord
 bool Read(EkzReadContext& pContext, EkzNurbs& pNurbs);
 // The same without the layer elements; pVersion6 reads the version-6 form, where closed always
 // means closed and knot vectors may be longer than the surface needs.
-bool ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool pVersion6);
+// pVersion5: the version-5 reader's messages, an unknown form an invalid parameter.
+bool ReadBody(EkzReadContext& pContext, EkzNurbs& pNurbs, bool pVersion6, bool pVersion5 = false);
 // A NURBS to flip is written from a flipped copy.
 bool Write(EkzWriteContext& pContext, EkzNurbs& pNurbs);
 } // namespace EkzNurbsRecord

@@ -45,6 +45,10 @@ EkzLayerElementNormal* LegacyShapeNormals(EkzShape& pShape);
 // a full copy of its base with its points moved, its normals or layer elements rebuilt, and the
 // weight older files keep on the base moved onto its channel.
 void RebuildTargetShapes(EkzReadContext& pContext, EkzScene& pScene);
+// Before the scene check, which empties a target for any index its base lacks: the entries of
+// targets read as their moved points (index, offset and legacy normal difference) whose index
+// names no point of the base are taken out, so that a damaged entry costs only itself.
+void DropEntriesOutsideBases(EkzReadContext& pContext, EkzScene& pScene);
 
 // A value read for a target: magnitudes up to 0.000001 are none.
 inline double Small(double pValue)

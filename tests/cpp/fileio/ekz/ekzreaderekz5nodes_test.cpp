@@ -774,3 +774,356 @@ TEST_F(EkzReaderEkz5NodesTest, ChannelsOfANodeBlockGiveItsDefaultValues)
     }
     EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)), 0);
 }
+
+namespace
+{
+EkzBlendShape* OnlyBlendShape(EkzGeometry* pGeometry)
+{
+    if (!pGeometry || pGeometry->GetDeformerCount(EkzDeformer::eBlendShape) != 1)
+        return nullptr;
+    return static_cast<EkzBlendShape*>(pGeometry->GetDeformer(0, EkzDeformer::eBlendShape));
+}
+} // namespace
+
+// Version-5 shapes have no names: a blend shape, its channels and targets are made unnamed, and a
+// geometry without any "Shape" still gets its (empty) blend shape.
+TEST_F(EkzReaderEkz5NodesTest, ShapesAreUnnamedAndEveryMeshGetsItsBlendShape)
+{
+    for (bool lLaterLayout : {false, true})
+    {
+        SCOPED_TRACE(lLaterLayout ? "later layout" : "old layout");
+        const Body lQuadBody = [](EkzIO& pIn)
+        {
+            Quad(pIn);
+            handfile::Shape(pIn, "Shape::Face.Smile", {1}, {0, 0, 2});
+            handfile::Shape(pIn, "Shape::Frown", {2, 3}, {0, 0, -1, 0, 0, -1});
+        };
+        ASSERT_TRUE(Read(
+            [&](EkzIO& pIO)
+            {
+                if (!lLaterLayout)
+                {
+                    OldModel(pIO, "Model::Quad", lQuadBody);
+                    OldModel(pIO, "Model::Plain", [](EkzIO& pIn) { Quad(pIn); });
+                    return;
+                }
+                Definitions(pIO, {"Model"});
+                Block(pIO, "Objects",
+                      [&](EkzIO& pOut)
+                      {
+                          Object(pOut, "Model", "Model::Quad", "Mesh", lQuadBody);
+                          Object(pOut, "Model", "Model::Plain", "Mesh", [](EkzIO& pIn) { Quad(pIn); });
+                      });
+                Block(pIO, "Connections",
+                      [](EkzIO& pOut)
+                      {
+                          Connect(pOut, {"OO", "Model::Quad", "Model::Scene"});
+                          Connect(pOut, {"OO", "Model::Plain", "Model::Scene"});
+                      });
+            }))
+            << mStatus.GetErrorString();
+        EkzBlendShape* lBlend = OnlyBlendShape(Attribute<EkzMesh>("Quad"));
+        ASSERT_NE(lBlend, nullptr);
+        EXPECT_STREQ(lBlend->GetName(), "");
+        ASSERT_EQ(lBlend->GetBlendShapeChannelCount(), 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            EkzBlendShapeChannel* lChannel = lBlend->GetBlendShapeChannel(i);
+            ASSERT_NE(lChannel, nullptr);
+            EXPECT_STREQ(lChannel->GetName(), "");
+            ASSERT_NE(lChannel->GetTargetShape(0), nullptr);
+            EXPECT_STREQ(lChannel->GetTargetShape(0)->GetName(), "");
+        }
+        EXPECT_DOUBLE_EQ(lBlend->GetBlendShapeChannel(0)->GetTargetShape(0)->GetControlPointAt(1)[2], 2.0);
+        EXPECT_DOUBLE_EQ(lBlend->GetBlendShapeChannel(1)->GetTargetShape(0)->GetControlPointAt(3)[2], -1.0);
+        EkzBlendShape* lEmpty = OnlyBlendShape(Attribute<EkzMesh>("Plain"));
+        ASSERT_NE(lEmpty, nullptr);
+        EXPECT_EQ(lEmpty->GetBlendShapeChannelCount(), 0);
+    }
+}
+
+// Damaged shapes and NURBS say so in the version-5 reader's words; a damaged entry costs only
+// itself.
+TEST_F(EkzReaderEkz5NodesTest, DamagedShapesAndNurbsGiveTheVersion5Messages)
+{
+    const Body lSheet = [](EkzIO& pIn)
+    {
+        pIn.FieldWriteC("Type", "Nurb");
+        pIn.FieldWriteI("NurbVersion", 101);
+        Pair(pIn, "NurbOrder", 2, 2);
+        Pair(pIn, "Dimensions", 2, 2);
+    };
+    const Body lPoints = [](EkzIO& pIn) {
+        Doubles(pIn, "Points", {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1});
+    };
+    const Body lMultiplicities = [](EkzIO& pIn)
+    {
+        Ints(pIn, "MultiplicityU", {2, 2});
+        Ints(pIn, "MultiplicityV", {2, 2});
+    };
+    struct Case
+    {
+        const char* mWhat;
+        Body mBody;
+        EkzStatus::EStatusCode mCode;
+        const char* mMessage;
+    };
+    const Case lCases[] = {
+        {"shape index",
+         [](EkzIO& pIn)
+         {
+             Quad(pIn);
+             handfile::Shape(pIn, "Shape::S", {99, 1}, {5, 5, 5, 0, 0, 2});
+         },
+         EkzStatus::eInvalidParameter, "Invalid parameter while reading shape indices"},
+        {"offsets past the points",
+         [](EkzIO& pIn)
+         {
+             Quad(pIn);
+             handfile::Shape(pIn, "Shape::S", {0, 1, 2, 3, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+         },
+         EkzStatus::eInvalidParameter, "Invalid shape control points size"},
+        {"offsets past the indices",
+         [](EkzIO& pIn)
+         {
+             Quad(pIn);
+             handfile::Shape(pIn, "Shape::S", {0}, {0, 0, 1, 0, 0, 1});
+         },
+         EkzStatus::eInvalidParameter, "Invalid shape control points size greater than indices array"},
+        {"unknown form",
+         [&](EkzIO& pIn)
+         {
+             lSheet(pIn);
+             pIn.FieldWriteBegin("Form");
+             pIn.FieldWriteC("Twisted");
+             pIn.FieldWriteC("Open");
+             pIn.FieldWriteEnd();
+             lPoints(pIn);
+         },
+         EkzStatus::eInvalidParameter, "Type of nurb unknown"},
+        {"points",
+         [&](EkzIO& pIn)
+         {
+             lSheet(pIn);
+             Doubles(pIn, "Points", {0, 0, 0, 1});
+         },
+         EkzStatus::eFailure, "Control point definition error (wrong number of data)"},
+        {"weight",
+         [&](EkzIO& pIn)
+         {
+             lSheet(pIn);
+             Doubles(pIn, "Points", {0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1});
+         },
+         EkzStatus::eFailure, "Weight must be greater than 0 (invalid data)"},
+        {"knots",
+         [&](EkzIO& pIn)
+         {
+             lSheet(pIn);
+             lPoints(pIn);
+             lMultiplicities(pIn);
+             Doubles(pIn, "KnotVectorU", {0, 0, 0, 0, 1, 1, 1, 1, 1});
+         },
+         EkzStatus::eFailure, "U knot vector definition error (wrong number of data)"},
+        {"multiplicity",
+         [&](EkzIO& pIn)
+         {
+             lSheet(pIn);
+             lPoints(pIn);
+             Ints(pIn, "MultiplicityV", {2});
+         },
+         EkzStatus::eFailure, "Multiplicity V definition error (wrong number of data)"}};
+    // The scene check would put its own findings last.
+    mSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck", true);
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        Read([&](EkzIO& pIO) { OldModel(pIO, "Model::Damaged", lCase.mBody); });
+        EXPECT_EQ(mStatus.GetCode(), lCase.mCode);
+        EXPECT_STREQ(mStatus.GetErrorString(), lCase.mMessage);
+    }
+    // The valid offset of the damaged shape still moves its point, the scene check on.
+    mSettings->SetBoolProp("Import|AdvOptGrp|FileFormat|Ekz|RelaxedEkzCheck", false);
+    Read([&](EkzIO& pIO) { OldModel(pIO, "Model::Damaged", lCases[0].mBody); });
+    EkzBlendShape* lBlend = OnlyBlendShape(Attribute<EkzMesh>("Damaged"));
+    ASSERT_NE(lBlend, nullptr);
+    ASSERT_EQ(lBlend->GetBlendShapeChannelCount(), 1);
+    EkzShape* lShape = lBlend->GetBlendShapeChannel(0)->GetTargetShape(0);
+    ASSERT_NE(lShape, nullptr);
+    EXPECT_DOUBLE_EQ(lShape->GetControlPointAt(1)[2], 2.0);
+    EXPECT_DOUBLE_EQ(lShape->GetControlPointAt(0)[0], 0.0);
+}
+
+// Group numbers that do not match the polygons put every polygon in group 0.
+TEST_F(EkzReaderEkz5NodesTest, PolygonGroupsThatDoNotMatchThePolygonsMakeGroupZero)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::vector<int> mGroups;
+        bool mPresent;
+        std::vector<int> mExpected;
+    };
+    const Case lCases[] = {{"matching", {4, 5, 6}, true, {4, 5, 6}},
+                           {"one short", {1, 2}, true, {0, 0, 0}},
+                           {"absent", {}, false, {0, 0, 0}}};
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        ASSERT_TRUE(Read(
+            [&](EkzIO& pIO)
+            {
+                OldModel(pIO, "Model::Triangles",
+                         [&](EkzIO& pIn)
+                         {
+                             Triangles(pIn);
+                             if (lCase.mPresent)
+                                 Ints(pIn, "PolygonGroup", lCase.mGroups);
+                         });
+            }))
+            << mStatus.GetErrorString();
+        EkzMesh* lMesh = Attribute<EkzMesh>("Triangles");
+        ASSERT_NE(lMesh, nullptr);
+        ASSERT_EQ(lMesh->GetPolygonCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lMesh->GetPolygonGroup(i), lCase.mExpected[static_cast<size_t>(i)]) << i;
+        const bool lElement = lMesh->GetLayer(0) && lMesh->GetLayer(0)->GetPolygonGroups();
+        EXPECT_EQ(lElement, std::string(lCase.mWhat) == "matching");
+    }
+}
+
+// Later-layout layer elements of version 5: normals have no index array whatever their reference,
+// and "ByEdge" maps nothing, with no count compared.
+TEST_F(EkzReaderEkz5NodesTest, LaterLayoutNormalsHaveNoIndexAndByEdgeMapsNothing)
+{
+    ASSERT_TRUE(Read(
+        [](EkzIO& pIO)
+        {
+            Definitions(pIO, {"Model"});
+            Block(pIO, "Objects",
+                  [](EkzIO& pOut)
+                  {
+                      Object(pOut, "Model", "Model::Quad", "Mesh",
+                             [](EkzIO& pIn)
+                             {
+                                 Quad(pIn);
+                                 Field(
+                                     pIn, "LayerElementNormal", [](EkzIO& pValue) { pValue.FieldWriteI(0); },
+                                     [](EkzIO& pElement)
+                                     {
+                                         pElement.FieldWriteI("Version", 101);
+                                         pElement.FieldWriteC("MappingInformationType", "ByVertice");
+                                         pElement.FieldWriteC("ReferenceInformationType", "IndexToDirect");
+                                         Doubles(pElement, "Normals", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+                                         Ints(pElement, "NormalsIndex", {0, 1, 2, 3});
+                                     });
+                                 Field(
+                                     pIn, "LayerElementColor", [](EkzIO& pValue) { pValue.FieldWriteI(0); },
+                                     [](EkzIO& pElement)
+                                     {
+                                         pElement.FieldWriteI("Version", 101);
+                                         pElement.FieldWriteC("MappingInformationType", "ByEdge");
+                                         pElement.FieldWriteC("ReferenceInformationType", "Direct");
+                                         Doubles(pElement, "Colors", {1, 0, 0, 1, 0, 1, 0, 1});
+                                     });
+                                 Field(
+                                     pIn, "Layer", [](EkzIO& pValue) { pValue.FieldWriteI(0); },
+                                     [](EkzIO& pLayer)
+                                     {
+                                         pLayer.FieldWriteI("Version", 100);
+                                         for (const char* lType : {"LayerElementNormal", "LayerElementColor"})
+                                             Block(pLayer, "LayerElement",
+                                                   [&](EkzIO& pEntry)
+                                                   {
+                                                       pEntry.FieldWriteC("Type", lType);
+                                                       pEntry.FieldWriteI("TypedIndex", 0);
+                                                   });
+                                     });
+                             });
+                  });
+            Block(pIO, "Connections",
+                  [](EkzIO& pOut) {
+                      Connect(pOut, {"OO", "Model::Quad", "Model::Scene"});
+                  });
+        }))
+        << mStatus.GetErrorString();
+    EkzMesh* lQuad = Attribute<EkzMesh>("Quad");
+    ASSERT_NE(lQuad, nullptr);
+    ASSERT_NE(lQuad->GetLayer(0), nullptr);
+    EkzLayerElementNormal* lNormals = lQuad->GetLayer(0)->GetNormals();
+    ASSERT_NE(lNormals, nullptr);
+    EXPECT_EQ(lNormals->GetReferenceMode(), EkzLayerElement::eIndexToDirect);
+    EXPECT_EQ(lNormals->GetDirectArray().GetCount(), 4);
+    EXPECT_EQ(lNormals->GetIndexArray().GetCount(), 0);
+    EkzLayerElementVertexColor* lColors = lQuad->GetLayer(0)->GetVertexColors();
+    ASSERT_NE(lColors, nullptr);
+    EXPECT_EQ(lColors->GetMappingMode(), EkzLayerElement::eNone);
+    EXPECT_EQ(lColors->GetDirectArray().GetCount(), 2);
+}
+
+namespace
+{
+// A stored channel with pCount children of value pValue each, or, for 0, one curve of its own.
+void Channel(EkzIO& pIO, const char* pName, int pCount, float pValue)
+{
+    KFCurveNode* lNode = EkzNew<KFCurveNode>(pName, pName, nullptr, 0, 0);
+    if (pCount == 0)
+    {
+        KFCurve* lCurve = KFCurveCreate();
+        lCurve->SetValue(pValue);
+        lNode->FCurveSet(lCurve, true);
+    }
+    for (int i = 0; i < pCount; ++i)
+    {
+        const std::string lName = "C" + std::to_string(i);
+        KFCurveNode* lChild = EkzNew<KFCurveNode>(lName.c_str(), lName.c_str(), nullptr, 0, 0);
+        KFCurve* lCurve = KFCurveCreate();
+        lCurve->SetValue(pValue + static_cast<float>(i));
+        lChild->FCurveSet(lCurve, true);
+        lNode->Add(lChild);
+    }
+    lNode->EkzStore(&pIO, false, false, true, "Channel", true, KFCurve::V4005);
+    lNode->Destroy();
+}
+} // namespace
+
+// The default values of a node block go through the whole transfer: a channel of its own sets one
+// value, children set one value each for the counts a property's type has, and any other count
+// (past the sixteen of a matrix too) sets nothing.
+TEST_F(EkzReaderEkz5NodesTest, DefaultChannelsSetTheValuesOfTheirCount)
+{
+    struct Case
+    {
+        const char* mWhat;
+        const char* mChannel;
+        int mChildren;
+        EkzDouble3 mTranslation;
+        double mVisibility;
+    };
+    const Case lCases[] = {{"a curve of its own", "Visibility", 0, EkzDouble3(0, 0, 0), 0.25},
+                           {"three children", "T", 3, EkzDouble3(0.25, 1.25, 2.25), 1.0},
+                           {"five children", "T", 5, EkzDouble3(0, 0, 0), 1.0},
+                           {"twenty children", "T", 20, EkzDouble3(0, 0, 0), 1.0}};
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        ASSERT_TRUE(Read(
+            [&](EkzIO& pIO)
+            {
+                OldModel(pIO, "Model::Mover",
+                         [&](EkzIO& pIn)
+                         {
+                             pIn.FieldWriteC("Type", "Null");
+                             Channel(pIn, lCase.mChannel, lCase.mChildren, 0.25f);
+                         });
+            }))
+            << mStatus.GetErrorString();
+        EkzNode* lMover = Node("Mover");
+        ASSERT_NE(lMover, nullptr);
+        const EkzDouble3 lTranslation = lMover->LclTranslation.Get();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_DOUBLE_EQ(lTranslation[c], lCase.mTranslation[c]) << c;
+        EXPECT_DOUBLE_EQ(lMover->Visibility.Get(), lCase.mVisibility);
+        EXPECT_EQ(mScene->RootProperty.GetSrcObjectCount(EkzCriteria::ObjectType(EkzAnimCurveNode::ClassId)),
+                  0);
+    }
+}

@@ -448,7 +448,9 @@ TEST_F(EkzReaderEkz7DeformersTest, ShapeIndicesOutsideTheBaseAreSkippedByTheRebu
         EXPECT_NEAR(lTarget->GetControlPointAt(i)[2], lBase[2] + (i == 2 ? 1.0 : 0.0), 1e-12) << i;
     }
 
-    // The scene check of a strict read empties the shape first: its rebuild is the base itself.
+    // A strict read takes the damaged entries out before its scene check, which would otherwise
+    // empty the whole target: the valid entry still moves its point, and the target lists only
+    // points of its base.
     std::string lError;
     lRead = Import(lPath, &lError);
     ASSERT_NE(lRead, nullptr) << lError;
@@ -456,6 +458,11 @@ TEST_F(EkzReaderEkz7DeformersTest, ShapeIndicesOutsideTheBaseAreSkippedByTheRebu
     ASSERT_NE(lTarget, nullptr);
     ASSERT_EQ(lTarget->GetControlPointsCount(), 8);
     for (int i = 0; i < 8; ++i)
-        EXPECT_NEAR(lTarget->GetControlPointAt(i)[2], lMesh->GetControlPointAt(i)[2], 1e-12) << i;
-    EXPECT_EQ(lError, "Shape(target) [EndPointIndex]: Bad value in index array");
+    {
+        const EkzVector4 lBase = lMesh->GetControlPointAt(i);
+        EXPECT_NEAR(lTarget->GetControlPointAt(i)[2], lBase[2] + (i == 2 ? 1.0 : 0.0), 1e-12) << i;
+    }
+    ASSERT_EQ(lTarget->GetControlPointIndicesCount(), 1);
+    EXPECT_EQ(lTarget->GetControlPointIndices()[0], 2);
+    EXPECT_EQ(lError, "Bad value in array (Shape) would cause an out of bounds access");
 }

@@ -157,6 +157,7 @@ protected:
         EkzWriterEkz5 lWriter(*mManager, *mExporter, 0, lStatus);
         lWriter.SetFileExportVersion("EKZ53_KS55");
         lWriter.SetExportMode(pMode);
+        lWriter.SetResamplingRate(mResamplingRate);
         EXPECT_TRUE(lWriter.FileCreate(pPath.c_str())) << lStatus.GetErrorString();
         const bool lResult = lWriter.Write(mScene);
         if (pResult)
@@ -218,6 +219,8 @@ protected:
     EkzIOSettings* mSettings = nullptr;
     EkzExporter* mExporter = nullptr;
     EkzScene* mScene = nullptr;
+    // The writer's resampling rate: none unless a test sets one.
+    double mResamplingRate = 0.0;
 };
 } // namespace
 
@@ -1568,4 +1571,177 @@ TEST_F(EkzWriterEkz5Test, ANewerSlotIsWrittenOnlyWithALinkAndThenWithItsOffsetsO
     EXPECT_TRUE(InOrder(lControlSet, {"BASE: ", "LINK: ", "NAME: \"Hips\""})) << lControlSet.substr(0, 500);
     EXPECT_EQ(lControlSet.find("elsewhere"), std::string::npos);
     EXPECT_EQ(lControlSet.find("OFFSET"), std::string::npos);
+}
+
+namespace
+{
+// The key values of a curve, in order.
+std::vector<float> KeyValues(EkzAnimCurve* pCurve)
+{
+    std::vector<float> lValues;
+    for (int i = 0; pCurve && i < pCurve->KeyGetCount(); ++i)
+        lValues.push_back(pCurve->KeyGetValue(i));
+    return lValues;
+}
+} // namespace
+
+// Pivot sets that differ are baked into the animation the version-5 target gets, at the writer's
+// resampling rate; afterwards the scene has its own values, curves and switches again.
+TEST_F(EkzWriterEkz5Test, PivotsAreBakedIntoTheWrittenAnimationAndTheSceneGetsItsOwnBack)
+{
+    EkzNode* lArm = AddNode("arm");
+    lArm->SetRotationPivot(EkzNode::eSourcePivot, EkzVector4(0.0, 2.0, 0.0));
+    lArm->SetRotationOffset(EkzNode::eSourcePivot, EkzVector4(1.0, 0.0, 0.0));
+    lArm->LclTranslation.Set(EkzDouble3(1.0, 2.0, 3.0));
+    EkzNode* lHand = AddNode("hand", lArm);
+    lHand->SetScalingPivot(EkzNode::eSourcePivot, EkzVector4(0.5, 0.0, 0.0));
+    // A geometric offset moves the points of the geometry for the write.
+    lHand->SetGeometricTranslation(EkzNode::eSourcePivot, EkzVector4(0.0, 0.0, 1.0));
+    EkzMesh* lPalm = EkzMesh::Create(mScene, "palm");
+    lHand->SetNodeAttribute(lPalm);
+    lPalm->InitControlPoints(3);
+    for (int i = 0; i < 3; ++i)
+        lPalm->SetControlPointAt(EkzVector4(i, 1.0, 0.0), i);
+    EkzAnimLayer* lLayer = AddStack("Swing");
+    EkzAnimCurveNode* lRotation = lArm->LclRotation.GetCurveNode(lLayer, true);
+    ASSERT_NE(lRotation, nullptr);
+    EkzAnimCurve* lCurve = lRotation->CreateCurve(lRotation->GetName(), 2);
+    ASSERT_NE(lCurve, nullptr);
+    Key(lCurve, 0.0, 0.0f);
+    Key(lCurve, 1.0, 90.0f);
+    const std::vector<float> lKeys = KeyValues(lCurve);
+    const bool lActive = lArm->RotationActive.Get();
+    const std::string lBefore = SceneState(*mScene);
+
+    const std::string lPlain = WriteASCII("plain.ekz");
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    mResamplingRate = 30.0;
+    const std::string lBaked = WriteASCII("baked.ekz");
+    EXPECT_EQ(SceneState(*mScene), lBefore);
+    // The resampled rotation holds a key per frame: more than the two keys of the scene.
+    EXPECT_NE(lBaked.substr(400), lPlain.substr(400));
+    EXPECT_GT(lBaked.size(), lPlain.size());
+    EXPECT_EQ(KeyValues(lCurve), lKeys);
+    EXPECT_EQ(lArm->LclRotation.GetCurveNode(lLayer, false), lRotation);
+    EXPECT_EQ(lRotation->GetCurveCount(0), 0);
+    EXPECT_EQ(lArm->LclTranslation.GetCurveNode(lLayer, false), nullptr);
+    EXPECT_EQ(lArm->RotationActive.Get(), lActive);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_DOUBLE_EQ(lPalm->GetControlPointAt(i)[0], i) << i;
+        EXPECT_DOUBLE_EQ(lPalm->GetControlPointAt(i)[2], 0.0) << i;
+    }
+    const EkzDouble3 lTranslation = lArm->LclTranslation.Get();
+    EXPECT_DOUBLE_EQ(lTranslation[0], 1.0);
+    EXPECT_DOUBLE_EQ(lTranslation[1], 2.0);
+    // A second write finds the same scene and writes the same file.
+    EXPECT_EQ(WriteASCII("again.ekz").substr(400), lBaked.substr(400));
+}
+
+// A texture connected to the diffuse channel of a node's material (the form every reader leaves a
+// scene in) comes back from a version-5 file with its UVs and the material's link, in both
+// encodings, and the write leaves the scene as it found it.
+TEST_F(EkzWriterEkz5Test, ATextureConnectedToAMaterialComesBackWithItsUVsAndLink)
+{
+    struct Case
+    {
+        const char* mWhat;
+        bool mByPolygon;
+    };
+    for (const Case& lCase : {Case{"one material", false}, Case{"a material per polygon", true}})
+    {
+        SCOPED_TRACE(lCase.mWhat);
+        mScene->Destroy();
+        mScene = EkzScene::Create(mManager, "scene");
+        EkzNode* lNode = AddNode("tiles");
+        EkzMesh* lMesh = EkzMesh::Create(mScene, "tilesMesh");
+        lNode->SetNodeAttribute(lMesh);
+        lMesh->InitControlPoints(6);
+        for (int i = 0; i < 6; ++i)
+            lMesh->SetControlPointAt(EkzVector4(i % 3, i / 3, 0.0), i);
+        EkzLayerElementUV* lUVs = lMesh->CreateElementUV("map1");
+        ASSERT_NE(lUVs, nullptr);
+        lUVs->SetMappingMode(EkzLayerElement::eByPolygonVertex);
+        lUVs->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        for (int i = 0; i < 6; ++i)
+            lUVs->GetDirectArray().Add(EkzVector2(0.5 * (i % 3), 0.25 * (i / 3)));
+        EkzLayerElementMaterial* lMaterials = lMesh->CreateElementMaterial();
+        lMaterials->SetMappingMode(lCase.mByPolygon ? EkzLayerElement::eByPolygon
+                                                    : EkzLayerElement::eAllSame);
+        lMaterials->SetReferenceMode(EkzLayerElement::eIndexToDirect);
+        const char* const lFiles[2] = {"textures/clay.png", "textures/slate.png"};
+        for (int m = 0; m < (lCase.mByPolygon ? 2 : 1); ++m)
+        {
+            // Materials of equal values are merged on reading: these differ.
+            EkzSurfacePhong* lMaterial = EkzSurfacePhong::Create(mScene, m == 0 ? "Clay" : "Slate");
+            lMaterial->Diffuse.Set(m == 0 ? EkzDouble3(0.8, 0.45, 0.3) : EkzDouble3(0.3, 0.3, 0.35));
+            lNode->AddMaterial(lMaterial);
+            EkzFileTexture* lTexture =
+                EkzFileTexture::Create(mScene, m == 0 ? "ClayTexture" : "SlateTexture");
+            lTexture->SetFileName(lFiles[m]);
+            lTexture->SetRelativeFileName(lFiles[m]);
+            lMaterial->Diffuse.ConnectSrcObject(lTexture);
+        }
+        const int lFaces[2][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}};
+        for (int f = 0; f < 2; ++f)
+        {
+            lMesh->BeginPolygon(lCase.mByPolygon ? f : 0);
+            for (int lCorner : lFaces[f])
+                lMesh->AddPolygon(lCorner, lCorner);
+            lMesh->EndPolygon();
+        }
+        if (!lCase.mByPolygon)
+        {
+            lMaterials->GetIndexArray().Clear();
+            lMaterials->GetIndexArray().Add(0);
+        }
+        const std::string lBefore = SceneState(*mScene);
+        for (int lMode : {EkzWriterEkz5::eASCII, EkzWriterEkz5::eBINARY})
+        {
+            SCOPED_TRACE(lMode);
+            EkzScene* lRead = WriteAndRead("textured", lMode);
+            EXPECT_EQ(SceneState(*mScene), lBefore);
+            EXPECT_EQ(lMesh->GetLayer(0)->GetTextures(EkzLayerElement::eTextureDiffuse), nullptr);
+            ASSERT_NE(lRead, nullptr);
+            EkzNode* lBack = lRead->GetRootNode()->FindChild("tiles");
+            ASSERT_NE(lBack, nullptr);
+            EkzMesh* lBackMesh = lBack->GetMesh();
+            ASSERT_NE(lBackMesh, nullptr);
+            ASSERT_EQ(lBackMesh->GetPolygonCount(), 2);
+            // Each polygon's material still has its texture on the diffuse channel.
+            for (int f = 0; f < 2; ++f)
+            {
+                EkzLayerElementMaterial* lBackMaterials = lBackMesh->GetLayer(0)->GetMaterials();
+                ASSERT_NE(lBackMaterials, nullptr);
+                const int lIndex = lBackMaterials->GetMappingMode() == EkzLayerElement::eByPolygon
+                                       ? lBackMaterials->GetIndexArray().GetAt(f)
+                                       : lBackMaterials->GetIndexArray().GetAt(0);
+                EkzSurfaceMaterial* lMaterial = lBack->GetMaterial(lIndex);
+                ASSERT_NE(lMaterial, nullptr) << f;
+                const EkzProperty lDiffuse =
+                    lMaterial->RootProperty.Find(EkzSurfaceMaterial::sDiffuse.load());
+                EkzFileTexture* lTexture = static_cast<EkzFileTexture*>(
+                    lDiffuse.GetSrcObject(EkzCriteria::ObjectType(EkzFileTexture::ClassId), 0));
+                ASSERT_NE(lTexture, nullptr) << f;
+                EXPECT_STREQ(lTexture->GetRelativeFileName(), lFiles[lCase.mByPolygon ? f : 0]) << f;
+            }
+            // The UVs and their indices per polygon vertex.
+            const EkzLayer* lUVLayer = lBackMesh->GetLayer(0, EkzLayerElement::eTextureDiffuse, true);
+            ASSERT_NE(lUVLayer, nullptr);
+            const EkzLayerElementUV* lBackUVs = lUVLayer->GetUVs(EkzLayerElement::eTextureDiffuse);
+            ASSERT_NE(lBackUVs, nullptr);
+            EXPECT_EQ(lBackUVs->GetMappingMode(), EkzLayerElement::eByPolygonVertex);
+            ASSERT_EQ(lBackUVs->GetDirectArray().GetCount(), 6);
+            for (int i = 0; i < 6; ++i)
+            {
+                const EkzVector2 lUV = lBackUVs->GetDirectArray().GetAt(i);
+                EXPECT_DOUBLE_EQ(lUV[0], 0.5 * (i % 3)) << i;
+                EXPECT_DOUBLE_EQ(lUV[1], 0.25 * (i / 3)) << i;
+            }
+            ASSERT_EQ(lBackUVs->GetIndexArray().GetCount(), 8);
+            for (int v = 0; v < 8; ++v)
+                EXPECT_EQ(lBackUVs->GetIndexArray().GetAt(v), lFaces[v / 4][v % 4]) << v;
+            lRead->Destroy();
+        }
+    }
 }

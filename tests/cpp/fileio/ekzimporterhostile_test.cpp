@@ -326,6 +326,7 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
     return lProblems;
 }
 
+#ifndef EKZ_TEST_ADDRESS_SANITIZER
 // In a child of its own: the case under an address-space limit of pBytes, then a good file; the
 // exit code tells how it went and the problems go to the error stream.
 [[noreturn]] void RunUnderAddressLimit(const TempFolder& pFolder, long long pBytes, const char* pCase)
@@ -339,6 +340,7 @@ std::string RunCases(const TempFolder& pFolder, const char* pOnly)
     std::fputs(lProblems.c_str(), stderr);
     std::exit(lProblems.empty() ? 0 : 1);
 }
+#endif
 
 class EkzImporterHostileTest : public ::testing::Test
 {

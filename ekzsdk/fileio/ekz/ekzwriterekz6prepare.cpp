@@ -39,29 +39,6 @@ const char* const kLightNewerNames[] = {"InnerAngle",    "OuterAngle",  "AreaLig
 const char* const kCharacterRollExNames[] = {"LeftUpLegRollEx", "LeftLegRollEx",     "RightUpLegRollEx",
                                              "RightLegRollEx",  "LeftArmRollEx",     "LeftForeArmRollEx",
                                              "RightArmRollEx",  "RightForeArmRollEx"};
-const char* const kCharacterNewerNames[] = {"RealisticShoulder",
-                                            "CollarStiffnessX",
-                                            "CollarStiffnessY",
-                                            "CollarStiffnessZ",
-                                            "ExtraCollarRatio",
-                                            "LeftLegMaxExtensionAngle",
-                                            "RightLegMaxExtensionAngle",
-                                            "LeftArmMaxExtensionAngle",
-                                            "RightArmMaxExtensionAngle",
-                                            "StretchStartArmsAndLegs",
-                                            "StretchStopArmsAndLegs",
-                                            "SnSScaleArmsAndLegs",
-                                            "SnSReachLeftWrist",
-                                            "SnSReachRightWrist",
-                                            "SnSReachLeftAnkle",
-                                            "SnSReachRightAnkle",
-                                            "SnSScaleSpine",
-                                            "SnSScaleSpineChildren",
-                                            "SnSSpineFreedom",
-                                            "SnSReachChestEnd",
-                                            "SnSScaleNeck",
-                                            "SnSNeckFreedom",
-                                            "SnSReachHead"};
 const char* const kCharacterFullRollNames[] = {"LeftLegFullRollExtraction", "RightLegFullRollExtraction",
                                                "LeftArmFullRollExtraction", "RightArmFullRollExtraction"};
 
@@ -166,7 +143,7 @@ void EkzWriterEkz6_Impl::PrepareVersion6Characters(EkzScene& pScene)
     for (const char* lName : kCharacterRollExNames)
         for (const char* lSuffix : {"", "Link", "Mode"})
             lHidden.push_back(EkzString(lName) + lSuffix);
-    lHidden.insert(lHidden.end(), std::begin(kCharacterNewerNames), std::end(kCharacterNewerNames));
+    lHidden.insert(lHidden.end(), std::begin(kEkzCharacterNewerNames), std::end(kEkzCharacterNewerNames));
     for (int n = 1; n <= kRollCount; ++n)
         for (int l = 0; l < static_cast<int>(sizeof(kRollLimbs) / sizeof(kRollLimbs[0])); ++l)
             for (const char* lSuffix : {"", "Link", "Mode"})

@@ -31,6 +31,30 @@
 #include <iterator>
 #include <set>
 
+const char* const kEkzCharacterNewerNames[23] = {"RealisticShoulder",
+                                                 "CollarStiffnessX",
+                                                 "CollarStiffnessY",
+                                                 "CollarStiffnessZ",
+                                                 "ExtraCollarRatio",
+                                                 "LeftLegMaxExtensionAngle",
+                                                 "RightLegMaxExtensionAngle",
+                                                 "LeftArmMaxExtensionAngle",
+                                                 "RightArmMaxExtensionAngle",
+                                                 "StretchStartArmsAndLegs",
+                                                 "StretchStopArmsAndLegs",
+                                                 "SnSScaleArmsAndLegs",
+                                                 "SnSReachLeftWrist",
+                                                 "SnSReachRightWrist",
+                                                 "SnSReachLeftAnkle",
+                                                 "SnSReachRightAnkle",
+                                                 "SnSScaleSpine",
+                                                 "SnSScaleSpineChildren",
+                                                 "SnSSpineFreedom",
+                                                 "SnSReachChestEnd",
+                                                 "SnSScaleNeck",
+                                                 "SnSNeckFreedom",
+                                                 "SnSReachHead"};
+
 namespace
 {
 typedef EkzPropertyFlags F;
@@ -44,29 +68,6 @@ const char* const kCharacterRollNames[] = {
     "LeftForeArmRollEx",  "\"LeftForeArmRollEx\"Link",  "LeftForeArmRollExMode",
     "RightArmRollEx",     "\"RightArmRollEx\"Link",     "RightArmRollExMode",
     "RightForeArmRollEx", "\"RightForeArmRollEx\"Link", "RightForeArmRollExMode"};
-const char* const kCharacterNewerNames[] = {"RealisticShoulder",
-                                            "CollarStiffnessX",
-                                            "CollarStiffnessY",
-                                            "CollarStiffnessZ",
-                                            "ExtraCollarRatio",
-                                            "LeftLegMaxExtensionAngle",
-                                            "RightLegMaxExtensionAngle",
-                                            "LeftArmMaxExtensionAngle",
-                                            "RightArmMaxExtensionAngle",
-                                            "StretchStartArmsAndLegs",
-                                            "StretchStopArmsAndLegs",
-                                            "SnSScaleArmsAndLegs",
-                                            "SnSReachLeftWrist",
-                                            "SnSReachRightWrist",
-                                            "SnSReachLeftAnkle",
-                                            "SnSReachRightAnkle",
-                                            "SnSScaleSpine",
-                                            "SnSScaleSpineChildren",
-                                            "SnSSpineFreedom",
-                                            "SnSReachChestEnd",
-                                            "SnSScaleNeck",
-                                            "SnSNeckFreedom",
-                                            "SnSReachHead"};
 const char* const kAreaLightNames[] = {"AreaLightShape", "LeftBarnDoor",   "RightBarnDoor",
                                        "TopBarnDoor",    "BottomBarnDoor", "EnableBarnDoor"};
 
@@ -408,7 +409,7 @@ void EkzWriterEkz7Preparation::PreprocessScene(EkzScene& pScene, int pTarget)
     {
         AddLegacyLightAngles(pScene, true);
         std::vector<EkzString> lHidden(std::begin(kCharacterRollNames), std::end(kCharacterRollNames));
-        lHidden.insert(lHidden.end(), std::begin(kCharacterNewerNames), std::end(kCharacterNewerNames));
+        lHidden.insert(lHidden.end(), std::begin(kEkzCharacterNewerNames), std::end(kEkzCharacterNewerNames));
         PrepareLegacyCharacters(pScene, lHidden);
     }
     if (InRange(pTarget, 201400))

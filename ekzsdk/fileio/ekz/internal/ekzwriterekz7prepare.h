@@ -14,6 +14,9 @@ class EkzObject;
 class EkzScene;
 class EkzWriteContext;
 
+// The character properties newer than version 6: no older target gets them.
+extern const char* const kEkzCharacterNewerNames[23];
+
 // What a version-7 write changes in the scene for its target version, kept to give it back
 // exactly once the file is written; each writer has its own, so exports can run side by side.
 class EkzWriterEkz7Preparation

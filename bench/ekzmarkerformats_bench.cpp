@@ -3,7 +3,10 @@
 // over its numbers and the same keys set with KeySet on the same curves ("x_handloop"). Export:
 // the writer against sampling the same global positions by hand and an fwrite of the same text
 // ("x_handloop"). The same for a float C3D file of the same points: an fread and the records'
-// floats keyed by hand, and sampling plus an fwrite of the same records.
+// floats keyed by hand, and sampling plus an fwrite of the same records. The C3D writer against
+// the C3D importer, same file: 100 markers over 10,000 frames and 200 over 20,000, float and
+// integer data; a file the writer made is imported, its markers exported again in the same
+// format ("x_import": the best export over the best import).
 #include "ekzsdk/fileio/ekzexporter.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -383,6 +386,127 @@ void BM_C3dExportThroughExporter(benchmark::State& pState)
 }
 } // namespace
 
+namespace
+{
+// Selects the nodes below pNode that hold a marker.
+void SelectMarkers(EkzNode* pNode)
+{
+    for (int i = 0; i < pNode->GetChildCount(); ++i)
+    {
+        EkzNode* lChild = pNode->GetChild(i);
+        if (lChild->GetNodeAttribute() && lChild->GetNodeAttribute()->Is<EkzMarker>())
+            lChild->SetSelected(true);
+        SelectMarkers(lChild);
+    }
+}
+
+bool ExportC3d(EkzManager* pManager, EkzScene* pScene, const std::string& pPath, int pFrames, bool pFloat)
+{
+    EkzIOSettings* lSettings = EkzIOSettings::Create(pManager, "IOSRoot");
+    lSettings->mExportInfo.SetTimeMode(EkzTime::eFrames30);
+    lSettings->SetIntProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", pFrames);
+    lSettings->SetDoubleProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionFrameRate", 30.0);
+    lSettings->SetBoolProp("Export|AdvOptGrp|FileFormat|Motion_Base|MotionC3DRealFormat", pFloat);
+    EkzExporter* lExporter = EkzExporter::Create(pManager, "exporter");
+    const int lFormat = pManager->GetIOPluginRegistry()->FindWriterIDByExtension("c3d");
+    const bool lOk = lExporter->Initialize(pPath.c_str(), lFormat, lSettings) && lExporter->Export(pScene);
+    lExporter->Destroy();
+    lSettings->Destroy();
+    return lOk;
+}
+
+EkzScene* ImportC3d(EkzManager* pManager, const std::string& pPath, int pFrames)
+{
+    EkzIOSettings* lSettings = EkzIOSettings::Create(pManager, "IOSRoot");
+    lSettings->mImportInfo.SetTimeMode(EkzTime::eFrames30);
+    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", pFrames);
+    EkzScene* lScene = EkzScene::Create(pManager, "scene");
+    EkzImporter* lImporter = EkzImporter::Create(pManager, "importer");
+    const int lFormat = pManager->GetIOPluginRegistry()->FindReaderIDByExtension("c3d");
+    const bool lOk = lImporter->Initialize(pPath.c_str(), lFormat, lSettings) && lImporter->Import(lScene);
+    lImporter->Destroy();
+    lSettings->Destroy();
+    if (!lOk)
+    {
+        lScene->Destroy();
+        return nullptr;
+    }
+    return lScene;
+}
+
+// Arguments: markers, frames, float data (1) or integers (0).
+void BM_C3dExportOverImport(benchmark::State& pState)
+{
+    const int lMarkers = static_cast<int>(pState.range(0));
+    const int lFrames = static_cast<int>(pState.range(1));
+    const bool lFloat = pState.range(2) != 0;
+    EkzManager* lManager = EkzManager::Create();
+    // The source scene: the markers' keys on every tenth frame, then written once.
+    EkzScene* lSource = EkzScene::Create(lManager, "source");
+    lSource->CreateAnimStack("bench");
+    EkzAnimLayer* lLayer = lSource->GetMember<EkzAnimStack>(0)->GetMember<EkzAnimLayer>(0);
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1.0 / 30.0);
+    for (int m = 0; m < lMarkers; ++m)
+    {
+        EkzNode* lNode = EkzNode::Create(lManager, ("M" + std::to_string(m)).c_str());
+        EkzMarker* lMarker = EkzMarker::Create(lManager, "");
+        lNode->SetNodeAttribute(lMarker);
+        lSource->GetRootNode()->AddChild(lNode);
+        lNode->SetSelected(true);
+        lNode->LclTranslation.GetCurveNode(lLayer, true);
+        for (int c = 0; c < 3; ++c)
+        {
+            EkzAnimCurve* lCurve = lNode->LclTranslation.GetCurve(lLayer, kChannels[c], true);
+            lCurve->KeyModifyBegin();
+            for (int f = 0; f < lFrames; f += 10)
+                lCurve->KeySet(lCurve->KeyAdd(lPeriod * f), lPeriod * f,
+                               static_cast<float>(40.0 * std::sin(0.1 * f + 3 * m + c)));
+            lCurve->KeyModifyEnd();
+        }
+    }
+    const std::string lPath = EkzBench::SystemTempFile("ekz-c3d-ratio-in.c3d");
+    const std::string lOut = EkzBench::SystemTempFile("ekz-c3d-ratio-out.c3d");
+    if (!ExportC3d(lManager, lSource, lPath, lFrames, lFloat))
+        pState.SkipWithError("source export failed");
+    lSource->Destroy();
+
+    double lImport = 1e30;
+    double lExport = 1e30;
+    for (auto _ : pState)
+    {
+        auto lStart = std::chrono::steady_clock::now();
+        EkzScene* lScene = ImportC3d(lManager, lPath, lFrames);
+        lImport = std::min(lImport, EkzBench::Seconds(lStart));
+        if (!lScene)
+        {
+            pState.SkipWithError("import failed");
+            break;
+        }
+        SelectMarkers(lScene->GetRootNode());
+        lStart = std::chrono::steady_clock::now();
+        if (!ExportC3d(lManager, lScene, lOut, lFrames, lFloat))
+            pState.SkipWithError("export failed");
+        lExport = std::min(lExport, EkzBench::Seconds(lStart));
+        lScene->Destroy();
+    }
+    pState.counters["import_s"] = lImport;
+    pState.counters["export_s"] = lExport;
+    pState.counters["x_import"] = lExport / lImport;
+    std::remove(lPath.c_str());
+    std::remove(lOut.c_str());
+    lManager->Destroy();
+}
+} // namespace
+
+BENCHMARK(BM_C3dExportOverImport)
+    ->ArgNames({"markers", "frames", "float"})
+    ->Args({100, 10000, 1})
+    ->Args({100, 10000, 0})
+    ->Args({200, 20000, 1})
+    ->Args({200, 20000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_TrcImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TrcExportThroughExporter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_C3dImportThroughImporter)->Unit(benchmark::kMillisecond)->Iterations(3);

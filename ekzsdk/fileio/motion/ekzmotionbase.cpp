@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
 #include "ekzsdk/fileio/ekziosettings.h"
+#include "ekzsdk/fileio/motion/ekzmarkersampler.h"
 #include "ekzsdk/fileio/motion/ekzuniquenameobjectlist.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
@@ -373,8 +374,14 @@ bool EkzReaderMotionBase::Read(EkzDocument* pDocument)
 // Writer base
 
 EkzWriterMotionBase::EkzWriterMotionBase(EkzManager& pManager, int pID, EkzStatus& pStatus)
-    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr)
+    : EkzWriter(pManager, pID, pStatus), mFileObject(nullptr), mKeptFrames(-1)
 {
+}
+
+void EkzWriterMotionBase::KeepPositions(std::vector<double>&& pPositions, int pFrames)
+{
+    mKeptPositions = std::move(pPositions);
+    mKeptFrames = pFrames;
 }
 
 EkzWriterMotionBase::~EkzWriterMotionBase()
@@ -527,15 +534,29 @@ bool EkzWriterMotionBase::Write(EkzDocument* pDocument)
     const bool lGaps = BoolOption(lSettings, EKZ_MOTION_EXPORT "MotionGapsAsValidData", false);
     const double lScale = BoolOption(lSettings, EKZ_MOTION_EXPORT "MotionC3DRealFormat", false) ? -1.0 : 1.0;
 
+    KeepPositions(std::vector<double>(), -1);
     const double lPointScale = ChoosePointScale(lScale, lNodes, lTime, lPeriod, lFrames, lStack);
     bool lWritten = mFileObject->PrintHeader(lNodes.GetCount(), lTime, lFrames, lRate, lPointScale);
     lWritten = mFileObject->PrintAnimationHeader(lNames) && lWritten;
+    EkzMarkerSampler lSampler(lNodes, lStack, lGaps);
+    const size_t lPerFrame = static_cast<size_t>(lPoints.GetCount()) * 3;
+    const bool lKept = lFrames > 0 && mKeptFrames == lFrames && lPoints.GetCount() == lNodes.GetCount() &&
+                       mKeptPositions.size() == lPerFrame * static_cast<size_t>(lFrames);
     for (int n = 1; n <= lFrames && lWritten; ++n)
     {
         const EkzTime lAt = lTime + lPeriod * (n - 1);
-        UpdateTranslationArray(lPoints, lNodes, lAt, lGaps, lStack);
+        if (lKept)
+        {
+            const double* lFrom = mKeptPositions.data() + lPerFrame * static_cast<size_t>(n - 1);
+            for (int k = 0; k < lPoints.GetCount(); ++k)
+                lPoints[k] = EkzVector4(lFrom[3 * k], lFrom[3 * k + 1], lFrom[3 * k + 2], 0.0);
+            lSampler.SampleOcclusion(lPoints, lAt);
+        }
+        else
+            lSampler.Sample(lPoints, lAt);
         lWritten = mFileObject->PrintAnimationFrame(lPoints.GetArray(), lNodes.GetCount(), lAt, n);
     }
+    KeepPositions(std::vector<double>(), -1);
     lWritten = lWritten && mFileObject->PrintFooter();
     EkzReaderMotionBase::DestroyNameArray(lNames);
     // Closing here tells whether the last buffered bytes reached the file.

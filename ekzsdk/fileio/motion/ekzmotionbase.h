@@ -111,9 +111,17 @@ public:
                                        bool pGapsAsValid, EkzAnimStack* pStack);
 
 protected:
+    // Positions a subclass sampled before the header, frame after frame, x, y, z per node; the
+    // write takes them instead of sampling again when they cover every frame.
+    void KeepPositions(std::vector<double>&& pPositions, int pFrames);
+
     IEkzFileMotionBase* mFileObject;
     EkzString mDescription;
     EkzString mFileName;
+
+private:
+    std::vector<double> mKeptPositions;
+    int mKeptFrames;
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysishtr.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
 #include "ekzsdk/fileio/motion/ekzfilevicon.h"
+#include "ekzsdk/fileio/motion/ekzmarkersampler.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"
@@ -45,6 +46,8 @@ template class EkzMotionFileWriter<EkzFileAcclaimAmc>;
 namespace
 {
 const char* const kNotOpened = "File not opened";
+// The most bytes of sampled positions the integer C3D write keeps between its two passes.
+const size_t kKeptPositionBytes = size_t(256) << 20;
 const char* const kCorrupted = "File is corrupted (or invalid)";
 const char* const kNoSkeletonImported = "No ASF skeleton to apply the motion to: import its ASF file first";
 const char* const kImportReferenceNode = "Import|AdvOptGrp|FileFormat|Biovision_BVH|MotionCreateReferenceNode";
@@ -1336,13 +1339,26 @@ double EkzWriterVicon::ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNode
     const double lLimit = 32767.0 * 0.14490029f * 0.1;
     EkzArray<EkzVector4> lPoints;
     EkzWriterMotionBase::FillTranslationArray(lPoints, pNodes);
+    EkzMarkerSampler lSampler(pNodes, pStack, true);
+    // The positions are kept for the write, where they fit in a modest buffer.
+    const size_t lValues = static_cast<size_t>(lPoints.GetCount()) * 3 * static_cast<size_t>(pFrames > 0 ? pFrames : 0);
+    const bool lKeep = lValues <= kKeptPositionBytes / sizeof(double);
+    std::vector<double> lKept;
+    if (lKeep)
+        lKept.reserve(lValues);
     for (int f = 0; f < pFrames; ++f)
     {
-        UpdateTranslationArray(lPoints, pNodes, pStart + pPeriod * f, true, pStack);
+        lSampler.Sample(lPoints, pStart + pPeriod * f);
         for (int k = 0; k < lPoints.GetCount(); ++k)
             for (int c = 0; c < 3; ++c)
+            {
                 if (!(std::fabs(lPoints[k][c]) <= lLimit))
                     return -1.0;
+                if (lKeep)
+                    lKept.push_back(lPoints[k][c]);
+            }
     }
+    if (lKeep)
+        KeepPositions(std::move(lKept), pFrames);
     return pScale;
 }

@@ -1,11 +1,15 @@
 // BVH import against reading its numbers, same run: a 60-joint chain (six channels on the root,
 // three on every other joint) with 20,000 frames, imported through the importer, set against an
 // fread of the whole file and a strtod pass over every number in it. The import reports
-// "x_fread_strtod": the best import over the best fread and strtod pass.
+// "x_fread_strtod": the best import over the best fread and strtod pass. A wide skeleton, 2x10^4
+// and 10^5 sibling joints of three channels with an end site each under one root, one frame,
+// reports its import seconds and the bytes the imported scene holds per joint ("bytes_per_joint",
+// from the allocator's counters).
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include "benchsupport.h"
+#include "countinghooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +129,61 @@ void BM_ImportThroughImporter(benchmark::State& pState)
     pState.counters["x_fread_strtod"] = lBest / lBaseline;
     lManager->Destroy();
 }
+
+// One root with pJoints sibling joints, each with an end site, and one frame.
+std::string WideDocumentPath(int pJoints)
+{
+    std::string lText = "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n"
+                        " CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
+    for (int j = 0; j < pJoints; ++j)
+        lText += " JOINT J" + std::to_string(j) +
+                 "\n {\n  OFFSET 0 5 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n  End Site\n  {\n"
+                 "   OFFSET 0 5 0\n  }\n }\n";
+    lText += "}\nMOTION\nFrames: 1\nFrame Time: 0.0333333\n0 0 0 0 0 0";
+    char lNumber[32];
+    for (int j = 0; j < pJoints; ++j)
+    {
+        std::snprintf(lNumber, sizeof(lNumber), " %d %d %d", j % 90, (j * 7) % 90, (j * 13) % 90);
+        lText += lNumber;
+    }
+    lText += "\n";
+    return EkzBench::WriteTempDocument(("ekz-bvh-wide-" + std::to_string(pJoints)).c_str(), ".bvh", lText);
+}
+
+void BM_WideSkeletonImport(benchmark::State& pState)
+{
+    InstallCountingHooks();
+    const int lJoints = static_cast<int>(pState.range(0));
+    const std::string lPath = WideDocumentPath(lJoints);
+    EkzManager* lManager = EkzManager::Create();
+    const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("bvh");
+    double lBest = 1e30;
+    long long lHeld = 0;
+    for (auto _ : pState)
+    {
+        const long long lBefore = gsHeld.load();
+        const auto lStart = std::chrono::steady_clock::now();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
+        if (!lImporter->Initialize(lPath.c_str(), lFormat) || !lImporter->Import(lScene))
+            pState.SkipWithError("import failed");
+        lImporter->Destroy();
+        lBest = std::min(lBest, EkzBench::Seconds(lStart));
+        lHeld = gsHeld.load() - lBefore;
+        pState.PauseTiming();
+        // The reference node, the root, the joints and their end sites.
+        if (lScene->GetRootNode()->GetChildCount(true) != 2 * lJoints + 2)
+            pState.SkipWithError("unexpected scene");
+        lScene->Destroy();
+        pState.ResumeTiming();
+    }
+    pState.counters["seconds"] = lBest;
+    pState.counters["bytes_per_joint"] = static_cast<double>(lHeld) / lJoints;
+    lManager->Destroy();
+}
 } // namespace
 
 BENCHMARK(BM_FreadStrtod)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Last: its allocation hooks stay installed for whatever runs after it.
+BENCHMARK(BM_WideSkeletonImport)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -539,7 +539,11 @@ bool EkzFileBiovision::ReadFrames()
         CloseCurves(lRotation);
         if (HasCurves(lRotation))
         {
-            if (lFilter == 2)
+            // Keys of a single frame have no neighbour to unroll against: the filter would only
+            // work on a copy it then drops.
+            const bool lSeveralKeys = lRotation[0]->KeyGetCount() > 1 || lRotation[1]->KeyGetCount() > 1 ||
+                                      lRotation[2]->KeyGetCount() > 1;
+            if (lFilter == 2 && lSeveralKeys)
             {
                 KFCurveFilterUnroll lUnroll;
                 lUnroll.Apply(lRotation, 3);

@@ -309,6 +309,33 @@ TEST_F(EkzFileBiovisionTest, WithTheReducerOnConstantChannelsKeepTheirValueWitho
     }
 }
 
+TEST_F(EkzFileBiovisionTest, AOneFrameFileKeepsItsAnglesWhateverTheRotationFilter)
+{
+    const std::string lText = OneJoint("JOINT J\n{\nOFFSET 0 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                       "End Site\n{\nOFFSET 0 1 0\n}\n}\n",
+                                       "Frames: 1\nFrame Time: 0.04\n0 0 0 350 -270 200 190 -181 725\n");
+    float lKeys[3][2][3] = {};
+    for (int lFilter : {0, 2})
+    {
+        KFCURVE_SetRotationFilterToApply(lFilter);
+        EkzScene* lScene = ImportText(lText);
+        ASSERT_NE(lScene, nullptr) << mMessage;
+        EkzNode* lRoot = BvhRoot(lScene);
+        EkzNode* const lNodes[2] = {lRoot, lRoot->GetChild(0)};
+        for (int n = 0; n < 2; ++n)
+            for (unsigned i = 0; i < 3; ++i)
+            {
+                KFCurve* lCurve = Curve(lNodes[n], true, i);
+                ASSERT_EQ(lCurve->KeyGetCount(), 1) << lFilter << n << i;
+                lKeys[lFilter][n][i] = lCurve->KeyGetValue(0);
+            }
+    }
+    // The unroll filter has no neighbour to unroll against.
+    for (int n = 0; n < 2; ++n)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lKeys[2][n][i], lKeys[0][n][i]) << n << i;
+}
+
 TEST_F(EkzFileBiovisionTest, JointsWithoutChannelsCannotMultiplyTheKeysBeyondTheFile)
 {
     // Every joint is keyed on every frame line, even one without channels: 1,000 such joints

@@ -1,4 +1,4 @@
-#include "ekzsdk/fileio/motion/ekzmarkersampler.h"
+#include "ekzsdk/fileio/motion/internal/ekzmarkersampler.h"
 
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"

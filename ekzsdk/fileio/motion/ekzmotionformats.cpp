@@ -12,7 +12,7 @@
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysishtr.h"
 #include "ekzsdk/fileio/motion/ekzfilemotionanalysistrc.h"
 #include "ekzsdk/fileio/motion/ekzfilevicon.h"
-#include "ekzsdk/fileio/motion/ekzmarkersampler.h"
+#include "ekzsdk/fileio/motion/internal/ekzmarkersampler.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimevaluator.h"

@@ -4,8 +4,8 @@
 #include "markertestfixture.h"
 
 #include "ekzsdk/fileio/ekzexporter.h"
-#include "ekzsdk/fileio/motion/ekzmarkersampler.h"
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"
+#include "ekzsdk/fileio/motion/internal/ekzmarkersampler.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 
 #include <gtest/gtest.h>

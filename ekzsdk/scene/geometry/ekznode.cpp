@@ -628,7 +628,47 @@ bool EkzNode::AddChild(EkzNode* pNode)
     EkzNode* lParent = pNode->GetParent();
     if (lParent)
         lParent->RootProperty.DisconnectSrcObject(pNode);
-    return RootProperty.ConnectSrcObject(pNode);
+    return ConnectRootSrc(pNode);
+}
+
+bool EkzNode::ConnectRootSrc(EkzObject* pObject)
+{
+    // A current child list stays current, grown in place for a child, when the link appends
+    // this object and nothing else links or unlinks on the way: the first walk after building a
+    // large tree then lists no node's children again. Anything else leaves the list to be
+    // listed again when read. A short stale list is listed first, while its links are at hand.
+    const int kListFirstLimit = 16;
+    if (RootProperty.GetSrcCountDirect() <= kListFirstLimit)
+        Children();
+    const EkzUInt64 lOldStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+    const bool lListed = lOldStamp == mChildrenStamp;
+    const int lOldCount = lListed ? RootProperty.GetSrcCountDirect() : 0;
+    const bool lHadRecord = lOldStamp != 0;
+    const bool lObjectHadRecord = pObject && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0;
+    const EkzUInt64 lBefore = EkzConnectionPoint::LinkList::GetLatestStamp();
+    if (!RootProperty.ConnectSrcObject(pObject))
+        return false;
+    if (lListed && mChildrenStamp == lOldStamp)
+    {
+        // The link touches two lists, this node's sources and the object's destinations, each
+        // once, and a link record made on the way touches its two lists: any other touch is
+        // something else linked or unlinked.
+        EkzUInt64 lTouches = 2;
+        const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+        if (!lHadRecord && lStamp != 0)
+            lTouches += 2;
+        if (!lObjectHadRecord && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0)
+            lTouches += 2;
+        if (lStamp > lBefore && EkzConnectionPoint::LinkList::GetLatestStamp() - lBefore == lTouches &&
+            RootProperty.GetSrcCountDirect() == lOldCount + 1 &&
+            RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject)
+        {
+            EkzObject* lChild = RootProperty.GetLastSrcObjectOfClass(ClassId);
+            if (!lChild || mChildren.Add(lChild) >= 0)
+                mChildrenStamp = lStamp;
+        }
+    }
+    return true;
 }
 
 EkzNode* EkzNode::RemoveChild(EkzNode* pNode)
@@ -913,7 +953,7 @@ EkzNode::EShadingMode EkzNode::GetShadingMode() const
 
 int EkzNode::AddMaterial(EkzSurfaceMaterial* pMaterial)
 {
-    RootProperty.ConnectSrcObject(pMaterial);
+    ConnectRootSrc(pMaterial);
     return GetMaterialCount() - 1;
 }
 
@@ -1025,7 +1065,7 @@ bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pSta
 {
     if (!pNodeAttribute || RootProperty.IsConnectedSrcObject(pNodeAttribute))
         return false;
-    if (!RootProperty.ConnectSrcObject(pNodeAttribute))
+    if (!ConnectRootSrc(pNodeAttribute))
         return false;
     if (GetDefaultNodeAttributeIndex() < 0)
         SetDefaultNodeAttributeIndex(0, pStatus);
@@ -1057,7 +1097,7 @@ EkzNodeAttribute* EkzNode::SetNodeAttribute(EkzNodeAttribute* pNodeAttribute)
             lAttribute->Destroy(false);
     }
 
-    if (pNodeAttribute && RootProperty.ConnectSrcObject(pNodeAttribute))
+    if (pNodeAttribute && ConnectRootSrc(pNodeAttribute))
         DefaultAttributeIndex.Set(0);
     else
         DefaultAttributeIndex.Set(-1);

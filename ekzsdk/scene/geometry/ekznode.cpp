@@ -45,6 +45,23 @@ EkzDouble3 ToDouble3(const EkzVector4& pVector)
     return EkzDouble3(pVector[0], pVector[1], pVector[2]);
 }
 
+// The run of link changes, as numbered by the link lists' stamps, that the child-list upkeep
+// accounted for one after the other: every change in (first, last] was a child or attribute
+// appended by a node that kept its list current. A list found current at or after the first
+// stamp is still current while no other change followed the last one, and is not checked
+// against its links again.
+struct AccountedLinks
+{
+    EkzUInt64 mFirst = 0;
+    EkzUInt64 mLast = 0;
+};
+
+AccountedLinks& Accounted()
+{
+    static AccountedLinks sAccounted;
+    return sAccounted;
+}
+
 // A number no walk over nodes had before: nodes marked with it are passed already.
 EkzUInt64 NewWalk()
 {
@@ -659,13 +676,23 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
             lTouches += 2;
         if (!lObjectHadRecord && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0)
             lTouches += 2;
-        if (lStamp > lBefore && EkzConnectionPoint::LinkList::GetLatestStamp() - lBefore == lTouches &&
+        const EkzUInt64 lAfter = EkzConnectionPoint::LinkList::GetLatestStamp();
+        if (lStamp > lBefore && lAfter - lBefore == lTouches &&
             RootProperty.GetSrcCountDirect() == lOldCount + 1 &&
             RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject)
         {
             EkzObject* lChild = RootProperty.GetLastSrcObjectOfClass(ClassId);
             if (!lChild || mChildren.Add(lChild) >= 0)
+            {
                 mChildrenStamp = lStamp;
+                // The changes of this link are accounted for: they continue the run when
+                // nothing came between, else they start a new one.
+                AccountedLinks& lAccounted = Accounted();
+                if (lAccounted.mLast != lBefore)
+                    lAccounted.mFirst = lBefore;
+                lAccounted.mLast = lAfter;
+                mChildrenChecked = lAfter;
+            }
         }
     }
     return true;
@@ -685,6 +712,14 @@ const EkzArray<EkzObject*>& EkzNode::Children() const
     const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
     if (lLatest == mChildrenChecked)
         return mChildren;
+    // Found current within the run of accounted changes, which reaches the latest stamp: only
+    // appends that kept their lists current came since.
+    const AccountedLinks& lAccounted = Accounted();
+    if (lAccounted.mLast == lLatest && mChildrenChecked >= lAccounted.mFirst && mChildrenChecked != 0)
+    {
+        mChildrenChecked = lLatest;
+        return mChildren;
+    }
     // Without a link record of its own the stamp is 0, as it is before the first listing, and
     // the (empty) list stands.
     const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();

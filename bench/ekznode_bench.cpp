@@ -5,6 +5,9 @@
 // finds them by the same pre-order walk over the structs, which is the search FindChild does.
 // Two shapes: a tree with 10 children per node (5 levels) and a flat hierarchy where every node
 // is a child of the root. Names are made before the measurement.
+// The first search after a build is measured apart: a search for a name no node has, so that it
+// passes every node, right after building 10^4, 10^5 or 10^6 nodes in the tree shape, against
+// the same walk over structs just built. Each iteration builds again, outside the measurement.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
@@ -271,6 +274,84 @@ void BM_BaselineFindWalkFlat(benchmark::State& pState)
 {
     FindPlain(pState, kFlat, true);
 }
+// ---------------------------------------------------------------------------------------------
+// The first search after a build, passing every node.
+
+const char* const kMissingName = "NoSuchJoint";
+
+void BuildNodes(EkzManager* pManager, int pCount, std::vector<EkzNode*>& pNodes)
+{
+    pNodes.resize(static_cast<size_t>(pCount));
+    for (int i = 0; i < pCount; ++i)
+    {
+        const std::string lName = "Joint" + std::to_string(i);
+        EkzNode* lNode = EkzNode::Create(pManager, lName.c_str());
+        lNode->AddNodeAttribute(EkzNull::Create(pManager, lName.c_str()));
+        const int lParent = ParentIndex(i, kTree);
+        if (lParent >= 0)
+            pNodes[static_cast<size_t>(lParent)]->AddChild(lNode);
+        pNodes[static_cast<size_t>(i)] = lNode;
+    }
+}
+
+void BM_NodeFirstFindChild(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    EkzManager* lManager = EkzManager::Create();
+    std::vector<EkzNode*> lNodes;
+    for (auto _ : pState)
+    {
+        pState.PauseTiming();
+        lManager->Clear();
+        EkzNode* lRoot = EkzNode::Create(lManager, "Root");
+        BuildNodes(lManager, lCount, lNodes);
+        for (int i = 0; i < kFanOut && i < lCount; ++i)
+            lRoot->AddChild(lNodes[static_cast<size_t>(i)]);
+        pState.ResumeTiming();
+        EkzNode* lFound = lRoot->FindChild(kMissingName);
+        benchmark::DoNotOptimize(lFound);
+        if (lFound)
+            pState.SkipWithError("a missing name was found");
+    }
+    lManager->Destroy();
+    pState.SetItemsProcessed(pState.iterations() * lCount);
+}
+
+void BM_BaselineFirstFindWalk(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    const std::string lMissing = kMissingName;
+    for (auto _ : pState)
+    {
+        pState.PauseTiming();
+        std::unique_ptr<PlainScene> lScene(new PlainScene);
+        lScene->mNodes.emplace_back(new PlainNode);
+        lScene->mRoot = lScene->mNodes.back().get();
+        lScene->mRoot->mName = "Root";
+        std::vector<PlainNode*> lNodes(static_cast<size_t>(lCount));
+        for (int i = 0; i < lCount; ++i)
+        {
+            lScene->mNodes.emplace_back(new PlainNode);
+            PlainNode* lNode = lScene->mNodes.back().get();
+            lNode->mName = "Joint" + std::to_string(i);
+            lNode->mAttribute.reset(new PlainAttribute);
+            lNode->mAttribute->mName = lNode->mName;
+            const int lParent = ParentIndex(i, kTree);
+            lNode->mParent = lParent < 0 ? lScene->mRoot : lNodes[static_cast<size_t>(lParent)];
+            lNode->mParent->mChildren.push_back(lNode);
+            lNodes[static_cast<size_t>(i)] = lNode;
+        }
+        pState.ResumeTiming();
+        const PlainNode* lFound = WalkFind(lScene->mRoot, lMissing);
+        benchmark::DoNotOptimize(lFound);
+        if (lFound)
+            pState.SkipWithError("a missing name was found");
+        pState.PauseTiming();
+        lScene.reset();
+        pState.ResumeTiming();
+    }
+    pState.SetItemsProcessed(pState.iterations() * lCount);
+}
 } // namespace
 
 BENCHMARK(BM_NodeBuildTree)->Unit(benchmark::kMillisecond);
@@ -283,3 +364,9 @@ BENCHMARK(BM_BaselineFindWalkTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeFindChildFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFindIndexFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFindWalkFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeFirstFindChild)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFirstFindWalk)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeFirstFindChild)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFirstFindWalk)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeFirstFindChild)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFirstFindWalk)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
+#include <algorithm>
+
 const char* EkzProperty::sHierarchicalSeparator = "|";
 
 namespace
@@ -1027,11 +1029,49 @@ void EkzProperty::AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<E
 {
     const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
     const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
-    for (int i = 0; i < lCount; ++i)
+    // Each end's object lies some pointers away (point, connect, page, object), and the ends of a
+    // large scene lie apart: a batch of ends is fetched one step at a time, so that the fetches of
+    // one step overlap instead of waiting for each other.
+    const int kBatch = 16;
+    const EkzConnectionPoint* lEnds[kBatch];
+    for (int lFirst = 0; lFirst < lCount; lFirst += kBatch)
     {
-        if (EkzObject* lObject = ObjectOfClass(lPoint->GetSrc(i), pClassId))
-            pObjects.Add(lObject);
+        const int lSize = std::min(kBatch, lCount - lFirst);
+        for (int i = 0; i < lSize; ++i)
+        {
+            lEnds[i] = lPoint->GetSrc(lFirst + i);
+            __builtin_prefetch(lEnds[i]);
+        }
+        for (int i = 0; i < lSize; ++i)
+            if (lEnds[i])
+                __builtin_prefetch(lEnds[i]->GetUserData());
+        for (int i = 0; i < lSize; ++i)
+        {
+            const EkzPropertyConnect* lConnect =
+                lEnds[i] ? static_cast<const EkzPropertyConnect*>(lEnds[i]->GetUserData()) : nullptr;
+            if (lConnect)
+                __builtin_prefetch(lConnect->GetPage());
+        }
+        for (int i = 0; i < lSize; ++i)
+        {
+            const EkzPropertyConnect* lConnect =
+                lEnds[i] ? static_cast<const EkzPropertyConnect*>(lEnds[i]->GetUserData()) : nullptr;
+            if (lConnect && lConnect->GetPage())
+                __builtin_prefetch(lConnect->GetPage()->GetDataPtr());
+        }
+        for (int i = 0; i < lSize; ++i)
+        {
+            if (EkzObject* lObject = lEnds[i] ? ObjectOfClass(lEnds[i], pClassId) : nullptr)
+                pObjects.Add(lObject);
+        }
     }
+}
+
+EkzObject* EkzProperty::GetLastSrcObjectOfClass(const EkzClassId& pClassId) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
+    return lCount > 0 ? ObjectOfClass(lPoint->GetSrc(lCount - 1), pClassId) : nullptr;
 }
 
 bool EkzProperty::HasSrcObjectOfClass(const EkzClassId& pClassId) const

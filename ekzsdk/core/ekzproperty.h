@@ -265,6 +265,9 @@ public:
     void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
     // Whether any source is an object of the class, read straight from the links.
     bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
+    // The last source when it is an object of the class (or derived), else null; read straight
+    // from the links.
+    EkzObject* GetLastSrcObjectOfClass(const EkzClassId& pClassId) const;
     // As GetDstObjectCount and GetDstObject with ObjectType(pClassId); a short list is read
     // straight from the links.
     int GetDstObjectCountOfClass(const EkzClassId& pClassId) const;

@@ -12,8 +12,8 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -27,6 +27,84 @@ EkzArray<EkzObject*> SceneObjects(const EkzScene& pScene, const EkzClassId& pCla
     pScene.RootProperty.AppendSrcObjectsOfClass(pClassId, lObjects);
     return lObjects;
 }
+
+// The walk state of each node met, in one open-addressed table of words: the node's address
+// with the state in its low bits (objects are at least 8-byte aligned). No allocation a node,
+// and one probe where the table is at most half full.
+class NodeStates
+{
+public:
+    enum : unsigned
+    {
+        eNew = 0,
+        eOnPath = 1,
+        eFinished = 2
+    };
+
+    explicit NodeStates(int pExpected)
+    {
+        size_t lSlots = 64;
+        while (lSlots < static_cast<size_t>(pExpected > 0 ? pExpected : 0) * 2 + 2)
+            lSlots *= 2;
+        mSlots.assign(lSlots, 0);
+    }
+
+    unsigned Get(const void* pNode) const
+    {
+        const std::uintptr_t lKey = reinterpret_cast<std::uintptr_t>(pNode);
+        for (size_t i = Home(lKey);; i = (i + 1) & (mSlots.size() - 1))
+        {
+            const std::uintptr_t lSlot = mSlots[i];
+            if (lSlot == 0)
+                return eNew;
+            if ((lSlot & ~kStateMask) == lKey)
+                return static_cast<unsigned>(lSlot & kStateMask);
+        }
+    }
+
+    void Set(const void* pNode, unsigned pState)
+    {
+        const std::uintptr_t lKey = reinterpret_cast<std::uintptr_t>(pNode);
+        for (size_t i = Home(lKey);; i = (i + 1) & (mSlots.size() - 1))
+        {
+            std::uintptr_t& lSlot = mSlots[i];
+            if (lSlot == 0 || (lSlot & ~kStateMask) == lKey)
+            {
+                if (lSlot == 0 && ++mUsed * 2 > mSlots.size())
+                {
+                    Grow();
+                    Set(pNode, pState);
+                    return;
+                }
+                lSlot = lKey | pState;
+                return;
+            }
+        }
+    }
+
+private:
+    static const std::uintptr_t kStateMask = 7;
+
+    size_t Home(std::uintptr_t pKey) const
+    {
+        return static_cast<size_t>((pKey >> 3) * 0x9E3779B97F4A7C15ull >> 17) & (mSlots.size() - 1);
+    }
+
+    // Nodes outside the scene's list can be met through raw links: the table doubles.
+    void Grow()
+    {
+        std::vector<std::uintptr_t> lOld(mSlots.size() * 2, 0);
+        lOld.swap(mSlots);
+        mUsed = 0;
+        for (const std::uintptr_t lSlot : lOld)
+            if (lSlot != 0)
+                Set(reinterpret_cast<const void*>(lSlot & ~kStateMask),
+                    static_cast<unsigned>(lSlot & kStateMask));
+    }
+
+    std::vector<std::uintptr_t> mSlots;
+    size_t mUsed = 0;
+};
 } // namespace
 
 EkzSceneCheckUtility::EkzSceneCheckUtility(const EkzScene* pScene, EkzStatus* pStatus,
@@ -70,39 +148,28 @@ bool EkzSceneCheckUtility::HaveCycles() const
         return false;
     // Every parent link counts, not only each node's first: raw connections can give a node
     // two parents, and walks over children then go round through the second. The walk keeps its
-    // own stack, so that chains of any depth are checked.
-    enum : unsigned char
-    {
-        eOnPath = 1,
-        eFinished = 2
-    };
-    EkzArray<EkzObject*> lNodes = SceneObjects(*mScene, EkzNode::ClassId);
-    std::unordered_map<const EkzObject*, unsigned char> lState;
-    lState.reserve(static_cast<size_t>(lNodes.GetCount()) * 2);
+    // own stack, so that chains of any depth are checked, and reads the nodes' own child lists.
+    const EkzArray<EkzObject*> lNodes = SceneObjects(*mScene, EkzNode::ClassId);
+    NodeStates lState(lNodes.GetCount());
     struct Frame
     {
-        const EkzObject* mNode;
-        int mBegin;
+        const EkzNode* mNode;
         int mNext;
         int mEnd;
     };
     std::vector<Frame> lStack;
-    // The children of every node on the path, one run after the other.
-    EkzArray<EkzObject*> lChildren;
-    auto lEnter = [&](const EkzObject* pNode)
+    const auto lEnter = [&](const EkzNode* pNode)
     {
-        lState[pNode] = eOnPath;
-        const int lBegin = lChildren.GetCount();
-        pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lChildren);
-        lStack.push_back(Frame{pNode, lBegin, lBegin, lChildren.GetCount()});
+        lState.Set(pNode, NodeStates::eOnPath);
+        lStack.push_back(Frame{pNode, 0, pNode->GetChildCount()});
     };
     bool lFound = false;
     // The root first, then every node the root does not reach.
-    const EkzObject* lRoot = const_cast<EkzScene*>(mScene)->GetRootNode();
+    const EkzNode* lRoot = const_cast<EkzScene*>(mScene)->GetRootNode();
     for (int i = -1; i < lNodes.GetCount() && !lFound; ++i)
     {
-        const EkzObject* lStart = i < 0 ? lRoot : lNodes[i];
-        if (!lStart || lState.count(lStart))
+        const EkzNode* lStart = i < 0 ? lRoot : static_cast<const EkzNode*>(lNodes[i]);
+        if (!lStart || lState.Get(lStart) != NodeStates::eNew)
             continue;
         lEnter(lStart);
         while (!lStack.empty() && !lFound)
@@ -110,20 +177,20 @@ bool EkzSceneCheckUtility::HaveCycles() const
             Frame& lTop = lStack.back();
             if (lTop.mNext >= lTop.mEnd)
             {
-                lState[lTop.mNode] = eFinished;
-                lChildren.Resize(lTop.mBegin, true);
+                lState.Set(lTop.mNode, NodeStates::eFinished);
                 lStack.pop_back();
                 continue;
             }
-            const EkzObject* lChild = lChildren[lTop.mNext++];
-            const auto lAt = lState.find(lChild);
-            if (lAt == lState.end())
+            const EkzNode* lChild = lTop.mNode->GetChild(lTop.mNext++);
+            if (!lChild)
+                continue;
+            const unsigned lChildState = lState.Get(lChild);
+            if (lChildState == NodeStates::eNew)
                 lEnter(lChild);
-            else if (lAt->second == eOnPath)
+            else if (lChildState == NodeStates::eOnPath)
                 lFound = true;
         }
         lStack.clear();
-        lChildren.Clear();
     }
     if (lFound && mStatus)
         mStatus->SetCode(EkzStatus::eSceneCheckFail, kCycleMessage);

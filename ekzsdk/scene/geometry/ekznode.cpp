@@ -45,6 +45,23 @@ EkzDouble3 ToDouble3(const EkzVector4& pVector)
     return EkzDouble3(pVector[0], pVector[1], pVector[2]);
 }
 
+// The run of link changes, as numbered by the link lists' stamps, that the child-list upkeep
+// accounted for one after the other: every change in (first, last] was a child or attribute
+// appended by a node that kept its list current. A list found current at or after the first
+// stamp is still current while no other change followed the last one, and is not checked
+// against its links again.
+struct AccountedLinks
+{
+    EkzUInt64 mFirst = 0;
+    EkzUInt64 mLast = 0;
+};
+
+AccountedLinks& Accounted()
+{
+    static AccountedLinks sAccounted;
+    return sAccounted;
+}
+
 // A number no walk over nodes had before: nodes marked with it are passed already.
 EkzUInt64 NewWalk()
 {
@@ -628,7 +645,57 @@ bool EkzNode::AddChild(EkzNode* pNode)
     EkzNode* lParent = pNode->GetParent();
     if (lParent)
         lParent->RootProperty.DisconnectSrcObject(pNode);
-    return RootProperty.ConnectSrcObject(pNode);
+    return ConnectRootSrc(pNode);
+}
+
+bool EkzNode::ConnectRootSrc(EkzObject* pObject)
+{
+    // A current child list stays current, grown in place for a child, when the link appends
+    // this object and nothing else links or unlinks on the way: the first walk after building a
+    // large tree then lists no node's children again. Anything else leaves the list to be
+    // listed again when read. A short stale list is listed first, while its links are at hand.
+    const int kListFirstLimit = 16;
+    if (RootProperty.GetSrcCountDirect() <= kListFirstLimit)
+        Children();
+    const EkzUInt64 lOldStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+    const bool lListed = lOldStamp == mChildrenStamp;
+    const int lOldCount = lListed ? RootProperty.GetSrcCountDirect() : 0;
+    const bool lHadRecord = lOldStamp != 0;
+    const bool lObjectHadRecord = pObject && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0;
+    const EkzUInt64 lBefore = EkzConnectionPoint::LinkList::GetLatestStamp();
+    if (!RootProperty.ConnectSrcObject(pObject))
+        return false;
+    if (lListed && mChildrenStamp == lOldStamp)
+    {
+        // The link touches two lists, this node's sources and the object's destinations, each
+        // once, and a link record made on the way touches its two lists: any other touch is
+        // something else linked or unlinked.
+        EkzUInt64 lTouches = 2;
+        const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+        if (!lHadRecord && lStamp != 0)
+            lTouches += 2;
+        if (!lObjectHadRecord && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0)
+            lTouches += 2;
+        const EkzUInt64 lAfter = EkzConnectionPoint::LinkList::GetLatestStamp();
+        if (lStamp > lBefore && lAfter - lBefore == lTouches &&
+            RootProperty.GetSrcCountDirect() == lOldCount + 1 &&
+            RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject)
+        {
+            EkzObject* lChild = RootProperty.GetLastSrcObjectOfClass(ClassId);
+            if (!lChild || mChildren.Add(lChild) >= 0)
+            {
+                mChildrenStamp = lStamp;
+                // The changes of this link are accounted for: they continue the run when
+                // nothing came between, else they start a new one.
+                AccountedLinks& lAccounted = Accounted();
+                if (lAccounted.mLast != lBefore)
+                    lAccounted.mFirst = lBefore;
+                lAccounted.mLast = lAfter;
+                mChildrenChecked = lAfter;
+            }
+        }
+    }
+    return true;
 }
 
 EkzNode* EkzNode::RemoveChild(EkzNode* pNode)
@@ -645,6 +712,14 @@ const EkzArray<EkzObject*>& EkzNode::Children() const
     const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
     if (lLatest == mChildrenChecked)
         return mChildren;
+    // Found current within the run of accounted changes, which reaches the latest stamp: only
+    // appends that kept their lists current came since.
+    const AccountedLinks& lAccounted = Accounted();
+    if (lAccounted.mLast == lLatest && mChildrenChecked >= lAccounted.mFirst && mChildrenChecked != 0)
+    {
+        mChildrenChecked = lLatest;
+        return mChildren;
+    }
     // Without a link record of its own the stamp is 0, as it is before the first listing, and
     // the (empty) list stands.
     const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
@@ -913,7 +988,7 @@ EkzNode::EShadingMode EkzNode::GetShadingMode() const
 
 int EkzNode::AddMaterial(EkzSurfaceMaterial* pMaterial)
 {
-    RootProperty.ConnectSrcObject(pMaterial);
+    ConnectRootSrc(pMaterial);
     return GetMaterialCount() - 1;
 }
 
@@ -1025,7 +1100,7 @@ bool EkzNode::AddNodeAttribute(EkzNodeAttribute* pNodeAttribute, EkzStatus* pSta
 {
     if (!pNodeAttribute || RootProperty.IsConnectedSrcObject(pNodeAttribute))
         return false;
-    if (!RootProperty.ConnectSrcObject(pNodeAttribute))
+    if (!ConnectRootSrc(pNodeAttribute))
         return false;
     if (GetDefaultNodeAttributeIndex() < 0)
         SetDefaultNodeAttributeIndex(0, pStatus);
@@ -1057,7 +1132,7 @@ EkzNodeAttribute* EkzNode::SetNodeAttribute(EkzNodeAttribute* pNodeAttribute)
             lAttribute->Destroy(false);
     }
 
-    if (pNodeAttribute && RootProperty.ConnectSrcObject(pNodeAttribute))
+    if (pNodeAttribute && ConnectRootSrc(pNodeAttribute))
         DefaultAttributeIndex.Set(0);
     else
         DefaultAttributeIndex.Set(-1);

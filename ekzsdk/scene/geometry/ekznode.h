@@ -596,6 +596,8 @@ private:
     // The child nodes in link order, listed again from the root property's sources whenever
     // those changed since the last listing.
     const EkzArray<EkzObject*>& Children() const;
+    // Links pObject as a source of the root property, keeping a current child list current.
+    bool ConnectRootSrc(EkzObject* pObject);
     // Whether pNode is this node or any node above it, through every parent it has.
     bool IsSelfOrAbove(const EkzNode* pNode) const;
     // Marks the node for the walk of that mark; false when it was marked for it already.

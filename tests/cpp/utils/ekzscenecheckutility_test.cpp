@@ -116,6 +116,35 @@ TEST_F(EkzSceneCheckUtilityTest, ALoopThroughANodesSecondParentFailsTheCycleChec
     EXPECT_EQ(lStatus.GetCode(), EkzStatus::eSceneCheckFail);
 }
 
+TEST_F(EkzSceneCheckUtilityTest, NodesOutsideTheSceneReachedByLinksAreWalkedToo)
+{
+    // Far more nodes below the root than the scene lists, linked from outside any scene: the
+    // walk meets each once and still finds a loop among them.
+    const int kOutside = 500;
+    EkzNode* lParent = mScene->GetRootNode();
+    std::vector<EkzNode*> lChain;
+    for (int i = 0; i < kOutside; ++i)
+    {
+        EkzNode* lNode = EkzNode::Create(mManager, "outside");
+        ASSERT_TRUE(lParent->RootProperty.ConnectSrcObject(lNode));
+        // Every tenth node also holds a leaf of its own.
+        if (i % 10 == 0)
+        {
+            ASSERT_TRUE(lNode->RootProperty.ConnectSrcObject(EkzNode::Create(mManager, "leaf")));
+        }
+        lChain.push_back(lNode);
+        lParent = lNode;
+    }
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+    EXPECT_TRUE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+    EXPECT_TRUE(mStatus);
+
+    ASSERT_TRUE(lChain.back()->RootProperty.ConnectSrcObject(lChain[kOutside / 2]));
+    EXPECT_FALSE(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false));
+    EXPECT_EQ(mStatus.GetCode(), EkzStatus::eSceneCheckFail);
+    EXPECT_TRUE(Details().empty());
+}
+
 TEST_F(EkzSceneCheckUtilityTest, ChainsOfAnyDepthAreWalkedWithoutRecursion)
 {
     // Deep enough to overflow a walk that recursed per level.

@@ -286,6 +286,83 @@ TEST_F(EkzNodeTest, ChildListFollowsEveryEditOfTheLinks)
     }
 }
 
+TEST_F(EkzNodeTest, AChildListEditedPastTheNodeStaysRightWhileOtherNodesGrow)
+{
+    // Each list is read, edited at the links, and read again only after other nodes appended
+    // children and attributes the ordinary way, short lists and long ones.
+    const EkzCriteria lNodes = EkzCriteria::ObjectType(EkzNode::ClassId);
+    struct Case
+    {
+        const char* mWhat;
+        int mChildren;
+        std::function<void(EkzNode*, const std::vector<EkzNode*>&)> mEdit;
+    };
+    const std::vector<Case> lCases = {
+        {"linked at the property", 3,
+         [&](EkzNode* pParent, const std::vector<EkzNode*>&)
+         { ASSERT_TRUE(pParent->RootProperty.ConnectSrcObject(Node((std::string(pParent->GetName()) + " linked").c_str()))); }},
+        {"unlinked at the property", 3,
+         [](EkzNode* pParent, const std::vector<EkzNode*>& pChildren)
+         { ASSERT_TRUE(pParent->RootProperty.DisconnectSrcObject(pChildren[1])); }},
+        {"destroyed", 3, [](EkzNode*, const std::vector<EkzNode*>& pChildren) { pChildren[0]->Destroy(); }},
+        {"long, linked at the property", 40,
+         [&](EkzNode* pParent, const std::vector<EkzNode*>&)
+         { ASSERT_TRUE(pParent->RootProperty.ConnectSrcObject(Node((std::string(pParent->GetName()) + " linked").c_str()))); }},
+        {"long, unlinked at the property", 40,
+         [](EkzNode* pParent, const std::vector<EkzNode*>& pChildren)
+         { ASSERT_TRUE(pParent->RootProperty.DisconnectSrcObject(pChildren[20])); }},
+        {"long, every source dropped", 40,
+         [](EkzNode* pParent, const std::vector<EkzNode*>&) { pParent->RootProperty.DisconnectAllSrcObject(); }},
+    };
+    EkzNode* lTop = Node("top");
+    EkzNode* lBusy = Node("busy");
+    for (const Case& lCase : lCases)
+    {
+        EkzNode* lParent = Node(lCase.mWhat);
+        ASSERT_TRUE(lTop->AddChild(lParent));
+        std::vector<EkzNode*> lChildren;
+        for (int i = 0; i < lCase.mChildren; ++i)
+        {
+            lChildren.push_back(Node((std::string(lCase.mWhat) + " child " + std::to_string(i)).c_str()));
+            ASSERT_TRUE(lParent->AddChild(lChildren.back()));
+        }
+        ASSERT_EQ(lParent->GetChildCount(), lCase.mChildren) << lCase.mWhat;
+        ASSERT_EQ(lTop->FindChild("no such child"), nullptr);
+        lCase.mEdit(lParent, lChildren);
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(lBusy->AddChild(Node("grown")));
+            ASSERT_TRUE(lBusy->AddNodeAttribute(MakeNull(mManager, "null")));
+        }
+        // The node's own list first: the filtered reading below links views of its own.
+        std::vector<EkzNode*> lListed;
+        for (int i = 0; i < lParent->GetChildCount(); ++i)
+            lListed.push_back(lParent->GetChild(i));
+        const int lCount = lParent->RootProperty.GetSrcObjectCount(lNodes);
+        ASSERT_EQ(static_cast<int>(lListed.size()), lCount) << lCase.mWhat;
+        for (int i = 0; i < lCount; ++i)
+        {
+            EkzNode* lChild = static_cast<EkzNode*>(lParent->RootProperty.GetSrcObject(lNodes, i));
+            EXPECT_EQ(lListed[static_cast<size_t>(i)], lChild) << lCase.mWhat << " at " << i;
+        }
+        if (lCount > 0)
+        {
+            EkzNode* lLast = static_cast<EkzNode*>(lParent->RootProperty.GetSrcObject(lNodes, lCount - 1));
+            EXPECT_EQ(lTop->FindChild(lLast->GetName()), lLast) << lCase.mWhat;
+        }
+        // A node taken off is no longer found below the top; a destroyed one is not looked at.
+        if (lCase.mWhat == std::string("destroyed"))
+            continue;
+        for (EkzNode* lGone : lChildren)
+        {
+            if (!lParent->RootProperty.IsConnectedSrcObject(lGone))
+            {
+                EXPECT_EQ(lTop->FindChild(lGone->GetName()), nullptr) << lCase.mWhat;
+            }
+        }
+    }
+}
+
 TEST_F(EkzNodeTest, AddChildMovesANodeFromItsFormerParent)
 {
     EkzNode* lOld = Node("old");

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_CORE_EKZMANAGER_H
 #define EKZSDK_CORE_EKZMANAGER_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzregistryarray.h"
@@ -33,6 +34,9 @@ class EkzUserNotification;
 class EkzManager
 {
 public:
+    // A subclass made with new goes back through Destroy.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     // Placed in a block from the allocation hooks; Destroy gives it back.
     static EkzManager* Create();
     virtual void Destroy();

@@ -2,6 +2,7 @@
 #define EKZSDK_CORE_EKZOBJECT_H
 
 #include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
@@ -34,6 +35,9 @@ class EkzMessage;
 class EkzObject : public EkzEmitter
 {
 public:
+    // Python and host subclasses are made with new and destroyed by the SDK.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     static EkzClassId ClassId;
 
     enum EObjectFlag

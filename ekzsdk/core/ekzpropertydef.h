@@ -1,6 +1,7 @@
 #ifndef EKZSDK_CORE_EKZPROPERTYDEF_H
 #define EKZSDK_CORE_EKZPROPERTYDEF_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
@@ -94,6 +95,9 @@ private:
 class EkzPropertyValue
 {
 public:
+    // One made with new ends through Destroy or its last DecRef.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     EkzPropertyValue();
     EkzPropertyValue(const void* pData, EEkzType pType);
     ~EkzPropertyValue();

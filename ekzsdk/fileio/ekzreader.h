@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_EKZREADER_H
 #define EKZSDK_FILEIO_EKZREADER_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
@@ -31,6 +32,9 @@ class EkzTakeInfo;
 class EkzReader
 {
 public:
+    // A plug-in's factory makes it with new; the importer destroys it.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     // Bits, combined by the importer.
     enum EFileOpenSpecialFlags
     {

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_FILEIO_EKZWRITER_H
 #define EKZSDK_FILEIO_EKZWRITER_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzstring.h"
 
@@ -23,6 +24,9 @@ class EkzStream;
 class EkzWriter
 {
 public:
+    // A plug-in's factory makes it with new; the exporter destroys it.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     // What a format plug-in's info function is asked.
     enum EInfoRequest
     {

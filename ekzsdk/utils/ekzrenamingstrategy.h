@@ -1,6 +1,7 @@
 #ifndef EKZSDK_UTILS_EKZRENAMINGSTRATEGY_H
 #define EKZSDK_UTILS_EKZRENAMINGSTRATEGY_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzstring.h"
 
@@ -16,6 +17,9 @@ class EkzNode;
 class EkzRenamingStrategyInterface
 {
 public:
+    // Clones are made with new and destroyed by whoever holds them, the renamer included.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     EkzRenamingStrategyInterface() = default;
     EkzRenamingStrategyInterface(const EkzRenamingStrategyInterface&) = default;
     EkzRenamingStrategyInterface& operator=(const EkzRenamingStrategyInterface&) = default;

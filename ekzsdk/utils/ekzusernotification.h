@@ -1,6 +1,7 @@
 #ifndef EKZSDK_UTILS_EKZUSERNOTIFICATION_H
 #define EKZSDK_UTILS_EKZUSERNOTIFICATION_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/base/ekzmultimap.h"
@@ -74,6 +75,9 @@ private:
 class EkzUserNotification
 {
 public:
+    // One made with new is destroyed by the manager that holds it.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     // The predefined entries; a reporter's own ids start at eEntryStartID. Any int may be an id.
     enum EEntryID
     {

@@ -37,7 +37,42 @@ template <typename T> void* BlockOf(T* pObject)
 }
 
 const size_t kArrayHeaderSize = 16;
+
+inline void* TryMalloc(size_t pSize) noexcept
+{
+    try
+    {
+        return EkzMalloc(pSize ? pSize : 1);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+inline void Free(void* pBlock) noexcept
+{
+    if (pBlock)
+        EkzFree(pBlock);
+}
 } // namespace EkzNewDetail
+
+// The class operators of a family whose objects one side makes with new and the other frees
+// through EkzDelete or Destroy, or the other way round (a subclass made by a host or a script
+// and destroyed by the SDK): every block of the family comes from the hooks whichever way it
+// was made, so it is always freed as it was allocated. Goes in a public section. Arrays of
+// such objects keep the global operators, which pair with each other.
+// clang-format off
+#define EKZ_HOOK_ALLOCATED_CLASS                                                                       \
+    static void* operator new(size_t pSize) { return EkzMalloc(pSize ? pSize : 1); }                   \
+    static void* operator new(size_t pSize, const std::nothrow_t&) noexcept                            \
+    { return EkzNewDetail::TryMalloc(pSize); }                                                         \
+    static void* operator new(size_t, void* pPlace) noexcept { return pPlace; }                        \
+    static void operator delete(void* pBlock) noexcept { EkzNewDetail::Free(pBlock); }                 \
+    static void operator delete(void* pBlock, const std::nothrow_t&) noexcept                          \
+    { EkzNewDetail::Free(pBlock); }                                                                    \
+    static void operator delete(void*, void*) noexcept {}
+// clang-format on
 
 template <typename T> void EkzDelete(T* pObject)
 {

@@ -1,6 +1,7 @@
 #ifndef EKZSDK_SCENE_GEOMETRY_EKZLAYERELEMENT_H
 #define EKZSDK_SCENE_GEOMETRY_EKZLAYERELEMENT_H
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzdatatypes.h"
@@ -23,6 +24,9 @@ class EkzTexture;
 class EkzLayerElement
 {
 public:
+    // One made with new is destroyed by the layer that holds it.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     enum EType
     {
         eUnknown = 0,

@@ -2,6 +2,7 @@
 #define EKZSDK_SCENE_GEOMETRY_EKZLAYERELEMENTARRAY_H
 
 #include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekztypeids.h"
@@ -103,6 +104,9 @@ public:
 class EkzLayerElementArray
 {
 public:
+    // One made with new is destroyed by the element that holds it.
+    EKZ_HOOK_ALLOCATED_CLASS
+
     enum ELockMode
     {
         eReadLock = 1,

@@ -222,6 +222,22 @@ TEST_F(EkzPropertyValueTest, LastReferenceDeletesTheCellAndWhatItHolds)
     EXPECT_EQ(Live(), lBefore + 2); // only the caller's blob remains
 }
 
+// A cell made with new (as a script's is) ends through DecRef or Destroy like one from Create.
+TEST_F(EkzPropertyValueTest, CellMadeWithNewEndsThroughTheHooksToo)
+{
+    const int lBefore = Live();
+    const int lValue = 7;
+    EkzPropertyValue* lCell = new EkzPropertyValue(&lValue, eEkzInt);
+    EXPECT_EQ(Live(), lBefore + 1);
+    lCell->IncRef();
+    lCell->DecRef();
+    EXPECT_EQ(Live(), lBefore);
+
+    lCell = new EkzPropertyValue(&lValue, eEkzInt);
+    lCell->Destroy();
+    EXPECT_EQ(Live(), lBefore);
+}
+
 TEST_F(EkzPropertyValueTest, CloneIsAnIndependentCellWithTheSameValue)
 {
     const EkzDouble3 lInitial(1.0, 2.0, 3.0);

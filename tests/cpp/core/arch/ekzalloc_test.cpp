@@ -267,3 +267,103 @@ TEST_F(AllocHooks, ReallocToZeroBytesNeverLeavesAFreedBlockBehind)
     EXPECT_EQ(gFreeCalls, 0);
     std::free(lBlock);
 }
+
+namespace
+{
+int gHookedBlocks = 0;
+void* CountedMalloc(size_t pSize)
+{
+    ++gHookedBlocks;
+    return std::malloc(pSize);
+}
+void CountedFree(void* pBlock)
+{
+    if (pBlock)
+        --gHookedBlocks;
+    std::free(pBlock);
+}
+void* RefusingMalloc(size_t) { return nullptr; }
+
+struct HookedBase
+{
+    EKZ_HOOK_ALLOCATED_CLASS
+
+    virtual ~HookedBase() = default;
+    int mBase = 1;
+};
+struct OtherBase
+{
+    virtual ~OtherBase() = default;
+    int mOther = 2;
+};
+// The hooked base is not the first: the block starts elsewhere than the base object.
+struct HookedDerived : OtherBase, HookedBase
+{
+    char mPayload[40] = {};
+};
+
+class HookedClass : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gHookedBlocks = 0;
+        EkzSetMallocHandler(CountedMalloc);
+        EkzSetFreeHandler(CountedFree);
+    }
+    void TearDown() override
+    {
+        EkzSetMallocHandler(EkzGetDefaultMallocHandler());
+        EkzSetFreeHandler(EkzGetDefaultFreeHandler());
+    }
+};
+} // namespace
+
+// Each way to make an object paired with each way to free it: the block always goes back
+// through the hook it came from (the sanitized run also checks the two are one family).
+TEST_F(HookedClass, NewAndEkzNewMeetDeleteAndEkzDelete)
+{
+    HookedBase* lMade = new HookedDerived;
+    EXPECT_EQ(gHookedBlocks, 1);
+    EkzDelete(lMade);
+    EXPECT_EQ(gHookedBlocks, 0);
+
+    lMade = EkzNew<HookedDerived>();
+    EXPECT_EQ(gHookedBlocks, 1);
+    delete lMade;
+    EXPECT_EQ(gHookedBlocks, 0);
+
+    HookedDerived* lDerived = new HookedDerived;
+    EkzDelete(static_cast<OtherBase*>(lDerived));
+    EXPECT_EQ(gHookedBlocks, 0);
+
+    lMade = new (std::nothrow) HookedDerived;
+    ASSERT_NE(lMade, nullptr);
+    EXPECT_EQ(gHookedBlocks, 1);
+    delete lMade;
+    EXPECT_EQ(gHookedBlocks, 0);
+}
+
+TEST_F(HookedClass, RefusedBlockThrowsOrAnswersNull)
+{
+    EkzSetMallocHandler(RefusingMalloc);
+    EXPECT_THROW(new HookedDerived, std::bad_alloc);
+    EXPECT_EQ(new (std::nothrow) HookedDerived, nullptr);
+}
+
+TEST_F(HookedClass, PlacementAndArraysKeepTheirOwnStorage)
+{
+    alignas(HookedDerived) unsigned char lStorage[sizeof(HookedDerived)];
+    HookedDerived* lPlaced = new (lStorage) HookedDerived;
+    EXPECT_EQ(static_cast<void*>(lPlaced), static_cast<void*>(lStorage));
+    lPlaced->~HookedDerived();
+
+    HookedDerived* lArray = new HookedDerived[3];
+    EXPECT_EQ(gHookedBlocks, 0);
+    delete[] lArray;
+
+    lArray = EkzNewArray<HookedDerived>(2);
+    EXPECT_EQ(gHookedBlocks, 1);
+    EkzDeleteArray(lArray);
+    EXPECT_EQ(gHookedBlocks, 0);
+}

@@ -2,6 +2,7 @@
 
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzquery.h"
+#include "ekzsdk/scene/geometry/ekzlayer.h"
 #include "ekzsdk/scene/geometry/ekzlayercontainer.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -342,6 +343,26 @@ TEST_F(EkzLayerElementBlocksTest, ContainerDisposesOfTheElementsItStillLists)
     const int lWithUV = Live();
     lContainer->Destroy();
     EXPECT_LT(Live(), lWithUV);
+    lManager->Destroy();
+}
+
+// An element made with new (a script's subclass, say) is freed by the layer that holds it
+// through the same hooks as one from Create.
+TEST_F(EkzLayerElementBlocksTest, LayerDisposesOfAnElementMadeWithNew)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzLayerContainer* lContainer = static_cast<EkzLayerContainer*>(
+        lManager->CreateNewObjectFromClassId(EkzLayerContainer::ClassId, "container"));
+    EkzLayer* lLayer = lContainer->GetLayer(lContainer->CreateLayer());
+    ASSERT_NE(lLayer, nullptr);
+    const int lBefore = Live();
+    EkzLayerElementNormal* lNormal = new EkzLayerElementNormal;
+    EXPECT_EQ(Live(), lBefore + 1);
+    lNormal->GetDirectArray().Add(EkzVector4(0, 0, 1, 1));
+    lLayer->SetNormals(lNormal);
+    lContainer->ClearLayers();
+    EXPECT_LE(Live(), lBefore);
+    lContainer->Destroy();
     lManager->Destroy();
 }
 

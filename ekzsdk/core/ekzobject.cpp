@@ -8,6 +8,7 @@
 #include "ekzsdk/core/internal/ekzclassbinding.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -127,12 +128,31 @@ private:
     DestroyFrame mFrame;
 };
 
-// Finds or creates under pDst every property of pSrc's tree with its value; object references
-// are links, not values, and stay where they are.
-void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
+// The ids of pRoot's tree that have a child of a higher id, sorted: what GetChild finds, known
+// from one walk instead of a search to the page's end for every leaf.
+EkzArray<int> ParentsOf(const EkzPropertyHandle& pRoot)
 {
-    if (!pSrc.IsValid())
-        return;
+    EkzArray<int> lParents;
+    for (EkzPropertyHandle lProperty = pRoot.GetFirstDescendent(); lProperty.Valid();
+         lProperty = pRoot.GetNextDescendent(lProperty))
+    {
+        const int lParent = lProperty.GetParent().GetId();
+        // GetChild looks only above the parent's own id; runs of siblings are kept once.
+        if (lParent >= 0 && lParent < lProperty.GetId() &&
+            (lParents.GetCount() == 0 || lParents.GetLast() != lParent))
+            lParents.Add(lParent);
+    }
+    std::sort(lParents.GetArray(), lParents.GetArray() + lParents.GetCount());
+    return lParents;
+}
+
+bool HasChild(const EkzArray<int>& pParents, int pId)
+{
+    return std::binary_search(pParents.GetArray(), pParents.GetArray() + pParents.GetCount(), pId);
+}
+
+void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc, const EkzArray<int>& pParents)
+{
     for (EkzPropertyHandle lChild = pSrc.GetPropertyHandle().GetChild(); lChild.Valid();
          lChild = lChild.GetSibling())
     {
@@ -141,9 +161,18 @@ void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
             continue;
         EkzProperty lCopy = EkzProperty::CreateFrom(pDst, lSource, true);
         lCopy.CopyValue(lSource);
-        if (lChild.GetChild().Valid())
-            CopyPropertyTree(lCopy, lSource);
+        if (HasChild(pParents, lChild.GetId()))
+            CopyPropertyTree(lCopy, lSource, pParents);
     }
+}
+
+// Finds or creates under pDst every property of pSrc's tree with its value; object references
+// are links, not values, and stay where they are.
+void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
+{
+    if (!pSrc.IsValid())
+        return;
+    CopyPropertyTree(pDst, pSrc, ParentsOf(pSrc.GetPropertyHandle()));
 }
 } // namespace
 
@@ -672,7 +701,19 @@ void EkzObject::CopyPropertiesFrom(const EkzObject& pObject)
 
 void EkzObject::ResetProperties()
 {
-    CopyPropertyTree(RootProperty, GetClassRootProperty());
+    // Each class property is looked up by name among the object's: through the page's name
+    // index, not by walking the siblings each time.
+    RootProperty.BeginCreateOrFindProperty();
+    try
+    {
+        CopyPropertyTree(RootProperty, GetClassRootProperty());
+    }
+    catch (...)
+    {
+        RootProperty.EndCreateOrFindProperty();
+        throw;
+    }
+    RootProperty.EndCreateOrFindProperty();
 }
 
 int EkzObject::GetFlatPropertyCount() const

@@ -177,19 +177,35 @@ void EkzCharacter::Construct(const EkzObject* pFrom)
     mControlSet = EkzNew<EkzControlSet>();
     mControlSet->mCharacter = this;
 
-    char lName[256];
-    for (int i = 0; i < eNodeIdCount; ++i)
+    // Each link is looked up among the character's many properties before it is made: through
+    // the page's name index, not by walking them all each time.
+    const auto lMakeLinks = [this]()
     {
-        EkzCharacterLink& lLink = mSlotLinks[i];
-        lLink.mPropertyLink = EkzProperty();
-        EkzString lSlotName;
-        if (!GetCharacterNodeNameFromNodeId(static_cast<ENodeId>(i), lSlotName))
-            continue;
-        std::snprintf(lName, sizeof(lName), "%sLink", lSlotName.Buffer());
-        EkzProperty lProperty = EkzProperty::Create(this, EkzReferenceObjectDT, lName, "", true);
-        lProperty.SetUserTag(kIdTagBase + i);
-        lLink.mPropertyLink = lProperty;
+        char lName[256];
+        for (int i = 0; i < eNodeIdCount; ++i)
+        {
+            EkzCharacterLink& lLink = mSlotLinks[i];
+            lLink.mPropertyLink = EkzProperty();
+            EkzString lSlotName;
+            if (!GetCharacterNodeNameFromNodeId(static_cast<ENodeId>(i), lSlotName))
+                continue;
+            std::snprintf(lName, sizeof(lName), "%sLink", lSlotName.Buffer());
+            EkzProperty lProperty = EkzProperty::Create(this, EkzReferenceObjectDT, lName, "", true);
+            lProperty.SetUserTag(kIdTagBase + i);
+            lLink.mPropertyLink = lProperty;
+        }
+    };
+    RootProperty.BeginCreateOrFindProperty();
+    try
+    {
+        lMakeLinks();
     }
+    catch (...)
+    {
+        RootProperty.EndCreateOrFindProperty();
+        throw;
+    }
+    RootProperty.EndCreateOrFindProperty();
 }
 
 void EkzCharacter::Destruct(bool pRecursive)

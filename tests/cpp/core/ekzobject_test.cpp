@@ -729,6 +729,42 @@ TEST_F(EkzObjectTest, CopyTakesNamesAndPropertiesButNoReferences)
     lSource->Destroy();
 }
 
+TEST_F(EkzObjectTest, CopyTakesChildrenMadeAfterLaterSiblings)
+{
+    // The children are made after every top-level property, and in reverse order: none follows
+    // its parent directly.
+    T* lSource = Make("Source");
+    const char* const kNames[] = {"First", "Second", "Third"};
+    EkzProperty lParents[3];
+    for (int i = 0; i < 3; ++i)
+        lParents[i] = EkzProperty::Create(lSource, EkzDoubleDT, kNames[i]);
+    for (int i = 0; i < 3; ++i)
+    {
+        EkzProperty lChild = EkzProperty::Create(lParents[2 - i], EkzIntDT, "Late");
+        const int lValue = 10 + i;
+        lChild.Set(&lValue, eEkzInt);
+        EkzProperty lGrandchild = EkzProperty::Create(lChild, EkzIntDT, "Later");
+        lGrandchild.Set(&lValue, eEkzInt);
+    }
+
+    T* lTarget = Make("Target");
+    lTarget->Copy(*lSource);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(kNames[2 - i]);
+        const EkzProperty lChild = lTarget->RootProperty.Find(kNames[2 - i]).Find("Late");
+        int lRead = 0;
+        EXPECT_TRUE(lChild.Get(&lRead, eEkzInt));
+        EXPECT_EQ(lRead, 10 + i);
+        lRead = 0;
+        EXPECT_TRUE(lChild.Find("Later").Get(&lRead, eEkzInt));
+        EXPECT_EQ(lRead, 10 + i);
+    }
+    EXPECT_EQ(lTarget->GetFlatPropertyCount(), lSource->GetFlatPropertyCount());
+    lTarget->Destroy();
+    lSource->Destroy();
+}
+
 TEST_F(EkzObjectTest, ResettingPropertiesGivesBackTheClassDefaults)
 {
     T* lObject = Make("A");

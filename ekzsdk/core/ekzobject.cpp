@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/internal/ekzclassbinding.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
@@ -127,23 +128,143 @@ private:
     DestroyFrame mFrame;
 };
 
+// The children of every property under a root, each list in sibling order, from one walk over
+// the page's ids: a walk by child and sibling looks every step up across the page again.
+class ChildLists
+{
+public:
+    explicit ChildLists(const EkzPropertyHandle& pRoot) : mPage(pRoot.GetPage()), mRootFirst(-1)
+    {
+        if (!mPage || pRoot.GetId() < 0)
+            return;
+        const int lRootId = pRoot.GetId();
+        int lRootLast = -1;
+        EkzPropertyEntry* lEntry = nullptr;
+        for (int lId = mPage->GetMinimumPropertyIdAndEntry(lRootId, &lEntry); lId != -1;
+             lId = mPage->GetMinimumPropertyIdAndEntry(lId, &lEntry))
+        {
+            const int lParent = lEntry ? lEntry->GetParentId() : -1;
+            // A child is only ever looked for above its parent's id.
+            if (lParent < lRootId || lParent >= lId)
+                continue;
+            const int lIndex = mNodes.GetCount();
+            const Node lNode = {lId, -1, -1, -1};
+            mNodes.Add(lNode);
+            int* lLast = &lRootLast;
+            int* lFirst = &mRootFirst;
+            if (lParent != lRootId)
+            {
+                const int lParentIndex = IndexOf(lParent);
+                if (lParentIndex < 0)
+                    continue;
+                lFirst = &mNodes[lParentIndex].mFirst;
+                lLast = &mNodes[lParentIndex].mLast;
+            }
+            if (*lLast < 0)
+                *lFirst = lIndex;
+            else
+                mNodes[*lLast].mNext = lIndex;
+            *lLast = lIndex;
+        }
+    }
+
+    int First() const { return mRootFirst; }
+    int First(int pIndex) const { return mNodes[pIndex].mFirst; }
+    int Next(int pIndex) const { return mNodes[pIndex].mNext; }
+    EkzPropertyHandle Handle(int pIndex) const { return EkzPropertyHandle(mPage, mNodes[pIndex].mId); }
+
+private:
+    struct Node
+    {
+        int mId;
+        int mFirst;
+        int mLast;
+        int mNext;
+    };
+
+    // Ids rise along the list.
+    int IndexOf(int pId) const
+    {
+        int lLow = 0;
+        int lHigh = mNodes.GetCount();
+        while (lLow < lHigh)
+        {
+            const int lMiddle = lLow + (lHigh - lLow) / 2;
+            if (mNodes[lMiddle].mId < pId)
+                lLow = lMiddle + 1;
+            else
+                lHigh = lMiddle;
+        }
+        return lLow < mNodes.GetCount() && mNodes[lLow].mId == pId ? lLow : -1;
+    }
+
+    EkzPropertyPage* mPage;
+    int mRootFirst;
+    EkzArray<Node> mNodes;
+};
+
+// Both sides read one inherited value cell: a set of the value read would find it equal and
+// change nothing. A value unequal to itself (not a number) is set all the same.
+bool InheritSameValue(const EkzProperty& pDst, const EkzProperty& pSrc, EEkzType pType)
+{
+    if (pType == eEkzUndefined || pType == eEkzReference || pDst.GetPropertyDataType().GetType() != pType)
+        return false;
+    const EkzPropertyHandle& lDst = pDst.GetPropertyHandle();
+    const EkzPropertyHandle& lSrc = pSrc.GetPropertyHandle();
+    if (!lDst.GetPage() || !lSrc.GetPage())
+        return false;
+    EkzPropertyPage* lDstHolder = nullptr;
+    EkzPropertyPage* lSrcHolder = nullptr;
+    const EkzPropertyValue* lDstValue = lDst.GetPage()->GetPropertyItem<EkzPropertyValue>(lDst.GetId(), &lDstHolder);
+    const EkzPropertyValue* lSrcValue = lSrc.GetPage()->GetPropertyItem<EkzPropertyValue>(lSrc.GetId(), &lSrcHolder);
+    if (!lDstValue || lDstValue != lSrcValue || lDstHolder == lDst.GetPage() || lSrcHolder == lSrc.GetPage())
+        return false;
+    const EEkzType lCarried = (pType == eEkzEnum || pType == eEkzEnumM) ? eEkzInt : pType;
+    EkzTypedValue lValue(lCarried);
+    return lValue.IsHeld() && lSrcValue->Get(lValue.Data(), lCarried) &&
+           EkzTypeCompare(lValue.Data(), lValue.Data(), lCarried);
+}
+
+void CopyChildren(const EkzProperty& pDst, const ChildLists& pSrc, int pFirst)
+{
+    for (int lChild = pFirst; lChild >= 0; lChild = pSrc.Next(lChild))
+    {
+        const EkzProperty lSource(pSrc.Handle(lChild));
+        const EEkzType lType = lSource.GetPropertyDataType().GetType();
+        if (lType == eEkzReference)
+            continue;
+        // Most properties are there already: found by name without a copy of the name.
+        const char* lName = lSource.GetNameAsCStr();
+        const EkzPropertyHandle lFound = lName ? pDst.GetPropertyHandle().Find(lName, true) : EkzPropertyHandle();
+        EkzProperty lCopy = lFound.Valid() ? EkzProperty(lFound) : EkzProperty::CreateFrom(pDst, lSource, true);
+        if (!InheritSameValue(lCopy, lSource, lType))
+            lCopy.CopyValue(lSource);
+        if (pSrc.First(lChild) >= 0)
+            CopyChildren(lCopy, pSrc, pSrc.First(lChild));
+    }
+}
+
 // Finds or creates under pDst every property of pSrc's tree with its value; object references
 // are links, not values, and stay where they are.
-void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
+void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 {
     if (!pSrc.IsValid())
         return;
-    for (EkzPropertyHandle lChild = pSrc.GetPropertyHandle().GetChild(); lChild.Valid();
-         lChild = lChild.GetSibling())
+    const ChildLists lSource(pSrc.GetPropertyHandle());
+    if (lSource.First() < 0)
+        return;
+    // The page's name index serves every find of the copy, and takes what the copy adds.
+    pDst.BeginCreateOrFindProperty();
+    try
     {
-        const EkzProperty lSource(lChild);
-        if (lSource.GetPropertyDataType().GetType() == eEkzReference)
-            continue;
-        EkzProperty lCopy = EkzProperty::CreateFrom(pDst, lSource, true);
-        lCopy.CopyValue(lSource);
-        if (lChild.GetChild().Valid())
-            CopyPropertyTree(lCopy, lSource);
+        CopyChildren(pDst, lSource, lSource.First());
     }
+    catch (...)
+    {
+        pDst.EndCreateOrFindProperty();
+        throw;
+    }
+    pDst.EndCreateOrFindProperty();
 }
 } // namespace
 

@@ -467,15 +467,16 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
             if (lHasDestinations)
             {
                 ObjectIndex lCurrent;
-                const int lCurrentCount = lTo.GetDstObjectCount();
+                // Read straight from the links: no filtered view on either side.
+                const int lCurrentCount = lTo.GetDstObjectCountOfClass(EkzObject::ClassId);
                 for (int i = 0; i < lCurrentCount; ++i)
-                    lCurrent.Insert(lTo.GetDstObject(i));
+                    lCurrent.Insert(lTo.GetDstObjectOfClass(EkzObject::ClassId, i));
                 ObjectIndex lClonedPartners;
                 const EkzObject* lSceneRoot = nullptr;
-                const int lCount = lFrom.GetDstObjectCount();
+                const int lCount = lFrom.GetDstObjectCountOfClass(EkzObject::ClassId);
                 for (int i = 0; i < lCount; ++i)
                 {
-                    EkzObject* lDestination = lFrom.GetDstObject(i);
+                    EkzObject* lDestination = lFrom.GetDstObjectOfClass(EkzObject::ClassId, i);
                     if (!lDestination || NeedToBeExcluded(lDestination))
                         continue;
                     // A clone joins its own scene, never the original's or its root node.

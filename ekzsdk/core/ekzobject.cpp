@@ -4,11 +4,11 @@
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzperipheral.h"
 #include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/internal/ekzclassbinding.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -128,51 +128,143 @@ private:
     DestroyFrame mFrame;
 };
 
-// The ids of pRoot's tree that have a child of a higher id, sorted: what GetChild finds, known
-// from one walk instead of a search to the page's end for every leaf.
-EkzArray<int> ParentsOf(const EkzPropertyHandle& pRoot)
+// The children of every property under a root, each list in sibling order, from one walk over
+// the page's ids: a walk by child and sibling looks every step up across the page again.
+class ChildLists
 {
-    EkzArray<int> lParents;
-    for (EkzPropertyHandle lProperty = pRoot.GetFirstDescendent(); lProperty.Valid();
-         lProperty = pRoot.GetNextDescendent(lProperty))
+public:
+    explicit ChildLists(const EkzPropertyHandle& pRoot) : mPage(pRoot.GetPage()), mRootFirst(-1)
     {
-        const int lParent = lProperty.GetParent().GetId();
-        // GetChild looks only above the parent's own id; runs of siblings are kept once.
-        if (lParent >= 0 && lParent < lProperty.GetId() &&
-            (lParents.GetCount() == 0 || lParents.GetLast() != lParent))
-            lParents.Add(lParent);
+        if (!mPage || pRoot.GetId() < 0)
+            return;
+        const int lRootId = pRoot.GetId();
+        int lRootLast = -1;
+        EkzPropertyEntry* lEntry = nullptr;
+        for (int lId = mPage->GetMinimumPropertyIdAndEntry(lRootId, &lEntry); lId != -1;
+             lId = mPage->GetMinimumPropertyIdAndEntry(lId, &lEntry))
+        {
+            const int lParent = lEntry ? lEntry->GetParentId() : -1;
+            // A child is only ever looked for above its parent's id.
+            if (lParent < lRootId || lParent >= lId)
+                continue;
+            const int lIndex = mNodes.GetCount();
+            const Node lNode = {lId, -1, -1, -1};
+            mNodes.Add(lNode);
+            int* lLast = &lRootLast;
+            int* lFirst = &mRootFirst;
+            if (lParent != lRootId)
+            {
+                const int lParentIndex = IndexOf(lParent);
+                if (lParentIndex < 0)
+                    continue;
+                lFirst = &mNodes[lParentIndex].mFirst;
+                lLast = &mNodes[lParentIndex].mLast;
+            }
+            if (*lLast < 0)
+                *lFirst = lIndex;
+            else
+                mNodes[*lLast].mNext = lIndex;
+            *lLast = lIndex;
+        }
     }
-    std::sort(lParents.GetArray(), lParents.GetArray() + lParents.GetCount());
-    return lParents;
-}
 
-bool HasChild(const EkzArray<int>& pParents, int pId)
-{
-    return std::binary_search(pParents.GetArray(), pParents.GetArray() + pParents.GetCount(), pId);
-}
+    int First() const { return mRootFirst; }
+    int First(int pIndex) const { return mNodes[pIndex].mFirst; }
+    int Next(int pIndex) const { return mNodes[pIndex].mNext; }
+    EkzPropertyHandle Handle(int pIndex) const { return EkzPropertyHandle(mPage, mNodes[pIndex].mId); }
 
-void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc, const EkzArray<int>& pParents)
-{
-    for (EkzPropertyHandle lChild = pSrc.GetPropertyHandle().GetChild(); lChild.Valid();
-         lChild = lChild.GetSibling())
+private:
+    struct Node
     {
-        const EkzProperty lSource(lChild);
-        if (lSource.GetPropertyDataType().GetType() == eEkzReference)
+        int mId;
+        int mFirst;
+        int mLast;
+        int mNext;
+    };
+
+    // Ids rise along the list.
+    int IndexOf(int pId) const
+    {
+        int lLow = 0;
+        int lHigh = mNodes.GetCount();
+        while (lLow < lHigh)
+        {
+            const int lMiddle = lLow + (lHigh - lLow) / 2;
+            if (mNodes[lMiddle].mId < pId)
+                lLow = lMiddle + 1;
+            else
+                lHigh = lMiddle;
+        }
+        return lLow < mNodes.GetCount() && mNodes[lLow].mId == pId ? lLow : -1;
+    }
+
+    EkzPropertyPage* mPage;
+    int mRootFirst;
+    EkzArray<Node> mNodes;
+};
+
+// Both sides read one inherited value cell: a set of the value read would find it equal and
+// change nothing. A value unequal to itself (not a number) is set all the same.
+bool InheritSameValue(const EkzProperty& pDst, const EkzProperty& pSrc, EEkzType pType)
+{
+    if (pType == eEkzUndefined || pType == eEkzReference || pDst.GetPropertyDataType().GetType() != pType)
+        return false;
+    const EkzPropertyHandle& lDst = pDst.GetPropertyHandle();
+    const EkzPropertyHandle& lSrc = pSrc.GetPropertyHandle();
+    if (!lDst.GetPage() || !lSrc.GetPage())
+        return false;
+    EkzPropertyPage* lDstHolder = nullptr;
+    EkzPropertyPage* lSrcHolder = nullptr;
+    const EkzPropertyValue* lDstValue = lDst.GetPage()->GetPropertyItem<EkzPropertyValue>(lDst.GetId(), &lDstHolder);
+    const EkzPropertyValue* lSrcValue = lSrc.GetPage()->GetPropertyItem<EkzPropertyValue>(lSrc.GetId(), &lSrcHolder);
+    if (!lDstValue || lDstValue != lSrcValue || lDstHolder == lDst.GetPage() || lSrcHolder == lSrc.GetPage())
+        return false;
+    const EEkzType lCarried = (pType == eEkzEnum || pType == eEkzEnumM) ? eEkzInt : pType;
+    EkzTypedValue lValue(lCarried);
+    return lValue.IsHeld() && lSrcValue->Get(lValue.Data(), lCarried) &&
+           EkzTypeCompare(lValue.Data(), lValue.Data(), lCarried);
+}
+
+void CopyChildren(const EkzProperty& pDst, const ChildLists& pSrc, int pFirst)
+{
+    for (int lChild = pFirst; lChild >= 0; lChild = pSrc.Next(lChild))
+    {
+        const EkzProperty lSource(pSrc.Handle(lChild));
+        const EEkzType lType = lSource.GetPropertyDataType().GetType();
+        if (lType == eEkzReference)
             continue;
-        EkzProperty lCopy = EkzProperty::CreateFrom(pDst, lSource, true);
-        lCopy.CopyValue(lSource);
-        if (HasChild(pParents, lChild.GetId()))
-            CopyPropertyTree(lCopy, lSource, pParents);
+        // Most properties are there already: found by name without a copy of the name.
+        const char* lName = lSource.GetNameAsCStr();
+        const EkzPropertyHandle lFound = lName ? pDst.GetPropertyHandle().Find(lName, true) : EkzPropertyHandle();
+        EkzProperty lCopy = lFound.Valid() ? EkzProperty(lFound) : EkzProperty::CreateFrom(pDst, lSource, true);
+        if (!InheritSameValue(lCopy, lSource, lType))
+            lCopy.CopyValue(lSource);
+        if (pSrc.First(lChild) >= 0)
+            CopyChildren(lCopy, pSrc, pSrc.First(lChild));
     }
 }
 
 // Finds or creates under pDst every property of pSrc's tree with its value; object references
 // are links, not values, and stay where they are.
-void CopyPropertyTree(const EkzProperty& pDst, const EkzProperty& pSrc)
+void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 {
     if (!pSrc.IsValid())
         return;
-    CopyPropertyTree(pDst, pSrc, ParentsOf(pSrc.GetPropertyHandle()));
+    const ChildLists lSource(pSrc.GetPropertyHandle());
+    if (lSource.First() < 0)
+        return;
+    // The page's name index serves every find of the copy, and takes what the copy adds.
+    pDst.BeginCreateOrFindProperty();
+    try
+    {
+        CopyChildren(pDst, lSource, lSource.First());
+    }
+    catch (...)
+    {
+        pDst.EndCreateOrFindProperty();
+        throw;
+    }
+    pDst.EndCreateOrFindProperty();
 }
 } // namespace
 
@@ -701,19 +793,7 @@ void EkzObject::CopyPropertiesFrom(const EkzObject& pObject)
 
 void EkzObject::ResetProperties()
 {
-    // Each class property is looked up by name among the object's: through the page's name
-    // index, not by walking the siblings each time.
-    RootProperty.BeginCreateOrFindProperty();
-    try
-    {
-        CopyPropertyTree(RootProperty, GetClassRootProperty());
-    }
-    catch (...)
-    {
-        RootProperty.EndCreateOrFindProperty();
-        throw;
-    }
-    RootProperty.EndCreateOrFindProperty();
+    CopyPropertyTree(RootProperty, GetClassRootProperty());
 }
 
 int EkzObject::GetFlatPropertyCount() const

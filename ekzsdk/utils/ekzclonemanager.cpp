@@ -4,6 +4,7 @@
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzproperty.h"
+#include "ekzsdk/core/ekzpropertypage.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
@@ -97,13 +98,31 @@ const EkzPropertyFlags::EFlags kCopiedFlags[] = {
 
 void CopyFlags(const EkzProperty& pFrom, EkzProperty& pTo)
 {
+    // Each side's flags are read once; the clone's again only after one of them changed.
+    const EkzUInt32 lFrom = static_cast<EkzUInt32>(pFrom.GetFlags());
+    EkzUInt32 lTo = static_cast<EkzUInt32>(pTo.GetFlags());
     for (EkzPropertyFlags::EFlags lFlag : kCopiedFlags)
     {
-        const bool lValue = pFrom.GetFlag(lFlag);
+        const bool lValue = (lFrom & static_cast<EkzUInt32>(lFlag)) != 0;
         // Setting a flag that already holds the value would only add an override.
-        if (pTo.GetFlag(lFlag) != lValue)
+        if (((lTo & static_cast<EkzUInt32>(lFlag)) != 0) != lValue)
+        {
             pTo.ModifyFlag(lFlag, lValue);
+            lTo = static_cast<EkzUInt32>(pTo.GetFlags());
+        }
     }
+}
+
+// The property's own link end, or null: links are never inherited.
+const EkzConnectionPoint* OwnLinks(const EkzProperty& pProperty)
+{
+    const EkzPropertyHandle& lHandle = pProperty.GetPropertyHandle();
+    EkzPropertyPage* lPage = lHandle.GetPage();
+    if (!lPage)
+        return nullptr;
+    EkzPropertyPage* lFound = nullptr;
+    EkzPropertyConnect* lConnect = lPage->GetPropertyItem<EkzPropertyConnect>(lHandle.GetId(), &lFound);
+    return lConnect && lFound == lPage ? lConnect->GetConnectionPoint() : nullptr;
 }
 
 EkzProperty NextInWalk(const EkzProperty& pRoot, const EkzProperty& pProperty)
@@ -199,21 +218,20 @@ bool EkzCloneManager::CheckIfCloneOnSameScene(const EkzObject* pObject, EkzObjec
     if (!pContainer)
         return true;
     const EkzObject* lTarget = pContainer->Is<EkzDocument>() ? pContainer : nullptr;
-    const EkzCriteria lDocuments = EkzCriteria::ObjectType(EkzDocument::ClassId);
-    const int lCount = pObject->RootProperty.GetDstObjectCount(lDocuments);
+    const int lCount = pObject->RootProperty.GetDstObjectCountOfClass(EkzDocument::ClassId);
     for (int i = 0; i < lCount; ++i)
     {
-        const EkzObject* lDocument = pObject->RootProperty.GetDstObject(lDocuments, i);
+        const EkzObject* lDocument = pObject->RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, i);
         if (lTarget)
         {
             if (lDocument == lTarget)
                 return mSameScene = true;
             continue;
         }
-        const int lContainerCount = pContainer->RootProperty.GetDstObjectCount(lDocuments);
+        const int lContainerCount = pContainer->RootProperty.GetDstObjectCountOfClass(EkzDocument::ClassId);
         for (int j = 0; j < lContainerCount; ++j)
         {
-            if (pContainer->RootProperty.GetDstObject(lDocuments, j) == lDocument)
+            if (pContainer->RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, j) == lDocument)
                 return mSameScene = true;
         }
     }
@@ -230,11 +248,10 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
         return HasDestinationOfClass(*pObject, EkzDeformer::ClassId);
     if (pObject->Is<EkzShape>())
     {
-        const EkzCriteria lChannelType = EkzCriteria::ObjectType(EkzBlendShapeChannel::ClassId);
-        const int lCount = pObject->RootProperty.GetDstObjectCount(lChannelType);
+        const int lCount = pObject->RootProperty.GetDstObjectCountOfClass(EkzBlendShapeChannel::ClassId);
         for (int i = 0; i < lCount; ++i)
         {
-            const EkzObject* lChannel = pObject->RootProperty.GetDstObject(lChannelType, i);
+            const EkzObject* lChannel = pObject->RootProperty.GetDstObjectOfClass(EkzBlendShapeChannel::ClassId, i);
             if (lChannel && ChannelOnGeometry(*lChannel))
                 return true;
         }
@@ -403,21 +420,21 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
     EkzObject& lCloneObject = *lElement.mClone;
     const EkzProperty& lFromRoot = lKey.RootProperty;
     const EkzProperty& lToRoot = lCloneObject.RootProperty;
-    const EkzCriteria lAnyObject = EkzCriteria::ObjectType(EkzObject::ClassId);
     bool lResult = true;
     EkzArray<EkzObject*> lSources;
     for (EkzProperty lFrom = lFromRoot, lTo = lToRoot; lFrom.IsValid() && lTo.IsValid();
          lFrom = NextInWalk(lFromRoot, lFrom), lTo = NextInWalk(lToRoot, lTo))
     {
         // Names are compared only where there is something to connect.
-        const bool lHasSources = lFrom.GetSrcCount() > 0;
-        const bool lHasDestinations = lExternal && lFrom.GetDstCount() > 0;
+        const EkzConnectionPoint* lLinks = OwnLinks(lFrom);
+        const bool lHasSources = lLinks && lLinks->GetSrcCount() > 0;
+        const bool lHasDestinations = lExternal && lLinks && lLinks->GetDstCount() > 0;
         if ((lHasSources || lHasDestinations) && lFrom.GetHierarchicalName() == lTo.GetHierarchicalName())
         {
             if (lHasSources)
             {
                 lSources.Clear();
-                lFrom.AppendSrcObjects(lAnyObject, lSources);
+                lFrom.AppendSrcObjectsOfClass(EkzObject::ClassId, lSources);
                 for (int i = 0; i < lSources.GetCount(); ++i)
                 {
                     EkzObject* lSource = lSources[i];
@@ -450,15 +467,16 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
             if (lHasDestinations)
             {
                 ObjectIndex lCurrent;
-                const int lCurrentCount = lTo.GetDstObjectCount();
+                // Read straight from the links: no filtered view on either side.
+                const int lCurrentCount = lTo.GetDstObjectCountOfClass(EkzObject::ClassId);
                 for (int i = 0; i < lCurrentCount; ++i)
-                    lCurrent.Insert(lTo.GetDstObject(i));
+                    lCurrent.Insert(lTo.GetDstObjectOfClass(EkzObject::ClassId, i));
                 ObjectIndex lClonedPartners;
                 const EkzObject* lSceneRoot = nullptr;
-                const int lCount = lFrom.GetDstObjectCount();
+                const int lCount = lFrom.GetDstObjectCountOfClass(EkzObject::ClassId);
                 for (int i = 0; i < lCount; ++i)
                 {
-                    EkzObject* lDestination = lFrom.GetDstObject(i);
+                    EkzObject* lDestination = lFrom.GetDstObjectOfClass(EkzObject::ClassId, i);
                     if (!lDestination || NeedToBeExcluded(lDestination))
                         continue;
                     // A clone joins its own scene, never the original's or its root node.
@@ -625,7 +643,7 @@ bool EkzCloneSetAccess::CloneSceneContent(const EkzObject* pScene, const EkzObje
     EkzCloneManager::ObjectList lIndirect;
 
     EkzArray<EkzObject*> lSources;
-    pScene->RootProperty.AppendSrcObjects(lEveryObject, lSources);
+    pScene->RootProperty.AppendSrcObjectsOfClass(EkzObject::ClassId, lSources);
     for (int i = 0; i < lSources.GetCount(); ++i)
     {
         EkzObject* lSource = lSources[i];

@@ -25,6 +25,7 @@ int EkzDependenciesHelper::AddDependents(ObjectSet& pSet, const EkzObject* pObje
     const int lBefore = pSet.GetSize();
     const EkzProperty& lRoot = pObject->RootProperty;
     EkzArray<EkzObject*> lSources;
+    const bool lEveryObject = pCriteria.GetQuery() == EkzCriteria::ObjectType(EkzObject::ClassId).GetQuery();
     for (EkzProperty lProperty = lRoot; lProperty.IsValid();
          lProperty = lProperty == lRoot ? lRoot.GetFirstDescendent() : lRoot.GetNextDescendent(lProperty))
     {
@@ -32,7 +33,11 @@ int EkzDependenciesHelper::AddDependents(ObjectSet& pSet, const EkzObject* pObje
         if (lProperty.GetSrcCount() == 0)
             continue;
         lSources.Clear();
-        lProperty.AppendSrcObjects(pCriteria, lSources);
+        // Every object is accepted: the links are read without building a filtered view.
+        if (lEveryObject)
+            lProperty.AppendSrcObjectsOfClass(EkzObject::ClassId, lSources);
+        else
+            lProperty.AppendSrcObjects(pCriteria, lSources);
         for (int i = 0; i < lSources.GetCount(); ++i)
         {
             EkzObject* lSource = lSources[i];

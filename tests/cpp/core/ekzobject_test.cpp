@@ -765,6 +765,59 @@ TEST_F(EkzObjectTest, CopyTakesChildrenMadeAfterLaterSiblings)
     lSource->Destroy();
 }
 
+TEST_F(EkzObjectTest, CopyKeepsNestedPropertiesMadeOutOfOrder)
+{
+    // Children of two compounds made in turns, a grandchild last: each list keeps its order.
+    T* lSource = Make("Source");
+    EkzProperty lFirst = EkzProperty::Create(lSource, EkzDoubleDT, "First");
+    EkzProperty lSecond = EkzProperty::Create(lSource, EkzDoubleDT, "Second");
+    const char* const kNames[] = {"a", "b", "c", "d"};
+    int lValue = 0;
+    for (const char* lName : kNames)
+    {
+        for (EkzProperty* lParent : {&lFirst, &lSecond})
+        {
+            EkzProperty lChild = EkzProperty::Create(*lParent, EkzIntDT, lName);
+            ++lValue;
+            lChild.Set(&lValue, eEkzInt);
+        }
+    }
+    EkzProperty lDeep = EkzProperty::Create(lFirst.Find("b"), EkzIntDT, "deep");
+    const int lDeepValue = 42;
+    lDeep.Set(&lDeepValue, eEkzInt);
+
+    T* lTarget = Make("Target");
+    lTarget->Copy(*lSource);
+    for (const char* lParentName : {"First", "Second"})
+    {
+        const EkzProperty lFrom = lSource->RootProperty.Find(lParentName);
+        const EkzProperty lTo = lTarget->RootProperty.Find(lParentName);
+        ASSERT_TRUE(lTo.IsValid()) << lParentName;
+        EkzPropertyHandle lToChild = lTo.GetPropertyHandle().GetChild();
+        for (EkzPropertyHandle lFromChild = lFrom.GetPropertyHandle().GetChild(); lFromChild.Valid();
+             lFromChild = lFromChild.GetSibling(), lToChild = lToChild.GetSibling())
+        {
+            ASSERT_TRUE(lToChild.Valid()) << lParentName;
+            const EkzProperty lA(lFromChild);
+            const EkzProperty lB(lToChild);
+            EXPECT_STREQ(lB.GetName().Buffer(), lA.GetName().Buffer()) << lParentName;
+            int lExpected = -1;
+            int lRead = -2;
+            EXPECT_TRUE(lA.Get(&lExpected, eEkzInt));
+            EXPECT_TRUE(lB.Get(&lRead, eEkzInt));
+            EXPECT_EQ(lRead, lExpected) << lParentName << " " << lA.GetName().Buffer();
+        }
+        EXPECT_FALSE(lToChild.Valid()) << lParentName;
+    }
+    int lRead = 0;
+    EXPECT_TRUE(lTarget->RootProperty.FindHierarchical("First|b|deep").Get(&lRead, eEkzInt));
+    EXPECT_EQ(lRead, 42);
+    EXPECT_EQ(lTarget->GetFlatPropertyCount(), lSource->GetFlatPropertyCount());
+
+    lTarget->Destroy();
+    lSource->Destroy();
+}
+
 TEST_F(EkzObjectTest, ResettingPropertiesGivesBackTheClassDefaults)
 {
     T* lObject = Make("A");

@@ -357,14 +357,16 @@ xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemanti
 // ---------------------------------------------------------------------------
 // Naming, notifications and units.
 
-void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID)
+void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID, bool pMadeByReader)
 {
     if (!pObject)
         return;
     pObject->SetName(pName.IsEmpty() ? pID.Buffer() : pName.Buffer());
     if (pID.IsEmpty())
         return;
-    EkzProperty lID = EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", true);
+    // Only an object from elsewhere can hold the id already; the search of all its properties
+    // would otherwise be paid by every node of the document.
+    EkzProperty lID = EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", !pMadeByReader);
     if (lID.IsValid())
         lID.Set(&pID, eEkzString);
 }

@@ -72,7 +72,9 @@ namespace
 // record made from its name without namespace prefix.
 template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename)
 {
-    for (int i = 0; pScene && i < pScene->RootProperty.GetSrcObjectCount(); ++i)
+    // Renaming connects nothing: the count holds through the walk.
+    const int lCount = pScene ? pScene->RootProperty.GetSrcObjectCount() : 0;
+    for (int i = 0; i < lCount; ++i)
         if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
         {
             EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());

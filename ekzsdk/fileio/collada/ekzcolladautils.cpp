@@ -183,6 +183,20 @@ xmlNode* DAE_FindChildElementByAttribute(const xmlNode* pElement, const char* pA
 
 EkzString DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute)
 {
+    // An attribute of plain text is read in place, as the parser's copy would read it; entity
+    // references and declared defaults take the parser's way.
+    if (pElement && pAttribute && pElement->type == XML_ELEMENT_NODE)
+        for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
+            if (!lAttribute->ns && std::strcmp(C(lAttribute->name), pAttribute) == 0)
+            {
+                const xmlNode* lValue = lAttribute->children;
+                if (!lValue)
+                    return EkzString();
+                if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
+                    lValue->content)
+                    return EkzString(C(lValue->content));
+                break;
+            }
     xmlChar* lText = GetProp(pElement, pAttribute);
     if (!lText)
         return EkzString();

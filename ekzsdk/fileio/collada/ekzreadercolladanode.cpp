@@ -477,6 +477,11 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
+        // A group's child nodes and instances cost no names here.
+        if (!DAE_IsElement(lChild, "translate") && !DAE_IsElement(lChild, "rotate") &&
+            !DAE_IsElement(lChild, "scale") && !DAE_IsElement(lChild, "matrix") &&
+            !DAE_IsElement(lChild, "perspective") && !DAE_IsElement(lChild, "skew"))
+            continue;
         const EkzString lTag = DAE_GetElementTag(lChild);
         const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
         if (lTag == "perspective" || lTag == "skew")

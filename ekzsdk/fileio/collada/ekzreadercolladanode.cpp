@@ -615,8 +615,8 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
         pNode->LclScaling.Set(EkzDouble3(s[0], s[1], s[2]));
         AddNotificationWarning(EkzString("The transform of node ") + kQuote + lID + kQuote +
                                " is not compatible with EKZ, so it is baked into TRS.");
-        if (Sheared(lAccumulated) && (!lAnimations || !mAnimationElements.Find(lID + "/matrix")) &&
-            !mAnimationElements.Find(lID + "/transform"))
+        if (Sheared(lAccumulated) && (!lAnimations || (!mAnimationElements.Find(lID + "/matrix") &&
+                                                       !mAnimationElements.Find(lID + "/transform"))))
             mShearedNodes.emplace_back(pNode, lAccumulated);
     }
     // A curve node takes its property's value when made, and elements walked later may still

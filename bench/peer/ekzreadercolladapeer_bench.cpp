@@ -1,8 +1,10 @@
 // COLLADA import of many small instancing nodes, through our importer and through an open peer
-// importer in the same run, on the same generated file: 20,000 nodes below one group, each with a
-// translation and an instance of one small shared geometry (a cube of 12 triangles). Built only
-// where the peer library is installed (EKZ_BUILD_PEER_BENCH). "x_peer" is our best time over the
-// peer's best time. The same again for the skinned mesh of the skin benchmark.
+// importer in the same run, on the same generated file: 20,000 and 100,000 nodes below one group,
+// each with a translation and an instance of one small shared geometry (a cube of 12 triangles).
+// Built only where the peer library is installed (EKZ_BUILD_PEER_BENCH). "x_peer" is our best time
+// over the peer's best time. The same again for the skinned mesh of the skin benchmark. Last, our
+// import alone of a few kilobytes of library nodes that instance one another 24 times a level, six
+// levels deep, until the instancing cap stops them at about 20,000 nodes (the peer has no cap).
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekzmesh.h"
@@ -17,18 +19,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace
 {
-const int kNodeCount = 20000;
-
-const std::string& DocumentPath()
+std::string InstancesDocumentPath(int pNodeCount)
 {
-    static const std::string sPath = []
+    static std::map<int, std::string> sPaths;
+    std::string& lPath = sPaths[pNodeCount];
+    if (!lPath.empty())
+        return lPath;
     {
         std::string lText;
-        lText.reserve(static_cast<size_t>(kNodeCount) * 160 + 4096);
+        lText.reserve(static_cast<size_t>(pNodeCount) * 160 + 4096);
         lText += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA "
                  "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
                  "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n<library_geometries>"
@@ -44,7 +48,7 @@ const std::string& DocumentPath()
                  "</p></triangles>\n</mesh></geometry></library_geometries>\n"
                  "<library_visual_scenes><visual_scene id=\"s\"><node id=\"group\" name=\"Group\">\n";
         char lLine[256];
-        for (int i = 0; i < kNodeCount; ++i)
+        for (int i = 0; i < pNodeCount; ++i)
         {
             std::snprintf(lLine, sizeof(lLine),
                           "<node id=\"n%d\" name=\"Box%d\"><translate>%d %d 0</translate>"
@@ -54,7 +58,35 @@ const std::string& DocumentPath()
         }
         lText += "</node></visual_scene></library_visual_scenes>\n"
                  "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
-        return EkzBench::WriteTempDocument("ekz-collada-instances-bench", ".dae", lText);
+        lPath = EkzBench::WriteTempDocument(("ekz-collada-instances-" + std::to_string(pNodeCount)).c_str(), ".dae",
+                                            lText);
+    }
+    return lPath;
+}
+
+// Library nodes that instance the next level pFanOut times, pLevels deep.
+const std::string& FanOutDocumentPath()
+{
+    static const std::string sPath = []
+    {
+        const int lFanOut = 24, lLevels = 6;
+        std::string lLibrary = "<library_nodes><node id=\"n" + std::to_string(lLevels) + "\"/>";
+        for (int i = lLevels - 1; i >= 0; --i)
+        {
+            lLibrary += "<node id=\"n" + std::to_string(i) + "\">";
+            for (int j = 0; j < lFanOut; ++j)
+                lLibrary += "<instance_node url=\"#n" + std::to_string(i + 1) + "\"/>";
+            lLibrary += "</node>";
+        }
+        lLibrary += "</library_nodes>";
+        return EkzBench::WriteTempDocument(
+            "ekz-collada-fanout-bench", ".dae",
+            "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+            "version=\"1.4.1\"><asset><unit meter=\"0.01\"/><up_axis>Y_UP</up_axis></asset>" +
+                lLibrary +
+                "<library_visual_scenes><visual_scene id=\"s\"><node id=\"Before\" name=\"Before\"/>"
+                "<node id=\"head\"><instance_node url=\"#n0\"/></node></visual_scene></library_visual_scenes>"
+                "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>");
     }();
     return sPath;
 }
@@ -65,8 +97,9 @@ struct Bests
     double mOurs = 0.0;
     double mPeer = 0.0;
 };
-Bests sInstances;
+std::map<int, Bests> sInstances;
 Bests sSkin;
+Bests sFanOut;
 
 void SetRatio(benchmark::State& pState, const Bests& pBests)
 {
@@ -128,18 +161,21 @@ void RunOurs(benchmark::State& pState, const std::string& pPath, bool (*pCheck)(
 
 void BM_PeerImport(benchmark::State& pState)
 {
-    RunPeer(pState, DocumentPath(), sInstances);
+    const int lCount = static_cast<int>(pState.range(0));
+    RunPeer(pState, InstancesDocumentPath(lCount), sInstances[lCount]);
 }
 
 void BM_ImportThroughImporter(benchmark::State& pState)
 {
-    RunOurs(pState, DocumentPath(),
+    static int sCount = 0;
+    sCount = static_cast<int>(pState.range(0));
+    RunOurs(pState, InstancesDocumentPath(sCount),
             [](EkzScene* pScene)
             {
                 EkzNode* lGroup = pScene->GetRootNode()->GetChild(0);
-                return lGroup && lGroup->GetChildCount() == kNodeCount && lGroup->GetChild(0)->GetMesh();
+                return lGroup && lGroup->GetChildCount() == sCount && lGroup->GetChild(0)->GetMesh();
             },
-            sInstances);
+            sInstances[sCount]);
 }
 
 void BM_SkinPeerImport(benchmark::State& pState)
@@ -158,9 +194,17 @@ void BM_SkinImportThroughImporter(benchmark::State& pState)
             },
             sSkin);
 }
+
+void BM_FanOutImportThroughImporter(benchmark::State& pState)
+{
+    RunOurs(pState, FanOutDocumentPath(),
+            [](EkzScene* pScene) { return pScene->FindNodeByName("head") != nullptr && pScene->GetNodeCount() > 20000; },
+            sFanOut);
+}
 } // namespace
 
-BENCHMARK(BM_PeerImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PeerImport)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImportThroughImporter)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SkinPeerImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SkinImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FanOutImportThroughImporter)->Unit(benchmark::kMillisecond)->MinTime(2.0);

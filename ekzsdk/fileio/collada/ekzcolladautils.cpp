@@ -183,6 +183,20 @@ xmlNode* DAE_FindChildElementByAttribute(const xmlNode* pElement, const char* pA
 
 EkzString DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute)
 {
+    // An attribute of plain text is read in place, as the parser's copy would read it; entity
+    // references and declared defaults take the parser's way.
+    if (pElement && pAttribute && pElement->type == XML_ELEMENT_NODE)
+        for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
+            if (!lAttribute->ns && std::strcmp(C(lAttribute->name), pAttribute) == 0)
+            {
+                const xmlNode* lValue = lAttribute->children;
+                if (!lValue)
+                    return EkzString();
+                if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
+                    lValue->content)
+                    return EkzString(C(lValue->content));
+                break;
+            }
     xmlChar* lText = GetProp(pElement, pAttribute);
     if (!lText)
         return EkzString();
@@ -357,14 +371,16 @@ xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemanti
 // ---------------------------------------------------------------------------
 // Naming, notifications and units.
 
-void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID)
+void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID, bool pMadeByReader)
 {
     if (!pObject)
         return;
     pObject->SetName(pName.IsEmpty() ? pID.Buffer() : pName.Buffer());
     if (pID.IsEmpty())
         return;
-    EkzProperty lID = EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", true);
+    // Only an object from elsewhere can hold the id already; the search of all its properties
+    // would otherwise be paid by every node of the document.
+    EkzProperty lID = EkzProperty::Create(pObject, EkzStringDT, "COLLADA_ID", "", !pMadeByReader);
     if (lID.IsValid())
         lID.Set(&pID, eEkzString);
 }

@@ -116,7 +116,7 @@ xmlNode* DAE_GetSourceWithSemantic(const xmlNode* pElement, const char* pSemanti
 // ---------------------------------------------------------------------------
 // Naming, notifications and units.
 
-void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID);
+void DAE_SetName(EkzObject* pObject, const EkzString& pName, const EkzString& pID, bool pMadeByReader = false);
 void DAE_AddNotificationError(EkzManager* pManager, const EkzString& pText);
 void DAE_AddNotificationWarning(EkzManager* pManager, const EkzString& pText);
 // The unit of a "unit" element: 100 times its "meter" centimetres. A "meter" that is no finite

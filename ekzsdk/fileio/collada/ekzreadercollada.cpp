@@ -382,6 +382,12 @@ void EkzReaderCollada::BuildUpLibraryMap()
     for (const LibraryTypeTraits* lPair : lPairs)
         if (xmlNode* lLibrary = DAE_FindChildElementByTag(mColladaElement, lPair->mLibraryTag))
             BuildUpLibraryMap(lLibrary, lPair->mElementTag);
+    mSceneNodesMapped = false;
+}
+
+void EkzReaderCollada::MapSceneNodes()
+{
+    mSceneNodesMapped = true;
     // An instance may name any node, also one of a visual scene; library items keep their ids.
     xmlNode* lScenes = DAE_FindChildElementByTag(mColladaElement, "library_visual_scenes");
     for (xmlNode* lScene = DAE_FindChildElementByTag(lScenes, "visual_scene"); lScene;
@@ -625,7 +631,13 @@ EkzObject* EkzReaderCollada::GetLibrary(const LibraryTypeTraits& pTraits, xmlNod
 EkzObject* EkzReaderCollada::GetLibrary(const LibraryTypeTraits& pTraits, const EkzString& pID)
 {
     ColladaElementData* lData = nullptr;
-    if (auto* lRecord = mLibraryMap.Find(pID))
+    auto* lRecord = mLibraryMap.Find(pID);
+    if (!lRecord && !mSceneNodesMapped && &pTraits == &mNodeTraits)
+    {
+        MapSceneNodes();
+        lRecord = mLibraryMap.Find(pID);
+    }
+    if (lRecord)
         lData = &lRecord->GetValue();
     // The item must be of the library asked for: a node id must not import a geometry.
     if (!lData || !DAE_IsElement(lData->mElement, pTraits.mElementTag))

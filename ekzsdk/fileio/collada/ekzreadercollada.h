@@ -155,6 +155,7 @@ private:
     void Preprocess(xmlNode* pColladaElement);
     void BuildUpLibraryMap();
     void BuildUpLibraryMap(xmlNode* pElement, const EkzString& pElementTag);
+    void MapSceneNodes();
     bool ImportScene(xmlNode* pColladaElement);
     bool ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene* pScene);
     bool ImportVisualSceneTrx3DExtension(xmlNode* pTechnique);
@@ -204,6 +205,8 @@ private:
     // The scene's display layers by name, taken from the scene on first use in a read.
     EkzMap<EkzString, EkzObject*> mDisplayLayers;
     bool mDisplayLayersKnown;
+    // The visual scenes' nodes join the library map only when an instance misses it.
+    bool mSceneNodesMapped = false;
     EkzColladaNamespace mNamespace;
 
     // Library items whose import is under way: an item met again inside its own import is a cycle.

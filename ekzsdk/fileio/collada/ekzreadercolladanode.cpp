@@ -308,13 +308,13 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
     if (lHolder && lHolder != lNode && !lHolder->GetNodeAttribute())
         lHolder->Destroy();
 
-    DAE_SetName(lNode, lName, lID);
+    DAE_SetName(lNode, lName, lID, true);
     if (!lNode->GetNodeAttribute())
     {
         if (DAE_CompareAttributeValue(pNodeElement, "type", "JOINT"))
         {
             EkzSkeleton* lSkeleton = EkzSkeleton::Create(mScene, "");
-            DAE_SetName(lSkeleton, lName, lID);
+            DAE_SetName(lSkeleton, lName, lID, true);
             lSkeleton->SetSkeletonType(EkzSkeleton::eLimbNode);
             lNode->SetNodeAttribute(lSkeleton);
         }
@@ -458,7 +458,14 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
     const bool lCompatible = DAE_CheckCompatibility(pNodeElement);
     EkzAMatrix lAccumulated;
     EkzArray<int> lAxes;
+    // Most documents animate nothing: then no node pays for the names of its targets.
+    const bool lAnimations = !mAnimationElements.Empty();
+    // The pivot properties are refreshed from the pivots only where this walk set one; a new
+    // node's untouched pivots and limits match its properties already.
+    bool lPivotsSet = false;
     auto lAnimateXYZ = [&](EkzProperty& pProperty, const EkzString& pSid) {
+        if (!lAnimations)
+            return;
         const EkzString lTarget = lID + "/" + pSid;
         ImportPropertyAnimation(pProperty, lTarget);
         ImportPropertyAnimation(pProperty, lTarget + ".X", "X");
@@ -469,6 +476,11 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
     for (xmlNode* lChild = lLast; lChild; lChild = lChild->prev)
     {
         if (lChild->type != XML_ELEMENT_NODE)
+            continue;
+        // A group's child nodes and instances cost no names here.
+        if (!DAE_IsElement(lChild, "translate") && !DAE_IsElement(lChild, "rotate") &&
+            !DAE_IsElement(lChild, "scale") && !DAE_IsElement(lChild, "matrix") &&
+            !DAE_IsElement(lChild, "perspective") && !DAE_IsElement(lChild, "skew"))
             continue;
         const EkzString lTag = DAE_GetElementTag(lChild);
         const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
@@ -481,7 +493,8 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
             EkzAMatrix lMatrix;
             DAE_GetElementContent(lChild, lMatrix);
             lAccumulated = lMatrix * lAccumulated;
-            if (!ImportMatrixAnimation(pNode, lID + "/matrix") || !ImportMatrixAnimation(pNode, lID + "/transform"))
+            if (lAnimations &&
+                (!ImportMatrixAnimation(pNode, lID + "/matrix") || !ImportMatrixAnimation(pNode, lID + "/transform")))
                 mStatus.SetCode(EkzStatus::eFailure, "Corrupted data structure");
         }
         else if (lTag == "rotate")
@@ -519,6 +532,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 else
                     pNode->SetPostRotation(EkzNode::eSourcePivot, Vector(lRotation));
                 pNode->SetRotationActive(true);
+                lPivotsSet = true;
             }
             else
             {
@@ -530,7 +544,8 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 pNode->LclRotation.Set(lRotation);
                 pNode->SetRotationActive(true);
                 static const char* const kChannels[3] = {"X", "Y", "Z"};
-                ImportPropertyAnimation(pNode->LclRotation, lID + "/" + lSid + ".ANGLE", kChannels[lIndex]);
+                if (lAnimations)
+                    ImportPropertyAnimation(pNode->LclRotation, lID + "/" + lSid + ".ANGLE", kChannels[lIndex]);
             }
         }
         else if (lTag == "scale")
@@ -566,13 +581,13 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 lAccumulated = lMatrix * lAccumulated;
             }
             else if (lSid == "rotatePivot")
-                pNode->SetRotationPivot(EkzNode::eSourcePivot, Vector(v));
+                pNode->SetRotationPivot(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
             else if (lSid == "scalePivot")
-                pNode->SetScalingPivot(EkzNode::eSourcePivot, Vector(v));
+                pNode->SetScalingPivot(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
             else if (lSid == "rotatePivotTranslation")
-                pNode->SetRotationOffset(EkzNode::eSourcePivot, Vector(v));
+                pNode->SetRotationOffset(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
             else if (lSid == "scalePivotTranslation")
-                pNode->SetScalingOffset(EkzNode::eSourcePivot, Vector(v));
+                pNode->SetScalingOffset(EkzNode::eSourcePivot, Vector(v)), lPivotsSet = true;
             else if (lSid == "rotatePivotInverse" || lSid == "scalePivotInverse")
                 continue;
             else if (lSid == "origin")
@@ -600,22 +615,26 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
         pNode->LclScaling.Set(EkzDouble3(s[0], s[1], s[2]));
         AddNotificationWarning(EkzString("The transform of node ") + kQuote + lID + kQuote +
                                " is not compatible with EKZ, so it is baked into TRS.");
-        if (Sheared(lAccumulated) && !mAnimationElements.Find(lID + "/matrix") &&
-            !mAnimationElements.Find(lID + "/transform"))
+        if (Sheared(lAccumulated) && (!lAnimations || (!mAnimationElements.Find(lID + "/matrix") &&
+                                                       !mAnimationElements.Find(lID + "/transform"))))
             mShearedNodes.emplace_back(pNode, lAccumulated);
     }
     // A curve node takes its property's value when made, and elements walked later may still
     // change that value: the channels without curves would otherwise keep a stale one.
     for (EkzPropertyT<EkzDouble3>* lProperty : {&pNode->LclTranslation, &pNode->LclRotation, &pNode->LclScaling})
-        if (EkzAnimCurveNode* lCurveNode = lProperty->GetCurveNode(false))
+        if (EkzAnimCurveNode* lCurveNode = lAnimations ? lProperty->GetCurveNode(false) : nullptr)
         {
             const EkzDouble3 lValue = lProperty->Get();
             for (unsigned int c = 0; c < 3 && c < lCurveNode->GetChannelsCount(); ++c)
                 lCurveNode->SetChannelValue<double>(c, lValue[static_cast<int>(c)]);
         }
-    ImportPropertyAnimation(pNode->Visibility, lID + "/visibility");
+    if (lAnimations)
+        ImportPropertyAnimation(pNode->Visibility, lID + "/visibility");
     SetRotationOrder(pNode, lAxes);
-    pNode->UpdatePropertiesFromPivotsAndLimits();
+    EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
+    pNode->GetRotationOrder(EkzNode::eSourcePivot, lOrder);
+    if (lPivotsSet || lOrder != EkzEuler::eOrderXYZ)
+        pNode->UpdatePropertiesFromPivotsAndLimits();
     return true;
 }
 

@@ -72,12 +72,18 @@ namespace
 // record made from its name without namespace prefix.
 template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename)
 {
-    for (int i = 0; pScene && i < pScene->RootProperty.GetSrcObjectCount(); ++i)
-        if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
-        {
-            EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
-            pRename(*lObject, lName);
-        }
+    if (!pScene)
+        return;
+    // Renaming connects nothing: the objects are listed once, straight from the links, without the
+    // filtered view a scene of many objects would build.
+    EkzArray<EkzObject*> lObjects;
+    pScene->RootProperty.AppendSrcObjectsOfClass(EkzObject::ClassId, lObjects);
+    for (int i = 0; i < lObjects.GetCount(); ++i)
+    {
+        EkzObject* lObject = lObjects[i];
+        EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
+        pRename(*lObject, lName);
+    }
 }
 } // namespace
 

@@ -217,6 +217,68 @@ TEST_F(ColladaNodeTest, TransformsBecomePropertiesPivotsAndRotationOrderOrAreBak
         EXPECT_EQ(lText.find("ERROR"), std::string::npos) << lText;
 }
 
+// The reader refreshes the pivot and limit properties only of nodes where it set a pivot or a
+// rotation order: on every other node a refresh must change nothing.
+TEST_F(ColladaNodeTest, PivotPropertiesMatchThePivotsWithOrWithoutARefresh)
+{
+    const std::string lNodes =
+        "<node id=\"plain\"><translate sid=\"translate\">1 2 3</translate><rotate sid=\"rotateX\">1 0 0 10</rotate>"
+        "<scale sid=\"scale\">2 2 2</scale><instance_geometry url=\"#tri\"/><node id=\"leaf\"/></node>"
+        "<node id=\"baked\"><matrix>1 0 0 4 0 0 -1 5 0 1 0 6 0 0 0 1</matrix></node>"
+        "<node id=\"joint\" type=\"JOINT\"><rotate>0 0 1 30</rotate></node>"
+        "<node id=\"pivot\"><translate sid=\"rotatePivot\">0 1 0</translate>"
+        "<translate sid=\"scalePivotTranslation\">1 0 0</translate><rotate sid=\"post-rotationY\">0 1 0 15</rotate>"
+        "</node><node id=\"zyx\"><rotate sid=\"rotateX\">1 0 0 10</rotate><rotate sid=\"rotateY\">0 1 0 20</rotate>"
+        "<rotate sid=\"rotateZ\">0 0 1 30</rotate></node>";
+    ASSERT_TRUE(Import(ColladaDocument(lNodes, kTriangle))) << Error();
+    ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), 5);
+    for (int n = 0; n < mScene->GetNodeCount(); ++n)
+    {
+        EkzNode* lNode = mScene->GetNode(n);
+        if (lNode == mScene->GetRootNode())
+            continue;
+        std::vector<EkzProperty> lProperties = {
+            lNode->RotationOffset, lNode->RotationPivot, lNode->PreRotation, lNode->PostRotation,
+            lNode->ScalingOffset, lNode->ScalingPivot, lNode->GeometricTranslation, lNode->GeometricRotation,
+            lNode->GeometricScaling, lNode->RotationOrder, lNode->RotationSpaceForLimitOnly,
+            lNode->QuaternionInterpolate, lNode->TranslationActive, lNode->TranslationMin, lNode->TranslationMax,
+            lNode->TranslationMinX, lNode->TranslationMinY, lNode->TranslationMinZ, lNode->TranslationMaxX,
+            lNode->TranslationMaxY, lNode->TranslationMaxZ, lNode->RotationActive, lNode->RotationMin,
+            lNode->RotationMax, lNode->RotationMinX, lNode->RotationMinY, lNode->RotationMinZ, lNode->RotationMaxX,
+            lNode->RotationMaxY, lNode->RotationMaxZ, lNode->ScalingActive, lNode->ScalingMin, lNode->ScalingMax,
+            lNode->ScalingMinX, lNode->ScalingMinY, lNode->ScalingMinZ, lNode->ScalingMaxX, lNode->ScalingMaxY,
+            lNode->ScalingMaxZ};
+        // A second node holds the values as read.
+        EkzNode* lCopy = EkzNode::Create(mManager, "copy");
+        std::vector<EkzProperty> lCopies;
+        std::vector<EkzProperty::EInheritType> lInherits;
+        for (EkzProperty& lProperty : lProperties)
+        {
+            EkzProperty lHeld = EkzProperty::CreateFrom(lCopy, lProperty, false);
+            lHeld.CopyValue(lProperty);
+            lCopies.push_back(lHeld);
+            lInherits.push_back(lProperty.GetValueInheritType());
+        }
+        lNode->UpdatePropertiesFromPivotsAndLimits();
+        for (size_t i = 0; i < lProperties.size(); ++i)
+        {
+            EXPECT_TRUE(lProperties[i].CompareValue(lCopies[i]))
+                << lNode->GetName() << " " << lProperties[i].GetName().Buffer();
+            EXPECT_EQ(lProperties[i].GetValueInheritType(), lInherits[i])
+                << lNode->GetName() << " " << lProperties[i].GetName().Buffer();
+        }
+        lCopy->Destroy();
+    }
+    EkzNode* lPivot = mScene->FindNodeByName("pivot");
+    ASSERT_NE(lPivot, nullptr);
+    ExpectNear3(lPivot->RotationPivot.Get(), EkzDouble3(0, 1, 0), "rotation pivot property");
+    ExpectNear3(lPivot->ScalingOffset.Get(), EkzDouble3(1, 0, 0), "scaling offset property");
+    ExpectNear3(lPivot->PostRotation.Get(), EkzDouble3(0, -15, 0), "post-rotation property");
+    EkzNode* lZyx = mScene->FindNodeByName("zyx");
+    ASSERT_NE(lZyx, nullptr);
+    EXPECT_EQ(lZyx->RotationOrder.Get(), EkzEuler::eOrderZYX);
+}
+
 TEST_F(ColladaNodeTest, LibraryAndSceneNodesInstancedTwiceMakeTwoCopies)
 {
     const std::string lLibraries = "<library_nodes><node id=\"lib\" name=\"Lib\"><translate>1 0 0</translate>"

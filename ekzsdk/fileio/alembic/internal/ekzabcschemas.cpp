@@ -453,15 +453,15 @@ void EkzAbcXform::GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath
 {
     const Imath::M44d lMatrix = GetMatrix(pSeconds);
     Imath::V3d lShear;
-    Imath::V3d lSplitRotation;
     pScale = Imath::V3d(1.0, 1.0, 1.0);
     pRotation = Imath::V3d(0.0, 0.0, 0.0);
     pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
+    // The split into scale, shear and rotation; its rotation is only wanted for a mirror, below.
     // A singular matrix keeps unit scale and no rotation.
-    if (!Imath::extractSHRT(lMatrix, pScale, lShear, lSplitRotation, pTranslation, false))
+    Imath::M44d lSplit = lMatrix;
+    if (!Imath::extractAndRemoveScalingAndShear(lSplit, pScale, lShear, false))
     {
         pScale = Imath::V3d(1.0, 1.0, 1.0);
-        pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
         return;
     }
     // The sample's own rotation: the angles of the matrix's axes (each axis normalised, the shear
@@ -470,7 +470,7 @@ void EkzAbcXform::GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath
     // scale, shear and rotation does.
     Imath::extractEulerXYZ(lMatrix, pRotation);
     if (!RebuildsUpToShear(lMatrix, pScale, pRotation))
-        pRotation = lSplitRotation;
+        Imath::extractEulerXYZ(lSplit, pRotation);
     pRotation *= 180.0 / M_PI;
 }
 

@@ -64,7 +64,6 @@ void AlembicInterface::Clear()
     mChannels.clear();
     mChannelIds.clear();
     mNameToIndex.clear();
-    mIndexToName.clear();
     mArchiveToIndex.clear();
     mObjectToNode.clear();
     EkzDelete(mMaterialUtils);
@@ -79,6 +78,7 @@ void AlembicInterface::Clear()
     mCache = nullptr;
     mNoVertexCache = true;
     mCurrentObject = -1;
+    mNamesMapped = false;
     mInfo = AlembicInfo();
 }
 
@@ -202,9 +202,6 @@ void AlembicInterface::FillMaps()
         if (IsHandled(lObject))
         {
             mObjects.push_back(EkzNew<EkzAlembicObject>(*mArchive, lObject));
-            const std::string& lName = lObjects[static_cast<size_t>(lObject)].mFullName;
-            mNameToIndex.emplace(lName, lCounter);
-            mIndexToName.push_back(lName);
             mArchiveToIndex[static_cast<size_t>(lObject)] = lCounter;
             ++lCounter;
         }
@@ -212,12 +209,41 @@ void AlembicInterface::FillMaps()
         lStack.insert(lStack.end(), lChildren.rbegin(), lChildren.rend());
     }
     mObjectToNode.assign(mObjects.size(), nullptr);
+    // Only an object with a property that changes has channels; the others keep none.
     mChannels.assign(mObjects.size(), nullptr);
     for (size_t i = 0; i < mObjects.size(); ++i)
+        if (HasChannels(mObjects[i]))
+        {
+            mChannels[i] = EkzNew<Channels>();
+            mChannels[i]->mOwner = this;
+            mChannels[i]->AddChannels(mObjects[i]);
+        }
+}
+
+bool AlembicInterface::HasChannels(const EkzAlembicObject* pWrapper) const
+{
+    for (EkzAlembicObject::EKind lKind : {EkzAlembicObject::eScalar, EkzAlembicObject::eArray})
+        for (int i = 0; i < pWrapper->GetPropertyCount(lKind); ++i)
+        {
+            const EkzAbcProperty& lProperty = mArchive->GetProperty(pWrapper->GetProperty(lKind, i));
+            if (!lProperty.IsConstant() && lProperty.mNumSamples > 1)
+                return true;
+        }
+    return false;
+}
+
+void AlembicInterface::FillNameMap()
+{
+    // Made on the first lookup by name: an import never asks for one. The first object of a
+    // name keeps it, as the archive's order gives them.
+    if (mNamesMapped)
+        return;
+    mNamesMapped = true;
+    for (size_t i = 0; i < mObjects.size(); ++i)
     {
-        mChannels[i] = EkzNew<Channels>();
-        mChannels[i]->mOwner = this;
-        mChannels[i]->AddChannels(mObjects[i]);
+        const int lObject = mObjects[i]->GetPtr();
+        if (lObject >= 0)
+            mNameToIndex.emplace(mArchive->GetObject(lObject).mFullName, static_cast<int>(i));
     }
 }
 

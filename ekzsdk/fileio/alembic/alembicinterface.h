@@ -126,6 +126,8 @@ private:
     void Init(EkzStatus* pStatus, bool pKeepHierarchy);
     void Clear();
     void FillMaps();
+    void FillNameMap();
+    bool HasChannels(const EkzAlembicObject* pWrapper) const;
     EkzObject* ConvertObject(int pObject, EkzNode* pParent, EkzScene* pScene);
     bool Process(int pObject, EkzNode* pParent, EkzScene* pScene);
     void MakeMaterialConnections(EkzAlembicObject* pWrapper);
@@ -148,9 +150,9 @@ private:
     EkzAlembicMaterialUtils* mMaterialUtils;
     EkzAlembicGeometryUtils* mGeometryUtils;
     std::vector<EkzAlembicObject*> mObjects;
+    // By full name: the wrapper index; made on the first lookup by name.
     std::map<std::string, int> mNameToIndex;
-    // By wrapper index: its full name.
-    std::vector<std::string> mIndexToName;
+    bool mNamesMapped;
     // By archive object: its wrapper's index, or -1.
     std::vector<int> mArchiveToIndex;
     // By wrapper index: the node made for it, or null.

@@ -95,6 +95,7 @@ bool AlembicInterface::GetChannelIdFromName(const char* pName, unsigned int& pCh
     EkzString lObject;
     EkzString lProperty;
     DecomposeChannelName(pName, lObject, lProperty);
+    FillNameMap();
     const auto lFound = mNameToIndex.find(lObject.Buffer());
     if (lFound == mNameToIndex.end() || lFound->second < 0 || lFound->second >= GetObjectCount())
         return false;

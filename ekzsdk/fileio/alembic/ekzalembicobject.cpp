@@ -19,6 +19,8 @@ public:
     void FindProps(int pCompound)
     {
         std::vector<int> lStack;
+        // A schema holds a handful of values: one allocation instead of several growths.
+        mScalarProperties.reserve(8);
         if (pCompound >= 0)
             lStack.push_back(pCompound);
         while (!lStack.empty())

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -89,19 +90,29 @@ private:
     bool mGood;
 };
 
-// Whether the entries of one group, by their indices, all bear different names.
-template <class T>
-bool DistinctNames(const std::vector<int>& pIndices, const std::vector<T>& pEntries)
+// Whether the entries of one group, by their indices, all bear different names. A few are
+// compared pairwise; a large group (every object below the top) goes through a hash set.
+template <class List>
+bool DistinctNames(const std::vector<int>& pIndices, const List& pEntries)
 {
-    if (pIndices.size() < 2)
+    const size_t lCount = pIndices.size();
+    if (lCount < 2)
         return true;
-    std::vector<const std::string*> lNames;
-    lNames.reserve(pIndices.size());
+    if (lCount <= 16)
+    {
+        for (size_t i = 1; i < lCount; ++i)
+            for (size_t j = 0; j < i; ++j)
+            {
+                const std::string& lA = pEntries[static_cast<size_t>(pIndices[i])].mName;
+                if (lA == pEntries[static_cast<size_t>(pIndices[j])].mName)
+                    return false;
+            }
+        return true;
+    }
+    std::unordered_set<std::string_view> lNames;
+    lNames.reserve(lCount);
     for (int lIndex : pIndices)
-        lNames.push_back(&pEntries[static_cast<size_t>(lIndex)].mName);
-    std::sort(lNames.begin(), lNames.end(), [](const std::string* pA, const std::string* pB) { return *pA < *pB; });
-    for (size_t i = 1; i < lNames.size(); ++i)
-        if (*lNames[i] == *lNames[i - 1])
+        if (!lNames.insert(pEntries[static_cast<size_t>(lIndex)].mName).second)
             return false;
     return true;
 }
@@ -241,6 +252,9 @@ uint64_t EkzAbcTimeSampling::GetCeilIndex(double pSeconds, uint64_t pCount) cons
 
 uint64_t EkzAbcTimeSampling::GetNearIndex(double pSeconds, uint64_t pCount) const
 {
+    // One sample or none: the first, whatever the time (the searches below give no other).
+    if (pCount <= 1)
+        return 0;
     const uint64_t lFloor = GetFloorIndex(pSeconds, pCount);
     const uint64_t lCeil = GetCeilIndex(pSeconds, pCount);
     if (lFloor == lCeil)
@@ -273,12 +287,23 @@ bool EkzAbcArchive::Fail()
     mValid = false;
     mObjects.clear();
     mProperties.clear();
+    mSampleReferences.clear();
     mFacts.clear();
     mTimeSamplings.clear();
     mIndexedMetaData.clear();
     mMetaData.clear();
     mFile.Close();
+    ReleaseTreeBuffers();
     return false;
+}
+
+void EkzAbcArchive::ReleaseTreeBuffers()
+{
+    std::vector<uint8_t>().swap(mTreeBytes);
+    std::vector<uint64_t>().swap(mTreeGroup);
+    std::vector<uint64_t>().swap(mTreeSamples);
+    std::vector<PendingGroup>().swap(mTreeStack);
+    std::vector<PendingGroup>().swap(mTreeNew);
 }
 
 const EkzAbcTimeSampling& EkzAbcArchive::GetTimeSampling(uint32_t pIndex) const
@@ -314,6 +339,7 @@ bool EkzAbcArchive::Open(const char* pPath)
     std::vector<EkzAbcObjectFacts> lFacts;
     EkzAbcFindObjectFacts(*this, lFacts);
     mFacts.swap(lFacts);
+    ReleaseTreeBuffers();
     return true;
 }
 
@@ -397,6 +423,7 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
     std::vector<uint8_t> lBytes;
     // One buffer of child references for every group read.
     std::vector<uint64_t> lMine;
+    std::vector<Pending> lNew;
     while (!lStack.empty())
     {
         const Pending lEntry = lStack.back();
@@ -416,7 +443,13 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
             return false;
         Cursor lCursor(lBytes.data(), lBytes.size() - kObjectHashBytes);
         size_t lChild = 1;
-        std::vector<Pending> lNew;
+        lNew.clear();
+        // Room for the children the group names, no more than its headers can hold (each takes
+        // at least a name size, one name byte and a metadata index).
+        const size_t lWanted = mObjects.size() + std::min(lMine.size() - 2, lBytes.size() / 6);
+        if (mObjects.capacity() < lWanted)
+            mObjects.reserve(std::max(lWanted, 2 * mObjects.capacity()));
+        mObjects[static_cast<size_t>(lEntry.mObject)].mChildren.reserve(lWanted - mObjects.size());
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcObject lObject;
@@ -452,21 +485,16 @@ bool EkzAbcArchive::ReadObjects(uint64_t pTopGroup)
 
 bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBudget& pBudget)
 {
-    struct Pending
-    {
-        uint64_t mGroup;
-        int mCompound;
-        int mDepth;
-    };
-    EkzAbcProperty lTop;
-    lTop.mName = "";
-    mProperties.push_back(lTop);
+    using Pending = PendingGroup;
+    mProperties.push_back(EkzAbcProperty());
     const int lTopIndex = static_cast<int>(mProperties.size() - 1);
     mObjects[static_cast<size_t>(pObject)].mProperties = lTopIndex;
-    std::vector<Pending> lStack = {{pGroup, lTopIndex, 0}};
-    std::vector<uint8_t> lBytes;
+    std::vector<Pending>& lStack = mTreeStack;
+    lStack.assign(1, {pGroup, lTopIndex, 0});
+    std::vector<uint8_t>& lBytes = mTreeBytes;
     // One buffer of child references for every group read.
-    std::vector<uint64_t> lMine;
+    std::vector<uint64_t>& lMine = mTreeGroup;
+    std::vector<Pending>& lNew = mTreeNew;
     while (!lStack.empty())
     {
         const Pending lEntry = lStack.back();
@@ -479,7 +507,10 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBu
             return false;
         Cursor lCursor(lBytes.data(), lBytes.size());
         size_t lChild = 0;
-        std::vector<Pending> lNew;
+        lNew.clear();
+        // The group's references but its headers are the compound's properties.
+        mProperties[static_cast<size_t>(lEntry.mIndex)].mChildren.reserve(
+            std::min(lMine.size() - 1, lBytes.size() / 6));
         while (lCursor.Good() && !lCursor.AtEnd())
         {
             EkzAbcProperty lProperty;
@@ -537,23 +568,26 @@ bool EkzAbcArchive::ReadPropertyTree(uint64_t pGroup, int pObject, EkzAbcGroupBu
                                   : static_cast<uint64_t>(lProperty.mLastChanged) - lProperty.mFirstChanged + 2;
                 if (lProperty.mType == EkzAbcProperty::eArray)
                     lStored *= 2;
-                if (!ReadCountedGroup(lMine[lChild], pBudget, lProperty.mSamples) || lProperty.mSamples.size() < lStored)
+                if (!ReadCountedGroup(lMine[lChild], pBudget, mTreeSamples) || mTreeSamples.size() < lStored)
                     return false;
-                for (uint64_t lSample : lProperty.mSamples)
+                for (uint64_t lSample : mTreeSamples)
                     if (!EkzOgawaFile::IsData(lSample))
                         return false;
+                lProperty.mSamples.mFirst = mSampleReferences.size();
+                lProperty.mSamples.mCount = mTreeSamples.size();
+                mSampleReferences.insert(mSampleReferences.end(), mTreeSamples.begin(), mTreeSamples.end());
             }
-            lProperty.mParent = lEntry.mCompound;
+            lProperty.mParent = lEntry.mIndex;
             const bool lCompound = lProperty.mType == EkzAbcProperty::eCompound;
             mProperties.push_back(std::move(lProperty));
             const int lIndex = static_cast<int>(mProperties.size() - 1);
-            mProperties[static_cast<size_t>(lEntry.mCompound)].mChildren.push_back(lIndex);
+            mProperties[static_cast<size_t>(lEntry.mIndex)].mChildren.push_back(lIndex);
             if (lCompound)
                 lNew.push_back({lMine[lChild], lIndex, lEntry.mDepth + 1});
             ++lChild;
         }
         if (!lCursor.Good() || lChild + 1 != lMine.size() ||
-            !DistinctNames(mProperties[static_cast<size_t>(lEntry.mCompound)].mChildren, mProperties))
+            !DistinctNames(mProperties[static_cast<size_t>(lEntry.mIndex)].mChildren, mProperties))
             return false;
         lStack.insert(lStack.end(), lNew.rbegin(), lNew.rend());
     }
@@ -591,11 +625,11 @@ bool EkzAbcArchive::ReadSampleBytes(int pProperty, uint64_t pIndex, std::vector<
     uint64_t lSlot = lProperty.StoredIndex(pIndex);
     if (lProperty.mType == EkzAbcProperty::eArray)
         lSlot *= 2;
-    if (lSlot >= lProperty.mSamples.size())
+    if (lSlot >= lProperty.mSamples.mCount)
         return false;
     uint64_t lOffset = 0;
     uint64_t lSize = 0;
-    if (!mFile.GetDataExtent(lProperty.mSamples[static_cast<size_t>(lSlot)], lOffset, lSize))
+    if (!mFile.GetDataExtent(GetSampleReference(lProperty, lSlot), lOffset, lSize))
         return false;
     if (lSize == 0)
         return true;
@@ -613,8 +647,8 @@ bool EkzAbcArchive::ReadScalarInto(int pProperty, uint64_t pIndex, uint8_t* pOut
     const uint64_t lSlot = lProperty.StoredIndex(pIndex);
     uint64_t lOffset = 0;
     uint64_t lSize = 0;
-    return lSlot < lProperty.mSamples.size() &&
-           mFile.GetDataExtent(lProperty.mSamples[static_cast<size_t>(lSlot)], lOffset, lSize) &&
+    return lSlot < lProperty.mSamples.mCount &&
+           mFile.GetDataExtent(GetSampleReference(lProperty, lSlot), lOffset, lSize) &&
            lSize == kSampleKeyBytes + pSize && mFile.ReadAt(lOffset + kSampleKeyBytes, pOut, pSize);
 }
 
@@ -629,10 +663,10 @@ bool EkzAbcArchive::ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffse
         lProperty.mPod == eAbcWstring)
         return false;
     const uint64_t lSlot = lProperty.StoredIndex(pIndex) * 2;
-    if (lSlot + 1 >= lProperty.mSamples.size())
+    if (lSlot + 1 >= lProperty.mSamples.mCount)
         return false;
     uint64_t lSize = 0;
-    if (!mFile.GetDataExtent(lProperty.mSamples[static_cast<size_t>(lSlot)], pOffset, lSize))
+    if (!mFile.GetDataExtent(GetSampleReference(lProperty, lSlot), pOffset, lSize))
         return false;
     if (lSize != 0 && lSize < kSampleKeyBytes)
         return false;
@@ -645,7 +679,7 @@ bool EkzAbcArchive::ArrayExtent(int pProperty, uint64_t pIndex, uint64_t& pOffse
     // Stored dimensions, when present, must describe exactly the bytes that are there.
     uint64_t lProduct = 0;
     bool lPresent = false;
-    return ReadDimensions(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], lProduct, lPresent) &&
+    return ReadDimensions(GetSampleReference(lProperty, lSlot + 1), lProduct, lPresent) &&
            (!lPresent || lProduct == pElements);
 }
 
@@ -687,6 +721,30 @@ bool EkzAbcArchive::ReadArraySample(int pProperty, uint64_t pIndex, void* pOut, 
     const EkzAbcProperty& lProperty = GetProperty(pProperty);
     const uint64_t lBytes = lElements * lProperty.mExtent * EkzAbcPodStoredBytes(lProperty.mPod);
     return lBytes == 0 || (pOut && mFile.ReadAt(lOffset, pOut, lBytes));
+}
+
+bool EkzAbcArchive::IsShortScalar(int pProperty, size_t pCapacity) const
+{
+    if (pProperty < 0 || pProperty >= GetPropertyCount())
+        return false;
+    const EkzAbcProperty& lProperty = GetProperty(pProperty);
+    return lProperty.mType == EkzAbcProperty::eScalar && lProperty.mPod != eAbcString &&
+           lProperty.mPod != eAbcWstring && lProperty.mExtent <= pCapacity &&
+           static_cast<uint64_t>(lProperty.mExtent) * EkzAbcPodStoredBytes(lProperty.mPod) <= 256;
+}
+
+bool EkzAbcArchive::ReadShortScalar(int pProperty, uint64_t pIndex, double* pValues, size_t pCapacity) const
+{
+    if (!IsShortScalar(pProperty, pCapacity))
+        return false;
+    const EkzAbcProperty& lProperty = GetProperty(pProperty);
+    const unsigned int lPodBytes = EkzAbcPodStoredBytes(lProperty.mPod);
+    uint8_t lSmall[256];
+    if (!ReadScalarInto(pProperty, pIndex, lSmall, static_cast<uint64_t>(lProperty.mExtent) * lPodBytes))
+        return false;
+    for (size_t i = 0; i < lProperty.mExtent; ++i)
+        pValues[i] = DecodeComponent(lProperty.mPod, lSmall + i * lPodBytes);
+    return true;
 }
 
 bool EkzAbcArchive::ReadNumbers(int pProperty, uint64_t pIndex, std::vector<double>& pValues) const
@@ -773,8 +831,8 @@ bool EkzAbcArchive::TextCount(int pProperty, uint64_t pIndex, uint64_t& pCount) 
         return false;
     const uint64_t lSlot = lProperty.StoredIndex(pIndex) * 2;
     bool lPresent = false;
-    return lSlot + 1 < lProperty.mSamples.size() &&
-           ReadDimensions(lProperty.mSamples[static_cast<size_t>(lSlot + 1)], pCount, lPresent) && lPresent;
+    return lSlot + 1 < lProperty.mSamples.mCount &&
+           ReadDimensions(GetSampleReference(lProperty, lSlot + 1), pCount, lPresent) && lPresent;
 }
 
 bool EkzAbcArchive::ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const

@@ -61,6 +61,15 @@ struct EkzAbcTimeSampling
     uint64_t GetCeilIndex(double pSeconds, uint64_t pCount) const;
 };
 
+// Where a property's sample references start in its archive's list of them, and how many.
+struct EkzAbcSampleRun
+{
+    uint64_t mFirst = 0;
+    uint64_t mCount = 0;
+    size_t size() const { return static_cast<size_t>(mCount); }
+    bool empty() const { return mCount == 0; }
+};
+
 struct EkzAbcProperty
 {
     enum EType
@@ -79,9 +88,10 @@ struct EkzAbcProperty
     uint32_t mLastChanged = 0;
     uint32_t mTimeSampling = 0;
     int mParent = -1;
-    // Compounds: the indices of their properties in order; others: their sample references.
+    // Compounds: the indices of their properties in order.
     std::vector<int> mChildren;
-    std::vector<uint64_t> mSamples;
+    // Others: their sample references, a run of the archive's list of them.
+    EkzAbcSampleRun mSamples;
 
     bool IsConstant() const { return mNumSamples <= 1 || (mFirstChanged == 0 && mLastChanged == 0); }
     // Which stored sample serves the sample index (clamped to the samples).
@@ -146,6 +156,38 @@ struct EkzAbcObjectFacts
     bool mChainAnimated = false;
 };
 
+// A growing list whose entries never move: it grows by chunks, so a large archive's records are
+// neither copied on growth nor their references invalidated.
+template <class T>
+class EkzAbcChunkedList
+{
+public:
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    T& operator[](size_t pIndex) { return mChunks[pIndex / kChunk][pIndex % kChunk]; }
+    const T& operator[](size_t pIndex) const { return mChunks[pIndex / kChunk][pIndex % kChunk]; }
+    void push_back(T&& pValue)
+    {
+        if (mSize % kChunk == 0)
+        {
+            mChunks.emplace_back();
+            mChunks.back().reserve(kChunk);
+        }
+        mChunks.back().push_back(std::move(pValue));
+        ++mSize;
+    }
+    void clear()
+    {
+        mChunks.clear();
+        mSize = 0;
+    }
+
+private:
+    static const size_t kChunk = 1024;
+    std::vector<std::vector<T>> mChunks;
+    size_t mSize = 0;
+};
+
 // Fills the facts of every object of an open archive (defined beside the schemas).
 void EkzAbcFindObjectFacts(const class EkzAbcArchive& pArchive, std::vector<EkzAbcObjectFacts>& pFacts);
 
@@ -174,6 +216,11 @@ public:
     const std::string& GetMetaData() const { return mMetaData; }
     int32_t GetLibraryVersion() const { return mLibraryVersion; }
 
+    // The stored sample reference at the slot of a property (below its sample count).
+    uint64_t GetSampleReference(const EkzAbcProperty& pProperty, uint64_t pSlot) const
+    {
+        return mSampleReferences[static_cast<size_t>(pProperty.mSamples.mFirst + pSlot)];
+    }
     // The child property of a compound by name, or -1.
     int FindProperty(int pCompound, const std::string& pName) const;
     // The payload of a stored sample: at most pLimit bytes, past the 16-byte key.
@@ -188,9 +235,14 @@ public:
     bool ReadWideStrings(int pProperty, uint64_t pIndex, std::vector<std::wstring>& pTexts) const;
     // A scalar or array sample's components as doubles (numbers only).
     bool ReadNumbers(int pProperty, uint64_t pIndex, std::vector<double>& pValues) const;
+    // Whether the property is a scalar of numbers short enough for ReadShortScalar.
+    bool IsShortScalar(int pProperty, size_t pCapacity) const;
+    // A short scalar sample's components (its extent of them) as doubles, without allocating.
+    bool ReadShortScalar(int pProperty, uint64_t pIndex, double* pValues, size_t pCapacity) const;
 
 private:
     bool Fail();
+    void ReleaseTreeBuffers();
     bool ReadIndexedMetaData(uint64_t pReference);
     bool ReadTimeSamplings(uint64_t pReference);
     bool ReadObjects(uint64_t pTopGroup);
@@ -215,7 +267,21 @@ private:
     std::vector<std::string> mIndexedMetaData;
     std::vector<EkzAbcTimeSampling> mTimeSamplings;
     std::vector<EkzAbcObject> mObjects;
-    std::vector<EkzAbcProperty> mProperties;
+    EkzAbcChunkedList<EkzAbcProperty> mProperties;
+    // The sample references of every property, one run per property.
+    std::vector<uint64_t> mSampleReferences;
+    // Buffers reused by every property tree the open reads.
+    struct PendingGroup
+    {
+        uint64_t mGroup;
+        int mIndex;
+        int mDepth;
+    };
+    std::vector<PendingGroup> mTreeStack;
+    std::vector<PendingGroup> mTreeNew;
+    std::vector<uint8_t> mTreeBytes;
+    std::vector<uint64_t> mTreeGroup;
+    std::vector<uint64_t> mTreeSamples;
     // Full-name bytes of every object so far, held to a multiple of the file's size.
     uint64_t mNameBytes;
     std::vector<EkzAbcObjectFacts> mFacts;

@@ -125,34 +125,134 @@ int EkzAbcSchemaCompound(const EkzAbcArchive& pArchive, int pObject, EkzAbcSchem
 
 namespace
 {
-// The operations of a transform and its values and inherits properties; false when they cannot
-// be read (operations of an unknown type, values that do not fit them).
-bool DecodeXform(const EkzAbcArchive& pArchive, int pObject, std::vector<uint8_t>& pOps, int& pVals, int& pInherits)
+// What was last matched or decoded while the facts are found: an archive of many alike objects
+// repeats the same metadata and shares the same stored operations, which are then read once.
+struct FactsMemo
+{
+    bool mHasTitle = false;
+    std::string mObjectMetaData;
+    EkzAbcSchema mTitleSchema = eAbcNoSchema;
+    bool mHasCompound = false;
+    std::string mCompoundMetaData;
+    EkzAbcSchema mCompoundSchema = eAbcNoSchema;
+    bool mCompoundMatches = false;
+    bool mHasOps = false;
+    uint64_t mOpsSample = 0;
+    unsigned int mOpsExtent = 0;
+    bool mOpsGood = false;
+    std::vector<uint8_t> mOps;
+    unsigned int mOpsChannels = 0;
+};
+
+// The schema the object's title names exactly, or none.
+EkzAbcSchema TitleSchema(const std::string& pMetaData)
+{
+    if (pMetaData.find("schemaObjTitle=") == std::string::npos)
+        return eAbcNoSchema;
+    const std::string lTitle = EkzAbcMetaDataGet(pMetaData, "schemaObjTitle");
+    for (const SchemaEntry& lEntry : kSchemas)
+        if (lTitle.size() == std::strlen(lEntry.mName) + 1 + std::strlen(lEntry.mCompound) &&
+            lTitle.compare(0, std::strlen(lEntry.mName), lEntry.mName) == 0)
+            return lTitle == std::string(lEntry.mName) + ":" + lEntry.mCompound ? lEntry.mSchema : eAbcNoSchema;
+    return eAbcNoSchema;
+}
+
+// As EkzAbcMatchSchema before the facts exist, and the schema compound found on the way.
+EkzAbcSchema MatchSchema(const EkzAbcArchive& pArchive, int pObject, FactsMemo& pMemo, int& pCompound)
+{
+    pCompound = -1;
+    const EkzAbcObject& lObject = pArchive.GetObject(pObject);
+    if (!pMemo.mHasTitle || pMemo.mObjectMetaData != lObject.mMetaData)
+    {
+        pMemo.mHasTitle = true;
+        pMemo.mObjectMetaData = lObject.mMetaData;
+        pMemo.mTitleSchema = TitleSchema(lObject.mMetaData);
+    }
+    const EkzAbcSchema lSchema = pMemo.mTitleSchema;
+    if (lSchema == eAbcNoSchema)
+        return eAbcNoSchema;
+    const int lCompound = pArchive.FindProperty(lObject.mProperties, EkzAbcSchemaCompoundName(lSchema));
+    if (lCompound < 0 || pArchive.GetProperty(lCompound).mType != EkzAbcProperty::eCompound)
+        return eAbcNoSchema;
+    const std::string& lMetaData = pArchive.GetProperty(lCompound).mMetaData;
+    if (!pMemo.mHasCompound || pMemo.mCompoundSchema != lSchema || pMemo.mCompoundMetaData != lMetaData)
+    {
+        pMemo.mHasCompound = true;
+        pMemo.mCompoundSchema = lSchema;
+        pMemo.mCompoundMetaData = lMetaData;
+        pMemo.mCompoundMatches = EkzAbcMetaDataGet(lMetaData, "schema") == EkzAbcSchemaName(lSchema);
+    }
+    if (!pMemo.mCompoundMatches)
+        return eAbcNoSchema;
+    pCompound = lCompound;
+    return lSchema;
+}
+
+// The operation codes of a transform's ".ops" and the channels they take; false for an unknown
+// operation or a sample that cannot be read.
+bool DecodeOps(const EkzAbcArchive& pArchive, int pProperty, std::vector<uint8_t>& pOps, unsigned int& pChannels)
+{
+    pOps.clear();
+    pChannels = 0;
+    std::vector<double> lCodes;
+    if (!pArchive.ReadNumbers(pProperty, 0, lCodes))
+        return false;
+    pOps.reserve(lCodes.size());
+    for (double lCode : lCodes)
+    {
+        const unsigned int lType = static_cast<unsigned int>(lCode) >> 4;
+        if (lType > 6)
+            return false;
+        pOps.push_back(static_cast<uint8_t>(lType));
+        pChannels += kOpChannels[lType];
+    }
+    return true;
+}
+
+// The operations of a transform and its values and inherits properties, under its schema
+// compound; false when they cannot be read (operations of an unknown type, values that do not
+// fit them).
+bool DecodeXform(const EkzAbcArchive& pArchive, int pCompound, FactsMemo& pMemo, std::vector<uint8_t>& pOps,
+                 int& pVals, int& pInherits)
 {
     pOps.clear();
     pVals = -1;
     pInherits = -1;
-    const int lCompound = EkzAbcSchemaCompound(pArchive, pObject, eAbcXform);
-    if (lCompound < 0)
+    if (pCompound < 0)
         return false;
-    pInherits = FindTyped(pArchive, lCompound, ".inherits", EkzAbcProperty::eScalar, eAbcBool, 1);
-    const int lOps = pArchive.FindProperty(lCompound, ".ops");
-    pVals = pArchive.FindProperty(lCompound, ".vals");
+    pInherits = FindTyped(pArchive, pCompound, ".inherits", EkzAbcProperty::eScalar, eAbcBool, 1);
+    const int lOps = pArchive.FindProperty(pCompound, ".ops");
+    pVals = pArchive.FindProperty(pCompound, ".vals");
     unsigned int lChannels = 0;
     if (lOps >= 0)
     {
         const EkzAbcProperty& lOpsProperty = pArchive.GetProperty(lOps);
-        std::vector<double> lCodes;
-        if (lOpsProperty.mType != EkzAbcProperty::eScalar || lOpsProperty.mPod != eAbcUint8 ||
-            !pArchive.ReadNumbers(lOps, 0, lCodes))
+        if (lOpsProperty.mType != EkzAbcProperty::eScalar || lOpsProperty.mPod != eAbcUint8)
             return false;
-        for (double lCode : lCodes)
+        // The first sample decides; one stored block shared by many transforms is decoded once.
+        const bool lKeyed = lOpsProperty.mNumSamples > 0 && lOpsProperty.mSamples.mCount > 0;
+        const uint64_t lSample = lKeyed ? pArchive.GetSampleReference(lOpsProperty, 0) : 0;
+        if (lKeyed && pMemo.mHasOps && pMemo.mOpsSample == lSample && pMemo.mOpsExtent == lOpsProperty.mExtent)
         {
-            const unsigned int lType = static_cast<unsigned int>(lCode) >> 4;
-            if (lType > 6)
+            if (!pMemo.mOpsGood)
                 return false;
-            pOps.push_back(static_cast<uint8_t>(lType));
-            lChannels += kOpChannels[lType];
+            pOps = pMemo.mOps;
+            lChannels = pMemo.mOpsChannels;
+        }
+        else
+        {
+            const bool lGood = DecodeOps(pArchive, lOps, pOps, lChannels);
+            if (lKeyed)
+            {
+                pMemo.mHasOps = true;
+                pMemo.mOpsSample = lSample;
+                pMemo.mOpsExtent = lOpsProperty.mExtent;
+                pMemo.mOpsGood = lGood;
+                pMemo.mOps = pOps;
+                pMemo.mOpsChannels = lChannels;
+            }
+            if (!lGood)
+                return false;
         }
     }
     if (pVals >= 0)
@@ -170,13 +270,15 @@ void EkzAbcFindObjectFacts(const EkzAbcArchive& pArchive, std::vector<EkzAbcObje
 {
     const std::vector<EkzAbcObject>& lObjects = pArchive.GetObjects();
     pFacts.assign(lObjects.size(), EkzAbcObjectFacts());
+    FactsMemo lMemo;
     // Parents come before their children (instance copies are appended below parents already
     // there), so each chain is one step from the parent's.
     for (size_t i = 1; i < lObjects.size(); ++i)
     {
         const int lObject = static_cast<int>(i);
         EkzAbcObjectFacts& lFacts = pFacts[i];
-        lFacts.mSchema = EkzAbcMatchSchema(pArchive, lObject);
+        int lCompound = -1;
+        lFacts.mSchema = pArchive.IsValid() ? MatchSchema(pArchive, lObject, lMemo, lCompound) : eAbcNoSchema;
         const int lParent = lObjects[i].mParent;
         const EkzAbcObjectFacts* lAbove =
             lParent > 0 && static_cast<size_t>(lParent) < i && pFacts[static_cast<size_t>(lParent)].mSchema == eAbcXform
@@ -184,7 +286,8 @@ void EkzAbcFindObjectFacts(const EkzAbcArchive& pArchive, std::vector<EkzAbcObje
                 : nullptr;
         if (lFacts.mSchema == eAbcXform)
         {
-            lFacts.mXformReadable = DecodeXform(pArchive, lObject, lFacts.mOps, lFacts.mVals, lFacts.mInherits);
+            lFacts.mXformReadable =
+                DecodeXform(pArchive, lCompound, lMemo, lFacts.mOps, lFacts.mVals, lFacts.mInherits);
             if (lFacts.mXformReadable)
             {
                 const EkzAbcProperty* lVals = lFacts.mVals >= 0 ? &pArchive.GetProperty(lFacts.mVals) : nullptr;
@@ -269,16 +372,30 @@ bool EkzAbcXform::IsConstant() const
 Imath::M44d EkzAbcXform::GetMatrix(double pSeconds) const
 {
     Imath::M44d lMatrix;
-    std::vector<double> lValues;
-    if (!mArchive || mVals < 0 ||
-        !mArchive->ReadNumbers(mVals, GetTimeSampling().GetNearIndex(pSeconds, GetNumSamples()), lValues))
+    if (!mArchive || mVals < 0)
         return lMatrix;
+    const uint64_t lIndex = GetTimeSampling().GetNearIndex(pSeconds, GetNumSamples());
+    // The values of a few operations are read without allocating; more go through a list.
+    double lShort[32];
+    std::vector<double> lLong;
+    const double* lValues = lShort;
+    if (mArchive->IsShortScalar(mVals, 32))
+    {
+        if (!mArchive->ReadShortScalar(mVals, lIndex, lShort, 32))
+            return lMatrix;
+    }
+    else
+    {
+        if (!mArchive->ReadNumbers(mVals, lIndex, lLong))
+            return lMatrix;
+        lValues = lLong.data();
+    }
     size_t lAt = 0;
     // Each operation is applied before the ones listed ahead of it (row vectors).
     for (uint8_t lOp : *mOps)
     {
         Imath::M44d lOpMatrix;
-        const double* lV = lValues.data() + lAt;
+        const double* lV = lValues + lAt;
         switch (lOp)
         {
         case 0:
@@ -336,15 +453,15 @@ void EkzAbcXform::GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath
 {
     const Imath::M44d lMatrix = GetMatrix(pSeconds);
     Imath::V3d lShear;
-    Imath::V3d lSplitRotation;
     pScale = Imath::V3d(1.0, 1.0, 1.0);
     pRotation = Imath::V3d(0.0, 0.0, 0.0);
     pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
+    // The split into scale, shear and rotation; its rotation is only wanted for a mirror, below.
     // A singular matrix keeps unit scale and no rotation.
-    if (!Imath::extractSHRT(lMatrix, pScale, lShear, lSplitRotation, pTranslation, false))
+    Imath::M44d lSplit = lMatrix;
+    if (!Imath::extractAndRemoveScalingAndShear(lSplit, pScale, lShear, false))
     {
         pScale = Imath::V3d(1.0, 1.0, 1.0);
-        pTranslation = Imath::V3d(lMatrix[3][0], lMatrix[3][1], lMatrix[3][2]);
         return;
     }
     // The sample's own rotation: the angles of the matrix's axes (each axis normalised, the shear
@@ -353,7 +470,7 @@ void EkzAbcXform::GetComponents(double pSeconds, Imath::V3d& pTranslation, Imath
     // scale, shear and rotation does.
     Imath::extractEulerXYZ(lMatrix, pRotation);
     if (!RebuildsUpToShear(lMatrix, pScale, pRotation))
-        pRotation = lSplitRotation;
+        Imath::extractEulerXYZ(lSplit, pRotation);
     pRotation *= 180.0 / M_PI;
 }
 

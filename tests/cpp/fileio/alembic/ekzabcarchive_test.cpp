@@ -182,6 +182,10 @@ TEST(EkzAbcArchiveTest, DamagedArchivesAreRefused)
     lTwins.mTop.Add(Named("twin"));
     lTwins.mTop.Add(Named("twin"));
     lCases.push_back({"objects of one name", lTwins.Write()});
+    Archive lManyTwins;
+    for (int i = 0; i < 20; ++i)
+        lManyTwins.mTop.Add(Named(i == 19 ? "o3" : "o" + std::to_string(i)));
+    lCases.push_back({"objects of one name among many", lManyTwins.Write()});
     Archive lTwinProperties;
     Object& lHolder = lTwinProperties.mTop.Add(Named("o"));
     for (int i = 0; i < 20; ++i)
@@ -198,6 +202,29 @@ TEST(EkzAbcArchiveTest, DamagedArchivesAreRefused)
         EXPECT_FALSE(lArchive.IsValid()) << lCase.mName;
         EXPECT_TRUE(lArchive.GetObjects().empty()) << lCase.mName;
     }
+}
+
+TEST(EkzAbcArchiveTest, ManySiblingsOfDistinctNamesAreRead)
+{
+    Archive lWriter;
+    for (int i = 0; i < 40; ++i)
+    {
+        Object& lObject = lWriter.mTop.Add(Named("o" + std::to_string(i)));
+        for (int p = 0; i == 39 && p < 20; ++p)
+            lObject.mProperties.Add(
+                Leaf(Property::kScalar, "p" + std::to_string(p), kInt32, 1, {Pack(std::vector<int32_t>{p})}));
+    }
+    const TempFile lTemp = WriteBytes("siblings.abc", lWriter.Write());
+    EkzAbcArchive lArchive;
+    ASSERT_TRUE(lArchive.Open(lTemp.mPath.c_str()));
+    ASSERT_EQ(lArchive.GetObjects().size(), 41u);
+    const EkzAbcObject& lLast = lArchive.GetObject(40);
+    EXPECT_EQ(lLast.mFullName, "/o39");
+    const int lProperty = lArchive.FindProperty(lLast.mProperties, "p19");
+    ASSERT_GE(lProperty, 0);
+    std::vector<double> lValues;
+    ASSERT_TRUE(lArchive.ReadNumbers(lProperty, 0, lValues));
+    EXPECT_EQ(lValues, std::vector<double>({19.0}));
 }
 
 TEST(EkzAbcArchiveTest, DeepNestingIsReadWithoutRecursionUpToItsLimit)

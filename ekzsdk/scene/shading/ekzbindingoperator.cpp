@@ -32,18 +32,15 @@ std::map<std::string, const EkzBindingOperator::FunctionCreatorBase*>& Registry(
 
 EkzImplementation* ImplementationOf(const EkzBindingOperator& pOperator)
 {
+    // Read straight from the links: an operator has few destinations.
     return static_cast<EkzImplementation*>(
-        pOperator.RootProperty.GetDstObject(EkzCriteria::ObjectType(EkzImplementation::ClassId), 0));
+        pOperator.RootProperty.GetDstObjectOfClass(EkzImplementation::ClassId, 0));
 }
 
-bool IsReadable(const EkzProperty& pProperty)
-{
-    return pProperty.IsValid() && pProperty.GetPropertyDataType().GetType() != eEkzReference;
-}
-
-// The property or constant behind a property or constant entry; invalid for any other.
+// The property or constant behind a property or constant entry, with its value type in pType
+// (its type is read once); invalid for any other.
 EkzProperty BoundProperty(const EkzBindingOperator& pOperator, const EkzObject* pObject,
-                          const EkzBindingTableEntry& pEntry)
+                          const EkzBindingTableEntry& pEntry, EEkzType& pType)
 {
     const char* lType = pEntry.GetEntryType(true);
     EkzProperty lProperty;
@@ -61,7 +58,31 @@ EkzProperty BoundProperty(const EkzBindingOperator& pOperator, const EkzObject* 
                 lProperty = lConstants.FindHierarchical(pEntry.GetSource());
         }
     }
-    return IsReadable(lProperty) ? lProperty : EkzProperty();
+    pType = lProperty.IsValid() ? lProperty.GetPropertyDataType().GetType() : eEkzUndefined;
+    return lProperty.IsValid() && pType != eEkzReference ? lProperty : EkzProperty();
+}
+
+// The result of the operator an operator entry names, evaluated on pObject.
+bool OperatorValue(const EkzBindingOperator& pOperator, const EkzObject* pObject,
+                   const EkzBindingTableEntry& pEntry, EEkzType* pResultType, void** pResult)
+{
+    EkzImplementation* lImplementation = ImplementationOf(pOperator);
+    if (!lImplementation || !pObject)
+        return false;
+    const EkzBindingOperator* lOperator = lImplementation->GetOperatorByTargetName(pEntry.GetSource());
+    return lOperator && lOperator->Evaluate(pObject, pResultType, pResult);
+}
+
+// A new copy of a bound property's value of type pType.
+bool PropertyValue(const EkzProperty& pProperty, EEkzType pType, EEkzType* pResultType, void** pResult)
+{
+    void* lValue = EkzTypeAllocate(pType);
+    if (!lValue)
+        return false;
+    pProperty.Get(lValue, pType);
+    *pResultType = pType;
+    *pResult = lValue;
+    return true;
 }
 
 // Types whose value fits in eight bytes and needs no construction.
@@ -224,24 +245,10 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
     if (!lEntry || !pResultType || !pResult)
         return false;
     if (std::strcmp(lEntry->GetEntryType(true), kOperatorEntry) == 0)
-    {
-        EkzImplementation* lImplementation = ImplementationOf(*this);
-        if (!lImplementation || !pObject)
-            return false;
-        const EkzBindingOperator* lOperator = lImplementation->GetOperatorByTargetName(lEntry->GetSource());
-        return lOperator && lOperator->Evaluate(pObject, pResultType, pResult);
-    }
-    const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry);
-    if (!lProperty.IsValid())
-        return false;
-    const EEkzType lType = lProperty.GetPropertyDataType().GetType();
-    void* lValue = EkzTypeAllocate(lType);
-    if (!lValue)
-        return false;
-    lProperty.Get(lValue, lType);
-    *pResultType = lType;
-    *pResult = lValue;
-    return true;
+        return OperatorValue(*this, pObject, *lEntry, pResultType, pResult);
+    EEkzType lType = eEkzUndefined;
+    const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry, lType);
+    return lProperty.IsValid() && PropertyValue(lProperty, lType, pResultType, pResult);
 }
 
 bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEntryDestinationName,
@@ -250,24 +257,27 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
     const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
     if (!lEntry || !pResult)
         return false;
-    if (std::strcmp(lEntry->GetEntryType(true), kOperatorEntry) != 0)
-    {
-        // Plain numbers are read in place: no value to allocate for the commonest inputs.
-        const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry);
-        if (!lProperty.IsValid())
-            return false;
-        const EEkzType lType = lProperty.GetPropertyDataType().GetType();
-        if (IsPlainNumber(lType))
-        {
-            alignas(8) unsigned char lValue[8] = {};
-            lProperty.Get(lValue, lType);
-            ToFloat(lType, lValue, *pResult);
-            return true;
-        }
-    }
+    // The entry is found once; plain numbers are read in place, with no value to allocate for the
+    // commonest inputs.
     EEkzType lType = eEkzUndefined;
     void* lValue = nullptr;
-    if (!EvaluateEntry(pObject, pEntryDestinationName, &lType, &lValue))
+    if (std::strcmp(lEntry->GetEntryType(true), kOperatorEntry) != 0)
+    {
+        EEkzType lPropertyType = eEkzUndefined;
+        const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry, lPropertyType);
+        if (!lProperty.IsValid())
+            return false;
+        if (IsPlainNumber(lPropertyType))
+        {
+            alignas(8) unsigned char lPlain[8] = {};
+            lProperty.Get(lPlain, lPropertyType);
+            ToFloat(lPropertyType, lPlain, *pResult);
+            return true;
+        }
+        if (!PropertyValue(lProperty, lPropertyType, &lType, &lValue))
+            return false;
+    }
+    else if (!OperatorValue(*this, pObject, *lEntry, &lType, &lValue))
         return false;
     ToFloat(lType, lValue, *pResult);
     FreeEvaluationResult(lType, lValue);
@@ -280,7 +290,8 @@ bool EkzBindingOperator::GetEntryProperty(const EkzObject* pObject, const char* 
     const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
     if (!lEntry)
         return false;
-    const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry);
+    EEkzType lType = eEkzUndefined;
+    const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry, lType);
     if (!lProperty.IsValid())
         return false;
     pProperty = lProperty;

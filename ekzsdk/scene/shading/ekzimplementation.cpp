@@ -45,19 +45,25 @@ template <class T, class SELF> T* NthSource(SELF* pSelf, int pIndex)
     return static_cast<T*>(pSelf->RootProperty.GetSrcObject(EkzCriteria::ObjectType(T::ClassId), pIndex));
 }
 
+// The first source of the class, in link order, whose text property reads pText. The sources are
+// read straight from the links (no filtered view), and one buffer takes each candidate's text
+// (kept between candidates, so that texts of one length cost no allocation).
 template <class T, class SELF>
 T* FindByProperty(SELF* pSelf, const char* pText, EkzPropertyT<EkzString> T::*pMember)
 {
-    const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
-    const int lCount = pSelf->RootProperty.GetSrcObjectCount(lCriteria);
     const char* lText = pText ? pText : "";
-    for (int i = 0; i < lCount; ++i)
+    EkzString lValue;
+    // Past the last source of the class the lookup is null: no count is taken first.
+    for (int i = 0;; ++i)
     {
-        T* lObject = static_cast<T*>(pSelf->RootProperty.GetSrcObject(lCriteria, i));
-        if (lObject && (lObject->*pMember).Get() == lText)
+        T* lObject = static_cast<T*>(pSelf->RootProperty.GetSrcObjectOfClass(T::ClassId, i));
+        if (!lObject)
+            return nullptr;
+        // A read that fails counts as the empty text, as a fresh value would.
+        const bool lRead = (lObject->*pMember).EkzProperty::Get(&lValue, eEkzString);
+        if (lRead ? lValue == lText : *lText == 0)
             return lObject;
     }
-    return nullptr;
 }
 } // namespace
 

@@ -96,6 +96,52 @@ TEST_F(EkzImplementationTest, TablesAndOperatorsAreNumberedAndFoundByTarget)
     EXPECT_EQ(lImplementation->GetOperatorByTargetName("none"), nullptr);
 }
 
+// Target names of several lengths, repeated names, the empty name and renames, on a short list
+// of sources and on one long enough to hold many tables between the operators.
+TEST_F(EkzImplementationTest, TheFirstLinkedOperatorOfATargetNameIsFound)
+{
+    for (const int lTables : {0, 40})
+    {
+        EkzImplementation* lImplementation = EkzImplementation::Create(mManager, "implementation");
+        EkzBindingOperator* lLong = lImplementation->AddNewBindingOperator("a longer name", "AddOp");
+        for (int i = 0; i < lTables / 2; ++i)
+            lImplementation->AddNewTable("table", "shader");
+        EkzBindingOperator* lFirst = lImplementation->AddNewBindingOperator("sum", "AddOp");
+        EkzBindingOperator* lSame = lImplementation->AddNewBindingOperator("sum", "MultiplyOp");
+        EkzBindingOperator* lOther = lImplementation->AddNewBindingOperator("abc", "AddOp");
+        for (int i = 0; i < lTables / 2; ++i)
+            lImplementation->AddNewTable("sum", "shader");
+        EkzBindingOperator* lEmpty = lImplementation->AddNewBindingOperator(nullptr, "AddOp");
+        ASSERT_EQ(lImplementation->GetBindingOperatorCount(), 5);
+
+        const struct
+        {
+            const char* mName;
+            const EkzBindingOperator* mFound;
+        } lCases[] = {
+            {"sum", lFirst},   {"abc", lOther},          {"a longer name", lLong}, {"", lEmpty},
+            {nullptr, lEmpty}, {"su", nullptr},          {"sums", nullptr},        {"table", nullptr},
+            {"Sum", nullptr},  {"a longer nam", nullptr}};
+        for (const auto& lCase : lCases)
+            EXPECT_EQ(lImplementation->GetOperatorByTargetName(lCase.mName), lCase.mFound)
+                << (lCase.mName ? lCase.mName : "(null)") << " among " << lTables << " tables";
+
+        // Renames are seen at once; a repeated name goes to the next one in link order.
+        lFirst->TargetName.Set(EkzString("renamed"));
+        EXPECT_EQ(lImplementation->GetOperatorByTargetName("sum"), lSame);
+        EXPECT_EQ(lImplementation->GetOperatorByTargetName("renamed"), lFirst);
+        lEmpty->TargetName.Set(EkzString("sum"));
+        EXPECT_EQ(lImplementation->GetOperatorByTargetName(""), nullptr);
+        lSame->TargetName.Set(EkzString(""));
+        EXPECT_EQ(lImplementation->GetOperatorByTargetName("sum"), lEmpty);
+        EXPECT_EQ(lImplementation->GetOperatorByTargetName(""), lSame);
+        EXPECT_EQ(lImplementation->GetTableByTargetName("sum"),
+                  lTables ? lImplementation->GetTable(lTables / 2) : nullptr);
+        lImplementation->RootProperty.DisconnectSrcObject(lSame);
+        EXPECT_EQ(lImplementation->GetOperatorByTargetName(""), nullptr);
+    }
+}
+
 TEST_F(EkzImplementationTest, AnObjectGetsTheImplementationItsSelectorNames)
 {
     ScratchFolder lFolder;

@@ -10,6 +10,25 @@
 #include <new>
 #include <strings.h>
 
+struct EkzPropertyPage::NameIndex
+{
+    NameMap mMap;
+    // The page whose kept index stands for every inherited name, and the first id given out
+    // after Begin (the index shows what existed then).
+    const EkzPropertyPage* mFrom = nullptr;
+    EkzInt32 mUpTo = 0;
+    EkzInt32 mHint = -1;
+    bool mOpen = false;
+};
+
+struct EkzPropertyPage::KeptIndex
+{
+    NameMap mNames;
+    EkzArray<KeptName> mOrder;
+    // The count of info replacements when the index was built: any later one may rename.
+    EkzUInt64 mGeneration = 0;
+};
+
 namespace
 {
 // Keeps one reference on each item while a property is being built, so that an
@@ -517,11 +536,11 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
     }
     pInstance->UnlinkFromInstanceOf();
     // The instance names everything itself now: an index it borrowed from here becomes its own.
-    if (pInstance->mNamesFrom == this)
+    if (pInstance->mNames && pInstance->mNames->mFrom == this)
     {
-        pInstance->mNamesFrom = nullptr;
-        pInstance->mNameMap.mSecond.Clear();
-        pInstance->FillNameMap(pInstance->mNameMap.mSecond);
+        pInstance->mNames->mFrom = nullptr;
+        pInstance->mNames->mMap.Clear();
+        pInstance->FillNameMap(pInstance->mNames->mMap);
     }
     pInstance->DropKeptNames();
 }
@@ -551,9 +570,7 @@ void EkzPropertyPage::ReleaseAll()
     if (mPropNextId && --mPropNextId->mRef == 0)
         EkzDelete(mPropNextId);
     mPropNextId = nullptr;
-    mNameMap.mSecond.Clear();
-    mNameMap.mFirst = 0;
-    mNamesFrom = nullptr;
+    DropNameIndex();
     DropKeptNames();
 }
 
@@ -863,12 +880,12 @@ int EkzPropertyPage::FastFind(int pParentId, const char* pName, EkzPropertyPage*
         // The index is trusted, and exact. Inherited names come first, as they would in an
         // index of this page's own.
         const EkzPropertyNameKey lKey = {pParentId, pName};
-        int lId = mNamesFrom ? mNamesFrom->FindKeptName(lKey, mNamesHint) : -1;
-        if (lId >= mNamesUpTo)
+        int lId = mNames->mFrom ? mNames->mFrom->FindKeptName(lKey, mNames->mHint) : -1;
+        if (lId >= mNames->mUpTo)
             lId = -1;
         if (lId == -1)
         {
-            const NameMap::RecordType* lRecord = mNameMap.mSecond.Find(lKey);
+            const NameMap::RecordType* lRecord = mNames->mMap.Find(lKey);
             if (!lRecord)
                 return -1;
             lId = lRecord->GetValue();
@@ -960,18 +977,18 @@ int EkzPropertyPage::AddProperty(int pParentId, EkzPropertyInfo* pInfo, EkzPrope
     if (IsNameIndexActive() && pInfo)
     {
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
-        mNameMap.mSecond.Insert(lKey, lId);
+        mNames->mMap.Insert(lKey, lId);
     }
-    if (mKeptNamesValid && pInfo)
+    if (mKept && pInfo)
     {
         const EkzPropertyNameKey lKey = {pParentId, pInfo->GetName()};
         // Only a cache: out of memory it goes, and is built again when next needed.
         try
         {
-            if (mKeptNames.Insert(lKey, mKeptOrder.GetCount()).mSecond)
+            if (mKept->mNames.Insert(lKey, mKept->mOrder.GetCount()).mSecond)
             {
                 const KeptName lKept = {lKey, lId};
-                mKeptOrder.Add(lKept);
+                mKept->mOrder.Add(lKept);
             }
         }
         catch (...)
@@ -1288,59 +1305,67 @@ int EkzPropertyPage::FindKeptName(const EkzPropertyNameKey& pKey, EkzInt32& pHin
     GetKeptNames();
     // Classes look their properties up in the order they made them: try the next one first.
     const int lNext = pHint + 1;
-    if (lNext >= 0 && lNext < mKeptOrder.GetCount())
+    const EkzArray<KeptName>& lOrder = mKept->mOrder;
+    if (lNext >= 0 && lNext < lOrder.GetCount())
     {
-        const KeptName& lKept = mKeptOrder[lNext];
+        const KeptName& lKept = lOrder[lNext];
         if (lKept.mKey.mParentId == pKey.mParentId && std::strcmp(lKept.mKey.mName, pKey.mName) == 0)
         {
             pHint = lNext;
             return lKept.mId;
         }
     }
-    const NameMap::RecordType* lRecord = mKeptNames.Find(pKey);
+    const NameMap::RecordType* lRecord = mKept->mNames.Find(pKey);
     if (!lRecord)
         return -1;
     pHint = lRecord->GetValue();
-    return mKeptOrder[pHint].mId;
+    return lOrder[pHint].mId;
 }
 
 const EkzPropertyPage::NameMap& EkzPropertyPage::GetKeptNames() const
 {
-    if (!mKeptNamesValid || mKeptNamesGeneration != gsInfoGeneration)
+    if (!mKept || mKept->mGeneration != gsInfoGeneration)
     {
-        mKeptNamesValid = false;
+        // Not valid while it is filled: a partial index would be trusted.
+        KeptIndex* lKept = mKept ? mKept : EkzNew<KeptIndex>();
+        mKept = nullptr;
         try
         {
-            mKeptNames.Clear();
-            mKeptOrder.Clear();
-            FillNameMap(mKeptNames, &mKeptOrder);
+            lKept->mNames.Clear();
+            lKept->mOrder.Clear();
+            FillNameMap(lKept->mNames, &lKept->mOrder);
         }
         catch (...)
         {
-            // A partial index would be trusted: leave none.
-            mKeptNames.Clear();
-            mKeptOrder.Clear();
+            EkzDelete(lKept);
             throw;
         }
-        mKeptNamesValid = true;
-        mKeptNamesGeneration = gsInfoGeneration;
+        lKept->mGeneration = gsInfoGeneration;
+        mKept = lKept;
     }
-    return mKeptNames;
+    return mKept->mNames;
 }
 
 bool EkzPropertyPage::IsNameIndexActive() const
 {
-    if (!mNameMap.mSecond.Empty())
+    if (!mNames)
+        return false;
+    if (!mNames->mMap.Empty())
         return true;
     // A borrowed index of a page that names nothing has nothing to trust either.
-    return mNamesFrom && !mNamesFrom->GetKeptNames().Empty();
+    return mNames->mFrom && !mNames->mFrom->GetKeptNames().Empty();
 }
 
 void EkzPropertyPage::DropKeptNames()
 {
-    mKeptNamesValid = false;
-    mKeptNames.Clear();
-    mKeptOrder.Clear();
+    EkzDelete(mKept);
+    mKept = nullptr;
+}
+
+void EkzPropertyPage::DropNameIndex()
+{
+    EkzDelete(mNames);
+    mNames = nullptr;
 }
 
 bool EkzPropertyPage::HasLocalNames() const
@@ -1357,39 +1382,36 @@ bool EkzPropertyPage::HasLocalNames() const
 
 void EkzPropertyPage::BeginCreateOrFindProperty()
 {
-    if (mNameMap.mFirst != 0)
+    if (mNames && mNames->mOpen)
         return;
-    // A fresh instance of a stand-alone page names nothing itself: the page's kept index
-    // serves it, and only what it adds goes into an index of its own.
-    if (mInstanceOf && !mInstanceOf->mInstanceOf && !HasLocalNames())
-    {
-        mInstanceOf->GetKeptNames();
-        mNamesFrom = mInstanceOf;
-        mNamesUpTo = mPropNextId ? mPropNextId->mNextId : 0;
-        mNamesHint = -1;
-        mNameMap.mFirst = 1;
-        return;
-    }
+    if (!mNames)
+        mNames = EkzNew<NameIndex>();
     try
     {
-        FillNameMap(mNameMap.mSecond);
+        // A fresh instance of a stand-alone page names nothing itself: the page's kept index
+        // serves it, and only what it adds goes into an index of its own.
+        if (mInstanceOf && !mInstanceOf->mInstanceOf && !HasLocalNames())
+        {
+            mInstanceOf->GetKeptNames();
+            mNames->mFrom = mInstanceOf;
+            mNames->mUpTo = mPropNextId ? mPropNextId->mNextId : 0;
+            mNames->mHint = -1;
+            mNames->mOpen = true;
+            return;
+        }
+        FillNameMap(mNames->mMap);
     }
     catch (...)
     {
         // A partial index would be trusted: leave none.
-        mNameMap.mSecond.Clear();
+        DropNameIndex();
         throw;
     }
-    mNameMap.mFirst = 1;
+    mNames->mOpen = true;
 }
 
 void EkzPropertyPage::EndCreateOrFindProperty()
 {
-    if (mNameMap.mFirst == 0)
-        return;
-    if (--mNameMap.mFirst == 0)
-    {
-        mNameMap.mSecond.Clear();
-        mNamesFrom = nullptr;
-    }
+    if (mNames && mNames->mOpen)
+        DropNameIndex();
 }

@@ -361,6 +361,7 @@ private:
     // their own search it instead of building an index each.
     const NameMap& GetKeptNames() const;
     void DropKeptNames();
+    void DropNameIndex();
     bool HasLocalNames() const;
     void RemoveEntry(int pId);
     void DetachInstance(EkzPropertyPage* pInstance);
@@ -395,18 +396,13 @@ private:
     // The set GetInstances answers, made on demand and dropped when the list changes.
     mutable InstanceSet* mInstanceSet = nullptr;
     EkzPropertyBindings* mBindings = nullptr;
-    EkzPair<EkzUInt32, NameMap> mNameMap;
     EkzPropertyIdGenerator* mPropNextId = nullptr;
-    // While the index is active: the page whose kept index stands for every inherited name,
-    // and the first id given out after Begin (the index shows what existed then).
-    const EkzPropertyPage* mNamesFrom = nullptr;
-    EkzInt32 mNamesUpTo = 0;
-    mutable NameMap mKeptNames;
-    mutable EkzArray<KeptName> mKeptOrder;
-    mutable EkzInt32 mNamesHint = -1;
-    mutable bool mKeptNamesValid = false;
-    // The count of info replacements when the kept index was built: any later one may rename.
-    mutable EkzUInt64 mKeptNamesGeneration = 0;
+    // The name index while it is open, and the kept index while it is valid; both are made
+    // when needed: most pages never have either.
+    struct NameIndex;
+    struct KeptIndex;
+    NameIndex* mNames = nullptr;
+    mutable KeptIndex* mKept = nullptr;
     // Where the first entries (an object's root and one override, usually) and the root's end
     // point live when the page keeps them itself.
     struct EntryStorage

@@ -1,8 +1,10 @@
 #include "ekzsdk/core/math/ekztransforms.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/math/ekzquaternion.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -135,40 +137,111 @@ bool EkzRotationOrder::V2VRef(EkzVector4& pVOut, const EkzVector4& pV, const Ekz
 // ---------------------------------------------------------------------------------------------
 // EkzTransform::RotationSpace
 
+namespace
+{
+EkzAMatrix* CopyOf(const EkzAMatrix* pMatrix)
+{
+    return pMatrix ? EkzNew<EkzAMatrix>(*pMatrix) : nullptr;
+}
+
+// A zero rotation is kept as the signs of its zeros, which the matrix it makes depends on.
+const EkzUInt8 kZeroSet = 8;
+} // namespace
+
+EkzTransform::RotationSpace::RotationSpace(const RotationSpace& pSpace)
+    : mMask(pSpace.mMask), mPreZero(pSpace.mPreZero), mPostZero(pSpace.mPostZero), mPreRM(CopyOf(pSpace.mPreRM)),
+      mPostRM(nullptr), mRotationOrder(pSpace.mRotationOrder)
+{
+    try
+    {
+        mPostRM = CopyOf(pSpace.mPostRM);
+    }
+    catch (...)
+    {
+        EkzDelete(mPreRM);
+        throw;
+    }
+}
+
+EkzTransform::RotationSpace& EkzTransform::RotationSpace::operator=(const RotationSpace& pSpace)
+{
+    if (this != &pSpace)
+    {
+        RotationSpace lCopy(pSpace);
+        std::swap(mMask, lCopy.mMask);
+        std::swap(mPreZero, lCopy.mPreZero);
+        std::swap(mPostZero, lCopy.mPostZero);
+        std::swap(mPreRM, lCopy.mPreRM);
+        std::swap(mPostRM, lCopy.mPostRM);
+        mRotationOrder = lCopy.mRotationOrder;
+    }
+    return *this;
+}
+
+EkzTransform::RotationSpace::~RotationSpace()
+{
+    EkzDelete(mPreRM);
+    EkzDelete(mPostRM);
+}
+
+void EkzTransform::RotationSpace::SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR)
+{
+    if (!pMatrix && pR[0] == 0.0 && pR[1] == 0.0 && pR[2] == 0.0)
+    {
+        pZero = static_cast<EkzUInt8>(kZeroSet | (std::signbit(pR[0]) ? 1 : 0) | (std::signbit(pR[1]) ? 2 : 0) |
+                                      (std::signbit(pR[2]) ? 4 : 0));
+        return;
+    }
+    if (!pMatrix)
+        pMatrix = EkzNew<EkzAMatrix>();
+    pMatrix->SetROnly(pR);
+    pZero = 0;
+}
+
+EkzAMatrix EkzTransform::RotationSpace::Matrix(const EkzAMatrix* pMatrix, EkzUInt8 pZero)
+{
+    if (pMatrix)
+        return *pMatrix;
+    EkzAMatrix lMatrix;
+    if (pZero & kZeroSet)
+        lMatrix.SetROnly(EkzVector4((pZero & 1) ? -0.0 : 0.0, (pZero & 2) ? -0.0 : 0.0, (pZero & 4) ? -0.0 : 0.0));
+    return lMatrix;
+}
+
 void EkzTransform::RotationSpace::SetPreRM(const EkzVector4& pPreR)
 {
+    SetRotation(mPreRM, mPreZero, pPreR);
     if (pPreR[0] == 0.0 && pPreR[1] == 0.0 && pPreR[2] == 0.0)
         mMask = static_cast<EkzUInt8>(mMask & ~ePreRotation);
     else
         mMask = static_cast<EkzUInt8>(mMask | ePreRotation);
-    mPreRM.SetROnly(pPreR);
 }
 
 void EkzTransform::RotationSpace::SetPostRM(const EkzVector4& pPostR)
 {
+    SetRotation(mPostRM, mPostZero, pPostR);
     if (pPostR[0] == 0.0 && pPostR[1] == 0.0 && pPostR[2] == 0.0)
         mMask = static_cast<EkzUInt8>(mMask & ~ePostRotation);
     else
         mMask = static_cast<EkzUInt8>(mMask | ePostRotation);
-    mPostRM.SetROnly(pPostR);
 }
 
 void EkzTransform::RotationSpace::DoF2LRM(EkzAMatrix& pLRM, const EkzVector4& pRDoF)
 {
     mRotationOrder.V2M(pLRM, pRDoF);
     if (HasPreRM())
-        pLRM = mPreRM * pLRM;
+        pLRM = Matrix(mPreRM, mPreZero) * pLRM;
     if (HasPostRM())
-        pLRM = pLRM * mPostRM.Inverse();
+        pLRM = pLRM * Matrix(mPostRM, mPostZero).Inverse();
 }
 
 void EkzTransform::RotationSpace::LRM2DoF(EkzVector4& pRDoF, const EkzAMatrix& pLRM)
 {
     EkzAMatrix lCopy(pLRM);
     if (HasPreRM())
-        lCopy = mPreRM.Inverse() * lCopy;
+        lCopy = Matrix(mPreRM, mPreZero).Inverse() * lCopy;
     if (HasPostRM())
-        lCopy = lCopy * mPostRM;
+        lCopy = lCopy * Matrix(mPostRM, mPostZero);
     mRotationOrder.M2V(pRDoF, lCopy);
 }
 

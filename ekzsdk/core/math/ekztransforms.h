@@ -123,16 +123,21 @@ public:
         eInheritRrs = 2
     };
 
-    // Rotation order and pre- and post-rotation.
+    // Rotation order and pre- and post-rotation. Each matrix gets a block of its own once a
+    // rotation other than zero is set: most nodes have neither, and two matrices would double
+    // what the rest of the transform holds.
     class RotationSpace
     {
     public:
-        RotationSpace() : mMask(0) {}
+        RotationSpace() : mMask(0), mPreZero(0), mPostZero(0), mPreRM(nullptr), mPostRM(nullptr) {}
+        RotationSpace(const RotationSpace& pSpace);
+        RotationSpace& operator=(const RotationSpace& pSpace);
+        ~RotationSpace();
 
         bool HasPreRM() const { return (mMask & ePreRotation) != 0; }
         bool HasPostRM() const { return (mMask & ePostRotation) != 0; }
-        void GetPreRM(EkzAMatrix& pRM) const { pRM = mPreRM; }
-        void GetPostRM(EkzAMatrix& pRM) const { pRM = mPostRM; }
+        void GetPreRM(EkzAMatrix& pRM) const { pRM = Matrix(mPreRM, mPreZero); }
+        void GetPostRM(EkzAMatrix& pRM) const { pRM = Matrix(mPostRM, mPostZero); }
         void SetPreRM(const EkzVector4& pPreR);
         void SetPostRM(const EkzVector4& pPostR);
 
@@ -147,9 +152,19 @@ public:
         };
 
         EkzUInt8 mMask;
-        EkzAMatrix mPreRM;
-        EkzAMatrix mPostRM;
+        // Without a block, the zero rotation last set (the signs of its zeros), else none.
+        EkzUInt8 mPreZero;
+        EkzUInt8 mPostZero;
+        // Null: the identity, or the zero rotation last set.
+        EkzAMatrix* mPreRM;
+        EkzAMatrix* mPostRM;
         EkzRotationOrder mRotationOrder;
+
+    private:
+        // Sets the matrix's rotation, giving it a block unless the rotation is zero.
+        static void SetRotation(EkzAMatrix*& pMatrix, EkzUInt8& pZero, const EkzVector4& pR);
+        // The matrix as a block of its own would hold it.
+        static EkzAMatrix Matrix(const EkzAMatrix* pMatrix, EkzUInt8 pZero);
     };
 
     EkzTransform();

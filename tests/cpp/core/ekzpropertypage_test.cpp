@@ -831,6 +831,48 @@ TEST_F(EkzPropertyPageTest, FreshInstancesShareTheClassIndexWhichFollowsTheClass
     lFirst->EndCreateOrFindProperty();
 }
 
+TEST_F(EkzPropertyPageTest, TheNameIndexHoldsMemoryOnlyWhileOpen)
+{
+    EkzPropertyPage* lClass = ClassPage();
+    EkzPropertyPage* lFresh = NewPage(lClass);
+    EkzPropertyPage* lNamed = NewPage(lClass);
+    const int lOwn = AddDouble(lNamed, 0, "Own", 0);
+    // The class page's kept index, once built, stays with the class page.
+    lFresh->BeginCreateOrFindProperty();
+    lFresh->EndCreateOrFindProperty();
+    const int lHeld = Live();
+    for (EkzPropertyPage* lPage : {lFresh, lNamed, lFresh})
+    {
+        lPage->BeginCreateOrFindProperty();
+        EXPECT_TRUE(lPage->IsNameIndexActive());
+        EXPECT_EQ(lPage->FastFind(0, "P3", nullptr, true), 3);
+        EXPECT_EQ(lPage->FastFind(0, "Own", nullptr, true), lPage == lNamed ? lOwn : -1);
+        lPage->EndCreateOrFindProperty();
+        EXPECT_EQ(Live(), lHeld);
+    }
+
+    // Out of memory while opening: an index opens whole or not at all, and lookups still answer.
+    for (EkzPropertyPage* lPage : {lFresh, lNamed})
+    {
+        bool lThrew = false;
+        Limit(0);
+        try
+        {
+            lPage->BeginCreateOrFindProperty();
+        }
+        catch (const std::bad_alloc&)
+        {
+            lThrew = true;
+        }
+        Unlimit();
+        EXPECT_EQ(lPage->IsNameIndexActive(), !lThrew);
+        EXPECT_EQ(lPage->FastFind(0, "P3", nullptr, true), 3);
+        EXPECT_EQ(lPage->FastFind(0, "Own", nullptr, true), lPage == lNamed ? lOwn : -1);
+        lPage->EndCreateOrFindProperty();
+        EXPECT_EQ(Live(), lHeld);
+    }
+}
+
 TEST_F(EkzPropertyPageTest, FindFollowsSeparatedPathsApplyingTheTypeToTheLastPart)
 {
     EkzPropertyPage* lType = NewPage("Vec", eEkzDouble);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -438,6 +439,70 @@ TEST(EkzTransform, RotationSpaceIsUsedOnlyWithActiveRotationLimits)
     EkzAMatrix lForLimit;
     lTransform.DoF2LRM(lForLimit, lAngles, true);
     EXPECT_EQ(lForLimit.Compare(lExpected, 0.0), 0);
+}
+
+TEST(EkzTransform, CopiesHoldTheirOwnRotationSpace)
+{
+    const EkzVector4 lAngles(10, 20, 30);
+    EkzAMatrix lExpected;
+    EkzTransform* lOriginal = new EkzTransform;
+    lOriginal->SetPreRM(EkzVector4(90, 0, 0));
+    lOriginal->SetPostRM(EkzVector4(0, 45, 0));
+    lOriginal->GetRotationLimits().SetActive(true);
+    lOriginal->DoF2LRM(lExpected, lAngles);
+
+    EkzTransform lCopy(*lOriginal);
+    EkzTransform lAssigned;
+    lAssigned.SetPreRM(EkzVector4(0, 0, 5));
+    lAssigned = *lOriginal;
+    // The original's matrices go with it; the copies keep theirs.
+    delete lOriginal;
+    for (EkzTransform* lTransform : {&lCopy, &lAssigned})
+    {
+        EkzAMatrix lLRM;
+        lTransform->DoF2LRM(lLRM, lAngles);
+        EXPECT_EQ(lLRM.Compare(lExpected, 0.0), 0);
+    }
+    // Changing one copy leaves the other as it was.
+    lCopy.SetPreRM(EkzVector4(0, 30, 0));
+    EkzAMatrix lLRM;
+    lAssigned.DoF2LRM(lLRM, lAngles);
+    EXPECT_EQ(lLRM.Compare(lExpected, 0.0), 0);
+    lCopy.DoF2LRM(lLRM, lAngles);
+    EXPECT_NE(lLRM.Compare(lExpected, 0.0), 0);
+}
+
+TEST(EkzTransform, UnsetAndClearedRotationsReadAsTheIdentityRotation)
+{
+    EkzTransform::RotationSpace lSpace;
+    EkzAMatrix lPre(EkzVector4(1, 2, 3), EkzVector4(4, 5, 6), EkzVector4(2, 2, 2));
+    EkzAMatrix lPost = lPre;
+    lSpace.GetPreRM(lPre);
+    lSpace.GetPostRM(lPost);
+    EXPECT_EQ(lPre.Compare(EkzAMatrix(), 0.0), 0);
+    EXPECT_EQ(lPost.Compare(EkzAMatrix(), 0.0), 0);
+
+    // A zero rotation, set on its own or after another, no longer applies and reads as the
+    // matrix it makes, to the sign of every zero.
+    const EkzVector4 lZeros[] = {EkzVector4(), EkzVector4(-0.0, 0.0, -0.0), EkzVector4(0.0, -0.0, 0.0, 5.0)};
+    for (const EkzVector4& lZero : lZeros)
+    {
+        EkzAMatrix lExpected;
+        lExpected.SetROnly(lZero);
+        for (const bool lAfterAnother : {false, true})
+        {
+            EkzTransform::RotationSpace lZeroed;
+            if (lAfterAnother)
+                lZeroed.SetPostRM(EkzVector4(0, 0, 40));
+            lZeroed.SetPostRM(lZero);
+            EXPECT_FALSE(lZeroed.HasPostRM());
+            lZeroed.GetPostRM(lPost);
+            EXPECT_EQ(std::memcmp(&lPost, &lExpected, sizeof(EkzAMatrix)), 0) << lAfterAnother;
+            const EkzTransform::RotationSpace lCopy(lZeroed);
+            lCopy.GetPostRM(lPost);
+            EXPECT_EQ(std::memcmp(&lPost, &lExpected, sizeof(EkzAMatrix)), 0) << lAfterAnother;
+        }
+    }
 }
 
 TEST(EkzTransform, GlobalScalingByInheritType)

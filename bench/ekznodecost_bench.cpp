@@ -1,0 +1,192 @@
+// What a node costs: building nodes with a null attribute each, in a tree of fan-out 10, against
+// a bare struct of name, parent, children and a matrix built in the same run; and importing the
+// same scene exported as a native binary file against building it in memory. At 10^4, 10^5 and
+// 10^6 nodes. Counters: microseconds a node, the ratios, and the bytes and allocations a node
+// (its attribute included) from the allocation hooks' counts.
+#include "ekzsdk/core/ekzmanager.h"
+#include "ekzsdk/fileio/ekzimporter.h"
+#include "ekzsdk/scene/ekzscene.h"
+#include "ekzsdk/scene/geometry/ekznode.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+
+#include "benchsupport.h"
+#include "countinghooks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kFanOut = 10;
+
+const std::vector<std::string>& Names(int pCount)
+{
+    static std::vector<std::string> sNames;
+    while (static_cast<int>(sNames.size()) < pCount)
+        sNames.push_back("node" + std::to_string(sNames.size()));
+    return sNames;
+}
+
+// The parent of node i: the root for the first level, else the node one level up.
+int ParentIndex(int pIndex)
+{
+    return pIndex < kFanOut ? -1 : pIndex / kFanOut - 1;
+}
+
+struct BareNode
+{
+    std::string mName;
+    BareNode* mParent = nullptr;
+    std::vector<BareNode*> mChildren;
+    double mMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+void BuildBare(std::vector<std::unique_ptr<BareNode>>& pNodes, int pCount)
+{
+    const std::vector<std::string>& lNames = Names(pCount);
+    pNodes.reserve(pCount + 1);
+    pNodes.emplace_back(new BareNode);
+    BareNode* lRoot = pNodes.back().get();
+    lRoot->mName = "Root";
+    for (int i = 0; i < pCount; ++i)
+    {
+        pNodes.emplace_back(new BareNode);
+        BareNode* lNode = pNodes.back().get();
+        lNode->mName = lNames[i];
+        const int lParent = ParentIndex(i);
+        lNode->mParent = lParent < 0 ? lRoot : pNodes[lParent + 1].get();
+        lNode->mParent->mChildren.push_back(lNode);
+    }
+}
+
+// The scene every case builds: pCount nodes below the root node, each with a null attribute of
+// its name; pTranslate also sets a translation, as a scene worth exporting has.
+void BuildNodes(EkzScene* pScene, int pCount, bool pTranslate)
+{
+    const std::vector<std::string>& lNames = Names(pCount);
+    std::vector<EkzNode*> lNodes(pCount);
+    for (int i = 0; i < pCount; ++i)
+    {
+        EkzNode* lNode = EkzNode::Create(pScene, lNames[i].c_str());
+        lNode->SetNodeAttribute(EkzNull::Create(pScene, lNames[i].c_str()));
+        if (pTranslate)
+            lNode->LclTranslation.Set(EkzDouble3(i, 1.0, 2.0));
+        const int lParent = ParentIndex(i);
+        (lParent < 0 ? pScene->GetRootNode() : lNodes[lParent])->AddChild(lNode);
+        lNodes[i] = lNode;
+    }
+}
+
+void BM_NodeBuildAgainstBare(benchmark::State& pState)
+{
+    InstallCountingHooks();
+    const int lCount = static_cast<int>(pState.range(0));
+    Names(lCount);
+    double lBare = 0.0, lBuild = 0.0;
+    long long lBytes = 0, lAllocations = 0;
+    for (auto _ : pState)
+    {
+        {
+            std::vector<std::unique_ptr<BareNode>> lNodes;
+            const auto lStart = std::chrono::steady_clock::now();
+            BuildBare(lNodes, lCount);
+            lBare += EkzBench::Seconds(lStart);
+            benchmark::DoNotOptimize(lNodes.data());
+        }
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        const long long lHeld = gsHeld.load();
+        const long long lCalls = gsAllocations.load();
+        const auto lStart = std::chrono::steady_clock::now();
+        BuildNodes(lScene, lCount, false);
+        const double lSeconds = EkzBench::Seconds(lStart);
+        lBuild += lSeconds;
+        lBytes += gsHeld.load() - lHeld;
+        lAllocations += gsAllocations.load() - lCalls;
+        if (lScene->GetRootNode()->GetChildCount(true) != lCount)
+            pState.SkipWithError("the hierarchy is incomplete");
+        lManager->Destroy();
+        pState.SetIterationTime(lSeconds);
+    }
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["node_us"] = lBuild / lNodes * 1e6;
+    pState.counters["bare_us"] = lBare / lNodes * 1e6;
+    pState.counters["node_over_bare"] = EkzBench::Ratio(lBuild, lBare);
+    pState.counters["bytes_per_node"] = static_cast<double>(lBytes) / lNodes;
+    pState.counters["allocs_per_node"] = static_cast<double>(lAllocations) / lNodes;
+}
+
+void BM_NodeImportAgainstBuild(benchmark::State& pState)
+{
+    InstallCountingHooks();
+    const int lCount = static_cast<int>(pState.range(0));
+    Names(lCount);
+    const std::string lPath = EkzBench::SystemTempFile("ekznodecost-" + std::to_string(lCount) + ".ekz");
+    double lBuild = 0.0, lExport = 0.0, lImport = 0.0;
+    long long lBytes = 0, lAllocations = 0;
+    for (auto _ : pState)
+    {
+        {
+            EkzManager* lManager = EkzManager::Create();
+            EkzScene* lScene = EkzScene::Create(lManager, "scene");
+            auto lStart = std::chrono::steady_clock::now();
+            BuildNodes(lScene, lCount, true);
+            lBuild += EkzBench::Seconds(lStart);
+            lStart = std::chrono::steady_clock::now();
+            const bool lWritten = EkzBench::ExportScene(lManager, lScene, lPath);
+            lExport += EkzBench::Seconds(lStart);
+            lManager->Destroy();
+            if (!lWritten)
+            {
+                pState.SkipWithError("the scene could not be exported");
+                break;
+            }
+        }
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        EkzImporter* lImporter = EkzImporter::Create(lManager, "");
+        const long long lHeld = gsHeld.load();
+        const long long lCalls = gsAllocations.load();
+        const auto lStart = std::chrono::steady_clock::now();
+        const bool lRead = lImporter->Initialize(lPath.c_str(), -1, nullptr) && lImporter->Import(lScene);
+        const double lSeconds = EkzBench::Seconds(lStart);
+        lImport += lSeconds;
+        lImporter->Destroy();
+        lBytes += gsHeld.load() - lHeld;
+        lAllocations += gsAllocations.load() - lCalls;
+        if (!lRead || lScene->GetRootNode()->GetChildCount(true) != lCount)
+            pState.SkipWithError("the import is incomplete");
+        lManager->Destroy();
+        pState.SetIterationTime(lSeconds);
+    }
+    std::remove(lPath.c_str());
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["build_us"] = lBuild / lNodes * 1e6;
+    pState.counters["export_us"] = lExport / lNodes * 1e6;
+    pState.counters["import_us"] = lImport / lNodes * 1e6;
+    pState.counters["import_over_build"] = EkzBench::Ratio(lImport, lBuild);
+    pState.counters["export_over_build"] = EkzBench::Ratio(lExport, lBuild);
+    pState.counters["import_bytes_per_node"] = static_cast<double>(lBytes) / lNodes;
+    pState.counters["import_allocs_per_node"] = static_cast<double>(lAllocations) / lNodes;
+}
+} // namespace
+
+BENCHMARK(BM_NodeBuildAgainstBare)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeImportAgainstBuild)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);

@@ -50,6 +50,14 @@ public:
     void SetUp() override
     {
         MarkerFixture::SetUp();
+        NewScene();
+    }
+
+    // A fresh scene in the same manager, with one take and its layer.
+    void NewScene()
+    {
+        if (mScene)
+            mScene->Destroy();
         mScene = EkzScene::Create(mManager, "scene");
         mScene->CreateAnimStack("Take");
         mLayer = mScene->GetMember<EkzAnimStack>(0)->GetMember<EkzAnimLayer>(0);
@@ -173,8 +181,7 @@ TEST_F(EkzMarkerSamplerTest, PositionsAreTheEvaluatedGlobalTranslationsToTheLast
     for (const Case& lCase : kCases)
     {
         SCOPED_TRACE(lCase.mName);
-        mScene->Destroy();
-        SetUp();
+        NewScene();
         lCase.mBuild(*this);
         EkzArray<EkzNode*> lNodes;
         EkzWriterMotionBase::FillNodeArray(lNodes, mScene->GetRootNode());

@@ -1205,22 +1205,32 @@ F* Filter(const char* pCommand, const char* pMode, F* pFile)
     lFile->pid = Register(lProcess, lCollector);
     return lFile;
 }
+
+// The command as a child with our standard handles; null when it did not start, with the error
+// set (FL_BADARGS for a command line that does not split).
+HANDLE StartWithOurHandles(const char* pCommand)
+{
+    Arguments lArguments;
+    if (!PrepareArguments(pCommand, lArguments))
+        return nullptr;
+    const HANDLE lProcess =
+        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    if (!lProcess)
+    {
+        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
+        SetError(FL_SYSTEM);
+    }
+    return lProcess;
+}
 } // namespace
 
 // No program replaces a Windows process: FLexec runs the command as a child with our standard
 // handles and ends this process with its exit code.
 int FLexec(const char* pCommand)
 {
-    Arguments lArguments;
-    if (!PrepareArguments(pCommand, lArguments))
-        return FL_BADARGS;
-    const HANDLE lProcess =
-        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    const HANDLE lProcess = StartWithOurHandles(pCommand);
     if (!lProcess)
-    {
-        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
-        return SetError(FL_SYSTEM);
-    }
+        return gError;
     DWORD lCode = 0;
     WaitForSingleObject(lProcess, INFINITE);
     GetExitCodeProcess(lProcess, &lCode);
@@ -1231,17 +1241,9 @@ int FLexec(const char* pCommand)
 
 int FLspawn(const char* pCommand, int)
 {
-    Arguments lArguments;
-    if (!PrepareArguments(pCommand, lArguments))
-        return -1;
-    const HANDLE lProcess =
-        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    const HANDLE lProcess = StartWithOurHandles(pCommand);
     if (!lProcess)
-    {
-        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
-        SetError(FL_SYSTEM);
         return -1;
-    }
     const int lId = static_cast<int>(GetProcessId(lProcess));
     CloseHandle(lProcess);
     return lId;
@@ -1250,17 +1252,9 @@ int FLspawn(const char* pCommand, int)
 // The command's exit code (a Windows process has no other wait status); -1 when it did not start.
 int FLsystem(const char* pCommand)
 {
-    Arguments lArguments;
-    if (!PrepareArguments(pCommand, lArguments))
-        return -1;
-    const HANDLE lProcess =
-        StartProcess(pCommand, lArguments, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
+    const HANDLE lProcess = StartWithOurHandles(pCommand);
     if (!lProcess)
-    {
-        FLsetoserror(static_cast<int>(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND));
-        SetError(FL_SYSTEM);
         return -1;
-    }
     DWORD lCode = 0;
     const bool lDone = WaitForSingleObject(lProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(lProcess, &lCode);
     CloseHandle(lProcess);

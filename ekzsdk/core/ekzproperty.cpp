@@ -50,12 +50,6 @@ bool IsComparableType(EEkzType pType)
 // ---------------------------------------------------------------------------
 // Construction and identity.
 
-EkzProperty::EkzProperty() {}
-
-EkzProperty::EkzProperty(const EkzProperty& pProperty) : mPropertyHandle(pProperty.mPropertyHandle) {}
-
-EkzProperty::EkzProperty(const EkzPropertyHandle& pHandle) : mPropertyHandle(pHandle) {}
-
 EkzProperty::EkzProperty(const EkzProperty& pParent, const char* pName, const EkzDataType& pDataType,
                          const char* pLabel)
 {
@@ -66,8 +60,6 @@ EkzProperty::EkzProperty(const EkzProperty& pParent, const char* pName, const Ek
     if (pLabel && mPropertyHandle.Valid())
         mPropertyHandle.SetLabel(pLabel);
 }
-
-EkzProperty::~EkzProperty() {}
 
 EkzProperty& EkzProperty::operator=(const EkzProperty& pProperty)
 {

@@ -71,14 +71,14 @@ public:
     // Separates the names of a hierarchical name: "Compound|Child".
     static const char* sHierarchicalSeparator;
 
-    // Construction and identity.
-    EkzProperty();
-    EkzProperty(const EkzProperty& pProperty);
-    EkzProperty(const EkzPropertyHandle& pHandle);
+    // Construction and identity. Inline: an object makes and drops dozens of members.
+    EkzProperty() {}
+    EkzProperty(const EkzProperty& pProperty) : mPropertyHandle(pProperty.mPropertyHandle) {}
+    EkzProperty(const EkzPropertyHandle& pHandle) : mPropertyHandle(pHandle) {}
     // Adds a new child of pParent; the label is set when one is given.
     EkzProperty(const EkzProperty& pParent, const char* pName, const EkzDataType& pDataType,
                 const char* pLabel = "");
-    ~EkzProperty();
+    ~EkzProperty() {}
     EkzProperty& operator=(const EkzProperty& pProperty);
 
     bool IsValid() const;

@@ -65,34 +65,6 @@ EkzConnectionPoint* ListedPoint(EkzPropertyPage* pPage, int pId, EkzConnectionPo
 // ---------------------------------------------------------------------------
 // Identity and comparison.
 
-EkzPropertyHandle::EkzPropertyHandle() : mPage(nullptr), mId(-1) {}
-
-EkzPropertyHandle::EkzPropertyHandle(const EkzPropertyHandle& pHandle)
-    : mPage(pHandle.mPage), mId(pHandle.mId)
-{
-}
-
-EkzPropertyHandle::EkzPropertyHandle(EkzPropertyPage* pPage, int pId) : mPage(pPage), mId(pId) {}
-
-EkzPropertyHandle::~EkzPropertyHandle() {}
-
-EkzPropertyHandle& EkzPropertyHandle::operator=(const EkzPropertyHandle& pHandle)
-{
-    mPage = pHandle.mPage;
-    mId = pHandle.mId;
-    return *this;
-}
-
-bool EkzPropertyHandle::operator==(const EkzPropertyHandle& pHandle) const
-{
-    return mPage == pHandle.mPage && mId == pHandle.mId;
-}
-
-bool EkzPropertyHandle::operator!=(const EkzPropertyHandle& pHandle) const
-{
-    return !(*this == pHandle);
-}
-
 bool EkzPropertyHandle::operator<(const EkzPropertyHandle& pHandle) const
 {
     if (mPage != pHandle.mPage)

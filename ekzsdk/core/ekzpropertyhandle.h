@@ -19,15 +19,23 @@ public:
     typedef EkzPropertyFlags::EFlags EFlags;
     typedef EkzPropertyFlags::EInheritType EInheritType;
 
-    // Identity and comparison.
-    EkzPropertyHandle();
-    EkzPropertyHandle(const EkzPropertyHandle& pHandle);
-    EkzPropertyHandle(EkzPropertyPage* pPage, int pId);
-    ~EkzPropertyHandle();
-    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle);
+    // Identity and comparison. Inline: an object makes, copies and drops dozens of handles.
+    EkzPropertyHandle() : mPage(nullptr), mId(-1) {}
+    EkzPropertyHandle(const EkzPropertyHandle& pHandle) : mPage(pHandle.mPage), mId(pHandle.mId) {}
+    EkzPropertyHandle(EkzPropertyPage* pPage, int pId) : mPage(pPage), mId(pId) {}
+    ~EkzPropertyHandle() {}
+    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle)
+    {
+        mPage = pHandle.mPage;
+        mId = pHandle.mId;
+        return *this;
+    }
 
-    bool operator==(const EkzPropertyHandle& pHandle) const;
-    bool operator!=(const EkzPropertyHandle& pHandle) const;
+    bool operator==(const EkzPropertyHandle& pHandle) const
+    {
+        return mPage == pHandle.mPage && mId == pHandle.mId;
+    }
+    bool operator!=(const EkzPropertyHandle& pHandle) const { return !(*this == pHandle); }
     bool operator<(const EkzPropertyHandle& pHandle) const;
     bool operator>(const EkzPropertyHandle& pHandle) const;
     bool Is(const EkzPropertyHandle& pHandle) const;

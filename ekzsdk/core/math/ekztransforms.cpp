@@ -248,36 +248,153 @@ void EkzTransform::RotationSpace::LRM2DoF(EkzVector4& pRDoF, const EkzAMatrix& p
 // ---------------------------------------------------------------------------------------------
 // EkzTransform
 
-EkzTransform::EkzTransform() : mMask(0), mInheritType(eInheritRrSs), mRotationSpaceForLimitOnly(false) {}
-
-void EkzTransform::SetVector(EkzVector4& pMember, int pBit, const EkzVector4& pValue)
+EkzTransform::EkzTransform()
+    : mMask(0), mRotationSpaceForLimitOnly(false), mInheritType(eInheritRrSs), mVectors(nullptr),
+      mLimits(nullptr)
 {
-    pMember = pValue;
+}
+
+EkzTransform::EkzTransform(const EkzTransform& pTransform)
+    : mMask(pTransform.mMask), mRotationSpaceForLimitOnly(pTransform.mRotationSpaceForLimitOnly),
+      mInheritType(pTransform.mInheritType), mVectors(nullptr), mLimits(nullptr),
+      mRotationSpace(pTransform.mRotationSpace)
+{
+    try
+    {
+        if (pTransform.mVectors)
+            mVectors = EkzNew<Vectors>(*pTransform.mVectors);
+        if (pTransform.mLimits)
+            mLimits = EkzNew<Limits>(*pTransform.mLimits);
+    }
+    catch (...)
+    {
+        EkzDelete(mVectors);
+        throw;
+    }
+}
+
+EkzTransform& EkzTransform::operator=(const EkzTransform& pTransform)
+{
+    if (this == &pTransform)
+        return *this;
+    // Everything that can fail comes first, so that a failure leaves this transform as it was.
+    Vectors* lVectors = nullptr;
+    Limits* lLimits = nullptr;
+    try
+    {
+        if (pTransform.mVectors && !mVectors)
+            lVectors = EkzNew<Vectors>();
+        if (!mLimits && pTransform.mLimits)
+            lLimits = EkzNew<Limits>();
+        mRotationSpace = pTransform.mRotationSpace;
+    }
+    catch (...)
+    {
+        EkzDelete(lVectors);
+        EkzDelete(lLimits);
+        throw;
+    }
+    if (lVectors)
+        mVectors = lVectors;
+    if (lLimits)
+        mLimits = lLimits;
+    if (pTransform.mVectors)
+        *mVectors = *pTransform.mVectors;
+    if (mLimits)
+    {
+        for (int i = 0; i < 3; ++i)
+            mLimits->mLimits[i] = pTransform.PeekLimits(i);
+    }
+    mMask = pTransform.mMask;
+    mRotationSpaceForLimitOnly = pTransform.mRotationSpaceForLimitOnly;
+    mInheritType = pTransform.mInheritType;
+    return *this;
+}
+
+EkzTransform::~EkzTransform()
+{
+    EkzDelete(mVectors);
+    EkzDelete(mLimits);
+}
+
+EkzTransform::Limits& EkzTransform::MakeLimits()
+{
+    if (!mLimits)
+    {
+        mLimits = EkzNew<Limits>();
+        if (mMask & eUnitScalingMax)
+            mLimits->mLimits[2].SetMax(EkzDouble3(1.0, 1.0, 1.0));
+    }
+    return *mLimits;
+}
+
+const EkzLimits& EkzTransform::PeekLimits(int pIndex) const
+{
+    if (mLimits)
+        return mLimits->mLimits[pIndex];
+    static const EkzLimits sDefault;
+    static const EkzLimits sUnitMax = []()
+    {
+        EkzLimits lLimits;
+        lLimits.SetMax(EkzDouble3(1.0, 1.0, 1.0));
+        return lLimits;
+    }();
+    return pIndex == 2 && (mMask & eUnitScalingMax) ? sUnitMax : sDefault;
+}
+
+void EkzTransform::SetScalingLimitsMax(const EkzDouble3& pMax)
+{
+    if (!mLimits)
+    {
+        // Exactly: a negative zero must be kept as it is.
+        if (pMax[0] == 1.0 && pMax[1] == 1.0 && pMax[2] == 1.0)
+        {
+            mMask = static_cast<EkzUInt8>(mMask | eUnitScalingMax);
+            return;
+        }
+        if (pMax[0] == 0.0 && pMax[1] == 0.0 && pMax[2] == 0.0 && !std::signbit(pMax[0]) &&
+            !std::signbit(pMax[1]) && !std::signbit(pMax[2]))
+        {
+            mMask = static_cast<EkzUInt8>(mMask & ~eUnitScalingMax);
+            return;
+        }
+    }
+    MakeLimits().mLimits[2].SetMax(pMax);
+}
+
+void EkzTransform::SetVector(EVector pVector, int pBit, const EkzVector4& pValue)
+{
     // A NaN counts as set.
-    if (pValue[0] != 0.0 || pValue[1] != 0.0 || pValue[2] != 0.0)
-        mMask = static_cast<EkzUInt8>(mMask | pBit);
-    else
+    const bool lSet = pValue[0] != 0.0 || pValue[1] != 0.0 || pValue[2] != 0.0;
+    if (!lSet)
+    {
         mMask = static_cast<EkzUInt8>(mMask & ~pBit);
+        return;
+    }
+    if (!mVectors)
+        mVectors = EkzNew<Vectors>();
+    mVectors->mVectors[pVector] = pValue;
+    mMask = static_cast<EkzUInt8>(mMask | pBit);
 }
 
 void EkzTransform::SetROffset(const EkzVector4& pROffset)
 {
-    SetVector(mROffset, eROffset, pROffset);
+    SetVector(eROffsetVector, eROffset, pROffset);
 }
 
 void EkzTransform::SetRPivot(const EkzVector4& pRPivot)
 {
-    SetVector(mRPivot, eRPivot, pRPivot);
+    SetVector(eRPivotVector, eRPivot, pRPivot);
 }
 
 void EkzTransform::SetSOffset(const EkzVector4& pSOffset)
 {
-    SetVector(mSOffset, eSOffset, pSOffset);
+    SetVector(eSOffsetVector, eSOffset, pSOffset);
 }
 
 void EkzTransform::SetSPivot(const EkzVector4& pSPivot)
 {
-    SetVector(mSPivot, eSPivot, pSPivot);
+    SetVector(eSPivotVector, eSPivot, pSPivot);
 }
 
 void EkzTransform::SumPivots(EkzVector4& pSum, const EkzAMatrix& pLRM, const EkzAMatrix& pLSM)
@@ -287,24 +404,26 @@ void EkzTransform::SumPivots(EkzVector4& pSum, const EkzAMatrix& pLRM, const Ekz
     pSum[2] = 0.0;
     if (HasSPivot())
     {
-        pSum[0] = (1.0 - pLSM[0][0]) * mSPivot[0];
-        pSum[1] = (1.0 - pLSM[1][1]) * mSPivot[1];
-        pSum[2] = (1.0 - pLSM[2][2]) * mSPivot[2];
+        const EkzVector4& lSPivot = GetVector(eSPivotVector);
+        pSum[0] = (1.0 - pLSM[0][0]) * lSPivot[0];
+        pSum[1] = (1.0 - pLSM[1][1]) * lSPivot[1];
+        pSum[2] = (1.0 - pLSM[2][2]) * lSPivot[2];
     }
     if (HasSOffset())
-        pSum += mSOffset;
+        pSum += GetVector(eSOffsetVector);
     if (HasRPivot())
     {
-        pSum -= mRPivot;
+        const EkzVector4& lRPivot = GetVector(eRPivotVector);
+        pSum -= lRPivot;
         pSum = pLRM.MultT(pSum);
-        pSum = mRPivot + pSum;
+        pSum = lRPivot + pSum;
     }
     else if (HasSPivot() || HasSOffset())
     {
         pSum = pLRM.MultT(pSum);
     }
     if (HasROffset())
-        pSum += mROffset;
+        pSum += GetVector(eROffsetVector);
 }
 
 void EkzTransform::DoF2LT(EkzVector4& pLT, const EkzVector4& pT, const EkzAMatrix& pLRM, const EkzAMatrix& pLSM)
@@ -323,7 +442,7 @@ void EkzTransform::LT2DoF(EkzVector4& pT, const EkzVector4& pLT, const EkzAMatri
 
 void EkzTransform::DoF2LRM(EkzAMatrix& pLRM, const EkzVector4& pRDoF, bool pForLimit)
 {
-    if (mRotationLimits.GetActive() && (!mRotationSpaceForLimitOnly || pForLimit))
+    if (PeekLimits(1).GetActive() && (!mRotationSpaceForLimitOnly || pForLimit))
         mRotationSpace.DoF2LRM(pLRM, pRDoF);
     else
         pLRM.SetROnly(pRDoF);
@@ -331,7 +450,7 @@ void EkzTransform::DoF2LRM(EkzAMatrix& pLRM, const EkzVector4& pRDoF, bool pForL
 
 void EkzTransform::LRM2DoF(EkzVector4& pRDoF, const EkzAMatrix& pLRM, bool pForLimit)
 {
-    if (mRotationLimits.GetActive() && (!mRotationSpaceForLimitOnly || pForLimit))
+    if (PeekLimits(1).GetActive() && (!mRotationSpaceForLimitOnly || pForLimit))
         mRotationSpace.LRM2DoF(pRDoF, pLRM);
     else
         pRDoF = pLRM.GetROnly();

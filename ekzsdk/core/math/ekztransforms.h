@@ -168,13 +168,25 @@ public:
     };
 
     EkzTransform();
+    EkzTransform(const EkzTransform& pTransform);
+    // The limits keep their address: views of them stay valid.
+    EkzTransform& operator=(const EkzTransform& pTransform);
+    ~EkzTransform();
 
     EInheritType GetInheritType() const { return mInheritType; }
     void SetInheritType(EInheritType pType) { mInheritType = pType; }
 
-    EkzLimits& GetTranslationLimits() { return mTranslationLimits; }
-    EkzLimits& GetRotationLimits() { return mRotationLimits; }
-    EkzLimits& GetScalingLimits() { return mScalingLimits; }
+    // The limits get a block of their own on first use and keep it: most transforms never
+    // hold one. The const forms make nothing and read the defaults until then.
+    EkzLimits& GetTranslationLimits() { return MakeLimits().mLimits[0]; }
+    EkzLimits& GetRotationLimits() { return MakeLimits().mLimits[1]; }
+    EkzLimits& GetScalingLimits() { return MakeLimits().mLimits[2]; }
+    const EkzLimits& GetTranslationLimits() const { return PeekLimits(0); }
+    const EkzLimits& GetRotationLimits() const { return PeekLimits(1); }
+    const EkzLimits& GetScalingLimits() const { return PeekLimits(2); }
+    bool HasLimits() const { return mLimits != nullptr; }
+    // The scaling limits' maximum; zero and one, what most transforms hold, make no block.
+    void SetScalingLimitsMax(const EkzDouble3& pMax);
     EkzRotationOrder& GetRotationOrder() { return mRotationSpace.mRotationOrder; }
 
     bool HasROffset() const { return (mMask & eROffset) != 0; }
@@ -209,21 +221,41 @@ private:
         eROffset = 1 << 0,
         eRPivot = 1 << 1,
         eSOffset = 1 << 2,
-        eSPivot = 1 << 3
+        eSPivot = 1 << 3,
+        // Without a block of limits, the scaling maximum is one rather than zero.
+        eUnitScalingMax = 1 << 4
+    };
+    enum EVector
+    {
+        eROffsetVector = 0,
+        eRPivotVector = 1,
+        eSOffsetVector = 2,
+        eSPivotVector = 3,
+        eVectorCount = 4
     };
 
-    void SetVector(EkzVector4& pMember, int pBit, const EkzVector4& pValue);
+    // Translation, rotation and scaling.
+    struct Limits
+    {
+        EkzLimits mLimits[3];
+    };
+    // Read only where the mask says the vector is set.
+    struct Vectors
+    {
+        EkzVector4 mVectors[eVectorCount];
+    };
+
+    Limits& MakeLimits();
+    const EkzLimits& PeekLimits(int pIndex) const;
+    const EkzVector4& GetVector(EVector pVector) const { return mVectors->mVectors[pVector]; }
+    // Gives the vectors a block once one of them is set to other than zero.
+    void SetVector(EVector pVector, int pBit, const EkzVector4& pValue);
 
     EkzUInt8 mMask;
-    EInheritType mInheritType;
-    EkzVector4 mROffset;
-    EkzVector4 mRPivot;
-    EkzVector4 mSOffset;
-    EkzVector4 mSPivot;
-    EkzLimits mTranslationLimits;
-    EkzLimits mRotationLimits;
-    EkzLimits mScalingLimits;
     bool mRotationSpaceForLimitOnly;
+    EInheritType mInheritType;
+    Vectors* mVectors;
+    Limits* mLimits;
     RotationSpace mRotationSpace;
 };
 

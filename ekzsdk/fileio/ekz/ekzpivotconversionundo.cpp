@@ -139,7 +139,7 @@ void EkzPivotConversionUndo::Record(EkzScene& pScene, const std::vector<EkzNode*
     mNodes.reserve(pNodes.size());
     for (EkzNode* lNode : pNodes)
     {
-        NodeState lState{lNode, {}, lNode->GetRotationLimits().GetActive()};
+        NodeState lState{lNode, {}, static_cast<const EkzNode*>(lNode)->GetRotationLimits().GetActive()};
         // The conversion writes the transform values and switches, and the properties that
         // mirror the pivot sets and limits.
         const std::vector<EkzProperty*> lWritten = WrittenProperties(*lNode);

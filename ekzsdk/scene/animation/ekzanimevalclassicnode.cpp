@@ -201,8 +201,10 @@ void EkzAnimEvalClassic::ComputeTRSLocal(EkzNodeEvalState* pResult, EkzNode* pNo
     EkzVector4& lR = lValues[1];
     EkzVector4& lS = lValues[2];
 
+    // Read as they are: a node without limits of its own gets none made here.
+    const EkzNode& lLimits = *pNode;
     if (pNode->TranslationActive.Get())
-        lT = Clamp(pNode->GetTranslationLimits(), lT);
+        lT = Clamp(lLimits.GetTranslationLimits(), lT);
     if (pNode->RotationActive.Get())
     {
         EkzTransform& lTransform = pNode->GetTransform();
@@ -212,17 +214,17 @@ void EkzAnimEvalClassic::ComputeTRSLocal(EkzNodeEvalState* pResult, EkzNode* pNo
             EkzAMatrix lRM;
             lTransform.DoF2LRM(lRM, lR, false);
             lTransform.LRM2DoF(lR, lRM, true);
-            lR = Clamp(pNode->GetRotationLimits(), lR);
+            lR = Clamp(lLimits.GetRotationLimits(), lR);
             lTransform.DoF2LRM(lRM, lR, true);
             lTransform.LRM2DoF(lR, lRM, false);
         }
         else
         {
-            lR = Clamp(pNode->GetRotationLimits(), lR);
+            lR = Clamp(lLimits.GetRotationLimits(), lR);
         }
     }
     if (pNode->ScalingActive.Get())
-        lS = Clamp(pNode->GetScalingLimits(), lS);
+        lS = Clamp(lLimits.GetScalingLimits(), lS);
 
     pResult->mLocalTranslation = lT;
     pResult->mLocalRotation = lR;

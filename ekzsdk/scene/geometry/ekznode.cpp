@@ -24,12 +24,6 @@
 
 namespace
 {
-// A transform value clamped by the limits; the fourth component stays 1.
-EkzVector4 Clamp(const EkzLimits& pLimits, const EkzVector4& pValue)
-{
-    return EkzVector4(pLimits.Apply(EkzDouble3(pValue[0], pValue[1], pValue[2])));
-}
-
 bool IsExactly(const EkzDouble3& pValue, double pX, double pY, double pZ)
 {
     return pValue[0] == pX && pValue[1] == pY && pValue[2] == pZ;
@@ -98,12 +92,27 @@ struct NodeLimitProperties
                      {&pNode.ScalingMaxX, &pNode.ScalingMaxY, &pNode.ScalingMaxZ},
                      &pNode.ScalingMin,
                      &pNode.ScalingMax}},
-          mLimits{&pNode.GetTranslationLimits(), &pNode.GetRotationLimits(), &pNode.GetScalingLimits()}
+          mTransform(pNode.GetTransform())
     {
     }
 
+    // Reading the limits makes none.
+    const EkzLimits& Peek(int pIndex) const
+    {
+        const EkzTransform& lTransform = mTransform;
+        return pIndex == 0   ? lTransform.GetTranslationLimits()
+               : pIndex == 1 ? lTransform.GetRotationLimits()
+                             : lTransform.GetScalingLimits();
+    }
+    EkzLimits& Get(int pIndex) const
+    {
+        return pIndex == 0   ? mTransform.GetTranslationLimits()
+               : pIndex == 1 ? mTransform.GetRotationLimits()
+                             : mTransform.GetScalingLimits();
+    }
+
     LimitProperties mChannels[3];
-    EkzLimits* mLimits[3];
+    EkzTransform& mTransform;
 };
 
 bool LimitsMatch(const EkzLimits& pLimits, const LimitProperties& pProperties)
@@ -344,12 +353,13 @@ EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false), mChildrenStamp(0),
-      mChildrenChecked(0), mWalked(0), mShadingMode(eLightShading), mLocalScaling(1.0, 1.0, 1.0, 1.0)
+      mChildrenChecked(0), mWalked(0), mTargetVectors(nullptr), mShadingMode(eLightShading)
 {
 }
 
 EkzNode::~EkzNode()
 {
+    EkzDelete(mTargetVectors);
     for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
         EkzDelete(mChildrenNameList[i]);
 }
@@ -393,7 +403,7 @@ void EkzNode::Construct(const EkzObject* pFrom)
     SetVisibility(true);
     mShadingMode = eLightShading;
     // The transform's limits mirror the limit properties, whose scaling maximum is one.
-    mTransform.GetScalingLimits().SetMax(ScalingMax.Get());
+    mTransform.SetScalingLimitsMax(ScalingMax.Get());
 }
 
 void EkzNode::ConstructProperties(bool pForceSet)
@@ -509,8 +519,10 @@ EkzObject& EkzNode::Copy(const EkzObject& pObject)
         return *this;
     const EkzNode& lOther = static_cast<const EkzNode&>(pObject);
 
-    mPostTargetRotation = lOther.mPostTargetRotation;
-    mTargetUpVector = lOther.mTargetUpVector;
+    if (lOther.mTargetVectors)
+        MakeTargetVectors() = *lOther.mTargetVectors;
+    else if (mTargetVectors)
+        *mTargetVectors = TargetVectors();
     SetVisibility(lOther.GetVisibility());
     mShadingMode = lOther.mShadingMode;
 
@@ -929,14 +941,21 @@ EkzNode* EkzNode::GetTarget() const
     return GetTargetOf(LookAtProperty);
 }
 
+EkzNode::TargetVectors& EkzNode::MakeTargetVectors()
+{
+    if (!mTargetVectors)
+        mTargetVectors = EkzNew<TargetVectors>();
+    return *mTargetVectors;
+}
+
 void EkzNode::SetPostTargetRotation(EkzVector4 pVector)
 {
-    mPostTargetRotation = pVector;
+    MakeTargetVectors().mPostTargetRotation = pVector;
 }
 
 EkzVector4 EkzNode::GetPostTargetRotation() const
 {
-    return mPostTargetRotation;
+    return mTargetVectors ? mTargetVectors->mPostTargetRotation : EkzVector4();
 }
 
 void EkzNode::SetTargetUp(EkzNode* pNode)
@@ -951,12 +970,12 @@ EkzNode* EkzNode::GetTargetUp() const
 
 void EkzNode::SetTargetUpVector(EkzVector4 pVector)
 {
-    mTargetUpVector = pVector;
+    MakeTargetVectors().mTargetUpVector = pVector;
 }
 
 EkzVector4 EkzNode::GetTargetUpVector() const
 {
-    return mTargetUpVector;
+    return mTargetVectors ? mTargetVectors->mTargetUpVector : EkzVector4();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1234,7 +1253,9 @@ void EkzNode::GetTransformationInheritType(EkzTransform::EInheritType& pInheritT
 
 void EkzNode::SetRotationActive(bool pVal)
 {
-    mTransform.GetRotationLimits().SetActive(pVal);
+    // Limits that were never made are inactive already.
+    if (pVal || mTransform.HasLimits())
+        mTransform.GetRotationLimits().SetActive(pVal);
     RotationActive.Set(pVal);
 }
 
@@ -1538,11 +1559,11 @@ void EkzNode::UpdatePivotsAndLimitsFromProperties()
     const NodeLimitProperties lLimits(*this);
     bool lLimitsMatch = true;
     for (int i = 0; i < 3 && lLimitsMatch; ++i)
-        lLimitsMatch = LimitsMatch(*lLimits.mLimits[i], lLimits.mChannels[i]);
+        lLimitsMatch = LimitsMatch(lLimits.Peek(i), lLimits.mChannels[i]);
     if (!lLimitsMatch)
     {
         for (int i = 0; i < 3; ++i)
-            LimitsFromProperties(*lLimits.mLimits[i], lLimits.mChannels[i]);
+            LimitsFromProperties(lLimits.Get(i), lLimits.mChannels[i]);
     }
 
     const EEkzQuatInterpMode lMode = QuaternionInterpolate.Get();
@@ -1581,7 +1602,7 @@ void EkzNode::UpdatePropertiesFromPivotsAndLimits()
 
     const NodeLimitProperties lLimits(*this);
     for (int i = 0; i < 3; ++i)
-        PropertiesFromLimits(*lLimits.mLimits[i], lLimits.mChannels[i]);
+        PropertiesFromLimits(lLimits.Peek(i), lLimits.mChannels[i]);
 }
 
 void EkzNode::ResetLimitsRecursive(EkzNode* pNode)
@@ -1629,6 +1650,26 @@ EkzLimits& EkzNode::GetRotationLimits()
 }
 
 EkzLimits& EkzNode::GetScalingLimits()
+{
+    return mTransform.GetScalingLimits();
+}
+
+const EkzTransform& EkzNode::GetTransform() const
+{
+    return mTransform;
+}
+
+const EkzLimits& EkzNode::GetTranslationLimits() const
+{
+    return mTransform.GetTranslationLimits();
+}
+
+const EkzLimits& EkzNode::GetRotationLimits() const
+{
+    return mTransform.GetRotationLimits();
+}
+
+const EkzLimits& EkzNode::GetScalingLimits() const
 {
     return mTransform.GetScalingLimits();
 }
@@ -1721,85 +1762,4 @@ const char* EkzNode::GetChildName(unsigned int pIndex) const
 int EkzNode::GetChildNameCount() const
 {
     return mChildrenNameList.GetCount();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Evaluation.
-
-void EkzNode::ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzVector4& pParentLocalScaling,
-                                     EPivotSet pPivotSet)
-{
-    // The evaluation transform mirrors the source set; the destination set is loaded into a copy.
-    EkzTransform lTransform(mTransform);
-    if (pPivotSet == eDestinationPivot)
-    {
-        const Pivot& lSet = mPivots.Peek(eDestinationPivot);
-        lTransform.GetRotationOrder().SetOrder(lSet.mRotationOrder);
-        lTransform.SetRotationSpaceForLimitOnly(lSet.mRotationSpaceForLimitOnly);
-        lTransform.SetROffset(lSet.GetRotationOffset());
-        lTransform.SetRPivot(lSet.GetRotationPivot());
-        lTransform.SetPreRM(lSet.GetPreRotation());
-        lTransform.SetPostRM(lSet.GetPostRotation());
-        lTransform.SetSOffset(lSet.GetScalingOffset());
-        lTransform.SetSPivot(lSet.GetScalingPivot());
-    }
-    EkzTransform::EInheritType lInheritType;
-    GetTransformationInheritType(lInheritType);
-    lTransform.SetInheritType(lInheritType);
-
-    EkzVector4 lT(LclTranslation.Get());
-    EkzVector4 lR(LclRotation.Get());
-    EkzVector4 lS(LclScaling.Get());
-
-    if (lTransform.GetTranslationLimits().GetActive())
-        lT = Clamp(lTransform.GetTranslationLimits(), lT);
-    if (lTransform.GetRotationLimits().GetActive())
-    {
-        if (lTransform.GetRotationSpaceForLimitOnly())
-        {
-            // Clamped in the rotation space, then taken back out of it.
-            EkzAMatrix lRM;
-            lTransform.DoF2LRM(lRM, lR, false);
-            lTransform.LRM2DoF(lR, lRM, true);
-            lR = Clamp(lTransform.GetRotationLimits(), lR);
-            lTransform.DoF2LRM(lRM, lR, true);
-            lTransform.LRM2DoF(lR, lRM, false);
-        }
-        else
-        {
-            lR = Clamp(lTransform.GetRotationLimits(), lR);
-        }
-    }
-    if (lTransform.GetScalingLimits().GetActive())
-        lS = Clamp(lTransform.GetScalingLimits(), lS);
-
-    EkzAMatrix lLRM;
-    lTransform.DoF2LRM(lLRM, lR, false);
-    EkzAMatrix lLSM;
-    lLSM.SetS(lS);
-    EkzVector4 lLT;
-    lTransform.DoF2LT(lLT, lT, lLRM, lLSM);
-
-    EkzAMatrix lGRM;
-    EkzAMatrix lGSM;
-    EkzVector4 lGT;
-    if (pParentGlobal)
-    {
-        EkzAMatrix lPRM;
-        lPRM.SetR(pParentGlobal->GetR());
-        lGRM = lPRM * lLRM;
-        const EkzAMatrix lPGSM = lPRM.Inverse() * *pParentGlobal;
-        lTransform.LSM2GSM(lGSM, lPGSM, lLSM, lLRM, pParentLocalScaling);
-        lGT = pParentGlobal->MultT(lLT);
-    }
-    else
-    {
-        lGRM = lLRM;
-        lGSM = lLSM;
-        lGT = lLT;
-    }
-    lTransform.GTRSM2GX(mGlobalTransform, lGT, lGRM, lGSM);
-    mLocalScaling = lS;
-    mLocalTranslationDoF = lT;
-    mLocalRotationDoF = lR;
 }

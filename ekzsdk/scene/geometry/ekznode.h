@@ -413,11 +413,15 @@ public:
     void SetRotationPivotAsCenterRecursive(EkzVector4 pParentOffset = EkzVector4());
 
     // The transform the node is evaluated with; it mirrors the source pivot set and holds the
-    // limits and the inherit type.
+    // limits and the inherit type. The limits are made on first use; the const forms make none.
     EkzTransform& GetTransform();
     EkzLimits& GetTranslationLimits();
     EkzLimits& GetRotationLimits();
     EkzLimits& GetScalingLimits();
+    const EkzTransform& GetTransform() const;
+    const EkzLimits& GetTranslationLimits() const;
+    const EkzLimits& GetRotationLimits() const;
+    const EkzLimits& GetScalingLimits() const;
     Pivots& GetPivots();
 
     // -----------------------------------------------------------------------------------------
@@ -579,13 +583,7 @@ protected:
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
-    // Reads the transform values the last evaluation used.
-    friend class EkzAnimEvalClassic;
 
-    // This node's global transform from its parent's (null for none) and the parent's local
-    // scaling.
-    void ComputeGlobalTransform(const EkzAMatrix* pParentGlobal, const EkzVector4& pParentLocalScaling,
-                                EPivotSet pPivotSet);
     // Marks this node's cached transforms, and those of its descendants, for evaluation again.
     void FlushEvaluation(EkzAnimEvaluator& pEvaluator);
     // A pivot-set vector setter: the record rule, then the transform for the source set.
@@ -614,16 +612,17 @@ private:
     // The last walk that passed this node: a walk meets a node linked below two parents, or a
     // loop, only once. Beside the children, which every walk reads anyway.
     mutable EkzUInt64 mWalked;
-    EkzVector4 mPostTargetRotation;
-    EkzVector4 mTargetUpVector;
+    // In a block of their own once either is set: most nodes have no target, and both read as
+    // zero until then.
+    struct TargetVectors
+    {
+        EkzVector4 mPostTargetRotation;
+        EkzVector4 mTargetUpVector;
+    };
+    TargetVectors& MakeTargetVectors();
+    TargetVectors* mTargetVectors;
     EShadingMode mShadingMode;
     EkzArray<LinkToCharacter> mLinkToCharacter;
-
-    EkzAMatrix mGlobalTransform;
-    EkzVector4 mLocalScaling;
-    // The translation and rotation values after limits, from the last evaluation.
-    EkzVector4 mLocalTranslationDoF;
-    EkzVector4 mLocalRotationDoF;
 };
 
 // Sets the pivot state of the node and its descendants; nothing for null.

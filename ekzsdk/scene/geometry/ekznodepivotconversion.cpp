@@ -339,9 +339,10 @@ bool EkzNode::ConvertPivotAnimation_SetupMatrixConverter(EkzAnimCurveFilterMatri
     pConverter.SetApplyUnroll(true);
     pConverter.SetApplyConstantKeyReducer(pKeyReduce);
     pConverter.SetResampleTranslation(false);
-    pConverter.SetTranslationLimits(mTransform.GetTranslationLimits());
-    pConverter.SetRotationLimits(mTransform.GetRotationLimits());
-    pConverter.SetScalingLimits(mTransform.GetScalingLimits());
+    const EkzTransform& lTransform = mTransform;
+    pConverter.SetTranslationLimits(lTransform.GetTranslationLimits());
+    pConverter.SetRotationLimits(lTransform.GetRotationLimits());
+    pConverter.SetScalingLimits(lTransform.GetScalingLimits());
     return lResample;
 }
 

@@ -472,6 +472,124 @@ TEST(EkzTransform, CopiesHoldTheirOwnRotationSpace)
     EXPECT_NE(lLRM.Compare(lExpected, 0.0), 0);
 }
 
+TEST(EkzTransform, LimitsAreMadeOnFirstUseWithTheScalingMaximumSetBefore)
+{
+    EkzTransform lTransform;
+    const EkzTransform& lRead = lTransform;
+    EXPECT_FALSE(lRead.GetRotationLimits().GetActive());
+    EXPECT_EQ(lRead.GetScalingLimits().GetMax()[0], 0.0);
+    EXPECT_FALSE(lTransform.HasLimits());
+
+    // Zero and one are kept without limits of their own; anything else, a negative zero
+    // included, makes them and is kept to the bit.
+    struct Case
+    {
+        EkzDouble3 mMax;
+        bool mMakes;
+    };
+    const Case kCases[] = {{EkzDouble3(1, 1, 1), false},
+                           {EkzDouble3(0, 0, 0), false},
+                           {EkzDouble3(1, 1, 2), true},
+                           {EkzDouble3(0, -0.0, 0), true},
+                           {EkzDouble3(gNaN, 1, 1), true}};
+    for (const Case& lCase : kCases)
+    {
+        EkzTransform lCaseTransform;
+        lCaseTransform.SetScalingLimitsMax(EkzDouble3(1, 1, 1));
+        lCaseTransform.SetScalingLimitsMax(lCase.mMax);
+        EXPECT_EQ(lCaseTransform.HasLimits(), lCase.mMakes)
+            << lCase.mMax[0] << lCase.mMax[1] << lCase.mMax[2];
+        const EkzDouble3 lMax = static_cast<const EkzTransform&>(lCaseTransform).GetScalingLimits().GetMax();
+        EXPECT_EQ(std::memcmp(&lMax, &lCase.mMax, sizeof(lMax)), 0);
+        const EkzDouble3 lMade = lCaseTransform.GetScalingLimits().GetMax();
+        EXPECT_EQ(std::memcmp(&lMade, &lCase.mMax, sizeof(lMade)), 0);
+        EXPECT_TRUE(lCaseTransform.HasLimits());
+        EXPECT_EQ(lCaseTransform.GetTranslationLimits().GetMax()[0], 0.0);
+    }
+
+    // Made, they hold what is set; the scaling maximum no longer goes to the side.
+    lTransform.SetScalingLimitsMax(EkzDouble3(1, 1, 1));
+    lTransform.GetRotationLimits().SetActive(true);
+    EXPECT_TRUE(lTransform.HasLimits());
+    EXPECT_TRUE(lRead.GetRotationLimits().GetActive());
+    EXPECT_EQ(lRead.GetScalingLimits().GetMax()[2], 1.0);
+    lTransform.SetScalingLimitsMax(EkzDouble3(0, 0, 0));
+    EXPECT_EQ(lRead.GetScalingLimits().GetMax()[2], 0.0);
+}
+
+TEST(EkzTransform, AssignedLimitsKeepTheirAddressAndTakeTheOthersValues)
+{
+    EkzTransform lWithLimits;
+    lWithLimits.GetTranslationLimits().SetMinXActive(true);
+    lWithLimits.GetTranslationLimits().SetMin(EkzDouble3(-1, -2, -3));
+    EkzTransform lUnitMax;
+    lUnitMax.SetScalingLimitsMax(EkzDouble3(1, 1, 1));
+
+    EkzTransform lTarget;
+    EkzLimits* lTranslation = &lTarget.GetTranslationLimits();
+    EkzLimits* lScaling = &lTarget.GetScalingLimits();
+    lScaling->SetActive(true);
+
+    lTarget = lWithLimits;
+    EXPECT_EQ(&lTarget.GetTranslationLimits(), lTranslation);
+    EXPECT_TRUE(lTranslation->GetMinXActive());
+    EXPECT_EQ(lTranslation->GetMin()[2], -3.0);
+    EXPECT_FALSE(lScaling->GetActive());
+
+    // From a transform without limits: its defaults, the scaling maximum it holds aside included.
+    lTarget = lUnitMax;
+    EXPECT_EQ(&lTarget.GetScalingLimits(), lScaling);
+    EXPECT_FALSE(lTranslation->GetMinXActive());
+    EXPECT_EQ(lTranslation->GetMin()[2], 0.0);
+    EXPECT_EQ(lScaling->GetMax()[0], 1.0);
+
+    // Copies of a transform without limits make none, and read what it reads.
+    EkzTransform lCopy(lUnitMax);
+    EXPECT_FALSE(lCopy.HasLimits());
+    EXPECT_EQ(lCopy.GetScalingLimits().GetMax()[1], 1.0);
+    EkzTransform lCopyWith(lWithLimits);
+    lWithLimits.GetTranslationLimits().SetMinXActive(false);
+    EXPECT_TRUE(lCopyWith.GetTranslationLimits().GetMinXActive());
+}
+
+TEST(EkzTransform, PivotVectorsGoWithCopiesAndClearedOnesStayCleared)
+{
+    const EkzAMatrix lRM = Rotation(10, 20, 30);
+    const EkzAMatrix lSM = Scaling(2, 3, 4);
+    EkzTransform lOriginal;
+    lOriginal.SetRPivot(EkzVector4(1, 2, 3));
+    lOriginal.SetSOffset(EkzVector4(-1, 0, 2));
+    EkzVector4 lExpected;
+    lOriginal.SumPivots(lExpected, lRM, lSM);
+
+    EkzTransform lCopy(lOriginal);
+    EkzTransform lAssigned;
+    lAssigned.SetROffset(EkzVector4(5, 5, 5));
+    lAssigned = lOriginal;
+    // Cleared and set again on the original only.
+    lOriginal.SetRPivot(EkzVector4());
+    lOriginal.SetSOffset(EkzVector4(7, 7, 7));
+    for (EkzTransform* lTransform : {&lCopy, &lAssigned})
+    {
+        EXPECT_FALSE(lTransform->HasROffset());
+        EkzVector4 lSum;
+        lTransform->SumPivots(lSum, lRM, lSM);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(lSum[i], lExpected[i]) << i;
+    }
+    EkzVector4 lSum;
+    lOriginal.SumPivots(lSum, lRM, lSM);
+    const EkzVector4 lTurned = lRM.MultT(EkzVector4(7, 7, 7, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lSum[i], lTurned[i]) << i;
+
+    // Assigned from a transform with no vector set, nothing is left set.
+    lAssigned = EkzTransform();
+    lAssigned.SumPivots(lSum, lRM, lSM);
+    ExpectNearV(lSum, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(lAssigned.HasRPivot() || lAssigned.HasSOffset());
+}
+
 TEST(EkzTransform, UnsetAndClearedRotationsReadAsTheIdentityRotation)
 {
     EkzTransform::RotationSpace lSpace;

@@ -555,6 +555,20 @@ TEST_F(EkzNodeTest, TargetVectorsArePlainValues)
     EXPECT_EQ(V4(lNode->GetTargetUpVector()), V4(EkzVector4(0, 1, 0, 0)));
 }
 
+TEST_F(EkzNodeTest, TargetVectorsGoWithCopiesEitherWay)
+{
+    // Set on one node only, so that each copy direction meets a node without them.
+    EkzNode* lSet = Node("set");
+    lSet->SetTargetUpVector(EkzVector4(0, 0, 1, 2));
+    EkzNode* lCopy = Node("copy");
+    lCopy->Copy(*lSet);
+    EXPECT_EQ(V4(lCopy->GetPostTargetRotation()), V4(EkzVector4(0, 0, 0, 0)));
+    EXPECT_EQ(V4(lCopy->GetTargetUpVector()), V4(EkzVector4(0, 0, 1, 2)));
+    lSet->Copy(*Node("plain"));
+    EXPECT_EQ(V4(lSet->GetTargetUpVector()), V4(EkzVector4(0, 0, 0, 0)));
+    EXPECT_EQ(V4(lCopy->GetTargetUpVector()), V4(EkzVector4(0, 0, 1, 2)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Display.
 

@@ -769,3 +769,35 @@ TEST_F(EkzNodePivotsTest, ResetLimitsRecursiveClearsTheSubtreesLimitProperties)
     EXPECT_TRUE(lOutside->TranslationActive.Get());
     EXPECT_TRUE(lOutside->GetScalingLimits().GetActive());
 }
+
+TEST_F(EkzNodePivotsTest, LimitsAreMadeOnlyWhenSomethingLeavesTheirDefaults)
+{
+    EkzNode* lNode = Node("node");
+    const EkzNode& lRead = *lNode;
+    // Refreshing a default node, switching its rotation limits off and reading them make nothing.
+    const int lTaken = Taken();
+    lNode->UpdatePivotsAndLimitsFromProperties();
+    lNode->SetRotationActive(false);
+    EXPECT_FALSE(lRead.GetRotationLimits().GetActive());
+    EXPECT_EQ(V3(lRead.GetScalingLimits().GetMax()), V3(EkzDouble3(1, 1, 1)));
+    EXPECT_EQ(V3(lRead.GetTranslationLimits().GetMax()), V3(EkzDouble3(0, 0, 0)));
+    EXPECT_EQ(Taken(), lTaken);
+    EXPECT_FALSE(lRead.GetTransform().HasLimits());
+    EXPECT_FALSE(lNode->GetRotationActive());
+
+    // Made on first use, they read what the properties said: the scaling maximum of one too.
+    EXPECT_EQ(V3(lNode->GetScalingLimits().GetMax()), V3(EkzDouble3(1, 1, 1)));
+    EXPECT_TRUE(lRead.GetTransform().HasLimits());
+    lNode->SetRotationActive(true);
+    EXPECT_TRUE(lRead.GetRotationLimits().GetActive());
+
+    // Copies carry limits that were made, and give back the defaults of limits never made.
+    EkzNode* lOther = Node("other");
+    lOther->GetScalingLimits().SetActive(true);
+    lNode->Copy(*lOther);
+    EXPECT_TRUE(lRead.GetScalingLimits().GetActive());
+    EXPECT_FALSE(lRead.GetRotationLimits().GetActive());
+    lNode->Copy(*Node("plain"));
+    EXPECT_FALSE(lRead.GetScalingLimits().GetActive());
+    EXPECT_EQ(V3(lRead.GetScalingLimits().GetMax()), V3(EkzDouble3(1, 1, 1)));
+}

@@ -304,7 +304,8 @@ float SegmentValue(KFCurve& pCurve, int pPrev, EkzTime pTime, int& pHint)
         return FloorIndex(lIndex) == pPrev ? lLo->mValue : lHi->mValue;
     if (lInterpolation == KFCURVE_INTERPOLATION_CONSTANT)
         return (lLo->mAttr->mFlags & KFCURVE_CONSTANT_NEXT) ? lHi->mValue : lLo->mValue;
-    return static_cast<float>(lLo->mValue + static_cast<double>(lHi->mValue - lLo->mValue) * (lIndex - pPrev));
+    return static_cast<float>(lLo->mValue +
+                              static_cast<double>(lHi->mValue - lLo->mValue) * (lIndex - pPrev));
 }
 
 // The key inserting pTime would make between the last key of pBuilt and source key pNext (not
@@ -314,7 +315,8 @@ float SegmentValue(KFCurve& pCurve, int pPrev, EkzTime pTime, int& pHint)
 // slope what pNext had on its left. 1 when appended, -1 without memory, 0 when the segment needs
 // the general insertion (cubic, a key without attributes, or a time the key search would round
 // onto a key).
-int AppendOnStraightSegment(KFCurve& pBuilt, KFCurve& pSource, int pNext, EkzTime pTime, float pValue, int& pHint)
+int AppendOnStraightSegment(KFCurve& pBuilt, KFCurve& pSource, int pNext, EkzTime pTime, float pValue,
+                            int& pHint)
 {
     using namespace KFCurvePrivate;
     const int lLast = pBuilt.KeyGetCount() - 1;
@@ -335,8 +337,8 @@ int AppendOnStraightSegment(KFCurve& pBuilt, KFCurve& pSource, int pNext, EkzTim
         return 0;
 
     KFCurveKey lKey;
-    lKey.Set(pTime, pValue, static_cast<unsigned>(InterpOf(lFlags)), static_cast<unsigned>(ModeOf(lFlags)), 0.0f,
-             0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+    lKey.Set(pTime, pValue, static_cast<unsigned>(InterpOf(lFlags)), static_cast<unsigned>(ModeOf(lFlags)),
+             0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
     const float lSlope = lLinear ? Slope(lPrev->mValue, lNextKey->mValue, lSpan) : 0.0f;
     const int lNextFlags = lNextKey->mAttr->mFlags;
     if (!(lNextFlags & KFCURVE_TANGEANT_TCB))
@@ -368,7 +370,8 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
     lBuilt->CopyFrom(pCurve, false);
     // Attributes are shared again once, by the curve's own batch end when it will run over the
     // whole copy as the built record's would.
-    if (pCurve.KeyModifyNesting() == 0 && !pCurve.IsLocked() && (pCurve.GetFlags() & KFCurve::eOptimizeEnabled) &&
+    if (pCurve.KeyModifyNesting() == 0 && !pCurve.IsLocked() &&
+        (pCurve.GetFlags() & KFCurve::eOptimizeEnabled) &&
         pCurve.KeyGetOptimizeThreshold() <= lBuilt->KeyGetOptimizeThreshold())
         lBuilt->KeySetOptimizeEnable(false);
     const int lCount = pCurve.KeyGetCount();
@@ -396,7 +399,7 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
             continue;
         // A source key after the time means the time is finite.
         const bool lBefore = lNext < lCount;
-        const float lValue = !lBefore ? 0.0f
+        const float lValue = !lBefore    ? 0.0f
                              : lNext > 0 ? SegmentValue(pCurve, lNext - 1, lTime, lSourceHint)
                                          : pCurve.Evaluate(lTime, &lSourceHint);
         if (lBefore && !lNextIn)
@@ -430,7 +433,7 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
     if (lRoom)
     {
         pCurve.KeyModifyBegin();
-        pCurve.CopyFrom(*lBuilt, true);
+        pCurve.MoveKeysFrom(*lBuilt);
         pCurve.KeyModifyEnd();
     }
     lBuilt->Destroy();

@@ -373,6 +373,25 @@ bool EkzProperty::Get(void* pValue, const EEkzType& pValueType) const
     return mPropertyHandle.Get(pValue, pValueType);
 }
 
+bool EkzProperty::GetTextEquals(const char* pText, bool& pEqual) const
+{
+    if (!NotifyGet())
+        return false;
+    const EkzPropertyPage* lPage = mPropertyHandle.GetPage();
+    const EkzPropertyValue* lValue =
+        lPage ? lPage->GetPropertyItem<EkzPropertyValue>(mPropertyHandle.GetId()) : nullptr;
+    if (const EkzString* lText = lValue ? lValue->GetText() : nullptr)
+    {
+        pEqual = *lText == pText;
+        return true;
+    }
+    EkzString lCopy;
+    if (!mPropertyHandle.Get(&lCopy, eEkzString))
+        return false;
+    pEqual = lCopy == pText;
+    return true;
+}
+
 bool EkzProperty::NotifySetRequest()
 {
     EkzObject* lObject = GetEkzObject();

@@ -144,6 +144,9 @@ public:
     // Values, converted to and from the property's type.
     bool Set(const void* pValue, const EEkzType& pValueType, bool pCheckValueEquality = true);
     bool Get(void* pValue, const EEkzType& pValueType) const;
+    // Get as text compared with pText, where the value is stored when it is held as text rather
+    // than copied out; false, leaving pEqual as it was, when Get would fail.
+    bool GetTextEquals(const char* pText, bool& pEqual) const;
     bool NotifySetRequest();
     bool NotifySet();
     bool NotifyGet() const;

@@ -655,7 +655,11 @@ bool EkzTypeCopy(void* pDst, EEkzType pDstType, const void* pSrc, EEkzType pSrcT
         *static_cast<EkzDateTime*>(pDst) = *static_cast<const EkzDateTime*>(pSrc);
         return true;
     case eEkzString:
-        *static_cast<EkzString*>(pDst) = TextOf(pSrc, lSrc);
+        // Text to text goes straight into the target's buffer, with no text made in between.
+        if (lSrc == eEkzString)
+            *static_cast<EkzString*>(pDst) = *static_cast<const EkzString*>(pSrc);
+        else
+            *static_cast<EkzString*>(pDst) = TextOf(pSrc, lSrc);
         return true;
     case eEkzBlob:
         AssignRawBytes(pDst, pSrc, lSrc);

@@ -113,6 +113,11 @@ public:
     size_t GetSizeOf() const;
     int GetComponentCount() const;
     EEkzType GetType() const { return mType; }
+    // The stored text of a text cell; null for any other cell.
+    const EkzString* GetText() const
+    {
+        return mType == eEkzString ? static_cast<const EkzString*>(Data()) : nullptr;
+    }
 
     void IncRef() { ++mRef; }
     // Deletes the cell when the count reaches 0.

@@ -5,6 +5,7 @@
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/internal/ekzanimcurvefiltertemp.h"
+#include "ekzsdk/scene/animation/internal/kfcurveprivate.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/animation/kfcurvefilter.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
@@ -285,15 +286,94 @@ void TimesInSpan(KFCurve& pCurve, EkzTime pStart, EkzTime pStop, std::vector<Ekz
     }
 }
 
+// The value of pCurve at pTime, strictly between its keys pPrev and pPrev + 1, found as the
+// curve's evaluation finds it (the fractional key index, then the segment) but without the
+// search when the segment is linear or constant; the evaluation itself for any other.
+float SegmentValue(KFCurve& pCurve, int pPrev, EkzTime pTime, int& pHint)
+{
+    using namespace KFCurvePrivate;
+    const KPriFCurveKey* lLo = pCurve.InternalPriKeyGetPtr(pPrev);
+    const KPriFCurveKey* lHi = pCurve.InternalPriKeyGetPtr(pPrev + 1);
+    const int lInterpolation = lLo->mAttr ? InterpOf(lLo->mAttr->mFlags) : 0;
+    if (lInterpolation != KFCURVE_INTERPOLATION_LINEAR && lInterpolation != KFCURVE_INTERPOLATION_CONSTANT)
+        return pCurve.Evaluate(pTime, &pHint);
+    const double lIndex =
+        pPrev + (pTime - lLo->mTime).GetSecondDouble() / (lHi->mTime - lLo->mTime).GetSecondDouble();
+    // A segment too long for the index to tell the time from a key gives that key's value.
+    if (FloorIndex(lIndex) == CeilIndex(lIndex))
+        return FloorIndex(lIndex) == pPrev ? lLo->mValue : lHi->mValue;
+    if (lInterpolation == KFCURVE_INTERPOLATION_CONSTANT)
+        return (lLo->mAttr->mFlags & KFCURVE_CONSTANT_NEXT) ? lHi->mValue : lLo->mValue;
+    return static_cast<float>(lLo->mValue +
+                              static_cast<double>(lHi->mValue - lLo->mValue) * (lIndex - pPrev));
+}
+
+// The key inserting pTime would make between the last key of pBuilt and source key pNext (not
+// appended yet), appended straight when that segment is linear or constant, where the insertion
+// comes down to three words: the new key takes the interpolation and tangent mode of the key
+// before it, that key's next-left slope becomes the segment's slope, and the new key's next-left
+// slope what pNext had on its left. 1 when appended, -1 without memory, 0 when the segment needs
+// the general insertion (cubic, a key without attributes, or a time the key search would round
+// onto a key).
+int AppendOnStraightSegment(KFCurve& pBuilt, KFCurve& pSource, int pNext, EkzTime pTime, float pValue,
+                            int& pHint)
+{
+    using namespace KFCurvePrivate;
+    const int lLast = pBuilt.KeyGetCount() - 1;
+    if (lLast < 0)
+        return 0;
+    const KPriFCurveKey* lPrev = pBuilt.InternalPriKeyGetPtr(lLast);
+    const KPriFCurveKey* lNextKey = pSource.InternalPriKeyGetPtr(pNext);
+    if (!lPrev->mAttr || !lNextKey->mAttr)
+        return 0;
+    const int lFlags = lPrev->mAttr->mFlags;
+    const bool lLinear = InterpOf(lFlags) == KFCURVE_INTERPOLATION_LINEAR;
+    if (!lLinear && InterpOf(lFlags) != KFCURVE_INTERPOLATION_CONSTANT)
+        return 0;
+    const EkzTime lPrevTime = lPrev->mTime;
+    const double lSpan = (lNextKey->mTime - lPrevTime).GetSecondDouble();
+    const double lIndex = lLast + (pTime - lPrevTime).GetSecondDouble() / lSpan;
+    if (FloorIndex(lIndex) != lLast || CeilIndex(lIndex) != lLast + 1)
+        return 0;
+
+    KFCurveKey lKey;
+    lKey.Set(pTime, pValue, static_cast<unsigned>(InterpOf(lFlags)), static_cast<unsigned>(ModeOf(lFlags)),
+             0.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+    const float lSlope = lLinear ? Slope(lPrev->mValue, lNextKey->mValue, lSpan) : 0.0f;
+    const int lNextFlags = lNextKey->mAttr->mFlags;
+    if (!(lNextFlags & KFCURVE_TANGEANT_TCB))
+    {
+        // An automatic cubic key keeps its left side as an auto value: full for a linear segment.
+        const bool lNextAuto =
+            InterpOf(lNextFlags) == KFCURVE_INTERPOLATION_CUBIC && (lNextFlags & KFCURVE_TANGEANT_AUTO);
+        const float lLeft = lNextAuto ? (lLinear ? 100.0f : 0.0f) : lSlope;
+        if (!(lKey.mData[1] == lLeft))
+            lKey.mData[1] = lLeft;
+    }
+    pHint = lLast;
+    if (pBuilt.KeyAdd(pTime, lKey, &pHint) < 0)
+        return -1;
+    if (!(lKey.mFlags & KFCURVE_TANGEANT_TCB))
+        pBuilt.KeySetDataDouble(lLast, eNextLeftSlope, lSlope);
+    return 1;
+}
+
 // pCurve rebuilt with a key at each of pTimes. The record is rebuilt by appending: the source's
-// keys in order, and each new time inserted just before the source key after it, so that every
-// insertion sees the same neighbours as one made in place and none moves the keys after it.
+// keys in order, and each new time appended straight on a linear or constant segment, or else
+// inserted just before the source key after it, so that every insertion sees the same neighbours
+// as one made in place and none moves the keys after it.
 bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
 {
     KFCurve* lBuilt = KFCurveCreate();
     if (!lBuilt)
         return false;
     lBuilt->CopyFrom(pCurve, false);
+    // Attributes are shared again once, by the curve's own batch end when it will run over the
+    // whole copy as the built record's would.
+    if (pCurve.KeyModifyNesting() == 0 && !pCurve.IsLocked() &&
+        (pCurve.GetFlags() & KFCurve::eOptimizeEnabled) &&
+        pCurve.KeyGetOptimizeThreshold() <= lBuilt->KeyGetOptimizeThreshold())
+        lBuilt->KeySetOptimizeEnable(false);
     const int lCount = pCurve.KeyGetCount();
     bool lRoom = lBuilt->ResizeKeyBuffer(lCount + static_cast<int>(std::min<size_t>(pTimes.size(), 0x7FFFFFFF - lCount)));
     lBuilt->KeyModifyBegin();
@@ -317,8 +397,18 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
         }
         if (lNext < lCount && pCurve.KeyGetTime(lNext) == lTime)
             continue;
-        if (lNext < lCount && !lNextIn)
+        // A source key after the time means the time is finite.
+        const bool lBefore = lNext < lCount;
+        const float lValue = !lBefore    ? 0.0f
+                             : lNext > 0 ? SegmentValue(pCurve, lNext - 1, lTime, lSourceHint)
+                                         : pCurve.Evaluate(lTime, &lSourceHint);
+        if (lBefore && !lNextIn)
         {
+            const int lAppended = AppendOnStraightSegment(*lBuilt, pCurve, lNext, lTime, lValue, lHint);
+            if (lAppended < 0)
+                lRoom = false;
+            if (lAppended != 0)
+                continue;
             lAppendNext();
             lNextIn = true;
         }
@@ -331,7 +421,7 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
             lRoom = false;
             break;
         }
-        lBuilt->KeySetValue(lIndex, pCurve.Evaluate(lTime, &lSourceHint));
+        lBuilt->KeySetValue(lIndex, lBefore ? lValue : pCurve.Evaluate(lTime, &lSourceHint));
     }
     for (; lNext < lCount && lRoom; ++lNext)
     {
@@ -343,7 +433,7 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
     if (lRoom)
     {
         pCurve.KeyModifyBegin();
-        pCurve.CopyFrom(*lBuilt, true);
+        pCurve.MoveKeysFrom(*lBuilt);
         pCurve.KeyModifyEnd();
     }
     lBuilt->Destroy();

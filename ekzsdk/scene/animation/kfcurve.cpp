@@ -642,6 +642,61 @@ void KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys)
     KeyModifyEnd();
 }
 
+void KFCurve::MoveKeysFrom(KFCurve& pSource)
+{
+    // A locked curve keeps its storage and copies what fits; nothing to take from an empty source.
+    if (&pSource == this || IsLocked() || pSource.mKeyCount <= 0 || !pSource.HasSlot(pSource.mKeyCount - 1))
+    {
+        CopyFrom(pSource, true);
+        return;
+    }
+    KeyModifyBegin();
+    KeyClear();
+    mValue = pSource.mValue;
+    // The source's blocks, cut to the blocks and table a copy would have made for the count.
+    const int lCount = pSource.mKeyCount;
+    const int lLastBlock = (lCount - 1) / KEY_BLOCK_COUNT;
+    const EkzInt64 lChunks = ChunksFor(lCount);
+    for (int b = pSource.mLastBlock; b > lLastBlock; --b)
+    {
+        if (pSource.mBlockTable[b])
+            WatchFree(pSource.mBlockTable[b], KEY_BLOCK_SIZE);
+        pSource.mBlockTable[b] = nullptr;
+    }
+    KPriFCurveKey** lTable = pSource.mBlockTable;
+    if (ChunksFor(pSource.mKeyCapacity) != lChunks)
+    {
+        lTable = static_cast<KPriFCurveKey**>(WatchMalloc(TableBytes(lChunks)));
+        std::memset(lTable, 0, TableBytes(lChunks));
+        std::memcpy(lTable, pSource.mBlockTable, static_cast<size_t>(lLastBlock + 1) * sizeof(void*));
+        WatchFree(pSource.mBlockTable, TableBytes(ChunksFor(pSource.mKeyCapacity)));
+    }
+    mBlockTable = lTable;
+    mKeyCapacity = static_cast<int>(lChunks * KEY_CHUNK_KEYS);
+    mLastBlock = lLastBlock;
+    pSource.mBlockTable = nullptr;
+    pSource.mKeyCapacity = 0;
+    pSource.mLastBlock = -1;
+    pSource.mKeyCount = 0;
+    CandidateClear();
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyRemoved, 0);
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyRemoved, mKeyCount - 1);
+    mKeyCount = lCount;
+    ClearSlotsPastCount();
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, 0);
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, lCount - 1);
+    std::memcpy(mColor, pSource.mColor, sizeof(mColor));
+    mWasData = pSource.mWasData;
+    mCandidateTime = pSource.mCandidateTime;
+    mCandidateValue = pSource.mCandidateValue;
+    mPreExtrapolation = pSource.mPreExtrapolation;
+    mPreExtrapolationCount = pSource.mPreExtrapolationCount;
+    mPostExtrapolation = pSource.mPostExtrapolation;
+    mPostExtrapolationCount = pSource.mPostExtrapolationCount;
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
+    KeyModifyEnd();
+}
+
 KFCurve* KFCurve::Copy(EkzTime pStart, EkzTime pStop)
 {
     KFCurve* lCopy = KFCurveCreate();

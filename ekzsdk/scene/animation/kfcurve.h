@@ -286,6 +286,10 @@ public:
     void KeyShrink();
     void KeyClear();
     void CopyFrom(KFCurve& pSource, bool pWithKeys = true);
+    // CopyFrom with keys from a curve that has no more use for them: its key storage is taken
+    // rather than copied, so no attribute is counted again. This curve ends as the copy would
+    // leave it, same storage size and same events; the source is left with no keys, silently.
+    void MoveKeysFrom(KFCurve& pSource);
     KFCurve* Copy(EkzTime pStart = EKZSDK_TIME_MINUS_INFINITE, EkzTime pStop = EKZSDK_TIME_INFINITE);
     void CopyExternalPriKeyAndAttr(void** pBlocks, int pKeyCount);
 

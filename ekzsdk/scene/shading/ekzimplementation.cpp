@@ -45,29 +45,37 @@ template <class T, class SELF> T* NthSource(SELF* pSelf, int pIndex)
     return static_cast<T*>(pSelf->RootProperty.GetSrcObject(EkzCriteria::ObjectType(T::ClassId), pIndex));
 }
 
+// Whether the text property reads pText, compared where it is held: no copy of each candidate.
+template <class T> bool Reads(T* pObject, const char* pText, EkzPropertyT<EkzString> T::*pMember)
+{
+    // A read that fails counts as the empty text, as a fresh value would.
+    bool lEqual = false;
+    const bool lRead = (pObject->*pMember).EkzProperty::GetTextEquals(pText, lEqual);
+    return lRead ? lEqual : *pText == 0;
+}
+
 // The first source of the class, in link order, whose text property reads pText. The sources are
-// read straight from the links (no filtered view), and one buffer takes each candidate's text
-// (kept between candidates, so that texts of one length cost no allocation).
+// read straight from the links (no filtered view).
 template <class T, class SELF>
 T* FindByProperty(SELF* pSelf, const char* pText, EkzPropertyT<EkzString> T::*pMember)
 {
     const char* lText = pText ? pText : "";
-    EkzString lValue;
     // Past the last source of the class the lookup is null: no count is taken first.
     for (int i = 0;; ++i)
     {
         T* lObject = static_cast<T*>(pSelf->RootProperty.GetSrcObjectOfClass(T::ClassId, i));
         if (!lObject)
             return nullptr;
-        // A read that fails counts as the empty text, as a fresh value would.
-        const bool lRead = (lObject->*pMember).EkzProperty::Get(&lValue, eEkzString);
-        if (lRead ? lValue == lText : *lText == 0)
+        if (Reads(lObject, lText, pMember))
             return lObject;
     }
 }
 } // namespace
 
-EkzImplementation::EkzImplementation(EkzManager& pManager, const char* pName) : EkzObject(pManager, pName) {}
+EkzImplementation::EkzImplementation(EkzManager& pManager, const char* pName)
+    : EkzObject(pManager, pName), mOperatorStamp(0), mOperatorsListed(false)
+{
+}
 
 EkzImplementation::~EkzImplementation() {}
 
@@ -185,7 +193,32 @@ int EkzImplementation::GetBindingOperatorCount() const
 
 const EkzBindingOperator* EkzImplementation::GetOperatorByTargetName(const char* pName) const
 {
-    return FindByProperty<EkzBindingOperator>(this, pName, &EkzBindingOperator::TargetName);
+    // The list is made on the second lookup that finds the sources as they were at the first one,
+    // so that lookups between links (as a file read makes them) cost no more than a search.
+    const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
+    if (lStamp == 0 || lStamp != mOperatorStamp)
+    {
+        mOperatorStamp = lStamp;
+        mOperators.clear();
+        mOperatorsListed = false;
+        return FindByProperty<EkzBindingOperator>(this, pName, &EkzBindingOperator::TargetName);
+    }
+    if (!mOperatorsListed)
+    {
+        for (int i = 0;; ++i)
+        {
+            EkzObject* lObject = RootProperty.GetSrcObjectOfClass(EkzBindingOperator::ClassId, i);
+            if (!lObject)
+                break;
+            mOperators.push_back(static_cast<EkzBindingOperator*>(lObject));
+        }
+        mOperatorsListed = true;
+    }
+    const char* lText = pName ? pName : "";
+    for (EkzBindingOperator* lOperator : mOperators)
+        if (Reads(lOperator, lText, &EkzBindingOperator::TargetName))
+            return lOperator;
+    return nullptr;
 }
 
 EkzProperty EkzImplementation::GetConstants() const

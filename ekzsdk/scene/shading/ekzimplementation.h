@@ -4,6 +4,8 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzproperty.h"
 
+#include <vector>
+
 class EkzBindingOperator;
 class EkzBindingTable;
 
@@ -76,6 +78,12 @@ protected:
 private:
     // The allocator constructs through the root class.
     friend class EkzObject;
+
+    // The operators among the sources in link order, good while the sources keep the stamp
+    // they had when it was taken (any link or unlink gives them a new one).
+    mutable EkzUInt64 mOperatorStamp;
+    mutable bool mOperatorsListed;
+    mutable std::vector<EkzBindingOperator*> mOperators;
 };
 
 #endif

@@ -419,6 +419,42 @@ TEST_F(EkzPropertyTest, CopyValueGoesThroughBothOwners)
     EXPECT_EQ(mB->Weight.Get(), 3.0);
 }
 
+// The comparison answers as reading the value as text with Get and comparing would, owner's
+// notice included, for local, inherited and non-text values.
+TEST_F(EkzPropertyTest, GetTextEqualsAnswersAsGetAndCompare)
+{
+    mA->Title.Set(EkzString("from A"));
+    mA->Weight.Set(8.5);
+    const struct
+    {
+        T* mObject;
+        EkzProperty mProperty;
+        const char* mText;
+    } lCases[] = {{mA, mA->Title, "from A"}, {mA, mA->Title, "from"},     {mA, mA->Title, "from A "},
+                  {mA, mA->Title, ""},       {mB, mB->Title, "untitled"}, {mB, mB->Title, "from A"},
+                  {mA, mA->Weight, "8.5"},   {mA, mA->Weight, "8.50"},    {mA, mA->Weight, ""}};
+    for (const auto& lCase : lCases)
+    {
+        EkzString lRead;
+        ASSERT_TRUE(lCase.mProperty.Get(&lRead, eEkzString));
+        lCase.mObject->mNotices.clear();
+        bool lEqual = !(lRead == lCase.mText);
+        EXPECT_TRUE(lCase.mProperty.GetTextEquals(lCase.mText, lEqual));
+        EXPECT_EQ(lEqual, lRead == lCase.mText) << lCase.mText << " against " << lRead.Buffer();
+        const Notice lNotice = {kGet, lCase.mProperty.GetHierarchicalName().Buffer()};
+        EXPECT_EQ(lCase.mObject->mNotices, std::vector<Notice>{lNotice});
+    }
+
+    // A refused or impossible read answers false and leaves the answer as it was.
+    bool lEqual = true;
+    mA->mRefuseGet = true;
+    EXPECT_FALSE(mA->Title.GetTextEquals("x", lEqual));
+    mA->mRefuseGet = false;
+    EXPECT_TRUE(lEqual);
+    EXPECT_FALSE(EkzProperty().GetTextEquals("", lEqual));
+    EXPECT_TRUE(lEqual);
+}
+
 TEST_F(EkzPropertyTest, CompareValueReadsTheOtherInThisPropertysType)
 {
     Loose lPage;

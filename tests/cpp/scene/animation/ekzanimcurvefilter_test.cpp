@@ -7,8 +7,11 @@
 
 #include "scene/animation/animtestscene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +242,259 @@ TEST_F(EkzAnimCurveFilterTest, KeySyncRefusals)
     EXPECT_TRUE(mStatus.Error());
     EXPECT_FALSE(lSync.Apply(nullptr, 2, &mStatus));
     EXPECT_EQ(Times(lA), TimesOf({0.0, 1.0}));
+}
+
+namespace
+{
+// A key given by its engine words: interpolation, tangent mode and the two slope words.
+struct SyncKey
+{
+    EkzLongLong mTime;
+    float mValue;
+    unsigned mInterpolation;
+    unsigned mMode;
+    float mRight;
+    float mNextLeft;
+    unsigned mWeighted;
+};
+typedef std::vector<SyncKey> SyncCurve;
+
+void FillRecord(KFCurve& pRecord, const SyncCurve& pKeys)
+{
+    pRecord.KeyModifyBegin();
+    for (const SyncKey& lSpec : pKeys)
+    {
+        KFCurveKey lKey;
+        lKey.Set(EkzTime(lSpec.mTime), lSpec.mValue, lSpec.mInterpolation, lSpec.mMode, lSpec.mRight,
+                 lSpec.mNextLeft, lSpec.mWeighted, 0.25f, 0.4f, 0.0f, 0.0f);
+        pRecord.KeyAdd(EkzTime(lSpec.mTime), lKey);
+    }
+    pRecord.KeyModifyEnd();
+}
+
+// The synchroniser as first written, every new time put in with the general key insertion just
+// before the source key after it: the reference the filter's keys must match word for word.
+void ReferenceRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
+{
+    KFCurve* lBuilt = KFCurveCreate();
+    lBuilt->CopyFrom(pCurve, false);
+    const int lCount = pCurve.KeyGetCount();
+    lBuilt->ResizeKeyBuffer(lCount + static_cast<int>(pTimes.size()));
+    lBuilt->KeyModifyBegin();
+    int lNext = 0;
+    bool lNextIn = false;
+    int lHint = -1;
+    int lSourceHint = -1;
+    for (EkzLongLong lTicks : pTimes)
+    {
+        const EkzTime lTime(lTicks);
+        for (; lNext < lCount && pCurve.KeyGetTime(lNext) < lTime; ++lNext, lNextIn = false)
+            if (!lNextIn)
+                lBuilt->KeyAppend(pCurve.KeyGetTime(lNext), &pCurve, lNext);
+        if (lNext < lCount && pCurve.KeyGetTime(lNext) == lTime)
+            continue;
+        if (lNext < lCount && !lNextIn)
+        {
+            lBuilt->KeyAppend(pCurve.KeyGetTime(lNext), &pCurve, lNext);
+            lNextIn = true;
+        }
+        if (lTime == EKZSDK_TIME_INFINITE)
+            continue;
+        lHint = lBuilt->KeyGetCount() - 1;
+        const int lIndex = lBuilt->KeyInsert(lTime, &lHint);
+        lBuilt->KeySetValue(lIndex, pCurve.Evaluate(lTime, &lSourceHint));
+    }
+    for (; lNext < lCount; ++lNext, lNextIn = false)
+        if (!lNextIn)
+            lBuilt->KeyAppend(pCurve.KeyGetTime(lNext), &pCurve, lNext);
+    lBuilt->KeyModifyEnd();
+    pCurve.KeyModifyBegin();
+    pCurve.CopyFrom(*lBuilt, true);
+    pCurve.KeyModifyEnd();
+    lBuilt->Destroy();
+}
+
+void ReferenceSync(const std::vector<KFCurve*>& pCurves, EkzTime pStart, EkzTime pStop)
+{
+    std::vector<EkzLongLong> lTimes;
+    for (KFCurve* lCurve : pCurves)
+    {
+        std::vector<EkzLongLong> lOne;
+        for (int k = 0; k < lCurve->KeyGetCount(); ++k)
+            if (lCurve->KeyGetTime(k) >= pStart && lCurve->KeyGetTime(k) <= pStop)
+                lOne.push_back(lCurve->KeyGetTime(k).Get());
+        std::vector<EkzLongLong> lMerged;
+        std::set_union(lTimes.begin(), lTimes.end(), lOne.begin(), lOne.end(), std::back_inserter(lMerged));
+        lTimes.swap(lMerged);
+    }
+    for (KFCurve* lCurve : pCurves)
+        ReferenceRecord(*lCurve, lTimes);
+}
+
+std::uint32_t Bits(float pValue)
+{
+    std::uint32_t lBits;
+    std::memcpy(&lBits, &pValue, sizeof(lBits));
+    return lBits;
+}
+
+// Key i of both records, word for word: time, value bits, flags and the four data words.
+std::string KeyDifference(KFCurve& pGot, KFCurve& pWanted, int pIndex)
+{
+    const KFCurveKey lGot = pGot.KeyGet(pIndex);
+    const KFCurveKey lWanted = pWanted.KeyGet(pIndex);
+    std::string lDiff;
+    if (lGot.mTime != lWanted.mTime)
+        lDiff += " time " + std::to_string(lGot.mTime.Get()) + " != " + std::to_string(lWanted.mTime.Get());
+    if (Bits(lGot.mValue) != Bits(lWanted.mValue))
+        lDiff += " value " + std::to_string(lGot.mValue) + " != " + std::to_string(lWanted.mValue);
+    if (lGot.mFlags != lWanted.mFlags)
+        lDiff += " flags " + std::to_string(lGot.mFlags) + " != " + std::to_string(lWanted.mFlags);
+    for (int w = 0; w < 4; ++w)
+        if (Bits(lGot.mData[w]) != Bits(lWanted.mData[w]))
+            lDiff += " word " + std::to_string(w) + " " + std::to_string(lGot.mData[w]) +
+                     " != " + std::to_string(lWanted.mData[w]);
+    return lDiff;
+}
+
+const unsigned kLinear = KFCURVE_INTERPOLATION_LINEAR;
+const unsigned kConstant = KFCURVE_INTERPOLATION_CONSTANT;
+const unsigned kCubic = KFCURVE_INTERPOLATION_CUBIC;
+const EkzLongLong kSecond = 141120000;
+
+// pCount keys every pStep ticks from pOffset, of one kind, valued by a small saw.
+SyncCurve Keys(int pCount, EkzLongLong pStep, EkzLongLong pOffset, unsigned pInterpolation, unsigned pMode,
+               unsigned pWeighted = 0)
+{
+    SyncCurve lKeys;
+    for (int i = 0; i < pCount; ++i)
+        lKeys.push_back({pOffset + pStep * i, static_cast<float>((i * 7) % 5) - 1.5f, pInterpolation, pMode,
+                         0.5f * (i % 3), -0.25f * (i % 4), pWeighted});
+    return lKeys;
+}
+
+// Keys of kinds cycling through pKinds (interpolation, mode pairs).
+SyncCurve Mixed(int pCount, EkzLongLong pStep, EkzLongLong pOffset,
+                std::initializer_list<std::pair<unsigned, unsigned>> pKinds)
+{
+    SyncCurve lKeys = Keys(pCount, pStep, pOffset, kLinear, 0);
+    const std::vector<std::pair<unsigned, unsigned>> lKinds(pKinds);
+    for (size_t i = 0; i < lKeys.size(); ++i)
+    {
+        lKeys[i].mInterpolation = lKinds[i % lKinds.size()].first;
+        lKeys[i].mMode = lKinds[i % lKinds.size()].second;
+    }
+    return lKeys;
+}
+} // namespace
+
+TEST_F(EkzAnimCurveFilterTest, KeySyncMatchesInsertionKeyByKey)
+{
+    const unsigned kAuto = KFCURVE_TANGEANT_AUTO;
+    const unsigned kUser = KFCURVE_TANGEANT_USER;
+    const unsigned kTCB = KFCURVE_TANGEANT_TCB;
+    const unsigned kBreak = KFCURVE_TANGEANT_BREAK;
+    const EkzLongLong kFrame = kSecond / 30;
+    struct Row
+    {
+        const char* mName;
+        std::vector<SyncCurve> mCurves;
+        double mStart; // seconds; a negative start leaves the span unbounded
+        double mStop;
+    };
+    const Row lRows[] = {
+        {"linear at offset times",
+         {Keys(20, kFrame, 0, kLinear, 0), Keys(20, kFrame, kFrame / 3, kLinear, 0),
+          Keys(20, kFrame, 2 * kFrame / 3, kLinear, 0)},
+         -1.0,
+         0.0},
+        {"constant and constant-next against linear",
+         {Keys(12, kFrame, 0, kConstant, 0), Keys(12, kFrame, 0, kConstant, KFCURVE_CONSTANT_NEXT),
+          Keys(30, kFrame / 3, 1, kLinear, 0)},
+         -1.0,
+         0.0},
+        {"linear before automatic, user, break and TCB keys",
+         {Mixed(24, kFrame, 0,
+                {{kLinear, 0},
+                 {kCubic, kAuto},
+                 {kLinear, kUser},
+                 {kCubic, kUser},
+                 {kLinear, 0},
+                 {kCubic, kTCB},
+                 {kConstant, 0},
+                 {kCubic, kBreak},
+                 {kLinear, kAuto},
+                 {kCubic, kAuto | KFCURVE_GENERIC_CLAMP}}),
+          Keys(70, kFrame / 3, kFrame / 7, kLinear, 0)},
+         -1.0,
+         0.0},
+        {"linear and constant keys with tangent bits of cubic ones",
+         {Mixed(16, kFrame, 0, {{kLinear, kTCB}, {kConstant, kTCB}, {kLinear, kAuto}, {kLinear, kBreak}}),
+          Keys(40, kFrame / 2, kFrame / 5, kLinear, 0)},
+         -1.0,
+         0.0},
+        {"cubic segments: user, auto, TCB and weighted",
+         {Mixed(15, kFrame, 0, {{kCubic, kUser}, {kCubic, kAuto}, {kCubic, kTCB}, {kCubic, kBreak}}),
+          Keys(15, kFrame, 0, kCubic, kUser, KFCURVE_WEIGHTED_ALL),
+          Keys(45, kFrame / 3, kFrame / 9, kLinear, 0)},
+         -1.0,
+         0.0},
+        {"times before the first and after the last key",
+         {Keys(10, kFrame, 5 * kFrame, kLinear, 0), Keys(30, kFrame / 2, 0, kLinear, 0),
+          Keys(4, kFrame, 20 * kFrame, kConstant, 0)},
+         -1.0,
+         0.0},
+        {"a span inside the keys",
+         {Keys(30, kFrame, 0, kLinear, 0), Keys(30, kFrame, kFrame / 2, kConstant, 0)},
+         0.2,
+         0.6},
+        {"a key one tick after another, and an empty curve",
+         {{{0, 0.0f, kLinear, 0, 0, 0, 0}, {kSecond, 10.0f, kLinear, 0, 0, 0, 0}},
+          {{0, 0.0f, kLinear, 0, 0, 0, 0},
+           {kSecond + 1, 7.0f, kLinear, 0, 0, 0, 0},
+           {2 * kSecond, 4.0f, kLinear, 0, 0, 0, 0}},
+          {}},
+         -1.0,
+         0.0},
+        // Over a segment this long the key search rounds a time one tick past its first key onto
+        // that key.
+        {"a time the key search rounds onto a key",
+         {{{0, 0.0f, kLinear, 0, 0, 0, 0},
+           {1, 1.0f, kLinear, 0, 0, 0, 0},
+           {EkzLongLong(1) << 60, 2.0f, kLinear, 0, 0, 0, 0}},
+          {{2, 5.0f, kLinear, 0, 0, 0, 0}, {3, 6.0f, kLinear, 0, 0, 0, 0}}},
+         -1.0,
+         0.0},
+    };
+    for (const Row& lRow : lRows)
+    {
+        SCOPED_TRACE(lRow.mName);
+        std::vector<EkzAnimCurve*> lCurves;
+        std::vector<KFCurve*> lWanted;
+        for (const SyncCurve& lKeys : lRow.mCurves)
+        {
+            lCurves.push_back(EkzAnimCurve::Create(mScene, ""));
+            FillRecord(*lCurves.back()->GetKFCurve(), lKeys);
+            EkzAnimCurve* lReference = EkzAnimCurve::Create(mScene, "");
+            FillRecord(*lReference->GetKFCurve(), lKeys);
+            lWanted.push_back(lReference->GetKFCurve());
+        }
+        EkzAnimCurveFilterKeySync lSync;
+        if (lRow.mStart >= 0.0)
+        {
+            lSync.SetStartTime(Seconds(lRow.mStart));
+            lSync.SetStopTime(Seconds(lRow.mStop));
+        }
+        ReferenceSync(lWanted, lSync.GetStartTime(), lSync.GetStopTime());
+        ASSERT_TRUE(lSync.Apply(lCurves.data(), static_cast<int>(lCurves.size()), &mStatus));
+        for (size_t c = 0; c < lCurves.size(); ++c)
+        {
+            KFCurve& lGot = *lCurves[c]->GetKFCurve();
+            ASSERT_EQ(lGot.KeyGetCount(), lWanted[c]->KeyGetCount()) << "curve " << c;
+            for (int k = 0; k < lGot.KeyGetCount(); ++k)
+                EXPECT_EQ(KeyDifference(lGot, *lWanted[c], k), "") << "curve " << c << " key " << k;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -715,6 +715,77 @@ TEST_F(KFCurveTest, CopyFromSharesTheSourceAttributes)
     lCopy->Destroy();
 }
 
+// Taking the keys of a curve leaves the target as copying them would: keys, storage size, record
+// and delivered events, with each attribute counted once; the source keeps nothing.
+TEST_F(KFCurveTest, MoveKeysFromEndsAsCopyFromWithoutCountingAttributesAgain)
+{
+    struct Row
+    {
+        int mKeys;
+        int mSpare; // room the source holds past its keys
+        bool mLockedTarget;
+    };
+    const Row lRows[] = {{1, 0, false},    {41, 1, false},   {42, 0, false},     {43, 2000, false},
+                         {1344, 0, false}, {1345, 0, false}, {1300, 100, false}, {3000, 5000, false},
+                         {50, 0, true},    {0, 10, false}};
+    for (const Row& lRow : lRows)
+    {
+        SCOPED_TRACE(lRow.mKeys);
+        KFCurve* lSources[2];
+        KFCurve* lTargets[2];
+        EventLog lLogs[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            lSources[c] = KFCurveCreate();
+            lSources[c]->ResizeKeyBuffer(lRow.mKeys + lRow.mSpare);
+            FillKeys(*lSources[c], lRow.mKeys / 2);
+            FillKeys(*lSources[c], lRow.mKeys - lRow.mKeys / 2, 0x0102);
+            lSources[c]->SetValue(4.0f);
+            lSources[c]->SetPostExtrapolation(2);
+            lTargets[c] = KFCurveCreate();
+            FillKeys(*lTargets[c], 7);
+            lTargets[c]->SetLockedByProperty(lRow.mLockedTarget);
+            lTargets[c]->CallbackRegister(EventLog::Record, &lLogs[c]);
+        }
+        lTargets[0]->CopyFrom(*lSources[0], true);
+        lTargets[1]->MoveKeysFrom(*lSources[1]);
+        lSources[0]->Destroy();
+        KFCurve& lCopied = *lTargets[0];
+        KFCurve& lMoved = *lTargets[1];
+        ASSERT_EQ(lMoved.KeyGetCount(), lCopied.KeyGetCount());
+        EXPECT_EQ(lMoved.KeyGetCapacity(), lCopied.KeyGetCapacity());
+        EXPECT_EQ(lMoved.GetLastBlock(), lCopied.GetLastBlock());
+        EXPECT_EQ(lMoved.GetValue(), 4.0f);
+        EXPECT_EQ(lMoved.GetPostExtrapolation(), lCopied.GetPostExtrapolation());
+        for (int k = 0; k < lCopied.KeyGetCount(); ++k)
+        {
+            const KFCurveKey lA = lCopied.KeyGet(k);
+            const KFCurveKey lB = lMoved.KeyGet(k);
+            ASSERT_TRUE(lA.mTime == lB.mTime && lA.mValue == lB.mValue && lA.mFlags == lB.mFlags &&
+                        std::memcmp(lA.mData, lB.mData, sizeof(lA.mData)) == 0)
+                << k;
+            EXPECT_EQ(lMoved.KeyGetAttr(k)->mRefCount, lCopied.KeyGetAttr(k)->mRefCount) << k;
+        }
+        EXPECT_TRUE(lMoved.CheckCurve());
+        ASSERT_EQ(lLogs[1].mEvents.size(), lLogs[0].mEvents.size());
+        for (size_t e = 0; e < lLogs[0].mEvents.size(); ++e)
+        {
+            EXPECT_EQ(lLogs[1].mEvents[e].mFlags, lLogs[0].mEvents[e].mFlags) << e;
+            EXPECT_EQ(lLogs[1].mEvents[e].mFirstIndex, lLogs[0].mEvents[e].mFirstIndex) << e;
+            EXPECT_EQ(lLogs[1].mEvents[e].mLastIndex, lLogs[0].mEvents[e].mLastIndex) << e;
+            EXPECT_EQ(lLogs[1].mEvents[e].mCount, lLogs[0].mEvents[e].mCount) << e;
+        }
+        if (!lRow.mLockedTarget && lRow.mKeys > 0)
+        {
+            EXPECT_EQ(lSources[1]->KeyGetCount(), 0);
+            EXPECT_EQ(lSources[1]->KeyGetCapacity(), 0);
+        }
+        lSources[1]->Destroy();
+        lTargets[0]->Destroy();
+        lTargets[1]->Destroy();
+    }
+}
+
 TEST_F(KFCurveEventTest, CopyFromAnEmptySourceRecordsTheReplacement)
 {
     KFCurve* lSource = KFCurveCreate();

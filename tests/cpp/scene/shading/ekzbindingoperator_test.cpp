@@ -134,6 +134,44 @@ TEST_F(EkzBindingOperatorTest, ChainsOperatorsAndStopsACycle)
     EXPECT_EQ(EvaluateFloat(lOuter), 5.0f);
 }
 
+// Repeated evaluations read the operators from a kept list: links, unlinks, renames and destroyed
+// operators after it was made are all seen by the next evaluation.
+TEST_F(EkzBindingOperatorTest, ChainsFollowOperatorsLinkedAndUnlinkedBetweenEvaluations)
+{
+    AddFloat("x", 2.0f);
+    AddFloat("y", 0.5f);
+    EkzBindingOperator* lInner = Operator("AddOp", "inner");
+    BindProperty(lInner, "X", "x");
+    BindProperty(lInner, "Y", "y");
+    EkzBindingOperator* lOuter = Operator("MultiplyOp", "outer");
+    BindOperator(lOuter, "X", "inner");
+    BindProperty(lOuter, "Y", "x");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(EvaluateFloat(lOuter), 5.0f) << i;
+
+    // A second "inner" linked later comes after the first in link order.
+    EkzBindingOperator* lLater = Operator("MultiplyOp", "inner");
+    BindProperty(lLater, "X", "x");
+    BindProperty(lLater, "Y", "x");
+    EXPECT_EQ(EvaluateFloat(lOuter), 5.0f);
+    EXPECT_EQ(EvaluateFloat(lOuter), 5.0f);
+    lInner->TargetName.Set(EkzString("renamed"));
+    EXPECT_EQ(EvaluateFloat(lOuter), 8.0f);
+    lInner->TargetName.Set(EkzString("inner"));
+    EXPECT_EQ(EvaluateFloat(lOuter), 5.0f);
+    mImplementation->RootProperty.DisconnectSrcObject(lInner);
+    EXPECT_EQ(EvaluateFloat(lOuter), 8.0f);
+    EXPECT_EQ(EvaluateFloat(lOuter), 8.0f);
+    lLater->Destroy();
+    EXPECT_TRUE(std::isnan(EvaluateFloat(lOuter)));
+    EXPECT_TRUE(std::isnan(EvaluateFloat(lOuter)));
+    // Linked again, at the end of the sources.
+    mImplementation->RootProperty.ConnectSrcObject(lInner);
+    EXPECT_EQ(EvaluateFloat(lOuter), 5.0f);
+    EXPECT_EQ(mImplementation->GetOperatorByTargetName("inner"), lInner);
+    EXPECT_EQ(mImplementation->GetOperatorByTargetName("outer"), lOuter);
+}
+
 TEST_F(EkzBindingOperatorTest, FailsWithoutFunctionInputOrImplementation)
 {
     AddFloat("x", 2.0f);

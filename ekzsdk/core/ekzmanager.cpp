@@ -158,7 +158,7 @@ EkzManager::EkzManager()
 
         if (lFirst)
         {
-            // Fills this manager's file-class index with the built-in classes.
+            // Fills the class registry, names and file keys, with the built-in classes.
             ClassInit();
             DataTypeInit();
         }
@@ -836,22 +836,15 @@ void Close3rdPartyLibraries()
 
 EkzManager_internal::ClassIdNameSet EkzManager_internal::smClassIdSet;
 EkzSet<EkzClassIdInfo*> EkzManager_internal::smClassIdRecords;
-EkzArray<EkzManager_internal*> EkzManager_internal::smInstances;
+EkzManager_internal::ClassIdTypeNameSet EkzManager_internal::smClassIdTypeNameSet;
 
 EkzManager_internal::EkzManager_internal()
     : mRootLibrary(nullptr), mSystemLibrary(nullptr), mUserLibrary(nullptr), mKeptDocuments(nullptr),
       mKeptObjects(nullptr)
 {
-    smInstances.Add(this);
 }
 
-EkzManager_internal::~EkzManager_internal()
-{
-    mClassIdTypeNameSet.Clear();
-    smInstances.RemoveIt(this);
-    if (smInstances.GetCount() == 0)
-        smInstances.Clear();
-}
+EkzManager_internal::~EkzManager_internal() {}
 
 EkzClassId EkzManager::Internal_RegisterEkzClass(const char* pClassName, const EkzClassId& pParentClassId,
                                                  EkzObjectCreateProc pConstructor, const char* pFileTypeName,
@@ -870,7 +863,7 @@ EkzClassId EkzManager::Internal_RegisterEkzClass(const char* pClassName, const E
     // From here on the registry owns the record, whether or not a list takes it.
     EkzManager_internal::smClassIdSet.Insert(lClassId);
     if (pFileTypeName)
-        mInternal->mClassIdTypeNameSet.Insert(lClassId);
+        EkzManager_internal::smClassIdTypeNameSet.Insert(lClassId);
     return lClassId;
 }
 
@@ -899,15 +892,10 @@ void EkzManager::Internal_UnregisterEkzClass(EkzClassId pClassId)
         EkzManager_internal::smClassIdSet.Find(pClassId);
     if (lNamed && lNamed->GetKey() == pClassId)
         EkzManager_internal::smClassIdSet.Remove(pClassId);
-    // Every live manager's index, not only this one's, so that none keeps a freed record.
-    for (int i = 0; i < EkzManager_internal::smInstances.GetCount(); ++i)
-    {
-        EkzManager_internal::ClassIdTypeNameSet& lIndex =
-            EkzManager_internal::smInstances[i]->mClassIdTypeNameSet;
-        EkzManager_internal::ClassIdTypeNameSet::RecordType* lKeyed = lIndex.Find(pClassId);
-        if (lKeyed && lKeyed->GetKey() == pClassId)
-            lIndex.Remove(pClassId);
-    }
+    EkzManager_internal::ClassIdTypeNameSet& lIndex = EkzManager_internal::smClassIdTypeNameSet;
+    EkzManager_internal::ClassIdTypeNameSet::RecordType* lKeyed = lIndex.Find(pClassId);
+    if (lKeyed && lKeyed->GetKey() == pClassId)
+        lIndex.Remove(pClassId);
     EkzManager_internal::smClassIdRecords.Remove(pClassId.GetClassIdInfo());
     pClassId.Destroy();
 }
@@ -924,7 +912,7 @@ EkzClassId EkzManager::FindEkzFileClass(const char* pFileTypeName, const char* p
 {
     EkzClassIdInfo lKey(nullptr, nullptr, nullptr, pFileTypeName, pFileSubTypeName);
     const EkzManager_internal::ClassIdTypeNameSet::RecordType* lRecord =
-        mInternal->mClassIdTypeNameSet.Find(EkzClassId(&lKey));
+        EkzManager_internal::smClassIdTypeNameSet.Find(EkzClassId(&lKey));
     return lRecord ? lRecord->GetKey() : EkzClassId();
 }
 
@@ -966,7 +954,6 @@ void EkzManager::ReleaseClassRecords()
         lRecords.Remove(lClassId.GetClassIdInfo());
         lClassId.Destroy();
     }
-    // No index may keep a freed record, even for the moment until its manager is gone.
-    for (int i = 0; i < EkzManager_internal::smInstances.GetCount(); ++i)
-        EkzManager_internal::smInstances[i]->mClassIdTypeNameSet.Clear();
+    // The index must not keep a freed record.
+    EkzManager_internal::smClassIdTypeNameSet.Clear();
 }

@@ -182,9 +182,10 @@ public:
     void DataTypeInit();
     void DataTypeRelease();
 
-    // Class registry. Class names are shared by every manager; the index by file type and file subtype name
-    // is this manager's own. A name or file key already taken is no error: the earlier class keeps its place
-    // and the new record is still returned; the registry keeps every record it made until ClassRelease.
+    // Class registry, shared by every manager: the class names and the index by file type and file subtype
+    // name, so that every manager reads a file the same way. A name or file key already taken is no error:
+    // the earlier class keeps its place and the new record is still returned; the registry keeps every
+    // record it made until ClassRelease.
     EkzClassId Internal_RegisterEkzClass(const char* pClassName, const EkzClassId& pParentClassId,
                                          EkzObjectCreateProc pConstructor = nullptr,
                                          const char* pFileTypeName = nullptr,
@@ -258,8 +259,6 @@ public:
     typedef EkzSet<EkzClassId, EkzClassIdCompareTypeName> ClassIdTypeNameSet;
     typedef EkzSet<EkzClassId, EkzClassIdCompareName> ClassIdNameSet;
 
-    // The classes registered through this manager with a file type name, one a file key.
-    ClassIdTypeNameSet mClassIdTypeNameSet;
     EkzXRefManager mXRefManager;
     EkzLibrary* mRootLibrary;
     EkzLibrary* mSystemLibrary;
@@ -272,10 +271,11 @@ public:
 
     // Every class, one a name.
     static ClassIdNameSet smClassIdSet;
+    // The classes registered with a file type name, one a file key: the built-in ones and those
+    // that files registered, whichever manager they came through.
+    static ClassIdTypeNameSet smClassIdTypeNameSet;
     // Every record the registry made, listed or not, so that each is freed exactly once.
     static EkzSet<EkzClassIdInfo*> smClassIdRecords;
-    // The records of the live managers, whose indexes must not keep an unregistered class.
-    static EkzArray<EkzManager_internal*> smInstances;
 
     // The data types in creation order, and each registered name (compared without case) with its index.
     static EkzArray<EkzDataType> smDataTypes;

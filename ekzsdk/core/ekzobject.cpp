@@ -793,7 +793,14 @@ void EkzObject::CopyPropertiesFrom(const EkzObject& pObject)
 
 void EkzObject::ResetProperties()
 {
-    CopyPropertyTree(RootProperty, GetClassRootProperty());
+    const EkzProperty lClassRoot = GetClassRootProperty();
+    // A page that holds nothing of its own reads every value from the class page: copying them
+    // back would set each to itself, which changes nothing (a new object, most of all).
+    const EkzPropertyPage* lPage = RootProperty.mPropertyHandle.GetPage();
+    if (lPage && lClassRoot.IsValid() && lPage->GetInstanceOf() == lClassRoot.mPropertyHandle.GetPage() &&
+        !lPage->HasLocalEntries())
+        return;
+    CopyPropertyTree(RootProperty, lClassRoot);
 }
 
 int EkzObject::GetFlatPropertyCount() const

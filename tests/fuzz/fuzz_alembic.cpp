@@ -1,11 +1,14 @@
 // Fuzz target: the input written as an ".abc" file, imported into a scene by the Alembic reader;
 // then the cache object's interface opens it too and reads every channel of each mesh at two
-// times. One manager serves every input; each import gets a scene of its own.
+// times. One manager serves every input; each import gets a scene of its own, and the session
+// takes back everything else it made before the next.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/alembic/alembicinterface.h"
 #include "ekzsdk/fileio/alembic/ekzalembicreader.h"
 #include "ekzsdk/fileio/alembic/internal/ekzabcarchive.h"
 #include "ekzsdk/scene/ekzscene.h"
+
+#include "fuzzsession.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,20 +29,15 @@ struct Context
         const char* lFolder = std::getenv("TMPDIR");
         mPath = std::string(lFolder && *lFolder ? lFolder : P_tmpdir) + "/ekz-fuzz-alembic-" +
                 std::to_string(getpid()) + ".abc";
-        mManager = EkzManager::Create();
     }
-    ~Context()
-    {
-        mManager->Destroy();
-        std::remove(mPath.c_str());
-    }
+    ~Context() { std::remove(mPath.c_str()); }
     std::string mPath;
-    EkzManager* mManager = nullptr;
 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
+    FuzzSession& lSession = FuzzSession::Get();
     static Context sContext;
     std::FILE* lFile = std::fopen(sContext.mPath.c_str(), "wb");
     if (!lFile)
@@ -48,13 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     if (std::fclose(lFile) != 0 || !lWritten)
         return 0;
 
-    EkzScene* lScene = EkzScene::Create(sContext.mManager, "scene");
+    EkzManager& lManager = lSession.Manager();
+    EkzScene* lScene = EkzScene::Create(&lManager, "scene");
     {
-        EkzAlembicReader lReader(*sContext.mManager, 5);
+        EkzAlembicReader lReader(lManager, 5);
         if (lReader.FileOpen(sContext.mPath.c_str()))
             lReader.Read(lScene);
     }
     lScene->Destroy(true);
+    lSession.EndInput();
 
     AlembicInterface lInterface(true);
     if (!lInterface.Open(sContext.mPath.c_str(), 1))

@@ -1,7 +1,7 @@
 // Fuzz target: a whole native file (binary or ASCII) opened by the version-5 reader from a
 // stream and read into a scene, then read again as a nested scene from the first block of its
-// main section, as character poses are. Each input gets its own manager, so that nothing one
-// input made reaches the next.
+// main section, as character poses are. Each read gets a new scene of the run's manager, which
+// is given back as it was before the next one.
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekzreaderekz5.h"
 
@@ -13,7 +13,8 @@ namespace
 {
 void ReadNested(const uint8_t* pData, size_t pSize)
 {
-    EkzManager* lManager = EkzManager::Create();
+    FuzzSession& lSession = FuzzSession::Get();
+    EkzManager* lManager = &lSession.Manager();
     EkzImporter* lImporter = EkzImporter::Create(lManager, "");
     EkzScene* lScene = EkzScene::Create(lManager, "pose");
     {
@@ -36,7 +37,7 @@ void ReadNested(const uint8_t* pData, size_t pSize)
             lIO.ProjectClose();
         }
     }
-    lManager->Destroy();
+    lSession.EndInput();
 }
 } // namespace
 

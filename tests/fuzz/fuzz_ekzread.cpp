@@ -1,7 +1,7 @@
 // Fuzz target: a whole native file (binary in either record form, or ASCII) opened by the
 // version-7 reader from a stream and read into a scene: header, read options and takes,
 // documents, definitions and templates, every object record and every connection. Each input
-// gets its own manager, so that nothing one input made reaches the next.
+// gets a new scene of the run's manager, which is given back as it was before the next one.
 #include "ekzsdk/fileio/ekz/ekzreaderekz7.h"
 
 #include "fuzznativeinput.h"

@@ -1,13 +1,16 @@
 // Fuzz target: the input imported as an ".htr" file through the importer into a scene. The reader
 // opens files by name, so the bytes go to a file of this process first. One manager and one
 // settings tree serve every input; each input gets a scene, an importer and notifications of its
-// own, all gone before the next, so that an input behaves the same whatever ran before it.
+// own, and the session takes back everything else it made before the next, so that an input
+// behaves the same whatever ran before it.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/utils/ekzusernotification.h"
+
+#include "fuzzsession.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,18 +27,15 @@ struct Context
         std::error_code lError;
         mPath = (std::filesystem::temp_directory_path(lError) / ("ekz-fuzz-htr-" + std::to_string(getpid()) + ".htr"))
                     .string();
-        mManager = EkzManager::Create();
-        mSettings = EkzIOSettings::Create(mManager, "IOSRoot");
-        mFormat = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("htr");
+        FuzzSession& lSession = FuzzSession::Get(true);
+        EkzManager* lManager = &lSession.Manager();
+        mFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("htr");
     }
     ~Context()
     {
-        mManager->Destroy();
         std::remove(mPath.c_str());
     }
     std::string mPath;
-    EkzManager* mManager = nullptr;
-    EkzIOSettings* mSettings = nullptr;
     int mFormat = -1;
 };
 } // namespace
@@ -51,15 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     if (std::fclose(lFile) != 0 || !lWritten)
         return 0;
 
-    EkzManager* lManager = sContext.mManager;
-    sContext.mSettings->mImportInfo.Reset(EkzIOInfo::eImport);
+    FuzzSession& lSession = FuzzSession::Get(true);
+    EkzManager* lManager = &lSession.Manager();
+    EkzIOSettings* lSettings = lSession.Settings();
+    lSettings->mImportInfo.Reset(EkzIOInfo::eImport);
     EkzUserNotification::Create(lManager, "", "");
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-    if (lImporter->Initialize(sContext.mPath.c_str(), sContext.mFormat, sContext.mSettings))
+    if (lImporter->Initialize(sContext.mPath.c_str(), sContext.mFormat, lSettings))
         lImporter->Import(lScene);
     lImporter->Destroy();
     lScene->Destroy();
     EkzUserNotification::Destroy(lManager);
+    lSession.EndInput();
     return 0;
 }

@@ -2,14 +2,17 @@
 // starts), as an ".aoa" file when it is some other printable character (a text file), else as a
 // ".c3d" file, through the importer into a scene. The readers open files by
 // name, so the bytes go to a file of this process first. One manager and one settings tree serve
-// every input; each input gets a scene, an importer and notifications of its own, all gone before
-// the next, so that an input behaves the same whatever ran before it.
+// every input; each input gets a scene, an importer and notifications of its own, and the session
+// takes back everything else it made before the next, so that an input behaves the same whatever
+// ran before it.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/fileio/ekziopluginregistry.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/utils/ekzusernotification.h"
+
+#include "fuzzsession.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,22 +32,19 @@ struct Context
         mPaths[0] = lBase + ".trc";
         mPaths[1] = lBase + ".c3d";
         mPaths[2] = lBase + ".aoa";
-        mManager = EkzManager::Create();
-        mSettings = EkzIOSettings::Create(mManager, "IOSRoot");
-        mFormats[0] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
-        mFormats[1] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("c3d");
-        mFormats[2] = mManager->GetIOPluginRegistry()->FindReaderIDByExtension("aoa");
+        FuzzSession& lSession = FuzzSession::Get(true);
+        EkzManager* lManager = &lSession.Manager();
+        mFormats[0] = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
+        mFormats[1] = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("c3d");
+        mFormats[2] = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("aoa");
     }
     ~Context()
     {
-        mManager->Destroy();
         std::remove(mPaths[0].c_str());
         std::remove(mPaths[1].c_str());
         std::remove(mPaths[2].c_str());
     }
     std::string mPaths[3];
-    EkzManager* mManager = nullptr;
-    EkzIOSettings* mSettings = nullptr;
     int mFormats[3] = {-1, -1, -1};
 };
 } // namespace
@@ -66,19 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     if (std::fclose(lFile) != 0 || !lWritten)
         return 0;
 
-    EkzManager* lManager = sContext.mManager;
+    FuzzSession& lSession = FuzzSession::Get(true);
+    EkzManager* lManager = &lSession.Manager();
+    EkzIOSettings* lSettings = lSession.Settings();
     // The reader keeps the file's rate and frame count in the options: each input starts afresh.
-    sContext.mSettings->mImportInfo.Reset(EkzIOInfo::eImport);
+    lSettings->mImportInfo.Reset(EkzIOInfo::eImport);
     // Every frame the header names is read.
-    sContext.mSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 1 << 30);
+    lSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 1 << 30);
     // Messages are collected too: a damaged file must cost nothing more than its import.
     EkzUserNotification::Create(lManager, "", "");
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-    if (lImporter->Initialize(lPath.c_str(), sContext.mFormats[lKind], sContext.mSettings))
+    if (lImporter->Initialize(lPath.c_str(), sContext.mFormats[lKind], lSettings))
         lImporter->Import(lScene);
     lImporter->Destroy();
     lScene->Destroy();
     EkzUserNotification::Destroy(lManager);
+    lSession.EndInput();
     return 0;
 }

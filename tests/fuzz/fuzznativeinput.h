@@ -6,6 +6,8 @@
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/scene/ekzscene.h"
 
+#include "fuzzsession.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -60,11 +62,12 @@ private:
     bool mOpen = false;
 };
 
-// Opens the input with a native reader from a stream and reads it into a scene. Each input gets
-// its own manager, so that nothing one input made reaches the next.
+// Opens the input with a native reader from a stream and reads it into a new scene of the
+// session's manager; the session takes back whatever the input made.
 template <class Reader> void ReadNativeInput(const uint8_t* pData, size_t pSize)
 {
-    EkzManager* lManager = EkzManager::Create();
+    FuzzSession& lSession = FuzzSession::Get();
+    EkzManager* lManager = &lSession.Manager();
     // Without a settings tree every option reads as its default; building one costs more than
     // most inputs.
     EkzImporter* lImporter = EkzImporter::Create(lManager, "");
@@ -82,7 +85,7 @@ template <class Reader> void ReadNativeInput(const uint8_t* pData, size_t pSize)
             lReader.FileClose();
         }
     }
-    lManager->Destroy();
+    lSession.EndInput();
 }
 
 #endif

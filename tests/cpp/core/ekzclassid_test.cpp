@@ -749,25 +749,36 @@ TEST_F(EkzClassRegistryTest, RuntimeClassTakesItsParentsAllocatorAndIsFoundByNam
     EXPECT_TRUE(mManager->FindEkzFileClass("Model", "") == EkzNode::ClassId);
 }
 
-TEST_F(EkzClassRegistryTest, SecondManagerFindsBuiltInClassesByNameOnly)
+TEST_F(EkzClassRegistryTest, SecondManagerFindsBuiltInClassesByNameAndKey)
 {
     EkzManager* lSecond = EkzManager::Create();
     EXPECT_EQ(lSecond->GetEkzClassCount(), 99);
     EXPECT_TRUE(lSecond->FindClass("EkzNode") == EkzNode::ClassId);
-    EXPECT_FALSE(lSecond->FindEkzFileClass("Model", "").IsValid());
-    EXPECT_FALSE(lSecond->FindEkzFileClass("Geometry", "Mesh").IsValid());
+    EXPECT_TRUE(lSecond->FindEkzFileClass("Model", "") == EkzNode::ClassId);
+    EXPECT_TRUE(lSecond->FindEkzFileClass("Geometry", "Mesh") == EkzMesh::ClassId);
+    EXPECT_TRUE(lSecond->FindEkzFileClass("Material", "") == EkzSurfaceMaterial::ClassId);
 
-    // A class registered through the second manager is its own to find by key.
+    // A class registered through one manager is found by key through every manager.
     const EkzClassId lRuntime = lSecond->Internal_RegisterEkzClass("Model_Extra", EkzNode::ClassId,
                                                                    EkzNode::Allocate, "Model", "Extra");
     EXPECT_TRUE(lSecond->FindEkzFileClass("Model", "Extra") == lRuntime);
-    EXPECT_FALSE(mManager->FindEkzFileClass("Model", "Extra").IsValid());
+    EXPECT_TRUE(mManager->FindEkzFileClass("Model", "Extra") == lRuntime);
     EXPECT_TRUE(mManager->FindClass("Model_Extra") == lRuntime);
 
-    // The second manager's end keeps the class, listed by name.
+    // The second manager's end keeps the class, by name and by key, and the built-in keys.
     lSecond->Destroy();
     EXPECT_TRUE(mManager->FindClass("Model_Extra") == lRuntime);
+    EXPECT_TRUE(mManager->FindEkzFileClass("Model", "Extra") == lRuntime);
+    EXPECT_TRUE(mManager->FindEkzFileClass("Model", "") == EkzNode::ClassId);
     EXPECT_EQ(mManager->GetEkzClassCount(), 100);
+
+    // A manager made after the first is gone, while another lives, still has every key.
+    EkzManager* lThird = EkzManager::Create();
+    DestroyManager();
+    EkzManager* lFourth = EkzManager::Create();
+    EXPECT_TRUE(lFourth->FindEkzFileClass("Geometry", "Mesh") == EkzMesh::ClassId);
+    lFourth->Destroy();
+    mManager = lThird;
 }
 
 TEST_F(EkzClassRegistryTest, ANewFirstManagerRegistersTheClassesAgain)

@@ -843,6 +843,32 @@ TEST_F(EkzObjectTest, ResettingPropertiesGivesBackTheClassDefaults)
     lObject->Destroy();
 }
 
+TEST_F(EkzObjectTest, ResettingAnUntouchedObjectLeavesItReadingTheClassPage)
+{
+    T* lFirst = Make("A");
+    T* lObject = Make("B");
+    const EkzPropertyPage* lPage = lObject->RootProperty.GetPropertyHandle().GetPage();
+    ASSERT_FALSE(lPage->HasLocalEntries());
+    lObject->ResetProperties();
+    // Nothing was copied onto the object: it still follows the class page, even where that
+    // changes later.
+    EXPECT_FALSE(lPage->HasLocalEntries());
+    EXPECT_EQ(lObject->Weight.GetValueInheritType(), EkzPropertyFlags::eInherit);
+    EXPECT_EQ(lObject->GetFlatPropertyCount(), lFirst->GetFlatPropertyCount());
+    EXPECT_TRUE(*lObject == *lFirst);
+    const double lChanged = 9.0;
+    ClassRoot().Find("Weight").Set(&lChanged, eEkzDouble);
+    EXPECT_EQ(lObject->Weight.Get(), 9.0);
+
+    // A value of its own is given back as before.
+    lObject->Grandchild.Set(2.0);
+    lObject->ResetProperties();
+    EXPECT_EQ(lObject->Grandchild.Get(), 0.5);
+    EXPECT_EQ(lObject->Weight.Get(), 9.0);
+    lObject->Destroy();
+    lFirst->Destroy();
+}
+
 TEST_F(EkzObjectTest, EqualityComparesClassesPropertiesAndValues)
 {
     T* lA = Make("A");

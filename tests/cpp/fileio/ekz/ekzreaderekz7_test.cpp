@@ -571,6 +571,65 @@ TEST_F(EkzReaderEkz7Test, EveryRecordMakesAnObjectOfItsClass)
     EXPECT_STREQ(lStack->GetMember<EkzAnimLayer>()->GetName(), "Base Layer");
 }
 
+TEST_F(EkzReaderEkz7Test, ASecondManagerReadsEveryRecordAsTheFirstDoes)
+{
+    // Records whose class only the file key finds: by name they would become runtime classes.
+    struct Case
+    {
+        const char* mType;
+        const char* mSubType;
+        const char* mName;
+        const char* mClassName;
+    };
+    const Case kCases[] = {
+        {"Constraint", "Position From Positions", "position", "EkzConstraintPosition"},
+        {"Geometry", "Mesh", "mesh", "EkzMesh"},
+        {"Deformer", "Skin", "skin", "EkzSkin"},
+        {"Material", "", "material", "EkzSurfacePhong"},
+        {"AnimationStack", "", "stack", "EkzAnimStack"},
+    };
+    const std::string lPath = Path("second.ekz");
+    Write(lPath,
+          [&](EkzIO& pIO)
+          {
+              Documents(pIO);
+              Definitions(pIO, {{"Constraint", 1, Body()},
+                                {"Geometry", 1, Body()},
+                                {"Deformer", 1, Body()},
+                                {"Material", 1, Body()},
+                                {"AnimationStack", 1, Body()}});
+              Block(pIO, "Objects",
+                    [&](EkzIO& pOut)
+                    {
+                        long long lId = 1;
+                        for (const Case& lCase : kCases)
+                            Object(pOut, lCase.mType, lId++, (std::string("X::") + lCase.mName).c_str(),
+                                   lCase.mSubType);
+                    });
+          });
+    // The second manager is made while the first lives, and reads first.
+    EkzManager* lSecond = EkzManager::Create();
+    EkzIOSettings* lSettings = EkzIOSettings::Create(lSecond, IOSROOT);
+    EkzScene* lScene = EkzScene::Create(lSecond, "scene");
+    EkzImporter* lImporter = EkzImporter::Create(lSecond, "");
+    ASSERT_TRUE(lImporter->Initialize(lPath.c_str(), -1, lSettings));
+    ASSERT_TRUE(lImporter->Import(lScene)) << lImporter->GetStatus().GetErrorString();
+    ASSERT_TRUE(Import(lPath)) << mImporter->GetStatus().GetErrorString();
+    for (const Case& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EkzObject* lFirst = Find(lCase.mName);
+        EkzObject* lOther = lScene->RootProperty.FindSrcObject(lCase.mName);
+        ASSERT_NE(lFirst, nullptr);
+        ASSERT_NE(lOther, nullptr);
+        EXPECT_STREQ(lOther->GetRuntimeClassId().GetName(), lCase.mClassName);
+        EXPECT_TRUE(lOther->GetRuntimeClassId() == lFirst->GetRuntimeClassId());
+    }
+    // Nothing was registered at run time for these records.
+    EXPECT_EQ(mManager->GetEkzClassCount(), 99);
+    lSecond->Destroy();
+}
+
 TEST_F(EkzReaderEkz7Test, SwitchesAndDocumentsDecideWhatIsMade)
 {
     const std::string lPath = Path("switches.ekz");

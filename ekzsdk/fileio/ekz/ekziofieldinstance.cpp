@@ -271,22 +271,26 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
             EkzMalloc(EkzAllocSize(static_cast<size_t>(pValueCount), sizeof(EkzInt32))));
     lInfo.mByteLength = static_cast<int>(pByteLength);
 
-    EkzIOValueCursor lCursor(pValueBytes, static_cast<EkzUInt64>(pByteLength), pByteSwap);
-    EkzIOValue lValue;
+    // Only where each value starts is wanted here: its size, with the cursor's checks.
+    const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pValueBytes);
+    const EkzUInt64 lLength = static_cast<EkzUInt64>(pByteLength);
+    EkzUInt64 lStart = 0;
     for (int i = 0; i < pValueCount; ++i)
     {
-        const EkzInt64 lStart = pByteLength - static_cast<EkzInt64>(lCursor.GetRemaining());
-        if (!lCursor.Next(lValue))
+        EkzUInt64 lSize = 0;
+        if (lStart >= lLength || !EkzIOValueCursor::SizeOf(lBytes + lStart, lLength - lStart, pByteSwap, lSize))
             return false;
-        if (i == 0)
-            continue;
-        if (lInfo.mOffsets)
-            lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
-        else
-            lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
+        if (i > 0)
+        {
+            if (lInfo.mOffsets)
+                lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
+            else
+                lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
+        }
+        lStart += lSize;
     }
     lInfo.mValueCount = pValueCount;
-    lInfo.mValuesEnd = static_cast<int>(pByteLength - static_cast<EkzInt64>(lCursor.GetRemaining()));
+    lInfo.mValuesEnd = static_cast<int>(lStart);
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace
 const size_t kKeptFields = 64;
 const size_t kKeptInstances = 256;
 
-// Levels of more records than this sort their names once instead of inserting them one by one.
+// Levels of more names than this sort them once instead of inserting them one by one.
 const int kSortedNamesFrom = 16;
 
 int CompareFieldNames(const char* pLeft, const char* pRight)
@@ -214,16 +214,26 @@ void EkzIOFieldList::AddDistinctNames()
     // spelling is the one stored.
     const int lCount = mReader->GetRecordCount();
     mRecordFields.assign(static_cast<size_t>(lCount), nullptr);
-    if (lCount < kSortedNamesFrom)
+    // Most levels hold a few names, often one record after another under the same name: each
+    // name is looked up, or taken from the record before. A level of many names is sorted.
+    EkzIOField* lLastField = nullptr;
+    const char* lLastName = nullptr;
+    int i = 0;
+    for (; i < lCount && GetFieldCount() < kSortedNamesFrom; ++i)
     {
-        for (int i = 0; i < lCount; ++i)
+        const char* lName = mReader->GetRecord(i)->mName;
+        if (!lLastName || CompareFieldNames(lLastName, lName) != 0)
         {
-            const char* lName = mReader->GetRecord(i)->mName;
-            EkzIOField* lField = FindField(lName);
-            mRecordFields[static_cast<size_t>(i)] = lField ? lField : NewField(lName);
+            lLastField = FindField(lName);
+            if (!lLastField)
+                lLastField = NewField(lName);
+            lLastName = lName;
         }
-        return;
+        mRecordFields[static_cast<size_t>(i)] = lLastField;
     }
+    if (i == lCount)
+        return;
+    ClearFields();
     // Inserting names in file order into the sorted fields would move them on every new name;
     // in name order every insertion lands at the end. Equal names keep file order.
     mNameOrder.resize(static_cast<size_t>(lCount));

@@ -232,17 +232,81 @@ EkzString EkzIOValueCursor::DecodeString(const EkzIOValue& pValue)
     return EkzString(lText, lSize);
 }
 
+bool EkzIOValueCursor::SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
+{
+    if (!pData || pRemaining == 0)
+        return false;
+    // After the type byte; every length is compared with what remains, which cannot overflow.
+    const EkzUInt64 lLeft = pRemaining - 1;
+    const char lType = static_cast<char>(pData[0]);
+    EkzUInt64 lPayload = 0;
+    switch (lType)
+    {
+    case EkzIOInternalImpl::kTypeChar:
+    case EkzIOInternalImpl::kTypeByte:
+        lPayload = 1;
+        break;
+    case EkzIOInternalImpl::kTypeShort:
+        lPayload = 2;
+        break;
+    case EkzIOInternalImpl::kTypeInt:
+    case EkzIOInternalImpl::kTypeFloat:
+        lPayload = 4;
+        break;
+    case EkzIOInternalImpl::kTypeLongLong:
+    case EkzIOInternalImpl::kTypeDouble:
+        lPayload = 8;
+        break;
+    case EkzIOInternalImpl::kTypeString:
+    case EkzIOInternalImpl::kTypeRaw:
+    {
+        if (lLeft < 4)
+            return false;
+        const EkzUInt64 lLength = Load(pData + 1, 4, pByteSwap);
+        if (lLength > lLeft - 4)
+            return false;
+        lPayload = 4 + lLength;
+        break;
+    }
+    default:
+    {
+        if (EkzIOInternalImpl::GetArrayElementWidth(lType) == 0)
+            return false;
+        const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
+        if (lLeft < lHeader)
+            return false;
+        const EkzUInt8* lBytes = pData + 1;
+        const EkzUInt64 lLength = Load(lBytes + 8, 4, pByteSwap) | (Load(lBytes + 5, 2, pByteSwap) << 32) |
+                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
+        if (lLength > lLeft - lHeader)
+            return false;
+        lPayload = lHeader + lLength;
+        break;
+    }
+    }
+    if (lPayload > lLeft)
+        return false;
+    pSize = 1 + lPayload;
+    return true;
+}
+
 bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap)
 {
-    EkzIOValueCursor lCursor(pData, pSize, pByteSwap);
-    EkzIOValue lValue;
+    if (!pData)
+        return pCount == 0;
+    const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pData);
+    EkzUInt64 lPosition = 0;
     EkzInt64 lCount = 0;
-    while (lCursor.Next(lValue))
+    while (lPosition < pSize)
     {
+        EkzUInt64 lSize = 0;
+        if (!SizeOf(lBytes + lPosition, pSize - lPosition, pByteSwap, lSize))
+            return false;
         if (++lCount > pCount)
             return false;
+        lPosition += lSize;
     }
-    return lCursor.AtEnd() && lCount == pCount;
+    return lCount == pCount;
 }
 
 // ---------------------------------------------------------------------------------------

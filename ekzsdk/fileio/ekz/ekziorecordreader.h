@@ -76,6 +76,9 @@ public:
     static EkzString DecodeString(const EkzIOValue& pValue);
     // True when the area holds exactly pCount well-formed values.
     static bool Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap);
+    // The bytes of the value starting at pData (its type byte included) among the pRemaining
+    // that are left, with the checks of Next; false where Next would fail or find no value.
+    static bool SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
     // first when swapped. The one place a stored number is put together.
     static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);

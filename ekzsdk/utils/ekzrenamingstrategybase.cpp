@@ -4,6 +4,7 @@
 #include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
+#include <cstdio>
 #include <cstring>
 
 EkzRenamingStrategyBase::EkzRenamingStrategyBase() : EkzRenamingStrategyBase(':') {}
@@ -23,6 +24,9 @@ namespace
 {
 // Names are packed in blocks of at least this many bytes.
 const size_t kTextBlock = 64 * 1024;
+
+// What a numbered duplicate gets before its number.
+const char kDuplicateMark[] = "_ncl1_";
 
 size_t HashText(const char* pName, size_t pLength)
 {
@@ -125,15 +129,19 @@ bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
     if (NameCell* lCell = FindName(pName.GetCurrentName()))
     {
         // Passing over the numbers already taken keeps a name that looks numbered, such as
-        // "Cube_ncl1_1" met before a second "Cube", from being given out twice.
-        EkzString lName;
+        // "Cube_ncl1_1" met before a second "Cube", from being given out twice. Each candidate
+        // is the name, the duplicate mark and the number, made in one buffer.
+        std::string& lName = mCandidate;
         do
         {
             ++lCell->mInstanceCount;
-            lName = lCell->mName;
-            EkzRenamingStrategyUtils::EncodeDuplicate(lName, lCell->mInstanceCount);
-        } while (FindName(lName.Buffer()));
-        pName.SetCurrentName(lName.Buffer());
+            char lNumber[16];
+            std::snprintf(lNumber, sizeof(lNumber), "%d", lCell->mInstanceCount);
+            lName.assign(lCell->mName, lCell->mLength);
+            lName += kDuplicateMark;
+            lName += lNumber;
+        } while (mTable[FindSlot(lName.data(), lName.size(), HashText(lName.data(), lName.size()))]);
+        pName.SetCurrentName(lName.c_str());
         lNumbered = true;
     }
     // Setting the namespace leaves the current name where it is.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class EkzNameHandler;
@@ -78,6 +79,8 @@ private:
     std::vector<std::unique_ptr<char[]>> mTextBlocks;
     size_t mTextUsed = 0;
     size_t mTextRoom = 0;
+    // The names a duplicate may be given are made here.
+    std::string mCandidate;
 };
 
 #endif

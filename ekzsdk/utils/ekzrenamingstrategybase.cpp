@@ -4,6 +4,9 @@
 #include "ekzsdk/core/ekznamehandler.h"
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
+#include <cstdio>
+#include <cstring>
+
 EkzRenamingStrategyBase::EkzRenamingStrategyBase() : EkzRenamingStrategyBase(':') {}
 
 EkzRenamingStrategyBase::EkzRenamingStrategyBase(char pNameSpaceSeparator)
@@ -17,35 +20,107 @@ EkzRenamingStrategyBase::~EkzRenamingStrategyBase()
     EkzRenamingStrategyBase::CleanUp();
 }
 
+namespace
+{
+// Names are packed in blocks of at least this many bytes.
+const size_t kTextBlock = 64 * 1024;
+
+// What a numbered duplicate gets before its number.
+const char kDuplicateMark[] = "_ncl1_";
+
+size_t HashText(const char* pName, size_t pLength)
+{
+    // FNV-1a over the bytes.
+    size_t lHash = static_cast<size_t>(14695981039346656037ull);
+    for (size_t i = 0; i < pLength; ++i)
+        lHash = (lHash ^ static_cast<unsigned char>(pName[i])) * static_cast<size_t>(1099511628211ull);
+    return lHash;
+}
+} // namespace
+
 void EkzRenamingStrategyBase::CleanUp()
 {
-    mNameSet.clear();
-    for (NameCell* lCell : mNameCells)
-        EkzDelete(lCell);
     mNameCells.clear();
+    std::vector<NameCell*>().swap(mTable);
+    mTableCount = 0;
+    mTextBlocks.clear();
+    mTextUsed = 0;
+    mTextRoom = 0;
+}
+
+const char* EkzRenamingStrategyBase::KeepText(const char* pName, size_t pLength)
+{
+    if (mTextRoom - mTextUsed < pLength + 1)
+    {
+        const size_t lSize = pLength + 1 > kTextBlock ? pLength + 1 : kTextBlock;
+        mTextBlocks.emplace_back(new char[lSize]);
+        mTextUsed = 0;
+        mTextRoom = lSize;
+    }
+    char* lText = mTextBlocks.back().get() + mTextUsed;
+    std::memcpy(lText, pName, pLength);
+    lText[pLength] = '\0';
+    mTextUsed += pLength + 1;
+    return lText;
+}
+
+size_t EkzRenamingStrategyBase::FindSlot(const char* pName, size_t pLength, size_t pHash) const
+{
+    const size_t lMask = mTable.size() - 1;
+    for (size_t lSlot = pHash & lMask;; lSlot = (lSlot + 1) & lMask)
+    {
+        const NameCell* lCell = mTable[lSlot];
+        if (!lCell || (lCell->mHash == pHash && lCell->mLength == pLength &&
+                       std::memcmp(lCell->mName, pName, pLength) == 0))
+            return lSlot;
+    }
+}
+
+void EkzRenamingStrategyBase::GrowTable(size_t pCount)
+{
+    size_t lSize = mTable.empty() ? 64 : mTable.size();
+    while (lSize < 2 * pCount)
+        lSize *= 2;
+    if (lSize == mTable.size())
+        return;
+    std::vector<NameCell*> lOld;
+    lOld.swap(mTable);
+    mTable.assign(lSize, nullptr);
+    for (NameCell* lCell : lOld)
+        if (lCell)
+            mTable[FindSlot(lCell->mName, lCell->mLength, lCell->mHash)] = lCell;
 }
 
 EkzRenamingStrategyBase::NameCell* EkzRenamingStrategyBase::FindName(const char* pName)
 {
-    auto lFound = mNameSet.find(pName ? pName : "");
-    return lFound == mNameSet.end() ? nullptr : lFound->second;
+    if (mTableCount == 0)
+        return nullptr;
+    const char* lName = pName ? pName : "";
+    const size_t lLength = std::strlen(lName);
+    return mTable[FindSlot(lName, lLength, HashText(lName, lLength))];
 }
 
 void EkzRenamingStrategyBase::RecordName(const char* pName)
 {
-    // Listed before it is made, so that a record is freed with the others whatever fails.
-    mNameCells.push_back(nullptr);
-    mNameCells.back() = EkzNew<NameCell>(pName ? pName : "");
-    NameCell* lCell = mNameCells.back();
-    mNameSet.emplace(lCell->mName.Buffer(), lCell);
+    const char* lName = pName ? pName : "";
+    const size_t lLength = std::strlen(lName);
+    const size_t lHash = HashText(lName, lLength);
+    GrowTable(mTableCount + 1);
+    const size_t lSlot = FindSlot(lName, lLength, lHash);
+    mNameCells.push_back(NameCell{KeepText(lName, lLength), lLength, lHash, 0});
+    // A name recorded twice is found by its first record.
+    if (!mTable[lSlot])
+    {
+        mTable[lSlot] = &mNameCells.back();
+        ++mTableCount;
+    }
 }
 
 void EkzRenamingStrategyBase::ReserveNames(int pCount)
 {
     if (pCount <= 0)
         return;
-    mNameCells.reserve(mNameCells.size() + static_cast<size_t>(pCount));
-    mNameSet.reserve(mNameSet.size() + static_cast<size_t>(pCount));
+    GrowTable(mTableCount + static_cast<size_t>(pCount));
 }
 
 bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
@@ -54,21 +129,26 @@ bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
     if (NameCell* lCell = FindName(pName.GetCurrentName()))
     {
         // Passing over the numbers already taken keeps a name that looks numbered, such as
-        // "Cube_ncl1_1" met before a second "Cube", from being given out twice.
-        EkzString lName;
+        // "Cube_ncl1_1" met before a second "Cube", from being given out twice. Each candidate
+        // is the name, the duplicate mark and the number, made in one buffer.
+        std::string& lName = mCandidate;
         do
         {
             ++lCell->mInstanceCount;
-            lName = lCell->mName;
-            EkzRenamingStrategyUtils::EncodeDuplicate(lName, lCell->mInstanceCount);
-        } while (FindName(lName.Buffer()));
-        pName.SetCurrentName(lName.Buffer());
+            char lNumber[16];
+            std::snprintf(lNumber, sizeof(lNumber), "%d", lCell->mInstanceCount);
+            lName.assign(lCell->mName, lCell->mLength);
+            lName += kDuplicateMark;
+            lName += lNumber;
+        } while (mTable[FindSlot(lName.data(), lName.size(), HashText(lName.data(), lName.size()))]);
+        pName.SetCurrentName(lName.c_str());
         lNumbered = true;
     }
-    const EkzString lCurrent = pName.GetCurrentName();
-    const int lLast = mNameSeparator ? lCurrent.ReverseFind(mNameSeparator) : -1;
-    if (lLast >= 0)
-        pName.SetNameSpace(lCurrent.Left(static_cast<size_t>(lLast)).Buffer());
-    RecordName(lCurrent.Buffer());
+    // Setting the namespace leaves the current name where it is.
+    const char* lCurrent = pName.GetCurrentName();
+    const char* lLast = mNameSeparator ? std::strrchr(lCurrent, mNameSeparator) : nullptr;
+    if (lLast)
+        pName.SetNameSpace(EkzString(lCurrent, static_cast<size_t>(lLast - lCurrent)).Buffer());
+    RecordName(lCurrent);
     return lNumbered;
 }

@@ -3,8 +3,10 @@
 
 #include "ekzsdk/core/base/ekzstring.h"
 
+#include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class EkzNameHandler;
@@ -13,15 +15,19 @@ class EkzScene;
 // Base of the per-format scene name encoders: they make names fit a file before a write and
 // restore them after a read. The name set records every name given out during one walk, keyed
 // by the name (compared byte by byte), each with a record of the name and the number of
-// duplicates met so far. It is hashed: a walk over a large scene records every name it meets.
+// duplicates met so far. A walk over a large scene records every name it meets, so the set is
+// one open hash table over records kept in a few large blocks, their names packed in others:
+// recording a name allocates nothing but a block now and then.
 class EkzRenamingStrategyBase
 {
 public:
     struct NameCell
     {
-        explicit NameCell(const char* pName) : mName(pName) {}
-        EkzString mName;
-        int mInstanceCount = 0;
+        // The name, terminated, in the set's text blocks; valid until the set is cleaned up.
+        const char* mName;
+        size_t mLength;
+        size_t mHash;
+        int mInstanceCount;
     };
 
     EkzRenamingStrategyBase();
@@ -56,9 +62,25 @@ protected:
     bool NumberAndRecord(EkzNameHandler& pName);
 
     char mNameSeparator;
-    // The records, in the order they were made, and the first record of each name.
-    std::vector<NameCell*> mNameCells;
-    std::unordered_map<std::string, NameCell*> mNameSet;
+
+private:
+    // A copy of pLength bytes and a terminator in the text blocks.
+    const char* KeepText(const char* pName, size_t pLength);
+    // The slot of the table where the name is, or the empty one where it would go.
+    size_t FindSlot(const char* pName, size_t pLength, size_t pHash) const;
+    // Room in the table for pCount names at most half full.
+    void GrowTable(size_t pCount);
+
+    // The records, in the order they were made (stable addresses), and the first record of each
+    // name by its hash, linearly probed; null for an empty slot.
+    std::deque<NameCell> mNameCells;
+    std::vector<NameCell*> mTable;
+    size_t mTableCount = 0;
+    std::vector<std::unique_ptr<char[]>> mTextBlocks;
+    size_t mTextUsed = 0;
+    size_t mTextRoom = 0;
+    // The names a duplicate may be given are made here.
+    std::string mCandidate;
 };
 
 #endif

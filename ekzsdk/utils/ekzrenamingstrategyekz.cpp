@@ -86,7 +86,16 @@ bool HasNoMark(const EkzObject& pObject, const EkzClassId&)
 // Both marks taken out, on a copy that replaces the name only when one was found.
 bool DecodeMarks(EkzNameHandler& pName)
 {
-    EkzString lName = pName.GetCurrentName();
+    const char* lCurrent = pName.GetCurrentName();
+    // The common case, a duplicate mark alone: the name is what comes before it, and what comes
+    // before it holds no case mark either.
+    const char* lMark = std::strstr(lCurrent, "_ncl1_");
+    if (lMark && !std::strstr(lCurrent, "_ncl2_"))
+    {
+        pName.SetCurrentName(EkzString(lCurrent, static_cast<size_t>(lMark - lCurrent)).Buffer());
+        return true;
+    }
+    EkzString lName = lCurrent;
     const bool lDuplicate = EkzRenamingStrategyUtils::DecodeDuplicate(lName);
     const bool lCase = EkzRenamingStrategyUtils::DecodeCaseInsensitive(lName);
     if (lDuplicate || lCase)

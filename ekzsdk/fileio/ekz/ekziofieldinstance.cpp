@@ -53,6 +53,9 @@ template <typename T> T TextTo(const char* pText)
 }
 
 const char gsEmptyText[1] = {'\0'};
+
+// The largest scratch block an instance keeps when it is reset.
+const size_t kKeptScratch = 256;
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -61,31 +64,73 @@ const char gsEmptyText[1] = {'\0'};
 EkzIOFieldInstance::FieldInfo::FieldInfo()
     : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
       mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mScratch(nullptr),
-      mASCIIBlocks(nullptr)
+      mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
 {
 }
 
 EkzIOFieldInstance::FieldInfo::~FieldInfo()
+{
+    Reset();
+    if (mScratch != mInlineScratch)
+        EkzFree(mScratch);
+}
+
+void EkzIOFieldInstance::FieldInfo::Reset()
 {
     if (mASCIITexts)
     {
         for (int i = 0; i < mASCIITexts->GetCount(); ++i)
             EkzFree((*mASCIITexts)[i]);
         EkzDelete(mASCIITexts);
+        mASCIITexts = nullptr;
     }
     EkzFree(mOffsets);
+    mOffsets = nullptr;
     if (mOwnsValueBytes)
         EkzFree(mValueBytes);
-    EkzFree(mScratch);
+    mValueBytes = nullptr;
+    mOwnsValueBytes = false;
+    mValueCount = 0;
+    std::memset(mInlineOffsets, 0, sizeof(mInlineOffsets));
+    mByteLength = 0;
+    mValuesEnd = 0;
+    mExtensionPosition = 0;
     EkzDelete(mASCIIBlocks);
+    mASCIIBlocks = nullptr;
+    // An array's block is not worth keeping for the texts of the next use.
+    if (mScratchCapacity > kKeptScratch)
+    {
+        EkzFree(mScratch);
+        mScratch = nullptr;
+        mScratchCapacity = 0;
+    }
 }
 
 void* EkzIOFieldInstance::FieldInfo::AllocateTempBuffer(size_t pSize)
 {
-    EkzFree(mScratch);
-    mScratch = nullptr;
-    if (pSize > 0)
+    if (pSize == 0)
+        return nullptr;
+    if (pSize <= sizeof(mInlineScratch))
+    {
+        if (mScratch != mInlineScratch)
+        {
+            EkzFree(mScratch);
+            mScratch = mInlineScratch;
+            mScratchCapacity = 0;
+        }
+        return mScratch;
+    }
+    // A block big enough for this one serves the conversions after it.
+    if (pSize > mScratchCapacity)
+    {
+        if (mScratch != mInlineScratch)
+            EkzFree(mScratch);
+        mScratch = nullptr;
+        mScratchCapacity = 0;
         mScratch = EkzMalloc(pSize);
+        if (mScratch)
+            mScratchCapacity = pSize;
+    }
     return mScratch;
 }
 
@@ -193,11 +238,14 @@ EkzIOFieldArray<T> EkzIOFieldInstance::FieldInfo::GetBinaryArrayValue(int pIndex
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldInstance
 
-EkzIOFieldInstance::EkzIOFieldInstance() : mValuePosition(0), mInfo(EkzNew<FieldInfo>()) {}
+EkzIOFieldInstance::EkzIOFieldInstance() : mValuePosition(0), mInfo(&mInfoStorage) {}
 
-EkzIOFieldInstance::~EkzIOFieldInstance()
+EkzIOFieldInstance::~EkzIOFieldInstance() {}
+
+void EkzIOFieldInstance::Reset()
 {
-    EkzDelete(mInfo);
+    mValuePosition = 0;
+    mInfo->Reset();
 }
 
 bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, void* pValueBytes,
@@ -223,22 +271,26 @@ bool EkzIOFieldInstance::SetBufferValues(int pValueCount, EkzInt64 pByteLength, 
             EkzMalloc(EkzAllocSize(static_cast<size_t>(pValueCount), sizeof(EkzInt32))));
     lInfo.mByteLength = static_cast<int>(pByteLength);
 
-    EkzIOValueCursor lCursor(pValueBytes, static_cast<EkzUInt64>(pByteLength), pByteSwap);
-    EkzIOValue lValue;
+    // Only where each value starts is wanted here: its size, with the cursor's checks.
+    const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pValueBytes);
+    const EkzUInt64 lLength = static_cast<EkzUInt64>(pByteLength);
+    EkzUInt64 lStart = 0;
     for (int i = 0; i < pValueCount; ++i)
     {
-        const EkzInt64 lStart = pByteLength - static_cast<EkzInt64>(lCursor.GetRemaining());
-        if (!lCursor.Next(lValue))
+        EkzUInt64 lSize = 0;
+        if (lStart >= lLength || !EkzIOValueCursor::SizeOf(lBytes + lStart, lLength - lStart, pByteSwap, lSize))
             return false;
-        if (i == 0)
-            continue;
-        if (lInfo.mOffsets)
-            lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
-        else
-            lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
+        if (i > 0)
+        {
+            if (lInfo.mOffsets)
+                lInfo.mOffsets[i] = static_cast<EkzInt32>(lStart + 1);
+            else
+                lInfo.mInlineOffsets[i] = static_cast<EkzUInt8>(lStart + 1);
+        }
+        lStart += lSize;
     }
     lInfo.mValueCount = pValueCount;
-    lInfo.mValuesEnd = static_cast<int>(pByteLength - static_cast<EkzInt64>(lCursor.GetRemaining()));
+    lInfo.mValuesEnd = static_cast<int>(lStart);
     return true;
 }
 

@@ -35,8 +35,11 @@ public:
         FieldInfo(const FieldInfo&) = delete;
         FieldInfo& operator=(const FieldInfo&) = delete;
 
-        // Frees the scratch buffer and allocates a new one of pSize bytes (none for 0).
+        // The scratch buffer of pSize bytes (none for 0), replacing what it held. A block big
+        // enough is kept from one conversion to the next.
         void* AllocateTempBuffer(size_t pSize);
+        // Back to the state of a new instance, keeping the scratch block for the next use.
+        void Reset();
         // Inflates pLength bytes into a new scratch buffer of exactly pOutputSize bytes; none
         // when the stream is malformed, ends early or would produce more.
         void* DecompressArray(const void* pSource, EkzInt64 pLength, EkzInt64 pOutputSize);
@@ -64,6 +67,9 @@ public:
         int mValuesEnd;
         EkzInt64 mExtensionPosition;
         void* mScratch;
+        size_t mScratchCapacity;
+        // The scratch buffer of short conversions, most texts of a file: no block of its own.
+        alignas(16) char mInlineScratch[32];
         // ASCII: the block position of each array value by value index (0 for other values), so
         // that every array of a field finds its own block.
         EkzArray<EkzInt64>* mASCIIBlocks;
@@ -95,6 +101,9 @@ public:
 
     bool IsBinary() const { return mInfo->IsBinary(); }
     FieldInfo* GetFieldInfo() const { return mInfo; }
+    // Back to the state of a new instance, for a list that keeps its instances from one parse
+    // to the next.
+    void Reset();
 
     int GetValueCount() const;
     // Binary: the stored type byte. ASCII: 'a' for an array ("*count"), else 'S'. 'S' for an
@@ -150,6 +159,8 @@ private:
     const char* GetASCIIText(int pIndex) const;
 
     int mValuePosition;
+    // Held in the instance: one block less for every occurrence of every field.
+    FieldInfo mInfoStorage;
     FieldInfo* mInfo;
 };
 

@@ -8,21 +8,23 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <strings.h>
 
 namespace
 {
-// The name set grows this many items at a time.
-const int kFieldGrowth = 20;
+// What an emptied list keeps for its next parse: the fields and instances of a block of
+// ordinary size (a larger level frees the rest), and a level buffer of up to this many bytes.
+const size_t kKeptFields = 64;
+const size_t kKeptInstances = 256;
 
-int CompareNameThenOrder(const void* pLeft, const void* pRight)
+// Levels of more names than this sort them once instead of inserting them one by one.
+const int kSortedNamesFrom = 16;
+
+int CompareFieldNames(const char* pLeft, const char* pRight)
 {
-    const int lOrder = CompareSCharPtrSet(pLeft, pRight);
-    if (lOrder != 0)
-        return lOrder;
-    const EkzHandle lLeft = static_cast<const EkzCharPtrSet::Pair*>(pLeft)->mReference;
-    const EkzHandle lRight = static_cast<const EkzCharPtrSet::Pair*>(pRight)->mReference;
-    return lLeft < lRight ? -1 : (lLeft > lRight ? 1 : 0);
+    return strcasecmp(pLeft, pRight);
 }
 } // namespace
 
@@ -38,9 +40,9 @@ EkzIOField::~EkzIOField()
     mInstances.Clear();
 }
 
-int EkzIOField::AddInstance()
+int EkzIOField::AddInstance(EkzIOFieldInstance* pInstance)
 {
-    EkzIOFieldInstance* lInstance = EkzNew<EkzIOFieldInstance>();
+    EkzIOFieldInstance* lInstance = pInstance ? pInstance : EkzNew<EkzIOFieldInstance>();
     const int lIndex = mInstances.Add(lInstance);
     if (lIndex < 0)
     {
@@ -64,12 +66,32 @@ void EkzIOField::ResetPosition()
     mReadCurrent = 0;
 }
 
+void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>& pSpares, size_t pKept)
+{
+    for (int i = 0; i < mInstances.GetCount(); ++i)
+    {
+        EkzIOFieldInstance* lInstance = mInstances[i];
+        if (!lInstance)
+            continue;
+        if (pSpares.size() < pKept)
+        {
+            lInstance->Reset();
+            pSpares.push_back(lInstance);
+        }
+        else
+            EkzDelete(lInstance);
+    }
+    mInstances.RemoveRange(0, mInstances.GetCount());
+    mCurrent = -1;
+    mReadCurrent = 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // EkzIOFieldList
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mFields(kFieldGrowth), mFile(pFile), mStartPosition(pStartPosition), mBinary(pBinary),
+    : mCurrentField(0), mSpareChild(nullptr), mFile(pFile), mStartPosition(pStartPosition), mBinary(pBinary),
       mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
       mText(nullptr), mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false),
@@ -79,18 +101,42 @@ EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, b
 
 EkzIOFieldList::~EkzIOFieldList()
 {
-    DeleteChildFieldList();
+    if (mChild)
+        EkzDelete(mChild);
+    mChild = nullptr;
+    if (mSpareChild)
+        EkzDelete(mSpareChild);
+    mSpareChild = nullptr;
     ClearFields();
+    for (EkzIOField* lField : mSpareFields)
+        EkzDelete(lField);
+    for (EkzIOFieldInstance* lInstance : mSpareInstances)
+        EkzDelete(lInstance);
     EkzDelete(mReader);
     AsciiReleaseText();
 }
 
 void EkzIOFieldList::ClearFields()
 {
-    for (int i = 0; i < mFields.GetCount(); ++i)
-        EkzDelete(reinterpret_cast<EkzIOField*>(mFields.GetFromIndex(i)));
-    mFields.Clear();
+    for (EkzIOField* lField : mFields)
+    {
+        lField->ReleaseInstances(mSpareInstances, kKeptInstances);
+        if (mSpareFields.size() < kKeptFields)
+            mSpareFields.push_back(lField);
+        else
+            EkzDelete(lField);
+    }
+    mFields.clear();
     mCurrentField = 0;
+}
+
+EkzIOFieldInstance* EkzIOFieldList::NewInstance()
+{
+    if (mSpareInstances.empty())
+        return EkzNew<EkzIOFieldInstance>();
+    EkzIOFieldInstance* lInstance = mSpareInstances.back();
+    mSpareInstances.pop_back();
+    return lInstance;
 }
 
 bool EkzIOFieldList::Fail(const char* pMessage)
@@ -133,8 +179,8 @@ bool EkzIOFieldList::BinaryParse()
     for (int i = 0; i < lCount; ++i)
     {
         const EkzIORecordHeader* lRecord = mReader->GetRecord(i);
-        EkzIOField* lField = AddField(lRecord->mName);
-        EkzIOFieldInstance* lInstance = lField ? lField->GetCurrent() : nullptr;
+        EkzIOField* lField = mRecordFields[static_cast<size_t>(i)];
+        EkzIOFieldInstance* lInstance = lField && lField->AddInstance(NewInstance()) >= 0 ? lField->GetCurrent() : nullptr;
         if (!lInstance)
             return BinaryFail("Out of memory");
         if (lRecord->mValueCount != 0)
@@ -164,30 +210,51 @@ bool EkzIOFieldList::BinaryFail(const char* pMessage)
 
 void EkzIOFieldList::AddDistinctNames()
 {
-    // Inserting names in file order into the sorted set would move the set on every new name;
-    // in name order every insertion lands at its end. Equal names keep file order, so the
-    // stored spelling is the first one met.
+    // Every record gets its field here. Equal names share the field of the first one met, whose
+    // spelling is the one stored.
     const int lCount = mReader->GetRecordCount();
-    if (lCount <= 1)
-        return;
-    // Freed on every exit, also when a field below cannot be added.
-    std::unique_ptr<EkzCharPtrSet::Pair, void (*)(void*)> lBlock(
-        static_cast<EkzCharPtrSet::Pair*>(
-            EkzMalloc(EkzAllocSize(static_cast<size_t>(lCount), sizeof(EkzCharPtrSet::Pair)))),
-        &EkzFree);
-    EkzCharPtrSet::Pair* lNames = lBlock.get();
-    for (int i = 0; i < lCount; ++i)
+    mRecordFields.assign(static_cast<size_t>(lCount), nullptr);
+    // Most levels hold a few names, often one record after another under the same name: each
+    // name is looked up, or taken from the record before. A level of many names is sorted.
+    EkzIOField* lLastField = nullptr;
+    const char* lLastName = nullptr;
+    int i = 0;
+    for (; i < lCount && GetFieldCount() < kSortedNamesFrom; ++i)
     {
-        lNames[i].mName = const_cast<char*>(mReader->GetRecord(i)->mName);
-        lNames[i].mReference = static_cast<EkzHandle>(i);
+        const char* lName = mReader->GetRecord(i)->mName;
+        if (!lLastName || CompareFieldNames(lLastName, lName) != 0)
+        {
+            lLastField = FindField(lName);
+            if (!lLastField)
+                lLastField = NewField(lName);
+            lLastName = lName;
+        }
+        mRecordFields[static_cast<size_t>(i)] = lLastField;
     }
-    std::qsort(lNames, static_cast<size_t>(lCount), sizeof(EkzCharPtrSet::Pair), CompareNameThenOrder);
+    if (i == lCount)
+        return;
+    ClearFields();
+    // Inserting names in file order into the sorted fields would move them on every new name;
+    // in name order every insertion lands at the end. Equal names keep file order.
+    mNameOrder.resize(static_cast<size_t>(lCount));
     for (int i = 0; i < lCount; ++i)
+        mNameOrder[static_cast<size_t>(i)] = i;
+    std::stable_sort(mNameOrder.begin(), mNameOrder.end(), [this](int pLeft, int pRight) {
+        return CompareFieldNames(mReader->GetRecord(pLeft)->mName, mReader->GetRecord(pRight)->mName) < 0;
+    });
+    EkzIOField* lField = nullptr;
+    const char* lLast = nullptr;
+    for (int lIndex : mNameOrder)
     {
-        if (i > 0 && CompareSCharPtrSet(&lNames[i - 1], &lNames[i]) == 0)
-            continue;
-        if (!FindField(lNames[i].mName))
-            NewField(lNames[i].mName);
+        const char* lName = mReader->GetRecord(lIndex)->mName;
+        if (!lLast || CompareFieldNames(lLast, lName) != 0)
+        {
+            lField = FindField(lName);
+            if (!lField)
+                lField = NewField(lName);
+            lLast = lName;
+        }
+        mRecordFields[static_cast<size_t>(lIndex)] = lField;
     }
 }
 
@@ -222,10 +289,40 @@ EkzInt64 EkzIOFieldList::GetEndPosition() const
     return mReader->GetNullRecordPosition() + mReader->GetHeaderSize();
 }
 
+void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
+{
+    mCurrentField = 0;
+    mFile = pParent.mFile;
+    mStartPosition = pPosition;
+    mBinary = pParent.mBinary;
+    mByteSwap = pParent.mByteSwap;
+    mBinaryType = pParent.mBinaryType;
+    mEndLimit = 0;
+    mError.Clear();
+    mTextCursor = 0;
+    mLevelEnded = false;
+    mCutShort = false;
+    mPeekLimit = 0;
+    mPeekColon = -1;
+    // A reader made for another record form or byte order cannot serve.
+    if (mReader && (mReader->GetRecordWidth() != (mBinaryType == 0 ? 4 : 8) || mReader->GetByteSwap() != mByteSwap))
+    {
+        EkzDelete(mReader);
+        mReader = nullptr;
+    }
+}
+
 EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
 {
     DeleteChildFieldList();
-    mChild = EkzNew<EkzIOFieldList>(mFile, pPosition, mBinary, mByteSwap, mBinaryType);
+    if (mSpareChild && mBinary)
+    {
+        mChild = mSpareChild;
+        mSpareChild = nullptr;
+        mChild->Restart(*this, pPosition);
+    }
+    else
+        mChild = EkzNew<EkzIOFieldList>(mFile, pPosition, mBinary, mByteSwap, mBinaryType);
     mChild->mParent = this;
     mChild->mBlockLevel = true;
     mChild->mLevelBufferLimit = mLevelBufferLimit;
@@ -255,11 +352,23 @@ EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
 
 EkzIOFieldList* EkzIOFieldList::DeleteChildFieldList()
 {
-    if (mChild)
+    if (!mChild)
+        return this;
+    if (mBinary && mChild->mBinary && !mSpareChild)
     {
-        EkzDelete(mChild);
+        // Emptied now, as a deleted list would be: nothing of the block's values stays held.
+        EkzIOFieldList* lChild = mChild;
         mChild = nullptr;
+        lChild->DeleteChildFieldList();
+        lChild->ClearFields();
+        if (lChild->mReader)
+            lChild->mReader->Clear();
+        lChild->mParent = nullptr;
+        mSpareChild = lChild;
+        return this;
     }
+    EkzDelete(mChild);
+    mChild = nullptr;
     return this;
 }
 
@@ -267,47 +376,74 @@ void EkzIOFieldList::ResetPosition()
 {
     DeleteChildFieldList();
     mCurrentField = 0;
-    for (int i = 0; i < mFields.GetCount(); ++i)
-    {
-        EkzIOField* lField = reinterpret_cast<EkzIOField*>(mFields.GetFromIndex(i));
-        if (lField)
-            lField->ResetPosition();
-    }
+    for (EkzIOField* lField : mFields)
+        lField->ResetPosition();
 }
 
 EkzIOField* EkzIOFieldList::GetField(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mFields.GetCount())
+    if (pIndex < 0 || pIndex >= GetFieldCount())
         return nullptr;
-    return reinterpret_cast<EkzIOField*>(mFields.GetFromIndex(pIndex));
+    return mFields[static_cast<size_t>(pIndex)];
 }
 
 const char* EkzIOFieldList::GetFieldName(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mFields.GetCount())
+    if (pIndex < 0 || pIndex >= GetFieldCount())
         return nullptr;
-    const char* lName = nullptr;
-    mFields.GetFromIndex(pIndex, &lName);
-    return lName;
+    return mFields[static_cast<size_t>(pIndex)]->GetName();
 }
 
 EkzIOField* EkzIOFieldList::NewField(const char* pName)
 {
+    if (!pName)
+        pName = "";
     // The list owns the field once it is listed; a list that cannot grow lets it go.
-    std::unique_ptr<EkzIOField, void (*)(EkzIOField*)> lField(EkzNew<EkzIOField>(), &EkzDelete<EkzIOField>);
-    mFields.Add(pName, reinterpret_cast<EkzHandle>(lField.get()));
+    std::unique_ptr<EkzIOField, void (*)(EkzIOField*)> lField(nullptr, &EkzDelete<EkzIOField>);
+    if (!mSpareFields.empty())
+    {
+        lField.reset(mSpareFields.back());
+        mSpareFields.pop_back();
+    }
+    else
+        lField.reset(EkzNew<EkzIOField>());
+    lField->SetName(pName);
+    // After the last field not greater than the name: names are unique, and in name order the
+    // place is the end.
+    auto lPlace = mFields.end();
+    if (!mFields.empty() && CompareFieldNames(mFields.back()->GetName(), pName) > 0)
+        lPlace = std::upper_bound(mFields.begin(), mFields.end(), pName, [](const char* pKey, const EkzIOField* pField) {
+            return CompareFieldNames(pKey, pField->GetName()) < 0;
+        });
+    mFields.insert(lPlace, lField.get());
     return lField.release();
 }
 
 EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
 {
     int lIndex = -1;
-    const EkzHandle lField = pName ? mFields.Get(pName, &lIndex) : 0;
-    if (!lField)
-        lIndex = -1;
+    if (pName)
+    {
+        size_t lLow = 0;
+        size_t lHigh = mFields.size();
+        while (lLow < lHigh)
+        {
+            const size_t lMiddle = lLow + (lHigh - lLow) / 2;
+            const int lOrder = CompareFieldNames(mFields[lMiddle]->GetName(), pName);
+            if (lOrder < 0)
+                lLow = lMiddle + 1;
+            else if (lOrder > 0)
+                lHigh = lMiddle;
+            else
+            {
+                lIndex = static_cast<int>(lMiddle);
+                break;
+            }
+        }
+    }
     if (pIndex)
         *pIndex = lIndex;
-    return reinterpret_cast<EkzIOField*>(lField);
+    return lIndex >= 0 ? mFields[static_cast<size_t>(lIndex)] : nullptr;
 }
 
 EkzIOField* EkzIOFieldList::AddField(const char* pName)
@@ -317,6 +453,6 @@ EkzIOField* EkzIOFieldList::AddField(const char* pName)
     EkzIOField* lField = FindField(pName);
     if (!lField)
         lField = NewField(pName);
-    lField->AddInstance();
+    lField->AddInstance(NewInstance());
     return lField;
 }

@@ -7,6 +7,10 @@
 #include "ekzsdk/fileio/ekz/ekzio.h"
 #include "ekzsdk/fileio/ekz/ekziofieldinstance.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class EkzChainedFile;
 class EkzIORecordReader;
 
@@ -19,8 +23,9 @@ public:
     EkzIOField(const EkzIOField&) = delete;
     EkzIOField& operator=(const EkzIOField&) = delete;
 
-    // Appends an empty instance, makes it current and returns its index.
-    int AddInstance();
+    // Appends an empty instance (pInstance, a reset one, or a new one without it), makes it
+    // current and returns its index.
+    int AddInstance(EkzIOFieldInstance* pInstance = nullptr);
     int GetInstanceCount() const { return mInstances.GetCount(); }
     EkzIOFieldInstance* GetInstance(int pIndex) const;
 
@@ -37,10 +42,18 @@ public:
 
     void ResetPosition();
 
+    // The name the field was added under.
+    const char* GetName() const { return mName.c_str(); }
+    void SetName(const char* pName) { mName = pName ? pName : ""; }
+    // Empties the field: its instances are reset into pSpares while it holds fewer than
+    // pKept, the others are freed.
+    void ReleaseInstances(std::vector<EkzIOFieldInstance*>& pSpares, size_t pKept);
+
 private:
     EkzArray<EkzIOFieldInstance*> mInstances;
     int mCurrent;
     int mReadCurrent;
+    std::string mName;
 };
 
 // The parsed content of one block level of a native file: its fields by name (without regard to
@@ -67,7 +80,9 @@ public:
     bool SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition);
 
     // The list of the block at pPosition, owned by this list; it replaces any earlier child. A
-    // binary child must end inside the record that owns its block.
+    // binary child must end inside the record that owns its block. A binary child's list, once
+    // deleted, is kept emptied and serves the next child, so that reading sibling blocks one
+    // after the other allocates nothing once the first was read.
     EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition);
     EkzIOFieldList* DeleteChildFieldList();
     EkzIOFieldList* GetChildFieldList() const { return mChild; }
@@ -77,7 +92,7 @@ public:
     // Deletes the child and puts every field back at its first instance.
     void ResetPosition();
 
-    int GetFieldCount() const { return mFields.GetCount(); }
+    int GetFieldCount() const { return static_cast<int>(mFields.size()); }
     // By index in name order (not file order).
     EkzIOField* GetField(int pIndex);
     const char* GetFieldName(int pIndex);
@@ -137,9 +152,21 @@ private:
     void AddDistinctNames();
     bool Fail(const char* pMessage);
     bool BinaryFail(const char* pMessage);
+    // The emptied list made ready to read the binary block at pPosition under pParent.
+    void Restart(EkzIOFieldList& pParent, EkzInt64 pPosition);
+    EkzIOFieldInstance* NewInstance();
 
     int mCurrentField;
-    EkzCharPtrSet mFields;
+    // The fields in name order, without regard to letter case.
+    std::vector<EkzIOField*> mFields;
+    // Emptied fields and instances of earlier parses, and the emptied list of the last binary
+    // child, kept for the next ones.
+    std::vector<EkzIOField*> mSpareFields;
+    std::vector<EkzIOFieldInstance*> mSpareInstances;
+    EkzIOFieldList* mSpareChild;
+    // Binary parse: the record indexes in name order, and the field of each record.
+    std::vector<int> mNameOrder;
+    std::vector<EkzIOField*> mRecordFields;
     EkzChainedFile* mFile;
     EkzInt64 mStartPosition;
     bool mBinary;

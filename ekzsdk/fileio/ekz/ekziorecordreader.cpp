@@ -9,6 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+namespace
+{
+// The largest level buffer a reader keeps between levels.
+const EkzInt64 kKeptLevelBuffer = 65536;
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // EkzIOValue
 
@@ -73,6 +79,35 @@ bool EkzIOValueCursor::Take(EkzUInt64 pSize, const EkzUInt8*& pOut)
 
 EkzUInt64 EkzIOValueCursor::Load(const EkzUInt8* pData, int pWidth, bool pByteSwap)
 {
+    // Least significant first on a host of that order: the bytes are the number as they are.
+    if (!pByteSwap && !EkzIOInternalImpl::HostIsBigEndian())
+    {
+        switch (pWidth)
+        {
+        case 1:
+            return pData[0];
+        case 2:
+        {
+            EkzUInt16 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        case 4:
+        {
+            EkzUInt32 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        case 8:
+        {
+            EkzUInt64 lValue;
+            std::memcpy(&lValue, pData, sizeof(lValue));
+            return lValue;
+        }
+        default:
+            break;
+        }
+    }
     EkzUInt8 lBytes[8];
     std::memcpy(lBytes, pData, static_cast<size_t>(pWidth));
     if (pByteSwap)
@@ -197,17 +232,81 @@ EkzString EkzIOValueCursor::DecodeString(const EkzIOValue& pValue)
     return EkzString(lText, lSize);
 }
 
+bool EkzIOValueCursor::SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize)
+{
+    if (!pData || pRemaining == 0)
+        return false;
+    // After the type byte; every length is compared with what remains, which cannot overflow.
+    const EkzUInt64 lLeft = pRemaining - 1;
+    const char lType = static_cast<char>(pData[0]);
+    EkzUInt64 lPayload = 0;
+    switch (lType)
+    {
+    case EkzIOInternalImpl::kTypeChar:
+    case EkzIOInternalImpl::kTypeByte:
+        lPayload = 1;
+        break;
+    case EkzIOInternalImpl::kTypeShort:
+        lPayload = 2;
+        break;
+    case EkzIOInternalImpl::kTypeInt:
+    case EkzIOInternalImpl::kTypeFloat:
+        lPayload = 4;
+        break;
+    case EkzIOInternalImpl::kTypeLongLong:
+    case EkzIOInternalImpl::kTypeDouble:
+        lPayload = 8;
+        break;
+    case EkzIOInternalImpl::kTypeString:
+    case EkzIOInternalImpl::kTypeRaw:
+    {
+        if (lLeft < 4)
+            return false;
+        const EkzUInt64 lLength = Load(pData + 1, 4, pByteSwap);
+        if (lLength > lLeft - 4)
+            return false;
+        lPayload = 4 + lLength;
+        break;
+    }
+    default:
+    {
+        if (EkzIOInternalImpl::GetArrayElementWidth(lType) == 0)
+            return false;
+        const EkzUInt64 lHeader = static_cast<EkzUInt64>(EkzIOInternalImpl::kArrayHeaderSize);
+        if (lLeft < lHeader)
+            return false;
+        const EkzUInt8* lBytes = pData + 1;
+        const EkzUInt64 lLength = Load(lBytes + 8, 4, pByteSwap) | (Load(lBytes + 5, 2, pByteSwap) << 32) |
+                                  (static_cast<EkzUInt64>(lBytes[7]) << 48);
+        if (lLength > lLeft - lHeader)
+            return false;
+        lPayload = lHeader + lLength;
+        break;
+    }
+    }
+    if (lPayload > lLeft)
+        return false;
+    pSize = 1 + lPayload;
+    return true;
+}
+
 bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap)
 {
-    EkzIOValueCursor lCursor(pData, pSize, pByteSwap);
-    EkzIOValue lValue;
+    if (!pData)
+        return pCount == 0;
+    const EkzUInt8* lBytes = static_cast<const EkzUInt8*>(pData);
+    EkzUInt64 lPosition = 0;
     EkzInt64 lCount = 0;
-    while (lCursor.Next(lValue))
+    while (lPosition < pSize)
     {
+        EkzUInt64 lSize = 0;
+        if (!SizeOf(lBytes + lPosition, pSize - lPosition, pByteSwap, lSize))
+            return false;
         if (++lCount > pCount)
             return false;
+        lPosition += lSize;
     }
-    return lCursor.AtEnd() && lCount == pCount;
+    return lCount == pCount;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -215,23 +314,29 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mNullPosition(0), mLevelBufferLimit(kLevelBufferLimit)
+      mLevelBufferSize(0), mNullPosition(0), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
 
 EkzIORecordReader::~EkzIORecordReader()
 {
     Clear();
+    EkzFree(mLevelBuffer);
 }
 
 void EkzIORecordReader::FreeValues()
 {
-    EkzFree(mLevelBuffer);
-    mLevelBuffer = nullptr;
+    // A small buffer serves the next level; a big one is not held while nothing uses it.
+    if (mLevelBufferSize > kKeptLevelBuffer)
+    {
+        EkzFree(mLevelBuffer);
+        mLevelBuffer = nullptr;
+        mLevelBufferSize = 0;
+    }
     for (int i = 0; i < mOwnBlocks.GetCount(); ++i)
         EkzFree(mOwnBlocks[i]);
-    mOwnBlocks.Clear();
-    mRecordValues.Clear();
+    mOwnBlocks.RemoveRange(0, mOwnBlocks.GetCount());
+    mRecordValues.RemoveRange(0, mRecordValues.GetCount());
 }
 
 EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
@@ -264,8 +369,9 @@ EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
 void EkzIORecordReader::Clear()
 {
     FreeValues();
-    mRecords.Clear();
-    mNames.Clear();
+    mRecords.RemoveRange(0, mRecords.GetCount());
+    mNames.RemoveRange(0, mNames.GetCount());
+    mNameOffsets.RemoveRange(0, mNameOffsets.GetCount());
     mNullPosition = 0;
 }
 
@@ -395,12 +501,23 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize)
     }
     const EkzInt64 lNullPosition = lPosition;
     const EkzInt64 lLevelBytes = lNullPosition - pFirst + 1;
-    if (lLevelBytes <= mLevelBufferLimit)
+    const bool lBuffered = lLevelBytes <= mLevelBufferLimit;
+    if (!lBuffered || lLevelBytes > mLevelBufferSize)
+    {
+        EkzFree(mLevelBuffer);
+        mLevelBuffer = nullptr;
+        mLevelBufferSize = 0;
+    }
+    if (lBuffered && !mLevelBuffer)
+    {
         mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lLevelBytes)));
+        if (mLevelBuffer)
+            mLevelBufferSize = lLevelBytes;
+    }
 
     // Second pass: headers, names and value areas. The names go one after the other into one
     // pool, which moves while it grows.
-    EkzArray<int> lNameOffsets;
+    EkzArray<int>& lNameOffsets = mNameOffsets;
     EkzInt64 lUsed = 0;
     EkzInt64 lPrevious = 0;
     lPosition = pFirst;

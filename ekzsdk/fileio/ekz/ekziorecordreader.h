@@ -76,6 +76,9 @@ public:
     static EkzString DecodeString(const EkzIOValue& pValue);
     // True when the area holds exactly pCount well-formed values.
     static bool Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCount, bool pByteSwap);
+    // The bytes of the value starting at pData (its type byte included) among the pRemaining
+    // that are left, with the checks of Next; false where Next would fail or find no value.
+    static bool SizeOf(const EkzUInt8* pData, EkzUInt64 pRemaining, bool pByteSwap, EkzUInt64& pSize);
     // A number of pWidth bytes (at most 8) stored least significant first, most significant
     // first when swapped. The one place a stored number is put together.
     static EkzUInt64 Load(const EkzUInt8* pData, int pWidth, bool pByteSwap);
@@ -117,6 +120,7 @@ public:
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
 
     int GetRecordWidth() const { return mWidth; }
+    bool GetByteSwap() const { return mByteSwap; }
     int GetHeaderSize() const { return 3 * mWidth + 1; }
 
     // The header and name of the record at pPosition. A null record reads as one (next
@@ -135,6 +139,8 @@ public:
     EkzInt64 GetNullRecordPosition() const { return mNullPosition; }
     // Why the last parse or header read failed; empty after a success.
     const char* GetErrorMessage() const { return mError.Buffer(); }
+    // Forgets the level. The record tables and a small level buffer keep their room for the next
+    // level; value blocks of their own are freed.
     void Clear();
 
     // Enters the block of the level's first record when that record is named pName and owns a
@@ -160,12 +166,15 @@ private:
     // The level buffer, or one block per record when the level is larger than the limit; big
     // value areas always have their own block. The level buffer never moves once allocated.
     EkzUInt8* mLevelBuffer;
+    EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.
     EkzArray<EkzUInt8*> mRecordValues;
     // The blocks to free, as allocated.
     EkzArray<void*> mOwnBlocks;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
+    // Parse: each record's name offset in the pool.
+    EkzArray<int> mNameOffsets;
     char mNameScratch[256];
     EkzInt64 mNullPosition;
     EkzInt64 mLevelBufferLimit;

@@ -480,6 +480,34 @@ void SetMemberBits(EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
         pProperty.ModifyFlag(static_cast<Flags::EFlags>(pRead & pMask), true);
 }
 // The data type a record names: its data-type name when that is known, else its type name.
+// A text of a record, copied into pText (cut to the longest name expected): the next text read
+// replaces the one the field layer handed out.
+struct RecordText
+{
+    char mText[kMaxNameLength + 1];
+
+    const char* Read(EkzIO& pIO)
+    {
+        const char* lText = pIO.FieldReadS();
+        size_t lLength = 0;
+        while (lLength < kMaxNameLength && lText[lLength])
+            ++lLength;
+        std::memcpy(mText, lText, lLength);
+        mText[lLength] = '\0';
+        return mText;
+    }
+};
+
+EkzDataType RecordDataType(EkzManager& pManager, const char* pTypeName, const char* pDataTypeName)
+{
+    EkzDataType lDataType;
+    if (*pDataTypeName)
+        lDataType = pManager.GetDataTypeFromName(pDataTypeName);
+    if (!lDataType.Valid())
+        lDataType = pManager.GetDataTypeFromName(pTypeName);
+    return lDataType;
+}
+
 EkzDataType RecordDataType(EkzManager& pManager, const EkzString& pTypeName, const EkzString& pDataTypeName)
 {
     EkzDataType lDataType;
@@ -886,18 +914,20 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
 
 void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
 {
-    const EkzString lName = ReadName(mIO);
-    const EkzString lTypeName = ReadName(mIO);
-    const EkzString lDataTypeName(mIO.FieldReadS());
+    // Copied on the stack: a record's texts need no block of their own.
+    RecordText lNameText, lTypeNameText, lDataTypeNameText;
+    const char* lName = lNameText.Read(mIO);
+    const char* lTypeName = lTypeNameText.Read(mIO);
+    const char* lDataTypeName = lDataTypeNameText.Read(mIO);
     const int lRead = EkzParsePropertyFlagLetters(mIO.FieldReadS());
 
     const EkzDataType lDataType = RecordDataType(mManager, lTypeName, lDataTypeName);
-    if (!lDataType.Valid() || lName.IsEmpty())
+    if (!lDataType.Valid() || !*lName)
         return;
 
-    EkzProperty lProperty = pObject.RootProperty.FindHierarchical(lName.Buffer());
+    EkzProperty lProperty = pObject.RootProperty.FindHierarchical(lName);
     if (!lProperty.IsValid())
-        lProperty = CreateRecordProperty(pObject, lDataType, lName, false);
+        lProperty = CreateRecordProperty(pObject, lDataType, EkzString(lName), false);
     if (!lProperty.IsValid())
         return;
 

@@ -20,6 +20,7 @@
 #include "ekzsdk/utils/ekzscenecheckutility.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
+#include <algorithm>
 #include <new>
 
 void ReportNoMainSection(EkzStatus& pStatus, const EkzIO& pFile)
@@ -44,32 +45,124 @@ bool IsOf(const EkzObject* pObject, const EkzClassId& pClassId)
 // ---------------------------------------------------------------------------------------------
 // Ids
 
+namespace
+{
+// The table holds ids below this many slots past its entries' count, so that a file cannot make
+// it large with a few big ids.
+const EkzInt64 kDenseSlack = 65536;
+} // namespace
+
+const EkzReadIds::Slot* EkzReadIds::DenseSlot(EkzInt64 pId) const
+{
+    if (pId < 0 || static_cast<EkzUInt64>(pId) >= mDense.size())
+        return nullptr;
+    return &mDense[static_cast<size_t>(pId)];
+}
+
+EkzReadIds::Slot* EkzReadIds::GrowDenseSlot(EkzInt64 pId)
+{
+    if (pId < 0)
+        return nullptr;
+    if (static_cast<EkzUInt64>(pId) < mDense.size())
+        return &mDense[static_cast<size_t>(pId)];
+    if (pId >= 4 * static_cast<EkzInt64>(mDenseCount) + kDenseSlack)
+        return nullptr;
+    // An id the hash already holds stays there.
+    if (!mIdMap.empty() && mIdMap.find(pId) != mIdMap.end())
+        return nullptr;
+    // Ids hashed before that now fall inside the table move into it.
+    const size_t lOld = mDense.size();
+    mDense.resize(std::max(static_cast<size_t>(pId) + 1, 2 * lOld));
+    for (auto lEntry = mIdMap.begin(); lEntry != mIdMap.end();)
+    {
+        if (lEntry->first >= static_cast<EkzInt64>(lOld) && static_cast<EkzUInt64>(lEntry->first) < mDense.size())
+        {
+            Slot& lSlot = mDense[static_cast<size_t>(lEntry->first)];
+            lSlot.mObject = lEntry->second;
+            lSlot.mUsed = true;
+            ++mDenseCount;
+            lEntry = mIdMap.erase(lEntry);
+        }
+        else
+            ++lEntry;
+    }
+    return &mDense[static_cast<size_t>(pId)];
+}
+
 void EkzReadIds::AddObjectId(EkzInt64 pId, EkzObject* pObject)
 {
-    mIdMap.emplace(pId, pObject);
-    if (pObject)
+    if (Slot* lSlot = GrowDenseSlot(pId))
+    {
+        if (!lSlot->mUsed)
+        {
+            lSlot->mObject = pObject;
+            lSlot->mUsed = true;
+            ++mDenseCount;
+        }
+    }
+    else
+        mIdMap.emplace(pId, pObject);
+    if (!pObject)
+        return;
+    if (mObjectMapMade)
         mObjectMap.emplace(pObject, pId);
+    else
+        mEntries.emplace_back(pObject, pId);
+}
+
+void EkzReadIds::BuildObjectMap()
+{
+    if (mObjectMapMade)
+        return;
+    for (const auto& lEntry : mEntries)
+        mObjectMap.emplace(lEntry.first, lEntry.second);
+    decltype(mEntries)().swap(mEntries);
+    mObjectMapMade = true;
 }
 
 void EkzReadIds::RemoveObjectId(EkzObject* pObject)
 {
+    BuildObjectMap();
     const auto lRecord = mObjectMap.find(pObject);
     if (lRecord == mObjectMap.end())
         return;
-    mIdMap.erase(lRecord->second);
+    const EkzInt64 lId = lRecord->second;
+    const Slot* lFound = DenseSlot(lId);
+    if (lFound)
+    {
+        Slot& lSlot = mDense[static_cast<size_t>(lId)];
+        if (lSlot.mUsed)
+            --mDenseCount;
+        lSlot = Slot();
+    }
+    else
+        mIdMap.erase(lId);
     mObjectMap.erase(lRecord);
 }
 
 EkzObject* EkzReadIds::GetObjectFromId(EkzInt64 pId) const
 {
+    if (const Slot* lSlot = DenseSlot(pId))
+        return lSlot->mObject;
     const auto lRecord = mIdMap.find(pId);
     return lRecord != mIdMap.end() ? lRecord->second : nullptr;
 }
 
+bool EkzReadIds::HasId(EkzInt64 pId) const
+{
+    if (const Slot* lSlot = DenseSlot(pId))
+        return lSlot->mUsed;
+    return mIdMap.find(pId) != mIdMap.end();
+}
+
 void EkzReadIds::Clear()
 {
+    decltype(mDense)().swap(mDense);
+    mDenseCount = 0;
     mIdMap.clear();
+    decltype(mEntries)().swap(mEntries);
     mObjectMap.clear();
+    mObjectMapMade = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -313,20 +313,19 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
     const EkzString lName = EkzObject::StripPrefix(lFullName);
     const EkzString lSubType = mContext.mFile->FieldReadS();
     EkzString lReferenceName;
-    EkzString lDocTag =
-        mContext.mFile->FieldReadGetRemain() > 0 ? EkzString(mContext.mFile->FieldReadS()) : EkzString();
-    if (lDocTag == "ReferenceTo")
+    // Each tag is looked at before the next text is read, which replaces it.
+    const char* lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
+    if (std::strcmp(lDocTag, "ReferenceTo") == 0)
     {
         lReferenceName = mContext.mFile->FieldReadS();
-        lDocTag =
-            mContext.mFile->FieldReadGetRemain() > 0 ? EkzString(mContext.mFile->FieldReadS()) : EkzString();
+        lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";
     }
-    else if (lDocTag != "Doc" && mContext.mFile->FieldReadGetRemain() > 0)
+    else if (std::strcmp(lDocTag, "Doc") != 0 && mContext.mFile->FieldReadGetRemain() > 0)
     {
         lDocTag = mContext.mFile->FieldReadS();
     }
     EkzDocument* lTarget = pDocument;
-    if (lDocTag == "Doc")
+    if (std::strcmp(lDocTag, "Doc") == 0)
     {
         EkzObject* lOwner = mContext.GetObjectFromId(mContext.mFile->FieldReadLL());
         if (IsOf(lOwner, EkzDocument::ClassId))

@@ -66,11 +66,11 @@ void WriteShading(EkzIO& pFile, EkzNode& pNode)
 
 void ReadCulling(EkzIO& pFile, EkzNode& pNode)
 {
-    const EkzString lCulling = pFile.FieldReadC(EkzFields::kCulling, "");
+    const char* lCulling = pFile.FieldReadC(EkzFields::kCulling, "");
     pNode.mCullingType = EkzNode::eCullingOff;
     for (const auto& lEntry : kCullingTokens)
     {
-        if (lCulling == lEntry.mToken)
+        if (std::strcmp(lCulling, lEntry.mToken) == 0)
         {
             pNode.mCullingType = lEntry.mType;
             break;

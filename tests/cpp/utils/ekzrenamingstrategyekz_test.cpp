@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -140,4 +142,63 @@ TEST(EkzRenamingStrategyEkz, DecodeStringTakesOutBothMarks)
             EXPECT_EQ(Decoded(*lEncoder, lCase.mName, lResult), lCase.mDecoded);
             EXPECT_EQ(lResult, lCase.mResult) << lCase.mName;
         }
+}
+
+// More names than the name set starts with, each given three times, and long names that share
+// their start: every name written is distinct, and decoding gives back every name.
+TEST_F(EkzRenamingStrategyEkzTest, LargeScenesEncodeToDistinctNamesAndDecodeBack)
+{
+    const int kNames = 3000;
+    std::vector<EkzNode*> lNodes;
+    std::vector<std::string> lGiven;
+    for (int lRound = 0; lRound < 3; ++lRound)
+        for (int i = 0; i < kNames; ++i)
+        {
+            lGiven.push_back(i % 3 ? "Node" + std::to_string(i) : std::string(300, 'n') + std::to_string(i));
+            lNodes.push_back(AddNode(lGiven.back().c_str()));
+        }
+    EkzRenamingStrategyEkz6 lEncoder;
+    EXPECT_TRUE(lEncoder.EncodeScene(mScene));
+    std::set<std::string> lWritten;
+    for (size_t i = 0; i < lNodes.size(); ++i)
+    {
+        EXPECT_TRUE(lWritten.insert(lNodes[i]->GetName()).second) << lNodes[i]->GetName();
+        const std::string lExpected =
+            i < kNames ? lGiven[i] : lGiven[i] + "_ncl1_" + std::to_string(static_cast<int>(i) / kNames);
+        EXPECT_EQ(lNodes[i]->GetName(), lExpected);
+    }
+    // A name given out is known to the encoder until it cleans up.
+    EkzNameHandler lName(lGiven[1].c_str());
+    EXPECT_TRUE(lEncoder.EncodeString(lName));
+    EXPECT_EQ(std::string(lName.GetCurrentName()), lGiven[1] + "_ncl1_3");
+    lEncoder.CleanUp();
+    EkzNameHandler lFresh(lGiven[1].c_str());
+    EXPECT_FALSE(lEncoder.EncodeString(lFresh));
+    EXPECT_EQ(std::string(lFresh.GetCurrentName()), lGiven[1]);
+
+    EkzRenamingStrategyEkz6 lDecoder;
+    EXPECT_TRUE(lDecoder.DecodeScene(mScene));
+    for (size_t i = 0; i < lNodes.size(); ++i)
+        EXPECT_EQ(lNodes[i]->GetName(), lGiven[i]);
+}
+
+// A name holding the separator takes the part before the last one as its namespace.
+TEST(EkzRenamingStrategyEkz, EncodedNamesTakeTheirNamespaceFromTheLastSeparator)
+{
+    EkzRenamingStrategyEkz6 lEncoder;
+    EkzNameHandler lFirst("a:b:Cube");
+    EXPECT_FALSE(lEncoder.EncodeString(lFirst));
+    EXPECT_STREQ(lFirst.GetNameSpace(), "a:b");
+    EkzNameHandler lSecond("a:b:Cube");
+    EXPECT_TRUE(lEncoder.EncodeString(lSecond));
+    EXPECT_STREQ(lSecond.GetCurrentName(), "a:b:Cube_ncl1_1");
+    EXPECT_STREQ(lSecond.GetNameSpace(), "a:b");
+    EkzNameHandler lPlain("Cube");
+    EXPECT_FALSE(lEncoder.EncodeString(lPlain));
+    EXPECT_STREQ(lPlain.GetNameSpace(), "");
+    EkzNameHandler lEmpty("");
+    EXPECT_FALSE(lEncoder.EncodeString(lEmpty));
+    EkzNameHandler lEmptyAgain("");
+    EXPECT_TRUE(lEncoder.EncodeString(lEmptyAgain));
+    EXPECT_STREQ(lEmptyAgain.GetCurrentName(), "_ncl1_1");
 }

@@ -75,8 +75,10 @@ struct EkzReadProgress
     bool mAbort = false;
 };
 
-// The objects of a read by the ids their records give, and back. Hashed: every connection
-// record looks up two ids. An id or object keeps its first entry.
+// The objects of a read by the ids their records give, and back. An id or object keeps its
+// first entry. Files number their objects from a small start one after the other, so ids up to
+// a few times the count of entries index a table; other ids are hashed. The way back, wanted
+// only when an object is taken out, is hashed from the entries on first use.
 class EkzReadIds
 {
 public:
@@ -84,13 +86,29 @@ public:
     void RemoveObjectId(EkzObject* pObject);
     // Null for an id no record gave.
     EkzObject* GetObjectFromId(EkzInt64 pId) const;
-    bool HasId(EkzInt64 pId) const { return mIdMap.find(pId) != mIdMap.end(); }
+    bool HasId(EkzInt64 pId) const;
     void Clear();
 
 private:
+    struct Slot
+    {
+        EkzObject* mObject = nullptr;
+        bool mUsed = false;
+    };
+    // The slot of an id, or null when the id is no index of the table.
+    const Slot* DenseSlot(EkzInt64 pId) const;
+    // The slot of an id the table can index, growing the table; null when it cannot.
+    Slot* GrowDenseSlot(EkzInt64 pId);
+    void BuildObjectMap();
+
+    std::vector<Slot, ReaderAllocator<Slot>> mDense;
+    size_t mDenseCount = 0;
     std::unordered_map<EkzInt64, EkzObject*, std::hash<EkzInt64>, std::equal_to<EkzInt64>,
                        ReaderAllocator<std::pair<const EkzInt64, EkzObject*>>>
         mIdMap;
+    // The entries in order until the way back is made.
+    std::vector<std::pair<EkzObject*, EkzInt64>, ReaderAllocator<std::pair<EkzObject*, EkzInt64>>> mEntries;
+    bool mObjectMapMade = false;
     std::unordered_map<EkzObject*, EkzInt64, std::hash<EkzObject*>, std::equal_to<EkzObject*>,
                        ReaderAllocator<std::pair<EkzObject* const, EkzInt64>>>
         mObjectMap;

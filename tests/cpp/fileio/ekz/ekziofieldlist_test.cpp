@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <strings.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -357,4 +358,175 @@ TEST(EkzIOFieldListTest, AddFieldGathersRepeatedNames)
     EXPECT_STREQ(lList.GetFieldName(2), "b");
     EXPECT_EQ(lA->GetInstance(2), nullptr);
     EXPECT_EQ(lA->GetInstance(-1), nullptr);
+}
+
+namespace
+{
+// Sibling blocks of different shapes, one after the other: small ones, one of more names than
+// are inserted one by one (spelled in two cases), and one holding a block of its own.
+const int kSiblings = 6;
+const int kManyNames = 20;
+
+void WriteSiblings(EkzIOInternalImpl& pImpl)
+{
+    for (int b = 0; b < kSiblings; ++b)
+    {
+        pImpl.FieldWriteBegin("Object");
+        pImpl.WriteValueLongLong(b);
+        pImpl.BinaryBlockBegin();
+        if (b % 3 == 0)
+        {
+            pImpl.FieldWriteBegin("Name");
+            pImpl.WriteValueString(("Model::Object" + std::to_string(b)).c_str());
+            pImpl.FieldWriteBegin("Count");
+            pImpl.WriteValueInt(b * 10);
+        }
+        else if (b % 3 == 1)
+        {
+            for (int i = 0; i < kManyNames; ++i)
+            {
+                pImpl.FieldWriteBegin(i % 2 ? "p" : "P");
+                pImpl.WriteValueInt(i);
+                pImpl.FieldWriteBegin(("Field" + std::to_string(i)).c_str());
+                pImpl.WriteValueDouble(i + 0.5);
+            }
+        }
+        else
+        {
+            pImpl.FieldWriteBegin("Nested");
+            pImpl.BinaryBlockBegin();
+            pImpl.FieldWriteBegin("Leaf");
+            pImpl.WriteValueString(std::string(100, static_cast<char>('a' + b)).c_str());
+            pImpl.BinaryBlockEnd();
+        }
+        pImpl.BinaryBlockEnd();
+    }
+}
+
+// A level of more records than a list keeps instances for, with texts and arrays.
+const int kLongLevel = 600;
+
+void WriteLongLevel(EkzIOInternalImpl& pImpl)
+{
+    for (int i = 0; i < kLongLevel; ++i)
+    {
+        pImpl.FieldWriteBegin(i % 2 ? "Text" : "Array");
+        if (i % 2)
+            pImpl.WriteValueString(("text" + std::string(static_cast<size_t>(i % 50), 'x')).c_str());
+        else
+        {
+            const EkzInt32 lInts[] = {i, i + 1, i + 2, i + 3, i + 4, i + 5, i + 6, i + 7, i + 8, i + 9};
+            pImpl.WriteValueArray('i', lInts, 10);
+        }
+    }
+}
+} // namespace
+
+// A child list is emptied and serves the next sibling block: nothing of an earlier block shows
+// in a later one, and each block reads as a fresh list reads it.
+TEST(EkzIOFieldListTest, SiblingBlocksReadAloneThroughOneChildList)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+        for (const bool lSwap : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "form " << lForm << " swap " << lSwap);
+            MemoryFile lFile(WriteRecordFile(lForm, WriteSiblings, lSwap));
+            EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, lSwap, lForm);
+            ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+            EkzIOField* lObjects = lList.FindField("Object");
+            ASSERT_NE(lObjects, nullptr);
+            ASSERT_EQ(lObjects->GetInstanceCount(), kSiblings);
+            // Twice over, so that every shape follows every other one.
+            for (int lPass = 0; lPass < 2; ++lPass)
+                for (int b = 0; b < kSiblings; ++b)
+                {
+                    SCOPED_TRACE(testing::Message() << "pass " << lPass << " block " << b);
+                    EkzIOFieldList* lChild =
+                        lList.CreateChildFieldList(lObjects->GetInstance(b)->GetExtensionPosition());
+                    ASSERT_NE(lChild, nullptr);
+                    EXPECT_EQ(lChild->GetParentFieldList(), &lList);
+                    EXPECT_EQ(lChild->GetChildFieldList(), nullptr);
+                    EXPECT_EQ(lChild->GetCurrentFieldIndex(), 0);
+                    ASSERT_TRUE(lChild->Parse()) << lChild->GetErrorMessage();
+                    if (b % 3 == 0)
+                    {
+                        ASSERT_EQ(lChild->GetFieldCount(), 2);
+                        EXPECT_STREQ(lChild->GetFieldName(0), "Count");
+                        EXPECT_EQ(lChild->FindField("count")->GetInstance(0)->GetValueI(0, lSwap), b * 10);
+                        EXPECT_STREQ(lChild->FindField("Name")->GetInstance(0)->GetValueC(0, lSwap),
+                                     ("Model::Object" + std::to_string(b)).c_str());
+                        EXPECT_EQ(lChild->FindField("P"), nullptr);
+                        EXPECT_EQ(lChild->FindField("Nested"), nullptr);
+                    }
+                    else if (b % 3 == 1)
+                    {
+                        ASSERT_EQ(lChild->GetFieldCount(), kManyNames + 1);
+                        // The spelling met first is the one kept, and the instances keep file order.
+                        EkzIOField* lP = lChild->FindField("p");
+                        ASSERT_NE(lP, nullptr);
+                        EXPECT_STREQ(lP->GetName(), "P");
+                        ASSERT_EQ(lP->GetInstanceCount(), kManyNames);
+                        for (int i = 0; i < kManyNames; ++i)
+                            EXPECT_EQ(lP->GetInstance(i)->GetValueI(0, lSwap), i);
+                        for (int i = 1; i < lChild->GetFieldCount(); ++i)
+                            EXPECT_LT(strcasecmp(lChild->GetFieldName(i - 1), lChild->GetFieldName(i)), 0);
+                        EXPECT_EQ(lChild->FindField("Field13")->GetInstance(0)->GetValueD(0, lSwap), 13.5);
+                        EXPECT_EQ(lChild->FindField("Name"), nullptr);
+                    }
+                    else
+                    {
+                        ASSERT_EQ(lChild->GetFieldCount(), 1);
+                        EkzIOFieldInstance* lNested = lChild->FindField("Nested")->GetInstance(0);
+                        ASSERT_NE(lNested, nullptr);
+                        EXPECT_EQ(lNested->GetValueCount(), 0);
+                        EkzIOFieldList* lGrandChild = lChild->CreateChildFieldList(lNested->GetExtensionPosition());
+                        ASSERT_TRUE(lGrandChild->Parse()) << lGrandChild->GetErrorMessage();
+                        ASSERT_EQ(lGrandChild->GetFieldCount(), 1);
+                        EXPECT_STREQ(lGrandChild->FindField("Leaf")->GetInstance(0)->GetValueC(0, lSwap),
+                                     std::string(100, static_cast<char>('a' + b)).c_str());
+                        // The block ends with the record that owns it.
+                        EXPECT_LE(lGrandChild->GetEndPosition(), lChild->GetEndPosition());
+                    }
+                    EXPECT_EQ(lList.DeleteChildFieldList(), &lList);
+                    EXPECT_EQ(lList.GetChildFieldList(), nullptr);
+                }
+            // The parent's own values stay as they were read.
+            EXPECT_EQ(lObjects->GetInstance(kSiblings - 1)->GetValueLL(0, lSwap), kSiblings - 1);
+        }
+}
+
+// A list parsed again reuses its instances: every value reads as on the first parse, whether
+// an instance held a text or an array before.
+TEST(EkzIOFieldListTest, ReparsedLevelsReadTheirValuesAgain)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "form " << lForm);
+        MemoryFile lFile(WriteRecordFile(lForm, WriteLongLevel));
+        EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+        for (int lPass = 0; lPass < 3; ++lPass)
+        {
+            SCOPED_TRACE(testing::Message() << "pass " << lPass);
+            ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+            ASSERT_EQ(lList.GetFieldCount(), 2);
+            EkzIOField* lTexts = lList.FindField("Text");
+            EkzIOField* lArrays = lList.FindField("Array");
+            ASSERT_EQ(lTexts->GetInstanceCount(), kLongLevel / 2);
+            ASSERT_EQ(lArrays->GetInstanceCount(), kLongLevel / 2);
+            EXPECT_EQ(lTexts->GetCurrentIndex(), kLongLevel / 2 - 1);
+            EXPECT_EQ(lTexts->GetReadCurrentIndex(), 0);
+            for (int i = 0; i < kLongLevel / 2; ++i)
+            {
+                EkzIOFieldInstance* lText = lTexts->GetInstance(i);
+                EkzIOFieldInstance* lArray = lArrays->GetInstance(i);
+                ASSERT_EQ(lText->GetValuePosition(), 0);
+                ASSERT_EQ(lText->GetExtensionPosition(), 0);
+                ASSERT_STREQ(lText->GetValueC(0, false),
+                             ("text" + std::string(static_cast<size_t>((2 * i + 1) % 50), 'x')).c_str());
+                const EkzIOFieldArray<int> lInts = lArray->GetValueArrayI(0, false, &lList);
+                ASSERT_EQ(lInts.mCount, 10);
+                ASSERT_EQ(lInts.mValues[9], 2 * i + 9);
+            }
+        }
+    }
 }

@@ -579,6 +579,63 @@ TEST(EkzIORecordReaderTest, AValueCursorStopsAtTheFirstMalformedValue)
     EXPECT_FALSE(EkzIOValueCursor::CopyArrayElements(lValue, lOut, 4, false));
 }
 
+// Stepping over values by their sizes agrees with decoding them: on every prefix of areas of
+// every type, in both byte orders, the sizes end where the cursor's values end, and a prefix
+// the cursor refuses is refused.
+TEST(EkzIORecordReaderTest, ValueSizesAgreeWithTheCursorOnEveryPrefix)
+{
+    // 'S' of 3 bytes, 'R' of 0, an int array of 2 raw, a float array of 2 compressed in 3 bytes,
+    // then the scalars, and a length that runs far past the end.
+    const char kLittle[] = "S\x03\x00\x00\x00"
+                           "abc"
+                           "R\x00\x00\x00\x00"
+                           "i\x02\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00"
+                           "f\x02\x00\x00\x00\x01\x00\x00\x00\x03\x00\x00\x00"
+                           "xyz"
+                           "C\x41"
+                           "Z\x01"
+                           "Y\x01\x02"
+                           "I\x01\x02\x03\x04"
+                           "F\x00\x00\x80\x3F"
+                           "L\x01\x02\x03\x04\x05\x06\x07\x08"
+                           "D\x00\x00\x00\x00\x00\x00\xF0\x3F"
+                           "S\xFF\xFF\xFF\x7F";
+    const std::string lLittle(kLittle, sizeof(kLittle) - 1);
+    // The same first values with every length stored most significant first.
+    const char kBig[] = "S\x00\x00\x00\x03"
+                        "abc"
+                        "R\x00\x00\x00\x00"
+                        "i\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x02";
+    const std::string lBig(kBig, sizeof(kBig) - 1);
+    for (const bool lSwap : {false, true})
+    {
+        const std::string& lArea = lSwap ? lBig : lLittle;
+        for (size_t lPrefix = 0; lPrefix <= lArea.size(); ++lPrefix)
+        {
+            SCOPED_TRACE(testing::Message() << "swap " << lSwap << " prefix " << lPrefix);
+            EkzIOValueCursor lCursor(lArea.data(), lPrefix, lSwap);
+            EkzIOValue lValue;
+            std::vector<EkzUInt64> lEnds;
+            while (lCursor.Next(lValue))
+                lEnds.push_back(lPrefix - lCursor.GetRemaining());
+            const EkzUInt8* lBytes = reinterpret_cast<const EkzUInt8*>(lArea.data());
+            EkzUInt64 lAt = 0;
+            for (const EkzUInt64 lEnd : lEnds)
+            {
+                EkzUInt64 lSize = 0;
+                ASSERT_TRUE(EkzIOValueCursor::SizeOf(lBytes + lAt, lPrefix - lAt, lSwap, lSize));
+                lAt += lSize;
+                EXPECT_EQ(lAt, lEnd);
+            }
+            EkzUInt64 lSize = 0;
+            EXPECT_FALSE(lAt < lPrefix && EkzIOValueCursor::SizeOf(lBytes + lAt, lPrefix - lAt, lSwap, lSize));
+            const EkzInt64 lCount = static_cast<EkzInt64>(lEnds.size());
+            EXPECT_EQ(EkzIOValueCursor::Validate(lArea.data(), lPrefix, lCount, lSwap), lCursor.AtEnd());
+            EXPECT_FALSE(EkzIOValueCursor::Validate(lArea.data(), lPrefix, lCount + 1, lSwap));
+        }
+    }
+}
+
 namespace
 {
 // Counts the blocks of the allocation hooks around a test.

@@ -363,14 +363,18 @@ bool EkzFileVicon::PrintAnimationHeader(EkzArray<EkzString*>& pNames)
 
 bool EkzFileVicon::PrintAnimationFrame(const EkzVector4* pPoints, int pCount, EkzTime, int)
 {
-    bool lGood = true;
-    for (int k = 0; k < pCount && lGood; ++k)
+    if (pCount <= 0)
+        return true;
+    // The frame's records go to the stream in one write.
+    mFrameBytes.resize(static_cast<size_t>(pCount) * KViconDataRecord::kLargestRecord);
+    char* lAt = mFrameBytes.data();
+    for (int k = 0; k < pCount; ++k)
     {
         KViconDataRecord lRecord;
         lRecord.mValid = pPoints[k][3] <= 0.5 ? 1 : 0;
-        lGood = lRecord.Write(*this, mScale, -pPoints[k][0], pPoints[k][2], pPoints[k][1], 0.1);
+        lAt += lRecord.Encode(lAt, mScale, -pPoints[k][0], pPoints[k][2], pPoints[k][1], 0.1);
     }
-    return lGood;
+    return PutString(mFrameBytes.data(), static_cast<int>(lAt - mFrameBytes.data()));
 }
 
 bool EkzFileVicon::PrintFooter()

@@ -4,6 +4,8 @@
 #include "ekzsdk/fileio/motion/ekzmotionbase.h"
 #include "ekzsdk/fileio/motion/ekzviconloaderbase.h"
 
+#include <vector>
+
 class EkzIOSettings;
 
 // A C3D marker file: the "POINT" group's labels, units and screen axes, the time code, and one
@@ -40,6 +42,9 @@ public:
 
 private:
     void ApplyScreenAxis(const char* pText, int pLength, int pEntry);
+
+    // One frame's records as written.
+    std::vector<char> mFrameBytes;
 };
 
 #endif

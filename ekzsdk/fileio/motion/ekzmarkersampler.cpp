@@ -10,10 +10,16 @@
 #include "ekzsdk/scene/geometry/ekzmarker.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
+// The frame table's run of frames, and the floats it may take in all: a run of every curve
+// stays within a core's cache, and many markers get shorter runs rather than a large table.
+const int kWindowFrames = 128;
+const size_t kTableFloats = size_t(1) << 18;
+
 EkzVector4 StaticValue(const EkzPropertyT<EkzDouble3>& pProperty)
 {
     const EkzDouble3 lValue = pProperty.Get();
@@ -57,7 +63,7 @@ bool OnlyTranslationAnimated(EkzAnimEvaluator& pEvaluator, EkzNode& pNode, EkzAn
 } // namespace
 
 EkzMarkerSampler::EkzMarkerSampler(const EkzArray<EkzNode*>& pNodes, EkzAnimStack* pStack, bool pGapsAsValid)
-    : mNodes(pNodes)
+    : mNodes(pNodes), mFrameCount(0), mRowCount(0), mRun(1), mPositions{-1, 0}, mOcclusions{-1, 0}
 {
     EkzAnimLayer* lLayer = pStack ? pStack->GetMember<EkzAnimLayer>(0) : nullptr;
     mMarkers.resize(static_cast<size_t>(pNodes.GetCount()));
@@ -67,6 +73,9 @@ EkzMarkerSampler::EkzMarkerSampler(const EkzArray<EkzNode*>& pNodes, EkzAnimStac
         lMarker.mNode = pNodes[k];
         lMarker.mDirect = false;
         lMarker.mTranslation = nullptr;
+        lMarker.mChannelCount = 0;
+        lMarker.mRow = -1;
+        lMarker.mOcclusionRow = -1;
         lMarker.mParent = -1;
         lMarker.mParentVersion = 0;
         lMarker.mOcclusion = nullptr;
@@ -81,7 +90,17 @@ EkzMarkerSampler::EkzMarkerSampler(const EkzArray<EkzNode*>& pNodes, EkzAnimStac
             if (lOcclusion.IsValid())
                 lMarker.mOcclusion = lOcclusion.GetCurve(lLayer, false);
         }
+        if (lMarker.mChannelCount > 0)
+        {
+            lMarker.mRow = mRowCount;
+            mRowCount += lMarker.mChannelCount;
+        }
+        if (lMarker.mOcclusion)
+            lMarker.mOcclusionRow = mRowCount++;
     }
+    if (mRowCount > 0)
+        mRun = static_cast<int>(std::min<size_t>(
+            kWindowFrames, std::max<size_t>(1, kTableFloats / static_cast<size_t>(mRowCount))));
 }
 
 void EkzMarkerSampler::Prepare(Marker& pMarker)
@@ -102,8 +121,24 @@ void EkzMarkerSampler::Prepare(Marker& pMarker)
                                  lTranslation))
         return;
     // More channels than a vector holds take the evaluator's own way.
-    if (lTranslation && lTranslation->Evaluate(nullptr, 0, EkzTime(0)) > 4)
+    const int lChannels = lTranslation ? lTranslation->Evaluate(nullptr, 0, EkzTime(0)) : 0;
+    if (lChannels > 4)
         return;
+    // Channels interpolated together are left to the curve node.
+    if (lTranslation && lTranslation->GetQuaternionInterpolation() == eQuatInterpOff)
+    {
+        pMarker.mChannelCount = lChannels;
+        for (int c = 0; c < lChannels; ++c)
+        {
+            const unsigned int lChannel = static_cast<unsigned int>(c);
+            pMarker.mChannelCurves[c] = lTranslation->GetCurve(lChannel, 0);
+            double lValue = 0.0;
+            if (!pMarker.mChannelCurves[c])
+                lTranslation->GetChannel(lChannel).Get(&lValue, eEkzDouble);
+            pMarker.mChannelValues[c] = lValue;
+            pMarker.mChannelHints[c] = 0;
+        }
+    }
 
     EkzTransform& lTransform = lNode.GetTransform();
     lTransform.SetInheritType(lNode.InheritType.Get());
@@ -164,20 +199,32 @@ void EkzMarkerSampler::RefreshParent(Parent& pParent, const EkzTime& pTime)
     ++pParent.mVersion;
 }
 
-EkzVector4 EkzMarkerSampler::Translation(Marker& pMarker, const EkzTime& pTime)
+EkzVector4 EkzMarkerSampler::LocalTranslation(Marker& pMarker, const EkzTime& pTime)
 {
-    EkzTransform& lTransform = pMarker.mNode->GetTransform();
-    EkzVector4 lT = pMarker.mStaticTranslation;
-    if (pMarker.mTranslation)
+    if (!pMarker.mTranslation)
+        return pMarker.mStaticTranslation;
+    EkzVector4 lT(0.0, 0.0, 0.0, 1.0);
+    if (pMarker.mChannelCount == 0)
     {
-        lT = EkzVector4(0.0, 0.0, 0.0, 1.0);
         double lValues[4];
         const int lChannels = pMarker.mTranslation->Evaluate(lValues, 4, pTime);
         for (int i = 0; i < lChannels && i < 4; ++i)
             lT[i] = lValues[i];
+        return lT;
     }
+    for (int i = 0; i < pMarker.mChannelCount; ++i)
+        lT[i] =
+            pMarker.mChannelCurves[i]
+                ? static_cast<double>(pMarker.mChannelCurves[i]->Evaluate(pTime, &pMarker.mChannelHints[i]))
+                : pMarker.mChannelValues[i];
+    return lT;
+}
+
+EkzVector4 EkzMarkerSampler::Translation(Marker& pMarker, const EkzVector4& pLocal)
+{
+    EkzTransform& lTransform = pMarker.mNode->GetTransform();
     // The local translation with the pivots, as the transform adds them.
-    const EkzVector4 lLocal = lT + pMarker.mPivotSum;
+    const EkzVector4 lLocal = pLocal + pMarker.mPivotSum;
     EkzVector4 lGlobalT = lLocal;
     if (pMarker.mParent >= 0)
     {
@@ -198,20 +245,26 @@ EkzVector4 EkzMarkerSampler::Translation(Marker& pMarker, const EkzTime& pTime)
     return lGlobal.GetT();
 }
 
+void EkzMarkerSampler::RefreshParents(const EkzTime& pTime)
+{
+    for (Parent& lParent : mParents)
+        RefreshParent(lParent, pTime);
+}
+
 void EkzMarkerSampler::Sample(EkzArray<EkzVector4>& pPoints, const EkzTime& pTime)
 {
     // The evaluator keeps static values for the infinite time: it is taken as it stands.
     const bool lDirect = pTime != EKZSDK_TIME_INFINITE;
     if (lDirect)
-        for (Parent& lParent : mParents)
-            RefreshParent(lParent, pTime);
+        RefreshParents(pTime);
     for (int k = 0; k < mNodes.GetCount() && k < pPoints.GetCount(); ++k)
     {
         Marker& lMarker = mMarkers[static_cast<size_t>(k)];
         if (!lMarker.mNode)
             continue;
-        const EkzVector4 lT = lDirect && lMarker.mDirect ? Translation(lMarker, pTime)
-                                                         : lMarker.mNode->EvaluateGlobalTransform(pTime).GetT();
+        const EkzVector4 lT = lDirect && lMarker.mDirect
+                                  ? Translation(lMarker, LocalTranslation(lMarker, pTime))
+                                  : lMarker.mNode->EvaluateGlobalTransform(pTime).GetT();
         pPoints[k] = EkzVector4(lT[0], lT[1], lT[2], Occlusion(lMarker, pTime));
     }
 }
@@ -228,4 +281,120 @@ double EkzMarkerSampler::Occlusion(Marker& pMarker, const EkzTime& pTime)
     if (!pMarker.mOcclusion)
         return 0.0;
     return pMarker.mOcclusion->Evaluate(pTime, &pMarker.mOcclusionHint) > 0.5f ? 1.0 : 0.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+void EkzMarkerSampler::SetFrames(const EkzTime& pStart, const EkzTime& pPeriod, int pCount)
+{
+    mStart = pStart;
+    mPeriod = pPeriod;
+    mFrameCount = pCount > 0 ? pCount : 0;
+    mPositions = Window{-1, 0};
+    mOcclusions = Window{-1, 0};
+}
+
+EkzTime EkzMarkerSampler::FrameTime(int pFrame) const
+{
+    return mStart + mPeriod * pFrame;
+}
+
+void EkzMarkerSampler::Fill(Window& pWindow, int pFrame, bool pOcclusion)
+{
+    // Made on the first frame asked for, so that time-by-time sampling holds no table.
+    const size_t lRun = static_cast<size_t>(mRun);
+    if (mTable.empty())
+        mTable.resize(static_cast<size_t>(mRowCount) * lRun);
+    pWindow.mFirst = pFrame;
+    pWindow.mCount = std::min(mRun, mFrameCount - pFrame);
+    EkzTime lTimes[kWindowFrames];
+    for (int i = 0; i < pWindow.mCount; ++i)
+        lTimes[i] = FrameTime(pFrame + i);
+    for (Marker& lMarker : mMarkers)
+    {
+        if (pOcclusion)
+        {
+            if (lMarker.mOcclusionRow < 0)
+                continue;
+            float* lRow = &mTable[static_cast<size_t>(lMarker.mOcclusionRow) * lRun];
+            for (int i = 0; i < pWindow.mCount; ++i)
+                lRow[i] = lMarker.mOcclusion->Evaluate(lTimes[i], &lMarker.mOcclusionHint);
+            continue;
+        }
+        for (int c = 0; c < lMarker.mChannelCount && lMarker.mRow >= 0; ++c)
+        {
+            EkzAnimCurve* lCurve = lMarker.mChannelCurves[c];
+            if (!lCurve)
+                continue;
+            float* lRow = &mTable[static_cast<size_t>(lMarker.mRow + c) * lRun];
+            for (int i = 0; i < pWindow.mCount; ++i)
+                lRow[i] = lCurve->Evaluate(lTimes[i], &lMarker.mChannelHints[c]);
+        }
+    }
+}
+
+const float* EkzMarkerSampler::Row(int pRow, const Window& pWindow, int pFrame) const
+{
+    return &mTable[static_cast<size_t>(pRow) * static_cast<size_t>(mRun) +
+                   static_cast<size_t>(pFrame - pWindow.mFirst)];
+}
+
+void EkzMarkerSampler::SampleFrame(EkzArray<EkzVector4>& pPoints, int pFrame)
+{
+    const EkzTime lTime = FrameTime(pFrame);
+    if (!InFrames(pFrame) || lTime == EKZSDK_TIME_INFINITE || mRowCount == 0)
+    {
+        Sample(pPoints, lTime);
+        return;
+    }
+    if (!Holds(mPositions, pFrame))
+        Fill(mPositions, pFrame, false);
+    if (!Holds(mOcclusions, pFrame))
+        Fill(mOcclusions, pFrame, true);
+    RefreshParents(lTime);
+    for (int k = 0; k < mNodes.GetCount() && k < pPoints.GetCount(); ++k)
+    {
+        Marker& lMarker = mMarkers[static_cast<size_t>(k)];
+        if (!lMarker.mNode)
+            continue;
+        EkzVector4 lT;
+        if (!lMarker.mDirect)
+            lT = lMarker.mNode->EvaluateGlobalTransform(lTime).GetT();
+        else if (lMarker.mRow < 0)
+            lT = Translation(lMarker, LocalTranslation(lMarker, lTime));
+        else
+        {
+            EkzVector4 lLocal(0.0, 0.0, 0.0, 1.0);
+            for (int c = 0; c < lMarker.mChannelCount; ++c)
+                lLocal[c] = lMarker.mChannelCurves[c]
+                                ? static_cast<double>(*Row(lMarker.mRow + c, mPositions, pFrame))
+                                : lMarker.mChannelValues[c];
+            lT = Translation(lMarker, lLocal);
+        }
+        const double lOccluded = lMarker.mOcclusionRow >= 0
+                                     ? (*Row(lMarker.mOcclusionRow, mOcclusions, pFrame) > 0.5f ? 1.0 : 0.0)
+                                     : 0.0;
+        pPoints[k] = EkzVector4(lT[0], lT[1], lT[2], lOccluded);
+    }
+}
+
+void EkzMarkerSampler::SampleFrameOcclusion(EkzArray<EkzVector4>& pPoints, int pFrame)
+{
+    const EkzTime lTime = FrameTime(pFrame);
+    if (!InFrames(pFrame) || mRowCount == 0)
+    {
+        SampleOcclusion(pPoints, lTime);
+        return;
+    }
+    if (!Holds(mOcclusions, pFrame))
+        Fill(mOcclusions, pFrame, true);
+    for (int k = 0; k < mNodes.GetCount() && k < pPoints.GetCount(); ++k)
+    {
+        const Marker& lMarker = mMarkers[static_cast<size_t>(k)];
+        if (lMarker.mNode)
+            pPoints[k][3] = lMarker.mOcclusionRow >= 0
+                                ? (*Row(lMarker.mOcclusionRow, mOcclusions, pFrame) > 0.5f ? 1.0 : 0.0)
+                                : 0.0;
+    }
 }

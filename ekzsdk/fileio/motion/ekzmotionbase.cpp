@@ -539,6 +539,7 @@ bool EkzWriterMotionBase::Write(EkzDocument* pDocument)
     bool lWritten = mFileObject->PrintHeader(lNodes.GetCount(), lTime, lFrames, lRate, lPointScale);
     lWritten = mFileObject->PrintAnimationHeader(lNames) && lWritten;
     EkzMarkerSampler lSampler(lNodes, lStack, lGaps);
+    lSampler.SetFrames(lTime, lPeriod, lFrames);
     const size_t lPerFrame = static_cast<size_t>(lPoints.GetCount()) * 3;
     const bool lKept = lFrames > 0 && mKeptFrames == lFrames && lPoints.GetCount() == lNodes.GetCount() &&
                        mKeptPositions.size() == lPerFrame * static_cast<size_t>(lFrames);
@@ -550,10 +551,10 @@ bool EkzWriterMotionBase::Write(EkzDocument* pDocument)
             const double* lFrom = mKeptPositions.data() + lPerFrame * static_cast<size_t>(n - 1);
             for (int k = 0; k < lPoints.GetCount(); ++k)
                 lPoints[k] = EkzVector4(lFrom[3 * k], lFrom[3 * k + 1], lFrom[3 * k + 2], 0.0);
-            lSampler.SampleOcclusion(lPoints, lAt);
+            lSampler.SampleFrameOcclusion(lPoints, n - 1);
         }
         else
-            lSampler.Sample(lPoints, lAt);
+            lSampler.SampleFrame(lPoints, n - 1);
         lWritten = mFileObject->PrintAnimationFrame(lPoints.GetArray(), lNodes.GetCount(), lAt, n);
     }
     KeepPositions(std::vector<double>(), -1);

@@ -1340,6 +1340,7 @@ double EkzWriterVicon::ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNode
     EkzArray<EkzVector4> lPoints;
     EkzWriterMotionBase::FillTranslationArray(lPoints, pNodes);
     EkzMarkerSampler lSampler(pNodes, pStack, true);
+    lSampler.SetFrames(pStart, pPeriod, pFrames);
     // The positions are kept for the write, where they fit in a modest buffer.
     const size_t lValues = static_cast<size_t>(lPoints.GetCount()) * 3 * static_cast<size_t>(pFrames > 0 ? pFrames : 0);
     const bool lKeep = lValues <= kKeptPositionBytes / sizeof(double);
@@ -1348,7 +1349,7 @@ double EkzWriterVicon::ChoosePointScale(double pScale, EkzArray<EkzNode*>& pNode
         lKept.reserve(lValues);
     for (int f = 0; f < pFrames; ++f)
     {
-        lSampler.Sample(lPoints, pStart + pPeriod * f);
+        lSampler.SampleFrame(lPoints, f);
         for (int k = 0; k < lPoints.GetCount(); ++k)
             for (int c = 0; c < 3; ++c)
             {

@@ -87,26 +87,34 @@ bool KViconDataRecord::Read(EkzViconLoaderBase& pLoader, float pScale, int pSkip
 bool KViconDataRecord::Write(EkzViconLoaderBase& pLoader, float pScale, double pX, double pY, double pZ,
                              double pUnitFactor)
 {
+    char lBytes[kLargestRecord];
+    return pLoader.PutString(lBytes, Encode(lBytes, pScale, pX, pY, pZ, pUnitFactor));
+}
+
+int KViconDataRecord::Encode(char* pBytes, float pScale, double pX, double pY, double pZ,
+                             double pUnitFactor) const
+{
     const double lValues[3] = {pX, pY, pZ};
     if (pScale >= 0.0f)
     {
         const double lFactor = static_cast<double>(pScale) * pUnitFactor;
-        for (double lValue : lValues)
+        for (int i = 0; i < 3; ++i)
         {
-            const double lScaled = lFactor != 0.0 ? lValue / lFactor : 0.0;
+            const double lScaled = lFactor != 0.0 ? lValues[i] / lFactor : 0.0;
             // Values beyond 32 bits are clamped rather than left undefined; callers keep to 16.
             const double lClamped = lScaled > 2147483647.0 ? 2147483647.0 : (lScaled < -2147483648.0 ? -2147483648.0 : lScaled);
             const EkzInt32 lInteger = std::isfinite(lClamped) ? static_cast<EkzInt32>(lClamped) : 0;
-            if (!pLoader.PutShort(static_cast<short>(static_cast<EkzUInt16>(lInteger & 0xFFFF))))
-                return false;
+            EkzViconLoaderBase::EncodeShort(static_cast<EkzUInt16>(lInteger & 0xFFFF), pBytes + 2 * i);
         }
-        return pLoader.PutChar(static_cast<unsigned char>(0)) &&
-               pLoader.PutChar(static_cast<unsigned char>(mValid ? 0 : 128));
+        pBytes[6] = 0;
+        pBytes[7] = static_cast<char>(static_cast<unsigned char>(mValid ? 0 : 128));
+        return 8;
     }
-    for (double lValue : lValues)
-        if (!pLoader.PutFloat(static_cast<float>(pUnitFactor != 0.0 ? lValue / pUnitFactor : 0.0)))
-            return false;
-    return pLoader.PutFloat(mValid ? 0.0f : -1.0f);
+    for (int i = 0; i < 3; ++i)
+        EkzViconLoaderBase::EncodeFloat(
+            static_cast<float>(pUnitFactor != 0.0 ? lValues[i] / pUnitFactor : 0.0), pBytes + 4 * i);
+    EkzViconLoaderBase::EncodeFloat(mValid ? 0.0f : -1.0f, pBytes + 12);
+    return 16;
 }
 
 EkzViconLoaderBase::EkzViconLoaderBase()
@@ -418,9 +426,16 @@ bool EkzViconLoaderBase::PutString(const char* pText, int pCount)
     return mFile && pText && std::fwrite(pText, 1, static_cast<size_t>(pCount), mFile) == static_cast<size_t>(pCount);
 }
 
+void EkzViconLoaderBase::EncodeShort(unsigned short pValue, char pBytes[2])
+{
+    pBytes[0] = static_cast<char>(pValue & 0xFF);
+    pBytes[1] = static_cast<char>((pValue >> 8) & 0xFF);
+}
+
 bool EkzViconLoaderBase::PutShort(unsigned short pValue)
 {
-    const char lBytes[2] = {static_cast<char>(pValue & 0xFF), static_cast<char>((pValue >> 8) & 0xFF)};
+    char lBytes[2];
+    EncodeShort(pValue, lBytes);
     return PutString(lBytes, 2);
 }
 
@@ -444,15 +459,23 @@ KViconTag* EkzViconLoaderBase::PutShortTag(short pValue)
     return EkzNew<KViconTag>(pValue, lOffset);
 }
 
-bool EkzViconLoaderBase::PutFloat(float pValue)
+void EkzViconLoaderBase::EncodeFloat(float pValue, char pBytes[4])
 {
     unsigned char lBytes[4];
     std::memcpy(lBytes, &pValue, 4);
     if (lBytes[3] == 0x80)
         lBytes[3] = 0;
     const bool lZero = lBytes[0] == 0 && lBytes[1] == 0 && lBytes[2] == 0 && lBytes[3] == 0;
-    const char lOut[4] = {static_cast<char>(lBytes[2]), static_cast<char>(lZero ? lBytes[3] : lBytes[3] + 1),
-                          static_cast<char>(lBytes[0]), static_cast<char>(lBytes[1])};
+    pBytes[0] = static_cast<char>(lBytes[2]);
+    pBytes[1] = static_cast<char>(lZero ? lBytes[3] : lBytes[3] + 1);
+    pBytes[2] = static_cast<char>(lBytes[0]);
+    pBytes[3] = static_cast<char>(lBytes[1]);
+}
+
+bool EkzViconLoaderBase::PutFloat(float pValue)
+{
+    char lOut[4];
+    EncodeFloat(pValue, lOut);
     return PutString(lOut, 4);
 }
 

@@ -28,6 +28,9 @@ public:
     // A negative scale reads float data; pSkip bytes follow the record.
     bool Read(EkzViconLoaderBase& pLoader, float pScale, int pSkip, double pUnitFactor);
     bool Write(EkzViconLoaderBase& pLoader, float pScale, double pX, double pY, double pZ, double pUnitFactor);
+    // The bytes Write puts, into pBytes (kLargestRecord at least); their count.
+    int Encode(char* pBytes, float pScale, double pX, double pY, double pZ, double pUnitFactor) const;
+    static const int kLargestRecord = 16;
 
     double mX;
     double mY;
@@ -95,6 +98,9 @@ public:
     // Owned by the caller (EkzDelete).
     KViconTag* PutShortTag(short pValue);
     bool PutFloat(float pValue);
+    // The bytes PutShort and PutFloat write.
+    static void EncodeShort(unsigned short pValue, char pBytes[2]);
+    static void EncodeFloat(float pValue, char pBytes[4]);
     bool WriteHeader(std::FILE* pStream);
     // The next record of the parameter section, or null at its end (owned by the caller).
     KViconParameter* GetParameter();

@@ -32,6 +32,14 @@ public:
     // The occlusion flags alone, into w.
     void SampleOcclusion(EkzArray<EkzVector4>& pPoints, const EkzTime& pTime);
 
+    // The frames pStart + pPeriod * n, n from 0 to pCount - 1. Asked for in increasing order,
+    // each curve is evaluated over a run of frames at once instead of all curves frame by frame:
+    // a curve's keys stay in cache while it is walked, and its search goes on from the last key.
+    void SetFrames(const EkzTime& pStart, const EkzTime& pPeriod, int pCount);
+    // Sample and SampleOcclusion at frame pFrame of those; the same values as at its time.
+    void SampleFrame(EkzArray<EkzVector4>& pPoints, int pFrame);
+    void SampleFrameOcclusion(EkzArray<EkzVector4>& pPoints, int pFrame);
+
 private:
     struct Parent
     {
@@ -51,6 +59,16 @@ private:
         bool mDirect;
         // Translation channels, or null for the static translation.
         EkzAnimCurveNode* mTranslation;
+        // The channels as the curve node evaluates them: each one's first curve, or its value
+        // where it has none; mChannelCount is 0 where the node evaluates another way.
+        int mChannelCount;
+        EkzAnimCurve* mChannelCurves[4];
+        double mChannelValues[4];
+        int mChannelHints[4];
+        // Rows of the frame table: the translation channels', then the occlusion curve's; -1
+        // without.
+        int mRow;
+        int mOcclusionRow;
         EkzVector4 mStaticTranslation;
         EkzAMatrix mLocalRotation;
         EkzAMatrix mLocalScaling;
@@ -62,15 +80,43 @@ private:
         EkzAnimCurve* mOcclusion;
         int mOcclusionHint;
     };
+    // The frames of the table: a run starting at mFirst, or none with mFirst -1.
+    struct Window
+    {
+        int mFirst;
+        int mCount;
+    };
 
     void Prepare(Marker& pMarker);
+    void RefreshParents(const EkzTime& pTime);
     void RefreshParent(Parent& pParent, const EkzTime& pTime);
-    EkzVector4 Translation(Marker& pMarker, const EkzTime& pTime);
+    EkzVector4 LocalTranslation(Marker& pMarker, const EkzTime& pTime);
+    EkzVector4 Translation(Marker& pMarker, const EkzVector4& pLocal);
     double Occlusion(Marker& pMarker, const EkzTime& pTime);
+    EkzTime FrameTime(int pFrame) const;
+    bool InFrames(int pFrame) const { return pFrame >= 0 && pFrame < mFrameCount; }
+    static bool Holds(const Window& pWindow, int pFrame)
+    {
+        return pWindow.mFirst >= 0 && pFrame >= pWindow.mFirst && pFrame - pWindow.mFirst < pWindow.mCount;
+    }
+    // Evaluates the rows of one kind over the run of frames holding pFrame.
+    void Fill(Window& pWindow, int pFrame, bool pOcclusion);
+    const float* Row(int pRow, const Window& pWindow, int pFrame) const;
 
     const EkzArray<EkzNode*>& mNodes;
     std::vector<Marker> mMarkers;
     std::vector<Parent> mParents;
+
+    EkzTime mStart;
+    EkzTime mPeriod;
+    int mFrameCount;
+    int mRowCount;
+    // Frames a row holds.
+    int mRun;
+    // Row after row, mRun values each.
+    std::vector<float> mTable;
+    Window mPositions;
+    Window mOcclusions;
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -280,3 +281,122 @@ TEST_F(EkzMarkerSamplerTest, TheRecordsOfAWrittenFileHoldTheEvaluatedPositions)
     }
 }
 } // namespace
+
+namespace
+{
+// A frame by number against the evaluator at its time and the occlusion curves there; asked for
+// the occlusion alone, the positions are left as they were.
+void ExpectFrameSamples(EkzMarkerSampler& pSampler, EkzArray<EkzNode*>& pNodes, EkzArray<EkzVector4>& pPoints,
+                        const std::vector<EkzAnimCurve*>& pOcclusions, const EkzTime& pStart,
+                        const EkzTime& pPeriod, int pFrame, bool pOcclusionOnly)
+{
+    const EkzTime lAt = pStart + pPeriod * pFrame;
+    for (int k = 0; k < pPoints.GetCount(); ++k)
+        pPoints[k] = EkzVector4(-1.0, -2.0, -3.0, -4.0);
+    if (pOcclusionOnly)
+        pSampler.SampleFrameOcclusion(pPoints, pFrame);
+    else
+        pSampler.SampleFrame(pPoints, pFrame);
+    for (int k = 0; k < pNodes.GetCount(); ++k)
+    {
+        const EkzVector4 lExpected =
+            pOcclusionOnly ? EkzVector4(-1.0, -2.0, -3.0) : pNodes[k]->EvaluateGlobalTransform(lAt).GetT();
+        for (int c = 0; c < 3; ++c)
+            ASSERT_TRUE(SameBits(pPoints[k][c], lExpected[c]))
+                << pNodes[k]->GetName() << " frame " << pFrame << " axis " << c << ": " << pPoints[k][c]
+                << " != " << lExpected[c];
+        EXPECT_EQ(pPoints[k][3], pOcclusions[static_cast<size_t>(k)]->Evaluate(lAt) > 0.5f ? 1.0 : 0.0)
+            << pNodes[k]->GetName() << " frame " << pFrame;
+    }
+}
+} // namespace
+
+TEST_F(EkzMarkerSamplerTest, FramesAskedForByNumberAreTheEvaluatedPositionsInAnyOrder)
+{
+    const int kKeyed = 200;
+    const double kBase[3] = {3.0, 1.0, -7.0};
+    const double kParentT[3] = {10.0, -4.0, 2.0};
+    const double kParentR[3] = {20.0, -35.0, 70.0};
+    const double kParentS[3] = {1.5, 0.75, 2.0};
+    // Keys over more frames than one run of the frame table holds.
+    EkzNode* lFree = Marker("free", nullptr, false);
+    Animate(lFree->LclTranslation, mLayer, kBase, 12.5, kKeyed);
+    // Occluded again, then visible, after the first runs.
+    EkzAnimCurve* lOcclusion = MarkerCurve(mScene, lFree, 3);
+    lOcclusion->KeyModifyBegin();
+    EkzTime lAt;
+    lAt.SetSecondDouble(150 / 30.0);
+    lOcclusion->KeySet(lOcclusion->KeyAdd(lAt), lAt, 0.0f, EkzAnimCurveDef::eInterpolationConstant);
+    lAt.SetSecondDouble(260 / 30.0);
+    lOcclusion->KeySet(lOcclusion->KeyAdd(lAt), lAt, 1.0f, EkzAnimCurveDef::eInterpolationConstant);
+    lOcclusion->KeyModifyEnd();
+    EkzNode* lRig = Group("rig", nullptr);
+    Animate(lRig->LclTranslation, mLayer, kParentT, 5.0, kKeyed);
+    Animate(lRig->LclRotation, mLayer, kParentR, 40.0, kKeyed);
+    Animate(lRig->LclScaling, mLayer, kParentS, 0.5, kKeyed);
+    Marker("still", lRig, false);
+    EkzNode* lKeyed = Marker("keyed", lRig, false);
+    Animate(lKeyed->LclTranslation, mLayer, kBase, 2.0, kKeyed);
+    // One channel keyed, the others at their values.
+    EkzNode* lOneAxis = Marker("one axis", lRig, false);
+    lOneAxis->LclTranslation.GetCurveNode(mLayer, true);
+    EkzAnimCurve* lY = lOneAxis->LclTranslation.GetCurve(mLayer, "Y", true);
+    lY->KeyModifyBegin();
+    for (int f = 0; f < kKeyed; f += 7)
+    {
+        lAt.SetSecondDouble(f / 30.0);
+        lY->KeySet(lY->KeyAdd(lAt), lAt, static_cast<float>(std::cos(f * 0.2)));
+    }
+    lY->KeyModifyEnd();
+    // Sampled through its evaluator.
+    EkzNode* lTurning = Marker("turning", lRig, false);
+    Animate(lTurning->LclRotation, mLayer, kParentR, 30.0, kKeyed);
+
+    EkzArray<EkzNode*> lNodes;
+    EkzWriterMotionBase::FillNodeArray(lNodes, mScene->GetRootNode());
+    ASSERT_EQ(lNodes.GetCount(), 5);
+    EkzArray<EkzVector4> lPoints;
+    EkzWriterMotionBase::FillTranslationArray(lPoints, lNodes);
+    std::vector<EkzAnimCurve*> lOcclusions;
+    for (int k = 0; k < lNodes.GetCount(); ++k)
+    {
+        lOcclusions.push_back(MarkerCurve(mScene, lNodes[k], 3));
+        ASSERT_NE(lOcclusions.back(), nullptr);
+    }
+    EkzTime lStart;
+    lStart.SetSecondDouble(-5 / 30.0);
+    EkzTime lPeriod;
+    lPeriod.SetSecondDouble(1 / 30.0);
+    const int kFrames = 300;
+    struct Order
+    {
+        const char* mName;
+        std::vector<int> mFrames;
+        bool mOcclusionOnly;
+    };
+    std::vector<int> lForward;
+    for (int f = 0; f < kFrames; ++f)
+        lForward.push_back(f);
+    // Out of the frames set, they are sampled at their times all the same.
+    const Order kOrders[] = {
+        {"every frame forward", lForward, false},
+        {"jumps back and forth, repeats, frames out of the set",
+         {250, 10, 11, 140, 139, 139, 299, 0, kFrames, -1, 1000, 128, 127, 129},
+         false},
+        {"occlusion alone, forward", lForward, true},
+        {"occlusion alone, backward", {299, 200, 150, 149, 3, 2, 1, 0, -2, kFrames + 5}, true},
+    };
+    for (const Order& lOrder : kOrders)
+    {
+        SCOPED_TRACE(lOrder.mName);
+        EkzMarkerSampler lSampler(lNodes, mScene->GetMember<EkzAnimStack>(0), false);
+        lSampler.SetFrames(lStart, lPeriod, kFrames);
+        for (int lFrame : lOrder.mFrames)
+        {
+            ExpectFrameSamples(lSampler, lNodes, lPoints, lOcclusions, lStart, lPeriod, lFrame,
+                               lOrder.mOcclusionOnly);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}

@@ -302,7 +302,10 @@ void findChildrenByType(const xmlNode* pElement, const char* pTag, EkzArray<xmlN
             pChildren.Add(lChild);
 }
 
-void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray<xmlNode*>& pNodes)
+namespace
+{
+// Calls pVisit with each descendant named pName, depth-first and pre-order.
+template <class Visit> void VisitDescendantsNamed(const xmlNode* pElement, const char* pName, Visit&& pVisit)
 {
     if (!pElement || !pName)
         return;
@@ -311,7 +314,7 @@ void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray
     while (lNode)
     {
         if (lNode->name && std::strcmp(C(lNode->name), pName) == 0)
-            pNodes.Add(const_cast<xmlNode*>(lNode));
+            pVisit(lNode);
         // Entity references lead into shared declarations: not walked.
         if (lNode->children && lNode->type == XML_ELEMENT_NODE)
         {
@@ -324,6 +327,19 @@ void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray
             break;
         lNode = lNode->next;
     }
+}
+} // namespace
+
+void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray<xmlNode*>& pNodes)
+{
+    VisitDescendantsNamed(pElement, pName, [&](const xmlNode* pNode) { pNodes.Add(const_cast<xmlNode*>(pNode)); });
+}
+
+EkzInt64 RecursiveCountElement(const xmlNode* pElement, const char* pName)
+{
+    EkzInt64 lCount = 0;
+    VisitDescendantsNamed(pElement, pName, [&](const xmlNode*) { ++lCount; });
+    return lCount;
 }
 
 // ---------------------------------------------------------------------------

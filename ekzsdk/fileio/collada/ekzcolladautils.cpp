@@ -40,7 +40,9 @@ bool IsElement(const xmlNode* pNode)
 
 bool TagIs(const xmlNode* pNode, const char* pTag)
 {
-    return pNode->name && pTag && std::strcmp(C(pNode->name), pTag) == 0;
+    // A node's children are tested against many tags in turn: most differ at the first letter.
+    return pNode->name && pTag && pNode->name[0] == static_cast<xmlChar>(pTag[0]) &&
+           std::strcmp(C(pNode->name), pTag) == 0;
 }
 
 inline bool IsSpace(char pChar)

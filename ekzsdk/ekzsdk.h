@@ -121,6 +121,7 @@
 #include "ekzsdk/fileio/alembic/ekzalembicreader.h"
 #include "ekzsdk/fileio/collada/ekzcollada.h"
 #include "ekzsdk/fileio/collada/ekzcolladaanimation.h"
+#include "ekzsdk/fileio/collada/ekzcolladaidmap.h"
 #include "ekzsdk/fileio/collada/ekzcolladanamespace.h"
 #include "ekzsdk/fileio/collada/ekzcolladasource.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"

@@ -2,18 +2,42 @@
 
 #include "ekzsdk/core/arch/ekznew.h"
 
+#include <atomic>
+#include <cstring>
+
 EkzStringSymbolMap* gStringSymbolMap = nullptr;
 
 EkzSymbolTable gSymbolTable;
 
 namespace
 {
+// Counts the sets made and freed: a remembered record of an older set is never used.
+std::atomic<EkzUInt64> gSetGeneration{0};
+
+// The texts a thread interned last, the empty one apart: callers that make the same property
+// for each of many objects intern the same name and label again and again.
+struct LastInterned
+{
+    EkzUInt64 mGeneration = ~EkzUInt64(0);
+    EkzStringSymbolMap::RecordType* mEmpty = nullptr;
+    EkzStringSymbolMap::RecordType* mText = nullptr;
+};
+thread_local LastInterned tLast;
+
 EkzStringSymbolMap::RecordType* Intern(const char* pString)
 {
-    const EkzString lText(pString ? pString : "");
+    const char* lString = pString ? pString : "";
+    const EkzUInt64 lGeneration = gSetGeneration.load(std::memory_order_relaxed);
+    if (tLast.mGeneration != lGeneration)
+        tLast = LastInterned{lGeneration, nullptr, nullptr};
+    EkzStringSymbolMap::RecordType*& lLast = lString[0] ? tLast.mText : tLast.mEmpty;
+    if (lLast && std::strcmp(lLast->GetKey().Buffer(), lString) == 0)
+        return lLast;
+    const EkzString lText(lString);
     EkzStringSymbolMap::RecordType* lRecord = gStringSymbolMap->Find(lText);
     if (!lRecord)
         lRecord = gStringSymbolMap->Insert(lText, 1).mFirst;
+    lLast = lRecord;
     return lRecord;
 }
 } // namespace
@@ -45,7 +69,10 @@ bool EkzStringSymbol::IsEmpty() const
 void EkzStringSymbol::AllocateGlobalStringSymbolMap()
 {
     if (!gStringSymbolMap)
+    {
         gStringSymbolMap = EkzNew<EkzStringSymbolMap>();
+        gSetGeneration.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void EkzStringSymbol::FreeGlobalStringSymbolMap()
@@ -54,6 +81,7 @@ void EkzStringSymbol::FreeGlobalStringSymbolMap()
         return;
     EkzDelete(gStringSymbolMap);
     gStringSymbolMap = nullptr;
+    gSetGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 EkzSymbolTable::EkzSymbolTable() : mNextId(1) {}

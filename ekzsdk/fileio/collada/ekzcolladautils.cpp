@@ -40,7 +40,9 @@ bool IsElement(const xmlNode* pNode)
 
 bool TagIs(const xmlNode* pNode, const char* pTag)
 {
-    return pNode->name && pTag && std::strcmp(C(pNode->name), pTag) == 0;
+    // A node's children are tested against many tags in turn: most differ at the first letter.
+    return pNode->name && pTag && pNode->name[0] == static_cast<xmlChar>(pTag[0]) &&
+           std::strcmp(C(pNode->name), pTag) == 0;
 }
 
 inline bool IsSpace(char pChar)
@@ -302,7 +304,10 @@ void findChildrenByType(const xmlNode* pElement, const char* pTag, EkzArray<xmlN
             pChildren.Add(lChild);
 }
 
-void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray<xmlNode*>& pNodes)
+namespace
+{
+// Calls pVisit with each descendant named pName, depth-first and pre-order.
+template <class Visit> void VisitDescendantsNamed(const xmlNode* pElement, const char* pName, Visit&& pVisit)
 {
     if (!pElement || !pName)
         return;
@@ -311,7 +316,7 @@ void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray
     while (lNode)
     {
         if (lNode->name && std::strcmp(C(lNode->name), pName) == 0)
-            pNodes.Add(const_cast<xmlNode*>(lNode));
+            pVisit(lNode);
         // Entity references lead into shared declarations: not walked.
         if (lNode->children && lNode->type == XML_ELEMENT_NODE)
         {
@@ -324,6 +329,19 @@ void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray
             break;
         lNode = lNode->next;
     }
+}
+} // namespace
+
+void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray<xmlNode*>& pNodes)
+{
+    VisitDescendantsNamed(pElement, pName, [&](const xmlNode* pNode) { pNodes.Add(const_cast<xmlNode*>(pNode)); });
+}
+
+EkzInt64 RecursiveCountElement(const xmlNode* pElement, const char* pName)
+{
+    EkzInt64 lCount = 0;
+    VisitDescendantsNamed(pElement, pName, [&](const xmlNode*) { ++lCount; });
+    return lCount;
 }
 
 // ---------------------------------------------------------------------------

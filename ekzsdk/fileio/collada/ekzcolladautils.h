@@ -103,6 +103,8 @@ void findChildrenByType(const xmlNode* pElement, const EkzSet<EkzString>& pTags,
 void findChildrenByType(const xmlNode* pElement, const char* pTag, EkzArray<xmlNode*>& pChildren);
 // Depth-first, pre-order over every descendant.
 void RecursiveSearchElement(const xmlNode* pElement, const char* pName, EkzArray<xmlNode*>& pNodes);
+// The count of the descendants RecursiveSearchElement would list, listing none.
+EkzInt64 RecursiveCountElement(const xmlNode* pElement, const char* pName);
 
 // ---------------------------------------------------------------------------
 // References and sources.

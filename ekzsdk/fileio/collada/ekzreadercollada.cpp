@@ -48,7 +48,9 @@ xmlDoc* ParseDocument(const char* pFileName)
     bool lEntities = false;
     lContext->_private = &lEntities;
     lContext->sax->entityDecl = RefuseEntity;
-    const int lOptions = XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // Compact: short texts (most attributes and numbers of a node) live inside their tree node
+    // instead of a block each; the tree is only read.
+    const int lOptions = XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
     xmlDoc* lDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
     const bool lWellFormed = lContext->wellFormed != 0;
     xmlFreeParserCtxt(lContext);
@@ -78,7 +80,7 @@ EkzReaderCollada::EkzReaderCollada(EkzManager& pManager, int pID, EkzStatus& pSt
       mCameraTraits("library_cameras", "camera"), mNodeTraits("library_nodes", "node"),
       mAnimationTraits("library_animations", "animation"), mDisplayLayersKnown(false), mInstanceDepth(0),
       mNodeDepth(0), mInstancedNodes(0), mInstancedNodeLimit(0), mInstancedNodeTotal(0),
-      mInstancingStopped(false)
+      mInstancedNodeLimitKnown(false), mInstancingStopped(false)
 {
     mFile = EkzNew<EkzFile>();
 }
@@ -354,10 +356,11 @@ void EkzReaderCollada::Preprocess(xmlNode* pColladaElement)
     }
     RecursiveSearchElement(DAE_FindChildElementByTag(pColladaElement, "library_geometries"), "source", lSources);
     RecursiveSearchElement(DAE_FindChildElementByTag(pColladaElement, "library_controllers"), "source", lSources);
-    EkzArray<xmlNode*> lNodes;
-    RecursiveSearchElement(pColladaElement, "node", lNodes);
     mInstancedNodes = 0;
-    mInstancedNodeLimit = kInstancedNodeBase + kInstancedNodesPerElement * lNodes.GetCount();
+    // The nodes of the document are counted when a node is first instanced: a document without
+    // library instances is not walked for them.
+    mInstancedNodeLimit = kInstancedNodeBase;
+    mInstancedNodeLimitKnown = false;
     mInstancedNodeTotal = mIOSettings
                               ? mIOSettings->GetIntProp(sMaxInstancedNodesOption, sMaxInstancedNodesDefault)
                               : sMaxInstancedNodesDefault;
@@ -372,6 +375,12 @@ void EkzReaderCollada::Preprocess(xmlNode* pColladaElement)
         for (xmlNode* lChannel = DAE_FindChildElementByTag(lAnimations[i], "channel"); lChannel;
              lChannel = DAE_FindChildElementByTag(lAnimations[i], "channel", lChannel))
             mAnimationElements[DAE_GetIDFromTargetAttribute(lChannel)].Add(lAnimations[i]);
+}
+
+void EkzReaderCollada::CountInstancedNodeLimit()
+{
+    mInstancedNodeLimit = kInstancedNodeBase + kInstancedNodesPerElement * RecursiveCountElement(mColladaElement, "node");
+    mInstancedNodeLimitKnown = true;
 }
 
 void EkzReaderCollada::BuildUpLibraryMap()

@@ -8,6 +8,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzvectortypes.h"
+#include "ekzsdk/fileio/collada/ekzcolladaidmap.h"
 #include "ekzsdk/fileio/collada/ekzcolladanamespace.h"
 #include "ekzsdk/fileio/ekzreader.h"
 
@@ -153,6 +154,10 @@ private:
     bool ImportAsset(xmlNode* pAssetElement, EkzGlobalSettings* pSettings, EkzDocumentInfo* pInfo);
     bool CheckColladaVersion(const EkzString& pVersion);
     void Preprocess(xmlNode* pColladaElement);
+    // The transform walk of a node whose id the caller read already.
+    bool ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, const EkzString& pID);
+    // Sets the instanced node limit from the count of the document's node elements.
+    void CountInstancedNodeLimit();
     void BuildUpLibraryMap();
     void BuildUpLibraryMap(xmlNode* pElement, const EkzString& pElementTag);
     void MapSceneNodes();
@@ -184,7 +189,7 @@ private:
     EkzDocumentInfo* mDocumentInfo;
     EkzArray<EkzTakeInfo*> mTakeInfos;
     xmlNode* mColladaElement;
-    EkzMap<EkzString, ColladaElementData> mLibraryMap;
+    EkzColladaIdMap<ColladaElementData> mLibraryMap;
     LibraryTypeTraits mEffectTraits;
     LibraryTypeTraits mMaterialTraits;
     LibraryTypeTraits mImageTraits;
@@ -198,8 +203,8 @@ private:
     EkzMap<EkzString, xmlNode*> mSourceElements;
     EkzDynamicArray<AnimationClipData> mAnimationClips;
     EkzMap<EkzString, xmlNode*> mSkinElements;
-    EkzMap<EkzString, EkzNode*> mIDToNodeMap;
-    EkzMap<EkzString, EkzNode*> mSIDToNodeMap;
+    EkzColladaIdMap<EkzNode*> mIDToNodeMap;
+    EkzColladaIdMap<EkzNode*> mSIDToNodeMap;
     EkzMap<EkzNode*, EkzString> mTargetIDs;
     std::vector<std::pair<EkzNode*, EkzAMatrix>> mShearedNodes;
     // The scene's display layers by name, taken from the scene on first use in a read.
@@ -220,6 +225,8 @@ private:
     EkzInt64 mInstancedNodes;
     EkzInt64 mInstancedNodeLimit;
     EkzInt64 mInstancedNodeTotal;
+    // Until the first instanced node, the limit is only its base, which no count has passed yet.
+    bool mInstancedNodeLimitKnown;
     bool mInstancingStopped;
 
     // Whether node instances are no longer followed.

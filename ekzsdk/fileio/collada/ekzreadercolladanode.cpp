@@ -19,6 +19,7 @@
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -85,6 +86,41 @@ EkzVector4 Vector(const EkzDouble3& pValue)
 {
     return EkzVector4(pValue[0], pValue[1], pValue[2]);
 }
+
+enum ETransformTag
+{
+    eNoTransform,
+    eTranslate,
+    eRotate,
+    eScale,
+    eMatrix,
+    ePerspective,
+    eSkew
+};
+
+// Whether the element has one of the tags, read in place.
+bool IsOneOfTags(const xmlNode* pElement, std::initializer_list<const char*> pTags)
+{
+    for (const char* lTag : pTags)
+        if (DAE_IsElement(pElement, lTag))
+            return true;
+    return false;
+}
+
+// Which transform element a node's child is, if any.
+ETransformTag TransformTagOf(const xmlNode* pChild)
+{
+    static const struct
+    {
+        const char* mTag;
+        ETransformTag mKind;
+    } kTags[] = {{"translate", eTranslate}, {"rotate", eRotate},         {"scale", eScale},
+                 {"matrix", eMatrix},       {"perspective", ePerspective}, {"skew", eSkew}};
+    for (const auto& lTag : kTags)
+        if (DAE_IsElement(pChild, lTag.mTag))
+            return lTag.mKind;
+    return eNoTransform;
+}
 } // namespace
 
 bool EkzReaderCollada::IsNodeExportable(const EkzString& pID)
@@ -120,6 +156,8 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
 {
     if (!pNodeElement || mInstancingStopped)
         return nullptr;
+    if (mInstanceDepth > 0 && !mInstancedNodeLimitKnown)
+        CountInstancedNodeLimit();
     if (mInstanceDepth > 0 && ++mInstancedNodes > mInstancedNodeTotal)
     {
         mInstancingStopped = true;
@@ -161,7 +199,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
         if (lLayer)
             lLayer->AddMember(lNode);
     }
-    ImportTransforms(pNodeElement, lNode);
+    ImportTransforms(pNodeElement, lNode, lID);
 
     ++mNodeDepth;
     EkzNode* lHolder = lNode;
@@ -177,7 +215,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
             const EkzString lGeometryID = DAE_GetIDFromUrlAttribute(lChild, lFile);
             if (EkzGeometry* lGeometry = ImportGeometry(lGeometryID, lSymbols))
             {
-                lHolder->SetName(lGeometry->GetName());
+                // The node itself is named from its element once its children are read.
+                if (lHolder != lNode)
+                    lHolder->SetName(lGeometry->GetName());
                 if (auto* lRecord = mLibraryMap.Find(lGeometryID))
                 {
                     const EkzArray<EkzObject*>& lObjects = lRecord->GetValue().mObjects;
@@ -195,7 +235,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
             if (EkzGeometry* lGeometry = ImportController(DAE_GetIDFromUrlAttribute(lChild, lFile), lSymbols))
             {
-                lHolder->SetName(lGeometry->GetName());
+                // The node itself is named from its element once its children are read.
+                if (lHolder != lNode)
+                    lHolder->SetName(lGeometry->GetName());
                 lHolder->SetNodeAttribute(lGeometry);
             }
         }
@@ -205,7 +247,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
             if (lObject && lObject->Is<EkzLight>())
             {
                 EkzLight* lLight = static_cast<EkzLight*>(lObject);
-                lHolder->SetName(lLight->GetName());
+                // The node itself is named from its element once its children are read.
+                if (lHolder != lNode)
+                    lHolder->SetName(lLight->GetName());
                 const EkzLight::EType lType = lLight->LightType.Get();
                 // The scene's lights shine down their local Y; COLLADA's down -Z.
                 if (lType == EkzLight::eSpot || lType == EkzLight::eDirectional)
@@ -224,7 +268,9 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
             if (lObject && lObject->Is<EkzCamera>())
             {
                 EkzCamera* lCamera = static_cast<EkzCamera*>(lObject);
-                lHolder->SetName(lCamera->GetName());
+                // The node itself is named from its element once its children are read.
+                if (lHolder != lNode)
+                    lHolder->SetName(lCamera->GetName());
                 EkzVector4 lEye(0, 0, 0, 0), lInterest(0, -1, 0, 0), lUp(0, 1, 0, 0);
                 EkzAMatrix lMatrix;
                 if (ImportLookAt(pNodeElement, lEye, lInterest, lUp, lMatrix))
@@ -284,7 +330,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
                                            lProfile + kQuote + " in node element " + kQuote + lID + kQuote);
             }
         }
-        else if (DAE_IsOneOf(DAE_GetElementTag(lChild), {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
+        else if (IsOneOfTags(lChild, {"lookat", "matrix", "rotate", "scale", "skew", "translate", "asset"}))
             continue;
         else
             AddNotificationError(EkzString("Structure ") + DAE_GetElementTag(lChild) + " unknown");
@@ -453,8 +499,12 @@ void EkzReaderCollada::SetRotationOrder(EkzNode* pNode, const EkzArray<int>& pAx
 
 bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
 {
+    return ImportTransforms(pNodeElement, pNode, DAE_GetElementAttributeValue(pNodeElement, "id"));
+}
+
+bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, const EkzString& pID)
+{
     pNode->SetTransformationInheritType(EkzTransform::eInheritRSrs);
-    const EkzString lID = DAE_GetElementAttributeValue(pNodeElement, "id");
     const bool lCompatible = DAE_CheckCompatibility(pNodeElement);
     EkzAMatrix lAccumulated;
     EkzArray<int> lAxes;
@@ -466,7 +516,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
     auto lAnimateXYZ = [&](EkzProperty& pProperty, const EkzString& pSid) {
         if (!lAnimations)
             return;
-        const EkzString lTarget = lID + "/" + pSid;
+        const EkzString lTarget = pID + "/" + pSid;
         ImportPropertyAnimation(pProperty, lTarget);
         ImportPropertyAnimation(pProperty, lTarget + ".X", "X");
         ImportPropertyAnimation(pProperty, lTarget + ".Y", "Y");
@@ -477,16 +527,14 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
-        // A group's child nodes and instances cost no names here.
-        if (!DAE_IsElement(lChild, "translate") && !DAE_IsElement(lChild, "rotate") &&
-            !DAE_IsElement(lChild, "scale") && !DAE_IsElement(lChild, "matrix") &&
-            !DAE_IsElement(lChild, "perspective") && !DAE_IsElement(lChild, "skew"))
+        // A group's child nodes and instances cost no names here, and the tag is read in place.
+        const ETransformTag lTag = TransformTagOf(lChild);
+        if (lTag == eNoTransform)
             continue;
-        const EkzString lTag = DAE_GetElementTag(lChild);
         const EkzString lSid = DAE_GetElementAttributeValue(lChild, "sid");
-        if (lTag == "perspective" || lTag == "skew")
-            AddNotificationWarning(EkzString("<") + lTag + "> is not supported.");
-        else if (lTag == "matrix")
+        if (lTag == ePerspective || lTag == eSkew)
+            AddNotificationWarning(EkzString("<") + DAE_GetElementTag(lChild) + "> is not supported.");
+        else if (lTag == eMatrix)
         {
             if (lCompatible)
                 continue;
@@ -494,10 +542,10 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
             DAE_GetElementContent(lChild, lMatrix);
             lAccumulated = lMatrix * lAccumulated;
             if (lAnimations &&
-                (!ImportMatrixAnimation(pNode, lID + "/matrix") || !ImportMatrixAnimation(pNode, lID + "/transform")))
+                (!ImportMatrixAnimation(pNode, pID + "/matrix") || !ImportMatrixAnimation(pNode, pID + "/transform")))
                 mStatus.SetCode(EkzStatus::eFailure, "Corrupted data structure");
         }
-        else if (lTag == "rotate")
+        else if (lTag == eRotate)
         {
             if (!lCompatible)
             {
@@ -545,10 +593,10 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 pNode->SetRotationActive(true);
                 static const char* const kChannels[3] = {"X", "Y", "Z"};
                 if (lAnimations)
-                    ImportPropertyAnimation(pNode->LclRotation, lID + "/" + lSid + ".ANGLE", kChannels[lIndex]);
+                    ImportPropertyAnimation(pNode->LclRotation, pID + "/" + lSid + ".ANGLE", kChannels[lIndex]);
             }
         }
-        else if (lTag == "scale")
+        else if (lTag == eScale)
         {
             const EkzDouble4 v4 = Numbers(lChild);
             const EkzDouble3 v(v4[0], v4[1], v4[2]);
@@ -568,7 +616,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
             else
                 AddNotificationWarning(EkzString("Unknown <scale> element with SID ") + kQuote + lSid + kQuote);
         }
-        else if (lTag == "translate")
+        else if (lTag == eTranslate)
         {
             const EkzDouble4 v4 = Numbers(lChild);
             const EkzDouble3 v(v4[0], v4[1], v4[2]);
@@ -613,10 +661,10 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
         pNode->LclRotation.Set(EkzDouble3(r[0], r[1], r[2]));
         pNode->SetRotationActive(true);
         pNode->LclScaling.Set(EkzDouble3(s[0], s[1], s[2]));
-        AddNotificationWarning(EkzString("The transform of node ") + kQuote + lID + kQuote +
+        AddNotificationWarning(EkzString("The transform of node ") + kQuote + pID + kQuote +
                                " is not compatible with EKZ, so it is baked into TRS.");
-        if (Sheared(lAccumulated) && (!lAnimations || (!mAnimationElements.Find(lID + "/matrix") &&
-                                                       !mAnimationElements.Find(lID + "/transform"))))
+        if (Sheared(lAccumulated) && (!lAnimations || (!mAnimationElements.Find(pID + "/matrix") &&
+                                                       !mAnimationElements.Find(pID + "/transform"))))
             mShearedNodes.emplace_back(pNode, lAccumulated);
     }
     // A curve node takes its property's value when made, and elements walked later may still
@@ -629,7 +677,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
                 lCurveNode->SetChannelValue<double>(c, lValue[static_cast<int>(c)]);
         }
     if (lAnimations)
-        ImportPropertyAnimation(pNode->Visibility, lID + "/visibility");
+        ImportPropertyAnimation(pNode->Visibility, pID + "/visibility");
     SetRotationOrder(pNode, lAxes);
     EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
     pNode->GetRotationOrder(EkzNode::eSourcePivot, lOrder);

@@ -5,6 +5,8 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/utils/ekzrenamingstrategyutils.h"
 
+#include <cstring>
+
 namespace
 {
 const char kPermitted[] = "-_.";
@@ -101,6 +103,10 @@ bool EkzRenamingStrategyCollada::DecodeScene(EkzScene* pScene)
 {
     RenameSceneObjects(pScene, [this](EkzObject& pObject, EkzNameHandler& pName) {
         DecodeString(pName);
+        // Most names hold nothing to decode: setting them again would change nothing.
+        if (std::strcmp(pName.GetCurrentName(), pObject.GetName()) == 0 &&
+            std::strcmp(pName.GetNameSpace(), pObject.GetNameSpaceOnly().Buffer()) == 0)
+            return;
         pObject.SetNameSpace(pName.GetNameSpace());
         pObject.SetName(pName.GetCurrentName());
     });

@@ -178,3 +178,37 @@ TEST(EkzSymbol, BothTextsAreComparedExactly)
     EXPECT_EQ(EkzSymbol(nullptr, "abc").GetID(), lIds[3]);
     EXPECT_EQ(EkzSymbol("abc", nullptr).GetID(), lIds[2]);
 }
+
+TEST_F(EkzStringSymbolTest, ATextInternedAgainAndAgainIsEnteredOnceAndAfreshInANewSet)
+{
+    // The same name and an empty label in turn, as a reader making one property per object does.
+    const char* lName = nullptr;
+    const char* lEmpty = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+        const EkzStringSymbol lSymbol(i % 2 ? "Other" : "COLLADA_ID");
+        const EkzStringSymbol lLabel("");
+        if (i == 0)
+        {
+            lName = lSymbol;
+            lEmpty = lLabel;
+        }
+        if (i % 2 == 0)
+        {
+            EXPECT_EQ(static_cast<const char*>(lSymbol), lName);
+        }
+        EXPECT_EQ(static_cast<const char*>(lLabel), lEmpty);
+    }
+    EXPECT_EQ(gStringSymbolMap->GetSize(), 3);
+
+    // A set made after the last one was freed holds its own entries, never the old ones.
+    EkzStringSymbol::FreeGlobalStringSymbolMap();
+    EkzStringSymbol::AllocateGlobalStringSymbolMap();
+    const EkzStringSymbol lName2("COLLADA_ID");
+    const EkzStringSymbol lEmpty2("");
+    EXPECT_EQ(gStringSymbolMap->GetSize(), 2);
+    ASSERT_NE(gStringSymbolMap->Find("COLLADA_ID"), nullptr);
+    EXPECT_EQ(static_cast<const char*>(lName2), gStringSymbolMap->Find("COLLADA_ID")->GetKey().Buffer());
+    ASSERT_NE(gStringSymbolMap->Find(""), nullptr);
+    EXPECT_EQ(static_cast<const char*>(lEmpty2), gStringSymbolMap->Find("")->GetKey().Buffer());
+}

@@ -316,6 +316,30 @@ TEST_F(ColladaReaderTest, InstancesThatMultiplyStopAtABound)
     EXPECT_LE(mScene->GetRootNode()->GetChildCount(true), 20000 + 16 * 14 + 1);
 }
 
+TEST_F(ColladaReaderTest, TheInstancingBoundGrowsWithEveryNodeElementOfTheDocument)
+{
+    // 20,000 instanced nodes, and 16 more for each node element, wherever it stands: the library's
+    // thirteen, the head, and the plain nodes before it. Each level instances the next one four times.
+    std::string lLibrary = "<library_nodes><node id=\"n12\"/>";
+    for (int i = 11; i >= 0; --i)
+    {
+        const std::string lNext = "<instance_node url=\"#n" + std::to_string(i + 1) + "\"/>";
+        lLibrary += "<node id=\"n" + std::to_string(i) + "\">" + lNext + lNext + lNext + lNext + "</node>";
+    }
+    lLibrary += "</library_nodes>";
+    for (int lPlain : {0, 40})
+    {
+        std::string lNodes;
+        for (int i = 0; i < lPlain; ++i)
+            lNodes += "<node id=\"p" + std::to_string(i) + "\"/>";
+        lNodes += "<node id=\"head\"><instance_node url=\"#n0\"/></node>";
+        mScene = EkzScene::Create(mManager, "scene");
+        ASSERT_TRUE(Import(ColladaDocument(lNodes, "", "", lLibrary))) << Error();
+        const int lElements = 13 + 1 + lPlain;
+        EXPECT_EQ(mScene->GetRootNode()->GetChildCount(true), lPlain + 1 + 20000 + 16 * lElements) << lPlain;
+    }
+}
+
 TEST_F(ColladaReaderTest, ANodeCarriesItsFirstGeometryAndChildNodesTheOthers)
 {
     const std::string lGeometry = "<geometry id=\"g1\" name=\"First\"><mesh>" + FloatSource("p", "0 0 0", 3, 1, 3) +

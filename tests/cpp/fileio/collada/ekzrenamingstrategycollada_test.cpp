@@ -77,3 +77,36 @@ TEST(EkzRenamingStrategyColladaTest, ScenesAreEncodedAndDecodedObjectByObject)
     EXPECT_STREQ(lSpaced->GetName(), "Arm 2");
     lManager->Destroy();
 }
+
+TEST(EkzRenamingStrategyColladaTest, DecodingASceneLeavesEveryObjectOutOfANamespace)
+{
+    // Names with nothing to decode are left as they are, but a namespace still goes.
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    const struct
+    {
+        const char* mName;
+        const char* mNameSpace;
+        const char* mDecoded;
+    } kCases[] = {{"Plain", "", "Plain"},
+                  {"Plain", "rig", "Plain"},
+                  {"Box_ncl1_1", "rig", "Box"},
+                  {"ArmEKZASC0322", "", "Arm 2"}};
+    EkzArray<EkzNode*> lNodes;
+    for (const auto& lCase : kCases)
+    {
+        EkzNode* lNode = EkzNode::Create(lScene, "Initial");
+        lNode->SetName(lCase.mName);
+        lNode->SetNameSpace(lCase.mNameSpace);
+        lNodes.Add(lNode);
+    }
+    EkzRenamingStrategyCollada lStrategy;
+    EXPECT_TRUE(lStrategy.DecodeScene(lScene));
+    for (int i = 0; i < lNodes.GetCount(); ++i)
+    {
+        EXPECT_STREQ(lNodes[i]->GetName(), kCases[i].mDecoded) << i;
+        EXPECT_STREQ(lNodes[i]->GetInitialName(), "Initial") << i;
+        EXPECT_TRUE(lNodes[i]->GetNameSpaceOnly().IsEmpty()) << i;
+    }
+    lManager->Destroy();
+}

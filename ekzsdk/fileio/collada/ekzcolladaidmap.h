@@ -1,0 +1,116 @@
+#ifndef EKZSDK_FILEIO_COLLADA_EKZCOLLADAIDMAP_H
+#define EKZSDK_FILEIO_COLLADA_EKZCOLLADAIDMAP_H
+
+#include "ekzsdk/core/base/ekzstring.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+// Document ids to what the reader made or found for them. A document may hold an id for each of
+// a hundred thousand nodes, and every node enters its id: the ids are hashed into a flat table
+// of small slots, so that an entry or a miss touches one slot line and, on a match, one record.
+// Records keep their place while others are entered. The order of the ids is never needed.
+template <class T> class EkzColladaIdMap
+{
+public:
+    class Record
+    {
+    public:
+        explicit Record(const EkzString& pID) : mID(pID) {}
+        T& GetValue() { return mValue; }
+        const T& GetValue() const { return mValue; }
+
+    private:
+        friend class EkzColladaIdMap;
+        EkzString mID;
+        T mValue{};
+    };
+
+    // An absent id gets a record with a value-initialised value.
+    T& operator[](const EkzString& pID)
+    {
+        const std::uint32_t lHash = HashOf(pID.Buffer());
+        if (Record* lRecord = Find(pID.Buffer(), lHash))
+            return lRecord->mValue;
+        // Grown at half full: probes stay short.
+        if ((mRecords.size() + 1) * 2 > mSlots.size())
+            Grow();
+        mRecords.emplace_back(pID);
+        Place(lHash, static_cast<std::uint32_t>(mRecords.size() - 1));
+        return mRecords.back().mValue;
+    }
+    Record* Find(const EkzString& pID) { return Find(pID.Buffer(), HashOf(pID.Buffer())); }
+    const Record* Find(const EkzString& pID) const
+    {
+        return const_cast<EkzColladaIdMap*>(this)->Find(pID.Buffer(), HashOf(pID.Buffer()));
+    }
+    bool Empty() const { return mRecords.empty(); }
+    int GetSize() const { return static_cast<int>(mRecords.size()); }
+    void Clear()
+    {
+        mRecords.clear();
+        mSlots.clear();
+    }
+
+private:
+    // A used slot holds the record's index plus one; zero is free.
+    struct Slot
+    {
+        std::uint32_t mHash;
+        std::uint32_t mRecord;
+    };
+
+    static std::uint32_t HashOf(const char* pID)
+    {
+        // FNV-1a over the bytes.
+        std::uint32_t lHash = 2166136261u;
+        for (const unsigned char* lByte = reinterpret_cast<const unsigned char*>(pID); *lByte; ++lByte)
+            lHash = (lHash ^ *lByte) * 16777619u;
+        return lHash;
+    }
+
+    Record* Find(const char* pID, std::uint32_t pHash)
+    {
+        if (mSlots.empty())
+            return nullptr;
+        const size_t lMask = mSlots.size() - 1;
+        for (size_t i = pHash & lMask;; i = (i + 1) & lMask)
+        {
+            const Slot& lSlot = mSlots[i];
+            if (lSlot.mRecord == 0)
+                return nullptr;
+            if (lSlot.mHash == pHash)
+            {
+                Record& lRecord = mRecords[lSlot.mRecord - 1];
+                if (std::strcmp(lRecord.mID.Buffer(), pID) == 0)
+                    return &lRecord;
+            }
+        }
+    }
+
+    void Place(std::uint32_t pHash, std::uint32_t pIndex)
+    {
+        const size_t lMask = mSlots.size() - 1;
+        size_t i = pHash & lMask;
+        while (mSlots[i].mRecord != 0)
+            i = (i + 1) & lMask;
+        mSlots[i] = Slot{pHash, pIndex + 1};
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> lOld;
+        lOld.swap(mSlots);
+        mSlots.assign(lOld.empty() ? 64 : lOld.size() * 2, Slot{0, 0});
+        for (const Slot& lSlot : lOld)
+            if (lSlot.mRecord != 0)
+                Place(lSlot.mHash, lSlot.mRecord - 1);
+    }
+
+    std::deque<Record> mRecords;
+    std::vector<Slot> mSlots;
+};
+
+#endif

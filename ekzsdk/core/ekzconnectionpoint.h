@@ -172,6 +172,7 @@ public:
         bool IsConnectedSrc(EkzConnectionPoint* pConnect) const { return mSrcList.Contains(pConnect); }
 
         int GetDstCount() const { return mDstList.GetCount(); }
+        EkzUInt64 GetDstStamp() const { return mDstList.GetStamp(); }
         EkzConnectionPoint* GetDst(int pIndex) const;
         EkzConnection::EType GetDstType(int pIndex) const;
         int FindDst(EkzConnectionPoint* pConnect) const { return mDstList.Find(pConnect); }
@@ -268,6 +269,8 @@ public:
     EkzConnection::EType GetSrcType(int pIndex) const { return mConnectionList.GetSrcType(pIndex); }
     int FindSrc(EkzConnectionPoint* pConnect) const { return mConnectionList.FindSrc(pConnect); }
     int GetDstCount() const { return mConnectionList.GetDstCount(); }
+    // Changes whenever the destinations change; never 0.
+    EkzUInt64 GetDstStamp() const { return mConnectionList.GetDstStamp(); }
     EkzConnectionPoint* GetDst(int pIndex) const { return mConnectionList.GetDst(pIndex); }
     EkzConnection::EType GetDstType(int pIndex) const { return mConnectionList.GetDstType(pIndex); }
     int FindDst(EkzConnectionPoint* pConnect) const { return mConnectionList.FindDst(pConnect); }

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/internal/ekzclassbinding.h"
+#include "ekzsdk/core/internal/ekzownentrywalk.h"
 #include "ekzsdk/core/internal/ekzpropertyrecorder.h"
 
 #include <climits>
@@ -244,11 +245,33 @@ void CopyChildren(const EkzProperty& pDst, const ChildLists& pSrc, int pFirst)
     }
 }
 
+// The copy between two instances of one class page: only what either holds of its own can
+// differ, every other property the walk would find and leave as it is.
+bool CopyOwnEntries(EkzProperty& pDst, const EkzProperty& pSrc)
+{
+    EkzPropertyPage* lSrcPage = pSrc.GetPropertyHandle().GetPage();
+    EkzPropertyPage* lDstPage = pDst.GetPropertyHandle().GetPage();
+    if (!lSrcPage || !lDstPage || pSrc.GetPropertyHandle().GetId() != 0 || pDst.GetPropertyHandle().GetId() != 0)
+        return false;
+    EkzOwnEntryWalk lWalk(*lSrcPage, *lDstPage);
+    if (!lWalk.IsReady())
+        return false;
+    for (int lId = lWalk.Next(); lId >= 0; lId = lWalk.Next())
+    {
+        const EkzProperty lSource(EkzPropertyHandle(lSrcPage, lId));
+        EkzProperty lCopy(EkzPropertyHandle(lDstPage, lId));
+        const EEkzType lType = lSource.GetPropertyDataType().GetType();
+        if (!InheritSameValue(lCopy, lSource, lType))
+            lCopy.CopyValue(lSource);
+    }
+    return true;
+}
+
 // Finds or creates under pDst every property of pSrc's tree with its value; object references
 // are links, not values, and stay where they are.
 void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 {
-    if (!pSrc.IsValid())
+    if (!pSrc.IsValid() || CopyOwnEntries(pDst, pSrc))
         return;
     const ChildLists lSource(pSrc.GetPropertyHandle());
     if (lSource.First() < 0)

@@ -1171,6 +1171,17 @@ int EkzProperty::GetDstObjectCountOfClass(const EkzClassId& pClassId) const
                         [&]() { return GetDstObjectCount(EkzCriteria::ObjectType(pClassId)); });
 }
 
+void EkzProperty::AppendDstObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetDstCount() : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (EkzObject* lObject = ObjectOfClass(lPoint->GetDst(i), pClassId))
+            pObjects.Add(lObject);
+    }
+}
+
 EkzObject* EkzProperty::GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex) const
 {
     return NthOfClass(OwnPoint(mPropertyHandle), pClassId, pIndex, SrcCount, SrcAt,
@@ -1187,6 +1198,35 @@ int EkzProperty::GetSrcCountDirect() const
 {
     const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
     return lPoint ? lPoint->GetSrcCount() : 0;
+}
+
+namespace
+{
+// The property criteria take every linked end but an object's root property.
+template <typename Count, typename At>
+void AppendPropertyEnds(const EkzConnectionPoint* pPoint, Count pCount, At pAt,
+                        EkzArray<EkzPropertyHandle>& pHandles)
+{
+    const int lCount = pPoint ? pCount(pPoint) : 0;
+    for (int i = 0; i < lCount; ++i)
+    {
+        const EkzConnectionPoint* lEnd = pAt(pPoint, i);
+        const EkzPropertyConnect* lConnect =
+            lEnd ? static_cast<const EkzPropertyConnect*>(lEnd->GetUserData()) : nullptr;
+        if (lConnect && (lConnect->GetId() != 0 || !lConnect->GetPage()))
+            pHandles.Add(EkzPropertyHandle(lConnect->GetPage(), lConnect->GetId()));
+    }
+}
+} // namespace
+
+void EkzProperty::AppendSrcPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const
+{
+    AppendPropertyEnds(OwnPoint(mPropertyHandle), SrcCount, SrcAt, pHandles);
+}
+
+void EkzProperty::AppendDstPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const
+{
+    AppendPropertyEnds(OwnPoint(mPropertyHandle), DstCount, DstAt, pHandles);
 }
 
 EkzObject* EkzProperty::FindSrcObject(const char* pName, int pStartIndex) const

@@ -274,6 +274,9 @@ public:
     // As GetDstObjectCount and GetDstObject with ObjectType(pClassId); a short list is read
     // straight from the links.
     int GetDstObjectCountOfClass(const EkzClassId& pClassId) const;
+    // Appends the destination objects of the class (or derived), in order, read straight from the
+    // links however many there are: what GetDstObjectOfClass lists, without a filtered view.
+    void AppendDstObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
     EkzObject* GetDstObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // As GetSrcObjectCount and GetSrcObject with ObjectType(pClassId); a short list is read
     // straight from the links and costs no filtered view.
@@ -281,6 +284,10 @@ public:
     EkzObject* GetSrcObjectOfClass(const EkzClassId& pClassId, int pIndex = 0) const;
     // The number of sources of any kind, counted without a filtered view.
     int GetSrcCountDirect() const;
+    // Appends the sources (destinations) that GetSrcProperty (GetDstProperty) lists, in the same
+    // order, read straight from the links: a walk over many properties builds no filtered view.
+    void AppendSrcPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const;
+    void AppendDstPropertyHandles(EkzArray<EkzPropertyHandle>& pHandles) const;
     EkzObject* FindSrcObject(const char* pName, int pStartIndex = 0) const;
     EkzObject* FindSrcObject(const EkzCriteria& pCriteria, const char* pName, int pStartIndex = 0) const;
 

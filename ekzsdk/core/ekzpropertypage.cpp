@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzobject.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -414,19 +415,34 @@ EkzPropertyPage::~EkzPropertyPage()
 {
     if (gsDestroyedHook)
         gsDestroyedHook(this);
+    // An instance going changes nothing that the stand-alone count stands for.
+    if (!mInstanceOf)
+        NoteStandAloneChange();
     while (mFirstInstance)
         DetachInstance(mFirstInstance);
     ReleaseAll();
     EkzDelete(mInstanceSet);
     mInstanceSet = nullptr;
-    DropBindings();
+    if (mBindings)
+        FreeBindings();
 }
 
 namespace
 {
 EkzUInt64 gsInfoChanges = 0;
 EkzUInt64 gsBoundInfoChanges = 0;
+std::atomic<EkzUInt64> gsStandAloneChanges(0);
 } // namespace
+
+void EkzPropertyPage::NoteStandAloneChange()
+{
+    gsStandAloneChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+EkzUInt64 EkzPropertyPage::GetStandAloneChangeCount()
+{
+    return gsStandAloneChanges.load(std::memory_order_relaxed);
+}
 
 void EkzPropertyPage::SetBindings(EkzPropertyBindings* pBindings)
 {

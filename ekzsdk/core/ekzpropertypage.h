@@ -304,9 +304,14 @@ public:
     void SetBindings(EkzPropertyBindings* pBindings);
     void DropBindings()
     {
+        if (!mInstanceOf)
+            NoteStandAloneChange();
         if (mBindings)
             FreeBindings();
     }
+    // Counts the changes and the destructions of every stand-alone page (a class page, which
+    // its instances read through), for whoever keeps what it learnt of one.
+    static EkzUInt64 GetStandAloneChangeCount();
     // Every change of a description (label, user tag and data, limits, enumeration values) is
     // counted here; those of marked descriptions are counted apart as well.
     static void NoteInfoChange(const EkzPropertyInfo* pInfo);
@@ -346,6 +351,7 @@ private:
     int GetLastLocalId() const;
     void UnlinkFromInstanceOf();
     void FreeBindings();
+    static void NoteStandAloneChange();
     // What a name index of this page holds: the root's name, then every named entry of the
     // chain by id, the entry farthest up the chain naming each id.
     // With pOrder, the keys are listed there in id order and the index maps to their positions.

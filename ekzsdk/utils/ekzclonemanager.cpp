@@ -26,6 +26,9 @@
 #include "ekzsdk/scene/shading/ekztexture.h"
 #include "ekzsdk/utils/ekzdependencieshelper.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 typedef EkzSet<EkzObject*> ObjectIndex;
@@ -130,6 +133,197 @@ EkzProperty NextInWalk(const EkzProperty& pRoot, const EkzProperty& pProperty)
     return pProperty == pRoot ? pRoot.GetFirstDescendent() : pRoot.GetNextDescendent(pProperty);
 }
 
+// The walk over an original's and its clone's properties side by side, the roots first, each
+// side in id order. Where both pages are instances of one stand-alone page, a step at which
+// neither page holds an entry of its own stands at the same property of that page on both
+// sides, with no links (links are never inherited) and the same flags: it does nothing and is
+// skipped. Where one side holds a property the other lacks, the sides part, and the walk goes
+// on step by step.
+class PairWalk
+{
+public:
+    PairWalk(const EkzProperty& pFromRoot, const EkzProperty& pToRoot)
+        : mFromRoot(pFromRoot), mToRoot(pToRoot), mFromPage(pFromRoot.GetPropertyHandle().GetPage()),
+          mToPage(pToRoot.GetPropertyHandle().GetPage()), mClassPage(nullptr), mStarted(false), mLast(0)
+    {
+        const EkzPropertyPage* lClassPage = mFromPage ? mFromPage->GetInstanceOf() : nullptr;
+        if (lClassPage && !lClassPage->GetInstanceOf() && mToPage && mToPage != mFromPage &&
+            mToPage->GetInstanceOf() == lClassPage && pFromRoot.GetPropertyHandle().GetId() == 0 &&
+            pToRoot.GetPropertyHandle().GetId() == 0)
+            mClassPage = lClassPage;
+    }
+
+    // The next pair that may do something; false at the end.
+    bool Next(EkzProperty& pFrom, EkzProperty& pTo)
+    {
+        if (!mStarted)
+        {
+            mStarted = true;
+            pFrom = mFromRoot;
+            pTo = mToRoot;
+            return pFrom.IsValid() && pTo.IsValid();
+        }
+        if (mClassPage && NextOwn(pFrom, pTo))
+            return true;
+        if (mClassPage)
+        {
+            // The sides part here: every step from the last pair on.
+            mClassPage = nullptr;
+            pFrom = EkzProperty(EkzPropertyHandle(mFromPage, mLast));
+            pTo = EkzProperty(EkzPropertyHandle(mToPage, mLast));
+            if (mLast < 0)
+                return false;
+        }
+        pFrom = NextInWalk(mFromRoot, pFrom);
+        pTo = NextInWalk(mToRoot, pTo);
+        return pFrom.IsValid() && pTo.IsValid();
+    }
+
+private:
+    // The next property either page holds itself, when both sides stand at it; false, with
+    // mLast at the end (-1) or at the last pair, when the walk ends or the sides part.
+    bool NextOwn(EkzProperty& pFrom, EkzProperty& pTo)
+    {
+        for (;;)
+        {
+            EkzPropertyEntry* lFromOwn = nullptr;
+            EkzPropertyEntry* lToOwn = nullptr;
+            const int lFromId = mFromPage->GetNextLocalIdAndEntry(mLast, &lFromOwn);
+            const int lToId = mToPage->GetNextLocalIdAndEntry(mLast, &lToOwn);
+            const int lId = lFromId < 0 ? lToId : lToId < 0 ? lFromId : std::min(lFromId, lToId);
+            if (lId < 0)
+            {
+                // Only the stand-alone page's properties are left, the same on both sides.
+                mLast = -1;
+                return false;
+            }
+            // The walk reads the entry farthest up each chain.
+            const EkzPropertyEntry* lShared = mClassPage->GetPropertyEntry(lId);
+            const EkzPropertyEntry* lFrom = lShared ? lShared : lFromId == lId ? lFromOwn : nullptr;
+            const EkzPropertyEntry* lTo = lShared ? lShared : lToId == lId ? lToOwn : nullptr;
+            if (!lFrom || !lTo || (lFrom->GetParentId() == -1) != (lTo->GetParentId() == -1))
+                return false;
+            mLast = lId;
+            if (lFrom->GetParentId() == -1)
+                continue;
+            pFrom = EkzProperty(EkzPropertyHandle(mFromPage, lId));
+            pTo = EkzProperty(EkzPropertyHandle(mToPage, lId));
+            return true;
+        }
+    }
+
+    const EkzProperty& mFromRoot;
+    const EkzProperty& mToRoot;
+    EkzPropertyPage* mFromPage;
+    EkzPropertyPage* mToPage;
+    const EkzPropertyPage* mClassPage;
+    bool mStarted;
+    int mLast;
+};
+
+// What a property lists of its links, read straight from them (no filtered view): its source
+// or destination properties, as GetSrcProperty and GetDstProperty list them, or its destination
+// objects, as GetDstObjectOfClass lists them. Read again once the links changed, so that each
+// entry is what the listing would answer at that moment.
+template <class T> class LinkedEnds
+{
+public:
+    enum EKind
+    {
+        eSrcProperties,
+        eDstProperties,
+        eDstObjects
+    };
+
+    LinkedEnds(const EkzProperty& pProperty, EKind pKind)
+        : mProperty(pProperty), mKind(pKind), mStamp(0), mRead(false)
+    {
+    }
+
+    int GetCount()
+    {
+        Refresh();
+        return mItems.GetCount();
+    }
+
+    T Get(int pIndex)
+    {
+        Refresh();
+        return pIndex >= 0 && pIndex < mItems.GetCount() ? mItems[pIndex] : T();
+    }
+
+private:
+    void Refresh()
+    {
+        const EkzConnectionPoint* lLinks = OwnLinks(mProperty);
+        const EkzUInt64 lStamp = !lLinks ? 0 : mKind == eSrcProperties ? lLinks->GetSrcStamp() : lLinks->GetDstStamp();
+        if (mRead && lStamp == mStamp)
+            return;
+        mItems.Clear();
+        Append(mItems);
+        mStamp = lStamp;
+        mRead = true;
+    }
+
+    void Append(EkzArray<EkzPropertyHandle>& pItems) const
+    {
+        if (mKind == eSrcProperties)
+            mProperty.AppendSrcPropertyHandles(pItems);
+        else
+            mProperty.AppendDstPropertyHandles(pItems);
+    }
+
+    void Append(EkzArray<EkzObject*>& pItems) const { mProperty.AppendDstObjectsOfClass(EkzObject::ClassId, pItems); }
+
+    const EkzProperty& mProperty;
+    const EKind mKind;
+    EkzUInt64 mStamp;
+    bool mRead;
+    EkzArray<T> mItems;
+};
+
+// A set of the few objects a property links, searched in place until it grows.
+class SmallIndex
+{
+public:
+    SmallIndex() : mCount(0) {}
+
+    bool Find(EkzObject* pObject) const
+    {
+        for (int i = 0; i < mCount; ++i)
+        {
+            if (mInline[i] == pObject)
+                return true;
+        }
+        return mCount == kInline && mMore.Find(pObject);
+    }
+
+    void Insert(EkzObject* pObject)
+    {
+        if (Find(pObject))
+            return;
+        if (mCount < kInline)
+            mInline[mCount++] = pObject;
+        else
+            mMore.Insert(pObject);
+    }
+
+private:
+    static const int kInline = 8;
+    EkzObject* mInline[kInline];
+    int mCount;
+    ObjectIndex mMore;
+};
+
+// Both sides' names through their compound parents are the same; an object's root goes by the
+// object's name, compared without making a copy of it.
+bool SameHierarchicalName(const EkzProperty& pFrom, const EkzProperty& pTo)
+{
+    if (pFrom.GetPropertyHandle().IsRoot() && pTo.GetPropertyHandle().IsRoot())
+        return std::strcmp(pFrom.GetNameAsCStr(), pTo.GetNameAsCStr()) == 0;
+    return pFrom.GetHierarchicalName() == pTo.GetHierarchicalName();
+}
+
 // One source of an original's property carried over: to its partner's clone when the policy
 // asks for clones and the set has one, else, when the policy asks for originals, to itself. A
 // partner in the set without a clone is a failure.
@@ -218,16 +412,21 @@ bool EkzCloneManager::CheckIfCloneOnSameScene(const EkzObject* pObject, EkzObjec
     if (!pContainer)
         return true;
     const EkzObject* lTarget = pContainer->Is<EkzDocument>() ? pContainer : nullptr;
+    if (lTarget)
+    {
+        // Among the object's documents only the target itself counts: one look along its links.
+        const EkzConnectionPoint* lLinks = OwnLinks(pObject->RootProperty);
+        const EkzConnectionPoint* lTargetEnd = OwnLinks(lTarget->RootProperty);
+        if (lLinks && lTargetEnd && lTarget->IsRuntime(EkzDocument::ClassId) &&
+            lTarget->IsRuntime(EkzObject::ClassId) &&
+            lLinks->FindDst(const_cast<EkzConnectionPoint*>(lTargetEnd)) != -1)
+            mSameScene = true;
+        return mSameScene;
+    }
     const int lCount = pObject->RootProperty.GetDstObjectCountOfClass(EkzDocument::ClassId);
     for (int i = 0; i < lCount; ++i)
     {
         const EkzObject* lDocument = pObject->RootProperty.GetDstObjectOfClass(EkzDocument::ClassId, i);
-        if (lTarget)
-        {
-            if (lDocument == lTarget)
-                return mSameScene = true;
-            continue;
-        }
         const int lContainerCount = pContainer->RootProperty.GetDstObjectCountOfClass(EkzDocument::ClassId);
         for (int j = 0; j < lContainerCount; ++j)
         {
@@ -303,11 +502,12 @@ void EkzCloneManager::LookForIndirectDependent(const EkzObject* pObject, CloneSe
     if (!pObject)
         return;
     IndexList(pList);
-    const EkzProperty& lRoot = pObject->RootProperty;
-    const int lCount = lRoot.GetDstPropertyCount();
-    for (int i = 0; i < lCount; ++i)
+    // Read straight from the links: no filtered view on the original.
+    EkzArray<EkzPropertyHandle> lDestinations;
+    pObject->RootProperty.AppendDstPropertyHandles(lDestinations);
+    for (int i = 0; i < lDestinations.GetCount(); ++i)
     {
-        EkzObject* lOwner = lRoot.GetDstProperty(i).GetEkzObject();
+        EkzObject* lOwner = EkzProperty(lDestinations[i]).GetEkzObject();
         if (!lOwner || !lOwner->Is<EkzCharacter>() || pSet.Find(lOwner) || mListedIndex.Find(lOwner))
             continue;
         EkzObject* lInput = static_cast<EkzCharacter*>(lOwner)->GetInputObject();
@@ -422,14 +622,14 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
     const EkzProperty& lToRoot = lCloneObject.RootProperty;
     bool lResult = true;
     EkzArray<EkzObject*> lSources;
-    for (EkzProperty lFrom = lFromRoot, lTo = lToRoot; lFrom.IsValid() && lTo.IsValid();
-         lFrom = NextInWalk(lFromRoot, lFrom), lTo = NextInWalk(lToRoot, lTo))
+    PairWalk lWalk(lFromRoot, lToRoot);
+    for (EkzProperty lFrom, lTo; lWalk.Next(lFrom, lTo);)
     {
         // Names are compared only where there is something to connect.
         const EkzConnectionPoint* lLinks = OwnLinks(lFrom);
         const bool lHasSources = lLinks && lLinks->GetSrcCount() > 0;
         const bool lHasDestinations = lExternal && lLinks && lLinks->GetDstCount() > 0;
-        if ((lHasSources || lHasDestinations) && lFrom.GetHierarchicalName() == lTo.GetHierarchicalName())
+        if ((lHasSources || lHasDestinations) && SameHierarchicalName(lFrom, lTo))
         {
             if (lHasSources)
             {
@@ -447,10 +647,11 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
                                   [&]() { return ConnectSrcObjectOnce(lTo, lSource); }) &&
                               lResult;
                 }
-                const int lSourceProperties = lFrom.GetSrcPropertyCount();
+                LinkedEnds<EkzPropertyHandle> lSourceEnds(lFrom, LinkedEnds<EkzPropertyHandle>::eSrcProperties);
+                const int lSourceProperties = lSourceEnds.GetCount();
                 for (int i = 0; i < lSourceProperties; ++i)
                 {
-                    const EkzProperty lSource = lFrom.GetSrcProperty(i);
+                    const EkzProperty lSource(lSourceEnds.Get(i));
                     if (!lSource.IsValid())
                         continue;
                     EkzObject* lOwner = lSource.GetEkzObject();
@@ -466,17 +667,19 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
             }
             if (lHasDestinations)
             {
-                ObjectIndex lCurrent;
+                SmallIndex lCurrent;
                 // Read straight from the links: no filtered view on either side.
-                const int lCurrentCount = lTo.GetDstObjectCountOfClass(EkzObject::ClassId);
-                for (int i = 0; i < lCurrentCount; ++i)
-                    lCurrent.Insert(lTo.GetDstObjectOfClass(EkzObject::ClassId, i));
-                ObjectIndex lClonedPartners;
+                lSources.Clear();
+                lTo.AppendDstObjectsOfClass(EkzObject::ClassId, lSources);
+                for (int i = 0; i < lSources.GetCount(); ++i)
+                    lCurrent.Insert(lSources[i]);
+                SmallIndex lClonedPartners;
                 const EkzObject* lSceneRoot = nullptr;
-                const int lCount = lFrom.GetDstObjectCountOfClass(EkzObject::ClassId);
+                LinkedEnds<EkzObject*> lDestinationObjects(lFrom, LinkedEnds<EkzObject*>::eDstObjects);
+                const int lCount = lDestinationObjects.GetCount();
                 for (int i = 0; i < lCount; ++i)
                 {
-                    EkzObject* lDestination = lFrom.GetDstObjectOfClass(EkzObject::ClassId, i);
+                    EkzObject* lDestination = lDestinationObjects.Get(i);
                     if (!lDestination || NeedToBeExcluded(lDestination))
                         continue;
                     // A clone joins its own scene, never the original's or its root node.
@@ -498,10 +701,11 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
                         continue;
                     lResult = lTo.ConnectDstObject(lDestination, EkzConnection::eNone) && lResult;
                 }
-                const int lPropertyCount = lFrom.GetDstPropertyCount();
+                LinkedEnds<EkzPropertyHandle> lDestinationEnds(lFrom, LinkedEnds<EkzPropertyHandle>::eDstProperties);
+                const int lPropertyCount = lDestinationEnds.GetCount();
                 for (int i = 0; i < lPropertyCount; ++i)
                 {
-                    const EkzProperty lDestination = lFrom.GetDstProperty(i);
+                    const EkzProperty lDestination(lDestinationEnds.Get(i));
                     if (!lDestination.IsValid())
                         continue;
                     EkzObject* lOwner = lDestination.GetEkzObject();

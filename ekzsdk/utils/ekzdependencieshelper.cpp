@@ -25,11 +25,14 @@ int EkzDependenciesHelper::AddDependents(ObjectSet& pSet, const EkzObject* pObje
     const int lBefore = pSet.GetSize();
     const EkzProperty& lRoot = pObject->RootProperty;
     EkzArray<EkzObject*> lSources;
+    EkzArray<EkzPropertyHandle> lSourceProperties;
     const bool lEveryObject = pCriteria.GetQuery() == EkzCriteria::ObjectType(EkzObject::ClassId).GetQuery();
+    // Links are never inherited: only the properties whose own records list sources are visited,
+    // in the order of a walk over every property.
+    const EkzPropertyHandle& lRootHandle = lRoot.GetPropertyHandle();
     for (EkzProperty lProperty = lRoot; lProperty.IsValid();
-         lProperty = lProperty == lRoot ? lRoot.GetFirstDescendent() : lRoot.GetNextDescendent(lProperty))
+         lProperty = EkzProperty(lRootHandle.GetNextDescendentWithSrc(lProperty.GetPropertyHandle())))
     {
-        // Most properties have no sources: skip them without building a filtered view.
         if (lProperty.GetSrcCount() == 0)
             continue;
         lSources.Clear();
@@ -45,10 +48,12 @@ int EkzDependenciesHelper::AddDependents(ObjectSet& pSet, const EkzObject* pObje
                 continue;
             AddDependents(pSet, lSource, pCriteria, pDepth - 1);
         }
-        const int lPropertyCount = lProperty.GetSrcPropertyCount();
-        for (int i = 0; i < lPropertyCount; ++i)
+        // Read straight from the links: no filtered view on the objects walked.
+        lSourceProperties.Clear();
+        lProperty.AppendSrcPropertyHandles(lSourceProperties);
+        for (int i = 0; i < lSourceProperties.GetCount(); ++i)
         {
-            EkzObject* lOwner = lProperty.GetSrcProperty(i).GetEkzObject();
+            EkzObject* lOwner = EkzProperty(lSourceProperties[i]).GetEkzObject();
             if (!lOwner || pSet.Find(lOwner) || !Accepts(pCriteria, lOwner->RootProperty))
                 continue;
             pSet.Insert(lOwner);

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -1411,4 +1413,109 @@ TEST_F(EkzObjectTest, AnObjectInUseGoesWhenTheOutermostUseEndsAndOthersAtOnce)
     // Outside any use nothing waits.
     EXPECT_FALSE(EkzObject::InUseScope::AtEnd(&MarkCalled, &lCalls));
     EXPECT_FALSE(EkzObject::InUseScope::DeferManagerDestroy(mManager));
+}
+
+namespace
+{
+typedef EkzTestObject::Notice Notice;
+const EkzObject::EPropertyNotifyType kRequest = EkzObject::ePropertySetRequest;
+const EkzObject::EPropertyNotifyType kSet = EkzObject::ePropertySet;
+const EkzObject::EPropertyNotifyType kGet = EkzObject::ePropertyGet;
+
+bool Modified(const EkzProperty& pProperty)
+{
+    return pProperty.Modified();
+}
+} // namespace
+
+TEST_F(EkzObjectTest, CopyBetweenInstancesSetsWhatEitherHoldsInTheOrderOfTheTree)
+{
+    T* lSource = Make("Source");
+    lSource->Weight.Set(3.0);
+    lSource->Child.Set(7);
+    T* lTarget = Make("Target");
+    lTarget->Weight.Set(9.0);
+    lTarget->Title.Set(EkzString("mine"));
+    lTarget->Grandchild.Set(2.0);
+    lSource->mNotices.clear();
+    lTarget->mNotices.clear();
+
+    lTarget->Copy(*lSource);
+    // Nothing else is read or set.
+    EXPECT_EQ(lSource->mNotices, (std::vector<Notice>{{kGet, "Weight"},
+                                                      {kGet, "Title"},
+                                                      {kGet, "Compound|Child"},
+                                                      {kGet, "Compound|Child|Grandchild"}}));
+    EXPECT_EQ(lTarget->mNotices, (std::vector<Notice>{{kRequest, "Weight"},
+                                                      {kSet, "Weight"},
+                                                      {kRequest, "Title"},
+                                                      {kSet, "Title"},
+                                                      {kRequest, "Compound|Child"},
+                                                      {kSet, "Compound|Child"},
+                                                      {kRequest, "Compound|Child|Grandchild"},
+                                                      {kSet, "Compound|Child|Grandchild"}}));
+    EXPECT_EQ(lTarget->Weight.Get(), 3.0);
+    EXPECT_EQ(lTarget->Child.Get(), 7);
+    EXPECT_TRUE(*lTarget == *lSource);
+    // What only the target held goes back to the class's value, inherited again.
+    EXPECT_EQ(lTarget->Title.Get(), "untitled");
+    EXPECT_EQ(lTarget->Grandchild.Get(), 0.5);
+    EXPECT_FALSE(Modified(lTarget->Title));
+    EXPECT_FALSE(Modified(lTarget->Grandchild));
+    EXPECT_TRUE(Modified(lTarget->Child));
+
+    // Class properties made later: a child of the compound after a later top-level property.
+    EkzProperty lClassRoot(ClassRoot());
+    EkzProperty lLast = EkzProperty::Create(lClassRoot, EkzDoubleDT, "Last");
+    EkzProperty lLate = EkzProperty::Create(lClassRoot.Find("Compound"), EkzIntDT, "Late");
+    ASSERT_LT(lLast.GetPropertyHandle().GetId(), lLate.GetPropertyHandle().GetId());
+    const double lTwo = 2.0;
+    const int lFive = 5;
+    ASSERT_TRUE(lSource->RootProperty.Find("Last").Set(&lTwo, eEkzDouble));
+    ASSERT_TRUE(lSource->RootProperty.FindHierarchical("Compound|Late").Set(&lFive, eEkzInt));
+    T* lSecond = Make("Second");
+    lSecond->mNotices.clear();
+    lSecond->Copy(*lSource);
+    EXPECT_EQ(lSecond->mNotices, (std::vector<Notice>{{kRequest, "Weight"},
+                                                      {kSet, "Weight"},
+                                                      {kRequest, "Compound|Child"},
+                                                      {kSet, "Compound|Child"},
+                                                      {kRequest, "Compound|Late"},
+                                                      {kSet, "Compound|Late"},
+                                                      {kRequest, "Last"},
+                                                      {kSet, "Last"}}));
+    EXPECT_TRUE(*lSecond == *lSource);
+
+    lSecond->Destroy();
+    lTarget->Destroy();
+    lSource->Destroy();
+}
+
+TEST_F(EkzObjectTest, CopyReadsTheClassPageAsItIsAtTheTime)
+{
+    T* lSource = Make("Source");
+    T* lFirst = Make("First");
+    lFirst->Copy(*lSource);
+    EXPECT_FALSE(Modified(lFirst->Weight));
+
+    // A class value that is not a number equals nothing, itself included: a copy sets it.
+    const double lNaN = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_TRUE(EkzProperty(ClassRoot()).Find("Weight").Set(&lNaN, eEkzDouble));
+    T* lSecond = Make("Second");
+    lSecond->Copy(*lSource);
+    EXPECT_TRUE(Modified(lSecond->Weight));
+    EXPECT_TRUE(std::isnan(lSecond->Weight.Get()));
+
+    // A number again: the copy leaves the inherited value alone.
+    const double lOne = 1.0;
+    ASSERT_TRUE(EkzProperty(ClassRoot()).Find("Weight").Set(&lOne, eEkzDouble));
+    T* lThird = Make("Third");
+    lThird->Copy(*lSource);
+    EXPECT_FALSE(Modified(lThird->Weight));
+    EXPECT_EQ(lThird->Weight.Get(), 1.0);
+
+    lThird->Destroy();
+    lSecond->Destroy();
+    lFirst->Destroy();
+    lSource->Destroy();
 }

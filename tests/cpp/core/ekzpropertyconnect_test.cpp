@@ -480,3 +480,54 @@ TEST_F(EkzPropertyConnectTest, IteratorWalksTheSourceObjectsOfItsClass)
     EXPECT_EQ(lNone.GetSize(), 0);
     EXPECT_EQ(lNone.GetNext(), nullptr);
 }
+
+TEST_F(EkzPropertyConnectTest, DirectListingsMatchTheFilteredOnesWithoutBuildingAView)
+{
+    // Short lists, and lists long enough for the filtered listings to go through their views.
+    for (const int lLinks : {3, 40})
+    {
+        SCOPED_TRACE(lLinks);
+        QryNode* lHolder = Make<QryNode>("Holder");
+        QryNode* lOwner = Make<QryNode>("Owner");
+        EkzProperty& lRoot = lHolder->RootProperty;
+        // Sources and destinations alike: objects of two classes and properties, interleaved.
+        for (int i = 0; i < lLinks; ++i)
+        {
+            const std::string lName = std::to_string(i);
+            EkzObject* lObject = i % 3 == 0 ? static_cast<EkzObject*>(Make<QryMesh>(lName.c_str()))
+                                            : static_cast<EkzObject*>(Make<QryNode>(lName.c_str()));
+            if (i % 2 == 0)
+            {
+                ASSERT_TRUE(lRoot.ConnectSrcObject(lObject));
+                ASSERT_TRUE(lObject->RootProperty.ConnectSrcObject(lHolder));
+            }
+            else
+            {
+                ASSERT_TRUE(lRoot.ConnectSrcProperty(Child(lOwner, ("S" + lName).c_str())));
+                EkzProperty lDst = Child(lOwner, ("D" + lName).c_str());
+                ASSERT_TRUE(lDst.ConnectSrcObject(lHolder));
+            }
+        }
+        EkzArray<EkzPropertyHandle> lSrcProperties;
+        EkzArray<EkzPropertyHandle> lDstProperties;
+        EkzArray<EkzObject*> lDstMeshes;
+        const int lViews = PointOf(lRoot)->GetSubConnectCount();
+        lRoot.AppendSrcPropertyHandles(lSrcProperties);
+        lRoot.AppendDstPropertyHandles(lDstProperties);
+        lRoot.AppendDstObjectsOfClass(QryMesh::ClassId, lDstMeshes);
+        EXPECT_EQ(PointOf(lRoot)->GetSubConnectCount(), lViews);
+
+        ASSERT_EQ(lSrcProperties.GetCount(), lRoot.GetSrcPropertyCount());
+        for (int i = 0; i < lSrcProperties.GetCount(); ++i)
+            EXPECT_TRUE(EkzProperty(lSrcProperties[i]) == lRoot.GetSrcProperty(i)) << i;
+        ASSERT_EQ(lDstProperties.GetCount(), lRoot.GetDstPropertyCount());
+        for (int i = 0; i < lDstProperties.GetCount(); ++i)
+            EXPECT_TRUE(EkzProperty(lDstProperties[i]) == lRoot.GetDstProperty(i)) << i;
+        ASSERT_EQ(lDstMeshes.GetCount(), lRoot.GetDstObjectCountOfClass(QryMesh::ClassId));
+        for (int i = 0; i < lDstMeshes.GetCount(); ++i)
+            EXPECT_EQ(lDstMeshes[i], lRoot.GetDstObjectOfClass(QryMesh::ClassId, i)) << i;
+        // Every kind is there to be told apart.
+        EXPECT_EQ(lSrcProperties.GetCount(), lLinks / 2);
+        EXPECT_GT(lDstMeshes.GetCount(), 0);
+    }
+}

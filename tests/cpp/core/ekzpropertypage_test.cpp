@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -1188,6 +1189,40 @@ TEST_F(EkzPropertyPageTest, ReleasingAnInfoFreesItsLimitsAndEnumerationList)
     lPage->ChangePropertyEntryState(lId, F::eDeleted);
     EXPECT_EQ(lInfo->mRef, 1);
     EXPECT_STREQ(lInfo->GetName(), "Mode");
+}
+
+TEST_F(EkzPropertyPageTest, TheStandAloneCountFollowsClassPagesButNotTheirInstances)
+{
+    EkzPropertyPage* lClass = ClassPage();
+    EkzPropertyPage* lObject = NewPage(lClass);
+    const double lTen = 10.0;
+    struct Step
+    {
+        const char* mName;
+        std::function<void()> mRun;
+        bool mCounted;
+    };
+    const Step kSteps[] = {
+        {"a value of an instance", [&]() { EkzPropertyHandle(lObject, 2).Set(&lTen, eEkzDouble, true); },
+         false},
+        {"a flag of an instance",
+         [&]() { EkzPropertyHandle(lObject, 3).ModifyFlags(F::eHidden, true); }, false},
+        {"a property of an instance", [&]() { AddDouble(lObject, 0, "Own", 1.0); }, false},
+        {"an instance going", [&]() { DeletePage(NewPage(lClass)); }, false},
+        {"a value of the class page", [&]() { EkzPropertyHandle(lClass, 2).Set(&lTen, eEkzDouble, true); },
+         true},
+        {"a flag of the class page", [&]() { EkzPropertyHandle(lClass, 3).ModifyFlags(F::eHidden, true); },
+         true},
+        {"a property of the class page", [&]() { AddDouble(lClass, 0, "More", 1.0); }, true},
+        {"a stand-alone page going", [&]() { DeletePage(NewPage("Other", eEkzUndefined)); }, true},
+    };
+    for (const Step& lStep : kSteps)
+    {
+        SCOPED_TRACE(lStep.mName);
+        const EkzUInt64 lBefore = EkzPropertyPage::GetStandAloneChangeCount();
+        lStep.mRun();
+        EXPECT_EQ(EkzPropertyPage::GetStandAloneChangeCount() != lBefore, lStep.mCounted);
+    }
 }
 
 } // namespace

@@ -251,3 +251,79 @@ TEST_F(EkzCloneManagerTest, ACharacterLinkedToTheObjectIsListedOnceWithItsInput)
     lManager.LookForIndirectDependent(mNode, lSet, lOther);
     EXPECT_EQ(lOther.GetCount(), 0);
 }
+
+#include "ekzsdk/core/ekzpropertypage.h"
+#include "ekzsdk/scene/geometry/ekznull.h"
+
+namespace
+{
+// The filtered views that the link records of the object's own entries hold.
+int ViewsOf(const EkzObject* pObject)
+{
+    const EkzPropertyPage* lPage = pObject->RootProperty.GetPropertyHandle().GetPage();
+    int lViews = 0;
+    const auto lAdd = [&lViews](const EkzPropertyEntry* pEntry)
+    {
+        if (pEntry && pEntry->GetConnect())
+            lViews += pEntry->GetConnect()->GetConnectionPoint()->GetSubConnectCount();
+    };
+    EkzPropertyPage* lHolder = nullptr;
+    const EkzPropertyEntry* lRoot = lPage->GetPropertyEntry(0, &lHolder);
+    if (lHolder == lPage)
+        lAdd(lRoot);
+    EkzPropertyEntry* lEntry = nullptr;
+    for (int lId = lPage->GetNextLocalIdAndEntry(0, &lEntry); lId != -1; lId = lPage->GetNextLocalIdAndEntry(lId, &lEntry))
+        lAdd(lEntry);
+    return lViews;
+}
+} // namespace
+
+TEST_F(EkzCloneManagerTest, ACloneTakesTheFlagsAndLinksOfWhatTheOriginalHoldsItself)
+{
+    // A flag of a fixed property, and a property of the node's own driven by its child.
+    EkzNode* lChild = EkzNode::Create(mScene, "child");
+    mNode->AddChild(lChild);
+    lChild->SetNodeAttribute(EkzNull::Create(mScene, "null"));
+    EkzProperty(mNode->Visibility).ModifyFlag(EkzPropertyFlags::eHidden, true);
+    EkzProperty lDriven = EkzProperty::Create(mNode, EkzDouble3DT, "Driven");
+    ASSERT_TRUE(lDriven.IsValid());
+    lDriven.ModifyFlag(EkzPropertyFlags::eNotSavable, true);
+    ASSERT_TRUE(lDriven.ConnectSrcProperty(lChild->LclTranslation));
+    EkzAnimCurveNode* lCurveNode = Animate();
+
+    EkzCloneManager::CloneSet lSet;
+    EkzObject* lObject = EkzCloneManager::Clone(mNode, &lSet, mOther);
+    ASSERT_NE(lObject, mNode);
+    EkzNode* lClone = static_cast<EkzNode*>(lObject);
+    EkzNode* lChildClone = static_cast<EkzNode*>(CloneOf(lSet, lChild));
+    ASSERT_NE(lChildClone, nullptr);
+    EXPECT_TRUE(EkzProperty(lClone->Visibility).GetFlag(EkzPropertyFlags::eHidden));
+    EXPECT_FALSE(EkzProperty(lChildClone->Visibility).GetFlag(EkzPropertyFlags::eHidden));
+    const EkzProperty lCopy = lClone->RootProperty.Find("Driven");
+    ASSERT_TRUE(lCopy.IsValid());
+    EXPECT_TRUE(lCopy.GetFlag(EkzPropertyFlags::eNotSavable));
+    EXPECT_TRUE(lCopy.IsConnectedSrcProperty(lChildClone->LclTranslation));
+    EXPECT_FALSE(lCopy.IsConnectedSrcProperty(lChild->LclTranslation));
+    // A fixed property linked after the node's own one keeps its link too.
+    EXPECT_EQ(lClone->LclTranslation.GetCurveNode(static_cast<EkzAnimLayer*>(CloneOf(lSet, mLayer))),
+              CloneOf(lSet, lCurveNode));
+}
+
+TEST_F(EkzCloneManagerTest, ACloneBuildsNoFilteredViewOnTheOriginals)
+{
+    EkzNode* lChild = EkzNode::Create(mScene, "child");
+    mNode->AddChild(lChild);
+    EkzNull* lNull = EkzNull::Create(mScene, "null");
+    lChild->SetNodeAttribute(lNull);
+    EkzProperty lDriven = EkzProperty::Create(mNode, EkzDouble3DT, "Driven");
+    ASSERT_TRUE(lDriven.ConnectSrcProperty(lChild->LclTranslation));
+    EkzAnimCurveNode* lCurveNode = Animate();
+    const EkzObject* const lOriginals[] = {mNode, lChild, lNull, lCurveNode, mScene, mScene->GetRootNode()};
+    std::vector<int> lBefore;
+    for (const EkzObject* lOriginal : lOriginals)
+        lBefore.push_back(ViewsOf(lOriginal));
+
+    ASSERT_NE(EkzCloneManager::Clone(mNode, mOther), mNode);
+    for (size_t i = 0; i < lBefore.size(); ++i)
+        EXPECT_EQ(ViewsOf(lOriginals[i]), lBefore[i]) << lOriginals[i]->GetName();
+}

@@ -209,10 +209,11 @@ TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckAnswersAnewEachTime)
     for (const Step& lStep : kSteps)
     {
         SCOPED_TRACE(lStep.mWhat);
-        if (lStep.mParent && lStep.mLink)
-            ASSERT_TRUE(lStep.mParent->RootProperty.ConnectSrcObject(lStep.mChild));
-        else if (lStep.mParent)
-            ASSERT_TRUE(lStep.mParent->RootProperty.DisconnectSrcObject(lStep.mChild));
+        if (lStep.mParent)
+        {
+            ASSERT_TRUE(lStep.mLink ? lStep.mParent->RootProperty.ConnectSrcObject(lStep.mChild)
+                                    : lStep.mParent->RootProperty.DisconnectSrcObject(lStep.mChild));
+        }
         // A search between two checks walks the same nodes with marks of its own.
         EXPECT_EQ(lRoot->FindChild("leaf"), lLeaf);
         mStatus.Clear();

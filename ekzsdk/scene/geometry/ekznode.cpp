@@ -822,10 +822,9 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
     {
         pNode->mWalked = lOnPath;
         const EkzArray<EkzObject*>& lChildren = pNode->Children();
-        EkzObject* const* lItems = lChildren.GetArray();
         const int lFirst = std::min(lChildren.GetCount(), kWalkAhead);
         for (int i = 0; i < lFirst; ++i)
-            lFetch(lItems[i]);
+            lFetch(lChildren[i]);
         lStack.push_back(Frame{pNode, &lChildren, 0});
     };
     const int lCount = pNodes.GetCount();
@@ -931,10 +930,9 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
     };
     const auto lEnter = [&](const EkzArray<EkzObject*>& pSiblings)
     {
-        EkzObject* const* lItems = pSiblings.GetArray();
         const int lFirst = std::min(pSiblings.GetCount(), kWalkAhead);
         for (int i = 0; i < lFirst; ++i)
-            lFetch(lItems[i]);
+            lFetch(pSiblings[i]);
     };
 
     // Depth first and pre-order, with the walk's own stack: each level holds a node's child list

@@ -5,15 +5,15 @@
 #include <cstring>
 
 EkzNameHandler::EkzNameHandler(const char* pInitialName)
-    : mInitialName(EkzOrEmpty(pInitialName)), mInitialHash(HashName(pInitialName)),
-      mCurrentHash(mInitialHash), mRenamed(false)
+    : mInitialName(EkzOrEmpty(pInitialName)), mRenamed(false), mInitialHash(HashName(pInitialName)),
+      mCurrentHash(mInitialHash)
 {
 }
 
 EkzNameHandler::EkzNameHandler(const EkzNameHandler& pName)
     : mParentName(pName.mParentName), mInitialName(pName.mInitialName), mCurrentName(pName.mCurrentName),
-      mNameSpace(pName.mNameSpace), mInitialHash(pName.mInitialHash), mCurrentHash(pName.mCurrentHash),
-      mRenamed(pName.mRenamed)
+      mNameSpace(pName.mNameSpace), mRenamed(pName.mRenamed), mInitialHash(pName.mInitialHash),
+      mCurrentHash(pName.mCurrentHash)
 {
 }
 

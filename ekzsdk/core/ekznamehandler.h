@@ -50,9 +50,10 @@ private:
     // their name is then held once.
     EkzString mCurrentName;
     EkzString mNameSpace;
+    bool mRenamed;
+    // Last: a search by name reads them with what follows the record in its object.
     EkzUInt32 mInitialHash;
     EkzUInt32 mCurrentHash;
-    bool mRenamed;
 };
 
 #endif

@@ -295,9 +295,9 @@ void CopyPropertyTree(EkzProperty& pDst, const EkzProperty& pSrc)
 // Creation and destruction.
 
 EkzObject::EkzObject(EkzManager& pManager, const char* pName)
-    : mName(EkzOrEmpty(pName)), mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
+    : mUserData(nullptr), mManager(&pManager), mDefaultImplementation(nullptr),
       mUniqueId(sUniqueIDCounter++), mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1),
-      mUserDataCount(0), mDeferredIndex(-1)
+      mUserDataCount(0), mDeferredIndex(-1), mName(EkzOrEmpty(pName))
 {
 }
 

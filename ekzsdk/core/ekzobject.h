@@ -351,7 +351,6 @@ private:
     // The allocation of the object whose Construct runs, innermost first.
     static const Allocation* sAllocation;
 
-    EkzNameHandler mName;
     EkzClassId mRuntimeClassId;
     UserDataEntry* mUserData;
     EkzManager* mManager;
@@ -365,6 +364,8 @@ private:
     // Where the object's property page lives: it is made by Construct and taken down by
     // Destruct, so it never outlives the object and needs no block of its own.
     alignas(EkzPropertyPage) unsigned char mPageStorage[sizeof(EkzPropertyPage)];
+    // Last, so that the name hashes at its end lie next to what a derived class puts first.
+    EkzNameHandler mName;
 
     static bool mWipeMode;
 };

@@ -12,9 +12,7 @@
 #include "ekzsdk/scene/geometry/ekzgeometry.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace
 {
@@ -27,84 +25,6 @@ EkzArray<EkzObject*> SceneObjects(const EkzScene& pScene, const EkzClassId& pCla
     pScene.RootProperty.AppendSrcObjectsOfClass(pClassId, lObjects);
     return lObjects;
 }
-
-// The walk state of each node met, in one open-addressed table of words: the node's address
-// with the state in its low bits (objects are at least 8-byte aligned). No allocation a node,
-// and one probe where the table is at most half full.
-class NodeStates
-{
-public:
-    enum : unsigned
-    {
-        eNew = 0,
-        eOnPath = 1,
-        eFinished = 2
-    };
-
-    explicit NodeStates(int pExpected)
-    {
-        size_t lSlots = 64;
-        while (lSlots < static_cast<size_t>(pExpected > 0 ? pExpected : 0) * 2 + 2)
-            lSlots *= 2;
-        mSlots.assign(lSlots, 0);
-    }
-
-    unsigned Get(const void* pNode) const
-    {
-        const std::uintptr_t lKey = reinterpret_cast<std::uintptr_t>(pNode);
-        for (size_t i = Home(lKey);; i = (i + 1) & (mSlots.size() - 1))
-        {
-            const std::uintptr_t lSlot = mSlots[i];
-            if (lSlot == 0)
-                return eNew;
-            if ((lSlot & ~kStateMask) == lKey)
-                return static_cast<unsigned>(lSlot & kStateMask);
-        }
-    }
-
-    void Set(const void* pNode, unsigned pState)
-    {
-        const std::uintptr_t lKey = reinterpret_cast<std::uintptr_t>(pNode);
-        for (size_t i = Home(lKey);; i = (i + 1) & (mSlots.size() - 1))
-        {
-            std::uintptr_t& lSlot = mSlots[i];
-            if (lSlot == 0 || (lSlot & ~kStateMask) == lKey)
-            {
-                if (lSlot == 0 && ++mUsed * 2 > mSlots.size())
-                {
-                    Grow();
-                    Set(pNode, pState);
-                    return;
-                }
-                lSlot = lKey | pState;
-                return;
-            }
-        }
-    }
-
-private:
-    static const std::uintptr_t kStateMask = 7;
-
-    size_t Home(std::uintptr_t pKey) const
-    {
-        return static_cast<size_t>((pKey >> 3) * 0x9E3779B97F4A7C15ull >> 17) & (mSlots.size() - 1);
-    }
-
-    // Nodes outside the scene's list can be met through raw links: the table doubles.
-    void Grow()
-    {
-        std::vector<std::uintptr_t> lOld(mSlots.size() * 2, 0);
-        lOld.swap(mSlots);
-        mUsed = 0;
-        for (const std::uintptr_t lSlot : lOld)
-            if (lSlot != 0)
-                Set(reinterpret_cast<const void*>(lSlot & ~kStateMask),
-                    static_cast<unsigned>(lSlot & kStateMask));
-    }
-
-    std::vector<std::uintptr_t> mSlots;
-    size_t mUsed = 0;
-};
 } // namespace
 
 EkzSceneCheckUtility::EkzSceneCheckUtility(const EkzScene* pScene, EkzStatus* pStatus,
@@ -147,51 +67,10 @@ bool EkzSceneCheckUtility::HaveCycles() const
     if (!mScene)
         return false;
     // Every parent link counts, not only each node's first: raw connections can give a node
-    // two parents, and walks over children then go round through the second. The walk keeps its
-    // own stack, so that chains of any depth are checked, and reads the nodes' own child lists.
+    // two parents, and walks over children then go round through the second. The root first,
+    // then every node the root does not reach.
     const EkzArray<EkzObject*> lNodes = SceneObjects(*mScene, EkzNode::ClassId);
-    NodeStates lState(lNodes.GetCount());
-    struct Frame
-    {
-        const EkzNode* mNode;
-        int mNext;
-        int mEnd;
-    };
-    std::vector<Frame> lStack;
-    const auto lEnter = [&](const EkzNode* pNode)
-    {
-        lState.Set(pNode, NodeStates::eOnPath);
-        lStack.push_back(Frame{pNode, 0, pNode->GetChildCount()});
-    };
-    bool lFound = false;
-    // The root first, then every node the root does not reach.
-    const EkzNode* lRoot = const_cast<EkzScene*>(mScene)->GetRootNode();
-    for (int i = -1; i < lNodes.GetCount() && !lFound; ++i)
-    {
-        const EkzNode* lStart = i < 0 ? lRoot : static_cast<const EkzNode*>(lNodes[i]);
-        if (!lStart || lState.Get(lStart) != NodeStates::eNew)
-            continue;
-        lEnter(lStart);
-        while (!lStack.empty() && !lFound)
-        {
-            Frame& lTop = lStack.back();
-            if (lTop.mNext >= lTop.mEnd)
-            {
-                lState.Set(lTop.mNode, NodeStates::eFinished);
-                lStack.pop_back();
-                continue;
-            }
-            const EkzNode* lChild = lTop.mNode->GetChild(lTop.mNext++);
-            if (!lChild)
-                continue;
-            const unsigned lChildState = lState.Get(lChild);
-            if (lChildState == NodeStates::eNew)
-                lEnter(lChild);
-            else if (lChildState == NodeStates::eOnPath)
-                lFound = true;
-        }
-        lStack.clear();
-    }
+    const bool lFound = EkzNode::HasLoopBelow(const_cast<EkzScene*>(mScene)->GetRootNode(), lNodes);
     if (lFound && mStatus)
         mStatus->SetCode(EkzStatus::eSceneCheckFail, kCycleMessage);
     return lFound;

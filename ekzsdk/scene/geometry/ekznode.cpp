@@ -1,7 +1,9 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzdatatypes.h"
@@ -55,6 +57,9 @@ AccountedLinks& Accounted()
     static AccountedLinks sAccounted;
     return sAccounted;
 }
+
+// How many siblings ahead a walk over a large tree starts fetching the nodes it will read.
+const int kWalkAhead = 16;
 
 // A number no walk over nodes had before: nodes marked with it are passed already.
 EkzUInt64 NewWalk()
@@ -352,8 +357,8 @@ EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
 // Life cycle.
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mCullingType(eCullingOff), mReadFromFile(false), mChildrenStamp(0),
-      mChildrenChecked(0), mWalked(0), mTargetVectors(nullptr), mShadingMode(eLightShading)
+    : EkzObject(pManager, pName), mChildrenChecked(0), mWalked(0), mChildrenStamp(0), mCullingType(eCullingOff),
+      mReadFromFile(false), mTargetVectors(nullptr), mShadingMode(eLightShading)
 {
 }
 
@@ -804,6 +809,72 @@ void EkzNode::CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes)
     }
 }
 
+bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes)
+{
+    // Two walk numbers of their own mark the nodes on the path and the nodes done: the walk
+    // needs no table of the nodes it met, and each node's mark lies by the list it reads anyway.
+    // The walk keeps its own stack, so that chains of any depth are walked.
+    const EkzUInt64 lOnPath = NewWalk();
+    const EkzUInt64 lDone = NewWalk();
+    // Starts fetching a node's walk mark and child list.
+    const auto lFetch = [](const EkzObject* pNode)
+    {
+        const EkzNode* lNode = static_cast<const EkzNode*>(pNode);
+        __builtin_prefetch(reinterpret_cast<const char*>(&lNode->mChildren) - 1);
+        __builtin_prefetch(&lNode->mWalked);
+    };
+    struct Frame
+    {
+        const EkzNode* mNode;
+        const EkzArray<EkzObject*>* mChildren;
+        int mNext;
+    };
+    std::vector<Frame> lStack;
+    const auto lEnter = [&](const EkzNode* pNode)
+    {
+        pNode->mWalked = lOnPath;
+        const EkzArray<EkzObject*>& lChildren = pNode->Children();
+        const int lFirst = std::min(lChildren.GetCount(), kWalkAhead);
+        for (int i = 0; i < lFirst; ++i)
+            lFetch(lChildren[i]);
+        lStack.push_back(Frame{pNode, &lChildren, 0});
+    };
+    const int lCount = pNodes.GetCount();
+    for (int i = -1; i < lCount; ++i)
+    {
+        // The nodes the walks did not reach are found by their marks, a list read in order.
+        if (i + kWalkAhead < lCount && pNodes[i + kWalkAhead])
+            lFetch(pNodes[i + kWalkAhead]);
+        const EkzNode* lStart = i < 0 ? pRoot : static_cast<const EkzNode*>(pNodes[i]);
+        if (!lStart || lStart->mWalked == lOnPath || lStart->mWalked == lDone)
+            continue;
+        lEnter(lStart);
+        while (!lStack.empty())
+        {
+            Frame& lTop = lStack.back();
+            const int lSiblings = lTop.mChildren->GetCount();
+            if (lTop.mNext >= lSiblings)
+            {
+                lTop.mNode->mWalked = lDone;
+                lStack.pop_back();
+                continue;
+            }
+            EkzObject* const* lItems = lTop.mChildren->GetArray();
+            const int lNext = lTop.mNext++;
+            if (lNext + kWalkAhead < lSiblings)
+                lFetch(lItems[lNext + kWalkAhead]);
+            if (lNext + kWalkAhead / 2 < lSiblings)
+                __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
+            const EkzNode* lChild = static_cast<const EkzNode*>(lItems[lNext]);
+            if (lChild->mWalked == lOnPath)
+                return true;
+            if (lChild->mWalked != lDone)
+                lEnter(lChild);
+        }
+    }
+    return false;
+}
+
 bool EkzNode::IsSelfOrAbove(const EkzNode* pNode) const
 {
     const EkzUInt64 lWalk = NewWalk();
@@ -858,6 +929,24 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
     const char* lName = pName ? pName : "";
     const EkzUInt32 lHash = EkzNameHandler::HashName(lName);
 
+    // A large tree does not fit the caches: what checking a node reads is fetched some siblings
+    // ahead, the child list of a sibling half as far ahead (its node fetched by then), and the
+    // first siblings of a level as soon as the walk enters it.
+    // Starts fetching what a walk reads of a node: from the name hashes, which end the root
+    // class right before the child list, to the walk mark.
+    const auto lFetch = [](const EkzObject* pNode)
+    {
+        const EkzNode* lNode = static_cast<const EkzNode*>(pNode);
+        __builtin_prefetch(reinterpret_cast<const char*>(&lNode->mChildren) - 1);
+        __builtin_prefetch(&lNode->mWalked);
+    };
+    const auto lEnter = [&](const EkzArray<EkzObject*>& pSiblings)
+    {
+        const int lFirst = std::min(pSiblings.GetCount(), kWalkAhead);
+        for (int i = 0; i < lFirst; ++i)
+            lFetch(pSiblings[i]);
+    };
+
     // Depth first and pre-order, with the walk's own stack: each level holds a node's child list
     // and the position of the next child to look at.
     struct Level
@@ -869,26 +958,27 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
     MarkWalked(lWalk);
     EkzArray<Level> lLevels;
     lLevels.Add(Level{&Children(), 0});
+    lEnter(*lLevels[0].mChildren);
     while (lLevels.GetCount() > 0)
     {
         Level& lLevel = lLevels[lLevels.GetCount() - 1];
-        if (lLevel.mNext >= lLevel.mChildren->GetCount())
+        const EkzArray<EkzObject*>& lSiblings = *lLevel.mChildren;
+        const int lCount = lSiblings.GetCount();
+        if (lLevel.mNext >= lCount)
         {
             lLevels.RemoveLast();
             continue;
         }
-        const EkzArray<EkzObject*>& lSiblings = *lLevel.mChildren;
-        // A large tree does not fit the caches: the siblings a few steps ahead are fetched
-        // while this one is looked at.
-        if (lLevel.mNext + 4 < lSiblings.GetCount())
-        {
-            const EkzNode* lAhead = static_cast<const EkzNode*>(lSiblings[lLevel.mNext + 4]);
-            __builtin_prefetch(lAhead);
-            __builtin_prefetch(&lAhead->mChildren);
-        }
-        EkzNode* lChild = static_cast<EkzNode*>(lSiblings[lLevel.mNext++]);
-        if (!lChild->MarkWalked(lWalk))
+        EkzObject* const* lItems = lSiblings.GetArray();
+        const int lNext = lLevel.mNext++;
+        if (lNext + kWalkAhead < lCount)
+            lFetch(lItems[lNext + kWalkAhead]);
+        if (lNext + kWalkAhead / 2 < lCount)
+            __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
+        EkzNode* lChild = static_cast<EkzNode*>(lItems[lNext]);
+        if (lChild->mWalked == lWalk)
             continue;
+        lChild->mWalked = lWalk;
         // The text is read only where the hashes agree.
         if (lChild->GetNameHash(pInitial) == lHash)
         {
@@ -900,7 +990,10 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
         {
             const EkzArray<EkzObject*>& lGrandChildren = lChild->Children();
             if (lGrandChildren.GetCount() > 0)
+            {
+                lEnter(lGrandChildren);
                 lLevels.Add(Level{&lGrandChildren, 0});
+            }
         }
     }
     return nullptr;

@@ -45,6 +45,19 @@ class EkzTrimNurbsSurface;
 // its first destination of that class.
 class EkzNode : public EkzObject
 {
+    // What a walk over children reads of each node, first in the node: right after the name
+    // record, whose hashes the root class keeps last, so that a search by name finds the hash,
+    // the mark and the child list in one or two adjacent cache lines.
+    //
+    // The children as the root property's sources of the stamp held beside them last listed,
+    // and the latest stamp of all lists when they were last found current.
+    mutable EkzArray<EkzObject*> mChildren;
+    mutable EkzUInt64 mChildrenChecked;
+    // The last walk that passed this node: a walk meets a node linked below two parents, or a
+    // loop, only once.
+    mutable EkzUInt64 mWalked;
+    mutable EkzUInt64 mChildrenStamp;
+
 public:
     static EkzClassId ClassId;
     EkzClassId GetClassId() const override;
@@ -215,6 +228,9 @@ public:
     // Appends pStart and every node below it, each once and in pre-order, whatever the links
     // between them (a node below two parents, or links that loop).
     static void CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes);
+    // Whether some node lies below itself, through any of its parent links, on the child lists
+    // from pRoot and then from each of pNodes (nodes, or null) the walks before did not reach.
+    static bool HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes);
     // Null outside 0 to count-1.
     EkzNode* GetChild(int pIndex);
     const EkzNode* GetChild(int pIndex) const;
@@ -604,14 +620,6 @@ private:
     EkzTransform mTransform;
     Pivots mPivots;
     EkzArray<EkzString*> mChildrenNameList;
-    // The children as the root property's sources of the stamp held beside them last listed,
-    // and the latest stamp of all lists when they were last found current.
-    mutable EkzArray<EkzObject*> mChildren;
-    mutable EkzUInt64 mChildrenStamp;
-    mutable EkzUInt64 mChildrenChecked;
-    // The last walk that passed this node: a walk meets a node linked below two parents, or a
-    // loop, only once. Beside the children, which every walk reads anyway.
-    mutable EkzUInt64 mWalked;
     // In a block of their own once either is set: most nodes have no target, and both read as
     // zero until then.
     struct TargetVectors

@@ -169,6 +169,61 @@ TEST_F(EkzSceneCheckUtilityTest, ChainsOfAnyDepthAreWalkedWithoutRecursion)
     EXPECT_TRUE(Details().empty());
 }
 
+TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckAnswersAnewEachTime)
+{
+    // A level far wider than the walk reads ahead, and two nodes outside the root's reach that
+    // share a child: a walk from the second meets that child done by the first, which is no loop.
+    const int kWide = 40;
+    EkzNode* lRoot = mScene->GetRootNode();
+    std::vector<EkzNode*> lLevel;
+    for (int i = 0; i < kWide; ++i)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, "wide");
+        ASSERT_TRUE(lRoot->AddChild(lNode));
+        lLevel.push_back(lNode);
+    }
+    EkzNode* lLeaf = EkzNode::Create(mScene, "leaf");
+    ASSERT_TRUE(lLevel[30]->AddChild(lLeaf));
+    EkzNode* lFirstOutside = EkzNode::Create(mScene, "outside");
+    EkzNode* lSecondOutside = EkzNode::Create(mScene, "outside");
+    EkzNode* lShared = EkzNode::Create(mScene, "shared");
+    ASSERT_TRUE(lFirstOutside->RootProperty.ConnectSrcObject(lShared));
+    ASSERT_TRUE(lSecondOutside->RootProperty.ConnectSrcObject(lShared));
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+
+    struct Step
+    {
+        const char* mWhat;
+        EkzNode* mParent;
+        EkzNode* mChild;
+        bool mLink;
+        bool mCycles;
+    };
+    const Step kSteps[] = {
+        {"no loop", nullptr, nullptr, false, false},
+        {"a leaf far along a wide level above its parent", lLeaf, lLevel[30], true, true},
+        {"that link taken away", lLeaf, lLevel[30], false, false},
+        {"the shared child above the second outside node", lShared, lSecondOutside, true, true},
+        {"that link taken away", lShared, lSecondOutside, false, false},
+    };
+    for (const Step& lStep : kSteps)
+    {
+        SCOPED_TRACE(lStep.mWhat);
+        if (lStep.mParent)
+        {
+            ASSERT_TRUE(lStep.mLink ? lStep.mParent->RootProperty.ConnectSrcObject(lStep.mChild)
+                                    : lStep.mParent->RootProperty.DisconnectSrcObject(lStep.mChild));
+        }
+        // A search between two checks walks the same nodes with marks of its own.
+        EXPECT_EQ(lRoot->FindChild("leaf"), lLeaf);
+        mStatus.Clear();
+        EXPECT_EQ(lCheck.HaveCycles(), lStep.mCycles);
+        EXPECT_EQ(lCheck.Validate(EkzSceneCheckUtility::eCheckCycles, false), !lStep.mCycles);
+        EXPECT_EQ(mStatus.GetCode(), lStep.mCycles ? EkzStatus::eSceneCheckFail : EkzStatus::eSuccess);
+    }
+    EXPECT_TRUE(Details().empty());
+}
+
 TEST_F(EkzSceneCheckUtilityTest, EmptyLayersGoToTheDetailsOnly)
 {
     EkzAnimStack* lStack = EkzAnimStack::Create(mScene, "Take %s");

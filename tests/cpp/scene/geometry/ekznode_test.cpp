@@ -155,6 +155,45 @@ TEST_F(EkzNodeTest, FindChildSearchesDepthFirstPreOrder)
     EXPECT_EQ(lC->FindChild("B"), lDeepB);
 }
 
+TEST_F(EkzNodeTest, FindChildOverWideLevelsFindsTheFirstMatchInPreOrder)
+{
+    // Levels far wider than the search reads ahead, the names met again at every level: the
+    // first match in pre-order wins, wherever it lies in a level.
+    const int kWide = 40;
+    EkzNode* lRoot = Node("root");
+    std::vector<EkzNode*> lTop;
+    std::vector<EkzNode*> lBelow;
+    for (int i = 0; i < kWide; ++i)
+    {
+        EkzNode* lChild = Node(("n" + std::to_string(i)).c_str());
+        ASSERT_TRUE(lRoot->AddChild(lChild));
+        lTop.push_back(lChild);
+    }
+    for (int i = 0; i < kWide; ++i)
+    {
+        // Below the top node kWide - 1 - i, a node named after top node i.
+        EkzNode* lGrandChild = Node(("n" + std::to_string(i)).c_str());
+        ASSERT_TRUE(lTop[static_cast<size_t>(kWide - 1 - i)]->AddChild(lGrandChild));
+        lBelow.push_back(lGrandChild);
+    }
+    // A top node that came first loses its name to the namesake further on.
+    const int kRenamed = 7;
+    lTop[kRenamed]->SetName("renamed");
+    for (int i = 0; i < kWide; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string lName = "n" + std::to_string(i);
+        // Top node i comes before its namesake while i < kWide - 1 - i.
+        const bool lTopFirst = i < kWide - 1 - i && i != kRenamed;
+        EkzNode* lFirst = lTopFirst ? lTop[static_cast<size_t>(i)] : lBelow[static_cast<size_t>(i)];
+        EXPECT_EQ(lRoot->FindChild(lName.c_str()), lFirst);
+        EXPECT_EQ(lRoot->FindChild(lName.c_str(), false), i == kRenamed ? nullptr : lTop[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(lRoot->FindChild("renamed"), lTop[kRenamed]);
+    // By its initial name the renamed node still comes first.
+    EXPECT_EQ(lRoot->FindChild("n7", true, true), lTop[kRenamed]);
+}
+
 TEST_F(EkzNodeTest, FindChildMatchesTheInitialNameOnlyWhenAsked)
 {
     EkzNode* lRoot = Node("root");

@@ -630,6 +630,13 @@ void KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys)
             CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, lCount - 1);
         }
     }
+    CopySettingsFrom(pSource);
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
+    KeyModifyEnd();
+}
+
+void KFCurve::CopySettingsFrom(const KFCurve& pSource)
+{
     std::memcpy(mColor, pSource.mColor, sizeof(mColor));
     mWasData = pSource.mWasData;
     mCandidateTime = pSource.mCandidateTime;
@@ -638,8 +645,6 @@ void KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys)
     mPreExtrapolationCount = pSource.mPreExtrapolationCount;
     mPostExtrapolation = pSource.mPostExtrapolation;
     mPostExtrapolationCount = pSource.mPostExtrapolationCount;
-    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
-    KeyModifyEnd();
 }
 
 void KFCurve::MoveKeysFrom(KFCurve& pSource)
@@ -685,14 +690,7 @@ void KFCurve::MoveKeysFrom(KFCurve& pSource)
     ClearSlotsPastCount();
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, 0);
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyAdded, lCount - 1);
-    std::memcpy(mColor, pSource.mColor, sizeof(mColor));
-    mWasData = pSource.mWasData;
-    mCandidateTime = pSource.mCandidateTime;
-    mCandidateValue = pSource.mCandidateValue;
-    mPreExtrapolation = pSource.mPreExtrapolation;
-    mPreExtrapolationCount = pSource.mPreExtrapolationCount;
-    mPostExtrapolation = pSource.mPostExtrapolation;
-    mPostExtrapolationCount = pSource.mPostExtrapolationCount;
+    CopySettingsFrom(pSource);
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, -1);
     KeyModifyEnd();
 }

@@ -510,6 +510,8 @@ private:
     void ExtendKeyCount(int pIndex);
     // Slots of the last used block past the key count refer to no attribute.
     void ClearSlotsPastCount();
+    // What a copy takes besides the keys: colour, candidate and extrapolation.
+    void CopySettingsFrom(const KFCurve& pSource);
     void DeliverEvent();
     void ReleaseStorage();
 

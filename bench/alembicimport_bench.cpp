@@ -36,12 +36,7 @@ using namespace ekzabctest;
 // does not tilt the ratios.
 struct Clock
 {
-    static double Now()
-    {
-        timespec lTime;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &lTime);
-        return static_cast<double>(lTime.tv_sec) + 1e-9 * static_cast<double>(lTime.tv_nsec);
-    }
+    static double Now() { return EkzBench::ThreadSeconds(); }
 };
 
 const int kTransforms = 100000;

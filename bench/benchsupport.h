@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +38,15 @@ inline std::string SystemTempFile(const std::string& pName)
 inline double Seconds(std::chrono::steady_clock::time_point pStart)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
+}
+
+// The calling thread's processor time (system calls included), for ratios that other work on a
+// loaded machine must not tilt.
+inline double ThreadSeconds()
+{
+    timespec lTime;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &lTime);
+    return static_cast<double>(lTime.tv_sec) + 1e-9 * static_cast<double>(lTime.tv_nsec);
 }
 
 // Writes pText to pStem-<process id>pExtension in $TMPDIR (else /tmp), removed again at exit;

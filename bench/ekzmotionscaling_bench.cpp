@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace
@@ -56,7 +55,8 @@ std::string TrcFile(int pMarkers)
            "\n\n" + "1\t0.000" + lFrame + "\n2\t0.033" + lFrame + "\n";
 }
 
-// The best of a few imports of the file, or a negative time when one fails.
+// The best of a few imports of the file in the thread's processor time, or a negative time when
+// one fails.
 double ImportSeconds(const std::string& pPath, const char* pExtension, int pRuns)
 {
     double lBest = 1e30;
@@ -69,9 +69,9 @@ double ImportSeconds(const std::string& pPath, const char* pExtension, int pRuns
         EkzScene* lScene = EkzScene::Create(lManager, "scene");
         EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
         const int lFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension(pExtension);
-        const auto lStart = std::chrono::steady_clock::now();
+        const double lStart = EkzBench::ThreadSeconds();
         const bool lDone = lImporter->Initialize(pPath.c_str(), lFormat, lSettings) && lImporter->Import(lScene);
-        const double lSeconds = EkzBench::Seconds(lStart);
+        const double lSeconds = EkzBench::ThreadSeconds() - lStart;
         lImporter->Destroy();
         lManager->Destroy();
         if (!lDone)

@@ -477,8 +477,7 @@ bool EkzReaderCollada::ImportVisualScene(xmlNode* pVisualSceneElement, EkzScene*
             continue;
         if (DAE_IsElement(lChild, "node"))
         {
-            if (EkzNode* lNode = ImportNode(lChild))
-                pScene->GetRootNode()->AddChild(lNode);
+            ImportNode(lChild, pScene->GetRootNode());
         }
         else if (DAE_IsElement(lChild, "extra"))
         {

@@ -104,7 +104,9 @@ public:
     bool ImportPolygons(xmlNode* pMeshElement, EkzMesh& pMesh, const EkzDynamicArray<EkzString>& pMaterialSymbols);
 
     // Nodes: the name, the children, the instanced geometry and library nodes, the id and sid maps.
-    EkzNode* ImportNode(xmlNode* pNodeElement);
+    // A top-level node goes below pRoot once its transforms are read, before its children: linked
+    // after them, it would check each of them again for the scene they all are in already.
+    EkzNode* ImportNode(xmlNode* pNodeElement, EkzNode* pRoot = nullptr);
     bool IsNodeExportable(const EkzString& pID);
     // False when the walk stopped at an element it does not know.
     bool ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode);

@@ -152,7 +152,7 @@ bool HasLaterInstance(const xmlNode* pElement)
 }
 } // namespace
 
-EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
+EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
 {
     if (!pNodeElement || mInstancingStopped)
         return nullptr;
@@ -200,6 +200,8 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement)
             lLayer->AddMember(lNode);
     }
     ImportTransforms(pNodeElement, lNode, lID);
+    if (pRoot)
+        pRoot->AddChild(lNode);
 
     ++mNodeDepth;
     EkzNode* lHolder = lNode;

@@ -8,6 +8,11 @@
 // The first search after a build is measured apart: a search for a name no node has, so that it
 // passes every node, right after building 10^4, 10^5 or 10^6 nodes in the tree shape, against
 // the same walk over structs just built. Each iteration builds again, outside the measurement.
+// Both searches start from caches emptied after the build: building the nodes passes over far
+// more memory than the caches hold and leaves few of them there (their first search takes
+// about as long with the caches emptied as without), while 10^4 structs fit in the caches
+// whole, so a walk over structs still cached would weigh the size of what was built, not the
+// search. That walk is kept apart, as the in-cache baseline.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 #include "ekzsdk/scene/geometry/ekznull.h"
@@ -15,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <string>
@@ -279,6 +285,16 @@ void BM_BaselineFindWalkFlat(benchmark::State& pState)
 
 const char* const kMissingName = "NoSuchJoint";
 
+// Writes over a buffer several times the size of the last-level cache, so that what a build
+// left in the caches is gone.
+void EmptyCaches()
+{
+    static std::vector<char> sBuffer(std::size_t(128) << 20);
+    for (std::size_t i = 0; i < sBuffer.size(); i += 64)
+        sBuffer[i] = static_cast<char>(sBuffer[i] + 1);
+    benchmark::DoNotOptimize(sBuffer.data());
+}
+
 void BuildNodes(EkzManager* pManager, int pCount, std::vector<EkzNode*>& pNodes)
 {
     pNodes.resize(static_cast<size_t>(pCount));
@@ -307,6 +323,7 @@ void BM_NodeFirstFindChild(benchmark::State& pState)
         BuildNodes(lManager, lCount, lNodes);
         for (int i = 0; i < kFanOut && i < lCount; ++i)
             lRoot->AddChild(lNodes[static_cast<size_t>(i)]);
+        EmptyCaches();
         pState.ResumeTiming();
         EkzNode* lFound = lRoot->FindChild(kMissingName);
         benchmark::DoNotOptimize(lFound);
@@ -317,7 +334,7 @@ void BM_NodeFirstFindChild(benchmark::State& pState)
     pState.SetItemsProcessed(pState.iterations() * lCount);
 }
 
-void BM_BaselineFirstFindWalk(benchmark::State& pState)
+void FirstFindWalk(benchmark::State& pState, bool pCold)
 {
     const int lCount = static_cast<int>(pState.range(0));
     const std::string lMissing = kMissingName;
@@ -341,6 +358,8 @@ void BM_BaselineFirstFindWalk(benchmark::State& pState)
             lNode->mParent->mChildren.push_back(lNode);
             lNodes[static_cast<size_t>(i)] = lNode;
         }
+        if (pCold)
+            EmptyCaches();
         pState.ResumeTiming();
         const PlainNode* lFound = WalkFind(lScene->mRoot, lMissing);
         benchmark::DoNotOptimize(lFound);
@@ -351,6 +370,15 @@ void BM_BaselineFirstFindWalk(benchmark::State& pState)
         pState.ResumeTiming();
     }
     pState.SetItemsProcessed(pState.iterations() * lCount);
+}
+
+void BM_BaselineFirstFindWalk(benchmark::State& pState)
+{
+    FirstFindWalk(pState, true);
+}
+void BM_BaselineFirstFindWalkInCache(benchmark::State& pState)
+{
+    FirstFindWalk(pState, false);
 }
 } // namespace
 
@@ -366,7 +394,10 @@ BENCHMARK(BM_BaselineFindIndexFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFindWalkFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeFirstFindChild)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFirstFindWalk)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFirstFindWalkInCache)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeFirstFindChild)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFirstFindWalk)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFirstFindWalkInCache)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeFirstFindChild)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFirstFindWalk)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFirstFindWalkInCache)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);

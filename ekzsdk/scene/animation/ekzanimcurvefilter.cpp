@@ -315,8 +315,14 @@ float SegmentValue(KFCurve& pCurve, int pPrev, EkzTime pTime, int& pHint)
 // slope what pNext had on its left. 1 when appended, -1 without memory, 0 when the segment needs
 // the general insertion (cubic, a key without attributes, or a time the key search would round
 // onto a key).
+// With pShare, set when attributes will be shared again over the whole record before anyone sees
+// it, a key whose attribute words come out equal to the key's before it takes that key's record
+// rather than a record of its own: that pass would merge the two anyway, so the records it
+// leaves are the same, and most keys of a resampled stretch cost no record at all. The key
+// before must hold a record of its own (not the default one, which that pass never merges into
+// an equal neighbour) and the words must compare equal, as the pass compares them.
 int AppendOnStraightSegment(KFCurve& pBuilt, KFCurve& pSource, int pNext, EkzTime pTime, float pValue,
-                            int& pHint)
+                            int& pHint, bool pShare)
 {
     using namespace KFCurvePrivate;
     const int lLast = pBuilt.KeyGetCount() - 1;
@@ -350,12 +356,47 @@ int AppendOnStraightSegment(KFCurve& pBuilt, KFCurve& pSource, int pNext, EkzTim
         if (!(lKey.mData[1] == lLeft))
             lKey.mData[1] = lLeft;
     }
+    if (!pShare)
+    {
+        pHint = lLast;
+        if (pBuilt.KeyAdd(pTime, lKey, &pHint) < 0)
+            return -1;
+        if (!(lKey.mFlags & KFCURVE_TANGEANT_TCB))
+            pBuilt.KeySetDataDouble(lLast, eNextLeftSlope, lSlope);
+        return 1;
+    }
+    const KPriFCurveKeyAttr* lDefault =
+        KFCurve::smGlobalKeyAttrMemoryPool ? KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultAttr() : nullptr;
+    // Bit for bit too: a record taken over is edited later as the key's own words would be, and
+    // a zero of the other sign compares equal.
+    const auto lSharable = [lDefault](const KPriFCurveKeyAttr* pAttr, const KPriFCurveKeyAttr& pWords)
+    {
+        return pAttr && pAttr != lDefault && pAttr->IsEqual(pWords) &&
+               std::memcmp(pAttr->mData, pWords.mData, sizeof(pWords.mData)) == 0;
+    };
+    // The key before first: its next-left slope becomes the segment's.
+    if (!(lKey.mFlags & KFCURVE_TANGEANT_TCB) && !(lPrev->mAttr->mData[1] == lSlope))
+    {
+        KPriFCurveKeyAttr lWords = *lPrev->mAttr;
+        lWords.mData[1] = lSlope;
+        if (!(lLast > 0 && lSharable(pBuilt.KeyGetAttr(lLast - 1), lWords) &&
+              pBuilt.KeyAttrShare(lLast, lLast - 1)))
+            pBuilt.KeySetDataDouble(lLast, eNextLeftSlope, lSlope);
+    }
+    KPriFCurveKeyAttr lWords = {};
+    lWords.mFlags = lKey.mFlags;
+    std::memcpy(lWords.mData, lKey.mData, sizeof(lWords.mData));
+    if (lSharable(pBuilt.KeyGetAttr(lLast), lWords))
+    {
+        const int lIndex = pBuilt.KeyAppend(pTime, &pBuilt, lLast);
+        if (lIndex < 0)
+            return -1;
+        pBuilt.KeySetValue(lIndex, pValue);
+        pHint = lIndex;
+        return 1;
+    }
     pHint = lLast;
-    if (pBuilt.KeyAdd(pTime, lKey, &pHint) < 0)
-        return -1;
-    if (!(lKey.mFlags & KFCURVE_TANGEANT_TCB))
-        pBuilt.KeySetDataDouble(lLast, eNextLeftSlope, lSlope);
-    return 1;
+    return pBuilt.KeyAdd(pTime, lKey, &pHint) < 0 ? -1 : 1;
 }
 
 // pCurve rebuilt with a key at each of pTimes. The record is rebuilt by appending: the source's
@@ -375,6 +416,11 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
         pCurve.KeyGetOptimizeThreshold() <= lBuilt->KeyGetOptimizeThreshold())
         lBuilt->KeySetOptimizeEnable(false);
     const int lCount = pCurve.KeyGetCount();
+    // Either batch end shares attributes again over every key once the count passes its
+    // threshold, and keys are only added here.
+    const bool lBuiltShares = (lBuilt->GetFlags() & KFCurve::eOptimizeEnabled) != 0;
+    const bool lShare =
+        lCount > (lBuiltShares ? lBuilt->KeyGetOptimizeThreshold() : pCurve.KeyGetOptimizeThreshold());
     bool lRoom = lBuilt->ResizeKeyBuffer(lCount + static_cast<int>(std::min<size_t>(pTimes.size(), 0x7FFFFFFF - lCount)));
     lBuilt->KeyModifyBegin();
     int lNext = 0;          // the next source key not yet appended
@@ -404,7 +450,8 @@ bool SyncRecord(KFCurve& pCurve, const std::vector<EkzLongLong>& pTimes)
                                          : pCurve.Evaluate(lTime, &lSourceHint);
         if (lBefore && !lNextIn)
         {
-            const int lAppended = AppendOnStraightSegment(*lBuilt, pCurve, lNext, lTime, lValue, lHint);
+            const int lAppended =
+                AppendOnStraightSegment(*lBuilt, pCurve, lNext, lTime, lValue, lHint, lShare);
             if (lAppended < 0)
                 lRoom = false;
             if (lAppended != 0)

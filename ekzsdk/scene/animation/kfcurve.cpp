@@ -351,6 +351,24 @@ void KFCurve::KeyAttrSeparate(int pIndex)
     lKey->mAttr = lCopy;
 }
 
+bool KFCurve::KeyAttrShare(int pIndex, int pFrom)
+{
+    if (!IsKeyIndex(pIndex) || !IsKeyIndex(pFrom))
+        return false;
+    KPriFCurveKey* lKey = InternalPriKeyGetPtr(pIndex);
+    KPriFCurveKeyAttr* lAttr = InternalPriKeyGetPtr(pFrom)->mAttr;
+    if (!lAttr)
+        return false;
+    if (lKey->mAttr != lAttr)
+    {
+        ++lAttr->mRefCount;
+        ReleaseAttr(lKey->mAttr);
+        lKey->mAttr = lAttr;
+    }
+    CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyOther, pIndex);
+    return true;
+}
+
 void KFCurve::KeyAttrShrink(int pStart, int pStop)
 {
     const int lStart = pStart < 0 ? 0 : pStart;

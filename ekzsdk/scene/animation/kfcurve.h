@@ -272,6 +272,9 @@ public:
     bool KeySet(int pIndex, KFCurve* pSource, int pSourceIndex);
     void KeyAttrSet(int pIndex, const KPriFCurveKeyAttr& pAttr);
     void KeyAttrSeparate(int pIndex);
+    // Key pIndex takes the attribute of key pFrom, one more reference to it; false, changing
+    // nothing, when either is not a key or key pFrom has no attribute.
+    bool KeyAttrShare(int pIndex, int pFrom);
     void KeyAttrShrink(int pStart, int pStop);
     float KeyGetDataDouble(int pIndex, EKFCurveDataIndex pDataIndex) const;
 

@@ -497,6 +497,96 @@ TEST_F(EkzAnimCurveFilterTest, KeySyncMatchesInsertionKeyByKey)
     }
 }
 
+// Which keys share one attribute record, as a file stores them: a run of keys on one record.
+std::vector<int> AttributeRuns(KFCurve& pCurve)
+{
+    std::vector<int> lRuns;
+    for (int k = 0; k < pCurve.KeyGetCount(); ++k)
+        if (k == 0 || pCurve.KeyGetAttr(k) != pCurve.KeyGetAttr(k - 1))
+            lRuns.push_back(k);
+        else
+            lRuns.push_back(lRuns.back());
+    return lRuns;
+}
+
+TEST_F(EkzAnimCurveFilterTest, KeySyncSharesAttributesAsInsertionDoes)
+{
+    const EkzLongLong kFrame = kSecond / 30;
+    // Values on a short saw, so that many segments have the same slope.
+    const auto lSaw = [](SyncCurve pKeys, int pPeriod)
+    {
+        for (size_t i = 0; i < pKeys.size(); ++i)
+        {
+            pKeys[i].mValue = static_cast<float>(static_cast<int>(i) % pPeriod);
+            pKeys[i].mRight = 0.0f;
+            pKeys[i].mNextLeft = 0.0f;
+        }
+        return pKeys;
+    };
+    struct Row
+    {
+        const char* mName;
+        std::vector<SyncCurve> mCurves;
+        int mThreshold; // of every curve; 0 turns the curves' own sharing off
+    };
+    const Row lRows[] = {
+        {"linear at offset times",
+         {lSaw(Keys(60, kFrame, 0, kLinear, 0), 3), lSaw(Keys(60, kFrame, kFrame / 3, kLinear, 0), 4),
+          lSaw(Keys(60, kFrame, 2 * kFrame / 3, kLinear, 0), 2)},
+         16},
+        {"constant against linear",
+         {lSaw(Keys(40, kFrame, 0, kConstant, 0), 2), lSaw(Keys(90, kFrame / 3, 1, kLinear, 0), 5)},
+         16},
+        {"linear with user and automatic tangent bits",
+         {lSaw(Mixed(40, kFrame, 0,
+                     {{kLinear, 0}, {kLinear, KFCURVE_TANGEANT_USER}, {kLinear, KFCURVE_TANGEANT_AUTO}}),
+               3),
+          lSaw(Keys(100, kFrame / 3, kFrame / 7, kLinear, 0), 2)},
+         16},
+        {"a threshold above the keys",
+         {lSaw(Keys(30, kFrame, 0, kLinear, 0), 2), lSaw(Keys(30, kFrame, kFrame / 2, kLinear, 0), 3)},
+         200},
+        {"the curves' own sharing off",
+         {lSaw(Keys(30, kFrame, 0, kLinear, 0), 2), lSaw(Keys(30, kFrame, kFrame / 2, kLinear, 0), 3)},
+         0},
+        // Too few keys for either batch end to share records again: each key keeps its own.
+        {"fewer keys than the threshold",
+         {lSaw(Keys(5, kFrame, 0, kLinear, 0), 2), lSaw(Keys(5, kFrame, kFrame / 3, kLinear, 0), 2),
+          lSaw(Keys(5, kFrame, 2 * kFrame / 3, kLinear, 0), 2)},
+         16},
+    };
+    for (const Row& lRow : lRows)
+    {
+        SCOPED_TRACE(lRow.mName);
+        std::vector<EkzAnimCurve*> lCurves;
+        std::vector<KFCurve*> lWanted;
+        for (const SyncCurve& lKeys : lRow.mCurves)
+        {
+            for (int lCopy = 0; lCopy < 2; ++lCopy)
+            {
+                EkzAnimCurve* lCurve = EkzAnimCurve::Create(mScene, "");
+                KFCurve& lRecord = *lCurve->GetKFCurve();
+                if (lRow.mThreshold > 0)
+                    lRecord.KeySetOptimizeThreshold(lRow.mThreshold);
+                FillRecord(lRecord, lKeys);
+                lRecord.KeySetOptimizeEnable(lRow.mThreshold > 0);
+                (lCopy == 0 ? lCurves.push_back(lCurve) : lWanted.push_back(&lRecord));
+            }
+        }
+        EkzAnimCurveFilterKeySync lSync;
+        ReferenceSync(lWanted, lSync.GetStartTime(), lSync.GetStopTime());
+        ASSERT_TRUE(lSync.Apply(lCurves.data(), static_cast<int>(lCurves.size()), &mStatus));
+        for (size_t c = 0; c < lCurves.size(); ++c)
+        {
+            KFCurve& lGot = *lCurves[c]->GetKFCurve();
+            ASSERT_EQ(lGot.KeyGetCount(), lWanted[c]->KeyGetCount()) << "curve " << c;
+            for (int k = 0; k < lGot.KeyGetCount(); ++k)
+                ASSERT_EQ(KeyDifference(lGot, *lWanted[c], k), "") << "curve " << c << " key " << k;
+            EXPECT_EQ(AttributeRuns(lGot), AttributeRuns(*lWanted[c])) << "curve " << c;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Constant key reducer
 

@@ -474,6 +474,46 @@ TEST_F(KFCurveTest, KeyAttrSeparateCopiesOnlySharedRecords)
     lCurve->Destroy();
 }
 
+TEST_F(KFCurveTest, KeyAttrShareMovesOneReference)
+{
+    KFCurve* lCurve = KFCurveCreate();
+    FillKeys(*lCurve, 20);
+    KPriFCurveKeyAttr* lShared = lCurve->KeyGetAttr(0);
+    lCurve->KeyAttrSet(5, MakeAttr(0x0102));
+    KPriFCurveKeyAttr* lPrivate = lCurve->KeyGetAttr(5);
+    ASSERT_EQ(lShared->mRefCount, 19);
+
+    // The private record of key 6 goes with its last reference; key 5's gains one.
+    lCurve->KeyAttrSet(6, MakeAttr(0x0106));
+    const EkzInt64 lFree = KFCurve::smGlobalKeyAttrMemoryPool->GetFreeCount();
+    EXPECT_TRUE(lCurve->KeyAttrShare(6, 5));
+    EXPECT_EQ(lCurve->KeyGetAttr(6), lPrivate);
+    EXPECT_EQ(lPrivate->mRefCount, 2);
+    EXPECT_EQ(KFCurve::smGlobalKeyAttrMemoryPool->GetFreeCount(), lFree + 1);
+    EXPECT_TRUE(lCurve->KeyAttrShare(6, 5)); // already shared: no reference more
+    EXPECT_EQ(lPrivate->mRefCount, 2);
+    EXPECT_TRUE(lCurve->KeyAttrShare(5, 4));
+    EXPECT_EQ(lCurve->KeyGetAttr(5), lShared);
+    EXPECT_EQ(lShared->mRefCount, 19);
+    EXPECT_EQ(lPrivate->mRefCount, 1);
+
+    // Nothing changes for an index that is not a key, a slot past the count included.
+    const struct
+    {
+        int mIndex;
+        int mFrom;
+    } lRefused[] = {{-1, 0}, {0, -1}, {20, 0}, {0, 20}};
+    for (const auto& lCase : lRefused)
+    {
+        EXPECT_FALSE(lCurve->KeyAttrShare(lCase.mIndex, lCase.mFrom)) << lCase.mIndex << " " << lCase.mFrom;
+        EXPECT_EQ(lShared->mRefCount, 19);
+    }
+    lCurve->ResizeKeyBuffer(21);
+    EXPECT_FALSE(lCurve->KeyAttrShare(0, 20));
+    EXPECT_EQ(lCurve->KeyGetAttr(0), lShared);
+    lCurve->Destroy();
+}
+
 TEST_F(KFCurveTest, BatchEndReSharesOnlyAboveTheThreshold)
 {
     KFCurve* lMany = KFCurveCreate();

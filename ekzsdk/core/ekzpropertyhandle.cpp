@@ -48,7 +48,7 @@ EkzPropertyHandle HandleOf(EkzConnectionPoint* pPoint)
 {
     const EkzPropertyConnect* lConnect =
         pPoint ? static_cast<const EkzPropertyConnect*>(pPoint->GetUserData()) : nullptr;
-    return lConnect ? EkzPropertyHandle(lConnect->mPage, lConnect->mId) : EkzPropertyHandle();
+    return lConnect ? EkzPropertyHandle(lConnect->GetPage(), lConnect->mId) : EkzPropertyHandle();
 }
 
 // The end point whose lists a count or listing reads: the record's own, or its filtered view.
@@ -67,15 +67,15 @@ EkzConnectionPoint* ListedPoint(EkzPropertyPage* pPage, int pId, EkzConnectionPo
 
 bool EkzPropertyHandle::operator<(const EkzPropertyHandle& pHandle) const
 {
-    if (mPage != pHandle.mPage)
-        return std::less<const EkzPropertyPage*>()(mPage, pHandle.mPage);
+    if (GetPage() != pHandle.GetPage())
+        return std::less<const EkzPropertyPage*>()(GetPage(), pHandle.GetPage());
     return mId < pHandle.mId;
 }
 
 bool EkzPropertyHandle::operator>(const EkzPropertyHandle& pHandle) const
 {
-    if (mPage != pHandle.mPage)
-        return std::less<const EkzPropertyPage*>()(pHandle.mPage, mPage);
+    if (GetPage() != pHandle.GetPage())
+        return std::less<const EkzPropertyPage*>()(pHandle.GetPage(), GetPage());
     return mId > pHandle.mId;
 }
 
@@ -86,12 +86,12 @@ bool EkzPropertyHandle::Is(const EkzPropertyHandle& pHandle) const
 
 bool EkzPropertyHandle::Valid() const
 {
-    return mPage != nullptr && mId != -1;
+    return GetPage() != nullptr && mId != -1;
 }
 
 bool EkzPropertyHandle::IsRoot() const
 {
-    return mPage != nullptr && mId == 0;
+    return GetPage() != nullptr && mId == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -110,28 +110,28 @@ EkzPropertyHandle EkzPropertyHandle::Create(const char* pName, EEkzType pType)
 EkzPropertyHandle EkzPropertyHandle::Create(const char* pName, const EkzPropertyHandle& pTypeInfo)
 {
     // Without a type page the new root has no type to derive from.
-    if (!pTypeInfo.mPage)
+    if (!pTypeInfo.GetPage())
         return Create(pName, eEkzUndefined);
-    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pName, pTypeInfo.mPage), 0);
+    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pName, pTypeInfo.GetPage()), 0);
 }
 
 EkzPropertyHandle EkzPropertyHandle::Create(const EkzPropertyHandle& pInstanceOf)
 {
-    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pInstanceOf.mPage), 0);
+    return EkzPropertyHandle(EkzNew<EkzPropertyPage>(pInstanceOf.GetPage()), 0);
 }
 
 bool EkzPropertyHandle::Destroy()
 {
-    if (!mPage)
+    if (!GetPage())
         return false;
     if (mId == 0)
     {
-        EkzPropertyPage::Destroy(mPage);
+        EkzPropertyPage::Destroy(GetPage());
         *this = EkzPropertyHandle();
         return true;
     }
     EkzPropertyPage* lHolder = nullptr;
-    if (!mPage->GetPropertyEntry(mId, &lHolder) || !lHolder)
+    if (!GetPage()->GetPropertyEntry(mId, &lHolder) || !lHolder)
         return false;
     lHolder->ChangePropertyEntryState(mId, EkzPropertyFlags::eDeleted);
     *this = EkzPropertyHandle();
@@ -141,11 +141,11 @@ bool EkzPropertyHandle::Destroy()
 EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHandle& pTypeInfo) const
 {
     // A child needs a parent that exists: under -1 it would pose as a second root.
-    if (!Valid() || !pTypeInfo.mPage || !mPage->GetPropertyEntry(mId))
+    if (!Valid() || !pTypeInfo.GetPage() || !GetPage()->GetPropertyEntry(mId))
         return EkzPropertyHandle();
-    const EkzPropertyInfo* lTypeRoot = pTypeInfo.mPage->GetPropertyItem<EkzPropertyInfo>(0);
+    const EkzPropertyInfo* lTypeRoot = pTypeInfo.GetPage()->GetPropertyItem<EkzPropertyInfo>(0);
     const EEkzType lType = lTypeRoot ? lTypeRoot->GetType() : eEkzUndefined;
-    EkzPropertyInfo* lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.mPage);
+    EkzPropertyInfo* lInfo = EkzPropertyInfo::Create(pName, pTypeInfo.GetPage());
     EkzPropertyValue* lValue = nullptr;
     try
     {
@@ -156,37 +156,37 @@ EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHan
         EkzDelete(lInfo);
         throw;
     }
-    return EkzPropertyHandle(mPage, mPage->Add(mId, lInfo, lValue, nullptr, true));
+    return EkzPropertyHandle(GetPage(), GetPage()->Add(mId, lInfo, lValue, nullptr, true));
 }
 
 void EkzPropertyHandle::SetPageDataPtr(void* pData) const
 {
-    if (mPage)
-        mPage->SetDataPtr(pData);
+    if (GetPage())
+        GetPage()->SetDataPtr(pData);
 }
 
 void* EkzPropertyHandle::GetPageDataPtr() const
 {
-    return mPage ? mPage->GetDataPtr() : nullptr;
+    return GetPage() ? GetPage()->GetDataPtr() : nullptr;
 }
 
 void EkzPropertyHandle::BeginCreateOrFindProperty() const
 {
-    if (mPage)
-        mPage->BeginCreateOrFindProperty();
+    if (GetPage())
+        GetPage()->BeginCreateOrFindProperty();
 }
 
 void EkzPropertyHandle::EndCreateOrFindProperty() const
 {
-    if (mPage)
-        mPage->EndCreateOrFindProperty();
+    if (GetPage())
+        GetPage()->EndCreateOrFindProperty();
 }
 
 bool EkzPropertyHandle::PushPropertiesToParentInstance() const
 {
-    if (!mPage || mId != 0)
+    if (!GetPage() || mId != 0)
         return false;
-    mPage->PushPropertiesToParentInstance();
+    GetPage()->PushPropertiesToParentInstance();
     return true;
 }
 
@@ -239,78 +239,78 @@ int NextDescendent(const EkzPropertyPage* pPage, int pId, int pAfter)
 
 EkzPropertyHandle EkzPropertyHandle::GetParent() const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(mPage, ParentIdOf(mPage, mId));
+    return EkzPropertyHandle(GetPage(), ParentIdOf(GetPage(), mId));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetChild() const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
     if (mId == -1)
-        return EkzPropertyHandle(mPage, -1);
+        return EkzPropertyHandle(GetPage(), -1);
     EkzPropertyEntry* lEntry = nullptr;
-    for (int lId = mPage->GetMinimumPropertyIdAndEntry(mId, &lEntry); lId != -1;
-         lId = mPage->GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    for (int lId = GetPage()->GetMinimumPropertyIdAndEntry(mId, &lEntry); lId != -1;
+         lId = GetPage()->GetMinimumPropertyIdAndEntry(lId, &lEntry))
     {
         if (lEntry && lEntry->GetParentId() == mId)
-            return EkzPropertyHandle(mPage, lId);
+            return EkzPropertyHandle(GetPage(), lId);
     }
-    return EkzPropertyHandle(mPage, -1);
+    return EkzPropertyHandle(GetPage(), -1);
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetSibling() const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(mPage, mPage->GetSibling(mId));
+    return EkzPropertyHandle(GetPage(), GetPage()->GetSibling(mId));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetFirstDescendent() const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(mPage, NextDescendent(mPage, mId, mId));
+    return EkzPropertyHandle(GetPage(), NextDescendent(GetPage(), mId, mId));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetNextDescendent(const EkzPropertyHandle& pHandle) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(mPage, NextDescendent(mPage, mId, pHandle.mId));
+    return EkzPropertyHandle(GetPage(), NextDescendent(GetPage(), mId, pHandle.mId));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetNextDescendentWithSrc(const EkzPropertyHandle& pHandle) const
 {
-    if (!mPage || mId == -1 || pHandle.mId == -1)
+    if (!GetPage() || mId == -1 || pHandle.mId == -1)
         return EkzPropertyHandle();
-    for (int lId = mPage->GetNextLocalIdWithSrc(pHandle.mId); lId != -1;
-         lId = mPage->GetNextLocalIdWithSrc(lId))
+    for (int lId = GetPage()->GetNextLocalIdWithSrc(pHandle.mId); lId != -1;
+         lId = GetPage()->GetNextLocalIdWithSrc(lId))
     {
-        const EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(lId);
+        const EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(lId);
         if (!lEntry || lEntry->GetParentId() == -1)
             continue;
-        if (mId == 0 || HasAncestor(mPage, lId, mId))
-            return EkzPropertyHandle(mPage, lId);
+        if (mId == 0 || HasAncestor(GetPage(), lId, mId))
+            return EkzPropertyHandle(GetPage(), lId);
     }
     return EkzPropertyHandle();
 }
 
 bool EkzPropertyHandle::IsChildOf(const EkzPropertyHandle& pParent) const
 {
-    if (!mPage || mPage != pParent.mPage)
+    if (!GetPage() || GetPage() != pParent.GetPage())
         return false;
-    return pParent.mId == ParentIdOf(mPage, mId);
+    return pParent.mId == ParentIdOf(GetPage(), mId);
 }
 
 bool EkzPropertyHandle::IsDescendentOf(const EkzPropertyHandle& pAncestor) const
 {
-    if (!mPage || mPage != pAncestor.mPage)
+    if (!GetPage() || GetPage() != pAncestor.GetPage())
         return false;
     if (pAncestor.mId < 1)
         return true;
-    return HasAncestor(mPage, mId, pAncestor.mId);
+    return HasAncestor(GetPage(), mId, pAncestor.mId);
 }
 
 bool EkzPropertyHandle::SetParent(const EkzPropertyHandle&) const
@@ -323,42 +323,43 @@ bool EkzPropertyHandle::SetParent(const EkzPropertyHandle&) const
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, bool pCaseSensitive) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
     if (!pName)
-        return EkzPropertyHandle(mPage, -1);
-    return EkzPropertyHandle(mPage, mPage->FastFind(mId, pName, nullptr, pCaseSensitive));
+        return EkzPropertyHandle(GetPage(), -1);
+    return EkzPropertyHandle(GetPage(), GetPage()->FastFind(mId, pName, nullptr, pCaseSensitive));
 }
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const EkzPropertyHandle& pTypeInfo,
                                           bool pCaseSensitive) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
     if (!pName)
-        return EkzPropertyHandle(mPage, -1);
-    return EkzPropertyHandle(mPage, mPage->FastFind(mId, pName, pTypeInfo.mPage, pCaseSensitive));
+        return EkzPropertyHandle(GetPage(), -1);
+    return EkzPropertyHandle(GetPage(), GetPage()->FastFind(mId, pName, pTypeInfo.GetPage(), pCaseSensitive));
 }
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildSeparators,
                                           bool pCaseSensitive) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
     if (!pName)
-        return EkzPropertyHandle(mPage, -1);
-    return EkzPropertyHandle(mPage, mPage->Find(mId, pName, nullptr, pCaseSensitive, pChildSeparators));
+        return EkzPropertyHandle(GetPage(), -1);
+    return EkzPropertyHandle(GetPage(),
+                             GetPage()->Find(mId, pName, nullptr, pCaseSensitive, pChildSeparators));
 }
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildSeparators,
                                           const EkzPropertyHandle& pTypeInfo, bool pCaseSensitive) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
     if (!pName)
-        return EkzPropertyHandle(mPage, -1);
-    return EkzPropertyHandle(mPage,
-                             mPage->Find(mId, pName, pTypeInfo.mPage, pCaseSensitive, pChildSeparators));
+        return EkzPropertyHandle(GetPage(), -1);
+    return EkzPropertyHandle(
+        GetPage(), GetPage()->Find(mId, pName, pTypeInfo.GetPage(), pCaseSensitive, pChildSeparators));
 }
 
 // ---------------------------------------------------------------------------
@@ -441,34 +442,34 @@ bool SameText(const char* pLeft, const char* pRight)
 
 const char* EkzPropertyHandle::GetName() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     return lInfo ? lInfo->GetName() : kEmptyText;
 }
 
 EEkzType EkzPropertyHandle::GetType() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     return lInfo ? lInfo->GetType() : eEkzUndefined;
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetTypeInfo() const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyHandle();
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     return EkzPropertyHandle(lInfo ? lInfo->mTypeInfo : nullptr, 0);
 }
 
 const char* EkzPropertyHandle::GetLabel() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     const char* lLabel = lInfo ? static_cast<const char*>(lInfo->mLabel) : nullptr;
     return lLabel ? lLabel : kEmptyText;
 }
 
 bool EkzPropertyHandle::SetLabel(const char* pLabel) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     if (!lInfo)
         return false;
     if (!SameText(lInfo->mLabel, pLabel))
@@ -479,13 +480,13 @@ bool EkzPropertyHandle::SetLabel(const char* pLabel) const
 
 int EkzPropertyHandle::GetUserTag() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     return lInfo ? lInfo->mUserTag : 0;
 }
 
 bool EkzPropertyHandle::SetUserTag(int pUserTag) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     if (!lInfo)
         return false;
     if (lInfo->mUserTag != pUserTag)
@@ -496,13 +497,13 @@ bool EkzPropertyHandle::SetUserTag(int pUserTag) const
 
 void* EkzPropertyHandle::GetUserData() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     return lInfo ? lInfo->mUserData : nullptr;
 }
 
 bool EkzPropertyHandle::SetUserData(void* pUserData) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     if (!lInfo)
         return false;
     if (lInfo->mUserData != pUserData)
@@ -516,13 +517,13 @@ bool EkzPropertyHandle::SetUserData(void* pUserData) const
 
 int EkzPropertyHandle::GetEnumCount() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     return lInfo && lInfo->mEnumList ? lInfo->mEnumList->GetCount() : 0;
 }
 
 const char* EkzPropertyHandle::GetEnumValue(int pIndex) const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     if (!lInfo)
         return kEmptyText;
     if (!IsEnumType(lInfo->GetType()) || !lInfo->mEnumList)
@@ -534,7 +535,7 @@ const char* EkzPropertyHandle::GetEnumValue(int pIndex) const
 
 int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList)
         return -1;
@@ -548,7 +549,7 @@ int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
 
 void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList)
         return;
@@ -561,7 +562,7 @@ void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) co
 
 void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;
@@ -574,7 +575,7 @@ void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
 
 void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || !pValues)
         return;
@@ -609,7 +610,7 @@ void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) co
 
 void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(mPage, mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;
@@ -622,62 +623,62 @@ void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
 
 bool EkzPropertyHandle::HasMin() const
 {
-    return HasLimit(mPage, mId, EkzPropertyInfo::eValueMin);
+    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueMin);
 }
 
 bool EkzPropertyHandle::HasSoftMin() const
 {
-    return HasLimit(mPage, mId, EkzPropertyInfo::eValueSoftMin);
+    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMin);
 }
 
 bool EkzPropertyHandle::HasMax() const
 {
-    return HasLimit(mPage, mId, EkzPropertyInfo::eValueMax);
+    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueMax);
 }
 
 bool EkzPropertyHandle::HasSoftMax() const
 {
-    return HasLimit(mPage, mId, EkzPropertyInfo::eValueSoftMax);
+    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMax);
 }
 
 bool EkzPropertyHandle::GetMin(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(mPage, mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
+    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::GetSoftMin(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
+    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::GetMax(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(mPage, mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
+    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::GetSoftMax(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
+    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetMin(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(mPage, mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
+    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetSoftMin(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
+    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetMax(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(mPage, mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
+    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetSoftMax(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(mPage, mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
+    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
 }
 
 // ---------------------------------------------------------------------------
@@ -685,21 +686,21 @@ bool EkzPropertyHandle::SetSoftMax(const void* pValue, EEkzType pValueType) cons
 
 EkzPropertyHandle::EFlags EkzPropertyHandle::GetFlags() const
 {
-    return mPage ? mPage->GetFlags(mId) : EkzPropertyFlags::eNone;
+    return GetPage() ? GetPage()->GetFlags(mId) : EkzPropertyFlags::eNone;
 }
 
 EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pFlags,
                                                                        bool pCheckReferences) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyFlags::eInherit;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(mId, &lHolder);
+    const EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(mId, &lHolder);
     if (!lEntry)
         return EkzPropertyFlags::eInherit;
     if (!pCheckReferences)
-        return lHolder == mPage ? lEntry->GetFlags()->GetFlagsInheritType(pFlags)
-                                : EkzPropertyFlags::eInherit;
+        return lHolder == GetPage() ? lEntry->GetFlags()->GetFlagsInheritType(pFlags)
+                                    : EkzPropertyFlags::eInherit;
 
     // Each page that holds an entry is asked once: the first override above this page is the
     // page that defines the flags, a second one is a referenced page overriding them.
@@ -708,7 +709,7 @@ EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pF
     {
         if (lEntry->GetFlags()->GetFlagsInheritType(pFlags) == EkzPropertyFlags::eOverride)
         {
-            if (lHolder == mPage || lOverrideMet)
+            if (lHolder == GetPage() || lOverrideMet)
                 return EkzPropertyFlags::eOverride;
             lOverrideMet = true;
         }
@@ -720,15 +721,15 @@ EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pF
 
 bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
 {
-    if (!mPage)
+    if (!GetPage())
         return false;
     // The flags of the page's own entry may change in place.
-    mPage->DropBindings();
+    GetPage()->DropBindings();
     EkzPropertyPage* lHolder = nullptr;
-    EkzPropertyEntry* lEntry = mPage->GetPropertyEntry(mId, &lHolder);
-    EkzPropertyPage* lParent = mPage->GetInstanceOf();
+    EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(mId, &lHolder);
+    EkzPropertyPage* lParent = GetPage()->GetInstanceOf();
     const EkzUInt32 lBits = static_cast<EkzUInt32>(pFlags);
-    if (lEntry && lHolder == mPage)
+    if (lEntry && lHolder == GetPage())
     {
         EkzPropertyFlags* lFlags = lEntry->GetFlags();
         lFlags->ModifyFlags(pFlags, pValue);
@@ -743,7 +744,7 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
                 lFlags->ModifyFlags(pFlags, false);
                 lFlags->UnsetMask(pFlags);
                 if (lFlags->GetMask() == 0)
-                    mPage->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eInherit);
+                    GetPage()->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eInherit);
                 return true;
             }
         }
@@ -756,7 +757,7 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
             return true;
     }
     EkzPropertyFlags* lFlags =
-        mPage->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eOverride);
+        GetPage()->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eOverride);
     if (!lFlags)
         return false;
     lFlags->ModifyFlags(pFlags, pValue);
@@ -765,7 +766,7 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
 
 bool EkzPropertyHandle::SetFlagsInheritType(EFlags pFlags, EInheritType pState) const
 {
-    return mPage ? mPage->SetFlagsInheritType(pState, pFlags, mId) : false;
+    return GetPage() ? GetPage()->SetFlagsInheritType(pState, pFlags, mId) : false;
 }
 
 // ---------------------------------------------------------------------------
@@ -773,19 +774,19 @@ bool EkzPropertyHandle::SetFlagsInheritType(EFlags pFlags, EInheritType pState) 
 
 bool EkzPropertyHandle::Get(void* pValue, EEkzType pValueType) const
 {
-    if (!mPage || !pValue)
+    if (!GetPage() || !pValue)
         return false;
-    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId);
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId);
     return lValue ? lValue->Get(pValue, pValueType) : false;
 }
 
 bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheckValueEquality) const
 {
-    if (!mPage || !pValue)
+    if (!GetPage() || !pValue)
         return false;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
-    const bool lWasLocal = lValue && lHolder == mPage;
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const bool lWasLocal = lValue && lHolder == GetPage();
     if (pCheckValueEquality)
     {
         if (lValue && !lWasLocal)
@@ -793,44 +794,44 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
             if (ValueEquals(lValue, pValue, pValueType))
                 return false;
         }
-        else if (EkzPropertyPage* lParent = mPage->GetInstanceOf())
+        else if (EkzPropertyPage* lParent = GetPage()->GetInstanceOf())
         {
             const EkzPropertyValue* lInherited = lParent->GetPropertyItem<EkzPropertyValue>(mId);
             if (lInherited && ValueEquals(lInherited, pValue, pValueType))
             {
-                mPage->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
+                GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
                 return true;
             }
         }
     }
     EkzPropertyValue* lLocal =
-        mPage->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eOverride);
+        GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eOverride);
     if (!lLocal)
         return false;
     if (lLocal->Set(pValue, pValueType))
         return true;
     // A refused conversion changes nothing: the copy made for it goes again.
     if (!lWasLocal)
-        mPage->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
+        GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
     return false;
 }
 
 bool EkzPropertyHandle::GetDefaultValue(void* pValue, EEkzType pValueType) const
 {
-    if (!mPage || !pValue)
+    if (!GetPage() || !pValue)
         return false;
-    EkzPropertyPage* lFirst = mPage->GetFirstPropertyItem<EkzPropertyValue>(mId);
+    EkzPropertyPage* lFirst = GetPage()->GetFirstPropertyItem<EkzPropertyValue>(mId);
     const EkzPropertyValue* lValue = lFirst ? lFirst->GetPropertyItem<EkzPropertyValue>(mId) : nullptr;
     return lValue ? lValue->Get(pValue, pValueType) : false;
 }
 
 EkzPropertyHandle::EInheritType EkzPropertyHandle::GetValueInheritType(bool pCheckReferences) const
 {
-    if (!mPage)
+    if (!GetPage())
         return EkzPropertyFlags::eOverride;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
-    if (lValue && lHolder == mPage)
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    if (lValue && lHolder == GetPage())
         return EkzPropertyFlags::eOverride;
     if (!pCheckReferences || !lValue)
         return EkzPropertyFlags::eInherit;
@@ -842,12 +843,12 @@ EkzPropertyHandle::EInheritType EkzPropertyHandle::GetValueInheritType(bool pChe
 
 bool EkzPropertyHandle::SetValueInheritType(EInheritType pState) const
 {
-    if (!mPage || pState == EkzPropertyFlags::eDeleted)
+    if (!GetPage() || pState == EkzPropertyFlags::eDeleted)
         return false;
-    mPage->ChangePropertyItemState<EkzPropertyValue>(mId, pState);
+    GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, pState);
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = mPage->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
-    const bool lLocal = lValue && lHolder == mPage;
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const bool lLocal = lValue && lHolder == GetPage();
     return lLocal ? pState == EkzPropertyFlags::eOverride : pState == EkzPropertyFlags::eInherit;
 }
 
@@ -856,22 +857,22 @@ bool EkzPropertyHandle::SetValueInheritType(EInheritType pState) const
 
 bool EkzPropertyHandle::ConnectSrc(const EkzPropertyHandle& pSrc, EkzConnection::EType pType) const
 {
-    if (!mPage || !pSrc.mPage)
+    if (!GetPage() || !pSrc.GetPage())
         return false;
-    return mPage->ConnectSrc(mId, pSrc.mPage, pSrc.mId, pType);
+    return GetPage()->ConnectSrc(mId, pSrc.GetPage(), pSrc.mId, pType);
 }
 
 bool EkzPropertyHandle::ConnectDst(const EkzPropertyHandle& pDst, EkzConnection::EType pType) const
 {
-    if (!mPage || !pDst.mPage)
+    if (!GetPage() || !pDst.GetPage())
         return false;
-    return pDst.mPage->ConnectSrc(pDst.mId, mPage, mId, pType);
+    return pDst.GetPage()->ConnectSrc(pDst.mId, GetPage(), mId, pType);
 }
 
 bool EkzPropertyHandle::DisconnectSrc(const EkzPropertyHandle& pSrc) const
 {
-    EkzPropertyConnect* lDst = LocalConnect(mPage, mId);
-    EkzPropertyConnect* lSrc = LocalConnect(pSrc.mPage, pSrc.mId);
+    EkzPropertyConnect* lDst = LocalConnect(GetPage(), mId);
+    EkzPropertyConnect* lSrc = LocalConnect(pSrc.GetPage(), pSrc.mId);
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->DisconnectSrc(lSrc->GetConnectionPoint());
@@ -879,8 +880,8 @@ bool EkzPropertyHandle::DisconnectSrc(const EkzPropertyHandle& pSrc) const
 
 bool EkzPropertyHandle::DisconnectDst(const EkzPropertyHandle& pDst) const
 {
-    EkzPropertyConnect* lSrc = LocalConnect(mPage, mId);
-    EkzPropertyConnect* lDst = LocalConnect(pDst.mPage, pDst.mId);
+    EkzPropertyConnect* lSrc = LocalConnect(GetPage(), mId);
+    EkzPropertyConnect* lDst = LocalConnect(pDst.GetPage(), pDst.mId);
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->DisconnectSrc(lSrc->GetConnectionPoint());
@@ -888,8 +889,8 @@ bool EkzPropertyHandle::DisconnectDst(const EkzPropertyHandle& pDst) const
 
 bool EkzPropertyHandle::IsConnectedSrc(const EkzPropertyHandle& pSrc) const
 {
-    EkzPropertyConnect* lDst = LocalConnect(mPage, mId);
-    EkzPropertyConnect* lSrc = LocalConnect(pSrc.mPage, pSrc.mId);
+    EkzPropertyConnect* lDst = LocalConnect(GetPage(), mId);
+    EkzPropertyConnect* lSrc = LocalConnect(pSrc.GetPage(), pSrc.mId);
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->IsConnectedSrc(lSrc->GetConnectionPoint());
@@ -897,8 +898,8 @@ bool EkzPropertyHandle::IsConnectedSrc(const EkzPropertyHandle& pSrc) const
 
 bool EkzPropertyHandle::IsConnectedDst(const EkzPropertyHandle& pDst) const
 {
-    EkzPropertyConnect* lSrc = LocalConnect(mPage, mId);
-    EkzPropertyConnect* lDst = LocalConnect(pDst.mPage, pDst.mId);
+    EkzPropertyConnect* lSrc = LocalConnect(GetPage(), mId);
+    EkzPropertyConnect* lDst = LocalConnect(pDst.GetPage(), pDst.mId);
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->IsConnectedSrc(lSrc->GetConnectionPoint());
@@ -906,19 +907,19 @@ bool EkzPropertyHandle::IsConnectedDst(const EkzPropertyHandle& pDst) const
 
 int EkzPropertyHandle::GetSrcCount(EkzConnectionPointFilter* pFilter) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
     return lPoint ? lPoint->GetSrcCount() : 0;
 }
 
 EkzUInt64 EkzPropertyHandle::GetSrcStamp() const
 {
-    EkzPropertyConnect* lConnect = LocalConnect(mPage, mId);
+    EkzPropertyConnect* lConnect = LocalConnect(GetPage(), mId);
     return lConnect ? lConnect->GetConnectionPoint()->GetSrcStamp() : 0;
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
     return lPoint ? HandleOf(lPoint->GetSrc(pIndex)) : EkzPropertyHandle();
 }
 
@@ -928,7 +929,7 @@ void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
     // A short list is filtered as it is read, as its view would be filled: a walk over many
     // objects then builds no view for each.
     const int kDirectLimit = 16;
-    EkzPropertyConnect* lConnect = pFilter ? LocalConnect(mPage, mId) : nullptr;
+    EkzPropertyConnect* lConnect = pFilter ? LocalConnect(GetPage(), mId) : nullptr;
     EkzConnectionPoint* lOwn = lConnect ? lConnect->GetConnectionPoint() : nullptr;
     if (lOwn && lOwn->GetSrcCount() <= kDirectLimit && !lOwn->SubConnectFind(pFilter))
     {
@@ -939,7 +940,7 @@ void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
         }
         return;
     }
-    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
     const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
     for (int i = 0; i < lCount; ++i)
         pSrcs.Add(HandleOf(lPoint->GetSrc(i)));
@@ -947,26 +948,26 @@ void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
 
 int EkzPropertyHandle::GetDstCount(EkzConnectionPointFilter* pFilter) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
     return lPoint ? lPoint->GetDstCount() : 0;
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetDst(EkzConnectionPointFilter* pFilter, int pIndex) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(mPage, mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
     return lPoint ? HandleOf(lPoint->GetDst(pIndex)) : EkzPropertyHandle();
 }
 
 void EkzPropertyHandle::ClearConnectCache() const
 {
-    EkzPropertyConnect* lConnect = mPage ? mPage->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
+    EkzPropertyConnect* lConnect = GetPage() ? GetPage()->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
     if (lConnect)
         lConnect->GetConnectionPoint()->SubConnectRemoveAll();
 }
 
 void EkzPropertyHandle::WipeAllConnections() const
 {
-    EkzPropertyConnect* lConnect = mPage ? mPage->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
+    EkzPropertyConnect* lConnect = GetPage() ? GetPage()->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
     if (lConnect)
         lConnect->GetConnectionPoint()->WipeConnectionList();
 }
@@ -976,31 +977,31 @@ void EkzPropertyHandle::WipeAllConnections() const
 
 bool EkzPropertyHandle::IsAReferenceTo() const
 {
-    const EkzPropertyPage* lInstanceOf = mPage ? mPage->GetInstanceOf() : nullptr;
+    const EkzPropertyPage* lInstanceOf = GetPage() ? GetPage()->GetInstanceOf() : nullptr;
     return lInstanceOf && lInstanceOf->GetDataPtr() != nullptr;
 }
 
 void* EkzPropertyHandle::GetReferenceTo() const
 {
-    const EkzPropertyPage* lInstanceOf = mPage ? mPage->GetInstanceOf() : nullptr;
+    const EkzPropertyPage* lInstanceOf = GetPage() ? GetPage()->GetInstanceOf() : nullptr;
     return lInstanceOf ? lInstanceOf->GetDataPtr() : nullptr;
 }
 
 bool EkzPropertyHandle::IsReferencedBy() const
 {
-    return mPage && !mPage->GetInstances().Empty();
+    return GetPage() && !GetPage()->GetInstances().Empty();
 }
 
 int EkzPropertyHandle::GetReferencedByCount() const
 {
-    return mPage ? mPage->GetInstances().GetSize() : 0;
+    return GetPage() ? GetPage()->GetInstances().GetSize() : 0;
 }
 
 int EkzPropertyHandle::GetReferencedBy(EkzArray<void*>& pReferencedList) const
 {
-    if (!mPage)
+    if (!GetPage())
         return 0;
-    const EkzPropertyPage::InstanceSet& lInstances = mPage->GetInstances();
+    const EkzPropertyPage::InstanceSet& lInstances = GetPage()->GetInstances();
     pReferencedList.Reserve(pReferencedList.GetCount() + lInstances.GetSize());
     for (const EkzPropertyPage::InstanceSet::RecordType* lRecord = lInstances.Minimum(); lRecord;
          lRecord = lRecord->Successor())

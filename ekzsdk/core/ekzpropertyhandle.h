@@ -7,6 +7,8 @@
 #include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekztypeids.h"
 
+#include <cstring>
+
 class EkzPropertyPage;
 
 // The address of one property: a page and an id in it (0 for the root, -1 for none).
@@ -20,20 +22,23 @@ public:
     typedef EkzPropertyFlags::EInheritType EInheritType;
 
     // Identity and comparison. Inline: an object makes, copies and drops dozens of handles.
-    EkzPropertyHandle() : mPage(nullptr), mId(-1) {}
-    EkzPropertyHandle(const EkzPropertyHandle& pHandle) : mPage(pHandle.mPage), mId(pHandle.mId) {}
-    EkzPropertyHandle(EkzPropertyPage* pPage, int pId) : mPage(pPage), mId(pId) {}
+    EkzPropertyHandle() : mId(-1) { SetPage(nullptr); }
+    EkzPropertyHandle(const EkzPropertyHandle& pHandle) : mId(pHandle.mId)
+    {
+        std::memcpy(mPage, pHandle.mPage, sizeof(mPage));
+    }
+    EkzPropertyHandle(EkzPropertyPage* pPage, int pId) : mId(pId) { SetPage(pPage); }
     ~EkzPropertyHandle() {}
     EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle)
     {
-        mPage = pHandle.mPage;
+        std::memcpy(mPage, pHandle.mPage, sizeof(mPage));
         mId = pHandle.mId;
         return *this;
     }
 
     bool operator==(const EkzPropertyHandle& pHandle) const
     {
-        return mPage == pHandle.mPage && mId == pHandle.mId;
+        return GetPage() == pHandle.GetPage() && mId == pHandle.mId;
     }
     bool operator!=(const EkzPropertyHandle& pHandle) const { return !(*this == pHandle); }
     bool operator<(const EkzPropertyHandle& pHandle) const;
@@ -42,7 +47,12 @@ public:
     bool Valid() const;
     bool IsRoot() const;
 
-    EkzPropertyPage* GetPage() const { return mPage; }
+    EkzPropertyPage* GetPage() const
+    {
+        EkzPropertyPage* lPage;
+        std::memcpy(&lPage, mPage, sizeof(lPage));
+        return lPage;
+    }
     int GetId() const { return mId; }
 
     // Pages and properties.
@@ -163,7 +173,11 @@ public:
     void* GetReferencedBy(int pIndex) const;
 
 private:
-    EkzPropertyPage* mPage;
+    void SetPage(EkzPropertyPage* pPage) { std::memcpy(mPage, &pPage, sizeof(mPage)); }
+
+    // The page's address as bytes: a handle needs no pointer alignment, so each of the dozens
+    // of property members an object holds takes 12 bytes rather than 16.
+    unsigned char mPage[sizeof(EkzPropertyPage*)];
     int mId;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,37 @@ TEST_F(PropertyHandleTest, HandlesCompareByPageAddressThenId)
     lAssigned = H(lLow.GetPage(), 7);
     EXPECT_EQ(lAssigned.GetPage(), lLow.GetPage());
     EXPECT_EQ(lAssigned.GetId(), 7);
+}
+
+TEST_F(PropertyHandleFamilyTest, HandlesKeptSideBySideAtAnyFourByteBoundaryAddressTheirOwnProperties)
+{
+    // Handles need no pointer alignment: in a row of them every other one starts half way through
+    // a pointer's width, and each still reaches its own page and id, copied or assigned.
+    const std::vector<H> lOriginals = {mWeight, On(mB, mWeight), On(mC, mWeight), mOther, On(mC, mOther)};
+    alignas(8) unsigned char lStorage[4 + 5 * sizeof(H)];
+    std::vector<H*> lKept;
+    for (size_t i = 0; i < lOriginals.size(); ++i)
+        lKept.push_back(new (lStorage + 4 + i * sizeof(H)) H(lOriginals[i]));
+    for (size_t i = 0; i < lKept.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(*lKept[i] == lOriginals[i]);
+        EXPECT_EQ(lOriginals[i].GetPage(), lKept[i]->GetPage());
+        EXPECT_EQ(lOriginals[i].GetId(), lKept[i]->GetId());
+    }
+    const double lOther = ReadDouble(mOther);
+    EXPECT_TRUE(SetDouble(*lKept[1], 5.0));
+    EXPECT_TRUE(SetDouble(*lKept[4], 7.0));
+    EXPECT_EQ(ReadDouble(mWeight), 2.0);
+    EXPECT_EQ(ReadDouble(On(mC, mWeight)), 5.0);
+    EXPECT_EQ(ReadDouble(On(mC, mOther)), 7.0);
+    EXPECT_EQ(ReadDouble(mOther), lOther);
+
+    *lKept[0] = *lKept[3];
+    EXPECT_TRUE(*lKept[0] == mOther);
+    EXPECT_TRUE(*lKept[1] < *lKept[2] || *lKept[2] < *lKept[1]);
+    for (H* lHandle : lKept)
+        lHandle->~H();
 }
 
 TEST_F(PropertyHandleTest, CreateMakesPagesOfEachKind)

@@ -133,25 +133,33 @@ private:
     int mCount;
 };
 
-// The objects a dependents walk meets, in the order met, with an index of them.
+// The objects a dependents walk meets, in the order met, with an index of them; the curve
+// nodes among them as well when asked, told apart while the walk has each object at hand.
 class FoundRecord
 {
 public:
+    explicit FoundRecord(bool pListCurveNodes) : mListCurveNodes(pListCurveNodes) {}
+
     bool Insert(EkzObject* pObject)
     {
         if (!mIndex.Insert(pObject))
             return false;
         mObjects.Add(pObject);
+        if (mListCurveNodes && pObject->Is<EkzAnimCurveNode>())
+            mCurveNodes.Add(pObject);
         return true;
     }
 
     bool Contains(EkzObject* pObject) const { return mIndex.Contains(pObject); }
 
     EkzArray<EkzObject*>& GetObjects() { return mObjects; }
+    const EkzArray<EkzObject*>& GetCurveNodes() const { return mCurveNodes; }
 
 private:
+    const bool mListCurveNodes;
     AddressIndex mIndex;
     EkzArray<EkzObject*> mObjects;
+    EkzArray<EkzObject*> mCurveNodes;
 };
 
 int CompareAddresses(const void* pA, const void* pB)
@@ -647,26 +655,24 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
 void EkzCloneManager::AddDependents(CloneSet& pSet, const EkzObject* pObject, const CloneSetElement& pElement,
                                     EkzCriteria pCriteria, int pDepth) const
 {
-    FoundRecord lFound;
+    // Across documents a curve node needs its layer and stack there as well.
+    FoundRecord lFound(!mSameScene);
     EkzDependentsWalk<FoundRecord>(lFound, pCriteria).Walk(pObject, pDepth);
+    const EkzArray<EkzObject*>& lCurveNodes = lFound.GetCurveNodes();
+    for (int i = 0; i < lCurveNodes.GetCount(); ++i)
+    {
+        if (EkzObject* lLayer = lCurveNodes[i]->RootProperty.GetDstObjectOfClass(EkzAnimLayer::ClassId, 0))
+        {
+            pSet.Insert(lLayer, pElement);
+            if (EkzObject* lStack = lLayer->RootProperty.GetDstObjectOfClass(EkzAnimStack::ClassId, 0))
+                pSet.Insert(lStack, pElement);
+        }
+    }
+    // In address order, as the set keeps them: each insertion then follows the last one's path.
     EkzArray<EkzObject*>& lObjects = lFound.GetObjects();
-    // In address order, as the set keeps them.
     lObjects.Sort(CompareAddresses);
     for (int i = 0; i < lObjects.GetCount(); ++i)
-    {
-        EkzObject* lObject = lObjects[i];
-        // Across documents a curve node needs its layer and stack there as well.
-        if (!mSameScene && lObject->Is<EkzAnimCurveNode>())
-        {
-            if (EkzObject* lLayer = lObject->RootProperty.GetDstObjectOfClass(EkzAnimLayer::ClassId, 0))
-            {
-                pSet.Insert(lLayer, pElement);
-                if (EkzObject* lStack = lLayer->RootProperty.GetDstObjectOfClass(EkzAnimStack::ClassId, 0))
-                    pSet.Insert(lStack, pElement);
-            }
-        }
-        pSet.Insert(lObject, pElement);
-    }
+        pSet.Insert(lObjects[i], pElement);
 }
 
 void EkzCloneManager::IndexList(const ObjectList& pList)

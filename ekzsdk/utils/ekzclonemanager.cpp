@@ -536,11 +536,14 @@ bool LinkSource(EkzObject* pOwner, bool pToClone, bool pToOriginal, const EntryF
     return lResult;
 }
 
-// A link the clone has already counts as made.
+// A link the clone has already counts as made. A property without sources of its own links
+// nothing yet: the source's end is not looked up.
 bool ConnectSrcObjectOnce(EkzProperty& pProperty, EkzObject* pObject)
 {
-    return pProperty.IsConnectedSrcObject(pObject) ||
-           pProperty.ConnectSrcObject(pObject, EkzConnection::eNone);
+    const EkzConnectionPoint* lLinks = OwnLinks(pProperty);
+    if (lLinks && lLinks->GetSrcCount() > 0 && pProperty.IsConnectedSrcObject(pObject))
+        return true;
+    return pProperty.ConnectSrcObject(pObject, EkzConnection::eNone);
 }
 
 bool ConnectSrcPropertyOnce(EkzProperty& pProperty, const EkzProperty& pSource)
@@ -632,11 +635,13 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
 {
     if (!pObject)
         return false;
-    if (pObject->Is<EkzDeformer>())
+    // The class is asked for once for the four tests.
+    const EkzClassId lClassId = pObject->GetClassId();
+    if (lClassId.Is(EkzDeformer::ClassId))
         return HasDestinationOfClass(*pObject, EkzGeometry::ClassId);
-    if (pObject->Is<EkzCluster>())
+    if (lClassId.Is(EkzCluster::ClassId))
         return HasDestinationOfClass(*pObject, EkzDeformer::ClassId);
-    if (pObject->Is<EkzShape>())
+    if (lClassId.Is(EkzShape::ClassId))
     {
         const int lCount = pObject->RootProperty.GetDstObjectCountOfClass(EkzBlendShapeChannel::ClassId);
         for (int i = 0; i < lCount; ++i)
@@ -647,7 +652,7 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
         }
         return false;
     }
-    if (pObject->Is<EkzBlendShapeChannel>())
+    if (lClassId.Is(EkzBlendShapeChannel::ClassId))
         return ChannelOnGeometry(*pObject);
     return false;
 }

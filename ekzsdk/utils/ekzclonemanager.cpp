@@ -1,5 +1,6 @@
 #include "ekzsdk/utils/ekzclonemanager.h"
 
+#include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -24,14 +25,180 @@
 #include "ekzsdk/scene/internal/ekzclonesetaccess.h"
 #include "ekzsdk/scene/shading/ekzsurfacematerial.h"
 #include "ekzsdk/scene/shading/ekztexture.h"
-#include "ekzsdk/utils/ekzdependencieshelper.h"
+#include "ekzsdk/utils/internal/ekzdependentswalk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace
 {
 typedef EkzSet<EkzObject*> ObjectIndex;
+
+// Addresses looked up in constant time, each with a value: open addressing over a power of two
+// of slots, at most half full. A null address is never held. Out of memory it throws.
+class AddressIndex
+{
+public:
+    AddressIndex() : mSlots(nullptr), mMask(0), mCount(0) {}
+    ~AddressIndex() { EkzFree(mSlots); }
+    AddressIndex(const AddressIndex&) = delete;
+    AddressIndex& operator=(const AddressIndex&) = delete;
+
+    int GetCount() const { return mCount; }
+
+    // Room for this many addresses without growing.
+    void Reserve(int pCount)
+    {
+        if (pCount > 0 && static_cast<size_t>(pCount) * 2 > SlotCount())
+            Grow(pCount);
+    }
+
+    // False when the address is held already; its value then stays.
+    bool Insert(const void* pKey, void* pValue = nullptr)
+    {
+        if (!pKey)
+            return false;
+        Reserve(mCount + 1);
+        Slot* lSlot = Probe(pKey);
+        if (lSlot->mKey)
+            return false;
+        lSlot->mKey = pKey;
+        lSlot->mValue = pValue;
+        ++mCount;
+        return true;
+    }
+
+    bool Contains(const void* pKey) const { return mSlots && pKey && Probe(pKey)->mKey; }
+
+    // The address's value; null when it is not held.
+    void* Get(const void* pKey) const
+    {
+        if (!mSlots || !pKey)
+            return nullptr;
+        const Slot* lSlot = Probe(pKey);
+        return lSlot->mKey ? lSlot->mValue : nullptr;
+    }
+
+private:
+    struct Slot
+    {
+        const void* mKey;
+        void* mValue;
+    };
+
+    size_t SlotCount() const { return mSlots ? mMask + 1 : 0; }
+
+    static size_t Hash(const void* pKey)
+    {
+        const EkzUInt64 lKey = static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pKey));
+        return static_cast<size_t>((lKey ^ (lKey >> 29)) * 0x9E3779B97F4A7C15ull >> 32);
+    }
+
+    Slot* Probe(const void* pKey) const
+    {
+        size_t i = Hash(pKey) & mMask;
+        while (mSlots[i].mKey && mSlots[i].mKey != pKey)
+            i = (i + 1) & mMask;
+        return &mSlots[i];
+    }
+
+    void Grow(int pCount)
+    {
+        size_t lSlots = 16;
+        while (lSlots < static_cast<size_t>(pCount) * 2)
+        {
+            if (lSlots > (SIZE_MAX / sizeof(Slot)) / 4)
+                throw std::bad_alloc();
+            lSlots *= 2;
+        }
+        Slot* lNew = static_cast<Slot*>(EkzCalloc(lSlots, sizeof(Slot)));
+        if (!lNew)
+            throw std::bad_alloc();
+        Slot* lOld = mSlots;
+        const size_t lOldSlots = SlotCount();
+        mSlots = lNew;
+        mMask = lSlots - 1;
+        for (size_t i = 0; i < lOldSlots; ++i)
+        {
+            if (lOld[i].mKey)
+                *Probe(lOld[i].mKey) = lOld[i];
+        }
+        EkzFree(lOld);
+    }
+
+    Slot* mSlots;
+    size_t mMask;
+    int mCount;
+};
+
+// The objects a dependents walk meets, in the order met, with an index of them; the curve
+// nodes among them as well when asked, told apart while the walk has each object at hand.
+class FoundRecord
+{
+public:
+    explicit FoundRecord(bool pListCurveNodes) : mListCurveNodes(pListCurveNodes) {}
+
+    bool Insert(EkzObject* pObject)
+    {
+        if (!mIndex.Insert(pObject))
+            return false;
+        mObjects.Add(pObject);
+        if (mListCurveNodes && pObject->Is<EkzAnimCurveNode>())
+            mCurveNodes.Add(pObject);
+        return true;
+    }
+
+    bool Contains(EkzObject* pObject) const { return mIndex.Contains(pObject); }
+
+    EkzArray<EkzObject*>& GetObjects() { return mObjects; }
+    const EkzArray<EkzObject*>& GetCurveNodes() const { return mCurveNodes; }
+
+private:
+    const bool mListCurveNodes;
+    AddressIndex mIndex;
+    EkzArray<EkzObject*> mObjects;
+    EkzArray<EkzObject*> mCurveNodes;
+};
+
+int CompareAddresses(const void* pA, const void* pB)
+{
+    const std::uintptr_t lA = reinterpret_cast<std::uintptr_t>(*static_cast<EkzObject* const*>(pA));
+    const std::uintptr_t lB = reinterpret_cast<std::uintptr_t>(*static_cast<EkzObject* const*>(pB));
+    return lA < lB ? -1 : lA > lB ? 1 : 0;
+}
+
+// Finds the entries of a set during the second pass of a job, when clone operations no longer
+// add any: through an index of the set as it stood when indexed, or through the set itself
+// when it is not indexed or its size changed since.
+class EntryFinder
+{
+public:
+    typedef EkzCloneManager::CloneSet CloneSet;
+
+    explicit EntryFinder(const CloneSet& pSet) : mSet(pSet), mIndexedSize(-1) {}
+
+    void Index()
+    {
+        mIndex.Reserve(mSet.GetSize());
+        for (const CloneSet::RecordType* lEntry = mSet.Minimum(); lEntry; lEntry = lEntry->Successor())
+            mIndex.Insert(lEntry->GetKey(), const_cast<CloneSet::RecordType*>(lEntry));
+        mIndexedSize = mSet.GetSize();
+    }
+
+    const CloneSet::RecordType* Find(EkzObject* pObject) const
+    {
+        if (mIndexedSize == mSet.GetSize())
+            return static_cast<const CloneSet::RecordType*>(mIndex.Get(pObject));
+        return mSet.Find(pObject);
+    }
+
+private:
+    const CloneSet& mSet;
+    AddressIndex mIndex;
+    int mIndexedSize;
+};
 
 bool HasDestinationOfClass(const EkzObject& pObject, const EkzClassId& pClassId)
 {
@@ -47,7 +214,7 @@ bool ChannelOnGeometry(const EkzObject& pChannel)
 
 // What an entry of the layer-element arrays becomes in the clone: the clone of its kind, or the
 // original when the set has none, so that a clone's polygons never lose their material.
-template <class T> T* Replacement(T* pOriginal, const EkzCloneManager::CloneSet& pSet)
+template <class T> T* Replacement(T* pOriginal, const EntryFinder& pSet)
 {
     if (!pOriginal)
         return nullptr;
@@ -59,7 +226,7 @@ template <class T> T* Replacement(T* pOriginal, const EkzCloneManager::CloneSet&
 // Re-points the clone's direct array entry by entry; false when the arrays do not match.
 template <class T>
 bool RepointArray(const EkzLayerElementTemplate<T*>& pFrom, EkzLayerElementTemplate<T*>& pTo,
-                  const EkzCloneManager::CloneSet& pSet)
+                  const EntryFinder& pSet)
 {
     EkzLayerElementArrayTemplate<T*>& lFrom = pFrom.GetDirectArray();
     EkzLayerElementArrayTemplate<T*>& lTo = pTo.GetDirectArray();
@@ -221,6 +388,29 @@ private:
     int mLast;
 };
 
+// Empties the list and keeps its block for the next use.
+template <class T> void Empty(EkzArray<T>& pItems)
+{
+    pItems.RemoveRange(0, pItems.GetCount());
+}
+
+// The lists the connection step reads links into, kept from entry to entry of one job so that,
+// once grown, no step allocates lists of its own.
+struct LinkScratch
+{
+    EkzArray<EkzObject*> mSources;
+    EkzArray<EkzPropertyHandle> mSourceEnds;
+    EkzArray<EkzObject*> mDestinations;
+    EkzArray<EkzPropertyHandle> mDestinationEnds;
+    EkzArray<EkzObject*> mCurrent;
+    // Partners in the set met among the destinations, each followed by its clone.
+    EkzArray<EkzObject*> mPartners;
+};
+
+bool ConnectClone(const EkzCloneManager& pManager, EkzCloneManager::CloneSet::RecordType* pEntry,
+                  const EntryFinder& pSet, LinkScratch& pScratch);
+bool RepointLayerElements(EkzCloneManager::CloneSet::RecordType* pEntry, const EntryFinder& pSet);
+
 // What a property lists of its links, read straight from them (no filtered view): its source
 // or destination properties, as GetSrcProperty and GetDstProperty list them, or its destination
 // objects, as GetDstObjectOfClass lists them. Read again once the links changed, so that each
@@ -235,8 +425,9 @@ public:
         eDstObjects
     };
 
-    LinkedEnds(const EkzProperty& pProperty, EKind pKind)
-        : mProperty(pProperty), mKind(pKind), mStamp(0), mRead(false)
+    // The list is the caller's, kept from step to step; its contents are this reader's.
+    LinkedEnds(const EkzProperty& pProperty, EKind pKind, EkzArray<T>& pItems)
+        : mProperty(pProperty), mKind(pKind), mStamp(0), mRead(false), mItems(pItems)
     {
     }
 
@@ -259,7 +450,7 @@ private:
         const EkzUInt64 lStamp = !lLinks ? 0 : mKind == eSrcProperties ? lLinks->GetSrcStamp() : lLinks->GetDstStamp();
         if (mRead && lStamp == mStamp)
             return;
-        mItems.Clear();
+        Empty(mItems);
         Append(mItems);
         mStamp = lStamp;
         mRead = true;
@@ -279,7 +470,7 @@ private:
     const EKind mKind;
     EkzUInt64 mStamp;
     bool mRead;
-    EkzArray<T> mItems;
+    EkzArray<T>& mItems;
 };
 
 // A set of the few objects a property links, searched in place until it grows.
@@ -328,7 +519,7 @@ bool SameHierarchicalName(const EkzProperty& pFrom, const EkzProperty& pTo)
 // asks for clones and the set has one, else, when the policy asks for originals, to itself. A
 // partner in the set without a clone is a failure.
 template <class ToClone, class ToOriginal>
-bool LinkSource(EkzObject* pOwner, bool pToClone, bool pToOriginal, const EkzCloneManager::CloneSet& pSet,
+bool LinkSource(EkzObject* pOwner, bool pToClone, bool pToOriginal, const EntryFinder& pSet,
                 ToClone&& pConnectClone, ToOriginal&& pConnectOriginal)
 {
     bool lResult = true;
@@ -345,11 +536,14 @@ bool LinkSource(EkzObject* pOwner, bool pToClone, bool pToOriginal, const EkzClo
     return lResult;
 }
 
-// A link the clone has already counts as made.
+// A link the clone has already counts as made. A property without sources of its own links
+// nothing yet: the source's end is not looked up.
 bool ConnectSrcObjectOnce(EkzProperty& pProperty, EkzObject* pObject)
 {
-    return pProperty.IsConnectedSrcObject(pObject) ||
-           pProperty.ConnectSrcObject(pObject, EkzConnection::eNone);
+    const EkzConnectionPoint* lLinks = OwnLinks(pProperty);
+    if (lLinks && lLinks->GetSrcCount() > 0 && pProperty.IsConnectedSrcObject(pObject))
+        return true;
+    return pProperty.ConnectSrcObject(pObject, EkzConnection::eNone);
 }
 
 bool ConnectSrcPropertyOnce(EkzProperty& pProperty, const EkzProperty& pSource)
@@ -441,11 +635,13 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
 {
     if (!pObject)
         return false;
-    if (pObject->Is<EkzDeformer>())
+    // The class is asked for once for the four tests.
+    const EkzClassId lClassId = pObject->GetClassId();
+    if (lClassId.Is(EkzDeformer::ClassId))
         return HasDestinationOfClass(*pObject, EkzGeometry::ClassId);
-    if (pObject->Is<EkzCluster>())
+    if (lClassId.Is(EkzCluster::ClassId))
         return HasDestinationOfClass(*pObject, EkzDeformer::ClassId);
-    if (pObject->Is<EkzShape>())
+    if (lClassId.Is(EkzShape::ClassId))
     {
         const int lCount = pObject->RootProperty.GetDstObjectCountOfClass(EkzBlendShapeChannel::ClassId);
         for (int i = 0; i < lCount; ++i)
@@ -456,7 +652,7 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
         }
         return false;
     }
-    if (pObject->Is<EkzBlendShapeChannel>())
+    if (lClassId.Is(EkzBlendShapeChannel::ClassId))
         return ChannelOnGeometry(*pObject);
     return false;
 }
@@ -464,25 +660,24 @@ bool EkzCloneManager::NeedToBeExcluded(EkzObject* pObject) const
 void EkzCloneManager::AddDependents(CloneSet& pSet, const EkzObject* pObject, const CloneSetElement& pElement,
                                     EkzCriteria pCriteria, int pDepth) const
 {
-    EkzDependenciesHelper::ObjectSet lObjects;
-    if (EkzDependenciesHelper().AddDependents(lObjects, pObject, pCriteria, pDepth) == 0)
-        return;
-    for (const EkzDependenciesHelper::ObjectSet::RecordType* lRecord = lObjects.Minimum(); lRecord;
-         lRecord = lRecord->Successor())
+    // Across documents a curve node needs its layer and stack there as well.
+    FoundRecord lFound(!mSameScene);
+    EkzDependentsWalk<FoundRecord>(lFound, pCriteria).Walk(pObject, pDepth);
+    const EkzArray<EkzObject*>& lCurveNodes = lFound.GetCurveNodes();
+    for (int i = 0; i < lCurveNodes.GetCount(); ++i)
     {
-        EkzObject* lObject = lRecord->GetKey();
-        // Across documents a curve node needs its layer and stack there as well.
-        if (!mSameScene && lObject->Is<EkzAnimCurveNode>())
+        if (EkzObject* lLayer = lCurveNodes[i]->RootProperty.GetDstObjectOfClass(EkzAnimLayer::ClassId, 0))
         {
-            if (EkzObject* lLayer = lObject->RootProperty.GetDstObjectOfClass(EkzAnimLayer::ClassId, 0))
-            {
-                pSet.Insert(lLayer, pElement);
-                if (EkzObject* lStack = lLayer->RootProperty.GetDstObjectOfClass(EkzAnimStack::ClassId, 0))
-                    pSet.Insert(lStack, pElement);
-            }
+            pSet.Insert(lLayer, pElement);
+            if (EkzObject* lStack = lLayer->RootProperty.GetDstObjectOfClass(EkzAnimStack::ClassId, 0))
+                pSet.Insert(lStack, pElement);
         }
-        pSet.Insert(lObject, pElement);
     }
+    // In address order, as the set keeps them: each insertion then follows the last one's path.
+    EkzArray<EkzObject*>& lObjects = lFound.GetObjects();
+    lObjects.Sort(CompareAddresses);
+    for (int i = 0; i < lObjects.GetCount(); ++i)
+        pSet.Insert(lObjects[i], pElement);
 }
 
 void EkzCloneManager::IndexList(const ObjectList& pList)
@@ -502,12 +697,18 @@ void EkzCloneManager::LookForIndirectDependent(const EkzObject* pObject, CloneSe
     if (!pObject)
         return;
     IndexList(pList);
-    // Read straight from the links: no filtered view on the original.
-    EkzArray<EkzPropertyHandle> lDestinations;
-    pObject->RootProperty.AppendDstPropertyHandles(lDestinations);
-    for (int i = 0; i < lDestinations.GetCount(); ++i)
+    // Read straight from the links, in place: nothing here changes them.
+    const EkzConnectionPoint* lLinks = OwnLinks(pObject->RootProperty);
+    const int lCount = lLinks ? lLinks->GetDstCount() : 0;
+    for (int i = 0; i < lCount; ++i)
     {
-        EkzObject* lOwner = EkzProperty(lDestinations[i]).GetEkzObject();
+        const EkzConnectionPoint* lEnd = lLinks->GetDst(i);
+        const EkzPropertyConnect* lConnect =
+            lEnd ? static_cast<const EkzPropertyConnect*>(lEnd->GetUserData()) : nullptr;
+        // Only properties count, not the roots of objects.
+        if (!lConnect || (lConnect->GetId() == 0 && lConnect->GetPage()))
+            continue;
+        EkzObject* lOwner = EkzProperty(EkzPropertyHandle(lConnect->GetPage(), lConnect->GetId())).GetEkzObject();
         if (!lOwner || !lOwner->Is<EkzCharacter>() || pSet.Find(lOwner) || mListedIndex.Find(lOwner))
             continue;
         EkzObject* lInput = static_cast<EkzCharacter*>(lOwner)->GetInputObject();
@@ -518,8 +719,14 @@ void EkzCloneManager::LookForIndirectDependent(const EkzObject* pObject, CloneSe
     }
 }
 
-bool EkzCloneManager::Clone(CloneSet& pSet, EkzObject* pContainer) const
+namespace
 {
+// The two passes of a job. On the way the manager learns whether the clones go into a document
+// that holds an original; a job whose manager is asked nothing afterwards leaves that out.
+bool CloneEntries(const EkzCloneManager& pManager, EkzCloneManager::CloneSet& pSet, EkzObject* pContainer,
+                  bool pLearnSameScene)
+{
+    typedef EkzCloneManager::CloneSet CloneSet;
     if (pSet.Empty())
         return true;
     bool lResult = true;
@@ -529,27 +736,39 @@ bool EkzCloneManager::Clone(CloneSet& pSet, EkzObject* pContainer) const
         EkzObject* lKey = lEntry->GetKey();
         if (!lKey)
             continue;
-        if (!mSameScene)
-            CheckIfCloneOnSameScene(lKey, pContainer);
-        CloneSetElement& lElement = lEntry->GetValue();
+        if (pLearnSameScene)
+            pManager.CheckIfCloneOnSameScene(lKey, pContainer);
+        EkzCloneManager::CloneSetElement& lElement = lEntry->GetValue();
         if (!lElement.mClone)
             lElement.mClone = lKey->Clone(lElement.mCloneType, pContainer, &pSet);
         if (!lElement.mClone)
             lResult = false;
     }
+    // Each link looks its partner up: the set is indexed once for the whole pass.
+    EntryFinder lFinder(pSet);
+    lFinder.Index();
+    LinkScratch lScratch;
     for (CloneSet::RecordType* lEntry = pSet.Minimum(); lEntry; lEntry = lEntry->Successor())
     {
-        lResult = ReAssignLayerElements(lEntry, pSet) && lResult;
-        lResult = CloneConnections(lEntry, pSet) && lResult;
+        lResult = RepointLayerElements(lEntry, lFinder) && lResult;
+        lResult = ConnectClone(pManager, lEntry, lFinder, lScratch) && lResult;
     }
     return lResult;
 }
+} // namespace
 
-bool EkzCloneManager::ReAssignLayerElements(CloneSet::RecordType* pEntry, const CloneSet& pSet) const
+bool EkzCloneManager::Clone(CloneSet& pSet, EkzObject* pContainer) const
+{
+    return CloneEntries(*this, pSet, pContainer, true);
+}
+
+namespace
+{
+bool RepointLayerElements(EkzCloneManager::CloneSet::RecordType* pEntry, const EntryFinder& pSet)
 {
     if (!pEntry || !pEntry->GetKey() || !pEntry->GetValue().mClone)
         return false;
-    CloneSetElement& lElement = pEntry->GetValue();
+    EkzCloneManager::CloneSetElement& lElement = pEntry->GetValue();
     if (lElement.mLayerElementsDone)
         return true;
     EkzObject* lKey = pEntry->GetKey();
@@ -601,27 +820,39 @@ bool EkzCloneManager::ReAssignLayerElements(CloneSet::RecordType* pEntry, const 
     }
     return true;
 }
+} // namespace
 
-bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const CloneSet& pSet) const
+bool EkzCloneManager::ReAssignLayerElements(CloneSet::RecordType* pEntry, const CloneSet& pSet) const
 {
+    const EntryFinder lFinder(pSet);
+    return RepointLayerElements(pEntry, lFinder);
+}
+
+namespace
+{
+// The connection step of one entry, reading links into the job's lists.
+bool ConnectClone(const EkzCloneManager& pManager, EkzCloneManager::CloneSet::RecordType* pEntry,
+                  const EntryFinder& pSet, LinkScratch& pScratch)
+{
+    typedef EkzCloneManager::CloneSet CloneSet;
     if (!pEntry || !pEntry->GetKey() || !pEntry->GetValue().mClone)
         return false;
-    CloneSetElement& lElement = pEntry->GetValue();
+    EkzCloneManager::CloneSetElement& lElement = pEntry->GetValue();
     if (lElement.mSourcePolicy == 0 && lElement.mExternalDestinationPolicy == 0)
         return true;
     if (lElement.mConnectionsDone)
         return true;
     lElement.mConnectionsDone = true;
 
-    const bool lToClone = (lElement.mSourcePolicy & sConnectToClone) != 0;
-    const bool lToOriginal = (lElement.mSourcePolicy & sConnectToOriginal) != 0;
-    const bool lExternal = (lElement.mExternalDestinationPolicy & sConnectToOriginal) != 0;
+    const bool lToClone = (lElement.mSourcePolicy & EkzCloneManager::sConnectToClone) != 0;
+    const bool lToOriginal = (lElement.mSourcePolicy & EkzCloneManager::sConnectToOriginal) != 0;
+    const bool lExternal = (lElement.mExternalDestinationPolicy & EkzCloneManager::sConnectToOriginal) != 0;
     const EkzObject& lKey = *pEntry->GetKey();
     EkzObject& lCloneObject = *lElement.mClone;
     const EkzProperty& lFromRoot = lKey.RootProperty;
     const EkzProperty& lToRoot = lCloneObject.RootProperty;
     bool lResult = true;
-    EkzArray<EkzObject*> lSources;
+    EkzArray<EkzObject*>& lSources = pScratch.mSources;
     PairWalk lWalk(lFromRoot, lToRoot);
     for (EkzProperty lFrom, lTo; lWalk.Next(lFrom, lTo);)
     {
@@ -633,12 +864,12 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
         {
             if (lHasSources)
             {
-                lSources.Clear();
+                Empty(lSources);
                 lFrom.AppendSrcObjectsOfClass(EkzObject::ClassId, lSources);
                 for (int i = 0; i < lSources.GetCount(); ++i)
                 {
                     EkzObject* lSource = lSources[i];
-                    if (!lSource || NeedToBeExcluded(lSource))
+                    if (!lSource || pManager.NeedToBeExcluded(lSource))
                         continue;
                     lResult = LinkSource(
                                   lSource, lToClone, lToOriginal, pSet,
@@ -647,7 +878,8 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
                                   [&]() { return ConnectSrcObjectOnce(lTo, lSource); }) &&
                               lResult;
                 }
-                LinkedEnds<EkzPropertyHandle> lSourceEnds(lFrom, LinkedEnds<EkzPropertyHandle>::eSrcProperties);
+                LinkedEnds<EkzPropertyHandle> lSourceEnds(lFrom, LinkedEnds<EkzPropertyHandle>::eSrcProperties,
+                                                          pScratch.mSourceEnds);
                 const int lSourceProperties = lSourceEnds.GetCount();
                 for (int i = 0; i < lSourceProperties; ++i)
                 {
@@ -667,20 +899,36 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
             }
             if (lHasDestinations)
             {
+                // The clone's own destinations as they stood when the step began. They are read
+                // at the first destination outside the set, before the step links anything:
+                // most clones link only partners and their scene, and never need them.
                 SmallIndex lCurrent;
-                // Read straight from the links: no filtered view on either side.
-                lSources.Clear();
-                lTo.AppendDstObjectsOfClass(EkzObject::ClassId, lSources);
-                for (int i = 0; i < lSources.GetCount(); ++i)
-                    lCurrent.Insert(lSources[i]);
+                bool lCurrentRead = false;
+                const auto lReadCurrent = [&]()
+                {
+                    if (lCurrentRead)
+                        return;
+                    lCurrentRead = true;
+                    // Read straight from the links: no filtered view on either side.
+                    Empty(pScratch.mCurrent);
+                    lTo.AppendDstObjectsOfClass(EkzObject::ClassId, pScratch.mCurrent);
+                    for (int i = 0; i < pScratch.mCurrent.GetCount(); ++i)
+                        lCurrent.Insert(pScratch.mCurrent[i]);
+                };
+                // A partner the clone already links adds nothing; the others' clones are kept
+                // aside until a destination outside the set asks for them.
+                EkzArray<EkzObject*>& lPartners = pScratch.mPartners;
+                Empty(lPartners);
+                int lPartnersSorted = 0;
                 SmallIndex lClonedPartners;
                 const EkzObject* lSceneRoot = nullptr;
-                LinkedEnds<EkzObject*> lDestinationObjects(lFrom, LinkedEnds<EkzObject*>::eDstObjects);
+                LinkedEnds<EkzObject*> lDestinationObjects(lFrom, LinkedEnds<EkzObject*>::eDstObjects,
+                                                           pScratch.mDestinations);
                 const int lCount = lDestinationObjects.GetCount();
                 for (int i = 0; i < lCount; ++i)
                 {
                     EkzObject* lDestination = lDestinationObjects.Get(i);
-                    if (!lDestination || NeedToBeExcluded(lDestination))
+                    if (!lDestination || pManager.NeedToBeExcluded(lDestination))
                         continue;
                     // A clone joins its own scene, never the original's or its root node.
                     if (lDestination->Is<EkzScene>())
@@ -688,20 +936,32 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
                         lSceneRoot = static_cast<EkzScene*>(lDestination)->GetRootNode();
                         continue;
                     }
-                    if (lDestination == lSceneRoot || lCurrent.Find(lDestination))
+                    if (lDestination == lSceneRoot)
                         continue;
                     if (const CloneSet::RecordType* lPartner = pSet.Find(lDestination))
                     {
                         // The partner's clone gets the link from its own step.
                         if (lPartner->GetValue().mClone)
-                            lClonedPartners.Insert(lPartner->GetValue().mClone);
+                        {
+                            lPartners.Add(lDestination);
+                            lPartners.Add(lPartner->GetValue().mClone);
+                        }
                         continue;
+                    }
+                    lReadCurrent();
+                    if (lCurrent.Find(lDestination))
+                        continue;
+                    for (; lPartnersSorted < lPartners.GetCount(); lPartnersSorted += 2)
+                    {
+                        if (!lCurrent.Find(lPartners[lPartnersSorted]))
+                            lClonedPartners.Insert(lPartners[lPartnersSorted + 1]);
                     }
                     if (lClonedPartners.Find(lDestination))
                         continue;
                     lResult = lTo.ConnectDstObject(lDestination, EkzConnection::eNone) && lResult;
                 }
-                LinkedEnds<EkzPropertyHandle> lDestinationEnds(lFrom, LinkedEnds<EkzPropertyHandle>::eDstProperties);
+                LinkedEnds<EkzPropertyHandle> lDestinationEnds(
+                    lFrom, LinkedEnds<EkzPropertyHandle>::eDstProperties, pScratch.mDestinationEnds);
                 const int lPropertyCount = lDestinationEnds.GetCount();
                 for (int i = 0; i < lPropertyCount; ++i)
                 {
@@ -709,7 +969,7 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
                     if (!lDestination.IsValid())
                         continue;
                     EkzObject* lOwner = lDestination.GetEkzObject();
-                    if (lOwner && (NeedToBeExcluded(lOwner) || pSet.Find(lOwner)))
+                    if (lOwner && (pManager.NeedToBeExcluded(lOwner) || pSet.Find(lOwner)))
                         continue;
                     if (lTo.FindDstProperty(lDestination.GetName().Buffer(), 0).IsValid())
                         continue;
@@ -721,6 +981,14 @@ bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const Clone
             CopyFlags(lFrom, lTo);
     }
     return lResult;
+}
+} // namespace
+
+bool EkzCloneManager::CloneConnections(CloneSet::RecordType* pEntry, const CloneSet& pSet) const
+{
+    const EntryFinder lFinder(pSet);
+    LinkScratch lScratch;
+    return ConnectClone(*this, pEntry, lFinder, lScratch);
 }
 
 EkzObject* EkzCloneManager::Clone(const EkzObject* pObject, CloneSet* pSet, EkzObject* pContainer)
@@ -755,7 +1023,8 @@ EkzObject* EkzCloneManager::Clone(const EkzObject* pObject, CloneSet* pSet, EkzO
         lSet.Remove(lExcluded[i]);
 
     const ObjectIndex lPreset = RecordedClones(lSet);
-    if (lManager.Clone(lSet, pContainer))
+    // The manager is asked nothing after the job.
+    if (CloneEntries(lManager, lSet, pContainer, false))
     {
         const CloneSet::RecordType* lEntry = lSet.Find(lObject);
         return lEntry && lEntry->GetValue().mClone ? lEntry->GetValue().mClone : lObject;
@@ -874,7 +1143,7 @@ bool EkzCloneSetAccess::CloneSceneContent(const EkzObject* pScene, const EkzObje
     }
 
     const ObjectIndex lPreset = RecordedClones(lSet);
-    if (!lManager.Clone(lSet, pNewScene))
+    if (!CloneEntries(lManager, lSet, pNewScene, false))
     {
         TakeBackClones(lSet, lPreset, pScene->GetEkzManager());
         return false;

@@ -147,6 +147,11 @@ bool EkzOwnEntryWalk::IsVisited(int pId) const
 
 bool EkzOwnEntryWalk::Precedes(int pA, int pB) const
 {
+    // Most properties hang from the root: siblings, they go by id.
+    const EkzPropertyEntry* lEntryA = mClassPage->GetPropertyEntry(pA);
+    const EkzPropertyEntry* lEntryB = mClassPage->GetPropertyEntry(pB);
+    if (lEntryA && lEntryB && lEntryA->GetParentId() == 0 && lEntryB->GetParentId() == 0 && pA > 0 && pB > 0)
+        return pA < pB;
     // A property gone meanwhile ends its chain.
     const auto lParentOf = [this](int pId)
     {
@@ -194,9 +199,12 @@ void EkzOwnEntryWalk::Consider(const EkzPropertyPage& pInstance, int& pBest) con
     for (int lId = pInstance.GetNextLocalIdAndEntry(0, &lEntry); lId != -1;
          lId = pInstance.GetNextLocalIdAndEntry(lId, &lEntry))
     {
-        if (lId == pBest || !IsVisited(lId))
+        if (lId == pBest)
             continue;
-        if ((mLast < 0 || Precedes(mLast, lId)) && (pBest < 0 || Precedes(lId, pBest)))
+        // The order is read before the visit test, which costs more.
+        if ((mLast >= 0 && !Precedes(mLast, lId)) || (pBest >= 0 && !Precedes(lId, pBest)))
+            continue;
+        if (IsVisited(lId))
             pBest = lId;
     }
 }

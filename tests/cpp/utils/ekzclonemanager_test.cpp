@@ -327,3 +327,72 @@ TEST_F(EkzCloneManagerTest, ACloneBuildsNoFilteredViewOnTheOriginals)
     for (size_t i = 0; i < lBefore.size(); ++i)
         EXPECT_EQ(ViewsOf(lOriginals[i]), lBefore[i]) << lOriginals[i]->GetName();
 }
+
+TEST_F(EkzCloneManagerTest, AnOutsideDestinationIsLinkedOnceAndAPartnersCloneByThePartner)
+{
+    // Two originals in the set and one outside it; a recorded clone may hold links already.
+    struct Case
+    {
+        const char* mName;
+        bool mToPartner;      // A is a source of B
+        bool mToPartnerClone; // A is a source of B's recorded clone
+        bool mToOutside;      // A is a source of X
+        bool mCloneToOutside; // A's recorded clone is a source of X already
+        bool mCloneToPartner; // A's recorded clone is a source of B already
+    };
+    const Case lCases[] = {
+        {"outside", false, false, true, false, false},
+        {"partner and outside", true, false, true, false, false},
+        {"outside linked already", false, false, true, true, false},
+        {"partner's clone", true, true, false, false, false},
+        {"partner's clone, original linked already", true, true, true, false, true},
+    };
+    const auto lCount = [](const EkzObject* pFrom, const EkzObject* pTo)
+    {
+        int lLinks = 0;
+        for (int i = 0; i < pFrom->RootProperty.GetDstObjectCount(); ++i)
+            lLinks += pFrom->RootProperty.GetDstObject(i) == pTo;
+        return lLinks;
+    };
+    for (const Case& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EkzObject* lA = EkzObject::Create(mScene, "a");
+        EkzObject* lB = EkzObject::Create(mScene, "b");
+        EkzObject* lX = EkzObject::Create(mScene, "x");
+        EkzObject* lAClone = EkzObject::Create(mOther, "a");
+        EkzObject* lBClone = EkzObject::Create(mOther, "b");
+        const struct
+        {
+            bool mMade;
+            EkzObject* mSource;
+            EkzObject* mDestination;
+        } lLinks[] = {{lCase.mToPartner, lA, lB},
+                      {lCase.mToPartnerClone, lA, lBClone},
+                      {lCase.mToOutside, lA, lX},
+                      {lCase.mCloneToOutside, lAClone, lX},
+                      {lCase.mCloneToPartner, lAClone, lB}};
+        for (const auto& lLink : lLinks)
+        {
+            if (lLink.mMade)
+            {
+                ASSERT_TRUE(lLink.mDestination->RootProperty.ConnectSrcObject(lLink.mSource));
+            }
+        }
+        EkzCloneManager::CloneSetElement lElement(EkzCloneManager::sConnectToClone,
+                                                  EkzCloneManager::sConnectToOriginal, EkzObject::eDeepClone);
+        EkzCloneManager::CloneSet lSet;
+        lElement.mClone = lAClone;
+        lSet.Insert(lA, lElement);
+        lElement.mClone = lBClone;
+        lSet.Insert(lB, lElement);
+
+        ASSERT_TRUE(EkzCloneManager().Clone(lSet, mOther));
+        EXPECT_EQ(lCount(lAClone, lX), lCase.mToOutside ? 1 : 0);
+        EXPECT_EQ(lCount(lAClone, lBClone), lCase.mToPartner ? 1 : 0);
+        EXPECT_EQ(lCount(lAClone, lB), lCase.mCloneToPartner ? 1 : 0);
+        EXPECT_EQ(lCount(lAClone, mScene), 0);
+        for (EkzObject* lObject : {lA, lB, lX, lAClone, lBClone})
+            lObject->Destroy();
+    }
+}

@@ -32,8 +32,12 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
   echo "Fuzzing $target for $seconds s"
   log="$build/fuzz-$target.log"
   status=0
+  # A feature stays rare for the power schedule while seen at most 8 times (255 by default):
+  # each feature an input hits is looked for in the list of rare ones, and for the targets that
+  # cover tens of thousands of features that list grew so long that the search took half the run.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dictionary[@]}" \
+      -entropic_feature_frequency_threshold=8 \
       -artifact_prefix="$regressions/" "$corpus" "$regressions" 2>&1 | tee "$log" || status=$?
   # libFuzzer reports the end of the corpus load before it mutates anything: a run without that
   # line never fuzzed, whatever its exit status.

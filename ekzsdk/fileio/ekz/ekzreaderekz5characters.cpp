@@ -8,6 +8,7 @@
 
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/scene/constraint/ekzcharacter.h"
 #include "ekzsdk/scene/constraint/ekzcontrolset.h"
 #include "ekzsdk/scene/constraint/ekzcontrolsetplug.h"
@@ -171,6 +172,9 @@ void EkzReaderEkz5::ReadFilterSet(EkzCharacter& pCharacter)
 {
     EkzIO& lFile = mContext->File();
     const int lCount = lFile.FieldGetInstanceCount(kParam);
+    // Each parameter finds its properties by name among the character's hundreds: through the
+    // page's name index, not a walk of them all.
+    EkzPropertyBatch lBatch(pCharacter.RootProperty);
     for (int i = 0; i < lCount; ++i)
     {
         if (!lFile.FieldReadBegin(kParam, i))

@@ -76,17 +76,29 @@ void EkzControlSetPlug::ConstructProperties(bool pForceSet)
 void EkzControlSetPlug::Construct(const EkzObject* pFrom)
 {
     EkzObject::Construct(pFrom);
-    for (int i = 0; i < EkzCharacter::eNodeIdCount; ++i)
+    // A slot's property is looked for before it is made: the name index finds it among those
+    // made so far, where a walk of them all would make the loops quadratic.
+    RootProperty.BeginCreateOrFindProperty();
+    try
     {
-        EkzString lName;
-        if (!IsStoredSlot(i) ||
-            !EkzCharacter::GetCharacterNodeNameFromNodeId(static_cast<EkzCharacter::ENodeId>(i), lName))
-            continue;
-        mControlSetLinkProperties.PushBack(CreateTaggedReference(this, lName.Buffer(), i));
+        for (int i = 0; i < EkzCharacter::eNodeIdCount; ++i)
+        {
+            EkzString lName;
+            if (!IsStoredSlot(i) ||
+                !EkzCharacter::GetCharacterNodeNameFromNodeId(static_cast<EkzCharacter::ENodeId>(i), lName))
+                continue;
+            mControlSetLinkProperties.PushBack(CreateTaggedReference(this, lName.Buffer(), i));
+        }
+        for (int i = 0; i < EkzEffector::eNodeIdCount; ++i)
+        {
+            const char* lName = EkzControlSet::GetEffectorNodeName(static_cast<EkzEffector::ENodeId>(i));
+            mEffectorProperties.PushBack(CreateTaggedReference(this, lName, i));
+        }
     }
-    for (int i = 0; i < EkzEffector::eNodeIdCount; ++i)
+    catch (...)
     {
-        const char* lName = EkzControlSet::GetEffectorNodeName(static_cast<EkzEffector::ENodeId>(i));
-        mEffectorProperties.PushBack(CreateTaggedReference(this, lName, i));
+        RootProperty.EndCreateOrFindProperty();
+        throw;
     }
+    RootProperty.EndCreateOrFindProperty();
 }

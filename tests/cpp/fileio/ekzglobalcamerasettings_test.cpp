@@ -294,6 +294,40 @@ TEST_F(EkzGlobalCameraSettingsTest, CreateProducerCamerasOnlyMakesTheMissingOnes
     ExpectAtPlacement(Cameras().GetCameraProducerTop(), gsPlacements[5]);
 }
 
+TEST_F(EkzGlobalCameraSettingsTest, MadeCamerasEqualRestoredOnesAndMakingTheMissingOnesRestoresTheOthers)
+{
+    // Cameras a new scene made, and cameras changed and then restored, hold the same values.
+    EkzScene* lRestored = EkzScene::Create(mManager, "restored");
+    Settings& lOthers = lRestored->GetGlobalCameraSettings();
+    for (const Placement& lPlacement : gsPlacements)
+    {
+        EkzCamera* lCamera = (lOthers.*lPlacement.mGetter)();
+        lCamera->FieldOfView.Set(12.0);
+        lCamera->FarPlane.Set(5.0);
+        lCamera->BackgroundColor.Set(EkzDouble3(1, 0, 0));
+    }
+    lOthers.RestoreDefaultSettings();
+    for (const Placement& lPlacement : gsPlacements)
+    {
+        SCOPED_TRACE(lPlacement.mName);
+        EkzCamera* lMade = (Cameras().*lPlacement.mGetter)();
+        EkzCamera* lReset = (lOthers.*lPlacement.mGetter)();
+        ASSERT_NE(lMade, nullptr);
+        ASSERT_NE(lReset, nullptr);
+        EXPECT_TRUE(*lMade == *lReset);
+    }
+
+    // Making the missing cameras puts those still there back at their defaults as well.
+    EkzCamera* lFront = Cameras().GetCameraProducerFront();
+    lFront->FieldOfView.Set(12.0);
+    lFront->BackgroundColor.Set(EkzDouble3(1, 0, 0));
+    Cameras().GetCameraProducerTop()->GetNode(0)->Destroy();
+    Cameras().CreateProducerCameras();
+    ExpectAtPlacement(lFront, gsPlacements[1]);
+    EXPECT_TRUE(*lFront == *lOthers.GetCameraProducerFront());
+    EXPECT_TRUE(*Cameras().GetCameraProducerTop() == *lOthers.GetCameraProducerTop());
+}
+
 TEST_F(EkzGlobalCameraSettingsTest, InstallingASwitcherDestroysTheNodeOfThePreviousOne)
 {
     EkzNode* lFirstNode = nullptr;

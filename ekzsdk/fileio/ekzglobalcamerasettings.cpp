@@ -51,12 +51,12 @@ bool IsProducerName(const char* pName)
     return false;
 }
 
-void ResetProducerCamera(EkzCamera* pCamera, const Producer& pProducer)
+// The viewpoint's own settings over a camera whose properties are the class defaults.
+void ApplyProducer(EkzCamera* pCamera, const Producer& pProducer)
 {
     if (!pCamera)
         return;
     const EkzDouble3 lPosition(pProducer.mPosition[0], pProducer.mPosition[1], pProducer.mPosition[2]);
-    pCamera->Reset();
     pCamera->FieldOfView.Set(40.0);
     pCamera->FocalLength.Set(pCamera->ComputeFocalLength(40.0));
     pCamera->NearPlane.Set(0.1);
@@ -71,6 +71,14 @@ void ResetProducerCamera(EkzCamera* pCamera, const Producer& pProducer)
     lNode->SetVisibility(false);
     lNode->Show.Set(false);
     lNode->LclTranslation.Set(lPosition);
+}
+
+void ResetProducerCamera(EkzCamera* pCamera, const Producer& pProducer)
+{
+    if (!pCamera)
+        return;
+    pCamera->Reset();
+    ApplyProducer(pCamera, pProducer);
 }
 } // namespace
 
@@ -216,6 +224,9 @@ void EkzGlobalCameraSettings::CreateProducerCameras()
 
 void EkzGlobalCameraSettings::CreateProducerCameras(EkzManager* pManager)
 {
+    // A camera made here is reset before its node takes it: holding nothing of its own yet, it
+    // skips the walk over every property that a reset of an attached camera makes.
+    bool lMade[gsProducerCount] = {};
     if (pManager)
     {
         for (int i = 0; i < gsProducerCount; ++i)
@@ -228,6 +239,7 @@ void EkzGlobalCameraSettings::CreateProducerCameras(EkzManager* pManager)
             EkzNode* lNode = nullptr;
             try
             {
+                lCamera->Reset();
                 lNode = EkzNode::Create(pManager, gsProducers[i].mName);
                 if (lNode)
                     lNode->SetNodeAttribute(lCamera);
@@ -250,9 +262,18 @@ void EkzGlobalCameraSettings::CreateProducerCameras(EkzManager* pManager)
                 continue;
             }
             SetSlot(i, lCamera);
+            lMade[i] = true;
         }
     }
-    RestoreDefaultSettings();
+    mDefaultCamera = gsPerspectiveName;
+    mDefaultViewingMode = eStandard;
+    for (int i = 0; i < gsProducerCount; ++i)
+    {
+        if (lMade[i])
+            ApplyProducer(ProducerSlot(i), gsProducers[i]);
+        else
+            ResetProducerCamera(ProducerSlot(i), gsProducers[i]);
+    }
     // Watched only from here on: a watched camera's writes are announced to its handlers.
     for (int i = 0; i < gsProducerCount; ++i)
         WatchSlot(i);

@@ -8,13 +8,11 @@
 #include "ekzsdk/fileio/alembic/internal/ekzabcarchive.h"
 #include "ekzsdk/scene/ekzscene.h"
 
+#include "fuzzinputfile.h"
 #include "fuzzsession.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -22,42 +20,27 @@ namespace
 // Channel reads are sized by the archive; larger ones are skipped rather than allocated.
 const unsigned int kMaxElements = 1u << 20;
 
-struct Context
-{
-    Context()
-    {
-        const char* lFolder = std::getenv("TMPDIR");
-        mPath = std::string(lFolder && *lFolder ? lFolder : P_tmpdir) + "/ekz-fuzz-alembic-" +
-                std::to_string(getpid()) + ".abc";
-    }
-    ~Context() { std::remove(mPath.c_str()); }
-    std::string mPath;
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     FuzzSession& lSession = FuzzSession::Get();
-    static Context sContext;
-    std::FILE* lFile = std::fopen(sContext.mPath.c_str(), "wb");
-    if (!lFile)
-        return 0;
-    const bool lWritten = std::fwrite(pData, 1, pSize, lFile) == pSize;
-    if (std::fclose(lFile) != 0 || !lWritten)
+    static FuzzInputFile sFile("alembic.abc");
+    if (!sFile.Write(pData, pSize))
         return 0;
 
     EkzManager& lManager = lSession.Manager();
     EkzScene* lScene = EkzScene::Create(&lManager, "scene");
     {
         EkzAlembicReader lReader(lManager, 5);
-        if (lReader.FileOpen(sContext.mPath.c_str()))
+        if (lReader.FileOpen(sFile.Path().c_str()))
             lReader.Read(lScene);
     }
     lScene->Destroy(true);
     lSession.EndInput();
 
     AlembicInterface lInterface(true);
-    if (!lInterface.Open(sContext.mPath.c_str(), 1))
+    if (!lInterface.Open(sFile.Path().c_str(), 1))
         return 0;
     std::vector<float> lBuffer;
     for (int i = 0; i < lInterface.GetObjectCount() && i < 64; ++i)

@@ -11,32 +11,22 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
+#include "fuzzinputfile.h"
 #include "fuzzsession.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
 struct Context
 {
-    Context()
+    Context() : mFile("bvh.bvh")
     {
-        std::error_code lError;
-        mPath = (std::filesystem::temp_directory_path(lError) / ("ekz-fuzz-bvh-" + std::to_string(getpid()) + ".bvh"))
-                    .string();
         FuzzSession& lSession = FuzzSession::Get(true);
         EkzManager* lManager = &lSession.Manager();
         mFormat = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("bvh");
     }
-    ~Context()
-    {
-        std::remove(mPath.c_str());
-    }
-    std::string mPath;
+    FuzzInputFile mFile;
     int mFormat = -1;
 };
 } // namespace
@@ -44,12 +34,7 @@ struct Context
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
 {
     static Context sContext;
-    std::FILE* lFile = std::fopen(sContext.mPath.c_str(), "wb");
-    if (!lFile)
-        return 0;
-    // An empty input may come without bytes at all.
-    const bool lWritten = pSize == 0 || std::fwrite(pData, 1, pSize, lFile) == pSize;
-    if (std::fclose(lFile) != 0 || !lWritten)
+    if (!sContext.mFile.Write(pData, pSize))
         return 0;
 
     FuzzSession& lSession = FuzzSession::Get(true);
@@ -62,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
     EkzUserNotification::Create(lManager, "", "");
     EkzScene* lScene = EkzScene::Create(lManager, "scene");
     EkzImporter* lImporter = EkzImporter::Create(lManager, "importer");
-    if (lImporter->Initialize(sContext.mPath.c_str(), sContext.mFormat, lSettings))
+    if (lImporter->Initialize(sContext.mFile.Path().c_str(), sContext.mFormat, lSettings))
         lImporter->Import(lScene);
     lImporter->Destroy();
     lScene->Destroy();

@@ -12,39 +12,25 @@
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/utils/ekzusernotification.h"
 
+#include "fuzzinputfile.h"
 #include "fuzzsession.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 struct Context
 {
-    Context()
+    Context() : mFiles{FuzzInputFile("markers.trc"), FuzzInputFile("markers.c3d"), FuzzInputFile("markers.aoa")}
     {
-        std::error_code lError;
-        const std::string lBase =
-            (std::filesystem::temp_directory_path(lError) / ("ekz-fuzz-markers-" + std::to_string(getpid()))).string();
-        mPaths[0] = lBase + ".trc";
-        mPaths[1] = lBase + ".c3d";
-        mPaths[2] = lBase + ".aoa";
         FuzzSession& lSession = FuzzSession::Get(true);
         EkzManager* lManager = &lSession.Manager();
         mFormats[0] = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("trc");
         mFormats[1] = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("c3d");
         mFormats[2] = lManager->GetIOPluginRegistry()->FindReaderIDByExtension("aoa");
     }
-    ~Context()
-    {
-        std::remove(mPaths[0].c_str());
-        std::remove(mPaths[1].c_str());
-        std::remove(mPaths[2].c_str());
-    }
-    std::string mPaths[3];
+    FuzzInputFile mFiles[3];
     int mFormats[3] = {-1, -1, -1};
 };
 } // namespace
@@ -57,14 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize)
         lKind = 0;
     else if (pSize > 0 && pData[0] >= ' ' && pData[0] < 0x7f)
         lKind = 2;
-    const std::string& lPath = sContext.mPaths[lKind];
-    std::FILE* lFile = std::fopen(lPath.c_str(), "wb");
-    if (!lFile)
+    FuzzInputFile& lFile = sContext.mFiles[lKind];
+    if (!lFile.Write(pData, pSize))
         return 0;
-    // An empty input may come without bytes at all.
-    const bool lWritten = pSize == 0 || std::fwrite(pData, 1, pSize, lFile) == pSize;
-    if (std::fclose(lFile) != 0 || !lWritten)
-        return 0;
+    const std::string& lPath = lFile.Path();
 
     FuzzSession& lSession = FuzzSession::Get(true);
     EkzManager* lManager = &lSession.Manager();

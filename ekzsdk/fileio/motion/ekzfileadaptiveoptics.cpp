@@ -1,6 +1,9 @@
 #include "ekzsdk/fileio/motion/ekzfileadaptiveoptics.h"
 
 #include <cmath>
+#include <cstring>
+
+#include <strings.h>
 
 const char* const EkzFileAdaptiveOptics::smType = "AOA";
 const char* const EkzFileAdaptiveOptics::smDel = " \t\r\n";
@@ -46,8 +49,16 @@ bool EkzFileAdaptiveOptics::StreamGood() const
 
 bool EkzFileAdaptiveOptics::Word(const char* pWord)
 {
-    EkzString lWord;
-    return GetString(lWord) && lWord.CompareNoCase(pWord) == 0;
+    // Compared where it stands: the header is looked for line after line, and a copy of each
+    // line's first word cost more than the rest of a small read.
+    if (!pWord || !mCursor || *mCursor == '\0')
+        return false;
+    const size_t lLength = std::strlen(pWord);
+    char* lEnd = mCursor + lLength;
+    if (strncasecmp(mCursor, pWord, lLength) != 0 || (*lEnd != '\0' && !Find(mStringDelimiters, *lEnd)))
+        return false;
+    mCursor = Strip(lEnd);
+    return true;
 }
 
 bool EkzFileAdaptiveOptics::ReadHeader(int& pMarkerCount, EkzTime& pStart, int& pFrameCount, double& pFrameRate,

@@ -30,7 +30,8 @@ public:
     static const char* const smCom;
 
 private:
-    // The next word is pWord, in any case.
+    // The next word is pWord, in any case; pWord is one word, without delimiters. The cursor
+    // moves past it only when it is there.
     bool Word(const char* pWord);
     bool StreamGood() const;
 };

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -159,6 +161,57 @@ TEST_F(EkzGlobalCameraSettingsTest, RestoreDefaultSettingsPutsTheSameCamerasBack
     EXPECT_EQ(Cameras().GetDefaultViewingMode(), Settings::eStandard);
     EXPECT_EQ(Cameras().GetCameraProducerFront(), lFront);
     ExpectAtPlacement(lFront, gsPlacements[1]);
+}
+
+namespace
+{
+// Every property of the camera and of its node with its flags, its value and whether the page
+// holds the value itself; then the up directions the camera gives towards a few points, which
+// read the direction it last gave.
+std::string CameraState(EkzCamera* pCamera)
+{
+    std::ostringstream lText;
+    EkzObject* const lObjects[2] = {pCamera, pCamera->GetNode(0)};
+    for (EkzObject* lObject : lObjects)
+    {
+        const EkzPropertyHandle& lRoot = lObject->RootProperty.GetPropertyHandle();
+        for (EkzPropertyHandle lHandle = lRoot.GetFirstDescendent(); lHandle.Valid();
+             lHandle = lRoot.GetNextDescendent(lHandle))
+        {
+            const EkzProperty lProperty(lHandle);
+            EkzString lValue;
+            lProperty.Get(&lValue, eEkzString);
+            lText << lProperty.GetHierarchicalName().Buffer() << " " << lProperty.GetFlags() << " "
+                  << lValue.Buffer() << " " << lProperty.GetValueInheritType() << "\n";
+        }
+    }
+    const EkzVector4 lOrigin(0.0, 0.0, 0.0, 1.0);
+    // Towards the first, the up direction of the top and bottom cameras turns over against the
+    // one a reset leaves.
+    const EkzVector4 lTargets[] = {EkzVector4(0.0, -5.0, 5.0, 1.0), EkzVector4(0.0, 5.0, 0.0, 1.0),
+                                   EkzVector4(0.0, 0.0, -5.0, 1.0), EkzVector4(3.0, 0.0, 0.0, 1.0)};
+    for (const EkzVector4& lTarget : lTargets)
+    {
+        const EkzVector4 lUp = pCamera->EvaluateUpDirection(lOrigin, lTarget);
+        lText << lUp[0] << " " << lUp[1] << " " << lUp[2] << " " << lUp[3] << "\n";
+    }
+    return lText.str();
+}
+} // namespace
+
+TEST_F(EkzGlobalCameraSettingsTest, ANewSceneLeavesEachProducerCameraAsARestoreOfTheDefaultsDoes)
+{
+    for (const Placement& lPlacement : gsPlacements)
+    {
+        SCOPED_TRACE(lPlacement.mName);
+        EkzScene* lScene = EkzScene::Create(mManager, "");
+        EkzCamera* lCamera = (lScene->GetGlobalCameraSettings().*lPlacement.mGetter)();
+        ASSERT_NE(lCamera, nullptr);
+        const std::string lMade = CameraState(lCamera);
+        lScene->GetGlobalCameraSettings().RestoreDefaultSettings();
+        EXPECT_EQ(CameraState(lCamera), lMade);
+        lScene->Destroy();
+    }
 }
 
 TEST_F(EkzGlobalCameraSettingsTest, TheDefaultCameraMustNameAProducerTheSwitcherOrANodeOfTheScene)

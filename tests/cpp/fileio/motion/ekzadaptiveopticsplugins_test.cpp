@@ -167,6 +167,32 @@ TEST_F(EkzAdaptiveOpticsPluginsTest, HeaderWordsInAnyCaseAreAcceptedAndBadHeader
     }
 }
 
+TEST_F(EkzAdaptiveOpticsPluginsTest, AHeaderWordIsAWholeWordOfTheLine)
+{
+    struct Row
+    {
+        const char* mName;
+        std::string mText;
+        bool mReads;
+    };
+    const std::string kHeader = "frames = 1 markers = 1 Hz = 25\n1 2 3\n";
+    const Row kRows[] = {
+        {"a title that starts like the header", "framesets of the session\n" + kHeader, true},
+        {"only a longer first word", "framesets = 1 markers = 1 Hz = 25\n1 2 3\n", false},
+        {"a longer word in the header", "frames = 1 markersx = 1 Hz = 25\n1 2 3\n", false},
+        {"a word that stops short", "frames = 1 marker = 1 Hz = 25\n1 2 3\n", false},
+        {"a title word longer than any word read", std::string(3000, 'f') + "\n" + kHeader, true},
+        {"the header split over two lines", "frames = 1 markers = 1\nHz = 25\n1 2 3\n", false},
+        {"a carriage return after the rate", "frames = 1 markers = 1 Hz = 25\r\n1 2 3\r\n", true},
+    };
+    for (const Row& lRow : kRows)
+    {
+        mSettings->SetIntProp("Import|AdvOptGrp|FileFormat|Motion_Base|MotionFrameCount", 1000);
+        EkzScene* lScene = ImportText(lRow.mText, "words.aoa");
+        EXPECT_EQ(lScene != nullptr, lRow.mReads) << lRow.mName << ": " << mMessage;
+    }
+}
+
 TEST_F(EkzAdaptiveOpticsPluginsTest, MarkersExportAsAHeaderAndOneLinePerMarkerAndFrame)
 {
     const std::string lText = Export(TwoMarkers(), "aoa");

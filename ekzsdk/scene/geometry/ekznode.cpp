@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -809,53 +811,111 @@ void EkzNode::CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes)
     }
 }
 
+namespace
+{
+// The marks of one cycle check, held by the check itself so that it writes nothing the nodes
+// hold: checks of one scene may run side by side. Two nodes never overlap, so a node's address
+// less the lowest one of the scene, over the node's size, is an index of its own: the mark of a
+// node is found without reading the node. A node outside the scene's span goes to a side table.
+class CycleMarks
+{
+public:
+    enum EMark : unsigned char
+    {
+        eUnseen = 0,
+        eOnPath = 1,
+        eDone = 2
+    };
+
+    CycleMarks(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes)
+    {
+        std::uintptr_t lLow = UINTPTR_MAX;
+        std::uintptr_t lHigh = 0;
+        const auto lWiden = [&](const void* pNode)
+        {
+            const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+            lLow = std::min(lLow, lAddress);
+            lHigh = std::max(lHigh, lAddress);
+        };
+        if (pRoot)
+            lWiden(pRoot);
+        const int lCount = pNodes.GetCount();
+        for (int i = 0; i < lCount; ++i)
+            if (pNodes[i])
+                lWiden(pNodes[i]);
+        if (lLow > lHigh)
+            return;
+        // Nodes scattered among far more memory than they take keep their marks on the side.
+        const std::uintptr_t lSlots = (lHigh - lLow) / sizeof(EkzNode) + 1;
+        if (lSlots > 32 * (static_cast<std::uintptr_t>(lCount) + 64))
+            return;
+        mLow = lLow;
+        mSlots.assign(static_cast<size_t>(lSlots), eUnseen);
+    }
+
+    unsigned char* Slot(const void* pNode)
+    {
+        const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+        const std::uintptr_t lIndex = (lAddress - mLow) / sizeof(EkzNode);
+        if (lAddress >= mLow && lIndex < mSlots.size())
+            return &mSlots[static_cast<size_t>(lIndex)];
+        return &mOutside[pNode];
+    }
+
+private:
+    std::uintptr_t mLow = 0;
+    std::vector<unsigned char> mSlots;
+    std::unordered_map<const void*, unsigned char> mOutside;
+};
+} // namespace
+
 bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes)
 {
-    // Two walk numbers of their own mark the nodes on the path and the nodes done: the walk
-    // needs no table of the nodes it met, and each node's mark lies by the list it reads anyway.
     // The walk keeps its own stack, so that chains of any depth are walked.
-    const EkzUInt64 lOnPath = NewWalk();
-    const EkzUInt64 lDone = NewWalk();
-    // Starts fetching a node's walk mark and child list.
+    CycleMarks lMarks(pRoot, pNodes);
+    // Starts fetching what Children reads of a node. Its mark lies in a table small enough to
+    // stay near: fetching marks too would only crowd out the fetches of the nodes.
     const auto lFetch = [](const EkzObject* pNode)
     {
         const EkzNode* lNode = static_cast<const EkzNode*>(pNode);
-        __builtin_prefetch(reinterpret_cast<const char*>(&lNode->mChildren) - 1);
-        __builtin_prefetch(&lNode->mWalked);
+        __builtin_prefetch(&lNode->mChildren);
+        __builtin_prefetch(&lNode->mChildrenChecked);
     };
+    // The side table keeps its entries where they are while it grows: a frame holds its node's
+    // mark.
     struct Frame
     {
-        const EkzNode* mNode;
+        unsigned char* mMark;
         const EkzArray<EkzObject*>* mChildren;
         int mNext;
     };
     std::vector<Frame> lStack;
-    const auto lEnter = [&](const EkzNode* pNode)
+    const auto lEnter = [&](const EkzNode* pNode, unsigned char* pMark)
     {
-        pNode->mWalked = lOnPath;
+        *pMark = CycleMarks::eOnPath;
         const EkzArray<EkzObject*>& lChildren = pNode->Children();
         const int lFirst = std::min(lChildren.GetCount(), kWalkAhead);
         for (int i = 0; i < lFirst; ++i)
             lFetch(lChildren[i]);
-        lStack.push_back(Frame{pNode, &lChildren, 0});
+        lStack.push_back(Frame{pMark, &lChildren, 0});
     };
     const int lCount = pNodes.GetCount();
     for (int i = -1; i < lCount; ++i)
     {
-        // The nodes the walks did not reach are found by their marks, a list read in order.
-        if (i + kWalkAhead < lCount && pNodes[i + kWalkAhead])
-            lFetch(pNodes[i + kWalkAhead]);
         const EkzNode* lStart = i < 0 ? pRoot : static_cast<const EkzNode*>(pNodes[i]);
-        if (!lStart || lStart->mWalked == lOnPath || lStart->mWalked == lDone)
+        if (!lStart)
             continue;
-        lEnter(lStart);
+        unsigned char* lStartMark = lMarks.Slot(lStart);
+        if (*lStartMark != CycleMarks::eUnseen)
+            continue;
+        lEnter(lStart, lStartMark);
         while (!lStack.empty())
         {
             Frame& lTop = lStack.back();
             const int lSiblings = lTop.mChildren->GetCount();
             if (lTop.mNext >= lSiblings)
             {
-                lTop.mNode->mWalked = lDone;
+                *lTop.mMark = CycleMarks::eDone;
                 lStack.pop_back();
                 continue;
             }
@@ -866,10 +926,11 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
             if (lNext + kWalkAhead / 2 < lSiblings)
                 __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
             const EkzNode* lChild = static_cast<const EkzNode*>(lItems[lNext]);
-            if (lChild->mWalked == lOnPath)
+            unsigned char* lMark = lMarks.Slot(lChild);
+            if (*lMark == CycleMarks::eOnPath)
                 return true;
-            if (lChild->mWalked != lDone)
-                lEnter(lChild);
+            if (*lMark == CycleMarks::eUnseen)
+                lEnter(lChild, lMark);
         }
     }
     return false;

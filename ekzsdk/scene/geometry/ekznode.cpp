@@ -815,8 +815,9 @@ namespace
 {
 // The marks of one cycle check, held by the check itself so that it writes nothing the nodes
 // hold: checks of one scene may run side by side. Two nodes never overlap, so a node's address
-// less the lowest one of the scene, over the node's size, is an index of its own: the mark of a
-// node is found without reading the node. A node outside the scene's span goes to a side table.
+// less a base below the scene's nodes, over the node's size, is an index of its own: the mark of
+// a node is found without reading the node. A node outside the span goes to a side table, which
+// is taken into a wider span once it holds a good part of what the span holds.
 class CycleMarks
 {
 public:
@@ -831,41 +832,113 @@ public:
     {
         std::uintptr_t lLow = UINTPTR_MAX;
         std::uintptr_t lHigh = 0;
-        const auto lWiden = [&](const void* pNode)
-        {
-            const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
-            lLow = std::min(lLow, lAddress);
-            lHigh = std::max(lHigh, lAddress);
-        };
         if (pRoot)
-            lWiden(pRoot);
+            Widen(pRoot, lLow, lHigh);
         const int lCount = pNodes.GetCount();
         for (int i = 0; i < lCount; ++i)
             if (pNodes[i])
-                lWiden(pNodes[i]);
-        if (lLow > lHigh)
-            return;
-        // Nodes scattered among far more memory than they take keep their marks on the side.
-        const std::uintptr_t lSlots = (lHigh - lLow) / sizeof(EkzNode) + 1;
-        if (lSlots > 32 * (static_cast<std::uintptr_t>(lCount) + 64))
-            return;
-        mLow = lLow;
-        mSlots.assign(static_cast<size_t>(lSlots), eUnseen);
+                Widen(pNodes[i], lLow, lHigh);
+        if (lLow <= lHigh)
+            Span(lLow, lHigh, static_cast<size_t>(lCount) + 1);
     }
 
-    unsigned char* Slot(const void* pNode)
+    unsigned char Get(const void* pNode) const
     {
         const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
-        const std::uintptr_t lIndex = (lAddress - mLow) / sizeof(EkzNode);
+        const std::uintptr_t lIndex = (lAddress - mLow) / kSize;
         if (lAddress >= mLow && lIndex < mSlots.size())
-            return &mSlots[static_cast<size_t>(lIndex)];
-        return &mOutside[pNode];
+            return mSlots[static_cast<size_t>(lIndex)];
+        const auto lFound = mOutside.find(pNode);
+        return lFound == mOutside.end() ? static_cast<unsigned char>(eUnseen) : lFound->second;
+    }
+
+    void Set(const void* pNode, unsigned char pMark)
+    {
+        const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+        const std::uintptr_t lIndex = (lAddress - mLow) / kSize;
+        if (lAddress >= mLow && lIndex < mSlots.size())
+        {
+            mSlots[static_cast<size_t>(lIndex)] = pMark;
+            return;
+        }
+        mOutside[pNode] = pMark;
+        if (mOutside.size() >= mNextWiden)
+            Widen();
     }
 
 private:
+    static const std::uintptr_t kSize = sizeof(EkzNode);
+    // Nodes scattered among far more memory than they take keep their marks on the side.
+    static const std::uintptr_t kSparsest = 32;
+
+    static void Widen(const void* pNode, std::uintptr_t& pLow, std::uintptr_t& pHigh)
+    {
+        const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+        pLow = std::min(pLow, lAddress);
+        pHigh = std::max(pHigh, lAddress);
+    }
+
+    // A span from pLow to pHigh for about pNodes nodes, the marks held so far kept: a base moved
+    // down by whole slots keeps each old slot's addresses in one new slot.
+    bool Span(std::uintptr_t pLow, std::uintptr_t pHigh, size_t pNodes)
+    {
+        std::uintptr_t lBase = pLow;
+        size_t lShift = 0;
+        if (!mSlots.empty())
+        {
+            const std::uintptr_t lDown = pLow < mLow ? (mLow - pLow + kSize - 1) / kSize : 0;
+            if (lDown > mLow / kSize)
+                return false;
+            lBase = mLow - lDown * kSize;
+            lShift = static_cast<size_t>(lDown);
+            pHigh = std::max(pHigh, mLow + (mSlots.size() - 1) * kSize);
+        }
+        const std::uintptr_t lSlots = (pHigh - lBase) / kSize + 1;
+        if (lSlots > kSparsest * (static_cast<std::uintptr_t>(pNodes) + 64))
+            return false;
+        std::vector<unsigned char> lWider(static_cast<size_t>(lSlots), eUnseen);
+        std::copy(mSlots.begin(), mSlots.end(), lWider.begin() + static_cast<std::ptrdiff_t>(lShift));
+        mSlots.swap(lWider);
+        mLow = lBase;
+        return true;
+    }
+
+    // Takes the side table into a span wide enough for it and the span so far.
+    void Widen()
+    {
+        std::uintptr_t lLow = UINTPTR_MAX;
+        std::uintptr_t lHigh = 0;
+        for (const auto& lEntry : mOutside)
+            Widen(lEntry.first, lLow, lHigh);
+        if (!mSlots.empty())
+        {
+            lLow = std::min(lLow, mLow);
+            lHigh = std::max(lHigh, mLow + (mSlots.size() - 1) * kSize);
+        }
+        const size_t lMarked = mOutside.size() + mSlots.size() / kSparsest;
+        // Nodes made one after the other lie in order: a walk that met nodes past the span meets
+        // more beyond them, so the span takes as much room again above them when it may.
+        const std::uintptr_t lRoom = lHigh - lLow;
+        const bool lSpanned =
+            (lHigh <= UINTPTR_MAX - lRoom && Span(lLow, lHigh + lRoom, lMarked)) || Span(lLow, lHigh, lMarked);
+        if (!lSpanned)
+        {
+            // Too sparse still: the next try waits until the side table doubled.
+            mNextWiden = 2 * mOutside.size();
+            return;
+        }
+        std::unordered_map<const void*, unsigned char> lOutside;
+        lOutside.swap(mOutside);
+        for (const auto& lEntry : lOutside)
+            Set(lEntry.first, lEntry.second);
+        // Each widening copies the span: the next waits until the side table grew by a part of it.
+        mNextWiden = std::max<size_t>(1024, mSlots.size() / 8);
+    }
+
     std::uintptr_t mLow = 0;
     std::vector<unsigned char> mSlots;
     std::unordered_map<const void*, unsigned char> mOutside;
+    size_t mNextWiden = 1024;
 };
 } // namespace
 
@@ -881,41 +954,36 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
         __builtin_prefetch(&lNode->mChildren);
         __builtin_prefetch(&lNode->mChildrenChecked);
     };
-    // The side table keeps its entries where they are while it grows: a frame holds its node's
-    // mark.
     struct Frame
     {
-        unsigned char* mMark;
+        const EkzNode* mNode;
         const EkzArray<EkzObject*>* mChildren;
         int mNext;
     };
     std::vector<Frame> lStack;
-    const auto lEnter = [&](const EkzNode* pNode, unsigned char* pMark)
+    const auto lEnter = [&](const EkzNode* pNode)
     {
-        *pMark = CycleMarks::eOnPath;
+        lMarks.Set(pNode, CycleMarks::eOnPath);
         const EkzArray<EkzObject*>& lChildren = pNode->Children();
         const int lFirst = std::min(lChildren.GetCount(), kWalkAhead);
         for (int i = 0; i < lFirst; ++i)
             lFetch(lChildren[i]);
-        lStack.push_back(Frame{pMark, &lChildren, 0});
+        lStack.push_back(Frame{pNode, &lChildren, 0});
     };
     const int lCount = pNodes.GetCount();
     for (int i = -1; i < lCount; ++i)
     {
         const EkzNode* lStart = i < 0 ? pRoot : static_cast<const EkzNode*>(pNodes[i]);
-        if (!lStart)
+        if (!lStart || lMarks.Get(lStart) != CycleMarks::eUnseen)
             continue;
-        unsigned char* lStartMark = lMarks.Slot(lStart);
-        if (*lStartMark != CycleMarks::eUnseen)
-            continue;
-        lEnter(lStart, lStartMark);
+        lEnter(lStart);
         while (!lStack.empty())
         {
             Frame& lTop = lStack.back();
             const int lSiblings = lTop.mChildren->GetCount();
             if (lTop.mNext >= lSiblings)
             {
-                *lTop.mMark = CycleMarks::eDone;
+                lMarks.Set(lTop.mNode, CycleMarks::eDone);
                 lStack.pop_back();
                 continue;
             }
@@ -926,11 +994,11 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
             if (lNext + kWalkAhead / 2 < lSiblings)
                 __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
             const EkzNode* lChild = static_cast<const EkzNode*>(lItems[lNext]);
-            unsigned char* lMark = lMarks.Slot(lChild);
-            if (*lMark == CycleMarks::eOnPath)
+            const unsigned char lMark = lMarks.Get(lChild);
+            if (lMark == CycleMarks::eOnPath)
                 return true;
-            if (*lMark == CycleMarks::eUnseen)
-                lEnter(lChild, lMark);
+            if (lMark == CycleMarks::eUnseen)
+                lEnter(lChild);
         }
     }
     return false;

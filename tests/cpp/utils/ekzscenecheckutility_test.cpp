@@ -270,6 +270,31 @@ TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckFollowsNodesOutsideTheScene)
     }
 }
 
+TEST_F(EkzSceneCheckUtilityTest, AWalkGivenNoNodeListFindsLoopsAmongManyNodes)
+{
+    // Given the root alone, the walk learns where the nodes lie as it meets them: far more of
+    // them than it keeps aside before it widens its span.
+    std::vector<EkzNode*> lNodes{mScene->GetRootNode()};
+    for (int i = 1; i < 20000; ++i)
+    {
+        lNodes.push_back(EkzNode::Create(mScene, "n"));
+        ASSERT_TRUE(lNodes[static_cast<size_t>((i - 1) / 4)]->AddChild(lNodes.back()));
+    }
+    const EkzArray<EkzObject*> lNone;
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    // The last node made leads back to its ancestor on the first level, and then that node to
+    // the root; a link to a node of another branch is no loop.
+    ASSERT_TRUE(lNodes.back()->RootProperty.ConnectSrcObject(lNodes[1]));
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    ASSERT_TRUE(lNodes.back()->RootProperty.DisconnectSrcObject(lNodes[1]));
+    ASSERT_TRUE(lNodes.back()->RootProperty.ConnectSrcObject(lNodes[4]));
+    EXPECT_TRUE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    ASSERT_TRUE(lNodes.back()->RootProperty.DisconnectSrcObject(lNodes[4]));
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    ASSERT_TRUE(lNodes[4]->RootProperty.ConnectSrcObject(lNodes[0]));
+    EXPECT_TRUE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+}
+
 TEST_F(EkzSceneCheckUtilityTest, CycleChecksOfOneSceneRunSideBySide)
 {
     // Ten children a node, 11,111 nodes; with the loop the deepest node of the last branch leads

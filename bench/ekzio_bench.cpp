@@ -6,7 +6,9 @@
 // raw bytes. Writing: the same arrays written through the field writer into a memory file,
 // compressed against compress2 of the raw bytes at the same level, raw against fwrite of the raw
 // bytes into a temporary file. Field lists: the top level of files of 25,000 to 200,000 small
-// records parsed by a field list, and opened through the file object.
+// records parsed by a field list, and opened through the file object. Large arrays: 64 MB of
+// doubles in a file on disk, raw against fread and compressed against fread and uncompress of
+// the same compressed bytes.
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/base/ekzutils.h"
 #include "ekzsdk/fileio/ekz/ekzchainedfile.h"
@@ -432,6 +434,125 @@ void BM_BaselineBigFread(benchmark::State& pState)
     }
     pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * static_cast<int64_t>(lRaw));
 }
+
+// The same 64 MB of doubles shaped like geometry, compressed, in a file read through the field
+// reader; the baseline reads the same compressed bytes from a file of their own with fread and
+// inflates them with uncompress into a fresh block (both from the page cache).
+std::vector<double> BigDoubles()
+{
+    std::vector<double> lValues(kBigDoubleCount);
+    for (int i = 0; i < kBigDoubleCount; ++i)
+        lValues[i] = std::sin(i * 0.001) * 100.0 + (i % 3) * 0.25;
+    return lValues;
+}
+
+struct BigCompressedFiles
+{
+    EkzString mArray;
+    EkzString mStream;
+    size_t mStreamBytes = 0;
+};
+
+BigCompressedFiles& BigCompressedPaths()
+{
+    static BigCompressedFiles sFiles;
+    return sFiles;
+}
+
+void RemoveBigCompressedFiles()
+{
+    if (!BigCompressedPaths().mArray.IsEmpty())
+        std::remove(BigCompressedPaths().mArray.Buffer());
+    if (!BigCompressedPaths().mStream.IsEmpty())
+        std::remove(BigCompressedPaths().mStream.Buffer());
+}
+
+const BigCompressedFiles& BigCompressedFile()
+{
+    static const bool sMade = []
+    {
+        BigCompressedFiles& lFiles = BigCompressedPaths();
+        const std::vector<double> lValues = BigDoubles();
+        const uLong lRaw = static_cast<uLong>(lValues.size() * sizeof(double));
+        std::vector<unsigned char> lCompressed(compressBound(lRaw));
+        uLongf lSize = static_cast<uLongf>(lCompressed.size());
+        if (compress2(lCompressed.data(), &lSize, reinterpret_cast<const Bytef*>(lValues.data()), lRaw, kLevel) !=
+            Z_OK)
+            return false;
+        lFiles.mArray = EkzGetSystemTempPath() + "/ekzio_bench_bigcompressed.ekz";
+        lFiles.mStream = EkzGetSystemTempPath() + "/ekzio_bench_bigcompressed.z";
+        std::atexit(RemoveBigCompressedFiles);
+        std::FILE* lFile = std::fopen(lFiles.mStream.Buffer(), "wb");
+        if (!lFile)
+            return false;
+        const bool lWritten = std::fwrite(lCompressed.data(), 1, lSize, lFile) == lSize;
+        std::fclose(lFile);
+        lFiles.mStreamBytes = lWritten ? static_cast<size_t>(lSize) : 0;
+        return lWritten && WriteOnce(lValues, true, lFiles.mArray.Buffer()) != 0;
+    }();
+    if (!sMade)
+        BigCompressedPaths().mStreamBytes = 0;
+    return BigCompressedPaths();
+}
+
+void BM_BigCompressedArrayRead(benchmark::State& pState)
+{
+    const BigCompressedFiles& lFiles = BigCompressedFile();
+    for (auto _ : pState)
+    {
+        EkzStatus lStatus;
+        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
+        lIO.Ekz7Support(true);
+        if (lFiles.mStreamBytes == 0 || !lIO.ProjectOpen(lFiles.mArray.Buffer(), nullptr, false, true, nullptr) ||
+            !lIO.FieldReadBegin("Array"))
+        {
+            pState.SkipWithError("unreadable file");
+            break;
+        }
+        int lCount = 0;
+        const double* lValues = lIO.FieldReadArrayD(lCount);
+        if (lCount != kBigDoubleCount)
+        {
+            pState.SkipWithError("short array");
+            break;
+        }
+        benchmark::DoNotOptimize(lValues[lCount - 1]);
+        lIO.FieldReadEnd();
+        lIO.ProjectClose();
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * kBigDoubleCount *
+                             static_cast<int64_t>(sizeof(double)));
+    pState.counters["file_bytes"] = static_cast<double>(lFiles.mStreamBytes);
+}
+
+void BM_BaselineBigFreadUncompress(benchmark::State& pState)
+{
+    const BigCompressedFiles& lFiles = BigCompressedFile();
+    const uLong lRaw = static_cast<uLong>(kBigDoubleCount) * sizeof(double);
+    for (auto _ : pState)
+    {
+        std::FILE* lFile = lFiles.mStreamBytes ? std::fopen(lFiles.mStream.Buffer(), "rb") : nullptr;
+        if (!lFile)
+        {
+            pState.SkipWithError("no file");
+            break;
+        }
+        std::vector<unsigned char> lCompressed(lFiles.mStreamBytes);
+        const bool lRead = std::fread(lCompressed.data(), 1, lCompressed.size(), lFile) == lCompressed.size();
+        std::fclose(lFile);
+        std::vector<unsigned char> lBlock(lRaw);
+        uLongf lOutSize = lRaw;
+        if (!lRead || uncompress(lBlock.data(), &lOutSize, lCompressed.data(),
+                                 static_cast<uLong>(lCompressed.size())) != Z_OK)
+        {
+            pState.SkipWithError("uncompress failed");
+            break;
+        }
+        benchmark::DoNotOptimize(lBlock.data());
+    }
+    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * static_cast<int64_t>(lRaw));
+    pState.counters["file_bytes"] = static_cast<double>(lFiles.mStreamBytes);
+}
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_ReadArray, double)
@@ -476,3 +597,5 @@ BENCHMARK(BM_OpenSection)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineBigFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigRawArrayRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineBigFreadUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigCompressedArrayRead)->Unit(benchmark::kMillisecond);

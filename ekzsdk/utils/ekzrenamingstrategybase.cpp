@@ -123,32 +123,82 @@ void EkzRenamingStrategyBase::ReserveNames(int pCount)
     GrowTable(mTableCount + static_cast<size_t>(pCount));
 }
 
+size_t EkzRenamingStrategyBase::NumberCandidate(NameCell* pCell, size_t& pLength, size_t& pHash)
+{
+    // Passing over the numbers already taken keeps a name that looks numbered, such as
+    // "Cube_ncl1_1" met before a second "Cube", from being given out twice. Each candidate is
+    // the name, the duplicate mark and the number, made in one buffer.
+    std::string& lName = mCandidate;
+    size_t lSlot = 0;
+    do
+    {
+        ++pCell->mInstanceCount;
+        char lNumber[16];
+        std::snprintf(lNumber, sizeof(lNumber), "%d", pCell->mInstanceCount);
+        lName.assign(pCell->mName, pCell->mLength);
+        lName += kDuplicateMark;
+        lName += lNumber;
+        pLength = lName.size();
+        pHash = HashText(lName.data(), pLength);
+        lSlot = FindSlot(lName.data(), pLength, pHash);
+    } while (mTable[lSlot]);
+    return lSlot;
+}
+
+void EkzRenamingStrategyBase::RecordAt(size_t pSlot, const char* pName, size_t pLength, size_t pHash)
+{
+    mNameCells.push_back(NameCell{KeepText(pName, pLength), pLength, pHash, 0});
+    mTable[pSlot] = &mNameCells.back();
+    ++mTableCount;
+}
+
 bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
 {
+    // The table grows first, so that the slot a lookup finds empty is where the name goes: each
+    // name is hashed and looked up once.
+    GrowTable(mTableCount + 1);
+    const char* lCurrent = pName.GetCurrentName();
+    if (!lCurrent)
+        lCurrent = "";
+    size_t lLength = std::strlen(lCurrent);
+    size_t lHash = HashText(lCurrent, lLength);
+    size_t lSlot = FindSlot(lCurrent, lLength, lHash);
     bool lNumbered = false;
-    if (NameCell* lCell = FindName(pName.GetCurrentName()))
+    if (NameCell* lCell = mTable[lSlot])
     {
-        // Passing over the numbers already taken keeps a name that looks numbered, such as
-        // "Cube_ncl1_1" met before a second "Cube", from being given out twice. Each candidate
-        // is the name, the duplicate mark and the number, made in one buffer.
-        std::string& lName = mCandidate;
-        do
-        {
-            ++lCell->mInstanceCount;
-            char lNumber[16];
-            std::snprintf(lNumber, sizeof(lNumber), "%d", lCell->mInstanceCount);
-            lName.assign(lCell->mName, lCell->mLength);
-            lName += kDuplicateMark;
-            lName += lNumber;
-        } while (mTable[FindSlot(lName.data(), lName.size(), HashText(lName.data(), lName.size()))]);
-        pName.SetCurrentName(lName.c_str());
+        lSlot = NumberCandidate(lCell, lLength, lHash);
+        pName.SetCurrentName(mCandidate.c_str());
+        lCurrent = pName.GetCurrentName();
         lNumbered = true;
     }
     // Setting the namespace leaves the current name where it is.
-    const char* lCurrent = pName.GetCurrentName();
     const char* lLast = mNameSeparator ? std::strrchr(lCurrent, mNameSeparator) : nullptr;
     if (lLast)
         pName.SetNameSpace(EkzString(lCurrent, static_cast<size_t>(lLast - lCurrent)).Buffer());
-    RecordName(lCurrent);
+    RecordAt(lSlot, lCurrent, lLength, lHash);
     return lNumbered;
+}
+
+bool EkzRenamingStrategyBase::NumberAndRecordPlain(const char* pName, const char*& pNumbered)
+{
+    pNumbered = nullptr;
+    if (!pName)
+        return false;
+    // A separator that a numbered name could hold would give it a namespace.
+    if (mNameSeparator && (std::strchr(pName, mNameSeparator) || std::strchr(kDuplicateMark, mNameSeparator) ||
+                           std::strchr("0123456789", mNameSeparator)))
+        return false;
+    GrowTable(mTableCount + 1);
+    size_t lLength = std::strlen(pName);
+    size_t lHash = HashText(pName, lLength);
+    size_t lSlot = FindSlot(pName, lLength, lHash);
+    if (NameCell* lCell = mTable[lSlot])
+    {
+        lSlot = NumberCandidate(lCell, lLength, lHash);
+        pNumbered = mCandidate.c_str();
+        RecordAt(lSlot, pNumbered, lLength, lHash);
+        return true;
+    }
+    RecordAt(lSlot, pName, lLength, lHash);
+    return true;
 }

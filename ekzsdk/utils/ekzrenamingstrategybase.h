@@ -60,12 +60,21 @@ protected:
     // holding the separator takes the part before the last one as its namespace. True when
     // the name was numbered.
     bool NumberAndRecord(EkzNameHandler& pName);
+    // NumberAndRecord for a name that holds no separator, without a name record: pNumbered is
+    // then the numbered name (valid until the next call) or null when the name stays. False,
+    // recording nothing, for a name with a separator, or when a numbered name could hold one.
+    bool NumberAndRecordPlain(const char* pName, const char*& pNumbered);
 
     char mNameSeparator;
 
 private:
     // A copy of pLength bytes and a terminator in the text blocks.
     const char* KeepText(const char* pName, size_t pLength);
+    // Numbers the candidates after pCell's name in mCandidate until one is not given out yet;
+    // its length, hash and the empty slot where it goes.
+    size_t NumberCandidate(NameCell* pCell, size_t& pLength, size_t& pHash);
+    // A new record in the empty slot pSlot.
+    void RecordAt(size_t pSlot, const char* pName, size_t pLength, size_t pHash);
     // The slot of the table where the name is, or the empty one where it would go.
     size_t FindSlot(const char* pName, size_t pLength, size_t pHash) const;
     // Room in the table for pCount names at most half full.

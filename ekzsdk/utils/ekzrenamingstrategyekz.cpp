@@ -18,6 +18,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -30,28 +31,50 @@ const EkzClassId* const gsEncodedClasses[] = {
 };
 
 // Gives each named object of the scene to pRename(object, record made from its name) and
-// stores the record back; pSkip(object, class) leaves an object out. The or of the results.
-template <class Skip, class Rename> bool WalkScene(EkzScene* pScene, Skip pSkip, Rename pRename)
+// stores the record back; pSkip(object, class) leaves an object out. pQuick(object, changed)
+// first settles an object whose name the rename would leave as it is, or changes in one known
+// way, without a record. The or of the results.
+template <class Skip, class Quick, class Rename>
+bool WalkScene(EkzScene* pScene, Skip pSkip, Quick pQuick, Rename pRename)
 {
     if (!pScene)
         return false;
     // One pass over the scene's objects sorts them by class, each class in connection order: the
     // same lists a query per class gives, without a filtered lookup per object.
     const size_t lClassCount = sizeof(gsEncodedClasses) / sizeof(gsEncodedClasses[0]);
+    // Objects of one class mostly come in runs: the classes an object belongs to are worked
+    // out once a run.
     std::vector<std::vector<EkzObject*>> lByClass(lClassCount);
-    const int lCount = pScene->RootProperty.GetSrcObjectCount();
-    for (int i = 0; i < lCount; ++i)
-        if (EkzObject* lObject = pScene->RootProperty.GetSrcObject(i))
+    EkzArray<EkzObject*> lSources;
+    pScene->RootProperty.AppendSrcObjectsOfClass(EkzObject::ClassId, lSources);
+    const EkzClassIdInfo* lLastClass = nullptr;
+    unsigned lLastMatches = 0;
+    for (int i = 0; i < lSources.GetCount(); ++i)
+    {
+        EkzObject* lObject = lSources[i];
+        const EkzClassId lClassId = lObject->GetClassId();
+        if (i == 0 || lClassId.GetClassIdInfo() != lLastClass)
         {
-            const EkzClassId lClassId = lObject->GetClassId();
+            lLastClass = lClassId.GetClassIdInfo();
+            lLastMatches = 0;
             for (size_t c = 0; c < lClassCount; ++c)
-                if (lClassId.Is(*gsEncodedClasses[c]) && !pSkip(*lObject, *gsEncodedClasses[c]))
-                    lByClass[c].push_back(lObject);
+                if (lClassId.Is(*gsEncodedClasses[c]))
+                    lLastMatches |= 1u << c;
         }
+        for (size_t c = 0; c < lClassCount; ++c)
+            if ((lLastMatches & (1u << c)) && !pSkip(*lObject, *gsEncodedClasses[c]))
+                lByClass[c].push_back(lObject);
+    }
     bool lChanged = false;
     for (const std::vector<EkzObject*>& lObjects : lByClass)
         for (EkzObject* lObject : lObjects)
         {
+            bool lQuickChange = false;
+            if (pQuick(*lObject, lQuickChange))
+            {
+                lChanged = lQuickChange || lChanged;
+                continue;
+            }
             const EkzString lNameSpace = lObject->GetNameSpaceOnly();
             EkzNameHandler lName(lObject->GetName());
             lName.SetNameSpace(lNameSpace.Buffer());
@@ -81,6 +104,24 @@ bool HasNoMark(const EkzObject& pObject, const EkzClassId&)
 {
     const char* lName = pObject.GetName();
     return !std::strstr(lName, "_ncl1_") && !std::strstr(lName, "_ncl2_") && !std::strchr(lName, ')');
+}
+
+// The common case of reading back, a duplicate mark alone, straight on the object: the name is
+// what comes before the mark, and the namespace stays.
+bool CutDuplicateMark(EkzObject& pObject, bool& pChanged)
+{
+    const char* lName = pObject.GetName();
+    const char* lMark = lName ? std::strstr(lName, "_ncl1_") : nullptr;
+    if (!lMark || std::strstr(lName, "_ncl2_"))
+        return false;
+    pObject.SetName(EkzString(lName, static_cast<size_t>(lMark - lName)).Buffer());
+    pChanged = true;
+    return true;
+}
+
+bool NoQuickPath(EkzObject&, bool&)
+{
+    return false;
 }
 
 // Both marks taken out, on a copy that replaces the name only when one was found.
@@ -140,12 +181,34 @@ bool EkzRenamingStrategyEkz5::EncodeScene(EkzScene* pScene)
 {
     if (pScene)
         ReserveNames(pScene->RootProperty.GetSrcObjectCount());
-    return WalkScene(pScene, SkipNone, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
+    // A class derived from this one may encode otherwise: its names all take the full path.
+    const bool lOwnRule = typeid(*this) == typeid(EkzRenamingStrategyEkz5);
+    // A name without a separator is numbered and recorded straight on the object.
+    const auto lNumberPlain = [this](EkzObject& pObject, bool& pChanged)
+    {
+        const char* lNumbered = nullptr;
+        if (!NumberAndRecordPlain(pObject.GetName(), lNumbered))
+            return false;
+        if (lNumbered)
+        {
+            pObject.SetName(lNumbered);
+            pChanged = true;
+        }
+        return true;
+    };
+    const auto lQuick = [&lNumberPlain, lOwnRule](EkzObject& pObject, bool& pChanged)
+    { return lOwnRule && lNumberPlain(pObject, pChanged); };
+    return WalkScene(pScene, SkipNone, lQuick,
+                     [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
 }
 
 bool EkzRenamingStrategyEkz5::DecodeScene(EkzScene* pScene)
 {
-    return WalkScene(pScene, HasNoMark, [this](EkzNameHandler& pName) { return DecodeString(pName); });
+    const auto lDecode = [this](EkzNameHandler& pName) { return DecodeString(pName); };
+    // A class derived from this one may decode otherwise: its names all take the full path.
+    if (typeid(*this) != typeid(EkzRenamingStrategyEkz5))
+        return WalkScene(pScene, HasNoMark, NoQuickPath, lDecode);
+    return WalkScene(pScene, HasNoMark, CutDuplicateMark, lDecode);
 }
 
 EkzRenamingStrategyEkz6::EkzRenamingStrategyEkz6() : EkzRenamingStrategyBase(':'), mSceneNameCount(1) {}
@@ -182,10 +245,36 @@ bool EkzRenamingStrategyEkz6::EncodeScene(EkzScene* pScene)
 {
     if (pScene)
         ReserveNames(pScene->RootProperty.GetSrcObjectCount());
-    return WalkScene(pScene, SkipShapes, [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
+    // A class derived from this one may encode otherwise: its names all take the full path.
+    const bool lOwnRule = typeid(*this) == typeid(EkzRenamingStrategyEkz6);
+    // A name without a separator is numbered and recorded straight on the object.
+    const auto lNumberPlain = [this](EkzObject& pObject, bool& pChanged)
+    {
+        const char* lNumbered = nullptr;
+        if (!NumberAndRecordPlain(pObject.GetName(), lNumbered))
+            return false;
+        if (lNumbered)
+        {
+            pObject.SetName(lNumbered);
+            pChanged = true;
+        }
+        return true;
+    };
+    // Scene names take their own numbering first.
+    const auto lQuick = [&lNumberPlain, lOwnRule](EkzObject& pObject, bool& pChanged)
+    {
+        const char* lName = pObject.GetName();
+        return lOwnRule && lName && !IsSceneName(lName) && lNumberPlain(pObject, pChanged);
+    };
+    return WalkScene(pScene, SkipShapes, lQuick,
+                     [this](EkzNameHandler& pName) { return EncodeString(pName, false); });
 }
 
 bool EkzRenamingStrategyEkz6::DecodeScene(EkzScene* pScene)
 {
-    return WalkScene(pScene, HasNoMark, [this](EkzNameHandler& pName) { return DecodeString(pName); });
+    const auto lDecode = [this](EkzNameHandler& pName) { return DecodeString(pName); };
+    // A class derived from this one may decode otherwise: its names all take the full path.
+    if (typeid(*this) != typeid(EkzRenamingStrategyEkz6))
+        return WalkScene(pScene, HasNoMark, NoQuickPath, lDecode);
+    return WalkScene(pScene, HasNoMark, CutDuplicateMark, lDecode);
 }

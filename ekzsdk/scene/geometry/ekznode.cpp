@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "ekzsdk/core/arch/ekznew.h"
@@ -809,19 +811,148 @@ void EkzNode::CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes)
     }
 }
 
+namespace
+{
+// The marks of one cycle check, held by the check itself so that it writes nothing the nodes
+// hold: checks of one scene may run side by side. Two nodes never overlap, so a node's address
+// less a base below the scene's nodes, over the node's size, is an index of its own: the mark of
+// a node is found without reading the node. A node outside the span goes to a side table, which
+// is taken into a wider span once it holds a good part of what the span holds.
+class CycleMarks
+{
+public:
+    enum EMark : unsigned char
+    {
+        eUnseen = 0,
+        eOnPath = 1,
+        eDone = 2
+    };
+
+    CycleMarks(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes)
+    {
+        std::uintptr_t lLow = UINTPTR_MAX;
+        std::uintptr_t lHigh = 0;
+        if (pRoot)
+            Widen(pRoot, lLow, lHigh);
+        const int lCount = pNodes.GetCount();
+        for (int i = 0; i < lCount; ++i)
+            if (pNodes[i])
+                Widen(pNodes[i], lLow, lHigh);
+        if (lLow <= lHigh)
+            Span(lLow, lHigh, static_cast<size_t>(lCount) + 1);
+    }
+
+    unsigned char Get(const void* pNode) const
+    {
+        const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+        const std::uintptr_t lIndex = (lAddress - mLow) / kSize;
+        if (lAddress >= mLow && lIndex < mSlots.size())
+            return mSlots[static_cast<size_t>(lIndex)];
+        const auto lFound = mOutside.find(pNode);
+        return lFound == mOutside.end() ? static_cast<unsigned char>(eUnseen) : lFound->second;
+    }
+
+    void Set(const void* pNode, unsigned char pMark)
+    {
+        const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+        const std::uintptr_t lIndex = (lAddress - mLow) / kSize;
+        if (lAddress >= mLow && lIndex < mSlots.size())
+        {
+            mSlots[static_cast<size_t>(lIndex)] = pMark;
+            return;
+        }
+        mOutside[pNode] = pMark;
+        if (mOutside.size() >= mNextWiden)
+            Widen();
+    }
+
+private:
+    static const std::uintptr_t kSize = sizeof(EkzNode);
+    // Nodes scattered among far more memory than they take keep their marks on the side.
+    static const std::uintptr_t kSparsest = 32;
+
+    static void Widen(const void* pNode, std::uintptr_t& pLow, std::uintptr_t& pHigh)
+    {
+        const std::uintptr_t lAddress = reinterpret_cast<std::uintptr_t>(pNode);
+        pLow = std::min(pLow, lAddress);
+        pHigh = std::max(pHigh, lAddress);
+    }
+
+    // A span from pLow to pHigh for about pNodes nodes, the marks held so far kept: a base moved
+    // down by whole slots keeps each old slot's addresses in one new slot.
+    bool Span(std::uintptr_t pLow, std::uintptr_t pHigh, size_t pNodes)
+    {
+        std::uintptr_t lBase = pLow;
+        size_t lShift = 0;
+        if (!mSlots.empty())
+        {
+            const std::uintptr_t lDown = pLow < mLow ? (mLow - pLow + kSize - 1) / kSize : 0;
+            if (lDown > mLow / kSize)
+                return false;
+            lBase = mLow - lDown * kSize;
+            lShift = static_cast<size_t>(lDown);
+            pHigh = std::max(pHigh, mLow + (mSlots.size() - 1) * kSize);
+        }
+        const std::uintptr_t lSlots = (pHigh - lBase) / kSize + 1;
+        if (lSlots > kSparsest * (static_cast<std::uintptr_t>(pNodes) + 64))
+            return false;
+        std::vector<unsigned char> lWider(static_cast<size_t>(lSlots), eUnseen);
+        std::copy(mSlots.begin(), mSlots.end(), lWider.begin() + static_cast<std::ptrdiff_t>(lShift));
+        mSlots.swap(lWider);
+        mLow = lBase;
+        return true;
+    }
+
+    // Takes the side table into a span wide enough for it and the span so far.
+    void Widen()
+    {
+        std::uintptr_t lLow = UINTPTR_MAX;
+        std::uintptr_t lHigh = 0;
+        for (const auto& lEntry : mOutside)
+            Widen(lEntry.first, lLow, lHigh);
+        if (!mSlots.empty())
+        {
+            lLow = std::min(lLow, mLow);
+            lHigh = std::max(lHigh, mLow + (mSlots.size() - 1) * kSize);
+        }
+        const size_t lMarked = mOutside.size() + mSlots.size() / kSparsest;
+        // Nodes made one after the other lie in order: a walk that met nodes past the span meets
+        // more beyond them, so the span takes as much room again above them when it may.
+        const std::uintptr_t lRoom = lHigh - lLow;
+        const bool lSpanned =
+            (lHigh <= UINTPTR_MAX - lRoom && Span(lLow, lHigh + lRoom, lMarked)) || Span(lLow, lHigh, lMarked);
+        if (!lSpanned)
+        {
+            // Too sparse still: the next try waits until the side table doubled.
+            mNextWiden = 2 * mOutside.size();
+            return;
+        }
+        std::unordered_map<const void*, unsigned char> lOutside;
+        lOutside.swap(mOutside);
+        for (const auto& lEntry : lOutside)
+            Set(lEntry.first, lEntry.second);
+        // Each widening copies the span: the next waits until the side table grew by a part of it.
+        mNextWiden = std::max<size_t>(1024, mSlots.size() / 8);
+    }
+
+    std::uintptr_t mLow = 0;
+    std::vector<unsigned char> mSlots;
+    std::unordered_map<const void*, unsigned char> mOutside;
+    size_t mNextWiden = 1024;
+};
+} // namespace
+
 bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes)
 {
-    // Two walk numbers of their own mark the nodes on the path and the nodes done: the walk
-    // needs no table of the nodes it met, and each node's mark lies by the list it reads anyway.
     // The walk keeps its own stack, so that chains of any depth are walked.
-    const EkzUInt64 lOnPath = NewWalk();
-    const EkzUInt64 lDone = NewWalk();
-    // Starts fetching a node's walk mark and child list.
+    CycleMarks lMarks(pRoot, pNodes);
+    // Starts fetching what Children reads of a node. Its mark lies in a table small enough to
+    // stay near: fetching marks too would only crowd out the fetches of the nodes.
     const auto lFetch = [](const EkzObject* pNode)
     {
         const EkzNode* lNode = static_cast<const EkzNode*>(pNode);
-        __builtin_prefetch(reinterpret_cast<const char*>(&lNode->mChildren) - 1);
-        __builtin_prefetch(&lNode->mWalked);
+        __builtin_prefetch(&lNode->mChildren);
+        __builtin_prefetch(&lNode->mChildrenChecked);
     };
     struct Frame
     {
@@ -832,7 +963,7 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
     std::vector<Frame> lStack;
     const auto lEnter = [&](const EkzNode* pNode)
     {
-        pNode->mWalked = lOnPath;
+        lMarks.Set(pNode, CycleMarks::eOnPath);
         const EkzArray<EkzObject*>& lChildren = pNode->Children();
         const int lFirst = std::min(lChildren.GetCount(), kWalkAhead);
         for (int i = 0; i < lFirst; ++i)
@@ -842,11 +973,8 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
     const int lCount = pNodes.GetCount();
     for (int i = -1; i < lCount; ++i)
     {
-        // The nodes the walks did not reach are found by their marks, a list read in order.
-        if (i + kWalkAhead < lCount && pNodes[i + kWalkAhead])
-            lFetch(pNodes[i + kWalkAhead]);
         const EkzNode* lStart = i < 0 ? pRoot : static_cast<const EkzNode*>(pNodes[i]);
-        if (!lStart || lStart->mWalked == lOnPath || lStart->mWalked == lDone)
+        if (!lStart || lMarks.Get(lStart) != CycleMarks::eUnseen)
             continue;
         lEnter(lStart);
         while (!lStack.empty())
@@ -855,7 +983,7 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
             const int lSiblings = lTop.mChildren->GetCount();
             if (lTop.mNext >= lSiblings)
             {
-                lTop.mNode->mWalked = lDone;
+                lMarks.Set(lTop.mNode, CycleMarks::eDone);
                 lStack.pop_back();
                 continue;
             }
@@ -866,9 +994,10 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
             if (lNext + kWalkAhead / 2 < lSiblings)
                 __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
             const EkzNode* lChild = static_cast<const EkzNode*>(lItems[lNext]);
-            if (lChild->mWalked == lOnPath)
+            const unsigned char lMark = lMarks.Get(lChild);
+            if (lMark == CycleMarks::eOnPath)
                 return true;
-            if (lChild->mWalked != lDone)
+            if (lMark == CycleMarks::eUnseen)
                 lEnter(lChild);
         }
     }

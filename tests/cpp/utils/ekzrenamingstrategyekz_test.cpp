@@ -182,6 +182,77 @@ TEST_F(EkzRenamingStrategyEkzTest, LargeScenesEncodeToDistinctNamesAndDecodeBack
         EXPECT_EQ(lNodes[i]->GetName(), lGiven[i]);
 }
 
+namespace
+{
+// Derived encoders take every name through a name record: the plain encoders' short cuts must
+// give what that gives.
+struct RecordedVersion5 : EkzRenamingStrategyEkz5
+{
+};
+struct RecordedVersion6 : EkzRenamingStrategyEkz6
+{
+};
+
+struct Outcome
+{
+    bool mEncoded = false;
+    bool mDecoded = false;
+    std::vector<std::string> mAfterEncoding;
+    std::vector<std::string> mAfterDecoding;
+    bool operator==(const Outcome& pOther) const
+    {
+        return mEncoded == pOther.mEncoded && mDecoded == pOther.mDecoded &&
+               mAfterEncoding == pOther.mAfterEncoding && mAfterDecoding == pOther.mAfterDecoding;
+    }
+};
+
+// Each node's name and namespace after an encoding and after a decoding.
+template <class Encoder, class Decoder> Outcome EncodeAndDecode(const std::vector<std::string>& pNames)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    std::vector<EkzNode*> lNodes;
+    for (const std::string& lName : pNames)
+    {
+        lNodes.push_back(EkzNode::Create(lScene, lName.c_str()));
+        lScene->GetRootNode()->AddChild(lNodes.back());
+    }
+    const auto lState = [&]
+    {
+        std::vector<std::string> lNames;
+        for (EkzNode* lNode : lNodes)
+            lNames.push_back(std::string(lNode->GetName()) + " | " + lNode->GetNameSpaceOnly().Buffer());
+        return lNames;
+    };
+    Outcome lOutcome;
+    lOutcome.mEncoded = Encoder().EncodeScene(lScene);
+    lOutcome.mAfterEncoding = lState();
+    lOutcome.mDecoded = Decoder().DecodeScene(lScene);
+    lOutcome.mAfterDecoding = lState();
+    lManager->Destroy();
+    return lOutcome;
+}
+} // namespace
+
+TEST(EkzRenamingStrategyEkz, PlainEncodersGiveWhatNameRecordsGive)
+{
+    const std::vector<std::vector<std::string>> kScenes = {
+        {"Cube", "Cube", "Cube_ncl1_1", "Cube", "Sphere"},
+        {"SCENE", "Scene", "scene", "SCENE", "Cube"},
+        {"ns:Cube", "ns:Cube", "Cube", "a:b:Cube", "Cube", ""},
+        {"Cube_ncl1_2", "Cube_ncl2_1", "Cube_ncl1_1_ncl2_1", "Cube(1)", "Cube", "Cube"},
+        {"", "", "Node", "Node_ncl1_", "Node_ncl1_x"},
+    };
+    for (const std::vector<std::string>& lNames : kScenes)
+    {
+        SCOPED_TRACE(lNames.front());
+        EXPECT_TRUE((EncodeAndDecode<EkzRenamingStrategyEkz5, EkzRenamingStrategyEkz5>(lNames) ==
+                     EncodeAndDecode<RecordedVersion5, RecordedVersion5>(lNames)));
+        EXPECT_TRUE((EncodeAndDecode<EkzRenamingStrategyEkz6, EkzRenamingStrategyEkz6>(lNames) ==
+                     EncodeAndDecode<RecordedVersion6, RecordedVersion6>(lNames)));
+    }
+}
+
 // A name holding the separator takes the part before the last one as its namespace.
 TEST(EkzRenamingStrategyEkz, EncodedNamesTakeTheirNamespaceFromTheLastSeparator)
 {

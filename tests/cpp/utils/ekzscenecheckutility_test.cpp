@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -222,6 +223,113 @@ TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckAnswersAnewEachTime)
         EXPECT_EQ(mStatus.GetCode(), lStep.mCycles ? EkzStatus::eSceneCheckFail : EkzStatus::eSuccess);
     }
     EXPECT_TRUE(Details().empty());
+}
+
+TEST_F(EkzSceneCheckUtilityTest, TheCycleCheckFollowsNodesOutsideTheScene)
+{
+    // Nodes taken out of the scene but still linked below its nodes: a loop through them counts,
+    // whichever of them a walk meets first.
+    EkzNode* lInScene = EkzNode::Create(mScene, "in");
+    ASSERT_TRUE(mScene->GetRootNode()->AddChild(lInScene));
+    EkzNode* lLoose = EkzNode::Create(mScene, "loose");
+    EkzNode* lLooseChild = EkzNode::Create(mScene, "loose child");
+    ASSERT_TRUE(lInScene->RootProperty.ConnectSrcObject(lLoose));
+    ASSERT_TRUE(lLoose->RootProperty.ConnectSrcObject(lLooseChild));
+    EkzNode* lUnreached = EkzNode::Create(mScene, "unreached");
+    EkzNode* lUnreachedChild = EkzNode::Create(mScene, "unreached child");
+    ASSERT_TRUE(lUnreached->RootProperty.ConnectSrcObject(lUnreachedChild));
+    for (EkzNode* lNode : {lLoose, lLooseChild, lUnreachedChild})
+    {
+        ASSERT_TRUE(mScene->RemoveNode(lNode));
+        ASSERT_EQ(lNode->GetScene(), nullptr);
+    }
+    EkzSceneCheckUtility lCheck(mScene, &mStatus, &mDetails);
+    struct Step
+    {
+        const char* mWhat;
+        EkzNode* mParent;
+        EkzNode* mChild;
+        bool mLink;
+        bool mCycles;
+    };
+    const Step kSteps[] = {
+        {"no loop", nullptr, nullptr, false, false},
+        {"below the root, through two nodes out of the scene", lLooseChild, lInScene, true, true},
+        {"that link taken away", lLooseChild, lInScene, false, false},
+        {"outside the root's reach, through a node out of the scene", lUnreachedChild, lUnreached, true, true},
+    };
+    for (const Step& lStep : kSteps)
+    {
+        SCOPED_TRACE(lStep.mWhat);
+        if (lStep.mParent)
+        {
+            ASSERT_TRUE(lStep.mLink ? lStep.mParent->RootProperty.ConnectSrcObject(lStep.mChild)
+                                    : lStep.mParent->RootProperty.DisconnectSrcObject(lStep.mChild));
+        }
+        EXPECT_EQ(lCheck.HaveCycles(), lStep.mCycles);
+    }
+}
+
+TEST_F(EkzSceneCheckUtilityTest, AWalkGivenNoNodeListFindsLoopsAmongManyNodes)
+{
+    // Given the root alone, the walk learns where the nodes lie as it meets them: far more of
+    // them than it keeps aside before it widens its span.
+    std::vector<EkzNode*> lNodes{mScene->GetRootNode()};
+    for (int i = 1; i < 20000; ++i)
+    {
+        lNodes.push_back(EkzNode::Create(mScene, "n"));
+        ASSERT_TRUE(lNodes[static_cast<size_t>((i - 1) / 4)]->AddChild(lNodes.back()));
+    }
+    const EkzArray<EkzObject*> lNone;
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    // The last node made leads back to its ancestor on the first level, and then that node to
+    // the root; a link to a node of another branch is no loop.
+    ASSERT_TRUE(lNodes.back()->RootProperty.ConnectSrcObject(lNodes[1]));
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    ASSERT_TRUE(lNodes.back()->RootProperty.DisconnectSrcObject(lNodes[1]));
+    ASSERT_TRUE(lNodes.back()->RootProperty.ConnectSrcObject(lNodes[4]));
+    EXPECT_TRUE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    ASSERT_TRUE(lNodes.back()->RootProperty.DisconnectSrcObject(lNodes[4]));
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+    ASSERT_TRUE(lNodes[4]->RootProperty.ConnectSrcObject(lNodes[0]));
+    EXPECT_TRUE(EkzNode::HasLoopBelow(lNodes[0], lNone));
+}
+
+TEST_F(EkzSceneCheckUtilityTest, CycleChecksOfOneSceneRunSideBySide)
+{
+    // Ten children a node, 11,111 nodes; with the loop the deepest node of the last branch leads
+    // back to the first level.
+    std::vector<EkzNode*> lNodes{mScene->GetRootNode()};
+    for (int i = 1; i < 11111; ++i)
+    {
+        lNodes.push_back(EkzNode::Create(mScene, "n"));
+        ASSERT_TRUE(lNodes[static_cast<size_t>((i - 1) / 10)]->AddChild(lNodes.back()));
+    }
+    for (const bool lLoop : {false, true})
+    {
+        SCOPED_TRACE(lLoop ? "a loop" : "no loop");
+        if (lLoop)
+        {
+            ASSERT_TRUE(lNodes.back()->RootProperty.ConnectSrcObject(lNodes[10]));
+        }
+        // One check first, so that the child lists the walks read are current before the threads.
+        ASSERT_EQ(EkzSceneCheckUtility(mScene, nullptr).HaveCycles(), lLoop);
+        const int kThreads = 4;
+        const int kRounds = 20;
+        std::vector<int> lWrong(kThreads, 0);
+        std::vector<std::thread> lThreads;
+        for (int t = 0; t < kThreads; ++t)
+            lThreads.emplace_back(
+                [&, t]
+                {
+                    EkzSceneCheckUtility lCheck(mScene, nullptr);
+                    for (int r = 0; r < kRounds; ++r)
+                        lWrong[static_cast<size_t>(t)] += lCheck.HaveCycles() != lLoop;
+                });
+        for (std::thread& lThread : lThreads)
+            lThread.join();
+        EXPECT_EQ(lWrong, std::vector<int>(kThreads, 0));
+    }
 }
 
 TEST_F(EkzSceneCheckUtilityTest, EmptyLayersGoToTheDetailsOnly)

@@ -169,7 +169,7 @@ bool EkzIOFieldList::BinaryParse()
     EkzInt64 lFileSize = mFile->GetSize();
     if (lFileSize < 0)
         lFileSize = 0;
-    if (!mReader->ParseLevel(mStartPosition, lFileSize))
+    if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit))
         return BinaryFail(mReader->GetErrorMessage());
     // A child level must end with the record that owns its block.
     if (mEndLimit > 0 && mReader->GetNullRecordPosition() + mReader->GetHeaderSize() > mEndLimit)

@@ -13,6 +13,26 @@ namespace
 {
 // The largest level buffer a reader keeps between levels.
 const EkzInt64 kKeptLevelBuffer = 65536;
+// The longest level read in one piece: an object's record, not a section of them.
+const EkzInt64 kSpanLimit = kKeptLevelBuffer;
+
+// What is wrong with a header whose value position is set, or null; its block position is set
+// when it has a block.
+const char* HeaderFault(EkzIORecordHeader& pHeader)
+{
+    if (pHeader.mNextField == 0)
+        return nullptr;
+    // The name and the value area must end inside the record.
+    if (pHeader.mNextField < pHeader.mValuePosition)
+        return "Record header longer than its record";
+    if (pHeader.mValueCount < 0 || pHeader.mValueSize < 0 ||
+        pHeader.mValueSize > pHeader.mNextField - pHeader.mValuePosition)
+        return "Value area outside its record";
+    const EkzInt64 lValueEnd = pHeader.mValuePosition + pHeader.mValueSize;
+    if (lValueEnd < pHeader.mNextField)
+        pHeader.mBlockPosition = lValueEnd;
+    return nullptr;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -418,17 +438,8 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
         return Fail("Short record name", pPosition);
     mNameScratch[pHeader.mNameLength] = '\0';
     pHeader.mValuePosition = pPosition + static_cast<EkzInt64>(lSize) + pHeader.mNameLength;
-    if (pHeader.mNextField == 0)
-        return true;
-    // The name and the value area must end inside the record.
-    if (pHeader.mNextField < pHeader.mValuePosition)
-        return Fail("Record header longer than its record", pPosition);
-    if (pHeader.mValueCount < 0 || pHeader.mValueSize < 0 ||
-        pHeader.mValueSize > pHeader.mNextField - pHeader.mValuePosition)
-        return Fail("Value area outside its record", pPosition);
-    const EkzInt64 lValueEnd = pHeader.mValuePosition + pHeader.mValueSize;
-    if (lValueEnd < pHeader.mNextField)
-        pHeader.mBlockPosition = lValueEnd;
+    if (const char* lFault = HeaderFault(pHeader))
+        return Fail(lFault, pPosition);
     return true;
 }
 
@@ -478,8 +489,103 @@ int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
     return -1;
 }
 
-bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize)
+bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
 {
+    Clear();
+    mError.Clear();
+    const EkzInt64 lBytes = pEnd - pFirst;
+    if (lBytes > mLevelBufferLimit)
+        return false;
+    if (lBytes > mLevelBufferSize)
+    {
+        EkzFree(mLevelBuffer);
+        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lBytes)));
+        mLevelBufferSize = mLevelBuffer ? lBytes : 0;
+        if (!mLevelBuffer)
+            return false;
+    }
+    mStream->Seek(pFirst, EkzFile::eBegin);
+    if (mStream->Tell() != pFirst ||
+        mStream->Read(mLevelBuffer, static_cast<size_t>(lBytes)) != static_cast<size_t>(lBytes))
+        return false;
+
+    // The chain first, as the record-by-record parse walks it, every header inside the span.
+    const EkzInt64 lHeaderSize = GetHeaderSize();
+    EkzInt64 lPosition = pFirst;
+    for (;;)
+    {
+        if (lHeaderSize > pEnd - lPosition)
+            return false;
+        const EkzInt64 lNext =
+            static_cast<EkzInt64>(EkzIOValueCursor::Load(mLevelBuffer + (lPosition - pFirst), mWidth, mByteSwap));
+        if (lNext == 0)
+            break;
+        if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
+            return false;
+        lPosition = lNext;
+    }
+    const EkzInt64 lNullPosition = lPosition;
+
+    EkzArray<int>& lNameOffsets = mNameOffsets;
+    EkzInt64 lPrevious = 0;
+    EkzInt64 lAfterNull = 0;
+    lPosition = pFirst;
+    for (;;)
+    {
+        // Each header and name lies inside the span: the chain put the header there.
+        const EkzUInt8* lBytesAt = mLevelBuffer + (lPosition - pFirst);
+        EkzIORecordHeader lHeader;
+        std::memset(&lHeader, 0, sizeof(lHeader));
+        lHeader.mPosition = lPosition;
+        lHeader.mBlockPosition = -1;
+        lHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytesAt, mWidth, mByteSwap));
+        lHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytesAt + mWidth, mWidth, mByteSwap));
+        lHeader.mValueSize = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytesAt + 2 * mWidth, mWidth, mByteSwap));
+        lHeader.mNameLength = lBytesAt[3 * mWidth];
+        if (lHeader.mNameLength > pEnd - lPosition - lHeaderSize)
+            return false;
+        std::memcpy(mNameScratch, lBytesAt + lHeaderSize, static_cast<size_t>(lHeader.mNameLength));
+        mNameScratch[lHeader.mNameLength] = '\0';
+        lHeader.mName = mNameScratch;
+        lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
+        if (HeaderFault(lHeader))
+            return false;
+        if (lHeader.mNextField == 0)
+        {
+            lAfterNull = lHeader.mValuePosition;
+            break;
+        }
+        if (lHeader.mNextField <= lPrevious || (pFileSize > 0 && lHeader.mNextField >= pFileSize) ||
+            lHeader.mNextField > lNullPosition)
+            return false;
+        lPrevious = lHeader.mNextField;
+        EkzUInt8* lValues = nullptr;
+        if (lHeader.mValueCount != 0)
+        {
+            // Inside its record, which ends inside the span.
+            lValues = lHeader.mValueSize > 0 ? mLevelBuffer + (lHeader.mValuePosition - pFirst) : nullptr;
+            if (!EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
+                                            lHeader.mValueCount, mByteSwap))
+                return false;
+        }
+        if (mRecordValues.Add(lValues) < 0 || lNameOffsets.Add(KeepName(lHeader)) < 0 ||
+            lNameOffsets.GetLast() < 0 || mRecords.Add(lHeader) < 0)
+            return false;
+        lPosition = lHeader.mNextField;
+    }
+    for (int i = 0; i < mRecords.GetCount(); ++i)
+        mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
+    mNullPosition = lNullPosition;
+    // Where reading the level record by record leaves the stream.
+    mStream->Seek(lAfterNull, EkzFile::eBegin);
+    return true;
+}
+
+bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd)
+{
+    if (mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
+        (pFileSize <= 0 || pEnd <= pFileSize) && ParseSpan(pFirst, pEnd, pFileSize))
+        return true;
     Clear();
     mError.Clear();
     if (!mStream || pFirst < 0)

@@ -127,8 +127,10 @@ public:
     // position 0). False on a short read or a header that does not fit its record.
     bool ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeader);
 
-    // Parses the level whose first record is at pFirst; pFileSize 0 when unknown.
-    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize);
+    // Parses the level whose first record is at pFirst; pFileSize 0 when unknown. pEnd, when
+    // known (above pFirst), is where the record owning the level ends: a short level is then
+    // read in one piece and parsed in memory.
+    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0);
     // The records of the parsed level, null record excluded.
     int GetRecordCount() const { return mRecords.GetCount(); }
     const EkzIORecordHeader* GetRecord(int pIndex) const;
@@ -150,6 +152,9 @@ public:
                                  EkzInt64& pOutPosition);
 
 private:
+    // The level of [pFirst, pEnd) read at once; false, to be parsed record by record, on
+    // anything but a well-formed level inside that span.
+    bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
     bool ReadInteger(EkzInt64& pValue);
     void FreeValues();

@@ -876,7 +876,8 @@ EkzPropertyBatch::~EkzPropertyBatch()
 }
 
 EkzPropertyRecordReader::EkzPropertyRecordReader(EkzIO& pIO, EkzManager& pManager, EkzStatus& pStatus)
-    : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false)
+    : mIO(pIO), mManager(pManager), mStatus(pStatus), mProgress(nullptr), mProgressPaused(false),
+      mValuesRead(nullptr)
 {
 }
 
@@ -930,6 +931,8 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
         lProperty = CreateRecordProperty(pObject, lDataType, EkzString(lName), false);
     if (!lProperty.IsValid())
         return;
+    if (mValuesRead)
+        mValuesRead->push_back(lProperty.GetPropertyHandle().GetId());
 
     const int lCurrent = lProperty.GetFlags();
     for (Flags::EFlags lFlag : {Flags::eAnimatable, Flags::eUserDefined, Flags::eAnimated, Flags::eHidden})

@@ -96,6 +96,8 @@ public:
     // Each ReadPropertiesAndFlags advances the progress by one step, unless paused.
     void SetProgress(EkzProgress* pProgress) { mProgress = pProgress; }
     void SetProgressPaused(bool pPaused) { mProgressPaused = pPaused; }
+    // The ids of the object's properties a record names go into pIds (null: not kept).
+    void SetValuesRead(std::vector<int>* pIds) { mValuesRead = pIds; }
 
     // The block at the current level, when there is one; true.
     bool ReadProperties(EkzObject& pObject);
@@ -109,6 +111,7 @@ private:
     EkzStatus& mStatus;
     EkzProgress* mProgress;
     bool mProgressPaused;
+    std::vector<int>* mValuesRead;
 };
 
 // Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of

@@ -254,12 +254,25 @@ EkzObject* EkzReadContext::CreateRuntimeObject(const EkzClassId& pBase, const Ek
     return lClass.IsValid() ? CreateOrClone(lClass, pName, pReferenced, nullptr) : nullptr;
 }
 
-void EkzReadContext::MergeAndReadProperties(EkzObject& pObject)
+bool EkzReadContext::MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet)
 {
     // One index of the object's properties serves the template and the record.
     EkzPropertyBatch lBatch(pObject.RootProperty);
-    mTemplates.MergeWithTemplate(&pObject);
-    ReadPropertiesAndFlags(pObject);
+    if (pValuesSet)
+        pValuesSet->clear();
+    mTemplates.MergeWithTemplate(&pObject, pValuesSet);
+    // Version-6 blocks are read without keeping ids.
+    if (!pValuesSet || !mFile || mVersion6)
+    {
+        ReadPropertiesAndFlags(pObject);
+        return !pValuesSet || !mFile;
+    }
+    EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
+    lReader.SetProgress(mProgress.mHandler);
+    lReader.SetProgressPaused(mProgress.mPaused);
+    lReader.SetValuesRead(pValuesSet);
+    lReader.ReadPropertiesAndFlags(pObject);
+    return true;
 }
 
 void EkzReadContext::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)

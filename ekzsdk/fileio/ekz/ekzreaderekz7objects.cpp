@@ -181,7 +181,10 @@ bool EkzReaderEkz7_Impl::ReadObject(EkzDocument* pDocument, const EkzString& pTy
         if (EkzObject* lNode = mContext.CreateOrClone(EkzNode::ClassId, pName, pReferenced, nullptr))
         {
             mNodeNames.mPending.emplace_back(lNode->GetName(), static_cast<EkzNode*>(lNode));
-            EkzNodeRecord::Read(mContext, *static_cast<EkzNode*>(lNode));
+            if (pReferenced)
+                EkzNodeRecord::Read(mContext, *static_cast<EkzNode*>(lNode));
+            else
+                EkzNodeRecord::ReadNew(mContext, *static_cast<EkzNode*>(lNode));
             mContext.Register(pDocument, pId, lNode);
         }
     }
@@ -354,8 +357,9 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
 
 bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<EkzString>& pTypeList)
 {
-    // Skins of an earlier read are no business of this one.
+    // Skins of an earlier read are no business of this one, nor what it found of new nodes.
     mContext.mLegacyLinkSkins.clear();
+    mContext.mSettledNodeClass = EkzClassId();
     if (!mContext.mFile || !mContext.mFile->FieldReadBegin("Objects"))
         return !mContext.mProgress.mAbort;
     if (mContext.mFile->FieldReadBlockBegin())

@@ -331,7 +331,7 @@ void ClassTemplateMap::FindItems(Entry& pEntry)
     }
 }
 
-bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject) const
+bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject, std::vector<int>* pValuesSet) const
 {
     if (!pObject)
         return false;
@@ -356,7 +356,11 @@ bool ClassTemplateMap::MergeWithTemplate(EkzObject* pObject) const
         if (lTo.IsValid())
         {
             if (lItem.mSetValue && !lTo.Modified())
+            {
                 lTo.CopyValue(lFrom);
+                if (pValuesSet)
+                    pValuesSet->push_back(lTo.GetPropertyHandle().GetId());
+            }
             for (int i = 0; lItem.mFlags && i < kFlagBitCount; ++i)
             {
                 if ((lItem.mFlags & (1u << i)) && !lTo.ModifiedFlag(FlagBit(i)))

@@ -8,6 +8,7 @@
 #include "ekzsdk/scene/geometry/ekznode.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -122,6 +123,29 @@ bool EkzNodeRecord::Read(EkzReadContext& pContext, EkzNode& pNode)
 {
     ReadHead(pContext, pNode);
     pContext.MergeAndReadProperties(pNode);
+    pNode.UpdatePivotsAndLimitsFromProperties();
+    return true;
+}
+
+bool EkzNodeRecord::ReadNew(EkzReadContext& pContext, EkzNode& pNode)
+{
+    ReadHead(pContext, pNode);
+    std::vector<int>& lSet = pContext.mNodeValuesSet;
+    const bool lKnown = pContext.MergeAndReadProperties(pNode, &lSet);
+    // A new node's pivots and limits are those of its class's defaults: while the template and
+    // the record leave the properties the refresh reads alone, a refresh of a node of the class
+    // found to need none changes nothing either.
+    const EkzClassId lClass = pNode.GetRuntimeClassId();
+    if (lKnown && lClass.IsValid() && !pNode.IsPivotOrLimitProperty(lSet.data(), static_cast<int>(lSet.size())))
+    {
+        if (pContext.mSettledNodeClass == lClass)
+            return true;
+        if (pNode.PivotsAndLimitsFollowProperties())
+        {
+            pContext.mSettledNodeClass = lClass;
+            return true;
+        }
+    }
     pNode.UpdatePivotsAndLimitsFromProperties();
     return true;
 }

@@ -1751,16 +1751,76 @@ void EkzNode::PivotSetToKSTransform(EPivotSet pPivotSet)
     mTransform.SetSPivot(lPivot.GetScalingPivot());
 }
 
+namespace
+{
+bool PivotPropertiesAtDefault(EkzNode& pNode)
+{
+    return IsExactly(pNode.RotationOffset.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.RotationPivot.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.ScalingOffset.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.ScalingPivot.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.PreRotation.Get(), 0.0, 0.0, 0.0) && IsExactly(pNode.PostRotation.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.GeometricTranslation.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.GeometricRotation.Get(), 0.0, 0.0, 0.0) &&
+           IsExactly(pNode.GeometricScaling.Get(), 1.0, 1.0, 1.0) &&
+           pNode.RotationOrder.Get() == EkzEuler::eOrderXYZ &&
+           pNode.QuaternionInterpolate.Get() == eQuatInterpOff;
+}
+
+bool AllLimitsMatch(const NodeLimitProperties& pLimits)
+{
+    bool lLimitsMatch = true;
+    for (int i = 0; i < 3 && lLimitsMatch; ++i)
+        lLimitsMatch = LimitsMatch(pLimits.Peek(i), pLimits.mChannels[i]);
+    return lLimitsMatch;
+}
+} // namespace
+
+bool EkzNode::PivotsAndLimitsFollowProperties()
+{
+    return PivotPropertiesAtDefault(*this) && AllLimitsMatch(NodeLimitProperties(*this));
+}
+
+bool EkzNode::IsPivotOrLimitProperty(const int* pIds, int pCount)
+{
+    if (pCount <= 0)
+        return false;
+    const NodeLimitProperties lLimits(*this);
+    const EkzProperty* lPivots[] = {&RotationOffset,       &RotationPivot,     &ScalingOffset,
+                                    &ScalingPivot,         &PreRotation,       &PostRotation,
+                                    &GeometricTranslation, &GeometricRotation, &GeometricScaling,
+                                    &RotationOrder,        &QuaternionInterpolate,
+                                    &RotationSpaceForLimitOnly};
+    // The ids of what the step reads; a record sets only a few properties.
+    int lRead[sizeof(lPivots) / sizeof(lPivots[0]) + 3 * 9];
+    int lCount = 0;
+    for (const EkzProperty* lProperty : lPivots)
+        lRead[lCount++] = lProperty->GetPropertyHandle().GetId();
+    for (const LimitProperties& lChannel : lLimits.mChannels)
+    {
+        lRead[lCount++] = lChannel.mActive->GetPropertyHandle().GetId();
+        for (int i = 0; i < 3; ++i)
+        {
+            lRead[lCount++] = lChannel.mMinActive[i]->GetPropertyHandle().GetId();
+            lRead[lCount++] = lChannel.mMaxActive[i]->GetPropertyHandle().GetId();
+        }
+        lRead[lCount++] = lChannel.mMin->GetPropertyHandle().GetId();
+        lRead[lCount++] = lChannel.mMax->GetPropertyHandle().GetId();
+    }
+    for (int i = 0; i < pCount; ++i)
+    {
+        for (int j = 0; j < lCount; ++j)
+        {
+            if (pIds[i] == lRead[j])
+                return true;
+        }
+    }
+    return false;
+}
+
 void EkzNode::UpdatePivotsAndLimitsFromProperties()
 {
-    const bool lPivotsAtDefault =
-        IsExactly(RotationOffset.Get(), 0.0, 0.0, 0.0) && IsExactly(RotationPivot.Get(), 0.0, 0.0, 0.0) &&
-        IsExactly(ScalingOffset.Get(), 0.0, 0.0, 0.0) && IsExactly(ScalingPivot.Get(), 0.0, 0.0, 0.0) &&
-        IsExactly(PreRotation.Get(), 0.0, 0.0, 0.0) && IsExactly(PostRotation.Get(), 0.0, 0.0, 0.0) &&
-        IsExactly(GeometricTranslation.Get(), 0.0, 0.0, 0.0) &&
-        IsExactly(GeometricRotation.Get(), 0.0, 0.0, 0.0) &&
-        IsExactly(GeometricScaling.Get(), 1.0, 1.0, 1.0) && RotationOrder.Get() == EkzEuler::eOrderXYZ &&
-        QuaternionInterpolate.Get() == eQuatInterpOff;
+    const bool lPivotsAtDefault = PivotPropertiesAtDefault(*this);
     if (!lPivotsAtDefault)
     {
         SetRotationOrder(eSourcePivot, RotationOrder.Get());
@@ -1779,10 +1839,7 @@ void EkzNode::UpdatePivotsAndLimitsFromProperties()
     }
 
     const NodeLimitProperties lLimits(*this);
-    bool lLimitsMatch = true;
-    for (int i = 0; i < 3 && lLimitsMatch; ++i)
-        lLimitsMatch = LimitsMatch(lLimits.Peek(i), lLimits.mChannels[i]);
-    if (!lLimitsMatch)
+    if (!AllLimitsMatch(lLimits))
     {
         for (int i = 0; i < 3; ++i)
             LimitsFromProperties(lLimits.Get(i), lLimits.mChannels[i]);

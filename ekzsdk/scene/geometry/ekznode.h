@@ -385,6 +385,11 @@ public:
     void PivotSetToKSTransform(EPivotSet pPivotSet);
     // Properties to the source set, the transform and the limits; the readers' step.
     void UpdatePivotsAndLimitsFromProperties();
+    // Whether that step would change nothing: the pivot properties hold their defaults and the
+    // limits already are what their properties say.
+    bool PivotsAndLimitsFollowProperties();
+    // Whether a property of one of the ids (of this node's properties) is one that step reads.
+    bool IsPivotOrLimitProperty(const int* pIds, int pCount);
     // The source set and the limits to the properties; the writers' step.
     void UpdatePropertiesFromPivotsAndLimits();
     // Clears the limit properties of the node and its descendants and takes them into the limits.

@@ -25,8 +25,9 @@ public:
     // The map owns the template from here on; a class keeps its first template, and a second one
     // (or one for a null class) is destroyed. False only for a null class.
     bool AddClassId(EkzClassId pClassId, EkzObject* pTemplate);
-    // False when the object, its runtime class or that class's template is missing.
-    bool MergeWithTemplate(EkzObject* pObject) const;
+    // False when the object, its runtime class or that class's template is missing. The ids of
+    // the object's properties given a value go into pValuesSet when asked for.
+    bool MergeWithTemplate(EkzObject* pObject, std::vector<int>* pValuesSet = nullptr) const;
     static bool HasModifiedFlags(const EkzProperty& pProperty);
     // Destroys every template.
     void Clear();

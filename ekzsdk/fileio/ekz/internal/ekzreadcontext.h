@@ -163,8 +163,10 @@ public:
     // block is read with the records that belong to a node's attribute.
     bool ReadProperties(EkzObject& pObject);
     bool ReadPropertiesAndFlags(EkzObject& pObject);
-    // The class's template, then the record's own properties.
-    void MergeAndReadProperties(EkzObject& pObject);
+    // The class's template, then the record's own properties. Asked for, the ids of the
+    // properties either gives a value go into pValuesSet (cleared first); false when they could
+    // not all be kept.
+    bool MergeAndReadProperties(EkzObject& pObject, std::vector<int>* pValuesSet = nullptr);
 
     // The object of the class (or the referenced object, or its reference clone), not yet merged
     // with its template.
@@ -226,6 +228,11 @@ public:
     bool mVersion5Layers = false;
     // The skins made for legacy links of this read.
     std::vector<EkzSkin*> mLegacyLinkSkins;
+    // Node records: the ids of the properties a record set, kept between records; and the
+    // class whose new nodes this read found in step with their untouched properties (invalid
+    // until one was).
+    std::vector<int> mNodeValuesSet;
+    EkzClassId mSettledNodeClass;
 };
 
 #endif

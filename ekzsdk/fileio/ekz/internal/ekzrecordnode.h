@@ -13,6 +13,8 @@ namespace EkzNodeRecord
 void ReadHead(EkzReadContext& pContext, EkzNode& pNode);
 // The record's block onto the node, its template merged first.
 bool Read(EkzReadContext& pContext, EkzNode& pNode);
+// The same for a node just made for the record (neither a clone nor one reused).
+bool ReadNew(EkzReadContext& pContext, EkzNode& pNode);
 // The whole record; a refused header still gets its block, which the reader skips.
 bool Write(EkzWriteContext& pContext, EkzNode& pNode);
 // "Shading" (none for hard shading) and "Culling", as the record writes them.

@@ -425,6 +425,77 @@ TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
     }
 }
 
+namespace
+{
+// What a parse left: its answer, message, records, value bytes and the stream position.
+std::string ParseOutcome(EkzIORecordReader& pReader, EkzChainedFile& pFile, EkzInt64 pFirst, EkzInt64 pEnd)
+{
+    const bool lParsed = pReader.ParseLevel(pFirst, pFile.GetSize(), pEnd);
+    std::string lText = std::string(lParsed ? "parsed " : "refused ") + pReader.GetErrorMessage();
+    lText += " null " + std::to_string(lParsed ? pReader.GetNullRecordPosition() : -1);
+    for (int r = 0; r < pReader.GetRecordCount(); ++r)
+    {
+        const EkzIORecordHeader* lRecord = pReader.GetRecord(r);
+        lText += std::string(" [") + lRecord->mName + " " + std::to_string(lRecord->mPosition) + " " +
+                 std::to_string(lRecord->mNextField) + " " + std::to_string(lRecord->mValueCount) + " " +
+                 std::to_string(lRecord->mBlockPosition) + " ";
+        if (const EkzUInt8* lValues = pReader.GetValues(r))
+            lText.append(reinterpret_cast<const char*>(lValues), static_cast<size_t>(lRecord->mValueSize));
+        lText += "]";
+    }
+    return lText + " at " + std::to_string(pFile.Tell());
+}
+} // namespace
+
+// A level whose end is known is read in one piece: on sound and damaged files alike it must
+// give what reading it record by record gives.
+TEST(EkzIORecordReaderTest, ALevelOfKnownEndParsesAsRecordByRecord)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lValid = WriteRecordFile(lForm, WriteEveryType);
+        unsigned int lSeed = 777u + static_cast<unsigned int>(lForm);
+        const auto lNext = [&lSeed]()
+        {
+            lSeed = lSeed * 1103515245u + 12345u;
+            return (lSeed >> 8) & 0xFFFFFFu;
+        };
+        int lParsed = 0;
+        for (int lRound = 0; lRound < 2000; ++lRound)
+        {
+            std::string lBytes = lValid;
+            // The first round reads the sound file.
+            const int lFlips = lRound == 0 ? 0 : 1 + static_cast<int>(lNext() % 3);
+            for (int i = 0; i < lFlips; ++i)
+                lBytes[kRecordStart + lNext() % (lBytes.size() - kRecordStart)] = static_cast<char>(lNext() & 0xFF);
+            if (lRound > 0 && lNext() % 5 == 0)
+                lBytes.resize(kRecordStart + lNext() % (lBytes.size() - kRecordStart));
+            void* lBlock = BlockOf(lBytes);
+            EkzChainedFile lFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+            EkzIORecordReader lPlain(&lFile, lForm, false);
+            const std::string lExpected = ParseOutcome(lPlain, lFile, kRecordStart, 0);
+            lParsed += lExpected.compare(0, 6, "parsed") == 0;
+            // The end at the file's end, inside the level, at its start and past the file.
+            const EkzInt64 lSize = static_cast<EkzInt64>(lBytes.size());
+            for (const EkzInt64 lEnd : {lSize, kRecordStart + (lSize - kRecordStart) / 2,
+                                        static_cast<EkzInt64>(kRecordStart) + 1, lSize + 64})
+            {
+                EkzIORecordReader lWhole(&lFile, lForm, false);
+                EXPECT_EQ(ParseOutcome(lWhole, lFile, kRecordStart, lEnd), lExpected)
+                    << "form " << lForm << ", round " << lRound << ", end " << lEnd;
+                // A reader that parsed a level before parses the next one alike.
+                EXPECT_EQ(ParseOutcome(lWhole, lFile, kRecordStart, lEnd), lExpected)
+                    << "form " << lForm << ", round " << lRound << ", end " << lEnd << ", again";
+            }
+            lFile.Close();
+            EkzFree(lBlock);
+        }
+        EXPECT_GT(lParsed, 0);
+        EXPECT_LT(lParsed, 2000);
+    }
+}
+
 TEST(EkzIORecordReaderTest, TheLargeFormRefusesNegativeSizesAndPositions)
 {
     const std::string lValid = WriteRecordFile(EkzIOInternalImpl::eBinaryLarge,

@@ -378,6 +378,98 @@ TEST_F(EkzWriterEkz7NodesTest, EveryAttributeKindComesBackFieldByFieldAndPropert
     }
 }
 
+namespace
+{
+std::string VectorText(const EkzVector4& pVector)
+{
+    return std::to_string(pVector[0]) + "," + std::to_string(pVector[1]) + "," + std::to_string(pVector[2]);
+}
+
+std::string DoublesText(const EkzDouble3& pValue)
+{
+    return std::to_string(pValue[0]) + "," + std::to_string(pValue[1]) + "," + std::to_string(pValue[2]);
+}
+
+// The source pivot set and the three limits of a node, as text.
+std::string PivotsAndLimits(const EkzNode& pNode)
+{
+    const EkzNode::EPivotSet lSet = EkzNode::eSourcePivot;
+    EkzEuler::EOrder lOrder = EkzEuler::eOrderXYZ;
+    pNode.GetRotationOrder(lSet, lOrder);
+    std::string lText = "order " + std::to_string(static_cast<int>(lOrder)) + " rpivot " +
+                        VectorText(pNode.GetRotationPivot(lSet)) + " pre " + VectorText(pNode.GetPreRotation(lSet)) +
+                        " gscale " + VectorText(pNode.GetGeometricScaling(lSet));
+    for (const EkzLimits* lLimits :
+         {&pNode.GetTranslationLimits(), &pNode.GetRotationLimits(), &pNode.GetScalingLimits()})
+    {
+        bool lMin[3];
+        bool lMax[3];
+        lLimits->GetMinActive(lMin[0], lMin[1], lMin[2]);
+        lLimits->GetMaxActive(lMax[0], lMax[1], lMax[2]);
+        lText += std::string(" | ") + (lLimits->GetActive() ? "on" : "off");
+        for (int i = 0; i < 3; ++i)
+            lText += std::string(lMin[i] ? "m" : "-") + (lMax[i] ? "M" : "-");
+        lText += " " + DoublesText(lLimits->GetMin()) + " " + DoublesText(lLimits->GetMax());
+    }
+    return lText;
+}
+} // namespace
+
+// Nodes whose pivots or limits differ from the defaults get them back; the nodes around them,
+// read the same way, keep the defaults.
+TEST_F(EkzWriterEkz7NodesTest, PivotsAndLimitsComeBackOnTheNodesThatHaveThem)
+{
+    const std::vector<std::pair<const char*, std::function<void(EkzNode&)>>> lCases = {
+        {"Plain", {}},
+        {"RotationPivot", [](EkzNode& pNode) { pNode.SetRotationPivot(EkzNode::eSourcePivot, EkzVector4(1, 2, 3)); }},
+        {"PlainAfterPivot", {}},
+        {"PreRotation", [](EkzNode& pNode) { pNode.SetPreRotation(EkzNode::eSourcePivot, EkzVector4(0, 90, 0)); }},
+        {"RotationOrder", [](EkzNode& pNode) { pNode.SetRotationOrder(EkzNode::eSourcePivot, EkzEuler::eOrderZYX); }},
+        {"GeometricScaling",
+         [](EkzNode& pNode) { pNode.SetGeometricScaling(EkzNode::eSourcePivot, EkzVector4(2, 3, 4)); }},
+        {"TranslationLimits",
+         [](EkzNode& pNode)
+         {
+             EkzLimits& lLimits = pNode.GetTranslationLimits();
+             lLimits.SetActive(true);
+             lLimits.SetMinActive(true, false, true);
+             lLimits.SetMin(EkzDouble3(-1, -2, -3));
+         }},
+        {"PlainAfterLimits", {}},
+        {"ScalingMaximum",
+         [](EkzNode& pNode)
+         {
+             EkzLimits& lLimits = pNode.GetScalingLimits();
+             lLimits.SetMaxActive(false, true, false);
+             lLimits.SetMax(EkzDouble3(5, 6, 7));
+         }},
+        {"RotationActiveOnly", [](EkzNode& pNode) { pNode.GetRotationLimits().SetActive(true); }},
+        {"PlainLast", {}},
+    };
+    for (const auto& lCase : lCases)
+    {
+        EkzNode* lNode = EkzNode::Create(mScene, lCase.first);
+        mScene->GetRootNode()->AddChild(lNode);
+        if (lCase.second)
+            lCase.second(*lNode);
+    }
+    const std::string lDefaults = PivotsAndLimits(*FindNode(mScene, "Plain"));
+    const std::string lPath = mFolder.File("pivots.ekz");
+    ASSERT_TRUE(Export(lPath, nullptr));
+    EkzScene* lRead = Import(lPath);
+    ASSERT_NE(lRead, nullptr);
+    for (const auto& lCase : lCases)
+    {
+        const EkzNode* lOriginal = FindNode(mScene, lCase.first);
+        const EkzNode* lBack = FindNode(lRead, lCase.first);
+        ASSERT_NE(lBack, nullptr) << lCase.first;
+        const std::string lExpected = PivotsAndLimits(*lOriginal);
+        EXPECT_EQ(PivotsAndLimits(*lBack), lExpected) << lCase.first;
+        // Each case that sets something really differs from the defaults.
+        EXPECT_EQ(lExpected == lDefaults, !lCase.second) << lCase.first;
+    }
+}
+
 TEST_F(EkzWriterEkz7NodesTest, RecordsHoldTheBodiesOfTheirKind)
 {
     BuildAttributes();

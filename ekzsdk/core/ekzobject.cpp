@@ -245,13 +245,18 @@ void CopyChildren(const EkzProperty& pDst, const ChildLists& pSrc, int pFirst)
     }
 }
 
-// The copy between two instances of one class page: only what either holds of its own can
-// differ, every other property the walk would find and leave as it is.
+// The copy between two instances of one class page, or from that page onto an instance (a
+// reset): only what either holds of its own can differ, every other property the walk would
+// find and leave as it is.
 bool CopyOwnEntries(EkzProperty& pDst, const EkzProperty& pSrc)
 {
     EkzPropertyPage* lSrcPage = pSrc.GetPropertyHandle().GetPage();
     EkzPropertyPage* lDstPage = pDst.GetPropertyHandle().GetPage();
     if (!lSrcPage || !lDstPage || pSrc.GetPropertyHandle().GetId() != 0 || pDst.GetPropertyHandle().GetId() != 0)
+        return false;
+    // From the page the target is an instance of, the full walk reads every value of it: an
+    // object owning that page hears each read.
+    if (lDstPage->GetInstanceOf() == lSrcPage && pSrc.GetEkzObject())
         return false;
     EkzOwnEntryWalk lWalk(*lSrcPage, *lDstPage);
     if (!lWalk.IsReady())

@@ -110,11 +110,14 @@ bool EkzOwnEntryWalk::IsPlain(const EkzPropertyPage& pPage)
 EkzOwnEntryWalk::EkzOwnEntryWalk(const EkzPropertyPage& pSource, const EkzPropertyPage& pTarget)
     : mSource(&pSource), mTarget(&pTarget), mClassPage(nullptr), mLast(-1)
 {
-    const EkzPropertyPage* lClassPage = pSource.GetInstanceOf();
+    // The copy from the class page itself onto an instance of it (a reset) holds no instance
+    // on the source side: only the target's own entries can differ.
+    const bool lFromClassPage = pTarget.GetInstanceOf() == &pSource;
+    const EkzPropertyPage* lClassPage = lFromClassPage ? &pSource : pSource.GetInstanceOf();
     if (&pSource == &pTarget || !lClassPage || lClassPage->GetInstanceOf() || pTarget.GetInstanceOf() != lClassPage)
         return;
     EkzPropertyEntry* lEntry = nullptr;
-    for (int lId = pSource.GetNextLocalIdAndEntry(0, &lEntry); lId != -1;
+    for (int lId = pSource.GetNextLocalIdAndEntry(0, &lEntry); lId != -1 && !lFromClassPage;
          lId = pSource.GetNextLocalIdAndEntry(lId, &lEntry))
     {
         if (!lEntry || lEntry->GetInfo() || !lClassPage->GetPropertyEntry(lId))
@@ -123,7 +126,8 @@ EkzOwnEntryWalk::EkzOwnEntryWalk(const EkzPropertyPage& pSource, const EkzProper
     for (int lId = pTarget.GetNextLocalIdAndEntry(0, &lEntry); lId != -1;
          lId = pTarget.GetNextLocalIdAndEntry(lId, &lEntry))
     {
-        if (!lClassPage->GetPropertyEntry(lId))
+        // A description of the target's own could rename the property the full walk finds by name.
+        if (!lClassPage->GetPropertyEntry(lId) || (lFromClassPage && (!lEntry || lEntry->GetInfo())))
             return;
     }
     if (IsPlain(*lClassPage))
@@ -214,7 +218,9 @@ int EkzOwnEntryWalk::Next()
     if (!mClassPage)
         return -1;
     int lBest = -1;
-    Consider(*mSource, lBest);
+    // Every property of the class page is the source's: only those the target holds count.
+    if (mSource != mClassPage)
+        Consider(*mSource, lBest);
     Consider(*mTarget, lBest);
     if (lBest >= 0)
         mLast = lBest;

@@ -16,7 +16,11 @@ class EkzOwnEntryWalk
 public:
     // Ready when both pages are instances of one plain stand-alone page, every entry of theirs
     // but the root's is one of that page's properties, and the source's hold no description of
-    // their own (its tree is then the class page's).
+    // their own (its tree is then the class page's). Ready too when the source is that plain
+    // page itself and the target's entries hold no description of their own: the walk then
+    // visits only what the target holds. Elsewhere the full walk would set the value the
+    // target inherits from the source to itself, which asks the target's leave and changes
+    // nothing; as for a target holding nothing at all, that request is not made.
     EkzOwnEntryWalk(const EkzPropertyPage& pSource, const EkzPropertyPage& pTarget);
     EkzOwnEntryWalk(const EkzOwnEntryWalk&) = delete;
     EkzOwnEntryWalk& operator=(const EkzOwnEntryWalk&) = delete;

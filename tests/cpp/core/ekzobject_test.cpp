@@ -1491,6 +1491,47 @@ TEST_F(EkzObjectTest, CopyBetweenInstancesSetsWhatEitherHoldsInTheOrderOfTheTree
     lSource->Destroy();
 }
 
+TEST_F(EkzObjectTest, ResettingALinkedObjectSetsOnlyWhatItHoldsItself)
+{
+    T* lObject = Make("Object");
+    T* lOwner = Make("Owner");
+    // A link onto the object gives its page an entry at the root, which holds no value.
+    EkzProperty lLink = EkzProperty::Create(lOwner, EkzReferenceDT, "Link");
+    ASSERT_TRUE(lLink.ConnectSrcObject(lObject));
+    lObject->Weight.Set(7.0);
+    lObject->Grandchild.Set(2.0);
+    EkzProperty lChild = lObject->Child;
+    lChild.ModifyFlag(EkzPropertyFlags::eHidden, true);
+    lObject->mNotices.clear();
+    lOwner->mNotices.clear();
+
+    lObject->ResetProperties();
+    // In the order of the tree; an entry holding only flags is asked for and left as it is.
+    EXPECT_EQ(lObject->mNotices, (std::vector<Notice>{{kRequest, "Weight"},
+                                                      {kSet, "Weight"},
+                                                      {kRequest, "Compound|Child"},
+                                                      {kRequest, "Compound|Child|Grandchild"},
+                                                      {kSet, "Compound|Child|Grandchild"}}));
+    EXPECT_TRUE(lOwner->mNotices.empty());
+    EXPECT_EQ(lObject->Weight.Get(), 1.5);
+    EXPECT_EQ(lObject->Grandchild.Get(), 0.5);
+    EXPECT_FALSE(Modified(lObject->Weight));
+    EXPECT_FALSE(Modified(lObject->Grandchild));
+    EXPECT_TRUE(lChild.GetFlag(EkzPropertyFlags::eHidden));
+    EXPECT_EQ(lLink.GetSrcObject(), lObject);
+    T* lFresh = Make("Fresh");
+    EXPECT_TRUE(*lObject == *lFresh);
+
+    // A class value changed later is read again, not copied.
+    const double lChanged = 9.0;
+    ClassRoot().Find("Weight").Set(&lChanged, eEkzDouble);
+    EXPECT_EQ(lObject->Weight.Get(), 9.0);
+
+    lFresh->Destroy();
+    lOwner->Destroy();
+    lObject->Destroy();
+}
+
 TEST_F(EkzObjectTest, CopyReadsTheClassPageAsItIsAtTheTime)
 {
     T* lSource = Make("Source");

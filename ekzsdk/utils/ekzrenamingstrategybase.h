@@ -63,7 +63,7 @@ protected:
     // NumberAndRecord straight on a name, without a name record: pNumbered is then the numbered
     // name (valid until the next call) or null when the name stays, and pNameSpace the length of
     // the namespace the name takes, before its last separator, or -1 for a name without one.
-    // False, recording nothing, when a numbered name could hold a separator the name does not.
+    // False, recording nothing, when the separator is one a number or its mark could hold.
     bool NumberAndRecordPlain(const char* pName, const char*& pNumbered, std::ptrdiff_t& pNameSpace);
 
     char mNameSeparator;

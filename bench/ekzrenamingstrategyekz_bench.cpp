@@ -1,7 +1,8 @@
 // The version-6 scene name encoder over 100,000 nodes, half of them named like another (so
 // 50,000 names are numbered on the way out and restored on the way back): EncodeScene, then
 // DecodeScene. The baseline, in the same run, enters the 100,000 names into a
-// std::unordered_map, as a name set of the plainest kind would.
+// std::unordered_map, as a name set of the plainest kind would. A second case gives every name
+// a namespace.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/scene/ekzscene.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
@@ -20,14 +21,14 @@ namespace
 {
 const int kNodes = 100000;
 
-void BM_EncodeDecodeSceneAgainstMapInsertion(benchmark::State& pState)
+void EncodeDecodeAgainstMapInsertion(benchmark::State& pState, const char* pPrefix)
 {
     EkzManager* lManager = EkzManager::Create();
     EkzScene* lScene = EkzScene::Create(lManager, "bench");
     std::vector<std::string> lNames;
     for (int i = 0; i < kNodes; ++i)
     {
-        lNames.push_back("Node" + std::to_string(i % (kNodes / 2)));
+        lNames.push_back(pPrefix + std::to_string(i % (kNodes / 2)));
         lScene->GetRootNode()->AddChild(EkzNode::Create(lScene, lNames.back().c_str()));
     }
     double lCodec = 0.0;
@@ -57,6 +58,18 @@ void BM_EncodeDecodeSceneAgainstMapInsertion(benchmark::State& pState)
     pState.counters["map_insertion_s"] = lMap / lRuns;
     pState.counters["encode_decode_over_map"] = EkzBench::Ratio(lCodec, lMap);
 }
+
+void BM_EncodeDecodeSceneAgainstMapInsertion(benchmark::State& pState)
+{
+    EncodeDecodeAgainstMapInsertion(pState, "Node");
+}
+
+// The same names, each in a namespace of two levels.
+void BM_EncodeDecodeNamespacedSceneAgainstMapInsertion(benchmark::State& pState)
+{
+    EncodeDecodeAgainstMapInsertion(pState, "rig:body:Node");
+}
 } // namespace
 
 BENCHMARK(BM_EncodeDecodeSceneAgainstMapInsertion)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeDecodeNamespacedSceneAgainstMapInsertion)->Iterations(3)->Unit(benchmark::kMillisecond);

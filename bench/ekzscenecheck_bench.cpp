@@ -4,7 +4,8 @@
 //   clusters over all points) against a loop bounding the same index arrays held in
 //   std::vectors (aim: within 2x);
 // - the cycle check on a tree of 1,000,000 nodes, 10 children a node, against a depth-first walk
-//   over std::vector children with a visited flag a node.
+//   over std::vector children with a visited flag a node; the walk given the root alone, with no
+//   list of the scene's objects, is timed too (root_only).
 // The scenes are built once outside the timed loops; the counters give the seconds of both and
 // their ratio.
 #include "ekzsdk/core/ekzmanager.h"
@@ -191,6 +192,8 @@ void BM_SceneCheckCycles(benchmark::State& pState)
     EkzSceneCheckUtility lCheck(lScene, nullptr);
     double lCheckSeconds = 0.0;
     double lBaseSeconds = 0.0;
+    double lRootSeconds = 0.0;
+    const EkzArray<EkzObject*> lNone;
     for (auto _ : pState)
     {
         auto lStart = std::chrono::steady_clock::now();
@@ -225,8 +228,15 @@ void BM_SceneCheckCycles(benchmark::State& pState)
         }
         lBaseSeconds += Since(lStart);
         benchmark::DoNotOptimize(lFound);
+
+        lStart = std::chrono::steady_clock::now();
+        const bool lRootCycles = EkzNode::HasLoopBelow(lScene->GetRootNode(), lNone);
+        lRootSeconds += Since(lStart);
+        if (lRootCycles)
+            pState.SkipWithError("the tree has a cycle below the root");
     }
     Ratio(pState, lCheckSeconds, lBaseSeconds);
+    pState.counters["root_only_over_baseline"] = lBaseSeconds > 0.0 ? lRootSeconds / lBaseSeconds : 0.0;
     lManager->Destroy();
 }
 } // namespace

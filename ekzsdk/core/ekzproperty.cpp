@@ -1078,6 +1078,38 @@ void EkzProperty::AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<E
     }
 }
 
+void EkzProperty::AppendSrcObjectsUnread(EkzArray<EkzObject*>& pObjects) const
+{
+    const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);
+    const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
+    // An end's object lies two records away (connect, page), and the ends of a large scene lie
+    // apart: each step fetches the end, the connect record and the page of ends further and
+    // further ahead, so that the fetches of every link overlap instead of waiting in turn.
+    const int kAhead = 8;
+    const auto lConnectOf = [lPoint](int pIndex) -> const EkzPropertyConnect*
+    {
+        const EkzConnectionPoint* lEnd = lPoint->GetSrc(pIndex);
+        return lEnd ? static_cast<const EkzPropertyConnect*>(lEnd->GetUserData()) : nullptr;
+    };
+    for (int i = 0; i < lCount; ++i)
+    {
+        if (i + 3 * kAhead < lCount)
+            __builtin_prefetch(lPoint->GetSrc(i + 3 * kAhead));
+        if (i + 2 * kAhead < lCount)
+            if (const EkzPropertyConnect* lConnect = lConnectOf(i + 2 * kAhead))
+                __builtin_prefetch(lConnect);
+        if (i + kAhead < lCount)
+            if (const EkzPropertyConnect* lConnect = lConnectOf(i + kAhead))
+                __builtin_prefetch(lConnect->GetPage());
+        // As ObjectOfClass takes an end: only an object's root property stands for the object.
+        const EkzPropertyConnect* lConnect = lConnectOf(i);
+        if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
+            continue;
+        if (EkzObject* lObject = static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr()))
+            pObjects.Add(lObject);
+    }
+}
+
 EkzObject* EkzProperty::GetLastSrcObjectOfClass(const EkzClassId& pClassId) const
 {
     const EkzConnectionPoint* lPoint = OwnPoint(mPropertyHandle);

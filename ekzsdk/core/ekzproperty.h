@@ -266,6 +266,9 @@ public:
     // The same for the objects of a class (or derived), read straight from the links: walks
     // that visit many objects build no criteria and no filtered view.
     void AppendSrcObjectsOfClass(const EkzClassId& pClassId, EkzArray<EkzObject*>& pObjects) const;
+    // The source objects of any class, in order, found without reading them: a walk that skips
+    // some of them costs no look at those. The caller checks the class of those it uses.
+    void AppendSrcObjectsUnread(EkzArray<EkzObject*>& pObjects) const;
     // Whether any source is an object of the class, read straight from the links.
     bool HasSrcObjectOfClass(const EkzClassId& pClassId) const;
     // The last source when it is an object of the class (or derived), else null; read straight

@@ -179,15 +179,19 @@ bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
     return lNumbered;
 }
 
-bool EkzRenamingStrategyBase::NumberAndRecordPlain(const char* pName, const char*& pNumbered)
+bool EkzRenamingStrategyBase::NumberAndRecordPlain(const char* pName, const char*& pNumbered,
+                                                   std::ptrdiff_t& pNameSpace)
 {
     pNumbered = nullptr;
+    pNameSpace = -1;
     if (!pName)
         return false;
-    // A separator that a numbered name could hold would give it a namespace.
-    if (mNameSeparator && (std::strchr(pName, mNameSeparator) || std::strchr(kDuplicateMark, mNameSeparator) ||
-                           std::strchr("0123456789", mNameSeparator)))
+    // A separator that a numbered name could hold would move the namespace the name gives; the
+    // number goes after the last separator otherwise, and the namespace is the name's own.
+    if (mNameSeparator && (std::strchr(kDuplicateMark, mNameSeparator) || std::strchr("0123456789", mNameSeparator)))
         return false;
+    if (const char* lLast = mNameSeparator ? std::strrchr(pName, mNameSeparator) : nullptr)
+        pNameSpace = lLast - pName;
     GrowTable(mTableCount + 1);
     size_t lLength = std::strlen(pName);
     size_t lHash = HashText(pName, lLength);

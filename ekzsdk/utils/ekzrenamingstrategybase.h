@@ -60,10 +60,11 @@ protected:
     // holding the separator takes the part before the last one as its namespace. True when
     // the name was numbered.
     bool NumberAndRecord(EkzNameHandler& pName);
-    // NumberAndRecord for a name that holds no separator, without a name record: pNumbered is
-    // then the numbered name (valid until the next call) or null when the name stays. False,
-    // recording nothing, for a name with a separator, or when a numbered name could hold one.
-    bool NumberAndRecordPlain(const char* pName, const char*& pNumbered);
+    // NumberAndRecord straight on a name, without a name record: pNumbered is then the numbered
+    // name (valid until the next call) or null when the name stays, and pNameSpace the length of
+    // the namespace the name takes, before its last separator, or -1 for a name without one.
+    // False, recording nothing, when the separator is one a number or its mark could hold.
+    bool NumberAndRecordPlain(const char* pName, const char*& pNumbered, std::ptrdiff_t& pNameSpace);
 
     char mNameSeparator;
 

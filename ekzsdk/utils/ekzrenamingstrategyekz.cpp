@@ -88,6 +88,34 @@ bool WalkScene(EkzScene* pScene, Skip pSkip, Quick pQuick, Rename pRename)
     return lChanged;
 }
 
+// Numbers and records the object's name through pNumber (NumberAndRecordPlain) and stores what
+// changed: the numbered name, and the namespace a name with a separator gives when it is not the
+// object's already.
+template <class Number> bool NumberOnObject(EkzObject& pObject, bool& pChanged, Number pNumber)
+{
+    const char* lName = pObject.GetName();
+    const char* lNumbered = nullptr;
+    std::ptrdiff_t lNameSpace = -1;
+    if (!pNumber(lName, lNumbered, lNameSpace))
+        return false;
+    // The namespace is taken before the name changes: the numbered name keeps the same part.
+    EkzString lGiven;
+    bool lSetNameSpace = false;
+    if (lNameSpace >= 0)
+    {
+        lGiven = EkzString(lName, static_cast<size_t>(lNameSpace));
+        lSetNameSpace = std::strcmp(pObject.GetNameSpaceOnly().Buffer(), lGiven.Buffer()) != 0;
+    }
+    if (lNumbered)
+    {
+        pObject.SetName(lNumbered);
+        pChanged = true;
+    }
+    if (lSetNameSpace)
+        pObject.SetNameSpace(lGiven);
+    return true;
+}
+
 bool SkipNone(const EkzObject&, const EkzClassId&)
 {
     return false;
@@ -183,18 +211,12 @@ bool EkzRenamingStrategyEkz5::EncodeScene(EkzScene* pScene)
         ReserveNames(pScene->RootProperty.GetSrcObjectCount());
     // A class derived from this one may encode otherwise: its names all take the full path.
     const bool lOwnRule = typeid(*this) == typeid(EkzRenamingStrategyEkz5);
-    // A name without a separator is numbered and recorded straight on the object.
+    // A name is numbered and recorded straight on the object.
     const auto lNumberPlain = [this](EkzObject& pObject, bool& pChanged)
     {
-        const char* lNumbered = nullptr;
-        if (!NumberAndRecordPlain(pObject.GetName(), lNumbered))
-            return false;
-        if (lNumbered)
-        {
-            pObject.SetName(lNumbered);
-            pChanged = true;
-        }
-        return true;
+        return NumberOnObject(pObject, pChanged,
+                              [this](const char* pName, const char*& pNumbered, std::ptrdiff_t& pNameSpace)
+                              { return NumberAndRecordPlain(pName, pNumbered, pNameSpace); });
     };
     const auto lQuick = [&lNumberPlain, lOwnRule](EkzObject& pObject, bool& pChanged)
     { return lOwnRule && lNumberPlain(pObject, pChanged); };
@@ -247,18 +269,12 @@ bool EkzRenamingStrategyEkz6::EncodeScene(EkzScene* pScene)
         ReserveNames(pScene->RootProperty.GetSrcObjectCount());
     // A class derived from this one may encode otherwise: its names all take the full path.
     const bool lOwnRule = typeid(*this) == typeid(EkzRenamingStrategyEkz6);
-    // A name without a separator is numbered and recorded straight on the object.
+    // A name is numbered and recorded straight on the object.
     const auto lNumberPlain = [this](EkzObject& pObject, bool& pChanged)
     {
-        const char* lNumbered = nullptr;
-        if (!NumberAndRecordPlain(pObject.GetName(), lNumbered))
-            return false;
-        if (lNumbered)
-        {
-            pObject.SetName(lNumbered);
-            pChanged = true;
-        }
-        return true;
+        return NumberOnObject(pObject, pChanged,
+                              [this](const char* pName, const char*& pNumbered, std::ptrdiff_t& pNameSpace)
+                              { return NumberAndRecordPlain(pName, pNumbered, pNameSpace); });
     };
     // Scene names take their own numbering first.
     const auto lQuick = [&lNumberPlain, lOwnRule](EkzObject& pObject, bool& pChanged)

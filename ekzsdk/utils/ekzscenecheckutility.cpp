@@ -68,9 +68,11 @@ bool EkzSceneCheckUtility::HaveCycles() const
         return false;
     // Every parent link counts, not only each node's first: raw connections can give a node
     // two parents, and walks over children then go round through the second. The root first,
-    // then every node the root does not reach.
-    const EkzArray<EkzObject*> lNodes = SceneObjects(*mScene, EkzNode::ClassId);
-    const bool lFound = EkzNode::HasLoopBelow(const_cast<EkzScene*>(mScene)->GetRootNode(), lNodes);
+    // then every node the root does not reach. The scene's objects are listed unread: the walk
+    // passes those it reached by their marks and checks the class of the others only.
+    EkzArray<EkzObject*> lObjects;
+    mScene->RootProperty.AppendSrcObjectsUnread(lObjects);
+    const bool lFound = EkzNode::HasLoopBelow(const_cast<EkzScene*>(mScene)->GetRootNode(), lObjects);
     if (lFound && mStatus)
         mStatus->SetCode(EkzStatus::eSceneCheckFail, kCycleMessage);
     return lFound;

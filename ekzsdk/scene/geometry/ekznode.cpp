@@ -973,9 +973,14 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
     const int lCount = pNodes.GetCount();
     for (int i = -1; i < lCount; ++i)
     {
-        const EkzNode* lStart = i < 0 ? pRoot : static_cast<const EkzNode*>(pNodes[i]);
-        if (!lStart || lMarks.Get(lStart) != CycleMarks::eUnseen)
+        const EkzObject* lObject = i < 0 ? pRoot : pNodes[i];
+        // A node reached already is passed by its mark, without reading it: only the rest are
+        // checked for their class.
+        if (!lObject || lMarks.Get(lObject) != CycleMarks::eUnseen)
             continue;
+        if (i >= 0 && (!lObject->IsRuntime(ClassId) || !lObject->IsRuntime(EkzObject::ClassId)))
+            continue;
+        const EkzNode* lStart = static_cast<const EkzNode*>(lObject);
         lEnter(lStart);
         while (!lStack.empty())
         {

@@ -229,7 +229,9 @@ public:
     // between them (a node below two parents, or links that loop).
     static void CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes);
     // Whether some node lies below itself, through any of its parent links, on the child lists
-    // from pRoot and then from each of pNodes (nodes, or null) the walks before did not reach.
+    // from pRoot and then from each of pNodes the walks before did not reach. pNodes may hold
+    // null and objects of any class: only those not reached are looked at, and only nodes are
+    // walked from.
     static bool HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNodes);
     // Null outside 0 to count-1.
     EkzNode* GetChild(int pIndex);

@@ -511,10 +511,12 @@ TEST_F(EkzPropertyConnectTest, DirectListingsMatchTheFilteredOnesWithoutBuilding
         EkzArray<EkzPropertyHandle> lSrcProperties;
         EkzArray<EkzPropertyHandle> lDstProperties;
         EkzArray<EkzObject*> lDstMeshes;
+        EkzArray<EkzObject*> lSrcObjects;
         const int lViews = PointOf(lRoot)->GetSubConnectCount();
         lRoot.AppendSrcPropertyHandles(lSrcProperties);
         lRoot.AppendDstPropertyHandles(lDstProperties);
         lRoot.AppendDstObjectsOfClass(QryMesh::ClassId, lDstMeshes);
+        lRoot.AppendSrcObjectsUnread(lSrcObjects);
         EXPECT_EQ(PointOf(lRoot)->GetSubConnectCount(), lViews);
 
         ASSERT_EQ(lSrcProperties.GetCount(), lRoot.GetSrcPropertyCount());
@@ -526,8 +528,13 @@ TEST_F(EkzPropertyConnectTest, DirectListingsMatchTheFilteredOnesWithoutBuilding
         ASSERT_EQ(lDstMeshes.GetCount(), lRoot.GetDstObjectCountOfClass(QryMesh::ClassId));
         for (int i = 0; i < lDstMeshes.GetCount(); ++i)
             EXPECT_EQ(lDstMeshes[i], lRoot.GetDstObjectOfClass(QryMesh::ClassId, i)) << i;
+        // The unread listing holds the objects of every class, the properties left out.
+        ASSERT_EQ(lSrcObjects.GetCount(), lRoot.GetSrcObjectCount());
+        for (int i = 0; i < lSrcObjects.GetCount(); ++i)
+            EXPECT_EQ(lSrcObjects[i], lRoot.GetSrcObject(i)) << i;
         // Every kind is there to be told apart.
         EXPECT_EQ(lSrcProperties.GetCount(), lLinks / 2);
+        EXPECT_EQ(lSrcObjects.GetCount(), lLinks - lLinks / 2);
         EXPECT_GT(lDstMeshes.GetCount(), 0);
     }
 }

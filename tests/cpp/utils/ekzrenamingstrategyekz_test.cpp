@@ -253,6 +253,23 @@ TEST(EkzRenamingStrategyEkz, PlainEncodersGiveWhatNameRecordsGive)
     }
 }
 
+// Names with separators at either end, or several in a row, numbered or not.
+TEST(EkzRenamingStrategyEkz, PlainEncodersGiveWhatNameRecordsGiveForNamespaces)
+{
+    const std::vector<std::vector<std::string>> kScenes = {
+        {":Cube", ":Cube", "Cube", "ns:", "ns:", "ns:_ncl1_1", "::", "::", "a::b", "a::b"},
+        {"a:b:c", "a:b:c", "a:b", "a:b:c_ncl1_1", "a:b:c", "a:SCENE", "a:SCENE", ":"},
+    };
+    for (const std::vector<std::string>& lNames : kScenes)
+    {
+        SCOPED_TRACE(lNames.front());
+        EXPECT_TRUE((EncodeAndDecode<EkzRenamingStrategyEkz5, EkzRenamingStrategyEkz5>(lNames) ==
+                     EncodeAndDecode<RecordedVersion5, RecordedVersion5>(lNames)));
+        EXPECT_TRUE((EncodeAndDecode<EkzRenamingStrategyEkz6, EkzRenamingStrategyEkz6>(lNames) ==
+                     EncodeAndDecode<RecordedVersion6, RecordedVersion6>(lNames)));
+    }
+}
+
 // A name holding the separator takes the part before the last one as its namespace.
 TEST(EkzRenamingStrategyEkz, EncodedNamesTakeTheirNamespaceFromTheLastSeparator)
 {

@@ -295,6 +295,45 @@ TEST_F(EkzSceneCheckUtilityTest, AWalkGivenNoNodeListFindsLoopsAmongManyNodes)
     EXPECT_TRUE(EkzNode::HasLoopBelow(lNodes[0], lNone));
 }
 
+TEST_F(EkzSceneCheckUtilityTest, TheWalkPassesOverObjectsThatAreNoNodes)
+{
+    // Nodes the root does not reach, each made between meshes, so that other objects lie among
+    // the nodes in memory and in the list the walk is given.
+    std::vector<EkzNode*> lNodes;
+    EkzArray<EkzObject*> lObjects;
+    for (int i = 0; i < 2000; ++i)
+    {
+        lObjects.Add(EkzMesh::Create(mScene, "m"));
+        lNodes.push_back(EkzNode::Create(mScene, "n"));
+        lObjects.Add(lNodes.back());
+        if (i > 0)
+        {
+            ASSERT_TRUE(lNodes[static_cast<size_t>((i - 1) / 3)]->AddChild(lNodes.back()));
+        }
+    }
+    lObjects.Add(nullptr);
+    // Links back to the top node of that tree and to an ancestor on the way, a link across its
+    // branches, and a node the child of its own child.
+    const struct
+    {
+        size_t mFrom;
+        size_t mTo;
+        bool mLoop;
+    } kCases[] = {{1999, 0, true}, {1999, 2, true}, {1999, 1, false}, {16, 5, true}};
+    EkzNode* lRoot = mScene->GetRootNode();
+    EXPECT_FALSE(EkzNode::HasLoopBelow(lRoot, lObjects));
+    EXPECT_FALSE(EkzSceneCheckUtility(mScene, nullptr).HaveCycles());
+    for (const auto& lCase : kCases)
+    {
+        SCOPED_TRACE(lCase.mFrom * 10000 + lCase.mTo);
+        EkzProperty& lFrom = lNodes[lCase.mFrom]->RootProperty;
+        ASSERT_TRUE(lFrom.ConnectSrcObject(lNodes[lCase.mTo]));
+        EXPECT_EQ(EkzNode::HasLoopBelow(lRoot, lObjects), lCase.mLoop);
+        EXPECT_EQ(EkzSceneCheckUtility(mScene, nullptr).HaveCycles(), lCase.mLoop);
+        ASSERT_TRUE(lFrom.DisconnectSrcObject(lNodes[lCase.mTo]));
+    }
+}
+
 TEST_F(EkzSceneCheckUtilityTest, CycleChecksOfOneSceneRunSideBySide)
 {
     // Ten children a node, 11,111 nodes; with the loop the deepest node of the last branch leads

@@ -15,6 +15,8 @@ namespace
 const EkzInt64 kKeptLevelBuffer = 65536;
 // The longest level read in one piece: an object's record, not a section of them.
 const EkzInt64 kSpanLimit = kKeptLevelBuffer;
+// The bytes the record-by-record parse reads ahead at once.
+const EkzInt64 kWindowSize = 32768;
 
 // What is wrong with a header whose value position is set, or null; its block position is set
 // when it has a block.
@@ -334,7 +336,8 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mLevelBufferSize(0), mNullPosition(0), mLevelBufferLimit(kLevelBufferLimit)
+      mLevelBufferSize(0), mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0),
+      mLevelBufferLimit(kLevelBufferLimit)
 {
 }
 
@@ -342,6 +345,7 @@ EkzIORecordReader::~EkzIORecordReader()
 {
     Clear();
     EkzFree(mLevelBuffer);
+    EkzFree(mWindow);
 }
 
 void EkzIORecordReader::FreeValues()
@@ -403,14 +407,65 @@ bool EkzIORecordReader::Fail(const char* pMessage, EkzInt64 pPosition)
     return false;
 }
 
-bool EkzIORecordReader::ReadInteger(EkzInt64& pValue)
+const EkzUInt8* EkzIORecordReader::Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize)
 {
-    EkzUInt8 lBytes[8];
-    if (mStream->Read(lBytes, static_cast<size_t>(mWidth)) != static_cast<size_t>(mWidth))
-        return false;
-    const EkzUInt64 lValue = EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap);
-    // 32-bit integers are unsigned, 64-bit ones signed.
-    pValue = static_cast<EkzInt64>(lValue);
+    if (pSize > static_cast<size_t>(kWindowSize) || pPosition < 0)
+        return nullptr;
+    const EkzInt64 lSize = static_cast<EkzInt64>(pSize);
+    if (mWindowBytes > 0 && pPosition >= mWindowStart && lSize <= mWindowStart + mWindowBytes - pPosition)
+        return mWindow + (pPosition - mWindowStart);
+    if (!mWindow)
+    {
+        mWindow = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(kWindowSize)));
+        if (!mWindow)
+            return nullptr;
+    }
+    mWindowBytes = 0;
+    // No more than the file holds past the position, when its size is known.
+    EkzInt64 lWanted = kWindowSize;
+    if (pFileSize > pPosition && pFileSize - pPosition < lWanted)
+        lWanted = pFileSize - pPosition < lSize ? lSize : pFileSize - pPosition;
+    mStream->Seek(pPosition, EkzFile::eBegin);
+    if (mStream->Tell() != pPosition)
+        return nullptr;
+    const size_t lRead = mStream->Read(mWindow, static_cast<size_t>(lWanted));
+    if (lRead < pSize)
+        return nullptr;
+    mWindowStart = pPosition;
+    mWindowBytes = static_cast<EkzInt64>(lRead);
+    return mWindow;
+}
+
+bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader& pHeader, EkzInt64 pFileSize)
+{
+    std::memset(&pHeader, 0, sizeof(pHeader));
+    pHeader.mPosition = pPosition;
+    pHeader.mBlockPosition = -1;
+    if (pPosition < 0)
+        return Fail("Record out of range", pPosition);
+    const size_t lSize = static_cast<size_t>(GetHeaderSize());
+    const EkzUInt8* lBytes = Window(pPosition, lSize, pFileSize);
+    if (!lBytes)
+        return Fail("Short record header", pPosition);
+    pHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap));
+    pHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + mWidth, mWidth, mByteSwap));
+    pHeader.mValueSize =
+        static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
+    pHeader.mNameLength = lBytes[3 * mWidth];
+    pHeader.mName = mNameScratch;
+    mNameScratch[0] = '\0';
+    if (pHeader.mNameLength > 0)
+    {
+        const EkzUInt8* lName =
+            Window(pPosition + static_cast<EkzInt64>(lSize), static_cast<size_t>(pHeader.mNameLength), pFileSize);
+        if (!lName)
+            return Fail("Short record name", pPosition);
+        std::memcpy(mNameScratch, lName, static_cast<size_t>(pHeader.mNameLength));
+    }
+    mNameScratch[pHeader.mNameLength] = '\0';
+    pHeader.mValuePosition = pPosition + static_cast<EkzInt64>(lSize) + pHeader.mNameLength;
+    if (const char* lFault = HeaderFault(pHeader))
+        return Fail(lFault, pPosition);
     return true;
 }
 
@@ -590,15 +645,18 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     mError.Clear();
     if (!mStream || pFirst < 0)
         return Fail("Record out of range", pFirst);
+    // The file may have changed under the stream since the last level.
+    mWindowBytes = 0;
 
     // First pass: the chain of next positions only, each one checked before it is followed.
     EkzInt64 lPosition = pFirst;
     for (;;)
     {
-        mStream->Seek(lPosition, EkzFile::eBegin);
-        EkzInt64 lNext = 0;
-        if (mStream->Tell() != lPosition || !ReadInteger(lNext))
+        const EkzUInt8* lBytes = Window(lPosition, static_cast<size_t>(mWidth), pFileSize);
+        if (!lBytes)
             return Fail("Short record header", lPosition);
+        // 32-bit integers are unsigned, 64-bit ones signed.
+        const EkzInt64 lNext = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap));
         if (lNext == 0)
             break;
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
@@ -630,14 +688,18 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     for (;;)
     {
         EkzIORecordHeader lHeader;
-        if (!ReadHeader(lPosition, lHeader))
+        if (!ReadHeaderWindowed(lPosition, lHeader, pFileSize))
         {
             FreeValues();
             mRecords.Clear();
             return false;
         }
         if (lHeader.mNextField == 0)
+        {
+            // Where reading the null record's header leaves the stream.
+            mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
             break;
+        }
         if (lHeader.mNextField <= lPrevious || (pFileSize > 0 && lHeader.mNextField >= pFileSize))
         {
             Clear();
@@ -664,8 +726,18 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
             {
                 lValues = mLevelBuffer + lUsed;
                 lUsed += lHeader.mValueSize;
-                mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
-                lRead = mStream->Read(lValues, lSize) == lSize;
+                if (lSize <= static_cast<size_t>(kWindowSize))
+                {
+                    const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                    lRead = lBytes != nullptr;
+                    if (lRead)
+                        std::memcpy(lValues, lBytes, lSize);
+                }
+                else
+                {
+                    mStream->Seek(lHeader.mValuePosition, EkzFile::eBegin);
+                    lRead = mStream->Read(lValues, lSize) == lSize;
+                }
             }
             if (!lRead || !EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
                                                       lHeader.mValueCount, mByteSwap))

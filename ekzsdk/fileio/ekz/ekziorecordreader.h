@@ -156,7 +156,11 @@ private:
     // anything but a well-formed level inside that span.
     bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
-    bool ReadInteger(EkzInt64& pValue);
+    // pSize bytes of the file at pPosition from a window read ahead, refilled from there when
+    // they lie outside it; null on a short read or for more bytes than a window holds.
+    const EkzUInt8* Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize);
+    // ReadHeader through the window.
+    bool ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader& pHeader, EkzInt64 pFileSize);
     void FreeValues();
     // Copies the record's name into the pool: its offset there, -1 when the pool cannot grow.
     int KeepName(const EkzIORecordHeader& pHeader);
@@ -181,6 +185,11 @@ private:
     // Parse: each record's name offset in the pool.
     EkzArray<int> mNameOffsets;
     char mNameScratch[256];
+    // The record-by-record parse reads headers and small value areas through this window
+    // instead of one seek and read each; it is forgotten at the start of every parse.
+    EkzUInt8* mWindow;
+    EkzInt64 mWindowStart;
+    EkzInt64 mWindowBytes;
     EkzInt64 mNullPosition;
     EkzInt64 mLevelBufferLimit;
     EkzString mError;

@@ -13,6 +13,7 @@
 #include "ekzsdk/scene/geometry/ekznodeattribute.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -913,6 +914,40 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
     return true;
 }
 
+EkzDataType EkzRecordTypeTable::Find(EkzManager& pManager, const char* pTypeName, const char* pDataTypeName)
+{
+    const size_t lTypeLength = std::strlen(pTypeName);
+    const size_t lDataTypeLength = std::strlen(pDataTypeName);
+    if (lTypeLength >= kNameRoom || lDataTypeLength >= kNameRoom)
+        return RecordDataType(pManager, pTypeName, pDataTypeName);
+    if (mManager != &pManager)
+    {
+        std::fill(std::begin(mUsed), std::end(mUsed), false);
+        mManager = &pManager;
+    }
+    EkzUInt32 lHash = 2166136261u;
+    for (const char* lText : {pTypeName, pDataTypeName})
+    {
+        for (const char* c = lText; *c; ++c)
+            lHash = (lHash ^ static_cast<unsigned char>(*c)) * 16777619u;
+        lHash = (lHash ^ 0xffu) * 16777619u;
+    }
+    const int lIndex = static_cast<int>(lHash % kSlots);
+    Slot& lSlot = mSlots[lIndex];
+    if (mUsed[lIndex] && std::strcmp(lSlot.mTypeName, pTypeName) == 0 &&
+        std::strcmp(lSlot.mDataTypeName, pDataTypeName) == 0)
+        return lSlot.mDataType;
+    const EkzDataType lDataType = RecordDataType(pManager, pTypeName, pDataTypeName);
+    if (lDataType.Valid())
+    {
+        std::memcpy(lSlot.mTypeName, pTypeName, lTypeLength + 1);
+        std::memcpy(lSlot.mDataTypeName, pDataTypeName, lDataTypeLength + 1);
+        lSlot.mDataType = lDataType;
+        mUsed[lIndex] = true;
+    }
+    return lDataType;
+}
+
 void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
 {
     // Copied on the stack: a record's texts need no block of their own.
@@ -922,7 +957,8 @@ void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
     const char* lDataTypeName = lDataTypeNameText.Read(mIO);
     const int lRead = EkzParsePropertyFlagLetters(mIO.FieldReadS());
 
-    const EkzDataType lDataType = RecordDataType(mManager, lTypeName, lDataTypeName);
+    const EkzDataType lDataType = mTypes ? mTypes->Find(mManager, lTypeName, lDataTypeName)
+                                         : RecordDataType(mManager, lTypeName, lDataTypeName);
     if (!lDataType.Valid() || !*lName)
         return;
 

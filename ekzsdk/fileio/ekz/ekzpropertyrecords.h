@@ -2,6 +2,7 @@
 #define EKZSDK_FILEIO_EKZ_EKZPROPERTYRECORDS_H
 
 #include "ekzsdk/core/base/ekzstring.h"
+#include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzpropertydef.h"
 
 #include <unordered_map>
@@ -86,6 +87,30 @@ private:
     EkzProperty& mProperty;
 };
 
+// The data types that property records' type names resolve to, kept for a read: the records
+// of a file name a few types again and again. Only types found are kept; a registered type
+// keeps its name, so a kept one stays right.
+class EkzRecordTypeTable
+{
+public:
+    // As the record's data-type name resolves, or else its type name.
+    EkzDataType Find(EkzManager& pManager, const char* pTypeName, const char* pDataTypeName);
+
+private:
+    static const int kSlots = 32;
+    // Longer names are looked up every time.
+    static const size_t kNameRoom = 40;
+    struct Slot
+    {
+        char mTypeName[kNameRoom];
+        char mDataTypeName[kNameRoom];
+        EkzDataType mDataType;
+    };
+    Slot mSlots[kSlots];
+    bool mUsed[kSlots] = {};
+    EkzManager* mManager = nullptr;
+};
+
 // Reads "Properties70" blocks back onto objects, creating the properties they lack.
 class EkzPropertyRecordReader
 {
@@ -98,6 +123,8 @@ public:
     void SetProgressPaused(bool pPaused) { mProgressPaused = pPaused; }
     // The ids of the object's properties a record names go into pIds (null: not kept).
     void SetValuesRead(std::vector<int>* pIds) { mValuesRead = pIds; }
+    // Type names are resolved through pTypes (null: each one looked up).
+    void SetTypeTable(EkzRecordTypeTable* pTypes) { mTypes = pTypes; }
 
     // The block at the current level, when there is one; true.
     bool ReadProperties(EkzObject& pObject);
@@ -112,6 +139,7 @@ private:
     EkzProgress* mProgress;
     bool mProgressPaused;
     std::vector<int>* mValuesRead;
+    EkzRecordTypeTable* mTypes = nullptr;
 };
 
 // Reads the property blocks of version-6 files: a "Properties60" (or "Properties70") block of

@@ -271,6 +271,7 @@ bool EkzReadContext::MergeAndReadProperties(EkzObject& pObject, std::vector<int>
     lReader.SetProgress(mProgress.mHandler);
     lReader.SetProgressPaused(mProgress.mPaused);
     lReader.SetValuesRead(pValuesSet);
+    lReader.SetTypeTable(&mRecordTypes);
     lReader.ReadPropertiesAndFlags(pObject);
     return true;
 }
@@ -337,7 +338,9 @@ bool EkzReadContext::ReadProperties(EkzObject& pObject)
         return true;
     if (mVersion6)
         return Ekz6PropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject, true);
-    return EkzPropertyRecordReader(*mFile, mManager, mStatus).ReadProperties(pObject);
+    EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
+    lReader.SetTypeTable(&mRecordTypes);
+    return lReader.ReadProperties(pObject);
 }
 
 bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
@@ -354,6 +357,7 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
     EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
     lReader.SetProgress(mProgress.mHandler);
     lReader.SetProgressPaused(mProgress.mPaused);
+    lReader.SetTypeTable(&mRecordTypes);
     return lReader.ReadPropertiesAndFlags(pObject);
 }
 

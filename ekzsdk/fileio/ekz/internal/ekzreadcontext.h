@@ -5,6 +5,7 @@
 #include "ekzsdk/core/arch/ekztypes.h"
 #include "ekzsdk/core/base/ekzstring.h"
 #include "ekzsdk/core/ekzclassid.h"
+#include "ekzsdk/fileio/ekz/ekzpropertyrecords.h"
 #include "ekzsdk/fileio/ekz/internal/ekzclasstemplatemap.h"
 #include "ekzsdk/scene/geometry/ekzlayerelement.h"
 
@@ -233,6 +234,8 @@ public:
     // until one was).
     std::vector<int> mNodeValuesSet;
     EkzClassId mSettledNodeClass;
+    // The property records' type names met in this read.
+    EkzRecordTypeTable mRecordTypes;
 };
 
 #endif

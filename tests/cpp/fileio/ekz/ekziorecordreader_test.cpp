@@ -496,6 +496,113 @@ TEST(EkzIORecordReaderTest, ALevelOfKnownEndParsesAsRecordByRecord)
     }
 }
 
+// A long level is parsed through a window read ahead of the records: records, value areas
+// and nested blocks lying across the window's edges, value areas larger than a window, and a
+// file cut anywhere must read as each header read from the file on its own says.
+TEST(EkzIORecordReaderTest, ALongLevelReadsAsItsHeadersOneByOne)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lBytes = WriteRecordFile(lForm, [](EkzIOInternalImpl& pImpl) {
+            for (int i = 0; i < 3000; ++i)
+            {
+                pImpl.FieldWriteBegin(i % 3 == 0 ? "Object" : "Other");
+                pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                // Mostly short texts, now and then one longer than a window.
+                const size_t lLength = i % 997 == 5 ? 70000 : static_cast<size_t>((i * 37) % 700);
+                pImpl.WriteValueString(std::string(lLength, static_cast<char>('a' + i % 26)).c_str());
+                if (i % 4 == 0)
+                {
+                    pImpl.BinaryBlockBegin();
+                    pImpl.FieldWriteBegin("Inner");
+                    pImpl.WriteValueString(std::string(static_cast<size_t>((i * 13) % 900), 'z').c_str());
+                    pImpl.BinaryBlockEnd();
+                }
+            }
+        });
+        void* lBlock = BlockOf(lBytes);
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+        const EkzInt64 lSize = static_cast<EkzInt64>(lBytes.size());
+
+        // The reference: the chain walked one header read at a time.
+        EkzIORecordReader lSingle(&lFile, lForm, false);
+        std::vector<EkzIORecordHeader> lHeaders;
+        std::vector<std::string> lNames;
+        EkzInt64 lPosition = kRecordStart;
+        for (;;)
+        {
+            EkzIORecordHeader lHeader;
+            ASSERT_TRUE(lSingle.ReadHeader(lPosition, lHeader)) << lSingle.GetErrorMessage();
+            if (lHeader.IsNull())
+                break;
+            lHeaders.push_back(lHeader);
+            lNames.push_back(lHeader.mName);
+            lPosition = lHeader.mNextField;
+        }
+        const EkzInt64 lNull = lPosition;
+        ASSERT_EQ(lHeaders.size(), 3000u);
+
+        EkzIORecordReader lReader(&lFile, lForm, false);
+        // A reader that parsed another level first parses this one alike.
+        ASSERT_TRUE(lReader.ParseLevel(lHeaders[4].mBlockPosition, lSize));
+        ASSERT_EQ(lReader.GetRecordCount(), 1);
+        ASSERT_TRUE(lReader.ParseLevel(kRecordStart, lSize)) << lReader.GetErrorMessage();
+        ASSERT_EQ(lReader.GetRecordCount(), 3000);
+        EXPECT_EQ(lReader.GetNullRecordPosition(), lNull);
+        EXPECT_EQ(lFile.Tell(), lNull + lReader.GetHeaderSize());
+        for (int r = 0; r < 3000; ++r)
+        {
+            const EkzIORecordHeader* lRecord = lReader.GetRecord(r);
+            const EkzIORecordHeader& lExpected = lHeaders[static_cast<size_t>(r)];
+            ASSERT_EQ(lRecord->mPosition, lExpected.mPosition) << r;
+            EXPECT_EQ(lRecord->mNextField, lExpected.mNextField) << r;
+            EXPECT_EQ(lRecord->mValueCount, lExpected.mValueCount) << r;
+            EXPECT_EQ(lRecord->mBlockPosition, lExpected.mBlockPosition) << r;
+            EXPECT_STREQ(lRecord->mName, lNames[static_cast<size_t>(r)].c_str()) << r;
+            const EkzUInt8* lValues = lReader.GetValues(r);
+            ASSERT_NE(lValues, nullptr) << r;
+            EXPECT_EQ(std::memcmp(lValues, lBytes.data() + lExpected.mValuePosition,
+                                  static_cast<size_t>(lExpected.mValueSize)),
+                      0)
+                << r;
+        }
+
+        // Cut: the chain breaks at the first record whose next position is cut off or lies
+        // at or past the cut.
+        const int lWidth = lReader.GetRecordWidth();
+        for (const EkzInt64 lCut : {lNull, lNull / 2, lNull / 2 + 1, kRecordStart + 40, lSize - 1,
+                                    lHeaders[1500].mPosition + 2, lHeaders[2999].mNextField})
+        {
+            const std::string lShort = lBytes.substr(0, static_cast<size_t>(lCut));
+            void* lShortBlock = BlockOf(lShort);
+            EkzChainedFile lShortFile(0, nullptr, 0, false);
+            ASSERT_TRUE(lShortFile.Open(lShortBlock, lShort.size()));
+            std::string lExpected;
+            for (const EkzIORecordHeader& lHeader : lHeaders)
+            {
+                if (lHeader.mPosition + lWidth > lCut)
+                    lExpected = "Short record header (record at " + std::to_string(lHeader.mPosition) + ")";
+                else if (lHeader.mNextField >= lCut)
+                    lExpected = "Next record position out of range (record at " +
+                                std::to_string(lHeader.mPosition) + ")";
+                if (!lExpected.empty())
+                    break;
+            }
+            if (lExpected.empty())
+                lExpected = "Short record header (record at " + std::to_string(lNull) + ")";
+            EkzIORecordReader lCutReader(&lShortFile, lForm, false);
+            EXPECT_FALSE(lCutReader.ParseLevel(kRecordStart, lCut)) << "form " << lForm << ", cut " << lCut;
+            EXPECT_EQ(std::string(lCutReader.GetErrorMessage()), lExpected) << "form " << lForm << ", cut " << lCut;
+            EXPECT_EQ(lCutReader.GetRecordCount(), 0);
+            lShortFile.Close();
+            EkzFree(lShortBlock);
+        }
+        lFile.Close();
+        EkzFree(lBlock);
+    }
+}
+
 TEST(EkzIORecordReaderTest, TheLargeFormRefusesNegativeSizesAndPositions)
 {
     const std::string lValid = WriteRecordFile(EkzIOInternalImpl::eBinaryLarge,

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -569,4 +570,48 @@ TEST_F(EkzPropertyRecordsTest, TheBlockWriterWritesWhatTheSingleBlockDoesForEver
             EXPECT_FALSE(lSingle[3].empty());
         }
     }
+}
+
+// The table of type names gives what the manager's lookup gives, whatever the names kept in
+// it before: every registered name, alone and paired with another, in any case, unknown and
+// too long to keep, asked for over and over so that slots are shared and replaced.
+TEST_F(EkzPropertyRecordsTest, TheTypeTableResolvesAsTheManagerLookupDoes)
+{
+    std::vector<std::string> lNames = {"", "NoSuchType", std::string(60, 'x'), "double", "DOUBLE", "bool",
+                                       "Lcl Translation"};
+    for (int i = 0; i < mManager->GetDataTypeCount(); ++i)
+    {
+        std::string lName = mManager->GetDataType(i).GetName();
+        lNames.push_back(lName);
+        for (char& c : lName)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        lNames.push_back(lName);
+    }
+    ASSERT_GT(lNames.size(), 40u);
+    const auto lExpected = [this](const std::string& pType, const std::string& pDataType) {
+        EkzDataType lDataType;
+        if (!pDataType.empty())
+            lDataType = mManager->GetDataTypeFromName(pDataType.c_str());
+        if (!lDataType.Valid())
+            lDataType = mManager->GetDataTypeFromName(pType.c_str());
+        return lDataType;
+    };
+    EkzRecordTypeTable lTable;
+    int lFound = 0;
+    for (int lRound = 0; lRound < 3; ++lRound)
+    {
+        for (size_t t = 0; t < lNames.size(); ++t)
+        {
+            // Each type name with a few data-type names, the empty one included.
+            for (const size_t d : {size_t{0}, (t * 7 + 1) % lNames.size(), (t + lRound) % lNames.size()})
+            {
+                const EkzDataType lWanted = lExpected(lNames[t], lNames[d]);
+                const EkzDataType lGot = lTable.Find(*mManager, lNames[t].c_str(), lNames[d].c_str());
+                EXPECT_EQ(lGot.Valid(), lWanted.Valid()) << "'" << lNames[t] << "' '" << lNames[d] << "'";
+                EXPECT_TRUE(lGot == lWanted) << "'" << lNames[t] << "' '" << lNames[d] << "'";
+                lFound += lGot.Valid();
+            }
+        }
+    }
+    EXPECT_GT(lFound, 0);
 }

@@ -302,7 +302,14 @@ bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
     if (!mCounts)
         return Find(pConnect) != -1;
-    return FindSlot(pConnect)->mConnect != nullptr || QueuedCount(pConnect) > 0;
+    // The queue first: a link just made is looked for there without touching the table.
+    EkzConnectionPoint* const* lQueue = Queue();
+    for (int i = mQueued - 1; i >= 0; --i)
+    {
+        if (lQueue[i] == pConnect)
+            return true;
+    }
+    return FindSlot(pConnect)->mConnect != nullptr;
 }
 
 void EkzConnectionPoint::LinkList::CountAll()

@@ -97,7 +97,7 @@ std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
 EkzConnectionPoint::LinkList::LinkList()
-    : mItems(mInline), mHead(0), mCount(0), mCapacity(kInlineCount), mStamp(0), mCounts(nullptr),
+    : mItems(mInline), mHead(0), mCount(0), mCapacity(kInlineCount), mQueued(0), mStamp(0), mCounts(nullptr),
       mCountSlots(0), mCountUsed(0)
 {
     Touch();
@@ -141,21 +141,25 @@ EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 
 EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::NewCountTable(int pSlots)
 {
-    CountSlot* lTable =
-        static_cast<CountSlot*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(pSlots), sizeof(CountSlot))));
+    // The slots, then the queue of links waiting to be counted.
+    const size_t lSlots = static_cast<size_t>(pSlots);
+    const size_t lQueueSlots =
+        (static_cast<size_t>(QueueRoom(pSlots)) * sizeof(EkzConnectionPoint*) + sizeof(CountSlot) - 1) /
+        sizeof(CountSlot);
+    CountSlot* lTable = static_cast<CountSlot*>(EkzMalloc(EkzAllocSize(lSlots + lQueueSlots, sizeof(CountSlot))));
     if (!lTable)
         throw std::bad_alloc();
-    for (int i = 0; i < pSlots; ++i)
+    for (size_t i = 0; i < lSlots; ++i)
         lTable[i] = CountSlot{nullptr, 0};
     return lTable;
 }
 
-void EkzConnectionPoint::LinkList::ReserveCount()
+void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
 {
-    if (mCounts && (mCountUsed + 1) * 2 <= mCountSlots)
+    if (mCounts && (mCountUsed + pMore) * 2 <= mCountSlots)
         return;
     int lSlots = mCountSlots > 0 ? mCountSlots : 16;
-    while ((mCountUsed + 1) * 2 > lSlots)
+    while ((mCountUsed + pMore) * 2 > lSlots)
     {
         if (lSlots > INT_MAX / 2)
             throw std::bad_alloc();
@@ -164,6 +168,7 @@ void EkzConnectionPoint::LinkList::ReserveCount()
     CountSlot* lNew = NewCountTable(lSlots);
     CountSlot* lOld = mCounts;
     const int lOldSlots = mCountSlots;
+    EkzConnectionPoint* const* lOldQueue = lOld ? Queue() : nullptr;
     mCounts = lNew;
     mCountSlots = lSlots;
     for (int i = 0; i < lOldSlots; ++i)
@@ -171,7 +176,31 @@ void EkzConnectionPoint::LinkList::ReserveCount()
         if (lOld[i].mConnect)
             *FindSlot(lOld[i].mConnect) = lOld[i];
     }
+    // The queue's room only grows with the table.
+    if (mQueued > 0)
+        std::memcpy(Queue(), lOldQueue, static_cast<size_t>(mQueued) * sizeof(EkzConnectionPoint*));
     EkzFree(lOld);
+}
+
+int EkzConnectionPoint::LinkList::QueuedCount(EkzConnectionPoint* pConnect) const
+{
+    EkzConnectionPoint* const* lQueue = Queue();
+    int lCount = 0;
+    for (int i = 0; i < mQueued; ++i)
+        lCount += lQueue[i] == pConnect;
+    return lCount;
+}
+
+void EkzConnectionPoint::LinkList::CountQueue()
+{
+    // The slots are asked for all at once, so that their cache misses overlap.
+    EkzConnectionPoint* const* lQueue = Queue();
+    const size_t lMask = static_cast<size_t>(mCountSlots) - 1;
+    for (int i = 0; i < mQueued; ++i)
+        __builtin_prefetch(mCounts + (SlotHash(lQueue[i]) & lMask), 1);
+    for (int i = 0; i < mQueued; ++i)
+        AddCount(lQueue[i]);
+    mQueued = 0;
 }
 
 void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
@@ -189,6 +218,16 @@ void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
 
 void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
 {
+    // A link still queued leaves the queue; which of the end point's links is uncounted is all one.
+    EkzConnectionPoint** lQueue = Queue();
+    for (int i = mQueued - 1; i >= 0; --i)
+    {
+        if (lQueue[i] == pConnect)
+        {
+            lQueue[i] = lQueue[--mQueued];
+            return;
+        }
+    }
     CountSlot* lSlot = FindSlot(pConnect);
     if (!lSlot->mConnect || --lSlot->mCount > 0)
         return;
@@ -220,6 +259,7 @@ void EkzConnectionPoint::LinkList::FreeCounts()
     mCounts = nullptr;
     mCountSlots = 0;
     mCountUsed = 0;
+    mQueued = 0;
 }
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
@@ -235,9 +275,10 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
         return -1;
     }
     const CountSlot* lListed = FindSlot(pConnect);
-    if (!lListed->mConnect)
+    const int lListedCount = (lListed->mConnect ? lListed->mCount : 0) + QueuedCount(pConnect);
+    if (lListedCount == 0)
         return -1;
-    if (lListed->mCount == 1)
+    if (lListedCount == 1)
     {
         // Listed once: searched from both ends, so a link near either end is found at once.
         for (int i = 0, j = mCount - 1; i <= j; ++i, --j)
@@ -259,7 +300,16 @@ int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
 
 bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
 {
-    return mCounts ? FindSlot(pConnect)->mConnect != nullptr : Find(pConnect) != -1;
+    if (!mCounts)
+        return Find(pConnect) != -1;
+    // The queue first: a link just made is looked for there without touching the table.
+    EkzConnectionPoint* const* lQueue = Queue();
+    for (int i = mQueued - 1; i >= 0; --i)
+    {
+        if (lQueue[i] == pConnect)
+            return true;
+    }
+    return FindSlot(pConnect)->mConnect != nullptr;
 }
 
 void EkzConnectionPoint::LinkList::CountAll()
@@ -271,6 +321,7 @@ void EkzConnectionPoint::LinkList::CountAll()
     mCounts = NewCountTable(lSlots);
     mCountSlots = lSlots;
     mCountUsed = 0;
+    mQueued = 0;
     const Connection* lItems = mItems + mHead;
     for (int i = 0; i < mCount; ++i)
         AddCount(lItems[i].mConnect);
@@ -315,8 +366,13 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     // searched without counts, which would cost a table of their own for every list.
     if (mCounts)
     {
-        ReserveCount();
-        AddCount(pEntry.mConnect);
+        // A full queue is counted first; the room for it is made before anything changes.
+        if (mQueued == QueueRoom(mCountSlots))
+        {
+            ReserveCount(mQueued + 1);
+            CountQueue();
+        }
+        Queue()[mQueued++] = pEntry.mConnect;
     }
     else if (mCount + 1 >= kCountFrom)
     {

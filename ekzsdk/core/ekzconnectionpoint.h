@@ -91,7 +91,9 @@ public:
     // One ordered list of links. A removal shifts the shorter side, so links leave either end
     // in constant time; from a few links on, the links of each end point are counted, so that
     // looking up an end point listed once or not at all never scans the whole list. The first
-    // link is held in the list itself: most end points have one or none on a side.
+    // link is held in the list itself: most end points have one or none on a side. New links of a
+    // counted list wait in a short queue beside the count table and are counted a batch at a time,
+    // so that a long list's table is not missed in the cache once for every link.
     class LinkList
     {
     public:
@@ -134,18 +136,25 @@ public:
         void CountAll();
         // A table of empty slots; throws out of memory.
         static CountSlot* NewCountTable(int pSlots);
-        // Makes room in the count table for one more end point; out of memory it stays as it was.
-        void ReserveCount();
+        // Makes room in the count table for pMore more end points; out of memory it stays as it was.
+        void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.
         CountSlot* FindSlot(EkzConnectionPoint* pConnect) const;
         void AddCount(EkzConnectionPoint* pConnect);
         void RemoveCount(EkzConnectionPoint* pConnect);
         void FreeCounts();
+        // The queue of links not yet counted, kept after the table's slots in the same block.
+        EkzConnectionPoint** Queue() const { return reinterpret_cast<EkzConnectionPoint**>(mCounts + mCountSlots); }
+        static int QueueRoom(int pSlots) { return pSlots >= 256 ? 32 : pSlots / 8; }
+        int QueuedCount(EkzConnectionPoint* pConnect) const;
+        // Counts the queued links; room was made beforehand.
+        void CountQueue();
 
         Connection* mItems;
         int mHead;
         int mCount;
         int mCapacity;
+        int mQueued;
         EkzUInt64 mStamp;
         // An open-addressing table (a power of two of slots, at most half full), null while
         // the list is not counted; once made it is kept until the list is cleared.

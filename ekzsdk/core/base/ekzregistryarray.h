@@ -12,11 +12,13 @@
 // an item and counting an item's entries take constant time whatever the list holds. A removal
 // leaves a hole, squeezed out once the holes outnumber the items or before a read by position,
 // so that the order of what is left never changes. An item listed twice is allowed; its later
-// entries are looked for from its first one.
+// entries are looked for from its first one. The newest entries are indexed a batch at a time,
+// when the batch is full or the index is read: in a long list each costs a cache miss, and
+// misses taken together overlap.
 template <typename T> class EkzRegistryArray
 {
 public:
-    EkzRegistryArray() : mTable(nullptr), mTableSize(0), mKeys(0), mCount(0), mHead(0) {}
+    EkzRegistryArray() : mTable(nullptr), mTableSize(0), mKeys(0), mCount(0), mHead(0), mUnindexed(0) {}
     ~EkzRegistryArray() { Clear(); }
     EkzRegistryArray(const EkzRegistryArray&) = delete;
     EkzRegistryArray& operator=(const EkzRegistryArray&) = delete;
@@ -48,10 +50,13 @@ public:
             return -1;
         if (mSlots.GetCount() >= mSlots.GetCapacity())
             mSlots.Reserve(mSlots.GetCapacity() < 8 ? 8 : mSlots.GetCapacity() * 2);
-        Entry* lEntry = Insert(pItem);
-        const int lSlot = mSlots.Add(pItem);
-        if (lEntry->mCount++ == 0)
-            lEntry->mFirst = lSlot;
+        // Room in the index for every entry not indexed yet, made before anything changes.
+        if ((mKeys + mUnindexed + 1) * 2 > mTableSize)
+            Rehash(mTableSize < 16 ? 16 : mTableSize * 2);
+        if (mUnindexed == kBatch)
+            IndexNewest();
+        mSlots.Add(pItem);
+        ++mUnindexed;
         return mCount++;
     }
 
@@ -101,6 +106,7 @@ public:
     // By address alone: the pointer is never followed, so it may be one of an object gone.
     int Occurrences(const void* pAddress) const
     {
+        IndexNewest();
         if (!pAddress || mKeys == 0)
             return 0;
         const int lMask = mTableSize - 1;
@@ -122,6 +128,7 @@ public:
         mKeys = 0;
         mCount = 0;
         mHead = 0;
+        mUnindexed = 0;
     }
 
     // The items in order, one after the other; null when there are none.
@@ -175,6 +182,7 @@ private:
 
     Entry* Lookup(const T pItem) const
     {
+        IndexNewest();
         if (!pItem || mKeys == 0)
             return nullptr;
         const int lMask = mTableSize - 1;
@@ -205,6 +213,38 @@ private:
             ++mKeys;
         }
         return &mTable[i];
+    }
+
+    // Indexes the entries at the end of the list that are not indexed yet; room was made for them
+    // when they were added.
+    void IndexNewest() const
+    {
+        if (mUnindexed == 0)
+            return;
+        const int lEnd = mSlots.GetCount();
+        const int lBegin = lEnd - mUnindexed;
+        const int lMask = mTableSize - 1;
+        for (int k = lBegin; k < lEnd; ++k)
+            __builtin_prefetch(&mTable[static_cast<int>(Hash(mSlots[k])) & lMask], 1);
+        for (int k = lBegin; k < lEnd; ++k)
+        {
+            const T lItem = mSlots[k];
+            int i = static_cast<int>(Hash(lItem)) & lMask;
+            while (mTable[i].mKey && mTable[i].mKey != lItem)
+                i = (i + 1) & lMask;
+            Entry& lEntry = mTable[i];
+            if (!lEntry.mKey)
+            {
+                lEntry.mKey = lItem;
+                lEntry.mFirst = k;
+                lEntry.mCount = 0;
+                ++mKeys;
+            }
+            else if (lEntry.mCount == 0)
+                lEntry.mFirst = k;
+            ++lEntry.mCount;
+        }
+        mUnindexed = 0;
     }
 
     void Rehash(const int pSize)
@@ -277,6 +317,7 @@ private:
     // Closes the holes in place, keeping the order, and sets each item's first slot again.
     void Squeeze() const
     {
+        IndexNewest();
         const int lSlots = mSlots.GetCount();
         if (lSlots == mCount)
             return;
@@ -301,13 +342,18 @@ private:
         return &mTable[i];
     }
 
+    // Entries indexed at most this many at a time.
+    static const int kBatch = 32;
+
     mutable EkzArray<T> mSlots;
     Entry* mTable;
     int mTableSize;
-    // Distinct items listed.
-    int mKeys;
+    // Distinct items indexed.
+    mutable int mKeys;
     int mCount;
     mutable int mHead;
+    // The entries at the end of the list not indexed yet.
+    mutable int mUnindexed;
 };
 
 #endif

@@ -2009,6 +2009,55 @@ TEST(ConnectionPointLinkList, KeepsOrderAndFirstPositionsThroughEditsAtBothEnds)
     ExpectSameLinks(lList, lModel, lProbes, -1);
 }
 
+TEST(ConnectionPointLinkList, LongListsCountLinksStillWaitingToBeCounted)
+{
+    // Lists long enough that new links wait in batches before they are counted: lookups and
+    // removals must see a waiting link, a link counted before, and both for the same point.
+    // Few points make duplicates; many make a large table that grows while links wait.
+    for (const int lPoints : {40, 3000})
+    {
+        std::vector<CP> lStore(static_cast<size_t>(lPoints));
+        std::vector<EkzConnectionPoint*> lProbes;
+        for (CP& lPoint : lStore)
+            lProbes.push_back(&lPoint);
+        EkzConnectionPoint::LinkList lList;
+        std::vector<EkzConnectionPoint*> lModel;
+        std::srand(71);
+        for (int lStep = 0; lStep < 6000; ++lStep)
+        {
+            const int lCount = static_cast<int>(lModel.size());
+            EkzConnectionPoint* lTouched = nullptr;
+            if (std::rand() % 10 < 7 || lCount == 0)
+            {
+                const int lWhere = std::rand() % 3;
+                const int lIndex = lWhere == 0 ? 0 : lWhere == 1 ? lCount : std::rand() % (lCount + 1);
+                EkzConnectionPoint::Connection lEntry;
+                lEntry.mConnect = lProbes[static_cast<size_t>(std::rand()) % lProbes.size()];
+                lEntry.mType = EkzConnection::eUser;
+                ASSERT_EQ(lIndex, lList.InsertAt(lIndex, lEntry));
+                lModel.insert(lModel.begin() + lIndex, lEntry.mConnect);
+                lTouched = lEntry.mConnect;
+            }
+            else
+            {
+                // Mostly the newest links, which are the ones still waiting.
+                const int lIndex = std::rand() % 2 ? lCount - 1 : std::rand() % lCount;
+                lTouched = lModel[static_cast<size_t>(lIndex)];
+                lList.RemoveAt(lIndex);
+                lModel.erase(lModel.begin() + lIndex);
+            }
+            if (lStep % 500 == 0)
+                ExpectSameLinks(lList, lModel, lProbes, lStep);
+            else
+                ExpectSameLinks(lList, lModel, {lTouched, lProbes[static_cast<size_t>(lStep) % lProbes.size()]},
+                                lStep);
+        }
+        ExpectSameLinks(lList, lModel, lProbes, -1);
+        lList.Clear();
+        ExpectSameLinks(lList, {}, lProbes, -2);
+    }
+}
+
 TEST_F(ConnectionPoint, ManySourcesLeaveInEitherOrderAndTheViewFollows)
 {
     // A point with many sources, emptied from the front and from the back: each source is found

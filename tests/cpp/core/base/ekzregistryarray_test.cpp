@@ -131,3 +131,74 @@ TEST(EkzRegistryArray, EmptiesALargeListFromEitherEnd)
         EXPECT_EQ(nullptr, lArray.GetFirst());
     }
 }
+
+// Runs of appends with no read between them, longer than a batch of entries indexed together,
+// among many distinct items so that the index grows while entries wait: whichever call comes
+// first after a run, a removal, a lookup, a count, a read by position or an edit, it must see
+// every entry of the run, duplicates of older entries included.
+TEST(EkzRegistryArray, RunsOfAppendsAreSeenByWhicheverCallComesNext)
+{
+    std::vector<int> lStore(4000);
+    EkzRegistryArray<int*> lArray;
+    std::vector<int*> lModel;
+    std::srand(23);
+    size_t lNextNew = 0;
+    for (int lRound = 0; lRound < 300; ++lRound)
+    {
+        const int lRun = std::rand() % 90;
+        for (int i = 0; i < lRun; ++i)
+        {
+            int* lItem = std::rand() % 3 == 0 || lNextNew == lStore.size() ? Item(std::rand() % 12)
+                                                                           : &lStore[lNextNew++];
+            ASSERT_EQ(static_cast<int>(lModel.size()), lArray.Add(lItem));
+            lModel.push_back(lItem);
+        }
+        if (lModel.empty())
+            continue;
+        // An item of the run when there was one, else any.
+        int* lProbe = lModel[lModel.size() - 1 - static_cast<size_t>(std::rand() % std::max(1, std::min(lRun, 40)))];
+        switch (std::rand() % 6)
+        {
+        case 0:
+        {
+            ASSERT_TRUE(lArray.RemoveIt(lProbe));
+            lModel.erase(std::find(lModel.begin(), lModel.end(), lProbe));
+            break;
+        }
+        case 1:
+        {
+            const int lIndex = std::rand() % static_cast<int>(lModel.size());
+            lArray.RemoveAt(lIndex);
+            lModel.erase(lModel.begin() + lIndex);
+            break;
+        }
+        case 2:
+            ASSERT_EQ(static_cast<int>(std::find(lModel.begin(), lModel.end(), lProbe) - lModel.begin()),
+                      lArray.Find(lProbe))
+                << lRound;
+            break;
+        case 3:
+            ASSERT_EQ(static_cast<int>(std::count(lModel.begin(), lModel.end(), lProbe)), lArray.Occurrences(lProbe))
+                << lRound;
+            break;
+        case 4:
+            ASSERT_EQ(lModel.back(), lArray[static_cast<int>(lModel.size()) - 1]) << lRound;
+            break;
+        default:
+            lArray.Edit([](EkzArray<int*>& pItems) { pItems.RemoveAt(0); });
+            lModel.erase(lModel.begin());
+            break;
+        }
+        if (lRound % 10 == 0)
+        {
+            ExpectSame(lArray, lModel, lRound);
+            for (size_t i = 0; i < lNextNew; ++i)
+            {
+                ASSERT_EQ(static_cast<int>(std::count(lModel.begin(), lModel.end(), &lStore[i])),
+                          lArray.Occurrences(&lStore[i]))
+                    << lRound;
+            }
+        }
+    }
+    ExpectSame(lArray, lModel, -1);
+}

@@ -385,15 +385,16 @@ const EkzString& BigArrayFile()
     return sPath;
 }
 
-void BM_BigRawArrayRead(benchmark::State& pState)
+// Reads the big array of the file at pPath (none when empty) through the field layer once an
+// iteration.
+void ReadBigArrayEachIteration(benchmark::State& pState, const EkzString& pPath)
 {
-    const EkzString& lPath = BigArrayFile();
     for (auto _ : pState)
     {
         EkzStatus lStatus;
         EkzIO lIO(EkzIO::BinaryLarge, lStatus);
         lIO.Ekz7Support(true);
-        if (lPath.IsEmpty() || !lIO.ProjectOpen(lPath.Buffer(), nullptr, false, true, nullptr) ||
+        if (pPath.IsEmpty() || !lIO.ProjectOpen(pPath.Buffer(), nullptr, false, true, nullptr) ||
             !lIO.FieldReadBegin("Array"))
         {
             pState.SkipWithError("unreadable file");
@@ -412,6 +413,12 @@ void BM_BigRawArrayRead(benchmark::State& pState)
     }
     pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * kBigDoubleCount *
                              static_cast<int64_t>(sizeof(double)));
+}
+
+void BM_BigRawArrayRead(benchmark::State& pState)
+{
+    const EkzString& lPath = BigArrayFile();
+    ReadBigArrayEachIteration(pState, lPath);
 }
 
 void BM_BaselineBigFread(benchmark::State& pState)
@@ -498,30 +505,7 @@ const BigCompressedFiles& BigCompressedFile()
 void BM_BigCompressedArrayRead(benchmark::State& pState)
 {
     const BigCompressedFiles& lFiles = BigCompressedFile();
-    for (auto _ : pState)
-    {
-        EkzStatus lStatus;
-        EkzIO lIO(EkzIO::BinaryLarge, lStatus);
-        lIO.Ekz7Support(true);
-        if (lFiles.mStreamBytes == 0 || !lIO.ProjectOpen(lFiles.mArray.Buffer(), nullptr, false, true, nullptr) ||
-            !lIO.FieldReadBegin("Array"))
-        {
-            pState.SkipWithError("unreadable file");
-            break;
-        }
-        int lCount = 0;
-        const double* lValues = lIO.FieldReadArrayD(lCount);
-        if (lCount != kBigDoubleCount)
-        {
-            pState.SkipWithError("short array");
-            break;
-        }
-        benchmark::DoNotOptimize(lValues[lCount - 1]);
-        lIO.FieldReadEnd();
-        lIO.ProjectClose();
-    }
-    pState.SetBytesProcessed(static_cast<int64_t>(pState.iterations()) * kBigDoubleCount *
-                             static_cast<int64_t>(sizeof(double)));
+    ReadBigArrayEachIteration(pState, lFiles.mStreamBytes == 0 ? EkzString() : lFiles.mArray);
     pState.counters["file_bytes"] = static_cast<double>(lFiles.mStreamBytes);
 }
 

@@ -436,6 +436,17 @@ const EkzUInt8* EkzIORecordReader::Window(EkzInt64 pPosition, size_t pSize, EkzI
     return mWindow;
 }
 
+void EkzIORecordReader::DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader)
+{
+    pHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(pBytes, mWidth, mByteSwap));
+    pHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(pBytes + mWidth, mWidth, mByteSwap));
+    pHeader.mValueSize =
+        static_cast<EkzInt64>(EkzIOValueCursor::Load(pBytes + 2 * mWidth, mWidth, mByteSwap));
+    pHeader.mNameLength = pBytes[3 * mWidth];
+    pHeader.mName = mNameScratch;
+    mNameScratch[0] = '\0';
+}
+
 bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader& pHeader, EkzInt64 pFileSize)
 {
     std::memset(&pHeader, 0, sizeof(pHeader));
@@ -447,13 +458,7 @@ bool EkzIORecordReader::ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader
     const EkzUInt8* lBytes = Window(pPosition, lSize, pFileSize);
     if (!lBytes)
         return Fail("Short record header", pPosition);
-    pHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap));
-    pHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + mWidth, mWidth, mByteSwap));
-    pHeader.mValueSize =
-        static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
-    pHeader.mNameLength = lBytes[3 * mWidth];
-    pHeader.mName = mNameScratch;
-    mNameScratch[0] = '\0';
+    DecodeHeader(lBytes, pHeader);
     if (pHeader.mNameLength > 0)
     {
         const EkzUInt8* lName =
@@ -481,13 +486,7 @@ bool EkzIORecordReader::ReadHeader(EkzInt64 pPosition, EkzIORecordHeader& pHeade
     mStream->Seek(pPosition, EkzFile::eBegin);
     if (mStream->Tell() != pPosition || mStream->Read(lBytes, lSize) != lSize)
         return Fail("Short record header", pPosition);
-    pHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes, mWidth, mByteSwap));
-    pHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + mWidth, mWidth, mByteSwap));
-    pHeader.mValueSize =
-        static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytes + 2 * mWidth, mWidth, mByteSwap));
-    pHeader.mNameLength = lBytes[3 * mWidth];
-    pHeader.mName = mNameScratch;
-    mNameScratch[0] = '\0';
+    DecodeHeader(lBytes, pHeader);
     if (pHeader.mNameLength > 0 && mStream->Read(mNameScratch, static_cast<size_t>(pHeader.mNameLength)) !=
                                        static_cast<size_t>(pHeader.mNameLength))
         return Fail("Short record name", pPosition);

@@ -159,6 +159,8 @@ private:
     // pSize bytes of the file at pPosition from a window read ahead, refilled from there when
     // they lie outside it; null on a short read or for more bytes than a window holds.
     const EkzUInt8* Window(EkzInt64 pPosition, size_t pSize, EkzInt64 pFileSize);
+    // The header words at pBytes into pHeader, its name left empty in the scratch.
+    void DecodeHeader(const EkzUInt8* pBytes, EkzIORecordHeader& pHeader);
     // ReadHeader through the window.
     bool ReadHeaderWindowed(EkzInt64 pPosition, EkzIORecordHeader& pHeader, EkzInt64 pFileSize);
     void FreeValues();

@@ -46,8 +46,6 @@ public:
     AddressIndex(const AddressIndex&) = delete;
     AddressIndex& operator=(const AddressIndex&) = delete;
 
-    int GetCount() const { return mCount; }
-
     // Room for this many addresses without growing.
     void Reserve(int pCount)
     {
@@ -919,7 +917,7 @@ bool ConnectClone(const EkzCloneManager& pManager, EkzCloneManager::CloneSet::Re
                 // aside until a destination outside the set asks for them.
                 EkzArray<EkzObject*>& lPartners = pScratch.mPartners;
                 Empty(lPartners);
-                int lPartnersSorted = 0;
+                int lPartnersTaken = 0;
                 SmallIndex lClonedPartners;
                 const EkzObject* lSceneRoot = nullptr;
                 LinkedEnds<EkzObject*> lDestinationObjects(lFrom, LinkedEnds<EkzObject*>::eDstObjects,
@@ -951,10 +949,10 @@ bool ConnectClone(const EkzCloneManager& pManager, EkzCloneManager::CloneSet::Re
                     lReadCurrent();
                     if (lCurrent.Find(lDestination))
                         continue;
-                    for (; lPartnersSorted < lPartners.GetCount(); lPartnersSorted += 2)
+                    for (; lPartnersTaken < lPartners.GetCount(); lPartnersTaken += 2)
                     {
-                        if (!lCurrent.Find(lPartners[lPartnersSorted]))
-                            lClonedPartners.Insert(lPartners[lPartnersSorted + 1]);
+                        if (!lCurrent.Find(lPartners[lPartnersTaken]))
+                            lClonedPartners.Insert(lPartners[lPartnersTaken + 1]);
                     }
                     if (lClonedPartners.Find(lDestination))
                         continue;

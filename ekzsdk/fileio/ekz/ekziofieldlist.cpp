@@ -218,10 +218,8 @@ void EkzIOFieldList::AddDistinctNames()
     // name is looked up, or taken from the record before. A level of many names is sorted.
     EkzIOField* lLastField = nullptr;
     const char* lLastName = nullptr;
-    int i = 0;
-    for (; i < lCount && GetFieldCount() < kSortedNamesFrom; ++i)
-    {
-        const char* lName = mReader->GetRecord(i)->mName;
+    auto lTakeField = [&](int pRecord) {
+        const char* lName = mReader->GetRecord(pRecord)->mName;
         if (!lLastName || CompareFieldNames(lLastName, lName) != 0)
         {
             lLastField = FindField(lName);
@@ -229,11 +227,16 @@ void EkzIOFieldList::AddDistinctNames()
                 lLastField = NewField(lName);
             lLastName = lName;
         }
-        mRecordFields[static_cast<size_t>(i)] = lLastField;
-    }
+        mRecordFields[static_cast<size_t>(pRecord)] = lLastField;
+    };
+    int i = 0;
+    for (; i < lCount && GetFieldCount() < kSortedNamesFrom; ++i)
+        lTakeField(i);
     if (i == lCount)
         return;
     ClearFields();
+    lLastField = nullptr;
+    lLastName = nullptr;
     // Inserting names in file order into the sorted fields would move them on every new name;
     // in name order every insertion lands at the end. Equal names keep file order.
     mNameOrder.resize(static_cast<size_t>(lCount));
@@ -242,20 +245,8 @@ void EkzIOFieldList::AddDistinctNames()
     std::stable_sort(mNameOrder.begin(), mNameOrder.end(), [this](int pLeft, int pRight) {
         return CompareFieldNames(mReader->GetRecord(pLeft)->mName, mReader->GetRecord(pRight)->mName) < 0;
     });
-    EkzIOField* lField = nullptr;
-    const char* lLast = nullptr;
     for (int lIndex : mNameOrder)
-    {
-        const char* lName = mReader->GetRecord(lIndex)->mName;
-        if (!lLast || CompareFieldNames(lLast, lName) != 0)
-        {
-            lField = FindField(lName);
-            if (!lField)
-                lField = NewField(lName);
-            lLast = lName;
-        }
-        mRecordFields[static_cast<size_t>(lIndex)] = lField;
-    }
+        lTakeField(lIndex);
 }
 
 bool EkzIOFieldList::SetPositionToFirstBlock(const char* pName, EkzInt64& pPosition)

@@ -592,15 +592,11 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         std::memset(&lHeader, 0, sizeof(lHeader));
         lHeader.mPosition = lPosition;
         lHeader.mBlockPosition = -1;
-        lHeader.mNextField = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytesAt, mWidth, mByteSwap));
-        lHeader.mValueCount = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytesAt + mWidth, mWidth, mByteSwap));
-        lHeader.mValueSize = static_cast<EkzInt64>(EkzIOValueCursor::Load(lBytesAt + 2 * mWidth, mWidth, mByteSwap));
-        lHeader.mNameLength = lBytesAt[3 * mWidth];
+        DecodeHeader(lBytesAt, lHeader);
         if (lHeader.mNameLength > pEnd - lPosition - lHeaderSize)
             return false;
         std::memcpy(mNameScratch, lBytesAt + lHeaderSize, static_cast<size_t>(lHeader.mNameLength));
         mNameScratch[lHeader.mNameLength] = '\0';
-        lHeader.mName = mNameScratch;
         lHeader.mValuePosition = lPosition + lHeaderSize + lHeader.mNameLength;
         if (HeaderFault(lHeader))
             return false;

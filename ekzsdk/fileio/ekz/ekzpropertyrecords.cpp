@@ -480,8 +480,7 @@ void SetMemberBits(EkzProperty& pProperty, int pCurrent, int pRead, int pMask)
     if (pRead & pMask)
         pProperty.ModifyFlag(static_cast<Flags::EFlags>(pRead & pMask), true);
 }
-// The data type a record names: its data-type name when that is known, else its type name.
-// A text of a record, copied into pText (cut to the longest name expected): the next text read
+// A text of a record, copied into mText (cut to the longest name expected): the next text read
 // replaces the one the field layer handed out.
 struct RecordText
 {
@@ -499,6 +498,7 @@ struct RecordText
     }
 };
 
+// The data type a record names: its data-type name when that is known, else its type name.
 EkzDataType RecordDataType(EkzManager& pManager, const char* pTypeName, const char* pDataTypeName)
 {
     EkzDataType lDataType;
@@ -511,12 +511,7 @@ EkzDataType RecordDataType(EkzManager& pManager, const char* pTypeName, const ch
 
 EkzDataType RecordDataType(EkzManager& pManager, const EkzString& pTypeName, const EkzString& pDataTypeName)
 {
-    EkzDataType lDataType;
-    if (!pDataTypeName.IsEmpty())
-        lDataType = pManager.GetDataTypeFromName(pDataTypeName.Buffer());
-    if (!lDataType.Valid())
-        lDataType = pManager.GetDataTypeFromName(pTypeName.Buffer());
-    return lDataType;
+    return RecordDataType(pManager, pTypeName.Buffer(), pDataTypeName.Buffer());
 }
 
 // The property a record names that the object lacks, below its parent when the name has one,

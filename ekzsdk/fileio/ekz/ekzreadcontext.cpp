@@ -261,19 +261,9 @@ bool EkzReadContext::MergeAndReadProperties(EkzObject& pObject, std::vector<int>
     if (pValuesSet)
         pValuesSet->clear();
     mTemplates.MergeWithTemplate(&pObject, pValuesSet);
+    ReadPropertiesAndFlags(pObject, pValuesSet);
     // Version-6 blocks are read without keeping ids.
-    if (!pValuesSet || !mFile || mVersion6)
-    {
-        ReadPropertiesAndFlags(pObject);
-        return !pValuesSet || !mFile;
-    }
-    EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
-    lReader.SetProgress(mProgress.mHandler);
-    lReader.SetProgressPaused(mProgress.mPaused);
-    lReader.SetValuesRead(pValuesSet);
-    lReader.SetTypeTable(&mRecordTypes);
-    lReader.ReadPropertiesAndFlags(pObject);
-    return true;
+    return !pValuesSet || !mFile || !mVersion6;
 }
 
 void EkzReadContext::Register(EkzDocument* pDocument, EkzInt64 pId, EkzObject* pObject)
@@ -343,7 +333,7 @@ bool EkzReadContext::ReadProperties(EkzObject& pObject)
     return lReader.ReadProperties(pObject);
 }
 
-bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
+bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead)
 {
     if (!mFile)
         return true;
@@ -357,6 +347,7 @@ bool EkzReadContext::ReadPropertiesAndFlags(EkzObject& pObject)
     EkzPropertyRecordReader lReader(*mFile, mManager, mStatus);
     lReader.SetProgress(mProgress.mHandler);
     lReader.SetProgressPaused(mProgress.mPaused);
+    lReader.SetValuesRead(pValuesRead);
     lReader.SetTypeTable(&mRecordTypes);
     return lReader.ReadPropertiesAndFlags(pObject);
 }

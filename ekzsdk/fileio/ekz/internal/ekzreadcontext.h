@@ -163,7 +163,9 @@ public:
     // Property records at the current level, in the form of the file being read; a version-6
     // block is read with the records that belong to a node's attribute.
     bool ReadProperties(EkzObject& pObject);
-    bool ReadPropertiesAndFlags(EkzObject& pObject);
+    // The ids of the properties the records name go into pValuesRead, when given, except from a
+    // version-6 block.
+    bool ReadPropertiesAndFlags(EkzObject& pObject, std::vector<int>* pValuesRead = nullptr);
     // The class's template, then the record's own properties. Asked for, the ids of the
     // properties either gives a value go into pValuesSet (cleared first); false when they could
     // not all be kept.

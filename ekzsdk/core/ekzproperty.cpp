@@ -798,14 +798,20 @@ EkzConnectionPoint* OwnPoint(const EkzPropertyHandle& pHandle)
     return lConnect && lFound == lPage ? lConnect->GetConnectionPoint() : nullptr;
 }
 
+// The object whose root property the link record is, unread; null for any other record: only an
+// object's root property stands for the object.
+EkzObject* ObjectOfConnect(const EkzPropertyConnect* pConnect)
+{
+    if (!pConnect || pConnect->GetId() != 0 || !pConnect->GetPage())
+        return nullptr;
+    return static_cast<EkzObject*>(pConnect->GetPage()->GetDataPtr());
+}
+
 // The object of the class (the runtime class, as the object criteria test it) whose root
 // property the end point is; null for any other end.
 EkzObject* ObjectOfClass(const EkzConnectionPoint* pPoint, const EkzClassId& pClassId)
 {
-    const EkzPropertyConnect* lConnect = static_cast<const EkzPropertyConnect*>(pPoint->GetUserData());
-    if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
-        return nullptr;
-    EkzObject* lObject = static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr());
+    EkzObject* lObject = ObjectOfConnect(static_cast<const EkzPropertyConnect*>(pPoint->GetUserData()));
     if (!lObject || !lObject->IsRuntime(pClassId) || !lObject->IsRuntime(EkzObject::ClassId))
         return nullptr;
     return lObject;
@@ -1101,11 +1107,7 @@ void EkzProperty::AppendSrcObjectsUnread(EkzArray<EkzObject*>& pObjects) const
         if (i + kAhead < lCount)
             if (const EkzPropertyConnect* lConnect = lConnectOf(i + kAhead))
                 __builtin_prefetch(lConnect->GetPage());
-        // As ObjectOfClass takes an end: only an object's root property stands for the object.
-        const EkzPropertyConnect* lConnect = lConnectOf(i);
-        if (!lConnect || lConnect->GetId() != 0 || !lConnect->GetPage())
-            continue;
-        if (EkzObject* lObject = static_cast<EkzObject*>(lConnect->GetPage()->GetDataPtr()))
+        if (EkzObject* lObject = ObjectOfConnect(lConnectOf(i)))
             pObjects.Add(lObject);
     }
 }

@@ -123,26 +123,34 @@ void EkzRenamingStrategyBase::ReserveNames(int pCount)
     GrowTable(mTableCount + static_cast<size_t>(pCount));
 }
 
-size_t EkzRenamingStrategyBase::NumberCandidate(NameCell* pCell, size_t& pLength, size_t& pHash)
+bool EkzRenamingStrategyBase::FreeSlot(const char* pName, size_t& pSlot, size_t& pLength, size_t& pHash)
 {
+    // The table grows first, so that the slot a lookup finds empty is where the name goes: each
+    // name is hashed and looked up once.
+    GrowTable(mTableCount + 1);
+    pLength = std::strlen(pName);
+    pHash = HashText(pName, pLength);
+    pSlot = FindSlot(pName, pLength, pHash);
+    NameCell* lCell = mTable[pSlot];
+    if (!lCell)
+        return false;
     // Passing over the numbers already taken keeps a name that looks numbered, such as
     // "Cube_ncl1_1" met before a second "Cube", from being given out twice. Each candidate is
     // the name, the duplicate mark and the number, made in one buffer.
     std::string& lName = mCandidate;
-    size_t lSlot = 0;
     do
     {
-        ++pCell->mInstanceCount;
+        ++lCell->mInstanceCount;
         char lNumber[16];
-        std::snprintf(lNumber, sizeof(lNumber), "%d", pCell->mInstanceCount);
-        lName.assign(pCell->mName, pCell->mLength);
+        std::snprintf(lNumber, sizeof(lNumber), "%d", lCell->mInstanceCount);
+        lName.assign(lCell->mName, lCell->mLength);
         lName += kDuplicateMark;
         lName += lNumber;
         pLength = lName.size();
         pHash = HashText(lName.data(), pLength);
-        lSlot = FindSlot(lName.data(), pLength, pHash);
-    } while (mTable[lSlot]);
-    return lSlot;
+        pSlot = FindSlot(lName.data(), pLength, pHash);
+    } while (mTable[pSlot]);
+    return true;
 }
 
 void EkzRenamingStrategyBase::RecordAt(size_t pSlot, const char* pName, size_t pLength, size_t pHash)
@@ -154,22 +162,17 @@ void EkzRenamingStrategyBase::RecordAt(size_t pSlot, const char* pName, size_t p
 
 bool EkzRenamingStrategyBase::NumberAndRecord(EkzNameHandler& pName)
 {
-    // The table grows first, so that the slot a lookup finds empty is where the name goes: each
-    // name is hashed and looked up once.
-    GrowTable(mTableCount + 1);
     const char* lCurrent = pName.GetCurrentName();
     if (!lCurrent)
         lCurrent = "";
-    size_t lLength = std::strlen(lCurrent);
-    size_t lHash = HashText(lCurrent, lLength);
-    size_t lSlot = FindSlot(lCurrent, lLength, lHash);
-    bool lNumbered = false;
-    if (NameCell* lCell = mTable[lSlot])
+    size_t lSlot = 0;
+    size_t lLength = 0;
+    size_t lHash = 0;
+    const bool lNumbered = FreeSlot(lCurrent, lSlot, lLength, lHash);
+    if (lNumbered)
     {
-        lSlot = NumberCandidate(lCell, lLength, lHash);
         pName.SetCurrentName(mCandidate.c_str());
         lCurrent = pName.GetCurrentName();
-        lNumbered = true;
     }
     // Setting the namespace leaves the current name where it is.
     const char* lLast = mNameSeparator ? std::strrchr(lCurrent, mNameSeparator) : nullptr;
@@ -192,17 +195,11 @@ bool EkzRenamingStrategyBase::NumberAndRecordPlain(const char* pName, const char
         return false;
     if (const char* lLast = mNameSeparator ? std::strrchr(pName, mNameSeparator) : nullptr)
         pNameSpace = lLast - pName;
-    GrowTable(mTableCount + 1);
-    size_t lLength = std::strlen(pName);
-    size_t lHash = HashText(pName, lLength);
-    size_t lSlot = FindSlot(pName, lLength, lHash);
-    if (NameCell* lCell = mTable[lSlot])
-    {
-        lSlot = NumberCandidate(lCell, lLength, lHash);
+    size_t lSlot = 0;
+    size_t lLength = 0;
+    size_t lHash = 0;
+    if (FreeSlot(pName, lSlot, lLength, lHash))
         pNumbered = mCandidate.c_str();
-        RecordAt(lSlot, pNumbered, lLength, lHash);
-        return true;
-    }
-    RecordAt(lSlot, pName, lLength, lHash);
+    RecordAt(lSlot, pNumbered ? pNumbered : pName, lLength, lHash);
     return true;
 }

@@ -71,9 +71,10 @@ protected:
 private:
     // A copy of pLength bytes and a terminator in the text blocks.
     const char* KeepText(const char* pName, size_t pLength);
-    // Numbers the candidates after pCell's name in mCandidate until one is not given out yet;
-    // its length, hash and the empty slot where it goes.
-    size_t NumberCandidate(NameCell* pCell, size_t& pLength, size_t& pHash);
+    // The empty slot where pName goes, with the length and hash of what goes there: pName, or
+    // when it is given out already, the first numbered name that is not, made in mCandidate.
+    // True when numbered.
+    bool FreeSlot(const char* pName, size_t& pSlot, size_t& pLength, size_t& pHash);
     // A new record in the empty slot pSlot.
     void RecordAt(size_t pSlot, const char* pName, size_t pLength, size_t pHash);
     // The slot of the table where the name is, or the empty one where it would go.

@@ -134,13 +134,20 @@ bool HasNoMark(const EkzObject& pObject, const EkzClassId&)
     return !std::strstr(lName, "_ncl1_") && !std::strstr(lName, "_ncl2_") && !std::strchr(lName, ')');
 }
 
-// The common case of reading back, a duplicate mark alone, straight on the object: the name is
-// what comes before the mark, and the namespace stays.
+// The common case of reading back: where the duplicate mark of a name holding no case mark
+// starts, or null. The name is what comes before it.
+const char* LoneDuplicateMark(const char* pName)
+{
+    const char* lMark = pName ? std::strstr(pName, "_ncl1_") : nullptr;
+    return lMark && !std::strstr(pName, "_ncl2_") ? lMark : nullptr;
+}
+
+// A duplicate mark alone, cut straight on the object; the namespace stays.
 bool CutDuplicateMark(EkzObject& pObject, bool& pChanged)
 {
     const char* lName = pObject.GetName();
-    const char* lMark = lName ? std::strstr(lName, "_ncl1_") : nullptr;
-    if (!lMark || std::strstr(lName, "_ncl2_"))
+    const char* lMark = LoneDuplicateMark(lName);
+    if (!lMark)
         return false;
     pObject.SetName(EkzString(lName, static_cast<size_t>(lMark - lName)).Buffer());
     pChanged = true;
@@ -156,10 +163,7 @@ bool NoQuickPath(EkzObject&, bool&)
 bool DecodeMarks(EkzNameHandler& pName)
 {
     const char* lCurrent = pName.GetCurrentName();
-    // The common case, a duplicate mark alone: the name is what comes before it, and what comes
-    // before it holds no case mark either.
-    const char* lMark = std::strstr(lCurrent, "_ncl1_");
-    if (lMark && !std::strstr(lCurrent, "_ncl2_"))
+    if (const char* lMark = LoneDuplicateMark(lCurrent))
     {
         pName.SetCurrentName(EkzString(lCurrent, static_cast<size_t>(lMark - lCurrent)).Buffer());
         return true;

@@ -574,10 +574,14 @@ void KFCurve::EkzRetrievePriKeyAndAttrArrays(EkzIO* pIO, int pVersion)
     int lPlaced = 0;
     bool lOrdered = true;
     long long lPrevious = 0;
+    // Every slot of an allocated first block is usable, however little of it is held yet.
+    if (lCount > 0)
+        ReserveSlot((lCount < KEY_BLOCK_COUNT ? lCount : KEY_BLOCK_COUNT) - 1);
     while (lPlaced < lCount && HasSlot(lPlaced))
     {
         KPriFCurveKey* lBlock = mBlockTable[lPlaced / KEY_BLOCK_COUNT];
-        const int lEnd = lCount - lPlaced < KEY_BLOCK_COUNT ? lCount - lPlaced : KEY_BLOCK_COUNT;
+        const int lRoom = BlockRoom(lPlaced / KEY_BLOCK_COUNT);
+        const int lEnd = lCount - lPlaced < lRoom ? lCount - lPlaced : lRoom;
         for (int k = 0; k < lEnd; ++k, ++lPlaced)
         {
             const long long lTime = lLegacyTime ? EkzTCFromLegacy(lTimes[lPlaced]) : lTimes[lPlaced];
@@ -1049,7 +1053,7 @@ bool KFCurveStreamIO::ReadTokens(KFCurve& pCurve, EkzIO& pIO, int pVersion, std:
     for (int i = 0; i < lCount; ++i)
     {
         // A locked curve keeps its buffer: keys past it are dropped, never written elsewhere.
-        if (!pCurve.HasSlot(i))
+        if (!pCurve.ReserveSlot(i))
         {
             lCorrupted = true;
             break;

@@ -5,6 +5,7 @@
 #include "ekzsdk/scene/animation/internal/kfcurveprivate.h"
 #include "ekzsdk/scene/animation/kfcurveglobal.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace KFCurvePrivate;
@@ -157,10 +158,10 @@ KPriFCurveKeyAttr* KFCurve::AcquireDefaultAttr()
 
 KFCurve::KFCurve()
     : mColor{1.0f, 1.0f, 1.0f}, mValue(0.0f), mUpdateId(0), mFlags(eCallbackEnabled | eOptimizeEnabled),
-      mOptimizeThreshold(16), mModifyNesting(0), mBlockTable(nullptr), mKeyCount(0), mKeyCapacity(0),
-      mLastBlock(-1), mPreExtrapolation(1), mPreExtrapolationCount(0), mPostExtrapolation(1),
-      mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0), mCandidateTime(EKZSDK_TIME_INFINITE),
-      mCandidateValue(0.0f)
+      mOptimizeThreshold(16), mModifyNesting(0), mBlockTable(nullptr), mOwnEntry(nullptr), mKeyCount(0),
+      mKeyCapacity(0), mSlotEnd(0), mPreExtrapolation(1), mPreExtrapolationCount(0), mPostExtrapolation(1),
+      mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0), mCandidateValue(0.0f),
+      mCandidateTime(EKZSDK_TIME_INFINITE)
 {
     gsTimeEpsilon.SetSecondDouble(1e-5);
 }
@@ -227,12 +228,16 @@ void KFCurve::SetPostExtrapolationCount(int pCount)
 
 void KFCurve::KeySetTime(int pIndex, EkzTime pTime)
 {
+    if (pIndex >= mKeyCount)
+        ReserveSlot(pIndex);
     InternalPriKeyGetPtr(pIndex)->mTime = pTime;
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyTime, pIndex);
 }
 
 void KFCurve::KeySetValue(int pIndex, float pValue)
 {
+    if (pIndex >= mKeyCount)
+        ReserveSlot(pIndex);
     InternalPriKeyGetPtr(pIndex)->mValue = pValue;
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyValue, pIndex);
 }
@@ -272,15 +277,67 @@ float KFCurve::KeyGetDataDouble(int pIndex, EKFCurveDataIndex pDataIndex) const
 
 bool KFCurve::HasSlot(int pIndex) const
 {
-    return pIndex >= 0 && mBlockTable && pIndex / KEY_BLOCK_COUNT <= mLastBlock &&
-           mBlockTable[pIndex / KEY_BLOCK_COUNT] != nullptr;
+    return pIndex >= 0 && pIndex < mSlotEnd && mBlockTable[pIndex / KEY_BLOCK_COUNT] != nullptr;
+}
+
+bool KFCurve::ReserveSlot(int pIndex)
+{
+    if (mSlotEnd > 0 && pIndex >= mSlotEnd && pIndex < KEY_BLOCK_COUNT)
+        GrowFirstBlock(pIndex + 1);
+    return HasSlot(pIndex);
+}
+
+unsigned KFCurve::BlockBytes(int pRoom)
+{
+    // A whole block keeps the queue's length; a smaller first block is exactly its slots.
+    if (pRoom >= KEY_BLOCK_COUNT)
+        return static_cast<unsigned>(KEY_BLOCK_SIZE);
+    return static_cast<unsigned>(pRoom) * static_cast<unsigned>(sizeof(KPriFCurveKey));
+}
+
+void KFCurve::GrowFirstBlock(int pRoom)
+{
+    if (mSlotEnd >= KEY_BLOCK_COUNT)
+        return;
+    const int lHeld = mSlotEnd;
+    if (pRoom <= lHeld)
+        return;
+    // Doubling keeps a curve filled key by key to a handful of copies before the whole block.
+    int lRoom = lHeld * 2 > pRoom ? lHeld * 2 : pRoom;
+    if (lRoom > KEY_BLOCK_COUNT)
+        lRoom = KEY_BLOCK_COUNT;
+    KPriFCurveKey* lBlock = static_cast<KPriFCurveKey*>(WatchMalloc(BlockBytes(lRoom)));
+    if (lHeld > 0)
+    {
+        std::memcpy(static_cast<void*>(lBlock), mBlockTable[0],
+                    static_cast<size_t>(lHeld) * sizeof(KPriFCurveKey));
+        WatchFree(mBlockTable[0], BlockBytes(lHeld));
+    }
+    mBlockTable[0] = lBlock;
+    mSlotEnd = lRoom;
+}
+
+void KFCurve::SetLastFullBlock(int pLast)
+{
+    mSlotEnd = (pLast + 1) * KEY_BLOCK_COUNT;
+}
+
+void KFCurve::FreeTable()
+{
+    if (HasOwnTable())
+        mOwnEntry = nullptr;
+    else if (mBlockTable)
+        WatchFree(mBlockTable, TableBytes(ChunksFor(mKeyCapacity)));
+    mBlockTable = nullptr;
 }
 
 void KFCurve::ClearSlotsPastCount()
 {
     if (mKeyCount <= 0)
         return;
-    const int lEnd = ((mKeyCount - 1) / KEY_BLOCK_COUNT + 1) * KEY_BLOCK_COUNT;
+    int lEnd = ((mKeyCount - 1) / KEY_BLOCK_COUNT + 1) * KEY_BLOCK_COUNT;
+    if (lEnd > mSlotEnd)
+        lEnd = mSlotEnd;
     for (int i = mKeyCount; i < lEnd; ++i)
         InternalPriKeyGetPtr(i)->mAttr = nullptr;
 }
@@ -303,7 +360,7 @@ void KFCurve::KeyAttrSet(int pIndex, const KPriFCurveKeyAttr& pAttr)
 {
     // A key past the count must have its slot: a count beyond the storage would leave keys
     // that every later read and release lands on the dummy key with.
-    if (pIndex >= mKeyCount && !HasSlot(pIndex))
+    if (pIndex >= mKeyCount && !ReserveSlot(pIndex))
         return;
     KPriFCurveKey* lKey = InternalPriKeyGetPtr(pIndex);
     KPriFCurveKeyAttr* lCurrent = lKey->mAttr;
@@ -409,7 +466,7 @@ bool KFCurve::KeySet(int pIndex, KFCurveKey& pKey)
         return false;
     if (pIndex < mKeyCount - 1 && !(pKey.mTime < InternalPriKeyGetPtr(pIndex + 1)->mTime))
         return false;
-    if (pIndex >= mKeyCount && !HasSlot(pIndex))
+    if (pIndex >= mKeyCount && !ReserveSlot(pIndex))
         return false;
     KPriFCurveKey* lKey = InternalPriKeyGetPtr(pIndex);
     lKey->mTime = pKey.mTime;
@@ -435,7 +492,7 @@ bool KFCurve::KeySet(int pIndex, KFCurve* pSource, int pSourceIndex)
         return false;
     if (pIndex < mKeyCount - 1 && !(lFrom->mTime < InternalPriKeyGetPtr(pIndex + 1)->mTime))
         return false;
-    if (pIndex >= mKeyCount && !HasSlot(pIndex))
+    if (pIndex >= mKeyCount && !ReserveSlot(pIndex))
         return false;
     KPriFCurveKey* lKey = InternalPriKeyGetPtr(pIndex);
     // Read before the write: source and target may be the same slot.
@@ -498,27 +555,48 @@ bool KFCurve::InitBuffers(int pKeyCount, bool pResetKeyCount)
     if (pKeyCount < 0 || pKeyCount > KFCURVE_MAX_KEY_COUNT)
         return false;
     const EkzInt64 lCount = pKeyCount;
+    const EkzInt64 lLastNeeded = (lCount - 1) / KEY_BLOCK_COUNT;
     if (mKeyCapacity < lCount)
     {
         const EkzInt64 lChunks = ChunksFor(lCount);
-        KPriFCurveKey** lTable = static_cast<KPriFCurveKey**>(WatchMalloc(TableBytes(lChunks)));
-        std::memset(lTable, 0, TableBytes(lChunks));
-        if (mBlockTable && mKeyCapacity != 0)
+        if (!mBlockTable && lLastNeeded == 0)
         {
-            std::memcpy(lTable, mBlockTable,
-                        static_cast<size_t>(mKeyCapacity / KEY_BLOCK_COUNT) * sizeof(void*));
-            WatchFree(mBlockTable, TableBytes(ChunksFor(mKeyCapacity)));
+            // One block is enough: the table is the curve's own entry.
+            mOwnEntry = nullptr;
+            mBlockTable = &mOwnEntry;
         }
-        mBlockTable = lTable;
+        else
+        {
+            KPriFCurveKey** lTable = static_cast<KPriFCurveKey**>(WatchMalloc(TableBytes(lChunks)));
+            std::memset(lTable, 0, TableBytes(lChunks));
+            if (mBlockTable && mKeyCapacity != 0)
+            {
+                std::memcpy(lTable, mBlockTable, static_cast<size_t>(TableEntries()) * sizeof(void*));
+                FreeTable();
+            }
+            mBlockTable = lTable;
+        }
         mKeyCapacity = static_cast<int>(lChunks * KEY_CHUNK_KEYS);
     }
-    if (mBlockTable)
+    // Slots already held for the count: nothing to allocate (the path of every appended key).
+    if (mBlockTable && (lCount > mSlotEnd || mSlotEnd == 0))
     {
-        const EkzInt64 lLastNeeded = (lCount - 1) / KEY_BLOCK_COUNT;
-        while (mLastBlock < lLastNeeded)
+        if (lLastNeeded > 0 && HasOwnTable())
         {
-            mBlockTable[mLastBlock + 1] = static_cast<KPriFCurveKey*>(WatchMalloc(KEY_BLOCK_SIZE));
-            ++mLastBlock;
+            // A second block needs the table of the whole capacity.
+            const unsigned lBytes = TableBytes(ChunksFor(mKeyCapacity));
+            KPriFCurveKey** lTable = static_cast<KPriFCurveKey**>(WatchMalloc(lBytes));
+            std::memset(lTable, 0, lBytes);
+            lTable[0] = mOwnEntry;
+            mOwnEntry = nullptr;
+            mBlockTable = lTable;
+        }
+        // The first block holds the keys asked for, or is whole when more blocks follow.
+        GrowFirstBlock(lLastNeeded > 0 ? KEY_BLOCK_COUNT : (lCount > 0 ? static_cast<int>(lCount) : 1));
+        while (LastBlock() < lLastNeeded)
+        {
+            mBlockTable[LastBlock() + 1] = static_cast<KPriFCurveKey*>(WatchMalloc(KEY_BLOCK_SIZE));
+            SetLastFullBlock(LastBlock() + 1);
         }
     }
     if (pResetKeyCount)
@@ -546,17 +624,17 @@ void KFCurve::ReleaseStorage()
 {
     if (mBlockTable)
     {
-        for (int b = mLastBlock; b >= 0; --b)
+        for (int b = LastBlock(); b >= 0; --b)
         {
             if (mBlockTable[b])
-                WatchFree(mBlockTable[b], KEY_BLOCK_SIZE);
+                WatchFree(mBlockTable[b], BlockBytes(BlockRoom(b)));
             mBlockTable[b] = nullptr;
         }
-        WatchFree(mBlockTable, TableBytes(ChunksFor(mKeyCapacity)));
+        FreeTable();
     }
     mBlockTable = nullptr;
     mKeyCapacity = 0;
-    mLastBlock = -1;
+    mSlotEnd = 0;
 }
 
 void KFCurve::KeyShrink()
@@ -564,15 +642,15 @@ void KFCurve::KeyShrink()
     if (mBlockTable && mKeyCount > 0)
     {
         const int lLastUsed = (mKeyCount - 1) / KEY_BLOCK_COUNT;
-        if (lLastUsed < mLastBlock)
+        if (lLastUsed < LastBlock())
         {
-            for (int b = lLastUsed + 1; b <= mLastBlock; ++b)
+            for (int b = lLastUsed + 1; b <= LastBlock(); ++b)
             {
                 if (mBlockTable[b])
                     WatchFree(mBlockTable[b], KEY_BLOCK_SIZE);
                 mBlockTable[b] = nullptr;
             }
-            mLastBlock = lLastUsed;
+            SetLastFullBlock(lLastUsed);
         }
         if (mKeyCapacity / KEY_CHUNK_KEYS > mKeyCount / KEY_CHUNK_KEYS + 1)
         {
@@ -580,9 +658,17 @@ void KFCurve::KeyShrink()
             KPriFCurveKey** lTable = static_cast<KPriFCurveKey**>(WatchMalloc(TableBytes(lChunks)));
             std::memset(lTable, 0, TableBytes(lChunks));
             std::memcpy(lTable, mBlockTable, static_cast<size_t>(lLastUsed + 1) * sizeof(void*));
-            WatchFree(mBlockTable, TableBytes(ChunksFor(mKeyCapacity)));
+            FreeTable();
             mBlockTable = lTable;
             mKeyCapacity = static_cast<int>(lChunks * KEY_CHUNK_KEYS);
+        }
+        if (lLastUsed == 0 && !HasOwnTable())
+        {
+            // One block left: the curve's own entry is table enough.
+            KPriFCurveKey* lFirst = mBlockTable[0];
+            FreeTable();
+            mOwnEntry = lFirst;
+            mBlockTable = &mOwnEntry;
         }
     }
     else if (mBlockTable && mKeyCount == 0 && mKeyCapacity != 0)
@@ -631,12 +717,15 @@ void KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys)
         CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyRemoved, mKeyCount - 1);
         const int lCount = pSource.mKeyCount;
         // A locked curve is not resized: without room for every key it copies none.
-        if (lCount > 0 && HasSlot(lCount - 1))
+        if (lCount > 0 && ReserveSlot(lCount - 1))
         {
             mKeyCount = lCount;
             const int lLastBlock = (lCount - 1) / KEY_BLOCK_COUNT;
             for (int b = 0; b <= lLastBlock; ++b)
-                std::memcpy(static_cast<void*>(mBlockTable[b]), pSource.mBlockTable[b], KEY_BLOCK_SIZE);
+            {
+                const int lRoom = std::min(BlockRoom(b), pSource.BlockRoom(b));
+                std::memcpy(static_cast<void*>(mBlockTable[b]), pSource.mBlockTable[b], BlockBytes(lRoom));
+            }
             ClearSlotsPastCount();
             for (int i = 0; i < lCount; ++i)
             {
@@ -680,26 +769,38 @@ void KFCurve::MoveKeysFrom(KFCurve& pSource)
     const int lCount = pSource.mKeyCount;
     const int lLastBlock = (lCount - 1) / KEY_BLOCK_COUNT;
     const EkzInt64 lChunks = ChunksFor(lCount);
-    for (int b = pSource.mLastBlock; b > lLastBlock; --b)
+    for (int b = pSource.LastBlock(); b > lLastBlock; --b)
     {
         if (pSource.mBlockTable[b])
             WatchFree(pSource.mBlockTable[b], KEY_BLOCK_SIZE);
         pSource.mBlockTable[b] = nullptr;
     }
-    KPriFCurveKey** lTable = pSource.mBlockTable;
-    if (ChunksFor(pSource.mKeyCapacity) != lChunks)
+    const int lSlotEnd = lLastBlock == 0 ? pSource.BlockRoom(0) : (lLastBlock + 1) * KEY_BLOCK_COUNT;
+    if (lLastBlock == 0)
     {
-        lTable = static_cast<KPriFCurveKey**>(WatchMalloc(TableBytes(lChunks)));
-        std::memset(lTable, 0, TableBytes(lChunks));
-        std::memcpy(lTable, pSource.mBlockTable, static_cast<size_t>(lLastBlock + 1) * sizeof(void*));
-        WatchFree(pSource.mBlockTable, TableBytes(ChunksFor(pSource.mKeyCapacity)));
+        // One block: it moves into this curve's own entry and the source's table goes.
+        mOwnEntry = pSource.mBlockTable[0];
+        pSource.mBlockTable[0] = nullptr;
+        pSource.FreeTable();
+        mBlockTable = &mOwnEntry;
     }
-    mBlockTable = lTable;
+    else
+    {
+        KPriFCurveKey** lTable = pSource.mBlockTable;
+        if (ChunksFor(pSource.mKeyCapacity) != lChunks)
+        {
+            lTable = static_cast<KPriFCurveKey**>(WatchMalloc(TableBytes(lChunks)));
+            std::memset(lTable, 0, TableBytes(lChunks));
+            std::memcpy(lTable, pSource.mBlockTable, static_cast<size_t>(lLastBlock + 1) * sizeof(void*));
+            pSource.FreeTable();
+        }
+        mBlockTable = lTable;
+    }
     mKeyCapacity = static_cast<int>(lChunks * KEY_CHUNK_KEYS);
-    mLastBlock = lLastBlock;
+    mSlotEnd = lSlotEnd;
     pSource.mBlockTable = nullptr;
     pSource.mKeyCapacity = 0;
-    pSource.mLastBlock = -1;
+    pSource.mSlotEnd = 0;
     pSource.mKeyCount = 0;
     CandidateClear();
     CallbackAddEvent(KFCurveEvent::eEventKey | KFCurveEvent::eEventKeyRemoved, 0);
@@ -752,11 +853,11 @@ void KFCurve::CopyExternalPriKeyAndAttr(void** pBlocks, int pKeyCount)
     if (!IsLocked())
         InitBuffers(pKeyCount, false);
     // A locked curve keeps its storage; without room for every key nothing is loaded.
-    if (!HasSlot(pKeyCount - 1))
+    if (!ReserveSlot(pKeyCount - 1))
         return;
     mKeyCount = pKeyCount;
     for (int b = 0; b <= lLastImage; ++b)
-        std::memcpy(static_cast<void*>(mBlockTable[b]), pBlocks[b], KEY_BLOCK_SIZE);
+        std::memcpy(static_cast<void*>(mBlockTable[b]), pBlocks[b], BlockBytes(BlockRoom(b)));
     // The images' slots past the count carry the caller's references too.
     ClearSlotsPastCount();
     const KPriFCurveKeyAttr* lPrevious = nullptr;
@@ -922,17 +1023,24 @@ int KFCurve::KeyGetSelectionCount() const
 bool KFCurve::CheckCurve() const
 {
     if (!mBlockTable)
-        return mLastBlock == -1 && mKeyCount == 0;
-    if (mLastBlock == -1)
+        return mSlotEnd == 0 && mKeyCount == 0;
+    if (LastBlock() == -1)
         return false;
     const int lLastUsed = (mKeyCount - 1) / KEY_BLOCK_COUNT;
     const int lEntries = mKeyCapacity / KEY_BLOCK_COUNT;
     // Blocks past the table would leave keys without a slot.
-    if (lLastUsed >= lEntries || mLastBlock >= lEntries)
+    if (lLastUsed >= lEntries || LastBlock() >= lEntries)
         return false;
-    for (int e = 0; e < lEntries; ++e)
+    // Storage agrees with the blocks: the own entry serves one block only, and the slots held
+    // cover the keys.
+    if ((HasOwnTable() && LastBlock() > 0) || mKeyCount > mSlotEnd)
+        return false;
+    if (mSlotEnd > KEY_BLOCK_COUNT && mSlotEnd % KEY_BLOCK_COUNT != 0)
+        return false;
+    const int lHeld = TableEntries();
+    for (int e = 0; e < lHeld; ++e)
     {
-        const bool lNeeded = e <= lLastUsed || e <= mLastBlock;
+        const bool lNeeded = e <= lLastUsed || e <= LastBlock();
         if (lNeeded != (mBlockTable[e] != nullptr))
             return false;
     }

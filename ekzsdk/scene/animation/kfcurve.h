@@ -182,7 +182,8 @@ typedef void (*KFCurveCallback)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pOb
 void TangentWeightAndAdjustTangent(EKFCurveDataIndex pIndex, float pWeight, float* pData);
 
 // One animation curve: keys in 42-key blocks with shared attributes, a default value, the
-// extrapolation settings and the change notification.
+// extrapolation settings and the change notification. A curve of one block holds only the slots
+// its keys need in it, grown as keys come, and its own table entry.
 class KFCurve
 {
 public:
@@ -236,7 +237,7 @@ public:
     // Key access; an out-of-range index reads and writes the process-wide dummy key.
     int KeyGetCount() const { return mKeyCount; }
     int KeyGetCapacity() const { return mKeyCapacity; }
-    int GetLastBlock() const { return mLastBlock; }
+    int GetLastBlock() const { return LastBlock(); }
     EkzTime KeyGetTime(int pIndex) const { return InternalPriKeyGetPtr(pIndex)->mTime; }
     float KeyGetValue(int pIndex) const { return InternalPriKeyGetPtr(pIndex)->mValue; }
     void KeySetTime(int pIndex, EkzTime pTime);
@@ -245,12 +246,14 @@ public:
 
     KPriFCurveKey* InternalPriKeyGetPtr(int pIndex) const
     {
-        if (pIndex < 0 || !mBlockTable)
+        // One compare covers a negative index, a curve without storage and a slot past the
+        // first block's room.
+        if (static_cast<unsigned>(pIndex) >= static_cast<unsigned>(mSlotEnd))
             return InternalSafeGuard();
-        const int lBlock = pIndex / KEY_BLOCK_COUNT;
-        if (lBlock > mLastBlock || !mBlockTable[lBlock])
+        KPriFCurveKey* lBlock = mBlockTable[pIndex / KEY_BLOCK_COUNT];
+        if (!lBlock)
             return InternalSafeGuard();
-        return mBlockTable[lBlock] + pIndex % KEY_BLOCK_COUNT;
+        return lBlock + pIndex % KEY_BLOCK_COUNT;
     }
     static KPriFCurveKey* InternalSafeGuard();
 
@@ -508,8 +511,26 @@ private:
     static bool IsDefaultAttr(const KPriFCurveKeyAttr* pAttr);
     static KPriFCurveKeyAttr* NewAttr();
     static void ReleaseAttr(KPriFCurveKeyAttr* pAttr);
-    // Room for pIndex: its block is allocated.
+    // Room for pIndex: its block is allocated and holds it.
     bool HasSlot(int pIndex) const;
+    // HasSlot, the first block grown first when pIndex lies in it past its room: the room is
+    // storage only, every slot of an allocated block stays usable.
+    bool ReserveSlot(int pIndex);
+    // Slots the block holds: a first block that is the only one may hold fewer than a block.
+    int BlockRoom(int pBlock) const
+    {
+        return pBlock == 0 && mSlotEnd < KEY_BLOCK_COUNT ? mSlotEnd : KEY_BLOCK_COUNT;
+    }
+    // The last allocated block, -1 without any.
+    int LastBlock() const { return mSlotEnd == 0 ? -1 : (mSlotEnd - 1) / KEY_BLOCK_COUNT; }
+    static unsigned BlockBytes(int pRoom);
+    // The first block, the only one, made to hold pRoom slots (never fewer than it holds).
+    void GrowFirstBlock(int pRoom);
+    // Blocks 0 to pLast allocated and whole.
+    void SetLastFullBlock(int pLast);
+    bool HasOwnTable() const { return mBlockTable == &mOwnEntry; }
+    int TableEntries() const { return HasOwnTable() ? 1 : mKeyCapacity / KEY_BLOCK_COUNT; }
+    void FreeTable();
     void ExtendKeyCount(int pIndex);
     // Slots of the last used block past the key count refer to no attribute.
     void ClearSlotsPastCount();
@@ -524,18 +545,23 @@ private:
     int mFlags;
     int mOptimizeThreshold;
     int mModifyNesting;
+    // The block table: the curve's own entry while one block is enough, else a table of
+    // 32 entries a 1344-key chunk of the capacity.
     KPriFCurveKey** mBlockTable;
+    KPriFCurveKey* mOwnEntry;
     int mKeyCount;
     int mKeyCapacity;
-    int mLastBlock;
+    // Slots held: the first block's room while it is the only one, else whole blocks; the
+    // last block follows from it.
+    int mSlotEnd;
     int mPreExtrapolation;
     int mPreExtrapolationCount;
     int mPostExtrapolation;
     int mPostExtrapolationCount;
     int mWasData;
     int mLastSearchIndex;
-    EkzTime mCandidateTime;
     float mCandidateValue;
+    EkzTime mCandidateTime;
     KFCurveEvent mEvent;
     EkzArray<KFCurveCallback> mCallbackFunctions;
     EkzArray<void*> mCallbackObjects;

@@ -42,10 +42,11 @@ void KFCurve::ShiftKeysUp(int pIndex)
         lBlock[0] = mBlockTable[b - 1][KEY_BLOCK_COUNT - 1];
     }
     const int lOffset = pIndex % KEY_BLOCK_COUNT;
+    const int lRoom = BlockRoom(lFirstBlock);
     KPriFCurveKey* lBlock = mBlockTable[lFirstBlock];
-    if (lOffset < KEY_BLOCK_COUNT - 1)
+    if (lOffset < lRoom - 1)
         std::memmove(static_cast<void*>(lBlock + lOffset + 1), lBlock + lOffset,
-                     static_cast<size_t>(KEY_BLOCK_COUNT - 1 - lOffset) * lSlot);
+                     static_cast<size_t>(lRoom - 1 - lOffset) * lSlot);
 }
 
 void KFCurve::ShiftKeysDown(int pIndex)
@@ -57,7 +58,7 @@ void KFCurve::ShiftKeysDown(int pIndex)
     const int lOffset = pIndex % KEY_BLOCK_COUNT;
     KPriFCurveKey* lBlock = mBlockTable[lFirstBlock];
     std::memmove(static_cast<void*>(lBlock + lOffset), lBlock + lOffset + 1,
-                 static_cast<size_t>(KEY_BLOCK_COUNT - 1 - lOffset) * lSlot);
+                 static_cast<size_t>(BlockRoom(lFirstBlock) - 1 - lOffset) * lSlot);
     for (int b = lFirstBlock + 1; b <= lLastBlock; ++b)
     {
         KPriFCurveKey* lNext = mBlockTable[b];
@@ -412,19 +413,18 @@ bool KFCurve::Delete(int pStartIndex, int pStopIndex)
         for (int k = lStop + 1; k < mKeyCount; ++k)
             *InternalPriKeyGetPtr(k - lRemoved) = *InternalPriKeyGetPtr(k);
         const int lNewCount = mKeyCount - lRemoved;
-        const int lEnd = (mLastBlock + 1) * KEY_BLOCK_COUNT;
-        for (int k = lNewCount; k < lEnd; ++k)
+        for (int k = lNewCount; k < mSlotEnd; ++k)
             ZeroSlot(InternalPriKeyGetPtr(k));
         // As many blocks as fitted whole inside the removed range go back.
         int lWholeBlocks = 0;
         for (int b = (lStart + KEY_BLOCK_COUNT - 1) / KEY_BLOCK_COUNT; (b + 1) * KEY_BLOCK_COUNT - 1 <= lStop;
              ++b)
             ++lWholeBlocks;
-        for (; lWholeBlocks > 0 && mLastBlock > (lNewCount - 1) / KEY_BLOCK_COUNT; --lWholeBlocks)
+        for (; lWholeBlocks > 0 && LastBlock() > (lNewCount - 1) / KEY_BLOCK_COUNT; --lWholeBlocks)
         {
-            WatchFree(mBlockTable[mLastBlock], KEY_BLOCK_SIZE);
-            mBlockTable[mLastBlock] = nullptr;
-            --mLastBlock;
+            WatchFree(mBlockTable[LastBlock()], KEY_BLOCK_SIZE);
+            mBlockTable[LastBlock()] = nullptr;
+            SetLastFullBlock(LastBlock() - 1);
         }
         mKeyCount = lNewCount;
         KeySetLeftDerivativeInfo(lStart, lNextLeft, false);
@@ -486,15 +486,14 @@ bool KFCurve::DeleteRanges(const int* pRanges, int pCount)
             *InternalPriKeyGetPtr(lTo++) = *InternalPriKeyGetPtr(k);
     }
     const int lNewCount = mKeyCount - lRemoved;
-    const int lEnd = (mLastBlock + 1) * KEY_BLOCK_COUNT;
-    for (int k = lNewCount; k < lEnd; ++k)
+    for (int k = lNewCount; k < mSlotEnd; ++k)
         ZeroSlot(InternalPriKeyGetPtr(k));
     // Blocks wholly past the new count go back.
-    while (mLastBlock > (lNewCount - 1) / KEY_BLOCK_COUNT)
+    while (LastBlock() > (lNewCount - 1) / KEY_BLOCK_COUNT)
     {
-        WatchFree(mBlockTable[mLastBlock], KEY_BLOCK_SIZE);
-        mBlockTable[mLastBlock] = nullptr;
-        --mLastBlock;
+        WatchFree(mBlockTable[LastBlock()], KEY_BLOCK_SIZE);
+        mBlockTable[LastBlock()] = nullptr;
+        SetLastFullBlock(LastBlock() - 1);
     }
     mKeyCount = lNewCount;
     int lShift = 0;

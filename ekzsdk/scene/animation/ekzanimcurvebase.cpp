@@ -6,8 +6,8 @@ EkzClassId EkzAnimCurveBase::ClassId;
 EkzObjectCreateProc EkzAnimCurveBase::Allocate = nullptr;
 
 EkzAnimCurveBase::EkzAnimCurveBase(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mPreExtrapolation(eConstant), mPreExtrapolationCount(0),
-      mPostExtrapolation(eConstant), mPostExtrapolationCount(0)
+    : EkzObject(pManager, pName), mPreExtrapolation(eConstant), mPostExtrapolation(eConstant),
+      mPreExtrapolationCount(0), mPostExtrapolationCount(0)
 {
 }
 

@@ -68,9 +68,10 @@ protected:
     void Construct(const EkzObject* pFrom) override;
 
 private:
+    // The two types side by side: no padding between the counts.
     EExtrapolationType mPreExtrapolation;
-    unsigned long mPreExtrapolationCount;
     EExtrapolationType mPostExtrapolation;
+    unsigned long mPreExtrapolationCount;
     unsigned long mPostExtrapolationCount;
 };
 

@@ -50,9 +50,9 @@ EkzAnimCurveNode* ChildNode(const EkzAnimCurveNode* pNode, int pIndex)
 } // namespace
 
 EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mTypedChannelCount(0), mKFCurveNode(nullptr), mOwnedKFCurve(nullptr),
-      mOwnedKFCurveCount(0), mKFCurveNodeLayerType(0), mQuaternionInterpolation(eQuatInterpOff),
-      mChannelCurvesValid(false)
+    : EkzObject(pManager, pName), mTypedChannelCount(0), mChannelCurvesValid(false),
+      mQuaternionInterpolation(eQuatInterpOff), mKFCurveNode(nullptr), mOwnedKFCurve(nullptr),
+      mOwnedKFCurveCount(0), mKFCurveNodeLayerType(0)
 {
 }
 

@@ -150,13 +150,13 @@ private:
     void RefreshChannelCurves();
     void ForgetChannelCurves() const { mChannelCurvesValid = false; }
 
-    unsigned char mTypedChannelCount;
+    // Ordered by size: the small members share the word after the channels handle.
     EkzProperty mChannels;
+    unsigned char mTypedChannelCount;
+    mutable bool mChannelCurvesValid;
+    unsigned short mQuaternionInterpolation;
     KFCurveNode* mKFCurveNode;
     unsigned char* mOwnedKFCurve;
-    int mOwnedKFCurveCount;
-    int mKFCurveNodeLayerType;
-    unsigned short mQuaternionInterpolation;
     // One entry per channel, with the key hint its evaluations start from.
     struct ChannelEntry
     {
@@ -165,7 +165,8 @@ private:
         int mHint;
     };
     EkzArray<ChannelEntry> mChannelCurves;
-    mutable bool mChannelCurvesValid;
+    int mOwnedKFCurveCount;
+    int mKFCurveNodeLayerType;
 };
 
 // Every curve of every channel of every curve node of every layer of the stack, in that order;

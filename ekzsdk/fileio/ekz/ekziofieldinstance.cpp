@@ -63,7 +63,7 @@ const size_t kKeptScratch = 256;
 
 EkzIOFieldInstance::FieldInfo::FieldInfo()
     : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
-      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mScratch(nullptr),
+      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0), mScratch(nullptr),
       mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
 {
 }
@@ -95,6 +95,7 @@ void EkzIOFieldInstance::FieldInfo::Reset()
     mByteLength = 0;
     mValuesEnd = 0;
     mExtensionPosition = 0;
+    mExtensionEnd = 0;
     EkzDelete(mASCIIBlocks);
     mASCIIBlocks = nullptr;
     // An array's block is not worth keeping for the texts of the next use.

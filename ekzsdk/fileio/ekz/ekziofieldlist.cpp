@@ -193,7 +193,7 @@ bool EkzIOFieldList::BinaryParse()
                 return BinaryFail("Malformed value area");
         }
         if (lRecord->HasBlock())
-            lInstance->SetExtensionPosition(lRecord->mBlockPosition);
+            lInstance->SetExtension(lRecord->mBlockPosition, lRecord->mNextField);
     }
     return true;
 }
@@ -303,7 +303,7 @@ void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
     }
 }
 
-EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
+EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition, EkzInt64 pRecordEnd)
 {
     DeleteChildFieldList();
     if (mSpareChild && mBinary)
@@ -317,7 +317,9 @@ EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
     mChild->mParent = this;
     mChild->mBlockLevel = true;
     mChild->mLevelBufferLimit = mLevelBufferLimit;
-    if (mBinary && mReader)
+    if (mBinary && mReader && pRecordEnd > 0)
+        mChild->mEndLimit = pRecordEnd;
+    else if (mBinary && mReader)
     {
         // The records are in file order, so their blocks are too.
         int lLow = 0;

@@ -82,8 +82,10 @@ public:
     // The list of the block at pPosition, owned by this list; it replaces any earlier child. A
     // binary child must end inside the record that owns its block. A binary child's list, once
     // deleted, is kept emptied and serves the next child, so that reading sibling blocks one
-    // after the other allocates nothing once the first was read.
-    EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition);
+    // after the other allocates nothing once the first was read. pRecordEnd, when known, is the
+    // end of the record of this list that owns the block (the parse gives it to each instance),
+    // which spares looking the record up.
+    EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition, EkzInt64 pRecordEnd = 0);
     EkzIOFieldList* DeleteChildFieldList();
     EkzIOFieldList* GetChildFieldList() const { return mChild; }
     EkzIOFieldList* GetParentFieldList() const { return mParent; }

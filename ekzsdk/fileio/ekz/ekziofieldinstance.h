@@ -116,6 +116,9 @@ public:
     void Reset();
 
     int GetValueCount() const;
+    // Binary: the stored bytes of pCount values from pFirst on, from the first one's type byte to
+    // the end of the last; false for ASCII or values out of range.
+    bool GetValueBytes(int pFirst, int pCount, const EkzUInt8*& pBytes, size_t& pSize) const;
     // Binary: the stored type byte. ASCII: 'a' for an array ("*count"), else 'S'. 'S' for an
     // index out of range.
     char GetValueType(int pIndex) const;

@@ -23,9 +23,9 @@ public:
     EkzIOField(const EkzIOField&) = delete;
     EkzIOField& operator=(const EkzIOField&) = delete;
 
-    // Appends an empty instance (pInstance, a reset one, or a new one without it), makes it
-    // current and returns its index.
-    int AddInstance(EkzIOFieldInstance* pInstance = nullptr);
+    // Appends pInstance, an empty one of the list's, makes it current and returns its index; -1
+    // without one.
+    int AddInstance(EkzIOFieldInstance* pInstance);
     int GetInstanceCount() const { return mInstances.GetCount(); }
     EkzIOFieldInstance* GetInstance(int pIndex) const;
 
@@ -45,9 +45,9 @@ public:
     // The name the field was added under.
     const char* GetName() const { return mName.c_str(); }
     void SetName(const char* pName) { mName = pName ? pName : ""; }
-    // Empties the field: its instances are reset into pSpares while it holds fewer than
-    // pKept, the others are freed.
-    void ReleaseInstances(std::vector<EkzIOFieldInstance*>& pSpares, size_t pKept);
+    // Empties the field: its instances, reset, go into pSpares, or only leave the field when
+    // pSpares is null (the list then frees them all).
+    void ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares);
 
 private:
     EkzArray<EkzIOFieldInstance*> mInstances;
@@ -165,6 +165,18 @@ private:
     // child, kept for the next ones.
     std::vector<EkzIOField*> mSpareFields;
     std::vector<EkzIOFieldInstance*> mSpareInstances;
+    // Every instance of the list lives in one of these blocks, which never move: a level of many
+    // records costs a few blocks instead of one per record. A list that made more instances than
+    // it keeps frees them all when it is emptied.
+    struct InstanceBlock
+    {
+        EkzIOFieldInstance* mItems;
+        size_t mUsed;
+        size_t mCapacity;
+    };
+    std::vector<InstanceBlock> mInstanceBlocks;
+    size_t mInstanceCount;
+    void FreeInstances();
     EkzIOFieldList* mSpareChild;
     // Binary parse: the record indexes in name order, and the field of each record.
     std::vector<int> mNameOrder;

@@ -63,8 +63,8 @@ const size_t kKeptScratch = 256;
 
 EkzIOFieldInstance::FieldInfo::FieldInfo()
     : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
-      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0), mScratch(nullptr),
-      mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
+      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0),
+      mScratch(nullptr), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
 {
 }
 

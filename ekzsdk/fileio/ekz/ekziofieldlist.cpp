@@ -84,8 +84,8 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile), mStartPosition(pStartPosition), mBinary(pBinary),
-      mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
+    : mCurrentField(0), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile), mStartPosition(pStartPosition),
+      mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
       mText(nullptr), mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false),
       mBlockLevel(false), mCutShort(false), mPeekLimit(0), mPeekColon(-1)
@@ -151,9 +151,9 @@ EkzIOFieldInstance* EkzIOFieldList::NewInstance()
     {
         // Each block as large as all before it, between 16 and 4096 instances.
         const size_t lCapacity = std::min<size_t>(4096, std::max<size_t>(16, mInstanceCount));
-        InstanceBlock lBlock = {static_cast<EkzIOFieldInstance*>(
-                                    EkzMalloc(EkzAllocSize(lCapacity, sizeof(EkzIOFieldInstance)))),
-                                0, lCapacity};
+        InstanceBlock lBlock = {
+            static_cast<EkzIOFieldInstance*>(EkzMalloc(EkzAllocSize(lCapacity, sizeof(EkzIOFieldInstance)))),
+            0, lCapacity};
         if (!lBlock.mItems)
             return nullptr;
         try

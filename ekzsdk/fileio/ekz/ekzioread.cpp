@@ -172,8 +172,8 @@ bool EkzIO::FieldReadBlockBegin()
     EkzIOFieldInstance* lInstance = GetReadInstance();
     if (!lInstance || lInstance->GetExtensionPosition() == 0)
         return false;
-    EkzIOFieldList* lChild =
-        mCurrentReadLevel->CreateChildFieldList(lInstance->GetExtensionPosition(), lInstance->GetExtensionEnd());
+    EkzIOFieldList* lChild = mCurrentReadLevel->CreateChildFieldList(lInstance->GetExtensionPosition(),
+                                                                     lInstance->GetExtensionEnd());
     if (!lChild)
         return false;
     mCurrentReadLevel = lChild;

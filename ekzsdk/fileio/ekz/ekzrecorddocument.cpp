@@ -253,9 +253,8 @@ void EkzDocumentRecord::FixNames(EkzDocument* pDocument)
     EkzArray<std::pair<EkzDocument*, int>> lStack;
     // A document found to hold no sub-document starts past its end: a scene of many objects is
     // not walked for the sub-documents it lacks.
-    const auto lFirst = [](EkzDocument* pOwner) {
-        return std::make_pair(pOwner, MayHoldSourcesOfClass(*pOwner, EkzDocument::ClassId) ? 0 : -1);
-    };
+    const auto lFirst = [](EkzDocument* pOwner)
+    { return std::make_pair(pOwner, MayHoldSourcesOfClass(*pOwner, EkzDocument::ClassId) ? 0 : -1); };
     lSeen.Insert(pDocument);
     lStack.Add(lFirst(pDocument));
     while (lStack.GetCount() > 0)

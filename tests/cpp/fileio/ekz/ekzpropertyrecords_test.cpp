@@ -634,16 +634,17 @@ TEST_F(EkzPropertyRecordsTest, RecordsReadThroughTheTableReadAsAlone)
         {{"Count", EkzDoubleDT, false}, {"Speed", EkzIntDT, true}},
         {{"Count", EkzIntDT, true}, {"Other", EkzBoolDT, true}},
     };
-    const auto lNames = [](EkzObject& pObject) {
+    const auto lNames = [](EkzObject& pObject)
+    {
         std::vector<std::string> lProperties;
         for (EkzProperty lProperty = pObject.RootProperty.GetFirstDescendent(); lProperty.IsValid();
              lProperty = pObject.RootProperty.GetNextDescendent(lProperty))
         {
             EkzString lText;
             lProperty.Get(&lText, eEkzString);
-            lProperties.push_back(std::string(lProperty.GetName().Buffer()) + "/" +
-                                  lProperty.GetPropertyDataType().GetName() + "/" +
-                                  std::to_string(static_cast<int>(lProperty.GetFlags())) + "/" + lText.Buffer());
+            lProperties.push_back(
+                std::string(lProperty.GetName().Buffer()) + "/" + lProperty.GetPropertyDataType().GetName() +
+                "/" + std::to_string(static_cast<int>(lProperty.GetFlags())) + "/" + lText.Buffer());
         }
         return lProperties;
     };

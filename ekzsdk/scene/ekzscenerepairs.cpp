@@ -444,12 +444,15 @@ void EkzScene::FixInheritType(EkzNode* pNode)
     // read once straight from its links; the order of the visit does not matter.
     EkzArray<EkzObject*> lPending;
     pNode->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
-    // Each node once: a node under two parents, or a loop a relaxed read lets through.
+    // Each node with children once: a node under two parents, or a loop a relaxed read lets
+    // through. A node without children may be met twice, which changes nothing the second time,
+    // so most nodes of a large scene are never kept.
     std::unordered_set<const EkzObject*> lVisited{pNode};
     while (lPending.GetCount() > 0)
     {
         EkzNode* lChild = static_cast<EkzNode*>(lPending.RemoveLast());
-        if (!lVisited.insert(lChild).second)
+        const bool lHasChildren = lChild->RootProperty.HasSrcObjectOfClass(EkzNode::ClassId);
+        if (lHasChildren && !lVisited.insert(lChild).second)
             continue;
         if (lChild->mReadFromFile && lChild->GetSkeleton())
         {
@@ -459,6 +462,7 @@ void EkzScene::FixInheritType(EkzNode* pNode)
             if (lInheritType == EkzTransform::eInheritRrs && lChildParent && !lChildParent->GetSkeleton())
                 lChild->SetTransformationInheritType(EkzTransform::eInheritRSrs);
         }
-        lChild->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
+        if (lHasChildren)
+            lChild->RootProperty.AppendSrcObjectsOfClass(EkzNode::ClassId, lPending);
     }
 }

@@ -364,6 +364,12 @@ public:
     void FieldReadEnd();
     int FieldReadGetCount() const;
     int FieldReadGetRemain() const;
+    // Binary: the stored bytes of the next pCount values of the occurrence being read, without
+    // taking them (see EkzIOFieldInstance::GetValueBytes), and whether the file's numbers are
+    // byte-swapped; false for ASCII or fewer values left.
+    bool FieldPeekValueBytes(int pCount, const EkzUInt8*& pBytes, size_t& pSize, bool& pByteSwap) const;
+    // Takes the next pCount values unread.
+    void FieldSkipValues(int pCount);
     char FieldReadGetType() const;
     bool FieldReadIsBlock() const;
     bool FieldReadBlockBegin();

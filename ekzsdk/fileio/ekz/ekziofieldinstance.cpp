@@ -63,8 +63,8 @@ const size_t kKeptScratch = 256;
 
 EkzIOFieldInstance::FieldInfo::FieldInfo()
     : mASCIITexts(nullptr), mValueBytes(nullptr), mValueCount(0), mInlineOffsets(), mOffsets(nullptr),
-      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mScratch(nullptr),
-      mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
+      mOwnsValueBytes(false), mByteLength(0), mValuesEnd(0), mExtensionPosition(0), mExtensionEnd(0),
+      mScratch(nullptr), mScratchCapacity(0), mInlineScratch(), mASCIIBlocks(nullptr)
 {
 }
 
@@ -95,6 +95,7 @@ void EkzIOFieldInstance::FieldInfo::Reset()
     mByteLength = 0;
     mValuesEnd = 0;
     mExtensionPosition = 0;
+    mExtensionEnd = 0;
     EkzDelete(mASCIIBlocks);
     mASCIIBlocks = nullptr;
     // An array's block is not worth keeping for the texts of the next use.
@@ -316,6 +317,21 @@ int EkzIOFieldInstance::GetValueCount() const
     if (mInfo->IsBinary())
         return mInfo->mValueCount;
     return mInfo->mASCIITexts ? mInfo->mASCIITexts->GetCount() : 0;
+}
+
+bool EkzIOFieldInstance::GetValueBytes(int pFirst, int pCount, const EkzUInt8*& pBytes, size_t& pSize) const
+{
+    const FieldInfo& lInfo = *mInfo;
+    if (!lInfo.IsBinary() || pFirst < 0 || pCount < 1 || pCount > lInfo.mValueCount - pFirst)
+        return false;
+    const EkzInt64 lStart = lInfo.GetPayloadOffset(pFirst) - 1;
+    const EkzInt64 lEnd =
+        pFirst + pCount < lInfo.mValueCount ? lInfo.GetPayloadOffset(pFirst + pCount) - 1 : lInfo.mValuesEnd;
+    if (lStart < 0 || lEnd < lStart)
+        return false;
+    pBytes = lInfo.mValueBytes + lStart;
+    pSize = static_cast<size_t>(lEnd - lStart);
+    return true;
 }
 
 const char* EkzIOFieldInstance::GetASCIIText(int pIndex) const

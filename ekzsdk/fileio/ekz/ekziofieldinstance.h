@@ -66,6 +66,8 @@ public:
         // End of the last value; the byte length for every area the parser hands over.
         int mValuesEnd;
         EkzInt64 mExtensionPosition;
+        // Binary: the end of the record that owns the nested block; 0 when not known.
+        EkzInt64 mExtensionEnd;
         void* mScratch;
         size_t mScratchCapacity;
         // The scratch buffer of short conversions, most texts of a file: no block of its own.
@@ -91,6 +93,14 @@ public:
     // The nested block's file position; 0 for none.
     void SetExtensionPosition(EkzInt64 pPosition) { mInfo->mExtensionPosition = pPosition; }
     EkzInt64 GetExtensionPosition() const { return mInfo->mExtensionPosition; }
+    // Binary: the block's position with the end of the record that owns it, as the parser
+    // found them.
+    void SetExtension(EkzInt64 pPosition, EkzInt64 pRecordEnd)
+    {
+        mInfo->mExtensionPosition = pPosition;
+        mInfo->mExtensionEnd = pRecordEnd;
+    }
+    EkzInt64 GetExtensionEnd() const { return mInfo->mExtensionEnd; }
     // ASCII: the block position of array value pIndex; 0 when it has none of its own.
     void SetASCIIValueBlock(int pIndex, EkzInt64 pPosition);
     EkzInt64 GetASCIIValueBlock(int pIndex) const;
@@ -106,6 +116,9 @@ public:
     void Reset();
 
     int GetValueCount() const;
+    // Binary: the stored bytes of pCount values from pFirst on, from the first one's type byte to
+    // the end of the last; false for ASCII or values out of range.
+    bool GetValueBytes(int pFirst, int pCount, const EkzUInt8*& pBytes, size_t& pSize) const;
     // Binary: the stored type byte. ASCII: 'a' for an array ("*count"), else 'S'. 'S' for an
     // index out of range.
     char GetValueType(int pIndex) const;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <strings.h>
 
 namespace
@@ -33,22 +34,19 @@ int CompareFieldNames(const char* pLeft, const char* pRight)
 
 EkzIOField::EkzIOField() : mCurrent(-1), mReadCurrent(0) {}
 
+// The instances are the list's.
 EkzIOField::~EkzIOField()
 {
-    for (int i = 0; i < mInstances.GetCount(); ++i)
-        EkzDelete(mInstances[i]);
     mInstances.Clear();
 }
 
 int EkzIOField::AddInstance(EkzIOFieldInstance* pInstance)
 {
-    EkzIOFieldInstance* lInstance = pInstance ? pInstance : EkzNew<EkzIOFieldInstance>();
-    const int lIndex = mInstances.Add(lInstance);
-    if (lIndex < 0)
-    {
-        EkzDelete(lInstance);
+    if (!pInstance)
         return -1;
-    }
+    const int lIndex = mInstances.Add(pInstance);
+    if (lIndex < 0)
+        return -1;
     mCurrent = lIndex;
     return lIndex;
 }
@@ -66,20 +64,15 @@ void EkzIOField::ResetPosition()
     mReadCurrent = 0;
 }
 
-void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>& pSpares, size_t pKept)
+void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 {
-    for (int i = 0; i < mInstances.GetCount(); ++i)
+    for (int i = 0; i < mInstances.GetCount() && pSpares; ++i)
     {
         EkzIOFieldInstance* lInstance = mInstances[i];
         if (!lInstance)
             continue;
-        if (pSpares.size() < pKept)
-        {
-            lInstance->Reset();
-            pSpares.push_back(lInstance);
-        }
-        else
-            EkzDelete(lInstance);
+        lInstance->Reset();
+        pSpares->push_back(lInstance);
     }
     mInstances.RemoveRange(0, mInstances.GetCount());
     mCurrent = -1;
@@ -91,8 +84,8 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>& pSpares, siz
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mSpareChild(nullptr), mFile(pFile), mStartPosition(pStartPosition), mBinary(pBinary),
-      mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
+    : mCurrentField(0), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile), mStartPosition(pStartPosition),
+      mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
       mText(nullptr), mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false),
       mBlockLevel(false), mCutShort(false), mPeekLimit(0), mPeekColon(-1)
@@ -110,17 +103,18 @@ EkzIOFieldList::~EkzIOFieldList()
     ClearFields();
     for (EkzIOField* lField : mSpareFields)
         EkzDelete(lField);
-    for (EkzIOFieldInstance* lInstance : mSpareInstances)
-        EkzDelete(lInstance);
+    FreeInstances();
     EkzDelete(mReader);
     AsciiReleaseText();
 }
 
 void EkzIOFieldList::ClearFields()
 {
+    // A list that made more instances than it keeps lets them all go.
+    const bool lKeep = mInstanceCount <= kKeptInstances;
     for (EkzIOField* lField : mFields)
     {
-        lField->ReleaseInstances(mSpareInstances, kKeptInstances);
+        lField->ReleaseInstances(lKeep ? &mSpareInstances : nullptr);
         if (mSpareFields.size() < kKeptFields)
             mSpareFields.push_back(lField);
         else
@@ -128,14 +122,54 @@ void EkzIOFieldList::ClearFields()
     }
     mFields.clear();
     mCurrentField = 0;
+    if (!lKeep)
+        FreeInstances();
+}
+
+void EkzIOFieldList::FreeInstances()
+{
+    mSpareInstances.clear();
+    for (InstanceBlock& lBlock : mInstanceBlocks)
+    {
+        for (size_t i = 0; i < lBlock.mUsed; ++i)
+            lBlock.mItems[i].~EkzIOFieldInstance();
+        EkzFree(lBlock.mItems);
+    }
+    mInstanceBlocks.clear();
+    mInstanceCount = 0;
 }
 
 EkzIOFieldInstance* EkzIOFieldList::NewInstance()
 {
-    if (mSpareInstances.empty())
-        return EkzNew<EkzIOFieldInstance>();
-    EkzIOFieldInstance* lInstance = mSpareInstances.back();
-    mSpareInstances.pop_back();
+    if (!mSpareInstances.empty())
+    {
+        EkzIOFieldInstance* lInstance = mSpareInstances.back();
+        mSpareInstances.pop_back();
+        return lInstance;
+    }
+    if (mInstanceBlocks.empty() || mInstanceBlocks.back().mUsed == mInstanceBlocks.back().mCapacity)
+    {
+        // Each block as large as all before it, between 16 and 4096 instances.
+        const size_t lCapacity = std::min<size_t>(4096, std::max<size_t>(16, mInstanceCount));
+        InstanceBlock lBlock = {
+            static_cast<EkzIOFieldInstance*>(EkzMalloc(EkzAllocSize(lCapacity, sizeof(EkzIOFieldInstance)))),
+            0, lCapacity};
+        if (!lBlock.mItems)
+            return nullptr;
+        try
+        {
+            mInstanceBlocks.push_back(lBlock);
+        }
+        catch (...)
+        {
+            EkzFree(lBlock.mItems);
+            throw;
+        }
+    }
+    InstanceBlock& lBlock = mInstanceBlocks.back();
+    EkzIOFieldInstance* lInstance = new (lBlock.mItems + lBlock.mUsed) EkzIOFieldInstance();
+    ++lBlock.mUsed;
+    ++mInstanceCount;
     return lInstance;
 }
 
@@ -193,7 +227,7 @@ bool EkzIOFieldList::BinaryParse()
                 return BinaryFail("Malformed value area");
         }
         if (lRecord->HasBlock())
-            lInstance->SetExtensionPosition(lRecord->mBlockPosition);
+            lInstance->SetExtension(lRecord->mBlockPosition, lRecord->mNextField);
     }
     return true;
 }
@@ -303,7 +337,7 @@ void EkzIOFieldList::Restart(EkzIOFieldList& pParent, EkzInt64 pPosition)
     }
 }
 
-EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
+EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition, EkzInt64 pRecordEnd)
 {
     DeleteChildFieldList();
     if (mSpareChild && mBinary)
@@ -317,7 +351,9 @@ EkzIOFieldList* EkzIOFieldList::CreateChildFieldList(EkzInt64 pPosition)
     mChild->mParent = this;
     mChild->mBlockLevel = true;
     mChild->mLevelBufferLimit = mLevelBufferLimit;
-    if (mBinary && mReader)
+    if (mBinary && mReader && pRecordEnd > 0)
+        mChild->mEndLimit = pRecordEnd;
+    else if (mBinary && mReader)
     {
         // The records are in file order, so their blocks are too.
         int lLow = 0;

@@ -23,9 +23,9 @@ public:
     EkzIOField(const EkzIOField&) = delete;
     EkzIOField& operator=(const EkzIOField&) = delete;
 
-    // Appends an empty instance (pInstance, a reset one, or a new one without it), makes it
-    // current and returns its index.
-    int AddInstance(EkzIOFieldInstance* pInstance = nullptr);
+    // Appends pInstance, an empty one of the list's, makes it current and returns its index; -1
+    // without one.
+    int AddInstance(EkzIOFieldInstance* pInstance);
     int GetInstanceCount() const { return mInstances.GetCount(); }
     EkzIOFieldInstance* GetInstance(int pIndex) const;
 
@@ -45,9 +45,9 @@ public:
     // The name the field was added under.
     const char* GetName() const { return mName.c_str(); }
     void SetName(const char* pName) { mName = pName ? pName : ""; }
-    // Empties the field: its instances are reset into pSpares while it holds fewer than
-    // pKept, the others are freed.
-    void ReleaseInstances(std::vector<EkzIOFieldInstance*>& pSpares, size_t pKept);
+    // Empties the field: its instances, reset, go into pSpares, or only leave the field when
+    // pSpares is null (the list then frees them all).
+    void ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares);
 
 private:
     EkzArray<EkzIOFieldInstance*> mInstances;
@@ -82,8 +82,10 @@ public:
     // The list of the block at pPosition, owned by this list; it replaces any earlier child. A
     // binary child must end inside the record that owns its block. A binary child's list, once
     // deleted, is kept emptied and serves the next child, so that reading sibling blocks one
-    // after the other allocates nothing once the first was read.
-    EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition);
+    // after the other allocates nothing once the first was read. pRecordEnd, when known, is the
+    // end of the record of this list that owns the block (the parse gives it to each instance),
+    // which spares looking the record up.
+    EkzIOFieldList* CreateChildFieldList(EkzInt64 pPosition, EkzInt64 pRecordEnd = 0);
     EkzIOFieldList* DeleteChildFieldList();
     EkzIOFieldList* GetChildFieldList() const { return mChild; }
     EkzIOFieldList* GetParentFieldList() const { return mParent; }
@@ -163,6 +165,18 @@ private:
     // child, kept for the next ones.
     std::vector<EkzIOField*> mSpareFields;
     std::vector<EkzIOFieldInstance*> mSpareInstances;
+    // Every instance of the list lives in one of these blocks, which never move: a level of many
+    // records costs a few blocks instead of one per record. A list that made more instances than
+    // it keeps frees them all when it is emptied.
+    struct InstanceBlock
+    {
+        EkzIOFieldInstance* mItems;
+        size_t mUsed;
+        size_t mCapacity;
+    };
+    std::vector<InstanceBlock> mInstanceBlocks;
+    size_t mInstanceCount;
+    void FreeInstances();
     EkzIOFieldList* mSpareChild;
     // Binary parse: the record indexes in name order, and the field of each record.
     std::vector<int> mNameOrder;

@@ -141,6 +141,20 @@ int EkzIO::FieldReadGetRemain() const
     return lInstance ? lInstance->GetValueCount() - lInstance->GetValuePosition() : 0;
 }
 
+bool EkzIO::FieldPeekValueBytes(int pCount, const EkzUInt8*& pBytes, size_t& pSize, bool& pByteSwap) const
+{
+    const EkzIOFieldInstance* lInstance = GetReadInstance();
+    pByteSwap = IsByteSwapped();
+    return lInstance && lInstance->GetValueBytes(lInstance->GetValuePosition(), pCount, pBytes, pSize);
+}
+
+void EkzIO::FieldSkipValues(int pCount)
+{
+    EkzIOFieldInstance* lInstance = GetReadInstance();
+    if (lInstance && pCount > 0)
+        lInstance->SetValuePosition(lInstance->GetValuePosition() + pCount);
+}
+
 char EkzIO::FieldReadGetType() const
 {
     const EkzIOFieldInstance* lInstance = GetReadInstance();
@@ -158,7 +172,8 @@ bool EkzIO::FieldReadBlockBegin()
     EkzIOFieldInstance* lInstance = GetReadInstance();
     if (!lInstance || lInstance->GetExtensionPosition() == 0)
         return false;
-    EkzIOFieldList* lChild = mCurrentReadLevel->CreateChildFieldList(lInstance->GetExtensionPosition());
+    EkzIOFieldList* lChild = mCurrentReadLevel->CreateChildFieldList(lInstance->GetExtensionPosition(),
+                                                                     lInstance->GetExtensionEnd());
     if (!lChild)
         return false;
     mCurrentReadLevel = lChild;

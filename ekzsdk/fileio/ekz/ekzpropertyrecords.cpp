@@ -900,7 +900,7 @@ bool EkzPropertyRecordReader::ReadProperties(EkzObject& pObject)
         {
             if (!mIO.FieldReadBegin("P", i))
                 break;
-            ReadRecord(pObject);
+            ReadRecord(pObject, i);
             mIO.FieldReadEnd();
         }
     }
@@ -943,17 +943,65 @@ EkzDataType EkzRecordTypeTable::Find(EkzManager& pManager, const char* pTypeName
     return lDataType;
 }
 
-void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject)
+bool EkzRecordTypeTable::FindHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes,
+                                  size_t pSize, Head& pHead) const
 {
-    // Copied on the stack: a record's texts need no block of their own.
-    RecordText lNameText, lTypeNameText, lDataTypeNameText;
-    const char* lName = lNameText.Read(mIO);
-    const char* lTypeName = lTypeNameText.Read(mIO);
-    const char* lDataTypeName = lDataTypeNameText.Read(mIO);
-    const int lRead = EkzParsePropertyFlagLetters(mIO.FieldReadS());
+    const HeadSlot& lSlot = mHeads[static_cast<unsigned int>(pIndex) % kHeads];
+    if (lSlot.mManager != &pManager || lSlot.mByteSwap != pByteSwap || lSlot.mSize != pSize || pSize == 0 ||
+        std::memcmp(lSlot.mBytes, pBytes, pSize) != 0)
+        return false;
+    pHead.mName = lSlot.mName;
+    pHead.mDataType = lSlot.mDataType;
+    pHead.mFlags = lSlot.mFlags;
+    return true;
+}
 
-    const EkzDataType lDataType = mTypes ? mTypes->Find(mManager, lTypeName, lDataTypeName)
-                                         : RecordDataType(mManager, lTypeName, lDataTypeName);
+void EkzRecordTypeTable::KeepHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes,
+                                  size_t pSize, const Head& pHead)
+{
+    const size_t lNameLength = std::strlen(pHead.mName);
+    if (pSize == 0 || pSize > kHeadBytes || lNameLength >= kHeadNameRoom)
+        return;
+    HeadSlot& lSlot = mHeads[static_cast<unsigned int>(pIndex) % kHeads];
+    lSlot.mManager = &pManager;
+    lSlot.mByteSwap = pByteSwap;
+    lSlot.mSize = pSize;
+    std::memcpy(lSlot.mBytes, pBytes, pSize);
+    std::memcpy(lSlot.mName, pHead.mName, lNameLength + 1);
+    lSlot.mDataType = pHead.mDataType;
+    lSlot.mFlags = pHead.mFlags;
+}
+
+void EkzPropertyRecordReader::ReadRecord(EkzObject& pObject, int pIndex)
+{
+    // The head as stored: the same bytes read as the same texts, the same type and flags.
+    const int kHeadValues = 4;
+    const EkzUInt8* lHeadBytes = nullptr;
+    size_t lHeadSize = 0;
+    bool lSwap = false;
+    const bool lStored = mTypes && mIO.FieldPeekValueBytes(kHeadValues, lHeadBytes, lHeadSize, lSwap);
+    EkzRecordTypeTable::Head lHead;
+    // Copied on the stack: a record's texts need no block of their own.
+    RecordText lNameText;
+    if (lStored && mTypes->FindHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead))
+    {
+        mIO.FieldSkipValues(kHeadValues);
+    }
+    else
+    {
+        RecordText lTypeNameText, lDataTypeNameText;
+        lHead.mName = lNameText.Read(mIO);
+        const char* lTypeName = lTypeNameText.Read(mIO);
+        const char* lDataTypeName = lDataTypeNameText.Read(mIO);
+        lHead.mFlags = EkzParsePropertyFlagLetters(mIO.FieldReadS());
+        lHead.mDataType = mTypes ? mTypes->Find(mManager, lTypeName, lDataTypeName)
+                                 : RecordDataType(mManager, lTypeName, lDataTypeName);
+        if (lStored)
+            mTypes->KeepHead(mManager, lSwap, pIndex, lHeadBytes, lHeadSize, lHead);
+    }
+    const char* lName = lHead.mName;
+    const int lRead = lHead.mFlags;
+    const EkzDataType lDataType = lHead.mDataType;
     if (!lDataType.Valid() || !*lName)
         return;
 

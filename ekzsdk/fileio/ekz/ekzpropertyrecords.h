@@ -96,6 +96,20 @@ public:
     // As the record's data-type name resolves, or else its type name.
     EkzDataType Find(EkzManager& pManager, const char* pTypeName, const char* pDataTypeName);
 
+    // What the first values of a record (its name, type name, data-type name and flag letters)
+    // read as. The records of one kind of object repeat them object after object, at the same
+    // place of their blocks: pIndex is the record's place, pBytes its values as stored.
+    struct Head
+    {
+        const char* mName;
+        EkzDataType mDataType;
+        int mFlags;
+    };
+    bool FindHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
+                  Head& pHead) const;
+    void KeepHead(EkzManager& pManager, bool pByteSwap, int pIndex, const EkzUInt8* pBytes, size_t pSize,
+                  const Head& pHead);
+
 private:
     static const int kSlots = 32;
     // Longer names are looked up every time.
@@ -109,6 +123,22 @@ private:
     Slot mSlots[kSlots];
     bool mUsed[kSlots] = {};
     EkzManager* mManager = nullptr;
+
+    // Heads longer than these are read every time.
+    static const int kHeads = 16;
+    static const size_t kHeadBytes = 128;
+    static const size_t kHeadNameRoom = 64;
+    struct HeadSlot
+    {
+        EkzManager* mManager = nullptr;
+        bool mByteSwap = false;
+        size_t mSize = 0;
+        EkzUInt8 mBytes[kHeadBytes];
+        char mName[kHeadNameRoom];
+        EkzDataType mDataType;
+        int mFlags = 0;
+    };
+    HeadSlot mHeads[kHeads];
 };
 
 // Reads "Properties70" blocks back onto objects, creating the properties they lack.
@@ -131,7 +161,7 @@ public:
     bool ReadPropertiesAndFlags(EkzObject& pObject);
 
 private:
-    void ReadRecord(EkzObject& pObject);
+    void ReadRecord(EkzObject& pObject, int pIndex);
 
     EkzIO& mIO;
     EkzManager& mManager;

@@ -313,8 +313,11 @@ void EkzReaderEkz7_Impl::ReadObjectRecord(EkzDocument* pDocument, const EkzStrin
     const EkzInt64 lId = mContext.mFile->FieldReadLL();
     const char* lFullName = mContext.mFile->FieldReadS();
     mContext.mReader.SetObjectBeingRead(lFullName);
-    const EkzString lName = EkzObject::StripPrefix(lFullName);
-    const EkzString lSubType = mContext.mFile->FieldReadS();
+    const char* lPrefixEnd = lFullName ? std::strstr(lFullName, "::") : nullptr;
+    mRecordName = lFullName ? (lPrefixEnd ? lPrefixEnd + 2 : lFullName) : "";
+    mRecordSubType = mContext.mFile->FieldReadS();
+    const EkzString& lName = mRecordName;
+    const EkzString& lSubType = mRecordSubType;
     EkzString lReferenceName;
     // Each tag is looked at before the next text is read, which replaces it.
     const char* lDocTag = mContext.mFile->FieldReadGetRemain() > 0 ? mContext.mFile->FieldReadS() : "";

@@ -1,6 +1,7 @@
 // The animation-stack and animation-layer records of version-7 files, and what the reader
 // completes of them once a scene is read.
 #include "ekzsdk/fileio/ekz/internal/ekzrecordanimstack.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/base/ekzarray.h"
 #include "ekzsdk/core/ekzquery.h"
@@ -61,6 +62,8 @@ bool EkzAnimStackRecord::Write(EkzWriteContext& pContext, EkzAnimStack& pStack)
 
 void EkzAnimStackRecord::AddMissingBaseLayers(EkzScene& pScene)
 {
+    if (!MayHoldSourcesOfClass(pScene, EkzAnimStack::ClassId))
+        return;
     EkzArray<EkzObject*> lStacks;
     pScene.RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzAnimStack::ClassId), lStacks);
     const EkzCriteria lLayers = EkzCriteria::ObjectType(EkzAnimLayer::ClassId);

@@ -6,6 +6,7 @@
 #include "ekzsdk/core/ekzobject.h"
 #include "ekzsdk/core/ekzpropertyhandle.h"
 #include "ekzsdk/fileio/ekz/ekzio.h"
+#include "ekzsdk/fileio/ekz/ekziorecordreader.h"
 #include "ekzsdk/fileio/ekz/internal/ekzreadcontext.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
 #include "ekzsdk/fileio/ekz/internal/ekzrecordfields.h"
@@ -45,6 +46,25 @@ bool IsSavable(const EkzProperty& pProperty)
 EkzString PrefixedName(const EkzObject* pObject)
 {
     return pObject ? pObject->GetNameWithNameSpacePrefix() : EkzString();
+}
+
+// The kind of a link record. The stored bytes of the kind most links have are recognised as
+// they are, without reading the text.
+void ReadKind(EkzIO& pFile, char (&pKind)[32])
+{
+    const EkzUInt8* lBytes = nullptr;
+    size_t lSize = 0;
+    bool lSwap = false;
+    const size_t lLength = sizeof(EkzFields::kObjectToObject) - 1;
+    if (pFile.FieldPeekValueBytes(1, lBytes, lSize, lSwap) && lSize == 5 + lLength && lBytes[0] == 'S' &&
+        EkzIOValueCursor::Load(lBytes + 1, 4, lSwap) == lLength &&
+        std::memcmp(lBytes + 5, EkzFields::kObjectToObject, lLength) == 0)
+    {
+        pFile.FieldSkipValues(1);
+        std::memcpy(pKind, EkzFields::kObjectToObject, lLength + 1);
+        return;
+    }
+    std::strncpy(pKind, pFile.FieldReadS(), sizeof(pKind) - 1);
 }
 
 // The lists each object's connections are found with, kept for the whole section: every object
@@ -301,7 +321,7 @@ bool EkzConnectionRecord::ReadSection(EkzReadContext& pContext, EkzDocument* pDo
             if (pContext.mProgress.mHandler && !pContext.mProgress.mPaused)
                 pContext.mProgress.mHandler->Update(1.0f, "");
             char lKind[32] = {0};
-            std::strncpy(lKind, lFile.FieldReadS(), sizeof(lKind) - 1);
+            ReadKind(lFile, lKind);
 
             // A name is read only once its object was found.
             auto lReadProperty = [&](EkzObject* pObject) {

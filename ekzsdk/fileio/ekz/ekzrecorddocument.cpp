@@ -1,6 +1,7 @@
 // The documents, scene information, thumbnails, header, references and password of version-7
 // files, both directions.
 #include "ekzsdk/fileio/ekz/internal/ekzrecorddocument.h"
+#include "ekzsdk/fileio/ekz/internal/ekzsceneobjects.h"
 
 #include "ekzsdk/core/base/ekzset.h"
 #include "ekzsdk/core/base/ekzstatus.h"
@@ -250,18 +251,22 @@ void EkzDocumentRecord::FixNames(EkzDocument* pDocument)
     EkzSet<EkzDocument*> lSeen;
     EkzArray<EkzDocument*> lOrder;
     EkzArray<std::pair<EkzDocument*, int>> lStack;
+    // A document found to hold no sub-document starts past its end: a scene of many objects is
+    // not walked for the sub-documents it lacks.
+    const auto lFirst = [](EkzDocument* pOwner)
+    { return std::make_pair(pOwner, MayHoldSourcesOfClass(*pOwner, EkzDocument::ClassId) ? 0 : -1); };
     lSeen.Insert(pDocument);
-    lStack.Add(std::make_pair(pDocument, 0));
+    lStack.Add(lFirst(pDocument));
     while (lStack.GetCount() > 0)
     {
         std::pair<EkzDocument*, int>& lTop = lStack[lStack.GetCount() - 1];
         EkzDocument* lDocument = lTop.first;
-        if (lTop.second < lDocument->RootProperty.GetSrcObjectCount(lDocuments))
+        if (lTop.second >= 0 && lTop.second < lDocument->RootProperty.GetSrcObjectCount(lDocuments))
         {
             EkzDocument* lChild =
                 static_cast<EkzDocument*>(lDocument->RootProperty.GetSrcObject(lDocuments, lTop.second++));
             if (lChild && lSeen.Insert(lChild).mSecond)
-                lStack.Add(std::make_pair(lChild, 0));
+                lStack.Add(lFirst(lChild));
             continue;
         }
         lOrder.Add(lDocument);

@@ -23,7 +23,6 @@
 #include "ekzsdk/scene/shading/ekzfiletexture.h"
 
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace
@@ -330,40 +329,10 @@ bool EkzCacheRecord::Read(EkzReadContext& pContext, EkzCache& pCache)
 
 bool EkzMediaRecord::ReadMedia(EkzReadContext& pContext, EkzDocument* pDocument)
 {
+    // Media keep the names their records gave them: this reader renames none, so no texture,
+    // camera or light gobo has a name to look up, and the scene is not walked for them.
     (void)pContext;
-    if (!pDocument)
-        return true;
-    // Media renamed by the read; this reader renames none, so every lookup misses.
-    const std::map<std::string, std::string> lRenamed;
-    const auto lRename = [&](EkzProperty pProperty)
-    {
-        EkzString lName;
-        if (!pProperty.IsValid() || !pProperty.Get(&lName, eEkzString))
-            return;
-        const auto lFound = lRenamed.find(lName.Buffer());
-        if (lFound != lRenamed.end())
-        {
-            const EkzString lNew(lFound->second.c_str());
-            pProperty.Set(&lNew, eEkzString);
-        }
-    };
-    EkzArray<EkzObject*> lObjects;
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzFileTexture::ClassId), lObjects);
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzCamera::ClassId), lObjects);
-    pDocument->RootProperty.AppendSrcObjects(EkzCriteria::ObjectType(EkzLight::ClassId), lObjects);
-    for (int i = 0; i < lObjects.GetCount(); ++i)
-    {
-        EkzObject* lObject = lObjects[i];
-        if (lObject->Is<EkzFileTexture>())
-            lRename(lObject->RootProperty.Find("FileName"));
-        else if (lObject->Is<EkzCamera>())
-        {
-            lRename(lObject->RootProperty.Find("BackgroundMediaName"));
-            lRename(lObject->RootProperty.Find("ForegroundMediaName"));
-        }
-        else
-            lRename(lObject->RootProperty.Find("FileName"));
-    }
+    (void)pDocument;
     return true;
 }
 

@@ -97,6 +97,19 @@ void WriteCulling(EkzIO& pFile, EkzNode& pNode)
     pFile.FieldWriteC(EkzFields::kCulling, lToken);
 }
 
+// Equal to the last bit, a zero's sign included.
+bool SameBits(const EkzVector4& pLeft, const EkzVector4& pRight)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const double lLeft = pLeft[i];
+        const double lRight = pRight[i];
+        if (std::memcmp(&lLeft, &lRight, sizeof(double)) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Read only: the writer keeps the target rotations in the property block.
 void ReadTarget(EkzReadContext& pContext, EkzNode& pNode)
 {
@@ -104,8 +117,13 @@ void ReadTarget(EkzReadContext& pContext, EkzNode& pNode)
     double lUp[3] = {0.0, 0.0, 0.0};
     pContext.Read3D(EkzFields::kPostTargetRotation, lPost);
     pContext.Read3D(EkzFields::kUpTargetRotation, lUp);
-    pNode.SetPostTargetRotation(EkzVector4(lPost[0], lPost[1], lPost[2]));
-    pNode.SetTargetUpVector(EkzVector4(lUp[0], lUp[1], lUp[2]));
+    // A node holds no block for vectors it already has: most records hold none and leave them 0.
+    const EkzVector4 lPostVector(lPost[0], lPost[1], lPost[2]);
+    const EkzVector4 lUpVector(lUp[0], lUp[1], lUp[2]);
+    if (!SameBits(pNode.GetPostTargetRotation(), lPostVector))
+        pNode.SetPostTargetRotation(lPostVector);
+    if (!SameBits(pNode.GetTargetUpVector(), lUpVector))
+        pNode.SetTargetUpVector(lUpVector);
 }
 } // namespace
 

@@ -175,6 +175,10 @@ private:
     EkzReadContext mContext;
     EkzImporter& mImporter;
     ReadNodeNames mNodeNames;
+    // The name and subtype of the object record being read, kept from one record to the next
+    // so that texts of the same length reuse their blocks.
+    EkzString mRecordName;
+    EkzString mRecordSubType;
     EkzDocumentInfo* mHeaderDocumentInfo;
     bool mReadGlobalSettingsAtOpen;
     EkzGlobalSettings* mTempGlobalSettings;

@@ -60,8 +60,8 @@ bool ExtractContent(EkzReadContext& pContext, EkzString& pFileName, EkzString& p
 bool ReadClipFiles(EkzReadContext& pContext, EkzMediaClip& pClip, EkzString pFileName, EkzString pRelative,
                    const EkzClassId& pClassId);
 
-// After the objects: media names of textures, cameras and light gobos are looked up in the
-// read's table of renamed media, which this reader never fills.
+// After the objects: media names of textures, cameras and light gobos would be looked up in a
+// table of renamed media, which this reader never fills; nothing changes.
 bool ReadMedia(EkzReadContext& pContext, EkzDocument* pDocument);
 
 // The "Content" field of a clip's file, a regular file under its name or else its relative

@@ -9,11 +9,19 @@
 
 class EkzConstraint;
 
+// Whether the object may have sources of the class (or derived), the runtime class as the
+// object criteria test it. The classes of its sources are found by one walk, kept while its
+// sources stay as they are: the passes after a read ask a large scene for many classes it mostly
+// lacks, and a filtered look at a class the scene lacks would walk every source again.
+bool MayHoldSourcesOfClass(const EkzObject& pObject, const EkzClassId& pClassId);
+
 // The object's sources of class T or derived from it, in connection order, fetched once: the
 // passes over them may change the connections.
 template <typename T> std::vector<T*> SourcesOfClass(EkzObject& pObject)
 {
     std::vector<T*> lResult;
+    if (!MayHoldSourcesOfClass(pObject, T::ClassId))
+        return lResult;
     const EkzCriteria lCriteria = EkzCriteria::ObjectType(T::ClassId);
     const int lCount = pObject.RootProperty.GetSrcObjectCount(lCriteria);
     lResult.reserve(static_cast<size_t>(lCount));

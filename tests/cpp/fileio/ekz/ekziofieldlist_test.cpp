@@ -530,3 +530,40 @@ TEST(EkzIOFieldListTest, ReparsedLevelsReadTheirValuesAgain)
         }
     }
 }
+
+// The parse hands each instance the end of its record with its block, and a child given that
+// end reads as one whose owner is looked up; an end short of the block fails the child.
+TEST(EkzIOFieldListTest, InstancesKnowTheEndOfTheRecordOwningTheirBlock)
+{
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "form " << lForm);
+        const std::string lBytes = WriteRecordFile(lForm, WriteLevel);
+        MemoryFile lFile(lBytes);
+        EkzIOFieldList lList(&lFile.mFile, kRecordStart, true, false, lForm);
+        ASSERT_TRUE(lList.Parse()) << lList.GetErrorMessage();
+        EkzIOField* lModel = lList.FindField("Model");
+        ASSERT_EQ(lModel->GetInstanceCount(), 2);
+        EkzIOFieldInstance* lSecond = lModel->GetInstance(1);
+        EXPECT_EQ(lSecond->GetExtensionEnd(), static_cast<EkzInt64>(RecordOf(lBytes, "Arrays", lForm)));
+        EXPECT_EQ(lList.FindField("Version")->GetInstance(0)->GetExtensionEnd(), 0);
+
+        EkzInt64 lLookedUp = 0;
+        for (const bool lGiven : {false, true})
+        {
+            EkzIOFieldList* lChild = lList.CreateChildFieldList(lSecond->GetExtensionPosition(),
+                                                                lGiven ? lSecond->GetExtensionEnd() : 0);
+            ASSERT_TRUE(lChild->Parse()) << lChild->GetErrorMessage();
+            EXPECT_EQ(lChild->FindField("Other")->GetInstance(0)->GetValueI(0, false), 9);
+            if (lGiven)
+            {
+                EXPECT_EQ(lChild->GetEndPosition(), lLookedUp);
+            }
+            lLookedUp = lChild->GetEndPosition();
+        }
+        EkzIOFieldList* lShort =
+            lList.CreateChildFieldList(lSecond->GetExtensionPosition(), lSecond->GetExtensionPosition() + 1);
+        EXPECT_FALSE(lShort->Parse());
+        EXPECT_STREQ(lShort->GetErrorMessage(), "Block runs past the record that owns it");
+    }
+}

@@ -615,3 +615,67 @@ TEST_F(EkzPropertyRecordsTest, TheTypeTableResolvesAsTheManagerLookupDoes)
     }
     EXPECT_GT(lFound, 0);
 }
+
+// Blocks read one after the other through one type table read as each alone does: records at
+// the same place whose heads differ in a name of the same length, in flags, in type or in byte
+// order are not taken for the record read there before.
+TEST_F(EkzPropertyRecordsTest, RecordsReadThroughTheTableReadAsAlone)
+{
+    struct Shape
+    {
+        const char* mName;
+        EkzDataType mType;
+        bool mAnimatable;
+    };
+    const std::vector<std::vector<Shape>> kObjects = {
+        {{"Count", EkzIntDT, false}, {"Speed", EkzDoubleDT, true}},
+        {{"Count", EkzIntDT, false}, {"Speed", EkzDoubleDT, true}},
+        {{"Court", EkzIntDT, false}, {"Speed", EkzDoubleDT, false}},
+        {{"Count", EkzDoubleDT, false}, {"Speed", EkzIntDT, true}},
+        {{"Count", EkzIntDT, true}, {"Other", EkzBoolDT, true}},
+    };
+    const auto lNames = [](EkzObject& pObject)
+    {
+        std::vector<std::string> lProperties;
+        for (EkzProperty lProperty = pObject.RootProperty.GetFirstDescendent(); lProperty.IsValid();
+             lProperty = pObject.RootProperty.GetNextDescendent(lProperty))
+        {
+            EkzString lText;
+            lProperty.Get(&lText, eEkzString);
+            lProperties.push_back(
+                std::string(lProperty.GetName().Buffer()) + "/" + lProperty.GetPropertyDataType().GetName() +
+                "/" + std::to_string(static_cast<int>(lProperty.GetFlags())) + "/" + lText.Buffer());
+        }
+        return lProperties;
+    };
+    for (const Form& lForm : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << lForm.mVersion << " binary " << lForm.mBinary);
+        EkzRecordTypeTable lTable;
+        for (size_t o = 0; o < kObjects.size(); ++o)
+        {
+            EkzNode* lSource = Node(("source" + std::to_string(o)).c_str());
+            double lValue = static_cast<double>(o) + 0.5;
+            for (const Shape& lShape : kObjects[o])
+            {
+                EkzProperty lProperty = User(lSource, lShape.mName, lShape.mType, lShape.mAnimatable);
+                lProperty.Set(&lValue, eEkzDouble);
+                lValue += 1.0;
+            }
+            Bytes lBytes = WriteBlock(*lSource, lForm, true);
+            EkzNode* lNodes[2] = {};
+            for (int lShared = 0; lShared < 2; ++lShared)
+            {
+                Opened lRead(lBytes, lForm.mVersion);
+                ASSERT_TRUE(lRead.mOpened);
+                lNodes[lShared] = EkzNode::Create(mScene, "copy");
+                EkzPropertyRecordReader lReader(lRead.mIO, *mManager, mReadStatus);
+                if (lShared)
+                    lReader.SetTypeTable(&lTable);
+                lReader.ReadProperties(*lNodes[lShared]);
+            }
+            EXPECT_EQ(lNames(*lNodes[1]), lNames(*lNodes[0])) << "object " << o;
+            EXPECT_TRUE(lNodes[1]->RootProperty.Find(kObjects[o][0].mName).IsValid()) << "object " << o;
+        }
+    }
+}

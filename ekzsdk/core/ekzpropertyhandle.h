@@ -25,15 +25,12 @@ public:
     typedef EkzPropertyFlags::EInheritType EInheritType;
 
     // Identity and comparison. Inline: an object makes, copies and drops dozens of handles.
+    // Copies are plain word copies, so a handle travels in a register.
     EkzPropertyHandle() { SetBits(0); }
-    EkzPropertyHandle(const EkzPropertyHandle& pHandle) { std::memcpy(mBits, pHandle.mBits, sizeof(mBits)); }
+    EkzPropertyHandle(const EkzPropertyHandle& pHandle) = default;
     EkzPropertyHandle(EkzPropertyPage* pPage, int pId) { SetBits(Pack(pPage, pId)); }
-    ~EkzPropertyHandle() {}
-    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle)
-    {
-        std::memcpy(mBits, pHandle.mBits, sizeof(mBits));
-        return *this;
-    }
+    ~EkzPropertyHandle() = default;
+    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle) = default;
 
     // A page numbers each of its wide ids once, so equal handles hold equal words.
     bool operator==(const EkzPropertyHandle& pHandle) const { return Bits() == pHandle.Bits(); }
@@ -191,7 +188,8 @@ private:
             return (lAddress << (kIdBits - kAlignBits)) | lField;
         return PackWide(pPage, pId);
     }
-    // Numbers the id on the page; throws std::bad_alloc when it cannot be named.
+    // Numbers the id on the page; std::bad_alloc when the page has no number left or lies
+    // outside the address range.
     static EkzUInt64 PackWide(EkzPropertyPage* pPage, int pId);
     int WideId(int pNumber) const;
 

@@ -330,6 +330,9 @@ private:
     void EvaluateValueAs(void* pValue, EEkzType pValueType, const EkzTime& pTime, bool pForceEval);
 };
 
+// An object holds one per fixed property.
+static_assert(sizeof(EkzProperty) == 8, "a property is one handle word");
+
 // The typed form that object classes use for their fixed properties.
 template <typename T> class EkzPropertyT : public EkzProperty
 {

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -69,14 +71,14 @@ bool EkzPropertyHandle::operator<(const EkzPropertyHandle& pHandle) const
 {
     if (GetPage() != pHandle.GetPage())
         return std::less<const EkzPropertyPage*>()(GetPage(), pHandle.GetPage());
-    return mId < pHandle.mId;
+    return GetId() < pHandle.GetId();
 }
 
 bool EkzPropertyHandle::operator>(const EkzPropertyHandle& pHandle) const
 {
     if (GetPage() != pHandle.GetPage())
         return std::less<const EkzPropertyPage*>()(pHandle.GetPage(), GetPage());
-    return mId > pHandle.mId;
+    return GetId() > pHandle.GetId();
 }
 
 bool EkzPropertyHandle::Is(const EkzPropertyHandle& pHandle) const
@@ -84,14 +86,72 @@ bool EkzPropertyHandle::Is(const EkzPropertyHandle& pHandle) const
     return *this == pHandle;
 }
 
+// -1 and 0 are always held in the word: neither test reads a page.
 bool EkzPropertyHandle::Valid() const
 {
-    return GetPage() != nullptr && mId != -1;
+    return GetPage() != nullptr && (Bits() & kIdMask) != 0;
 }
 
 bool EkzPropertyHandle::IsRoot() const
 {
-    return GetPage() != nullptr && mId == 0;
+    return GetPage() != nullptr && (Bits() & kIdMask) == 1;
+}
+
+// ---------------------------------------------------------------------------
+// Wide ids.
+
+static_assert(alignof(EkzPropertyPage) >= (1 << 3), "a page address keeps its alignment bits free");
+static_assert(EkzPropertyWideIds::kCapacity == (1 << 19), "one number for each wide value of the id field");
+
+namespace
+{
+// The numbers of wide ids in handles without a page: rare, and shared by every thread.
+std::mutex gsPagelessMutex;
+EkzPropertyWideIds& PagelessIds()
+{
+    static EkzPropertyWideIds sIds;
+    return sIds;
+}
+
+// Whether a handle of pPage could name pId, before a property of that id is made.
+bool CanName(EkzPropertyPage* pPage, int pId)
+{
+    if (pId < 0)
+        return false;
+    if (static_cast<EkzInt64>(pId) + 1 < static_cast<EkzInt64>(EkzPropertyWideIds::kCapacity))
+        return true;
+    const EkzPropertyWideIds* lIds = pPage->FindWideIds();
+    return !lIds || lIds->CanNumber(pId);
+}
+} // namespace
+
+EkzUInt64 EkzPropertyHandle::PackWide(EkzPropertyPage* pPage, int pId)
+{
+    const EkzUInt64 lAddress = static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pPage));
+    if ((lAddress & ~kAddressMask) != 0)
+        throw std::bad_alloc();
+    int lNumber = -1;
+    if (pPage)
+        lNumber = pPage->GetWideIds().Number(pId);
+    else
+    {
+        std::lock_guard<std::mutex> lLock(gsPagelessMutex);
+        lNumber = PagelessIds().Number(pId);
+    }
+    if (lNumber < 0)
+        throw std::bad_alloc();
+    return (lAddress << (kIdBits - kAlignBits)) | (kWideFlag + static_cast<EkzUInt64>(lNumber));
+}
+
+int EkzPropertyHandle::WideId(int pNumber) const
+{
+    if (const EkzPropertyPage* lPage = GetPage())
+    {
+        const EkzPropertyWideIds* lIds = lPage->FindWideIds();
+        return lIds ? lIds->IdAt(pNumber) : -1;
+    }
+    std::lock_guard<std::mutex> lLock(gsPagelessMutex);
+    return PagelessIds().IdAt(pNumber);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,16 +184,16 @@ bool EkzPropertyHandle::Destroy()
 {
     if (!GetPage())
         return false;
-    if (mId == 0)
+    if (GetId() == 0)
     {
         EkzPropertyPage::Destroy(GetPage());
         *this = EkzPropertyHandle();
         return true;
     }
     EkzPropertyPage* lHolder = nullptr;
-    if (!GetPage()->GetPropertyEntry(mId, &lHolder) || !lHolder)
+    if (!GetPage()->GetPropertyEntry(GetId(), &lHolder) || !lHolder)
         return false;
-    lHolder->ChangePropertyEntryState(mId, EkzPropertyFlags::eDeleted);
+    lHolder->ChangePropertyEntryState(GetId(), EkzPropertyFlags::eDeleted);
     *this = EkzPropertyHandle();
     return true;
 }
@@ -141,7 +201,10 @@ bool EkzPropertyHandle::Destroy()
 EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHandle& pTypeInfo) const
 {
     // A child needs a parent that exists: under -1 it would pose as a second root.
-    if (!Valid() || !pTypeInfo.GetPage() || !GetPage()->GetPropertyEntry(mId))
+    if (!Valid() || !pTypeInfo.GetPage() || !GetPage()->GetPropertyEntry(GetId()))
+        return EkzPropertyHandle();
+    // A property no handle could name is not made.
+    if (!CanName(GetPage(), GetPage()->GetNextId()))
         return EkzPropertyHandle();
     const EkzPropertyInfo* lTypeRoot = pTypeInfo.GetPage()->GetPropertyItem<EkzPropertyInfo>(0);
     const EEkzType lType = lTypeRoot ? lTypeRoot->GetType() : eEkzUndefined;
@@ -156,7 +219,7 @@ EkzPropertyHandle EkzPropertyHandle::Add(const char* pName, const EkzPropertyHan
         EkzDelete(lInfo);
         throw;
     }
-    return EkzPropertyHandle(GetPage(), GetPage()->Add(mId, lInfo, lValue, nullptr, true));
+    return EkzPropertyHandle(GetPage(), GetPage()->Add(GetId(), lInfo, lValue, nullptr, true));
 }
 
 void EkzPropertyHandle::SetPageDataPtr(void* pData) const
@@ -184,7 +247,7 @@ void EkzPropertyHandle::EndCreateOrFindProperty() const
 
 bool EkzPropertyHandle::PushPropertiesToParentInstance() const
 {
-    if (!GetPage() || mId != 0)
+    if (!GetPage() || GetId() != 0)
         return false;
     GetPage()->PushPropertiesToParentInstance();
     return true;
@@ -241,58 +304,62 @@ EkzPropertyHandle EkzPropertyHandle::GetParent() const
 {
     if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(GetPage(), ParentIdOf(GetPage(), mId));
+    return EkzPropertyHandle(GetPage(), ParentIdOf(GetPage(), GetId()));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetChild() const
 {
-    if (!GetPage())
+    EkzPropertyPage* lPage = GetPage();
+    if (!lPage)
         return EkzPropertyHandle();
-    if (mId == -1)
-        return EkzPropertyHandle(GetPage(), -1);
+    const int lParentId = GetId();
+    if (lParentId == -1)
+        return EkzPropertyHandle(lPage, -1);
     EkzPropertyEntry* lEntry = nullptr;
-    for (int lId = GetPage()->GetMinimumPropertyIdAndEntry(mId, &lEntry); lId != -1;
-         lId = GetPage()->GetMinimumPropertyIdAndEntry(lId, &lEntry))
+    for (int lId = lPage->GetMinimumPropertyIdAndEntry(lParentId, &lEntry); lId != -1;
+         lId = lPage->GetMinimumPropertyIdAndEntry(lId, &lEntry))
     {
-        if (lEntry && lEntry->GetParentId() == mId)
-            return EkzPropertyHandle(GetPage(), lId);
+        if (lEntry && lEntry->GetParentId() == lParentId)
+            return EkzPropertyHandle(lPage, lId);
     }
-    return EkzPropertyHandle(GetPage(), -1);
+    return EkzPropertyHandle(lPage, -1);
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetSibling() const
 {
     if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(GetPage(), GetPage()->GetSibling(mId));
+    return EkzPropertyHandle(GetPage(), GetPage()->GetSibling(GetId()));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetFirstDescendent() const
 {
     if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(GetPage(), NextDescendent(GetPage(), mId, mId));
+    return EkzPropertyHandle(GetPage(), NextDescendent(GetPage(), GetId(), GetId()));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetNextDescendent(const EkzPropertyHandle& pHandle) const
 {
     if (!GetPage())
         return EkzPropertyHandle();
-    return EkzPropertyHandle(GetPage(), NextDescendent(GetPage(), mId, pHandle.mId));
+    return EkzPropertyHandle(GetPage(), NextDescendent(GetPage(), GetId(), pHandle.GetId()));
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetNextDescendentWithSrc(const EkzPropertyHandle& pHandle) const
 {
-    if (!GetPage() || mId == -1 || pHandle.mId == -1)
+    EkzPropertyPage* lPage = GetPage();
+    const int lAncestorId = GetId();
+    const int lAfterId = pHandle.GetId();
+    if (!lPage || lAncestorId == -1 || lAfterId == -1)
         return EkzPropertyHandle();
-    for (int lId = GetPage()->GetNextLocalIdWithSrc(pHandle.mId); lId != -1;
-         lId = GetPage()->GetNextLocalIdWithSrc(lId))
+    for (int lId = lPage->GetNextLocalIdWithSrc(lAfterId); lId != -1; lId = lPage->GetNextLocalIdWithSrc(lId))
     {
-        const EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(lId);
+        const EkzPropertyEntry* lEntry = lPage->GetPropertyEntry(lId);
         if (!lEntry || lEntry->GetParentId() == -1)
             continue;
-        if (mId == 0 || HasAncestor(GetPage(), lId, mId))
-            return EkzPropertyHandle(GetPage(), lId);
+        if (lAncestorId == 0 || HasAncestor(lPage, lId, lAncestorId))
+            return EkzPropertyHandle(lPage, lId);
     }
     return EkzPropertyHandle();
 }
@@ -301,16 +368,16 @@ bool EkzPropertyHandle::IsChildOf(const EkzPropertyHandle& pParent) const
 {
     if (!GetPage() || GetPage() != pParent.GetPage())
         return false;
-    return pParent.mId == ParentIdOf(GetPage(), mId);
+    return pParent.GetId() == ParentIdOf(GetPage(), GetId());
 }
 
 bool EkzPropertyHandle::IsDescendentOf(const EkzPropertyHandle& pAncestor) const
 {
     if (!GetPage() || GetPage() != pAncestor.GetPage())
         return false;
-    if (pAncestor.mId < 1)
+    if (pAncestor.GetId() < 1)
         return true;
-    return HasAncestor(GetPage(), mId, pAncestor.mId);
+    return HasAncestor(GetPage(), GetId(), pAncestor.GetId());
 }
 
 bool EkzPropertyHandle::SetParent(const EkzPropertyHandle&) const
@@ -327,7 +394,7 @@ EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, bool pCaseSensitive
         return EkzPropertyHandle();
     if (!pName)
         return EkzPropertyHandle(GetPage(), -1);
-    return EkzPropertyHandle(GetPage(), GetPage()->FastFind(mId, pName, nullptr, pCaseSensitive));
+    return EkzPropertyHandle(GetPage(), GetPage()->FastFind(GetId(), pName, nullptr, pCaseSensitive));
 }
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const EkzPropertyHandle& pTypeInfo,
@@ -337,7 +404,7 @@ EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const EkzPropertyHa
         return EkzPropertyHandle();
     if (!pName)
         return EkzPropertyHandle(GetPage(), -1);
-    return EkzPropertyHandle(GetPage(), GetPage()->FastFind(mId, pName, pTypeInfo.GetPage(), pCaseSensitive));
+    return EkzPropertyHandle(GetPage(), GetPage()->FastFind(GetId(), pName, pTypeInfo.GetPage(), pCaseSensitive));
 }
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildSeparators,
@@ -348,7 +415,7 @@ EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildS
     if (!pName)
         return EkzPropertyHandle(GetPage(), -1);
     return EkzPropertyHandle(GetPage(),
-                             GetPage()->Find(mId, pName, nullptr, pCaseSensitive, pChildSeparators));
+                             GetPage()->Find(GetId(), pName, nullptr, pCaseSensitive, pChildSeparators));
 }
 
 EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildSeparators,
@@ -359,7 +426,7 @@ EkzPropertyHandle EkzPropertyHandle::Find(const char* pName, const char* pChildS
     if (!pName)
         return EkzPropertyHandle(GetPage(), -1);
     return EkzPropertyHandle(
-        GetPage(), GetPage()->Find(mId, pName, pTypeInfo.GetPage(), pCaseSensitive, pChildSeparators));
+        GetPage(), GetPage()->Find(GetId(), pName, pTypeInfo.GetPage(), pCaseSensitive, pChildSeparators));
 }
 
 // ---------------------------------------------------------------------------
@@ -442,13 +509,13 @@ bool SameText(const char* pLeft, const char* pRight)
 
 const char* EkzPropertyHandle::GetName() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     return lInfo ? lInfo->GetName() : kEmptyText;
 }
 
 EEkzType EkzPropertyHandle::GetType() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     return lInfo ? lInfo->GetType() : eEkzUndefined;
 }
 
@@ -456,20 +523,20 @@ EkzPropertyHandle EkzPropertyHandle::GetTypeInfo() const
 {
     if (!GetPage())
         return EkzPropertyHandle();
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     return EkzPropertyHandle(lInfo ? lInfo->mTypeInfo : nullptr, 0);
 }
 
 const char* EkzPropertyHandle::GetLabel() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     const char* lLabel = lInfo ? static_cast<const char*>(lInfo->mLabel) : nullptr;
     return lLabel ? lLabel : kEmptyText;
 }
 
 bool EkzPropertyHandle::SetLabel(const char* pLabel) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return false;
     if (!SameText(lInfo->mLabel, pLabel))
@@ -480,13 +547,13 @@ bool EkzPropertyHandle::SetLabel(const char* pLabel) const
 
 int EkzPropertyHandle::GetUserTag() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     return lInfo ? lInfo->mUserTag : 0;
 }
 
 bool EkzPropertyHandle::SetUserTag(int pUserTag) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return false;
     if (lInfo->mUserTag != pUserTag)
@@ -497,13 +564,13 @@ bool EkzPropertyHandle::SetUserTag(int pUserTag) const
 
 void* EkzPropertyHandle::GetUserData() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     return lInfo ? lInfo->mUserData : nullptr;
 }
 
 bool EkzPropertyHandle::SetUserData(void* pUserData) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return false;
     if (lInfo->mUserData != pUserData)
@@ -517,13 +584,13 @@ bool EkzPropertyHandle::SetUserData(void* pUserData) const
 
 int EkzPropertyHandle::GetEnumCount() const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     return lInfo && lInfo->mEnumList ? lInfo->mEnumList->GetCount() : 0;
 }
 
 const char* EkzPropertyHandle::GetEnumValue(int pIndex) const
 {
-    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    const EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     if (!lInfo)
         return kEmptyText;
     if (!IsEnumType(lInfo->GetType()) || !lInfo->mEnumList)
@@ -535,7 +602,7 @@ const char* EkzPropertyHandle::GetEnumValue(int pIndex) const
 
 int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList)
         return -1;
@@ -549,7 +616,7 @@ int EkzPropertyHandle::AddEnumValue(const char* pStringValue) const
 
 void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList)
         return;
@@ -562,7 +629,7 @@ void EkzPropertyHandle::InsertEnumValue(int pIndex, const char* pStringValue) co
 
 void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;
@@ -575,7 +642,7 @@ void EkzPropertyHandle::SetEnumValue(int pIndex, const char* pStringValue) const
 
 void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || !pValues)
         return;
@@ -610,7 +677,7 @@ void EkzPropertyHandle::SetEnumValues(const char* const* pValues, int pCount) co
 
 void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
 {
-    EkzPropertyInfo* lInfo = InfoOf(GetPage(), mId);
+    EkzPropertyInfo* lInfo = InfoOf(GetPage(), GetId());
     EkzStringList* lList = EnumListOf(lInfo);
     if (!lList || pIndex < 0 || pIndex >= lList->GetCount())
         return;
@@ -623,62 +690,62 @@ void EkzPropertyHandle::RemoveEnumValue(int pIndex) const
 
 bool EkzPropertyHandle::HasMin() const
 {
-    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueMin);
+    return HasLimit(GetPage(), GetId(), EkzPropertyInfo::eValueMin);
 }
 
 bool EkzPropertyHandle::HasSoftMin() const
 {
-    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMin);
+    return HasLimit(GetPage(), GetId(), EkzPropertyInfo::eValueSoftMin);
 }
 
 bool EkzPropertyHandle::HasMax() const
 {
-    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueMax);
+    return HasLimit(GetPage(), GetId(), EkzPropertyInfo::eValueMax);
 }
 
 bool EkzPropertyHandle::HasSoftMax() const
 {
-    return HasLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMax);
+    return HasLimit(GetPage(), GetId(), EkzPropertyInfo::eValueSoftMax);
 }
 
 bool EkzPropertyHandle::GetMin(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
+    return GetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::GetSoftMin(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
+    return GetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::GetMax(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
+    return GetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueMax, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::GetSoftMax(void* pValue, EEkzType pValueType) const
 {
-    return GetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
+    return GetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetMin(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueMin, pValue, pValueType);
+    return SetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetSoftMin(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
+    return SetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueSoftMin, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetMax(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueMax, pValue, pValueType);
+    return SetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueMax, pValue, pValueType);
 }
 
 bool EkzPropertyHandle::SetSoftMax(const void* pValue, EEkzType pValueType) const
 {
-    return SetLimit(GetPage(), mId, EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
+    return SetLimit(GetPage(), GetId(), EkzPropertyInfo::eValueSoftMax, pValue, pValueType);
 }
 
 // ---------------------------------------------------------------------------
@@ -686,7 +753,7 @@ bool EkzPropertyHandle::SetSoftMax(const void* pValue, EEkzType pValueType) cons
 
 EkzPropertyHandle::EFlags EkzPropertyHandle::GetFlags() const
 {
-    return GetPage() ? GetPage()->GetFlags(mId) : EkzPropertyFlags::eNone;
+    return GetPage() ? GetPage()->GetFlags(GetId()) : EkzPropertyFlags::eNone;
 }
 
 EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pFlags,
@@ -695,7 +762,7 @@ EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pF
     if (!GetPage())
         return EkzPropertyFlags::eInherit;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(mId, &lHolder);
+    const EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(GetId(), &lHolder);
     if (!lEntry)
         return EkzPropertyFlags::eInherit;
     if (!pCheckReferences)
@@ -714,7 +781,7 @@ EkzPropertyHandle::EInheritType EkzPropertyHandle::GetFlagsInheritType(EFlags pF
             lOverrideMet = true;
         }
         EkzPropertyPage* lNext = lHolder->GetInstanceOf();
-        lEntry = lNext ? lNext->GetPropertyEntry(mId, &lHolder) : nullptr;
+        lEntry = lNext ? lNext->GetPropertyEntry(GetId(), &lHolder) : nullptr;
     }
     return EkzPropertyFlags::eInherit;
 }
@@ -726,7 +793,7 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
     // The flags of the page's own entry may change in place.
     GetPage()->DropBindings();
     EkzPropertyPage* lHolder = nullptr;
-    EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(mId, &lHolder);
+    EkzPropertyEntry* lEntry = GetPage()->GetPropertyEntry(GetId(), &lHolder);
     EkzPropertyPage* lParent = GetPage()->GetInstanceOf();
     const EkzUInt32 lBits = static_cast<EkzUInt32>(pFlags);
     if (lEntry && lHolder == GetPage())
@@ -735,16 +802,16 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
         lFlags->ModifyFlags(pFlags, pValue);
         // What the parent chain gives is its merged flags, not the bits of its nearest entry,
         // which may not mask these flags at all.
-        if (lParent && lParent->GetPropertyEntry(mId))
+        if (lParent && lParent->GetPropertyEntry(GetId()))
         {
-            const EkzUInt32 lInherited = static_cast<EkzUInt32>(lParent->GetFlags(mId));
+            const EkzUInt32 lInherited = static_cast<EkzUInt32>(lParent->GetFlags(GetId()));
             if ((lInherited & lBits) == (static_cast<EkzUInt32>(lFlags->GetFlags()) & lBits))
             {
                 // Clear the bits too: merging takes every stored bit, masked or not.
                 lFlags->ModifyFlags(pFlags, false);
                 lFlags->UnsetMask(pFlags);
                 if (lFlags->GetMask() == 0)
-                    GetPage()->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eInherit);
+                    GetPage()->ChangePropertyItemState<EkzPropertyFlags>(GetId(), EkzPropertyFlags::eInherit);
                 return true;
             }
         }
@@ -752,12 +819,12 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
     else if (lEntry)
     {
         // No page below the holder has an entry: the merge starts there.
-        const EkzUInt32 lInherited = static_cast<EkzUInt32>(lHolder->GetFlags(mId));
+        const EkzUInt32 lInherited = static_cast<EkzUInt32>(lHolder->GetFlags(GetId()));
         if ((lInherited & lBits) == (pValue ? lBits : 0u))
             return true;
     }
     EkzPropertyFlags* lFlags =
-        GetPage()->ChangePropertyItemState<EkzPropertyFlags>(mId, EkzPropertyFlags::eOverride);
+        GetPage()->ChangePropertyItemState<EkzPropertyFlags>(GetId(), EkzPropertyFlags::eOverride);
     if (!lFlags)
         return false;
     lFlags->ModifyFlags(pFlags, pValue);
@@ -766,7 +833,7 @@ bool EkzPropertyHandle::ModifyFlags(EFlags pFlags, bool pValue) const
 
 bool EkzPropertyHandle::SetFlagsInheritType(EFlags pFlags, EInheritType pState) const
 {
-    return GetPage() ? GetPage()->SetFlagsInheritType(pState, pFlags, mId) : false;
+    return GetPage() ? GetPage()->SetFlagsInheritType(pState, pFlags, GetId()) : false;
 }
 
 // ---------------------------------------------------------------------------
@@ -776,7 +843,7 @@ bool EkzPropertyHandle::Get(void* pValue, EEkzType pValueType) const
 {
     if (!GetPage() || !pValue)
         return false;
-    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId);
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId());
     return lValue ? lValue->Get(pValue, pValueType) : false;
 }
 
@@ -785,7 +852,7 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
     if (!GetPage() || !pValue)
         return false;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId(), &lHolder);
     const bool lWasLocal = lValue && lHolder == GetPage();
     if (pCheckValueEquality)
     {
@@ -796,23 +863,23 @@ bool EkzPropertyHandle::Set(const void* pValue, EEkzType pValueType, bool pCheck
         }
         else if (EkzPropertyPage* lParent = GetPage()->GetInstanceOf())
         {
-            const EkzPropertyValue* lInherited = lParent->GetPropertyItem<EkzPropertyValue>(mId);
+            const EkzPropertyValue* lInherited = lParent->GetPropertyItem<EkzPropertyValue>(GetId());
             if (lInherited && ValueEquals(lInherited, pValue, pValueType))
             {
-                GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
+                GetPage()->ChangePropertyItemState<EkzPropertyValue>(GetId(), EkzPropertyFlags::eInherit);
                 return true;
             }
         }
     }
     EkzPropertyValue* lLocal =
-        GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eOverride);
+        GetPage()->ChangePropertyItemState<EkzPropertyValue>(GetId(), EkzPropertyFlags::eOverride);
     if (!lLocal)
         return false;
     if (lLocal->Set(pValue, pValueType))
         return true;
     // A refused conversion changes nothing: the copy made for it goes again.
     if (!lWasLocal)
-        GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, EkzPropertyFlags::eInherit);
+        GetPage()->ChangePropertyItemState<EkzPropertyValue>(GetId(), EkzPropertyFlags::eInherit);
     return false;
 }
 
@@ -820,8 +887,8 @@ bool EkzPropertyHandle::GetDefaultValue(void* pValue, EEkzType pValueType) const
 {
     if (!GetPage() || !pValue)
         return false;
-    EkzPropertyPage* lFirst = GetPage()->GetFirstPropertyItem<EkzPropertyValue>(mId);
-    const EkzPropertyValue* lValue = lFirst ? lFirst->GetPropertyItem<EkzPropertyValue>(mId) : nullptr;
+    EkzPropertyPage* lFirst = GetPage()->GetFirstPropertyItem<EkzPropertyValue>(GetId());
+    const EkzPropertyValue* lValue = lFirst ? lFirst->GetPropertyItem<EkzPropertyValue>(GetId()) : nullptr;
     return lValue ? lValue->Get(pValue, pValueType) : false;
 }
 
@@ -830,14 +897,14 @@ EkzPropertyHandle::EInheritType EkzPropertyHandle::GetValueInheritType(bool pChe
     if (!GetPage())
         return EkzPropertyFlags::eOverride;
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId(), &lHolder);
     if (lValue && lHolder == GetPage())
         return EkzPropertyFlags::eOverride;
     if (!pCheckReferences || !lValue)
         return EkzPropertyFlags::eInherit;
     // A value held below the page that defines it is an override in a referenced page.
     const EkzPropertyPage* lAbove = lHolder->GetInstanceOf();
-    return lAbove && lAbove->GetPropertyItem<EkzPropertyValue>(mId) ? EkzPropertyFlags::eOverride
+    return lAbove && lAbove->GetPropertyItem<EkzPropertyValue>(GetId()) ? EkzPropertyFlags::eOverride
                                                                     : EkzPropertyFlags::eInherit;
 }
 
@@ -845,9 +912,9 @@ bool EkzPropertyHandle::SetValueInheritType(EInheritType pState) const
 {
     if (!GetPage() || pState == EkzPropertyFlags::eDeleted)
         return false;
-    GetPage()->ChangePropertyItemState<EkzPropertyValue>(mId, pState);
+    GetPage()->ChangePropertyItemState<EkzPropertyValue>(GetId(), pState);
     EkzPropertyPage* lHolder = nullptr;
-    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(mId, &lHolder);
+    const EkzPropertyValue* lValue = GetPage()->GetPropertyItem<EkzPropertyValue>(GetId(), &lHolder);
     const bool lLocal = lValue && lHolder == GetPage();
     return lLocal ? pState == EkzPropertyFlags::eOverride : pState == EkzPropertyFlags::eInherit;
 }
@@ -859,20 +926,20 @@ bool EkzPropertyHandle::ConnectSrc(const EkzPropertyHandle& pSrc, EkzConnection:
 {
     if (!GetPage() || !pSrc.GetPage())
         return false;
-    return GetPage()->ConnectSrc(mId, pSrc.GetPage(), pSrc.mId, pType);
+    return GetPage()->ConnectSrc(GetId(), pSrc.GetPage(), pSrc.GetId(), pType);
 }
 
 bool EkzPropertyHandle::ConnectDst(const EkzPropertyHandle& pDst, EkzConnection::EType pType) const
 {
     if (!GetPage() || !pDst.GetPage())
         return false;
-    return pDst.GetPage()->ConnectSrc(pDst.mId, GetPage(), mId, pType);
+    return pDst.GetPage()->ConnectSrc(pDst.GetId(), GetPage(), GetId(), pType);
 }
 
 bool EkzPropertyHandle::DisconnectSrc(const EkzPropertyHandle& pSrc) const
 {
-    EkzPropertyConnect* lDst = LocalConnect(GetPage(), mId);
-    EkzPropertyConnect* lSrc = LocalConnect(pSrc.GetPage(), pSrc.mId);
+    EkzPropertyConnect* lDst = LocalConnect(GetPage(), GetId());
+    EkzPropertyConnect* lSrc = LocalConnect(pSrc.GetPage(), pSrc.GetId());
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->DisconnectSrc(lSrc->GetConnectionPoint());
@@ -880,8 +947,8 @@ bool EkzPropertyHandle::DisconnectSrc(const EkzPropertyHandle& pSrc) const
 
 bool EkzPropertyHandle::DisconnectDst(const EkzPropertyHandle& pDst) const
 {
-    EkzPropertyConnect* lSrc = LocalConnect(GetPage(), mId);
-    EkzPropertyConnect* lDst = LocalConnect(pDst.GetPage(), pDst.mId);
+    EkzPropertyConnect* lSrc = LocalConnect(GetPage(), GetId());
+    EkzPropertyConnect* lDst = LocalConnect(pDst.GetPage(), pDst.GetId());
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->DisconnectSrc(lSrc->GetConnectionPoint());
@@ -889,8 +956,8 @@ bool EkzPropertyHandle::DisconnectDst(const EkzPropertyHandle& pDst) const
 
 bool EkzPropertyHandle::IsConnectedSrc(const EkzPropertyHandle& pSrc) const
 {
-    EkzPropertyConnect* lDst = LocalConnect(GetPage(), mId);
-    EkzPropertyConnect* lSrc = LocalConnect(pSrc.GetPage(), pSrc.mId);
+    EkzPropertyConnect* lDst = LocalConnect(GetPage(), GetId());
+    EkzPropertyConnect* lSrc = LocalConnect(pSrc.GetPage(), pSrc.GetId());
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->IsConnectedSrc(lSrc->GetConnectionPoint());
@@ -898,8 +965,8 @@ bool EkzPropertyHandle::IsConnectedSrc(const EkzPropertyHandle& pSrc) const
 
 bool EkzPropertyHandle::IsConnectedDst(const EkzPropertyHandle& pDst) const
 {
-    EkzPropertyConnect* lSrc = LocalConnect(GetPage(), mId);
-    EkzPropertyConnect* lDst = LocalConnect(pDst.GetPage(), pDst.mId);
+    EkzPropertyConnect* lSrc = LocalConnect(GetPage(), GetId());
+    EkzPropertyConnect* lDst = LocalConnect(pDst.GetPage(), pDst.GetId());
     if (!lDst || !lSrc)
         return false;
     return lDst->GetConnectionPoint()->IsConnectedSrc(lSrc->GetConnectionPoint());
@@ -907,19 +974,19 @@ bool EkzPropertyHandle::IsConnectedDst(const EkzPropertyHandle& pDst) const
 
 int EkzPropertyHandle::GetSrcCount(EkzConnectionPointFilter* pFilter) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), GetId(), pFilter);
     return lPoint ? lPoint->GetSrcCount() : 0;
 }
 
 EkzUInt64 EkzPropertyHandle::GetSrcStamp() const
 {
-    EkzPropertyConnect* lConnect = LocalConnect(GetPage(), mId);
+    EkzPropertyConnect* lConnect = LocalConnect(GetPage(), GetId());
     return lConnect ? lConnect->GetConnectionPoint()->GetSrcStamp() : 0;
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetSrc(EkzConnectionPointFilter* pFilter, int pIndex) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), GetId(), pFilter);
     return lPoint ? HandleOf(lPoint->GetSrc(pIndex)) : EkzPropertyHandle();
 }
 
@@ -929,7 +996,7 @@ void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
     // A short list is filtered as it is read, as its view would be filled: a walk over many
     // objects then builds no view for each.
     const int kDirectLimit = 16;
-    EkzPropertyConnect* lConnect = pFilter ? LocalConnect(GetPage(), mId) : nullptr;
+    EkzPropertyConnect* lConnect = pFilter ? LocalConnect(GetPage(), GetId()) : nullptr;
     EkzConnectionPoint* lOwn = lConnect ? lConnect->GetConnectionPoint() : nullptr;
     if (lOwn && lOwn->GetSrcCount() <= kDirectLimit && !lOwn->SubConnectFind(pFilter))
     {
@@ -940,7 +1007,7 @@ void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
         }
         return;
     }
-    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), GetId(), pFilter);
     const int lCount = lPoint ? lPoint->GetSrcCount() : 0;
     for (int i = 0; i < lCount; ++i)
         pSrcs.Add(HandleOf(lPoint->GetSrc(i)));
@@ -948,26 +1015,26 @@ void EkzPropertyHandle::AppendSrcs(EkzConnectionPointFilter* pFilter,
 
 int EkzPropertyHandle::GetDstCount(EkzConnectionPointFilter* pFilter) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), GetId(), pFilter);
     return lPoint ? lPoint->GetDstCount() : 0;
 }
 
 EkzPropertyHandle EkzPropertyHandle::GetDst(EkzConnectionPointFilter* pFilter, int pIndex) const
 {
-    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), mId, pFilter);
+    const EkzConnectionPoint* lPoint = ListedPoint(GetPage(), GetId(), pFilter);
     return lPoint ? HandleOf(lPoint->GetDst(pIndex)) : EkzPropertyHandle();
 }
 
 void EkzPropertyHandle::ClearConnectCache() const
 {
-    EkzPropertyConnect* lConnect = GetPage() ? GetPage()->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
+    EkzPropertyConnect* lConnect = GetPage() ? GetPage()->GetPropertyItem<EkzPropertyConnect>(GetId()) : nullptr;
     if (lConnect)
         lConnect->GetConnectionPoint()->SubConnectRemoveAll();
 }
 
 void EkzPropertyHandle::WipeAllConnections() const
 {
-    EkzPropertyConnect* lConnect = GetPage() ? GetPage()->GetPropertyItem<EkzPropertyConnect>(mId) : nullptr;
+    EkzPropertyConnect* lConnect = GetPage() ? GetPage()->GetPropertyItem<EkzPropertyConnect>(GetId()) : nullptr;
     if (lConnect)
         lConnect->GetConnectionPoint()->WipeConnectionList();
 }

@@ -7,6 +7,7 @@
 #include "ekzsdk/core/ekzpropertydef.h"
 #include "ekzsdk/core/ekztypeids.h"
 
+#include <cstdint>
 #include <cstring>
 
 class EkzPropertyPage;
@@ -14,6 +15,8 @@ class EkzPropertyPage;
 // The address of one property: a page and an id in it (0 for the root, -1 for none).
 // A handle owns nothing; it dangles once its page is destroyed through another handle.
 // Every operation on a handle without a page answers a neutral result and changes nothing.
+// Ids past about half a million are read back through the page, so a dangling handle still
+// compares and answers its page, but not such an id.
 // Like a pointer, a const handle still writes to its page: only Destroy changes the handle.
 class EkzPropertyHandle
 {
@@ -22,24 +25,15 @@ public:
     typedef EkzPropertyFlags::EInheritType EInheritType;
 
     // Identity and comparison. Inline: an object makes, copies and drops dozens of handles.
-    EkzPropertyHandle() : mId(-1) { SetPage(nullptr); }
-    EkzPropertyHandle(const EkzPropertyHandle& pHandle) : mId(pHandle.mId)
-    {
-        std::memcpy(mPage, pHandle.mPage, sizeof(mPage));
-    }
-    EkzPropertyHandle(EkzPropertyPage* pPage, int pId) : mId(pId) { SetPage(pPage); }
-    ~EkzPropertyHandle() {}
-    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle)
-    {
-        std::memcpy(mPage, pHandle.mPage, sizeof(mPage));
-        mId = pHandle.mId;
-        return *this;
-    }
+    // Copies are plain word copies, so a handle travels in a register.
+    EkzPropertyHandle() { SetBits(0); }
+    EkzPropertyHandle(const EkzPropertyHandle& pHandle) = default;
+    EkzPropertyHandle(EkzPropertyPage* pPage, int pId) { SetBits(Pack(pPage, pId)); }
+    ~EkzPropertyHandle() = default;
+    EkzPropertyHandle& operator=(const EkzPropertyHandle& pHandle) = default;
 
-    bool operator==(const EkzPropertyHandle& pHandle) const
-    {
-        return GetPage() == pHandle.GetPage() && mId == pHandle.mId;
-    }
+    // A page numbers each of its wide ids once, so equal handles hold equal words.
+    bool operator==(const EkzPropertyHandle& pHandle) const { return Bits() == pHandle.Bits(); }
     bool operator!=(const EkzPropertyHandle& pHandle) const { return !(*this == pHandle); }
     bool operator<(const EkzPropertyHandle& pHandle) const;
     bool operator>(const EkzPropertyHandle& pHandle) const;
@@ -49,11 +43,13 @@ public:
 
     EkzPropertyPage* GetPage() const
     {
-        EkzPropertyPage* lPage;
-        std::memcpy(&lPage, mPage, sizeof(lPage));
-        return lPage;
+        return reinterpret_cast<EkzPropertyPage*>(static_cast<uintptr_t>((Bits() >> kIdBits) << kAlignBits));
     }
-    int GetId() const { return mId; }
+    int GetId() const
+    {
+        const EkzUInt64 lField = Bits() & kIdMask;
+        return lField < kWideFlag ? static_cast<int>(lField) - 1 : WideId(static_cast<int>(lField - kWideFlag));
+    }
 
     // Pages and properties.
     static EkzPropertyHandle Create();
@@ -173,12 +169,44 @@ public:
     void* GetReferencedBy(int pIndex) const;
 
 private:
-    void SetPage(EkzPropertyPage* pPage) { std::memcpy(mPage, &pPage, sizeof(mPage)); }
+    // One word: the page's address without its alignment bits above a 20-bit id field. The
+    // field holds id + 1 for ids from -1 up to kWideFlag - 2; past those it holds kWideFlag
+    // plus the number the page (or, without a page, one shared list) gave the id, so any int
+    // fits. User addresses are below 2^47 on the 64-bit platforms built for.
+    static constexpr int kAlignBits = 3;
+    static constexpr int kAddressBits = 47;
+    static constexpr int kIdBits = 64 - (kAddressBits - kAlignBits);
+    static constexpr EkzUInt64 kIdMask = (EkzUInt64(1) << kIdBits) - 1;
+    static constexpr EkzUInt64 kWideFlag = EkzUInt64(1) << (kIdBits - 1);
+    static constexpr EkzUInt64 kAddressMask = ((EkzUInt64(1) << kAddressBits) - 1) & ~((EkzUInt64(1) << kAlignBits) - 1);
 
-    // The page's address as bytes: a handle needs no pointer alignment, so each of the dozens
-    // of property members an object holds takes 12 bytes rather than 16.
-    unsigned char mPage[sizeof(EkzPropertyPage*)];
-    int mId;
+    static EkzUInt64 Pack(EkzPropertyPage* pPage, int pId)
+    {
+        const EkzUInt64 lAddress = static_cast<EkzUInt64>(reinterpret_cast<uintptr_t>(pPage));
+        const EkzUInt64 lField = static_cast<EkzUInt64>(static_cast<EkzInt64>(pId) + 1);
+        if (lField < kWideFlag && (lAddress & ~kAddressMask) == 0)
+            return (lAddress << (kIdBits - kAlignBits)) | lField;
+        return PackWide(pPage, pId);
+    }
+    // Numbers the id on the page; std::bad_alloc when the page has no number left or lies
+    // outside the address range.
+    static EkzUInt64 PackWide(EkzPropertyPage* pPage, int pId);
+    int WideId(int pNumber) const;
+
+    EkzUInt64 Bits() const
+    {
+        EkzUInt64 lBits;
+        std::memcpy(&lBits, mBits, sizeof(lBits));
+        return lBits;
+    }
+    void SetBits(EkzUInt64 pBits) { std::memcpy(mBits, &pBits, sizeof(mBits)); }
+
+    // Bytes rather than a 64-bit member: a handle needs no alignment, so the dozens of
+    // property members an object holds pack without padding.
+    unsigned char mBits[sizeof(EkzUInt64)];
 };
+
+static_assert(sizeof(void*) == 8, "a handle packs a 64-bit address");
+static_assert(sizeof(EkzPropertyHandle) == 8, "a handle is one word");
 
 #endif

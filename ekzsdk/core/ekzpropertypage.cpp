@@ -425,6 +425,9 @@ EkzPropertyPage::~EkzPropertyPage()
     mInstanceSet = nullptr;
     if (mBindings)
         FreeBindings();
+    // Last: handles named while the page went still read their ids here.
+    EkzDelete(mWideIds);
+    mWideIds = nullptr;
 }
 
 namespace
@@ -1430,4 +1433,96 @@ void EkzPropertyPage::EndCreateOrFindProperty()
 {
     if (mNames && mNames->mOpen)
         DropNameIndex();
+}
+
+// ---------------------------------------------------------------------------
+// Wide ids
+
+namespace
+{
+EkzUInt32 WideIdHash(int pId)
+{
+    return static_cast<EkzUInt32>(pId) * 0x9E3779B1u;
+}
+
+// Up to this many ids a scan is quicker than hashing and costs no slots.
+const int kScannedWideIds = 8;
+} // namespace
+
+int EkzPropertyWideIds::Find(int pId) const
+{
+    const int lCount = mIds.GetCount();
+    const int lCapacity = mSlots.GetCount();
+    if (lCapacity == 0)
+    {
+        for (int i = 0; i < lCount; ++i)
+        {
+            if (mIds[i] == pId)
+                return i;
+        }
+        return -1;
+    }
+    const EkzUInt32 lMask = static_cast<EkzUInt32>(lCapacity) - 1;
+    for (EkzUInt32 lSlot = WideIdHash(pId) & lMask;; lSlot = (lSlot + 1) & lMask)
+    {
+        const int lNumber = mSlots[static_cast<int>(lSlot)] - 1;
+        if (lNumber < 0 || mIds[lNumber] == pId)
+            return lNumber;
+    }
+}
+
+void EkzPropertyWideIds::Rehash(int pCapacity)
+{
+    EkzArray<EkzInt32> lSlots;
+    lSlots.Resize(pCapacity);
+    if (lSlots.GetCount() != pCapacity)
+        throw std::bad_alloc();
+    for (int i = 0; i < pCapacity; ++i)
+        lSlots[i] = 0;
+    const EkzUInt32 lMask = static_cast<EkzUInt32>(pCapacity) - 1;
+    for (int i = 0; i < mIds.GetCount(); ++i)
+    {
+        EkzUInt32 lSlot = WideIdHash(mIds[i]) & lMask;
+        while (lSlots[static_cast<int>(lSlot)] != 0)
+            lSlot = (lSlot + 1) & lMask;
+        lSlots[static_cast<int>(lSlot)] = i + 1;
+    }
+    mSlots = lSlots;
+}
+
+int EkzPropertyWideIds::Number(int pId)
+{
+    const int lFound = Find(pId);
+    if (lFound != -1)
+        return lFound;
+    const int lNumber = mIds.GetCount();
+    if (lNumber >= kCapacity)
+        return -1;
+    // The slots grow first: out of memory the list stays as it was.
+    const int lCount = lNumber + 1;
+    if (lCount > kScannedWideIds && lCount * 2 > mSlots.GetCount())
+    {
+        int lCapacity = 32;
+        while (lCapacity < lCount * 4)
+            lCapacity *= 2;
+        Rehash(lCapacity);
+    }
+    if (mIds.Add(pId) != lNumber)
+        throw std::bad_alloc();
+    if (mSlots.GetCount() != 0)
+    {
+        const EkzUInt32 lMask = static_cast<EkzUInt32>(mSlots.GetCount()) - 1;
+        EkzUInt32 lSlot = WideIdHash(pId) & lMask;
+        while (mSlots[static_cast<int>(lSlot)] != 0)
+            lSlot = (lSlot + 1) & lMask;
+        mSlots[static_cast<int>(lSlot)] = lCount;
+    }
+    return lNumber;
+}
+
+EkzPropertyWideIds& EkzPropertyPage::GetWideIds()
+{
+    if (!mWideIds)
+        mWideIds = EkzNew<EkzPropertyWideIds>();
+    return *mWideIds;
 }

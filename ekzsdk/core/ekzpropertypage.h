@@ -165,6 +165,30 @@ public:
     EkzInt32 mNextId;
 };
 
+// The ids of a page too large for a handle to hold itself, numbered in the order handles
+// first named them. A number stays with its id while the list lives, so that equal handles
+// stay equal words.
+class EkzPropertyWideIds
+{
+public:
+    // As many as a handle's id field can number.
+    static const int kCapacity = 1 << 19;
+
+    // The id's number, given it when new; -1 once every number is taken.
+    int Number(int pId);
+    // True when pId has a number or could still get one.
+    bool CanNumber(int pId) const { return mIds.GetCount() < kCapacity || Find(pId) != -1; }
+    int IdAt(int pNumber) const { return mIds.GetAt(pNumber); }
+
+private:
+    int Find(int pId) const;
+    void Rehash(int pCapacity);
+
+    EkzArray<EkzInt32> mIds;
+    // Open addressing over the numbers (number + 1, 0 for free), made once the list is long.
+    EkzArray<EkzInt32> mSlots;
+};
+
 // A key of the name index: parent id first, then the name texts with strcmp.
 struct EkzPropertyNameKey
 {
@@ -258,6 +282,13 @@ public:
     const InstanceSet& GetInstances() const;
     bool HasInstances() const { return mFirstInstance != nullptr; }
     int GetInstanceCount() const { return mInstanceCount; }
+
+    // Ids too large for a handle to hold itself get their numbers here, made on first need
+    // and kept while the page lives.
+    EkzPropertyWideIds& GetWideIds();
+    const EkzPropertyWideIds* FindWideIds() const { return mWideIds; }
+    // The id the next property added to the page's family takes; -1 when none can be added.
+    int GetNextId() const { return mPropNextId ? mPropNextId->mNextId : -1; }
 
     // Changes.
 
@@ -409,6 +440,7 @@ private:
     struct KeptIndex;
     NameIndex* mNames = nullptr;
     mutable KeptIndex* mKept = nullptr;
+    EkzPropertyWideIds* mWideIds = nullptr;
     // Where the first entries (an object's root and one override, usually) and the root's end
     // point live when the page keeps them itself.
     struct EntryStorage

@@ -1,8 +1,9 @@
 // What a node costs: building nodes with a null attribute each, in a tree of fan-out 10, against
 // a bare struct of name, parent, children and a matrix built in the same run; and importing the
-// same scene exported as a native binary file against building it in memory. At 10^4, 10^5 and
-// 10^6 nodes. Counters: microseconds a node, the ratios, and the bytes and allocations a node
-// (its attribute included) from the allocation hooks' counts.
+// same scene exported as a native binary file against building it in memory; and taking the scene
+// down against building it. At 10^4, 10^5 and 10^6 nodes. Counters: microseconds a node, the
+// ratios, and the bytes and allocations a node (its attribute included) from the allocation
+// hooks' counts.
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/fileio/ekzimporter.h"
 #include "ekzsdk/scene/ekzscene.h"
@@ -174,6 +175,31 @@ void BM_NodeImportAgainstBuild(benchmark::State& pState)
     pState.counters["import_bytes_per_node"] = static_cast<double>(lBytes) / lNodes;
     pState.counters["import_allocs_per_node"] = static_cast<double>(lAllocations) / lNodes;
 }
+// Taking the built scene down with its manager against building it, in the same run: each
+// node's destruction decides whether its attribute goes with it, then unlinks and unregisters.
+void BM_NodeTeardownAgainstBuild(benchmark::State& pState)
+{
+    const int lCount = static_cast<int>(pState.range(0));
+    Names(lCount);
+    double lBuild = 0.0, lTeardown = 0.0;
+    for (auto _ : pState)
+    {
+        EkzManager* lManager = EkzManager::Create();
+        EkzScene* lScene = EkzScene::Create(lManager, "scene");
+        auto lStart = std::chrono::steady_clock::now();
+        BuildNodes(lScene, lCount, false);
+        lBuild += EkzBench::Seconds(lStart);
+        lStart = std::chrono::steady_clock::now();
+        lManager->Destroy();
+        const double lSeconds = EkzBench::Seconds(lStart);
+        lTeardown += lSeconds;
+        pState.SetIterationTime(lSeconds);
+    }
+    const double lNodes = static_cast<double>(pState.iterations()) * lCount;
+    pState.counters["build_us"] = lBuild / lNodes * 1e6;
+    pState.counters["teardown_us"] = lTeardown / lNodes * 1e6;
+    pState.counters["teardown_over_build"] = EkzBench::Ratio(lTeardown, lBuild);
+}
 } // namespace
 
 BENCHMARK(BM_NodeBuildAgainstBare)
@@ -189,4 +215,10 @@ BENCHMARK(BM_NodeImportAgainstBuild)
     ->Arg(1000000)
     ->UseManualTime()
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeTeardownAgainstBuild)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -96,9 +96,7 @@ namespace
 std::atomic<EkzUInt64> gsLinkListStamp(0);
 } // namespace
 
-EkzConnectionPoint::LinkList::LinkList()
-    : mItems(mInline), mHead(0), mCount(0), mCapacity(kInlineCount), mQueued(0), mStamp(0), mCounts(nullptr),
-      mCountSlots(0), mCountUsed(0)
+EkzConnectionPoint::LinkList::LinkList() : mItems(mInline), mStamp(0), mCounts(nullptr), mHead(0), mCount(0)
 {
     Touch();
 }
@@ -132,7 +130,7 @@ size_t SlotHash(const EkzConnectionPoint* pConnect)
 EkzConnectionPoint::LinkList::CountSlot*
 EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 {
-    const size_t lMask = static_cast<size_t>(mCountSlots) - 1;
+    const size_t lMask = static_cast<size_t>(Header().mSlots) - 1;
     size_t i = SlotHash(pConnect) & lMask;
     while (mCounts[i].mConnect && mCounts[i].mConnect != pConnect)
         i = (i + 1) & lMask;
@@ -146,20 +144,32 @@ EkzConnectionPoint::LinkList::CountSlot* EkzConnectionPoint::LinkList::NewCountT
     const size_t lQueueSlots =
         (static_cast<size_t>(QueueRoom(pSlots)) * sizeof(EkzConnectionPoint*) + sizeof(CountSlot) - 1) /
         sizeof(CountSlot);
-    CountSlot* lTable = static_cast<CountSlot*>(EkzMalloc(EkzAllocSize(lSlots + lQueueSlots, sizeof(CountSlot))));
-    if (!lTable)
+    // One slot's room first for the header.
+    static_assert(sizeof(CountHeader) <= sizeof(CountSlot), "the header takes one slot's room");
+    CountSlot* lBlock =
+        static_cast<CountSlot*>(EkzMalloc(EkzAllocSize(1 + lSlots + lQueueSlots, sizeof(CountSlot))));
+    if (!lBlock)
         throw std::bad_alloc();
+    *reinterpret_cast<CountHeader*>(lBlock) = CountHeader{pSlots, 0, 0, 0};
+    CountSlot* lTable = lBlock + 1;
     for (size_t i = 0; i < lSlots; ++i)
         lTable[i] = CountSlot{nullptr, 0};
     return lTable;
 }
 
+void EkzConnectionPoint::LinkList::FreeCountTable(CountSlot* pTable)
+{
+    if (pTable)
+        EkzFree(pTable - 1);
+}
+
 void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
 {
-    if (mCounts && (mCountUsed + pMore) * 2 <= mCountSlots)
+    const CountHeader lOldHeader = mCounts ? Header() : CountHeader{0, 0, 0, 0};
+    if (mCounts && (lOldHeader.mUsed + pMore) * 2 <= lOldHeader.mSlots)
         return;
-    int lSlots = mCountSlots > 0 ? mCountSlots : 16;
-    while ((mCountUsed + pMore) * 2 > lSlots)
+    int lSlots = lOldHeader.mSlots > 0 ? lOldHeader.mSlots : 16;
+    while ((lOldHeader.mUsed + pMore) * 2 > lSlots)
     {
         if (lSlots > INT_MAX / 2)
             throw std::bad_alloc();
@@ -167,26 +177,28 @@ void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
     }
     CountSlot* lNew = NewCountTable(lSlots);
     CountSlot* lOld = mCounts;
-    const int lOldSlots = mCountSlots;
     EkzConnectionPoint* const* lOldQueue = lOld ? Queue() : nullptr;
     mCounts = lNew;
-    mCountSlots = lSlots;
-    for (int i = 0; i < lOldSlots; ++i)
+    Header().mUsed = lOldHeader.mUsed;
+    Header().mQueued = lOldHeader.mQueued;
+    for (int i = 0; i < lOldHeader.mSlots; ++i)
     {
         if (lOld[i].mConnect)
             *FindSlot(lOld[i].mConnect) = lOld[i];
     }
     // The queue's room only grows with the table.
-    if (mQueued > 0)
-        std::memcpy(Queue(), lOldQueue, static_cast<size_t>(mQueued) * sizeof(EkzConnectionPoint*));
-    EkzFree(lOld);
+    if (lOldHeader.mQueued > 0)
+        std::memcpy(Queue(), lOldQueue,
+                    static_cast<size_t>(lOldHeader.mQueued) * sizeof(EkzConnectionPoint*));
+    FreeCountTable(lOld);
 }
 
 int EkzConnectionPoint::LinkList::QueuedCount(EkzConnectionPoint* pConnect) const
 {
     EkzConnectionPoint* const* lQueue = Queue();
+    const int lQueued = Header().mQueued;
     int lCount = 0;
-    for (int i = 0; i < mQueued; ++i)
+    for (int i = 0; i < lQueued; ++i)
         lCount += lQueue[i] == pConnect;
     return lCount;
 }
@@ -195,12 +207,13 @@ void EkzConnectionPoint::LinkList::CountQueue()
 {
     // The slots are asked for all at once, so that their cache misses overlap.
     EkzConnectionPoint* const* lQueue = Queue();
-    const size_t lMask = static_cast<size_t>(mCountSlots) - 1;
-    for (int i = 0; i < mQueued; ++i)
+    CountHeader& lHeader = Header();
+    const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
+    for (int i = 0; i < lHeader.mQueued; ++i)
         __builtin_prefetch(mCounts + (SlotHash(lQueue[i]) & lMask), 1);
-    for (int i = 0; i < mQueued; ++i)
+    for (int i = 0; i < lHeader.mQueued; ++i)
         AddCount(lQueue[i]);
-    mQueued = 0;
+    lHeader.mQueued = 0;
 }
 
 void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
@@ -211,7 +224,7 @@ void EkzConnectionPoint::LinkList::AddCount(EkzConnectionPoint* pConnect)
     {
         lSlot->mConnect = pConnect;
         lSlot->mCount = 0;
-        ++mCountUsed;
+        ++Header().mUsed;
     }
     ++lSlot->mCount;
 }
@@ -220,11 +233,12 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
 {
     // A link still queued leaves the queue; which of the end point's links is uncounted is all one.
     EkzConnectionPoint** lQueue = Queue();
-    for (int i = mQueued - 1; i >= 0; --i)
+    CountHeader& lHeader = Header();
+    for (int i = lHeader.mQueued - 1; i >= 0; --i)
     {
         if (lQueue[i] == pConnect)
         {
-            lQueue[i] = lQueue[--mQueued];
+            lQueue[i] = lQueue[--lHeader.mQueued];
             return;
         }
     }
@@ -232,7 +246,7 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
     if (!lSlot->mConnect || --lSlot->mCount > 0)
         return;
     // Linear probing without tombstones: the entries after the hole that belong before it move up.
-    const size_t lMask = static_cast<size_t>(mCountSlots) - 1;
+    const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
     size_t lHole = static_cast<size_t>(lSlot - mCounts);
     size_t i = lHole;
     for (;;)
@@ -250,16 +264,13 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
         }
     }
     mCounts[lHole] = CountSlot{nullptr, 0};
-    --mCountUsed;
+    --lHeader.mUsed;
 }
 
 void EkzConnectionPoint::LinkList::FreeCounts()
 {
-    EkzFree(mCounts);
+    FreeCountTable(mCounts);
     mCounts = nullptr;
-    mCountSlots = 0;
-    mCountUsed = 0;
-    mQueued = 0;
 }
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
@@ -304,7 +315,7 @@ bool EkzConnectionPoint::LinkList::Contains(EkzConnectionPoint* pConnect) const
         return Find(pConnect) != -1;
     // The queue first: a link just made is looked for there without touching the table.
     EkzConnectionPoint* const* lQueue = Queue();
-    for (int i = mQueued - 1; i >= 0; --i)
+    for (int i = Header().mQueued - 1; i >= 0; --i)
     {
         if (lQueue[i] == pConnect)
             return true;
@@ -319,9 +330,6 @@ void EkzConnectionPoint::LinkList::CountAll()
     while (lSlots < 2 * (mCount + 1))
         lSlots *= 2;
     mCounts = NewCountTable(lSlots);
-    mCountSlots = lSlots;
-    mCountUsed = 0;
-    mQueued = 0;
     const Connection* lItems = mItems + mHead;
     for (int i = 0; i < mCount; ++i)
         AddCount(lItems[i].mConnect);
@@ -330,30 +338,34 @@ void EkzConnectionPoint::LinkList::CountAll()
 void EkzConnectionPoint::LinkList::Reserve(int pCount)
 {
     // Room at the end only; the free room before the head serves insertions in the front half.
-    if (mHead + pCount <= mCapacity)
+    const int lOldCapacity = Capacity();
+    if (mHead + pCount <= lOldCapacity)
         return;
-    if (pCount <= mCapacity / 2 + 1 && mHead > 0)
+    if (pCount <= lOldCapacity / 2 + 1 && mHead > 0)
     {
         std::memmove(mItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
         mHead = 0;
         return;
     }
-    if (mCapacity > INT_MAX / 2)
+    if (lOldCapacity > INT_MAX / 2)
         throw std::bad_alloc();
-    int lCapacity = mCapacity * 2;
+    int lCapacity = lOldCapacity * 2;
     if (lCapacity < pCount)
         lCapacity = pCount;
-    Connection* lItems =
-        static_cast<Connection*>(EkzMalloc(EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection))));
-    if (!lItems)
+    const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
+    if (lItemBytes > SIZE_MAX - kItemHeader)
         throw std::bad_alloc();
+    char* lBlock = static_cast<char*>(EkzMalloc(kItemHeader + lItemBytes));
+    if (!lBlock)
+        throw std::bad_alloc();
+    *reinterpret_cast<int*>(lBlock) = lCapacity;
+    Connection* lItems = reinterpret_cast<Connection*>(lBlock + kItemHeader);
     if (mCount > 0)
         std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
     if (mItems != mInline)
-        EkzFree(mItems);
+        EkzFree(reinterpret_cast<char*>(mItems) - kItemHeader);
     mItems = lItems;
     mHead = 0;
-    mCapacity = lCapacity;
 }
 
 int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
@@ -367,12 +379,12 @@ int EkzConnectionPoint::LinkList::InsertAt(int pIndex, const Connection& pEntry)
     if (mCounts)
     {
         // A full queue is counted first; the room for it is made before anything changes.
-        if (mQueued == QueueRoom(mCountSlots))
+        if (Header().mQueued == QueueRoom(Header().mSlots))
         {
-            ReserveCount(mQueued + 1);
+            ReserveCount(Header().mQueued + 1);
             CountQueue();
         }
-        Queue()[mQueued++] = pEntry.mConnect;
+        Queue()[Header().mQueued++] = pEntry.mConnect;
     }
     else if (mCount + 1 >= kCountFrom)
     {
@@ -420,11 +432,10 @@ void EkzConnectionPoint::LinkList::RemoveAt(int pIndex)
 void EkzConnectionPoint::LinkList::Clear()
 {
     if (mItems != mInline)
-        EkzFree(mItems);
+        EkzFree(reinterpret_cast<char*>(mItems) - kItemHeader);
     mItems = mInline;
     mHead = 0;
     mCount = 0;
-    mCapacity = kInlineCount;
     FreeCounts();
     Touch();
 }

@@ -126,16 +126,35 @@ public:
             EkzConnectionPoint* mConnect;
             int mCount;
         };
+        // What a count table knows of itself, kept in its block before the slots: a list that
+        // counts nothing carries none of it.
+        struct CountHeader
+        {
+            int mSlots;
+            int mUsed;
+            int mQueued;
+            int mSpare;
+        };
 
         // Lists at least this long count their end points; shorter ones are simply searched.
         static const int kCountFrom = 16;
         static const int kInlineCount = 1;
+        // A block of items starts with its capacity; the items in the list itself need none.
+        static const size_t kItemHeader = 8;
 
+        int Capacity() const
+        {
+            return mItems == mInline
+                       ? kInlineCount
+                       : *reinterpret_cast<const int*>(reinterpret_cast<const char*>(mItems) - kItemHeader);
+        }
         void Reserve(int pCount);
         // Counts every entry; out of memory nothing is counted.
         void CountAll();
         // A table of empty slots; throws out of memory.
         static CountSlot* NewCountTable(int pSlots);
+        static void FreeCountTable(CountSlot* pTable);
+        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(mCounts - 1); }
         // Makes room in the count table for pMore more end points; out of memory it stays as it was.
         void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.
@@ -144,23 +163,22 @@ public:
         void RemoveCount(EkzConnectionPoint* pConnect);
         void FreeCounts();
         // The queue of links not yet counted, kept after the table's slots in the same block.
-        EkzConnectionPoint** Queue() const { return reinterpret_cast<EkzConnectionPoint**>(mCounts + mCountSlots); }
+        EkzConnectionPoint** Queue() const
+        {
+            return reinterpret_cast<EkzConnectionPoint**>(mCounts + Header().mSlots);
+        }
         static int QueueRoom(int pSlots) { return pSlots >= 256 ? 32 : pSlots / 8; }
         int QueuedCount(EkzConnectionPoint* pConnect) const;
         // Counts the queued links; room was made beforehand.
         void CountQueue();
 
         Connection* mItems;
-        int mHead;
-        int mCount;
-        int mCapacity;
-        int mQueued;
         EkzUInt64 mStamp;
         // An open-addressing table (a power of two of slots, at most half full), null while
         // the list is not counted; once made it is kept until the list is cleared.
         CountSlot* mCounts;
-        int mCountSlots;
-        int mCountUsed;
+        int mHead;
+        int mCount;
         Connection mInline[kInlineCount];
     };
 

@@ -32,9 +32,11 @@ bool EkzManager::CanAutoDestroySrcObject(EkzObject* pObject, EkzObject* pSrcObje
         return true;
     if (lOwner.Is(EkzNode::ClassId))
     {
-        // An attribute that another node uses stays for that node.
+        // An attribute that another node uses stays for that node. Most attributes have a few
+        // links, counted straight: a filtered view made for each one on its way out would be
+        // dropped with it.
         if (lSource.Is(EkzNodeAttribute::ClassId))
-            return pSrcObject->RootProperty.GetDstObjectCount(EkzCriteria::ObjectType(EkzNode::ClassId)) <= 1;
+            return pSrcObject->RootProperty.GetDstObjectCountOfClass(EkzNode::ClassId) <= 1;
         if (lSource.Is(EkzConstraint::ClassId) || lSource.Is(EkzDeformer::ClassId))
             return true;
         return pRecursive;

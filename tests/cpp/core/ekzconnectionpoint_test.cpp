@@ -2058,6 +2058,67 @@ TEST(ConnectionPointLinkList, LongListsCountLinksStillWaitingToBeCounted)
     }
 }
 
+TEST(ConnectionPointLinkList, AListClearedOrRefusedMemoryGoesOnAsBefore)
+{
+    std::vector<CP> lStore(30);
+    std::vector<EkzConnectionPoint*> lProbes;
+    for (CP& lPoint : lStore)
+        lProbes.push_back(&lPoint);
+    const auto lEntry = [&](size_t pAt)
+    {
+        EkzConnectionPoint::Connection lConnection;
+        lConnection.mConnect = lProbes[pAt % lProbes.size()];
+        lConnection.mType = EkzConnection::eUser;
+        return lConnection;
+    };
+    // Grown past counting, cleared and grown again: nothing of the first round stays.
+    EkzConnectionPoint::LinkList lList;
+    for (int lRound = 0; lRound < 3; ++lRound)
+    {
+        std::vector<EkzConnectionPoint*> lModel;
+        for (size_t i = 0; i < 100; ++i)
+        {
+            const int lAt = static_cast<int>(i % 3 == 0 ? 0 : lModel.size());
+            lList.InsertAt(lAt, lEntry(i * 7 + static_cast<size_t>(lRound)));
+            lModel.insert(lModel.begin() + lAt, lEntry(i * 7 + static_cast<size_t>(lRound)).mConnect);
+        }
+        ExpectSameLinks(lList, lModel, lProbes, lRound);
+        lList.Clear();
+        ExpectSameLinks(lList, {}, lProbes, lRound);
+    }
+    // Every length up to past counting, refused any memory for one more link: the list either
+    // had room or is left exactly as it was.
+    for (size_t lLength = 0; lLength < 40; ++lLength)
+    {
+        EkzConnectionPoint::LinkList lShort;
+        std::vector<EkzConnectionPoint*> lModel;
+        for (size_t i = 0; i < lLength; ++i)
+        {
+            lShort.InsertAt(lShort.GetCount(), lEntry(i));
+            lModel.push_back(lEntry(i).mConnect);
+        }
+        bool lThrew = false;
+        {
+            AllocationBudget lNone(0);
+            try
+            {
+                lShort.InsertAt(0, lEntry(lLength));
+            }
+            catch (const std::bad_alloc&)
+            {
+                lThrew = true;
+            }
+        }
+        if (!lThrew)
+            lModel.insert(lModel.begin(), lEntry(lLength).mConnect);
+        ExpectSameLinks(lShort, lModel, lProbes, static_cast<int>(lLength));
+        // And it still grows afterwards.
+        lShort.InsertAt(lShort.GetCount(), lEntry(lLength + 1));
+        lModel.push_back(lEntry(lLength + 1).mConnect);
+        ExpectSameLinks(lShort, lModel, lProbes, static_cast<int>(lLength));
+    }
+}
+
 TEST_F(ConnectionPoint, ManySourcesLeaveInEitherOrderAndTheViewFollows)
 {
     // A point with many sources, emptied from the front and from the back: each source is found

@@ -121,7 +121,6 @@ protected:
     virtual void NameChanged();
 
 public:
-
     // Creation and destruction.
 
     // Through the manager's factory; null without a manager, or a container without one.

@@ -1327,6 +1327,18 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
         __builtin_prefetch(lList);
         __builtin_prefetch(lList + 64);
         __builtin_prefetch(lList + 128);
+        __builtin_prefetch(lList + 192);
+    };
+    // A list fetched some siblings ahead has come by half way: the lists of its first children
+    // are fetched then, which the walk enters first once it enters that list.
+    const auto lFetchBelow = [&](std::uintptr_t pRef)
+    {
+        if ((pRef & kRefTags) != kListRef)
+            return;
+        ChildList* lList = ChildList::List(pRef);
+        const int lFirst = std::min(lList->mCount, 2);
+        for (int i = 0; i < lFirst; ++i)
+            lFetch(lList->Refs()[i]);
     };
     const int kListsAhead = 4;
     const auto lEnter = [&](ChildList* pList)
@@ -1362,6 +1374,8 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
         const int lNext = lLevel.mNext++;
         if (lNext + kListsAhead < lCount)
             lFetch(lList->Refs()[lNext + kListsAhead]);
+        if (pRecursive && lNext + kListsAhead / 2 < lCount)
+            lFetchBelow(lList->Refs()[lNext + kListsAhead / 2]);
         std::uintptr_t lRef = lList->Refs()[lNext];
         EkzNode* lChild = nullptr;
         ChildList* lBelow = nullptr;

@@ -775,6 +775,7 @@ EkzObject& EkzObject::Copy(const EkzObject& pObject)
     if (!Copyable(pObject))
         return *this;
     mName = pObject.mName;
+    NameChanged();
     CopyPropertiesFrom(pObject);
     return *this;
 }
@@ -936,6 +937,11 @@ EkzStringList EkzObject::GetTypeFlags() const
 void EkzObject::SetName(const char* pName)
 {
     mName.SetCurrentName(pName);
+    NameChanged();
+}
+
+void EkzObject::NameChanged()
+{
 }
 
 const char* EkzObject::GetName() const
@@ -951,6 +957,7 @@ EkzString EkzObject::GetNameWithoutNameSpacePrefix() const
 void EkzObject::SetInitialName(const char* pName)
 {
     mName.SetInitialName(pName);
+    NameChanged();
 }
 
 const char* EkzObject::GetInitialName() const

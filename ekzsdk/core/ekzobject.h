@@ -116,6 +116,11 @@ public:
     virtual bool ConnectNotify(const EkzConnectEvent& pEvent);
     virtual bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty);
 
+protected:
+    // Told after the current or the initial name changed; the root class does nothing.
+    virtual void NameChanged();
+
+public:
     // Creation and destruction.
 
     // Through the manager's factory; null without a manager, or a container without one.

@@ -70,6 +70,23 @@ EkzUInt64 NewWalk()
     return sWalks.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+// Whether what was found current at stamp pChecked is current still at the latest stamp: no
+// list changed since, or only by appends that kept their lists current.
+bool StillCurrent(EkzUInt64 pChecked, EkzUInt64 pLatest)
+{
+    if (pChecked == pLatest)
+        return true;
+    const AccountedLinks& lAccounted = Accounted();
+    return lAccounted.mLast == pLatest && pChecked >= lAccounted.mFirst && pChecked != 0;
+}
+
+// The tags in the low bits of a child reference (see EkzNode::ChildList).
+const std::uintptr_t kLeafRef = 0;
+const std::uintptr_t kListRef = 1;
+const std::uintptr_t kUnsureRef = 2;
+const std::uintptr_t kRefTags = 3;
+const EkzUInt32 kNotListed = 0xFFFFFFFFu;
+
 // The three properties of one limit, in the order the node writes them.
 struct LimitProperties
 {
@@ -356,16 +373,59 @@ EKZ_PIVOTS_SETTER(SetGeometricScaling, sOneVector)
 #undef EKZ_PIVOTS_SETTER
 
 // ---------------------------------------------------------------------------------------------
+// Child lists.
+
+// A node's children in link order, each as a reference and the hash of its current name. The
+// reference tells a search how to go on below the child without reading it:
+//  - the child tagged as a leaf: it has no child;
+//  - the child's own list tagged as a list: its owner is the child;
+//  - the child tagged as unsure: the entry vouches for nothing, the child itself is read.
+// A leaf or a list reference vouches for the child only while the list's vouched stamp is
+// current (the child may have gained children since by links made some other way), and only
+// at the position the child holds as listed at, in a parent it has as a node destination:
+// there every move of the child's own list and every rename reach it. The walk mark lets a
+// search go below a node linked below two parents, or met in a loop, once.
+struct EkzNode::ChildList
+{
+    EkzNode* mOwner;
+    // The latest stamp of all lists when every entry was last made to vouch rightly.
+    EkzUInt64 mVouched;
+    EkzUInt64 mWalked;
+    int mCount;
+    int mCapacity;
+    // The references, then the hashes, in the same block.
+    std::uintptr_t* Refs() { return reinterpret_cast<std::uintptr_t*>(this + 1); }
+    EkzUInt32* Hashes() { return reinterpret_cast<EkzUInt32*>(Refs() + mCapacity); }
+
+    static std::uintptr_t Untagged(std::uintptr_t pRef) { return pRef & ~kRefTags; }
+    static ChildList* List(std::uintptr_t pRef) { return reinterpret_cast<ChildList*>(Untagged(pRef)); }
+    static EkzNode* Node(std::uintptr_t pRef)
+    {
+        return (pRef & kRefTags) == kListRef ? List(pRef)->mOwner : reinterpret_cast<EkzNode*>(Untagged(pRef));
+    }
+    static std::uintptr_t RefOf(const void* pTarget, std::uintptr_t pTag)
+    {
+        return reinterpret_cast<std::uintptr_t>(pTarget) | pTag;
+    }
+    static size_t Bytes(int pCapacity)
+    {
+        return sizeof(ChildList) + static_cast<size_t>(pCapacity) * (sizeof(std::uintptr_t) + sizeof(EkzUInt32));
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
 // Life cycle.
 
 EkzNode::EkzNode(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mChildrenChecked(0), mWalked(0), mChildrenStamp(0), mCullingType(eCullingOff),
-      mReadFromFile(false), mTargetVectors(nullptr), mShadingMode(eLightShading)
+    : EkzObject(pManager, pName), mChildList(nullptr), mChildrenChecked(0), mWalked(0), mChildrenStamp(0),
+      mCullingType(eCullingOff), mReadFromFile(false), mTargetVectors(nullptr), mShadingMode(eLightShading),
+      mListedAt(kNotListed)
 {
 }
 
 EkzNode::~EkzNode()
 {
+    EkzFree(mChildList);
     EkzDelete(mTargetVectors);
     for (int i = 0; i < mChildrenNameList.GetCount(); ++i)
         EkzDelete(mChildrenNameList[i]);
@@ -682,6 +742,9 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
     const bool lHadRecord = lOldStamp != 0;
     const bool lObjectHadRecord = pObject && pObject->RootProperty.GetPropertyHandle().GetSrcStamp() != 0;
     const EkzUInt64 lBefore = EkzConnectionPoint::LinkList::GetLatestStamp();
+    // The entries vouch rightly still after an append that keeps the list current, as they do
+    // when there are none.
+    const bool lVouched = !mChildList || mChildList->mCount == 0 || StillCurrent(mChildList->mVouched, lBefore);
     if (!RootProperty.ConnectSrcObject(pObject))
         return false;
     if (lListed && mChildrenStamp == lOldStamp)
@@ -700,18 +763,26 @@ bool EkzNode::ConnectRootSrc(EkzObject* pObject)
             RootProperty.GetSrcCountDirect() == lOldCount + 1 &&
             RootProperty.GetLastSrcObjectOfClass(EkzObject::ClassId) == pObject)
         {
-            EkzObject* lChild = RootProperty.GetLastSrcObjectOfClass(ClassId);
-            if (!lChild || mChildren.Add(lChild) >= 0)
+            EkzNode* lChild = static_cast<EkzNode*>(RootProperty.GetLastSrcObjectOfClass(ClassId));
+            ChildList* lList = nullptr;
+            if (lChild)
+                lList = &ReserveChildren((mChildList ? mChildList->mCount : 0) + 1);
+            mChildrenStamp = lStamp;
+            // The changes of this link are accounted for: they continue the run when
+            // nothing came between, else they start a new one.
+            AccountedLinks& lAccounted = Accounted();
+            if (lAccounted.mLast != lBefore)
+                lAccounted.mFirst = lBefore;
+            lAccounted.mLast = lAfter;
+            mChildrenChecked = lAfter;
+            if (lList)
             {
-                mChildrenStamp = lStamp;
-                // The changes of this link are accounted for: they continue the run when
-                // nothing came between, else they start a new one.
-                AccountedLinks& lAccounted = Accounted();
-                if (lAccounted.mLast != lBefore)
-                    lAccounted.mFirst = lBefore;
-                lAccounted.mLast = lAfter;
-                mChildrenChecked = lAfter;
+                // Linked both ways just now: the child has this node as a destination.
+                const int lIndex = lList->mCount++;
+                SetEntry(*lList, lIndex, lChild, StillCurrent(lChild->mChildrenChecked, lAfter));
             }
+            if (mChildList && lVouched)
+                mChildList->mVouched = lAfter;
         }
     }
     return true;
@@ -724,39 +795,205 @@ EkzNode* EkzNode::RemoveChild(EkzNode* pNode)
     return pNode;
 }
 
-const EkzArray<EkzObject*>& EkzNode::Children() const
+EkzNode::ChildList* EkzNode::Children() const
 {
     // No list of any end point changed since the last look: the list stands without a look at
     // the links, which a walk over a large tree would pay at every node.
     const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
     if (lLatest == mChildrenChecked)
-        return mChildren;
+        return mChildList;
     // Found current within the run of accounted changes, which reaches the latest stamp: only
     // appends that kept their lists current came since.
-    const AccountedLinks& lAccounted = Accounted();
-    if (lAccounted.mLast == lLatest && mChildrenChecked >= lAccounted.mFirst && mChildrenChecked != 0)
+    if (StillCurrent(mChildrenChecked, lLatest))
     {
         mChildrenChecked = lLatest;
-        return mChildren;
+        return mChildList;
     }
     // Without a link record of its own the stamp is 0, as it is before the first listing, and
     // the (empty) list stands.
     const EkzUInt64 lStamp = RootProperty.GetPropertyHandle().GetSrcStamp();
     if (lStamp != mChildrenStamp)
-    {
-        // Out of memory half way the stamps stay old, so the next reader lists them again.
-        mChildren.ResizeUninitialized(0, true);
-        RootProperty.AppendSrcObjectsOfClass(ClassId, mChildren);
-        mChildrenStamp = lStamp;
-    }
+        ListChildren(lStamp);
     mChildrenChecked = lLatest;
-    return mChildren;
+    return mChildList;
+}
+
+void EkzNode::ListChildren(EkzUInt64 pStamp) const
+{
+    EkzArray<EkzObject*> lChildren;
+    RootProperty.AppendSrcObjectsOfClass(ClassId, lChildren);
+    const int lCount = lChildren.GetCount();
+    if (lCount == 0 && !mChildList)
+    {
+        mChildrenStamp = pStamp;
+        return;
+    }
+    // Out of memory the stamps stay old, so the next reader lists them again.
+    ChildList& lList = ReserveChildren(lCount);
+    const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
+    // Entries past the new count are left as they were until the count drops: a child listed
+    // twice takes the later position, and the earlier entry stops vouching for it.
+    for (int i = 0; i < lCount; ++i)
+    {
+        EkzNode* lChild = static_cast<EkzNode*>(lChildren[i]);
+        const bool lCurrent = StillCurrent(lChild->mChildrenChecked, lLatest);
+        // An entry that stays unsure needs no look at the child's parents.
+        if ((!lChild->mChildList && !lCurrent) || lChild->HasParent(this))
+            SetEntry(lList, i, lChild, lCurrent);
+        else
+        {
+            // Linked one way only: no change of the child reaches this list.
+            lList.Refs()[i] = ChildList::RefOf(lChild, kUnsureRef);
+            lList.Hashes()[i] = lChild->GetNameHash();
+        }
+    }
+    lList.mCount = lCount;
+    lList.mVouched = lLatest;
+    mChildrenStamp = pStamp;
+}
+
+void EkzNode::SetEntry(ChildList& pList, int pIndex, EkzNode* pChild, bool pChildCurrent) const
+{
+    pChild->ListAt(static_cast<EkzUInt32>(pIndex));
+    pList.Hashes()[pIndex] = pChild->GetNameHash();
+    // A child's list moves only with its parents' entries; that it has no child holds only as
+    // long as its own list is current.
+    if (pChild->mChildList)
+        pList.Refs()[pIndex] = ChildList::RefOf(pChild->mChildList, kListRef);
+    else
+        pList.Refs()[pIndex] = ChildList::RefOf(pChild, pChildCurrent ? kLeafRef : kUnsureRef);
+}
+
+EkzNode::ChildList& EkzNode::ReserveChildren(int pCount) const
+{
+    ChildList* lOld = mChildList;
+    const int lCapacity = lOld ? lOld->mCapacity : 0;
+    if (lOld && pCount <= lCapacity)
+        return *lOld;
+    // Doubling while short, then by half as much again: a node of a dozen children does not
+    // hold room for sixteen.
+    int lNew = lCapacity < 8 ? std::max(1, 2 * lCapacity) : lCapacity + lCapacity / 2;
+    if (lNew < pCount)
+        lNew = pCount;
+    ChildList* lList = static_cast<ChildList*>(EkzMalloc(ChildList::Bytes(lNew)));
+    if (lOld)
+    {
+        std::memcpy(lList, lOld, sizeof(ChildList) + sizeof(std::uintptr_t) * static_cast<size_t>(lOld->mCount));
+        lList->mCapacity = lNew;
+        std::memcpy(lList->Hashes(), lOld->Hashes(), sizeof(EkzUInt32) * static_cast<size_t>(lOld->mCount));
+    }
+    else
+    {
+        lList->mOwner = const_cast<EkzNode*>(this);
+        lList->mVouched = 0;
+        lList->mWalked = 0;
+        lList->mCount = 0;
+        lList->mCapacity = lNew;
+    }
+    mChildList = lList;
+    // The entries that vouch for this node follow: as a leaf before its first list, else as
+    // the list it had.
+    const std::uintptr_t lFrom = lOld ? ChildList::RefOf(lOld, kListRef) : ChildList::RefOf(this, kLeafRef);
+    const std::uintptr_t lTo = ChildList::RefOf(lList, kListRef);
+    VisitListings(
+        [lFrom, lTo](std::uintptr_t& pRef, EkzUInt32&)
+        {
+            if (pRef == lFrom)
+                pRef = lTo;
+        });
+    EkzFree(lOld);
+    return *lList;
+}
+
+template <typename Visit> void EkzNode::VisitListings(Visit pVisit) const
+{
+    if (mListedAt == kNotListed)
+        return;
+    for (int i = 0;; ++i)
+    {
+        const EkzNode* lParent = static_cast<const EkzNode*>(RootProperty.GetDstObjectOfClass(ClassId, i));
+        if (!lParent)
+            break;
+        ChildList* lList = lParent->mChildList;
+        if (lList && mListedAt < static_cast<EkzUInt32>(lList->mCount))
+            pVisit(lList->Refs()[mListedAt], lList->Hashes()[mListedAt]);
+    }
+}
+
+void EkzNode::ListAt(EkzUInt32 pIndex) const
+{
+    if (mListedAt == pIndex)
+        return;
+    const std::uintptr_t lLeaf = ChildList::RefOf(this, kLeafRef);
+    const std::uintptr_t lList = mChildList ? ChildList::RefOf(mChildList, kListRef) : lLeaf;
+    const std::uintptr_t lUnsure = ChildList::RefOf(this, kUnsureRef);
+    VisitListings(
+        [lLeaf, lList, lUnsure](std::uintptr_t& pRef, EkzUInt32&)
+        {
+            if (pRef == lLeaf || pRef == lList)
+                pRef = lUnsure;
+        });
+    mListedAt = pIndex;
+}
+
+bool EkzNode::HasParent(const EkzNode* pNode) const
+{
+    for (int i = 0;; ++i)
+    {
+        const EkzObject* lParent = RootProperty.GetDstObjectOfClass(ClassId, i);
+        if (!lParent)
+            return false;
+        if (lParent == pNode)
+            return true;
+    }
+}
+
+void EkzNode::NameChanged()
+{
+    EkzObject::NameChanged();
+    const std::uintptr_t lLeaf = ChildList::RefOf(this, kLeafRef);
+    const std::uintptr_t lList = mChildList ? ChildList::RefOf(mChildList, kListRef) : lLeaf;
+    const std::uintptr_t lUnsure = ChildList::RefOf(this, kUnsureRef);
+    const EkzUInt32 lHash = GetNameHash();
+    VisitListings(
+        [lLeaf, lList, lUnsure, lHash](std::uintptr_t& pRef, EkzUInt32& pHash)
+        {
+            if (pRef == lLeaf || pRef == lList || pRef == lUnsure)
+                pHash = lHash;
+        });
+}
+
+EkzNode::ChildList* EkzNode::VouchedChildren() const
+{
+    ChildList* lList = Children();
+    if (!lList)
+        return nullptr;
+    const EkzUInt64 lLatest = EkzConnectionPoint::LinkList::GetLatestStamp();
+    if (StillCurrent(lList->mVouched, lLatest))
+        return lList;
+    // Every child is read: whether it gained children some other way shows only in its links.
+    for (int i = 0; i < lList->mCount; ++i)
+    {
+        const std::uintptr_t lRef = lList->Refs()[i];
+        EkzNode* lChild = ChildList::Node(lRef);
+        const bool lVouching = (lRef & kRefTags) != kUnsureRef;
+        lChild->Children();
+        if (lVouching || (lChild->mListedAt == static_cast<EkzUInt32>(i) && lChild->HasParent(this)))
+            SetEntry(*lList, i, lChild, true);
+        else
+            lList->Hashes()[i] = lChild->GetNameHash();
+    }
+    lList->mVouched = lLatest;
+    return lList;
 }
 
 int EkzNode::GetChildCount(bool pRecursive) const
 {
     if (!pRecursive)
-        return Children().GetCount();
+    {
+        const ChildList* lList = Children();
+        return lList ? lList->mCount : 0;
+    }
 
     // Without recursion, so that a deep chain cannot exhaust the stack.
     const EkzUInt64 lWalk = NewWalk();
@@ -766,11 +1003,11 @@ int EkzNode::GetChildCount(bool pRecursive) const
     lPending.Add(this);
     while (lPending.GetCount() > 0)
     {
-        const EkzArray<EkzObject*>& lChildren = lPending.RemoveLast()->Children();
-        const int lCount = lChildren.GetCount();
+        ChildList* lList = lPending.RemoveLast()->Children();
+        const int lCount = lList ? lList->mCount : 0;
         for (int i = 0; i < lCount; ++i)
         {
-            const EkzNode* lChild = static_cast<const EkzNode*>(lChildren[i]);
+            const EkzNode* lChild = ChildList::Node(lList->Refs()[i]);
             if (lChild->MarkWalked(lWalk))
             {
                 ++lTotal;
@@ -801,10 +1038,10 @@ void EkzNode::CollectBelow(EkzNode* pStart, EkzArray<EkzNode*>& pNodes)
     {
         EkzNode* lNode = lPending.RemoveLast();
         pNodes.Add(lNode);
-        const EkzArray<EkzObject*>& lChildren = lNode->Children();
-        for (int i = lChildren.GetCount() - 1; i >= 0; --i)
+        ChildList* lList = lNode->Children();
+        for (int i = lList ? lList->mCount - 1 : -1; i >= 0; --i)
         {
-            EkzNode* lChild = static_cast<EkzNode*>(lChildren[i]);
+            EkzNode* lChild = ChildList::Node(lList->Refs()[i]);
             if (lChild->MarkWalked(lWalk))
                 lPending.Add(lChild);
         }
@@ -946,29 +1183,39 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
 {
     // The walk keeps its own stack, so that chains of any depth are walked.
     CycleMarks lMarks(pRoot, pNodes);
-    // Starts fetching what Children reads of a node. Its mark lies in a table small enough to
-    // stay near: fetching marks too would only crowd out the fetches of the nodes.
-    const auto lFetch = [](const EkzObject* pNode)
+    // Starts fetching what Children reads of a child: its node fields, or its own list, which
+    // leads to them. Its mark lies in a table small enough to stay near: fetching marks too
+    // would only crowd out the fetches of the nodes.
+    const auto lFetch = [](std::uintptr_t pRef)
     {
-        const EkzNode* lNode = static_cast<const EkzNode*>(pNode);
-        __builtin_prefetch(&lNode->mChildren);
-        __builtin_prefetch(&lNode->mChildrenChecked);
+        if ((pRef & kRefTags) == kListRef)
+            __builtin_prefetch(ChildList::List(pRef));
+        else
+            __builtin_prefetch(&ChildList::Node(pRef)->mChildList);
+    };
+    // Then what those lead to, fetched by now.
+    const auto lFetchNext = [](std::uintptr_t pRef)
+    {
+        if ((pRef & kRefTags) == kListRef)
+            __builtin_prefetch(&ChildList::List(pRef)->mOwner->mChildList);
+        else if (const ChildList* lList = ChildList::Node(pRef)->mChildList)
+            __builtin_prefetch(lList);
     };
     struct Frame
     {
         const EkzNode* mNode;
-        const EkzArray<EkzObject*>* mChildren;
+        ChildList* mList;
         int mNext;
     };
     std::vector<Frame> lStack;
     const auto lEnter = [&](const EkzNode* pNode)
     {
         lMarks.Set(pNode, CycleMarks::eOnPath);
-        const EkzArray<EkzObject*>& lChildren = pNode->Children();
-        const int lFirst = std::min(lChildren.GetCount(), kWalkAhead);
+        ChildList* lList = pNode->Children();
+        const int lFirst = lList ? std::min(lList->mCount, kWalkAhead) : 0;
         for (int i = 0; i < lFirst; ++i)
-            lFetch(lChildren[i]);
-        lStack.push_back(Frame{pNode, &lChildren, 0});
+            lFetch(lList->Refs()[i]);
+        lStack.push_back(Frame{pNode, lList, 0});
     };
     const int lCount = pNodes.GetCount();
     for (int i = -1; i < lCount; ++i)
@@ -985,20 +1232,22 @@ bool EkzNode::HasLoopBelow(const EkzNode* pRoot, const EkzArray<EkzObject*>& pNo
         while (!lStack.empty())
         {
             Frame& lTop = lStack.back();
-            const int lSiblings = lTop.mChildren->GetCount();
+            const int lSiblings = lTop.mList ? lTop.mList->mCount : 0;
             if (lTop.mNext >= lSiblings)
             {
                 lMarks.Set(lTop.mNode, CycleMarks::eDone);
                 lStack.pop_back();
                 continue;
             }
-            EkzObject* const* lItems = lTop.mChildren->GetArray();
+            // Entering a child may move the child's own list, never the lists of the nodes on
+            // the way to it.
+            const std::uintptr_t* lRefs = lTop.mList->Refs();
             const int lNext = lTop.mNext++;
             if (lNext + kWalkAhead < lSiblings)
-                lFetch(lItems[lNext + kWalkAhead]);
+                lFetch(lRefs[lNext + kWalkAhead]);
             if (lNext + kWalkAhead / 2 < lSiblings)
-                __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
-            const EkzNode* lChild = static_cast<const EkzNode*>(lItems[lNext]);
+                lFetchNext(lRefs[lNext + kWalkAhead / 2]);
+            const EkzNode* lChild = ChildList::Node(lRefs[lNext]);
             const unsigned char lMark = lMarks.Get(lChild);
             if (lMark == CycleMarks::eOnPath)
                 return true;
@@ -1047,10 +1296,10 @@ bool EkzNode::ChildLinkWouldLoop(const EkzObject* pParent, const EkzObject* pChi
 
 EkzNode* EkzNode::GetChild(int pIndex)
 {
-    const EkzArray<EkzObject*>& lChildren = Children();
-    if (pIndex < 0 || pIndex >= lChildren.GetCount())
+    ChildList* lList = Children();
+    if (!lList || pIndex < 0 || pIndex >= lList->mCount)
         return nullptr;
-    return static_cast<EkzNode*>(lChildren[pIndex]);
+    return ChildList::Node(lList->Refs()[pIndex]);
 }
 
 const EkzNode* EkzNode::GetChild(int pIndex) const
@@ -1062,72 +1311,121 @@ EkzNode* EkzNode::FindChild(const char* pName, bool pRecursive, bool pInitial)
 {
     const char* lName = pName ? pName : "";
     const EkzUInt32 lHash = EkzNameHandler::HashName(lName);
+    ChildList* lTopList = pRecursive ? VouchedChildren() : Children();
+    if (!lTopList)
+        return nullptr;
 
-    // A large tree does not fit the caches: what checking a node reads is fetched some siblings
-    // ahead, the child list of a sibling half as far ahead (its node fetched by then), and the
-    // first siblings of a level as soon as the walk enters it.
-    // Starts fetching what a walk reads of a node: from the name hashes, which end the root
-    // class right before the child list, to the walk mark.
-    const auto lFetch = [](const EkzObject* pNode)
+    // The search walks the lists, which hold the current names' hashes: it reads a node where
+    // a hash matches, where it looks for the initial name, or where an entry does not vouch
+    // for it. A large tree does not fit the caches: the lists of some siblings ahead are
+    // fetched, and those of the first siblings as soon as the walk enters a list.
+    const auto lFetch = [](std::uintptr_t pRef)
     {
-        const EkzNode* lNode = static_cast<const EkzNode*>(pNode);
-        __builtin_prefetch(reinterpret_cast<const char*>(&lNode->mChildren) - 1);
-        __builtin_prefetch(&lNode->mWalked);
+        if ((pRef & kRefTags) != kListRef)
+            return;
+        const char* lList = reinterpret_cast<const char*>(ChildList::List(pRef));
+        __builtin_prefetch(lList);
+        __builtin_prefetch(lList + 64);
+        __builtin_prefetch(lList + 128);
+        __builtin_prefetch(lList + 192);
     };
-    const auto lEnter = [&](const EkzArray<EkzObject*>& pSiblings)
+    // A list fetched some siblings ahead has come by half way: the lists of its first children
+    // are fetched then, which the walk enters first once it enters that list.
+    const auto lFetchBelow = [&](std::uintptr_t pRef)
     {
-        const int lFirst = std::min(pSiblings.GetCount(), kWalkAhead);
+        if ((pRef & kRefTags) != kListRef)
+            return;
+        ChildList* lList = ChildList::List(pRef);
+        const int lFirst = std::min(lList->mCount, 2);
         for (int i = 0; i < lFirst; ++i)
-            lFetch(pSiblings[i]);
+            lFetch(lList->Refs()[i]);
+    };
+    const int kListsAhead = 4;
+    const auto lEnter = [&](ChildList* pList)
+    {
+        const int lFirst = std::min(pList->mCount, kListsAhead);
+        for (int i = 0; i < lFirst; ++i)
+            lFetch(pList->Refs()[i]);
     };
 
-    // Depth first and pre-order, with the walk's own stack: each level holds a node's child list
-    // and the position of the next child to look at.
+    // Depth first and pre-order, with the walk's own stack: each level holds a list and the
+    // position of the next child to look at. A list is walked once: the node itself, met again
+    // below through a loop, counts as walked and is not one of its children.
     struct Level
     {
-        const EkzArray<EkzObject*>* mChildren;
+        ChildList* mList;
         int mNext;
     };
     const EkzUInt64 lWalk = NewWalk();
-    MarkWalked(lWalk);
+    lTopList->mWalked = lWalk;
     EkzArray<Level> lLevels;
-    lLevels.Add(Level{&Children(), 0});
-    lEnter(*lLevels[0].mChildren);
+    lLevels.Add(Level{lTopList, 0});
+    lEnter(lTopList);
     while (lLevels.GetCount() > 0)
     {
         Level& lLevel = lLevels[lLevels.GetCount() - 1];
-        const EkzArray<EkzObject*>& lSiblings = *lLevel.mChildren;
-        const int lCount = lSiblings.GetCount();
+        ChildList* lList = lLevel.mList;
+        const int lCount = lList->mCount;
         if (lLevel.mNext >= lCount)
         {
             lLevels.RemoveLast();
             continue;
         }
-        EkzObject* const* lItems = lSiblings.GetArray();
         const int lNext = lLevel.mNext++;
-        if (lNext + kWalkAhead < lCount)
-            lFetch(lItems[lNext + kWalkAhead]);
-        if (lNext + kWalkAhead / 2 < lCount)
-            __builtin_prefetch(static_cast<const EkzNode*>(lItems[lNext + kWalkAhead / 2])->mChildren.GetArray());
-        EkzNode* lChild = static_cast<EkzNode*>(lItems[lNext]);
-        if (lChild->mWalked == lWalk)
-            continue;
-        lChild->mWalked = lWalk;
-        // The text is read only where the hashes agree.
-        if (lChild->GetNameHash(pInitial) == lHash)
+        if (lNext + kListsAhead < lCount)
+            lFetch(lList->Refs()[lNext + kListsAhead]);
+        if (pRecursive && lNext + kListsAhead / 2 < lCount)
+            lFetchBelow(lList->Refs()[lNext + kListsAhead / 2]);
+        std::uintptr_t lRef = lList->Refs()[lNext];
+        EkzNode* lChild = nullptr;
+        ChildList* lBelow = nullptr;
+        EkzUInt32 lChildHash = lList->Hashes()[lNext];
+        if ((lRef & kRefTags) == kUnsureRef)
         {
+            // Read the child; a walk below it vouches for it from now on when its position
+            // allows.
+            lChild = ChildList::Node(lRef);
+            lChildHash = lChild->GetNameHash();
+            lList->Hashes()[lNext] = lChildHash;
+            lBelow = pRecursive ? lChild->Children() : nullptr;
+            if (pRecursive && lList->mOwner != lChild && lChild->mListedAt == static_cast<EkzUInt32>(lNext) &&
+                lChild->HasParent(lList->mOwner))
+            {
+                lList->mOwner->SetEntry(*lList, lNext, lChild, true);
+                lRef = lList->Refs()[lNext];
+            }
+        }
+        else if ((lRef & kRefTags) == kListRef)
+            lBelow = ChildList::List(lRef);
+        if (pInitial)
+        {
+            if (!lChild)
+                lChild = ChildList::Node(lRef);
+            lChildHash = lChild->GetNameHash(true);
+        }
+        // The text is read only where the hashes agree.
+        if (lChildHash == lHash)
+        {
+            if (!lChild)
+                lChild = ChildList::Node(lRef);
             const char* lChildName = pInitial ? lChild->GetInitialName() : lChild->GetName();
-            if (std::strcmp(lChildName ? lChildName : "", lName) == 0)
+            if (lChild != this && std::strcmp(lChildName ? lChildName : "", lName) == 0)
                 return lChild;
         }
-        if (pRecursive)
+        if (!pRecursive || !lBelow || lBelow->mWalked == lWalk)
+            continue;
+        // A list whose entries may no longer vouch rightly is made to, reading its children.
+        if (!StillCurrent(lBelow->mVouched, EkzConnectionPoint::LinkList::GetLatestStamp()))
         {
-            const EkzArray<EkzObject*>& lGrandChildren = lChild->Children();
-            if (lGrandChildren.GetCount() > 0)
-            {
-                lEnter(lGrandChildren);
-                lLevels.Add(Level{&lGrandChildren, 0});
-            }
+            lBelow = lBelow->mOwner->VouchedChildren();
+            if (!lBelow || lBelow->mWalked == lWalk)
+                continue;
+        }
+        lBelow->mWalked = lWalk;
+        if (lBelow->mCount > 0)
+        {
+            lEnter(lBelow);
+            lLevels.Add(Level{lBelow, 0});
         }
     }
     return nullptr;

@@ -45,13 +45,18 @@ class EkzTrimNurbsSurface;
 // its first destination of that class.
 class EkzNode : public EkzObject
 {
+    // The list of a node's children: per child the hash of its name and what a search needs to
+    // go on below it, so that a search by name walks the lists and reads a node only where a
+    // hash matches (see the definitions).
+    struct ChildList;
+
     // What a walk over children reads of each node, first in the node: right after the name
-    // record, whose hashes the root class keeps last, so that a search by name finds the hash,
-    // the mark and the child list in one or two adjacent cache lines.
+    // record, whose hashes the root class keeps last.
     //
     // The children as the root property's sources of the stamp held beside them last listed,
-    // and the latest stamp of all lists when they were last found current.
-    mutable EkzArray<EkzObject*> mChildren;
+    // in a block of their own once the node had a child (null until then), and the latest
+    // stamp of all lists when they were last found current.
+    mutable ChildList* mChildList;
     mutable EkzUInt64 mChildrenChecked;
     // The last walk that passed this node: a walk meets a node linked below two parents, or a
     // loop, only once.
@@ -602,6 +607,8 @@ protected:
     void ConstructProperties(bool pForceSet) override;
     void Destruct(bool pRecursive) override;
     bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty) override;
+    // The name hashes in the parents' lists follow the names.
+    void NameChanged() override;
 
 private:
     // The allocator constructs through the root class.
@@ -615,8 +622,24 @@ private:
     // Clears this node out of the character and control-set tables that refer to it.
     void ClearCharacterLinks();
     // The child nodes in link order, listed again from the root property's sources whenever
-    // those changed since the last listing.
-    const EkzArray<EkzObject*>& Children() const;
+    // those changed since the last listing; null while the node never had a child.
+    ChildList* Children() const;
+    // The same with every entry vouched for (see ChildList), which may read every child.
+    ChildList* VouchedChildren() const;
+    // Lists the children again from the root property's sources of that stamp.
+    void ListChildren(EkzUInt64 pStamp) const;
+    // The entry of pChild at pIndex of this node's list, vouched for when it can be.
+    void SetEntry(ChildList& pList, int pIndex, EkzNode* pChild, bool pChildCurrent) const;
+    // Room for pCount children; the parents' entries follow a block that moves.
+    ChildList& ReserveChildren(int pCount) const;
+    // Calls pVisit with the reference and the hash at this node's position in the lists of its
+    // parents, where the entries that vouch for it are.
+    template <typename Visit> void VisitListings(Visit pVisit) const;
+    // Takes pIndex as the position the entries that vouch for this node lie at: those at the
+    // position before vouch no more.
+    void ListAt(EkzUInt32 pIndex) const;
+    // Whether pNode is a parent of this node, as its node destinations give them.
+    bool HasParent(const EkzNode* pNode) const;
     // Links pObject as a source of the root property, keeping a current child list current.
     bool ConnectRootSrc(EkzObject* pObject);
     // Whether pNode is this node or any node above it, through every parent it has.
@@ -637,6 +660,9 @@ private:
     TargetVectors& MakeTargetVectors();
     TargetVectors* mTargetVectors;
     EShadingMode mShadingMode;
+    // The position of this node in the list of the parent that listed it last, where an entry
+    // that vouches for it lies; all ones before any listing.
+    mutable EkzUInt32 mListedAt;
     EkzArray<LinkToCharacter> mLinkToCharacter;
 };
 

@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <pthread.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1234,4 +1237,121 @@ TEST_F(EkzNodeTest, DestroyReleasesDeferredNamesAndPivotRecords)
     lNode->SetGeometricScaling(EkzNode::eDestinationPivot, EkzVector4(2, 2, 2, 1));
     lNode->AddCharacterLink(Character("character"), 0, 1, 0);
     lNode->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches between edits.
+
+namespace
+{
+// The first node of that name below pRoot in pre-order, each node looked at once and pRoot not
+// at all, read through the child lists one index at a time.
+EkzNode* FindByWalk(EkzNode* pRoot, const std::string& pName, bool pRecursive, bool pInitial)
+{
+    std::vector<EkzNode*> lSeen{pRoot};
+    std::vector<std::pair<EkzNode*, int>> lStack{{pRoot, 0}};
+    while (!lStack.empty())
+    {
+        EkzNode* lParent = lStack.back().first;
+        const int lIndex = lStack.back().second++;
+        if (lIndex >= lParent->GetChildCount())
+        {
+            lStack.pop_back();
+            continue;
+        }
+        EkzNode* lChild = lParent->GetChild(lIndex);
+        if (std::find(lSeen.begin(), lSeen.end(), lChild) != lSeen.end())
+            continue;
+        lSeen.push_back(lChild);
+        if ((pInitial ? lChild->GetInitialName() : lChild->GetName()) == pName)
+            return lChild;
+        if (pRecursive)
+            lStack.emplace_back(lChild, 0);
+    }
+    return nullptr;
+}
+} // namespace
+
+// Each step edits the tree after searches walked it, and the searches that follow (the first
+// one included) find what a walk over the child lists finds: the edits change names, the
+// nodes that have children, and lists that searches read without reading their nodes.
+TEST_F(EkzNodeTest, SearchesFollowRenamesMovesAndRemovalsBetweenThem)
+{
+    // root with three branches; each branch has three children, the last of which has two.
+    std::map<std::string, EkzNode*> lNodes;
+    std::vector<std::string> lNames{"missing"};
+    auto lMake = [&](const std::string& pName)
+    {
+        EkzNode* lNode = Node(pName.c_str());
+        lNodes[pName] = lNode;
+        lNames.push_back(pName);
+        return lNode;
+    };
+    EkzNode* lRoot = lMake("root");
+    for (int b = 0; b < 3; ++b)
+    {
+        EkzNode* lBranch = lMake("b" + std::to_string(b));
+        ASSERT_TRUE(lRoot->AddChild(lBranch));
+        ASSERT_TRUE(lBranch->AddNodeAttribute(MakeNull(mManager, "null")));
+        for (int c = 0; c < 3; ++c)
+        {
+            EkzNode* lChild = lMake("b" + std::to_string(b) + "c" + std::to_string(c));
+            ASSERT_TRUE(lBranch->AddChild(lChild));
+        }
+        for (int g = 0; g < 2; ++g)
+            ASSERT_TRUE(lNodes["b" + std::to_string(b) + "c2"]->AddChild(
+                lMake("b" + std::to_string(b) + "c2g" + std::to_string(g))));
+    }
+    auto lAt = [&](const char* pName) { return lNodes.at(pName); };
+    struct Step
+    {
+        const char* mWhat;
+        std::function<void()> mEdit;
+    };
+    const std::vector<Step> lSteps = {
+        {"a leaf renamed after a name met later", [&] { lAt("b0c0")->SetName("b2c1"); }},
+        {"an inner node renamed after a leaf below it", [&] { lAt("b1c2")->SetName("b1c2g1"); }},
+        {"an initial name set", [&] { lAt("b2c0")->SetInitialName("b0c1"); }},
+        {"a leaf given a child", [&] { ASSERT_TRUE(lAt("b0c1")->AddChild(lMake("b0c1g0"))); }},
+        {"a leaf given a child at the property", [&] { ASSERT_TRUE(lAt("b2c1")->RootProperty.ConnectSrcObject(lMake("b2c1g0"))); }},
+        {"a grandchild of that child renamed", [&] { ASSERT_TRUE(lAt("b2c1g0")->AddChild(lMake("deep"))), lAt("deep")->SetName("b0c2"); }},
+        {"a list grown far past its room",
+         [&]
+         {
+             for (int i = 0; i < 40; ++i)
+                 ASSERT_TRUE(lAt("b0c1g0")->AddChild(lMake("wide" + std::to_string(i))));
+         }},
+        {"a subtree moved below a leaf", [&] { ASSERT_TRUE(lAt("b2c0")->AddChild(lAt("b0c1"))); }},
+        {"a child removed", [&] { lAt("b1")->RemoveChild(lAt("b1c2")); }},
+        {"a node linked below a second parent", [&] { ASSERT_TRUE(lAt("b1c0")->RootProperty.ConnectSrcObject(lAt("b2c2"))); }},
+        {"that node's list grown", [&] { ASSERT_TRUE(lAt("b2c2")->AddChild(lMake("second"))); }},
+        {"that node renamed", [&] { lAt("b2c2")->SetName("b0c0"); }},
+        {"a node linked one way below a leaf",
+         [&] { ASSERT_TRUE(lAt("b1c1")->RootProperty.ConnectSrcObject(lMake("oneway"), EkzConnection::eUnidirectional)); }},
+        {"that node renamed and given a child", [&] { lAt("oneway")->SetName("b1c0"), lAt("oneway")->AddChild(lMake("below one way")); }},
+        {"names copied from another node", [&] { lAt("b2c2g1")->Copy(*lAt("b1c1")); }},
+        {"a node with children destroyed", [&] { lAt("b0c1g0")->Destroy(); }},
+        {"a leaf destroyed after a search", [&] { lAt("b2c2g0")->Destroy(); }},
+        {"every child of a branch dropped", [&] { lAt("b2")->RootProperty.DisconnectAllSrcObject(); }},
+        {"the branch given a child again", [&] { ASSERT_TRUE(lAt("b2")->AddChild(lMake("again"))); }},
+    };
+    for (const Step& lStep : lSteps)
+    {
+        lStep.mEdit();
+        for (const char* lFrom : {"root", "b0", "b2c0"})
+        {
+            EkzNode* lTop = lAt(lFrom);
+            // Every search before the walks that check them: a walk reads each list anew.
+            std::vector<EkzNode*> lFound;
+            for (const std::string& lName : lNames)
+                for (int lVariant = 0; lVariant < 4; ++lVariant)
+                    lFound.push_back(lTop->FindChild(lName.c_str(), lVariant & 1, lVariant & 2));
+            size_t lAtFound = 0;
+            for (const std::string& lName : lNames)
+                for (int lVariant = 0; lVariant < 4; ++lVariant)
+                    EXPECT_EQ(lFound[lAtFound++], FindByWalk(lTop, lName, lVariant & 1, lVariant & 2))
+                        << lStep.mWhat << ": " << lName << " from " << lFrom << (lVariant & 1 ? "" : ", children only")
+                        << (lVariant & 2 ? ", initial name" : "");
+        }
+    }
 }

@@ -1,14 +1,17 @@
 #include "ekzsdk/scene/shading/ekzbindingoperator.h"
 
+#include "ekzsdk/core/ekzconnectionpoint.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/scene/shading/ekzimplementation.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 EkzClassId EkzBindingOperator::ClassId;
 
@@ -30,6 +33,15 @@ std::map<std::string, const EkzBindingOperator::FunctionCreatorBase*>& Registry(
     return sRegistry;
 }
 
+// Taken anew whenever any operator's properties may have changed: what an operator entry finds
+// depends on the target names of all the operators of its implementation.
+std::atomic<EkzUInt64> gsOperatorChanges(0);
+
+void NoteOperatorChange()
+{
+    gsOperatorChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 EkzImplementation* ImplementationOf(const EkzBindingOperator& pOperator)
 {
     // Read straight from the links: an operator has few destinations.
@@ -37,21 +49,110 @@ EkzImplementation* ImplementationOf(const EkzBindingOperator& pOperator)
         pOperator.RootProperty.GetDstObjectOfClass(EkzImplementation::ClassId, 0));
 }
 
-// The property or constant behind a property or constant entry, with its value type in pType
-// (its type is read once); invalid for any other.
-EkzProperty BoundProperty(const EkzBindingOperator& pOperator, const EkzObject* pObject,
-                          const EkzBindingTableEntry& pEntry, EEkzType& pType)
+enum EEntryKind
+{
+    eOtherEntry,
+    ePropertyEntry,
+    eOperatorEntry,
+    eConstantEntry
+};
+
+EEntryKind KindOf(const EkzBindingTableEntry& pEntry)
 {
     const char* lType = pEntry.GetEntryType(true);
-    EkzProperty lProperty;
     if (std::strcmp(lType, kPropertyEntry) == 0)
+        return ePropertyEntry;
+    if (std::strcmp(lType, kOperatorEntry) == 0)
+        return eOperatorEntry;
+    if (std::strcmp(lType, kConstantEntry) == 0)
+        return eConstantEntry;
+    return eOtherEntry;
+}
+} // namespace
+
+// What evaluations of one operator found by name, kept while nothing it rests on changes: the
+// implementation (read from the links) and, for each operator entry, the operator its source
+// names. Any change of any link or of any operator's properties drops it all; a changed entry
+// text drops that entry's operator.
+class EkzBindingOperatorInputs
+{
+public:
+    explicit EkzBindingOperatorInputs(const EkzBindingOperator& pOperator) : mOperator(pOperator) {}
+
+    EkzImplementation* Implementation()
+    {
+        Check();
+        return mImplementation;
+    }
+
+    // Null when the implementation has no operator of that target name.
+    const EkzBindingOperator* OperatorFor(const EkzBindingTableEntry& pEntry)
+    {
+        Check();
+        if (!mImplementation)
+            return nullptr;
+        const char* lSource = pEntry.GetSource();
+        for (Found& lFound : mFound)
+            if (lFound.mEntry == &pEntry)
+            {
+                if (std::strcmp(lFound.mSource.Buffer(), lSource) != 0)
+                {
+                    lFound.mOperator = mImplementation->GetOperatorByTargetName(lSource);
+                    lFound.mSource = lSource;
+                }
+                return lFound.mOperator;
+            }
+        const EkzBindingOperator* lOperator = mImplementation->GetOperatorByTargetName(lSource);
+        mFound.push_back(Found{&pEntry, EkzString(lSource), lOperator});
+        return lOperator;
+    }
+
+private:
+    struct Found
+    {
+        const EkzBindingTableEntry* mEntry;
+        // The source as it read when the operator was found.
+        EkzString mSource;
+        const EkzBindingOperator* mOperator;
+    };
+
+    void Check()
+    {
+        const EkzUInt64 lLinks = EkzConnectionPoint::LinkList::GetLatestStamp();
+        const EkzUInt64 lChanges = gsOperatorChanges.load(std::memory_order_relaxed);
+        if (mKept && lLinks == mLinks && lChanges == mChanges)
+            return;
+        mFound.clear();
+        mImplementation = ImplementationOf(mOperator);
+        mLinks = lLinks;
+        mChanges = lChanges;
+        mKept = true;
+    }
+
+    const EkzBindingOperator& mOperator;
+    EkzImplementation* mImplementation = nullptr;
+    std::vector<Found> mFound;
+    EkzUInt64 mLinks = 0;
+    EkzUInt64 mChanges = 0;
+    bool mKept = false;
+};
+
+namespace
+{
+// The property or constant behind a property or constant entry, with its value type in pType
+// (its type is read once); invalid for any other.
+EkzProperty BoundProperty(EkzBindingOperatorInputs& pInputs, const EkzObject* pObject,
+                          const EkzBindingTableEntry& pEntry, EEntryKind pKind, EEkzType& pType)
+{
+    EkzProperty lProperty;
+    if (pKind == ePropertyEntry)
     {
         if (pObject)
             lProperty = pObject->RootProperty.FindHierarchical(pEntry.GetSource());
     }
-    else if (std::strcmp(lType, kConstantEntry) == 0)
+    else if (pKind == eConstantEntry)
     {
-        if (EkzImplementation* lImplementation = ImplementationOf(pOperator))
+        if (EkzImplementation* lImplementation = pInputs.Implementation())
         {
             const EkzProperty lConstants = lImplementation->GetConstants();
             if (lConstants.IsValid())
@@ -62,15 +163,11 @@ EkzProperty BoundProperty(const EkzBindingOperator& pOperator, const EkzObject* 
     return lProperty.IsValid() && pType != eEkzReference ? lProperty : EkzProperty();
 }
 
-// The result of the operator an operator entry names, evaluated on pObject.
-bool OperatorValue(const EkzBindingOperator& pOperator, const EkzObject* pObject,
-                   const EkzBindingTableEntry& pEntry, EEkzType* pResultType, void** pResult)
+// The operator an operator entry names, to be evaluated on pObject.
+const EkzBindingOperator* OperatorOf(EkzBindingOperatorInputs& pInputs, const EkzObject* pObject,
+                                     const EkzBindingTableEntry& pEntry)
 {
-    EkzImplementation* lImplementation = ImplementationOf(pOperator);
-    if (!lImplementation || !pObject)
-        return false;
-    const EkzBindingOperator* lOperator = lImplementation->GetOperatorByTargetName(pEntry.GetSource());
-    return lOperator && lOperator->Evaluate(pObject, pResultType, pResult);
+    return pObject ? pInputs.OperatorFor(pEntry) : nullptr;
 }
 
 // A new copy of a bound property's value of type pType.
@@ -151,13 +248,15 @@ private:
 };
 
 EkzBindingOperator::EkzBindingOperator(EkzManager& pManager, const char* pName)
-    : EkzBindingTableBase(pManager, pName), mFunctionInstance(nullptr), mEvaluating(false)
+    : EkzBindingTableBase(pManager, pName), mFunctionInstance(nullptr), mInputs(nullptr),
+      mFloatFunction(eNoFloatFunction), mEvaluating(false)
 {
 }
 
 EkzBindingOperator::~EkzBindingOperator()
 {
     EkzDelete(mFunctionInstance);
+    EkzDelete(mInputs);
 }
 
 EkzClassId EkzBindingOperator::GetClassId() const
@@ -187,8 +286,10 @@ EkzBindingOperator* EkzBindingOperator::Create(EkzObject* pContainer, const char
 void EkzBindingOperator::Construct(const EkzObject* pFrom)
 {
     EkzBindingTableBase::Construct(pFrom);
-    // A clone makes its own function at its first evaluation.
+    // A clone makes its own function and finds its own inputs at its first evaluation.
     mFunctionInstance = nullptr;
+    mFloatFunction = eNoFloatFunction;
+    NoteOperatorChange();
 }
 
 void EkzBindingOperator::ConstructProperties(bool pForceSet)
@@ -196,13 +297,41 @@ void EkzBindingOperator::ConstructProperties(bool pForceSet)
     EkzBindingTableBase::ConstructProperties(pForceSet);
     FunctionName.StaticInit(this, sFunctionName, EkzStringDT, EkzString(sDefaultFunctionName), pForceSet);
     TargetName.StaticInit(this, sTargetName, EkzStringDT, EkzString(sDefaultTargetName), pForceSet);
+    NoteOperatorChange();
 }
 
 void EkzBindingOperator::Destruct(bool pRecursive)
 {
     EkzDelete(mFunctionInstance);
     mFunctionInstance = nullptr;
+    mFloatFunction = eNoFloatFunction;
+    EkzDelete(mInputs);
+    mInputs = nullptr;
+    NoteOperatorChange();
     EkzBindingTableBase::Destruct(pRecursive);
+}
+
+bool EkzBindingOperator::PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty)
+{
+    // A set target name (or any other value) may change what other operators' entries find.
+    if (pType == ePropertySet)
+        NoteOperatorChange();
+    return EkzBindingTableBase::PropertyNotify(pType, pProperty);
+}
+
+EkzObject& EkzBindingOperator::Copy(const EkzObject& pObject)
+{
+    // The values come over without a set notification.
+    EkzBindingTableBase::Copy(pObject);
+    NoteOperatorChange();
+    return *this;
+}
+
+EkzBindingOperatorInputs& EkzBindingOperator::Inputs() const
+{
+    if (!mInputs)
+        mInputs = EkzNew<EkzBindingOperatorInputs>(*this);
+    return *mInputs;
 }
 
 void EkzBindingOperator::InstantiateFunction() const
@@ -211,7 +340,10 @@ void EkzBindingOperator::InstantiateFunction() const
         return;
     const EkzString lName = FunctionName.Get();
     if (const FunctionCreatorBase* lCreator = FunctionRegistry::FindCreator(lName.Buffer()))
+    {
         mFunctionInstance = lCreator->CreateFunction();
+        mFloatFunction = mFunctionInstance ? FloatFunctionOf(lCreator) : eNoFloatFunction;
+    }
 }
 
 bool EkzBindingOperator::Evaluate(const EkzObject* pObject, EEkzType* pResultType, void** pResult) const
@@ -238,16 +370,42 @@ bool EkzBindingOperator::ReverseEvaluate(const EkzObject* pTarget, const void* p
            mFunctionInstance->ReverseEvaluate(this, pTarget, pIn, pOut, pOutType, pSetObj, pIndex);
 }
 
+bool EkzBindingOperator::EvaluateAsFloat(const EkzObject* pObject, float* pResult) const
+{
+    if (!pObject)
+        return false;
+    InstantiateFunction();
+    if (!mFunctionInstance)
+        return false;
+    const EkzBindingOperatorReentry lReentry(*this);
+    if (!lReentry.Entered())
+        return false;
+    // A built-in float function hands its float over; any other result is converted and freed.
+    if (mFloatFunction != eNoFloatFunction)
+        return EvaluateFloatFunction(mFloatFunction, pObject, pResult);
+    EEkzType lType = eEkzUndefined;
+    void* lValue = nullptr;
+    if (!mFunctionInstance->Evaluate(this, pObject, &lType, &lValue))
+        return false;
+    ToFloat(lType, lValue, *pResult);
+    FreeEvaluationResult(lType, lValue);
+    return true;
+}
+
 bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEntryDestinationName,
                                        EEkzType* pResultType, void** pResult) const
 {
     const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
     if (!lEntry || !pResultType || !pResult)
         return false;
-    if (std::strcmp(lEntry->GetEntryType(true), kOperatorEntry) == 0)
-        return OperatorValue(*this, pObject, *lEntry, pResultType, pResult);
+    const EEntryKind lKind = KindOf(*lEntry);
+    if (lKind == eOperatorEntry)
+    {
+        const EkzBindingOperator* lOperator = OperatorOf(Inputs(), pObject, *lEntry);
+        return lOperator && lOperator->Evaluate(pObject, pResultType, pResult);
+    }
     EEkzType lType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry, lType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lEntry, lKind, lType);
     return lProperty.IsValid() && PropertyValue(lProperty, lType, pResultType, pResult);
 }
 
@@ -259,25 +417,26 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
         return false;
     // The entry is found once; plain numbers are read in place, with no value to allocate for the
     // commonest inputs.
+    const EEntryKind lKind = KindOf(*lEntry);
+    if (lKind == eOperatorEntry)
+    {
+        const EkzBindingOperator* lOperator = OperatorOf(Inputs(), pObject, *lEntry);
+        return lOperator && lOperator->EvaluateAsFloat(pObject, pResult);
+    }
+    EEkzType lPropertyType = eEkzUndefined;
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lEntry, lKind, lPropertyType);
+    if (!lProperty.IsValid())
+        return false;
+    if (IsPlainNumber(lPropertyType))
+    {
+        alignas(8) unsigned char lPlain[8] = {};
+        lProperty.Get(lPlain, lPropertyType);
+        ToFloat(lPropertyType, lPlain, *pResult);
+        return true;
+    }
     EEkzType lType = eEkzUndefined;
     void* lValue = nullptr;
-    if (std::strcmp(lEntry->GetEntryType(true), kOperatorEntry) != 0)
-    {
-        EEkzType lPropertyType = eEkzUndefined;
-        const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry, lPropertyType);
-        if (!lProperty.IsValid())
-            return false;
-        if (IsPlainNumber(lPropertyType))
-        {
-            alignas(8) unsigned char lPlain[8] = {};
-            lProperty.Get(lPlain, lPropertyType);
-            ToFloat(lPropertyType, lPlain, *pResult);
-            return true;
-        }
-        if (!PropertyValue(lProperty, lPropertyType, &lType, &lValue))
-            return false;
-    }
-    else if (!OperatorValue(*this, pObject, *lEntry, &lType, &lValue))
+    if (!PropertyValue(lProperty, lPropertyType, &lType, &lValue))
         return false;
     ToFloat(lType, lValue, *pResult);
     FreeEvaluationResult(lType, lValue);
@@ -291,7 +450,7 @@ bool EkzBindingOperator::GetEntryProperty(const EkzObject* pObject, const char* 
     if (!lEntry)
         return false;
     EEkzType lType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(*this, pObject, *lEntry, lType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lEntry, KindOf(*lEntry), lType);
     if (!lProperty.IsValid())
         return false;
     pProperty = lProperty;

@@ -41,9 +41,13 @@ const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pE
                                       bool pSource)
 {
     const char* lText = pText ? pText : "";
+    // Operators look their inputs up at every evaluation: most texts differ at the first letter.
     for (const EkzBindingTableEntry& lEntry : pEntries)
-        if (std::strcmp(pSource ? lEntry.GetSource() : lEntry.GetDestination(), lText) == 0)
+    {
+        const char* lHeld = pSource ? lEntry.GetSource() : lEntry.GetDestination();
+        if (*lHeld == *lText && std::strcmp(lHeld, lText) == 0)
             return &lEntry;
+    }
     return nullptr;
 }
 } // namespace

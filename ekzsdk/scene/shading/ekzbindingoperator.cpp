@@ -70,10 +70,18 @@ EEntryKind KindOf(const EkzBindingTableEntry& pEntry)
 }
 } // namespace
 
+// An input as found: its entry (null when no entry has the destination), the entry's kind and,
+// for an operator entry, the operator its source names in the implementation.
+struct EkzBindingOperatorInput
+{
+    const EkzBindingTableEntry* mEntry;
+    EEntryKind mKind;
+    const EkzBindingOperator* mOperator;
+};
+
 // What evaluations of one operator found by name, kept while nothing it rests on changes: the
-// implementation (read from the links) and, for each operator entry, the operator its source
-// names. Any change of any link or of any operator's properties drops it all; a changed entry
-// text drops that entry's operator.
+// implementation (read from the links) and, by destination, the inputs. Any change of any
+// link, of any binding entry or of any operator's properties drops it all.
 class EkzBindingOperatorInputs
 {
 public:
@@ -85,56 +93,67 @@ public:
         return mImplementation;
     }
 
-    // Null when the implementation has no operator of that target name.
-    const EkzBindingOperator* OperatorFor(const EkzBindingTableEntry& pEntry)
+    EkzBindingOperatorInput Find(const char* pDestination)
     {
         Check();
-        if (!mImplementation)
-            return nullptr;
-        const char* lSource = pEntry.GetSource();
-        for (Found& lFound : mFound)
-            if (lFound.mEntry == &pEntry)
-            {
-                if (std::strcmp(lFound.mSource.Buffer(), lSource) != 0)
-                {
-                    lFound.mOperator = mImplementation->GetOperatorByTargetName(lSource);
-                    lFound.mSource = lSource;
-                }
-                return lFound.mOperator;
-            }
-        const EkzBindingOperator* lOperator = mImplementation->GetOperatorByTargetName(lSource);
-        mFound.push_back(Found{&pEntry, EkzString(lSource), lOperator});
-        return lOperator;
+        const char* lKey = pDestination ? pDestination : "";
+        for (const Kept& lKept : mKept)
+            if (SameText(lKept.mDestination.Buffer(), lKey))
+                return lKept.mInput;
+        // Asked for many names that no entry has, the list starts again rather than grow.
+        if (mKept.size() >= kMostKept)
+            mKept.clear();
+        EkzBindingOperatorInput lInput{mOperator.GetEntryForDestination(lKey), eOtherEntry, nullptr};
+        if (lInput.mEntry)
+            lInput.mKind = KindOf(*lInput.mEntry);
+        if (lInput.mKind == eOperatorEntry && mImplementation)
+            lInput.mOperator = mImplementation->GetOperatorByTargetName(lInput.mEntry->GetSource());
+        mKept.push_back(Kept{EkzString(lKey), lInput});
+        return lInput;
     }
 
 private:
-    struct Found
+    static const size_t kMostKept = 64;
+
+    struct Kept
     {
-        const EkzBindingTableEntry* mEntry;
-        // The source as it read when the operator was found.
-        EkzString mSource;
-        const EkzBindingOperator* mOperator;
+        EkzString mDestination;
+        EkzBindingOperatorInput mInput;
     };
+
+    // Destinations are short: compared in line.
+    static bool SameText(const char* pA, const char* pB)
+    {
+        while (*pA && *pA == *pB)
+        {
+            ++pA;
+            ++pB;
+        }
+        return *pA == *pB;
+    }
 
     void Check()
     {
         const EkzUInt64 lLinks = EkzConnectionPoint::LinkList::GetLatestStamp();
-        const EkzUInt64 lChanges = gsOperatorChanges.load(std::memory_order_relaxed);
-        if (mKept && lLinks == mLinks && lChanges == mChanges)
+        const EkzUInt64 lEntries = EkzBindingTableEntry::GetChangeCount();
+        const EkzUInt64 lOperators = gsOperatorChanges.load(std::memory_order_relaxed);
+        if (mMade && lLinks == mLinks && lEntries == mEntries && lOperators == mOperators)
             return;
-        mFound.clear();
+        mKept.clear();
         mImplementation = ImplementationOf(mOperator);
         mLinks = lLinks;
-        mChanges = lChanges;
-        mKept = true;
+        mEntries = lEntries;
+        mOperators = lOperators;
+        mMade = true;
     }
 
     const EkzBindingOperator& mOperator;
     EkzImplementation* mImplementation = nullptr;
-    std::vector<Found> mFound;
+    std::vector<Kept> mKept;
     EkzUInt64 mLinks = 0;
-    EkzUInt64 mChanges = 0;
-    bool mKept = false;
+    EkzUInt64 mEntries = 0;
+    EkzUInt64 mOperators = 0;
+    bool mMade = false;
 };
 
 namespace
@@ -159,15 +178,9 @@ EkzProperty BoundProperty(EkzBindingOperatorInputs& pInputs, const EkzObject* pO
                 lProperty = lConstants.FindHierarchical(pEntry.GetSource());
         }
     }
-    pType = lProperty.IsValid() ? lProperty.GetPropertyDataType().GetType() : eEkzUndefined;
-    return lProperty.IsValid() && pType != eEkzReference ? lProperty : EkzProperty();
-}
-
-// The operator an operator entry names, to be evaluated on pObject.
-const EkzBindingOperator* OperatorOf(EkzBindingOperatorInputs& pInputs, const EkzObject* pObject,
-                                     const EkzBindingTableEntry& pEntry)
-{
-    return pObject ? pInputs.OperatorFor(pEntry) : nullptr;
+    const bool lValid = lProperty.IsValid();
+    pType = lValid ? lProperty.GetPropertyDataType().GetType() : eEkzUndefined;
+    return lValid && pType != eEkzReference ? lProperty : EkzProperty();
 }
 
 // A new copy of a bound property's value of type pType.
@@ -395,36 +408,33 @@ bool EkzBindingOperator::EvaluateAsFloat(const EkzObject* pObject, float* pResul
 bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEntryDestinationName,
                                        EEkzType* pResultType, void** pResult) const
 {
-    const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
-    if (!lEntry || !pResultType || !pResult)
+    if (!pResultType || !pResult)
         return false;
-    const EEntryKind lKind = KindOf(*lEntry);
-    if (lKind == eOperatorEntry)
-    {
-        const EkzBindingOperator* lOperator = OperatorOf(Inputs(), pObject, *lEntry);
-        return lOperator && lOperator->Evaluate(pObject, pResultType, pResult);
-    }
+    const EkzBindingOperatorInput lInput = Inputs().Find(pEntryDestinationName);
+    if (!lInput.mEntry)
+        return false;
+    if (lInput.mKind == eOperatorEntry)
+        return pObject && lInput.mOperator && lInput.mOperator->Evaluate(pObject, pResultType, pResult);
     EEkzType lType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lEntry, lKind, lType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lInput.mEntry, lInput.mKind, lType);
     return lProperty.IsValid() && PropertyValue(lProperty, lType, pResultType, pResult);
 }
 
 bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEntryDestinationName,
                                        float* pResult) const
 {
-    const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
-    if (!lEntry || !pResult)
+    if (!pResult)
         return false;
     // The entry is found once; plain numbers are read in place, with no value to allocate for the
     // commonest inputs.
-    const EEntryKind lKind = KindOf(*lEntry);
-    if (lKind == eOperatorEntry)
-    {
-        const EkzBindingOperator* lOperator = OperatorOf(Inputs(), pObject, *lEntry);
-        return lOperator && lOperator->EvaluateAsFloat(pObject, pResult);
-    }
+    const EkzBindingOperatorInput lInput = Inputs().Find(pEntryDestinationName);
+    if (!lInput.mEntry)
+        return false;
+    if (lInput.mKind == eOperatorEntry)
+        return pObject && lInput.mOperator && lInput.mOperator->EvaluateAsFloat(pObject, pResult);
     EEkzType lPropertyType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lEntry, lKind, lPropertyType);
+    const EkzProperty lProperty =
+        BoundProperty(Inputs(), pObject, *lInput.mEntry, lInput.mKind, lPropertyType);
     if (!lProperty.IsValid())
         return false;
     if (IsPlainNumber(lPropertyType))
@@ -446,11 +456,11 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
 bool EkzBindingOperator::GetEntryProperty(const EkzObject* pObject, const char* pEntryDestinationName,
                                           EkzProperty& pProperty) const
 {
-    const EkzBindingTableEntry* lEntry = GetEntryForDestination(pEntryDestinationName);
-    if (!lEntry)
+    const EkzBindingOperatorInput lInput = Inputs().Find(pEntryDestinationName);
+    if (!lInput.mEntry)
         return false;
     EEkzType lType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lEntry, KindOf(*lEntry), lType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lInput.mEntry, lInput.mKind, lType);
     if (!lProperty.IsValid())
         return false;
     pProperty = lProperty;

@@ -10,6 +10,8 @@ class EkzBindingTableEntry
 public:
     // Empty texts, both sides "EkzUnknownEntry", no user data.
     EkzBindingTableEntry();
+    EkzBindingTableEntry(const EkzBindingTableEntry& pEntry);
+    EkzBindingTableEntry& operator=(const EkzBindingTableEntry& pEntry);
 
     void SetSource(const char* pSource);
     const char* GetSource() const { return mSource.Buffer(); }
@@ -23,6 +25,13 @@ public:
     void* GetUserDataPtr() { return mData; }
     const void* GetUserDataPtr() const { return mData; }
     void SetUserDataPtr(void* pData) { mData = pData; }
+
+    // Taken anew whenever any entry is made, copied or given another text, so that whoever
+    // keeps what it found in entries knows whether it still holds; user data counts for nothing.
+    static EkzUInt64 GetChangeCount();
+
+private:
+    static void NoteChange();
 
     EkzString mSource;
     EkzString mDestination;

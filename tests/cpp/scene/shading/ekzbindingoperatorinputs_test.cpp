@@ -156,6 +156,8 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
          },
          10.5f},
         {"a property entry's source", [](Scene& pScene) { pScene.mInner->GetEntry(0).SetSource("c"); }, 22.5f},
+        {"an entry assigned from another",
+         [](Scene& pScene) { pScene.mOuter->GetEntry(0) = pScene.mSpare->GetEntry(0); }, 21.0f},
         {"an entry's destination", [](Scene& pScene) { pScene.mInner->GetEntry(1).SetDestination("Z"); }, NAN},
         {"an entry's destination taken by a later entry",
          [](Scene& pScene) {

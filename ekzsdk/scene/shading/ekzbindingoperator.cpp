@@ -70,18 +70,21 @@ EEntryKind KindOf(const EkzBindingTableEntry& pEntry)
 }
 } // namespace
 
-// An input as found: its entry (null when no entry has the destination), the entry's kind and,
-// for an operator entry, the operator its source names in the implementation.
+// An input as found: its entry (null when no entry has the destination), the entry's kind, for
+// an operator entry the operator its source names in the implementation, and whether the source
+// is a single name, with no hierarchical separator, that needs no splitting.
 struct EkzBindingOperatorInput
 {
     const EkzBindingTableEntry* mEntry;
     EEntryKind mKind;
     const EkzBindingOperator* mOperator;
+    bool mSingleName;
 };
 
 // What evaluations of one operator found by name, kept while nothing it rests on changes: the
 // implementation (read from the links) and, by destination, the inputs. Any change of any
-// link, of any binding entry or of any operator's properties drops it all.
+// link, of any binding entry or of any operator's properties, or another hierarchical separator,
+// drops it all.
 class EkzBindingOperatorInputs
 {
 public:
@@ -103,9 +106,13 @@ public:
         // Asked for many names that no entry has, the list starts again rather than grow.
         if (mKept.size() >= kMostKept)
             mKept.clear();
-        EkzBindingOperatorInput lInput{mOperator.GetEntryForDestination(lKey), eOtherEntry, nullptr};
+        EkzBindingOperatorInput lInput{mOperator.GetEntryForDestination(lKey), eOtherEntry, nullptr, false};
         if (lInput.mEntry)
+        {
             lInput.mKind = KindOf(*lInput.mEntry);
+            const char* lSource = lInput.mEntry->GetSource();
+            lInput.mSingleName = lSource[std::strcspn(lSource, mSeparator.Buffer())] == '\0';
+        }
         if (lInput.mKind == eOperatorEntry && mImplementation)
             lInput.mOperator = mImplementation->GetOperatorByTargetName(lInput.mEntry->GetSource());
         mKept.push_back(Kept{EkzString(lKey), lInput});
@@ -137,9 +144,12 @@ private:
         const EkzUInt64 lLinks = EkzConnectionPoint::LinkList::GetLatestStamp();
         const EkzUInt64 lEntries = EkzBindingTableEntry::GetChangeCount();
         const EkzUInt64 lOperators = gsOperatorChanges.load(std::memory_order_relaxed);
-        if (mMade && lLinks == mLinks && lEntries == mEntries && lOperators == mOperators)
+        const char* lSeparator = EkzOrEmpty(EkzProperty::sHierarchicalSeparator);
+        if (mMade && lLinks == mLinks && lEntries == mEntries && lOperators == mOperators &&
+            SameText(lSeparator, mSeparator.Buffer()))
             return;
         mKept.clear();
+        mSeparator = lSeparator;
         mImplementation = ImplementationOf(mOperator);
         mLinks = lLinks;
         mEntries = lEntries;
@@ -150,6 +160,7 @@ private:
     const EkzBindingOperator& mOperator;
     EkzImplementation* mImplementation = nullptr;
     std::vector<Kept> mKept;
+    EkzString mSeparator;
     EkzUInt64 mLinks = 0;
     EkzUInt64 mEntries = 0;
     EkzUInt64 mOperators = 0;
@@ -161,15 +172,18 @@ namespace
 // The property or constant behind a property or constant entry, with its value type in pType
 // (its type is read once); invalid for any other.
 EkzProperty BoundProperty(EkzBindingOperatorInputs& pInputs, const EkzObject* pObject,
-                          const EkzBindingTableEntry& pEntry, EEntryKind pKind, EEkzType& pType)
+                          const EkzBindingOperatorInput& pInput, EEkzType& pType)
 {
+    const EkzBindingTableEntry& pEntry = *pInput.mEntry;
     EkzProperty lProperty;
-    if (pKind == ePropertyEntry)
+    if (pInput.mKind == ePropertyEntry)
     {
+        // A single name is found as the hierarchical search would find it, with no splitting.
         if (pObject)
-            lProperty = pObject->RootProperty.FindHierarchical(pEntry.GetSource());
+            lProperty = pInput.mSingleName ? pObject->RootProperty.Find(pEntry.GetSource())
+                                           : pObject->RootProperty.FindHierarchical(pEntry.GetSource());
     }
-    else if (pKind == eConstantEntry)
+    else if (pInput.mKind == eConstantEntry)
     {
         if (EkzImplementation* lImplementation = pInputs.Implementation())
         {
@@ -416,7 +430,7 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
     if (lInput.mKind == eOperatorEntry)
         return pObject && lInput.mOperator && lInput.mOperator->Evaluate(pObject, pResultType, pResult);
     EEkzType lType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lInput.mEntry, lInput.mKind, lType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, lInput, lType);
     return lProperty.IsValid() && PropertyValue(lProperty, lType, pResultType, pResult);
 }
 
@@ -434,7 +448,7 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
         return pObject && lInput.mOperator && lInput.mOperator->EvaluateAsFloat(pObject, pResult);
     EEkzType lPropertyType = eEkzUndefined;
     const EkzProperty lProperty =
-        BoundProperty(Inputs(), pObject, *lInput.mEntry, lInput.mKind, lPropertyType);
+        BoundProperty(Inputs(), pObject, lInput, lPropertyType);
     if (!lProperty.IsValid())
         return false;
     if (IsPlainNumber(lPropertyType))
@@ -460,7 +474,7 @@ bool EkzBindingOperator::GetEntryProperty(const EkzObject* pObject, const char* 
     if (!lInput.mEntry)
         return false;
     EEkzType lType = eEkzUndefined;
-    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, *lInput.mEntry, lInput.mKind, lType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, lInput, lType);
     if (!lProperty.IsValid())
         return false;
     pProperty = lProperty;

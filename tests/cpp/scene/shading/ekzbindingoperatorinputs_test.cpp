@@ -156,6 +156,24 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
          },
          10.5f},
         {"a property entry's source", [](Scene& pScene) { pScene.mInner->GetEntry(0).SetSource("c"); }, 22.5f},
+        {"a hierarchical source",
+         [](Scene& pScene) {
+             EkzProperty lGroup = EkzProperty::Create(pScene.mObject, EkzCompoundDT, "g");
+             const float lFive = 5.0f;
+             EkzProperty::Create(lGroup, EkzFloatDT, "h").Set(&lFive, eEkzFloat);
+             pScene.mInner->GetEntry(0).SetSource("g|h");
+         },
+         16.5f},
+        {"a source split by another separator",
+         [](Scene& pScene) {
+             EkzProperty lGroup = EkzProperty::Create(pScene.mObject, EkzCompoundDT, "g");
+             const float lFive = 5.0f;
+             EkzProperty::Create(lGroup, EkzFloatDT, "h").Set(&lFive, eEkzFloat);
+             pScene.mInner->GetEntry(0).SetSource("g/h");
+             EXPECT_TRUE(std::isnan(Evaluate(pScene.mOuter, pScene.mObject)));
+             EkzProperty::sHierarchicalSeparator = "/";
+         },
+         16.5f},
         {"an entry assigned from another",
          [](Scene& pScene) { pScene.mOuter->GetEntry(0) = pScene.mSpare->GetEntry(0); }, 21.0f},
         {"an entry's destination", [](Scene& pScene) { pScene.mInner->GetEntry(1).SetDestination("Z"); }, NAN},
@@ -267,6 +285,7 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
         // Twice, so that the second reads what the first kept.
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(Evaluate(lScene.mOuter, lScene.mObject), 7.5f) << lCase.mName << " before";
+        const char* lSeparator = EkzProperty::sHierarchicalSeparator;
         lCase.mChange(lScene);
         const float lKept = Evaluate(lScene.mOuter, lScene.mObject);
         ExpectSame(lCase.mExpected, lKept, "kept", lCase.mName);
@@ -285,6 +304,7 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
             EXPECT_EQ(*static_cast<float*>(lValue), lX) << lCase.mName;
         }
         lScene.mOuter->FreeEvaluationResult(lType, lValue);
+        EkzProperty::sHierarchicalSeparator = lSeparator;
     }
 }
 

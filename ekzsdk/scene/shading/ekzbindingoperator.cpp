@@ -93,7 +93,7 @@ public:
     EkzImplementation* Implementation()
     {
         Check();
-        return mImplementation;
+        return FoundImplementation();
     }
 
     EkzBindingOperatorInput Find(const char* pDestination)
@@ -101,30 +101,38 @@ public:
         Check();
         const char* lKey = pDestination ? pDestination : "";
         for (const Kept& lKept : mKept)
-            if (SameText(lKept.mDestination.Buffer(), lKey))
+            if (SameText(lKept.mDestination, lKey))
                 return lKept.mInput;
-        // Asked for many names that no entry has, the list starts again rather than grow.
-        if (mKept.size() >= kMostKept)
-            mKept.clear();
         EkzBindingOperatorInput lInput{mOperator.GetEntryForDestination(lKey), eOtherEntry, nullptr, false};
         if (lInput.mEntry)
         {
             lInput.mKind = KindOf(*lInput.mEntry);
             const char* lSource = lInput.mEntry->GetSource();
-            lInput.mSingleName = lSource[std::strcspn(lSource, mSeparator.Buffer())] == '\0';
+            lInput.mSingleName = mSeparatorHeld && lSource[std::strcspn(lSource, mSeparator)] == '\0';
         }
-        if (lInput.mKind == eOperatorEntry && mImplementation)
-            lInput.mOperator = mImplementation->GetOperatorByTargetName(lInput.mEntry->GetSource());
-        mKept.push_back(Kept{EkzString(lKey), lInput});
+        if (lInput.mKind == eOperatorEntry)
+            if (EkzImplementation* lImplementation = FoundImplementation())
+                lInput.mOperator = lImplementation->GetOperatorByTargetName(lInput.mEntry->GetSource());
+        // A long destination is found anew each time; asked for many names that no entry has,
+        // the list starts again rather than grow.
+        const size_t lLength = std::strlen(lKey);
+        if (lLength >= sizeof(Kept::mDestination))
+            return lInput;
+        if (mKept.size() >= kMostKept)
+            mKept.clear();
+        mKept.emplace_back();
+        std::memcpy(mKept.back().mDestination, lKey, lLength + 1);
+        mKept.back().mInput = lInput;
         return lInput;
     }
 
 private:
     static const size_t kMostKept = 64;
 
+    // The destination held in place: found anew after every change, it costs no allocation.
     struct Kept
     {
-        EkzString mDestination;
+        char mDestination[24];
         EkzBindingOperatorInput mInput;
     };
 
@@ -139,6 +147,23 @@ private:
         return *pA == *pB;
     }
 
+    // Looked for once between changes, by the first input that needs it.
+    EkzImplementation* FoundImplementation()
+    {
+        if (!mImplementationFound)
+        {
+            mImplementation = ImplementationOf(mOperator);
+            mImplementationFound = true;
+        }
+        return mImplementation;
+    }
+
+    // A separator too long to hold makes no input a single name: only those depend on it.
+    bool SameSeparator(const char* pSeparator) const
+    {
+        return !mSeparatorHeld || SameText(pSeparator, mSeparator);
+    }
+
     void Check()
     {
         const EkzUInt64 lLinks = EkzConnectionPoint::LinkList::GetLatestStamp();
@@ -146,11 +171,18 @@ private:
         const EkzUInt64 lOperators = gsOperatorChanges.load(std::memory_order_relaxed);
         const char* lSeparator = EkzOrEmpty(EkzProperty::sHierarchicalSeparator);
         if (mMade && lLinks == mLinks && lEntries == mEntries && lOperators == mOperators &&
-            SameText(lSeparator, mSeparator.Buffer()))
+            SameSeparator(lSeparator))
             return;
         mKept.clear();
-        mSeparator = lSeparator;
-        mImplementation = ImplementationOf(mOperator);
+        if (!mSeparatorHeld || !SameText(lSeparator, mSeparator))
+        {
+            const size_t lLength = std::strlen(lSeparator);
+            mSeparatorHeld = lLength < sizeof(mSeparator);
+            if (mSeparatorHeld)
+                std::memcpy(mSeparator, lSeparator, lLength + 1);
+        }
+        mImplementation = nullptr;
+        mImplementationFound = false;
         mLinks = lLinks;
         mEntries = lEntries;
         mOperators = lOperators;
@@ -160,7 +192,9 @@ private:
     const EkzBindingOperator& mOperator;
     EkzImplementation* mImplementation = nullptr;
     std::vector<Kept> mKept;
-    EkzString mSeparator;
+    char mSeparator[8] = {};
+    bool mSeparatorHeld = false;
+    bool mImplementationFound = false;
     EkzUInt64 mLinks = 0;
     EkzUInt64 mEntries = 0;
     EkzUInt64 mOperators = 0;
@@ -447,8 +481,7 @@ bool EkzBindingOperator::EvaluateEntry(const EkzObject* pObject, const char* pEn
     if (lInput.mKind == eOperatorEntry)
         return pObject && lInput.mOperator && lInput.mOperator->EvaluateAsFloat(pObject, pResult);
     EEkzType lPropertyType = eEkzUndefined;
-    const EkzProperty lProperty =
-        BoundProperty(Inputs(), pObject, lInput, lPropertyType);
+    const EkzProperty lProperty = BoundProperty(Inputs(), pObject, lInput, lPropertyType);
     if (!lProperty.IsValid())
         return false;
     if (IsPlainNumber(lPropertyType))

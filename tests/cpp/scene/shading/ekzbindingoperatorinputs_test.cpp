@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -323,6 +324,26 @@ TEST_F(EkzBindingOperatorInputsTest, BoundPropertiesFollowTheirEntries)
     lScene.mObject->RootProperty.Find("b").Destroy();
     EXPECT_FALSE(lScene.mInner->GetEntryProperty(lScene.mObject, "Y", lFound));
     EXPECT_TRUE(lScene.mOuter->GetEntryProperty(lScene.mObject, "Y", lFound));
+
+    // Long destinations, and many asked for that no entry has, read as well as short ones.
+    const char* const kLong = "a destination much longer than the usual single letter";
+    Bind(lScene.mInner, kLong, "c", "property");
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string lMissing = "missing" + std::to_string(i);
+        float lValue = -1.0f;
+        EXPECT_FALSE(lScene.mInner->EvaluateEntry(lScene.mObject, lMissing.c_str(), &lValue)) << i;
+        EXPECT_EQ(lValue, -1.0f) << i;
+        lValue = 0.0f;
+        EXPECT_TRUE(lScene.mInner->EvaluateEntry(lScene.mObject, kLong, &lValue)) << i;
+        EXPECT_EQ(lValue, 7.0f) << i;
+        EXPECT_TRUE(lScene.mInner->EvaluateEntry(lScene.mObject, "X", &lValue)) << i;
+        EXPECT_EQ(lValue, 2.0f) << i;
+    }
+    lScene.mInner->GetEntry(2).SetSource("a");
+    float lValue = 0.0f;
+    EXPECT_TRUE(lScene.mInner->EvaluateEntry(lScene.mObject, kLong, &lValue));
+    EXPECT_EQ(lValue, 2.0f);
 }
 
 // Cycles still stop, and a function derived from a built-in one is evaluated as itself also when

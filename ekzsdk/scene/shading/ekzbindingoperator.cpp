@@ -82,9 +82,11 @@ struct EkzBindingOperatorInput
 };
 
 // What evaluations of one operator found by name, kept while nothing it rests on changes: the
-// implementation (read from the links) and, by destination, the inputs. Any change of any
-// link, of any binding entry or of any operator's properties, or another hierarchical separator,
-// drops it all.
+// implementation (read from the links) and, by entry, what the entry's texts lead to. Any change
+// of any link or of any operator's properties, or another hierarchical separator, drops it all.
+// Entries may be written directly, with nothing told: each input's entry is found anew by its
+// destination, and what was kept for it holds only while its source and source type read as
+// they did when it was kept.
 class EkzBindingOperatorInputs
 {
 public:
@@ -99,44 +101,75 @@ public:
     EkzBindingOperatorInput Find(const char* pDestination)
     {
         Check();
-        const char* lKey = pDestination ? pDestination : "";
-        for (const Kept& lKept : mKept)
-            if (SameText(lKept.mDestination, lKey))
-                return lKept.mInput;
-        EkzBindingOperatorInput lInput{mOperator.GetEntryForDestination(lKey), eOtherEntry, nullptr, false};
-        if (lInput.mEntry)
-        {
-            lInput.mKind = KindOf(*lInput.mEntry);
-            const char* lSource = lInput.mEntry->GetSource();
-            lInput.mSingleName = mSeparatorHeld && lSource[std::strcspn(lSource, mSeparator)] == '\0';
-        }
+        const EkzBindingTableEntry* lEntry = mOperator.GetEntryForDestination(pDestination ? pDestination : "");
+        if (!lEntry)
+            return EkzBindingOperatorInput{nullptr, eOtherEntry, nullptr, false};
+        Kept* lKept = nullptr;
+        for (Kept& lEach : mKept)
+            if (lEach.mInput.mEntry == lEntry)
+            {
+                if (lEach.Holds(*lEntry))
+                    return lEach.mInput;
+                lKept = &lEach;
+                break;
+            }
+        EkzBindingOperatorInput lInput{lEntry, KindOf(*lEntry), nullptr, false};
+        const char* lSource = lEntry->GetSource();
+        lInput.mSingleName = mSeparatorHeld && lSource[std::strcspn(lSource, mSeparator)] == '\0';
         if (lInput.mKind == eOperatorEntry)
             if (EkzImplementation* lImplementation = FoundImplementation())
-                lInput.mOperator = lImplementation->GetOperatorByTargetName(lInput.mEntry->GetSource());
-        // A long destination is found anew each time; asked for many names that no entry has,
-        // the list starts again rather than grow.
-        const size_t lLength = std::strlen(lKey);
-        if (lLength >= sizeof(Kept::mDestination))
+                lInput.mOperator = lImplementation->GetOperatorByTargetName(lSource);
+        // An entry of no known kind or with a long source is found out anew each time; with many
+        // entries asked for, the list starts again rather than grow.
+        const size_t lLength = std::strlen(lSource);
+        if (lInput.mKind == eOtherEntry || lLength >= sizeof(Kept::mSource))
+        {
+            if (lKept)
+                lKept->mInput.mEntry = nullptr;
             return lInput;
-        if (mKept.size() >= kMostKept)
-            mKept.clear();
-        mKept.emplace_back();
-        std::memcpy(mKept.back().mDestination, lKey, lLength + 1);
-        mKept.back().mInput = lInput;
+        }
+        if (!lKept)
+        {
+            if (mKept.size() >= kMostKept)
+                mKept.clear();
+            mKept.emplace_back();
+            lKept = &mKept.back();
+        }
+        std::memcpy(lKept->mSource, lSource, lLength + 1);
+        lKept->mInput = lInput;
         return lInput;
     }
 
 private:
     static const size_t kMostKept = 64;
 
-    // The destination held in place: found anew after every change, it costs no allocation.
+    // The source held in place, so that keeping costs no allocation; the source type is one of
+    // the known kinds' names, compared with that name.
     struct Kept
     {
-        char mDestination[24];
         EkzBindingOperatorInput mInput;
+        char mSource[32];
+
+        bool Holds(const EkzBindingTableEntry& pEntry) const
+        {
+            return SameText(pEntry.GetEntryType(true), KindName(mInput.mKind)) &&
+                   SameText(pEntry.GetSource(), mSource);
+        }
     };
 
-    // Destinations are short: compared in line.
+    static const char* KindName(EEntryKind pKind)
+    {
+        switch (pKind)
+        {
+        case ePropertyEntry: return kPropertyEntry;
+        case eOperatorEntry: return kOperatorEntry;
+        case eConstantEntry: return kConstantEntry;
+        default: return "";
+        }
+    }
+
+    // The texts are short: compared in line, stopping at the first difference, so that neither
+    // is read past its end.
     static bool SameText(const char* pA, const char* pB)
     {
         while (*pA && *pA == *pB)
@@ -167,11 +200,9 @@ private:
     void Check()
     {
         const EkzUInt64 lLinks = EkzConnectionPoint::LinkList::GetLatestStamp();
-        const EkzUInt64 lEntries = EkzBindingTableEntry::GetChangeCount();
         const EkzUInt64 lOperators = gsOperatorChanges.load(std::memory_order_relaxed);
         const char* lSeparator = EkzOrEmpty(EkzProperty::sHierarchicalSeparator);
-        if (mMade && lLinks == mLinks && lEntries == mEntries && lOperators == mOperators &&
-            SameSeparator(lSeparator))
+        if (mMade && lLinks == mLinks && lOperators == mOperators && SameSeparator(lSeparator))
             return;
         mKept.clear();
         if (!mSeparatorHeld || !SameText(lSeparator, mSeparator))
@@ -184,7 +215,6 @@ private:
         mImplementation = nullptr;
         mImplementationFound = false;
         mLinks = lLinks;
-        mEntries = lEntries;
         mOperators = lOperators;
         mMade = true;
     }
@@ -196,7 +226,6 @@ private:
     bool mSeparatorHeld = false;
     bool mImplementationFound = false;
     EkzUInt64 mLinks = 0;
-    EkzUInt64 mEntries = 0;
     EkzUInt64 mOperators = 0;
     bool mMade = false;
 };

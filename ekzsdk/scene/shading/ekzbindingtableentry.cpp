@@ -1,63 +1,25 @@
 #include "ekzsdk/scene/shading/ekzbindingtableentry.h"
 
-#include <atomic>
 #include <cstring>
-
-namespace
-{
-std::atomic<EkzUInt64> gsEntryChanges(0);
-} // namespace
 
 EkzBindingTableEntry::EkzBindingTableEntry()
     : mSourceType(EkzEntryView::sEntryType), mDestinationType(EkzEntryView::sEntryType), mData(nullptr)
 {
-    NoteChange();
-}
-
-EkzBindingTableEntry::EkzBindingTableEntry(const EkzBindingTableEntry& pEntry)
-    : mSource(pEntry.mSource), mDestination(pEntry.mDestination), mSourceType(pEntry.mSourceType),
-      mDestinationType(pEntry.mDestinationType), mData(pEntry.mData)
-{
-    NoteChange();
-}
-
-EkzBindingTableEntry& EkzBindingTableEntry::operator=(const EkzBindingTableEntry& pEntry)
-{
-    mSource = pEntry.mSource;
-    mDestination = pEntry.mDestination;
-    mSourceType = pEntry.mSourceType;
-    mDestinationType = pEntry.mDestinationType;
-    mData = pEntry.mData;
-    NoteChange();
-    return *this;
-}
-
-EkzUInt64 EkzBindingTableEntry::GetChangeCount()
-{
-    return gsEntryChanges.load(std::memory_order_relaxed);
-}
-
-void EkzBindingTableEntry::NoteChange()
-{
-    gsEntryChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void EkzBindingTableEntry::SetSource(const char* pSource)
 {
     mSource = pSource ? pSource : "";
-    NoteChange();
 }
 
 void EkzBindingTableEntry::SetDestination(const char* pDestination)
 {
     mDestination = pDestination ? pDestination : "";
-    NoteChange();
 }
 
 void EkzBindingTableEntry::SetEntryType(const char* pType, bool pSourceSide)
 {
     (pSourceSide ? mSourceType : mDestinationType) = pType ? pType : "";
-    NoteChange();
 }
 
 EkzEntryView::EkzEntryView(EkzBindingTableEntry* pEntry, bool pAsSource, bool pCreate)

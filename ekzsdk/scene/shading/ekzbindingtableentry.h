@@ -10,8 +10,6 @@ class EkzBindingTableEntry
 public:
     // Empty texts, both sides "EkzUnknownEntry", no user data.
     EkzBindingTableEntry();
-    EkzBindingTableEntry(const EkzBindingTableEntry& pEntry);
-    EkzBindingTableEntry& operator=(const EkzBindingTableEntry& pEntry);
 
     void SetSource(const char* pSource);
     const char* GetSource() const { return mSource.Buffer(); }
@@ -19,20 +17,17 @@ public:
     const char* GetDestination() const { return mDestination.Buffer(); }
     // pSourceSide picks the side whose entry-type name is set or read.
     void SetEntryType(const char* pType, bool pSourceSide);
-    const char* GetEntryType(bool pSourceSide) const { return (pSourceSide ? mSourceType : mDestinationType).Buffer(); }
+    const char* GetEntryType(bool pSourceSide) const
+    {
+        return (pSourceSide ? mSourceType : mDestinationType).Buffer();
+    }
 
     // Never owned nor freed by the entry.
     void* GetUserDataPtr() { return mData; }
     const void* GetUserDataPtr() const { return mData; }
     void SetUserDataPtr(void* pData) { mData = pData; }
 
-    // Taken anew whenever any entry is made, copied or given another text, so that whoever
-    // keeps what it found in entries knows whether it still holds; user data counts for nothing.
-    static EkzUInt64 GetChangeCount();
-
-private:
-    static void NoteChange();
-
+    // Open to be written directly: whoever keeps what it found in an entry checks the texts.
     EkzString mSource;
     EkzString mDestination;
     EkzString mSourceType;

@@ -279,6 +279,71 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
          },
          6.0f},
         {"the named operator destroyed", [](Scene& pScene) { pScene.mInner->Destroy(); }, NAN},
+        // The fields written directly, with nothing told.
+        {"a property entry's source written directly",
+         [](Scene& pScene) { pScene.mInner->GetEntry(0).mSource = "c"; }, 22.5f},
+        {"a property entry's source written in its own buffer",
+         [](Scene& pScene) { pScene.mInner->GetEntry(0).mSource.Buffer()[0] = 'c'; }, 22.5f},
+        {"an operator entry's source written directly",
+         [](Scene& pScene) { pScene.mOuter->GetEntry(0).mSource = "spare"; }, 42.0f},
+        {"an operator entry's source written to a name no operator has",
+         [](Scene& pScene) { pScene.mOuter->GetEntry(0).mSource = "innerX"; }, NAN},
+        {"an entry's destination written directly",
+         [](Scene& pScene) { pScene.mInner->GetEntry(1).mDestination = "Z"; }, NAN},
+        {"an entry's destination written in its own buffer",
+         [](Scene& pScene) { pScene.mInner->GetEntry(1).mDestination.Buffer()[0] = 'Z'; }, NAN},
+        {"an entry's destination written away to a later entry of the name",
+         [](Scene& pScene) {
+             EkzBindingTableEntry& lLater = pScene.mInner->AddNewEntry();
+             lLater.mDestination = "X";
+             lLater.mSource = "c";
+             lLater.mSourceType = "EkzPropertyEntry";
+             pScene.mInner->GetEntry(0).mDestination = "Q";
+         },
+         22.5f},
+        {"an earlier entry's destination written to a bound one",
+         [](Scene& pScene) {
+             EkzBindingTableEntry& lLater = pScene.mInner->AddNewEntry();
+             lLater.mDestination = "W";
+             lLater.mSource = "c";
+             lLater.mSourceType = "EkzPropertyEntry";
+             pScene.mInner->GetEntry(0).mDestination = "Y";
+             lLater.mDestination = "X";
+         },
+         27.0f},
+        {"an operator entry's source type written directly",
+         [](Scene& pScene) { pScene.mOuter->GetEntry(0).mSourceType = "EkzSemanticEntry"; }, NAN},
+        {"a property entry's source type written in its own buffer",
+         [](Scene& pScene) {
+             std::memcpy(pScene.mInner->GetEntry(0).mSourceType.Buffer() + 3, "Constant", 8);
+         },
+         NAN},
+        {"an operator entry made a property entry directly",
+         [](Scene& pScene) {
+             pScene.mOuter->GetEntry(0).mSourceType = "EkzPropertyEntry";
+             pScene.mOuter->GetEntry(0).mSource = "a";
+         },
+         6.0f},
+        {"a constant entry made an operator entry directly",
+         [](Scene& pScene) {
+             pScene.mOuter->GetEntry(1).mSourceType = "EkzOperatorEntry";
+             pScene.mOuter->GetEntry(1).mSource = "inner";
+         },
+         6.25f},
+        {"an entry made of no known kind and back directly",
+         [](Scene& pScene) {
+             pScene.mInner->GetEntry(0).mSourceType = "EkzUnknownEntry";
+             EXPECT_TRUE(std::isnan(Evaluate(pScene.mOuter, pScene.mObject)));
+             pScene.mInner->GetEntry(0).mSourceType = "EkzPropertyEntry";
+             pScene.mInner->GetEntry(0).mSource = "c";
+         },
+         22.5f},
+        {"the destination types written directly",
+         [](Scene& pScene) {
+             pScene.mInner->GetEntry(0).mDestinationType = "EkzSemanticEntry";
+             pScene.mOuter->GetEntry(0).mDestinationType = "EkzPropertyEntry";
+         },
+         7.5f},
     };
     for (const Case& lCase : kCases)
     {

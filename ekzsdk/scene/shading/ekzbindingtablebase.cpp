@@ -1,7 +1,5 @@
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 
-#include <cstring>
-
 EkzClassId EkzBindingTableBase::ClassId;
 EkzObjectCreateProc EkzBindingTableBase::Allocate = nullptr;
 
@@ -37,6 +35,17 @@ const EkzBindingTableEntry& EkzBindingTableBase::GetEntry(size_t pIndex) const
 
 namespace
 {
+// The texts are short names: compared in line, with no call.
+bool SameText(const char* pA, const char* pB)
+{
+    while (*pA && *pA == *pB)
+    {
+        ++pA;
+        ++pB;
+    }
+    return *pA == *pB;
+}
+
 const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pEntries, const char* pText,
                                       bool pSource)
 {
@@ -45,7 +54,7 @@ const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pE
     for (const EkzBindingTableEntry& lEntry : pEntries)
     {
         const char* lHeld = pSource ? lEntry.GetSource() : lEntry.GetDestination();
-        if (*lHeld == *lText && std::strcmp(lHeld, lText) == 0)
+        if (*lHeld == *lText && SameText(lHeld, lText))
             return &lEntry;
     }
     return nullptr;

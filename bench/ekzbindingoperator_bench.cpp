@@ -3,7 +3,7 @@
 //   object of a pool, against the same four property lookups and reads and three additions by
 //   hand;
 // - the same chain with an entry of the first operator written again before every evaluation
-//   (and before every hand reading), so that each evaluation finds its inputs anew;
+//   (and before every hand reading), with the same text: what the evaluations keep still holds;
 // - reading an implementation file of 10,000 bindings against the bare tree parse of it.
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"

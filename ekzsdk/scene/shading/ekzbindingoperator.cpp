@@ -101,7 +101,8 @@ public:
     EkzBindingOperatorInput Find(const char* pDestination)
     {
         Check();
-        const EkzBindingTableEntry* lEntry = mOperator.GetEntryForDestination(pDestination ? pDestination : "");
+        const EkzBindingTableEntry* lEntry =
+            mOperator.GetEntryForDestination(pDestination ? pDestination : "");
         if (!lEntry)
             return EkzBindingOperatorInput{nullptr, eOtherEntry, nullptr, false};
         Kept* lKept = nullptr;

@@ -131,7 +131,7 @@ private:
     bool EvaluateFloatFunction(EFloatFunction pFunction, const EkzObject* pObject, float* pResult) const;
     // Evaluate, read as a float (see EvaluateEntry).
     bool EvaluateAsFloat(const EkzObject* pObject, float* pResult) const;
-    // The implementation and the inputs by destination, as last found; made at the first use.
+    // The implementation and what each input's entry led to, as last found; made at the first use.
     EkzBindingOperatorInputs& Inputs() const;
 
     // A cache the const evaluations fill.

@@ -2,6 +2,8 @@
 // - "AddOp" chained three deep through operator entries ((a + b) + b) + b, evaluated for every
 //   object of a pool, against the same four property lookups and reads and three additions by
 //   hand;
+// - the same chain with an entry of the first operator written again before every evaluation
+//   (and before every hand reading), with the same text: what the evaluations keep still holds;
 // - reading an implementation file of 10,000 bindings against the bare tree parse of it.
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzmanager.h"
@@ -52,7 +54,8 @@ void Bind(EkzBindingOperator* pOperator, const char* pInput, const char* pSource
         EkzPropertyEntryView(&lEntry, true, true).SetProperty(pSource);
 }
 
-void BM_AddOpChainAgainstHand(benchmark::State& pState)
+// pRewrite writes an entry of the first operator again before each evaluation and reading.
+void RunAddOpChain(benchmark::State& pState, bool pRewrite)
 {
     EkzManager* lManager = EkzManager::Create();
     std::vector<EkzObject*> lObjects;
@@ -84,6 +87,8 @@ void BM_AddOpChainAgainstHand(benchmark::State& pState)
         for (int lPass = 0; lPass < kPasses; ++lPass)
             for (EkzObject* lObject : lObjects)
             {
+                if (pRewrite)
+                    lFirst->GetEntry(0).SetSource("a");
                 EEkzType lType = eEkzUndefined;
                 void* lValue = nullptr;
                 if (lThird->Evaluate(lObject, &lType, &lValue))
@@ -97,6 +102,8 @@ void BM_AddOpChainAgainstHand(benchmark::State& pState)
         for (int lPass = 0; lPass < kPasses; ++lPass)
             for (EkzObject* lObject : lObjects)
             {
+                if (pRewrite)
+                    lFirst->GetEntry(0).SetSource("a");
                 float lA = 0.0f, lB1 = 0.0f, lB2 = 0.0f, lB3 = 0.0f;
                 lObject->RootProperty.FindHierarchical("a").Get(&lA, eEkzFloat);
                 lObject->RootProperty.FindHierarchical("b").Get(&lB1, eEkzFloat);
@@ -111,7 +118,18 @@ void BM_AddOpChainAgainstHand(benchmark::State& pState)
     Count(pState, "chain", lOperatorSeconds, "hand", lHandSeconds);
     lManager->Destroy();
 }
+
+void BM_AddOpChainAgainstHand(benchmark::State& pState)
+{
+    RunAddOpChain(pState, false);
+}
 BENCHMARK(BM_AddOpChainAgainstHand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddOpChainRewrittenAgainstHand(benchmark::State& pState)
+{
+    RunAddOpChain(pState, true);
+}
+BENCHMARK(BM_AddOpChainRewrittenAgainstHand)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::string BindingsFile()
 {

@@ -5,6 +5,8 @@
 #include "ekzsdk/core/ekztypeids.h"
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 
+class EkzBindingOperatorInputs;
+
 // Computes a binding value from an object with a named function; its entries are the
 // function's inputs: the destination names the parameter, the source where its value comes
 // from (a property of the object, another operator or a constant of the implementation).
@@ -96,6 +98,11 @@ public:
     static void RegisterFunctions();
     static void UnregisterFunctions();
 
+    // The entries come along; what was resolved from the old ones is dropped.
+    EkzObject& Copy(const EkzObject& pObject) override;
+    // A set value may change what the operator entries of the implementation find.
+    bool PropertyNotify(EPropertyNotifyType pType, EkzProperty& pProperty) override;
+
 protected:
     EkzBindingOperator(EkzManager& pManager, const char* pName);
     ~EkzBindingOperator() override;
@@ -107,9 +114,31 @@ private:
     // The allocator constructs through the root class.
     friend class EkzObject;
     friend class EkzBindingOperatorReentry;
+    friend class EkzBindingOperatorInputs;
+
+    // The built-in functions whose float result can be read with nothing allocated; only the
+    // built-in creators make them, so that a function derived from one keeps its own Evaluate.
+    enum EFloatFunction
+    {
+        eNoFloatFunction,
+        eFloatAdd,
+        eFloatSubstract,
+        eFloatMultiply,
+        eFloatPower
+    };
+    static EFloatFunction FloatFunctionOf(const FunctionCreatorBase* pCreator);
+    // The result of a float function of the kind, false as its Evaluate would fail.
+    bool EvaluateFloatFunction(EFloatFunction pFunction, const EkzObject* pObject, float* pResult) const;
+    // Evaluate, read as a float (see EvaluateEntry).
+    bool EvaluateAsFloat(const EkzObject* pObject, float* pResult) const;
+    // The implementation and what each input's entry led to, as last found; made at the first use.
+    EkzBindingOperatorInputs& Inputs() const;
 
     // A cache the const evaluations fill.
     mutable Function* mFunctionInstance;
+    mutable EkzBindingOperatorInputs* mInputs;
+    // Made with the function.
+    mutable EFloatFunction mFloatFunction;
     // Set while the operator evaluates, so that a cycle of operator entries stops.
     mutable bool mEvaluating;
 };

@@ -183,6 +183,24 @@ bool ReadTwoFloats(const Op* pOperator, const EkzObject* pObject, float& pX, flo
     return lX && lY;
 }
 
+// The combinations of the binary functions, shared by their allocating and float evaluations.
+float Add(float pX, float pY)
+{
+    return pX + pY;
+}
+float Substract(float pX, float pY)
+{
+    return pX - pY;
+}
+float Multiply(float pX, float pY)
+{
+    return pX * pY;
+}
+float Power(float pX, float pY)
+{
+    return static_cast<float>(std::exp(std::log(static_cast<double>(pX)) * static_cast<double>(pY)));
+}
+
 template <class COMBINE>
 bool Binary(const Op* pOperator, const EkzObject* pObject, EEkzType* pResultType, void** pResult, COMBINE pCombine)
 {
@@ -250,26 +268,24 @@ bool EkzAssignBOF::Evaluate(const Op* pOperator, const EkzObject* pObject, EEkzT
 
 bool EkzAddBOF::Evaluate(const Op* pOperator, const EkzObject* pObject, EEkzType* pResultType, void** pResult) const
 {
-    return Binary(pOperator, pObject, pResultType, pResult, [](float pX, float pY) { return pX + pY; });
+    return Binary(pOperator, pObject, pResultType, pResult, Add);
 }
 
 bool EkzSubstractBOF::Evaluate(const Op* pOperator, const EkzObject* pObject, EEkzType* pResultType,
                                void** pResult) const
 {
-    return Binary(pOperator, pObject, pResultType, pResult, [](float pX, float pY) { return pX - pY; });
+    return Binary(pOperator, pObject, pResultType, pResult, Substract);
 }
 
 bool EkzMultiplyBOF::Evaluate(const Op* pOperator, const EkzObject* pObject, EEkzType* pResultType,
                               void** pResult) const
 {
-    return Binary(pOperator, pObject, pResultType, pResult, [](float pX, float pY) { return pX * pY; });
+    return Binary(pOperator, pObject, pResultType, pResult, Multiply);
 }
 
 bool EkzPowerBOF::Evaluate(const Op* pOperator, const EkzObject* pObject, EEkzType* pResultType, void** pResult) const
 {
-    return Binary(pOperator, pObject, pResultType, pResult, [](float pX, float pY) {
-        return static_cast<float>(std::exp(std::log(static_cast<double>(pX)) * static_cast<double>(pY)));
-    });
+    return Binary(pOperator, pObject, pResultType, pResult, Power);
 }
 
 bool EkzOneOverXBOF::Evaluate(const Op* pOperator, const EkzObject* pObject, EEkzType* pResultType,
@@ -658,6 +674,35 @@ const CreatorGetter kBuiltIns[] = {
     &CreatorOf<EkzNodePositionBOF>,   &CreatorOf<EkzNodeDirectionBOF>,
 };
 } // namespace
+
+EkzBindingOperator::EFloatFunction EkzBindingOperator::FloatFunctionOf(const FunctionCreatorBase* pCreator)
+{
+    if (pCreator == &CreatorOf<EkzAddBOF>())
+        return eFloatAdd;
+    if (pCreator == &CreatorOf<EkzSubstractBOF>())
+        return eFloatSubstract;
+    if (pCreator == &CreatorOf<EkzMultiplyBOF>())
+        return eFloatMultiply;
+    if (pCreator == &CreatorOf<EkzPowerBOF>())
+        return eFloatPower;
+    return eNoFloatFunction;
+}
+
+bool EkzBindingOperator::EvaluateFloatFunction(EFloatFunction pFunction, const EkzObject* pObject,
+                                               float* pResult) const
+{
+    float lX, lY;
+    if (!ReadTwoFloats(this, pObject, lX, lY))
+        return false;
+    switch (pFunction)
+    {
+    case eFloatAdd: *pResult = Add(lX, lY); return true;
+    case eFloatSubstract: *pResult = Substract(lX, lY); return true;
+    case eFloatMultiply: *pResult = Multiply(lX, lY); return true;
+    case eFloatPower: *pResult = Power(lX, lY); return true;
+    default: return false;
+    }
+}
 
 void EkzBindingOperator::RegisterFunctions()
 {

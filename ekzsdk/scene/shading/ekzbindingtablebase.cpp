@@ -1,7 +1,5 @@
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 
-#include <cstring>
-
 EkzClassId EkzBindingTableBase::ClassId;
 EkzObjectCreateProc EkzBindingTableBase::Allocate = nullptr;
 
@@ -37,13 +35,28 @@ const EkzBindingTableEntry& EkzBindingTableBase::GetEntry(size_t pIndex) const
 
 namespace
 {
+// The texts are short names: compared in line, with no call.
+bool SameText(const char* pA, const char* pB)
+{
+    while (*pA && *pA == *pB)
+    {
+        ++pA;
+        ++pB;
+    }
+    return *pA == *pB;
+}
+
 const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pEntries, const char* pText,
                                       bool pSource)
 {
     const char* lText = pText ? pText : "";
+    // Operators look their inputs up at every evaluation: most texts differ at the first letter.
     for (const EkzBindingTableEntry& lEntry : pEntries)
-        if (std::strcmp(pSource ? lEntry.GetSource() : lEntry.GetDestination(), lText) == 0)
+    {
+        const char* lHeld = pSource ? lEntry.GetSource() : lEntry.GetDestination();
+        if (*lHeld == *lText && SameText(lHeld, lText))
             return &lEntry;
+    }
     return nullptr;
 }
 } // namespace

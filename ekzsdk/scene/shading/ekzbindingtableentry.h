@@ -12,18 +12,22 @@ public:
     EkzBindingTableEntry();
 
     void SetSource(const char* pSource);
-    const char* GetSource() const;
+    const char* GetSource() const { return mSource.Buffer(); }
     void SetDestination(const char* pDestination);
-    const char* GetDestination() const;
+    const char* GetDestination() const { return mDestination.Buffer(); }
     // pSourceSide picks the side whose entry-type name is set or read.
     void SetEntryType(const char* pType, bool pSourceSide);
-    const char* GetEntryType(bool pSourceSide) const;
+    const char* GetEntryType(bool pSourceSide) const
+    {
+        return (pSourceSide ? mSourceType : mDestinationType).Buffer();
+    }
 
     // Never owned nor freed by the entry.
     void* GetUserDataPtr() { return mData; }
     const void* GetUserDataPtr() const { return mData; }
     void SetUserDataPtr(void* pData) { mData = pData; }
 
+    // Open to be written directly: whoever keeps what it found in an entry checks the texts.
     EkzString mSource;
     EkzString mDestination;
     EkzString mSourceType;

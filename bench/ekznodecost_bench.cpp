@@ -127,9 +127,18 @@ void BM_NodeImportAgainstBuild(benchmark::State& pState)
     InstallCountingHooks();
     const int lCount = static_cast<int>(pState.range(0));
     Names(lCount);
-    const std::string lPath = EkzBench::SystemTempFile("ekznodecost-" + std::to_string(lCount) + ".ekz");
+    // The process id keeps runs side by side from writing each other's file.
+    const std::string lPath = EkzBench::SystemTempFile("ekznodecost-" + std::to_string(lCount) + "-" +
+                                                       std::to_string(getpid()) + ".ekz");
     double lBuild = 0.0, lExport = 0.0, lImport = 0.0;
     long long lBytes = 0, lAllocations = 0;
+    {
+        // One build left out of the figures: the first build of a size pays the heap's growth,
+        // which at 10^4 nodes weighed as much as the build itself.
+        EkzManager* lManager = EkzManager::Create();
+        BuildNodes(EkzScene::Create(lManager, "scene"), lCount, true);
+        lManager->Destroy();
+    }
     for (auto _ : pState)
     {
         {

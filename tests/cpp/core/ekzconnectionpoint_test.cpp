@@ -1968,15 +1968,35 @@ void ExpectSameLinks(const EkzConnectionPoint::LinkList& pList, const std::vecto
         ASSERT_EQ(lExpected != -1, pList.Contains(lProbe)) << pStep;
     }
 }
+
+// End points for a link list to name, and their addresses to probe it with.
+struct LinkPoints
+{
+    explicit LinkPoints(size_t pCount) : mStore(pCount)
+    {
+        for (CP& lPoint : mStore)
+            mProbes.push_back(&lPoint);
+    }
+    EkzConnectionPoint* At(size_t pIndex) const { return mProbes[pIndex % mProbes.size()]; }
+
+    std::vector<CP> mStore;
+    std::vector<EkzConnectionPoint*> mProbes;
+};
+
+EkzConnectionPoint::Connection UserLink(EkzConnectionPoint* pConnect)
+{
+    EkzConnectionPoint::Connection lConnection;
+    lConnection.mConnect = pConnect;
+    lConnection.mType = EkzConnection::eUser;
+    return lConnection;
+}
 } // namespace
 
 TEST(ConnectionPointLinkList, KeepsOrderAndFirstPositionsThroughEditsAtBothEnds)
 {
     // Few distinct points, so that pairs linked several times are common.
-    std::vector<CP> lPoints(12);
-    std::vector<EkzConnectionPoint*> lProbes;
-    for (CP& lPoint : lPoints)
-        lProbes.push_back(&lPoint);
+    const LinkPoints lPoints(12);
+    const std::vector<EkzConnectionPoint*>& lProbes = lPoints.mProbes;
     EkzConnectionPoint::LinkList lList;
     std::vector<EkzConnectionPoint*> lModel;
     std::srand(52);
@@ -1989,9 +2009,8 @@ TEST(ConnectionPointLinkList, KeepsOrderAndFirstPositionsThroughEditsAtBothEnds)
             // Front, back, or anywhere; an index past the end appends.
             const int lWhere = std::rand() % 3;
             const int lIndex = lWhere == 0 ? 0 : lWhere == 1 ? lCount + 3 : std::rand() % (lCount + 1);
-            EkzConnectionPoint::Connection lEntry;
-            lEntry.mConnect = lProbes[static_cast<size_t>(std::rand()) % lProbes.size()];
-            lEntry.mType = EkzConnection::eUser;
+            const EkzConnectionPoint::Connection lEntry =
+                UserLink(lPoints.At(static_cast<size_t>(std::rand())));
             ASSERT_EQ(std::min(lIndex, lCount), lList.InsertAt(lIndex, lEntry));
             lModel.insert(lModel.begin() + std::min(lIndex, lCount), lEntry.mConnect);
         }
@@ -2016,10 +2035,8 @@ TEST(ConnectionPointLinkList, LongListsCountLinksStillWaitingToBeCounted)
     // Few points make duplicates; many make a large table that grows while links wait.
     for (const int lPoints : {40, 3000})
     {
-        std::vector<CP> lStore(static_cast<size_t>(lPoints));
-        std::vector<EkzConnectionPoint*> lProbes;
-        for (CP& lPoint : lStore)
-            lProbes.push_back(&lPoint);
+        const LinkPoints lStore(static_cast<size_t>(lPoints));
+        const std::vector<EkzConnectionPoint*>& lProbes = lStore.mProbes;
         EkzConnectionPoint::LinkList lList;
         std::vector<EkzConnectionPoint*> lModel;
         std::srand(71);
@@ -2031,9 +2048,8 @@ TEST(ConnectionPointLinkList, LongListsCountLinksStillWaitingToBeCounted)
             {
                 const int lWhere = std::rand() % 3;
                 const int lIndex = lWhere == 0 ? 0 : lWhere == 1 ? lCount : std::rand() % (lCount + 1);
-                EkzConnectionPoint::Connection lEntry;
-                lEntry.mConnect = lProbes[static_cast<size_t>(std::rand()) % lProbes.size()];
-                lEntry.mType = EkzConnection::eUser;
+                const EkzConnectionPoint::Connection lEntry =
+                    UserLink(lStore.At(static_cast<size_t>(std::rand())));
                 ASSERT_EQ(lIndex, lList.InsertAt(lIndex, lEntry));
                 lModel.insert(lModel.begin() + lIndex, lEntry.mConnect);
                 lTouched = lEntry.mConnect;
@@ -2060,17 +2076,9 @@ TEST(ConnectionPointLinkList, LongListsCountLinksStillWaitingToBeCounted)
 
 TEST(ConnectionPointLinkList, AListClearedOrRefusedMemoryGoesOnAsBefore)
 {
-    std::vector<CP> lStore(30);
-    std::vector<EkzConnectionPoint*> lProbes;
-    for (CP& lPoint : lStore)
-        lProbes.push_back(&lPoint);
-    const auto lEntry = [&](size_t pAt)
-    {
-        EkzConnectionPoint::Connection lConnection;
-        lConnection.mConnect = lProbes[pAt % lProbes.size()];
-        lConnection.mType = EkzConnection::eUser;
-        return lConnection;
-    };
+    const LinkPoints lPoints(30);
+    const std::vector<EkzConnectionPoint*>& lProbes = lPoints.mProbes;
+    const auto lEntry = [&](size_t pAt) { return UserLink(lPoints.At(pAt)); };
     // Grown past counting, cleared and grown again: nothing of the first round stays.
     EkzConnectionPoint::LinkList lList;
     for (int lRound = 0; lRound < 3; ++lRound)

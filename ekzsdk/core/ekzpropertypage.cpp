@@ -1447,6 +1447,16 @@ EkzUInt32 WideIdHash(int pId)
 
 // Up to this many ids a scan is quicker than hashing and costs no slots.
 const int kScannedWideIds = 8;
+
+// Puts the id's number in the first free slot from its hash on.
+void PlaceWideId(EkzArray<EkzInt32>& pSlots, int pId, int pNumber)
+{
+    const EkzUInt32 lMask = static_cast<EkzUInt32>(pSlots.GetCount()) - 1;
+    EkzUInt32 lSlot = WideIdHash(pId) & lMask;
+    while (pSlots[static_cast<int>(lSlot)] != 0)
+        lSlot = (lSlot + 1) & lMask;
+    pSlots[static_cast<int>(lSlot)] = pNumber + 1;
+}
 } // namespace
 
 int EkzPropertyWideIds::Find(int pId) const
@@ -1479,14 +1489,8 @@ void EkzPropertyWideIds::Rehash(int pCapacity)
         throw std::bad_alloc();
     for (int i = 0; i < pCapacity; ++i)
         lSlots[i] = 0;
-    const EkzUInt32 lMask = static_cast<EkzUInt32>(pCapacity) - 1;
     for (int i = 0; i < mIds.GetCount(); ++i)
-    {
-        EkzUInt32 lSlot = WideIdHash(mIds[i]) & lMask;
-        while (lSlots[static_cast<int>(lSlot)] != 0)
-            lSlot = (lSlot + 1) & lMask;
-        lSlots[static_cast<int>(lSlot)] = i + 1;
-    }
+        PlaceWideId(lSlots, mIds[i], i);
     mSlots = lSlots;
 }
 
@@ -1510,13 +1514,7 @@ int EkzPropertyWideIds::Number(int pId)
     if (mIds.Add(pId) != lNumber)
         throw std::bad_alloc();
     if (mSlots.GetCount() != 0)
-    {
-        const EkzUInt32 lMask = static_cast<EkzUInt32>(mSlots.GetCount()) - 1;
-        EkzUInt32 lSlot = WideIdHash(pId) & lMask;
-        while (mSlots[static_cast<int>(lSlot)] != 0)
-            lSlot = (lSlot + 1) & lMask;
-        mSlots[static_cast<int>(lSlot)] = lCount;
-    }
+        PlaceWideId(mSlots, pId, lNumber);
     return lNumber;
 }
 

@@ -581,7 +581,6 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     const EkzInt64 lNullPosition = lPosition;
 
     EkzArray<int>& lNameOffsets = mNameOffsets;
-    EkzInt64 lPrevious = 0;
     EkzInt64 lAfterNull = 0;
     lPosition = pFirst;
     for (;;)
@@ -605,10 +604,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
             lAfterNull = lHeader.mValuePosition;
             break;
         }
-        if (lHeader.mNextField <= lPrevious || (pFileSize > 0 && lHeader.mNextField >= pFileSize) ||
-            lHeader.mNextField > lNullPosition)
-            return false;
-        lPrevious = lHeader.mNextField;
+        // The next position is one the chain above checked: the same bytes in memory.
         EkzUInt8* lValues = nullptr;
         if (lHeader.mValueCount != 0)
         {

@@ -156,6 +156,24 @@ void* BlockOf(const std::string& pBytes)
     std::memcpy(lBlock, pBytes.data(), pBytes.size());
     return lBlock;
 }
+
+// The file with one to pMaxFlips bytes after the file header overwritten, and now and then cut
+// short there, as the seeded sequence pSeed goes on.
+std::string Damaged(const std::string& pValid, unsigned int& pSeed, unsigned int pMaxFlips)
+{
+    const auto lNext = [&pSeed]()
+    {
+        pSeed = pSeed * 1103515245u + 12345u;
+        return (pSeed >> 8) & 0xFFFFFFu;
+    };
+    std::string lBytes = pValid;
+    const int lFlips = 1 + static_cast<int>(lNext() % pMaxFlips);
+    for (int i = 0; i < lFlips; ++i)
+        lBytes[kRecordStart + lNext() % (lBytes.size() - kRecordStart)] = static_cast<char>(lNext() & 0xFF);
+    if (lNext() % 5 == 0)
+        lBytes.resize(kRecordStart + lNext() % (lBytes.size() - kRecordStart));
+    return lBytes;
+}
 } // namespace
 
 TEST(EkzIORecordReaderTest, RecordsOfEveryTypeReadBackThroughEachKindOfStream)
@@ -375,21 +393,10 @@ TEST(EkzIORecordReaderTest, DamagedFilesAreReadOrRefusedButNeverOverrun)
     {
         const std::string lValid = WriteRecordFile(lForm, WriteEveryType);
         unsigned int lSeed = 12345u + static_cast<unsigned int>(lForm);
-        const auto lNext = [&lSeed]()
-        {
-            lSeed = lSeed * 1103515245u + 12345u;
-            return (lSeed >> 8) & 0xFFFFFFu;
-        };
         int lRefused = 0;
         for (int lRound = 0; lRound < 3000; ++lRound)
         {
-            std::string lBytes = lValid;
-            const int lFlips = 1 + static_cast<int>(lNext() % 4);
-            for (int i = 0; i < lFlips; ++i)
-                lBytes[kRecordStart + lNext() % (lBytes.size() - kRecordStart)] =
-                    static_cast<char>(lNext() & 0xFF);
-            if (lNext() % 5 == 0)
-                lBytes.resize(kRecordStart + lNext() % (lBytes.size() - kRecordStart));
+            const std::string lBytes = Damaged(lValid, lSeed, 4);
             // An exact-size copy, so that any read past the end shows under the sanitizer.
             void* lBlock = BlockOf(lBytes);
             EkzChainedFile lFile(0, nullptr, 0, false);
@@ -455,21 +462,11 @@ TEST(EkzIORecordReaderTest, ALevelOfKnownEndParsesAsRecordByRecord)
     {
         const std::string lValid = WriteRecordFile(lForm, WriteEveryType);
         unsigned int lSeed = 777u + static_cast<unsigned int>(lForm);
-        const auto lNext = [&lSeed]()
-        {
-            lSeed = lSeed * 1103515245u + 12345u;
-            return (lSeed >> 8) & 0xFFFFFFu;
-        };
         int lParsed = 0;
         for (int lRound = 0; lRound < 2000; ++lRound)
         {
-            std::string lBytes = lValid;
             // The first round reads the sound file.
-            const int lFlips = lRound == 0 ? 0 : 1 + static_cast<int>(lNext() % 3);
-            for (int i = 0; i < lFlips; ++i)
-                lBytes[kRecordStart + lNext() % (lBytes.size() - kRecordStart)] = static_cast<char>(lNext() & 0xFF);
-            if (lRound > 0 && lNext() % 5 == 0)
-                lBytes.resize(kRecordStart + lNext() % (lBytes.size() - kRecordStart));
+            const std::string lBytes = lRound == 0 ? lValid : Damaged(lValid, lSeed, 3);
             void* lBlock = BlockOf(lBytes);
             EkzChainedFile lFile(0, nullptr, 0, false);
             ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));

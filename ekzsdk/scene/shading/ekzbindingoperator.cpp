@@ -153,8 +153,8 @@ private:
 
         bool Holds(const EkzBindingTableEntry& pEntry) const
         {
-            return SameText(pEntry.GetEntryType(true), KindName(mInput.mKind)) &&
-                   SameText(pEntry.GetSource(), mSource);
+            return std::strcmp(pEntry.GetEntryType(true), KindName(mInput.mKind)) == 0 &&
+                   std::strcmp(pEntry.GetSource(), mSource) == 0;
         }
     };
 
@@ -167,18 +167,6 @@ private:
         case eConstantEntry: return kConstantEntry;
         default: return "";
         }
-    }
-
-    // The texts are short: compared in line, stopping at the first difference, so that neither
-    // is read past its end.
-    static bool SameText(const char* pA, const char* pB)
-    {
-        while (*pA && *pA == *pB)
-        {
-            ++pA;
-            ++pB;
-        }
-        return *pA == *pB;
     }
 
     // Looked for once between changes, by the first input that needs it.
@@ -195,7 +183,7 @@ private:
     // A separator too long to hold makes no input a single name: only those depend on it.
     bool SameSeparator(const char* pSeparator) const
     {
-        return !mSeparatorHeld || SameText(pSeparator, mSeparator);
+        return !mSeparatorHeld || std::strcmp(pSeparator, mSeparator) == 0;
     }
 
     void Check()
@@ -206,7 +194,7 @@ private:
         if (mMade && lLinks == mLinks && lOperators == mOperators && SameSeparator(lSeparator))
             return;
         mKept.clear();
-        if (!mSeparatorHeld || !SameText(lSeparator, mSeparator))
+        if (!mSeparatorHeld || std::strcmp(lSeparator, mSeparator) != 0)
         {
             const size_t lLength = std::strlen(lSeparator);
             mSeparatorHeld = lLength < sizeof(mSeparator);

@@ -1,5 +1,7 @@
 #include "ekzsdk/scene/shading/ekzbindingtablebase.h"
 
+#include <cstring>
+
 EkzClassId EkzBindingTableBase::ClassId;
 EkzObjectCreateProc EkzBindingTableBase::Allocate = nullptr;
 
@@ -35,17 +37,6 @@ const EkzBindingTableEntry& EkzBindingTableBase::GetEntry(size_t pIndex) const
 
 namespace
 {
-// The texts are short names: compared in line, with no call.
-bool SameText(const char* pA, const char* pB)
-{
-    while (*pA && *pA == *pB)
-    {
-        ++pA;
-        ++pB;
-    }
-    return *pA == *pB;
-}
-
 const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pEntries, const char* pText,
                                       bool pSource)
 {
@@ -54,7 +45,8 @@ const EkzBindingTableEntry* FindEntry(const std::deque<EkzBindingTableEntry>& pE
     for (const EkzBindingTableEntry& lEntry : pEntries)
     {
         const char* lHeld = pSource ? lEntry.GetSource() : lEntry.GetDestination();
-        if (*lHeld == *lText && SameText(lHeld, lText))
+        // The first letters sort out most names before a call.
+        if (*lHeld == *lText && std::strcmp(lHeld, lText) == 0)
             return &lEntry;
     }
     return nullptr;

@@ -357,6 +357,21 @@ std::string KeyDifference(KFCurve& pGot, KFCurve& pWanted, int pIndex)
     return lDiff;
 }
 
+// Each curve's keys, filled by pFill, on a curve to sync (in pCurves) and on its reference (in
+// pWanted).
+template <typename Fill>
+void MakeSyncPairs(EkzScene* pScene, const std::vector<SyncCurve>& pKeys, Fill pFill,
+                   std::vector<EkzAnimCurve*>& pCurves, std::vector<KFCurve*>& pWanted)
+{
+    for (const SyncCurve& lKeys : pKeys)
+        for (int lCopy = 0; lCopy < 2; ++lCopy)
+        {
+            EkzAnimCurve* lCurve = EkzAnimCurve::Create(pScene, "");
+            pFill(*lCurve->GetKFCurve(), lKeys);
+            (lCopy == 0 ? pCurves.push_back(lCurve) : pWanted.push_back(lCurve->GetKFCurve()));
+        }
+}
+
 const unsigned kLinear = KFCURVE_INTERPOLATION_LINEAR;
 const unsigned kConstant = KFCURVE_INTERPOLATION_CONSTANT;
 const unsigned kCubic = KFCURVE_INTERPOLATION_CUBIC;
@@ -471,14 +486,7 @@ TEST_F(EkzAnimCurveFilterTest, KeySyncMatchesInsertionKeyByKey)
         SCOPED_TRACE(lRow.mName);
         std::vector<EkzAnimCurve*> lCurves;
         std::vector<KFCurve*> lWanted;
-        for (const SyncCurve& lKeys : lRow.mCurves)
-        {
-            lCurves.push_back(EkzAnimCurve::Create(mScene, ""));
-            FillRecord(*lCurves.back()->GetKFCurve(), lKeys);
-            EkzAnimCurve* lReference = EkzAnimCurve::Create(mScene, "");
-            FillRecord(*lReference->GetKFCurve(), lKeys);
-            lWanted.push_back(lReference->GetKFCurve());
-        }
+        MakeSyncPairs(mScene, lRow.mCurves, FillRecord, lCurves, lWanted);
         EkzAnimCurveFilterKeySync lSync;
         if (lRow.mStart >= 0.0)
         {
@@ -560,19 +568,14 @@ TEST_F(EkzAnimCurveFilterTest, KeySyncSharesAttributesAsInsertionDoes)
         SCOPED_TRACE(lRow.mName);
         std::vector<EkzAnimCurve*> lCurves;
         std::vector<KFCurve*> lWanted;
-        for (const SyncCurve& lKeys : lRow.mCurves)
+        const auto lFill = [&lRow](KFCurve& pRecord, const SyncCurve& pKeys)
         {
-            for (int lCopy = 0; lCopy < 2; ++lCopy)
-            {
-                EkzAnimCurve* lCurve = EkzAnimCurve::Create(mScene, "");
-                KFCurve& lRecord = *lCurve->GetKFCurve();
-                if (lRow.mThreshold > 0)
-                    lRecord.KeySetOptimizeThreshold(lRow.mThreshold);
-                FillRecord(lRecord, lKeys);
-                lRecord.KeySetOptimizeEnable(lRow.mThreshold > 0);
-                (lCopy == 0 ? lCurves.push_back(lCurve) : lWanted.push_back(&lRecord));
-            }
-        }
+            if (lRow.mThreshold > 0)
+                pRecord.KeySetOptimizeThreshold(lRow.mThreshold);
+            FillRecord(pRecord, pKeys);
+            pRecord.KeySetOptimizeEnable(lRow.mThreshold > 0);
+        };
+        MakeSyncPairs(mScene, lRow.mCurves, lFill, lCurves, lWanted);
         EkzAnimCurveFilterKeySync lSync;
         ReferenceSync(lWanted, lSync.GetStartTime(), lSync.GetStopTime());
         ASSERT_TRUE(lSync.Apply(lCurves.data(), static_cast<int>(lCurves.size()), &mStatus));

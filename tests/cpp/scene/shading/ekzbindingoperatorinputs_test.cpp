@@ -67,6 +67,42 @@ protected:
         else
             EkzConstantEntryView(&lEntry, true, true).SetConstantName(pSource);
     }
+    // An operator of pFunction with X and Y bound as given, linked into pImplementation under
+    // the name pTarget, or with no implementation made alone with that target name.
+    EkzBindingOperator* AddOperator(EkzImplementation* pImplementation, const char* pTarget,
+                                    const char* pFunction, const char* pX, const char* pXKind, const char* pY,
+                                    const char* pYKind)
+    {
+        EkzBindingOperator* lOperator = nullptr;
+        if (pImplementation)
+            lOperator = pImplementation->AddNewBindingOperator(pTarget, pFunction);
+        else
+        {
+            lOperator = EkzBindingOperator::Create(mManager, "from");
+            lOperator->FunctionName.Set(EkzString(pFunction));
+            lOperator->TargetName.Set(EkzString(pTarget));
+        }
+        Bind(lOperator, "X", pX, pXKind);
+        Bind(lOperator, "Y", pY, pYKind);
+        return lOperator;
+    }
+    // A property entry written field by field, with nothing told.
+    static EkzBindingTableEntry& AddWrittenEntry(EkzBindingOperator* pOperator, const char* pDestination,
+                                                 const char* pSource)
+    {
+        EkzBindingTableEntry& lEntry = pOperator->AddNewEntry();
+        lEntry.mDestination = pDestination;
+        lEntry.mSource = pSource;
+        lEntry.mSourceType = "EkzPropertyEntry";
+        return lEntry;
+    }
+    // The property g|h = 5 on pObject.
+    static void AddGroup(EkzObject* pObject)
+    {
+        EkzProperty lGroup = EkzProperty::Create(pObject, EkzCompoundDT, "g");
+        const float lFive = 5.0f;
+        EkzProperty::Create(lGroup, EkzFloatDT, "h").Set(&lFive, eEkzFloat);
+    }
 
     Scene MakeScene()
     {
@@ -78,15 +114,11 @@ protected:
         lScene.mImplementation = EkzImplementation::Create(mManager, "implementation");
         const float lThree = 3.0f;
         EkzProperty::Create(lScene.mImplementation->GetConstants(), EkzFloatDT, "k").Set(&lThree, eEkzFloat);
-        lScene.mSpare = lScene.mImplementation->AddNewBindingOperator("spare", "AddOp");
-        Bind(lScene.mSpare, "X", "c", "property");
-        Bind(lScene.mSpare, "Y", "c", "property");
-        lScene.mInner = lScene.mImplementation->AddNewBindingOperator("inner", "AddOp");
-        Bind(lScene.mInner, "X", "a", "property");
-        Bind(lScene.mInner, "Y", "b", "property");
-        lScene.mOuter = lScene.mImplementation->AddNewBindingOperator("outer", "MultiplyOp");
-        Bind(lScene.mOuter, "X", "inner", "operator");
-        Bind(lScene.mOuter, "Y", "k", "constant");
+        EkzImplementation* lImplementation = lScene.mImplementation;
+        lScene.mSpare = AddOperator(lImplementation, "spare", "AddOp", "c", "property", "c", "property");
+        lScene.mInner = AddOperator(lImplementation, "inner", "AddOp", "a", "property", "b", "property");
+        lScene.mOuter =
+            AddOperator(lImplementation, "outer", "MultiplyOp", "inner", "operator", "k", "constant");
         return lScene;
     }
 
@@ -159,17 +191,13 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
         {"a property entry's source", [](Scene& pScene) { pScene.mInner->GetEntry(0).SetSource("c"); }, 22.5f},
         {"a hierarchical source",
          [](Scene& pScene) {
-             EkzProperty lGroup = EkzProperty::Create(pScene.mObject, EkzCompoundDT, "g");
-             const float lFive = 5.0f;
-             EkzProperty::Create(lGroup, EkzFloatDT, "h").Set(&lFive, eEkzFloat);
+             AddGroup(pScene.mObject);
              pScene.mInner->GetEntry(0).SetSource("g|h");
          },
          16.5f},
         {"a source split by another separator",
          [](Scene& pScene) {
-             EkzProperty lGroup = EkzProperty::Create(pScene.mObject, EkzCompoundDT, "g");
-             const float lFive = 5.0f;
-             EkzProperty::Create(lGroup, EkzFloatDT, "h").Set(&lFive, eEkzFloat);
+             AddGroup(pScene.mObject);
              pScene.mInner->GetEntry(0).SetSource("g/h");
              EXPECT_TRUE(std::isnan(Evaluate(pScene.mOuter, pScene.mObject)));
              EkzProperty::sHierarchicalSeparator = "/";
@@ -205,18 +233,14 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
         {"an operator linked earlier taking the name",
          [](Scene& pScene) { pScene.mSpare->TargetName.Set(EkzString("inner")); }, 42.0f},
         {"an operator of the name linked later",
-         [](Scene& pScene) {
-             EkzBindingOperator* lLater = pScene.mImplementation->AddNewBindingOperator("inner", "AddOp");
-             Bind(lLater, "X", "c", "property");
-             Bind(lLater, "Y", "c", "property");
+         [this](Scene& pScene) {
+             AddOperator(pScene.mImplementation, "inner", "AddOp", "c", "property", "c", "property");
          },
          7.5f},
         {"the named operator unlinked and an operator of the name linked",
-         [](Scene& pScene) {
+         [this](Scene& pScene) {
              pScene.mImplementation->RootProperty.DisconnectSrcObject(pScene.mInner);
-             EkzBindingOperator* lLater = pScene.mImplementation->AddNewBindingOperator("inner", "AddOp");
-             Bind(lLater, "X", "c", "property");
-             Bind(lLater, "Y", "a", "property");
+             AddOperator(pScene.mImplementation, "inner", "AddOp", "c", "property", "a", "property");
          },
          27.0f},
         {"the operator taken out of its implementation",
@@ -227,9 +251,7 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
              EkzImplementation* lOther = EkzImplementation::Create(mManager, "other");
              const float lTwo = 2.0f;
              EkzProperty::Create(lOther->GetConstants(), EkzFloatDT, "k").Set(&lTwo, eEkzFloat);
-             EkzBindingOperator* lInner = lOther->AddNewBindingOperator("inner", "SubstractOp");
-             Bind(lInner, "X", "c", "property");
-             Bind(lInner, "Y", "a", "property");
+             AddOperator(lOther, "inner", "SubstractOp", "c", "property", "a", "property");
              lOther->RootProperty.ConnectSrcObject(pScene.mOuter);
          },
          10.0f},
@@ -243,32 +265,18 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
          5.0f},
         {"the table copied from another operator",
          [this](Scene& pScene) {
-             EkzBindingOperator* lFrom = EkzBindingOperator::Create(mManager, "from");
-             lFrom->FunctionName.Set(EkzString("MultiplyOp"));
-             lFrom->TargetName.Set(EkzString("outer"));
-             Bind(lFrom, "X", "c", "property");
-             Bind(lFrom, "Y", "spare", "operator");
-             pScene.mOuter->Copy(*lFrom);
+             pScene.mOuter->Copy(
+                 *AddOperator(nullptr, "outer", "MultiplyOp", "c", "property", "spare", "operator"));
          },
          98.0f},
         {"the inner operator's table copied from another operator",
          [this](Scene& pScene) {
-             EkzBindingOperator* lFrom = EkzBindingOperator::Create(mManager, "from");
-             lFrom->FunctionName.Set(EkzString("AddOp"));
-             lFrom->TargetName.Set(EkzString("inner"));
-             Bind(lFrom, "X", "c", "property");
-             Bind(lFrom, "Y", "k", "constant");
-             pScene.mInner->Copy(*lFrom);
+             pScene.mInner->Copy(*AddOperator(nullptr, "inner", "AddOp", "c", "property", "k", "constant"));
          },
          30.0f},
         {"an operator linked earlier copied from one of the name",
          [this](Scene& pScene) {
-             EkzBindingOperator* lFrom = EkzBindingOperator::Create(mManager, "from");
-             lFrom->FunctionName.Set(EkzString("AddOp"));
-             lFrom->TargetName.Set(EkzString("inner"));
-             Bind(lFrom, "X", "c", "property");
-             Bind(lFrom, "Y", "a", "property");
-             pScene.mSpare->Copy(*lFrom);
+             pScene.mSpare->Copy(*AddOperator(nullptr, "inner", "AddOp", "c", "property", "a", "property"));
          },
          27.0f},
         {"another object",
@@ -294,19 +302,13 @@ TEST_F(EkzBindingOperatorInputsTest, ChangesBetweenEvaluationsShowInTheNext)
          [](Scene& pScene) { pScene.mInner->GetEntry(1).mDestination.Buffer()[0] = 'Z'; }, NAN},
         {"an entry's destination written away to a later entry of the name",
          [](Scene& pScene) {
-             EkzBindingTableEntry& lLater = pScene.mInner->AddNewEntry();
-             lLater.mDestination = "X";
-             lLater.mSource = "c";
-             lLater.mSourceType = "EkzPropertyEntry";
+             AddWrittenEntry(pScene.mInner, "X", "c");
              pScene.mInner->GetEntry(0).mDestination = "Q";
          },
          22.5f},
         {"an earlier entry's destination written to a bound one",
          [](Scene& pScene) {
-             EkzBindingTableEntry& lLater = pScene.mInner->AddNewEntry();
-             lLater.mDestination = "W";
-             lLater.mSource = "c";
-             lLater.mSourceType = "EkzPropertyEntry";
+             EkzBindingTableEntry& lLater = AddWrittenEntry(pScene.mInner, "W", "c");
              pScene.mInner->GetEntry(0).mDestination = "Y";
              lLater.mDestination = "X";
          },
@@ -418,9 +420,7 @@ TEST_F(EkzBindingOperatorInputsTest, KeptOperatorsStillStopCyclesAndKeepTheirFun
     static const EkzBindingOperator::FunctionCreator<HalfAdd> sHalfAdd;
     EkzBindingOperator::FunctionRegistry::RegisterFunctionCreator(sHalfAdd);
     Scene lScene = MakeScene();
-    EkzBindingOperator* lHalf = lScene.mImplementation->AddNewBindingOperator("half", HalfAdd::FunctionName);
-    Bind(lHalf, "X", "a", "property");
-    Bind(lHalf, "Y", "c", "property");
+    AddOperator(lScene.mImplementation, "half", HalfAdd::FunctionName, "a", "property", "c", "property");
     lScene.mOuter->GetEntry(0).SetSource("half");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(Evaluate(lScene.mOuter, lScene.mObject), 13.5f) << i;

@@ -83,6 +83,23 @@ void BuildNodes(EkzScene* pScene, int pCount, bool pTranslate)
     }
 }
 
+// A new manager with a scene of pCount nodes built as BuildNodes does, and the build's seconds.
+struct BuiltScene
+{
+    EkzManager* mManager;
+    EkzScene* mScene;
+    double mSeconds;
+};
+
+BuiltScene BuildScene(int pCount, bool pTranslate)
+{
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    const auto lStart = std::chrono::steady_clock::now();
+    BuildNodes(lScene, pCount, pTranslate);
+    return BuiltScene{lManager, lScene, EkzBench::Seconds(lStart)};
+}
+
 void BM_NodeBuildAgainstBare(benchmark::State& pState)
 {
     InstallCountingHooks();
@@ -135,22 +152,17 @@ void BM_NodeImportAgainstBuild(benchmark::State& pState)
     {
         // One build left out of the figures: the first build of a size pays the heap's growth,
         // which at 10^4 nodes weighed as much as the build itself.
-        EkzManager* lManager = EkzManager::Create();
-        BuildNodes(EkzScene::Create(lManager, "scene"), lCount, true);
-        lManager->Destroy();
+        BuildScene(lCount, true).mManager->Destroy();
     }
     for (auto _ : pState)
     {
         {
-            EkzManager* lManager = EkzManager::Create();
-            EkzScene* lScene = EkzScene::Create(lManager, "scene");
-            auto lStart = std::chrono::steady_clock::now();
-            BuildNodes(lScene, lCount, true);
-            lBuild += EkzBench::Seconds(lStart);
-            lStart = std::chrono::steady_clock::now();
-            const bool lWritten = EkzBench::ExportScene(lManager, lScene, lPath);
+            const BuiltScene lBuilt = BuildScene(lCount, true);
+            lBuild += lBuilt.mSeconds;
+            const auto lStart = std::chrono::steady_clock::now();
+            const bool lWritten = EkzBench::ExportScene(lBuilt.mManager, lBuilt.mScene, lPath);
             lExport += EkzBench::Seconds(lStart);
-            lManager->Destroy();
+            lBuilt.mManager->Destroy();
             if (!lWritten)
             {
                 pState.SkipWithError("the scene could not be exported");
@@ -193,13 +205,10 @@ void BM_NodeTeardownAgainstBuild(benchmark::State& pState)
     double lBuild = 0.0, lTeardown = 0.0;
     for (auto _ : pState)
     {
-        EkzManager* lManager = EkzManager::Create();
-        EkzScene* lScene = EkzScene::Create(lManager, "scene");
-        auto lStart = std::chrono::steady_clock::now();
-        BuildNodes(lScene, lCount, false);
-        lBuild += EkzBench::Seconds(lStart);
-        lStart = std::chrono::steady_clock::now();
-        lManager->Destroy();
+        const BuiltScene lBuilt = BuildScene(lCount, false);
+        lBuild += lBuilt.mSeconds;
+        const auto lStart = std::chrono::steady_clock::now();
+        lBuilt.mManager->Destroy();
         const double lSeconds = EkzBench::Seconds(lStart);
         lTeardown += lSeconds;
         pState.SetIterationTime(lSeconds);

@@ -695,18 +695,12 @@ void EkzCloneManager::LookForIndirectDependent(const EkzObject* pObject, CloneSe
     if (!pObject)
         return;
     IndexList(pList);
-    // Read straight from the links, in place: nothing here changes them.
-    const EkzConnectionPoint* lLinks = OwnLinks(pObject->RootProperty);
-    const int lCount = lLinks ? lLinks->GetDstCount() : 0;
-    for (int i = 0; i < lCount; ++i)
+    // Read straight from the links: no filtered view on the original.
+    EkzArray<EkzPropertyHandle> lDestinations;
+    pObject->RootProperty.AppendDstPropertyHandles(lDestinations);
+    for (int i = 0; i < lDestinations.GetCount(); ++i)
     {
-        const EkzConnectionPoint* lEnd = lLinks->GetDst(i);
-        const EkzPropertyConnect* lConnect =
-            lEnd ? static_cast<const EkzPropertyConnect*>(lEnd->GetUserData()) : nullptr;
-        // Only properties count, not the roots of objects.
-        if (!lConnect || (lConnect->GetId() == 0 && lConnect->GetPage()))
-            continue;
-        EkzObject* lOwner = EkzProperty(EkzPropertyHandle(lConnect->GetPage(), lConnect->GetId())).GetEkzObject();
+        EkzObject* lOwner = EkzProperty(lDestinations[i]).GetEkzObject();
         if (!lOwner || !lOwner->Is<EkzCharacter>() || pSet.Find(lOwner) || mListedIndex.Find(lOwner))
             continue;
         EkzObject* lInput = static_cast<EkzCharacter*>(lOwner)->GetInputObject();

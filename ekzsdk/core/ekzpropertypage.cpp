@@ -564,6 +564,21 @@ void EkzPropertyPage::DetachInstance(EkzPropertyPage* pInstance)
     pInstance->DropKeptNames();
 }
 
+namespace
+{
+// Whether releasing the entry runs nothing but the freeing of its items: it has no link record,
+// or in wipe mode one that it alone holds, whose links are then forgotten without a word, and
+// that has neither a filter nor views whose filters would be let go.
+bool ReleasesQuietly(const EkzPropertyEntry* pEntry)
+{
+    const EkzPropertyConnect* lConnect = pEntry->mConnect;
+    if (!lConnect)
+        return true;
+    return EkzObject::GetWipeMode() && lConnect->mRef == 1 && !lConnect->mConnectionPoint.GetFilter() &&
+           lConnect->mConnectionPoint.GetSubConnectCount() == 0;
+}
+} // namespace
+
 void EkzPropertyPage::ReleaseAll()
 {
     // Each entry leaves the page before its items go, so nothing reached from a
@@ -575,9 +590,27 @@ void EkzPropertyPage::ReleaseAll()
     }
     while (mSlotCount > 0)
     {
-        EkzPropertyEntry* lEntry = mSlots[0].mEntry;
-        EraseEntry(mSlots[0].mId);
-        DeleteEntry(lEntry);
+        // Entries that go quietly reach no other code, so nobody sees the page between two of
+        // them: a run of them leaves the list at once, with the entry that ends it, instead of
+        // the list closing up after each. That entry's record may notify the far ends, which
+        // find the page as they always did: the run and the entry itself gone, the rest there.
+        int lRun = 0;
+        while (lRun < mSlotCount && ReleasesQuietly(mSlots[lRun].mEntry))
+            ++lRun;
+        EkzPropertyEntry* lLinked = lRun < mSlotCount ? mSlots[lRun].mEntry : nullptr;
+        const int lTaken = lLinked ? lRun + 1 : lRun;
+        for (int i = 0; i < lTaken; ++i)
+        {
+            const int lId = mSlots[i].mId;
+            if (mIndexed && lId >= 0 && lId < mEntryIndex.GetCount())
+                mEntryIndex[lId] = nullptr;
+        }
+        for (int i = 0; i < lRun; ++i)
+            DeleteEntry(mSlots[i].mEntry);
+        std::memmove(static_cast<void*>(mSlots), mSlots + lTaken,
+                     sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lTaken));
+        mSlotCount -= lTaken;
+        DeleteEntry(lLinked);
     }
     if (mSlots != mInlineSlots)
         EkzFree(mSlots);

@@ -358,8 +358,9 @@ bool KFCurve::EkzStore(EkzIO* pIO, bool pOnlyDefaults, bool pColor, EkzStoreVers
     if (pColor)
     {
         pIO->FieldWriteBegin("Color");
+        const float* lColor = ReadColor();
         for (int c = 0; c < 3; ++c)
-            pIO->FieldWriteD(mColor[c]);
+            pIO->FieldWriteD(lColor[c]);
         pIO->FieldWriteEnd();
     }
     return true;
@@ -510,8 +511,12 @@ bool KFCurve::EkzInternalRetrieve(EkzIO* pIO, bool pOnlyDefaults, bool pColor)
     if (pColor && pIO->FieldReadBegin("Color"))
     {
         if (pIO->FieldReadGetRemain() >= 3)
+        {
+            float lColor[3];
             for (int c = 0; c < 3; ++c)
-                mColor[c] = static_cast<float>(pIO->FieldReadD());
+                lColor[c] = static_cast<float>(pIO->FieldReadD());
+            SetColor(lColor);
+        }
         pIO->FieldReadEnd();
     }
     // The array reader has already removed what it could not keep.

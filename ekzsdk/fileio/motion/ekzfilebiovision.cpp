@@ -2,12 +2,14 @@
 
 #include "ekzsdk/core/arch/ekzalloc.h"
 #include "ekzsdk/core/arch/ekznew.h"
+#include "ekzsdk/core/ekzquery.h"
 #include "ekzsdk/core/math/ekzaffinematrix.h"
 #include "ekzsdk/core/math/ekzquaternion.h"
 #include "ekzsdk/core/math/ekztransforms.h"
 #include "ekzsdk/fileio/ekziosettings.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
 #include "ekzsdk/scene/animation/ekzanimcurvenode.h"
+#include "ekzsdk/scene/animation/ekzanimlayer.h"
 #include "ekzsdk/scene/animation/ekzanimstack.h"
 #include "ekzsdk/scene/animation/kfcurve.h"
 #include "ekzsdk/scene/animation/kfcurvefilter.h"
@@ -72,6 +74,13 @@ bool HasCurves(KFCurve* const* pCurves)
 {
     return pCurves[0] && pCurves[1] && pCurves[2];
 }
+
+// The first source of the class below the object, as a property's curve-node lookup picks stacks
+// and layers.
+template <class C> C* FirstSource(EkzObject* pObject)
+{
+    return static_cast<C*>(pObject->RootProperty.GetSrcObject(EkzCriteria::ObjectType(C::ClassId), 0));
+}
 } // namespace
 
 const char* EkzFileBiovision::smType = "BioVision";
@@ -90,7 +99,7 @@ KToken EkzFileBiovision::smMotion[] = {{"Frames:", 0}, {"Frame Time:", 0}, {"", 
 
 EkzBVHJoint::EkzBVHJoint()
     : mParent(nullptr), mName{}, mChannelCount(0), mChannels{0, 0, 0, 0, 0, 0}, mIsEndSite(false), mNode(nullptr),
-      mCurves{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
+      mCurves{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}, mCurveNodes{nullptr, nullptr}
 {
 }
 
@@ -157,7 +166,8 @@ void ApplyConstantKeyReducer(KFCurve** pCurves, EkzAnimCurveNode* pCurveNode)
 // File
 
 EkzFileBiovision::EkzFileBiovision(bool pVerbose)
-    : EkzTextFile(smType, smDel, smCom, true, pVerbose), mTotalChannelCount(0), mFrameCount(0), mFrameTime(0.0)
+    : EkzTextFile(smType, smDel, smCom, true, pVerbose), mKeyLayer(nullptr), mTotalChannelCount(0), mFrameCount(0),
+      mFrameTime(0.0)
 {
 }
 
@@ -373,6 +383,7 @@ bool EkzFileBiovision::CreateNodes(EkzManager* pManager, EkzScene* pScene, EkzNo
     pScene->CreateAnimStack(lTake);
     pScene->ActiveAnimStackName.Set(EkzString(lTake));
     EkzAnimStack* lStack = pScene->FindMember<EkzAnimStack>(lTake);
+    mKeyLayer = lStack ? FirstSource<EkzAnimLayer>(lStack) : nullptr;
 
     for (int j = 0; j < mJoints.GetCount(); ++j)
     {
@@ -402,8 +413,9 @@ bool EkzFileBiovision::CreateNodes(EkzManager* pManager, EkzScene* pScene, EkzNo
 
         if (!lJoint->mIsEndSite && lStack)
         {
-            EkzAnimCurveNode* lCurveNodes[2] = {lNode->LclTranslation.GetCurveNode(lStack, true),
-                                                lNode->LclRotation.GetCurveNode(lStack, true)};
+            EkzAnimCurveNode** lCurveNodes = lJoint->mCurveNodes;
+            lCurveNodes[0] = lNode->LclTranslation.GetCurveNode(lStack, true);
+            lCurveNodes[1] = lNode->LclRotation.GetCurveNode(lStack, true);
             for (int c = 0; c < 2; ++c)
             {
                 if (!lCurveNodes[c])
@@ -453,6 +465,32 @@ bool EkzFileBiovision::CreateNodes(EkzManager* pManager, EkzScene* pScene, EkzNo
             lLimits.SetAuto(EkzLimitsUtilities::eRotation, false);
     }
     return true;
+}
+
+bool EkzFileBiovision::CurrentLayerIsKeyLayer() const
+{
+    // The first joint with a node stands for all: every node is in the scene the nodes were made in.
+    EkzNode* lNode = nullptr;
+    for (int j = 0; j < mJoints.GetCount() && !lNode; ++j)
+        if (!mJoints[j]->mIsEndSite)
+            lNode = mJoints[j]->mNode;
+    EkzScene* lScene = lNode ? lNode->GetScene() : nullptr;
+    if (!mKeyLayer || !lScene || !lNode->LclRotation.GetAnimationEvaluator())
+        return false;
+    EkzAnimStack* lStack = lScene->GetCurrentAnimationStack();
+    if (!lStack)
+        lStack = FirstSource<EkzAnimStack>(lScene);
+    return lStack && FirstSource<EkzAnimLayer>(lStack) == mKeyLayer;
+}
+
+EkzAnimCurveNode* EkzFileBiovision::KeyedCurveNode(EkzBVHJoint* pJoint, int pIndex, bool pOnKeyLayer) const
+{
+    // On the layer they were made on the curve nodes are those just made: no lookup, which would
+    // leave a filtered view on each property.
+    if (pOnKeyLayer)
+        return pJoint->mCurveNodes[pIndex];
+    EkzNode* lNode = pJoint->mNode;
+    return pIndex == 0 ? lNode->LclTranslation.GetCurveNode(false) : lNode->LclRotation.GetCurveNode(false);
 }
 
 bool EkzFileBiovision::ReadOneFrame(double* pValues, int pCount)
@@ -524,6 +562,7 @@ bool EkzFileBiovision::ReadFrames()
 
     const bool lReduce = KFCURVE_GetUseConstantKeyReducer();
     const int lFilter = KFCURVE_GetRotationFilterToApply();
+    const bool lOnKeyLayer = CurrentLayerIsKeyLayer();
     for (int j = 0; j < mJoints.GetCount(); ++j)
     {
         EkzBVHJoint* lJoint = mJoints[j];
@@ -533,7 +572,7 @@ bool EkzFileBiovision::ReadFrames()
         {
             CloseCurves(lJoint->mCurves);
             if (lReduce)
-                ApplyConstantKeyReducer(lJoint->mCurves, lJoint->mNode->LclTranslation.GetCurveNode(false));
+                ApplyConstantKeyReducer(lJoint->mCurves, KeyedCurveNode(lJoint, 0, lOnKeyLayer));
         }
         KFCurve** lRotation = lJoint->mCurves + 3;
         CloseCurves(lRotation);
@@ -555,7 +594,7 @@ bool EkzFileBiovision::ReadFrames()
             }
         }
         if (lReduce)
-            ApplyConstantKeyReducer(lRotation, lJoint->mNode->LclRotation.GetCurveNode(false));
+            ApplyConstantKeyReducer(lRotation, KeyedCurveNode(lJoint, 1, lOnKeyLayer));
     }
     return lComplete;
 }

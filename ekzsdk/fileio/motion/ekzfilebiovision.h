@@ -7,6 +7,7 @@
 #include "ekzsdk/fileio/motion/ekztextfile.h"
 
 class EkzAnimCurveNode;
+class EkzAnimLayer;
 class EkzManager;
 class EkzNode;
 class EkzScene;
@@ -37,6 +38,8 @@ struct EkzBVHJoint
     EkzNode* mNode;
     // Translation X, Y, Z, then rotation X, Y, Z.
     KFCurve* mCurves[6];
+    // The translation and rotation curve nodes made for the curves.
+    EkzAnimCurveNode* mCurveNodes[2];
 };
 
 // Writes key i of a curve in place as the motion readers key their frames: cubic, automatic
@@ -115,7 +118,15 @@ private:
     bool ReadBody(EkzBVHJoint* pJoint);
     void PrintOffset(const EkzVector4& pOffset, int pIndent);
 
+    // The curve node of the joint's translation (0) or rotation (1), as the property finds it
+    // on the scene's current layer.
+    EkzAnimCurveNode* KeyedCurveNode(EkzBVHJoint* pJoint, int pIndex, bool pOnKeyLayer) const;
+    // Whether that layer is the one the curve nodes were made on.
+    bool CurrentLayerIsKeyLayer() const;
+
     EkzArray<EkzBVHJoint*> mJoints;
+    // The layer of the curve nodes CreateNodes made.
+    EkzAnimLayer* mKeyLayer;
     int mTotalChannelCount;
     int mFrameCount;
     double mFrameTime;

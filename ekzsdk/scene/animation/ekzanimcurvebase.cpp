@@ -1,14 +1,32 @@
 #include "ekzsdk/scene/animation/ekzanimcurvebase.h"
 
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzmanager.h"
 
 EkzClassId EkzAnimCurveBase::ClassId;
 EkzObjectCreateProc EkzAnimCurveBase::Allocate = nullptr;
 
 EkzAnimCurveBase::EkzAnimCurveBase(EkzManager& pManager, const char* pName)
-    : EkzObject(pManager, pName), mPreExtrapolation(eConstant), mPostExtrapolation(eConstant),
-      mPreExtrapolationCount(0), mPostExtrapolationCount(0)
+    : EkzObject(pManager, pName), mExtrapolation(nullptr)
 {
+}
+
+EkzAnimCurveBase::~EkzAnimCurveBase()
+{
+    ResetExtrapolation();
+}
+
+EkzAnimCurveBase::Extrapolation& EkzAnimCurveBase::EditExtrapolation()
+{
+    if (!mExtrapolation)
+        mExtrapolation = EkzNew<Extrapolation>(Extrapolation{eConstant, eConstant, 0, 0});
+    return *mExtrapolation;
+}
+
+void EkzAnimCurveBase::ResetExtrapolation()
+{
+    EkzDelete(mExtrapolation);
+    mExtrapolation = nullptr;
 }
 
 EkzClassId EkzAnimCurveBase::GetClassId() const
@@ -26,10 +44,7 @@ EkzAnimCurveBase* EkzAnimCurveBase::Create(EkzManager* pManager, const char* pNa
 void EkzAnimCurveBase::Construct(const EkzObject* pFrom)
 {
     EkzObject::Construct(pFrom);
-    mPreExtrapolation = eConstant;
-    mPreExtrapolationCount = 0;
-    mPostExtrapolation = eConstant;
-    mPostExtrapolationCount = 0;
+    ResetExtrapolation();
 }
 
 EkzObject& EkzAnimCurveBase::Copy(const EkzObject& pObject)
@@ -38,10 +53,10 @@ EkzObject& EkzAnimCurveBase::Copy(const EkzObject& pObject)
         return *this;
     EkzObject::Copy(pObject);
     const EkzAnimCurveBase& lFrom = static_cast<const EkzAnimCurveBase&>(pObject);
-    mPreExtrapolation = lFrom.mPreExtrapolation;
-    mPreExtrapolationCount = lFrom.mPreExtrapolationCount;
-    mPostExtrapolation = lFrom.mPostExtrapolation;
-    mPostExtrapolationCount = lFrom.mPostExtrapolationCount;
+    if (lFrom.mExtrapolation)
+        EditExtrapolation() = *lFrom.mExtrapolation;
+    else
+        ResetExtrapolation();
     return *this;
 }
 
@@ -58,24 +73,28 @@ bool EkzAnimCurveBase::GetTimeInterval(EkzTimeSpan& pTimeInterval) const
 
 void EkzAnimCurveBase::SetPreExtrapolation(EExtrapolationType pExtrapolation)
 {
-    mPreExtrapolation = pExtrapolation;
+    if (mExtrapolation || pExtrapolation != eConstant)
+        EditExtrapolation().mPre = pExtrapolation;
     ExtrapolationSyncCallback();
 }
 
 void EkzAnimCurveBase::SetPreExtrapolationCount(unsigned long pCount)
 {
-    mPreExtrapolationCount = pCount;
+    if (mExtrapolation || pCount != 0)
+        EditExtrapolation().mPreCount = pCount;
     ExtrapolationSyncCallback();
 }
 
 void EkzAnimCurveBase::SetPostExtrapolation(EExtrapolationType pExtrapolation)
 {
-    mPostExtrapolation = pExtrapolation;
+    if (mExtrapolation || pExtrapolation != eConstant)
+        EditExtrapolation().mPost = pExtrapolation;
     ExtrapolationSyncCallback();
 }
 
 void EkzAnimCurveBase::SetPostExtrapolationCount(unsigned long pCount)
 {
-    mPostExtrapolationCount = pCount;
+    if (mExtrapolation || pCount != 0)
+        EditExtrapolation().mPostCount = pCount;
     ExtrapolationSyncCallback();
 }

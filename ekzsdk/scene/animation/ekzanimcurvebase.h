@@ -53,10 +53,10 @@ public:
     // Run after every change of an extrapolation setting.
     virtual void ExtrapolationSyncCallback() = 0;
 
-    EExtrapolationType GetPreExtrapolation() const { return mPreExtrapolation; }
-    unsigned long GetPreExtrapolationCount() const { return mPreExtrapolationCount; }
-    EExtrapolationType GetPostExtrapolation() const { return mPostExtrapolation; }
-    unsigned long GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
+    EExtrapolationType GetPreExtrapolation() const { return mExtrapolation ? mExtrapolation->mPre : eConstant; }
+    unsigned long GetPreExtrapolationCount() const { return mExtrapolation ? mExtrapolation->mPreCount : 0; }
+    EExtrapolationType GetPostExtrapolation() const { return mExtrapolation ? mExtrapolation->mPost : eConstant; }
+    unsigned long GetPostExtrapolationCount() const { return mExtrapolation ? mExtrapolation->mPostCount : 0; }
     // Any value is stored as given.
     void SetPreExtrapolation(EExtrapolationType pExtrapolation);
     void SetPreExtrapolationCount(unsigned long pCount);
@@ -65,14 +65,25 @@ public:
 
 protected:
     EkzAnimCurveBase(EkzManager& pManager, const char* pName);
+    ~EkzAnimCurveBase() override;
     void Construct(const EkzObject* pFrom) override;
 
 private:
     // The two types side by side: no padding between the counts.
-    EExtrapolationType mPreExtrapolation;
-    EExtrapolationType mPostExtrapolation;
-    unsigned long mPreExtrapolationCount;
-    unsigned long mPostExtrapolationCount;
+    struct Extrapolation
+    {
+        EExtrapolationType mPre;
+        EExtrapolationType mPost;
+        unsigned long mPreCount;
+        unsigned long mPostCount;
+    };
+
+    // The settings to change, made with the defaults when the curve has none yet.
+    Extrapolation& EditExtrapolation();
+    void ResetExtrapolation();
+
+    // Made by the first setting that leaves the defaults (constant, count 0): most curves keep them.
+    Extrapolation* mExtrapolation;
 };
 
 #endif

@@ -51,8 +51,7 @@ EkzAnimCurveNode* ChildNode(const EkzAnimCurveNode* pNode, int pIndex)
 
 EkzAnimCurveNode::EkzAnimCurveNode(EkzManager& pManager, const char* pName)
     : EkzObject(pManager, pName), mTypedChannelCount(0), mChannelCurvesValid(false),
-      mQuaternionInterpolation(eQuatInterpOff), mKFCurveNode(nullptr), mOwnedKFCurve(nullptr),
-      mOwnedKFCurveCount(0), mKFCurveNodeLayerType(0)
+      mQuaternionInterpolation(eQuatInterpOff), mKFCurveNodeLayerType(0), mMirror(nullptr)
 {
 }
 
@@ -85,9 +84,7 @@ void EkzAnimCurveNode::Construct(const EkzObject* pFrom)
 {
     EkzObject::Construct(pFrom);
     mTypedChannelCount = 0;
-    mKFCurveNode = nullptr;
-    mOwnedKFCurve = nullptr;
-    mOwnedKFCurveCount = 0;
+    mMirror = nullptr;
     mKFCurveNodeLayerType = 0;
     mQuaternionInterpolation = eQuatInterpOff;
 }
@@ -549,8 +546,8 @@ bool EkzAnimCurveNode::SetQuaternionInterpolation(unsigned short pVal)
     if (pVal > eQuatInterpTangentDependent)
         return false;
     mQuaternionInterpolation = pVal;
-    if (mKFCurveNode)
-        mKFCurveNode->SetUseQuaternion(pVal);
+    if (KFCurveNode* lMirror = GetCachedKFCurveNode())
+        lMirror->SetUseQuaternion(pVal);
     return true;
 }
 

@@ -113,7 +113,7 @@ public:
     void ResetKFCurveNode();
     void ReleaseKFCurveNode();
     // The legacy node as it stands, layers and time warp included, without rebuilding it.
-    KFCurveNode* GetCachedKFCurveNode() const { return mKFCurveNode; }
+    KFCurveNode* GetCachedKFCurveNode() const { return mMirror ? mMirror->mNode : nullptr; }
     void SetKFCurveNodeLayerType(EkzProperty& pProperty);
     int GetKFCurveNodeLayerType() const { return mKFCurveNodeLayerType; }
     // Engine default values into the channels; the channel count.
@@ -150,13 +150,22 @@ private:
     void RefreshChannelCurves();
     void ForgetChannelCurves() const { mChannelCurvesValid = false; }
 
+    // The legacy node and which of its records it made itself, one flag a channel.
+    struct KFMirror
+    {
+        KFCurveNode* mNode;
+        unsigned char* mOwned;
+        int mOwnedCount;
+    };
+
     // Ordered by size: the small members share the word after the channels handle.
     EkzProperty mChannels;
     unsigned char mTypedChannelCount;
     mutable bool mChannelCurvesValid;
     unsigned short mQuaternionInterpolation;
-    KFCurveNode* mKFCurveNode;
-    unsigned char* mOwnedKFCurve;
+    int mKFCurveNodeLayerType;
+    // Made with the first legacy node: most curve nodes never have one.
+    KFMirror* mMirror;
     // One entry per channel, with the key hint its evaluations start from.
     struct ChannelEntry
     {
@@ -165,8 +174,6 @@ private:
         int mHint;
     };
     EkzArray<ChannelEntry> mChannelCurves;
-    int mOwnedKFCurveCount;
-    int mKFCurveNodeLayerType;
 };
 
 // Every curve of every channel of every curve node of every layer of the stack, in that order;

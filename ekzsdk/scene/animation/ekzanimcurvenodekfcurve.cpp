@@ -1,6 +1,7 @@
 // The engine's node tree that mirrors a curve node: older file versions, filters and quaternion
 // evaluation work on it. Records of keyframe-backed curves are shared, never destroyed here.
 #include "ekzsdk/core/arch/ekzalloc.h"
+#include "ekzsdk/core/arch/ekznew.h"
 #include "ekzsdk/core/ekzdatatypes.h"
 #include "ekzsdk/core/ekzpropertytypes.h"
 #include "ekzsdk/scene/animation/ekzanimcurve.h"
@@ -39,24 +40,28 @@ KFCurve* EkzAnimCurveNode::ChannelRecord(unsigned int pChannelId)
 
 KFCurveNode* EkzAnimCurveNode::GetKFCurveNode(bool pNoCreate)
 {
-    if (!mKFCurveNode && !pNoCreate)
+    if (!GetCachedKFCurveNode() && !pNoCreate)
     {
+        if (!mMirror)
+            mMirror = EkzNew<KFMirror>(KFMirror{nullptr, nullptr, 0});
         KDataType* lDataType = LegacyDataType(mKFCurveNodeLayerType);
-        mKFCurveNode = KFCurveNodeCreate(GetName(), lDataType, mKFCurveNodeLayerType, 0);
-        if (mKFCurveNode && lDataType == KDataTypeLclRotation::DataType)
-            mKFCurveNode->SetUseQuaternion(mQuaternionInterpolation);
+        mMirror->mNode = KFCurveNodeCreate(GetName(), lDataType, mKFCurveNodeLayerType, 0);
+        if (mMirror->mNode && lDataType == KDataTypeLclRotation::DataType)
+            mMirror->mNode->SetUseQuaternion(mQuaternionInterpolation);
     }
     ResetKFCurveNode();
-    if (!mKFCurveNode)
+    KFCurveNode* const lMirror = GetCachedKFCurveNode();
+    if (!lMirror)
         return nullptr;
 
     const unsigned int lCount = GetChannelsCount();
-    mOwnedKFCurveCount = static_cast<int>(lCount);
-    mOwnedKFCurve = lCount ? static_cast<unsigned char*>(EkzMalloc(EkzAllocSize(lCount, 1))) : nullptr;
-    if (mOwnedKFCurve)
-        memset(mOwnedKFCurve, 0, lCount);
+    unsigned char*& lOwned = mMirror->mOwned;
+    mMirror->mOwnedCount = static_cast<int>(lCount);
+    lOwned = lCount ? static_cast<unsigned char*>(EkzMalloc(EkzAllocSize(lCount, 1))) : nullptr;
+    if (lOwned)
+        memset(lOwned, 0, lCount);
     else
-        mOwnedKFCurveCount = 0;
+        mMirror->mOwnedCount = 0;
 
     for (unsigned int i = 0; i < lCount; ++i)
     {
@@ -65,8 +70,8 @@ KFCurveNode* EkzAnimCurveNode::GetKFCurveNode(bool pNoCreate)
         if (!lRecord)
         {
             lRecord = KFCurveCreate();
-            if (lRecord && mOwnedKFCurve)
-                mOwnedKFCurve[i] = 1;
+            if (lRecord && lOwned)
+                lOwned[i] = 1;
         }
         if (lRecord && lChannel.IsValid())
         {
@@ -76,61 +81,64 @@ KFCurveNode* EkzAnimCurveNode::GetKFCurveNode(bool pNoCreate)
         }
         if (lCount == 1)
         {
-            mKFCurveNode->FCurveSet(lRecord, false);
+            lMirror->FCurveSet(lRecord, false);
             break;
         }
         const EkzString lName = GetChannelName(static_cast<int>(i));
         KFCurveNode* lChild = KFCurveNodeCreate(lName.Buffer(), KDataTypeNumber::DataType, 0, 0);
         if (!lChild)
         {
-            if (mOwnedKFCurve && mOwnedKFCurve[i] && lRecord)
+            if (lOwned && lOwned[i] && lRecord)
                 lRecord->Destroy();
-            if (mOwnedKFCurve)
-                mOwnedKFCurve[i] = 0;
+            if (lOwned)
+                lOwned[i] = 0;
             continue;
         }
         lChild->FCurveSet(lRecord, false);
-        mKFCurveNode->Add(lChild);
+        lMirror->Add(lChild);
     }
-    return mKFCurveNode;
+    return lMirror;
 }
 
 void EkzAnimCurveNode::ResetKFCurveNode()
 {
-    if (!mKFCurveNode)
+    KFCurveNode* const lMirror = GetCachedKFCurveNode();
+    if (!lMirror)
         return;
-    const bool lHasChildren = mKFCurveNode->GetCount() > 0;
+    const bool lHasChildren = lMirror->GetCount() > 0;
     // Only the entries the legacy node really has: channels added since it was built have none.
-    const int lEntries = lHasChildren ? mKFCurveNode->GetCount() : 1;
+    const int lEntries = lHasChildren ? lMirror->GetCount() : 1;
+    const unsigned char* const lOwnedFlags = mMirror->mOwned;
     for (int i = 0; i < lEntries; ++i)
     {
-        KFCurveNode* lEntry = lHasChildren ? mKFCurveNode->Get(i) : mKFCurveNode;
+        KFCurveNode* lEntry = lHasChildren ? lMirror->Get(i) : lMirror;
         if (!lEntry || !lEntry->FCurveGet())
             continue;
         const bool lShared = ChannelRecord(static_cast<unsigned int>(i)) == lEntry->FCurveGet();
-        const bool lOwned = mOwnedKFCurve && i < mOwnedKFCurveCount && mOwnedKFCurve[i] != 0;
+        const bool lOwned = lOwnedFlags && i < mMirror->mOwnedCount && lOwnedFlags[i] != 0;
         if (lShared || !lOwned)
             lEntry->FCurveSet(nullptr, false);
     }
-    EkzFree(mOwnedKFCurve);
-    mOwnedKFCurve = nullptr;
-    mOwnedKFCurveCount = 0;
-    if (KFCurveNode* lTimeWarp = mKFCurveNode->TimeWarpGet())
+    EkzFree(mMirror->mOwned);
+    mMirror->mOwned = nullptr;
+    mMirror->mOwnedCount = 0;
+    if (KFCurveNode* lTimeWarp = lMirror->TimeWarpGet())
     {
         // Detached, never destroyed: the time warp belongs to whoever attached it.
         lTimeWarp->IncReferenceCount();
-        mKFCurveNode->TimeWarpSet(nullptr);
+        lMirror->TimeWarpSet(nullptr);
         lTimeWarp->DecReferenceCount();
     }
-    mKFCurveNode->Clear();
+    lMirror->Clear();
 }
 
 void EkzAnimCurveNode::ReleaseKFCurveNode()
 {
     ResetKFCurveNode();
-    if (mKFCurveNode)
-        mKFCurveNode->Destroy(0);
-    mKFCurveNode = nullptr;
+    if (KFCurveNode* lMirror = GetCachedKFCurveNode())
+        lMirror->Destroy(0);
+    EkzDelete(mMirror);
+    mMirror = nullptr;
 }
 
 void EkzAnimCurveNode::SetKFCurveNodeLayerType(EkzProperty& pProperty)
@@ -154,9 +162,10 @@ unsigned int EkzAnimCurveNode::SyncChannelsWithKFCurve()
     {
         EkzProperty lChannel = GetChannel(i);
         const KFCurve* lRecord = ChannelRecord(i);
-        if (!lRecord && mKFCurveNode && static_cast<int>(i) < mKFCurveNode->GetCount())
+        KFCurveNode* const lMirror = GetCachedKFCurveNode();
+        if (!lRecord && lMirror && static_cast<int>(i) < lMirror->GetCount())
         {
-            const KFCurveNode* lChild = mKFCurveNode->Get(static_cast<int>(i));
+            const KFCurveNode* lChild = lMirror->Get(static_cast<int>(i));
             lRecord = lChild ? lChild->FCurveGet() : nullptr;
         }
         if (!lRecord)
@@ -177,6 +186,6 @@ void EkzAnimCurveNode::SyncKFCurveValue(EkzAnimCurve* pCurve, double pVal)
 
 void EkzAnimCurveNode::ReleaseOwnershipOfKFCurve(int pIndex)
 {
-    if (mOwnedKFCurve && pIndex >= 0 && pIndex < mOwnedKFCurveCount)
-        mOwnedKFCurve[pIndex] = 0;
+    if (mMirror && mMirror->mOwned && pIndex >= 0 && pIndex < mMirror->mOwnedCount)
+        mMirror->mOwned[pIndex] = 0;
 }

@@ -156,12 +156,29 @@ KPriFCurveKeyAttr* KFCurve::AcquireDefaultAttr()
 // ---------------------------------------------------------------------------------------------
 // Construction
 
+namespace
+{
+const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+} // namespace
+
+struct KFCurve::Extras
+{
+    struct Listener
+    {
+        KFCurveCallback mFunction;
+        void* mObject;
+    };
+
+    EkzArray<Listener> mListeners;
+    float mColor[3];
+};
+
 KFCurve::KFCurve()
-    : mColor{1.0f, 1.0f, 1.0f}, mValue(0.0f), mUpdateId(0), mFlags(eCallbackEnabled | eOptimizeEnabled),
+    : mValue(0.0f), mUpdateId(0), mFlags(eCallbackEnabled | eOptimizeEnabled),
       mOptimizeThreshold(16), mModifyNesting(0), mBlockTable(nullptr), mOwnEntry(nullptr), mKeyCount(0),
       mKeyCapacity(0), mSlotEnd(0), mPreExtrapolation(1), mPreExtrapolationCount(0), mPostExtrapolation(1),
       mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0), mCandidateValue(0.0f),
-      mCandidateTime(EKZSDK_TIME_INFINITE)
+      mCandidateTime(EKZSDK_TIME_INFINITE), mExtras(nullptr)
 {
     gsTimeEpsilon.SetSecondDouble(1e-5);
 }
@@ -171,6 +188,27 @@ KFCurve::~KFCurve()
     KeyClear();
     mFlags |= eCallbackEnabled;
     CallbackAddEvent(KFCurveEvent::eEventDestroy, -1);
+    EkzDelete(mExtras);
+}
+
+KFCurve::Extras& KFCurve::EditExtras()
+{
+    if (!mExtras)
+    {
+        mExtras = EkzNew<Extras>();
+        std::memcpy(mExtras->mColor, kWhite, sizeof(kWhite));
+    }
+    return *mExtras;
+}
+
+const float* KFCurve::ReadColor() const
+{
+    return mExtras ? mExtras->mColor : kWhite;
+}
+
+float* KFCurve::GetColor()
+{
+    return EditExtras().mColor;
 }
 
 void KFCurve::Destroy(int)
@@ -189,11 +227,12 @@ KFCurve* KFCurveCreate()
 
 void KFCurve::SetColor(const float* pRgb)
 {
-    if (!pRgb)
+    if (!pRgb || (!mExtras && pRgb[0] == kWhite[0] && pRgb[1] == kWhite[1] && pRgb[2] == kWhite[2]))
         return;
-    mColor[0] = pRgb[0];
-    mColor[1] = pRgb[1];
-    mColor[2] = pRgb[2];
+    float* lColor = EditExtras().mColor;
+    lColor[0] = pRgb[0];
+    lColor[1] = pRgb[1];
+    lColor[2] = pRgb[2];
 }
 
 void KFCurve::SetValue(float pValue)
@@ -744,7 +783,7 @@ void KFCurve::CopyFrom(KFCurve& pSource, bool pWithKeys)
 
 void KFCurve::CopySettingsFrom(const KFCurve& pSource)
 {
-    std::memcpy(mColor, pSource.mColor, sizeof(mColor));
+    SetColor(pSource.ReadColor());
     mWasData = pSource.mWasData;
     mCandidateTime = pSource.mCandidateTime;
     mCandidateValue = pSource.mCandidateValue;
@@ -894,39 +933,36 @@ void KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
 {
     if (!pCallback)
         return;
-    mCallbackFunctions.Add(pCallback);
-    try
-    {
-        mCallbackObjects.Add(pObject);
-    }
-    catch (...)
-    {
-        // Both arrays keep the same length.
-        mCallbackFunctions.RemoveLast();
-        throw;
-    }
+    EditExtras().mListeners.Add(Extras::Listener{pCallback, pObject});
 }
 
 void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
 {
-    for (int i = mCallbackFunctions.GetCount() - 1; i >= 0; --i)
+    EkzArray<Extras::Listener>* lListeners = mExtras ? &mExtras->mListeners : nullptr;
+    for (int i = lListeners ? lListeners->GetCount() - 1 : -1; i >= 0; --i)
     {
-        if (mCallbackFunctions.GetAt(i) == pCallback && mCallbackObjects.GetAt(i) == pObject)
+        const Extras::Listener lListener = lListeners->GetAt(i);
+        if (lListener.mFunction == pCallback && lListener.mObject == pObject)
         {
-            mCallbackFunctions.RemoveAt(i);
-            mCallbackObjects.RemoveAt(i);
+            lListeners->RemoveAt(i);
             return;
         }
     }
 }
 
+int KFCurve::CallbackGetCount() const
+{
+    return mExtras ? mExtras->mListeners.GetCount() : 0;
+}
+
 void KFCurve::DeliverEvent()
 {
-    for (int i = 0; i < mCallbackFunctions.GetCount(); ++i)
+    // A listener may register or unregister others: the count and the entry are read afresh.
+    for (int i = 0; mExtras && i < mExtras->mListeners.GetCount(); ++i)
     {
-        KFCurveCallback lCallback = mCallbackFunctions.GetAt(i);
-        if (lCallback)
-            lCallback(this, &mEvent, mCallbackObjects.GetAt(i));
+        const Extras::Listener lListener = mExtras->mListeners.GetAt(i);
+        if (lListener.mFunction)
+            lListener.mFunction(this, &mEvent, lListener.mObject);
     }
     mEvent.Clear();
 }

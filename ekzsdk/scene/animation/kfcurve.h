@@ -218,7 +218,8 @@ public:
     static constexpr bool sConvertAutoTimeIndepedent = true;
 
     // Record.
-    float* GetColor() { return mColor; }
+    // The colour given, white until then; the pointer writes into the curve.
+    float* GetColor();
     void SetColor(const float* pRgb);
     float GetValue() const { return mValue; }
     void SetValue(float pValue);
@@ -307,7 +308,7 @@ public:
     void CallbackClear() { mEvent.Clear(); }
     void CallbackAddEvent(int pFlags, int pIndex);
     const KFCurveEvent& CallbackGetEvent() const { return mEvent; }
-    int CallbackGetCount() const { return mCallbackFunctions.GetCount(); }
+    int CallbackGetCount() const;
     void IncrementUpdateId(int pInc) { mUpdateId += static_cast<EkzUInt32>(pInc); }
     EkzUInt32 GetUpdateId() const { return mUpdateId; }
     EkzUInt32 GetValuesUpdateId() const { return mUpdateId & 0xFFFFu; }
@@ -538,8 +539,12 @@ private:
     void CopySettingsFrom(const KFCurve& pSource);
     void DeliverEvent();
     void ReleaseStorage();
+    // What few curves have: listeners and a colour of their own.
+    struct Extras;
+    Extras& EditExtras();
+    // The colour, without making room for one.
+    const float* ReadColor() const;
 
-    float mColor[3];
     float mValue;
     EkzUInt32 mUpdateId;
     int mFlags;
@@ -563,8 +568,8 @@ private:
     float mCandidateValue;
     EkzTime mCandidateTime;
     KFCurveEvent mEvent;
-    EkzArray<KFCurveCallback> mCallbackFunctions;
-    EkzArray<void*> mCallbackObjects;
+    // Made by the first listener or colour; null for most curves.
+    Extras* mExtras;
 };
 
 // A new curve from the allocation hooks; release it with Destroy.

@@ -349,3 +349,37 @@ TEST_F(EkzFileBiovisionTest, JointsWithoutChannelsCannotMultiplyTheKeysBeyondThe
     EXPECT_EQ(ImportText(lText), nullptr);
     EXPECT_EQ(mMessage, "File is corrupted (or invalid)");
 }
+
+// Constant channels hand their value to the curve node that the property finds on the scene's
+// current stack: the take's own in a fresh scene, none when an earlier stack stays current.
+TEST_F(EkzFileBiovisionTest, ConstantChannelValuesGoToTheCurveNodeOfTheCurrentStack)
+{
+    KFCURVE_SetUseConstantKeyReducer(true);
+    const double kSpine[3] = {10.627584, 19.683498, 33.616442};
+    for (bool lEarlierStack : {false, true})
+    {
+        EkzScene* lScene = EkzScene::Create(mManager, "scene");
+        if (lEarlierStack)
+        {
+            ASSERT_TRUE(lScene->CreateAnimStack("earlier"));
+            lScene->SetCurrentAnimationStack(lScene->FindMember<EkzAnimStack>("earlier"));
+        }
+        EkzImporter* lImporter = EkzImporter::Create(mManager, "importer");
+        const bool lDone = lImporter->Initialize(File("walk.bvh", WalkBvh()).c_str(), mFormat, mSettings) &&
+                           lImporter->Import(lScene);
+        lImporter->Destroy();
+        ASSERT_TRUE(lDone) << lEarlierStack;
+        EkzNode* lSpine = BvhRoot(lScene)->GetChild(0);
+        EkzAnimCurveNode* lCurveNode =
+            lSpine->LclRotation.GetCurveNode(lScene->FindMember<EkzAnimStack>("walk"), false);
+        ASSERT_NE(lCurveNode, nullptr) << lEarlierStack;
+        for (unsigned i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(lCurveNode->GetCurve(i), nullptr) << lEarlierStack << i;
+            EXPECT_EQ(lCurveNode->GetCurve(i)->KeyGetCount(), 0) << lEarlierStack << i;
+            EXPECT_NEAR(lCurveNode->GetChannelValue<double>(i, -1.0), lEarlierStack ? 0.0 : kSpine[i], 1e-4)
+                << lEarlierStack << i;
+        }
+        lScene->Destroy();
+    }
+}

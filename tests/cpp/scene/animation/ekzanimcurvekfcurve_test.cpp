@@ -399,6 +399,47 @@ TEST_F(EkzAnimCurveKFCurveTest, ExtrapolationReachesTheRecordInItsLowBits)
     EXPECT_EQ(Record().GetPostExtrapolation(), 9);
 }
 
+// The settings back at their defaults read as defaults, and a copy from a curve that never left
+// them takes this curve back to them, the record included.
+TEST_F(EkzAnimCurveKFCurveTest, ExtrapolationBackAtTheDefaultsCopiesAsTheDefaults)
+{
+    typedef EkzAnimCurveBase B;
+    EkzAnimCurve* lPlain = EkzAnimCurve::Create(mManager, "Plain");
+    EXPECT_EQ(lPlain->GetPreExtrapolation(), B::eConstant);
+    EXPECT_EQ(lPlain->GetPostExtrapolation(), B::eConstant);
+    EXPECT_EQ(lPlain->GetPreExtrapolationCount(), 0u);
+    EXPECT_EQ(lPlain->GetPostExtrapolationCount(), 0u);
+    // Setting the defaults on a plain curve still reaches the record.
+    lPlain->GetKFCurve()->SetPostExtrapolation(B::eKeepSlope);
+    lPlain->SetPostExtrapolation(B::eConstant);
+    EXPECT_EQ(lPlain->GetKFCurve()->GetPostExtrapolation(), B::eConstant);
+
+    mCurve->SetPreExtrapolation(B::eRepetition);
+    mCurve->SetPostExtrapolationCount(7);
+    mCurve->SetPreExtrapolation(B::eConstant);
+    EXPECT_EQ(mCurve->GetPreExtrapolation(), B::eConstant);
+    EXPECT_EQ(mCurve->GetPostExtrapolationCount(), 7u);
+    mCurve->SetPostExtrapolation(B::eMirrorRepetition);
+    mCurve->SetPreExtrapolationCount(2);
+    lPlain->Copy(*mCurve);
+    EXPECT_EQ(lPlain->GetPostExtrapolation(), B::eMirrorRepetition);
+    EXPECT_EQ(lPlain->GetPreExtrapolationCount(), 2u);
+    EXPECT_EQ(lPlain->GetPostExtrapolationCount(), 7u);
+
+    EkzAnimCurve* lFresh = EkzAnimCurve::Create(mManager, "Fresh");
+    mCurve->Copy(*lFresh);
+    EXPECT_EQ(mCurve->GetPreExtrapolation(), B::eConstant);
+    EXPECT_EQ(mCurve->GetPostExtrapolation(), B::eConstant);
+    EXPECT_EQ(mCurve->GetPreExtrapolationCount(), 0u);
+    EXPECT_EQ(mCurve->GetPostExtrapolationCount(), 0u);
+    EXPECT_EQ(Record().GetPostExtrapolation(), B::eConstant);
+    EXPECT_EQ(Record().GetPostExtrapolationCount(), 0);
+    EkzAnimCurve* lClone = static_cast<EkzAnimCurve*>(lPlain->Clone());
+    ASSERT_NE(lClone, nullptr);
+    EXPECT_EQ(lClone->GetPostExtrapolation(), B::eMirrorRepetition);
+    EXPECT_EQ(lClone->GetPostExtrapolationCount(), 7u);
+}
+
 TEST_F(EkzAnimCurveKFCurveTest, EvaluationForwardsToTheRecord)
 {
     Fill(3);

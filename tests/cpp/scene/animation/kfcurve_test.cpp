@@ -755,6 +755,28 @@ TEST_F(KFCurveTest, CopyFromSharesTheSourceAttributes)
     lCopy->Destroy();
 }
 
+// The colour travels with the settings both ways: a white source makes a coloured curve white
+// again, and the colour handed out writes into the curve.
+TEST_F(KFCurveTest, CopiesAndTheHandedOutColourKeepTheCurveColour)
+{
+    KFCurve* lWhite = KFCurveCreate();
+    KFCurve* lCurve = KFCurveCreate();
+    const float lRgb[3] = {0.1f, 0.2f, 0.3f};
+    lCurve->SetColor(lRgb);
+    lCurve->CopyFrom(*lWhite, false);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(lCurve->GetColor()[c], 1.0f) << c;
+    lWhite->CopyFrom(*lCurve, false);
+    EXPECT_EQ(lWhite->GetColor()[0], 1.0f);
+
+    lWhite->GetColor()[1] = 0.5f;
+    lCurve->CopyFrom(*lWhite, false);
+    EXPECT_EQ(lCurve->GetColor()[0], 1.0f);
+    EXPECT_EQ(lCurve->GetColor()[1], 0.5f);
+    lWhite->Destroy();
+    lCurve->Destroy();
+}
+
 // Taking the keys of a curve leaves the target as copying them would: keys, storage size, record
 // and delivered events, with each attribute counted once; the source keeps nothing.
 TEST_F(KFCurveTest, MoveKeysFromEndsAsCopyFromWithoutCountingAttributesAgain)

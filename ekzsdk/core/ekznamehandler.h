@@ -58,7 +58,8 @@ private:
     EkzString mInitialName;
     // Null until one of them is set; kept once made.
     Extra* mExtra;
-    // Last: a search by name reads them with what follows the record in its object.
+    // Last: a search by name reads them with what follows the record in its object; only a
+    // renamed record's current hash is further away.
     EkzUInt32 mInitialHash;
     bool mRenamed;
 };

@@ -5,15 +5,14 @@
 #include <cstring>
 
 EkzNameHandler::EkzNameHandler(const char* pInitialName)
-    : mInitialName(EkzOrEmpty(pInitialName)), mRenamed(false), mInitialHash(HashName(pInitialName)),
-      mCurrentHash(mInitialHash)
+    : mInitialName(EkzOrEmpty(pInitialName)), mExtra(nullptr), mInitialHash(HashName(pInitialName)),
+      mRenamed(false)
 {
 }
 
 EkzNameHandler::EkzNameHandler(const EkzNameHandler& pName)
-    : mParentName(pName.mParentName), mInitialName(pName.mInitialName), mCurrentName(pName.mCurrentName),
-      mNameSpace(pName.mNameSpace), mRenamed(pName.mRenamed), mInitialHash(pName.mInitialHash),
-      mCurrentHash(pName.mCurrentHash)
+    : mInitialName(pName.mInitialName), mExtra(pName.mExtra ? EkzNew<Extra>(*pName.mExtra) : nullptr),
+      mInitialHash(pName.mInitialHash), mRenamed(pName.mRenamed)
 {
 }
 
@@ -27,18 +26,29 @@ EkzUInt32 EkzNameHandler::HashName(const char* pName)
     return lHash;
 }
 
-EkzNameHandler::~EkzNameHandler() {}
+EkzNameHandler::~EkzNameHandler()
+{
+    EkzDelete(mExtra);
+}
+
+EkzNameHandler::Extra& EkzNameHandler::MakeExtra()
+{
+    if (!mExtra)
+        mExtra = EkzNew<Extra>();
+    return *mExtra;
+}
 
 EkzNameHandler& EkzNameHandler::operator=(const EkzNameHandler& pName)
 {
     if (this != &pName)
     {
-        mInitialName = pName.mInitialName;
-        mCurrentName = pName.mCurrentName;
-        mParentName = pName.mParentName;
-        mNameSpace = pName.mNameSpace;
+        // Everything that can fail first: a failure leaves the record as it was.
+        EkzString lInitial(pName.mInitialName);
+        Extra* lExtra = pName.mExtra ? EkzNew<Extra>(*pName.mExtra) : nullptr;
+        mInitialName.Swap(lInitial);
+        EkzDelete(mExtra);
+        mExtra = lExtra;
         mInitialHash = pName.mInitialHash;
-        mCurrentHash = pName.mCurrentHash;
         mRenamed = pName.mRenamed;
     }
     return *this;
@@ -51,17 +61,17 @@ const char* EkzNameHandler::GetInitialName() const
 
 const char* EkzNameHandler::GetCurrentName() const
 {
-    return mRenamed ? mCurrentName.Buffer() : mInitialName.Buffer();
+    return mRenamed ? mExtra->mCurrentName.Buffer() : mInitialName.Buffer();
 }
 
 const char* EkzNameHandler::GetParentName() const
 {
-    return mParentName.Buffer();
+    return mExtra ? mExtra->mParentName.Buffer() : gNullString;
 }
 
 const char* EkzNameHandler::GetNameSpace() const
 {
-    return mNameSpace.Buffer();
+    return mExtra ? mExtra->mNameSpace.Buffer() : gNullString;
 }
 
 void EkzNameHandler::SetInitialName(const char* pName)
@@ -69,9 +79,9 @@ void EkzNameHandler::SetInitialName(const char* pName)
     // Assigned through a copy: pName may be one of this record's own texts.
     const EkzString lName(EkzOrEmpty(pName));
     mInitialName = lName;
-    mInitialHash = HashName(lName.Buffer());
-    mCurrentName = EkzString();
-    mCurrentHash = mInitialHash;
+    mInitialHash = HashName(mInitialName.Buffer());
+    if (mExtra)
+        mExtra->mCurrentName = EkzString();
     mRenamed = false;
 }
 
@@ -81,24 +91,31 @@ void EkzNameHandler::SetCurrentName(const char* pName)
     const char* lName = EkzOrEmpty(pName);
     if (std::strcmp(lName, mInitialName.Buffer()) == 0)
     {
-        mCurrentName = EkzString();
-        mCurrentHash = mInitialHash;
+        if (mExtra)
+            mExtra->mCurrentName = EkzString();
         mRenamed = false;
         return;
     }
-    mCurrentName = EkzString(lName);
-    mCurrentHash = HashName(mCurrentName.Buffer());
+    Extra& lExtra = MakeExtra();
+    lExtra.mCurrentName = EkzString(lName);
+    lExtra.mCurrentHash = HashName(lExtra.mCurrentName.Buffer());
     mRenamed = true;
 }
 
 void EkzNameHandler::SetParentName(const char* pName)
 {
-    mParentName = EkzString(EkzOrEmpty(pName));
+    const char* lName = EkzOrEmpty(pName);
+    if (!mExtra && !*lName)
+        return;
+    MakeExtra().mParentName = EkzString(lName);
 }
 
 void EkzNameHandler::SetNameSpace(const char* pNameSpace)
 {
-    mNameSpace = EkzString(EkzOrEmpty(pNameSpace));
+    const char* lNameSpace = EkzOrEmpty(pNameSpace);
+    if (!mExtra && !*lNameSpace)
+        return;
+    MakeExtra().mNameSpace = EkzString(lNameSpace);
 }
 
 bool EkzNameHandler::IsRenamed() const
@@ -127,7 +144,7 @@ void AddComponent(EkzArray<EkzString*>& pArray, const EkzString& pText)
 EkzArray<EkzString*> EkzNameHandler::GetNameSpaceArray(char pSeparator) const
 {
     EkzArray<EkzString*> lResult;
-    EkzString lWork(mNameSpace);
+    EkzString lWork(GetNameSpace());
     if (lWork.IsEmpty())
         return lResult;
     try

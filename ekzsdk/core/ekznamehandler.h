@@ -6,7 +6,8 @@
 
 // The name record of an object: the name it was given, the name it has now, a parent name and
 // a namespace. Renaming changes the current name only; nothing is derived from anything else,
-// except that setting the initial name sets the current name too.
+// except that setting the initial name sets the current name too. The initial name is held in
+// the record; the others, which most records never have, in a block made when one is first set.
 class EkzNameHandler
 {
 public:
@@ -35,7 +36,7 @@ public:
     // A hash of the initial or the current name, kept with it: names that differ mostly differ
     // there, so a search by name looks at the text of a match only.
     EkzUInt32 GetInitialNameHash() const { return mInitialHash; }
-    EkzUInt32 GetCurrentNameHash() const { return mCurrentHash; }
+    EkzUInt32 GetCurrentNameHash() const { return mRenamed ? mExtra->mCurrentHash : mInitialHash; }
     static EkzUInt32 HashName(const char* pName);
 
     // The namespace cut at every separator, innermost component first ("a:b:c" gives c, b, a);
@@ -44,16 +45,23 @@ public:
     EkzArray<EkzString*> GetNameSpaceArray(char pSeparator) const;
 
 private:
-    EkzString mParentName;
+    // What most records never have: a rename, a parent name, a namespace.
+    struct Extra
+    {
+        EkzString mCurrentName;
+        EkzString mParentName;
+        EkzString mNameSpace;
+        EkzUInt32 mCurrentHash = 0;
+    };
+    Extra& MakeExtra();
+
     EkzString mInitialName;
-    // Empty while the current name is the initial one: most objects are never renamed, and
-    // their name is then held once.
-    EkzString mCurrentName;
-    EkzString mNameSpace;
-    bool mRenamed;
-    // Last: a search by name reads them with what follows the record in its object.
+    // Null until one of them is set; kept once made.
+    Extra* mExtra;
+    // Last: a search by name reads them with what follows the record in its object; only a
+    // renamed record's current hash is further away.
     EkzUInt32 mInitialHash;
-    EkzUInt32 mCurrentHash;
+    bool mRenamed;
 };
 
 #endif

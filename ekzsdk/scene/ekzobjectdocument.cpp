@@ -162,7 +162,9 @@ void EkzObject::SetDocument(EkzDocument* pDocument)
         return;
     // An object that could not join does not pass the document on: objects refusing it while
     // linked in a cycle would hand it to each other for ever.
-    if (!RootProperty.IsConnectedDstObject(pDocument) && !RootProperty.ConnectDstObject(pDocument))
+    // The document found is one linked already: only another one needs the link looked up.
+    if (lCurrent != pDocument && !RootProperty.IsConnectedDstObject(pDocument) &&
+        !RootProperty.ConnectDstObject(pDocument))
         return;
     {
         const JoinScope lScope;

@@ -149,8 +149,8 @@ const EkzUInt8 kZeroSet = 8;
 } // namespace
 
 EkzTransform::RotationSpace::RotationSpace(const RotationSpace& pSpace)
-    : mMask(pSpace.mMask), mPreZero(pSpace.mPreZero), mPostZero(pSpace.mPostZero), mPreRM(CopyOf(pSpace.mPreRM)),
-      mPostRM(nullptr), mRotationOrder(pSpace.mRotationOrder)
+    : mMask(pSpace.mMask), mPreZero(pSpace.mPreZero), mPostZero(pSpace.mPostZero),
+      mRotationOrder(pSpace.mRotationOrder), mPreRM(CopyOf(pSpace.mPreRM)), mPostRM(nullptr)
 {
     try
     {

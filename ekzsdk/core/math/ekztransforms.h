@@ -155,10 +155,11 @@ public:
         // Without a block, the zero rotation last set (the signs of its zeros), else none.
         EkzUInt8 mPreZero;
         EkzUInt8 mPostZero;
+        // Beside the bytes above, in what would be padding.
+        EkzRotationOrder mRotationOrder;
         // Null: the identity, or the zero rotation last set.
         EkzAMatrix* mPreRM;
         EkzAMatrix* mPostRM;
-        EkzRotationOrder mRotationOrder;
 
     private:
         // Sets the matrix's rotation, giving it a block unless the rotation is zero.

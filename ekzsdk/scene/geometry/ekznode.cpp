@@ -337,12 +337,12 @@ EkzNode::Pivot& EkzNode::Pivots::Get(int pPivotSet)
     {
         if (mIsDefault[pPivotSet])
         {
-            smDefaultPivot.mPivotState = mPivotState[pPivotSet];
+            smDefaultPivot.mPivotState = static_cast<EPivotState>(mPivotState[pPivotSet]);
             return smDefaultPivot;
         }
         lPivot = EkzNew<Pivot>();
     }
-    lPivot->mPivotState = mPivotState[pPivotSet];
+    lPivot->mPivotState = static_cast<EPivotState>(mPivotState[pPivotSet]);
     return *lPivot;
 }
 
@@ -2021,14 +2021,14 @@ void EkzNode::SetPivotState(EPivotSet pPivotSet, EPivotState pPivotState)
 {
     if (pPivotState == ePivotReference)
         return;
-    mPivots.mPivotState[pPivotSet] = pPivotState;
+    mPivots.mPivotState[pPivotSet] = static_cast<EkzUInt8>(pPivotState);
     if (mPivots.mPivot[pPivotSet])
         mPivots.mPivot[pPivotSet]->mPivotState = pPivotState;
 }
 
 void EkzNode::GetPivotState(EPivotSet pPivotSet, EPivotState& pPivotState) const
 {
-    pPivotState = mPivots.mPivotState[pPivotSet];
+    pPivotState = static_cast<EPivotState>(mPivots.mPivotState[pPivotSet]);
 }
 
 void SetPivotStateRecursive(EkzNode* pNode, EkzNode::EPivotSet pPivotSet, EkzNode::EPivotState pPivotState)

@@ -187,7 +187,8 @@ public:
         static Pivot smDefaultPivot;
 
         Pivot* mPivot[2];
-        EPivotState mPivotState[2];
+        // EPivotState values, a byte each: the record fits in three words.
+        EkzUInt8 mPivotState[2];
         bool mIsDefault[2];
 
     private:

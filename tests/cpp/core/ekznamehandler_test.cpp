@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -153,4 +154,80 @@ TEST_F(EkzNameHandlerTest, TheNameSpaceArrayListsTheInnermostComponentFirst)
         // The namespace itself is left as it was.
         EXPECT_STREQ(lName.GetNameSpace(), lCase.mNameSpace);
     }
+}
+
+TEST_F(EkzNameHandlerTest, ARecordHoldsOnlyTheNamesItWasGiven)
+{
+    EkzNameHandler lName("Cube");
+    EXPECT_EQ(Live(), 1);
+    // Empty names and a rename to the initial name add nothing.
+    lName.SetParentName("");
+    lName.SetNameSpace(nullptr);
+    lName.SetCurrentName("Cube");
+    EXPECT_EQ(Live(), 1);
+    ExpectNames(lName, "Cube", "Cube", "", "");
+    EXPECT_EQ(lName.GetCurrentNameHash(), EkzNameHandler::HashName("Cube"));
+
+    lName.SetCurrentName("Cube1");
+    EXPECT_EQ(lName.GetCurrentNameHash(), EkzNameHandler::HashName("Cube1"));
+    EXPECT_EQ(lName.GetInitialNameHash(), EkzNameHandler::HashName("Cube"));
+    // Back to the initial name: its hash again, and what else was set stays.
+    lName.SetNameSpace("ns");
+    lName.SetCurrentName("Cube");
+    ExpectNames(lName, "Cube", "Cube", "", "ns");
+    EXPECT_FALSE(lName.IsRenamed());
+    EXPECT_EQ(lName.GetCurrentNameHash(), EkzNameHandler::HashName("Cube"));
+    lName.SetNameSpace("");
+    ExpectNames(lName, "Cube", "Cube", "", "");
+
+    // A copy of a plain record is as plain.
+    const EkzNameHandler lPlain("Plain");
+    const int lBefore = Live();
+    EkzNameHandler lCopy(lPlain);
+    EXPECT_EQ(Live(), lBefore + 1);
+    lCopy = lName;
+    ExpectNames(lCopy, "Cube", "Cube", "", "");
+    lCopy = lPlain;
+    ExpectNames(lCopy, "Plain", "Plain", "", "");
+    EXPECT_EQ(Live(), lBefore + 1);
+}
+
+TEST_F(EkzNameHandlerTest, ANameThatCannotBeKeptLeavesTheRecordAsItWas)
+{
+    EkzNameHandler lSource("Source");
+    lSource.SetCurrentName("Now");
+    lSource.SetParentName("Parent");
+    lSource.SetNameSpace("a:b");
+    EkzNameHandler lName("Cube");
+    const int lBefore = Live();
+    // Each allocation an assignment or a rename makes fails in turn.
+    for (int lAllowed = 0;; ++lAllowed)
+    {
+        SCOPED_TRACE(lAllowed);
+        Limit(lAllowed);
+        bool lFailed = false;
+        try
+        {
+            lName = lSource;
+        }
+        catch (const std::bad_alloc&)
+        {
+            lFailed = true;
+        }
+        Unlimit();
+        if (!lFailed)
+            break;
+        ExpectNames(lName, "Cube", "Cube", "", "");
+        EXPECT_EQ(Live(), lBefore);
+        ASSERT_LT(lAllowed, 20);
+    }
+    ExpectNames(lName, "Source", "Now", "Parent", "a:b");
+
+    EkzNameHandler lFresh("Fresh");
+    Limit(0);
+    EXPECT_THROW(lFresh.SetCurrentName("Renamed"), std::bad_alloc);
+    Unlimit();
+    ExpectNames(lFresh, "Fresh", "Fresh", "", "");
+    EXPECT_FALSE(lFresh.IsRenamed());
+    EXPECT_EQ(lFresh.GetCurrentNameHash(), EkzNameHandler::HashName("Fresh"));
 }

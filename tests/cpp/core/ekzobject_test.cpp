@@ -309,6 +309,83 @@ TEST_F(EkzObjectTest, NamesKeepTheInitialNameApart)
     lNameless->Destroy();
 }
 
+TEST_F(EkzObjectTest, NamesTakenFromAnObjectOutliveIt)
+{
+    // Names of every length, the empty one and one far past any inline size among them.
+    const std::string lLong(3000, 'n');
+    const char* const lNames[] = {"", "a", "Start", "a:b:Cube", lLong.c_str()};
+    for (const char* lName : lNames)
+    {
+        SCOPED_TRACE(std::string(lName).substr(0, 16));
+        T* lSource = Make(lName);
+        T* lCopy = Make("Target");
+        lCopy->Copy(*lSource);
+        T* lClone = static_cast<T*>(lSource->Clone(EkzObject::eDeepClone));
+        ASSERT_NE(lClone, nullptr);
+        const EkzUInt32 lHash = lSource->GetNameHash();
+        lSource->Destroy();
+
+        for (T* lObject : {lCopy, lClone})
+        {
+            EXPECT_STREQ(lObject->GetName(), lName);
+            EXPECT_STREQ(lObject->GetInitialName(), lName);
+            EXPECT_EQ(lObject->GetNameHash(), lHash);
+            EXPECT_EQ(lObject->GetNameHash(true), lHash);
+        }
+
+        // Renamed, renamed back to the initial name, and given a new initial name: each
+        // object keeps its own texts.
+        lCopy->SetName("Other");
+        EXPECT_STREQ(lCopy->GetName(), "Other");
+        EXPECT_EQ(lCopy->GetNameHash(), EkzNameHandler::HashName("Other"));
+        EXPECT_EQ(lCopy->GetNameHash(true), lHash);
+        lCopy->SetName(lName);
+        EXPECT_STREQ(lCopy->GetName(), lName);
+        EXPECT_EQ(lCopy->GetNameHash(), lHash);
+        lClone->SetInitialName(lClone->GetInitialName());
+        EXPECT_STREQ(lClone->GetInitialName(), lName);
+        lClone->SetInitialName("Fresh");
+        EXPECT_STREQ(lClone->GetName(), "Fresh");
+        EXPECT_EQ(lClone->GetNameHash(), EkzNameHandler::HashName("Fresh"));
+        lClone->SetName(lName);
+        EXPECT_STREQ(lClone->GetName(), lName);
+        EXPECT_STREQ(lClone->GetInitialName(), "Fresh");
+        lCopy->Destroy();
+        lClone->Destroy();
+    }
+    EXPECT_EQ(Alive(), 0);
+}
+
+TEST_F(EkzObjectTest, AnObjectsOwnNameStaysWithItThroughRenamesAndCopies)
+{
+    T* lObject = Make("Start");
+    T* lOther = Make("Other");
+    lOther->SetName("OtherNow");
+    lOther->SetNameSpace("ns");
+
+    // Renaming to the name it has, and back to the initial one, leaves it not renamed.
+    lObject->SetName(lObject->GetName());
+    lObject->SetName("Moved");
+    lObject->SetName(lObject->GetInitialName());
+    EXPECT_STREQ(lObject->GetName(), "Start");
+    EXPECT_EQ(lObject->GetNameHash(), lObject->GetNameHash(true));
+
+    // A copy takes every name of the other object, and gives them up to a later copy.
+    lObject->Copy(*lOther);
+    EXPECT_STREQ(lObject->GetName(), "OtherNow");
+    EXPECT_STREQ(lObject->GetInitialName(), "Other");
+    EXPECT_EQ(lObject->GetNameSpaceOnly(), "ns");
+    lOther->Destroy();
+    T* lPlain = Make("Plain");
+    lObject->Copy(*lPlain);
+    EXPECT_STREQ(lObject->GetName(), "Plain");
+    EXPECT_STREQ(lObject->GetInitialName(), "Plain");
+    EXPECT_EQ(lObject->GetNameSpaceOnly(), "");
+    lPlain->Destroy();
+    EXPECT_STREQ(lObject->GetName(), "Plain");
+    lObject->Destroy();
+}
+
 TEST_F(EkzObjectTest, TheRuntimeClassFallsBackToTheStaticClass)
 {
     EkzClassId lPlug = mManager->Internal_RegisterEkzClass("EkzTestObjectPlug", T::ClassId, &T::Allocate);

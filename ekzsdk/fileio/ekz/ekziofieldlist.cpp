@@ -203,7 +203,11 @@ bool EkzIOFieldList::BinaryParse()
     EkzInt64 lFileSize = mFile->GetSize();
     if (lFileSize < 0)
         lFileSize = 0;
-    if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit))
+    // A short block is parsed from its parent's bytes, which hold it, instead of being read again.
+    const EkzUInt8* lSource = nullptr;
+    if (mParent && mParent->mBinary && mParent->mReader && mEndLimit > mStartPosition)
+        lSource = mParent->mReader->GetSpanBytes(mStartPosition, mEndLimit, lFileSize);
+    if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit, lSource))
         return BinaryFail(mReader->GetErrorMessage());
     // A child level must end with the record that owns its block.
     if (mEndLimit > 0 && mReader->GetNullRecordPosition() + mReader->GetHeaderSize() > mEndLimit)

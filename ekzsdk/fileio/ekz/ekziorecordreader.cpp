@@ -337,7 +337,7 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
       mLevelBufferSize(0), mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0),
-      mLevelBufferLimit(kLevelBufferLimit)
+      mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0), mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
 
@@ -397,6 +397,10 @@ void EkzIORecordReader::Clear()
     mNames.RemoveRange(0, mNames.GetCount());
     mNameOffsets.RemoveRange(0, mNameOffsets.GetCount());
     mNullPosition = 0;
+    mSpanBytes = nullptr;
+    mSpanFirst = 0;
+    mSpanEnd = 0;
+    mWindowServes = false;
 }
 
 bool EkzIORecordReader::Fail(const char* pMessage, EkzInt64 pPosition)
@@ -543,25 +547,30 @@ int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
     return -1;
 }
 
-bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource)
 {
     Clear();
     mError.Clear();
     const EkzInt64 lBytes = pEnd - pFirst;
     if (lBytes > mLevelBufferLimit)
         return false;
-    if (lBytes > mLevelBufferSize)
+    if (!pSource)
     {
-        EkzFree(mLevelBuffer);
-        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lBytes)));
-        mLevelBufferSize = mLevelBuffer ? lBytes : 0;
-        if (!mLevelBuffer)
+        if (lBytes > mLevelBufferSize)
+        {
+            EkzFree(mLevelBuffer);
+            mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lBytes)));
+            mLevelBufferSize = mLevelBuffer ? lBytes : 0;
+            if (!mLevelBuffer)
+                return false;
+        }
+        mStream->Seek(pFirst, EkzFile::eBegin);
+        if (mStream->Tell() != pFirst ||
+            mStream->Read(mLevelBuffer, static_cast<size_t>(lBytes)) != static_cast<size_t>(lBytes))
             return false;
     }
-    mStream->Seek(pFirst, EkzFile::eBegin);
-    if (mStream->Tell() != pFirst ||
-        mStream->Read(mLevelBuffer, static_cast<size_t>(lBytes)) != static_cast<size_t>(lBytes))
-        return false;
+    // Only read here: the values of a borrowed span point into its owner's bytes.
+    EkzUInt8* const lSpan = pSource ? const_cast<EkzUInt8*>(pSource) : mLevelBuffer;
 
     // The chain first, as the record-by-record parse walks it, every header inside the span.
     const EkzInt64 lHeaderSize = GetHeaderSize();
@@ -571,7 +580,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         if (lHeaderSize > pEnd - lPosition)
             return false;
         const EkzInt64 lNext =
-            static_cast<EkzInt64>(EkzIOValueCursor::Load(mLevelBuffer + (lPosition - pFirst), mWidth, mByteSwap));
+            static_cast<EkzInt64>(EkzIOValueCursor::Load(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
         if (lNext == 0)
             break;
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
@@ -586,7 +595,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     for (;;)
     {
         // Each header and name lies inside the span: the chain put the header there.
-        const EkzUInt8* lBytesAt = mLevelBuffer + (lPosition - pFirst);
+        const EkzUInt8* lBytesAt = lSpan + (lPosition - pFirst);
         EkzIORecordHeader lHeader;
         std::memset(&lHeader, 0, sizeof(lHeader));
         lHeader.mPosition = lPosition;
@@ -609,7 +618,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         if (lHeader.mValueCount != 0)
         {
             // Inside its record, which ends inside the span.
-            lValues = lHeader.mValueSize > 0 ? mLevelBuffer + (lHeader.mValuePosition - pFirst) : nullptr;
+            lValues = lHeader.mValueSize > 0 ? lSpan + (lHeader.mValuePosition - pFirst) : nullptr;
             if (!EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
                                             lHeader.mValueCount, mByteSwap))
                 return false;
@@ -622,15 +631,23 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     for (int i = 0; i < mRecords.GetCount(); ++i)
         mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
     mNullPosition = lNullPosition;
-    // Where reading the level record by record leaves the stream.
-    mStream->Seek(lAfterNull, EkzFile::eBegin);
+    mSpanBytes = lSpan;
+    mSpanFirst = pFirst;
+    mSpanEnd = pEnd;
+    // Where reading the level record by record leaves the stream; a borrowed span read nothing.
+    if (!pSource)
+        mStream->Seek(lAfterNull, EkzFile::eBegin);
     return true;
 }
 
-bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd)
+bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd, const EkzUInt8* pSource)
 {
-    if (mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
-        (pFileSize <= 0 || pEnd <= pFileSize) && ParseSpan(pFirst, pEnd, pFileSize))
+    const bool lSpan = mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
+                       (pFileSize <= 0 || pEnd <= pFileSize);
+    // A borrowed span that does not parse is read again from the file, as any other span.
+    if (lSpan && pSource && ParseSpan(pFirst, pEnd, pFileSize, pSource))
+        return true;
+    if (lSpan && ParseSpan(pFirst, pEnd, pFileSize, nullptr))
         return true;
     Clear();
     mError.Clear();
@@ -750,7 +767,20 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     for (int i = 0; i < mRecords.GetCount(); ++i)
         mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
     mNullPosition = lNullPosition;
+    mWindowServes = true;
     return true;
+}
+
+const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+{
+    if (pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
+        return nullptr;
+    if (mSpanBytes && pFirst >= mSpanFirst && pEnd <= mSpanEnd)
+        return mSpanBytes + (pFirst - mSpanFirst);
+    // The window was refilled from the file during this level's parse: it holds no older bytes.
+    if (mWindowServes && mStream)
+        return Window(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
+    return nullptr;
 }
 
 bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,

@@ -129,8 +129,16 @@ public:
 
     // Parses the level whose first record is at pFirst; pFileSize 0 when unknown. pEnd, when
     // known (above pFirst), is where the record owning the level ends: a short level is then
-    // read in one piece and parsed in memory.
-    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0);
+    // read in one piece and parsed in memory. pSource, when given with pEnd, holds the bytes of
+    // [pFirst, pEnd) as another reader keeps them (see GetSpanBytes): the level then points into
+    // them, which must stay unchanged while it is used, instead of reading its own copy.
+    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0, const EkzUInt8* pSource = nullptr);
+    // The file's bytes of [pFirst, pEnd), a span short enough to be read in one piece, when this
+    // reader can hand them out from memory: from the level it read in one piece, or from the
+    // window of a level it parsed record by record (refilled from pFirst when they lie outside
+    // it). They stay valid until this reader parses again, is cleared or is asked for another
+    // span; null when it cannot serve them.
+    const EkzUInt8* GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     // The records of the parsed level, null record excluded.
     int GetRecordCount() const { return mRecords.GetCount(); }
     const EkzIORecordHeader* GetRecord(int pIndex) const;
@@ -152,9 +160,9 @@ public:
                                  EkzInt64& pOutPosition);
 
 private:
-    // The level of [pFirst, pEnd) read at once; false, to be parsed record by record, on
-    // anything but a well-formed level inside that span.
-    bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
+    // The level of [pFirst, pEnd) read at once, or taken from pSource when given; false, to be
+    // parsed record by record, on anything but a well-formed level inside that span.
+    bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
     // pSize bytes of the file at pPosition from a window read ahead, refilled from there when
     // they lie outside it; null on a short read or for more bytes than a window holds.
@@ -193,6 +201,13 @@ private:
     EkzInt64 mWindowStart;
     EkzInt64 mWindowBytes;
     EkzInt64 mNullPosition;
+    // The bytes of the level parsed in one piece (its buffer or the source it was given) and
+    // their span; null otherwise.
+    const EkzUInt8* mSpanBytes;
+    EkzInt64 mSpanFirst;
+    EkzInt64 mSpanEnd;
+    // The level was parsed record by record through the window, which may serve its blocks.
+    bool mWindowServes;
     EkzInt64 mLevelBufferLimit;
     EkzString mError;
 };

@@ -118,7 +118,8 @@ public:
     const char* GetErrorMessage() const { return mError.Buffer(); }
     // ASCII: whether the last parse stopped at the end of the text inside a block or a value.
     bool IsCutShort() const { return mCutShort; }
-    // Binary levels of more bytes than this keep one block per record (children inherit it).
+    // Binary levels of more bytes than this keep their values in blocks of their own (children
+    // inherit it).
     void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
 

@@ -17,6 +17,19 @@ const EkzInt64 kKeptLevelBuffer = 65536;
 const EkzInt64 kSpanLimit = kKeptLevelBuffer;
 // The bytes the record-by-record parse reads ahead at once.
 const EkzInt64 kWindowSize = 32768;
+// A level without its buffer packs value areas up to this size into shared blocks of this one.
+const size_t kPackedAreaLimit = 4096;
+const size_t kPackedBlockSize = 65536;
+// The alignment of every block and packed area: an array first in an area is shifted so that
+// its elements start on it.
+const size_t kAreaAlignment = 16;
+
+size_t AreaShift(EkzUInt8 pType)
+{
+    if (EkzIOInternalImpl::GetArrayElementWidth(static_cast<char>(pType)) == 0)
+        return 0;
+    return (kAreaAlignment - (1 + EkzIOInternalImpl::kArrayHeaderSize) % kAreaAlignment) % kAreaAlignment;
+}
 
 // What is wrong with a header whose value position is set, or null; its block position is set
 // when it has a block.
@@ -336,7 +349,7 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mLevelBufferSize(0), mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0),
+      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0),
       mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0), mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
@@ -360,22 +373,22 @@ void EkzIORecordReader::FreeValues()
     for (int i = 0; i < mOwnBlocks.GetCount(); ++i)
         EkzFree(mOwnBlocks[i]);
     mOwnBlocks.RemoveRange(0, mOwnBlocks.GetCount());
+    mPacked = nullptr;
+    mPackedUsed = 0;
     mRecordValues.RemoveRange(0, mRecordValues.GetCount());
 }
 
 EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
 {
     // Room to shift the area so that the payload of an array first in it is 16-byte aligned.
-    const size_t kSlack = 16;
+    const size_t kSlack = kAreaAlignment;
     if (pSize == 0 || pSize > SIZE_MAX - kSlack || mOwnBlocks.Reserve(mOwnBlocks.GetCount() + 1) == false)
         return nullptr;
     mStream->Seek(pPosition, EkzFile::eBegin);
     EkzUInt8 lType = 0;
     if (mStream->Tell() != pPosition || mStream->Read(&lType, 1) != 1)
         return nullptr;
-    size_t lShift = 0;
-    if (EkzIOInternalImpl::GetArrayElementWidth(static_cast<char>(lType)) != 0)
-        lShift = (kSlack - (1 + EkzIOInternalImpl::kArrayHeaderSize) % kSlack) % kSlack;
+    const size_t lShift = AreaShift(lType);
     void* lBlock = EkzMalloc(pSize + kSlack);
     if (!lBlock)
         return nullptr;
@@ -387,6 +400,30 @@ EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
         return nullptr;
     }
     mOwnBlocks.Add(lBlock);
+    return lValues;
+}
+
+EkzUInt8* EkzIORecordReader::PackArea(const EkzUInt8* pBytes, size_t pSize)
+{
+    if (!pBytes || pSize == 0 || pSize > kPackedAreaLimit)
+        return nullptr;
+    const size_t lShift = AreaShift(pBytes[0]);
+    const size_t lNeeded = lShift + pSize;
+    if (!mPacked || lNeeded > kPackedBlockSize - mPackedUsed)
+    {
+        if (mOwnBlocks.Reserve(mOwnBlocks.GetCount() + 1) == false)
+            return nullptr;
+        void* lBlock = EkzMalloc(kPackedBlockSize);
+        if (!lBlock)
+            return nullptr;
+        mOwnBlocks.Add(lBlock);
+        mPacked = static_cast<EkzUInt8*>(lBlock);
+        mPackedUsed = 0;
+    }
+    EkzUInt8* lValues = mPacked + mPackedUsed + lShift;
+    std::memcpy(lValues, pBytes, pSize);
+    // The next area starts aligned; the block's size is a multiple of the alignment.
+    mPackedUsed += (lNeeded + kAreaAlignment - 1) / kAreaAlignment * kAreaAlignment;
     return lValues;
 }
 
@@ -725,7 +762,14 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
                 return Fail("Value area outside its level", lPosition);
             }
             bool lRead = true;
-            if (lSize > 0 && lOwnBlock)
+            if (lSize > 0 && lOwnBlock && !mLevelBuffer && lSize <= kPackedAreaLimit)
+            {
+                // Without a level buffer, small areas share blocks: one allocation for many.
+                const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                lValues = lBytes ? PackArea(lBytes, lSize) : nullptr;
+                lRead = lValues != nullptr;
+            }
+            else if (lSize > 0 && lOwnBlock)
             {
                 lValues = ReadOwnBlock(lHeader.mValuePosition, lSize);
                 lRead = lValues != nullptr;

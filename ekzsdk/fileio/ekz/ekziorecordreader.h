@@ -103,7 +103,8 @@ private:
 class EkzIORecordReader
 {
 public:
-    // Above this, every record's value area gets its own block instead of one level buffer.
+    // Above this, value areas get blocks of their own (small ones several to a block) instead of
+    // one level buffer.
     static constexpr EkzInt64 kLevelBufferLimit = 262144000;
     // A value area at least this big always gets its own block, placed so that an array first
     // in it starts aligned and can be handed out without a copy.
@@ -115,7 +116,8 @@ public:
     EkzIORecordReader(const EkzIORecordReader&) = delete;
     EkzIORecordReader& operator=(const EkzIORecordReader&) = delete;
 
-    // Levels with more bytes than this get one block per record; for hosts short of memory.
+    // Levels with more bytes than this get blocks of their own for their values; for hosts short
+    // of memory.
     void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
 
@@ -181,15 +183,22 @@ private:
     EkzArray<EkzIORecordHeader> mRecords;
     // Reads a big value area into a block of its own; null on a short read or no memory.
     EkzUInt8* ReadOwnBlock(EkzInt64 pPosition, size_t pSize);
+    // A copy of a small value area in the shared block being filled, aligned as an own block
+    // would be; null for no memory.
+    EkzUInt8* PackArea(const EkzUInt8* pBytes, size_t pSize);
 
-    // The level buffer, or one block per record when the level is larger than the limit; big
-    // value areas always have their own block. The level buffer never moves once allocated.
+    // The level buffer, or blocks of their own when the level is larger than the limit (small
+    // value areas packed several to a block); big value areas always have their own block. The level buffer never moves once allocated.
     EkzUInt8* mLevelBuffer;
     EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.
     EkzArray<EkzUInt8*> mRecordValues;
     // The blocks to free, as allocated.
     EkzArray<void*> mOwnBlocks;
+    // The shared block small value areas are packed into, and its bytes taken; among the own
+    // blocks.
+    EkzUInt8* mPacked;
+    size_t mPackedUsed;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
     // Parse: each record's name offset in the pool.

@@ -349,8 +349,9 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0),
-      mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0), mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
+      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mWindow(nullptr), mWindowStart(0),
+      mWindowBytes(0), mNullPosition(0), mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0),
+      mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
 
@@ -677,7 +678,8 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     return true;
 }
 
-bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd, const EkzUInt8* pSource)
+bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd,
+                                   const EkzUInt8* pSource)
 {
     const bool lSpan = mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
                        (pFileSize <= 0 || pEnd <= pFileSize);

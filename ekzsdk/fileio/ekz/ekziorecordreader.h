@@ -134,7 +134,8 @@ public:
     // read in one piece and parsed in memory. pSource, when given with pEnd, holds the bytes of
     // [pFirst, pEnd) as another reader keeps them (see GetSpanBytes): the level then points into
     // them, which must stay unchanged while it is used, instead of reading its own copy.
-    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0, const EkzUInt8* pSource = nullptr);
+    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0,
+                    const EkzUInt8* pSource = nullptr);
     // The file's bytes of [pFirst, pEnd), a span short enough to be read in one piece, when this
     // reader can hand them out from memory: from the level it read in one piece, or from the
     // window of a level it parsed record by record (refilled from pFirst when they lie outside
@@ -188,7 +189,8 @@ private:
     EkzUInt8* PackArea(const EkzUInt8* pBytes, size_t pSize);
 
     // The level buffer, or blocks of their own when the level is larger than the limit (small
-    // value areas packed several to a block); big value areas always have their own block. The level buffer never moves once allocated.
+    // value areas packed several to a block); big value areas always have their own block. The
+    // level buffer never moves once allocated.
     EkzUInt8* mLevelBuffer;
     EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.

@@ -666,13 +666,15 @@ TEST(EkzIORecordReaderTest, BlocksParsedFromTheirParentsBytesReadAsFromTheFile)
                               0)
                         << r;
                     ASSERT_TRUE(lRecord.HasBlock()) << r;
-                    const EkzUInt8* lSpan = lTop.GetSpanBytes(lRecord.mBlockPosition, lRecord.mNextField, lSize);
+                    const EkzUInt8* lSpan =
+                        lTop.GetSpanBytes(lRecord.mBlockPosition, lRecord.mNextField, lSize);
                     ASSERT_NE(lSpan, nullptr) << r;
                     const size_t lSpanSize = static_cast<size_t>(lRecord.mNextField - lRecord.mBlockPosition);
                     ASSERT_EQ(std::memcmp(lSpan, lBytes.data() + lRecord.mBlockPosition, lSpanSize), 0) << r;
-                    const std::string lExpected =
-                        OutcomeOfRecords(ParseOutcome(lPlain, lFile, lRecord.mBlockPosition, lRecord.mNextField));
-                    ASSERT_TRUE(lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField, lSpan));
+                    const std::string lExpected = OutcomeOfRecords(
+                        ParseOutcome(lPlain, lFile, lRecord.mBlockPosition, lRecord.mNextField));
+                    ASSERT_TRUE(
+                        lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField, lSpan));
                     // The values are the parent's bytes, not a copy.
                     const EkzUInt8* lInner = lBorrowing.GetValues(0);
                     EXPECT_TRUE(lInner >= lSpan && lInner < lSpan + lSpanSize) << r;
@@ -680,17 +682,20 @@ TEST(EkzIORecordReaderTest, BlocksParsedFromTheirParentsBytesReadAsFromTheFile)
                                                             lRecord.mNextField)),
                               lExpected)
                         << r;
-                    ASSERT_TRUE(lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField, lSpan));
+                    ASSERT_TRUE(
+                        lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField, lSpan));
                     // A block of the borrowed level is served from the same bytes.
                     const EkzIORecordHeader* lInnerRecord = lBorrowing.GetRecord(0);
                     if (!lInnerRecord->HasBlock())
                         continue;
-                    const EkzUInt8* lLeafSpan =
-                        lBorrowing.GetSpanBytes(lInnerRecord->mBlockPosition, lInnerRecord->mNextField, lSize);
-                    ASSERT_EQ(lLeafSpan, lSpan + (lInnerRecord->mBlockPosition - lRecord.mBlockPosition)) << r;
+                    const EkzUInt8* lLeafSpan = lBorrowing.GetSpanBytes(lInnerRecord->mBlockPosition,
+                                                                        lInnerRecord->mNextField, lSize);
+                    ASSERT_EQ(lLeafSpan, lSpan + (lInnerRecord->mBlockPosition - lRecord.mBlockPosition))
+                        << r;
                     ASSERT_TRUE(lLeafBorrowing.ParseLevel(lInnerRecord->mBlockPosition, lSize,
                                                           lInnerRecord->mNextField, lLeafSpan));
-                    ASSERT_TRUE(lLeafPlain.ParseLevel(lInnerRecord->mBlockPosition, lSize, lInnerRecord->mNextField));
+                    ASSERT_TRUE(
+                        lLeafPlain.ParseLevel(lInnerRecord->mBlockPosition, lSize, lInnerRecord->mNextField));
                     ASSERT_EQ(lLeafBorrowing.GetRecordCount(), 1);
                     EXPECT_EQ(std::memcmp(lLeafBorrowing.GetValues(0), lLeafPlain.GetValues(0),
                                           static_cast<size_t>(lLeafPlain.GetRecord(0)->mValueSize)),
@@ -700,8 +705,8 @@ TEST(EkzIORecordReaderTest, BlocksParsedFromTheirParentsBytesReadAsFromTheFile)
             }
             // Damaged borrowed bytes: the level is read from the file instead, as if none were given.
             const EkzIORecordHeader lRecord = *lTop.GetRecord(7);
-            std::string lDamaged = lBytes.substr(static_cast<size_t>(lRecord.mBlockPosition),
-                                                 static_cast<size_t>(lRecord.mNextField - lRecord.mBlockPosition));
+            const size_t lBlockSize = static_cast<size_t>(lRecord.mNextField - lRecord.mBlockPosition);
+            std::string lDamaged = lBytes.substr(static_cast<size_t>(lRecord.mBlockPosition), lBlockSize);
             lDamaged[0] = static_cast<char>(0xFF);
             const std::string lExpected =
                 ParseOutcome(lPlain, lFile, lRecord.mBlockPosition, lRecord.mNextField);

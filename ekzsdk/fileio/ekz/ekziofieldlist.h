@@ -160,6 +160,8 @@ private:
     EkzIOFieldInstance* NewInstance();
 
     int mCurrentField;
+    // The index of the field FindField found last; -1 once the fields change.
+    int mFindHint;
     // The fields in name order, without regard to letter case.
     std::vector<EkzIOField*> mFields;
     // Emptied fields and instances of earlier parses, and the emptied list of the last binary

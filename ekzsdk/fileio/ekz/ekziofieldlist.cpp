@@ -84,8 +84,9 @@ void EkzIOField::ReleaseInstances(std::vector<EkzIOFieldInstance*>* pSpares)
 
 EkzIOFieldList::EkzIOFieldList(EkzChainedFile* pFile, EkzInt64 pStartPosition, bool pBinary, bool pByteSwap,
                                EkzIO::BinaryType pBinaryType)
-    : mCurrentField(0), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile), mStartPosition(pStartPosition),
-      mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType), mReader(nullptr), mEndLimit(0),
+    : mCurrentField(0), mFindHint(-1), mInstanceCount(0), mSpareChild(nullptr), mFile(pFile),
+      mStartPosition(pStartPosition), mBinary(pBinary), mByteSwap(pByteSwap), mBinaryType(pBinaryType),
+      mReader(nullptr), mEndLimit(0),
       mLevelBufferLimit(EkzIORecordReader::kLevelBufferLimit), mChild(nullptr), mParent(nullptr),
       mText(nullptr), mTextCapacity(0), mTextLength(0), mTextCursor(0), mLevelEnded(false),
       mBlockLevel(false), mCutShort(false), mPeekLimit(0), mPeekColon(-1)
@@ -121,6 +122,7 @@ void EkzIOFieldList::ClearFields()
             EkzDelete(lField);
     }
     mFields.clear();
+    mFindHint = -1;
     mCurrentField = 0;
     if (!lKeep)
         FreeInstances();
@@ -203,7 +205,11 @@ bool EkzIOFieldList::BinaryParse()
     EkzInt64 lFileSize = mFile->GetSize();
     if (lFileSize < 0)
         lFileSize = 0;
-    if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit))
+    // A short block is parsed from its parent's bytes, which hold it, instead of being read again.
+    const EkzUInt8* lSource = nullptr;
+    if (mParent && mParent->mBinary && mParent->mReader && mEndLimit > mStartPosition)
+        lSource = mParent->mReader->GetSpanBytes(mStartPosition, mEndLimit, lFileSize);
+    if (!mReader->ParseLevel(mStartPosition, lFileSize, mEndLimit, lSource))
         return BinaryFail(mReader->GetErrorMessage());
     // A child level must end with the record that owns its block.
     if (mEndLimit > 0 && mReader->GetNullRecordPosition() + mReader->GetHeaderSize() > mEndLimit)
@@ -254,7 +260,8 @@ void EkzIOFieldList::AddDistinctNames()
     const char* lLastName = nullptr;
     auto lTakeField = [&](int pRecord) {
         const char* lName = mReader->GetRecord(pRecord)->mName;
-        if (!lLastName || CompareFieldNames(lLastName, lName) != 0)
+        // Mostly the same spelling as the record before, which settles it without folding case.
+        if (!lLastName || (std::strcmp(lLastName, lName) != 0 && CompareFieldNames(lLastName, lName) != 0))
         {
             lLastField = FindField(lName);
             if (!lLastField)
@@ -443,12 +450,22 @@ EkzIOField* EkzIOFieldList::NewField(const char* pName)
             return CompareFieldNames(pKey, pField->GetName()) < 0;
         });
     mFields.insert(lPlace, lField.get());
+    mFindHint = -1;
     return lField.release();
 }
 
 EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
 {
     int lIndex = -1;
+    // Readers ask for one name many times in a row: a name spelled as the last one found is that
+    // field, since no two fields' names differ only in case.
+    if (pName && mFindHint >= 0 && mFindHint < GetFieldCount() &&
+        std::strcmp(mFields[static_cast<size_t>(mFindHint)]->GetName(), pName) == 0)
+    {
+        if (pIndex)
+            *pIndex = mFindHint;
+        return mFields[static_cast<size_t>(mFindHint)];
+    }
     if (pName)
     {
         size_t lLow = 0;
@@ -464,6 +481,7 @@ EkzIOField* EkzIOFieldList::FindField(const char* pName, int* pIndex)
             else
             {
                 lIndex = static_cast<int>(lMiddle);
+                mFindHint = lIndex;
                 break;
             }
         }

@@ -118,7 +118,8 @@ public:
     const char* GetErrorMessage() const { return mError.Buffer(); }
     // ASCII: whether the last parse stopped at the end of the text inside a block or a value.
     bool IsCutShort() const { return mCutShort; }
-    // Binary levels of more bytes than this keep one block per record (children inherit it).
+    // Binary levels of more bytes than this keep their values in blocks of their own (children
+    // inherit it).
     void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
 
@@ -159,6 +160,8 @@ private:
     EkzIOFieldInstance* NewInstance();
 
     int mCurrentField;
+    // The index of the field FindField found last; -1 once the fields change.
+    int mFindHint;
     // The fields in name order, without regard to letter case.
     std::vector<EkzIOField*> mFields;
     // Emptied fields and instances of earlier parses, and the emptied list of the last binary

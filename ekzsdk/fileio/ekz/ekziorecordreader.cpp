@@ -17,6 +17,19 @@ const EkzInt64 kKeptLevelBuffer = 65536;
 const EkzInt64 kSpanLimit = kKeptLevelBuffer;
 // The bytes the record-by-record parse reads ahead at once.
 const EkzInt64 kWindowSize = 32768;
+// A level without its buffer packs value areas up to this size into shared blocks of this one.
+const size_t kPackedAreaLimit = 4096;
+const size_t kPackedBlockSize = 65536;
+// The alignment of every block and packed area: an array first in an area is shifted so that
+// its elements start on it.
+const size_t kAreaAlignment = 16;
+
+size_t AreaShift(EkzUInt8 pType)
+{
+    if (EkzIOInternalImpl::GetArrayElementWidth(static_cast<char>(pType)) == 0)
+        return 0;
+    return (kAreaAlignment - (1 + EkzIOInternalImpl::kArrayHeaderSize) % kAreaAlignment) % kAreaAlignment;
+}
 
 // What is wrong with a header whose value position is set, or null; its block position is set
 // when it has a block.
@@ -336,8 +349,9 @@ bool EkzIOValueCursor::Validate(const void* pData, EkzUInt64 pSize, EkzInt64 pCo
 
 EkzIORecordReader::EkzIORecordReader(EkzChainedFile* pStream, int pBinaryType, bool pByteSwap)
     : mStream(pStream), mWidth(pBinaryType == 0 ? 4 : 8), mByteSwap(pByteSwap), mLevelBuffer(nullptr),
-      mLevelBufferSize(0), mWindow(nullptr), mWindowStart(0), mWindowBytes(0), mNullPosition(0),
-      mLevelBufferLimit(kLevelBufferLimit)
+      mLevelBufferSize(0), mPacked(nullptr), mPackedUsed(0), mWindow(nullptr), mWindowStart(0),
+      mWindowBytes(0), mNullPosition(0), mSpanBytes(nullptr), mSpanFirst(0), mSpanEnd(0),
+      mWindowServes(false), mLevelBufferLimit(kLevelBufferLimit)
 {
 }
 
@@ -360,22 +374,22 @@ void EkzIORecordReader::FreeValues()
     for (int i = 0; i < mOwnBlocks.GetCount(); ++i)
         EkzFree(mOwnBlocks[i]);
     mOwnBlocks.RemoveRange(0, mOwnBlocks.GetCount());
+    mPacked = nullptr;
+    mPackedUsed = 0;
     mRecordValues.RemoveRange(0, mRecordValues.GetCount());
 }
 
 EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
 {
     // Room to shift the area so that the payload of an array first in it is 16-byte aligned.
-    const size_t kSlack = 16;
+    const size_t kSlack = kAreaAlignment;
     if (pSize == 0 || pSize > SIZE_MAX - kSlack || mOwnBlocks.Reserve(mOwnBlocks.GetCount() + 1) == false)
         return nullptr;
     mStream->Seek(pPosition, EkzFile::eBegin);
     EkzUInt8 lType = 0;
     if (mStream->Tell() != pPosition || mStream->Read(&lType, 1) != 1)
         return nullptr;
-    size_t lShift = 0;
-    if (EkzIOInternalImpl::GetArrayElementWidth(static_cast<char>(lType)) != 0)
-        lShift = (kSlack - (1 + EkzIOInternalImpl::kArrayHeaderSize) % kSlack) % kSlack;
+    const size_t lShift = AreaShift(lType);
     void* lBlock = EkzMalloc(pSize + kSlack);
     if (!lBlock)
         return nullptr;
@@ -390,6 +404,30 @@ EkzUInt8* EkzIORecordReader::ReadOwnBlock(EkzInt64 pPosition, size_t pSize)
     return lValues;
 }
 
+EkzUInt8* EkzIORecordReader::PackArea(const EkzUInt8* pBytes, size_t pSize)
+{
+    if (!pBytes || pSize == 0 || pSize > kPackedAreaLimit)
+        return nullptr;
+    const size_t lShift = AreaShift(pBytes[0]);
+    const size_t lNeeded = lShift + pSize;
+    if (!mPacked || lNeeded > kPackedBlockSize - mPackedUsed)
+    {
+        if (mOwnBlocks.Reserve(mOwnBlocks.GetCount() + 1) == false)
+            return nullptr;
+        void* lBlock = EkzMalloc(kPackedBlockSize);
+        if (!lBlock)
+            return nullptr;
+        mOwnBlocks.Add(lBlock);
+        mPacked = static_cast<EkzUInt8*>(lBlock);
+        mPackedUsed = 0;
+    }
+    EkzUInt8* lValues = mPacked + mPackedUsed + lShift;
+    std::memcpy(lValues, pBytes, pSize);
+    // The next area starts aligned; the block's size is a multiple of the alignment.
+    mPackedUsed += (lNeeded + kAreaAlignment - 1) / kAreaAlignment * kAreaAlignment;
+    return lValues;
+}
+
 void EkzIORecordReader::Clear()
 {
     FreeValues();
@@ -397,6 +435,10 @@ void EkzIORecordReader::Clear()
     mNames.RemoveRange(0, mNames.GetCount());
     mNameOffsets.RemoveRange(0, mNameOffsets.GetCount());
     mNullPosition = 0;
+    mSpanBytes = nullptr;
+    mSpanFirst = 0;
+    mSpanEnd = 0;
+    mWindowServes = false;
 }
 
 bool EkzIORecordReader::Fail(const char* pMessage, EkzInt64 pPosition)
@@ -543,25 +585,30 @@ int EkzIORecordReader::FindRecord(const char* pName, int pStart) const
     return -1;
 }
 
-bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource)
 {
     Clear();
     mError.Clear();
     const EkzInt64 lBytes = pEnd - pFirst;
     if (lBytes > mLevelBufferLimit)
         return false;
-    if (lBytes > mLevelBufferSize)
+    if (!pSource)
     {
-        EkzFree(mLevelBuffer);
-        mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lBytes)));
-        mLevelBufferSize = mLevelBuffer ? lBytes : 0;
-        if (!mLevelBuffer)
+        if (lBytes > mLevelBufferSize)
+        {
+            EkzFree(mLevelBuffer);
+            mLevelBuffer = static_cast<EkzUInt8*>(EkzMalloc(static_cast<size_t>(lBytes)));
+            mLevelBufferSize = mLevelBuffer ? lBytes : 0;
+            if (!mLevelBuffer)
+                return false;
+        }
+        mStream->Seek(pFirst, EkzFile::eBegin);
+        if (mStream->Tell() != pFirst ||
+            mStream->Read(mLevelBuffer, static_cast<size_t>(lBytes)) != static_cast<size_t>(lBytes))
             return false;
     }
-    mStream->Seek(pFirst, EkzFile::eBegin);
-    if (mStream->Tell() != pFirst ||
-        mStream->Read(mLevelBuffer, static_cast<size_t>(lBytes)) != static_cast<size_t>(lBytes))
-        return false;
+    // Only read here: the values of a borrowed span point into its owner's bytes.
+    EkzUInt8* const lSpan = pSource ? const_cast<EkzUInt8*>(pSource) : mLevelBuffer;
 
     // The chain first, as the record-by-record parse walks it, every header inside the span.
     const EkzInt64 lHeaderSize = GetHeaderSize();
@@ -571,7 +618,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         if (lHeaderSize > pEnd - lPosition)
             return false;
         const EkzInt64 lNext =
-            static_cast<EkzInt64>(EkzIOValueCursor::Load(mLevelBuffer + (lPosition - pFirst), mWidth, mByteSwap));
+            static_cast<EkzInt64>(EkzIOValueCursor::Load(lSpan + (lPosition - pFirst), mWidth, mByteSwap));
         if (lNext == 0)
             break;
         if (lNext <= lPosition || (pFileSize > 0 && lNext >= pFileSize))
@@ -586,7 +633,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     for (;;)
     {
         // Each header and name lies inside the span: the chain put the header there.
-        const EkzUInt8* lBytesAt = mLevelBuffer + (lPosition - pFirst);
+        const EkzUInt8* lBytesAt = lSpan + (lPosition - pFirst);
         EkzIORecordHeader lHeader;
         std::memset(&lHeader, 0, sizeof(lHeader));
         lHeader.mPosition = lPosition;
@@ -609,7 +656,7 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
         if (lHeader.mValueCount != 0)
         {
             // Inside its record, which ends inside the span.
-            lValues = lHeader.mValueSize > 0 ? mLevelBuffer + (lHeader.mValuePosition - pFirst) : nullptr;
+            lValues = lHeader.mValueSize > 0 ? lSpan + (lHeader.mValuePosition - pFirst) : nullptr;
             if (!EkzIOValueCursor::Validate(lValues, static_cast<EkzUInt64>(lHeader.mValueSize),
                                             lHeader.mValueCount, mByteSwap))
                 return false;
@@ -622,15 +669,24 @@ bool EkzIORecordReader::ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFile
     for (int i = 0; i < mRecords.GetCount(); ++i)
         mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
     mNullPosition = lNullPosition;
-    // Where reading the level record by record leaves the stream.
-    mStream->Seek(lAfterNull, EkzFile::eBegin);
+    mSpanBytes = lSpan;
+    mSpanFirst = pFirst;
+    mSpanEnd = pEnd;
+    // Where reading the level record by record leaves the stream; a borrowed span read nothing.
+    if (!pSource)
+        mStream->Seek(lAfterNull, EkzFile::eBegin);
     return true;
 }
 
-bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd)
+bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd,
+                                   const EkzUInt8* pSource)
 {
-    if (mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
-        (pFileSize <= 0 || pEnd <= pFileSize) && ParseSpan(pFirst, pEnd, pFileSize))
+    const bool lSpan = mStream && pFirst >= 0 && pEnd > pFirst && pEnd - pFirst <= kSpanLimit &&
+                       (pFileSize <= 0 || pEnd <= pFileSize);
+    // A borrowed span that does not parse is read again from the file, as any other span.
+    if (lSpan && pSource && ParseSpan(pFirst, pEnd, pFileSize, pSource))
+        return true;
+    if (lSpan && ParseSpan(pFirst, pEnd, pFileSize, nullptr))
         return true;
     Clear();
     mError.Clear();
@@ -708,7 +764,14 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
                 return Fail("Value area outside its level", lPosition);
             }
             bool lRead = true;
-            if (lSize > 0 && lOwnBlock)
+            if (lSize > 0 && lOwnBlock && !mLevelBuffer && lSize <= kPackedAreaLimit)
+            {
+                // Without a level buffer, small areas share blocks: one allocation for many.
+                const EkzUInt8* lBytes = Window(lHeader.mValuePosition, lSize, pFileSize);
+                lValues = lBytes ? PackArea(lBytes, lSize) : nullptr;
+                lRead = lValues != nullptr;
+            }
+            else if (lSize > 0 && lOwnBlock)
             {
                 lValues = ReadOwnBlock(lHeader.mValuePosition, lSize);
                 lRead = lValues != nullptr;
@@ -750,7 +813,20 @@ bool EkzIORecordReader::ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64
     for (int i = 0; i < mRecords.GetCount(); ++i)
         mRecords[i].mName = mNames.GetArray() + lNameOffsets[i];
     mNullPosition = lNullPosition;
+    mWindowServes = true;
     return true;
+}
+
+const EkzUInt8* EkzIORecordReader::GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize)
+{
+    if (pFirst < 0 || pEnd <= pFirst || pEnd - pFirst > kSpanLimit || (pFileSize > 0 && pEnd > pFileSize))
+        return nullptr;
+    if (mSpanBytes && pFirst >= mSpanFirst && pEnd <= mSpanEnd)
+        return mSpanBytes + (pFirst - mSpanFirst);
+    // The window was refilled from the file during this level's parse: it holds no older bytes.
+    if (mWindowServes && mStream)
+        return Window(pFirst, static_cast<size_t>(pEnd - pFirst), pFileSize);
+    return nullptr;
 }
 
 bool EkzIORecordReader::SetPositionToFirstBlock(EkzInt64 pFirst, const char* pName, EkzInt64& pBlockPosition,

@@ -103,7 +103,8 @@ private:
 class EkzIORecordReader
 {
 public:
-    // Above this, every record's value area gets its own block instead of one level buffer.
+    // Above this, value areas get blocks of their own (small ones several to a block) instead of
+    // one level buffer.
     static constexpr EkzInt64 kLevelBufferLimit = 262144000;
     // A value area at least this big always gets its own block, placed so that an array first
     // in it starts aligned and can be handed out without a copy.
@@ -115,7 +116,8 @@ public:
     EkzIORecordReader(const EkzIORecordReader&) = delete;
     EkzIORecordReader& operator=(const EkzIORecordReader&) = delete;
 
-    // Levels with more bytes than this get one block per record; for hosts short of memory.
+    // Levels with more bytes than this get blocks of their own for their values; for hosts short
+    // of memory.
     void SetLevelBufferLimit(EkzInt64 pLimit) { mLevelBufferLimit = pLimit; }
     EkzInt64 GetLevelBufferLimit() const { return mLevelBufferLimit; }
 
@@ -129,8 +131,17 @@ public:
 
     // Parses the level whose first record is at pFirst; pFileSize 0 when unknown. pEnd, when
     // known (above pFirst), is where the record owning the level ends: a short level is then
-    // read in one piece and parsed in memory.
-    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0);
+    // read in one piece and parsed in memory. pSource, when given with pEnd, holds the bytes of
+    // [pFirst, pEnd) as another reader keeps them (see GetSpanBytes): the level then points into
+    // them, which must stay unchanged while it is used, instead of reading its own copy.
+    bool ParseLevel(EkzInt64 pFirst, EkzInt64 pFileSize, EkzInt64 pEnd = 0,
+                    const EkzUInt8* pSource = nullptr);
+    // The file's bytes of [pFirst, pEnd), a span short enough to be read in one piece, when this
+    // reader can hand them out from memory: from the level it read in one piece, or from the
+    // window of a level it parsed record by record (refilled from pFirst when they lie outside
+    // it). They stay valid until this reader parses again, is cleared or is asked for another
+    // span; null when it cannot serve them.
+    const EkzUInt8* GetSpanBytes(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
     // The records of the parsed level, null record excluded.
     int GetRecordCount() const { return mRecords.GetCount(); }
     const EkzIORecordHeader* GetRecord(int pIndex) const;
@@ -152,9 +163,9 @@ public:
                                  EkzInt64& pOutPosition);
 
 private:
-    // The level of [pFirst, pEnd) read at once; false, to be parsed record by record, on
-    // anything but a well-formed level inside that span.
-    bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize);
+    // The level of [pFirst, pEnd) read at once, or taken from pSource when given; false, to be
+    // parsed record by record, on anything but a well-formed level inside that span.
+    bool ParseSpan(EkzInt64 pFirst, EkzInt64 pEnd, EkzInt64 pFileSize, const EkzUInt8* pSource);
     bool Fail(const char* pMessage, EkzInt64 pPosition);
     // pSize bytes of the file at pPosition from a window read ahead, refilled from there when
     // they lie outside it; null on a short read or for more bytes than a window holds.
@@ -173,15 +184,23 @@ private:
     EkzArray<EkzIORecordHeader> mRecords;
     // Reads a big value area into a block of its own; null on a short read or no memory.
     EkzUInt8* ReadOwnBlock(EkzInt64 pPosition, size_t pSize);
+    // A copy of a small value area in the shared block being filled, aligned as an own block
+    // would be; null for no memory.
+    EkzUInt8* PackArea(const EkzUInt8* pBytes, size_t pSize);
 
-    // The level buffer, or one block per record when the level is larger than the limit; big
-    // value areas always have their own block. The level buffer never moves once allocated.
+    // The level buffer, or blocks of their own when the level is larger than the limit (small
+    // value areas packed several to a block); big value areas always have their own block. The
+    // level buffer never moves once allocated.
     EkzUInt8* mLevelBuffer;
     EkzInt64 mLevelBufferSize;
     // Each record's value area (null for none), inside the level buffer or an own block.
     EkzArray<EkzUInt8*> mRecordValues;
     // The blocks to free, as allocated.
     EkzArray<void*> mOwnBlocks;
+    // The shared block small value areas are packed into, and its bytes taken; among the own
+    // blocks.
+    EkzUInt8* mPacked;
+    size_t mPackedUsed;
     // The names of the level's records, one after the other, each terminated.
     EkzArray<char> mNames;
     // Parse: each record's name offset in the pool.
@@ -193,6 +212,13 @@ private:
     EkzInt64 mWindowStart;
     EkzInt64 mWindowBytes;
     EkzInt64 mNullPosition;
+    // The bytes of the level parsed in one piece (its buffer or the source it was given) and
+    // their span; null otherwise.
+    const EkzUInt8* mSpanBytes;
+    EkzInt64 mSpanFirst;
+    EkzInt64 mSpanEnd;
+    // The level was parsed record by record through the window, which may serve its blocks.
+    bool mWindowServes;
     EkzInt64 mLevelBufferLimit;
     EkzString mError;
 };

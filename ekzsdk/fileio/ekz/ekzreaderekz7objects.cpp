@@ -393,7 +393,6 @@ bool EkzReaderEkz7_Impl::ReadObjectSection(EkzDocument* pDocument, std::vector<E
         mContext.mProgress.mAbort = true;
     }
     mContext.mFile->FieldReadEnd();
-    mNodeNames.Flush();
     // What follows is no object's record.
     mContext.mReader.SetObjectBeingRead(nullptr);
     return !mContext.mProgress.mAbort;

@@ -107,6 +107,59 @@ void ReadNodeNames::Flush()
     mPending.clear();
 }
 
+std::vector<std::pair<const char*, EkzNode*>> ReadNodeNames::Kept(bool (*pKeep)(const EkzNode*))
+{
+    std::vector<std::pair<const char*, EkzNode*>> lKept;
+    if (mSet.GetCount() == 0)
+    {
+        for (const auto& lEntry : mPending)
+        {
+            if (pKeep(lEntry.second))
+                lKept.emplace_back(lEntry.first.c_str(), lEntry.second);
+        }
+        const auto lLess =
+            [](const std::pair<const char*, EkzNode*>& pLeft, const std::pair<const char*, EkzNode*>& pRight)
+        { return std::strcmp(pLeft.first, pRight.first) < 0; };
+        std::sort(lKept.begin(), lKept.end(), lLess);
+        const auto lRepeat = std::adjacent_find(
+            lKept.begin(), lKept.end(),
+            [](const std::pair<const char*, EkzNode*>& pLeft, const std::pair<const char*, EkzNode*>& pRight)
+            { return std::strcmp(pLeft.first, pRight.first) == 0; });
+        if (lRepeat == lKept.end())
+            return lKept;
+        lKept.clear();
+    }
+    Flush();
+    for (int i = 0; i < mSet.GetCount(); ++i)
+    {
+        const char* lName = nullptr;
+        EkzNode* lNode = reinterpret_cast<EkzNode*>(mSet.GetFromIndex(i, &lName));
+        if (pKeep(lNode))
+            lKept.emplace_back(lName, lNode);
+    }
+    return lKept;
+}
+
+void ReadNodeNames::Forget(const EkzNode* pNode)
+{
+    for (auto lAt = mPending.begin(); lAt != mPending.end(); ++lAt)
+    {
+        if (lAt->second == pNode)
+        {
+            mPending.erase(lAt);
+            break;
+        }
+    }
+    for (int i = 0; i < mSet.GetCount(); ++i)
+    {
+        if (reinterpret_cast<const EkzNode*>(mSet.GetFromIndex(i)) == pNode)
+        {
+            mSet.RemoveFromIndex(i);
+            break;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening
 

@@ -101,14 +101,17 @@ void EkzReadRepairs::MoveProducerCameras(EkzReadContext& pContext, EkzScene& pSc
 
 void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
 {
-    std::vector<std::pair<const char*, EkzNode*>> lNodes;
-    for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
-    {
-        const char* lName = nullptr;
-        EkzNode* lNode = reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i, &lName));
-        lNodes.emplace_back(lName, lNode);
-    }
-    // The set is not changed while its names are in use: the nodes destroyed leave it afterwards.
+    // The repair looks only at nodes left at the root with a camera or a camera switcher.
+    const std::vector<std::pair<const char*, EkzNode*>> lNodes = mNodeNames.Kept(
+        [](const EkzNode* pNode)
+        {
+            if (!pNode || pNode->GetParent())
+                return false;
+            const EkzNodeAttribute* lAttribute = pNode->GetNodeAttribute();
+            return lAttribute &&
+                   (lAttribute->GetClassId().Is(EkzCamera::ClassId) || lAttribute->Is<EkzCameraSwitcher>());
+        });
+    // The names are not changed while they are in use: the nodes destroyed leave them afterwards.
     std::vector<EkzNode*> lGone;
     EkzReadRepairs::MoveProducerCameras(mContext, pScene, lNodes,
                                         [&](EkzNode& pNode, bool pDestroyed)
@@ -118,16 +121,7 @@ void EkzReaderEkz7_Impl::MoveProducerCameras(EkzScene& pScene)
                                                 lGone.push_back(&pNode);
                                         });
     for (EkzNode* lNode : lGone)
-    {
-        for (int i = 0; i < mNodeNames.mSet.GetCount(); ++i)
-        {
-            if (reinterpret_cast<EkzNode*>(mNodeNames.mSet.GetFromIndex(i)) == lNode)
-            {
-                mNodeNames.mSet.RemoveFromIndex(i);
-                break;
-            }
-        }
-    }
+        mNodeNames.Forget(lNode);
 }
 
 void EkzReadRepairs::RebuildTrimRegions(EkzScene& pScene)

@@ -31,6 +31,8 @@
 #include "ekzsdk/scene/geometry/ekzopticalreference.h"
 #include "ekzsdk/scene/geometry/ekzskeleton.h"
 
+#include <optional>
+
 namespace
 {
 // One attribute kind. The reader makes the kind of the row whose subtype the record gives, sets
@@ -193,10 +195,14 @@ EkzObject* EkzNodeAttributeRecord::Read(EkzReadContext& pContext, const EkzStrin
         return nullptr;
 
     // The template first, so that what the kind's fields set wins over it; one property index
-    // serves the template, the fields and the record.
+    // serves the template, the fields and the record. A record without a property block, most
+    // nulls, makes none: the template opens its own when it has something to merge.
     bool lKept = true;
     {
-        EkzPropertyBatch lBatch(lObject->RootProperty);
+        std::optional<EkzPropertyBatch> lBatch;
+        if (pContext.mFile && (pContext.mFile->FieldGetInstanceCount(EkzFields::kProperties70) > 0 ||
+                               pContext.mFile->FieldGetInstanceCount("Properties60") > 0))
+            lBatch.emplace(lObject->RootProperty);
         pContext.mTemplates.MergeWithTemplate(lObject);
         if (lRow && lRow->mClass == &EkzMarker::ClassId)
             static_cast<EkzMarker*>(lObject)->SetType(static_cast<EkzMarker::EType>(lRow->mKind));

@@ -72,6 +72,12 @@ struct ReadNodeNames
     // The nodes met since the last flush enter the set in name order: one sorted insertion at a
     // time would move the whole set for every node.
     void Flush();
+    // The nodes pKeep accepts with the names they were read under, in the order the set of all
+    // nodes holds them. A repair keeps a few nodes: while their names differ, those alone are
+    // sorted, and the set is made only when kept names repeat (equal names keep the set's order).
+    std::vector<std::pair<const char*, EkzNode*>> Kept(bool (*pKeep)(const EkzNode*));
+    // A destroyed node leaves the names.
+    void Forget(const EkzNode* pNode);
 
     EkzCharPtrSet mSet;
     std::vector<std::pair<std::string, EkzNode*>> mPending;

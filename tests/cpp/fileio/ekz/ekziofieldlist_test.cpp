@@ -360,6 +360,73 @@ TEST(EkzIOFieldListTest, AddFieldGathersRepeatedNames)
     EXPECT_EQ(lA->GetInstance(-1), nullptr);
 }
 
+// Repeated look-ups of one name, in one spelling or another, find the field each time, also once
+// new fields moved the others and once the list was used again for another block.
+TEST(EkzIOFieldListTest, RepeatedLookUpsFollowTheFieldsAsTheyChange)
+{
+    EkzIOFieldList lList(nullptr, 0, true, false, EkzIO::BinaryNormal);
+    EkzIOField* lM = lList.AddField("m");
+    int lIndex = -2;
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(lList.FindField("m", &lIndex), lM);
+        EXPECT_EQ(lIndex, 0);
+    }
+    // Inserted before it: its index moves.
+    EkzIOField* lA = lList.AddField("a");
+    EXPECT_EQ(lList.FindField("m", &lIndex), lM);
+    EXPECT_EQ(lIndex, 1);
+    EXPECT_EQ(lList.FindField("M", &lIndex), lM);
+    EXPECT_EQ(lIndex, 1);
+    EXPECT_EQ(lList.FindField("A"), lA);
+    EXPECT_EQ(lList.FindField("a"), lA);
+    EXPECT_EQ(lList.FindField("n", &lIndex), nullptr);
+    EXPECT_EQ(lIndex, -1);
+    EXPECT_EQ(lList.FindField(nullptr, &lIndex), nullptr);
+    EXPECT_EQ(lIndex, -1);
+
+    for (const EkzIO::BinaryType lForm : kForms)
+    {
+        MemoryFile lFile(WriteRecordFile(lForm, [](EkzIOInternalImpl& pImpl) {
+            pImpl.FieldWriteBegin("One");
+            pImpl.BinaryBlockBegin();
+            pImpl.FieldWriteBegin("B");
+            pImpl.FieldWriteBegin("C");
+            pImpl.WriteValueInt(1);
+            pImpl.BinaryBlockEnd();
+            pImpl.FieldWriteBegin("Two");
+            pImpl.BinaryBlockBegin();
+            pImpl.FieldWriteBegin("A");
+            pImpl.FieldWriteBegin("B");
+            pImpl.FieldWriteBegin("C");
+            pImpl.WriteValueInt(2);
+            pImpl.BinaryBlockEnd();
+        }));
+        EkzIOFieldList lTop(&lFile.mFile, kRecordStart, true, false, lForm);
+        ASSERT_TRUE(lTop.Parse()) << lTop.GetErrorMessage();
+        for (int lPass = 0; lPass < 2; ++lPass)
+        {
+            for (const char* lBlock : {"One", "Two"})
+            {
+                SCOPED_TRACE(testing::Message() << "form " << lForm << ", block " << lBlock);
+                // The emptied child of the block before serves this one.
+                EkzIOFieldList* lChild =
+                    lTop.CreateChildFieldList(lTop.FindField(lBlock)->GetInstance(0)->GetExtensionPosition());
+                ASSERT_TRUE(lChild->Parse()) << lChild->GetErrorMessage();
+                const int lExpected = lBlock[0] == 'O' ? 1 : 2;
+                for (const char* lName : {"C", "c", "C"})
+                {
+                    EkzIOField* lC = lChild->FindField(lName, &lIndex);
+                    ASSERT_EQ(lC, lChild->GetField(lExpected));
+                    EXPECT_EQ(lIndex, lExpected);
+                    EXPECT_EQ(lC->GetInstance(0)->GetValueI(0, false), lExpected);
+                }
+                EXPECT_EQ(lChild->FindField("A") != nullptr, lExpected == 2);
+            }
+        }
+    }
+}
+
 namespace
 {
 // Sibling blocks of different shapes, one after the other: small ones, one of more names than

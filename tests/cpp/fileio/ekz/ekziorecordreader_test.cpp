@@ -600,6 +600,130 @@ TEST(EkzIORecordReaderTest, ALongLevelReadsAsItsHeadersOneByOne)
     }
 }
 
+namespace
+{
+// ParseOutcome without the stream position: a level parsed from borrowed bytes reads nothing.
+std::string OutcomeOfRecords(const std::string& pOutcome)
+{
+    return pOutcome.substr(0, pOutcome.rfind(" at "));
+}
+} // namespace
+
+// The blocks of a parsed level, handed out from the parent's memory (its level buffer, or the
+// window of a long level), parse as blocks read from the file; a level without its buffer packs
+// small value areas and keeps them right; damaged borrowed bytes are read again from the file.
+TEST(EkzIORecordReaderTest, BlocksParsedFromTheirParentsBytesReadAsFromTheFile)
+{
+    for (const int lForm : kForms)
+    {
+        const std::string lBytes = WriteRecordFile(lForm, [](EkzIOInternalImpl& pImpl) {
+            for (int i = 0; i < 1500; ++i)
+            {
+                pImpl.FieldWriteBegin("Object");
+                pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                pImpl.WriteValueString(std::string(static_cast<size_t>((i * 37) % 300), 'a').c_str());
+                pImpl.BinaryBlockBegin();
+                pImpl.FieldWriteBegin("Inner");
+                pImpl.WriteValueString(std::string(static_cast<size_t>((i * 13) % 900), 'z').c_str());
+                if (i % 3 == 0)
+                {
+                    pImpl.BinaryBlockBegin();
+                    pImpl.FieldWriteBegin("Leaf");
+                    pImpl.WriteValueInt(static_cast<EkzUInt32>(i));
+                    pImpl.BinaryBlockEnd();
+                }
+                pImpl.BinaryBlockEnd();
+            }
+        });
+        void* lBlock = BlockOf(lBytes);
+        EkzChainedFile lFile(0, nullptr, 0, false);
+        ASSERT_TRUE(lFile.Open(lBlock, lBytes.size()));
+        const EkzInt64 lSize = static_cast<EkzInt64>(lBytes.size());
+        for (const EkzInt64 lLimit : {EkzIORecordReader::kLevelBufferLimit, EkzInt64(0)})
+        {
+            SCOPED_TRACE("form " + std::to_string(lForm) + ", limit " + std::to_string(lLimit));
+            EkzIORecordReader lTop(&lFile, lForm, false);
+            EXPECT_EQ(lTop.GetSpanBytes(kRecordStart, kRecordStart + 16, lSize), nullptr);
+            lTop.SetLevelBufferLimit(lLimit);
+            ASSERT_TRUE(lTop.ParseLevel(kRecordStart, lSize)) << lTop.GetErrorMessage();
+            ASSERT_EQ(lTop.GetRecordCount(), 1500);
+            // Longer than a level read in one piece, or past the file: not served.
+            EXPECT_EQ(lTop.GetSpanBytes(kRecordStart, lSize, lSize), nullptr);
+            EXPECT_EQ(lTop.GetSpanBytes(lSize - 8, lSize + 8, lSize), nullptr);
+            EkzIORecordReader lPlain(&lFile, lForm, false);
+            EkzIORecordReader lBorrowing(&lFile, lForm, false);
+            EkzIORecordReader lLeafPlain(&lFile, lForm, false);
+            EkzIORecordReader lLeafBorrowing(&lFile, lForm, false);
+            // In file order, then backwards: the window is refilled either way.
+            for (int lPass = 0; lPass < 2; ++lPass)
+            {
+                for (int k = 0; k < 1500; ++k)
+                {
+                    const int r = lPass == 0 ? k : 1499 - k;
+                    const EkzIORecordHeader lRecord = *lTop.GetRecord(r);
+                    ASSERT_EQ(std::memcmp(lTop.GetValues(r), lBytes.data() + lRecord.mValuePosition,
+                                          static_cast<size_t>(lRecord.mValueSize)),
+                              0)
+                        << r;
+                    ASSERT_TRUE(lRecord.HasBlock()) << r;
+                    const EkzUInt8* lSpan =
+                        lTop.GetSpanBytes(lRecord.mBlockPosition, lRecord.mNextField, lSize);
+                    ASSERT_NE(lSpan, nullptr) << r;
+                    const size_t lSpanSize = static_cast<size_t>(lRecord.mNextField - lRecord.mBlockPosition);
+                    ASSERT_EQ(std::memcmp(lSpan, lBytes.data() + lRecord.mBlockPosition, lSpanSize), 0) << r;
+                    const std::string lExpected = OutcomeOfRecords(
+                        ParseOutcome(lPlain, lFile, lRecord.mBlockPosition, lRecord.mNextField));
+                    ASSERT_TRUE(
+                        lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField, lSpan));
+                    // The values are the parent's bytes, not a copy.
+                    const EkzUInt8* lInner = lBorrowing.GetValues(0);
+                    EXPECT_TRUE(lInner >= lSpan && lInner < lSpan + lSpanSize) << r;
+                    EXPECT_EQ(OutcomeOfRecords(ParseOutcome(lBorrowing, lFile, lRecord.mBlockPosition,
+                                                            lRecord.mNextField)),
+                              lExpected)
+                        << r;
+                    ASSERT_TRUE(
+                        lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField, lSpan));
+                    // A block of the borrowed level is served from the same bytes.
+                    const EkzIORecordHeader* lInnerRecord = lBorrowing.GetRecord(0);
+                    if (!lInnerRecord->HasBlock())
+                        continue;
+                    const EkzUInt8* lLeafSpan = lBorrowing.GetSpanBytes(lInnerRecord->mBlockPosition,
+                                                                        lInnerRecord->mNextField, lSize);
+                    ASSERT_EQ(lLeafSpan, lSpan + (lInnerRecord->mBlockPosition - lRecord.mBlockPosition))
+                        << r;
+                    ASSERT_TRUE(lLeafBorrowing.ParseLevel(lInnerRecord->mBlockPosition, lSize,
+                                                          lInnerRecord->mNextField, lLeafSpan));
+                    ASSERT_TRUE(
+                        lLeafPlain.ParseLevel(lInnerRecord->mBlockPosition, lSize, lInnerRecord->mNextField));
+                    ASSERT_EQ(lLeafBorrowing.GetRecordCount(), 1);
+                    EXPECT_EQ(std::memcmp(lLeafBorrowing.GetValues(0), lLeafPlain.GetValues(0),
+                                          static_cast<size_t>(lLeafPlain.GetRecord(0)->mValueSize)),
+                              0)
+                        << r;
+                }
+            }
+            // Damaged borrowed bytes: the level is read from the file instead, as if none were given.
+            const EkzIORecordHeader lRecord = *lTop.GetRecord(7);
+            const size_t lBlockSize = static_cast<size_t>(lRecord.mNextField - lRecord.mBlockPosition);
+            std::string lDamaged = lBytes.substr(static_cast<size_t>(lRecord.mBlockPosition), lBlockSize);
+            lDamaged[0] = static_cast<char>(0xFF);
+            const std::string lExpected =
+                ParseOutcome(lPlain, lFile, lRecord.mBlockPosition, lRecord.mNextField);
+            ASSERT_TRUE(lBorrowing.ParseLevel(lRecord.mBlockPosition, lSize, lRecord.mNextField,
+                                              reinterpret_cast<const EkzUInt8*>(lDamaged.data())));
+            const EkzUInt8* lInner = lBorrowing.GetValues(0);
+            EXPECT_FALSE(lInner >= reinterpret_cast<const EkzUInt8*>(lDamaged.data()) &&
+                         lInner < reinterpret_cast<const EkzUInt8*>(lDamaged.data()) + lDamaged.size());
+            EXPECT_EQ(std::memcmp(lInner, lBytes.data() + lBorrowing.GetRecord(0)->mValuePosition,
+                                  static_cast<size_t>(lBorrowing.GetRecord(0)->mValueSize)),
+                      0);
+        }
+        lFile.Close();
+        EkzFree(lBlock);
+    }
+}
+
 TEST(EkzIORecordReaderTest, TheLargeFormRefusesNegativeSizesAndPositions)
 {
     const std::string lValid = WriteRecordFile(EkzIOInternalImpl::eBinaryLarge,

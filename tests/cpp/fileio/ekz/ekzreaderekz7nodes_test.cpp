@@ -449,4 +449,44 @@ TEST_F(EkzReaderEkz7RepairsTest, TopLevelProducerCamerasMoveIntoTheCameraSetting
     ASSERT_NE(lPerspective, nullptr);
     EXPECT_EQ(lPerspective->Position.Get(), EkzDouble3(11.0, 12.0, 13.0));
 }
+// Top-level producer cameras in a crowd of other nodes: each producer takes the camera of its
+// name, and of two cameras of one name the same one wins, whatever the other nodes are called.
+TEST_F(EkzReaderEkz7RepairsTest, ProducerCamerasAmongManyNodesAndRepeatedNames)
+{
+    EkzScene* lSource = EkzScene::Create(mManager, "source");
+    const struct
+    {
+        const char* mName;
+        double mX;
+    } kCameras[] = {{"Producer Top", 1.0}, {"Producer Perspective", 2.0}, {"Producer Perspective", 3.0},
+                    {"Producer Back", 4.0}};
+    for (int i = 0; i < 40; ++i)
+    {
+        // Names on both sides of the cameras' in name order, some of them repeated.
+        const std::string lName = (i % 2 ? "A" : "Z") + std::to_string(i % 7);
+        EkzNode* lNode = EkzNode::Create(lSource, lName.c_str());
+        lNode->SetNodeAttribute(EkzNull::Create(lSource, lName.c_str()));
+        lSource->GetRootNode()->AddChild(lNode);
+        if (i == 20)
+        {
+            for (const auto& lEntry : kCameras)
+            {
+                EkzNode* lProducer = EkzNode::Create(lSource, lEntry.mName);
+                EkzCamera* lCamera = EkzCamera::Create(lSource, lEntry.mName);
+                lCamera->Position.Set(EkzDouble3(lEntry.mX, 0.0, 0.0));
+                lProducer->SetNodeAttribute(lCamera);
+            }
+        }
+    }
+    ASSERT_TRUE(Import(Export(*lSource, "producers.ekz")));
+    const EkzGlobalCameraSettings& lSettings = mScene->GetGlobalCameraSettings();
+    ASSERT_NE(lSettings.GetCameraProducerTop(), nullptr);
+    EXPECT_EQ(lSettings.GetCameraProducerTop()->Position.Get(), EkzDouble3(1.0, 0.0, 0.0));
+    ASSERT_NE(lSettings.GetCameraProducerBack(), nullptr);
+    EXPECT_EQ(lSettings.GetCameraProducerBack()->Position.Get(), EkzDouble3(4.0, 0.0, 0.0));
+    ASSERT_NE(lSettings.GetCameraProducerPerspective(), nullptr);
+    EXPECT_EQ(lSettings.GetCameraProducerPerspective()->Position.Get(), EkzDouble3(2.0, 0.0, 0.0));
+    EXPECT_EQ(mScene->GetRootNode()->FindChild("Producer Top"), nullptr);
+    EXPECT_NE(mScene->GetRootNode()->FindChild("Z0"), nullptr);
+}
 } // namespace

@@ -75,8 +75,8 @@ bool HasCurves(KFCurve* const* pCurves)
     return pCurves[0] && pCurves[1] && pCurves[2];
 }
 
-// The first source of the class below the object, as a property's curve-node lookup picks stacks
-// and layers.
+// The first source of the class below the object, as a property's curve-node lookup picks a
+// stack's layer.
 template <class C> C* FirstSource(EkzObject* pObject)
 {
     return static_cast<C*>(pObject->RootProperty.GetSrcObject(EkzCriteria::ObjectType(C::ClassId), 0));
@@ -477,9 +477,8 @@ bool EkzFileBiovision::CurrentLayerIsKeyLayer() const
     EkzScene* lScene = lNode ? lNode->GetScene() : nullptr;
     if (!mKeyLayer || !lScene || !lNode->LclRotation.GetAnimationEvaluator())
         return false;
+    // The current stack falls back on the scene's first one by itself.
     EkzAnimStack* lStack = lScene->GetCurrentAnimationStack();
-    if (!lStack)
-        lStack = FirstSource<EkzAnimStack>(lScene);
     return lStack && FirstSource<EkzAnimLayer>(lStack) == mKeyLayer;
 }
 

@@ -170,7 +170,7 @@ struct KFCurve::Extras
     };
 
     EkzArray<Listener> mListeners;
-    float mColor[3];
+    float mColor[3] = {kWhite[0], kWhite[1], kWhite[2]};
 };
 
 KFCurve::KFCurve()
@@ -194,10 +194,7 @@ KFCurve::~KFCurve()
 KFCurve::Extras& KFCurve::EditExtras()
 {
     if (!mExtras)
-    {
         mExtras = EkzNew<Extras>();
-        std::memcpy(mExtras->mColor, kWhite, sizeof(kWhite));
-    }
     return *mExtras;
 }
 
@@ -938,13 +935,15 @@ void KFCurve::CallbackRegister(KFCurveCallback pCallback, void* pObject)
 
 void KFCurve::CallbackUnregister(KFCurveCallback pCallback, void* pObject)
 {
-    EkzArray<Extras::Listener>* lListeners = mExtras ? &mExtras->mListeners : nullptr;
-    for (int i = lListeners ? lListeners->GetCount() - 1 : -1; i >= 0; --i)
+    if (!mExtras)
+        return;
+    EkzArray<Extras::Listener>& lListeners = mExtras->mListeners;
+    for (int i = lListeners.GetCount() - 1; i >= 0; --i)
     {
-        const Extras::Listener lListener = lListeners->GetAt(i);
+        const Extras::Listener lListener = lListeners.GetAt(i);
         if (lListener.mFunction == pCallback && lListener.mObject == pObject)
         {
-            lListeners->RemoveAt(i);
+            lListeners.RemoveAt(i);
             return;
         }
     }

@@ -175,6 +175,8 @@ float rtsec(KFCurveWarpFunction pFunction, float pX1, float pX2, float pU, float
 class EkzIO;
 class KFCurve;
 class KFCurveStreamIO;
+class KFCurveNode;
+struct KSmartPlotOptions;
 typedef void (*KFCurveCallback)(KFCurve* pCurve, KFCurveEvent* pEvent, void* pObject);
 
 // Stores a weight (pIndex 2 right, 3 next-left) into four data words, keeping slope times weight
@@ -475,6 +477,12 @@ public:
 
 private:
     friend class KFCurveStreamIO;
+    // Layer set-up and plotting copy colours between curves; reading one must not make room for it.
+    friend class KFCurveNode;
+    friend void KFCurve_PlotInLayers(KFCurveNode* pNode, EkzArray<int, 16>* pLayerIds, int pLayerId,
+                                     unsigned int pFlags, EkzTime pStart, EkzTime pStop, EkzTime pPeriod,
+                                     KFCurveNode* pOutputNode, KFCurveNode* pSolveNode, bool pUseTimeWarp,
+                                     KSmartPlotOptions* pSmartPlotOptions);
     // The shared part of Replace and its rotation forms.
     struct ReplaceForm;
     void ReplaceImpl(KFCurve* pSource, EkzTime pStart, EkzTime pStop, bool pUseExactGivenSpan,

@@ -78,7 +78,7 @@ KFCurveNode* KFCurveNode::LayerCreate(int pId, bool pDeleteOldLayer)
     if (mFCurve && lLayer->mFCurve)
     {
         lLayer->mFCurve->SetValue(static_cast<float>(lZero[0]));
-        lLayer->mFCurve->SetColor(mFCurve->GetColor());
+        lLayer->mFCurve->SetColor(mFCurve->ReadColor());
     }
     const int lCount = std::min(GetCount(), lLayer->GetCount());
     for (int i = 0; i < lCount; ++i)
@@ -88,7 +88,7 @@ KFCurveNode* KFCurveNode::LayerCreate(int pId, bool pDeleteOldLayer)
         if (lMine && lTheirs)
         {
             lTheirs->SetValue(static_cast<float>(lZero[i]));
-            lTheirs->SetColor(lMine->GetColor());
+            lTheirs->SetColor(lMine->ReadColor());
         }
     }
     return lLayer;

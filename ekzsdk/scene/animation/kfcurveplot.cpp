@@ -420,7 +420,7 @@ void KFCurve_PlotInLayers(KFCurveNode* pNode, EkzArray<int, 16>* pLayerIds, int 
                         continue;
                     if (KFCurve* lOld = ChannelCurve(lLayer, i, lOwnCurve))
                     {
-                        lCurve->SetColor(lOld->GetColor());
+                        lCurve->SetColor(lOld->ReadColor());
                         lCurve->SetWasData(lOld->GetWasData());
                     }
                     SetChannelCurve(lLayer, i, lOwnCurve, lCurve, true);

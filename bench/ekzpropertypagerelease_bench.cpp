@@ -102,6 +102,7 @@ BENCHMARK(BM_PageReleaseAgainstCreate)
 BENCHMARK(BM_LinkedPageReleaseAgainstCreate)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);

@@ -591,9 +591,10 @@ void EkzPropertyPage::ReleaseAll()
     while (mSlotCount > 0)
     {
         // Entries that go quietly reach no other code, so nobody sees the page between two of
-        // them: a run of them leaves the list at once, with the entry that ends it, instead of
-        // the list closing up after each. That entry's record may notify the far ends, which
-        // find the page as they always did: the run and the entry itself gone, the rest there.
+        // them: a run of them leaves the list at once, with the entry that ends it. That entry's
+        // record may notify the far ends, which find the page as they always did: the run and
+        // the entry itself gone, the rest there. The list then starts after them in its block,
+        // so no entry goes at the cost of moving those still to go.
         int lRun = 0;
         while (lRun < mSlotCount && ReleasesQuietly(mSlots[lRun].mEntry))
             ++lRun;
@@ -607,14 +608,16 @@ void EkzPropertyPage::ReleaseAll()
         }
         for (int i = 0; i < lRun; ++i)
             DeleteEntry(mSlots[i].mEntry);
-        std::memmove(static_cast<void*>(mSlots), mSlots + lTaken,
-                     sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lTaken));
+        mSlots += lTaken;
+        mSlotStart += lTaken;
         mSlotCount -= lTaken;
         DeleteEntry(lLinked);
     }
-    if (mSlots != mInlineSlots)
-        EkzFree(mSlots);
+    LocalSlot* lBlock = mSlots - mSlotStart;
+    if (lBlock != mInlineSlots)
+        EkzFree(lBlock);
     mSlots = mInlineSlots;
+    mSlotStart = 0;
     mSlotCapacity = kInlineSlots;
     mRootEntry = nullptr;
     mEntryIndex.Clear();
@@ -687,23 +690,37 @@ bool EkzPropertyPage::InsertEntry(int pId, EkzPropertyEntry* pEntry)
     }
     else
     {
-        if (mSlotCount == mSlotCapacity)
-        {
-            if (mSlotCapacity > INT_MAX / 2)
-                throw std::bad_alloc();
-            const int lCapacity = mSlotCapacity * 2;
-            LocalSlot* lSlots =
-                static_cast<LocalSlot*>(EkzMalloc(EkzAllocSize(lCapacity, sizeof(LocalSlot))));
-            std::memcpy(static_cast<void*>(lSlots), mSlots,
-                        sizeof(LocalSlot) * static_cast<size_t>(mSlotCount));
-            if (mSlots != mInlineSlots)
-                EkzFree(mSlots);
-            mSlots = lSlots;
-            mSlotCapacity = lCapacity;
-        }
         const int lAt = UpperSlot(pId);
-        std::memmove(static_cast<void*>(mSlots + lAt + 1), mSlots + lAt,
-                     sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lAt));
+        const bool lFull = mSlotStart + mSlotCount == mSlotCapacity;
+        if (mSlotStart > 0 && (lFull || lAt <= mSlotCount - lAt))
+        {
+            // A release left room before the list: the slots before the new one step back.
+            --mSlots;
+            --mSlotStart;
+            std::memmove(static_cast<void*>(mSlots), mSlots + 1,
+                         sizeof(LocalSlot) * static_cast<size_t>(lAt));
+        }
+        else
+        {
+            // When the block is full nothing lies before the list (that took the branch above):
+            // the list's start is the block's.
+            if (lFull)
+            {
+                if (mSlotCapacity > INT_MAX / 2)
+                    throw std::bad_alloc();
+                const int lCapacity = mSlotCapacity * 2;
+                LocalSlot* lSlots =
+                    static_cast<LocalSlot*>(EkzMalloc(EkzAllocSize(lCapacity, sizeof(LocalSlot))));
+                std::memcpy(static_cast<void*>(lSlots), mSlots,
+                            sizeof(LocalSlot) * static_cast<size_t>(mSlotCount));
+                if (mSlots != mInlineSlots)
+                    EkzFree(mSlots);
+                mSlots = lSlots;
+                mSlotCapacity = lCapacity;
+            }
+            std::memmove(static_cast<void*>(mSlots + lAt + 1), mSlots + lAt,
+                         sizeof(LocalSlot) * static_cast<size_t>(mSlotCount - lAt));
+        }
         mSlots[lAt].mId = pId;
         mSlots[lAt].mEntry = pEntry;
         ++mSlotCount;

@@ -410,6 +410,8 @@ private:
     void* mDataPtr = nullptr;
     // The page's own entries but the root's, sorted by id: the first few in the page itself,
     // so that a fresh instance holds nothing and one with an override or two needs no block.
+    // While the page is released the list may start inside its block (see mSlotStart); the
+    // capacity counts the whole block.
     LocalSlot* mSlots = mInlineSlots;
     EkzInt32 mSlotCount = 0;
     EkzInt32 mSlotCapacity = kInlineSlots;
@@ -430,6 +432,9 @@ private:
     EkzPropertyPage* mPrevInstance = nullptr;
     EkzPropertyPage* mNextInstance = nullptr;
     EkzInt32 mInstanceCount = 0;
+    // How many slots of its block lie before the slot list: the release takes entries off the
+    // front without closing up the rest. Here it fills a hole the alignment leaves.
+    EkzInt32 mSlotStart = 0;
     // The set GetInstances answers, made on demand and dropped when the list changes.
     mutable InstanceSet* mInstanceSet = nullptr;
     EkzPropertyBindings* mBindings = nullptr;

@@ -352,4 +352,195 @@ TEST_F(EkzPropertyPageReleaseTest, InWipeModeOnlyAViewsFilterHearsTheReleaseAndS
     lListener.WipeConnectionList();
     EkzDelete(lClass);
 }
+
+// What a listener does to an instance page while the page goes, once, after the entry mAfter
+// went: entries of class ids made again and linked, new properties added and linked, and own
+// unlinked entries dropped.
+struct ChangeCase
+{
+    const char* mName;
+    std::vector<int> mOwn;
+    std::vector<int> mLinked;
+    int mAfter;
+    std::vector<int> mRemade;
+    int mAdded;
+    std::vector<int> mDropped;
+};
+
+std::vector<int> Ids(int pFirst, int pLast)
+{
+    std::vector<int> lIds;
+    for (int i = pFirst; i <= pLast; ++i)
+        lIds.push_back(i);
+    return lIds;
+}
+
+TEST_F(EkzPropertyPageReleaseTest, EntriesAListenerAddsFindTheirPlaceWhateverRoomTheListHasLeft)
+{
+    const std::vector<ChangeCase> lCases = {
+        {"a full block: the first new property steps the rest back, the next grows the block",
+         Ids(1, 32),
+         {1, 32},
+         1,
+         {},
+         2,
+         {}},
+        {"the list in the page: an entry made again, then one more than it holds",
+         {1, 2},
+         {1, 2},
+         1,
+         {1},
+         1,
+         {}},
+        {"room on both sides: entries made again before, new ones after, some dropped",
+         Ids(1, kCount),
+         {5, 7, 12, 20},
+         20,
+         {1, 2, 3, 10, 19},
+         3,
+         {25, 30}},
+        {"every entry linked, all made again once the last went",
+         Ids(1, kCount),
+         Ids(1, kCount),
+         kCount,
+         Ids(1, kCount),
+         0,
+         {}},
+    };
+    for (const ChangeCase& lCase : lCases)
+    {
+        SCOPED_TRACE(lCase.mName);
+        EkzPropertyPage* lClass = ClassPage();
+        EkzPropertyPage* lInstance = EkzNew<EkzPropertyPage>(lClass);
+        for (int lId : lCase.mOwn)
+            Override(lInstance, lId);
+        Listener lListener;
+        for (int lId : lCase.mLinked)
+            lListener.Link(lInstance, lId);
+        lListener.mPage = lInstance;
+        lListener.mLast = kCount + lCase.mAdded;
+        bool lActed = false;
+        lListener.mAfter = [&](int pGone)
+        {
+            if (lActed || pGone != lCase.mAfter)
+                return;
+            lActed = true;
+            for (int lId : lCase.mRemade)
+                lListener.Link(lInstance, lId);
+            for (int i = 0; i < lCase.mAdded; ++i)
+                lListener.Link(lInstance, AddDouble(lInstance, "Added", 0.5));
+            for (int lId : lCase.mDropped)
+                lInstance->ChangePropertyEntryState(lId, EkzPropertyFlags::eInherit);
+        };
+
+        // The same release on a sorted set of own ids: the smallest goes first.
+        std::set<int> lOwn(lCase.mOwn.begin(), lCase.mOwn.end());
+        std::set<int> lLinked(lCase.mLinked.begin(), lCase.mLinked.end());
+        lOwn.insert(lLinked.begin(), lLinked.end());
+        std::vector<int> lOrder;
+        std::vector<std::vector<int>> lSeen;
+        bool lModelActed = false;
+        while (!lOwn.empty())
+        {
+            const int lGoing = *lOwn.begin();
+            lOwn.erase(lOwn.begin());
+            if (!lLinked.count(lGoing))
+                continue;
+            lOrder.push_back(lGoing);
+            lSeen.emplace_back(lOwn.begin(), lOwn.end());
+            if (lModelActed || lGoing != lCase.mAfter)
+                continue;
+            lModelActed = true;
+            for (int lId : lCase.mRemade)
+                lOwn.insert(lId);
+            lLinked.insert(lCase.mRemade.begin(), lCase.mRemade.end());
+            for (int i = 1; i <= lCase.mAdded; ++i)
+            {
+                lOwn.insert(kCount + i);
+                lLinked.insert(kCount + i);
+            }
+            for (int lId : lCase.mDropped)
+                lOwn.erase(lId);
+        }
+
+        EkzDelete(lInstance);
+        EXPECT_TRUE(lActed);
+        EXPECT_EQ(lListener.mOrder, lOrder);
+        ASSERT_EQ(lListener.mSeen.size(), lSeen.size());
+        for (size_t i = 0; i < lSeen.size(); ++i)
+        {
+            SCOPED_TRACE("going " + std::to_string(lOrder[i]));
+            EXPECT_EQ(lListener.mSeen[i].mOwn, lSeen[i]);
+            const std::set<int> lStaying(lSeen[i].begin(), lSeen[i].end());
+            for (int lId = 1; lId <= lListener.mLast; ++lId)
+            {
+                const EkzPropertyPage* lHolder =
+                    lStaying.count(lId) ? lInstance : (lId <= kCount ? lClass : nullptr);
+                EXPECT_EQ(lListener.mSeen[i].mHolders[lId - 1], lHolder) << "id " << lId;
+            }
+        }
+        EXPECT_EQ(lListener.GetDstCount(), 0);
+        EkzDelete(lClass);
+    }
+}
+
+TEST_F(EkzPropertyPageReleaseTest, AnEntryThatFindsNoRoomWhileThePageGoesLeavesThePageAsItWas)
+{
+    // 32 own entries fill their block: once the first went, a new property takes the room it
+    // left, and the next entry needs a larger block.
+    EkzPropertyPage* lClass = ClassPage();
+    EkzPropertyPage* lInstance = EkzNew<EkzPropertyPage>(lClass);
+    for (int i = 1; i <= 32; ++i)
+        Override(lInstance, i);
+    Listener lListener;
+    lListener.Link(lInstance, 1);
+    lListener.mPage = lInstance;
+    lListener.mLast = kCount + 1;
+    int lFailures = 0;
+    bool lMade = false;
+    Seen lBefore;
+    std::vector<Seen> lFailed;
+    Seen lMadeSeen;
+    lListener.mAfter = [&](int pGone)
+    {
+        if (pGone != 1)
+            return;
+        lListener.Link(lInstance, AddDouble(lInstance, "Added", 0.5));
+        lBefore = Look(lInstance, kCount + 1);
+        for (int lBlocks = 0; !lMade && lBlocks < 8; ++lBlocks)
+        {
+            Limit(lBlocks);
+            try
+            {
+                lMade = lInstance->ChangePropertyEntryState(35, EkzPropertyFlags::eOverride) != nullptr;
+            }
+            catch (const std::bad_alloc&)
+            {
+                ++lFailures;
+            }
+            Unlimit();
+            if (lMade)
+                lMadeSeen = Look(lInstance, kCount + 1);
+            else
+                lFailed.push_back(Look(lInstance, kCount + 1));
+        }
+    };
+    EkzDelete(lInstance);
+    EXPECT_GT(lFailures, 0);
+    ASSERT_TRUE(lMade);
+    std::vector<int> lOwn = Ids(2, 32);
+    lOwn.push_back(kCount + 1);
+    EXPECT_EQ(lBefore.mOwn, lOwn);
+    for (const Seen& lSeen : lFailed)
+    {
+        EXPECT_EQ(lSeen.mOwn, lBefore.mOwn);
+        EXPECT_EQ(lSeen.mHolders, lBefore.mHolders);
+        EXPECT_EQ(lSeen.mValues, lBefore.mValues);
+    }
+    lOwn.insert(std::lower_bound(lOwn.begin(), lOwn.end(), 35), 35);
+    EXPECT_EQ(lMadeSeen.mOwn, lOwn);
+    EXPECT_EQ(lListener.mOrder, (std::vector<int>{1, kCount + 1}));
+    EXPECT_EQ(lListener.GetDstCount(), 0);
+    EkzDelete(lClass);
+}
 } // namespace

@@ -516,7 +516,18 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
 bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, const EkzString& pID)
 {
     pNode->SetTransformationInheritType(EkzTransform::eInheritRSrs);
-    const bool lCompatible = DAE_CheckCompatibility(pNodeElement);
+    // The transforms usually lead a node's elements: the walks below stay between the first and
+    // the last of them, and a group's many child nodes are passed once.
+    xmlNode* lFirst = nullptr;
+    xmlNode* lLast = nullptr;
+    for (xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
+        if (lChild->type == XML_ELEMENT_NODE && TransformTagOf(lChild) != eNoTransform)
+        {
+            if (!lFirst)
+                lFirst = lChild;
+            lLast = lChild;
+        }
+    const bool lCompatible = !lFirst || DAE_CheckCompatibility(lFirst, lLast);
     EkzAMatrix lAccumulated;
     EkzArray<int> lAxes;
     // Most documents animate nothing: then no node pays for the names of its targets.
@@ -533,8 +544,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         ImportPropertyAnimation(pProperty, lTarget + ".Y", "Y");
         ImportPropertyAnimation(pProperty, lTarget + ".Z", "Z");
     };
-    xmlNode* lLast = pNodeElement->last;
-    for (xmlNode* lChild = lLast; lChild; lChild = lChild->prev)
+    for (xmlNode* lChild = lLast; lChild; lChild = lChild == lFirst ? nullptr : lChild->prev)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;

@@ -57,6 +57,27 @@ inline bool IsDigit(char pChar)
 }
 
 // The attribute's text, or null; the caller frees it.
+// An attribute of plain text, read in place as the parser's copy would read it: "" when it has no
+// text, null when it is missing or holds entity references (declared defaults and entities take
+// the parser's way).
+const char* AttributeTextInPlace(const xmlNode* pElement, const char* pAttribute)
+{
+    if (pElement && pAttribute && pElement->type == XML_ELEMENT_NODE)
+        for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
+            if (!lAttribute->ns && std::strcmp(C(lAttribute->name), pAttribute) == 0)
+            {
+                const xmlNode* lValue = lAttribute->children;
+                if (!lValue)
+                    return "";
+                if (!lValue->next &&
+                    (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
+                    lValue->content)
+                    return C(lValue->content);
+                break;
+            }
+    return nullptr;
+}
+
 xmlChar* GetProp(const xmlNode* pElement, const char* pAttribute)
 {
     if (!pElement || !pAttribute || pElement->type != XML_ELEMENT_NODE)
@@ -185,20 +206,8 @@ xmlNode* DAE_FindChildElementByAttribute(const xmlNode* pElement, const char* pA
 
 EkzString DAE_GetElementAttributeValue(const xmlNode* pElement, const char* pAttribute)
 {
-    // An attribute of plain text is read in place, as the parser's copy would read it; entity
-    // references and declared defaults take the parser's way.
-    if (pElement && pAttribute && pElement->type == XML_ELEMENT_NODE)
-        for (const xmlAttr* lAttribute = pElement->properties; lAttribute; lAttribute = lAttribute->next)
-            if (!lAttribute->ns && std::strcmp(C(lAttribute->name), pAttribute) == 0)
-            {
-                const xmlNode* lValue = lAttribute->children;
-                if (!lValue)
-                    return EkzString();
-                if (!lValue->next && (lValue->type == XML_TEXT_NODE || lValue->type == XML_CDATA_SECTION_NODE) &&
-                    lValue->content)
-                    return EkzString(C(lValue->content));
-                break;
-            }
+    if (const char* lInPlace = AttributeTextInPlace(pElement, pAttribute))
+        return EkzString(lInPlace);
     xmlChar* lText = GetProp(pElement, pAttribute);
     if (!lText)
         return EkzString();
@@ -350,6 +359,16 @@ EkzInt64 RecursiveCountElement(const xmlNode* pElement, const char* pName)
 EkzString DAE_GetIDFromUrlAttribute(const xmlNode* pElement, EkzString& pFile)
 {
     pFile = "";
+    // Most urls are plain text in the tree: they are cut in place, without a copy of the whole.
+    if (const char* lUrl = AttributeTextInPlace(pElement, "url"))
+    {
+        const char* lHash = std::strchr(lUrl, '#');
+        if (!lHash)
+            return EkzString();
+        if (lHash != lUrl)
+            pFile = EkzString(lUrl, static_cast<size_t>(lHash - lUrl));
+        return EkzString(lHash + 1);
+    }
     const EkzString lUrl = DAE_GetElementAttributeValue(pElement, "url");
     const int lHash = lUrl.Find('#');
     if (lUrl.IsEmpty() || lHash < 0)
@@ -443,8 +462,13 @@ bool DAE_CheckCompatibility(const xmlNode* pNodeElement)
 {
     if (!pNodeElement)
         return true;
+    return DAE_CheckCompatibility(pNodeElement->children, pNodeElement->last);
+}
+
+bool DAE_CheckCompatibility(const xmlNode* pFirst, const xmlNode* pLast)
+{
     int lCounts[11] = {0};
-    for (const xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
+    for (const xmlNode* lChild = pFirst; lChild; lChild = lChild == pLast ? nullptr : lChild->next)
     {
         if (!IsElement(lChild))
             continue;

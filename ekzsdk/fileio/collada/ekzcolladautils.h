@@ -135,6 +135,8 @@ void DAE_ReadExtensionElements(EkzManager* pManager, const xmlNode* pTechnique, 
 }
 EkzSystemUnit DAE_ImportUnit(const xmlNode* pUnitElement, bool* pBadMeter = nullptr);
 bool DAE_CheckCompatibility(const xmlNode* pNodeElement);
+// The same over the siblings from pFirst to pLast, both included.
+bool DAE_CheckCompatibility(const xmlNode* pFirst, const xmlNode* pLast);
 void IncreaseLclTranslationAnimation(EkzNode* pNode, const EkzDouble3& pOffset);
 
 // ---------------------------------------------------------------------------

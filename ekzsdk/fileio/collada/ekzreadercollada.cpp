@@ -5,6 +5,7 @@
 #include "ekzsdk/core/base/ekzstatus.h"
 #include "ekzsdk/core/ekzmanager.h"
 #include "ekzsdk/core/ekzsystemunit.h"
+#include "ekzsdk/fileio/collada/internal/ekzcolladatree.h"
 #include "ekzsdk/fileio/collada/ekzcolladautils.h"
 #include "ekzsdk/fileio/collada/ekzrenamingstrategycollada.h"
 #include "ekzsdk/fileio/ekzglobalsettings.h"
@@ -18,49 +19,12 @@
 #include "ekzsdk/scene/ekztakeinfo.h"
 #include "ekzsdk/scene/geometry/ekznode.h"
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-
 #include <cstring>
 #include <memory>
 
 namespace
 {
 const char kUnparsable[] = "Unable to parse xml/dae file";
-
-// Stops the parse at the first entity declaration: expanded entities multiply the text without
-// bound, and the document is refused as unparsable.
-void RefuseEntity(void* pContext, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
-{
-    xmlParserCtxt* lContext = static_cast<xmlParserCtxt*>(pContext);
-    if (lContext->_private)
-        *static_cast<bool*>(lContext->_private) = true;
-    xmlStopParser(lContext);
-}
-
-// The document, or null when it cannot be parsed or declares entities. Never from the network,
-// never expanding or loading anything; the huge-text option lets big arrays through.
-xmlDoc* ParseDocument(const char* pFileName)
-{
-    xmlParserCtxt* lContext = xmlNewParserCtxt();
-    if (!lContext)
-        return nullptr;
-    bool lEntities = false;
-    lContext->_private = &lEntities;
-    lContext->sax->entityDecl = RefuseEntity;
-    // Compact: short texts (most attributes and numbers of a node) live inside their tree node
-    // instead of a block each; the tree is only read.
-    const int lOptions = XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
-    xmlDoc* lDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, lOptions);
-    const bool lWellFormed = lContext->wellFormed != 0;
-    xmlFreeParserCtxt(lContext);
-    if (lDocument && (lEntities || !lWellFormed))
-    {
-        xmlFreeDoc(lDocument);
-        lDocument = nullptr;
-    }
-    return lDocument;
-}
 
 const char kQuote[] = "\"";
 
@@ -109,8 +73,7 @@ void EkzReaderCollada::DropDocumentInfo()
 
 void EkzReaderCollada::FreeDocument()
 {
-    if (mXmlDocument)
-        xmlFreeDoc(mXmlDocument);
+    delete mXmlDocument;
     mXmlDocument = nullptr;
     mColladaElement = nullptr;
     // The skins waiting for their joints point into the tree just freed.
@@ -128,15 +91,15 @@ bool EkzReaderCollada::FileOpen(const char* pFileName)
     }
     mFileName = pFileName;
     FreeDocument();
-    mXmlDocument = ParseDocument(pFileName);
-    if (!mXmlDocument || !xmlDocGetRootElement(mXmlDocument))
+    mXmlDocument = EkzColladaTree::Parse(pFileName);
+    if (!mXmlDocument || !mXmlDocument->GetRootElement())
     {
         FreeDocument();
         mStatus.SetCode(EkzStatus::eFailure, kUnparsable);
         AddNotificationError(EkzString(kUnparsable) + "\n");
         return false;
     }
-    mColladaElement = xmlDocGetRootElement(mXmlDocument);
+    mColladaElement = mXmlDocument->GetRootElement();
     if (mGlobalSettings)
         mGlobalSettings->Destroy();
     mGlobalSettings = EkzGlobalSettings::Create(&mManager, "");

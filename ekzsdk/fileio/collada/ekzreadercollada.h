@@ -18,6 +18,7 @@
 #include <vector>
 
 class EkzAMatrix;
+class EkzColladaTree;
 class EkzAnimLayer;
 class EkzProperty;
 class EkzSurfaceLambert;
@@ -184,7 +185,7 @@ private:
 
     EkzFile* mFile;
     EkzString mFileName;
-    xmlDoc* mXmlDocument;
+    EkzColladaTree* mXmlDocument;
     EkzAnimLayer* mDefaultAnimLayer;
     EkzScene* mScene;
     EkzGlobalSettings* mGlobalSettings;

@@ -205,13 +205,17 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
 
     ++mNodeDepth;
     EkzNode* lHolder = lNode;
+    // Whether the node itself took an attribute; only the instance elements give one.
+    bool lNodeAttributed = false;
     for (xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;
         EkzString lFile;
+        bool lInstance = false;
         if (DAE_IsElement(lChild, "instance_geometry"))
         {
+            lInstance = true;
             EkzDynamicArray<EkzString> lSymbols;
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
             const EkzString lGeometryID = DAE_GetIDFromUrlAttribute(lChild, lFile);
@@ -233,6 +237,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         }
         else if (DAE_IsElement(lChild, "instance_controller"))
         {
+            lInstance = true;
             EkzDynamicArray<EkzString> lSymbols;
             ConnectMaterialsToNode(lHolder, lChild, lSymbols);
             if (EkzGeometry* lGeometry = ImportController(DAE_GetIDFromUrlAttribute(lChild, lFile), lSymbols))
@@ -245,6 +250,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         }
         else if (DAE_IsElement(lChild, "instance_light"))
         {
+            lInstance = true;
             EkzObject* lObject = GetLibrary(mLightTraits, DAE_GetIDFromUrlAttribute(lChild, lFile));
             if (lObject && lObject->Is<EkzLight>())
             {
@@ -266,6 +272,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         }
         else if (DAE_IsElement(lChild, "instance_camera"))
         {
+            lInstance = true;
             EkzObject* lObject = GetLibrary(mCameraTraits, DAE_GetIDFromUrlAttribute(lChild, lFile));
             if (lObject && lObject->Is<EkzCamera>())
             {
@@ -339,10 +346,12 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         // The node carries its first attribute; every further one gets a child node of its own,
         // made here, before the elements that follow add their own objects, so that the scene
         // lists it in document order. Without a further instance there is nothing to hold.
-        if (lHolder && lHolder->GetNodeAttribute())
+        if (lInstance && lHolder && lHolder->GetNodeAttribute())
         {
             if (lHolder != lNode)
                 lNode->AddChild(lHolder);
+            else
+                lNodeAttributed = true;
             lHolder = nullptr;
             if (HasLaterInstance(lChild))
             {
@@ -357,7 +366,7 @@ EkzNode* EkzReaderCollada::ImportNode(xmlNode* pNodeElement, EkzNode* pRoot)
         lHolder->Destroy();
 
     DAE_SetName(lNode, lName, lID, true);
-    if (!lNode->GetNodeAttribute())
+    if (!lNodeAttributed)
     {
         if (DAE_CompareAttributeValue(pNodeElement, "type", "JOINT"))
         {
@@ -507,7 +516,18 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode)
 bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, const EkzString& pID)
 {
     pNode->SetTransformationInheritType(EkzTransform::eInheritRSrs);
-    const bool lCompatible = DAE_CheckCompatibility(pNodeElement);
+    // The transforms usually lead a node's elements: the walks below stay between the first and
+    // the last of them, and a group's many child nodes are passed once.
+    xmlNode* lFirst = nullptr;
+    xmlNode* lLast = nullptr;
+    for (xmlNode* lChild = pNodeElement->children; lChild; lChild = lChild->next)
+        if (lChild->type == XML_ELEMENT_NODE && TransformTagOf(lChild) != eNoTransform)
+        {
+            if (!lFirst)
+                lFirst = lChild;
+            lLast = lChild;
+        }
+    const bool lCompatible = !lFirst || DAE_CheckCompatibility(lFirst, lLast);
     EkzAMatrix lAccumulated;
     EkzArray<int> lAxes;
     // Most documents animate nothing: then no node pays for the names of its targets.
@@ -524,8 +544,7 @@ bool EkzReaderCollada::ImportTransforms(xmlNode* pNodeElement, EkzNode* pNode, c
         ImportPropertyAnimation(pProperty, lTarget + ".Y", "Y");
         ImportPropertyAnimation(pProperty, lTarget + ".Z", "Z");
     };
-    xmlNode* lLast = pNodeElement->last;
-    for (xmlNode* lChild = lLast; lChild; lChild = lChild->prev)
+    for (xmlNode* lChild = lLast; lChild; lChild = lChild == lFirst ? nullptr : lChild->prev)
     {
         if (lChild->type != XML_ELEMENT_NODE)
             continue;

@@ -71,8 +71,9 @@ bool EkzRenamingStrategyCollada::DecodeString(EkzNameHandler& pName)
 namespace
 {
 // Renames every object connected to the scene as a source, in connection order, through a name
-// record made from its name without namespace prefix.
-template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename)
+// record made from its name without namespace prefix. The objects pSkip passes keep their names
+// and cost no record.
+template <class Rename, class Skip> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename, Skip&& pSkip)
 {
     if (!pScene)
         return;
@@ -83,9 +84,25 @@ template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRena
     for (int i = 0; i < lObjects.GetCount(); ++i)
     {
         EkzObject* lObject = lObjects[i];
+        if (pSkip(*lObject))
+            continue;
         EkzNameHandler lName(lObject->GetNameWithoutNameSpacePrefix());
         pRename(*lObject, lName);
     }
+}
+
+template <class Rename> void RenameSceneObjects(EkzScene* pScene, Rename&& pRename)
+{
+    RenameSceneObjects(pScene, pRename, [](const EkzObject&) { return false; });
+}
+
+// Whether decoding could change the object's name: only character codes, the duplicate and case
+// suffixes and a number in brackets decode, and any namespace is dropped.
+bool MayDecode(const EkzObject& pObject)
+{
+    const char* lName = pObject.GetName();
+    return std::strstr(lName, "EKZ") || std::strstr(lName, "_ncl") || std::strchr(lName, ')') ||
+           !pObject.GetNameSpaceOnly().IsEmpty();
 }
 } // namespace
 
@@ -101,14 +118,18 @@ bool EkzRenamingStrategyCollada::EncodeScene(EkzScene* pScene)
 
 bool EkzRenamingStrategyCollada::DecodeScene(EkzScene* pScene)
 {
-    RenameSceneObjects(pScene, [this](EkzObject& pObject, EkzNameHandler& pName) {
-        DecodeString(pName);
-        // Most names hold nothing to decode: setting them again would change nothing.
-        if (std::strcmp(pName.GetCurrentName(), pObject.GetName()) == 0 &&
-            std::strcmp(pName.GetNameSpace(), pObject.GetNameSpaceOnly().Buffer()) == 0)
-            return;
-        pObject.SetNameSpace(pName.GetNameSpace());
-        pObject.SetName(pName.GetCurrentName());
-    });
+    RenameSceneObjects(
+        pScene,
+        [this](EkzObject& pObject, EkzNameHandler& pName)
+        {
+            DecodeString(pName);
+            // Most names hold nothing to decode: setting them again would change nothing.
+            if (std::strcmp(pName.GetCurrentName(), pObject.GetName()) == 0 &&
+                std::strcmp(pName.GetNameSpace(), pObject.GetNameSpaceOnly().Buffer()) == 0)
+                return;
+            pObject.SetNameSpace(pName.GetNameSpace());
+            pObject.SetName(pName.GetCurrentName());
+        },
+        [](const EkzObject& pObject) { return !MayDecode(pObject); });
     return true;
 }

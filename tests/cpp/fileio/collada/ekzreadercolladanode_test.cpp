@@ -217,6 +217,46 @@ TEST_F(ColladaNodeTest, TransformsBecomePropertiesPivotsAndRotationOrderOrAreBak
         EXPECT_EQ(lText.find("ERROR"), std::string::npos) << lText;
 }
 
+TEST_F(ColladaNodeTest, TransformsAmongAndAfterOtherElementsStillApply)
+{
+    // Transforms need not lead a node's elements: those after instances, child nodes and
+    // extensions count as much, for the properties and for the choice to bake.
+    const struct
+    {
+        const char* mNode;
+        EkzDouble3 mTranslation, mRotation, mScaling;
+        bool mBaked;
+    } kCases[] = {
+        {"<node id=\"mixed\"><node id=\"k1\"/><translate>1 2 3</translate><instance_geometry url=\"#tri\"/>"
+         "<rotate sid=\"rotateZ\">0 0 1 30</rotate><node id=\"k2\"/><extra/><scale>2 2 2</scale></node>",
+         EkzDouble3(1, 2, 3), EkzDouble3(0, 0, 30), EkzDouble3(2, 2, 2), false},
+        {"<node id=\"late\"><node id=\"k3\"/><translate>1 0 0</translate><node id=\"k4\"/>"
+         "<matrix>1 0 0 4 0 1 0 5 0 0 1 6 0 0 0 1</matrix></node>",
+         EkzDouble3(5, 5, 6), EkzDouble3(0, 0, 0), EkzDouble3(1, 1, 1), true},
+        {"<node id=\"odd\"><node id=\"k5\"/><translate sid=\"weird\">1 0 0</translate><node "
+         "id=\"k6\"/></node>",
+         EkzDouble3(1, 0, 0), EkzDouble3(0, 0, 0), EkzDouble3(1, 1, 1), true},
+        {"<node id=\"none\"><node id=\"k7\"/><instance_geometry url=\"#tri\"/></node>", EkzDouble3(0, 0, 0),
+         EkzDouble3(0, 0, 0), EkzDouble3(1, 1, 1), false}};
+    std::string lNodes;
+    for (const auto& lCase : kCases)
+        lNodes += lCase.mNode;
+    ASSERT_TRUE(Import(ColladaDocument(lNodes, kTriangle))) << Error();
+    for (int i = 0; i < static_cast<int>(sizeof(kCases) / sizeof(kCases[0])); ++i)
+    {
+        const auto& lCase = kCases[i];
+        EkzNode* lNode = Top(i);
+        ASSERT_TRUE(lNode) << i;
+        ExpectNear3(lNode->LclTranslation.Get(), lCase.mTranslation, lCase.mNode);
+        ExpectNear3(lNode->LclRotation.Get(), lCase.mRotation, lCase.mNode);
+        ExpectNear3(lNode->LclScaling.Get(), lCase.mScaling, lCase.mNode);
+        const std::string lBaked = std::string("Warning: The transform of node \"") + lNode->GetName() +
+                                   "\" is not compatible with EKZ, so it "
+                                   "is baked into TRS.";
+        EXPECT_EQ(HasMessage(lBaked), lCase.mBaked) << lCase.mNode;
+    }
+}
+
 // The reader refreshes the pivot and limit properties only of nodes where it set a pivot or a
 // rotation order: on every other node a refresh must change nothing.
 TEST_F(ColladaNodeTest, PivotPropertiesMatchThePivotsWithOrWithoutARefresh)

@@ -110,3 +110,28 @@ TEST(EkzRenamingStrategyColladaTest, DecodingASceneLeavesEveryObjectOutOfANamesp
     }
     lManager->Destroy();
 }
+
+TEST(EkzRenamingStrategyColladaTest, DecodingASceneRenamesAsDecodingEachNameAlone)
+{
+    // Objects whose names hold nothing to decode are passed over; the rest must match the
+    // decoding of their name alone.
+    const char* const kNames[] = {
+        "Box(3)",     "Box(x)", "a)", "Wing_ncl1_2", "Cap_ncl2_ul1", "ArmEKZASC0322", "EKZCHR00041b", "EKZ",
+        "Plain_name", "Box3",   "",   "(",           "Tail_ncl",     "x(12)"};
+    EkzManager* lManager = EkzManager::Create();
+    EkzScene* lScene = EkzScene::Create(lManager, "scene");
+    EkzArray<EkzNode*> lNodes;
+    for (const char* lName : kNames)
+        lNodes.Add(EkzNode::Create(lScene, lName));
+    EkzRenamingStrategyCollada lStrategy;
+    EXPECT_TRUE(lStrategy.DecodeScene(lScene));
+    for (int i = 0; i < lNodes.GetCount(); ++i)
+    {
+        EkzNameHandler lAlone(kNames[i]);
+        EkzRenamingStrategyCollada().DecodeString(lAlone);
+        EXPECT_STREQ(lNodes[i]->GetName(), lAlone.GetCurrentName()) << kNames[i];
+    }
+    EXPECT_STREQ(lNodes[0]->GetName(), "Box");
+    EXPECT_STREQ(lNodes[3]->GetName(), "Wing");
+    lManager->Destroy();
+}

@@ -1,0 +1,429 @@
+#include "ekzsdk/fileio/collada/internal/ekzcolladatree.h"
+
+#include "ekzsdk/core/arch/ekzalloc.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <cstring>
+#include <new>
+
+struct EkzColladaTree::Block
+{
+    Block* mNext;
+};
+
+namespace
+{
+// Compact: in the parser's own tree, short texts (most attributes and numbers of a node) live
+// inside their tree node instead of a block each; the tree is only read.
+const int kOptions =
+    XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+const size_t kBlockSize = 64 * 1024;
+const size_t kAlignment = 16;
+} // namespace
+
+// The parse events of one document, made into the record's own tree.
+struct EkzColladaTreeBuilder
+{
+    EkzColladaTree* mTree = nullptr;
+    xmlNode* mCurrent = nullptr;
+    // The last text made and the room after it: a long text comes in many pieces.
+    xmlNode* mText = nullptr;
+    size_t mTextLength = 0;
+    size_t mTextRoom = 0;
+    bool mEntities = false;
+    bool mParserTree = false;
+    bool mOutOfMemory = false;
+    void* mContext = nullptr;
+
+    static EkzColladaTreeBuilder& Of(void* pContext)
+    {
+        return *static_cast<EkzColladaTreeBuilder*>(static_cast<xmlParserCtxt*>(pContext)->_private);
+    }
+
+    // Stops the parse: the document needs the parser's own tree.
+    static void UseParserTree(void* pContext)
+    {
+        Of(pContext).mParserTree = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(pContext));
+    }
+
+    // A block of the tree, zeroed unless it is for text; null, and the parse stopped, when memory
+    // runs out: nothing may be thrown through the parser.
+    void* Get(size_t pSize, bool pZeroed = true)
+    {
+        void* lBlock = mOutOfMemory ? nullptr : mTree->Allocate(pSize);
+        if (!lBlock)
+        {
+            mOutOfMemory = true;
+            xmlStopParser(static_cast<xmlParserCtxt*>(mContext));
+            return nullptr;
+        }
+        if (pZeroed)
+            std::memset(lBlock, 0, pSize);
+        return lBlock;
+    }
+
+    xmlNode* NewNode(xmlElementType pType, const xmlChar* pName)
+    {
+        xmlNode* lNode = static_cast<xmlNode*>(Get(sizeof(xmlNode)));
+        if (!lNode)
+            return nullptr;
+        lNode->type = pType;
+        lNode->name = pName;
+        lNode->doc = &mTree->mOwnDocument;
+        return lNode;
+    }
+
+    xmlChar* Copy(const xmlChar* pText, size_t pLength)
+    {
+        xmlChar* lCopy = pLength + 1 ? static_cast<xmlChar*>(Get(pLength + 1, false)) : nullptr;
+        if (!lCopy)
+            return nullptr;
+        if (pLength)
+            std::memcpy(lCopy, pText, pLength);
+        lCopy[pLength] = 0;
+        return lCopy;
+    }
+
+    void Append(xmlNode* pNode)
+    {
+        xmlNode* lParent = mCurrent ? mCurrent : reinterpret_cast<xmlNode*>(&mTree->mOwnDocument);
+        pNode->parent = lParent;
+        if (lParent->last)
+        {
+            lParent->last->next = pNode;
+            pNode->prev = lParent->last;
+        }
+        else
+            lParent->children = pNode;
+        lParent->last = pNode;
+    }
+
+    static unsigned short Line(void* pContext)
+    {
+        const xmlParserCtxt* lContext = static_cast<xmlParserCtxt*>(pContext);
+        const int lLine = lContext->input ? lContext->input->line : 0;
+        return static_cast<unsigned short>(lLine < 65535 ? lLine : 65535);
+    }
+
+    static void StartElement(void* pContext, const xmlChar* pName, const xmlChar* pPrefix, const xmlChar*,
+                             int, const xmlChar**, int pAttributeCount, int, const xmlChar** pAttributes)
+    {
+        EkzColladaTreeBuilder& lBuilder = Of(pContext);
+        if (pPrefix)
+            return UseParserTree(pContext);
+        // Attribute values holding references come re-encoded from the parser.
+        for (int i = 0; i < pAttributeCount; ++i)
+        {
+            const xmlChar* const* lAttribute = pAttributes + 5 * i;
+            if (lAttribute[4] < lAttribute[3] ||
+                std::memchr(lAttribute[3], '&', static_cast<size_t>(lAttribute[4] - lAttribute[3])))
+                return UseParserTree(pContext);
+        }
+        xmlNode* lElement = lBuilder.NewNode(XML_ELEMENT_NODE, pName);
+        if (!lElement)
+            return;
+        lElement->line = Line(pContext);
+        lBuilder.Append(lElement);
+        xmlAttr* lLast = nullptr;
+        for (int i = 0; i < pAttributeCount; ++i)
+        {
+            const xmlChar* const* lValues = pAttributes + 5 * i;
+            xmlAttr* lAttribute = static_cast<xmlAttr*>(lBuilder.Get(sizeof(xmlAttr)));
+            if (!lAttribute)
+                return;
+            lAttribute->type = XML_ATTRIBUTE_NODE;
+            lAttribute->name = lValues[0];
+            lAttribute->parent = lElement;
+            lAttribute->doc = &lBuilder.mTree->mOwnDocument;
+            if (lValues[1])
+            {
+                // A prefixed attribute belongs to its namespace: lookups by plain name pass it.
+                xmlNs* lNamespace = static_cast<xmlNs*>(lBuilder.Get(sizeof(xmlNs)));
+                if (!lNamespace)
+                    return;
+                lNamespace->type = XML_NAMESPACE_DECL;
+                lNamespace->href = lValues[2];
+                lNamespace->prefix = lValues[1];
+                lAttribute->ns = lNamespace;
+            }
+            xmlNode* lText = lBuilder.NewNode(XML_TEXT_NODE, xmlStringText);
+            if (!lText ||
+                !(lText->content = lBuilder.Copy(lValues[3], static_cast<size_t>(lValues[4] - lValues[3]))))
+                return;
+            lText->parent = reinterpret_cast<xmlNode*>(lAttribute);
+            lAttribute->children = lAttribute->last = lText;
+            if (lLast)
+            {
+                lLast->next = lAttribute;
+                lAttribute->prev = lLast;
+            }
+            else
+                lElement->properties = lAttribute;
+            lLast = lAttribute;
+        }
+        lBuilder.mCurrent = lElement;
+        lBuilder.mText = nullptr;
+    }
+
+    static void EndElement(void* pContext, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        EkzColladaTreeBuilder& lBuilder = Of(pContext);
+        if (lBuilder.mCurrent)
+        {
+            xmlNode* lParent = lBuilder.mCurrent->parent;
+            lBuilder.mCurrent = lParent && lParent->type == XML_ELEMENT_NODE ? lParent : nullptr;
+        }
+        lBuilder.mText = nullptr;
+    }
+
+    // Text and character data join the node of their kind just before, as the parser's tree has it.
+    void AddText(xmlElementType pType, const xmlChar* pText, int pLength)
+    {
+        if (!mCurrent || pLength < 0)
+            return;
+        const size_t lLength = static_cast<size_t>(pLength);
+        xmlNode* lLast = mCurrent->last;
+        if (lLast && lLast->type == pType)
+        {
+            if (lLast != mText)
+            {
+                // Text that an element or a comment does not split, after its node was left.
+                mText = lLast;
+                mTextLength = std::strlen(reinterpret_cast<const char*>(lLast->content));
+                mTextRoom = 0;
+            }
+            if (lLength > mTextRoom)
+            {
+                // The room doubles, so that a text of many pieces is copied a few times only.
+                xmlChar* lGrown = mTextLength < static_cast<size_t>(-1) / 4 &&
+                                          lLength < static_cast<size_t>(-1) / 4 - mTextLength
+                                      ? static_cast<xmlChar*>(Get(2 * (mTextLength + lLength) + 1, false))
+                                      : nullptr;
+                if (!lGrown)
+                {
+                    mOutOfMemory = true;
+                    xmlStopParser(static_cast<xmlParserCtxt*>(mContext));
+                    return;
+                }
+                const size_t lRoom = 2 * (mTextLength + lLength);
+                std::memcpy(lGrown, lLast->content, mTextLength);
+                lLast->content = lGrown;
+                mTextRoom = lRoom - mTextLength;
+            }
+            std::memcpy(lLast->content + mTextLength, pText, lLength);
+            mTextLength += lLength;
+            mTextRoom -= lLength;
+            lLast->content[mTextLength] = 0;
+            return;
+        }
+        xmlNode* lNode = NewNode(pType, pType == XML_TEXT_NODE ? xmlStringText : nullptr);
+        if (!lNode || !(lNode->content = Copy(pText, lLength)))
+            return;
+        lNode->line = Line(mContext);
+        Append(lNode);
+        mText = lNode;
+        mTextLength = lLength;
+        mTextRoom = 0;
+    }
+
+    static void Characters(void* pContext, const xmlChar* pText, int pLength)
+    {
+        Of(pContext).AddText(XML_TEXT_NODE, pText, pLength);
+    }
+
+    static void CData(void* pContext, const xmlChar* pText, int pLength)
+    {
+        Of(pContext).AddText(XML_CDATA_SECTION_NODE, pText, pLength);
+    }
+
+    static void Comment(void* pContext, const xmlChar* pText)
+    {
+        EkzColladaTreeBuilder& lBuilder = Of(pContext);
+        xmlNode* lNode = lBuilder.NewNode(XML_COMMENT_NODE, xmlStringComment);
+        if (!lNode || !(lNode->content = lBuilder.Copy(
+                            pText, pText ? std::strlen(reinterpret_cast<const char*>(pText)) : 0)))
+            return;
+        lNode->line = Line(pContext);
+        lBuilder.Append(lNode);
+        lBuilder.mText = nullptr;
+    }
+
+    static void Instruction(void* pContext, const xmlChar* pTarget, const xmlChar* pData)
+    {
+        EkzColladaTreeBuilder& lBuilder = Of(pContext);
+        xmlNode* lNode = lBuilder.NewNode(XML_PI_NODE, pTarget);
+        if (!lNode || (pData && !(lNode->content = lBuilder.Copy(
+                                      pData, std::strlen(reinterpret_cast<const char*>(pData))))))
+            return;
+        lNode->line = Line(pContext);
+        lBuilder.Append(lNode);
+        lBuilder.mText = nullptr;
+    }
+
+    static void Subset(void* pContext, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        UseParserTree(pContext);
+    }
+
+    static void Reference(void* pContext, const xmlChar*) { UseParserTree(pContext); }
+
+    static void Entity(void* pContext, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+    {
+        Of(pContext).mEntities = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(pContext));
+    }
+};
+
+namespace
+{
+// Stops the parse at the first entity declaration: expanded entities multiply the text without
+// bound, and the document is refused as unparsable.
+void RefuseEntity(void* pContext, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    xmlParserCtxt* lContext = static_cast<xmlParserCtxt*>(pContext);
+    if (lContext->_private)
+        *static_cast<bool*>(lContext->_private) = true;
+    xmlStopParser(lContext);
+}
+
+// The parser's own tree, or null when the document cannot be parsed or declares entities.
+xmlDoc* ParseWithParserTree(const char* pFileName)
+{
+    xmlParserCtxt* lContext = xmlNewParserCtxt();
+    if (!lContext)
+        return nullptr;
+    bool lEntities = false;
+    lContext->_private = &lEntities;
+    lContext->sax->entityDecl = RefuseEntity;
+    xmlDoc* lDocument = xmlCtxtReadFile(lContext, pFileName, nullptr, kOptions);
+    const bool lWellFormed = lContext->wellFormed != 0;
+    xmlFreeParserCtxt(lContext);
+    if (lDocument && (lEntities || !lWellFormed))
+    {
+        xmlFreeDoc(lDocument);
+        lDocument = nullptr;
+    }
+    return lDocument;
+}
+} // namespace
+
+EkzColladaTree::EkzColladaTree()
+    : mDocument(nullptr), mBlocks(nullptr), mAt(nullptr), mLeft(0), mNames(nullptr)
+{
+    std::memset(&mOwnDocument, 0, sizeof(mOwnDocument));
+    mOwnDocument.type = XML_DOCUMENT_NODE;
+    mOwnDocument.doc = &mOwnDocument;
+}
+
+EkzColladaTree::~EkzColladaTree()
+{
+    if (mDocument && mDocument != &mOwnDocument)
+        xmlFreeDoc(mDocument);
+    while (mBlocks)
+    {
+        Block* lNext = mBlocks->mNext;
+        EkzFree(mBlocks);
+        mBlocks = lNext;
+    }
+    if (mNames)
+        xmlDictFree(mNames);
+}
+
+void* EkzColladaTree::Allocate(size_t pSize)
+{
+    const size_t lSize = (pSize + kAlignment - 1) / kAlignment * kAlignment;
+    if (lSize < pSize)
+        return nullptr;
+    if (lSize > mLeft)
+    {
+        const size_t lHeader = (sizeof(Block) + kAlignment - 1) / kAlignment * kAlignment;
+        const size_t lBlock = lSize > kBlockSize - lHeader ? lSize + lHeader : kBlockSize;
+        if (lBlock < lSize)
+            return nullptr;
+        Block* lNew = nullptr;
+        try
+        {
+            lNew = static_cast<Block*>(EkzMalloc(lBlock));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+        if (!lNew)
+            return nullptr;
+        lNew->mNext = mBlocks;
+        mBlocks = lNew;
+        mAt = reinterpret_cast<char*>(lNew) + lHeader;
+        mLeft = lBlock - lHeader;
+    }
+    void* lResult = mAt;
+    mAt += lSize;
+    mLeft -= lSize;
+    return lResult;
+}
+
+EkzColladaTree* EkzColladaTree::Parse(const char* pFileName)
+{
+    if (!pFileName)
+        return nullptr;
+    EkzColladaTree* lTree = new EkzColladaTree();
+    bool lOwnTree = false, lParserTree = false, lOutOfMemory = false;
+    {
+        xmlParserCtxt* lContext = xmlNewParserCtxt();
+        if (!lContext)
+        {
+            delete lTree;
+            return nullptr;
+        }
+        EkzColladaTreeBuilder lBuilder;
+        lBuilder.mTree = lTree;
+        lBuilder.mContext = lContext;
+        lContext->_private = &lBuilder;
+        xmlSAXHandler* lEvents = lContext->sax;
+        lEvents->startDocument = nullptr;
+        lEvents->endDocument = nullptr;
+        lEvents->startElementNs = &EkzColladaTreeBuilder::StartElement;
+        lEvents->endElementNs = &EkzColladaTreeBuilder::EndElement;
+        lEvents->characters = &EkzColladaTreeBuilder::Characters;
+        lEvents->ignorableWhitespace = &EkzColladaTreeBuilder::Characters;
+        lEvents->cdataBlock = &EkzColladaTreeBuilder::CData;
+        lEvents->comment = &EkzColladaTreeBuilder::Comment;
+        lEvents->processingInstruction = &EkzColladaTreeBuilder::Instruction;
+        lEvents->internalSubset = &EkzColladaTreeBuilder::Subset;
+        lEvents->externalSubset = &EkzColladaTreeBuilder::Subset;
+        lEvents->reference = &EkzColladaTreeBuilder::Reference;
+        lEvents->entityDecl = &EkzColladaTreeBuilder::Entity;
+        if (xmlDoc* lStray = xmlCtxtReadFile(lContext, pFileName, nullptr, kOptions))
+            xmlFreeDoc(lStray);
+        lParserTree = lBuilder.mParserTree && !lBuilder.mOutOfMemory;
+        lOutOfMemory = lBuilder.mOutOfMemory;
+        lOwnTree = !lBuilder.mParserTree && !lOutOfMemory && !lBuilder.mEntities &&
+                   lContext->wellFormed != 0 && lContext->dict;
+        if (lOwnTree)
+        {
+            // The names in the tree are the parser's: they stay as long as the tree.
+            xmlDictReference(lContext->dict);
+            lTree->mNames = lContext->dict;
+        }
+        xmlFreeParserCtxt(lContext);
+    }
+    if (lOwnTree)
+    {
+        lTree->mDocument = &lTree->mOwnDocument;
+        return lTree;
+    }
+    delete lTree;
+    if (lOutOfMemory)
+        throw std::bad_alloc();
+    if (!lParserTree)
+        return nullptr;
+    xmlDoc* lDocument = ParseWithParserTree(pFileName);
+    if (!lDocument)
+        return nullptr;
+    lTree = new EkzColladaTree();
+    lTree->mDocument = lDocument;
+    return lTree;
+}

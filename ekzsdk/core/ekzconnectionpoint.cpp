@@ -130,7 +130,7 @@ size_t SlotHash(const EkzConnectionPoint* pConnect)
 EkzConnectionPoint::LinkList::CountSlot*
 EkzConnectionPoint::LinkList::FindSlot(EkzConnectionPoint* pConnect) const
 {
-    CountSlot* const lCounts = Counts();
+    CountSlot* const lCounts = CountsRoom();
     const size_t lMask = static_cast<size_t>(Header().mSlots) - 1;
     size_t i = SlotHash(pConnect) & lMask;
     while (lCounts[i].mConnect && lCounts[i].mConnect != pConnect)
@@ -179,7 +179,7 @@ void EkzConnectionPoint::LinkList::ReserveCount(int pMore)
     }
     CountSlot* lNew = NewCountTable(lSlots);
     EkzConnectionPoint* const* lOldQueue = lOld ? Queue() : nullptr;
-    Block().mCounts = lNew;
+    CountsRoom() = lNew;
     Header().mUsed = lOldHeader.mUsed;
     Header().mQueued = lOldHeader.mQueued;
     for (int i = 0; i < lOldHeader.mSlots; ++i)
@@ -211,7 +211,7 @@ void EkzConnectionPoint::LinkList::CountQueue()
     CountHeader& lHeader = Header();
     const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
     for (int i = 0; i < lHeader.mQueued; ++i)
-        __builtin_prefetch(Counts() + (SlotHash(lQueue[i]) & lMask), 1);
+        __builtin_prefetch(CountsRoom() + (SlotHash(lQueue[i]) & lMask), 1);
     for (int i = 0; i < lHeader.mQueued; ++i)
         AddCount(lQueue[i]);
     lHeader.mQueued = 0;
@@ -247,7 +247,7 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
     if (!lSlot->mConnect || --lSlot->mCount > 0)
         return;
     // Linear probing without tombstones: the entries after the hole that belong before it move up.
-    CountSlot* const lCounts = Counts();
+    CountSlot* const lCounts = CountsRoom();
     const size_t lMask = static_cast<size_t>(lHeader.mSlots) - 1;
     size_t lHole = static_cast<size_t>(lSlot - lCounts);
     size_t i = lHole;
@@ -271,10 +271,11 @@ void EkzConnectionPoint::LinkList::RemoveCount(EkzConnectionPoint* pConnect)
 
 void EkzConnectionPoint::LinkList::FreeCounts()
 {
-    if (mItems == mInline)
+    CountSlot* lCounts = Counts();
+    if (!lCounts)
         return;
-    FreeCountTable(Block().mCounts);
-    Block().mCounts = nullptr;
+    FreeCountTable(lCounts);
+    CountsRoom() = nullptr;
 }
 
 int EkzConnectionPoint::LinkList::Find(EkzConnectionPoint* pConnect) const
@@ -333,8 +334,8 @@ void EkzConnectionPoint::LinkList::CountAll()
     int lSlots = 16;
     while (lSlots < 2 * (mCount + 1))
         lSlots *= 2;
-    // Only a list too long for the items kept in it is counted: its items are in a block.
-    Block().mCounts = NewCountTable(lSlots);
+    // Only a list that long is counted: its items are in a block with room for the address.
+    CountsRoom() = NewCountTable(lSlots);
     const Connection* lItems = mItems + mHead;
     for (int i = 0; i < mCount; ++i)
         AddCount(lItems[i].mConnect);
@@ -358,13 +359,16 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     if (lCapacity < pCount)
         lCapacity = pCount;
     const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
-    if (lItemBytes > SIZE_MAX - kItemHeader)
+    const size_t lCountsBytes = HasCountsRoom(lCapacity) ? sizeof(CountSlot*) : 0;
+    if (lItemBytes > SIZE_MAX - kItemHeader - lCountsBytes)
         throw std::bad_alloc();
-    char* lBlock = static_cast<char*>(EkzMalloc(kItemHeader + lItemBytes));
+    char* lBlock = static_cast<char*>(EkzMalloc(kItemHeader + lItemBytes + lCountsBytes));
     if (!lBlock)
         throw std::bad_alloc();
-    *reinterpret_cast<ItemHeader*>(lBlock) = ItemHeader{Counts(), lCapacity, 0};
+    *reinterpret_cast<int*>(lBlock) = lCapacity;
     Connection* lItems = reinterpret_cast<Connection*>(lBlock + kItemHeader);
+    if (lCountsBytes > 0)
+        *reinterpret_cast<CountSlot**>(lItems + lCapacity) = Counts();
     if (mCount > 0)
         std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
     if (mItems != mInline)

@@ -139,32 +139,35 @@ public:
         // Lists at least this long count their end points; shorter ones are simply searched.
         static const int kCountFrom = 16;
         static const int kInlineCount = 1;
-        // A block of items starts with its capacity and the count table: a counted list is long,
-        // so its items are always in a block, and a short list carries no table pointer.
-        struct ItemHeader
-        {
-            CountSlot* mCounts;
-            int mCapacity;
-            int mSpare;
-        };
-        static const size_t kItemHeader = sizeof(ItemHeader);
-        static_assert(kItemHeader % alignof(Connection) == 0, "the items follow the header aligned");
+        // A block of items starts with its capacity; the items in the list itself need none. A
+        // block with room for a counted list also keeps the count table's address after its
+        // items: a counted list is long, so its items are always in such a block, and neither a
+        // short list nor its block carries the address.
+        static const size_t kItemHeader = 8;
 
-        ItemHeader& Block() const
+        int Capacity() const
         {
-            return *reinterpret_cast<ItemHeader*>(reinterpret_cast<char*>(mItems) - kItemHeader);
+            return mItems == mInline
+                       ? kInlineCount
+                       : *reinterpret_cast<const int*>(reinterpret_cast<const char*>(mItems) - kItemHeader);
         }
-        int Capacity() const { return mItems == mInline ? kInlineCount : Block().mCapacity; }
+        static bool HasCountsRoom(int pCapacity) { return pCapacity >= kCountFrom; }
+        // The address kept after the items; the block has room for it. What only a counted list
+        // does reads the table through it.
+        CountSlot*& CountsRoom() const { return *reinterpret_cast<CountSlot**>(mItems + Capacity()); }
         // An open-addressing table (a power of two of slots, at most half full), null while the
         // list is not counted; once made it is kept until the list is cleared.
-        CountSlot* Counts() const { return mItems == mInline ? nullptr : Block().mCounts; }
+        CountSlot* Counts() const
+        {
+            return mItems != mInline && HasCountsRoom(Capacity()) ? CountsRoom() : nullptr;
+        }
         void Reserve(int pCount);
         // Counts every entry; out of memory nothing is counted.
         void CountAll();
         // A table of empty slots; throws out of memory.
         static CountSlot* NewCountTable(int pSlots);
         static void FreeCountTable(CountSlot* pTable);
-        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(Counts() - 1); }
+        CountHeader& Header() const { return *reinterpret_cast<CountHeader*>(CountsRoom() - 1); }
         // Makes room in the count table for pMore more end points; out of memory it stays as it was.
         void ReserveCount(int pMore);
         // The slot of the end point, or the empty slot where it would go.
@@ -175,7 +178,7 @@ public:
         // The queue of links not yet counted, kept after the table's slots in the same block.
         EkzConnectionPoint** Queue() const
         {
-            return reinterpret_cast<EkzConnectionPoint**>(Counts() + Header().mSlots);
+            return reinterpret_cast<EkzConnectionPoint**>(CountsRoom() + Header().mSlots);
         }
         static int QueueRoom(int pSlots) { return pSlots >= 256 ? 32 : pSlots / 8; }
         int QueuedCount(EkzConnectionPoint* pConnect) const;
@@ -359,6 +362,10 @@ private:
     Extra* mExtra;
     ConnectionList mConnectionList;
     EkzUInt32 mFlags;
+    // Whether the property record holding the point lives in its page's storage: kept here, in
+    // what would be padding, rather than after the point in the record.
+    friend class EkzPropertyConnect;
+    bool mRecordInPlace = false;
 };
 
 #endif

@@ -229,12 +229,12 @@ EkzPropertyConnect* EkzPropertyConnect::Create(EkzPropertyPage* pPage, int pId)
 EkzPropertyConnect* EkzPropertyConnect::CreateIn(void* pStorage, EkzPropertyPage* pPage, int pId)
 {
     EkzPropertyConnect* lConnect = new (pStorage) EkzPropertyConnect(pPage, pId);
-    lConnect->mInPlace = true;
+    lConnect->mConnectionPoint.mRecordInPlace = true;
     return lConnect;
 }
 
 EkzPropertyConnect::EkzPropertyConnect(EkzPropertyPage* pPage, int pId)
-    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this), mInPlace(false)
+    : mRef(0), mId(pId), mPage(pPage), mConnectionPoint(this)
 {
 }
 
@@ -248,7 +248,7 @@ void EkzPropertyConnect::DecRef()
     // In wipe mode the far ends are being destroyed too: forget the links without telling them.
     if (EkzObject::GetWipeMode())
         mConnectionPoint.WipeConnectionList();
-    if (mInPlace)
+    if (mConnectionPoint.mRecordInPlace)
         this->~EkzPropertyConnect();
     else
         EkzDelete(this);

@@ -87,9 +87,8 @@ public:
     EkzInt32 mRef;
     EkzInt32 mId;
     EkzPropertyPage* mPage;
+    // Made by CreateIn, the storage being the page's, when the point's mRecordInPlace is set.
     EkzConnectionPoint mConnectionPoint;
-    // Made by CreateIn: the storage is the page's.
-    bool mInPlace;
 
     EkzPropertyConnect(EkzPropertyPage* pPage, int pId);
     ~EkzPropertyConnect();

@@ -359,20 +359,20 @@ void EkzConnectionPoint::LinkList::Reserve(int pCount)
     if (lCapacity < pCount)
         lCapacity = pCount;
     const size_t lItemBytes = EkzAllocSize(static_cast<size_t>(lCapacity), sizeof(Connection));
-    const size_t lCountsBytes = HasCountsRoom(lCapacity) ? sizeof(CountSlot*) : 0;
-    if (lItemBytes > SIZE_MAX - kItemHeader - lCountsBytes)
+    const size_t lHeader = HeaderSize(lCapacity);
+    if (lItemBytes > SIZE_MAX - lHeader)
         throw std::bad_alloc();
-    char* lBlock = static_cast<char*>(EkzMalloc(kItemHeader + lItemBytes + lCountsBytes));
+    char* lBlock = static_cast<char*>(EkzMalloc(lHeader + lItemBytes));
     if (!lBlock)
         throw std::bad_alloc();
-    *reinterpret_cast<int*>(lBlock) = lCapacity;
-    Connection* lItems = reinterpret_cast<Connection*>(lBlock + kItemHeader);
-    if (lCountsBytes > 0)
-        *reinterpret_cast<CountSlot**>(lItems + lCapacity) = Counts();
+    Connection* lItems = reinterpret_cast<Connection*>(lBlock + lHeader);
+    *reinterpret_cast<int*>(reinterpret_cast<char*>(lItems) - kItemHeader) = lCapacity;
+    if (lHeader == kCountedItemHeader)
+        *reinterpret_cast<CountSlot**>(lBlock) = Counts();
     if (mCount > 0)
         std::memcpy(lItems, mItems + mHead, static_cast<size_t>(mCount) * sizeof(Connection));
     if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - kItemHeader);
+        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(lOldCapacity));
     mItems = lItems;
     mHead = 0;
 }
@@ -442,7 +442,7 @@ void EkzConnectionPoint::LinkList::Clear()
 {
     FreeCounts();
     if (mItems != mInline)
-        EkzFree(reinterpret_cast<char*>(mItems) - kItemHeader);
+        EkzFree(reinterpret_cast<char*>(mItems) - HeaderSize(Capacity()));
     mItems = mInline;
     mHead = 0;
     mCount = 0;

@@ -139,11 +139,12 @@ public:
         // Lists at least this long count their end points; shorter ones are simply searched.
         static const int kCountFrom = 16;
         static const int kInlineCount = 1;
-        // A block of items starts with its capacity; the items in the list itself need none. A
-        // block with room for a counted list also keeps the count table's address after its
-        // items: a counted list is long, so its items are always in such a block, and neither a
-        // short list nor its block carries the address.
+        // A block of items starts with its capacity, right before the items; the items in the
+        // list itself need none. A block with room for a counted list keeps the count table's
+        // address before the capacity: a counted list is long, so its items are always in such a
+        // block, and neither a short list nor its block carries the address.
         static const size_t kItemHeader = 8;
+        static const size_t kCountedItemHeader = 16;
 
         int Capacity() const
         {
@@ -152,9 +153,16 @@ public:
                        : *reinterpret_cast<const int*>(reinterpret_cast<const char*>(mItems) - kItemHeader);
         }
         static bool HasCountsRoom(int pCapacity) { return pCapacity >= kCountFrom; }
-        // The address kept after the items; the block has room for it. What only a counted list
-        // does reads the table through it.
-        CountSlot*& CountsRoom() const { return *reinterpret_cast<CountSlot**>(mItems + Capacity()); }
+        static size_t HeaderSize(int pCapacity)
+        {
+            return HasCountsRoom(pCapacity) ? kCountedItemHeader : kItemHeader;
+        }
+        // The address kept before the capacity; the block has room for it. What only a counted
+        // list does reads the table through it.
+        CountSlot*& CountsRoom() const
+        {
+            return *reinterpret_cast<CountSlot**>(reinterpret_cast<char*>(mItems) - kCountedItemHeader);
+        }
         // An open-addressing table (a power of two of slots, at most half full), null while the
         // list is not counted; once made it is kept until the list is cleared.
         CountSlot* Counts() const
